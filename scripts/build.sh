@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Configures the project into build/ (Ninja, RelWithDebInfo, unity build;
+# ccache is used when installed) and builds every target with all cores.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="$root/build"
+
+configure=(cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX_UNITY=ON)
+# The generator can only be chosen when the folder is configured first.
+if [[ ! -f $build/CMakeCache.txt ]]; then
+  configure+=(-G Ninja)
+fi
+"${configure[@]}"
+cmake --build "$build" --parallel "$(nproc)"

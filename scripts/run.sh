@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts VURaru with the given arguments
+# (a first argument names the database profile).
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$root/scripts/setup-deps.sh"
+"$root/scripts/build.sh"
+exec "$root/build/src/app/VURaru" "$@"

@@ -1,0 +1,824 @@
+#include "kxDataSet.h"
+
+#include "kxExceptions.h"
+
+#include <algorithm>
+
+// ---------------------------------------------------------------- TField
+
+TField::TField(QObject* owner, TFieldType type) : QObject(owner), m_type(type) {}
+
+TField::~TField()
+{
+    if (m_dataSet) m_dataSet->m_fields.removeOne(this);
+}
+
+int TField::DisplayWidth() const
+{
+    return m_displayWidth >= 0 ? m_displayWidth : 10;
+}
+
+void TField::SetDataSet(TDataSet* dataSet)
+{
+    if (m_dataSet == dataSet) return;
+    if (dataSet && dataSet->Active())
+        throw EDatabaseError(QStringLiteral("Cannot perform this operation on an open dataset"));
+    if (m_dataSet) m_dataSet->m_fields.removeOne(this);
+    m_dataSet = dataSet;
+    if (dataSet) dataSet->m_fields.append(this);
+}
+
+Variant TField::Value() const
+{
+    if (!m_dataSet || m_index < 0) return Variant::Null();
+    const std::vector<Variant>& values = m_dataSet->ActiveValues();
+    if (m_index >= static_cast<int>(values.size())) return Variant::Null();
+    const Variant& v = values[m_index];
+    return v.IsUnassigned() ? Variant::Null() : v;
+}
+
+Variant TField::OldValue() const
+{
+    if (!m_dataSet || m_index < 0) return Variant::Null();
+    const TRecord* rec = m_dataSet->CurrentRecord();
+    if (!rec) return Variant::Null();
+    const std::vector<Variant>& src = rec->Original.empty() ? rec->Values : rec->Original;
+    return m_index < static_cast<int>(src.size()) ? src[m_index] : Variant::Null();
+}
+
+bool TField::IsNull() const
+{
+    return Value().IsEmpty();
+}
+
+void TField::SetValue(const Variant& value)
+{
+    if (!m_dataSet || !m_dataSet->Active())
+        throw EDatabaseError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(m_fieldName));
+    const TDataSetState st = m_dataSet->State();
+    if (st != TDataSetState::Edit && st != TDataSetState::Insert && st != TDataSetState::CalcFields &&
+        st != TDataSetState::SetKey)
+        throw EDatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
+    if (st != TDataSetState::CalcFields && !CanModify())
+        throw EDatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(DisplayName()));
+    Variant v = Normalize(value);
+    std::vector<Variant>& values = m_dataSet->ActiveValuesForWrite();
+    if (m_index < 0 || m_index >= static_cast<int>(values.size())) return;
+    if (OnValidate && st != TDataSetState::CalcFields) {
+        // The handler sees the new value; on refusal the old one comes back.
+        Variant old = values[m_index];
+        values[m_index] = v;
+        try {
+            OnValidate(this);
+        } catch (...) {
+            values[m_index] = old;
+            throw;
+        }
+    } else {
+        values[m_index] = std::move(v);
+    }
+    if (st != TDataSetState::CalcFields) {
+        if (OnChange) OnChange(this);
+        m_dataSet->FieldChanged(this);
+    }
+}
+
+bool TField::CanModify() const
+{
+    if (m_readOnly) return false;
+    if (!m_dataSet) return false;
+    if (Calculated()) return m_dataSet->State() == TDataSetState::CalcFields;
+    return m_dataSet->CanModify();
+}
+
+QString TField::AsString() const
+{
+    return Value().ToString();
+}
+
+void TField::SetAsString(const QString& text)
+{
+    if (text.isEmpty() && m_type != TFieldType::String && m_type != TFieldType::Memo) {
+        SetValue(Variant::Null());
+        return;
+    }
+    SetValue(Variant(text));
+}
+
+void TField::SetText(const QString& text)
+{
+    if (OnSetText) OnSetText(this, text);
+    else SetAsString(text);
+}
+
+QString TField::GetText(bool displayText) const
+{
+    return Value().ToString();
+}
+
+void TField::InvalidValue(const QString& text) const
+{
+    throw EDatabaseError(QStringLiteral("'%1' is not a valid value for field '%2'").arg(text, DisplayName()));
+}
+
+Variant TField::Normalize(const Variant& value) const
+{
+    return value;
+}
+
+// ---------------------------------------------------------- field classes
+
+int TStringField::DisplayWidth() const
+{
+    return TField::DisplayWidth() != 10 || Size() == 0 ? TField::DisplayWidth() : Size();
+}
+
+Variant TStringField::Normalize(const Variant& value) const
+{
+    if (value.IsEmpty()) return Variant::Null();
+    if (value.Type() == TVarType::String) return value;
+    return Variant(value.ToString());
+}
+
+TIntegerFieldBase::TIntegerFieldBase(QObject* owner, TFieldType type) : TField(owner, type)
+{
+    SetAlignment(Qt::AlignRight);
+}
+
+Variant TIntegerFieldBase::Normalize(const Variant& value) const
+{
+    if (value.IsEmpty()) return Variant::Null();
+    if (value.Type() == TVarType::Int) return value;
+    if (value.Type() == TVarType::String) {
+        bool ok = false;
+        const qlonglong v = value.AsStringPtr()->trimmed().toLongLong(&ok);
+        if (!ok) InvalidValue(*value.AsStringPtr());
+        return Variant(v);
+    }
+    try {
+        return Variant(static_cast<long long>(value.ToInt64()));
+    } catch (const EVariantError&) {
+        InvalidValue(value.ToString());
+    }
+}
+
+QString TIntegerFieldBase::GetText(bool displayText) const
+{
+    const Variant v = Value();
+    return v.IsEmpty() ? QString() : QString::number(v.ToInt64());
+}
+
+TBooleanField::TBooleanField(QObject* owner) : TField(owner, TFieldType::Boolean) {}
+
+Variant TBooleanField::Normalize(const Variant& value) const
+{
+    if (value.IsEmpty()) return Variant::Null();
+    if (value.Type() == TVarType::String) {
+        const QString s = value.AsStringPtr()->trimmed();
+        if (s.compare(u"true", Qt::CaseInsensitive) == 0 || s == u"1" || s.compare(u"si", Qt::CaseInsensitive) == 0) return true;
+        if (s.compare(u"false", Qt::CaseInsensitive) == 0 || s == u"0" || s.compare(u"no", Qt::CaseInsensitive) == 0) return false;
+        InvalidValue(s);
+    }
+    return value.ToBool();
+}
+
+QString TBooleanField::GetText(bool) const
+{
+    const Variant v = Value();
+    if (v.IsEmpty()) return QString();
+    return v.ToBool() ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+TFloatField::TFloatField(QObject* owner, TFieldType type) : TField(owner, type)
+{
+    SetAlignment(Qt::AlignRight);
+}
+
+namespace {
+
+// Decimal text typed in either form ("1234,5" with the Spanish comma, or "1234.5").
+bool ParseDecimalText(const QString& text, double& out)
+{
+    QString t = text.trimmed();
+    if (t.contains(u',')) {
+        t.remove(u'.');
+        t.replace(u',', u'.');
+    }
+    bool ok = false;
+    out = t.toDouble(&ok);
+    return ok;
+}
+
+} // namespace
+
+Variant TFloatField::Normalize(const Variant& value) const
+{
+    if (value.IsEmpty()) return Variant::Null();
+    if (value.Type() == TVarType::Double) return value;
+    if (value.Type() == TVarType::String) {
+        double d = 0;
+        if (!ParseDecimalText(*value.AsStringPtr(), d)) InvalidValue(*value.AsStringPtr());
+        return d;
+    }
+    try {
+        return value.ToDouble();
+    } catch (const EVariantError&) {
+        InvalidValue(value.ToString());
+    }
+}
+
+QString TFloatField::GetText(bool displayText) const
+{
+    const Variant v = Value();
+    if (v.IsEmpty()) return QString();
+    QString s = QString::number(v.ToDouble(), 'g', 15);
+    return s.replace(u'.', u',');
+}
+
+TBCDField::TBCDField(QObject* owner) : TField(owner, TFieldType::BCD)
+{
+    SetAlignment(Qt::AlignRight);
+}
+
+Variant TBCDField::Normalize(const Variant& value) const
+{
+    if (value.IsEmpty()) return Variant::Null();
+    if (value.Type() == TVarType::Money) return value;
+    if (value.Type() == TVarType::String) {
+        const QString t = value.AsStringPtr()->trimmed();
+        std::optional<Money> m = t.contains(u',') ? Money::Parse(t) : Money::FromSqlText(t);
+        if (!m) InvalidValue(t);
+        return *m;
+    }
+    try {
+        return value.ToMoney();
+    } catch (const EVariantError&) {
+        InvalidValue(value.ToString());
+    }
+}
+
+QString TBCDField::GetText(bool displayText) const
+{
+    const Variant v = Value();
+    if (v.IsEmpty()) return QString();
+    const Money m = v.ToMoney();
+    if (displayText) return m.Format(2, true);
+    QString s = m.ToSqlText();
+    return s.replace(u'.', u',');
+}
+
+TDateTimeField::TDateTimeField(QObject* owner, TFieldType type) : TField(owner, type) {}
+
+Variant TDateTimeField::Normalize(const Variant& value) const
+{
+    if (value.IsEmpty()) return Variant::Null();
+    QDateTime dt;
+    if (value.Type() == TVarType::DateTime) dt = *value.AsDateTimePtr();
+    else {
+        try {
+            dt = value.ToDateTime();
+        } catch (const EVariantError&) {
+            InvalidValue(value.ToString());
+        }
+    }
+    if (!dt.isValid()) return Variant::Null();
+    if (DataType() == TFieldType::Date) dt.setTime(QTime(0, 0));
+    return dt;
+}
+
+QString TDateTimeField::GetText(bool) const
+{
+    const Variant v = Value();
+    if (v.IsEmpty()) return QString();
+    const QDateTime dt = v.ToDateTime();
+    if (DataType() == TFieldType::Time) return dt.time().toString(QStringLiteral("HH:mm:ss"));
+    if (DataType() == TFieldType::Date || dt.time() == QTime(0, 0)) return dt.toString(QStringLiteral("dd-MM-yyyy"));
+    return dt.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss"));
+}
+
+Variant TBlobField::Normalize(const Variant& value) const
+{
+    if (value.IsEmpty()) return Variant::Null();
+    return value.ToBlob();
+}
+
+QString TBlobField::GetText(bool displayText) const
+{
+    return displayText ? QStringLiteral("(BLOB)") : QString::fromUtf8(Value().ToBlob());
+}
+
+TField* CreateDefaultField(QObject* owner, TFieldType type)
+{
+    switch (type) {
+    case TFieldType::Smallint: return new TSmallintField(owner);
+    case TFieldType::Integer: return new TIntegerField(owner);
+    case TFieldType::Word: return new TWordField(owner);
+    case TFieldType::Largeint: return new TLargeintField(owner);
+    case TFieldType::AutoInc: return new TAutoIncField(owner);
+    case TFieldType::Boolean: return new TBooleanField(owner);
+    case TFieldType::Float:
+    case TFieldType::Currency: return new TFloatField(owner, type);
+    case TFieldType::BCD: return new TBCDField(owner);
+    case TFieldType::Date: return new TDateField(owner);
+    case TFieldType::Time: return new TTimeField(owner);
+    case TFieldType::DateTime: return new TDateTimeField(owner);
+    case TFieldType::Blob: return new TBlobField(owner);
+    case TFieldType::Memo: return new TMemoField(owner);
+    case TFieldType::String:
+    case TFieldType::Unknown: break;
+    }
+    return new TStringField(owner);
+}
+
+// -------------------------------------------------------------- TDataSet
+
+TDataSet::TDataSet(QObject* owner) : QObject(owner) {}
+
+TDataSet::~TDataSet()
+{
+    // Fields owned elsewhere must not point at a dead dataset.
+    for (TField* f : m_fields) f->m_dataSet = nullptr;
+}
+
+void TDataSet::DoEvent(TDataSetEvent event)
+{
+    const std::function<void(TDataSet*)>* h = nullptr;
+    switch (event) {
+    case TDataSetEvent::BeforeEdit: h = &BeforeEdit; break;
+    case TDataSetEvent::AfterEdit: h = &AfterEdit; break;
+    case TDataSetEvent::BeforeInsert: h = &BeforeInsert; break;
+    case TDataSetEvent::AfterInsert: h = &AfterInsert; break;
+    case TDataSetEvent::BeforeDelete: h = &BeforeDelete; break;
+    case TDataSetEvent::AfterDelete: h = &AfterDelete; break;
+    case TDataSetEvent::BeforePost: h = &BeforePost; break;
+    case TDataSetEvent::AfterPost: h = &AfterPost; break;
+    case TDataSetEvent::BeforeCancel: h = &BeforeCancel; break;
+    case TDataSetEvent::AfterCancel: h = &AfterCancel; break;
+    case TDataSetEvent::CalcFields: h = &OnCalcFields; break;
+    case TDataSetEvent::NewRecord: h = &OnNewRecord; break;
+    case TDataSetEvent::BeforeScroll: h = &BeforeScroll; break;
+    case TDataSetEvent::AfterScroll: h = &AfterScroll; break;
+    case TDataSetEvent::BeforeOpen: h = &BeforeOpen; break;
+    case TDataSetEvent::AfterOpen: h = &AfterOpen; break;
+    }
+    if (h && *h) (*h)(this);
+}
+
+void TDataSet::CheckActive() const
+{
+    if (!Active())
+        throw EDatabaseError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(m_name));
+}
+
+void TDataSet::Open()
+{
+    if (Active()) return;
+    DoEvent(TDataSetEvent::BeforeOpen);
+    m_records.clear();
+    InternalOpen();
+    BindFields();
+    m_state = TDataSetState::Browse;
+    m_modified = false;
+    bool hasCalc = false;
+    for (TField* f : m_fields) hasCalc |= f->Calculated();
+    for (TRecord& r : m_records) {
+        r.Values.resize(m_fields.size());
+        if (hasCalc) CalculateFields(r.Values);
+    }
+    MoveTo(m_records.empty() ? -1 : 0);
+    m_bof = true;
+    m_eof = m_records.empty();
+    DoEvent(TDataSetEvent::AfterOpen);
+    Notify(TDataChange::Opened);
+    DoEvent(TDataSetEvent::AfterScroll);
+}
+
+void TDataSet::Close()
+{
+    if (!Active()) return;
+    if (BeforeClose) BeforeClose(this);
+    if (m_state == TDataSetState::Edit || m_state == TDataSetState::Insert) {
+        m_edit.clear();
+        m_editOriginal.clear();
+    }
+    InternalClose();
+    m_records.clear();
+    m_current = -1;
+    m_state = TDataSetState::Inactive;
+    m_eof = m_bof = true;
+    if (AfterClose) AfterClose(this);
+    Notify(TDataChange::Closed);
+}
+
+void TDataSet::Refresh()
+{
+    CheckBrowseMode();
+    const int pos = m_current;
+    Close();
+    Open();
+    if (pos >= 0 && pos < RecordCount()) MoveTo(pos);
+}
+
+void TDataSet::InternalOpen() {}
+
+void TDataSet::InternalPost(TRecord&, bool) {}
+
+void TDataSet::InternalDelete(TRecord&) {}
+
+void TDataSet::BindFields()
+{
+    // Data fields first, in their order; calculated fields after them.
+    int i = 0;
+    for (TField* f : m_fields)
+        if (!f->Calculated()) f->SetIndex(i++);
+    m_dataFieldCount = i;
+    for (TField* f : m_fields)
+        if (f->Calculated()) f->SetIndex(i++);
+}
+
+TField* TDataSet::FindField(const QString& name) const
+{
+    for (TField* f : m_fields)
+        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0) return f;
+    return nullptr;
+}
+
+TField* TDataSet::FieldByName(const QString& name) const
+{
+    if (TField* f = FindField(name)) return f;
+    throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(m_name, name));
+}
+
+const std::vector<Variant>& TDataSet::ActiveValues() const
+{
+    static const std::vector<Variant> empty;
+    if (m_state == TDataSetState::Edit || m_state == TDataSetState::Insert || m_state == TDataSetState::CalcFields ||
+        m_state == TDataSetState::SetKey)
+        return m_edit;
+    if (m_current >= 0 && m_current < RecordCount()) return m_records[m_current].Values;
+    return empty;
+}
+
+std::vector<Variant>& TDataSet::ActiveValuesForWrite()
+{
+    return m_edit;
+}
+
+const TRecord* TDataSet::CurrentRecord() const
+{
+    if (m_state == TDataSetState::Insert) return nullptr;
+    if (m_current >= 0 && m_current < RecordCount()) return &m_records[m_current];
+    return nullptr;
+}
+
+int TDataSet::RecNo() const
+{
+    if (m_state == TDataSetState::Insert) return 0;
+    return m_current >= 0 ? m_current + 1 : 0;
+}
+
+void TDataSet::SetRecNo(int recNo)
+{
+    CheckActive();
+    CheckBrowseMode();
+    if (recNo < 1 || recNo > RecordCount() || recNo - 1 == m_current) return;
+    DoEvent(TDataSetEvent::BeforeScroll);
+    MoveTo(recNo - 1);
+    m_bof = m_eof = false;
+    Notify(TDataChange::Scrolled);
+    DoEvent(TDataSetEvent::AfterScroll);
+}
+
+void TDataSet::MoveTo(int index)
+{
+    m_current = index;
+}
+
+void TDataSet::First()
+{
+    CheckActive();
+    CheckBrowseMode();
+    DoEvent(TDataSetEvent::BeforeScroll);
+    MoveTo(m_records.empty() ? -1 : 0);
+    m_bof = true;
+    m_eof = m_records.empty();
+    Notify(TDataChange::Scrolled);
+    DoEvent(TDataSetEvent::AfterScroll);
+}
+
+void TDataSet::Last()
+{
+    CheckActive();
+    CheckBrowseMode();
+    DoEvent(TDataSetEvent::BeforeScroll);
+    MoveTo(RecordCount() - 1);
+    m_eof = true;
+    m_bof = m_records.empty();
+    Notify(TDataChange::Scrolled);
+    DoEvent(TDataSetEvent::AfterScroll);
+}
+
+int TDataSet::MoveBy(int distance)
+{
+    CheckActive();
+    CheckBrowseMode();
+    if (distance == 0) return 0;
+    m_bof = m_eof = false;
+    const int target = std::clamp(m_current + distance, 0, std::max(0, RecordCount() - 1));
+    const int moved = m_records.empty() ? 0 : target - m_current;
+    if (distance > 0 && moved < distance) m_eof = true;
+    if (distance < 0 && moved > distance) m_bof = true;
+    if (moved != 0) {
+        DoEvent(TDataSetEvent::BeforeScroll);
+        MoveTo(target);
+        Notify(TDataChange::Scrolled);
+        DoEvent(TDataSetEvent::AfterScroll);
+    }
+    return moved;
+}
+
+void TDataSet::Next()
+{
+    MoveBy(1);
+}
+
+void TDataSet::Prior()
+{
+    MoveBy(-1);
+}
+
+void TDataSet::SetState(TDataSetState state)
+{
+    if (m_state == state) return;
+    m_state = state;
+    Notify(TDataChange::StateChanged);
+}
+
+void TDataSet::Edit()
+{
+    CheckActive();
+    if (m_state == TDataSetState::Edit || m_state == TDataSetState::Insert) return;
+    if (m_records.empty()) {
+        Insert();
+        return;
+    }
+    if (m_readOnly) throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+    DoEvent(TDataSetEvent::BeforeEdit);
+    m_edit = m_records[m_current].Values;
+    m_editOriginal = m_edit;
+    m_modified = false;
+    SetState(TDataSetState::Edit);
+    DoEvent(TDataSetEvent::AfterEdit);
+}
+
+void TDataSet::BeginInsert(bool append)
+{
+    CheckActive();
+    CheckBrowseMode();
+    if (m_readOnly) throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+    DoEvent(TDataSetEvent::BeforeInsert);
+    DoEvent(TDataSetEvent::BeforeScroll);
+    m_insertIndex = append ? RecordCount() : std::max(0, m_current);
+    m_edit.assign(m_fields.size(), Variant::Null());
+    m_editOriginal.clear();
+    m_modified = false;
+    m_eof = m_bof = false;
+    SetState(TDataSetState::Insert);
+    // Defaults of a new record: the handler writes them without marking the record as changed.
+    DoEvent(TDataSetEvent::NewRecord);
+    m_modified = false;
+    DoEvent(TDataSetEvent::AfterInsert);
+    DoEvent(TDataSetEvent::AfterScroll);
+}
+
+void TDataSet::Insert()
+{
+    BeginInsert(false);
+}
+
+void TDataSet::Append()
+{
+    BeginInsert(true);
+}
+
+void TDataSet::Post()
+{
+    CheckActive();
+    if (m_state != TDataSetState::Edit && m_state != TDataSetState::Insert) return;
+    DoEvent(TDataSetEvent::BeforePost);
+    for (TField* f : m_fields) {
+        if (f->Required() && !f->Calculated() && f->IsNull())
+            throw EDatabaseError(QStringLiteral("Field '%1' must have a value").arg(f->DisplayName()));
+    }
+    const bool inserting = m_state == TDataSetState::Insert;
+    TRecord rec;
+    if (inserting) {
+        rec.Values = m_edit;
+        rec.State = TRecord::Inserted;
+        InternalPost(rec, true);
+        m_records.insert(m_records.begin() + m_insertIndex, std::move(rec));
+        m_current = m_insertIndex;
+        m_records[m_current].State = TRecord::Unchanged;
+    } else {
+        TRecord& target = m_records[m_current];
+        rec.Values = m_edit;
+        rec.Original = target.Original.empty() ? m_editOriginal : target.Original;
+        rec.State = TRecord::Modified;
+        InternalPost(rec, false);
+        target.Values = std::move(rec.Values);
+        target.Original.clear();
+        target.State = TRecord::Unchanged;
+    }
+    bool hasCalc = false;
+    for (TField* f : m_fields) hasCalc |= f->Calculated();
+    if (hasCalc) CalculateFields(m_records[m_current].Values);
+    m_edit.clear();
+    m_editOriginal.clear();
+    m_modified = false;
+    SetState(TDataSetState::Browse);
+    Notify(TDataChange::RecordChanged);
+    DoEvent(TDataSetEvent::AfterPost);
+}
+
+void TDataSet::Cancel()
+{
+    if (m_state != TDataSetState::Edit && m_state != TDataSetState::Insert) return;
+    DoEvent(TDataSetEvent::BeforeCancel);
+    const bool inserting = m_state == TDataSetState::Insert;
+    m_edit.clear();
+    m_editOriginal.clear();
+    m_modified = false;
+    SetState(TDataSetState::Browse);
+    if (inserting) {
+        if (m_current >= RecordCount()) m_current = RecordCount() - 1;
+        m_eof = m_bof = m_records.empty();
+    }
+    Notify(TDataChange::DataSetChanged);
+    DoEvent(TDataSetEvent::AfterCancel);
+}
+
+void TDataSet::Delete()
+{
+    CheckActive();
+    if (m_state == TDataSetState::Insert) {
+        Cancel();
+        return;
+    }
+    if (m_records.empty()) throw EDatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    if (m_readOnly) throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+    if (m_state == TDataSetState::Edit) Cancel();
+    DoEvent(TDataSetEvent::BeforeDelete);
+    DoEvent(TDataSetEvent::BeforeScroll);
+    InternalDelete(m_records[m_current]);
+    m_records.erase(m_records.begin() + m_current);
+    if (m_current >= RecordCount()) m_current = RecordCount() - 1;
+    m_eof = m_records.empty() || m_current == RecordCount() - 1 ? m_records.empty() : false;
+    m_bof = m_records.empty();
+    Notify(TDataChange::DataSetChanged);
+    DoEvent(TDataSetEvent::AfterDelete);
+    DoEvent(TDataSetEvent::AfterScroll);
+}
+
+void TDataSet::CheckBrowseMode()
+{
+    if (m_state == TDataSetState::Edit || m_state == TDataSetState::Insert) {
+        if (m_modified || m_state == TDataSetState::Insert) Post();
+        else Cancel();
+    }
+}
+
+void TDataSet::FieldChanged(TField* field)
+{
+    m_modified = true;
+    bool hasCalc = false;
+    for (TField* f : m_fields) hasCalc |= f->Calculated();
+    if (hasCalc && !field->Calculated()) CalculateFields(m_edit);
+    Notify(TDataChange::FieldChanged, field);
+}
+
+void TDataSet::CalculateFields(std::vector<Variant>& values)
+{
+    if (!OnCalcFields && m_fields.isEmpty()) return;
+    // Run the handler with the record as the active buffer.
+    const TDataSetState saved = m_state;
+    std::vector<Variant> savedEdit;
+    const bool useEdit = &values == &m_edit;
+    if (!useEdit) {
+        savedEdit.swap(m_edit);
+        m_edit.swap(values);
+    }
+    for (TField* f : m_fields)
+        if (f->Calculated() && f->Index() < static_cast<int>(m_edit.size())) m_edit[f->Index()] = Variant::Null();
+    m_state = TDataSetState::CalcFields;
+    try {
+        DoEvent(TDataSetEvent::CalcFields);
+    } catch (...) {
+        m_state = saved;
+        if (!useEdit) { values.swap(m_edit); m_edit.swap(savedEdit); }
+        throw;
+    }
+    m_state = saved;
+    if (!useEdit) {
+        values.swap(m_edit);
+        m_edit.swap(savedEdit);
+    }
+}
+
+bool TDataSet::Locate(const QString& keyFields, const Variant& keyValues, int options)
+{
+    CheckActive();
+    CheckBrowseMode();
+    const QStringList names = keyFields.split(u';', Qt::SkipEmptyParts);
+    if (names.isEmpty()) return false;
+    std::vector<int> idx;
+    for (const QString& n : names) idx.push_back(FieldByName(n.trimmed())->Index());
+    const VariantList values = names.size() == 1 ? VariantList{keyValues.IsArray() ? keyValues.ToArray().value(0) : keyValues}
+                                                 : keyValues.Elements();
+    const bool ci = options & loCaseInsensitive;
+    const bool partial = options & loPartialKey;
+    for (int r = 0; r < RecordCount(); ++r) {
+        const std::vector<Variant>& row = m_records[r].Values;
+        bool match = true;
+        for (size_t k = 0; k < idx.size() && match; ++k) {
+            const Variant want = k < static_cast<size_t>(values.size()) ? values[k] : Variant::Null();
+            const Variant& have = row[idx[k]];
+            if (have.Type() == TVarType::String && want.Type() == TVarType::String) {
+                const QString& h = *have.AsStringPtr();
+                const QString& w = *want.AsStringPtr();
+                const Qt::CaseSensitivity cs = ci ? Qt::CaseInsensitive : Qt::CaseSensitive;
+                match = partial ? h.startsWith(w, cs) : h.compare(w, cs) == 0;
+            } else if (have.IsEmpty() || want.IsEmpty()) {
+                match = have.IsEmpty() && want.IsEmpty();
+            } else if (have.Type() == TVarType::String || want.Type() == TVarType::String) {
+                match = have.ToString() == want.ToString();
+            } else {
+                match = Variant::Compare(have, want) == 0;
+            }
+        }
+        if (match) {
+            if (r != m_current) {
+                DoEvent(TDataSetEvent::BeforeScroll);
+                MoveTo(r);
+                Notify(TDataChange::Scrolled);
+                DoEvent(TDataSetEvent::AfterScroll);
+            }
+            m_bof = m_eof = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+void TDataSet::SortBy(const QString& order)
+{
+    CheckActive();
+    CheckBrowseMode();
+    std::vector<std::pair<int, bool>> keys; // index, descending
+    for (const QString& part : order.split(u';', Qt::SkipEmptyParts)) {
+        QStringList words = part.simplified().split(u' ');
+        const bool desc = words.size() > 1 && words.last().compare(u"DESC", Qt::CaseInsensitive) == 0;
+        keys.emplace_back(FieldByName(words.first())->Index(), desc);
+    }
+    if (keys.empty()) return;
+    std::stable_sort(m_records.begin(), m_records.end(), [&](const TRecord& a, const TRecord& b) {
+        for (const auto& [i, desc] : keys) {
+            const int c = Variant::Compare(a.Values[i], b.Values[i], true);
+            if (c != 0) return desc ? c > 0 : c < 0;
+        }
+        return false;
+    });
+    MoveTo(m_records.empty() ? -1 : 0);
+    m_bof = true;
+    m_eof = m_records.empty();
+    Notify(TDataChange::DataSetChanged);
+}
+
+void TDataSet::EnableControls()
+{
+    if (m_disableCount > 0 && --m_disableCount == 0 && m_pendingChange) {
+        m_pendingChange = false;
+        Notify(TDataChange::DataSetChanged);
+    }
+}
+
+int TDataSet::AddListener(Listener listener)
+{
+    const int id = m_nextListener++;
+    m_listeners.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void TDataSet::RemoveListener(int id)
+{
+    std::erase_if(m_listeners, [id](const auto& p) { return p.first == id; });
+}
+
+void TDataSet::Notify(TDataChange change, TField* field)
+{
+    if (m_disableCount > 0) {
+        m_pendingChange = true;
+        return;
+    }
+    const auto listeners = m_listeners; // a listener may remove itself
+    for (const auto& [id, l] : listeners) l(change, field);
+}

@@ -1,0 +1,364 @@
+// The one dataset model of the program: fields, a record buffer, the states
+// browse / edit / insert, the dataset events, client-side locate and sort.
+// Database queries (kxDB.h), memory datasets and client datasets all derive
+// from TDataSet; grids and edits bind to it.
+#pragma once
+
+#include "kxTypes.h"
+#include "kxVariant.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class TDataSet;
+
+enum class TDataSetState { Inactive, Browse, Edit, Insert, SetKey, CalcFields };
+enum class TFieldKind { Data, Calculated, Lookup, InternalCalc };
+
+// Dataset events, numbered with the codes that data components and
+// customer event scripts use.
+enum class TDataSetEvent : int {
+    BeforeEdit = 0, AfterEdit = 1, BeforeInsert = 2, AfterInsert = 3, BeforeDelete = 4, AfterDelete = 5,
+    BeforePost = 6, AfterPost = 7, BeforeCancel = 8, AfterCancel = 9, CalcFields = 10, NewRecord = 11,
+    BeforeScroll = 12, AfterScroll = 13, BeforeOpen = 14, AfterOpen = 15,
+};
+
+// What a dataset tells the controls bound to it.
+enum class TDataChange { Opened, Closed, Scrolled, StateChanged, FieldChanged, RecordChanged, DataSetChanged };
+
+// Options of Locate.
+enum TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
+
+class TField : public QObject {
+public:
+    TField(QObject* owner, TFieldType type);
+    ~TField() override;
+
+    TFieldType DataType() const { return m_type; }
+    const QString& FieldName() const { return m_fieldName; }
+    void SetFieldName(const QString& name) { m_fieldName = name; }
+    // Caption shown to users; the field name when none is set.
+    QString DisplayLabel() const { return m_displayLabel.isEmpty() ? m_fieldName : m_displayLabel; }
+    void SetDisplayLabel(const QString& label) { m_displayLabel = label; }
+    // Name in messages: the display label.
+    QString DisplayName() const { return DisplayLabel(); }
+    int Size() const { return m_size; }
+    void SetSize(int size) { m_size = size; }
+    virtual int DisplayWidth() const;
+    void SetDisplayWidth(int width) { m_displayWidth = width; }
+    // Whether a width was set; subclasses give their default width otherwise.
+    bool DisplayWidthSet() const { return m_displayWidth >= 0; }
+    bool Required() const { return m_required; }
+    void SetRequired(bool v) { m_required = v; }
+    bool ReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool v) { m_readOnly = v; }
+    bool Visible() const { return m_visible; }
+    void SetVisible(bool v) { m_visible = v; }
+    TFieldKind FieldKind() const { return m_kind; }
+    void SetFieldKind(TFieldKind kind) { m_kind = kind; }
+    bool Calculated() const { return m_kind == TFieldKind::Calculated || m_kind == TFieldKind::InternalCalc; }
+    // 1-based position among the dataset's data fields; 0 for calculated ones.
+    int FieldNo() const { return m_kind == TFieldKind::Data ? m_index + 1 : 0; }
+    const QString& DisplayFormat() const { return m_displayFormat; }
+    virtual void SetDisplayFormat(const QString& format) { m_displayFormat = format; }
+    const QString& EditFormat() const { return m_editFormat; }
+    void SetEditFormat(const QString& format) { m_editFormat = format; }
+    Qt::Alignment Alignment() const { return m_alignment; }
+    void SetAlignment(Qt::Alignment a) { m_alignment = a; }
+    // Characters that input may not contain (empty: every character allowed).
+    const QString& RejectedChars() const { return m_rejectedChars; }
+    void SetRejectedChars(const QString& chars) { m_rejectedChars = chars; }
+    bool IsValidChar(QChar c) const { return !m_rejectedChars.contains(c); }
+    // Free word for the framework's own marks (-1 marks framework fields).
+    int DesignInfo() const { return m_designInfo; }
+    void SetDesignInfo(int v) { m_designInfo = v; }
+    int Tag() const { return m_tag; }
+    void SetTag(int v) { m_tag = v; }
+
+    TDataSet* DataSet() const { return m_dataSet; }
+    // Adds the field to the dataset's field list (removes it from the old one).
+    void SetDataSet(TDataSet* dataSet);
+
+    // Value of the active record, normalised to the field's type.
+    Variant Value() const;
+    void SetValue(const Variant& value);
+    Variant OldValue() const;
+    bool IsNull() const;
+    void Clear() { SetValue(Variant::Null()); }
+
+    QString AsString() const;
+    virtual void SetAsString(const QString& text);
+    int64_t AsLargeInt() const { return Value().ToInt64(); }
+    int AsInteger() const { return Value().ToInt(); }
+    void SetAsInteger(int64_t v) { SetValue(Variant(static_cast<long long>(v))); }
+    double AsFloat() const { return Value().ToDouble(); }
+    void SetAsFloat(double v) { SetValue(v); }
+    Money AsCurrency() const { return Value().ToMoney(); }
+    void SetAsCurrency(Money v) { SetValue(v); }
+    QDateTime AsDateTime() const { return Value().ToDateTime(); }
+    void SetAsDateTime(const QDateTime& v) { SetValue(v); }
+    bool AsBoolean() const { return Value().ToBool(); }
+    void SetAsBoolean(bool v) { SetValue(v); }
+
+    // Text shown (displayText) or edited (!displayText); OnGetText may change it.
+    QString Text() const { return GetText(false); }
+    QString DisplayText() const { return GetText(true); }
+    // Text input, as an edit control assigns it.
+    void SetText(const QString& text);
+
+    // Whether the value may change now (dataset editable, field not read-only).
+    virtual bool CanModify() const;
+
+    std::function<void(TField*)> OnChange;
+    std::function<void(TField*)> OnValidate;
+    std::function<void(TField*, QString& text, bool displayText)> OnGetText;
+    std::function<void(TField*, const QString& text)> OnSetText;
+
+    // Index of the value in the record (set by the dataset when it opens).
+    int Index() const { return m_index; }
+    void SetIndex(int index) { m_index = index; }
+
+protected:
+    // Converts a value to the field's own type; throws EDatabaseError with
+    // the class library's wording when it cannot.
+    virtual Variant Normalize(const Variant& value) const;
+    // Display and edit text of a value.
+    virtual QString GetText(bool displayText) const;
+    [[noreturn]] void InvalidValue(const QString& text) const;
+
+private:
+    TFieldType m_type;
+    QString m_fieldName, m_displayLabel, m_displayFormat, m_editFormat, m_rejectedChars;
+    int m_size = 0, m_displayWidth = -1, m_designInfo = 0, m_tag = 0, m_index = -1;
+    bool m_required = false, m_readOnly = false, m_visible = true;
+    TFieldKind m_kind = TFieldKind::Data;
+    Qt::Alignment m_alignment = Qt::AlignLeft;
+    TDataSet* m_dataSet = nullptr;
+
+    friend class TDataSet;
+};
+
+// The field classes of the dataset library, one per type.
+class TStringField : public TField {
+public:
+    explicit TStringField(QObject* owner, TFieldType type = TFieldType::String) : TField(owner, type) {}
+    int DisplayWidth() const override;
+protected:
+    Variant Normalize(const Variant& value) const override;
+};
+class TMemoField : public TStringField {
+public:
+    explicit TMemoField(QObject* owner) : TStringField(owner, TFieldType::Memo) {}
+};
+class TIntegerFieldBase : public TField {
+public:
+    TIntegerFieldBase(QObject* owner, TFieldType type);
+protected:
+    Variant Normalize(const Variant& value) const override;
+    QString GetText(bool displayText) const override;
+};
+class TSmallintField : public TIntegerFieldBase {
+public:
+    explicit TSmallintField(QObject* owner) : TIntegerFieldBase(owner, TFieldType::Smallint) {}
+};
+class TIntegerField : public TIntegerFieldBase {
+public:
+    explicit TIntegerField(QObject* owner) : TIntegerFieldBase(owner, TFieldType::Integer) {}
+};
+class TWordField : public TIntegerFieldBase {
+public:
+    explicit TWordField(QObject* owner) : TIntegerFieldBase(owner, TFieldType::Word) {}
+};
+class TLargeintField : public TIntegerFieldBase {
+public:
+    explicit TLargeintField(QObject* owner) : TIntegerFieldBase(owner, TFieldType::Largeint) {}
+};
+class TAutoIncField : public TIntegerFieldBase {
+public:
+    explicit TAutoIncField(QObject* owner) : TIntegerFieldBase(owner, TFieldType::AutoInc) {}
+};
+class TBooleanField : public TField {
+public:
+    explicit TBooleanField(QObject* owner);
+protected:
+    Variant Normalize(const Variant& value) const override;
+    QString GetText(bool displayText) const override;
+};
+class TFloatField : public TField {
+public:
+    explicit TFloatField(QObject* owner, TFieldType type = TFieldType::Float);
+    // "currency" display of a float field.
+    bool Currency = false;
+protected:
+    Variant Normalize(const Variant& value) const override;
+    QString GetText(bool displayText) const override;
+};
+// Currency columns: values are Money.
+class TBCDField : public TField {
+public:
+    explicit TBCDField(QObject* owner);
+    int Precision = 19;
+protected:
+    Variant Normalize(const Variant& value) const override;
+    QString GetText(bool displayText) const override;
+};
+class TDateTimeField : public TField {
+public:
+    explicit TDateTimeField(QObject* owner, TFieldType type = TFieldType::DateTime);
+protected:
+    Variant Normalize(const Variant& value) const override;
+    QString GetText(bool displayText) const override;
+};
+class TDateField : public TDateTimeField {
+public:
+    explicit TDateField(QObject* owner) : TDateTimeField(owner, TFieldType::Date) {}
+};
+class TTimeField : public TDateTimeField {
+public:
+    explicit TTimeField(QObject* owner) : TDateTimeField(owner, TFieldType::Time) {}
+};
+class TBlobField : public TField {
+public:
+    explicit TBlobField(QObject* owner) : TField(owner, TFieldType::Blob) {}
+protected:
+    Variant Normalize(const Variant& value) const override;
+    QString GetText(bool displayText) const override;
+};
+
+// Creates the default field class of a type (for datasets without declared fields).
+TField* CreateDefaultField(QObject* owner, TFieldType type);
+
+// One record: the field values (data fields first, then calculated ones),
+// the values it had when read (kept once the record is changed) and its
+// update state.
+struct TRecord {
+    enum Status : uint8_t { Unchanged, Modified, Inserted };
+    std::vector<Variant> Values;
+    std::vector<Variant> Original;
+    Status State = Unchanged;
+};
+
+class TDataSet : public QObject {
+public:
+    explicit TDataSet(QObject* owner = nullptr);
+    ~TDataSet() override;
+
+    // Name used in messages (the class library prefixed errors with it).
+    const QString& Name() const { return m_name; }
+    void SetName(const QString& name) { m_name = name; }
+
+    TDataSetState State() const { return m_state; }
+    bool Active() const { return m_state != TDataSetState::Inactive; }
+    void Open();
+    void Close();
+    void SetActive(bool active) { active ? Open() : Close(); }
+    // Closes and opens again, keeping the position when the record is still there.
+    void Refresh();
+
+    const QList<TField*>& Fields() const { return m_fields; }
+    TField* FindField(const QString& name) const;
+    // Throws EDatabaseError "<name>: Field '<field>' not found".
+    TField* FieldByName(const QString& name) const;
+    Variant FieldValue(const QString& name) const { return FieldByName(name)->Value(); }
+
+    int RecordCount() const { return static_cast<int>(m_records.size()); }
+    bool IsEmpty() const { return m_records.empty() && m_state != TDataSetState::Insert; }
+    // 1-based number of the current record; 0 when there is none.
+    int RecNo() const;
+    void SetRecNo(int recNo);
+    bool Eof() const { return m_eof; }
+    bool Bof() const { return m_bof; }
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    int MoveBy(int distance);
+
+    void Edit();
+    void Insert();
+    void Append();
+    void Post();
+    void Cancel();
+    void Delete();
+    // Posts the record when it is being edited or inserted.
+    void CheckBrowseMode();
+    bool Modified() const { return m_modified; }
+    bool CanModify() const { return !m_readOnly; }
+    bool ReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool v) { m_readOnly = v; }
+
+    // Client-side search over the loaded records; moves to the first match.
+    bool Locate(const QString& keyFields, const Variant& keyValues, int options = 0);
+    // Client-side sort of the loaded records ("Campo1;Campo2 DESC").
+    void SortBy(const QString& order);
+
+    // Controls bound to the dataset stop following it while disabled.
+    void DisableControls() { ++m_disableCount; }
+    void EnableControls();
+    bool ControlsDisabled() const { return m_disableCount > 0; }
+
+    // Controls and detail datasets listen here.
+    using Listener = std::function<void(TDataChange, TField*)>;
+    int AddListener(Listener listener);
+    void RemoveListener(int id);
+
+    // Event handlers of the class library's datasets.
+    std::function<void(TDataSet*)> BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeInsert, AfterInsert,
+        BeforeEdit, AfterEdit, BeforePost, AfterPost, BeforeCancel, AfterCancel, BeforeDelete, AfterDelete,
+        BeforeScroll, AfterScroll, OnNewRecord, OnCalcFields;
+
+    // Record access for subclasses and utilities.
+    const std::vector<Variant>& ActiveValues() const;
+    std::vector<Variant>& ActiveValuesForWrite();
+    const TRecord* CurrentRecord() const;
+    // The loaded records without moving the cursor (TCursorInspect): the
+    // values of the record at a 0-based index, and the position of the
+    // active record among them (the new record's place while inserting).
+    const std::vector<Variant>& RecordValues(int index) const { return m_records.at(index).Values; }
+    int ActiveRecordIndex() const { return m_state == TDataSetState::Insert ? m_insertIndex : m_current; }
+
+    // Called by TField when a value changes.
+    void FieldChanged(TField* field);
+
+protected:
+    // Runs the event's handler; subclasses add their own dispatch.
+    virtual void DoEvent(TDataSetEvent event);
+    // Fills the field list (when empty) and the records. The base class
+    // opens an empty dataset over the declared fields.
+    virtual void InternalOpen();
+    virtual void InternalClose() {}
+    // Writes the record where the data lives (the database for queries).
+    virtual void InternalPost(TRecord& record, bool inserting);
+    virtual void InternalDelete(TRecord& record);
+    // Index positions of the fields once the field list is final.
+    void BindFields();
+    void Notify(TDataChange change, TField* field = nullptr);
+    void SetState(TDataSetState state);
+
+    std::vector<TRecord> m_records;
+
+private:
+    void CalculateFields(std::vector<Variant>& values);
+    void CheckActive() const;
+    void MoveTo(int index);
+    void BeginInsert(bool append);
+
+    QString m_name;
+    QList<TField*> m_fields;
+    TDataSetState m_state = TDataSetState::Inactive;
+    int m_current = -1;        // index into m_records
+    int m_insertIndex = -1;    // where an inserted record goes
+    std::vector<Variant> m_edit;
+    std::vector<Variant> m_editOriginal;
+    bool m_eof = true, m_bof = true, m_modified = false, m_readOnly = false;
+    int m_disableCount = 0;
+    int m_dataFieldCount = 0;
+    int m_nextListener = 1;
+    std::vector<std::pair<int, Listener>> m_listeners;
+    bool m_pendingChange = false;
+
+    friend class TField;
+};

@@ -1,0 +1,94 @@
+// The drivers of the database layer: one per backend, written directly on
+// the client libraries (sqlite3, libpq). Everything above them (TkxConnection,
+// TkxQuery, the data components) talks to these interfaces only.
+#pragma once
+
+#include "kxDialect.h"
+#include "kxTypes.h"
+#include "kxVariant.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+// What a driver needs to connect. The password is handed over here, at
+// connect time, and is never part of a connection string, a trace or a log.
+struct TkxConnectParams {
+    TkxBackend Backend = TkxBackend::SQLite;
+    QString Server;          // PostgreSQL host or socket folder; empty: libpq's default
+    int Port = 0;            // 0: the backend's default
+    QString Database;        // SQLite: file path (":memory:" for a private in-memory one)
+    QString UserName;        // empty: the operating-system user
+    QString Password;
+    QString ApplicationName; // shown by the server in its session list
+    QString Schema;          // PostgreSQL: search path of the session; empty: the server's default
+};
+
+// One column of a result.
+struct TkxColumnInfo {
+    QString Name;
+    TFieldType Type = TFieldType::Unknown; // Unknown: an expression whose type the backend does not tell
+    int Size = 0;                          // characters of a text column, 0 unknown
+};
+
+// A statement prepared once and executed many times with new parameter
+// values. Parameters are numbered from 0 in the order of the native
+// placeholders (?1 / $1 is parameter 0).
+class TkxDbStatement {
+public:
+    virtual ~TkxDbStatement() = default;
+    virtual int ParamCount() const = 0;
+    virtual void Bind(int index, const Variant& value) = 0;
+    // Runs the statement with the bound values. A statement that returns
+    // rows is then read with Next/Value; RowsAffected tells the rows written.
+    virtual void Execute() = 0;
+    virtual int ColumnCount() const = 0;
+    virtual const TkxColumnInfo& Column(int index) const = 0;
+    // Moves to the next row of the result; false after the last.
+    virtual bool Next() = 0;
+    virtual Variant Value(int column) const = 0;
+    virtual int64_t RowsAffected() const = 0;
+    // Frees the result and keeps the prepared statement for the next run.
+    virtual void Reset() = 0;
+};
+
+class TkxDbDriver {
+public:
+    virtual ~TkxDbDriver() = default;
+    virtual const TkxDialect& Dialect() const = 0;
+    // Connects and runs the dialect's session set-up. Failures throw
+    // EDBConnectionLost (could not connect) or EDBEngineError.
+    virtual void Open(const TkxConnectParams& params) = 0;
+    virtual void Close() = 0;
+    virtual bool IsOpen() const = 0;
+    // Prepares native SQL (placeholders in the dialect's form).
+    virtual std::unique_ptr<TkxDbStatement> Prepare(const QString& nativeSql) = 0;
+    // Runs SQL without parameters or results; may hold several statements
+    // separated by ";".
+    virtual void ExecScript(const QString& sql) = 0;
+    virtual void Begin() = 0;
+    virtual void Commit() = 0;
+    virtual void Rollback() = 0;
+    virtual bool InTransaction() const = 0;
+};
+
+std::unique_ptr<TkxDbDriver> CreateSQLiteDriver();
+std::unique_ptr<TkxDbDriver> CreatePostgreSQLDriver();
+std::unique_ptr<TkxDbDriver> CreateDriver(TkxBackend backend);
+
+// Program SQL with named parameters (":PARAM_EMPRESA", ":@Codigo") turned
+// into native SQL. Names are found outside quoted texts, quoted names and
+// comments; "::" (a cast) is not a parameter. Each distinct name (compared
+// without regard to case) gets one native placeholder number, in order of
+// first appearance.
+struct TkxParsedSql {
+    QString Native;
+    QStringList Names; // distinct names in placeholder order, without the colon
+};
+TkxParsedSql ParseNamedParams(const QString& sql, const TkxDialect& dialect);
+
+// Canonical text form in which dates are stored where the backend has no
+// date type (SQLite): "yyyy-MM-dd HH:mm:ss.zzz", which sorts as it reads.
+QString DateTimeToStorageText(const QDateTime& value);
+QDateTime StorageTextToDateTime(const QString& text);

@@ -1,0 +1,249 @@
+#include "kxPasswordStore.h"
+
+#include "kxExceptions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifdef KX_HAVE_LIBSECRET
+// GLib's headers use "signals" as a member name, which Qt defines as a macro.
+#pragma push_macro("signals")
+#undef signals
+#include <libsecret/secret.h>
+#pragma pop_macro("signals")
+#endif
+
+namespace {
+
+const QString kFileName = QStringLiteral("database-passwords.json");
+
+std::mutex g_mutex;
+QString g_folder;
+
+QString SystemError(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+// ---------------------------------------------------------------------------
+// Desktop keyring
+
+#ifdef KX_HAVE_LIBSECRET
+const SecretSchema* Schema()
+{
+    static const SecretSchema schema = {
+        "es.vavaz.zizizuvi.DatabasePassword",
+        SECRET_SCHEMA_NONE,
+        {{"profile", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    return &schema;
+}
+
+// Without a D-Bus session there is no Secret Service to ask, and asking would
+// only wait for a time-out.
+bool KeyringReachable()
+{
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    return bus && *bus;
+}
+
+// True when the keyring answered; `found` and `password` say what it holds.
+bool KeyringLookup(const QString& profile, bool& found, QString& password)
+{
+    if (!KeyringReachable()) return false;
+    GError* error = nullptr;
+    const QByteArray p = profile.toUtf8();
+    gchar* secret = secret_password_lookup_sync(Schema(), nullptr, &error, "profile", p.constData(), nullptr);
+    if (error) {
+        g_error_free(error);
+        return false;
+    }
+    found = secret != nullptr;
+    if (secret) {
+        password = QString::fromUtf8(secret);
+        secret_password_free(secret);
+    }
+    return true;
+}
+
+bool KeyringStore(const QString& profile, const QString& password)
+{
+    if (!KeyringReachable()) return false;
+    GError* error = nullptr;
+    const QByteArray p = profile.toUtf8();
+    const QByteArray label = QStringLiteral("Contraseña de la base de datos del perfil %1").arg(profile).toUtf8();
+    QByteArray secret = password.toUtf8();
+    const gboolean ok = secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, label.constData(), secret.constData(),
+                                                   nullptr, &error, "profile", p.constData(), nullptr);
+    secret.fill('\0');
+    if (error) {
+        g_error_free(error);
+        return false;
+    }
+    return ok;
+}
+
+void KeyringForget(const QString& profile)
+{
+    if (!KeyringReachable()) return;
+    GError* error = nullptr;
+    const QByteArray p = profile.toUtf8();
+    secret_password_clear_sync(Schema(), nullptr, &error, "profile", p.constData(), nullptr);
+    if (error) g_error_free(error);
+}
+#else
+bool KeyringLookup(const QString&, bool&, QString&) { return false; }
+bool KeyringStore(const QString&, const QString&) { return false; }
+void KeyringForget(const QString&) {}
+#endif
+
+// ---------------------------------------------------------------------------
+// User-only file: a JSON object that maps profile names to passwords.
+
+QString StoreFolder()
+{
+    if (!g_folder.isEmpty()) return g_folder;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/VAVAZ/ZIZIZUVI");
+}
+
+QString StoreFile()
+{
+    return StoreFolder() + u'/' + kFileName;
+}
+
+QJsonObject ReadStoreFile()
+{
+    const QString name = StoreFile();
+    const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENOENT) return {};
+        throw EkxException(QStringLiteral("No se puede leer el archivo de contraseñas \"%1\": %2").arg(name, SystemError(err)));
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw EkxException(QStringLiteral("No se puede leer el archivo de contraseñas \"%1\".").arg(name));
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        throw EkxException(QStringLiteral("El archivo de contraseñas \"%1\" no es un archivo normal.").arg(name));
+    if (st.st_mode & (S_IRWXG | S_IRWXO))
+        throw EkxException(QStringLiteral("El archivo de contraseñas \"%1\" es accesible para otros usuarios; "
+                                          "no se usará hasta que solo su propietario pueda leerlo (chmod 600).")
+                               .arg(name));
+    const QByteArray data = file.readAll();
+    if (data.trimmed().isEmpty()) return {};
+    QJsonParseError parseError{};
+    const QJsonDocument doc = QJsonDocument::fromJson(data, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isObject())
+        throw EkxException(QStringLiteral("El archivo de contraseñas \"%1\" está dañado.").arg(name));
+    return doc.object();
+}
+
+// Replaces the file with `store` (removes it when empty). The content goes to
+// a new file created with mode 0600 before anything is written to it, which
+// then takes the place of the old one.
+void WriteStoreFile(const QJsonObject& store)
+{
+    const QString name = StoreFile();
+    const QByteArray path = QFile::encodeName(name);
+    if (store.isEmpty()) {
+        if (::unlink(path.constData()) != 0 && errno != ENOENT) {
+            const int err = errno;
+            throw EkxException(QStringLiteral("No se puede borrar el archivo de contraseñas \"%1\": %2").arg(name, SystemError(err)));
+        }
+        return;
+    }
+    if (!QDir().mkpath(StoreFolder()))
+        throw EkxException(QStringLiteral("No se puede crear la carpeta \"%1\".").arg(StoreFolder()));
+
+    QByteArray tmpl = path + ".XXXXXX";
+    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        throw EkxException(QStringLiteral("No se puede crear el archivo de contraseñas \"%1\": %2").arg(name, SystemError(err)));
+    }
+    QByteArray data = QJsonDocument(store).toJson(QJsonDocument::Compact);
+    int err = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 ? 0 : errno;
+    for (qsizetype done = 0; !err && done < data.size();) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n > 0)
+            done += n;
+        else if (n == 0)
+            err = EIO;
+        else if (errno != EINTR)
+            err = errno;
+    }
+    if (!err && ::fsync(fd) != 0) err = errno;
+    data.fill('\0');
+    if (::close(fd) != 0 && !err) err = errno;
+    if (!err && ::rename(tmpl.constData(), path.constData()) != 0) err = errno;
+    if (err) {
+        ::unlink(tmpl.constData());
+        throw EkxException(QStringLiteral("No se puede guardar el archivo de contraseñas \"%1\": %2").arg(name, SystemError(err)));
+    }
+}
+
+void RemoveFromFile(const QString& profile)
+{
+    QJsonObject store = ReadStoreFile();
+    if (!store.contains(profile)) return;
+    store.remove(profile);
+    WriteStoreFile(store);
+}
+
+} // namespace
+
+QString LoadDatabasePassword(const QString& profile)
+{
+    std::lock_guard lock(g_mutex);
+    bool found = false;
+    QString password;
+    if (KeyringLookup(profile, found, password) && found) return password;
+    return ReadStoreFile().value(profile).toString();
+}
+
+void SaveDatabasePassword(const QString& profile, const QString& password)
+{
+    std::lock_guard lock(g_mutex);
+    if (KeyringStore(profile, password)) {
+        // A copy left in the file from a time without keyring goes away.
+        RemoveFromFile(profile);
+        return;
+    }
+    QJsonObject store = ReadStoreFile();
+    store.insert(profile, password);
+    WriteStoreFile(store);
+}
+
+void ForgetDatabasePassword(const QString& profile)
+{
+    std::lock_guard lock(g_mutex);
+    KeyringForget(profile);
+    RemoveFromFile(profile);
+}
+
+void SetPasswordStoreFolder(const QString& folder)
+{
+    std::lock_guard lock(g_mutex);
+    g_folder = folder;
+}
+
+QString PasswordStoreFile()
+{
+    std::lock_guard lock(g_mutex);
+    return StoreFile();
+}

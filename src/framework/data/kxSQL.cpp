@@ -1,0 +1,135 @@
+#include "kxSQL.h"
+
+#include "kxDialect.h"
+
+#include <QDateTime>
+
+namespace {
+
+const QString kLineBreak = QStringLiteral("\r\n");
+const QString kIndent = QStringLiteral("    ");
+
+bool IsBlank(const QString& text)
+{
+    return text.trimmed().isEmpty();
+}
+
+void AddPiece(QString& clause, const QString& text, const QString& separator)
+{
+    if (IsBlank(text)) return;
+    if (IsBlank(clause))
+        clause = kIndent + text;
+    else
+        clause += separator + text;
+}
+
+void AddClause(QString& sql, const char* keyword, const QString& body)
+{
+    if (body.isEmpty()) return;
+    sql += QLatin1String(keyword) + kLineBreak + body + kLineBreak;
+}
+
+// A null date-time is the day 0 of the date arithmetic.
+QDateTime OrDayZero(const QDateTime& value)
+{
+    return value.isValid() ? value : QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+}
+
+} // namespace
+
+TkxSQLQueryConstructor::TkxSQLQueryConstructor(QObject* owner)
+    : QObject(owner)
+{
+}
+
+void TkxSQLQueryConstructor::Clear()
+{
+    Top = 0;
+    SelectList.clear();
+    FromClause.clear();
+    WhereClause.clear();
+    GroupByClause.clear();
+    HavingClause.clear();
+    OrderByClause.clear();
+}
+
+void TkxSQLQueryConstructor::AddSelect(const QString& text)
+{
+    AddPiece(SelectList, text, QStringLiteral(", "));
+}
+
+void TkxSQLQueryConstructor::AddFrom(const QString& text)
+{
+    AddPiece(FromClause, text, QStringLiteral(", "));
+}
+
+void TkxSQLQueryConstructor::AddGroupBy(const QString& text)
+{
+    AddPiece(GroupByClause, text, QStringLiteral(", "));
+}
+
+void TkxSQLQueryConstructor::AddOrderBy(const QString& text)
+{
+    AddPiece(OrderByClause, text, QStringLiteral(", "));
+}
+
+void TkxSQLQueryConstructor::AddHaving(const QString& text)
+{
+    AddPiece(HavingClause, text, QStringLiteral(" "));
+}
+
+void TkxSQLQueryConstructor::AddWhere(const QString& text, const QString& op)
+{
+    AddPiece(WhereClause, text, u' ' + op + u' ');
+}
+
+QString TkxSQLQueryConstructor::GetSQL() const
+{
+    QString sql = QStringLiteral("SELECT");
+    if (Distinct) sql += QStringLiteral(" Distinct ");
+    sql += kLineBreak;
+    sql += (SelectList.isEmpty() ? QStringLiteral("*") : SelectList) + kLineBreak;
+    sql += QStringLiteral("FROM") + kLineBreak + FromClause + kLineBreak;
+    AddClause(sql, "WHERE", WhereClause);
+    AddClause(sql, "GROUP BY", GroupByClause);
+    AddClause(sql, "HAVING", HavingClause);
+    AddClause(sql, "ORDER BY", OrderByClause);
+    // Both backends limit the rows at the end of the statement (no TOP).
+    if (Top > 0) sql += QStringLiteral("LIMIT ") + QString::number(Top) + kLineBreak;
+    return sql;
+}
+
+QString SQLDateTime(const QDateTime& value)
+{
+    return ActiveDialect().DateTimeLiteral(OrDayZero(value));
+}
+
+QString SQLDateEndOfDay(const QDateTime& value)
+{
+    return ActiveDialect().EndOfDayLiteral(OrDayZero(value).date());
+}
+
+QString SQLDateTime120(const QDateTime& value)
+{
+    QDateTime v = OrDayZero(value);
+    const QTime t = v.time();
+    v.setTime(QTime(t.hour(), t.minute(), t.second()));
+    return ActiveDialect().DateTimeLiteral(v);
+}
+
+QString SQLDateBetween(const QString& field, const QDateTime& from, const QDateTime& to)
+{
+    return field + QStringLiteral(" BETWEEN ") + SQLDateTime(from) + QStringLiteral(" AND ") + SQLDateEndOfDay(to);
+}
+
+QString SQLDateRange(const QString& field, const QDateTime& from, const QDateTime& to)
+{
+    if (!from.isValid() && to.isValid()) return field + QStringLiteral(" <= ") + SQLDateEndOfDay(to);
+    if (from.isValid() && !to.isValid()) return field + QStringLiteral(" >= ") + SQLDateTime(from);
+    return SQLDateBetween(field, from, to);
+}
+
+QString FloatToSQL(double value)
+{
+    return ActiveDialect().FloatLiteral(value);
+}

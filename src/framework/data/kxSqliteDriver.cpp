@@ -1,0 +1,333 @@
+// Driver of the embedded backend, written on the sqlite3 C interface.
+#include "kxDriver.h"
+
+#include "kxExceptions.h"
+
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace {
+
+[[noreturn]] void ThrowSqlite(sqlite3* db, int rc)
+{
+    const int ext = db ? sqlite3_extended_errcode(db) : rc;
+    const QString text = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    const QString code = QString::number(ext);
+    switch (ext) {
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+    case SQLITE_CONSTRAINT_UNIQUE: throw EDBDuplicateKey(text, code);
+    case SQLITE_CONSTRAINT_FOREIGNKEY: throw EDBForeignKey(text, code);
+    default: break;
+    }
+    switch (rc & 0xff) {
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOTADB:
+    case SQLITE_IOERR: throw EDBConnectionLost(text, code);
+    default: throw EDBEngineError(text, code);
+    }
+}
+
+TFieldType TypeFromDecl(const char* decl, int& size)
+{
+    size = 0;
+    if (!decl) return TFieldType::Unknown;
+    const QByteArray d = QByteArray(decl).toUpper();
+    auto sizeArg = [&]() {
+        const int open = d.indexOf('(');
+        const int close = d.indexOf(')', open);
+        if (open >= 0 && close > open) size = d.mid(open + 1, close - open - 1).split(',').value(0).trimmed().toInt();
+    };
+    if (d.startsWith("VARCHAR") || d.startsWith("CHAR") || d.startsWith("NVARCHAR") || d.startsWith("NCHAR")) {
+        sizeArg();
+        return TFieldType::String;
+    }
+    if (d == "TEXT" || d == "CLOB") return TFieldType::Memo;
+    if (d == "SMALLINT" || d == "TINYINT") return TFieldType::Smallint;
+    if (d == "INTEGER" || d == "INT") return TFieldType::Integer;
+    if (d == "BIGINT") return TFieldType::Largeint;
+    if (d.startsWith("DOUBLE") || d == "REAL" || d == "FLOAT") return TFieldType::Float;
+    if (d.startsWith("NUMERIC") || d.startsWith("DECIMAL") || d == "MONEY") {
+        // Money columns are NUMERIC(p,4) or less; a wider scale is a float.
+        const int comma = d.indexOf(',');
+        if (comma >= 0 && d.mid(comma + 1).trimmed().chopped(1).toInt() > 4) return TFieldType::Float;
+        return TFieldType::BCD;
+    }
+    if (d == "TIMESTAMP" || d == "DATETIME") return TFieldType::DateTime;
+    if (d == "DATE") return TFieldType::Date;
+    if (d == "TIME") return TFieldType::Time;
+    if (d == "BLOB" || d == "BYTEA") return TFieldType::Blob;
+    if (d == "BOOLEAN") return TFieldType::Boolean;
+    return TFieldType::Unknown;
+}
+
+// Unicode LOWER/UPPER in place of SQLite's ASCII-only ones, so that
+// case-insensitive comparisons treat "Ñ" and "ñ" alike, as on the server.
+void CaseFunction(sqlite3_context* ctx, int, sqlite3_value** argv, bool upper)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const int bytes = sqlite3_value_bytes(argv[0]);
+    bool ascii = true;
+    for (int k = 0; k < bytes; ++k) if (static_cast<unsigned char>(text[k]) >= 0x80) { ascii = false; break; }
+    QByteArray out;
+    if (ascii) {
+        out = QByteArray(text, bytes);
+        out = upper ? out.toUpper() : out.toLower();
+    } else {
+        const QString s = QString::fromUtf8(text, bytes);
+        out = (upper ? s.toUpper() : s.toLower()).toUtf8();
+    }
+    sqlite3_result_text(ctx, out.constData(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+}
+void LowerFunction(sqlite3_context* c, int n, sqlite3_value** v) { CaseFunction(c, n, v, false); }
+void UpperFunction(sqlite3_context* c, int n, sqlite3_value** v) { CaseFunction(c, n, v, true); }
+
+class SqliteStatement final : public TkxDbStatement {
+public:
+    SqliteStatement(sqlite3* db, sqlite3_stmt* stmt) : m_db(db), m_stmt(stmt)
+    {
+        m_paramCount = sqlite3_bind_parameter_count(stmt);
+        const int cols = sqlite3_column_count(stmt);
+        m_columns.resize(cols);
+        for (int c = 0; c < cols; ++c) {
+            m_columns[c].Name = QString::fromUtf8(sqlite3_column_name(stmt, c));
+            m_columns[c].Type = TypeFromDecl(sqlite3_column_decltype(stmt, c), m_columns[c].Size);
+        }
+    }
+    ~SqliteStatement() override { sqlite3_finalize(m_stmt); }
+
+    int ParamCount() const override { return m_paramCount; }
+
+    void Bind(int index, const Variant& v) override
+    {
+        if (m_executed) Reset();
+        const int p = index + 1;
+        int rc = SQLITE_OK;
+        switch (v.Type()) {
+        case TVarType::Unassigned:
+        case TVarType::Null: rc = sqlite3_bind_null(m_stmt, p); break;
+        case TVarType::Bool: rc = sqlite3_bind_int(m_stmt, p, *v.AsBoolPtr() ? 1 : 0); break;
+        case TVarType::Int: rc = sqlite3_bind_int64(m_stmt, p, *v.AsIntPtr()); break;
+        case TVarType::Double: rc = sqlite3_bind_double(m_stmt, p, *v.AsDoublePtr()); break;
+        case TVarType::Money: {
+            // Whole amounts as integers, others as the nearest double; a
+            // NUMERIC(19,4) column reads them back exactly to four decimals.
+            const Money m = *v.AsMoneyPtr();
+            if (m.Units() % Money::Scale == 0) rc = sqlite3_bind_int64(m_stmt, p, m.Trunc());
+            else rc = sqlite3_bind_double(m_stmt, p, m.ToDouble());
+            break;
+        }
+        case TVarType::String: {
+            const QByteArray u = v.AsStringPtr()->toUtf8();
+            rc = sqlite3_bind_text(m_stmt, p, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case TVarType::DateTime: {
+            if (!v.AsDateTimePtr()->isValid()) { rc = sqlite3_bind_null(m_stmt, p); break; }
+            const QByteArray u = DateTimeToStorageText(*v.AsDateTimePtr()).toLatin1();
+            rc = sqlite3_bind_text(m_stmt, p, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case TVarType::Blob: {
+            const QByteArray& b = *v.AsBlobPtr();
+            rc = sqlite3_bind_blob(m_stmt, p, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case TVarType::Array:
+            throw EDBEngineError(QStringLiteral("Un parámetro no puede tomar una lista de valores"));
+        }
+        if (rc != SQLITE_OK) ThrowSqlite(m_db, rc);
+    }
+
+    void Execute() override
+    {
+        if (m_executed) sqlite3_reset(m_stmt);
+        m_executed = true;
+        m_rowsAffected = 0;
+        const int before = sqlite3_total_changes(m_db);
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW) {
+            m_pendingRow = true;
+            m_done = false;
+        } else if (rc == SQLITE_DONE) {
+            m_pendingRow = false;
+            m_done = true;
+            m_rowsAffected = sqlite3_total_changes(m_db) - before;
+        } else {
+            sqlite3_reset(m_stmt);
+            ThrowSqlite(m_db, rc);
+        }
+    }
+
+    int ColumnCount() const override { return static_cast<int>(m_columns.size()); }
+    const TkxColumnInfo& Column(int index) const override { return m_columns[index]; }
+
+    bool Next() override
+    {
+        if (m_pendingRow) { m_pendingRow = false; m_onRow = true; return true; }
+        if (m_done || !m_executed) { m_onRow = false; return false; }
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW) { m_onRow = true; return true; }
+        m_onRow = false;
+        m_done = true;
+        if (rc != SQLITE_DONE) ThrowSqlite(m_db, rc);
+        return false;
+    }
+
+    Variant Value(int c) const override
+    {
+        const int st = sqlite3_column_type(m_stmt, c);
+        if (st == SQLITE_NULL) return Variant::Null();
+        const TFieldType t = m_columns[c].Type;
+        switch (t) {
+        case TFieldType::BCD:
+        case TFieldType::Currency:
+            if (st == SQLITE_INTEGER) return Money::FromInt(sqlite3_column_int64(m_stmt, c));
+            if (st == SQLITE_FLOAT) return Money::FromDouble(sqlite3_column_double(m_stmt, c));
+            break;
+        case TFieldType::Date:
+        case TFieldType::Time:
+        case TFieldType::DateTime:
+            if (st == SQLITE_TEXT) {
+                const auto* s = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, c));
+                return StorageTextToDateTime(QString::fromLatin1(s, sqlite3_column_bytes(m_stmt, c)));
+            }
+            break;
+        case TFieldType::Float:
+            if (st == SQLITE_INTEGER || st == SQLITE_FLOAT) return sqlite3_column_double(m_stmt, c);
+            break;
+        default: break;
+        }
+        switch (st) {
+        case SQLITE_INTEGER: return int64_t(sqlite3_column_int64(m_stmt, c));
+        case SQLITE_FLOAT: return sqlite3_column_double(m_stmt, c);
+        case SQLITE_TEXT: {
+            const auto* s = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, c));
+            return QString::fromUtf8(s, sqlite3_column_bytes(m_stmt, c));
+        }
+        case SQLITE_BLOB: {
+            const void* b = sqlite3_column_blob(m_stmt, c);
+            return QByteArray(static_cast<const char*>(b), sqlite3_column_bytes(m_stmt, c));
+        }
+        default: return Variant::Null();
+        }
+    }
+
+    int64_t RowsAffected() const override { return m_rowsAffected; }
+
+    void Reset() override
+    {
+        sqlite3_reset(m_stmt);
+        m_executed = false;
+        m_pendingRow = false;
+        m_done = false;
+        m_onRow = false;
+    }
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt;
+    int m_paramCount = 0;
+    std::vector<TkxColumnInfo> m_columns;
+    bool m_executed = false, m_pendingRow = false, m_done = false, m_onRow = false;
+    int64_t m_rowsAffected = 0;
+};
+
+class SqliteDriver final : public TkxDbDriver {
+public:
+    ~SqliteDriver() override { Close(); }
+    const TkxDialect& Dialect() const override { return SQLiteDialect(); }
+
+    void Open(const TkxConnectParams& params) override
+    {
+        Close();
+        const QString path = params.Database.isEmpty() ? QStringLiteral(":memory:") : params.Database;
+        const QByteArray file = path.toUtf8();
+        sqlite3* db = nullptr;
+        const int rc = sqlite3_open_v2(file.constData(), &db,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString text = QStringLiteral("No se puede abrir la base de datos \"%1\": %2")
+                                     .arg(path, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+            sqlite3_close(db);
+            throw EDBConnectionLost(text, QString::number(rc));
+        }
+        m_db = db;
+        sqlite3_extended_result_codes(m_db, 1);
+        sqlite3_create_function_v2(m_db, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LowerFunction, nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(m_db, "upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, UpperFunction, nullptr, nullptr, nullptr);
+        try {
+            for (const QString& s : Dialect().SessionSetup()) ExecScript(s);
+            if (path != QStringLiteral(":memory:")) ExecScript(QStringLiteral("PRAGMA journal_mode = WAL"));
+        } catch (...) {
+            Close();
+            throw;
+        }
+    }
+
+    void Close() override
+    {
+        if (m_db) {
+            sqlite3_close_v2(m_db);
+            m_db = nullptr;
+        }
+        m_inTransaction = false;
+    }
+
+    bool IsOpen() const override { return m_db != nullptr; }
+
+    std::unique_ptr<TkxDbStatement> Prepare(const QString& nativeSql) override
+    {
+        RequireOpen();
+        const QByteArray u = nativeSql.toUtf8();
+        sqlite3_stmt* stmt = nullptr;
+        const int rc = sqlite3_prepare_v3(m_db, u.constData(), static_cast<int>(u.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+        if (rc != SQLITE_OK) ThrowSqlite(m_db, rc);
+        if (!stmt) throw EDBEngineError(QStringLiteral("Sentencia SQL vacía"));
+        return std::make_unique<SqliteStatement>(m_db, stmt);
+    }
+
+    void ExecScript(const QString& sql) override
+    {
+        RequireOpen();
+        char* err = nullptr;
+        const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+        if (rc != SQLITE_OK) {
+            sqlite3_free(err);
+            ThrowSqlite(m_db, rc);
+        }
+    }
+
+    void Begin() override
+    {
+        ExecScript(QStringLiteral("BEGIN IMMEDIATE"));
+        m_inTransaction = true;
+    }
+    void Commit() override
+    {
+        ExecScript(QStringLiteral("COMMIT"));
+        m_inTransaction = false;
+    }
+    void Rollback() override
+    {
+        m_inTransaction = false;
+        if (m_db && !sqlite3_get_autocommit(m_db)) ExecScript(QStringLiteral("ROLLBACK"));
+    }
+    bool InTransaction() const override { return m_db && !sqlite3_get_autocommit(m_db); }
+
+private:
+    void RequireOpen() const
+    {
+        if (!m_db) throw EDBConnectionLost(QStringLiteral("La conexión con la base de datos está cerrada"));
+    }
+
+    sqlite3* m_db = nullptr;
+    bool m_inTransaction = false;
+};
+
+} // namespace
+
+std::unique_ptr<TkxDbDriver> CreateSQLiteDriver()
+{
+    return std::make_unique<SqliteDriver>();
+}

@@ -1,0 +1,280 @@
+#include "kxVariant.h"
+
+#include "kxExceptions.h"
+
+#include <cmath>
+
+namespace {
+
+[[noreturn]] void ConversionError(TVarType from, TVarType to)
+{
+    throw EVariantError(QStringLiteral("Could not convert variant of type (%1) into type (%2)")
+                            .arg(QLatin1String(Variant::TypeName(from)), QLatin1String(Variant::TypeName(to))));
+}
+
+bool IsNumeric(TVarType t)
+{
+    return t == TVarType::Bool || t == TVarType::Int || t == TVarType::Double || t == TVarType::Money;
+}
+
+// Date-time from the texts that the program writes and the drivers read:
+// "yyyy-mm-dd[ hh:mm[:ss[.zzz]]]", "yyyy-mm-ddThh:mm:ss", "dd-mm-yyyy[ hh:mm[:ss]]".
+QDateTime ParseDateTimeText(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return {};
+    static const char* const formats[] = {
+        "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd",
+        "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss",
+        "dd-MM-yyyy HH:mm:ss", "dd-MM-yyyy HH:mm", "dd-MM-yyyy",
+    };
+    for (const char* f : formats) {
+        QDateTime d = QDateTime::fromString(t, QLatin1String(f));
+        if (d.isValid()) return d;
+    }
+    return {};
+}
+
+} // namespace
+
+const char* Variant::TypeName(TVarType t)
+{
+    switch (t) {
+    case TVarType::Unassigned: return "Empty";
+    case TVarType::Null: return "Null";
+    case TVarType::Bool: return "Boolean";
+    case TVarType::Int: return "Int64";
+    case TVarType::Double: return "Double";
+    case TVarType::Money: return "Currency";
+    case TVarType::String: return "String";
+    case TVarType::DateTime: return "Date";
+    case TVarType::Blob: return "Blob";
+    case TVarType::Array: return "Array";
+    }
+    return "Unknown";
+}
+
+bool Variant::ToBool() const
+{
+    switch (Type()) {
+    case TVarType::Unassigned:
+    case TVarType::Null: return false;
+    case TVarType::Bool: return std::get<bool>(m_v);
+    case TVarType::Int: return std::get<int64_t>(m_v) != 0;
+    case TVarType::Double: return std::get<double>(m_v) != 0.0;
+    case TVarType::Money: return !std::get<Money>(m_v).IsZero();
+    case TVarType::String: {
+        const QString s = std::get<QString>(m_v).trimmed();
+        if (s.compare(u"true", Qt::CaseInsensitive) == 0) return true;
+        if (s.compare(u"false", Qt::CaseInsensitive) == 0) return false;
+        bool ok = false;
+        const double d = s.toDouble(&ok);
+        if (ok) return d != 0.0;
+        break;
+    }
+    default: break;
+    }
+    ConversionError(Type(), TVarType::Bool);
+}
+
+int64_t Variant::ToInt64() const
+{
+    switch (Type()) {
+    case TVarType::Unassigned:
+    case TVarType::Null: return 0;
+    case TVarType::Bool: return std::get<bool>(m_v) ? 1 : 0;
+    case TVarType::Int: return std::get<int64_t>(m_v);
+    case TVarType::Double: return static_cast<int64_t>(std::llround(std::get<double>(m_v)));
+    case TVarType::Money: {
+        // Banker's rounding, as the original Variant conversion does.
+        const int64_t u = std::get<Money>(m_v).Units();
+        int64_t q = u / Money::Scale, r = u % Money::Scale;
+        if (r < 0) { r = -r; }
+        if (r * 2 > Money::Scale || (r * 2 == Money::Scale && (q % 2 != 0))) q += (u < 0 ? -1 : 1);
+        return q;
+    }
+    case TVarType::String: {
+        const QString s = std::get<QString>(m_v).trimmed();
+        bool ok = false;
+        const qlonglong v = s.toLongLong(&ok);
+        if (ok) return v;
+        break;
+    }
+    default: break;
+    }
+    ConversionError(Type(), TVarType::Int);
+}
+
+double Variant::ToDouble() const
+{
+    switch (Type()) {
+    case TVarType::Unassigned:
+    case TVarType::Null: return 0.0;
+    case TVarType::Bool: return std::get<bool>(m_v) ? 1.0 : 0.0;
+    case TVarType::Int: return static_cast<double>(std::get<int64_t>(m_v));
+    case TVarType::Double: return std::get<double>(m_v);
+    case TVarType::Money: return std::get<Money>(m_v).ToDouble();
+    case TVarType::String: {
+        bool ok = false;
+        const double d = std::get<QString>(m_v).trimmed().toDouble(&ok);
+        if (ok) return d;
+        break;
+    }
+    case TVarType::DateTime: {
+        // Days since 30 December 1899 with the time as fraction, as the
+        // original date-time values were.
+        const QDateTime& dt = std::get<QDateTime>(m_v);
+        if (!dt.isValid()) return 0.0;
+        const qint64 days = QDate(1899, 12, 30).daysTo(dt.date());
+        return static_cast<double>(days) + dt.time().msecsSinceStartOfDay() / 86400000.0;
+    }
+    default: break;
+    }
+    ConversionError(Type(), TVarType::Double);
+}
+
+Money Variant::ToMoney() const
+{
+    switch (Type()) {
+    case TVarType::Unassigned:
+    case TVarType::Null: return Money();
+    case TVarType::Bool: return Money::FromInt(std::get<bool>(m_v) ? 1 : 0);
+    case TVarType::Int: return Money::FromInt(std::get<int64_t>(m_v));
+    case TVarType::Double: return Money::FromDouble(std::get<double>(m_v));
+    case TVarType::Money: return std::get<Money>(m_v);
+    case TVarType::String:
+        if (auto m = Money::FromSqlText(std::get<QString>(m_v))) return *m;
+        break;
+    default: break;
+    }
+    ConversionError(Type(), TVarType::Money);
+}
+
+QString Variant::ToString() const
+{
+    switch (Type()) {
+    case TVarType::Unassigned:
+    case TVarType::Null: return QString();
+    case TVarType::Bool: return std::get<bool>(m_v) ? QStringLiteral("True") : QStringLiteral("False");
+    case TVarType::Int: return QString::number(std::get<int64_t>(m_v));
+    case TVarType::Double: return QString::number(std::get<double>(m_v), 'g', 15);
+    case TVarType::Money: return std::get<Money>(m_v).ToSqlText();
+    case TVarType::String: return std::get<QString>(m_v);
+    case TVarType::DateTime: {
+        const QDateTime& dt = std::get<QDateTime>(m_v);
+        if (!dt.isValid()) return QString();
+        if (dt.time() == QTime(0, 0)) return dt.toString(QStringLiteral("dd-MM-yyyy"));
+        return dt.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss"));
+    }
+    case TVarType::Blob: return QString::fromLatin1(std::get<QByteArray>(m_v));
+    case TVarType::Array: break;
+    }
+    ConversionError(Type(), TVarType::String);
+}
+
+QDateTime Variant::ToDateTime() const
+{
+    switch (Type()) {
+    case TVarType::Unassigned:
+    case TVarType::Null: return QDateTime();
+    case TVarType::DateTime: return std::get<QDateTime>(m_v);
+    case TVarType::String: {
+        if (std::get<QString>(m_v).trimmed().isEmpty()) return QDateTime();
+        const QDateTime d = ParseDateTimeText(std::get<QString>(m_v));
+        if (d.isValid()) return d;
+        break;
+    }
+    case TVarType::Int:
+    case TVarType::Double:
+    case TVarType::Money: {
+        // Day numbers as the original program kept them (0 = 30-12-1899).
+        const double v = ToDouble();
+        if (v == 0.0) return QDateTime();
+        const double days = std::floor(v);
+        const qint64 ms = std::llround((v - days) * 86400000.0);
+        return QDateTime(QDate(1899, 12, 30).addDays(static_cast<qint64>(days)), QTime(0, 0)).addMSecs(ms);
+    }
+    default: break;
+    }
+    ConversionError(Type(), TVarType::DateTime);
+}
+
+QByteArray Variant::ToBlob() const
+{
+    switch (Type()) {
+    case TVarType::Unassigned:
+    case TVarType::Null: return QByteArray();
+    case TVarType::Blob: return std::get<QByteArray>(m_v);
+    case TVarType::String: return std::get<QString>(m_v).toUtf8();
+    default: break;
+    }
+    ConversionError(Type(), TVarType::Blob);
+}
+
+const VariantList& Variant::ToArray() const
+{
+    static const VariantList empty;
+    if (auto p = std::get_if<std::shared_ptr<const VariantList>>(&m_v)) return **p;
+    return empty;
+}
+
+VariantList Variant::Elements() const
+{
+    if (IsArray()) return ToArray();
+    return VariantList{*this};
+}
+
+bool Variant::operator==(const Variant& other) const
+{
+    const TVarType a = Type(), b = other.Type();
+    if (a == b) {
+        switch (a) {
+        case TVarType::Unassigned:
+        case TVarType::Null: return true;
+        case TVarType::Array: return ToArray() == other.ToArray();
+        default: return m_v == other.m_v;
+        }
+    }
+    if (IsEmpty() || other.IsEmpty()) return false;
+    if (IsNumeric(a) && IsNumeric(b)) {
+        if (a == TVarType::Double || b == TVarType::Double) return ToDouble() == other.ToDouble();
+        return ToMoney() == other.ToMoney();
+    }
+    return false;
+}
+
+int Variant::Compare(const Variant& x, const Variant& y, bool caseInsensitive)
+{
+    const TVarType a = x.Type(), b = y.Type();
+    const bool ea = x.IsEmpty(), eb = y.IsEmpty();
+    if (ea || eb) return ea == eb ? 0 : (ea ? -1 : 1);
+    if (IsNumeric(a) && IsNumeric(b)) {
+        if (a == TVarType::Double || b == TVarType::Double) {
+            const double p = x.ToDouble(), q = y.ToDouble();
+            return p < q ? -1 : (p > q ? 1 : 0);
+        }
+        const Money p = x.ToMoney(), q = y.ToMoney();
+        return p < q ? -1 : (p > q ? 1 : 0);
+    }
+    if (a == TVarType::String && b == TVarType::String) {
+        const int c = QString::compare(*x.AsStringPtr(), *y.AsStringPtr(),
+                                       caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    if (a == TVarType::DateTime && b == TVarType::DateTime) {
+        const QDateTime& p = *x.AsDateTimePtr();
+        const QDateTime& q = *y.AsDateTimePtr();
+        return p < q ? -1 : (p > q ? 1 : 0);
+    }
+    if (a == TVarType::Blob && b == TVarType::Blob) {
+        const int c = x.AsBlobPtr()->compare(*y.AsBlobPtr());
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    // Mixed kinds: order by kind, so that sorting is total.
+    return static_cast<int>(a) < static_cast<int>(b) ? -1 : 1;
+}
+
+Variant VarArrayOf(VariantList values)
+{
+    return Variant(std::move(values));
+}

@@ -1,0 +1,273 @@
+#include "kxDB.h"
+#include "kxExceptions.h"
+#include "kxTestConnection.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TraceLines : TkxTrace::Monitor {
+    QStringList* lines;
+    explicit TraceLines(QStringList* l) : lines(l) {}
+    void AddLine(const QString& line) override { *lines << line; }
+    void Show() override {}
+};
+
+class DBLayer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        conn = KxConnectTestDatabase(db);
+        const TkxDialect& d = conn->Dialect();
+        conn->ExecuteDirect(QStringLiteral("CREATE TABLE Articulos (Empresa SMALLINT NOT NULL, Codigo %1 NOT NULL, "
+                                           "Descripcion %2, Precio %3, Peso %4, Alta %5, Foto %6, "
+                                           "PRIMARY KEY (Empresa, Codigo))")
+                                .arg(d.ColumnType(TFieldType::String, 20), d.ColumnType(TFieldType::String, 60),
+                                     d.ColumnType(TFieldType::BCD), d.ColumnType(TFieldType::Float),
+                                     d.ColumnType(TFieldType::DateTime), d.ColumnType(TFieldType::Blob)));
+        conn->ExecuteDirect(QStringLiteral("CREATE TABLE Notas (%1, Texto %2)")
+                                .arg(d.IdentityColumn(QStringLiteral("Id")), d.ColumnType(TFieldType::String, 40)));
+    }
+    void TearDown() override
+    {
+        conn.reset();
+    }
+
+    void AddArticulo(int empresa, const QString& codigo, const QString& desc, const char* precio)
+    {
+        TkxDBCommand cmd;
+        cmd.SetConnection(conn.get());
+        cmd.SetCommandText(QStringLiteral("INSERT INTO Articulos (Empresa, Codigo, Descripcion, Precio, Alta) "
+                                          "VALUES (:E, :C, :D, :P, :A)"));
+        cmd.ParamByName(QStringLiteral("E")).SetValue(empresa);
+        cmd.ParamByName(QStringLiteral("C")).SetValue(codigo);
+        cmd.ParamByName(QStringLiteral("D")).SetValue(desc);
+        cmd.ParamByName(QStringLiteral("P")).SetValue(*Money::FromSqlText(QString::fromLatin1(precio)));
+        cmd.ParamByName(QStringLiteral("A")).SetValue(QDateTime(QDate(2026, 12, 14), QTime(9, 30, 15, 250)));
+        EXPECT_EQ(cmd.Execute(), 1);
+    }
+
+    std::unique_ptr<TkxTableQuery> OpenArticulos(TkxConnection* c, int empresa)
+    {
+        auto q = std::make_unique<TkxTableQuery>();
+        q->SetName(QStringLiteral("dcArticulos"));
+        q->SetConnection(c);
+        q->SetTableName(QStringLiteral("Articulos"));
+        q->SetSQLText(QStringLiteral("SELECT * FROM Articulos WHERE Empresa = :PARAM_EMPRESA ORDER BY Codigo"));
+        q->ParamByName(QStringLiteral("PARAM_EMPRESA")).SetValue(empresa);
+        q->SetPrimaryKeyFields(QStringLiteral("Empresa;Codigo"));
+        q->Open();
+        return q;
+    }
+
+    TkxTestDatabase db;
+    std::unique_ptr<TkxConnection> conn;
+};
+
+} // namespace
+
+TEST_F(DBLayer, QueryReadsTypedValuesAndReusesItsStatement)
+{
+    AddArticulo(1, QStringLiteral("A1"), QStringLiteral("Año €"), "12.3456");
+    AddArticulo(1, QStringLiteral("B2"), QStringLiteral("Otro"), "-0.5");
+    AddArticulo(2, QStringLiteral("A1"), QStringLiteral("Otra empresa"), "1");
+    auto q = OpenArticulos(conn.get(), 1);
+    ASSERT_EQ(q->RecordCount(), 2);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Descripcion"))->AsString(), QStringLiteral("Año €"));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Precio"))->DataType(), TFieldType::BCD);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Precio"))->AsCurrency().ToSqlText(), QStringLiteral("12.3456"));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Alta"))->AsDateTime(), QDateTime(QDate(2026, 12, 14), QTime(9, 30, 15, 250)));
+    EXPECT_TRUE(q->FieldByName(QStringLiteral("Peso"))->IsNull());
+    q->Next();
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Precio"))->AsCurrency(), *Money::FromSqlText(u"-0.5"));
+    // The same text runs again with another value on the prepared statement.
+    q->Close();
+    q->ParamByName(QStringLiteral("PARAM_EMPRESA")).SetValue(2);
+    q->Open();
+    ASSERT_EQ(q->RecordCount(), 1);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Descripcion"))->AsString(), QStringLiteral("Otra empresa"));
+    // Changing the text closes the query.
+    q->SetSQLText(QStringLiteral("SELECT COUNT(*) AS N FROM Articulos"));
+    EXPECT_FALSE(q->Active());
+}
+
+TEST_F(DBLayer, ValuesWithQuotesAndSqlTravelAsParameters)
+{
+    const QString nasty = QStringLiteral("O'Brien'; DROP TABLE Articulos; --");
+    AddArticulo(1, QStringLiteral("X"), nasty, "1");
+    TkxQuery q;
+    q.SetConnection(conn.get());
+    q.SetSQLText(QStringLiteral("SELECT Codigo FROM Articulos WHERE Descripcion = :D"));
+    q.ParamByName(QStringLiteral("D")).SetValue(nasty);
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("Codigo"))->AsString(), QStringLiteral("X"));
+}
+
+TEST_F(DBLayer, TableQueryInsertsUpdatesAndDeletesByKey)
+{
+    AddArticulo(1, QStringLiteral("A1"), QStringLiteral("Uno"), "10");
+    auto q = OpenArticulos(conn.get(), 1);
+    q->Append();
+    q->FieldByName(QStringLiteral("Empresa"))->SetValue(1);
+    q->FieldByName(QStringLiteral("Codigo"))->SetAsString(QStringLiteral("C3"));
+    q->FieldByName(QStringLiteral("Precio"))->SetAsCurrency(*Money::FromSqlText(u"3.3333"));
+    q->FieldByName(QStringLiteral("Foto"))->SetValue(QByteArray("\x00\x01\xff", 3));
+    q->Post();
+    q->First();
+    q->Edit();
+    q->FieldByName(QStringLiteral("Descripcion"))->SetAsString(QStringLiteral("Uno cambiado"));
+    q->Post();
+    EXPECT_EQ(q->GetPKValues(), VarArrayOf({1, QStringLiteral("A1")}));
+
+    auto check = OpenArticulos(conn.get(), 1);
+    ASSERT_EQ(check->RecordCount(), 2);
+    EXPECT_EQ(check->FieldByName(QStringLiteral("Descripcion"))->AsString(), QStringLiteral("Uno cambiado"));
+    check->Last();
+    EXPECT_EQ(check->FieldByName(QStringLiteral("Precio"))->AsCurrency().ToSqlText(), QStringLiteral("3.3333"));
+    EXPECT_EQ(check->FieldByName(QStringLiteral("Foto"))->Value().ToBlob(), QByteArray("\x00\x01\xff", 3));
+
+    q->Last();
+    q->Delete();
+    EXPECT_EQ(OpenArticulos(conn.get(), 1)->RecordCount(), 1);
+}
+
+TEST_F(DBLayer, RowChangedMeanwhileIsNotOverwritten)
+{
+    AddArticulo(1, QStringLiteral("A1"), QStringLiteral("Uno"), "10");
+    auto other = KxConnectTestDatabase(db);
+    auto mine = OpenArticulos(conn.get(), 1);
+    auto theirs = OpenArticulos(other.get(), 1);
+
+    theirs->Edit();
+    theirs->FieldByName(QStringLiteral("Descripcion"))->SetAsString(QStringLiteral("De otro usuario"));
+    theirs->Post();
+
+    mine->Edit();
+    mine->FieldByName(QStringLiteral("Descripcion"))->SetAsString(QStringLiteral("Mío"));
+    EXPECT_THROW(mine->Post(), EDBRowNotFound);
+    EXPECT_EQ(mine->State(), TDataSetState::Edit); // nothing lost: the user's change is still there
+    mine->Cancel();
+
+    // A change of another column by the other user does not block this one.
+    mine->Refresh();
+    theirs->Edit();
+    theirs->FieldByName(QStringLiteral("Precio"))->SetAsCurrency(Money::FromInt(99));
+    theirs->Post();
+    mine->Edit();
+    mine->FieldByName(QStringLiteral("Descripcion"))->SetAsString(QStringLiteral("Mío"));
+    mine->Post();
+    auto check = OpenArticulos(conn.get(), 1);
+    EXPECT_EQ(check->FieldByName(QStringLiteral("Descripcion"))->AsString(), QStringLiteral("Mío"));
+    EXPECT_EQ(check->FieldByName(QStringLiteral("Precio"))->AsCurrency(), Money::FromInt(99));
+
+    // Deleting a row that another user deleted meanwhile fails too.
+    theirs->Refresh();
+    theirs->Delete();
+    EXPECT_THROW(mine->Delete(), EDBRowNotFound);
+    other.reset();
+}
+
+TEST_F(DBLayer, DuplicateKeyAndIdentityValues)
+{
+    AddArticulo(1, QStringLiteral("A1"), QStringLiteral("Uno"), "1");
+    auto q = OpenArticulos(conn.get(), 1);
+    q->Append();
+    q->FieldByName(QStringLiteral("Empresa"))->SetValue(1);
+    q->FieldByName(QStringLiteral("Codigo"))->SetAsString(QStringLiteral("A1"));
+    EXPECT_THROW(q->Post(), EDBDuplicateKey);
+    q->Cancel();
+
+    TkxTableQuery notas;
+    notas.SetConnection(conn.get());
+    notas.SetSQLText(QStringLiteral("SELECT * FROM Notas"));
+    notas.SetPrimaryKeyFields(QStringLiteral("Id"));
+    notas.Open();
+    for (const char* t : {"uno", "dos"}) {
+        notas.Append();
+        notas.FieldByName(QStringLiteral("Texto"))->SetAsString(QString::fromLatin1(t));
+        notas.Post();
+    }
+    EXPECT_EQ(notas.FieldByName(QStringLiteral("Id"))->AsInteger(), 2);
+    notas.Edit();
+    notas.FieldByName(QStringLiteral("Texto"))->SetAsString(QStringLiteral("dos bis"));
+    notas.Post();
+    notas.Refresh();
+    ASSERT_TRUE(notas.Locate(QStringLiteral("Id"), 2));
+    EXPECT_EQ(notas.FieldByName(QStringLiteral("Texto"))->AsString(), QStringLiteral("dos bis"));
+}
+
+TEST_F(DBLayer, TransactionsRollBack)
+{
+    conn->BeginTrans();
+    EXPECT_TRUE(conn->InTransaction());
+    AddArticulo(1, QStringLiteral("T"), QStringLiteral("Temporal"), "1");
+    conn->RollbackTrans();
+    EXPECT_FALSE(conn->InTransaction());
+    EXPECT_EQ(OpenArticulos(conn.get(), 1)->RecordCount(), 0);
+    conn->BeginTrans();
+    AddArticulo(1, QStringLiteral("T"), QStringLiteral("Temporal"), "1");
+    conn->CommitTrans();
+    EXPECT_EQ(OpenArticulos(conn.get(), 1)->RecordCount(), 1);
+}
+
+TEST_F(DBLayer, TraceShowsTextTimeAndDashes)
+{
+    QStringList lines;
+    TkxTrace::MonitorFactory() = [&](TkxTrace*) { return new TraceLines(&lines); };
+    SQLTrace().SetActive(true);
+    AddArticulo(1, QStringLiteral("A1"), QStringLiteral("Uno"), "1");
+    ASSERT_EQ(lines.size(), 1); // a command: its text only
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("INSERT INTO Articulos")));
+    lines.clear();
+    auto q = OpenArticulos(conn.get(), 1);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("SELECT * FROM Articulos")));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" ms")));
+    EXPECT_EQ(lines[2], QStringLiteral("----------------------"));
+    lines.clear();
+    q->Close();
+    q->OpenInfoOnly();
+    EXPECT_TRUE(lines.value(0).startsWith(QStringLiteral("[InfoQuery]: SELECT")));
+    EXPECT_EQ(q->RecordCount(), 0);
+    SQLTrace().SetActive(false);
+    TkxTrace::MonitorFactory() = nullptr;
+    lines.clear();
+    OpenArticulos(conn.get(), 1);
+    EXPECT_TRUE(lines.isEmpty());
+}
+
+TEST_F(DBLayer, KeyFieldsMustBeFieldsOfTheQuery)
+{
+    auto q = OpenArticulos(conn.get(), 1);
+    try {
+        q->SetPrimaryKeyFields(QStringLiteral("Empresa;Codig"));
+        FAIL() << "a missing key field was accepted";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("PrimaryKeyField Codig not Found."));
+    }
+    q->SetPrimaryKeyFields(QString());
+    EXPECT_TRUE(q->GetPrimaryKeyList().isEmpty());
+    EXPECT_TRUE(q->GetPKValues().IsArray());
+}
+
+TEST_F(DBLayer, StoredProceduresRunInOneTransaction)
+{
+    TkxDBStoredProc::Register(QStringLiteral("ArticuloDoble"), [](TkxConnection& c, TkxParams& p) {
+        TkxDBCommand cmd;
+        cmd.SetConnection(&c);
+        cmd.SetCommandText(QStringLiteral("INSERT INTO Articulos (Empresa, Codigo) VALUES (1, :C)"));
+        cmd.ParamByName(QStringLiteral("C")).SetValue(p.ParamByName(QStringLiteral("@Codigo")).Value());
+        cmd.Execute();
+        cmd.Execute(); // the second insert of the same key fails
+    });
+    TkxDBStoredProc sp;
+    sp.SetConnection(conn.get());
+    sp.SetProcedureName(QStringLiteral("ArticuloDoble"));
+    sp.AddParameter(QStringLiteral("@Codigo"), QStringLiteral("D"));
+    EXPECT_THROW(sp.ExecProc(), EDBDuplicateKey);
+    EXPECT_FALSE(conn->InTransaction());
+    EXPECT_EQ(OpenArticulos(conn.get(), 1)->RecordCount(), 0);
+    sp.SetProcedureName(QStringLiteral("NoExiste"));
+    EXPECT_THROW(sp.ExecProc(), EDBEngineError);
+}

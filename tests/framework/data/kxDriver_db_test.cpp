@@ -1,0 +1,279 @@
+// The drivers through their common interface: every case runs on the backend
+// chosen by KX_TEST_BACKEND.
+#include "kxDriver.h"
+#include "kxExceptions.h"
+#include "kxTestDb.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DriverTest : public ::testing::Test {
+protected:
+    void SetUp() override { driver->Open(db.Params()); }
+
+    const TkxDialect& Dialect() const { return driver->Dialect(); }
+    QString P(int n) const { return Dialect().Placeholder(n); }
+    QString Col(TFieldType type, int size = 0) const { return Dialect().ColumnType(type, size); }
+
+    std::unique_ptr<TkxDbStatement> Run(const QString& sql, const VariantList& params = {})
+    {
+        auto st = driver->Prepare(sql);
+        for (int i = 0; i < params.size(); ++i) st->Bind(i, params[i]);
+        st->Execute();
+        return st;
+    }
+
+    Variant Scalar(const QString& sql, const VariantList& params = {})
+    {
+        auto st = Run(sql, params);
+        return st->Next() ? st->Value(0) : Variant();
+    }
+
+    void CreateParentChild()
+    {
+        driver->ExecScript(QStringLiteral("CREATE TABLE parent (%1, name %2);"
+                                          "CREATE TABLE child (%3, parent_id %4 NOT NULL REFERENCES parent (id))")
+                               .arg(Dialect().IdentityColumn(QStringLiteral("id")), Col(TFieldType::String, 20),
+                                    Dialect().IdentityColumn(QStringLiteral("id")), Col(TFieldType::Integer)));
+        Run(QStringLiteral("INSERT INTO parent (id, name) VALUES (1, 'uno')"));
+        Run(QStringLiteral("INSERT INTO child (parent_id) VALUES (1)"));
+    }
+
+    // Destroyed in reverse order: the connection closes before the database goes.
+    TkxTestDatabase db;
+    std::unique_ptr<TkxDbDriver> driver = CreateDriver(db.Backend());
+};
+
+struct RoundTripCase {
+    const char* name;
+    TFieldType column;
+    int size;
+    Variant value;
+    Variant expected;
+    TVarType expectedType;
+};
+
+TEST_F(DriverTest, ValuesComeBackAsWrittenWithTheirColumnTypes)
+{
+    QByteArray blob("\x00\x01\xff\x00zz\x00", 7);
+    const QDateTime stamp(QDate(2024, 2, 29), QTime(23, 59, 58, 123));
+    const std::vector<RoundTripCase> cases = {
+        {"integer", TFieldType::Integer, 0, 42, 42, TVarType::Int},
+        {"smallest integer", TFieldType::Integer, 0, -2147483647 - 1, -2147483647 - 1, TVarType::Int},
+        {"large integer", TFieldType::Largeint, 0, 9007199254740993LL, 9007199254740993LL, TVarType::Int},
+        {"boolean into a flag column", TFieldType::Boolean, 0, true, 1, TVarType::Int},
+        {"false into a flag column", TFieldType::Smallint, 0, false, 0, TVarType::Int},
+        {"double", TFieldType::Float, 0, 0.1, 0.1, TVarType::Double},
+        {"double, all digits", TFieldType::Float, 0, 3.141592653589793, 3.141592653589793, TVarType::Double},
+        {"huge double", TFieldType::Float, 0, -1.5e300, -1.5e300, TVarType::Double},
+        {"money, four decimals", TFieldType::BCD, 0, Money::FromUnits(123456789), Money::FromUnits(123456789), TVarType::Money},
+        {"negative money", TFieldType::BCD, 0, Money::FromUnits(-1), Money::FromUnits(-1), TVarType::Money},
+        {"large money", TFieldType::BCD, 0, Money::FromUnits(123456789012345LL), Money::FromUnits(123456789012345LL), TVarType::Money},
+        {"double into money", TFieldType::BCD, 0, 2.5, Money::FromUnits(25000), TVarType::Money},
+        {"integer into money", TFieldType::BCD, 0, 7, Money::FromInt(7), TVarType::Money},
+        {"unicode text", TFieldType::String, 40, QStringLiteral("Peña «ñ€» 𝄞"), QStringLiteral("Peña «ñ€» 𝄞"), TVarType::String},
+        {"empty text is not null", TFieldType::String, 10, QString(), QString(), TVarType::String},
+        {"long text with quotes", TFieldType::Memo, 0, QStringLiteral("línea 1\n'línea' \"2\"\t$1 ?1 :x"),
+         QStringLiteral("línea 1\n'línea' \"2\"\t$1 ?1 :x"), TVarType::String},
+        {"date-time with milliseconds", TFieldType::DateTime, 0, stamp, stamp, TVarType::DateTime},
+        {"date", TFieldType::Date, 0, QDate(1999, 12, 31), QDateTime(QDate(1999, 12, 31), QTime(0, 0)), TVarType::DateTime},
+        {"blob with zero bytes", TFieldType::Blob, 0, blob, blob, TVarType::Blob},
+        {"empty blob", TFieldType::Blob, 0, QByteArray(""), QByteArray(""), TVarType::Blob},
+        {"null", TFieldType::Integer, 0, Null(), Null(), TVarType::Null},
+        {"unassigned is null", TFieldType::String, 10, Variant(), Null(), TVarType::Null},
+        {"no date is null", TFieldType::DateTime, 0, QDateTime(), Null(), TVarType::Null},
+    };
+    int n = 0;
+    for (const RoundTripCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString table = QStringLiteral("t%1").arg(++n);
+        driver->ExecScript(QStringLiteral("CREATE TABLE %1 (v %2)").arg(table, Col(c.column, c.size)));
+        EXPECT_EQ(Run(QStringLiteral("INSERT INTO %1 (v) VALUES (%2)").arg(table, P(1)), {c.value})->RowsAffected(), 1);
+
+        auto st = Run(QStringLiteral("SELECT v FROM %1").arg(table));
+        ASSERT_EQ(st->ColumnCount(), 1);
+        EXPECT_EQ(st->Column(0).Name, QStringLiteral("v"));
+        EXPECT_EQ(st->Column(0).Type, c.column == TFieldType::Boolean ? TFieldType::Smallint : c.column);
+        if (c.column == TFieldType::String) {
+            EXPECT_EQ(st->Column(0).Size, c.size);
+        }
+        ASSERT_TRUE(st->Next());
+        const Variant got = st->Value(0);
+        EXPECT_EQ(got.Type(), c.expectedType);
+        EXPECT_EQ(got, c.expected);
+        EXPECT_FALSE(st->Next());
+    }
+}
+
+TEST_F(DriverTest, PreparedStatementRunsAgainWithNewValues)
+{
+    driver->ExecScript(QStringLiteral("CREATE TABLE item (%1, name %2, amount %3)")
+                           .arg(Dialect().IdentityColumn(QStringLiteral("id")), Col(TFieldType::String, 30), Col(TFieldType::BCD)));
+    auto insert = driver->Prepare(QStringLiteral("INSERT INTO item (name, amount) VALUES (%1, %2)").arg(P(1), P(2)));
+    EXPECT_EQ(insert->ParamCount(), 2);
+    const std::vector<std::pair<QString, Money>> rows = {
+        {QStringLiteral("uno"), Money::FromUnits(15000)}, {QStringLiteral("dos"), Money::FromInt(-3)}, {QStringLiteral("tres"), Money::FromInt(40)}};
+    for (const auto& [name, amount] : rows) {
+        insert->Bind(0, name);
+        insert->Bind(1, amount);
+        insert->Execute();
+        EXPECT_EQ(insert->RowsAffected(), 1);
+        insert->Reset();
+    }
+
+    auto select = driver->Prepare(QStringLiteral("SELECT name, amount FROM item WHERE amount > %1 ORDER BY id").arg(P(1)));
+    select->Bind(0, Money::FromInt(0));
+    select->Execute();
+    QStringList names;
+    while (select->Next()) names << select->Value(0).ToString();
+    EXPECT_EQ(names, QStringList({QStringLiteral("uno"), QStringLiteral("tres")}));
+    select->Reset();
+    select->Bind(0, Money::FromInt(10));
+    select->Execute();
+    ASSERT_TRUE(select->Next());
+    EXPECT_EQ(select->Value(0), Variant(QStringLiteral("tres")));
+    EXPECT_EQ(select->Value(1), Variant(Money::FromInt(40)));
+    EXPECT_FALSE(select->Next());
+
+    EXPECT_EQ(Run(QStringLiteral("UPDATE item SET amount = amount * 2 WHERE amount > %1").arg(P(1)), {0})->RowsAffected(), 2);
+    EXPECT_EQ(Run(QStringLiteral("DELETE FROM item WHERE name = %1").arg(P(1)), {QStringLiteral("nadie")})->RowsAffected(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT SUM(amount) FROM item")), Variant(Money::FromInt(80)));
+}
+
+TEST_F(DriverTest, PlaceholdersInsideTextsAndCommentsAreNotParameters)
+{
+    // The types of the two parameters come from their values only.
+    const QString sql = QStringLiteral("SELECT '%1' /* %2 */, %3 + %4 -- %5\n").arg(P(5), P(6), P(1), P(2), P(7));
+    auto st = driver->Prepare(sql);
+    EXPECT_EQ(st->ParamCount(), 2);
+    st->Bind(0, 2);
+    st->Bind(1, 3);
+    st->Execute();
+    ASSERT_TRUE(st->Next());
+    EXPECT_EQ(st->Value(0), Variant(P(5)));
+    EXPECT_EQ(st->Value(1), Variant(5));
+}
+
+TEST_F(DriverTest, ParameterTypedOnlyByItsValueKeepsTheTransactionUsable)
+{
+    driver->ExecScript(QStringLiteral("CREATE TABLE log (v %1)").arg(Col(TFieldType::Integer)));
+    driver->Begin();
+    Run(QStringLiteral("INSERT INTO log (v) VALUES (1)"));
+    auto st = driver->Prepare(QStringLiteral("SELECT CASE WHEN %1 IS NULL THEN 1 ELSE 0 END").arg(P(1)));
+    const std::vector<std::pair<Variant, int>> cases = {{5, 0}, {Null(), 1}, {QStringLiteral("x"), 0}, {Money::FromInt(1), 0}};
+    for (const auto& [value, isNull] : cases) {
+        SCOPED_TRACE(value.ToString().toStdString());
+        st->Bind(0, value);
+        st->Execute();
+        ASSERT_TRUE(st->Next());
+        EXPECT_EQ(st->Value(0).ToInt(), isNull);
+        st->Reset();
+    }
+    driver->Commit();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM log")).ToInt(), 1);
+}
+
+struct ErrorCase {
+    const char* name;
+    QString sql;
+    const char* exceptionClass;
+    const char* sqlState;  // PostgreSQL's code
+    QString messagePart;   // text of the server's message that must survive
+};
+
+TEST_F(DriverTest, ServerErrorsBecomeTheirExceptionsWithTheServersText)
+{
+    CreateParentChild();
+    const std::vector<ErrorCase> cases = {
+        {"duplicate key", QStringLiteral("INSERT INTO parent (id, name) VALUES (1, 'otro')"), "EDBDuplicateKey", "23505", {}},
+        {"missing parent", QStringLiteral("INSERT INTO child (parent_id) VALUES (99)"), "EDBForeignKey", "23503", {}},
+        {"parent with children", QStringLiteral("DELETE FROM parent WHERE id = 1"), "EDBForeignKey", "23503", {}},
+        {"unknown table", QStringLiteral("SELECT * FROM no_such_table"), "EDBEngineError", "42P01", QStringLiteral("no_such_table")},
+        {"syntax error", QStringLiteral("SELEC 1"), "EDBEngineError", "42601", QStringLiteral("SELEC")},
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            Run(c.sql);
+            ADD_FAILURE() << "no exception";
+        } catch (const EDBEngineError& e) {
+            EXPECT_STREQ(e.ClassName(), c.exceptionClass);
+            EXPECT_FALSE(e.Message().isEmpty());
+            if (!c.messagePart.isEmpty()) {
+                EXPECT_TRUE(e.Message().contains(c.messagePart)) << e.what();
+            }
+            EXPECT_FALSE(e.NativeCode().isEmpty());
+            if (db.Backend() == TkxBackend::PostgreSQL) {
+                EXPECT_EQ(e.NativeCode(), QLatin1String(c.sqlState));
+            }
+        }
+    }
+    // Nothing changed.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM parent")).ToInt(), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM child")).ToInt(), 1);
+}
+
+TEST_F(DriverTest, TransactionsCommitAndRollBack)
+{
+    driver->ExecScript(QStringLiteral("CREATE TABLE t (v %1)").arg(Col(TFieldType::Integer)));
+    EXPECT_FALSE(driver->InTransaction());
+
+    driver->Begin();
+    EXPECT_TRUE(driver->InTransaction());
+    Run(QStringLiteral("INSERT INTO t (v) VALUES (1)"));
+    driver->Rollback();
+    EXPECT_FALSE(driver->InTransaction());
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM t")).ToInt(), 0);
+
+    driver->Begin();
+    Run(QStringLiteral("INSERT INTO t (v) VALUES (2)"));
+    driver->Commit();
+    EXPECT_FALSE(driver->InTransaction());
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT v FROM t")).ToInt(), 2);
+}
+
+TEST_F(DriverTest, CommitAfterAFailedStatementIsReported)
+{
+    if (db.Backend() != TkxBackend::PostgreSQL) GTEST_SKIP() << "only PostgreSQL aborts a transaction on an error";
+    driver->ExecScript(QStringLiteral("CREATE TABLE t (v %1 PRIMARY KEY)").arg(Col(TFieldType::Integer)));
+    driver->Begin();
+    Run(QStringLiteral("INSERT INTO t (v) VALUES (1)"));
+    EXPECT_THROW(Run(QStringLiteral("INSERT INTO t (v) VALUES (1)")), EDBDuplicateKey);
+    EXPECT_THROW(driver->Commit(), EDBEngineError);
+    EXPECT_FALSE(driver->InTransaction());
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM t")).ToInt(), 0);
+}
+
+TEST_F(DriverTest, StatementOutlivingItsDriverIsSafe)
+{
+    auto st = driver->Prepare(QStringLiteral("SELECT 1"));
+    driver.reset();
+    // Either the lost connection is reported or the statement still runs;
+    // never a dangling connection.
+    try {
+        st->Execute();
+    } catch (const EDBConnectionLost&) {
+    }
+    st.reset();
+}
+
+TEST(DriverConnect, UnreachableDatabaseRaisesConnectionLost)
+{
+    TkxTestDatabase db;
+    TkxConnectParams params = db.Params();
+    if (db.Backend() == TkxBackend::PostgreSQL)
+        params.Port = 1; // nothing listens there
+    else
+        params.Database = QStringLiteral("/nonexistent-folder-kx/sub/test.db");
+    auto driver = CreateDriver(db.Backend());
+    try {
+        driver->Open(params);
+        ADD_FAILURE() << "no exception";
+    } catch (const EDBConnectionLost& e) {
+        EXPECT_FALSE(e.Message().isEmpty());
+    }
+    EXPECT_FALSE(driver->IsOpen());
+}
+
+} // namespace

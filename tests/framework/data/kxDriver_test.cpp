@@ -1,0 +1,42 @@
+#include "kxDriver.h"
+
+#include <gtest/gtest.h>
+
+TEST(ParseNamedParams, FindsNamesOutsideQuotesAndComments)
+{
+    struct Case { const char* sql; const char* sqlite; const char* postgres; QStringList names; };
+    const Case cases[] = {
+        {"SELECT * FROM T WHERE Empresa = :PARAM_EMPRESA AND A = :@Codigo",
+         "SELECT * FROM T WHERE Empresa = ?1 AND A = ?2", "SELECT * FROM T WHERE Empresa = $1 AND A = $2",
+         {"PARAM_EMPRESA", "@Codigo"}},
+        {"SELECT ':no' , \"a:b\", x::text -- :neither\nFROM T WHERE a = :A OR b = :a",
+         "SELECT ':no' , \"a:b\", x::text -- :neither\nFROM T WHERE a = ?1 OR b = ?1",
+         "SELECT ':no' , \"a:b\", x::text -- :neither\nFROM T WHERE a = $1 OR b = $1", {"A"}},
+        {"SELECT 'it''s :x' /* :y */ FROM [Mi Tabla] WHERE c=:c",
+         "SELECT 'it''s :x' /* :y */ FROM \"Mi Tabla\" WHERE c=?1",
+         "SELECT 'it''s :x' /* :y */ FROM \"Mi Tabla\" WHERE c=$1", {"c"}},
+        {"SELECT 1", "SELECT 1", "SELECT 1", {}},
+    };
+    for (const Case& c : cases) {
+        const TkxParsedSql a = ParseNamedParams(QString::fromUtf8(c.sql), SQLiteDialect());
+        const TkxParsedSql b = ParseNamedParams(QString::fromUtf8(c.sql), PostgreSQLDialect());
+        EXPECT_EQ(a.Native.toStdString(), c.sqlite);
+        EXPECT_EQ(b.Native.toStdString(), c.postgres);
+        EXPECT_EQ(a.Names, c.names);
+    }
+}
+
+TEST(StorageText, DateTimesRoundTripWithMilliseconds)
+{
+    const QDateTime cases[] = {
+        QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 999)),
+        QDateTime(QDate(1753, 1, 1), QTime(0, 0)),
+        QDateTime(QDate(2030, 12, 31), QTime(12, 5, 7, 5)),
+    };
+    for (const QDateTime& d : cases) EXPECT_EQ(StorageTextToDateTime(DateTimeToStorageText(d)), d);
+    EXPECT_EQ(StorageTextToDateTime(QStringLiteral("2024-01-05 10:20:30.123456")),
+              QDateTime(QDate(2024, 1, 5), QTime(10, 20, 30, 123)));
+    EXPECT_EQ(StorageTextToDateTime(QStringLiteral("2024-01-05")), QDateTime(QDate(2024, 1, 5), QTime(0, 0)));
+    EXPECT_FALSE(StorageTextToDateTime(QStringLiteral("2024-02-30")).isValid());
+    EXPECT_FALSE(StorageTextToDateTime(QStringLiteral("abc")).isValid());
+}

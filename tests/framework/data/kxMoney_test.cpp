@@ -1,0 +1,51 @@
+#include "kxExceptions.h"
+#include "kxMoney.h"
+
+#include <gtest/gtest.h>
+
+TEST(Money, ParsesSqlAndSpanishTexts)
+{
+    struct Case { const char* text; bool spanish; std::optional<int64_t> units; };
+    const Case cases[] = {
+        {"1234.56", false, 12345600}, {"-0.0001", false, -1}, {"  12 ", false, 120000},
+        {"2.34505", false, 23451},    {"2.34504", false, 23450}, {"-2.34505", false, -23451},
+        {"1.2.3", false, std::nullopt}, {"abc", false, std::nullopt}, {"", false, std::nullopt},
+        {"1.234,56", true, 12345600}, {"1.234,56 €", true, 12345600}, {"12-", true, -120000},
+        {"-7,5", true, -75000},       {"€", true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const QString t = QString::fromUtf8(c.text);
+        const std::optional<Money> m = c.spanish ? Money::Parse(t) : Money::FromSqlText(t);
+        ASSERT_EQ(m.has_value(), c.units.has_value()) << c.text;
+        if (m) {
+            EXPECT_EQ(m->Units(), *c.units) << c.text;
+        }
+    }
+}
+
+TEST(Money, FormatsAndRoundsHalvesAwayFromZero)
+{
+    struct Case { double value; int decimals; const char* text; };
+    const Case cases[] = {
+        {1234.56, 2, "1.234,56"}, {2.345, 2, "2,35"}, {-2.345, 2, "-2,35"}, {0.5, 0, "1"},
+        {-0.5, 0, "-1"}, {1234567.891, 3, "1.234.567,891"}, {0, 2, "0,00"}, {999.995, 2, "1.000,00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Money::FromDouble(c.value).Format(c.decimals).toStdString(), c.text) << c.value;
+    EXPECT_EQ(RoundCurr(2, Money::FromDouble(2.345)), Money::FromDouble(2.35));
+    EXPECT_EQ(RoundCurr(2, Money::FromDouble(-2.345)), Money::FromDouble(-2.35));
+    EXPECT_EQ(Money::FromDouble(0.1 + 0.2).ToSqlText(), QStringLiteral("0.3"));
+}
+
+TEST(Money, ArithmeticIsExact)
+{
+    const Money price = *Money::FromSqlText(u"19.99");
+    const Money qty = *Money::FromSqlText(u"3.3333");
+    EXPECT_EQ((price * qty).ToSqlText(), QStringLiteral("66.6327")); // 66.632667 rounded
+    EXPECT_EQ((Money::FromInt(10) / Money::FromInt(3)).ToSqlText(), QStringLiteral("3.3333"));
+    EXPECT_EQ((Money::FromInt(-10) / 3).ToSqlText(), QStringLiteral("-3.3333"));
+    Money sum;
+    for (int i = 0; i < 10; ++i) sum += *Money::FromSqlText(u"0.1");
+    EXPECT_EQ(sum, Money::FromInt(1));
+    EXPECT_THROW(Money::FromInt(1) / Money(), EVariantError);
+}

@@ -1,0 +1,16 @@
+#include "kxTestConnection.h"
+
+std::unique_ptr<TkxConnection> KxConnectTestDatabase(const TkxTestDatabase& db)
+{
+    const TkxConnectParams& p = db.Params();
+    auto c = std::make_unique<TkxConnection>();
+    c->SetBackend(p.Backend);
+    c->SetServer(p.Server);
+    c->SetPort(p.Port);
+    c->SetUserName(p.UserName);
+    c->SetDatabase(p.Database);
+    c->SetSchema(p.Schema);
+    c->OnWillConnect = [pw = p.Password](QString& password) { password = pw; };
+    c->Open();
+    return c;
+}

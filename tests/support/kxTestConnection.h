@@ -1,0 +1,10 @@
+// A TkxConnection on a test database.
+#pragma once
+
+#include "kxDB.h"
+#include "kxTestDb.h"
+
+#include <memory>
+
+// Opens a connection (owned by the caller) on the test database.
+std::unique_ptr<TkxConnection> KxConnectTestDatabase(const TkxTestDatabase& db);
