@@ -1,10 +1,13 @@
 #include "qzMainForm.h"
+#include "qzProfile.h"
 
 #include "kxDB.h"
 #include "kxExceptions.h"
+#include "kxDlgs.h"
+#include "kxMessages.h"
+#include "kxUtils.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 int main(int argc, char** argv)
 {
@@ -14,14 +17,17 @@ int main(int argc, char** argv)
     QApplication::setApplicationDisplayName(QStringLiteral("ZEV sql"));
     QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION_TEXT));
 
-    TqzMainForm form;
-    DBApplicationName() = QStringLiteral("ZEV sql - Default");
     try {
+        InitLocaleSettings();
+        SetMessageBoxCaption(QStringLiteral("ZEV sql"));
+        InstallWidgetMessagePresenter();
+        LoadDatabaseProfile(ProfileFromArguments(QApplication::arguments()));
+        TqzMainForm form;
         form.ConnectDatabase();
+        form.show();
+        return app.exec();
     } catch (const EkxBase& e) {
-        QMessageBox::critical(nullptr, QStringLiteral("ZEV sql"), e.Message());
+        ShowError(e.Message(), QString());
         return 1;
     }
-    form.show();
-    return app.exec();
 }

@@ -1,6 +1,7 @@
 #include "qzMainForm.h"
 
 #include "kxDB.h"
+#include "kxDebug.h"
 
 #include <QLabel>
 #include <QMdiArea>
@@ -12,6 +13,7 @@ TqzMainForm::TqzMainForm(QWidget* parent) : QMainWindow(parent), m_mdi(new QMdiA
     setCentralWidget(m_mdi);
     resize(1024, 700);
     statusBar();
+    InstallTraceMonitor(m_mdi);
 }
 
 TqzMainForm::~TqzMainForm()

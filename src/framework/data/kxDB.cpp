@@ -60,10 +60,9 @@ void TkxTrace::SetActive(bool active)
     if (active == m_active) return;
     if (active) {
         if (MonitorFactory()) m_monitor.reset(MonitorFactory()(this));
-    } else if (!m_removing) {
-        m_monitor.reset();
     } else {
-        (void)m_monitor.release(); // the window is freeing itself
+        // The monitor lets go of its window (which frees itself later).
+        m_monitor.reset();
     }
     m_active = active;
 }
@@ -80,9 +79,7 @@ void TkxTrace::ShowMonitor()
 
 void TkxTrace::MonitorClosed()
 {
-    m_removing = true;
     SetActive(false);
-    m_removing = false;
 }
 
 TkxTrace& SQLTrace()

@@ -66,7 +66,6 @@ public:
 
 private:
     bool m_active = false;
-    bool m_removing = false;
     std::unique_ptr<Monitor> m_monitor;
 };
 TkxTrace& SQLTrace();

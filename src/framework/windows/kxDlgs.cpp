@@ -231,8 +231,7 @@ void TMessageForm::SetDefaultButtonNumber(int number)
     edit->show();
     edit->setFocus();
     auto* handler = new TKeyDownHandler(this);
-    installEventFilter(handler);
-    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(handler);
+    (void)handler;
 }
 
 void TMessageForm::reject()

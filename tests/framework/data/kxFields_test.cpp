@@ -322,7 +322,9 @@ TEST_F(FieldsTest, DateInput)
         c.Field->SetAsDateTime(QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
         c.Field->SetText(c.Input);
         EXPECT_EQ(c.Field->IsNull(), !c.Expected.isValid());
-        if (c.Expected.isValid()) EXPECT_EQ(c.Field->AsDateTime(), c.Expected);
+        if (c.Expected.isValid()) {
+            EXPECT_EQ(c.Field->AsDateTime(), c.Expected);
+        }
     }
     // Date only keeps the date part.
     dt->GetAnnex()->DateOnly = true;

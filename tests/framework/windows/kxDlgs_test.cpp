@@ -187,8 +187,9 @@ TEST_F(DlgsTest, KeysAndResultsOfTheModalBox)
         {"YesNo Enter", mbYesNo, 1, {{Qt::Key_Return, none}}, mrYes},
         {"YesNo Esc", mbYesNo, 1, {{Qt::Key_Escape, none}}, mrNo},
         {"YesNo default 2 Enter", mbYesNo, 2, {{Qt::Key_Return, none}}, mrNo},
-        {"YesNo default 0 Enter Space then Esc", mbYesNo, 0,
-         {{Qt::Key_Return, none}, {Qt::Key_Space, none}, {Qt::Key_A, none}, {Qt::Key_Tab, none}, {Qt::Key_Escape, none}},
+        // Tab would move to Yes and Space press it, were the keys not swallowed.
+        {"YesNo default 0 swallows keys but Esc", mbYesNo, 0,
+         {{Qt::Key_Return, none}, {Qt::Key_A, none}, {Qt::Key_Tab, none}, {Qt::Key_Space, none}, {Qt::Key_Escape, none}},
          mrNo},
         {"YesNo default 0 accelerator", mbYesNo, 0, {{Qt::Key_S, Qt::AltModifier}}, mrYes},
         {"YesNoCancel Esc", mbYesNoCancel, 1, {{Qt::Key_Escape, none}}, mrCancel},
@@ -201,6 +202,7 @@ TEST_F(DlgsTest, KeysAndResultsOfTheModalBox)
         const int result = RunModal(
             [&](QWidget* modal) {
                 for (const auto& [key, modifiers] : c.keys) {
+                    if (!modal->isVisible()) break; // closed by an earlier key
                     if (key == 0) modal->close();
                     else SendKey(modal, key, modifiers, key == Qt::Key_S ? QStringLiteral("s") : QString());
                 }

@@ -1,0 +1,36 @@
+#include "qzProfile.h"
+
+#include "kxDB.h"
+#include "kxPasswordStore.h"
+#include "kxRegist.h"
+#include "kxSession.h"
+
+QString ProfileFromArguments(const QStringList& arguments)
+{
+    for (int i = 1; i < arguments.size(); ++i)
+        if (!arguments[i].startsWith(u'/')) return arguments[i];
+    return QString();
+}
+
+void LoadDatabaseProfile(const QString& profile)
+{
+    TkxSession& s = Session();
+    s.ProfileName = profile;
+    s.ProfileRegistryKey = ProfileKeyOf(profile);
+    TkxApplicationRegistry reg(s.ProfileRegistryKey);
+
+    TkxConnectionSettings& db = DBSettings();
+    const QString backend = reg.ReadString(QStringLiteral("Backend"), QStringLiteral("sqlite"));
+    db.Backend = backend.compare(QStringLiteral("postgresql"), Qt::CaseInsensitive) == 0 ? TkxBackend::PostgreSQL
+                                                                                          : TkxBackend::SQLite;
+    db.ServerName = reg.ReadString(QStringLiteral("ServerName"));
+    db.Port = reg.ReadIntegerInRange(QStringLiteral("Port"), 0, 65535, 0);
+    db.UserName = reg.ReadString(QStringLiteral("DabaBaseUserID"));
+    db.DatabaseName = reg.ReadString(QStringLiteral("Database"), QStringLiteral("VAVAZ"));
+    // The password is never kept in the settings: the password store has it.
+    db.Password = LoadDatabasePassword(profile);
+    db.ApplicationName = QStringLiteral("ZEV sql - ") + (profile.isEmpty() ? QStringLiteral("Default") : profile);
+
+    s.CurrentCompany = reg.ReadInteger(QStringLiteral("EmpresaActiva"), 1);
+    s.CurrentUserLogin = reg.ReadString(QStringLiteral("UsuarioActivo"), QStringLiteral("Admin"));
+}

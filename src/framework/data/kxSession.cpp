@@ -1,0 +1,18 @@
+#include "kxSession.h"
+
+TkxSession& Session()
+{
+    static TkxSession session;
+    return session;
+}
+
+QDate WorkingDate()
+{
+    const QDate d = Session().WorkingDate;
+    return d.isValid() ? d : QDate::currentDate();
+}
+
+QString ProfileKeyOf(const QString& profile)
+{
+    return QStringLiteral("\\Software\\VAVAZ\\ZIZIZUVI\\DB_") + profile;
+}
