@@ -130,7 +130,7 @@ Variant TField::Normalize(const Variant& value) const
 
 int TStringField::DisplayWidth() const
 {
-    return TField::DisplayWidth() != 10 || Size() == 0 ? TField::DisplayWidth() : Size();
+    return DisplayWidthSet() || Size() == 0 ? TField::DisplayWidth() : Size();
 }
 
 Variant TStringField::Normalize(const Variant& value) const

@@ -2,6 +2,9 @@
 
 #include "kxExceptions.h"
 
+#include <QCollator>
+#include <QLocale>
+
 #include <cmath>
 
 namespace {
@@ -257,8 +260,18 @@ int Variant::Compare(const Variant& x, const Variant& y, bool caseInsensitive)
         return p < q ? -1 : (p > q ? 1 : 0);
     }
     if (a == TVarType::String && b == TVarType::String) {
-        const int c = QString::compare(*x.AsStringPtr(), *y.AsStringPtr(),
-                                       caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        int c;
+        if (caseInsensitive) {
+            // Spanish order of the texts users see: accents and case aside.
+            static const QCollator collator = [] {
+                QCollator col(QLocale(QLocale::Spanish, QLocale::Spain));
+                col.setCaseSensitivity(Qt::CaseInsensitive);
+                return col;
+            }();
+            c = collator.compare(*x.AsStringPtr(), *y.AsStringPtr());
+        } else {
+            c = QString::compare(*x.AsStringPtr(), *y.AsStringPtr());
+        }
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
     if (a == TVarType::DateTime && b == TVarType::DateTime) {

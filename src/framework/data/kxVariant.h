@@ -82,7 +82,7 @@ public:
     bool operator==(const Variant& other) const;
     bool operator!=(const Variant& other) const { return !(*this == other); }
     // Ordering for sorting: empty first, then numbers, texts, dates.
-    // Texts compare case-insensitively when caseInsensitive is set.
+    // With caseInsensitive, texts compare in Spanish order ignoring case.
     static int Compare(const Variant& a, const Variant& b, bool caseInsensitive = false);
 
     // Raw access for the database drivers.

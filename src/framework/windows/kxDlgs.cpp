@@ -231,7 +231,8 @@ void TMessageForm::SetDefaultButtonNumber(int number)
     edit->show();
     edit->setFocus();
     auto* handler = new TKeyDownHandler(this);
-    (void)handler;
+    installEventFilter(handler);
+    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(handler);
 }
 
 void TMessageForm::reject()

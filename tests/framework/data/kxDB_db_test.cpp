@@ -271,3 +271,29 @@ TEST_F(DBLayer, StoredProceduresRunInOneTransaction)
     sp.SetProcedureName(QStringLiteral("NoExiste"));
     EXPECT_THROW(sp.ExecProc(), EDBEngineError);
 }
+
+TEST_F(DBLayer, DataQueryEventsReachTheHandlerWithTheirCodes)
+{
+    TkxDataQuery q;
+    q.SetConnection(conn.get());
+    q.SetSQLText(QStringLiteral("SELECT * FROM Notas"));
+    q.SetPrimaryKeyFields(QStringLiteral("Id"));
+    std::vector<int> codes;
+    bool ownHandler = false;
+    q.BeforeInsert = [&](TDataSet*) { ownHandler = true; };
+    q.SetEventHandlers([&](int code) { codes.push_back(code); });
+    q.Open();
+    EXPECT_EQ(codes, (std::vector<int>{14, 15, 13}));
+    codes.clear();
+    q.Append();
+    EXPECT_TRUE(ownHandler); // the dataset's own handler runs too
+    q.FieldByName(QStringLiteral("Texto"))->SetAsString(QStringLiteral("x"));
+    q.Post();
+    EXPECT_EQ(codes, (std::vector<int>{2, 12, 11, 3, 13, 6, 7}));
+    codes.clear();
+    q.Edit();
+    q.Cancel();
+    q.Delete();
+    EXPECT_EQ(codes, (std::vector<int>{0, 1, 8, 9, 4, 12, 5, 13}));
+    EXPECT_EQ(std::string(DataSetEventNames[10]), "OnDataChange");
+}

@@ -5,7 +5,7 @@
 
 namespace {
 
-TEST(Format, Specifiers)
+TEST(KxFormat, Specifiers)
 {
     struct Case {
         const char* format;
@@ -47,7 +47,7 @@ TEST(Format, Specifiers)
         EXPECT_EQ(Format(QString::fromUtf8(c.format), c.args), QString::fromUtf8(c.expected)) << c.format;
 }
 
-TEST(Format, InvalidFormatsRaiseConvertError)
+TEST(KxFormat, InvalidFormatsRaiseConvertError)
 {
     struct Case {
         const char* format;
@@ -67,7 +67,7 @@ TEST(Format, InvalidFormatsRaiseConvertError)
         EXPECT_THROW(Format(QString::fromUtf8(c.format), c.args), EConvertError) << c.format;
 }
 
-TEST(Stop, RaiseStopCarriesTheMessage)
+TEST(KxStop, RaiseStopCarriesTheMessage)
 {
     try {
         RaiseStop(QStringLiteral("Operación no permitida"));

@@ -1,0 +1,142 @@
+#include "kxDataSet.h"
+#include "kxExceptions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A memory dataset with a code, a name, an amount and a calculated field.
+class People : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        code = new TIntegerField(&ds);
+        code->SetFieldName(QStringLiteral("Codigo"));
+        code->SetDataSet(&ds);
+        name = new TStringField(&ds);
+        name->SetFieldName(QStringLiteral("Nombre"));
+        name->SetDataSet(&ds);
+        amount = new TBCDField(&ds);
+        amount->SetFieldName(QStringLiteral("Importe"));
+        amount->SetDataSet(&ds);
+        twice = new TBCDField(&ds);
+        twice->SetFieldName(QStringLiteral("Doble"));
+        twice->SetFieldKind(TFieldKind::Calculated);
+        twice->SetDataSet(&ds);
+        ds.OnCalcFields = [this](TDataSet*) { twice->SetAsCurrency(amount->AsCurrency() * 2); };
+        ds.Open();
+        for (auto [c, n, a] : {std::tuple{3, "carmen", "30"}, {1, "Álvaro", "10.5"}, {2, "beatriz", "20"}}) {
+            ds.Append();
+            code->SetValue(c);
+            name->SetAsString(QString::fromUtf8(n));
+            amount->SetAsString(QString::fromLatin1(a));
+            ds.Post();
+        }
+    }
+
+    TDataSet ds;
+    TField *code, *name, *amount, *twice;
+};
+
+} // namespace
+
+TEST_F(People, NavigatesWithBofAndEof)
+{
+    ASSERT_EQ(ds.RecordCount(), 3);
+    ds.First();
+    EXPECT_TRUE(ds.Bof());
+    EXPECT_EQ(code->AsInteger(), 3);
+    ds.Prior();
+    EXPECT_TRUE(ds.Bof());
+    EXPECT_EQ(ds.RecNo(), 1);
+    ds.Next();
+    ds.Next();
+    EXPECT_FALSE(ds.Eof());
+    ds.Next();
+    EXPECT_TRUE(ds.Eof());
+    EXPECT_EQ(ds.RecNo(), 3);
+    EXPECT_EQ(ds.MoveBy(-5), -2);
+    EXPECT_TRUE(ds.Bof());
+    ds.SetRecNo(2);
+    EXPECT_EQ(code->AsInteger(), 1);
+}
+
+TEST_F(People, CalculatedFieldsFollowTheRecord)
+{
+    ds.Locate(QStringLiteral("Codigo"), 1);
+    EXPECT_EQ(twice->AsCurrency().ToSqlText(), QStringLiteral("21"));
+    ds.Edit();
+    amount->SetAsCurrency(Money::FromInt(7));
+    EXPECT_EQ(twice->AsCurrency(), Money::FromInt(14));
+    ds.Cancel();
+    EXPECT_EQ(twice->AsCurrency().ToSqlText(), QStringLiteral("21"));
+    EXPECT_THROW(twice->SetAsCurrency(Money::FromInt(1)), EDatabaseError); // not in edit mode
+}
+
+TEST_F(People, CancelAndDeleteKeepTheRestIntact)
+{
+    ds.Last();
+    ds.Edit();
+    name->SetAsString(QStringLiteral("cambiado"));
+    EXPECT_TRUE(ds.Modified());
+    ds.Cancel();
+    EXPECT_EQ(name->AsString(), QStringLiteral("beatriz"));
+    ds.Insert();
+    code->SetValue(9);
+    ds.Cancel();
+    EXPECT_EQ(ds.RecordCount(), 3);
+    ds.First();
+    ds.Delete();
+    EXPECT_EQ(ds.RecordCount(), 2);
+    EXPECT_EQ(code->AsInteger(), 1);
+    ds.Last();
+    ds.Delete();
+    EXPECT_EQ(ds.RecordCount(), 1);
+    EXPECT_EQ(code->AsInteger(), 1);
+}
+
+TEST_F(People, LocateAndSortOnTheLoadedRecords)
+{
+    struct Case { const char* fields; Variant values; int options; bool found; int code; };
+    const Case cases[] = {
+        {"Nombre", QStringLiteral("BEATRIZ"), 0, false, 0},
+        {"Nombre", QStringLiteral("BEATRIZ"), loCaseInsensitive, true, 2},
+        {"Nombre", QStringLiteral("álv"), loCaseInsensitive | loPartialKey, true, 1},
+        {"Codigo;Nombre", VarArrayOf({3, QStringLiteral("carmen")}), 0, true, 3},
+        {"Codigo;Nombre", VarArrayOf({3, QStringLiteral("otro")}), 0, false, 0},
+        {"Importe", Money::FromInt(20), 0, true, 2},
+        {"Codigo", QStringLiteral("2"), 0, true, 2},
+    };
+    for (const Case& c : cases) {
+        ds.First();
+        EXPECT_EQ(ds.Locate(QString::fromLatin1(c.fields), c.values, c.options), c.found) << c.fields;
+        if (c.found) EXPECT_EQ(code->AsInteger(), c.code) << c.fields;
+    }
+    ds.SortBy(QStringLiteral("Nombre"));
+    QStringList order;
+    for (ds.First(); !ds.Eof(); ds.Next()) order << name->AsString();
+    EXPECT_EQ(order, (QStringList{QStringLiteral("Álvaro"), QStringLiteral("beatriz"), QStringLiteral("carmen")}));
+    ds.SortBy(QStringLiteral("Importe DESC"));
+    EXPECT_EQ(code->AsInteger(), 3);
+}
+
+TEST_F(People, FieldInputIsCheckedAndValidated)
+{
+    ds.First();
+    ds.Edit();
+    EXPECT_THROW(code->SetAsString(QStringLiteral("x1")), EDatabaseError);
+    amount->SetAsString(QStringLiteral("1.234,56"));
+    EXPECT_EQ(amount->AsCurrency().ToSqlText(), QStringLiteral("1234.56"));
+    EXPECT_EQ(amount->DisplayText(), QStringLiteral("1.234,56"));
+    name->OnValidate = [](TField* f) {
+        if (f->AsString().isEmpty()) throw EkxDCError(QStringLiteral("Nombre: vacío"));
+    };
+    EXPECT_THROW(name->SetAsString(QString()), EkxDCError);
+    EXPECT_EQ(name->AsString(), QStringLiteral("carmen")); // the refused value does not stay
+    name->SetRequired(true);
+    ds.Post();
+    ds.Append();
+    EXPECT_THROW(ds.Post(), EDatabaseError); // a required field is empty
+    ds.Cancel();
+    EXPECT_THROW(ds.FieldByName(QStringLiteral("NoExiste")), EDatabaseError);
+}
