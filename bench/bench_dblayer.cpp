@@ -6,6 +6,7 @@
 // PostgreSQL runs use libpq's environment (PGHOST, PGPORT, PGUSER,
 // PGDATABASE) and are skipped when no server answers.
 #include "kxDB.h"
+#include "kxUtils.h"
 #include "kxDataSet.h"
 #include "kxDialect.h"
 #include "kxMoney.h"
@@ -492,6 +493,7 @@ BENCHMARK(Layer_postgresql_read)->Name("Layer/postgresql/read")->Iterations(5)->
 
 int main(int argc, char** argv)
 {
+    InitTimeZone();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -11,6 +11,7 @@
 
 int main(int argc, char** argv)
 {
+    InitTimeZone();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("VAVAZ"));
     QApplication::setApplicationName(QStringLiteral("ZIZIZUVI"));

@@ -1,5 +1,7 @@
 // main() of every test program: a Qt application object for the test run.
 // Widget tests define KxCreateTestApplication to make a QApplication instead.
+#include "kxUtils.h"
+
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@ __attribute__((weak)) std::unique_ptr<QCoreApplication> KxCreateTestApplication(
 
 int main(int argc, char** argv)
 {
+    InitTimeZone();
     ::testing::InitGoogleTest(&argc, argv);
     auto app = KxCreateTestApplication(argc, argv);
     return RUN_ALL_TESTS();

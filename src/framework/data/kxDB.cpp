@@ -384,10 +384,14 @@ void TkxQuery::InternalOpen()
                 throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(Name(), f->FieldName()));
             }
             columnOfValue.push_back(found);
+            // String fields may be declared without a size: they take the column's.
+            if (f->Size() == 0 && st.Column(found).Size > 0 &&
+                (f->DataType() == TFieldType::String || f->DataType() == TFieldType::Memo))
+                f->SetSize(st.Column(found).Size);
         }
         const int slotCount = Fields().size();
         if (!m_infoOnly) {
-            while (st.Next()) {
+            while ((m_maxRecords == 0 || static_cast<int>(m_records.size()) < m_maxRecords) && st.Next()) {
                 TRecord rec;
                 rec.Values.resize(slotCount);
                 for (size_t k = 0; k < columnOfValue.size(); ++k) rec.Values[k] = st.Value(columnOfValue[k]);

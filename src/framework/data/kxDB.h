@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QObject>
 #include <QStringList>
+#include <algorithm>
 #include <memory>
 
 // ------------------------------------------------------------ unit values
@@ -205,6 +206,9 @@ public:
     void SetCursorType(int type);
     int CommandTimeout() const { return m_commandTimeout; }
     void SetCommandTimeout(int seconds) { m_commandTimeout = seconds; }
+    // At most this many rows are read (0: all).
+    int MaxRecords() const { return m_maxRecords; }
+    void SetMaxRecords(int n) { m_maxRecords = std::max(0, n); }
 
     // Called after every open, before the time is traced.
     std::function<void(TkxQuery*)> AfterOpenCursor;
@@ -230,6 +234,7 @@ private:
     int m_cursorType = 0;
     int m_commandTimeout = DefaultCommandTimeout;
     int m_rowsAffected = 0;
+    int m_maxRecords = 0;
     bool m_infoOnly = false;
 };
 

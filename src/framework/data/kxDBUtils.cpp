@@ -1,5 +1,7 @@
 #include "kxDBUtils.h"
 
+#include "kxErrors.h"
+
 #include "kxDB.h"
 #include "kxDataSet.h"
 #include "kxExceptions.h"
@@ -148,11 +150,6 @@ Variant GetKeyValues(TDataSet* dataSet)
 
 // ------------------------------------------------------------ locating
 
-std::function<void(const std::exception&)>& LocateKeyValuesErrorHook()
-{
-    static std::function<void(const std::exception&)> hook;
-    return hook;
-}
 
 namespace {
 
@@ -185,13 +182,7 @@ bool LocateInQuery(TkxQuery* query, const Variant& values, int count)
         std::rethrow_exception(firstError);
     }
     const bool found = !query->IsEmpty();
-    const auto& hook = LocateKeyValuesErrorHook();
-    if (!hook) std::rethrow_exception(firstError);
-    try {
-        std::rethrow_exception(firstError);
-    } catch (const std::exception& e) {
-        hook(e);
-    }
+    ReportOrThrow(firstError);
     return found;
 }
 

@@ -66,10 +66,9 @@ Variant GetKeyValues(TDataSet* dataSet);
 //
 // When the query fails to open, it is opened again with empty parameters so
 // that the window shows an empty list, and the first error is then passed to
-// LocateKeyValuesErrorHook() when one is installed (the result is whether
-// the query has rows), or thrown again otherwise.
+// the error reporter when one is installed (the result is whether
+// the query has rows), or thrown again otherwise (see kxErrors.h).
 bool LocateKeyValues(TDataSet* dataSet, const Variant& values, const QString& fieldNames);
-std::function<void(const std::exception&)>& LocateKeyValuesErrorHook();
 
 // True when the current record is the last one.
 bool IsLastRecord(TDataSet* dataSet);

@@ -289,6 +289,8 @@ public:
     bool CanModify() const { return !m_readOnly; }
     bool ReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool v) { m_readOnly = v; }
+    // Free word of the caller (1 marks the re-post of a master record).
+    int Tag = 0;
 
     // Client-side search over the loaded records; moves to the first match.
     bool Locate(const QString& keyFields, const Variant& keyValues, int options = 0);

@@ -112,13 +112,13 @@ std::optional<TMsgDlgBtn> MsgDlgCancelButton(TMsgDlgButtons buttons)
 
 int DefaultAnswer(TMsgDlgButtons buttons, int defaultButton)
 {
+    if (defaultButton == 0) return CancelAnswer(buttons);
+    const QList<TMsgDlgBtn> list = MsgDlgButtonsInOrder(buttons);
     std::optional<TMsgDlgBtn> pressed;
-    if (defaultButton == 1) {
-        pressed = MsgDlgDefaultButton(buttons);
-    } else if (defaultButton >= 2) {
-        const QList<TMsgDlgBtn> list = MsgDlgButtonsInOrder(buttons);
-        if (defaultButton <= list.size()) pressed = list.at(defaultButton - 1);
-    }
+    if (defaultButton == 1) pressed = MsgDlgDefaultButton(buttons);
+    else if (defaultButton <= list.size()) pressed = list.at(defaultButton - 1);
+    // Without a button of its own the form focuses its first button.
+    if (!pressed && !list.isEmpty()) pressed = list.first();
     if (pressed && *pressed != TMsgDlgBtn::mbHelp) return MsgDlgBtnResult(*pressed);
     return CancelAnswer(buttons);
 }

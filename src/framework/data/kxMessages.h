@@ -88,11 +88,12 @@ std::optional<TMsgDlgBtn> MsgDlgDefaultButton(TMsgDlgButtons buttons);
 std::optional<TMsgDlgBtn> MsgDlgCancelButton(TMsgDlgButtons buttons);
 
 // The answer of a box nobody sees: the result of the button Enter would press
-// for the given default button number (1: the form's default button; n >= 2:
-// the n-th button of the set; 0: no button, as if Esc were pressed). When
-// that button does not exist or does not close the box (Help), the answer is
-// that of Esc: the cancel button's result, or mrCancel when the set has no
-// cancel button (closing the box).
+// for the given default button number. 1: the form's default button (OK,
+// Yes, Retry), else its first button; n >= 2: the n-th button of the set, or
+// the first one when there are fewer (the form then focuses its first
+// button); 0: Enter does nothing and Esc answers: the cancel button's result,
+// or mrCancel when the set has none (only closing the box answers then).
+// A Help button does not close the box: the answer is then that of Esc.
 int DefaultAnswer(TMsgDlgButtons buttons, int defaultButton);
 
 // Process-wide caption of message boxes shown without one; the main window

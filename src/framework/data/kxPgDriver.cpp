@@ -433,9 +433,10 @@ public:
         p.Binary = false;
         char buf[32];
         switch (value.Type()) {
+        case TVarType::Array:
+            throw EDBEngineError(QStringLiteral("Un parámetro no puede tomar una lista de valores"));
         case TVarType::Unassigned:
         case TVarType::Null:
-        case TVarType::Array:
             p.IsNull = true;
             p.Type = kOidUnspecified;
             break;

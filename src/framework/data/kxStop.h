@@ -15,7 +15,7 @@
 [[noreturn]] void RaiseStopFmt(const QString& format, std::initializer_list<Variant> args);
 [[noreturn]] void RaiseStopFmt(const QString& format, const VariantList& args);
 
-// The format routine of the original program's runtime, for messages:
+// Pascal-style format routine for messages:
 // "%" [index ":"] ["-"] [width] ["." precision] type, with the types
 //   s  text of the value (numbers with a decimal comma); precision = most characters
 //   d  integer; precision = least digits (zero-padded)

@@ -1,5 +1,7 @@
 #include "kxUtils.h"
 
+#include <ctime>
+
 #include "kxExceptions.h"
 #include "kxVariant.h"
 
@@ -1110,4 +1112,10 @@ QRect RestoreFormBounds(const QString& text, const QRect& current)
     int height = std::max(numbers.value(3, 10), 10);
     if (numbers.size() >= 2 && (numbers.size() < 4 || height <= 50)) height = 60;
     return QRect(left, top, width, height);
+}
+
+void InitTimeZone()
+{
+    if (!qEnvironmentVariableIsSet("TZ")) qputenv("TZ", ":/etc/localtime");
+    tzset();
 }

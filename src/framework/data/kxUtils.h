@@ -54,6 +54,10 @@ QChar DateSeparator();
 // the work folders "VAVAZ/" below TempFolder() and WindowsFolder(). Called once
 // by the main window at start-up.
 void InitLocaleSettings();
+// Makes the C library read the local time zone once: without TZ set, glibc
+// reads /etc/localtime again on every local-time conversion, which makes
+// reading dates ten times slower. Called first thing by every main().
+void InitTimeZone();
 // The work folders made by InitLocaleSettings, with a trailing "/"; empty
 // before it has run.
 QString TempWorkFolder();

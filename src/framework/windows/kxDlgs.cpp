@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -103,8 +104,8 @@ QFrame* CreateButtonPanel(QWidget* form, QHBoxLayout*& buttonRow)
     auto* panel = new QFrame(form);
     panel->setObjectName(QStringLiteral("PanelButtons"));
     panel->setFrameShape(QFrame::NoFrame);
-    panel->setPalette(QApplication::palette());
-    panel->setAutoFillBackground(true);
+    const QPalette standard = QApplication::palette();
+    SetColours(panel, standard.color(QPalette::Window), standard.color(QPalette::WindowText));
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -155,6 +156,14 @@ private:
 
 int ShowMessageForm(const TkxMessageRequest& request)
 {
+    // Widgets live in the GUI thread: a box asked for from another thread is
+    // shown there while the asking thread waits for the answer.
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        int result = mrCancel;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [&] { result = ShowMessageForm(request); }, Qt::BlockingQueuedConnection);
+        return result;
+    }
     TCursorGuard cursor;
     std::unique_ptr<TMessageForm> form(CreateMessageForm(request.message, request.kind, request.buttons));
     form->setWindowTitle(request.caption);

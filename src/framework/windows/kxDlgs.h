@@ -62,9 +62,10 @@ private:
 };
 
 // Key-down handler of a form shown with default button 0: every key-down but
-// Esc is cancelled, with a warning beep unless the key is one that the
-// original program let pass silently (letters, Alt, F1-F11, numeric keypad,
-// the system keys). Owned by the form it serves.
+// Esc is cancelled, with a warning beep unless the key is a letter, Alt,
+// F1-F11, a numeric keypad key or a system key (those stay silent; Alt with
+// a letter still presses the button of that accelerator). Owned by the form
+// it serves.
 class TKeyDownHandler : public QObject {
     Q_OBJECT
 public:

@@ -1,4 +1,5 @@
 #include "kxDBUtils.h"
+#include "kxErrors.h"
 
 #include "kxDB.h"
 #include "kxExceptions.h"
@@ -23,7 +24,7 @@ protected:
     }
     void TearDown() override
     {
-        LocateKeyValuesErrorHook() = nullptr;
+        ErrorReporter() = nullptr;
         query.reset();
         conn.reset();
     }
@@ -117,7 +118,7 @@ TEST_F(DBUtilsDb, LocateKeyValuesFailureOpensEmptyAndReportsTheFirstError)
 
     // With a hook the error goes there and the result tells whether rows came.
     QString reported;
-    LocateKeyValuesErrorHook() = [&](const std::exception& e) { reported = QString::fromUtf8(e.what()); };
+    ErrorReporter() = [&](const std::exception& e) { reported = QString::fromUtf8(e.what()); };
     opens = 0;
     EXPECT_FALSE(LocateKeyValues(&q, VarArrayOf({"A", 1}), QString()));
     EXPECT_EQ(reported, "server closed the connection");

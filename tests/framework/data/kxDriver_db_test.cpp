@@ -78,6 +78,8 @@ TEST_F(DriverTest, ValuesComeBackAsWrittenWithTheirColumnTypes)
          QStringLiteral("línea 1\n'línea' \"2\"\t$1 ?1 :x"), TVarType::String},
         {"date-time with milliseconds", TFieldType::DateTime, 0, stamp, stamp, TVarType::DateTime},
         {"date", TFieldType::Date, 0, QDate(1999, 12, 31), QDateTime(QDate(1999, 12, 31), QTime(0, 0)), TVarType::DateTime},
+        {"time of day", TFieldType::Time, 0, QDateTime(QDate(1899, 12, 30), QTime(10, 11, 12, 345)),
+         QDateTime(QDate(1899, 12, 30), QTime(10, 11, 12, 345)), TVarType::DateTime},
         {"blob with zero bytes", TFieldType::Blob, 0, blob, blob, TVarType::Blob},
         {"empty blob", TFieldType::Blob, 0, QByteArray(""), QByteArray(""), TVarType::Blob},
         {"null", TFieldType::Integer, 0, Null(), Null(), TVarType::Null},

@@ -92,7 +92,7 @@ TEST(MessageButtons, DefaultAnswer)
         {mbYesNo, 1, mrYes},
         {mbYesNo, 2, mrNo},
         {mbYesNo, 0, mrNo},                   // Esc presses No
-        {mbYesNo, 3, mrNo},                   // beyond the buttons: Esc
+        {mbYesNo, 3, mrYes},                  // beyond the buttons: the first one has the focus
         {mbYesNoCancel, 1, mrYes},
         {mbYesNoCancel, 0, mrCancel},
         {mbYesNoCancel, 3, mrCancel},
@@ -101,7 +101,9 @@ TEST(MessageButtons, DefaultAnswer)
         {mbAbortRetryIgnore, 1, mrRetry},
         {mbAbortRetryIgnore, 3, mrIgnore},
         {mbAbortRetryIgnore, 0, mrCancel},    // no cancel button: closing answers Cancel
-        {mbCancelIgnore, 1, mrCancel},        // no default button
+        {mbCancelIgnore, 1, mrCancel},        // no default button: the first one has the focus
+        {TMsgDlgBtn::mbAbort | TMsgDlgBtn::mbIgnore, 1, mrAbort},
+        {TMsgDlgBtn::mbAbort | TMsgDlgBtn::mbIgnore, 0, mrCancel},
         {mbYesNoCancelYesToAll, 4, mrYesToAll},
         {TMsgDlgBtn::mbOK | TMsgDlgBtn::mbHelp, 2, mrOk}, // Help does not close
     };

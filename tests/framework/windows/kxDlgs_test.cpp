@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QEventLoop>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -162,7 +164,13 @@ TEST_F(DlgsTest, FormLookByKind)
         EXPECT_FALSE(form->Button(TMsgDlgBtn::mbOK)->font().bold());
         auto* image = form->findChild<QLabel*>(QStringLiteral("Image"));
         EXPECT_EQ(image != nullptr, c.icon) << k;
-        if (image) EXPECT_EQ(image->size(), QSize(32, 32));
+        if (image) {
+            EXPECT_EQ(image->size(), QSize(32, 32));
+        }
+        // The button panel keeps the ordinary window colour.
+        auto* panel = form->findChild<QFrame*>(QStringLiteral("PanelButtons"));
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Window)) << k;
         auto* bevel = form->findChild<QFrame*>(QStringLiteral("Bevel"));
         ASSERT_NE(bevel, nullptr);
         EXPECT_EQ(bevel->height(), 1);
@@ -187,6 +195,8 @@ TEST_F(DlgsTest, KeysAndResultsOfTheModalBox)
         {"YesNo Enter", mbYesNo, 1, {{Qt::Key_Return, none}}, mrYes},
         {"YesNo Esc", mbYesNo, 1, {{Qt::Key_Escape, none}}, mrNo},
         {"YesNo default 2 Enter", mbYesNo, 2, {{Qt::Key_Return, none}}, mrNo},
+        {"YesNo default 3 Enter", mbYesNo, 3, {{Qt::Key_Return, none}}, mrYes},
+        {"AbortIgnore Enter", TMsgDlgBtn::mbAbort | TMsgDlgBtn::mbIgnore, 1, {{Qt::Key_Return, none}}, mrAbort},
         // Tab would move to Yes and Space press it, were the keys not swallowed.
         {"YesNo default 0 swallows keys but Esc", mbYesNo, 0,
          {{Qt::Key_Return, none}, {Qt::Key_A, none}, {Qt::Key_Tab, none}, {Qt::Key_Space, none}, {Qt::Key_Escape, none}},
@@ -310,6 +320,28 @@ TEST_F(DlgsTest, CaptionOfTheShownBox)
         [] { return ShowPlainMessage(QStringLiteral("Hola")); });
     EXPECT_EQ(title, QStringLiteral("VURaru prueba"));
     EXPECT_FALSE(icon);
+}
+
+TEST_F(DlgsTest, BoxAskedFromAnotherThreadIsShownInTheGuiThread)
+{
+    bool answer = false;
+    bool shownInGuiThread = false;
+    std::unique_ptr<QThread> worker(QThread::create([&] { answer = ConfirmYesNo(QStringLiteral("¿Seguir?")); }));
+    RunModal(
+        [&](QWidget* modal) {
+            shownInGuiThread = modal->thread() == QApplication::instance()->thread();
+            SendKey(modal, Qt::Key_Return);
+        },
+        [&] {
+            QEventLoop loop;
+            QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+            worker->start();
+            loop.exec();
+            return 0;
+        });
+    worker->wait();
+    EXPECT_TRUE(shownInGuiThread);
+    EXPECT_TRUE(answer);
 }
 
 TEST_F(DlgsTest, HourglassGivesWayWhileShown)

@@ -1,0 +1,293 @@
+// Cost of reading one record by key through a data component: key
+// navigation (first, prior, next, last) and SelectByPK, next to the same
+// one-row indexed SELECT run straight on the driver ("Raw/.../onerow").
+// Each case runs 10,000 operations on a per-company table of 10,000 and of
+// 1,000,000 rows (two companies, half of the rows each), so that the figures
+// also show whether a step depends on the size of the table.
+//
+// The tables are built once per run and kept for every case. PostgreSQL runs
+// use libpq's environment (PGHOST, PGPORT, PGUSER, PGDATABASE), work in a
+// schema of their own that is dropped at the end, and are skipped when no
+// server answers.
+#include "kxDB.h"
+#include "kxDBComponent.h"
+#include "kxDBNavigator.h"
+#include "kxFields.h"
+#include "kxSession.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kOps = 10000;
+
+// A test database of one backend with the navigation tables, built on first use.
+class NavDatabase {
+public:
+    explicit NavDatabase(TkxBackend backend) : m_backend(backend)
+    {
+        try {
+            if (backend == TkxBackend::SQLite) {
+                m_params.Backend = backend;
+                m_params.Database = m_dir.filePath(QStringLiteral("nav.db"));
+            } else {
+                m_params.Backend = backend;
+                m_params.ApplicationName = QStringLiteral("bench_navigation");
+                // The schema is made on a connection without a search path.
+                auto setup = CreateDriver(backend);
+                setup->Open(m_params);
+                m_schema = QStringLiteral("kxnav_%1").arg(QCoreApplication::applicationPid());
+                setup->ExecScript(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; CREATE SCHEMA %1").arg(m_schema));
+                m_params.Schema = m_schema;
+            }
+            m_ok = true;
+        } catch (const std::exception& e) {
+            m_error = std::string("no database: ") + e.what();
+        }
+    }
+    ~NavDatabase()
+    {
+        if (m_schema.isEmpty()) return;
+        try {
+            TkxConnectParams p = m_params;
+            p.Schema.clear();
+            auto d = CreateDriver(m_backend);
+            d->Open(p);
+            d->ExecScript(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_schema));
+        } catch (...) {
+        }
+    }
+
+    bool Ok() const { return m_ok; }
+    const std::string& Error() const { return m_error; }
+    const TkxConnectParams& Params() const { return m_params; }
+
+    // The table of `rows` rows: Empresa 1 and 2 alternate, Codigo counts
+    // from 1 within each company. Filled with one set-based insert.
+    QString Table(int rows)
+    {
+        const QString name = QStringLiteral("Nav%1").arg(rows);
+        if (m_built.count(rows)) return name;
+        auto d = CreateDriver(m_backend);
+        d->Open(m_params);
+        const TkxDialect& dialect = d->Dialect();
+        d->ExecScript(QStringLiteral("CREATE TABLE %1 (Empresa SMALLINT NOT NULL, Codigo INTEGER NOT NULL, Nombre %2, "
+                                     "Importe %3, PRIMARY KEY (Empresa, Codigo))")
+                          .arg(name, dialect.ColumnType(TFieldType::String, 40), dialect.ColumnType(TFieldType::BCD)));
+        d->Begin();
+        if (m_backend == TkxBackend::PostgreSQL) {
+            d->ExecScript(QStringLiteral("INSERT INTO %1 SELECT 1 + x % 2, x / 2 + 1, 'Artículo ' || x, (x % 1000) * 1.25 "
+                                         "FROM generate_series(0, %2) AS x")
+                              .arg(name)
+                              .arg(rows - 1));
+        } else {
+            d->ExecScript(QStringLiteral("INSERT INTO %1 WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c "
+                                         "WHERE x < %2) SELECT 1 + x % 2, x / 2 + 1, 'Artículo ' || x, (x % 1000) * 1.25 FROM c")
+                              .arg(name)
+                              .arg(rows - 1));
+        }
+        d->Commit();
+        d->ExecScript(QStringLiteral("ANALYZE %1").arg(name));
+        m_built.insert({rows, true});
+        return name;
+    }
+
+    std::unique_ptr<TkxConnection> Connect() const
+    {
+        auto conn = std::make_unique<TkxConnection>();
+        conn->SetBackend(m_backend);
+        conn->SetServer(m_params.Server);
+        conn->SetPort(0);
+        conn->SetUserName(QString());
+        conn->SetDatabase(m_params.Database);
+        conn->SetSchema(m_params.Schema);
+        conn->Open();
+        return conn;
+    }
+
+private:
+    TkxBackend m_backend;
+    QTemporaryDir m_dir;
+    TkxConnectParams m_params;
+    QString m_schema;
+    bool m_ok = false;
+    std::string m_error;
+    std::map<int, bool> m_built;
+};
+
+NavDatabase& Database(TkxBackend backend)
+{
+    static NavDatabase sqlite(TkxBackend::SQLite);
+    static NavDatabase pg(TkxBackend::PostgreSQL);
+    return backend == TkxBackend::SQLite ? sqlite : pg;
+}
+
+// The data component of a navigation table: per company, keyed on Codigo,
+// stepping with the usual key navigation.
+class TdcNav : public TkxDataComponent {
+public:
+    TdcNav(QObject* owner, TkxConnection* connection, QString table)
+        : TkxDataComponent(owner, connection), m_table(std::move(table))
+    {
+    }
+    const char* ClassName() const override { return "TdcNav"; }
+
+protected:
+    void GetParams(TkxDCParams& params) override
+    {
+        params.TableName = m_table;
+        params.PrimaryKeyFields = QStringLiteral("Codigo");
+        CustomDefinitions = false;
+    }
+    void DefineFields() override
+    {
+        AddIntegerField(QStringLiteral("Codigo"));
+        AddStringField(QStringLiteral("Nombre"), 40);
+        AddCurrencyField(QStringLiteral("Importe"));
+    }
+    bool DoNavigate(int direction) override { return NavigateByKey(direction); }
+
+private:
+    QString m_table;
+};
+
+// Keys spread over the whole company (a fixed pseudo-random sequence).
+struct KeySequence {
+    explicit KeySequence(int keys) : m_keys(keys) {}
+    int Next()
+    {
+        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return int((m_state >> 33) % uint64_t(m_keys)) + 1;
+    }
+
+private:
+    int m_keys;
+    uint64_t m_state = 42;
+};
+
+void ReportOps(benchmark::State& state)
+{
+    state.SetItemsProcessed(int64_t(kOps) * state.iterations());
+    // Time of one operation.
+    state.counters["per_op"] =
+        benchmark::Counter(kOps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+bool Prepare(benchmark::State& state, NavDatabase& db, int rows, QString& table)
+{
+    if (!db.Ok()) {
+        state.SkipWithError(db.Error().c_str());
+        return false;
+    }
+    try {
+        table = db.Table(rows);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return false;
+    }
+    Session().CurrentCompany = 1;
+    return true;
+}
+
+// The one-row SELECT by key, straight on the driver: bind, execute, read
+// every column into a value.
+void Raw_onerow(benchmark::State& state, TkxBackend backend, int rows)
+{
+    NavDatabase& db = Database(backend);
+    QString table;
+    if (!Prepare(state, db, rows, table)) return;
+    auto driver = CreateDriver(backend);
+    driver->Open(db.Params());
+    const TkxDialect& d = driver->Dialect();
+    auto st = driver->Prepare(QStringLiteral("SELECT Empresa, Codigo, Nombre, Importe FROM %1 WHERE Empresa = 1 AND Codigo = %2")
+                                  .arg(table, d.Placeholder(1)));
+    int64_t found = 0;
+    for (auto _ : state) {
+        KeySequence keys(rows / 2);
+        for (int i = 0; i < kOps; ++i) {
+            st->Bind(0, keys.Next());
+            st->Execute();
+            while (st->Next()) {
+                for (int c = 0; c < st->ColumnCount(); ++c) benchmark::DoNotOptimize(st->Value(c));
+                ++found;
+            }
+            st->Reset();
+        }
+    }
+    if (found != int64_t(kOps) * state.iterations()) state.SkipWithError("wrong row count");
+    ReportOps(state);
+}
+
+void Layer_selectbypk(benchmark::State& state, TkxBackend backend, int rows)
+{
+    NavDatabase& db = Database(backend);
+    QString table;
+    if (!Prepare(state, db, rows, table)) return;
+    auto conn = db.Connect();
+    QObject owner;
+    auto* dc = CreateDataComponent<TdcNav>(&owner, conn.get(), table);
+    int64_t found = 0;
+    for (auto _ : state) {
+        KeySequence keys(rows / 2);
+        for (int i = 0; i < kOps; ++i) found += dc->SelectByPK(keys.Next());
+    }
+    if (found != int64_t(kOps) * state.iterations()) state.SkipWithError("wrong row count");
+    ReportOps(state);
+}
+
+// Steps of a user going through a table: mostly next and prior, now and
+// then to the first or the last record.
+void Layer_navigate(benchmark::State& state, TkxBackend backend, int rows)
+{
+    NavDatabase& db = Database(backend);
+    QString table;
+    if (!Prepare(state, db, rows, table)) return;
+    auto conn = db.Connect();
+    QObject owner;
+    auto* dc = CreateDataComponent<TdcNav>(&owner, conn.get(), table);
+    int64_t found = 0;
+    for (auto _ : state) {
+        dc->SelectByPK(rows / 4);
+        KeySequence dice(100);
+        int direction = 2;
+        for (int i = 0; i < kOps; ++i) {
+            // Runs of next or prior, with first or last now and then.
+            const int roll = dice.Next();
+            if (roll <= 3) direction = 0;
+            else if (roll <= 6) direction = 3;
+            else if (roll <= 16 || direction == 0 || direction == 3) direction = roll % 2 ? 1 : 2;
+            found += dc->Navigate(direction);
+        }
+    }
+    benchmark::DoNotOptimize(found);
+    ReportOps(state);
+}
+
+void Register()
+{
+    const std::pair<TkxBackend, const char*> backends[] = {{TkxBackend::SQLite, "sqlite"},
+                                                           {TkxBackend::PostgreSQL, "postgresql"}};
+    for (const auto& [backend, name] : backends) {
+        const std::string b = name;
+        for (int rows : {10000, 1000000}) {
+            const std::string n = std::to_string(rows);
+            benchmark::RegisterBenchmark(("Raw/" + b + "/onerow/" + n).c_str(), Raw_onerow, backend, rows)
+                ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+            benchmark::RegisterBenchmark(("Layer/" + b + "/selectbypk/" + n).c_str(), Layer_selectbypk, backend, rows)
+                ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+            benchmark::RegisterBenchmark(("Layer/" + b + "/navigate/" + n).c_str(), Layer_navigate, backend, rows)
+                ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+        }
+    }
+}
+
+const bool registered = (Register(), true);
+
+} // namespace

@@ -1,0 +1,223 @@
+// The data component: one class per database table ("Tdc" + table name)
+// that declares the table, its key and its typed fields, builds its own
+// SELECT statements, runs the record life cycle (stamps, validation, audit,
+// customer scripts), follows a master record and steps through the table by key.
+#pragma once
+
+#include "kxDB.h"
+
+#include <QList>
+#include <array>
+#include <memory>
+
+class TkxSQLNavigator;
+class TScriptCompiler;
+class TkxFieldAnnex;
+class TkxStringField;
+class TkxSmallintField;
+class TkxIntegerField;
+class TkxWordField;
+class TkxLargeintField;
+class TkxFloatField;
+class TkxBCDField;
+class TkxDateTimeField;
+class TkxTimeField;
+class TkxBlobField;
+class TkxMemoField;
+class TkxAutoIncField;
+
+struct TkxDCParams {
+    QString TableName;
+    QString PrimaryKeyFields; // ";"-list
+    bool PerCompany = true;
+};
+
+class TkxDataComponent : public QObject {
+public:
+    // Builds the component on the connection; a subclass's constructor calls
+    // Initialize() last (C++ cannot call the subclass's overrides from here).
+    TkxDataComponent(QObject* owner, TkxConnection* connection, const QString& name = QString());
+    ~TkxDataComponent() override;
+
+    // Construction steps that call the subclass (GetParams, DefineFields ...).
+    // Every subclass constructor ends with it; CreateDataComponent does it too.
+    void Initialize();
+
+    // --- selection; true when the result has rows
+    bool SelectByPK(const Variant& keyValues);
+    bool SelectByPKForCompany(int company, const Variant& keyValues);
+    bool SelectByPKOrRaise(const Variant& keyValues);
+    bool SelectByPKForCompanyOrRaise(int company, const Variant& keyValues);
+    bool SelectWhere(const QStringList& keyFields, int top, const QString& orderBy, const Variant& values,
+                     const Variant& operators);
+    bool SelectWhereForCompany(int company, const QStringList& keyFields, int top, const QString& orderBy,
+                               const Variant& values, const Variant& operators);
+    bool SelectAll(const QString& orderBy = QString());
+    bool SelectAllForCompany(int company, const QString& orderBy = QString());
+    bool SelectSQL(const QString& text);
+    void AppendRecord();
+    bool LocatePK(const Variant& keyValues);
+    void Refresh();
+    void Reopen();
+    void SetSort(const QString& text);
+    void SetMaxRecords(int n) { m_maxRecords = n; }
+
+    // --- dataset pass-throughs
+    void First() { m_query->First(); }
+    void Prior() { m_query->Prior(); }
+    void Next() { m_query->Next(); }
+    void Last() { m_query->Last(); }
+    void Append() { m_query->Append(); }
+    void Edit() { m_query->Edit(); }
+    void Post() { m_query->Post(); }
+    void Cancel() { m_query->Cancel(); }
+    void Delete() { m_query->Delete(); }
+    void Close() { m_query->Close(); }
+    void EnableControls() { m_query->EnableControls(); }
+    void DisableControls() { m_query->DisableControls(); }
+    bool GetActive() const { return m_query->Active(); }
+    bool IsEmpty() const { return m_query->IsEmpty(); }
+    bool Eof() const { return m_query->Eof(); }
+    bool Bof() const { return m_query->Bof(); }
+    TDataSetState GetState() const { return m_query->State(); }
+    TField* FieldByName(const QString& name) const { return m_dataSet->FieldByName(name); }
+    TField* FindField(const QString& name) const { return m_dataSet->FindField(name); }
+
+    // --- accessors
+    TkxDataQuery* Query() const { return m_query; }
+    TDataSet* DataSet() const { return m_dataSet; }
+    TkxConnection* Connection() const { return m_connection; }
+    const QString& TableName() const { return m_tableName; }
+    const QString& GetPrimaryKeyFields() const { return m_primaryKeyFields; }
+    const QList<TField*>& GetPrimaryKeyList() { return m_query->GetPrimaryKeyList(); }
+    Variant GetPKValues() { return m_query->GetPKValues(); }
+    QString GetCaption() const { return m_caption.isEmpty() ? m_tableName : m_caption; }
+    void SetCaption(const QString& caption) { m_caption = caption; }
+    bool PerCompany() const { return m_perCompany; }
+    TkxSmallintField* GetCompanyField() const { return m_companyField; }
+    TkxSQLNavigator* GetNavigator();
+    // Class name as messages show it.
+    virtual const char* ClassName() const { return "TkxDataComponent"; }
+
+    bool SkipValidation = false;
+    bool Audited = true;
+    QString AuditFieldNames;
+    bool CustomDefinitions = true;
+
+    // --- navigation (0 first, 1 prior, 2 next, 3 last)
+    bool Navigate(int direction);
+
+    // --- master/detail
+    void SetMasterDataSet(TDataSet* master);
+    TDataSet* MasterDataSet() const { return m_masterDataSet; }
+    void SetMasterFields(const QString& names);
+    const QString& MasterFieldNames() const { return m_masterFieldNames; }
+    const Variant& MasterValues() const { return m_masterValues; }
+    std::function<void(TkxDataComponent*)> OnMasterChange;
+    std::function<void(TkxDataComponent*)> OnNewRecordHandler;
+    void RepostMaster();
+
+    // --- field makers: framework fields owned by the component's owner
+    TkxStringField* AddStringField(const QString& name, int size = 0);
+    TkxBCDField* AddCurrencyField(const QString& name);
+    TkxBlobField* AddBlobField(const QString& name);
+    TkxDateTimeField* AddDateTimeField(const QString& name);
+    TkxTimeField* AddTimeField(const QString& name);
+    TkxFloatField* AddFloatField(const QString& name);
+    TkxAutoIncField* AddAutoIncField(const QString& name);
+    TkxIntegerField* AddIntegerField(const QString& name);
+    TkxWordField* AddWordField(const QString& name);
+    TkxLargeintField* AddLargeintField(const QString& name);
+    TkxMemoField* AddMemoField(const QString& name);
+    TkxSmallintField* AddSmallintField(const QString& name);
+    // A calculated field of the given type (the existing one of that name when there is one).
+    TField* AddField(const QString& name, TFieldType type, int size = 0);
+
+    // --- errors: message + " (Objeto:" + class name + ")"
+    [[noreturn]] void RaiseError(const QString& message) const;
+
+    // --- the event funnel
+    void DispatchEvent(int code);
+    void RunCustomEvent(int code, TField* changedField);
+    // Writes the audit row of a data change (0 insert, 1 modify, 2 delete).
+    void WriteAudit(int action);
+
+protected:
+    // Overridables, in the order a subclass meets them.
+    virtual void GetParams(TkxDCParams& params) {}
+    virtual void AfterCreate() {}
+    virtual void BeforeDestroy() {}
+    virtual void DefineFields() {}
+    virtual void AfterCreateFields() {}
+    virtual void Validate() {}
+    virtual void BeforeEdit() {}
+    virtual void AfterEdit() {}
+    virtual void BeforeInsert() {}
+    virtual void AfterInsert() {}
+    virtual void BeforeDelete();
+    virtual void AfterDelete() {}
+    virtual void BeforePost() {}
+    virtual void AfterPost() {}
+    virtual void BeforeCancel() {}
+    virtual void AfterCancel() {}
+    virtual void OnCalcFields() {}
+    virtual void OnNewRecord();
+    virtual void BeforeScroll() {}
+    virtual void AfterScroll() {}
+    virtual void BeforeOpen() {}
+    virtual void AfterOpen() {}
+    virtual bool DoNavigate(int direction) { return false; }
+
+    // --- key navigation helper for DoNavigate overrides
+    // The usual stepping by the primary key (0 first, 1 prior, 2 next,
+    // 3 last): the leading key fields stay fixed at the current record's
+    // values and the last one moves; the record found is loaded with
+    // SelectByPK. False when nothing is found (the record stays loaded).
+    bool NavigateByKey(int direction);
+
+private:
+    void CreateFields();
+    void LoadCustomFields();
+    void LoadCustomEvents();
+    void ValidateAndAudit();
+    void ResolveMasterFields();
+    void MasterChanged();
+    template <class F> F* MakeField(const QString& name);
+    bool OpenWithRetry(bool reuse);
+
+    TkxConnection* m_connection;
+    TkxDataQuery* m_query;
+    TDataSet* m_dataSet;
+    QString m_name, m_tableName, m_primaryKeyFields, m_caption, m_masterFieldNames;
+    bool m_perCompany = true;
+    bool m_initialized = false;
+    bool m_reposting = false;
+    int m_maxRecords = 0;
+    TkxSmallintField* m_companyField = nullptr;
+    TkxSQLNavigator* m_navigator = nullptr;
+    std::array<TScriptCompiler*, 16> m_scripts{};
+    std::array<bool, 16> m_scriptCompiled{};
+    int m_scriptListener = 0;
+    TDataSet* m_masterDataSet = nullptr;
+    int m_masterListener = 0;
+    QList<TField*> m_masterFields;
+    Variant m_masterValues;
+};
+
+// Creates a data component of class T and initialises it.
+template <class T, class... Args>
+T* CreateDataComponent(QObject* owner, TkxConnection* connection, Args&&... args)
+{
+    T* dc = new T(owner, connection, std::forward<Args>(args)...);
+    dc->Initialize();
+    return dc;
+}
+
+// Blanks and dots become "_".
+QString MakeComponentName(const QString& text);
+// A table name with a blank, quoted for SQL.
+QString QuoteTableName(const QString& name);
+// A width over 900 becomes 600; dates 100; option small integers 120.
+int GetFieldColumnWidth(const TField* field, int width);
+// Confirmation of a warning the user may accept; anything but OK aborts silently.
+void ConfirmFieldWarning(TField* field, const QString& message, int defaultButton);

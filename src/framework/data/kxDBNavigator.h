@@ -1,0 +1,41 @@
+// Key navigation: steps to the first, prior, next or last key of a table
+// with a one-row query of the key columns, so that record windows move
+// through a table without loading it.
+#pragma once
+
+#include "kxVariant.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class TField;
+class TkxConnection;
+class TkxQuery;
+
+class TkxSQLNavigator : public QObject {
+public:
+    explicit TkxSQLNavigator(QObject* owner = nullptr);
+    ~TkxSQLNavigator() override;
+
+    void SetConnection(TkxConnection* connection);
+    QString TableName;
+    bool PerCompany = false;
+    // Key values of the row last found: one value, or an array in key order.
+    Variant Value;
+
+    // Ascending key order.
+    bool First(const QList<TField*>& keyFields, const Variant& values, const Variant& operators);
+    bool Next(const QList<TField*>& keyFields, const Variant& values, const Variant& operators);
+    // Descending key order.
+    bool Last(const QList<TField*>& keyFields, const Variant& values, const Variant& operators);
+    bool Prior(const QList<TField*>& keyFields, const Variant& values, const Variant& operators);
+
+    // The one-row search itself.
+    bool SelectNeighbour(const QList<TField*>& keyFields, const Variant& values, const Variant& operators,
+                         bool descending);
+    TkxQuery* Query() const { return m_query; }
+
+private:
+    TkxQuery* m_query;
+};

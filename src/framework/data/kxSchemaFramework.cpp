@@ -1,0 +1,87 @@
+// The tables of the framework: the audit trail and the customer-defined
+// fields and event scripts of the data components.
+#include "kxSchema.h"
+
+namespace {
+
+TkxColumnDecl Col(const char* name, TFieldType type, int size = 0)
+{
+    TkxColumnDecl c;
+    c.Name = QString::fromLatin1(name);
+    c.Type = type;
+    c.Size = size;
+    return c;
+}
+
+TkxColumnDecl WithDefault(TkxColumnDecl c, const char* value, bool notNull = false)
+{
+    c.Default = QString::fromLatin1(value);
+    c.NotNull = notNull;
+    return c;
+}
+
+TkxColumnDecl AsIdentity(TkxColumnDecl c)
+{
+    c.Identity = true;
+    return c;
+}
+
+QList<TkxTableDecl> Build()
+{
+    using T = TFieldType;
+    QList<TkxTableDecl> tables;
+
+    // Who changed which row, who entered the program, a company or a module.
+    // Rows are numbered by the database and stamped with the local time.
+    TkxTableDecl audit;
+    audit.Name = QStringLiteral("_Audit");
+    audit.Columns = {
+        AsIdentity(Col("Id", T::Largeint)),
+        Col("Company", T::Smallint),
+        WithDefault(Col("Date", T::DateTime), "NOW", true),
+        Col("UserCode", T::Smallint),
+        Col("Device", T::String, 50),
+        Col("TableId", T::Smallint),
+        Col("Action", T::Smallint),
+        Col("TableName", T::String, 100),
+        Col("KeyId", T::String, 100),
+        Col("Comment", T::String, 250),
+        WithDefault(Col("Lock", T::Integer), "0"),
+    };
+    audit.PrimaryKey = {QStringLiteral("Date"), QStringLiteral("Id")};
+    tables << audit;
+
+    // Extra fields a customer adds to any table's data component.
+    TkxTableDecl fields;
+    fields.Name = QStringLiteral("_CustomerDCFields");
+    fields.Columns = {
+        Col("TableName", T::String, 100),   Col("Pos", T::Integer),
+        Col("FieldName", T::String, 100),   Col("FieldType", T::Smallint),
+        Col("DisplayLabel", T::String, 100), Col("Required", T::Smallint),
+        Col("LookukModule", T::String, 100), Col("DisplayFormat", T::String, 255),
+        Col("EnumText", T::String, 1000),   Col("DisplayWidth", T::Integer),
+    };
+    fields.PrimaryKey = {QStringLiteral("TableName"), QStringLiteral("FieldName")};
+    tables << fields;
+
+    // Scripts a customer attaches to the dataset events of a table.
+    TkxTableDecl events;
+    events.Name = QStringLiteral("_CustomerDCEvents");
+    events.Columns = {
+        Col("TableName", T::String, 100),
+        Col("Event", T::Smallint),
+        Col("ScriptText", T::Memo),
+    };
+    events.PrimaryKey = {QStringLiteral("TableName"), QStringLiteral("Event")};
+    tables << events;
+
+    return tables;
+}
+
+} // namespace
+
+const QList<TkxTableDecl>& FrameworkTables()
+{
+    static const QList<TkxTableDecl> tables = Build();
+    return tables;
+}

@@ -1,0 +1,341 @@
+#include "kxDBComponent.h"
+#include "kxErrors.h"
+#include "kxExceptions.h"
+#include "kxFields.h"
+#include "kxScript.h"
+#include "kxSession.h"
+#include "kxTestConnection.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A per-company table keyed on Codigo, with stamps and a validation rule.
+class TdcArticulos : public TkxDataComponent {
+public:
+    using TkxDataComponent::TkxDataComponent;
+    const char* ClassName() const override { return "TdcArticulos"; }
+    int validations = 0;
+    std::vector<QString> order;
+
+protected:
+    void GetParams(TkxDCParams& p) override
+    {
+        SetCaption(QStringLiteral("Artículos"));
+        p.TableName = QStringLiteral("Articulos");
+        p.PrimaryKeyFields = QStringLiteral("Codigo");
+    }
+    void DefineFields() override
+    {
+        AddStringField(QStringLiteral("Codigo"))->SetDisplayLabel(QStringLiteral("Código"));
+        AddStringField(QStringLiteral("Descripcion"))->SetDisplayLabel(QStringLiteral("Descripción"));
+        AddCurrencyField(QStringLiteral("Precio"))->SetDisplayLabel(QStringLiteral("Precio"));
+        AddDateTimeField(QStringLiteral("FechaModificado"));
+    }
+    void BeforePost() override
+    {
+        order.push_back(QStringLiteral("stamp"));
+        FieldByName(QStringLiteral("FechaModificado"))->SetAsDateTime(QDateTime::currentDateTime());
+    }
+    void Validate() override
+    {
+        order.push_back(QStringLiteral("validate"));
+        ++validations;
+        if (FieldByName(QStringLiteral("Descripcion"))->AsString().isEmpty())
+            RaiseFieldError(FieldByName(QStringLiteral("Descripcion")), QStringLiteral("No puede quedar en blanco"), nullptr);
+    }
+};
+
+// Lines of an order: detail keyed on the order number and the line.
+class TdcPedidos : public TkxDataComponent {
+public:
+    using TkxDataComponent::TkxDataComponent;
+    const char* ClassName() const override { return "TdcPedidos"; }
+
+protected:
+    void GetParams(TkxDCParams& p) override
+    {
+        p.TableName = QStringLiteral("Pedidos");
+        p.PrimaryKeyFields = QStringLiteral("Numero");
+    }
+    void DefineFields() override
+    {
+        AddIntegerField(QStringLiteral("Numero"));
+        AddCurrencyField(QStringLiteral("Total"));
+    }
+};
+
+class TdcPedidosLin : public TkxDataComponent {
+public:
+    using TkxDataComponent::TkxDataComponent;
+    const char* ClassName() const override { return "TdcPedidosLin"; }
+
+protected:
+    void GetParams(TkxDCParams& p) override
+    {
+        p.TableName = QStringLiteral("Pedidos Lineas");
+        p.PrimaryKeyFields = QStringLiteral("Numero;Linea");
+    }
+    void DefineFields() override
+    {
+        AddIntegerField(QStringLiteral("Numero"));
+        AddIntegerField(QStringLiteral("Linea"));
+        AddCurrencyField(QStringLiteral("Importe"));
+    }
+};
+
+class TdcSinTabla : public TkxDataComponent {
+public:
+    using TkxDataComponent::TkxDataComponent;
+    const char* ClassName() const override { return "TdcSinTabla"; }
+
+protected:
+    void GetParams(TkxDCParams& p) override { p.PrimaryKeyFields = QStringLiteral("Codigo"); }
+};
+
+// A script engine for the tests: a script "fail" fails, any other records its runs.
+struct FakeScript : TScriptCompiler {
+    using TScriptCompiler::TScriptCompiler;
+    static inline QStringList runs;
+    bool Run(bool recompile) override
+    {
+        if (Source == QStringLiteral("fail")) {
+            Messages << QStringLiteral("Error en la línea 1");
+            return false;
+        }
+        runs << Source + (ChangedField ? u':' + ChangedField->FieldName() : QString()) + (recompile ? QStringLiteral("+c") : QString());
+        return true;
+    }
+};
+
+class DataComponent : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        conn = KxConnectTestDatabase(db);
+        const TkxDialect& d = conn->Dialect();
+        auto t = [&](TFieldType type, int size = 0) { return d.ColumnType(type, size); };
+        conn->ExecuteDirect(QStringLiteral("CREATE TABLE Articulos (Empresa SMALLINT NOT NULL, Codigo %1 NOT NULL, "
+                                           "Descripcion %2, Precio %3, FechaModificado %4, Color INTEGER, "
+                                           "PRIMARY KEY (Empresa, Codigo))")
+                                .arg(t(TFieldType::String, 20), t(TFieldType::String, 60), t(TFieldType::BCD), t(TFieldType::DateTime)));
+        conn->ExecuteDirect(QStringLiteral("CREATE TABLE Pedidos (Empresa SMALLINT NOT NULL, Numero INTEGER NOT NULL, "
+                                           "Total %1, PRIMARY KEY (Empresa, Numero))").arg(t(TFieldType::BCD)));
+        conn->ExecuteDirect(QStringLiteral("CREATE TABLE \"Pedidos Lineas\" (Empresa SMALLINT NOT NULL, Numero INTEGER NOT NULL, "
+                                           "Linea INTEGER NOT NULL, Importe %1, PRIMARY KEY (Empresa, Numero, Linea))").arg(t(TFieldType::BCD)));
+        conn->ExecuteDirect(QStringLiteral("CREATE TABLE _CustomerDCFields (TableName %1, Pos INTEGER, FieldName %1, FieldType SMALLINT, "
+                                           "DisplayLabel %1, Required SMALLINT, LookukModule %1, DisplayFormat %1, EnumText %1, DisplayWidth INTEGER)")
+                                .arg(t(TFieldType::String, 100)));
+        conn->ExecuteDirect(QStringLiteral("CREATE TABLE _CustomerDCEvents (TableName %1, Event SMALLINT, ScriptText %2)")
+                                .arg(t(TFieldType::String, 100), t(TFieldType::Memo)));
+        Session().CurrentCompany = 1;
+        Session().AuditDataChanges = false;
+    }
+    void TearDown() override
+    {
+        SetScriptEngine(nullptr);
+        ErrorReporter() = nullptr;
+        owner.reset();
+        conn.reset();
+    }
+
+    void Insert(int empresa, const QString& codigo, const QString& desc)
+    {
+        TkxDBCommand cmd;
+        cmd.SetConnection(conn.get());
+        cmd.SetCommandText(QStringLiteral("INSERT INTO Articulos (Empresa, Codigo, Descripcion) VALUES (:E, :C, :D)"));
+        cmd.ParamByName(QStringLiteral("E")).SetValue(empresa);
+        cmd.ParamByName(QStringLiteral("C")).SetValue(codigo);
+        cmd.ParamByName(QStringLiteral("D")).SetValue(desc);
+        cmd.Execute();
+    }
+
+    TkxTestDatabase db;
+    std::unique_ptr<TkxConnection> conn;
+    std::unique_ptr<QObject> owner = std::make_unique<QObject>();
+};
+
+} // namespace
+
+TEST_F(DataComponent, ConstructionNeedsTableKeyAndConnection)
+{
+    try {
+        CreateDataComponent<TdcSinTabla>(owner.get(), conn.get());
+        FAIL();
+    } catch (const EkxDCError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Param.TableName can't be null (Objeto:TdcSinTabla)"));
+    }
+    try {
+        CreateDataComponent<TdcArticulos>(owner.get(), nullptr);
+        FAIL();
+    } catch (const EkxDCError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Connection is nil. (Objeto:TdcArticulos)"));
+    }
+    auto* dc = CreateDataComponent<TdcArticulos>(owner.get(), conn.get());
+    EXPECT_EQ(dc->Query()->Name(), QStringLiteral("dcArticulos"));
+    ASSERT_NE(dc->GetCompanyField(), nullptr);
+    EXPECT_FALSE(dc->GetCompanyField()->Visible());
+    EXPECT_EQ(dc->GetCompanyField()->GetAnnex()->InputKind, 1);
+    // Fields are owned by the component's owner.
+    EXPECT_EQ(dc->FieldByName(QStringLiteral("Codigo"))->parent(), owner.get());
+}
+
+TEST_F(DataComponent, SelectsByKeyWithinTheCompany)
+{
+    Insert(1, QStringLiteral("A"), QStringLiteral("Uno"));
+    Insert(1, QStringLiteral("B"), QStringLiteral("Dos"));
+    Insert(2, QStringLiteral("A"), QStringLiteral("Otra empresa"));
+    auto* dc = CreateDataComponent<TdcArticulos>(owner.get(), conn.get());
+    ASSERT_TRUE(dc->SelectByPK(QStringLiteral("A")));
+    EXPECT_EQ(dc->FieldByName(QStringLiteral("Descripcion"))->AsString(), QStringLiteral("Uno"));
+    EXPECT_EQ(dc->Query()->GetSQL(), (QStringList{QStringLiteral("Select *"), QStringLiteral("   From Articulos"),
+                                                  QStringLiteral("   Where  Empresa = 1 AND Codigo = :@Codigo")}));
+    const QString text = dc->Query()->SQLText();
+    ASSERT_TRUE(dc->SelectByPK(QStringLiteral("B")));
+    EXPECT_EQ(dc->Query()->SQLText(), text); // one statement, new parameter
+    EXPECT_EQ(dc->FieldByName(QStringLiteral("Descripcion"))->AsString(), QStringLiteral("Dos"));
+    ASSERT_TRUE(dc->SelectByPKForCompany(2, QStringLiteral("A")));
+    EXPECT_EQ(dc->FieldByName(QStringLiteral("Descripcion"))->AsString(), QStringLiteral("Otra empresa"));
+    EXPECT_FALSE(dc->SelectByPK(QStringLiteral("Z")));
+    try {
+        dc->SelectByPKForCompanyOrRaise(3, QStringLiteral("A"));
+        FAIL();
+    } catch (const EkxDCRecordNotFound& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("La clave \"A\" no existe en la tabla \"Artículos\". (De la Empresa: 3)"));
+    }
+    EXPECT_THROW(dc->SelectWhere({QStringLiteral("Codigo"), QStringLiteral("Descripcion")}, 0, QString(),
+                                 VarArrayOf({1, 2}), QStringLiteral("=")),
+                 EkxDCError);
+    ASSERT_TRUE(dc->SelectWhere({QStringLiteral("Codigo")}, 1, QStringLiteral("Codigo DESC"), QStringLiteral("A"), QStringLiteral(">=")));
+    EXPECT_EQ(dc->Query()->RecordCount(), 1);
+    EXPECT_EQ(dc->FieldByName(QStringLiteral("Codigo"))->AsString(), QStringLiteral("B"));
+    ASSERT_TRUE(dc->SelectAll(QStringLiteral("Codigo")));
+    EXPECT_EQ(dc->Query()->RecordCount(), 2);
+}
+
+TEST_F(DataComponent, NewRecordsTakeCompanyStampsAndValidation)
+{
+    auto* dc = CreateDataComponent<TdcArticulos>(owner.get(), conn.get());
+    dc->AppendRecord();
+    EXPECT_EQ(dc->GetCompanyField()->AsInteger(), 1);
+    dc->FieldByName(QStringLiteral("Codigo"))->SetAsString(QStringLiteral("N"));
+    try {
+        dc->Post();
+        FAIL();
+    } catch (const EkxDCError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Descripción: No puede quedar en blanco"));
+    }
+    EXPECT_EQ(dc->GetState(), TDataSetState::Insert); // nothing lost
+    EXPECT_EQ(dc->order, (std::vector<QString>{QStringLiteral("stamp"), QStringLiteral("validate")}));
+    dc->FieldByName(QStringLiteral("Descripcion"))->SetAsString(QStringLiteral("Nuevo"));
+    dc->Post();
+    dc->SkipValidation = true;
+    dc->Edit();
+    dc->FieldByName(QStringLiteral("Descripcion"))->SetAsString(QString());
+    dc->Post();
+    EXPECT_EQ(dc->validations, 2);
+    ASSERT_TRUE(dc->SelectByPK(QStringLiteral("N")));
+    EXPECT_FALSE(dc->FieldByName(QStringLiteral("FechaModificado"))->IsNull());
+}
+
+TEST_F(DataComponent, DetailFollowsItsMaster)
+{
+    auto* master = CreateDataComponent<TdcPedidos>(owner.get(), conn.get());
+    auto* lines = CreateDataComponent<TdcPedidosLin>(owner.get(), conn.get());
+    int changes = 0;
+    Variant seenBefore;
+    lines->OnMasterChange = [&](TkxDataComponent* dc) {
+        ++changes;
+        seenBefore = dc->MasterValues();
+        dc->SelectWhere({QStringLiteral("Numero")}, 0, QString(), master->FieldByName(QStringLiteral("Numero"))->Value(),
+                        QStringLiteral("="));
+    };
+    lines->SetMasterDataSet(master->DataSet());
+    EXPECT_EQ(lines->MasterFieldNames(), QStringLiteral("Numero"));
+    for (int n : {10, 20}) {
+        master->AppendRecord();
+        master->FieldByName(QStringLiteral("Numero"))->SetValue(n);
+        master->Post();
+    }
+    master->SelectAll(QStringLiteral("Numero"));
+    changes = 0;
+    master->Last();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(seenBefore, Variant(10)); // the previous master key while the handler runs
+    EXPECT_EQ(lines->MasterValues(), Variant(20));
+    master->Edit();
+    master->FieldByName(QStringLiteral("Total"))->SetAsCurrency(Money::FromInt(5));
+    EXPECT_EQ(changes, 1); // typing in the master is not a change of record
+    master->Cancel();
+
+    lines->Append();
+    EXPECT_EQ(lines->FieldByName(QStringLiteral("Numero"))->AsInteger(), 20);
+    EXPECT_EQ(lines->GetCompanyField()->AsInteger(), 1);
+    lines->FieldByName(QStringLiteral("Linea"))->SetValue(10000);
+    lines->Post(); // a table name with a blank works in every statement
+    ASSERT_TRUE(lines->SelectByPK(VarArrayOf({20, 10000})));
+    EXPECT_THROW(lines->SetMasterFields(QStringLiteral("NoExiste")), EkxDCError);
+}
+
+TEST_F(DataComponent, CustomerFieldsAndScriptsAreReadOncePerConnection)
+{
+    conn->ExecuteDirect(QStringLiteral(
+        "INSERT INTO _CustomerDCFields (TableName, Pos, FieldName, FieldType, DisplayLabel, Required, EnumText, DisplayWidth) VALUES "
+        "('Articulos', 1, 'Empresa', 1, 'Empresa', 0, NULL, 0), "
+        "('Articulos', 2, 'Color', 2, 'Estado', 1, 'Nuevo;Usado', 8), "
+        "('Articulos', 3, 'Raro', 9, 'Raro', 0, NULL, 0)"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO _CustomerDCEvents (TableName, Event, ScriptText) VALUES "
+                                       "('Articulos', 10, 'cambio'), ('Articulos', 6, 'graba'), ('Articulos', 4, 'fail'), "
+                                       "('Articulos', 99, 'nunca')"));
+    SetScriptEngine([](QObject* o) { return new FakeScript(o); });
+    FakeScript::runs.clear();
+    QStringList trace;
+    struct Lines : TkxTrace::Monitor {
+        QStringList* l;
+        void AddLine(const QString& s) override { *l << s; }
+        void Show() override {}
+    };
+    TkxTrace::MonitorFactory() = [&](TkxTrace*) { auto* m = new Lines; m->l = &trace; return m; };
+    SQLTrace().SetActive(true);
+    auto* dc = CreateDataComponent<TdcArticulos>(owner.get(), conn.get());
+    const int reads = trace.filter(QStringLiteral("_Customer")).size();
+    EXPECT_EQ(reads, 2);
+    CreateDataComponent<TdcArticulos>(owner.get(), conn.get());
+    EXPECT_EQ(trace.filter(QStringLiteral("_Customer")).size(), reads); // no second round trip
+    SQLTrace().SetActive(false);
+    TkxTrace::MonitorFactory() = nullptr;
+
+    TField* color = dc->FieldByName(QStringLiteral("Color"));
+    EXPECT_EQ(color->DisplayLabel(), QStringLiteral("Estado"));
+    EXPECT_TRUE(color->Required());
+    EXPECT_EQ(dc->FindField(QStringLiteral("Raro")), nullptr);
+    dc->AppendRecord();
+    dc->FieldByName(QStringLiteral("Codigo"))->SetAsString(QStringLiteral("X"));
+    dc->FieldByName(QStringLiteral("Descripcion"))->SetAsString(QStringLiteral("Con color"));
+    color->SetText(QStringLiteral("us"));
+    EXPECT_EQ(color->AsInteger(), 1);
+    EXPECT_EQ(color->DisplayText(), QStringLiteral("Usado"));
+    dc->Post();
+    EXPECT_EQ(FakeScript::runs, (QStringList{QStringLiteral("cambio:Empresa+c"), QStringLiteral("cambio:Codigo"), QStringLiteral("cambio:Descripcion"),
+                                             QStringLiteral("cambio:Color"), QStringLiteral("cambio:FechaModificado"),
+                                             QStringLiteral("graba+c")}));
+    try {
+        dc->Delete();
+        FAIL();
+    } catch (const EStop& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Error en la línea 1\n\n[Script Personalizado en Tabla: Articulos y Evento: BeforeDelete]"));
+    }
+    ASSERT_TRUE(dc->SelectByPK(QStringLiteral("X"))); // the delete did not happen
+}
+
+TEST_F(DataComponent, FailedSelectOpensEmptyButTheErrorIsNotLost)
+{
+    auto* dc = CreateDataComponent<TdcArticulos>(owner.get(), conn.get());
+    const Variant impossible = VarArrayOf({VarArrayOf({1, 2})}); // a list cannot be a parameter
+    EXPECT_THROW(dc->SelectByPK(impossible), EDBEngineError);
+    EXPECT_TRUE(dc->GetActive()); // the window would show an empty record
+    QString reported;
+    ErrorReporter() = [&](const std::exception& e) { reported = QString::fromUtf8(e.what()); };
+    EXPECT_FALSE(dc->SelectByPK(impossible));
+    EXPECT_FALSE(reported.isEmpty());
+}

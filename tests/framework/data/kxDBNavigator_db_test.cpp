@@ -1,0 +1,302 @@
+#include "kxDBComponent.h"
+#include "kxDBNavigator.h"
+#include "kxErrors.h"
+#include "kxExceptions.h"
+#include "kxFields.h"
+#include "kxSession.h"
+#include "kxTestConnection.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+// Warehouses: per company, keyed on Codigo.
+class TdcAlmacenes : public TkxDataComponent {
+public:
+    using TkxDataComponent::TkxDataComponent;
+    const char* ClassName() const override { return "TdcAlmacenes"; }
+
+protected:
+    void GetParams(TkxDCParams& params) override
+    {
+        params.TableName = QStringLiteral("Almacenes");
+        params.PrimaryKeyFields = QStringLiteral("Codigo");
+        CustomDefinitions = false;
+    }
+    void DefineFields() override
+    {
+        AddStringField(QStringLiteral("Codigo"), 10);
+        AddStringField(QStringLiteral("Nombre"), 40);
+    }
+    bool DoNavigate(int direction) override { return NavigateByKey(direction); }
+};
+
+// Documents: shared by all companies, keyed on Serie and Numero.
+class TdcDocumentos : public TkxDataComponent {
+public:
+    using TkxDataComponent::TkxDataComponent;
+    const char* ClassName() const override { return "TdcDocumentos"; }
+
+protected:
+    void GetParams(TkxDCParams& params) override
+    {
+        params.TableName = QStringLiteral("Documentos");
+        params.PrimaryKeyFields = QStringLiteral("Serie;Numero");
+        params.PerCompany = false;
+        CustomDefinitions = false;
+    }
+    void DefineFields() override
+    {
+        AddStringField(QStringLiteral("Serie"), 5);
+        AddIntegerField(QStringLiteral("Numero"));
+    }
+    bool DoNavigate(int direction) override { return NavigateByKey(direction); }
+};
+
+enum Direction { First = 0, Prior = 1, Next = 2, Last = 3 };
+
+// Restores the error reporter of the process when a test has replaced it.
+struct ReporterGuard {
+    TkxErrorReporter saved = ErrorReporter();
+    ~ReporterGuard() { ErrorReporter() = saved; }
+};
+
+class Navigation : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        conn = KxConnectTestDatabase(db);
+        const TkxDialect& d = conn->Dialect();
+        const QString text = d.ColumnType(TFieldType::String, 10);
+        conn->ExecuteDirect(QStringLiteral("CREATE TABLE Almacenes (Empresa SMALLINT NOT NULL, Codigo %1 NOT NULL, "
+                                           "Nombre %1, PRIMARY KEY (Empresa, Codigo))")
+                                .arg(text));
+        conn->ExecuteDirect(QStringLiteral("CREATE TABLE Documentos (Serie %1 NOT NULL, Numero INTEGER NOT NULL, "
+                                           "PRIMARY KEY (Serie, Numero))")
+                                .arg(text));
+        savedCompany = Session().CurrentCompany;
+        Session().CurrentCompany = 1;
+    }
+    void TearDown() override
+    {
+        Session().CurrentCompany = savedCompany;
+        delete owner;
+        conn.reset();
+    }
+
+    void Insert(const QString& sql)
+    {
+        conn->ExecuteDirect(sql);
+    }
+    void FillAlmacenes()
+    {
+        Insert(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo, Nombre) VALUES "
+                              "(1, '01', 'Uno'), (1, '03', 'Tres'), (1, '05', 'Cinco'), "
+                              "(2, '00', 'Otra'), (2, '02', 'Otra'), (2, '04', 'Otra'), (2, '09', 'Otra')"));
+    }
+    template <class T> T* Make()
+    {
+        return CreateDataComponent<T>(owner, conn.get());
+    }
+    static QString Codigo(TkxDataComponent* dc)
+    {
+        return dc->FieldByName(QStringLiteral("Codigo"))->AsString();
+    }
+
+    TkxTestDatabase db;
+    std::unique_ptr<TkxConnection> conn;
+    QObject* owner = new QObject;
+    int savedCompany = 0;
+};
+
+} // namespace
+
+TEST_F(Navigation, StepsThroughTheCompanysKeysAndStaysAtTheEnds)
+{
+    FillAlmacenes();
+    auto* dc = Make<TdcAlmacenes>();
+    // The other company's keys lie before, between and after ours.
+    struct Step {
+        Direction direction;
+        bool found;
+        const char* codigo; // the record loaded afterwards
+    };
+    const Step steps[] = {
+        {Next, true, "01"},   // nothing loaded: next starts at the beginning
+        {Next, true, "03"},  {Next, true, "05"},  {Next, false, "05"}, {Last, true, "05"},
+        {Prior, true, "03"}, {Prior, true, "01"}, {Prior, false, "01"}, {First, true, "01"},
+        {Last, true, "05"},  {First, true, "01"},
+    };
+    int i = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(i++);
+        EXPECT_EQ(dc->Navigate(s.direction), s.found);
+        ASSERT_EQ(dc->Query()->RecordCount(), 1);
+        EXPECT_EQ(Codigo(dc), QString::fromLatin1(s.codigo));
+        EXPECT_EQ(dc->FieldByName(QStringLiteral("Empresa"))->AsInteger(), 1);
+    }
+}
+
+TEST_F(Navigation, CompositeKeyMovesTheLastFieldWithinTheLeadingOnes)
+{
+    Insert(QStringLiteral("INSERT INTO Documentos (Serie, Numero) VALUES ('A', 1), ('A', 2), ('A', 3), ('B', 1), ('B', 2)"));
+    auto* dc = Make<TdcDocumentos>();
+    ASSERT_TRUE(dc->SelectByPK(VarArrayOf({QStringLiteral("A"), 2})));
+    struct Step {
+        Direction direction;
+        bool found;
+        const char* serie;
+        int numero;
+    };
+    const Step steps[] = {
+        {Next, true, "A", 3},  {Next, false, "A", 3}, {First, true, "A", 1}, {Prior, false, "A", 1},
+        {Last, true, "A", 3},
+    };
+    int i = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(i++);
+        EXPECT_EQ(dc->Navigate(s.direction), s.found);
+        EXPECT_EQ(dc->FieldByName(QStringLiteral("Serie"))->AsString(), QString::fromLatin1(s.serie));
+        EXPECT_EQ(dc->FieldByName(QStringLiteral("Numero"))->AsInteger(), s.numero);
+    }
+    ASSERT_TRUE(dc->SelectByPK(VarArrayOf({QStringLiteral("B"), 1})));
+    EXPECT_FALSE(dc->Navigate(Prior));
+    EXPECT_TRUE(dc->Navigate(Last));
+    EXPECT_EQ(dc->FieldByName(QStringLiteral("Numero"))->AsInteger(), 2);
+    EXPECT_EQ(dc->GetNavigator()->Value, VarArrayOf({QStringLiteral("B"), 2}));
+}
+
+TEST_F(Navigation, EmptyTableOrCompanyFindsNothing)
+{
+    auto* dc = Make<TdcAlmacenes>();
+    for (Direction d : {First, Last, Next, Prior}) EXPECT_FALSE(dc->Navigate(d)) << d;
+    // Rows of another company only.
+    Insert(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo) VALUES (2, '01')"));
+    for (Direction d : {First, Last}) EXPECT_FALSE(dc->Navigate(d)) << d;
+    // A component without an override cannot be navigated.
+    class Plain : public TdcAlmacenes {
+    public:
+        using TdcAlmacenes::TdcAlmacenes;
+
+    protected:
+        bool DoNavigate(int direction) override { return TkxDataComponent::DoNavigate(direction); }
+    };
+    Session().CurrentCompany = 2;
+    EXPECT_FALSE(Make<Plain>()->Navigate(First));
+}
+
+TEST_F(Navigation, StatementIsOneRowOfTheKeyColumnsWithTheCompany)
+{
+    FillAlmacenes();
+    auto* dc = Make<TdcAlmacenes>();
+    TkxSQLNavigator* nav = dc->GetNavigator();
+    const QList<TField*>& keys = dc->GetPrimaryKeyList();
+    const QString limit = QStringLiteral("  ") + conn->Dialect().Limit(1);
+
+    ASSERT_TRUE(nav->Next(keys, QStringLiteral("03"), QStringLiteral(">")));
+    EXPECT_EQ(nav->Query()->GetSQL(),
+              (QStringList{QStringLiteral("Select Codigo"), QStringLiteral("   From Almacenes"),
+                           QStringLiteral("   Where Codigo > :@Codigo AND  Empresa = 1"), QStringLiteral("   Order By Codigo ASC"),
+                           limit}));
+    EXPECT_EQ(nav->Value, Variant(QStringLiteral("05")));
+
+    ASSERT_TRUE(nav->Last(keys, Null(), Null()));
+    EXPECT_EQ(nav->Query()->GetSQL(),
+              (QStringList{QStringLiteral("Select Codigo"), QStringLiteral("   From Almacenes"), QStringLiteral("   Where  Empresa = 1"),
+                           QStringLiteral("   Order By Codigo DESC"), limit}));
+    EXPECT_EQ(nav->Value, Variant(QStringLiteral("05")));
+
+    // Nothing found keeps the last value.
+    EXPECT_FALSE(nav->Next(keys, QStringLiteral("05"), QStringLiteral(">")));
+    EXPECT_EQ(nav->Value, Variant(QStringLiteral("05")));
+
+    // A table that is not per company has no company condition; an empty
+    // operator leaves its position out.
+    auto* ddc = Make<TdcDocumentos>();
+    TkxSQLNavigator* docs = ddc->GetNavigator();
+    Insert(QStringLiteral("INSERT INTO Documentos (Serie, Numero) VALUES ('A', 7), ('B', 1)"));
+    ASSERT_TRUE(docs->First(ddc->GetPrimaryKeyList(), VarArrayOf({QStringLiteral("A"), Null()}),
+                            VarArrayOf({QStringLiteral("="), QString()})));
+    EXPECT_EQ(docs->Query()->GetSQL(),
+              (QStringList{QStringLiteral("Select Serie, Numero"), QStringLiteral("   From Documentos"),
+                           QStringLiteral("   Where Serie = :@Serie"), QStringLiteral("   Order By Serie ASC, Numero ASC"), limit}));
+    EXPECT_EQ(docs->Value, VarArrayOf({QStringLiteral("A"), 7}));
+}
+
+TEST_F(Navigation, MismatchedArgumentsAreAProgrammingError)
+{
+    auto* dc = Make<TdcDocumentos>();
+    TkxSQLNavigator* nav = dc->GetNavigator();
+    const QList<TField*>& keys = dc->GetPrimaryKeyList();
+    struct Case {
+        Variant values, operators;
+    };
+    const Case cases[] = {
+        {VarArrayOf({QStringLiteral("A"), 1}), QStringLiteral(">")},
+        {QStringLiteral("A"), VarArrayOf({QStringLiteral("="), QStringLiteral(">")})},
+        // More positions than key fields.
+        {VarArrayOf({1, 2, 3}), VarArrayOf({QStringLiteral("="), QStringLiteral("="), QStringLiteral(">")})},
+    };
+    for (const Case& c : cases) {
+        try {
+            nav->Next(keys, c.values, c.operators);
+            ADD_FAILURE() << "no exception";
+        } catch (const EkxBase& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Navigator Select Where: Invalid Number of Arguments"));
+        }
+    }
+}
+
+TEST_F(Navigation, AFailedStepIsReportedNotTakenForTheEnd)
+{
+    FillAlmacenes();
+    auto* dc = Make<TdcAlmacenes>();
+    ASSERT_TRUE(dc->Navigate(First));
+    TkxSQLNavigator* nav = dc->GetNavigator();
+    conn->ExecuteDirect(QStringLiteral("DROP TABLE Almacenes"));
+
+    // With the application's reporter installed: reported, nothing found,
+    // the record and the navigator's value stay.
+    ReporterGuard guard;
+    QStringList reported;
+    ErrorReporter() = [&](const std::exception& e) { reported << QString::fromUtf8(e.what()); };
+    EXPECT_FALSE(dc->Navigate(Next));
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported[0].contains(QStringLiteral("Almacenes"), Qt::CaseInsensitive)) << reported[0].toStdString();
+    EXPECT_EQ(nav->Value, Variant(QStringLiteral("01")));
+    EXPECT_EQ(Codigo(dc), QStringLiteral("01"));
+
+    // Without a reporter the caller gets the database error.
+    ErrorReporter() = nullptr;
+    EXPECT_THROW(dc->Navigate(Last), EDBEngineError);
+    EXPECT_EQ(nav->Value, Variant(QStringLiteral("01")));
+}
+
+TEST_F(Navigation, RepeatedStepsReuseOnePreparedStatement)
+{
+    Insert(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo) VALUES (1, '1'), (1, '2'), (1, '3'), (1, '4'), (1, '5'), (1, '6')"));
+    auto* dc = Make<TdcAlmacenes>();
+    TkxQuery* navQuery = dc->GetNavigator()->Query();
+    // Each direction has its own statement; the connection keeps one
+    // prepared statement per text, so a repeated text is a reused statement.
+    ASSERT_TRUE(dc->SelectByPK(QStringLiteral("3")));
+    const std::string dcText = dc->Query()->SQLText().toStdString();
+    std::map<int, std::string> texts;
+    std::map<int, TkxConnection::Prepared*> statements;
+    for (Direction d : {Next, Next, Prior, Prior, Prior, Next, Last, Last, First, First}) {
+        SCOPED_TRACE(d);
+        dc->Navigate(d);
+        const QString text = navQuery->SQLText();
+        if (!texts.count(d)) {
+            texts[d] = text.toStdString();
+            statements[d] = &conn->Prepare(text);
+        }
+        EXPECT_EQ(text.toStdString(), texts[d]);
+        EXPECT_EQ(&conn->Prepare(text), statements[d]);
+        EXPECT_EQ(dc->Query()->SQLText().toStdString(), dcText);
+    }
+    EXPECT_EQ(texts.size(), 4u);
+    EXPECT_EQ(Codigo(dc), QStringLiteral("1"));
+}

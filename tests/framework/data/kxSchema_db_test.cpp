@@ -1,0 +1,235 @@
+#include "kxSchema.h"
+
+#include "kxDB.h"
+#include "kxExceptions.h"
+#include "kxTestConnection.h"
+
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using T = TFieldType;
+
+TkxColumnDecl Col(const char* name, TFieldType type, int size = 0)
+{
+    TkxColumnDecl c;
+    c.Name = QString::fromLatin1(name);
+    c.Type = type;
+    c.Size = size;
+    return c;
+}
+
+class Schema : public ::testing::Test {
+protected:
+    void SetUp() override { conn = KxConnectTestDatabase(db); }
+    void TearDown() override { conn.reset(); }
+
+    // The rows of a query, each as its list of values.
+    QList<QList<Variant>> Rows(const QString& sql)
+    {
+        TkxQuery q;
+        q.SetConnection(conn.get());
+        q.SetSQLText(sql);
+        q.Open();
+        QList<QList<Variant>> rows;
+        for (q.First(); !q.Eof(); q.Next()) {
+            QList<Variant> row;
+            for (TField* f : q.Fields()) row << f->Value();
+            rows << row;
+        }
+        return rows;
+    }
+
+    void Exec(const QString& sql)
+    {
+        TkxDBCommand cmd;
+        cmd.SetConnection(conn.get());
+        cmd.SetCommandText(sql);
+        cmd.Execute();
+    }
+
+    bool TableExists(const QString& name)
+    {
+        try {
+            Rows(QStringLiteral("SELECT COUNT(*) FROM ") + name);
+            return true;
+        } catch (const EDBEngineError&) {
+            if (conn->InTransaction()) conn->RollbackTrans();
+            return false;
+        }
+    }
+
+    TkxTestDatabase db;
+    std::unique_ptr<TkxConnection> conn;
+};
+
+} // namespace
+
+TEST_F(Schema, FrameworkTablesAreCreatedQuicklyAndOnlyOnce)
+{
+    QElapsedTimer timer;
+    timer.start();
+    CreateTables(*conn, FrameworkTables());
+    const qint64 elapsed = timer.elapsed();
+    // A handful of statements in one transaction: far below a second even on
+    // a slow disk; one commit per statement would show here first.
+    EXPECT_LT(elapsed, 1000) << "creating the framework tables took " << elapsed << " ms";
+
+    // Running it again leaves the tables (and their rows) as they are.
+    Exec(QStringLiteral("INSERT INTO _CustomerDCEvents (TableName, Event, ScriptText) VALUES ('Clientes', 3, 'begin end.')"));
+    EXPECT_NO_THROW(CreateTables(*conn, FrameworkTables()));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM _CustomerDCEvents")).value(0).value(0).ToInt(), 1);
+
+    // Every declared column is there, in declaration order.
+    for (const TkxTableDecl& t : FrameworkTables()) {
+        TkxQuery q;
+        q.SetConnection(conn.get());
+        q.SetSQLText(QStringLiteral("SELECT * FROM ") + t.Name);
+        q.Open();
+        ASSERT_EQ(q.Fields().size(), t.Columns.size()) << t.Name.toStdString();
+        for (int i = 0; i < t.Columns.size(); ++i)
+            EXPECT_EQ(q.Fields()[i]->FieldName().toLower(), t.Columns[i].Name.toLower()) << t.Name.toStdString();
+    }
+}
+
+TEST_F(Schema, IdentityNumbersRowsWhetherOrNotItIsTheKey)
+{
+    TkxTableDecl numbered;
+    numbered.Name = QStringLiteral("Numerados");
+    TkxColumnDecl id = Col("Id", T::Integer);
+    id.Identity = true;
+    numbered.Columns = {id, Col("Texto", T::String, 20)};
+    QList<TkxTableDecl> tables = FrameworkTables();
+    tables << numbered;
+    CreateTables(*conn, tables);
+
+    // _Audit's key is (Date, Id); Id is numbered all the same.
+    for (int i = 0; i < 3; ++i) {
+        Exec(QStringLiteral("INSERT INTO Numerados (Texto) VALUES ('x')"));
+        Exec(QStringLiteral("INSERT INTO _Audit (TableId, Action, TableName) VALUES (0, 1, 'T')"));
+    }
+    for (const char* table : {"Numerados", "_Audit"}) {
+        const auto rows = Rows(QStringLiteral("SELECT Id FROM %1 ORDER BY Id").arg(QLatin1String(table)));
+        ASSERT_EQ(rows.size(), 3) << table;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(rows[i][0].ToInt64(), i + 1) << table;
+    }
+}
+
+TEST_F(Schema, DefaultsFillOmittedColumns)
+{
+    TkxTableDecl t;
+    t.Name = QStringLiteral("ConDefectos");
+    TkxColumnDecl n = Col("N", T::Integer), e = Col("E", T::String, 10), s = Col("S", T::String, 10),
+                  d = Col("D", T::DateTime), m = Col("M", T::BCD);
+    n.Default = QStringLiteral("0");
+    e.Default = QStringLiteral("''");
+    s.Default = QStringLiteral("'it''s'");
+    d.Default = QStringLiteral("NOW");
+    d.NotNull = true;
+    m.Default = QStringLiteral("-1.5");
+    t.Columns = {Col("K", T::Integer), n, e, s, d, m};
+    t.PrimaryKey = {QStringLiteral("K")};
+    CreateTables(*conn, {t});
+
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
+    Exec(QStringLiteral("INSERT INTO ConDefectos (K) VALUES (1)"));
+    const QDateTime after = QDateTime::currentDateTime().addSecs(2);
+    const auto rows = Rows(QStringLiteral("SELECT N, E, S, D, M FROM ConDefectos"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][0].ToInt(), 0);
+    EXPECT_FALSE(rows[0][1].IsEmpty()); // an empty text, not null
+    EXPECT_EQ(rows[0][1].ToString(), QString());
+    EXPECT_EQ(rows[0][2].ToString(), QStringLiteral("it's"));
+    const QDateTime stamped = rows[0][3].ToDateTime();
+    EXPECT_TRUE(stamped >= before && stamped <= after) << stamped.toString(Qt::ISODateWithMs).toStdString();
+    EXPECT_EQ(rows[0][4].ToMoney().ToSqlText(), QStringLiteral("-1.5000"));
+}
+
+TEST_F(Schema, KeysIndexesAndForeignKeysAreEnforced)
+{
+    TkxTableDecl parent;
+    parent.Name = QStringLiteral("Padres");
+    parent.Columns = {Col("Codigo", T::String, 10), Col("Nombre", T::String, 40)};
+    parent.PrimaryKey = {QStringLiteral("Codigo")};
+    parent.Indexes = {{QString(), {QStringLiteral("Nombre")}, true}};
+    TkxTableDecl child;
+    child.Name = QStringLiteral("Hijos");
+    child.Columns = {Col("Padre", T::String, 10), Col("Linea", T::Integer), Col("Texto", T::String, 40)};
+    child.PrimaryKey = {QStringLiteral("Padre"), QStringLiteral("Linea")};
+    child.Indexes = {{QStringLiteral("IX_Hijos_Texto"), {QStringLiteral("Texto")}, false}};
+    child.ForeignKeys = {{{QStringLiteral("Padre")}, QStringLiteral("Padres"), {QStringLiteral("Codigo")}, true}};
+    CreateTables(*conn, {parent, child});
+
+    Exec(QStringLiteral("INSERT INTO Padres (Codigo, Nombre) VALUES ('A', 'Uno')"));
+    Exec(QStringLiteral("INSERT INTO Hijos (Padre, Linea, Texto) VALUES ('A', 1, 'x')"));
+    Exec(QStringLiteral("INSERT INTO Hijos (Padre, Linea, Texto) VALUES ('A', 2, 'x')"));
+
+    enum Expect { Duplicate, Foreign };
+    struct Case {
+        const char* sql;
+        Expect expect;
+    };
+    const Case cases[] = {
+        {"INSERT INTO Padres (Codigo, Nombre) VALUES ('A', 'Otro')", Duplicate}, // primary key
+        {"INSERT INTO Padres (Codigo, Nombre) VALUES ('B', 'Uno')", Duplicate},  // unique index
+        {"INSERT INTO Hijos (Padre, Linea) VALUES ('A', 1)", Duplicate},         // composite key
+        {"INSERT INTO Hijos (Padre, Linea) VALUES ('Z', 1)", Foreign},           // no such parent
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        if (c.expect == Duplicate)
+            EXPECT_THROW(Exec(QString::fromLatin1(c.sql)), EDBDuplicateKey);
+        else
+            EXPECT_THROW(Exec(QString::fromLatin1(c.sql)), EDBForeignKey);
+    }
+    // A null in a key column is refused, on SQLite too.
+    EXPECT_THROW(Exec(QStringLiteral("INSERT INTO Hijos (Padre, Linea) VALUES ('A', NULL)")), EDBEngineError);
+
+    // Deleting the parent deletes its children.
+    Exec(QStringLiteral("DELETE FROM Padres WHERE Codigo = 'A'"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM Hijos")).value(0).value(0).ToInt(), 0);
+}
+
+TEST_F(Schema, AFailedCreationLeavesNoTableBehind)
+{
+    TkxTableDecl good;
+    good.Name = QStringLiteral("Buena");
+    good.Columns = {Col("A", T::Integer)};
+    TkxTableDecl bad;
+    bad.Name = QStringLiteral("Mala");
+    bad.Columns = {Col("A", T::Integer), Col("A", T::Integer)}; // refused by the server
+    EXPECT_THROW(CreateTables(*conn, {good, bad}), EDBEngineError);
+    EXPECT_FALSE(conn->InTransaction());
+    EXPECT_FALSE(TableExists(QStringLiteral("Buena")));
+}
+
+TEST_F(Schema, InvalidDeclarationsAreRefusedBeforeReachingTheServer)
+{
+    auto base = [] {
+        TkxTableDecl t;
+        t.Name = QStringLiteral("T");
+        t.Columns = {Col("A", T::Integer), Col("B", T::Integer)};
+        return t;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(TkxTableDecl&)> change;
+    };
+    const Case cases[] = {
+        {"no columns", [](TkxTableDecl& t) { t.Columns.clear(); }},
+        {"two identity columns", [](TkxTableDecl& t) { t.Columns[0].Identity = t.Columns[1].Identity = true; }},
+        {"key names no column", [](TkxTableDecl& t) { t.PrimaryKey = {QStringLiteral("C")}; }},
+        {"index names no column", [](TkxTableDecl& t) { t.Indexes = {{QString(), {QStringLiteral("C")}, false}}; }},
+        {"foreign key with fewer referenced columns",
+         [](TkxTableDecl& t) {
+             t.ForeignKeys = {{{QStringLiteral("A"), QStringLiteral("B")}, QStringLiteral("R"), {QStringLiteral("X")}, false}};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TkxTableDecl t = base();
+        c.change(t);
+        EXPECT_THROW(CreateTableStatements(conn->Dialect(), t), EDatabaseError);
+    }
+}
