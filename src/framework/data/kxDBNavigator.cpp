@@ -2,10 +2,11 @@
 
 #include "kxDB.h"
 #include "kxDBComponent.h"
-#include "kxDBUtils.h"
 #include "kxErrors.h"
 #include "kxExceptions.h"
 #include "kxSession.h"
+
+#include <vector>
 
 namespace {
 
@@ -15,9 +16,34 @@ VariantList AsList(const Variant& v)
     return v.IsArray() ? v.ToArray() : VariantList{v};
 }
 
+// Shapes kept at most: the four directions of a key, for a couple of
+// companies.
+constexpr size_t kMaxShapes = 8;
+
 } // namespace
 
-TkxSQLNavigator::TkxSQLNavigator(QObject* owner) : QObject(owner), m_query(new TkxQuery(this))
+// Everything that decides the statement's text. Comparing it costs far less
+// than building the text, which a record window would otherwise do on every
+// step.
+struct TkxSQLNavigator::Shapes {
+    struct Shape {
+        QString Table;
+        QList<TField*> Keys;
+        QStringList Operators; // per position; empty: no condition there
+        bool Condition = false;
+        bool Descending = false;
+        int Company = -1;      // -1: no company condition
+        bool operator==(const Shape&) const = default;
+    };
+    struct Entry {
+        Shape Key;
+        TkxQuery* Query;
+    };
+    std::vector<Entry> Entries;
+};
+
+TkxSQLNavigator::TkxSQLNavigator(QObject* owner)
+    : QObject(owner), m_shapes(std::make_unique<Shapes>()), m_query(new TkxQuery(this))
 {
     m_query->SetName(QStringLiteral("qNavigator"));
 }
@@ -26,6 +52,15 @@ TkxSQLNavigator::~TkxSQLNavigator() = default;
 
 void TkxSQLNavigator::SetConnection(TkxConnection* connection)
 {
+    if (connection == m_connection) return;
+    m_connection = connection;
+    // Statements are prepared per connection: start again.
+    for (const Shapes::Entry& e : m_shapes->Entries)
+        if (e.Query != m_query) delete e.Query;
+    m_shapes->Entries.clear();
+    delete m_query;
+    m_query = new TkxQuery(this);
+    m_query->SetName(QStringLiteral("qNavigator"));
     m_query->SetConnection(connection);
 }
 
@@ -60,72 +95,97 @@ bool TkxSQLNavigator::SelectNeighbour(const QList<TField*>& keyFields, const Var
     if (vals.size() != ops.size() || (hasCondition && ops.size() > keyFields.size()))
         throw EkxBase(QStringLiteral("Navigator Select Where: Invalid Number of Arguments"));
 
-    QStringList names, order;
-    for (TField* f : keyFields) {
-        names << f->FieldName();
-        order << f->FieldName() + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
-    }
-
-    // Condition: the key positions with an operator, then the company.
-    QString where;
+    Shapes::Shape shape;
+    shape.Table = TableName;
+    shape.Keys = keyFields;
+    shape.Condition = hasCondition;
+    shape.Descending = descending;
+    shape.Company = PerCompany ? CurrentCompany() : -1;
     VariantList bound;
     if (hasCondition) {
-        where = QStringLiteral("   Where ");
-        bool any = false;
         for (int i = 0; i < ops.size(); ++i) {
-            const QString op = ops[i].ToString();
-            if (op.isEmpty()) continue;
-            if (any) where += QStringLiteral(" AND ");
-            const QString& name = names[i];
-            where += name + u' ' + op + QStringLiteral(" :@") + name;
-            bound << vals[i];
-            any = true;
+            shape.Operators << ops[i].ToString();
+            if (!shape.Operators.last().isEmpty()) bound << vals[i];
         }
     }
-    if (PerCompany) {
-        where += where.isEmpty() ? QStringLiteral("   Where ") : QStringLiteral(" AND ");
-        where += QStringLiteral(" Empresa = ") + QString::number(CurrentCompany());
-    }
 
-    TkxConnection* conn = m_query->Connection();
-    QStringList lines{QStringLiteral("Select ") + names.join(QStringLiteral(", ")),
-                      QStringLiteral("   From ") + QuoteTableName(TableName)};
-    if (!where.isEmpty()) lines << where;
-    lines << QStringLiteral("   Order By ") + order.join(QStringLiteral(", "));
-    // One row: the dialect's limit closes the statement.
-    lines << QStringLiteral("  ") + (conn ? conn->Dialect() : ActiveDialect()).Limit(1);
-
-    // The same text reuses the query and the connection's prepared statement;
-    // only the parameter values change.
-    if (lines != m_query->GetSQL()) {
-        // The query keeps the fields of its first result: other key columns
-        // need a new query.
-        const QList<TField*>& fields = m_query->Fields();
-        bool sameColumns = fields.isEmpty() || fields.size() == names.size();
-        for (int i = 0; sameColumns && i < fields.size(); ++i)
-            sameColumns = fields[i]->FieldName().compare(names[i], Qt::CaseInsensitive) == 0;
-        if (!sameColumns) {
-            delete m_query;
-            m_query = new TkxQuery(this);
-            m_query->SetName(QStringLiteral("qNavigator"));
-            m_query->SetConnection(conn);
+    // The query of this shape, or a new one with its statement.
+    TkxQuery* query = nullptr;
+    std::vector<Shapes::Entry>& entries = m_shapes->Entries;
+    for (const Shapes::Entry& e : entries)
+        if (e.Key == shape) {
+            query = e.Query;
+            break;
         }
-        m_query->SetSQL(lines);
+    if (!query) {
+        QStringList names, order;
+        for (TField* f : keyFields) {
+            names << f->FieldName();
+            order << f->FieldName() + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+        }
+        // Condition: the key positions with an operator, then the company.
+        QString where;
+        if (hasCondition) {
+            where = QStringLiteral("   Where ");
+            bool any = false;
+            for (int i = 0; i < shape.Operators.size(); ++i) {
+                const QString& op = shape.Operators[i];
+                if (op.isEmpty()) continue;
+                if (any) where += QStringLiteral(" AND ");
+                where += names[i] + u' ' + op + QStringLiteral(" :@") + names[i];
+                any = true;
+            }
+        }
+        if (shape.Company >= 0) {
+            where += where.isEmpty() ? QStringLiteral("   Where ") : QStringLiteral(" AND ");
+            where += QStringLiteral(" Empresa = ") + QString::number(shape.Company);
+        }
+        QStringList lines{QStringLiteral("Select ") + names.join(QStringLiteral(", ")),
+                          QStringLiteral("   From ") + QuoteTableName(TableName)};
+        if (!where.isEmpty()) lines << where;
+        lines << QStringLiteral("   Order By ") + order.join(QStringLiteral(", "));
+        // One row: the dialect's limit closes the statement.
+        lines << QStringLiteral("  ") + (m_connection ? m_connection->Dialect() : ActiveDialect()).Limit(1);
+
+        if (entries.empty() && m_query->GetSQL().isEmpty()) {
+            query = m_query; // the first shape takes the query made with the navigator
+        } else {
+            if (entries.size() >= kMaxShapes) {
+                if (entries.front().Query == m_query) m_query = nullptr;
+                delete entries.front().Query;
+                entries.erase(entries.begin());
+            }
+            query = new TkxQuery(this);
+            query->SetName(QStringLiteral("qNavigator"));
+            query->SetConnection(m_connection);
+        }
+        query->SetSQL(lines);
+        entries.push_back({shape, query});
     }
-    TkxParams& params = m_query->Params();
+    m_query = query;
+
+    TkxParams& params = query->Params();
     for (int i = 0; i < params.Count(); ++i) params.Item(i).SetValue(i < bound.size() ? bound[i] : Variant());
 
     // A failed step must not look like the end of the table: the error
     // reaches the user (or the caller), and the step finds nothing.
     try {
-        m_query->Close();
-        m_query->Open();
+        query->Close();
+        query->Open();
     } catch (...) {
-        m_query->Close();
+        query->Close();
         ReportOrThrow(std::current_exception());
         return false;
     }
-    if (m_query->RecordCount() == 0) return false;
-    Value = GetFieldValues(m_query, names.join(u';'));
+    if (query->RecordCount() == 0) return false;
+    // The key values of the row: one value, or an array in key order.
+    const QList<TField*>& fields = query->Fields();
+    if (fields.size() == 1) {
+        Value = fields.first()->Value();
+    } else {
+        VariantList key;
+        for (TField* f : fields) key << f->Value();
+        Value = VarArrayOf(key);
+    }
     return true;
 }

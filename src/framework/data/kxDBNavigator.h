@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <memory>
 
 class TField;
 class TkxConnection;
@@ -34,8 +35,15 @@ public:
     // The one-row search itself.
     bool SelectNeighbour(const QList<TField*>& keyFields, const Variant& values, const Variant& operators,
                          bool descending);
+    // The query of the last search.
     TkxQuery* Query() const { return m_query; }
 
 private:
+    // One query per statement shape (direction, operators, company), so
+    // that alternating directions keep their prepared statements and
+    // parameters instead of rebuilding them.
+    struct Shapes;
+    std::unique_ptr<Shapes> m_shapes;
+    TkxConnection* m_connection = nullptr;
     TkxQuery* m_query;
 };

@@ -2,7 +2,9 @@
 #include "kxErrors.h"
 #include "kxExceptions.h"
 #include "kxFields.h"
+#include "kxSchema.h"
 #include "kxScript.h"
+#include "qmAudit.h"
 #include "kxSession.h"
 #include "kxTestConnection.h"
 
@@ -123,11 +125,7 @@ protected:
                                            "Total %1, PRIMARY KEY (Empresa, Numero))").arg(t(TFieldType::BCD)));
         conn->ExecuteDirect(QStringLiteral("CREATE TABLE \"Pedidos Lineas\" (Empresa SMALLINT NOT NULL, Numero INTEGER NOT NULL, "
                                            "Linea INTEGER NOT NULL, Importe %1, PRIMARY KEY (Empresa, Numero, Linea))").arg(t(TFieldType::BCD)));
-        conn->ExecuteDirect(QStringLiteral("CREATE TABLE _CustomerDCFields (TableName %1, Pos INTEGER, FieldName %1, FieldType SMALLINT, "
-                                           "DisplayLabel %1, Required SMALLINT, LookukModule %1, DisplayFormat %1, EnumText %1, DisplayWidth INTEGER)")
-                                .arg(t(TFieldType::String, 100)));
-        conn->ExecuteDirect(QStringLiteral("CREATE TABLE _CustomerDCEvents (TableName %1, Event SMALLINT, ScriptText %2)")
-                                .arg(t(TFieldType::String, 100), t(TFieldType::Memo)));
+        CreateTables(*conn, FrameworkTables());
         Session().CurrentCompany = 1;
         Session().AuditDataChanges = false;
     }
@@ -338,4 +336,58 @@ TEST_F(DataComponent, FailedSelectOpensEmptyButTheErrorIsNotLost)
     ErrorReporter() = [&](const std::exception& e) { reported = QString::fromUtf8(e.what()); };
     EXPECT_FALSE(dc->SelectByPK(impossible));
     EXPECT_FALSE(reported.isEmpty());
+}
+
+TEST_F(DataComponent, DataChangesWriteOneAuditRowEach)
+{
+    Session().AuditDataChanges = true;
+    Session().CurrentUserNumber = 7;
+    CreateAuditComponent();
+    AuditWriter()->SetConnection(conn.get());
+    auto rows = [&] {
+        TkxQuery q;
+        q.SetConnection(conn.get());
+        q.SetSQLText(QStringLiteral("SELECT Action, KeyId, Comment, Company, UserCode FROM _Audit ORDER BY Id"));
+        q.Open();
+        QStringList out;
+        for (q.First(); !q.Eof(); q.Next()) {
+            QStringList cols;
+            for (TField* f : q.Fields()) cols << f->AsString();
+            out << cols.join(u'|');
+        }
+        return out;
+    };
+    auto* dc = CreateDataComponent<TdcArticulos>(owner.get(), conn.get());
+    dc->AppendRecord();
+    dc->FieldByName(QStringLiteral("Codigo"))->SetAsString(QStringLiteral("A"));
+    dc->FieldByName(QStringLiteral("Descripcion"))->SetAsString(QStringLiteral("ABC"));
+    dc->Post();
+    dc->Edit();
+    dc->FieldByName(QStringLiteral("Descripcion"))->SetAsString(QStringLiteral("ABD"));
+    dc->Post();
+    dc->Edit();
+    dc->Post(); // only the modification stamp changes
+    dc->AuditFieldNames = QStringLiteral("Descripcion;Precio");
+    dc->Delete();
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("0|A||1|7"), QStringLiteral("1|A|Descripción='ABC'|1|7"),
+                                   QStringLiteral("1|A||1|7"), QStringLiteral("2|A|Descripción='ABD';Precio=|1|7")}));
+
+    // The re-post of a master after its lines changed writes nothing.
+    auto* master = CreateDataComponent<TdcPedidos>(owner.get(), conn.get());
+    auto* lines = CreateDataComponent<TdcPedidosLin>(owner.get(), conn.get());
+    lines->SetMasterDataSet(master->DataSet());
+    master->AppendRecord();
+    master->FieldByName(QStringLiteral("Numero"))->SetValue(1);
+    master->Post();
+    const int before = rows().size();
+    lines->RepostMaster();
+    EXPECT_EQ(rows().size(), before);
+    EXPECT_EQ(master->DataSet()->Tag, 0);
+
+    Session().AuditDataChanges = false;
+    master->Edit();
+    master->FieldByName(QStringLiteral("Total"))->SetAsCurrency(Money::FromInt(1));
+    master->Post();
+    EXPECT_EQ(rows().size(), before);
+    FreeAuditComponent();
 }

@@ -278,7 +278,6 @@ TEST_F(Navigation, RepeatedStepsReuseOnePreparedStatement)
 {
     Insert(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo) VALUES (1, '1'), (1, '2'), (1, '3'), (1, '4'), (1, '5'), (1, '6')"));
     auto* dc = Make<TdcAlmacenes>();
-    TkxQuery* navQuery = dc->GetNavigator()->Query();
     // Each direction has its own statement; the connection keeps one
     // prepared statement per text, so a repeated text is a reused statement.
     ASSERT_TRUE(dc->SelectByPK(QStringLiteral("3")));
@@ -288,7 +287,7 @@ TEST_F(Navigation, RepeatedStepsReuseOnePreparedStatement)
     for (Direction d : {Next, Next, Prior, Prior, Prior, Next, Last, Last, First, First}) {
         SCOPED_TRACE(d);
         dc->Navigate(d);
-        const QString text = navQuery->SQLText();
+        const QString text = dc->GetNavigator()->Query()->SQLText();
         if (!texts.count(d)) {
             texts[d] = text.toStdString();
             statements[d] = &conn->Prepare(text);
