@@ -258,15 +258,20 @@ void Layer_navigate(benchmark::State& state, TkxBackend backend, int rows)
         KeySequence dice(100);
         int direction = 2;
         for (int i = 0; i < kOps; ++i) {
-            // Runs of next or prior, with first or last now and then.
+            // Runs of next or prior, with first or last now and then; at
+            // either end the user turns back.
             const int roll = dice.Next();
-            if (roll <= 3) direction = 0;
-            else if (roll <= 6) direction = 3;
-            else if (roll <= 16 || direction == 0 || direction == 3) direction = roll % 2 ? 1 : 2;
-            found += dc->Navigate(direction);
+            if (roll <= 2) direction = 0;
+            else if (roll <= 4) direction = 3;
+            else if (direction == 0) direction = 2;
+            else if (direction == 3) direction = 1;
+            else if (roll <= 14) direction = 3 - direction;
+            if (dc->Navigate(direction)) ++found;
+            else direction = 3 - direction;
         }
     }
-    benchmark::DoNotOptimize(found);
+    // Nearly every step finds a record.
+    if (found < int64_t(kOps) * state.iterations() * 9 / 10) state.SkipWithError("too few records found");
     ReportOps(state);
 }
 

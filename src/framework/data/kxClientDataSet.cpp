@@ -170,6 +170,12 @@ std::vector<TRecord> ReadFile(const QString& file, const QList<TField*>& fields)
     return records;
 }
 
+// Owner of new fields: the dataset; the component once the dataset is gone.
+QObject* FieldOwner(QObject* component, TDataSet* ds)
+{
+    return ds ? static_cast<QObject*>(ds) : component;
+}
+
 } // namespace
 
 struct TkxClientDataSet::Private {
@@ -223,7 +229,8 @@ TStringField* TkxClientDataSet::AddStringField(const QString& name, int size)
 {
     if (size == 0) throw EkxException(name + kNoFieldSize);
     TClientDataSet* ds = d->dataSet.data();
-    TStringField* f = d->fields.Make<TStringField>(ds, name, [ds] { return new TStringField(ds); });
+    TStringField* f =
+        d->fields.Make<TStringField>(ds, name, [owner = FieldOwner(this, ds)] { return new TStringField(owner); });
     f->SetSize(size);
     return f;
 }
@@ -231,37 +238,37 @@ TStringField* TkxClientDataSet::AddStringField(const QString& name, int size)
 TBCDField* TkxClientDataSet::AddBCDField(const QString& name)
 {
     TClientDataSet* ds = d->dataSet.data();
-    return d->fields.Make<TBCDField>(ds, name, [ds] { return new TBCDField(ds); });
+    return d->fields.Make<TBCDField>(ds, name, [owner = FieldOwner(this, ds)] { return new TBCDField(owner); });
 }
 
 TIntegerField* TkxClientDataSet::AddIntegerField(const QString& name)
 {
     TClientDataSet* ds = d->dataSet.data();
-    return d->fields.Make<TIntegerField>(ds, name, [ds] { return new TIntegerField(ds); });
+    return d->fields.Make<TIntegerField>(ds, name, [owner = FieldOwner(this, ds)] { return new TIntegerField(owner); });
 }
 
 TLargeintField* TkxClientDataSet::AddLargeintField(const QString& name)
 {
     TClientDataSet* ds = d->dataSet.data();
-    return d->fields.Make<TLargeintField>(ds, name, [ds] { return new TLargeintField(ds); });
+    return d->fields.Make<TLargeintField>(ds, name, [owner = FieldOwner(this, ds)] { return new TLargeintField(owner); });
 }
 
 TSmallintField* TkxClientDataSet::AddSmallintField(const QString& name)
 {
     TClientDataSet* ds = d->dataSet.data();
-    return d->fields.Make<TSmallintField>(ds, name, [ds] { return new TSmallintField(ds); });
+    return d->fields.Make<TSmallintField>(ds, name, [owner = FieldOwner(this, ds)] { return new TSmallintField(owner); });
 }
 
 TDateField* TkxClientDataSet::AddDateField(const QString& name)
 {
     TClientDataSet* ds = d->dataSet.data();
-    return d->fields.Make<TDateField>(ds, name, [ds] { return new TDateField(ds); });
+    return d->fields.Make<TDateField>(ds, name, [owner = FieldOwner(this, ds)] { return new TDateField(owner); });
 }
 
 TDateTimeField* TkxClientDataSet::AddDateTimeField(const QString& name)
 {
     TClientDataSet* ds = d->dataSet.data();
-    return d->fields.Make<TDateTimeField>(ds, name, [ds] { return new TDateTimeField(ds); });
+    return d->fields.Make<TDateTimeField>(ds, name, [owner = FieldOwner(this, ds)] { return new TDateTimeField(owner); });
 }
 
 void TkxClientDataSet::SaveToFile(const QString& path)

@@ -246,11 +246,11 @@ void TkxConnection::ExecuteDirect(const QString& sql)
     Driver().ExecScript(sql);
 }
 
-TkxConnection::Prepared& TkxConnection::Prepare(const QString& sql)
+std::shared_ptr<TkxConnection::Prepared> TkxConnection::PrepareShared(const QString& sql)
 {
     TkxDbDriver& driver = Driver();
     auto it = m_statements.find(sql);
-    if (it != m_statements.end()) return **it;
+    if (it != m_statements.end()) return *it;
     // SQL built with values in its text would grow the cache without end.
     if (m_statements.size() >= 512) m_statements.clear();
     const TkxParsedSql parsed = ParseNamedParams(sql, Dialect());
@@ -258,7 +258,7 @@ TkxConnection::Prepared& TkxConnection::Prepare(const QString& sql)
     p->Statement = driver.Prepare(parsed.Native);
     p->Names = parsed.Names;
     m_statements.insert(sql, p);
-    return *p;
+    return p;
 }
 
 // ------------------------------------------------------------ parameters
@@ -267,9 +267,19 @@ TkxParam* TkxParams::FindParam(const QString& name) const
 {
     QStringView n(name);
     if (n.startsWith(u':')) n = n.mid(1);
+    for (const auto& p : m_items) // the exact spelling first: the common case, and cheap
+        if (p->Name() == n) return p.get();
     for (const auto& p : m_items)
         if (p->Name().compare(n, Qt::CaseInsensitive) == 0) return p.get();
     return nullptr;
+}
+
+void TkxParams::BindTo(const QStringList& names, TkxDbStatement& statement) const
+{
+    for (int i = 0; i < names.size(); ++i) {
+        const TkxParam* p = i < Count() && m_items[i]->Name() == names[i] ? m_items[i].get() : FindParam(names[i]);
+        statement.Bind(i, p ? p->Value() : Variant());
+    }
 }
 
 TkxParam& TkxParams::ParamByName(const QString& name) const
@@ -309,8 +319,10 @@ void TkxQuery::SetSQL(const QStringList& lines)
 {
     Close();
     m_sql = lines;
+    m_sqlText = lines.join(u'\n');
+    m_prepared.reset();
     // Names only depend on the text: parse with any dialect.
-    m_params.Assign(ParseNamedParams(m_sql.join(u'\n'), SQLiteDialect()).Names);
+    m_params.Assign(ParseNamedParams(m_sqlText, SQLiteDialect()).Names);
 }
 
 void TkxQuery::AddSQL(const QString& line)
@@ -338,10 +350,17 @@ TkxConnection& TkxQuery::RequireConnection()
 
 void TkxQuery::BindParams(TkxConnection::Prepared& p)
 {
-    for (int i = 0; i < p.Names.size(); ++i) {
-        const TkxParam* param = m_params.FindParam(p.Names[i]);
-        p.Statement->Bind(i, param ? param->Value() : Variant());
-    }
+    m_params.BindTo(p.Names, *p.Statement);
+}
+
+std::shared_ptr<TkxConnection::Prepared> TkxQuery::Statement(TkxConnection& conn)
+{
+    if (m_preparedOn == &conn)
+        if (auto p = m_prepared.lock()) return p;
+    auto p = conn.PrepareShared(SQLText());
+    m_prepared = p;
+    m_preparedOn = &conn;
+    return p;
 }
 
 void TkxQuery::InternalOpen()
@@ -353,7 +372,8 @@ void TkxQuery::InternalOpen()
         timer.start();
         SQLTrace().Add((m_infoOnly ? QStringLiteral("[InfoQuery]: ") : QString()) + SQLText());
     }
-    TkxConnection::Prepared& p = conn.Prepare(SQLText());
+    const std::shared_ptr<TkxConnection::Prepared> prepared = Statement(conn);
+    TkxConnection::Prepared& p = *prepared;
     TkxDbStatement& st = *p.Statement;
     BindParams(p);
     try {
@@ -392,10 +412,10 @@ void TkxQuery::InternalOpen()
         const int slotCount = Fields().size();
         if (!m_infoOnly) {
             while ((m_maxRecords == 0 || static_cast<int>(m_records.size()) < m_maxRecords) && st.Next()) {
-                TRecord rec;
-                rec.Values.resize(slotCount);
-                for (size_t k = 0; k < columnOfValue.size(); ++k) rec.Values[k] = st.Value(columnOfValue[k]);
-                m_records.push_back(std::move(rec));
+                TRecord& rec = m_records.emplace_back();
+                rec.Values.reserve(slotCount);
+                for (int c : columnOfValue) rec.Values.push_back(st.Value(c));
+                rec.Values.resize(slotCount); // calculated fields
             }
         }
         st.Reset();
@@ -428,7 +448,8 @@ int TkxQuery::ExecSQL()
         timer.start();
         SQLTrace().Add(SQLText());
     }
-    TkxConnection::Prepared& p = conn.Prepare(SQLText());
+    const std::shared_ptr<TkxConnection::Prepared> prepared = Statement(conn);
+    TkxConnection::Prepared& p = *prepared;
     BindParams(p);
     try {
         p.Statement->Execute();
@@ -654,6 +675,7 @@ void TkxDataQuery::DoEvent(TDataSetEvent event)
 void TkxDBCommand::SetCommandText(const QString& text)
 {
     m_text = text;
+    m_prepared.reset();
     m_params.Assign(ParseNamedParams(text, SQLiteDialect()).Names);
 }
 
@@ -661,11 +683,15 @@ int TkxDBCommand::Execute()
 {
     if (!m_connection) throw EDatabaseError(QStringLiteral("Missing Connection or ConnectionString"));
     if (SQLTrace().Active()) SQLTrace().Add(m_text);
-    TkxConnection::Prepared& p = m_connection->Prepare(m_text);
-    for (int i = 0; i < p.Names.size(); ++i) {
-        const TkxParam* param = m_params.FindParam(p.Names[i]);
-        p.Statement->Bind(i, param ? param->Value() : Variant());
+    std::shared_ptr<TkxConnection::Prepared> prepared;
+    if (m_preparedOn == m_connection) prepared = m_prepared.lock();
+    if (!prepared) {
+        prepared = m_connection->PrepareShared(m_text);
+        m_prepared = prepared;
+        m_preparedOn = m_connection;
     }
+    TkxConnection::Prepared& p = *prepared;
+    m_params.BindTo(p.Names, *p.Statement);
     int rows = 0;
     try {
         p.Statement->Execute();

@@ -128,7 +128,10 @@ public:
         std::unique_ptr<TkxDbStatement> Statement;
         QStringList Names;
     };
-    Prepared& Prepare(const QString& sql);
+    Prepared& Prepare(const QString& sql) { return *PrepareShared(sql); }
+    // The same, for callers that keep it: they hold it weakly, so that a
+    // closed connection still frees its statements.
+    std::shared_ptr<Prepared> PrepareShared(const QString& sql);
 
 private:
     void DoAfterConnect();
@@ -170,6 +173,9 @@ public:
     TkxParam& Item(int i) { return *m_items[i]; }
     const TkxParam& Item(int i) const { return *m_items[i]; }
     TkxParam* FindParam(const QString& name) const;
+    // Gives a prepared statement its values: by position when the names
+    // match the list's order (the usual case), else by name.
+    void BindTo(const QStringList& names, TkxDbStatement& statement) const;
     // Throws EDatabaseError "Parameter '<name>' not found".
     TkxParam& ParamByName(const QString& name) const;
     // Rebuilds the list from names, keeping the values of names that stay.
@@ -196,7 +202,7 @@ public:
     void SetSQLText(const QString& text) { SetSQL(text.split(u'\n')); }
     void AddSQL(const QString& line);
     void ClearSQL() { SetSQL({}); }
-    QString SQLText() const { return m_sql.join(u'\n'); }
+    const QString& SQLText() const { return m_sqlText; }
 
     TkxParams& Params() { return m_params; }
     TkxParam& ParamByName(const QString& name) const { return m_params.ParamByName(name); }
@@ -224,13 +230,18 @@ protected:
     void InternalOpen() override;
     TkxConnection& RequireConnection();
     void BindParams(TkxConnection::Prepared& p);
+    // The statement of the current text, prepared once.
+    std::shared_ptr<TkxConnection::Prepared> Statement(TkxConnection& conn);
 
     TkxConnection* m_connection = nullptr;
     std::unique_ptr<TkxConnection> m_ownConnection;
 
 private:
     QStringList m_sql;
+    QString m_sqlText;
     TkxParams m_params;
+    std::weak_ptr<TkxConnection::Prepared> m_prepared;
+    TkxConnection* m_preparedOn = nullptr;
     int m_cursorType = 0;
     int m_commandTimeout = DefaultCommandTimeout;
     int m_rowsAffected = 0;
@@ -313,6 +324,8 @@ private:
     QString m_text;
     TkxParams m_params;
     int m_commandTimeout = DefaultCommandTimeout;
+    std::weak_ptr<TkxConnection::Prepared> m_prepared;
+    TkxConnection* m_preparedOn = nullptr;
 };
 
 // A call of a database-side procedure. The backends have none: each

@@ -113,6 +113,17 @@ void ConfirmFieldWarning(TField* field, const QString& message, int defaultButto
 
 // ----------------------------------------------------------------- life
 
+// What the statement of the last SelectWhere was built from, and its lines.
+struct TkxDataComponent::SelectShape {
+    int Company = -1;
+    QStringList KeyFields;
+    int Top = 0;
+    QString OrderBy;
+    QStringList Operators;
+    QStringList Lines;
+};
+
+
 TkxDataComponent::TkxDataComponent(QObject* owner, TkxConnection* connection, const QString& name)
     : QObject(owner), m_connection(connection), m_query(new TkxDataQuery(this)), m_dataSet(m_query), m_name(name)
 {
@@ -484,20 +495,32 @@ bool TkxDataComponent::SelectWhereForCompany(int company, const QStringList& key
         vals << values;
         while (vals.size() < keyFields.size()) vals << Variant();
     }
-    QString where = QStringLiteral("   Where ");
-    bool any = false;
-    if (company >= 0) {
-        where += QStringLiteral(" Empresa = ") + QString::number(company);
-        any = true;
+    QStringList ops;
+    for (int i = 0; i < keyFields.size(); ++i) ops << OperatorAt(operators, i);
+    SelectShape* last = m_lastSelect.get();
+    if (!last || last->Company != company || last->Top != top || last->KeyFields != keyFields || last->Operators != ops ||
+        last->OrderBy != orderBy) {
+        QString where = QStringLiteral("   Where ");
+        bool any = false;
+        if (company >= 0) {
+            where += QStringLiteral(" Empresa = ") + QString::number(company);
+            any = true;
+        }
+        for (int i = 0; i < keyFields.size(); ++i) {
+            if (any) where += QStringLiteral(" AND ");
+            where += keyFields[i] + u' ' + ops[i] + QStringLiteral(" :@") + keyFields[i];
+            any = true;
+        }
+        QStringList lines{QStringLiteral("Select *"), QStringLiteral("   From ") + QuoteTableName(m_tableName), where};
+        if (!orderBy.trimmed().isEmpty()) lines << QStringLiteral("   Order By ") + orderBy;
+        if (top > 0) lines << QStringLiteral("  ") + m_connection->Dialect().Limit(top);
+        if (!last) {
+            m_lastSelect = std::make_unique<SelectShape>();
+            last = m_lastSelect.get();
+        }
+        *last = SelectShape{company, keyFields, top, orderBy, ops, lines};
     }
-    for (int i = 0; i < keyFields.size(); ++i) {
-        if (any) where += QStringLiteral(" AND ");
-        where += keyFields[i] + u' ' + OperatorAt(operators, i) + QStringLiteral(" :@") + keyFields[i];
-        any = true;
-    }
-    QStringList lines{QStringLiteral("Select *"), QStringLiteral("   From ") + QuoteTableName(m_tableName), where};
-    if (!orderBy.trimmed().isEmpty()) lines << QStringLiteral("   Order By ") + orderBy;
-    if (top > 0) lines << QStringLiteral("  ") + m_connection->Dialect().Limit(top);
+    const QStringList& lines = last->Lines;
 
     m_query->DisableControls();
     struct Enable {

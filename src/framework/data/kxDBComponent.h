@@ -202,6 +202,10 @@ private:
     int m_masterListener = 0;
     QList<TField*> m_masterFields;
     Variant m_masterValues;
+    // The statement lines of the last SelectWhere and what they were built
+    // from: a repeated select of the same shape skips building its text.
+    struct SelectShape;
+    std::unique_ptr<SelectShape> m_lastSelect;
 };
 
 // Creates a data component of class T and initialises it.

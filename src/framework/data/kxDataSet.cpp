@@ -819,6 +819,7 @@ void TDataSet::Notify(TDataChange change, TField* field)
         m_pendingChange = true;
         return;
     }
+    if (m_listeners.empty()) return;
     const auto listeners = m_listeners; // a listener may remove itself
     for (const auto& [id, l] : listeners) l(change, field);
 }

@@ -92,65 +92,105 @@ TkxParsedSql ParseNamedParams(const QString& sql, const TkxDialect& dialect)
     return out;
 }
 
-QString DateTimeToStorageText(const QDateTime& value)
-{
-    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-}
-
 namespace {
 
-inline int Digits(const QChar* p, int count, bool& ok)
+template <class Ch>
+inline int Digits(const Ch* p, int count, bool& ok)
 {
     int v = 0;
     for (int k = 0; k < count; ++k) {
-        const char16_t ch = p[k].unicode();
-        if (ch < u'0' || ch > u'9') { ok = false; return 0; }
-        v = v * 10 + (ch - u'0');
+        const unsigned ch = static_cast<unsigned>(p[k]);
+        if (ch < '0' || ch > '9') { ok = false; return 0; }
+        v = v * 10 + int(ch - '0');
     }
     return v;
 }
 
-} // namespace
-
-QDateTime StorageTextToDateTime(const QString& text)
+// "yyyy-MM-dd[ HH:mm[:ss[.zzz...]]]" (also with "T"), or "HH:mm:ss[.zzz]"
+// (a time alone, on the day 0 of the original date values).
+template <class Ch>
+QDateTime ParseStorage(const Ch* p, qsizetype n)
 {
-    // Fast path for "yyyy-MM-dd[ HH:mm[:ss[.zzz...]]]" (also with "T").
-    const qsizetype n = text.size();
-    const QChar* p = text.constData();
     bool ok = true;
-    if (n >= 10 && p[4] == u'-' && p[7] == u'-') {
+    auto fraction = [&](qsizetype from) {
+        int ms = 0, scale = 100;
+        for (qsizetype k = from; k < n && scale > 0; ++k, scale /= 10) {
+            const unsigned ch = static_cast<unsigned>(p[k]);
+            if (ch < '0' || ch > '9') break;
+            ms += int(ch - '0') * scale;
+        }
+        return ms;
+    };
+    if (n >= 10 && p[4] == '-' && p[7] == '-') {
         const int y = Digits(p, 4, ok), mo = Digits(p + 5, 2, ok), d = Digits(p + 8, 2, ok);
-        int h = 0, mi = 0, s = 0, ms = 0;
-        if (n >= 16 && (p[10] == u' ' || p[10] == u'T') && p[13] == u':') {
+        int h = 0, mi = 0, sec = 0, ms = 0;
+        if (n >= 16 && (p[10] == ' ' || p[10] == 'T') && p[13] == ':') {
             h = Digits(p + 11, 2, ok);
             mi = Digits(p + 14, 2, ok);
-            if (n >= 19 && p[16] == u':') {
-                s = Digits(p + 17, 2, ok);
-                if (n >= 21 && p[19] == u'.') {
-                    int scale = 100;
-                    for (qsizetype k = 20; k < n && scale > 0; ++k, scale /= 10) {
-                        const char16_t ch = p[k].unicode();
-                        if (ch < u'0' || ch > u'9') break;
-                        ms += (ch - u'0') * scale;
-                    }
-                }
+            if (n >= 19 && p[16] == ':') {
+                sec = Digits(p + 17, 2, ok);
+                if (n >= 21 && p[19] == '.') ms = fraction(20);
             }
         }
         if (ok) {
-            QDateTime dt(QDate(y, mo, d), QTime(h, mi, s, ms));
+            QDateTime dt(QDate(y, mo, d), QTime(h, mi, sec, ms));
             if (dt.isValid()) return dt;
         }
+        return QDateTime();
     }
-    // Times alone ("HH:mm:ss"): on the day 0 of the original date values.
-    if (n >= 8 && p[2] == u':' && p[5] == u':') {
-        ok = true;
-        const int h = Digits(p, 2, ok), mi = Digits(p + 3, 2, ok), s = Digits(p + 6, 2, ok);
-        int ms = 0;
-        if (n >= 10 && p[8] == u'.') {
-            int scale = 100;
-            for (qsizetype k = 9; k < n && scale > 0; ++k, scale /= 10) ms += (p[k].unicode() - u'0') * scale;
-        }
-        if (ok) return QDateTime(QDate(1899, 12, 30), QTime(h, mi, s, ms));
+    if (n >= 8 && p[2] == ':' && p[5] == ':') {
+        const int h = Digits(p, 2, ok), mi = Digits(p + 3, 2, ok), sec = Digits(p + 6, 2, ok);
+        const int ms = n >= 10 && p[8] == '.' ? fraction(9) : 0;
+        if (ok) return QDateTime(QDate(1899, 12, 30), QTime(h, mi, sec, ms));
     }
     return QDateTime();
+}
+
+inline void Put(char*& out, int value, int width)
+{
+    for (int k = width - 1; k >= 0; --k) {
+        out[k] = char('0' + value % 10);
+        value /= 10;
+    }
+    out += width;
+}
+
+} // namespace
+
+int DateTimeToStorageChars(const QDateTime& value, char* buf)
+{
+    const QDate d = value.date();
+    const QTime t = value.time();
+    char* out = buf;
+    Put(out, d.year(), 4);
+    *out++ = '-';
+    Put(out, d.month(), 2);
+    *out++ = '-';
+    Put(out, d.day(), 2);
+    *out++ = ' ';
+    Put(out, t.hour(), 2);
+    *out++ = ':';
+    Put(out, t.minute(), 2);
+    *out++ = ':';
+    Put(out, t.second(), 2);
+    *out++ = '.';
+    Put(out, t.msec(), 3);
+    *out = 0;
+    return int(out - buf);
+}
+
+QString DateTimeToStorageText(const QDateTime& value)
+{
+    char buf[32];
+    return QString::fromLatin1(buf, DateTimeToStorageChars(value, buf));
+}
+
+QDateTime StorageCharsToDateTime(const char* text, int size)
+{
+    return ParseStorage(text, size);
+}
+
+QDateTime StorageTextToDateTime(const QString& text)
+{
+    return ParseStorage(text.utf16(), text.size());
 }

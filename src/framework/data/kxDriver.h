@@ -92,3 +92,7 @@ TkxParsedSql ParseNamedParams(const QString& sql, const TkxDialect& dialect);
 // date type (SQLite): "yyyy-MM-dd HH:mm:ss.zzz", which sorts as it reads.
 QString DateTimeToStorageText(const QDateTime& value);
 QDateTime StorageTextToDateTime(const QString& text);
+// The same on bytes, for the drivers' hot paths: writes 23 characters into
+// buf (at least 24 bytes) and returns the count; parses `size` bytes.
+int DateTimeToStorageChars(const QDateTime& value, char* buf);
+QDateTime StorageCharsToDateTime(const char* text, int size);

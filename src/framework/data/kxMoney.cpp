@@ -32,15 +32,22 @@ Money Money::FromDouble(double value)
 {
     if (!std::isfinite(value))
         throw EVariantError(QStringLiteral("Valor no válido para un importe"));
-    // Through 15 significant digits, as the currency conversion of the
-    // original program does, so that binary noise does not move a half.
+    // A value that is a whole number of ten-thousandths but for binary noise
+    // (every amount read back from a NUMERIC column) converts directly.
+    const double scaled = value * Scale;
+    if (std::fabs(scaled) < 9.0e15) {
+        const double nearest = std::round(scaled);
+        if (std::fabs(scaled - nearest) < 1e-6) return FromUnits(static_cast<int64_t>(nearest));
+    }
+    // Otherwise through 15 significant digits, as the currency conversion of
+    // the original program does, so that binary noise does not move a half.
     const QString text = QString::number(value, 'g', 15);
     if (auto m = FromSqlText(text)) return *m;
     // Exponent form (very large or very small numbers).
-    const double scaled = std::round(value * Scale);
-    if (std::fabs(scaled) > 9.2e18)
+    const double rounded = std::round(scaled);
+    if (std::fabs(rounded) > 9.2e18)
         throw EVariantError(QStringLiteral("Importe fuera de rango"));
-    return FromUnits(static_cast<int64_t>(scaled));
+    return FromUnits(static_cast<int64_t>(rounded));
 }
 
 std::optional<Money> Money::FromSqlText(QStringView text)

@@ -118,14 +118,18 @@ public:
             break;
         }
         case TVarType::String: {
-            const QByteArray u = v.AsStringPtr()->toUtf8();
-            rc = sqlite3_bind_text(m_stmt, p, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+            // The bytes stay alive in the statement until the next bind of
+            // the parameter, so SQLite need not copy them.
+            QByteArray& u = Keep(index);
+            u = v.AsStringPtr()->toUtf8();
+            rc = sqlite3_bind_text(m_stmt, p, u.constData(), static_cast<int>(u.size()), SQLITE_STATIC);
             break;
         }
         case TVarType::DateTime: {
             if (!v.AsDateTimePtr()->isValid()) { rc = sqlite3_bind_null(m_stmt, p); break; }
-            const QByteArray u = DateTimeToStorageText(*v.AsDateTimePtr()).toLatin1();
-            rc = sqlite3_bind_text(m_stmt, p, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+            char buf[32];
+            const int n = DateTimeToStorageChars(*v.AsDateTimePtr(), buf);
+            rc = sqlite3_bind_text(m_stmt, p, buf, n, SQLITE_TRANSIENT);
             break;
         }
         case TVarType::Blob: {
@@ -190,7 +194,7 @@ public:
         case TFieldType::DateTime:
             if (st == SQLITE_TEXT) {
                 const auto* s = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, c));
-                return StorageTextToDateTime(QString::fromLatin1(s, sqlite3_column_bytes(m_stmt, c)));
+                return StorageCharsToDateTime(s, sqlite3_column_bytes(m_stmt, c));
             }
             break;
         case TFieldType::Float:
@@ -225,9 +229,16 @@ public:
     }
 
 private:
+    QByteArray& Keep(int index)
+    {
+        if (static_cast<int>(m_keep.size()) <= index) m_keep.resize(index + 1);
+        return m_keep[index];
+    }
+
     sqlite3* m_db;
     sqlite3_stmt* m_stmt;
     int m_paramCount = 0;
+    std::vector<QByteArray> m_keep;
     std::vector<TkxColumnInfo> m_columns;
     bool m_executed = false, m_pendingRow = false, m_done = false, m_onRow = false;
     int64_t m_rowsAffected = 0;

@@ -75,6 +75,11 @@ void TAuditComponent::SetConnection(TkxConnection* connection)
     m_lastTime = QDateTime();
 }
 
+TkxConnection* TAuditComponent::Connection() const
+{
+    return m_connection;
+}
+
 void TAuditComponent::SetCommon(int company, int userCode, bool lock, const QString& comment, int action)
 {
     m_company->SetValue(NullIfNegative(company));

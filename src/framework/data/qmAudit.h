@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -21,7 +22,7 @@ public:
     // Binds the writer to a connection (nullptr: writes nothing) and
     // prepares its insert. Forgets the last access row written.
     void SetConnection(TkxConnection* connection);
-    TkxConnection* Connection() const { return m_connection; }
+    TkxConnection* Connection() const;
 
     // A data-change row (action 0 insert, 1 modify, 2 delete). Written when
     // data changes are audited, or always when lock is true. A company or
@@ -43,7 +44,8 @@ private:
     void SetCommon(int company, int userCode, bool lock, const QString& comment, int action);
 
     TkxDBCommand* m_command;
-    TkxConnection* m_connection = nullptr;
+    // Cleared when the connection goes, so that a late row is dropped, not a crash.
+    QPointer<TkxConnection> m_connection;
     TkxParam* m_company = nullptr;
     TkxParam* m_userCode = nullptr;
     TkxParam* m_device = nullptr;

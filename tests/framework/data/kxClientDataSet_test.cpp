@@ -156,13 +156,14 @@ TEST_F(ClientDataSet, DeclaresPlainFieldsOwnedByTheDataSet)
 
 TEST_F(ClientDataSet, StringFieldWithoutSizeIsRefused)
 {
+    const QObjectList before = owner.children();
     try {
         CreateClientDataSet<TdmSinLongitud>(&owner, QStringLiteral("dmSinLongitud"));
         FAIL() << "no exception";
     } catch (const EkxException& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Descripcion: No se ha indicado la longitud del campo"));
     }
-    EXPECT_TRUE(owner.findChildren<TdmSinLongitud*>().isEmpty());
+    EXPECT_EQ(owner.children(), before);
 }
 
 TEST_F(ClientDataSet, RebuildLeavesAnOpenDataSetOpenAndEmpty)
@@ -227,9 +228,13 @@ TEST_F(ClientDataSet, FileKeepsEveryValue)
             EXPECT_FALSE(v.IsNull());
             // The same kind of value that the field kept before saving.
             EXPECT_EQ(v.Type(), ds->RecordValues(static_cast<int>(r)).at(k).Type());
-            if (want.Type() == TVarType::DateTime) EXPECT_EQ(v.ToDateTime(), want.ToDateTime());
-            else if (want.Type() == TVarType::Money) EXPECT_EQ(v.ToMoney(), want.ToMoney());
-            else EXPECT_TRUE(v == want) << v.ToString().toStdString() << " != " << want.ToString().toStdString();
+            if (want.Type() == TVarType::DateTime) {
+                EXPECT_EQ(v.ToDateTime(), want.ToDateTime());
+            } else if (want.Type() == TVarType::Money) {
+                EXPECT_EQ(v.ToMoney(), want.ToMoney());
+            } else {
+                EXPECT_TRUE(v == want) << v.ToString().toStdString() << " != " << want.ToString().toStdString();
+            }
         }
     }
 }

@@ -137,6 +137,13 @@ TEST_F(Navigation, StepsThroughTheCompanysKeysAndStaysAtTheEnds)
         EXPECT_EQ(Codigo(dc), QString::fromLatin1(s.codigo));
         EXPECT_EQ(dc->FieldByName(QStringLiteral("Empresa"))->AsInteger(), 1);
     }
+    // Another company opened meanwhile: the steps follow it.
+    Session().CurrentCompany = 2;
+    EXPECT_TRUE(dc->Navigate(First));
+    EXPECT_EQ(Codigo(dc), QStringLiteral("00"));
+    EXPECT_TRUE(dc->Navigate(Next));
+    EXPECT_EQ(Codigo(dc), QStringLiteral("02"));
+    EXPECT_EQ(dc->FieldByName(QStringLiteral("Empresa"))->AsInteger(), 2);
 }
 
 TEST_F(Navigation, CompositeKeyMovesTheLastFieldWithinTheLeadingOnes)

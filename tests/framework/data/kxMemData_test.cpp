@@ -128,16 +128,15 @@ TEST_F(MemData, WorksAsAMemoryTable)
 
 TEST_F(MemData, StringFieldWithoutSizeCannotBeConstructed)
 {
-    QPointer<TdsBroken> made;
+    const QObjectList before = owner.children();
     try {
-        made = CreateMemoryDataComponent<TdsBroken>(&owner, QStringLiteral("dsBroken"));
+        CreateMemoryDataComponent<TdsBroken>(&owner, QStringLiteral("dsBroken"));
         FAIL() << "no exception";
     } catch (const EkxException& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Nombre: No se ha indicado la longitud del campo"));
     }
-    // Nothing of the failed component stays with the owner.
-    EXPECT_EQ(owner.findChildren<TdsBroken*>().size(), 0);
-    EXPECT_EQ(owner.findChildren<TField*>().size(), stock->DataSet()->Fields().size());
+    // Nothing of the failed component (nor its integer field) stays with the owner.
+    EXPECT_EQ(owner.children(), before);
 }
 
 TEST_F(MemData, AddFieldGivesTheExistingOrACalculatedField)
@@ -169,9 +168,9 @@ TEST_F(MemData, AddFieldGivesTheExistingOrACalculatedField)
 TEST_F(MemData, MakerFailureFreesTheNewField)
 {
     stock->DataSet()->Open();
-    const auto before = owner.findChildren<TField*>().size();
+    const QObjectList before = owner.children();
     EXPECT_THROW(stock->AddIntegerField(QStringLiteral("Extra")), EDatabaseError);
-    EXPECT_EQ(owner.findChildren<TField*>().size(), before);
+    EXPECT_EQ(owner.children(), before);
 }
 
 TEST_F(MemData, RebuildKeepsRedeclaredFieldsAndDropsTheOthers)
@@ -228,5 +227,5 @@ TEST_F(MemData, FieldsGoWithTheComponent)
     delete stock;
     EXPECT_TRUE(ds.isNull());
     EXPECT_TRUE(code.isNull());
-    EXPECT_TRUE(owner.findChildren<TField*>().isEmpty());
+    EXPECT_TRUE(owner.children().isEmpty());
 }

@@ -143,7 +143,7 @@ TEST_F(Schema, DefaultsFillOmittedColumns)
     EXPECT_EQ(rows[0][2].ToString(), QStringLiteral("it's"));
     const QDateTime stamped = rows[0][3].ToDateTime();
     EXPECT_TRUE(stamped >= before && stamped <= after) << stamped.toString(Qt::ISODateWithMs).toStdString();
-    EXPECT_EQ(rows[0][4].ToMoney().ToSqlText(), QStringLiteral("-1.5000"));
+    EXPECT_EQ(rows[0][4].ToMoney().ToSqlText(), QStringLiteral("-1.5"));
 }
 
 TEST_F(Schema, KeysIndexesAndForeignKeysAreEnforced)

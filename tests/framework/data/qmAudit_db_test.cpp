@@ -229,7 +229,7 @@ TEST_F(Audit, PurgeKeepsLockedRowsOtherTablesAndLaterDays)
     TkxDBCommand cmd;
     cmd.SetConnection(conn.get());
     cmd.SetCommandText(QStringLiteral("INSERT INTO _Audit (Date, TableId, Action, TableName, Lock) VALUES (:D, :T, 0, :N, :L)"));
-    for (int i = 0; i < std::size(rows); ++i) {
+    for (int i = 0; i < int(std::size(rows)); ++i) {
         cmd.ParamByName(QStringLiteral("D")).SetValue(rows[i].date);
         cmd.ParamByName(QStringLiteral("T")).SetValue(rows[i].tableId);
         cmd.ParamByName(QStringLiteral("N")).SetValue(QString::number(i));
@@ -238,10 +238,20 @@ TEST_F(Audit, PurgeKeepsLockedRowsOtherTablesAndLaterDays)
     }
     PurgeAudit(*conn, 0, day);
     QStringList expected, kept;
-    for (int i = 0; i < std::size(rows); ++i)
+    for (int i = 0; i < int(std::size(rows)); ++i)
         if (rows[i].kept) expected << QString::number(i);
     for (const AuditRow& r : Rows()) kept << r.TableName;
     EXPECT_EQ(kept, expected);
+}
+
+TEST_F(Audit, AWriterWhoseConnectionWentWritesNothing)
+{
+    TAuditComponent other;
+    auto gone = KxConnectTestDatabase(db);
+    other.SetConnection(gone.get());
+    gone.reset();
+    EXPECT_EQ(other.Connection(), nullptr);
+    EXPECT_NO_THROW(other.LogModuleAccess(1, 1, true, QString(), QStringLiteral("VURaru"), 0));
 }
 
 TEST_F(Audit, TheProgramWriterTakesTheWorkstationName)

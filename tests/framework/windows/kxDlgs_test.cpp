@@ -1,5 +1,7 @@
 #include "kxDlgs.h"
 
+#include "kxApplication.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -20,7 +22,7 @@
 
 std::unique_ptr<QCoreApplication> KxCreateTestApplication(int& argc, char** argv)
 {
-    return std::make_unique<QApplication>(argc, argv);
+    return std::make_unique<TkxApplication>(argc, argv);
 }
 
 namespace {

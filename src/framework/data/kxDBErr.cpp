@@ -1,0 +1,213 @@
+#include "kxDBErr.h"
+
+#include "kxErrors.h"
+#include "kxExceptions.h"
+#include "kxMessages.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace {
+
+const QString kRowChangedText = QStringLiteral(
+    "No es posible guardar los cambios porque los datos de esta ventana han sido previamente modificados por "
+    "otra Tarea, Usuario o Ventana. \r\n\r\nCierre la ventana y reábrala para actualizar los datos y si es "
+    "necesario vuelva a realizar las modificaciones.\r\n\r\nDetalles Técnicos: \r\n");
+
+const QString kDuplicateKeyText = QStringLiteral(
+    "Clave Duplicada. Existe otro registro con esta misma clave.\r\n\r\nNOTA: Si la clave la asignado "
+    "automaticamente VAVAZ, asegurese que los contadores estan sincronizados correctamente.\r\n\r\n"
+    "Detalles Técnicos: \r\n");
+
+const QString kReferencedText = QStringLiteral(
+    "No es posible borrar este registro porque está siendo utilizado en otra tabla o módulo.\r\n\r\nPara "
+    "poder borrarlo primero debera borrar todas las referencias de este registro en las otras tablas o "
+    "módulos. \r\n\r\nDetalles Técnicos: \r\n");
+
+QMutex& LogMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QString& LogFileOverride()
+{
+    static QString path;
+    return path;
+}
+
+QString MessageOf(const std::exception& e)
+{
+    if (const auto* own = dynamic_cast<const EkxBase*>(&e)) return own->Message();
+    const char* what = e.what();
+    return what ? QString::fromUtf8(what) : QString();
+}
+
+// The plain Spanish explanation of a database error. The database layer
+// tells the common errors apart by type, whatever the backend's wording;
+// other errors are recognised by the text of the server's message.
+QString DatabaseErrorText(const std::exception& e, const QString& message)
+{
+    if (dynamic_cast<const EDBRowNotFound*>(&e)) return kRowChangedText + message;
+    if (dynamic_cast<const EDBDuplicateKey*>(&e)) return kDuplicateKeyText + message;
+    if (dynamic_cast<const EDBForeignKey*>(&e)) return kReferencedText + message;
+
+    if (message.startsWith(QLatin1String("Row cannot be located for updating.")) ||
+        message.startsWith(QLatin1String("No se puede encontrar la fila para su")))
+        return kRowChangedText + message;
+    const QString upper = message.toUpper();
+    if (upper.contains(QLatin1String("DUPLIC"))) return kDuplicateKeyText + message;
+    if (upper.contains(QLatin1String("DELETE")) && upper.contains(QLatin1String("REFERE")))
+        return kReferencedText + message;
+    return message;
+}
+
+void ShowErrorBox(const QString& text)
+{
+    try {
+        ShowMessageDlgEx(text, QString(), TMsgDlgType::mtError, mbOKOnly, 1, true, 0);
+    } catch (...) {
+        // The handler is the last stop of an exception: it never raises.
+    }
+}
+
+// A text that stays on one line of the log: line breaks become blanks, so a
+// message cannot add lines of its own to the log.
+QString OneLine(QString text)
+{
+    for (QChar& c : text) {
+        switch (c.unicode()) {
+        case u'\r':
+        case u'\n':
+        case u'\v':
+        case u'\f':
+        case 0x0085:
+        case 0x2028:
+        case 0x2029: c = QLatin1Char(' '); break;
+        default: break;
+        }
+    }
+    return text;
+}
+
+// The user's state folder of the program (where Qt 6.7's StateLocation
+// points): $XDG_STATE_HOME, or ~/.local/state, then organisation and
+// application name.
+QString StateFolder()
+{
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (base.isEmpty() || QDir::isRelativePath(base)) base = QDir::homePath() + QStringLiteral("/.local/state");
+    const QString organisation = QCoreApplication::organizationName();
+    const QString application = QCoreApplication::applicationName();
+    if (!organisation.isEmpty()) base += QLatin1Char('/') + organisation;
+    if (!application.isEmpty()) base += QLatin1Char('/') + application;
+    return base;
+}
+
+// The program's file name without its extension.
+QString ProgramBaseName()
+{
+    QString name;
+    if (QCoreApplication::instance()) name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    if (name.isEmpty()) name = QCoreApplication::applicationName();
+    return name;
+}
+
+// The log's path; the caller holds LogMutex.
+QString LogPath()
+{
+    if (!LogFileOverride().isEmpty()) return LogFileOverride();
+    return StateFolder() + QLatin1Char('/') + ProgramBaseName() + QStringLiteral(".LOG");
+}
+
+QString ActiveWindowText()
+{
+    try {
+        const auto& describer = ActiveWindowDescriber();
+        return describer ? describer() : QString();
+    } catch (...) {
+        return QString();
+    }
+}
+
+} // namespace
+
+void HandleApplicationException(QObject* sender, const std::exception& e)
+{
+    try {
+        // Silent stop.
+        if (dynamic_cast<const EAbort*>(&e)) return;
+
+        const QString message = MessageOf(e);
+        // Expected refusals: shown as they are, never logged.
+        if (dynamic_cast<const EStop*>(&e) || dynamic_cast<const EkxException*>(&e)) {
+            ShowErrorBox(message);
+            return;
+        }
+        // Memory faults are signals in C++, not exceptions: nothing reaches
+        // here for them.
+
+        // Database errors: explained, never logged.
+        if (dynamic_cast<const EDatabaseError*>(&e) || dynamic_cast<const EDBEngineError*>(&e)) {
+            ShowErrorBox(DatabaseErrorText(e, message));
+            return;
+        }
+
+        // Unexpected errors: logged (with the time of the error and the window
+        // in front when it happened) and shown.
+        WriteErrorLog(message);
+        ShowErrorBox(message);
+    } catch (...) {
+        // Never raises.
+    }
+}
+
+void WriteErrorLog(const QString& message)
+{
+    try {
+        const QString module = ActiveWindowText();
+        const QString line = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy hh:mm")) +
+                             QLatin1Char(' ') + OneLine(message) + QStringLiteral(" - Modulo: ") +
+                             OneLine(module) + QLatin1Char('\n');
+        const QByteArray bytes = line.toUtf8();
+
+        QMutexLocker lock(&LogMutex());
+        const QString path = LogPath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        // Append only: the program never truncates its log.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+        file.write(bytes);
+        file.close();
+    } catch (...) {
+        // A line that cannot be written is lost; the user has seen the message.
+    }
+}
+
+QString ErrorLogFile()
+{
+    QMutexLocker lock(&LogMutex());
+    return LogPath();
+}
+
+void SetErrorLogFile(const QString& path)
+{
+    QMutexLocker lock(&LogMutex());
+    LogFileOverride() = path;
+}
+
+std::function<QString()>& ActiveWindowDescriber()
+{
+    static std::function<QString()> describer;
+    return describer;
+}
+
+void InstallApplicationExceptionHandler()
+{
+    ErrorReporter() = [](const std::exception& e) { HandleApplicationException(nullptr, e); };
+}
