@@ -1,18 +1,20 @@
 #include "qzMainForm.h"
 #include "qzProfile.h"
 
+#include "kxApplication.h"
 #include "kxDB.h"
+#include "kxDBErr.h"
+#include "kxDBErrGui.h"
 #include "kxExceptions.h"
 #include "kxDlgs.h"
 #include "kxMessages.h"
 #include "kxUtils.h"
 
-#include <QApplication>
 
 int main(int argc, char** argv)
 {
     InitTimeZone();
-    QApplication app(argc, argv);
+    TkxApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("VAVAZ"));
     QApplication::setApplicationName(QStringLiteral("ZIZIZUVI"));
     QApplication::setApplicationDisplayName(QStringLiteral("ZEV sql"));
@@ -24,11 +26,12 @@ int main(int argc, char** argv)
         InstallWidgetMessagePresenter();
         LoadDatabaseProfile(ProfileFromArguments(QApplication::arguments()));
         TqzMainForm form;
+        InstallWidgetExceptionHandling(form.MdiArea());
         form.ConnectDatabase();
         form.show();
         return app.exec();
-    } catch (const EkxBase& e) {
-        ShowError(e.Message(), QString());
+    } catch (const std::exception& e) {
+        HandleApplicationException(nullptr, e);
         return 1;
     }
 }

@@ -2,6 +2,10 @@
 
 #include "kxDB.h"
 #include "kxDebug.h"
+#include "kxModuls.h"
+#include "kxWindowsSetup.h"
+#include "kxSchema.h"
+#include "qmAudit.h"
 
 #include <QLabel>
 #include <QMdiArea>
@@ -12,12 +16,16 @@ TqzMainForm::TqzMainForm(QWidget* parent) : QMainWindow(parent), m_mdi(new QMdiA
     setWindowTitle(QStringLiteral("ZEV sql"));
     setCentralWidget(m_mdi);
     resize(1024, 700);
-    statusBar();
     InstallTraceMonitor(m_mdi);
+    SetModuleMdiArea(m_mdi);
+    ModuleStatusBar().SetStatusBar(statusBar());
+    InstallModuleHooks();
 }
 
 TqzMainForm::~TqzMainForm()
 {
+    SetModuleMdiArea(nullptr);
+    if (AuditWriter() && AuditWriter()->Connection() == m_connection) AuditWriter()->SetConnection(nullptr);
     if (MainConnection() == m_connection) SetMainConnection(nullptr);
 }
 
@@ -29,8 +37,11 @@ void TqzMainForm::ConnectDatabase()
     m_connection->SetServer(DBServerName());
     m_connection->SetUserName(DBUserName());
     m_connection->Open();
+    // The framework's own tables exist in every database (created on first run).
+    CreateTables(*m_connection, FrameworkTables());
     SetMainConnection(m_connection);
-    statusBar()->showMessage(m_connection->Backend() == TkxBackend::SQLite
-                                 ? QStringLiteral("Base de datos: %1").arg(m_connection->GetDatabase())
-                                 : QStringLiteral("Servidor: %1").arg(DBServerName()));
+    if (!AuditWriter()) CreateAuditComponent();
+    AuditWriter()->SetConnection(m_connection);
+    ModuleStatusBar().ShowServerName();
+    ModuleStatusBar().ShowUserName();
 }

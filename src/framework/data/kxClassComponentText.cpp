@@ -920,24 +920,23 @@ private:
 
 } // namespace kxComponentTextDetail
 
-using namespace kxComponentTextDetail;
 
 // ---------------------------------------------------------------------------
 // Public functions
 
 void RegisterComponentClass(const QMetaObject& meta, TkxComponentFactory factory)
 {
-    Registry().classes.insert(ComponentClassName(meta).toLower(), TClassEntry{&meta, std::move(factory)});
+    kxComponentTextDetail::Registry().classes.insert(ComponentClassName(meta).toLower(), kxComponentTextDetail::TClassEntry{&meta, std::move(factory)});
 }
 
 void RegisterComponentChildren(const QMetaObject& meta, TkxComponentChildren children)
 {
-    Registry().children.insert(&meta, std::move(children));
+    kxComponentTextDetail::Registry().children.insert(&meta, std::move(children));
 }
 
 void RegisterComponentProperty(const QMetaObject& meta, TkxPropertyAccess access)
 {
-    std::vector<TkxPropertyAccess>& list = Registry().properties[&meta];
+    std::vector<TkxPropertyAccess>& list = kxComponentTextDetail::Registry().properties[&meta];
     for (TkxPropertyAccess& existing : list) {
         if (existing.Name.compare(access.Name, Qt::CaseInsensitive) == 0) {
             existing = std::move(access);
@@ -956,15 +955,15 @@ QString ComponentClassName(const QMetaObject& meta)
 
 QString ComponentToText(const QObject* component)
 {
-    TTextWriter writer;
+    kxComponentTextDetail::TTextWriter writer;
     writer.WriteObject(component, 0);
     return writer.Text();
 }
 
 QObject* TextToComponent(const QString& text, QObject* instance)
 {
-    TTextParser parser(text);
-    const TObjectBlock root = parser.ParseRoot();
-    TComponentLoader loader;
+    kxComponentTextDetail::TTextParser parser(text);
+    const kxComponentTextDetail::TObjectBlock root = parser.ParseRoot();
+    kxComponentTextDetail::TComponentLoader loader;
     return loader.Load(root, instance);
 }

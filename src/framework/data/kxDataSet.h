@@ -104,8 +104,8 @@ public:
     void SetAsBoolean(bool v) { SetValue(v); }
 
     // Text shown (displayText) or edited (!displayText); OnGetText may change it.
-    QString Text() const { return GetText(false); }
-    QString DisplayText() const { return GetText(true); }
+    QString Text() const { return TextOf(false); }
+    QString DisplayText() const { return TextOf(true); }
     // Text input, as an edit control assigns it.
     void SetText(const QString& text);
 
@@ -128,6 +128,14 @@ protected:
     // Display and edit text of a value.
     virtual QString GetText(bool displayText) const;
     [[noreturn]] void InvalidValue(const QString& text) const;
+    // The text through OnGetText when the handler is set (it then decides alone).
+    QString TextOf(bool displayText) const
+    {
+        if (!OnGetText) return GetText(displayText);
+        QString text;
+        OnGetText(const_cast<TField*>(this), text, displayText);
+        return text;
+    }
 
 private:
     TFieldType m_type;

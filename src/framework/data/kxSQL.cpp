@@ -6,8 +6,8 @@
 
 namespace {
 
-const QString kLineBreak = QStringLiteral("\r\n");
-const QString kIndent = QStringLiteral("    ");
+const QString kSqlLineBreak = QStringLiteral("\r\n");
+const QString kSqlIndent = QStringLiteral("    ");
 
 bool IsBlank(const QString& text)
 {
@@ -18,7 +18,7 @@ void AddPiece(QString& clause, const QString& text, const QString& separator)
 {
     if (IsBlank(text)) return;
     if (IsBlank(clause))
-        clause = kIndent + text;
+        clause = kSqlIndent + text;
     else
         clause += separator + text;
 }
@@ -26,7 +26,7 @@ void AddPiece(QString& clause, const QString& text, const QString& separator)
 void AddClause(QString& sql, const char* keyword, const QString& body)
 {
     if (body.isEmpty()) return;
-    sql += QLatin1String(keyword) + kLineBreak + body + kLineBreak;
+    sql += QLatin1String(keyword) + kSqlLineBreak + body + kSqlLineBreak;
 }
 
 // A null date-time is the day 0 of the date arithmetic.
@@ -87,15 +87,15 @@ QString TkxSQLQueryConstructor::GetSQL() const
 {
     QString sql = QStringLiteral("SELECT");
     if (Distinct) sql += QStringLiteral(" Distinct ");
-    sql += kLineBreak;
-    sql += (SelectList.isEmpty() ? QStringLiteral("*") : SelectList) + kLineBreak;
-    sql += QStringLiteral("FROM") + kLineBreak + FromClause + kLineBreak;
+    sql += kSqlLineBreak;
+    sql += (SelectList.isEmpty() ? QStringLiteral("*") : SelectList) + kSqlLineBreak;
+    sql += QStringLiteral("FROM") + kSqlLineBreak + FromClause + kSqlLineBreak;
     AddClause(sql, "WHERE", WhereClause);
     AddClause(sql, "GROUP BY", GroupByClause);
     AddClause(sql, "HAVING", HavingClause);
     AddClause(sql, "ORDER BY", OrderByClause);
     // Both backends limit the rows at the end of the statement (no TOP).
-    if (Top > 0) sql += QStringLiteral("LIMIT ") + QString::number(Top) + kLineBreak;
+    if (Top > 0) sql += QStringLiteral("LIMIT ") + QString::number(Top) + kSqlLineBreak;
     return sql;
 }
 

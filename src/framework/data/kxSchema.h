@@ -46,7 +46,8 @@ struct TkxTableDecl {
     QList<ForeignKey> ForeignKeys;
 };
 
-// The tables of the framework itself (_Audit, _CustomerDCFields, _CustomerDCEvents).
+// The tables of the framework itself (_Audit, _CustomerDCFields, _CustomerDCEvents,
+// _Modules, _ModulesUser).
 const QList<TkxTableDecl>& FrameworkTables();
 
 // Registry of the tables of each subsystem, filled at start-up by explicit

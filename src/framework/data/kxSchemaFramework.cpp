@@ -1,5 +1,6 @@
-// The tables of the framework: the audit trail and the customer-defined
-// fields and event scripts of the data components.
+// The tables of the framework: the audit trail, the customer-defined
+// fields and event scripts of the data components, and the stored window
+// designs and window variables.
 #include "kxSchema.h"
 
 namespace {
@@ -74,6 +75,42 @@ QList<TkxTableDecl> Build()
     };
     events.PrimaryKey = {QStringLiteral("TableName"), QStringLiteral("Event")};
     tables << events;
+
+    // Window designs and saved views: one row per window class, name and kind.
+    TkxTableDecl modules;
+    modules.Name = QStringLiteral("_Modules");
+    modules.Columns = {
+        WithDefault(Col("ID", T::String, 100), "''", true),
+        WithDefault(Col("Name", T::String, 100), "''", true),
+        WithDefault(Col("Type", T::Smallint), "0", true),
+        Col("Description", T::String, 255),
+        Col("Object", T::Memo),
+        Col("Created", T::DateTime),
+        Col("Modified", T::DateTime),
+    };
+    modules.PrimaryKey = {QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Type")};
+    tables << modules;
+
+    // Window variables per company, window class and user (-1: all users,
+    // 0: the model user whose variables new users receive).
+    TkxTableDecl modulesUser;
+    modulesUser.Name = QStringLiteral("_ModulesUser");
+    modulesUser.Columns = {
+        WithDefault(Col("Empresa", T::Smallint), "0", true),
+        WithDefault(Col("ID", T::String, 100), "''", true),
+        WithDefault(Col("Usr", T::Smallint), "0", true),
+        WithDefault(Col("VarName", T::String, 100), "''", true),
+        Col("V_String", T::String, 255),
+        Col("V_Bool", T::Smallint),
+        Col("V_Integer", T::Integer),
+        Col("V_Float", T::Float),
+        Col("V_Object", T::Memo),
+        Col("Created", T::DateTime),
+        Col("Modified", T::DateTime),
+    };
+    modulesUser.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("ID"), QStringLiteral("Usr"),
+                              QStringLiteral("VarName")};
+    tables << modulesUser;
 
     return tables;
 }

@@ -4,7 +4,6 @@
 #include "kxMoney.h"
 
 #include <QObject>
-#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -21,7 +20,7 @@ class TTestPanel : public QObject {
     Q_PROPERTY(bool ParentColor MEMBER ParentColor)
     Q_PROPERTY(double Ratio MEMBER Ratio)
     Q_PROPERTY(TAlign Align MEMBER Align)
-    Q_PROPERTY(TAnchors Anchors MEMBER Anchors)
+    Q_PROPERTY(TAnchors Anchors READ GetAnchors WRITE SetAnchors)
     Q_PROPERTY(QStringList Lines MEMBER Lines)
     Q_PROPERTY(QByteArray Picture MEMBER Picture)
     Q_PROPERTY(TTestPanel* Buddy MEMBER Buddy)
@@ -38,6 +37,8 @@ public:
 
     QString Caption() const { return m_caption; }
     void SetCaption(const QString& caption) { m_caption = caption; }
+    TAnchors GetAnchors() const { return Anchors; }
+    void SetAnchors(TAnchors anchors) { Anchors = anchors; }
 
     int Left = 0;
     bool ParentColor = true;

@@ -92,8 +92,8 @@ TEST_F(DBErrTest, ShowsAndLogsByKindOfError)
     const QString rowDeleting = QStringLiteral("Row cannot be located for deleting.");
     const std::vector<Case> cases = {
         {"abort is silent", std::make_exception_ptr(EAbort(QStringLiteral("cancelado"))), std::nullopt, false},
-        {"stop", std::make_exception_ptr(EStop(QStringLiteral("Falta el cliente."))), QStringLiteral("Falta el cliente."),
-         false},
+        {"stop", std::make_exception_ptr(EStop(QStringLiteral("Falta el cliente."))),
+         QStringLiteral("Falta el cliente."), false},
         {"empty stop", std::make_exception_ptr(EStop(QString())), QString(), false},
         {"framework warning", std::make_exception_ptr(EkxException(QStringLiteral("Aviso"))), QStringLiteral("Aviso"),
          false},
@@ -106,7 +106,8 @@ TEST_F(DBErrTest, ShowsAndLogsByKindOfError)
         // Other database errors, by their text.
         {"row text", std::make_exception_ptr(EkxDCError(rowUpdating)), kRowChanged + rowUpdating, false},
         {"row text in Spanish", std::make_exception_ptr(EDatabaseError(rowSpanish)), kRowChanged + rowSpanish, false},
-        {"row text cut short", std::make_exception_ptr(EDBEngineError(QStringLiteral("Row cannot be located for updating"))),
+        {"row text cut short",
+         std::make_exception_ptr(EDBEngineError(QStringLiteral("Row cannot be located for updating"))),
          QStringLiteral("Row cannot be located for updating"), false},
         {"row text not at the start", std::make_exception_ptr(EDBEngineError(QStringLiteral("Error: ") + rowUpdating)),
          QStringLiteral("Error: ") + rowUpdating, false},

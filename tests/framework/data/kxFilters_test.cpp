@@ -225,7 +225,7 @@ TEST(kxFilters, OneParserAndOneListServeManyFilters)
     EXPECT_EQ(parser.Result, "LOWER(a.Nombre) > LOWER(:kxp3) OR LOWER(a.Nombre) <> LOWER(:kxp4)");
     EXPECT_EQ(parser.ErrorCode, 0);
     EXPECT_TRUE(parser.ErrorMessage.isEmpty());
-    EXPECT_TRUE(parser.Positive == false); // the last operand stood after an operator
+    EXPECT_FALSE(parser.Positive); // the last operand stood after an operator
     EXPECT_EQ(params.Count(), 4);
 }
 

@@ -1,0 +1,307 @@
+#include "kxTxtFil.h"
+
+#include "kxMessages.h"
+#include "kxUtils.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+// The numbered I/O error of an operating-system error code.
+int IOErrorNumber(int err)
+{
+    switch (err) {
+    case ENOENT: return 2;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case EINVAL: return 3;
+    case EMFILE:
+    case ENFILE: return 4;
+    case EACCES:
+    case EPERM:
+    case EISDIR: return 5;
+    case EROFS: return 19;
+    case EIO:
+    case ENXIO:
+    case ENODEV: return 21;
+    case EBUSY:
+    case ETXTBSY: return 32;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return 101;
+    default: return 0;
+    }
+}
+
+QString SystemMessage(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+// Errors the run time reports by number only.
+QString RunTimeMessage(int number)
+{
+    return QStringLiteral("I/O error %1").arg(number);
+}
+
+} // namespace
+
+struct TkxCustomTextFile::Private {
+    std::FILE* file = nullptr;
+};
+
+QString TextFileErrorText(int number)
+{
+    switch (number) {
+    case 2: return QStringLiteral("Fichero no encontrado");
+    case 3: return QStringLiteral("Nombre fichero incorrecto");
+    case 4: return QStringLiteral("Demasiados ficheros abiertos");
+    case 5: return QStringLiteral("Acceso denegado");
+    case 19: return QStringLiteral("Disco protegido contra escritura");
+    case 21: return QStringLiteral("Unidad de disco no preparada");
+    case 32: return QStringLiteral("Fichero Ocupado");
+    case 100: return QStringLiteral("Fin del fichero (EOF)");
+    case 101: return QStringLiteral("Disco Lleno");
+    case 102: return QStringLiteral("Fichero no asignado");
+    case 103: return QStringLiteral("Fichero no abierto");
+    case 104: return QStringLiteral("Fichero no abierto para lectura");
+    case 105: return QStringLiteral("Fichero no abierto para escritura");
+    case 106: return QStringLiteral("Entrada(Input) Incorrecta");
+    case 161: return QStringLiteral("Nombre fichero es Nulo");
+    default: return QStringLiteral("?");
+    }
+}
+
+TkxCustomTextFile::TkxCustomTextFile(QObject* owner) : QObject(owner), d(std::make_unique<Private>()) {}
+
+TkxCustomTextFile::~TkxCustomTextFile()
+{
+    try {
+        Close();
+    } catch (const std::exception&) {
+        // A destructor cannot pass the error on.
+    }
+}
+
+void TkxCustomTextFile::RaiseIOError(int number, const QString& systemMessage) const
+{
+    throw EkxTextFileError(TextFileErrorText(number) + QStringLiteral(".\nArchivo: ") + m_fileName +
+                           QStringLiteral("\n\n(Mensaje Sistema: ") + systemMessage + u')');
+}
+
+QString TkxCustomTextFile::Decode(const QByteArray& bytes) const
+{
+    switch (m_encoding) {
+    case TkxTextFileEncoding::Utf8: return QString::fromUtf8(bytes);
+    case TkxTextFileEncoding::Latin1: return QString::fromLatin1(bytes);
+    case TkxTextFileEncoding::Windows1252: break;
+    }
+    return FromWindows1252(bytes);
+}
+
+QByteArray TkxCustomTextFile::Encode(const QString& text) const
+{
+    switch (m_encoding) {
+    case TkxTextFileEncoding::Utf8: return text.toUtf8();
+    case TkxTextFileEncoding::Latin1: {
+        // Characters outside Latin-1 become "?", one byte each.
+        QByteArray out;
+        out.reserve(text.size());
+        for (QChar c : text) out.append(c.unicode() < 256 ? static_cast<char>(c.unicode()) : '?');
+        return out;
+    }
+    case TkxTextFileEncoding::Windows1252: break;
+    }
+    return ToWindows1252(text);
+}
+
+void TkxCustomTextFile::Open()
+{
+    if (m_active) return;
+    if (m_fileName.trimmed().isEmpty())
+        throw EkxTextFileError(QStringLiteral("No se ha especificado ningún nombre de fichero para abrir."));
+    m_eof = true;
+    const QByteArray path = QFile::encodeName(m_fileName);
+    const char* how = "rb";
+    switch (m_mode) {
+    case TkxTextFileMode::Rewrite:
+        if (ConfirmOverwrite && QFileInfo::exists(m_fileName)) {
+            const int answer = ShowMessageDlgEx(m_fileName + QStringLiteral(" ya existe. ¿Desea reemplazarlo?"),
+                                                QString(), TMsgDlgType::mtConfirmation, mbYesNoCancel, 2, true, 0);
+            if (answer != mrYes) throw EAbort(QString());
+        }
+        how = "wb";
+        break;
+    case TkxTextFileMode::Append: how = "ab"; break;
+    case TkxTextFileMode::Read: break;
+    }
+    errno = 0;
+    std::FILE* f = std::fopen(path.constData(), how);
+    if (!f) {
+        const int err = errno;
+        RaiseIOError(IOErrorNumber(err), SystemMessage(err));
+    }
+    struct stat st{};
+    if (::fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        RaiseIOError(5, SystemMessage(EISDIR));
+    }
+    d->file = f;
+    m_active = true;
+    m_lineCount = 0;
+    if (m_mode == TkxTextFileMode::Read)
+        Next();
+    else
+        ClearLine();
+}
+
+void TkxCustomTextFile::Close()
+{
+    if (!m_active) return;
+    std::FILE* f = d->file;
+    d->file = nullptr;
+    m_lineCount = 0;
+    m_eof = true;
+    ClearLine();
+    m_active = false;
+    // Buffered lines reach the disk here: a full disk shows now.
+    errno = 0;
+    const bool flushed = std::fflush(f) == 0;
+    const int flushErr = errno;
+    const bool closed = std::fclose(f) == 0;
+    const int closeErr = errno;
+    if (!flushed) RaiseIOError(IOErrorNumber(flushErr), SystemMessage(flushErr));
+    if (!closed) RaiseIOError(IOErrorNumber(closeErr), SystemMessage(closeErr));
+}
+
+void TkxCustomTextFile::Next()
+{
+    if (!m_active) RaiseIOError(103, RunTimeMessage(103));
+    if (m_mode != TkxTextFileMode::Read) RaiseIOError(104, RunTimeMessage(104));
+    std::FILE* f = d->file;
+    errno = 0;
+    int c = std::getc(f);
+    if (c == EOF) {
+        if (std::ferror(f)) RaiseIOError(IOErrorNumber(errno), SystemMessage(errno));
+        m_eof = true;
+        return;
+    }
+    // A line ends at LF, CR LF or a lone CR.
+    QByteArray bytes;
+    while (c != EOF && c != '\n') {
+        if (c == '\r') {
+            const int n = std::getc(f);
+            if (n != '\n' && n != EOF) std::ungetc(n, f);
+            break;
+        }
+        bytes.append(static_cast<char>(c));
+        c = std::getc(f);
+    }
+    if (std::ferror(f)) RaiseIOError(IOErrorNumber(errno), SystemMessage(errno));
+    m_eof = false;
+    Line = Decode(bytes);
+    AfterReadLine();
+    ++m_lineCount;
+}
+
+void TkxCustomTextFile::WriteLine()
+{
+    if (!m_active) RaiseIOError(103, RunTimeMessage(103));
+    if (m_mode == TkxTextFileMode::Read) RaiseIOError(105, RunTimeMessage(105));
+    BeforeWriteLine();
+    const QByteArray bytes = Encode(Line) + "\r\n";
+    errno = 0;
+    if (std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), d->file) !=
+        static_cast<size_t>(bytes.size())) {
+        const int err = errno;
+        RaiseIOError(IOErrorNumber(err), SystemMessage(err));
+    }
+    ++m_lineCount;
+}
+
+void TkxCustomTextFile::CheckReadMode() const
+{
+    if (!m_active) throw EkxTextFileError(m_fileName + QStringLiteral(": File not Open"));
+    if (m_mode != TkxTextFileMode::Read)
+        throw EkxTextFileError(m_fileName + QStringLiteral(": Next not valid in write mode file"));
+}
+
+void TkxCustomTextFile::First()
+{
+    CheckReadMode();
+    if (m_lineCount > 1) {
+        Close();
+        Open();
+    }
+}
+
+void TkxCustomTextFile::Last()
+{
+    CheckReadMode();
+    while (!m_eof) Next();
+}
+
+void SplitDelimited(const QString& text, QStringList& list, QChar delimiter)
+{
+    enum class State { FieldStart, Unquoted, Quoted, AfterQuote };
+    State state = State::FieldStart;
+    QString field;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        const bool last = i == n - 1;
+        switch (state) {
+        case State::FieldStart:
+            if (c == u'"') {
+                field.clear();
+                state = State::Quoted;
+            } else if (c == delimiter) {
+                list << QString();
+                if (last) list << QString();
+            } else {
+                field = c;
+                state = State::Unquoted;
+                if (last) list << field;
+            }
+            break;
+        case State::Unquoted:
+            if (c == delimiter) {
+                list << field;
+                if (last) list << QString();
+                field.clear();
+                state = State::FieldStart;
+            } else {
+                field += c;
+                if (last) list << field;
+            }
+            break;
+        case State::Quoted:
+            if (c != u'"') {
+                field += c;
+            } else if (last) {
+                list << field;
+                state = State::FieldStart;
+            } else if (text[i + 1] == delimiter) {
+                // The delimiter that follows adds the field.
+                state = State::Unquoted;
+            } else {
+                state = State::AfterQuote;
+            }
+            break;
+        case State::AfterQuote:
+            // Skips up to the next quote, which stands for itself.
+            if (c == u'"') {
+                field += c;
+                state = State::Quoted;
+            }
+            break;
+        }
+    }
+    // A quoted field left open at the end of the line is kept, not lost.
+    if (state == State::Quoted || state == State::AfterQuote) list << field;
+}

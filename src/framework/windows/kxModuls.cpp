@@ -1,0 +1,956 @@
+#include "kxModuls.h"
+
+#include "kxClass.h"
+#include "kxDB.h"
+#include "kxExceptions.h"
+#include "kxMessages.h"
+#include "kxProDlgText.h"
+#include "kxSession.h"
+#include "qmAudit.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSizeGrip>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kBarColour(0xDD, 0xDD, 0xDD);
+
+// Shows the hourglass while alive, unless another cursor is already set.
+class THourglass {
+public:
+    THourglass() : m_set(!QApplication::overrideCursor())
+    {
+        if (m_set) QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~THourglass()
+    {
+        if (m_set) QApplication::restoreOverrideCursor();
+    }
+    THourglass(const THourglass&) = delete;
+    THourglass& operator=(const THourglass&) = delete;
+
+private:
+    bool m_set;
+};
+
+QPointer<QMdiArea>& MdiAreaRef()
+{
+    static QPointer<QMdiArea> area;
+    return area;
+}
+
+// The window that is active for the user: the current module window of the
+// MDI area, else the active top-level window.
+QWidget* ActiveCustomForm()
+{
+    if (QMdiArea* area = MdiAreaRef())
+        if (QMdiSubWindow* sub = area->currentSubWindow())
+            if (auto* form = qobject_cast<TkxModuleForm*>(sub->widget())) return form;
+    return QApplication::activeWindow();
+}
+
+QWidget* Filled(QWidget* widget, const QColor& colour)
+{
+    widget->setAutoFillBackground(true);
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::Window, colour);
+    widget->setPalette(pal);
+    return widget;
+}
+
+QString WithoutFirstAmpersand(QString text)
+{
+    const int at = text.indexOf(QLatin1Char('&'));
+    if (at >= 0) text.remove(at, 1);
+    return text;
+}
+
+} // namespace
+
+// The MDI subwindow of a module window. Its destruction (the main window
+// closing, or the window closing to be freed) runs the window's saving
+// steps while the window is still whole.
+class TkxModuleSubWindow : public QMdiSubWindow {
+public:
+    using QMdiSubWindow::QMdiSubWindow;
+    ~TkxModuleSubWindow() override;
+
+    static void Activated(QMdiSubWindow* sub)
+    {
+        if (!sub) return;
+        if (auto* form = qobject_cast<TkxModuleForm*>(sub->widget())) form->Activated();
+    }
+};
+
+// ---------------------------------------------------------------------------
+
+struct TkxModuleForm::Private {
+    QString className;
+    QString title;
+    TkxModuleLink link;
+    bool embedded = false;
+    bool docked = false;
+    bool shown = false;
+    bool inModalLoop = false;
+    bool keepOnClose = false;  // shown as a dialog: the caller frees it
+    bool constructing = true;
+    bool closeWithCaller = false;
+    bool firstActivated = false;
+    bool destroyPrepared = false;
+    bool destroying = false;
+    bool subDying = false;
+    int modalResult = 0;
+    QPointer<QWidget> callingWindow;
+    QPointer<TkxModuleForm> blockingWindow;
+    QPointer<TkxModuleForm> lockedCaller;
+    QPointer<QWidget> savedFocus;
+    QMetaObject::Connection blockingDestroyed;
+    QMetaObject::Connection callerDestroyed;
+    QEventLoop* loop = nullptr;
+    QMdiSubWindow* sub = nullptr;
+
+    QWidget* infoBar = nullptr;
+    QLabel* infoLabel = nullptr;
+    QWidget* client = nullptr;
+    QWidget* bottomBar = nullptr;
+    QToolBar* toolbar = nullptr;
+    QLabel* stateImage = nullptr;
+    QList<QMenu*> menus;
+};
+
+TkxModuleSubWindow::~TkxModuleSubWindow()
+{
+    if (auto* form = qobject_cast<TkxModuleForm*>(widget())) {
+        form->d->subDying = true;
+        form->PrepareDestroy();
+    }
+}
+
+TkxModuleForm::TkxModuleForm(QObject* caller, bool embedded) : QWidget(nullptr), d(new Private)
+{
+    d->embedded = embedded;
+    d->callingWindow = ActiveCustomForm();
+    if (caller) {
+        d->link.Caller = caller;
+        if (!embedded) SetCloseWithCaller(true);
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // Information bar: hidden until ShowInfoBar; a click shows the properties.
+    d->infoBar = Filled(new QWidget(this), QColor(0xDE, 0xBC, 0xBC));
+    d->infoBar->setObjectName(QStringLiteral("InfoBar"));
+    auto* infoLayout = new QHBoxLayout(d->infoBar);
+    infoLayout->setContentsMargins(1, 1, 1, 1);
+    d->infoLabel = new QLabel(d->infoBar);
+    d->infoLabel->setObjectName(QStringLiteral("InfoLabel"));
+    QFont infoFont(QStringLiteral("Arial"));
+    infoFont.setPointSize(9);
+    d->infoLabel->setFont(infoFont);
+    QPalette infoPal = d->infoLabel->palette();
+    infoPal.setColor(QPalette::WindowText, QColor(0x80, 0, 0));
+    d->infoLabel->setPalette(infoPal);
+    d->infoLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    d->infoLabel->installEventFilter(this);
+    d->infoBar->installEventFilter(this);
+    infoLayout->addWidget(d->infoLabel);
+    d->infoBar->hide();
+    layout->addWidget(d->infoBar);
+
+    d->client = new QWidget(this);
+    d->client->setObjectName(QStringLiteral("ClientArea"));
+    layout->addWidget(d->client, 1);
+
+    // Bottom bar: state picture, the toolbar (right-aligned) and the size grip.
+    d->bottomBar = Filled(new QWidget(this), kBarColour);
+    d->bottomBar->setObjectName(QStringLiteral("BottomBar"));
+    d->bottomBar->setMinimumHeight(22);
+    auto* bottomLayout = new QHBoxLayout(d->bottomBar);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    bottomLayout->setSpacing(0);
+    d->stateImage = new QLabel(d->bottomBar);
+    d->stateImage->setObjectName(QStringLiteral("StateImage"));
+    bottomLayout->addWidget(d->stateImage);
+    bottomLayout->addStretch(1);
+    d->toolbar = new QToolBar(d->bottomBar);
+    d->toolbar->setObjectName(QStringLiteral("Toolbar"));
+    QFont barFont(QStringLiteral("Arial"));
+    barFont.setPointSize(9);
+    d->toolbar->setFont(barFont);
+    d->toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    d->toolbar->hide();
+    bottomLayout->addWidget(d->toolbar);
+    if (!embedded) {
+        auto* grip = new QSizeGrip(d->bottomBar);
+        grip->setObjectName(QStringLiteral("SizeGrip"));
+        grip->setFixedWidth(15);
+        bottomLayout->addWidget(grip, 0, Qt::AlignBottom);
+    }
+    d->bottomBar->hide();
+    layout->addWidget(d->bottomBar);
+
+    setWindowIcon(QApplication::windowIcon());
+}
+
+TkxModuleForm::~TkxModuleForm()
+{
+    d->destroying = true;
+    if (d->loop) d->loop->quit();
+    UnlockCaller();
+    if (d->blockingWindow) QObject::disconnect(d->blockingDestroyed);
+    QObject::disconnect(d->callerDestroyed);
+    // Freed by its caller (or a failure): take the subwindow along.
+    if (QMdiSubWindow* sub = d->sub; sub && !d->subDying) {
+        d->sub = nullptr;
+        sub->setWidget(nullptr);
+        if (parentWidget() == sub) setParent(nullptr);
+        delete sub;
+    }
+}
+
+void TkxModuleForm::AfterConstruction()
+{
+    mfOnCreate();
+    try {
+        LoadUserSettings();
+    } catch (const EkxBase& e) {
+        ShowError(QStringLiteral("Error Leyendo datos en la Tabla \"Datos Usuario\": \"%1\".").arg(e.Message()));
+    } catch (const std::exception& e) {
+        ShowError(QStringLiteral("Error Leyendo datos en la Tabla \"Datos Usuario\": \"%1\".").arg(QString::fromUtf8(e.what())));
+    }
+    BuildToolbarFromMenu();
+    d->constructing = false;
+}
+
+void TkxModuleForm::PrepareDestroy()
+{
+    if (d->destroyPrepared) return;
+    d->destroyPrepared = true;
+    THourglass hourglass;
+    if (!d->constructing) {
+        try {
+            SaveUserSettings();
+        } catch (const EkxBase& e) {
+            ShowError(QStringLiteral("Error Grabando datos en la Tabla \"Datos Usuario\": \"%1\".").arg(e.Message()));
+        } catch (const std::exception& e) {
+            ShowError(QStringLiteral("Error Grabando datos en la Tabla \"Datos Usuario\": \"%1\".")
+                          .arg(QString::fromUtf8(e.what())));
+        }
+    }
+    DoneModule();
+}
+
+QString TkxModuleForm::ClassName() const
+{
+    return d->className.isEmpty() ? QString::fromLatin1(metaObject()->className()) : d->className;
+}
+
+void TkxModuleForm::SetClassName(const QString& className)
+{
+    d->className = className;
+}
+
+const QString& TkxModuleForm::Title() const
+{
+    return d->title;
+}
+
+void TkxModuleForm::SetTitle(const QString& text)
+{
+    d->title = text;
+    UpdateCaption();
+}
+
+void TkxModuleForm::UpdateCaption()
+{
+    setWindowTitle(d->title);
+}
+
+QString TkxModuleForm::DisplayTitle() const
+{
+    return d->title.isEmpty() ? windowTitle() : d->title;
+}
+
+TkxModuleLink& TkxModuleForm::Link() const
+{
+    return d->link;
+}
+
+bool TkxModuleForm::Embedded() const { return d->embedded; }
+bool TkxModuleForm::Docked() const { return d->docked; }
+bool TkxModuleForm::Shown() const { return d->shown; }
+bool TkxModuleForm::InModalLoop() const { return d->inModalLoop; }
+bool TkxModuleForm::Constructing() const { return d->constructing; }
+bool TkxModuleForm::CloseWithCaller() const { return d->closeWithCaller; }
+QWidget* TkxModuleForm::CallingWindow() const { return d->callingWindow; }
+TkxModuleForm* TkxModuleForm::BlockingWindow() const { return d->blockingWindow; }
+QWidget* TkxModuleForm::ClientArea() const { return d->client; }
+QWidget* TkxModuleForm::InfoBar() const { return d->infoBar; }
+QWidget* TkxModuleForm::BottomBar() const { return d->bottomBar; }
+QToolBar* TkxModuleForm::Toolbar() const { return d->toolbar; }
+QMdiSubWindow* TkxModuleForm::SubWindow() const { return d->sub; }
+int TkxModuleForm::ModalResult() const { return d->modalResult; }
+QList<QMenu*> TkxModuleForm::ModuleMenu() const { return d->menus; }
+
+void TkxModuleForm::SetModalResult(int result)
+{
+    d->modalResult = result;
+    if (result != 0) close();
+}
+
+// When the calling window is destroyed the window closes with it (and is
+// freed, even while shown modally).
+void TkxModuleForm::SetCloseWithCaller(bool flag)
+{
+    if (d->closeWithCaller == flag || d->embedded) return;
+    d->closeWithCaller = flag;
+    QObject::disconnect(d->callerDestroyed);
+    if (flag && d->callingWindow) {
+        d->callerDestroyed = connect(d->callingWindow, &QObject::destroyed, this, [this] {
+            if (!d->closeWithCaller || QCoreApplication::closingDown()) return;
+            d->inModalLoop = false;
+            d->keepOnClose = false;
+            close();
+        });
+    }
+}
+
+void TkxModuleForm::SetBlockingWindow(TkxModuleForm* window)
+{
+    if (d->blockingWindow == window) return;
+    QObject::disconnect(d->blockingDestroyed);
+    d->blockingWindow = window;
+    const QList<QWidget*> children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    if (window) {
+        d->savedFocus = focusWidget();
+        for (QWidget* child : children) child->setEnabled(false);
+        d->blockingDestroyed = connect(window, &QObject::destroyed, this, [this] { SetBlockingWindow(nullptr); });
+    } else {
+        for (QWidget* child : children) child->setEnabled(true);
+        if (!d->destroying) {
+            setFocus();
+            if (d->savedFocus) d->savedFocus->setFocus();
+        }
+    }
+}
+
+void TkxModuleForm::LockCaller()
+{
+    if (auto* caller = qobject_cast<TkxModuleForm*>(d->callingWindow.data()); caller && caller != this) {
+        caller->SetBlockingWindow(this);
+        d->lockedCaller = caller;
+    }
+}
+
+void TkxModuleForm::UnlockCaller()
+{
+    if (TkxModuleForm* caller = d->lockedCaller) {
+        d->lockedCaller = nullptr;
+        if (caller->BlockingWindow() == this) caller->SetBlockingWindow(nullptr);
+    }
+}
+
+// A blocked window hands its activation to the window that blocks it.
+void TkxModuleForm::Activated()
+{
+    if (TkxModuleForm* blocking = d->blockingWindow) {
+        if (QMdiSubWindow* sub = blocking->d->sub) {
+            if (sub->isMinimized()) sub->showNormal();
+            sub->raise();
+            if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
+        } else {
+            blocking->raise();
+            blocking->activateWindow();
+        }
+        blocking->setFocus();
+        QApplication::beep();
+        return;
+    }
+    if (!d->firstActivated) {
+        d->firstActivated = true;
+        FirstActivate();
+    }
+}
+
+template <typename Show>
+void TkxModuleForm::RunShow(Show show)
+{
+    THourglass hourglass;
+    try {
+        BeforeShowModule();
+        PrepareShow();
+        show();
+        AfterShowModule();
+    } catch (...) {
+        // Released after the current event; the error goes on to the caller.
+        UnlockCaller();
+        d->inModalLoop = false;
+        d->keepOnClose = false;
+        deleteLater();
+        throw;
+    }
+}
+
+void TkxModuleForm::ShowAsMdiChild()
+{
+    QMdiArea* area = MdiAreaRef();
+    if (!area) {
+        show();
+        return;
+    }
+    const QSize wanted = size();
+    auto* sub = new TkxModuleSubWindow;
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    Qt::WindowFlags flags = Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (!d->inModalLoop) flags |= Qt::WindowMinimizeButtonHint;
+    sub->setWindowFlags(flags);
+    sub->setWidget(this);
+    d->sub = sub;
+    area->addSubWindow(sub);
+    sub->show();
+    const QSize frame = sub->size() - size();
+    sub->resize(wanted + frame);
+    area->setActiveSubWindow(sub);
+}
+
+void TkxModuleForm::ShowModule()
+{
+    if (d->shown) return;
+    RunShow([this] {
+        d->shown = true;
+        ShowAsMdiChild();
+    });
+}
+
+int TkxModuleForm::ShowModuleModal()
+{
+    QPointer<TkxModuleForm> self(this);
+    RunShow([this] {
+        d->shown = true;
+        d->modalResult = 0;
+        LockCaller();
+        d->inModalLoop = true;
+        if (!d->sub) ShowAsMdiChild();
+        else d->sub->show();
+        if (d->sub) d->sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    });
+    QEventLoop loop;
+    d->loop = &loop;
+    if (d->shown) loop.exec();
+    if (!self) return mrCancel; // freed meanwhile (closed with its caller)
+    d->loop = nullptr;
+    d->inModalLoop = false;
+    UnlockCaller();
+    return d->modalResult;
+}
+
+int TkxModuleForm::ShowModuleDialog()
+{
+    QPointer<TkxModuleForm> self(this);
+    RunShow([this] {
+        d->shown = true;
+        d->modalResult = 0;
+        d->keepOnClose = true;
+        setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        setWindowModality(Qt::ApplicationModal);
+        show();
+    });
+    QEventLoop loop;
+    d->loop = &loop;
+    if (d->shown) loop.exec();
+    if (!self) return mrCancel;
+    d->loop = nullptr;
+    d->keepOnClose = false;
+    return d->modalResult;
+}
+
+void TkxModuleForm::Reshow()
+{
+    if (!d->shown) return;
+    if (d->sub) {
+        if (d->sub->isMinimized()) d->sub->showNormal();
+        if (QMdiArea* area = d->sub->mdiArea()) area->setActiveSubWindow(d->sub);
+    } else {
+        raise();
+        activateWindow();
+    }
+}
+
+void ShowModuleDocked(TkxModuleForm* window, QWidget* parentControl)
+{
+    if (window->d->shown) return;
+    window->BeforeShowModule();
+    window->PrepareShow();
+    window->d->docked = true;
+    window->d->shown = true;
+    window->setParent(parentControl, Qt::Widget);
+    QLayout* layout = parentControl->layout();
+    if (!layout) {
+        layout = new QVBoxLayout(parentControl);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    layout->addWidget(window);
+    window->show();
+    window->AfterShowModule();
+}
+
+void TkxModuleForm::closeEvent(QCloseEvent* event)
+{
+    if (TkxModuleForm* blocking = d->blockingWindow) {
+        event->ignore();
+        blocking->Reshow();
+        const QString other = blocking->DisplayTitle();
+        ShowMessageDlg(QStringLiteral("No se puede cerrar la ventana \"%1\" porque está bloqueada por la ventana "
+                                      "\"%2\".\n\nPor favor, cierre primero \"%2\" para poder cerrar.")
+                           .arg(DisplayTitle(), other),
+                       TMsgDlgType::mtInformation, mbOKOnly, 0);
+        return;
+    }
+    event->accept();
+    d->shown = false;
+    if (d->loop) d->loop->quit();
+    if (d->inModalLoop || d->keepOnClose) {
+        if (d->sub) d->sub->hide();
+        return;
+    }
+    // Freed with everything it owns.
+    PrepareDestroy();
+    if (d->sub) {
+        d->sub->setAttribute(Qt::WA_DeleteOnClose);
+        d->sub->close();
+    } else {
+        setAttribute(Qt::WA_DeleteOnClose);
+    }
+}
+
+void TkxModuleForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    ModuleShown();
+    if (AuditOnShow && !d->inModalLoop && !d->embedded && !d->link.Caller)
+        if (TAuditComponent* audit = AuditWriter())
+            audit->LogModuleAccess(CurrentCompany(), CurrentUserNumber(), false, d->title, ClassName(), 3);
+}
+
+bool TkxModuleForm::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && !d->sub && isWindow()) Activated();
+    return QWidget::event(event);
+}
+
+bool TkxModuleForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == d->infoBar || watched == d->infoLabel) && event->type() == QEvent::MouseButtonRelease)
+        ShowProperties();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TkxModuleForm::keyPressEvent(QKeyEvent* event)
+{
+    const bool plain = (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
+    if (plain && event->key() == Qt::Key_Escape && EscapeCloses) {
+        event->accept();
+        if (QueryEscape() && !d->docked) QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+        return;
+    }
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && EnterAsTab) {
+        event->accept();
+        QWidget* focused = focusWidget();
+        if (auto* button = qobject_cast<QAbstractButton*>(focused)) {
+            // Enter presses a push button; on a check box or radio button it does nothing.
+            if (qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button)) button->click();
+            return;
+        }
+        focusNextChild();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TkxModuleForm::ExecuteCommand(uint8_t kind)
+{
+    if (kind == 3) Find();
+    else if (kind == 6) GoTo();
+}
+
+QMenu* TkxModuleForm::AddMenu(const QString& caption, const QString& name)
+{
+    auto* menu = new QMenu(QStringLiteral(" ") + caption, this);
+    if (!name.isEmpty()) menu->setObjectName(name);
+    d->menus << menu;
+    return menu;
+}
+
+void TkxModuleForm::AddMenuSeparator(QMenu* item)
+{
+    if (item) item->addSeparator();
+}
+
+QAction* TkxModuleForm::AddMenuItem(const QString& caption, QMenu* parentItem, int tag, const QString& name,
+                                    const QString& shortCutText)
+{
+    auto* action = new QAction(caption, this);
+    if (!name.isEmpty()) action->setObjectName(name);
+    const QString hint = WithoutFirstAmpersand(caption);
+    action->setToolTip(hint);
+    action->setStatusTip(hint);
+    action->setData(tag);
+    if (!shortCutText.isEmpty()) action->setShortcut(QKeySequence::fromString(shortCutText));
+    if (parentItem) parentItem->addAction(action);
+    addAction(action); // shortcuts work wherever the focus is in the window
+    return action;
+}
+
+QAction* TkxModuleForm::AddAction(const QString& caption, QMenu* parentItem, int tag, const QString& name,
+                                  const QString& shortCutText, std::function<void()> onExecute)
+{
+    QAction* action = AddMenuItem(caption, parentItem, tag, name, shortCutText);
+    connect(action, &QAction::triggered, this, [this, action, onExecute] {
+        if (onExecute) onExecute();
+        else ActionExecute(action);
+    });
+    return action;
+}
+
+// The window's menu mirrored into the bottom toolbar: a submenu per top-level
+// menu with items, a plain item for one without, every caption ending in a
+// blank, a separator after each.
+void TkxModuleForm::BuildToolbarFromMenu()
+{
+    if (d->menus.isEmpty()) return;
+    d->toolbar->show();
+    for (QMenu* menu : std::as_const(d->menus)) {
+        if (!menu->menuAction()->isVisible()) continue;
+        auto* button = new QToolButton(d->toolbar);
+        button->setObjectName(menu->objectName());
+        if (menu->title().trimmed() == QLatin1String("-")) {
+            button->setText(QString());
+        } else if (!menu->isEmpty()) {
+            button->setText(menu->title() + QStringLiteral(" "));
+            button->setMenu(menu);
+            button->setPopupMode(QToolButton::InstantPopup);
+        } else {
+            button->setText(menu->title() + QStringLiteral(" "));
+            connect(button, &QToolButton::clicked, menu->menuAction(), &QAction::trigger);
+        }
+        d->toolbar->addWidget(button);
+        d->toolbar->addSeparator();
+    }
+    d->bottomBar->show();
+}
+
+void TkxModuleForm::ShowInfoBar(const QString& text)
+{
+    if (text.isEmpty()) {
+        if (!d->infoBar->isHidden()) d->infoBar->hide();
+        return;
+    }
+    const QString shown = QStringLiteral("  ") + text + QStringLiteral("  ");
+    d->infoLabel->setText(shown);
+    d->infoLabel->setToolTip(shown);
+    d->infoBar->setFixedHeight(24);
+    d->infoBar->show();
+}
+
+QString TkxModuleForm::GetInfoBarText() const
+{
+    return d->infoLabel->text();
+}
+
+void TkxModuleForm::ShowModuleInfo()
+{
+    ShowMessageDlg(QStringLiteral("Módulo: \t") + ClassName(), TMsgDlgType::mtInformation, mbOKOnly, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Factory
+
+namespace {
+
+struct TRegistered {
+    QString className;
+    TkxModuleFactory factory;
+};
+
+// Keyed by the upper-cased class name: class names are found ignoring case.
+QHash<QString, TRegistered>& Registry()
+{
+    static QHash<QString, TRegistered> registry;
+    return registry;
+}
+
+} // namespace
+
+void RegisterModuleClass(const QString& className, TkxModuleFactory factory)
+{
+    Registry().insert(className.toUpper(), TRegistered{className, std::move(factory)});
+}
+
+bool IsModuleClassRegistered(const QString& className)
+{
+    return Registry().contains(className.toUpper());
+}
+
+void SetModuleMdiArea(QMdiArea* area)
+{
+    static QMetaObject::Connection activation;
+    QPointer<QMdiArea>& ref = MdiAreaRef();
+    if (ref == area) return;
+    QObject::disconnect(activation);
+    ref = area;
+    if (area) activation = QObject::connect(area, &QMdiArea::subWindowActivated, area, &TkxModuleSubWindow::Activated);
+}
+
+QMdiArea* ModuleMdiArea()
+{
+    return MdiAreaRef();
+}
+
+void CheckModuleAccess(const QString& className)
+{
+    if (CurrentUserGroup().toUpper() == QLatin1String("ADMIN")) return;
+    const QString code = className.mid(3, 100);
+    if (const TkxModule* module = ModulesCollection().Find(code); module && module->Access == 0)
+        throw EStop(QStringLiteral("Permiso Denegado para el Módulo: ") + module->Caption + QStringLiteral(" (") +
+                    className + QStringLiteral(")"));
+}
+
+TkxModuleForm* CreateModule(const QString& className, QObject* caller, bool embedded)
+{
+    TkxModuleStatusBar& bar = ModuleStatusBar();
+    bar.SetText(kxStatusLoadingModule);
+    // The status text is cleared (and the cursor restored) also on failure.
+    struct TClearStatus {
+        ~TClearStatus() { ModuleStatusBar().SetText(QString()); }
+    } clearStatus;
+    THourglass hourglass;
+    CheckModuleAccess(className);
+    const auto it = Registry().constFind(className.toUpper());
+    if (it == Registry().constEnd())
+        throw EkxException(QStringLiteral("No se encontró la Clase ") + className);
+    std::unique_ptr<TkxModuleForm> window(it->factory(caller, embedded));
+    window->SetClassName(it->className);
+    window->AfterConstruction();
+    return window.release();
+}
+
+TkxModuleForm* OpenModule(const QString& className)
+{
+    TkxModuleForm* window = CreateModule(className, nullptr, false);
+    window->ShowModule();
+    return window;
+}
+
+void FreeModule(TkxModuleForm* window)
+{
+    if (!window) return;
+    window->PrepareDestroy();
+    delete window;
+}
+
+void RunCommand(TkxModuleForm* window, uint8_t kind)
+{
+    if (!window) return;
+    window->ExecuteCommand(kind);
+    SelectActiveControlText(window);
+}
+
+void SelectActiveControlText(QWidget* form)
+{
+    try {
+        QWidget* focused = form ? form->focusWidget() : nullptr;
+        if (auto* edit = qobject_cast<QLineEdit*>(focused)) {
+            edit->selectAll();
+        } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(focused)) {
+            spin->selectAll();
+        } else if (auto* view = qobject_cast<QAbstractItemView*>(focused)) {
+            if (view->editTriggers() != QAbstractItemView::NoEditTriggers && view->currentIndex().isValid())
+                view->edit(view->currentIndex());
+        }
+    } catch (...) {
+        // Selecting text is a convenience: nothing to report.
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Status bar and progress
+
+struct TkxModuleStatusBar::Private {
+    QPointer<QStatusBar> statusBar;
+    QPointer<QLabel> panels[4];
+    QString texts[4];
+    int calls = 0;
+    QPointer<TkxProcessDialog> dialog;
+
+    void Show(int panel, const QString& text)
+    {
+        texts[panel] = text;
+        if (QLabel* label = panels[panel]) {
+            label->setText(text);
+            if (label->isVisible()) label->repaint();
+        }
+    }
+};
+
+TkxModuleStatusBar::TkxModuleStatusBar() : d(new Private) {}
+
+TkxModuleStatusBar::~TkxModuleStatusBar()
+{
+    if (d->dialog && QCoreApplication::instance()) delete d->dialog.data();
+}
+
+void TkxModuleStatusBar::SetStatusBar(QStatusBar* statusBar)
+{
+    if (d->statusBar == statusBar) return;
+    for (QPointer<QLabel>& panel : d->panels) {
+        delete panel.data();
+        panel = nullptr;
+    }
+    d->statusBar = statusBar;
+    if (!statusBar) return;
+    for (int i = 0; i < 4; ++i) {
+        auto* label = new QLabel(d->texts[i], statusBar);
+        label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        label->setFrameShape(QFrame::NoFrame);
+        label->setMinimumWidth(i == 2 ? 0 : 60);
+        if (i == 0) statusBar->addWidget(label, 1);
+        else statusBar->addPermanentWidget(label);
+        d->panels[i] = label;
+    }
+}
+
+QStatusBar* TkxModuleStatusBar::StatusBar() const
+{
+    return d->statusBar;
+}
+
+QString TkxModuleStatusBar::PanelText(int panel) const
+{
+    return panel >= 0 && panel < 4 ? d->texts[panel] : QString();
+}
+
+void TkxModuleStatusBar::SetText(const QString& text)
+{
+    d->Show(0, text);
+    if (++d->calls > 1000) {
+        d->calls = 0;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
+QString TkxModuleStatusBar::GetText() const
+{
+    return d->texts[0];
+}
+
+void TkxModuleStatusBar::ShowServerName()
+{
+    d->Show(1, DBServerName());
+}
+
+void TkxModuleStatusBar::ShowUserName()
+{
+    d->Show(3, CurrentUserLogin());
+}
+
+void TkxModuleStatusBar::BeginProcess()
+{
+    if (!d->dialog) d->dialog = new TkxProcessDialog;
+    d->dialog->ShowModal();
+    d->dialog->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TkxModuleStatusBar::EndProcess()
+{
+    SetText(QString());
+    if (TkxProcessDialog* dialog = d->dialog) {
+        d->dialog = nullptr;
+        try {
+            dialog->CloseTask();
+        } catch (...) {
+        }
+        delete dialog;
+    }
+}
+
+TkxProcessDialog* TkxModuleStatusBar::ProcessDialog() const
+{
+    return d->dialog;
+}
+
+void TkxModuleStatusBar::SetProcessTask(const QString& text)
+{
+    if (d->dialog) d->dialog->SetTask(text);
+}
+
+void TkxModuleStatusBar::SetProcessPhase(const QString& text)
+{
+    if (!d->dialog) return;
+    d->dialog->SetPhase(text);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+QString TkxModuleStatusBar::GetProcessPhase() const
+{
+    return d->dialog ? d->dialog->GetPhase() : QString();
+}
+
+void TkxModuleStatusBar::SetProcessCount(int steps)
+{
+    if (!d->dialog) return;
+    d->dialog->SetMax(steps);
+    d->dialog->Bar()->setVisible(steps > 0);
+}
+
+int TkxModuleStatusBar::GetProcessCount() const
+{
+    return d->dialog ? d->dialog->GetMax() : 0;
+}
+
+void TkxModuleStatusBar::SetSubProcessCount(int steps)
+{
+    if (!d->dialog) return;
+    d->dialog->SetMax2(steps);
+    QCoreApplication::processEvents();
+}
+
+void TkxModuleStatusBar::StepProcess()
+{
+    if (d->dialog) d->dialog->StepIt();
+}
+
+void TkxModuleStatusBar::StepSubProcess()
+{
+    if (d->dialog) d->dialog->StepIt2();
+}
+
+TkxModuleStatusBar& ModuleStatusBar()
+{
+    static TkxModuleStatusBar bar;
+    return bar;
+}

@@ -1,0 +1,272 @@
+// The module window: the base of every screen of the program, its link
+// record, the class-name factory that opens a screen from its class name,
+// and the global facade of the main status bar and the progress window.
+//
+// Screens are registered by class name when the program starts: each
+// library of screens exposes a registration function that calls
+// RegisterModuleClass<TqzXX>("TqzXX") for each of its windows, and the
+// program calls those functions before the main window opens (static
+// registration objects would be dropped by the linker from static
+// libraries nobody references).
+#pragma once
+
+#include "kxVariant.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QStatusBar;
+class QToolBar;
+class TkxProcessDialog;
+
+// The link record of a module window: what a caller hands to the window and
+// what the window hands back.
+class TkxModuleLink {
+public:
+    Variant InputValue;          // a key to show, or the text typed so far
+    Variant ResultValue;         // a key, or the keys of several rows
+    QPointer<QObject> Caller;    // the component given to the constructor
+    QString CallerField;         // the caller's field that receives the result
+    QString CallerClassName;     // class name of the calling window
+    QString Command;             // a command word for the called window
+
+    // "PK" (a primary key), "LOOKUP" (pick a record), "MS" (several keys);
+    // stored upper-cased.
+    const QString& InputKind() const { return m_inputKind; }
+    void SetInputKind(const QString& kind) { m_inputKind = kind.toUpper(); }
+    const QString& Mode() const { return m_mode; }
+    void SetMode(const QString& mode) { m_mode = mode.toUpper(); }
+    const QString& ResultKind() const { return m_resultKind; }
+    void SetResultKind(const QString& kind) { m_resultKind = kind.toUpper(); }
+
+private:
+    QString m_inputKind;
+    QString m_mode;
+    QString m_resultKind;
+};
+
+// Base of every screen. A screen builds itself in mfOnCreate, putting its
+// controls into ClientArea(); the factory runs AfterConstruction once the
+// object is complete. A shown window lives in a subwindow of the main
+// window's MDI area and is freed with everything it owns when it closes.
+class TkxModuleForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TkxModuleForm(QObject* caller = nullptr, bool embedded = false);
+    ~TkxModuleForm() override;
+
+    // Runs mfOnCreate, LoadUserSettings (an error is shown and construction
+    // goes on) and BuildToolbarFromMenu. The factory calls it.
+    void AfterConstruction();
+    // The saving steps of destruction: SaveUserSettings (an error is shown
+    // and destruction goes on) and DoneModule, once. They run when the
+    // window closes to be freed, when its subwindow is destroyed, and in
+    // FreeModule; a window deleted otherwise skips them.
+    void PrepareDestroy();
+
+    // The registered class name ("TqzVE302").
+    QString ClassName() const;
+    void SetClassName(const QString& className);
+
+    bool EnterAsTab = true;    // Enter moves to the next control
+    bool EscapeCloses = true;  // Escape closes the window
+    bool AuditOnShow = true;   // write the module-access audit row when shown
+    uint8_t FitMode = 0;       // sizing rule of FitToContent (0: none)
+
+    const QString& Title() const;
+    void SetTitle(const QString& text);
+    // Title, or the caption when the title is empty.
+    QString DisplayTitle() const;
+    TkxModuleLink& Link() const;
+
+    bool Embedded() const;
+    bool Docked() const;
+    bool Shown() const;
+    bool InModalLoop() const;
+    bool Constructing() const;
+    bool CloseWithCaller() const;
+    void SetCloseWithCaller(bool flag);
+    // The window that was active when this one was created.
+    QWidget* CallingWindow() const;
+    // The window shown modally from this one, or nullptr.
+    TkxModuleForm* BlockingWindow() const;
+    void SetBlockingWindow(TkxModuleForm* window);
+    // The record window this one is docked in (set by that window).
+    QPointer<QWidget> HostWindow;
+
+    // Where a screen puts its own controls (between the information bar and
+    // the bottom bar).
+    QWidget* ClientArea() const;
+    QWidget* InfoBar() const;
+    QWidget* BottomBar() const;
+    QToolBar* Toolbar() const;
+    // The subwindow of the MDI area while shown as an MDI child.
+    QMdiSubWindow* SubWindow() const;
+
+    // Result of a modal show; setting a value other than 0 closes the window.
+    int ModalResult() const;
+    void SetModalResult(int result);
+
+    // The four ways to show the window. A failure releases the window and
+    // propagates.
+    void ShowModule();
+    // Shows the window as an MDI child and locks the calling window until it
+    // closes; returns the modal result. The window is not freed on close:
+    // the caller reads the link and frees it (FreeModule).
+    int ShowModuleModal();
+    // A normal modal window, not an MDI child; not freed on close either.
+    int ShowModuleDialog();
+    // Brings a shown window forward.
+    void Reshow();
+
+    // The window's own menu, mirrored into the bottom toolbar once built.
+    QMenu* AddMenu(const QString& caption, const QString& name = QString());
+    void AddMenuSeparator(QMenu* item);
+    QAction* AddAction(const QString& caption, QMenu* parentItem, int tag, const QString& name,
+                       const QString& shortCutText, std::function<void()> onExecute);
+    QAction* AddMenuItem(const QString& caption, QMenu* parentItem, int tag, const QString& name,
+                         const QString& shortCutText);
+    QList<QMenu*> ModuleMenu() const;
+
+    // "  " + text + "  " in the information bar; an empty text hides it.
+    void ShowInfoBar(const QString& text);
+    QString GetInfoBarText() const;
+    // Information box "Módulo: " TAB class name.
+    void ShowModuleInfo();
+
+    // Hook points, in the order of the window's life.
+    virtual void PrepareShow() {}
+    virtual void LoadUserSettings() {}
+    virtual void SaveUserSettings() {}
+    virtual void UpdateCaption();
+    virtual void CloseData() {}
+    virtual void FitToContent() {}
+    virtual bool QueryEscape() { return true; }
+    virtual void ShowProperties() {}
+    // 3 runs Find, 6 GoTo; other kinds do nothing here.
+    virtual void ExecuteCommand(uint8_t kind);
+    virtual void ActionExecute(QAction* action) {}
+    virtual void mfOnCreate() {}
+    virtual void DoneModule() {}
+    virtual void ModuleShown() {}
+    virtual void BeforeShowModule() {}
+    virtual void AfterShowModule() {}
+    virtual void Find() {}
+    virtual void FindNext() {}
+    virtual void GoTo() {}
+    virtual void FirstActivate() {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class TkxModuleSubWindow;
+    friend void ShowModuleDocked(TkxModuleForm* window, QWidget* parentControl);
+    void BuildToolbarFromMenu();
+    void Activated();
+    void ShowAsMdiChild();
+    void LockCaller();
+    void UnlockCaller();
+    template <typename Show>
+    void RunShow(Show show);
+
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// ---------------------------------------------------------------------------
+// The class-name factory
+
+using TkxModuleFactory = std::function<TkxModuleForm*(QObject* caller, bool embedded)>;
+
+// Registers (or replaces) the factory of a window class.
+void RegisterModuleClass(const QString& className, TkxModuleFactory factory);
+template <typename T>
+void RegisterModuleClass(const QString& className)
+{
+    RegisterModuleClass(className, [](QObject* caller, bool embedded) -> TkxModuleForm* {
+        return new T(caller, embedded);
+    });
+}
+bool IsModuleClassRegistered(const QString& className);
+
+// The MDI area of the main window: the parent of shown module windows.
+void SetModuleMdiArea(QMdiArea* area);
+QMdiArea* ModuleMdiArea();
+
+// Raises EStop "Permiso Denegado para el Módulo: ..." when the catalogue
+// denies the module to the current user (administrators are never denied).
+void CheckModuleAccess(const QString& className);
+// Creates a window by class name, not shown: status text, hourglass, access
+// check, construction. On failure no window remains and the error
+// propagates ("No se encontró la Clase ..." for an unknown class).
+TkxModuleForm* CreateModule(const QString& className, QObject* caller = nullptr, bool embedded = false);
+// CreateModule, then ShowModule.
+TkxModuleForm* OpenModule(const QString& className);
+// Saves the window's settings and frees it (a window shown modally is freed
+// by its caller this way).
+void FreeModule(TkxModuleForm* window);
+// ExecuteCommand on the window, then SelectActiveControlText.
+void RunCommand(TkxModuleForm* window, uint8_t kind);
+// Selects all the text of the focused edit of the form; errors are ignored.
+void SelectActiveControlText(QWidget* form);
+// Docks the window into a control of another window, filling it.
+void ShowModuleDocked(TkxModuleForm* window, QWidget* parentControl);
+
+// ---------------------------------------------------------------------------
+// The main status bar and the progress window
+
+class TkxModuleStatusBar {
+public:
+    TkxModuleStatusBar();
+    ~TkxModuleStatusBar();
+
+    // Binds the facade to the main window's status bar, adding its four
+    // panels (0: messages, 1: server, 2: free, 3: user).
+    void SetStatusBar(QStatusBar* statusBar);
+    QStatusBar* StatusBar() const;
+    QString PanelText(int panel) const;
+
+    // Text of panel 0, repainted at once; every thousandth call lets the
+    // program handle its pending events so that the screen stays alive.
+    void SetText(const QString& text);
+    QString GetText() const;
+    void ShowServerName();
+    void ShowUserName();
+
+    // The progress window: BeginProcess opens it (the program's other
+    // windows stay disabled until EndProcess); the other calls do nothing
+    // when it is not open.
+    void BeginProcess();
+    void EndProcess();
+    TkxProcessDialog* ProcessDialog() const;
+    void SetProcessTask(const QString& text);
+    void SetProcessPhase(const QString& text);
+    QString GetProcessPhase() const;
+    void SetProcessCount(int steps);
+    int GetProcessCount() const;
+    void SetSubProcessCount(int steps);
+    void StepProcess();
+    void StepSubProcess();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+TkxModuleStatusBar& ModuleStatusBar();
+
+// Status texts of the factory and the data windows.
+inline const QString kxStatusLoadingModule = QStringLiteral("Cargando Módulo...");

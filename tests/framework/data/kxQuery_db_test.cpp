@@ -1,0 +1,234 @@
+#include "kxQuery.h"
+
+#include "kxDBComponent.h"
+#include "kxDialect.h"
+#include "kxExceptions.h"
+#include "kxFields.h"
+#include "kxSession.h"
+#include "kxTestConnection.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TdcClientes : public TkxDataComponent {
+public:
+    using TkxDataComponent::TkxDataComponent;
+    const char* ClassName() const override { return "TdcClientes"; }
+
+protected:
+    void GetParams(TkxDCParams& p) override
+    {
+        CustomDefinitions = false;
+        p.TableName = QStringLiteral("Clientes");
+        p.PrimaryKeyFields = QStringLiteral("Codigo");
+    }
+    void DefineFields() override
+    {
+        AddIntegerField(QStringLiteral("Codigo"))->SetDisplayLabel(QStringLiteral("Código"));
+        AddStringField(QStringLiteral("Nombre"))->SetDisplayLabel(QStringLiteral("Nombre del cliente"));
+        TkxSmallintField* estado = AddSmallintField(QStringLiteral("Estado"));
+        estado->SetDisplayLabel(QStringLiteral("Situación"));
+        estado->SetDisplayFormat(QStringLiteral("|Activo|Bloqueado"));
+    }
+};
+
+class TdcPedidos : public TkxDataComponent {
+public:
+    using TkxDataComponent::TkxDataComponent;
+    const char* ClassName() const override { return "TdcPedidos"; }
+
+protected:
+    void GetParams(TkxDCParams& p) override
+    {
+        CustomDefinitions = false;
+        p.TableName = QStringLiteral("Pedidos");
+        p.PrimaryKeyFields = QStringLiteral("Numero");
+    }
+    void DefineFields() override
+    {
+        AddIntegerField(QStringLiteral("Numero"))->SetDisplayLabel(QStringLiteral("Pedido"));
+        AddIntegerField(QStringLiteral("Cliente"));
+        TkxBCDField* importe = AddCurrencyField(QStringLiteral("Importe"));
+        importe->SetDisplayLabel(QStringLiteral("Importe total"));
+        importe->SetDisplayFormat(QStringLiteral("#,##0.00"));
+    }
+};
+
+const QString kQuoted = QStringLiteral("O'Brien; DROP TABLE Clientes; --");
+const QString kKeywords = QStringLiteral("select * from Pedidos where 1=1");
+
+class QueryMakerDb : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        conn = KxConnectTestDatabase(db);
+        const TkxDialect& d = conn->Dialect();
+        conn->ExecuteDirect(QStringLiteral("CREATE TABLE Clientes (Empresa SMALLINT NOT NULL, Codigo INTEGER NOT NULL, "
+                                           "Nombre %1, Estado SMALLINT, PRIMARY KEY (Empresa, Codigo))")
+                                .arg(d.ColumnType(TFieldType::String, 60)));
+        conn->ExecuteDirect(QStringLiteral("CREATE TABLE Pedidos (Empresa SMALLINT NOT NULL, Numero INTEGER NOT NULL, "
+                                           "Cliente INTEGER, Importe %1, PRIMARY KEY (Empresa, Numero))")
+                                .arg(d.ColumnType(TFieldType::BCD)));
+        Run(QStringLiteral("INSERT INTO Clientes VALUES (:E, :C, :N, :S)"), {1, 1, QStringLiteral("Ana García"), 0});
+        Run(QStringLiteral("INSERT INTO Clientes VALUES (:E, :C, :N, :S)"), {1, 2, kQuoted, 1});
+        Run(QStringLiteral("INSERT INTO Clientes VALUES (:E, :C, :N, :S)"), {1, 3, kKeywords, 0});
+        Run(QStringLiteral("INSERT INTO Clientes VALUES (:E, :C, :N, :S)"), {2, 1, QStringLiteral("Otra empresa"), 0});
+        for (const VariantList& row : {VariantList{1, 10, 1, Money::FromUnits(1005000)}, VariantList{1, 11, 1, Money::FromInt(50)},
+                                       VariantList{1, 12, 2, Money::FromInt(30)}, VariantList{1, 13, 3, Money::FromInt(5)},
+                                       VariantList{2, 14, 1, Money::FromInt(999)}})
+            Run(QStringLiteral("INSERT INTO Pedidos VALUES (:E, :N, :C, :I)"), row);
+        Session().CurrentCompany = 1;
+        clientes = CreateDataComponent<TdcClientes>(owner.get(), conn.get());
+        pedidos = CreateDataComponent<TdcPedidos>(owner.get(), conn.get());
+        maker = new TkxQueryMaker(owner.get());
+    }
+    void TearDown() override
+    {
+        owner.reset();
+        conn.reset();
+    }
+    void Run(const QString& sql, const VariantList& values)
+    {
+        TkxDBCommand cmd;
+        cmd.SetConnection(conn.get());
+        cmd.SetCommandText(sql);
+        for (int i = 0; i < values.size(); ++i) cmd.Parameters().Item(i).SetValue(values[i]);
+        cmd.Execute();
+    }
+    // The first column of every row of the open maker.
+    QStringList FirstColumn()
+    {
+        QStringList values;
+        TkxQuery* q = maker->GetQuery();
+        for (q->First(); !q->Eof(); q->Next()) values << q->Fields()[0]->AsString();
+        return values;
+    }
+
+    TkxTestDatabase db;
+    std::unique_ptr<TkxConnection> conn;
+    std::unique_ptr<QObject> owner = std::make_unique<QObject>();
+    TdcClientes* clientes = nullptr;
+    TdcPedidos* pedidos = nullptr;
+    TkxQueryMaker* maker = nullptr;
+};
+
+TEST_F(QueryMakerDb, JoinGroupHavingAndOrder)
+{
+    maker->Sources.Add(pedidos);
+    maker->Sources.Add(clientes);
+    maker->Joins.Add(QStringLiteral("Pedidos"), QStringLiteral("Cliente"), QStringLiteral("Clientes"), QStringLiteral("Codigo"), 2);
+    maker->Columns.Add(QStringLiteral("Clientes"), QStringLiteral("Nombre"));
+    TkxQueryCol* total = maker->Columns.AddExpression(QStringLiteral("Total"), QStringLiteral("SUM(Pedidos.Importe)"),
+                                                      QStringLiteral("Total pedido"), TFieldType::BCD);
+    total->Aggregate = true;
+    maker->Having = QStringLiteral("SUM(Pedidos.Importe) > 20");
+    maker->Order.Add(QStringLiteral("Clientes"), QStringLiteral("Nombre"), true);
+    maker->PrepareQuery(true);
+    maker->Open();
+    // Company 2's order of Ana is not counted; the customer with 5 is left out by HAVING.
+    EXPECT_EQ(FirstColumn(), (QStringList{kQuoted, QStringLiteral("Ana García")}));
+    TkxQuery* q = maker->GetQuery();
+    q->Last();
+    ASSERT_NE(total->Field, nullptr);
+    EXPECT_EQ(total->Field->Value().ToMoney(), Money::FromUnits(1505000));
+    EXPECT_EQ(total->Field->DisplayLabel(), QStringLiteral("Total pedido"));
+}
+
+TEST_F(QueryMakerDb, UserFiltersFindExactlyTheRowsThatHoldTheText)
+{
+    struct Case {
+        const char* field;
+        QString filter;
+        QStringList codes;
+    };
+    const std::vector<Case> cases = {
+        {"Nombre", kQuoted, {"2"}},
+        {"Nombre", QStringLiteral("*'Brien; DROP*"), {"2"}},
+        {"Nombre", QStringLiteral("*' OR '1'='1"), {}},
+        {"Nombre", kKeywords, {"3"}},
+        {"Nombre", QStringLiteral("ana garcía"), {"1"}},
+        {"Nombre", QStringLiteral("Ana*|*where*"), {"1", "3"}},
+        {"Codigo", QStringLiteral("2.."), {"2", "3"}},
+        {"Codigo", QStringLiteral("<>2&<>3"), {"1"}},
+        {"Estado", QStringLiteral("Bloqueado"), {"2"}},
+    };
+    maker->Sources.Add(clientes);
+    maker->Columns.Add(QStringLiteral("Clientes"), QStringLiteral("Codigo"));
+    maker->Order.Add(QStringLiteral("Clientes"), QStringLiteral("Codigo"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter.toStdString());
+        maker->Filters.Clear();
+        maker->Filters.Add(QStringLiteral("Clientes"), QString::fromLatin1(c.field))->Expression = c.filter;
+        maker->Prepare();
+        maker->Open();
+        EXPECT_EQ(FirstColumn(), c.codes);
+        maker->Close();
+    }
+    // Same statement, new value: the parameters follow the filter.
+    maker->Filters.Items(0)->Expression = QStringLiteral("Activo");
+    maker->Prepare();
+    maker->Open();
+    EXPECT_EQ(FirstColumn(), (QStringList{"1", "3"}));
+}
+
+TEST_F(QueryMakerDb, ColumnsTakeTheSourceCaptionsAndFormats)
+{
+    maker->Sources.Add(pedidos);
+    maker->Sources.Add(clientes);
+    maker->Joins.Add(QStringLiteral("Pedidos"), QStringLiteral("Cliente"), QStringLiteral("Clientes"), QStringLiteral("Codigo"), 0);
+    for (const char* name : {"Numero", "Importe"}) maker->Columns.Add(QStringLiteral("Pedidos"), QString::fromLatin1(name));
+    maker->Columns.Add(QStringLiteral("Clientes"), QStringLiteral("Codigo"));
+    maker->Columns.Add(QStringLiteral("Clientes"), QStringLiteral("Estado"));
+    maker->ResultFields.Add(QStringLiteral("Pedidos"), QStringLiteral("Numero"));
+    maker->Filters.Add(QStringLiteral("Pedidos"), QStringLiteral("Numero"))->Expression = QStringLiteral("12");
+    maker->Prepare();
+    maker->Open();
+    // Without attributes a column shows its own text.
+    EXPECT_EQ(maker->Columns.Items(1)->Field->DisplayLabel(), QStringLiteral("Pedidos.Importe"));
+    maker->SetApplyFieldAttributes(true);
+    struct Expected {
+        int column;
+        const char* label;
+        const char* format;
+    };
+    for (const Expected& e : {Expected{0, "Pedido", ""}, Expected{1, "Importe total", "#,##0.00"}, Expected{2, "Código", ""},
+                              Expected{3, "Situación", "|Activo|Bloqueado"}}) {
+        const TField* f = maker->Columns.Items(e.column)->Field;
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->DisplayLabel(), QString::fromUtf8(e.label));
+        EXPECT_EQ(f->DisplayFormat(), QString::fromUtf8(e.format));
+    }
+    // The option column shows the option's text.
+    TField* estado = maker->Columns.Items(3)->Field;
+    ASSERT_TRUE(estado->OnGetText);
+    QString text;
+    estado->OnGetText(estado, text, true);
+    EXPECT_EQ(text, QStringLiteral("Bloqueado"));
+    // The result fields read the row.
+    EXPECT_EQ(maker->ResultFields.GetValues().ToInt(), 12);
+    EXPECT_EQ(maker->ResultFields.GetFieldNames().toLower(), QStringLiteral("numero"));
+}
+
+TEST_F(QueryMakerDb, LimitDistinctAndRequery)
+{
+    maker->Sources.Add(pedidos);
+    maker->Columns.Add(QStringLiteral("Pedidos"), QStringLiteral("Cliente"));
+    maker->Order.Add(QStringLiteral("Pedidos"), QStringLiteral("Cliente"));
+    maker->Distinct = true;
+    maker->Top = 2;
+    maker->Prepare();
+    maker->Open();
+    EXPECT_EQ(FirstColumn(), (QStringList{"1", "2"}));
+
+    Run(QStringLiteral("DELETE FROM Pedidos WHERE Cliente = :C"), {1});
+    maker->Requery();
+    EXPECT_EQ(FirstColumn(), (QStringList{"2", "3"}));
+
+    // An unchanged description keeps the statement.
+    maker->Prepare();
+    EXPECT_TRUE(maker->Prepared());
+    EXPECT_TRUE(maker->GetQuery()->SQLText().endsWith(QStringLiteral("LIMIT 2\r\n")));
+}
+
+} // namespace

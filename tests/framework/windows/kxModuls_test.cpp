@@ -1,0 +1,374 @@
+#include "kxModuls.h"
+
+#include "kxClass.h"
+#include "kxDB.h"
+#include "kxExceptions.h"
+#include "kxExtCtrls.h"
+#include "kxMessages.h"
+#include "kxProDlgText.h"
+#include "kxSession.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+int gSaved = 0;
+int gDone = 0;
+QString gStatusWhileCreating;
+
+// A small screen: an edit and a data object owned by the window.
+class TqzTestWindow : public TkxModuleForm {
+public:
+    using TkxModuleForm::TkxModuleForm;
+    QLineEdit* edit = nullptr;
+    QObject* data = nullptr;
+
+    void mfOnCreate() override
+    {
+        gStatusWhileCreating = ModuleStatusBar().GetText();
+        SetTitle(QStringLiteral("Ventana de prueba"));
+        auto* layout = new QVBoxLayout(ClientArea());
+        layout->addWidget(new QLabel(QStringLiteral("Código"), ClientArea()));
+        edit = new QLineEdit(ClientArea());
+        edit->setObjectName(QStringLiteral("edtCodigo"));
+        layout->addWidget(edit);
+        layout->addStretch(1);
+        data = new QObject(this);
+        data->setObjectName(QStringLiteral("dcPrueba"));
+        QMenu* menu = AddMenu(QStringLiteral("&Acciones"), QStringLiteral("mnuAcciones"));
+        AddAction(QStringLiteral("&Recalcular"), menu, 1, QStringLiteral("actRecalcular"), QString(), [] {});
+        resize(420, 260);
+    }
+    void SaveUserSettings() override { ++gSaved; }
+    void DoneModule() override { ++gDone; }
+};
+
+void RegisterTestWindows()
+{
+    RegisterModuleClass<TqzTestWindow>(QStringLiteral("TqzTST01"));
+    RegisterModuleClass<TqzTestWindow>(QStringLiteral("TqzTST02"));
+}
+
+void FlushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// A main window with its MDI area and status bar, as the program has.
+class ModulsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterTestWindows();
+        main = std::make_unique<QMainWindow>();
+        area = new QMdiArea(main.get());
+        main->setCentralWidget(area);
+        main->resize(900, 600);
+        main->show();
+        SetModuleMdiArea(area);
+        ModuleStatusBar().SetStatusBar(main->statusBar());
+        ModulesCollection().Clear();
+        Session().CurrentUserGroup = QStringLiteral("VENTAS");
+        SetMessagePresenter([this](const TkxMessageRequest& r) {
+            messages << r.message;
+            return mrOk;
+        });
+        gSaved = gDone = 0;
+    }
+    void TearDown() override
+    {
+        SetMessagePresenter({});
+        ModulesCollection().Clear();
+        Session().CurrentUserGroup.clear();
+        ModuleStatusBar().SetStatusBar(nullptr);
+        SetModuleMdiArea(nullptr);
+        main.reset();
+        FlushDeletes();
+    }
+
+    std::unique_ptr<QMainWindow> main;
+    QMdiArea* area = nullptr;
+    QStringList messages;
+};
+
+TEST_F(ModulsTest, FactoryCreatesByClassName)
+{
+    for (const QString& name : {QStringLiteral("TqzTST01"), QStringLiteral("tqztst02")}) {
+        std::unique_ptr<TkxModuleForm> window(CreateModule(name));
+        auto* test = dynamic_cast<TqzTestWindow*>(window.get());
+        ASSERT_NE(test, nullptr) << name.toStdString();
+        EXPECT_EQ(window->ClassName().toUpper(), name.toUpper());
+        EXPECT_EQ(gStatusWhileCreating, QStringLiteral("Cargando Módulo..."));
+        EXPECT_EQ(ModuleStatusBar().GetText(), QString());
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Ventana de prueba"));
+        EXPECT_FALSE(window->Shown());
+        EXPECT_FALSE(window->Constructing());
+        // The window's menu is mirrored into the bottom toolbar.
+        EXPECT_FALSE(window->BottomBar()->isHidden());
+        EXPECT_EQ(window->Toolbar()->findChild<QToolButton*>(QStringLiteral("mnuAcciones"))->text(),
+                  QStringLiteral(" &Acciones "));
+    }
+
+    try {
+        CreateModule(QStringLiteral("TqzNOEXISTE"));
+        FAIL() << "an unknown class must not open";
+    } catch (const EkxException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("No se encontró la Clase TqzNOEXISTE"));
+    }
+    EXPECT_EQ(ModuleStatusBar().GetText(), QString());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ModulsTest, AccessCheck)
+{
+    const QString longName = QStringLiteral("Tqz") + QString(105, QLatin1Char('L'));
+    RegisterModuleClass<TqzTestWindow>(longName);
+    struct Case {
+        QString group;
+        QString className;
+        QString catalogueCode; // empty: not in the catalogue
+        uint8_t access;
+        QString error;         // empty: opens
+    };
+    const Case cases[] = {
+        {"VENTAS", "TqzTST01", "TST01", 1, ""},
+        {"VENTAS", "TqzTST01", "TST01", 0, "Permiso Denegado para el Módulo: Ventas de prueba (TqzTST01)"},
+        {"VENTAS", "TqzTST01", "", 0, ""},
+        {"VENTAS", "TqzTST01", "OTRO", 0, ""},
+        {"admin", "TqzTST01", "TST01", 0, ""},
+        {"Admin", "TqzTST01", "TST01", 0, ""},
+        {"ADMINS", "TqzTST01", "TST01", 0, "Permiso Denegado para el Módulo: Ventas de prueba (TqzTST01)"},
+        // The code searched is at most 100 characters long.
+        {"VENTAS", longName, QString(100, QLatin1Char('L')), 0,
+         "Permiso Denegado para el Módulo: Ventas de prueba (" + longName + ")"},
+    };
+    for (const Case& c : cases) {
+        ModulesCollection().Clear();
+        ModulesCollection().Add(0, QString(), QStringLiteral("Ventas"), 0, 1, 1);
+        if (!c.catalogueCode.isEmpty())
+            ModulesCollection().Add(2, c.catalogueCode, QStringLiteral("Ventas de prueba"), 0, c.access, 1);
+        Session().CurrentUserGroup = c.group;
+        const int before = QApplication::allWidgets().size();
+        try {
+            std::unique_ptr<TkxModuleForm> window(CreateModule(c.className));
+            EXPECT_TRUE(c.error.isEmpty()) << c.group.toStdString() << " " << c.catalogueCode.toStdString();
+        } catch (const EStop& e) {
+            EXPECT_EQ(e.Message(), c.error) << c.group.toStdString();
+            EXPECT_EQ(QApplication::allWidgets().size(), before);
+        }
+        EXPECT_EQ(ModuleStatusBar().GetText(), QString());
+    }
+}
+
+TEST_F(ModulsTest, ModalWindowLocksItsCaller)
+{
+    TkxModuleForm* caller = OpenModule(QStringLiteral("TqzTST01"));
+    caller->SetTitle(QStringLiteral("Clientes"));
+    QPointer<TkxModuleForm> called(CreateModule(QStringLiteral("TqzTST02")));
+    called->SetTitle(QStringLiteral("Buscar Cliente"));
+    ASSERT_EQ(called->CallingWindow(), caller);
+    called->Link().SetMode(QStringLiteral("lookup"));
+    EXPECT_EQ(called->Link().Mode(), QStringLiteral("LOOKUP"));
+
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        checked = true;
+        EXPECT_EQ(caller->BlockingWindow(), called.data());
+        EXPECT_FALSE(caller->ClientArea()->isEnabled());
+        EXPECT_TRUE(called->InModalLoop());
+        // Closing the locked window is refused and says why.
+        caller->SubWindow()->close();
+        EXPECT_TRUE(caller->Shown());
+        EXPECT_EQ(messages, QStringList{QStringLiteral(
+                                "No se puede cerrar la ventana \"Clientes\" porque está bloqueada por la ventana "
+                                "\"Buscar Cliente\".\n\nPor favor, cierre primero \"Buscar Cliente\" para poder cerrar.")});
+        called->Link().ResultValue = Variant(42);
+        called->Link().SetResultKind(QStringLiteral("pk"));
+        called->SetModalResult(mrOk);
+    });
+    EXPECT_EQ(called->ShowModuleModal(), mrOk);
+    EXPECT_TRUE(checked);
+    FlushDeletes();
+    // The called window stays until its caller frees it; the caller is free again.
+    ASSERT_FALSE(called.isNull());
+    EXPECT_EQ(called->Link().ResultValue, Variant(42));
+    EXPECT_EQ(called->Link().ResultKind(), QStringLiteral("PK"));
+    EXPECT_EQ(caller->BlockingWindow(), nullptr);
+    EXPECT_TRUE(caller->ClientArea()->isEnabled());
+    FreeModule(called.data());
+    EXPECT_TRUE(called.isNull());
+    EXPECT_EQ(gSaved, 1);
+
+    // Freeing the modal window while it runs also unlocks its caller.
+    QPointer<TkxModuleForm> again(CreateModule(QStringLiteral("TqzTST02")));
+    QTimer::singleShot(0, [&] { FreeModule(again.data()); });
+    EXPECT_EQ(again->ShowModuleModal(), mrCancel);
+    EXPECT_TRUE(again.isNull());
+    EXPECT_EQ(caller->BlockingWindow(), nullptr);
+    EXPECT_TRUE(caller->ClientArea()->isEnabled());
+}
+
+TEST_F(ModulsTest, ClosingFreesTheWindowAndWhatItOwns)
+{
+    auto* window = static_cast<TqzTestWindow*>(OpenModule(QStringLiteral("TqzTST01")));
+    ASSERT_NE(window->SubWindow(), nullptr);
+    EXPECT_EQ(area->subWindowList().size(), 1);
+    QStringList destroyed;
+    auto watch = [&destroyed](QObject* object, const QString& name) {
+        QObject::connect(object, &QObject::destroyed, [&destroyed, name] { destroyed << name; });
+    };
+    watch(window, "window");
+    watch(window->edit, "edit");
+    watch(window->data, "data");
+    watch(window->SubWindow(), "subwindow");
+    window->ShowModule(); // already shown: nothing happens
+    EXPECT_EQ(area->subWindowList().size(), 1);
+
+    window->SubWindow()->close();
+    FlushDeletes();
+    destroyed.sort();
+    EXPECT_EQ(destroyed, (QStringList{"data", "edit", "subwindow", "window"}));
+    EXPECT_TRUE(area->subWindowList().isEmpty());
+    EXPECT_EQ(gSaved, 1);
+    EXPECT_EQ(gDone, 1);
+
+    // Escape closes a window; one whose caller goes away closes with it.
+    QPointer<TkxModuleForm> escaped(OpenModule(QStringLiteral("TqzTST01")));
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(escaped.data(), &escape);
+    FlushDeletes();
+    FlushDeletes();
+    EXPECT_TRUE(escaped.isNull());
+
+    // Closing the main window's area frees every open window, settings saved.
+    QPointer<TkxModuleForm> open(OpenModule(QStringLiteral("TqzTST01")));
+    main.reset();
+    EXPECT_TRUE(open.isNull());
+    EXPECT_EQ(gSaved, 3);
+}
+
+TEST_F(ModulsTest, StatusBarPanels)
+{
+    DBServerName() = QStringLiteral("servidor1");
+    Session().CurrentUserLogin = QStringLiteral("maria");
+    TkxModuleStatusBar& bar = ModuleStatusBar();
+    bar.SetText(QStringLiteral("Leyendo Datos..."));
+    bar.ShowServerName();
+    bar.ShowUserName();
+    auto panel = [this](int i) {
+        return main->statusBar()->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i))->text();
+    };
+    EXPECT_EQ(panel(0), QStringLiteral("Leyendo Datos..."));
+    EXPECT_EQ(bar.GetText(), QStringLiteral("Leyendo Datos..."));
+    EXPECT_EQ(panel(1), QStringLiteral("servidor1"));
+    EXPECT_EQ(panel(3), QStringLiteral("maria"));
+    bar.SetText(QString());
+    EXPECT_EQ(panel(0), QString());
+    DBServerName().clear();
+    Session().CurrentUserLogin.clear();
+}
+
+TEST_F(ModulsTest, ProgressWindowThroughTheStatusBar)
+{
+    TkxModuleStatusBar& bar = ModuleStatusBar();
+    // Without an open window every call does nothing.
+    bar.SetProcessTask(QStringLiteral("x"));
+    bar.StepProcess();
+    EXPECT_EQ(bar.GetProcessCount(), 0);
+
+    bar.BeginProcess();
+    TkxProcessDialog* dialog = bar.ProcessDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(main->isEnabled()); // the other windows wait for the progress window
+    EXPECT_EQ(dialog->size(), QSize(377, 163));
+    bar.SetProcessTask(QStringLiteral("Recalculando existencias"));
+    bar.SetProcessPhase(QStringLiteral("Almacén 1"));
+    EXPECT_EQ(dialog->GetTask(), QStringLiteral("Recalculando existencias"));
+    EXPECT_EQ(bar.GetProcessPhase(), QStringLiteral("Almacén 1"));
+
+    struct Case {
+        int steps;
+        int calls;
+        QList<int> positions;
+    };
+    const Case cases[] = {
+        {3, 4, {333, 667, 1000, 1000}},
+        {0, 3, {0, 0, 0}},
+        {-2, 1, {0}},
+        {8, 2, {125, 250}},
+    };
+    for (const Case& c : cases) {
+        bar.SetProcessCount(c.steps);
+        EXPECT_EQ(bar.GetProcessCount(), c.steps);
+        EXPECT_EQ(dialog->Bar()->isVisible(), c.steps > 0);
+        EXPECT_EQ(dialog->Bar()->maximum(), 1000);
+        QList<int> positions;
+        for (int i = 0; i < c.calls; ++i) {
+            bar.StepProcess();
+            positions << dialog->Bar()->value();
+        }
+        EXPECT_EQ(positions, c.positions) << c.steps;
+    }
+    bar.SetSubProcessCount(2);
+    EXPECT_TRUE(dialog->Bar2()->isVisible());
+    bar.StepSubProcess();
+    EXPECT_EQ(dialog->Bar2()->value(), 500);
+    bar.SetSubProcessCount(0);
+    EXPECT_FALSE(dialog->Bar2()->isVisible());
+
+    QPointer<TkxProcessDialog> watch(dialog);
+    bar.EndProcess();
+    EXPECT_TRUE(watch.isNull());
+    EXPECT_EQ(bar.ProcessDialog(), nullptr);
+    EXPECT_TRUE(main->isEnabled());
+}
+
+TEST(ExtCtrlsTest, FrameKeepsChildrenInsideTheBand)
+{
+    TkxFrame frame;
+    frame.FrameSizes().SetSize(TkxFrameSizes::Left, 10);
+    frame.SetOuterEdges(TkxEdge::Left | TkxEdge::Top);
+    frame.SetInnerEdges(TkxEdge::Left);
+    auto* layout = new QVBoxLayout(&frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* child = new QWidget(&frame);
+    layout->addWidget(child);
+    frame.show();
+    QApplication::processEvents();
+    EXPECT_EQ(child->x(), 12);
+    EXPECT_EQ(child->y(), 1);
+    EXPECT_EQ(child->width(), frame.width() - 12);
+}
+
+// What a user sees: a window opened by class name inside the main window.
+TEST_F(ModulsTest, Screenshot)
+{
+    main->setWindowTitle(QStringLiteral("ZEV sql"));
+    ModuleStatusBar().SetText(QStringLiteral("Listo"));
+    TkxModuleForm* window = OpenModule(QStringLiteral("TqzTST01"));
+    window->ShowInfoBar(QStringLiteral("Ventana abierta por su nombre de clase"));
+    EXPECT_EQ(window->GetInfoBarText(), QStringLiteral("  Ventana abierta por su nombre de clase  "));
+    QApplication::processEvents();
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("kxModuls_screenshot.png"));
+    EXPECT_TRUE(main->grab().save(path));
+    ModuleStatusBar().SetText(QString());
+}
+
+} // namespace
