@@ -494,6 +494,7 @@ BENCHMARK(Layer_postgresql_read)->Name("Layer/postgresql/read")->Iterations(5)->
 int main(int argc, char** argv)
 {
     InitTimeZone();
+    InitMemoryAllocator();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

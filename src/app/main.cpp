@@ -14,6 +14,7 @@
 int main(int argc, char** argv)
 {
     InitTimeZone();
+    InitMemoryAllocator();
     TkxApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("VAVAZ"));
     QApplication::setApplicationName(QStringLiteral("ZIZIZUVI"));

@@ -15,6 +15,7 @@ __attribute__((weak)) std::unique_ptr<QCoreApplication> KxCreateTestApplication(
 int main(int argc, char** argv)
 {
     InitTimeZone();
+    InitMemoryAllocator();
     ::testing::InitGoogleTest(&argc, argv);
     auto app = KxCreateTestApplication(argc, argv);
     return RUN_ALL_TESTS();

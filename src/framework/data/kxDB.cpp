@@ -411,6 +411,7 @@ void TkxQuery::InternalOpen()
         }
         const int slotCount = Fields().size();
         if (!m_infoOnly) {
+            m_records.reserve(m_lastRecordCount);
             while ((m_maxRecords == 0 || static_cast<int>(m_records.size()) < m_maxRecords) && st.Next()) {
                 TRecord& rec = m_records.emplace_back();
                 rec.Values.reserve(slotCount);
@@ -419,6 +420,7 @@ void TkxQuery::InternalOpen()
             }
         }
         st.Reset();
+        m_lastRecordCount = m_records.size();
     } catch (...) {
         st.Reset();
         throw;

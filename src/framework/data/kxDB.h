@@ -246,6 +246,7 @@ private:
     int m_commandTimeout = DefaultCommandTimeout;
     int m_rowsAffected = 0;
     int m_maxRecords = 0;
+    size_t m_lastRecordCount = 0; // rows of the last open: reserved for the next one
     bool m_infoOnly = false;
 };
 

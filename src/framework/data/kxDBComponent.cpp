@@ -104,6 +104,11 @@ int GetFieldColumnWidth(const TField* field, int width)
     return width;
 }
 
+void ClearDataSetSort(TDataSet* dataSet)
+{
+    if (dataSet && !dataSet->SortText().isEmpty()) dataSet->ClearSort();
+}
+
 void ConfirmFieldWarning(TField* field, const QString& message, int defaultButton)
 {
     const QString text = field ? field->DisplayName() + QStringLiteral(": ") + message : message;

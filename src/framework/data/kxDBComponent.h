@@ -223,5 +223,7 @@ QString MakeComponentName(const QString& text);
 QString QuoteTableName(const QString& name);
 // A width over 900 becomes 600; dates 100; option small integers 120.
 int GetFieldColumnWidth(const TField* field, int width);
+// When the dataset is sorted on the client, clears the sort and moves to the last record.
+void ClearDataSetSort(TDataSet* dataSet);
 // Confirmation of a warning the user may accept; anything but OK aborts silently.
 void ConfirmFieldWarning(TField* field, const QString& message, int defaultButton);

@@ -28,13 +28,14 @@ void TField::SetDataSet(TDataSet* dataSet)
     if (dataSet) dataSet->m_fields.append(this);
 }
 
-Variant TField::Value() const
+const Variant& TField::ValueRef() const
 {
-    if (!m_dataSet || m_index < 0) return Variant::Null();
+    static const Variant null = Variant::Null();
+    if (!m_dataSet || m_index < 0) return null;
     const std::vector<Variant>& values = m_dataSet->ActiveValues();
-    if (m_index >= static_cast<int>(values.size())) return Variant::Null();
+    if (m_index >= static_cast<int>(values.size())) return null;
     const Variant& v = values[m_index];
-    return v.IsUnassigned() ? Variant::Null() : v;
+    return v.IsUnassigned() ? null : v;
 }
 
 Variant TField::OldValue() const
@@ -48,7 +49,7 @@ Variant TField::OldValue() const
 
 bool TField::IsNull() const
 {
-    return Value().IsEmpty();
+    return ValueRef().IsEmpty();
 }
 
 void TField::SetValue(const Variant& value)
@@ -93,7 +94,7 @@ bool TField::CanModify() const
 
 QString TField::AsString() const
 {
-    return Value().ToString();
+    return ValueRef().ToString();
 }
 
 void TField::SetAsString(const QString& text)
@@ -379,11 +380,19 @@ void TDataSet::Open()
     BindFields();
     m_state = TDataSetState::Browse;
     m_modified = false;
+    m_sortText.clear();
+    m_nextSeq = 0;
+    for (TRecord& r : m_records) r.Seq = m_nextSeq++;
     bool hasCalc = false;
     for (TField* f : m_fields) hasCalc |= f->Calculated();
-    for (TRecord& r : m_records) {
-        r.Values.resize(m_fields.size());
-        if (hasCalc) CalculateFields(r.Values);
+    // Records come sized for every field from InternalOpen; only
+    // calculated fields need a pass over them.
+    const size_t width = static_cast<size_t>(m_fields.size());
+    if (hasCalc || (!m_records.empty() && m_records.front().Values.size() != width)) {
+        for (TRecord& r : m_records) {
+            r.Values.resize(width);
+            if (hasCalc) CalculateFields(r.Values);
+        }
     }
     MoveTo(m_records.empty() ? -1 : 0);
     m_bof = true;
@@ -615,6 +624,7 @@ void TDataSet::Post()
     if (inserting) {
         rec.Values = m_edit;
         rec.State = TRecord::Inserted;
+        rec.Seq = m_nextSeq++;
         InternalPost(rec, true);
         m_records.insert(m_records.begin() + m_insertIndex, std::move(rec));
         m_current = m_insertIndex;
@@ -787,9 +797,20 @@ void TDataSet::SortBy(const QString& order)
         }
         return false;
     });
+    m_sortText = order;
     MoveTo(m_records.empty() ? -1 : 0);
     m_bof = true;
     m_eof = m_records.empty();
+    Notify(TDataChange::DataSetChanged);
+}
+
+void TDataSet::ClearSort()
+{
+    if (!Active() || m_sortText.isEmpty()) return;
+    CheckBrowseMode();
+    std::sort(m_records.begin(), m_records.end(), [](const TRecord& a, const TRecord& b) { return a.Seq < b.Seq; });
+    m_sortText.clear();
+    MoveTo(m_records.empty() ? -1 : RecordCount() - 1);
     Notify(TDataChange::DataSetChanged);
 }
 

@@ -83,7 +83,9 @@ public:
     void SetDataSet(TDataSet* dataSet);
 
     // Value of the active record, normalised to the field's type.
-    Variant Value() const;
+    Variant Value() const { return ValueRef(); }
+    // The same without a copy (valid until the record changes).
+    const Variant& ValueRef() const;
     void SetValue(const Variant& value);
     Variant OldValue() const;
     bool IsNull() const;
@@ -91,16 +93,16 @@ public:
 
     QString AsString() const;
     virtual void SetAsString(const QString& text);
-    int64_t AsLargeInt() const { return Value().ToInt64(); }
-    int AsInteger() const { return Value().ToInt(); }
+    int64_t AsLargeInt() const { return ValueRef().ToInt64(); }
+    int AsInteger() const { return ValueRef().ToInt(); }
     void SetAsInteger(int64_t v) { SetValue(Variant(static_cast<long long>(v))); }
-    double AsFloat() const { return Value().ToDouble(); }
+    double AsFloat() const { return ValueRef().ToDouble(); }
     void SetAsFloat(double v) { SetValue(v); }
-    Money AsCurrency() const { return Value().ToMoney(); }
+    Money AsCurrency() const { return ValueRef().ToMoney(); }
     void SetAsCurrency(Money v) { SetValue(v); }
-    QDateTime AsDateTime() const { return Value().ToDateTime(); }
+    QDateTime AsDateTime() const { return ValueRef().ToDateTime(); }
     void SetAsDateTime(const QDateTime& v) { SetValue(v); }
-    bool AsBoolean() const { return Value().ToBool(); }
+    bool AsBoolean() const { return ValueRef().ToBool(); }
     void SetAsBoolean(bool v) { SetValue(v); }
 
     // Text shown (displayText) or edited (!displayText); OnGetText may change it.
@@ -247,6 +249,7 @@ struct TRecord {
     std::vector<Variant> Values;
     std::vector<Variant> Original;
     Status State = Unchanged;
+    uint32_t Seq = 0; // order of arrival, which a cleared sort restores
 };
 
 class TDataSet : public QObject {
@@ -304,6 +307,9 @@ public:
     bool Locate(const QString& keyFields, const Variant& keyValues, int options = 0);
     // Client-side sort of the loaded records ("Campo1;Campo2 DESC").
     void SortBy(const QString& order);
+    const QString& SortText() const { return m_sortText; }
+    // Puts the records back in the order they arrived in and forgets the sort.
+    void ClearSort();
 
     // Controls bound to the dataset stop following it while disabled.
     void DisableControls() { ++m_disableCount; }
@@ -369,6 +375,8 @@ private:
     int m_nextListener = 1;
     std::vector<std::pair<int, Listener>> m_listeners;
     bool m_pendingChange = false;
+    QString m_sortText;
+    uint32_t m_nextSeq = 0;
 
     friend class TField;
 };

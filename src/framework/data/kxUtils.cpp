@@ -1,6 +1,7 @@
 #include "kxUtils.h"
 
 #include <ctime>
+#include <malloc.h>
 
 #include "kxExceptions.h"
 #include "kxVariant.h"
@@ -1118,4 +1119,12 @@ void InitTimeZone()
 {
     if (!qEnvironmentVariableIsSet("TZ")) qputenv("TZ", ":/etc/localtime");
     tzset();
+}
+
+void InitMemoryAllocator()
+{
+    // Fixed thresholds also stop glibc from adjusting them after each large free.
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_TOP_PAD, 16 * 1024 * 1024);
 }

@@ -58,6 +58,10 @@ void InitLocaleSettings();
 // reads /etc/localtime again on every local-time conversion, which makes
 // reading dates ten times slower. Called first thing by every main().
 void InitTimeZone();
+// Keeps freed memory in the process instead of handing it back to the system
+// at once: lists of many rows are read, closed and read again all day, and
+// each hand-back costs page faults on the next read. Called by every main().
+void InitMemoryAllocator();
 // The work folders made by InitLocaleSettings, with a trailing "/"; empty
 // before it has run.
 QString TempWorkFolder();

@@ -140,3 +140,18 @@ TEST_F(People, FieldInputIsCheckedAndValidated)
     ds.Cancel();
     EXPECT_THROW(ds.FieldByName(QStringLiteral("NoExiste")), EDatabaseError);
 }
+
+TEST_F(People, ClearingTheSortRestoresTheArrivalOrder)
+{
+    ds.SortBy(QStringLiteral("Codigo"));
+    EXPECT_EQ(code->AsInteger(), 1);
+    ds.Append();
+    code->SetValue(0);
+    ds.Post();
+    ds.ClearSort();
+    EXPECT_TRUE(ds.SortText().isEmpty());
+    EXPECT_EQ(code->AsInteger(), 0); // on the last record: the one appended last
+    QList<int> order;
+    for (ds.First(); !ds.Eof(); ds.Next()) order << code->AsInteger();
+    EXPECT_EQ(order, (QList<int>{3, 1, 2, 0}));
+}
