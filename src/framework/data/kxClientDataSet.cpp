@@ -209,20 +209,8 @@ TDataSet* TkxClientDataSet::DataSet() const
 
 void TkxClientDataSet::Rebuild()
 {
-    TClientDataSet* ds = d->dataSet.data();
-    if (!ds) return;
-    const bool wasOpen = ds->Active();
-    ds->Close();
-    d->fields.Begin(ds);
-    try {
-        DefineFields();
-    } catch (...) {
-        d->fields.End(d->dataSet.data());
-        throw;
-    }
-    d->fields.End(d->dataSet.data());
-    // Closing dropped the records: opening again gives the empty table.
-    if (wasOpen && d->dataSet) d->dataSet->Open();
+    // Closing drops the records: opening again gives the empty table.
+    d->fields.Redeclare(d->dataSet, [this] { DefineFields(); });
 }
 
 TStringField* TkxClientDataSet::AddStringField(const QString& name, int size)

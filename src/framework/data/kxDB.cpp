@@ -321,6 +321,10 @@ void TkxQuery::SetSQL(const QStringList& lines)
     m_sql = lines;
     m_sqlText = lines.join(u'\n');
     m_prepared.reset();
+    m_columnMapFor = nullptr;
+    // A field leaves its dataset when it goes; one freed by its user is skipped.
+    for (const QPointer<TField>& f : std::as_const(m_defaultFields)) delete f.data();
+    m_defaultFields.clear();
     // Names only depend on the text: parse with any dialect.
     m_params.Assign(ParseNamedParams(m_sqlText, SQLiteDialect()).Names);
 }
@@ -383,7 +387,6 @@ void TkxQuery::InternalOpen()
         // fields, one default field per column.
         bool declared = false;
         for (TField* f : Fields()) declared |= !f->Calculated();
-        std::vector<int> columnOfValue; // record slot -> result column
         if (!declared) {
             for (int c = 0; c < cols; ++c) {
                 const TkxColumnInfo& ci = st.Column(c);
@@ -391,24 +394,33 @@ void TkxQuery::InternalOpen()
                 f->SetFieldName(ci.Name);
                 f->SetSize(ci.Size);
                 f->SetDataSet(this);
+                m_defaultFields << f;
             }
         }
-        // Data fields in order, each with its column.
-        for (TField* f : Fields()) {
-            if (f->Calculated()) continue;
-            int found = -1;
-            for (int c = 0; c < cols; ++c)
-                if (st.Column(c).Name.compare(f->FieldName(), Qt::CaseInsensitive) == 0) { found = c; break; }
-            if (found < 0) {
-                st.Reset();
-                throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(Name(), f->FieldName()));
+        // Data fields in order, each with its column (worked out once per
+        // statement and field list).
+        if (m_columnMapFor != &st || m_columnMapFields != FieldsVersion()) {
+            m_columnOfValue.clear();
+            for (TField* f : Fields()) {
+                if (f->Calculated()) continue;
+                int found = -1;
+                for (int c = 0; c < cols; ++c)
+                    if (st.Column(c).Name.compare(f->FieldName(), Qt::CaseInsensitive) == 0) { found = c; break; }
+                if (found < 0) {
+                    m_columnMapFor = nullptr;
+                    st.Reset();
+                    throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(Name(), f->FieldName()));
+                }
+                m_columnOfValue.push_back(found);
+                // String fields may be declared without a size: they take the column's.
+                if (f->Size() == 0 && st.Column(found).Size > 0 &&
+                    (f->DataType() == TFieldType::String || f->DataType() == TFieldType::Memo))
+                    f->SetSize(st.Column(found).Size);
             }
-            columnOfValue.push_back(found);
-            // String fields may be declared without a size: they take the column's.
-            if (f->Size() == 0 && st.Column(found).Size > 0 &&
-                (f->DataType() == TFieldType::String || f->DataType() == TFieldType::Memo))
-                f->SetSize(st.Column(found).Size);
+            m_columnMapFor = &st;
+            m_columnMapFields = FieldsVersion();
         }
+        const std::vector<int>& columnOfValue = m_columnOfValue;
         const int slotCount = Fields().size();
         if (!m_infoOnly) {
             m_records.reserve(m_lastRecordCount);
@@ -515,7 +527,13 @@ Variant TkxTableQuery::GetPKValues()
 void TkxTableQuery::InternalOpen()
 {
     TkxQuery::InternalOpen();
-    if (!m_pkResolved || !m_pkText.isEmpty()) ResolveKeyFields();
+    if (m_pkText.isEmpty()) return;
+    // The key fields stay resolved while the text (and so the fields made
+    // for its result) stays the same.
+    if (!m_pkResolved || m_pkFields.isEmpty() || m_pkForText != SQLText()) {
+        ResolveKeyFields();
+        m_pkForText = SQLText();
+    }
 }
 
 QString TkxTableQuery::EffectiveTableName() const

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <algorithm>
 #include <memory>
@@ -247,6 +248,13 @@ private:
     int m_rowsAffected = 0;
     int m_maxRecords = 0;
     size_t m_lastRecordCount = 0; // rows of the last open: reserved for the next one
+    // Fields made for the result because none were declared; a new text
+    // frees them, so that the next open makes the fields of its own result.
+    QList<QPointer<TField>> m_defaultFields;
+    // Result column of each data field, kept while statement and fields stay.
+    std::vector<int> m_columnOfValue;
+    const TkxDbStatement* m_columnMapFor = nullptr;
+    uint64_t m_columnMapFields = ~uint64_t(0); // FieldsVersion() the map was made for
     bool m_infoOnly = false;
 };
 
@@ -281,6 +289,7 @@ private:
 
     QString m_tableName;
     QString m_pkText;
+    QString m_pkForText; // the SQL text the key fields were resolved for
     QList<TField*> m_pkFields;
     bool m_pkResolved = true;
 };

@@ -10,7 +10,10 @@ TField::TField(QObject* owner, TFieldType type) : QObject(owner), m_type(type) {
 
 TField::~TField()
 {
-    if (m_dataSet) m_dataSet->m_fields.removeOne(this);
+    if (m_dataSet) {
+        m_dataSet->m_fields.removeOne(this);
+        ++m_dataSet->m_fieldsVersion;
+    }
 }
 
 int TField::DisplayWidth() const
@@ -23,9 +26,15 @@ void TField::SetDataSet(TDataSet* dataSet)
     if (m_dataSet == dataSet) return;
     if (dataSet && dataSet->Active())
         throw EDatabaseError(QStringLiteral("Cannot perform this operation on an open dataset"));
-    if (m_dataSet) m_dataSet->m_fields.removeOne(this);
+    if (m_dataSet) {
+        m_dataSet->m_fields.removeOne(this);
+        ++m_dataSet->m_fieldsVersion;
+    }
     m_dataSet = dataSet;
-    if (dataSet) dataSet->m_fields.append(this);
+    if (dataSet) {
+        dataSet->m_fields.append(this);
+        ++dataSet->m_fieldsVersion;
+    }
 }
 
 const Variant& TField::ValueRef() const

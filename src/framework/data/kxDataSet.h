@@ -270,6 +270,8 @@ public:
     void Refresh();
 
     const QList<TField*>& Fields() const { return m_fields; }
+    // Changes whenever a field is added to or removed from the list.
+    uint64_t FieldsVersion() const { return m_fieldsVersion; }
     TField* FindField(const QString& name) const;
     // Throws EDatabaseError "<name>: Field '<field>' not found".
     TField* FieldByName(const QString& name) const;
@@ -377,6 +379,7 @@ private:
     bool m_pendingChange = false;
     QString m_sortText;
     uint32_t m_nextSeq = 0;
+    uint64_t m_fieldsVersion = 0;
 
     friend class TField;
 };

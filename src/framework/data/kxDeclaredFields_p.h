@@ -42,6 +42,26 @@ public:
         m_others.clear();
     }
 
+    // Declares the fields again on the dataset (closed meanwhile, reopened
+    // empty when it was open); a dataset freed meanwhile is left alone.
+    template <class DS, class Define>
+    void Redeclare(QPointer<DS>& dataSet, Define define)
+    {
+        DS* ds = dataSet.data();
+        if (!ds) return;
+        const bool wasOpen = ds->Active();
+        ds->Close();
+        Begin(ds);
+        try {
+            define();
+        } catch (...) {
+            End(dataSet.data());
+            throw;
+        }
+        End(dataSet.data());
+        if (wasOpen && dataSet) dataSet->Open();
+    }
+
     // A field of exactly class F named name: the one of the last declaration
     // when there is one, else a new one from create(). It is named and
     // attached to the dataset (a new field is freed when that fails).

@@ -70,19 +70,7 @@ TkxMemoryDataSet* TkxMemoryDataComponent::DataSet() const
 
 void TkxMemoryDataComponent::RebuildFields()
 {
-    TkxMemoryDataSet* ds = d->dataSet.data();
-    if (!ds) return;
-    const bool wasOpen = ds->Active();
-    ds->Close();
-    d->fields.Begin(ds);
-    try {
-        DefineFields();
-    } catch (...) {
-        d->fields.End(d->dataSet.data());
-        throw;
-    }
-    d->fields.End(d->dataSet.data());
-    if (wasOpen && d->dataSet) d->dataSet->Open();
+    d->fields.Redeclare(d->dataSet, [this] { DefineFields(); });
 }
 
 namespace {

@@ -297,3 +297,19 @@ TEST_F(DBLayer, DataQueryEventsReachTheHandlerWithTheirCodes)
     EXPECT_EQ(codes, (std::vector<int>{0, 1, 8, 9, 4, 12, 5, 13}));
     EXPECT_EQ(std::string(DataSetEventNames[10]), "OnDataChange");
 }
+
+TEST_F(DBLayer, ANewTextGetsTheFieldsOfItsOwnResult)
+{
+    AddArticulo(1, QStringLiteral("A1"), QStringLiteral("Uno"), "1");
+    TkxTableQuery q;
+    q.SetConnection(conn.get());
+    q.SetSQLText(QStringLiteral("SELECT Codigo FROM Articulos"));
+    q.SetPrimaryKeyFields(QStringLiteral("Codigo"));
+    q.Open();
+    EXPECT_EQ(q.GetPKValues(), Variant(QStringLiteral("A1")));
+    q.SetSQLText(QStringLiteral("SELECT Descripcion AS Codigo, Precio FROM Articulos"));
+    q.Open();
+    EXPECT_EQ(q.Fields().size(), 2);
+    EXPECT_EQ(q.GetPKValues(), Variant(QStringLiteral("Uno")));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("Precio"))->AsCurrency(), Money::FromInt(1));
+}
