@@ -1,5 +1,6 @@
 #include "kxDCForms.h"
 
+#include "kxClassComponentText.h"
 #include "kxDB.h"
 #include "kxExceptions.h"
 #include "kxFields.h"
@@ -229,6 +230,42 @@ bool TdcFormsUser::Write(const QString& name, const QString& column, const Varia
     else if (column == QLatin1String("V_Integer")) row->V_Integer = value;
     else row->V_Object = value;
     return true;
+}
+
+// ------------------------------------------------------------ component variables
+
+bool TdcFormsUser::ReadObject(const QString& name, QObject* component) const
+{
+    const Row* r = Locate(name);
+    if (!component || !r || r->V_Object.IsEmpty()) return false;
+    const QString text = r->V_Object.ToString();
+    if (text.isEmpty()) return false;
+    // A text may fail half-way through; the component then gets back what
+    // it held before reading.
+    QString before;
+    try {
+        before = ComponentToText(component);
+        TextToComponent(text, component);
+        return true;
+    } catch (const std::exception&) {
+        try {
+            if (!before.isEmpty()) TextToComponent(before, component);
+        } catch (const std::exception&) {
+        }
+        return false;
+    }
+}
+
+bool TdcFormsUser::WriteObject(const QString& name, const QObject* component)
+{
+    if (!component) return false;
+    QString text;
+    try {
+        text = ComponentToText(component);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return WriteMemo(name, text, true);
 }
 
 // ------------------------------------------------------------ connection

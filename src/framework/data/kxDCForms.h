@@ -73,6 +73,15 @@ public:
     bool WriteBool(const QString& name, bool value) { return WriteInteger(name, value ? 1 : 0); }
     bool WriteMemo(const QString& name, const QString& text, bool compareFirst = true);
 
+    // --- component variables: a component's stored properties as its
+    // object text in V_Object.
+    // Reads the text into the component when the variable exists and is not
+    // empty; a text that cannot be read leaves the component as it was
+    // (false is returned, nothing is thrown).
+    bool ReadObject(const QString& name, QObject* component) const;
+    // Writes the component's object text; an unchanged text writes nothing.
+    bool WriteObject(const QString& name, const QObject* component);
+
 private:
     bool Write(const QString& name, const QString& column, const Variant& value);
 

@@ -103,6 +103,13 @@ void TkxModuleStoreForm::WriteUserBool(const QString& name, bool value) { d->use
 QString TkxModuleStoreForm::ReadUserMemo(const QString& name, const QString& def) { return d->user->ReadMemo(name, def); }
 void TkxModuleStoreForm::WriteUserMemo(const QString& name, const QString& text) { d->user->WriteMemo(name, text); }
 
+// Component variables: the object text of a component.
+void TkxModuleStoreForm::ReadUserObject(const QString& name, QObject* component) { d->user->ReadObject(name, component); }
+void TkxModuleStoreForm::WriteUserObject(const QString& name, const QObject* component)
+{
+    d->user->WriteObject(name, component);
+}
+
 QString TkxModuleStoreForm::ReadCommonString(const QString& name, const QString& def)
 {
     return CommonVariables().ReadString(name, def);

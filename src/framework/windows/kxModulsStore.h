@@ -31,6 +31,11 @@ public:
     void WriteUserBool(const QString& name, bool value);
     QString ReadUserMemo(const QString& name, const QString& def);
     void WriteUserMemo(const QString& name, const QString& text);
+    // A component's stored properties as its object text (V_Object). A
+    // text that cannot be read leaves the component as it was; an unchanged
+    // text is not written again.
+    void ReadUserObject(const QString& name, QObject* component);
+    void WriteUserObject(const QString& name, const QObject* component);
     // Variables of all users (Usr = -1).
     QString ReadCommonString(const QString& name, const QString& def);
     void WriteCommonString(const QString& name, const QString& value);

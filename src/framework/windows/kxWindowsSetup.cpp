@@ -3,9 +3,12 @@
 #include "kxDBLookUp.h"
 #include "kxModuls.h"
 #include "kxUtils.h"
+#include "kxViewLookUps.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 void InstallModuleHooks()
 {
@@ -18,6 +21,13 @@ void InstallModuleHooks()
             window->Link().SetInputKind(QStringLiteral("PK"));
         }
         window->ShowModule();
+    };
+    // The saved-view lists show the views of the active module window.
+    TluVistas::ActiveWindowClassHook() = []() -> QString {
+        QMdiArea* area = ModuleMdiArea();
+        QMdiSubWindow* sub = area ? area->activeSubWindow() : nullptr;
+        auto* window = sub ? dynamic_cast<TkxModuleForm*>(sub->widget()) : nullptr;
+        return window ? window->ClassName() : QString();
     };
     SelectFolderDialogHook() = [](const QString& caption, const QString& root, QString& folder) {
         const QString start = !folder.isEmpty() ? folder : root;

@@ -1,0 +1,172 @@
+// The store window's variables and placement on a real database, once per
+// backend: what one user saves comes back to him, stays hidden from other
+// users and companies, and a new user starts from the model user's.
+#include "kxModulsStore.h"
+
+#include "kxApplication.h"
+#include "kxDB.h"
+#include "kxDCForms.h"
+#include "kxSchema.h"
+#include "kxSession.h"
+#include "kxTestConnection.h"
+
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+std::unique_ptr<QCoreApplication> KxCreateTestApplication(int& argc, char** argv)
+{
+    return std::make_unique<TkxApplication>(argc, argv);
+}
+
+namespace {
+
+const QString kClass = QStringLiteral("TqzSTODB1");
+const QString kMasterPos = QStringLiteral("MasterPos");
+// Key values of the last record, TAB-separated as a browse window stores them.
+const QString kLastKey = QStringLiteral("1\t00042\tAñó 7");
+
+class TqzStoreDbTest : public TkxModuleStoreForm {
+public:
+    using TkxModuleStoreForm::TkxModuleStoreForm;
+    void mfOnCreate() override
+    {
+        SetTitle(QStringLiteral("Ventana con variables"));
+        resize(300, 200);
+    }
+};
+
+class ModuleStoreDbTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = Session();
+        SetUser(1, 5);
+        conn = KxConnectTestDatabase(db);
+        CreateTables(*conn, FrameworkTables());
+        SetMainConnection(conn.get());
+        RegisterModuleClass<TqzStoreDbTest>(kClass);
+        main = std::make_unique<QMainWindow>();
+        area = new QMdiArea(main.get());
+        main->setCentralWidget(area);
+        main->resize(900, 600);
+        main->show();
+        SetModuleMdiArea(area);
+    }
+    void TearDown() override
+    {
+        for (QMdiSubWindow* sub : area->subWindowList()) sub->close();
+        FlushDeletes();
+        SetModuleMdiArea(nullptr);
+        main.reset();
+        FlushDeletes();
+        SetMainConnection(nullptr);
+        conn.reset();
+        Session() = saved;
+    }
+    static void SetUser(int company, int usr)
+    {
+        Session().CurrentCompany = company;
+        Session().CurrentUserNumber = usr;
+    }
+    static void FlushDeletes()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    TkxModuleStoreForm* Open()
+    {
+        auto* w = static_cast<TkxModuleStoreForm*>(OpenModule(kClass));
+        return w && w->SubWindow() ? w : nullptr;
+    }
+    static void Close(TkxModuleStoreForm* w)
+    {
+        w->SubWindow()->close();
+        FlushDeletes();
+    }
+
+    TkxSession saved;
+    TkxTestDatabase db;
+    std::unique_ptr<TkxConnection> conn;
+    std::unique_ptr<QMainWindow> main;
+    QMdiArea* area = nullptr;
+};
+
+TEST_F(ModuleStoreDbTest, PositionAndMasterPosComeBackOnlyToTheirUserAndCompany)
+{
+    const QRect placed(60, 70, 340, 230);
+    TkxModuleStoreForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    w->SubWindow()->setGeometry(placed);
+    w->WriteUserString(kMasterPos, kLastKey);
+    Close(w);
+
+    w = Open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->Cascaded());
+    EXPECT_EQ(w->SubWindow()->geometry(), placed);
+    EXPECT_EQ(w->ReadUserString(kMasterPos, QString()), kLastKey);
+    Close(w);
+
+    // Nobody else sees them: neither another user of the company nor the
+    // same user number in another company.
+    struct Case {
+        const char* who;
+        int company, usr;
+    };
+    const Case others[] = {{"another user", 1, 6}, {"another company", 2, 5}};
+    for (const Case& c : others) {
+        SCOPED_TRACE(c.who);
+        SetUser(c.company, c.usr);
+        w = Open();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->ReadUserString(kMasterPos, QStringLiteral("<none>")), QStringLiteral("<none>"));
+        EXPECT_NE(w->SubWindow()->geometry(), placed);
+        Close(w);
+    }
+
+    // The owner's rows are untouched by the others' visits.
+    TdcFormsUser stored(conn.get());
+    stored.SelectForCompany(1, kClass, 5);
+    EXPECT_EQ(stored.ReadString(kMasterPos, QString()), kLastKey);
+    EXPECT_EQ(stored.ReadString(QStringLiteral("Position"), QString()), QStringLiteral("60 70 340 230"));
+}
+
+TEST_F(ModuleStoreDbTest, NewUserStartsFromTheModelUsersVariables)
+{
+    SetUser(1, 0); // the model user prepares the window
+    TkxModuleStoreForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    w->SubWindow()->setGeometry(QRect(80, 90, 310, 220));
+    w->WriteUserString(kMasterPos, kLastKey);
+    w->WriteUserInteger(QStringLiteral("Pagina"), 3);
+    Close(w);
+
+    SetUser(1, 9);
+    w = Open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->ReadUserString(kMasterPos, QString()), kLastKey);
+    EXPECT_EQ(w->ReadUserInteger(QStringLiteral("pagina"), 0), 3);
+    EXPECT_EQ(w->SubWindow()->geometry(), QRect(80, 90, 310, 220));
+    // The copy is the new user's own: changing it leaves the model alone.
+    w->WriteUserString(kMasterPos, QStringLiteral("2\t00001"));
+    Close(w);
+
+    TdcFormsUser model(conn.get());
+    model.SelectForCompany(1, kClass, 0);
+    EXPECT_EQ(model.ReadString(kMasterPos, QString()), kLastKey);
+    TdcFormsUser copy(conn.get());
+    copy.SelectForCompany(1, kClass, 9);
+    EXPECT_EQ(copy.ReadString(kMasterPos, QString()), QStringLiteral("2\t00001"));
+
+    // The model of one company is not copied into another.
+    SetUser(2, 9);
+    w = Open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->ReadUserString(kMasterPos, QStringLiteral("<none>")), QStringLiteral("<none>"));
+}
+
+} // namespace
