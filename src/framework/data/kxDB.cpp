@@ -172,7 +172,6 @@ void TkxConnection::Open()
         m_driver.reset();
         throw;
     }
-    m_transLevel = 0;
     DoAfterConnect();
 }
 
@@ -198,7 +197,6 @@ void TkxConnection::Close()
         m_driver->Close();
         m_driver.reset();
     }
-    m_transLevel = 0;
 }
 
 bool TkxConnection::GetConnected() const
@@ -220,19 +218,17 @@ TkxDbDriver& TkxConnection::Driver()
 int TkxConnection::BeginTrans()
 {
     Driver().Begin();
-    return m_transLevel = 1;
+    return 1; // one level: the backends do not nest transactions
 }
 
 void TkxConnection::CommitTrans()
 {
     Driver().Commit();
-    m_transLevel = 0;
 }
 
 void TkxConnection::RollbackTrans()
 {
     if (m_driver) m_driver->Rollback();
-    m_transLevel = 0;
 }
 
 bool TkxConnection::InTransaction() const

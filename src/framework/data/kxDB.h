@@ -141,7 +141,6 @@ private:
     QString m_server, m_userName, m_database, m_schema, m_connectionString;
     int m_port = 0, m_mode = 0, m_commandTimeout = DefaultCommandTimeout;
     bool m_clientCursor = true;
-    int m_transLevel = 0;
     std::unique_ptr<TkxDbDriver> m_driver;
     QHash<QString, std::shared_ptr<Prepared>> m_statements;
 };

@@ -527,11 +527,7 @@ bool TkxDataComponent::SelectWhereForCompany(int company, const QStringList& key
     }
     const QStringList& lines = last->Lines;
 
-    m_query->DisableControls();
-    struct Enable {
-        TkxDataQuery* q;
-        ~Enable() { q->EnableControls(); }
-    } enable{m_query};
+    TDisableControlsScope noControls(m_query);
     const bool same = lines == m_query->GetSQL();
     if (!same) m_query->SetSQL(lines);
     TkxParams& params = m_query->Params();
@@ -604,11 +600,7 @@ bool TkxDataComponent::SelectAllForCompany(int company, const QString& orderBy)
     QStringList lines{QStringLiteral("Select *"), QStringLiteral("   From ") + QuoteTableName(m_tableName)};
     if (m_perCompany) lines << QStringLiteral("   Where Empresa = ") + QString::number(company);
     if (!orderBy.trimmed().isEmpty()) lines << QStringLiteral("   Order By ") + orderBy;
-    m_query->DisableControls();
-    struct Enable {
-        TkxDataQuery* q;
-        ~Enable() { q->EnableControls(); }
-    } enable{m_query};
+    TDisableControlsScope noControls(m_query);
     if (lines != m_query->GetSQL()) m_query->SetSQL(lines);
     m_query->Close();
     m_query->Open();
@@ -625,11 +617,7 @@ bool TkxDataComponent::SelectSQL(const QString& text)
     Initialize();
     const bool same = text == m_query->SQLText();
     if (!same) m_query->SetSQLText(text);
-    m_query->DisableControls();
-    struct Enable {
-        TkxDataQuery* q;
-        ~Enable() { q->EnableControls(); }
-    } enable{m_query};
+    TDisableControlsScope noControls(m_query);
     return OpenWithRetry(same);
 }
 
@@ -647,26 +635,15 @@ bool TkxDataComponent::LocatePK(const Variant& keyValues)
 void TkxDataComponent::Refresh()
 {
     if (!m_query->Active()) return;
-    try {
-        m_query->Refresh();
-    } catch (const EDBEngineError&) {
-        throw;
-    } catch (...) {
-        m_query->DisableControls();
-        m_query->Close();
-        m_query->Open();
-        m_query->EnableControls();
-    }
+    // A requery here is a close and an open that keeps the position.
+    TDisableControlsScope noControls(m_query);
+    m_query->Refresh();
 }
 
 void TkxDataComponent::Reopen()
 {
     if (!m_query->Active()) return;
-    m_query->DisableControls();
-    struct Enable {
-        TkxDataQuery* q;
-        ~Enable() { q->EnableControls(); }
-    } enable{m_query};
+    TDisableControlsScope noControls(m_query);
     m_query->Close();
     m_query->Open();
 }

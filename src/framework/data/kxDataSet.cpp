@@ -691,7 +691,7 @@ void TDataSet::Delete()
     InternalDelete(m_records[m_current]);
     m_records.erase(m_records.begin() + m_current);
     if (m_current >= RecordCount()) m_current = RecordCount() - 1;
-    m_eof = m_records.empty() || m_current == RecordCount() - 1 ? m_records.empty() : false;
+    m_eof = m_records.empty();
     m_bof = m_records.empty();
     Notify(TDataChange::DataSetChanged);
     DoEvent(TDataSetEvent::AfterDelete);

@@ -383,3 +383,15 @@ private:
 
     friend class TField;
 };
+
+// Keeps the controls of a dataset from following it for a scope.
+class TDisableControlsScope {
+public:
+    explicit TDisableControlsScope(TDataSet* dataSet) : m_dataSet(dataSet) { m_dataSet->DisableControls(); }
+    ~TDisableControlsScope() { m_dataSet->EnableControls(); }
+    TDisableControlsScope(const TDisableControlsScope&) = delete;
+    TDisableControlsScope& operator=(const TDisableControlsScope&) = delete;
+
+private:
+    TDataSet* m_dataSet;
+};

@@ -168,11 +168,10 @@ public:
 
     bool Next() override
     {
-        if (m_pendingRow) { m_pendingRow = false; m_onRow = true; return true; }
-        if (m_done || !m_executed) { m_onRow = false; return false; }
+        if (m_pendingRow) { m_pendingRow = false; return true; }
+        if (m_done || !m_executed) return false;
         const int rc = sqlite3_step(m_stmt);
-        if (rc == SQLITE_ROW) { m_onRow = true; return true; }
-        m_onRow = false;
+        if (rc == SQLITE_ROW) return true;
         m_done = true;
         if (rc != SQLITE_DONE) ThrowSqlite(m_db, rc);
         return false;
@@ -225,7 +224,6 @@ public:
         m_executed = false;
         m_pendingRow = false;
         m_done = false;
-        m_onRow = false;
     }
 
 private:
@@ -240,7 +238,7 @@ private:
     int m_paramCount = 0;
     std::vector<QByteArray> m_keep;
     std::vector<TkxColumnInfo> m_columns;
-    bool m_executed = false, m_pendingRow = false, m_done = false, m_onRow = false;
+    bool m_executed = false, m_pendingRow = false, m_done = false;
     int64_t m_rowsAffected = 0;
 };
 
@@ -282,7 +280,6 @@ public:
             sqlite3_close_v2(m_db);
             m_db = nullptr;
         }
-        m_inTransaction = false;
     }
 
     bool IsOpen() const override { return m_db != nullptr; }
@@ -309,19 +306,13 @@ public:
         }
     }
 
-    void Begin() override
-    {
-        ExecScript(QStringLiteral("BEGIN IMMEDIATE"));
-        m_inTransaction = true;
-    }
+    void Begin() override { ExecScript(QStringLiteral("BEGIN IMMEDIATE")); }
     void Commit() override
     {
         ExecScript(QStringLiteral("COMMIT"));
-        m_inTransaction = false;
     }
     void Rollback() override
     {
-        m_inTransaction = false;
         if (m_db && !sqlite3_get_autocommit(m_db)) ExecScript(QStringLiteral("ROLLBACK"));
     }
     bool InTransaction() const override { return m_db && !sqlite3_get_autocommit(m_db); }
@@ -333,7 +324,6 @@ private:
     }
 
     sqlite3* m_db = nullptr;
-    bool m_inTransaction = false;
 };
 
 } // namespace
