@@ -5,6 +5,8 @@
 #include "kxExceptions.h"
 #include "kxUtils.h"
 
+#include <QHash>
+
 namespace {
 
 const QString kOptionNo = QStringLiteral("No");
@@ -537,6 +539,29 @@ TkxLookUpList* CreateLookupList(QObject* owner, const TkxLookUpListClass& listCl
     // A list whose construction fails is not left behind: the exception
     // unwinds its constructor.
     return listClass ? listClass(owner) : nullptr;
+}
+
+namespace {
+
+QHash<QString, TkxLookUpListClass>& LookUpListClasses()
+{
+    static QHash<QString, TkxLookUpListClass> classes;
+    return classes;
+}
+
+} // namespace
+
+void RegisterLookUpListClass(const QString& name, TkxLookUpListClass listClass)
+{
+    LookUpListClasses().insert(name.toLower(), std::move(listClass));
+}
+
+TkxLookUpListClass LookUpListClassByName(const QString& name)
+{
+    return [key = name.toLower()](QObject* owner) -> TkxLookUpList* {
+        const auto it = LookUpListClasses().constFind(key);
+        return it != LookUpListClasses().constEnd() && *it ? (*it)(owner) : nullptr;
+    };
 }
 
 bool IsOne(const Variant& value)

@@ -255,6 +255,13 @@ bool IsOptionField(const TField* field);
 int FindOptionIndex(const QString& text, const QStringList* options);
 // Creates a lookup list of the class with that owner; nullptr without a class.
 TkxLookUpList* CreateLookupList(QObject* owner, const TkxLookUpListClass& listClass);
+// Lookup list classes by name ("TluUsuarios"): the library that defines a
+// list registers it at start-up, so that a field declared in a library
+// below it can name its list. A second registration replaces the first.
+void RegisterLookUpListClass(const QString& name, TkxLookUpListClass listClass);
+// A class that creates the list registered under the name at the moment of
+// use (nullptr while none is registered).
+TkxLookUpListClass LookUpListClassByName(const QString& name);
 // True when the value is 1.
 bool IsOne(const Variant& value);
 // Throws EkxDCError: msg alone without field; "<display name>: msg" without

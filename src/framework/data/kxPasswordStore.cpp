@@ -28,6 +28,16 @@
 namespace {
 
 const QString kFileName = QStringLiteral("database-passwords.json");
+const QString kSecretsFileName = QStringLiteral("secrets.json");
+
+// Database passwords are found by profile, other secrets by name; each kind
+// has its own keyring schema and its own file.
+enum class Kind { DatabasePassword, Secret };
+
+const QString& FileNameOf(Kind kind)
+{
+    return kind == Kind::Secret ? kSecretsFileName : kFileName;
+}
 
 std::mutex g_mutex;
 QString g_folder;
@@ -41,14 +51,19 @@ QString SystemError(int err)
 // Desktop keyring
 
 #ifdef KX_HAVE_LIBSECRET
-const SecretSchema* Schema()
+const SecretSchema* Schema(Kind kind)
 {
-    static const SecretSchema schema = {
+    static const SecretSchema database = {
         "es.vavaz.zizizuvi.DatabasePassword",
         SECRET_SCHEMA_NONE,
         {{"profile", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
         0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-    return &schema;
+    static const SecretSchema secret = {
+        "es.vavaz.zizizuvi.Secret",
+        SECRET_SCHEMA_NONE,
+        {{"profile", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    return kind == Kind::Secret ? &secret : &database;
 }
 
 // Without a D-Bus session there is no Secret Service to ask, and asking would
@@ -60,12 +75,12 @@ bool KeyringReachable()
 }
 
 // True when the keyring answered; `found` and `password` say what it holds.
-bool KeyringLookup(const QString& profile, bool& found, QString& password)
+bool KeyringLookup(Kind kind, const QString& profile, bool& found, QString& password)
 {
     if (!KeyringReachable()) return false;
     GError* error = nullptr;
     const QByteArray p = profile.toUtf8();
-    gchar* secret = secret_password_lookup_sync(Schema(), nullptr, &error, "profile", p.constData(), nullptr);
+    gchar* secret = secret_password_lookup_sync(Schema(kind), nullptr, &error, "profile", p.constData(), nullptr);
     if (error) {
         g_error_free(error);
         return false;
@@ -78,14 +93,17 @@ bool KeyringLookup(const QString& profile, bool& found, QString& password)
     return true;
 }
 
-bool KeyringStore(const QString& profile, const QString& password)
+bool KeyringStore(Kind kind, const QString& profile, const QString& password)
 {
     if (!KeyringReachable()) return false;
     GError* error = nullptr;
     const QByteArray p = profile.toUtf8();
-    const QByteArray label = QStringLiteral("Contraseña de la base de datos del perfil %1").arg(profile).toUtf8();
+    const QByteArray label = (kind == Kind::Secret ? QStringLiteral("Clave de ZIZIZUVI: %1")
+                                                   : QStringLiteral("Contraseña de la base de datos del perfil %1"))
+                                 .arg(profile)
+                                 .toUtf8();
     QByteArray secret = password.toUtf8();
-    const gboolean ok = secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, label.constData(), secret.constData(),
+    const gboolean ok = secret_password_store_sync(Schema(kind), SECRET_COLLECTION_DEFAULT, label.constData(), secret.constData(),
                                                    nullptr, &error, "profile", p.constData(), nullptr);
     secret.fill('\0');
     if (error) {
@@ -95,18 +113,18 @@ bool KeyringStore(const QString& profile, const QString& password)
     return ok;
 }
 
-void KeyringForget(const QString& profile)
+void KeyringForget(Kind kind, const QString& profile)
 {
     if (!KeyringReachable()) return;
     GError* error = nullptr;
     const QByteArray p = profile.toUtf8();
-    secret_password_clear_sync(Schema(), nullptr, &error, "profile", p.constData(), nullptr);
+    secret_password_clear_sync(Schema(kind), nullptr, &error, "profile", p.constData(), nullptr);
     if (error) g_error_free(error);
 }
 #else
-bool KeyringLookup(const QString&, bool&, QString&) { return false; }
-bool KeyringStore(const QString&, const QString&) { return false; }
-void KeyringForget(const QString&) {}
+bool KeyringLookup(Kind, const QString&, bool&, QString&) { return false; }
+bool KeyringStore(Kind, const QString&, const QString&) { return false; }
+void KeyringForget(Kind, const QString&) {}
 #endif
 
 // ---------------------------------------------------------------------------
@@ -118,14 +136,14 @@ QString StoreFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/VAVAZ/ZIZIZUVI");
 }
 
-QString StoreFile()
+QString StoreFile(Kind kind = Kind::DatabasePassword)
 {
-    return StoreFolder() + u'/' + kFileName;
+    return StoreFolder() + u'/' + FileNameOf(kind);
 }
 
-QJsonObject ReadStoreFile()
+QJsonObject ReadStoreFile(Kind kind)
 {
-    const QString name = StoreFile();
+    const QString name = StoreFile(kind);
     const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         const int err = errno;
@@ -156,9 +174,9 @@ QJsonObject ReadStoreFile()
 // Replaces the file with `store` (removes it when empty). The content goes to
 // a new file created with mode 0600 before anything is written to it, which
 // then takes the place of the old one.
-void WriteStoreFile(const QJsonObject& store)
+void WriteStoreFile(Kind kind, const QJsonObject& store)
 {
-    const QString name = StoreFile();
+    const QString name = StoreFile(kind);
     const QByteArray path = QFile::encodeName(name);
     if (store.isEmpty()) {
         if (::unlink(path.constData()) != 0 && errno != ENOENT) {
@@ -197,43 +215,73 @@ void WriteStoreFile(const QJsonObject& store)
     }
 }
 
-void RemoveFromFile(const QString& profile)
+void RemoveFromFile(Kind kind, const QString& profile)
 {
-    QJsonObject store = ReadStoreFile();
+    QJsonObject store = ReadStoreFile(kind);
     if (!store.contains(profile)) return;
     store.remove(profile);
-    WriteStoreFile(store);
+    WriteStoreFile(kind, store);
+}
+
+QString Load(Kind kind, const QString& name)
+{
+    std::lock_guard lock(g_mutex);
+    bool found = false;
+    QString value;
+    if (KeyringLookup(kind, name, found, value) && found) return value;
+    return ReadStoreFile(kind).value(name).toString();
+}
+
+void Save(Kind kind, const QString& name, const QString& value)
+{
+    std::lock_guard lock(g_mutex);
+    if (KeyringStore(kind, name, value)) {
+        // A copy left in the file from a time without keyring goes away.
+        RemoveFromFile(kind, name);
+        return;
+    }
+    QJsonObject store = ReadStoreFile(kind);
+    store.insert(name, value);
+    WriteStoreFile(kind, store);
+}
+
+void Forget(Kind kind, const QString& name)
+{
+    std::lock_guard lock(g_mutex);
+    KeyringForget(kind, name);
+    RemoveFromFile(kind, name);
 }
 
 } // namespace
 
 QString LoadDatabasePassword(const QString& profile)
 {
-    std::lock_guard lock(g_mutex);
-    bool found = false;
-    QString password;
-    if (KeyringLookup(profile, found, password) && found) return password;
-    return ReadStoreFile().value(profile).toString();
+    return Load(Kind::DatabasePassword, profile);
 }
 
 void SaveDatabasePassword(const QString& profile, const QString& password)
 {
-    std::lock_guard lock(g_mutex);
-    if (KeyringStore(profile, password)) {
-        // A copy left in the file from a time without keyring goes away.
-        RemoveFromFile(profile);
-        return;
-    }
-    QJsonObject store = ReadStoreFile();
-    store.insert(profile, password);
-    WriteStoreFile(store);
+    Save(Kind::DatabasePassword, profile, password);
 }
 
 void ForgetDatabasePassword(const QString& profile)
 {
-    std::lock_guard lock(g_mutex);
-    KeyringForget(profile);
-    RemoveFromFile(profile);
+    Forget(Kind::DatabasePassword, profile);
+}
+
+QString LoadSecret(const QString& name)
+{
+    return Load(Kind::Secret, name);
+}
+
+void SaveSecret(const QString& name, const QString& value)
+{
+    Save(Kind::Secret, name, value);
+}
+
+void ForgetSecret(const QString& name)
+{
+    Forget(Kind::Secret, name);
 }
 
 void SetPasswordStoreFolder(const QString& folder)

@@ -46,6 +46,12 @@ struct TkxTableDecl {
     QList<ForeignKey> ForeignKeys;
 };
 
+// Shorthands for declarations: a column, the same with a default (a
+// portable SQL expression, see TkxColumnDecl::Default), the same not null.
+TkxColumnDecl SchemaColumn(const char* name, TFieldType type, int size = 0);
+TkxColumnDecl WithDefault(TkxColumnDecl column, const char* value, bool notNull = false);
+TkxColumnDecl NotNull(TkxColumnDecl column);
+
 // The tables of the framework itself (_Audit, _CustomerDCFields, _CustomerDCEvents,
 // _Modules, _ModulesUser).
 const QList<TkxTableDecl>& FrameworkTables();

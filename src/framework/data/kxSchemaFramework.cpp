@@ -7,18 +7,7 @@ namespace {
 
 TkxColumnDecl Col(const char* name, TFieldType type, int size = 0)
 {
-    TkxColumnDecl c;
-    c.Name = QString::fromLatin1(name);
-    c.Type = type;
-    c.Size = size;
-    return c;
-}
-
-TkxColumnDecl WithDefault(TkxColumnDecl c, const char* value, bool notNull = false)
-{
-    c.Default = QString::fromLatin1(value);
-    c.NotNull = notNull;
-    return c;
+    return SchemaColumn(name, type, size);
 }
 
 TkxColumnDecl AsIdentity(TkxColumnDecl c)
@@ -116,6 +105,28 @@ QList<TkxTableDecl> Build()
 }
 
 } // namespace
+
+TkxColumnDecl SchemaColumn(const char* name, TFieldType type, int size)
+{
+    TkxColumnDecl c;
+    c.Name = QString::fromLatin1(name);
+    c.Type = type;
+    c.Size = size;
+    return c;
+}
+
+TkxColumnDecl WithDefault(TkxColumnDecl c, const char* value, bool notNull)
+{
+    c.Default = QString::fromLatin1(value);
+    c.NotNull = notNull;
+    return c;
+}
+
+TkxColumnDecl NotNull(TkxColumnDecl c)
+{
+    c.NotNull = true;
+    return c;
+}
 
 const QList<TkxTableDecl>& FrameworkTables()
 {

@@ -16,3 +16,8 @@ QString ProfileKeyOf(const QString& profile)
 {
     return QStringLiteral("\\Software\\VAVAZ\\ZIZIZUVI\\DB_") + profile;
 }
+
+bool IsAdministratorsGroup(const QString& group)
+{
+    return group.compare(QLatin1String("ADMIN"), Qt::CaseInsensitive) == 0;
+}

@@ -13,16 +13,39 @@ struct TkxSession {
 
     int CurrentCompany = 0;          // number of the open company
     QString CurrentCompanyName;
-    int CurrentUserNumber = 0;       // number of the logged-in user
+    int CurrentUserNumber = 0;       // number (ID) of the logged-in user
     QString CurrentUserGroup;        // his group code
     QString CurrentUserLogin;        // his login
-    bool UserCanDesign = false;
-    bool UserCanDelete = false;
-    int UserUsesOutlook = 0;
+    QString CurrentUserName;         // his full name
+    bool IsAdministrator = false;    // his group is "ADMIN" in any letter case
     QDate WorkingDate;               // null: today
 
+    // The logged-in user's rights and preferences (the users table's record
+    // of him, copied at login).
+    QString CurrentCentre = QStringLiteral("Central");
+    bool UserRestrictedAreaAccess = false; // may enter restricted areas
+    bool UserCanDesign = false;
+    bool UserCanDelete = false;
+    bool UserCanChangePrices = false;
+    bool UserCanChangeCentre = false;
+    int UserEmployee = 0;            // staff code
+    QString UserSalesAgent;          // sales agent code, trimmed
+    int UserCustomersRight = 0;      // 0 read and write, 1 read only
+    int UserSuppliersRight = 0;
+    int UserProductsRight = 0;
+    int UserUsesOutlook = 0;         // mail client: 0 default, 1 Outlook
+    bool CRMOwnCustomersOnly = false;
+    bool CRMOwnActivitiesOnly = false;
+
+    // Database-wide policy read from _Properties at start-up; the values
+    // here are those in force before the first read.
     bool AuditDataChanges = false;
     bool AuditModuleAccess = false;
+    bool PasswordRequiredOn = false;
+    quint16 PasswordExpiryDays = 60;
+    quint16 PasswordStrengthPercent = 80;
+    quint16 MaxLoginAttempts = 5;
+
     QString WorkstationName;
 };
 
@@ -33,6 +56,9 @@ inline int CurrentCompany() { return Session().CurrentCompany; }
 inline int CurrentUserNumber() { return Session().CurrentUserNumber; }
 inline const QString& CurrentUserGroup() { return Session().CurrentUserGroup; }
 inline const QString& CurrentUserLogin() { return Session().CurrentUserLogin; }
+inline bool IsAdministrator() { return Session().IsAdministrator; }
+// True when the group is the administrators' group ("admin" in any letter case).
+bool IsAdministratorsGroup(const QString& group);
 // The working date: the one set by the user, else today.
 QDate WorkingDate();
 

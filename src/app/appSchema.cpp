@@ -1,0 +1,106 @@
+#include "appSchema.h"
+
+#include "mastersSchema.h"
+
+namespace {
+
+QList<TkxTableDecl> Build()
+{
+    using T = TFieldType;
+    QList<TkxTableDecl> tables;
+
+    // Database-wide settings: the schema version and the security policy.
+    // One row; the program uses no key.
+    TkxTableDecl properties;
+    properties.Name = QStringLiteral("_Properties");
+    properties.Columns = {
+        SchemaColumn("Version", T::Integer),
+        SchemaColumn("Rev", T::Integer),
+        WithDefault(SchemaColumn("AuditDataChanges", T::Integer), "0"),
+        WithDefault(SchemaColumn("AuditAccessToModules", T::Integer), "0"),
+        WithDefault(SchemaColumn("PasswordRequired", T::Integer), "0"),
+        WithDefault(SchemaColumn("PolicyDaysofChangingPassword", T::Integer), "60"),
+        WithDefault(SchemaColumn("PasswordStrengthPercentage", T::Integer), "80"),
+        WithDefault(SchemaColumn("MaxNumberLoginAttempts", T::Integer), "5"),
+    };
+    tables << properties;
+
+    TkxTableDecl grupos;
+    grupos.Name = QStringLiteral("UsuariosGrupos");
+    grupos.Columns = {
+        NotNull(SchemaColumn("Nombre", T::String, 50)),
+        SchemaColumn("Descripcion", T::String, 100),
+    };
+    grupos.PrimaryKey = {QStringLiteral("Nombre")};
+    tables << grupos;
+
+    // Password holds the Argon2id hash of the password (about 100
+    // characters), empty when the user has none.
+    TkxTableDecl usuarios;
+    usuarios.Name = QStringLiteral("Usuarios");
+    usuarios.Columns = {
+        NotNull(SchemaColumn("ID", T::Smallint)),
+        SchemaColumn("Nombre", T::String, 100),
+        NotNull(SchemaColumn("Login", T::String, 50)),
+        SchemaColumn("Password", T::String, 255),
+        SchemaColumn("Grupo", T::String, 50),
+        WithDefault(SchemaColumn("Centro", T::String, 20), "'Central'"),
+        WithDefault(SchemaColumn("PermisoDisenyar", T::Smallint), "0"),
+        WithDefault(SchemaColumn("PermisoBorrar", T::Smallint), "1"),
+        WithDefault(SchemaColumn("AccesoAreasRestingidas", T::Smallint), "0"),
+        WithDefault(SchemaColumn("PermisoCambiarPrecios", T::Smallint), "0"),
+        WithDefault(SchemaColumn("PermisoCambioCentro", T::Smallint), "0"),
+        WithDefault(SchemaColumn("Estatus", T::Smallint), "0"),
+        WithDefault(SchemaColumn("CaducaPassword", T::Smallint), "0"),
+        SchemaColumn("UltimoCambioPassword", T::DateTime),
+        SchemaColumn("Empleado", T::Integer),
+        SchemaColumn("Vendedor", T::String, 20),
+        WithDefault(SchemaColumn("PermisoClientes", T::Smallint), "0"),
+        WithDefault(SchemaColumn("PermisoProveedores", T::Smallint), "0"),
+        WithDefault(SchemaColumn("PermisoProductos", T::Smallint), "0"),
+        SchemaColumn("Parametros", T::Memo),
+        SchemaColumn("FechaCreado", T::DateTime),
+        SchemaColumn("FechaModificado", T::DateTime),
+        SchemaColumn("Operador", T::Smallint),
+    };
+    usuarios.PrimaryKey = {QStringLiteral("ID")};
+    tables << usuarios;
+
+    // A row grants a module of the catalogue to a group.
+    TkxTableDecl permisos;
+    permisos.Name = QStringLiteral("UsuariosGruposPermisos");
+    permisos.Columns = {
+        NotNull(SchemaColumn("Grupo", T::String, 50)),
+        NotNull(SchemaColumn("Modulo", T::String, 20)),
+        WithDefault(SchemaColumn("Permiso", T::Smallint), "1"),
+    };
+    permisos.PrimaryKey = {QStringLiteral("Grupo"), QStringLiteral("Modulo")};
+    tables << permisos;
+
+    // A row denies a company to a group.
+    TkxTableDecl empresas;
+    empresas.Name = QStringLiteral("UsuariosGruposEmpresa");
+    empresas.Columns = {
+        NotNull(SchemaColumn("Grupo", T::String, 50)),
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+    };
+    empresas.PrimaryKey = {QStringLiteral("Grupo"), QStringLiteral("Empresa")};
+    tables << empresas;
+
+    return tables;
+}
+
+} // namespace
+
+const QList<TkxTableDecl>& AdministrationTables()
+{
+    static const QList<TkxTableDecl> tables = Build();
+    return tables;
+}
+
+void CreateProgramTables(TkxConnection& connection)
+{
+    QList<TkxTableDecl> tables = FrameworkTables();
+    tables << AdministrationTables() << MastersTables();
+    CreateTables(connection, tables);
+}
