@@ -1,6 +1,10 @@
 #include "appSchema.h"
 
 #include "mastersSchema.h"
+#include "kxDB.h"
+#include "kxPasswordHash.h"
+#include "qzPasswordPolicy.h"
+#include "qzProperties.h"
 
 namespace {
 
@@ -103,4 +107,37 @@ void CreateProgramTables(TkxConnection& connection)
     QList<TkxTableDecl> tables = FrameworkTables();
     tables << AdministrationTables() << MastersTables();
     CreateTables(connection, tables);
+}
+
+namespace {
+
+bool HasRows(TkxConnection& connection, const QString& table)
+{
+    TkxQuery q;
+    q.SetConnection(&connection);
+    q.SetSQLText(QStringLiteral("SELECT 1 FROM %1").arg(table));
+    q.SetMaxRecords(1);
+    q.Open();
+    return !q.IsEmpty();
+}
+
+} // namespace
+
+void InitializeDatabase(TkxConnection& connection)
+{
+    CreateProgramTables(connection);
+    RunInTransaction(connection, [&] {
+        if (!HasRows(connection, QStringLiteral("_Properties"))) WriteVersion(connection, kDatabaseVersion, kDatabaseRevision);
+        if (HasRows(connection, QStringLiteral("Usuarios"))) return;
+        if (!HasRows(connection, QStringLiteral("UsuariosGrupos")))
+            connection.ExecuteDirect(QStringLiteral("INSERT INTO UsuariosGrupos (Nombre, Descripcion) VALUES ('Admin', 'Administradores')"));
+        TkxDBCommand insert;
+        insert.SetConnection(&connection);
+        insert.SetCommandText(QStringLiteral(
+            "INSERT INTO Usuarios (ID, Nombre, Login, Password, Grupo, Centro, AccesoAreasRestingidas, PermisoDisenyar, "
+            "CaducaPassword, UltimoCambioPassword) VALUES (0, 'Admin', 'Admin', :PARAM_PASSWORD, 'Admin', 'Central', 1, 1, 1, NULL)"));
+        // The first password expires at once: CaducaPassword with no date of change.
+        insert.ParamByName(QStringLiteral("PARAM_PASSWORD")).SetValue(HashPassword(InitialAdministratorPassword()));
+        insert.Execute();
+    });
 }

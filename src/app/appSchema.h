@@ -9,3 +9,10 @@ const QList<TkxTableDecl>& AdministrationTables();
 // Creates the tables of the framework, the administration and the company
 // data that do not exist yet.
 void CreateProgramTables(TkxConnection& connection);
+
+// Prepares the database for the program: creates the missing tables and,
+// in a database that has none yet, the version row (the version this
+// program expects) and the administrators' group "Admin" with its first
+// user "Admin" (number 0, every right, the password of
+// InitialAdministratorPassword, which he must change at his first login).
+void InitializeDatabase(TkxConnection& connection);

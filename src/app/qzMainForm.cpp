@@ -1,5 +1,10 @@
 #include "qzMainForm.h"
 
+#include "appSchema.h"
+#include "dmEmpresa.h"
+#include "dmUsuarios.h"
+#include "qzProperties.h"
+
 #include "kxDB.h"
 #include "kxDebug.h"
 #include "kxModuls.h"
@@ -20,6 +25,8 @@ TqzMainForm::TqzMainForm(QWidget* parent) : QMainWindow(parent), m_mdi(new QMdiA
     SetModuleMdiArea(m_mdi);
     ModuleStatusBar().SetStatusBar(statusBar());
     InstallModuleHooks();
+    RegisterUsersLookUps();
+    RegisterMastersLookUps();
 }
 
 TqzMainForm::~TqzMainForm()
@@ -37,8 +44,10 @@ void TqzMainForm::ConnectDatabase()
     m_connection->SetServer(DBServerName());
     m_connection->SetUserName(DBUserName());
     m_connection->Open();
-    // The framework's own tables exist in every database (created on first run).
-    CreateTables(*m_connection, FrameworkTables());
+    // The program's tables exist in every database (created on first run),
+    // and the database's policy is in force from the start.
+    InitializeDatabase(*m_connection);
+    ReadSecurityPolicy(*m_connection);
     SetMainConnection(m_connection);
     if (!AuditWriter()) CreateAuditComponent();
     AuditWriter()->SetConnection(m_connection);

@@ -753,14 +753,30 @@ void TkxDBStoredProc::ExecProc()
     if (it == Procedures().end())
         throw EDBEngineError(QStringLiteral("No se encuentra el procedimiento '%1'.").arg(m_name));
     if (SQLTrace().Active()) SQLTrace().Add(QStringLiteral("EXEC ") + m_name);
+    RunInTransaction(*m_connection, [&] { (*it)(*m_connection, m_params); });
+}
+
+void RunInTransaction(TkxConnection& connection, const std::function<void()>& work)
+{
     // One transaction, unless the caller already holds one.
-    const bool own = !m_connection->InTransaction();
-    if (own) m_connection->BeginTrans();
+    const bool own = !connection.InTransaction();
+    if (own) connection.BeginTrans();
     try {
-        (*it)(*m_connection, m_params);
-        if (own) m_connection->CommitTrans();
+        work();
+        if (own) connection.CommitTrans();
     } catch (...) {
-        if (own) m_connection->RollbackTrans();
+        if (own) connection.RollbackTrans();
         throw;
     }
+}
+
+int DeclaredColumnSize(TkxConnection& connection, const QString& table, const QString& column)
+{
+    const TkxDialect& d = connection.Dialect();
+    TkxConnection::Prepared& p = connection.Prepare(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0")
+                                                        .arg(d.QuoteIdentifier(column), d.QuoteIdentifier(table)));
+    p.Statement->Execute();
+    const int size = p.Statement->ColumnCount() > 0 ? p.Statement->Column(0).Size : 0;
+    p.Statement->Reset();
+    return size;
 }

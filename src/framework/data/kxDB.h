@@ -145,6 +145,15 @@ private:
     QHash<QString, std::shared_ptr<Prepared>> m_statements;
 };
 
+// Runs `work` in one transaction: committed when it returns, rolled back
+// when it throws (the exception goes on). Inside a transaction the caller
+// already holds, `work` simply joins it.
+void RunInTransaction(TkxConnection& connection, const std::function<void()>& work);
+
+// Characters of a text column as the database declares it; 0 when the
+// database does not tell (an unbounded text).
+int DeclaredColumnSize(TkxConnection& connection, const QString& table, const QString& column);
+
 // The one shared connection of the program (owned by the main window).
 TkxConnection* MainConnection();
 void SetMainConnection(TkxConnection* connection);

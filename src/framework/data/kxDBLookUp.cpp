@@ -1,6 +1,8 @@
 #include "kxDBLookUp.h"
 
 #include "kxDB.h"
+#include "kxDBComponent.h"
+#include "kxDCForms.h"
 #include "kxDataSet.h"
 #include "kxDialect.h"
 #include "kxExceptions.h"
@@ -297,4 +299,39 @@ void TkxLookUpListFieldDistinct::RefreshList()
         m_query->Close();
         m_query->Open();
     }
+}
+
+// ------------------------------------------------------------ TkxDataComponentLookUpList
+
+TkxDataComponentLookUpList::TkxDataComponentLookUpList(QObject* owner, TComponentFactory factory, const QString& keyField,
+                                                       const QString& listFields, const QString& orderBy)
+    : TkxLookUpList(owner), m_factory(std::move(factory)), m_keyField(keyField), m_listFields(listFields), m_orderBy(orderBy)
+{
+}
+
+TkxDataComponentLookUpList::~TkxDataComponentLookUpList()
+{
+    // The component reads through the connection: it goes first.
+    delete m_component;
+    m_component = nullptr;
+}
+
+void TkxDataComponentLookUpList::InitList()
+{
+    TkxLookUpList::InitList();
+    if (!m_connection) {
+        m_ownConnection = CreateFormsConnection();
+        m_ownConnection->SetMode(1);
+        m_ownConnection->Open();
+        m_connection = m_ownConnection.get();
+    }
+    if (!m_component) m_component = m_factory(this, m_connection);
+    SetListDataSet(m_component->DataSet());
+    SetKeyFieldName(m_keyField);
+    SetListFieldNames(m_listFields);
+}
+
+void TkxDataComponentLookUpList::RefreshList()
+{
+    if (m_component) m_component->SelectAll(m_orderBy);
 }

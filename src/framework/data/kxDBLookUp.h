@@ -16,10 +16,13 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class TDataSet;
 class TField;
+class TkxConnection;
+class TkxDataComponent;
 class TkxFieldAnnex;
 class TkxQuery;
 
@@ -154,4 +157,34 @@ protected:
 private:
     TkxQuery* m_query = nullptr;
     QString m_tableName, m_column;
+};
+
+// A list of the rows of a table, read through its data component: the
+// usual "Tlu" list. The subclass (or the creator) names how to make the
+// component, the key field, the list fields and the order; every drop-down
+// reads all rows again.
+class TkxDataComponentLookUpList : public TkxLookUpList {
+public:
+    using TComponentFactory = std::function<TkxDataComponent*(QObject* owner, TkxConnection* connection)>;
+    TkxDataComponentLookUpList(QObject* owner, TComponentFactory factory, const QString& keyField,
+                               const QString& listFields, const QString& orderBy = QString());
+    ~TkxDataComponentLookUpList() override;
+
+    // The connection the list reads; none (the default): a read-only one of
+    // its own on the program's database, made the first time the list is
+    // prepared.
+    void SetConnection(TkxConnection* connection) { m_connection = connection; }
+    TkxConnection* Connection() const { return m_connection; }
+    // The component (made by InitList).
+    TkxDataComponent* DataComponent() const { return m_component; }
+
+    void InitList() override;
+    void RefreshList() override;
+
+private:
+    TComponentFactory m_factory;
+    QString m_keyField, m_listFields, m_orderBy;
+    TkxConnection* m_connection = nullptr;
+    std::unique_ptr<TkxConnection> m_ownConnection;
+    TkxDataComponent* m_component = nullptr;
 };

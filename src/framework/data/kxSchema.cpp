@@ -145,15 +145,7 @@ void CreateTables(TkxConnection& connection, const QList<TkxTableDecl>& tables)
     if (statements.isEmpty()) return;
     // One script, one round trip: a new database gets its tables in milliseconds.
     const QString script = statements.join(QStringLiteral(";\n"));
-    const bool own = !connection.InTransaction();
-    if (own) connection.BeginTrans();
-    try {
-        connection.ExecuteDirect(script);
-        if (own) connection.CommitTrans();
-    } catch (...) {
-        if (own) connection.RollbackTrans();
-        throw;
-    }
+    RunInTransaction(connection, [&] { connection.ExecuteDirect(script); });
 }
 
 void RegisterSchema(const QString& subsystem, QList<TkxTableDecl> tables)

@@ -99,3 +99,15 @@ TEST_F(kxPasswordStoreTest, DamagedFileIsReported)
     f.close();
     EXPECT_THROW(LoadDatabasePassword("A"), EkxException);
 }
+
+TEST_F(kxPasswordStoreTest, SecretsLiveApartFromTheDatabasePasswords)
+{
+    SaveDatabasePassword("Clave", "de la base de datos");
+    SaveSecret("Clave", "otro secreto");
+    EXPECT_EQ(LoadDatabasePassword("Clave"), "de la base de datos");
+    EXPECT_EQ(LoadSecret("Clave"), "otro secreto");
+    EXPECT_EQ(Mode(dir.filePath("store/secrets.json")), mode_t(0600));
+    ForgetSecret("Clave");
+    EXPECT_EQ(LoadSecret("Clave"), "");
+    EXPECT_EQ(LoadDatabasePassword("Clave"), "de la base de datos");
+}

@@ -1,0 +1,560 @@
+#include "dmUsuarios.h"
+
+#include "CryptString.h"
+#include "kxClass.h"
+#include "kxDB.h"
+#include "kxDialect.h"
+#include "kxExceptions.h"
+#include "kxFields.h"
+#include "kxPasswordHash.h"
+#include "kxSession.h"
+#include "kxUtils.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+namespace {
+
+const QString kUsersCaption = QStringLiteral("Usuarios");
+const QString kMissingValue = QStringLiteral("No puede quedarse sin rellenar.");
+const QString kMask = QStringLiteral("************");
+// A Password column this narrow holds plain passwords of an old database.
+constexpr int kPlainPasswordColumnSize = 18;
+
+const QString kID = QStringLiteral("ID");
+const QString kNombre = QStringLiteral("Nombre");
+const QString kLogin = QStringLiteral("Login");
+const QString kPassword = QStringLiteral("Password");
+const QString kGrupo = QStringLiteral("Grupo");
+
+// The framework field behind a name of the component (declared by it).
+template <class F>
+F* Declared(const TkxDataComponent* dc, const QString& name)
+{
+    return static_cast<F*>(dc->FieldByName(name));
+}
+
+void AddYesNo(TkxDataComponent* dc, const char* name, const QString& label)
+{
+    TkxSmallintField* f = dc->AddSmallintField(QString::fromLatin1(name));
+    f->SetDisplayLabel(label);
+    f->GetAnnex()->SetIsBoolean(true);
+}
+
+// An option field of two texts, 12 wide and left aligned.
+void AddOptions(TkxDataComponent* dc, const char* name, const QString& label, const QStringList& options)
+{
+    TkxSmallintField* f = dc->AddSmallintField(QString::fromLatin1(name));
+    f->SetDisplayLabel(label);
+    f->SetDisplayFormat(JoinOptions(options));
+    f->SetDisplayWidth(12);
+    f->SetAlignment(Qt::AlignLeft);
+}
+
+// The password column shows asterisks, never its content.
+void MaskPassword(TField* field)
+{
+    field->OnGetText = [](TField* f, QString& text, bool) { text = f->AsString().isEmpty() ? QString() : kMask; };
+}
+
+void DeclareLoginFields(TkxDataComponent* dc)
+{
+    TkxSmallintField* id = dc->AddSmallintField(kID);
+    id->SetDisplayLabel(QStringLiteral("Código"));
+    TkxStringField* nombre = dc->AddStringField(kNombre);
+    nombre->SetDisplayLabel(QStringLiteral("Nombre Usuario"));
+    nombre->SetDisplayWidth(20);
+    TkxStringField* login = dc->AddStringField(kLogin);
+    login->SetDisplayLabel(QStringLiteral("Usuario (Login)"));
+    login->SetDisplayWidth(10);
+    TkxStringField* password = dc->AddStringField(kPassword);
+    password->SetDisplayLabel(QStringLiteral("Contraseña"));
+    MaskPassword(password);
+}
+
+// The integer value of a key of "key=value" lines (the first line of the
+// key, letter case ignored); 0 when absent or not a number.
+int ParameterValue(const QString& text, const QString& key)
+{
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    for (const QString& line : lines) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0 || line.left(eq).compare(key, Qt::CaseInsensitive) != 0) continue;
+        bool ok = false;
+        const int value = line.mid(eq + 1).trimmed().toInt(&ok);
+        return ok ? value : 0;
+    }
+    return 0;
+}
+
+// Replaces a stored password of an older form by its hash, unless the row
+// changed meanwhile.
+void StoreHash(TkxConnection& connection, int userId, const QString& oldValue, const QString& plain)
+{
+    TkxDBCommand command;
+    command.SetConnection(&connection);
+    command.SetCommandText(QStringLiteral("UPDATE Usuarios SET Password = :PARAM_NEW WHERE ID = :PARAM_ID AND Password = :PARAM_OLD"));
+    command.ParamByName(QStringLiteral("PARAM_NEW")).SetValue(HashPassword(plain));
+    command.ParamByName(QStringLiteral("PARAM_ID")).SetValue(userId);
+    command.ParamByName(QStringLiteral("PARAM_OLD")).SetValue(oldValue);
+    command.Execute();
+}
+
+} // namespace
+
+// ------------------------------------------------------------ TdcUsuariosLogin
+
+TdcUsuariosLogin::TdcUsuariosLogin(QObject* owner, TkxConnection* connection, const QString& name)
+    : TkxDataComponent(owner, connection, name)
+{
+    CustomDefinitions = false;
+    SkipValidation = true;
+    SetCaption(kUsersCaption);
+    Initialize();
+}
+
+void TdcUsuariosLogin::GetParams(TkxDCParams& params)
+{
+    params.TableName = QStringLiteral("Usuarios");
+    params.PrimaryKeyFields = kID;
+    params.PerCompany = false;
+}
+
+void TdcUsuariosLogin::DefineFields()
+{
+    DeclareLoginFields(this);
+    AddStringField(kGrupo)->SetDisplayLabel(QStringLiteral("Grupo"));
+}
+
+bool SelectUserByLogin(TkxDataComponent* users, const QString& login)
+{
+    TkxDataQuery* q = users->Query();
+    const QStringList lines{QStringLiteral("Select *"), QStringLiteral("   From Usuarios"),
+                            QStringLiteral("   Where ") + users->Connection()->Dialect().EqualsCI(kLogin, QStringLiteral(":@Login")),
+                            QStringLiteral("   Order By ID")};
+    q->Close();
+    if (q->GetSQL() != lines) q->SetSQL(lines);
+    q->ParamByName(QStringLiteral("@Login")).SetValue(login);
+    q->Open();
+    return !q->IsEmpty();
+}
+
+bool TdcUsuariosLogin::SelectByLogin(const QString& login)
+{
+    return SelectUserByLogin(this, login);
+}
+
+bool TdcUsuariosLogin::CheckLogin(const QString& login, const QString& password, bool& scrambled)
+{
+    const int size = DeclaredColumnSize(*Connection(), QStringLiteral("Usuarios"), kPassword);
+    scrambled = size == 0 || size > kPlainPasswordColumnSize;
+    if (!SelectByLogin(login)) return false;
+    const QString stored = FieldByName(kPassword)->AsString();
+    const int id = FieldByName(kID)->AsInteger();
+    if (IsPasswordHash(stored)) {
+        const bool ok = VerifyPasswordHash(stored, password);
+        if (ok && PasswordHashNeedsRehash(stored)) StoreHash(*Connection(), id, stored, password);
+        return ok;
+    }
+    if (stored.isEmpty()) return password.isEmpty();
+    if (!scrambled) return stored == password; // a narrow column of an old database cannot hold a hash
+    const bool ok = IsScrambledText(stored) && stored == EncryptString(password, UserPasswordKey(id));
+    if (ok) StoreHash(*Connection(), id, stored, password);
+    return ok;
+}
+
+// ------------------------------------------------------------ TdcUsuarios
+
+TdcUsuarios::TdcUsuarios(QObject* owner, TkxConnection* connection, const QString& name)
+    : TdcUsuarios(owner, connection, name, TDeferInitialize{})
+{
+    Initialize();
+}
+
+TdcUsuarios::TdcUsuarios(QObject* owner, TkxConnection* connection, const QString& name, TDeferInitialize)
+    : TkxDataComponent(owner, connection, name)
+{
+    CustomDefinitions = false;
+    SetCaption(kUsersCaption);
+}
+
+void TdcUsuarios::GetParams(TkxDCParams& params)
+{
+    params.TableName = QStringLiteral("Usuarios");
+    params.PrimaryKeyFields = kID;
+    params.PerCompany = false;
+}
+
+void TdcUsuarios::DefineFields()
+{
+    DeclareLoginFields(this);
+    TkxSmallintField* id = Declared<TkxSmallintField>(this, kID);
+    id->SetRequired(true);
+    id->GetAnnex()->SetIsCode(true);
+    id->SetDisplayWidth(5);
+    Declared<TkxStringField>(this, kLogin)->SetRequired(true);
+
+    TkxStringField* grupo = AddStringField(kGrupo);
+    grupo->SetDisplayLabel(QStringLiteral("Grupo"));
+    grupo->SetRequired(true);
+    grupo->GetAnnex()->SetIsCode(true);
+    grupo->GetAnnex()->LookupListClass = LookUpListClassByName(QStringLiteral("TluUsuariosGrupos"));
+
+    TkxStringField* centro = AddStringField(QStringLiteral("Centro"));
+    centro->SetDisplayLabel(QStringLiteral("Centro"));
+    centro->SetRequired(true);
+    centro->GetAnnex()->SetIsCode(true);
+    centro->GetAnnex()->LookupListClass = LookUpListClassByName(QStringLiteral("TluCentros"));
+
+    AddYesNo(this, "PermisoDisenyar", QStringLiteral("Permiso para Diseñar"));
+    AddYesNo(this, "PermisoBorrar", QStringLiteral("Permiso para Borrar"));
+    AddYesNo(this, "AccesoAreasRestingidas", QStringLiteral("Acceso a Areas Restingidas"));
+    AddYesNo(this, "PermisoCambiarPrecios", QStringLiteral("Permiso para Cambiar Precios"));
+    AddYesNo(this, "PermisoCambioCentro", QStringLiteral("Permiso Cambiar de Centro / Almacén"));
+}
+
+void TdcUsuarios::Validate()
+{
+    TField* id = FieldByName(kID);
+    if (id->AsInteger() < 0) RaiseFieldError(id, QStringLiteral("No puede ser Negativo"), id);
+    for (const QString& name : {kGrupo, kLogin}) {
+        TField* f = FieldByName(name);
+        if (f->AsString().trimmed().isEmpty()) RaiseFieldError(f, kMissingValue, id);
+    }
+}
+
+void TdcUsuarios::OnNewRecord()
+{
+    TkxDataComponent::OnNewRecord();
+    FieldByName(kPassword)->SetAsString(QString());
+    FieldByName(QStringLiteral("Centro"))->SetAsString(QStringLiteral("Central"));
+    FieldByName(QStringLiteral("PermisoDisenyar"))->SetAsInteger(0);
+    FieldByName(QStringLiteral("PermisoBorrar"))->SetAsInteger(1);
+    FieldByName(QStringLiteral("AccesoAreasRestingidas"))->SetAsInteger(0);
+}
+
+void TdcUsuarios::AfterEdit()
+{
+    m_rememberedPassword = FieldByName(kPassword)->AsString();
+}
+
+void TdcUsuarios::BeforeInsert()
+{
+    m_rememberedPassword.clear();
+}
+
+bool TdcUsuarios::SelectByLogin(const QString& login)
+{
+    return SelectUserByLogin(this, login);
+}
+
+QString TdcUsuarios::GetUserName(int userId)
+{
+    if (!SelectByPK(userId)) return {};
+    const QString name = FieldByName(kNombre)->AsString();
+    return name.isEmpty() ? FieldByName(kLogin)->AsString() : name;
+}
+
+void TdcUsuarios::SetNewPassword(const QString& plain)
+{
+    FieldByName(kPassword)->SetAsString(HashPassword(plain));
+}
+
+bool TdcUsuarios::PasswordMatches(const QString& plain) const
+{
+    const QString stored = FieldByName(kPassword)->AsString();
+    if (IsPasswordHash(stored) || stored.isEmpty()) return VerifyPasswordHash(stored, plain);
+    // A scrambled password of an older database.
+    return IsScrambledText(stored) && stored == EncryptString(plain, UserPasswordKey(FieldByName(kID)->AsInteger()));
+}
+
+// ------------------------------------------------------------ TdcUsuarios2
+
+TdcUsuarios2::TdcUsuarios2(QObject* owner, TkxConnection* connection, const QString& name)
+    : TdcUsuarios(owner, connection, name, TDeferInitialize{})
+{
+    Initialize();
+}
+
+void TdcUsuarios2::DefineFields()
+{
+    TdcUsuarios::DefineFields();
+    AddOptions(this, "Estatus", QStringLiteral("Estatus"), {QStringLiteral("Activo"), QStringLiteral("Baja")});
+    AddYesNo(this, "CaducaPassword", QStringLiteral("La Contraseña Caduca"));
+    AddDateTimeField(QStringLiteral("UltimoCambioPassword"))->SetDisplayLabel(QStringLiteral("Último Cambio de Contraseña"));
+
+    TkxIntegerField* empleado = AddIntegerField(QStringLiteral("Empleado"));
+    empleado->SetDisplayLabel(QStringLiteral("Código Empleado"));
+    empleado->GetAnnex()->LookupListClass = LookUpListClassByName(QStringLiteral("TluRHEmpleados"));
+    TkxStringField* vendedor = AddStringField(QStringLiteral("Vendedor"));
+    vendedor->SetDisplayLabel(QStringLiteral("Código Vendedor"));
+    vendedor->GetAnnex()->LookupListClass = LookUpListClassByName(QStringLiteral("TluVendedores"));
+
+    const QStringList rights{QStringLiteral("Lectura y Escritura"), QStringLiteral("Lectura")};
+    AddOptions(this, "PermisoClientes", QStringLiteral("Permiso Clientes"), rights);
+    AddOptions(this, "PermisoProveedores", QStringLiteral("Permiso Proveedores"), rights);
+    AddOptions(this, "PermisoProductos", QStringLiteral("Permiso Productos"), rights);
+
+    AddMemoField(QStringLiteral("Parametros"))->SetDisplayLabel(QStringLiteral("Parámetros"));
+    AddDateTimeField(QStringLiteral("FechaCreado"))->SetDisplayLabel(QStringLiteral("Fecha Creado"));
+    TkxDateTimeField* modificado = AddDateTimeField(QStringLiteral("FechaModificado"));
+    modificado->SetDisplayLabel(QStringLiteral("Fecha Modificado"));
+    modificado->SetRequired(true);
+    TkxSmallintField* operador = AddSmallintField(QStringLiteral("Operador"));
+    operador->SetDisplayLabel(QStringLiteral("Actualizado por"));
+    operador->SetRequired(true);
+    operador->GetAnnex()->LookupListClass = LookUpListClassByName(QStringLiteral("TluUsuarios"));
+}
+
+void TdcUsuarios2::OnNewRecord()
+{
+    TdcUsuarios::OnNewRecord();
+    TField* creado = FieldByName(QStringLiteral("FechaCreado"));
+    if (creado->IsNull()) creado->SetAsDateTime(QDateTime::currentDateTime());
+    for (const char* name : {"PermisoClientes", "PermisoProductos", "PermisoProveedores"})
+        FieldByName(QString::fromLatin1(name))->SetAsInteger(0);
+}
+
+void TdcUsuarios2::BeforePost()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    FieldByName(QStringLiteral("FechaModificado"))->SetAsDateTime(now);
+    FieldByName(QStringLiteral("Operador"))->SetAsInteger(CurrentUserNumber());
+    if (FieldByName(kPassword)->AsString() != m_rememberedPassword)
+        FieldByName(QStringLiteral("UltimoCambioPassword"))->SetAsDateTime(now);
+}
+
+void TdcUsuarios2::ClearPassword()
+{
+    FieldByName(kPassword)->SetAsString(QString());
+    m_rememberedPassword.clear();
+    FieldByName(QStringLiteral("UltimoCambioPassword"))->Clear();
+}
+
+// ------------------------------------------------------------ groups
+
+TdcUsuariosGrupos::TdcUsuariosGrupos(QObject* owner, TkxConnection* connection, const QString& name)
+    : TkxDataComponent(owner, connection, name)
+{
+    CustomDefinitions = false;
+    SetCaption(QStringLiteral("Usuarios Grupos"));
+    Initialize();
+}
+
+void TdcUsuariosGrupos::GetParams(TkxDCParams& params)
+{
+    params.TableName = QStringLiteral("UsuariosGrupos");
+    params.PrimaryKeyFields = kNombre;
+    params.PerCompany = false;
+}
+
+void TdcUsuariosGrupos::DefineFields()
+{
+    TkxStringField* nombre = AddStringField(kNombre);
+    nombre->SetDisplayLabel(QStringLiteral("Nombre"));
+    nombre->SetRequired(true);
+    nombre->GetAnnex()->SetIsCode(true);
+    TkxStringField* descripcion = AddStringField(QStringLiteral("Descripcion"));
+    descripcion->SetDisplayLabel(QStringLiteral("Descripción"));
+    descripcion->SetDisplayWidth(30);
+    const std::pair<const char*, QString> calculated[] = {{"CALPermisos", QStringLiteral("Permisos Módulos")},
+                                                          {"CALPermisosEmpresas", QStringLiteral("Permisos Empresas")}};
+    for (const auto& [name, label] : calculated) {
+        TField* f = AddField(QString::fromLatin1(name), TFieldType::String, 20);
+        f->SetDisplayLabel(label);
+        f->SetDisplayWidth(10);
+    }
+}
+
+void TdcUsuariosGrupos::OnCalcFields()
+{
+    const QString text = IsAdministratorsGroup(FieldByName(kNombre)->AsString()) ? QStringLiteral("Todos")
+                                                                                 : QStringLiteral("Permisos");
+    FieldByName(QStringLiteral("CALPermisos"))->SetAsString(text);
+    FieldByName(QStringLiteral("CALPermisosEmpresas"))->SetAsString(text);
+}
+
+TdcUsuariosGruposPermisos::TdcUsuariosGruposPermisos(QObject* owner, TkxConnection* connection, const QString& name)
+    : TkxDataComponent(owner, connection, name)
+{
+    CustomDefinitions = false;
+    SetCaption(QStringLiteral("Permisos Grupos de Usuarios"));
+    Initialize();
+}
+
+void TdcUsuariosGruposPermisos::GetParams(TkxDCParams& params)
+{
+    params.TableName = QStringLiteral("UsuariosGruposPermisos");
+    params.PrimaryKeyFields = QStringLiteral("Grupo;Modulo");
+    params.PerCompany = false;
+}
+
+void TdcUsuariosGruposPermisos::DefineFields()
+{
+    AddStringField(kGrupo)->SetDisplayLabel(QStringLiteral("Grupo"));
+    AddStringField(QStringLiteral("Modulo"))->SetDisplayLabel(QStringLiteral("Modulo"));
+    TkxSmallintField* permiso = AddSmallintField(QStringLiteral("Permiso"));
+    permiso->SetDisplayLabel(QStringLiteral("Permiso de"));
+    permiso->SetVisible(false);
+}
+
+TdcUsuariosGruposEmpresa::TdcUsuariosGruposEmpresa(QObject* owner, TkxConnection* connection, const QString& name)
+    : TkxDataComponent(owner, connection, name)
+{
+    CustomDefinitions = false;
+    SetCaption(QStringLiteral("Usuarios Grupos Empresa"));
+    Initialize();
+}
+
+void TdcUsuariosGruposEmpresa::GetParams(TkxDCParams& params)
+{
+    params.TableName = QStringLiteral("UsuariosGruposEmpresa");
+    params.PrimaryKeyFields = QStringLiteral("Grupo;Empresa");
+    params.PerCompany = false;
+}
+
+void TdcUsuariosGruposEmpresa::DefineFields()
+{
+    AddStringField(kGrupo)->SetDisplayLabel(QStringLiteral("Grupo"));
+    AddSmallintField(QStringLiteral("Empresa"))->SetDisplayLabel(QStringLiteral("Empresa"));
+}
+
+// ------------------------------------------------------------ lookup lists
+
+TluUsuarios::TluUsuarios(QObject* owner)
+    : TkxDataComponentLookUpList(
+          owner, [](QObject* o, TkxConnection* c) -> TkxDataComponent* { return new TdcUsuarios(o, c); }, kID,
+          QStringLiteral("ID;Login"))
+{
+}
+
+TluUsuariosGrupos::TluUsuariosGrupos(QObject* owner)
+    : TkxDataComponentLookUpList(
+          owner, [](QObject* o, TkxConnection* c) -> TkxDataComponent* { return new TdcUsuariosGrupos(o, c); }, kNombre,
+          QStringLiteral("Nombre;Descripcion"), kNombre)
+{
+    SetModuleName(QStringLiteral("TqzGN085"));
+}
+
+void RegisterUsersLookUps()
+{
+    RegisterLookUpListClass(QStringLiteral("TluUsuarios"), [](QObject* owner) { return new TluUsuarios(owner); });
+    RegisterLookUpListClass(QStringLiteral("TluUsuariosGrupos"), [](QObject* owner) { return new TluUsuariosGrupos(owner); });
+}
+
+// ------------------------------------------------------------ operations
+
+void LoadCurrentUser(TdcUsuarios2* users)
+{
+    auto integer = [&](const char* name) { return users->FieldByName(QString::fromLatin1(name))->AsInteger(); };
+    auto flag = [&](const char* name) { return integer(name) == 1; };
+    TkxSession& s = Session();
+    s.CurrentCentre = users->FieldByName(QStringLiteral("Centro"))->AsString();
+    s.CurrentUserGroup = users->FieldByName(kGrupo)->AsString();
+    s.UserRestrictedAreaAccess = flag("AccesoAreasRestingidas");
+    s.IsAdministrator = IsAdministratorsGroup(s.CurrentUserGroup);
+    s.UserCanDesign = flag("PermisoDisenyar");
+    s.UserCanChangePrices = flag("PermisoCambiarPrecios");
+    s.UserCanDelete = flag("PermisoBorrar");
+    s.UserCanChangeCentre = flag("PermisoCambioCentro");
+    s.UserEmployee = integer("Empleado");
+    s.UserSalesAgent = users->FieldByName(QStringLiteral("Vendedor"))->AsString().trimmed();
+    s.UserCustomersRight = integer("PermisoClientes");
+    s.UserSuppliersRight = integer("PermisoProveedores");
+    s.UserProductsRight = integer("PermisoProductos");
+    const QString parameters = users->FieldByName(QStringLiteral("Parametros"))->AsString();
+    s.UserUsesOutlook = ParameterValue(parameters, QStringLiteral("EmailGestorCorreo"));
+    const bool hasAgent = !s.UserSalesAgent.isEmpty();
+    s.CRMOwnCustomersOnly = hasAgent && ParameterValue(parameters, QStringLiteral("CRMClientes")) == 1;
+    s.CRMOwnActivitiesOnly = hasAgent && ParameterValue(parameters, QStringLiteral("CRMActividades")) == 1;
+}
+
+void LoadGroupPermissions(TkxConnection& connection, const QString& group, TkxModulesCollection& catalogue)
+{
+    const bool all = IsAdministratorsGroup(group);
+    QSet<QString> codes;
+    if (!all) {
+        TkxQuery q;
+        q.SetConnection(&connection);
+        q.SetSQLText(QStringLiteral("SELECT Modulo FROM UsuariosGruposPermisos WHERE Grupo = :PARAM_GRUPO"));
+        q.ParamByName(QStringLiteral("PARAM_GRUPO")).SetValue(group);
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next()) codes.insert(q.Fields()[0]->AsString().toUpper());
+    }
+    for (int i = 0; i < catalogue.Count(); ++i) {
+        TkxModule* m = catalogue[i];
+        m->Access = all || (!m->Code.isEmpty() && codes.contains(m->Code.toUpper())) ? 1 : 0;
+    }
+}
+
+bool GroupMayOpenCompany(TkxConnection& connection, const QString& group, int company)
+{
+    if (IsAdministratorsGroup(group)) return true;
+    TkxQuery q;
+    q.SetConnection(&connection);
+    q.SetSQLText(QStringLiteral("SELECT Empresa FROM UsuariosGruposEmpresa WHERE Grupo = :PARAM_GRUPO AND Empresa = :PARAM_EMPRESA"));
+    q.ParamByName(QStringLiteral("PARAM_GRUPO")).SetValue(group);
+    q.ParamByName(QStringLiteral("PARAM_EMPRESA")).SetValue(company);
+    q.SetMaxRecords(1);
+    q.Open();
+    return q.IsEmpty();
+}
+
+bool CanOpenCompany(TkxConnection& connection, int company)
+{
+    return GroupMayOpenCompany(connection, CurrentUserGroup(), company);
+}
+
+namespace {
+
+// Deletes a group's rows of a rights table and inserts the new ones, in one
+// transaction.
+void ReplaceGroupRows(TkxConnection& connection, const QString& table, const QString& column, const QString& group,
+                      const VariantList& values)
+{
+    RunInTransaction(connection, [&] {
+        TkxDBCommand remove;
+        remove.SetConnection(&connection);
+        remove.SetCommandText(QStringLiteral("DELETE FROM %1 WHERE Grupo = :PARAM_GRUPO").arg(table));
+        remove.ParamByName(QStringLiteral("PARAM_GRUPO")).SetValue(group);
+        remove.Execute();
+        TkxDBCommand insert;
+        insert.SetConnection(&connection);
+        const bool permissions = column == QLatin1String("Modulo");
+        insert.SetCommandText(permissions ? QStringLiteral("INSERT INTO %1 (Grupo, %2, Permiso) VALUES (:PARAM_GRUPO, :PARAM_VALOR, 1)").arg(table, column)
+                                          : QStringLiteral("INSERT INTO %1 (Grupo, %2) VALUES (:PARAM_GRUPO, :PARAM_VALOR)").arg(table, column));
+        insert.ParamByName(QStringLiteral("PARAM_GRUPO")).SetValue(group);
+        for (const Variant& value : values) {
+            insert.ParamByName(QStringLiteral("PARAM_VALOR")).SetValue(value);
+            insert.Execute();
+        }
+    });
+}
+
+} // namespace
+
+void SaveGroupPermissions(TkxConnection& connection, const QString& group, const TkxModulesCollection& catalogue)
+{
+    VariantList codes;
+    QSet<QString> seen;
+    for (int i = 0; i < catalogue.Count(); ++i) {
+        const TkxModule* m = catalogue[i];
+        if (m->Restricted != 0 || m->Access != 1 || m->Code.isEmpty()) continue;
+        if (seen.contains(m->Code.toUpper())) continue; // a code listed under two sub-areas: one row
+        seen.insert(m->Code.toUpper());
+        codes << m->Code;
+    }
+    ReplaceGroupRows(connection, QStringLiteral("UsuariosGruposPermisos"), QStringLiteral("Modulo"), group, codes);
+}
+
+void SaveGroupDeniedCompanies(TkxConnection& connection, const QString& group, const QList<int>& companies)
+{
+    VariantList values;
+    QSet<int> seen;
+    for (int company : companies)
+        if (!seen.contains(company)) {
+            seen.insert(company);
+            values << Variant(company);
+        }
+    ReplaceGroupRows(connection, QStringLiteral("UsuariosGruposEmpresa"), QStringLiteral("Empresa"), group, values);
+}
