@@ -69,6 +69,7 @@ void DeclareLoginFields(TkxDataComponent* dc)
     login->SetDisplayWidth(10);
     TkxStringField* password = dc->AddStringField(kPassword);
     password->SetDisplayLabel(QStringLiteral("Contraseña"));
+    password->GetAnnex()->Secret = true;
     MaskPassword(password);
 }
 

@@ -4,6 +4,7 @@
 #include "kxFields.h"
 #include "kxPasswordStrength.h"
 #include "kxMessages.h"
+#include "kxPassword.h"
 #include "kxPasswordStore.h"
 #include "kxSession.h"
 
@@ -85,4 +86,20 @@ bool MeetsStrength(TdcUsuarios2* user, const QString& password)
     TPasswordStrength strength;
     strength.ForbiddenPrefixes() << Text(user, "Login") << Text(user, "Nombre");
     return strength.Score(password) >= Session().PasswordStrengthPercent;
+}
+
+bool AskOwnNewPassword(TdcUsuarios2* user, const QString& oldPassword, QString& newPassword)
+{
+    const TkxSession& s = Session();
+    TfrmPassword dialog;
+    dialog.SetEnforceStrength(s.PasswordRequiredOn);
+    dialog.SetRequiredStrength(s.PasswordStrengthPercent);
+    dialog.Strength().ForbiddenPrefixes() << Text(user, "Login") << Text(user, "Nombre");
+    dialog.SetMaxLength(80);
+    if (!Text(user, "Password").isEmpty()) {
+        dialog.setWindowTitle(QStringLiteral("Cambiar Contraseña - ") + MessageApplicationTitle());
+        return dialog.ChangePassword(oldPassword, newPassword);
+    }
+    dialog.setWindowTitle(QStringLiteral("Asignar Contraseña - ") + MessageApplicationTitle());
+    return dialog.SetNewPassword(newPassword);
 }

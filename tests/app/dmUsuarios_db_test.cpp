@@ -17,6 +17,7 @@
 #include "kxPasswordStore.h"
 #include "kxSession.h"
 #include "kxTestConnection.h"
+#include "qmAudit.h"
 
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -634,4 +635,23 @@ TEST_F(Users, RestrictedAreaDialogStaysOpenUntilAPermittedUserTypesHisPassword)
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(dialog.edtContrasenya()->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(Users, AuditTrailSaysThatThePasswordChangedButNotWhatItWas)
+{
+    CreateAuditComponent();
+    AuditWriter()->SetConnection(conn.get());
+    Session().AuditDataChanges = true;
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO Usuarios (ID, Login, Password, Grupo) VALUES (9, 'Eva', 'clave-en-claro', 'Ventas')"));
+    TdcUsuarios2 users(nullptr, conn.get());
+    ASSERT_TRUE(users.SelectByPK(9));
+    users.Edit();
+    users.SetNewPassword("Nueva#Clave1");
+    users.Post();
+    users.Delete();
+    AuditWriter()->SetConnection(nullptr);
+    const QString trail = Column("SELECT Comment FROM _Audit").join('\n');
+    EXPECT_TRUE(trail.contains("Contraseña='***'")) << trail.toStdString();
+    EXPECT_FALSE(trail.contains("clave")) << trail.toStdString();
+    EXPECT_FALSE(trail.contains("argon")) << trail.toStdString();
 }

@@ -105,7 +105,7 @@ QString DecryptString(const QString& stored, quint16 key)
 {
     if (stored.isEmpty()) return {};
     QByteArray bytes;
-    if (!StoredBytes(stored, bytes)) throw EConvertError(QStringLiteral("'%1' no es una contraseña cifrada válida").arg(stored));
+    if (!StoredBytes(stored, bytes)) throw EConvertError(QStringLiteral("El texto no es una contraseña cifrada válida."));
     QString wide(bytes.size() / 2, Qt::Uninitialized);
     for (qsizetype i = 0; i < wide.size(); ++i)
         wide[i] = QChar(char16_t(uchar(bytes[2 * i]) | (uchar(bytes[2 * i + 1]) << 8)));

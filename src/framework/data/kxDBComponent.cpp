@@ -420,7 +420,10 @@ void TkxDataComponent::WriteAudit(int action)
                 if (std::abs(v.msecsTo(nowSecond)) < 1) continue; // a modification stamp
             }
             QString text;
-            if (!oldValue.IsEmpty()) {
+            const TkxFieldAnnex* annex = GetFieldAnnex(f);
+            if (annex && annex->Secret) {
+                text = QStringLiteral("'***'"); // a password: the trail only says that it changed
+            } else if (!oldValue.IsEmpty()) {
                 if (IsTextField(f)) {
                     const QString s = oldValue.ToString();
                     text = u'\'' + (s.size() >= 16 ? s.left(15) + QStringLiteral("...") : s) + u'\'';

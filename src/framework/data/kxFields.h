@@ -92,6 +92,9 @@ public:
     bool LongText = false;
     // A plain text filter on this string field becomes a word-prefix pattern.
     bool LikeSearch = false;
+    // The value is a secret (a password, even hashed): the audit trail
+    // records that it changed, never what it was.
+    bool Secret = false;
 
 private:
     TField* m_field;
