@@ -1,5 +1,7 @@
 #include "kxUtils.h"
 
+#include "kxClassFormat_p.h"
+
 #include <ctime>
 #include <malloc.h>
 
@@ -1127,4 +1129,9 @@ void InitMemoryAllocator()
     mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
     mallopt(M_TOP_PAD, 16 * 1024 * 1024);
+}
+
+QString DateToShortText(QDate date)
+{
+    return date.isValid() ? kxClassFormat::FormatDateTime(FormatSettings().ShortDateFormat, QDateTime(date, QTime(0, 0))) : QString();
 }

@@ -224,6 +224,9 @@ QDate YYMMDDToDate(const QString& text);
 QDate YYYYMMDDToDate(const QString& text);
 // yyyy-mm-dd; empty for no date.
 QString DateToYMDText(QDate date);
+// The date in the program's short date format (FormatSettings; dd-mm-yyyy
+// by default); empty for no date.
+QString DateToShortText(QDate date);
 // True for a four-digit time hhmm with hh <= 23 and mm <= 59.
 bool IsValidHourText(const QString& text);
 // Hour and minute of a valid hhmm text, else 0 and 0.

@@ -1,0 +1,384 @@
+#include "dmContadores.h"
+
+#include "kxExceptions.h"
+#include "kxFields.h"
+#include "kxSession.h"
+#include "kxUtils.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <random>
+#include <thread>
+
+namespace {
+
+const QString kCountersTable = QStringLiteral("Contadores");
+
+// A 64-bit number holds every run of up to 18 digits.
+constexpr int kCounterMaxDigits = 18;
+
+// The native codes of a busy or locked embedded database (the primary
+// result code is the low byte of the extended one).
+bool IsSqliteBusyCode(const QString& code)
+{
+    bool ok = false;
+    const int value = code.toInt(&ok);
+    if (!ok) return false;
+    const int primary = value & 0xff;
+    return primary == 5 /* SQLITE_BUSY */ || primary == 6 /* SQLITE_LOCKED */;
+}
+
+// A clash with another program working on the same counter at the same
+// moment: repeating the operation from a fresh read of the row solves it.
+bool IsCounterConflict(const EDBEngineError& error)
+{
+    if (dynamic_cast<const EDBRowNotFound*>(&error) || dynamic_cast<const EDBDuplicateKey*>(&error)) return true;
+    if (dynamic_cast<const EDBConnectionLost*>(&error) || dynamic_cast<const EDBForeignKey*>(&error)) return false;
+    const QString& code = error.NativeCode();
+    // Server: serialization failure, deadlock, lock not available.
+    if (code == QLatin1String("40001") || code == QLatin1String("40P01") || code == QLatin1String("55P03")) return true;
+    return IsSqliteBusyCode(code);
+}
+
+// Runs attempt until it succeeds. A concurrency conflict cancels the
+// component's pending edit and, after a short pause of random length that
+// grows with the failed attempts, tries again; once the time limit has run
+// out, or for any other error, the error reaches the caller.
+template <class F>
+auto RepeatCounterOnConflict(TkxDataComponent& component, int timeLimitMs, F&& attempt) -> decltype(attempt())
+{
+    thread_local std::mt19937 random{std::random_device{}()};
+    QElapsedTimer timer;
+    timer.start();
+    for (int failures = 0;; ++failures) {
+        try {
+            return attempt();
+        } catch (const EDBEngineError& error) {
+            component.Cancel();
+            if (!IsCounterConflict(error) || timer.elapsed() >= timeLimitMs) throw;
+        }
+        // Pause between 0 and 0.5 ms doubled per failure, at most 20 ms.
+        const int ceiling = std::min(20000, 500 << std::min(failures, 6));
+        std::uniform_int_distribution<int> pause(0, ceiling);
+        std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
+    }
+}
+
+} // namespace
+
+// ----------------------------------------------------------------- number texts
+
+TCounterNumber SplitCounterNumber(const QString& text)
+{
+    TCounterNumber result;
+    qsizetype i = 0;
+    while (i < text.size() && text[i] >= u'A' && text[i] <= u'Z') ++i;
+    result.Prefix = text.left(i);
+    const qsizetype start = i;
+    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') ++i;
+    result.Width = static_cast<int>(i - start);
+    if (result.Width > kCounterMaxDigits)
+        throw EConvertError(QStringLiteral("\"%1\" no es un número de contador válido: tiene demasiadas cifras").arg(text));
+    for (qsizetype k = start; k < i; ++k) result.Number = result.Number * 10 + (text[k].unicode() - u'0');
+    return result;
+}
+
+QString ComposeCounterNumber(const QString& prefix, int64_t number, int width)
+{
+    return prefix + ZeroPad(width, std::max<int64_t>(number, 0));
+}
+
+QString IncrementCounterNumber(const QString& text, int step)
+{
+    const TCounterNumber n = SplitCounterNumber(text);
+    return ComposeCounterNumber(n.Prefix, n.Number + step, n.Width);
+}
+
+QString DecrementCounterNumber(const QString& text, int step)
+{
+    const TCounterNumber n = SplitCounterNumber(text);
+    return ComposeCounterNumber(n.Prefix, n.Number - step, n.Width);
+}
+
+QString NormalizeCounterNumber(const QString& text)
+{
+    if (text.isEmpty()) return QString();
+    const TCounterNumber n = SplitCounterNumber(text.toUpper());
+    return ComposeCounterNumber(n.Prefix, n.Number, n.Width);
+}
+
+// ----------------------------------------------------------------- kinds and series
+
+const QStringList& CounterKindNames()
+{
+    static const QStringList names = {
+        QString(),                              // 0
+        QStringLiteral("Clientes"),             // 1
+        QStringLiteral("Productos"),            // 2
+        QStringLiteral("Presup. Compras"),      // 3
+        QStringLiteral("Pedido Compras"),       // 4
+        QStringLiteral("Albaran Compras"),      // 5
+        QStringLiteral("Factura Compras"),      // 6
+        QStringLiteral("Presup. Ventas"),       // 7
+        QStringLiteral("Pedido Ventas"),        // 8
+        QStringLiteral("Albaran Ventas"),       // 9
+        QStringLiteral("Factura Ventas"),       // 10
+        QString(),                              // 11
+        QString(),                              // 12
+        QStringLiteral("Movi. Ent/Sal"),        // 13
+        QStringLiteral("Movi. Regulariz."),     // 14
+        QStringLiteral("Movi. Traspaso"),       // 15
+        QStringLiteral("Remesa Cobros"),        // 16
+        QStringLiteral("Remesa Pagos"),         // 17
+        QStringLiteral("Proveedores"),          // 18
+        QString(),                              // 19
+        QStringLiteral("Orden Producción"),     // 20
+        QStringLiteral("EDI - Relacion Facturas"), // 21
+        QStringLiteral("Lote Producción"),      // 22
+        QStringLiteral("Lote Compras"),         // 23
+        QStringLiteral("Auto Expediente"),      // 24
+        QStringLiteral("Empleados"),            // 25
+        QStringLiteral("Deposito"),             // 26
+        QStringLiteral("Proyecto"),             // 27
+        QStringLiteral("EDI - SSCC"),           // 28
+        QStringLiteral("MFS Producto"),         // 29
+        QStringLiteral("MFS Entradas"),         // 30
+        QStringLiteral("MFS Salidas"),          // 31
+        QStringLiteral("MFS Orden Producción"), // 32
+        QStringLiteral("MFS Partida"),          // 33
+        QStringLiteral("EAN Producto"),         // 34
+        QStringLiteral("Proyecto Compra"),      // 35
+        QStringLiteral("Alquiler Tarifas"),     // 36
+        QStringLiteral("Alquiler Productos"),   // 37
+        QStringLiteral("Alquiler Presupuestos"), // 38
+        QStringLiteral("Alquiler Pedidos"),     // 39
+        QStringLiteral("Alquiler Contratos"),   // 40
+        QStringLiteral("OT Expediente"),        // 41
+        QStringLiteral("OT Operación"),         // 42
+        QStringLiteral("OT Orden"),             // 43
+        QStringLiteral("OT Cita"),              // 44
+        QStringLiteral("OT Presupuesto"),       // 45
+        QStringLiteral("GDA Expediente"),       // 46
+        QStringLiteral("Promoción Venta"),      // 47
+        QStringLiteral("Caja"),                 // 48
+        QStringLiteral("Cierre Caja"),          // 49
+        QStringLiteral("Referencia SEPA"),      // 50
+    };
+    return names;
+}
+
+QString CounterKindName(int kind)
+{
+    return CounterKindNames().value(kind);
+}
+
+QString CounterSeriesLetter(int series)
+{
+    return series >= 1 && series <= 26 ? QString(QChar(u'A' + series - 1)) : QString();
+}
+
+QString CounterDescription(int kind, int series)
+{
+    if (series == 0) return u'[' + CounterKindName(kind) + u']';
+    return u'[' + CounterKindName(kind) + QStringLiteral(" Serie \"") + CounterSeriesLetter(series) + QStringLiteral("\"]");
+}
+
+// ----------------------------------------------------------------- the component
+
+TdcContadores::TdcContadores(QObject* owner, TkxConnection* connection, const QString& name)
+    : TkxDataComponent(owner, connection, name)
+{
+    // Numbers drawn by documents write no audit rows; a window that audits
+    // its own component shows the last number of a deleted counter.
+    Audited = false;
+    AuditFieldNames = QStringLiteral("UltimoUsado");
+    SetCaption(kCountersTable);
+    Initialize();
+}
+
+void TdcContadores::GetParams(TkxDCParams& params)
+{
+    params.TableName = kCountersTable;
+    params.PrimaryKeyFields = QStringLiteral("Codigo;Serie;FechaInicio");
+}
+
+void TdcContadores::DefineFields()
+{
+    m_codigo = AddSmallintField(QStringLiteral("Codigo"));
+    m_codigo->SetDisplayLabel(QStringLiteral("Código"));
+    m_codigo->SetRequired(true);
+    m_codigo->SetDisplayFormat(JoinOptions(CounterKindNames()));
+
+    m_serie = AddSmallintField(QStringLiteral("Serie"));
+    m_serie->SetDisplayLabel(QStringLiteral("Serie"));
+    m_serie->SetAlignment(Qt::AlignLeft);
+    m_serie->SetDisplayWidth(5);
+    QStringList letters{QStringLiteral(" ")};
+    for (int s = 1; s <= 26; ++s) letters << CounterSeriesLetter(s);
+    m_serie->SetDisplayFormat(JoinOptions(letters));
+
+    m_fechaInicio = AddDateTimeField(QStringLiteral("FechaInicio"));
+    m_fechaInicio->SetDisplayLabel(QStringLiteral("Fecha Inicio"));
+    m_fechaInicio->SetRequired(true);
+
+    m_ultimoUsado = AddStringField(QStringLiteral("UltimoUsado"));
+    m_ultimoUsado->SetDisplayLabel(QStringLiteral("Último Usado"));
+    m_ultimoUsado->SetDisplayWidth(10);
+    m_ultimoUsado->GetAnnex()->SetIsCode(true);
+    m_ultimoUsado->OnSetText = [](TField* field, const QString& text) { field->SetAsString(NormalizeCounterNumber(text)); };
+
+    m_fechaUltUsado = AddDateTimeField(QStringLiteral("FechaUltUsado"));
+    m_fechaUltUsado->SetDisplayLabel(QStringLiteral("Fecha Ult. Usado"));
+
+    m_incremento = AddSmallintField(QStringLiteral("Incremento"));
+    m_incremento->SetDisplayLabel(QStringLiteral("Incremento"));
+
+    m_activo = AddSmallintField(QStringLiteral("Activo"));
+    m_activo->SetDisplayLabel(QStringLiteral("Activo"));
+    m_activo->GetAnnex()->SetIsBoolean(true);
+
+    m_actualizado = AddDateTimeField(QStringLiteral("Actualizado"));
+    m_actualizado->SetDisplayLabel(QStringLiteral("Actualizado"));
+
+    m_operador = AddSmallintField(QStringLiteral("Operador"));
+    m_operador->SetDisplayLabel(QStringLiteral("Actualizado por"));
+    m_operador->GetAnnex()->LookupListClass = LookUpListClassByName(QStringLiteral("TluUsuarios"));
+}
+
+void TdcContadores::OnNewRecord()
+{
+    TkxDataComponent::OnNewRecord();
+    m_fechaInicio->SetValue(CurrentDate());
+    m_activo->SetAsInteger(1);
+    m_incremento->SetAsInteger(1);
+}
+
+void TdcContadores::BeforePost()
+{
+    m_actualizado->SetAsDateTime(QDateTime::currentDateTime());
+    m_operador->SetAsInteger(CurrentUserNumber());
+}
+
+void TdcContadores::Validate()
+{
+    struct Range {
+        TkxSmallintField* Field;
+        int Min, Max;
+    };
+    for (const Range& r : {Range{m_codigo, 0, 50}, Range{m_serie, 0, 26}, Range{m_incremento, 0, 32000}}) {
+        if (r.Field->IsNull()) continue;
+        const int value = r.Field->AsInteger();
+        if (value < r.Min || value > r.Max)
+            RaiseFieldError(r.Field, QStringLiteral("%1 está fuera del rango permitido (de %2 a %3)").arg(value).arg(r.Min).arg(r.Max));
+    }
+}
+
+void TdcContadores::PostOrCancel()
+{
+    try {
+        Post();
+    } catch (...) {
+        Cancel();
+        throw;
+    }
+}
+
+bool TdcContadores::SelectCounter(uint8_t kind, int32_t series, const QDate& date, int company)
+{
+    Cancel();
+    const QStringList fields{QStringLiteral("Codigo"), QStringLiteral("Serie")};
+    const Variant values = VarArrayOf({Variant(static_cast<long long>(kind)), Variant(static_cast<long long>(series))});
+    const Variant operators = VarArrayOf({QStringLiteral("="), QStringLiteral("=")});
+    const QString order = QStringLiteral("FechaInicio DESC");
+    if (company != 0) SelectWhereForCompany(company, fields, 0, order, values, operators);
+    else SelectWhere(fields, 0, order, values, operators);
+    return LocateValidCounter(date);
+}
+
+bool TdcContadores::LocateValidCounter(const QDate& date)
+{
+    // A null date is the oldest date there is: no counter starts before it.
+    if (!date.isValid()) return false;
+    const QDateTime limit(date, QTime(0, 0));
+    for (First(); !Eof(); Next()) {
+        if (m_activo->AsInteger() == 1 && !m_fechaInicio->IsNull() && m_fechaInicio->AsDateTime() <= limit) return true;
+    }
+    return false;
+}
+
+QString TdcContadores::DrawNumber(uint8_t kind, int32_t series, const QDate& date, bool checkChronology,
+                                  const QString& initialTail, int company)
+{
+    bool valid = SelectCounter(kind, series, date, company);
+    if (IsEmpty()) {
+        // The first number of the kind and series creates its counter.
+        Append();
+        if (company != 0) GetCompanyField()->SetAsInteger(company);
+        m_codigo->SetAsInteger(kind);
+        m_serie->SetAsInteger(series);
+        m_fechaInicio->SetValue(date);
+        if (series != 0 || !initialTail.isEmpty())
+            m_ultimoUsado->SetAsString(CounterSeriesLetter(series) +
+                                       (initialTail.isEmpty() ? QStringLiteral("000000") : initialTail));
+        PostOrCancel();
+        valid = SelectCounter(kind, series, date, company);
+        if (IsEmpty()) throw EkxException(QStringLiteral("Error Creando contador ") + CounterDescription(kind, series));
+    }
+    if (!valid) {
+        if (series == 0) return QString();
+        throw EkxException(QStringLiteral("No hay contador de ") + CounterDescription(kind, series) +
+                           QStringLiteral(" disponible para esta fecha: ") + DateToShortText(date) +
+                           QStringLiteral(". Si es necesario puede ampliar el contador o crear uno nuevo."));
+    }
+
+    QString base = m_ultimoUsado->AsString();
+    if (base.isEmpty() && series != 0) base = CounterSeriesLetter(series) + QStringLiteral("000000");
+    const QString next = IncrementCounterNumber(base, m_incremento->AsInteger());
+
+    if (checkChronology && !m_fechaUltUsado->IsNull() && m_fechaUltUsado->AsDateTime() > QDateTime(date, QTime(0, 0)))
+        throw EkxException(QStringLiteral("El contador de ") + CounterDescription(kind, series) +
+                           QStringLiteral(" no admite ser incrementado con esta fecha, porque se romperia el orden cronologico. "));
+
+    Edit();
+    m_ultimoUsado->SetAsString(next);
+    m_fechaUltUsado->SetValue(date);
+    PostOrCancel();
+    return m_ultimoUsado->AsString();
+}
+
+QString TdcContadores::GetNextNumber(uint8_t kind, int32_t series, QDate date, bool checkChronology,
+                                     const QString& initialTail, int company)
+{
+    if (!date.isValid()) date = CurrentDate();
+    return RepeatCounterOnConflict(*this, ConflictTimeLimit,
+                            [&] { return DrawNumber(kind, series, date, checkChronology, initialTail, company); });
+}
+
+bool TdcContadores::GiveBack(uint8_t kind, int32_t series, const QDate& date, const QString& number)
+{
+    if (!SelectCounter(kind, series, date, 0)) return false;
+    if (m_ultimoUsado->AsString() != number) return false;
+    const int step = m_incremento->AsInteger();
+    // Below the step there is nothing given that could come back.
+    if (SplitCounterNumber(number).Number < step) return false;
+    Edit();
+    m_ultimoUsado->SetAsString(DecrementCounterNumber(number, step));
+    PostOrCancel();
+    return true;
+}
+
+bool TdcContadores::ReturnNumber(uint8_t kind, int32_t series, QDate date, const QString& number)
+{
+    // Another program that draws meanwhile makes the number an older one:
+    // the repeated attempt then finds it is no longer the last and says no.
+    return RepeatCounterOnConflict(*this, ConflictTimeLimit, [&] { return GiveBack(kind, series, date, number); });
+}
+
+bool TdcContadores::ExistsCounter(uint8_t kind, int32_t series, QDate date)
+{
+    if (!date.isValid()) date = CurrentDate();
+    return SelectCounter(kind, series, date, 0);
+}

@@ -1,0 +1,117 @@
+// Document counters (table Contadores): every numbered thing of the program
+// takes its number from the counter row valid on its date for its kind and
+// series. Numbers are texts: an optional prefix of capital letters followed
+// by zero-padded digits (A000123).
+//
+// Drawing a number is safe when several programs share the table: the row is
+// re-read on every call and written with the optimistic update of the data
+// component; when another program changed the row (or created the same new
+// counter, or holds the embedded database locked) at that moment, the draw
+// is repeated from the row as it now is, after a short random pause, until it
+// succeeds or ConflictTimeLimit runs out.
+#pragma once
+
+#include "kxDBComponent.h"
+
+#include <QDate>
+#include <QStringList>
+#include <cstdint>
+
+class TkxSmallintField;
+class TkxStringField;
+class TkxDateTimeField;
+
+// ------------------------------------------------------------ number texts
+
+// A number text read into its parts: the leading capitals A to Z, the value
+// of the digits 0 to 9 that follow them and the count of those digits.
+struct TCounterNumber {
+    QString Prefix;
+    int64_t Number = 0;
+    int Width = 0;
+};
+
+// Reads a number text; anything after the digits is ignored, a text without
+// digits reads as number 0 of width 0. A digit run too long for a 64-bit
+// number throws EConvertError.
+TCounterNumber SplitCounterNumber(const QString& text);
+// The prefix followed by the number right-aligned in the width with leading
+// zeros; a number with more digits than the width is written whole. A
+// negative number is written as 0.
+QString ComposeCounterNumber(const QString& prefix, int64_t number, int width);
+// The text with its number moved by step, same prefix and width. Decrement
+// stops at 0.
+QString IncrementCounterNumber(const QString& text, int step);
+QString DecrementCounterNumber(const QString& text, int step);
+// A typed number text as it is stored: empty stays empty, anything else is
+// upper-cased, read and written back (a12 gives A12, a0012x gives A0012).
+QString NormalizeCounterNumber(const QString& text);
+
+// ------------------------------------------------------------ kinds and series
+
+// The names of the counter kinds 0 to 50 (empty for the codes without one);
+// the option texts of Codigo.
+const QStringList& CounterKindNames();
+// The name of a kind; empty for an unnamed or unknown code.
+QString CounterKindName(int kind);
+// "A" to "Z" for the series 1 to 26, empty for any other series.
+QString CounterSeriesLetter(int series);
+// The counter as messages name it: [Factura Ventas] for series 0,
+// [Factura Ventas Serie "A"] for series 1.
+QString CounterDescription(int kind, int series);
+
+// ------------------------------------------------------------ the component
+
+class TdcContadores : public TkxDataComponent {
+public:
+    TdcContadores(QObject* owner, TkxConnection* connection, const QString& name = QString());
+    const char* ClassName() const override { return "TdcContadores"; }
+
+    // Draws the next number of the counter of the kind and series valid on
+    // the date (null: today) of the company (0: the current one) and returns
+    // it. Creates the counter when the kind and series have no row at all
+    // (its digits are initialTail when given). Returns an empty text when
+    // series 0 has no valid counter; raises EkxException when another series
+    // has none, or when checkChronology is set and the counter's last number
+    // was given on a later date.
+    QString GetNextNumber(uint8_t kind, int32_t series, QDate date = QDate(), bool checkChronology = false,
+                          const QString& initialTail = QString(), int company = 0);
+    // Gives the number back when it is still the last one given by the
+    // counter valid on the date (taken as it is: a null date finds no
+    // counter); true when it was given back.
+    bool ReturnNumber(uint8_t kind, int32_t series, QDate date, const QString& number);
+    // True when a counter of the kind and series is valid on the date (null: today).
+    bool ExistsCounter(uint8_t kind, int32_t series, QDate date = QDate());
+
+    // Milliseconds during which a draw that meets another program's change
+    // of the same counter is repeated before the error reaches the caller.
+    int ConflictTimeLimit = 60000;
+
+protected:
+    void GetParams(TkxDCParams& params) override;
+    void DefineFields() override;
+    void OnNewRecord() override;
+    void BeforePost() override;
+    void Validate() override;
+
+private:
+    // Selects the rows of the kind and series, newest start first, and moves
+    // to the valid one; false when none is valid on the date.
+    bool SelectCounter(uint8_t kind, int32_t series, const QDate& date, int company);
+    bool LocateValidCounter(const QDate& date);
+    QString DrawNumber(uint8_t kind, int32_t series, const QDate& date, bool checkChronology,
+                       const QString& initialTail, int company);
+    bool GiveBack(uint8_t kind, int32_t series, const QDate& date, const QString& number);
+    // Posts the pending edit; a failed post cancels it.
+    void PostOrCancel();
+
+    TkxSmallintField* m_codigo = nullptr;
+    TkxSmallintField* m_serie = nullptr;
+    TkxDateTimeField* m_fechaInicio = nullptr;
+    TkxStringField* m_ultimoUsado = nullptr;
+    TkxDateTimeField* m_fechaUltUsado = nullptr;
+    TkxSmallintField* m_incremento = nullptr;
+    TkxSmallintField* m_activo = nullptr;
+    TkxDateTimeField* m_actualizado = nullptr;
+    TkxSmallintField* m_operador = nullptr;
+};

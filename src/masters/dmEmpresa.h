@@ -1,0 +1,28 @@
+// The company record: one row of Empresa per company (not per company
+// itself: the table has no Empresa column). Every option of a company other
+// than its number, name, tax identifier, decimals and protected period is a
+// line of the memo Parametros (see qzParametrosEmpresa.h).
+#pragma once
+
+#include "kxDBComponent.h"
+#include "kxDBLookUp.h"
+
+class TdcEmpresa : public TkxDataComponent {
+public:
+    using TkxDataComponent::TkxDataComponent;
+    const char* ClassName() const override { return "TdcEmpresa"; }
+
+protected:
+    void GetParams(TkxDCParams& params) override;
+    void DefineFields() override;
+};
+
+// The companies by number: key ID, columns ID and Nombre, every row.
+class TluEmpresa : public TkxDataComponentLookUpList {
+public:
+    explicit TluEmpresa(QObject* owner = nullptr);
+};
+
+// Registers the lookup lists of this library by name (RegisterLookUpListClass);
+// the program calls it once at start-up.
+void RegisterMastersLookUps();

@@ -1,0 +1,551 @@
+#include "qzParametrosEmpresa.h"
+
+#include "dmEmpresa.h"
+#include "qzRegistroEmpresaActiva.h"
+
+#include "kxDB.h"
+#include "kxDataSet.h"
+#include "kxExceptions.h"
+#include "kxReportEnvironment.h"
+#include "kxSecretBox.h"
+#include "kxSession.h"
+#include "kxStop.h"
+#include "kxUtils.h"
+
+#include <QStandardPaths>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+namespace {
+
+const QString kParametrosLineEnd = QStringLiteral("\r\n");
+
+bool IsParametroLineBreak(QChar c)
+{
+    return c == u'\r' || c == u'\n';
+}
+
+bool ParametroHasLineBreak(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), IsParametroLineBreak);
+}
+
+QString ParametroNameOf(const QString& line)
+{
+    const qsizetype eq = line.indexOf(u'=');
+    return eq < 0 ? QString() : line.left(eq);
+}
+
+TkxConnection* EmpresaConnectionOrMain(TkxConnection* connection)
+{
+    return connection ? connection : MainConnection();
+}
+
+std::unique_ptr<TdcEmpresa> CreateEmpresaComponent(TkxConnection* connection)
+{
+    return std::unique_ptr<TdcEmpresa>(CreateDataComponent<TdcEmpresa>(nullptr, EmpresaConnectionOrMain(connection)));
+}
+
+TField* ParametrosField(const TdcEmpresa& dc)
+{
+    return dc.FieldByName(QStringLiteral("Parametros"));
+}
+
+} // namespace
+
+// ------------------------------------------------------------ conversions
+
+std::optional<bool> ParametroToBool(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
+    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
+    // A number: an optional sign, digits and at most one decimal separator.
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) ++i;
+    bool anyDigit = false, nonZero = false, seenSeparator = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c >= u'0' && c <= u'9') {
+            anyDigit = true;
+            nonZero = nonZero || c != u'0';
+        } else if ((c == u'.' || c == u',') && !seenSeparator) {
+            seenSeparator = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!anyDigit) return std::nullopt;
+    return nonZero;
+}
+
+std::optional<int64_t> ParametroToInteger(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    qsizetype i = 0;
+    if (t[0] == u'-' || t[0] == u'+') ++i;
+    if (i == t.size()) return std::nullopt;
+    for (qsizetype k = i; k < t.size(); ++k)
+        if (t[k] < u'0' || t[k] > u'9') return std::nullopt;
+    bool ok = false;
+    const qlonglong v = t.toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return static_cast<int64_t>(v);
+}
+
+Money ParametroToMoney(const QString& text)
+{
+    const double value = TextToFloat(text);
+    // Written with 15 significant digits and read back, so that binary noise
+    // does not move a half; then to the nearest, halves to even.
+    const double scaled = CleanFloat(0, value * static_cast<double>(Money::Scale));
+    if (!std::isfinite(scaled) || std::fabs(scaled) > 9.0e18) return Money();
+    return Money::FromUnits(static_cast<int64_t>(std::nearbyint(scaled)));
+}
+
+QDate ParametroToDate(const QString& text)
+{
+    try {
+        return UserTextToDateOnly(text);
+    } catch (const EConvertError&) {
+        return QDate();
+    }
+}
+
+// ------------------------------------------------------------ TListaParametros
+
+void TListaParametros::SetText(const QString& text)
+{
+    m_lines.clear();
+    QString line;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!IsParametroLineBreak(c)) {
+            line += c;
+            continue;
+        }
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        m_lines << line;
+        line.clear();
+    }
+    // The text after the last line end, when there is any.
+    if (!line.isEmpty()) m_lines << line;
+}
+
+QString TListaParametros::Text() const
+{
+    QString text;
+    for (const QString& line : m_lines) text += line + kParametrosLineEnd;
+    return text;
+}
+
+int TListaParametros::IndexOfName(const QString& name) const
+{
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const qsizetype eq = m_lines[i].indexOf(u'=');
+        if (eq >= 0 && QStringView(m_lines[i]).left(eq).compare(name, Qt::CaseInsensitive) == 0) return i;
+    }
+    return -1;
+}
+
+QString TListaParametros::Value(const QString& name) const
+{
+    const int i = IndexOfName(name);
+    return i < 0 ? QString() : m_lines[i].mid(m_lines[i].indexOf(u'=') + 1);
+}
+
+void TListaParametros::SetValue(const QString& name, const QString& value)
+{
+    if (name.isEmpty() || name.contains(u'=') || ParametroHasLineBreak(name))
+        RaiseStop(QStringLiteral("Nombre de parámetro no válido: \"%1\"").arg(name));
+    if (ParametroHasLineBreak(value))
+        RaiseStop(QStringLiteral("El valor del parámetro \"%1\" no puede tener saltos de línea").arg(name));
+    if (value.isEmpty()) {
+        m_lines.removeIf([&](const QString& line) { return ParametroNameOf(line).compare(name, Qt::CaseInsensitive) == 0; });
+        return;
+    }
+    const int i = IndexOfName(name);
+    if (i < 0)
+        m_lines << name + u'=' + value;
+    else
+        m_lines[i] = ParametroNameOf(m_lines[i]) + u'=' + value;
+}
+
+bool TListaParametros::Bool(const QString& name, bool defaultValue) const
+{
+    return ParametroToBool(Value(name)).value_or(defaultValue);
+}
+
+QString TListaParametros::TextOr(const QString& name, const QString& defaultValue) const
+{
+    const QString v = Value(name);
+    return v.trimmed().isEmpty() ? defaultValue : v;
+}
+
+// ------------------------------------------------------------ single parameters
+
+QString GetParametroEmpresa(TkxConnection* connection, int company, const QString& key)
+{
+    const auto dc = CreateEmpresaComponent(connection);
+    if (!dc->SelectByPK(company)) return QString();
+    return TListaParametros(ParametrosField(*dc)->AsString()).Value(key);
+}
+
+void SetParametroEmpresa(TkxConnection* connection, int company, const QString& key, const QString& value)
+{
+    const auto dc = CreateEmpresaComponent(connection);
+    if (!dc->SelectByPK(company)) return;
+    TListaParametros lista(ParametrosField(*dc)->AsString());
+    lista.SetValue(key, value);
+    dc->Edit();
+    ParametrosField(*dc)->SetAsString(lista.Text());
+    dc->Post();
+}
+
+QDateTime GetLiquidacionIVAHastaFecha(TkxConnection* connection, int company)
+{
+    const QString text = GetParametroEmpresa(connection, company, QStringLiteral("LiquidacionIVAHastaFecha"));
+    try {
+        return UserTextToDate(text);
+    } catch (const EConvertError&) {
+        return QDateTime();
+    }
+}
+
+// ------------------------------------------------------------ TqzParametrosEmpresa
+
+TqzParametrosEmpresa::TqzParametrosEmpresa(TkxConnection* connection, int company)
+    : m_connection(connection), m_company(company == -1 ? CurrentCompany() : company)
+{
+    // The company is fixed here: Save writes to the company that was read
+    // even when another company is opened meanwhile.
+    const auto dc = CreateEmpresaComponent(m_connection);
+    dc->SelectByPKOrRaise(m_company);
+    m_textoLeido = ParametrosField(*dc)->AsString();
+    m_lista.SetText(m_textoLeido);
+}
+
+void TqzParametrosEmpresa::Save()
+{
+    if (m_lista.IsEmpty()) RaiseStop(QStringLiteral("No hay parametros"));
+    const auto dc = CreateEmpresaComponent(m_connection);
+    dc->SelectByPKOrRaise(m_company);
+    // The whole text is written back: when someone else changed it since it
+    // was read, writing would undo that change. The post's own check only
+    // covers the moment between this select and the post.
+    if (ParametrosField(*dc)->AsString() != m_textoLeido)
+        throw EDBRowNotFound(QStringLiteral("Row cannot be located for updating. "
+                                            "Some values may have been changed since it was last read."));
+    const QString text = m_lista.Text();
+    dc->Edit();
+    ParametrosField(*dc)->SetAsString(text);
+    dc->Post();
+    m_textoLeido = text;
+}
+
+QString TqzParametrosEmpresa::Trimmed(const QString& key) const
+{
+    return m_lista.Value(key).trimmed();
+}
+
+QString TqzParametrosEmpresa::GetCertificadoDigital() const { return Trimmed(QStringLiteral("CertificadoDigital")); }
+QString TqzParametrosEmpresa::GetCPostal() const { return Trimmed(QStringLiteral("CPostal")); }
+QString TqzParametrosEmpresa::GetDomicilioFiscal() const { return Trimmed(QStringLiteral("DomicilioFiscal")); }
+QString TqzParametrosEmpresa::GetEMail() const { return Trimmed(QStringLiteral("EMail")); }
+QString TqzParametrosEmpresa::GetEstado() const { return Trimmed(QStringLiteral("Estado")); }
+QString TqzParametrosEmpresa::GetNombreFiscal() const { return Trimmed(QStringLiteral("NombreFiscal")); }
+QString TqzParametrosEmpresa::GetPoblacion() const { return Trimmed(QStringLiteral("Poblacion")); }
+QString TqzParametrosEmpresa::GetTelefono() const { return Trimmed(QStringLiteral("Telefono")); }
+QString TqzParametrosEmpresa::GetWeb() const { return Trimmed(QStringLiteral("Web")); }
+QString TqzParametrosEmpresa::GetPersonaFisicaNombre() const { return Trimmed(QStringLiteral("PersonaFisicaNombre")); }
+QString TqzParametrosEmpresa::GetPersonaFisicaApellido1() const { return Trimmed(QStringLiteral("PersonaFisicaApellido1")); }
+QString TqzParametrosEmpresa::GetPersonaFisicaApellido2() const { return Trimmed(QStringLiteral("PersonaFisicaApellido2")); }
+QString TqzParametrosEmpresa::GetPersonaContacto() const { return Trimmed(QStringLiteral("PersonaContacto")); }
+
+int TqzParametrosEmpresa::GetTipoFiscal() const
+{
+    return m_lista.Integer<int>(QStringLiteral("TipoFiscal"), 0);
+}
+
+QString TqzParametrosEmpresa::GetCertificadoContrasenya() const
+{
+    return OpenSealedSecret(m_lista.Value(QStringLiteral("CertificadoContrasenya")));
+}
+
+void TqzParametrosEmpresa::SetCertificadoContrasenya(const QString& plain)
+{
+    m_lista.SetValue(QStringLiteral("CertificadoContrasenya"), SealSecret(plain));
+}
+
+void TqzParametrosEmpresa::SetPersonaContacto(const QString& text)
+{
+    m_lista.SetValue(QStringLiteral("PersonaContacto"), text.trimmed());
+}
+
+// ------------------------------------------------------------ the open company
+
+namespace {
+
+// Step 2: every key of the record read and converted; the record's own
+// initial values are the defaults.
+void ReadCompanyParameters(const TListaParametros& p, TqzRegistroEmpresaActiva& r)
+{
+    auto text = [&](const char* key) { return p.Value(QLatin1String(key)); };
+    auto textOr = [&](const char* key, const QString& def) { return p.TextOr(QLatin1String(key), def); };
+    auto yes = [&](const char* key, bool def) { return p.Bool(QLatin1String(key), def); };
+    auto int32 = [&](const char* key, int32_t def) { return p.Integer<int32_t>(QLatin1String(key), def); };
+    auto int16 = [&](const char* key, int16_t def) { return p.Integer<int16_t>(QLatin1String(key), def); };
+    auto byte = [&](const char* key, uint8_t def) { return p.Integer<uint8_t>(QLatin1String(key), def); };
+    // A whole-number percentage kept as a fixed-point value (21 is 21.0000).
+    auto percent = [&](const char* key, Money def) {
+        const std::optional<int64_t> v = ParametroToInteger(p.Value(QLatin1String(key)));
+        constexpr int64_t limit = INT64_MAX / Money::Scale;
+        return v && *v >= -limit && *v <= limit ? Money::FromInt(*v) : def;
+    };
+
+    r.TipoIVA = text("TipoIVA");
+    r.RegimenCriterioIVACaja = yes("RegimenCriterioIVACaja", r.RegimenCriterioIVACaja);
+    r.GrupoContableProd = text("GrupoContableProd");
+    r.GrupoContableNego = text("GrupoContableNego");
+    r.GrupoContableNegoTaller = text("GrupoContableNegoTaller");
+    r.GrupoContableNegoAlquiler = text("GrupoContableNegoAlquiler");
+    r.TipoCalculoMArgen = byte("TipoCalculoMArgen", r.TipoCalculoMArgen);
+    r.MargenMinimo = ParametroToMoney(text("MargenMinimo"));
+    r.AvisaMargenMinimo = yes("AvisaMargenMinimo", r.AvisaMargenMinimo);
+    r.PermiteMargenMinimo = yes("PermiteMargenMinimo", r.PermiteMargenMinimo);
+    r.PermiteVentaACosteZero = yes("PermiteVentaACosteZero", r.PermiteVentaACosteZero);
+    r.AvisaStockNegativo = yes("AvisaStockNegativo", r.AvisaStockNegativo);
+    r.PermiteSalidaStockNegativo = yes("PermiteSalidaStockNegativo", r.PermiteSalidaStockNegativo);
+    r.CalculoComisiones = yes("CalculoComisiones", r.CalculoComisiones);
+    r.CopiasPresupuestosVentas = int32("CopiasPresupuestosVentas", r.CopiasPresupuestosVentas);
+    r.CopiasPedidosVentas = int32("CopiasPedidosVentas", r.CopiasPedidosVentas);
+    r.CopiasAlbaranesVentas = int32("CopiasAlbaranesVentas", r.CopiasAlbaranesVentas);
+    r.CopiasFacturasVentas = int32("CopiasFacturasVentas", r.CopiasFacturasVentas);
+    r.CopiasPedidosCompras = int32("CopiasPedidosCompras", r.CopiasPedidosCompras);
+    r.AlmacenCentral = text("AlmacenCentral");
+    r.CarpetaImagenesProductos = text("CarpetaImagenesProductos");
+    r.FormaPagoContado = text("FormaPagoContado");
+    r.DiasPago = text("DiasPago");
+    r.PrecioVentaIVAIncluido = yes("PrecioVentaIVAIncluido", r.PrecioVentaIVAIncluido);
+    r.VentasConIVAIncluido = yes("VentasConIVAIncluido", r.VentasConIVAIncluido);
+    r.TPVCharLectorOptico = text("TPVCharLectorOptico");
+    r.EANPesoDigitosPrefijo = text("EANPesoDigitosPrefijo");
+    r.EANPesoCodigoLong = int16("EANPesoCodigoLong", r.EANPesoCodigoLong);
+    r.EANPesoPesoLong = int16("EANPesoPesoLong", r.EANPesoPesoLong);
+    r.EANPesoPesoPosDecimales = int16("EANPesoPesoPosDecimales", r.EANPesoPesoPosDecimales);
+    r.TratarRAEEComoCoste = yes("TratarRAEEComoCoste", r.TratarRAEEComoCoste);
+    r.BaseCalculoTarifas = int16("BaseCalculoTarifas", r.BaseCalculoTarifas);
+    r.PromocionesVentasActivas = yes("PromocionesVentasActivas", r.PromocionesVentasActivas);
+    r.ControlarProductosFitosanitarios = yes("ControlarProductosFitosanitarios", r.ControlarProductosFitosanitarios);
+    r.VentasBuscarUltimoPrecioCliente = yes("VentasBuscarUltimoPrecioCliente", r.VentasBuscarUltimoPrecioCliente);
+    r.VentasDiasBuscarUltimoPrecioCliente = int32("VentasDiasBuscarUltimoPrecioCliente", r.VentasDiasBuscarUltimoPrecioCliente);
+    r.VentasSoloTarifaMinimaBuscarUltimoPrecioCliente =
+        yes("VentasSoloTarifaMinimaBuscarUltimoPrecioCliente", r.VentasSoloTarifaMinimaBuscarUltimoPrecioCliente);
+    r.IntrastatCompras = yes("IntrastatCompras", r.IntrastatCompras);
+    r.IntrastatVentas = yes("IntrastatVentas", r.IntrastatVentas);
+    r.TipoIRPF = text("TipoIRPF");
+    r.FmtMoneda = text("FmtMoneda");
+    r.FmtCantidad = text("FmtCantidad");
+    r.FmtStocks = text("FmtStocks");
+    r.FmtPrecioCoste = text("FmtPrecioCoste");
+    r.FmtPrecioVenta = text("FmtPrecioVenta");
+    r.FmtDtos = text("FmtDtos");
+    r.FmtPorcImptos = text("FmtPorcImptos");
+    r.FmtPorcComis = text("FmtPorcComis");
+    r.FmtMargen = text("FmtMargen");
+    r.FmtPeso = text("FmtPeso");
+    r.FmtEntero = text("FmtEntero");
+    r.FmtFlotante = text("FmtFlotante");
+    r.FmtCotizacion = text("FmtCotizacion");
+    r.FmtVolumen = text("FmtVolumen");
+    r.TPV_RepartoPedidosActivado = yes("TPV_RepartoPedidosActivado", r.TPV_RepartoPedidosActivado);
+    r.PedidosGuardarHistorico = yes("PedidosGuardarHistorico", r.PedidosGuardarHistorico);
+    r.PedidosVentasAutoRellenarCantEnviar = yes("PedidosVentasAutoRellenarCantEnviar", r.PedidosVentasAutoRellenarCantEnviar);
+    r.PedidosComprasGuardarHistorico = yes("PedidosComprasGuardarHistorico", r.PedidosComprasGuardarHistorico);
+    r.EmpresaIVAExento = int32("EmpresaIVAExento", r.EmpresaIVAExento);
+    r.SerieIVAExento = int32("SerieIVAExento", r.SerieIVAExento);
+    r.SerieAbonos = int32("SerieAbonos", r.SerieAbonos);
+    r.SerieTPV = int32("SerieTPV", r.SerieTPV);
+    r.TPVClienteContado = int32("TPVClienteContado", r.TPVClienteContado);
+    r.TPVImporteMaxSinNIF = TextToCurr(text("TPVImporteMaxSinNIF"));
+    r.AvisaLimiteCredito = yes("AvisaLimiteCredito", r.AvisaLimiteCredito);
+    r.OrdenCronologicoFacturasVentas = yes("OrdenCronologicoFacturasVentas", r.OrdenCronologicoFacturasVentas);
+    r.ComprasActualizarTarifasProveedores = yes("ComprasActualizarTarifasProveedores", r.ComprasActualizarTarifasProveedores);
+    r.ComprasAvisarPedidosDuplicados = yes("ComprasAvisarPedidosDuplicados", r.ComprasAvisarPedidosDuplicados);
+    r.ColorEscritorio = int32("ColorEscritorio", r.ColorEscritorio);
+    r.ContableGruposClientes = textOr("ContableGruposClientes", r.ContableGruposClientes);
+    r.ContableGruposProveedores = textOr("ContableGruposProveedores", r.ContableGruposProveedores);
+    r.ContableGruposIVASoportado = textOr("ContableGruposIVASoportado", r.ContableGruposIVASoportado);
+    r.ContableGruposIVARepercutido = textOr("ContableGruposIVARepercutido", r.ContableGruposIVARepercutido);
+    r.ContableGruposIRPF = textOr("ContableGruposIRPF", r.ContableGruposIRPF);
+    r.ContableRepercutidoPorcIVA = percent("ContableRepercutidoPorcIVA", r.ContableRepercutidoPorcIVA);
+    r.ContableRepercutidoPorcRE = percent("ContableRepercutidoPorcRE", r.ContableRepercutidoPorcRE);
+    r.ContableSoportadoPorcIVA = percent("ContableSoportadoPorcIVA", r.ContableSoportadoPorcIVA);
+    r.ContableSoportadoPorcRE = percent("ContableSoportadoPorcRE", r.ContableSoportadoPorcRE);
+    r.ContableCuentaIVARepercutidoCriterioCaja =
+        textOr("ContableCuentaIVARepercutidoCriterioCaja", r.ContableCuentaIVARepercutidoCriterioCaja);
+    r.ContableCuentaIVARepercutidoCobradoCriterioCaja =
+        textOr("ContableCuentaIVARepercutidoCobradoCriterioCaja", r.ContableCuentaIVARepercutidoCobradoCriterioCaja);
+    r.ContableCuentaIVASoportadoCriterioCaja =
+        textOr("ContableCuentaIVASoportadoCriterioCaja", r.ContableCuentaIVASoportadoCriterioCaja);
+    r.ContableCuentaIVASoportadoPagoCriterioCaja =
+        textOr("ContableCuentaIVASoportadoPagoCriterioCaja", r.ContableCuentaIVASoportadoPagoCriterioCaja);
+    r.ContableNivelesPC = byte("ContableNivelesPC", r.ContableNivelesPC);
+    r.ContableSubcuentasLong = byte("ContableSubcuentasLong", r.ContableSubcuentasLong);
+    r.ContableAnaliticaActivada = yes("ContableAnaliticaActivada", r.ContableAnaliticaActivada);
+    r.ContableAnaliticaGrupos = textOr("ContableAnaliticaGrupos", r.ContableAnaliticaGrupos);
+    r.CarpetaVinculos = text("CarpetaVinculos");
+    r.DiasCirculante = int32("DiasCirculante", r.DiasCirculante);
+    r.SEPA_Sufijo = text("SEPA_Sufijo");
+    r.SII_Activo = yes("SII_Activo", r.SII_Activo);
+    r.SII_FechaInicio = ParametroToDate(text("SII_FechaInicio"));
+    r.SII_DiasPlazoEnvioFacturas = int16("SII_DiasPlazoEnvioFacturas", r.SII_DiasPlazoEnvioFacturas);
+    r.AutoContabilizarFacturasVentas = yes("AutoContabilizarFacturasVentas", r.AutoContabilizarFacturasVentas);
+    r.EnlazarVentasConModuloCaja = yes("EnlazarVentasConModuloCaja", r.EnlazarVentasConModuloCaja);
+    r.RecargoEnergetico = TextToFloat(text("RecargoEnergetico"));
+    if (!std::isfinite(r.RecargoEnergetico)) r.RecargoEnergetico = 0;
+    r.AlquilerDtoCliente = int32("AlquilerDtoCliente", r.AlquilerDtoCliente);
+    r.FacturacionAgrupaAlbaranesPorProyecto = yes("FacturacionAgrupaAlbaranesPorProyecto", r.FacturacionAgrupaAlbaranesPorProyecto);
+
+    // Step 3: the folder of linked files.
+    if (r.CarpetaVinculos.trimmed().isEmpty())
+        r.CarpetaVinculos = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Vinculos/") +
+                            QString::number(CurrentCompany());
+
+    // Step 4: rentals take the standard business group when they have none.
+    if (r.GrupoContableNegoAlquiler.isEmpty()) r.GrupoContableNegoAlquiler = r.GrupoContableNego;
+
+    // Step 5: titles of the free fields.
+    r.ProLibreClave1Titulo = text("ProLibreClave1Titulo");
+    r.ProLibreClave2Titulo = text("ProLibreClave2Titulo");
+    r.ProLibreTexto1Titulo = text("ProLibreTexto1Titulo");
+    r.ProLibreFecha1Titulo = text("ProLibreFecha1Titulo");
+    r.ProLibreFecha2Titulo = text("ProLibreFecha2Titulo");
+    r.ProLibreEntero1Titulo = text("ProLibreEntero1Titulo");
+    r.ProLibreEntero2Titulo = text("ProLibreEntero2Titulo");
+    r.ProLibreNumerico1Titulo = text("ProLibreNumerico1Titulo");
+    r.ClieLibreClave1Titulo = text("ClieLibreClave1Titulo");
+    r.ClieLibreClave2Titulo = text("ClieLibreClave2Titulo");
+    r.ClieLibreTexto1Titulo = text("ClieLibreTexto1Titulo");
+    r.ClieLibreTexto2Titulo = text("ClieLibreTexto2Titulo");
+    r.ClieLibreFecha1Titulo = text("ClieLibreFecha1Titulo");
+    r.ClieLibreEntero1Titulo = text("ClieLibreEntero1Titulo");
+    r.ClieLibreNumerico1Titulo = text("ClieLibreNumerico1Titulo");
+    r.ProvLibreClave1Titulo = text("ProvLibreClave1Titulo");
+    r.ProvLibreClave2Titulo = text("ProvLibreClave2Titulo");
+    r.ProvLibreTexto1Titulo = text("ProvLibreTexto1Titulo");
+    r.ProvLibreTexto2Titulo = text("ProvLibreTexto2Titulo");
+    r.ProvLibreFecha1Titulo = text("ProvLibreFecha1Titulo");
+    r.ProvLibreEntero1Titulo = text("ProvLibreEntero1Titulo");
+    r.ProvLibreNumerico1Titulo = text("ProvLibreNumerico1Titulo");
+
+    // Step 6: product attributes; the fourth title is fixed.
+    for (int n = 1; n <= 4; ++n) {
+        const QString prefix = QStringLiteral("ProAtributo") + QString::number(n);
+        QString title = p.Value(prefix + QStringLiteral("Titulo"));
+        if (n <= 3 && title.isEmpty()) title = QStringLiteral("Variante Atributo ") + QString::number(n);
+        if (n == 4) title = QStringLiteral("Atributo 4");
+        r.ProAtributoTitulo[n - 1] = title;
+        r.ProAtributoMascara[n - 1] = p.Value(prefix + QStringLiteral("Mascara"));
+    }
+
+    // Step 7: separator of sub-category levels.
+    const QString sep = text("SepSubCategorias");
+    r.SepSubCategorias = sep.isEmpty() || sep[0].isSpace() ? QChar(u':') : sep[0];
+
+    // Step 8: print format of each series.
+    for (int serie = 1; serie <= 26; ++serie)
+        r.SerieFmtDoc[serie - 1] = p.Value(QStringLiteral("SerieFmtDoc") + QChar(char16_t(64 + serie)));
+
+    // Step 9: work orders.
+    r.OTTipo = byte("OTTipo", 0);
+    r.OTClave = byte("OTClave", 0);
+    if (r.OTClave == 0) r.OTClave = r.OTTipo == 1 ? 2 : 1;
+    r.OTSerie = int32("OTSerie", 11);
+
+    // Step 10.
+    if (r.SEPA_Sufijo.trimmed().isEmpty()) r.SEPA_Sufijo = QStringLiteral("000");
+}
+
+} // namespace
+
+void LoadCompanySettings(TdcEmpresa& row)
+{
+    // Everything is built apart and published at the end, so that a failing
+    // step leaves the open company's settings as they were.
+    TqzRegistroEmpresaActiva r;
+
+    // Step 1: the row's own fields.
+    r.Nombre = row.FieldByName(QStringLiteral("Nombre"))->AsString();
+    const int decimales = row.FieldByName(QStringLiteral("Decimales"))->AsInteger();
+    r.Decimales = static_cast<uint8_t>(std::clamp(decimales, 0, 255));
+    r.PeriodoProtegido = row.FieldByName(QStringLiteral("PeriodoProtegido"))->AsDateTime();
+    r.NIF = row.FieldByName(QStringLiteral("NIF"))->AsString();
+
+    // Steps 2 to 10.
+    const TListaParametros p(ParametrosField(row)->AsString());
+    ReadCompanyParameters(p, r);
+    const QString caption = r.OTTipo == 1 ? QStringLiteral("Vehículo") : QStringLiteral("Máquina");
+
+    // Step 11: the report constants of the company, in order.
+    const QList<std::pair<QString, QString>> constants = {
+        {QStringLiteral("Empresa_Nombre"), r.Nombre},
+        {QStringLiteral("Empresa_NIF"), r.NIF},
+        {QStringLiteral("Empresa_Nombre_Fiscal"), p.Value(QStringLiteral("NombreFiscal"))},
+        {QStringLiteral("Empresa_Domicilio"), p.Value(QStringLiteral("DomicilioFiscal"))},
+        {QStringLiteral("Empresa_Poblacion"), p.Value(QStringLiteral("Poblacion"))},
+        {QStringLiteral("Empresa_CPostal"), p.Value(QStringLiteral("CPostal"))},
+        {QStringLiteral("Empresa_Telefono"), p.Value(QStringLiteral("Telefono"))},
+        {QStringLiteral("Empresa_Fax"), p.Value(QStringLiteral("Fax"))},
+        {QStringLiteral("Empresa_EMail"), p.Value(QStringLiteral("EMail"))},
+        {QStringLiteral("Empresa_Web"), p.Value(QStringLiteral("Web"))},
+        {QStringLiteral("Empresa_Registro_Mercantil"), p.Value(QStringLiteral("RegistroMercantil"))},
+    };
+
+    // Step 12: the options of other libraries (e-commerce, shop).
+    RunCompanySettingsLoaders(r);
+
+    RegistroEmpresaActiva() = std::move(r);
+    OTTituloObjeto() = caption;
+    for (const auto& [name, value] : constants) {
+        RemoveReportFunction(name);
+        AddReportConstant(name, ReportTextLiteral(value));
+    }
+}
+
+void LoadActiveCompanySettings(TkxConnection* connection)
+{
+    const auto dc = CreateEmpresaComponent(connection);
+    dc->SelectByPKOrRaise(CurrentCompany());
+    LoadCompanySettings(*dc);
+    dc->Close();
+}
+
+// ------------------------------------------------------------ small operations
+
+Money ApplyCurrencyRate(Money rate, Money amount)
+{
+    __int128 units = amount.Units();
+    if (rate > Money()) {
+        // rate × amount in ten-thousandths, rounded to the nearest, halves to even.
+        const __int128 product = static_cast<__int128>(rate.Units()) * amount.Units();
+        __int128 q = product / Money::Scale;
+        __int128 rest = product % Money::Scale;
+        if (rest < 0) rest = -rest;
+        if (2 * rest > Money::Scale || (2 * rest == Money::Scale && q % 2 != 0)) q += product < 0 ? -1 : 1;
+        units = q;
+    }
+    if (units < 0) units = -units;
+    if (units > INT64_MAX) throw EVariantError(QStringLiteral("Importe fuera de rango"));
+    return Money::FromUnits(static_cast<int64_t>(units));
+}
+
+void CheckCustomerVisibility(const QString& agentCode)
+{
+    const TkxSession& s = Session();
+    if (s.CRMOwnCustomersOnly && agentCode.trimmed().compare(s.UserSalesAgent, Qt::CaseInsensitive) != 0)
+        RaiseStop(QStringLiteral("No Tiene Permiso para Ver este Cliente o Prospecto"));
+}

@@ -1,0 +1,432 @@
+#include "dmEmpresa.h"
+#include "mastersSchema.h"
+#include "qzParametrosEmpresa.h"
+#include "qzRegistroEmpresaActiva.h"
+
+#include "kxDBLookUp.h"
+#include "kxExceptions.h"
+#include "kxFields.h"
+#include "kxPasswordStore.h"
+#include "kxReportEnvironment.h"
+#include "kxSchema.h"
+#include "kxSecretBox.h"
+#include "kxSession.h"
+#include "kxTestConnection.h"
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Loaders registered once for the whole test program: they note their runs
+// and fail when told to.
+QStringList g_loaderRuns;
+bool g_loaderFails = false;
+
+void RegisterTestLoaders()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RegisterCompanySettingsLoader([](TqzRegistroEmpresaActiva& r) {
+        g_loaderRuns << QStringLiteral("tienda:") + r.Nombre;
+        r.PrestaShopParams.ShopUrl = QStringLiteral("https://tienda.example/") + r.NIF;
+    });
+    RegisterCompanySettingsLoader([](TqzRegistroEmpresaActiva&) {
+        g_loaderRuns << QStringLiteral("segundo");
+        if (g_loaderFails) throw EStop(QStringLiteral("fallo del cargador"));
+    });
+}
+
+Money M(const char* text)
+{
+    return *Money::FromSqlText(QString::fromLatin1(text));
+}
+
+class ParametrosEmpresa : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = Session();
+        bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        ASSERT_TRUE(store.isValid());
+        SetPasswordStoreFolder(store.path());
+        conn = KxConnectTestDatabase(db);
+        CreateTables(*conn, FrameworkTables());
+        CreateTables(*conn, MastersTables());
+        Session().CurrentCompany = 3;
+        Session().AuditDataChanges = false;
+        RegisterTestLoaders();
+        g_loaderRuns.clear();
+        g_loaderFails = false;
+    }
+    void TearDown() override
+    {
+        conn.reset();
+        SetPasswordStoreFolder({});
+        if (!bus.isNull()) qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+        Session() = saved;
+    }
+
+    std::unique_ptr<TdcEmpresa> Empresa()
+    {
+        return std::unique_ptr<TdcEmpresa>(CreateDataComponent<TdcEmpresa>(nullptr, conn.get()));
+    }
+    void Insert(int id, const QString& nombre, const QString& parametros, const QString& nif = QStringLiteral("B12345678"))
+    {
+        auto dc = Empresa();
+        dc->AppendRecord();
+        dc->FieldByName(QStringLiteral("ID"))->SetAsInteger(id);
+        dc->FieldByName(QStringLiteral("Nombre"))->SetAsString(nombre);
+        dc->FieldByName(QStringLiteral("NIF"))->SetAsString(nif);
+        dc->FieldByName(QStringLiteral("Decimales"))->SetAsInteger(2);
+        if (!parametros.isNull()) dc->FieldByName(QStringLiteral("Parametros"))->SetAsString(parametros);
+        dc->FieldByName(QStringLiteral("PeriodoProtegido"))->SetAsDateTime(QDateTime(QDate(2023, 12, 31), QTime(0, 0)));
+        dc->Post();
+    }
+    // The stored text of Parametros; null when the company does not exist.
+    QString StoredText(int id)
+    {
+        auto dc = Empresa();
+        if (!dc->SelectByPK(id)) return QString();
+        return dc->FieldByName(QStringLiteral("Parametros"))->AsString();
+    }
+    // Loads the company through a component positioned on it.
+    const TqzRegistroEmpresaActiva& Load(int id)
+    {
+        auto dc = Empresa();
+        dc->SelectByPKOrRaise(id);
+        LoadCompanySettings(*dc);
+        return RegistroEmpresaActiva();
+    }
+
+    TkxSession saved;
+    QByteArray bus;
+    QTemporaryDir store;
+    TkxTestDatabase db;
+    std::unique_ptr<TkxConnection> conn;
+};
+
+} // namespace
+
+// ------------------------------------------------------------ single parameters
+
+TEST_F(ParametrosEmpresa, GetAndSetKeepTheRestOfTheText)
+{
+    Insert(1, QStringLiteral("Uno"), QStringLiteral("Desconocida=1\nEMail=a@b.es\nWeb=w"));
+    EXPECT_EQ(GetParametroEmpresa(conn.get(), 1, QStringLiteral("email")), QStringLiteral("a@b.es"));
+    EXPECT_EQ(GetParametroEmpresa(conn.get(), 1, QStringLiteral("Falta")), QString());
+
+    SetParametroEmpresa(conn.get(), 1, QStringLiteral("EMAIL"), QStringLiteral("c@d.es"));
+    SetParametroEmpresa(conn.get(), 1, QStringLiteral("Telefono"), QStringLiteral("912 000 000"));
+    EXPECT_EQ(StoredText(1), QStringLiteral("Desconocida=1\r\nEMail=c@d.es\r\nWeb=w\r\nTelefono=912 000 000\r\n"));
+
+    SetParametroEmpresa(conn.get(), 1, QStringLiteral("Web"), QString());
+    EXPECT_EQ(StoredText(1), QStringLiteral("Desconocida=1\r\nEMail=c@d.es\r\nTelefono=912 000 000\r\n"));
+    EXPECT_EQ(GetParametroEmpresa(conn.get(), 1, QStringLiteral("Web")), QString());
+}
+
+TEST_F(ParametrosEmpresa, MissingCompanyReadsEmptyAndWritesNothing)
+{
+    Insert(1, QStringLiteral("Uno"), QStringLiteral("EMail=a@b.es"));
+    EXPECT_EQ(GetParametroEmpresa(conn.get(), 9, QStringLiteral("EMail")), QString());
+    SetParametroEmpresa(conn.get(), 9, QStringLiteral("EMail"), QStringLiteral("x@y.es"));
+    EXPECT_TRUE(StoredText(9).isNull());
+    auto dc = Empresa();
+    ASSERT_TRUE(dc->SelectAll());
+    EXPECT_EQ(dc->DataSet()->RecordCount(), 1);
+    EXPECT_TRUE(GetLiquidacionIVAHastaFecha(conn.get(), 9).isNull());
+}
+
+TEST_F(ParametrosEmpresa, LiquidacionIVAHastaFecha)
+{
+    Insert(1, QStringLiteral("Uno"), QStringLiteral("LiquidacionIVAHastaFecha=31-03-2024"));
+    Insert(2, QStringLiteral("Dos"), QStringLiteral("LiquidacionIVAHastaFecha=no sé"));
+    Insert(4, QStringLiteral("Cuatro"), QString());
+    EXPECT_EQ(GetLiquidacionIVAHastaFecha(conn.get(), 1), QDateTime(QDate(2024, 3, 31), QTime(0, 0)));
+    EXPECT_TRUE(GetLiquidacionIVAHastaFecha(conn.get(), 2).isNull());
+    EXPECT_TRUE(GetLiquidacionIVAHastaFecha(conn.get(), 4).isNull());
+}
+
+// ------------------------------------------------------------ LoadCompanySettings
+
+TEST_F(ParametrosEmpresa, EmptyParametersLoadEveryDefault)
+{
+    Insert(3, QStringLiteral("Tres"), QString());
+    const TqzRegistroEmpresaActiva& r = Load(3);
+    EXPECT_EQ(r.Nombre, QStringLiteral("Tres"));
+    EXPECT_EQ(r.NIF, QStringLiteral("B12345678"));
+    EXPECT_EQ(r.Decimales, 2);
+    EXPECT_EQ(r.PeriodoProtegido, QDateTime(QDate(2023, 12, 31), QTime(0, 0)));
+    EXPECT_EQ(r.ContableNivelesPC, 5);
+    EXPECT_EQ(r.ContableSubcuentasLong, 8);
+    EXPECT_EQ(r.ContableGruposClientes, QStringLiteral("43;44"));
+    EXPECT_EQ(r.ContableGruposProveedores, QStringLiteral("40;41;173;523"));
+    EXPECT_EQ(r.ContableRepercutidoPorcIVA, Money::FromInt(21));
+    EXPECT_EQ(r.ContableSoportadoPorcIVA, Money::FromInt(21));
+    EXPECT_EQ(r.ContableRepercutidoPorcRE, Money());
+    EXPECT_EQ(r.ContableCuentaIVASoportadoPagoCriterioCaja, QStringLiteral("47200001"));
+    EXPECT_EQ(r.ContableAnaliticaGrupos, QStringLiteral("6;7"));
+    EXPECT_EQ(r.CarpetaVinculos, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Vinculos/3"));
+    EXPECT_EQ(r.SEPA_Sufijo, QStringLiteral("000"));
+    EXPECT_EQ(r.SepSubCategorias, QChar(u':'));
+    EXPECT_EQ(r.OTTipo, 0);
+    EXPECT_EQ(r.OTClave, 1);
+    EXPECT_EQ(r.OTSerie, 11);
+    EXPECT_EQ(OTTituloObjeto(), QStringLiteral("Máquina"));
+    for (int copies : {r.CopiasPresupuestosVentas, r.CopiasPedidosVentas, r.CopiasAlbaranesVentas, r.CopiasFacturasVentas,
+                       r.CopiasPedidosCompras})
+        EXPECT_EQ(copies, 1);
+    EXPECT_EQ(r.ProAtributoTitulo[0], QStringLiteral("Variante Atributo 1"));
+    EXPECT_EQ(r.ProAtributoTitulo[1], QStringLiteral("Variante Atributo 2"));
+    EXPECT_EQ(r.ProAtributoTitulo[2], QStringLiteral("Variante Atributo 3"));
+    EXPECT_EQ(r.ProAtributoTitulo[3], QStringLiteral("Atributo 4"));
+    EXPECT_TRUE(r.AvisaStockNegativo);
+    EXPECT_TRUE(r.PedidosVentasAutoRellenarCantEnviar);
+    EXPECT_FALSE(r.RegimenCriterioIVACaja);
+    EXPECT_EQ(r.VentasDiasBuscarUltimoPrecioCliente, 60);
+    EXPECT_EQ(r.DiasCirculante, 58);
+    EXPECT_EQ(r.SII_DiasPlazoEnvioFacturas, 4);
+    EXPECT_FALSE(r.SII_FechaInicio.isValid());
+    EXPECT_EQ(r.TPVImporteMaxSinNIF, Money());
+    EXPECT_EQ(r.MargenMinimo, Money());
+}
+
+// One company per case: its parameter text and what the loaded record shows.
+TEST_F(ParametrosEmpresa, ParametersConvertOrFallBack)
+{
+    using R = TqzRegistroEmpresaActiva;
+    const struct {
+        const char* parametros;
+        std::function<void(const R&)> check;
+    } cases[] = {
+        {"OTTipo=1", [](const R& r) { EXPECT_EQ(r.OTClave, 2); EXPECT_EQ(OTTituloObjeto(), QStringLiteral("Vehículo")); }},
+        {"OTTipo=1\nOTClave=3\nOTSerie=5", [](const R& r) { EXPECT_EQ(r.OTClave, 3); EXPECT_EQ(r.OTSerie, 5); }},
+        {"OTTipo=0\nOTClave=0", [](const R& r) { EXPECT_EQ(r.OTClave, 1); EXPECT_EQ(OTTituloObjeto(), QStringLiteral("Máquina")); }},
+        {"ProAtributo4Titulo=Talla\nProAtributo2Titulo=Color\nProAtributo2Mascara=AA", [](const R& r) {
+             EXPECT_EQ(r.ProAtributoTitulo[1], QStringLiteral("Color"));
+             EXPECT_EQ(r.ProAtributoMascara[1], QStringLiteral("AA"));
+             EXPECT_EQ(r.ProAtributoTitulo[3], QStringLiteral("Atributo 4"));
+         }},
+        {"ContableRepercutidoPorcIVA=10\nContableSoportadoPorcIVA=10,5\nContableRepercutidoPorcRE=x", [](const R& r) {
+             EXPECT_EQ(r.ContableRepercutidoPorcIVA, M("10"));
+             EXPECT_EQ(r.ContableSoportadoPorcIVA, M("21"));
+             EXPECT_EQ(r.ContableRepercutidoPorcRE, M("0"));
+         }},
+        {"AvisaStockNegativo=False", [](const R& r) { EXPECT_FALSE(r.AvisaStockNegativo); }},
+        {"AvisaStockNegativo=0", [](const R& r) { EXPECT_FALSE(r.AvisaStockNegativo); }},
+        {"AvisaStockNegativo=-1", [](const R& r) { EXPECT_TRUE(r.AvisaStockNegativo); }},
+        {"AvisaStockNegativo=", [](const R& r) { EXPECT_TRUE(r.AvisaStockNegativo); }},
+        {"AvisaStockNegativo=x", [](const R& r) { EXPECT_TRUE(r.AvisaStockNegativo); }},
+        {"GrupoContableNego=General", [](const R& r) { EXPECT_EQ(r.GrupoContableNegoAlquiler, QStringLiteral("General")); }},
+        {"GrupoContableNego=General\nGrupoContableNegoAlquiler=Alquiler",
+         [](const R& r) { EXPECT_EQ(r.GrupoContableNegoAlquiler, QStringLiteral("Alquiler")); }},
+        {"TPVImporteMaxSinNIF=abc", [](const R& r) { EXPECT_EQ(r.TPVImporteMaxSinNIF, M("0")); }},
+        {"TPVImporteMaxSinNIF=10,5", [](const R& r) { EXPECT_EQ(r.TPVImporteMaxSinNIF, M("10.5")); }},
+        {"TPVImporteMaxSinNIF=99999999999999999999", [](const R& r) { EXPECT_EQ(r.TPVImporteMaxSinNIF, M("0")); }},
+        {"MargenMinimo=2,00005\nRecargoEnergetico=1,25", [](const R& r) {
+             EXPECT_EQ(r.MargenMinimo, M("2"));
+             EXPECT_DOUBLE_EQ(r.RecargoEnergetico, 1.25);
+         }},
+        {"SepSubCategorias= /", [](const R& r) { EXPECT_EQ(r.SepSubCategorias, QChar(u':')); }},
+        {"SepSubCategorias=/>", [](const R& r) { EXPECT_EQ(r.SepSubCategorias, QChar(u'/')); }},
+        {"SerieFmtDocA=Fac1\nSerieFmtDocZ=Tick", [](const R& r) {
+             EXPECT_EQ(r.SerieFmtDoc[0], QStringLiteral("Fac1"));
+             EXPECT_EQ(r.SerieFmtDoc[25], QStringLiteral("Tick"));
+             EXPECT_EQ(r.SerieFmtDoc[1], QString());
+         }},
+        {"SEPA_Sufijo=  ", [](const R& r) { EXPECT_EQ(r.SEPA_Sufijo, QStringLiteral("000")); }},
+        {"SEPA_Sufijo=001", [](const R& r) { EXPECT_EQ(r.SEPA_Sufijo, QStringLiteral("001")); }},
+        {"ContableGruposClientes= 43 \nContableGruposIRPF= ", [](const R& r) {
+             EXPECT_EQ(r.ContableGruposClientes, QStringLiteral(" 43 "));
+             EXPECT_EQ(r.ContableGruposIRPF, QStringLiteral("4751"));
+         }},
+        {"CarpetaVinculos=/srv/vinculos", [](const R& r) { EXPECT_EQ(r.CarpetaVinculos, QStringLiteral("/srv/vinculos")); }},
+        {"SII_Activo=True\nSII_FechaInicio=01-07-2017\nSII_DiasPlazoEnvioFacturas=70000", [](const R& r) {
+             EXPECT_TRUE(r.SII_Activo);
+             EXPECT_EQ(r.SII_FechaInicio, QDate(2017, 7, 1));
+             EXPECT_EQ(r.SII_DiasPlazoEnvioFacturas, 4);
+         }},
+        {"CopiasFacturasVentas=3\nContableNivelesPC=300\nTipoCalculoMArgen=2", [](const R& r) {
+             EXPECT_EQ(r.CopiasFacturasVentas, 3);
+             EXPECT_EQ(r.ContableNivelesPC, 5);
+             EXPECT_EQ(r.TipoCalculoMArgen, 2);
+         }},
+        {"ProLibreTexto2Titulo=Nunca\nProLibreTexto1Titulo=Uno\nClieLibreFecha1Titulo=Alta\nProvLibreNumerico1Titulo=Num",
+         [](const R& r) {
+             EXPECT_EQ(r.ProLibreTexto2Titulo, QString());
+             EXPECT_EQ(r.ProLibreTexto1Titulo, QStringLiteral("Uno"));
+             EXPECT_EQ(r.ClieLibreFecha1Titulo, QStringLiteral("Alta"));
+             EXPECT_EQ(r.ProvLibreNumerico1Titulo, QStringLiteral("Num"));
+         }},
+    };
+    int id = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.parametros);
+        Insert(id, QStringLiteral("Caso"), QString::fromUtf8(c.parametros).replace(u'\n', QStringLiteral("\r\n")));
+        c.check(Load(id));
+        ++id;
+    }
+}
+
+TEST_F(ParametrosEmpresa, ReportConstantsCarryTheCompany)
+{
+    Insert(3, QStringLiteral("Hermanos O'Brien, S.L."),
+           QStringLiteral("NombreFiscal=O'Brien\r\nemail=info@obrien.es\r\nPoblacion= Soria \r\nRegistroMercantil=Tomo 1"));
+    Load(3);
+    EXPECT_EQ(FindReportFunction(QStringLiteral("EMPRESA_NOMBRE")), QStringLiteral("'Hermanos O''Brien, S.L.'"));
+    EXPECT_EQ(FindReportFunction(QStringLiteral("Empresa_NIF")), QStringLiteral("'B12345678'"));
+    EXPECT_EQ(FindReportFunction(QStringLiteral("Empresa_Nombre_Fiscal")), QStringLiteral("'O''Brien'"));
+    EXPECT_EQ(FindReportFunction(QStringLiteral("Empresa_EMail")), QStringLiteral("'info@obrien.es'"));
+    EXPECT_EQ(FindReportFunction(QStringLiteral("Empresa_Poblacion")), QStringLiteral("' Soria '"));
+    EXPECT_EQ(FindReportFunction(QStringLiteral("Empresa_Registro_Mercantil")), QStringLiteral("'Tomo 1'"));
+    EXPECT_EQ(FindReportFunction(QStringLiteral("Empresa_Fax")), QStringLiteral("''"));
+
+    // Another company replaces them.
+    Insert(4, QStringLiteral("Otra"), QString());
+    Load(4);
+    EXPECT_EQ(FindReportFunction(QStringLiteral("Empresa_Nombre")), QStringLiteral("'Otra'"));
+    EXPECT_EQ(FindReportFunction(QStringLiteral("Empresa_Nombre_Fiscal")), QStringLiteral("''"));
+}
+
+TEST_F(ParametrosEmpresa, LoadersRunLastInOrderAndAFailureChangesNothing)
+{
+    Insert(3, QStringLiteral("Tres"), QStringLiteral("OTTipo=1"), QStringLiteral("A11111111"));
+    Insert(4, QStringLiteral("Cuatro"), QStringLiteral("TipoIVA=General"));
+    const TqzRegistroEmpresaActiva& r = Load(3);
+    EXPECT_EQ(g_loaderRuns, QStringList({"tienda:Tres", "segundo"}));
+    EXPECT_EQ(r.PrestaShopParams.ShopUrl, QStringLiteral("https://tienda.example/A11111111"));
+
+    g_loaderFails = true;
+    EXPECT_THROW(Load(4), EStop);
+    EXPECT_EQ(RegistroEmpresaActiva().Nombre, QStringLiteral("Tres"));
+    EXPECT_EQ(RegistroEmpresaActiva().TipoIVA, QString());
+    EXPECT_EQ(OTTituloObjeto(), QStringLiteral("Vehículo"));
+    EXPECT_EQ(FindReportFunction(QStringLiteral("Empresa_Nombre")), QStringLiteral("'Tres'"));
+}
+
+TEST_F(ParametrosEmpresa, LoadActiveCompanySettings)
+{
+    Insert(3, QStringLiteral("Activa"), QStringLiteral("TipoIVA=General"));
+    LoadActiveCompanySettings(conn.get());
+    EXPECT_EQ(RegistroEmpresaActiva().Nombre, QStringLiteral("Activa"));
+    EXPECT_EQ(RegistroEmpresaActiva().TipoIVA, QStringLiteral("General"));
+
+    Session().CurrentCompany = 7;
+    EXPECT_THROW(LoadActiveCompanySettings(conn.get()), EkxDCRecordNotFound);
+    EXPECT_EQ(RegistroEmpresaActiva().Nombre, QStringLiteral("Activa"));
+}
+
+// ------------------------------------------------------------ TqzParametrosEmpresa
+
+TEST_F(ParametrosEmpresa, ReaderTrimsAndSaves)
+{
+    Insert(3, QStringLiteral("Tres"),
+           QStringLiteral("NombreFiscal= Tres, S.A. \r\nestado=Soria\r\nTipoFiscal=2\r\nPersonaContacto=Luis\r\nOtra=1"));
+    TqzParametrosEmpresa p(conn.get());
+    EXPECT_EQ(p.Company(), 3);
+    EXPECT_EQ(p.GetNombreFiscal(), QStringLiteral("Tres, S.A."));
+    EXPECT_EQ(p.GetEstado(), QStringLiteral("Soria"));
+    EXPECT_EQ(p.GetTipoFiscal(), 2);
+    EXPECT_EQ(p.GetWeb(), QString());
+    EXPECT_EQ(p.GetCertificadoContrasenya(), QString());
+
+    p.SetPersonaContacto(QStringLiteral("  Ana  "));
+    p.Save();
+    EXPECT_EQ(StoredText(3),
+              QStringLiteral("NombreFiscal= Tres, S.A. \r\nestado=Soria\r\nTipoFiscal=2\r\nPersonaContacto=Ana\r\nOtra=1\r\n"));
+    EXPECT_EQ(TqzParametrosEmpresa(conn.get(), 3).GetPersonaContacto(), QStringLiteral("Ana"));
+}
+
+TEST_F(ParametrosEmpresa, CertificatePasswordIsStoredSealed)
+{
+    Insert(3, QStringLiteral("Tres"), QStringLiteral("CertificadoDigital=/certs/tres.p12"));
+    TqzParametrosEmpresa p(conn.get(), 3);
+    p.SetCertificadoContrasenya(QStringLiteral("Clave secreta ñ"));
+    p.Save();
+
+    const QString stored = GetParametroEmpresa(conn.get(), 3, QStringLiteral("CertificadoContrasenya"));
+    EXPECT_TRUE(IsSealedSecret(stored));
+    EXPECT_FALSE(stored.contains(QStringLiteral("secreta")));
+    TqzParametrosEmpresa again(conn.get(), 3);
+    EXPECT_EQ(again.GetCertificadoContrasenya(), QStringLiteral("Clave secreta ñ"));
+    EXPECT_EQ(again.GetCertificadoDigital(), QStringLiteral("/certs/tres.p12"));
+
+    // A value that was not sealed by this program is refused, not shown.
+    SetParametroEmpresa(conn.get(), 3, QStringLiteral("CertificadoContrasenya"), QStringLiteral("41424344"));
+    EXPECT_THROW(TqzParametrosEmpresa(conn.get(), 3).GetCertificadoContrasenya(), EkxException);
+
+    // An empty password removes the key.
+    again.SetCertificadoContrasenya(QString());
+    EXPECT_EQ(again.Lista().IndexOfName(QStringLiteral("CertificadoContrasenya")), -1);
+}
+
+TEST_F(ParametrosEmpresa, ReaderErrors)
+{
+    EXPECT_THROW(TqzParametrosEmpresa(conn.get(), 5), EkxDCRecordNotFound);
+
+    Insert(3, QStringLiteral("Tres"), QString());
+    TqzParametrosEmpresa p(conn.get(), 3);
+    try {
+        p.Save();
+        ADD_FAILURE() << "no EStop";
+    } catch (const EStop& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("No hay parametros"));
+    }
+    EXPECT_EQ(StoredText(3), QString());
+}
+
+TEST_F(ParametrosEmpresa, ReaderKeepsTheCompanyItWasCreatedFor)
+{
+    Insert(3, QStringLiteral("Tres"), QStringLiteral("Web=tres.es"));
+    Insert(4, QStringLiteral("Cuatro"), QStringLiteral("Web=cuatro.es"));
+    TqzParametrosEmpresa p(conn.get());
+    Session().CurrentCompany = 4;
+    p.Lista().SetValue(QStringLiteral("Fax"), QStringLiteral("1"));
+    p.Save();
+    EXPECT_EQ(StoredText(3), QStringLiteral("Web=tres.es\r\nFax=1\r\n"));
+    EXPECT_EQ(StoredText(4), QStringLiteral("Web=cuatro.es"));
+}
+
+TEST_F(ParametrosEmpresa, ConcurrentChangeIsNotOverwritten)
+{
+    Insert(3, QStringLiteral("Tres"), QStringLiteral("Web=tres.es"));
+    TqzParametrosEmpresa first(conn.get(), 3);
+    TqzParametrosEmpresa second(conn.get(), 3);
+    first.Lista().SetValue(QStringLiteral("Fax"), QStringLiteral("1"));
+    first.Save();
+    second.Lista().SetValue(QStringLiteral("Telefono"), QStringLiteral("2"));
+    EXPECT_THROW(second.Save(), EDBRowNotFound);
+    EXPECT_EQ(StoredText(3), QStringLiteral("Web=tres.es\r\nFax=1\r\n"));
+
+    // The one that saved last may save again.
+    first.Lista().SetValue(QStringLiteral("Fax"), QStringLiteral("3"));
+    first.Save();
+    EXPECT_EQ(StoredText(3), QStringLiteral("Web=tres.es\r\nFax=3\r\n"));
+}
+
+// ------------------------------------------------------------ lookup list
+
+TEST_F(ParametrosEmpresa, LookUpListListsCompaniesByNumber)
+{
+    Insert(3, QStringLiteral("Tres"), QString());
+    Insert(1, QStringLiteral("Uno"), QString());
+    Insert(2, QStringLiteral("Dos"), QString());
+    RegisterMastersLookUps();
+    const TkxLookUpListClass listClass = LookUpListClassByName(QStringLiteral("TluEmpresa"));
+    ASSERT_TRUE(listClass);
+    std::unique_ptr<TkxLookUpList> list(CreateLookupList(nullptr, listClass));
+    auto* lu = dynamic_cast<TluEmpresa*>(list.get());
+    ASSERT_NE(lu, nullptr);
+    lu->SetConnection(conn.get());
+    lu->PrepareDropDown();
+    EXPECT_EQ(lu->KeyFieldName(), QStringLiteral("ID"));
+    EXPECT_EQ(lu->ListFieldNames(), QStringLiteral("ID;Nombre"));
+    TDataSet* ds = lu->GetListDataSet();
+    ASSERT_NE(ds, nullptr);
+    QStringList names;
+    for (ds->First(); !ds->Eof(); ds->Next()) names << ds->FieldByName(QStringLiteral("Nombre"))->AsString();
+    EXPECT_EQ(names, QStringList({"Uno", "Dos", "Tres"}));
+}
