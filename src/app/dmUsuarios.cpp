@@ -9,8 +9,8 @@
 #include "kxPasswordHash.h"
 #include "kxSession.h"
 #include "kxUtils.h"
+#include "qzParametrosEmpresa.h"
 
-#include <QRegularExpression>
 #include <QSet>
 
 namespace {
@@ -71,21 +71,6 @@ void DeclareLoginFields(TkxDataComponent* dc)
     password->SetDisplayLabel(QStringLiteral("Contraseña"));
     password->GetAnnex()->Secret = true;
     MaskPassword(password);
-}
-
-// The integer value of a key of "key=value" lines (the first line of the
-// key, letter case ignored); 0 when absent or not a number.
-int ParameterValue(const QString& text, const QString& key)
-{
-    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-    for (const QString& line : lines) {
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq < 0 || line.left(eq).compare(key, Qt::CaseInsensitive) != 0) continue;
-        bool ok = false;
-        const int value = line.mid(eq + 1).trimmed().toInt(&ok);
-        return ok ? value : 0;
-    }
-    return 0;
 }
 
 // Replaces a stored password of an older form by its hash, unless the row
@@ -463,11 +448,12 @@ void LoadCurrentUser(TdcUsuarios2* users)
     s.UserCustomersRight = integer("PermisoClientes");
     s.UserSuppliersRight = integer("PermisoProveedores");
     s.UserProductsRight = integer("PermisoProductos");
-    const QString parameters = users->FieldByName(QStringLiteral("Parametros"))->AsString();
-    s.UserUsesOutlook = ParameterValue(parameters, QStringLiteral("EmailGestorCorreo"));
+    // Absent keys and values that are not numbers read as 0.
+    const TListaParametros parameters(users->FieldByName(QStringLiteral("Parametros"))->AsString());
+    s.UserUsesOutlook = parameters.Integer<int>(QStringLiteral("EmailGestorCorreo"), 0);
     const bool hasAgent = !s.UserSalesAgent.isEmpty();
-    s.CRMOwnCustomersOnly = hasAgent && ParameterValue(parameters, QStringLiteral("CRMClientes")) == 1;
-    s.CRMOwnActivitiesOnly = hasAgent && ParameterValue(parameters, QStringLiteral("CRMActividades")) == 1;
+    s.CRMOwnCustomersOnly = hasAgent && parameters.Integer<int>(QStringLiteral("CRMClientes"), 0) == 1;
+    s.CRMOwnActivitiesOnly = hasAgent && parameters.Integer<int>(QStringLiteral("CRMActividades"), 0) == 1;
 }
 
 void LoadGroupPermissions(TkxConnection& connection, const QString& group, TkxModulesCollection& catalogue)

@@ -17,6 +17,7 @@
 #include "kxPasswordStore.h"
 #include "kxSession.h"
 #include "kxTestConnection.h"
+#include "kxTestSecrets.h"
 #include "qmAudit.h"
 
 #include <QLineEdit>
@@ -37,12 +38,6 @@ class Users : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_cost = PasswordHashCost();
-        SetPasswordHashCost({1, 8192});
-        m_bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-        ASSERT_TRUE(secrets.isValid());
-        SetPasswordStoreFolder(secrets.path());
         Session() = TkxSession();
         conn = KxConnectTestDatabase(db);
         InitializeDatabase(*conn);
@@ -55,9 +50,6 @@ protected:
     {
         SetMessagePresenter(m_presenter);
         conn.reset();
-        SetPasswordStoreFolder({});
-        if (!m_bus.isNull()) qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus);
-        SetPasswordHashCost(m_cost);
         Session() = TkxSession();
     }
 
@@ -96,14 +88,13 @@ protected:
         return values;
     }
 
+    TkxTestSecretStore secrets;
+    TkxCheapPasswordHashes cheap;
     TkxTestDatabase db;
     std::unique_ptr<TkxConnection> conn;
-    QTemporaryDir secrets;
     QStringList messages;
 
 private:
-    TkxPasswordHashCost m_cost{};
-    QByteArray m_bus;
     TkxMessagePresenter m_presenter;
 };
 

@@ -12,6 +12,7 @@
 #include "kxSecretBox.h"
 #include "kxSession.h"
 #include "kxTestConnection.h"
+#include "kxTestSecrets.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -49,10 +50,6 @@ protected:
     void SetUp() override
     {
         saved = Session();
-        bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-        ASSERT_TRUE(store.isValid());
-        SetPasswordStoreFolder(store.path());
         conn = KxConnectTestDatabase(db);
         CreateTables(*conn, FrameworkTables());
         CreateTables(*conn, MastersTables());
@@ -65,8 +62,6 @@ protected:
     void TearDown() override
     {
         conn.reset();
-        SetPasswordStoreFolder({});
-        if (!bus.isNull()) qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
         Session() = saved;
     }
 
@@ -103,8 +98,7 @@ protected:
     }
 
     TkxSession saved;
-    QByteArray bus;
-    QTemporaryDir store;
+    TkxTestSecretStore store;
     TkxTestDatabase db;
     std::unique_ptr<TkxConnection> conn;
 };

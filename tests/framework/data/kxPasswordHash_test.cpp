@@ -1,5 +1,7 @@
 #include "kxPasswordHash.h"
 
+#include "kxTestSecrets.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -7,15 +9,7 @@ namespace {
 // Cheap costs: a stored hash keeps its own, so verification is unaffected.
 class kxPasswordHashTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_cost = PasswordHashCost();
-        SetPasswordHashCost({1, 8192});
-    }
-    void TearDown() override { SetPasswordHashCost(m_cost); }
-
-private:
-    TkxPasswordHashCost m_cost{};
+    TkxCheapPasswordHashes cheap;
 };
 
 } // namespace

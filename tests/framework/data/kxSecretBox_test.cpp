@@ -3,7 +3,8 @@
 #include "kxExceptions.h"
 #include "kxPasswordStore.h"
 
-#include <QTemporaryDir>
+#include "kxTestSecrets.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,22 +14,7 @@ namespace {
 // The secret store in a temporary folder, without keyring.
 class kxSecretBoxTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-        ASSERT_TRUE(dir.isValid());
-        SetPasswordStoreFolder(dir.path());
-    }
-    void TearDown() override
-    {
-        SetPasswordStoreFolder({});
-        if (!m_bus.isNull()) qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus);
-    }
-    QTemporaryDir dir;
-
-private:
-    QByteArray m_bus;
+    TkxTestSecretStore store;
 };
 
 QString MessageOf(const std::function<void()>& f)
