@@ -94,7 +94,6 @@ TdcUsuariosLogin::TdcUsuariosLogin(QObject* owner, TkxConnection* connection, co
     : TkxDataComponent(owner, connection, name)
 {
     CustomDefinitions = false;
-    SkipValidation = true;
     SetCaption(kUsersCaption);
     Initialize();
 }
@@ -438,7 +437,6 @@ void LoadCurrentUser(TdcUsuarios2* users)
     s.CurrentCentre = users->FieldByName(QStringLiteral("Centro"))->AsString();
     s.CurrentUserGroup = users->FieldByName(kGrupo)->AsString();
     s.UserRestrictedAreaAccess = flag("AccesoAreasRestingidas");
-    s.IsAdministrator = IsAdministratorsGroup(s.CurrentUserGroup);
     s.UserCanDesign = flag("PermisoDisenyar");
     s.UserCanChangePrices = flag("PermisoCambiarPrecios");
     s.UserCanDelete = flag("PermisoBorrar");
@@ -494,9 +492,10 @@ bool CanOpenCompany(TkxConnection& connection, int company)
 
 namespace {
 
-// Deletes a group's rows of a rights table and inserts the new ones, in one
+// Deletes a group's rows of a rights table and inserts one row per value
+// with `insertSql` (parameters PARAM_GRUPO and PARAM_VALOR), in one
 // transaction.
-void ReplaceGroupRows(TkxConnection& connection, const QString& table, const QString& column, const QString& group,
+void ReplaceGroupRows(TkxConnection& connection, const QString& table, const QString& insertSql, const QString& group,
                       const VariantList& values)
 {
     RunInTransaction(connection, [&] {
@@ -507,9 +506,7 @@ void ReplaceGroupRows(TkxConnection& connection, const QString& table, const QSt
         remove.Execute();
         TkxDBCommand insert;
         insert.SetConnection(&connection);
-        const bool permissions = column == QLatin1String("Modulo");
-        insert.SetCommandText(permissions ? QStringLiteral("INSERT INTO %1 (Grupo, %2, Permiso) VALUES (:PARAM_GRUPO, :PARAM_VALOR, 1)").arg(table, column)
-                                          : QStringLiteral("INSERT INTO %1 (Grupo, %2) VALUES (:PARAM_GRUPO, :PARAM_VALOR)").arg(table, column));
+        insert.SetCommandText(insertSql);
         insert.ParamByName(QStringLiteral("PARAM_GRUPO")).SetValue(group);
         for (const Variant& value : values) {
             insert.ParamByName(QStringLiteral("PARAM_VALOR")).SetValue(value);
@@ -531,7 +528,9 @@ void SaveGroupPermissions(TkxConnection& connection, const QString& group, const
         seen.insert(m->Code.toUpper());
         codes << m->Code;
     }
-    ReplaceGroupRows(connection, QStringLiteral("UsuariosGruposPermisos"), QStringLiteral("Modulo"), group, codes);
+    ReplaceGroupRows(connection, QStringLiteral("UsuariosGruposPermisos"),
+                     QStringLiteral("INSERT INTO UsuariosGruposPermisos (Grupo, Modulo, Permiso) VALUES (:PARAM_GRUPO, :PARAM_VALOR, 1)"),
+                     group, codes);
 }
 
 void SaveGroupDeniedCompanies(TkxConnection& connection, const QString& group, const QList<int>& companies)
@@ -543,5 +542,7 @@ void SaveGroupDeniedCompanies(TkxConnection& connection, const QString& group, c
             seen.insert(company);
             values << Variant(company);
         }
-    ReplaceGroupRows(connection, QStringLiteral("UsuariosGruposEmpresa"), QStringLiteral("Empresa"), group, values);
+    ReplaceGroupRows(connection, QStringLiteral("UsuariosGruposEmpresa"),
+                     QStringLiteral("INSERT INTO UsuariosGruposEmpresa (Grupo, Empresa) VALUES (:PARAM_GRUPO, :PARAM_VALOR)"),
+                     group, values);
 }

@@ -50,18 +50,19 @@ void StoreNewPassword(TdcUsuarios2* user, const QString& newPassword)
 bool ApplyPasswordPolicy(TdcUsuarios2* user, const QString& password, const TAskNewPassword& ask)
 {
     QString current = password;
-    // Each rule is tested once, in order, on the record as it is after the
-    // changes the earlier rules asked for.
-    for (TPasswordDemand rule : {TPasswordDemand::Expired, TPasswordDemand::Required, TPasswordDemand::TooWeak}) {
+    // Each rule asks at most once, in order, on the record as it is after
+    // the changes the earlier rules asked for.
+    TPasswordDemand asked = TPasswordDemand::None;
+    for (;;) {
         const TPasswordDemand demand = PasswordDemand(user, current, QDate::currentDate());
-        if (demand == TPasswordDemand::None || int(demand) > int(rule)) continue;
+        if (demand == TPasswordDemand::None || demand <= asked) return true;
         ShowWarning(kSecurityWarning);
         QString chosen;
         if (!ask(user, current, chosen)) return false;
         StoreNewPassword(user, chosen);
         current = chosen;
+        asked = demand;
     }
-    return true;
 }
 
 QString ServiceUserLogin()

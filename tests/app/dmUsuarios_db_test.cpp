@@ -302,7 +302,9 @@ TEST_F(Users, CheckLoginFindsTheUserAndChecksTheHash)
         bool scrambled = false;
         EXPECT_EQ(login.CheckLogin(c.login, c.password, scrambled), c.ok) << c.login.toStdString() << " " << c.password.toStdString();
         EXPECT_TRUE(scrambled);
-        if (c.id >= 0) EXPECT_EQ(login.FieldByName("ID")->AsInteger(), c.id);
+        if (c.id >= 0) {
+            EXPECT_EQ(login.FieldByName("ID")->AsInteger(), c.id);
+        }
     }
 }
 
@@ -374,7 +376,7 @@ TEST_F(Users, CurrentUserValuesComeFromTheRecord)
         EXPECT_EQ(s.CRMOwnActivitiesOnly, c.crmActivities) << c.parameters.toStdString();
         EXPECT_EQ(s.UserUsesOutlook, c.mail);
         EXPECT_EQ(s.UserSalesAgent, c.agent.trimmed());
-        EXPECT_TRUE(s.IsAdministrator); // "admin" in lower case
+        EXPECT_TRUE(IsAdministrator()); // "admin" in lower case
         EXPECT_TRUE(s.UserCanChangePrices);
         EXPECT_TRUE(s.UserCanDelete);
         EXPECT_EQ(s.CurrentCentre, "Central");

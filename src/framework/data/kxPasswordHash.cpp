@@ -13,13 +13,13 @@ const QString kPrefix = QStringLiteral("$argon2id$");
 std::atomic<unsigned long long> g_opsLimit{crypto_pwhash_OPSLIMIT_INTERACTIVE};
 std::atomic<size_t> g_memLimit{crypto_pwhash_MEMLIMIT_INTERACTIVE};
 
+} // namespace
+
 void InitSodium()
 {
     static const int ok = sodium_init();
     if (ok < 0) throw EkxException(QStringLiteral("No se pudo iniciar la biblioteca criptográfica."));
 }
-
-} // namespace
 
 QString HashPassword(const QString& password)
 {

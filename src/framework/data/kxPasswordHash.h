@@ -26,3 +26,7 @@ struct TkxPasswordHashCost {
 };
 TkxPasswordHashCost PasswordHashCost();
 void SetPasswordHashCost(const TkxPasswordHashCost& cost);
+
+// Initialises libsodium once (every user of it calls this first); raises
+// EkxException when the library cannot start.
+void InitSodium();

@@ -1,8 +1,8 @@
 // The store of the database passwords of the profiles and of the program's
-// other secrets. A password goes to the
-// desktop keyring (Secret Service) when the program was built with libsecret
-// and a D-Bus session is running; otherwise to a file that only the user can
-// read (mode 0600) in the user's data folder. Passwords never go to the
+// other secrets. A password goes to the desktop keyring (Secret Service) when
+// the program was built with libsecret and a D-Bus session is running;
+// otherwise to a file that only the user can read (mode 0600) in the user's
+// data folder. Passwords never go to the
 // settings file, a log or a trace.
 #pragma once
 

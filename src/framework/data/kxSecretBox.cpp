@@ -1,6 +1,7 @@
 #include "kxSecretBox.h"
 
 #include "kxExceptions.h"
+#include "kxPasswordHash.h"
 #include "kxPasswordStore.h"
 
 #include <sodium.h>
@@ -12,7 +13,7 @@ const QString kPrefix = QStringLiteral("$sb1$");
 // The key of this desktop; made and stored when `create` and none exists.
 QByteArray SecretsKey(bool create)
 {
-    if (sodium_init() < 0) throw EkxException(QStringLiteral("No se pudo iniciar la biblioteca criptográfica."));
+    InitSodium();
     const QString name = QString::fromLatin1(kCompanySecretsKeyName);
     QByteArray key = QByteArray::fromBase64(LoadSecret(name).toLatin1());
     if (key.size() == crypto_secretbox_KEYBYTES) return key;

@@ -17,7 +17,6 @@ struct TkxSession {
     QString CurrentUserGroup;        // his group code
     QString CurrentUserLogin;        // his login
     QString CurrentUserName;         // his full name
-    bool IsAdministrator = false;    // his group is "ADMIN" in any letter case
     QDate WorkingDate;               // null: today
 
     // The logged-in user's rights and preferences (the users table's record
@@ -56,9 +55,10 @@ inline int CurrentCompany() { return Session().CurrentCompany; }
 inline int CurrentUserNumber() { return Session().CurrentUserNumber; }
 inline const QString& CurrentUserGroup() { return Session().CurrentUserGroup; }
 inline const QString& CurrentUserLogin() { return Session().CurrentUserLogin; }
-inline bool IsAdministrator() { return Session().IsAdministrator; }
 // True when the group is the administrators' group ("admin" in any letter case).
 bool IsAdministratorsGroup(const QString& group);
+// True when the logged-in user belongs to the administrators' group.
+inline bool IsAdministrator() { return IsAdministratorsGroup(CurrentUserGroup()); }
 // The working date: the one set by the user, else today.
 QDate WorkingDate();
 

@@ -732,7 +732,7 @@ QMdiArea* ModuleMdiArea()
 
 void CheckModuleAccess(const QString& className)
 {
-    if (IsAdministratorsGroup(CurrentUserGroup())) return;
+    if (IsAdministrator()) return;
     const QString code = className.mid(3, 100);
     if (const TkxModule* module = ModulesCollection().Find(code); module && module->Access == 0)
         throw EStop(QStringLiteral("Permiso Denegado para el Módulo: ") + module->Caption + QStringLiteral(" (") +
