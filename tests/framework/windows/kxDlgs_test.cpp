@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
+
 #include <memory>
 
 std::unique_ptr<QCoreApplication> KxCreateTestApplication(int& argc, char** argv)
@@ -43,9 +45,13 @@ auto RunModal(std::function<void(QWidget*)> driver, Call call)
         if (!modal || !modal->isVisible()) return;
         if (!driven) {
             driven = true;
-            driver(modal);
+            // Queued, so that a window the driver opens in turn (a warning of
+            // the window driven) cannot block this timer, which closes it.
+            QMetaObject::invokeMethod(modal, [driver, modal] { driver(modal); }, Qt::QueuedConnection);
         } else if (clock.elapsed() > 5000) {
-            ADD_FAILURE() << "modal window left open";
+            ADD_FAILURE() << "modal window left open: " << modal->metaObject()->className() << ' '
+                          << modal->windowTitle().toStdString();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) ADD_FAILURE() << box->text().toStdString();
             modal->close();
         }
     });
@@ -558,7 +564,11 @@ TEST(FileDialogsTest, SelectFileAndFolder)
         [&](QWidget* modal) {
             auto* fd = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(fd, nullptr);
-            fd->selectFile(file);
+            // The file name typed into the dialog's own edit: selectFile()
+            // would depend on the dialog having listed the folder already.
+            auto* name = fd->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(file);
             static_cast<QDialog*>(fd)->accept();
         },
         [&] {
