@@ -5,11 +5,11 @@
 //
 // PostgreSQL runs use libpq's environment (PGHOST, PGPORT, PGUSER,
 // PGDATABASE) and are skipped when no server answers.
-#include "kxDB.h"
-#include "kxUtils.h"
-#include "kxDataSet.h"
-#include "kxDialect.h"
-#include "kxMoney.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxUtils.h"
+#include "framework/data/kxDataSet.h"
+#include "framework/data/kxDialect.h"
+#include "framework/data/kxMoney.h"
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>

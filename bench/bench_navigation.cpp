@@ -9,11 +9,11 @@
 // use libpq's environment (PGHOST, PGPORT, PGUSER, PGDATABASE), work in a
 // schema of their own that is dropped at the end, and are skipped when no
 // server answers.
-#include "kxDB.h"
-#include "kxDBComponent.h"
-#include "kxDBNavigator.h"
-#include "kxFields.h"
-#include "kxSession.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxDBComponent.h"
+#include "framework/data/kxDBNavigator.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxSession.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,7 @@
 # One helper declares every library of the source tree and every test folder,
 # so that the build graph mirrors the layout: src/<folder> is one library,
-# tests/<folder> its tests.
+# tests/<folder> its tests. A business area is two libraries: <area> (Qt Core
+# only) and <area>_ui in <area>/ui (its windows).
 
 set(KX_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 option(KX_UNITY "Unity build of the libraries" ON)
@@ -10,17 +11,78 @@ if(KX_UNITY)
   list(APPEND KX_WARNINGS -Wno-subobject-linkage)
 endif()
 
-# kx_add_library(<target> DEPS <targets...>)
-# Sources are the .cpp/.h files of the calling folder.
+# kx_add_library(<target> [CORE] DEPS <targets...> [PRIVATE_DEPS <targets...>] [EXCLUDE <files...>])
+# Sources are the .cpp/.h files of the calling folder (not of its subfolders),
+# less the EXCLUDEd ones. Every include names its folder from the one include
+# root src/ ("masters/dmEmpresa.h"). A CORE library is one that must build
+# and be tested without a display: the test kx_core_libraries fails when it
+# links Qt Gui or Widgets, directly or through another library.
 function(kx_add_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "CORE" "" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(_x IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM _src ${CMAKE_CURRENT_SOURCE_DIR}/${_x})
+  endforeach()
   add_library(${target} STATIC ${_src})
-  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   target_compile_options(${target} PRIVATE ${KX_WARNINGS})
   set_target_properties(${target} PROPERTIES AUTOMOC ON UNITY_BUILD ${KX_UNITY} UNITY_BUILD_BATCH_SIZE 16)
   target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/kx_pch.h)
+  if(ARG_CORE)
+    set_property(GLOBAL APPEND PROPERTY KX_CORE_LIBRARIES ${target})
+  endif()
+endfunction()
+
+# The libraries a target links, directly or through others (generator
+# expressions reduced to the target they name).
+function(kx_link_closure target out)
+  set(_seen "")
+  set(_todo ${target})
+  while(_todo)
+    list(POP_FRONT _todo _t)
+    if(NOT TARGET ${_t} OR _t IN_LIST _seen)
+      continue()
+    endif()
+    list(APPEND _seen ${_t})
+    get_target_property(_imported ${_t} IMPORTED)
+    get_target_property(_type ${_t} TYPE)
+    set(_links "")
+    if(NOT _imported AND NOT _type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(_links ${_t} LINK_LIBRARIES)
+    endif()
+    get_target_property(_iface ${_t} INTERFACE_LINK_LIBRARIES)
+    foreach(_l IN LISTS _links _iface)
+      if(_l MATCHES "NOTFOUND$")
+        continue()
+      endif()
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" _l "${_l}")
+      string(REGEX REPLACE "^\\$<[^:]*:(.*)>$" "\\1" _l "${_l}")
+      if(TARGET ${_l})
+        list(APPEND _todo ${_l})
+      endif()
+    endforeach()
+  endwhile()
+  list(REMOVE_ITEM _seen ${target})
+  set(${out} ${_seen} PARENT_SCOPE)
+endfunction()
+
+# Writes, for every CORE library, the libraries it links into
+# core-libraries.txt, and adds the test that reads it. Called once, after
+# every folder is declared.
+function(kx_add_core_library_check)
+  get_property(_core GLOBAL PROPERTY KX_CORE_LIBRARIES)
+  set(_text "")
+  foreach(_t IN LISTS _core)
+    kx_link_closure(${_t} _closure)
+    string(REPLACE ";" " " _closure "${_closure}")
+    string(APPEND _text "${_t}: ${_closure}\n")
+  endforeach()
+  file(WRITE ${PROJECT_BINARY_DIR}/core-libraries.txt "${_text}")
+  add_test(NAME kx_core_libraries
+    COMMAND ${CMAKE_COMMAND} -DLINKS=${PROJECT_BINARY_DIR}/core-libraries.txt
+            -P ${PROJECT_SOURCE_DIR}/cmake/KxCheckCoreLibraries.cmake)
+  set_tests_properties(kx_core_libraries PROPERTIES LABELS unit)
 endfunction()
 
 # kx_add_tests(<name> DEPS <targets...>)

@@ -1,10 +1,12 @@
-#include "appSchema.h"
+#include "app/appSchema.h"
 
-#include "mastersSchema.h"
-#include "kxDB.h"
-#include "kxPasswordHash.h"
-#include "qzPasswordPolicy.h"
-#include "qzProperties.h"
+#include "masters/mastersSchema.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxPasswordHash.h"
+#include "app/qzPasswordPolicy.h"
+#include "app/qzProperties.h"
+
+namespace app {
 
 namespace {
 
@@ -105,7 +107,7 @@ const QList<TkxTableDecl>& AdministrationTables()
 void CreateProgramTables(TkxConnection& connection)
 {
     QList<TkxTableDecl> tables = FrameworkTables();
-    tables << AdministrationTables() << MastersTables();
+    tables << AdministrationTables() << masters::MastersTables();
     CreateTables(connection, tables);
 }
 
@@ -141,3 +143,5 @@ void InitializeDatabase(TkxConnection& connection)
         insert.Execute();
     });
 }
+
+} // namespace app

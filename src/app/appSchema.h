@@ -2,7 +2,9 @@
 // their rights), and the creation of every table of the program.
 #pragma once
 
-#include "kxSchema.h"
+#include "framework/data/kxSchema.h"
+
+namespace app {
 
 const QList<TkxTableDecl>& AdministrationTables();
 
@@ -16,3 +18,5 @@ void CreateProgramTables(TkxConnection& connection);
 // user "Admin" (number 0, every right, the password of
 // InitialAdministratorPassword, which he must change at his first login).
 void InitializeDatabase(TkxConnection& connection);
+
+} // namespace app

@@ -1,17 +1,19 @@
-#include "dmUsuarios.h"
+#include "app/dmUsuarios.h"
 
-#include "CryptString.h"
-#include "kxClass.h"
-#include "kxDB.h"
-#include "kxDialect.h"
-#include "kxExceptions.h"
-#include "kxFields.h"
-#include "kxPasswordHash.h"
-#include "kxSession.h"
-#include "kxUtils.h"
-#include "qzParametrosEmpresa.h"
+#include "framework/data/CryptString.h"
+#include "framework/data/kxClass.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxDialect.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxPasswordHash.h"
+#include "framework/data/kxSession.h"
+#include "framework/data/kxUtils.h"
+#include "masters/qzParametrosEmpresa.h"
 
 #include <QSet>
+
+namespace app {
 
 namespace {
 
@@ -447,7 +449,7 @@ void LoadCurrentUser(TdcUsuarios2* users)
     s.UserSuppliersRight = integer("PermisoProveedores");
     s.UserProductsRight = integer("PermisoProductos");
     // Absent keys and values that are not numbers read as 0.
-    const TListaParametros parameters(users->FieldByName(QStringLiteral("Parametros"))->AsString());
+    const masters::TListaParametros parameters(users->FieldByName(QStringLiteral("Parametros"))->AsString());
     s.UserUsesOutlook = parameters.Integer<int>(QStringLiteral("EmailGestorCorreo"), 0);
     const bool hasAgent = !s.UserSalesAgent.isEmpty();
     s.CRMOwnCustomersOnly = hasAgent && parameters.Integer<int>(QStringLiteral("CRMClientes"), 0) == 1;
@@ -546,3 +548,5 @@ void SaveGroupDeniedCompanies(TkxConnection& connection, const QString& group, c
                      QStringLiteral("INSERT INTO UsuariosGruposEmpresa (Grupo, Empresa) VALUES (:PARAM_GRUPO, :PARAM_VALOR)"),
                      group, values);
 }
+
+} // namespace app

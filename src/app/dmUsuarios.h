@@ -11,10 +11,12 @@
 // one is replaced by its hash as soon as it is found correct.
 #pragma once
 
-#include "kxDBComponent.h"
-#include "kxDBLookUp.h"
+#include "framework/data/kxDBComponent.h"
+#include "framework/data/kxDBLookUp.h"
 
 class TkxModulesCollection;
+
+namespace app {
 
 // ------------------------------------------------------------ Usuarios
 
@@ -169,3 +171,5 @@ bool GroupMayOpenCompany(TkxConnection& connection, const QString& group, int co
 void SaveGroupPermissions(TkxConnection& connection, const QString& group, const TkxModulesCollection& catalogue);
 // Replaces the companies denied to a group, in one transaction as above.
 void SaveGroupDeniedCompanies(TkxConnection& connection, const QString& group, const QList<int>& companies);
+
+} // namespace app

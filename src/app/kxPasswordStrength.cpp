@@ -1,9 +1,11 @@
-#include "kxPasswordStrength.h"
+#include "app/kxPasswordStrength.h"
 
-#include "CryptString.h"
+#include "framework/data/CryptString.h"
 
 #include <QByteArray>
 #include <QChar>
+
+namespace app {
 
 namespace {
 
@@ -51,3 +53,5 @@ int TPasswordStrength::Score(const QString& password) const
     if (password.size() > kLongLength) score += kLongPoints;
     return score;
 }
+
+} // namespace app

@@ -14,6 +14,8 @@
 #include <array>
 #include <cstdint>
 
+namespace app {
+
 // Bits of a character-type word.
 inline constexpr uint16_t kCharUpper = 0x0001;  // upper-case letter
 inline constexpr uint16_t kCharLower = 0x0002;  // lower-case letter
@@ -55,3 +57,5 @@ private:
     int m_minLength = 4;
     QStringList m_forbiddenPrefixes;
 };
+
+} // namespace app

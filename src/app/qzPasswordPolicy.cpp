@@ -1,12 +1,13 @@
-#include "qzPasswordPolicy.h"
+#include "app/qzPasswordPolicy.h"
 
-#include "dmUsuarios.h"
-#include "kxFields.h"
-#include "kxPasswordStrength.h"
-#include "kxMessages.h"
-#include "kxPassword.h"
-#include "kxPasswordStore.h"
-#include "kxSession.h"
+#include "app/dmUsuarios.h"
+#include "framework/data/kxFields.h"
+#include "app/kxPasswordStrength.h"
+#include "framework/data/kxMessages.h"
+#include "framework/data/kxPasswordStore.h"
+#include "framework/data/kxSession.h"
+
+namespace app {
 
 namespace {
 
@@ -89,18 +90,4 @@ bool MeetsStrength(TdcUsuarios2* user, const QString& password)
     return strength.Score(password) >= Session().PasswordStrengthPercent;
 }
 
-bool AskOwnNewPassword(TdcUsuarios2* user, const QString& oldPassword, QString& newPassword)
-{
-    const TkxSession& s = Session();
-    TfrmPassword dialog;
-    dialog.SetEnforceStrength(s.PasswordRequiredOn);
-    dialog.SetRequiredStrength(s.PasswordStrengthPercent);
-    dialog.Strength().ForbiddenPrefixes() << Text(user, "Login") << Text(user, "Nombre");
-    dialog.SetMaxLength(80);
-    if (!Text(user, "Password").isEmpty()) {
-        dialog.setWindowTitle(QStringLiteral("Cambiar Contraseña - ") + MessageApplicationTitle());
-        return dialog.ChangePassword(oldPassword, newPassword);
-    }
-    dialog.setWindowTitle(QStringLiteral("Asignar Contraseña - ") + MessageApplicationTitle());
-    return dialog.SetNewPassword(newPassword);
-}
+} // namespace app

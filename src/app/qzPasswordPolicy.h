@@ -7,6 +7,8 @@
 #include <QString>
 #include <functional>
 
+namespace app {
+
 class TdcUsuarios2;
 
 // False for a password that is blank; else whether its strength score,
@@ -30,13 +32,6 @@ TPasswordDemand PasswordDemand(TdcUsuarios2* user, const QString& password, cons
 // (empty when he has none); true with `newPassword` set when he accepted.
 using TAskNewPassword = std::function<bool(TdcUsuarios2* user, const QString& oldPassword, QString& newPassword)>;
 
-// The dialog in which a user chooses his own new password: "Cambiar
-// Contraseña - " and the program title with the old password asked again
-// when he has one, else "Asignar Contraseña - "; the policy's strength,
-// enforced when passwords are required; his login and name refused as
-// beginnings; at most 80 characters. The TAskNewPassword of the login.
-bool AskOwnNewPassword(TdcUsuarios2* user, const QString& oldPassword, QString& newPassword);
-
 // Applies the rules after a login, on the user's record: for each demand,
 // the warning "Por motivos de seguridad, por favor introduzca una NUEVA
 // contraseña para acceder a la aplicación", then `ask`; the new password
@@ -58,3 +53,5 @@ QString ServiceUserPassword();
 QString InitialAdministratorPassword();
 // The login of the service user.
 QString ServiceUserLogin();
+
+} // namespace app

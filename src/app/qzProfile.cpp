@@ -1,9 +1,11 @@
-#include "qzProfile.h"
+#include "app/qzProfile.h"
 
-#include "kxDB.h"
-#include "kxPasswordStore.h"
-#include "kxRegist.h"
-#include "kxSession.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxPasswordStore.h"
+#include "framework/data/kxRegist.h"
+#include "framework/data/kxSession.h"
+
+namespace app {
 
 QString ProfileFromArguments(const QStringList& arguments)
 {
@@ -34,3 +36,5 @@ void LoadDatabaseProfile(const QString& profile)
     s.CurrentCompany = reg.ReadInteger(QStringLiteral("EmpresaActiva"), 1);
     s.CurrentUserLogin = reg.ReadString(QStringLiteral("UsuarioActivo"), QStringLiteral("Admin"));
 }
+
+} // namespace app

@@ -1,7 +1,9 @@
-#include "qzProperties.h"
+#include "app/qzProperties.h"
 
-#include "kxDB.h"
-#include "kxSession.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxSession.h"
+
+namespace app {
 
 namespace {
 
@@ -76,3 +78,5 @@ void WriteSecurityPolicy(TkxConnection& connection)
     command.SetCommandText(text);
     command.Execute();
 }
+
+} // namespace app

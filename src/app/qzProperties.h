@@ -8,6 +8,8 @@
 
 class TkxConnection;
 
+namespace app {
+
 // The schema version this program expects.
 inline constexpr int kDatabaseVersion = 30;
 inline constexpr int kDatabaseRevision = 0;
@@ -21,3 +23,5 @@ void WriteVersion(TkxConnection& connection, int version, int rev);
 void ReadSecurityPolicy(TkxConnection& connection);
 // Writes the session's policy values to every row.
 void WriteSecurityPolicy(TkxConnection& connection);
+
+} // namespace app

@@ -1,9 +1,9 @@
-#include "dmContadores.h"
+#include "masters/dmContadores.h"
 
-#include "kxExceptions.h"
-#include "kxFields.h"
-#include "kxSession.h"
-#include "kxUtils.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxSession.h"
+#include "framework/data/kxUtils.h"
 
 #include <QElapsedTimer>
 
@@ -12,6 +12,8 @@
 #include <limits>
 #include <random>
 #include <thread>
+
+namespace masters {
 
 namespace {
 
@@ -382,3 +384,5 @@ bool TdcContadores::ExistsCounter(uint8_t kind, int32_t series, QDate date)
     if (!date.isValid()) date = CurrentDate();
     return SelectCounter(kind, series, date, 0);
 }
+
+} // namespace masters

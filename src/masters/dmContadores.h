@@ -11,7 +11,7 @@
 // succeeds or ConflictTimeLimit runs out.
 #pragma once
 
-#include "kxDBComponent.h"
+#include "framework/data/kxDBComponent.h"
 
 #include <QDate>
 #include <QStringList>
@@ -20,6 +20,8 @@
 class TkxSmallintField;
 class TkxStringField;
 class TkxDateTimeField;
+
+namespace masters {
 
 // ------------------------------------------------------------ number texts
 
@@ -115,3 +117,5 @@ private:
     TkxDateTimeField* m_actualizado = nullptr;
     TkxSmallintField* m_operador = nullptr;
 };
+
+} // namespace masters

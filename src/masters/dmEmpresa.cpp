@@ -1,6 +1,8 @@
-#include "dmEmpresa.h"
+#include "masters/dmEmpresa.h"
 
-#include "kxFields.h"
+#include "framework/data/kxFields.h"
+
+namespace masters {
 
 void TdcEmpresa::GetParams(TkxDCParams& params)
 {
@@ -33,3 +35,5 @@ void RegisterMastersLookUps()
 {
     RegisterLookUpListClass(QStringLiteral("TluEmpresa"), [](QObject* owner) { return new TluEmpresa(owner); });
 }
+
+} // namespace masters

@@ -4,8 +4,10 @@
 // line of the memo Parametros (see qzParametrosEmpresa.h).
 #pragma once
 
-#include "kxDBComponent.h"
-#include "kxDBLookUp.h"
+#include "framework/data/kxDBComponent.h"
+#include "framework/data/kxDBLookUp.h"
+
+namespace masters {
 
 class TdcEmpresa : public TkxDataComponent {
 public:
@@ -26,3 +28,5 @@ public:
 // Registers the lookup lists of this library by name (RegisterLookUpListClass);
 // the program calls it once at start-up.
 void RegisterMastersLookUps();
+
+} // namespace masters

@@ -1,4 +1,6 @@
-#include "mastersSchema.h"
+#include "masters/mastersSchema.h"
+
+namespace masters {
 
 namespace {
 
@@ -51,3 +53,5 @@ const QList<TkxTableDecl>& MastersTables()
     static const QList<TkxTableDecl> tables = Build();
     return tables;
 }
+
+} // namespace masters

@@ -2,6 +2,10 @@
 // and the document counters.
 #pragma once
 
-#include "kxSchema.h"
+#include "framework/data/kxSchema.h"
+
+namespace masters {
 
 const QList<TkxTableDecl>& MastersTables();
+
+} // namespace masters

@@ -1,22 +1,24 @@
-#include "qzParametrosEmpresa.h"
+#include "masters/qzParametrosEmpresa.h"
 
-#include "dmEmpresa.h"
-#include "qzRegistroEmpresaActiva.h"
+#include "masters/dmEmpresa.h"
+#include "masters/qzRegistroEmpresaActiva.h"
 
-#include "kxDB.h"
-#include "kxDataSet.h"
-#include "kxExceptions.h"
-#include "kxReportEnvironment.h"
-#include "kxSecretBox.h"
-#include "kxSession.h"
-#include "kxStop.h"
-#include "kxUtils.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxDataSet.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/reports/kxReportEnvironment.h"
+#include "framework/data/kxSecretBox.h"
+#include "framework/data/kxSession.h"
+#include "framework/data/kxStop.h"
+#include "framework/data/kxUtils.h"
 
 #include <QStandardPaths>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+
+namespace masters {
 
 namespace {
 
@@ -549,3 +551,5 @@ void CheckCustomerVisibility(const QString& agentCode)
     if (s.CRMOwnCustomersOnly && agentCode.trimmed().compare(s.UserSalesAgent, Qt::CaseInsensitive) != 0)
         RaiseStop(QStringLiteral("No Tiene Permiso para Ver este Cliente o Prospecto"));
 }
+
+} // namespace masters

@@ -6,7 +6,7 @@
 // currency-rate product and the customer-visibility check.
 #pragma once
 
-#include "kxMoney.h"
+#include "framework/data/kxMoney.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -17,6 +17,9 @@
 #include <optional>
 
 class TkxConnection;
+
+namespace masters {
+
 class TdcEmpresa;
 
 // ------------------------------------------------------------ the parameter text
@@ -168,3 +171,5 @@ Money ApplyCurrencyRate(Money rate, Money amount);
 // user may see only his own CRM customers and the customer's sales agent is
 // not his (letter case ignored).
 void CheckCustomerVisibility(const QString& agentCode);
+
+} // namespace masters

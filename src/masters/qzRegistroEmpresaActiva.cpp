@@ -1,6 +1,8 @@
-#include "qzRegistroEmpresaActiva.h"
+#include "masters/qzRegistroEmpresaActiva.h"
 
 #include <QList>
+
+namespace masters {
 
 namespace {
 
@@ -33,3 +35,5 @@ void RunCompanySettingsLoaders(TqzRegistroEmpresaActiva& record)
 {
     for (const TCompanySettingsLoader& loader : CompanySettingsLoaders()) loader(record);
 }
+
+} // namespace masters

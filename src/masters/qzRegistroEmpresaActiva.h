@@ -4,7 +4,7 @@
 // reloaded; nothing else writes it.
 #pragma once
 
-#include "kxMoney.h"
+#include "framework/data/kxMoney.h"
 
 #include <QChar>
 #include <QDate>
@@ -13,6 +13,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+
+namespace masters {
 
 // The link to the online shop, filled by the shop options.
 struct TPrestaShopParams {
@@ -177,3 +179,5 @@ using TCompanySettingsLoader = std::function<void(TqzRegistroEmpresaActiva&)>;
 void RegisterCompanySettingsLoader(TCompanySettingsLoader loader);
 // Runs the registered loaders on the record, in order.
 void RunCompanySettingsLoaders(TqzRegistroEmpresaActiva& record);
+
+} // namespace masters

@@ -1,132 +1,33 @@
 // Users, groups and rights, the database properties, the password policy
 // after login and the restricted-area checks, on a database prepared as the
 // program prepares a new one.
-#include "appSchema.h"
-#include "dmUsuarios.h"
-#include "kxDlgAvancedUser.h"
-#include "qzPasswordPolicy.h"
-#include "qzProperties.h"
+#include "app/usersFixture.h"
 
-#include "CryptString.h"
-#include "kxApplication.h"
-#include "kxClass.h"
-#include "kxExceptions.h"
-#include "kxFields.h"
-#include "kxMessages.h"
-#include "kxPasswordHash.h"
-#include "kxPasswordStore.h"
-#include "kxSession.h"
-#include "kxTestConnection.h"
-#include "kxTestSecrets.h"
-#include "qmAudit.h"
+#include "app/appSchema.h"
+#include "app/dmUsuarios.h"
+#include "app/kxDlgAvancedUser.h"
+#include "app/qzPasswordPolicy.h"
+#include "app/qzProperties.h"
 
-#include <QApplication>
-#include <QLineEdit>
-#include <QPushButton>
+#include "framework/data/CryptString.h"
+#include "framework/data/kxClass.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxMessages.h"
+#include "framework/data/kxPasswordHash.h"
+#include "framework/data/kxPasswordStore.h"
+#include "framework/data/kxSession.h"
+#include "support/kxTestConnection.h"
+#include "support/kxTestSecrets.h"
+#include "framework/data/qmAudit.h"
+
 #include <QTemporaryDir>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
 
-std::unique_ptr<QCoreApplication> KxCreateTestApplication(int& argc, char** argv)
-{
-    return std::make_unique<TkxApplication>(argc, argv);
-}
+using namespace app;
 
-namespace {
-
-class Users : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        Session() = TkxSession();
-        conn = KxConnectTestDatabase(db);
-        InitializeDatabase(*conn);
-        m_presenter = SetMessagePresenter([this](const TkxMessageRequest& r) {
-            messages << r.message;
-            return 1;
-        });
-    }
-    void TearDown() override
-    {
-        SetMessagePresenter(m_presenter);
-        conn.reset();
-        Session() = TkxSession();
-    }
-
-    // A user posted through TdcUsuarios2.
-    void AddUser(int id, const QString& login, const QString& password, const QString& group = QStringLiteral("Ventas"),
-                 const QString& name = QString(), int restricted = 0)
-    {
-        TdcUsuarios2 users(nullptr, conn.get());
-        users.AppendRecord();
-        users.FieldByName("ID")->SetAsInteger(id);
-        users.FieldByName("Login")->SetAsString(login);
-        users.FieldByName("Nombre")->SetAsString(name);
-        users.FieldByName("Grupo")->SetAsString(group);
-        users.FieldByName("AccesoAreasRestingidas")->SetAsInteger(restricted);
-        users.SetNewPassword(password);
-        users.Post();
-    }
-
-    QString Scalar(const QString& sql)
-    {
-        TkxQuery q;
-        q.SetConnection(conn.get());
-        q.SetSQLText(sql);
-        q.Open();
-        return q.IsEmpty() ? QStringLiteral("<none>") : q.Fields()[0]->AsString();
-    }
-
-    QStringList Column(const QString& sql)
-    {
-        TkxQuery q;
-        q.SetConnection(conn.get());
-        q.SetSQLText(sql);
-        q.Open();
-        QStringList values;
-        for (q.First(); !q.Eof(); q.Next()) values << q.Fields()[0]->AsString();
-        return values;
-    }
-
-    TkxTestSecretStore secrets;
-    TkxCheapPasswordHashes cheap;
-    TkxTestDatabase db;
-    std::unique_ptr<TkxConnection> conn;
-    QStringList messages;
-
-private:
-    TkxMessagePresenter m_presenter;
-};
-
-QString ErrorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const EkxBase& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<no error>");
-}
-
-// A trigger that refuses one value of a rights table part-way through a save.
-void RefuseValue(TkxConnection& conn, const QString& table, const QString& column, const QString& value)
-{
-    if (conn.Backend() == TkxBackend::SQLite) {
-        conn.ExecuteDirect(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 WHEN NEW.%2 = %3 "
-                                          "BEGIN SELECT RAISE(ABORT, 'refused'); END")
-                               .arg(table, column, value));
-        return;
-    }
-    conn.ExecuteDirect(QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN "
-                                      "IF NEW.%1 = %2 THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ "
-                                      "LANGUAGE plpgsql")
-                           .arg(column.toLower(), value));
-    conn.ExecuteDirect(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION refuse()").arg(table));
-}
-
-} // namespace
 
 // ------------------------------------------------------------ database properties
 
@@ -613,25 +514,6 @@ TEST_F(Users, RestrictedChecksAskOnlyWhenTheyMust)
     RestrictedAreaDialogHook() = saved;
 }
 
-TEST_F(Users, RestrictedAreaDialogStaysOpenUntilAPermittedUserTypesHisPassword)
-{
-    AddUser(3, "jefa", "Jefa#2024", "Ventas", "", 1);
-    TfrmAccessoAreaRestringida dialog(conn.get());
-    dialog.SetLogin("jefa", true);
-    EXPECT_FALSE(dialog.edtUsuario()->isEnabled());
-    EXPECT_EQ(dialog.windowTitle(), "Acceso a Area Restringida");
-    QTimer::singleShot(0, &dialog, [&] {
-        dialog.edtContrasenya()->setText("mal");
-        dialog.accept();
-        EXPECT_TRUE(dialog.isVisible()); // a wrong password keeps it open, without a message
-        dialog.edtContrasenya()->setText("Jefa#2024");
-        dialog.accept();
-    });
-    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
-    EXPECT_TRUE(messages.isEmpty());
-    EXPECT_EQ(dialog.edtContrasenya()->echoMode(), QLineEdit::Password);
-}
-
 TEST_F(Users, AuditTrailSaysThatThePasswordChangedButNotWhatItWas)
 {
     CreateAuditComponent();
@@ -649,36 +531,4 @@ TEST_F(Users, AuditTrailSaysThatThePasswordChangedButNotWhatItWas)
     EXPECT_TRUE(trail.contains("Contraseña='***'")) << trail.toStdString();
     EXPECT_FALSE(trail.contains("clave")) << trail.toStdString();
     EXPECT_FALSE(trail.contains("argon")) << trail.toStdString();
-}
-
-TEST_F(Users, OwnNewPasswordDialogAsksTheOldPasswordOnlyWhenThereIsOne)
-{
-    AddUser(3, "pedro", "Vieja#2024");
-    AddUser(4, "vacio", "");
-    TdcUsuarios2 users(nullptr, conn.get());
-    struct Case {
-        int user;
-        QString titleStart;
-        bool oldShown;
-    } cases[] = {{3, "Cambiar Contraseña - ", true}, {4, "Asignar Contraseña - ", false}};
-    for (const Case& c : cases) {
-        ASSERT_TRUE(users.SelectByPK(c.user));
-        QString title;
-        bool oldShown = false;
-        QTimer::singleShot(0, [&] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            ASSERT_TRUE(dialog);
-            title = dialog->windowTitle();
-            oldShown = dialog->findChild<QLineEdit*>("edtOld")->isVisible();
-            if (oldShown) dialog->findChild<QLineEdit*>("edtOld")->setText("Vieja#2024");
-            dialog->findChild<QLineEdit*>("edtNew")->setText("Nueva#Clave 1");
-            dialog->findChild<QLineEdit*>("edtConfirm")->setText("Nueva#Clave 1");
-            dialog->findChild<QPushButton*>("btnAceptar")->click();
-        });
-        QString chosen;
-        EXPECT_TRUE(AskOwnNewPassword(&users, "Vieja#2024", chosen));
-        EXPECT_EQ(chosen, "Nueva#Clave 1");
-        EXPECT_TRUE(title.startsWith(c.titleStart)) << title.toStdString();
-        EXPECT_EQ(oldShown, c.oldShown);
-    }
 }

@@ -1,9 +1,11 @@
 // The strength score of a password: too short, forbidden beginnings, the
 // kinds of characters mixed and the length bonus, with characters read in
 // the Windows-1252 code page.
-#include "kxPasswordStrength.h"
+#include "app/kxPasswordStrength.h"
 
 #include <gtest/gtest.h>
+
+using namespace app;
 
 namespace {
 

@@ -5,16 +5,18 @@
 //
 // PostgreSQL takes the server from libpq's environment. Any error is written
 // to the error output and ends the program with exit code 1.
-#include "dmContadores.h"
-#include "kxDB.h"
-#include "kxSession.h"
-#include "kxUtils.h"
+#include "masters/dmContadores.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxSession.h"
+#include "framework/data/kxUtils.h"
 
 #include <QCoreApplication>
 #include <QDate>
 
 #include <cstdio>
 #include <exception>
+
+using namespace masters;
 
 int main(int argc, char** argv)
 {

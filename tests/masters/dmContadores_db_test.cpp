@@ -1,12 +1,12 @@
-#include "dmContadores.h"
-#include "kxDBLookUp.h"
-#include "kxExceptions.h"
-#include "kxFields.h"
-#include "kxSchema.h"
-#include "kxSession.h"
-#include "kxTestConnection.h"
-#include "kxUtils.h"
-#include "mastersSchema.h"
+#include "masters/dmContadores.h"
+#include "framework/data/kxDBLookUp.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxSchema.h"
+#include "framework/data/kxSession.h"
+#include "support/kxTestConnection.h"
+#include "framework/data/kxUtils.h"
+#include "masters/mastersSchema.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -19,6 +19,8 @@
 #include <functional>
 #include <iostream>
 #include <thread>
+
+using namespace masters;
 
 namespace {
 

@@ -1,7 +1,9 @@
-#include "dmContadores.h"
-#include "kxExceptions.h"
+#include "masters/dmContadores.h"
+#include "framework/data/kxExceptions.h"
 
 #include <gtest/gtest.h>
+
+using namespace masters;
 
 namespace {
 

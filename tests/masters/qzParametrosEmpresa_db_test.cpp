@@ -1,22 +1,24 @@
-#include "dmEmpresa.h"
-#include "mastersSchema.h"
-#include "qzParametrosEmpresa.h"
-#include "qzRegistroEmpresaActiva.h"
+#include "masters/dmEmpresa.h"
+#include "masters/mastersSchema.h"
+#include "masters/qzParametrosEmpresa.h"
+#include "masters/qzRegistroEmpresaActiva.h"
 
-#include "kxDBLookUp.h"
-#include "kxExceptions.h"
-#include "kxFields.h"
-#include "kxPasswordStore.h"
-#include "kxReportEnvironment.h"
-#include "kxSchema.h"
-#include "kxSecretBox.h"
-#include "kxSession.h"
-#include "kxTestConnection.h"
-#include "kxTestSecrets.h"
+#include "framework/data/kxDBLookUp.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxPasswordStore.h"
+#include "framework/reports/kxReportEnvironment.h"
+#include "framework/data/kxSchema.h"
+#include "framework/data/kxSecretBox.h"
+#include "framework/data/kxSession.h"
+#include "support/kxTestConnection.h"
+#include "support/kxTestSecrets.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+using namespace masters;
 
 namespace {
 

@@ -1,9 +1,11 @@
-#include "qzParametrosEmpresa.h"
+#include "masters/qzParametrosEmpresa.h"
 
-#include "kxExceptions.h"
-#include "kxSession.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxSession.h"
 
 #include <gtest/gtest.h>
+
+using namespace masters;
 
 namespace {
 

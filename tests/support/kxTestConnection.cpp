@@ -1,4 +1,4 @@
-#include "kxTestConnection.h"
+#include "support/kxTestConnection.h"
 
 std::unique_ptr<TkxConnection> KxConnectTestDatabase(const TkxTestDatabase& db)
 {

@@ -1,8 +1,8 @@
 // A TkxConnection on a test database.
 #pragma once
 
-#include "kxDB.h"
-#include "kxTestDb.h"
+#include "framework/data/kxDB.h"
+#include "support/kxTestDb.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "kxTestDb.h"
+#include "support/kxTestDb.h"
 
-#include "kxExceptions.h"
+#include "framework/data/kxExceptions.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 // backend chosen by the environment (KX_TEST_BACKEND=sqlite|postgresql).
 #pragma once
 
-#include "kxDriver.h"
+#include "framework/data/kxDriver.h"
 
 #include <iosfwd>
 #include <memory>

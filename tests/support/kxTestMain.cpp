@@ -1,6 +1,6 @@
 // main() of every test program: a Qt application object for the test run.
 // Widget tests define KxCreateTestApplication to make a QApplication instead.
-#include "kxUtils.h"
+#include "framework/data/kxUtils.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "kxTestSecrets.h"
+#include "support/kxTestSecrets.h"
 
-#include "kxPasswordStore.h"
+#include "framework/data/kxPasswordStore.h"
 
 #include <stdexcept>
 

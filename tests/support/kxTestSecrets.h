@@ -2,7 +2,7 @@
 // folder with the keyring out of reach, and cheap password hashes.
 #pragma once
 
-#include "kxPasswordHash.h"
+#include "framework/data/kxPasswordHash.h"
 
 #include <QByteArray>
 #include <QString>

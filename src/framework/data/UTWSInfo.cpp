@@ -1,6 +1,6 @@
-#include "UTWSInfo.h"
+#include "framework/data/UTWSInfo.h"
 
-#include "kxUtils.h"
+#include "framework/data/kxUtils.h"
 
 #include <QSysInfo>
 

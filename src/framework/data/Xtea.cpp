@@ -1,7 +1,7 @@
-#include "Xtea.h"
+#include "framework/data/Xtea.h"
 
-#include "kxExceptions.h"
-#include "kxRegist.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxRegist.h"
 
 #include <QSettings>
 #include <QtEndian>

@@ -1,6 +1,6 @@
-#include "dmAudit.h"
+#include "framework/data/dmAudit.h"
 
-#include "kxFields.h"
+#include "framework/data/kxFields.h"
 
 namespace {
 

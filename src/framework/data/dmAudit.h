@@ -1,7 +1,7 @@
 // The data component through which windows read the audit trail.
 #pragma once
 
-#include "kxDBComponent.h"
+#include "framework/data/kxDBComponent.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "kxClassComponentText.h"
+#include "framework/data/kxClassComponentText.h"
 
-#include "kxExceptions.h"
+#include "framework/data/kxExceptions.h"
 
 #include <QHash>
 #include <QLocale>

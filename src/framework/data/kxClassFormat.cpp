@@ -1,6 +1,6 @@
-#include "kxClassFormat_p.h"
+#include "framework/data/kxClassFormat_p.h"
 
-#include "kxUtils.h"
+#include "framework/data/kxUtils.h"
 
 #include <cmath>
 #include <vector>

@@ -3,7 +3,7 @@
 // text records.
 #pragma once
 
-#include "kxMoney.h"
+#include "framework/data/kxMoney.h"
 
 #include <QDateTime>
 #include <QString>

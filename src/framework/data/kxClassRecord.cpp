@@ -1,10 +1,10 @@
-#include "kxClassRecord.h"
+#include "framework/data/kxClassRecord.h"
 
-#include "kxClass.h"
-#include "kxClassFormat_p.h"
-#include "kxExceptions.h"
-#include "kxUtils.h"
-#include "kxVariant.h"
+#include "framework/data/kxClass.h"
+#include "framework/data/kxClassFormat_p.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxUtils.h"
+#include "framework/data/kxVariant.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // bytes at its edge (FromWindows1252 / ToWindows1252 of kxUtils.h).
 #pragma once
 
-#include "kxMoney.h"
+#include "framework/data/kxMoney.h"
 
 #include <QChar>
 #include <QDate>

@@ -1,9 +1,9 @@
-#include "kxClientDataSet.h"
+#include "framework/data/kxClientDataSet.h"
 
-#include "kxDataSet.h"
-#include "kxDeclaredFields_p.h"
-#include "kxDriver.h"
-#include "kxExceptions.h"
+#include "framework/data/kxDataSet.h"
+#include "framework/data/kxDeclaredFields_p.h"
+#include "framework/data/kxDriver.h"
+#include "framework/data/kxExceptions.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "kxDB.h"
+#include "framework/data/kxDB.h"
 
-#include "kxExceptions.h"
+#include "framework/data/kxExceptions.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // The database connection, queries, commands and the SQL trace.
 #pragma once
 
-#include "kxDataSet.h"
-#include "kxDriver.h"
+#include "framework/data/kxDataSet.h"
+#include "framework/data/kxDriver.h"
 
 #include <QHash>
 #include <QObject>

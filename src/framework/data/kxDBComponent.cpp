@@ -1,14 +1,14 @@
-#include "kxDBComponent.h"
+#include "framework/data/kxDBComponent.h"
 
-#include "kxDBNavigator.h"
-#include "kxDBUtils.h"
-#include "kxErrors.h"
-#include "kxExceptions.h"
-#include "kxFields.h"
-#include "kxMessages.h"
-#include "kxScript.h"
-#include "kxSession.h"
-#include "qmAudit.h"
+#include "framework/data/kxDBNavigator.h"
+#include "framework/data/kxDBUtils.h"
+#include "framework/data/kxErrors.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxMessages.h"
+#include "framework/data/kxScript.h"
+#include "framework/data/kxSession.h"
+#include "framework/data/qmAudit.h"
 
 #include <QHash>
 #include <QPointer>

@@ -4,7 +4,7 @@
 // customer scripts), follows a master record and steps through the table by key.
 #pragma once
 
-#include "kxDB.h"
+#include "framework/data/kxDB.h"
 
 #include <QList>
 #include <array>

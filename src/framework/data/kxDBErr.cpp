@@ -1,8 +1,8 @@
-#include "kxDBErr.h"
+#include "framework/data/kxDBErr.h"
 
-#include "kxErrors.h"
-#include "kxExceptions.h"
-#include "kxMessages.h"
+#include "framework/data/kxErrors.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxMessages.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

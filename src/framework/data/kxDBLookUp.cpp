@@ -1,13 +1,13 @@
-#include "kxDBLookUp.h"
+#include "framework/data/kxDBLookUp.h"
 
-#include "kxDB.h"
-#include "kxDBComponent.h"
-#include "kxDCForms.h"
-#include "kxDataSet.h"
-#include "kxDialect.h"
-#include "kxExceptions.h"
-#include "kxFields.h"
-#include "kxSession.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxDBComponent.h"
+#include "framework/data/kxDCForms.h"
+#include "framework/data/kxDataSet.h"
+#include "framework/data/kxDialect.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxSession.h"
 
 #include <QElapsedTimer>
 #include <limits>

@@ -9,7 +9,7 @@
 // (TkxLookUpListPopup) and installs the hook that opens module windows.
 #pragma once
 
-#include "kxVariant.h"
+#include "framework/data/kxVariant.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,10 +1,10 @@
-#include "kxDBNavigator.h"
+#include "framework/data/kxDBNavigator.h"
 
-#include "kxDB.h"
-#include "kxDBComponent.h"
-#include "kxErrors.h"
-#include "kxExceptions.h"
-#include "kxSession.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxDBComponent.h"
+#include "framework/data/kxErrors.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxSession.h"
 
 #include <vector>
 

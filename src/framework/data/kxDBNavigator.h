@@ -3,7 +3,7 @@
 // through a table without loading it.
 #pragma once
 
-#include "kxVariant.h"
+#include "framework/data/kxVariant.h"
 
 #include <QList>
 #include <QObject>

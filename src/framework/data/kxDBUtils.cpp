@@ -1,10 +1,10 @@
-#include "kxDBUtils.h"
+#include "framework/data/kxDBUtils.h"
 
-#include "kxErrors.h"
+#include "framework/data/kxErrors.h"
 
-#include "kxDB.h"
-#include "kxDataSet.h"
-#include "kxExceptions.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxDataSet.h"
+#include "framework/data/kxExceptions.h"
 
 namespace {
 

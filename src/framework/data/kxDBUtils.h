@@ -9,7 +9,7 @@
 // keeps the user's order without renumbering.
 #pragma once
 
-#include "kxVariant.h"
+#include "framework/data/kxVariant.h"
 
 #include <QList>
 #include <QPointer>

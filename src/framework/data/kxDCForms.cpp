@@ -1,10 +1,10 @@
-#include "kxDCForms.h"
+#include "framework/data/kxDCForms.h"
 
-#include "kxClassComponentText.h"
-#include "kxDB.h"
-#include "kxExceptions.h"
-#include "kxFields.h"
-#include "kxSession.h"
+#include "framework/data/kxClassComponentText.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxSession.h"
 
 #include <QDateTime>
 #include <mutex>

@@ -3,7 +3,7 @@
 // variables and the reader of a window class's all-users parameters.
 #pragma once
 
-#include "kxVariant.h"
+#include "framework/data/kxVariant.h"
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "kxDataSet.h"
+#include "framework/data/kxDataSet.h"
 
-#include "kxExceptions.h"
+#include "framework/data/kxExceptions.h"
 
 #include <algorithm>
 

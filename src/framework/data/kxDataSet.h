@@ -4,8 +4,8 @@
 // from TDataSet; grids and edits bind to it.
 #pragma once
 
-#include "kxTypes.h"
-#include "kxVariant.h"
+#include "framework/data/kxTypes.h"
+#include "framework/data/kxVariant.h"
 
 #include <QList>
 #include <QObject>

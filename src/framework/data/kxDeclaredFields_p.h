@@ -4,7 +4,7 @@
 // whatever was set on it, while fields no longer declared are freed.
 #pragma once
 
-#include "kxDataSet.h"
+#include "framework/data/kxDataSet.h"
 
 #include <QList>
 #include <QPointer>

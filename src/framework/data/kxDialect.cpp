@@ -1,4 +1,4 @@
-#include "kxDialect.h"
+#include "framework/data/kxDialect.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -2,7 +2,7 @@
 // object, so that the rest of the program writes one SQL text for both.
 #pragma once
 
-#include "kxTypes.h"
+#include "framework/data/kxTypes.h"
 
 #include <QDateTime>
 #include <QString>

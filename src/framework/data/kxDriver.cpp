@@ -1,6 +1,6 @@
-#include "kxDriver.h"
+#include "framework/data/kxDriver.h"
 
-#include "kxExceptions.h"
+#include "framework/data/kxExceptions.h"
 
 namespace {
 

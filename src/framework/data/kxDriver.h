@@ -3,9 +3,9 @@
 // TkxQuery, the data components) talks to these interfaces only.
 #pragma once
 
-#include "kxDialect.h"
-#include "kxTypes.h"
-#include "kxVariant.h"
+#include "framework/data/kxDialect.h"
+#include "framework/data/kxTypes.h"
+#include "framework/data/kxVariant.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "kxErrors.h"
+#include "framework/data/kxErrors.h"
 
 TkxErrorReporter& ErrorReporter()
 {

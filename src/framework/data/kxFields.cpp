@@ -1,9 +1,9 @@
-#include "kxFields.h"
+#include "framework/data/kxFields.h"
 
-#include "kxDB.h"
-#include "kxDBUtils.h"
-#include "kxExceptions.h"
-#include "kxUtils.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxDBUtils.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxUtils.h"
 
 #include <QHash>
 

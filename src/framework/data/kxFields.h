@@ -9,7 +9,7 @@
 // grids and the data sheet how to offer the field.
 #pragma once
 
-#include "kxDataSet.h"
+#include "framework/data/kxDataSet.h"
 
 #include <QStringList>
 #include <functional>

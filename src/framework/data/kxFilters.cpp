@@ -1,12 +1,12 @@
-#include "kxFilters.h"
+#include "framework/data/kxFilters.h"
 
-#include "kxDialect.h"
-#include "kxExceptions.h"
-#include "kxFields.h"
-#include "kxMoney.h"
-#include "kxSQLParams.h"
-#include "kxUtils.h"
-#include "kxVariant.h"
+#include "framework/data/kxDialect.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxMoney.h"
+#include "framework/data/kxSQLParams.h"
+#include "framework/data/kxUtils.h"
+#include "framework/data/kxVariant.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

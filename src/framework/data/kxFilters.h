@@ -14,7 +14,7 @@
 // conversions between period names, date ranges and their text form.
 #pragma once
 
-#include "kxTypes.h"
+#include "framework/data/kxTypes.h"
 
 #include <QDate>
 #include <QString>

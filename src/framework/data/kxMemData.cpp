@@ -1,8 +1,8 @@
-#include "kxMemData.h"
+#include "framework/data/kxMemData.h"
 
-#include "kxDeclaredFields_p.h"
-#include "kxExceptions.h"
-#include "kxFields.h"
+#include "framework/data/kxDeclaredFields_p.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
 
 #include <QPointer>
 

@@ -4,7 +4,7 @@
 // live in one.
 #pragma once
 
-#include "kxDataSet.h"
+#include "framework/data/kxDataSet.h"
 
 #include <QObject>
 #include <QString>

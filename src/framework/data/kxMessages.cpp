@@ -1,4 +1,4 @@
-#include "kxMessages.h"
+#include "framework/data/kxMessages.h"
 
 #include <QCoreApplication>
 #include <QMutex>

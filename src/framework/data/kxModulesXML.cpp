@@ -1,8 +1,8 @@
-#include "kxModulesXML.h"
+#include "framework/data/kxModulesXML.h"
 
-#include "kxDCForms.h"
-#include "kxExceptions.h"
-#include "kxTxtFil.h"
+#include "framework/data/kxDCForms.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxTxtFil.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "kxMoney.h"
+#include "framework/data/kxMoney.h"
 
-#include "kxExceptions.h"
+#include "framework/data/kxExceptions.h"
 
 #include <algorithm>
 #include <cmath>

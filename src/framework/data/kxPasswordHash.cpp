@@ -1,6 +1,6 @@
-#include "kxPasswordHash.h"
+#include "framework/data/kxPasswordHash.h"
 
-#include "kxExceptions.h"
+#include "framework/data/kxExceptions.h"
 
 #include <sodium.h>
 

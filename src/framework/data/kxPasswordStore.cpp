@@ -1,6 +1,6 @@
-#include "kxPasswordStore.h"
+#include "framework/data/kxPasswordStore.h"
 
-#include "kxExceptions.h"
+#include "framework/data/kxExceptions.h"
 
 #include <QDir>
 #include <QFile>

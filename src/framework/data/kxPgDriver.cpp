@@ -2,9 +2,9 @@
 // the server once and executed with their values in text form (blobs in
 // binary form); results come back as text and are converted here by hand,
 // since reading large results is on the hot path of every list and report.
-#include "kxDriver.h"
+#include "framework/data/kxDriver.h"
 
-#include "kxExceptions.h"
+#include "framework/data/kxExceptions.h"
 
 #include <libpq-fe.h>
 

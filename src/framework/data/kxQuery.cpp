@@ -1,14 +1,14 @@
-#include "kxQuery.h"
+#include "framework/data/kxQuery.h"
 
-#include "kxDB.h"
-#include "kxDBComponent.h"
-#include "kxDialect.h"
-#include "kxExceptions.h"
-#include "kxFields.h"
-#include "kxFilters.h"
-#include "kxSQL.h"
-#include "kxSQLParams.h"
-#include "kxSession.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxDBComponent.h"
+#include "framework/data/kxDialect.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxFilters.h"
+#include "framework/data/kxSQL.h"
+#include "framework/data/kxSQLParams.h"
+#include "framework/data/kxSession.h"
 
 #include <QRegularExpression>
 

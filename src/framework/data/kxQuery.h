@@ -16,8 +16,8 @@
 // parameters.
 #pragma once
 
-#include "kxTypes.h"
-#include "kxVariant.h"
+#include "framework/data/kxTypes.h"
+#include "framework/data/kxVariant.h"
 
 #include <QList>
 #include <QObject>

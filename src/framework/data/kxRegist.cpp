@@ -1,7 +1,7 @@
-#include "kxRegist.h"
+#include "framework/data/kxRegist.h"
 
-#include "kxExceptions.h"
-#include "kxUtils.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxUtils.h"
 
 #include <QDir>
 #include <QRect>

@@ -1,6 +1,6 @@
-#include "kxSQL.h"
+#include "framework/data/kxSQL.h"
 
-#include "kxDialect.h"
+#include "framework/data/kxDialect.h"
 
 #include <QDateTime>
 

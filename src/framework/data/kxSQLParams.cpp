@@ -1,6 +1,6 @@
-#include "kxSQLParams.h"
+#include "framework/data/kxSQLParams.h"
 
-#include "kxDB.h"
+#include "framework/data/kxDB.h"
 
 QString TkxSQLParamList::Add(const Variant& value)
 {

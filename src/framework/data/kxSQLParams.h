@@ -3,7 +3,7 @@
 // (least of all a user's text) ever becomes SQL text.
 #pragma once
 
-#include "kxVariant.h"
+#include "framework/data/kxVariant.h"
 
 #include <QList>
 #include <QPair>

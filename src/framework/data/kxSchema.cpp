@@ -1,7 +1,7 @@
-#include "kxSchema.h"
+#include "framework/data/kxSchema.h"
 
-#include "kxDB.h"
-#include "kxExceptions.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxExceptions.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -3,7 +3,7 @@
 // connection's dialect.
 #pragma once
 
-#include "kxTypes.h"
+#include "framework/data/kxTypes.h"
 
 #include <QList>
 #include <QString>

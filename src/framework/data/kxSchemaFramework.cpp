@@ -1,7 +1,7 @@
 // The tables of the framework: the audit trail, the customer-defined
 // fields and event scripts of the data components, and the stored window
 // designs and window variables.
-#include "kxSchema.h"
+#include "framework/data/kxSchema.h"
 
 namespace {
 

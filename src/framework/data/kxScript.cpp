@@ -1,4 +1,4 @@
-#include "kxScript.h"
+#include "framework/data/kxScript.h"
 
 namespace {
 TScriptEngineFactory& Engine()

@@ -1,8 +1,8 @@
-#include "kxSecretBox.h"
+#include "framework/data/kxSecretBox.h"
 
-#include "kxExceptions.h"
-#include "kxPasswordHash.h"
-#include "kxPasswordStore.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxPasswordHash.h"
+#include "framework/data/kxPasswordStore.h"
 
 #include <sodium.h>
 

@@ -1,4 +1,4 @@
-#include "kxSession.h"
+#include "framework/data/kxSession.h"
 
 TkxSession& Session()
 {

@@ -1,7 +1,7 @@
 // Driver of the embedded backend, written on the sqlite3 C interface.
-#include "kxDriver.h"
+#include "framework/data/kxDriver.h"
 
-#include "kxExceptions.h"
+#include "framework/data/kxExceptions.h"
 
 #include <QFileInfo>
 #include <sqlite3.h>

@@ -1,6 +1,6 @@
-#include "kxStop.h"
+#include "framework/data/kxStop.h"
 
-#include "kxExceptions.h"
+#include "framework/data/kxExceptions.h"
 
 #include <cmath>
 

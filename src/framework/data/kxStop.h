@@ -4,7 +4,7 @@
 // the application-wide handler, which shows it in an error box.
 #pragma once
 
-#include "kxVariant.h"
+#include "framework/data/kxVariant.h"
 
 #include <QString>
 #include <initializer_list>

@@ -1,6 +1,6 @@
-#include "kxStringBuilder.h"
+#include "framework/data/kxStringBuilder.h"
 
-#include "kxExceptions.h"
+#include "framework/data/kxExceptions.h"
 
 #include <QSaveFile>
 

@@ -1,7 +1,7 @@
-#include "kxTxtFil.h"
+#include "framework/data/kxTxtFil.h"
 
-#include "kxMessages.h"
-#include "kxUtils.h"
+#include "framework/data/kxMessages.h"
+#include "framework/data/kxUtils.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 // The unit also holds the splitter of delimited lines with quoted fields.
 #pragma once
 
-#include "kxExceptions.h"
+#include "framework/data/kxExceptions.h"
 
 #include <QObject>
 #include <QString>

@@ -1,12 +1,12 @@
-#include "kxUtils.h"
+#include "framework/data/kxUtils.h"
 
-#include "kxClassFormat_p.h"
+#include "framework/data/kxClassFormat_p.h"
 
 #include <ctime>
 #include <malloc.h>
 
-#include "kxExceptions.h"
-#include "kxVariant.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxVariant.h"
 
 #include <QCoreApplication>
 #include <QDir>

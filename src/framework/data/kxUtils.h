@@ -5,7 +5,7 @@
 // integer sort. Free functions only.
 #pragma once
 
-#include "kxMoney.h"
+#include "framework/data/kxMoney.h"
 
 #include <QByteArray>
 #include <QChar>

@@ -1,6 +1,6 @@
-#include "kxVariant.h"
+#include "framework/data/kxVariant.h"
 
-#include "kxExceptions.h"
+#include "framework/data/kxExceptions.h"
 
 #include <QCollator>
 #include <QLocale>

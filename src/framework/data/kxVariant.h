@@ -2,7 +2,7 @@
 // used a Variant: field values, parameters, key values, lookup results.
 #pragma once
 
-#include "kxMoney.h"
+#include "framework/data/kxMoney.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,7 +1,7 @@
-#include "kxViewLookUps.h"
+#include "framework/data/kxViewLookUps.h"
 
-#include "kxDB.h"
-#include "kxDCForms.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxDCForms.h"
 
 namespace {
 

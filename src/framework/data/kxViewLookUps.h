@@ -3,7 +3,7 @@
 // a window class.
 #pragma once
 
-#include "kxDBLookUp.h"
+#include "framework/data/kxDBLookUp.h"
 
 #include <functional>
 #include <memory>

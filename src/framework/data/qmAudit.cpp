@@ -1,8 +1,8 @@
-#include "qmAudit.h"
+#include "framework/data/qmAudit.h"
 
-#include "UTWSInfo.h"
-#include "kxDB.h"
-#include "kxSession.h"
+#include "framework/data/UTWSInfo.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxSession.h"
 
 #include <cstdlib>
 #include <memory>

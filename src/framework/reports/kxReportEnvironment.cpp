@@ -1,4 +1,4 @@
-#include "kxReportEnvironment.h"
+#include "framework/reports/kxReportEnvironment.h"
 
 #include <QHash>
 

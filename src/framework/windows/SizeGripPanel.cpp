@@ -1,4 +1,4 @@
-#include "SizeGripPanel.h"
+#include "framework/windows/SizeGripPanel.h"
 
 #include <QLayout>
 #include <QMouseEvent>

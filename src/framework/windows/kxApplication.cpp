@@ -1,7 +1,7 @@
-#include "kxApplication.h"
+#include "framework/windows/kxApplication.h"
 
-#include "kxDBErr.h"
-#include "kxExceptions.h"
+#include "framework/data/kxDBErr.h"
+#include "framework/data/kxExceptions.h"
 
 TkxApplication::TkxApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 

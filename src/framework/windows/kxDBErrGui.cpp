@@ -1,6 +1,6 @@
-#include "kxDBErrGui.h"
+#include "framework/windows/kxDBErrGui.h"
 
-#include "kxDBErr.h"
+#include "framework/data/kxDBErr.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>

@@ -3,7 +3,7 @@
 // offers the list's "Editar..." item on the right button.
 #pragma once
 
-#include "kxVariant.h"
+#include "framework/data/kxVariant.h"
 
 #include <QFrame>
 #include <functional>

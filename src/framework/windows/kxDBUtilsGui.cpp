@@ -1,7 +1,7 @@
-#include "kxDBUtilsGui.h"
+#include "framework/windows/kxDBUtilsGui.h"
 
-#include "kxDataSet.h"
-#include "kxExceptions.h"
+#include "framework/data/kxDataSet.h"
+#include "framework/data/kxExceptions.h"
 
 #include <QBuffer>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
-#include "kxDebug.h"
+#include "framework/windows/kxDebug.h"
 
-#include "kxDB.h"
-#include "kxRegist.h"
-#include "kxSession.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxRegist.h"
+#include "framework/data/kxSession.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>

@@ -1,4 +1,4 @@
-#include "kxDlgs.h"
+#include "framework/windows/kxDlgs.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -7,7 +7,7 @@
 // show the form below.
 #pragma once
 
-#include "kxMessages.h"
+#include "framework/data/kxMessages.h"
 
 #include <QDialog>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "kxExtCtrls.h"
+#include "framework/windows/kxExtCtrls.h"
 
 #include <QPainter>
 

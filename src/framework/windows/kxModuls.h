@@ -10,7 +10,7 @@
 // libraries nobody references).
 #pragma once
 
-#include "kxVariant.h"
+#include "framework/data/kxVariant.h"
 
 #include <QPointer>
 #include <QWidget>

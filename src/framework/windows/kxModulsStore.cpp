@@ -1,12 +1,12 @@
-#include "kxModulsStore.h"
+#include "framework/windows/kxModulsStore.h"
 
-#include "kxDB.h"
-#include "kxDCForms.h"
-#include "kxExceptions.h"
-#include "kxMessages.h"
-#include "kxModulesXML.h"
-#include "kxSession.h"
-#include "kxUtils.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxDCForms.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxMessages.h"
+#include "framework/data/kxModulesXML.h"
+#include "framework/data/kxSession.h"
+#include "framework/data/kxUtils.h"
 
 #include <QApplication>
 #include <QCoreApplication>

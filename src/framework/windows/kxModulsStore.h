@@ -3,7 +3,7 @@
 // the main window, and the import and export of its stored designs.
 #pragma once
 
-#include "kxModuls.h"
+#include "framework/windows/kxModuls.h"
 
 #include <QRect>
 #include <memory>

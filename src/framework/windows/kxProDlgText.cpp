@@ -1,4 +1,4 @@
-#include "kxProDlgText.h"
+#include "framework/windows/kxProDlgText.h"
 
 #include <QApplication>
 #include <QLabel>

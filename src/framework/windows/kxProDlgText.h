@@ -3,7 +3,7 @@
 // the status-bar facade (TkxModuleStatusBar).
 #pragma once
 
-#include "kxTskFrm.h"
+#include "framework/windows/kxTskFrm.h"
 
 class QLabel;
 class QProgressBar;

@@ -1,4 +1,4 @@
-#include "kxTskFrm.h"
+#include "framework/windows/kxTskFrm.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "kxUtilsGui.h"
+#include "framework/windows/kxUtilsGui.h"
 
 #include <QApplication>
 #include <QKeyEvent>

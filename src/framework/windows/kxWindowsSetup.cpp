@@ -1,9 +1,9 @@
-#include "kxWindowsSetup.h"
+#include "framework/windows/kxWindowsSetup.h"
 
-#include "kxDBLookUp.h"
-#include "kxModuls.h"
-#include "kxUtils.h"
-#include "kxViewLookUps.h"
+#include "framework/data/kxDBLookUp.h"
+#include "framework/windows/kxModuls.h"
+#include "framework/data/kxUtils.h"
+#include "framework/data/kxViewLookUps.h"
 
 #include <QApplication>
 #include <QFileDialog>

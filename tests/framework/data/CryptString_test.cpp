@@ -1,6 +1,6 @@
-#include "CryptString.h"
+#include "framework/data/CryptString.h"
 
-#include "kxExceptions.h"
+#include "framework/data/kxExceptions.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

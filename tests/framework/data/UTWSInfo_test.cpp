@@ -1,4 +1,4 @@
-#include "UTWSInfo.h"
+#include "framework/data/UTWSInfo.h"
 
 #include <QSysInfo>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "Xtea.h"
-#include "kxExceptions.h"
+#include "framework/data/Xtea.h"
+#include "framework/data/kxExceptions.h"
 
 #include <QTemporaryDir>
 #include <QSettings>

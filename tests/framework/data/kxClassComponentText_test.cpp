@@ -1,7 +1,7 @@
-#include "kxClassComponentText.h"
+#include "framework/data/kxClassComponentText.h"
 
-#include "kxExceptions.h"
-#include "kxMoney.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxMoney.h"
 
 #include <QObject>
 

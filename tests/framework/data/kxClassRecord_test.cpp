@@ -1,8 +1,8 @@
-#include "kxClassRecord.h"
+#include "framework/data/kxClassRecord.h"
 
-#include "kxExceptions.h"
-#include "kxUtils.h"
-#include "kxVariant.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxUtils.h"
+#include "framework/data/kxVariant.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "kxClass.h"
+#include "framework/data/kxClass.h"
 
-#include "kxUtils.h"
-#include "kxVariant.h"
+#include "framework/data/kxUtils.h"
+#include "framework/data/kxVariant.h"
 
 #include <gtest/gtest.h>
 

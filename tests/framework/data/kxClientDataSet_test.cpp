@@ -1,8 +1,8 @@
-#include "kxClientDataSet.h"
+#include "framework/data/kxClientDataSet.h"
 
-#include "kxDataSet.h"
-#include "kxDriver.h"
-#include "kxExceptions.h"
+#include "framework/data/kxDataSet.h"
+#include "framework/data/kxDriver.h"
+#include "framework/data/kxExceptions.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
-#include "kxDBComponent.h"
-#include "kxErrors.h"
-#include "kxExceptions.h"
-#include "kxFields.h"
-#include "kxSchema.h"
-#include "kxScript.h"
-#include "qmAudit.h"
-#include "kxSession.h"
-#include "kxTestConnection.h"
+#include "framework/data/kxDBComponent.h"
+#include "framework/data/kxErrors.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxSchema.h"
+#include "framework/data/kxScript.h"
+#include "framework/data/qmAudit.h"
+#include "framework/data/kxSession.h"
+#include "support/kxTestConnection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "kxDBLookUp.h"
+#include "framework/data/kxDBLookUp.h"
 
-#include "kxDB.h"
-#include "kxSession.h"
-#include "kxTestConnection.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxSession.h"
+#include "support/kxTestConnection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "kxDBLookUp.h"
+#include "framework/data/kxDBLookUp.h"
 
-#include "kxDataSet.h"
-#include "kxFields.h"
+#include "framework/data/kxDataSet.h"
+#include "framework/data/kxFields.h"
 
 #include <gtest/gtest.h>
 

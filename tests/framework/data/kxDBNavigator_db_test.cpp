@@ -1,10 +1,10 @@
-#include "kxDBComponent.h"
-#include "kxDBNavigator.h"
-#include "kxErrors.h"
-#include "kxExceptions.h"
-#include "kxFields.h"
-#include "kxSession.h"
-#include "kxTestConnection.h"
+#include "framework/data/kxDBComponent.h"
+#include "framework/data/kxDBNavigator.h"
+#include "framework/data/kxErrors.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxSession.h"
+#include "support/kxTestConnection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "kxDBProcedure.h"
+#include "framework/data/kxDBProcedure.h"
 
-#include "kxDataSet.h"
-#include "kxExceptions.h"
+#include "framework/data/kxDataSet.h"
+#include "framework/data/kxExceptions.h"
 
 #include <gtest/gtest.h>
 

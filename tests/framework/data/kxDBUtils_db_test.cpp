@@ -1,9 +1,9 @@
-#include "kxDBUtils.h"
-#include "kxErrors.h"
+#include "framework/data/kxDBUtils.h"
+#include "framework/data/kxErrors.h"
 
-#include "kxDB.h"
-#include "kxExceptions.h"
-#include "kxTestConnection.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxExceptions.h"
+#include "support/kxTestConnection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "kxDBUtils.h"
+#include "framework/data/kxDBUtils.h"
 
-#include "kxDataSet.h"
-#include "kxExceptions.h"
+#include "framework/data/kxDataSet.h"
+#include "framework/data/kxExceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "kxDB.h"
-#include "kxExceptions.h"
-#include "kxTestConnection.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxExceptions.h"
+#include "support/kxTestConnection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "kxDB.h"
-#include "kxExceptions.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxExceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "kxDCForms.h"
+#include "framework/data/kxDCForms.h"
 
-#include "kxDB.h"
-#include "kxSchema.h"
-#include "kxSession.h"
-#include "kxTestConnection.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxSchema.h"
+#include "framework/data/kxSession.h"
+#include "support/kxTestConnection.h"
 
 #include <gtest/gtest.h>
 

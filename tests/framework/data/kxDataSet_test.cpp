@@ -1,5 +1,5 @@
-#include "kxDataSet.h"
-#include "kxExceptions.h"
+#include "framework/data/kxDataSet.h"
+#include "framework/data/kxExceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The drivers through their common interface: every case runs on the backend
 // chosen by KX_TEST_BACKEND.
-#include "kxDriver.h"
-#include "kxExceptions.h"
-#include "kxTestDb.h"
+#include "framework/data/kxDriver.h"
+#include "framework/data/kxExceptions.h"
+#include "support/kxTestDb.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "kxDriver.h"
+#include "framework/data/kxDriver.h"
 
 #include <gtest/gtest.h>
 

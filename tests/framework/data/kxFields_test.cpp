@@ -1,7 +1,7 @@
-#include "kxFields.h"
+#include "framework/data/kxFields.h"
 
-#include "kxExceptions.h"
-#include "kxUtils.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Every form of the filter syntax run against real rows: the condition the
 // parser builds must find the same rows on every backend.
-#include "kxFilters.h"
+#include "framework/data/kxFilters.h"
 
-#include "kxDB.h"
-#include "kxDialect.h"
-#include "kxSQLParams.h"
-#include "kxTestConnection.h"
-#include "kxVariant.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxDialect.h"
+#include "framework/data/kxSQLParams.h"
+#include "support/kxTestConnection.h"
+#include "framework/data/kxVariant.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "kxFilters.h"
+#include "framework/data/kxFilters.h"
 
-#include "kxDialect.h"
-#include "kxExceptions.h"
-#include "kxSQLParams.h"
-#include "kxUtils.h"
-#include "kxVariant.h"
+#include "framework/data/kxDialect.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxSQLParams.h"
+#include "framework/data/kxUtils.h"
+#include "framework/data/kxVariant.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>

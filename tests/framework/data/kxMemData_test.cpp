@@ -1,7 +1,7 @@
-#include "kxMemData.h"
+#include "framework/data/kxMemData.h"
 
-#include "kxExceptions.h"
-#include "kxFields.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
 
 #include <QPointer>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "kxModulesXML.h"
+#include "framework/data/kxModulesXML.h"
 
-#include "kxDB.h"
-#include "kxDCForms.h"
-#include "kxExceptions.h"
-#include "kxSchema.h"
-#include "kxTestConnection.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxDCForms.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxSchema.h"
+#include "support/kxTestConnection.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "kxExceptions.h"
-#include "kxMoney.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxMoney.h"
 
 #include <gtest/gtest.h>
 

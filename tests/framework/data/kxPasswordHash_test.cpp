@@ -1,6 +1,6 @@
-#include "kxPasswordHash.h"
+#include "framework/data/kxPasswordHash.h"
 
-#include "kxTestSecrets.h"
+#include "support/kxTestSecrets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "kxExceptions.h"
-#include "kxPasswordStore.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxPasswordStore.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
-#include "kxQuery.h"
+#include "framework/data/kxQuery.h"
 
-#include "kxDBComponent.h"
-#include "kxDialect.h"
-#include "kxExceptions.h"
-#include "kxFields.h"
-#include "kxSession.h"
-#include "kxTestConnection.h"
+#include "framework/data/kxDBComponent.h"
+#include "framework/data/kxDialect.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxSession.h"
+#include "support/kxTestConnection.h"
 
 #include <gtest/gtest.h>
 

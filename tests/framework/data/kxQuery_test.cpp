@@ -1,10 +1,10 @@
-#include "kxQuery.h"
+#include "framework/data/kxQuery.h"
 
-#include "kxDB.h"
-#include "kxDBComponent.h"
-#include "kxExceptions.h"
-#include "kxFields.h"
-#include "kxSQL.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxDBComponent.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxSQL.h"
 
 #include <gtest/gtest.h>
 

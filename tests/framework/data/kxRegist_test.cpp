@@ -1,5 +1,5 @@
-#include "kxExceptions.h"
-#include "kxRegist.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxRegist.h"
 
 #include <QDir>
 #include <QFile>

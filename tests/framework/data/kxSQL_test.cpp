@@ -1,5 +1,5 @@
-#include "kxDialect.h"
-#include "kxSQL.h"
+#include "framework/data/kxDialect.h"
+#include "framework/data/kxSQL.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>

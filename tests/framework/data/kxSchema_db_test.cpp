@@ -1,8 +1,8 @@
-#include "kxSchema.h"
+#include "framework/data/kxSchema.h"
 
-#include "kxDB.h"
-#include "kxExceptions.h"
-#include "kxTestConnection.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxExceptions.h"
+#include "support/kxTestConnection.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>

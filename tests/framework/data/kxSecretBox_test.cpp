@@ -1,9 +1,9 @@
-#include "kxSecretBox.h"
+#include "framework/data/kxSecretBox.h"
 
-#include "kxExceptions.h"
-#include "kxPasswordStore.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxPasswordStore.h"
 
-#include "kxTestSecrets.h"
+#include "support/kxTestSecrets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "kxExceptions.h"
-#include "kxStop.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxStop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "kxExceptions.h"
-#include "kxStringBuilder.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxStringBuilder.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
-#include "kxTxtFil.h"
+#include "framework/data/kxTxtFil.h"
 
-#include "kxMessages.h"
+#include "framework/data/kxMessages.h"
 
 #include <QDir>
 #include <QFile>

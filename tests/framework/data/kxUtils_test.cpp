@@ -1,7 +1,7 @@
-#include "kxUtils.h"
+#include "framework/data/kxUtils.h"
 
-#include "kxExceptions.h"
-#include "kxVariant.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxVariant.h"
 
 #include <QCoreApplication>
 #include <QDir>

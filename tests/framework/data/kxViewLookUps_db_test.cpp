@@ -1,13 +1,13 @@
-#include "kxViewLookUps.h"
+#include "framework/data/kxViewLookUps.h"
 
-#include "kxClassComponentText.h"
-#include "kxDB.h"
-#include "kxDCForms.h"
-#include "kxDataSet.h"
-#include "kxFields.h"
-#include "kxSchema.h"
-#include "kxSession.h"
-#include "kxTestConnection.h"
+#include "framework/data/kxClassComponentText.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxDCForms.h"
+#include "framework/data/kxDataSet.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxSchema.h"
+#include "framework/data/kxSession.h"
+#include "support/kxTestConnection.h"
 
 #include <QObject>
 

@@ -1,12 +1,12 @@
-#include "qmAudit.h"
+#include "framework/data/qmAudit.h"
 
-#include "UTWSInfo.h"
-#include "dmAudit.h"
-#include "kxDB.h"
-#include "kxFields.h"
-#include "kxSchema.h"
-#include "kxSession.h"
-#include "kxTestConnection.h"
+#include "framework/data/UTWSInfo.h"
+#include "framework/data/dmAudit.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxSchema.h"
+#include "framework/data/kxSession.h"
+#include "support/kxTestConnection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "kxApplication.h"
-#include "kxDBErr.h"
-#include "kxDBErrGui.h"
+#include "framework/windows/kxApplication.h"
+#include "framework/data/kxDBErr.h"
+#include "framework/windows/kxDBErrGui.h"
 
-#include "kxErrors.h"
-#include "kxExceptions.h"
-#include "kxMessages.h"
+#include "framework/data/kxErrors.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxMessages.h"
 
 #include <QEvent>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "kxDBLookUpGui.h"
+#include "framework/windows/kxDBLookUpGui.h"
 
-#include "kxDBLookUp.h"
-#include "kxDataSet.h"
+#include "framework/data/kxDBLookUp.h"
+#include "framework/data/kxDataSet.h"
 
 #include <QAction>
 #include <QApplication>

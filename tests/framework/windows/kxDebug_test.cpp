@@ -1,7 +1,7 @@
-#include "kxDB.h"
-#include "kxDebug.h"
-#include "kxRegist.h"
-#include "kxSession.h"
+#include "framework/data/kxDB.h"
+#include "framework/windows/kxDebug.h"
+#include "framework/data/kxRegist.h"
+#include "framework/data/kxSession.h"
 
 #include <QApplication>
 #include <QMdiArea>

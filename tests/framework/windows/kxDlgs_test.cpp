@@ -1,6 +1,6 @@
-#include "kxDlgs.h"
+#include "framework/windows/kxDlgs.h"
 
-#include "kxApplication.h"
+#include "framework/windows/kxApplication.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,14 +1,14 @@
 // The store window's variables and placement on a real database, once per
 // backend: what one user saves comes back to him, stays hidden from other
 // users and companies, and a new user starts from the model user's.
-#include "kxModulsStore.h"
+#include "framework/windows/kxModulsStore.h"
 
-#include "kxApplication.h"
-#include "kxDB.h"
-#include "kxDCForms.h"
-#include "kxSchema.h"
-#include "kxSession.h"
-#include "kxTestConnection.h"
+#include "framework/windows/kxApplication.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxDCForms.h"
+#include "framework/data/kxSchema.h"
+#include "framework/data/kxSession.h"
+#include "support/kxTestConnection.h"
 
 #include <QMainWindow>
 #include <QMdiArea>

@@ -1,12 +1,12 @@
-#include "kxModulsStore.h"
+#include "framework/windows/kxModulsStore.h"
 
-#include "kxDB.h"
-#include "kxDCForms.h"
-#include "kxExceptions.h"
-#include "kxMessages.h"
-#include "kxSchema.h"
-#include "kxSession.h"
-#include "kxTestConnection.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxDCForms.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxMessages.h"
+#include "framework/data/kxSchema.h"
+#include "framework/data/kxSession.h"
+#include "support/kxTestConnection.h"
 
 #include <QApplication>
 #include <QMainWindow>

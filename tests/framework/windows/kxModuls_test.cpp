@@ -1,12 +1,12 @@
-#include "kxModuls.h"
+#include "framework/windows/kxModuls.h"
 
-#include "kxClass.h"
-#include "kxDB.h"
-#include "kxExceptions.h"
-#include "kxExtCtrls.h"
-#include "kxMessages.h"
-#include "kxProDlgText.h"
-#include "kxSession.h"
+#include "framework/data/kxClass.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/windows/kxExtCtrls.h"
+#include "framework/data/kxMessages.h"
+#include "framework/windows/kxProDlgText.h"
+#include "framework/data/kxSession.h"
 
 #include <QApplication>
 #include <QDir>

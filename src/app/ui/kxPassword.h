@@ -8,13 +8,15 @@
 // passwords) are TPasswordRules, which needs no display.
 #pragma once
 
-#include "kxPasswordStrength.h"
+#include "app/kxPasswordStrength.h"
 
 #include <QColor>
 #include <QDialog>
 #include <QString>
 
 #include <memory>
+
+namespace app {
 
 // The edit that a refused check sends the user back to.
 enum class TPasswordField { None, Old, New };
@@ -148,3 +150,5 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+} // namespace app

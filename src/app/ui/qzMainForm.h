@@ -6,6 +6,8 @@
 class QMdiArea;
 class TkxConnection;
 
+namespace app {
+
 class TqzMainForm : public QMainWindow {
 public:
     explicit TqzMainForm(QWidget* parent = nullptr);
@@ -20,3 +22,5 @@ private:
     QMdiArea* m_mdi;
     TkxConnection* m_connection = nullptr;
 };
+
+} // namespace app

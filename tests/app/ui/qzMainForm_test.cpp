@@ -1,9 +1,9 @@
 // The program's main window with a module window open in it, grabbed to a
 // picture that shows how the two look together.
-#include "qzMainForm.h"
+#include "app/ui/qzMainForm.h"
 
-#include "kxApplication.h"
-#include "kxModuls.h"
+#include "framework/windows/kxApplication.h"
+#include "framework/windows/kxModuls.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using namespace app;
 
 std::unique_ptr<QCoreApplication> KxCreateTestApplication(int& argc, char** argv)
 {

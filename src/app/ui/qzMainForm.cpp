@@ -1,20 +1,22 @@
-#include "qzMainForm.h"
+#include "app/ui/qzMainForm.h"
 
-#include "appSchema.h"
-#include "dmEmpresa.h"
-#include "dmUsuarios.h"
-#include "qzProperties.h"
+#include "app/appSchema.h"
+#include "masters/dmEmpresa.h"
+#include "app/dmUsuarios.h"
+#include "app/qzProperties.h"
 
-#include "kxDB.h"
-#include "kxDebug.h"
-#include "kxModuls.h"
-#include "kxWindowsSetup.h"
-#include "kxSchema.h"
-#include "qmAudit.h"
+#include "framework/data/kxDB.h"
+#include "framework/windows/kxDebug.h"
+#include "framework/windows/kxModuls.h"
+#include "framework/windows/kxWindowsSetup.h"
+#include "framework/data/kxSchema.h"
+#include "framework/data/qmAudit.h"
 
 #include <QLabel>
 #include <QMdiArea>
 #include <QStatusBar>
+
+namespace app {
 
 TqzMainForm::TqzMainForm(QWidget* parent) : QMainWindow(parent), m_mdi(new QMdiArea(this))
 {
@@ -26,7 +28,7 @@ TqzMainForm::TqzMainForm(QWidget* parent) : QMainWindow(parent), m_mdi(new QMdiA
     ModuleStatusBar().SetStatusBar(statusBar());
     InstallModuleHooks();
     RegisterUsersLookUps();
-    RegisterMastersLookUps();
+    masters::RegisterMastersLookUps();
 }
 
 TqzMainForm::~TqzMainForm()
@@ -54,3 +56,5 @@ void TqzMainForm::ConnectDatabase()
     ModuleStatusBar().ShowServerName();
     ModuleStatusBar().ShowUserName();
 }
+
+} // namespace app

@@ -1,9 +1,9 @@
 // The password dialog: its rules (the checks of OK in their order, the three
 // bars, the count of wrong old passwords) and the real dialog driven
 // offscreen: typed into, accepted, refused, cancelled and photographed.
-#include "kxPassword.h"
+#include "app/ui/kxPassword.h"
 
-#include "kxMessages.h"
+#include "framework/data/kxMessages.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+using namespace app;
 
 namespace {
 

@@ -1,14 +1,16 @@
-#include "qzMainForm.h"
-#include "qzProfile.h"
+#include "app/ui/qzMainForm.h"
+#include "app/qzProfile.h"
 
-#include "kxApplication.h"
-#include "kxDB.h"
-#include "kxDBErr.h"
-#include "kxDBErrGui.h"
-#include "kxExceptions.h"
-#include "kxDlgs.h"
-#include "kxMessages.h"
-#include "kxUtils.h"
+#include "framework/windows/kxApplication.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxDBErr.h"
+#include "framework/windows/kxDBErrGui.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/windows/kxDlgs.h"
+#include "framework/data/kxMessages.h"
+#include "framework/data/kxUtils.h"
+
+using namespace app;
 
 
 int main(int argc, char** argv)

@@ -1,6 +1,6 @@
-#include "kxPassword.h"
+#include "app/ui/kxPassword.h"
 
-#include "kxMessages.h"
+#include "framework/data/kxMessages.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
+
+namespace app {
 
 // ------------------------------------------------------------ TPasswordRules
 
@@ -358,3 +360,5 @@ void TfrmPassword::UpdateConfirmBar()
                                                d->newRow.bar->width(), d->confirmRow.panel->width());
     SetBar(d->confirmRow.bar, width, TPasswordRules::StrongColor());
 }
+
+} // namespace app
