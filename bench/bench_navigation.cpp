@@ -11,6 +11,7 @@
 // server answers.
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDBComponent.h"
+#include "framework/data/kxSchema.h"
 #include "framework/data/kxDBNavigator.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxSession.h"
@@ -27,6 +28,18 @@
 namespace {
 
 constexpr int kOps = 10000;
+
+// A navigation table: per company, keyed on Codigo.
+TkxTableDecl NavTable(const QString& name)
+{
+    TkxTableDecl t;
+    t.Name = name;
+    t.Columns = {NotNull(SchemaColumn("Empresa", TFieldType::Smallint)), NotNull(SchemaColumn("Codigo", TFieldType::Integer)),
+                 SchemaColumn("Nombre", TFieldType::String, 40), SchemaColumn("Importe", TFieldType::BCD)};
+    t.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
+    t.PerCompany = true;
+    return t;
+}
 
 // A test database of one backend with the navigation tables, built on first use.
 class NavDatabase {
@@ -78,9 +91,7 @@ public:
         auto d = CreateDriver(m_backend);
         d->Open(m_params);
         const TkxDialect& dialect = d->Dialect();
-        d->ExecScript(QStringLiteral("CREATE TABLE %1 (Empresa SMALLINT NOT NULL, Codigo INTEGER NOT NULL, Nombre %2, "
-                                     "Importe %3, PRIMARY KEY (Empresa, Codigo))")
-                          .arg(name, dialect.ColumnType(TFieldType::String, 40), dialect.ColumnType(TFieldType::BCD)));
+        for (const QString& statement : CreateTableStatements(dialect, NavTable(name))) d->ExecScript(statement);
         d->Begin();
         if (m_backend == TkxBackend::PostgreSQL) {
             d->ExecScript(QStringLiteral("INSERT INTO %1 SELECT 1 + x % 2, x / 2 + 1, 'Artículo ' || x, (x % 1000) * 1.25 "
@@ -133,8 +144,8 @@ NavDatabase& Database(TkxBackend backend)
 // stepping with the usual key navigation.
 class TdcNav : public TkxDataComponent {
 public:
-    TdcNav(QObject* owner, TkxConnection* connection, QString table)
-        : TkxDataComponent(owner, connection), m_table(std::move(table))
+    TdcNav(QObject* owner, TkxConnection* connection, const QString& table)
+        : TkxDataComponent(owner, connection), m_table(NavTable(table))
     {
     }
     const char* ClassName() const override { return "TdcNav"; }
@@ -142,20 +153,13 @@ public:
 protected:
     void GetParams(TkxDCParams& params) override
     {
-        params.TableName = m_table;
-        params.PrimaryKeyFields = QStringLiteral("Codigo");
+        params.Table = &m_table;
         CustomDefinitions = false;
-    }
-    void DefineFields() override
-    {
-        AddIntegerField(QStringLiteral("Codigo"));
-        AddStringField(QStringLiteral("Nombre"), 40);
-        AddCurrencyField(QStringLiteral("Importe"));
     }
     bool DoNavigate(int direction) override { return NavigateByKey(direction); }
 
 private:
-    QString m_table;
+    TkxTableDecl m_table;
 };
 
 // Keys spread over the whole company (a fixed pseudo-random sequence).

@@ -1,6 +1,7 @@
 #include "app/appSchema.h"
 
-#include "masters/mastersSchema.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxLibrary.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxPasswordHash.h"
 #include "app/qzPasswordPolicy.h"
@@ -104,12 +105,6 @@ const QList<TkxTableDecl>& AdministrationTables()
     return tables;
 }
 
-void CreateProgramTables(TkxConnection& connection)
-{
-    QList<TkxTableDecl> tables = FrameworkTables();
-    tables << AdministrationTables() << masters::MastersTables();
-    CreateTables(connection, tables);
-}
 
 namespace {
 
@@ -127,7 +122,11 @@ bool HasRows(TkxConnection& connection, const QString& table)
 
 void InitializeDatabase(TkxConnection& connection)
 {
-    CreateProgramTables(connection);
+    // The tables of every registered library: the program registers all of
+    // its libraries at start-up (appProgram.h).
+    if (!FindDeclaredTable(QStringLiteral("_Properties")))
+        throw EDatabaseError(QStringLiteral("La biblioteca de la administración no está registrada: no se puede preparar la base de datos"));
+    CreateTables(connection, DeclaredTables());
     RunInTransaction(connection, [&] {
         if (!HasRows(connection, QStringLiteral("_Properties"))) WriteVersion(connection, kDatabaseVersion, kDatabaseRevision);
         if (HasRows(connection, QStringLiteral("Usuarios"))) return;

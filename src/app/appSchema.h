@@ -1,5 +1,5 @@
 // The tables of the administration (database properties, users, groups and
-// their rights), and the creation of every table of the program.
+// their rights), and the preparation of a database for the program.
 #pragma once
 
 #include "framework/data/kxSchema.h"
@@ -8,11 +8,8 @@ namespace app {
 
 const QList<TkxTableDecl>& AdministrationTables();
 
-// Creates the tables of the framework, the administration and the company
-// data that do not exist yet.
-void CreateProgramTables(TkxConnection& connection);
-
-// Prepares the database for the program: creates the missing tables and,
+// Prepares the database for the program: creates the missing tables of the
+// registered libraries (kxLibrary.h; this library among them) and,
 // in a database that has none yet, the version row (the version this
 // program expects) and the administrators' group "Admin" with its first
 // user "Admin" (number 0, every right, the password of

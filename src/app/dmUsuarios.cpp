@@ -1,5 +1,7 @@
 #include "app/dmUsuarios.h"
 
+#include "app/appSchema.h"
+
 #include "framework/data/CryptString.h"
 #include "framework/data/kxClass.h"
 #include "framework/data/kxDB.h"
@@ -29,16 +31,9 @@ const QString kLogin = QStringLiteral("Login");
 const QString kPassword = QStringLiteral("Password");
 const QString kGrupo = QStringLiteral("Grupo");
 
-// The framework field behind a name of the component (declared by it).
-template <class F>
-F* Declared(const TkxDataComponent* dc, const QString& name)
-{
-    return static_cast<F*>(dc->FieldByName(name));
-}
-
 void AddYesNo(TkxDataComponent* dc, const char* name, const QString& label)
 {
-    TkxSmallintField* f = dc->AddSmallintField(QString::fromLatin1(name));
+    TkxSmallintField* f = dc->DeclaredField<TkxSmallintField>(QString::fromLatin1(name));
     f->SetDisplayLabel(label);
     f->GetAnnex()->SetIsBoolean(true);
 }
@@ -46,7 +41,7 @@ void AddYesNo(TkxDataComponent* dc, const char* name, const QString& label)
 // An option field of two texts, 12 wide and left aligned.
 void AddOptions(TkxDataComponent* dc, const char* name, const QString& label, const QStringList& options)
 {
-    TkxSmallintField* f = dc->AddSmallintField(QString::fromLatin1(name));
+    TkxSmallintField* f = dc->DeclaredField<TkxSmallintField>(QString::fromLatin1(name));
     f->SetDisplayLabel(label);
     f->SetDisplayFormat(JoinOptions(options));
     f->SetDisplayWidth(12);
@@ -61,15 +56,15 @@ void MaskPassword(TField* field)
 
 void DeclareLoginFields(TkxDataComponent* dc)
 {
-    TkxSmallintField* id = dc->AddSmallintField(kID);
+    TkxSmallintField* id = dc->DeclaredField<TkxSmallintField>(kID);
     id->SetDisplayLabel(QStringLiteral("Código"));
-    TkxStringField* nombre = dc->AddStringField(kNombre);
+    TkxStringField* nombre = dc->DeclaredField<TkxStringField>(kNombre);
     nombre->SetDisplayLabel(QStringLiteral("Nombre Usuario"));
     nombre->SetDisplayWidth(20);
-    TkxStringField* login = dc->AddStringField(kLogin);
+    TkxStringField* login = dc->DeclaredField<TkxStringField>(kLogin);
     login->SetDisplayLabel(QStringLiteral("Usuario (Login)"));
     login->SetDisplayWidth(10);
-    TkxStringField* password = dc->AddStringField(kPassword);
+    TkxStringField* password = dc->DeclaredField<TkxStringField>(kPassword);
     password->SetDisplayLabel(QStringLiteral("Contraseña"));
     password->GetAnnex()->Secret = true;
     MaskPassword(password);
@@ -102,15 +97,16 @@ TdcUsuariosLogin::TdcUsuariosLogin(QObject* owner, TkxConnection* connection, co
 
 void TdcUsuariosLogin::GetParams(TkxDCParams& params)
 {
-    params.TableName = QStringLiteral("Usuarios");
-    params.PrimaryKeyFields = kID;
-    params.PerCompany = false;
+    params.Table = &TableOf(AdministrationTables(), QStringLiteral("Usuarios"));
+    // The login reads a database before it is brought up to date: only the
+    // columns every version has.
+    params.Fields = QStringLiteral("ID;Nombre;Login;Password;Grupo");
 }
 
 void TdcUsuariosLogin::DefineFields()
 {
     DeclareLoginFields(this);
-    AddStringField(kGrupo)->SetDisplayLabel(QStringLiteral("Grupo"));
+    DeclaredField<TkxStringField>(kGrupo)->SetDisplayLabel(QStringLiteral("Grupo"));
 }
 
 bool SelectUserByLogin(TkxDataComponent* users, const QString& login)
@@ -167,27 +163,23 @@ TdcUsuarios::TdcUsuarios(QObject* owner, TkxConnection* connection, const QStrin
 
 void TdcUsuarios::GetParams(TkxDCParams& params)
 {
-    params.TableName = QStringLiteral("Usuarios");
-    params.PrimaryKeyFields = kID;
-    params.PerCompany = false;
+    params.Table = &TableOf(AdministrationTables(), QStringLiteral("Usuarios"));
 }
 
 void TdcUsuarios::DefineFields()
 {
     DeclareLoginFields(this);
-    TkxSmallintField* id = Declared<TkxSmallintField>(this, kID);
-    id->SetRequired(true);
+    TkxSmallintField* id = DeclaredField<TkxSmallintField>(kID);
     id->GetAnnex()->SetIsCode(true);
     id->SetDisplayWidth(5);
-    Declared<TkxStringField>(this, kLogin)->SetRequired(true);
 
-    TkxStringField* grupo = AddStringField(kGrupo);
+    TkxStringField* grupo = DeclaredField<TkxStringField>(kGrupo);
     grupo->SetDisplayLabel(QStringLiteral("Grupo"));
     grupo->SetRequired(true);
     grupo->GetAnnex()->SetIsCode(true);
     grupo->GetAnnex()->LookupListClass = LookUpListClassByName(QStringLiteral("TluUsuariosGrupos"));
 
-    TkxStringField* centro = AddStringField(QStringLiteral("Centro"));
+    TkxStringField* centro = DeclaredField<TkxStringField>(QStringLiteral("Centro"));
     centro->SetDisplayLabel(QStringLiteral("Centro"));
     centro->SetRequired(true);
     centro->GetAnnex()->SetIsCode(true);
@@ -268,12 +260,12 @@ void TdcUsuarios2::DefineFields()
     TdcUsuarios::DefineFields();
     AddOptions(this, "Estatus", QStringLiteral("Estatus"), {QStringLiteral("Activo"), QStringLiteral("Baja")});
     AddYesNo(this, "CaducaPassword", QStringLiteral("La Contraseña Caduca"));
-    AddDateTimeField(QStringLiteral("UltimoCambioPassword"))->SetDisplayLabel(QStringLiteral("Último Cambio de Contraseña"));
+    DeclaredField<TkxDateTimeField>(QStringLiteral("UltimoCambioPassword"))->SetDisplayLabel(QStringLiteral("Último Cambio de Contraseña"));
 
-    TkxIntegerField* empleado = AddIntegerField(QStringLiteral("Empleado"));
+    TkxIntegerField* empleado = DeclaredField<TkxIntegerField>(QStringLiteral("Empleado"));
     empleado->SetDisplayLabel(QStringLiteral("Código Empleado"));
     empleado->GetAnnex()->LookupListClass = LookUpListClassByName(QStringLiteral("TluRHEmpleados"));
-    TkxStringField* vendedor = AddStringField(QStringLiteral("Vendedor"));
+    TkxStringField* vendedor = DeclaredField<TkxStringField>(QStringLiteral("Vendedor"));
     vendedor->SetDisplayLabel(QStringLiteral("Código Vendedor"));
     vendedor->GetAnnex()->LookupListClass = LookUpListClassByName(QStringLiteral("TluVendedores"));
 
@@ -282,12 +274,12 @@ void TdcUsuarios2::DefineFields()
     AddOptions(this, "PermisoProveedores", QStringLiteral("Permiso Proveedores"), rights);
     AddOptions(this, "PermisoProductos", QStringLiteral("Permiso Productos"), rights);
 
-    AddMemoField(QStringLiteral("Parametros"))->SetDisplayLabel(QStringLiteral("Parámetros"));
-    AddDateTimeField(QStringLiteral("FechaCreado"))->SetDisplayLabel(QStringLiteral("Fecha Creado"));
-    TkxDateTimeField* modificado = AddDateTimeField(QStringLiteral("FechaModificado"));
+    DeclaredField<TkxMemoField>(QStringLiteral("Parametros"))->SetDisplayLabel(QStringLiteral("Parámetros"));
+    DeclaredField<TkxDateTimeField>(QStringLiteral("FechaCreado"))->SetDisplayLabel(QStringLiteral("Fecha Creado"));
+    TkxDateTimeField* modificado = DeclaredField<TkxDateTimeField>(QStringLiteral("FechaModificado"));
     modificado->SetDisplayLabel(QStringLiteral("Fecha Modificado"));
     modificado->SetRequired(true);
-    TkxSmallintField* operador = AddSmallintField(QStringLiteral("Operador"));
+    TkxSmallintField* operador = DeclaredField<TkxSmallintField>(QStringLiteral("Operador"));
     operador->SetDisplayLabel(QStringLiteral("Actualizado por"));
     operador->SetRequired(true);
     operador->GetAnnex()->LookupListClass = LookUpListClassByName(QStringLiteral("TluUsuarios"));
@@ -330,18 +322,15 @@ TdcUsuariosGrupos::TdcUsuariosGrupos(QObject* owner, TkxConnection* connection, 
 
 void TdcUsuariosGrupos::GetParams(TkxDCParams& params)
 {
-    params.TableName = QStringLiteral("UsuariosGrupos");
-    params.PrimaryKeyFields = kNombre;
-    params.PerCompany = false;
+    params.Table = &TableOf(AdministrationTables(), QStringLiteral("UsuariosGrupos"));
 }
 
 void TdcUsuariosGrupos::DefineFields()
 {
-    TkxStringField* nombre = AddStringField(kNombre);
+    TkxStringField* nombre = DeclaredField<TkxStringField>(kNombre);
     nombre->SetDisplayLabel(QStringLiteral("Nombre"));
-    nombre->SetRequired(true);
     nombre->GetAnnex()->SetIsCode(true);
-    TkxStringField* descripcion = AddStringField(QStringLiteral("Descripcion"));
+    TkxStringField* descripcion = DeclaredField<TkxStringField>(QStringLiteral("Descripcion"));
     descripcion->SetDisplayLabel(QStringLiteral("Descripción"));
     descripcion->SetDisplayWidth(30);
     const std::pair<const char*, QString> calculated[] = {{"CALPermisos", QStringLiteral("Permisos Módulos")},
@@ -371,16 +360,14 @@ TdcUsuariosGruposPermisos::TdcUsuariosGruposPermisos(QObject* owner, TkxConnecti
 
 void TdcUsuariosGruposPermisos::GetParams(TkxDCParams& params)
 {
-    params.TableName = QStringLiteral("UsuariosGruposPermisos");
-    params.PrimaryKeyFields = QStringLiteral("Grupo;Modulo");
-    params.PerCompany = false;
+    params.Table = &TableOf(AdministrationTables(), QStringLiteral("UsuariosGruposPermisos"));
 }
 
 void TdcUsuariosGruposPermisos::DefineFields()
 {
-    AddStringField(kGrupo)->SetDisplayLabel(QStringLiteral("Grupo"));
-    AddStringField(QStringLiteral("Modulo"))->SetDisplayLabel(QStringLiteral("Modulo"));
-    TkxSmallintField* permiso = AddSmallintField(QStringLiteral("Permiso"));
+    DeclaredField<TkxStringField>(kGrupo)->SetDisplayLabel(QStringLiteral("Grupo"));
+    DeclaredField<TkxStringField>(QStringLiteral("Modulo"))->SetDisplayLabel(QStringLiteral("Modulo"));
+    TkxSmallintField* permiso = DeclaredField<TkxSmallintField>(QStringLiteral("Permiso"));
     permiso->SetDisplayLabel(QStringLiteral("Permiso de"));
     permiso->SetVisible(false);
 }
@@ -395,15 +382,13 @@ TdcUsuariosGruposEmpresa::TdcUsuariosGruposEmpresa(QObject* owner, TkxConnection
 
 void TdcUsuariosGruposEmpresa::GetParams(TkxDCParams& params)
 {
-    params.TableName = QStringLiteral("UsuariosGruposEmpresa");
-    params.PrimaryKeyFields = QStringLiteral("Grupo;Empresa");
-    params.PerCompany = false;
+    params.Table = &TableOf(AdministrationTables(), QStringLiteral("UsuariosGruposEmpresa"));
 }
 
 void TdcUsuariosGruposEmpresa::DefineFields()
 {
-    AddStringField(kGrupo)->SetDisplayLabel(QStringLiteral("Grupo"));
-    AddSmallintField(QStringLiteral("Empresa"))->SetDisplayLabel(QStringLiteral("Empresa"));
+    DeclaredField<TkxStringField>(kGrupo)->SetDisplayLabel(QStringLiteral("Grupo"));
+    DeclaredField<TkxSmallintField>(QStringLiteral("Empresa"))->SetDisplayLabel(QStringLiteral("Empresa"));
 }
 
 // ------------------------------------------------------------ lookup lists
@@ -421,12 +406,6 @@ TluUsuariosGrupos::TluUsuariosGrupos(QObject* owner)
           QStringLiteral("Nombre;Descripcion"), kNombre)
 {
     SetModuleName(QStringLiteral("TqzGN085"));
-}
-
-void RegisterUsersLookUps()
-{
-    RegisterLookUpListClass(QStringLiteral("TluUsuarios"), [](QObject* owner) { return new TluUsuarios(owner); });
-    RegisterLookUpListClass(QStringLiteral("TluUsuariosGrupos"), [](QObject* owner) { return new TluUsuariosGrupos(owner); });
 }
 
 // ------------------------------------------------------------ operations

@@ -147,8 +147,6 @@ public:
 // one was found.
 bool SelectUserByLogin(TkxDataComponent* users, const QString& login);
 
-// Registers the two lists by name, for fields of other libraries.
-void RegisterUsersLookUps();
 
 // ------------------------------------------------------------ operations
 

@@ -1,5 +1,7 @@
 #include "masters/dmContadores.h"
 
+#include "masters/mastersSchema.h"
+
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxSession.h"
@@ -203,18 +205,16 @@ TdcContadores::TdcContadores(QObject* owner, TkxConnection* connection, const QS
 
 void TdcContadores::GetParams(TkxDCParams& params)
 {
-    params.TableName = kCountersTable;
-    params.PrimaryKeyFields = QStringLiteral("Codigo;Serie;FechaInicio");
+    params.Table = &TableOf(MastersTables(), kCountersTable);
 }
 
 void TdcContadores::DefineFields()
 {
-    m_codigo = AddSmallintField(QStringLiteral("Codigo"));
+    m_codigo = DeclaredField<TkxSmallintField>(QStringLiteral("Codigo"));
     m_codigo->SetDisplayLabel(QStringLiteral("Código"));
-    m_codigo->SetRequired(true);
     m_codigo->SetDisplayFormat(JoinOptions(CounterKindNames()));
 
-    m_serie = AddSmallintField(QStringLiteral("Serie"));
+    m_serie = DeclaredField<TkxSmallintField>(QStringLiteral("Serie"));
     m_serie->SetDisplayLabel(QStringLiteral("Serie"));
     m_serie->SetAlignment(Qt::AlignLeft);
     m_serie->SetDisplayWidth(5);
@@ -222,30 +222,29 @@ void TdcContadores::DefineFields()
     for (int s = 1; s <= 26; ++s) letters << CounterSeriesLetter(s);
     m_serie->SetDisplayFormat(JoinOptions(letters));
 
-    m_fechaInicio = AddDateTimeField(QStringLiteral("FechaInicio"));
+    m_fechaInicio = DeclaredField<TkxDateTimeField>(QStringLiteral("FechaInicio"));
     m_fechaInicio->SetDisplayLabel(QStringLiteral("Fecha Inicio"));
-    m_fechaInicio->SetRequired(true);
 
-    m_ultimoUsado = AddStringField(QStringLiteral("UltimoUsado"));
+    m_ultimoUsado = DeclaredField<TkxStringField>(QStringLiteral("UltimoUsado"));
     m_ultimoUsado->SetDisplayLabel(QStringLiteral("Último Usado"));
     m_ultimoUsado->SetDisplayWidth(10);
     m_ultimoUsado->GetAnnex()->SetIsCode(true);
     m_ultimoUsado->OnSetText = [](TField* field, const QString& text) { field->SetAsString(NormalizeCounterNumber(text)); };
 
-    m_fechaUltUsado = AddDateTimeField(QStringLiteral("FechaUltUsado"));
+    m_fechaUltUsado = DeclaredField<TkxDateTimeField>(QStringLiteral("FechaUltUsado"));
     m_fechaUltUsado->SetDisplayLabel(QStringLiteral("Fecha Ult. Usado"));
 
-    m_incremento = AddSmallintField(QStringLiteral("Incremento"));
+    m_incremento = DeclaredField<TkxSmallintField>(QStringLiteral("Incremento"));
     m_incremento->SetDisplayLabel(QStringLiteral("Incremento"));
 
-    m_activo = AddSmallintField(QStringLiteral("Activo"));
+    m_activo = DeclaredField<TkxSmallintField>(QStringLiteral("Activo"));
     m_activo->SetDisplayLabel(QStringLiteral("Activo"));
     m_activo->GetAnnex()->SetIsBoolean(true);
 
-    m_actualizado = AddDateTimeField(QStringLiteral("Actualizado"));
+    m_actualizado = DeclaredField<TkxDateTimeField>(QStringLiteral("Actualizado"));
     m_actualizado->SetDisplayLabel(QStringLiteral("Actualizado"));
 
-    m_operador = AddSmallintField(QStringLiteral("Operador"));
+    m_operador = DeclaredField<TkxSmallintField>(QStringLiteral("Operador"));
     m_operador->SetDisplayLabel(QStringLiteral("Actualizado por"));
     m_operador->GetAnnex()->LookupListClass = LookUpListClassByName(QStringLiteral("TluUsuarios"));
 }

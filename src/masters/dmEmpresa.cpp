@@ -1,24 +1,23 @@
 #include "masters/dmEmpresa.h"
 
 #include "framework/data/kxFields.h"
+#include "masters/mastersSchema.h"
 
 namespace masters {
 
 void TdcEmpresa::GetParams(TkxDCParams& params)
 {
-    params.TableName = QStringLiteral("Empresa");
-    params.PrimaryKeyFields = QStringLiteral("ID");
-    params.PerCompany = false;
+    params.Table = &TableOf(MastersTables(), QStringLiteral("Empresa"));
 }
 
 void TdcEmpresa::DefineFields()
 {
-    AddSmallintField(QStringLiteral("ID"))->SetDisplayLabel(QStringLiteral("Nº"));
-    AddStringField(QStringLiteral("Nombre"))->SetDisplayWidth(35);
-    AddStringField(QStringLiteral("NIF"));
-    AddSmallintField(QStringLiteral("Decimales"))->SetVisible(false);
-    AddMemoField(QStringLiteral("Parametros"))->SetVisible(false);
-    AddDateTimeField(QStringLiteral("PeriodoProtegido"))->SetVisible(false);
+    DeclaredField<TkxSmallintField>(QStringLiteral("ID"))->SetDisplayLabel(QStringLiteral("Nº"));
+    DeclaredField<TkxStringField>(QStringLiteral("Nombre"))->SetDisplayWidth(35);
+    DeclaredField<TkxStringField>(QStringLiteral("NIF"));
+    DeclaredField<TkxSmallintField>(QStringLiteral("Decimales"))->SetVisible(false);
+    DeclaredField<TkxMemoField>(QStringLiteral("Parametros"))->SetVisible(false);
+    DeclaredField<TkxDateTimeField>(QStringLiteral("PeriodoProtegido"))->SetVisible(false);
 }
 
 TluEmpresa::TluEmpresa(QObject* owner)
@@ -29,11 +28,6 @@ TluEmpresa::TluEmpresa(QObject* owner)
           },
           QStringLiteral("ID"), QStringLiteral("ID;Nombre"), QStringLiteral("ID"))
 {
-}
-
-void RegisterMastersLookUps()
-{
-    RegisterLookUpListClass(QStringLiteral("TluEmpresa"), [](QObject* owner) { return new TluEmpresa(owner); });
 }
 
 } // namespace masters

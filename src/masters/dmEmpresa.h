@@ -25,8 +25,5 @@ public:
     explicit TluEmpresa(QObject* owner = nullptr);
 };
 
-// Registers the lookup lists of this library by name (RegisterLookUpListClass);
-// the program calls it once at start-up.
-void RegisterMastersLookUps();
 
 } // namespace masters

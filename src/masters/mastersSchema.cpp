@@ -39,6 +39,7 @@ QList<TkxTableDecl> Build()
         SchemaColumn("Actualizado", T::DateTime),
         SchemaColumn("Operador", T::Smallint),
     };
+    contadores.PerCompany = true;
     contadores.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo"), QStringLiteral("Serie"),
                              QStringLiteral("FechaInicio")};
     tables << contadores;

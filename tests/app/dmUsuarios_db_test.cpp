@@ -300,7 +300,6 @@ TEST_F(Users, GroupsShowAllRightsForTheAdministratorsGroup)
 TEST_F(Users, LookupListsReadTheirTables)
 {
     AddUser(3, "luis", "");
-    RegisterUsersLookUps();
     std::unique_ptr<TkxLookUpList> list(LookUpListClassByName("tluusuarios")(nullptr));
     ASSERT_TRUE(list);
     static_cast<TkxDataComponentLookUpList*>(list.get())->SetConnection(conn.get());

@@ -3,7 +3,11 @@
 #pragma once
 
 #include "app/appSchema.h"
+#include "app/appLibrary.h"
 #include "app/dmUsuarios.h"
+#include "framework/data/kxDataLibrary.h"
+#include "framework/reports/kxReportsLibrary.h"
+#include "masters/mastersLibrary.h"
 
 #include "framework/data/kxDB.h"
 #include "framework/data/kxExceptions.h"
@@ -25,6 +29,8 @@ protected:
     void SetUp() override
     {
         Session() = TkxSession();
+        // The libraries of the administration, as the program registers them.
+        RegisterLibraries({&FrameworkDataLibrary(), &FrameworkReportsLibrary(), &masters::Library(), &app::Library()});
         conn = KxConnectTestDatabase(db);
         app::InitializeDatabase(*conn);
         m_presenter = SetMessagePresenter([this](const TkxMessageRequest& r) {

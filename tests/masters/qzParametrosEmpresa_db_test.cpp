@@ -1,4 +1,5 @@
 #include "masters/dmEmpresa.h"
+#include "masters/mastersLibrary.h"
 #include "masters/mastersSchema.h"
 #include "masters/qzParametrosEmpresa.h"
 #include "masters/qzRegistroEmpresaActiva.h"
@@ -410,7 +411,7 @@ TEST_F(ParametrosEmpresa, LookUpListListsCompaniesByNumber)
     Insert(3, QStringLiteral("Tres"), QString());
     Insert(1, QStringLiteral("Uno"), QString());
     Insert(2, QStringLiteral("Dos"), QString());
-    RegisterMastersLookUps();
+    RegisterLibraries({&masters::Library()});
     const TkxLookUpListClass listClass = LookUpListClassByName(QStringLiteral("TluEmpresa"));
     ASSERT_TRUE(listClass);
     std::unique_ptr<TkxLookUpList> list(CreateLookupList(nullptr, listClass));

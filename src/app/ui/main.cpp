@@ -1,3 +1,4 @@
+#include "app/ui/appProgram.h"
 #include "app/ui/qzMainForm.h"
 #include "app/qzProfile.h"
 
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
         InitLocaleSettings();
         SetMessageBoxCaption(QStringLiteral("ZEV sql"));
         InstallWidgetMessagePresenter();
+        RegisterLibraries(ProgramLibraries());
         LoadDatabaseProfile(ProfileFromArguments(QApplication::arguments()));
         TqzMainForm form;
         InstallWidgetExceptionHandling(form.MdiArea());

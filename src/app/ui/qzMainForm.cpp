@@ -1,14 +1,12 @@
 #include "app/ui/qzMainForm.h"
 
 #include "app/appSchema.h"
-#include "masters/dmEmpresa.h"
 #include "app/dmUsuarios.h"
 #include "app/qzProperties.h"
 
 #include "framework/data/kxDB.h"
 #include "framework/windows/kxDebug.h"
 #include "framework/windows/kxModuls.h"
-#include "framework/windows/kxWindowsSetup.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/qmAudit.h"
 
@@ -26,9 +24,6 @@ TqzMainForm::TqzMainForm(QWidget* parent) : QMainWindow(parent), m_mdi(new QMdiA
     InstallTraceMonitor(m_mdi);
     SetModuleMdiArea(m_mdi);
     ModuleStatusBar().SetStatusBar(statusBar());
-    InstallModuleHooks();
-    RegisterUsersLookUps();
-    masters::RegisterMastersLookUps();
 }
 
 TqzMainForm::~TqzMainForm()

@@ -1,6 +1,7 @@
 #include "framework/data/dmAudit.h"
 
 #include "framework/data/kxFields.h"
+#include "framework/data/kxSchema.h"
 
 namespace {
 
@@ -33,33 +34,32 @@ TdcAudit::TdcAudit(QObject* owner, TkxConnection* connection, const QString& nam
 
 void TdcAudit::GetParams(TkxDCParams& params)
 {
-    params.TableName = QStringLiteral("_Audit");
+    params.Table = &TableOf(FrameworkTables(), QStringLiteral("_Audit"));
     params.PrimaryKeyFields = QStringLiteral("Date");
-    params.PerCompany = false;
 }
 
 void TdcAudit::DefineFields()
 {
-    AddLargeintField(QStringLiteral("Id"))->SetDisplayLabel(QStringLiteral("Id"));
-    AddSmallintField(QStringLiteral("Company"))->SetDisplayLabel(QStringLiteral("Empresa"));
-    AddDateTimeField(QStringLiteral("Date"))->SetDisplayLabel(QStringLiteral("Fecha"));
-    AddSmallintField(QStringLiteral("UserCode"))->SetDisplayLabel(QStringLiteral("Cód. Usuario"));
-    TkxStringField* device = AddStringField(QStringLiteral("Device"));
+    DeclaredField<TkxLargeintField>(QStringLiteral("Id"))->SetDisplayLabel(QStringLiteral("Id"));
+    DeclaredField<TkxSmallintField>(QStringLiteral("Company"))->SetDisplayLabel(QStringLiteral("Empresa"));
+    DeclaredField<TkxDateTimeField>(QStringLiteral("Date"))->SetDisplayLabel(QStringLiteral("Fecha"));
+    DeclaredField<TkxSmallintField>(QStringLiteral("UserCode"))->SetDisplayLabel(QStringLiteral("Cód. Usuario"));
+    TkxStringField* device = DeclaredField<TkxStringField>(QStringLiteral("Device"));
     device->SetDisplayLabel(QStringLiteral("Dispositivo"));
     device->SetDisplayWidth(12);
-    TkxSmallintField* tableId = AddSmallintField(QStringLiteral("TableId"));
+    TkxSmallintField* tableId = DeclaredField<TkxSmallintField>(QStringLiteral("TableId"));
     tableId->SetDisplayLabel(QStringLiteral("TableId"));
     tableId->SetVisible(false);
-    TkxSmallintField* action = AddSmallintField(QStringLiteral("Action"));
+    TkxSmallintField* action = DeclaredField<TkxSmallintField>(QStringLiteral("Action"));
     action->SetDisplayLabel(QStringLiteral("Acción"));
     action->SetDisplayFormat(JoinOptions(AuditDataActionTexts()));
-    TkxStringField* tableName = AddStringField(QStringLiteral("TableName"));
+    TkxStringField* tableName = DeclaredField<TkxStringField>(QStringLiteral("TableName"));
     tableName->SetDisplayLabel(QStringLiteral("Nombre Tabla"));
     tableName->SetDisplayWidth(12);
-    TkxStringField* keyId = AddStringField(QStringLiteral("KeyId"));
+    TkxStringField* keyId = DeclaredField<TkxStringField>(QStringLiteral("KeyId"));
     keyId->SetDisplayLabel(QStringLiteral("Clave"));
     keyId->SetDisplayWidth(12);
-    TkxStringField* comment = AddStringField(QStringLiteral("Comment"));
+    TkxStringField* comment = DeclaredField<TkxStringField>(QStringLiteral("Comment"));
     comment->SetDisplayLabel(QStringLiteral("Detalles"));
     comment->SetDisplayWidth(30);
 }

@@ -5,6 +5,7 @@
 #include "framework/data/kxErrors.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
+#include "framework/data/kxLibrary.h"
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxScript.h"
 #include "framework/data/kxSession.h"
@@ -116,6 +117,41 @@ void ConfirmFieldWarning(TField* field, const QString& message, int defaultButto
         throw EAbort(QString());
 }
 
+// ----------------------------------------------------------------- classes by name
+
+namespace {
+
+struct TComponentClasses {
+    QStringList Order;
+    QHash<QString, TkxDataComponentFactory> Factories;
+};
+
+TComponentClasses& ComponentClasses()
+{
+    static TComponentClasses classes;
+    return classes;
+}
+
+} // namespace
+
+void RegisterDataComponentClass(const QString& className, TkxDataComponentFactory factory)
+{
+    TComponentClasses& c = ComponentClasses();
+    if (!c.Factories.contains(className)) c.Order << className;
+    c.Factories.insert(className, factory);
+}
+
+QStringList RegisteredDataComponentClasses()
+{
+    return ComponentClasses().Order;
+}
+
+TkxDataComponent* CreateDataComponentByName(const QString& className, QObject* owner, TkxConnection* connection)
+{
+    const TkxDataComponentFactory factory = ComponentClasses().Factories.value(className);
+    return factory ? factory(owner, connection) : nullptr;
+}
+
 // ----------------------------------------------------------------- life
 
 // What the statement of the last SelectWhere was built from, and its lines.
@@ -150,11 +186,16 @@ void TkxDataComponent::Initialize()
     if (m_initialized) return;
     TkxDCParams params;
     GetParams(params);
-    if (params.TableName.isEmpty()) RaiseError(QStringLiteral("Param.TableName can't be null"));
-    if (params.PrimaryKeyFields.isEmpty()) RaiseError(QStringLiteral("Param.PrimaryKeyFields can't be null"));
-    m_tableName = params.TableName;
-    m_primaryKeyFields = params.PrimaryKeyFields;
-    m_perCompany = params.PerCompany;
+    if (!params.Table && params.TableName.isEmpty()) RaiseError(QStringLiteral("Param.TableName can't be null"));
+    m_table = params.Table ? params.Table : FindDeclaredTable(params.TableName);
+    if (!m_table) RaiseError(QStringLiteral("La tabla %1 no está declarada").arg(params.TableName));
+    m_tableName = m_table->Name;
+    m_primaryKeyFields = params.PrimaryKeyFields.isEmpty() ? ComponentKeyFields(*m_table) : params.PrimaryKeyFields;
+    if (m_primaryKeyFields.isEmpty()) RaiseError(QStringLiteral("Param.PrimaryKeyFields can't be null"));
+    m_perCompany = m_table->PerCompany;
+    m_columns = params.Fields.split(u';', Qt::SkipEmptyParts);
+    for (const QString& name : std::as_const(m_columns))
+        if (!FindColumn(*m_table, name.trimmed())) RaiseUndeclaredField(name.trimmed());
     if (!m_connection) RaiseError(QStringLiteral("Connection is nil."));
     m_query->SetConnection(m_connection);
     m_query->SetName(m_name.isEmpty() ? QStringLiteral("dc") + MakeComponentName(m_tableName) : m_name);
@@ -171,6 +212,8 @@ void TkxDataComponent::Initialize()
 template <class F>
 F* TkxDataComponent::MakeField(const QString& name)
 {
+    if (m_dataSet->FindField(name))
+        RaiseError(QStringLiteral("El campo %1 ya está definido en la tabla %2").arg(name, m_tableName));
     QObject* fieldOwner = parent() ? parent() : this;
     auto* f = new F(fieldOwner);
     try {
@@ -204,24 +247,44 @@ TkxSmallintField* TkxDataComponent::AddSmallintField(const QString& name) { retu
 TField* TkxDataComponent::AddField(const QString& name, TFieldType type, int size)
 {
     if (TField* existing = m_dataSet->FindField(name)) return existing;
-    TField* f = nullptr;
-    switch (type) {
-    case TFieldType::String: f = AddStringField(name, size); break;
-    case TFieldType::Memo: f = AddMemoField(name); break;
-    case TFieldType::Smallint: f = AddSmallintField(name); break;
-    case TFieldType::Integer: f = AddIntegerField(name); break;
-    case TFieldType::Word: f = AddWordField(name); break;
-    case TFieldType::Largeint: f = AddLargeintField(name); break;
-    case TFieldType::Float: f = AddFloatField(name); break;
-    case TFieldType::BCD:
-    case TFieldType::Currency: f = AddCurrencyField(name); break;
-    case TFieldType::DateTime:
-    case TFieldType::Date: f = AddDateTimeField(name); break;
-    case TFieldType::Time: f = AddTimeField(name); break;
-    case TFieldType::Blob: f = AddBlobField(name); break;
-    default: throw EDatabaseError(QStringLiteral("El campo '%1' es de tipo desconocido").arg(name));
-    }
+    if (type == TFieldType::Unknown) throw EDatabaseError(QStringLiteral("El campo '%1' es de tipo desconocido").arg(name));
+    TkxColumnDecl column;
+    column.Name = name;
+    column.Type = type;
+    column.Size = size;
+    TField* f = AddColumnField(column);
     f->SetFieldKind(TFieldKind::Calculated);
+    return f;
+}
+
+void TkxDataComponent::RaiseUndeclaredField(const QString& name) const
+{
+    RaiseError(QStringLiteral("La tabla %1 no declara el campo %2 de esta clase").arg(m_tableName, name));
+}
+
+TField* TkxDataComponent::AddColumnField(const TkxColumnDecl& c)
+{
+    TField* f = nullptr;
+    switch (c.Type) {
+    case TFieldType::String: f = AddStringField(c.Name, c.Size); break;
+    case TFieldType::Memo: f = AddMemoField(c.Name); break;
+    case TFieldType::Smallint:
+    case TFieldType::Boolean: f = AddSmallintField(c.Name); break;
+    case TFieldType::Integer: f = c.Identity ? static_cast<TField*>(AddAutoIncField(c.Name)) : AddIntegerField(c.Name); break;
+    case TFieldType::AutoInc: f = AddAutoIncField(c.Name); break;
+    case TFieldType::Word: f = AddWordField(c.Name); break;
+    case TFieldType::Largeint: f = AddLargeintField(c.Name); break;
+    case TFieldType::Float: f = AddFloatField(c.Name); break;
+    case TFieldType::BCD:
+    case TFieldType::Currency: f = AddCurrencyField(c.Name); break;
+    case TFieldType::Date:
+    case TFieldType::DateTime: f = AddDateTimeField(c.Name); break;
+    case TFieldType::Time: f = AddTimeField(c.Name); break;
+    case TFieldType::Blob: f = AddBlobField(c.Name); break;
+    case TFieldType::Unknown: RaiseError(QStringLiteral("La columna %1 de la tabla %2 es de tipo desconocido").arg(c.Name, m_tableName));
+    }
+    // A column that must hold a value and gets none from the database.
+    f->SetRequired(c.NotNull && c.Default.isEmpty() && !c.Identity);
     return f;
 }
 
@@ -229,11 +292,21 @@ void TkxDataComponent::CreateFields()
 {
     const bool wasOpen = m_dataSet->Active();
     m_dataSet->Close();
-    if (m_perCompany) {
-        m_companyField = AddSmallintField(QStringLiteral("Empresa"));
-        m_companyField->SetDisplayLabel(QStringLiteral("Empresa"));
-        m_companyField->SetVisible(false);
-        m_companyField->GetAnnex()->InputKind = 1;
+    for (const TkxColumnDecl& c : m_table->Columns) {
+        const bool company = m_perCompany && c.Name.compare(QStringLiteral("Empresa"), Qt::CaseInsensitive) == 0;
+        if (!company && !m_columns.isEmpty() &&
+            std::none_of(m_columns.begin(), m_columns.end(),
+                         [&](const QString& n) { return n.trimmed().compare(c.Name, Qt::CaseInsensitive) == 0; }))
+            continue;
+        TField* f = AddColumnField(c);
+        if (company && !m_companyField) {
+            // Filled by the component itself: never asked of the user.
+            m_companyField = static_cast<TkxSmallintField*>(f);
+            m_companyField->SetRequired(false);
+            m_companyField->SetDisplayLabel(QStringLiteral("Empresa"));
+            m_companyField->SetVisible(false);
+            m_companyField->GetAnnex()->InputKind = 1;
+        }
     }
     DefineFields();
     if (CustomDefinitions) LoadCustomFields();

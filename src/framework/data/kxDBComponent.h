@@ -25,11 +25,26 @@ class TkxTimeField;
 class TkxBlobField;
 class TkxMemoField;
 class TkxAutoIncField;
+struct TkxColumnDecl;
 
+struct TkxTableDecl;
+
+// What a data component says of itself. Its table's declaration
+// (kxSchema.h) gives the name, the key, whether rows belong to a company and
+// every typed field; the component adds what a table cannot say (captions,
+// annex, input rules, lookups) in DefineFields.
 struct TkxDCParams {
+    // The declaration of the table; nullptr: the declared table named
+    // TableName of the registered libraries (kxLibrary.h).
+    const TkxTableDecl* Table = nullptr;
     QString TableName;
-    QString PrimaryKeyFields; // ";"-list
-    bool PerCompany = true;
+    // The key as a ";"-list; empty: the table's primary key less the company
+    // column.
+    QString PrimaryKeyFields;
+    // The declared columns the component reads, as a ";"-list; empty: every
+    // one. A component that must work on databases older than its table's
+    // last column (the login) names the columns it needs.
+    QString Fields;
 };
 
 class TkxDataComponent : public QObject {
@@ -88,6 +103,8 @@ public:
     TDataSet* DataSet() const { return m_dataSet; }
     TkxConnection* Connection() const { return m_connection; }
     const QString& TableName() const { return m_tableName; }
+    // The declaration of the table (nullptr before Initialize).
+    const TkxTableDecl* Table() const { return m_table; }
     const QString& GetPrimaryKeyFields() const { return m_primaryKeyFields; }
     const QList<TField*>& GetPrimaryKeyList() { return m_query->GetPrimaryKeyList(); }
     Variant GetPKValues() { return m_query->GetPKValues(); }
@@ -117,7 +134,19 @@ public:
     std::function<void(TkxDataComponent*)> OnNewRecordHandler;
     void RepostMaster();
 
-    // --- field makers: framework fields owned by the component's owner
+    // --- the field of a declared column, of class F; raises when the table
+    // declares no such column or its field is of another class
+    template <class F = TField>
+    F* DeclaredField(const QString& name) const
+    {
+        F* f = dynamic_cast<F*>(FindField(name));
+        if (!f) RaiseUndeclaredField(name);
+        return f;
+    }
+
+    // --- field makers: framework fields owned by the component's owner, for
+    // what the table does not declare (calculated fields, customer columns);
+    // a name that already has a field raises
     TkxStringField* AddStringField(const QString& name, int size = 0);
     TkxBCDField* AddCurrencyField(const QString& name);
     TkxBlobField* AddBlobField(const QString& name);
@@ -183,9 +212,12 @@ private:
     void ResolveMasterFields();
     void MasterChanged();
     template <class F> F* MakeField(const QString& name);
+    TField* AddColumnField(const TkxColumnDecl& column);
+    [[noreturn]] void RaiseUndeclaredField(const QString& name) const;
     bool OpenWithRetry(bool reuse);
 
     TkxConnection* m_connection;
+    const TkxTableDecl* m_table = nullptr;
     TkxDataQuery* m_query;
     TDataSet* m_dataSet;
     QString m_name, m_tableName, m_primaryKeyFields, m_caption, m_masterFieldNames;
@@ -206,6 +238,7 @@ private:
     // from: a repeated select of the same shape skips building its text.
     struct SelectShape;
     std::unique_ptr<SelectShape> m_lastSelect;
+    QStringList m_columns; // TkxDCParams::Fields
 };
 
 // Creates a data component of class T and initialises it.
@@ -216,6 +249,24 @@ T* CreateDataComponent(QObject* owner, TkxConnection* connection, Args&&... args
     dc->Initialize();
     return dc;
 }
+
+// Data component classes by name: each library registers its own at
+// start-up (its TkxLibrary::Register), so that every data component of the
+// program can be listed and created by class name.
+using TkxDataComponentFactory = TkxDataComponent* (*)(QObject* owner, TkxConnection* connection);
+void RegisterDataComponentClass(const QString& className, TkxDataComponentFactory factory);
+template <class T>
+void RegisterDataComponentClass(const QString& className)
+{
+    RegisterDataComponentClass(className, [](QObject* owner, TkxConnection* connection) -> TkxDataComponent* {
+        return CreateDataComponent<T>(owner, connection);
+    });
+}
+// The registered class names, in order of registration.
+QStringList RegisteredDataComponentClasses();
+// A new, initialised data component of the class; nullptr when no class of
+// that name is registered.
+TkxDataComponent* CreateDataComponentByName(const QString& className, QObject* owner, TkxConnection* connection);
 
 // Blanks and dots become "_".
 QString MakeComponentName(const QString& text);

@@ -53,8 +53,13 @@ public:
 
     // Column declarations for CREATE TABLE.
     virtual QString ColumnType(TFieldType type, int size = 0) const = 0;
-    // "<name> <integer identity primary key>".
-    virtual QString IdentityColumn(const QString& name) const = 0;
+    // The definition of a column the database numbers: "<name> <type>
+    // <identity>", with the key clause when `isKey`. `type` is Integer or
+    // Largeint; a backend may widen it (SQLite numbers rows in 64 bits).
+    virtual QString IdentityColumn(const QString& name, TFieldType type, bool isKey) const = 0;
+    // True where only the table's key column can be numbered by the
+    // database (SQLite): an identity column is then always the key.
+    virtual bool IdentityIsAlwaysKey() const { return false; }
     // CREATE TEMP TABLE statement.
     QString CreateTempTable(const QString& name, const QString& columns) const;
     // INSERT ... ON CONFLICT (keys) DO UPDATE SET ... with one placeholder

@@ -1,6 +1,7 @@
-// Table declarations: every table of the program is declared once, in C++,
-// and created from that declaration on either backend through the
-// connection's dialect.
+// Table declarations: every table of the program is declared once, in C++.
+// The declaration is the one source of the table: the CREATE statements of
+// either backend (through the connection's dialect) and the typed fields of
+// the table's data components (kxDBComponent.h) both come from it.
 #pragma once
 
 #include "framework/data/kxTypes.h"
@@ -22,6 +23,8 @@ struct TkxColumnDecl {
     QString Default;
     // The database numbers the rows (at most one identity column per table).
     bool Identity = false;
+    // Database version in which the column first appeared (0: with its table).
+    int Version = 0;
 };
 
 struct TkxIndexDecl {
@@ -44,30 +47,41 @@ struct TkxTableDecl {
     };
     // A table that references another is declared after it.
     QList<ForeignKey> ForeignKeys;
+    // Rows belong to a company: the Smallint column "Empresa" says which,
+    // and data components select and fill it themselves.
+    bool PerCompany = false;
+    // Database version in which the table first appeared (0: the first).
+    int Version = 0;
 };
 
 // Shorthands for declarations: a column, the same with a default (a
-// portable SQL expression, see TkxColumnDecl::Default), the same not null.
+// portable SQL expression, see TkxColumnDecl::Default), the same not null,
+// the same numbered by the database, the same first present in a version.
 TkxColumnDecl SchemaColumn(const char* name, TFieldType type, int size = 0);
 TkxColumnDecl WithDefault(TkxColumnDecl column, const char* value, bool notNull = false);
 TkxColumnDecl NotNull(TkxColumnDecl column);
+TkxColumnDecl AsIdentity(TkxColumnDecl column);
+TkxColumnDecl Since(int version, TkxColumnDecl column);
+
+// The column of a declaration by name (letter case ignored); nullptr when absent.
+const TkxColumnDecl* FindColumn(const TkxTableDecl& table, const QString& name);
+// The table of a list by name (letter case ignored); nullptr when absent.
+const TkxTableDecl* FindTable(const QList<TkxTableDecl>& tables, const QString& name);
+// The same, throwing EDatabaseError "La tabla <name> no está declarada"
+// when absent: for the data component of a table its library declares.
+const TkxTableDecl& TableOf(const QList<TkxTableDecl>& tables, const QString& name);
+// The key of a data component on the table: the primary key less the
+// company column of a per-company table, as a ";"-list.
+QString ComponentKeyFields(const TkxTableDecl& table);
 
 // The tables of the framework itself (_Audit, _CustomerDCFields, _CustomerDCEvents,
 // _Modules, _ModulesUser).
 const QList<TkxTableDecl>& FrameworkTables();
 
-// Registry of the tables of each subsystem, filled at start-up by explicit
-// calls (RegisterSchema(u"framework"_s, FrameworkTables()) ...). A second
-// registration of a subsystem replaces its tables.
-void RegisterSchema(const QString& subsystem, QList<TkxTableDecl> tables);
-// Names of the registered subsystems, in order of registration.
-QStringList RegisteredSubsystems();
-// The tables of a subsystem (empty when not registered).
-QList<TkxTableDecl> RegisteredTables(const QString& subsystem);
-
 // The statements that create the table and its indexes when they do not
 // exist yet. Throws EDatabaseError on a declaration that cannot be built
-// (no columns, two identity columns, a key or index naming no column).
+// (no columns, two identity columns, a key or index naming no column, a
+// per-company table without its Smallint "Empresa" column).
 QStringList CreateTableStatements(const TkxDialect& dialect, const TkxTableDecl& table);
 
 // Creates the tables that do not exist yet, with their indexes, in one

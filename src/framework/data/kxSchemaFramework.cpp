@@ -10,12 +10,6 @@ TkxColumnDecl Col(const char* name, TFieldType type, int size = 0)
     return SchemaColumn(name, type, size);
 }
 
-TkxColumnDecl AsIdentity(TkxColumnDecl c)
-{
-    c.Identity = true;
-    return c;
-}
-
 QList<TkxTableDecl> Build()
 {
     using T = TFieldType;
@@ -125,6 +119,18 @@ TkxColumnDecl WithDefault(TkxColumnDecl c, const char* value, bool notNull)
 TkxColumnDecl NotNull(TkxColumnDecl c)
 {
     c.NotNull = true;
+    return c;
+}
+
+TkxColumnDecl AsIdentity(TkxColumnDecl c)
+{
+    c.Identity = true;
+    return c;
+}
+
+TkxColumnDecl Since(int version, TkxColumnDecl c)
+{
+    c.Version = version;
     return c;
 }
 

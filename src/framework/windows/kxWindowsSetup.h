@@ -2,5 +2,6 @@
 // data-side code opens module windows and shows the folder browser.
 #pragma once
 
-// Called once by the main window at start-up.
+// Called once at start-up, by the registration of framework_windows
+// (kxWindowsLibrary.h).
 void InstallModuleHooks();

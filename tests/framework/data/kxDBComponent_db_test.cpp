@@ -7,10 +7,39 @@
 #include "framework/data/qmAudit.h"
 #include "framework/data/kxSession.h"
 #include "support/kxTestConnection.h"
+#include "support/kxTestTables.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using T = TFieldType;
+
+// The tables of the tests, per company.
+const TkxTableDecl& ArticulosTable()
+{
+    static const TkxTableDecl t = KxTestTable(QStringLiteral("Articulos"),
+                                              {SchemaColumn("Codigo", T::String, 20), SchemaColumn("Descripcion", T::String, 60),
+                                               SchemaColumn("Precio", T::BCD), SchemaColumn("FechaModificado", T::DateTime)},
+                                              {QStringLiteral("Codigo")}, true);
+    return t;
+}
+
+const TkxTableDecl& PedidosTable()
+{
+    static const TkxTableDecl t = KxTestTable(QStringLiteral("Pedidos"), {SchemaColumn("Numero", T::Integer), SchemaColumn("Total", T::BCD)},
+                                              {QStringLiteral("Numero")}, true);
+    return t;
+}
+
+const TkxTableDecl& PedidosLineasTable()
+{
+    static const TkxTableDecl t =
+        KxTestTable(QStringLiteral("Pedidos Lineas"),
+                    {SchemaColumn("Numero", T::Integer), SchemaColumn("Linea", T::Integer), SchemaColumn("Importe", T::BCD)},
+                    {QStringLiteral("Numero"), QStringLiteral("Linea")}, true);
+    return t;
+}
 
 // A per-company table keyed on Codigo, with stamps and a validation rule.
 class TdcArticulos : public TkxDataComponent {
@@ -24,15 +53,13 @@ protected:
     void GetParams(TkxDCParams& p) override
     {
         SetCaption(QStringLiteral("Artículos"));
-        p.TableName = QStringLiteral("Articulos");
-        p.PrimaryKeyFields = QStringLiteral("Codigo");
+        p.Table = &ArticulosTable();
     }
     void DefineFields() override
     {
-        AddStringField(QStringLiteral("Codigo"))->SetDisplayLabel(QStringLiteral("Código"));
-        AddStringField(QStringLiteral("Descripcion"))->SetDisplayLabel(QStringLiteral("Descripción"));
-        AddCurrencyField(QStringLiteral("Precio"))->SetDisplayLabel(QStringLiteral("Precio"));
-        AddDateTimeField(QStringLiteral("FechaModificado"));
+        DeclaredField(QStringLiteral("Codigo"))->SetDisplayLabel(QStringLiteral("Código"));
+        DeclaredField(QStringLiteral("Descripcion"))->SetDisplayLabel(QStringLiteral("Descripción"));
+        DeclaredField<TkxBCDField>(QStringLiteral("Precio"))->SetDisplayLabel(QStringLiteral("Precio"));
     }
     void BeforePost() override
     {
@@ -57,13 +84,7 @@ public:
 protected:
     void GetParams(TkxDCParams& p) override
     {
-        p.TableName = QStringLiteral("Pedidos");
-        p.PrimaryKeyFields = QStringLiteral("Numero");
-    }
-    void DefineFields() override
-    {
-        AddIntegerField(QStringLiteral("Numero"));
-        AddCurrencyField(QStringLiteral("Total"));
+        p.Table = &PedidosTable();
     }
 };
 
@@ -75,14 +96,7 @@ public:
 protected:
     void GetParams(TkxDCParams& p) override
     {
-        p.TableName = QStringLiteral("Pedidos Lineas");
-        p.PrimaryKeyFields = QStringLiteral("Numero;Linea");
-    }
-    void DefineFields() override
-    {
-        AddIntegerField(QStringLiteral("Numero"));
-        AddIntegerField(QStringLiteral("Linea"));
-        AddCurrencyField(QStringLiteral("Importe"));
+        p.Table = &PedidosLineasTable();
     }
 };
 
@@ -115,16 +129,10 @@ protected:
     void SetUp() override
     {
         conn = KxConnectTestDatabase(db);
-        const TkxDialect& d = conn->Dialect();
-        auto t = [&](TFieldType type, int size = 0) { return d.ColumnType(type, size); };
-        conn->ExecuteDirect(QStringLiteral("CREATE TABLE Articulos (Empresa SMALLINT NOT NULL, Codigo %1 NOT NULL, "
-                                           "Descripcion %2, Precio %3, FechaModificado %4, Color INTEGER, "
-                                           "PRIMARY KEY (Empresa, Codigo))")
-                                .arg(t(TFieldType::String, 20), t(TFieldType::String, 60), t(TFieldType::BCD), t(TFieldType::DateTime)));
-        conn->ExecuteDirect(QStringLiteral("CREATE TABLE Pedidos (Empresa SMALLINT NOT NULL, Numero INTEGER NOT NULL, "
-                                           "Total %1, PRIMARY KEY (Empresa, Numero))").arg(t(TFieldType::BCD)));
-        conn->ExecuteDirect(QStringLiteral("CREATE TABLE \"Pedidos Lineas\" (Empresa SMALLINT NOT NULL, Numero INTEGER NOT NULL, "
-                                           "Linea INTEGER NOT NULL, Importe %1, PRIMARY KEY (Empresa, Numero, Linea))").arg(t(TFieldType::BCD)));
+        CreateTables(*conn, {ArticulosTable(), PedidosTable(), PedidosLineasTable()});
+        // A column a customer added to the table; the table's declaration
+        // knows nothing of it.
+        conn->ExecuteDirect(QStringLiteral("ALTER TABLE Articulos ADD COLUMN Color INTEGER"));
         CreateTables(*conn, FrameworkTables());
         Session().CurrentCompany = 1;
         Session().AuditDataChanges = false;

@@ -4,7 +4,9 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxSession.h"
+#include "framework/data/kxSchema.h"
 #include "support/kxTestConnection.h"
+#include "support/kxTestTables.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +14,26 @@
 
 namespace {
 
+using T = TFieldType;
+
 // Warehouses: per company, keyed on Codigo.
+const TkxTableDecl& AlmacenesTable()
+{
+    static const TkxTableDecl t = KxTestTable(QStringLiteral("Almacenes"),
+                                              {SchemaColumn("Codigo", T::String, 10), SchemaColumn("Nombre", T::String, 10)},
+                                              {QStringLiteral("Codigo")}, true);
+    return t;
+}
+
+// Documents: shared by all companies, keyed on Serie and Numero.
+const TkxTableDecl& DocumentosTable()
+{
+    static const TkxTableDecl t = KxTestTable(QStringLiteral("Documentos"),
+                                              {SchemaColumn("Serie", T::String, 10), SchemaColumn("Numero", T::Integer)},
+                                              {QStringLiteral("Serie"), QStringLiteral("Numero")});
+    return t;
+}
+
 class TdcAlmacenes : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
@@ -21,19 +42,12 @@ public:
 protected:
     void GetParams(TkxDCParams& params) override
     {
-        params.TableName = QStringLiteral("Almacenes");
-        params.PrimaryKeyFields = QStringLiteral("Codigo");
+        params.Table = &AlmacenesTable();
         CustomDefinitions = false;
-    }
-    void DefineFields() override
-    {
-        AddStringField(QStringLiteral("Codigo"), 10);
-        AddStringField(QStringLiteral("Nombre"), 40);
     }
     bool DoNavigate(int direction) override { return NavigateByKey(direction); }
 };
 
-// Documents: shared by all companies, keyed on Serie and Numero.
 class TdcDocumentos : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
@@ -42,15 +56,8 @@ public:
 protected:
     void GetParams(TkxDCParams& params) override
     {
-        params.TableName = QStringLiteral("Documentos");
-        params.PrimaryKeyFields = QStringLiteral("Serie;Numero");
-        params.PerCompany = false;
+        params.Table = &DocumentosTable();
         CustomDefinitions = false;
-    }
-    void DefineFields() override
-    {
-        AddStringField(QStringLiteral("Serie"), 5);
-        AddIntegerField(QStringLiteral("Numero"));
     }
     bool DoNavigate(int direction) override { return NavigateByKey(direction); }
 };
@@ -68,14 +75,7 @@ protected:
     void SetUp() override
     {
         conn = KxConnectTestDatabase(db);
-        const TkxDialect& d = conn->Dialect();
-        const QString text = d.ColumnType(TFieldType::String, 10);
-        conn->ExecuteDirect(QStringLiteral("CREATE TABLE Almacenes (Empresa SMALLINT NOT NULL, Codigo %1 NOT NULL, "
-                                           "Nombre %1, PRIMARY KEY (Empresa, Codigo))")
-                                .arg(text));
-        conn->ExecuteDirect(QStringLiteral("CREATE TABLE Documentos (Serie %1 NOT NULL, Numero INTEGER NOT NULL, "
-                                           "PRIMARY KEY (Serie, Numero))")
-                                .arg(text));
+        CreateTables(*conn, {AlmacenesTable(), DocumentosTable()});
         savedCompany = Session().CurrentCompany;
         Session().CurrentCompany = 1;
     }

@@ -26,7 +26,7 @@ protected:
                                      d.ColumnType(TFieldType::BCD), d.ColumnType(TFieldType::Float),
                                      d.ColumnType(TFieldType::DateTime), d.ColumnType(TFieldType::Blob)));
         conn->ExecuteDirect(QStringLiteral("CREATE TABLE Notas (%1, Texto %2)")
-                                .arg(d.IdentityColumn(QStringLiteral("Id")), d.ColumnType(TFieldType::String, 40)));
+                                .arg(d.IdentityColumn(QStringLiteral("Id"), TFieldType::Integer, true), d.ColumnType(TFieldType::String, 40)));
     }
     void TearDown() override
     {

@@ -34,8 +34,8 @@ protected:
     {
         driver->ExecScript(QStringLiteral("CREATE TABLE parent (%1, name %2);"
                                           "CREATE TABLE child (%3, parent_id %4 NOT NULL REFERENCES parent (id))")
-                               .arg(Dialect().IdentityColumn(QStringLiteral("id")), Col(TFieldType::String, 20),
-                                    Dialect().IdentityColumn(QStringLiteral("id")), Col(TFieldType::Integer)));
+                               .arg(Dialect().IdentityColumn(QStringLiteral("id"), TFieldType::Integer, true), Col(TFieldType::String, 20),
+                                    Dialect().IdentityColumn(QStringLiteral("id"), TFieldType::Integer, true), Col(TFieldType::Integer)));
         Run(QStringLiteral("INSERT INTO parent (id, name) VALUES (1, 'uno')"));
         Run(QStringLiteral("INSERT INTO child (parent_id) VALUES (1)"));
     }
@@ -111,7 +111,7 @@ TEST_F(DriverTest, ValuesComeBackAsWrittenWithTheirColumnTypes)
 TEST_F(DriverTest, PreparedStatementRunsAgainWithNewValues)
 {
     driver->ExecScript(QStringLiteral("CREATE TABLE item (%1, name %2, amount %3)")
-                           .arg(Dialect().IdentityColumn(QStringLiteral("id")), Col(TFieldType::String, 30), Col(TFieldType::BCD)));
+                           .arg(Dialect().IdentityColumn(QStringLiteral("id"), TFieldType::Integer, true), Col(TFieldType::String, 30), Col(TFieldType::BCD)));
     auto insert = driver->Prepare(QStringLiteral("INSERT INTO item (name, amount) VALUES (%1, %2)").arg(P(1), P(2)));
     EXPECT_EQ(insert->ParamCount(), 2);
     const std::vector<std::pair<QString, Money>> rows = {

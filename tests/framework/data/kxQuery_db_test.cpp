@@ -5,11 +5,33 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxSession.h"
+#include "framework/data/kxSchema.h"
 #include "support/kxTestConnection.h"
+#include "support/kxTestTables.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using T = TFieldType;
+
+const TkxTableDecl& ClientesTable()
+{
+    static const TkxTableDecl t =
+        KxTestTable(QStringLiteral("Clientes"),
+                    {SchemaColumn("Codigo", T::Integer), SchemaColumn("Nombre", T::String, 60), SchemaColumn("Estado", T::Smallint)},
+                    {QStringLiteral("Codigo")}, true);
+    return t;
+}
+
+const TkxTableDecl& PedidosTable()
+{
+    static const TkxTableDecl t =
+        KxTestTable(QStringLiteral("Pedidos"),
+                    {SchemaColumn("Numero", T::Integer), SchemaColumn("Cliente", T::Integer), SchemaColumn("Importe", T::BCD)},
+                    {QStringLiteral("Numero")}, true);
+    return t;
+}
 
 class TdcClientes : public TkxDataComponent {
 public:
@@ -20,14 +42,13 @@ protected:
     void GetParams(TkxDCParams& p) override
     {
         CustomDefinitions = false;
-        p.TableName = QStringLiteral("Clientes");
-        p.PrimaryKeyFields = QStringLiteral("Codigo");
+        p.Table = &ClientesTable();
     }
     void DefineFields() override
     {
-        AddIntegerField(QStringLiteral("Codigo"))->SetDisplayLabel(QStringLiteral("Código"));
-        AddStringField(QStringLiteral("Nombre"))->SetDisplayLabel(QStringLiteral("Nombre del cliente"));
-        TkxSmallintField* estado = AddSmallintField(QStringLiteral("Estado"));
+        DeclaredField(QStringLiteral("Codigo"))->SetDisplayLabel(QStringLiteral("Código"));
+        DeclaredField(QStringLiteral("Nombre"))->SetDisplayLabel(QStringLiteral("Nombre del cliente"));
+        TkxSmallintField* estado = DeclaredField<TkxSmallintField>(QStringLiteral("Estado"));
         estado->SetDisplayLabel(QStringLiteral("Situación"));
         estado->SetDisplayFormat(QStringLiteral("|Activo|Bloqueado"));
     }
@@ -42,14 +63,12 @@ protected:
     void GetParams(TkxDCParams& p) override
     {
         CustomDefinitions = false;
-        p.TableName = QStringLiteral("Pedidos");
-        p.PrimaryKeyFields = QStringLiteral("Numero");
+        p.Table = &PedidosTable();
     }
     void DefineFields() override
     {
-        AddIntegerField(QStringLiteral("Numero"))->SetDisplayLabel(QStringLiteral("Pedido"));
-        AddIntegerField(QStringLiteral("Cliente"));
-        TkxBCDField* importe = AddCurrencyField(QStringLiteral("Importe"));
+        DeclaredField(QStringLiteral("Numero"))->SetDisplayLabel(QStringLiteral("Pedido"));
+        TkxBCDField* importe = DeclaredField<TkxBCDField>(QStringLiteral("Importe"));
         importe->SetDisplayLabel(QStringLiteral("Importe total"));
         importe->SetDisplayFormat(QStringLiteral("#,##0.00"));
     }
@@ -63,13 +82,7 @@ protected:
     void SetUp() override
     {
         conn = KxConnectTestDatabase(db);
-        const TkxDialect& d = conn->Dialect();
-        conn->ExecuteDirect(QStringLiteral("CREATE TABLE Clientes (Empresa SMALLINT NOT NULL, Codigo INTEGER NOT NULL, "
-                                           "Nombre %1, Estado SMALLINT, PRIMARY KEY (Empresa, Codigo))")
-                                .arg(d.ColumnType(TFieldType::String, 60)));
-        conn->ExecuteDirect(QStringLiteral("CREATE TABLE Pedidos (Empresa SMALLINT NOT NULL, Numero INTEGER NOT NULL, "
-                                           "Cliente INTEGER, Importe %1, PRIMARY KEY (Empresa, Numero))")
-                                .arg(d.ColumnType(TFieldType::BCD)));
+        CreateTables(*conn, {ClientesTable(), PedidosTable()});
         Run(QStringLiteral("INSERT INTO Clientes VALUES (:E, :C, :N, :S)"), {1, 1, QStringLiteral("Ana García"), 0});
         Run(QStringLiteral("INSERT INTO Clientes VALUES (:E, :C, :N, :S)"), {1, 2, kQuoted, 1});
         Run(QStringLiteral("INSERT INTO Clientes VALUES (:E, :C, :N, :S)"), {1, 3, kKeywords, 0});

@@ -5,12 +5,26 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxSQL.h"
+#include "support/kxTestTables.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace {
+
+using T = TFieldType;
+
+const TkxTableDecl& ClientesTable()
+{
+    static const TkxTableDecl t = [] {
+        QList<TkxColumnDecl> columns{SchemaColumn("Codigo", T::Integer), SchemaColumn("Nombre", T::String, 60)};
+        for (const char* name : {"Poblacion", "Provincia", "Pais", "Telefono", "Email", "Web", "Saldo"})
+            columns << SchemaColumn(name, T::String, 60);
+        return KxTestTable(QStringLiteral("Clientes"), columns, {QStringLiteral("Codigo")}, true);
+    }();
+    return t;
+}
 
 class TdcClientes : public TkxDataComponent {
 public:
@@ -21,16 +35,9 @@ protected:
     void GetParams(TkxDCParams& p) override
     {
         CustomDefinitions = false;
-        p.TableName = QStringLiteral("Clientes");
-        p.PrimaryKeyFields = QStringLiteral("Codigo");
+        p.Table = &ClientesTable();
     }
-    void DefineFields() override
-    {
-        AddIntegerField(QStringLiteral("Codigo"))->SetDisplayLabel(QStringLiteral("Código"));
-        AddStringField(QStringLiteral("Nombre"));
-        for (const char* name : {"Poblacion", "Provincia", "Pais", "Telefono", "Email", "Web", "Saldo"})
-            AddStringField(QString::fromLatin1(name));
-    }
+    void DefineFields() override { DeclaredField(QStringLiteral("Codigo"))->SetDisplayLabel(QStringLiteral("Código")); }
 };
 
 class TdcPedidos : public TkxDataComponent {
@@ -41,15 +48,12 @@ public:
 protected:
     void GetParams(TkxDCParams& p) override
     {
+        static const TkxTableDecl table =
+            KxTestTable(QStringLiteral("Pedidos"),
+                        {SchemaColumn("Numero", T::Integer), SchemaColumn("Cliente", T::Integer), SchemaColumn("Importe", T::BCD)},
+                        {QStringLiteral("Numero")}, true);
         CustomDefinitions = false;
-        p.TableName = QStringLiteral("Pedidos");
-        p.PrimaryKeyFields = QStringLiteral("Numero");
-    }
-    void DefineFields() override
-    {
-        AddIntegerField(QStringLiteral("Numero"));
-        AddIntegerField(QStringLiteral("Cliente"));
-        AddCurrencyField(QStringLiteral("Importe"));
+        p.Table = &table;
     }
 };
 
@@ -62,15 +66,11 @@ public:
 protected:
     void GetParams(TkxDCParams& p) override
     {
+        static const TkxTableDecl table =
+            KxTestTable(QStringLiteral("Pedidos Lineas"), {SchemaColumn("Numero", T::Integer), SchemaColumn("Linea", T::Integer)},
+                        {QStringLiteral("Numero"), QStringLiteral("Linea")});
         CustomDefinitions = false;
-        p.TableName = QStringLiteral("Pedidos Lineas");
-        p.PrimaryKeyFields = QStringLiteral("Numero;Linea");
-        p.PerCompany = false;
-    }
-    void DefineFields() override
-    {
-        AddIntegerField(QStringLiteral("Numero"));
-        AddIntegerField(QStringLiteral("Linea"));
+        p.Table = &table;
     }
 };
 

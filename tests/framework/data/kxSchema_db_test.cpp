@@ -225,6 +225,17 @@ TEST_F(Schema, InvalidDeclarationsAreRefusedBeforeReachingTheServer)
          [](TkxTableDecl& t) {
              t.ForeignKeys = {{{QStringLiteral("A"), QStringLiteral("B")}, QStringLiteral("R"), {QStringLiteral("X")}, false}};
          }},
+        {"per company without Empresa", [](TkxTableDecl& t) { t.PerCompany = true; }},
+        {"per company with an Empresa that is not Smallint",
+         [](TkxTableDecl& t) {
+             t.PerCompany = true;
+             t.Columns << Col("Empresa", T::Integer);
+         }},
+        {"column older than its table",
+         [](TkxTableDecl& t) {
+             t.Version = 31;
+             t.Columns[1].Version = 30;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

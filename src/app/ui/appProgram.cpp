@@ -1,0 +1,23 @@
+#include "app/ui/appProgram.h"
+
+#include "app/appLibrary.h"
+#include "app/ui/appUiLibrary.h"
+#include "framework/data/kxDataLibrary.h"
+#include "framework/reports/kxReportsLibrary.h"
+#include "framework/windows/kxWindowsLibrary.h"
+#include "masters/mastersLibrary.h"
+#include "masters/ui/mastersUiLibrary.h"
+
+namespace app {
+
+const TkxLibraryList& ProgramLibraries()
+{
+    static const TkxLibraryList libraries{
+        &FrameworkDataLibrary(), &FrameworkReportsLibrary(), &FrameworkWindowsLibrary(),
+        &masters::Library(),     &masters::UiLibrary(),
+        &Library(),              &UiLibrary(),
+    };
+    return libraries;
+}
+
+} // namespace app

@@ -1,0 +1,7 @@
+// The library framework_windows as the program registers it: the hooks
+// through which data-side code opens module windows and folder browsers.
+#pragma once
+
+#include "framework/data/kxLibrary.h"
+
+const TkxLibrary& FrameworkWindowsLibrary();

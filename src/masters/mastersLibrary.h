@@ -1,0 +1,11 @@
+// The library masters as the program registers it: the company record and
+// the document counters, their tables, data components and lookup lists.
+#pragma once
+
+#include "framework/data/kxLibrary.h"
+
+namespace masters {
+
+const TkxLibrary& Library();
+
+} // namespace masters
