@@ -1,34 +1,24 @@
-#include "framework/windows/kxModuls.h"
+#include "framework/windows/kxModulsForm.h"
 
-#include "framework/data/kxClass.h"
-#include "framework/data/kxDB.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxMessages.h"
-#include "framework/windows/kxProDlgText.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/qmAudit.h"
+#include "framework/windows/kxModuls_p.h"
 
 #include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSizeGrip>
-#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -36,24 +26,6 @@
 namespace {
 
 const QColor kBarColour(0xDD, 0xDD, 0xDD);
-
-// Shows the hourglass while alive, unless another cursor is already set.
-class THourglass {
-public:
-    THourglass() : m_set(!QApplication::overrideCursor())
-    {
-        if (m_set) QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~THourglass()
-    {
-        if (m_set) QApplication::restoreOverrideCursor();
-    }
-    THourglass(const THourglass&) = delete;
-    THourglass& operator=(const THourglass&) = delete;
-
-private:
-    bool m_set;
-};
 
 QPointer<QMdiArea>& MdiAreaRef()
 {
@@ -250,7 +222,7 @@ void TkxModuleForm::PrepareDestroy()
 {
     if (d->destroyPrepared) return;
     d->destroyPrepared = true;
-    THourglass hourglass;
+    kxModuls::THourglass hourglass;
     if (!d->constructing) {
         try {
             SaveUserSettings();
@@ -399,7 +371,7 @@ void TkxModuleForm::Activated()
 template <typename Show>
 void TkxModuleForm::RunShow(Show show)
 {
-    THourglass hourglass;
+    kxModuls::THourglass hourglass;
     try {
         BeforeShowModule();
         PrepareShow();
@@ -687,33 +659,7 @@ void TkxModuleForm::ShowModuleInfo()
 }
 
 // ---------------------------------------------------------------------------
-// Factory
-
-namespace {
-
-struct TRegistered {
-    QString className;
-    TkxModuleFactory factory;
-};
-
-// Keyed by the upper-cased class name: class names are found ignoring case.
-QHash<QString, TRegistered>& Registry()
-{
-    static QHash<QString, TRegistered> registry;
-    return registry;
-}
-
-} // namespace
-
-void RegisterModuleClass(const QString& className, TkxModuleFactory factory)
-{
-    Registry().insert(className.toUpper(), TRegistered{className, std::move(factory)});
-}
-
-bool IsModuleClassRegistered(const QString& className)
-{
-    return Registry().contains(className.toUpper());
-}
+// The MDI area
 
 void SetModuleMdiArea(QMdiArea* area)
 {
@@ -728,229 +674,4 @@ void SetModuleMdiArea(QMdiArea* area)
 QMdiArea* ModuleMdiArea()
 {
     return MdiAreaRef();
-}
-
-void CheckModuleAccess(const QString& className)
-{
-    if (IsAdministrator()) return;
-    const QString code = className.mid(3, 100);
-    if (const TkxModule* module = ModulesCollection().Find(code); module && module->Access == 0)
-        throw EStop(QStringLiteral("Permiso Denegado para el Módulo: ") + module->Caption + QStringLiteral(" (") +
-                    className + QStringLiteral(")"));
-}
-
-TkxModuleForm* CreateModule(const QString& className, QObject* caller, bool embedded)
-{
-    TkxModuleStatusBar& bar = ModuleStatusBar();
-    bar.SetText(kxStatusLoadingModule);
-    // The status text is cleared (and the cursor restored) also on failure.
-    struct TClearStatus {
-        ~TClearStatus() { ModuleStatusBar().SetText(QString()); }
-    } clearStatus;
-    THourglass hourglass;
-    CheckModuleAccess(className);
-    const auto it = Registry().constFind(className.toUpper());
-    if (it == Registry().constEnd())
-        throw EkxException(QStringLiteral("No se encontró la Clase ") + className);
-    std::unique_ptr<TkxModuleForm> window(it->factory(caller, embedded));
-    window->SetClassName(it->className);
-    window->AfterConstruction();
-    return window.release();
-}
-
-TkxModuleForm* OpenModule(const QString& className)
-{
-    TkxModuleForm* window = CreateModule(className, nullptr, false);
-    window->ShowModule();
-    return window;
-}
-
-void FreeModule(TkxModuleForm* window)
-{
-    if (!window) return;
-    window->PrepareDestroy();
-    delete window;
-}
-
-void RunCommand(TkxModuleForm* window, uint8_t kind)
-{
-    if (!window) return;
-    window->ExecuteCommand(kind);
-    SelectActiveControlText(window);
-}
-
-void SelectActiveControlText(QWidget* form)
-{
-    try {
-        QWidget* focused = form ? form->focusWidget() : nullptr;
-        if (auto* edit = qobject_cast<QLineEdit*>(focused)) {
-            edit->selectAll();
-        } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(focused)) {
-            spin->selectAll();
-        } else if (auto* view = qobject_cast<QAbstractItemView*>(focused)) {
-            if (view->editTriggers() != QAbstractItemView::NoEditTriggers && view->currentIndex().isValid())
-                view->edit(view->currentIndex());
-        }
-    } catch (...) {
-        // Selecting text is a convenience: nothing to report.
-    }
-}
-
-// ---------------------------------------------------------------------------
-// Status bar and progress
-
-struct TkxModuleStatusBar::Private {
-    QPointer<QStatusBar> statusBar;
-    QPointer<QLabel> panels[4];
-    QString texts[4];
-    int calls = 0;
-    QPointer<TkxProcessDialog> dialog;
-
-    void Show(int panel, const QString& text)
-    {
-        texts[panel] = text;
-        if (QLabel* label = panels[panel]) {
-            label->setText(text);
-            if (label->isVisible()) label->repaint();
-        }
-    }
-};
-
-TkxModuleStatusBar::TkxModuleStatusBar() : d(new Private) {}
-
-TkxModuleStatusBar::~TkxModuleStatusBar()
-{
-    if (d->dialog && QCoreApplication::instance()) delete d->dialog.data();
-}
-
-void TkxModuleStatusBar::SetStatusBar(QStatusBar* statusBar)
-{
-    if (d->statusBar == statusBar) return;
-    for (QPointer<QLabel>& panel : d->panels) {
-        delete panel.data();
-        panel = nullptr;
-    }
-    d->statusBar = statusBar;
-    if (!statusBar) return;
-    for (int i = 0; i < 4; ++i) {
-        auto* label = new QLabel(d->texts[i], statusBar);
-        label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        label->setFrameShape(QFrame::NoFrame);
-        label->setMinimumWidth(i == 2 ? 0 : 60);
-        if (i == 0) statusBar->addWidget(label, 1);
-        else statusBar->addPermanentWidget(label);
-        d->panels[i] = label;
-    }
-}
-
-QStatusBar* TkxModuleStatusBar::StatusBar() const
-{
-    return d->statusBar;
-}
-
-QString TkxModuleStatusBar::PanelText(int panel) const
-{
-    return panel >= 0 && panel < 4 ? d->texts[panel] : QString();
-}
-
-void TkxModuleStatusBar::SetText(const QString& text)
-{
-    d->Show(0, text);
-    if (++d->calls > 1000) {
-        d->calls = 0;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-}
-
-QString TkxModuleStatusBar::GetText() const
-{
-    return d->texts[0];
-}
-
-void TkxModuleStatusBar::ShowServerName()
-{
-    d->Show(1, DBServerName());
-}
-
-void TkxModuleStatusBar::ShowUserName()
-{
-    d->Show(3, CurrentUserLogin());
-}
-
-void TkxModuleStatusBar::BeginProcess()
-{
-    if (!d->dialog) d->dialog = new TkxProcessDialog;
-    d->dialog->ShowModal();
-    d->dialog->repaint();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-void TkxModuleStatusBar::EndProcess()
-{
-    SetText(QString());
-    if (TkxProcessDialog* dialog = d->dialog) {
-        d->dialog = nullptr;
-        try {
-            dialog->CloseTask();
-        } catch (...) {
-        }
-        delete dialog;
-    }
-}
-
-TkxProcessDialog* TkxModuleStatusBar::ProcessDialog() const
-{
-    return d->dialog;
-}
-
-void TkxModuleStatusBar::SetProcessTask(const QString& text)
-{
-    if (d->dialog) d->dialog->SetTask(text);
-}
-
-void TkxModuleStatusBar::SetProcessPhase(const QString& text)
-{
-    if (!d->dialog) return;
-    d->dialog->SetPhase(text);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-QString TkxModuleStatusBar::GetProcessPhase() const
-{
-    return d->dialog ? d->dialog->GetPhase() : QString();
-}
-
-void TkxModuleStatusBar::SetProcessCount(int steps)
-{
-    if (!d->dialog) return;
-    d->dialog->SetMax(steps);
-    d->dialog->Bar()->setVisible(steps > 0);
-}
-
-int TkxModuleStatusBar::GetProcessCount() const
-{
-    return d->dialog ? d->dialog->GetMax() : 0;
-}
-
-void TkxModuleStatusBar::SetSubProcessCount(int steps)
-{
-    if (!d->dialog) return;
-    d->dialog->SetMax2(steps);
-    QCoreApplication::processEvents();
-}
-
-void TkxModuleStatusBar::StepProcess()
-{
-    if (d->dialog) d->dialog->StepIt();
-}
-
-void TkxModuleStatusBar::StepSubProcess()
-{
-    if (d->dialog) d->dialog->StepIt2();
-}
-
-TkxModuleStatusBar& ModuleStatusBar()
-{
-    static TkxModuleStatusBar bar;
-    return bar;
 }

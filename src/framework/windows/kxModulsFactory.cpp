@@ -1,0 +1,105 @@
+#include "framework/windows/kxModulsFactory.h"
+
+#include "framework/data/kxClass.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxSession.h"
+#include "framework/windows/kxModulsForm.h"
+#include "framework/windows/kxModulsStatusBar.h"
+#include "framework/windows/kxModuls_p.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QHash>
+#include <QLineEdit>
+
+namespace {
+
+struct TRegistered {
+    QString className;
+    TkxModuleFactory factory;
+};
+
+// Keyed by the upper-cased class name: class names are found ignoring case.
+QHash<QString, TRegistered>& Registry()
+{
+    static QHash<QString, TRegistered> registry;
+    return registry;
+}
+
+} // namespace
+
+void RegisterModuleClass(const QString& className, TkxModuleFactory factory)
+{
+    Registry().insert(className.toUpper(), TRegistered{className, std::move(factory)});
+}
+
+bool IsModuleClassRegistered(const QString& className)
+{
+    return Registry().contains(className.toUpper());
+}
+
+void CheckModuleAccess(const QString& className)
+{
+    if (IsAdministrator()) return;
+    const QString code = className.mid(3, 100);
+    if (const TkxModule* module = ModulesCollection().Find(code); module && module->Access == 0)
+        throw EStop(QStringLiteral("Permiso Denegado para el Módulo: ") + module->Caption + QStringLiteral(" (") +
+                    className + QStringLiteral(")"));
+}
+
+TkxModuleForm* CreateModule(const QString& className, QObject* caller, bool embedded)
+{
+    TkxModuleStatusBar& bar = ModuleStatusBar();
+    bar.SetText(kxStatusLoadingModule);
+    // The status text is cleared (and the cursor restored) also on failure.
+    struct TClearStatus {
+        ~TClearStatus() { ModuleStatusBar().SetText(QString()); }
+    } clearStatus;
+    kxModuls::THourglass hourglass;
+    CheckModuleAccess(className);
+    const auto it = Registry().constFind(className.toUpper());
+    if (it == Registry().constEnd())
+        throw EkxException(QStringLiteral("No se encontró la Clase ") + className);
+    std::unique_ptr<TkxModuleForm> window(it->factory(caller, embedded));
+    window->SetClassName(it->className);
+    window->AfterConstruction();
+    return window.release();
+}
+
+TkxModuleForm* OpenModule(const QString& className)
+{
+    TkxModuleForm* window = CreateModule(className, nullptr, false);
+    window->ShowModule();
+    return window;
+}
+
+void FreeModule(TkxModuleForm* window)
+{
+    if (!window) return;
+    window->PrepareDestroy();
+    delete window;
+}
+
+void RunCommand(TkxModuleForm* window, uint8_t kind)
+{
+    if (!window) return;
+    window->ExecuteCommand(kind);
+    SelectActiveControlText(window);
+}
+
+void SelectActiveControlText(QWidget* form)
+{
+    try {
+        QWidget* focused = form ? form->focusWidget() : nullptr;
+        if (auto* edit = qobject_cast<QLineEdit*>(focused)) {
+            edit->selectAll();
+        } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(focused)) {
+            spin->selectAll();
+        } else if (auto* view = qobject_cast<QAbstractItemView*>(focused)) {
+            if (view->editTriggers() != QAbstractItemView::NoEditTriggers && view->currentIndex().isValid())
+                view->edit(view->currentIndex());
+        }
+    } catch (...) {
+        // Selecting text is a convenience: nothing to report.
+    }
+}
