@@ -75,6 +75,9 @@ bool IsConnectionState(const char* sqlState)
     if (IsConnectionState(state) || PQstatus(conn) == CONNECTION_BAD) throw EDBConnectionLost(message, code);
     if (state && std::strcmp(state, "23505") == 0) throw EDBDuplicateKey(message, code);
     if (state && std::strcmp(state, "23503") == 0) throw EDBForeignKey(message, code);
+    // Serialisation failure, deadlock, lock not available (NOWAIT or lock_timeout).
+    if (state && (std::strcmp(state, "40001") == 0 || std::strcmp(state, "40P01") == 0 || std::strcmp(state, "55P03") == 0))
+        throw EDBConflict(message, code);
     throw EDBEngineError(message, code);
 }
 

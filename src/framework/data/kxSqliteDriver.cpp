@@ -23,6 +23,10 @@ namespace {
     case SQLITE_CANTOPEN:
     case SQLITE_NOTADB:
     case SQLITE_IOERR: throw EDBConnectionLost(text, code);
+    // Another connection holds the database past the busy time-out, or (WAL)
+    // wrote since this transaction's snapshot was taken.
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: throw EDBConflict(text, code);
     default: throw EDBEngineError(text, code);
     }
 }
