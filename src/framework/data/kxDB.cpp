@@ -177,17 +177,15 @@ void TkxConnection::Open()
 
 void TkxConnection::DoAfterConnect()
 {
-    // The dialect's session set-up ran in the driver; the statement time
-    // limit follows the connection's command time-out.
-    if (m_backend == TkxBackend::PostgreSQL)
-        m_driver->ExecScript(QStringLiteral("SET statement_timeout = %1").arg(qint64(m_commandTimeout) * 1000));
+    // The dialect's session set-up ran in the driver; statements run under
+    // the connection's time-out unless their query or command has its own.
+    m_driver->SetStatementTimeout(m_commandTimeout);
 }
 
 void TkxConnection::SetCommandTimeout(int seconds)
 {
     m_commandTimeout = std::max(0, seconds);
-    if (GetConnected() && m_backend == TkxBackend::PostgreSQL)
-        m_driver->ExecScript(QStringLiteral("SET statement_timeout = %1").arg(qint64(m_commandTimeout) * 1000));
+    if (GetConnected()) m_driver->SetStatementTimeout(m_commandTimeout);
 }
 
 void TkxConnection::Close()
@@ -239,12 +237,15 @@ bool TkxConnection::InTransaction() const
 void TkxConnection::ExecuteDirect(const QString& sql)
 {
     if (SQLTrace().Active()) SQLTrace().Add(sql);
-    Driver().ExecScript(sql);
+    TkxDbDriver& driver = Driver();
+    driver.SetStatementTimeout(m_commandTimeout);
+    driver.ExecScript(sql);
 }
 
 std::shared_ptr<TkxConnection::Prepared> TkxConnection::PrepareShared(const QString& sql)
 {
     TkxDbDriver& driver = Driver();
+    driver.SetStatementTimeout(m_commandTimeout);
     auto it = m_statements.find(sql);
     if (it != m_statements.end()) return *it;
     // SQL built with values in its text would grow the cache without end.
@@ -376,6 +377,7 @@ void TkxQuery::InternalOpen()
     TkxConnection::Prepared& p = *prepared;
     TkxDbStatement& st = *p.Statement;
     BindParams(p);
+    conn.Driver().SetStatementTimeout(m_commandTimeout);
     try {
         st.Execute();
         const int cols = st.ColumnCount();
@@ -461,6 +463,7 @@ int TkxQuery::ExecSQL()
     const std::shared_ptr<TkxConnection::Prepared> prepared = Statement(conn);
     TkxConnection::Prepared& p = *prepared;
     BindParams(p);
+    conn.Driver().SetStatementTimeout(m_commandTimeout);
     try {
         p.Statement->Execute();
         m_rowsAffected = static_cast<int>(p.Statement->RowsAffected());
@@ -708,6 +711,7 @@ int TkxDBCommand::Execute()
     }
     TkxConnection::Prepared& p = *prepared;
     m_params.BindTo(p.Names, *p.Statement);
+    m_connection->Driver().SetStatementTimeout(m_commandTimeout);
     int rows = 0;
     try {
         p.Statement->Execute();

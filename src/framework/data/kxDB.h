@@ -105,6 +105,9 @@ public:
     void SetMode(int mode) { m_mode = (mode >= 1 && mode <= 7) ? mode : 0; }
     bool ClientCursor() const { return m_clientCursor; }
     void SetClientCursor(bool v) { m_clientCursor = v; }
+    // Time-out in seconds of the statements the connection runs itself
+    // (ExecuteDirect, statements taken from Prepare); 0: no limit. Queries
+    // and commands run under their own.
     int CommandTimeout() const { return m_commandTimeout; }
     void SetCommandTimeout(int seconds);
 
@@ -219,6 +222,7 @@ public:
     // Cursor type 0-4; other values are ignored.
     int CursorType() const { return m_cursorType; }
     void SetCursorType(int type);
+    // Time-out in seconds of the statement; 0: no limit.
     int CommandTimeout() const { return m_commandTimeout; }
     void SetCommandTimeout(int seconds) { m_commandTimeout = seconds; }
     // At most this many rows are read (0: all).
@@ -332,6 +336,7 @@ public:
     void SetCommandText(const QString& text);
     TkxParams& Parameters() { return m_params; }
     TkxParam& ParamByName(const QString& name) const { return m_params.ParamByName(name); }
+    // Time-out in seconds of the statement; 0: no limit.
     int CommandTimeout() const { return m_commandTimeout; }
     void SetCommandTimeout(int seconds) { m_commandTimeout = seconds; }
     // Runs the command; returns the rows affected.
@@ -363,12 +368,9 @@ public:
     // Adds a parameter (names as the procedure takes them, "@Empresa").
     TkxParam& AddParameter(const QString& name, const Variant& value = Variant());
     void ExecProc();
-    int CommandTimeout() const { return m_commandTimeout; }
-    void SetCommandTimeout(int seconds) { m_commandTimeout = seconds; }
 
 private:
     TkxConnection* m_connection = nullptr;
     QString m_name;
     TkxParams m_params;
-    int m_commandTimeout = DefaultCommandTimeout;
 };
