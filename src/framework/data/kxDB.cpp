@@ -44,7 +44,6 @@ TkxConnection* MainConnection()
 void SetMainConnection(TkxConnection* connection)
 {
     g_mainConnection = connection;
-    if (connection) SetActiveDialect(connection->Dialect());
 }
 
 // ------------------------------------------------------------ trace

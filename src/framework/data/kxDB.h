@@ -238,10 +238,12 @@ public:
     int RowsAffected() const { return m_rowsAffected; }
     // Opens to read the field information only (no rows are kept).
     void OpenInfoOnly();
+    // The connection the query runs on: the one set, else its own (made at
+    // first use, from the connection settings).
+    TkxConnection& RequireConnection();
 
 protected:
     void InternalOpen() override;
-    TkxConnection& RequireConnection();
     void BindParams(TkxConnection::Prepared& p);
     // The statement of the current text, prepared once.
     std::shared_ptr<TkxConnection::Prepared> Statement(TkxConnection& conn);

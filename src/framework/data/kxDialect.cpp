@@ -137,8 +137,6 @@ public:
     }
 };
 
-const TkxDialect* g_active = nullptr;
-
 } // namespace
 
 QString TkxDialect::FloatLiteral(double value) const
@@ -168,7 +166,7 @@ QString TkxDialect::Limit(int rows) const
     return QStringLiteral(" LIMIT ") + QString::number(rows);
 }
 
-QString TkxDialect::QuoteIdentifier(const QString& name) const
+QString TkxDialect::QuoteIdentifier(const QString& name)
 {
     // Plain names stay unquoted, so that they match whatever letter case
     // the table was declared in (PostgreSQL folds unquoted names, SQLite
@@ -236,14 +234,4 @@ const TkxDialect& PostgreSQLDialect()
 const TkxDialect& DialectOf(TkxBackend backend)
 {
     return backend == TkxBackend::PostgreSQL ? PostgreSQLDialect() : SQLiteDialect();
-}
-
-const TkxDialect& ActiveDialect()
-{
-    return g_active ? *g_active : SQLiteDialect();
-}
-
-void SetActiveDialect(const TkxDialect& dialect)
-{
-    g_active = &dialect;
 }

@@ -48,8 +48,9 @@ public:
     // " LIMIT n" to end a SELECT with (the place of SQL Server's TOP).
     QString Limit(int rows) const;
 
-    // A name as SQL writes it: plain names as they stand, others quoted ("Mi Tabla").
-    QString QuoteIdentifier(const QString& name) const;
+    // A name as SQL writes it: plain names as they stand, others quoted ("Mi
+    // Tabla"). Both backends quote alike, so it needs no dialect object.
+    static QString QuoteIdentifier(const QString& name);
 
     // Column declarations for CREATE TABLE.
     virtual QString ColumnType(TFieldType type, int size = 0) const = 0;
@@ -66,9 +67,3 @@ public:
 const TkxDialect& SQLiteDialect();
 const TkxDialect& PostgreSQLDialect();
 const TkxDialect& DialectOf(TkxBackend backend);
-
-// The dialect of the main connection: hand-written SQL that writes literals
-// (SQLDateTime, SQLDateEndOfDay ...) uses it. SQLite until a connection of
-// another backend is opened as the main connection.
-const TkxDialect& ActiveDialect();
-void SetActiveDialect(const TkxDialect& dialect);
