@@ -340,11 +340,8 @@ void TkxQuery::SetCursorType(int type)
 TkxConnection& TkxQuery::RequireConnection()
 {
     if (m_connection) return *m_connection;
-    // A query without connection makes its own, in read mode.
-    if (!m_ownConnection) {
-        m_ownConnection = std::make_unique<TkxConnection>();
-        m_ownConnection->SetMode(1);
-    }
+    // A query without connection makes its own.
+    if (!m_ownConnection) m_ownConnection = std::make_unique<TkxConnection>();
     return *m_ownConnection;
 }
 

@@ -100,11 +100,6 @@ public:
     QString Provider() const;
     QString GetDatabase() const { return m_database; }
     void SetDatabase(const QString& name) { m_database = name; }
-    // Connect mode 0-7 (kept for the callers that set it).
-    int Mode() const { return m_mode; }
-    void SetMode(int mode) { m_mode = (mode >= 1 && mode <= 7) ? mode : 0; }
-    bool ClientCursor() const { return m_clientCursor; }
-    void SetClientCursor(bool v) { m_clientCursor = v; }
     // Time-out in seconds of the statements the connection runs itself
     // (ExecuteDirect, statements taken from Prepare); 0: no limit. Queries
     // and commands run under their own.
@@ -142,8 +137,7 @@ private:
 
     TkxBackend m_backend;
     QString m_server, m_userName, m_database, m_schema, m_connectionString;
-    int m_port = 0, m_mode = 0, m_commandTimeout = DefaultCommandTimeout;
-    bool m_clientCursor = true;
+    int m_port = 0, m_commandTimeout = DefaultCommandTimeout;
     std::unique_ptr<TkxDbDriver> m_driver;
     QHash<QString, std::shared_ptr<Prepared>> m_statements;
 };

@@ -320,7 +320,6 @@ void TkxDataComponentLookUpList::InitList()
     TkxLookUpList::InitList();
     if (!m_connection) {
         m_ownConnection = CreateFormsConnection();
-        m_ownConnection->SetMode(1);
         m_ownConnection->Open();
         m_connection = m_ownConnection.get();
     }

@@ -8,8 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-enum class TkxDatePart { Year, Quarter, Month, Day, DayOfYear, Week, Weekday, Hour, Minute, Second };
-
 class TkxDialect {
 public:
     virtual ~TkxDialect() = default;
@@ -28,15 +26,6 @@ public:
     virtual QString DateTimeLiteral(const QDateTime& value) const = 0;
     // Literal of the last instant of the date's day.
     virtual QString EndOfDayLiteral(const QDate& date) const = 0;
-    // Decimal literal with a point and up to 15 significant digits.
-    QString FloatLiteral(double value) const;
-    // Quoted text literal ('' doubles a quote). Only for texts that the
-    // program itself writes: user input always travels as a parameter.
-    QString TextLiteral(const QString& text) const;
-
-    // Integer expression of a part of a date: weekday 1 = Monday .. 7 =
-    // Sunday; week is the ISO 8601 week.
-    virtual QString DatePart(TkxDatePart part, const QString& expr) const = 0;
     // Expression of the current local date and time.
     virtual QString Now() const = 0;
 
@@ -56,12 +45,6 @@ public:
     virtual QString ColumnType(TFieldType type, int size = 0) const = 0;
     // "<name> <integer identity primary key>".
     virtual QString IdentityColumn(const QString& name) const = 0;
-    // CREATE TEMP TABLE statement.
-    QString CreateTempTable(const QString& name, const QString& columns) const;
-    // INSERT ... ON CONFLICT (keys) DO UPDATE SET ... with one placeholder
-    // per column, in `columns` order, named as in the program's parameter
-    // form (":name").
-    QString Upsert(const QString& table, const QStringList& columns, const QStringList& keyColumns) const;
 };
 
 const TkxDialect& SQLiteDialect();
