@@ -148,7 +148,6 @@ void TkxQueryCol::Assign(const TkxQueryCol& other)
 
 TkxQueryCol* TkxQueryCols::Append(std::unique_ptr<TkxQueryCol> col)
 {
-    col->m_owner = this;
     m_items.push_back(std::move(col));
     return m_items.back().get();
 }

@@ -117,7 +117,6 @@ private:
     friend class TkxCustomQueryMaker;
     TkxQueryColType m_colType = TkxQueryColType::qcField;
     QString m_expression;
-    TkxQueryCols* m_owner = nullptr;
 };
 
 class TkxQueryCols {
