@@ -24,27 +24,12 @@ const QString kCountersTable = QStringLiteral("Contadores");
 // A 64-bit number holds every run of up to 18 digits.
 constexpr int kCounterMaxDigits = 18;
 
-// The native codes of a busy or locked embedded database (the primary
-// result code is the low byte of the extended one).
-bool IsSqliteBusyCode(const QString& code)
-{
-    bool ok = false;
-    const int value = code.toInt(&ok);
-    if (!ok) return false;
-    const int primary = value & 0xff;
-    return primary == 5 /* SQLITE_BUSY */ || primary == 6 /* SQLITE_LOCKED */;
-}
-
 // A clash with another program working on the same counter at the same
 // moment: repeating the operation from a fresh read of the row solves it.
 bool IsCounterConflict(const EDBEngineError& error)
 {
-    if (dynamic_cast<const EDBRowNotFound*>(&error) || dynamic_cast<const EDBDuplicateKey*>(&error)) return true;
-    if (dynamic_cast<const EDBConnectionLost*>(&error) || dynamic_cast<const EDBForeignKey*>(&error)) return false;
-    const QString& code = error.NativeCode();
-    // Server: serialization failure, deadlock, lock not available.
-    if (code == QLatin1String("40001") || code == QLatin1String("40P01") || code == QLatin1String("55P03")) return true;
-    return IsSqliteBusyCode(code);
+    return dynamic_cast<const EDBConflict*>(&error) || dynamic_cast<const EDBRowNotFound*>(&error) ||
+           dynamic_cast<const EDBDuplicateKey*>(&error);
 }
 
 // Runs attempt until it succeeds. A concurrency conflict cancels the

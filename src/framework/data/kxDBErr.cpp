@@ -29,6 +29,11 @@ const QString kReferencedText = QStringLiteral(
     "poder borrarlo primero debera borrar todas las referencias de este registro en las otras tablas o "
     "módulos. \r\n\r\nDetalles Técnicos: \r\n");
 
+const QString kConflictText = QStringLiteral(
+    "No es posible completar la operación porque otra Tarea, Usuario o Ventana está modificando los mismos "
+    "datos en este momento.\r\n\r\nEspere unos instantes y vuelva a intentarlo.\r\n\r\nDetalles "
+    "Técnicos: \r\n");
+
 QMutex& LogMutex()
 {
     static QMutex mutex;
@@ -56,6 +61,7 @@ QString DatabaseErrorText(const std::exception& e, const QString& message)
     if (dynamic_cast<const EDBRowNotFound*>(&e)) return kRowChangedText + message;
     if (dynamic_cast<const EDBDuplicateKey*>(&e)) return kDuplicateKeyText + message;
     if (dynamic_cast<const EDBForeignKey*>(&e)) return kReferencedText + message;
+    if (dynamic_cast<const EDBConflict*>(&e)) return kConflictText + message;
 
     if (message.startsWith(QLatin1String("Row cannot be located for updating.")) ||
         message.startsWith(QLatin1String("No se puede encontrar la fila para su")))

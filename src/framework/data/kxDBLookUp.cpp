@@ -266,11 +266,10 @@ void TkxLookUpListFieldDistinct::InitList()
     m_query->Close();
     m_query->SetConnection(MainConnection());
     // Table and column come from code; they are quoted as identifiers all the same.
-    const TkxDialect& dialect = MainConnection() ? MainConnection()->Dialect() : ActiveDialect();
-    const QString column = dialect.QuoteIdentifier(m_column);
+    const QString column = TkxDialect::QuoteIdentifier(m_column);
     const QStringList lines = {
         QStringLiteral("SELECT DISTINCT ") + column,
-        QStringLiteral("FROM ") + dialect.QuoteIdentifier(m_tableName),
+        QStringLiteral("FROM ") + TkxDialect::QuoteIdentifier(m_tableName),
         QStringLiteral("WHERE"),
         QStringLiteral("    ("),
         QStringLiteral("\t"),
@@ -321,7 +320,6 @@ void TkxDataComponentLookUpList::InitList()
     TkxLookUpList::InitList();
     if (!m_connection) {
         m_ownConnection = CreateFormsConnection();
-        m_ownConnection->SetMode(1);
         m_ownConnection->Open();
         m_connection = m_ownConnection.get();
     }

@@ -145,7 +145,7 @@ bool TkxSQLNavigator::SelectNeighbour(const QList<TField*>& keyFields, const Var
         if (!where.isEmpty()) lines << where;
         lines << QStringLiteral("   Order By ") + order.join(QStringLiteral(", "));
         // One row: the dialect's limit closes the statement.
-        lines << QStringLiteral("  ") + (m_connection ? m_connection->Dialect() : ActiveDialect()).Limit(1);
+        lines << QStringLiteral("  ") + (m_connection ? *m_connection : m_query->RequireConnection()).Dialect().Limit(1);
 
         if (entries.empty() && m_query->GetSQL().isEmpty()) {
             query = m_query; // the first shape takes the query made with the navigator

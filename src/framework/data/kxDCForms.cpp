@@ -273,7 +273,6 @@ bool TdcFormsUser::WriteObject(const QString& name, const QObject* component)
 std::unique_ptr<TkxConnection> CreateFormsConnection(QObject* owner)
 {
     auto conn = std::make_unique<TkxConnection>(owner);
-    conn->SetClientCursor(true);
     conn->SetDatabase(DBDatabaseName());
     return conn;
 }

@@ -92,8 +92,7 @@ private:
     QList<Row> m_rows;
 };
 
-// A connection for the windows that browse designs: client-side cursors on
-// the program's database.
+// A connection for the windows that browse designs, on the program's database.
 std::unique_ptr<TkxConnection> CreateFormsConnection(QObject* owner = nullptr);
 
 // Runs UsuarioCopiarParamsModelo: copies the _ModulesUser rows of one

@@ -25,25 +25,6 @@ public:
     {
         return u'\'' + date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59.999'");
     }
-    QString DatePart(TkxDatePart part, const QString& e) const override
-    {
-        auto f = [&](const char* fmt) { return QStringLiteral("CAST(strftime('%1', %2) AS INTEGER)").arg(QLatin1String(fmt), e); };
-        switch (part) {
-        case TkxDatePart::Year: return f("%Y");
-        case TkxDatePart::Month: return f("%m");
-        case TkxDatePart::Day: return f("%d");
-        case TkxDatePart::DayOfYear: return f("%j");
-        case TkxDatePart::Hour: return f("%H");
-        case TkxDatePart::Minute: return f("%M");
-        case TkxDatePart::Second: return f("%S");
-        case TkxDatePart::Quarter: return QStringLiteral("((%1 + 2) / 3)").arg(f("%m"));
-        case TkxDatePart::Weekday: return QStringLiteral("(((%1 + 6) % 7) + 1)").arg(f("%w"));
-        case TkxDatePart::Week:
-            // ISO week: the week of the Thursday of the date's week.
-            return QStringLiteral("((CAST(strftime('%j', date(%1, '-3 days', 'weekday 4')) AS INTEGER) - 1) / 7 + 1)").arg(e);
-        }
-        return {};
-    }
     QString Now() const override { return QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')"); }
     QString ColumnType(TFieldType type, int size) const override
     {
@@ -93,23 +74,6 @@ public:
     {
         return QStringLiteral("TIMESTAMP '") + date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59.999999'");
     }
-    QString DatePart(TkxDatePart part, const QString& e) const override
-    {
-        auto f = [&](const char* field) { return QStringLiteral("CAST(EXTRACT(%1 FROM %2) AS INTEGER)").arg(QLatin1String(field), e); };
-        switch (part) {
-        case TkxDatePart::Year: return f("YEAR");
-        case TkxDatePart::Quarter: return f("QUARTER");
-        case TkxDatePart::Month: return f("MONTH");
-        case TkxDatePart::Day: return f("DAY");
-        case TkxDatePart::DayOfYear: return f("DOY");
-        case TkxDatePart::Week: return f("WEEK");
-        case TkxDatePart::Weekday: return f("ISODOW");
-        case TkxDatePart::Hour: return f("HOUR");
-        case TkxDatePart::Minute: return f("MINUTE");
-        case TkxDatePart::Second: return QStringLiteral("CAST(FLOOR(EXTRACT(SECOND FROM %1)) AS INTEGER)").arg(e);
-        }
-        return {};
-    }
     QString Now() const override { return QStringLiteral("LOCALTIMESTAMP"); }
     QString ColumnType(TFieldType type, int size) const override
     {
@@ -142,21 +106,7 @@ public:
     }
 };
 
-const TkxDialect* g_active = nullptr;
-
 } // namespace
-
-QString TkxDialect::FloatLiteral(double value) const
-{
-    return QString::number(value, 'g', 15);
-}
-
-QString TkxDialect::TextLiteral(const QString& text) const
-{
-    QString t = text;
-    t.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + t + u'\'';
-}
 
 QString TkxDialect::EqualsCI(const QString& left, const QString& right) const
 {
@@ -173,7 +123,7 @@ QString TkxDialect::Limit(int rows) const
     return QStringLiteral(" LIMIT ") + QString::number(rows);
 }
 
-QString TkxDialect::QuoteIdentifier(const QString& name) const
+QString TkxDialect::QuoteIdentifier(const QString& name)
 {
     // Plain names stay unquoted, so that they match whatever letter case
     // the table was declared in (PostgreSQL folds unquoted names, SQLite
@@ -204,28 +154,6 @@ QString TkxDialect::QuoteIdentifier(const QString& name) const
     return u'"' + n + u'"';
 }
 
-QString TkxDialect::CreateTempTable(const QString& name, const QString& columns) const
-{
-    return QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(QuoteIdentifier(name), columns);
-}
-
-QString TkxDialect::Upsert(const QString& table, const QStringList& columns, const QStringList& keyColumns) const
-{
-    QStringList cols, params, keys, sets;
-    for (const QString& c : columns) {
-        cols << QuoteIdentifier(c);
-        params << u':' + c;
-        if (!keyColumns.contains(c, Qt::CaseInsensitive))
-            sets << QuoteIdentifier(c) + QStringLiteral(" = excluded.") + QuoteIdentifier(c);
-    }
-    for (const QString& k : keyColumns) keys << QuoteIdentifier(k);
-    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) ")
-                      .arg(QuoteIdentifier(table), cols.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")),
-                           keys.join(QStringLiteral(", ")));
-    sql += sets.isEmpty() ? QStringLiteral("DO NOTHING") : QStringLiteral("DO UPDATE SET ") + sets.join(QStringLiteral(", "));
-    return sql;
-}
-
 const TkxDialect& SQLiteDialect()
 {
     static const SQLiteDialectImpl d;
@@ -241,14 +169,4 @@ const TkxDialect& PostgreSQLDialect()
 const TkxDialect& DialectOf(TkxBackend backend)
 {
     return backend == TkxBackend::PostgreSQL ? PostgreSQLDialect() : SQLiteDialect();
-}
-
-const TkxDialect& ActiveDialect()
-{
-    return g_active ? *g_active : SQLiteDialect();
-}
-
-void SetActiveDialect(const TkxDialect& dialect)
-{
-    g_active = &dialect;
 }

@@ -8,8 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-enum class TkxDatePart { Year, Quarter, Month, Day, DayOfYear, Week, Weekday, Hour, Minute, Second };
-
 class TkxDialect {
 public:
     virtual ~TkxDialect() = default;
@@ -28,15 +26,6 @@ public:
     virtual QString DateTimeLiteral(const QDateTime& value) const = 0;
     // Literal of the last instant of the date's day.
     virtual QString EndOfDayLiteral(const QDate& date) const = 0;
-    // Decimal literal with a point and up to 15 significant digits.
-    QString FloatLiteral(double value) const;
-    // Quoted text literal ('' doubles a quote). Only for texts that the
-    // program itself writes: user input always travels as a parameter.
-    QString TextLiteral(const QString& text) const;
-
-    // Integer expression of a part of a date: weekday 1 = Monday .. 7 =
-    // Sunday; week is the ISO 8601 week.
-    virtual QString DatePart(TkxDatePart part, const QString& expr) const = 0;
     // Expression of the current local date and time.
     virtual QString Now() const = 0;
 
@@ -48,8 +37,9 @@ public:
     // " LIMIT n" to end a SELECT with (the place of SQL Server's TOP).
     QString Limit(int rows) const;
 
-    // A name as SQL writes it: plain names as they stand, others quoted ("Mi Tabla").
-    QString QuoteIdentifier(const QString& name) const;
+    // A name as SQL writes it: plain names as they stand, others quoted ("Mi
+    // Tabla"). Both backends quote alike, so it needs no dialect object.
+    static QString QuoteIdentifier(const QString& name);
 
     // Column declarations for CREATE TABLE.
     virtual QString ColumnType(TFieldType type, int size = 0) const = 0;
@@ -60,20 +50,8 @@ public:
     // True where only the table's key column can be numbered by the
     // database (SQLite): an identity column is then always the key.
     virtual bool IdentityIsAlwaysKey() const { return false; }
-    // CREATE TEMP TABLE statement.
-    QString CreateTempTable(const QString& name, const QString& columns) const;
-    // INSERT ... ON CONFLICT (keys) DO UPDATE SET ... with one placeholder
-    // per column, in `columns` order, named as in the program's parameter
-    // form (":name").
-    QString Upsert(const QString& table, const QStringList& columns, const QStringList& keyColumns) const;
 };
 
 const TkxDialect& SQLiteDialect();
 const TkxDialect& PostgreSQLDialect();
 const TkxDialect& DialectOf(TkxBackend backend);
-
-// The dialect of the main connection: hand-written SQL that writes literals
-// (SQLDateTime, SQLDateEndOfDay ...) uses it. SQLite until a connection of
-// another backend is opened as the main connection.
-const TkxDialect& ActiveDialect();
-void SetActiveDialect(const TkxDialect& dialect);

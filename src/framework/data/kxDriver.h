@@ -67,6 +67,10 @@ public:
     // Runs SQL without parameters or results; may hold several statements
     // separated by ";".
     virtual void ExecScript(const QString& sql) = 0;
+    // Longest time in seconds that each statement executed from now on may
+    // run (scripts included); one that runs longer is cancelled with
+    // EDBEngineError. 0: no limit. Until set, the backend's own default.
+    virtual void SetStatementTimeout(int seconds) = 0;
     virtual void Begin() = 0;
     virtual void Commit() = 0;
     virtual void Rollback() = 0;

@@ -72,3 +72,7 @@ KX_DB_EXCEPTION(EDBForeignKey)
 KX_DB_EXCEPTION(EDBConnectionLost)
 // An update or delete found no row: the data changed meanwhile.
 KX_DB_EXCEPTION(EDBRowNotFound)
+// Another connection holds what the statement needs (a lock, a busy embedded
+// database, a deadlock, a serialisation failure): the work was refused, and
+// repeating the whole transaction later may succeed.
+KX_DB_EXCEPTION(EDBConflict)

@@ -159,7 +159,7 @@ struct TkxFieldFilterParser::Run {
     enum class Kind { End, Value, Range, And, Or, NotEqual, GreaterEqual, LessEqual, Greater, Less };
 
     Run(TkxFieldFilterParser& parser, const QString& text)
-        : P(parser), Text(text), D(parser.Dialect ? *parser.Dialect : ActiveDialect())
+        : P(parser), Text(text), D(parser.Dialect())
     {
         Field = P.QualifiedExpression ? P.FieldExpression : D.QuoteIdentifier(P.FieldExpression);
     }
@@ -483,7 +483,7 @@ struct TkxFieldFilterParser::Run {
 // ---------------------------------------------------------------------------
 // TkxFieldFilterParser
 
-TkxFieldFilterParser::TkxFieldFilterParser() = default;
+TkxFieldFilterParser::TkxFieldFilterParser(const TkxDialect& dialect) : m_dialect(&dialect) {}
 TkxFieldFilterParser::~TkxFieldFilterParser() = default;
 
 bool TkxFieldFilterParser::Parse(const QString& fieldExpression, TFieldType dataType, const QString& filterText,
@@ -647,18 +647,18 @@ QString DateRangeToText(QDate from, QDate to)
 // ---------------------------------------------------------------------------
 // One-call conversions
 
-QString FieldFilterToSQL(const QString& filterText, const QString& tableName, const QString& fieldName,
-                         TFieldType dataType, TkxSQLParamList& params)
+QString FieldFilterToSQL(const TkxDialect& dialect, const QString& filterText, const QString& tableName,
+                         const QString& fieldName, TFieldType dataType, TkxSQLParamList& params)
 {
     if (filterText.trimmed().isEmpty()) return QString();
-    TkxFieldFilterParser parser;
+    TkxFieldFilterParser parser(dialect);
     parser.QualifiedExpression = true;
     const QString field = tableName.isEmpty() ? fieldName : tableName + u'.' + fieldName;
     return parser.Parse(field, dataType, filterText, params) ? parser.Result : QString();
 }
 
-QString DateFilterToSQL(const QString& filterText, const QString& tableName, const QString& fieldName,
-                        TkxSQLParamList& params)
+QString DateFilterToSQL(const TkxDialect& dialect, const QString& filterText, const QString& tableName,
+                        const QString& fieldName, TkxSQLParamList& params)
 {
-    return FieldFilterToSQL(filterText, tableName, fieldName, TFieldType::DateTime, params);
+    return FieldFilterToSQL(dialect, filterText, tableName, fieldName, TFieldType::DateTime, params);
 }

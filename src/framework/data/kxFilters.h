@@ -30,18 +30,20 @@ class TkxSQLParamList;
 
 class TkxFieldFilterParser {
 public:
-    TkxFieldFilterParser();
+    // Conditions are written in the dialect of the connection they run on.
+    explicit TkxFieldFilterParser(const TkxDialect& dialect);
     ~TkxFieldFilterParser();
     TkxFieldFilterParser(const TkxFieldFilterParser&) = delete;
     TkxFieldFilterParser& operator=(const TkxFieldFilterParser&) = delete;
+
+    const TkxDialect& Dialect() const { return *m_dialect; }
+    void SetDialect(const TkxDialect& dialect) { m_dialect = &dialect; }
 
     // Settings, made by the caller before Parse.
 
     // The field text is already an SQL expression (written as it stands);
     // false: it is a plain column name, quoted as the dialect quotes names.
     bool QualifiedExpression = false;
-    // SQL dialect of the condition; null: ActiveDialect().
-    const TkxDialect* Dialect = nullptr;
     // The day from which named periods are computed; null: the current date.
     QDate Today;
 
@@ -76,6 +78,7 @@ public:
 
 private:
     struct Run;
+    const TkxDialect* m_dialect;
 };
 
 // ---------------------------------------------------------------------------
@@ -115,12 +118,13 @@ void TextToDateRange(const QString& text, QDate& from, QDate& to);
 QString DateRangeToText(QDate from, QDate to);
 
 // ---------------------------------------------------------------------------
-// One-call conversions (a new parser, qualified expression table.field)
+// One-call conversions (a new parser of the dialect, qualified expression
+// table.field)
 
 // The condition of a date filter on a date-time field; empty for a blank
 // text or an incorrect filter. Values are added to params.
-QString DateFilterToSQL(const QString& filterText, const QString& tableName, const QString& fieldName,
-                        TkxSQLParamList& params);
+QString DateFilterToSQL(const TkxDialect& dialect, const QString& filterText, const QString& tableName,
+                        const QString& fieldName, TkxSQLParamList& params);
 // The same for a field of any type, without options or word search.
-QString FieldFilterToSQL(const QString& filterText, const QString& tableName, const QString& fieldName,
-                         TFieldType dataType, TkxSQLParamList& params);
+QString FieldFilterToSQL(const TkxDialect& dialect, const QString& filterText, const QString& tableName,
+                         const QString& fieldName, TFieldType dataType, TkxSQLParamList& params);

@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString kPrefix = QStringLiteral("$argon2id$");
+const QString kHashPrefix = QStringLiteral("$argon2id$");
 
 std::atomic<unsigned long long> g_opsLimit{crypto_pwhash_OPSLIMIT_INTERACTIVE};
 std::atomic<size_t> g_memLimit{crypto_pwhash_MEMLIMIT_INTERACTIVE};
@@ -36,7 +36,7 @@ QString HashPassword(const QString& password)
 
 bool IsPasswordHash(const QString& stored)
 {
-    return stored.startsWith(kPrefix);
+    return stored.startsWith(kHashPrefix);
 }
 
 bool VerifyPasswordHash(const QString& stored, const QString& password)

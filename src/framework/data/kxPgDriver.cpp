@@ -8,7 +8,9 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -49,6 +51,10 @@ struct PgSession {
     // Prepared statements to free once the aborted transaction ends (no
     // command but ROLLBACK runs inside an aborted transaction).
     std::vector<std::string> PendingDeallocate;
+    // Statement time-out in seconds that the next statement must run under
+    // (-1: the server's default), and the one the session has (-1: not known).
+    int Timeout = -1;
+    int SessionTimeout = -1;
 };
 
 QString Trimmed(const char* text)
@@ -75,6 +81,9 @@ bool IsConnectionState(const char* sqlState)
     if (IsConnectionState(state) || PQstatus(conn) == CONNECTION_BAD) throw EDBConnectionLost(message, code);
     if (state && std::strcmp(state, "23505") == 0) throw EDBDuplicateKey(message, code);
     if (state && std::strcmp(state, "23503") == 0) throw EDBForeignKey(message, code);
+    // Serialisation failure, deadlock, lock not available (NOWAIT or lock_timeout).
+    if (state && (std::strcmp(state, "40001") == 0 || std::strcmp(state, "40P01") == 0 || std::strcmp(state, "55P03") == 0))
+        throw EDBConflict(message, code);
     throw EDBEngineError(message, code);
 }
 
@@ -95,6 +104,19 @@ PgResult Exec(PGconn* conn, const char* sql)
 void Exec(PGconn* conn, const QString& sql)
 {
     Exec(conn, sql.toUtf8().constData());
+}
+
+// Gives the session the statement time-out its next statement must run
+// under. Inside an aborted transaction nothing runs anyway.
+void ApplyTimeout(PgSession& session)
+{
+    if (session.Timeout < 0 || session.SessionTimeout == session.Timeout ||
+        PQtransactionStatus(session.Conn) == PQTRANS_INERROR)
+        return;
+    // Milliseconds; the server takes at most INT_MAX.
+    const long long ms = std::min<long long>(static_cast<long long>(session.Timeout) * 1000, INT_MAX);
+    Exec(session.Conn, ("SET statement_timeout = " + std::to_string(ms)).c_str());
+    session.SessionTimeout = session.Timeout;
 }
 
 [[noreturn]] void ThrowClosed()
@@ -502,6 +524,7 @@ public:
         if (!conn) ThrowClosed();
         ClearResult();
         if (!m_prepared || !m_typesFromValues.empty()) PrepareForValues(conn);
+        ApplyTimeout(*m_session);
 
         const size_t n = m_params.size();
         m_values.resize(n);
@@ -715,6 +738,7 @@ public:
         PQsetNoticeProcessor(conn, IgnoreNotice, nullptr);
         auto session = std::make_shared<PgSession>();
         session->Conn = conn;
+        session->Timeout = m_timeout;
         m_session = session;
         try {
             for (const QString& sql : Dialect().SessionSetup()) Exec(conn, sql);
@@ -749,8 +773,15 @@ public:
     void ExecScript(const QString& sql) override
     {
         PgSession& session = Session();
+        ApplyTimeout(session);
         Exec(session.Conn, sql);
         FlushPendingDeallocate(session);
+    }
+
+    void SetStatementTimeout(int seconds) override
+    {
+        m_timeout = std::max(0, seconds);
+        if (m_session) m_session->Timeout = m_timeout;
     }
 
     void Begin() override { Exec(Session().Conn, "BEGIN"); }
@@ -764,15 +795,19 @@ public:
         const bool aborted = PQtransactionStatus(session.Conn) == PQTRANS_INERROR;
         PgResult res = Exec(session.Conn, "COMMIT");
         FlushPendingDeallocate(session);
-        if (aborted || std::strcmp(PQcmdStatus(res.get()), "ROLLBACK") == 0)
+        if (aborted || std::strcmp(PQcmdStatus(res.get()), "ROLLBACK") == 0) {
+            session.SessionTimeout = -1; // a time-out set inside the transaction is undone
             throw EDBEngineError(QStringLiteral("La transacción se ha anulado por un error anterior; no se ha guardado ningún cambio."),
                                  QStringLiteral("25P02"));
+        }
     }
 
     void Rollback() override
     {
         PgSession& session = Session();
         Exec(session.Conn, "ROLLBACK");
+        // A time-out set inside the transaction is undone with it.
+        session.SessionTimeout = -1;
         FlushPendingDeallocate(session);
     }
 
@@ -791,6 +826,7 @@ private:
     }
 
     std::shared_ptr<PgSession> m_session;
+    int m_timeout = -1; // statement time-out in seconds; -1: the server's default
 };
 
 } // namespace

@@ -129,11 +129,9 @@ QString TkxQueryCol::GetDisplayLabel() const
 {
     if (!DisplayLabel.isEmpty()) return DisplayLabel;
     // The column's SQL text, as the select list writes it.
-    const TkxCustomQueryMaker* maker = m_owner ? m_owner->Maker() : nullptr;
-    const TkxDialect& d = maker ? maker->Dialect() : ActiveDialect();
-    if (m_colType == TkxQueryColType::qcExpression)
-        return u'(' + m_expression + QStringLiteral(") AS ") + d.QuoteIdentifier(FieldName);
-    if (!TableName.trimmed().isEmpty()) return d.QuoteIdentifier(TableName) + u'.' + d.QuoteIdentifier(FieldName);
+    auto q = [](const QString& name) { return TkxDialect::QuoteIdentifier(name); };
+    if (m_colType == TkxQueryColType::qcExpression) return u'(' + m_expression + QStringLiteral(") AS ") + q(FieldName);
+    if (!TableName.trimmed().isEmpty()) return q(TableName) + u'.' + q(FieldName);
     return FieldName;
 }
 
@@ -150,7 +148,6 @@ void TkxQueryCol::Assign(const TkxQueryCol& other)
 
 TkxQueryCol* TkxQueryCols::Append(std::unique_ptr<TkxQueryCol> col)
 {
-    col->m_owner = this;
     m_items.push_back(std::move(col));
     return m_items.back().get();
 }
@@ -596,8 +593,9 @@ struct TkxCustomQueryMaker::Build {
             if (dc && dc->PerCompany())
                 conditions << Q(dc->TableName()) + QStringLiteral(".Empresa = ") + QString::number(m.Company);
         }
+        if (m.m_parser) m.m_parser->SetDialect(d);
+        else m.m_parser = std::make_unique<TkxFieldFilterParser>(d);
         m.m_parser->QualifiedExpression = true;
-        m.m_parser->Dialect = &d;
         for (int i = 0; i < m.Filters.Count(); ++i) {
             const QString c = FilterCondition(*m.Filters.Items(i));
             if (!c.trimmed().isEmpty()) conditions << c;
@@ -646,7 +644,6 @@ TkxCustomQueryMaker::TkxCustomQueryMaker(QObject* owner)
       CalculatedColumns(this),
       m_query(new TkxQuery(this)),
       m_constructor(new TkxSQLQueryConstructor(this)),
-      m_parser(std::make_unique<TkxFieldFilterParser>()),
       m_params(std::make_unique<TkxSQLParamList>())
 {
     m_query->SetName(QStringLiteral("QueryData"));
@@ -662,7 +659,7 @@ const TkxDialect& TkxCustomQueryMaker::Dialect() const
     if (m_connection) return m_connection->Dialect();
     if (Sources.Count() > 0)
         if (TkxConnection* c = Sources.Items(0)->GetConnection()) return c->Dialect();
-    return ActiveDialect();
+    throw EkxBase(QStringLiteral("No Connection Defined"));
 }
 
 void TkxCustomQueryMaker::Clear()

@@ -117,7 +117,6 @@ private:
     friend class TkxCustomQueryMaker;
     TkxQueryColType m_colType = TkxQueryColType::qcField;
     QString m_expression;
-    TkxQueryCols* m_owner = nullptr;
 };
 
 class TkxQueryCols {
@@ -320,7 +319,8 @@ public:
     TkxQueryCols CalculatedColumns;
 
     TkxSQLQueryConstructor* SQLConstructor() const { return m_constructor; }
-    TkxFieldFilterParser& FilterParser() const { return *m_parser; }
+    // The parser of the user filters; made by the first build (null before).
+    TkxFieldFilterParser* FilterParser() const { return m_parser.get(); }
     TkxQuery* GetQuery() const { return m_query; }
 
     bool Prepared() const { return m_prepared; }
@@ -362,8 +362,8 @@ public:
     QString BuildSQL();
     // The field of the source whose table is tableName (exact letter case).
     TField* FindSourceField(const QString& tableName, const QString& fieldName) const;
-    // The dialect the statement is written in: the connection's, else the first
-    // source's, else the active dialect.
+    // The dialect the statement is written in: the connection's, else the
+    // first source's. Without either, throws "No Connection Defined".
     const TkxDialect& Dialect() const;
 
 private:

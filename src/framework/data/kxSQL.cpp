@@ -99,37 +99,39 @@ QString TkxSQLQueryConstructor::GetSQL() const
     return sql;
 }
 
-QString SQLDateTime(const QDateTime& value)
+QString SQLDateTime(const TkxDialect& dialect, const QDateTime& value)
 {
-    return ActiveDialect().DateTimeLiteral(OrDayZero(value));
+    return dialect.DateTimeLiteral(OrDayZero(value));
 }
 
-QString SQLDateEndOfDay(const QDateTime& value)
+QString SQLDateEndOfDay(const TkxDialect& dialect, const QDateTime& value)
 {
-    return ActiveDialect().EndOfDayLiteral(OrDayZero(value).date());
+    return dialect.EndOfDayLiteral(OrDayZero(value).date());
 }
 
-QString SQLDateTime120(const QDateTime& value)
+QString SQLDateTime120(const TkxDialect& dialect, const QDateTime& value)
 {
     QDateTime v = OrDayZero(value);
     const QTime t = v.time();
     v.setTime(QTime(t.hour(), t.minute(), t.second()));
-    return ActiveDialect().DateTimeLiteral(v);
+    return dialect.DateTimeLiteral(v);
 }
 
-QString SQLDateBetween(const QString& field, const QDateTime& from, const QDateTime& to)
+QString SQLDateBetween(const TkxDialect& dialect, const QString& field, const QDateTime& from, const QDateTime& to)
 {
-    return field + QStringLiteral(" BETWEEN ") + SQLDateTime(from) + QStringLiteral(" AND ") + SQLDateEndOfDay(to);
+    return field + QStringLiteral(" BETWEEN ") + SQLDateTime(dialect, from) + QStringLiteral(" AND ") +
+           SQLDateEndOfDay(dialect, to);
 }
 
-QString SQLDateRange(const QString& field, const QDateTime& from, const QDateTime& to)
+QString SQLDateRange(const TkxDialect& dialect, const QString& field, const QDateTime& from, const QDateTime& to)
 {
-    if (!from.isValid() && to.isValid()) return field + QStringLiteral(" <= ") + SQLDateEndOfDay(to);
-    if (from.isValid() && !to.isValid()) return field + QStringLiteral(" >= ") + SQLDateTime(from);
-    return SQLDateBetween(field, from, to);
+    if (!from.isValid() && to.isValid()) return field + QStringLiteral(" <= ") + SQLDateEndOfDay(dialect, to);
+    if (from.isValid() && !to.isValid()) return field + QStringLiteral(" >= ") + SQLDateTime(dialect, from);
+    return SQLDateBetween(dialect, field, from, to);
 }
 
 QString FloatToSQL(double value)
 {
-    return ActiveDialect().FloatLiteral(value);
+    // QString::number ignores the locale: always a point, never thousands separators.
+    return QString::number(value, 'g', 15);
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QDateTime;
+class TkxDialect;
 
 class TkxSQLQueryConstructor : public QObject {
     Q_OBJECT
@@ -45,20 +46,22 @@ public:
     QString GetSQL() const;
 };
 
-// Literals of the active database dialect (ActiveDialect, kxDialect.h). A null
-// date stands for the day 0 of the date arithmetic, 30 December 1899.
+// Date literals in the dialect of the connection the statement runs on
+// (TkxConnection::Dialect()). A null date stands for the day 0 of the date
+// arithmetic, 30 December 1899.
 
 // The date and time with milliseconds.
-QString SQLDateTime(const QDateTime& value);
+QString SQLDateTime(const TkxDialect& dialect, const QDateTime& value);
 // The last instant of the value's day; its time is ignored.
-QString SQLDateEndOfDay(const QDateTime& value);
+QString SQLDateEndOfDay(const TkxDialect& dialect, const QDateTime& value);
 // The date and time truncated to the second.
-QString SQLDateTime120(const QDateTime& value);
+QString SQLDateTime120(const TkxDialect& dialect, const QDateTime& value);
 // field BETWEEN SQLDateTime(from) AND SQLDateEndOfDay(to).
-QString SQLDateBetween(const QString& field, const QDateTime& from, const QDateTime& to);
+QString SQLDateBetween(const TkxDialect& dialect, const QString& field, const QDateTime& from, const QDateTime& to);
 // field <= end of `to` when only `to` is given (from null); field >= from when
 // only `from` is given (to null); otherwise SQLDateBetween.
-QString SQLDateRange(const QString& field, const QDateTime& from, const QDateTime& to);
+QString SQLDateRange(const TkxDialect& dialect, const QString& field, const QDateTime& from, const QDateTime& to);
 // The number in general format with up to 15 significant digits and "." as
-// decimal separator, whatever the locale; no thousands separators.
+// decimal separator, whatever the locale; no thousands separators. Both
+// backends read it alike.
 QString FloatToSQL(double value);

@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString kPrefix = QStringLiteral("$sb1$");
+const QString kSealedPrefix = QStringLiteral("$sb1$");
 
 // The key of this desktop; made and stored when `create` and none exists.
 QByteArray SecretsKey(bool create)
@@ -30,7 +30,7 @@ QByteArray SecretsKey(bool create)
 
 bool IsSealedSecret(const QString& text)
 {
-    return text.startsWith(kPrefix);
+    return text.startsWith(kSealedPrefix);
 }
 
 QString SealSecret(const QString& plain)
@@ -44,7 +44,7 @@ QString SealSecret(const QString& plain)
     crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(message.constData()),
                           size_t(message.size()), nonce, reinterpret_cast<const unsigned char*>(key.constData()));
     sodium_memzero(message.data(), size_t(message.size()));
-    return kPrefix + QString::fromLatin1(out.toBase64());
+    return kSealedPrefix + QString::fromLatin1(out.toBase64());
 }
 
 QString OpenSealedSecret(const QString& sealed)
@@ -52,7 +52,7 @@ QString OpenSealedSecret(const QString& sealed)
     if (sealed.isEmpty()) return {};
     const QString notSealed = QStringLiteral("La contraseña guardada no es válida. Vuelva a introducirla en los parámetros de la empresa.");
     if (!IsSealedSecret(sealed)) throw EkxException(notSealed);
-    const QByteArray box = QByteArray::fromBase64(sealed.mid(kPrefix.size()).toLatin1());
+    const QByteArray box = QByteArray::fromBase64(sealed.mid(kSealedPrefix.size()).toLatin1());
     if (box.size() < int(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)) throw EkxException(notSealed);
     const QByteArray key = SecretsKey(false);
     const auto* nonce = reinterpret_cast<const unsigned char*>(box.constData());

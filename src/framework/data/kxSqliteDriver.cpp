@@ -6,13 +6,47 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
+
 namespace {
 
-[[noreturn]] void ThrowSqlite(sqlite3* db, int rc)
+// The statement time-out of one connection. SQLite has none of its own: a
+// progress handler interrupts the statement once its deadline has passed.
+struct StatementClock {
+    using Clock = std::chrono::steady_clock;
+    int Seconds = 0; // 0: no limit
+    Clock::time_point Deadline = Clock::time_point::max();
+    bool Expired = false;
+
+    // Called as each statement (or script) starts.
+    void Start()
+    {
+        Expired = false;
+        Deadline = Seconds > 0 ? Clock::now() + std::chrono::seconds(Seconds) : Clock::time_point::max();
+    }
+};
+
+// Progress handler: a non-zero result interrupts the running statement.
+int CheckDeadline(void* clock)
+{
+    auto* c = static_cast<StatementClock*>(clock);
+    if (StatementClock::Clock::now() < c->Deadline) return 0;
+    c->Expired = true;
+    return 1;
+}
+
+// Virtual machine steps between two looks at the clock.
+constexpr int kDeadlineCheckSteps = 1000;
+
+[[noreturn]] void ThrowSqlite(sqlite3* db, int rc, const StatementClock* clock = nullptr)
 {
     const int ext = db ? sqlite3_extended_errcode(db) : rc;
-    const QString text = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     const QString code = QString::number(ext);
+    if ((rc & 0xff) == SQLITE_INTERRUPT && clock && clock->Expired)
+        throw EDBEngineError(QStringLiteral("La sentencia se ha cancelado: ha superado el tiempo máximo de %1 s.").arg(clock->Seconds),
+                             code);
+    const QString text = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     switch (ext) {
     case SQLITE_CONSTRAINT_PRIMARYKEY:
     case SQLITE_CONSTRAINT_UNIQUE: throw EDBDuplicateKey(text, code);
@@ -23,6 +57,10 @@ namespace {
     case SQLITE_CANTOPEN:
     case SQLITE_NOTADB:
     case SQLITE_IOERR: throw EDBConnectionLost(text, code);
+    // Another connection holds the database past the busy time-out, or (WAL)
+    // wrote since this transaction's snapshot was taken.
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: throw EDBConflict(text, code);
     default: throw EDBEngineError(text, code);
     }
 }
@@ -84,7 +122,8 @@ void UpperFunction(sqlite3_context* c, int n, sqlite3_value** v) { CaseFunction(
 
 class SqliteStatement final : public TkxDbStatement {
 public:
-    SqliteStatement(sqlite3* db, sqlite3_stmt* stmt) : m_db(db), m_stmt(stmt)
+    SqliteStatement(sqlite3* db, sqlite3_stmt* stmt, std::shared_ptr<StatementClock> clock)
+        : m_db(db), m_stmt(stmt), m_clock(std::move(clock))
     {
         m_paramCount = sqlite3_bind_parameter_count(stmt);
         const int cols = sqlite3_column_count(stmt);
@@ -149,6 +188,7 @@ public:
         m_executed = true;
         m_rowsAffected = 0;
         const int before = sqlite3_total_changes(m_db);
+        m_clock->Start();
         const int rc = sqlite3_step(m_stmt);
         if (rc == SQLITE_ROW) {
             m_pendingRow = true;
@@ -159,7 +199,7 @@ public:
             m_rowsAffected = sqlite3_total_changes(m_db) - before;
         } else {
             sqlite3_reset(m_stmt);
-            ThrowSqlite(m_db, rc);
+            ThrowSqlite(m_db, rc, m_clock.get());
         }
     }
 
@@ -173,7 +213,7 @@ public:
         const int rc = sqlite3_step(m_stmt);
         if (rc == SQLITE_ROW) return true;
         m_done = true;
-        if (rc != SQLITE_DONE) ThrowSqlite(m_db, rc);
+        if (rc != SQLITE_DONE) ThrowSqlite(m_db, rc, m_clock.get());
         return false;
     }
 
@@ -235,6 +275,9 @@ private:
 
     sqlite3* m_db;
     sqlite3_stmt* m_stmt;
+    // Shared with the driver: the progress handler of a connection closed
+    // while this statement lives still finds it.
+    std::shared_ptr<StatementClock> m_clock;
     int m_paramCount = 0;
     std::vector<QByteArray> m_keep;
     std::vector<TkxColumnInfo> m_columns;
@@ -263,6 +306,7 @@ public:
         }
         m_db = db;
         sqlite3_extended_result_codes(m_db, 1);
+        sqlite3_progress_handler(m_db, kDeadlineCheckSteps, CheckDeadline, m_clock.get());
         sqlite3_create_function_v2(m_db, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LowerFunction, nullptr, nullptr, nullptr);
         sqlite3_create_function_v2(m_db, "upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, UpperFunction, nullptr, nullptr, nullptr);
         try {
@@ -292,19 +336,22 @@ public:
         const int rc = sqlite3_prepare_v3(m_db, u.constData(), static_cast<int>(u.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
         if (rc != SQLITE_OK) ThrowSqlite(m_db, rc);
         if (!stmt) throw EDBEngineError(QStringLiteral("Sentencia SQL vacía"));
-        return std::make_unique<SqliteStatement>(m_db, stmt);
+        return std::make_unique<SqliteStatement>(m_db, stmt, m_clock);
     }
 
     void ExecScript(const QString& sql) override
     {
         RequireOpen();
         char* err = nullptr;
+        m_clock->Start();
         const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
         if (rc != SQLITE_OK) {
             sqlite3_free(err);
-            ThrowSqlite(m_db, rc);
+            ThrowSqlite(m_db, rc, m_clock.get());
         }
     }
+
+    void SetStatementTimeout(int seconds) override { m_clock->Seconds = std::max(0, seconds); }
 
     void Begin() override { ExecScript(QStringLiteral("BEGIN IMMEDIATE")); }
     void Commit() override
@@ -324,6 +371,7 @@ private:
     }
 
     sqlite3* m_db = nullptr;
+    std::shared_ptr<StatementClock> m_clock = std::make_shared<StatementClock>();
 };
 
 } // namespace

@@ -96,7 +96,9 @@ TEST_F(Program, EveryDeclaredTableHasExactlyItsColumns)
             auto it = stored.find(c.Name.toLower());
             ASSERT_NE(it, stored.end()) << "column missing in the database";
             EXPECT_EQ(int(it->second.Type), int(StoredType(c, conn->Backend())));
-            if (c.Type == T::String) EXPECT_EQ(it->second.Size, c.Size > 0 ? c.Size : 255);
+            if (c.Type == T::String) {
+                EXPECT_EQ(it->second.Size, c.Size > 0 ? c.Size : 255);
+            }
             stored.erase(it);
         }
         for (const auto& [name, info] : stored) ADD_FAILURE() << "undeclared column " << name.toStdString();
@@ -125,11 +127,14 @@ TEST_F(Program, EveryDataComponentHasTheFieldsOfItsTable)
             EXPECT_TRUE(FieldFits(f->DataType(), *declared)) << "field type " << int(f->DataType());
             auto it = stored.find(f->FieldName().toLower());
             ASSERT_NE(it, stored.end()) << "no such column in the database";
-            if (f->DataType() == T::String) EXPECT_EQ(f->Size(), it->second.Size);
+            if (f->DataType() == T::String) {
+                EXPECT_EQ(f->Size(), it->second.Size);
+            }
             // A column that must hold a value is asked of the user (a component may ask more).
             if (declared->NotNull && declared->Default.isEmpty() && !declared->Identity &&
-                f != static_cast<TField*>(dc->GetCompanyField()))
+                f != static_cast<TField*>(dc->GetCompanyField())) {
                 EXPECT_TRUE(f->Required());
+            }
         }
         EXPECT_GT(dataFields, 0);
         // The component's own statements run on the table as it is.

@@ -139,7 +139,9 @@ TEST_F(DeclaredFields, EveryColumnGivesAFieldOfItsTypeInItsOrder)
         EXPECT_EQ(f->FieldName(), QString::fromLatin1(c.column));
         EXPECT_EQ(typeid(*f), c.fieldClass);
         EXPECT_EQ(f->DataType(), c.type);
-        if (c.size) EXPECT_EQ(f->Size(), c.size);
+        if (c.size) {
+            EXPECT_EQ(f->Size(), c.size);
+        }
         EXPECT_EQ(f->Required(), c.required);
     }
     EXPECT_EQ(dc->GetCompanyField(), dc->FieldByName(QStringLiteral("Empresa")));

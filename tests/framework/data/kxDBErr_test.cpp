@@ -27,6 +27,10 @@ const QString kReferenced = QStringLiteral(
     "No es posible borrar este registro porque está siendo utilizado en otra tabla o módulo.\r\n\r\nPara "
     "poder borrarlo primero debera borrar todas las referencias de este registro en las otras tablas o "
     "módulos. \r\n\r\nDetalles Técnicos: \r\n");
+const QString kConflict = QStringLiteral(
+    "No es posible completar la operación porque otra Tarea, Usuario o Ventana está modificando los mismos "
+    "datos en este momento.\r\n\r\nEspere unos instantes y vuelva a intentarlo.\r\n\r\nDetalles "
+    "Técnicos: \r\n");
 
 // Redirects the log to a temporary file and records the boxes shown.
 class DBErrTest : public ::testing::Test {
@@ -103,6 +107,8 @@ TEST_F(DBErrTest, ShowsAndLogsByKindOfError)
          kDuplicate + QStringLiteral("UNIQUE constraint failed: t.c"), false},
         {"foreign key", std::make_exception_ptr(EDBForeignKey(QStringLiteral("FOREIGN KEY constraint failed"))),
          kReferenced + QStringLiteral("FOREIGN KEY constraint failed"), false},
+        {"conflict", std::make_exception_ptr(EDBConflict(QStringLiteral("database is locked"), QStringLiteral("5"))),
+         kConflict + QStringLiteral("database is locked"), false},
         // Other database errors, by their text.
         {"row text", std::make_exception_ptr(EkxDCError(rowUpdating)), kRowChanged + rowUpdating, false},
         {"row text in Spanish", std::make_exception_ptr(EDatabaseError(rowSpanish)), kRowChanged + rowSpanish, false},

@@ -165,7 +165,9 @@ TEST_F(LookUpList, LocatesTheKeyValue)
         SCOPED_TRACE(c.Key.ToString().toStdString());
         list.SetKeyValue(c.Key);
         EXPECT_EQ(list.LocateKey(), c.Found);
-        if (c.Found) EXPECT_EQ(code->AsInteger(), c.Row);
+        if (c.Found) {
+            EXPECT_EQ(code->AsInteger(), c.Row);
+        }
     }
     list.SetKeyValue(QStringLiteral("doce"));
     list.SetKeyFieldName(QStringLiteral("NoExiste"));

@@ -2,7 +2,10 @@
 #include "framework/data/kxExceptions.h"
 #include "support/kxTestConnection.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -312,4 +315,62 @@ TEST_F(DBLayer, ANewTextGetsTheFieldsOfItsOwnResult)
     EXPECT_EQ(q.Fields().size(), 2);
     EXPECT_EQ(q.GetPKValues(), Variant(QStringLiteral("Uno")));
     EXPECT_EQ(q.FieldByName(QStringLiteral("Precio"))->AsCurrency(), Money::FromInt(1));
+}
+
+// A statement that runs past its time-out is cancelled with an error: the
+// connection's time-out for what it runs itself, a query's or command's own
+// for theirs. Each case takes the one second of its time-out.
+TEST_F(DBLayer, StatementsPastTheirTimeOutAreCancelled)
+{
+    // Seconds of work on either backend, far beyond a time-out of one.
+    const QString slow = db.Backend() == TkxBackend::PostgreSQL
+                             ? QStringLiteral("SELECT pg_sleep(5) AS x")
+                             : QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 100000000) "
+                                              "SELECT MAX(x) AS x FROM c");
+    auto query = [&](int timeout, const QString& sql) {
+        TkxQuery q;
+        q.SetConnection(conn.get());
+        q.SetCommandTimeout(timeout);
+        q.SetSQLText(sql);
+        q.Open();
+        return q.RecordCount();
+    };
+    struct Case {
+        const char* name;
+        int connectionTimeout;
+        std::function<void()> run;
+    };
+    const std::vector<Case> cases = {
+        {"the connection's, on what it runs itself", 1, [&] { conn->ExecuteDirect(slow); }},
+        {"a query's own", 0, [&] { query(1, slow); }},
+        {"a command's own", 0,
+         [&] {
+             TkxDBCommand cmd;
+             cmd.SetConnection(conn.get());
+             cmd.SetCommandTimeout(1);
+             cmd.SetCommandText(slow);
+             cmd.Execute();
+         }},
+        // The time-out given inside a transaction goes with its rollback:
+        // the next statement must get it again.
+        {"a query's own, after a rolled back transaction", 0,
+         [&] {
+             conn->ExecuteDirect(QStringLiteral("SELECT 1"));
+             conn->BeginTrans();
+             query(1, QStringLiteral("SELECT 1 AS x"));
+             conn->RollbackTrans();
+             query(1, slow);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn->SetCommandTimeout(c.connectionTimeout);
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_THROW(c.run(), EDBEngineError);
+        EXPECT_GE(timer.elapsed(), 900); // cancelled by the clock, not refused at once
+        if (conn->InTransaction()) conn->RollbackTrans();
+        conn->SetCommandTimeout(DefaultCommandTimeout);
+        EXPECT_EQ(query(DefaultCommandTimeout, QStringLiteral("SELECT 1 AS x")), 1); // the connection goes on
+    }
 }

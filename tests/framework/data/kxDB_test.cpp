@@ -25,17 +25,6 @@ TEST(TkxConnection, ConnectionStringKeysWithoutPassword)
     DBPassword().clear();
 }
 
-TEST(TkxConnection, ModesOutsideTheRangeAreUnspecified)
-{
-    TkxConnection conn;
-    for (int mode : {0, 9, -1, 8}) {
-        conn.SetMode(mode);
-        EXPECT_EQ(conn.Mode(), 0) << mode;
-    }
-    conn.SetMode(3);
-    EXPECT_EQ(conn.Mode(), 3);
-}
-
 TEST(TkxQuery, ParamsFollowTheTextAndUnknownNamesFail)
 {
     TkxQuery q;

@@ -110,7 +110,9 @@ TEST_F(People, LocateAndSortOnTheLoadedRecords)
     for (const Case& c : cases) {
         ds.First();
         EXPECT_EQ(ds.Locate(QString::fromLatin1(c.fields), c.values, c.options), c.found) << c.fields;
-        if (c.found) EXPECT_EQ(code->AsInteger(), c.code) << c.fields;
+        if (c.found) {
+            EXPECT_EQ(code->AsInteger(), c.code) << c.fields;
+        }
     }
     ds.SortBy(QStringLiteral("Nombre"));
     QStringList order;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class DriverTest : public ::testing::Test {
@@ -279,3 +281,73 @@ TEST(DriverConnect, UnreachableDatabaseRaisesConnectionLost)
 }
 
 } // namespace
+
+// Work refused because another connection holds what it needs is one
+// retryable class on both backends, with the server's text and code.
+TEST_F(DriverTest, ConflictsWithAnotherConnectionAreRetryable)
+{
+    using Step = std::function<void(TkxDbDriver& first, TkxDbDriver& second)>;
+    auto run = [](TkxDbDriver& d, const QString& sql) {
+        auto st = d.Prepare(sql);
+        st->Execute();
+        while (st->Next()) {
+        }
+    };
+    struct Case {
+        const char* name;
+        TkxBackend backend;
+        Step before;      // leaves the first connection holding something
+        Step conflicting; // the statement that must be refused
+        const char* code;
+    };
+    const std::vector<Case> cases = {
+        {"database held by a write transaction", TkxBackend::SQLite,
+         [&](TkxDbDriver& a, TkxDbDriver& b) {
+             b.ExecScript(QStringLiteral("PRAGMA busy_timeout = 50"));
+             a.Begin();
+             run(a, QStringLiteral("UPDATE t SET v = v + 1 WHERE id = 1"));
+         },
+         [&](TkxDbDriver&, TkxDbDriver& b) { run(b, QStringLiteral("UPDATE t SET v = v + 10 WHERE id = 1")); }, "5"},
+        {"written since the snapshot was taken", TkxBackend::SQLite,
+         [&](TkxDbDriver& a, TkxDbDriver& b) {
+             a.ExecScript(QStringLiteral("BEGIN"));
+             run(a, QStringLiteral("SELECT v FROM t WHERE id = 1"));
+             run(b, QStringLiteral("UPDATE t SET v = v + 10 WHERE id = 1"));
+         },
+         [&](TkxDbDriver& a, TkxDbDriver&) { run(a, QStringLiteral("UPDATE t SET v = v + 1 WHERE id = 1")); }, "517"},
+        {"row locked, no wait", TkxBackend::PostgreSQL,
+         [&](TkxDbDriver& a, TkxDbDriver&) {
+             a.Begin();
+             run(a, QStringLiteral("SELECT v FROM t WHERE id = 1 FOR UPDATE"));
+         },
+         [&](TkxDbDriver&, TkxDbDriver& b) { run(b, QStringLiteral("SELECT v FROM t WHERE id = 1 FOR UPDATE NOWAIT")); },
+         "55P03"},
+        {"serialisation failure", TkxBackend::PostgreSQL,
+         [&](TkxDbDriver& a, TkxDbDriver& b) {
+             a.ExecScript(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ"));
+             run(a, QStringLiteral("SELECT v FROM t WHERE id = 1"));
+             run(b, QStringLiteral("UPDATE t SET v = v + 10 WHERE id = 1"));
+         },
+         [&](TkxDbDriver& a, TkxDbDriver&) { run(a, QStringLiteral("UPDATE t SET v = v + 1 WHERE id = 1")); }, "40001"},
+    };
+    driver->ExecScript(QStringLiteral("CREATE TABLE t (id %1 PRIMARY KEY, v %1)").arg(Col(TFieldType::Integer)));
+    Run(QStringLiteral("INSERT INTO t (id, v) VALUES (1, 0)"));
+    for (const Case& c : cases) {
+        if (c.backend != db.Backend()) continue;
+        SCOPED_TRACE(c.name);
+        auto second = CreateDriver(db.Backend());
+        second->Open(db.Params());
+        c.before(*driver, *second);
+        try {
+            c.conflicting(*driver, *second);
+            ADD_FAILURE() << "no exception";
+        } catch (const EDBConflict& e) {
+            EXPECT_EQ(e.NativeCode(), QLatin1String(c.code));
+            EXPECT_FALSE(e.Message().isEmpty());
+        } catch (const EDBEngineError& e) {
+            ADD_FAILURE() << e.ClassName() << " " << e.NativeCode().toStdString() << ": " << e.what();
+        }
+        driver->Rollback();
+        second->Rollback();
+    }
+}

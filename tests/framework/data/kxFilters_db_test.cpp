@@ -107,8 +107,7 @@ protected:
     // The ids of the rows the filter finds.
     std::set<int> Find(const Case& c)
     {
-        TkxFieldFilterParser parser;
-        parser.Dialect = &conn->Dialect();
+        TkxFieldFilterParser parser(conn->Dialect());
         parser.Today = c.Today;
         TkxSQLParamList params;
         if (!parser.Parse(QString::fromUtf8(c.Field), c.Type, QString::fromUtf8(c.Filter), params,

@@ -58,8 +58,7 @@ private:
 
 QString Rendered(const ParseCase& c, QString* error = nullptr)
 {
-    TkxFieldFilterParser parser;
-    parser.Dialect = &SQLiteDialect();
+    TkxFieldFilterParser parser(SQLiteDialect());
     parser.Today = kToday;
     parser.QualifiedExpression = c.Qualified;
     TkxSQLParamList params;
@@ -202,7 +201,7 @@ TEST(kxFilters, IncorrectFiltersGiveTheirCodeAndMessage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Filter);
-        TkxFieldFilterParser parser;
+        TkxFieldFilterParser parser(SQLiteDialect());
         TkxSQLParamList params;
         params.Add(Variant(42)); // a value the caller had already added
         EXPECT_FALSE(parser.Parse(QStringLiteral("Campo"), c.Type, QString::fromUtf8(c.Filter), params));
@@ -215,7 +214,7 @@ TEST(kxFilters, IncorrectFiltersGiveTheirCodeAndMessage)
 
 TEST(kxFilters, OneParserAndOneListServeManyFilters)
 {
-    TkxFieldFilterParser parser;
+    TkxFieldFilterParser parser(SQLiteDialect());
     parser.QualifiedExpression = true;
     TkxSQLParamList params;
     ASSERT_TRUE(parser.Parse(QStringLiteral("a.Codigo"), TFieldType::Integer, QStringLiteral("1..5"), params));
@@ -325,8 +324,7 @@ TEST(kxFilters, PeriodDatesFromToday)
 
 TEST(kxFilters, PeriodOfLastYearOnTheTwentyNinthOfFebruaryParses)
 {
-    TkxFieldFilterParser parser;
-    parser.Dialect = &SQLiteDialect();
+    TkxFieldFilterParser parser(SQLiteDialect());
     parser.Today = QDate(2024, 2, 29);
     TkxSQLParamList params;
     ASSERT_TRUE(parser.Parse(QStringLiteral("Fecha"), TFieldType::DateTime, QStringLiteral("Dia año pasado"), params))
@@ -389,13 +387,13 @@ TEST(kxFilters, TextToDateRangeAndBack)
 
 TEST(kxFilters, OneCallConversions)
 {
+    const TkxDialect& d = SQLiteDialect();
+    const QString fac = QStringLiteral("Fac");
     TkxSQLParamList params;
-    EXPECT_EQ(DateFilterToSQL(QStringLiteral("01-03-2024.."), QStringLiteral("Fac"), QStringLiteral("Fecha"), params),
-              "Fac.Fecha >= :kxp1");
-    EXPECT_EQ(DateFilterToSQL(QStringLiteral("   "), QStringLiteral("Fac"), QStringLiteral("Fecha"), params), "");
-    EXPECT_EQ(DateFilterToSQL(QStringLiteral("nunca"), QStringLiteral("Fac"), QStringLiteral("Fecha"), params), "");
-    EXPECT_EQ(FieldFilterToSQL(QStringLiteral("3|4"), QStringLiteral("Fac"), QStringLiteral("Serie"),
-                               TFieldType::Integer, params),
+    EXPECT_EQ(DateFilterToSQL(d, QStringLiteral("01-03-2024.."), fac, QStringLiteral("Fecha"), params), "Fac.Fecha >= :kxp1");
+    EXPECT_EQ(DateFilterToSQL(d, QStringLiteral("   "), fac, QStringLiteral("Fecha"), params), "");
+    EXPECT_EQ(DateFilterToSQL(d, QStringLiteral("nunca"), fac, QStringLiteral("Fecha"), params), "");
+    EXPECT_EQ(FieldFilterToSQL(d, QStringLiteral("3|4"), fac, QStringLiteral("Serie"), TFieldType::Integer, params),
               "Fac.Serie = :kxp2 OR Fac.Serie = :kxp3");
     ASSERT_EQ(params.Count(), 3);
     EXPECT_EQ(*params.Items()[0].second.AsDateTimePtr(), QDateTime(QDate(2024, 3, 1), QTime(0, 0)));

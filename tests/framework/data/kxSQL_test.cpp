@@ -6,16 +6,6 @@
 
 namespace {
 
-// Switches the active dialect for one test and restores the previous one.
-class DialectScope {
-public:
-    explicit DialectScope(const TkxDialect& d) : m_previous(ActiveDialect()) { SetActiveDialect(d); }
-    ~DialectScope() { SetActiveDialect(m_previous); }
-
-private:
-    const TkxDialect& m_previous;
-};
-
 QDateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
 {
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms));
@@ -111,7 +101,7 @@ TEST(kxSQL, ClearKeepsDistinct)
     EXPECT_EQ(q->GetSQL(), QStringLiteral("SELECT Distinct \r\n*\r\nFROM\r\n\r\n"));
 }
 
-TEST(kxSQL, DateLiteralsFollowTheActiveDialect)
+TEST(kxSQL, DateLiteralsAreWrittenInTheGivenDialect)
 {
     struct Case {
         const TkxDialect& dialect;
@@ -128,34 +118,36 @@ TEST(kxSQL, DateLiteralsFollowTheActiveDialect)
     };
     const QDateTime value = At(2024, 3, 5, 7, 8, 9, 5);
     for (const Case& c : cases) {
-        DialectScope scope(c.dialect);
-        SCOPED_TRACE(c.dialect.Name().toStdString());
-        EXPECT_EQ(SQLDateTime(value), c.dateTime);
-        EXPECT_EQ(SQLDateTime120(value), c.dateTime120);
-        EXPECT_EQ(SQLDateEndOfDay(value), c.endOfDay);
-        EXPECT_EQ(SQLDateEndOfDay(At(2024, 3, 5)), c.endOfDay);
-        EXPECT_EQ(SQLDateTime(QDateTime()), c.dayZero);
+        const TkxDialect& d = c.dialect;
+        SCOPED_TRACE(d.Name().toStdString());
+        EXPECT_EQ(SQLDateTime(d, value), c.dateTime);
+        EXPECT_EQ(SQLDateTime120(d, value), c.dateTime120);
+        EXPECT_EQ(SQLDateEndOfDay(d, value), c.endOfDay);
+        EXPECT_EQ(SQLDateEndOfDay(d, At(2024, 3, 5)), c.endOfDay);
+        EXPECT_EQ(SQLDateTime(d, QDateTime()), c.dayZero);
     }
 }
 
 TEST(kxSQL, DateRangePicksTheFormByTheGivenEnds)
 {
     for (const TkxDialect* d : {&SQLiteDialect(), &PostgreSQLDialect()}) {
-        DialectScope scope(*d);
         SCOPED_TRACE(d->Name().toStdString());
         const QDateTime from = At(2024, 1, 1, 10, 30);
         const QDateTime to = At(2024, 1, 31, 12);
-        const QString between = QStringLiteral("F BETWEEN ") + SQLDateTime(from) + QStringLiteral(" AND ") + SQLDateEndOfDay(to);
-        EXPECT_EQ(SQLDateBetween("F", from, to), between);
-        EXPECT_EQ(SQLDateRange("F", from, to), between);
-        EXPECT_EQ(SQLDateRange("F", QDateTime(), to), QStringLiteral("F <= ") + SQLDateEndOfDay(to));
-        EXPECT_EQ(SQLDateRange("F", from, QDateTime()), QStringLiteral("F >= ") + SQLDateTime(from));
+        const QString between =
+            QStringLiteral("F BETWEEN ") + SQLDateTime(*d, from) + QStringLiteral(" AND ") + SQLDateEndOfDay(*d, to);
+        EXPECT_EQ(SQLDateBetween(*d, "F", from, to), between);
+        EXPECT_EQ(SQLDateRange(*d, "F", from, to), between);
+        EXPECT_EQ(SQLDateRange(*d, "F", QDateTime(), to), QStringLiteral("F <= ") + SQLDateEndOfDay(*d, to));
+        EXPECT_EQ(SQLDateRange(*d, "F", from, QDateTime()), QStringLiteral("F >= ") + SQLDateTime(*d, from));
         // Neither end given: the BETWEEN form on day 0.
-        EXPECT_EQ(SQLDateRange("F", QDateTime(), QDateTime()),
-                  QStringLiteral("F BETWEEN ") + SQLDateTime(QDateTime()) + QStringLiteral(" AND ") + SQLDateEndOfDay(QDateTime()));
+        EXPECT_EQ(SQLDateRange(*d, "F", QDateTime(), QDateTime()),
+                  QStringLiteral("F BETWEEN ") + SQLDateTime(*d, QDateTime()) + QStringLiteral(" AND ") +
+                      SQLDateEndOfDay(*d, QDateTime()));
     }
-    DialectScope scope(SQLiteDialect());
-    EXPECT_EQ(SQLDateRange("F", QDateTime(), At(2024, 1, 31)), QStringLiteral("F <= '2024-01-31 23:59:59.999'"));
+    EXPECT_EQ(SQLDateRange(SQLiteDialect(), "F", QDateTime(), At(2024, 1, 31)), QStringLiteral("F <= '2024-01-31 23:59:59.999'"));
+    EXPECT_EQ(SQLDateRange(PostgreSQLDialect(), "F", At(2024, 1, 31), QDateTime()),
+              QStringLiteral("F >= TIMESTAMP '2024-01-31 00:00:00.000'"));
 }
 
 TEST(kxSQL, FloatToSQLWritesAPointWhateverTheLocale)

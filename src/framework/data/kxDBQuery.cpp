@@ -1,92 +1,11 @@
-#include "framework/data/kxDB.h"
+#include "framework/data/kxDBQuery.h"
 
+#include "framework/data/kxDBCommand.h"
+#include "framework/data/kxDBTrace.h"
 #include "framework/data/kxExceptions.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QRegularExpression>
-#include <QStandardPaths>
-
-// ------------------------------------------------------------ unit values
-
-TkxConnectionSettings& DBSettings()
-{
-    static TkxConnectionSettings settings;
-    return settings;
-}
-
-namespace {
-QString& DatabaseFolderValue()
-{
-    static QString folder;
-    return folder;
-}
-TkxConnection* g_mainConnection = nullptr;
-} // namespace
-
-QString DatabaseFolder()
-{
-    QString& f = DatabaseFolderValue();
-    if (f.isEmpty()) f = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    return f;
-}
-
-void SetDatabaseFolder(const QString& folder)
-{
-    DatabaseFolderValue() = folder;
-}
-
-TkxConnection* MainConnection()
-{
-    return g_mainConnection;
-}
-
-void SetMainConnection(TkxConnection* connection)
-{
-    g_mainConnection = connection;
-    if (connection) SetActiveDialect(connection->Dialect());
-}
-
-// ------------------------------------------------------------ trace
-
-std::function<TkxTrace::Monitor*(TkxTrace*)>& TkxTrace::MonitorFactory()
-{
-    static std::function<Monitor*(TkxTrace*)> factory;
-    return factory;
-}
-
-void TkxTrace::SetActive(bool active)
-{
-    if (active == m_active) return;
-    if (active) {
-        if (MonitorFactory()) m_monitor.reset(MonitorFactory()(this));
-    } else {
-        // The monitor lets go of its window (which frees itself later).
-        m_monitor.reset();
-    }
-    m_active = active;
-}
-
-void TkxTrace::Add(const QString& line)
-{
-    if (m_monitor) m_monitor->AddLine(line);
-}
-
-void TkxTrace::ShowMonitor()
-{
-    if (m_active && m_monitor) m_monitor->Show();
-}
-
-void TkxTrace::MonitorClosed()
-{
-    SetActive(false);
-}
-
-TkxTrace& SQLTrace()
-{
-    static TkxTrace trace;
-    return trace;
-}
 
 namespace {
 
@@ -100,162 +19,6 @@ void TraceElapsed(const QElapsedTimer& timer)
 }
 
 } // namespace
-
-// ------------------------------------------------------------ connection
-
-TkxConnection::TkxConnection(QObject* owner) : QObject(owner)
-{
-    const TkxConnectionSettings& s = DBSettings();
-    m_backend = s.Backend;
-    m_database = s.DatabaseName;
-    m_userName = s.UserName;
-    m_server = s.ServerName;
-    m_port = s.Port;
-    m_schema = s.Schema;
-    BuildConnectionString();
-}
-
-TkxConnection::~TkxConnection()
-{
-    Close();
-}
-
-QString TkxConnection::Provider() const
-{
-    return m_backend == TkxBackend::PostgreSQL ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
-}
-
-void TkxConnection::BuildConnectionString()
-{
-    // The keys of the original connection strings, for display and for the
-    // callers that read them; the password is never part of it.
-    QString security, user;
-    if (!m_userName.isEmpty()) user = QStringLiteral("User ID=") + m_userName + u';';
-    else security = QStringLiteral("Integrated Security=SSPI;");
-    QString s = QStringLiteral("Provider=") + Provider() + u';' + security + QStringLiteral("Persist Security Info=False;") +
-                QStringLiteral("Initial Catalog=") + m_database + QStringLiteral(";App=") + DBApplicationName() + u';' + user;
-    if (!m_server.isEmpty()) s += QStringLiteral("Data Source=") + m_server;
-    m_connectionString = s;
-}
-
-void TkxConnection::Open()
-{
-    if (GetConnected()) return;
-    BuildConnectionString();
-    m_statements.clear();
-    m_driver = CreateDriver(m_backend);
-    TkxConnectParams p;
-    p.Backend = m_backend;
-    p.Server = m_server;
-    p.Port = m_port;
-    p.UserName = m_userName;
-    p.Schema = m_schema;
-    p.ApplicationName = DBApplicationName();
-    if (m_backend == TkxBackend::SQLite) {
-        // A bare name is a file of the database folder.
-        const bool bare = !m_database.contains(u'/') && m_database != QStringLiteral(":memory:");
-        if (bare) {
-            QDir().mkpath(DatabaseFolder());
-            p.Database = QDir(DatabaseFolder()).filePath(m_database + QStringLiteral(".db"));
-        } else {
-            p.Database = m_database;
-        }
-    } else {
-        p.Database = m_database;
-    }
-    QString password = DBPassword();
-    if (OnWillConnect) OnWillConnect(password);
-    p.Password = password;
-    try {
-        m_driver->Open(p);
-    } catch (...) {
-        m_driver.reset();
-        throw;
-    }
-    DoAfterConnect();
-}
-
-void TkxConnection::DoAfterConnect()
-{
-    // The dialect's session set-up ran in the driver; the statement time
-    // limit follows the connection's command time-out.
-    if (m_backend == TkxBackend::PostgreSQL)
-        m_driver->ExecScript(QStringLiteral("SET statement_timeout = %1").arg(qint64(m_commandTimeout) * 1000));
-}
-
-void TkxConnection::SetCommandTimeout(int seconds)
-{
-    m_commandTimeout = std::max(0, seconds);
-    if (GetConnected() && m_backend == TkxBackend::PostgreSQL)
-        m_driver->ExecScript(QStringLiteral("SET statement_timeout = %1").arg(qint64(m_commandTimeout) * 1000));
-}
-
-void TkxConnection::Close()
-{
-    m_statements.clear();
-    if (m_driver) {
-        m_driver->Close();
-        m_driver.reset();
-    }
-}
-
-bool TkxConnection::GetConnected() const
-{
-    return m_driver && m_driver->IsOpen();
-}
-
-const TkxDialect& TkxConnection::Dialect() const
-{
-    return DialectOf(m_backend);
-}
-
-TkxDbDriver& TkxConnection::Driver()
-{
-    if (!GetConnected()) Open();
-    return *m_driver;
-}
-
-int TkxConnection::BeginTrans()
-{
-    Driver().Begin();
-    return 1; // one level: the backends do not nest transactions
-}
-
-void TkxConnection::CommitTrans()
-{
-    Driver().Commit();
-}
-
-void TkxConnection::RollbackTrans()
-{
-    if (m_driver) m_driver->Rollback();
-}
-
-bool TkxConnection::InTransaction() const
-{
-    return m_driver && m_driver->InTransaction();
-}
-
-void TkxConnection::ExecuteDirect(const QString& sql)
-{
-    if (SQLTrace().Active()) SQLTrace().Add(sql);
-    Driver().ExecScript(sql);
-}
-
-std::shared_ptr<TkxConnection::Prepared> TkxConnection::PrepareShared(const QString& sql)
-{
-    TkxDbDriver& driver = Driver();
-    auto it = m_statements.find(sql);
-    if (it != m_statements.end()) return *it;
-    // SQL built with values in its text would grow the cache without end.
-    if (m_statements.size() >= 512) m_statements.clear();
-    const TkxParsedSql parsed = ParseNamedParams(sql, Dialect());
-    auto p = std::make_shared<Prepared>();
-    p->Statement = driver.Prepare(parsed.Native);
-    p->Names = parsed.Names;
-    m_statements.insert(sql, p);
-    return p;
-}
 
 // ------------------------------------------------------------ parameters
 
@@ -340,11 +103,8 @@ void TkxQuery::SetCursorType(int type)
 TkxConnection& TkxQuery::RequireConnection()
 {
     if (m_connection) return *m_connection;
-    // A query without connection makes its own, in read mode.
-    if (!m_ownConnection) {
-        m_ownConnection = std::make_unique<TkxConnection>();
-        m_ownConnection->SetMode(1);
-    }
+    // A query without connection makes its own.
+    if (!m_ownConnection) m_ownConnection = std::make_unique<TkxConnection>();
     return *m_ownConnection;
 }
 
@@ -376,6 +136,7 @@ void TkxQuery::InternalOpen()
     TkxConnection::Prepared& p = *prepared;
     TkxDbStatement& st = *p.Statement;
     BindParams(p);
+    conn.Driver().SetStatementTimeout(m_commandTimeout);
     try {
         st.Execute();
         const int cols = st.ColumnCount();
@@ -461,6 +222,7 @@ int TkxQuery::ExecSQL()
     const std::shared_ptr<TkxConnection::Prepared> prepared = Statement(conn);
     TkxConnection::Prepared& p = *prepared;
     BindParams(p);
+    conn.Driver().SetStatementTimeout(m_commandTimeout);
     try {
         p.Statement->Execute();
         m_rowsAffected = static_cast<int>(p.Statement->RowsAffected());
@@ -684,99 +446,4 @@ void TkxDataQuery::DoEvent(TDataSetEvent event)
     TkxTableQuery::DoEvent(event);
     const int code = static_cast<int>(event);
     if (m_handlers[code]) m_handlers[code](code);
-}
-
-// ------------------------------------------------------------ TkxDBCommand
-
-void TkxDBCommand::SetCommandText(const QString& text)
-{
-    m_text = text;
-    m_prepared.reset();
-    m_params.Assign(ParseNamedParams(text, SQLiteDialect()).Names);
-}
-
-int TkxDBCommand::Execute()
-{
-    if (!m_connection) throw EDatabaseError(QStringLiteral("Missing Connection or ConnectionString"));
-    if (SQLTrace().Active()) SQLTrace().Add(m_text);
-    std::shared_ptr<TkxConnection::Prepared> prepared;
-    if (m_preparedOn == m_connection) prepared = m_prepared.lock();
-    if (!prepared) {
-        prepared = m_connection->PrepareShared(m_text);
-        m_prepared = prepared;
-        m_preparedOn = m_connection;
-    }
-    TkxConnection::Prepared& p = *prepared;
-    m_params.BindTo(p.Names, *p.Statement);
-    int rows = 0;
-    try {
-        p.Statement->Execute();
-        rows = static_cast<int>(p.Statement->RowsAffected());
-        p.Statement->Reset();
-    } catch (...) {
-        p.Statement->Reset();
-        throw;
-    }
-    return rows;
-}
-
-// ------------------------------------------------------------ TkxDBStoredProc
-
-namespace {
-QHash<QString, TkxDBStoredProc::Procedure>& Procedures()
-{
-    static QHash<QString, TkxDBStoredProc::Procedure> procs;
-    return procs;
-}
-} // namespace
-
-void TkxDBStoredProc::Register(const QString& name, Procedure procedure)
-{
-    Procedures().insert(name.toLower(), std::move(procedure));
-}
-
-TkxParam& TkxDBStoredProc::AddParameter(const QString& name, const Variant& value)
-{
-    QStringList names;
-    for (int i = 0; i < m_params.Count(); ++i) names << m_params.Item(i).Name();
-    if (!m_params.FindParam(name)) names << name;
-    m_params.Assign(names);
-    TkxParam& p = m_params.ParamByName(name);
-    p.SetValue(value);
-    return p;
-}
-
-void TkxDBStoredProc::ExecProc()
-{
-    if (!m_connection) throw EDatabaseError(QStringLiteral("Missing Connection or ConnectionString"));
-    auto it = Procedures().find(m_name.toLower());
-    if (it == Procedures().end())
-        throw EDBEngineError(QStringLiteral("No se encuentra el procedimiento '%1'.").arg(m_name));
-    if (SQLTrace().Active()) SQLTrace().Add(QStringLiteral("EXEC ") + m_name);
-    RunInTransaction(*m_connection, [&] { (*it)(*m_connection, m_params); });
-}
-
-void RunInTransaction(TkxConnection& connection, const std::function<void()>& work)
-{
-    // One transaction, unless the caller already holds one.
-    const bool own = !connection.InTransaction();
-    if (own) connection.BeginTrans();
-    try {
-        work();
-        if (own) connection.CommitTrans();
-    } catch (...) {
-        if (own) connection.RollbackTrans();
-        throw;
-    }
-}
-
-int DeclaredColumnSize(TkxConnection& connection, const QString& table, const QString& column)
-{
-    const TkxDialect& d = connection.Dialect();
-    TkxConnection::Prepared& p = connection.Prepare(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0")
-                                                        .arg(d.QuoteIdentifier(column), d.QuoteIdentifier(table)));
-    p.Statement->Execute();
-    const int size = p.Statement->ColumnCount() > 0 ? p.Statement->Column(0).Size : 0;
-    p.Statement->Reset();
-    return size;
 }

@@ -1,0 +1,227 @@
+#include "framework/data/kxDBConnection.h"
+
+#include "framework/data/kxDBTrace.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+// ------------------------------------------------------------ unit values
+
+TkxConnectionSettings& DBSettings()
+{
+    static TkxConnectionSettings settings;
+    return settings;
+}
+
+namespace {
+QString& DatabaseFolderValue()
+{
+    static QString folder;
+    return folder;
+}
+TkxConnection* g_mainConnection = nullptr;
+} // namespace
+
+QString DatabaseFolder()
+{
+    QString& f = DatabaseFolderValue();
+    if (f.isEmpty()) f = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return f;
+}
+
+void SetDatabaseFolder(const QString& folder)
+{
+    DatabaseFolderValue() = folder;
+}
+
+TkxConnection* MainConnection()
+{
+    return g_mainConnection;
+}
+
+void SetMainConnection(TkxConnection* connection)
+{
+    g_mainConnection = connection;
+}
+
+// ------------------------------------------------------------ connection
+
+TkxConnection::TkxConnection(QObject* owner) : QObject(owner)
+{
+    const TkxConnectionSettings& s = DBSettings();
+    m_backend = s.Backend;
+    m_database = s.DatabaseName;
+    m_userName = s.UserName;
+    m_server = s.ServerName;
+    m_port = s.Port;
+    m_schema = s.Schema;
+    BuildConnectionString();
+}
+
+TkxConnection::~TkxConnection()
+{
+    Close();
+}
+
+QString TkxConnection::Provider() const
+{
+    return m_backend == TkxBackend::PostgreSQL ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
+}
+
+void TkxConnection::BuildConnectionString()
+{
+    // The keys of the original connection strings, for display and for the
+    // callers that read them; the password is never part of it.
+    QString security, user;
+    if (!m_userName.isEmpty()) user = QStringLiteral("User ID=") + m_userName + u';';
+    else security = QStringLiteral("Integrated Security=SSPI;");
+    QString s = QStringLiteral("Provider=") + Provider() + u';' + security + QStringLiteral("Persist Security Info=False;") +
+                QStringLiteral("Initial Catalog=") + m_database + QStringLiteral(";App=") + DBApplicationName() + u';' + user;
+    if (!m_server.isEmpty()) s += QStringLiteral("Data Source=") + m_server;
+    m_connectionString = s;
+}
+
+void TkxConnection::Open()
+{
+    if (GetConnected()) return;
+    BuildConnectionString();
+    m_statements.clear();
+    m_driver = CreateDriver(m_backend);
+    TkxConnectParams p;
+    p.Backend = m_backend;
+    p.Server = m_server;
+    p.Port = m_port;
+    p.UserName = m_userName;
+    p.Schema = m_schema;
+    p.ApplicationName = DBApplicationName();
+    if (m_backend == TkxBackend::SQLite) {
+        // A bare name is a file of the database folder.
+        const bool bare = !m_database.contains(u'/') && m_database != QStringLiteral(":memory:");
+        if (bare) {
+            QDir().mkpath(DatabaseFolder());
+            p.Database = QDir(DatabaseFolder()).filePath(m_database + QStringLiteral(".db"));
+        } else {
+            p.Database = m_database;
+        }
+    } else {
+        p.Database = m_database;
+    }
+    QString password = DBPassword();
+    if (OnWillConnect) OnWillConnect(password);
+    p.Password = password;
+    try {
+        m_driver->Open(p);
+    } catch (...) {
+        m_driver.reset();
+        throw;
+    }
+    DoAfterConnect();
+}
+
+void TkxConnection::DoAfterConnect()
+{
+    // The dialect's session set-up ran in the driver; statements run under
+    // the connection's time-out unless their query or command has its own.
+    m_driver->SetStatementTimeout(m_commandTimeout);
+}
+
+void TkxConnection::SetCommandTimeout(int seconds)
+{
+    m_commandTimeout = std::max(0, seconds);
+    if (GetConnected()) m_driver->SetStatementTimeout(m_commandTimeout);
+}
+
+void TkxConnection::Close()
+{
+    m_statements.clear();
+    if (m_driver) {
+        m_driver->Close();
+        m_driver.reset();
+    }
+}
+
+bool TkxConnection::GetConnected() const
+{
+    return m_driver && m_driver->IsOpen();
+}
+
+const TkxDialect& TkxConnection::Dialect() const
+{
+    return DialectOf(m_backend);
+}
+
+TkxDbDriver& TkxConnection::Driver()
+{
+    if (!GetConnected()) Open();
+    return *m_driver;
+}
+
+int TkxConnection::BeginTrans()
+{
+    Driver().Begin();
+    return 1; // one level: the backends do not nest transactions
+}
+
+void TkxConnection::CommitTrans()
+{
+    Driver().Commit();
+}
+
+void TkxConnection::RollbackTrans()
+{
+    if (m_driver) m_driver->Rollback();
+}
+
+bool TkxConnection::InTransaction() const
+{
+    return m_driver && m_driver->InTransaction();
+}
+
+void TkxConnection::ExecuteDirect(const QString& sql)
+{
+    if (SQLTrace().Active()) SQLTrace().Add(sql);
+    TkxDbDriver& driver = Driver();
+    driver.SetStatementTimeout(m_commandTimeout);
+    driver.ExecScript(sql);
+}
+
+std::shared_ptr<TkxConnection::Prepared> TkxConnection::PrepareShared(const QString& sql)
+{
+    TkxDbDriver& driver = Driver();
+    driver.SetStatementTimeout(m_commandTimeout);
+    auto it = m_statements.find(sql);
+    if (it != m_statements.end()) return *it;
+    // SQL built with values in its text would grow the cache without end.
+    if (m_statements.size() >= 512) m_statements.clear();
+    const TkxParsedSql parsed = ParseNamedParams(sql, Dialect());
+    auto p = std::make_shared<Prepared>();
+    p->Statement = driver.Prepare(parsed.Native);
+    p->Names = parsed.Names;
+    m_statements.insert(sql, p);
+    return p;
+}
+
+void RunInTransaction(TkxConnection& connection, const std::function<void()>& work)
+{
+    // One transaction, unless the caller already holds one.
+    const bool own = !connection.InTransaction();
+    if (own) connection.BeginTrans();
+    try {
+        work();
+        if (own) connection.CommitTrans();
+    } catch (...) {
+        if (own) connection.RollbackTrans();
+        throw;
+    }
+}
+
+int DeclaredColumnSize(TkxConnection& connection, const QString& table, const QString& column)
+{
+    const TkxDialect& d = connection.Dialect();
+    TkxConnection::Prepared& p = connection.Prepare(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0")
+                                                        .arg(d.QuoteIdentifier(column), d.QuoteIdentifier(table)));
+    p.Statement->Execute();
+    const int size = p.Statement->ColumnCount() > 0 ? p.Statement->Column(0).Size : 0;
+    p.Statement->Reset();
+    return size;
+}

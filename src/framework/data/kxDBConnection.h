@@ -1,0 +1,129 @@
+// The database connection of the database unit: the connection settings of
+// the open profile, TkxConnection, the shared main connection and
+// transactions.
+#pragma once
+
+#include "framework/data/kxDriver.h"
+
+#include <QDate>
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+// ------------------------------------------------------------ unit values
+
+// Time-out in seconds of every statement (one day).
+inline constexpr int DefaultCommandTimeout = 86400;
+// Smallest date accepted as input (the smallest date of the original server).
+inline const QDate MinSQLDate{1753, 1, 1};
+
+// Connection settings of the open database profile; the main window fills
+// them at start-up. The password lives here in memory only: it comes from
+// the password store at start-up and goes to the driver at connect time.
+struct TkxConnectionSettings {
+    TkxBackend Backend = TkxBackend::SQLite;
+    QString ServerName;             // PostgreSQL host or socket folder
+    int Port = 0;
+    QString UserName;
+    QString Password;
+    QString DatabaseName = QStringLiteral("VAVAZ");
+    QString Schema;
+    QString ApplicationName;        // program title, " - " and the profile name
+};
+TkxConnectionSettings& DBSettings();
+// Shorthands of the settings under the names the program uses.
+inline QString& DBServerName() { return DBSettings().ServerName; }
+inline QString& DBUserName() { return DBSettings().UserName; }
+inline QString& DBPassword() { return DBSettings().Password; }
+inline QString& DBDatabaseName() { return DBSettings().DatabaseName; }
+inline QString& DBApplicationName() { return DBSettings().ApplicationName; }
+
+// Folder of the embedded databases: a database name without a folder is the
+// file "<name>.db" there. Defaults to the user's data folder.
+QString DatabaseFolder();
+void SetDatabaseFolder(const QString& folder);
+
+// ------------------------------------------------------------ connection
+
+class TkxConnection : public QObject {
+public:
+    explicit TkxConnection(QObject* owner = nullptr);
+    ~TkxConnection() override;
+
+    // Composes ConnectionString from the settings (no password in it).
+    void BuildConnectionString();
+    const QString& ConnectionString() const { return m_connectionString; }
+
+    void Open();
+    void Close();
+    bool GetConnected() const;
+
+    TkxBackend Backend() const { return m_backend; }
+    void SetBackend(TkxBackend backend) { m_backend = backend; }
+    const QString& Server() const { return m_server; }
+    void SetServer(const QString& name) { m_server = name; }
+    int Port() const { return m_port; }
+    void SetPort(int port) { m_port = port; }
+    const QString& UserName() const { return m_userName; }
+    void SetUserName(const QString& name) { m_userName = name; }
+    const QString& Schema() const { return m_schema; }
+    void SetSchema(const QString& schema) { m_schema = schema; }
+    QString Provider() const;
+    QString GetDatabase() const { return m_database; }
+    void SetDatabase(const QString& name) { m_database = name; }
+    // Time-out in seconds of the statements the connection runs itself
+    // (ExecuteDirect, statements taken from Prepare); 0: no limit. Queries
+    // and commands run under their own.
+    int CommandTimeout() const { return m_commandTimeout; }
+    void SetCommandTimeout(int seconds);
+
+    int BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    bool InTransaction() const;
+
+    // Runs SQL without results (DDL, scripts of several statements).
+    void ExecuteDirect(const QString& sql);
+
+    const TkxDialect& Dialect() const;
+    TkxDbDriver& Driver();
+
+    // Hands the password to the driver at connect time (the password of the
+    // settings unless a handler says otherwise).
+    std::function<void(QString& password)> OnWillConnect;
+
+    // A statement prepared once per text on this connection; the names are
+    // the program's parameter names in placeholder order.
+    struct Prepared {
+        std::unique_ptr<TkxDbStatement> Statement;
+        QStringList Names;
+    };
+    Prepared& Prepare(const QString& sql) { return *PrepareShared(sql); }
+    // The same, for callers that keep it: they hold it weakly, so that a
+    // closed connection still frees its statements.
+    std::shared_ptr<Prepared> PrepareShared(const QString& sql);
+
+private:
+    void DoAfterConnect();
+
+    TkxBackend m_backend;
+    QString m_server, m_userName, m_database, m_schema, m_connectionString;
+    int m_port = 0, m_commandTimeout = DefaultCommandTimeout;
+    std::unique_ptr<TkxDbDriver> m_driver;
+    QHash<QString, std::shared_ptr<Prepared>> m_statements;
+};
+
+// Runs `work` in one transaction: committed when it returns, rolled back
+// when it throws (the exception goes on). Inside a transaction the caller
+// already holds, `work` simply joins it.
+void RunInTransaction(TkxConnection& connection, const std::function<void()>& work);
+
+// Characters of a text column as the database declares it; 0 when the
+// database does not tell (an unbounded text).
+int DeclaredColumnSize(TkxConnection& connection, const QString& table, const QString& column);
+
+// The one shared connection of the program (owned by the main window).
+TkxConnection* MainConnection();
+void SetMainConnection(TkxConnection* connection);

@@ -1,0 +1,181 @@
+// Queries of the database unit: the named parameters, TkxQuery (a dataset
+// over a SQL text), TkxTableQuery (editable table rows) and TkxDataQuery (the
+// dataset of every data component).
+#pragma once
+
+#include "framework/data/kxDBConnection.h"
+#include "framework/data/kxDataSet.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// ------------------------------------------------------------ parameters
+
+class TkxParam {
+public:
+    explicit TkxParam(const QString& name) : m_name(name) {}
+    const QString& Name() const { return m_name; }
+    const Variant& Value() const { return m_value; }
+    void SetValue(const Variant& v) { m_value = v; }
+    void Clear() { m_value = Variant(); }
+    // Shorthands.
+    void SetAsInteger(int64_t v) { m_value = Variant(static_cast<long long>(v)); }
+    void SetAsString(const QString& v) { m_value = v; }
+
+private:
+    QString m_name;
+    Variant m_value;
+};
+
+class TkxParams {
+public:
+    int Count() const { return static_cast<int>(m_items.size()); }
+    TkxParam& Item(int i) { return *m_items[i]; }
+    const TkxParam& Item(int i) const { return *m_items[i]; }
+    TkxParam* FindParam(const QString& name) const;
+    // Gives a prepared statement its values: by position when the names
+    // match the list's order (the usual case), else by name.
+    void BindTo(const QStringList& names, TkxDbStatement& statement) const;
+    // Throws EDatabaseError "Parameter '<name>' not found".
+    TkxParam& ParamByName(const QString& name) const;
+    // Rebuilds the list from names, keeping the values of names that stay.
+    void Assign(const QStringList& names);
+
+private:
+    std::vector<std::unique_ptr<TkxParam>> m_items;
+};
+
+// ------------------------------------------------------------ queries
+
+// A dataset whose SQL text is a list of lines with named parameters. Every
+// open fetches the whole result (client-side cursor).
+class TkxQuery : public TDataSet {
+public:
+    explicit TkxQuery(QObject* owner = nullptr);
+    ~TkxQuery() override;
+
+    TkxConnection* Connection() const { return m_connection; }
+    void SetConnection(TkxConnection* connection);
+    const QStringList& GetSQL() const { return m_sql; }
+    // Replaces the text (closes the query).
+    void SetSQL(const QStringList& lines);
+    void SetSQLText(const QString& text) { SetSQL(text.split(u'\n')); }
+    void AddSQL(const QString& line);
+    void ClearSQL() { SetSQL({}); }
+    const QString& SQLText() const { return m_sqlText; }
+
+    TkxParams& Params() { return m_params; }
+    TkxParam& ParamByName(const QString& name) const { return m_params.ParamByName(name); }
+
+    // Cursor type 0-4; other values are ignored.
+    int CursorType() const { return m_cursorType; }
+    void SetCursorType(int type);
+    // Time-out in seconds of the statement; 0: no limit.
+    int CommandTimeout() const { return m_commandTimeout; }
+    void SetCommandTimeout(int seconds) { m_commandTimeout = seconds; }
+    // At most this many rows are read (0: all).
+    int MaxRecords() const { return m_maxRecords; }
+    void SetMaxRecords(int n) { m_maxRecords = std::max(0, n); }
+
+    // Called after every open, before the time is traced.
+    std::function<void(TkxQuery*)> AfterOpenCursor;
+    void SetAfterOpenCursor(std::function<void(TkxQuery*)> handler) { AfterOpenCursor = std::move(handler); }
+
+    // Runs the statement without a result set; returns the rows affected.
+    int ExecSQL();
+    int RowsAffected() const { return m_rowsAffected; }
+    // Opens to read the field information only (no rows are kept).
+    void OpenInfoOnly();
+    // The connection the query runs on: the one set, else its own (made at
+    // first use, from the connection settings).
+    TkxConnection& RequireConnection();
+
+protected:
+    void InternalOpen() override;
+    void BindParams(TkxConnection::Prepared& p);
+    // The statement of the current text, prepared once.
+    std::shared_ptr<TkxConnection::Prepared> Statement(TkxConnection& conn);
+
+    TkxConnection* m_connection = nullptr;
+    std::unique_ptr<TkxConnection> m_ownConnection;
+
+private:
+    QStringList m_sql;
+    QString m_sqlText;
+    TkxParams m_params;
+    std::weak_ptr<TkxConnection::Prepared> m_prepared;
+    TkxConnection* m_preparedOn = nullptr;
+    int m_cursorType = 0;
+    int m_commandTimeout = DefaultCommandTimeout;
+    int m_rowsAffected = 0;
+    int m_maxRecords = 0;
+    size_t m_lastRecordCount = 0; // rows of the last open: reserved for the next one
+    // Fields made for the result because none were declared; a new text
+    // frees them, so that the next open makes the fields of its own result.
+    QList<QPointer<TField>> m_defaultFields;
+    // Result column of each data field, kept while statement and fields stay.
+    std::vector<int> m_columnOfValue;
+    const TkxDbStatement* m_columnMapFor = nullptr;
+    uint64_t m_columnMapFields = ~uint64_t(0); // FieldsVersion() the map was made for
+    bool m_infoOnly = false;
+};
+
+// A query of editable table rows: posts and deletes are written to the
+// table by its key, with the original values of what changed, so that a
+// row changed meanwhile by another user is not overwritten.
+class TkxTableQuery : public TkxQuery {
+public:
+    explicit TkxTableQuery(QObject* owner = nullptr);
+
+    // Table the rows are written to; taken from the FROM clause when empty.
+    const QString& TableName() const { return m_tableName; }
+    void SetTableName(const QString& name) { m_tableName = name; }
+
+    // ";"-list of the key fields; blank empties the list. A name that is not
+    // a field throws EDatabaseError "PrimaryKeyField %s not Found.".
+    void SetPrimaryKeyFields(const QString& names);
+    const QString& PrimaryKeyFieldNames() const { return m_pkText; }
+    const QList<TField*>& GetPrimaryKeyList();
+    // The key of the current record: one value, or an array in key order
+    // (an array holding one unassigned value when there is no key).
+    Variant GetPKValues();
+
+protected:
+    void InternalOpen() override;
+    void InternalPost(TRecord& record, bool inserting) override;
+    void InternalDelete(TRecord& record) override;
+
+private:
+    QString EffectiveTableName() const;
+    void ResolveKeyFields();
+
+    QString m_tableName;
+    QString m_pkText;
+    QString m_pkForText; // the SQL text the key fields were resolved for
+    QList<TField*> m_pkFields;
+    bool m_pkResolved = true;
+};
+
+// The dataset of every data component: its sixteen events go to one handler
+// with the event code.
+class TkxDataQuery : public TkxTableQuery {
+public:
+    explicit TkxDataQuery(QObject* owner = nullptr) : TkxTableQuery(owner) {}
+    using Handler = std::function<void(int code)>;
+    void SetEventHandler(int code, Handler handler);
+    // Points all sixteen slots at the same handler.
+    void SetEventHandlers(const Handler& handler);
+
+protected:
+    void DoEvent(TDataSetEvent event) override;
+
+private:
+    Handler m_handlers[16];
+};
+
+// Names under which event scripts know the sixteen dataset events.
+extern const char* const DataSetEventNames[16];
