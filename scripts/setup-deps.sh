@@ -9,6 +9,9 @@ packages=(
   qt6-base-dev            # Qt Core, Gui, Widgets, PrintSupport (pulls libgl-dev)
   libsqlite3-dev libpq-dev libsecret-1-dev libsodium-dev
   libgtest-dev libbenchmark-dev
+  libxlsxwriter-dev       # Excel output of the line reports
+  poppler-utils           # pdftotext: the report tests read their PDFs back
+  python3-openpyxl        # the report tests read their .xlsx files back
   postgresql              # the server the PostgreSQL tests start
   xvfb xauth              # a display for window tests that need a real one
 )

@@ -4,6 +4,7 @@
 #include "app/ui/appUiLibrary.h"
 #include "framework/data/kxDataLibrary.h"
 #include "framework/reports/kxReportsLibrary.h"
+#include "framework/reports/ui/kxReportsUiLibrary.h"
 #include "framework/windows/kxWindowsLibrary.h"
 #include "masters/mastersLibrary.h"
 #include "masters/ui/mastersUiLibrary.h"
@@ -14,6 +15,7 @@ const TkxLibraryList& ProgramLibraries()
 {
     static const TkxLibraryList libraries{
         &FrameworkDataLibrary(), &FrameworkReportsLibrary(), &FrameworkWindowsLibrary(),
+        &FrameworkReportsUiLibrary(),
         &masters::Library(),     &masters::UiLibrary(),
         &Library(),              &UiLibrary(),
     };
