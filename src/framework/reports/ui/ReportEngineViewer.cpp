@@ -389,7 +389,7 @@ TLineCustomReportViewer::TLineCustomReportViewer(QWidget* parent) : QWidget(pare
         m_grid->viewport()->update();
     });
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int, int, int) {
-        if (m_model->Bound()) StoreColumnWidths();
+        if (m_model->Bound() && !m_binding) StoreColumnWidths();
     });
     LayoutViewer();
 }
@@ -433,6 +433,7 @@ void TLineCustomReportViewer::ShowData()
     m_grid->setFont(font);
     m_grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 3);
     m_grid->DrillDownEnabled = m_report->DrillDown.Enabled && m_report->OnDrillDown && !m_report->OnlyTotals;
+    m_binding = true;
     m_model->Bind(m_report);
     QHeaderView* h = m_grid->horizontalHeader();
     h->setMinimumHeight(2 * QFontMetrics(ToQFont(m_report->FontTitleCols)).height() + 6);
@@ -440,6 +441,7 @@ void TLineCustomReportViewer::ShowData()
         const int w = m_model->Column(i)->Width();
         if (w != 0) m_grid->setColumnWidth(i, w == 64 ? 65 : w);
     }
+    m_binding = false;
     m_grid->UpdateFirstSummaryColumn();
     LayoutViewer();
     update();
@@ -488,6 +490,8 @@ void TLineCustomReportViewer::StoreColumnWidths()
         if (TLineReportCol* c = m_model->Column(i)) c->SetWidth(m_grid->columnWidth(i));
     if (OnColumnsResized) OnColumnsResized(this);
 }
+
+QAbstractItemModel* TLineCustomReportViewer::Model() const { return m_model; }
 
 bool TLineCustomReportViewer::DrillCurrentLine() { return m_grid->DrillAt(-1, m_grid->currentIndex().row()); }
 

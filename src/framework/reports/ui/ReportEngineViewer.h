@@ -15,6 +15,7 @@
 
 #include <functional>
 
+class QAbstractItemModel;
 class QLabel;
 class TLineCustomReportViewer;
 class TLineReportModel;
@@ -71,7 +72,8 @@ public:
     void StoreColumnWidths();
     bool DrillCurrentLine();
     TLineReportGrid* Grid() const { return m_grid; }
-    TLineReportModel* Model() const { return m_model; }
+    // The grid's model: one row per report line.
+    QAbstractItemModel* Model() const;
     QLabel* StatusLabel() const { return m_status; }
     QLabel* LockMarker() const { return m_marker; }
     int TitlesHeight() const { return m_titlesHeight; }
@@ -98,6 +100,7 @@ private:
     QLabel* m_status;
     int m_titlesHeight = 0;
     bool m_closing = false;
+    bool m_binding = false;
     int m_dragOffset = -1;
 };
 

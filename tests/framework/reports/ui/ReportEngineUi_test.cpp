@@ -1,0 +1,302 @@
+// Printed and PDF output, the progress window and the viewer of the line
+// reports, run on the offscreen platform. PDFs are read back with pdftotext.
+#include "framework/reports/LineReportTestData.h"
+#include "framework/reports/ui/ReportEnginePrint.h"
+#include "framework/reports/ui/ReportEngineProgressForm.h"
+#include "framework/reports/ui/ReportEngineViewer.h"
+#include "framework/reports/ui/kxReportsUiLibrary.h"
+#include "framework/windows/kxApplication.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace linereporttest;
+
+std::unique_ptr<QCoreApplication> KxCreateTestApplication(int& argc, char** argv)
+{
+    return std::make_unique<TkxApplication>(argc, argv);
+}
+
+namespace {
+
+// Sales of three zones, n lines each, amounts 1.5, 2.5, ...
+std::vector<TSale> ManySales(int perZone)
+{
+    std::vector<TSale> rows;
+    for (const char* zona : {"Norte", "Sur", "Este"})
+        for (int i = 0; i < perZone; ++i)
+            rows.push_back({zona, QStringLiteral("Cliente %1").arg(i + 1), Money::FromDouble(i + 1.5), i, 0, {}});
+    return rows;
+}
+
+TfrmReportEngineReportProgress* ProgressWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<TfrmReportEngineReportProgress*>(w); f && f->isVisible()) return f;
+    return nullptr;
+}
+
+class LineReportUi : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        FrameworkReportsUiLibrary().Register();
+        SetPdfOpenHandler(nullptr); // no PDF viewer in the tests
+        report.ExportFileSettings.AskFileName = false;
+        report.ReportTitle = QStringLiteral("Ventas");
+        report.CloseDataSetAtEnd = false;
+    }
+    void TearDown() override { SetLineReportUiHooks({}); }
+
+    void Configure(int perZone)
+    {
+        report.SetDataSource(MakeSales(&owner, ManySales(perZone)));
+        TLineReportTitle* t = report.AddTitle();
+        t->Caption = QStringLiteral("Listado de ventas");
+        t->ShowDate = true;
+        t->ShowPageNumber = true;
+        report.PrintDate = QDateTime(QDate(2024, 3, 7), QTime(0, 0));
+        AddCol(report, "Cliente", "Cliente", 160);
+        AddCol(report, "Importe", "Importe", 100, TLineSummaryOperation::soSum)->Title().SetAlignment(
+            TReportAlignment::Right);
+        AddZonaBands(report);
+    }
+
+    QTemporaryDir dir;
+    QObject owner;
+    TLineReport report{&owner};
+};
+
+TEST_F(LineReportUi, PdfTextReadBackWithPdftotext)
+{
+    Configure(60);
+    report.Oblong = true;
+    const QString path = dir.filePath(QStringLiteral("ventas.pdf"));
+    report.ExportFileSettings.SetFileName(path);
+    report.SetOutput(TLineReportOutput::roPDF);
+    report.Generate();
+    ASSERT_TRUE(QFileInfo::exists(path));
+    const QString text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    QStringList pages = text.split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+    ASSERT_GE(pages.size(), 3) << text.toStdString();
+    for (int i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        const QString& page = pages[i];
+        // Every page starts with the titles and the column titles.
+        EXPECT_TRUE(page.contains(QStringLiteral("Listado de ventas")));
+        EXPECT_TRUE(page.contains(QStringLiteral("07-03-2024")));
+        EXPECT_TRUE(page.contains(QStringLiteral("Pág: %1").arg(i + 1))) << page.toStdString();
+        EXPECT_TRUE(page.contains(QStringLiteral("Cliente")));
+        EXPECT_TRUE(page.contains(QStringLiteral("Importe")));
+    }
+    // 1.5 + 2.5 + ... + 60.5 = 1,860 per zone; 5,580 in all.
+    const QString all = pages.join(u'\n');
+    EXPECT_TRUE(all.contains(QStringLiteral("Cliente 60"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("60,50")));
+    EXPECT_TRUE(all.contains(QRegularExpression(QStringLiteral("Norte \\(60\\)"))));
+    EXPECT_TRUE(all.contains(QStringLiteral("1.860,00")));
+    EXPECT_TRUE(all.contains(QRegularExpression(QStringLiteral("TOTALES \\(180\\)\\s+5\\.580,00"))));
+    // Headers of the groups appear in order.
+    EXPECT_LT(all.indexOf(QStringLiteral("Norte")), all.indexOf(QStringLiteral("Sur")));
+    EXPECT_LT(all.indexOf(QStringLiteral("Sur")), all.indexOf(QStringLiteral("Este")));
+}
+
+TEST_F(LineReportUi, PageWriterMarginsAndPageBreaks)
+{
+    TReportEnginePDFPrinter w(dir.filePath(QStringLiteral("w.pdf")));
+    int pages = 0;
+    w.OnNewPage = [&] { ++pages; };
+    w.BeginDoc();
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(w.X, w.ScaleX(15)) << "left margin 15/96 inch by default";
+    EXPECT_EQ(w.ScaleX(96), 600);
+    const int top = w.Y;
+    EXPECT_EQ(top, w.ScaleY(20)) << "top margin 20/96 inch by default";
+    w.NewLine();
+    EXPECT_EQ(w.Y, top) << "the first line of a page sits at the top margin";
+    w.NewLine();
+    EXPECT_EQ(w.Y, top + w.LineHeight());
+    while (pages == 1) w.NewLine();
+    EXPECT_EQ(pages, 2);
+    EXPECT_EQ(w.Y, top) << "the line that did not fit starts the next page";
+    w.EndDoc();
+
+    // A run takes the report's left margin but keeps the top margin of 20.
+    Configure(1);
+    report.PrinterSettings.MarginTop = 200;
+    report.PrinterSettings.MarginLeft = 30;
+    report.SetOutput(TLineReportOutput::roPDF);
+    report.ExportFileSettings.SetFileName(dir.filePath(QStringLiteral("m.pdf")));
+    int marginTop = -1, marginLeft = -1;
+    report.OnFillColumns = [&](TCustomLineReport* r) {
+        const auto& s = static_cast<TLineReportPagePrinter*>(r->PageWriter())->Writer().Settings;
+        marginTop = s.EffectiveMarginTop();
+        marginLeft = s.EffectiveMarginLeft();
+    };
+    report.Generate();
+    EXPECT_EQ(marginTop, 20);
+    EXPECT_EQ(marginLeft, 30);
+}
+
+TEST_F(LineReportUi, ProgressWindowWhilePrintingAndExporting)
+{
+    QMainWindow main;
+    main.show();
+    Configure(20);
+    struct TSeen {
+        bool shown = false, mainEnabled = true;
+        QString caption, title, position, output;
+    } seen;
+    report.OnFillColumns = [&](TCustomLineReport* r) {
+        if (r->RecordCount() != 5) return;
+        QCoreApplication::processEvents();
+        TfrmReportEngineReportProgress* p = ProgressWindow();
+        seen.shown = p != nullptr;
+        if (!p) return;
+        seen.caption = p->windowTitle();
+        seen.title = p->ReportTitleLabel->text();
+        seen.position = p->PostionLabel->text() + p->CurrentPositionLabel->text();
+        seen.output = p->OutputFileLabel->text();
+        seen.mainEnabled = main.isEnabled();
+    };
+    const QString pdf = dir.filePath(QStringLiteral("p.pdf"));
+    report.ExportFileSettings.SetFileName(pdf);
+    report.SetOutput(TLineReportOutput::roPDF);
+    report.Generate();
+    EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(seen.caption, QStringLiteral("Imprimiendo..."));
+    EXPECT_EQ(seen.title, QStringLiteral("Imprimiendo \"Ventas\" en:"));
+    EXPECT_EQ(seen.position, QStringLiteral("Página:1"));
+    EXPECT_EQ(seen.output, pdf);
+    EXPECT_FALSE(seen.mainEnabled) << "other windows are disabled while the window is up";
+    EXPECT_TRUE(main.isEnabled());
+    EXPECT_EQ(ProgressWindow(), nullptr);
+
+    const QString txt = dir.filePath(QStringLiteral("p.txt"));
+    report.ExportFileSettings.SetFileName(txt);
+    report.SetOutput(TLineReportOutput::roExport);
+    seen = {};
+    report.Generate();
+    EXPECT_EQ(seen.caption, QStringLiteral("Exportando..."));
+    EXPECT_EQ(seen.title, QStringLiteral("Exportando \"Ventas\" en:"));
+    // It looked while filling the sixth line: the group header and six
+    // lines were opened.
+    EXPECT_EQ(seen.position, QStringLiteral("Línea:7"));
+    EXPECT_EQ(seen.output, txt);
+}
+
+TEST_F(LineReportUi, CancelButtonAndEscStopTheExport)
+{
+    for (const bool useEsc : {false, true}) {
+        SCOPED_TRACE(useEsc ? "Esc" : "Cancelar");
+        QObject local;
+        TLineReport r(&local);
+        r.ExportFileSettings.AskFileName = false;
+        r.CloseDataSetAtEnd = false;
+        r.SetDataSource(MakeSales(&local, ManySales(2000)));
+        AddCol(r, "Cliente", "Cliente", 100);
+        AddZonaBands(r);
+        const QString txt = dir.filePath(useEsc ? QStringLiteral("esc.txt") : QStringLiteral("cancel.txt"));
+        r.ExportFileSettings.SetFileName(txt);
+        r.SetOutput(TLineReportOutput::roExport);
+        bool closedAtOnce = false;
+        r.OnFillColumns = [&](TCustomLineReport* rep) {
+            if (rep->RecordCount() != 100) return;
+            TfrmReportEngineReportProgress* p = ProgressWindow();
+            ASSERT_NE(p, nullptr);
+            if (useEsc) {
+                QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(p, &esc);
+            } else {
+                p->CancelButton->click();
+            }
+            closedAtOnce = !p->isVisible();
+        };
+        r.Generate();
+        EXPECT_TRUE(closedAtOnce);
+        EXPECT_TRUE(r.Cancelled());
+        const QStringList lines = TextLines(txt);
+        // The empty line, the column titles, the group header and 101 lines.
+        EXPECT_EQ(lines.size(), 2 + 1 + 101);
+        EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("TOTALES")));
+    }
+}
+
+TEST_F(LineReportUi, ViewerShowsTheFirstLinesBeforeTheEndAndSavesAScreenshot)
+{
+    Configure(400);
+    TLineReportCol* units = AddCol(report, "Unidades", "Unidades", 64, TLineSummaryOperation::soSum);
+    units->RedValues = 2;
+    report.Bands()[1]->UnderlineStyle = TReportEngineUnderlineStyle::usTotal;
+    report.Bands()[0]->UnderlineStyle = TReportEngineUnderlineStyle::usSingle;
+    report.Bands()[0]->UnderlinePos = TReportEngineUnderlinePos::upBottom;
+    report.DrillDown.Enabled = true;
+    report.DrillDown.Fields = QStringLiteral("Zona;Cliente");
+    Variant drilled;
+    report.OnDrillDown = [&](TCustomLineReport*, TLineReportCol*, TLineReportBand*, const Variant& v) { drilled = v; };
+    QWidget window;
+    window.resize(640, 420);
+    TLineReportViewer* viewer = nullptr;
+    report.OnShowViewer = [&](TCustomLineReport* r) {
+        viewer = new TLineReportViewer(&window);
+        viewer->setGeometry(0, 0, 640, 420);
+        viewer->SetReport(r);
+        window.show();
+    };
+    int rowsSeenEarly = -1;
+    QString statusEarly;
+    report.OnFillColumns = [&](TCustomLineReport* r) {
+        if (r->RecordCount() == 1000) {
+            QCoreApplication::processEvents();
+            rowsSeenEarly = viewer->Model()->rowCount();
+            statusEarly = viewer->StatusLabel()->text();
+        }
+    };
+    report.SetOutput(TLineReportOutput::roScreen);
+    report.Generate();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_GT(rowsSeenEarly, 30) << "the first lines show before the run ends";
+    EXPECT_EQ(statusEarly, QStringLiteral(" Generando... "));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(viewer->StatusLabel()->text().isEmpty());
+    EXPECT_EQ(viewer->Model()->rowCount(), report.DataTable()->RecordCount());
+    EXPECT_EQ(viewer->Grid()->columnWidth(2), 65) << "a width of 64 shows as 65";
+
+    // Drill-down: a blank line gives nothing, a detail line its key.
+    const int last = viewer->Model()->rowCount() - 1; // the final blank line
+    EXPECT_FALSE(viewer->Grid()->DrillAt(0, last));
+    EXPECT_FALSE(viewer->Grid()->DrillAt(0, 0)) << "a group header without drill-down";
+    EXPECT_TRUE(viewer->Grid()->DrillAt(0, 1));
+    ASSERT_TRUE(drilled.IsArray());
+    EXPECT_EQ(drilled.ToArray().at(1).ToString(), QStringLiteral("Cliente 1"));
+
+    // Resizing a column goes back into the report.
+    viewer->Grid()->setColumnWidth(0, 200);
+    EXPECT_EQ(report.Columns()[0]->Width(), 200);
+
+    // The screenshot of the viewer with groups and totals (looked at).
+    viewer->Grid()->scrollTo(viewer->Model()->index(viewer->Model()->rowCount() - 20, 0),
+                             QAbstractItemView::PositionAtTop);
+    QCoreApplication::processEvents();
+    const QString shot = QDir::current().filePath(QStringLiteral("linereport_viewer.png"));
+    EXPECT_TRUE(window.grab().save(shot));
+
+    // Closing the viewer releases the report.
+    bool released = false;
+    report.AfterGenerate = [&](TCustomLineReport*) { released = true; };
+    delete viewer;
+    EXPECT_TRUE(released);
+    EXPECT_FALSE(report.Viewing());
+}
+
+} // namespace
