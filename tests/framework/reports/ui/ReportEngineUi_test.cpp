@@ -237,6 +237,7 @@ TEST_F(LineReportUi, ViewerShowsTheFirstLinesBeforeTheEndAndSavesAScreenshot)
     Configure(400);
     TLineReportCol* units = AddCol(report, "Unidades", "Unidades", 64, TLineSummaryOperation::soSum);
     units->RedValues = 2;
+    AddCol(report, "Zona", "Zona", 80);
     report.Bands()[1]->UnderlineStyle = TReportEngineUnderlineStyle::usTotal;
     report.Bands()[0]->UnderlineStyle = TReportEngineUnderlineStyle::usSingle;
     report.Bands()[0]->UnderlinePos = TReportEngineUnderlinePos::upBottom;
@@ -283,6 +284,21 @@ TEST_F(LineReportUi, ViewerShowsTheFirstLinesBeforeTheEndAndSavesAScreenshot)
     // Resizing a column goes back into the report.
     viewer->Grid()->setColumnWidth(0, 200);
     EXPECT_EQ(report.Columns()[0]->Width(), 200);
+
+    // Dropping the lock marker on the border after the second data column
+    // locks the first two: scrolling right then hides the third, not them.
+    TLineReportGrid* grid = viewer->Grid();
+    viewer->LockColumnsAt(viewer->LeftMargin + grid->columnWidth(0) + grid->columnWidth(1) + 4);
+    EXPECT_EQ(grid->LockedColumns(), 2);
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(grid, &right);
+    EXPECT_FALSE(grid->isColumnHidden(0));
+    EXPECT_FALSE(grid->isColumnHidden(1));
+    EXPECT_TRUE(grid->isColumnHidden(2));
+    EXPECT_FALSE(grid->isColumnHidden(3)) << "the last column never scrolls away";
+    viewer->LockColumnsAt(0);
+    EXPECT_EQ(grid->LockedColumns(), 0);
+    EXPECT_FALSE(grid->isColumnHidden(2));
 
     // The screenshot of the viewer with groups and totals (looked at).
     viewer->Grid()->scrollTo(viewer->Model()->index(viewer->Model()->rowCount() - 20, 0),
