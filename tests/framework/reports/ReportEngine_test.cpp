@@ -394,6 +394,25 @@ TEST(LineReportModel, ColumnOrderAndDefaults)
     EXPECT_EQ(font->Font().Size, 10) << "an unset font follows the report font";
 }
 
+TEST(LineReportModel, TitleDateAndPageNumber)
+{
+    TLineReport r;
+    TLineReportTitle* t = r.AddTitle();
+    EXPECT_EQ(t->Caption, QStringLiteral("Title1"));
+    t->ShowDate = true;
+    t->ShowPageNumber = true;
+    r.PageNumberOffset = 10;
+    r.PrintDate = QDateTime(QDate(2024, 3, 7), QTime(0, 0));
+    EXPECT_EQ(r.TitleRightText(*t, 2), QStringLiteral("07-03-2024   Pág: 12"));
+    r.PrintDate = QDateTime(QDate(2024, 3, 7), QTime(9, 5));
+    EXPECT_EQ(r.TitleRightText(*t, 2), QStringLiteral("07-03-2024 09:05  Pág: 12"));
+    r.PrintDate = QDateTime();
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yyyy hh:mm"));
+    EXPECT_TRUE(r.TitleRightText(*t, 1).startsWith(now.left(10))) << r.TitleRightText(*t, 1).toStdString();
+    t->ShowDate = false;
+    EXPECT_EQ(r.TitleRightText(*t, 1), QStringLiteral("  Pág: 11"));
+}
+
 struct TTextCase {
     const char* name;
     TLineContentsType type;

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -109,6 +111,53 @@ TEST_F(LineReportUi, PdfTextReadBackWithPdftotext)
     // Headers of the groups appear in order.
     EXPECT_LT(all.indexOf(QStringLiteral("Norte")), all.indexOf(QStringLiteral("Sur")));
     EXPECT_LT(all.indexOf(QStringLiteral("Sur")), all.indexOf(QStringLiteral("Este")));
+}
+
+TEST_F(LineReportUi, ForceNewPageStartsEachLaterGroupOnItsOwnPage)
+{
+    Configure(3);
+    report.Bands()[0]->ForceNewPage = true;
+    report.Bands()[0]->MarginLinesTop = 1;
+    const QString path = dir.filePath(QStringLiteral("groups.pdf"));
+    report.ExportFileSettings.SetFileName(path);
+    report.SetOutput(TLineReportOutput::roPDF);
+    report.Generate();
+    const QString text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    QStringList pages = text.split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+    // The first group does not leave an empty page; each later one starts
+    // a page of its own.
+    ASSERT_EQ(pages.size(), 3) << text.toStdString();
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Norte")));
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("Sur")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Sur")));
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("Este")));
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("TOTALES (9)")));
+}
+
+TEST_F(LineReportUi, CancelReachesALongRunThroughTheEventLoop)
+{
+    // Each line takes a little time; the Cancel button is pressed by a timer,
+    // so it works only when the run yields to the event loop on its own.
+    report.SetDataSource(MakeSales(&owner, ManySales(20000)));
+    AddCol(report, "Cliente", "Cliente", 100);
+    report.ExportFileSettings.SetFileName(dir.filePath(QStringLiteral("long.txt")));
+    report.SetOutput(TLineReportOutput::roExport);
+    report.OnFillColumns = [](TCustomLineReport*) {
+        QElapsedTimer t;
+        t.start();
+        while (t.nsecsElapsed() < 100000) {
+        }
+    };
+    QTimer::singleShot(200, [] {
+        if (TfrmReportEngineReportProgress* p = ProgressWindow()) p->CancelButton->click();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    report.Generate();
+    EXPECT_TRUE(report.Cancelled());
+    EXPECT_LT(clock.elapsed(), 2000) << "the whole run would take 6 s";
+    EXPECT_LT(report.RecordCount(), 60000);
 }
 
 TEST_F(LineReportUi, PageWriterMarginsAndPageBreaks)
