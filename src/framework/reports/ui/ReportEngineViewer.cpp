@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QWheelEvent>
 
 using namespace kxReportsQt;
 
@@ -220,10 +221,67 @@ private:
 
 } // namespace
 
+// The title row: each column's caption in its title font and colour,
+// aligned to the bottom and wrapped when too wide, with a single underline
+// six pixels above the cell's bottom edge. Presses on it are ignored while
+// the report is still being generated.
+class TLineReportHeader : public QHeaderView {
+public:
+    TLineReportHeader(TLineReportGrid* grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid) {}
+
+protected:
+    void paintSection(QPainter* p, const QRect& rect, int logicalIndex) const override
+    {
+        auto* m = static_cast<const TLineReportModel*>(model());
+        TLineReportCol* c = m ? m->Column(logicalIndex) : nullptr;
+        if (!c) {
+            QHeaderView::paintSection(p, rect, logicalIndex);
+            return;
+        }
+        p->save();
+        p->fillRect(rect, ToQColor(c->Title().Color()));
+        const TReportFont f = c->Title().Font();
+        p->setFont(ToQFont(f));
+        p->setPen(ToQColor(f.Color));
+        QRect box = rect.adjusted(0, 2, 0, -6);
+        const TReportAlignment a = c->Title().Alignment();
+        if (a == TReportAlignment::Left) box.setLeft(box.left() + 3);
+        else if (a == TReportAlignment::Right) box.setRight(box.right() - 3);
+        QString caption = c->Title().Caption();
+        caption.replace(u'|', u'\n');
+        const QFontMetrics fm(p->font());
+        int flags = static_cast<int>(HAlign(a) | Qt::AlignBottom);
+        if (!caption.contains(u' ')) {
+            if (a == TReportAlignment::Left) {
+                QStringList lines = caption.split(u'\n');
+                for (QString& line : lines)
+                    if (fm.horizontalAdvance(line) > box.width()) line = fm.elidedText(line, Qt::ElideRight, box.width());
+                caption = lines.join(u'\n');
+            }
+        } else if (fm.boundingRect(QRect(0, 0, 100000, 1000), 0, caption).width() > box.width()) {
+            flags |= Qt::TextWordWrap;
+        }
+        p->drawText(box, flags, caption);
+        const int y = rect.bottom() - 6;
+        p->drawLine(rect.left() + 2, y, rect.right() - 1, y);
+        p->restore();
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        TCustomLineReport* r = m_grid->Viewer()->Report();
+        if (!r || r->Generating()) return;
+        QHeaderView::mousePressEvent(event);
+    }
+
+private:
+    TLineReportGrid* m_grid;
+};
+
 // ---------------------------------------------------------------------------
 
 TLineReportGrid::TLineReportGrid(TLineCustomReportViewer* viewer) : QTableView(viewer), m_viewer(viewer)
 {
+    setHorizontalHeader(new TLineReportHeader(this));
     setItemDelegate(new TLineReportDelegate(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -339,6 +397,21 @@ void TLineReportGrid::mouseMoveEvent(QMouseEvent* event)
     QTableView::mouseMoveEvent(event);
 }
 
+void TLineReportGrid::wheelEvent(QWheelEvent* event)
+{
+    // One notch moves the current line by seven lines.
+    const int delta = event->angleDelta().y();
+    if (delta == 0 || !model() || model()->rowCount() == 0) {
+        QTableView::wheelEvent(event);
+        return;
+    }
+    const int row = std::clamp(currentIndex().row() + (delta < 0 ? 7 : -7), 0, model()->rowCount() - 1);
+    const int column = std::max(0, currentIndex().column());
+    setCurrentIndex(model()->index(row, column));
+    scrollTo(currentIndex());
+    event->accept();
+}
+
 void TLineReportGrid::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
@@ -434,6 +507,9 @@ void TLineCustomReportViewer::ShowData()
     m_grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 3);
     m_grid->DrillDownEnabled = m_report->DrillDown.Enabled && m_report->OnDrillDown && !m_report->OnlyTotals;
     m_binding = true;
+    for (TLineReportCol* c : m_report->VisibleColumns())
+        if (TField* f = m_report->DataTable()->FindField(c->DataFieldName()))
+            f->SetDisplayLabel(QString(c->Title().Caption()).replace(u'|', u' '));
     m_model->Bind(m_report);
     QHeaderView* h = m_grid->horizontalHeader();
     h->setMinimumHeight(2 * QFontMetrics(ToQFont(m_report->FontTitleCols)).height() + 6);
