@@ -171,8 +171,8 @@ void WalkLines(const std::vector<TRow>& rows, Emit out)
             udsZona = 0;
             sumZona = Money();
         }
-        if (zoneChange) out(TDirectLine{2, r.Zona});
-        if (cliChange) out(TDirectLine{2, r.Cliente});
+        if (zoneChange) out(TDirectLine{2, r.Zona, false, 0, Money()});
+        if (cliChange) out(TDirectLine{2, r.Cliente, false, 0, Money()});
         zona = r.Zona;
         cliente = r.Cliente;
         first = false;
