@@ -394,6 +394,27 @@ TEST(LineReportModel, ColumnOrderAndDefaults)
     EXPECT_EQ(font->Font().Size, 10) << "an unset font follows the report font";
 }
 
+TEST_F(LineReport, WordAndTimeFieldsPrintTheirText)
+{
+    auto* ds = new TkxMemoryDataSet(&owner);
+    for (auto [name, type] : {std::pair{"Palabra", TFieldType::Word}, std::pair{"Hora", TFieldType::Time}}) {
+        TField* f = CreateDefaultField(ds, type);
+        f->SetFieldName(QString::fromLatin1(name));
+        f->SetDataSet(ds);
+    }
+    ds->Open();
+    ds->Append();
+    ds->FieldByName("Palabra")->SetValue(7);
+    ds->FieldByName("Hora")->SetValue(QDateTime(QDate(1899, 12, 30), QTime(9, 30)));
+    ds->Post();
+    report.SetDataSource(ds);
+    AddCol(report, "W", "Palabra", 40);
+    AddCol(report, "H", "Hora", 40);
+    report.Generate();
+    EXPECT_EQ(Body(), QStringList{QStringLiteral("7|") + ds->FieldByName("Hora")->Text() + u'|'});
+    EXPECT_FALSE(ds->FieldByName("Hora")->Text().isEmpty());
+}
+
 TEST(LineReportModel, TitleDateAndPageNumber)
 {
     TLineReport r;
