@@ -15,6 +15,31 @@ namespace {
 
 // Resolution of the PDF documents (dots per inch).
 constexpr int kPdfResolution = 600;
+// The keywords of every PDF document of a line report.
+const QString kPdfKeywords = QStringLiteral("Listado");
+
+// The document information the PDF writer has no setters for (author,
+// keywords, producer), as the document's XMP metadata.
+QByteArray PdfMetadata(const QString& title, const QString& author, const QString& creator)
+{
+    const auto x = [](const QString& text) { return text.toHtmlEscaped(); };
+    const QString xmp = QStringLiteral(
+        "<?xpacket begin=\"\uFEFF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+        " <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+        "  <rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\"\n"
+        "    xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">\n"
+        "   <dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">%1</rdf:li></rdf:Alt></dc:title>\n"
+        "   <dc:creator><rdf:Seq><rdf:li>%2</rdf:li></rdf:Seq></dc:creator>\n"
+        "   <pdf:Keywords>%3</pdf:Keywords>\n"
+        "   <pdf:Producer>%4</pdf:Producer>\n"
+        "   <xmp:CreatorTool>%4</xmp:CreatorTool>\n"
+        "  </rdf:Description>\n"
+        " </rdf:RDF>\n"
+        "</x:xmpmeta>\n"
+        "<?xpacket end=\"w\"?>");
+    return xmp.arg(x(title), x(author), x(kPdfKeywords), x(creator)).toUtf8();
+}
 
 std::function<void(const QString&)>& PdfOpenHandler()
 {
@@ -83,6 +108,7 @@ void TReportEnginePrinterBase::BeginDoc()
         m_pdf->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), orientation, QMarginsF(0, 0, 0, 0)));
         m_pdf->setTitle(m_title);
         m_pdf->setCreator(Creator);
+        m_pdf->setDocumentXmpMetadata(PdfMetadata(m_title, Author, Creator));
         device = m_pdf.get();
     } else {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);

@@ -1,5 +1,6 @@
 // Printed and PDF output, the progress window and the viewer of the line
 // reports, run on the offscreen platform. PDFs are read back with pdftotext.
+#include "framework/data/kxSession.h"
 #include "framework/reports/LineReportTestData.h"
 #include "framework/reports/ui/ReportEnginePrint.h"
 #include "framework/reports/ui/ReportEngineProgressForm.h"
@@ -82,6 +83,7 @@ TEST_F(LineReportUi, PdfTextReadBackWithPdftotext)
 {
     Configure(60);
     report.Oblong = true;
+    Session().CurrentUserName = QStringLiteral("Ana Pérez");
     const QString path = dir.filePath(QStringLiteral("ventas.pdf"));
     report.ExportFileSettings.SetFileName(path);
     report.SetOutput(TLineReportOutput::roPDF);
@@ -108,6 +110,13 @@ TEST_F(LineReportUi, PdfTextReadBackWithPdftotext)
     EXPECT_TRUE(all.contains(QRegularExpression(QStringLiteral("Norte \\(60\\)"))));
     EXPECT_TRUE(all.contains(QStringLiteral("1.860,00")));
     EXPECT_TRUE(all.contains(QRegularExpression(QStringLiteral("TOTALES \\(180\\)\\s+5\\.580,00"))));
+    // The document information: title, author (program and user), keywords.
+    const QString meta = RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), path});
+    const QString program = QCoreApplication::applicationName();
+    EXPECT_TRUE(meta.contains(QStringLiteral("<rdf:li>") + program + QStringLiteral(" - Ana Pérez</rdf:li>")))
+        << meta.toStdString();
+    EXPECT_TRUE(meta.contains(QStringLiteral(">Ventas - ") + program + u'<'));
+    EXPECT_TRUE(meta.contains(QStringLiteral("<pdf:Keywords>Listado</pdf:Keywords>")));
     // Headers of the groups appear in order.
     EXPECT_LT(all.indexOf(QStringLiteral("Norte")), all.indexOf(QStringLiteral("Sur")));
     EXPECT_LT(all.indexOf(QStringLiteral("Sur")), all.indexOf(QStringLiteral("Este")));
