@@ -3,11 +3,15 @@
 
 #include "framework/data/kxExceptions.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 
 namespace {
 
@@ -54,8 +58,16 @@ constexpr int kDeadlineCheckSteps = 1000;
     default: break;
     }
     switch (rc & 0xff) {
-    case SQLITE_CANTOPEN:
     case SQLITE_NOTADB:
+    case SQLITE_CORRUPT: {
+        // A damaged file, or one that is not a database at all: no
+        // connection was lost, and repeating will not help.
+        const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+        throw EDBEngineError(QStringLiteral("El archivo \"%1\" no es una base de datos de este programa o está dañado (%2).")
+                                 .arg(QString::fromUtf8(file ? file : ""), text),
+                             code);
+    }
+    case SQLITE_CANTOPEN:
     case SQLITE_IOERR: throw EDBConnectionLost(text, code);
     // Another connection holds the database past the busy time-out, or (WAL)
     // wrote since this transaction's snapshot was taken.
@@ -157,6 +169,8 @@ public:
             break;
         }
         case TVarType::String: {
+            if (v.AsStringPtr()->contains(QChar(0)))
+                throw EDBEngineError(QStringLiteral("El parámetro %1 contiene un carácter nulo, que un texto no admite.").arg(p));
             // The bytes stay alive in the statement until the next bind of
             // the parameter, so SQLite need not copy them.
             QByteArray& u = Keep(index);
@@ -285,6 +299,16 @@ private:
     int64_t m_rowsAffected = 0;
 };
 
+// A database file that does not exist yet is created readable and writable
+// by its owner only; SQLite gives its journal and WAL files the same rights.
+void CreatePrivateFile(const QString& path)
+{
+    if (path == QStringLiteral(":memory:") || path.startsWith(QStringLiteral("file:")) || QFileInfo::exists(path)) return;
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+}
+
 class SqliteDriver final : public TkxDbDriver {
 public:
     ~SqliteDriver() override { Close(); }
@@ -295,6 +319,7 @@ public:
         Close();
         const QString path = params.Database.isEmpty() ? QStringLiteral(":memory:") : params.Database;
         const QByteArray file = path.toUtf8();
+        CreatePrivateFile(path);
         sqlite3* db = nullptr;
         const int rc = sqlite3_open_v2(file.constData(), &db,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -312,6 +337,7 @@ public:
         try {
             for (const QString& s : Dialect().SessionSetup()) ExecScript(s);
             if (path != QStringLiteral(":memory:")) ExecScript(QStringLiteral("PRAGMA journal_mode = WAL"));
+            if (m_lockTimeout >= 0) sqlite3_busy_timeout(m_db, m_lockTimeout > 0 ? m_lockTimeout : INT_MAX);
         } catch (...) {
             Close();
             throw;
@@ -353,6 +379,15 @@ public:
 
     void SetStatementTimeout(int seconds) override { m_clock->Seconds = std::max(0, seconds); }
 
+    // The busy time-out: how long a statement waits for another connection
+    // to free the database.
+    void SetLockTimeout(int milliseconds) override
+    {
+        m_lockTimeout = std::max(0, milliseconds);
+        // 0 would fail at once; the longest wait SQLite takes instead.
+        if (m_db) sqlite3_busy_timeout(m_db, m_lockTimeout > 0 ? m_lockTimeout : INT_MAX);
+    }
+
     void Begin() override { ExecScript(QStringLiteral("BEGIN IMMEDIATE")); }
     void Commit() override
     {
@@ -371,6 +406,7 @@ private:
     }
 
     sqlite3* m_db = nullptr;
+    int m_lockTimeout = -1; // milliseconds; -1: the session set-up's
     std::shared_ptr<StatementClock> m_clock = std::make_shared<StatementClock>();
 };
 
