@@ -71,6 +71,8 @@ QList<TkxTableDecl> Build()
         SchemaColumn("Operador", T::Smallint),
     };
     usuarios.PrimaryKey = {QStringLiteral("ID")};
+    // A login names one user, whatever its letter case.
+    usuarios.Indexes = {{QStringLiteral("UX_Usuarios_Login"), {QStringLiteral("Login")}, true, true}};
     tables << usuarios;
 
     // A row grants a module of the catalogue to a group.

@@ -209,6 +209,62 @@ TEST_F(Users, CheckLoginFindsTheUserAndChecksTheHash)
     }
 }
 
+// Logins are unique without regard to letter case: a second "ANA" beside
+// "ana" is refused in words and by the database's index; an unknown login
+// costs a hash check like a known one.
+TEST_F(Users, LoginsAreUniqueIgnoringCaseAndUnknownOnesCostAHash)
+{
+    AddUser(3, "ana", "Clave.Ana1");
+    {
+        TdcUsuarios users(nullptr, conn.get());
+        users.SelectAll();
+        users.Append();
+        users.FieldByName("ID")->SetAsInteger(5);
+        users.FieldByName("Login")->SetAsString("ANA");
+        users.FieldByName("Grupo")->SetAsString("Ventas");
+        try {
+            users.Post();
+            ADD_FAILURE() << "no exception";
+        } catch (const EkxBase& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("Ya existe otro usuario"))) << e.what();
+        }
+        users.Cancel();
+    }
+    EXPECT_THROW(conn->ExecuteDirect(QStringLiteral("INSERT INTO Usuarios (ID, Login, Grupo) VALUES (5, 'ANA', 'Ventas')")),
+                 EDBDuplicateKey);
+
+    TdcUsuariosLogin login(nullptr, conn.get());
+    bool scrambled = false;
+    for (const char* name : {"ana", "nadie"}) {
+        SCOPED_TRACE(name);
+        const long long before = PasswordHashesChecked();
+        EXPECT_FALSE(login.CheckLogin(QString::fromLatin1(name), QStringLiteral("mala"), scrambled));
+        EXPECT_EQ(PasswordHashesChecked() - before, 1);
+    }
+}
+
+// A database from before logins were unique may hold two that differ in
+// case only: neither opens, and the message says what the administrator
+// must do.
+TEST_F(Users, TwoLoginsDifferingInCaseOnlyAreRefused)
+{
+    conn->ExecuteDirect(QStringLiteral("DROP INDEX UX_Usuarios_Login"));
+    AddUser(3, "ana", "Clave.Ana1");
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO Usuarios (ID, Login, Password, Grupo) VALUES (5, 'ANA', '%1', 'Ventas')")
+                            .arg(HashPassword(QStringLiteral("Clave.ANA2"))));
+    TdcUsuariosLogin login(nullptr, conn.get());
+    bool scrambled = false;
+    for (const char* name : {"ana", "ANA", "Ana"}) {
+        SCOPED_TRACE(name);
+        try {
+            login.CheckLogin(QString::fromLatin1(name), QStringLiteral("Clave.Ana1"), scrambled);
+            ADD_FAILURE() << "no exception";
+        } catch (const EkxException& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("administrador"))) << e.what();
+        }
+    }
+}
+
 TEST_F(Users, OlderStoredFormsAreAcceptedAndAScrambledOneBecomesAHash)
 {
     const QString scrambledForm = EncryptString(QStringLiteral("vieja"), UserPasswordKey(9));
