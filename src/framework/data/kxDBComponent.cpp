@@ -551,7 +551,9 @@ bool TkxDataComponent::OpenWithRetry(bool reuse)
         firstError = std::current_exception();
     }
     if (firstError) {
-        if (m_query->Active()) std::rethrow_exception(firstError);
+        // Inside a transaction the caller's work must hear of the error (on
+        // PostgreSQL the transaction cannot even run the empty select).
+        if (m_query->Active() || (m_connection && m_connection->InTransaction())) std::rethrow_exception(firstError);
         // The window opens empty; the error still reaches the user.
         TkxParams& params = m_query->Params();
         for (int i = 0; i < params.Count(); ++i) params.Item(i).Clear();

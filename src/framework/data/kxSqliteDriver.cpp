@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <thread>
 
 namespace {
 
@@ -337,7 +338,7 @@ public:
         try {
             for (const QString& s : Dialect().SessionSetup()) ExecScript(s);
             if (path != QStringLiteral(":memory:")) ExecScript(QStringLiteral("PRAGMA journal_mode = WAL"));
-            if (m_lockTimeout >= 0) sqlite3_busy_timeout(m_db, m_lockTimeout > 0 ? m_lockTimeout : INT_MAX);
+            if (m_lockTimeout >= 0) InstallBusyWait();
         } catch (...) {
             Close();
             throw;
@@ -384,8 +385,7 @@ public:
     void SetLockTimeout(int milliseconds) override
     {
         m_lockTimeout = std::max(0, milliseconds);
-        // 0 would fail at once; the longest wait SQLite takes instead.
-        if (m_db) sqlite3_busy_timeout(m_db, m_lockTimeout > 0 ? m_lockTimeout : INT_MAX);
+        if (m_db) InstallBusyWait();
     }
 
     void Begin() override { ExecScript(QStringLiteral("BEGIN IMMEDIATE")); }
@@ -400,6 +400,32 @@ public:
     bool InTransaction() const override { return m_db && !sqlite3_get_autocommit(m_db); }
 
 private:
+    // Waits for another connection's lock in short steps (SQLite's own
+    // handler sleeps up to 100 ms at a time, so that writers queueing on a
+    // busy database mostly sleep while it is free), up to the lock time-out
+    // (0: without limit).
+    void InstallBusyWait()
+    {
+        m_busy->Limit = m_lockTimeout > 0 ? std::chrono::milliseconds(m_lockTimeout) : std::chrono::milliseconds::max();
+        sqlite3_busy_handler(m_db, BusyWait, m_busy.get());
+    }
+
+    struct BusyState {
+        std::chrono::milliseconds Limit{0};
+        std::chrono::steady_clock::time_point Since;
+    };
+    static int BusyWait(void* state, int attempt)
+    {
+        auto* b = static_cast<BusyState*>(state);
+        const auto now = std::chrono::steady_clock::now();
+        if (attempt == 0) b->Since = now;
+        if (b->Limit != std::chrono::milliseconds::max() && now - b->Since >= b->Limit) return 0;
+        // 20 µs doubled per attempt, at most 1 ms.
+        const int step = std::min(1000, 20 << std::min(attempt, 6));
+        std::this_thread::sleep_for(std::chrono::microseconds(step));
+        return 1;
+    }
+
     void RequireOpen() const
     {
         if (!m_db) throw EDBConnectionLost(QStringLiteral("La conexión con la base de datos está cerrada"));
@@ -407,6 +433,7 @@ private:
 
     sqlite3* m_db = nullptr;
     int m_lockTimeout = -1; // milliseconds; -1: the session set-up's
+    std::unique_ptr<BusyState> m_busy = std::make_unique<BusyState>();
     std::shared_ptr<StatementClock> m_clock = std::make_shared<StatementClock>();
 };
 
