@@ -22,6 +22,7 @@
 #include "framework/data/qmAudit.h"
 
 #include <QTemporaryDir>
+#include "support/kxTestTrace.h"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -81,14 +82,6 @@ TEST_F(Users, EmptyPropertiesGiveVersionZeroAndLeaveThePolicyAsItWas)
 
 TEST_F(Users, SecurityPolicyIsWrittenAsOneStatementAndReadBack)
 {
-    struct Lines : TkxTrace::Monitor {
-        QStringList* out;
-        explicit Lines(QStringList* o) : out(o) {}
-        void AddLine(const QString& line) override { *out << line; }
-        void Show() override {}
-    };
-    QStringList trace;
-    TkxTrace::MonitorFactory() = [&](TkxTrace*) { return new Lines(&trace); };
     TkxSession& s = Session();
     s.AuditDataChanges = true;
     s.AuditModuleAccess = false;
@@ -96,10 +89,12 @@ TEST_F(Users, SecurityPolicyIsWrittenAsOneStatementAndReadBack)
     s.PasswordExpiryDays = 90;
     s.PasswordStrengthPercent = 60;
     s.MaxLoginAttempts = 3;
-    SQLTrace().SetActive(true);
-    WriteSecurityPolicy(*conn);
-    SQLTrace().SetActive(false);
-    TkxTrace::MonitorFactory() = nullptr;
+    QStringList trace;
+    {
+        TkxTraceCapture capture;
+        WriteSecurityPolicy(*conn);
+        trace = capture.Lines;
+    }
     EXPECT_EQ(trace.value(0),
               "UPDATE _Properties SET  AuditDataChanges = 1 , AuditAccessToModules = 0 , PasswordRequired = 1 , "
               "PolicyDaysofChangingPassword = 90 , PasswordStrengthPercentage = 60 , MaxNumberLoginAttempts = 3");

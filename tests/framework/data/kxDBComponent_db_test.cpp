@@ -9,6 +9,7 @@
 #include "support/kxTestConnection.h"
 #include "support/kxTestTables.h"
 
+#include "support/kxTestTrace.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -295,21 +296,15 @@ TEST_F(DataComponent, CustomerFieldsAndScriptsAreReadOncePerConnection)
                                        "('Articulos', 99, 'nunca')"));
     SetScriptEngine([](QObject* o) { return new FakeScript(o); });
     FakeScript::runs.clear();
-    QStringList trace;
-    struct Lines : TkxTrace::Monitor {
-        QStringList* l;
-        void AddLine(const QString& s) override { *l << s; }
-        void Show() override {}
-    };
-    TkxTrace::MonitorFactory() = [&](TkxTrace*) { auto* m = new Lines; m->l = &trace; return m; };
-    SQLTrace().SetActive(true);
-    auto* dc = CreateDataComponent<TdcArticulos>(owner.get(), conn.get());
-    const int reads = trace.filter(QStringLiteral("_Customer")).size();
-    EXPECT_EQ(reads, 2);
-    CreateDataComponent<TdcArticulos>(owner.get(), conn.get());
-    EXPECT_EQ(trace.filter(QStringLiteral("_Customer")).size(), reads); // no second round trip
-    SQLTrace().SetActive(false);
-    TkxTrace::MonitorFactory() = nullptr;
+    TdcArticulos* dc = nullptr;
+    {
+        TkxTraceCapture trace;
+        dc = CreateDataComponent<TdcArticulos>(owner.get(), conn.get());
+        const int reads = trace.Lines.filter(QStringLiteral("_Customer")).size();
+        EXPECT_EQ(reads, 2);
+        CreateDataComponent<TdcArticulos>(owner.get(), conn.get());
+        EXPECT_EQ(trace.Lines.filter(QStringLiteral("_Customer")).size(), reads); // no second round trip
+    }
 
     TField* color = dc->FieldByName(QStringLiteral("Color"));
     EXPECT_EQ(color->DisplayLabel(), QStringLiteral("Estado"));

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include "support/kxTestTrace.h"
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -16,12 +17,6 @@
 
 namespace {
 
-struct TraceLines : TkxTrace::Monitor {
-    QStringList* lines;
-    explicit TraceLines(QStringList* l) : lines(l) {}
-    void AddLine(const QString& line) override { *lines << line; }
-    void Show() override {}
-};
 
 class DBLayer : public ::testing::Test {
 protected:
@@ -223,9 +218,8 @@ TEST_F(DBLayer, TransactionsRollBack)
 
 TEST_F(DBLayer, TraceShowsTextTimeAndDashes)
 {
-    QStringList lines;
-    TkxTrace::MonitorFactory() = [&](TkxTrace*) { return new TraceLines(&lines); };
-    SQLTrace().SetActive(true);
+    TkxTraceCapture trace;
+    QStringList& lines = trace.Lines;
     AddArticulo(1, QStringLiteral("A1"), QStringLiteral("Uno"), "1");
     ASSERT_EQ(lines.size(), 1); // a command: its text only
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("INSERT INTO Articulos")));
@@ -241,7 +235,6 @@ TEST_F(DBLayer, TraceShowsTextTimeAndDashes)
     EXPECT_TRUE(lines.value(0).startsWith(QStringLiteral("[InfoQuery]: SELECT")));
     EXPECT_EQ(q->RecordCount(), 0);
     SQLTrace().SetActive(false);
-    TkxTrace::MonitorFactory() = nullptr;
     lines.clear();
     OpenArticulos(conn.get(), 1);
     EXPECT_TRUE(lines.isEmpty());

@@ -256,15 +256,21 @@ TEST_F(DriverTest, CommitAfterAFailedStatementIsReported)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM t")).ToInt(), 0);
 }
 
+// A statement kept after its driver is gone: the server connection is
+// closed, so PostgreSQL reports the loss; SQLite keeps the file open until its
+// last statement is freed, so the statement still runs. Never a dangling
+// connection (the sanitizer build checks the memory).
 TEST_F(DriverTest, StatementOutlivingItsDriverIsSafe)
 {
     auto st = driver->Prepare(QStringLiteral("SELECT 1"));
     driver.reset();
-    // Either the lost connection is reported or the statement still runs;
-    // never a dangling connection.
-    try {
+    if (db.Backend() == TkxBackend::PostgreSQL) {
+        EXPECT_THROW(st->Execute(), EDBConnectionLost);
+    } else {
         st->Execute();
-    } catch (const EDBConnectionLost&) {
+        ASSERT_TRUE(st->Next());
+        EXPECT_EQ(st->Value(0).ToInt(), 1);
+        EXPECT_FALSE(st->Next());
     }
     st.reset();
 }
