@@ -81,11 +81,19 @@ class TdcPedidos : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
     const char* ClassName() const override { return "TdcPedidos"; }
+    int posts = 0;          // posts that reached BeforePost
+    int tagAtLastPost = -1; // the dataset's Tag then (1: a re-post from the lines)
 
 protected:
     void GetParams(TkxDCParams& p) override
     {
         p.Table = &PedidosTable();
+    }
+    void BeforePost() override
+    {
+        TkxDataComponent::BeforePost();
+        ++posts;
+        tagAtLastPost = DataSet()->Tag;
     }
 };
 
@@ -383,7 +391,10 @@ TEST_F(DataComponent, DataChangesWriteOneAuditRowEach)
     master->FieldByName(QStringLiteral("Numero"))->SetValue(1);
     master->Post();
     const int before = rows().size();
+    const int postsBefore = master->posts;
     lines->RepostMaster();
+    EXPECT_EQ(master->posts, postsBefore + 1); // the master's post ran
+    EXPECT_EQ(master->tagAtLastPost, 1);       // marked as a re-post while it ran
     EXPECT_EQ(rows().size(), before);
     EXPECT_EQ(master->DataSet()->Tag, 0);
 
