@@ -9,6 +9,10 @@
 #include "framework/data/kxSession.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -327,6 +331,63 @@ TEST_F(ModulsTest, WindowClosesWithItsCallerUnlessSwitchedOff)
             FlushDeletes();
         }
     }
+}
+
+// Menu items and actions take their image from the window's image list by
+// index; popup menus get items and separators by the same rules; the
+// toolbar is the window's own class.
+TEST_F(ModulsTest, ImagesPopupItemsAndTheToolbar)
+{
+    auto* window = static_cast<TqzTestWindow*>(OpenModule(QStringLiteral("TqzTST01")));
+    QPixmap red(16, 16), blue(16, 16);
+    red.fill(Qt::red);
+    blue.fill(Qt::blue);
+    window->SetImages({QIcon(red), QIcon(blue)});
+    QMenu* menu = window->AddMenu(QStringLiteral("&Otros"), QStringLiteral("mnuOtros"));
+    int runs = 0;
+    QAction* action = window->AddAction(QStringLiteral("&Imprimir"), menu, 4, 1, QStringLiteral("actImprimir"), QStringLiteral("Ctrl+P"),
+                                        [&] { ++runs; });
+    EXPECT_EQ(action->property("ImageIndex").toInt(), 1);
+    EXPECT_EQ(action->icon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::blue));
+    EXPECT_EQ(action->toolTip(), QStringLiteral("Imprimir"));
+    EXPECT_EQ(action->data().toInt(), 4);
+    EXPECT_EQ(action->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+    action->trigger();
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(window->AddMenuItem(QStringLiteral("Sin imagen"), menu, 0, -1, QString(), QString())->icon().isNull());
+    EXPECT_TRUE(window->AddMenuItem(QStringLiteral("Fuera"), menu, 0, 7, QString(), QString())->icon().isNull());
+
+    QMenu popup;
+    QAction* item = window->AddPopupMenuItem(QStringLiteral("&Copiar"), &popup, 2, 0, QStringLiteral("popCopiar"), QString());
+    window->AddPopupSeparator(&popup);
+    window->AddPopupMenuItem(QStringLiteral("Pegar"), &popup, 3, -1, QStringLiteral("popPegar"), QString());
+    ASSERT_EQ(popup.actions().size(), 3);
+    EXPECT_EQ(popup.actions()[0], item);
+    EXPECT_TRUE(popup.actions()[1]->isSeparator());
+    EXPECT_EQ(item->objectName(), QStringLiteral("popCopiar"));
+    EXPECT_EQ(item->toolTip(), QStringLiteral("Copiar"));
+    EXPECT_EQ(item->data().toInt(), 2);
+    EXPECT_EQ(item->icon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+
+    TkxToolBar* toolbar = window->Toolbar();
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(toolbar->font().family(), QStringLiteral("Arial"));
+    EXPECT_EQ(toolbar->palette().color(QPalette::Window), QColor(0xDD, 0xDD, 0xDD));
+    window->SubWindow()->close();
+    FlushDeletes();
+}
+
+// The window's image, frame and all, goes to the clipboard.
+TEST_F(ModulsTest, CopyWindowToClipboardPutsTheWindowsImageThere)
+{
+    auto* window = static_cast<TqzTestWindow*>(OpenModule(QStringLiteral("TqzTST01")));
+    QGuiApplication::clipboard()->clear();
+    window->CopyWindowToClipboard();
+    const QImage image = QGuiApplication::clipboard()->image();
+    EXPECT_FALSE(image.isNull());
+    EXPECT_EQ(image.size() / image.devicePixelRatio(), window->SubWindow()->size());
+    window->SubWindow()->close();
+    FlushDeletes();
 }
 
 TEST_F(ModulsTest, ClosingFreesTheWindowAndWhatItOwns)
