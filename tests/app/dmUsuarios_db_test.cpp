@@ -247,6 +247,8 @@ TEST_F(Users, TwoLoginsDifferingInCaseOnlyAreRefused)
     AddUser(3, "ana", "Clave.Ana1");
     conn->ExecuteDirect(QStringLiteral("INSERT INTO Usuarios (ID, Login, Password, Grupo) VALUES (5, 'ANA', '%1', 'Ventas')")
                             .arg(HashPassword(QStringLiteral("Clave.ANA2"))));
+    // Such a database still opens.
+    EXPECT_NO_THROW(InitializeDatabase(*conn));
     TdcUsuariosLogin login(nullptr, conn.get());
     bool scrambled = false;
     for (const char* name : {"ana", "ANA", "Ana"}) {
@@ -258,6 +260,10 @@ TEST_F(Users, TwoLoginsDifferingInCaseOnlyAreRefused)
             EXPECT_TRUE(e.Message().contains(QStringLiteral("administrador"))) << e.what();
         }
     }
+    // Once the administrator renames one, the next start makes the index.
+    conn->ExecuteDirect(QStringLiteral("UPDATE Usuarios SET Login = 'ana2' WHERE ID = 5"));
+    InitializeDatabase(*conn);
+    EXPECT_THROW(conn->ExecuteDirect(QStringLiteral("UPDATE Usuarios SET Login = 'Ana' WHERE ID = 5")), EDBDuplicateKey);
 }
 
 TEST_F(Users, OlderStoredFormsAreAcceptedAndAScrambledOneBecomesAHash)
