@@ -643,6 +643,8 @@ TkxToolBar::TkxToolBar(QWidget* parent) : QToolBar(parent)
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QColor(0xDD, 0xDD, 0xDD));
     setPalette(palette);
+    // The style would paint its own toolbar background over the palette.
+    setStyleSheet(QStringLiteral("QToolBar { background: #DDDDDD; border: none; }"));
 }
 
 // The window's menu mirrored into the bottom toolbar: a submenu per top-level
