@@ -4,9 +4,11 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build="$root/build"
+# KX_BUILD_DIR and KX_CMAKE_ARGS choose another build folder and options
+# (scripts/test.sh --sanitize uses them).
+build="${KX_BUILD_DIR:-$root/build}"
 
-configure=(cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX_UNITY=ON)
+configure=(cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX_UNITY=ON ${KX_CMAKE_ARGS:-})
 # The generator can only be chosen when the folder is configured first.
 if [[ ! -f $build/CMakeCache.txt ]]; then
   configure+=(-G Ninja)

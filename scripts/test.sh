@@ -6,9 +6,21 @@
 # (PGHOST, PGPORT, PGUSER, PGDATABASE). When none of these is set, this script
 # starts a throw-away PostgreSQL 15 cluster for the run: trust authentication,
 # no TCP, one Unix socket in a private folder, removed again on exit.
+#
+# scripts/test.sh --sanitize [ctest arguments] builds into build-sanitize/
+# with AddressSanitizer and UndefinedBehaviorSanitizer (KX_SANITIZE=ON) and
+# runs the whole suite there; any report fails its test.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build_dir="$root/build"
+if [[ ${1:-} == --sanitize ]]; then
+  shift
+  build_dir="$root/build-sanitize"
+  export KX_BUILD_DIR="$build_dir" KX_CMAKE_ARGS="-DKX_SANITIZE=ON -DKX_BUILD_BENCH=OFF"
+  export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=0"
+  export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+fi
 "$root/scripts/setup-deps.sh"
 "$root/scripts/build.sh"
 
@@ -109,4 +121,4 @@ if [[ -z ${PGHOST:-}${PGPORT:-}${PGUSER:-}${PGDATABASE:-} ]]; then
   start_cluster
 fi
 
-ctest --test-dir "$root/build" --output-on-failure --no-tests=error -j"$(nproc)" "$@"
+ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j"$(nproc)" "$@"

@@ -11,6 +11,8 @@ namespace app {
 
 namespace {
 
+const QString kLoginIndex = QStringLiteral("UX_Usuarios_Login");
+
 QList<TkxTableDecl> Build()
 {
     using T = TFieldType;
@@ -71,6 +73,8 @@ QList<TkxTableDecl> Build()
         SchemaColumn("Operador", T::Smallint),
     };
     usuarios.PrimaryKey = {QStringLiteral("ID")};
+    // A login names one user, whatever its letter case.
+    usuarios.Indexes = {{kLoginIndex, {QStringLiteral("Login")}, true, true}};
     tables << usuarios;
 
     // A row grants a module of the catalogue to a group.
@@ -118,6 +122,22 @@ bool HasRows(TkxConnection& connection, const QString& table)
     return !q.IsEmpty();
 }
 
+// True when the users table exists and holds two logins that differ in
+// letter case only (a database from before logins were unique).
+bool HasLoginsDifferingInCaseOnly(TkxConnection& connection)
+{
+    try {
+        TkxQuery q;
+        q.SetConnection(&connection);
+        q.SetSQLText(QStringLiteral("SELECT LOWER(Login) FROM Usuarios GROUP BY LOWER(Login) HAVING COUNT(*) > 1"));
+        q.SetMaxRecords(1);
+        q.Open();
+        return !q.IsEmpty();
+    } catch (const EDBEngineError&) {
+        return false; // no users table yet
+    }
+}
+
 } // namespace
 
 void InitializeDatabase(TkxConnection& connection)
@@ -126,7 +146,16 @@ void InitializeDatabase(TkxConnection& connection)
     // its libraries at start-up (appProgram.h).
     if (!FindDeclaredTable(QStringLiteral("_Properties")))
         throw EDatabaseError(QStringLiteral("La biblioteca de la administración no está registrada: no se puede preparar la base de datos"));
-    CreateTables(connection, DeclaredTables());
+    // The unique login index waits while the database holds logins that
+    // differ in case only: those users are refused at login with a word for
+    // the administrator, and the index comes with the first start after he
+    // has renamed them.
+    QList<TkxTableDecl> tables = DeclaredTables();
+    if (HasLoginsDifferingInCaseOnly(connection))
+        for (TkxTableDecl& t : tables)
+            if (t.Name == QLatin1String("Usuarios"))
+                t.Indexes.removeIf([](const TkxIndexDecl& ix) { return ix.Name == kLoginIndex; });
+    CreateTables(connection, tables);
     RunInTransaction(connection, [&] {
         if (!HasRows(connection, QStringLiteral("_Properties"))) WriteVersion(connection, kDatabaseVersion, kDatabaseRevision);
         if (HasRows(connection, QStringLiteral("Usuarios"))) return;

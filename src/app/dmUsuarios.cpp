@@ -131,7 +131,18 @@ bool TdcUsuariosLogin::CheckLogin(const QString& login, const QString& password,
 {
     const int size = DeclaredColumnSize(*Connection(), QStringLiteral("Usuarios"), kPassword);
     scrambled = size == 0 || size > kPlainPasswordColumnSize;
-    if (!SelectByLogin(login)) return false;
+    if (!SelectByLogin(login)) {
+        // An unknown login takes as long as a known one: a hash is checked.
+        static const QString unknownUserHash = HashPassword(QStringLiteral("kx-unknown-login"));
+        VerifyPasswordHash(unknownUserHash, password);
+        return false;
+    }
+    // A database from before logins were unique may hold two that differ in
+    // letter case only: neither opens until the administrator leaves one.
+    if (Query()->RecordCount() > 1)
+        throw EkxException(QStringLiteral("Hay varios usuarios con el inicio de sesión \"%1\" (sin distinguir mayúsculas y "
+                                          "minúsculas). El administrador debe cambiar el de todos menos uno.")
+                               .arg(login));
     const QString stored = FieldByName(kPassword)->AsString();
     const int id = FieldByName(kID)->AsInteger();
     if (IsPasswordHash(stored)) {
@@ -200,6 +211,18 @@ void TdcUsuarios::Validate()
         TField* f = FieldByName(name);
         if (f->AsString().trimmed().isEmpty()) RaiseFieldError(f, kMissingValue, id);
     }
+    // Logins are unique without regard to letter case (the database's index
+    // says so too; this says it in words).
+    TField* login = FieldByName(kLogin);
+    TkxQuery other;
+    other.SetConnection(Connection());
+    other.SetSQLText(QStringLiteral("SELECT ID FROM Usuarios WHERE ") +
+                     Connection()->Dialect().EqualsCI(kLogin, QStringLiteral(":Login")) + QStringLiteral(" AND ID <> :ID"));
+    other.ParamByName(QStringLiteral("Login")).SetValue(login->AsString());
+    other.ParamByName(QStringLiteral("ID")).SetValue(id->AsInteger());
+    other.Open();
+    if (!other.IsEmpty())
+        RaiseFieldError(login, QStringLiteral("Ya existe otro usuario con el inicio de sesión \"%1\".").arg(login->AsString()), id);
 }
 
 void TdcUsuarios::OnNewRecord()

@@ -29,6 +29,12 @@ void LoadDatabaseProfile(const QString& profile)
     db.Port = reg.ReadIntegerInRange(QStringLiteral("Port"), 0, 65535, 0);
     db.UserName = reg.ReadString(QStringLiteral("DabaBaseUserID"));
     db.DatabaseName = reg.ReadString(QStringLiteral("Database"), QStringLiteral("VAVAZ"));
+    // PostgreSQL: how long to wait for the server, and whether it must show
+    // a certificate the office's root certificate verifies ("verify-full").
+    // Empty ssl settings leave libpq's environment and service file in charge.
+    db.ConnectTimeout = reg.ReadIntegerInRange(QStringLiteral("ConnectTimeout"), 0, 3600, DefaultConnectTimeout);
+    db.SslMode = reg.ReadString(QStringLiteral("SslMode"));
+    db.SslRootCert = reg.ReadString(QStringLiteral("SslRootCert"));
     // The password is never kept in the settings: the password store has it.
     db.Password = LoadDatabasePassword(profile);
     db.ApplicationName = QStringLiteral("ZEV sql - ") + (profile.isEmpty() ? QStringLiteral("Default") : profile);

@@ -278,7 +278,9 @@ bool TdcContadores::SelectCounter(uint8_t kind, int32_t series, const QDate& dat
     const QStringList fields{QStringLiteral("Codigo"), QStringLiteral("Serie")};
     const Variant values = VarArrayOf({Variant(static_cast<long long>(kind)), Variant(static_cast<long long>(series))});
     const Variant operators = VarArrayOf({QStringLiteral("="), QStringLiteral("=")});
-    const QString order = QStringLiteral("FechaInicio DESC");
+    // Inside a draw the select takes the rows' locks itself (the dialect's
+    // lock clause follows the order), so that they are held from the read.
+    const QString order = QStringLiteral("FechaInicio DESC") + (m_lockRows ? Connection()->Dialect().ForUpdate() : QString());
     if (company != 0) SelectWhereForCompany(company, fields, 0, order, values, operators);
     else SelectWhere(fields, 0, order, values, operators);
     return LocateValidCounter(date);
@@ -335,12 +337,40 @@ QString TdcContadores::DrawNumber(uint8_t kind, int32_t series, const QDate& dat
     return m_ultimoUsado->AsString();
 }
 
+template <class F>
+auto TdcContadores::UnderCounterLock(F&& work) -> decltype(work())
+{
+    TkxConnection& connection = *Connection();
+    // A wait for the lock never outlasts the time the caller gives conflicts.
+    const int lockTimeout = connection.LockTimeout();
+    connection.SetLockTimeout(std::max(1, ConflictTimeLimit));
+    struct Restore {
+        TkxConnection& Connection;
+        int LockTimeout;
+        ~Restore() { Connection.SetLockTimeout(LockTimeout); }
+    } restore{connection, lockTimeout};
+    decltype(work()) result{};
+    RunInTransaction(connection, [&] {
+        // The rows the work selects stay locked until the transaction ends,
+        // so that other programs' draws queue behind this one instead of
+        // failing (SQLite's write transaction holds the whole database).
+        m_lockRows = true;
+        struct Unlock {
+            bool& Flag;
+            ~Unlock() { Flag = false; }
+        } unlock{m_lockRows};
+        result = work();
+    });
+    return result;
+}
+
 QString TdcContadores::GetNextNumber(uint8_t kind, int32_t series, QDate date, bool checkChronology,
                                      const QString& initialTail, int company)
 {
     if (!date.isValid()) date = CurrentDate();
-    return RepeatCounterOnConflict(*this, ConflictTimeLimit,
-                            [&] { return DrawNumber(kind, series, date, checkChronology, initialTail, company); });
+    return RepeatCounterOnConflict(*this, ConflictTimeLimit, [&] {
+        return UnderCounterLock([&] { return DrawNumber(kind, series, date, checkChronology, initialTail, company); });
+    });
 }
 
 bool TdcContadores::GiveBack(uint8_t kind, int32_t series, const QDate& date, const QString& number)
@@ -360,7 +390,9 @@ bool TdcContadores::ReturnNumber(uint8_t kind, int32_t series, QDate date, const
 {
     // Another program that draws meanwhile makes the number an older one:
     // the repeated attempt then finds it is no longer the last and says no.
-    return RepeatCounterOnConflict(*this, ConflictTimeLimit, [&] { return GiveBack(kind, series, date, number); });
+    return RepeatCounterOnConflict(*this, ConflictTimeLimit, [&] {
+        return UnderCounterLock([&] { return GiveBack(kind, series, date, number); });
+    });
 }
 
 bool TdcContadores::ExistsCounter(uint8_t kind, int32_t series, QDate date)

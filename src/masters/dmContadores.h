@@ -3,12 +3,14 @@
 // series. Numbers are texts: an optional prefix of capital letters followed
 // by zero-padded digits (A000123).
 //
-// Drawing a number is safe when several programs share the table: the row is
-// re-read on every call and written with the optimistic update of the data
-// component; when another program changed the row (or created the same new
-// counter, or holds the embedded database locked) at that moment, the draw
-// is repeated from the row as it now is, after a short random pause, until it
-// succeeds or ConflictTimeLimit runs out.
+// Drawing a number is safe when several programs share the table: each draw
+// runs in one transaction that holds the counter's rows locked (the whole
+// embedded database on SQLite), so that simultaneous draws queue, and writes
+// with the optimistic update of the data component. When the draw still
+// meets a conflict (two programs create the same new counter, a lock wait
+// longer than ConflictTimeLimit, a deadlock), it is repeated from the row as
+// it now is, after a short random pause, until it succeeds or
+// ConflictTimeLimit runs out.
 #pragma once
 
 #include "framework/data/kxDBComponent.h"
@@ -106,6 +108,11 @@ private:
     bool GiveBack(uint8_t kind, int32_t series, const QDate& date, const QString& number);
     // Posts the pending edit; a failed post cancels it.
     void PostOrCancel();
+    // Runs work in one transaction (or the caller's) in which the counter
+    // rows it selects stay locked.
+    template <class F>
+    auto UnderCounterLock(F&& work) -> decltype(work());
+    bool m_lockRows = false;
 
     TkxSmallintField* m_codigo = nullptr;
     TkxSmallintField* m_serie = nullptr;

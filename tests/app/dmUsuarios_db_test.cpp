@@ -22,6 +22,7 @@
 #include "framework/data/qmAudit.h"
 
 #include <QTemporaryDir>
+#include "support/kxTestTrace.h"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -81,14 +82,6 @@ TEST_F(Users, EmptyPropertiesGiveVersionZeroAndLeaveThePolicyAsItWas)
 
 TEST_F(Users, SecurityPolicyIsWrittenAsOneStatementAndReadBack)
 {
-    struct Lines : TkxTrace::Monitor {
-        QStringList* out;
-        explicit Lines(QStringList* o) : out(o) {}
-        void AddLine(const QString& line) override { *out << line; }
-        void Show() override {}
-    };
-    QStringList trace;
-    TkxTrace::MonitorFactory() = [&](TkxTrace*) { return new Lines(&trace); };
     TkxSession& s = Session();
     s.AuditDataChanges = true;
     s.AuditModuleAccess = false;
@@ -96,10 +89,12 @@ TEST_F(Users, SecurityPolicyIsWrittenAsOneStatementAndReadBack)
     s.PasswordExpiryDays = 90;
     s.PasswordStrengthPercent = 60;
     s.MaxLoginAttempts = 3;
-    SQLTrace().SetActive(true);
-    WriteSecurityPolicy(*conn);
-    SQLTrace().SetActive(false);
-    TkxTrace::MonitorFactory() = nullptr;
+    QStringList trace;
+    {
+        TkxTraceCapture capture;
+        WriteSecurityPolicy(*conn);
+        trace = capture.Lines;
+    }
     EXPECT_EQ(trace.value(0),
               "UPDATE _Properties SET  AuditDataChanges = 1 , AuditAccessToModules = 0 , PasswordRequired = 1 , "
               "PolicyDaysofChangingPassword = 90 , PasswordStrengthPercentage = 60 , MaxNumberLoginAttempts = 3");
@@ -207,6 +202,68 @@ TEST_F(Users, CheckLoginFindsTheUserAndChecksTheHash)
             EXPECT_EQ(login.FieldByName("ID")->AsInteger(), c.id);
         }
     }
+}
+
+// Logins are unique without regard to letter case: a second "ANA" beside
+// "ana" is refused in words and by the database's index; an unknown login
+// costs a hash check like a known one.
+TEST_F(Users, LoginsAreUniqueIgnoringCaseAndUnknownOnesCostAHash)
+{
+    AddUser(3, "ana", "Clave.Ana1");
+    {
+        TdcUsuarios users(nullptr, conn.get());
+        users.SelectAll();
+        users.Append();
+        users.FieldByName("ID")->SetAsInteger(5);
+        users.FieldByName("Login")->SetAsString("ANA");
+        users.FieldByName("Grupo")->SetAsString("Ventas");
+        try {
+            users.Post();
+            ADD_FAILURE() << "no exception";
+        } catch (const EkxBase& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("Ya existe otro usuario"))) << e.what();
+        }
+        users.Cancel();
+    }
+    EXPECT_THROW(conn->ExecuteDirect(QStringLiteral("INSERT INTO Usuarios (ID, Login, Grupo) VALUES (5, 'ANA', 'Ventas')")),
+                 EDBDuplicateKey);
+
+    TdcUsuariosLogin login(nullptr, conn.get());
+    bool scrambled = false;
+    for (const char* name : {"ana", "nadie"}) {
+        SCOPED_TRACE(name);
+        const long long before = PasswordHashesChecked();
+        EXPECT_FALSE(login.CheckLogin(QString::fromLatin1(name), QStringLiteral("mala"), scrambled));
+        EXPECT_EQ(PasswordHashesChecked() - before, 1);
+    }
+}
+
+// A database from before logins were unique may hold two that differ in
+// case only: neither opens, and the message says what the administrator
+// must do.
+TEST_F(Users, TwoLoginsDifferingInCaseOnlyAreRefused)
+{
+    conn->ExecuteDirect(QStringLiteral("DROP INDEX UX_Usuarios_Login"));
+    AddUser(3, "ana", "Clave.Ana1");
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO Usuarios (ID, Login, Password, Grupo) VALUES (5, 'ANA', '%1', 'Ventas')")
+                            .arg(HashPassword(QStringLiteral("Clave.ANA2"))));
+    // Such a database still opens.
+    EXPECT_NO_THROW(InitializeDatabase(*conn));
+    TdcUsuariosLogin login(nullptr, conn.get());
+    bool scrambled = false;
+    for (const char* name : {"ana", "ANA", "Ana"}) {
+        SCOPED_TRACE(name);
+        try {
+            login.CheckLogin(QString::fromLatin1(name), QStringLiteral("Clave.Ana1"), scrambled);
+            ADD_FAILURE() << "no exception";
+        } catch (const EkxException& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("administrador"))) << e.what();
+        }
+    }
+    // Once the administrator renames one, the next start makes the index.
+    conn->ExecuteDirect(QStringLiteral("UPDATE Usuarios SET Login = 'ana2' WHERE ID = 5"));
+    InitializeDatabase(*conn);
+    EXPECT_THROW(conn->ExecuteDirect(QStringLiteral("UPDATE Usuarios SET Login = 'Ana' WHERE ID = 5")), EDBDuplicateKey);
 }
 
 TEST_F(Users, OlderStoredFormsAreAcceptedAndAScrambledOneBecomesAHash)

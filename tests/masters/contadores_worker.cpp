@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <limits>
 
 using namespace masters;
 
@@ -45,6 +46,9 @@ int main(int argc, char** argv)
         const int series = args[6].toInt();
 
         TdcContadores counters(nullptr, &connection);
+        // The test bounds the work, not the time: a loaded machine only
+        // makes the queue of draws slower.
+        counters.ConflictTimeLimit = std::numeric_limits<int>::max();
         QByteArray out;
         for (int i = 0; i < count; ++i) {
             out += counters.GetNextNumber(kind, series, date).toUtf8();

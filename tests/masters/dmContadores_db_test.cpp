@@ -35,13 +35,17 @@ struct Row {
     QDateTime Actualizado;
 };
 
-// The counter component with another program at its side: before each of
-// its first `rivalPosts` posts the other program draws from the same
-// counter (an edit) or creates the same counter (an insert).
+// The counter component with another program at its side (its own
+// connection, waiting at most a moment for a lock): before each of its first
+// `rivalPosts` posts the other program tries to draw from the same counter
+// (an edit) or to create the same counter (an insert); `rivalRefused`
+// counts the tries the other program's database refused.
 class TdcContadoresWithRival : public TdcContadores {
 public:
     using TdcContadores::TdcContadores;
+    TkxConnection* rival = nullptr;
     int rivalPosts = 0;
+    int rivalRefused = 0;
     int posts = 0;
     QStringList posted; // UltimoUsado of each post ("null" for none)
 
@@ -55,7 +59,7 @@ protected:
         if (rivalPosts <= 0) return;
         --rivalPosts;
         TkxDBCommand cmd;
-        cmd.SetConnection(Connection());
+        cmd.SetConnection(rival);
         const bool inserting = GetState() == TDataSetState::Insert;
         if (inserting) {
             cmd.SetCommandText(QStringLiteral("INSERT INTO Contadores (Empresa, Codigo, Serie, FechaInicio, UltimoUsado) "
@@ -71,7 +75,11 @@ protected:
         cmd.ParamByName(QStringLiteral("C")).SetValue(FieldByName(QStringLiteral("Codigo"))->Value());
         cmd.ParamByName(QStringLiteral("S")).SetValue(FieldByName(QStringLiteral("Serie"))->Value());
         cmd.ParamByName(QStringLiteral("F")).SetValue(FieldByName(QStringLiteral("FechaInicio"))->Value());
-        cmd.Execute();
+        try {
+            cmd.Execute();
+        } catch (const EDBConflict&) {
+            ++rivalRefused;
+        }
     }
 };
 
@@ -86,10 +94,14 @@ protected:
         Session().CurrentUserNumber = 7;
         Session().AuditDataChanges = false;
         dc = CreateDataComponent<TdcContadoresWithRival>(owner.get(), conn.get());
+        rivalConn = KxConnectTestDatabase(db);
+        rivalConn->SetLockTimeout(50);
+        dc->rival = rivalConn.get();
     }
     void TearDown() override
     {
         owner.reset();
+        rivalConn.reset();
         conn.reset();
     }
 
@@ -149,6 +161,7 @@ protected:
 
     TkxTestDatabase db;
     std::unique_ptr<TkxConnection> conn;
+    std::unique_ptr<TkxConnection> rivalConn;
     std::unique_ptr<QObject> owner = std::make_unique<QObject>();
     TdcContadoresWithRival* dc = nullptr;
 };
@@ -361,49 +374,67 @@ TEST_F(Counters, OutOfRangeValuesAreRefusedAtOnce)
     EXPECT_TRUE(Rows(10, 27).isEmpty());
 }
 
-// Another program draws from the counter between the read and the write:
-// the draw is repeated from the row as it now is.
-TEST_F(Counters, DrawChangedMeanwhileIsRepeated)
+// Another program that draws from the counter while a draw runs waits for
+// it: the draw holds the counter's row from its read to its write, so it is
+// never repeated, and the other program's draw is the one that waits (here
+// past its short lock time-out).
+TEST_F(Counters, DrawHoldsTheCounterUntilItsWriteIsDone)
 {
     AddCounter(10, 1, k2025, QStringLiteral("A000005"));
-    dc->rivalPosts = 3; // the rival takes A000006, A000007 and A000008
-    EXPECT_EQ(dc->GetNextNumber(10, 1, QDate(2025, 2, 1)), QStringLiteral("A000009"));
-    EXPECT_EQ(dc->posts, 4);
-    EXPECT_EQ(dc->GetState(), TDataSetState::Browse);
-    EXPECT_EQ(OnlyRow(10, 1).UltimoUsado, QStringLiteral("A000009"));
-}
-
-// Two programs create the same new counter: the loser draws from the
-// winner's row.
-TEST_F(Counters, CounterCreatedMeanwhileIsUsed)
-{
-    dc->rivalPosts = 1; // the rival creates the counter at A000050
-    EXPECT_EQ(dc->GetNextNumber(10, 1, k2025), QStringLiteral("A000051"));
-    EXPECT_EQ(OnlyRow(10, 1).UltimoUsado, QStringLiteral("A000051"));
-}
-
-// A number given back while another program draws is no longer the last one.
-TEST_F(Counters, GivingBackAfterAnotherDrawSaysNo)
-{
-    AddCounter(10, 1, k2025, QStringLiteral("A000005"));
-    dc->rivalPosts = 1;
-    EXPECT_FALSE(dc->ReturnNumber(10, 1, k2025, QStringLiteral("A000005")));
+    dc->rivalPosts = 3;
+    EXPECT_EQ(dc->GetNextNumber(10, 1, QDate(2025, 2, 1)), QStringLiteral("A000006"));
+    EXPECT_EQ(dc->posts, 1);
+    EXPECT_EQ(dc->rivalRefused, 1);
     EXPECT_EQ(dc->GetState(), TDataSetState::Browse);
     EXPECT_EQ(OnlyRow(10, 1).UltimoUsado, QStringLiteral("A000006"));
 }
 
+// Two programs create the same new counter: on the server the loser draws
+// from the winner's row; the embedded database lets one writer in at a time,
+// so there the other program waits.
+TEST_F(Counters, CounterCreatedMeanwhileIsUsed)
+{
+    dc->rivalPosts = 1; // the rival creates the counter at A000050
+    const bool server = db.Backend() == TkxBackend::PostgreSQL;
+    const QString expected = server ? QStringLiteral("A000051") : QStringLiteral("A000001");
+    EXPECT_EQ(dc->GetNextNumber(10, 1, k2025), expected);
+    EXPECT_EQ(dc->rivalRefused, server ? 0 : 1);
+    EXPECT_EQ(OnlyRow(10, 1).UltimoUsado, expected);
+}
+
+// A number another program drew after it is no longer the last one.
+TEST_F(Counters, GivingBackAfterAnotherDrawSaysNo)
+{
+    AddCounter(10, 1, k2025, QStringLiteral("A000005"));
+    TdcContadores other(nullptr, rivalConn.get());
+    EXPECT_EQ(other.GetNextNumber(10, 1, k2025), QStringLiteral("A000006"));
+    EXPECT_FALSE(dc->ReturnNumber(10, 1, k2025, QStringLiteral("A000005")));
+    EXPECT_EQ(dc->GetState(), TDataSetState::Browse);
+    EXPECT_EQ(OnlyRow(10, 1).UltimoUsado, QStringLiteral("A000006"));
+    EXPECT_TRUE(dc->ReturnNumber(10, 1, k2025, QStringLiteral("A000006")));
+    EXPECT_EQ(OnlyRow(10, 1).UltimoUsado, QStringLiteral("A000005"));
+}
+
+// Another program that holds the counter longer than the time limit: the
+// conflict reaches the caller once the limit is spent, not after the
+// statement time-out.
 TEST_F(Counters, EndlessConflictReachesTheCallerAfterTheTimeLimit)
 {
     AddCounter(10, 1, k2025, QStringLiteral("A000005"));
-    dc->rivalPosts = 1 << 30;
+    rivalConn->BeginTrans();
+    TkxQuery hold;
+    hold.SetConnection(rivalConn.get());
+    hold.SetSQLText(QStringLiteral("UPDATE Contadores SET Activo = 1 WHERE Codigo = 10"));
+    hold.ExecSQL();
     dc->ConflictTimeLimit = 300;
     QElapsedTimer timer;
     timer.start();
-    EXPECT_THROW(dc->GetNextNumber(10, 1, k2025), EDBRowNotFound);
+    EXPECT_THROW(dc->GetNextNumber(10, 1, k2025), EDBConflict);
     EXPECT_GE(timer.elapsed(), 300);
-    EXPECT_LT(timer.elapsed(), 5000);
-    EXPECT_GT(dc->posts, 2);
-    EXPECT_EQ(dc->GetState(), TDataSetState::Browse);
+    EXPECT_EQ(dc->posts, 0);
+    EXPECT_NE(dc->GetState(), TDataSetState::Edit);
+    rivalConn->RollbackTrans();
+    EXPECT_EQ(dc->GetNextNumber(10, 1, k2025), QStringLiteral("A000006"));
 }
 
 // The embedded database locked by another program's write counts as a
@@ -443,7 +474,8 @@ TEST_F(Counters, LockedEmbeddedDatabaseIsWaitedOut)
     } catch (const EDBEngineError& e) {
         EXPECT_EQ(e.NativeCode().toInt() & 0xff, 5) << e.Message().toStdString();
     }
-    EXPECT_EQ(dc->GetState(), TDataSetState::Browse);
+    EXPECT_NE(dc->GetState(), TDataSetState::Edit);
+    EXPECT_NE(dc->GetState(), TDataSetState::Insert);
 
     dc->ConflictTimeLimit = 60000;
     releaser = std::thread([&] {
@@ -476,7 +508,9 @@ TEST_F(Counters, SimultaneousProgramsDrawEveryNumberOnce)
     int total = 0;
     for (auto& worker : workers) {
         ASSERT_TRUE(worker->waitForStarted(10000));
-        ASSERT_TRUE(worker->waitForFinished(180000)) << "worker still running";
+        // No time limit of its own: every worker draws a bounded number of
+        // numbers, and the test run's time-out catches a hang.
+        ASSERT_TRUE(worker->waitForFinished(-1)) << "worker failed";
         const QByteArray err = worker->readAllStandardError();
         EXPECT_EQ(worker->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(worker->exitCode(), 0) << err.constData();

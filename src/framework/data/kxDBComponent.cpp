@@ -1,4 +1,5 @@
 #include "framework/data/kxDBComponent.h"
+#include "framework/data/kxStop.h"
 
 #include "framework/data/kxDBNavigator.h"
 #include "framework/data/kxDBUtils.h"
@@ -179,6 +180,17 @@ TkxDataComponent::~TkxDataComponent()
 void TkxDataComponent::RaiseError(const QString& message) const
 {
     throw EkxDCError(message + QStringLiteral(" (Objeto:") + QLatin1String(ClassName()) + u')');
+}
+
+void TkxDataComponent::RaiseErrorFmt(const QString& format, const VariantList& args) const
+{
+    QString message;
+    try {
+        message = Format(format, args);
+    } catch (const EConvertError&) {
+        message = format;
+    }
+    RaiseError(message);
 }
 
 void TkxDataComponent::Initialize()
@@ -551,7 +563,9 @@ bool TkxDataComponent::OpenWithRetry(bool reuse)
         firstError = std::current_exception();
     }
     if (firstError) {
-        if (m_query->Active()) std::rethrow_exception(firstError);
+        // Inside a transaction the caller's work must hear of the error (on
+        // PostgreSQL the transaction cannot even run the empty select).
+        if (m_query->Active() || (m_connection && m_connection->InTransaction())) std::rethrow_exception(firstError);
         // The window opens empty; the error still reaches the user.
         TkxParams& params = m_query->Params();
         for (int i = 0; i < params.Count(); ++i) params.Item(i).Clear();
@@ -829,7 +843,7 @@ void TkxDataComponent::ResolveMasterFields()
     if (!m_masterDataSet) return;
     for (const QString& n : m_masterFieldNames.split(u';', Qt::SkipEmptyParts)) {
         TField* f = m_masterDataSet->FindField(n.trimmed());
-        if (!f) RaiseError(QStringLiteral("MasterField %1 not Found.").arg(n.trimmed()));
+        if (!f) RaiseErrorFmt(QStringLiteral("MasterField %s not Found."), {n.trimmed()});
         m_masterFields << f;
     }
 }

@@ -164,6 +164,10 @@ public:
 
     // --- errors: message + " (Objeto:" + class name + ")"
     [[noreturn]] void RaiseError(const QString& message) const;
+    // The same with the message made by Format (kxStop.h) from the format
+    // and its arguments; a format the arguments do not fit is used as it
+    // stands.
+    [[noreturn]] void RaiseErrorFmt(const QString& format, const VariantList& args) const;
 
     // --- the event funnel
     void DispatchEvent(int code);

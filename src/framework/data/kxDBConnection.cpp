@@ -3,6 +3,7 @@
 #include "framework/data/kxDBTrace.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 // ------------------------------------------------------------ unit values
@@ -34,6 +35,23 @@ void SetDatabaseFolder(const QString& folder)
     DatabaseFolderValue() = folder;
 }
 
+void MakePrivateFolder(const QString& folder)
+{
+    // Each folder made here is for the user only; folders that exist keep
+    // the rights they have.
+    QStringList missing;
+    QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    while (!path.isEmpty() && !QFileInfo::exists(path)) {
+        missing.prepend(path);
+        const QString parent = QFileInfo(path).path();
+        if (parent == path) break;
+        path = parent;
+    }
+    for (const QString& path : missing) {
+        QDir().mkdir(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+}
+
 TkxConnection* MainConnection()
 {
     return g_mainConnection;
@@ -55,6 +73,9 @@ TkxConnection::TkxConnection(QObject* owner) : QObject(owner)
     m_server = s.ServerName;
     m_port = s.Port;
     m_schema = s.Schema;
+    m_connectTimeout = s.ConnectTimeout;
+    m_sslMode = s.SslMode;
+    m_sslRootCert = s.SslRootCert;
     BuildConnectionString();
 }
 
@@ -94,11 +115,14 @@ void TkxConnection::Open()
     p.UserName = m_userName;
     p.Schema = m_schema;
     p.ApplicationName = DBApplicationName();
+    p.ConnectTimeout = m_connectTimeout;
+    p.SslMode = m_sslMode;
+    p.SslRootCert = m_sslRootCert;
     if (m_backend == TkxBackend::SQLite) {
         // A bare name is a file of the database folder.
         const bool bare = !m_database.contains(u'/') && m_database != QStringLiteral(":memory:");
         if (bare) {
-            QDir().mkpath(DatabaseFolder());
+            MakePrivateFolder(DatabaseFolder());
             p.Database = QDir(DatabaseFolder()).filePath(m_database + QStringLiteral(".db"));
         } else {
             p.Database = m_database;
@@ -123,6 +147,13 @@ void TkxConnection::DoAfterConnect()
     // The dialect's session set-up ran in the driver; statements run under
     // the connection's time-out unless their query or command has its own.
     m_driver->SetStatementTimeout(m_commandTimeout);
+    m_driver->SetLockTimeout(m_lockTimeout);
+}
+
+void TkxConnection::SetLockTimeout(int milliseconds)
+{
+    m_lockTimeout = std::max(0, milliseconds);
+    if (GetConnected()) m_driver->SetLockTimeout(m_lockTimeout);
 }
 
 void TkxConnection::SetCommandTimeout(int seconds)

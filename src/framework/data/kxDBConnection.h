@@ -16,6 +16,11 @@
 
 // Time-out in seconds of every statement (one day).
 inline constexpr int DefaultCommandTimeout = 86400;
+// Seconds to wait for the server to answer when connecting.
+inline constexpr int DefaultConnectTimeout = 10;
+// Milliseconds a statement waits for a lock another connection holds before
+// it is refused as a conflict.
+inline constexpr int DefaultLockTimeout = 30000;
 // Smallest date accepted as input (the smallest date of the original server).
 inline const QDate MinSQLDate{1753, 1, 1};
 
@@ -31,6 +36,9 @@ struct TkxConnectionSettings {
     QString DatabaseName = QStringLiteral("VAVAZ");
     QString Schema;
     QString ApplicationName;        // program title, " - " and the profile name
+    int ConnectTimeout = DefaultConnectTimeout; // seconds; 0: libpq's own setting
+    QString SslMode;                // libpq's sslmode; empty: libpq's environment or default
+    QString SslRootCert;            // root certificates that verify the server
 };
 TkxConnectionSettings& DBSettings();
 // Shorthands of the settings under the names the program uses.
@@ -44,6 +52,9 @@ inline QString& DBApplicationName() { return DBSettings().ApplicationName; }
 // file "<name>.db" there. Defaults to the user's data folder.
 QString DatabaseFolder();
 void SetDatabaseFolder(const QString& folder);
+// Makes the folder and the missing folders above it, each readable by the
+// user only (0700).
+void MakePrivateFolder(const QString& folder);
 
 // ------------------------------------------------------------ connection
 
@@ -78,6 +89,18 @@ public:
     // and commands run under their own.
     int CommandTimeout() const { return m_commandTimeout; }
     void SetCommandTimeout(int seconds);
+    // Longest wait in milliseconds for a lock another connection holds; a
+    // caller that repeats conflicting work for a while sets its own limit.
+    int LockTimeout() const { return m_lockTimeout; }
+    void SetLockTimeout(int milliseconds);
+    // PostgreSQL: seconds to wait for the server when connecting; sslmode
+    // and root certificate of the server's verification.
+    int ConnectTimeout() const { return m_connectTimeout; }
+    void SetConnectTimeout(int seconds) { m_connectTimeout = std::max(0, seconds); }
+    const QString& SslMode() const { return m_sslMode; }
+    void SetSslMode(const QString& mode) { m_sslMode = mode; }
+    const QString& SslRootCert() const { return m_sslRootCert; }
+    void SetSslRootCert(const QString& file) { m_sslRootCert = file; }
 
     int BeginTrans();
     void CommitTrans();
@@ -109,8 +132,9 @@ private:
     void DoAfterConnect();
 
     TkxBackend m_backend;
-    QString m_server, m_userName, m_database, m_schema, m_connectionString;
-    int m_port = 0, m_commandTimeout = DefaultCommandTimeout;
+    QString m_server, m_userName, m_database, m_schema, m_connectionString, m_sslMode, m_sslRootCert;
+    int m_port = 0, m_commandTimeout = DefaultCommandTimeout, m_lockTimeout = DefaultLockTimeout;
+    int m_connectTimeout = DefaultConnectTimeout;
     std::unique_ptr<TkxDbDriver> m_driver;
     QHash<QString, std::shared_ptr<Prepared>> m_statements;
 };

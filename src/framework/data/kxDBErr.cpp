@@ -1,4 +1,5 @@
 #include "framework/data/kxDBErr.h"
+#include "framework/data/kxDBConnection.h"
 
 #include "framework/data/kxErrors.h"
 #include "framework/data/kxExceptions.h"
@@ -184,10 +185,11 @@ void WriteErrorLog(const QString& message)
 
         QMutexLocker lock(&LogMutex());
         const QString path = LogPath();
-        QDir().mkpath(QFileInfo(path).absolutePath());
+        MakePrivateFolder(QFileInfo(path).absolutePath());
         QFile file(path);
-        // Append only: the program never truncates its log.
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+        // Append only: the program never truncates its log. Made for the
+        // user only: its lines may tell what the user was working on.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) return;
         file.write(bytes);
         file.close();
     } catch (...) {

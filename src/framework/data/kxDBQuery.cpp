@@ -37,7 +37,13 @@ void TkxParams::BindTo(const QStringList& names, TkxDbStatement& statement) cons
 {
     for (int i = 0; i < names.size(); ++i) {
         const TkxParam* p = i < Count() && m_items[i]->Name() == names[i] ? m_items[i].get() : FindParam(names[i]);
-        statement.Bind(i, p ? p->Value() : Variant());
+        const Variant value = p ? p->Value() : Variant();
+        // Neither backend keeps a NUL inside a text alike: refused, naming
+        // the parameter.
+        if (value.Type() == TVarType::String && value.AsStringPtr()->contains(QChar(0))) {
+            throw EDBEngineError(QStringLiteral("El parámetro %1 contiene un carácter nulo, que un texto no admite.").arg(names[i]));
+        }
+        statement.Bind(i, value);
     }
 }
 
@@ -321,6 +327,13 @@ void TkxTableQuery::InternalPost(TRecord& record, bool inserting)
 {
     const QString table = EffectiveTableName();
     if (table.isEmpty()) throw EDatabaseError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(Name()));
+    // PostgreSQL would cut a text at a NUL and SQLite keep it: neither is
+    // stored, and the field is named.
+    for (TField* f : Fields()) {
+        const Variant& v = record.Values[f->Index()];
+        if (!f->Calculated() && v.Type() == TVarType::String && v.AsStringPtr()->contains(QChar(0)))
+            throw EDBEngineError(QStringLiteral("El campo %1 contiene un carácter nulo, que un texto no admite.").arg(f->FieldName()));
+    }
     TkxConnection& conn = RequireConnection();
     const TkxDialect& d = conn.Dialect();
     TkxDBCommand cmd;

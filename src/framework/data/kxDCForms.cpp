@@ -4,6 +4,7 @@
 #include "framework/data/kxDB.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
+#include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
 
 #include <QDateTime>
@@ -14,30 +15,6 @@ namespace {
 const QString kCopyProcedure = QStringLiteral("UsuarioCopiarParamsModelo");
 
 Variant Now() { return Variant(QDateTime::currentDateTime()); }
-
-TkxDCFormStore::Design DesignOf(const TkxQuery& q)
-{
-    TkxDCFormStore::Design d;
-    d.ID = q.FieldByName(QStringLiteral("ID"))->AsString();
-    d.Name = q.FieldByName(QStringLiteral("Name"))->AsString();
-    d.Type = q.FieldByName(QStringLiteral("Type"))->AsInteger();
-    d.Description = q.FieldByName(QStringLiteral("Description"))->AsString();
-    d.Object = q.FieldByName(QStringLiteral("Object"))->AsString();
-    return d;
-}
-
-QList<TkxDCFormStore::Design> ReadDesigns(TkxConnection* conn, const QString& where,
-                                          const QList<std::pair<QString, Variant>>& values, const QString& order)
-{
-    TkxQuery q;
-    q.SetConnection(conn);
-    q.SetSQLText(QStringLiteral("SELECT ID, Name, Type, Description, Object FROM _Modules") + where + order);
-    for (const auto& [name, v] : values) q.ParamByName(name).SetValue(v);
-    q.Open();
-    QList<TkxDCFormStore::Design> out;
-    for (q.First(); !q.Eof(); q.Next()) out << DesignOf(q);
-    return out;
-}
 
 // The procedure: copies the rows of (origin company, user, class) that the
 // destination does not hold yet (variable names compared ignoring case).
@@ -70,61 +47,162 @@ void CopyModelUserParams(TkxConnection& conn, TkxParams& params)
 
 // ------------------------------------------------------------ TkxDCFormStore
 
-TkxDCFormStore::TkxDCFormStore(TkxConnection* connection, QObject* owner) : QObject(owner), m_connection(connection) {}
+const QStringList& DesignTypeNames()
+{
+    static const QStringList names{QString(), QStringLiteral("Form"), QStringLiteral("Query"),
+                                   QStringLiteral("Line Report"), QStringLiteral("Page Report")};
+    return names;
+}
+
+namespace {
+
+// Created once, Modified at every post.
+void StampPost(TkxDataComponent& dc)
+{
+    const Variant now = Now();
+    TField* created = dc.FieldByName(QStringLiteral("Created"));
+    if (created->IsNull()) created->SetValue(now);
+    dc.FieldByName(QStringLiteral("Modified"))->SetValue(now);
+}
+
+} // namespace
+
+TkxDCFormStore::TkxDCFormStore(TkxConnection* connection, QObject* owner) : TkxDataComponent(owner, connection)
+{
+    SetCaption(QStringLiteral("Modules"));
+    AuditFieldNames = QStringLiteral("Type");
+    CustomDefinitions = false;
+    Initialize();
+}
+
+void TkxDCFormStore::GetParams(TkxDCParams& params)
+{
+    params.Table = &TableOf(FrameworkTables(), QStringLiteral("_Modules"));
+}
+
+void TkxDCFormStore::DefineFields()
+{
+    auto* id = DeclaredField<TkxStringField>(QStringLiteral("ID"));
+    id->SetRequired(true);
+    id->GetAnnex()->InputKind = 2;
+    auto* name = DeclaredField<TkxStringField>(QStringLiteral("Name"));
+    name->SetDisplayLabel(QStringLiteral("Nombre Modelo"));
+    name->SetDisplayWidth(20);
+    name->SetRequired(true);
+    name->GetAnnex()->InputKind = 2;
+    auto* type = DeclaredField<TkxSmallintField>(QStringLiteral("Type"));
+    type->SetDisplayLabel(QStringLiteral("Tipo"));
+    type->SetAlignment(Qt::AlignLeft);
+    type->SetRequired(true);
+    type->GetAnnex()->InputKind = 2;
+    type->SetDisplayFormat(JoinOptions(DesignTypeNames()));
+    auto* description = DeclaredField<TkxStringField>(QStringLiteral("Description"));
+    description->SetDisplayLabel(QStringLiteral("Descripción"));
+    description->SetDisplayWidth(30);
+    DeclaredField(QStringLiteral("Object"))->SetDisplayLabel(QStringLiteral("Datos"));
+    auto* created = DeclaredField<TkxDateTimeField>(QStringLiteral("Created"));
+    created->SetDisplayLabel(QStringLiteral("Creado"));
+    created->GetAnnex()->InputKind = 1;
+    auto* modified = DeclaredField<TkxDateTimeField>(QStringLiteral("Modified"));
+    modified->SetDisplayLabel(QStringLiteral("Modificado"));
+    modified->GetAnnex()->InputKind = 1;
+}
+
+void TkxDCFormStore::BeforePost()
+{
+    TkxDataComponent::BeforePost();
+    StampPost(*this);
+}
 
 bool TkxDCFormStore::WriteDesign(const QString& id, const QString& name, const QString& object, int type)
 {
     m_lastError.clear();
     try {
-        Design existing;
-        TkxDBCommand cmd;
-        cmd.SetConnection(m_connection);
-        if (ReadDesign(id, name, type, existing)) {
-            cmd.SetCommandText(QStringLiteral("UPDATE _Modules SET Object = :Object, Modified = :Modified "
-                                              "WHERE ID = :ID AND Name = :Name AND Type = :Type"));
+        if (SelectByPK(VarArrayOf({id, name, type}))) {
+            Edit();
         } else {
-            cmd.SetCommandText(QStringLiteral("INSERT INTO _Modules (Object, Modified, ID, Name, Type, Created) "
-                                              "VALUES (:Object, :Modified, :ID, :Name, :Type, :Created)"));
-            cmd.ParamByName(QStringLiteral("Created")).SetValue(Now());
+            Append();
+            FieldByName(QStringLiteral("ID"))->SetAsString(id);
+            FieldByName(QStringLiteral("Name"))->SetAsString(name);
+            FieldByName(QStringLiteral("Type"))->SetAsInteger(type);
         }
-        cmd.ParamByName(QStringLiteral("Object")).SetValue(object);
-        cmd.ParamByName(QStringLiteral("Modified")).SetValue(Now());
-        cmd.ParamByName(QStringLiteral("ID")).SetValue(id);
-        cmd.ParamByName(QStringLiteral("Name")).SetValue(name);
-        cmd.ParamByName(QStringLiteral("Type")).SetValue(type);
-        cmd.Execute();
+        FieldByName(QStringLiteral("Object"))->SetAsString(object);
+        Post();
         return true;
     } catch (const std::exception& e) {
+        try {
+            Cancel();
+        } catch (const std::exception&) {
+        }
         m_lastError = QString::fromUtf8(e.what());
         if (m_lastError.isEmpty()) m_lastError = QStringLiteral("Error desconocido");
         return false;
     }
 }
 
-bool TkxDCFormStore::ReadDesign(const QString& id, const QString& name, int type, Design& design) const
+QList<TkxDCFormStore::Design> TkxDCFormStore::CurrentDesigns()
 {
-    const auto rows = ReadDesigns(m_connection, QStringLiteral(" WHERE ID = :ID AND Name = :Name AND Type = :Type"),
-                                  {{QStringLiteral("ID"), id}, {QStringLiteral("Name"), name}, {QStringLiteral("Type"), type}},
-                                  QString());
-    if (rows.isEmpty()) return false;
-    design = rows.first();
+    QList<Design> out;
+    for (First(); !Eof(); Next()) {
+        Design d;
+        d.ID = FieldByName(QStringLiteral("ID"))->AsString();
+        d.Name = FieldByName(QStringLiteral("Name"))->AsString();
+        d.Type = FieldByName(QStringLiteral("Type"))->AsInteger();
+        d.Description = FieldByName(QStringLiteral("Description"))->AsString();
+        d.Object = FieldByName(QStringLiteral("Object"))->AsString();
+        out << d;
+    }
+    return out;
+}
+
+bool TkxDCFormStore::ReadDesign(const QString& id, const QString& name, int type, Design& design)
+{
+    if (!SelectByPK(VarArrayOf({id, name, type}))) return false;
+    design = CurrentDesigns().value(0);
     return true;
 }
 
-QList<TkxDCFormStore::Design> TkxDCFormStore::Designs(const QString& id, int type) const
+QList<TkxDCFormStore::Design> TkxDCFormStore::Designs(const QString& id, int type)
 {
-    return ReadDesigns(m_connection, QStringLiteral(" WHERE ID = :ID AND Type = :Type"),
-                       {{QStringLiteral("ID"), id}, {QStringLiteral("Type"), type}}, QStringLiteral(" ORDER BY Name"));
+    SelectWhere({QStringLiteral("ID"), QStringLiteral("Type")}, 0, QStringLiteral("Name"), VarArrayOf({id, type}),
+                VarArrayOf({QStringLiteral("="), QStringLiteral("=")}));
+    return CurrentDesigns();
 }
 
-QList<TkxDCFormStore::Design> TkxDCFormStore::AllDesigns() const
+QList<TkxDCFormStore::Design> TkxDCFormStore::AllDesigns()
 {
-    return ReadDesigns(m_connection, QString(), {}, QString());
+    SelectAll(QStringLiteral("ID, Type, Name"));
+    return CurrentDesigns();
 }
 
 // ------------------------------------------------------------ TdcFormsUser
 
-TdcFormsUser::TdcFormsUser(TkxConnection* connection, QObject* owner) : QObject(owner), m_connection(connection) {}
+TdcFormsUser::TdcFormsUser(TkxConnection* connection, QObject* owner) : TkxDataComponent(owner, connection)
+{
+    SetCaption(QStringLiteral("FormsUser"));
+    Audited = false;
+    CustomDefinitions = false;
+    Initialize();
+}
+
+void TdcFormsUser::GetParams(TkxDCParams& params)
+{
+    params.Table = &TableOf(FrameworkTables(), QStringLiteral("_ModulesUser"));
+}
+
+void TdcFormsUser::DefineFields()
+{
+    for (const char* name : {"ID", "Usr", "VarName", "V_String", "V_Bool", "V_Integer", "V_Float", "V_Object", "Created",
+                             "Modified"})
+        DeclaredField(QString::fromLatin1(name))->SetDisplayLabel(QString::fromLatin1(name));
+    DeclaredField(QStringLiteral("Empresa"))->SetVisible(false);
+}
+
+void TdcFormsUser::BeforePost()
+{
+    TkxDataComponent::BeforePost();
+    StampPost(*this);
+}
 
 void TdcFormsUser::Select(const QString& classId, int usr) { SelectForCompany(CurrentCompany(), classId, usr); }
 
@@ -134,16 +212,11 @@ void TdcFormsUser::SelectForCompany(int company, const QString& classId, int usr
     m_classId = classId;
     m_usr = usr;
     m_rows.clear();
-    TkxQuery q;
-    q.SetConnection(m_connection);
-    q.SetSQLText(QStringLiteral("SELECT VarName, V_String, V_Integer, V_Object FROM _ModulesUser "
-                                "WHERE Empresa = :Empresa AND ID = :ID AND Usr = :Usr"));
-    q.ParamByName(QStringLiteral("Empresa")).SetValue(company);
-    q.ParamByName(QStringLiteral("ID")).SetValue(classId);
-    q.ParamByName(QStringLiteral("Usr")).SetValue(usr);
-    q.Open();
-    for (q.First(); !q.Eof(); q.Next())
-        m_rows << Row{q.Fields()[0]->AsString(), q.Fields()[1]->Value(), q.Fields()[2]->Value(), q.Fields()[3]->Value()};
+    SelectWhereForCompany(company, {QStringLiteral("ID"), QStringLiteral("Usr")}, 0, QString(), VarArrayOf({classId, usr}),
+                          VarArrayOf({QStringLiteral("="), QStringLiteral("=")}));
+    for (First(); !Eof(); Next())
+        m_rows << Row{FieldByName(QStringLiteral("VarName"))->AsString(), FieldByName(QStringLiteral("V_String"))->Value(),
+                      FieldByName(QStringLiteral("V_Integer"))->Value(), FieldByName(QStringLiteral("V_Object"))->Value()};
 }
 
 const TdcFormsUser::Row* TdcFormsUser::Locate(const QString& varName) const
@@ -194,31 +267,36 @@ bool TdcFormsUser::WriteMemo(const QString& name, const QString& text, bool comp
     return Write(name, QStringLiteral("V_Object"), text);
 }
 
+bool TdcFormsUser::LocateVariable(const QString& name)
+{
+    if (!GetActive()) return false;
+    for (First(); !Eof(); Next())
+        if (FieldByName(QStringLiteral("VarName"))->AsString().compare(name, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
 bool TdcFormsUser::Write(const QString& name, const QString& column, const Variant& value)
 {
     // column is one of the three value columns named by the callers above.
     const Row* found = Locate(name);
     try {
-        TkxDBCommand cmd;
-        cmd.SetConnection(m_connection);
-        if (found) {
-            cmd.SetCommandText(QStringLiteral("UPDATE _ModulesUser SET %1 = :Value, Modified = :Modified "
-                                              "WHERE Empresa = :Empresa AND ID = :ID AND Usr = :Usr AND VarName = :VarName")
-                                   .arg(column));
+        if (!GetActive()) SelectForCompany(m_company, m_classId, m_usr);
+        if (found && LocateVariable(name)) {
+            Edit();
         } else {
-            cmd.SetCommandText(QStringLiteral("INSERT INTO _ModulesUser (%1, Modified, Empresa, ID, Usr, VarName, Created) "
-                                              "VALUES (:Value, :Modified, :Empresa, :ID, :Usr, :VarName, :Created)")
-                                   .arg(column));
-            cmd.ParamByName(QStringLiteral("Created")).SetValue(Now());
+            Append();
+            FieldByName(QStringLiteral("Empresa"))->SetAsInteger(m_company);
+            FieldByName(QStringLiteral("ID"))->SetAsString(m_classId);
+            FieldByName(QStringLiteral("Usr"))->SetAsInteger(m_usr);
+            FieldByName(QStringLiteral("VarName"))->SetAsString(name);
         }
-        cmd.ParamByName(QStringLiteral("Value")).SetValue(value);
-        cmd.ParamByName(QStringLiteral("Modified")).SetValue(Now());
-        cmd.ParamByName(QStringLiteral("Empresa")).SetValue(m_company);
-        cmd.ParamByName(QStringLiteral("ID")).SetValue(m_classId);
-        cmd.ParamByName(QStringLiteral("Usr")).SetValue(m_usr);
-        cmd.ParamByName(QStringLiteral("VarName")).SetValue(found ? found->VarName : name);
-        cmd.Execute();
+        FieldByName(column)->SetValue(value);
+        Post();
     } catch (const std::exception&) {
+        try {
+            Cancel();
+        } catch (const std::exception&) {
+        }
         return false;
     }
     Row* row = const_cast<Row*>(found);

@@ -3,6 +3,7 @@
 // variables and the reader of a window class's all-users parameters.
 #pragma once
 
+#include "framework/data/kxDBComponent.h"
 #include "framework/data/kxVariant.h"
 
 #include <QList>
@@ -15,11 +16,14 @@ class TkxConnection;
 // Kinds of stored design (column Type of _Modules).
 enum : int { kxDesignNone = 0, kxDesignForm = 1, kxDesignQuery = 2, kxDesignLineReport = 3, kxDesignPageReport = 4 };
 
-// The designs of _Modules, shared by all companies; the key is (ID, Name, Type).
-class TkxDCFormStore : public QObject {
+// The designs of _Modules, shared by all companies; the key is (ID, Name,
+// Type). A data component: a grid shows its rows (the model list), its
+// changes are audited with the design's Type, and every post stamps
+// Created (once) and Modified.
+class TkxDCFormStore : public TkxDataComponent {
 public:
     explicit TkxDCFormStore(TkxConnection* connection, QObject* owner = nullptr);
-    TkxConnection* Connection() const { return m_connection; }
+    const char* ClassName() const override { return "TkxDCFormStore"; }
 
     struct Design {
         QString ID, Name, Description, Object;
@@ -32,21 +36,32 @@ public:
     bool WriteDesign(const QString& id, const QString& name, const QString& object, int type);
     const QString& LastError() const { return m_lastError; }
     // The one design of the key; false when it does not exist.
-    bool ReadDesign(const QString& id, const QString& name, int type, Design& design) const;
-    // Every design of a class and kind, by name; with an empty class, every design.
-    QList<Design> Designs(const QString& id, int type) const;
-    QList<Design> AllDesigns() const;
+    bool ReadDesign(const QString& id, const QString& name, int type, Design& design);
+    // Every design of a class and kind, by name.
+    QList<Design> Designs(const QString& id, int type);
+    QList<Design> AllDesigns();
+
+protected:
+    void GetParams(TkxDCParams& params) override;
+    void DefineFields() override;
+    void BeforePost() override;
 
 private:
-    TkxConnection* m_connection;
+    QList<Design> CurrentDesigns();
     QString m_lastError;
 };
 
+// The option texts of _Modules.Type (0 to 4).
+const QStringList& DesignTypeNames();
+
 // The window variables of one window class for one user (-1: all users,
-// 0: the model user) in one company, loaded once and written at once.
-class TdcFormsUser : public QObject {
+// 0: the model user) in one company, loaded once and written at once. A data
+// component over _ModulesUser (not audited: the variables are the window's
+// own state); every post stamps Created (once) and Modified.
+class TdcFormsUser : public TkxDataComponent {
 public:
     explicit TdcFormsUser(TkxConnection* connection, QObject* owner = nullptr);
+    const char* ClassName() const override { return "TdcFormsUser"; }
 
     struct Row {
         QString VarName;
@@ -56,6 +71,8 @@ public:
     void Select(const QString& classId, int usr);
     void SelectForCompany(int company, const QString& classId, int usr);
     bool IsEmpty() const { return m_rows.isEmpty(); }
+    // The loaded rows (kept beside the dataset, so that reads need no
+    // scrolling).
     const QList<Row>& Rows() const { return m_rows; }
     // The row of a variable (name compared ignoring case), or nullptr.
     const Row* Locate(const QString& varName) const;
@@ -82,10 +99,16 @@ public:
     // Writes the component's object text; an unchanged text writes nothing.
     bool WriteObject(const QString& name, const QObject* component);
 
+protected:
+    void GetParams(TkxDCParams& params) override;
+    void DefineFields() override;
+    void BeforePost() override;
+
 private:
     bool Write(const QString& name, const QString& column, const Variant& value);
+    // Moves the dataset to the variable's row; false when it has none.
+    bool LocateVariable(const QString& name);
 
-    TkxConnection* m_connection;
     QString m_classId;
     int m_usr = 0;
     int m_company = 0;

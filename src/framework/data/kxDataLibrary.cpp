@@ -8,6 +8,12 @@ namespace {
 void Register()
 {
     RegisterDataComponentClass<TdcAudit>(QStringLiteral("TdcAudit"));
+    RegisterDataComponentClass(QStringLiteral("TkxDCFormStore"), [](QObject* owner, TkxConnection* connection) -> TkxDataComponent* {
+        return new TkxDCFormStore(connection, owner);
+    });
+    RegisterDataComponentClass(QStringLiteral("TdcFormsUser"), [](QObject* owner, TkxConnection* connection) -> TkxDataComponent* {
+        return new TdcFormsUser(connection, owner);
+    });
     RegisterFormsProcedures();
 }
 

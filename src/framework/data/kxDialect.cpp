@@ -66,6 +66,7 @@ public:
                 QStringLiteral("SET extra_float_digits = 1")};
     }
     QString Placeholder(int n) const override { return u'$' + QString::number(n); }
+    QString ForUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
     QString DateTimeLiteral(const QDateTime& value) const override
     {
         return QStringLiteral("TIMESTAMP '") + value.toString(kDateTimeFormat) + u'\'';

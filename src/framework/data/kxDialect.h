@@ -34,6 +34,11 @@ public:
     QString EqualsCI(const QString& left, const QString& right) const;
     QString LikeCI(const QString& expr, const QString& pattern) const;
 
+    // The clause that ends a SELECT whose rows the transaction locks until
+    // it ends (" FOR UPDATE"); empty where a write transaction holds the
+    // whole database from its start (SQLite).
+    virtual QString ForUpdate() const { return {}; }
+
     // " LIMIT n" to end a SELECT with (the place of SQL Server's TOP).
     QString Limit(int rows) const;
 

@@ -23,6 +23,14 @@ struct TkxConnectParams {
     QString Password;
     QString ApplicationName; // shown by the server in its session list
     QString Schema;          // PostgreSQL: search path of the session; empty: the server's default
+    // PostgreSQL: seconds to wait for the server to answer when connecting
+    // (0: libpq's own setting, without limit unless PGCONNECT_TIMEOUT says).
+    int ConnectTimeout = 0;
+    // PostgreSQL: libpq's sslmode ("verify-full" to require a verified
+    // server) and the file of the root certificates that verify it; empty:
+    // libpq's environment, service file or default.
+    QString SslMode;
+    QString SslRootCert;
 };
 
 // One column of a result.
@@ -71,6 +79,10 @@ public:
     // run (scripts included); one that runs longer is cancelled with
     // EDBEngineError. 0: no limit. Until set, the backend's own default.
     virtual void SetStatementTimeout(int seconds) = 0;
+    // Longest time in milliseconds that a statement waits for a lock (a row
+    // another connection holds, a busy embedded database) before it is
+    // refused with EDBConflict. 0: no limit. Until set, the backend's default.
+    virtual void SetLockTimeout(int milliseconds) = 0;
     virtual void Begin() = 0;
     virtual void Commit() = 0;
     virtual void Rollback() = 0;

@@ -42,6 +42,9 @@ KX_EXCEPTION(EkxDCError, EDatabaseError)
 KX_EXCEPTION(EkxDCRecordNotFound, EkxDCError)
 // A text that is not a number or date in a conversion routine.
 KX_EXCEPTION(EConvertError, EkxBase)
+// A component given something it cannot be made of (a name that is not an
+// identifier, for one).
+KX_EXCEPTION(EComponentError, EkxBase)
 
 // Errors reported by the database server or its client library. The message
 // is the server's own text; NativeCode keeps the server's error code (SQLSTATE

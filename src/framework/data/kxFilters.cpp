@@ -472,7 +472,10 @@ struct TkxFieldFilterParser::Run {
                 continue;
             }
             const qsizetype close = condition.indexOf(kMarkEnd, k);
-            const int index = condition.mid(k + 1, close - k - 1).toInt();
+            bool ok = false;
+            const int index = close > k ? condition.mid(k + 1, close - k - 1).toInt(&ok) : -1;
+            if (!ok || index < 0 || static_cast<size_t>(index) >= Values.size())
+                throw EkxException(QStringLiteral("Filtro no válido."));
             out += params.Add(Values[static_cast<size_t>(index)]);
             k = close;
         }
@@ -503,6 +506,17 @@ bool TkxFieldFilterParser::Parse(const QString& fieldExpression, TFieldType data
     if (!IsSupportedType(dataType)) {
         ErrorCode = 7;
         ErrorMessage = kTypeNotSupported;
+        return false;
+    }
+    // The parser marks its parameters inside the condition with two control
+    // characters: no text may bring them in (nor any other control
+    // character, which no field name or filter holds).
+    const auto hasControl = [](const QString& t) {
+        return std::any_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 0x20 && c != u'\t'; });
+    };
+    if (hasControl(fieldExpression) || hasControl(text)) {
+        ErrorCode = 1;
+        ErrorMessage = QStringLiteral("El filtro o el nombre del campo contiene un carácter de control no admitido.");
         return false;
     }
     Run run(*this, text);

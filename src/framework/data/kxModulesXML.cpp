@@ -1,5 +1,6 @@
 #include "framework/data/kxModulesXML.h"
 
+#include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDCForms.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxTxtFil.h"
@@ -32,8 +33,38 @@ struct Row {
     int Type = 0;
 };
 
+// Characters an XML 1.0 file cannot hold, not even as references: the
+// file's own reader would refuse them (or they would read back as others).
+bool XmlCannotHold(char32_t cp)
+{
+    if (cp < 0x20) return cp != U'\t' && cp != U'\n' && cp != U'\r';
+    return (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF;
+}
+
+// The first character of the text that the file cannot hold (unpaired
+// surrogates included); 0 when there is none.
+char32_t FirstUnwritable(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            const char32_t cp = QChar::surrogateToUcs4(c, text[i + 1]);
+            if (XmlCannotHold(cp)) return cp;
+            ++i;
+            continue;
+        }
+        if (XmlCannotHold(c.unicode())) return c.unicode();
+    }
+    return 0;
+}
+
+// Every design must read back as it is written: one that cannot is refused,
+// before anything is written.
+void CheckWritable(const QList<Row>& rows);
+
 void WriteFile(const QString& fileName, const QList<Row>& rows)
 {
+    CheckWritable(rows);
     TkxTextFile file;
     file.SetFileName(fileName);
     file.SetMode(TkxTextFileMode::Rewrite);
@@ -59,6 +90,19 @@ void WriteFile(const QString& fileName, const QList<Row>& rows)
     file.Close();
 }
 
+void CheckWritable(const QList<Row>& rows)
+{
+    for (const Row& r : rows) {
+        for (const QString& text : {r.ID, r.Name, r.Desc, TrimDesign(r.Object)}) {
+            if (const char32_t cp = FirstUnwritable(text))
+                throw EkxException(QStringLiteral("El diseño \"%1\" de %2 contiene un carácter que el fichero XML no admite "
+                                                  "(U+%3); no se ha exportado nada.")
+                                       .arg(r.Name, r.ID,
+                                            QString::number(static_cast<uint>(cp), 16).toUpper().rightJustified(4, u'0')));
+        }
+    }
+}
+
 // One element of the file as the reader sees it.
 struct Element {
     QString ID, Name;
@@ -69,8 +113,8 @@ struct Element {
 // imported and with which type (-1: not imported); stop is asked at every
 // </VavazModule>. Returns the number of designs stored; designs that could
 // not be stored are reported together at the end.
-int ReadFile(const QString& fileName, TkxConnection* connection, const std::function<int(const Element&)>& accept,
-             const std::function<bool(int stored)>& stop = {})
+int ReadFileIn(const QString& fileName, TkxConnection* connection, const std::function<int(const Element&)>& accept,
+               const std::function<bool(int stored)>& stop)
 {
     const QString path = fileName.isEmpty() ? TkxModulesXML::DefaultFileName() : fileName;
     QFile file(path);
@@ -83,7 +127,6 @@ int ReadFile(const QString& fileName, TkxConnection* connection, const std::func
     bool inForm = false, gotText = false;
     QString text;
     int stored = 0;
-    QStringList failures;
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement:
@@ -111,10 +154,13 @@ int ReadFile(const QString& fileName, TkxConnection* connection, const std::func
             if (xml.name() == kForm && inForm) {
                 inForm = false;
                 if (gotText) {
-                    if (store.WriteDesign(current.ID, current.Name, text, type))
-                        ++stored;
-                    else
-                        failures << QStringLiteral("%1 \"%2\": %3").arg(current.ID, current.Name, store.LastError());
+                    if (!store.WriteDesign(current.ID, current.Name, text, type))
+                        throw EkxException(QStringLiteral("No se ha podido guardar el diseño %1 \"%2\" (línea %3 del fichero %4): %5\n"
+                                                          "No se ha importado ningún diseño.")
+                                               .arg(current.ID, current.Name)
+                                               .arg(xml.lineNumber())
+                                               .arg(path, store.LastError()));
+                    ++stored;
                 }
             } else if (xml.name() == kModule) {
                 if (stop && stop(stored)) return stored;
@@ -125,12 +171,20 @@ int ReadFile(const QString& fileName, TkxConnection* connection, const std::func
         }
     }
     if (xml.hasError())
-        throw EkxException(QStringLiteral("El fichero %1 no es un XML válido (línea %2): %3")
+        throw EkxException(QStringLiteral("El fichero %1 no es un XML válido (línea %2): %3\nNo se ha importado ningún diseño.")
                                .arg(path)
                                .arg(xml.lineNumber())
                                .arg(xml.errorString()));
-    if (!failures.isEmpty())
-        throw EkxException(QStringLiteral("No se han podido guardar los diseños:\n") + failures.join(u'\n'));
+    return stored;
+}
+
+// The whole file is stored in one transaction: a fault anywhere in it
+// leaves the designs as they were.
+int ReadFile(const QString& fileName, TkxConnection* connection, const std::function<int(const Element&)>& accept,
+             const std::function<bool(int stored)>& stop = {})
+{
+    int stored = 0;
+    RunInTransaction(*connection, [&] { stored = ReadFileIn(fileName, connection, accept, stop); });
     return stored;
 }
 
@@ -174,7 +228,8 @@ QString ModulesXMLFormContent(const QString& text)
     const QList<uint> cps = text.toUcs4();
     for (qsizetype i = 0; i < cps.size(); ++i) {
         const char32_t cp = cps[i];
-        if (cp > 0xFF) {
+        if (cp > 0xFF || cp == U'\r') {
+            // A CR inside a section would read back as a line feed.
             end();
             out += CharRef(cp);
         } else if (cp == U']' && i + 2 < cps.size() && cps[i + 1] == U']' && cps[i + 2] == U'>') {

@@ -32,8 +32,10 @@ public:
     bool ImportAll(const QString& fileName, TkxConnection* connection);
     // The program's folder + "VavazModules.xml".
     static QString DefaultFileName();
-    // Imports raise EkxException when designs of the file could not be
-    // stored (the others are stored), and when the file is not valid XML.
+    // Imports store a whole file in one transaction: they raise EkxException,
+    // naming the line, and store nothing when a design of the file could not
+    // be stored or the file is not valid XML. Exports refuse, before writing
+    // anything, a design with a character the file cannot hold.
 };
 
 // The text of an XML attribute value and of a Form element's content as

@@ -1,5 +1,7 @@
 #include "framework/data/kxPasswordHash.h"
 
+#include <atomic>
+
 #include "framework/data/kxExceptions.h"
 
 #include <sodium.h>
@@ -39,11 +41,21 @@ bool IsPasswordHash(const QString& stored)
     return stored.startsWith(kHashPrefix);
 }
 
+namespace {
+std::atomic<long long> g_hashesChecked{0};
+} // namespace
+
+long long PasswordHashesChecked()
+{
+    return g_hashesChecked.load(std::memory_order_relaxed);
+}
+
 bool VerifyPasswordHash(const QString& stored, const QString& password)
 {
     if (stored.isEmpty()) return password.isEmpty();
     if (!IsPasswordHash(stored) || password.isEmpty()) return false;
     InitSodium();
+    g_hashesChecked.fetch_add(1, std::memory_order_relaxed);
     const QByteArray hash = stored.toLatin1();
     QByteArray utf8 = password.toUtf8();
     const bool ok = crypto_pwhash_str_verify(hash.constData(), utf8.constData(), size_t(utf8.size())) == 0;

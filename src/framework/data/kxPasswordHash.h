@@ -16,6 +16,10 @@ bool VerifyPasswordHash(const QString& stored, const QString& password);
 // True when a hash was made with other costs than today's, so that a
 // successful login should store a new one.
 bool PasswordHashNeedsRehash(const QString& stored);
+// How many hashes VerifyPasswordHash has checked in this process (each
+// costs the hash's time): a login check must cost the same whether the
+// login exists or not.
+long long PasswordHashesChecked();
 
 // The costs of new hashes: libsodium's "interactive" limits unless changed
 // (the tests lower them to stay fast). Hashes keep their own costs, so a

@@ -55,6 +55,18 @@ struct PgSession {
     // (-1: the server's default), and the one the session has (-1: not known).
     int Timeout = -1;
     int SessionTimeout = -1;
+    // Lock time-out in milliseconds (-1: the server's default) and the one
+    // the session has (-1: not known).
+    int LockTimeout = -1;
+    int SessionLockTimeout = -1;
+    // The session set-up, run again on every reconnection.
+    std::vector<QByteArray> Setup;
+    // Grows on every reconnection: statements prepared under an older one
+    // are prepared again, since the server forgot them with the session.
+    int Generation = 0;
+    // The server went away inside a transaction: its work is gone, and
+    // nothing runs until the caller ends the transaction.
+    bool LostInTransaction = false;
 };
 
 QString Trimmed(const char* text)
@@ -101,22 +113,74 @@ PgResult Exec(PGconn* conn, const char* sql)
     return res;
 }
 
-void Exec(PGconn* conn, const QString& sql)
-{
-    Exec(conn, sql.toUtf8().constData());
-}
-
 // Gives the session the statement time-out its next statement must run
 // under. Inside an aborted transaction nothing runs anyway.
 void ApplyTimeout(PgSession& session)
 {
-    if (session.Timeout < 0 || session.SessionTimeout == session.Timeout ||
-        PQtransactionStatus(session.Conn) == PQTRANS_INERROR)
-        return;
-    // Milliseconds; the server takes at most INT_MAX.
-    const long long ms = std::min<long long>(static_cast<long long>(session.Timeout) * 1000, INT_MAX);
-    Exec(session.Conn, ("SET statement_timeout = " + std::to_string(ms)).c_str());
+    if (PQtransactionStatus(session.Conn) == PQTRANS_INERROR) return;
+    std::string sql;
+    if (session.Timeout >= 0 && session.SessionTimeout != session.Timeout) {
+        // Milliseconds; the server takes at most INT_MAX.
+        const long long ms = std::min<long long>(static_cast<long long>(session.Timeout) * 1000, INT_MAX);
+        sql += "SET statement_timeout = " + std::to_string(ms) + ';';
+    }
+    if (session.LockTimeout >= 0 && session.SessionLockTimeout != session.LockTimeout)
+        sql += "SET lock_timeout = " + std::to_string(session.LockTimeout) + ';';
+    if (sql.empty()) return;
+    Exec(session.Conn, sql.c_str());
     session.SessionTimeout = session.Timeout;
+    session.SessionLockTimeout = session.LockTimeout;
+}
+
+const QString kLostInTransaction = QStringLiteral(
+    "Se ha perdido la conexión con el servidor durante una transacción; el trabajo de esa transacción no se ha guardado.");
+
+// Opens the session again after the server closed it: the same settings,
+// the session set-up, and the time-outs applied again before the next
+// statement.
+void Reconnect(PgSession& session)
+{
+    PQreset(session.Conn);
+    if (PQstatus(session.Conn) != CONNECTION_OK)
+        throw EDBConnectionLost(Trimmed(PQerrorMessage(session.Conn)));
+    ++session.Generation;
+    session.PendingDeallocate.clear();
+    session.SessionTimeout = -1;
+    session.SessionLockTimeout = -1;
+    session.LostInTransaction = false;
+    for (const QByteArray& sql : session.Setup) Exec(session.Conn, sql.constData());
+}
+
+// Before a statement: a session known to be broken is opened again, unless
+// the break ended a transaction the caller has not ended yet.
+void EnsureUsable(PgSession& session)
+{
+    if (session.LostInTransaction) throw EDBConnectionLost(kLostInTransaction, QStringLiteral("08006"));
+    if (PQstatus(session.Conn) == CONNECTION_BAD) Reconnect(session);
+}
+
+// Runs work on the session. When the connection turns out to be broken,
+// work that ran outside a transaction runs once more on a new connection;
+// inside a transaction the loss is reported, since the transaction's work
+// is gone with the old session.
+template <class F>
+void RunReconnecting(PgSession& session, F&& work)
+{
+    EnsureUsable(session);
+    const bool idle = PQtransactionStatus(session.Conn) == PQTRANS_IDLE;
+    try {
+        work();
+        return;
+    } catch (const EDBConnectionLost& e) {
+        const QByteArray code = e.NativeCode().toLatin1();
+        if (PQstatus(session.Conn) != CONNECTION_BAD && !IsConnectionState(code.constData())) throw;
+        if (!idle) {
+            session.LostInTransaction = true;
+            throw EDBConnectionLost(kLostInTransaction, QStringLiteral("08006"));
+        }
+    }
+    Reconnect(session);
+    work();
 }
 
 [[noreturn]] void ThrowClosed()
@@ -126,8 +190,10 @@ void ApplyTimeout(PgSession& session)
 
 // Frees a prepared statement of the session, now or, inside an aborted
 // transaction, once the transaction has ended.
-void Deallocate(PgSession& session, const std::string& name)
+void Deallocate(PgSession& session, const std::string& name, int generation)
 {
+    // A statement of an older session went with it.
+    if (generation != session.Generation) return;
     if (!session.Conn || PQstatus(session.Conn) != CONNECTION_OK) return;
     if (PQtransactionStatus(session.Conn) == PQTRANS_INERROR) {
         session.PendingDeallocate.push_back(name);
@@ -434,14 +500,14 @@ class PgStatement final : public TkxDbStatement {
 public:
     PgStatement(std::shared_ptr<PgSession> session, std::string name, QByteArray sql, int paramCount, bool prepared)
         : m_session(std::move(session)), m_name(std::move(name)), m_sql(std::move(sql)), m_prepared(prepared),
-          m_params(static_cast<size_t>(paramCount))
+          m_generation(m_session->Generation), m_params(static_cast<size_t>(paramCount))
     {
     }
 
     ~PgStatement() override
     {
         m_result.reset();
-        if (m_prepared) Deallocate(*m_session, m_name);
+        if (m_prepared && m_session->Conn) Deallocate(*m_session, m_name, m_generation);
     }
 
     int ParamCount() const override { return static_cast<int>(m_params.size()); }
@@ -490,6 +556,9 @@ public:
             p.Type = kOidNumeric;
             break;
         case TVarType::String:
+            // The server would end the text at the first NUL without a word.
+            if (value.AsStringPtr()->contains(QChar(0)))
+                throw EDBEngineError(QStringLiteral("El parámetro %1 contiene un carácter nulo, que un texto no admite.").arg(index + 1));
             p.Text = value.AsStringPtr()->toStdString();
             p.Type = kOidUnspecified;
             break;
@@ -520,9 +589,20 @@ public:
 
     void Execute() override
     {
+        if (!m_session->Conn) ThrowClosed();
+        RunReconnecting(*m_session, [this] { ExecuteOnce(); });
+    }
+
+    void ExecuteOnce()
+    {
         PGconn* conn = m_session->Conn;
-        if (!conn) ThrowClosed();
         ClearResult();
+        if (m_generation != m_session->Generation) {
+            // The session was opened again: prepare anew, as the first time.
+            m_generation = m_session->Generation;
+            m_typesFromValues.clear();
+            m_prepared = TryPrepare(*m_session, m_name, m_sql, ParamCount(), nullptr);
+        }
         if (!m_prepared || !m_typesFromValues.empty()) PrepareForValues(conn);
         ApplyTimeout(*m_session);
 
@@ -661,7 +741,7 @@ private:
         for (size_t k = 0; k < types.size(); ++k) types[k] = m_params[k].IsNull ? kOidUnspecified : m_params[k].Type;
         if (m_prepared) {
             if (types == m_typesFromValues) return;
-            Deallocate(*m_session, m_name);
+            Deallocate(*m_session, m_name, m_generation);
             m_name = "kx" + std::to_string(++m_session->StatementCounter);
             m_prepared = false;
         }
@@ -682,6 +762,7 @@ private:
     std::string m_name;
     QByteArray m_sql;
     bool m_prepared;
+    int m_generation; // the session's generation the statement was prepared in
     std::vector<Oid> m_typesFromValues; // non-empty: prepared with the types of the values
     std::vector<Param> m_params;
     std::vector<const char*> m_values;
@@ -719,6 +800,9 @@ public:
         add("password", params.Password);
         add("application_name", params.ApplicationName);
         add("client_encoding", QStringLiteral("UTF8"));
+        if (params.ConnectTimeout > 0) add("connect_timeout", QString::number(params.ConnectTimeout));
+        add("sslmode", params.SslMode);
+        add("sslrootcert", params.SslRootCert);
         std::vector<const char*> keys, values;
         for (const auto& [key, value] : pairs) {
             keys.push_back(key);
@@ -739,11 +823,13 @@ public:
         auto session = std::make_shared<PgSession>();
         session->Conn = conn;
         session->Timeout = m_timeout;
+        session->LockTimeout = m_lockTimeout;
+        for (const QString& sql : Dialect().SessionSetup()) session->Setup.push_back(sql.toUtf8());
+        if (!params.Schema.isEmpty())
+            session->Setup.push_back((QStringLiteral("SET search_path TO ") + Dialect().QuoteIdentifier(params.Schema)).toUtf8());
         m_session = session;
         try {
-            for (const QString& sql : Dialect().SessionSetup()) Exec(conn, sql);
-            if (!params.Schema.isEmpty())
-                Exec(conn, QStringLiteral("SET search_path TO ") + Dialect().QuoteIdentifier(params.Schema));
+            for (const QByteArray& sql : session->Setup) Exec(conn, sql.constData());
         } catch (...) {
             Close();
             throw;
@@ -758,6 +844,8 @@ public:
         m_session.reset();
     }
 
+    // A session the server closed is still open here: the next statement
+    // connects again (or reports the loss inside a transaction).
     bool IsOpen() const override { return m_session && m_session->Conn; }
 
     std::unique_ptr<TkxDbStatement> Prepare(const QString& nativeSql) override
@@ -766,15 +854,19 @@ public:
         const int count = CountPlaceholders(nativeSql);
         std::string name = "kx" + std::to_string(++session.StatementCounter);
         QByteArray sql = nativeSql.toUtf8();
-        const bool prepared = PgStatement::TryPrepare(session, name, sql, count, nullptr);
+        bool prepared = false;
+        RunReconnecting(session, [&] { prepared = PgStatement::TryPrepare(session, name, sql, count, nullptr); });
         return std::make_unique<PgStatement>(m_session, std::move(name), std::move(sql), count, prepared);
     }
 
     void ExecScript(const QString& sql) override
     {
         PgSession& session = Session();
-        ApplyTimeout(session);
-        Exec(session.Conn, sql);
+        const QByteArray text = sql.toUtf8();
+        RunReconnecting(session, [&] {
+            ApplyTimeout(session);
+            Exec(session.Conn, text.constData());
+        });
         FlushPendingDeallocate(session);
     }
 
@@ -784,11 +876,25 @@ public:
         if (m_session) m_session->Timeout = m_timeout;
     }
 
-    void Begin() override { Exec(Session().Conn, "BEGIN"); }
+    void SetLockTimeout(int milliseconds) override
+    {
+        m_lockTimeout = std::max(0, milliseconds);
+        if (m_session) m_session->LockTimeout = m_lockTimeout;
+    }
+
+    void Begin() override
+    {
+        PgSession& session = Session();
+        RunReconnecting(session, [&] { Exec(session.Conn, "BEGIN"); });
+    }
 
     void Commit() override
     {
         PgSession& session = Session();
+        if (session.LostInTransaction || PQstatus(session.Conn) == CONNECTION_BAD) {
+            session.LostInTransaction = false;
+            throw EDBConnectionLost(kLostInTransaction, QStringLiteral("08006"));
+        }
         // COMMIT of a transaction that an error aborted rolls it back and
         // reports success ("ROLLBACK"): say so instead of losing the work
         // silently.
@@ -805,6 +911,11 @@ public:
     void Rollback() override
     {
         PgSession& session = Session();
+        // A transaction the server lost with its session has ended already.
+        if (session.LostInTransaction || PQstatus(session.Conn) == CONNECTION_BAD) {
+            session.LostInTransaction = false;
+            return;
+        }
         Exec(session.Conn, "ROLLBACK");
         // A time-out set inside the transaction is undone with it.
         session.SessionTimeout = -1;
@@ -814,6 +925,7 @@ public:
     bool InTransaction() const override
     {
         if (!IsOpen()) return false;
+        if (m_session->LostInTransaction) return true;
         const PGTransactionStatusType st = PQtransactionStatus(m_session->Conn);
         return st == PQTRANS_INTRANS || st == PQTRANS_INERROR || st == PQTRANS_ACTIVE;
     }
@@ -827,6 +939,7 @@ private:
 
     std::shared_ptr<PgSession> m_session;
     int m_timeout = -1; // statement time-out in seconds; -1: the server's default
+    int m_lockTimeout = -1; // lock time-out in milliseconds; -1: the server's default
 };
 
 } // namespace

@@ -36,7 +36,7 @@ bool IsValidIdent(const QString& name)
 void CheckComponentName(const QString& name)
 {
     if (!IsValidIdent(name))
-        throw EkxException(QStringLiteral("'%1' no es un nombre de Componente válido").arg(name));
+        throw EComponentError(QStringLiteral("'%1' no es un nombre de Componente válido").arg(name));
 }
 
 QStringList SplitFieldList(const QString& text)

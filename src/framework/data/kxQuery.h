@@ -126,7 +126,7 @@ public:
     TkxQueryCol* AddTyped(const QString& tableName, const QString& fieldName, TFieldType dataType,
                           const QString& displayLabel);
     // A column computed by program SQL under the alias name (a valid
-    // identifier, else EkxException "'<name>' no es un nombre de Componente
+    // identifier, else EComponentError "'<name>' no es un nombre de Componente
     // válido"). An empty label becomes the name.
     TkxQueryCol* AddExpression(const QString& name, const QString& expression, const QString& displayLabel = QString(),
                               TFieldType dataType = TFieldType::String, const QString& displayFormat = QString());

@@ -101,7 +101,12 @@ QStringList CreateTableStatements(const TkxDialect& d, const TkxTableDecl& table
                    .arg(d.QuoteIdentifier(QStringLiteral("PK_") + table.Name), d.QuoteIdentifier(table.Name),
                         ColumnList(d, table, table.PrimaryKey));
     for (const TkxIndexDecl& ix : table.Indexes) {
-        const QString cols = ColumnList(d, table, ix.Columns);
+        QString cols = ColumnList(d, table, ix.Columns);
+        if (ix.IgnoreCase) {
+            QStringList lowered;
+            for (const QString& c : ix.Columns) lowered << QStringLiteral("LOWER(%1)").arg(ColumnList(d, table, {c}));
+            cols = lowered.join(QStringLiteral(", "));
+        }
         const QString name = ix.Name.isEmpty()
                                  ? QStringLiteral("IX_%1_%2").arg(table.Name, ix.Columns.join(u'_'))
                                  : ix.Name;

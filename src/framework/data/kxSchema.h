@@ -31,6 +31,9 @@ struct TkxIndexDecl {
     QString Name; // unique in the database; empty: "IX_<table>_<columns>"
     QStringList Columns;
     bool Unique = false;
+    // The columns compared without letter case (the index is on their
+    // lower-case form, as the dialect's case-insensitive comparison is).
+    bool IgnoreCase = false;
 };
 
 struct TkxTableDecl {

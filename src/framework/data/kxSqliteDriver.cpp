@@ -3,11 +3,16 @@
 
 #include "framework/data/kxExceptions.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
+#include <thread>
 
 namespace {
 
@@ -54,8 +59,16 @@ constexpr int kDeadlineCheckSteps = 1000;
     default: break;
     }
     switch (rc & 0xff) {
-    case SQLITE_CANTOPEN:
     case SQLITE_NOTADB:
+    case SQLITE_CORRUPT: {
+        // A damaged file, or one that is not a database at all: no
+        // connection was lost, and repeating will not help.
+        const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+        throw EDBEngineError(QStringLiteral("El archivo \"%1\" no es una base de datos de este programa o está dañado (%2).")
+                                 .arg(QString::fromUtf8(file ? file : ""), text),
+                             code);
+    }
+    case SQLITE_CANTOPEN:
     case SQLITE_IOERR: throw EDBConnectionLost(text, code);
     // Another connection holds the database past the busy time-out, or (WAL)
     // wrote since this transaction's snapshot was taken.
@@ -157,6 +170,8 @@ public:
             break;
         }
         case TVarType::String: {
+            if (v.AsStringPtr()->contains(QChar(0)))
+                throw EDBEngineError(QStringLiteral("El parámetro %1 contiene un carácter nulo, que un texto no admite.").arg(p));
             // The bytes stay alive in the statement until the next bind of
             // the parameter, so SQLite need not copy them.
             QByteArray& u = Keep(index);
@@ -285,6 +300,16 @@ private:
     int64_t m_rowsAffected = 0;
 };
 
+// A database file that does not exist yet is created readable and writable
+// by its owner only; SQLite gives its journal and WAL files the same rights.
+void CreatePrivateFile(const QString& path)
+{
+    if (path == QStringLiteral(":memory:") || path.startsWith(QStringLiteral("file:")) || QFileInfo::exists(path)) return;
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+}
+
 class SqliteDriver final : public TkxDbDriver {
 public:
     ~SqliteDriver() override { Close(); }
@@ -295,6 +320,7 @@ public:
         Close();
         const QString path = params.Database.isEmpty() ? QStringLiteral(":memory:") : params.Database;
         const QByteArray file = path.toUtf8();
+        CreatePrivateFile(path);
         sqlite3* db = nullptr;
         const int rc = sqlite3_open_v2(file.constData(), &db,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -312,6 +338,7 @@ public:
         try {
             for (const QString& s : Dialect().SessionSetup()) ExecScript(s);
             if (path != QStringLiteral(":memory:")) ExecScript(QStringLiteral("PRAGMA journal_mode = WAL"));
+            if (m_lockTimeout >= 0) InstallBusyWait();
         } catch (...) {
             Close();
             throw;
@@ -353,6 +380,14 @@ public:
 
     void SetStatementTimeout(int seconds) override { m_clock->Seconds = std::max(0, seconds); }
 
+    // The busy time-out: how long a statement waits for another connection
+    // to free the database.
+    void SetLockTimeout(int milliseconds) override
+    {
+        m_lockTimeout = std::max(0, milliseconds);
+        if (m_db) InstallBusyWait();
+    }
+
     void Begin() override { ExecScript(QStringLiteral("BEGIN IMMEDIATE")); }
     void Commit() override
     {
@@ -365,12 +400,40 @@ public:
     bool InTransaction() const override { return m_db && !sqlite3_get_autocommit(m_db); }
 
 private:
+    // Waits for another connection's lock in short steps (SQLite's own
+    // handler sleeps up to 100 ms at a time, so that writers queueing on a
+    // busy database mostly sleep while it is free), up to the lock time-out
+    // (0: without limit).
+    void InstallBusyWait()
+    {
+        m_busy->Limit = m_lockTimeout > 0 ? std::chrono::milliseconds(m_lockTimeout) : std::chrono::milliseconds::max();
+        sqlite3_busy_handler(m_db, BusyWait, m_busy.get());
+    }
+
+    struct BusyState {
+        std::chrono::milliseconds Limit{0};
+        std::chrono::steady_clock::time_point Since;
+    };
+    static int BusyWait(void* state, int attempt)
+    {
+        auto* b = static_cast<BusyState*>(state);
+        const auto now = std::chrono::steady_clock::now();
+        if (attempt == 0) b->Since = now;
+        if (b->Limit != std::chrono::milliseconds::max() && now - b->Since >= b->Limit) return 0;
+        // 20 µs doubled per attempt, at most 1 ms.
+        const int step = std::min(1000, 20 << std::min(attempt, 6));
+        std::this_thread::sleep_for(std::chrono::microseconds(step));
+        return 1;
+    }
+
     void RequireOpen() const
     {
         if (!m_db) throw EDBConnectionLost(QStringLiteral("La conexión con la base de datos está cerrada"));
     }
 
     sqlite3* m_db = nullptr;
+    int m_lockTimeout = -1; // milliseconds; -1: the session set-up's
+    std::unique_ptr<BusyState> m_busy = std::make_unique<BusyState>();
     std::shared_ptr<StatementClock> m_clock = std::make_shared<StatementClock>();
 };
 

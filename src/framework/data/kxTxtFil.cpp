@@ -8,7 +8,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -53,6 +56,16 @@ QString RunTimeMessage(int number)
 
 struct TkxCustomTextFile::Private {
     std::FILE* file = nullptr;
+    // Rewrite mode: the new file written beside the old one, which it
+    // replaces only once complete; a failed write discards it.
+    QByteArray temporary;
+    bool failed = false;
+
+    void Discard()
+    {
+        if (!temporary.isEmpty()) ::unlink(temporary.constData());
+        temporary.clear();
+    }
 };
 
 QString TextFileErrorText(int number)
@@ -82,6 +95,9 @@ TkxCustomTextFile::TkxCustomTextFile(QObject* owner) : QObject(owner), d(std::ma
 TkxCustomTextFile::~TkxCustomTextFile()
 {
     try {
+        // Destroyed while an error leaves the caller: a file being rewritten
+        // is not finished, and the old one stays.
+        if (std::uncaught_exceptions() > 0) m_discard = true;
         Close();
     } catch (const std::exception&) {
         // A destructor cannot pass the error on.
@@ -135,13 +151,45 @@ void TkxCustomTextFile::Open()
                                                 QString(), TMsgDlgType::mtConfirmation, mbYesNoCancel, 2, true, 0);
             if (answer != mrYes) throw EAbort(QString());
         }
-        how = "wb";
+        how = nullptr;
         break;
     case TkxTextFileMode::Append: how = "ab"; break;
     case TkxTextFileMode::Read: break;
     }
     errno = 0;
-    std::FILE* f = std::fopen(path.constData(), how);
+    std::FILE* f = nullptr;
+    d->failed = false;
+    if (how) {
+        f = std::fopen(path.constData(), how);
+    } else {
+        // A new file beside the old one, with the old one's rights (or
+        // those a new file gets); a full disk then leaves the old file whole.
+        struct stat old{};
+        const bool exists = ::stat(path.constData(), &old) == 0;
+        if (exists && S_ISDIR(old.st_mode)) RaiseIOError(5, SystemMessage(EISDIR));
+        QByteArray temp = path + ".XXXXXX";
+        const int fd = ::mkstemp(temp.data());
+        if (fd >= 0) {
+            mode_t mode = 0;
+            if (exists) {
+                mode = old.st_mode & 07777;
+            } else {
+                const mode_t mask = ::umask(0);
+                ::umask(mask);
+                mode = 0666 & ~mask;
+            }
+            ::fchmod(fd, mode);
+            f = ::fdopen(fd, "wb");
+            if (!f) {
+                const int err = errno;
+                ::close(fd);
+                ::unlink(temp.constData());
+                errno = err;
+            } else {
+                d->temporary = temp;
+            }
+        }
+    }
     if (!f) {
         const int err = errno;
         RaiseIOError(IOErrorNumber(err), SystemMessage(err));
@@ -173,9 +221,27 @@ void TkxCustomTextFile::Close()
     errno = 0;
     const bool flushed = std::fflush(f) == 0;
     const int flushErr = errno;
+    const bool rewrite = !d->temporary.isEmpty();
+    const bool synced = !rewrite || !flushed || ::fsync(fileno(f)) == 0;
+    const int syncErr = errno;
     const bool closed = std::fclose(f) == 0;
     const int closeErr = errno;
+    if (rewrite) {
+        // The new file replaces the old one only when every line reached
+        // the disk; a closing that follows a failed write, or runs while an
+        // error leaves the caller, keeps the old one.
+        if (!flushed || !synced || !closed || d->failed || m_discard) {
+            d->Discard();
+        } else if (::rename(d->temporary.constData(), QFile::encodeName(m_fileName).constData()) != 0) {
+            const int err = errno;
+            d->Discard();
+            RaiseIOError(IOErrorNumber(err), SystemMessage(err));
+        }
+        d->temporary.clear();
+        m_discard = false;
+    }
     if (!flushed) RaiseIOError(IOErrorNumber(flushErr), SystemMessage(flushErr));
+    if (!synced) RaiseIOError(IOErrorNumber(syncErr), SystemMessage(syncErr));
     if (!closed) RaiseIOError(IOErrorNumber(closeErr), SystemMessage(closeErr));
 }
 
@@ -219,6 +285,7 @@ void TkxCustomTextFile::WriteLine()
     if (std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), d->file) !=
         static_cast<size_t>(bytes.size())) {
         const int err = errno;
+        d->failed = true;
         RaiseIOError(IOErrorNumber(err), SystemMessage(err));
     }
     ++m_lineCount;

@@ -46,7 +46,9 @@ public:
     virtual void BeforeWriteLine() {}
     virtual void AfterReadLine() {}
     virtual void Clear() { ClearLine(); }
-    // Opens the file in its mode; in read mode the first line is read. A
+    // Opens the file in its mode; in read mode the first line is read. In
+    // rewrite mode the lines go to a new file beside the old one, which
+    // replaces it at Close (not when a write failed). A
     // rewrite of an existing file asks first; any answer but Yes stops
     // silently (EAbort).
     virtual void Open();
@@ -68,6 +70,7 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
     QString m_fileName;
+    bool m_discard = false; // Close discards a rewrite instead of finishing it
     TkxTextFileMode m_mode = TkxTextFileMode::Read;
     TkxTextFileEncoding m_encoding = TkxTextFileEncoding::Windows1252;
     int m_lineCount = 0;

@@ -19,6 +19,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSizeGrip>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -107,7 +110,8 @@ struct TkxModuleForm::Private {
     QLabel* infoLabel = nullptr;
     QWidget* client = nullptr;
     QWidget* bottomBar = nullptr;
-    QToolBar* toolbar = nullptr;
+    TkxToolBar* toolbar = nullptr;
+    QList<QIcon> images;
     QLabel* stateImage = nullptr;
     QList<QMenu*> menus;
 };
@@ -168,12 +172,7 @@ TkxModuleForm::TkxModuleForm(QObject* caller, bool embedded) : QWidget(nullptr),
     d->stateImage->setObjectName(QStringLiteral("StateImage"));
     bottomLayout->addWidget(d->stateImage);
     bottomLayout->addStretch(1);
-    d->toolbar = new QToolBar(d->bottomBar);
-    d->toolbar->setObjectName(QStringLiteral("Toolbar"));
-    QFont barFont(QStringLiteral("Arial"));
-    barFont.setPointSize(9);
-    d->toolbar->setFont(barFont);
-    d->toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    d->toolbar = new TkxToolBar(d->bottomBar);
     d->toolbar->hide();
     bottomLayout->addWidget(d->toolbar);
     if (!embedded) {
@@ -283,7 +282,9 @@ TkxModuleForm* TkxModuleForm::BlockingWindow() const { return d->blockingWindow;
 QWidget* TkxModuleForm::ClientArea() const { return d->client; }
 QWidget* TkxModuleForm::InfoBar() const { return d->infoBar; }
 QWidget* TkxModuleForm::BottomBar() const { return d->bottomBar; }
-QToolBar* TkxModuleForm::Toolbar() const { return d->toolbar; }
+TkxToolBar* TkxModuleForm::Toolbar() const { return d->toolbar; }
+const QList<QIcon>& TkxModuleForm::Images() const { return d->images; }
+void TkxModuleForm::SetImages(const QList<QIcon>& images) { d->images = images; }
 QMdiSubWindow* TkxModuleForm::SubWindow() const { return d->sub; }
 int TkxModuleForm::ModalResult() const { return d->modalResult; }
 QList<QMenu*> TkxModuleForm::ModuleMenu() const { return d->menus; }
@@ -582,10 +583,12 @@ void TkxModuleForm::AddMenuSeparator(QMenu* item)
     if (item) item->addSeparator();
 }
 
-QAction* TkxModuleForm::AddMenuItem(const QString& caption, QMenu* parentItem, int tag, const QString& name,
+QAction* TkxModuleForm::AddMenuItem(const QString& caption, QMenu* parentItem, int tag, int imageIndex, const QString& name,
                                     const QString& shortCutText)
 {
     auto* action = new QAction(caption, this);
+    action->setProperty("ImageIndex", imageIndex);
+    if (imageIndex >= 0 && imageIndex < d->images.size()) action->setIcon(d->images[imageIndex]);
     if (!name.isEmpty()) action->setObjectName(name);
     const QString hint = WithoutFirstAmpersand(caption);
     action->setToolTip(hint);
@@ -597,15 +600,51 @@ QAction* TkxModuleForm::AddMenuItem(const QString& caption, QMenu* parentItem, i
     return action;
 }
 
-QAction* TkxModuleForm::AddAction(const QString& caption, QMenu* parentItem, int tag, const QString& name,
+QAction* TkxModuleForm::AddAction(const QString& caption, QMenu* parentItem, int tag, int imageIndex, const QString& name,
                                   const QString& shortCutText, std::function<void()> onExecute)
 {
-    QAction* action = AddMenuItem(caption, parentItem, tag, name, shortCutText);
+    QAction* action = AddMenuItem(caption, parentItem, tag, imageIndex, name, shortCutText);
     connect(action, &QAction::triggered, this, [this, action, onExecute] {
         if (onExecute) onExecute();
         else ActionExecute(action);
     });
     return action;
+}
+
+QAction* TkxModuleForm::AddPopupMenuItem(const QString& caption, QMenu* popupMenu, int tag, int imageIndex,
+                                         const QString& name, const QString& shortCutText)
+{
+    return AddMenuItem(caption, popupMenu, tag, imageIndex, name, shortCutText);
+}
+
+void TkxModuleForm::AddPopupSeparator(QMenu* popupMenu)
+{
+    if (popupMenu) popupMenu->addSeparator();
+}
+
+void TkxModuleForm::CopyWindowToClipboard()
+{
+    QWidget* frame = d->sub ? static_cast<QWidget*>(d->sub) : this;
+    QGuiApplication::clipboard()->setImage(frame->grab().toImage());
+}
+
+// ------------------------------------------------------------ TkxToolBar
+
+TkxToolBar::TkxToolBar(QWidget* parent) : QToolBar(parent)
+{
+    setObjectName(QStringLiteral("Toolbar"));
+    QFont barFont(QStringLiteral("Arial"));
+    barFont.setPointSize(9);
+    setFont(barFont);
+    setToolButtonStyle(Qt::ToolButtonTextOnly);
+    setMovable(false);
+    setFloatable(false);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(0xDD, 0xDD, 0xDD));
+    setPalette(palette);
+    // The style would paint its own toolbar background over the palette.
+    setStyleSheet(QStringLiteral("QToolBar { background: #DDDDDD; border: none; }"));
 }
 
 // The window's menu mirrored into the bottom toolbar: a submenu per top-level

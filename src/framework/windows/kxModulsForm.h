@@ -5,6 +5,8 @@
 #include "framework/data/kxVariant.h"
 
 #include <QPointer>
+#include <QIcon>
+#include <QToolBar>
 #include <QWidget>
 
 #include <cstdint>
@@ -41,6 +43,14 @@ private:
     QString m_inputKind;
     QString m_mode;
     QString m_resultKind;
+};
+
+// The window's toolbar: right-aligned in the bottom bar, grey, Arial 9, set
+// up as a menu bar (text buttons that drop down their menus).
+class TkxToolBar : public QToolBar {
+    Q_OBJECT
+public:
+    explicit TkxToolBar(QWidget* parent = nullptr);
 };
 
 // Base of every screen. A screen builds itself in mfOnCreate, putting its
@@ -97,7 +107,7 @@ public:
     QWidget* ClientArea() const;
     QWidget* InfoBar() const;
     QWidget* BottomBar() const;
-    QToolBar* Toolbar() const;
+    TkxToolBar* Toolbar() const;
     // The subwindow of the MDI area while shown as an MDI child.
     QMdiSubWindow* SubWindow() const;
 
@@ -120,10 +130,35 @@ public:
     // The window's own menu, mirrored into the bottom toolbar once built.
     QMenu* AddMenu(const QString& caption, const QString& name = QString());
     void AddMenuSeparator(QMenu* item);
-    QAction* AddAction(const QString& caption, QMenu* parentItem, int tag, const QString& name,
+    // An action named `name` with the caption, its hint (the caption without
+    // its first "&"), the tag, the image of the window's image list at
+    // imageIndex (-1: none; kept in the action's "ImageIndex" property), the
+    // shortcut and the handler (ActionExecute without one); under
+    // parentItem when given.
+    QAction* AddAction(const QString& caption, QMenu* parentItem, int tag, int imageIndex, const QString& name,
                        const QString& shortCutText, std::function<void()> onExecute);
-    QAction* AddMenuItem(const QString& caption, QMenu* parentItem, int tag, const QString& name,
+    QAction* AddAction(const QString& caption, QMenu* parentItem, int tag, const QString& name,
+                       const QString& shortCutText, std::function<void()> onExecute)
+    {
+        return AddAction(caption, parentItem, tag, -1, name, shortCutText, std::move(onExecute));
+    }
+    QAction* AddMenuItem(const QString& caption, QMenu* parentItem, int tag, int imageIndex, const QString& name,
                          const QString& shortCutText);
+    QAction* AddMenuItem(const QString& caption, QMenu* parentItem, int tag, const QString& name,
+                         const QString& shortCutText)
+    {
+        return AddMenuItem(caption, parentItem, tag, -1, name, shortCutText);
+    }
+    // The same rules into a popup menu of the window.
+    QAction* AddPopupMenuItem(const QString& caption, QMenu* popupMenu, int tag, int imageIndex, const QString& name,
+                              const QString& shortCutText);
+    void AddPopupSeparator(QMenu* popupMenu);
+    // The images the actions and menu items take by index.
+    const QList<QIcon>& Images() const;
+    void SetImages(const QList<QIcon>& images);
+    // The window's image (with its frame when it is an MDI child) to the
+    // clipboard.
+    void CopyWindowToClipboard();
     QList<QMenu*> ModuleMenu() const;
 
     // "  " + text + "  " in the information bar; an empty text hides it.

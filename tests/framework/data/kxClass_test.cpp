@@ -26,9 +26,17 @@ private:
     TkxFormatSettings m_saved;
 };
 
+// The year a two-digit year stands for: the first year from `window` years
+// before this one that ends in those digits, counted year by year.
+int WindowYear(int yy, int window = 20)
+{
+    for (int y = QDate::currentDate().year() - window;; ++y)
+        if (y % 100 == yy) return y;
+}
+
 TEST_F(DateFmtTest, TextsAreReadInTheOrderOfTheFormat)
 {
-    const int year = CurrentYear();
+    const int year = QDate::currentDate().year();
     struct Case {
         const char16_t* format;
         const char16_t* text;
@@ -51,7 +59,7 @@ TEST_F(DateFmtTest, TextsAreReadInTheOrderOfTheFormat)
         {u"ddmmyyyy", u"31122024", QDate(2024, 12, 31)},
         {u"ddmmyy", u"311224", QDate(2024, 12, 31)},
         {u"mmddyyyy", u"12312024", QDate(2024, 12, 31)},
-        {u"ddmmyyyy", u"3112", QDate(TwoDigitYearToYear(0), 12, 31)}, // the missing year counts as 0
+        {u"ddmmyyyy", u"3112", QDate(WindowYear(0), 12, 31)}, // the missing year counts as 0
         {u"ddmmyyyy", u"xx122024", QDate()},
         {u"dd/mm/yy", u"", QDate()},
         {u"dd/mm/yy", u"31/02/2024", QDate()},
@@ -77,8 +85,8 @@ TEST_F(DateFmtTest, TwoDigitYearsFollowTheProgramWindow)
         const char16_t* text;
         int year;
     };
-    const std::vector<Case> cases = {{u"1/1/29", 2029}, {u"1/1/30", 2030}, {u"1/1/99", TwoDigitYearToYear(99)},
-                                     {u"1/1/00", TwoDigitYearToYear(0)}, {u"1/1/100", 100}};
+    const std::vector<Case> cases = {{u"1/1/29", 2029}, {u"1/1/30", 2030}, {u"1/1/99", WindowYear(99)},
+                                     {u"1/1/00", WindowYear(0)}, {u"1/1/100", 100}};
     for (const Case& c : cases) {
         QDate date;
         ASSERT_TRUE(TextToDateFmt(QString::fromUtf16(c.text), u"dd/mm/yy"_s, date));
@@ -90,7 +98,7 @@ TEST_F(DateFmtTest, TwoDigitYearsFollowTheProgramWindow)
     SetFormatSettings(s);
     QDate date;
     ASSERT_TRUE(TextToDateFmt(u"010130"_s, u"ddmmyy"_s, date));
-    EXPECT_EQ(date.year(), TwoDigitYearToYear(30));
+    EXPECT_EQ(date.year(), WindowYear(30, 99));
 }
 
 TEST(kxClass, ModuleCatalogueFindsCodesInUpperCase)

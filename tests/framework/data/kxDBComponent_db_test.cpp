@@ -9,6 +9,7 @@
 #include "support/kxTestConnection.h"
 #include "support/kxTestTables.h"
 
+#include "support/kxTestTrace.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -80,11 +81,19 @@ class TdcPedidos : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
     const char* ClassName() const override { return "TdcPedidos"; }
+    int posts = 0;          // posts that reached BeforePost
+    int tagAtLastPost = -1; // the dataset's Tag then (1: a re-post from the lines)
 
 protected:
     void GetParams(TkxDCParams& p) override
     {
         p.Table = &PedidosTable();
+    }
+    void BeforePost() override
+    {
+        TkxDataComponent::BeforePost();
+        ++posts;
+        tagAtLastPost = DataSet()->Tag;
     }
 };
 
@@ -295,21 +304,15 @@ TEST_F(DataComponent, CustomerFieldsAndScriptsAreReadOncePerConnection)
                                        "('Articulos', 99, 'nunca')"));
     SetScriptEngine([](QObject* o) { return new FakeScript(o); });
     FakeScript::runs.clear();
-    QStringList trace;
-    struct Lines : TkxTrace::Monitor {
-        QStringList* l;
-        void AddLine(const QString& s) override { *l << s; }
-        void Show() override {}
-    };
-    TkxTrace::MonitorFactory() = [&](TkxTrace*) { auto* m = new Lines; m->l = &trace; return m; };
-    SQLTrace().SetActive(true);
-    auto* dc = CreateDataComponent<TdcArticulos>(owner.get(), conn.get());
-    const int reads = trace.filter(QStringLiteral("_Customer")).size();
-    EXPECT_EQ(reads, 2);
-    CreateDataComponent<TdcArticulos>(owner.get(), conn.get());
-    EXPECT_EQ(trace.filter(QStringLiteral("_Customer")).size(), reads); // no second round trip
-    SQLTrace().SetActive(false);
-    TkxTrace::MonitorFactory() = nullptr;
+    TdcArticulos* dc = nullptr;
+    {
+        TkxTraceCapture trace;
+        dc = CreateDataComponent<TdcArticulos>(owner.get(), conn.get());
+        const int reads = trace.Lines.filter(QStringLiteral("_Customer")).size();
+        EXPECT_EQ(reads, 2);
+        CreateDataComponent<TdcArticulos>(owner.get(), conn.get());
+        EXPECT_EQ(trace.Lines.filter(QStringLiteral("_Customer")).size(), reads); // no second round trip
+    }
 
     TField* color = dc->FieldByName(QStringLiteral("Color"));
     EXPECT_EQ(color->DisplayLabel(), QStringLiteral("Estado"));
@@ -388,7 +391,10 @@ TEST_F(DataComponent, DataChangesWriteOneAuditRowEach)
     master->FieldByName(QStringLiteral("Numero"))->SetValue(1);
     master->Post();
     const int before = rows().size();
+    const int postsBefore = master->posts;
     lines->RepostMaster();
+    EXPECT_EQ(master->posts, postsBefore + 1); // the master's post ran
+    EXPECT_EQ(master->tagAtLastPost, 1);       // marked as a re-post while it ran
     EXPECT_EQ(rows().size(), before);
     EXPECT_EQ(master->DataSet()->Tag, 0);
 

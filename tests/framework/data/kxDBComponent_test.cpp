@@ -218,3 +218,30 @@ TEST_F(DeclaredFields, ATableNoLibraryDeclaresIsRefused)
     EXPECT_EQ(ErrorOf([&] { Make([](TkxDCParams& p) { p.TableName = QStringLiteral("SinDeclarar"); }); }),
               QStringLiteral("La tabla SinDeclarar no está declarada (Objeto:TdcPrueba)"));
 }
+
+// RaiseErrorFmt formats the message; a format its arguments do not fit is
+// used as it stands; either way the component's class follows.
+TEST_F(DeclaredFields, RaiseErrorFmtFormatsOrKeepsTheFormat)
+{
+    TdcPrueba* dc = Make([](TkxDCParams& p) { p.Table = &SurtidoTable(); });
+    struct Case {
+        QString format;
+        VariantList args;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("MasterField %s not Found."), {QStringLiteral("Cliente")}, QStringLiteral("MasterField Cliente not Found. (Objeto:TdcPrueba)")},
+        {QStringLiteral("Línea %d de %s"), {Variant(3), QStringLiteral("Pedido")}, QStringLiteral("Línea 3 de Pedido (Objeto:TdcPrueba)")},
+        {QStringLiteral("Falta %s y %s"), {QStringLiteral("uno")}, QStringLiteral("Falta %s y %s (Objeto:TdcPrueba)")},
+        {QStringLiteral("Número %d"), {QStringLiteral("x")}, QStringLiteral("Número %d (Objeto:TdcPrueba)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format.toStdString());
+        try {
+            dc->RaiseErrorFmt(c.format, c.args);
+            ADD_FAILURE() << "no exception";
+        } catch (const EkxDCError& e) {
+            EXPECT_EQ(e.Message(), c.expected);
+        }
+    }
+}

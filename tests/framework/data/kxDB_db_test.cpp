@@ -2,19 +2,21 @@
 #include "framework/data/kxExceptions.h"
 #include "support/kxTestConnection.h"
 
+#include "framework/data/kxDBErr.h"
+
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include "support/kxTestTrace.h"
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <functional>
 
 namespace {
 
-struct TraceLines : TkxTrace::Monitor {
-    QStringList* lines;
-    explicit TraceLines(QStringList* l) : lines(l) {}
-    void AddLine(const QString& line) override { *lines << line; }
-    void Show() override {}
-};
 
 class DBLayer : public ::testing::Test {
 protected:
@@ -216,9 +218,8 @@ TEST_F(DBLayer, TransactionsRollBack)
 
 TEST_F(DBLayer, TraceShowsTextTimeAndDashes)
 {
-    QStringList lines;
-    TkxTrace::MonitorFactory() = [&](TkxTrace*) { return new TraceLines(&lines); };
-    SQLTrace().SetActive(true);
+    TkxTraceCapture trace;
+    QStringList& lines = trace.Lines;
     AddArticulo(1, QStringLiteral("A1"), QStringLiteral("Uno"), "1");
     ASSERT_EQ(lines.size(), 1); // a command: its text only
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("INSERT INTO Articulos")));
@@ -234,7 +235,6 @@ TEST_F(DBLayer, TraceShowsTextTimeAndDashes)
     EXPECT_TRUE(lines.value(0).startsWith(QStringLiteral("[InfoQuery]: SELECT")));
     EXPECT_EQ(q->RecordCount(), 0);
     SQLTrace().SetActive(false);
-    TkxTrace::MonitorFactory() = nullptr;
     lines.clear();
     OpenArticulos(conn.get(), 1);
     EXPECT_TRUE(lines.isEmpty());
@@ -373,4 +373,61 @@ TEST_F(DBLayer, StatementsPastTheirTimeOutAreCancelled)
         conn->SetCommandTimeout(DefaultCommandTimeout);
         EXPECT_EQ(query(DefaultCommandTimeout, QStringLiteral("SELECT 1 AS x")), 1); // the connection goes on
     }
+}
+
+TEST_F(DBLayer, TextWithANulIsRefusedNamingItsField)
+{
+    auto q = OpenArticulos(conn.get(), 1);
+    q->Append();
+    q->FieldByName(QStringLiteral("Empresa"))->SetValue(1);
+    q->FieldByName(QStringLiteral("Codigo"))->SetAsString(QStringLiteral("N1"));
+    q->FieldByName(QStringLiteral("Descripcion"))->SetAsString(QStringLiteral("antes") + QChar(0) + QStringLiteral("después"));
+    try {
+        q->Post();
+        ADD_FAILURE() << "no exception";
+    } catch (const EDBEngineError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Descripcion"), Qt::CaseInsensitive)) << e.what();
+    }
+    q->Cancel();
+    EXPECT_EQ(OpenArticulos(conn.get(), 1)->RecordCount(), 0);
+}
+
+// The embedded database and the folders made for it are the user's only.
+TEST(DBFiles, EmbeddedDatabaseAndErrorLogAreCreatedForTheUserOnly)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("datos/empresa"));
+    const QString saved = DatabaseFolder();
+    SetDatabaseFolder(folder);
+    const mode_t oldMask = ::umask(022);
+    {
+        TkxConnection c;
+        c.SetBackend(TkxBackend::SQLite);
+        c.SetDatabase(QStringLiteral("PRIVADA"));
+        c.Open();
+        c.ExecuteDirect(QStringLiteral("CREATE TABLE t (v INTEGER)"));
+        c.ExecuteDirect(QStringLiteral("INSERT INTO t VALUES (1)"));
+        struct stat st {};
+        for (const QString& file : {QStringLiteral("PRIVADA.db"), QStringLiteral("PRIVADA.db-wal")}) {
+            SCOPED_TRACE(file.toStdString());
+            ASSERT_EQ(::stat(QFile::encodeName(QDir(folder).filePath(file)).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0600u);
+        }
+        for (const QString& f : {dir.filePath(QStringLiteral("datos")), folder}) {
+            ASSERT_EQ(::stat(QFile::encodeName(f).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0700u);
+        }
+    }
+    const QString savedLog = ErrorLogFile();
+    const QString log = dir.filePath(QStringLiteral("registro/errores.log"));
+    SetErrorLogFile(log);
+    WriteErrorLog(QStringLiteral("prueba"));
+    SetErrorLogFile(savedLog);
+    ::umask(oldMask);
+    SetDatabaseFolder(saved);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(log).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(QFile::encodeName(dir.filePath(QStringLiteral("registro"))).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
 }

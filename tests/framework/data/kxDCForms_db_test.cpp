@@ -1,6 +1,8 @@
 #include "framework/data/kxDCForms.h"
 
 #include "framework/data/kxDB.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/qmAudit.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
 #include "support/kxTestConnection.h"
@@ -172,6 +174,48 @@ TEST_F(FormsStore, ManageModuleParamReadsOnlyAllUsersRows)
     EXPECT_EQ(params.ReadString(QStringLiteral("cuentairpf"), QString()), QStringLiteral("4751"));
     EXPECT_EQ(params.ReadInteger(QStringLiteral("ContabilizarExistencias"), 0), 1);
     EXPECT_EQ(params.ReadString(QStringLiteral("CuentaFinan"), QStringLiteral("none")), QStringLiteral("none"));
+}
+
+} // namespace
+
+namespace {
+
+// Changes to the designs reach the audit trail, a deletion noting the
+// design's kind by its option text; window variables do not.
+TEST_F(FormsStore, DesignChangesAreAuditedWithTheirTypeAndVariablesAreNot)
+{
+    Session().CurrentCompany = 1;
+    Session().AuditDataChanges = true;
+    CreateAuditComponent();
+    AuditWriter()->SetConnection(conn.get());
+    struct Reset {
+        ~Reset()
+        {
+            FreeAuditComponent();
+            Session().AuditDataChanges = false;
+        }
+    } reset;
+    auto audit = [&] {
+        TkxQuery q;
+        q.SetConnection(conn.get());
+        q.SetSQLText(QStringLiteral("SELECT TableName, KeyId, Action, Comment FROM _Audit ORDER BY ID"));
+        q.Open();
+        QStringList rows;
+        for (q.First(); !q.Eof(); q.Next())
+            rows << QStringLiteral("%1|%2|%3|%4").arg(q.Fields()[0]->AsString(), q.Fields()[1]->AsString(),
+                                                      q.Fields()[2]->AsString(), q.Fields()[3]->AsString());
+        return rows;
+    };
+    TkxDCFormStore store(conn.get());
+    ASSERT_TRUE(store.WriteDesign(QStringLiteral("TqzVE302"), QStringLiteral("Lista"), QStringLiteral("obj"), 2));
+    EXPECT_EQ(store.FieldByName(QStringLiteral("Type"))->DisplayText(), QStringLiteral("Query"));
+    ASSERT_TRUE(store.SelectByPK(VarArrayOf({QStringLiteral("TqzVE302"), QStringLiteral("Lista"), 2})));
+    store.Delete();
+    TdcFormsUser vars(conn.get());
+    vars.Select(QStringLiteral("TqzVE302"), 7);
+    ASSERT_TRUE(vars.WriteString(QStringLiteral("Position"), QStringLiteral("1 2 3 4")));
+    EXPECT_EQ(audit(), (QStringList{QStringLiteral("_Modules|TqzVE302;Lista;2|0|"),
+                                    QStringLiteral("_Modules|TqzVE302;Lista;2|2|Tipo=Query")}));
 }
 
 } // namespace

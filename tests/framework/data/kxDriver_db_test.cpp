@@ -4,9 +4,16 @@
 #include "framework/data/kxExceptions.h"
 #include "support/kxTestDb.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <functional>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -249,15 +256,21 @@ TEST_F(DriverTest, CommitAfterAFailedStatementIsReported)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM t")).ToInt(), 0);
 }
 
+// A statement kept after its driver is gone: the server connection is
+// closed, so PostgreSQL reports the loss; SQLite keeps the file open until its
+// last statement is freed, so the statement still runs. Never a dangling
+// connection (the sanitizer build checks the memory).
 TEST_F(DriverTest, StatementOutlivingItsDriverIsSafe)
 {
     auto st = driver->Prepare(QStringLiteral("SELECT 1"));
     driver.reset();
-    // Either the lost connection is reported or the statement still runs;
-    // never a dangling connection.
-    try {
+    if (db.Backend() == TkxBackend::PostgreSQL) {
+        EXPECT_THROW(st->Execute(), EDBConnectionLost);
+    } else {
         st->Execute();
-    } catch (const EDBConnectionLost&) {
+        ASSERT_TRUE(st->Next());
+        EXPECT_EQ(st->Value(0).ToInt(), 1);
+        EXPECT_FALSE(st->Next());
     }
     st.reset();
 }
@@ -350,4 +363,212 @@ TEST_F(DriverTest, ConflictsWithAnotherConnectionAreRetryable)
         driver->Rollback();
         second->Rollback();
     }
+}
+
+namespace {
+
+// Ends the server process behind `victim` from another connection and waits
+// until the server has let it go.
+void TerminateBackend(const TkxConnectParams& params, int64_t pid)
+{
+    auto killer = CreatePostgreSQLDriver();
+    killer->Open(params);
+    auto kill = killer->Prepare(QStringLiteral("SELECT pg_terminate_backend($1)"));
+    kill->Bind(0, Variant(static_cast<long long>(pid)));
+    kill->Execute();
+    ASSERT_TRUE(kill->Next());
+    ASSERT_TRUE(kill->Value(0).ToBool());
+    auto alive = killer->Prepare(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = $1"));
+    for (int k = 0; k < 500; ++k) {
+        alive->Bind(0, Variant(static_cast<long long>(pid)));
+        alive->Execute();
+        alive->Next();
+        if (alive->Value(0).ToInt() == 0) return;
+        alive->Reset();
+        QThread::msleep(10);
+    }
+    FAIL() << "the server process did not end";
+}
+
+} // namespace
+
+// A server process that ends (a restarted server, a dropped network) is
+// replaced by a new session outside a transaction, with the session set-up
+// (here the test's schema) run again; inside a transaction its loss is
+// reported, and the next work runs on a new session.
+TEST_F(DriverTest, ConnectionEndedByTheServerIsOpenedAgain)
+{
+    if (db.Backend() != TkxBackend::PostgreSQL) GTEST_SKIP() << "an embedded database has no server";
+    driver->ExecScript(QStringLiteral("CREATE TABLE t (v %1)").arg(Col(TFieldType::Integer)));
+    Run(QStringLiteral("INSERT INTO t (v) VALUES (7)"));
+    auto count = driver->Prepare(QStringLiteral("SELECT SUM(v) FROM t WHERE v > $1"));
+    auto pid = [&] { return Scalar(QStringLiteral("SELECT pg_backend_pid()")).ToInt(); };
+    const int64_t first = pid();
+
+    // Outside a transaction: the prepared statement runs again.
+    TerminateBackend(db.Params(), first);
+    count->Bind(0, Variant(0));
+    ASSERT_NO_THROW(count->Execute());
+    ASSERT_TRUE(count->Next());
+    EXPECT_EQ(count->Value(0).ToInt(), 7);
+    count->Reset();
+    const int64_t second = pid();
+    EXPECT_NE(second, first);
+
+    // A script, too.
+    TerminateBackend(db.Params(), second);
+    ASSERT_NO_THROW(driver->ExecScript(QStringLiteral("INSERT INTO t (v) VALUES (1)")));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT SUM(v) FROM t")).ToInt(), 8);
+
+    // Inside a transaction: its work is gone and the caller hears so.
+    driver->Begin();
+    Run(QStringLiteral("INSERT INTO t (v) VALUES (100)"));
+    TerminateBackend(db.Params(), pid());
+    count->Bind(0, Variant(0));
+    EXPECT_THROW(count->Execute(), EDBConnectionLost);
+    EXPECT_TRUE(driver->InTransaction());
+    // Nothing more runs in the lost transaction, not even on a new session.
+    EXPECT_THROW(Run(QStringLiteral("INSERT INTO t (v) VALUES (1000)")), EDBConnectionLost);
+    EXPECT_THROW(driver->Commit(), EDBConnectionLost);
+    EXPECT_FALSE(driver->InTransaction());
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT SUM(v) FROM t")).ToInt(), 8);
+
+    // Rolled back by the caller: the same.
+    driver->Begin();
+    TerminateBackend(db.Params(), pid());
+    EXPECT_THROW(Run(QStringLiteral("INSERT INTO t (v) VALUES (100)")), EDBConnectionLost);
+    driver->Rollback();
+    EXPECT_FALSE(driver->InTransaction());
+    count->Bind(0, Variant(7));
+    count->Execute();
+    ASSERT_TRUE(count->Next());
+    EXPECT_EQ(count->Value(0).ToInt(), 0);
+}
+
+// A server that accepts the connection and never answers is given up after
+// the connect time-out.
+TEST(DriverConnect, ServerThatDoesNotAnswerTimesOut)
+{
+    TkxTestDatabase db;
+    if (db.Backend() != TkxBackend::PostgreSQL) GTEST_SKIP() << "an embedded database has no server";
+    // A socket that listens and never accepts: the kernel completes the
+    // handshake, nobody answers.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(fd, 4), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    TkxConnectParams params = db.Params();
+    params.Server = QStringLiteral("127.0.0.1");
+    params.Port = ntohs(addr.sin_port);
+    params.ConnectTimeout = 2;
+    auto driver = CreatePostgreSQLDriver();
+    EXPECT_THROW(driver->Open(params), EDBConnectionLost);
+    EXPECT_FALSE(driver->IsOpen());
+    ::close(fd);
+}
+
+// The profile's sslmode reaches libpq (a value libpq does not know is
+// refused), and an empty one leaves libpq's environment in charge.
+TEST(DriverConnect, SslModeOfTheProfileReachesTheClientLibrary)
+{
+    TkxTestDatabase db;
+    if (db.Backend() != TkxBackend::PostgreSQL) GTEST_SKIP() << "an embedded database has no server";
+    TkxConnectParams params = db.Params();
+    auto driver = CreatePostgreSQLDriver();
+    params.SslMode = QStringLiteral("verify-always-kx");
+    EXPECT_THROW(driver->Open(params), EDBConnectionLost);
+    params.SslMode = QStringLiteral("prefer");
+    params.SslRootCert = QStringLiteral("/nonexistent-kx/root.crt");
+    EXPECT_NO_THROW(driver->Open(params));
+    driver->Close();
+    params.SslMode.clear();
+    params.SslRootCert.clear();
+    qputenv("PGSSLMODE", "verify-always-kx");
+    EXPECT_THROW(driver->Open(params), EDBConnectionLost);
+    qunsetenv("PGSSLMODE");
+}
+
+// A file that is not a database (or a damaged one) is named as such, with
+// its path; it is no lost connection, and the file is left as it was.
+TEST(DriverConnect, FileThatIsNotADatabaseIsNamed)
+{
+    if (KxTestBackend() != TkxBackend::SQLite) GTEST_SKIP() << "only the embedded backend opens files";
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        QByteArray content;
+    };
+    QByteArray damaged("SQLite format 3\0", 16);
+    damaged += QByteArray(84, '\xff') + QByteArray(4000, 'x');
+    const std::vector<Case> cases = {
+        {"text file", QByteArray("Empresa;Nombre\n1;Uno\n").repeated(200)},
+        {"damaged header", damaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".db"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.content);
+        f.close();
+        TkxConnectParams params;
+        params.Backend = TkxBackend::SQLite;
+        params.Database = path;
+        auto driver = CreateSQLiteDriver();
+        try {
+            driver->Open(params);
+            ADD_FAILURE() << "no exception";
+        } catch (const EDBConnectionLost& e) {
+            ADD_FAILURE() << "reported as a lost connection: " << e.what();
+        } catch (const EDBEngineError& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("no es una base de datos de este programa"))) << e.what();
+            EXPECT_TRUE(e.Message().contains(path)) << e.what();
+        }
+        EXPECT_FALSE(driver->IsOpen());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.content);
+        f.close();
+    }
+}
+
+// A statement waits for a lock another connection holds at most the lock
+// time-out, then it is refused as a conflict (not after the statement
+// time-out of a day).
+TEST_F(DriverTest, LockWaitEndsAtTheLockTimeOut)
+{
+    driver->ExecScript(QStringLiteral("CREATE TABLE t (id %1 PRIMARY KEY, v %1)").arg(Col(TFieldType::Integer)));
+    Run(QStringLiteral("INSERT INTO t (id, v) VALUES (1, 0)"));
+    const QString lockRow = db.Backend() == TkxBackend::PostgreSQL ? QStringLiteral("SELECT v FROM t WHERE id = 1 FOR UPDATE")
+                                                                   : QStringLiteral("UPDATE t SET v = v + 1 WHERE id = 1");
+    driver->Begin();
+    Run(lockRow);
+    auto second = CreateDriver(db.Backend());
+    second->Open(db.Params());
+    second->SetStatementTimeout(600);
+    second->SetLockTimeout(100);
+    auto st = second->Prepare(QStringLiteral("UPDATE t SET v = v + 10 WHERE id = 1"));
+    // SQLite takes the database's write lock at the start of the transaction.
+    EXPECT_THROW(
+        {
+            second->Begin();
+            st->Execute();
+        },
+        EDBConflict);
+    second->Rollback();
+    driver->Rollback();
+}
+
+// A NUL inside a text would be cut by the server or kept by the file: it
+// is refused on both backends.
+TEST_F(DriverTest, NulInsideATextIsRefused)
+{
+    driver->ExecScript(QStringLiteral("CREATE TABLE t (s %1)").arg(Col(TFieldType::String, 20)));
+    auto st = driver->Prepare(QStringLiteral("INSERT INTO t (s) VALUES (%1)").arg(P(1)));
+    EXPECT_THROW(st->Bind(0, Variant(QStringLiteral("ab") + QChar(0) + QStringLiteral("cd"))), EDBEngineError);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM t")).ToInt(), 0);
 }

@@ -212,6 +212,33 @@ TEST(kxFilters, IncorrectFiltersGiveTheirCodeAndMessage)
     }
 }
 
+// The parser's own marks (and other control characters) can come in
+// neither through a field name nor through a filter.
+TEST(kxFilters, ControlCharactersInANameOrAFilterAreRefused)
+{
+    struct Case {
+        QString Field, Filter;
+    };
+    const QChar mark(0x01), close(0x02);
+    const std::vector<Case> cases = {
+        {QStringLiteral("Cam") + mark + QStringLiteral("po"), QStringLiteral("5")},
+        {QStringLiteral("Campo") + mark, QStringLiteral("5")},
+        {QStringLiteral("Campo") + mark + u'0' + close, QStringLiteral("5")},
+        {QStringLiteral("Campo"), QStringLiteral("a") + mark + u'9' + close},
+        {QStringLiteral("Campo"), QStringLiteral("a") + QChar(0x1f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Field.toStdString() + " / " + c.Filter.toStdString());
+        TkxFieldFilterParser parser(SQLiteDialect());
+        TkxSQLParamList params;
+        EXPECT_FALSE(parser.Parse(c.Field, TFieldType::String, c.Filter, params));
+        EXPECT_NE(parser.ErrorCode, 0);
+        EXPECT_FALSE(parser.ErrorMessage.isEmpty());
+        EXPECT_TRUE(parser.Result.isEmpty());
+        EXPECT_EQ(params.Count(), 0);
+    }
+}
+
 TEST(kxFilters, OneParserAndOneListServeManyFilters)
 {
     TkxFieldFilterParser parser(SQLiteDialect());

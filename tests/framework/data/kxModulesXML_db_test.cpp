@@ -57,7 +57,9 @@ TEST_F(ModulesXML, PlainDesignsGiveTheDocumentedBytes)
     const QByteArray expected = QByteArray("<?xml version='1.0' encoding='ISO-8859-1'?>\r\n"
                                            "<VavazModules Version=\"1.0\">\r\n"
                                            "   <VavazModule ID=\"TqzVE302\" Name=\"Ficha\" Type=\"1\" Desc=\"Art\xED" "culos\">\r\n"
-                                           "<Form><![CDATA[object qzVE302: TqzVE302\r\n  end]]></Form>\r\n"
+                                           // A CR stands as a reference: inside the section a
+                                           // reader would turn CR LF into LF.
+                                           "<Form><![CDATA[object qzVE302: TqzVE302]]>&#13;<![CDATA[\n  end]]></Form>\r\n"
                                            "   </VavazModule>\r\n"
                                            "</VavazModules>\r\n");
     EXPECT_EQ(Bytes(file), expected);
@@ -151,6 +153,50 @@ TEST_F(ModulesXML, ABrokenFileIsReported)
     WriteBytes("<?xml version='1.0' encoding='ISO-8859-1'?>\r\n<VavazModules Version=\"1.0\">\r\n"
                "   <VavazModule ID=\"A\" Name=\"a\"b\" Type=\"1\" Desc=\"\">\r\n");
     EXPECT_THROW(xml.ImportAll(file, conn.get()), EkxException);
+}
+
+// A fault anywhere in the file leaves every design as it was, and the
+// message names the line of the fault.
+TEST_F(ModulesXML, AFaultyFileStoresNothingAndNamesTheLine)
+{
+    WriteBytes("<?xml version='1.0' encoding='ISO-8859-1'?>\r\n<VavazModules Version=\"1.0\">\r\n"
+               "   <VavazModule ID=\"TqzA\" Name=\"x\" Type=\"1\" Desc=\"\">\r\n<Form><![CDATA[uno]]></Form>\r\n   </VavazModule>\r\n"
+               "   <VavazModule ID=\"TqzB\" Name=\"y\" Type=\"1\" Desc=\"\">\r\n<Form><![CDATA[dos]]></Form>\r\n   </VavazModule>\r\n"
+               "   <VavazModule ID=\"TqzC\" Name=\"z\" Type=\"1\" Desc=\"\">\r\n<Form>tres &#1; </Form>\r\n   </VavazModule>\r\n"
+               "</VavazModules>\r\n");
+    try {
+        xml.ImportAll(file, conn.get());
+        ADD_FAILURE() << "no exception";
+    } catch (const EkxException& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("línea 10"))) << e.what();
+    }
+    EXPECT_EQ(Object(QStringLiteral("TqzA"), QStringLiteral("x"), 1), QStringLiteral("<none>"));
+    EXPECT_EQ(Object(QStringLiteral("TqzB"), QStringLiteral("y"), 1), QStringLiteral("<none>"));
+    EXPECT_FALSE(conn->InTransaction());
+}
+
+// What the export writes reads back identical: line ends as they were, and
+// characters the file cannot hold refused before anything is written.
+TEST_F(ModulesXML, ExportedDesignsReadBackIdenticalOrAreRefused)
+{
+    TkxDCFormStore st(conn.get());
+    const QString kept = QStringLiteral("linea 1\r\nlinea 2\rlinea 3\n\tfin ]]> \u00e9\u20ac \U0001F600");
+    ASSERT_TRUE(st.WriteDesign(QStringLiteral("TqzA"), QStringLiteral("x"), kept, 1));
+    xml.ExportModule(file, 1, conn.get(), QStringLiteral("Ficha\r\n"), QString(), QStringLiteral("TqzA"));
+    conn->ExecuteDirect(QStringLiteral("DELETE FROM _Modules"));
+    ASSERT_TRUE(xml.ImportModule(file, 1, conn.get(), QString(), QStringLiteral("TqzA")));
+    EXPECT_EQ(Object(QStringLiteral("TqzA"), QStringLiteral("x"), 1), kept);
+
+    for (const char16_t bad : {u'\x01', u'\x0b', u'\x1f', u'\xfffe'}) {
+        SCOPED_TRACE(static_cast<int>(bad));
+        QFile::remove(file);
+        conn->ExecuteDirect(QStringLiteral("DELETE FROM _Modules"));
+        ASSERT_TRUE(st.WriteDesign(QStringLiteral("TqzA"), QStringLiteral("x"), QStringLiteral("a") + QChar(bad) + u'b', 1));
+        ASSERT_TRUE(st.WriteDesign(QStringLiteral("TqzA"), QStringLiteral("y"), QStringLiteral("bien"), 1));
+        EXPECT_THROW(xml.ExportModule(file, 1, conn.get(), QString(), QString(), QStringLiteral("TqzA")), EkxException);
+        EXPECT_THROW(xml.ExportAll(file, conn.get()), EkxException);
+        EXPECT_FALSE(QFile::exists(file));
+    }
 }
 
 } // namespace

@@ -279,6 +279,9 @@ TEST_F(QueryMakerText, CollectionsRefuseWhatTheyCannotHold)
               QStringLiteral("'Total) FROM x --' no es un nombre de Componente válido"));
     EXPECT_EQ(message([&] { maker.GroupBy.AddExpression(QStringLiteral("1a"), QStringLiteral("1")); }),
               QStringLiteral("'1a' no es un nombre de Componente válido"));
+    // A name that is not an identifier is a component error.
+    EXPECT_THROW(maker.Columns.AddExpression(QStringLiteral("a b"), QStringLiteral("1")), EComponentError);
+    EXPECT_THROW(maker.GroupBy.AddExpression(QStringLiteral("1a"), QStringLiteral("1")), EComponentError);
     EXPECT_EQ(message([&] { maker.Prepare(); }), QStringLiteral("No Query Maker Table Sources defined"));
     EXPECT_EQ(message([&] { maker.Requery(); }), QStringLiteral("TkxQueryMaker: Requery error Dataset is not active"));
 }

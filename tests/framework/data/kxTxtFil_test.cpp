@@ -274,3 +274,39 @@ TEST(SplitDelimited, SplitsFieldsAndQuotes)
         EXPECT_EQ(list, QStringList{"previo"} + c.Fields) << c.Text.toStdString();
     }
 }
+
+// A rewrite keeps the old file whole until the new one is complete: while
+// the lines are written, when a write fails and when an error leaves the
+// caller before Close.
+TEST_F(TextFile, RewriteReplacesTheOldFileOnlyWhenComplete)
+{
+    const QString path = Write("datos.txt", "viejo\r\n");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        TkxTextFile f;
+        f.SetFileName(path);
+        f.SetMode(TkxTextFileMode::Rewrite);
+        f.ConfirmOverwrite = false;
+        f.Open();
+        f.Line = QStringLiteral("nuevo");
+        f.WriteLine();
+        EXPECT_EQ(Read(path), QByteArray("viejo\r\n"));
+        f.Close();
+    }
+    EXPECT_EQ(Read(path), QByteArray("nuevo\r\n"));
+    EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    try {
+        TkxTextFile f;
+        f.SetFileName(path);
+        f.SetMode(TkxTextFileMode::Rewrite);
+        f.ConfirmOverwrite = false;
+        f.Open();
+        f.Line = QStringLiteral("a medias");
+        f.WriteLine();
+        throw std::runtime_error("falla el proceso");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(Read(path), QByteArray("nuevo\r\n"));
+    // No new file is left behind.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("datos.txt")});
+}

@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include "support/kxTestTrace.h"
 #include <gtest/gtest.h>
 
 TEST(TkxTraceForm, MonitorFollowsTheTraceAndKeepsItsPlace)
@@ -19,6 +20,8 @@ TEST(TkxTraceForm, MonitorFollowsTheTraceAndKeepsItsPlace)
     area.resize(900, 700);
     area.show();
     InstallTraceMonitor(&area);
+    // Off again, with the factory reset, however the test ends.
+    TkxTraceCapture guard{TkxTraceCapture::KeepMonitor{}};
 
     SQLTrace().SetActive(true);
     ASSERT_EQ(area.subWindowList().size(), 1);

@@ -42,7 +42,9 @@ auto RunModal(std::function<void(QWidget*)> driver, Call call)
     timer->setInterval(10);
     QObject::connect(timer.get(), &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()) return;
+        // Keys go to the box once it is the active window (its default
+        // button then has the focus); a loaded machine may show it earlier.
+        if (!modal || !modal->isVisible() || (!driven && !modal->isActiveWindow())) return;
         if (!driven) {
             driven = true;
             // Queued, so that a window the driver opens in turn (a warning of

@@ -8,11 +8,14 @@
 #include "framework/data/kxDCForms.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
+#include "framework/data/qmAudit.h"
 #include "support/kxTestConnection.h"
 
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -133,6 +136,59 @@ TEST_F(ModuleStoreDbTest, PositionAndMasterPosComeBackOnlyToTheirUserAndCompany)
     stored.SelectForCompany(1, kClass, 5);
     EXPECT_EQ(stored.ReadString(kMasterPos, QString()), kLastKey);
     EXPECT_EQ(stored.ReadString(QStringLiteral("Position"), QString()), QStringLiteral("60 70 340 230"));
+}
+
+// A window docked in another fills its host: it neither takes its stored
+// position nor stores the place it had there.
+TEST_F(ModuleStoreDbTest, DockedWindowNeitherReadsNorSavesItsPosition)
+{
+    const QRect placed(60, 70, 340, 230);
+    TkxModuleStoreForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    w->SubWindow()->setGeometry(placed);
+    Close(w);
+
+    QWidget host;
+    host.resize(500, 400);
+    new QVBoxLayout(&host);
+    QPointer<TkxModuleForm> docked(CreateModule(kClass));
+    ShowModuleDocked(docked.data(), &host);
+    host.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(docked->Docked());
+    EXPECT_NE(docked->geometry().size(), placed.size());
+    docked->setGeometry(5, 5, 120, 90);
+    FreeModule(docked.data());
+    FlushDeletes();
+
+    TdcFormsUser stored(conn.get());
+    stored.SelectForCompany(1, kClass, 5);
+    EXPECT_EQ(stored.ReadString(QStringLiteral("Position"), QString()), QStringLiteral("60 70 340 230"));
+}
+
+// Opening a window writes its module-access row to the audit trail when the
+// database's policy asks for it.
+TEST_F(ModuleStoreDbTest, OpeningAWindowWritesItsModuleAccessRow)
+{
+    Session().AuditModuleAccess = true;
+    CreateAuditComponent();
+    AuditWriter()->SetConnection(conn.get());
+    struct Reset {
+        ~Reset() { FreeAuditComponent(); }
+    } reset;
+    auto count = [&] {
+        TkxQuery q;
+        q.SetConnection(conn.get());
+        q.SetSQLText(QStringLiteral("SELECT COUNT(*) FROM _Audit WHERE TableName = :C AND UserCode = 5"));
+        q.ParamByName(QStringLiteral("C")).SetValue(kClass);
+        q.Open();
+        return q.Fields()[0]->AsInteger();
+    };
+    EXPECT_EQ(count(), 0);
+    TkxModuleStoreForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(count(), 1);
+    Close(w);
 }
 
 TEST_F(ModuleStoreDbTest, NewUserStartsFromTheModelUsersVariables)

@@ -9,6 +9,10 @@
 #include "framework/data/kxSession.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -29,6 +33,8 @@ namespace {
 
 int gSaved = 0;
 int gDone = 0;
+int gEscapeAsked = 0;
+bool gAllowEscape = true;
 QString gStatusWhileCreating;
 
 // A small screen: an edit and a data object owned by the window.
@@ -36,6 +42,7 @@ class TqzTestWindow : public TkxModuleForm {
 public:
     using TkxModuleForm::TkxModuleForm;
     QLineEdit* edit = nullptr;
+    QLineEdit* second = nullptr;
     QObject* data = nullptr;
 
     void mfOnCreate() override
@@ -47,6 +54,9 @@ public:
         edit = new QLineEdit(ClientArea());
         edit->setObjectName(QStringLiteral("edtCodigo"));
         layout->addWidget(edit);
+        second = new QLineEdit(ClientArea());
+        second->setObjectName(QStringLiteral("edtNombre"));
+        layout->addWidget(second);
         layout->addStretch(1);
         data = new QObject(this);
         data->setObjectName(QStringLiteral("dcPrueba"));
@@ -56,6 +66,11 @@ public:
     }
     void SaveUserSettings() override { ++gSaved; }
     void DoneModule() override { ++gDone; }
+    bool QueryEscape() override
+    {
+        ++gEscapeAsked;
+        return gAllowEscape;
+    }
 };
 
 void RegisterTestWindows()
@@ -89,7 +104,8 @@ protected:
             messages << r.message;
             return mrOk;
         });
-        gSaved = gDone = 0;
+        gSaved = gDone = gEscapeAsked = 0;
+        gAllowEscape = true;
     }
     void TearDown() override
     {
@@ -222,6 +238,156 @@ TEST_F(ModulsTest, ModalWindowLocksItsCaller)
     EXPECT_TRUE(again.isNull());
     EXPECT_EQ(caller->BlockingWindow(), nullptr);
     EXPECT_TRUE(caller->ClientArea()->isEnabled());
+}
+
+void PressKey(QWidget* target, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+// Enter moves the focus to the next control (unless the window says
+// otherwise).
+TEST_F(ModulsTest, EnterMovesToTheNextControl)
+{
+    for (const bool enterAsTab : {true, false}) {
+        SCOPED_TRACE(enterAsTab);
+        auto* window = static_cast<TqzTestWindow*>(OpenModule(QStringLiteral("TqzTST01")));
+        window->EnterAsTab = enterAsTab;
+        area->setActiveSubWindow(window->SubWindow());
+        window->edit->setFocus();
+        ASSERT_EQ(window->focusWidget(), window->edit);
+        PressKey(window->edit, Qt::Key_Return);
+        EXPECT_EQ(window->focusWidget(), enterAsTab ? static_cast<QWidget*>(window->second) : window->edit);
+        window->SubWindow()->close();
+        FlushDeletes();
+    }
+}
+
+// Escape closes the window when QueryEscape allows it; a docked window stays
+// in its host.
+TEST_F(ModulsTest, EscapeAsksTheWindowAndLeavesADockedOneInPlace)
+{
+    struct Case {
+        const char* name;
+        bool allow, docked, escapeCloses;
+        bool closed;
+        int asked;
+    };
+    const std::vector<Case> cases = {
+        {"allowed", true, false, true, true, 1},
+        {"refused by QueryEscape", false, false, true, false, 1},
+        {"docked", true, true, true, false, 1},
+        {"Escape switched off", true, false, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gAllowEscape = c.allow;
+        gEscapeAsked = 0;
+        QWidget host;
+        host.resize(400, 300);
+        new QVBoxLayout(&host);
+        QPointer<TkxModuleForm> window;
+        if (c.docked) {
+            window = CreateModule(QStringLiteral("TqzTST01"));
+            ShowModuleDocked(window.data(), &host);
+            host.show();
+        } else {
+            window = OpenModule(QStringLiteral("TqzTST01"));
+        }
+        window->EscapeCloses = c.escapeCloses;
+        auto* edit = static_cast<TqzTestWindow*>(window.data())->edit;
+        PressKey(edit, Qt::Key_Escape);
+        FlushDeletes();
+        EXPECT_EQ(gEscapeAsked, c.asked);
+        EXPECT_EQ(window.isNull() || !window->isVisible(), c.closed);
+        if (window && window->SubWindow()) window->SubWindow()->close();
+        FlushDeletes();
+    }
+}
+
+// A window called with a caller closes when its calling window goes, unless
+// that was switched off.
+TEST_F(ModulsTest, WindowClosesWithItsCallerUnlessSwitchedOff)
+{
+    for (const bool closeWithCaller : {true, false}) {
+        SCOPED_TRACE(closeWithCaller);
+        QPointer<TkxModuleForm> caller(OpenModule(QStringLiteral("TqzTST01")));
+        area->setActiveSubWindow(caller->SubWindow());
+        QObject callerField;
+        QPointer<TkxModuleForm> called(CreateModule(QStringLiteral("TqzTST02"), &callerField));
+        ASSERT_EQ(called->CallingWindow(), caller.data());
+        EXPECT_TRUE(called->CloseWithCaller());
+        called->SetCloseWithCaller(closeWithCaller);
+        called->ShowModule();
+        caller->SubWindow()->close();
+        FlushDeletes();
+        ASSERT_TRUE(caller.isNull());
+        EXPECT_EQ(called.isNull(), closeWithCaller);
+        if (called) {
+            called->SubWindow()->close();
+            FlushDeletes();
+        }
+    }
+}
+
+// Menu items and actions take their image from the window's image list by
+// index; popup menus get items and separators by the same rules; the
+// toolbar is the window's own class.
+TEST_F(ModulsTest, ImagesPopupItemsAndTheToolbar)
+{
+    auto* window = static_cast<TqzTestWindow*>(OpenModule(QStringLiteral("TqzTST01")));
+    QPixmap red(16, 16), blue(16, 16);
+    red.fill(Qt::red);
+    blue.fill(Qt::blue);
+    window->SetImages({QIcon(red), QIcon(blue)});
+    QMenu* menu = window->AddMenu(QStringLiteral("&Otros"), QStringLiteral("mnuOtros"));
+    int runs = 0;
+    QAction* action = window->AddAction(QStringLiteral("&Imprimir"), menu, 4, 1, QStringLiteral("actImprimir"), QStringLiteral("Ctrl+P"),
+                                        [&] { ++runs; });
+    EXPECT_EQ(action->property("ImageIndex").toInt(), 1);
+    EXPECT_EQ(action->icon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::blue));
+    EXPECT_EQ(action->toolTip(), QStringLiteral("Imprimir"));
+    EXPECT_EQ(action->data().toInt(), 4);
+    EXPECT_EQ(action->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+    action->trigger();
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(window->AddMenuItem(QStringLiteral("Sin imagen"), menu, 0, -1, QString(), QString())->icon().isNull());
+    EXPECT_TRUE(window->AddMenuItem(QStringLiteral("Fuera"), menu, 0, 7, QString(), QString())->icon().isNull());
+
+    QMenu popup;
+    QAction* item = window->AddPopupMenuItem(QStringLiteral("&Copiar"), &popup, 2, 0, QStringLiteral("popCopiar"), QString());
+    window->AddPopupSeparator(&popup);
+    window->AddPopupMenuItem(QStringLiteral("Pegar"), &popup, 3, -1, QStringLiteral("popPegar"), QString());
+    ASSERT_EQ(popup.actions().size(), 3);
+    EXPECT_EQ(popup.actions()[0], item);
+    EXPECT_TRUE(popup.actions()[1]->isSeparator());
+    EXPECT_EQ(item->objectName(), QStringLiteral("popCopiar"));
+    EXPECT_EQ(item->toolTip(), QStringLiteral("Copiar"));
+    EXPECT_EQ(item->data().toInt(), 2);
+    EXPECT_EQ(item->icon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+
+    TkxToolBar* toolbar = window->Toolbar();
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(toolbar->font().family(), QStringLiteral("Arial"));
+    EXPECT_EQ(toolbar->palette().color(QPalette::Window), QColor(0xDD, 0xDD, 0xDD));
+    window->SubWindow()->close();
+    FlushDeletes();
+}
+
+// The window's image, frame and all, goes to the clipboard.
+TEST_F(ModulsTest, CopyWindowToClipboardPutsTheWindowsImageThere)
+{
+    auto* window = static_cast<TqzTestWindow*>(OpenModule(QStringLiteral("TqzTST01")));
+    QGuiApplication::clipboard()->clear();
+    window->CopyWindowToClipboard();
+    const QImage image = QGuiApplication::clipboard()->image();
+    EXPECT_FALSE(image.isNull());
+    EXPECT_EQ(image.size() / image.devicePixelRatio(), window->SubWindow()->size());
+    window->SubWindow()->close();
+    FlushDeletes();
 }
 
 TEST_F(ModulsTest, ClosingFreesTheWindowAndWhatItOwns)
