@@ -762,8 +762,8 @@ bool TDataSet::Locate(const QString& keyFields, const Variant& keyValues, int op
             const Variant want = k < static_cast<size_t>(values.size()) ? values[k] : Variant::Null();
             const Variant& have = row[idx[k]];
             if (have.Type() == TVarType::String && want.Type() == TVarType::String) {
-                const QString& h = *have.AsStringPtr();
-                const QString& w = *want.AsStringPtr();
+                const QStringView h = have.StringView();
+                const QStringView w = want.StringView();
                 const Qt::CaseSensitivity cs = ci ? Qt::CaseInsensitive : Qt::CaseSensitive;
                 match = partial ? h.startsWith(w, cs) : h.compare(w, cs) == 0;
             } else if (have.IsEmpty() || want.IsEmpty()) {

@@ -40,6 +40,80 @@ QDateTime ParseDateTimeText(const QString& text)
 
 } // namespace
 
+// --- storage --------------------------------------------------------------
+
+void Variant::SetString(const QString& s)
+{
+    m_type = TVarType::String;
+    m_str = nullptr;
+    m_strOffset = 0;
+    m_strFlags = s.isNull() ? 1 : 0;
+    m_strSize = 0;
+    if (s.isEmpty()) return;
+    if (s.size() > qsizetype(UINT32_MAX)) throw EVariantError(QStringLiteral("Text too long for a value"));
+    QString::DataPointer& dp = const_cast<QString::DataPointer&>(s.data_ptr());
+    QArrayData* block = dp.d_ptr();
+    const ptrdiff_t bytes = block ? reinterpret_cast<const char*>(dp.data()) - reinterpret_cast<const char*>(block) : -1;
+    if (block && bytes >= 0 && bytes % 2 == 0 && bytes / 2 <= UINT16_MAX) {
+        block->ref();
+        m_str = block;
+        m_strOffset = uint16_t(bytes / 2);
+        m_strSize = uint32_t(s.size());
+        return;
+    }
+    // Static text (a literal) or a view deep into a block: keep a copy of our own.
+    QString copy(s.constData(), s.size());
+    SetString(copy);
+}
+
+QString Variant::StringValue() const
+{
+    if (!m_str) return m_strFlags & 1 ? QString() : QString(QLatin1String(""));
+    m_str->ref();
+    return QString(QString::DataPointer(static_cast<QTypedArrayData<char16_t>*>(m_str), const_cast<char16_t*>(StringChars()),
+                                        qsizetype(m_strSize)));
+}
+
+void Variant::CopyFrom(const Variant& other)
+{
+    std::memcpy(static_cast<void*>(this), static_cast<const void*>(&other), sizeof(Variant));
+    switch (m_type) {
+    case TVarType::String:
+        if (m_str) m_str->ref();
+        break;
+    case TVarType::DateTime: new (m_dateTime) QDateTime(*other.AsDateTimePtr()); break;
+    case TVarType::Blob: m_blob = new QByteArray(*other.m_blob); break;
+    case TVarType::Array: m_list = new VariantList(*other.m_list); break;
+    default: break;
+    }
+}
+
+void Variant::ReleaseShared() noexcept
+{
+    switch (m_type) {
+    case TVarType::String:
+        if (m_str) {
+            // Hand the reference back to a string that drops it.
+            QString::DataPointer(static_cast<QTypedArrayData<char16_t>*>(m_str), const_cast<char16_t*>(StringChars()),
+                                 qsizetype(m_strSize));
+        }
+        break;
+    case TVarType::DateTime: std::launder(reinterpret_cast<QDateTime*>(m_dateTime))->~QDateTime(); break;
+    case TVarType::Blob: delete m_blob; break;
+    case TVarType::Array: delete m_list; break;
+    default: break;
+    }
+    m_type = TVarType::Unassigned;
+    m_int = 0;
+}
+
+Variant::Variant(VariantList list)
+{
+    m_type = TVarType::Array;
+    m_list = new VariantList(std::move(list));
+}
+
+
 const char* Variant::TypeName(TVarType t)
 {
     switch (t) {
@@ -62,12 +136,12 @@ bool Variant::ToBool() const
     switch (Type()) {
     case TVarType::Unassigned:
     case TVarType::Null: return false;
-    case TVarType::Bool: return std::get<bool>(m_v);
-    case TVarType::Int: return std::get<int64_t>(m_v) != 0;
-    case TVarType::Double: return std::get<double>(m_v) != 0.0;
-    case TVarType::Money: return !std::get<Money>(m_v).IsZero();
+    case TVarType::Bool: return m_bool;
+    case TVarType::Int: return m_int != 0;
+    case TVarType::Double: return m_double != 0.0;
+    case TVarType::Money: return !Money::FromUnits(m_int).IsZero();
     case TVarType::String: {
-        const QString s = std::get<QString>(m_v).trimmed();
+        const QString s = StringValue().trimmed();
         if (s.compare(u"true", Qt::CaseInsensitive) == 0) return true;
         if (s.compare(u"false", Qt::CaseInsensitive) == 0) return false;
         bool ok = false;
@@ -85,19 +159,19 @@ int64_t Variant::ToInt64() const
     switch (Type()) {
     case TVarType::Unassigned:
     case TVarType::Null: return 0;
-    case TVarType::Bool: return std::get<bool>(m_v) ? 1 : 0;
-    case TVarType::Int: return std::get<int64_t>(m_v);
-    case TVarType::Double: return static_cast<int64_t>(std::llround(std::get<double>(m_v)));
+    case TVarType::Bool: return m_bool ? 1 : 0;
+    case TVarType::Int: return m_int;
+    case TVarType::Double: return static_cast<int64_t>(std::llround(m_double));
     case TVarType::Money: {
         // Banker's rounding, as the original Variant conversion does.
-        const int64_t u = std::get<Money>(m_v).Units();
+        const int64_t u = Money::FromUnits(m_int).Units();
         int64_t q = u / Money::Scale, r = u % Money::Scale;
         if (r < 0) { r = -r; }
         if (r * 2 > Money::Scale || (r * 2 == Money::Scale && (q % 2 != 0))) q += (u < 0 ? -1 : 1);
         return q;
     }
     case TVarType::String: {
-        const QString s = std::get<QString>(m_v).trimmed();
+        const QString s = StringValue().trimmed();
         bool ok = false;
         const qlonglong v = s.toLongLong(&ok);
         if (ok) return v;
@@ -113,20 +187,20 @@ double Variant::ToDouble() const
     switch (Type()) {
     case TVarType::Unassigned:
     case TVarType::Null: return 0.0;
-    case TVarType::Bool: return std::get<bool>(m_v) ? 1.0 : 0.0;
-    case TVarType::Int: return static_cast<double>(std::get<int64_t>(m_v));
-    case TVarType::Double: return std::get<double>(m_v);
-    case TVarType::Money: return std::get<Money>(m_v).ToDouble();
+    case TVarType::Bool: return m_bool ? 1.0 : 0.0;
+    case TVarType::Int: return static_cast<double>(m_int);
+    case TVarType::Double: return m_double;
+    case TVarType::Money: return Money::FromUnits(m_int).ToDouble();
     case TVarType::String: {
         bool ok = false;
-        const double d = std::get<QString>(m_v).trimmed().toDouble(&ok);
+        const double d = StringValue().trimmed().toDouble(&ok);
         if (ok) return d;
         break;
     }
     case TVarType::DateTime: {
         // Days since 30 December 1899 with the time as fraction, as the
         // original date-time values were.
-        const QDateTime& dt = std::get<QDateTime>(m_v);
+        const QDateTime& dt = *AsDateTimePtr();
         if (!dt.isValid()) return 0.0;
         const qint64 days = QDate(1899, 12, 30).daysTo(dt.date());
         return static_cast<double>(days) + dt.time().msecsSinceStartOfDay() / 86400000.0;
@@ -141,12 +215,12 @@ Money Variant::ToMoney() const
     switch (Type()) {
     case TVarType::Unassigned:
     case TVarType::Null: return Money();
-    case TVarType::Bool: return Money::FromInt(std::get<bool>(m_v) ? 1 : 0);
-    case TVarType::Int: return Money::FromInt(std::get<int64_t>(m_v));
-    case TVarType::Double: return Money::FromDouble(std::get<double>(m_v));
-    case TVarType::Money: return std::get<Money>(m_v);
+    case TVarType::Bool: return Money::FromInt(m_bool ? 1 : 0);
+    case TVarType::Int: return Money::FromInt(m_int);
+    case TVarType::Double: return Money::FromDouble(m_double);
+    case TVarType::Money: return Money::FromUnits(m_int);
     case TVarType::String:
-        if (auto m = Money::FromSqlText(std::get<QString>(m_v))) return *m;
+        if (auto m = Money::FromSqlText(StringValue())) return *m;
         break;
     default: break;
     }
@@ -158,18 +232,18 @@ QString Variant::ToString() const
     switch (Type()) {
     case TVarType::Unassigned:
     case TVarType::Null: return QString();
-    case TVarType::Bool: return std::get<bool>(m_v) ? QStringLiteral("True") : QStringLiteral("False");
-    case TVarType::Int: return QString::number(std::get<int64_t>(m_v));
-    case TVarType::Double: return QString::number(std::get<double>(m_v), 'g', 15);
-    case TVarType::Money: return std::get<Money>(m_v).ToSqlText();
-    case TVarType::String: return std::get<QString>(m_v);
+    case TVarType::Bool: return m_bool ? QStringLiteral("True") : QStringLiteral("False");
+    case TVarType::Int: return QString::number(m_int);
+    case TVarType::Double: return QString::number(m_double, 'g', 15);
+    case TVarType::Money: return Money::FromUnits(m_int).ToSqlText();
+    case TVarType::String: return StringValue();
     case TVarType::DateTime: {
-        const QDateTime& dt = std::get<QDateTime>(m_v);
+        const QDateTime& dt = *AsDateTimePtr();
         if (!dt.isValid()) return QString();
         if (dt.time() == QTime(0, 0)) return dt.toString(QStringLiteral("dd-MM-yyyy"));
         return dt.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss"));
     }
-    case TVarType::Blob: return QString::fromLatin1(std::get<QByteArray>(m_v));
+    case TVarType::Blob: return QString::fromLatin1(*m_blob);
     case TVarType::Array: break;
     }
     ConversionError(Type(), TVarType::String);
@@ -180,10 +254,10 @@ QDateTime Variant::ToDateTime() const
     switch (Type()) {
     case TVarType::Unassigned:
     case TVarType::Null: return QDateTime();
-    case TVarType::DateTime: return std::get<QDateTime>(m_v);
+    case TVarType::DateTime: return *AsDateTimePtr();
     case TVarType::String: {
-        if (std::get<QString>(m_v).trimmed().isEmpty()) return QDateTime();
-        const QDateTime d = ParseDateTimeText(std::get<QString>(m_v));
+        if (StringValue().trimmed().isEmpty()) return QDateTime();
+        const QDateTime d = ParseDateTimeText(StringValue());
         if (d.isValid()) return d;
         break;
     }
@@ -207,8 +281,8 @@ QByteArray Variant::ToBlob() const
     switch (Type()) {
     case TVarType::Unassigned:
     case TVarType::Null: return QByteArray();
-    case TVarType::Blob: return std::get<QByteArray>(m_v);
-    case TVarType::String: return std::get<QString>(m_v).toUtf8();
+    case TVarType::Blob: return *m_blob;
+    case TVarType::String: return StringValue().toUtf8();
     default: break;
     }
     ConversionError(Type(), TVarType::Blob);
@@ -217,8 +291,7 @@ QByteArray Variant::ToBlob() const
 const VariantList& Variant::ToArray() const
 {
     static const VariantList empty;
-    if (auto p = std::get_if<std::shared_ptr<const VariantList>>(&m_v)) return **p;
-    return empty;
+    return m_type == TVarType::Array ? *m_list : empty;
 }
 
 VariantList Variant::Elements() const
@@ -235,7 +308,13 @@ bool Variant::operator==(const Variant& other) const
         case TVarType::Unassigned:
         case TVarType::Null: return true;
         case TVarType::Array: return ToArray() == other.ToArray();
-        default: return m_v == other.m_v;
+        case TVarType::Bool: return m_bool == other.m_bool;
+        case TVarType::Int:
+        case TVarType::Money: return m_int == other.m_int;
+        case TVarType::Double: return m_double == other.m_double;
+        case TVarType::String: return StringView() == other.StringView();
+        case TVarType::DateTime: return *AsDateTimePtr() == *other.AsDateTimePtr();
+        case TVarType::Blob: return *m_blob == *other.m_blob;
         }
     }
     if (IsEmpty() || other.IsEmpty()) return false;
@@ -270,7 +349,7 @@ int Variant::Compare(const Variant& x, const Variant& y, bool caseInsensitive)
             }();
             c = collator.compare(*x.AsStringPtr(), *y.AsStringPtr());
         } else {
-            c = QString::compare(*x.AsStringPtr(), *y.AsStringPtr());
+            c = x.StringView().compare(y.StringView());
         }
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }

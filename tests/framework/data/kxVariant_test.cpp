@@ -1,0 +1,104 @@
+// Values keep what was put in them, whatever the way their text was made,
+// through copies, moves and changes to the string they came from.
+#include "framework/data/kxVariant.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+struct TextCase {
+    const char* Name;
+    std::function<QString()> Make;
+    QString Expected; // independent of the value type
+    bool IsNull;
+};
+
+QString Long(int n, QChar c) { return QString(n, c); }
+
+const TextCase kTexts[] = {
+    {"null", [] { return QString(); }, QString(), true},
+    {"empty", [] { return QString(QLatin1String("")); }, QString(QLatin1String("")), false},
+    {"literal", [] { return QStringLiteral("Cliente ñ"); }, QString::fromUtf8("Cliente ñ"), false},
+    {"utf8", [] { return QString::fromUtf8("Nota ñ€ 12"); }, QString::fromUtf8("Nota ñ€ 12"), false},
+    // Removing from the front leaves the text further into its block.
+    {"front removed", [] { QString s = QStringLiteral("0123456789abcdef"); s.detach(); s.remove(0, 10); return s; },
+     QStringLiteral("abcdef"), false},
+    {"far into its block", [] { QString s = Long(70000, u'x') + QStringLiteral("fin"); s.remove(0, 69998); return s; },
+     QStringLiteral("xxfin"), false},
+    {"long", [] { return Long(100000, u'é'); }, Long(100000, u'é'), false},
+};
+
+TEST(Variant, TextComesBackAsItWentIn)
+{
+    for (const TextCase& c : kTexts) {
+        SCOPED_TRACE(c.Name);
+        Variant v(c.Make());
+        EXPECT_EQ(v.Type(), TVarType::String);
+        EXPECT_EQ(v.ToString(), c.Expected);
+        EXPECT_EQ(v.ToString().isNull(), c.IsNull);
+        EXPECT_EQ(v.StringView().toString(), c.Expected);
+        ASSERT_TRUE(v.AsStringPtr());
+        EXPECT_EQ(*v.AsStringPtr(), c.Expected);
+
+        Variant copy = v;
+        Variant moved = std::move(copy);
+        EXPECT_EQ(moved.ToString(), c.Expected);
+        EXPECT_TRUE(moved == v);
+        Variant assigned = Variant(1);
+        assigned = v;
+        EXPECT_EQ(assigned.ToString(), c.Expected);
+    }
+}
+
+TEST(Variant, TextDoesNotFollowTheStringItCameFrom)
+{
+    QString source = QStringLiteral("Empresa");
+    source.detach();
+    Variant v(source);
+    source[0] = u'X';
+    source.append(QStringLiteral(" más"));
+    EXPECT_EQ(v.ToString(), QStringLiteral("Empresa"));
+
+    QString out = v.ToString();
+    out[0] = u'Z';
+    EXPECT_EQ(v.ToString(), QStringLiteral("Empresa"));
+}
+
+TEST(Variant, OtherTypesSurviveCopiesAndMoves)
+{
+    const QDateTime stamp(QDate(2024, 2, 29), QTime(23, 59, 58, 123));
+    const QByteArray blob("\x00\x01\xff", 3);
+    const Variant values[] = {Variant(), Variant::Null(), Variant(true), Variant(int64_t(-9000000000LL)), Variant(2.5),
+                              Variant(Money::FromUnits(-12345)), Variant(stamp), Variant(blob),
+                              VarArrayOf({Variant(1), Variant(QStringLiteral("dos"))})};
+    for (const Variant& v : values) {
+        SCOPED_TRACE(Variant::TypeName(v.Type()));
+        Variant copy(v);
+        Variant moved(std::move(copy));
+        EXPECT_EQ(moved.Type(), v.Type());
+        Variant assigned(QStringLiteral("antes"));
+        assigned = moved;
+        EXPECT_EQ(assigned.Type(), v.Type());
+        if (!v.IsEmpty()) EXPECT_TRUE(assigned == v);
+    }
+    EXPECT_EQ(*Variant(stamp).AsDateTimePtr(), stamp);
+    EXPECT_EQ(Variant(stamp).ToDateTime(), stamp);
+    EXPECT_EQ(*Variant(blob).AsBlobPtr(), blob);
+    EXPECT_EQ(Variant(Money::FromUnits(-12345)).ToMoney().Units(), -12345);
+    EXPECT_EQ(VarArrayOf({Variant(1), Variant(QStringLiteral("dos"))}).ToArray().at(1).ToString(), QStringLiteral("dos"));
+    EXPECT_EQ(Variant(QStringLiteral("dos")).AsIntPtr(), nullptr);
+}
+
+TEST(Variant, TextsCompareByTheirCharacters)
+{
+    EXPECT_TRUE(Variant(QStringLiteral("abc")) == Variant(QString::fromUtf8("abc")));
+    EXPECT_FALSE(Variant(QStringLiteral("abc")) == Variant(QStringLiteral("abd")));
+    EXPECT_TRUE(Variant(QString()) == Variant(QLatin1String("")));
+    EXPECT_LT(Variant::Compare(Variant(QStringLiteral("abc")), Variant(QStringLiteral("abd"))), 0);
+    EXPECT_GT(Variant::Compare(Variant(QStringLiteral("b")), Variant(QStringLiteral("abd"))), 0);
+    EXPECT_EQ(Variant::Compare(Variant(QStringLiteral("ABC")), Variant(QStringLiteral("abc")), true), 0);
+}
+
+} // namespace
