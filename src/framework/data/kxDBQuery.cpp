@@ -180,16 +180,19 @@ void TkxQuery::InternalOpen()
         const std::vector<int>& columnOfValue = m_columnOfValue;
         const int slotCount = Fields().size();
         if (!m_infoOnly) {
-            m_records.reserve(m_lastRecordCount);
+            // As many rows as this query or the last one on the same
+            // statement read: a window opened again does not grow its rows.
+            m_records.reserve(std::max(m_lastRecordCount, p.LastRowCount));
             while ((m_maxRecords == 0 || static_cast<int>(m_records.size()) < m_maxRecords) && st.Next()) {
                 TRecord& rec = m_records.emplace_back();
                 rec.Values.reserve(slotCount);
-                for (int c : columnOfValue) rec.Values.push_back(st.Value(c));
+                for (int c : columnOfValue) rec.Values.push_back(st.RowValue(c, m_texts));
                 rec.Values.resize(slotCount); // calculated fields
             }
         }
         st.Reset();
         m_lastRecordCount = m_records.size();
+        if (!m_infoOnly) p.LastRowCount = m_records.size();
     } catch (...) {
         st.Reset();
         throw;

@@ -385,6 +385,7 @@ void TDataSet::Open()
     if (Active()) return;
     DoEvent(TDataSetEvent::BeforeOpen);
     m_records.clear();
+    m_texts.Clear();
     InternalOpen();
     BindFields();
     m_state = TDataSetState::Browse;
@@ -421,6 +422,7 @@ void TDataSet::Close()
     }
     InternalClose();
     m_records.clear();
+    m_texts.Clear();
     m_current = -1;
     m_state = TDataSetState::Inactive;
     m_eof = m_bof = true;

@@ -356,6 +356,9 @@ protected:
     void Notify(TDataChange change, TField* field = nullptr);
     void SetState(TDataSetState state);
 
+    // The characters of the texts read into the records (declared first:
+    // it outlives them).
+    TkxTextStore m_texts;
     std::vector<TRecord> m_records;
 
 private:

@@ -217,7 +217,22 @@ public:
         return false;
     }
 
-    Variant Value(int c) const override
+    Variant Value(int c) const override { return ReadValue(c, nullptr); }
+    Variant RowValue(int c, TkxTextStore& texts) const override { return ReadValue(c, &texts); }
+
+    int64_t RowsAffected() const override { return m_rowsAffected; }
+
+    void Reset() override
+    {
+        sqlite3_reset(m_stmt);
+        m_executed = false;
+        m_pendingRow = false;
+        m_done = false;
+    }
+
+private:
+    // A column's value; a text's characters go to `texts` when given.
+    Variant ReadValue(int c, TkxTextStore* texts) const
     {
         const int st = sqlite3_column_type(m_stmt, c);
         if (st == SQLITE_NULL) return Variant::Null();
@@ -246,7 +261,8 @@ public:
         case SQLITE_FLOAT: return sqlite3_column_double(m_stmt, c);
         case SQLITE_TEXT: {
             const auto* s = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, c));
-            return QString::fromUtf8(s, sqlite3_column_bytes(m_stmt, c));
+            const int n = sqlite3_column_bytes(m_stmt, c);
+            return texts ? texts->Text(s, n) : Variant(QString::fromUtf8(s, n));
         }
         case SQLITE_BLOB: {
             const void* b = sqlite3_column_blob(m_stmt, c);
@@ -256,17 +272,6 @@ public:
         }
     }
 
-    int64_t RowsAffected() const override { return m_rowsAffected; }
-
-    void Reset() override
-    {
-        sqlite3_reset(m_stmt);
-        m_executed = false;
-        m_pendingRow = false;
-        m_done = false;
-    }
-
-private:
     QByteArray& Keep(int index)
     {
         if (static_cast<int>(m_keep.size()) <= index) m_keep.resize(index + 1);

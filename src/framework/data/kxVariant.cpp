@@ -66,9 +66,30 @@ void Variant::SetString(const QString& s)
     SetString(copy);
 }
 
+void Variant::TakeString(QString& s)
+{
+    QString::DataPointer& dp = s.data_ptr();
+    QArrayData* block = dp.d_ptr();
+    const ptrdiff_t bytes = block ? reinterpret_cast<const char*>(dp.data()) - reinterpret_cast<const char*>(block) : -1;
+    if (!block || s.isEmpty() || bytes < 0 || bytes % 2 != 0 || bytes / 2 > UINT16_MAX || s.size() > qsizetype(UINT32_MAX)) {
+        SetString(s);
+        return;
+    }
+    m_type = TVarType::String;
+    m_str = block;
+    m_strOffset = uint16_t(bytes / 2);
+    m_strSize = uint32_t(s.size());
+    m_strFlags = 0;
+    // The string's reference passes to this value: the string is left empty
+    // without giving it back.
+    alignas(QString::DataPointer) unsigned char taken[sizeof(QString::DataPointer)];
+    new (taken) QString::DataPointer(std::move(dp));
+}
+
 QString Variant::StringValue() const
 {
     if (!m_str) return m_strFlags & 1 ? QString() : QString(QLatin1String(""));
+    if (m_strFlags & 2) return QString(reinterpret_cast<const QChar*>(StringChars()), qsizetype(m_strSize));
     m_str->ref();
     return QString(QString::DataPointer(static_cast<QTypedArrayData<char16_t>*>(m_str), const_cast<char16_t*>(StringChars()),
                                         qsizetype(m_strSize)));
@@ -79,7 +100,13 @@ void Variant::CopyFrom(const Variant& other)
     std::memcpy(static_cast<void*>(this), static_cast<const void*>(&other), sizeof(Variant));
     switch (m_type) {
     case TVarType::String:
-        if (m_str) m_str->ref();
+        if (m_strFlags & 2) {
+            // Out of a text store: the copy owns its characters.
+            m_type = TVarType::Unassigned;
+            SetString(other.StringValue());
+        } else if (m_str) {
+            m_str->ref();
+        }
         break;
     case TVarType::DateTime: new (m_dateTime) QDateTime(*other.AsDateTimePtr()); break;
     case TVarType::Blob: m_blob = new QByteArray(*other.m_blob); break;
@@ -92,7 +119,7 @@ void Variant::ReleaseShared() noexcept
 {
     switch (m_type) {
     case TVarType::String:
-        if (m_str) {
+        if (m_str && !(m_strFlags & 2)) {
             // Hand the reference back to a string that drops it.
             QString::DataPointer(static_cast<QTypedArrayData<char16_t>*>(m_str), const_cast<char16_t*>(StringChars()),
                                  qsizetype(m_strSize));
@@ -105,6 +132,98 @@ void Variant::ReleaseShared() noexcept
     }
     m_type = TVarType::Unassigned;
     m_int = 0;
+}
+
+// --- text store -------------------------------------------------------------
+
+namespace {
+
+constexpr size_t kTextBlockChars = 32 * 1024;
+
+// Valid UTF-8 into UTF-16; false at the first byte that is not part of a
+// valid sequence (the caller then lets Qt decode the text).
+bool DecodeUtf8(const unsigned char* p, size_t n, char16_t* out, size_t& written)
+{
+    size_t w = 0;
+    const unsigned char* end = p + n;
+    while (p < end) {
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            out[w++] = b;
+            ++p;
+            continue;
+        }
+        uint32_t cp;
+        int more;
+        uint32_t min;
+        if ((b & 0xE0) == 0xC0) { cp = b & 0x1F; more = 1; min = 0x80; }
+        else if ((b & 0xF0) == 0xE0) { cp = b & 0x0F; more = 2; min = 0x800; }
+        else if ((b & 0xF8) == 0xF0) { cp = b & 0x07; more = 3; min = 0x10000; }
+        else return false;
+        if (end - p <= more) return false;
+        for (int k = 1; k <= more; ++k) {
+            if ((p[k] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (p[k] & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        if (cp == 0xFEFF && w == 0) return false; // a leading byte order mark: Qt's own rules
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out[w++] = char16_t(0xD800 + (cp >> 10));
+            out[w++] = char16_t(0xDC00 + (cp & 0x3FF));
+        } else {
+            out[w++] = char16_t(cp);
+        }
+        p += more + 1;
+    }
+    written = w;
+    return true;
+}
+
+} // namespace
+
+char16_t* TkxTextStore::Room(size_t chars, bool& shared)
+{
+    shared = chars <= kTextBlockChars / 4;
+    if (!shared) {
+        // A long text has a block of its own; the current one stays open.
+        m_blocks.push_back(std::make_unique_for_overwrite<char16_t[]>(chars));
+        return m_blocks.back().get();
+    }
+    if (chars > m_left) {
+        m_blocks.push_back(std::make_unique_for_overwrite<char16_t[]>(kTextBlockChars));
+        m_free = m_blocks.back().get();
+        m_left = kTextBlockChars;
+    }
+    return m_free;
+}
+
+Variant TkxTextStore::Text(const char* utf8, qsizetype size)
+{
+    if (size <= 0 || size > qsizetype(UINT32_MAX)) return Variant(QString::fromUtf8(utf8, size));
+    bool shared = false;
+    char16_t* out = Room(size_t(size), shared);
+    size_t chars = 0;
+    if (!DecodeUtf8(reinterpret_cast<const unsigned char*>(utf8), size_t(size), out, chars))
+        return Variant(QString::fromUtf8(utf8, size));
+    if (shared) {
+        m_free += chars;
+        m_left -= chars;
+    }
+    Variant v;
+    v.m_type = TVarType::String;
+    v.m_str = reinterpret_cast<QArrayData*>(out);
+    v.m_strOffset = 0;
+    v.m_strSize = uint32_t(chars);
+    v.m_strFlags = 2;
+    return v;
+}
+
+void TkxTextStore::Clear()
+{
+    m_blocks.clear();
+    m_free = nullptr;
+    m_left = 0;
 }
 
 Variant::Variant(VariantList list)
@@ -347,7 +466,7 @@ int Variant::Compare(const Variant& x, const Variant& y, bool caseInsensitive)
                 col.setCaseSensitivity(Qt::CaseInsensitive);
                 return col;
             }();
-            c = collator.compare(*x.AsStringPtr(), *y.AsStringPtr());
+            c = collator.compare(x.StringView(), y.StringView());
         } else {
             c = x.StringView().compare(y.StringView());
         }

@@ -10,7 +10,9 @@
 #include <QString>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <vector>
 
 enum class TVarType : uint8_t {
     Unassigned, // no value at all (Variant's "unassigned")
@@ -27,6 +29,7 @@ enum class TVarType : uint8_t {
 
 class Variant;
 using VariantList = QList<Variant>;
+class TkxTextStore;
 
 class Variant {
 public:
@@ -44,7 +47,7 @@ public:
     Variant(double d) noexcept { m_type = TVarType::Double; m_double = d; }
     Variant(Money m) noexcept { m_type = TVarType::Money; m_int = m.Units(); }
     Variant(const QString& s) { SetString(s); }
-    Variant(QString&& s) { SetString(s); }
+    Variant(QString&& s) { TakeString(s); }
     Variant(const char* s) { SetString(QString::fromUtf8(s)); }
     Variant(const QDateTime& d) { m_type = TVarType::DateTime; new (m_dateTime) QDateTime(d); }
     Variant(QDate d) : Variant(QDateTime(d, QTime(0, 0))) {}
@@ -152,6 +155,7 @@ public:
     static const char* TypeName(TVarType t);
 
 private:
+    friend class TkxTextStore;
     // A value takes 16 bytes: eight of payload, the type and, for texts, the
     // length and where the characters start in the shared string block.
     // Values are the bulk of every dataset, so this decides its memory.
@@ -161,6 +165,7 @@ private:
         m_int = i;
     }
     void SetString(const QString& s);
+    void TakeString(QString& s);
     QString StringValue() const;
     const char16_t* StringChars() const
     {
@@ -191,11 +196,36 @@ private:
     uint32_t m_strSize = 0;
     uint16_t m_strOffset = 0; // characters from the block's start to the text
     TVarType m_type = TVarType::Unassigned;
-    uint8_t m_strFlags = 0; // 1: a null QString
+    // 1: a null QString; 2: the characters are in a text store (m_str
+    // points at them, nothing is counted): a copy takes its own.
+    uint8_t m_strFlags = 0;
 };
 
 static_assert(sizeof(Variant) == 16, "a Variant is kept in 16 bytes");
 Q_DECLARE_TYPEINFO(Variant, Q_RELOCATABLE_TYPE);
+
+// Where a dataset keeps the characters of the texts it read: large blocks,
+// freed all together when the dataset lets its rows go. A text value made
+// here points at its characters in the store, so reading a row allocates
+// nothing per text; a copy of such a value takes a string of its own. Values
+// made here stay with the rows of the dataset that owns the store.
+class TkxTextStore {
+public:
+    TkxTextStore() = default;
+    TkxTextStore(const TkxTextStore&) = delete;
+    TkxTextStore& operator=(const TkxTextStore&) = delete;
+    // A text value from UTF-8, as QString::fromUtf8 decodes it.
+    Variant Text(const char* utf8, qsizetype size);
+    // Frees every character: call it only once no value made here is left.
+    void Clear();
+
+private:
+    char16_t* Room(size_t chars, bool& shared);
+
+    std::vector<std::unique_ptr<char16_t[]>> m_blocks;
+    char16_t* m_free = nullptr;
+    size_t m_left = 0;
+};
 
 // Shorthands used throughout.
 inline Variant Unassigned() { return Variant(); }

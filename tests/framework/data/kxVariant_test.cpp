@@ -102,3 +102,40 @@ TEST(Variant, TextsCompareByTheirCharacters)
 }
 
 } // namespace
+
+namespace {
+
+// Texts a dataset reads go to its text store: decoded as Qt decodes UTF-8
+// (the oracle here), and a copy keeps its text once the store is cleared.
+TEST(TextStore, TextsDecodeAsQtDoesAndCopiesOutliveTheStore)
+{
+    const QByteArray inputs[] = {
+        QByteArray("Cliente 12"),
+        QByteArray("Nota \xc3\xb1\xe2\x82\xac 7"),            // ñ€
+        QByteArray("pez \xf0\x9f\x90\x9f"),                   // outside the basic plane
+        QByteArray("a\0b", 3),                                // an embedded NUL
+        QByteArray("\xef\xbb\xbf" "con marca"),               // a byte order mark
+        QByteArray("roto \xc3 \xff \xed\xa0\x80 \xc0\xaf fin"), // invalid sequences
+        QByteArray(40000, 'x'),                               // longer than a block's share
+        QByteArray(""),
+    };
+    TkxTextStore store;
+    std::vector<Variant> kept;
+    std::vector<QString> expected;
+    for (int round = 0; round < 300; ++round) // enough to fill several blocks
+        for (const QByteArray& in : inputs) {
+            const Variant v = store.Text(in.constData(), in.size());
+            const QString want = QString::fromUtf8(in.constData(), in.size());
+            ASSERT_EQ(v.Type(), TVarType::String);
+            ASSERT_EQ(v.ToString(), want) << in.toHex().toStdString();
+            ASSERT_EQ(v.StringView(), QStringView(want));
+            if (round % 100 == 0) {
+                kept.push_back(v); // a copy
+                expected.push_back(want);
+            }
+        }
+    store.Clear();
+    for (size_t k = 0; k < kept.size(); ++k) EXPECT_EQ(kept[k].ToString(), expected[k]);
+}
+
+} // namespace
