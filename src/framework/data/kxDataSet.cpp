@@ -41,7 +41,7 @@ const Variant& TField::ValueRef() const
 {
     static const Variant null = Variant::Null();
     if (!m_dataSet || m_index < 0) return null;
-    const std::vector<Variant>& values = m_dataSet->ActiveValues();
+    const std::span<const Variant> values = m_dataSet->ActiveValues();
     if (m_index >= static_cast<int>(values.size())) return null;
     const Variant& v = values[m_index];
     return v.IsUnassigned() ? null : v;
@@ -52,7 +52,7 @@ Variant TField::OldValue() const
     if (!m_dataSet || m_index < 0) return Variant::Null();
     const TRecord* rec = m_dataSet->CurrentRecord();
     if (!rec) return Variant::Null();
-    const std::vector<Variant>& src = rec->Original.empty() ? rec->Values : rec->Original;
+    const TRowValues& src = rec->Original.empty() ? rec->Values : rec->Original;
     return m_index < static_cast<int>(src.size()) ? src[m_index] : Variant::Null();
 }
 
@@ -385,6 +385,7 @@ void TDataSet::Open()
     if (Active()) return;
     DoEvent(TDataSetEvent::BeforeOpen);
     m_records.clear();
+    m_rowStore.Clear();
     m_texts.Clear();
     InternalOpen();
     BindFields();
@@ -422,6 +423,7 @@ void TDataSet::Close()
     }
     InternalClose();
     m_records.clear();
+    m_rowStore.Clear();
     m_texts.Clear();
     m_current = -1;
     m_state = TDataSetState::Inactive;
@@ -469,13 +471,16 @@ TField* TDataSet::FieldByName(const QString& name) const
     throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(m_name, name));
 }
 
-const std::vector<Variant>& TDataSet::ActiveValues() const
+std::span<const Variant> TDataSet::ActiveValues() const
 {
     static const std::vector<Variant> empty;
     if (m_state == TDataSetState::Edit || m_state == TDataSetState::Insert || m_state == TDataSetState::CalcFields ||
         m_state == TDataSetState::SetKey)
         return m_edit;
-    if (m_current >= 0 && m_current < RecordCount()) return m_records[m_current].Values;
+    if (m_current >= 0 && m_current < RecordCount()) {
+        const TRowValues& values = m_records[m_current].Values;
+        return {values.data(), values.size()};
+    }
     return empty;
 }
 
@@ -584,7 +589,7 @@ void TDataSet::Edit()
     }
     if (m_readOnly) throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
     DoEvent(TDataSetEvent::BeforeEdit);
-    m_edit = m_records[m_current].Values;
+    m_edit = m_records[m_current].Values.ToVector();
     m_editOriginal = m_edit;
     m_modified = false;
     SetState(TDataSetState::Edit);
@@ -643,7 +648,8 @@ void TDataSet::Post()
     } else {
         TRecord& target = m_records[m_current];
         rec.Values = m_edit;
-        rec.Original = target.Original.empty() ? m_editOriginal : target.Original;
+        if (target.Original.empty()) rec.Original = m_editOriginal;
+        else rec.Original = target.Original;
         rec.State = TRecord::Modified;
         InternalPost(rec, false);
         target.Values = std::move(rec.Values);
@@ -717,16 +723,20 @@ void TDataSet::FieldChanged(TField* field)
     Notify(TDataChange::FieldChanged, field);
 }
 
-void TDataSet::CalculateFields(std::vector<Variant>& values)
+void TDataSet::CalculateFields(std::span<Variant> values)
 {
     if (!OnCalcFields && m_fields.isEmpty()) return;
     // Run the handler with the record as the active buffer.
     const TDataSetState saved = m_state;
     std::vector<Variant> savedEdit;
-    const bool useEdit = &values == &m_edit;
+    const bool useEdit = values.data() == m_edit.data();
+    auto giveBack = [&] {
+        std::move(m_edit.begin(), m_edit.begin() + std::min(m_edit.size(), values.size()), values.begin());
+        m_edit.swap(savedEdit);
+    };
     if (!useEdit) {
         savedEdit.swap(m_edit);
-        m_edit.swap(values);
+        m_edit.assign(std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
     }
     for (TField* f : m_fields)
         if (f->Calculated() && f->Index() < static_cast<int>(m_edit.size())) m_edit[f->Index()] = Variant::Null();
@@ -735,14 +745,11 @@ void TDataSet::CalculateFields(std::vector<Variant>& values)
         DoEvent(TDataSetEvent::CalcFields);
     } catch (...) {
         m_state = saved;
-        if (!useEdit) { values.swap(m_edit); m_edit.swap(savedEdit); }
+        if (!useEdit) giveBack();
         throw;
     }
     m_state = saved;
-    if (!useEdit) {
-        values.swap(m_edit);
-        m_edit.swap(savedEdit);
-    }
+    if (!useEdit) giveBack();
 }
 
 bool TDataSet::Locate(const QString& keyFields, const Variant& keyValues, int options)
@@ -758,7 +765,7 @@ bool TDataSet::Locate(const QString& keyFields, const Variant& keyValues, int op
     const bool ci = options & loCaseInsensitive;
     const bool partial = options & loPartialKey;
     for (int r = 0; r < RecordCount(); ++r) {
-        const std::vector<Variant>& row = m_records[r].Values;
+        const TRowValues& row = m_records[r].Values;
         bool match = true;
         for (size_t k = 0; k < idx.size() && match; ++k) {
             const Variant want = k < static_cast<size_t>(values.size()) ? values[k] : Variant::Null();
@@ -854,4 +861,91 @@ void TDataSet::Notify(TDataChange change, TField* field)
     if (m_listeners.empty()) return;
     const auto listeners = m_listeners; // a listener may remove itself
     for (const auto& [id, l] : listeners) l(change, field);
+}
+
+// --- record values ------------------------------------------------------------
+
+const Variant& TRowValues::at(size_t i) const
+{
+    if (i >= m_size) throw std::out_of_range("TRowValues::at");
+    return m_data[i];
+}
+
+void TRowValues::Allocate(size_t count)
+{
+    m_data = count ? new Variant[count] : nullptr;
+    m_size = static_cast<uint32_t>(count);
+    m_stored = false;
+}
+
+void TRowValues::CopyFrom(const Variant* values, size_t count)
+{
+    Allocate(count);
+    std::copy(values, values + count, m_data);
+}
+
+void TRowValues::Assign(const Variant* values, size_t count)
+{
+    if (count == m_size) {
+        // In place, in the store or on the heap.
+        std::copy(values, values + count, m_data);
+        return;
+    }
+    TRowValues copy;
+    copy.CopyFrom(values, count);
+    Release();
+    Steal(copy);
+}
+
+void TRowValues::resize(size_t count)
+{
+    if (count == m_size) return;
+    TRowValues bigger(count);
+    std::move(m_data, m_data + std::min<size_t>(count, m_size), bigger.m_data);
+    Release();
+    Steal(bigger);
+}
+
+void TRowValues::assign(size_t count, const Variant& value)
+{
+    TRowValues values(count);
+    std::fill(values.begin(), values.end(), value);
+    Release();
+    Steal(values);
+}
+
+void TRowValues::Release() noexcept
+{
+    if (m_stored) std::destroy_n(m_data, m_size); // the store keeps the memory
+    else delete[] m_data;
+    m_data = nullptr;
+    m_size = 0;
+    m_stored = false;
+}
+
+namespace {
+constexpr size_t kRowBlockValues = 8192; // 128 KiB
+}
+
+TRowValues TRowStore::Row(size_t count)
+{
+    if (count == 0) return {};
+    if (count > m_left) {
+        const size_t size = std::max(count, kRowBlockValues);
+        m_blocks.emplace_back(static_cast<Variant*>(::operator new(size * sizeof(Variant))));
+        m_free = m_blocks.back().get();
+        m_left = size;
+    }
+    Variant* row = m_free;
+    std::uninitialized_default_construct_n(row, count);
+    m_free += count;
+    m_left -= count;
+    return TRowValues::InStore(row, count);
+}
+
+void TRowStore::Clear()
+{
+    m_blocks.clear();
+    m_free = nullptr;
+    m_left = 0;
 }
