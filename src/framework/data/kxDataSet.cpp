@@ -924,15 +924,19 @@ void TRowValues::Release() noexcept
 }
 
 namespace {
-constexpr size_t kRowBlockValues = 8192; // 128 KiB
-}
+// Blocks grow from one small enough for a one-row query to 128 KiB.
+constexpr size_t kFirstRowBlockValues = 64;
+constexpr size_t kRowBlockValues = 8192;
+} // namespace
 
 TRowValues TRowStore::Row(size_t count)
 {
     if (count == 0) return {};
     if (count > m_left) {
-        const size_t size = std::max(count, kRowBlockValues);
+        const size_t size = std::max(count, m_blocks.empty() ? kFirstRowBlockValues : std::min(m_blockSize * 2, kRowBlockValues));
         m_blocks.emplace_back(static_cast<Variant*>(::operator new(size * sizeof(Variant))));
+        if (m_blocks.size() == 1) m_firstBlockSize = size;
+        m_blockSize = size;
         m_free = m_blocks.back().get();
         m_left = size;
     }
@@ -945,7 +949,10 @@ TRowValues TRowStore::Row(size_t count)
 
 void TRowStore::Clear()
 {
-    m_blocks.clear();
-    m_free = nullptr;
-    m_left = 0;
+    // The first block stays for the next rows: a query read again and again
+    // for one row allocates nothing.
+    if (m_blocks.size() > 1) m_blocks.resize(1);
+    m_free = m_blocks.empty() ? nullptr : m_blocks.front().get();
+    m_blockSize = m_blocks.empty() ? 0 : m_firstBlockSize;
+    m_left = m_blockSize;
 }

@@ -339,6 +339,8 @@ private:
     std::vector<std::unique_ptr<Variant, FreeBlock>> m_blocks;
     Variant* m_free = nullptr;
     size_t m_left = 0;
+    size_t m_blockSize = 0; // of the last block
+    size_t m_firstBlockSize = 0;
 };
 
 // One record: the field values (data fields first, then calculated ones),

@@ -138,6 +138,8 @@ void Variant::ReleaseShared() noexcept
 
 namespace {
 
+// Blocks grow from one small enough for a one-row query to 64 KiB.
+constexpr size_t kFirstTextBlockChars = 256;
 constexpr size_t kTextBlockChars = 32 * 1024;
 
 // Valid UTF-8 into UTF-16; false at the first byte that is not part of a
@@ -147,6 +149,17 @@ bool DecodeUtf8(const unsigned char* p, size_t n, char16_t* out, size_t& written
     size_t w = 0;
     const unsigned char* end = p + n;
     while (p < end) {
+        // Eight ASCII bytes at a time.
+        if (end - p >= 8) {
+            uint64_t word;
+            std::memcpy(&word, p, 8);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                for (int k = 0; k < 8; ++k) out[w + k] = p[k];
+                w += 8;
+                p += 8;
+                continue;
+            }
+        }
         const unsigned char b = *p;
         if (b < 0x80) {
             out[w++] = b;
@@ -184,18 +197,23 @@ bool DecodeUtf8(const unsigned char* p, size_t n, char16_t* out, size_t& written
 
 char16_t* TkxTextStore::Room(size_t chars, bool& shared)
 {
-    shared = chars <= kTextBlockChars / 4;
-    if (!shared) {
-        // A long text has a block of its own; the current one stays open.
-        m_blocks.push_back(std::make_unique_for_overwrite<char16_t[]>(chars));
-        return m_blocks.back().get();
+    shared = true;
+    if (chars <= m_left) return m_free;
+    if (chars <= kTextBlockChars / 4) {
+        // A new shared block, twice the last one (from 256 characters up to
+        // 32 Ki), with room for a few texts of this length.
+        size_t size = m_blockSize ? std::min(m_blockSize * 2, kTextBlockChars) : kFirstTextBlockChars;
+        while (size < chars * 4 && size < kTextBlockChars) size *= 2;
+        m_blocks.push_back({std::make_unique_for_overwrite<char16_t[]>(size), size});
+        m_blockSize = size;
+        m_free = m_blocks.back().first.get();
+        m_left = size;
+        return m_free;
     }
-    if (chars > m_left) {
-        m_blocks.push_back(std::make_unique_for_overwrite<char16_t[]>(kTextBlockChars));
-        m_free = m_blocks.back().get();
-        m_left = kTextBlockChars;
-    }
-    return m_free;
+    // A long text has a block of its own; the shared one stays open.
+    shared = false;
+    m_long.push_back(std::make_unique_for_overwrite<char16_t[]>(chars));
+    return m_long.back().get();
 }
 
 Variant TkxTextStore::Text(const char* utf8, qsizetype size)
@@ -221,9 +239,13 @@ Variant TkxTextStore::Text(const char* utf8, qsizetype size)
 
 void TkxTextStore::Clear()
 {
-    m_blocks.clear();
-    m_free = nullptr;
-    m_left = 0;
+    // The first block stays for the next rows: a query read again and again
+    // for one row allocates nothing.
+    m_long.clear();
+    if (m_blocks.size() > 1) m_blocks.resize(1);
+    m_blockSize = m_blocks.empty() ? 0 : m_blocks.front().second;
+    m_free = m_blocks.empty() ? nullptr : m_blocks.front().first.get();
+    m_left = m_blockSize;
 }
 
 Variant::Variant(VariantList list)

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 enum class TVarType : uint8_t {
@@ -222,9 +223,11 @@ public:
 private:
     char16_t* Room(size_t chars, bool& shared);
 
-    std::vector<std::unique_ptr<char16_t[]>> m_blocks;
+    std::vector<std::pair<std::unique_ptr<char16_t[]>, size_t>> m_blocks; // shared blocks and their sizes
+    std::vector<std::unique_ptr<char16_t[]>> m_long;                     // one long text each
     char16_t* m_free = nullptr;
     size_t m_left = 0;
+    size_t m_blockSize = 0; // of the last shared block
 };
 
 // Shorthands used throughout.

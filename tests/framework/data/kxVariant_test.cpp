@@ -136,6 +136,14 @@ TEST(TextStore, TextsDecodeAsQtDoesAndCopiesOutliveTheStore)
         }
     store.Clear();
     for (size_t k = 0; k < kept.size(); ++k) EXPECT_EQ(kept[k].ToString(), expected[k]);
+    // The store serves again after being cleared.
+    std::vector<Variant> again;
+    for (int round = 0; round < 50; ++round)
+        for (const QByteArray& in : inputs) again.push_back(store.Text(in.constData(), in.size()));
+    for (size_t k = 0; k < again.size(); ++k) {
+        const QByteArray& in = inputs[k % std::size(inputs)];
+        ASSERT_EQ(again[k].ToString(), QString::fromUtf8(in.constData(), in.size())) << k;
+    }
 }
 
 } // namespace
