@@ -471,7 +471,7 @@ TField* TDataSet::FieldByName(const QString& name) const
     throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(m_name, name));
 }
 
-std::span<const Variant> TDataSet::ActiveValues() const
+std::span<const Variant> TDataSet::OtherActiveValues() const
 {
     static const std::vector<Variant> empty;
     if (m_state == TDataSetState::Edit || m_state == TDataSetState::Insert || m_state == TDataSetState::CalcFields ||

@@ -431,7 +431,15 @@ public:
         BeforeScroll, AfterScroll, OnNewRecord, OnCalcFields;
 
     // Record access for subclasses and utilities.
-    std::span<const Variant> ActiveValues() const;
+    std::span<const Variant> ActiveValues() const
+    {
+        // Browsing (the usual case) reads the current record.
+        if (m_state == TDataSetState::Browse && m_current >= 0 && static_cast<size_t>(m_current) < m_records.size()) {
+            const TRowValues& values = m_records[static_cast<size_t>(m_current)].Values;
+            return {values.data(), values.size()};
+        }
+        return OtherActiveValues();
+    }
     std::vector<Variant>& ActiveValuesForWrite();
     const TRecord* CurrentRecord() const;
     // The loaded records without moving the cursor (TCursorInspect): the
@@ -465,6 +473,7 @@ protected:
     std::vector<TRecord> m_records;
 
 private:
+    std::span<const Variant> OtherActiveValues() const;
     void CalculateFields(std::span<Variant> values);
     void CheckActive() const;
     void MoveTo(int index);
