@@ -121,13 +121,15 @@ public:
         return m_type == TVarType::DateTime ? std::launder(reinterpret_cast<const QDateTime*>(m_dateTime)) : nullptr;
     }
     const QByteArray* AsBlobPtr() const { return m_type == TVarType::Blob ? m_blob : nullptr; }
-    // Texts are kept as a share of the string's data, not as a QString
-    // object; the text comes out as a QString sharing that data (no copy of
-    // the characters), held by the returned handle for the expression.
+    // Texts are kept as a share of a string's characters, not as a QString
+    // object: the handle holds the text as a QString for the expression
+    // (sharing the characters, or a copy of those of a dataset's text
+    // store). `*` gives the text by value, so that `const QString& s =
+    // *v.AsStringPtr();` keeps it alive.
     class StringHandle {
     public:
         explicit operator bool() const { return m_has; }
-        const QString& operator*() const { return m_text; }
+        QString operator*() const { return m_text; }
         const QString* operator->() const { return &m_text; }
 
     private:

@@ -81,7 +81,9 @@ TEST(Variant, OtherTypesSurviveCopiesAndMoves)
         Variant assigned(QStringLiteral("antes"));
         assigned = moved;
         EXPECT_EQ(assigned.Type(), v.Type());
-        if (!v.IsEmpty()) EXPECT_TRUE(assigned == v);
+        if (!v.IsEmpty()) {
+            EXPECT_TRUE(assigned == v);
+        }
     }
     EXPECT_EQ(*Variant(stamp).AsDateTimePtr(), stamp);
     EXPECT_EQ(Variant(stamp).ToDateTime(), stamp);
