@@ -592,10 +592,10 @@ int RunFirstReadChild(const std::string& spec)
 // In the parent: one child per iteration, its reported time as the iteration's.
 void RunFirstReadChildren(benchmark::State& state, const std::string& spec)
 {
-    const std::string command =
-        "'" + QCoreApplication::applicationFilePath().toStdString() + "' '" + kFirstReadOption + spec + "'";
+    const QString command = QStringLiteral("'%1' '%2%3'").arg(QCoreApplication::applicationFilePath(),
+                                                               QLatin1String(kFirstReadOption), QString::fromStdString(spec));
     for (auto _ : state) {
-        FILE* out = popen(command.c_str(), "r");
+        FILE* out = popen(command.toUtf8().constData(), "r");
         double seconds = -1;
         if (!out || std::fscanf(out, "%lf", &seconds) != 1) seconds = -1;
         if (out && pclose(out) != 0) seconds = -1;
