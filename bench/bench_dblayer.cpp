@@ -544,10 +544,10 @@ void Layer_postgresql_read(benchmark::State& state)
 constexpr const char* kFirstReadOption = "--kx-first-read=";
 
 // In the child: "<raw|layer>:<sqlite|postgresql>:<file or schema>".
-int RunFirstReadChild(const std::string& spec)
+int RunFirstReadChild(const std::string& request)
 {
-    const size_t a = spec.find(':'), b = spec.find(':', a + 1);
-    const std::string side = spec.substr(0, a), backend = spec.substr(a + 1, b - a - 1), where = spec.substr(b + 1);
+    const size_t a = request.find(':'), b = request.find(':', a + 1);
+    const std::string side = request.substr(0, a), backend = request.substr(a + 1, b - a - 1), where = request.substr(b + 1);
     ReadTotals totals;
     using Clock = std::chrono::steady_clock;
     Clock::time_point start, stop;
@@ -590,10 +590,10 @@ int RunFirstReadChild(const std::string& spec)
 }
 
 // In the parent: one child per iteration, its reported time as the iteration's.
-void RunFirstReadChildren(benchmark::State& state, const std::string& spec)
+void RunFirstReadChildren(benchmark::State& state, const std::string& request)
 {
     const QString command = QStringLiteral("'%1' '%2%3'").arg(QCoreApplication::applicationFilePath(),
-                                                               QLatin1String(kFirstReadOption), QString::fromStdString(spec));
+                                                               QLatin1String(kFirstReadOption), QString::fromStdString(request));
     for (auto _ : state) {
         FILE* out = popen(command.toUtf8().constData(), "r");
         double seconds = -1;
