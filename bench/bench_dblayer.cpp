@@ -3,8 +3,15 @@
 // back into native values) done straight on the client libraries ("Raw/...")
 // and through the layer ("Layer/...").
 //
-// PostgreSQL runs use libpq's environment (PGHOST, PGPORT, PGUSER,
-// PGDATABASE) and are skipped when no server answers.
+// - insert, read: steady state, many iterations in one process.
+// - first_read: one read in a new process (the program's state when a window
+//   opens): each iteration starts this program again to do just that read.
+// - memory: bytes per row that the read values hold: a dataset with the rows
+//   open ("Layer") against the same values in plain C++ structs ("Raw").
+//
+// The rows to write are built before any timed work. PostgreSQL runs use
+// libpq's environment (PGHOST, PGPORT, PGUSER, PGDATABASE) and are skipped
+// when no server answers.
 #include "framework/data/kxDB.h"
 #include "framework/data/kxUtils.h"
 #include "framework/data/kxDataSet.h"
@@ -19,9 +26,14 @@
 #include <QDateTime>
 #include <QTemporaryDir>
 
+#include <malloc.h>
+
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +68,18 @@ const std::vector<BenchRow>& Rows()
     return rows;
 }
 
+// One row read back in plain C++: what a hand-written program keeps.
+struct PlainRow {
+    int64_t Id;
+    QString Name;
+    Money Amount;
+    QDateTime Stamp;
+    double Ratio;
+    std::optional<int64_t> Blank;
+    int64_t Qty;
+    QString Note;
+};
+
 // What a read gives back: the native values, summed so that nothing is
 // optimised away.
 struct ReadTotals {
@@ -65,7 +89,26 @@ struct ReadTotals {
     int64_t StampMs = 0;
     double Ratios = 0;
     int64_t Nulls = 0;
+    int64_t Rows = 0;
+
+    void Add(const PlainRow& r)
+    {
+        ++Rows;
+        Ids += r.Id + r.Qty;
+        MoneyUnits += r.Amount.Units();
+        StampMs += r.Stamp.time().msec();
+        Ratios += r.Ratio;
+        Nulls += !r.Blank.has_value();
+        TextChars += r.Name.size() + r.Note.size();
+    }
 };
+
+// Bytes the allocator hands out now (heap and mapped blocks).
+int64_t AllocatedBytes()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return int64_t(m.uordblks) + int64_t(m.hblkhd);
+}
 
 void ReportRows(benchmark::State& state, int64_t rowsPerIteration)
 {
@@ -110,14 +153,16 @@ struct SqliteDb {
 
     SqliteDb()
     {
+        // The same open flags as the layer's driver.
         sqlite3_open_v2(Dir.filePath(QStringLiteral("bench.db")).toUtf8().constData(), &Db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         // The same session settings as the layer's connections.
         Exec("PRAGMA journal_mode = WAL");
         for (const QString& s : SQLiteDialect().SessionSetup()) Exec(s.toUtf8().constData());
         Exec(QString::fromLatin1(kCreateTable).arg(QStringLiteral("TIMESTAMP")).toUtf8().constData());
     }
     ~SqliteDb() { sqlite3_close(Db); }
+    QString File() const { return Dir.filePath(QStringLiteral("bench.db")); }
     void Exec(const char* sql) const
     {
         char* err = nullptr;
@@ -167,28 +212,32 @@ void Raw_sqlite_insert(benchmark::State& state)
     ReportRows(state, kRows);
 }
 
+// Every row of the table as plain values, handed to `each`.
+template <class F>
+void RawSqliteRead(sqlite3* db, F&& each)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT id, name, amount, stamp, ratio, blank, qty, note FROM bench", -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        PlainRow r{sqlite3_column_int64(st, 0),
+                   QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), sqlite3_column_bytes(st, 1)),
+                   Money::FromUnits(std::llround(sqlite3_column_double(st, 2) * Money::Scale)),
+                   ParseStamp(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)), sqlite3_column_bytes(st, 3)),
+                   sqlite3_column_double(st, 4),
+                   sqlite3_column_type(st, 5) == SQLITE_NULL ? std::nullopt : std::optional<int64_t>(sqlite3_column_int64(st, 5)),
+                   sqlite3_column_int64(st, 6),
+                   QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 7)), sqlite3_column_bytes(st, 7))};
+        each(std::move(r));
+    }
+    sqlite3_finalize(st);
+}
+
 void Raw_sqlite_read(benchmark::State& state)
 {
     SqliteDb db;
     RawSqliteInsertRows(db.Db);
     ReadTotals totals;
-    for (auto _ : state) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db.Db, "SELECT id, name, amount, stamp, ratio, blank, qty, note FROM bench", -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            totals.Ids += sqlite3_column_int64(st, 0);
-            const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), sqlite3_column_bytes(st, 1));
-            totals.MoneyUnits += std::llround(sqlite3_column_double(st, 2) * Money::Scale);
-            const QDateTime stamp = ParseStamp(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)), sqlite3_column_bytes(st, 3));
-            totals.StampMs += stamp.time().msec();
-            totals.Ratios += sqlite3_column_double(st, 4);
-            totals.Nulls += sqlite3_column_type(st, 5) == SQLITE_NULL;
-            totals.Ids += sqlite3_column_int64(st, 6);
-            const QString note = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 7)), sqlite3_column_bytes(st, 7));
-            totals.TextChars += name.size() + note.size();
-        }
-        sqlite3_finalize(st);
-    }
+    for (auto _ : state) RawSqliteRead(db.Db, [&](PlainRow&& r) { totals.Add(r); });
     benchmark::DoNotOptimize(totals);
     if (totals.Nulls != int64_t(kRows) * state.iterations()) state.SkipWithError("wrong row count");
     ReportRows(state, kRows);
@@ -304,6 +353,34 @@ void Raw_postgresql_insert(benchmark::State& state)
     ReportRows(state, kRows);
 }
 
+// Every row of the table as plain values, handed to `each` (statement "sel"
+// prepared on the connection).
+template <class F>
+void RawPgRead(PGconn* conn, F&& each)
+{
+    PGresult* res = PQexecPrepared(conn, "sel", 0, nullptr, nullptr, nullptr, 0);
+    const int n = PQntuples(res);
+    for (int i = 0; i < n; ++i) {
+        double ratio = 0;
+        std::from_chars(PQgetvalue(res, i, 4), PQgetvalue(res, i, 4) + PQgetlength(res, i, 4), ratio);
+        PlainRow r{ParseInt(PQgetvalue(res, i, 0), PQgetlength(res, i, 0)),
+                   QString::fromUtf8(PQgetvalue(res, i, 1), PQgetlength(res, i, 1)),
+                   Money::FromUnits(ParseMoneyUnits(PQgetvalue(res, i, 2), PQgetlength(res, i, 2))),
+                   ParseStamp(PQgetvalue(res, i, 3), PQgetlength(res, i, 3)),
+                   ratio,
+                   PQgetisnull(res, i, 5) ? std::nullopt : std::optional<int64_t>(ParseInt(PQgetvalue(res, i, 5), PQgetlength(res, i, 5))),
+                   ParseInt(PQgetvalue(res, i, 6), PQgetlength(res, i, 6)),
+                   QString::fromUtf8(PQgetvalue(res, i, 7), PQgetlength(res, i, 7))};
+        each(std::move(r));
+    }
+    PQclear(res);
+}
+
+void PrepareRawPgSelect(PGconn* conn)
+{
+    PQclear(PQprepare(conn, "sel", "SELECT id, name, amount, stamp, ratio, blank, qty, note FROM bench", 0, nullptr));
+}
+
 void Raw_postgresql_read(benchmark::State& state)
 {
     PgDb db;
@@ -313,31 +390,11 @@ void Raw_postgresql_read(benchmark::State& state)
     }
     db.CreateTable();
     RawPgInsertRows(db.Conn);
-    PQclear(PQprepare(db.Conn, "sel", "SELECT id, name, amount, stamp, ratio, blank, qty, note FROM bench", 0, nullptr));
+    PrepareRawPgSelect(db.Conn);
     ReadTotals totals;
-    int64_t rows = 0;
-    for (auto _ : state) {
-        PGresult* res = PQexecPrepared(db.Conn, "sel", 0, nullptr, nullptr, nullptr, 0);
-        const int n = PQntuples(res);
-        rows += n;
-        for (int i = 0; i < n; ++i) {
-            totals.Ids += ParseInt(PQgetvalue(res, i, 0), PQgetlength(res, i, 0));
-            const QString name = QString::fromUtf8(PQgetvalue(res, i, 1), PQgetlength(res, i, 1));
-            totals.MoneyUnits += ParseMoneyUnits(PQgetvalue(res, i, 2), PQgetlength(res, i, 2));
-            const QDateTime stamp = ParseStamp(PQgetvalue(res, i, 3), PQgetlength(res, i, 3));
-            totals.StampMs += stamp.time().msec();
-            double ratio = 0;
-            std::from_chars(PQgetvalue(res, i, 4), PQgetvalue(res, i, 4) + PQgetlength(res, i, 4), ratio);
-            totals.Ratios += ratio;
-            totals.Nulls += PQgetisnull(res, i, 5);
-            totals.Ids += ParseInt(PQgetvalue(res, i, 6), PQgetlength(res, i, 6));
-            const QString note = QString::fromUtf8(PQgetvalue(res, i, 7), PQgetlength(res, i, 7));
-            totals.TextChars += name.size() + note.size();
-        }
-        PQclear(res);
-    }
+    for (auto _ : state) RawPgRead(db.Conn, [&](PlainRow&& r) { totals.Add(r); });
     benchmark::DoNotOptimize(totals);
-    if (rows != int64_t(kRows) * state.iterations() || totals.Nulls != rows) state.SkipWithError("wrong row count");
+    if (totals.Rows != int64_t(kRows) * state.iterations() || totals.Nulls != totals.Rows) state.SkipWithError("wrong row count");
     ReportRows(state, kRows);
 }
 
@@ -369,7 +426,8 @@ void LayerInsertRows(TkxConnection& conn)
     conn.CommitTrans();
 }
 
-void LayerReadRows(TkxConnection& conn, ReadTotals& totals, int64_t& rows)
+// The rows of the table through a query and its fields, as a window reads them.
+void LayerReadRows(TkxConnection& conn, ReadTotals& totals)
 {
     TkxQuery q;
     q.SetConnection(&conn);
@@ -377,7 +435,7 @@ void LayerReadRows(TkxConnection& conn, ReadTotals& totals, int64_t& rows)
     q.Open();
     const QList<TField*>& f = q.Fields();
     for (; !q.Eof(); q.Next()) {
-        ++rows;
+        ++totals.Rows;
         totals.Ids += f[0]->AsLargeInt();
         const QString name = f[1]->AsString();
         totals.MoneyUnits += f[2]->AsCurrency().Units();
@@ -391,16 +449,16 @@ void LayerReadRows(TkxConnection& conn, ReadTotals& totals, int64_t& rows)
     q.Close();
 }
 
-std::unique_ptr<TkxConnection> LayerSqliteConnection(const SqliteDb& db)
+std::unique_ptr<TkxConnection> LayerSqliteConnection(const QString& file)
 {
     auto conn = std::make_unique<TkxConnection>();
     conn->SetBackend(TkxBackend::SQLite);
-    conn->SetDatabase(db.Dir.filePath(QStringLiteral("bench.db")));
+    conn->SetDatabase(file);
     conn->Open();
     return conn;
 }
 
-std::unique_ptr<TkxConnection> LayerPgConnection(const PgDb& db)
+std::unique_ptr<TkxConnection> LayerPgConnection(const std::string& schema)
 {
     auto conn = std::make_unique<TkxConnection>();
     conn->SetBackend(TkxBackend::PostgreSQL);
@@ -408,7 +466,7 @@ std::unique_ptr<TkxConnection> LayerPgConnection(const PgDb& db)
     conn->SetPort(0);
     conn->SetUserName(QString());
     conn->SetDatabase(QString());
-    conn->SetSchema(QString::fromStdString(db.Schema));
+    conn->SetSchema(QString::fromStdString(schema));
     conn->Open();
     return conn;
 }
@@ -418,7 +476,7 @@ void Layer_sqlite_insert(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto db = std::make_unique<SqliteDb>();
-        auto conn = LayerSqliteConnection(*db);
+        auto conn = LayerSqliteConnection(db->File());
         state.ResumeTiming();
         LayerInsertRows(*conn);
         state.PauseTiming();
@@ -433,12 +491,11 @@ void Layer_sqlite_read(benchmark::State& state)
 {
     SqliteDb db;
     RawSqliteInsertRows(db.Db);
-    auto conn = LayerSqliteConnection(db);
+    auto conn = LayerSqliteConnection(db.File());
     ReadTotals totals;
-    int64_t rows = 0;
-    for (auto _ : state) LayerReadRows(*conn, totals, rows);
+    for (auto _ : state) LayerReadRows(*conn, totals);
     benchmark::DoNotOptimize(totals);
-    if (rows != int64_t(kRows) * state.iterations() || totals.Nulls != rows) state.SkipWithError("wrong row count");
+    if (totals.Rows != int64_t(kRows) * state.iterations() || totals.Nulls != totals.Rows) state.SkipWithError("wrong row count");
     ReportRows(state, kRows);
 }
 
@@ -452,7 +509,7 @@ void Layer_postgresql_insert(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         db.CreateTable();
-        auto conn = LayerPgConnection(db);
+        auto conn = LayerPgConnection(db.Schema);
         state.ResumeTiming();
         LayerInsertRows(*conn);
         state.PauseTiming();
@@ -471,13 +528,179 @@ void Layer_postgresql_read(benchmark::State& state)
     }
     db.CreateTable();
     RawPgInsertRows(db.Conn);
-    auto conn = LayerPgConnection(db);
+    auto conn = LayerPgConnection(db.Schema);
     ReadTotals totals;
-    int64_t rows = 0;
-    for (auto _ : state) LayerReadRows(*conn, totals, rows);
+    for (auto _ : state) LayerReadRows(*conn, totals);
     benchmark::DoNotOptimize(totals);
-    if (rows != int64_t(kRows) * state.iterations() || totals.Nulls != rows) state.SkipWithError("wrong row count");
+    if (totals.Rows != int64_t(kRows) * state.iterations() || totals.Nulls != totals.Rows) state.SkipWithError("wrong row count");
     ReportRows(state, kRows);
+}
+
+// ---------------------------------------------------------------------------
+// The first read in a new process. The parent builds the table; each
+// iteration runs this program again as a child that connects (not timed),
+// reads the table once (timed) and writes the seconds on its output.
+
+constexpr const char* kFirstReadOption = "--kx-first-read=";
+
+// In the child: "<raw|layer>:<sqlite|postgresql>:<file or schema>".
+int RunFirstReadChild(const std::string& request)
+{
+    const size_t a = request.find(':'), b = request.find(':', a + 1);
+    const std::string side = request.substr(0, a), backend = request.substr(a + 1, b - a - 1), where = request.substr(b + 1);
+    ReadTotals totals;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point start, stop;
+    if (backend == "sqlite") {
+        if (side == "raw") {
+            sqlite3* db = nullptr;
+            sqlite3_open_v2(where.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+            for (const QString& st : SQLiteDialect().SessionSetup()) sqlite3_exec(db, st.toUtf8().constData(), nullptr, nullptr, nullptr);
+            start = Clock::now();
+            RawSqliteRead(db, [&](PlainRow&& r) { totals.Add(r); });
+            stop = Clock::now();
+            sqlite3_close(db);
+        } else {
+            auto conn = LayerSqliteConnection(QString::fromStdString(where));
+            start = Clock::now();
+            LayerReadRows(*conn, totals);
+            stop = Clock::now();
+        }
+    } else {
+        if (side == "raw") {
+            PGconn* conn = PQconnectdb("application_name=bench_dblayer client_encoding=UTF8");
+            if (PQstatus(conn) != CONNECTION_OK) return 2;
+            for (const QString& st : PostgreSQLDialect().SessionSetup()) PQclear(PQexec(conn, st.toUtf8().constData()));
+            PQclear(PQexec(conn, ("SET search_path TO " + where).c_str()));
+            start = Clock::now();
+            PrepareRawPgSelect(conn);
+            RawPgRead(conn, [&](PlainRow&& r) { totals.Add(r); });
+            stop = Clock::now();
+            PQfinish(conn);
+        } else {
+            auto conn = LayerPgConnection(where);
+            start = Clock::now();
+            LayerReadRows(*conn, totals);
+            stop = Clock::now();
+        }
+    }
+    if (totals.Rows != kRows || totals.Nulls != kRows) return 3;
+    std::printf("%.9f\n", std::chrono::duration<double>(stop - start).count());
+    return 0;
+}
+
+// In the parent: one child per iteration, its reported time as the iteration's.
+void RunFirstReadChildren(benchmark::State& state, const std::string& request)
+{
+    const QString command = QStringLiteral("'%1' '%2%3'").arg(QCoreApplication::applicationFilePath(),
+                                                               QLatin1String(kFirstReadOption), QString::fromStdString(request));
+    for (auto _ : state) {
+        FILE* out = popen(command.toUtf8().constData(), "r");
+        double seconds = -1;
+        if (!out || std::fscanf(out, "%lf", &seconds) != 1) seconds = -1;
+        if (out && pclose(out) != 0) seconds = -1;
+        if (seconds < 0) {
+            state.SkipWithError("the child process failed");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+    ReportRows(state, kRows);
+}
+
+void FirstRead_sqlite(benchmark::State& state, const char* side)
+{
+    SqliteDb db;
+    RawSqliteInsertRows(db.Db);
+    RunFirstReadChildren(state, std::string(side) + ":sqlite:" + db.File().toStdString());
+}
+
+void FirstRead_postgresql(benchmark::State& state, const char* side)
+{
+    PgDb db;
+    if (!db.Ok()) {
+        state.SkipWithError(db.Error.c_str());
+        return;
+    }
+    db.CreateTable();
+    RawPgInsertRows(db.Conn);
+    RunFirstReadChildren(state, std::string(side) + ":postgresql:" + db.Schema);
+}
+
+// ---------------------------------------------------------------------------
+// Memory: bytes per row that the read values take, as the allocator counts
+// them while the rows are held. "Raw" keeps them in a vector of plain
+// structs sized for the rows; "Layer" is a query left open.
+
+void ReportBytesPerRow(benchmark::State& state, int64_t bytes, int64_t rows)
+{
+    state.counters["bytes/row"] = rows > 0 ? double(bytes) / double(rows) : 0.0;
+    ReportRows(state, kRows);
+}
+
+void Raw_memory(benchmark::State& state, TkxBackend backend)
+{
+    SqliteDb sqlite;
+    PgDb* pg = nullptr;
+    std::unique_ptr<PgDb> pgOwner;
+    if (backend == TkxBackend::PostgreSQL) {
+        pgOwner = std::make_unique<PgDb>();
+        pg = pgOwner.get();
+        if (!pg->Ok()) {
+            state.SkipWithError(pg->Error.c_str());
+            return;
+        }
+        pg->CreateTable();
+        RawPgInsertRows(pg->Conn);
+        PrepareRawPgSelect(pg->Conn);
+    } else {
+        RawSqliteInsertRows(sqlite.Db);
+    }
+    int64_t bytes = 0, rows = 0;
+    for (auto _ : state) {
+        const int64_t before = AllocatedBytes();
+        std::vector<PlainRow> kept;
+        kept.reserve(kRows);
+        auto keep = [&](PlainRow&& r) { kept.push_back(std::move(r)); };
+        if (pg) RawPgRead(pg->Conn, keep);
+        else RawSqliteRead(sqlite.Db, keep);
+        bytes = AllocatedBytes() - before;
+        rows = int64_t(kept.size());
+    }
+    ReportBytesPerRow(state, bytes, rows);
+}
+
+void Layer_memory(benchmark::State& state, TkxBackend backend)
+{
+    SqliteDb sqlite;
+    std::unique_ptr<PgDb> pg;
+    std::unique_ptr<TkxConnection> conn;
+    if (backend == TkxBackend::PostgreSQL) {
+        pg = std::make_unique<PgDb>();
+        if (!pg->Ok()) {
+            state.SkipWithError(pg->Error.c_str());
+            return;
+        }
+        pg->CreateTable();
+        RawPgInsertRows(pg->Conn);
+        conn = LayerPgConnection(pg->Schema);
+    } else {
+        RawSqliteInsertRows(sqlite.Db);
+        conn = LayerSqliteConnection(sqlite.File());
+    }
+    int64_t bytes = 0, rows = 0;
+    for (auto _ : state) {
+        // A new query each time, as a window opening makes one.
+        const int64_t before = AllocatedBytes();
+        TkxQuery q;
+        q.SetConnection(conn.get());
+        q.SetSQLText(kLayerSelect);
+        q.Open();
+        bytes = AllocatedBytes() - before;
+        rows = q.RecordCount();
+        q.Close();
+    }
+    ReportBytesPerRow(state, bytes, rows);
 }
 
 } // namespace
@@ -490,12 +713,23 @@ BENCHMARK(Layer_sqlite_insert)->Name("Layer/sqlite/insert")->Iterations(3)->Unit
 BENCHMARK(Layer_sqlite_read)->Name("Layer/sqlite/read")->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Layer_postgresql_insert)->Name("Layer/postgresql/insert")->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Layer_postgresql_read)->Name("Layer/postgresql/read")->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(FirstRead_sqlite, raw, "raw")->Name("Raw/sqlite/first_read")->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(FirstRead_sqlite, layer, "layer")->Name("Layer/sqlite/first_read")->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(FirstRead_postgresql, raw, "raw")->Name("Raw/postgresql/first_read")->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(FirstRead_postgresql, layer, "layer")->Name("Layer/postgresql/first_read")->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(Raw_memory, sqlite, TkxBackend::SQLite)->Name("Raw/sqlite/memory")->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Layer_memory, sqlite, TkxBackend::SQLite)->Name("Layer/sqlite/memory")->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Raw_memory, postgresql, TkxBackend::PostgreSQL)->Name("Raw/postgresql/memory")->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Layer_memory, postgresql, TkxBackend::PostgreSQL)->Name("Layer/postgresql/memory")->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
     InitTimeZone();
     InitMemoryAllocator();
     QCoreApplication app(argc, argv);
+    if (argc == 2 && std::strncmp(argv[1], kFirstReadOption, std::strlen(kFirstReadOption)) == 0)
+        return RunFirstReadChild(argv[1] + std::strlen(kFirstReadOption));
+    Rows(); // the rows to write, built before any timed work
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -1,6 +1,9 @@
 // Cost of reading one record by key through a data component: key
 // navigation (first, prior, next, last) and SelectByPK, next to the same
-// one-row indexed SELECT run straight on the driver ("Raw/.../onerow").
+// one-row indexed SELECT run straight on the driver ("Raw/.../onerow"), and
+// navigation next to the raw statements that step to the neighbouring key
+// ("RawNext/..."); "Create/..." builds a data component and reads its first
+// record, as a record window does when it opens.
 // Each case runs 10,000 operations on a per-company table of 10,000 and of
 // 1,000,000 rows (two companies, half of the rows each), so that the figures
 // also show whether a step depends on the size of the table.
@@ -176,12 +179,35 @@ private:
     uint64_t m_state = 42;
 };
 
-void ReportOps(benchmark::State& state)
+// The steps of a user going through a table: mostly runs of next and
+// prior, now and then to the first or the last record; at either end the
+// user turns back. `step(direction)` moves (0 first, 1 prior, 2 next,
+// 3 last) and tells whether it found a record.
+template <class Step>
+int64_t WalkTheTable(Step&& step)
 {
-    state.SetItemsProcessed(int64_t(kOps) * state.iterations());
+    int64_t found = 0;
+    KeySequence dice(100);
+    int direction = 2;
+    for (int i = 0; i < kOps; ++i) {
+        const int roll = dice.Next();
+        if (roll <= 2) direction = 0;
+        else if (roll <= 4) direction = 3;
+        else if (direction == 0) direction = 2;
+        else if (direction == 3) direction = 1;
+        else if (roll <= 14) direction = 3 - direction;
+        if (step(direction)) ++found;
+        else direction = 3 - direction;
+    }
+    return found;
+}
+
+void ReportOps(benchmark::State& state, int ops = kOps)
+{
+    state.SetItemsProcessed(int64_t(ops) * state.iterations());
     // Time of one operation.
     state.counters["per_op"] =
-        benchmark::Counter(kOps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        benchmark::Counter(ops, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 bool Prepare(benchmark::State& state, NavDatabase& db, int rows, QString& table)
@@ -259,24 +285,74 @@ void Layer_navigate(benchmark::State& state, TkxBackend backend, int rows)
     int64_t found = 0;
     for (auto _ : state) {
         dc->SelectByPK(rows / 4);
-        KeySequence dice(100);
-        int direction = 2;
-        for (int i = 0; i < kOps; ++i) {
-            // Runs of next or prior, with first or last now and then; at
-            // either end the user turns back.
-            const int roll = dice.Next();
-            if (roll <= 2) direction = 0;
-            else if (roll <= 4) direction = 3;
-            else if (direction == 0) direction = 2;
-            else if (direction == 3) direction = 1;
-            else if (roll <= 14) direction = 3 - direction;
-            if (dc->Navigate(direction)) ++found;
-            else direction = 3 - direction;
-        }
+        found += WalkTheTable([&](int direction) { return dc->Navigate(direction); });
     }
     // Nearly every step finds a record.
     if (found < int64_t(kOps) * state.iterations() * 9 / 10) state.SkipWithError("too few records found");
     ReportOps(state);
+}
+
+// The same walk straight on the driver: one prepared statement per
+// direction returns the neighbouring record whole, every column read into a
+// value.
+void RawNext(benchmark::State& state, TkxBackend backend, int rows)
+{
+    NavDatabase& db = Database(backend);
+    QString table;
+    if (!Prepare(state, db, rows, table)) return;
+    auto driver = CreateDriver(backend);
+    driver->Open(db.Params());
+    const TkxDialect& d = driver->Dialect();
+    const QString select = QStringLiteral("SELECT Empresa, Codigo, Nombre, Importe FROM %1 WHERE Empresa = 1").arg(table);
+    std::unique_ptr<TkxDbStatement> steps[4] = {
+        driver->Prepare(select + QStringLiteral(" ORDER BY Codigo LIMIT 1")),
+        driver->Prepare(select + QStringLiteral(" AND Codigo < %1 ORDER BY Codigo DESC LIMIT 1").arg(d.Placeholder(1))),
+        driver->Prepare(select + QStringLiteral(" AND Codigo > %1 ORDER BY Codigo LIMIT 1").arg(d.Placeholder(1))),
+        driver->Prepare(select + QStringLiteral(" ORDER BY Codigo DESC LIMIT 1")),
+    };
+    int64_t found = 0;
+    Variant values[4];
+    for (auto _ : state) {
+        int64_t current = rows / 4;
+        found += WalkTheTable([&](int direction) {
+            TkxDbStatement& st = *steps[direction];
+            if (direction == 1 || direction == 2) st.Bind(0, Variant(static_cast<long long>(current)));
+            st.Execute();
+            const bool got = st.Next();
+            if (got) {
+                for (int c = 0; c < 4; ++c) values[c] = st.Value(c);
+                current = values[1].ToInt64();
+            }
+            st.Reset();
+            return got;
+        });
+    }
+    benchmark::DoNotOptimize(values);
+    if (found < int64_t(kOps) * state.iterations() * 9 / 10) state.SkipWithError("too few records found");
+    ReportOps(state);
+}
+
+// A record window opening: its data component is built and reads its first
+// record by key.
+constexpr int kCreates = 1000;
+
+void Create(benchmark::State& state, TkxBackend backend, int rows)
+{
+    NavDatabase& db = Database(backend);
+    QString table;
+    if (!Prepare(state, db, rows, table)) return;
+    auto conn = db.Connect();
+    int64_t found = 0;
+    for (auto _ : state) {
+        KeySequence keys(rows / 2);
+        for (int i = 0; i < kCreates; ++i) {
+            QObject owner;
+            auto* dc = CreateDataComponent<TdcNav>(&owner, conn.get(), table);
+            found += dc->SelectByPK(keys.Next());
+        }
+    }
+    if (found != int64_t(kCreates) * state.iterations()) state.SkipWithError("wrong row count");
+    ReportOps(state, kCreates);
 }
 
 void Register()
@@ -292,6 +368,10 @@ void Register()
             benchmark::RegisterBenchmark(("Layer/" + b + "/selectbypk/" + n).c_str(), Layer_selectbypk, backend, rows)
                 ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
             benchmark::RegisterBenchmark(("Layer/" + b + "/navigate/" + n).c_str(), Layer_navigate, backend, rows)
+                ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+            benchmark::RegisterBenchmark(("RawNext/" + b + "/" + n).c_str(), RawNext, backend, rows)
+                ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+            benchmark::RegisterBenchmark(("Create/" + b + "/" + n).c_str(), Create, backend, rows)
                 ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
         }
     }

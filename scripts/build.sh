@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Configures the project into build/ (Ninja, RelWithDebInfo, unity build;
-# ccache is used when installed) and builds every target with all cores.
+# ccache is used when installed) and builds with all cores the targets named
+# as arguments (scripts/build.sh VURaru: the program alone), or every target,
+# tests and benchmarks included, when none is named.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -14,4 +16,6 @@ if [[ ! -f $build/CMakeCache.txt ]]; then
   configure+=(-G Ninja)
 fi
 "${configure[@]}"
-cmake --build "$build" --parallel "$(nproc)"
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+cmake --build "$build" --parallel "$(nproc)" "${targets[@]}"

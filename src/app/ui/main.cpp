@@ -11,6 +11,8 @@
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxUtils.h"
 
+#include <QIcon>
+
 using namespace app;
 
 
@@ -23,6 +25,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("ZIZIZUVI"));
     QApplication::setApplicationDisplayName(QStringLiteral("ZEV sql"));
     QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION_TEXT));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon/vuraru.png")));
 
     try {
         InitLocaleSettings();

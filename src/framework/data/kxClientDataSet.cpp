@@ -129,7 +129,7 @@ void WriteFile(const QString& file, const TDataSet* ds, const QList<TField*>& fi
             QStringLiteral("INSERT INTO %1.%2 (%3) VALUES (%4)")
                 .arg(kSchema, kTable, names.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))));
         for (int r = 0; r < ds->RecordCount(); ++r) {
-            const std::vector<Variant>& values = ds->RecordValues(r);
+            const TRowValues& values = ds->RecordValues(r);
             for (int k = 0; k < fields.size(); ++k) {
                 const int index = fields[k]->Index();
                 const Variant v = index >= 0 && index < static_cast<int>(values.size()) ? values[index] : Variant::Null();

@@ -122,6 +122,7 @@ public:
     struct Prepared {
         std::unique_ptr<TkxDbStatement> Statement;
         QStringList Names;
+        size_t LastRowCount = 0; // rows the last query read with it: room made for the next one
     };
     Prepared& Prepare(const QString& sql) { return *PrepareShared(sql); }
     // The same, for callers that keep it: they hold it weakly, so that a

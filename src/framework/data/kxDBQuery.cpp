@@ -186,16 +186,20 @@ void TkxQuery::InternalOpen()
         const std::vector<int>& columnOfValue = m_columnOfValue;
         const int slotCount = Fields().size();
         if (!m_infoOnly) {
-            m_records.reserve(m_lastRecordCount);
+            // As many rows as this query or the last one on the same
+            // statement read: a window opened again does not grow its rows.
+            m_records.reserve(std::max(m_lastRecordCount, p.LastRowCount));
             while ((m_maxRecords == 0 || static_cast<int>(m_records.size()) < m_maxRecords) && st.Next()) {
+                // Room for every field (calculated ones stay unassigned).
                 TRecord& rec = m_records.emplace_back();
-                rec.Values.reserve(slotCount);
-                for (int c : columnOfValue) rec.Values.push_back(st.Value(c));
-                rec.Values.resize(slotCount); // calculated fields
+                rec.Values = m_rowStore.Row(slotCount);
+                Variant* out = rec.Values.data();
+                for (int c : columnOfValue) *out++ = st.RowValue(c, m_texts);
             }
         }
         st.Reset();
         m_lastRecordCount = m_records.size();
+        if (!m_infoOnly) p.LastRowCount = m_records.size();
     } catch (...) {
         st.Reset();
         throw;
@@ -419,7 +423,7 @@ void TkxTableQuery::InternalDelete(TRecord& record)
     if (table.isEmpty() || keys.isEmpty()) throw EDatabaseError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(Name()));
     TkxConnection& conn = RequireConnection();
     const TkxDialect& d = conn.Dialect();
-    const std::vector<Variant>& src = record.Original.empty() ? record.Values : record.Original;
+    const TRowValues& src = record.Original.empty() ? record.Values : record.Original;
     QStringList where;
     std::vector<std::pair<QString, Variant>> values;
     int n = 0;

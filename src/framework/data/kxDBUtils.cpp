@@ -229,7 +229,7 @@ Variant TCursorInspect::Value(int index, const TField* field) const
     // The active record being edited or inserted shows its edit values.
     if (index == active && (st == TDataSetState::Edit || st == TDataSetState::Insert)) return field->Value();
     const int record = st == TDataSetState::Insert && index > active ? index - 1 : index;
-    const std::vector<Variant>& values = m_dataSet->RecordValues(record);
+    const TRowValues& values = m_dataSet->RecordValues(record);
     const int slot = field->Index();
     if (slot < 0 || slot >= static_cast<int>(values.size()) || values[slot].IsUnassigned()) return Variant::Null();
     return values[slot];

@@ -41,7 +41,7 @@ const Variant& TField::ValueRef() const
 {
     static const Variant null = Variant::Null();
     if (!m_dataSet || m_index < 0) return null;
-    const std::vector<Variant>& values = m_dataSet->ActiveValues();
+    const std::span<const Variant> values = m_dataSet->ActiveValues();
     if (m_index >= static_cast<int>(values.size())) return null;
     const Variant& v = values[m_index];
     return v.IsUnassigned() ? null : v;
@@ -52,7 +52,7 @@ Variant TField::OldValue() const
     if (!m_dataSet || m_index < 0) return Variant::Null();
     const TRecord* rec = m_dataSet->CurrentRecord();
     if (!rec) return Variant::Null();
-    const std::vector<Variant>& src = rec->Original.empty() ? rec->Values : rec->Original;
+    const TRowValues& src = rec->Original.empty() ? rec->Values : rec->Original;
     return m_index < static_cast<int>(src.size()) ? src[m_index] : Variant::Null();
 }
 
@@ -385,6 +385,8 @@ void TDataSet::Open()
     if (Active()) return;
     DoEvent(TDataSetEvent::BeforeOpen);
     m_records.clear();
+    m_rowStore.Clear();
+    m_texts.Clear();
     InternalOpen();
     BindFields();
     m_state = TDataSetState::Browse;
@@ -421,6 +423,8 @@ void TDataSet::Close()
     }
     InternalClose();
     m_records.clear();
+    m_rowStore.Clear();
+    m_texts.Clear();
     m_current = -1;
     m_state = TDataSetState::Inactive;
     m_eof = m_bof = true;
@@ -467,13 +471,16 @@ TField* TDataSet::FieldByName(const QString& name) const
     throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(m_name, name));
 }
 
-const std::vector<Variant>& TDataSet::ActiveValues() const
+std::span<const Variant> TDataSet::OtherActiveValues() const
 {
     static const std::vector<Variant> empty;
     if (m_state == TDataSetState::Edit || m_state == TDataSetState::Insert || m_state == TDataSetState::CalcFields ||
         m_state == TDataSetState::SetKey)
         return m_edit;
-    if (m_current >= 0 && m_current < RecordCount()) return m_records[m_current].Values;
+    if (m_current >= 0 && m_current < RecordCount()) {
+        const TRowValues& values = m_records[m_current].Values;
+        return {values.data(), values.size()};
+    }
     return empty;
 }
 
@@ -582,7 +589,7 @@ void TDataSet::Edit()
     }
     if (m_readOnly) throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
     DoEvent(TDataSetEvent::BeforeEdit);
-    m_edit = m_records[m_current].Values;
+    m_edit = m_records[m_current].Values.ToVector();
     m_editOriginal = m_edit;
     m_modified = false;
     SetState(TDataSetState::Edit);
@@ -641,7 +648,8 @@ void TDataSet::Post()
     } else {
         TRecord& target = m_records[m_current];
         rec.Values = m_edit;
-        rec.Original = target.Original.empty() ? m_editOriginal : target.Original;
+        if (target.Original.empty()) rec.Original = m_editOriginal;
+        else rec.Original = target.Original;
         rec.State = TRecord::Modified;
         InternalPost(rec, false);
         target.Values = std::move(rec.Values);
@@ -715,16 +723,20 @@ void TDataSet::FieldChanged(TField* field)
     Notify(TDataChange::FieldChanged, field);
 }
 
-void TDataSet::CalculateFields(std::vector<Variant>& values)
+void TDataSet::CalculateFields(std::span<Variant> values)
 {
     if (!OnCalcFields && m_fields.isEmpty()) return;
     // Run the handler with the record as the active buffer.
     const TDataSetState saved = m_state;
     std::vector<Variant> savedEdit;
-    const bool useEdit = &values == &m_edit;
+    const bool useEdit = values.data() == m_edit.data();
+    auto giveBack = [&] {
+        std::move(m_edit.begin(), m_edit.begin() + std::min(m_edit.size(), values.size()), values.begin());
+        m_edit.swap(savedEdit);
+    };
     if (!useEdit) {
         savedEdit.swap(m_edit);
-        m_edit.swap(values);
+        m_edit.assign(std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
     }
     for (TField* f : m_fields)
         if (f->Calculated() && f->Index() < static_cast<int>(m_edit.size())) m_edit[f->Index()] = Variant::Null();
@@ -733,14 +745,11 @@ void TDataSet::CalculateFields(std::vector<Variant>& values)
         DoEvent(TDataSetEvent::CalcFields);
     } catch (...) {
         m_state = saved;
-        if (!useEdit) { values.swap(m_edit); m_edit.swap(savedEdit); }
+        if (!useEdit) giveBack();
         throw;
     }
     m_state = saved;
-    if (!useEdit) {
-        values.swap(m_edit);
-        m_edit.swap(savedEdit);
-    }
+    if (!useEdit) giveBack();
 }
 
 bool TDataSet::Locate(const QString& keyFields, const Variant& keyValues, int options)
@@ -756,14 +765,14 @@ bool TDataSet::Locate(const QString& keyFields, const Variant& keyValues, int op
     const bool ci = options & loCaseInsensitive;
     const bool partial = options & loPartialKey;
     for (int r = 0; r < RecordCount(); ++r) {
-        const std::vector<Variant>& row = m_records[r].Values;
+        const TRowValues& row = m_records[r].Values;
         bool match = true;
         for (size_t k = 0; k < idx.size() && match; ++k) {
             const Variant want = k < static_cast<size_t>(values.size()) ? values[k] : Variant::Null();
             const Variant& have = row[idx[k]];
             if (have.Type() == TVarType::String && want.Type() == TVarType::String) {
-                const QString& h = *have.AsStringPtr();
-                const QString& w = *want.AsStringPtr();
+                const QStringView h = have.StringView();
+                const QStringView w = want.StringView();
                 const Qt::CaseSensitivity cs = ci ? Qt::CaseInsensitive : Qt::CaseSensitive;
                 match = partial ? h.startsWith(w, cs) : h.compare(w, cs) == 0;
             } else if (have.IsEmpty() || want.IsEmpty()) {
@@ -852,4 +861,98 @@ void TDataSet::Notify(TDataChange change, TField* field)
     if (m_listeners.empty()) return;
     const auto listeners = m_listeners; // a listener may remove itself
     for (const auto& [id, l] : listeners) l(change, field);
+}
+
+// --- record values ------------------------------------------------------------
+
+const Variant& TRowValues::at(size_t i) const
+{
+    if (i >= m_size) throw std::out_of_range("TRowValues::at");
+    return m_data[i];
+}
+
+void TRowValues::Allocate(size_t count)
+{
+    m_data = count ? new Variant[count] : nullptr;
+    m_size = static_cast<uint32_t>(count);
+    m_stored = false;
+}
+
+void TRowValues::CopyFrom(const Variant* values, size_t count)
+{
+    Allocate(count);
+    std::copy(values, values + count, m_data);
+}
+
+void TRowValues::Assign(const Variant* values, size_t count)
+{
+    if (count == m_size) {
+        // In place, in the store or on the heap.
+        std::copy(values, values + count, m_data);
+        return;
+    }
+    TRowValues copy;
+    copy.CopyFrom(values, count);
+    Release();
+    Steal(copy);
+}
+
+void TRowValues::resize(size_t count)
+{
+    if (count == m_size) return;
+    TRowValues bigger(count);
+    std::move(m_data, m_data + std::min<size_t>(count, m_size), bigger.m_data);
+    Release();
+    Steal(bigger);
+}
+
+void TRowValues::assign(size_t count, const Variant& value)
+{
+    TRowValues values(count);
+    std::fill(values.begin(), values.end(), value);
+    Release();
+    Steal(values);
+}
+
+void TRowValues::Release() noexcept
+{
+    if (m_stored) std::destroy_n(m_data, m_size); // the store keeps the memory
+    else delete[] m_data;
+    m_data = nullptr;
+    m_size = 0;
+    m_stored = false;
+}
+
+namespace {
+// Blocks grow from one small enough for a one-row query to 128 KiB.
+constexpr size_t kFirstRowBlockValues = 64;
+constexpr size_t kRowBlockValues = 8192;
+} // namespace
+
+TRowValues TRowStore::Row(size_t count)
+{
+    if (count == 0) return {};
+    if (count > m_left) {
+        const size_t size = std::max(count, m_blocks.empty() ? kFirstRowBlockValues : std::min(m_blockSize * 2, kRowBlockValues));
+        m_blocks.emplace_back(static_cast<Variant*>(::operator new(size * sizeof(Variant))));
+        if (m_blocks.size() == 1) m_firstBlockSize = size;
+        m_blockSize = size;
+        m_free = m_blocks.back().get();
+        m_left = size;
+    }
+    Variant* row = m_free;
+    std::uninitialized_default_construct_n(row, count);
+    m_free += count;
+    m_left -= count;
+    return TRowValues::InStore(row, count);
+}
+
+void TRowStore::Clear()
+{
+    // The first block stays for the next rows: a query read again and again
+    // for one row allocates nothing.
+    if (m_blocks.size() > 1) m_blocks.resize(1);
+    m_free = m_blocks.empty() ? nullptr : m_blocks.front().get();
+    m_blockSize = m_blocks.empty() ? 0 : m_firstBlockSize;
+    m_left = m_blockSize;
 }

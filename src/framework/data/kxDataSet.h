@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
+#include <span>
 #include <vector>
 
 class TDataSet;
@@ -241,13 +243,114 @@ protected:
 // Creates the default field class of a type (for datasets without declared fields).
 TField* CreateDefaultField(QObject* owner, TFieldType type);
 
+// The values of one record, in field order: a run of values kept either in
+// its dataset's row store (rows read from the database: one block for many
+// rows, nothing allocated per row) or on the heap (records made otherwise).
+// A copy is always on the heap; a record's values stay with its dataset.
+class TRowValues {
+public:
+    TRowValues() = default;
+    explicit TRowValues(size_t count) { Allocate(count); }
+    TRowValues(const std::vector<Variant>& values) { CopyFrom(values.data(), values.size()); }
+    TRowValues(const TRowValues& other) { CopyFrom(other.m_data, other.m_size); }
+    TRowValues(TRowValues&& other) noexcept { Steal(other); }
+    TRowValues& operator=(const TRowValues& other)
+    {
+        if (this != &other) Assign(other.m_data, other.m_size);
+        return *this;
+    }
+    TRowValues& operator=(const std::vector<Variant>& values)
+    {
+        Assign(values.data(), values.size());
+        return *this;
+    }
+    TRowValues& operator=(TRowValues&& other) noexcept
+    {
+        if (this != &other) {
+            Release();
+            Steal(other);
+        }
+        return *this;
+    }
+    ~TRowValues() { Release(); }
+
+    // Values placed in a row store (constructed there).
+    static TRowValues InStore(Variant* values, size_t count)
+    {
+        TRowValues r;
+        r.m_data = values;
+        r.m_size = static_cast<uint32_t>(count);
+        r.m_stored = true;
+        return r;
+    }
+
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    Variant* data() { return m_data; }
+    const Variant* data() const { return m_data; }
+    Variant& operator[](size_t i) { return m_data[i]; }
+    const Variant& operator[](size_t i) const { return m_data[i]; }
+    const Variant& at(size_t i) const;
+    Variant& at(size_t i) { return const_cast<Variant&>(std::as_const(*this).at(i)); }
+    Variant* begin() { return m_data; }
+    Variant* end() { return m_data + m_size; }
+    const Variant* begin() const { return m_data; }
+    const Variant* end() const { return m_data + m_size; }
+    std::vector<Variant> ToVector() const { return std::vector<Variant>(begin(), end()); }
+    // Keeps the first values, adds unassigned ones up to `count`.
+    void resize(size_t count);
+    void assign(size_t count, const Variant& value);
+    void clear() { Release(); }
+
+private:
+    void Allocate(size_t count);
+    void CopyFrom(const Variant* values, size_t count);
+    void Assign(const Variant* values, size_t count);
+    void Steal(TRowValues& other) noexcept
+    {
+        m_data = other.m_data;
+        m_size = other.m_size;
+        m_stored = other.m_stored;
+        other.m_data = nullptr;
+        other.m_size = 0;
+        other.m_stored = false;
+    }
+    void Release() noexcept;
+
+    Variant* m_data = nullptr;
+    uint32_t m_size = 0;
+    bool m_stored = false;
+};
+
+// Blocks of values for the rows a dataset reads; freed together once the
+// rows are gone.
+class TRowStore {
+public:
+    TRowStore() = default;
+    TRowStore(const TRowStore&) = delete;
+    TRowStore& operator=(const TRowStore&) = delete;
+    // Room for one row of `count` unassigned values.
+    TRowValues Row(size_t count);
+    void Clear();
+
+private:
+    struct FreeBlock {
+        void operator()(Variant* p) const { ::operator delete(static_cast<void*>(p)); }
+    };
+    std::vector<std::unique_ptr<Variant, FreeBlock>> m_blocks;
+    Variant* m_free = nullptr;
+    size_t m_left = 0;
+    size_t m_blockSize = 0; // of the last block
+    size_t m_firstBlockSize = 0;
+};
+
 // One record: the field values (data fields first, then calculated ones),
 // the values it had when read (kept once the record is changed) and its
 // update state.
 struct TRecord {
     enum Status : uint8_t { Unchanged, Modified, Inserted };
-    std::vector<Variant> Values;
-    std::vector<Variant> Original;
+    TRowValues Values;
+    TRowValues Original;
     Status State = Unchanged;
     uint32_t Seq = 0; // order of arrival, which a cleared sort restores
 };
@@ -329,13 +432,21 @@ public:
         BeforeScroll, AfterScroll, OnNewRecord, OnCalcFields;
 
     // Record access for subclasses and utilities.
-    const std::vector<Variant>& ActiveValues() const;
+    std::span<const Variant> ActiveValues() const
+    {
+        // Browsing (the usual case) reads the current record.
+        if (m_state == TDataSetState::Browse && m_current >= 0 && static_cast<size_t>(m_current) < m_records.size()) {
+            const TRowValues& values = m_records[static_cast<size_t>(m_current)].Values;
+            return {values.data(), values.size()};
+        }
+        return OtherActiveValues();
+    }
     std::vector<Variant>& ActiveValuesForWrite();
     const TRecord* CurrentRecord() const;
     // The loaded records without moving the cursor (TCursorInspect): the
     // values of the record at a 0-based index, and the position of the
     // active record among them (the new record's place while inserting).
-    const std::vector<Variant>& RecordValues(int index) const { return m_records.at(index).Values; }
+    const TRowValues& RecordValues(int index) const { return m_records.at(index).Values; }
     int ActiveRecordIndex() const { return m_state == TDataSetState::Insert ? m_insertIndex : m_current; }
 
     // Called by TField when a value changes.
@@ -356,10 +467,15 @@ protected:
     void Notify(TDataChange change, TField* field = nullptr);
     void SetState(TDataSetState state);
 
+    // The characters of the texts read into the records (declared first:
+    // it outlives them).
+    TkxTextStore m_texts;
+    TRowStore m_rowStore;
     std::vector<TRecord> m_records;
 
 private:
-    void CalculateFields(std::vector<Variant>& values);
+    std::span<const Variant> OtherActiveValues() const;
+    void CalculateFields(std::span<Variant> values);
     void CheckActive() const;
     void MoveTo(int index);
     void BeginInsert(bool append);

@@ -56,6 +56,13 @@ public:
     // Moves to the next row of the result; false after the last.
     virtual bool Next() = 0;
     virtual Variant Value(int column) const = 0;
+    // The same for a row a dataset keeps: the characters of a text may go
+    // to the dataset's text store.
+    virtual Variant RowValue(int column, TkxTextStore& texts) const
+    {
+        (void)texts;
+        return Value(column);
+    }
     virtual int64_t RowsAffected() const = 0;
     // Frees the result and keeps the prepared statement for the next run.
     virtual void Reset() = 0;

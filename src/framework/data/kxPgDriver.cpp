@@ -646,7 +646,11 @@ public:
         return ++m_row < m_rowCount;
     }
 
-    Variant Value(int column) const override
+    Variant Value(int column) const override { return ReadValue(column, nullptr); }
+    Variant RowValue(int column, TkxTextStore& texts) const override { return ReadValue(column, &texts); }
+
+    // A column's value; a text's characters go to `texts` when given.
+    Variant ReadValue(int column, TkxTextStore* texts) const
     {
         if (!m_result || m_row < 0 || m_row >= m_rowCount || column < 0 || column >= ColumnCount()) return Variant();
         PGresult* res = m_result.get();
@@ -676,7 +680,7 @@ public:
         case ColKind::Timestamp:
         case ColKind::TimestampTz: return ParseDateTimeValue(m_kinds[static_cast<size_t>(column)], p, len);
         case ColKind::Bytea: return Variant(ParseBytea(p, len));
-        case ColKind::Text: return Variant(QString::fromUtf8(p, len));
+        case ColKind::Text: return texts ? texts->Text(p, len) : Variant(QString::fromUtf8(p, len));
         }
         throw EDBEngineError(QStringLiteral("Valor fuera de rango en la columna %1: %2")
                                  .arg(m_columns[static_cast<size_t>(column)].Name, QString::fromUtf8(p, len)));

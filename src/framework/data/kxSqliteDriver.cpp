@@ -232,44 +232,8 @@ public:
         return false;
     }
 
-    Variant Value(int c) const override
-    {
-        const int st = sqlite3_column_type(m_stmt, c);
-        if (st == SQLITE_NULL) return Variant::Null();
-        const TFieldType t = m_columns[c].Type;
-        switch (t) {
-        case TFieldType::BCD:
-        case TFieldType::Currency:
-            if (st == SQLITE_INTEGER) return Money::FromInt(sqlite3_column_int64(m_stmt, c));
-            if (st == SQLITE_FLOAT) return Money::FromDouble(sqlite3_column_double(m_stmt, c));
-            break;
-        case TFieldType::Date:
-        case TFieldType::Time:
-        case TFieldType::DateTime:
-            if (st == SQLITE_TEXT) {
-                const auto* s = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, c));
-                return StorageCharsToDateTime(s, sqlite3_column_bytes(m_stmt, c));
-            }
-            break;
-        case TFieldType::Float:
-            if (st == SQLITE_INTEGER || st == SQLITE_FLOAT) return sqlite3_column_double(m_stmt, c);
-            break;
-        default: break;
-        }
-        switch (st) {
-        case SQLITE_INTEGER: return int64_t(sqlite3_column_int64(m_stmt, c));
-        case SQLITE_FLOAT: return sqlite3_column_double(m_stmt, c);
-        case SQLITE_TEXT: {
-            const auto* s = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, c));
-            return QString::fromUtf8(s, sqlite3_column_bytes(m_stmt, c));
-        }
-        case SQLITE_BLOB: {
-            const void* b = sqlite3_column_blob(m_stmt, c);
-            return QByteArray(static_cast<const char*>(b), sqlite3_column_bytes(m_stmt, c));
-        }
-        default: return Variant::Null();
-        }
-    }
+    Variant Value(int c) const override { return ReadValue(c, nullptr); }
+    Variant RowValue(int c, TkxTextStore& texts) const override { return ReadValue(c, &texts); }
 
     int64_t RowsAffected() const override { return m_rowsAffected; }
 
@@ -282,6 +246,50 @@ public:
     }
 
 private:
+    // A column's value; a text's characters go to `texts` when given.
+    Variant ReadValue(int c, TkxTextStore* texts) const
+    {
+        // One look-up of the column, then its value read directly (the
+        // connection is used by one thread at a time).
+        sqlite3_value* v = sqlite3_column_value(m_stmt, c);
+        const int st = sqlite3_value_type(v);
+        if (st == SQLITE_NULL) return Variant::Null();
+        const TFieldType t = m_columns[c].Type;
+        switch (t) {
+        case TFieldType::BCD:
+        case TFieldType::Currency:
+            if (st == SQLITE_INTEGER) return Money::FromInt(sqlite3_value_int64(v));
+            if (st == SQLITE_FLOAT) return Money::FromDouble(sqlite3_value_double(v));
+            break;
+        case TFieldType::Date:
+        case TFieldType::Time:
+        case TFieldType::DateTime:
+            if (st == SQLITE_TEXT) {
+                const auto* s = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                return StorageCharsToDateTime(s, sqlite3_value_bytes(v));
+            }
+            break;
+        case TFieldType::Float:
+            if (st == SQLITE_INTEGER || st == SQLITE_FLOAT) return sqlite3_value_double(v);
+            break;
+        default: break;
+        }
+        switch (st) {
+        case SQLITE_INTEGER: return int64_t(sqlite3_value_int64(v));
+        case SQLITE_FLOAT: return sqlite3_value_double(v);
+        case SQLITE_TEXT: {
+            const auto* s = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            const int n = sqlite3_value_bytes(v);
+            return texts ? texts->Text(s, n) : Variant(QString::fromUtf8(s, n));
+        }
+        case SQLITE_BLOB: {
+            const void* b = sqlite3_value_blob(v);
+            return QByteArray(static_cast<const char*>(b), sqlite3_value_bytes(v));
+        }
+        default: return Variant::Null();
+        }
+    }
+
     QByteArray& Keep(int index)
     {
         if (static_cast<int>(m_keep.size()) <= index) m_keep.resize(index + 1);

@@ -558,7 +558,7 @@ bool IsNumericText(const QString& text)
 int VarToIntDef(const Variant& value, int defaultValue)
 {
     if (value.IsEmpty()) return defaultValue;
-    if (const QString* s = value.AsStringPtr(); s && s->isEmpty()) return defaultValue;
+    if (value.Type() == TVarType::String && value.StringView().isEmpty()) return defaultValue;
     try {
         const int64_t v = value.ToInt64();
         if (v < INT_MIN || v > INT_MAX) return defaultValue;

@@ -9,8 +9,11 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <cstring>
 #include <memory>
-#include <variant>
+#include <new>
+#include <utility>
+#include <vector>
 
 enum class TVarType : uint8_t {
     Unassigned, // no value at all (Variant's "unassigned")
@@ -27,6 +30,7 @@ enum class TVarType : uint8_t {
 
 class Variant;
 using VariantList = QList<Variant>;
+class TkxTextStore;
 
 class Variant {
 public:
@@ -34,30 +38,51 @@ public:
         bool operator==(const NullTag&) const = default;
     };
 
-    Variant() = default;
-    Variant(NullTag) : m_v(NullTag{}) {}
-    Variant(bool b) : m_v(b) {}
-    Variant(int i) : m_v(int64_t(i)) {}
-    Variant(unsigned i) : m_v(int64_t(i)) {}
-    Variant(long i) : m_v(int64_t(i)) {}
-    Variant(long long i) : m_v(int64_t(i)) {}
-    Variant(double d) : m_v(d) {}
-    Variant(Money m) : m_v(m) {}
-    Variant(const QString& s) : m_v(s) {}
-    Variant(QString&& s) : m_v(std::move(s)) {}
-    Variant(const char* s) : m_v(QString::fromUtf8(s)) {}
-    Variant(const QDateTime& d) : m_v(d) {}
-    Variant(QDate d) : m_v(QDateTime(d, QTime(0, 0))) {}
-    Variant(const QByteArray& b) : m_v(b) {}
-    Variant(VariantList list) : m_v(std::make_shared<const VariantList>(std::move(list))) {}
+    Variant() noexcept { m_int = 0; }
+    Variant(NullTag) noexcept : Variant() { m_type = TVarType::Null; }
+    Variant(bool b) noexcept : Variant() { m_type = TVarType::Bool; m_bool = b; }
+    Variant(int i) noexcept { SetInt(i); }
+    Variant(unsigned i) noexcept { SetInt(i); }
+    Variant(long i) noexcept { SetInt(i); }
+    Variant(long long i) noexcept { SetInt(i); }
+    Variant(double d) noexcept { m_type = TVarType::Double; m_double = d; }
+    Variant(Money m) noexcept { m_type = TVarType::Money; m_int = m.Units(); }
+    Variant(const QString& s) { SetString(s); }
+    Variant(QString&& s) { TakeString(s); }
+    Variant(const char* s) { SetString(QString::fromUtf8(s)); }
+    Variant(const QDateTime& d) { m_type = TVarType::DateTime; new (m_dateTime) QDateTime(d); }
+    Variant(QDate d) : Variant(QDateTime(d, QTime(0, 0))) {}
+    Variant(const QByteArray& b) { m_type = TVarType::Blob; m_blob = new QByteArray(b); }
+    Variant(VariantList list);
+
+    Variant(const Variant& other) { CopyFrom(other); }
+    Variant(Variant&& other) noexcept { StealFrom(other); }
+    Variant& operator=(const Variant& other)
+    {
+        if (this != &other) {
+            Variant copy(other);
+            Release();
+            StealFrom(copy);
+        }
+        return *this;
+    }
+    Variant& operator=(Variant&& other) noexcept
+    {
+        if (this != &other) {
+            Release();
+            StealFrom(other);
+        }
+        return *this;
+    }
+    ~Variant() { Release(); }
 
     static Variant Null() { return Variant(NullTag{}); }
 
-    TVarType Type() const { return static_cast<TVarType>(m_v.index()); }
-    bool IsUnassigned() const { return m_v.index() == 0; }
-    bool IsNull() const { return m_v.index() == 1; }
+    TVarType Type() const { return m_type; }
+    bool IsUnassigned() const { return m_type == TVarType::Unassigned; }
+    bool IsNull() const { return m_type == TVarType::Null; }
     // Null or unassigned: "no value".
-    bool IsEmpty() const { return m_v.index() <= 1; }
+    bool IsEmpty() const { return m_type <= TVarType::Null; }
     bool IsArray() const { return Type() == TVarType::Array; }
 
     // Conversions. Null and unassigned give 0, false, "" or a null date; a
@@ -85,22 +110,126 @@ public:
     // With caseInsensitive, texts compare in Spanish order ignoring case.
     static int Compare(const Variant& a, const Variant& b, bool caseInsensitive = false);
 
-    // Raw access for the database drivers.
-    const bool* AsBoolPtr() const { return std::get_if<bool>(&m_v); }
-    const int64_t* AsIntPtr() const { return std::get_if<int64_t>(&m_v); }
-    const double* AsDoublePtr() const { return std::get_if<double>(&m_v); }
-    const Money* AsMoneyPtr() const { return std::get_if<Money>(&m_v); }
-    const QString* AsStringPtr() const { return std::get_if<QString>(&m_v); }
-    const QDateTime* AsDateTimePtr() const { return std::get_if<QDateTime>(&m_v); }
-    const QByteArray* AsBlobPtr() const { return std::get_if<QByteArray>(&m_v); }
+    // Raw access for the database drivers: a pointer to the value when the
+    // variant holds that type, null otherwise.
+    const bool* AsBoolPtr() const { return m_type == TVarType::Bool ? &m_bool : nullptr; }
+    const int64_t* AsIntPtr() const { return m_type == TVarType::Int ? &m_int : nullptr; }
+    const double* AsDoublePtr() const { return m_type == TVarType::Double ? &m_double : nullptr; }
+    const Money* AsMoneyPtr() const { return m_type == TVarType::Money ? reinterpret_cast<const Money*>(&m_int) : nullptr; }
+    const QDateTime* AsDateTimePtr() const
+    {
+        return m_type == TVarType::DateTime ? std::launder(reinterpret_cast<const QDateTime*>(m_dateTime)) : nullptr;
+    }
+    const QByteArray* AsBlobPtr() const { return m_type == TVarType::Blob ? m_blob : nullptr; }
+    // Texts are kept as a share of a string's characters, not as a QString
+    // object: the handle holds the text as a QString for the expression
+    // (sharing the characters, or a copy of those of a dataset's text
+    // store). `*` gives the text by value, so that `const QString& s =
+    // *v.AsStringPtr();` keeps it alive.
+    class StringHandle {
+    public:
+        explicit operator bool() const { return m_has; }
+        QString operator*() const { return m_text; }
+        const QString* operator->() const { return &m_text; }
+
+    private:
+        friend class Variant;
+        QString m_text;
+        bool m_has = false;
+    };
+    StringHandle AsStringPtr() const
+    {
+        StringHandle h;
+        if (m_type == TVarType::String) {
+            h.m_text = StringValue();
+            h.m_has = true;
+        }
+        return h;
+    }
+    // The characters of a text value without making a QString (empty for
+    // other types).
+    QStringView StringView() const
+    {
+        if (m_type != TVarType::String || m_strSize == 0) return {};
+        return QStringView(StringChars(), qsizetype(m_strSize));
+    }
 
     // Name of the type as conversion errors show it ("String", "Integer" ...).
     static const char* TypeName(TVarType t);
 
 private:
-    std::variant<std::monostate, NullTag, bool, int64_t, double, Money, QString, QDateTime, QByteArray,
-                 std::shared_ptr<const VariantList>>
-        m_v;
+    friend class TkxTextStore;
+    // A value takes 16 bytes: eight of payload, the type and, for texts, the
+    // length and where the characters start in the shared string block.
+    // Values are the bulk of every dataset, so this decides its memory.
+    void SetInt(int64_t i) noexcept
+    {
+        m_type = TVarType::Int;
+        m_int = i;
+    }
+    void SetString(const QString& s);
+    void TakeString(QString& s);
+    QString StringValue() const;
+    const char16_t* StringChars() const
+    {
+        return reinterpret_cast<const char16_t*>(m_str) + m_strOffset;
+    }
+    void CopyFrom(const Variant& other);
+    void StealFrom(Variant& other) noexcept
+    {
+        std::memcpy(static_cast<void*>(this), static_cast<const void*>(&other), sizeof(Variant));
+        other.m_type = TVarType::Unassigned;
+        other.m_int = 0;
+    }
+    void Release() noexcept
+    {
+        if (m_type >= TVarType::String) ReleaseShared();
+    }
+    void ReleaseShared() noexcept;
+
+    union {
+        bool m_bool;
+        int64_t m_int; // Int, and the units of Money
+        double m_double;
+        alignas(QDateTime) unsigned char m_dateTime[sizeof(QDateTime)];
+        QArrayData* m_str; // the string block (null: empty text)
+        QByteArray* m_blob;
+        VariantList* m_list;
+    };
+    uint32_t m_strSize = 0;
+    uint16_t m_strOffset = 0; // characters from the block's start to the text
+    TVarType m_type = TVarType::Unassigned;
+    // 1: a null QString; 2: the characters are in a text store (m_str
+    // points at them, nothing is counted): a copy takes its own.
+    uint8_t m_strFlags = 0;
+};
+
+static_assert(sizeof(Variant) == 16, "a Variant is kept in 16 bytes");
+Q_DECLARE_TYPEINFO(Variant, Q_RELOCATABLE_TYPE);
+
+// Where a dataset keeps the characters of the texts it read: large blocks,
+// freed all together when the dataset lets its rows go. A text value made
+// here points at its characters in the store, so reading a row allocates
+// nothing per text; a copy of such a value takes a string of its own. Values
+// made here stay with the rows of the dataset that owns the store.
+class TkxTextStore {
+public:
+    TkxTextStore() = default;
+    TkxTextStore(const TkxTextStore&) = delete;
+    TkxTextStore& operator=(const TkxTextStore&) = delete;
+    // A text value from UTF-8, as QString::fromUtf8 decodes it.
+    Variant Text(const char* utf8, qsizetype size);
+    // Frees every character: call it only once no value made here is left.
+    void Clear();
+
+private:
+    char16_t* Room(size_t chars, bool& shared);
+
+    std::vector<std::pair<std::unique_ptr<char16_t[]>, size_t>> m_blocks; // shared blocks and their sizes
+    std::vector<std::unique_ptr<char16_t[]>> m_long;                     // one long text each
+    char16_t* m_free = nullptr;
+    size_t m_left = 0;
+    size_t m_blockSize = 0; // of the last shared block
 };
 
 // Shorthands used throughout.

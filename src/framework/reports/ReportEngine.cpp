@@ -1226,7 +1226,7 @@ void TCustomLineReport::FlushLine()
             text = m_replayText;
             if ((b.Style() == TLineBandStyle::bsSummary || b.Style() == TLineBandStyle::bsSummaryEndReport) &&
                 m_replayRow >= 0) {
-                const std::vector<Variant>& values = m_dataTable->RecordValues(m_replayRow);
+                const TRowValues& values = m_dataTable->RecordValues(m_replayRow);
                 for (TLineReportCol* c : m_visible) {
                     TField* f = m_dataTable->FindField(c->m_dataFieldName);
                     if (!f) continue;
@@ -1236,7 +1236,7 @@ void TCustomLineReport::FlushLine()
                     c->m_int = static_cast<int>(v.ToInt64());
                     c->m_float = v.ToDouble();
                     c->m_currency = v.ToMoney();
-                    if (const QString* s = v.AsStringPtr()) c->m_string = *s;
+                    if (auto s = v.AsStringPtr()) c->m_string = *s;
                     if (const QDateTime* d = v.AsDateTimePtr()) c->m_dateTime = *d;
                     if (const bool* bb = v.AsBoolPtr()) c->m_bool = *bb;
                 }
@@ -1692,7 +1692,7 @@ void TCustomLineReport::Replay(TLineReportOutput output)
         TField* bt = m_dataTable->FindField(QStringLiteral("#BT"));
         const int rows = m_dataTable->RecordCount();
         for (int r = 0; r < rows && !m_cancelled; ++r) {
-            const std::vector<Variant>& values = m_dataTable->RecordValues(r);
+            const TRowValues& values = m_dataTable->RecordValues(r);
             const int kind = static_cast<int>(values.at(lt->Index()).ToInt64());
             m_replayRow = r;
             if (kind == 0) {
@@ -1717,7 +1717,7 @@ void TCustomLineReport::Replay(TLineReportOutput output)
             } else if (kind == 2 && m_textTable) {
                 const int id = static_cast<int>(values.at(bt->Index()).ToInt64());
                 if (id < 1 || id > m_textTable->RecordCount()) continue;
-                const std::vector<Variant>& text = m_textTable->RecordValues(id - 1);
+                const TRowValues& text = m_textTable->RecordValues(id - 1);
                 const int no = static_cast<int>(text.at(1).ToInt64());
                 if (no < 0 || no >= static_cast<int>(m_bands.size())) continue;
                 TLineReportBand& b = *m_bands[no];

@@ -83,10 +83,15 @@ TEST_F(DBLayer, QueryReadsTypedValuesAndReusesItsStatement)
     EXPECT_EQ(q->FieldByName(QStringLiteral("Precio"))->AsCurrency().ToSqlText(), QStringLiteral("12.3456"));
     EXPECT_EQ(q->FieldByName(QStringLiteral("Alta"))->AsDateTime(), QDateTime(QDate(2026, 12, 14), QTime(9, 30, 15, 250)));
     EXPECT_TRUE(q->FieldByName(QStringLiteral("Peso"))->IsNull());
+    // Values taken from the rows keep their texts after the query lets its rows go.
+    const Variant kept = q->FieldByName(QStringLiteral("Descripcion"))->Value();
+    const Variant keptKey = q->FieldByName(QStringLiteral("Codigo"))->Value();
     q->Next();
     EXPECT_EQ(q->FieldByName(QStringLiteral("Precio"))->AsCurrency(), *Money::FromSqlText(u"-0.5"));
     // The same text runs again with another value on the prepared statement.
     q->Close();
+    EXPECT_EQ(kept.ToString(), QStringLiteral("Año €"));
+    EXPECT_EQ(keptKey, Variant(QStringLiteral("A1")));
     q->ParamByName(QStringLiteral("PARAM_EMPRESA")).SetValue(2);
     q->Open();
     ASSERT_EQ(q->RecordCount(), 1);

@@ -70,7 +70,7 @@ public:
         return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
     }
 
-    const std::vector<Variant>& Row(int row) const { return m_report->DataTable()->RecordValues(row); }
+    const TRowValues& Row(int row) const { return m_report->DataTable()->RecordValues(row); }
     int LineKind(int row) const { return static_cast<int>(Row(row).at(m_ltIndex).ToInt64()); }
     int TextId(int row) const { return static_cast<int>(Row(row).at(m_btIndex).ToInt64()); }
     QString DrillKey(int row) const { return m_ddIndex < 0 ? QString() : Row(row).at(m_ddIndex).ToString(); }
@@ -549,7 +549,7 @@ TLineReportBand* TLineCustomReportViewer::BandOfRow(int row) const
     if (!text) return nullptr;
     const int id = m_model->TextId(row);
     if (id < 1 || id > text->RecordCount()) return nullptr;
-    const std::vector<Variant>& values = text->RecordValues(id - 1);
+    const TRowValues& values = text->RecordValues(id - 1);
     const int no = static_cast<int>(values.at(1).ToInt64());
     auto& bands = m_report->Bands();
     if (no < 0 || no >= static_cast<int>(bands.size())) return nullptr;
