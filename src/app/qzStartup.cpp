@@ -101,3 +101,17 @@ bool IsModuleEnabled(const TkxModulesCollection& catalogue, const QString& code)
 }
 
 } // namespace app
+
+namespace app {
+
+QString ServerVersionText(TkxConnection& connection)
+{
+    TkxQuery q;
+    q.SetConnection(&connection);
+    q.SetSQLText(connection.Backend() == TkxBackend::SQLite ? QStringLiteral("SELECT 'SQLite ' || sqlite_version()")
+                                                            : QStringLiteral("SELECT version()"));
+    q.Open();
+    return q.IsEmpty() || q.Fields().isEmpty() ? QString() : q.Fields()[0]->AsString();
+}
+
+} // namespace app

@@ -72,3 +72,11 @@ bool IsModuleEnabled(const TkxModulesCollection& catalogue, const QString& code)
 extern const QString kNoActiveCompany;
 
 } // namespace app
+
+namespace app {
+
+// The database server's description: "SQLite <version>" or PostgreSQL's
+// version() text.
+QString ServerVersionText(TkxConnection& connection);
+
+} // namespace app
