@@ -459,6 +459,15 @@ void TMainMenuForm::SetPanelHeight(QWidget* panel, TMenuGrid* grid)
     panel->resize(width, grid->ContentHeight() + 2 * kInteriorBorder + 4);
 }
 
+void TMainMenuForm::GrowTo(int width, int height)
+{
+    const int dw = std::max(0, width - this->width());
+    const int dh = std::max(0, height - this->height());
+    if (dw == 0 && dh == 0) return;
+    if (QMdiSubWindow* sub = SubWindow()) sub->resize(sub->width() + dw, sub->height() + dh);
+    else resize(this->width() + dw, this->height() + dh);
+}
+
 void TMainMenuForm::PlaceShadows(QWidget* panel, QFrame* vertical, QFrame* horizontal)
 {
     vertical->setGeometry(panel->x() + panel->width(), panel->y() + 6, 3, panel->height() - 4);
@@ -488,8 +497,9 @@ void TMainMenuForm::OpenArea(int column)
         left = m_gridAreas->x() + m_gridAreas->LeftOf(column) + m_gridAreas->Widths[column] - 3 - m_panSubAreas->width();
     m_panSubAreas->move(std::max(0, left), 0);
     PlaceShadows(m_panSubAreas, m_shadows[0], m_shadows[1]);
+    // The window grows to show the row of areas and the panel whole.
     const int bottom = m_top->height() + m_panSubAreas->y() + m_panSubAreas->height();
-    if (height() < bottom) resize(width(), std::max(kMinimumHeight, bottom + 60));
+    GrowTo(m_gridAreas->x() + m_gridAreas->width() + 10, bottom > height() ? std::max(kMinimumHeight, bottom + 60) : 0);
     m_panSubAreas->show();
     m_gridSubAreas->update();
     m_gridSubAreas->setFocus();
@@ -531,6 +541,8 @@ void TMainMenuForm::OpenSubArea(int row)
     m_panModules->show();
     m_panModules->raise();
     PlaceShadows(m_panModules, m_shadows[2], m_shadows[3]);
+    const int bottom = m_top->height() + m_panModules->y() + m_panModules->height();
+    GrowTo(m_panModules->x() + m_panModules->width() + 10, bottom > height() ? bottom + 60 : 0);
     m_gridModules->update();
     m_gridModules->setFocus();
 }

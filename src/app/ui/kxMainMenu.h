@@ -90,6 +90,7 @@ private:
     void BuildSubAreas(int catalogueIndex);
     QList<TkxModule*> ModulesOfSubArea(int row) const;
     bool SubAreaHasAccess(int row) const;
+    void GrowTo(int width, int height);
     void PlaceShadows(QWidget* panel, QFrame* vertical, QFrame* horizontal);
     void SetPanelHeight(QWidget* panel, TMenuGrid* grid);
     void WindowActivated(bool active);

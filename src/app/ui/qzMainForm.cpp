@@ -59,8 +59,8 @@ bool HasUsers(TkxConnection& connection)
         q.SetMaxRecords(1);
         q.Open();
         return !q.IsEmpty();
-    } catch (const EDatabaseError&) {
-        return false;
+    } catch (const EDBEngineError&) {
+        return false; // no users table yet
     }
 }
 
@@ -152,15 +152,8 @@ bool TqzMainForm::ConnectDatabase()
                   QStringLiteral("..."));
         try {
             m_connection->Open();
-            // A new database gets the program's tables, its first
-            // administrator and its first company.
-            const bool fresh = !HasUsers(*m_connection);
-            InitializeDatabase(*m_connection);
-            if (fresh) EnsureFirstCompany(*m_connection);
-            // The database's policy holds from the first login on.
-            ReadSecurityPolicy(*m_connection);
             break;
-        } catch (const EDatabaseError& e) {
+        } catch (const EDBEngineError& e) {
             delete m_connection;
             m_connection = nullptr;
             SetStatus(QString());
@@ -176,6 +169,13 @@ bool TqzMainForm::ConnectDatabase()
             if (dialog.OptionIndex() == 2 && !ServerDialog()) return false;
         }
     }
+    // A new database gets the program's tables, its first administrator
+    // and its first company.
+    const bool fresh = !HasUsers(*m_connection);
+    InitializeDatabase(*m_connection);
+    if (fresh) EnsureFirstCompany(*m_connection);
+    // The database's policy holds from the first login on.
+    ReadSecurityPolicy(*m_connection);
     SetMainConnection(m_connection);
     if (!AuditWriter()) CreateAuditComponent();
     AuditWriter()->SetConnection(m_connection);
@@ -372,10 +372,9 @@ bool TqzMainForm::SetCompany(int company)
 
 bool TqzMainForm::LoadCompany(TkxConnection& connection)
 {
-    masters::TdcEmpresa row(nullptr, &connection);
-    const bool found = row.SelectByPK(Variant(CurrentCompany()));
-    if (!found) return false;
-    masters::LoadCompanySettings(row);
+    std::unique_ptr<masters::TdcEmpresa> row(CreateDataComponent<masters::TdcEmpresa>(nullptr, &connection));
+    if (!row->SelectByPK(Variant(CurrentCompany()))) return false;
+    masters::LoadCompanySettings(*row);
     const QString name = masters::RegistroEmpresaActiva().Nombre;
     Session().CurrentCompanyName = name;
     setWindowTitle(kProgramTitle + QStringLiteral("  -  ") + QString::number(CurrentCompany()) + QStringLiteral("   ") + name);

@@ -43,7 +43,7 @@ TSplashForm::TSplashForm(QWidget* parent) : QDialog(parent, Qt::FramelessWindowH
     setCursor(Qt::WaitCursor);
     setFixedSize(460, 300);
 
-    auto* title = new QLabel(QApplication::applicationDisplayName());
+    auto* title = new QLabel(QStringLiteral("ZEV sql"));
     QFont big = title->font();
     big.setPointSize(26);
     big.setBold(true);
