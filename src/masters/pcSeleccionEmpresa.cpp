@@ -51,9 +51,13 @@ void SearchCompanies(TkxConnection& connection, TkxQuery& query, const QString& 
         if (typed.at(0).isDigit() && typed.at(0).unicode() < 128) {
             bool ok = false;
             from = typed.toLongLong(&ok);
-            if (!ok) from = std::numeric_limits<qint64>::max();
-            byNumber = true;
-            where << QStringLiteral("Empresa.ID >= :PARAM_DESDE");
+            // No company number is above the range of the column.
+            if (ok && from <= 32767) {
+                byNumber = true;
+                where << QStringLiteral("Empresa.ID >= :PARAM_DESDE");
+            } else {
+                where << QStringLiteral("1 = 0");
+            }
         } else {
             byName = true;
             where << d.LikeCI(QStringLiteral("Empresa.Nombre"), QStringLiteral(":PARAM_TEXTO")) + QStringLiteral(" ESCAPE '\\'");
