@@ -713,7 +713,12 @@ void TMainMenuForm::closeEvent(QCloseEvent* event)
     if (others > 0) {
         // The menu stays while other windows are open: the next one comes up.
         event->ignore();
-        area->activateNextSubWindow();
+        const QList<QMdiSubWindow*> windows = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+        for (auto it = windows.crbegin(); it != windows.crend(); ++it)
+            if (*it != SubWindow() && (*it)->isVisible()) {
+                area->setActiveSubWindow(*it);
+                break;
+            }
         return;
     }
     TkxModuleForm::closeEvent(event);

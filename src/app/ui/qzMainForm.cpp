@@ -85,7 +85,8 @@ TqzMainForm::TqzMainForm(QWidget* parent) : TkxMainForm(parent)
 
 TqzMainForm::~TqzMainForm()
 {
-    if (m_menu) delete m_menu.data();
+    // The menu remembers its place as it goes.
+    if (m_menu) FreeModule(m_menu.data());
     if (AuditWriter() && AuditWriter()->Connection() == m_connection) AuditWriter()->SetConnection(nullptr);
     if (MainConnection() == m_connection) SetMainConnection(nullptr);
 }

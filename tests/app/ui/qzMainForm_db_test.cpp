@@ -34,6 +34,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QToolBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -394,6 +399,182 @@ TEST_F(MainForm, LoginFormScreenshot)
     EXPECT_TRUE(form.UserEdit()->isVisible());
     EXPECT_EQ(form.UserEdit()->text(), QStringLiteral("Admin"));
     SaveShot(&form, "VURaru_login.png");
+}
+
+} // namespace
+
+namespace {
+
+// A document window that refuses to close while `locked`.
+class TqzTstBloqueada : public TkxModuleForm {
+public:
+    using TkxModuleForm::TkxModuleForm;
+    static inline bool locked = true;
+    void mfOnCreate() override { SetTitle(QStringLiteral("Documento")); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (locked) {
+            event->ignore();
+            return;
+        }
+        TkxModuleForm::closeEvent(event);
+    }
+};
+
+class Dispatch : public MainForm {
+protected:
+    void SetUp() override
+    {
+        MainForm::SetUp();
+        AddSalesUser();
+        auto conn = KxConnectTestDatabase(db);
+        conn->ExecuteDirect(QStringLiteral("INSERT INTO Empresa (ID, Nombre) VALUES (3, 'TERCERA')"));
+        conn->ExecuteDirect(QStringLiteral("INSERT INTO UsuariosGruposEmpresa (Grupo, Empresa) VALUES ('Ventas', 2)"));
+        conn->ExecuteDirect(QStringLiteral("INSERT INTO Empresa (ID, Nombre) VALUES (2, 'DENEGADA')"));
+        RegisterModuleClass<TqzTstBloqueada>(QStringLiteral("TqzTSTLOCK"));
+        form = NewForm();
+        form->LoginDialog = Answers({{"ana", "Secreta-2024"}});
+        form->show();
+        form->Start();
+        ASSERT_TRUE(form->CompanyOpen()) << messages.join(u'|').toStdString();
+        messages.clear();
+    }
+    void TearDown() override
+    {
+        TqzTstBloqueada::locked = false;
+        form.reset();
+        MainForm::TearDown();
+        TqzTstBloqueada::locked = true;
+    }
+    QStringList Column(const QString& sql)
+    {
+        auto conn = KxConnectTestDatabase(db);
+        TkxQuery q;
+        q.SetConnection(conn.get());
+        q.SetSQLText(sql);
+        q.Open();
+        QStringList values;
+        for (q.First(); !q.Eof(); q.Next()) values << q.Fields()[0]->AsString();
+        return values;
+    }
+    std::unique_ptr<TqzMainForm> form;
+};
+
+TEST_F(Dispatch, TheLoginIsRememberedForTheNextStart)
+{
+    EXPECT_EQ(form->LastUser(), QStringLiteral("ana"));
+    EXPECT_EQ(TkxApplicationRegistry(ProfileKeyOf(QString())).ReadString(QStringLiteral("UsuarioActivo")), QStringLiteral("ana"));
+}
+
+TEST_F(Dispatch, CompanyChooserOpensTheChosenCompanyAndAsksAgainAfterARefusal)
+{
+    QList<int> answers{2, 3};
+    ModulesCollection().Find(QStringLiteral("GN900"))->Access = 1;
+    form->ChooseCompany = [&] { return answers.isEmpty() ? -1 : answers.takeFirst(); };
+    form->ExecuteCode(QStringLiteral("GN900"));
+    EXPECT_TRUE(answers.isEmpty());
+    EXPECT_EQ(messages, QStringList{"No Tiene permisos para acceder a esta empresa"});
+    EXPECT_EQ(CurrentCompany(), 3);
+    EXPECT_EQ(form->ActiveCompany(), 3);
+    EXPECT_TRUE(form->CompanyOpen());
+    EXPECT_EQ(form->MainMenu()->CompanyCaption(), QStringLiteral("3. TERCERA"));
+}
+
+TEST_F(Dispatch, ACompanyDoesNotChangeWhileAWindowRefusesToClose)
+{
+    OpenModule(QStringLiteral("TqzTSTLOCK"));
+    EXPECT_FALSE(form->SetCompany(3));
+    EXPECT_EQ(CurrentCompany(), 1);
+    EXPECT_TRUE(form->CompanyOpen());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("ZEV sql  -  1   EMPRESA 1"));
+}
+
+TEST_F(Dispatch, WindowListAndDataActionsFollowTheOpenWindows)
+{
+    QMenu* list = form->BuildWindowList();
+    EXPECT_EQ(list->actions().size(), 1); // the menu alone: no "Cerrar Todas"
+    OpenModule(QStringLiteral("TqzVE302"));
+    list = form->BuildWindowList();
+    QStringList texts;
+    for (QAction* a : list->actions()) texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(texts, (QStringList{"Menú", "Albaranes de Venta", "-", "Cerrar Todas"}));
+    EXPECT_TRUE(form->Action(QStringLiteral("actDataSetInsert"))->isEnabled());
+    form->MdiArea()->setActiveSubWindow(nullptr);
+    EXPECT_FALSE(form->Action(QStringLiteral("actDataSetInsert"))->isEnabled());
+    EXPECT_FALSE(form->Action(QStringLiteral("actDataSetDelete"))->isEnabled());
+}
+
+TEST_F(Dispatch, TheMenuStaysWhileOtherWindowsAreOpen)
+{
+    OpenModule(QStringLiteral("TqzVE302"));
+    QMdiSubWindow* menu = form->MainMenu()->SubWindow();
+    menu->close();
+    QCoreApplication::processEvents();
+    EXPECT_NE(form->MainMenu(), nullptr);
+    EXPECT_EQ(terminated, 0);
+    EXPECT_NE(form->MdiArea()->activeSubWindow(), menu);
+}
+
+TEST_F(Dispatch, ModulesNeedACompanyAndRestrictedOnesThePermission)
+{
+    ASSERT_TRUE(form->CloseCompany());
+    // The message, then a silent stop.
+    EXPECT_THROW(form->ExecuteCode(QStringLiteral("VE302")), EAbort);
+    EXPECT_EQ(messages, QStringList{"No hay ninguna empresa activa.  Pulsar Ctrl+A para seleccionar una empresa"});
+    // GN081 is restricted: ana lacks the restricted-area permission.
+    ModulesCollection().Find(QStringLiteral("GN081"))->Access = 1;
+    try {
+        form->ExecuteCode(QStringLiteral("GN081"));
+        ADD_FAILURE();
+    } catch (const EStop& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("El usuario ana no tiene activado el permiso para acceder en areas restringidas"));
+    }
+}
+
+TEST_F(Dispatch, SystemCommandsAreAuditedAndTheOwnPasswordChanges)
+{
+    ModulesCollection().Find(QStringLiteral("SI201"))->Access = 1;
+    // ana has a password: it is asked first and must be right.
+    int asked = 0;
+    form->AskNewPassword = [&](TdcUsuarios2*, const QString& old, QString& chosen) {
+        ++asked;
+        EXPECT_EQ(old, QStringLiteral("Secreta-2024"));
+        chosen = QStringLiteral("Otra#Clave-2025");
+        return true;
+    };
+    // The dialog that asks the current password, answered once it shows.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog) return;
+        poll.stop();
+        dialog->findChild<QLineEdit*>("edtNew")->setText(QStringLiteral("Secreta-2024"));
+        if (auto* confirm = dialog->findChild<QLineEdit*>("edtConfirm")) confirm->setText(QStringLiteral("Secreta-2024"));
+        dialog->findChild<QPushButton*>("btnAceptar")->click();
+    });
+    poll.start(10);
+    form->ExecuteCode(QStringLiteral("SI201"));
+    EXPECT_EQ(asked, 1) << messages.join(u'|').toStdString();
+    EXPECT_EQ(CheckUserLogin(*form->Connection(), QStringLiteral("ana"), QStringLiteral("Otra#Clave-2025")), TLoginResult::Accepted);
+    EXPECT_EQ(Column(QStringLiteral("SELECT TableName FROM _Audit WHERE Action = 2")), QStringList{"SI201"});
+    EXPECT_EQ(Column(QStringLiteral("SELECT Comment FROM _Audit WHERE Action = 2")), QStringList{"Cambiar Contraseña"});
+    EXPECT_EQ(Column(QStringLiteral("SELECT Comment FROM _Audit WHERE Comment LIKE 'Cambio de Contrase%'")),
+              QStringList{"Cambio de Contraseña del usuario: ana"});
+}
+
+TEST_F(Dispatch, ClosingTheProgramWritesTheLogout)
+{
+    form->close();
+    EXPECT_EQ(Column(QStringLiteral("SELECT COUNT(*) FROM _Audit WHERE TableName = 'Logout'")), QStringList{"1"});
+}
+
+TEST_F(Dispatch, AFailedChangeOfUserEndsTheProgram)
+{
+    form->LoginDialog = Answers({});
+    form->ChangeUser();
+    EXPECT_EQ(terminated, 1);
 }
 
 } // namespace
