@@ -29,6 +29,7 @@
 #include "support/kxTestConnection.h"
 #include "support/kxTestSecrets.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -247,7 +248,13 @@ TEST_F(MainForm, AWindowOpensFromTheMenuAndIsRefusedWithoutTheRight)
     } catch (const EStop& e) {
         EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Permiso Denegado para el Módulo: Buscar"))) << e.Message().toStdString();
     }
-    // Opening a window by a typed class name is for administrators only.
+    // Opening a window by a typed class name is for administrators only
+    // (were the name asked, the question is cancelled and the test fails).
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+    });
+    poll.start(10);
     try {
         form->OpenByClassName(QStringLiteral("TqzVE301"));
         ADD_FAILURE() << "open by name allowed";
