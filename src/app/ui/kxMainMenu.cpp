@@ -607,9 +607,16 @@ void TMainMenuForm::BeforeShowModule()
     } catch (...) {
         // A selection that cannot be restored leaves the first area.
     }
-    if (QMdiSubWindow* sub = SubWindow()) {
-        connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates old, Qt::WindowStates now) {
-            if ((old & Qt::WindowActive) != (now & Qt::WindowActive)) WindowActivated(now & Qt::WindowActive);
+}
+
+void TMainMenuForm::AfterShowModule()
+{
+    TkxModuleForm::AfterShowModule();
+    // It shrinks while another window is active and comes back when activated.
+    if (QMdiArea* area = ModuleMdiArea(); area && !m_followsActivation) {
+        m_followsActivation = true;
+        connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+            if (w) WindowActivated(w == SubWindow());
         });
     }
 }

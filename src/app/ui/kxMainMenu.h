@@ -76,6 +76,7 @@ public:
 
     void mfOnCreate() override;
     void BeforeShowModule() override;
+    void AfterShowModule() override;
     void SaveUserSettings() override;
     void DoneModule() override;
 
@@ -105,6 +106,7 @@ private:
     int m_rememberedArea = 1, m_rememberedSubArea = 1, m_rememberedModule = 0;
     int m_fullHeight = 474;
     bool m_collapsed = false;
+    bool m_followsActivation = false;
 
     QWidget* m_top = nullptr;
     TAreaGrid* m_gridAreas = nullptr;

@@ -37,6 +37,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QApplication>
 #include <QCloseEvent>
@@ -582,6 +583,50 @@ TEST_F(Dispatch, AFailedChangeOfUserEndsTheProgram)
     form->LoginDialog = Answers({});
     form->ChangeUser();
     EXPECT_EQ(terminated, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainForm, AServerThatDoesNotAnswerOffersToRetryOrToGiveUp)
+{
+    auto form = NewForm();
+    TkxConnectionSettings& s = DBSettings();
+    s.Backend = TkxBackend::PostgreSQL;
+    s.ServerName = config.filePath(QStringLiteral("no-server")); // a socket folder nobody listens in
+    s.Port = 5999;
+    QStringList shown;
+    QList<int> choices{0, 1}; // "&Reintentar", then "&Salir"
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || choices.isEmpty()) return;
+        shown << dialog->findChild<QLabel*>(QStringLiteral("Message"))->text();
+        dialog->findChild<QRadioButton*>(QStringLiteral("rbt%1").arg(choices.takeFirst()))->setChecked(true);
+        dialog->findChild<QPushButton*>(QStringLiteral("OK"))->click();
+    });
+    poll.start(10);
+    form->LoginDialog = Answers({});
+    form->Start();
+    EXPECT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown.value(0).startsWith(QStringLiteral("No hay conexión con el Servidor de Base de Datos "))) << shown.value(0).toStdString();
+    EXPECT_TRUE(shown.value(0).contains(QStringLiteral("Motivo:")));
+    EXPECT_EQ(forms, 0);
+    EXPECT_EQ(terminated, 1);
+    EXPECT_FALSE(form->Connected());
+}
+
+TEST_F(Dispatch, TheMenuShrinksWhileAnotherWindowIsActiveAndComesBackWhole)
+{
+    TMainMenuForm* menu = form->MainMenu();
+    QMdiSubWindow* sub = menu->SubWindow();
+    OpenModule(QStringLiteral("TqzVE302"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sub->height(), 30);
+    form->MdiArea()->setActiveSubWindow(sub);
+    QCoreApplication::processEvents();
+    EXPECT_GE(menu->height(), 470);
 }
 
 } // namespace
