@@ -104,6 +104,12 @@ void TqzMainForm::SetStatus(const QString& text)
 
 // ------------------------------------------------------------ settings and connection
 
+void TqzMainForm::Create(const QStringList& parameters)
+{
+    const TCommandLine line = ParseCommandLine(parameters);
+    TkxMainForm::Create(line.Profile, line.ServiceMode);
+}
+
 void TqzMainForm::LoadSettings()
 {
     setWindowTitle(kProgramTitle);

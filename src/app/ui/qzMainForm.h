@@ -30,6 +30,10 @@ public:
     std::function<int()> ChooseCompany;
     std::function<bool()> ServerDialog;
 
+    // Form creation with the command line (without the program's name),
+    // read before anything else: the profile it names is the one loaded.
+    void Create(const QStringList& parameters);
+
     TkxConnection* Connection() const { return m_connection; }
     TMainMenuForm* MainMenu() const;
     int ActiveCompany() const { return m_activeCompany; }

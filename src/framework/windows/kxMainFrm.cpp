@@ -192,13 +192,10 @@ void TkxMainForm::UpdateDataActions()
     Action(QStringLiteral("actDataSetDelete"))->setEnabled(child && !m_serviceMode);
 }
 
-void TkxMainForm::Create(const QStringList& parameters)
+void TkxMainForm::Create(const QString& profile, bool serviceMode)
 {
-    // The command line first, so that the profile it names is the one read.
-    for (const QString& p : parameters) {
-        if (!p.startsWith(u'/')) m_profile = p;
-        else if (p.left(2).compare(QLatin1String("/S"), Qt::CaseInsensitive) == 0) m_serviceMode = true;
-    }
+    m_profile = profile;
+    m_serviceMode = serviceMode;
     LoadSettings();
     AfterCreate();
     Action(QStringLiteral("actAuditoriaCambios"))->setEnabled(true);

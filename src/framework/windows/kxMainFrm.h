@@ -37,13 +37,11 @@ public:
     // The profile named on the command line (empty: the default one).
     const QString& CommandLineProfile() const { return m_profile; }
 
-    // The steps of form creation after the frame's own: the command line
-    // (every parameter not beginning with "/" names the database profile,
-    // the last one winning; "/S..." in any case switches the service mode
-    // on), then LoadSettings, which reads the profile the command line
-    // named, then AfterCreate. The program calls it once, with the
-    // parameters without the program's name.
-    void Create(const QStringList& parameters);
+    // The steps of form creation after the frame's own, once the command
+    // line is read: the profile it names and whether it asked for the
+    // service mode are kept, then LoadSettings reads that profile, then
+    // AfterCreate.
+    void Create(const QString& profile, bool serviceMode);
     // The start-up of the first showing: login, user in panel 3, version
     // check, security policy, catalogue, AfterLogin; then the service
     // modules, the main menu or the company chooser. A refused login or an
