@@ -538,6 +538,11 @@ void TqzMainForm::ExecuteModule(TkxModule* entry)
     else if (code == QLatin1String("SI201")) ChangeOwnPassword();
 }
 
+bool TqzMainForm::IsModuleEnabled(const QString& code) const
+{
+    return app::IsModuleEnabled(ModulesCollection(), code);
+}
+
 void TqzMainForm::ExecuteCode(const QString& code)
 {
     ExecuteModule(ModulesCollection().Find(code));

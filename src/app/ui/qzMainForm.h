@@ -57,6 +57,8 @@ public:
     void RequireCompany();
     bool ChangeOwnPassword();
     void UpdateDatabase();
+    // Whether a module may be offered as a link from another window.
+    bool IsModuleEnabled(const QString& code) const;
     // Runs the catalogue entry with this code (as the menu does).
     void ExecuteCode(const QString& code);
 
