@@ -18,6 +18,7 @@
 #include "framework/data/kxClass.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDBErr.h"
+#include "framework/data/kxDialect.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMessages.h"
@@ -62,6 +63,30 @@ bool HasUsers(TkxConnection& connection)
     } catch (const EDBEngineError&) {
         return false; // no users table yet
     }
+}
+
+// A connection to the server's maintenance database when the profile names
+// a PostgreSQL database that the server answers for but does not have.
+std::unique_ptr<TkxConnection> ServerWithoutDatabase()
+{
+    const TkxConnectionSettings& s = DBSettings();
+    if (s.Backend != TkxBackend::PostgreSQL || s.DatabaseName.isEmpty() ||
+        s.DatabaseName.compare(QLatin1String("postgres"), Qt::CaseInsensitive) == 0)
+        return nullptr;
+    auto server = std::make_unique<TkxConnection>();
+    server->SetDatabase(QStringLiteral("postgres"));
+    server->SetSchema(QString());
+    try {
+        server->Open();
+        TkxQuery q;
+        q.SetConnection(server.get());
+        q.SetSQLText(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :PARAM_NOMBRE"));
+        q.ParamByName(QStringLiteral("PARAM_NOMBRE")).SetValue(s.DatabaseName);
+        q.Open();
+        if (q.IsEmpty()) return server;
+    } catch (const EDBEngineError&) {
+    }
+    return nullptr;
 }
 
 QString ServerText()
@@ -164,6 +189,26 @@ bool TqzMainForm::ConnectDatabase()
             delete m_connection;
             m_connection = nullptr;
             SetStatus(QString());
+            // The server answers, but without the database: create it?
+            if (std::unique_ptr<TkxConnection> server = ServerWithoutDatabase()) {
+                TkxOptionsDialog dialog;
+                dialog.SetDlgType(TMsgDlgType::mtInformation);
+                dialog.SetCaption(kProgramTitle);
+                dialog.SetMessage(QStringLiteral("En el servidor \"") + ServerText() +
+                                  QStringLiteral("\" no existe la base de datos de ") + DBDatabaseName() +
+                                  QStringLiteral("\r\n¿Que desea hacer?"));
+                dialog.SetOptions({QStringLiteral("&Crear Nueva Base de Datos"), QStringLiteral("&Conectar con otro servidor"),
+                                   QStringLiteral("&Salir")});
+                dialog.SetOptionIndex(2);
+                if (!dialog.Execute() || dialog.OptionIndex() == 2) return false;
+                if (dialog.OptionIndex() == 1) {
+                    if (!ServerDialog()) return false;
+                    continue;
+                }
+                // Its tables, first administrator and first company follow below.
+                server->ExecuteDirect(QStringLiteral("CREATE DATABASE ") + TkxDialect::QuoteIdentifier(DBDatabaseName()));
+                continue;
+            }
             TkxOptionsDialog dialog;
             dialog.SetDlgType(TMsgDlgType::mtError);
             dialog.SetMessage(QStringLiteral("No hay conexión con el Servidor de Base de Datos ") + ServerText() +

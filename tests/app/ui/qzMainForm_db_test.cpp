@@ -16,6 +16,7 @@
 #include "framework/data/kxClass.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDBErr.h"
+#include "framework/data/kxDialect.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxLibrary.h"
@@ -627,6 +628,75 @@ TEST_F(Dispatch, TheMenuShrinksWhileAnotherWindowIsActiveAndComesBackWhole)
     form->MdiArea()->setActiveSubWindow(sub);
     QCoreApplication::processEvents();
     EXPECT_GE(menu->height(), 470);
+}
+
+} // namespace
+
+namespace {
+
+// Whether the PostgreSQL server has the database.
+bool DatabaseExists(const QString& name)
+{
+    TkxConnection server;
+    server.SetBackend(TkxBackend::PostgreSQL);
+    server.SetDatabase(QStringLiteral("postgres"));
+    server.Open();
+    TkxQuery q;
+    q.SetConnection(&server);
+    q.SetSQLText(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :PARAM_NOMBRE"));
+    q.ParamByName(QStringLiteral("PARAM_NOMBRE")).SetValue(name);
+    q.Open();
+    return !q.IsEmpty();
+}
+
+void DropDatabase(const QString& name)
+{
+    TkxConnection server;
+    server.SetBackend(TkxBackend::PostgreSQL);
+    server.SetDatabase(QStringLiteral("postgres"));
+    server.Open();
+    server.ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + TkxDialect::QuoteIdentifier(name));
+}
+
+TEST_F(MainForm, AServerWithoutTheDatabaseOffersToCreateIt)
+{
+    if (db.Backend() != TkxBackend::PostgreSQL) GTEST_SKIP() << "a database of its own only on a server";
+    const QString name = QStringLiteral("kx_nueva_%1").arg(QCoreApplication::applicationPid());
+    DropDatabase(name);
+    struct Case {
+        int choice;
+        bool created;
+    } cases[] = {{2, false}, {0, true}}; // "&Salir", "&Crear Nueva Base de Datos"
+    for (const Case& c : cases) {
+        auto form = NewForm();
+        DBSettings().DatabaseName = name;
+        DBSettings().Schema.clear();
+        QStringList shown;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            shown << dialog->findChild<QLabel*>(QStringLiteral("Message"))->text();
+            dialog->findChild<QRadioButton*>(QStringLiteral("rbt%1").arg(c.choice))->setChecked(true);
+            dialog->findChild<QPushButton*>(QStringLiteral("OK"))->click();
+        });
+        poll.start(10);
+        EXPECT_EQ(form->ConnectDatabase(), c.created);
+        poll.stop();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].contains(QStringLiteral("\" no existe la base de datos de ") + name)) << shown[0].toStdString();
+        EXPECT_EQ(DatabaseExists(name), c.created);
+        if (c.created) {
+            // The new database has the program's tables and its first company.
+            TkxQuery q;
+            q.SetConnection(form->Connection());
+            q.SetSQLText(QStringLiteral("SELECT Nombre FROM Empresa"));
+            q.Open();
+            EXPECT_EQ(q.Fields()[0]->AsString(), QStringLiteral("EMPRESA 1"));
+        }
+        form.reset();
+    }
+    DropDatabase(name);
 }
 
 } // namespace
