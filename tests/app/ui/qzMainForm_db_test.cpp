@@ -634,35 +634,43 @@ TEST_F(Dispatch, TheMenuShrinksWhileAnotherWindowIsActiveAndComesBackWhole)
 
 namespace {
 
-// Whether the PostgreSQL server has the database.
-bool DatabaseExists(const QString& name)
+// A connection to the maintenance database of the test server.
+std::unique_ptr<TkxConnection> MaintenanceConnection(const TkxConnectParams& p)
 {
-    TkxConnection server;
-    server.SetBackend(TkxBackend::PostgreSQL);
-    server.SetDatabase(QStringLiteral("postgres"));
-    server.Open();
+    auto server = std::make_unique<TkxConnection>();
+    server->SetBackend(TkxBackend::PostgreSQL);
+    server->SetServer(p.Server);
+    server->SetPort(p.Port);
+    server->SetUserName(p.UserName);
+    server->SetDatabase(QStringLiteral("postgres"));
+    server->SetSchema(QString());
+    server->OnWillConnect = [pw = p.Password](QString& password) { password = pw; };
+    server->Open();
+    return server;
+}
+
+// Whether the PostgreSQL server has the database.
+bool DatabaseExists(const TkxConnectParams& p, const QString& name)
+{
+    auto server = MaintenanceConnection(p);
     TkxQuery q;
-    q.SetConnection(&server);
+    q.SetConnection(server.get());
     q.SetSQLText(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :PARAM_NOMBRE"));
     q.ParamByName(QStringLiteral("PARAM_NOMBRE")).SetValue(name);
     q.Open();
     return !q.IsEmpty();
 }
 
-void DropDatabase(const QString& name)
+void DropDatabase(const TkxConnectParams& p, const QString& name)
 {
-    TkxConnection server;
-    server.SetBackend(TkxBackend::PostgreSQL);
-    server.SetDatabase(QStringLiteral("postgres"));
-    server.Open();
-    server.ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + TkxDialect::QuoteIdentifier(name));
+    MaintenanceConnection(p)->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + TkxDialect::QuoteIdentifier(name));
 }
 
 TEST_F(MainForm, AServerWithoutTheDatabaseOffersToCreateIt)
 {
     if (db.Backend() != TkxBackend::PostgreSQL) GTEST_SKIP() << "a database of its own only on a server";
     const QString name = QStringLiteral("kx_nueva_%1").arg(QCoreApplication::applicationPid());
-    DropDatabase(name);
+    DropDatabase(db.Params(), name);
     struct Case {
         int choice;
         bool created;
@@ -685,7 +693,7 @@ TEST_F(MainForm, AServerWithoutTheDatabaseOffersToCreateIt)
         poll.stop();
         ASSERT_EQ(shown.size(), 1);
         EXPECT_TRUE(shown[0].contains(QStringLiteral("\" no existe la base de datos de ") + name)) << shown[0].toStdString();
-        EXPECT_EQ(DatabaseExists(name), c.created);
+        EXPECT_EQ(DatabaseExists(db.Params(), name), c.created);
         if (c.created) {
             // The new database has the program's tables and its first company.
             TkxQuery q;
@@ -696,7 +704,7 @@ TEST_F(MainForm, AServerWithoutTheDatabaseOffersToCreateIt)
         }
         form.reset();
     }
-    DropDatabase(name);
+    DropDatabase(db.Params(), name);
 }
 
 } // namespace
