@@ -3,6 +3,7 @@
 #include "app/appSchema.h"
 #include "app/dmUsuarios.h"
 #include "framework/data/kxFields.h"
+#include "masters/pcSeleccionEmpresa.h"
 
 namespace app {
 
@@ -18,6 +19,9 @@ void Register()
     RegisterDataComponentClass<TdcUsuariosGruposEmpresa>(QStringLiteral("TdcUsuariosGruposEmpresa"));
     RegisterLookUpListClass(QStringLiteral("TluUsuarios"), [](QObject* owner) { return new TluUsuarios(owner); });
     RegisterLookUpListClass(QStringLiteral("TluUsuariosGrupos"), [](QObject* owner) { return new TluUsuariosGrupos(owner); });
+    // A row of UsuariosGruposEmpresa hides a company from the group in the company chooser.
+    masters::SetDeniedCompaniesQuery(
+        QStringLiteral("SELECT Empresa FROM UsuariosGruposEmpresa WHERE UsuariosGruposEmpresa.Grupo = :PARAM_GRUPO"));
 }
 
 } // namespace

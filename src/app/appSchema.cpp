@@ -60,6 +60,8 @@ QList<TkxTableDecl> Build()
         WithDefault(SchemaColumn("PermisoCambiarPrecios", T::Smallint), "0"),
         WithDefault(SchemaColumn("PermisoCambioCentro", T::Smallint), "0"),
         WithDefault(SchemaColumn("Estatus", T::Smallint), "0"),
+        // Failed logins since the last correct one; the limit blocks the user.
+        WithDefault(SchemaColumn("IntentosFallidos", T::Smallint), "0"),
         WithDefault(SchemaColumn("CaducaPassword", T::Smallint), "0"),
         SchemaColumn("UltimoCambioPassword", T::DateTime),
         SchemaColumn("Empleado", T::Integer),

@@ -324,6 +324,10 @@ void TdcUsuarios2::BeforePost()
     FieldByName(QStringLiteral("Operador"))->SetAsInteger(CurrentUserNumber());
     if (FieldByName(kPassword)->AsString() != m_rememberedPassword)
         FieldByName(QStringLiteral("UltimoCambioPassword"))->SetAsDateTime(now);
+    // A user unblocked starts again with no failed logins counted.
+    TField* status = FieldByName(QStringLiteral("Estatus"));
+    if (status->AsInteger() == 0 && status->OldValue().ToInt() != 0)
+        FieldByName(QStringLiteral("IntentosFallidos"))->SetAsInteger(0);
 }
 
 void TdcUsuarios2::ClearPassword()

@@ -7,13 +7,6 @@
 
 namespace app {
 
-QString ProfileFromArguments(const QStringList& arguments)
-{
-    for (int i = 1; i < arguments.size(); ++i)
-        if (!arguments[i].startsWith(u'/')) return arguments[i];
-    return QString();
-}
-
 void LoadDatabaseProfile(const QString& profile)
 {
     TkxSession& s = Session();

@@ -7,10 +7,6 @@
 
 namespace app {
 
-// The profile named on the command line: the first argument that does not
-// begin with "/" (empty: the default profile).
-QString ProfileFromArguments(const QStringList& arguments);
-
 // Fills the connection settings and the session values of the profile.
 // A profile without settings opens the embedded database "VAVAZ".
 void LoadDatabaseProfile(const QString& profile);

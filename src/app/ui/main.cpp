@@ -1,6 +1,6 @@
 #include "app/ui/appProgram.h"
 #include "app/ui/qzMainForm.h"
-#include "app/qzProfile.h"
+#include "app/ui/qzSplash.h"
 
 #include "framework/windows/kxApplication.h"
 #include "framework/data/kxDB.h"
@@ -32,10 +32,15 @@ int main(int argc, char** argv)
         SetMessageBoxCaption(QStringLiteral("ZEV sql"));
         InstallWidgetMessagePresenter();
         RegisterLibraries(ProgramLibraries());
-        LoadDatabaseProfile(ProfileFromArguments(QApplication::arguments()));
+        // The splash shows from the first moment; the login closes it.
+        auto* splash = new TSplashForm;
+        SetStartSplash(splash);
+        splash->show();
+        splash->repaint();
         TqzMainForm form;
         InstallWidgetExceptionHandling(form.MdiArea());
-        form.ConnectDatabase();
+        // The command line (without the program's name) before the profile it names.
+        form.Create(QApplication::arguments().mid(1));
         form.show();
         return app.exec();
     } catch (const std::exception& e) {

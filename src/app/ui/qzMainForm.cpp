@@ -2,54 +2,632 @@
 
 #include "app/appSchema.h"
 #include "app/dmUsuarios.h"
+#include "app/kxDlgAvancedUser.h"
+#include "app/qzMenuModules.h"
+#include "app/qzPasswordPolicy.h"
+#include "app/qzProfile.h"
 #include "app/qzProperties.h"
+#include "app/qzStartup.h"
+#include "app/ui/kxAbout.h"
+#include "app/ui/kxDlgServerConnect.h"
+#include "app/ui/kxMainMenu.h"
+#include "app/ui/kxPassword.h"
+#include "app/ui/qzPasswordPolicyDialog.h"
+#include "app/ui/qzSplash.h"
 
+#include "framework/data/kxClass.h"
 #include "framework/data/kxDB.h"
-#include "framework/windows/kxDebug.h"
-#include "framework/windows/kxModuls.h"
-#include "framework/data/kxSchema.h"
+#include "framework/data/kxDBErr.h"
+#include "framework/data/kxDialect.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxMessages.h"
+#include "framework/data/kxPasswordStore.h"
+#include "framework/data/kxRegist.h"
+#include "framework/data/kxSession.h"
+#include "framework/data/kxStop.h"
 #include "framework/data/qmAudit.h"
+#include "framework/windows/kxDlgs.h"
+#include "framework/windows/kxModuls.h"
+#include "masters/dmEmpresa.h"
+#include "masters/pcSeleccionEmpresa.h"
+#include "masters/qzParametrosEmpresa.h"
+#include "masters/qzRegistroEmpresaActiva.h"
 
-#include <QLabel>
+#include <QApplication>
 #include <QMdiArea>
-#include <QStatusBar>
+#include <QMdiSubWindow>
+#include <QToolBar>
 
 namespace app {
 
-TqzMainForm::TqzMainForm(QWidget* parent) : QMainWindow(parent), m_mdi(new QMdiArea(this))
+namespace {
+
+const QString kProgramTitle = QStringLiteral("ZEV sql");
+
+struct THourglass {
+    THourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~THourglass() { QApplication::restoreOverrideCursor(); }
+};
+
+// True when the database already holds the program's users (not a new one).
+bool HasUsers(TkxConnection& connection)
 {
-    setWindowTitle(QStringLiteral("ZEV sql"));
-    setCentralWidget(m_mdi);
-    resize(1024, 700);
-    InstallTraceMonitor(m_mdi);
-    SetModuleMdiArea(m_mdi);
-    ModuleStatusBar().SetStatusBar(statusBar());
+    try {
+        TkxQuery q;
+        q.SetConnection(&connection);
+        q.SetSQLText(QStringLiteral("SELECT ID FROM Usuarios"));
+        q.SetMaxRecords(1);
+        q.Open();
+        return !q.IsEmpty();
+    } catch (const EDBEngineError&) {
+        return false; // no users table yet
+    }
+}
+
+// A connection to the server's maintenance database when the profile names
+// a PostgreSQL database that the server answers for but does not have.
+std::unique_ptr<TkxConnection> ServerWithoutDatabase()
+{
+    const TkxConnectionSettings& s = DBSettings();
+    if (s.Backend != TkxBackend::PostgreSQL || s.DatabaseName.isEmpty() ||
+        s.DatabaseName.compare(QLatin1String("postgres"), Qt::CaseInsensitive) == 0)
+        return nullptr;
+    auto server = std::make_unique<TkxConnection>();
+    server->SetDatabase(QStringLiteral("postgres"));
+    server->SetSchema(QString());
+    try {
+        server->Open();
+        TkxQuery q;
+        q.SetConnection(server.get());
+        q.SetSQLText(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :PARAM_NOMBRE"));
+        q.ParamByName(QStringLiteral("PARAM_NOMBRE")).SetValue(s.DatabaseName);
+        q.Open();
+        if (q.IsEmpty()) return server;
+    } catch (const EDBEngineError&) {
+    }
+    return nullptr;
+}
+
+QString ServerText()
+{
+    const TkxConnectionSettings& s = DBSettings();
+    if (s.Backend == TkxBackend::SQLite) return QStringLiteral("local");
+    return s.ServerName.isEmpty() ? QStringLiteral("localhost") : s.ServerName;
+}
+
+} // namespace
+
+TqzMainForm::TqzMainForm(QWidget* parent) : TkxMainForm(parent)
+{
+    setWindowTitle(kProgramTitle);
+    setWindowState(windowState() | Qt::WindowMaximized);
+    LoginDialog = [this](QString& user, QString& password) { return DefaultLoginDialog(user, password); };
+    AskNewPassword = &AskOwnNewPassword;
+    ChooseCompany = [this] { return DefaultChooseCompany(); };
+    ServerDialog = [this] { return ShowServerDialog(); };
 }
 
 TqzMainForm::~TqzMainForm()
 {
-    SetModuleMdiArea(nullptr);
+    // The menu remembers its place as it goes.
+    if (m_menu) FreeModule(m_menu.data());
     if (AuditWriter() && AuditWriter()->Connection() == m_connection) AuditWriter()->SetConnection(nullptr);
     if (MainConnection() == m_connection) SetMainConnection(nullptr);
 }
 
-void TqzMainForm::ConnectDatabase()
+TMainMenuForm* TqzMainForm::MainMenu() const
 {
-    if (!m_connection) m_connection = new TkxConnection(this);
-    m_connection->Close();
-    m_connection->SetDatabase(DBDatabaseName());
-    m_connection->SetServer(DBServerName());
-    m_connection->SetUserName(DBUserName());
-    m_connection->Open();
-    // The program's tables exist in every database (created on first run),
-    // and the database's policy is in force from the start.
+    return m_menu.data();
+}
+
+void TqzMainForm::SetStatus(const QString& text)
+{
+    ModuleStatusBar().SetText(text);
+    if (TSplashForm* splash = StartSplash()) splash->SetStatus(text);
+}
+
+// ------------------------------------------------------------ settings and connection
+
+void TqzMainForm::Create(const QStringList& parameters)
+{
+    const TCommandLine line = ParseCommandLine(parameters);
+    TkxMainForm::Create(line.Profile, line.ServiceMode);
+}
+
+void TqzMainForm::LoadSettings()
+{
+    setWindowTitle(kProgramTitle);
+    SetMessageBoxCaption(kProgramTitle);
+    Session().CurrentCentre = QStringLiteral("Central");
+    Session().CurrentUserNumber = 0;
+    // The profile named on the command line (read before this step).
+    LoadDatabaseProfile(CommandLineProfile());
+    TkxApplicationRegistry reg(Session().ProfileRegistryKey);
+    m_activeCompany = reg.ReadInteger(QStringLiteral("EmpresaActiva"), 1);
+    m_lastUser = reg.ReadString(QStringLiteral("UsuarioActivo"), QStringLiteral("Admin"));
+    Session().CurrentCompany = 1;
+    if (!AuditWriter()) CreateAuditComponent();
+}
+
+void TqzMainForm::AfterCreate()
+{
+    // Unattended: what would be a dialog goes to the error log.
+    if (ServiceMode())
+        SetMessagePresenter([](const TkxMessageRequest& r) {
+            WriteErrorLog(r.message);
+            return DefaultAnswer(r.buttons, r.defaultButton);
+        });
+}
+
+void TqzMainForm::Disconnect()
+{
+    if (m_connection) {
+        try {
+            m_connection->Close();
+        } catch (...) {
+        }
+        delete m_connection;
+        m_connection = nullptr;
+    }
+    SetConnected(false);
+    SetMainConnection(nullptr);
+    if (AuditWriter()) AuditWriter()->SetConnection(nullptr);
+}
+
+bool TqzMainForm::ConnectDatabase()
+{
+    Disconnect();
+    for (;;) {
+        m_connection = new TkxConnection(this);
+        SetStatus(QStringLiteral("Conectando con Servidor ") + ServerText() + QStringLiteral(" ") + DBDatabaseName() +
+                  QStringLiteral("..."));
+        try {
+            m_connection->Open();
+            break;
+        } catch (const EDBEngineError& e) {
+            delete m_connection;
+            m_connection = nullptr;
+            SetStatus(QString());
+            // The server answers, but without the database: create it?
+            if (std::unique_ptr<TkxConnection> server = ServerWithoutDatabase()) {
+                TkxOptionsDialog dialog;
+                dialog.SetDlgType(TMsgDlgType::mtInformation);
+                dialog.SetCaption(kProgramTitle);
+                dialog.SetMessage(QStringLiteral("En el servidor \"") + ServerText() +
+                                  QStringLiteral("\" no existe la base de datos de ") + DBDatabaseName() +
+                                  QStringLiteral("\r\n¿Que desea hacer?"));
+                dialog.SetOptions({QStringLiteral("&Crear Nueva Base de Datos"), QStringLiteral("&Conectar con otro servidor"),
+                                   QStringLiteral("&Salir")});
+                dialog.SetOptionIndex(2);
+                if (!dialog.Execute() || dialog.OptionIndex() == 2) return false;
+                if (dialog.OptionIndex() == 1) {
+                    if (!ServerDialog()) return false;
+                    continue;
+                }
+                // Its tables, first administrator and first company follow below.
+                server->ExecuteDirect(QStringLiteral("CREATE DATABASE ") + TkxDialect::QuoteIdentifier(DBDatabaseName()));
+                continue;
+            }
+            TkxOptionsDialog dialog;
+            dialog.SetDlgType(TMsgDlgType::mtError);
+            dialog.SetMessage(QStringLiteral("No hay conexión con el Servidor de Base de Datos ") + ServerText() +
+                              QStringLiteral("\r\n\r\nMotivo:\r\n") + e.Message() +
+                              QStringLiteral("\r\n\r\n¿Que desea hacer?"));
+            dialog.SetOptions({QStringLiteral("&Reintentar"), QStringLiteral("&Salir"),
+                               QStringLiteral("&Conectar con otro Servidor")});
+            dialog.SetOptionIndex(0);
+            if (!dialog.Execute() || dialog.OptionIndex() == 1) return false;
+            if (dialog.OptionIndex() == 2 && !ServerDialog()) return false;
+        }
+    }
+    // A new database gets the program's tables, its first administrator
+    // and its first company.
+    const bool fresh = !HasUsers(*m_connection);
     InitializeDatabase(*m_connection);
+    if (fresh) EnsureFirstCompany(*m_connection);
+    // The database's policy holds from the first login on.
     ReadSecurityPolicy(*m_connection);
     SetMainConnection(m_connection);
     if (!AuditWriter()) CreateAuditComponent();
     AuditWriter()->SetConnection(m_connection);
+    SetConnected(true);
+    SetStatus(QString());
     ModuleStatusBar().ShowServerName();
-    ModuleStatusBar().ShowUserName();
+    return true;
+}
+
+bool TqzMainForm::ShowServerDialog()
+{
+    THourglass hourglass;
+    TkxConnectionSettings& s = DBSettings();
+    TfrmServerConnect dialog(this);
+    dialog.SetBackend(s.Backend);
+    dialog.SetServer(s.ServerName);
+    dialog.SetPort(s.Port);
+    dialog.SetUserId(s.UserName);
+    dialog.SetPassword(s.Password);
+    dialog.SetDatabaseName(s.DatabaseName);
+    QApplication::restoreOverrideCursor();
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!ok) return false;
+    s.Backend = dialog.Backend();
+    s.ServerName = dialog.Server();
+    s.Port = dialog.Port();
+    s.UserName = dialog.UserId();
+    s.Password = dialog.Password();
+    s.DatabaseName = dialog.DatabaseName().isEmpty() ? s.DatabaseName : dialog.DatabaseName();
+    TkxApplicationRegistry reg(Session().ProfileRegistryKey);
+    reg.WriteString(QStringLiteral("Backend"), s.Backend == TkxBackend::PostgreSQL ? QStringLiteral("postgresql")
+                                                                                   : QStringLiteral("sqlite"));
+    reg.WriteString(QStringLiteral("ServerName"), s.ServerName);
+    reg.WriteInteger(QStringLiteral("Port"), s.Port);
+    reg.WriteString(QStringLiteral("Database"), s.DatabaseName);
+    reg.WriteString(QStringLiteral("DabaBaseUserID"), s.UserName);
+    // The password goes to the password store, never to the settings.
+    if (s.Password.isEmpty()) ForgetDatabasePassword(Session().ProfileName);
+    else SaveDatabasePassword(Session().ProfileName, s.Password);
+    return true;
+}
+
+void TqzMainForm::ServerConnect()
+{
+    SetConnected(false);
+    CloseCompany();
+    ModuleStatusBar().ShowServerName();
+    if (ServerDialog()) {
+        ConnectDatabase();
+        ModuleStatusBar().ShowServerName();
+    }
+    ChangeUser();
+}
+
+// ------------------------------------------------------------ login
+
+bool TqzMainForm::DefaultLoginDialog(QString& user, QString& password)
+{
+    auto* form = new TSplashForm(this);
+    form->SetStatus(ServerText());
+    const bool ok = form->LoginDialog(user, password);
+    delete form;
+    return ok;
+}
+
+void TqzMainForm::Login(bool& ok)
+{
+    ok = false;
+    struct TFreeSplash {
+        ~TFreeSplash()
+        {
+            if (TSplashForm* s = StartSplash()) {
+                SetStartSplash(nullptr);
+                s->close();
+            }
+        }
+    } freeSplash;
+    if (m_loginAudited) {
+        WriteLogout();
+        m_loginAudited = false;
+    }
+    if (!Connected() && !ConnectDatabase()) return;
+    if (ServiceMode()) {
+        // The service user's password is kept in the user's secret store.
+        const QString password = LoadSecret(QStringLiteral("ServiceUserPassword"));
+        if (password.isEmpty() || CheckUserLogin(*m_connection, ServiceUserLogin(), password) != TLoginResult::Accepted) {
+            WriteErrorLog(QStringLiteral("No Existe Usuario \"") + ServiceUserLogin() +
+                          QStringLiteral("\" o la Contraseña es Incorrecta"));
+            return;
+        }
+        m_password = password;
+    } else {
+        QString user = m_lastUser;
+        if (!RunLoginDialogs(*m_connection, user, m_password, LoginDialog)) return;
+    }
+    m_loginAudited = true;
+    if (CurrentUserLogin() != m_lastUser) {
+        m_lastUser = CurrentUserLogin();
+        TkxApplicationRegistry(Session().ProfileRegistryKey).WriteString(QStringLiteral("UsuarioActivo"), m_lastUser);
+    }
+    QCoreApplication::processEvents();
+    const int company = CompanyToOpen(*m_connection, m_activeCompany);
+    if (company < 0) {
+        ShowWarning(QStringLiteral("No tiene permisos para acceder a ninguna empresa. Contacte con el administrador para que "
+                                   "le conceda permisos de acceso a una empresa."));
+        m_password.clear();
+        return;
+    }
+    SetCompany(company);
+    ok = true;
+}
+
+void TqzMainForm::CheckDatabaseVersion()
+{
+    app::CheckDatabaseVersion(*m_connection, [this] { UpdateDatabase(); });
+}
+
+void TqzMainForm::UpdateDatabase()
+{
+    THourglass hourglass;
+    TkxModuleForm* window = CreateModule(QStringLiteral("TqzActualizarBD"));
+    window->ShowModuleModal();
+    FreeModule(window);
+}
+
+void TqzMainForm::LoadSecurityPolicy()
+{
+    ReadSecurityPolicy(*m_connection);
+}
+
+void TqzMainForm::BuildModuleCatalogue()
+{
+    m_workshopEntry = RegisterMenuModules(ModulesCollection(), ReadInstallationOptions());
+    ApplyCompanyMenu();
+}
+
+void TqzMainForm::AfterLogin()
+{
+    const QString password = m_password;
+    m_password.clear();
+    CheckLoggedUser(*m_connection, password, AskNewPassword);
+    if (m_menu) m_menu->Refresh();
+}
+
+bool TqzMainForm::ChangeOwnPassword()
+{
+    TdcUsuarios2 user(nullptr, m_connection);
+    if (!user.SelectByPK(Variant(CurrentUserNumber())))
+        RaiseStop(QStringLiteral("Error Usuario Inexistente: ") + QString::number(CurrentUserNumber()));
+    QString current;
+    if (!user.FieldByName(QStringLiteral("Password"))->AsString().isEmpty()) {
+        // Only hashes are stored: the current password is asked and verified first.
+        TfrmPassword ask(this);
+        ask.setWindowTitle(QStringLiteral("Cambiar Contraseña - ") + kProgramTitle);
+        if (!ask.AskPassword(current)) return false;
+        if (!user.PasswordMatches(current)) {
+            ShowError(QStringLiteral("La contraseña actual no es correcta"));
+            return false;
+        }
+    }
+    QString chosen;
+    if (!AskNewPassword(&user, current, chosen)) return false;
+    StoreNewPassword(&user, chosen);
+    if (AuditWriter())
+        AuditWriter()->LogModuleAccess(-1, CurrentUserNumber(), false,
+                                       QStringLiteral("Cambio de Contraseña del usuario: ") + CurrentUserLogin(), QString(), 0);
+    return true;
+}
+
+// ------------------------------------------------------------ companies
+
+bool TqzMainForm::SetCompany(int company)
+{
+    if (company <= 0 || !CloseAllExceptMenu()) return false;
+    SetCompanyOpen(false);
+    try {
+        if (!app::CanOpenCompany(*m_connection, company)) {
+            ShowError(QStringLiteral("No Tiene permisos para acceder a esta empresa"));
+            return false;
+        }
+        Session().CurrentCompany = company;
+        setWindowTitle(kProgramTitle + QStringLiteral("  -  ") + QString::number(company));
+        SetCompanyOpen(LoadCompany(*m_connection));
+        if (m_loginAudited && AuditWriter()) AuditWriter()->LogModuleAccess(company, CurrentUserNumber(), false, QString(), QString(), 1);
+        return true;
+    } catch (const std::exception& e) {
+        const QString text = dynamic_cast<const EkxBase*>(&e) ? static_cast<const EkxBase&>(e).Message()
+                                                                : QString::fromLocal8Bit(e.what());
+        ShowError(QStringLiteral("Error abriendo empresa: ") + QString::number(company) + QStringLiteral(". ") + text);
+        return false;
+    }
+}
+
+bool TqzMainForm::LoadCompany(TkxConnection& connection)
+{
+    std::unique_ptr<masters::TdcEmpresa> row(CreateDataComponent<masters::TdcEmpresa>(nullptr, &connection));
+    if (!row->SelectByPK(Variant(CurrentCompany()))) return false;
+    masters::LoadCompanySettings(*row);
+    const QString name = masters::RegistroEmpresaActiva().Nombre;
+    Session().CurrentCompanyName = name;
+    setWindowTitle(kProgramTitle + QStringLiteral("  -  ") + QString::number(CurrentCompany()) + QStringLiteral("   ") + name);
+    if (m_menu) m_menu->SetCompanyCaption(QString::number(CurrentCompany()) + QStringLiteral(". ") + name);
+    SetDesktopColour(masters::RegistroEmpresaActiva().ColorEscritorio);
+    ApplyCompanyMenu();
+    return true;
+}
+
+void TqzMainForm::ReloadCompany()
+{
+    if (!CompanyOpen()) return;
+    TkxConnection connection(nullptr);
+    connection.Open();
+    LoadCompany(connection);
+}
+
+bool TqzMainForm::CloseCompany()
+{
+    if (!CloseAllExceptMenu()) return false;
+    SetConnected(m_connection && m_connection->GetConnected());
+    SetCompanyOpen(false);
+    Session().CurrentCompany = 0;
+    setWindowTitle(kProgramTitle);
+    return true;
+}
+
+void TqzMainForm::ServerDisconnect()
+{
+    CloseCompany();
+}
+
+void TqzMainForm::SaveActiveCompany(int company)
+{
+    masters::SaveActiveCompany(company);
+}
+
+void TqzMainForm::SetDesktopColour(int colour)
+{
+    // The stored colour is 0x00BBGGRR; 0 is the standard workspace colour.
+    const QBrush brush = colour == 0 ? palette().brush(QPalette::Dark)
+                                     : QBrush(QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
+    if (MdiArea()->background() != brush) MdiArea()->setBackground(brush);
+}
+
+void TqzMainForm::ApplyCompanyMenu()
+{
+    app::ApplyCompanyMenu(ModulesCollection(), m_workshopEntry, masters::RegistroEmpresaActiva());
+}
+
+void TqzMainForm::RequireCompany()
+{
+    if (CompanyOpen()) return;
+    ShowError(kNoActiveCompany);
+    throw EAbort(QString());
+}
+
+int TqzMainForm::DefaultChooseCompany()
+{
+    TkxModuleForm* chooser = CreateModule(QStringLiteral("TqzGN900"), this);
+    const int result = chooser->ShowModuleDialog();
+    const int company = result == mrOk ? chooser->Link().ResultValue.ToInt() : -1;
+    FreeModule(chooser);
+    return company;
+}
+
+void TqzMainForm::OpenCompany()
+{
+    for (;;) {
+        const int company = ChooseCompany();
+        if (company <= 0) return;
+        if (SetCompany(company)) {
+            ShowMainMenu();
+            m_activeCompany = company;
+            return;
+        }
+    }
+}
+
+// ------------------------------------------------------------ menu and dispatch
+
+void TqzMainForm::ShowMainMenu()
+{
+    if (!Connected()) RaiseStop(QStringLiteral("No hay ningúna conexión con el servidor"));
+    if (!CompanyOpen()) RaiseStop(QStringLiteral("No hay ningúna Empresa abierta"));
+    if (!m_menu) {
+        THourglass hourglass;
+        auto* menu = new TMainMenuForm(this);
+        menu->SetClassName(QStringLiteral("TMainMenuForm"));
+        menu->AfterConstruction();
+        menu->SetCatalogue(&ModulesCollection());
+        menu->OnExecuteModule = [this](TkxModule* entry) { ExecuteModule(entry); };
+        menu->OnOpenCompany = [this] { Action(QStringLiteral("actOpenCompany"))->trigger(); };
+        menu->OnShowAbout = [this] { ShowAbout(); };
+        menu->OnLastClosed = [this] { CloseAndTerminate(); };
+        menu->BuildAreas();
+        menu->SetCompanyCaption(QString::number(CurrentCompany()) + QStringLiteral(". ") +
+                                masters::RegistroEmpresaActiva().Nombre);
+        m_menu = menu;
+    }
+    m_menu->ShowModule();
+    if (QMdiSubWindow* sub = m_menu->SubWindow()) {
+        sub->showNormal();
+        m_menu->RestoreHeight();
+        MdiArea()->setActiveSubWindow(sub);
+        sub->raise();
+    }
+    m_menu->Refresh();
+}
+
+void TqzMainForm::ExecuteModule(TkxModule* entry)
+{
+    if (!entry) return;
+    if (entry->Restricted) CheckRestrictedModuleAccess(CurrentUserLogin());
+    if (entry->Access == 0) return;
+    if (m_menu && m_menu->SubWindow()) {
+        try {
+            QCoreApplication::processEvents();
+            m_menu->SubWindow()->lower();
+        } catch (...) {
+        }
+    }
+    const QString code = entry->Code;
+    if (!code.startsWith(QLatin1String("SI"))) {
+        if (code == QLatin1String("GN900")) {
+            Action(QStringLiteral("actOpenCompany"))->trigger();
+            return;
+        }
+        RequireCompany();
+        OpenModule(QStringLiteral("Tqz") + code);
+        return;
+    }
+    if (AuditWriter()) AuditWriter()->LogModuleAccess(CurrentCompany(), CurrentUserNumber(), false, entry->Caption, code, 2);
+    const auto run = [this](const char* action) { Action(QString::fromLatin1(action))->trigger(); };
+    const auto modal = [](const QString& className) {
+        THourglass hourglass;
+        TkxModuleForm* window = CreateModule(className);
+        window->ShowModuleModal();
+        FreeModule(window);
+    };
+    if (code == QLatin1String("SI051")) run("actServerConnect");
+    else if (code == QLatin1String("SI052")) run("actMostrarMonitorSQL");
+    else if (code == QLatin1String("SI053")) run("actShowQuery");
+    else if (code == QLatin1String("SI054")) UpdateDatabase();
+    else if (code == QLatin1String("SI101") || code == QLatin1String("SI102")) {
+        CloseAllExceptMenu();
+        modal(QStringLiteral("TGN901B"));
+    } else if (code == QLatin1String("SI104")) run("actBackup");
+    else if (code == QLatin1String("SI105")) run("actRestore");
+    else if (code == QLatin1String("SI115")) {
+        CloseAllExceptMenu();
+        modal(QStringLiteral("TGN902"));
+    } else if (code == QLatin1String("SI200")) run("actSetUser");
+    else if (code == QLatin1String("SI201")) ChangeOwnPassword();
+}
+
+bool TqzMainForm::IsModuleEnabled(const QString& code) const
+{
+    return app::IsModuleEnabled(ModulesCollection(), code);
+}
+
+void TqzMainForm::ExecuteCode(const QString& code)
+{
+    ExecuteModule(ModulesCollection().Find(code));
+}
+
+void TqzMainForm::Backup()
+{
+    THourglass hourglass;
+    TkxModuleForm* window = CreateModule(QStringLiteral("TGN905"));
+    window->ShowModuleModal();
+    FreeModule(window);
+}
+
+void TqzMainForm::Restore()
+{
+    THourglass hourglass;
+    TkxModuleForm* window = CreateModule(QStringLiteral("TGN906"));
+    window->ShowModuleModal();
+    FreeModule(window);
+}
+
+void TqzMainForm::RunServiceModules()
+{
+    TkxModulesCollection& catalogue = ModulesCollection();
+    for (int i = 0; i < catalogue.Count(); ++i)
+        if (catalogue[i]->Access && !catalogue[i]->Code.isEmpty()) ExecuteModule(catalogue[i]);
+}
+
+void TqzMainForm::BeforeClose()
+{
+    if (m_loginAudited) {
+        m_loginAudited = false;
+        WriteLogout();
+    }
+}
+
+void TqzMainForm::ShowAbout()
+{
+    TkxfrmAbout about(this);
+    about.exec();
 }
 
 } // namespace app

@@ -1,26 +1,99 @@
-// The program's MDI main window.
+// The program's MDI main window: the frame of kxMainFrm.h with the
+// program's settings, connection, login, version check, catalogue, company
+// opening and dispatch of the menu's entries.
 #pragma once
 
-#include <QMainWindow>
+#include "app/qzLogin.h"
+#include "framework/windows/kxMainFrm.h"
 
-class QMdiArea;
+#include <QPointer>
+#include <functional>
+
 class TkxConnection;
+class TkxModule;
 
 namespace app {
 
-class TqzMainForm : public QMainWindow {
+class TMainMenuForm;
+
+class TqzMainForm : public TkxMainForm {
 public:
     explicit TqzMainForm(QWidget* parent = nullptr);
     ~TqzMainForm() override;
 
-    QMdiArea* MdiArea() const { return m_mdi; }
-    // Connects the main connection to the database of the settings (the
-    // embedded default is created on first run).
-    void ConnectDatabase();
+    // The questions of the start, replaceable (tests, the benchmark): the
+    // login form (default: the splash form in login mode), the user's new
+    // password, the company chooser (default: TqzGN900 as a dialog; -1
+    // when cancelled) and the server dialog.
+    TLoginDialog LoginDialog;
+    TAskNewPassword AskNewPassword;
+    std::function<int()> ChooseCompany;
+    std::function<bool()> ServerDialog;
+
+    // Form creation with the command line (without the program's name),
+    // read before anything else: the profile it names is the one loaded.
+    void Create(const QStringList& parameters);
+
+    TkxConnection* Connection() const { return m_connection; }
+    TMainMenuForm* MainMenu() const;
+    int ActiveCompany() const { return m_activeCompany; }
+    const QString& LastUser() const { return m_lastUser; }
+    bool LoginAudited() const { return m_loginAudited; }
+
+    // Connects to the profile's database (creating an embedded one and the
+    // program's tables when missing), offering to retry or to choose
+    // another server when it fails; false when the user gives up.
+    bool ConnectDatabase();
+    void Disconnect();
+    bool ShowServerDialog();
+
+    bool SetCompany(int company);
+    bool LoadCompany(TkxConnection& connection);
+    void ReloadCompany();
+    bool CloseCompany();
+    void SaveActiveCompany(int company);
+    void SetDesktopColour(int colour);
+    // Stops silently, after "No hay ninguna empresa activa. ...", without a company.
+    void RequireCompany();
+    bool ChangeOwnPassword();
+    void UpdateDatabase();
+    // Whether a module may be offered as a link from another window.
+    bool IsModuleEnabled(const QString& code) const;
+    // Runs the catalogue entry with this code (as the menu does).
+    void ExecuteCode(const QString& code);
+
+    void LoadSettings() override;
+    void AfterCreate() override;
+    void Login(bool& ok) override;
+    void CheckDatabaseVersion() override;
+    void LoadSecurityPolicy() override;
+    void BuildModuleCatalogue() override;
+    void AfterLogin() override;
+    void ServerConnect() override;
+    void ServerDisconnect() override;
+    void OpenCompany() override;
+    void Backup() override;
+    void Restore() override;
+    void BeforeClose() override;
+    void ExecuteModule(TkxModule* entry) override;
+    void ShowAbout() override;
+    void RunServiceModules() override;
+    void ShowMainMenu() override;
 
 private:
-    QMdiArea* m_mdi;
+    bool DefaultLoginDialog(QString& user, QString& password);
+    int DefaultChooseCompany();
+    void ApplyCompanyMenu();
+    void SetStatus(const QString& text);
+
     TkxConnection* m_connection = nullptr;
+    QPointer<TMainMenuForm> m_menu;
+    TkxModule* m_workshopEntry = nullptr;
+    int m_activeCompany = 1;
+    QString m_lastUser;
+    // The password typed at login, until the checks after login are done.
+    QString m_password;
+    bool m_loginAudited = false;
 };
 
 } // namespace app

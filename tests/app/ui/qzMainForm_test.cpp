@@ -41,6 +41,7 @@ public:
 TEST(qzMainForm, ModuleOpensAsMdiChildAndShowsInTheScreenshot)
 {
     TqzMainForm form;
+    form.AutoStart = false; // no login: only the frame and its MDI area
     form.show();
     RegisterModuleClass<TqzTST001>(QStringLiteral("TqzTST001"));
 

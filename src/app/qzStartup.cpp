@@ -1,0 +1,117 @@
+#include "app/qzStartup.h"
+
+#include "app/dmUsuarios.h"
+#include "app/qzProperties.h"
+
+#include "framework/data/kxClass.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxDialect.h"
+#include "framework/data/kxMessages.h"
+#include "framework/data/kxSession.h"
+#include "framework/data/kxStop.h"
+#include "masters/qzRegistroEmpresaActiva.h"
+
+namespace app {
+
+const QString kNoActiveCompany =
+    QStringLiteral("No hay ninguna empresa activa.  Pulsar Ctrl+A para seleccionar una empresa");
+
+TCommandLine ParseCommandLine(const QStringList& parameters)
+{
+    TCommandLine line;
+    for (const QString& p : parameters) {
+        if (!p.startsWith(u'/')) line.Profile = p;
+        else if (p.left(2).compare(QLatin1String("/S"), Qt::CaseInsensitive) == 0) line.ServiceMode = true;
+    }
+    return line;
+}
+
+QString VersionMismatchQuestion(int version, int rev)
+{
+    return QStringLiteral("La versión de la aplicación no coincide con la de la Base de Datos. Versión Aplicación: %1.%2"
+                          " Versión BD: %3.%4 ¿Desea Actualizar la Base de Datos?")
+        .arg(kDatabaseVersion)
+        .arg(kDatabaseRevision)
+        .arg(version)
+        .arg(rev);
+}
+
+void CheckDatabaseVersion(TkxConnection& connection, const std::function<void()>& update)
+{
+    for (;;) {
+        int version = 0, rev = 0;
+        ReadVersion(connection, version, rev);
+        if (version == kDatabaseVersion && rev == kDatabaseRevision) return;
+        if (!ConfirmYesNo(VersionMismatchQuestion(version, rev), QString(), 1))
+            RaiseStop(QStringLiteral("Para poder trabajar con esta versión de la aplicación, previamente deberá actualizar la Base de Datos"));
+        if (!IsAdministrator())
+            RaiseStop(QStringLiteral("No Tiene permisos para actualizar la BBDD. Contacte con el administrador"));
+        update();
+    }
+}
+
+int FirstAllowedCompany(TkxConnection& connection)
+{
+    TkxQuery q;
+    q.SetConnection(&connection);
+    q.SetSQL({QStringLiteral("SELECT Empresa.ID"), QStringLiteral("FROM Empresa "),
+              QStringLiteral("LEFT JOIN UsuariosGruposEmpresa ON Empresa.ID = UsuariosGruposEmpresa.Empresa"),
+              QStringLiteral("WHERE  UsuariosGruposEmpresa.Grupo is NULL"),
+              QStringLiteral("ORDER BY Empresa.ID") + connection.Dialect().Limit(1)});
+    q.Open();
+    return q.IsEmpty() ? -1 : q.Fields()[0]->AsInteger();
+}
+
+void EnsureFirstCompany(TkxConnection& connection)
+{
+    RunInTransaction(connection, [&] {
+        TkxQuery q;
+        q.SetConnection(&connection);
+        q.SetSQLText(QStringLiteral("SELECT ID FROM Empresa"));
+        q.SetMaxRecords(1);
+        q.Open();
+        if (!q.IsEmpty()) return;
+        connection.ExecuteDirect(QStringLiteral("INSERT INTO Empresa (ID, Nombre) VALUES (1, 'EMPRESA 1')"));
+    });
+}
+
+int CompanyToOpen(TkxConnection& connection, int active)
+{
+    if (active > 0 && CanOpenCompany(connection, active)) return active;
+    return FirstAllowedCompany(connection);
+}
+
+void ApplyCompanyMenu(TkxModulesCollection& catalogue, TkxModule* workshopEntry,
+                      const masters::TqzRegistroEmpresaActiva& company)
+{
+    if (workshopEntry)
+        workshopEntry->Caption = (company.OTTipo == 1 ? QStringLiteral("Vehículo") : QStringLiteral("Máquina")) + u's';
+    if (company.ControlarProductosFitosanitarios)
+        for (int i = 0; i < catalogue.Count(); ++i) {
+            TkxModule* m = catalogue[i];
+            if (m->Code == QLatin1String("PV032") || m->Code == QLatin1String("VE032")) m->Visible = 1;
+        }
+}
+
+bool IsModuleEnabled(const TkxModulesCollection& catalogue, const QString& code)
+{
+    const TkxModule* m = catalogue.Find(code);
+    if (!m) return true;
+    return m->Access != 0 && (m->Restricted == 0 || Session().UserRestrictedAreaAccess);
+}
+
+} // namespace app
+
+namespace app {
+
+QString ServerVersionText(TkxConnection& connection)
+{
+    TkxQuery q;
+    q.SetConnection(&connection);
+    q.SetSQLText(connection.Backend() == TkxBackend::SQLite ? QStringLiteral("SELECT 'SQLite ' || sqlite_version()")
+                                                            : QStringLiteral("SELECT version()"));
+    q.Open();
+    return q.IsEmpty() || q.Fields().isEmpty() ? QString() : q.Fields()[0]->AsString();
+}
+
+} // namespace app

@@ -1,0 +1,59 @@
+// The splash form shown from the first moment of the run, with a status
+// line, and the same form in login mode: user, password, version and the
+// buttons "Aceptar" and "Cancelar".
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace app {
+
+class TSplashForm : public QDialog {
+public:
+    explicit TSplashForm(QWidget* parent = nullptr);
+    ~TSplashForm() override;
+
+    // Puts the text into the status line, shown only when it is not blank,
+    // repainted at once.
+    void SetStatus(const QString& text);
+    QString Status() const;
+    bool StatusVisible() const;
+
+    // Login mode: shows the user and password fields, the version and the
+    // buttons, with `user` and `password` filled in; modal. True on
+    // "Aceptar", with what was typed.
+    bool LoginDialog(QString& user, QString& password);
+    // Login mode without the modal loop (the form is shown, the caller
+    // waits): what LoginDialog shows.
+    void PrepareLogin(const QString& user, const QString& password);
+    bool IsLogin() const { return m_login; }
+
+    QLineEdit* UserEdit() const { return m_user; }
+    QLineEdit* PasswordEdit() const { return m_password; }
+    QPushButton* OkButton() const { return m_ok; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QLabel* m_status;
+    QLabel* m_version;
+    QLabel* m_userLabel;
+    QLabel* m_passwordLabel;
+    QLabel* m_versionLabel;
+    QLineEdit* m_user;
+    QLineEdit* m_password;
+    QPushButton* m_ok;
+    QPushButton* m_cancel;
+    bool m_login = false;
+};
+
+// The start splash while it exists (the program's entry creates it; it is
+// freed after the login, and a login form that shows closes it).
+TSplashForm* StartSplash();
+void SetStartSplash(TSplashForm* splash);
+
+} // namespace app

@@ -1,0 +1,200 @@
+// The main menu window over a small catalogue: the gradient fill, the
+// area row with its arrows, sub-areas and modules greyed or opened by the
+// user's rights, the remembered place and the dispatch of a module.
+#include "app/ui/kxMainMenu.h"
+
+#include "framework/data/kxClass.h"
+#include "framework/data/kxRegist.h"
+#include "framework/data/kxSession.h"
+#include "framework/windows/kxModuls.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace app;
+
+namespace {
+
+TEST(GradientFillRect, TwentyColoursOverThirtyThreePixels)
+{
+    // 20 bands of 1 px from black to (190, 95, 19), then a 13 px strip in the end colour.
+    QImage image(4, 33, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    const QColor begin(0, 0, 0), end(190, 95, 19);
+    GradientFillRect(p, image.rect(), begin, 20, 0, end);
+    p.end();
+    for (int i = 0; i < 20; ++i) {
+        // start + MulDiv(i, difference, N - 1), by hand: i * 190 / 19 = 10 i, i * 95 / 19 = 5 i, i * 19 / 19 = i.
+        EXPECT_EQ(QColor(image.pixel(1, i)), QColor(10 * i, 5 * i, i)) << i;
+    }
+    for (int y = 20; y < 33; ++y) EXPECT_EQ(QColor(image.pixel(1, y)), end) << y;
+}
+
+TEST(GradientFillRect, ReverseDirectionsStartFromTheEndColourAndFewColoursFillPlain)
+{
+    QImage image(10, 3, QImage::Format_RGB32);
+    QPainter p(&image);
+    GradientFillRect(p, image.rect(), QColor(0, 0, 0), 2, 3, QColor(100, 100, 100));
+    p.end();
+    // Right to left: 2 bands of 5 px from the end colour to the begin colour.
+    EXPECT_EQ(QColor(image.pixel(0, 1)), QColor(100, 100, 100));
+    EXPECT_EQ(QColor(image.pixel(9, 1)), QColor(0, 0, 0));
+    QImage plain(5, 5, QImage::Format_RGB32);
+    QPainter q(&plain);
+    GradientFillRect(q, plain.rect(), QColor(7, 8, 9), 1, 0, Qt::white);
+    q.end();
+    EXPECT_EQ(QColor(plain.pixel(4, 4)), QColor(7, 8, 9));
+}
+
+class Menu : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
+        Session() = TkxSession();
+        Session().CurrentUserGroup = QStringLiteral("Ventas");
+        // Area A: sub-areas A1 (two modules, one allowed), separator, A2 (none allowed).
+        c.Add(0, {}, QStringLiteral("&Almacén"), 0, 0, 1);
+        c.Add(1, {}, QStringLiteral("A1"), 0, 0, 1);
+        c.Add(2, QStringLiteral("X001"), QStringLiteral("Entrar"), 0, 1, 1);
+        c.Add(2, {}, QStringLiteral("-"), 0, 0, 1);
+        c.Add(2, QStringLiteral("X002"), QStringLiteral("Buscar"), 0, 0, 1);
+        c.Add(2, QStringLiteral("X003"), QStringLiteral("Oculto"), 0, 1, 0);
+        c.Add(2, QStringLiteral("X004"), QStringLiteral("Restringido"), 1, 1, 1);
+        c.Add(1, {}, QStringLiteral("-"), 0, 0, 1);
+        c.Add(1, {}, QStringLiteral("A2"), 0, 0, 1);
+        c.Add(2, QStringLiteral("X010"), QStringLiteral("Nada"), 0, 0, 1);
+        c.Add(0, {}, QStringLiteral("Ventas"), 0, 0, 1);
+        c.Add(1, {}, QStringLiteral("B1"), 0, 0, 1);
+        c.Add(2, QStringLiteral("Y001"), QStringLiteral("Entrar"), 0, 1, 1);
+        c.Add(0, {}, QStringLiteral("Sistema"), 0, 0, 1);
+        c.Add(1, {}, QStringLiteral("C1"), 0, 0, 1);
+        c.Add(2, QStringLiteral("Z001"), QStringLiteral("Entrar"), 0, 1, 1);
+    }
+    void TearDown() override { Session() = TkxSession(); }
+
+    std::unique_ptr<TMainMenuForm> NewMenu()
+    {
+        auto menu = std::make_unique<TMainMenuForm>();
+        menu->AfterConstruction();
+        menu->SetCatalogue(&c);
+        menu->BuildAreas();
+        return menu;
+    }
+    static void Press(QWidget* w, int key)
+    {
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &e);
+    }
+
+    QTemporaryDir dir;
+    TkxModulesCollection c;
+};
+
+TEST_F(Menu, AreasWithoutTheAmpersandAndArrowsWrapAround)
+{
+    auto menu = NewMenu();
+    EXPECT_EQ(menu->AreaCaptions(), (QStringList{"Almacén", "Ventas", "Sistema"}));
+    menu->OpenArea(2);
+    Press(menu.get(), Qt::Key_Right);
+    EXPECT_EQ(menu->CurrentArea(), 0);
+    Press(menu.get(), Qt::Key_Left);
+    EXPECT_EQ(menu->CurrentArea(), 2);
+    EXPECT_EQ(menu->SubAreaCaptions(), QStringList{"C1"});
+}
+
+TEST_F(Menu, SubAreasWithoutAnyRightAreGreyedAndDoNotOpen)
+{
+    auto menu = NewMenu();
+    menu->OpenArea(0);
+    EXPECT_EQ(menu->SubAreaCaptions(), (QStringList{"A1", "-", "A2"}));
+    EXPECT_EQ(menu->GreyedSubAreas(), QList<int>{2});
+    menu->OpenSubArea(2);
+    EXPECT_FALSE(menu->ModulePanelShown());
+}
+
+TEST_F(Menu, ModulesShowTheVisibleOnesGreyingWhatTheUserMayNotRun)
+{
+    auto menu = NewMenu();
+    menu->OpenArea(0);
+    menu->OpenSubArea(0);
+    ASSERT_TRUE(menu->ModulePanelShown());
+    EXPECT_EQ(menu->ModuleCaptions(), (QStringList{"Entrar", "-", "Buscar", "Restringido"}));
+    // Buscar has no access; Restringido is restricted and the user is no administrator.
+    EXPECT_EQ(menu->GreyedModules(), (QList<int>{2, 3}));
+    Session().CurrentUserGroup = QStringLiteral("admin");
+    menu->Refresh();
+    EXPECT_EQ(menu->GreyedModules(), (QList<int>{2}));
+}
+
+TEST_F(Menu, ClickingTheOpenSubAreaClosesItsPanelAndAgainReopensIt)
+{
+    auto menu = NewMenu();
+    menu->OpenArea(0);
+    menu->OpenSubArea(0);
+    EXPECT_TRUE(menu->ModulePanelShown());
+    menu->OpenSubArea(0);
+    EXPECT_FALSE(menu->ModulePanelShown());
+    menu->OpenSubArea(0);
+    EXPECT_TRUE(menu->ModulePanelShown());
+    Press(menu.get(), Qt::Key_Escape);
+    EXPECT_FALSE(menu->ModulePanelShown());
+}
+
+TEST_F(Menu, RunningARowHandsItsEntryToTheMainWindow)
+{
+    auto menu = NewMenu();
+    QStringList run;
+    menu->OnExecuteModule = [&](TkxModule* m) { run << m->Code; };
+    menu->OpenArea(0);
+    menu->OpenSubArea(0);
+    menu->RunModule(0);
+    menu->RunModule(1); // a separator: nothing
+    menu->RunModule(2);
+    EXPECT_EQ(run, (QStringList{"X001", "X002"}));
+}
+
+TEST_F(Menu, TheRememberedPlaceIsRestoredAndAHiddenPanelStaysClosed)
+{
+    QMdiArea area;
+    area.resize(1000, 700);
+    SetModuleMdiArea(&area);
+    {
+        TkxApplicationRegistry reg(MainMenuRegistryKey());
+        reg.WriteInteger(QStringLiteral("AreaActual"), 1);
+        reg.WriteInteger(QStringLiteral("SubAreaActual"), 0);
+        reg.WriteInteger(QStringLiteral("ModulActual"), 0);
+    }
+    {
+        auto* menu = NewMenu().release();
+        menu->ShowModule();
+        EXPECT_EQ(menu->CurrentArea(), 1);
+        EXPECT_TRUE(menu->ModulePanelShown());
+        EXPECT_EQ(menu->ModuleCaptions(), QStringList{"Entrar"});
+        menu->OpenArea(0);
+        FreeModule(menu);
+    }
+    {
+        TkxApplicationRegistry reg(MainMenuRegistryKey());
+        EXPECT_EQ(reg.ReadInteger(QStringLiteral("AreaActual"), 9), 0);
+        EXPECT_EQ(reg.ReadInteger(QStringLiteral("ModulActual"), 9), -1);
+    }
+    {
+        // Out of range falls back to the first area; -1 keeps the panel closed.
+        TkxApplicationRegistry(MainMenuRegistryKey()).WriteInteger(QStringLiteral("AreaActual"), 7);
+        auto* menu = NewMenu().release();
+        menu->ShowModule();
+        EXPECT_EQ(menu->CurrentArea(), 0);
+        EXPECT_FALSE(menu->ModulePanelShown());
+        FreeModule(menu);
+    }
+    SetModuleMdiArea(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,710 @@
+// The program's start on a database: the first start of a new database
+// (forced new password of the first administrator, the first company, the
+// main menu), a window opened from the menu and refused without the
+// right, failed logins that lock an account across a restart, the profile
+// named on the command line, the service mode and the administrators'
+// open-by-name action. Screenshots of the login form and of the main menu
+// are saved in the build folder.
+#include "app/appSchema.h"
+#include "app/dmUsuarios.h"
+#include "app/qzLogin.h"
+#include "app/ui/appProgram.h"
+#include "app/ui/kxMainMenu.h"
+#include "app/ui/qzMainForm.h"
+#include "app/ui/qzSplash.h"
+
+#include "framework/data/kxClass.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxDBErr.h"
+#include "framework/data/kxDialect.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxLibrary.h"
+#include "framework/data/kxMessages.h"
+#include "framework/data/kxPasswordStore.h"
+#include "framework/data/kxRegist.h"
+#include "framework/data/kxSession.h"
+#include "framework/windows/kxApplication.h"
+#include "framework/windows/kxModuls.h"
+#include "masters/qzRegistroEmpresaActiva.h"
+#include "support/kxTestConnection.h"
+#include "support/kxTestSecrets.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QToolBar>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace app;
+
+// (The widget application of this test program is made in
+// kxDlgAvancedUserForm_db_test.cpp.)
+
+namespace {
+
+// Stands for a sales window of the program.
+class TqzTstVentas : public TkxModuleForm {
+public:
+    using TkxModuleForm::TkxModuleForm;
+    void mfOnCreate() override
+    {
+        SetTitle(QStringLiteral("Albaranes de Venta"));
+        auto* layout = new QVBoxLayout(ClientArea());
+        layout->addWidget(new QLabel(QStringLiteral("Ventana abierta desde el menú")));
+        resize(360, 160);
+    }
+};
+
+class MainForm : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        qputenv("XDG_STATE_HOME", config.path().toUtf8());
+        Session() = TkxSession();
+        ModulesCollection().Clear();
+        RegisterLibraries(ProgramLibraries());
+        RegisterModuleClass<TqzTstVentas>(QStringLiteral("TqzVE302"));
+        RegisterModuleClass<TqzTstVentas>(QStringLiteral("TqzVE301"));
+        m_presenter = SetMessagePresenter([this](const TkxMessageRequest& r) {
+            messages << r.message;
+            return DefaultAnswer(r.buttons, r.defaultButton);
+        });
+    }
+    void TearDown() override
+    {
+        SetMessagePresenter(m_presenter);
+        SetErrorLogFile(QString());
+        Session() = TkxSession();
+        ModulesCollection().Clear();
+        masters::RegistroEmpresaActiva() = masters::TqzRegistroEmpresaActiva();
+    }
+
+    // A main window on the test database, created with the command line.
+    std::unique_ptr<TqzMainForm> NewForm(const QStringList& parameters = {})
+    {
+        auto form = std::make_unique<TqzMainForm>();
+        form->AutoStart = false;
+        form->Terminate = [this] { ++terminated; };
+        form->ChooseCompany = [this] {
+            ++choosers;
+            return -1;
+        };
+        form->Create(parameters);
+        const TkxConnectParams& p = db.Params();
+        TkxConnectionSettings& s = DBSettings();
+        s.Backend = p.Backend;
+        s.ServerName = p.Server;
+        s.Port = p.Port;
+        s.UserName = p.UserName;
+        s.Password = p.Password;
+        s.DatabaseName = p.Database;
+        s.Schema = p.Schema;
+        return form;
+    }
+    // Answers the login forms with these logins and passwords in turn;
+    // cancels when they run out.
+    TLoginDialog Answers(QList<QPair<QString, QString>> answers)
+    {
+        return [this, answers](QString& user, QString& password) mutable {
+            ++forms;
+            if (answers.isEmpty()) return false;
+            user = answers.first().first;
+            password = answers.first().second;
+            answers.removeFirst();
+            return true;
+        };
+    }
+    // Prepares the database as the first start does and adds a user of the
+    // group Ventas with the right to VE302.
+    void AddSalesUser()
+    {
+        auto conn = KxConnectTestDatabase(db);
+        InitializeDatabase(*conn);
+        conn->ExecuteDirect(QStringLiteral("INSERT INTO Empresa (ID, Nombre) VALUES (1, 'EMPRESA 1')"));
+        TdcUsuarios2 users(nullptr, conn.get());
+        users.AppendRecord();
+        users.FieldByName("ID")->SetAsInteger(7);
+        users.FieldByName("Login")->SetAsString(QStringLiteral("ana"));
+        users.FieldByName("Grupo")->SetAsString(QStringLiteral("Ventas"));
+        users.SetNewPassword(QStringLiteral("Secreta-2024"));
+        users.Post();
+        conn->ExecuteDirect(QStringLiteral("INSERT INTO UsuariosGrupos (Nombre) VALUES ('Ventas')"));
+        conn->ExecuteDirect(QStringLiteral("INSERT INTO UsuariosGruposPermisos (Grupo, Modulo, Permiso) VALUES ('Ventas', 'VE302', 1)"));
+    }
+    QString Scalar(const QString& sql)
+    {
+        auto conn = KxConnectTestDatabase(db);
+        TkxQuery q;
+        q.SetConnection(conn.get());
+        q.SetSQLText(sql);
+        q.Open();
+        return q.IsEmpty() ? QStringLiteral("<none>") : q.Fields()[0]->AsString();
+    }
+    static void SaveShot(QWidget* w, const char* name)
+    {
+        QCoreApplication::processEvents();
+        const QString file = QDir::current().filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(w->grab().save(file, "PNG"));
+        EXPECT_FALSE(QImage(file).isNull());
+    }
+
+    QTemporaryDir config;
+    TkxTestSecretStore secrets;
+    TkxCheapPasswordHashes cheap;
+    TkxTestDatabase db;
+    QStringList messages;
+    int forms = 0;
+    int terminated = 0;
+    int choosers = 0;
+
+private:
+    TkxMessagePresenter m_presenter;
+};
+
+TEST_F(MainForm, FirstStartChangesTheAdministratorsPasswordOpensTheFirstCompanyAndShowsTheMenu)
+{
+    auto form = NewForm();
+    form->LoginDialog = Answers({{QStringLiteral("Admin"), QString()}});
+    int asked = 0;
+    form->AskNewPassword = [&](TdcUsuarios2*, const QString& old, QString& chosen) {
+        ++asked;
+        EXPECT_TRUE(old.isEmpty());
+        chosen = QStringLiteral("Primera#Clave-2024");
+        return true;
+    };
+    form->show();
+    form->setWindowState(Qt::WindowNoState);
+    form->resize(1100, 720);
+    form->Start();
+    EXPECT_EQ(terminated, 0) << messages.join(u'|').toStdString();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(form->Connected());
+    EXPECT_TRUE(form->CompanyOpen()) << messages.join(u'|').toStdString();
+    EXPECT_EQ(CurrentCompany(), 1);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("ZEV sql  -  1   EMPRESA 1"));
+    ASSERT_NE(form->MainMenu(), nullptr);
+    EXPECT_TRUE(form->MainMenu()->SubWindow()->isVisible());
+    EXPECT_EQ(form->MainMenu()->AreaCount(), 15);
+    EXPECT_EQ(form->MainMenu()->CompanyCaption(), QStringLiteral("1. EMPRESA 1"));
+    // The new password holds at the next login.
+    EXPECT_EQ(CheckUserLogin(*form->Connection(), QStringLiteral("admin"), QStringLiteral("Primera#Clave-2024")),
+              TLoginResult::Accepted);
+    // The audit trail has the login and the company opened.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM _Audit WHERE TableName = 'Login'")), QStringLiteral("2"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM _Audit WHERE Action = 1 AND Company = 1")), QStringLiteral("1"));
+
+    form->MainMenu()->OpenArea(form->MainMenu()->AreaCaptions().indexOf(QStringLiteral("Ventas")));
+    form->MainMenu()->OpenSubArea(form->MainMenu()->SubAreaCaptions().indexOf(QStringLiteral("Albaranes")));
+    SaveShot(form.get(), "VURaru_menu.png");
+    form->close();
+}
+
+TEST_F(MainForm, AWindowOpensFromTheMenuAndIsRefusedWithoutTheRight)
+{
+    AddSalesUser();
+    auto form = NewForm();
+    form->LoginDialog = Answers({{QStringLiteral("ana"), QStringLiteral("Secreta-2024")}});
+    form->show();
+    form->Start();
+    ASSERT_TRUE(form->CompanyOpen()) << messages.join(u'|').toStdString();
+    TMainMenuForm* menu = form->MainMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->OpenArea(menu->AreaCaptions().indexOf(QStringLiteral("Ventas")));
+    const int albaranes = menu->SubAreaCaptions().indexOf(QStringLiteral("Albaranes"));
+    menu->OpenSubArea(albaranes);
+    ASSERT_TRUE(menu->ModulePanelShown());
+    // "Entrar" (VE302) may be run, "Buscar" (VE301) is greyed.
+    EXPECT_FALSE(menu->GreyedModules().contains(0));
+    EXPECT_TRUE(menu->GreyedModules().contains(1));
+    // A sub-area without any right is greyed and does not open.
+    const int pedidos = menu->SubAreaCaptions().indexOf(QStringLiteral("Pedidos"));
+    EXPECT_TRUE(menu->GreyedSubAreas().contains(pedidos));
+
+    const int before = form->MdiArea()->subWindowList().size();
+    menu->RunModule(0);
+    ASSERT_EQ(form->MdiArea()->subWindowList().size(), before + 1);
+    EXPECT_EQ(qobject_cast<TkxModuleForm*>(form->MdiArea()->subWindowList().last()->widget())->ClassName(),
+              QStringLiteral("TqzVE302"));
+    // From the menu an entry without access does nothing; the class-name
+    // factory refuses the window itself.
+    menu->RunModule(1);
+    EXPECT_EQ(form->MdiArea()->subWindowList().size(), before + 1);
+    try {
+        OpenModule(QStringLiteral("TqzVE301"));
+        ADD_FAILURE() << "VE301 opened without the right";
+    } catch (const EStop& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Permiso Denegado para el Módulo: Buscar"))) << e.Message().toStdString();
+    }
+    // Opening a window by a typed class name is for administrators only
+    // (were the name asked, the question is cancelled and the test fails).
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+    });
+    poll.start(10);
+    try {
+        form->OpenByClassName(QStringLiteral("TqzVE301"));
+        ADD_FAILURE() << "open by name allowed";
+    } catch (const EStop& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("No tiene permisos para realizar esta acción."));
+    }
+    form->close();
+}
+
+TEST_F(MainForm, FiveFailedLoginsLockTheAccountAcrossARestart)
+{
+    AddSalesUser();
+    {
+        auto form = NewForm();
+        form->LoginDialog = Answers({{"ana", "mala1"}, {"ana", "mala2"}, {"ana", "mala3"}});
+        form->Start();
+        EXPECT_EQ(forms, 4);  // three refused, the fourth cancelled
+        EXPECT_EQ(terminated, 1);
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Estatus FROM Usuarios WHERE ID = 7")), QStringLiteral("0"));
+    messages.clear();
+    forms = 0;
+    {
+        auto form = NewForm();
+        form->LoginDialog = Answers({{"ana", "mala4"}, {"ana", "mala5"}});
+        form->Start();
+        EXPECT_EQ(forms, 2);
+        EXPECT_EQ(terminated, 2);
+        // The first form comes with the last login ("Admin"); once "ana" is
+        // in it, her one attempt left is announced.
+        EXPECT_EQ(messages, (QStringList{kOneAttemptLeft, kUserBlocked}));
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Estatus FROM Usuarios WHERE ID = 7")), QStringLiteral("1"));
+    messages.clear();
+    {
+        // The right password no longer lets the blocked user in.
+        auto form = NewForm();
+        form->LoginDialog = Answers({{"ana", "Secreta-2024"}});
+        form->Start();
+        EXPECT_EQ(terminated, 3);
+        EXPECT_FALSE(form->CompanyOpen() && form->MainMenu());
+        EXPECT_TRUE(messages.contains(QStringLiteral("Usuario Bloqueado: ana"))) << messages.join(u'|').toStdString();
+    }
+}
+
+TEST_F(MainForm, TheProfileNamedOnTheCommandLineIsTheOneRead)
+{
+    TkxApplicationRegistry(ProfileKeyOf(QStringLiteral("Y"))).WriteString(QStringLiteral("ServerName"), QStringLiteral("servidor-y"));
+    TkxApplicationRegistry(ProfileKeyOf(QStringLiteral("Y"))).WriteInteger(QStringLiteral("EmpresaActiva"), 4);
+    TkxApplicationRegistry(ProfileKeyOf(QString())).WriteString(QStringLiteral("ServerName"), QStringLiteral("por-defecto"));
+    TqzMainForm form;
+    form.AutoStart = false;
+    form.Create({QStringLiteral("X"), QStringLiteral("/s"), QStringLiteral("Y")});
+    EXPECT_EQ(form.CommandLineProfile(), QStringLiteral("Y"));
+    EXPECT_TRUE(form.ServiceMode());
+    EXPECT_EQ(Session().ProfileRegistryKey, ProfileKeyOf(QStringLiteral("Y")));
+    EXPECT_EQ(DBServerName(), QStringLiteral("servidor-y"));
+    EXPECT_EQ(form.ActiveCompany(), 4);
+}
+
+TEST_F(MainForm, ServiceModeWithoutItsStoredPasswordWritesTheErrorLogAndShowsNothing)
+{
+    AddSalesUser();
+    const QString log = config.filePath(QStringLiteral("errores.log"));
+    SetErrorLogFile(log);
+    auto form = NewForm({QStringLiteral("/S")});
+    form->LoginDialog = Answers({});
+    form->Start();
+    EXPECT_EQ(forms, 0);
+    EXPECT_EQ(terminated, 1);
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(QStringLiteral("No Existe Usuario \"Servicio\" o la Contraseña es Incorrecta")));
+}
+
+TEST_F(MainForm, ServiceModeLogsInTheServiceUserAndRunsHisModules)
+{
+    AddSalesUser();
+    {
+        auto conn = KxConnectTestDatabase(db);
+        TdcUsuarios2 users(nullptr, conn.get());
+        users.AppendRecord();
+        users.FieldByName("ID")->SetAsInteger(9);
+        users.FieldByName("Login")->SetAsString(QStringLiteral("Servicio"));
+        users.FieldByName("Grupo")->SetAsString(QStringLiteral("Ventas"));
+        users.SetNewPassword(QStringLiteral("Clave-Servicio-1"));
+        users.Post();
+    }
+    SaveSecret(QStringLiteral("ServiceUserPassword"), QStringLiteral("Clave-Servicio-1"));
+    auto form = NewForm({QStringLiteral("/S")});
+    form->LoginDialog = Answers({});
+    form->Start();
+    EXPECT_EQ(forms, 0);
+    EXPECT_EQ(terminated, 0);
+    EXPECT_EQ(CurrentUserLogin(), QStringLiteral("Servicio"));
+    EXPECT_FALSE(form->CoolBar()->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->Action(QStringLiteral("actShowMainMenu"))->isEnabled());
+    // The group's one module (VE302) ran.
+    ASSERT_EQ(form->MdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(qobject_cast<TkxModuleForm*>(form->MdiArea()->subWindowList().first()->widget())->ClassName(),
+              QStringLiteral("TqzVE302"));
+    form->close();
+}
+
+TEST_F(MainForm, MenuAndCompanyNeedAConnectionAndACompany)
+{
+    auto form = NewForm();
+    try {
+        form->ShowMainMenu();
+        ADD_FAILURE();
+    } catch (const EStop& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("No hay ningúna conexión con el servidor"));
+    }
+    ASSERT_TRUE(form->ConnectDatabase());
+    try {
+        form->ShowMainMenu();
+        ADD_FAILURE();
+    } catch (const EStop& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("No hay ningúna Empresa abierta"));
+    }
+    EXPECT_FALSE(form->SetCompany(0));
+    EXPECT_FALSE(form->SetCompany(-2));
+}
+
+TEST_F(MainForm, ACompanyDeniedToTheGroupIsNotOpened)
+{
+    AddSalesUser();
+    {
+        auto conn = KxConnectTestDatabase(db);
+        conn->ExecuteDirect(QStringLiteral("INSERT INTO Empresa (ID, Nombre) VALUES (2, 'SEGUNDA')"));
+        conn->ExecuteDirect(QStringLiteral("INSERT INTO UsuariosGruposEmpresa (Grupo, Empresa) VALUES ('Ventas', 2)"));
+    }
+    auto form = NewForm();
+    form->LoginDialog = Answers({{"ana", "Secreta-2024"}});
+    form->Start();
+    ASSERT_TRUE(form->CompanyOpen());
+    EXPECT_FALSE(form->SetCompany(2));
+    EXPECT_TRUE(messages.contains(QStringLiteral("No Tiene permisos para acceder a esta empresa")));
+    EXPECT_FALSE(form->CompanyOpen());
+    form->close();
+}
+
+TEST_F(MainForm, LoginFormScreenshot)
+{
+    TSplashForm form;
+    form.SetStatus(QStringLiteral("local"));
+    form.PrepareLogin(QStringLiteral("Admin"), QString());
+    form.show();
+    EXPECT_TRUE(form.UserEdit()->isVisible());
+    EXPECT_EQ(form.UserEdit()->text(), QStringLiteral("Admin"));
+    SaveShot(&form, "VURaru_login.png");
+}
+
+} // namespace
+
+namespace {
+
+// A document window that refuses to close while `locked`.
+class TqzTstBloqueada : public TkxModuleForm {
+public:
+    using TkxModuleForm::TkxModuleForm;
+    static inline bool locked = true;
+    void mfOnCreate() override { SetTitle(QStringLiteral("Documento")); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (locked) {
+            event->ignore();
+            return;
+        }
+        TkxModuleForm::closeEvent(event);
+    }
+};
+
+class Dispatch : public MainForm {
+protected:
+    void SetUp() override
+    {
+        MainForm::SetUp();
+        AddSalesUser();
+        auto conn = KxConnectTestDatabase(db);
+        conn->ExecuteDirect(QStringLiteral("INSERT INTO Empresa (ID, Nombre) VALUES (3, 'TERCERA')"));
+        conn->ExecuteDirect(QStringLiteral("INSERT INTO UsuariosGruposEmpresa (Grupo, Empresa) VALUES ('Ventas', 2)"));
+        conn->ExecuteDirect(QStringLiteral("INSERT INTO Empresa (ID, Nombre) VALUES (2, 'DENEGADA')"));
+        RegisterModuleClass<TqzTstBloqueada>(QStringLiteral("TqzTSTLOCK"));
+        form = NewForm();
+        form->LoginDialog = Answers({{"ana", "Secreta-2024"}});
+        form->show();
+        form->Start();
+        ASSERT_TRUE(form->CompanyOpen()) << messages.join(u'|').toStdString();
+        messages.clear();
+    }
+    void TearDown() override
+    {
+        TqzTstBloqueada::locked = false;
+        form.reset();
+        MainForm::TearDown();
+        TqzTstBloqueada::locked = true;
+    }
+    QStringList Column(const QString& sql)
+    {
+        auto conn = KxConnectTestDatabase(db);
+        TkxQuery q;
+        q.SetConnection(conn.get());
+        q.SetSQLText(sql);
+        q.Open();
+        QStringList values;
+        for (q.First(); !q.Eof(); q.Next()) values << q.Fields()[0]->AsString();
+        return values;
+    }
+    std::unique_ptr<TqzMainForm> form;
+};
+
+TEST_F(Dispatch, TheLoginIsRememberedForTheNextStart)
+{
+    EXPECT_EQ(form->LastUser(), QStringLiteral("ana"));
+    EXPECT_EQ(TkxApplicationRegistry(ProfileKeyOf(QString())).ReadString(QStringLiteral("UsuarioActivo")), QStringLiteral("ana"));
+}
+
+TEST_F(Dispatch, CompanyChooserOpensTheChosenCompanyAndAsksAgainAfterARefusal)
+{
+    QList<int> answers{2, 3};
+    ModulesCollection().Find(QStringLiteral("GN900"))->Access = 1;
+    form->ChooseCompany = [&] { return answers.isEmpty() ? -1 : answers.takeFirst(); };
+    form->ExecuteCode(QStringLiteral("GN900"));
+    EXPECT_TRUE(answers.isEmpty());
+    EXPECT_EQ(messages, QStringList{"No Tiene permisos para acceder a esta empresa"});
+    EXPECT_EQ(CurrentCompany(), 3);
+    EXPECT_EQ(form->ActiveCompany(), 3);
+    EXPECT_TRUE(form->CompanyOpen());
+    EXPECT_EQ(form->MainMenu()->CompanyCaption(), QStringLiteral("3. TERCERA"));
+}
+
+TEST_F(Dispatch, ACompanyDoesNotChangeWhileAWindowRefusesToClose)
+{
+    OpenModule(QStringLiteral("TqzTSTLOCK"));
+    EXPECT_FALSE(form->SetCompany(3));
+    EXPECT_EQ(CurrentCompany(), 1);
+    EXPECT_TRUE(form->CompanyOpen());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("ZEV sql  -  1   EMPRESA 1"));
+}
+
+TEST_F(Dispatch, WindowListAndDataActionsFollowTheOpenWindows)
+{
+    QMenu* list = form->BuildWindowList();
+    EXPECT_EQ(list->actions().size(), 1); // the menu alone: no "Cerrar Todas"
+    OpenModule(QStringLiteral("TqzVE302"));
+    list = form->BuildWindowList();
+    QStringList texts;
+    for (QAction* a : list->actions()) texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(texts, (QStringList{"Menú", "Albaranes de Venta", "-", "Cerrar Todas"}));
+    EXPECT_TRUE(form->Action(QStringLiteral("actDataSetInsert"))->isEnabled());
+    form->MdiArea()->setActiveSubWindow(nullptr);
+    EXPECT_FALSE(form->Action(QStringLiteral("actDataSetInsert"))->isEnabled());
+    EXPECT_FALSE(form->Action(QStringLiteral("actDataSetDelete"))->isEnabled());
+}
+
+TEST_F(Dispatch, TheMenuStaysWhileOtherWindowsAreOpen)
+{
+    OpenModule(QStringLiteral("TqzVE302"));
+    QMdiSubWindow* menu = form->MainMenu()->SubWindow();
+    menu->close();
+    QCoreApplication::processEvents();
+    EXPECT_NE(form->MainMenu(), nullptr);
+    EXPECT_EQ(terminated, 0);
+    EXPECT_NE(form->MdiArea()->activeSubWindow(), menu);
+}
+
+TEST_F(Dispatch, ModulesNeedACompanyAndRestrictedOnesThePermission)
+{
+    ASSERT_TRUE(form->CloseCompany());
+    // The message, then a silent stop.
+    EXPECT_THROW(form->ExecuteCode(QStringLiteral("VE302")), EAbort);
+    EXPECT_EQ(messages, QStringList{"No hay ninguna empresa activa.  Pulsar Ctrl+A para seleccionar una empresa"});
+    // GN081 is restricted: ana lacks the restricted-area permission.
+    ModulesCollection().Find(QStringLiteral("GN081"))->Access = 1;
+    try {
+        form->ExecuteCode(QStringLiteral("GN081"));
+        ADD_FAILURE();
+    } catch (const EStop& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("El usuario ana no tiene activado el permiso para acceder en areas restringidas"));
+    }
+}
+
+TEST_F(Dispatch, SystemCommandsAreAuditedAndTheOwnPasswordChanges)
+{
+    ModulesCollection().Find(QStringLiteral("SI201"))->Access = 1;
+    // ana has a password: it is asked first and must be right.
+    int asked = 0;
+    form->AskNewPassword = [&](TdcUsuarios2*, const QString& old, QString& chosen) {
+        ++asked;
+        EXPECT_EQ(old, QStringLiteral("Secreta-2024"));
+        chosen = QStringLiteral("Otra#Clave-2025");
+        return true;
+    };
+    // The dialog that asks the current password, answered once it shows.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog) return;
+        poll.stop();
+        dialog->findChild<QLineEdit*>("edtNew")->setText(QStringLiteral("Secreta-2024"));
+        if (auto* confirm = dialog->findChild<QLineEdit*>("edtConfirm")) confirm->setText(QStringLiteral("Secreta-2024"));
+        dialog->findChild<QPushButton*>("btnAceptar")->click();
+    });
+    poll.start(10);
+    form->ExecuteCode(QStringLiteral("SI201"));
+    EXPECT_EQ(asked, 1) << messages.join(u'|').toStdString();
+    EXPECT_EQ(CheckUserLogin(*form->Connection(), QStringLiteral("ana"), QStringLiteral("Otra#Clave-2025")), TLoginResult::Accepted);
+    EXPECT_EQ(Column(QStringLiteral("SELECT TableName FROM _Audit WHERE Action = 2")), QStringList{"SI201"});
+    EXPECT_EQ(Column(QStringLiteral("SELECT Comment FROM _Audit WHERE Action = 2")), QStringList{"Cambiar Contraseña"});
+    EXPECT_EQ(Column(QStringLiteral("SELECT Comment FROM _Audit WHERE Comment LIKE 'Cambio de Contrase%'")),
+              QStringList{"Cambio de Contraseña del usuario: ana"});
+}
+
+TEST_F(Dispatch, ClosingTheProgramWritesTheLogout)
+{
+    form->close();
+    EXPECT_EQ(Column(QStringLiteral("SELECT COUNT(*) FROM _Audit WHERE TableName = 'Logout'")), QStringList{"1"});
+}
+
+TEST_F(Dispatch, AFailedChangeOfUserEndsTheProgram)
+{
+    form->LoginDialog = Answers({});
+    form->ChangeUser();
+    EXPECT_EQ(terminated, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainForm, AServerThatDoesNotAnswerOffersToRetryOrToGiveUp)
+{
+    auto form = NewForm();
+    TkxConnectionSettings& s = DBSettings();
+    s.Backend = TkxBackend::PostgreSQL;
+    s.ServerName = config.filePath(QStringLiteral("no-server")); // a socket folder nobody listens in
+    s.Port = 5999;
+    QStringList shown;
+    QList<int> choices{0, 1}; // "&Reintentar", then "&Salir"
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || choices.isEmpty()) return;
+        shown << dialog->findChild<QLabel*>(QStringLiteral("Message"))->text();
+        dialog->findChild<QRadioButton*>(QStringLiteral("rbt%1").arg(choices.takeFirst()))->setChecked(true);
+        dialog->findChild<QPushButton*>(QStringLiteral("OK"))->click();
+    });
+    poll.start(10);
+    form->LoginDialog = Answers({});
+    form->Start();
+    EXPECT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown.value(0).startsWith(QStringLiteral("No hay conexión con el Servidor de Base de Datos "))) << shown.value(0).toStdString();
+    EXPECT_TRUE(shown.value(0).contains(QStringLiteral("Motivo:")));
+    EXPECT_EQ(forms, 0);
+    EXPECT_EQ(terminated, 1);
+    EXPECT_FALSE(form->Connected());
+}
+
+TEST_F(Dispatch, TheMenuShrinksWhileAnotherWindowIsActiveAndComesBackWhole)
+{
+    TMainMenuForm* menu = form->MainMenu();
+    QMdiSubWindow* sub = menu->SubWindow();
+    OpenModule(QStringLiteral("TqzVE302"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sub->height(), 30);
+    form->MdiArea()->setActiveSubWindow(sub);
+    QCoreApplication::processEvents();
+    EXPECT_GE(menu->height(), 470);
+}
+
+} // namespace
+
+namespace {
+
+// A connection to the maintenance database of the test server.
+std::unique_ptr<TkxConnection> MaintenanceConnection(const TkxConnectParams& p)
+{
+    auto server = std::make_unique<TkxConnection>();
+    server->SetBackend(TkxBackend::PostgreSQL);
+    server->SetServer(p.Server);
+    server->SetPort(p.Port);
+    server->SetUserName(p.UserName);
+    server->SetDatabase(QStringLiteral("postgres"));
+    server->SetSchema(QString());
+    server->OnWillConnect = [pw = p.Password](QString& password) { password = pw; };
+    server->Open();
+    return server;
+}
+
+// Whether the PostgreSQL server has the database.
+bool DatabaseExists(const TkxConnectParams& p, const QString& name)
+{
+    auto server = MaintenanceConnection(p);
+    TkxQuery q;
+    q.SetConnection(server.get());
+    q.SetSQLText(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :PARAM_NOMBRE"));
+    q.ParamByName(QStringLiteral("PARAM_NOMBRE")).SetValue(name);
+    q.Open();
+    return !q.IsEmpty();
+}
+
+void DropDatabase(const TkxConnectParams& p, const QString& name)
+{
+    MaintenanceConnection(p)->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + TkxDialect::QuoteIdentifier(name));
+}
+
+TEST_F(MainForm, AServerWithoutTheDatabaseOffersToCreateIt)
+{
+    if (db.Backend() != TkxBackend::PostgreSQL) GTEST_SKIP() << "a database of its own only on a server";
+    const QString name = QStringLiteral("kx_nueva_%1").arg(QCoreApplication::applicationPid());
+    DropDatabase(db.Params(), name);
+    struct Case {
+        int choice;
+        bool created;
+    } cases[] = {{2, false}, {0, true}}; // "&Salir", "&Crear Nueva Base de Datos"
+    for (const Case& c : cases) {
+        auto form = NewForm();
+        DBSettings().DatabaseName = name;
+        DBSettings().Schema.clear();
+        QStringList shown;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            shown << dialog->findChild<QLabel*>(QStringLiteral("Message"))->text();
+            dialog->findChild<QRadioButton*>(QStringLiteral("rbt%1").arg(c.choice))->setChecked(true);
+            dialog->findChild<QPushButton*>(QStringLiteral("OK"))->click();
+        });
+        poll.start(10);
+        EXPECT_EQ(form->ConnectDatabase(), c.created);
+        poll.stop();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].contains(QStringLiteral("\" no existe la base de datos de ") + name)) << shown[0].toStdString();
+        EXPECT_EQ(DatabaseExists(db.Params(), name), c.created);
+        if (c.created) {
+            // The new database has the program's tables and its first company.
+            TkxQuery q;
+            q.SetConnection(form->Connection());
+            q.SetSQLText(QStringLiteral("SELECT Nombre FROM Empresa"));
+            q.Open();
+            EXPECT_EQ(q.Fields()[0]->AsString(), QStringLiteral("EMPRESA 1"));
+        }
+        form.reset();
+    }
+    DropDatabase(db.Params(), name);
+}
+
+} // namespace

@@ -1,0 +1,102 @@
+// The splash form and its login mode, and the server connection dialog.
+#include "app/ui/kxAbout.h"
+#include "app/ui/kxDlgServerConnect.h"
+#include "app/ui/qzSplash.h"
+
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxMessages.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace app;
+
+namespace {
+
+TEST(Splash, StatusWithBlanksOnlyHidesTheStatusLine)
+{
+    TSplashForm form;
+    form.show();
+    form.SetStatus(QStringLiteral("Conectando..."));
+    EXPECT_TRUE(form.StatusVisible());
+    form.SetStatus(QStringLiteral("   "));
+    EXPECT_FALSE(form.StatusVisible());
+}
+
+TEST(Splash, ALoginFormThatShowsClosesTheStartSplash)
+{
+    auto* start = new TSplashForm;
+    SetStartSplash(start);
+    start->show();
+    QPointer<TSplashForm> watch(start);
+    TSplashForm login;
+    QTimer::singleShot(0, [&] {
+        EXPECT_EQ(StartSplash(), nullptr);
+        login.UserEdit()->setText(QStringLiteral("ana"));
+        login.PasswordEdit()->setText(QStringLiteral("clave"));
+        login.OkButton()->click();
+    });
+    QString user = QStringLiteral("Admin"), password;
+    EXPECT_TRUE(login.LoginDialog(user, password));
+    EXPECT_EQ(user, QStringLiteral("ana"));
+    EXPECT_EQ(password, QStringLiteral("clave"));
+    // The typed password does not stay in the form.
+    EXPECT_TRUE(login.PasswordEdit()->text().isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watch.isNull());
+}
+
+TEST(Splash, CancellingTheLoginGivesFalse)
+{
+    TSplashForm login;
+    QTimer::singleShot(0, [&] { login.reject(); });
+    QString user, password;
+    EXPECT_FALSE(login.LoginDialog(user, password));
+}
+
+TEST(ServerDialog, UserAndPasswordAreClearedUnderSystemAuthenticationAndOkNeedsAWorkingConnection)
+{
+    TkxMessagePresenter saved = SetMessagePresenter([](const TkxMessageRequest&) { return mrOk; });
+    TfrmServerConnect dialog;
+    dialog.SetBackend(TkxBackend::PostgreSQL);
+    int tries = 0;
+    bool fail = true;
+    QString seenUser;
+    dialog.TestConnection = [&](const TfrmServerConnect& d) {
+        ++tries;
+        seenUser = d.UserId();
+        if (fail) throw EDBConnectionLost(QStringLiteral("could not connect to server"));
+    };
+    dialog.UserPasswordButton()->setChecked(true);
+    // An empty user is proposed; never a password.
+    EXPECT_EQ(dialog.UserId(), QStringLiteral("postgres"));
+    EXPECT_TRUE(dialog.Password().isEmpty());
+    dialog.SetPassword(QStringLiteral("secreta"));
+    dialog.AcceptClicked();
+    EXPECT_EQ(tries, 1);
+    EXPECT_EQ(dialog.result(), 0); // stays open after a failed connection
+    dialog.IntegratedButton()->setChecked(true);
+    fail = false;
+    dialog.AcceptClicked();
+    EXPECT_EQ(tries, 2);
+    EXPECT_TRUE(seenUser.isEmpty());
+    EXPECT_TRUE(dialog.Password().isEmpty());
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    SetMessagePresenter(saved);
+}
+
+TEST(About, TextsOfTheAboutBox)
+{
+    TkxfrmAbout about;
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("Acerca de ZEV sql"));
+    EXPECT_EQ(about.AppNameText(), QStringLiteral("ZEV sql - Gestión Empresarial y Financiera"));
+    EXPECT_TRUE(about.DBVersionText().endsWith(QStringLiteral("): 30.0"))) << about.DBVersionText().toStdString();
+}
+
+} // namespace
