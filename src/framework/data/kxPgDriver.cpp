@@ -906,7 +906,9 @@ public:
         PgResult res = Exec(session.Conn, "COMMIT");
         FlushPendingDeallocate(session);
         if (aborted || std::strcmp(PQcmdStatus(res.get()), "ROLLBACK") == 0) {
-            session.SessionTimeout = -1; // a time-out set inside the transaction is undone
+            // Time-outs set inside the transaction are undone with it.
+            session.SessionTimeout = -1;
+            session.SessionLockTimeout = -1;
             throw EDBEngineError(QStringLiteral("La transacción se ha anulado por un error anterior; no se ha guardado ningún cambio."),
                                  QStringLiteral("25P02"));
         }
@@ -921,8 +923,9 @@ public:
             return;
         }
         Exec(session.Conn, "ROLLBACK");
-        // A time-out set inside the transaction is undone with it.
+        // Time-outs set inside the transaction are undone with it.
         session.SessionTimeout = -1;
+        session.SessionLockTimeout = -1;
         FlushPendingDeallocate(session);
     }
 

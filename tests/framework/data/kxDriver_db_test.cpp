@@ -549,17 +549,24 @@ TEST_F(DriverTest, LockWaitEndsAtTheLockTimeOut)
     Run(lockRow);
     auto second = CreateDriver(db.Backend());
     second->Open(db.Params());
-    second->SetStatementTimeout(600);
+    // A statement time-out far above the lock time-out: a wait that ends
+    // with it is another error than a conflict.
+    second->SetStatementTimeout(5);
     second->SetLockTimeout(100);
     auto st = second->Prepare(QStringLiteral("UPDATE t SET v = v + 10 WHERE id = 1"));
-    // SQLite takes the database's write lock at the start of the transaction.
-    EXPECT_THROW(
-        {
-            second->Begin();
-            st->Execute();
-        },
-        EDBConflict);
-    second->Rollback();
+    // Twice: the rollback of the first attempt undoes what the session was
+    // given inside it, and the second attempt still waits no longer.
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        // SQLite takes the database's write lock at the start of the transaction.
+        EXPECT_THROW(
+            {
+                second->Begin();
+                st->Execute();
+            },
+            EDBConflict);
+        second->Rollback();
+    }
     driver->Rollback();
 }
 
