@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -34,22 +35,6 @@ bool IsIntegerOptionType(const TField* field)
     case TFieldType::Smallint:
     case TFieldType::Integer:
     case TFieldType::Word: return true;
-    default: return false;
-    }
-}
-
-bool IsNumericType(const TField* field)
-{
-    if (!field) return false;
-    switch (field->DataType()) {
-    case TFieldType::Smallint:
-    case TFieldType::Integer:
-    case TFieldType::Word:
-    case TFieldType::Largeint:
-    case TFieldType::AutoInc:
-    case TFieldType::Float:
-    case TFieldType::Currency:
-    case TFieldType::BCD: return true;
     default: return false;
     }
 }
@@ -80,6 +65,13 @@ QWidget* ParentFormOf(QWidget* control)
     for (QWidget* w = control; w; w = w->parentWidget())
         if (qobject_cast<TkxModuleForm*>(w)) return w;
     return control ? control->window() : nullptr;
+}
+
+void ClickDefaultMenuItem(QMenu* menu)
+{
+    if (!menu) return;
+    QAction* action = menu->defaultAction();
+    if (action && action->isVisible() && action->isEnabled()) action->trigger();
 }
 
 void RestoreFocusAfterModal(QWidget* control)
@@ -574,8 +566,14 @@ void TkxEditDropDown::CloseUp(bool accept)
 
 void TkxEditDropDown::Finish(int row, const Variant& key, bool accept)
 {
-    m_dropped = false;
-    m_open = nullptr;
+    if (m_dropped) {
+        m_dropped = false;
+        m_open = nullptr;
+        // The edit's window gets back the activation that the list may have
+        // taken, and the edit the focus.
+        if (QWidget* w = m_edit->window(); w && w->isVisible() && !w->isActiveWindow()) w->activateWindow();
+        m_edit->setFocus(Qt::PopupFocusReason);
+    }
     if (OnClosed) OnClosed(row, key, accept);
 }
 
@@ -771,36 +769,30 @@ void TkxCustomDBEdit::DropDown()
         return;
     }
     m_savedMenu = PopupMenu();
-    m_busy = true;
-    try {
-        if (!m_pickList.isEmpty()) {
-            m_lists->ShowPickList(m_pickList, DropDownCount, Text());
-        } else if (m_lookupList || m_lookupClass) {
-            if (!m_lookupList) {
-                // Made from the class on first use, and kept with the edit.
-                if (!m_ownList) m_ownList = CreateLookupList(this, m_lookupClass);
-                m_lookupList = m_ownList;
+    const QScopedValueRollback busy(m_busy, true);
+    if (!m_pickList.isEmpty()) {
+        m_lists->ShowPickList(m_pickList, DropDownCount, Text());
+    } else if (m_lookupList || m_lookupClass) {
+        if (!m_lookupList) {
+            // Made from the class on first use, and kept with the edit.
+            if (!m_ownList) m_ownList = CreateLookupList(this, m_lookupClass);
+            m_lookupList = m_ownList;
+        }
+        if (TkxLookUpList* list = m_lookupList) {
+            if (m_annex) {
+                list->FieldAnnex = m_annex;
+                list->SetLookupKey(m_annex->GetLookupKey());
             }
-            if (TkxLookUpList* list = m_lookupList) {
-                if (m_annex) {
-                    list->FieldAnnex = m_annex;
-                    list->SetLookupKey(m_annex->GetLookupKey());
-                }
-                const QString text = Text().trimmed();
-                TkxLookUpListPopup* popup = m_lists->ShowLookup(list, text.isEmpty() ? Variant() : Variant(text));
-                // The list's "Editar..." menu is the edit's while it is open.
-                if (QMenu* menu = popup->PopupMenu()) {
-                    SetPopupMenu(menu);
-                    m_buttons.MenuMark = true;
-                    UpdateButtonArea();
-                }
+            const QString text = Text().trimmed();
+            TkxLookUpListPopup* popup = m_lists->ShowLookup(list, text.isEmpty() ? Variant() : Variant(text));
+            // The list's "Editar..." menu is the edit's while it is open.
+            if (QMenu* menu = popup->PopupMenu()) {
+                SetPopupMenu(menu);
+                m_buttons.MenuMark = true;
+                UpdateButtonArea();
             }
         }
-    } catch (...) {
-        m_busy = false;
-        throw;
     }
-    m_busy = false;
     update();
 }
 
@@ -814,9 +806,6 @@ void TkxCustomDBEdit::ListClosed(int row, const Variant& key, bool accept)
     SetPopupMenu(m_savedMenu);
     m_buttons.MenuMark = m_savedMenu != nullptr;
     UpdateButtonArea();
-    // The window gets back the activation that the list may have taken.
-    if (QWidget* w = window(); w && w->isVisible() && !w->isActiveWindow()) w->activateWindow();
-    if (QWidget* editor = Editor()) editor->setFocus(Qt::PopupFocusReason);
     if (accept) ApplyValue(row >= 0 ? OptionChoiceValue(Field(), m_pickList, row) : key);
 }
 
@@ -905,26 +894,9 @@ void TkxCustomDBEdit::PickCalendar()
 
 void TkxCustomDBEdit::EditLongText()
 {
-    TField* f = Field();
-    if (!f) return;
-    auto* window = new TkxModuleFormText(this);
-    window->SetClassName(QStringLiteral("TkxModuleFormText"));
-    m_busy = true;
-    try {
-        window->AfterConstruction();
-        window->SetDataSet(f->DataSet());
-        window->SetDataField(f->FieldName());
-        window->SetWantReturns(true);
-        window->ShowModuleModal();
-    } catch (...) {
-        m_busy = false;
-        FreeModule(window);
-        RestoreFocusAfterModal(Editor());
-        throw;
-    }
-    m_busy = false;
-    FreeModule(window);
-    RestoreFocusAfterModal(Editor());
+    if (!Field()) return;
+    const QScopedValueRollback busy(m_busy, true);
+    ShowLongTextWindow(Editor(), Field());
 }
 
 void TkxCustomDBEdit::CycleOption()
@@ -936,10 +908,7 @@ void TkxCustomDBEdit::CycleOption()
 
 void TkxCustomDBEdit::ClickDefaultMenuItem()
 {
-    QMenu* menu = PopupMenu();
-    if (!menu) return;
-    QAction* action = menu->defaultAction();
-    if (action && action->isVisible() && action->isEnabled()) action->trigger();
+    ::ClickDefaultMenuItem(PopupMenu());
 }
 
 TkxEditKeyContext TkxCustomDBEdit::KeyContext() const
@@ -956,7 +925,7 @@ TkxEditKeyContext TkxCustomDBEdit::KeyContext() const
     c.CaretOnLastLine = CaretOnLastLine();
     c.LinkModified = DataLink()->IsModified();
     c.CanEditNow = CanEditNow();
-    c.NumericOrFormat = IsNumericType(Field()) || !Format().isEmpty();
+    c.NumericOrFormat = IsNumericField(Field()) || !Format().isEmpty();
     c.CanNavigate = DataLink()->Active() && RecordNavigatorOf(this) != nullptr;
     return c;
 }

@@ -48,6 +48,8 @@ TkxRecordNavigator* RecordNavigatorOf(const QWidget* control);
 // The form that receives the dialog keys of a control: the nearest enclosing
 // module window, else the control's window.
 QWidget* ParentFormOf(QWidget* control);
+// Clicks the menu's default item when it is visible and enabled.
+void ClickDefaultMenuItem(QMenu* menu);
 // After a modal window opened from a control closed: the control's window
 // is activated again and the control has the focus (the class library's
 // active form and control come back with it).

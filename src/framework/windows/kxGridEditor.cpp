@@ -15,28 +15,13 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QPainter>
 
 namespace {
 
 // The pick list of a cell shows at most this many rows.
 constexpr int kCellDropDownCount = 20;
-
-bool IsNumeric(const TField* field)
-{
-    if (!field) return false;
-    switch (field->DataType()) {
-    case TFieldType::Smallint:
-    case TFieldType::Integer:
-    case TFieldType::Word:
-    case TFieldType::Largeint:
-    case TFieldType::AutoInc:
-    case TFieldType::Float:
-    case TFieldType::Currency:
-    case TFieldType::BCD: return true;
-    default: return false;
-    }
-}
 
 // The text of a value that goes into an unbound row.
 QString ValueText(const Variant& value)
@@ -313,44 +298,38 @@ void TkxDBGridInplaceEdit::DropDown()
         return;
     }
     m_savedMenu = PopupMenu();
-    m_busy = true;
-    try {
-        if (!m_pickList.isEmpty()) {
-            m_lists->ShowPickList(m_pickList, kCellDropDownCount, Text());
-        } else if (m_lookupList || m_lookupClass) {
-            if (!m_lookupList) {
-                // One list per cell source (field or row), made on first use and kept.
-                const void* source = m_field ? static_cast<const void*>(m_field) : static_cast<const void*>(m_node);
-                QPointer<TkxLookUpList>& kept = m_ownLists[source];
-                if (!kept) kept = CreateLookupList(this, m_lookupClass);
-                m_lookupList = kept;
+    const QScopedValueRollback busy(m_busy, true);
+    if (!m_pickList.isEmpty()) {
+        m_lists->ShowPickList(m_pickList, kCellDropDownCount, Text());
+    } else if (m_lookupList || m_lookupClass) {
+        if (!m_lookupList) {
+            // One list per cell source (field or row), made on first use and kept.
+            const void* source = m_field ? static_cast<const void*>(m_field) : static_cast<const void*>(m_node);
+            QPointer<TkxLookUpList>& kept = m_ownLists[source];
+            if (!kept) kept = CreateLookupList(this, m_lookupClass);
+            m_lookupList = kept;
+        }
+        if (TkxLookUpList* list = m_lookupList) {
+            if (m_annex) {
+                list->FieldAnnex = m_annex;
+                list->SetLookupKey(m_annex->GetLookupKey());
+                m_annex->DoPrepareLookup(list);
+            } else if (m_node) {
+                try {
+                    list->SetLookupKey(m_node->LookupKey);
+                } catch (const std::exception&) {
+                    // An unbound row's lookup key is not worth an error.
+                }
             }
-            if (TkxLookUpList* list = m_lookupList) {
-                if (m_annex) {
-                    list->FieldAnnex = m_annex;
-                    list->SetLookupKey(m_annex->GetLookupKey());
-                    m_annex->DoPrepareLookup(list);
-                } else if (m_node) {
-                    try {
-                        list->SetLookupKey(m_node->LookupKey);
-                    } catch (const std::exception&) {
-                        // An unbound row's lookup key is not worth an error.
-                    }
-                }
-                const QString text = Text().trimmed();
-                TkxLookUpListPopup* popup = m_lists->ShowLookup(list, text.isEmpty() ? Variant() : Variant(text));
-                if (QMenu* menu = popup->PopupMenu()) {
-                    SetPopupMenu(menu);
-                    m_buttons.MenuMark = true;
-                    UpdateArea();
-                }
+            const QString text = Text().trimmed();
+            TkxLookUpListPopup* popup = m_lists->ShowLookup(list, text.isEmpty() ? Variant() : Variant(text));
+            if (QMenu* menu = popup->PopupMenu()) {
+                SetPopupMenu(menu);
+                m_buttons.MenuMark = true;
+                UpdateArea();
             }
         }
-    } catch (...) {
-        m_busy = false;
-        throw;
     }
-    m_busy = false;
     update();
 }
 
@@ -364,9 +343,6 @@ void TkxDBGridInplaceEdit::ListClosed(int row, const Variant& key, bool accept)
     SetPopupMenu(m_savedMenu);
     m_buttons.MenuMark = m_savedMenu != nullptr;
     UpdateArea();
-    // The window gets back the activation that the list may have taken.
-    if (QWidget* w = window(); w && w->isVisible() && !w->isActiveWindow()) w->activateWindow();
-    if (QWidget* editor = Editor()) editor->setFocus(Qt::PopupFocusReason);
     if (accept) ApplyValue(row >= 0 ? OptionChoiceValue(m_field, m_pickList, row) : key);
 }
 
@@ -451,24 +427,10 @@ void TkxDBGridInplaceEdit::PickCalendar()
 void TkxDBGridInplaceEdit::EditLongText()
 {
     if (!m_field) return;
-    auto* window = new TkxModuleFormText(this);
-    window->SetClassName(QStringLiteral("TkxModuleFormText"));
-    m_busy = true;
-    try {
-        window->AfterConstruction();
-        window->SetDataSet(m_field->DataSet());
-        window->SetDataField(m_field->FieldName());
-        window->SetWantReturns(true);
-        window->ShowModuleModal();
-    } catch (...) {
-        m_busy = false;
-        FreeModule(window);
-        RestoreFocusAfterModal(Editor());
-        throw;
+    {
+        const QScopedValueRollback busy(m_busy, true);
+        ShowLongTextWindow(Editor(), m_field);
     }
-    m_busy = false;
-    FreeModule(window);
-    RestoreFocusAfterModal(Editor());
     if (m_sheet) m_sheet->RefreshEditor();
 }
 
@@ -481,10 +443,7 @@ void TkxDBGridInplaceEdit::CycleOption()
 
 void TkxDBGridInplaceEdit::ClickDefaultMenuItem()
 {
-    QMenu* menu = PopupMenu();
-    if (!menu) return;
-    QAction* action = menu->defaultAction();
-    if (action && action->isVisible() && action->isEnabled()) action->trigger();
+    ::ClickDefaultMenuItem(PopupMenu());
 }
 
 TkxCellKeyContext TkxDBGridInplaceEdit::KeyContext() const
@@ -494,7 +453,7 @@ TkxCellKeyContext TkxDBGridInplaceEdit::KeyContext() const
     c.HasButtonHandler = static_cast<bool>(m_buttonHandler);
     c.HasListSource = !m_pickList.isEmpty() || m_lookupList || m_lookupClass || !m_lookupModule.isEmpty();
     c.HasEllipsis = m_buttons.Ellipsis;
-    c.NumericField = IsNumeric(m_field);
+    c.NumericField = IsNumericField(m_field);
     c.CanEditNow = CanEditNow();
     c.GridOwner = m_host != nullptr;
     // The class library's sides: the caret at an end with nothing, or

@@ -4,6 +4,7 @@
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxUtils.h"
 #include "framework/windows/kxDBEdit.h"
+#include "framework/windows/kxModuls.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -27,6 +28,25 @@ QString TrimRight(const QString& text)
 }
 
 } // namespace
+
+void ShowLongTextWindow(QWidget* control, TField* field)
+{
+    auto* window = new TkxModuleFormText(control);
+    window->SetClassName(QStringLiteral("TkxModuleFormText"));
+    try {
+        window->AfterConstruction();
+        window->SetDataSet(field->DataSet());
+        window->SetDataField(field->FieldName());
+        window->SetWantReturns(true);
+        window->ShowModuleModal();
+    } catch (...) {
+        FreeModule(window);
+        RestoreFocusAfterModal(control);
+        throw;
+    }
+    FreeModule(window);
+    RestoreFocusAfterModal(control);
+}
 
 const QString& TkxModuleFormText::SaveQuestion()
 {

@@ -13,6 +13,13 @@ class TDataSet;
 class TDataSource;
 class TkxDBEdit;
 
+class TField;
+
+// Edits the field's text in a text window shown modally from the control
+// (Enter makes a new line there); afterwards the window is freed and the
+// control has the focus again.
+void ShowLongTextWindow(QWidget* control, TField* field);
+
 class TkxModuleFormText : public TkxModuleStoreForm {
     Q_OBJECT
 public:
