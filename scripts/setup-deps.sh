@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev            # Qt Core, Gui, Widgets, PrintSupport (pulls libgl-dev)
+  qt6-base-dev            # Qt Core, Gui, Widgets, PrintSupport, Test (pulls libgl-dev)
   libsqlite3-dev libpq-dev libsecret-1-dev libsodium-dev
   libgtest-dev libbenchmark-dev
   libxlsxwriter-dev       # Excel output of the line reports

@@ -115,6 +115,11 @@ void TField::SetAsString(const QString& text)
     SetValue(Variant(text));
 }
 
+void TField::FocusControl()
+{
+    if (m_dataSet) m_dataSet->Notify(TDataChange::FocusControl, this);
+}
+
 void TField::SetText(const QString& text)
 {
     if (OnSetText) OnSetText(this, text);
@@ -626,9 +631,17 @@ void TDataSet::Append()
     BeginInsert(true);
 }
 
+void TDataSet::UpdateRecord()
+{
+    if (m_state == TDataSetState::Edit || m_state == TDataSetState::Insert) Notify(TDataChange::UpdateRecord);
+}
+
 void TDataSet::Post()
 {
     CheckActive();
+    if (m_state != TDataSetState::Edit && m_state != TDataSetState::Insert) return;
+    // Controls write what the user typed before the record is checked.
+    UpdateRecord();
     if (m_state != TDataSetState::Edit && m_state != TDataSetState::Insert) return;
     DoEvent(TDataSetEvent::BeforePost);
     for (TField* f : m_fields) {
@@ -708,6 +721,7 @@ void TDataSet::Delete()
 
 void TDataSet::CheckBrowseMode()
 {
+    UpdateRecord();
     if (m_state == TDataSetState::Edit || m_state == TDataSetState::Insert) {
         if (m_modified || m_state == TDataSetState::Insert) Post();
         else Cancel();
@@ -855,7 +869,8 @@ void TDataSet::RemoveListener(int id)
 void TDataSet::Notify(TDataChange change, TField* field)
 {
     if (m_disableCount > 0) {
-        m_pendingChange = true;
+        // Requests to the controls are not changes to show later.
+        if (change != TDataChange::UpdateRecord && change != TDataChange::FocusControl) m_pendingChange = true;
         return;
     }
     if (m_listeners.empty()) return;

@@ -28,8 +28,12 @@ enum class TDataSetEvent : int {
     BeforeScroll = 12, AfterScroll = 13, BeforeOpen = 14, AfterOpen = 15,
 };
 
-// What a dataset tells the controls bound to it.
-enum class TDataChange { Opened, Closed, Scrolled, StateChanged, FieldChanged, RecordChanged, DataSetChanged };
+// What a dataset tells the controls bound to it. UpdateRecord asks the
+// controls to write their pending input into the fields (before a post);
+// FocusControl asks the control of a field to take the focus.
+enum class TDataChange {
+    Opened, Closed, Scrolled, StateChanged, FieldChanged, RecordChanged, DataSetChanged, UpdateRecord, FocusControl
+};
 
 // Options of Locate.
 enum TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
@@ -70,6 +74,10 @@ public:
     void SetEditFormat(const QString& format) { m_editFormat = format; }
     Qt::Alignment Alignment() const { return m_alignment; }
     void SetAlignment(Qt::Alignment a) { m_alignment = a; }
+    // Input mask of the edit controls (the class library's mask syntax);
+    // empty: none.
+    const QString& EditMask() const { return m_editMask; }
+    void SetEditMask(const QString& mask) { m_editMask = mask; }
     // Characters that input may not contain (empty: every character allowed).
     const QString& RejectedChars() const { return m_rejectedChars; }
     void SetRejectedChars(const QString& chars) { m_rejectedChars = chars; }
@@ -115,6 +123,8 @@ public:
 
     // Whether the value may change now (dataset editable, field not read-only).
     virtual bool CanModify() const;
+    // Asks the control that shows the field to take the focus.
+    void FocusControl();
 
     std::function<void(TField*)> OnChange;
     std::function<void(TField*)> OnValidate;
@@ -143,7 +153,7 @@ protected:
 
 private:
     TFieldType m_type;
-    QString m_fieldName, m_displayLabel, m_displayFormat, m_editFormat, m_rejectedChars;
+    QString m_fieldName, m_displayLabel, m_displayFormat, m_editFormat, m_rejectedChars, m_editMask;
     int m_size = 0, m_displayWidth = -1, m_designInfo = 0, m_tag = 0, m_index = -1;
     bool m_required = false, m_readOnly = false, m_visible = true;
     TFieldKind m_kind = TFieldKind::Data;
@@ -399,8 +409,12 @@ public:
     void Post();
     void Cancel();
     void Delete();
-    // Posts the record when it is being edited or inserted.
+    // Posts the record when it is being edited or inserted (cancels an
+    // edit that changed nothing).
     void CheckBrowseMode();
+    // Asks the controls to write their pending input into the fields
+    // (Post and CheckBrowseMode do it first).
+    void UpdateRecord();
     bool Modified() const { return m_modified; }
     bool CanModify() const { return !m_readOnly; }
     bool ReadOnly() const { return m_readOnly; }

@@ -510,7 +510,7 @@ QString GetOptionText(int index, const QString& text)
     return index >= 0 && index < options.size() ? options[index] : QString::number(index);
 }
 
-bool IsOptionField(const TField* field)
+bool IsNumericField(const TField* field)
 {
     if (!field) return false;
     switch (field->DataType()) {
@@ -521,9 +521,14 @@ bool IsOptionField(const TField* field)
     case TFieldType::AutoInc:
     case TFieldType::Float:
     case TFieldType::Currency:
-    case TFieldType::BCD: return field->DisplayFormat().startsWith(u'|');
+    case TFieldType::BCD: return true;
     default: return false;
     }
+}
+
+bool IsOptionField(const TField* field)
+{
+    return IsNumericField(field) && field->DisplayFormat().startsWith(u'|');
 }
 
 int FindOptionIndex(const QString& text, const QStringList* options)

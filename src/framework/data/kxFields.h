@@ -251,6 +251,9 @@ QString ExtractOption(const QString& text, int& position);
 // The option at 0-based index of a "|"-list, or the index as a number when
 // the list has fewer options.
 QString GetOptionText(int index, const QString& text);
+// A field of a number type (small integer, integer, word, 64-bit integer,
+// auto-increment, float, currency, BCD).
+bool IsNumericField(const TField* field);
 // A numeric field whose display format begins with "|".
 bool IsOptionField(const TField* field);
 // The position of the first option that begins with text (ignoring letter

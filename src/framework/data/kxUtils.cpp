@@ -462,6 +462,16 @@ QString StripAmpersand(const QString& text)
     return out;
 }
 
+QString StripOuterLineBreaks(const QString& text)
+{
+    const auto isBreak = [](QChar c) { return c == u'\r' || c == u'\n'; };
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && isBreak(text[first])) ++first;
+    while (last > first && isBreak(text[last - 1])) --last;
+    return text.mid(first, last - first);
+}
+
 QString RemoveTrailingDot(const QString& text)
 {
     return text.endsWith(u'.') ? text.left(text.size() - 1) : text;
@@ -672,6 +682,93 @@ Money TextToCurr(const QString& text)
     const std::optional<Money> value = Money::FromSqlText(plain);
     if (!value) return Money();
     return negative ? -*value : *value;
+}
+
+namespace {
+
+// The typed number as plain "-1234.5" text (see UserTextToMoney); nullopt
+// when the text is not a number in one of the accepted forms.
+std::optional<QString> PlainDecimalText(const QString& text)
+{
+    QString t = text.trimmed();
+    if (t.endsWith(QChar(0x20AC))) t = t.chopped(1).trimmed();
+    bool negative = false;
+    if (t.startsWith(u'-') || t.startsWith(u'+')) {
+        negative = t.front() == u'-';
+        t = t.mid(1).trimmed();
+    } else if (t.endsWith(u'-')) {
+        negative = true;
+        t = t.chopped(1).trimmed();
+    }
+    if (t.isEmpty()) return std::nullopt;
+    for (QChar c : t)
+        if (!IsAsciiDigit(c) && c != u'.' && c != u',') return std::nullopt;
+    // Digits grouped by points in threes after a first group of one to three.
+    const auto grouped = [](const QString& s) {
+        const QStringList groups = s.split(u'.');
+        if (groups.size() < 2 || groups.front().isEmpty() || groups.front().size() > 3 || groups.front()[0] == u'0')
+            return false;
+        for (qsizetype i = 1; i < groups.size(); ++i)
+            if (groups[i].size() != 3) return false;
+        return true;
+    };
+    QString whole, fraction;
+    const qsizetype comma = t.indexOf(u',');
+    if (comma >= 0) {
+        if (t.indexOf(u',', comma + 1) >= 0) return std::nullopt;
+        whole = t.left(comma);
+        fraction = t.mid(comma + 1);
+        if (fraction.contains(u'.')) return std::nullopt;
+        if (whole.contains(u'.')) {
+            if (!grouped(whole)) return std::nullopt;
+            whole.remove(u'.');
+        }
+    } else if (t.contains(u'.')) {
+        if (grouped(t)) {
+            whole = QString(t).remove(u'.');
+        } else if (t.count(u'.') == 1) {
+            const qsizetype point = t.indexOf(u'.');
+            whole = t.left(point);
+            fraction = t.mid(point + 1);
+        } else {
+            return std::nullopt;
+        }
+    } else {
+        whole = t;
+    }
+    if (whole.isEmpty() && fraction.isEmpty()) return std::nullopt;
+    QString plain = whole.isEmpty() ? QStringLiteral("0") : whole;
+    if (!fraction.isEmpty()) plain += u'.' + fraction;
+    return negative ? u'-' + plain : plain;
+}
+
+} // namespace
+
+std::optional<Money> UserTextToMoney(const QString& text)
+{
+    const std::optional<QString> plain = PlainDecimalText(text);
+    if (!plain) return std::nullopt;
+    return Money::FromSqlText(*plain);
+}
+
+std::optional<double> UserTextToDecimal(const QString& text)
+{
+    const std::optional<QString> plain = PlainDecimalText(text);
+    if (!plain) return std::nullopt;
+    bool ok = false;
+    const double value = plain->toDouble(&ok);
+    if (!ok) return std::nullopt;
+    return value;
+}
+
+QString FormatFloat(const QString& format, double value)
+{
+    return kxClassFormat::FormatFloat(format, value);
+}
+
+QString FormatDateTime(const QString& format, const QDateTime& value)
+{
+    return kxClassFormat::FormatDateTime(format, value);
 }
 
 bool TryTextToFloat(const QString& text, double& value)

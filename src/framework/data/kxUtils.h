@@ -96,6 +96,9 @@ QString StripLeadingZeros(const QString& text);
 // Removes the first "&" (the accelerator mark of a caption).
 QString StripAmpersand(const QString& text);
 QString RemoveTrailingDot(const QString& text);
+// Without the line breaks (CR LF pairs, or a lone CR or LF) at the start and
+// at the end of the text; those inside stay.
+QString StripOuterLineBreaks(const QString& text);
 QString RemoveChar(const QString& text, QChar c);
 QString ReplaceChar(const QString& text, QChar oldChar, QChar newChar);
 // Every occurrence, case-sensitive, left to right without rescanning the
@@ -156,6 +159,15 @@ Money TextToCurr(const QString& text);
 // False for an empty text or when a character other than a digit, ",", "-" or
 // "." occurs; value is TextToFloat(text) in any case.
 bool TryTextToFloat(const QString& text, double& value);
+// Strict reading of an amount or decimal typed by a user: an optional sign
+// ("-" or "+" first, or "-" last), then either the Spanish form (a decimal
+// comma, thousands points in groups of three: "1.234,5", "1234,5",
+// "1.234.567") or a plain decimal point ("1234.5", "0.25"); a text whose
+// points all group thousands ("1.234", not "0.250") is read the Spanish way
+// (1234). A trailing euro sign and blanks around are allowed. Any other
+// text (letters, two commas, badly grouped points, no digit) gives nullopt.
+std::optional<Money> UserTextToMoney(const QString& text);
+std::optional<double> UserTextToDecimal(const QString& text);
 // 0 stays 0; otherwise the value written with 15 significant digits and read
 // back, which removes binary representation noise. digits only set the
 // exponent digits of that text and change nothing here.
@@ -172,6 +184,19 @@ inline int IntMax(int a, int b) { return a > b ? a : b; }
 int RangeOrDefault(int value, int min, int max, int defaultValue);
 // Sorts values[0..highIndex] ascending.
 void SortIntegers(std::span<int> values, int highIndex);
+
+// Number and date-time patterns of display formats (the run time's
+// FormatFloat and FormatDateTime). Numbers: sections "positive;negative;zero";
+// "0" a digit always written, "#" a digit written when significant, the first
+// "." the decimal separator, "," among the integer digits asks for
+// thousands separators (both written with the program's settings); texts in
+// quotes are copied. An empty format gives up to 15 significant digits.
+// Dates: d dd ddd dddd, m mm mmm mmmm (minutes after an hour), yy yyyy, h hh,
+// n nn, s ss, z zzz, am/pm, "/" and ":" the settings' separators; an empty
+// format is "c" (short date, and the time when it is not midnight). A null
+// date gives an empty text.
+QString FormatFloat(const QString& format, double value);
+QString FormatDateTime(const QString& format, const QDateTime& value);
 
 // ---------------------------------------------------------------------------
 // Dates and times (a null QDate / QDateTime is "no date")

@@ -54,6 +54,11 @@ TkxLookUpListPopup::~TkxLookUpListPopup()
     if (m_list) m_list->OnKeyValueChanged = nullptr;
 }
 
+TkxLookUpList* TkxLookUpListPopup::List() const
+{
+    return m_list.data();
+}
+
 void TkxLookUpListPopup::DropDown(QWidget* control, const Variant& value)
 {
     m_list->PrepareDropDown();
@@ -89,6 +94,7 @@ void TkxLookUpListPopup::DropDown(QWidget* control, const Variant& value)
 void TkxLookUpListPopup::CloseUp(bool accept)
 {
     hide();
+    if (!m_list) return;
     const Variant key = m_list->KeyValue();
     DoneListOf(m_list);
     if (accept && OnAccept) OnAccept(key);

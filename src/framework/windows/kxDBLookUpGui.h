@@ -6,6 +6,7 @@
 #include "framework/data/kxVariant.h"
 
 #include <QFrame>
+#include <QPointer>
 #include <functional>
 
 class QMenu;
@@ -18,7 +19,7 @@ public:
     explicit TkxLookUpListPopup(TkxLookUpList* list, QWidget* parent = nullptr);
     ~TkxLookUpListPopup() override;
 
-    TkxLookUpList* List() const { return m_list; }
+    TkxLookUpList* List() const;
     QTableWidget* View() const { return m_view; }
     // The popup menu built from the list's items; nullptr when it has none.
     QMenu* PopupMenu() const { return m_menu; }
@@ -41,7 +42,8 @@ private:
     void SelectCurrentRow();
     void ShowMenu(const QPoint& globalPos);
 
-    TkxLookUpList* m_list;
+    // The list may be freed before the popup (its field's owner goes first).
+    QPointer<TkxLookUpList> m_list;
     QTableWidget* m_view;
     QMenu* m_menu = nullptr;
     bool m_syncing = false;

@@ -1,9 +1,20 @@
 #include "framework/windows/kxWindowsLibrary.h"
 
+#include "framework/windows/kxDBCtrls.h"
 #include "framework/windows/kxWindowsSetup.h"
+
+namespace {
+
+void RegisterWindowsLibrary()
+{
+    InstallModuleHooks();
+    RegisterDataControlClasses();
+}
+
+} // namespace
 
 const TkxLibrary& FrameworkWindowsLibrary()
 {
-    static const TkxLibrary library{QStringLiteral("framework_windows"), nullptr, &InstallModuleHooks};
+    static const TkxLibrary library{QStringLiteral("framework_windows"), nullptr, &RegisterWindowsLibrary};
     return library;
 }

@@ -800,3 +800,44 @@ TEST_F(UtilsTest, SelectFolderDialogGoesThroughTheHook)
     EXPECT_EQ(seenRoot, u"/home"_s);
     hook = saved;
 }
+
+TEST_F(UtilsTest, TypedAmountsReadTheSpanishFormAndRefuseOtherText)
+{
+    struct Case {
+        const char* text;
+        std::optional<int64_t> units; // ten-thousandths; nullopt: refused
+    };
+    const Case cases[] = {
+        {"1.234,5", 12345000},   {"1234,5", 12345000},   {"1234.5", 12345000},   {"12,5", 125000},
+        {"12.5", 125000},        {"1.234", 12340000},    {"1.234.567,89", 12345678900},
+        {"0.250", 2500},         {"-1.234,5", -12345000}, {"12-", -120000},      {" 7 ", 70000},
+        {"3,5 €", 35000},        {",5", 5000},            {"+2", 20000},
+        {"abc", std::nullopt},   {"12a", std::nullopt},   {"1,2,3", std::nullopt}, {"1.23,4", std::nullopt},
+        {"1.2.3", std::nullopt}, {"", std::nullopt},      {"-", std::nullopt},     {"1.234,5.6", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<Money> m = UserTextToMoney(QString::fromUtf8(c.text));
+        ASSERT_EQ(m.has_value(), c.units.has_value()) << c.text;
+        if (m) {
+            EXPECT_EQ(m->Units(), *c.units) << c.text;
+        }
+    }
+    EXPECT_DOUBLE_EQ(*UserTextToDecimal(u"1.234,5"_s), 1234.5);
+    EXPECT_DOUBLE_EQ(*UserTextToDecimal(u"0.125"_s), 0.125);
+    EXPECT_FALSE(UserTextToDecimal(u"doce"_s));
+}
+
+TEST_F(UtilsTest, StripOuterLineBreaksKeepsInnerOnes)
+{
+    EXPECT_EQ(StripOuterLineBreaks(u"\r\n\r\nUno\r\nDos\r\n"_s), u"Uno\r\nDos"_s);
+    EXPECT_EQ(StripOuterLineBreaks(u"\r\n\r\n"_s), QString());
+    EXPECT_EQ(StripOuterLineBreaks(u"Sin saltos"_s), u"Sin saltos"_s);
+}
+
+TEST_F(UtilsTest, DisplayPatternsFormatNumbersAndDates)
+{
+    EXPECT_EQ(FormatFloat(u"#,##0.00"_s, 1234.5), u"1.234,50"_s);
+    EXPECT_EQ(FormatFloat(QString(), 2.5), u"2,5"_s);
+    EXPECT_EQ(FormatDateTime(u"dd/mm/yyyy"_s, QDateTime(QDate(2024, 3, 5), QTime(0, 0))), u"05-03-2024"_s);
+    EXPECT_EQ(FormatDateTime(u"dd/mm/yyyy"_s, QDateTime()), QString());
+}
