@@ -593,16 +593,172 @@ bool TkxEditDropDown::eventFilter(QObject* watched, QEvent* event)
 }
 
 // ===========================================================================
+// TkxFieldListsEdit
+
+TkxFieldListsEdit::TkxFieldListsEdit(TkxCustomMaskEdit* edit) : m_lists(new TkxEditDropDown(edit)), m_edit(edit)
+{
+    m_lists->OnClosed = [this](int row, const Variant& key, bool accept) { ListClosed(row, key, accept); };
+}
+
+TkxFieldListsEdit::~TkxFieldListsEdit() = default;
+
+TkxLookUpList* TkxFieldListsEdit::LookupList() const
+{
+    return m_lookupList.data();
+}
+
+bool TkxFieldListsEdit::HasListSource() const
+{
+    return !m_pickList.isEmpty() || m_lookupList || m_lookupClass || !m_lookupModule.isEmpty();
+}
+
+void TkxFieldListsEdit::DropDown()
+{
+    if (m_lists->Dropped()) return;
+    if (!m_buttons.DropDown && !m_lookupModule.isEmpty()) {
+        LookupWindow();
+        return;
+    }
+    m_savedMenu = m_edit->PopupMenu();
+    const QScopedValueRollback busy(m_busy, true);
+    if (!m_pickList.isEmpty()) {
+        m_lists->ShowPickList(m_pickList, DropDownRows(), m_edit->Text());
+    } else if (m_lookupList || m_lookupClass) {
+        if (!m_lookupList) m_lookupList = OwnLookupList();
+        if (TkxLookUpList* list = m_lookupList) {
+            if (m_annex) {
+                list->FieldAnnex = m_annex;
+                list->SetLookupKey(m_annex->GetLookupKey());
+            }
+            PrepareLookup(list);
+            const QString text = m_edit->Text().trimmed();
+            TkxLookUpListPopup* popup = m_lists->ShowLookup(list, text.isEmpty() ? Variant() : Variant(text));
+            // The list's "Editar..." menu is the edit's while it is open.
+            if (QMenu* menu = popup->PopupMenu()) {
+                m_edit->SetPopupMenu(menu);
+                m_buttons.MenuMark = true;
+                UpdateButtonArea();
+            }
+        }
+    }
+    m_edit->update();
+}
+
+void TkxFieldListsEdit::CloseUp(bool accept)
+{
+    m_lists->CloseUp(accept);
+}
+
+void TkxFieldListsEdit::ListClosed(int row, const Variant& key, bool accept)
+{
+    m_edit->SetPopupMenu(m_savedMenu);
+    m_buttons.MenuMark = m_savedMenu != nullptr;
+    UpdateButtonArea();
+    if (accept) ApplyValue(row >= 0 ? OptionChoiceValue(EditField(), m_pickList, row) : key);
+}
+
+bool TkxFieldListsEdit::FocusToOwnList(Qt::FocusReason reason) const
+{
+    // A list of the edit's own taking the focus (or the activation, on
+    // window systems that activate popups).
+    if (reason == Qt::PopupFocusReason && (m_lists->Dropped() || m_busy)) return true;
+    return reason == Qt::ActiveWindowFocusReason && m_lists->IsOwnList(QApplication::activePopupWidget());
+}
+
+TkxFieldListsEdit::TAreaPress TkxFieldListsEdit::PressButtonArea(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    const QRect client = m_edit->rect();
+    const QRect area = m_buttons.Area(client);
+    if (event->button() != Qt::LeftButton || !area.isValid() || !area.contains(pos)) return TAreaPress::Outside;
+    m_tracking = true;
+    const int button = m_buttons.ButtonAt(client, pos);
+    m_buttons.DropDownPressed = button == 1;
+    m_buttons.EllipsisPressed = button == 2;
+    m_edit->repaint();
+    if (m_lists->Dropped()) {
+        CloseUp(false);
+    } else if (m_buttons.DropDownPressed) {
+        DropDown();
+    } else if (m_buttons.MenuMark && m_buttons.Count() == 0) {
+        if (QMenu* menu = m_edit->PopupMenu()) menu->popup(m_edit->mapToGlobal(QPoint(0, m_edit->height() - 1)));
+    } else {
+        return TAreaPress::Pressed;
+    }
+    return TAreaPress::Acted;
+}
+
+bool TkxFieldListsEdit::CanEditNow() const
+{
+    TField* f = EditField();
+    TDataSet* ds = f ? f->DataSet() : nullptr;
+    return ::CanEditNow(m_annex, ds ? ds->State() : TDataSetState::Inactive);
+}
+
+void TkxFieldListsEdit::CycleOption()
+{
+    const int next = NextOptionIndex(m_pickList, m_edit->Text());
+    if (next < 0) return;
+    ApplyValue(OptionChoiceValue(EditField(), m_pickList, next));
+}
+
+void TkxFieldListsEdit::ClickDefaultMenuItem()
+{
+    ::ClickDefaultMenuItem(m_edit->PopupMenu());
+}
+
+bool TkxFieldListsEdit::RunModal(const std::function<bool()>& run)
+{
+    m_busy = true;
+    bool result = false;
+    try {
+        result = run();
+    } catch (...) {
+        EndModal();
+        throw;
+    }
+    EndModal();
+    return result;
+}
+
+void TkxFieldListsEdit::EndModal()
+{
+    m_busy = false;
+    RestoreFocusAfterModal(m_edit->Editor());
+}
+
+void TkxFieldListsEdit::StopTracking()
+{
+    m_tracking = false;
+    m_buttons.DropDownPressed = m_buttons.EllipsisPressed = false;
+    m_edit->update();
+}
+
+bool TkxFieldListsEdit::ReleaseButtonArea(QMouseEvent* event)
+{
+    const bool ellipsis = m_tracking && m_buttons.EllipsisPressed;
+    StopTracking();
+    // Every button handler (the calendar too) runs on the release.
+    return ellipsis && event->button() == Qt::LeftButton;
+}
+
+void TkxFieldListsEdit::SetButtonAreaCursor(QMouseEvent* event)
+{
+    const QRect area = m_buttons.Area(m_edit->rect());
+    m_edit->setCursor(area.isValid() && area.contains(event->position().toPoint()) ? Qt::PointingHandCursor
+                                                                                    : Qt::ArrowCursor);
+}
+
+// ===========================================================================
 // TkxCustomDBEdit
 
-TkxCustomDBEdit::TkxCustomDBEdit(QWidget* parent) : TkxMaskDBEdit(parent), m_lists(new TkxEditDropDown(this))
+TkxCustomDBEdit::TkxCustomDBEdit(QWidget* parent) : TkxMaskDBEdit(parent), TkxFieldListsEdit(this)
 {
     m_lists->CloseKey = [this](QKeyEvent* key, bool& accept) {
         const TkxEditKey action = DataEditKey(key->key(), key->modifiers(), KeyContext());
         accept = action != TkxEditKey::CloseUp;
         return action == TkxEditKey::CloseUp || action == TkxEditKey::CloseUpAccept || action == TkxEditKey::ToggleList;
     };
-    m_lists->OnClosed = [this](int row, const Variant& key, bool accept) { ListClosed(row, key, accept); };
     setAutoFillBackground(true);
     setMouseTracking(true);
     resize(width(), 17);
@@ -616,11 +772,6 @@ TkxCustomDBEdit::~TkxCustomDBEdit()
     // The lists' popups go before the lists (children made later).
     delete m_lists;
     m_lists = nullptr;
-}
-
-TkxLookUpList* TkxCustomDBEdit::LookupList() const
-{
-    return m_lookupList.data();
 }
 
 void TkxCustomDBEdit::SetButtonWidth(int width)
@@ -678,12 +829,6 @@ void TkxCustomDBEdit::changeEvent(QEvent* event)
 {
     TkxMaskDBEdit::changeEvent(event);
     if (event->type() == QEvent::FontChange) ApplyBorder();
-}
-
-bool TkxCustomDBEdit::CanEditNow() const
-{
-    TDataSet* ds = Field() ? Field()->DataSet() : nullptr;
-    return ::CanEditNow(m_annex, ds ? ds->State() : TDataSetState::Inactive);
 }
 
 void TkxCustomDBEdit::ActiveChange()
@@ -761,52 +906,11 @@ void TkxCustomDBEdit::ApplyValue(const Variant& value)
     SelectAll();
 }
 
-void TkxCustomDBEdit::DropDown()
+TkxLookUpList* TkxCustomDBEdit::OwnLookupList()
 {
-    if (m_lists->Dropped()) return;
-    if (!m_buttons.DropDown && !m_lookupModule.isEmpty()) {
-        LookupWindow();
-        return;
-    }
-    m_savedMenu = PopupMenu();
-    const QScopedValueRollback busy(m_busy, true);
-    if (!m_pickList.isEmpty()) {
-        m_lists->ShowPickList(m_pickList, DropDownCount, Text());
-    } else if (m_lookupList || m_lookupClass) {
-        if (!m_lookupList) {
-            // Made from the class on first use, and kept with the edit.
-            if (!m_ownList) m_ownList = CreateLookupList(this, m_lookupClass);
-            m_lookupList = m_ownList;
-        }
-        if (TkxLookUpList* list = m_lookupList) {
-            if (m_annex) {
-                list->FieldAnnex = m_annex;
-                list->SetLookupKey(m_annex->GetLookupKey());
-            }
-            const QString text = Text().trimmed();
-            TkxLookUpListPopup* popup = m_lists->ShowLookup(list, text.isEmpty() ? Variant() : Variant(text));
-            // The list's "Editar..." menu is the edit's while it is open.
-            if (QMenu* menu = popup->PopupMenu()) {
-                SetPopupMenu(menu);
-                m_buttons.MenuMark = true;
-                UpdateButtonArea();
-            }
-        }
-    }
-    update();
-}
-
-void TkxCustomDBEdit::CloseUp(bool accept)
-{
-    m_lists->CloseUp(accept);
-}
-
-void TkxCustomDBEdit::ListClosed(int row, const Variant& key, bool accept)
-{
-    SetPopupMenu(m_savedMenu);
-    m_buttons.MenuMark = m_savedMenu != nullptr;
-    UpdateButtonArea();
-    if (accept) ApplyValue(row >= 0 ? OptionChoiceValue(Field(), m_pickList, row) : key);
+    // Made from the class on first use, and kept with the edit.
+    if (!m_ownList) m_ownList = CreateLookupList(this, m_lookupClass);
+    return m_ownList;
 }
 
 void TkxCustomDBEdit::ButtonClick()
@@ -851,13 +955,11 @@ void TkxCustomDBEdit::LookupWindow()
         }
     } catch (...) {
         if (window) FreeModule(window);
-        m_busy = false;
-        RestoreFocusAfterModal(Editor());
+        EndModal();
         throw;
     }
     if (window) FreeModule(window);
-    m_busy = false;
-    RestoreFocusAfterModal(Editor());
+    EndModal();
 }
 
 void TkxCustomDBEdit::PickCalendar()
@@ -869,17 +971,7 @@ void TkxCustomDBEdit::PickCalendar()
         dialog = std::make_unique<TkxPickDateForm>(this);
         dialog->SetDate(start.isValid() ? start.date() : QDate());
     }
-    m_busy = true;
-    bool accepted = false;
-    try {
-        accepted = dialog->Execute();
-    } catch (...) {
-        m_busy = false;
-        RestoreFocusAfterModal(Editor());
-        throw;
-    }
-    m_busy = false;
-    RestoreFocusAfterModal(Editor());
+    const bool accepted = RunModal([&dialog] { return dialog->Execute(); });
     if (!accepted) return;
     const QString text = DateToShortText(dialog->Date());
     if (!Field()) {
@@ -899,23 +991,11 @@ void TkxCustomDBEdit::EditLongText()
     ShowLongTextWindow(Editor(), Field());
 }
 
-void TkxCustomDBEdit::CycleOption()
-{
-    const int next = NextOptionIndex(m_pickList, Text());
-    if (next < 0) return;
-    ApplyValue(OptionChoiceValue(Field(), m_pickList, next));
-}
-
-void TkxCustomDBEdit::ClickDefaultMenuItem()
-{
-    ::ClickDefaultMenuItem(PopupMenu());
-}
-
 TkxEditKeyContext TkxCustomDBEdit::KeyContext() const
 {
     TkxEditKeyContext c;
     c.Dropped = m_lists->Dropped();
-    c.HasListSource = !m_pickList.isEmpty() || m_lookupList || m_lookupClass || !m_lookupModule.isEmpty();
+    c.HasListSource = HasListSource();
     c.HasButtonOrCalendar = static_cast<bool>(m_buttonHandler) || m_calendar;
     c.HasEllipsis = m_buttons.Ellipsis;
     c.MultiLine = MultiLine();
@@ -1008,10 +1088,7 @@ void TkxCustomDBEdit::FocusGained(Qt::FocusReason reason)
 
 void TkxCustomDBEdit::FocusLost(Qt::FocusReason reason)
 {
-    // A list of the edit's own taking the focus (or the activation, on
-    // window systems that activate popups) keeps the edit as it is.
-    if (reason == Qt::PopupFocusReason && (m_lists->Dropped() || m_busy)) return;
-    if (reason == Qt::ActiveWindowFocusReason && m_lists->IsOwnList(QApplication::activePopupWidget())) return;
+    if (FocusToOwnList(reason)) return;
     m_settingFocusColor = true;
     TkxMaskDBEdit::SetColor(m_normalColor);
     m_settingFocusColor = false;
@@ -1050,54 +1127,25 @@ void TkxCustomDBEdit::paintEvent(QPaintEvent* event)
 
 void TkxCustomDBEdit::mousePressEvent(QMouseEvent* event)
 {
-    const QPoint pos = event->position().toPoint();
-    const QRect area = m_buttons.Area(rect());
-    if (event->button() != Qt::LeftButton || !area.isValid() || !area.contains(pos)) {
+    const TAreaPress press = PressButtonArea(event);
+    if (press == TAreaPress::Outside) {
         TkxMaskDBEdit::mousePressEvent(event);
-        return;
-    }
-    m_tracking = true;
-    const int button = m_buttons.ButtonAt(rect(), pos);
-    m_buttons.DropDownPressed = button == 1;
-    m_buttons.EllipsisPressed = button == 2;
-    repaint();
-    if (m_lists->Dropped()) {
-        CloseUp(false);
-    } else if (m_buttons.DropDownPressed) {
-        DropDown();
-    } else if (m_buttons.MenuMark && m_buttons.Count() == 0) {
-        if (QMenu* menu = PopupMenu()) menu->popup(mapToGlobal(QPoint(0, height() - 1)));
-    } else if (m_calendar) {
+    } else if (press == TAreaPress::Pressed && m_calendar) {
         // The calendar opens at once on the press.
         StopTracking();
         PickCalendar();
     }
 }
 
-void TkxCustomDBEdit::StopTracking()
-{
-    m_tracking = false;
-    const bool ellipsis = m_buttons.EllipsisPressed;
-    m_buttons.DropDownPressed = m_buttons.EllipsisPressed = false;
-    if (ellipsis) update();
-    update();
-}
-
 void TkxCustomDBEdit::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool ellipsis = m_tracking && m_buttons.EllipsisPressed;
-    if (m_tracking) StopTracking();
-    if (ellipsis && event->button() == Qt::LeftButton) {
-        ButtonClick();
-        return;
-    }
-    TkxMaskDBEdit::mouseReleaseEvent(event);
+    if (ReleaseButtonArea(event)) ButtonClick();
+    else TkxMaskDBEdit::mouseReleaseEvent(event);
 }
 
 void TkxCustomDBEdit::mouseMoveEvent(QMouseEvent* event)
 {
-    const QRect area = m_buttons.Area(rect());
-    setCursor(area.isValid() && area.contains(event->position().toPoint()) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    SetButtonAreaCursor(event);
     TkxMaskDBEdit::mouseMoveEvent(event);
 }
 

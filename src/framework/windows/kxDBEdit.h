@@ -274,9 +274,99 @@ private:
 };
 
 // ---------------------------------------------------------------------------
+// TkxFieldListsEdit
+
+// What the data edit and the grid cell editor share: the buttons and lists
+// they take from a field (or a data-sheet row), the drop-down of those lists
+// (the list's menu being the edit's while it is open), its closing with or
+// without a choice, and the mouse over the button area. A mix-in of the two
+// edits (after their edit base), not a widget itself.
+class TkxFieldListsEdit {
+public:
+    const TkxEditButtons& Buttons() const { return m_buttons; }
+    TkxFieldAnnex* Annex() const { return m_annex; }
+    const QStringList& PickList() const { return m_pickList; }
+    TkxLookUpList* LookupList() const;
+    bool HasLongText() const { return m_longText; }
+    bool Dropped() const { return m_lists->Dropped(); }
+    TkxDBEditPopupListBox* PickListBox() const { return m_lists->PickListBox(); }
+    TkxLookUpListPopup* LookupPopup() const { return m_lists->LookupPopup(); }
+
+    // Opens the pick list or the lookup list (the lookup window when there
+    // is no list but a lookup module); nothing when a list is open.
+    void DropDown();
+    // Closes the open list, with its choice when accept.
+    void CloseUp(bool accept);
+    // Editing allowed now by the annex's input kind.
+    bool CanEditNow() const;
+    // The next value of the pick list's options (a double-click).
+    void CycleOption();
+    void ClickDefaultMenuItem();
+    virtual void ApplyValue(const Variant& value) = 0;
+    virtual void LookupWindow() = 0;
+
+protected:
+    explicit TkxFieldListsEdit(TkxCustomMaskEdit* edit);
+    virtual ~TkxFieldListsEdit();
+
+    // The rows the pick list shows at most.
+    virtual int DropDownRows() const = 0;
+    // The edit's field (none for an unbound data-sheet row).
+    virtual TField* EditField() const = 0;
+    // The lookup list made from the class (on first use, kept by the edit).
+    virtual TkxLookUpList* OwnLookupList() = 0;
+    // More preparation of the list before it opens (after the annex's key).
+    virtual void PrepareLookup(TkxLookUpList* list) {}
+    // The button area's width from the buttons, and a repaint.
+    virtual void UpdateButtonArea() = 0;
+
+    // A pick list, lookup list or class, or lookup module.
+    bool HasListSource() const;
+    // The focus went to one of the edit's own lists (or to a window it runs):
+    // the edit stays as it is.
+    bool FocusToOwnList(Qt::FocusReason reason) const;
+    // A left press in the button area presses the button under it, then
+    // closes the open list, drops the list down or pops up the menu of the
+    // mark (Acted), or does none of these (Pressed).
+    enum class TAreaPress { Outside, Acted, Pressed };
+    TAreaPress PressButtonArea(QMouseEvent* event);
+    // The pointing hand over the button area.
+    void SetButtonAreaCursor(QMouseEvent* event);
+    // Runs a modal dialog with the edit busy (its focus loss ignored), the
+    // focus back in the edit after it, raising or not; its result.
+    bool RunModal(const std::function<bool()>& run);
+    // A modal window closed: the edit no longer busy, the focus back in it.
+    void EndModal();
+    // The buttons released; a repaint.
+    void StopTracking();
+    // A mouse release ends the tracking of a press in the button area; true
+    // when it releases the pressed ellipsis (the edit's ButtonClick follows).
+    bool ReleaseButtonArea(QMouseEvent* event);
+
+    TkxEditButtons m_buttons;
+    TkxFieldAnnex* m_annex = nullptr;
+    QStringList m_pickList;
+    std::function<void()> m_buttonHandler;
+    QPointer<TkxLookUpList> m_lookupList;
+    std::function<TkxLookUpList*(QObject*)> m_lookupClass;
+    QString m_lookupModule;
+    bool m_longText = false;
+    TkxEditDropDown* m_lists;
+    QPointer<QMenu> m_savedMenu;
+    bool m_busy = false;
+    bool m_tracking = false;
+    bool m_decimalKey = false;
+
+private:
+    void ListClosed(int row, const Variant& key, bool accept);
+
+    TkxCustomMaskEdit* m_edit;
+};
+
+// ---------------------------------------------------------------------------
 // TkxCustomDBEdit
 
-class TkxCustomDBEdit : public TkxMaskDBEdit {
+class TkxCustomDBEdit : public TkxMaskDBEdit, public TkxFieldListsEdit {
     Q_OBJECT
     Q_PROPERTY(bool MultiLine READ MultiLine WRITE SetMultiLine)
     Q_PROPERTY(bool WordWrap READ WordWrap WRITE SetWordWrap)
@@ -307,29 +397,17 @@ public:
     void SetupButtons();
     void SetDataSource(TDataSource* source) override;
     void SetDataField(const QString& name) override;
-    const TkxEditButtons& Buttons() const { return m_buttons; }
-    TkxFieldAnnex* Annex() const { return m_annex; }
-    const QStringList& PickList() const { return m_pickList; }
-    TkxLookUpList* LookupList() const;
     const QString& LookupModule() const { return m_lookupModule; }
     bool HasCalendar() const { return m_calendar; }
-    bool HasLongText() const { return m_longText; }
-    bool Dropped() const { return m_lists->Dropped(); }
     bool Busy() const { return m_busy; }
-    TkxDBEditPopupListBox* PickListBox() const { return m_lists->PickListBox(); }
-    TkxLookUpListPopup* LookupPopup() const { return m_lists->LookupPopup(); }
 
-    // The edit's operations.
-    bool CanEditNow() const;
-    void ApplyValue(const Variant& value);
-    void DropDown();
-    void CloseUp(bool accept);
+    // The edit's operations (DropDown, CloseUp, CanEditNow, CycleOption and
+    // ClickDefaultMenuItem with the lists).
+    void ApplyValue(const Variant& value) override;
     void ButtonClick();
-    void LookupWindow();
+    void LookupWindow() override;
     void PickCalendar();
     void EditLongText();
-    void CycleOption();
-    void ClickDefaultMenuItem();
 
 protected:
     void ActiveChange() override;
@@ -349,31 +427,20 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
+    int DropDownRows() const override { return DropDownCount; }
+    TField* EditField() const override { return Field(); }
+    TkxLookUpList* OwnLookupList() override;
+    void UpdateButtonArea() override;
+
 private:
     void ApplyBorder();
-    void UpdateButtonArea();
-    void ListClosed(int row, const Variant& key, bool accept);
-    void StopTracking();
     TkxEditKeyContext KeyContext() const;
 
-    TkxEditButtons m_buttons;
     uint8_t m_borderKind = 0;
     QColor m_normalColor;
     bool m_settingFocusColor = false;
-    TkxFieldAnnex* m_annex = nullptr;
-    QStringList m_pickList;
-    std::function<void()> m_buttonHandler;
-    QPointer<TkxLookUpList> m_lookupList;
-    std::function<TkxLookUpList*(QObject*)> m_lookupClass;
     QPointer<TkxLookUpList> m_ownList; // created from the class, kept with the edit
-    QString m_lookupModule;
     bool m_calendar = false;
-    bool m_longText = false;
-    TkxEditDropDown* m_lists;
-    QPointer<QMenu> m_savedMenu;
-    bool m_busy = false;
-    bool m_tracking = false;
-    bool m_decimalKey = false;
 };
 
 // The edit that stored designs place.

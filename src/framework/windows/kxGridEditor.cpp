@@ -108,13 +108,13 @@ TPopupListbox::TPopupListbox(QWidget* owner) : TkxDBEditPopupListBox(owner)
 // TkxDBGridInplaceEdit
 
 TkxDBGridInplaceEdit::TkxDBGridInplaceEdit(TkxCustomDataSheet* sheet)
-    : TkxCustomMaskEdit(sheet), m_sheet(sheet), m_owner(sheet)
+    : TkxCustomMaskEdit(sheet), TkxFieldListsEdit(this), m_sheet(sheet), m_owner(sheet)
 {
     Init();
 }
 
 TkxDBGridInplaceEdit::TkxDBGridInplaceEdit(QWidget* grid, TkxGridEditorHost* host)
-    : TkxCustomMaskEdit(grid), m_host(host), m_owner(grid)
+    : TkxCustomMaskEdit(grid), TkxFieldListsEdit(this), m_host(host), m_owner(grid)
 {
     Init();
     m_drawFrame = !host->ShowsColAndRowLines();
@@ -123,14 +123,12 @@ TkxDBGridInplaceEdit::TkxDBGridInplaceEdit(QWidget* grid, TkxGridEditorHost* hos
 
 void TkxDBGridInplaceEdit::Init()
 {
-    m_lists = new TkxEditDropDown(this);
     m_lists->MakePickListBox = [](QWidget* owner) -> TkxDBEditPopupListBox* { return new TPopupListbox(owner); };
     m_lists->CloseKey = [this](QKeyEvent* key, bool& accept) {
         const TkxCellKey action = CellEditorKey(key->key(), key->modifiers(), KeyContext());
         accept = action != TkxCellKey::CloseUp;
         return action == TkxCellKey::CloseUp || action == TkxCellKey::CloseUpAccept || action == TkxCellKey::ToggleList;
     };
-    m_lists->OnClosed = [this](int row, const Variant& key, bool accept) { ListClosed(row, key, accept); };
     setObjectName(QStringLiteral("InplaceEditor"));
     setAutoFillBackground(true);
     setMouseTracking(true);
@@ -144,11 +142,6 @@ TkxDBGridInplaceEdit::~TkxDBGridInplaceEdit()
     // The lists' popups go before the lists (children made later).
     delete m_lists;
     m_lists = nullptr;
-}
-
-TkxLookUpList* TkxDBGridInplaceEdit::LookupList() const
-{
-    return m_lookupList.data();
 }
 
 void TkxDBGridInplaceEdit::SetEditorFocusColor()
@@ -228,7 +221,7 @@ void TkxDBGridInplaceEdit::UpdateContents()
         m_buttons.Ellipsis = true;
         m_buttonHandler = [host = m_host] { host->EditButtonClick(); };
     }
-    UpdateArea();
+    UpdateButtonArea();
 
     // The cell's text, mask, limit and font.
     if (m_sheet) {
@@ -248,7 +241,7 @@ void TkxDBGridInplaceEdit::UpdateContents()
     if (AutoSelect) SelectAll();
 }
 
-void TkxDBGridInplaceEdit::UpdateArea()
+void TkxDBGridInplaceEdit::UpdateButtonArea()
 {
     SetButtonAreaWidth(m_buttons.AreaWidth());
     update();
@@ -258,12 +251,6 @@ void TkxDBGridInplaceEdit::resizeEvent(QResizeEvent* event)
 {
     TkxCustomMaskEdit::resizeEvent(event);
     update();
-}
-
-bool TkxDBGridInplaceEdit::CanEditNow() const
-{
-    TDataSet* ds = m_field ? m_field->DataSet() : nullptr;
-    return ::CanEditNow(m_annex, ds ? ds->State() : TDataSetState::Inactive);
 }
 
 bool TkxDBGridInplaceEdit::OwnerCanEditModify() const
@@ -290,60 +277,31 @@ void TkxDBGridInplaceEdit::ApplyValue(const Variant& value)
     SelectAll();
 }
 
-void TkxDBGridInplaceEdit::DropDown()
+int TkxDBGridInplaceEdit::DropDownRows() const
 {
-    if (m_lists->Dropped()) return;
-    if (!m_buttons.DropDown && !m_lookupModule.isEmpty()) {
-        LookupWindow();
-        return;
-    }
-    m_savedMenu = PopupMenu();
-    const QScopedValueRollback busy(m_busy, true);
-    if (!m_pickList.isEmpty()) {
-        m_lists->ShowPickList(m_pickList, kCellDropDownCount, Text());
-    } else if (m_lookupList || m_lookupClass) {
-        if (!m_lookupList) {
-            // One list per cell source (field or row), made on first use and kept.
-            const void* source = m_field ? static_cast<const void*>(m_field) : static_cast<const void*>(m_node);
-            QPointer<TkxLookUpList>& kept = m_ownLists[source];
-            if (!kept) kept = CreateLookupList(this, m_lookupClass);
-            m_lookupList = kept;
-        }
-        if (TkxLookUpList* list = m_lookupList) {
-            if (m_annex) {
-                list->FieldAnnex = m_annex;
-                list->SetLookupKey(m_annex->GetLookupKey());
-                m_annex->DoPrepareLookup(list);
-            } else if (m_node) {
-                try {
-                    list->SetLookupKey(m_node->LookupKey);
-                } catch (const std::exception&) {
-                    // An unbound row's lookup key is not worth an error.
-                }
-            }
-            const QString text = Text().trimmed();
-            TkxLookUpListPopup* popup = m_lists->ShowLookup(list, text.isEmpty() ? Variant() : Variant(text));
-            if (QMenu* menu = popup->PopupMenu()) {
-                SetPopupMenu(menu);
-                m_buttons.MenuMark = true;
-                UpdateArea();
-            }
-        }
-    }
-    update();
+    return kCellDropDownCount;
 }
 
-void TkxDBGridInplaceEdit::CloseUp(bool accept)
+TkxLookUpList* TkxDBGridInplaceEdit::OwnLookupList()
 {
-    m_lists->CloseUp(accept);
+    // One list per cell source (field or row), made on first use and kept.
+    const void* source = m_field ? static_cast<const void*>(m_field) : static_cast<const void*>(m_node);
+    QPointer<TkxLookUpList>& kept = m_ownLists[source];
+    if (!kept) kept = CreateLookupList(this, m_lookupClass);
+    return kept;
 }
 
-void TkxDBGridInplaceEdit::ListClosed(int row, const Variant& key, bool accept)
+void TkxDBGridInplaceEdit::PrepareLookup(TkxLookUpList* list)
 {
-    SetPopupMenu(m_savedMenu);
-    m_buttons.MenuMark = m_savedMenu != nullptr;
-    UpdateArea();
-    if (accept) ApplyValue(row >= 0 ? OptionChoiceValue(m_field, m_pickList, row) : key);
+    if (m_annex) {
+        m_annex->DoPrepareLookup(list);
+    } else if (m_node) {
+        try {
+            list->SetLookupKey(m_node->LookupKey);
+        } catch (const std::exception&) {
+            // An unbound row's lookup key is not worth an error.
+        }
+    }
 }
 
 void TkxDBGridInplaceEdit::ButtonClick()
@@ -379,21 +337,18 @@ void TkxDBGridInplaceEdit::LookupWindow()
             FreeModule(window);
             window = nullptr;
             if (value.IsArray()) value = VarToStrJoined(value, QStringLiteral(";"));
-            m_busy = false;
-            RestoreFocusAfterModal(Editor());
+            EndModal();
             ApplyValue(value);
             SendTabToOwner();
             return;
         }
     } catch (...) {
         if (window) FreeModule(window);
-        m_busy = false;
-        RestoreFocusAfterModal(Editor());
+        EndModal();
         throw;
     }
     if (window) FreeModule(window);
-    m_busy = false;
-    RestoreFocusAfterModal(Editor());
+    EndModal();
 }
 
 void TkxDBGridInplaceEdit::PickCalendar()
@@ -410,17 +365,7 @@ void TkxDBGridInplaceEdit::PickCalendar()
         dialog = std::make_unique<TkxPickDateForm>(this);
         dialog->SetDate(start.isValid() ? start.date() : QDate());
     }
-    m_busy = true;
-    bool accepted = false;
-    try {
-        accepted = dialog->Execute();
-    } catch (...) {
-        m_busy = false;
-        RestoreFocusAfterModal(Editor());
-        throw;
-    }
-    m_busy = false;
-    RestoreFocusAfterModal(Editor());
+    const bool accepted = RunModal([&dialog] { return dialog->Execute(); });
     if (accepted) ApplyValue(Variant(dialog->Date()));
 }
 
@@ -434,24 +379,12 @@ void TkxDBGridInplaceEdit::EditLongText()
     if (m_sheet) m_sheet->RefreshEditor();
 }
 
-void TkxDBGridInplaceEdit::CycleOption()
-{
-    const int next = NextOptionIndex(m_pickList, Text());
-    if (next < 0) return;
-    ApplyValue(OptionChoiceValue(m_field, m_pickList, next));
-}
-
-void TkxDBGridInplaceEdit::ClickDefaultMenuItem()
-{
-    ::ClickDefaultMenuItem(PopupMenu());
-}
-
 TkxCellKeyContext TkxDBGridInplaceEdit::KeyContext() const
 {
     TkxCellKeyContext c;
     c.Dropped = m_lists->Dropped();
     c.HasButtonHandler = static_cast<bool>(m_buttonHandler);
-    c.HasListSource = !m_pickList.isEmpty() || m_lookupList || m_lookupClass || !m_lookupModule.isEmpty();
+    c.HasListSource = HasListSource();
     c.HasEllipsis = m_buttons.Ellipsis;
     c.NumericField = IsNumericField(m_field);
     c.CanEditNow = CanEditNow();
@@ -520,8 +453,7 @@ void TkxDBGridInplaceEdit::Change()
 
 void TkxDBGridInplaceEdit::FocusLost(Qt::FocusReason reason)
 {
-    if (reason == Qt::PopupFocusReason && (m_lists->Dropped() || m_busy)) return;
-    if (reason == Qt::ActiveWindowFocusReason && m_lists->IsOwnList(QApplication::activePopupWidget())) return;
+    if (FocusToOwnList(reason)) return;
     if (m_lists->Dropped()) CloseUp(false);
     m_buttons.DropDownPressed = m_buttons.EllipsisPressed = false;
     update();
@@ -548,42 +480,18 @@ void TkxDBGridInplaceEdit::paintEvent(QPaintEvent* event)
 
 void TkxDBGridInplaceEdit::mousePressEvent(QMouseEvent* event)
 {
-    const QPoint pos = event->position().toPoint();
-    const QRect area = m_buttons.Area(rect());
-    if (event->button() != Qt::LeftButton || !area.isValid() || !area.contains(pos)) {
-        TkxCustomMaskEdit::mousePressEvent(event);
-        return;
-    }
-    m_tracking = true;
-    const int button = m_buttons.ButtonAt(rect(), pos);
-    m_buttons.DropDownPressed = button == 1;
-    m_buttons.EllipsisPressed = button == 2;
-    repaint();
-    if (m_lists->Dropped()) CloseUp(false);
-    else if (m_buttons.DropDownPressed) DropDown();
-    else if (m_buttons.MenuMark && m_buttons.Count() == 0) {
-        if (QMenu* menu = PopupMenu()) menu->popup(mapToGlobal(QPoint(0, height() - 1)));
-    }
+    if (PressButtonArea(event) == TAreaPress::Outside) TkxCustomMaskEdit::mousePressEvent(event);
 }
 
 void TkxDBGridInplaceEdit::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool ellipsis = m_tracking && m_buttons.EllipsisPressed;
-    m_tracking = false;
-    m_buttons.DropDownPressed = m_buttons.EllipsisPressed = false;
-    update();
-    // Every button handler (the calendar too) runs on the release.
-    if (ellipsis && event->button() == Qt::LeftButton) {
-        ButtonClick();
-        return;
-    }
-    TkxCustomMaskEdit::mouseReleaseEvent(event);
+    if (ReleaseButtonArea(event)) ButtonClick();
+    else TkxCustomMaskEdit::mouseReleaseEvent(event);
 }
 
 void TkxDBGridInplaceEdit::mouseMoveEvent(QMouseEvent* event)
 {
-    const QRect area = m_buttons.Area(rect());
-    setCursor(area.isValid() && area.contains(event->position().toPoint()) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    SetButtonAreaCursor(event);
     TkxCustomMaskEdit::mouseMoveEvent(event);
 }
 

@@ -81,7 +81,7 @@ TkxCellKey CellEditorKey(int key, Qt::KeyboardModifiers modifiers, const TkxCell
 // alone (filters built from repeated picks: "100|" and 200 give "100|200").
 QString CombinedRowText(const QString& rowText, const QString& valueText);
 
-class TkxDBGridInplaceEdit : public TkxCustomMaskEdit {
+class TkxDBGridInplaceEdit : public TkxCustomMaskEdit, public TkxFieldListsEdit {
     Q_OBJECT
 public:
     // The editor of a data sheet.
@@ -103,27 +103,14 @@ public:
 
     TField* CellField() const { return m_field; }
     TkxDataSheetNode* CellNode() const { return m_node; }
-    TkxFieldAnnex* Annex() const { return m_annex; }
-    const TkxEditButtons& Buttons() const { return m_buttons; }
-    const QStringList& PickList() const { return m_pickList; }
     bool DrawFrame() const { return m_drawFrame; }
-    bool Dropped() const { return m_lists->Dropped(); }
-    bool HasLongText() const { return m_longText; }
-    TkxDBEditPopupListBox* PickListBox() const { return m_lists->PickListBox(); }
-    TkxLookUpListPopup* LookupPopup() const { return m_lists->LookupPopup(); }
-    TkxLookUpList* LookupList() const;
 
-    // Editing allowed now by the annex's input kind (as in the data edit).
-    bool CanEditNow() const;
-    void ApplyValue(const Variant& value);
-    void DropDown();
-    void CloseUp(bool accept);
+    // CanEditNow, CycleOption and ClickDefaultMenuItem as in the data edit.
+    void ApplyValue(const Variant& value) override;
     void ButtonClick();
-    void LookupWindow();
+    void LookupWindow() override;
     void PickCalendar();
     void EditLongText();
-    void CycleOption();
-    void ClickDefaultMenuItem();
 
 protected:
     bool KeyDown(QKeyEvent* event) override;
@@ -138,12 +125,16 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
+    int DropDownRows() const override;
+    TField* EditField() const override { return m_field; }
+    TkxLookUpList* OwnLookupList() override;
+    void PrepareLookup(TkxLookUpList* list) override;
+    void UpdateButtonArea() override;
+
 private:
     void Init();
     void ClearSetup();
     bool OwnerCanEditModify() const;
-    void ListClosed(int row, const Variant& key, bool accept);
-    void UpdateArea();
     void SendTabToOwner();
     TkxCellKeyContext KeyContext() const;
 
@@ -152,22 +143,9 @@ private:
     QWidget* m_owner = nullptr;
     TField* m_field = nullptr;
     TkxDataSheetNode* m_node = nullptr;
-    TkxFieldAnnex* m_annex = nullptr;
-    TkxEditButtons m_buttons;
-    QStringList m_pickList;
-    std::function<void()> m_buttonHandler;
-    QPointer<TkxLookUpList> m_lookupList;
-    std::function<TkxLookUpList*(QObject*)> m_lookupClass;
     QHash<const void*, QPointer<TkxLookUpList>> m_ownLists; // made from classes, kept with the editor
-    QString m_lookupModule;
     QString m_lookupCallerField;
-    TkxEditDropDown* m_lists = nullptr;
-    QPointer<QMenu> m_savedMenu;
     QColor m_normalColor;
-    bool m_busy = false;
-    bool m_tracking = false;
-    bool m_decimalKey = false;
     bool m_drawFrame = false;
-    bool m_longText = false;
     bool m_date = false;
 };

@@ -2,16 +2,10 @@
 // keyboard of a record window of edits driven with QTest.
 #include "framework/windows/kxDBEdit.h"
 
-#include "framework/data/kxDBLookUp.h"
 #include "framework/data/kxExceptions.h"
-#include "framework/data/kxFields.h"
-#include "framework/data/kxMessages.h"
-#include "framework/windows/kxControlsTestKit.h"
 #include "framework/windows/kxDBLookUpGui.h"
-#include "framework/windows/kxModuls.h"
-#include "framework/windows/kxPickDate.h"
+#include "framework/windows/kxDataEditTestKit.h"
 
-#include <QCalendarWidget>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -147,12 +141,8 @@ TEST(DataEditRules, KeyTable)
     TkxEditKeyContext still;
     still.ArrowKeysMoveFocus = false;
 
-    struct Case {
-        int key;
-        Qt::KeyboardModifiers mods;
-        const TkxEditKeyContext& context;
-        K action;
-    } cases[] = {
+    using Case = KeyCase<TkxEditKeyContext, K>;
+    const Case cases[] = {
         {Qt::Key_Return, Qt::NoModifier, plain, K::NextControl},
         {Qt::Key_Return, Qt::NoModifier, dropped, K::CloseUpAccept},
         {Qt::Key_Escape, Qt::NoModifier, dropped, K::CloseUp},
@@ -185,49 +175,19 @@ TEST(DataEditRules, KeyTable)
         {Qt::Key_Period, Qt::KeypadModifier, numeric, K::DecimalKey},
         {Qt::Key_Period, Qt::KeypadModifier, plain, K::Inherited},
     };
-    int row = 0;
-    for (const Case& c : cases) {
-        EXPECT_EQ(int(DataEditKey(c.key, c.mods, c.context)), int(c.action)) << "row " << row;
-        ++row;
-    }
+    ExpectKeyTable(cases, DataEditKey);
 }
 
 // ---------------------------------------------------------------- widgets
 
 // A list of warehouses (Codigo, Nombre), filled on every drop-down.
-class TluAlmacenes : public TkxLookUpList {
+class TluAlmacenes : public TCodeList {
 public:
-    explicit TluAlmacenes(QObject* owner = nullptr) : TkxLookUpList(owner)
+    explicit TluAlmacenes(QObject* owner = nullptr)
+        : TCodeList(owner, {{1, QStringLiteral("Central")}, {12, QStringLiteral("Norte")}, {123, QStringLiteral("Sur")}},
+                    true)
     {
-        code = new TIntegerField(&ds);
-        code->SetFieldName(QStringLiteral("Codigo"));
-        code->SetDisplayWidth(5);
-        code->SetDataSet(&ds);
-        name = new TStringField(&ds);
-        name->SetFieldName(QStringLiteral("Nombre"));
-        name->SetDisplayWidth(20);
-        name->SetDataSet(&ds);
     }
-    void InitList() override
-    {
-        TkxLookUpList::InitList();
-        SetListDataSet(&ds);
-        SetKeyFieldName(QStringLiteral("Codigo"));
-        SetListFieldNames(QStringLiteral("Codigo;Nombre"));
-    }
-    void RefreshList() override
-    {
-        ds.Close();
-        ds.Open();
-        for (auto [c, n] : {std::pair{1, "Central"}, {12, "Norte"}, {123, "Sur"}}) {
-            ds.Append();
-            code->SetValue(c);
-            name->SetAsString(QString::fromLatin1(n));
-            ds.Post();
-        }
-    }
-    TDataSet ds;
-    TField *code, *name;
 };
 
 // A module window that picks a record: it answers with the key 77 (or
@@ -241,13 +201,7 @@ public:
     {
         seenMode = Link().Mode();
         seenInput = Link().InputValue;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                Link().ResultValue = Variant(77);
-                SetModalResult(mrOk);
-            },
-            Qt::QueuedConnection);
+        AnswerLookupLater(this, Variant(77));
     }
 };
 
@@ -278,7 +232,7 @@ private:
     TDataSet* m_ds;
 };
 
-class DataEditForm : public ::testing::Test {
+class DataEditForm : public ::testing::Test, protected MessageCapture {
 protected:
     void SetUp() override
     {
@@ -328,17 +282,9 @@ protected:
             edits.insert(QString::fromLatin1(f), e);
         }
         form->resize(320, 420);
-        saved = SetMessagePresenter([this](const TkxMessageRequest& r) {
-            messages << r.message;
-            return mrOk;
-        });
         ASSERT_TRUE(ShowActive(form.get()));
     }
-    void TearDown() override
-    {
-        SetMessagePresenter(saved);
-        form.reset();
-    }
+    void TearDown() override { form.reset(); }
     template <class F>
     F* Make(const QString& fieldName)
     {
@@ -371,8 +317,6 @@ protected:
     TDataSource source;
     std::unique_ptr<RecordForm> form;
     QHash<QString, TkxDBEdit*> edits;
-    QStringList messages;
-    TkxMessagePresenter saved;
     int buttonClicks = 0;
 };
 
@@ -488,15 +432,7 @@ TEST_F(DataEditForm, TheCalendarOpensOnTheButtonPressADoubleClickAndF2)
     ASSERT_TRUE(e->HasCalendar());
     Keys(QStringLiteral("H"));
     QDate shown;
-    auto answered = AnswerNextModal(
-        [&](QWidget* w) {
-            auto* dialog = qobject_cast<TkxPickDateForm*>(w);
-            ASSERT_NE(dialog, nullptr);
-            shown = dialog->Date();
-            dialog->MonthCalendar()->setSelectedDate(QDate(2024, 2, 29));
-            dialog->accept();
-        },
-        form.get());
+    auto answered = AnswerCalendar(&shown, QDate(2024, 2, 29), form.get());
     // A press on the button opens it at once ("H" is today).
     const QRect button = e->Buttons().EllipsisRect(e->rect());
     QTest::mousePress(e, Qt::LeftButton, Qt::NoModifier, button.center());
@@ -505,12 +441,7 @@ TEST_F(DataEditForm, TheCalendarOpensOnTheButtonPressADoubleClickAndF2)
     EXPECT_EQ(fecha->AsDateTime(), QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
     QTest::mouseRelease(e, Qt::LeftButton, Qt::NoModifier, button.center());
 
-    answered = AnswerNextModal(
-        [&](QWidget* w) {
-            shown = static_cast<TkxPickDateForm*>(w)->Date();
-            static_cast<QDialog*>(w)->reject();
-        },
-        form.get());
+    answered = AnswerCalendar(&shown, QDate(), form.get()); // cancelled
     QTest::mouseDClick(e->Editor(), Qt::LeftButton);
     QTest::qWait(50);
     EXPECT_TRUE(*answered);

@@ -1,17 +1,11 @@
 // The grid cell editor, in a data sheet and over a grid host.
 #include "framework/windows/kxGridEditor.h"
 
-#include "framework/data/kxDBLookUp.h"
-#include "framework/data/kxFields.h"
-#include "framework/data/kxMessages.h"
-#include "framework/windows/kxControlsTestKit.h"
 #include "framework/windows/kxDBLookUpGui.h"
 #include "framework/windows/kxDSheet.h"
-#include "framework/windows/kxModuls.h"
-#include "framework/windows/kxPickDate.h"
+#include "framework/windows/kxDataEditTestKit.h"
 #include "framework/windows/kxPickDateRange.h"
 
-#include <QCalendarWidget>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -40,12 +34,8 @@ TEST(CellEditorRules, KeyTable)
     locked.CanEditNow = false;
     TkxCellKeyContext numeric;
     numeric.NumericField = true;
-    struct Case {
-        int key;
-        Qt::KeyboardModifiers mods;
-        const TkxCellKeyContext& context;
-        K action;
-    } cases[] = {
+    using Case = KeyCase<TkxCellKeyContext, K>;
+    const Case cases[] = {
         {Qt::Key_Return, Qt::NoModifier, dropped, K::CloseUpAccept},
         {Qt::Key_Escape, Qt::NoModifier, dropped, K::CloseUp},
         {Qt::Key_Down, Qt::AltModifier, plain, K::ToggleList},
@@ -72,11 +62,7 @@ TEST(CellEditorRules, KeyTable)
         {Qt::Key_Delete, Qt::ControlModifier, plain, K::ToOwner},
         {Qt::Key_A, Qt::NoModifier, plain, K::Native},
     };
-    int row = 0;
-    for (const Case& c : cases) {
-        EXPECT_EQ(int(CellEditorKey(c.key, c.mods, c.context)), int(c.action)) << "row " << row;
-        ++row;
-    }
+    ExpectKeyTable(cases, CellEditorKey);
 }
 
 TEST(CellEditorRules, PicksJoinAFilterThatWaitsForMore)
@@ -89,33 +75,9 @@ TEST(CellEditorRules, PicksJoinAFilterThatWaitsForMore)
 }
 
 // The codes a filter row picks from.
-class TluCodigos : public TkxLookUpList {
+class TluCodigos : public TCodeList {
 public:
-    explicit TluCodigos(QObject* owner = nullptr) : TkxLookUpList(owner)
-    {
-        code = new TIntegerField(&ds);
-        code->SetFieldName(QStringLiteral("Codigo"));
-        code->SetDataSet(&ds);
-    }
-    void InitList() override
-    {
-        TkxLookUpList::InitList();
-        SetListDataSet(&ds);
-        SetKeyFieldName(QStringLiteral("Codigo"));
-        SetListFieldNames(QStringLiteral("Codigo"));
-    }
-    void RefreshList() override
-    {
-        ds.Close();
-        ds.Open();
-        for (int c : {100, 200, 300}) {
-            ds.Append();
-            code->SetValue(c);
-            ds.Post();
-        }
-    }
-    TDataSet ds;
-    TField* code;
+    explicit TluCodigos(QObject* owner = nullptr) : TCodeList(owner, {{100, {}}, {200, {}}, {300, {}}}, false) {}
 };
 
 // A lookup window that returns the keys of two selected rows.
@@ -126,24 +88,14 @@ public:
     void ModuleShown() override
     {
         seenCallerField = Link().CallerField;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                Link().ResultValue = VarArrayOf({Variant(7), Variant(9)});
-                SetModalResult(mrOk);
-            },
-            Qt::QueuedConnection);
+        AnswerLookupLater(this, VarArrayOf({Variant(7), Variant(9)}));
     }
 };
 
-class CellEditorSheet : public ::testing::Test {
+class CellEditorSheet : public ::testing::Test, protected MessageCapture {
 protected:
     void SetUp() override
     {
-        saved = SetMessagePresenter([this](const TkxMessageRequest& r) {
-            messages << r.message;
-            return mrOk;
-        });
         RegisterModuleClass<TqzTSTMULTI>(QStringLiteral("TqzTSTMULTI"));
         auto* layout = new QVBoxLayout(&window);
         sheet = new TkxDataSheet(&window);
@@ -161,14 +113,11 @@ protected:
         sheet->setFocus();
         QCoreApplication::processEvents();
     }
-    void TearDown() override { SetMessagePresenter(saved); }
     TkxDBGridInplaceEdit* Editor() const { return sheet->Editor(); }
 
     QWidget window;
     TkxDataSheet* sheet = nullptr;
     TkxDataSheetNode *filtro, *clientes, *fecha, *periodo;
-    QStringList messages;
-    TkxMessagePresenter saved;
 };
 
 } // namespace
@@ -205,15 +154,7 @@ TEST_F(CellEditorSheet, ADateCellWithoutTextOpensTheCalendarOnToday)
     sheet->Select(fecha);
     EXPECT_TRUE(Editor()->Buttons().Ellipsis);
     QDate shown;
-    auto answered = AnswerNextModal(
-        [&](QWidget* w) {
-            auto* dialog = qobject_cast<TkxPickDateForm*>(w);
-            ASSERT_NE(dialog, nullptr);
-            shown = dialog->Date();
-            dialog->MonthCalendar()->setSelectedDate(QDate(2024, 7, 1));
-            dialog->accept();
-        },
-        &window);
+    auto answered = AnswerCalendar(&shown, QDate(2024, 7, 1), &window);
     // The button handler runs on the release, like every handler of the cell.
     const QRect button = Editor()->Buttons().EllipsisRect(Editor()->rect());
     QTest::mousePress(Editor(), Qt::LeftButton, Qt::NoModifier, button.center());
@@ -224,12 +165,7 @@ TEST_F(CellEditorSheet, ADateCellWithoutTextOpensTheCalendarOnToday)
     EXPECT_EQ(fecha->GetValue(), Variant(QDateTime(QDate(2024, 7, 1), QTime(0, 0))));
     // An unreadable text starts at today too, without an error.
     Keys(QStringLiteral("{Ctrl+A}nunca"));
-    answered = AnswerNextModal(
-        [&](QWidget* w) {
-            shown = static_cast<TkxPickDateForm*>(w)->Date();
-            static_cast<QDialog*>(w)->reject();
-        },
-        &window);
+    answered = AnswerCalendar(&shown, QDate(), &window); // cancelled
     Keys(QStringLiteral("{Ctrl+Enter}"));
     EXPECT_TRUE(*answered);
     EXPECT_EQ(shown, QDate::currentDate());
