@@ -846,9 +846,17 @@ void TDataSet::ClearSort()
     Notify(TDataChange::DataSetChanged);
 }
 
+void TDataSet::DisableControls()
+{
+    if (m_disableCount == 0) Notify(TDataChange::ControlsDisabled);
+    ++m_disableCount;
+}
+
 void TDataSet::EnableControls()
 {
-    if (m_disableCount > 0 && --m_disableCount == 0 && m_pendingChange) {
+    if (m_disableCount == 0 || --m_disableCount > 0) return;
+    Notify(TDataChange::ControlsEnabled);
+    if (m_pendingChange) {
         m_pendingChange = false;
         Notify(TDataChange::DataSetChanged);
     }

@@ -32,7 +32,9 @@ enum class TDataSetEvent : int {
 // controls to write their pending input into the fields (before a post);
 // FocusControl asks the control of a field to take the focus.
 enum class TDataChange {
-    Opened, Closed, Scrolled, StateChanged, FieldChanged, RecordChanged, DataSetChanged, UpdateRecord, FocusControl
+    Opened, Closed, Scrolled, StateChanged, FieldChanged, RecordChanged, DataSetChanged, UpdateRecord, FocusControl,
+    // The controls stop following the dataset, and follow it again.
+    ControlsDisabled, ControlsEnabled
 };
 
 // Options of Locate.
@@ -430,8 +432,9 @@ public:
     // Puts the records back in the order they arrived in and forgets the sort.
     void ClearSort();
 
-    // Controls bound to the dataset stop following it while disabled.
-    void DisableControls() { ++m_disableCount; }
+    // Controls bound to the dataset stop following it while disabled; they
+    // hear when that starts (first DisableControls) and when it ends.
+    void DisableControls();
     void EnableControls();
     bool ControlsDisabled() const { return m_disableCount > 0; }
 

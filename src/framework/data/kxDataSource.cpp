@@ -183,6 +183,12 @@ bool TDataLink::DataEvent(TDataChange change, TField* field)
         if (m_active) UpdateRecord();
         break;
     case TDataChange::FocusControl: return m_active && FocusControl(field);
+    case TDataChange::ControlsDisabled: ControlsDisabledChanged(true); break;
+    case TDataChange::ControlsEnabled:
+        // Opening or closing while disabled went unheard.
+        UpdateState();
+        ControlsDisabledChanged(false);
+        break;
     }
     return false;
 }

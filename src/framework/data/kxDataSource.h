@@ -5,8 +5,9 @@
 // TDataLink (or a subclass) on a source; the link turns what the dataset
 // tells its listeners into the class library's data-link notifications:
 // active changed, editing changed, record changed (for one field or all),
-// data set changed, scrolled, update data (write pending input) and focus
-// control. Controls never listen to the dataset themselves.
+// data set changed, scrolled, update data (write pending input), focus
+// control, and controls disabled or enabled again. Controls never listen to
+// the dataset themselves.
 #pragma once
 
 #include "framework/data/kxDataSet.h"
@@ -89,6 +90,8 @@ protected:
     virtual void DataSetScrolled() { DataSetChanged(); }
     virtual void LayoutChanged() { DataSetChanged(); }
     virtual void UpdateData() {}
+    // The dataset disabled its controls (disabled) or enabled them again.
+    virtual void ControlsDisabledChanged(bool disabled) {}
     // True when the link's control took the focus for the field.
     virtual bool FocusControl(TField* field) { return false; }
 

@@ -641,6 +641,16 @@ void TkxFieldDataLink::UpdateData()
     m_modified = false;
 }
 
+void TkxFieldDataLink::ControlsDisabledChanged(bool disabled)
+{
+    // While disabled the field may be freed: the link forgets it silently
+    // and looks it up by name again afterwards.
+    if (disabled)
+        m_field = nullptr;
+    else
+        UpdateField();
+}
+
 bool TkxFieldDataLink::FocusControl(TField* field)
 {
     if (!field || field != m_field) return false;

@@ -209,6 +209,7 @@ protected:
     void LayoutChanged() override;
     void UpdateData() override;
     bool FocusControl(TField* field) override;
+    void ControlsDisabledChanged(bool disabled) override;
 
 private:
     void UpdateField();

@@ -24,4 +24,5 @@ void RegisterDataControlClasses()
     RegisterWidget<TkxDBText>();
     RegisterWidget<TkxDBFieldLabel>();
     RegisterWidget<TkxDataSheet>();
+    RegisterDataSheetRows();
 }

@@ -1,5 +1,6 @@
 #include "framework/windows/kxDSheet.h"
 
+#include "framework/data/kxClassComponentText.h"
 #include "framework/data/kxDBErr.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxUtils.h"
@@ -1091,6 +1092,21 @@ void TkxCustomDataSheet::BindFields()
     walk(m_root);
 }
 
+void TkxCustomDataSheet::Loaded()
+{
+    if (!m_root) return;
+    m_root->m_expandCount = m_root->ChildCount();
+    m_current = m_root;
+    m_row = RowCount() > 0 ? 0 : -1;
+    if (m_root->HasChildren()) {
+        m_root->m_children.first()->Index();
+        m_current = m_root->m_children.first();
+    }
+    UpdateScrollBar();
+    RefreshEditor();
+    viewport()->update();
+}
+
 void TkxCustomDataSheet::SetDataSource(TDataSource* source)
 {
     if (m_link->DataSource() == source) return;
@@ -1671,4 +1687,112 @@ bool TkxCustomDataSheet::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+// ===========================================================================
+// The rows in stored designs
+
+namespace {
+
+const QStringList kKindNames{"ntString", "ntList",    "ntInteger", "ntFloat", "ntCurrency",
+                             "ntBoolean", "ntDate", "ntGroup",   "ntText"};
+
+std::optional<TkxTextValue> ReadRows(const QObject* component)
+{
+    const auto* sheet = qobject_cast<const TkxCustomDataSheet*>(component);
+    if (!sheet || !sheet->Root() || !sheet->Root()->HasChildren()) return std::nullopt;
+    TkxTextValue rows;
+    rows.kind = TkxTextValue::Kind::Collection;
+    std::function<void(const TkxDataSheetNode*)> walk = [&](const TkxDataSheetNode* parent) {
+        for (int i = 0; i < parent->ChildCount(); ++i) {
+            const TkxDataSheetNode* n = parent->Child(i);
+            TkxTextItem item;
+            auto add = [&item](const QString& name, TkxTextValue value) {
+                item.properties.push_back({name, std::move(value)});
+            };
+            if (!n->Name().isEmpty()) add(QStringLiteral("Name"), TkxTextValue::String(n->Name()));
+            add(QStringLiteral("Caption"), TkxTextValue::String(n->Caption()));
+            add(QStringLiteral("Kind"), TkxTextValue::Identifier(kKindNames.value(n->Kind())));
+            add(QStringLiteral("Level"), TkxTextValue::Integer(n->Level()));
+            const uint8_t style = n->Kind() == ntList || n->Kind() == ntBoolean ? 2 : n->Kind() == ntText ? 1 : 0;
+            if (n->EditStyle != style) add(QStringLiteral("EditStyle"), TkxTextValue::Integer(n->EditStyle));
+            if (n->Kind() != ntBoolean && !n->Items().isEmpty()) {
+                TkxTextValue items;
+                items.kind = TkxTextValue::Kind::List;
+                for (const QString& text : n->Items()) items.list.push_back(TkxTextValue::String(text));
+                add(QStringLiteral("Items"), std::move(items));
+            }
+            if (!n->DisplayFormat.isEmpty()) add(QStringLiteral("DisplayFormat"), TkxTextValue::String(n->DisplayFormat));
+            if (!n->EditMask.isEmpty()) add(QStringLiteral("EditMask"), TkxTextValue::String(n->EditMask));
+            if (!n->Enabled) add(QStringLiteral("Enabled"), TkxTextValue::Boolean(false));
+            if (!n->Bound() && n->ReadOnly()) add(QStringLiteral("ReadOnly"), TkxTextValue::Boolean(true));
+            rows.items.push_back(std::move(item));
+            walk(n);
+        }
+    };
+    walk(sheet->Root());
+    return rows;
+}
+
+void WriteRows(QObject* component, const TkxTextValue& value)
+{
+    auto* sheet = qobject_cast<TkxCustomDataSheet*>(component);
+    if (!sheet || value.kind != TkxTextValue::Kind::Collection) return;
+    sheet->Clear();
+    sheet->BeginUpdate();
+    try {
+        QList<TkxDataSheetNode*> parents{nullptr}; // the last row of each level
+        for (const TkxTextItem& item : value.items) {
+            QString name, caption;
+            int kind = ntString, level = 1;
+            const TkxTextValue* style = nullptr;
+            const TkxTextValue* items = nullptr;
+            QString displayFormat, editMask;
+            bool enabled = true, readOnly = false;
+            for (const TkxTextProperty& p : item.properties) {
+                if (p.name == u"Name") name = p.value.text;
+                else if (p.name == u"Caption") caption = p.value.text;
+                else if (p.name == u"Kind")
+                    kind = p.value.kind == TkxTextValue::Kind::Identifier
+                               ? static_cast<int>(kKindNames.indexOf(p.value.text))
+                               : static_cast<int>(p.value.integer);
+                else if (p.name == u"Level") level = static_cast<int>(p.value.integer);
+                else if (p.name == u"EditStyle") style = &p.value;
+                else if (p.name == u"Items") items = &p.value;
+                else if (p.name == u"DisplayFormat") displayFormat = p.value.text;
+                else if (p.name == u"EditMask") editMask = p.value.text;
+                else if (p.name == u"Enabled") enabled = p.value.ToBoolean().value_or(true);
+                else if (p.name == u"ReadOnly") readOnly = p.value.ToBoolean().value_or(false);
+            }
+            if (kind < ntString || kind > ntText || level < 1 || level > parents.size())
+                throw EkxException(QStringLiteral("Fila de hoja de datos no válida: ") + name);
+            TkxDataSheetNode* node =
+                sheet->AddChild(parents.value(level - 1), caption, static_cast<TkxNodeKind>(kind), name);
+            if (!node) throw EkxException(QStringLiteral("Fila de hoja de datos no válida: ") + name);
+            if (style) node->EditStyle = static_cast<uint8_t>(style->integer);
+            if (items) {
+                node->Items().clear();
+                for (const TkxTextValue& text : items->list) node->Items() << text.text;
+            }
+            node->DisplayFormat = displayFormat;
+            node->EditMask = editMask;
+            node->Enabled = enabled;
+            node->SetReadOnly(readOnly);
+            parents.resize(level);
+            parents << node;
+        }
+    } catch (...) {
+        sheet->EndUpdate();
+        throw;
+    }
+    sheet->EndUpdate(); // binds the rows
+    sheet->Loaded();
+}
+
+} // namespace
+
+void RegisterDataSheetRows()
+{
+    RegisterComponentProperty(TkxCustomDataSheet::staticMetaObject,
+                              {QStringLiteral("Rows"), ReadRows, WriteRows, /*AfterLoading=*/true});
 }

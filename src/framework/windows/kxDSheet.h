@@ -265,6 +265,9 @@ public:
 
     // Binds the rows to the data set's fields of their names.
     virtual void BindFields();
+    // After a stored design was read: the first-level rows show, the first
+    // one current (the root when there are none).
+    void Loaded();
 
     std::function<void(TkxCustomDataSheet*, int index)> OnExpand;
     std::function<void(TkxCustomDataSheet*, int index)> OnCollapse;
@@ -345,6 +348,13 @@ private:
     bool m_settingCaptionWidth = false;
     bool m_loadingEditor = false;
 };
+
+// Stored designs hold a sheet's rows as the collection "Rows", one item per
+// row in tree order: Name (when set), Caption, Kind (ntString ... ntText),
+// Level (1 for the first level) and, when not the kind's defaults,
+// EditStyle, Items, DisplayFormat, EditMask, Enabled and ReadOnly. Reading
+// them builds the tree and runs Loaded.
+void RegisterDataSheetRows();
 
 class TkxDataSheet : public TkxCustomDataSheet {
     Q_OBJECT

@@ -123,6 +123,40 @@ TEST_F(DataSourceTest, DisabledSourceOrDisabledControlsHearNothing)
     EXPECT_EQ(link.heard.last(), "dataset");
 }
 
+// A link that hears when the dataset disables and enables its controls.
+class ControlsLink : public RecordingLink {
+protected:
+    void ControlsDisabledChanged(bool disabled) override { heard << (disabled ? "off" : "on"); }
+};
+
+TEST_F(DataSourceTest, LinksHearWhenControlsAreDisabledAndEnabledAgainOnlyAtTheOutermostCalls)
+{
+    ControlsLink watcher;
+    watcher.SetDataSource(&source);
+    watcher.heard.clear();
+    ds.DisableControls();
+    ds.DisableControls();
+    EXPECT_EQ(watcher.heard, QStringList{"off"});
+    ds.EnableControls();
+    EXPECT_EQ(watcher.heard, QStringList{"off"});
+    ds.Edit();
+    ds.Post();
+    ds.EnableControls();
+    // Enabled first, then the change made meanwhile.
+    EXPECT_EQ(watcher.heard, (QStringList{"off", "on", "dataset"}));
+    ds.EnableControls(); // one too many: nothing
+    EXPECT_EQ(watcher.heard.size(), 3);
+}
+
+TEST_F(DataSourceTest, EnablingControlsAfterAnUnheardCloseLeavesTheLinkInactive)
+{
+    ds.DisableControls();
+    ds.Close();
+    EXPECT_TRUE(link.Active());
+    ds.EnableControls();
+    EXPECT_FALSE(link.Active());
+}
+
 TEST_F(DataSourceTest, EditAsksTheDataSetUnlessReadOnlyOrNoAutoEdit)
 {
     link.SetReadOnly(true);

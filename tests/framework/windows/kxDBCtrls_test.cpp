@@ -259,6 +259,36 @@ TEST_F(DataEditTest, AMaskFromTheFieldOrTheControl)
     EXPECT_EQ(first->LineEditor()->inputMask(), "99999;_");
 }
 
+TEST_F(DataEditTest, DisabledControlsForgetTheFieldAndFindItByNameWhenEnabled)
+{
+    Bind(first, QStringLiteral("Nombre"));
+    ASSERT_EQ(first->Field(), name);
+    ds.DisableControls();
+    EXPECT_EQ(first->Field(), nullptr);
+    EXPECT_EQ(first->Text(), "Ana"); // forgotten silently: the text stays
+    ds.Edit();
+    name->SetAsString(QStringLiteral("Eva"));
+    ds.Post();
+    EXPECT_EQ(first->Text(), "Ana");
+    ds.EnableControls();
+    EXPECT_EQ(first->Field(), name);
+    EXPECT_EQ(first->Text(), "Eva");
+
+    // A field freed and made again while disabled is found by its name.
+    ds.DisableControls();
+    ds.Close();
+    delete name;
+    name = Make<TkxStringField>(QStringLiteral("Nombre"));
+    name->SetSize(20);
+    ds.Open();
+    ds.Append();
+    name->SetAsString(QStringLiteral("Luz"));
+    ds.Post();
+    ds.EnableControls();
+    EXPECT_EQ(first->Field(), name);
+    EXPECT_EQ(first->Text(), "Luz");
+}
+
 // Stored designs name the controls and their published properties.
 TEST(DataControlDesigns, TheControlsTravelAsComponentText)
 {

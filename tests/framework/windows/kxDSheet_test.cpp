@@ -1,10 +1,12 @@
 // The data sheet: its rows and tree, and the control.
 #include "framework/windows/kxDSheet.h"
 
+#include "framework/data/kxClassComponentText.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMessages.h"
 #include "framework/windows/kxControlsTestKit.h"
+#include "framework/windows/kxDBCtrls.h"
 #include "framework/windows/kxGridEditor.h"
 #include "framework/windows/kxModuls.h"
 
@@ -55,6 +57,121 @@ TEST_F(SheetTest, NamesAreIdentifiersAndUniqueIgnoringCase)
     } catch (const ENodeError& e) {
         EXPECT_EQ(e.Message(), "Nadie: kxNode not found.");
     }
+}
+
+// A stored design holds the rows; reading it gives the same tree, shown
+// from its first row.
+TEST_F(SheetTest, RowsTravelWithTheSheetInAStoredDesign)
+{
+    RegisterDataControlClasses();
+    QWidget form;
+    form.setObjectName(QStringLiteral("Ficha"));
+    auto* source = new TDataSource(&form);
+    source->setObjectName(QStringLiteral("DSClientes"));
+    auto* original = new TkxDataSheet(&form);
+    original->setObjectName(QStringLiteral("Hoja"));
+    original->SetDataSource(source);
+    TkxDataSheetNode* group = original->Add(QStringLiteral("Cliente"), QStringLiteral("Grupo"), ntGroup);
+    original->AddChild(group, QStringLiteral("Nombre"), ntString, QStringLiteral("Nombre"));
+    TkxDataSheetNode* list = original->AddChild(group, QStringLiteral("Tipo"), ntList, QStringLiteral("Tipo"));
+    list->Items() << QStringLiteral("Particular") << QStringLiteral("Empresa");
+    TkxDataSheetNode* deep = original->AddChild(group, QStringLiteral("Más"), ntGroup, QStringLiteral("Mas"));
+    original->AddChild(deep, QStringLiteral("Activo"), ntBoolean, QStringLiteral("Activo"));
+    TkxDataSheetNode* amount = original->Add(QStringLiteral("Importe"), QStringLiteral("Importe"), ntCurrency);
+    amount->DisplayFormat = QStringLiteral("#,##0.00");
+    amount->EditMask = QStringLiteral("999;0;_");
+    TkxDataSheetNode* notes = original->Add(QStringLiteral("Notas"), QString(), ntText);
+    notes->Enabled = false;
+    notes->SetReadOnly(true);
+    notes->EditStyle = 0;
+    original->FullExpand();
+    original->SetSelectedIndex(7);
+
+    const QString text = ComponentToText(&form);
+    EXPECT_TRUE(text.contains(u"object Hoja: TkxDataSheet")) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"DataSource = DSClientes")) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Kind = ntGroup")) << text.toStdString();
+
+    QWidget other;
+    TextToComponent(text, &other);
+    auto* copy = other.findChild<TkxDataSheet*>(QStringLiteral("Hoja"));
+    ASSERT_NE(copy, nullptr);
+
+    // The same rows, in the same tree, with the same kinds and settings.
+    struct Row {
+        const char* name;
+        const char* caption;
+        TkxNodeKind kind;
+        int level;
+        uint8_t editStyle;
+    };
+    const Row rows[] = {
+        {"Grupo", "Cliente", ntGroup, 1, 0},   {"Nombre", "Nombre", ntString, 2, 0}, {"Tipo", "Tipo", ntList, 2, 2},
+        {"Mas", "Más", ntGroup, 2, 0},         {"Activo", "Activo", ntBoolean, 3, 2}, {"Importe", "Importe", ntCurrency, 1, 0},
+        {"", "Notas", ntText, 1, 0},
+    };
+    ASSERT_EQ(copy->ItemCount(), 8);
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(rows[i].caption);
+        TkxDataSheetNode* n = copy->Items(i + 1);
+        EXPECT_EQ(n->Name(), QString::fromUtf8(rows[i].name));
+        EXPECT_EQ(n->Caption(), QString::fromUtf8(rows[i].caption));
+        EXPECT_EQ(n->Kind(), rows[i].kind);
+        EXPECT_EQ(n->Level(), rows[i].level);
+        EXPECT_EQ(n->EditStyle, rows[i].editStyle);
+    }
+    EXPECT_EQ(copy->Items(3)->Items(), (QStringList{"Particular", "Empresa"}));
+    EXPECT_EQ(copy->Items(5)->Items(), (QStringList{"No", "Si"}));
+    EXPECT_EQ(copy->Items(6)->DisplayFormat, "#,##0.00");
+    EXPECT_EQ(copy->Items(6)->EditMask, "999;0;_");
+    EXPECT_FALSE(copy->Items(7)->Enabled);
+    EXPECT_TRUE(copy->Items(7)->ReadOnly());
+    EXPECT_TRUE(copy->Items(2)->Enabled);
+    EXPECT_FALSE(copy->Items(2)->ReadOnly());
+
+    // Loading: only the first level shows, the first row current.
+    EXPECT_EQ(copy->Root()->ExpandCount(), 3);
+    EXPECT_EQ(copy->RowCount(), 3);
+    EXPECT_FALSE(copy->Items(1)->Expanded());
+    EXPECT_EQ(copy->CurrentRow(), 0);
+    EXPECT_EQ(copy->CurrentNode(), copy->Items(1));
+    EXPECT_EQ(copy->SelectedIndex(), 1);
+
+    // Bound by name to the fields of the data source read with it.
+    ASSERT_NE(copy->DataSource(), nullptr);
+    EXPECT_EQ(copy->DataSource()->objectName(), "DSClientes");
+    EXPECT_NE(copy->DataSource(), source);
+    TDataSet ds;
+    auto* name = new TkxStringField(&ds);
+    name->SetFieldName(QStringLiteral("Nombre"));
+    name->SetDataSet(&ds);
+    auto* importe = new TkxBCDField(&ds);
+    importe->SetFieldName(QStringLiteral("Importe"));
+    importe->SetDataSet(&ds);
+    ds.Open();
+    copy->DataSource()->SetDataSet(&ds);
+    EXPECT_EQ(copy->Items(2)->Field(), name);
+    EXPECT_EQ(copy->Items(6)->Field(), importe);
+    EXPECT_EQ(copy->Items(3)->Field(), nullptr);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(SheetTest, LoadingShowsTheFirstRowAsCurrent)
+{
+    sheet.Loaded();
+    EXPECT_EQ(sheet.RowCount(), 0);
+    EXPECT_EQ(sheet.CurrentNode(), nullptr);
+    sheet.Add(QStringLiteral("Uno"), QString(), ntString);
+    sheet.Add(QStringLiteral("Dos"), QString(), ntString);
+    sheet.Add(QStringLiteral("Tres"), QString(), ntString);
+    sheet.SetSelectedIndex(3);
+    ASSERT_EQ(sheet.CurrentRow(), 2);
+    sheet.Loaded();
+    EXPECT_EQ(sheet.Root()->ExpandCount(), 3);
+    EXPECT_EQ(sheet.RowCount(), 3);
+    EXPECT_EQ(sheet.CurrentRow(), 0);
+    EXPECT_EQ(sheet.CurrentNode(), sheet.Items(1));
+    EXPECT_EQ(sheet.SelectedIndex(), 1);
 }
 
 TEST_F(SheetTest, TheTreeIsAtMost256LevelsDeep)
