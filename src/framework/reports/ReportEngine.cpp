@@ -177,9 +177,10 @@ void TLineReportTitle::SetFont(const TReportFont& font) { m_font = font; }
 // ---------------------------------------------------------------------------
 // Column titles
 
-QString TLineReportColTitle::Caption() const
+QString TLineReportColTitle::Caption() const { return m_caption ? *m_caption : DerivedCaption(); }
+
+QString TLineReportColTitle::DerivedCaption() const
 {
-    if (m_caption) return *m_caption;
     if (m_column->Field()) return m_column->Field()->DisplayName();
     return m_column->FieldName();
 }
@@ -268,9 +269,10 @@ void TLineReportCol::SetFont(const TReportFont& f)
     m_font = f;
 }
 
-TReportAlignment TLineReportCol::Alignment() const
+TReportAlignment TLineReportCol::Alignment() const { return m_alignment ? *m_alignment : DerivedAlignment(); }
+
+TReportAlignment TLineReportCol::DerivedAlignment() const
 {
-    if (m_alignment) return *m_alignment;
     if (HasEnumList() || !m_field) return TReportAlignment::Left;
     const Qt::Alignment a = m_field->Alignment();
     if (a & Qt::AlignRight) return TReportAlignment::Right;
@@ -285,28 +287,27 @@ void TLineReportCol::SetAlignment(TReportAlignment a)
 
 TLineContentsType TLineReportCol::ContentsType() const
 {
-    return m_contentsType ? *m_contentsType : ContentsTypeOfField(m_field);
+    return m_contentsType ? *m_contentsType : DerivedContentsType();
 }
+TLineContentsType TLineReportCol::DerivedContentsType() const { return ContentsTypeOfField(m_field); }
 void TLineReportCol::SetContentsType(TLineContentsType t)
 {
     if (!m_contentsType && t == ContentsType()) return;
     m_contentsType = t;
 }
 
-int TLineReportCol::DataSize() const
-{
-    if (m_dataSize) return *m_dataSize;
-    return m_field ? m_field->Size() : 0;
-}
+int TLineReportCol::DataSize() const { return m_dataSize ? *m_dataSize : DerivedDataSize(); }
+int TLineReportCol::DerivedDataSize() const { return m_field ? m_field->Size() : 0; }
 void TLineReportCol::SetDataSize(int size)
 {
     if (!m_dataSize && size == DataSize()) return;
     m_dataSize = size;
 }
 
-QString TLineReportCol::DisplayFormat() const
+QString TLineReportCol::DisplayFormat() const { return m_displayFormat ? *m_displayFormat : DerivedDisplayFormat(); }
+
+QString TLineReportCol::DerivedDisplayFormat() const
 {
-    if (m_displayFormat) return *m_displayFormat;
     if (m_field && IsNumericFieldType(m_field->DataType())) return m_field->DisplayFormat();
     return QString();
 }

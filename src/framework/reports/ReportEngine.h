@@ -146,6 +146,7 @@ public:
     void SetFont(const TReportFont& font);
 
 private:
+    friend struct TLineReportStreaming;
     TCustomLineReport* m_report;
     std::optional<TReportFont> m_font;
 };
@@ -168,6 +169,8 @@ public:
     void Assign(const TLineReportColTitle& other);
 
 private:
+    friend struct TLineReportStreaming;
+    QString DerivedCaption() const;
     TLineReportCol* m_column;
     std::optional<QString> m_caption;
     std::optional<TReportAlignment> m_alignment;
@@ -260,6 +263,11 @@ public:
 private:
     friend class TCustomLineReport;
     friend class TLineReportTitle;
+    friend struct TLineReportStreaming;
+    TReportAlignment DerivedAlignment() const;
+    TLineContentsType DerivedContentsType() const;
+    int DerivedDataSize() const;
+    QString DerivedDisplayFormat() const;
     void ClearValue();
     void Accumulate(double value);
     void AccumulateMoney(Money value);
@@ -348,6 +356,7 @@ public:
 
 private:
     friend class TCustomLineReport;
+    friend struct TLineReportStreaming;
     TCustomLineReport* m_report;
     TLineBandStyle m_style = TLineBandStyle::bsGroup;
     std::optional<TReportFont> m_font;
@@ -570,6 +579,7 @@ private:
     void ExcelWriteValue(int col, const TLineReportCol& c);
     void ExcelClose();
 
+    friend struct TLineReportStreaming;
     std::vector<std::unique_ptr<TLineReportCol>> m_columns;
     std::vector<std::unique_ptr<TLineReportBand>> m_bands;
     std::vector<std::unique_ptr<TLineReportTitle>> m_titles;
@@ -623,6 +633,15 @@ class TLineReport : public TCustomLineReport {
 public:
     using TCustomLineReport::TCustomLineReport;
 };
+
+// Makes TLineReport a class of stored designs and gives TCustomLineReport
+// and its descendants their stored properties in the textual component form
+// (framework/data/kxClassComponentText.h): the columns, bands and titles as
+// collections, the settings, fonts, output and title. A derivable attribute
+// of a column or of its title is written only when it is set and differs
+// from its derived value; a set font is always written. Registering again
+// does no harm.
+void RegisterLineReportClasses();
 
 // The text file of the text export: the framework's text file, UTF-8 by
 // default, with the wording of the engine (AskOverwrite).
