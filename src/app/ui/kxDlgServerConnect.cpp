@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -33,12 +34,23 @@ void DefaultTest(const TfrmServerConnect& dialog)
     connection.Close();
 }
 
+QString DefaultProbe(const QString& server, int timeoutSeconds)
+{
+    return ProbePostgreSQLServer(server, 0, timeoutSeconds);
+}
+
+struct TProbeHourglass {
+    TProbeHourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TProbeHourglass() { QApplication::restoreOverrideCursor(); }
+};
+
 } // namespace
 
 TfrmServerConnect::TfrmServerConnect(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QApplication::applicationDisplayName());
     TestConnection = &DefaultTest;
+    ProbeServer = &DefaultProbe;
 
     auto* title = new QLabel(QStringLiteral("Conectar con Servidor de Base de Datos"));
     title->setAutoFillBackground(true);
@@ -146,8 +158,31 @@ void TfrmServerConnect::SetIntegratedSecurity(bool on)
 void TfrmServerConnect::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    if (event->spontaneous()) return;
     // Opened with a server: user and password when it also holds a password.
-    if (!Server().isEmpty()) SetIntegratedSecurity(Password().isEmpty() && UserId().isEmpty());
+    if (!Server().isEmpty()) {
+        SetIntegratedSecurity(Password().isEmpty() && UserId().isEmpty());
+        return;
+    }
+    // Without one: a local server that lets the system's user in, else a
+    // user and password.
+    const QString found = ProbeLocalServers();
+    SetServer(found);
+    SetIntegratedSecurity(!found.isEmpty());
+}
+
+QString TfrmServerConnect::ProbeLocalServers()
+{
+    TProbeHourglass hourglass;
+    for (const QString& server : {QStringLiteral("localhost"), QString()}) {
+        try {
+            const QString answered = ProbeServer ? ProbeServer(server, ProbeTimeout).trimmed() : QString();
+            if (!answered.isEmpty()) return answered;
+        } catch (...) {
+            // Silent: the next one is tried.
+        }
+    }
+    return QString();
 }
 
 void TfrmServerConnect::AcceptClicked()

@@ -41,6 +41,18 @@ public:
     // The test connection of "Aceptar" (replaceable by tests); raises on
     // failure.
     std::function<void(const TfrmServerConnect&)> TestConnection;
+    // Seconds a local server has to answer the probe.
+    static constexpr int ProbeTimeout = 2;
+    // Whether the local server `server` answers (empty: the socket folder
+    // libpq finds by default), waiting at most `timeoutSeconds`: the name
+    // that answered, empty when it did not (replaceable by tests).
+    std::function<QString(const QString& server, int timeoutSeconds)> ProbeServer;
+    // The local servers tried when the dialog opens without a server name,
+    // in order: "localhost" and libpq's default socket, both on the default
+    // port. Under the hourglass; the first that answers, empty when none
+    // does; failures are silent.
+    QString ProbeLocalServers();
+
     // "Aceptar": clears user and password under integrated security, tries
     // the connection; closes with OK when it opens, else shows the error and
     // stays open.

@@ -148,6 +148,14 @@ void TqzMainForm::LoadSettings()
     m_lastUser = reg.ReadString(QStringLiteral("UsuarioActivo"), QStringLiteral("Admin"));
     Session().CurrentCompany = 1;
     if (!AuditWriter()) CreateAuditComponent();
+    // The shared pictures, once; their IcoDash is every module window's icon.
+    if (!m_images) {
+        m_images = new TFrmEVavazImagenes(this);
+        SetModuleFormIconSource([] {
+            const TFrmEVavazImagenes* images = FrmEVavazImagenes();
+            return images ? images->IcoDash() : QIcon();
+        });
+    }
 }
 
 void TqzMainForm::AfterCreate()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/qzLogin.h"
+#include "app/ui/qzImages.h"
 #include "framework/windows/kxMainFrm.h"
 
 #include <QPointer>
@@ -36,6 +37,8 @@ public:
 
     TkxConnection* Connection() const { return m_connection; }
     TMainMenuForm* MainMenu() const;
+    // The shared pictures, made by LoadSettings.
+    TFrmEVavazImagenes* Images() const { return m_images.data(); }
     int ActiveCompany() const { return m_activeCompany; }
     const QString& LastUser() const { return m_lastUser; }
     bool LoginAudited() const { return m_loginAudited; }
@@ -88,6 +91,7 @@ private:
 
     TkxConnection* m_connection = nullptr;
     QPointer<TMainMenuForm> m_menu;
+    QPointer<TFrmEVavazImagenes> m_images;
     TkxModule* m_workshopEntry = nullptr;
     int m_activeCompany = 1;
     QString m_lastUser;

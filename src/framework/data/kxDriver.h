@@ -100,6 +100,13 @@ std::unique_ptr<TkxDbDriver> CreateSQLiteDriver();
 std::unique_ptr<TkxDbDriver> CreatePostgreSQLDriver();
 std::unique_ptr<TkxDbDriver> CreateDriver(TkxBackend backend);
 
+// Whether a PostgreSQL server answers at `server` (a host or a socket folder;
+// empty: the one libpq finds by default, PGHOST or its socket folder) on
+// `port` (0: libpq's default), letting in the system's user without a
+// password typed (peer, trust, ~/.pgpass), within `timeoutSeconds`. Gives the
+// host or socket folder that answered, empty when none did; never raises.
+QString ProbePostgreSQLServer(const QString& server, int port, int timeoutSeconds);
+
 // Program SQL with named parameters (":PARAM_EMPRESA", ":@Codigo") turned
 // into native SQL. Names are found outside quoted texts, quoted names and
 // comments; "::" (a cast) is not a parameter. Each distinct name (compared

@@ -955,3 +955,33 @@ std::unique_ptr<TkxDbDriver> CreatePostgreSQLDriver()
 {
     return std::make_unique<PgDriver>();
 }
+
+QString ProbePostgreSQLServer(const QString& server, int port, int timeoutSeconds)
+{
+    const QByteArray host = server.toUtf8();
+    const QByteArray portText = QByteArray::number(port);
+    const QByteArray timeout = QByteArray::number(std::max(1, timeoutSeconds));
+    // Empty settings are left out, so that libpq finds the server as it
+    // does by default (PGHOST, PGPORT, its socket folder, port 5432).
+    std::vector<const char*> keys, values;
+    auto add = [&](const char* key, const QByteArray& value) {
+        keys.push_back(key);
+        values.push_back(value.constData());
+    };
+    if (!host.isEmpty()) add("host", host);
+    if (port > 0) add("port", portText);
+    static const QByteArray maintenance("postgres");
+    add("dbname", maintenance);
+    add("connect_timeout", timeout);
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
+    if (!conn) return QString();
+    QString answered;
+    if (PQstatus(conn) == CONNECTION_OK) {
+        answered = QString::fromUtf8(PQhost(conn));
+        if (answered.isEmpty()) answered = server;
+    }
+    PQfinish(conn);
+    return answered;
+}

@@ -36,6 +36,12 @@ QPointer<QMdiArea>& MdiAreaRef()
     return area;
 }
 
+std::function<QIcon()>& IconSourceRef()
+{
+    static std::function<QIcon()> source;
+    return source;
+}
+
 // The window that is active for the user: the current module window of the
 // MDI area, else the active top-level window.
 QWidget* ActiveCustomForm()
@@ -184,7 +190,7 @@ TkxModuleForm::TkxModuleForm(QObject* caller, bool embedded) : QWidget(nullptr),
     d->bottomBar->hide();
     layout->addWidget(d->bottomBar);
 
-    setWindowIcon(QApplication::windowIcon());
+    setWindowIcon(ModuleFormIcon());
 }
 
 TkxModuleForm::~TkxModuleForm()
@@ -713,4 +719,18 @@ void SetModuleMdiArea(QMdiArea* area)
 QMdiArea* ModuleMdiArea()
 {
     return MdiAreaRef();
+}
+
+void SetModuleFormIconSource(std::function<QIcon()> source)
+{
+    IconSourceRef() = std::move(source);
+}
+
+QIcon ModuleFormIcon()
+{
+    if (const auto& source = IconSourceRef()) {
+        QIcon icon = source();
+        if (!icon.isNull()) return icon;
+    }
+    return QApplication::windowIcon();
 }

@@ -217,3 +217,9 @@ QMdiArea* ModuleMdiArea();
 
 // Docks the window into a control of another window, filling it.
 void ShowModuleDocked(TkxModuleForm* window, QWidget* parentControl);
+
+// Where the icon of every module window comes from: the program sets it (its
+// shared pictures). Without a source, or when it gives no icon, module
+// windows carry the application's icon.
+void SetModuleFormIconSource(std::function<QIcon()> source);
+QIcon ModuleFormIcon();

@@ -579,3 +579,23 @@ TEST_F(DriverTest, NulInsideATextIsRefused)
     EXPECT_THROW(st->Bind(0, Variant(QStringLiteral("ab") + QChar(0) + QStringLiteral("cd"))), EDBEngineError);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM t")).ToInt(), 0);
 }
+
+// The probe of a local server: the server the tests use answers with the
+// name libpq reached it by, whether named or found by default; a socket
+// folder where no server listens gives an empty name, without raising.
+TEST(PostgreSQLProbe, TheTestServerAnswersWithItsNameAndAFolderWithoutServerDoesNot)
+{
+    if (KxTestBackend() != TkxBackend::PostgreSQL) GTEST_SKIP() << "a PostgreSQL server only";
+    const QString host = qEnvironmentVariable("PGHOST");
+    const int port = qEnvironmentVariableIntValue("PGPORT");
+    const QString named = ProbePostgreSQLServer(host, port, 2);
+    const QString found = ProbePostgreSQLServer(QString(), 0, 2);
+    EXPECT_FALSE(named.isEmpty());
+    EXPECT_FALSE(found.isEmpty());
+    if (!host.isEmpty()) {
+        EXPECT_EQ(named, host);
+        EXPECT_EQ(found, host); // libpq's default is PGHOST
+    }
+    QTemporaryDir empty;
+    EXPECT_EQ(ProbePostgreSQLServer(empty.path(), port, 2), QString());
+}
