@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -202,6 +203,63 @@ TEST(ViewBarRulesTest, BevelTextCopies)
     }
 }
 
+// DrawBevelText against plain text: each copy is the plain text's pixels
+// moved by the copy's offset, drawn in order, the text itself last.
+TEST(ViewBarRulesTest, DrawBevelTextDrawsTheShiftedCopies)
+{
+    const QColor shadow(200, 0, 0), highlight(0, 0, 200), ink(Qt::black), paper(Qt::white);
+    const QRect rect(0, 0, 60, 24);
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    QFont font;
+    font.setStyleStrategy(QFont::NoAntialias);
+    font.setPixelSize(14);
+
+    auto canvas = [&] {
+        QImage image(rect.size(), QImage::Format_RGB32);
+        image.fill(paper);
+        return image;
+    };
+    // The plain text, drawn at (4, 0) so that copies moved by one pixel stay
+    // on the canvas.
+    QImage plain = canvas();
+    {
+        QPainter p(&plain);
+        p.setFont(font);
+        p.setPen(ink);
+        p.drawText(rect.translated(4, 0), flags, QStringLiteral("Hl"));
+    }
+    ASSERT_NE(plain, canvas()) << "the plain text left no ink";
+    auto expected = [&](const std::vector<std::pair<QPoint, QColor>>& copies) {
+        QImage image = canvas();
+        for (const auto& [offset, color] : copies)
+            for (int y = 0; y < plain.height(); ++y)
+                for (int x = 0; x < plain.width(); ++x)
+                    if (plain.pixelColor(x, y) == ink) image.setPixelColor(x + offset.x(), y + offset.y(), color);
+        return image;
+    };
+    struct Case {
+        TTextBevel bevel;
+        std::vector<std::pair<QPoint, QColor>> copies;
+    };
+    const std::vector<Case> cases = {
+        {tbNone, {{QPoint(0, 0), ink}}},
+        {tbLowered, {{QPoint(1, 1), highlight}, {QPoint(-1, -1), shadow}, {QPoint(0, 0), ink}}},
+        {tbRaised, {{QPoint(1, 1), shadow}, {QPoint(-1, -1), highlight}, {QPoint(0, 0), ink}}},
+        {tbShadowed, {{QPoint(1, 1), shadow}, {QPoint(0, 0), ink}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.bevel));
+        QImage drawn = canvas();
+        {
+            QPainter p(&drawn);
+            p.setFont(font);
+            p.setPen(ink);
+            DrawBevelText(QStringLiteral("Hl"), p, rect.translated(4, 0), c.bevel, shadow, highlight, flags);
+        }
+        EXPECT_TRUE(drawn == expected(c.copies));
+    }
+}
+
 TEST(ViewBarRulesTest, CaptionAccelerator)
 {
     struct Case {
@@ -387,6 +445,66 @@ TEST(ViewBarTest, TransparentShowsTheParentAndBevelsAreDrawn)
         EXPECT_EQ(image.pixelColor(184, 20), QColor(0, 100, 0));
         EXPECT_EQ(image.pixelColor(100, 20), QColor(0, 100, 0));
     }
+}
+
+// Raised bevels are light on the top-left and dark on the bottom-right,
+// lowered ones the other way; the border band between them is in the bar's
+// colour.
+TEST(ViewBarTest, BevelsAndBorderBand)
+{
+    const QColor light(0, 255, 0), dark(0, 100, 0), face(0, 0, 200);
+    struct Case {
+        const char* name;
+        TkxBevelCut outer, inner;
+        int border;
+        std::vector<std::pair<QPoint, QColor>> pixels;
+    };
+    const std::vector<Case> cases = {
+        {"raised outer", TkxBevelCut::Raised, TkxBevelCut::None, 0,
+         {{QPoint(0, 0), light}, {QPoint(184, 20), dark}, {QPoint(1, 1), face}}},
+        {"lowered outer", TkxBevelCut::Lowered, TkxBevelCut::None, 0,
+         {{QPoint(0, 0), dark}, {QPoint(184, 20), light}, {QPoint(1, 1), face}}},
+        {"raised outer, border 1, lowered inner", TkxBevelCut::Raised, TkxBevelCut::Lowered, 1,
+         {{QPoint(0, 0), light},
+          {QPoint(1, 1), face},
+          {QPoint(183, 19), face},
+          {QPoint(2, 2), dark},
+          {QPoint(182, 18), light},
+          {QPoint(3, 3), face}}},
+        {"no bevels", TkxBevelCut::None, TkxBevelCut::None, 0, {{QPoint(0, 0), face}, {QPoint(184, 20), face}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TkxViewBar bar;
+        bar.SetColor(face);
+        bar.SetBevelColorHighLight(light);
+        bar.SetBevelColorShadow(dark);
+        bar.SetBevelOuter(c.outer);
+        bar.SetBevelInner(c.inner);
+        bar.SetBorderWidth(c.border);
+        bar.SetArrowVisible(false);
+        bar.show();
+        const QImage image = bar.grab().toImage();
+        for (const auto& [at, color] : c.pixels) {
+            SCOPED_TRACE(testing::Message() << at.x() << "," << at.y());
+            EXPECT_EQ(image.pixelColor(at), color);
+        }
+    }
+}
+
+// At most 255 characters of the caption are drawn.
+TEST(ViewBarTest, CaptionIsCutAt255Characters)
+{
+    auto render = [](const QString& caption) {
+        TkxViewBar bar;
+        bar.resize(4000, 21);
+        bar.SetCaption(caption);
+        bar.show();
+        return bar.grab().toImage();
+    };
+    const QString full(255, u'M');
+    EXPECT_EQ(render(full), render(full + QStringLiteral("MMM")));
+    EXPECT_NE(render(full.left(254)), render(full));
 }
 
 // The painted arrow takes ColorArrowIn while hot, ColorArrowOut otherwise;
