@@ -163,7 +163,6 @@ TkxViewBar::TkxViewBar(QWidget* owner) : QWidget(owner)
     m_colorArrowIn = QColor(Qt::yellow);
     m_colorArrowOut = m_bevelShadow;
     setAttribute(Qt::WA_OpaquePaintEvent, true);
-    setAttribute(Qt::WA_Hover, true);
     setCursor(Qt::PointingHandCursor);
     resize(185, 21);
 }
