@@ -4,6 +4,11 @@
 #include "framework/data/kxMessages.h"
 
 #include <QApplication>
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -385,4 +390,278 @@ bool TDlgDualList::ExecuteWithFields(const QString& fieldNames)
         Fill(DstList, chosen);
     }
     return Execute();
+}
+
+// --- TkxFormDualList
+
+namespace {
+
+constexpr int kOptionRole = Qt::UserRole + 1;
+
+QTreeWidgetItem* NodeOf(const QListWidgetItem* item)
+{
+    return item ? reinterpret_cast<QTreeWidgetItem*>(item->data(Qt::UserRole).value<quintptr>()) : nullptr;
+}
+
+}  // namespace
+
+TkxFormDualChosenList::TkxFormDualChosenList(TkxFormDualList* form, QWidget* parent)
+    : QListWidget(parent), m_form(form)
+{
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::MoveAction);
+}
+
+void TkxFormDualChosenList::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Delete) {
+        m_form->ExcludeBtnClick();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+}
+
+void TkxFormDualChosenList::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->source() == this || event->source() == m_form->SourceList)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TkxFormDualChosenList::dragMoveEvent(QDragMoveEvent* event)
+{
+    const bool leaf = event->source() == m_form->SourceList && m_form->SourceList->currentItem() &&
+                      m_form->SourceList->currentItem()->childCount() == 0;
+    if (event->source() == this || leaf)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TkxFormDualChosenList::dropEvent(QDropEvent* event)
+{
+    const int at = indexAt(event->position().toPoint()).row();
+    if (event->source() == this)
+        m_form->ReorderChosen(currentRow(), at);
+    else if (event->source() == m_form->SourceList)
+        m_form->DropNode(m_form->SourceList->currentItem(), at);
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();
+}
+
+TkxFormDualList::TkxFormDualList(QWidget* parent) : QDialog(parent)
+{
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    setFixedSize(745, 360);
+    SrcLabel = new QLabel(QStringLiteral("&Disponibles:"), this);
+    SrcLabel->setGeometry(8, 6, 321, 16);
+    SourceList = new QTreeWidget(this);
+    SourceList->setObjectName(QStringLiteral("SourceList"));
+    SourceList->setHeaderHidden(true);
+    SourceList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SourceList->setDragEnabled(true);
+    SourceList->setDragDropMode(QAbstractItemView::DragOnly);
+    SourceList->setGeometry(8, 24, 321, 281);
+    SrcLabel->setBuddy(SourceList);
+    DstLabel = new QLabel(QStringLiteral("&Seleccionados:"), this);
+    DstLabel->setGeometry(376, 6, 280, 16);
+    DstList = new TkxFormDualChosenList(this, this);
+    DstList->setObjectName(QStringLiteral("DstList"));
+    DstList->setGeometry(376, 24, 280, 217);
+    DstLabel->setBuddy(DstList);
+    auto button = [this](const QString& text, int x, int y, int w) {
+        auto* b = new QToolButton(this);
+        b->setText(text);
+        b->setGeometry(x, y, w, 24);
+        return b;
+    };
+    IncludeBtn = button(QStringLiteral(">"), 340, 40, 24);
+    ExcludeBtn = button(QStringLiteral("<"), 340, 72, 24);
+    ExAllBtn = button(QStringLiteral("<<"), 340, 104, 24);
+    sbtUp = button(QStringLiteral("Subir"), 664, 24, 72);
+    sbtDown = button(QStringLiteral("Bajar"), 664, 56, 72);
+    sbtBorrar = button(QStringLiteral("Borrar"), 664, 88, 72);
+    RadioGroup = new QGroupBox(this);
+    RadioGroup->setGeometry(376, 247, 280, 58);
+    RadioGroup->setLayout(new QVBoxLayout);
+    RadioGroup->hide();
+    m_options = new QButtonGroup(this);
+    OKBtn = new QPushButton(QStringLiteral("Aceptar"), this);
+    OKBtn->setGeometry(580, 326, 75, 25);
+    OKBtn->setDefault(true);
+    CancelBtn = new QPushButton(QStringLiteral("Cancelar"), this);
+    CancelBtn->setGeometry(662, 326, 75, 25);
+
+    connect(IncludeBtn, &QToolButton::clicked, this, &TkxFormDualList::IncludeBtnClick);
+    connect(ExcludeBtn, &QToolButton::clicked, this, &TkxFormDualList::ExcludeBtnClick);
+    connect(sbtBorrar, &QToolButton::clicked, this, &TkxFormDualList::ExcludeBtnClick);
+    connect(ExAllBtn, &QToolButton::clicked, this, &TkxFormDualList::ExAllBtnClick);
+    connect(sbtUp, &QToolButton::clicked, this, [this] { UpDown(-1); });
+    connect(sbtDown, &QToolButton::clicked, this, [this] { UpDown(+1); });
+    connect(SourceList, &QTreeWidget::itemDoubleClicked, this, [this] { IncludeBtnClick(); });
+    connect(DstList, &QListWidget::itemDoubleClicked, this, [this] { ExcludeBtnClick(); });
+    connect(DstList, &QListWidget::itemClicked, this, [this] { DstListClick(); });
+    connect(m_options, &QButtonGroup::idClicked, this, &TkxFormDualList::OptionClick);
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    SourceList->installEventFilter(this);
+}
+
+int TkxFormDualList::OptionOf(const QTreeWidgetItem* node)
+{
+    const QVariant value = node ? node->data(0, kOptionRole) : QVariant();
+    return value.isValid() ? value.toInt() : -1;
+}
+
+void TkxFormDualList::SetOptionOf(QTreeWidgetItem* node, int option)
+{
+    if (node) node->setData(0, kOptionRole, option);
+}
+
+QList<QTreeWidgetItem*> TkxFormDualList::ChosenNodes() const
+{
+    QList<QTreeWidgetItem*> nodes;
+    for (int i = 0; i < DstList->count(); ++i) nodes.append(NodeOf(DstList->item(i)));
+    return nodes;
+}
+
+void TkxFormDualList::AddNodeAt(QTreeWidgetItem* node, int at)
+{
+    auto* item = new QListWidgetItem(node->text(0));
+    item->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(node)));
+    if (at < 0 || at > DstList->count()) at = DstList->count();
+    DstList->insertItem(at, item);
+    SetOptionOf(node, 0);
+}
+
+void TkxFormDualList::AddChosen(QTreeWidgetItem* node)
+{
+    if (node) AddNodeAt(node, -1);
+}
+
+void TkxFormDualList::Clear()
+{
+    DstList->clear();
+    SourceList->clear();
+}
+
+void TkxFormDualList::SetOptions(const QString& caption, const QStringList& items)
+{
+    RadioGroup->setTitle(caption);
+    for (QAbstractButton* old : m_options->buttons()) {
+        m_options->removeButton(old);
+        delete old;
+    }
+    for (int i = 0; i < items.size(); ++i) {
+        auto* radio = new QRadioButton(items[i], RadioGroup);
+        RadioGroup->layout()->addWidget(radio);
+        m_options->addButton(radio, i);
+    }
+}
+
+void TkxFormDualList::ShowOptions(bool show)
+{
+    if (show == m_optionsShown) return;
+    m_optionsShown = show;
+    const int shorten = RadioGroup->height() + 10;
+    DstList->resize(DstList->width(), DstList->height() + (show ? -shorten : shorten));
+    RadioGroup->setVisible(show);
+    RadioGroup->setFocusPolicy(show ? Qt::TabFocus : Qt::NoFocus);
+}
+
+bool TkxFormDualList::Execute(QTreeWidgetItem* node)
+{
+    int withChildren = 0;
+    for (QTreeWidgetItemIterator it(SourceList); *it; ++it)
+        if ((*it)->childCount() > 0) ++withChildren;
+    if (withChildren == 1) SourceList->expandAll();
+    if (!node) node = SourceList->topLevelItem(0);
+    if (node) SourceList->setCurrentItem(node);
+    return exec() == QDialog::Accepted;
+}
+
+void TkxFormDualList::IncludeBtnClick()
+{
+    QTreeWidgetItem* node = SourceList->currentItem();
+    if (!node || node->childCount() > 0) return;
+    AddNodeAt(node, -1);
+    Changed = true;
+}
+
+void TkxFormDualList::DropNode(QTreeWidgetItem* node, int at)
+{
+    if (!node || node->childCount() > 0) return;
+    AddNodeAt(node, at);
+    Changed = true;
+}
+
+void TkxFormDualList::ReorderChosen(int from, int at)
+{
+    if (from < 0 || from >= DstList->count()) return;
+    if (at < 0 || at >= DstList->count()) at = DstList->count() - 1;
+    if (at == from) return;
+    QListWidgetItem* item = DstList->takeItem(from);
+    DstList->insertItem(at, item);
+    DstList->setCurrentRow(at);
+    Changed = true;
+}
+
+void TkxFormDualList::ExcludeBtnClick()
+{
+    const int row = DstList->currentRow();
+    if (row < 0) return;
+    delete DstList->takeItem(row);
+    if (DstList->count() > 0) DstList->setCurrentRow(std::min(row, DstList->count() - 1));
+    Changed = true;
+}
+
+void TkxFormDualList::ExAllBtnClick()
+{
+    DstList->clear();
+    Changed = true;
+}
+
+void TkxFormDualList::UpDown(int delta)
+{
+    const int row = DstList->currentRow();
+    const int to = row + delta;
+    if (row < 0 || to < 0 || to >= DstList->count()) return;
+    QListWidgetItem* item = DstList->takeItem(row);
+    DstList->insertItem(to, item);
+    DstList->setCurrentRow(to);
+    Changed = true;
+}
+
+void TkxFormDualList::DstListClick()
+{
+    QTreeWidgetItem* node = NodeOf(DstList->currentItem());
+    if (!node) return;
+    RadioGroup->setEnabled(true);
+    const int option = std::max(0, OptionOf(node));
+    if (QAbstractButton* radio = m_options->button(option)) radio->setChecked(true);
+}
+
+void TkxFormDualList::OptionClick(int option)
+{
+    QTreeWidgetItem* node = NodeOf(DstList->currentItem());
+    if (!node) return;
+    SetOptionOf(node, option);
+    Changed = true;
+}
+
+bool TkxFormDualList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == SourceList) {
+        if (event->type() == QEvent::FocusIn) {
+            DstList->setCurrentRow(-1);
+            RadioGroup->setEnabled(false);
+        } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+            IncludeBtnClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }

@@ -121,3 +121,85 @@ private:
     void MoveOne(QListWidget* source);
     void UpDown(int delta);
 };
+
+class TkxFormDualList;
+
+// The chosen list of TkxFormDualList: takes leaves dropped from the tree and
+// reorders its own items.
+class TkxFormDualChosenList : public QListWidget {
+    Q_OBJECT
+public:
+    TkxFormDualChosenList(TkxFormDualList* form, QWidget* parent);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    TkxFormDualList* m_form;
+};
+
+// The dual list over a tree of available items (for instance data
+// components and their fields), each chosen item with an optional option
+// (such as ascending or descending order) kept in its tree node.
+class TkxFormDualList : public QDialog {
+    Q_OBJECT
+public:
+    explicit TkxFormDualList(QWidget* parent = nullptr);
+
+    // Expands the tree when exactly one node has children, selects the node
+    // (or the top node), shows modally; true on OK.
+    bool Execute(QTreeWidgetItem* node = nullptr);
+    // Empties the tree and the chosen list.
+    void Clear();
+    // Shows or hides the options under the chosen list.
+    void ShowOptions(bool show);
+    // The caption and choices of the options.
+    void SetOptions(const QString& caption, const QStringList& items);
+
+    // The chosen items' nodes in order, and the option a node holds
+    // (-1 when none was set).
+    QList<QTreeWidgetItem*> ChosenNodes() const;
+    static int OptionOf(const QTreeWidgetItem* node);
+    static void SetOptionOf(QTreeWidgetItem* node, int option);
+    // Adds a node to the end of the chosen list with option 0.
+    void AddChosen(QTreeWidgetItem* node);
+
+    bool Changed = false;
+
+    QLabel* SrcLabel;
+    QTreeWidget* SourceList;
+    QLabel* DstLabel;
+    TkxFormDualChosenList* DstList;
+    QToolButton* IncludeBtn;
+    QToolButton* ExcludeBtn;
+    QToolButton* ExAllBtn;
+    QToolButton* sbtUp;
+    QToolButton* sbtDown;
+    QToolButton* sbtBorrar;
+    QPushButton* OKBtn;
+    QPushButton* CancelBtn;
+    QGroupBox* RadioGroup;
+
+    void IncludeBtnClick();
+    void ExcludeBtnClick();
+    void ExAllBtnClick();
+    void UpDown(int delta);
+    // A chosen item was clicked: the options show its option.
+    void DstListClick();
+    void OptionClick(int option);
+    // A tree node dropped at the chosen row `at` (-1: the end), or a chosen
+    // item moved from `from` to `at`.
+    void DropNode(QTreeWidgetItem* node, int at);
+    void ReorderChosen(int from, int at);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void AddNodeAt(QTreeWidgetItem* node, int at);
+    QButtonGroup* m_options;
+    bool m_optionsShown = false;
+};

@@ -4,6 +4,10 @@
 #include "framework/data/kxMessages.h"
 
 #include <QApplication>
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QTreeWidget>
 #include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
@@ -190,6 +194,117 @@ TEST_F(DualListDialogTest, LabelCopiesFieldNamesOnYes)
     answer = mrYes;
     dialog.DstLabelClick();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Nombre;Codigo;Ciudad;"));
+}
+
+}  // namespace
+
+namespace {
+
+class FormDualListTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // One data component with three fields.
+        component = new QTreeWidgetItem(form.SourceList, QStringList{QStringLiteral("Clientes")});
+        for (const char* name : {"Codigo", "Nombre", "Ciudad"})
+            fields.append(new QTreeWidgetItem(component, QStringList{QString::fromUtf8(name)}));
+        form.SetOptions(QStringLiteral("Orden"), {QStringLiteral("Ascendente"), QStringLiteral("Descendente")});
+    }
+
+    QStringList Chosen() const
+    {
+        QStringList texts;
+        for (QTreeWidgetItem* node : form.ChosenNodes()) texts.append(node->text(0));
+        return texts;
+    }
+
+    TkxFormDualList form;
+    QTreeWidgetItem* component;
+    QList<QTreeWidgetItem*> fields;
+};
+
+TEST_F(FormDualListTest, ExecuteExpandsASingleParentAndSelectsTheTop)
+{
+    QTimer::singleShot(0, &form, [this] {
+        EXPECT_TRUE(component->isExpanded());
+        EXPECT_EQ(form.SourceList->currentItem(), component);
+        form.OKBtn->click();
+    });
+    EXPECT_TRUE(form.Execute());
+    // With two parents the tree stays as it is; the given node is selected.
+    auto* other = new QTreeWidgetItem(form.SourceList, QStringList{QStringLiteral("Ventas")});
+    new QTreeWidgetItem(other, QStringList{QStringLiteral("Fecha")});
+    component->setExpanded(false);
+    QTimer::singleShot(0, &form, [&] {
+        EXPECT_FALSE(component->isExpanded());
+        EXPECT_EQ(form.SourceList->currentItem(), other);
+        form.CancelBtn->click();
+    });
+    EXPECT_FALSE(form.Execute(other));
+}
+
+TEST_F(FormDualListTest, OnlyLeavesAreAddedAndMayRepeat)
+{
+    form.SourceList->setCurrentItem(component);
+    form.IncludeBtnClick();
+    EXPECT_TRUE(Chosen().isEmpty());
+    EXPECT_FALSE(form.Changed);
+    form.SourceList->setCurrentItem(fields[1]);
+    form.IncludeBtnClick();
+    form.IncludeBtnClick();
+    EXPECT_EQ(Chosen(), (QStringList{"Nombre", "Nombre"}));
+    EXPECT_TRUE(form.Changed);
+    EXPECT_EQ(TkxFormDualList::OptionOf(fields[1]), 0);
+    form.DropNode(fields[2], 1);
+    EXPECT_EQ(Chosen(), (QStringList{"Nombre", "Ciudad", "Nombre"}));
+    form.DropNode(component, 0);  // not a leaf
+    EXPECT_EQ(Chosen().size(), 3);
+}
+
+TEST_F(FormDualListTest, RemoveReorderAndEmpty)
+{
+    for (QTreeWidgetItem* node : fields) form.AddChosen(node);
+    form.DstList->setCurrentRow(2);
+    form.UpDown(-1);
+    EXPECT_EQ(Chosen(), (QStringList{"Codigo", "Ciudad", "Nombre"}));
+    EXPECT_EQ(form.DstList->currentRow(), 1);
+    form.UpDown(-1);
+    form.UpDown(-1);  // stops at the top
+    EXPECT_EQ(Chosen(), (QStringList{"Ciudad", "Codigo", "Nombre"}));
+    form.DstList->setCurrentRow(2);
+    QTest::keyClick(form.DstList, Qt::Key_Delete);
+    EXPECT_EQ(Chosen(), (QStringList{"Ciudad", "Codigo"}));
+    EXPECT_EQ(form.DstList->currentRow(), 1);  // clamped to the list
+    form.ReorderChosen(0, 1);
+    EXPECT_EQ(Chosen(), (QStringList{"Codigo", "Ciudad"}));
+    form.Changed = false;
+    form.ExAllBtnClick();
+    EXPECT_TRUE(Chosen().isEmpty());
+    EXPECT_TRUE(form.Changed);
+}
+
+TEST_F(FormDualListTest, OptionsAreKeptInTheNodes)
+{
+    const int height = form.DstList->height();
+    form.ShowOptions(true);
+    EXPECT_TRUE(form.RadioGroup->isVisibleTo(&form));
+    EXPECT_EQ(form.DstList->height(), height - form.RadioGroup->height() - 10);
+    for (QTreeWidgetItem* node : fields) form.AddChosen(node);
+    form.DstList->setCurrentRow(1);
+    form.DstListClick();
+    EXPECT_TRUE(form.RadioGroup->isEnabled());
+    auto radios = form.RadioGroup->findChildren<QRadioButton*>();
+    ASSERT_EQ(radios.size(), 2);
+    EXPECT_TRUE(radios[0]->isChecked());
+    form.Changed = false;
+    radios[1]->click();
+    EXPECT_EQ(TkxFormDualList::OptionOf(fields[1]), 1);
+    EXPECT_EQ(TkxFormDualList::OptionOf(fields[0]), 0);
+    EXPECT_TRUE(form.Changed);
+    TkxFormDualList::SetOptionOf(fields[0], -1);  // a negative state shows the first option
+    form.DstList->setCurrentRow(0);
+    form.DstListClick();
+    EXPECT_TRUE(radios[0]->isChecked());
 }
 
 }  // namespace
