@@ -485,8 +485,12 @@ TkxFormDualList::TkxFormDualList(QWidget* parent) : QDialog(parent)
     sbtDown = button(QStringLiteral("Bajar"), 664, 56, 72);
     sbtBorrar = button(QStringLiteral("Borrar"), 664, 88, 72);
     RadioGroup = new QGroupBox(this);
-    RadioGroup->setGeometry(376, 247, 280, 58);
-    RadioGroup->setLayout(new QVBoxLayout);
+    // Under the chosen list once ShowOptions shortens it.
+    RadioGroup->setGeometry(376, 171, 280, 70);
+    auto* optionsLayout = new QVBoxLayout;
+    optionsLayout->setContentsMargins(8, 4, 8, 4);
+    optionsLayout->setSpacing(2);
+    RadioGroup->setLayout(optionsLayout);
     RadioGroup->hide();
     m_options = new QButtonGroup(this);
     OKBtn = new QPushButton(QStringLiteral("Aceptar"), this);
