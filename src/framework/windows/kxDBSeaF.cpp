@@ -185,11 +185,20 @@ void TkxDBSearchForm::FormShow()
         move(kxSearchFormPosition(owner->mapToGlobal(QPoint(0, 0)), frameGeometry().size(), area));
     else
         move(area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+}
+
+void TkxDBSearchForm::setVisible(bool visible)
+{
+    QDialog::setVisible(visible);
+    if (!visible) return;
+    // After the dialog's own focus handling, which would select the text.
     edtText->setFocus();
-    if (edtText->text().size() == 1)
+    if (edtText->text().size() == 1) {
+        edtText->deselect();
         edtText->setCursorPosition(1);
-    else
+    } else {
         edtText->selectAll();
+    }
 }
 
 void TkxDBSearchForm::SetDefaultButton(QPushButton* button)

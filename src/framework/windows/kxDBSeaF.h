@@ -56,6 +56,10 @@ public:
     void edtTextChange();
     void cmbTextChange(int index);
 
+    // Showing gives the text box the focus: a one-character text gets the
+    // caret after it, a longer one is selected.
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

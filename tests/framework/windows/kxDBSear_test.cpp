@@ -5,6 +5,7 @@
 #include "framework/data/kxMessages.h"
 #include "framework/windows/kxDBSeaF.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -297,6 +298,46 @@ TEST_F(DBSearchTest, HistoryTextGoesBackIntoTheTextBox)
     form->cmbTextChange(1);
     EXPECT_EQ(form->edtText->text(), QStringLiteral("uno"));
     EXPECT_EQ(form->edtText->selectedText(), QStringLiteral("uno"));
+    form->close();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DBSearchTest, ShowSelectsALongTextAndPutsTheCaretAfterOneCharacter)
+{
+    struct TCase {
+        const char* text;
+        const char* selected;
+        int caret;
+    } cases[] = {{"a", "", 1}, {"ab", "ab", 2}};
+    for (const TCase& c : cases) {
+        search.Text = QString::fromUtf8(c.text);
+        CloseSearchForm();
+        search.Execute();
+        TkxDBSearchForm* form = ExistingSearchForm();
+        EXPECT_EQ(form->edtText->selectedText(), QString::fromUtf8(c.selected)) << c.text;
+        EXPECT_EQ(form->edtText->cursorPosition(), c.caret) << c.text;
+    }
+    CloseSearchForm();
+}
+
+TEST_F(DBSearchTest, KeysOfTheHistoryList)
+{
+    search.Text = QStringLiteral("uno");
+    search.Execute();
+    TkxDBSearchForm* form = ExistingSearchForm();
+    form->btnOkClick();  // "uno" in the history
+    form->edtText->setText(QStringLiteral("otro"));
+    form->edtText->deselect();
+    QTest::keyClick(form->edtText, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_TRUE(form->cmbText->view()->isVisible());
+    // Escape is swallowed and goes back to the text box with its text selected.
+    QTest::keyClick(form->cmbText->view(), Qt::Key_Escape);
+    EXPECT_FALSE(form->cmbText->view()->isVisible());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->edtText->selectedText(), QStringLiteral("otro"));
     form->close();
 }
 
