@@ -4,6 +4,7 @@
 #include "framework/data/kxMessages.h"
 #include "framework/windows/kxDualList.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -259,6 +260,33 @@ TEST_F(CustomGridTest, WithoutAnOpenDataSetNoColumnsAreListed)
     ds.Close();
     TDlgCustomGridCols dialog(&grid);
     EXPECT_EQ(dialog.lbColumnas->count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CustomGridTest, FormatButtonOpensTheColumnDialogOnTheSameGrid)
+{
+    TfrmDlgCustomGrid dialog(&grid);
+    dialog.show();
+    QString seen;
+    int listed = -1;
+    QTimer::singleShot(0, &dialog, [&] {
+        auto* cols = qobject_cast<TDlgCustomGridCols*>(QApplication::activeModalWidget());
+        if (!cols) {  // never leave a modal window hanging
+            if (QWidget* other = QApplication::activeModalWidget()) other->close();
+            return;
+        }
+        seen = cols->windowTitle();
+        listed = cols->lbColumnas->count();
+        cols->edtAncho->setText(QStringLiteral("55"));
+        cols->btnClose->click();
+    });
+    dialog.btnFormat->click();
+    EXPECT_EQ(seen, QStringLiteral("Formato Columnas"));
+    EXPECT_EQ(listed, 2);
+    EXPECT_EQ(grid.columns[0].Width, 55);
 }
 
 }  // namespace

@@ -308,3 +308,15 @@ TEST_F(FormDualListTest, OptionsAreKeptInTheNodes)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DualListDialogTest, LeavingAListClearsItsCurrentItem)
+{
+    dialog.SrcList->setCurrentRow(1);
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(dialog.SrcList, &leave);
+    EXPECT_EQ(dialog.SrcList->currentRow(), -1);
+}
+
+}  // namespace
