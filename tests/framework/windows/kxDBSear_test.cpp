@@ -251,7 +251,10 @@ TEST_F(DBSearchTest, DialogOffersSortedColumnsAndWalksWithItsButtons)
     EXPECT_EQ(messages.size(), 1);
     EXPECT_TRUE(form->btnOk->isDefault());
     EXPECT_FALSE(form->btnNext->isDefault());
-    EXPECT_EQ(form->History(), QStringList{QStringLiteral("ll")});
+    // Both buttons added the same text once (the dialog is shared: earlier
+    // texts may follow).
+    EXPECT_EQ(form->History().first(), QStringLiteral("ll"));
+    EXPECT_EQ(form->History().count(QStringLiteral("ll")), 1);
     EXPECT_TRUE(form->isVisible());  // the buttons keep it open
 
     // The mode and case of the dialog reach the search.
