@@ -345,3 +345,42 @@ TEST_F(CustomGridFixture, TabSkipsReadOnlyColumns)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CustomGridFixture, PaintsTheCurrentRowAndTheSelectedRows)
+{
+    grid->SetOptions(DefaultDBGridOptions | dgMultiSelect);
+    grid->CurrentRowColor = QColor(255, 255, 0);
+    ds.SetRecNo(4);
+    grid->SetCurrentRowSelected(true);
+    ds.SetRecNo(2);
+    QApplication::processEvents();
+    const QImage image = grid->grab().toImage();
+    image.save(QStringLiteral("kxGrids_paint.png"));
+    const auto pixel = [&](int row) {
+        const QRect r = grid->visualRect(grid->model()->index(row, 1));
+        // Into the grid's coordinates, a corner of the cell away from the text.
+        return image.pixelColor(grid->viewport()->mapTo(grid.get(), r.bottomRight() - QPoint(3, 3)));
+    };
+    EXPECT_EQ(pixel(1), QColor(255, 255, 0));                                // current row
+    EXPECT_EQ(pixel(3), grid->palette().color(QPalette::Highlight));         // selected row
+    EXPECT_EQ(pixel(0), grid->Columns()[1]->Color());                        // any other row
+}
+
+TEST_F(CustomGridFixture, CentreCurrentRowBringsItToTheMiddle)
+{
+    for (int i = 6; i <= 60; ++i) {
+        ds.Append();
+        codigo->SetValue(i);
+        ds.Post();
+    }
+    ds.SetRecNo(40);
+    grid->scrollToTop();
+    grid->CentreCurrentRow();
+    const QRect r = grid->visualRect(grid->model()->index(39, 0));
+    EXPECT_NEAR(r.center().y(), grid->viewport()->height() / 2, grid->DefaultRowHeight());
+    EXPECT_EQ(ds.RecNo(), 40);
+}
+
+} // namespace
