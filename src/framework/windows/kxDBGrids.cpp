@@ -306,12 +306,16 @@ QVariant TkxGridModel::headerData(int section, Qt::Orientation orientation, int 
         }
     }
     if (role == Qt::DisplayRole) {
+        // The indicator: pencil (editing), asterisk (inserting), arrow
+        // (current), dot (selected), arrow and dot (selected and current).
         TDataSet* ds = m_grid->DataSet();
-        if (!ds || section != ds->ActiveRecordIndex()) return QString();
+        if (!ds || !ds->Active()) return QString();
+        const bool selected = m_grid->SelectedRows().Count() > 0 && m_grid->IsCellHighlighted(0, section, {}, false);
+        if (section != ds->ActiveRecordIndex()) return selected ? QStringLiteral("•") : QString();
         switch (ds->State()) {
         case TDataSetState::Edit: return QStringLiteral("✎");
         case TDataSetState::Insert: return QStringLiteral("*");
-        default: return QStringLiteral("▶");
+        default: return selected ? QStringLiteral("▸•") : QStringLiteral("▶");
         }
     }
     return {};

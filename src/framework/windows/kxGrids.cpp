@@ -6,6 +6,7 @@
 #include "framework/data/kxStringBuilder.h"
 #include "framework/data/kxUtils.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
@@ -82,6 +83,9 @@ TkxCustomDBGrid::TkxCustomDBGrid(QWidget* parent) : TkxBaseDBGrid(parent)
     horizontalHeader()->viewport()->installEventFilter(this);
     verticalHeader()->viewport()->installEventFilter(this);
     horizontalHeader()->setSortIndicatorShown(false);
+    // The top-left corner cell.
+    for (QAbstractButton* corner : findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+        corner->installEventFilter(this);
 }
 
 TkxCustomDBGrid::~TkxCustomDBGrid() = default;
@@ -364,6 +368,15 @@ void TkxCustomDBGrid::mouseDoubleClickEvent(QMouseEvent* event)
 bool TkxCustomDBGrid::eventFilter(QObject* watched, QEvent* event)
 {
     QHeaderView* titles = horizontalHeader();
+    if (event->type() == QEvent::MouseButtonPress && qobject_cast<QAbstractButton*>(watched)) {
+        // Any button on the corner cell.
+        if (CornerPopupMenu) {
+            PopupColumn = 0;
+            CornerPopupMenu->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            return true;
+        }
+        return TkxBaseDBGrid::eventFilter(watched, event);
+    }
     if (watched == titles->viewport()) {
         if (event->type() == QEvent::MouseButtonPress) {
             auto* me = static_cast<QMouseEvent*>(event);

@@ -369,3 +369,27 @@ TEST_F(GridFixture, InsertKeyInsertsOnlyInAnEditableGrid)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GridFixture, IndicatorShowsStateAndSelection)
+{
+    const auto glyph = [&](int row) { return grid->model()->headerData(row, Qt::Vertical).toString(); };
+    grid->SetOptions(DefaultDBGridOptions | dgMultiSelect);
+    ds.SetRecNo(3);
+    grid->SetCurrentRowSelected(true);
+    ds.SetRecNo(2);
+    EXPECT_EQ(glyph(1), "▶");
+    EXPECT_EQ(glyph(2), "•");
+    EXPECT_EQ(glyph(0), "");
+    ds.SetRecNo(3);
+    EXPECT_EQ(glyph(2), "▸•");
+    ds.Edit();
+    EXPECT_EQ(glyph(2), "✎");
+    ds.Cancel();
+    ds.Insert();
+    EXPECT_EQ(glyph(2), "*");
+    ds.Cancel();
+}
+
+} // namespace

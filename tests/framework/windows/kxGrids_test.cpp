@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QAbstractButton>
 #include <QDialog>
+#include <QMenu>
 #include <QHeaderView>
 #include <QTest>
 #include <QVBoxLayout>
@@ -381,6 +383,33 @@ TEST_F(CustomGridFixture, CentreCurrentRowBringsItToTheMiddle)
     const QRect r = grid->visualRect(grid->model()->index(39, 0));
     EXPECT_NEAR(r.center().y(), grid->viewport()->height() / 2, grid->DefaultRowHeight());
     EXPECT_EQ(ds.RecNo(), 40);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CustomGridFixture, PopupMenusOnTheTitlesAndTheCorner)
+{
+    QMenu titles, corner;
+    titles.addAction(QStringLiteral("Ocultar columna"));
+    corner.addAction(QStringLiteral("Columnas..."));
+    QHeaderView* h = grid->horizontalHeader();
+    // Without menus a right click on a title does nothing of its own.
+    QTest::mouseClick(h->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(h->sectionViewportPosition(2) + 5, 5));
+    EXPECT_EQ(grid->PopupColumn, -1);
+    grid->TitlePopupMenu = &titles;
+    grid->CornerPopupMenu = &corner;
+    QTest::mouseClick(h->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(h->sectionViewportPosition(2) + 5, 5));
+    EXPECT_EQ(grid->PopupColumn, 3); // the indicator column is 0
+    EXPECT_TRUE(titles.isVisible());
+    titles.close();
+    QAbstractButton* cornerCell = grid->findChild<QAbstractButton*>();
+    ASSERT_NE(cornerCell, nullptr);
+    QTest::mouseClick(cornerCell, Qt::LeftButton);
+    EXPECT_EQ(grid->PopupColumn, 0);
+    EXPECT_TRUE(corner.isVisible());
+    corner.close();
 }
 
 } // namespace
