@@ -2,6 +2,7 @@
 // select all, wheel, Enter and Esc, layout events and SetGridColumns.
 #include "framework/windows/kxGrids.h"
 
+#include "framework/data/kxFields.h"
 #include "framework/data/kxUtils.h"
 #include "framework/windows/kxDataEditTestKit.h"
 
@@ -410,6 +411,47 @@ TEST_F(CustomGridFixture, PopupMenusOnTheTitlesAndTheCorner)
     EXPECT_EQ(grid->PopupColumn, 0);
     EXPECT_TRUE(corner.isVisible());
     corner.close();
+}
+
+} // namespace
+
+namespace {
+
+// An option list from the field's annex: the cells show the options, the
+// editor offers them and writes the chosen one.
+TEST(CustomGridOptions, CellsAndEditorTakeTheFieldsOptionList)
+{
+    TDataSet ds;
+    auto* tipo = new TkxSmallintField(&ds);
+    tipo->SetFieldName(QStringLiteral("Tipo"));
+    tipo->SetDisplayFormat(QStringLiteral("|Normal|Urgente|Diferido"));
+    tipo->SetDataSet(&ds);
+    ds.Open();
+    for (int v : {0, 1}) {
+        ds.Append();
+        tipo->SetAsInteger(v);
+        ds.Post();
+    }
+    ds.First();
+    TDataSource source;
+    source.SetDataSet(&ds);
+    TkxDBGrid grid;
+    grid.resize(300, 150);
+    grid.SetDataSource(&source);
+    grid.show();
+    grid.setFocus();
+    EXPECT_EQ(grid.model()->index(0, 0).data().toString(), "Normal");
+    EXPECT_EQ(grid.model()->index(1, 0).data().toString(), "Urgente");
+    QTest::keyClick(&grid, Qt::Key_F2);
+    ASSERT_TRUE(grid.EditorMode());
+    EXPECT_EQ(grid.InplaceEditor()->PickList(), (QStringList{"Normal", "Urgente", "Diferido"}));
+    grid.InplaceEditor()->SetText(QStringLiteral("Diferido"));
+    QTest::keyClick(&grid, Qt::Key_Return); // writes the cell and closes the editor
+    EXPECT_FALSE(grid.EditorMode());
+    ds.CheckBrowseMode();
+    EXPECT_EQ(tipo->Value(), Variant(2));
+    EXPECT_EQ(grid.model()->index(0, 0).data().toString(), "Diferido");
+    grid.SetDataSource(nullptr);
 }
 
 } // namespace
