@@ -465,6 +465,17 @@ public:
     // active record among them (the new record's place while inserting).
     const TRowValues& RecordValues(int index) const { return m_records.at(index).Values; }
     int ActiveRecordIndex() const { return m_state == TDataSetState::Insert ? m_insertIndex : m_current; }
+    // Makes the loaded record at index the one the fields read, with no
+    // event and no scroll (a grid paints its rows so), and returns the
+    // index it replaced; only while browsing (else nothing changes and -2
+    // is returned). Put the returned index back when done.
+    int PeekRecord(int index)
+    {
+        if (m_state != TDataSetState::Browse || index < -1 || index >= RecordCount()) return -2;
+        const int old = m_current;
+        m_current = index;
+        return old;
+    }
 
     // Called by TField when a value changes.
     void FieldChanged(TField* field);

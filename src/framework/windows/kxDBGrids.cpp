@@ -1,0 +1,965 @@
+#include "framework/windows/kxDBGrids.h"
+
+#include "framework/data/kxDBUtils.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxMessages.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPalette>
+
+#include <algorithm>
+
+namespace {
+
+// Reads the fields on another loaded record for a scope (no events).
+class TPeekScope {
+public:
+    TPeekScope(TDataSet* ds, int index) : m_ds(ds)
+    {
+        if (ds && index != ds->ActiveRecordIndex()) m_old = ds->PeekRecord(index);
+    }
+    ~TPeekScope()
+    {
+        if (m_old != -2) m_ds->PeekRecord(m_old);
+    }
+    // False when the record cannot be read through the fields now.
+    bool Ok(int index) const { return m_ds && (m_old != -2 || index == m_ds->ActiveRecordIndex()); }
+
+private:
+    TDataSet* m_ds;
+    int m_old = -2;
+};
+
+uint32_t CurrentBookmark(TDataSet* ds)
+{
+    const TRecord* r = ds->CurrentRecord();
+    return r ? r->Seq : UINT32_MAX;
+}
+
+} // namespace
+
+// ---- TColumnTitle / TColumn
+
+QString TColumnTitle::Caption() const
+{
+    if (m_caption) return *m_caption;
+    if (TField* f = m_column->Field()) return f->DisplayLabel();
+    return m_column->FieldName();
+}
+
+Qt::Alignment TColumnTitle::Alignment() const
+{
+    return m_alignment ? *m_alignment : Qt::AlignLeft;
+}
+
+QColor TColumnTitle::Color() const
+{
+    if (m_color) return *m_color;
+    TkxBaseDBGrid* g = m_column->Grid();
+    if (g && g->FixedColor().isValid()) return g->FixedColor();
+    return QPalette().color(QPalette::Button);
+}
+
+QFont TColumnTitle::Font() const
+{
+    if (m_font) return *m_font;
+    return m_column->Grid() ? m_column->Grid()->TitleFont() : QFont();
+}
+
+TColumn::TColumn(TkxBaseDBGrid* grid) : m_grid(grid), m_title(this) {}
+
+void TColumn::SetFieldName(const QString& name)
+{
+    m_fieldName = name;
+    if (m_grid) m_grid->ColumnsChanged();
+}
+
+TField* TColumn::Field() const
+{
+    if (!m_grid || m_fieldName.isEmpty()) return nullptr;
+    TDataSet* ds = m_grid->DataSet();
+    return ds ? ds->FindField(m_fieldName) : nullptr;
+}
+
+Qt::Alignment TColumn::Alignment() const
+{
+    if (m_alignment) return *m_alignment;
+    if (TField* f = Field()) return f->Alignment();
+    return Qt::AlignLeft;
+}
+
+QColor TColumn::Color() const
+{
+    if (m_color) return *m_color;
+    if (m_grid) return m_grid->palette().color(QPalette::Base);
+    return QColor(Qt::white);
+}
+
+QFont TColumn::Font() const
+{
+    if (m_font) return *m_font;
+    return m_grid ? m_grid->font() : QFont();
+}
+
+int TColumn::Width() const
+{
+    return m_width ? *m_width : ComputeDefaultWidth();
+}
+
+void TColumn::SetWidth(int width)
+{
+    m_width = width;
+    if (m_grid) m_grid->ApplyColumnAttributes();
+}
+
+void TColumn::SetVisible(bool v)
+{
+    m_visible = v;
+    if (m_grid) m_grid->ApplyColumnAttributes();
+}
+
+int TColumn::ComputeDefaultWidth() const
+{
+    if (!m_grid) return 64;
+    TField* field = Field();
+    if (!field) return m_grid->DefaultColWidth();
+    int w = field->DisplayWidth();
+    const bool bcdOrDate = field->DataType() == TFieldType::BCD || field->DataType() == TFieldType::DateTime ||
+                           field->DataType() == TFieldType::Date || field->DataType() == TFieldType::Time;
+    if (bcdOrDate && w > 12) w = 12;
+    else if (w > 50) w = 50;
+    const QFontMetrics fm(Font());
+    // No overhang in a scalable font.
+    return w * fm.horizontalAdvance(QLatin1Char('0')) + 14;
+}
+
+void TColumn::Assign(const TColumn& o)
+{
+    m_fieldName = o.m_fieldName;
+    m_alignment = o.m_alignment;
+    m_color = o.m_color;
+    m_font = o.m_font;
+    m_width = o.m_width;
+    m_visible = o.m_visible;
+    m_readOnly = o.m_readOnly;
+    PickList = o.PickList;
+    ButtonStyle = o.ButtonStyle;
+    DropDownRows = o.DropDownRows;
+    if (o.m_title.CaptionAssigned()) m_title.SetCaption(o.m_title.Caption());
+    if (m_grid) m_grid->ColumnsChanged();
+}
+
+// ---- TDBGridColumns
+
+TColumn* TDBGridColumns::Add()
+{
+    if (m_follow) {
+        m_items.clear();
+        m_follow = false;
+    }
+    m_items.push_back(std::make_unique<TColumn>(m_grid));
+    m_grid->ColumnsChanged();
+    return m_items.back().get();
+}
+
+void TDBGridColumns::Clear()
+{
+    m_items.clear();
+    m_follow = true;
+    m_grid->ColumnsChanged();
+}
+
+void TDBGridColumns::Move(int from, int to)
+{
+    if (from == to || from < 0 || to < 0 || from >= Count() || to >= Count()) return;
+    auto item = std::move(m_items[static_cast<size_t>(from)]);
+    m_items.erase(m_items.begin() + from);
+    m_items.insert(m_items.begin() + to, std::move(item));
+    m_follow = false;
+}
+
+// ---- TBookmarkList
+
+TDataSet* TBookmarkList::CheckedDataSet() const
+{
+    TDataSet* ds = m_grid->DataSet();
+    if (!ds || !ds->Active())
+        throw EDatabaseError(QStringLiteral("No es posible realizar ésta operación en un Dataset cerrado"));
+    return ds;
+}
+
+bool TBookmarkList::Contains(uint32_t bookmark) const
+{
+    return std::binary_search(m_items.begin(), m_items.end(), bookmark);
+}
+
+bool TBookmarkList::CurrentRowSelected() const
+{
+    TDataSet* ds = m_grid->DataSet();
+    if (!ds || !ds->Active() || ds->State() == TDataSetState::Insert) return false;
+    return Contains(CurrentBookmark(ds));
+}
+
+void TBookmarkList::SetCurrentRowSelected(bool value)
+{
+    TDataSet* ds = CheckedDataSet();
+    const uint32_t b = CurrentBookmark(ds);
+    if (b == UINT32_MAX) return;
+    const auto it = std::lower_bound(m_items.begin(), m_items.end(), b);
+    const bool present = it != m_items.end() && *it == b;
+    if (value == present) return;
+    if (value) m_items.insert(it, b);
+    else m_items.erase(it);
+    m_grid->viewport()->update();
+    m_grid->verticalHeader()->viewport()->update();
+}
+
+void TBookmarkList::Clear()
+{
+    if (m_items.empty()) return;
+    m_items.clear();
+    m_grid->viewport()->update();
+    m_grid->verticalHeader()->viewport()->update();
+}
+
+bool TBookmarkList::GotoBookmark(uint32_t bookmark) const
+{
+    TDataSet* ds = CheckedDataSet();
+    ds->CheckBrowseMode();
+    for (int i = 0; i < ds->RecordCount(); ++i) {
+        uint32_t seq = UINT32_MAX;
+        {
+            const TPeekScope peek(ds, i);
+            if (!peek.Ok(i)) return false;
+            seq = CurrentBookmark(ds);
+        }
+        if (seq == bookmark) {
+            ds->SetRecNo(i + 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- TGridDataLink
+
+void TGridDataLink::AddMapping(int fieldIndex)
+{
+    if (static_cast<int>(m_fieldMap.size()) >= MaxMappedFields)
+        throw EkxException(QStringLiteral("Se ha pedido a la rejilla que despliegue mas de 256 columnas"));
+    m_fieldMap.push_back(fieldIndex);
+}
+
+void TGridDataLink::ActiveChanged() { m_grid->SetLinkActive(Active()); }
+void TGridDataLink::EditingChanged() { m_grid->LinkEditingChanged(); }
+void TGridDataLink::RecordChanged(TField* field) { m_grid->LinkRecordChanged(field); }
+void TGridDataLink::DataSetChanged() { m_grid->LinkDataChanged(); }
+void TGridDataLink::DataSetScrolled() { m_grid->ScrollRows(0); }
+void TGridDataLink::LayoutChanged() { m_grid->ColumnsChanged(); }
+void TGridDataLink::UpdateData() { m_grid->LinkUpdateData(); }
+void TGridDataLink::ControlsDisabledChanged(bool disabled)
+{
+    if (!disabled) m_grid->LinkDataChanged();
+}
+
+// ---- TkxGridModel
+
+TkxGridModel::TkxGridModel(TkxBaseDBGrid* grid) : QAbstractTableModel(grid), m_grid(grid) {}
+
+int TkxGridModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid() || !m_grid->m_link.Active()) return 0;
+    return TCursorInspect(m_grid->DataSet()).Count();
+}
+
+int TkxGridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_grid->m_columns.Count();
+}
+
+QVariant TkxGridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.column() >= m_grid->m_columns.Count()) return {};
+    TColumn* col = m_grid->m_columns.Item(index.column());
+    switch (role) {
+    case Qt::DisplayRole: return m_grid->CellText(index.row(), index.column());
+    case Qt::TextAlignmentRole: return QVariant::fromValue(col->Alignment() | Qt::AlignVCenter);
+    case Qt::FontRole: return col->Font();
+    default: return {};
+    }
+}
+
+QVariant TkxGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal) {
+        if (section < 0 || section >= m_grid->m_columns.Count()) return {};
+        TColumn* col = m_grid->m_columns.Item(section);
+        switch (role) {
+        case Qt::DisplayRole: return col->Title().Caption();
+        case Qt::TextAlignmentRole: return QVariant::fromValue(col->Title().Alignment() | Qt::AlignVCenter);
+        case Qt::FontRole: return col->Title().Font();
+        default: return {};
+        }
+    }
+    if (role == Qt::DisplayRole) {
+        // The indicator: pencil (editing), asterisk (inserting), arrow
+        // (current), dot (selected), arrow and dot (selected and current).
+        TDataSet* ds = m_grid->DataSet();
+        if (!ds || !ds->Active()) return QString();
+        const bool selected = m_grid->SelectedRows().Count() > 0 && m_grid->IsCellHighlighted(0, section, {}, false);
+        if (section != ds->ActiveRecordIndex()) return selected ? QStringLiteral("•") : QString();
+        switch (ds->State()) {
+        case TDataSetState::Edit: return QStringLiteral("✎");
+        case TDataSetState::Insert: return QStringLiteral("*");
+        default: return selected ? QStringLiteral("▸•") : QStringLiteral("▶");
+        }
+    }
+    return {};
+}
+
+void TkxGridModel::Reset()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+void TkxGridModel::RowsChanged(int first, int last)
+{
+    if (first < 0 || columnCount() == 0) return;
+    emit dataChanged(index(first, 0), index(last, columnCount() - 1));
+    emit headerDataChanged(Qt::Vertical, first, last);
+}
+
+// ---- TkxBaseDBGrid
+
+TkxBaseDBGrid::TkxBaseDBGrid(QWidget* parent)
+    : QTableView(parent), m_link(this), m_columns(this), m_selectedRows(this), m_model(new TkxGridModel(this))
+{
+    setModel(m_model);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
+    setWordWrap(false);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    verticalHeader()->setFixedWidth(12);
+    horizontalHeader()->setSectionsMovable(true);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    m_titleFont = font();
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int logical) { TitleClick(logical); });
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, this, [this](int, int from, int to) {
+        if (m_movingSection) return;
+        m_movingSection = true;
+        // The columns take the new order; the header goes back to identity.
+        horizontalHeader()->moveSection(to, from);
+        m_movingSection = false;
+        ColumnMoved(from, to);
+    });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (m_syncing || m_movingSection) return;
+        ColumnResized(logical, size);
+    });
+    SetOptions(m_options);
+}
+
+TkxBaseDBGrid::~TkxBaseDBGrid()
+{
+    m_link.SetDataSource(nullptr);
+}
+
+void TkxBaseDBGrid::SetDataSource(TDataSource* source)
+{
+    m_selectedRows.Clear();
+    m_link.SetDataSource(source);
+    SetLinkActive(m_link.Active());
+}
+
+void TkxBaseDBGrid::SetOptions(TDBGridOptions options)
+{
+    if (options & dgRowSelect) options &= ~(dgEditing | dgAlwaysShowEditor);
+    const bool leftMulti = (m_options & dgMultiSelect) && !(options & dgMultiSelect);
+    m_options = options;
+    if (leftMulti) m_selectedRows.Clear();
+    horizontalHeader()->setVisible(options & dgTitles);
+    verticalHeader()->setVisible(options & dgIndicator);
+    setShowGrid((options & dgColLines) || (options & dgRowLines));
+    horizontalHeader()->setSectionResizeMode((options & dgColumnResize) ? QHeaderView::Interactive
+                                                                        : QHeaderView::Fixed);
+    setSelectionBehavior((options & dgRowSelect) ? SelectRows : SelectItems);
+    if (!(options & dgEditing)) HideEditor();
+    viewport()->update();
+}
+
+void TkxBaseDBGrid::SetTitleFont(const QFont& f)
+{
+    m_titleFont = f;
+    horizontalHeader()->setFont(f);
+}
+
+int TkxBaseDBGrid::DefaultRowHeight() const { return verticalHeader()->defaultSectionSize(); }
+void TkxBaseDBGrid::SetDefaultRowHeight(int height) { verticalHeader()->setDefaultSectionSize(height); }
+
+int TkxBaseDBGrid::VisibleRowCount() const
+{
+    const int h = std::max(1, DefaultRowHeight());
+    return std::max(1, viewport()->height() / h);
+}
+
+void TkxBaseDBGrid::ColumnsChanged()
+{
+    if (m_syncing) return;
+    BuildFieldMap();
+    m_model->Reset();
+    ApplyColumnAttributes();
+    SyncCurrent();
+}
+
+void TkxBaseDBGrid::BuildFieldMap()
+{
+    m_link.ClearMapping();
+    TDataSet* ds = DataSet();
+    if (m_columns.FollowsDataSet()) {
+        m_columns.m_items.clear();
+        if (ds) {
+            for (TField* f : ds->Fields()) {
+                if (!f->Visible()) continue;
+                auto col = std::make_unique<TColumn>(this);
+                col->m_fieldName = f->FieldName();
+                m_columns.m_items.push_back(std::move(col));
+            }
+        }
+    }
+    for (int i = 0; i < m_columns.Count(); ++i) {
+        TField* f = m_columns.Item(i)->Field();
+        m_link.AddMapping(f && ds ? static_cast<int>(ds->Fields().indexOf(f)) : -1);
+    }
+}
+
+bool TkxBaseDBGrid::IsCellHighlighted(int dataCol, int dataRow, const QString&, bool selectedCell)
+{
+    TDataSet* ds = DataSet();
+    if ((m_options & dgMultiSelect) && ds && ds->Active() && dataRow >= 0 && dataRow < ds->RecordCount()) {
+        const TPeekScope peek(ds, dataRow);
+        if (peek.Ok(dataRow) && m_selectedRows.CurrentRowSelected()) return true;
+    }
+    return selectedCell && ((m_options & dgAlwaysShowSelection) || hasFocus());
+}
+
+void TkxBaseDBGrid::RebuildLayout()
+{
+    ColumnsChanged();
+}
+
+void TkxBaseDBGrid::SetLinkActive(bool active)
+{
+    HideEditor();
+    ColumnsChanged();
+}
+
+void TkxBaseDBGrid::ScrollRows(int)
+{
+    if (m_model->rowCount() != verticalHeader()->count()) m_model->Reset();
+    else {
+        viewport()->update();
+        verticalHeader()->viewport()->update();
+    }
+    SyncCurrent();
+}
+
+void TkxBaseDBGrid::ApplyColumnAttributes()
+{
+    m_syncing = true;
+    for (int i = 0; i < m_columns.Count(); ++i) {
+        TColumn* c = m_columns.Item(i);
+        setColumnHidden(i, !c->Visible());
+        if (c->Visible()) horizontalHeader()->resizeSection(i, c->Width());
+    }
+    m_syncing = false;
+}
+
+void TkxBaseDBGrid::LinkDataChanged()
+{
+    if (TDataSet* ds = DataSet(); ds && ds->ControlsDisabled()) return;
+    m_model->Reset();
+    SyncCurrent();
+}
+
+void TkxBaseDBGrid::LinkRecordChanged(TField*)
+{
+    TDataSet* ds = DataSet();
+    if (!ds || ds->ControlsDisabled()) return;
+    const int row = ds->ActiveRecordIndex();
+    if (m_model->rowCount() != TCursorInspect(ds).Count()) m_model->Reset();
+    else m_model->RowsChanged(row, row);
+    if (m_editor && m_editor->isVisible()) m_editor->UpdateContents();
+}
+
+void TkxBaseDBGrid::LinkEditingChanged()
+{
+    LinkDataChanged();
+}
+
+void TkxBaseDBGrid::LinkUpdateData()
+{
+    WriteEditorText();
+}
+
+void TkxBaseDBGrid::SyncCurrent()
+{
+    TDataSet* ds = DataSet();
+    if (!ds || !m_link.Active() || m_columns.Count() == 0) return;
+    const int row = ds->ActiveRecordIndex();
+    if (row < 0) return;
+    const int col = std::clamp(m_selectedIndex, 0, m_columns.Count() - 1);
+    const QModelIndex idx = m_model->index(row, col);
+    if (!idx.isValid()) return;
+    const bool was = m_syncing;
+    m_syncing = true;
+    setCurrentIndex(idx);
+    scrollTo(idx);
+    m_syncing = was;
+    PlaceEditor();
+}
+
+void TkxBaseDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_syncing || !current.isValid()) return;
+    if (current.column() != m_selectedIndex) SetSelectedIndex(current.column());
+    TDataSet* ds = DataSet();
+    if (ds && current.row() != ds->ActiveRecordIndex()) MoveToRecord(current.row());
+}
+
+void TkxBaseDBGrid::MoveToRecord(int recIndex)
+{
+    TDataSet* ds = DataSet();
+    if (!ds || !ds->Active()) return;
+    CancelUnchangedAppend();
+    if (ds->State() == TDataSetState::Edit || ds->State() == TDataSetState::Insert) ds->CheckBrowseMode();
+    if (recIndex >= 0 && recIndex < ds->RecordCount()) ds->SetRecNo(recIndex + 1);
+    SyncCurrent();
+}
+
+TField* TkxBaseDBGrid::GetColumnField(int dataColumn) const
+{
+    const std::vector<int>& map = m_link.FieldMap();
+    if (dataColumn < 0 || dataColumn >= static_cast<int>(map.size())) return nullptr;
+    const int i = map[static_cast<size_t>(dataColumn)];
+    TDataSet* ds = DataSet();
+    if (i < 0 || !ds || i >= ds->Fields().size()) return nullptr;
+    return ds->Fields().at(i);
+}
+
+TField* TkxBaseDBGrid::GetSelectedField()
+{
+    return GetColumnField(m_selectedIndex);
+}
+
+void TkxBaseDBGrid::SetSelectedField(TField* field)
+{
+    if (!field) return;
+    for (int i = 0; i < m_columns.Count(); ++i)
+        if (GetColumnField(i) == field) {
+            SetSelectedIndex(i);
+            return;
+        }
+}
+
+void TkxBaseDBGrid::SetSelectedIndex(int index)
+{
+    if (index < 0 || index >= std::max(1, m_columns.Count())) return;
+    if (index == m_selectedIndex) {
+        SyncCurrent();
+        return;
+    }
+    if (OnColExit && m_selectedIndex < m_columns.Count()) OnColExit(m_columns.Item(m_selectedIndex));
+    WriteEditorText();
+    m_selectedIndex = index;
+    SyncCurrent();
+    if (OnColEnter && index < m_columns.Count()) OnColEnter(m_columns.Item(index));
+}
+
+QString TkxBaseDBGrid::CellEditMask(int dataColumn) const
+{
+    QString mask;
+    TField* f = GetColumnField(dataColumn);
+    if (m_link.Active() && f) mask = f->EditMask();
+    if (dataColumn >= 0 && dataColumn < m_columns.Count() && !m_columns.Item(dataColumn)->EditMask.isEmpty())
+        mask = m_columns.Item(dataColumn)->EditMask;
+    return mask;
+}
+
+QString TkxBaseDBGrid::CellText(int row, int dataColumn)
+{
+    TField* f = GetColumnField(dataColumn);
+    TDataSet* ds = DataSet();
+    if (!f || !ds) return {};
+    const TPeekScope peek(ds, row);
+    if (!peek.Ok(row)) return TCursorInspect(ds).Value(row, f).ToString();
+    return f->DisplayText();
+}
+
+bool TkxBaseDBGrid::ColumnTabStop(int dataColumn) const
+{
+    return dataColumn >= 0 && dataColumn < m_columns.Count() && m_columns.Item(dataColumn)->Visible();
+}
+
+// ---- keys
+
+bool TkxBaseDBGrid::CanModifyDataSet() const
+{
+    TDataSet* ds = DataSet();
+    return ds && ds->Active() && ds->CanModify() && !m_readOnly && !m_link.ReadOnly();
+}
+
+void TkxBaseDBGrid::ClearSelectionUnlessKept()
+{
+    if (!KeepSelection) m_selectedRows.Clear();
+}
+
+void TkxBaseDBGrid::CancelUnchangedAppend()
+{
+    TDataSet* ds = DataSet();
+    if (ds && ds->State() == TDataSetState::Insert && !ds->Modified()) ds->Cancel();
+}
+
+void TkxBaseDBGrid::MoveRows(int distance, bool select)
+{
+    TDataSet* ds = DataSet();
+    if (!ds || !ds->Active() || distance == 0) return;
+    if (ds->State() == TDataSetState::Insert && !ds->Modified()) {
+        ds->Cancel();
+        if (distance > 0) return; // the appended row was the last one
+        distance = distance < 0 ? distance + 1 : distance;
+        if (distance == 0) return;
+    }
+    WriteEditorText();
+    ds->CheckBrowseMode();
+    if (select && (m_options & dgMultiSelect)) m_selectedRows.SetCurrentRowSelected(true);
+    ds->MoveBy(distance);
+    if (select && (m_options & dgMultiSelect)) m_selectedRows.SetCurrentRowSelected(true);
+}
+
+bool TkxBaseDBGrid::GridKeyDown(int key, Qt::KeyboardModifiers mods)
+{
+    TDataSet* ds = DataSet();
+    if (!ds || !ds->Active()) return false;
+    const bool ctrl = mods & Qt::ControlModifier;
+    const bool shift = mods & Qt::ShiftModifier;
+    const bool rowSelect = m_options & dgRowSelect;
+    const int visible = VisibleRowCount();
+    const auto appendAtEnd = [&] {
+        if (!CanModifyDataSet() || !(m_options & dgEditing)) return;
+        if (ds->State() == TDataSetState::Insert) return;
+        ds->Append();
+        try {
+            SetSelectedIndex(0);
+        } catch (...) {
+            // the appended record stays
+        }
+    };
+    switch (key) {
+    case Qt::Key_Up:
+        if (ctrl) {
+            ClearSelectionUnlessKept();
+            const int top = rowAt(0);
+            if (top >= 0) MoveRows(top - ds->ActiveRecordIndex(), false);
+        } else {
+            if (!(shift && (m_options & dgMultiSelect))) ClearSelectionUnlessKept();
+            MoveRows(-1, shift);
+        }
+        return true;
+    case Qt::Key_Down:
+        if (ctrl) {
+            ClearSelectionUnlessKept();
+            int bottom = rowAt(viewport()->height() - 1);
+            if (bottom < 0) bottom = ds->RecordCount() - 1;
+            MoveRows(bottom - ds->ActiveRecordIndex(), false);
+        } else {
+            if (!(shift && (m_options & dgMultiSelect))) ClearSelectionUnlessKept();
+            if (ds->State() == TDataSetState::Insert && !ds->Modified()) return true;
+            WriteEditorText();
+            ds->CheckBrowseMode();
+            if (IsLastRecord(ds) || ds->IsEmpty()) appendAtEnd();
+            else MoveRows(1, shift);
+        }
+        return true;
+    case Qt::Key_PageUp:
+        ClearSelectionUnlessKept();
+        MoveRows(-visible, false);
+        return true;
+    case Qt::Key_PageDown:
+        ClearSelectionUnlessKept();
+        MoveRows(visible, false);
+        return true;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (ctrl || rowSelect) {
+            ClearSelectionUnlessKept();
+            CancelUnchangedAppend();
+            ds->CheckBrowseMode();
+            key == Qt::Key_Home ? ds->First() : ds->Last();
+        } else {
+            SetSelectedIndex(key == Qt::Key_Home ? 0 : m_columns.Count() - 1);
+        }
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (rowSelect) {
+            ClearSelectionUnlessKept();
+            MoveRows(key == Qt::Key_Left ? -1 : 1, false);
+        } else {
+            int i = m_selectedIndex;
+            const int step = key == Qt::Key_Left ? -1 : 1;
+            do i += step;
+            while (i >= 0 && i < m_columns.Count() && !m_columns.Item(i)->Visible());
+            if (i >= 0 && i < m_columns.Count()) SetSelectedIndex(i);
+        }
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: {
+        if (!(m_options & dgTabs)) return false;
+        const bool back = key == Qt::Key_Backtab || shift;
+        int i = m_selectedIndex + (back ? -1 : 1);
+        while (i >= 0 && i < m_columns.Count() && !ColumnTabStop(i)) i += back ? -1 : 1;
+        if (i >= 0 && i < m_columns.Count()) {
+            SetSelectedIndex(i);
+        } else if (back) {
+            if (ds->ActiveRecordIndex() > 0) {
+                MoveRows(-1, false);
+                SetSelectedIndex(m_columns.Count() - 1);
+            }
+        } else {
+            WriteEditorText();
+            ds->CheckBrowseMode();
+            if (IsLastRecord(ds)) appendAtEnd();
+            else {
+                MoveRows(1, false);
+                SetSelectedIndex(0);
+            }
+        }
+        return true;
+    }
+    case Qt::Key_Insert:
+        if (mods != Qt::NoModifier) return false;
+        ClearSelectionUnlessKept();
+        if (CanModifyDataSet() && (m_options & dgEditing)) {
+            ds->CheckBrowseMode();
+            ds->Insert();
+        }
+        return true;
+    case Qt::Key_Delete:
+        if (!ctrl) return false;
+        DeleteRecords();
+        return true;
+    case Qt::Key_Escape:
+        ClearSelectionUnlessKept();
+        if (ds->State() == TDataSetState::Edit || ds->State() == TDataSetState::Insert) {
+            HideEditor();
+            ds->Cancel();
+        } else if (EditorMode() && !(m_options & dgAlwaysShowEditor)) {
+            HideEditor();
+        } else {
+            return false;
+        }
+        return true;
+    case Qt::Key_F2:
+        SetEditorMode(!EditorMode());
+        return true;
+    default: return false;
+    }
+}
+
+void TkxBaseDBGrid::DeleteRecords()
+{
+    TDataSet* ds = DataSet();
+    if (!CanModifyDataSet() || !ds || ds->IsEmpty()) return;
+    const int selected = m_selectedRows.Count();
+    if (m_options & dgConfirmDelete) {
+        const QString q = selected < 2 ? QStringLiteral("¿Desea eliminar el registro?")
+                                       : QStringLiteral("¿Desea eliminar todos los registros seleccionados?");
+        if (ShowMessageDlg(q, TMsgDlgType::mtConfirmation, mbOKCancel, 0) != mrOk) return;
+    }
+    if (ds->State() == TDataSetState::Insert) {
+        ds->Cancel();
+        return;
+    }
+    if (selected > 0) {
+        const TDisableControlsScope scope(ds);
+        for (int i = m_selectedRows.Count() - 1; i >= 0; --i)
+            if (m_selectedRows.GotoBookmark(m_selectedRows.Item(i))) ds->Delete();
+        m_selectedRows.Clear();
+    } else {
+        ds->Delete();
+    }
+}
+
+void TkxBaseDBGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (m_link.Active() && GridKeyDown(event->key(), event->modifiers())) {
+        event->accept();
+        return;
+    }
+    // Typing a character opens the editor with it.
+    if (!event->text().isEmpty() && event->text().at(0).isPrint() && (m_options & dgEditing) && !m_readOnly &&
+        CanEditModify()) {
+        SetEditorMode(true);
+        if (m_editor && m_editor->LineEditor()) {
+            m_editor->LineEditor()->selectAll();
+            QCoreApplication::sendEvent(m_editor->LineEditor(), event);
+        }
+        return;
+    }
+    event->ignore();
+}
+
+// ---- mouse
+
+void TkxBaseDBGrid::mousePressEvent(QMouseEvent* event)
+{
+    const QModelIndex idx = indexAt(event->position().toPoint());
+    TDataSet* ds = DataSet();
+    if (event->button() == Qt::LeftButton && idx.isValid() && (m_options & dgMultiSelect) && m_link.Active() &&
+        ds) {
+        MoveToRecord(idx.row());
+        SetSelectedIndex(idx.column());
+        if ((event->modifiers() & Qt::ControlModifier) || ClickTogglesSelection)
+            m_selectedRows.SetCurrentRowSelected(!m_selectedRows.CurrentRowSelected());
+        else
+            m_selectedRows.Clear();
+        CellClick(idx.column());
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && idx.isValid()) CellClick(idx.column());
+}
+
+void TkxBaseDBGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTableView::mouseReleaseEvent(event);
+}
+
+void TkxBaseDBGrid::TitleClick(int dataColumn)
+{
+    if (OnTitleClick && dataColumn >= 0 && dataColumn < m_columns.Count()) OnTitleClick(m_columns.Item(dataColumn));
+}
+
+void TkxBaseDBGrid::CellClick(int dataColumn)
+{
+    if (OnCellClick && dataColumn >= 0 && dataColumn < m_columns.Count()) OnCellClick(m_columns.Item(dataColumn));
+}
+
+void TkxBaseDBGrid::ColumnMoved(int from, int to)
+{
+    if (m_columns.FollowsDataSet()) {
+        // The built columns become the grid's own so that the order holds.
+        m_columns.m_follow = false;
+    }
+    m_columns.Move(from, to);
+    if (m_selectedIndex == from) m_selectedIndex = to;
+    ColumnsChanged();
+    if (OnColumnMoved) OnColumnMoved(from, to);
+}
+
+void TkxBaseDBGrid::ColumnResized(int dataColumn, int width)
+{
+    if (dataColumn < 0 || dataColumn >= m_columns.Count()) return;
+    m_syncing = true;
+    m_columns.Item(dataColumn)->m_width = width;
+    m_syncing = false;
+}
+
+// ---- the cell editor
+
+QFont TkxBaseDBGrid::CurrentColumnFont()
+{
+    return m_selectedIndex < m_columns.Count() ? m_columns.Item(m_selectedIndex)->Font() : font();
+}
+
+bool TkxBaseDBGrid::CurrentColumnHasEllipsis()
+{
+    return m_selectedIndex < m_columns.Count() &&
+           m_columns.Item(m_selectedIndex)->ButtonStyle == TColumnButtonStyle::cbsEllipsis;
+}
+
+void TkxBaseDBGrid::EditButtonClick()
+{
+    if (OnEditButtonClick && m_selectedIndex < m_columns.Count()) OnEditButtonClick(m_columns.Item(m_selectedIndex));
+}
+
+bool TkxBaseDBGrid::CanEditModify()
+{
+    if (!CanModifyDataSet() || !(m_options & dgEditing)) return false;
+    if (m_selectedIndex >= m_columns.Count() || m_columns.Item(m_selectedIndex)->ReadOnly()) return false;
+    TField* f = GetSelectedField();
+    return f && f->CanModify();
+}
+
+QString TkxBaseDBGrid::CurrentEditText()
+{
+    TField* f = GetSelectedField();
+    return f ? f->Text() : QString();
+}
+
+bool TkxBaseDBGrid::EditorMode() const
+{
+    return m_editor && m_editor->isVisible();
+}
+
+void TkxBaseDBGrid::SetEditorMode(bool on)
+{
+    if (!on) {
+        WriteEditorText();
+        HideEditor();
+        return;
+    }
+    if (!(m_options & dgEditing) || !m_link.Active() || !GetSelectedField()) return;
+    if (!m_editor) m_editor = new TkxDBGridInplaceEdit(this, this);
+    m_editorMode = true;
+    PlaceEditor();
+    m_editor->UpdateContents();
+    m_editor->SetEditMask(CellEditMask(m_selectedIndex));
+    m_editor->show();
+    m_editor->Editor()->setFocus(Qt::OtherFocusReason);
+}
+
+void TkxBaseDBGrid::PlaceEditor()
+{
+    if (!m_editor || !m_editorMode) return;
+    TDataSet* ds = DataSet();
+    if (!ds) return;
+    const QModelIndex idx = m_model->index(ds->ActiveRecordIndex(), m_selectedIndex);
+    const QRect r = visualRect(idx);
+    if (!idx.isValid() || r.isEmpty()) return;
+    m_editor->setGeometry(r.translated(viewport()->pos()));
+    m_editor->UpdateContents();
+    m_editor->SetEditMask(CellEditMask(m_selectedIndex));
+}
+
+void TkxBaseDBGrid::HideEditor()
+{
+    m_editorMode = false;
+    if (m_editor && m_editor->isVisible()) {
+        const bool had = m_editor->Editor()->hasFocus();
+        m_editor->hide();
+        if (had) setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TkxBaseDBGrid::WriteEditorText()
+{
+    if (!EditorMode()) return;
+    TField* f = GetSelectedField();
+    if (!f) return;
+    const QString text = m_editor->Text();
+    if (text == f->Text()) return;
+    if (!CanEditModify()) return;
+    if (!m_link.Edit()) return;
+    f->SetText(text);
+}

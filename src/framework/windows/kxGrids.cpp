@@ -1,0 +1,515 @@
+#include "framework/windows/kxGrids.h"
+
+#include "framework/data/kxDBUtils.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxMessages.h"
+#include "framework/data/kxStringBuilder.h"
+#include "framework/data/kxUtils.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QWheelEvent>
+
+namespace {
+
+// Restores the cursor when the scope ends, also on an error.
+struct TWaitCursor {
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+bool IsDateTimeField(const TField* f)
+{
+    switch (f->DataType()) {
+    case TFieldType::Date:
+    case TFieldType::Time:
+    case TFieldType::DateTime: return true;
+    default: return false;
+    }
+}
+
+// Paints the data cells: current-row colour, selected rows, the text through
+// DrawColumnText or the owner's handler.
+class TkxGridDelegate : public QStyledItemDelegate {
+public:
+    explicit TkxGridDelegate(TkxCustomDBGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const int col = index.column();
+        if (col >= m_grid->Columns().Count()) return;
+        TColumn* column = m_grid->Columns()[col];
+        const bool active = m_grid->IsActiveRow(index.row());
+        const TDBGridOptions o = m_grid->Options();
+        QColor back = column->Color();
+        if (active && !((o & dgColLines) && (o & dgRowLines) && (o & dgAlwaysShowEditor))) back = m_grid->CurrentRowColor;
+        QColor text = m_grid->palette().color(QPalette::Text);
+        if (m_grid->IsSelectedRow(index.row())) {
+            back = m_grid->palette().color(QPalette::Highlight);
+            text = m_grid->palette().color(QPalette::HighlightedText);
+        }
+        p->save();
+        p->fillRect(option.rect, back);
+        p->setPen(text);
+        p->setFont(column->Font());
+        if (m_grid->OnDrawColumnText && !m_grid->DefaultCellText)
+            m_grid->OnDrawColumnText(p, option.rect, col, column);
+        else
+            p->drawText(option.rect.adjusted(2, 0, -3, 0), int(column->Alignment() | Qt::AlignVCenter),
+                        index.data().toString());
+        if (active && !((o & dgColLines) && (o & dgRowLines))) {
+            p->setPen(QColor(Qt::lightGray));
+            p->drawLine(option.rect.topLeft(), option.rect.topRight());
+            p->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        }
+        p->restore();
+    }
+
+private:
+    TkxCustomDBGrid* m_grid;
+};
+
+} // namespace
+
+TkxCustomDBGrid::TkxCustomDBGrid(QWidget* parent) : TkxBaseDBGrid(parent)
+{
+    setItemDelegate(new TkxGridDelegate(this));
+    horizontalHeader()->viewport()->installEventFilter(this);
+    verticalHeader()->viewport()->installEventFilter(this);
+    horizontalHeader()->setSortIndicatorShown(false);
+    // The top-left corner cell.
+    for (QAbstractButton* corner : findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+        corner->installEventFilter(this);
+}
+
+TkxCustomDBGrid::~TkxCustomDBGrid() = default;
+
+bool TkxCustomDBGrid::IsActiveRow(int row) const
+{
+    TDataSet* ds = DataSet();
+    return ds && ds->Active() && row == ds->ActiveRecordIndex();
+}
+
+bool TkxCustomDBGrid::IsSelectedRow(int row)
+{
+    if (!(Options() & dgMultiSelect) || SelectedRows().Count() == 0) return false;
+    return IsCellHighlighted(0, row, QString(), false);
+}
+
+// ---- cell text
+
+QString TkxCustomDBGrid::ColumnText(TColumn* column)
+{
+    TField* f = column ? column->Field() : nullptr;
+    if (!f) return {};
+    try {
+        if (!column->DisplayFormat.isEmpty()) {
+            if (IsDateTimeField(f)) return FormatDateTime(column->DisplayFormat, f->AsDateTime());
+            if (f->Text().isEmpty()) return {};
+            return FormatFloat(column->DisplayFormat, f->AsFloat());
+        }
+        if (f->DataType() == TFieldType::BCD && f->DisplayFormat().isEmpty()) {
+            if (f->IsNull()) return {};
+            return FormatFloat(QStringLiteral("#,##0.####;; "), f->AsFloat());
+        }
+    } catch (...) {
+        return f->DisplayText();
+    }
+    return f->DisplayText();
+}
+
+QString TkxCustomDBGrid::CellText(int row, int dataColumn)
+{
+    if (dataColumn < 0 || dataColumn >= Columns().Count()) return {};
+    TColumn* column = Columns()[dataColumn];
+    if (!GetColumnField(dataColumn)) return {};
+    TDataSet* ds = DataSet();
+    if (!ds) return {};
+    if (row == ds->ActiveRecordIndex()) return ColumnText(column);
+    const int old = ds->PeekRecord(row);
+    if (old == -2) return TkxBaseDBGrid::CellText(row, dataColumn);
+    QString s;
+    try {
+        s = ColumnText(column);
+    } catch (...) {
+    }
+    ds->PeekRecord(old);
+    return s;
+}
+
+void TkxCustomDBGrid::DrawColumnText(QPainter* painter, const QRect& rect, int dataCol, TColumn* column)
+{
+    if (!column || !column->Field()) return;
+    TDataSet* ds = DataSet();
+    const int row = rowAt(rect.center().y());
+    const QString s = ds ? CellText(row, dataCol) : QString();
+    painter->drawText(rect.adjusted(2, 0, -3, 0), int(column->Alignment() | Qt::AlignVCenter), s);
+}
+
+bool TkxCustomDBGrid::ColumnTabStop(int dataColumn) const
+{
+    if (!TkxBaseDBGrid::ColumnTabStop(dataColumn)) return false;
+    TColumn* c = const_cast<TkxCustomDBGrid*>(this)->Columns()[dataColumn];
+    return !c->ReadOnly() && const_cast<TkxCustomDBGrid*>(this)->DataLink().Active() && GetColumnField(dataColumn);
+}
+
+// ---- layout
+
+void TkxCustomDBGrid::BuildFieldMap()
+{
+    TkxBaseDBGrid::BuildFieldMap();
+    m_sortColumn = nullptr;
+    m_sortDirection = 0;
+}
+
+void TkxCustomDBGrid::ApplyColumnAttributes()
+{
+    TkxBaseDBGrid::ApplyColumnAttributes();
+    if (Options() & dgTitles) {
+        const int h = DefaultRowHeight();
+        horizontalHeader()->setFixedHeight(ShowsColAndRowLines() ? (h / 3) * 5 : h * 2);
+    }
+}
+
+void TkxCustomDBGrid::Relayout()
+{
+    updateGeometries();
+    viewport()->update();
+    horizontalHeader()->viewport()->update();
+}
+
+void TkxCustomDBGrid::DoLayoutChanged()
+{
+    if (OnLayoutChanged) OnLayoutChanged(this);
+}
+
+void TkxCustomDBGrid::ColumnMoved(int from, int to)
+{
+    TColumn* sort = m_sortColumn;
+    const int dir = m_sortDirection;
+    TkxBaseDBGrid::ColumnMoved(from, to);
+    // Moving a column does not rebuild what the rows are sorted by.
+    m_sortColumn = sort;
+    m_sortDirection = dir;
+    m_columnMoved = true;
+    Relayout();
+    DoLayoutChanged();
+}
+
+void TkxCustomDBGrid::ColumnResized(int dataColumn, int width)
+{
+    TkxBaseDBGrid::ColumnResized(dataColumn, width);
+    if (!m_userSizing) return;
+    Relayout();
+    DoLayoutChanged();
+}
+
+// ---- sorting
+
+void TkxCustomDBGrid::TitleClick(int dataColumn)
+{
+    TkxBaseDBGrid::TitleClick(dataColumn);
+    if (m_columnMoved) {
+        m_columnMoved = false;
+        return;
+    }
+    TDataSet* ds = DataSet();
+    if (!SortByTitle || !ReadOnly() || !ds || !ds->Active()) return;
+    if (dataColumn < 0 || dataColumn >= Columns().Count()) return;
+    TColumn* c = Columns()[dataColumn];
+    if (c != m_sortColumn) SortByColumn(c, 1);
+    else SortByColumn(c, m_sortDirection == 1 ? 2 : 1);
+}
+
+void TkxCustomDBGrid::SortByColumn(TColumn* column, int direction)
+{
+    if (!column || !SortByTitle) return;
+    TField* f = column->Field();
+    if (!f) return;
+    TDataSet* ds = DataSet();
+    if (!ds) return;
+    const QString dir = direction == 2 ? QStringLiteral("DESC") : QStringLiteral("ASC");
+    bool failed = false;
+    {
+        const TWaitCursor wait;
+        if (f->Calculated()) {
+            ShowMessageDlg(QStringLiteral("No es posible ordenar campos Calculados."), TMsgDlgType::mtInformation,
+                           mbOKOnly, 0);
+            return;
+        }
+        try {
+            ds->SortBy(f->FieldName() + u' ' + dir);
+        } catch (...) {
+            failed = true;
+        }
+    }
+    if (failed) {
+        ShowPlainMessage(QStringLiteral("Error ordenando!"));
+        return;
+    }
+    m_sortColumn = column;
+    m_sortDirection = direction;
+    horizontalHeader()->setSortIndicatorShown(true);
+    horizontalHeader()->setSortIndicator(Columns().Count() ? [&] {
+        for (int i = 0; i < Columns().Count(); ++i)
+            if (Columns()[i] == column) return i;
+        return -1;
+    }() : -1, direction == 1 ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+// ---- keys
+
+void TkxCustomDBGrid::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if ((key == Qt::Key_Insert && !AllowInsertKey) || key == Qt::Key_F8) {
+        event->accept();
+        return;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && DataLink().Active()) {
+        if (!(Options() & dgAlwaysShowEditor)) {
+            // Writes the cell and opens or closes the editor.
+            SetEditorMode(!EditorMode());
+        } else if (EnterAsTab && EditorMode()) {
+            TabToNextColumn();
+        }
+        event->accept();
+        return;
+    }
+    if (key == Qt::Key_C && mods == Qt::ControlModifier) {
+        // Only the selected rows are copied, never the current cell alone.
+        if (SelectedRows().Count() > 0) CopySelectionToClipboard();
+        event->accept();
+        return;
+    }
+    const bool wasEditing = DataLink().Editing();
+    TkxBaseDBGrid::keyPressEvent(event);
+    if (key == Qt::Key_Escape && mods == Qt::NoModifier && !wasEditing) {
+        // The window gets Esc (a modal window closes).
+        event->ignore();
+    }
+}
+
+void TkxCustomDBGrid::TabToNextColumn()
+{
+    GridKeyDown(Qt::Key_Tab, Qt::NoModifier);
+}
+
+void TkxCustomDBGrid::MoveDown()
+{
+    GridKeyDown(Qt::Key_Down, Qt::NoModifier);
+}
+
+QString TkxCustomDBGrid::GetEditorText() const
+{
+    return InplaceEditor() ? InplaceEditor()->Text() : QString();
+}
+
+void TkxCustomDBGrid::CentreCurrentRow()
+{
+    TDataSet* ds = DataSet();
+    if (!ds || !ds->Active() || ds->ActiveRecordIndex() < 0) return;
+    scrollTo(model()->index(ds->ActiveRecordIndex(), std::max(0, SelectedIndex())), PositionAtCenter);
+}
+
+// ---- mouse
+
+void TkxCustomDBGrid::wheelEvent(QWheelEvent* event)
+{
+    const int delta = event->angleDelta().y();
+    if (delta == 0 || !DataLink().Active()) {
+        event->accept();
+        return;
+    }
+    const bool keep = KeepSelection;
+    const bool readOnly = ReadOnly();
+    KeepSelection = true;
+    const auto restore = [&] {
+        KeepSelection = keep;
+        SetReadOnly(readOnly);
+    };
+    try {
+        const Qt::KeyboardModifiers jump = Qt::ShiftModifier | Qt::ControlModifier;
+        if (delta < 0) {
+            SetReadOnly(true);
+            GridKeyDown(Qt::Key_Down, jump);
+            GridKeyDown(Qt::Key_Down, Qt::NoModifier);
+            GridKeyDown(Qt::Key_Down, Qt::NoModifier);
+            GridKeyDown(Qt::Key_Down, jump);
+            GridKeyDown(Qt::Key_Down, Qt::NoModifier);
+        } else {
+            GridKeyDown(Qt::Key_Up, jump);
+            GridKeyDown(Qt::Key_Up, Qt::NoModifier);
+            GridKeyDown(Qt::Key_Up, Qt::NoModifier);
+            GridKeyDown(Qt::Key_Up, Qt::NoModifier);
+        }
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    event->accept();
+}
+
+// The titles are a widget of their own: a double click there never comes here.
+void TkxCustomDBGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    TkxBaseDBGrid::mouseDoubleClickEvent(event);
+    if (OnDblClick) OnDblClick(this);
+}
+
+bool TkxCustomDBGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    QHeaderView* titles = horizontalHeader();
+    if (event->type() == QEvent::MouseButtonPress && qobject_cast<QAbstractButton*>(watched)) {
+        // Any button on the corner cell.
+        if (CornerPopupMenu) {
+            PopupColumn = 0;
+            CornerPopupMenu->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            return true;
+        }
+        return TkxBaseDBGrid::eventFilter(watched, event);
+    }
+    if (watched == titles->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* me = static_cast<QMouseEvent*>(event);
+            const int logical = titles->logicalIndexAt(me->position().toPoint());
+            if (me->button() == Qt::RightButton && TitlePopupMenu && logical >= 0) {
+                PopupColumn = logical + ((Options() & dgIndicator) ? 1 : 0);
+                TitlePopupMenu->popup(me->globalPosition().toPoint());
+                return true;
+            }
+            // A press near a section edge starts a resize.
+            const int x = me->position().toPoint().x();
+            const int edge = titles->sectionViewportPosition(logical) + titles->sectionSize(logical);
+            m_userSizing = logical >= 0 && std::abs(x - edge) <= 4;
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            // The size is final: the owner stores the layout once.
+            if (m_userSizing) {
+                m_userSizing = false;
+                Relayout();
+                DoLayoutChanged();
+            }
+        }
+    }
+    return TkxBaseDBGrid::eventFilter(watched, event);
+}
+
+void TkxCustomDBGrid::focusInEvent(QFocusEvent* event)
+{
+    TkxBaseDBGrid::focusInEvent(event);
+    if (EditorMode()) InplaceEditor()->SetEditorFocusColor();
+}
+
+void TkxCustomDBGrid::focusOutEvent(QFocusEvent* event)
+{
+    TkxBaseDBGrid::focusOutEvent(event);
+    if (EditorMode()) InplaceEditor()->RestoreEditorColor();
+}
+
+// ---- copy and select all
+
+void TkxCustomDBGrid::CopySelectionToClipboard()
+{
+    TDataSet* ds = DataSet();
+    const TWaitCursor wait;
+    QApplication::clipboard()->clear();
+    TStringBuilder text(4096);
+    for (int i = 0; i < Columns().Count(); ++i) {
+        TColumn* c = Columns()[i];
+        if (!c->Visible()) continue;
+        text.Append(c->Title().Caption());
+        text.Append("\t");
+    }
+    text.Append("\r\n");
+    if (ds && ds->Active()) {
+        const TDisableControlsScope scope(ds);
+        for (int r = 0; r < SelectedRows().Count(); ++r) {
+            if (!SelectedRows().GotoBookmark(SelectedRows().Item(r))) continue;
+            for (int i = 0; i < Columns().Count(); ++i) {
+                TColumn* c = Columns()[i];
+                if (!c->Visible()) continue;
+                // A column without a field contributes an empty value.
+                if (TField* f = c->Field()) text.Append(f->Calculated() ? f->DisplayText() : f->AsString());
+                text.Append("\t");
+            }
+            text.Append("\r\n");
+        }
+    }
+    QApplication::clipboard()->setText(text.ToString());
+}
+
+void TkxCustomDBGrid::SelectAllRows()
+{
+    TDataSet* ds = DataSet();
+    const TWaitCursor wait;
+    if (!ds) return;
+    const TDisableControlsScope scope(ds);
+    SelectedRows().Clear();
+    if (!ds->Active()) return;
+    ds->First();
+    while (!ds->Eof()) {
+        SelectedRows().SetCurrentRowSelected(true);
+        ds->Next();
+    }
+}
+
+void TkxCustomDBGrid::CopyValueFromRowAbove()
+{
+    try {
+        TDataSet* ds = DataSet();
+        TField* f = GetSelectedField();
+        if (!ds || !f || !CanEditModify()) return;
+        const int row = ds->ActiveRecordIndex();
+        if (row <= 0) return;
+        const Variant above = TCursorInspect(ds).Value(row - 1, f);
+        if (!DataLink().Edit()) return;
+        f->SetAsString(above.IsEmpty() ? QString() : above.ToString());
+        if (EditorMode()) InplaceEditor()->SetText(f->Text());
+    } catch (...) {
+    }
+}
+
+// ---- SetGridColumns
+
+int GetFieldColumnWidth(TField* field, int width)
+{
+    if (width > 900) return 600;
+    switch (field->DataType()) {
+    case TFieldType::Date:
+    case TFieldType::Time:
+    case TFieldType::DateTime: return 100;
+    case TFieldType::Smallint:
+        if (!field->DisplayFormat().isEmpty()) return 120;
+        break;
+    default: break;
+    }
+    return width;
+}
+
+void SetGridColumns(const QString& list, TkxBaseDBGrid* grid)
+{
+    if (!grid) return;
+    if (list.isEmpty()) {
+        grid->Columns().Clear();
+        return;
+    }
+    grid->setUpdatesEnabled(false);
+    grid->Columns().Clear();
+    for (const QString& name : list.split(u';', Qt::SkipEmptyParts)) {
+        TColumn* c = grid->Columns().Add();
+        c->SetFieldName(name.trimmed());
+        if (TField* f = c->Field()) {
+            c->Title().SetAlignment(f->Alignment());
+            c->SetWidth(GetFieldColumnWidth(f, c->Width()));
+        }
+    }
+    grid->setUpdatesEnabled(true);
+}

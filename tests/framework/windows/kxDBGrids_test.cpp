@@ -1,0 +1,395 @@
+// The data-aware base grid over a dataset: columns, field map, keys,
+// multi-selection, deletion and cell editing.
+#include "framework/windows/kxDBGrids.h"
+
+#include "framework/data/kxExceptions.h"
+#include "framework/windows/kxDataEditTestKit.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace kxtest;
+
+namespace {
+
+// Ten records: Codigo 1..10, Nombre "N1".."N10", Importe 1.5 * Codigo.
+struct GridFixture : ::testing::Test {
+    void SetUp() override
+    {
+        codigo = new TIntegerField(&ds);
+        codigo->SetFieldName(QStringLiteral("Codigo"));
+        codigo->SetDataSet(&ds);
+        nombre = new TStringField(&ds);
+        nombre->SetFieldName(QStringLiteral("Nombre"));
+        nombre->SetSize(80);
+        nombre->SetDataSet(&ds);
+        importe = new TBCDField(&ds);
+        importe->SetFieldName(QStringLiteral("Importe"));
+        importe->SetDataSet(&ds);
+        ds.Open();
+        for (int i = 1; i <= 10; ++i) {
+            ds.Append();
+            codigo->SetValue(i);
+            nombre->SetAsString(QStringLiteral("N%1").arg(i));
+            importe->SetAsCurrency(Money::FromDouble(1.5 * i));
+            ds.Post();
+        }
+        ds.First();
+        source.SetDataSet(&ds);
+        grid = std::make_unique<TkxBaseDBGrid>();
+        grid->resize(400, 200);
+        grid->SetDataSource(&source);
+        grid->show();
+        grid->setFocus();
+        QApplication::processEvents();
+    }
+    void TearDown() override { grid.reset(); }
+    void Press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::keyClick(grid.get(), static_cast<Qt::Key>(key), mods);
+    }
+    QPoint CellCentre(int row, int col)
+    {
+        return grid->visualRect(grid->model()->index(row, col)).center();
+    }
+    void Click(int row, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, mods, CellCentre(row, 0));
+    }
+
+    TDataSet ds;
+    TDataSource source;
+    TField* codigo = nullptr;
+    TField* nombre = nullptr;
+    TField* importe = nullptr;
+    std::unique_ptr<TkxBaseDBGrid> grid;
+};
+
+TEST_F(GridFixture, ShowsTheRowsAndFollowsTheDataSet)
+{
+    ASSERT_EQ(grid->model()->rowCount(), 10);
+    ASSERT_EQ(grid->model()->columnCount(), 3);
+    EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), "Nombre");
+    // A row other than the current one is read without moving the cursor.
+    EXPECT_EQ(grid->model()->index(6, 1).data().toString(), "N7");
+    EXPECT_EQ(grid->model()->index(6, 0).data().toString(), "7");
+    EXPECT_EQ(ds.RecNo(), 1);
+    ds.Last();
+    ds.Append();
+    codigo->SetValue(11);
+    ds.Post();
+    EXPECT_EQ(grid->model()->rowCount(), 11);
+    EXPECT_EQ(grid->currentIndex().row(), ds.RecNo() - 1);
+}
+
+TEST_F(GridFixture, DefaultWidthsCountCharactersOfTheColumnFont)
+{
+    const int zero = QFontMetrics(grid->font()).horizontalAdvance(QLatin1Char('0'));
+    importe->SetDisplayWidth(18);
+    nombre->SetDisplayWidth(80);
+    codigo->SetDisplayWidth(6);
+    TColumn* c = grid->Columns().Add();
+    c->SetFieldName(QStringLiteral("Importe"));
+    c->Title().SetCaption(QStringLiteral("Un título mucho más largo que la columna"));
+    TColumn* n = grid->Columns().Add();
+    n->SetFieldName(QStringLiteral("Nombre"));
+    TColumn* k = grid->Columns().Add();
+    k->SetFieldName(QStringLiteral("Codigo"));
+    TColumn* none = grid->Columns().Add();
+    none->SetFieldName(QStringLiteral("NoExiste"));
+    EXPECT_EQ(c->Width(), 12 * zero + 14);   // a BCD field takes at most 12
+    EXPECT_EQ(n->Width(), 50 * zero + 14);   // any other at most 50
+    EXPECT_EQ(k->Width(), 6 * zero + 14);
+    EXPECT_EQ(none->Width(), 64);            // the grid's default column width
+    TColumn loose(nullptr);
+    EXPECT_EQ(loose.ComputeDefaultWidth(), 64);
+    EXPECT_EQ(grid->columnWidth(0), 12 * zero + 14);
+}
+
+TEST_F(GridFixture, ColumnMaskReplacesTheFieldMask)
+{
+    nombre->SetEditMask(QStringLiteral("LLL"));
+    TColumn* a = grid->Columns().Add();
+    a->SetFieldName(QStringLiteral("Nombre"));
+    a->EditMask = QStringLiteral("000 000 000");
+    TColumn* b = grid->Columns().Add();
+    b->SetFieldName(QStringLiteral("Nombre"));
+    EXPECT_EQ(grid->CellEditMask(0), "000 000 000");
+    EXPECT_EQ(grid->CellEditMask(1), "LLL");
+    // Neither travels with Assign.
+    TColumn copy(grid.get());
+    copy.Assign(*a);
+    EXPECT_TRUE(copy.EditMask.isEmpty());
+    EXPECT_EQ(copy.FieldName(), "Nombre");
+}
+
+TEST_F(GridFixture, ColumnFieldComesFromTheFieldMap)
+{
+    grid->Columns().Add()->SetFieldName(QStringLiteral("Importe"));
+    grid->Columns().Add()->SetFieldName(QStringLiteral("NoExiste"));
+    EXPECT_EQ(grid->DataLink().FieldMap(), (std::vector<int>{2, -1}));
+    EXPECT_EQ(grid->GetColumnField(0), importe);
+    EXPECT_EQ(grid->GetColumnField(1), nullptr);
+    EXPECT_EQ(grid->GetColumnField(2), nullptr); // index equal to the count
+    EXPECT_EQ(grid->GetColumnField(-1), nullptr);
+    grid->SetSelectedField(importe);
+    EXPECT_EQ(grid->SelectedIndex(), 0);
+    EXPECT_EQ(grid->GetSelectedField(), importe);
+}
+
+TEST(GridDataLinkRules, RefusesMoreThan256Columns)
+{
+    TkxBaseDBGrid grid;
+    for (int i = 0; i < TGridDataLink::MaxMappedFields; ++i) grid.DataLink().AddMapping(i);
+    try {
+        grid.DataLink().AddMapping(0);
+        FAIL() << "no error";
+    } catch (const EkxBase& e) {
+        EXPECT_EQ(e.Message(), "Se ha pedido a la rejilla que despliegue mas de 256 columnas");
+    }
+}
+
+TEST_F(GridFixture, SelectedRowsNeedAnOpenDataSet)
+{
+    ds.Close();
+    try {
+        grid->SetCurrentRowSelected(true);
+        FAIL() << "no error";
+    } catch (const EkxBase& e) {
+        EXPECT_EQ(e.Message(), "No es posible realizar ésta operación en un Dataset cerrado");
+    }
+}
+
+struct KeyMove {
+    int key;
+    Qt::KeyboardModifiers mods;
+    int startRec, startCol; // 1-based record, data column
+    int rec, col;
+};
+
+TEST_F(GridFixture, KeysMoveAsTheStandardGrid)
+{
+    grid->SetReadOnly(true); // nothing is appended
+    const int page = grid->VisibleRowCount();
+    const KeyMove cases[] = {
+        {Qt::Key_Down, Qt::NoModifier, 1, 1, 2, 1},
+        {Qt::Key_Up, Qt::NoModifier, 3, 1, 2, 1},
+        {Qt::Key_Up, Qt::NoModifier, 1, 1, 1, 1},
+        {Qt::Key_Down, Qt::NoModifier, 10, 1, 10, 1},
+        {Qt::Key_PageDown, Qt::NoModifier, 1, 0, std::min(10, 1 + page), 0},
+        {Qt::Key_PageUp, Qt::NoModifier, 10, 0, std::max(1, 10 - page), 0},
+        {Qt::Key_Home, Qt::ControlModifier, 7, 2, 1, 2},
+        {Qt::Key_End, Qt::ControlModifier, 2, 2, 10, 2},
+        {Qt::Key_Home, Qt::NoModifier, 4, 2, 4, 0},
+        {Qt::Key_End, Qt::NoModifier, 4, 0, 4, 2},
+        {Qt::Key_Right, Qt::NoModifier, 4, 0, 4, 1},
+        {Qt::Key_Left, Qt::NoModifier, 4, 1, 4, 0},
+        {Qt::Key_Tab, Qt::NoModifier, 4, 1, 4, 2},
+        {Qt::Key_Tab, Qt::NoModifier, 4, 2, 5, 0},     // across rows
+        {Qt::Key_Backtab, Qt::ShiftModifier, 5, 0, 4, 2},
+    };
+    for (const KeyMove& c : cases) {
+        ds.SetRecNo(c.startRec);
+        grid->SetSelectedIndex(c.startCol);
+        Press(c.key, c.mods);
+        EXPECT_EQ(ds.RecNo(), c.rec) << "key " << c.key << " from " << c.startRec;
+        EXPECT_EQ(grid->SelectedIndex(), c.col) << "key " << c.key << " from " << c.startRec;
+        EXPECT_EQ(grid->currentIndex().row(), c.rec - 1);
+        EXPECT_EQ(ds.RecordCount(), 10);
+    }
+}
+
+TEST_F(GridFixture, DownOnTheLastRecordAppendsInTheFirstColumn)
+{
+    ds.Last();
+    grid->SetSelectedIndex(2);
+    Press(Qt::Key_Down);
+    EXPECT_EQ(ds.State(), TDataSetState::Insert);
+    EXPECT_EQ(grid->SelectedIndex(), 0);
+    EXPECT_EQ(grid->model()->rowCount(), 11);
+    // Moving away from the untouched new record cancels it.
+    Press(Qt::Key_Up);
+    EXPECT_EQ(ds.State(), TDataSetState::Browse);
+    EXPECT_EQ(ds.RecordCount(), 10);
+    EXPECT_EQ(grid->model()->rowCount(), 10);
+}
+
+TEST_F(GridFixture, NoAppendWhenTheGridCannotModify)
+{
+    struct Case {
+        bool gridReadOnly, dataSetReadOnly, editing;
+    };
+    const Case cases[] = {{true, false, true}, {false, true, true}, {false, false, false}};
+    for (const Case& c : cases) {
+        grid->SetReadOnly(c.gridReadOnly);
+        ds.SetReadOnly(c.dataSetReadOnly);
+        grid->SetOptions(c.editing ? DefaultDBGridOptions : DefaultDBGridOptions & ~dgEditing);
+        ds.Last();
+        Press(Qt::Key_Down);
+        EXPECT_EQ(ds.State(), TDataSetState::Browse);
+        EXPECT_EQ(ds.RecordCount(), 10);
+    }
+}
+
+TEST_F(GridFixture, PlainClickClearsCtrlClickAddsToggleFlagToggles)
+{
+    grid->SetOptions(DefaultDBGridOptions | dgMultiSelect);
+    Click(2);
+    EXPECT_EQ(grid->SelectedRows().Count(), 0); // the clicked row is not added
+    EXPECT_EQ(ds.RecNo(), 3);
+    Click(4, Qt::ControlModifier);
+    Click(6, Qt::ControlModifier);
+    EXPECT_EQ(grid->SelectedRows().Count(), 2);
+    Click(4, Qt::ControlModifier);
+    EXPECT_EQ(grid->SelectedRows().Count(), 1);
+    Click(1);
+    EXPECT_EQ(grid->SelectedRows().Count(), 0);
+    grid->ClickTogglesSelection = true;
+    Click(5);
+    Click(7);
+    EXPECT_EQ(grid->SelectedRows().Count(), 2);
+    Click(5); // a plain click on a selected row deselects it
+    EXPECT_EQ(grid->SelectedRows().Count(), 1);
+    EXPECT_FALSE(grid->CurrentRowSelected());
+    // Leaving multi-select clears the rows.
+    grid->SetOptions(DefaultDBGridOptions);
+    EXPECT_EQ(grid->SelectedRows().Count(), 0);
+}
+
+TEST_F(GridFixture, RowMovesClearTheSelectionUnlessKept)
+{
+    grid->SetOptions(DefaultDBGridOptions | dgMultiSelect);
+    grid->SetReadOnly(true);
+    const int keys[] = {Qt::Key_PageDown, Qt::Key_Down, Qt::Key_Up, Qt::Key_PageUp, Qt::Key_Escape};
+    for (int key : keys) {
+        for (bool keep : {false, true}) {
+            grid->KeepSelection = keep;
+            ds.SetRecNo(5);
+            grid->SetCurrentRowSelected(true);
+            ASSERT_EQ(grid->SelectedRows().Count(), 1);
+            Press(key);
+            EXPECT_EQ(grid->SelectedRows().Count(), keep ? 1 : 0) << "key " << key << " keep " << keep;
+            grid->SelectedRows().Clear();
+        }
+    }
+    // Shift+Down extends the selection.
+    grid->KeepSelection = false;
+    ds.SetRecNo(2);
+    Press(Qt::Key_Down, Qt::ShiftModifier);
+    Press(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(grid->SelectedRows().Count(), 3);
+}
+
+TEST_F(GridFixture, CtrlDeleteAsksAndDeletes)
+{
+    QStringList asked;
+    int answer = mrCancel;
+    const TkxMessagePresenter saved = SetMessagePresenter([&](const TkxMessageRequest& r) {
+        asked << r.message;
+        return answer;
+    });
+    ds.SetRecNo(3);
+    Press(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("¿Desea eliminar el registro?")});
+    EXPECT_EQ(ds.RecordCount(), 10); // Cancel leaves the records
+    answer = mrOk;
+    Press(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(ds.RecordCount(), 9);
+    EXPECT_EQ(grid->model()->rowCount(), 9);
+    ds.Locate(QStringLiteral("Codigo"), Variant(3));
+    EXPECT_NE(codigo->AsInteger(), 3);
+
+    grid->SetOptions(DefaultDBGridOptions | dgMultiSelect);
+    grid->KeepSelection = true;
+    ds.SetRecNo(1);
+    grid->SetCurrentRowSelected(true);
+    // One selected row: the question of one record.
+    asked.clear();
+    answer = mrCancel;
+    Press(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("¿Desea eliminar el registro?")});
+    answer = mrOk;
+    ds.SetRecNo(5);
+    grid->SetCurrentRowSelected(true);
+    asked.clear();
+    Press(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("¿Desea eliminar todos los registros seleccionados?")});
+    EXPECT_EQ(ds.RecordCount(), 7);
+    EXPECT_EQ(grid->SelectedRows().Count(), 0);
+    ds.First();
+    EXPECT_EQ(codigo->AsInteger(), 2); // record 1 went, record 6 (5th after the first delete) too
+    EXPECT_FALSE(ds.Locate(QStringLiteral("Codigo"), Variant(6)));
+
+    // A read-only grid deletes nothing and asks nothing.
+    asked.clear();
+    grid->SetReadOnly(true);
+    Press(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(ds.RecordCount(), 7);
+    SetMessagePresenter(saved);
+}
+
+TEST_F(GridFixture, EditorWritesTheCellAndEscCancels)
+{
+    ds.SetRecNo(2);
+    grid->SetSelectedIndex(1);
+    Press(Qt::Key_F2);
+    ASSERT_TRUE(grid->EditorMode());
+    EXPECT_EQ(grid->InplaceEditor()->Text(), "N2");
+    grid->InplaceEditor()->SetText(QStringLiteral("Nuevo"));
+    Press(Qt::Key_Down);
+    EXPECT_EQ(ds.RecNo(), 3);
+    ds.SetRecNo(2);
+    EXPECT_EQ(nombre->AsString(), "Nuevo");
+
+    ds.Edit();
+    nombre->SetAsString(QStringLiteral("Otro"));
+    grid->setFocus();
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(ds.State(), TDataSetState::Browse);
+    EXPECT_EQ(nombre->AsString(), "Nuevo");
+}
+
+TEST_F(GridFixture, InsertKeyInsertsOnlyInAnEditableGrid)
+{
+    ds.SetRecNo(4);
+    Press(Qt::Key_Insert);
+    EXPECT_EQ(ds.State(), TDataSetState::Insert);
+    EXPECT_EQ(grid->model()->rowCount(), 11);
+    EXPECT_EQ(grid->currentIndex().row(), 3);
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(ds.RecordCount(), 10);
+    grid->SetReadOnly(true);
+    Press(Qt::Key_Insert);
+    EXPECT_EQ(ds.State(), TDataSetState::Browse);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GridFixture, IndicatorShowsStateAndSelection)
+{
+    const auto glyph = [&](int row) { return grid->model()->headerData(row, Qt::Vertical).toString(); };
+    grid->SetOptions(DefaultDBGridOptions | dgMultiSelect);
+    ds.SetRecNo(3);
+    grid->SetCurrentRowSelected(true);
+    ds.SetRecNo(2);
+    EXPECT_EQ(glyph(1), "▶");
+    EXPECT_EQ(glyph(2), "•");
+    EXPECT_EQ(glyph(0), "");
+    ds.SetRecNo(3);
+    EXPECT_EQ(glyph(2), "▸•");
+    ds.Edit();
+    EXPECT_EQ(glyph(2), "✎");
+    ds.Cancel();
+    ds.Insert();
+    EXPECT_EQ(glyph(2), "*");
+    ds.Cancel();
+}
+
+} // namespace

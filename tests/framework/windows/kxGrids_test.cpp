@@ -1,0 +1,457 @@
+// The list screens' data grid: cell formats, title-click sorting, copy,
+// select all, wheel, Enter and Esc, layout events and SetGridColumns.
+#include "framework/windows/kxGrids.h"
+
+#include "framework/data/kxFields.h"
+#include "framework/data/kxUtils.h"
+#include "framework/windows/kxDataEditTestKit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QAbstractButton>
+#include <QDialog>
+#include <QMenu>
+#include <QHeaderView>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+using namespace kxtest;
+
+namespace {
+
+// Five records: Codigo 1..5, Nombre in a mixed order, Importe, Fecha.
+struct CustomGridFixture : ::testing::Test {
+    void SetUp() override
+    {
+        codigo = Add(new TIntegerField(&ds), "Codigo");
+        nombre = Add(new TStringField(&ds), "Nombre");
+        importe = Add(new TBCDField(&ds), "Importe");
+        fecha = Add(new TDateTimeField(&ds), "Fecha");
+        ds.Open();
+        const char* names[] = {"delta", "Alfa", "charlie", "Bravo", "eco"};
+        for (int i = 1; i <= 5; ++i) {
+            ds.Append();
+            codigo->SetValue(i);
+            nombre->SetAsString(QString::fromLatin1(names[i - 1]));
+            importe->SetAsCurrency(Money::FromInt(i));
+            fecha->SetAsDateTime(QDateTime(QDate(2026, 3, i), QTime(14, 30)));
+            ds.Post();
+        }
+        ds.First();
+        source.SetDataSet(&ds);
+        grid = std::make_unique<TkxDBGrid>();
+        grid->resize(500, 220);
+        grid->SetDataSource(&source);
+        grid->show();
+        grid->setFocus();
+        QApplication::processEvents();
+    }
+    void TearDown() override { grid.reset(); }
+    TField* Add(TField* f, const char* name)
+    {
+        f->SetFieldName(QString::fromLatin1(name));
+        f->SetDataSet(&ds);
+        return f;
+    }
+    QStringList Codes()
+    {
+        QStringList out;
+        for (int r = 0; r < grid->model()->rowCount(); ++r) out << grid->model()->index(r, 0).data().toString();
+        return out;
+    }
+    void ClickTitle(int col)
+    {
+        QHeaderView* h = grid->horizontalHeader();
+        const QPoint p(h->sectionViewportPosition(col) + h->sectionSize(col) / 2, h->height() / 2);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+    }
+    void Press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::keyClick(grid.get(), static_cast<Qt::Key>(key), mods);
+    }
+
+    TDataSet ds;
+    TDataSource source;
+    TField *codigo, *nombre, *importe, *fecha;
+    std::unique_ptr<TkxDBGrid> grid;
+};
+
+TEST_F(CustomGridFixture, CellTextsFollowTheColumnFormats)
+{
+    struct Case {
+        const char* field;
+        Variant value;
+        QString format;
+        QString text;
+    };
+    const Case cases[] = {
+        {"Importe", Money::FromDouble(1234.5), {}, QStringLiteral("1.234,5")},
+        {"Importe", Money::FromDouble(12.34567), {}, QStringLiteral("12,3457")},
+        {"Importe", Money::FromInt(-7), {}, QStringLiteral("-7")},
+        {"Importe", Money::FromInt(0), {}, QString()}, // zero is a blank
+        {"Importe", Variant::Null(), {}, QString()},
+        {"Importe", Money::FromDouble(3.5), QStringLiteral("0.00"), QStringLiteral("3,50")},
+        {"Fecha", QDateTime(QDate(2026, 3, 5), QTime(14, 30)), QStringLiteral("dd/mm/yyyy"),
+         QStringLiteral("05-03-2026")},
+        {"Codigo", Variant(42), QStringLiteral("#,##0.00"), QStringLiteral("42,00")},
+        {"Codigo", Variant::Null(), QStringLiteral("#,##0.00"), QString()},
+        {"Nombre", Variant(QStringLiteral("texto")), {}, QStringLiteral("texto")},
+    };
+    for (const Case& c : cases) {
+        grid->Columns().Clear();
+        TColumn* col = grid->Columns().Add();
+        col->SetFieldName(QString::fromLatin1(c.field));
+        col->DisplayFormat = c.format;
+        ds.SetRecNo(3);
+        ds.Edit();
+        ds.FieldByName(QString::fromLatin1(c.field))->SetValue(c.value);
+        ds.Post();
+        ds.First(); // row 3 is painted while another is current
+        EXPECT_EQ(grid->model()->index(2, 0).data().toString().trimmed(), c.text) << c.field << " " << c.text.toStdString();
+        ds.SetRecNo(3);
+        EXPECT_EQ(grid->ColumnText(col).trimmed(), c.text);
+    }
+}
+
+TEST_F(CustomGridFixture, TitleClicksSortAReadOnlyGrid)
+{
+    QStringList titleClicks;
+    grid->OnTitleClick = [&](TColumn* c) { titleClicks << c->FieldName(); };
+    ClickTitle(1); // editable: the event only
+    EXPECT_EQ(titleClicks, QStringList{QStringLiteral("Nombre")});
+    EXPECT_EQ(grid->SortDirection(), 0);
+    EXPECT_EQ(Codes(), (QStringList{"1", "2", "3", "4", "5"}));
+
+    grid->SetReadOnly(true);
+    struct Step {
+        int direction;
+        QStringList codes;
+    };
+    // Case-insensitive: Alfa, Bravo, charlie, delta, eco.
+    const Step steps[] = {{1, {"2", "4", "3", "1", "5"}}, {2, {"5", "1", "3", "4", "2"}}, {1, {"2", "4", "3", "1", "5"}}};
+    for (const Step& s : steps) {
+        ClickTitle(1);
+        EXPECT_EQ(grid->SortColumn(), grid->Columns()[1]);
+        EXPECT_EQ(grid->SortDirection(), s.direction);
+        EXPECT_EQ(Codes(), s.codes);
+    }
+    // Another column starts ascending.
+    ClickTitle(0);
+    EXPECT_EQ(grid->SortDirection(), 1);
+    EXPECT_EQ(Codes(), (QStringList{"1", "2", "3", "4", "5"}));
+    // Rebuilding the field map forgets the sort, not the rows' order.
+    grid->Columns().Add()->SetFieldName(QStringLiteral("Nombre"));
+    EXPECT_EQ(grid->SortColumn(), nullptr);
+    EXPECT_EQ(grid->SortDirection(), 0);
+}
+
+TEST_F(CustomGridFixture, CalculatedFieldsAreNotSorted)
+{
+    MessageCapture capture;
+    TField* calc = new TStringField(&ds);
+    ds.Close();
+    calc->SetFieldName(QStringLiteral("Calc"));
+    calc->SetFieldKind(TFieldKind::Calculated);
+    calc->SetDataSet(&ds);
+    ds.Open();
+    grid->SetReadOnly(true);
+    grid->SortByColumn(grid->Columns()[0], 1);
+    ASSERT_EQ(grid->SortDirection(), 1);
+    TColumn* c = nullptr;
+    for (int i = 0; i < grid->Columns().Count(); ++i)
+        if (grid->Columns()[i]->FieldName() == "Calc") c = grid->Columns()[i];
+    ASSERT_NE(c, nullptr);
+    grid->SortByColumn(c, 2);
+    EXPECT_EQ(capture.messages, QStringList{QStringLiteral("No es posible ordenar campos Calculados.")});
+    EXPECT_EQ(grid->SortColumn(), grid->Columns()[0]); // unchanged
+    EXPECT_EQ(grid->SortDirection(), 1);
+    // Without SortByTitle nothing happens.
+    grid->SortByTitle = false;
+    grid->SortByColumn(grid->Columns()[1], 2);
+    EXPECT_EQ(grid->SortDirection(), 1);
+}
+
+TEST_F(CustomGridFixture, DraggingAColumnDoesNotSortAndReportsTheLayout)
+{
+    int layouts = 0;
+    grid->OnLayoutChanged = [&](TkxCustomDBGrid*) { ++layouts; };
+    grid->SetReadOnly(true);
+    grid->horizontalHeader()->moveSection(0, 2);
+    EXPECT_EQ(grid->Columns()[2]->FieldName(), "Codigo");
+    EXPECT_EQ(layouts, 1);
+    ClickTitle(2); // the release that ends the drag
+    EXPECT_EQ(grid->SortDirection(), 0);
+    ClickTitle(2);
+    EXPECT_EQ(grid->SortDirection(), 1);
+}
+
+TEST_F(CustomGridFixture, CtrlCCopiesTheSelectedRows)
+{
+    grid->SetOptions(DefaultDBGridOptions | dgMultiSelect);
+    QApplication::clipboard()->setText(QStringLiteral("antes"));
+    Press(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "antes"); // no selected row
+    grid->Columns().Add()->SetFieldName(QStringLiteral("Codigo"));
+    grid->Columns().Add()->SetFieldName(QStringLiteral("Nombre"));
+    TColumn* hidden = grid->Columns().Add();
+    hidden->SetFieldName(QStringLiteral("Importe"));
+    hidden->SetVisible(false);
+    ds.SetRecNo(4);
+    grid->SetCurrentRowSelected(true);
+    ds.SetRecNo(2);
+    grid->SetCurrentRowSelected(true);
+    Press(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "Codigo\tNombre\t\r\n2\tAlfa\t\r\n4\tBravo\t\r\n");
+    EXPECT_EQ(codigo->AsInteger(), 4); // stays on the last copied row
+}
+
+TEST_F(CustomGridFixture, SelectAllMarksEveryRecord)
+{
+    grid->SetOptions(DefaultDBGridOptions | dgMultiSelect);
+    grid->SelectAllRows();
+    EXPECT_EQ(grid->SelectedRows().Count(), 5);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(CustomGridFixture, WheelNeverAppendsAndKeepsTheSelection)
+{
+    grid->SetOptions(DefaultDBGridOptions | dgMultiSelect);
+    ds.SetRecNo(2);
+    grid->SetCurrentRowSelected(true);
+    ds.Last();
+    for (int i = 0; i < 3; ++i) {
+        QWheelEvent wheel(QPointF(50, 50), grid->mapToGlobal(QPoint(50, 50)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(grid->viewport(), &wheel);
+    }
+    EXPECT_EQ(ds.State(), TDataSetState::Browse);
+    EXPECT_EQ(ds.RecordCount(), 5);
+    EXPECT_EQ(grid->SelectedRows().Count(), 1);
+    EXPECT_FALSE(grid->ReadOnly());
+    EXPECT_FALSE(grid->KeepSelection);
+    QWheelEvent up(QPointF(50, 50), grid->mapToGlobal(QPoint(50, 50)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid->viewport(), &up);
+    EXPECT_LT(ds.RecNo(), 5);
+    EXPECT_EQ(grid->SelectedRows().Count(), 1);
+}
+
+TEST_F(CustomGridFixture, EnterOpensClosesOrTabs)
+{
+    grid->SetSelectedIndex(1);
+    Press(Qt::Key_Return);
+    EXPECT_TRUE(grid->EditorMode());
+    Press(Qt::Key_Return);
+    EXPECT_FALSE(grid->EditorMode());
+    EXPECT_EQ(grid->SelectedIndex(), 1);
+
+    grid->SetOptions(DefaultDBGridOptions | dgAlwaysShowEditor);
+    grid->setFocus();
+    Press(Qt::Key_Return); // editor closed: nothing
+    EXPECT_EQ(grid->SelectedIndex(), 1);
+    grid->SetEditorMode(true);
+    ASSERT_TRUE(grid->EditorMode());
+    QTest::keyClick(grid->InplaceEditor()->Editor(), Qt::Key_Return);
+    EXPECT_EQ(grid->SelectedIndex(), 2);
+}
+
+TEST_F(CustomGridFixture, EscReachesTheWindowOnlyWhileBrowsing)
+{
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* g = new TkxDBGrid(&dialog);
+    layout->addWidget(g);
+    g->SetDataSource(&source);
+    dialog.show();
+    g->setFocus();
+    bool rejected = false;
+    QObject::connect(&dialog, &QDialog::rejected, [&] { rejected = true; });
+    ds.Edit();
+    nombre->SetAsString(QStringLiteral("cambio"));
+    QTest::keyClick(g, Qt::Key_Escape);
+    EXPECT_FALSE(rejected);
+    EXPECT_EQ(ds.State(), TDataSetState::Browse);
+    QTest::keyClick(g, Qt::Key_Escape);
+    EXPECT_TRUE(rejected);
+    g->SetDataSource(nullptr);
+}
+
+TEST_F(CustomGridFixture, InsertKeyOnlyWhenAllowed)
+{
+    Press(Qt::Key_Insert);
+    EXPECT_EQ(ds.State(), TDataSetState::Browse);
+    grid->AllowInsertKey = true;
+    Press(Qt::Key_Insert);
+    EXPECT_EQ(ds.State(), TDataSetState::Insert);
+}
+
+TEST_F(CustomGridFixture, DoubleClickOnATitleFiresNothing)
+{
+    int clicks = 0;
+    grid->OnDblClick = [&](TkxCustomDBGrid*) { ++clicks; };
+    QHeaderView* h = grid->horizontalHeader();
+    const int last = grid->Columns().Count() - 1;
+    QTest::mouseDClick(h->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       QPoint(h->sectionViewportPosition(last) + 5, h->height() / 2));
+    EXPECT_EQ(clicks, 0);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       grid->visualRect(grid->model()->index(1, 0)).center());
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(CustomGridFixture, CopyValueFromRowAbove)
+{
+    grid->SetSelectedIndex(1);
+    ds.SetRecNo(3);
+    grid->CopyValueFromRowAbove();
+    EXPECT_EQ(nombre->AsString(), "Alfa");
+    ds.Post();
+    ds.First(); // the first row has no row above
+    grid->CopyValueFromRowAbove();
+    EXPECT_EQ(nombre->AsString(), "delta");
+    EXPECT_EQ(ds.State(), TDataSetState::Browse);
+}
+
+TEST_F(CustomGridFixture, SetGridColumnsWidths)
+{
+    TField* opcion = new TSmallintField(&ds);
+    ds.Close();
+    opcion->SetFieldName(QStringLiteral("Opcion"));
+    opcion->SetDisplayFormat(QStringLiteral("Si;No"));
+    opcion->SetDataSet(&ds);
+    nombre->SetDisplayWidth(2000);
+    ds.Open();
+    SetGridColumns(QStringLiteral("Codigo;Fecha;Opcion;Nombre;NoHay"), grid.get());
+    ASSERT_EQ(grid->Columns().Count(), 5);
+    EXPECT_EQ(grid->Columns()[1]->Width(), 100);
+    EXPECT_EQ(grid->Columns()[2]->Width(), 120);
+    EXPECT_EQ(grid->Columns()[0]->Width(), grid->Columns()[0]->ComputeDefaultWidth());
+    EXPECT_EQ(grid->Columns()[0]->Title().Alignment(), codigo->Alignment());
+    EXPECT_EQ(GetFieldColumnWidth(nombre, 901), 600);
+    EXPECT_EQ(GetFieldColumnWidth(nombre, 900), 900);
+    EXPECT_EQ(grid->Columns()[4]->FieldName(), "NoHay");
+    SetGridColumns(QString(), grid.get());
+    EXPECT_TRUE(grid->Columns().FollowsDataSet());
+}
+
+TEST_F(CustomGridFixture, TabSkipsReadOnlyColumns)
+{
+    grid->Columns().Add()->SetFieldName(QStringLiteral("Codigo"));
+    grid->Columns().Add()->SetFieldName(QStringLiteral("Nombre"));
+    grid->Columns()[1]->SetReadOnly(true);
+    grid->Columns().Add()->SetFieldName(QStringLiteral("Importe"));
+    grid->SetSelectedIndex(0);
+    grid->TabToNextColumn();
+    EXPECT_EQ(grid->SelectedIndex(), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CustomGridFixture, PaintsTheCurrentRowAndTheSelectedRows)
+{
+    grid->SetOptions(DefaultDBGridOptions | dgMultiSelect);
+    grid->CurrentRowColor = QColor(255, 255, 0);
+    ds.SetRecNo(4);
+    grid->SetCurrentRowSelected(true);
+    ds.SetRecNo(2);
+    QApplication::processEvents();
+    const QImage image = grid->grab().toImage();
+    image.save(QStringLiteral("kxGrids_paint.png"));
+    const auto pixel = [&](int row) {
+        const QRect r = grid->visualRect(grid->model()->index(row, 1));
+        // Into the grid's coordinates, a corner of the cell away from the text.
+        return image.pixelColor(grid->viewport()->mapTo(grid.get(), r.bottomRight() - QPoint(3, 3)));
+    };
+    EXPECT_EQ(pixel(1), QColor(255, 255, 0));                                // current row
+    EXPECT_EQ(pixel(3), grid->palette().color(QPalette::Highlight));         // selected row
+    EXPECT_EQ(pixel(0), grid->Columns()[1]->Color());                        // any other row
+}
+
+TEST_F(CustomGridFixture, CentreCurrentRowBringsItToTheMiddle)
+{
+    for (int i = 6; i <= 60; ++i) {
+        ds.Append();
+        codigo->SetValue(i);
+        ds.Post();
+    }
+    ds.SetRecNo(40);
+    grid->scrollToTop();
+    grid->CentreCurrentRow();
+    const QRect r = grid->visualRect(grid->model()->index(39, 0));
+    EXPECT_NEAR(r.center().y(), grid->viewport()->height() / 2, grid->DefaultRowHeight());
+    EXPECT_EQ(ds.RecNo(), 40);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CustomGridFixture, PopupMenusOnTheTitlesAndTheCorner)
+{
+    QMenu titles, corner;
+    titles.addAction(QStringLiteral("Ocultar columna"));
+    corner.addAction(QStringLiteral("Columnas..."));
+    QHeaderView* h = grid->horizontalHeader();
+    // Without menus a right click on a title does nothing of its own.
+    QTest::mouseClick(h->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(h->sectionViewportPosition(2) + 5, 5));
+    EXPECT_EQ(grid->PopupColumn, -1);
+    grid->TitlePopupMenu = &titles;
+    grid->CornerPopupMenu = &corner;
+    QTest::mouseClick(h->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(h->sectionViewportPosition(2) + 5, 5));
+    EXPECT_EQ(grid->PopupColumn, 3); // the indicator column is 0
+    EXPECT_TRUE(titles.isVisible());
+    titles.close();
+    QAbstractButton* cornerCell = grid->findChild<QAbstractButton*>();
+    ASSERT_NE(cornerCell, nullptr);
+    QTest::mouseClick(cornerCell, Qt::LeftButton);
+    EXPECT_EQ(grid->PopupColumn, 0);
+    EXPECT_TRUE(corner.isVisible());
+    corner.close();
+}
+
+} // namespace
+
+namespace {
+
+// An option list from the field's annex: the cells show the options, the
+// editor offers them and writes the chosen one.
+TEST(CustomGridOptions, CellsAndEditorTakeTheFieldsOptionList)
+{
+    TDataSet ds;
+    auto* tipo = new TkxSmallintField(&ds);
+    tipo->SetFieldName(QStringLiteral("Tipo"));
+    tipo->SetDisplayFormat(QStringLiteral("|Normal|Urgente|Diferido"));
+    tipo->SetDataSet(&ds);
+    ds.Open();
+    for (int v : {0, 1}) {
+        ds.Append();
+        tipo->SetAsInteger(v);
+        ds.Post();
+    }
+    ds.First();
+    TDataSource source;
+    source.SetDataSet(&ds);
+    TkxDBGrid grid;
+    grid.resize(300, 150);
+    grid.SetDataSource(&source);
+    grid.show();
+    grid.setFocus();
+    EXPECT_EQ(grid.model()->index(0, 0).data().toString(), "Normal");
+    EXPECT_EQ(grid.model()->index(1, 0).data().toString(), "Urgente");
+    QTest::keyClick(&grid, Qt::Key_F2);
+    ASSERT_TRUE(grid.EditorMode());
+    EXPECT_EQ(grid.InplaceEditor()->PickList(), (QStringList{"Normal", "Urgente", "Diferido"}));
+    grid.InplaceEditor()->SetText(QStringLiteral("Diferido"));
+    QTest::keyClick(&grid, Qt::Key_Return); // writes the cell and closes the editor
+    EXPECT_FALSE(grid.EditorMode());
+    ds.CheckBrowseMode();
+    EXPECT_EQ(tipo->Value(), Variant(2));
+    EXPECT_EQ(grid.model()->index(0, 0).data().toString(), "Diferido");
+    grid.SetDataSource(nullptr);
+}
+
+} // namespace
