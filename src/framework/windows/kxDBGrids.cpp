@@ -289,6 +289,7 @@ QVariant TkxGridModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole: return m_grid->CellText(index.row(), index.column());
     case Qt::TextAlignmentRole: return QVariant::fromValue(col->Alignment() | Qt::AlignVCenter);
     case Qt::FontRole: return col->Font();
+    case Qt::ForegroundRole: return col->FontColor.isValid() ? QVariant(col->FontColor) : QVariant();
     default: return {};
     }
 }
@@ -302,6 +303,8 @@ QVariant TkxGridModel::headerData(int section, Qt::Orientation orientation, int 
         case Qt::DisplayRole: return col->Title().Caption();
         case Qt::TextAlignmentRole: return QVariant::fromValue(col->Title().Alignment() | Qt::AlignVCenter);
         case Qt::FontRole: return col->Title().Font();
+        case Qt::ForegroundRole:
+            return col->Title().FontColor.isValid() ? QVariant(col->Title().FontColor) : QVariant();
         default: return {};
         }
     }

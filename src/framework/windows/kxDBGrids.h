@@ -60,6 +60,8 @@ public:
     void SetColor(const QColor& c) { m_color = c; }
     QFont Font() const;
     void SetFont(const QFont& f) { m_font = f; }
+    // The colour of the title's text; invalid: the palette's.
+    QColor FontColor;
 
 private:
     TColumn* m_column;
@@ -85,6 +87,8 @@ public:
     void SetColor(const QColor& c) { m_color = c; }
     QFont Font() const;
     void SetFont(const QFont& f) { m_font = f; }
+    // The colour of the cells' text; invalid: the palette's.
+    QColor FontColor;
     // The assigned width, else ComputeDefaultWidth.
     int Width() const;
     void SetWidth(int width);
@@ -109,6 +113,7 @@ public:
 
 private:
     friend class TkxBaseDBGrid;
+    friend class TkxCustomDBGrid;
     TkxBaseDBGrid* m_grid;
     QString m_fieldName;
     std::optional<Qt::Alignment> m_alignment;

@@ -513,3 +513,129 @@ void SetGridColumns(const QString& list, TkxBaseDBGrid* grid)
     }
     grid->setUpdatesEnabled(true);
 }
+
+// ---- The grid as the search and the column dialogs see it
+
+QList<TField*> TkxCustomDBGrid::SearchColumnFields() const
+{
+    QList<TField*> fields;
+    auto& columns = const_cast<TkxCustomDBGrid*>(this)->TkxBaseDBGrid::Columns();
+    for (int i = 0; i < columns.Count(); ++i)
+        if (TField* field = columns.Item(i)->Field()) fields.append(field);
+    return fields;
+}
+
+TDataSet* TkxCustomDBGrid::GridDataSet() const
+{
+    return DataSource() ? DataSource()->DataSet() : nullptr;
+}
+
+namespace {
+
+constexpr Qt::Alignment kHorizontal = Qt::AlignHorizontal_Mask;
+
+}  // namespace
+
+QList<TkxGridColumnSettings> TkxCustomDBGrid::Columns() const
+{
+    QList<TkxGridColumnSettings> settings;
+    auto& columns = const_cast<TkxCustomDBGrid*>(this)->TkxBaseDBGrid::Columns();
+    for (int i = 0; i < columns.Count(); ++i) {
+        const TColumn* c = columns.Item(i);
+        TkxGridColumnSettings s;
+        s.Field = c->Field();
+        s.FieldName = c->FieldName();
+        s.Width = c->Width();
+        s.Alignment = c->Alignment() & kHorizontal;
+        s.Font = c->Font();
+        s.FontColor = c->FontColor.isValid() ? c->FontColor : palette().color(QPalette::Text);
+        s.Color = c->Color();
+        s.DisplayFormat = c->DisplayFormat;
+        s.EditMask = c->EditMask;
+        s.TitleCaption = c->Title().Caption();
+        s.TitleAlignment = c->Title().Alignment() & kHorizontal;
+        s.TitleFont = c->Title().Font();
+        s.TitleFontColor =
+            c->Title().FontColor.isValid() ? c->Title().FontColor : palette().color(QPalette::ButtonText);
+        s.TitleColor = c->Title().Color();
+        settings.append(s);
+    }
+    return settings;
+}
+
+void TkxCustomDBGrid::SetColumn(int index, const TkxGridColumnSettings& s)
+{
+    auto& columns = TkxBaseDBGrid::Columns();
+    if (index < 0 || index >= columns.Count()) return;
+    // Only what differs is assigned: the rest keeps following the field and the grid.
+    const TkxGridColumnSettings now = std::as_const(*this).Columns().at(index);
+    TColumn* c = columns.Item(index);
+    if (s.FieldName != now.FieldName) c->m_fieldName = s.FieldName;
+    if (s.Width != now.Width) c->m_width = s.Width;
+    if (s.Alignment != now.Alignment) c->SetAlignment(s.Alignment);
+    if (s.Font != now.Font) c->SetFont(s.Font);
+    if (s.FontColor != now.FontColor) c->FontColor = s.FontColor;
+    if (s.Color != now.Color) c->SetColor(s.Color);
+    c->DisplayFormat = s.DisplayFormat;
+    c->EditMask = s.EditMask;
+    if (s.TitleCaption != now.TitleCaption) c->Title().SetCaption(s.TitleCaption);
+    if (s.TitleAlignment != now.TitleAlignment) c->Title().SetAlignment(s.TitleAlignment);
+    if (s.TitleFont != now.TitleFont) c->Title().SetFont(s.TitleFont);
+    if (s.TitleFontColor != now.TitleFontColor) c->Title().FontColor = s.TitleFontColor;
+    if (s.TitleColor != now.TitleColor) c->Title().SetColor(s.TitleColor);
+    RebuildLayout();
+    DoLayoutChanged();
+}
+
+void TkxCustomDBGrid::SetColumns(const QList<TkxGridColumnSettings>& settings)
+{
+    const bool updates = updatesEnabled();
+    setUpdatesEnabled(false);
+    {
+        auto& columns = TkxBaseDBGrid::Columns();
+        columns.Clear();
+        for (const TkxGridColumnSettings& s : settings) columns.Add()->m_fieldName = s.FieldName;
+        if (settings.isEmpty()) RebuildLayout();
+        for (int i = 0; i < settings.size(); ++i) SetColumn(i, settings.at(i));
+    }
+    setUpdatesEnabled(updates);
+}
+
+void TkxCustomDBGrid::RestoreDefaultColumns()
+{
+    auto& columns = TkxBaseDBGrid::Columns();
+    for (int i = 0; i < columns.Count(); ++i) {
+        TColumn* c = columns.Item(i);
+        c->m_width.reset();
+        c->m_alignment.reset();
+        c->m_font.reset();
+        c->m_color.reset();
+        c->FontColor = QColor();
+        c->DisplayFormat.clear();
+        c->EditMask.clear();
+        c->Title() = TColumnTitle(c);
+    }
+    RebuildLayout();
+    DoLayoutChanged();
+}
+
+int TkxCustomDBGrid::DefaultColumnWidth(TField* field) const
+{
+    if (!field) return DefaultColWidth();
+    TColumn probe(const_cast<TkxCustomDBGrid*>(this));
+    probe.m_fieldName = field->FieldName();
+    return probe.ComputeDefaultWidth();
+}
+
+void TkxCustomDBGrid::SetGridFont(const QFont& font)
+{
+    // The titles keep their own font.
+    if (TitleFont().resolveMask() != QFont::AllPropertiesResolved) {
+        QFont title = horizontalHeader()->font();
+        title.setResolveMask(QFont::AllPropertiesResolved);
+        TkxBaseDBGrid::SetTitleFont(title);
+    }
+    setFont(font);
+    RebuildLayout();
+    DoLayoutChanged();
+}

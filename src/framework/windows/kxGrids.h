@@ -7,16 +7,37 @@
 #pragma once
 
 #include "framework/windows/kxDBGrids.h"
+#include "framework/windows/kxDBSear.h"
+#include "framework/windows/kxDlgCustomGrid.h"
 
 #include <QPointer>
 
 class QMenu;
 
-class TkxCustomDBGrid : public TkxBaseDBGrid {
+class TkxCustomDBGrid : public TkxBaseDBGrid, public TkxSearchGridColumns, public TkxCustomizableGrid {
     Q_OBJECT
 public:
     explicit TkxCustomDBGrid(QWidget* parent = nullptr);
     ~TkxCustomDBGrid() override;
+
+    // The column collection (non-const) and the columns' settings (const,
+    // for the column dialogs) share the name.
+    using TkxBaseDBGrid::Columns;
+
+    // TkxSearchGridColumns: the field of each column, in column order.
+    QList<TField*> SearchColumnFields() const override;
+
+    // TkxCustomizableGrid.
+    TDataSet* GridDataSet() const override;
+    QList<TkxGridColumnSettings> Columns() const override;
+    void SetColumn(int index, const TkxGridColumnSettings& column) override;
+    void SetColumns(const QList<TkxGridColumnSettings>& columns) override;
+    void RestoreDefaultColumns() override;
+    int DefaultColumnWidth(TField* field) const override;
+    QFont GridFont() const override { return font(); }
+    void SetGridFont(const QFont& font) override;
+    QFont TitleFont() const override { return TkxBaseDBGrid::TitleFont(); }
+    void SetTitleFont(const QFont& font) override { TkxBaseDBGrid::SetTitleFont(font); }
 
     bool EnterAsTab = true;
     std::function<void(TkxCustomDBGrid*)> OnLayoutChanged;
