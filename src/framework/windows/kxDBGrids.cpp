@@ -166,6 +166,14 @@ TColumn* TDBGridColumns::Add()
     return m_items.back().get();
 }
 
+void TDBGridColumns::Delete(int index)
+{
+    if (index < 0 || index >= Count()) return;
+    m_items.erase(m_items.begin() + index);
+    m_follow = false;
+    m_grid->ColumnsChanged();
+}
+
 void TDBGridColumns::Clear()
 {
     m_items.clear();

@@ -137,6 +137,8 @@ public:
     void Clear();
     // Moves a column to another place.
     void Move(int from, int to);
+    // Removes one column (out of range: nothing).
+    void Delete(int index);
     // True when the columns were built from the dataset's fields.
     bool FollowsDataSet() const { return m_follow; }
 

@@ -5,10 +5,16 @@
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxStringBuilder.h"
 #include "framework/data/kxUtils.h"
+#include "framework/windows/kxDBSeaF.h"
+#include "framework/windows/kxDualList.h"
+#include "framework/windows/kxVieBar.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontDialog>
+#include <QFrame>
+#include <QVBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -637,5 +643,239 @@ void TkxCustomDBGrid::SetGridFont(const QFont& font)
     }
     setFont(font);
     RebuildLayout();
-    DoLayoutChanged();
+}
+
+// ---- TkxGridPanel
+
+void TkxGridDataLink::DataSetChanged()
+{
+    if (m_panel) m_panel->EnterEditorOnInsert();
+}
+
+namespace {
+
+QPointer<TkxDBSearch>& PanelSearch()
+{
+    static QPointer<TkxDBSearch> search;
+    return search;
+}
+
+}  // namespace
+
+TkxGridPanel::TkxGridPanel(QWidget* owner) : TkxCustomFrame(owner), m_link(this)
+{
+    m_titleMenu = new QMenu(this);
+    m_sortAsc = m_titleMenu->addAction(QStringLiteral("Orden Ascendente"), this, &TkxGridPanel::SortAscending);
+    m_sortDesc = m_titleMenu->addAction(QStringLiteral("Orden Descendente"), this, &TkxGridPanel::SortDescending);
+    m_titleMenu->addSeparator();
+    m_titleMenu->addAction(QStringLiteral("Ocultar"), this, &TkxGridPanel::HideColumn);
+    m_titleMenu->addSeparator();
+    m_titleMenu->addAction(QStringLiteral("Mostrar Columna..."), this, &TkxGridPanel::ShowColumnSelection);
+    connect(m_titleMenu, &QMenu::aboutToShow, this, &TkxGridPanel::UpdateSortItems);
+
+    m_gridMenu = new QMenu(this);
+    QMenu* design = m_gridMenu->addMenu(QStringLiteral("Diseñar"));
+    design->addAction(QStringLiteral("Tipo Letra Titulos"), this, &TkxGridPanel::ChooseTitleFont);
+    design->addAction(QStringLiteral("Tipo Letra Filas"), this, &TkxGridPanel::ChooseRowFont);
+    design->addSeparator();
+    design->addAction(QStringLiteral("Columnas"), this, &TkxGridPanel::FormatColumns);
+    m_gridMenu->addSeparator();
+    m_gridMenu->addAction(QStringLiteral("Seleccionar Todo"), this, &TkxGridPanel::SelectAllRows);
+    m_gridMenu->addSeparator();
+    m_gridMenu->addAction(QStringLiteral("Mostrar Columna..."), this, &TkxGridPanel::ShowColumnSelection);
+    m_gridMenu->addSeparator();
+    m_gridMenu->addAction(QStringLiteral("Buscar..."), this, &TkxGridPanel::Find);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_viewBar = new TkxViewBar(this);
+    m_viewBar->SetViewBarPopUpMenu(m_gridMenu);
+    m_viewBar->SetBevelInner(TkxBevelCut::None);
+    m_viewBar->SetBevelOuter(TkxBevelCut::None);
+    m_viewBar->SetCaption(QStringLiteral("Lista"));
+    m_viewBar->setFont(QFont(QStringLiteral("Verdana")));
+    QPalette palette = m_viewBar->palette();
+    palette.setColor(m_viewBar->foregroundRole(), QColor(0, 0, 0x80));
+    m_viewBar->setPalette(palette);
+    m_viewBar->hide();
+    layout->addWidget(m_viewBar);
+    m_separator = new QFrame(this);
+    m_separator->setFixedHeight(1);
+    m_separator->setAutoFillBackground(true);
+    palette = m_separator->palette();
+    palette.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    m_separator->setPalette(palette);
+    layout->addWidget(m_separator);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+TkxGridPanel::~TkxGridPanel()
+{
+    disconnect(m_sourceGone);
+    // The search shared by every panel goes with any of them.
+    delete PanelSearch().data();
+}
+
+TkxDBSearch* TkxGridPanel::SharedSearch()
+{
+    return PanelSearch().data();
+}
+
+void TkxGridPanel::CreateGrid()
+{
+    if (m_grid) return;
+    m_grid = new TkxDBGrid(this);
+    m_grid->setObjectName(objectName());
+    m_grid->Columns().Add();
+    m_grid->SetDataSource(DataSource());
+    m_grid->setFrameShape(QFrame::NoFrame);
+    m_grid->SetOptions(dgEditing | dgAlwaysShowEditor | dgTitles | dgIndicator | dgColumnResize | dgColLines |
+                       dgRowLines | dgTabs | dgMultiSelect);
+    m_grid->TitlePopupMenu = m_titleMenu;
+    m_grid->CornerPopupMenu = m_gridMenu;
+    layout()->addWidget(m_grid);
+    m_storage = std::make_unique<TkxGridStorage>(m_grid);
+}
+
+TDataSource* TkxGridPanel::DataSource() const
+{
+    return m_link.DataSource();
+}
+
+void TkxGridPanel::SetDataSource(TDataSource* source)
+{
+    disconnect(m_sourceGone);
+    m_link.SetDataSource(source);
+    if (source)
+        m_sourceGone = connect(source, &QObject::destroyed, this, [this] {
+            m_link.SetDataSource(nullptr);
+            if (m_grid) m_grid->SetDataSource(nullptr);
+        });
+    if (m_grid) m_grid->SetDataSource(source);
+}
+
+TColumn* TkxGridPanel::PopupDataColumn() const
+{
+    if (!m_grid) return nullptr;
+    const int index = m_grid->PopupColumn - 1;  // the panel's grid shows the indicator
+    return index >= 0 && index < m_grid->Columns().Count() ? m_grid->Columns()[index] : nullptr;
+}
+
+void TkxGridPanel::SortPopupColumn(int direction)
+{
+    if (m_grid) m_grid->SortByColumn(PopupDataColumn(), direction);
+}
+
+void TkxGridPanel::SortAscending() { SortPopupColumn(1); }
+void TkxGridPanel::SortDescending() { SortPopupColumn(2); }
+
+void TkxGridPanel::UpdateSortItems()
+{
+    m_sortAsc->setEnabled(false);
+    m_sortDesc->setEnabled(false);
+    // Every dataset of the program sorts its client rows.
+    const bool can = m_grid && m_grid->SortByTitle && m_grid->DataSet() && m_grid->DataSet()->Active();
+    m_sortAsc->setEnabled(can);
+    m_sortDesc->setEnabled(can);
+}
+
+void TkxGridPanel::HideColumn()
+{
+    if (!m_grid) return;
+    {
+        const TWaitCursor wait;
+        try {
+            m_grid->Columns().Delete(m_grid->PopupColumn - 1);
+        } catch (...) {
+            // A column that cannot be removed stays.
+        }
+    }
+    m_grid->DoLayoutChanged();
+    m_grid->viewport()->update();
+    m_grid->Relayout();
+}
+
+void TkxGridPanel::AfterLayoutDialog()
+{
+    if (!m_grid) return;
+    m_grid->Relayout();
+    m_grid->DoLayoutChanged();
+}
+
+void TkxGridPanel::ShowColumnSelection()
+{
+    if (!AllowColumnSelection) throw EkxException(QStringLiteral("No tiene permisos para esta acci?n"));
+    if (OnShowColumns) {
+        OnShowColumns(this);
+        return;
+    }
+    if (!m_grid) return;
+    TfrmDlgCustomGrid dialog(m_grid, this);
+    dialog.DefaultColumns = DefaultColumns;
+    dialog.RunDualList = RunDualList;
+    dialog.ChooseColumns();
+    AfterLayoutDialog();
+}
+
+void TkxGridPanel::ChooseTitleFont()
+{
+    if (!m_grid) return;
+    QFont font = m_grid->TitleFont();
+    bool ok = false;
+    if (RunFontDialog) ok = RunFontDialog(font);
+    else font = QFontDialog::getFont(&ok, font, this);
+    if (!ok) return;
+    m_grid->SetTitleFont(font);
+    AfterLayoutDialog();
+}
+
+void TkxGridPanel::ChooseRowFont()
+{
+    if (!m_grid) return;
+    QFont font = m_grid->GridFont();
+    bool ok = false;
+    if (RunFontDialog) ok = RunFontDialog(font);
+    else font = QFontDialog::getFont(&ok, font, this);
+    if (!ok) return;
+    m_grid->SetGridFont(font);
+    AfterLayoutDialog();
+}
+
+void TkxGridPanel::FormatColumns()
+{
+    if (!m_grid) return;
+    TDlgCustomGridCols dialog(m_grid, this);
+    if (RunFormatDialog) RunFormatDialog(dialog);
+    else dialog.Execute();
+    AfterLayoutDialog();
+}
+
+void TkxGridPanel::SelectAllRows()
+{
+    if (m_grid) m_grid->SelectAllRows();
+}
+
+void TkxGridPanel::Find()
+{
+    QPointer<TkxDBSearch>& search = PanelSearch();
+    if (!search) search = new TkxDBSearch(nullptr);
+    search->SetOwnerForm(window());
+    search->DataSet = m_grid ? m_grid->DataSet() : nullptr;
+    search->Grid = m_grid;
+    search->Execute();
+}
+
+void TkxGridPanel::EnterEditorOnInsert()
+{
+    TDataSet* ds = m_link.DataSet();
+    if (!m_grid || !ds || ds->State() != TDataSetState::Insert) return;
+    if ((m_grid->Options() & dgRowSelect) || !(m_grid->Options() & dgAlwaysShowEditor)) return;
+    m_grid->SetEditorMode(true);
+}
+
+void TkxGridPanel::focusInEvent(QFocusEvent* event)
+{
+    TkxCustomFrame::focusInEvent(event);
+    if (m_grid && m_grid->isVisible() && m_grid->focusPolicy() != Qt::NoFocus) m_grid->setFocus();
 }

@@ -4,15 +4,26 @@
 // a column title, copies the selected rows as tab-separated text, selects
 // every row, scrolls by the wheel keeping the selection, takes Enter as Tab
 // and tells its owner (OnLayoutChanged) when the user changed the layout.
+// The grid serves the search (TkxSearchGridColumns) and the column dialogs
+// (TkxCustomizableGrid). TkxGridPanel is the framed panel that holds the
+// grid of a module window with its caption bar, menus and layout storage.
 #pragma once
 
 #include "framework/windows/kxDBGrids.h"
 #include "framework/windows/kxDBSear.h"
 #include "framework/windows/kxDlgCustomGrid.h"
+#include "framework/windows/kxExtCtrls.h"
 
 #include <QPointer>
+#include <QStringList>
 
+class QAction;
+class QFrame;
 class QMenu;
+class TkxViewBar;
+class TkxDBSearch;
+class TDlgDualList;
+class TDlgCustomGridCols;
 
 class TkxCustomDBGrid : public TkxBaseDBGrid, public TkxSearchGridColumns, public TkxCustomizableGrid {
     Q_OBJECT
@@ -108,3 +119,103 @@ public:
 int GetFieldColumnWidth(TField* field, int width);
 // Replaces a grid's columns by those of a ";"-separated list of field names.
 void SetGridColumns(const QString& list, TkxBaseDBGrid* grid);
+
+class TkxGridPanel;
+
+// The link of a grid panel to its data source.
+class TkxGridDataLink : public TDataLink {
+public:
+    explicit TkxGridDataLink(TkxGridPanel* panel) : m_panel(panel) {}
+    ~TkxGridDataLink() override { m_panel = nullptr; }
+
+protected:
+    void DataSetChanged() override;
+
+private:
+    TkxGridPanel* m_panel;
+};
+
+// What the owning window stores of the user's layout: the grid's title
+// font, font and columns, read from and written to the grid itself.
+class TkxGridStorage {
+public:
+    explicit TkxGridStorage(TkxCustomDBGrid* grid) : m_grid(grid) {}
+    TkxCustomDBGrid* Grid() const { return m_grid; }
+    QFont TitleFont() const { return m_grid->TitleFont(); }
+    void SetTitleFont(const QFont& font) { m_grid->SetTitleFont(font); }
+    QFont Font() const { return m_grid->GridFont(); }
+    void SetFont(const QFont& font) { m_grid->SetGridFont(font); }
+    QList<TkxGridColumnSettings> Columns() const { return std::as_const(*m_grid).Columns(); }
+    void SetColumns(const QList<TkxGridColumnSettings>& columns) { m_grid->SetColumns(columns); }
+
+private:
+    TkxCustomDBGrid* m_grid;
+};
+
+// The framed panel that holds the data grid of a module window: the grid
+// filling it, a caption bar (hidden until the owner shows it), the title and
+// grid menus (sorting, hiding and showing columns, fonts, column formats,
+// select all, search) and the storage of the user's layout.
+class TkxGridPanel : public TkxCustomFrame {
+    Q_OBJECT
+public:
+    explicit TkxGridPanel(QWidget* owner = nullptr);
+    ~TkxGridPanel() override;
+
+    // ";"-separated field names: the layout when none is stored.
+    QString DefaultColumns;
+    TkxViewBar* ViewBar() const { return m_viewBar; }
+    TkxDBGrid* Grid() const { return m_grid; }
+    TkxGridStorage* Storage() const { return m_storage.get(); }
+    QStringList TitleLines;
+    std::function<void(TkxGridPanel*)> OnBeforePrint;
+    std::function<void(TkxGridPanel*)> OnShowColumns;
+    bool AllowColumnSelection = true;
+    QMenu* TitleMenu() const { return m_titleMenu; }
+    QMenu* GridMenu() const { return m_gridMenu; }
+    QAction* SortAscendingItem() const { return m_sortAsc; }
+    QAction* SortDescendingItem() const { return m_sortDesc; }
+
+    // Creates the grid (once, right after the panel).
+    void CreateGrid();
+    TDataSource* DataSource() const;
+    void SetDataSource(TDataSource* source);
+
+    void SortAscending();
+    void SortDescending();
+    void UpdateSortItems();
+    void HideColumn();
+    void ShowColumnSelection();
+    void ChooseTitleFont();
+    void ChooseRowFont();
+    void FormatColumns();
+    void SelectAllRows();
+    void Find();
+    void EnterEditorOnInsert();
+    // The search every grid panel shares (nullptr until the first Find).
+    static TkxDBSearch* SharedSearch();
+
+    // Hooks for the modal dialogs (tests answer them here); empty: shown.
+    std::function<bool(QFont&)> RunFontDialog;
+    std::function<bool(TDlgDualList&)> RunDualList;
+    std::function<void(TDlgCustomGridCols&)> RunFormatDialog;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    void SortPopupColumn(int direction);
+    TColumn* PopupDataColumn() const;
+    void AfterLayoutDialog();
+
+    TkxGridDataLink m_link;
+    TkxViewBar* m_viewBar = nullptr;
+    QFrame* m_separator = nullptr;
+    TkxDBGrid* m_grid = nullptr;
+    std::unique_ptr<TkxGridStorage> m_storage;
+    QMenu* m_titleMenu = nullptr;
+    QMenu* m_gridMenu = nullptr;
+    QAction* m_sortAsc = nullptr;
+    QAction* m_sortDesc = nullptr;
+    QMetaObject::Connection m_sourceGone;
+};
