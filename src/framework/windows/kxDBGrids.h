@@ -64,6 +64,7 @@ public:
     QColor FontColor;
 
 private:
+    friend class TkxGridPanel;
     TColumn* m_column;
     std::optional<QString> m_caption;
     std::optional<Qt::Alignment> m_alignment;
@@ -114,6 +115,7 @@ public:
 private:
     friend class TkxBaseDBGrid;
     friend class TkxCustomDBGrid;
+    friend class TkxGridPanel;
     TkxBaseDBGrid* m_grid;
     QString m_fieldName;
     std::optional<Qt::Alignment> m_alignment;

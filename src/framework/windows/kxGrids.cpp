@@ -5,6 +5,8 @@
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxStringBuilder.h"
 #include "framework/data/kxUtils.h"
+#include "framework/data/kxSession.h"
+#include "framework/reports/ReportEngine.h"
 #include "framework/windows/kxDBSeaF.h"
 #include "framework/windows/kxDualList.h"
 #include "framework/windows/kxVieBar.h"
@@ -878,4 +880,89 @@ void TkxGridPanel::focusInEvent(QFocusEvent* event)
 {
     TkxCustomFrame::focusInEvent(event);
     if (m_grid && m_grid->isVisible() && m_grid->focusPolicy() != Qt::NoFocus) m_grid->setFocus();
+}
+
+namespace {
+
+TReportFont ReportFontOf(const QFont& font, const QColor& color)
+{
+    TReportFont f;
+    f.Name = font.family();
+    f.Size = font.pointSize() > 0 ? font.pointSize() : 8;
+    f.Color = color.isValid() ? (color.rgb() & 0xFFFFFF) : clReportBlack;
+    f.Bold = font.bold();
+    f.Italic = font.italic();
+    f.Underline = font.underline();
+    f.StrikeOut = font.strikeOut();
+    return f;
+}
+
+TReportAlignment ReportAlignmentOf(Qt::Alignment a)
+{
+    if (a & Qt::AlignRight) return TReportAlignment::Right;
+    if (a & Qt::AlignHCenter) return TReportAlignment::Center;
+    return TReportAlignment::Left;
+}
+
+bool NumericField(const TField* f)
+{
+    switch (f->DataType()) {
+    case TFieldType::Smallint:
+    case TFieldType::Integer:
+    case TFieldType::Word:
+    case TFieldType::Float:
+    case TFieldType::Currency:
+    case TFieldType::BCD:
+    case TFieldType::AutoInc:
+    case TFieldType::Largeint: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+void TkxGridPanel::PrepareReport()
+{
+    m_report.reset();
+    m_report = std::make_unique<TLineReport>();
+    TLineReport* report = m_report.get();
+    report->AskPrinterSetup = true;
+    report->OnDataFilter = OnPrintDataFilter;
+    report->CloseDataSetAtEnd = false;  // the grid's dataset stays open
+    report->SetOutput(TLineReportOutput::roPrinter);
+    report->SetDataSource(m_link.DataSet());
+    if (!m_grid) return;
+    report->Font = ReportFontOf(m_grid->GridFont(), m_grid->palette().color(QPalette::Text));
+    report->FontTitleCols = ReportFontOf(m_grid->TitleFont(), m_grid->palette().color(QPalette::ButtonText));
+    TLineReportTitle* company = report->AddTitle();
+    company->Caption = QString::number(Session().CurrentCompany) + QStringLiteral(" - ") + Session().CurrentCompanyName;
+    company->ShowDate = true;
+    company->ShowPageNumber = true;
+    QWidget* form = window() != this ? window() : nullptr;
+    if (form) report->ReportTitle = form->windowTitle();
+    for (const QString& line : TitleLines) {
+        TLineReportTitle* title = report->AddTitle();
+        title->Caption = line;
+        title->Alignment = TReportAlignment::Left;
+        title->SetFont(report->FontTitleCols);
+    }
+    const QList<TkxGridColumnSettings> columns = std::as_const(*m_grid).Columns();
+    for (int i = 0; i < columns.size(); ++i) {
+        const TkxGridColumnSettings& c = columns.at(i);
+        if (!c.Field) continue;
+        TColumn* column = m_grid->Columns()[i];
+        TLineReportCol* col = report->AddColumn();
+        col->SetFieldName(c.Field->FieldName());
+        col->Name = c.TitleCaption;
+        col->SetFont(ReportFontOf(c.Font, c.FontColor));
+        col->SetColor(column->m_color ? (c.Color.rgb() & 0xFFFFFF) : clReportWhite);
+        col->SetWidth(c.Width);
+        col->SetAlignment(ReportAlignmentOf(c.Alignment));
+        col->Title().SetAlignment(ReportAlignmentOf(c.TitleAlignment));
+        col->Title().SetCaption(c.TitleCaption);
+        col->Title().SetFont(ReportFontOf(c.TitleFont, c.TitleFontColor));
+        if (column->Title().m_color) col->Title().SetColor(c.TitleColor.rgb() & 0xFFFFFF);
+        if (NumericField(c.Field) && col->DisplayFormat().isEmpty() && !c.Field->DisplayFormat().isEmpty())
+            col->SetDisplayFormat(c.Field->DisplayFormat());
+    }
 }

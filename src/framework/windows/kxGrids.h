@@ -24,6 +24,8 @@ class TkxViewBar;
 class TkxDBSearch;
 class TDlgDualList;
 class TDlgCustomGridCols;
+class TLineReport;
+class TCustomLineReport;
 
 class TkxCustomDBGrid : public TkxBaseDBGrid, public TkxSearchGridColumns, public TkxCustomizableGrid {
     Q_OBJECT
@@ -170,6 +172,8 @@ public:
     QStringList TitleLines;
     std::function<void(TkxGridPanel*)> OnBeforePrint;
     std::function<void(TkxGridPanel*)> OnShowColumns;
+    // The row filter of the print report.
+    std::function<void(TCustomLineReport*, bool& accept)> OnPrintDataFilter;
     bool AllowColumnSelection = true;
     QMenu* TitleMenu() const { return m_titleMenu; }
     QMenu* GridMenu() const { return m_gridMenu; }
@@ -192,6 +196,10 @@ public:
     void SelectAllRows();
     void Find();
     void EnterEditorOnInsert();
+    // Builds the print report of what the grid shows (freeing the previous
+    // one): titles, the grid's columns, fonts and colours.
+    void PrepareReport();
+    TLineReport* Report() const { return m_report.get(); }
     // The search every grid panel shares (nullptr until the first Find).
     static TkxDBSearch* SharedSearch();
 
@@ -213,6 +221,7 @@ private:
     QFrame* m_separator = nullptr;
     TkxDBGrid* m_grid = nullptr;
     std::unique_ptr<TkxGridStorage> m_storage;
+    std::unique_ptr<TLineReport> m_report;
     QMenu* m_titleMenu = nullptr;
     QMenu* m_gridMenu = nullptr;
     QAction* m_sortAsc = nullptr;

@@ -4,6 +4,8 @@
 
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxMessages.h"
+#include "framework/data/kxSession.h"
+#include "framework/reports/ReportEngine.h"
 #include "framework/windows/kxDBSeaF.h"
 #include "framework/windows/kxDualList.h"
 #include "framework/windows/kxVieBar.h"
@@ -301,6 +303,56 @@ TEST_F(GridPanelTest, FindSearchesTheGridsColumnsAndIsSharedUntilAPanelGoes)
     }
     EXPECT_EQ(TkxGridPanel::SharedSearch(), nullptr);
     EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(GridPanelTest, PrintReportIsWhatTheGridShows)
+{
+    QWidget form;
+    form.setWindowTitle(QStringLiteral("Clientes"));
+    panel->setParent(&form);
+    const TkxSession before = Session();
+    Session().CurrentCompany = 7;
+    Session().CurrentCompanyName = QStringLiteral("Demo, S.L.");
+    panel->TitleLines = {QStringLiteral("Solo Madrid")};
+    TkxGridColumnSettings nombre = std::as_const(*panel->Grid()).Columns()[1];
+    nombre.Width = 150;
+    nombre.Alignment = Qt::AlignRight;
+    nombre.TitleCaption = QStringLiteral("Cliente");
+    nombre.Color = QColor(0xFF, 0xFF, 0x00);
+    panel->Grid()->SetColumn(1, nombre);
+
+    panel->PrepareReport();
+    TLineReport* first = panel->Report();
+    ASSERT_NE(first, nullptr);
+    QPointer<TLineReport> firstAlive(first);
+    panel->PrepareReport();  // a fresh report each time
+    EXPECT_TRUE(firstAlive.isNull());
+    TLineReport* report = panel->Report();
+    Session() = before;
+    panel->setParent(nullptr);
+
+    EXPECT_EQ(report->Output(), TLineReportOutput::roPrinter);
+    EXPECT_FALSE(report->CloseDataSetAtEnd);
+    EXPECT_EQ(report->DataSource(), &ds);
+    EXPECT_TRUE(ds.Active());
+    EXPECT_EQ(report->ReportTitle, QStringLiteral("Clientes"));
+    ASSERT_EQ(report->Titles().size(), 2u);
+    EXPECT_EQ(report->Titles()[0]->Caption, QStringLiteral("7 - Demo, S.L."));
+    EXPECT_TRUE(report->Titles()[0]->ShowDate);
+    EXPECT_TRUE(report->Titles()[0]->ShowPageNumber);
+    EXPECT_EQ(report->Titles()[1]->Caption, QStringLiteral("Solo Madrid"));
+    ASSERT_EQ(report->Columns().size(), 3u);
+    QStringList fields;
+    for (const auto& c : report->Columns()) fields << c->FieldName();
+    EXPECT_EQ(fields, (QStringList{"Codigo", "Nombre", "Ciudad"}));
+    const TLineReportCol& col = *report->Columns()[1];
+    EXPECT_EQ(col.Width(), 150);
+    EXPECT_EQ(col.Alignment(), TReportAlignment::Right);
+    EXPECT_EQ(col.Title().Caption(), QStringLiteral("Cliente"));
+    EXPECT_EQ(col.Color(), 0xFFFF00u);
+    EXPECT_EQ(report->Columns()[0]->Color(), clReportWhite);  // no colour of its own
+    EXPECT_EQ(report->Columns()[0]->Title().Caption(), QStringLiteral("Código"));
+    EXPECT_EQ(report->Font.Name, panel->Grid()->font().family());
 }
 
 TEST_F(GridPanelTest, ScreenshotOfAPanelWithItsCaptionBarAndASearch)
