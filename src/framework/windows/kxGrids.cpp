@@ -686,6 +686,8 @@ TkxGridPanel::TkxGridPanel(QWidget* owner) : TkxCustomFrame(owner), m_link(this)
     m_gridMenu->addSeparator();
     m_gridMenu->addAction(QStringLiteral("Mostrar Columna..."), this, &TkxGridPanel::ShowColumnSelection);
     m_gridMenu->addSeparator();
+    m_gridMenu->addAction(QStringLiteral("Imprimir..."), this, &TkxGridPanel::Print);
+    m_gridMenu->addSeparator();
     m_gridMenu->addAction(QStringLiteral("Buscar..."), this, &TkxGridPanel::Find);
 
     auto* layout = new QVBoxLayout(this);
@@ -920,6 +922,14 @@ bool NumericField(const TField* f)
 }
 
 }  // namespace
+
+void TkxGridPanel::Print()
+{
+    if (window() != this) TitleLines = QStringList{window()->windowTitle()};
+    if (OnBeforePrint) OnBeforePrint(this);
+    PrepareReport();
+    m_report->Generate();
+}
 
 void TkxGridPanel::PrepareReport()
 {

@@ -199,6 +199,10 @@ public:
     // Builds the print report of what the grid shows (freeing the previous
     // one): titles, the grid's columns, fonts and colours.
     void PrepareReport();
+    // Prints what the grid shows: the form's caption as title line, the
+    // owner's lines (OnBeforePrint), then the report; the grid's dataset
+    // stays open.
+    void Print();
     TLineReport* Report() const { return m_report.get(); }
     // The search every grid panel shares (nullptr until the first Find).
     static TkxDBSearch* SharedSearch();

@@ -123,7 +123,7 @@ TEST(GridPanel, BuiltWithHiddenCaptionBarMenusAndNoGridUntilCreated)
     EXPECT_EQ(MenuTexts(panel.TitleMenu()),
               (QStringList{"Orden Ascendente", "Orden Descendente", "-", "Ocultar", "-", "Mostrar Columna..."}));
     EXPECT_EQ(MenuTexts(panel.GridMenu()), (QStringList{"Diseñar", "-", "Seleccionar Todo", "-", "Mostrar Columna...",
-                                                        "-", "Buscar..."}));
+                                                        "-", "Imprimir...", "-", "Buscar..."}));
     EXPECT_EQ(MenuTexts(panel.GridMenu()->actions().first()->menu()),
               (QStringList{"Tipo Letra Titulos", "Tipo Letra Filas", "-", "Columnas"}));
 }
@@ -353,6 +353,34 @@ TEST_F(GridPanelTest, PrintReportIsWhatTheGridShows)
     EXPECT_EQ(report->Columns()[0]->Color(), clReportWhite);  // no colour of its own
     EXPECT_EQ(report->Columns()[0]->Title().Caption(), QStringLiteral("Código"));
     EXPECT_EQ(report->Font.Name, panel->Grid()->font().family());
+}
+
+TEST_F(GridPanelTest, PrintingAsksThePrinterWithTheTitlesAndKeepsTheDataSetOpen)
+{
+    QWidget form;
+    form.setWindowTitle(QStringLiteral("Clientes"));
+    panel->setParent(&form);
+    panel->TitleLines = {QStringLiteral("antigua")};
+    QStringList seenTitles;
+    int asked = 0;
+    TLineReportUiHooks hooks;
+    hooks.PrinterSetup = [&](TCustomLineReport& report) {
+        ++asked;
+        for (const auto& t : report.Titles()) seenTitles << t->Caption;
+        return false;  // the user cancels: nothing is printed
+    };
+    SetLineReportUiHooks(hooks);
+    panel->OnBeforePrint = [](TkxGridPanel* p) { p->TitleLines << QStringLiteral("Solo Madrid"); };
+    ActionOf(panel->GridMenu(), QStringLiteral("Imprimir..."))->trigger();
+    QPointer<TLineReport> first(panel->Report());
+    panel->Print();
+    SetLineReportUiHooks({});
+    panel->setParent(nullptr);
+    EXPECT_TRUE(first.isNull());  // each print builds a fresh report
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(panel->TitleLines, (QStringList{"Clientes", "Solo Madrid"}));
+    EXPECT_TRUE(seenTitles.contains(QStringLiteral("Solo Madrid")));
+    EXPECT_TRUE(ds.Active());
 }
 
 TEST_F(GridPanelTest, ScreenshotOfAPanelWithItsCaptionBarAndASearch)
