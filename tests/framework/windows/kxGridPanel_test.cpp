@@ -269,6 +269,25 @@ TEST_F(GridPanelTest, FormatColumnsRunsTheColumnDialogOnTheGrid)
     EXPECT_GT(events, 0);
 }
 
+TEST_F(GridPanelTest, FocusGoesToTheGridAndARemovedSourceIsForgotten)
+{
+    panel->activateWindow();
+    panel->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(panel->Grid()->hasFocus());
+
+    TkxGridPanel other;
+    other.CreateGrid();
+    {
+        TDataSource gone;
+        gone.SetDataSet(&ds);
+        other.SetDataSource(&gone);
+        EXPECT_EQ(other.Grid()->DataSource(), &gone);
+    }
+    EXPECT_EQ(other.DataSource(), nullptr);
+    EXPECT_EQ(other.Grid()->DataSource(), nullptr);
+}
+
 TEST_F(GridPanelTest, InsertingOpensTheCellEditor)
 {
     EXPECT_FALSE(panel->Grid()->EditorMode());
