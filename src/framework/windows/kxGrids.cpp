@@ -809,7 +809,7 @@ void TkxGridPanel::AfterLayoutDialog()
 
 void TkxGridPanel::ShowColumnSelection()
 {
-    if (!AllowColumnSelection) throw EkxException(QStringLiteral("No tiene permisos para esta acci?n"));
+    if (!AllowColumnSelection) throw EkxException(QStringLiteral("No tiene permisos para esta acción"));
     if (OnShowColumns) {
         OnShowColumns(this);
         return;

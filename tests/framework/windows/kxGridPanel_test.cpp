@@ -209,7 +209,7 @@ TEST_F(GridPanelTest, ShowColumnsHandlerAndPermission)
         panel->ShowColumnSelection();
         ADD_FAILURE() << "no permission error";
     } catch (const EkxException& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("No tiene permisos para esta acci?n"));
+        EXPECT_EQ(e.Message(), QStringLiteral("No tiene permisos para esta acción"));
     }
     EXPECT_EQ(handled, 1);
     EXPECT_EQ(Names(), (QStringList{"Codigo", "Nombre", "Ciudad"}));
