@@ -49,21 +49,6 @@ QStringList SplitFieldList(const QString& text)
     return list;
 }
 
-bool IsNumeric(const TField* f)
-{
-    switch (f->DataType()) {
-    case TFieldType::Smallint:
-    case TFieldType::Integer:
-    case TFieldType::Word:
-    case TFieldType::Float:
-    case TFieldType::Currency:
-    case TFieldType::BCD:
-    case TFieldType::AutoInc:
-    case TFieldType::Largeint: return true;
-    default: return false;
-    }
-}
-
 bool IsDateTime(const TField* f)
 {
     return f->DataType() == TFieldType::Date || f->DataType() == TFieldType::Time ||
@@ -832,7 +817,7 @@ void TkxCustomQueryMaker::ApplyAttributes()
         if (sf) {
             f->SetDisplayLabel(sf->DisplayLabel());
             f->SetAlignment(sf->Alignment());
-            if (IsNumeric(f) && IsNumeric(sf) && IsOptionField(sf)) {
+            if (IsNumericField(f) && IsNumericField(sf) && IsOptionField(sf)) {
                 const QString options = sf->DisplayFormat();
                 f->SetDisplayFormat(options);
                 f->OnGetText = [options](TField* field, QString& text, bool displayText) {
@@ -840,12 +825,12 @@ void TkxCustomQueryMaker::ApplyAttributes()
                     text = displayText ? GetOptionText(static_cast<int>(field->AsLargeInt()), options)
                                        : field->Value().ToString();
                 };
-            } else if ((IsNumeric(f) && IsNumeric(sf)) || (IsDateTime(f) && IsDateTime(sf))) {
+            } else if ((IsNumericField(f) && IsNumericField(sf)) || (IsDateTime(f) && IsDateTime(sf))) {
                 if (!sf->DisplayFormat().isEmpty()) f->SetDisplayFormat(sf->DisplayFormat());
             }
         } else if (const TkxQueryCol* calc = CalculatedColumns.Find(c->TableName, c->FieldName)) {
             f->SetDisplayLabel(calc->GetDisplayLabel());
-            if (IsNumeric(f) && !calc->DisplayFormat.isEmpty()) f->SetDisplayFormat(calc->DisplayFormat);
+            if (IsNumericField(f) && !calc->DisplayFormat.isEmpty()) f->SetDisplayFormat(calc->DisplayFormat);
         }
     }
 }

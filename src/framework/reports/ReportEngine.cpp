@@ -1,5 +1,6 @@
 #include "framework/reports/ReportEngine.h"
 
+#include "framework/data/kxFields.h"
 #include "framework/data/kxClassFormat_p.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxMessages.h"
@@ -82,21 +83,6 @@ TLineContentsType ContentsTypeOfField(const TField* field)
     case TFieldType::Date: return TLineContentsType::ctDate;
     case TFieldType::DateTime: return TLineContentsType::ctDateTime;
     default: return TLineContentsType::ctString;
-    }
-}
-
-bool IsNumericFieldType(TFieldType t)
-{
-    switch (t) {
-    case TFieldType::Smallint:
-    case TFieldType::Integer:
-    case TFieldType::Word:
-    case TFieldType::AutoInc:
-    case TFieldType::Largeint:
-    case TFieldType::Float:
-    case TFieldType::Currency:
-    case TFieldType::BCD: return true;
-    default: return false;
     }
 }
 
@@ -308,7 +294,7 @@ QString TLineReportCol::DisplayFormat() const { return m_displayFormat ? *m_disp
 
 QString TLineReportCol::DerivedDisplayFormat() const
 {
-    if (m_field && IsNumericFieldType(m_field->DataType())) return m_field->DisplayFormat();
+    if (IsNumericField(m_field)) return m_field->DisplayFormat();
     return QString();
 }
 void TLineReportCol::SetDisplayFormat(const QString& format)

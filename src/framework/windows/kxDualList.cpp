@@ -20,6 +20,19 @@
 
 #include <algorithm>
 
+namespace {
+
+// A tool button of the dialogs' fixed layout: 24 pixels high.
+QToolButton* PlacedToolButton(QWidget* parent, const QString& text, int x, int y, int w)
+{
+    auto* b = new QToolButton(parent);
+    b->setText(text);
+    b->setGeometry(x, y, w, 24);
+    return b;
+}
+
+} // namespace
+
 int kxDualMoveItems(QList<TkxDualItem>& source, QList<TkxDualItem>& target, QList<int> rows)
 {
     std::sort(rows.begin(), rows.end());
@@ -156,12 +169,7 @@ TDlgDualList::TDlgDualList(QWidget* parent) : QDialog(parent)
     DstList->setGeometry(268, 24, 200, 233);
     DstList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     DstLabel->setBuddy(DstList);
-    auto button = [this](const QString& text, int x, int y, int w) {
-        auto* b = new QToolButton(this);
-        b->setText(text);
-        b->setGeometry(x, y, w, 24);
-        return b;
-    };
+    auto button = [this](const QString& text, int x, int y, int w) { return PlacedToolButton(this, text, x, y, w); };
     IncludeBtn = button(QStringLiteral(">"), 229, 32, 24);
     IncAllBtn = button(QStringLiteral(">>"), 229, 64, 24);
     ExcludeBtn = button(QStringLiteral("<"), 229, 96, 24);
@@ -472,12 +480,7 @@ TkxFormDualList::TkxFormDualList(QWidget* parent) : QDialog(parent)
     DstList->setObjectName(QStringLiteral("DstList"));
     DstList->setGeometry(376, 24, 280, 217);
     DstLabel->setBuddy(DstList);
-    auto button = [this](const QString& text, int x, int y, int w) {
-        auto* b = new QToolButton(this);
-        b->setText(text);
-        b->setGeometry(x, y, w, 24);
-        return b;
-    };
+    auto button = [this](const QString& text, int x, int y, int w) { return PlacedToolButton(this, text, x, y, w); };
     IncludeBtn = button(QStringLiteral(">"), 340, 40, 24);
     ExcludeBtn = button(QStringLiteral("<"), 340, 72, 24);
     ExAllBtn = button(QStringLiteral("<<"), 340, 104, 24);

@@ -906,21 +906,6 @@ TReportAlignment ReportAlignmentOf(Qt::Alignment a)
     return TReportAlignment::Left;
 }
 
-bool NumericField(const TField* f)
-{
-    switch (f->DataType()) {
-    case TFieldType::Smallint:
-    case TFieldType::Integer:
-    case TFieldType::Word:
-    case TFieldType::Float:
-    case TFieldType::Currency:
-    case TFieldType::BCD:
-    case TFieldType::AutoInc:
-    case TFieldType::Largeint: return true;
-    default: return false;
-    }
-}
-
 }  // namespace
 
 void TkxGridPanel::Print()
@@ -972,7 +957,7 @@ void TkxGridPanel::PrepareReport()
         col->Title().SetCaption(c.TitleCaption);
         col->Title().SetFont(ReportFontOf(c.TitleFont, c.TitleFontColor));
         if (column->Title().m_color) col->Title().SetColor(c.TitleColor.rgb() & 0xFFFFFF);
-        if (NumericField(c.Field) && col->DisplayFormat().isEmpty() && !c.Field->DisplayFormat().isEmpty())
+        if (IsNumericField(c.Field) && col->DisplayFormat().isEmpty() && !c.Field->DisplayFormat().isEmpty())
             col->SetDisplayFormat(c.Field->DisplayFormat());
     }
 }
