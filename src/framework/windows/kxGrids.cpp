@@ -716,7 +716,6 @@ TkxGridPanel::TkxGridPanel(QWidget* owner) : TkxCustomFrame(owner), m_link(this)
 
 TkxGridPanel::~TkxGridPanel()
 {
-    disconnect(m_sourceGone);
     // The search shared by every panel goes with any of them.
     delete PanelSearch().data();
 }
@@ -749,13 +748,8 @@ TDataSource* TkxGridPanel::DataSource() const
 
 void TkxGridPanel::SetDataSource(TDataSource* source)
 {
-    disconnect(m_sourceGone);
+    // A source freed later clears its links itself, the grid's among them.
     m_link.SetDataSource(source);
-    if (source)
-        m_sourceGone = connect(source, &QObject::destroyed, this, [this] {
-            m_link.SetDataSource(nullptr);
-            if (m_grid) m_grid->SetDataSource(nullptr);
-        });
     if (m_grid) m_grid->SetDataSource(source);
 }
 

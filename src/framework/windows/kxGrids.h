@@ -230,5 +230,4 @@ private:
     QMenu* m_gridMenu = nullptr;
     QAction* m_sortAsc = nullptr;
     QAction* m_sortDesc = nullptr;
-    QMetaObject::Connection m_sourceGone;
 };
