@@ -65,6 +65,7 @@ public:
 
 private:
     friend class TkxGridPanel;
+    friend struct TGridColumnsText;
     TColumn* m_column;
     std::optional<QString> m_caption;
     std::optional<Qt::Alignment> m_alignment;
@@ -116,6 +117,7 @@ private:
     friend class TkxBaseDBGrid;
     friend class TkxCustomDBGrid;
     friend class TkxGridPanel;
+    friend struct TGridColumnsText;
     TkxBaseDBGrid* m_grid;
     QString m_fieldName;
     std::optional<Qt::Alignment> m_alignment;

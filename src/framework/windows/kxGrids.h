@@ -138,10 +138,13 @@ private:
 };
 
 // What the owning window stores of the user's layout: the grid's title
-// font, font and columns, read from and written to the grid itself.
-class TkxGridStorage {
+// font, font and columns. A stored component (TitleFont, Font, Columns in
+// the component text) whose properties are the grid's own: writing it
+// writes the grid's layout, reading it changes the grid directly.
+class TkxGridStorage : public QObject {
+    Q_OBJECT
 public:
-    explicit TkxGridStorage(TkxCustomDBGrid* grid) : m_grid(grid) {}
+    explicit TkxGridStorage(TkxCustomDBGrid* grid, QObject* parent = nullptr) : QObject(parent), m_grid(grid) {}
     TkxCustomDBGrid* Grid() const { return m_grid; }
     QFont TitleFont() const { return m_grid->TitleFont(); }
     void SetTitleFont(const QFont& font) { m_grid->SetTitleFont(font); }
@@ -151,8 +154,12 @@ public:
     void SetColumns(const QList<TkxGridColumnSettings>& columns) { m_grid->SetColumns(columns); }
 
 private:
-    TkxCustomDBGrid* m_grid;
+    QPointer<TkxCustomDBGrid> m_grid;
 };
+
+// Registers the grid classes and the grid storage for stored designs: a
+// grid's Columns and TitleFont, the storage's Font, TitleFont and Columns.
+void RegisterGridClasses();
 
 // The framed panel that holds the data grid of a module window: the grid
 // filling it, a caption bar (hidden until the owner shows it), the title and
