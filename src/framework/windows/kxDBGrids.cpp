@@ -1,9 +1,12 @@
 #include "framework/windows/kxDBGrids.h"
 
+#include "framework/data/kxDBErr.h"
+
 #include "framework/data/kxDBUtils.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxMessages.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -376,6 +379,11 @@ TkxBaseDBGrid::TkxBaseDBGrid(QWidget* parent)
         ColumnResized(logical, size);
     });
     SetOptions(m_options);
+    // The grid and its cell editor are left together.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        auto inside = [this](QWidget* w) { return w && (w == this || isAncestorOf(w)); };
+        if (inside(old) && !inside(now)) GridExit();
+    });
 }
 
 TkxBaseDBGrid::~TkxBaseDBGrid()
@@ -910,6 +918,26 @@ bool TkxBaseDBGrid::CanEditModify()
     if (m_selectedIndex >= m_columns.Count() || m_columns.Item(m_selectedIndex)->ReadOnly()) return false;
     TField* f = GetSelectedField();
     return f && f->CanModify();
+}
+
+QStringList TkxBaseDBGrid::CurrentColumnPickList()
+{
+    return m_selectedIndex < m_columns.Count() ? m_columns.Item(m_selectedIndex)->PickList : QStringList();
+}
+
+void TkxBaseDBGrid::GridExit()
+{
+    TDataSet* ds = DataSet();
+    if (!ds || !ds->Active() || SkipExitHandling()) return;
+    try {
+        if ((m_options & dgCancelOnExit) && ds->State() == TDataSetState::Insert && !ds->Modified())
+            ds->Cancel();
+        else
+            WriteEditorText();
+    } catch (const std::exception& e) {
+        // The grid is being left: the error is shown and the focus goes on.
+        HandleApplicationException(this, e);
+    }
 }
 
 QString TkxBaseDBGrid::CurrentEditText()

@@ -286,6 +286,12 @@ public:
     bool ShowsColAndRowLines() override { return (m_options & dgColLines) && (m_options & dgRowLines); }
     bool CanEditModify() override;
     QString CurrentEditText() override;
+    QStringList CurrentColumnPickList() override;
+
+    // The focus left the grid and its cell editor: the cell's text goes to
+    // the field or, with dgCancelOnExit, an inserted record nobody changed
+    // is cancelled.
+    void GridExit();
 
 protected:
     // The virtual operations of the data-aware grid.
@@ -295,6 +301,9 @@ protected:
     virtual void SetLinkActive(bool active);
     virtual void ScrollRows(int distance);
     virtual void ApplyColumnAttributes();
+    // Whether the exit handling is skipped this time (the cell editor busy
+    // with a list or a lookup window).
+    virtual bool SkipExitHandling() const { return false; }
 
     // Hooks of the data link.
     friend class TGridDataLink;

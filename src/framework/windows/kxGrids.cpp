@@ -422,6 +422,12 @@ void TkxCustomDBGrid::focusOutEvent(QFocusEvent* event)
     if (EditorMode()) InplaceEditor()->RestoreEditorColor();
 }
 
+bool TkxCustomDBGrid::SkipExitHandling() const
+{
+    // A list dropped from the editor or a lookup window it opened.
+    return (EditorMode() && InplaceEditor()->Dropped()) || QApplication::activeModalWidget() != nullptr;
+}
+
 // ---- copy and select all
 
 void TkxCustomDBGrid::CopySelectionToClipboard()
@@ -951,7 +957,9 @@ void TkxGridPanel::PrepareReport()
         col->Title().SetCaption(c.TitleCaption);
         col->Title().SetFont(ReportFontOf(c.TitleFont, c.TitleFontColor));
         if (column->Title().m_color) col->Title().SetColor(c.TitleColor.rgb() & 0xFFFFFF);
-        if (IsNumericField(c.Field) && col->DisplayFormat().isEmpty() && !c.Field->DisplayFormat().isEmpty())
+        if (IsOptionField(c.Field))
+            SplitOptions(c.Field->DisplayFormat(), col->EnumList());
+        else if (IsNumericField(c.Field) && col->DisplayFormat().isEmpty() && !c.Field->DisplayFormat().isEmpty())
             col->SetDisplayFormat(c.Field->DisplayFormat());
     }
 }

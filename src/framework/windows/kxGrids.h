@@ -96,6 +96,7 @@ protected:
     void TitleClick(int dataColumn) override;
     void ColumnMoved(int from, int to) override;
     void ColumnResized(int dataColumn, int width) override;
+    bool SkipExitHandling() const override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
