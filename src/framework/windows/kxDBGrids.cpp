@@ -350,9 +350,29 @@ void TkxGridModel::RowsChanged(int first, int last)
 
 // ---- TkxBaseDBGrid
 
+namespace {
+
+// The title row: a grid that draws its own titles paints each section.
+class TkxGridTitles : public QHeaderView {
+public:
+    explicit TkxGridTitles(TkxBaseDBGrid* grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid) {}
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        if (!m_grid->PaintTitleCell(painter, rect, logicalIndex)) QHeaderView::paintSection(painter, rect, logicalIndex);
+    }
+
+private:
+    TkxBaseDBGrid* m_grid;
+};
+
+} // namespace
+
 TkxBaseDBGrid::TkxBaseDBGrid(QWidget* parent)
     : QTableView(parent), m_link(this), m_columns(this), m_selectedRows(this), m_model(new TkxGridModel(this))
 {
+    setHorizontalHeader(new TkxGridTitles(this));
     setModel(m_model);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

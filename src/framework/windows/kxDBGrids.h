@@ -288,6 +288,14 @@ public:
     QString CurrentEditText() override;
     QStringList CurrentColumnPickList() override;
 
+    // Paints the title of a data column; false: the title row's own
+    // drawing is used.
+    virtual bool PaintTitleCell(QPainter* painter, const QRect& rect, int dataColumn)
+    {
+        (void)painter, (void)rect, (void)dataColumn;
+        return false;
+    }
+
     // The focus left the grid and its cell editor: the cell's text goes to
     // the field or, with dgCancelOnExit, an inserted record nobody changed
     // is cancelled.

@@ -73,6 +73,13 @@ public:
     // or the field's display text (of the dataset's active record).
     QString ColumnText(TColumn* column);
     void DrawColumnText(QPainter* painter, const QRect& rect, int dataCol, TColumn* column);
+    // A title cell: the title's colour and font, the caption at the bottom,
+    // the lines of the grid's style and the sort arrow of the sort column.
+    bool PaintTitleCell(QPainter* painter, const QRect& rect, int dataColumn) override;
+    void DrawTitleCell(QPainter* painter, const QRect& rect, TColumn* column);
+    void DrawTitleText(QPainter* painter, const QRect& rect, int margin, Qt::Alignment alignment,
+                       const QString& caption, int topOffset);
+    void DrawSortArrow(QPainter* painter, const QRect& rect, TColumn* column);
     QString CellText(int row, int dataColumn) override;
     bool ColumnTabStop(int dataColumn) const override;
 
