@@ -1,7 +1,10 @@
 #include "framework/windows/kxWindowsLibrary.h"
 
 #include "framework/windows/kxDBCtrls.h"
+#include "framework/windows/kxModulsFactory.h"
+#include "framework/windows/kxStdCtrls.h"
 #include "framework/windows/kxWindowsSetup.h"
+#include "framework/windows/qzGN101.h"
 
 namespace {
 
@@ -9,6 +12,8 @@ void RegisterWindowsLibrary()
 {
     InstallModuleHooks();
     RegisterDataControlClasses();
+    RegisterStandardControlClasses();
+    RegisterModuleClass<TqzGN101>(QStringLiteral("TqzGN101"));
 }
 
 } // namespace
