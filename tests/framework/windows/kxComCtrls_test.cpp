@@ -3,6 +3,8 @@
 #include "framework/data/kxClassComponentText.h"
 #include "framework/windows/kxStdCtrls.h"
 
+#include <QDir>
+#include <QImage>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
@@ -168,6 +170,46 @@ TEST_F(PageControl, APageLeavesItsControlWhenFreedOrMoved)
     EXPECT_EQ(second.tabText(0), u"Uno"_s);
     delete page;
     EXPECT_EQ(second.count(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// What a user sees: a designed record window's page control with labels,
+// a button and a speed button on its first page.
+TEST_F(PageControl, Screenshot)
+{
+    QWidget form;
+    form.resize(420, 220);
+    auto* control = new TkxPageControl(&form);
+    control->setGeometry(0, 0, 420, 220);
+    control->SetHotTrack(true);
+    TTabSheet* first = nullptr;
+    for (const QString& caption : {u"Generales"_s, u"Varios"_s, u"Libres"_s}) {
+        auto* page = new TTabSheet(control);
+        page->SetCaption(caption);
+        if (!first) first = page;
+    }
+    int y = 16;
+    for (const QString& caption : {u"Código:"_s, u"Nombre:"_s, u"Población:"_s}) {
+        auto* label = new TkxLabel(first);
+        label->setGeometry(20, y, 100, 17);
+        label->SetAlignment(TkxLabel::taRightJustify);
+        label->SetCaption(caption);
+        y += 24;
+    }
+    auto* button = new TkxButton(first);
+    button->SetCaption(u"Aceptar"_s);
+    button->setGeometry(200, 130, 90, 25);
+    auto* speed = new TkxSpeedButton(first);
+    speed->SetCaption(u"Ver ficha"_s);
+    speed->setGeometry(300, 130, 90, 25);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QString path = QDir::current().absoluteFilePath(u"kxStdCtrls_screenshot.png"_s);
+    EXPECT_TRUE(form.grab().save(path, "PNG"));
+    EXPECT_FALSE(QImage(path).isNull());
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "framework/windows/kxMapNet.h"
 
+#include <QDir>
 #include <QGroupBox>
+#include <QImage>
+#include <QTest>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QUrlQuery>
@@ -70,6 +73,10 @@ TEST(MapNet, SearchOpensTheAddressAndKeepsTheDialogOpen)
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0], MapSearchAddress(TkxMapService::Maporama, u"Elche"_s, u"03203"_s));
     EXPECT_TRUE(dialog.isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QString path = QDir::current().absoluteFilePath(u"kxMapNet_screenshot.png"_s);
+    EXPECT_TRUE(dialog.grab().save(path, "PNG"));
+    EXPECT_FALSE(QImage(path).isNull());
     dialog.btnCerrar()->click();
     EXPECT_FALSE(dialog.isVisible());
 }

@@ -7,6 +7,8 @@
 
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -73,6 +75,9 @@ TEST(PickDate2, LeavingTheEditShowsTheShortEntryInFull)
     form.EdtFecha()->setText(u"0503"_s);
     form.Button1()->setFocus(); // leaves the edit
     EXPECT_EQ(form.EdtFecha()->text(), Day(QDate(QDate::currentDate().year(), 3, 5)));
+    const QString path = QDir::current().absoluteFilePath(u"kxPickDate2_screenshot.png"_s);
+    EXPECT_TRUE(form.grab().save(path, "PNG"));
+    EXPECT_FALSE(QImage(path).isNull());
     EXPECT_TRUE(shown.isEmpty());
 
     // An unreadable date gives the parser's error and stays as typed.
