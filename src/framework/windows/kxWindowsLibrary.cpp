@@ -2,7 +2,10 @@
 
 #include "framework/windows/kxDBCtrls.h"
 #include "framework/windows/kxGrids.h"
+#include "framework/windows/kxModulsFactory.h"
+#include "framework/windows/kxStdCtrls.h"
 #include "framework/windows/kxWindowsSetup.h"
+#include "framework/windows/qzGN101.h"
 
 namespace {
 
@@ -11,6 +14,8 @@ void RegisterWindowsLibrary()
     InstallModuleHooks();
     RegisterDataControlClasses();
     RegisterGridClasses();
+    RegisterStandardControlClasses();
+    RegisterModuleClass<TqzGN101>(QStringLiteral("TqzGN101"));
 }
 
 } // namespace
