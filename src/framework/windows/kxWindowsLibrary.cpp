@@ -1,6 +1,8 @@
 #include "framework/windows/kxWindowsLibrary.h"
 
 #include "framework/windows/kxDBCtrls.h"
+#include "framework/windows/kxDBZoom.h"
+#include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxWindowsSetup.h"
 
 namespace {
@@ -9,6 +11,7 @@ void RegisterWindowsLibrary()
 {
     InstallModuleHooks();
     RegisterDataControlClasses();
+    RegisterModuleClass<TkxDBZoomForm>(QStringLiteral("TkxDBZoomForm"));
 }
 
 } // namespace
