@@ -2,6 +2,7 @@
 
 #include "framework/windows/kxDBCtrls.h"
 #include "framework/windows/kxDBZoom.h"
+#include "framework/windows/kxGrids.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxWindowsSetup.h"
 
@@ -11,6 +12,7 @@ void RegisterWindowsLibrary()
 {
     InstallModuleHooks();
     RegisterDataControlClasses();
+    RegisterGridClasses();
     RegisterModuleClass<TkxDBZoomForm>(QStringLiteral("TkxDBZoomForm"));
 }
 
