@@ -3,6 +3,7 @@
 #include "framework/windows/kxDBCtrls.h"
 #include "framework/windows/kxDBZoom.h"
 #include "framework/windows/kxGrids.h"
+#include "framework/windows/kxModelList.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxWindowsSetup.h"
 
@@ -14,6 +15,7 @@ void RegisterWindowsLibrary()
     RegisterDataControlClasses();
     RegisterGridClasses();
     RegisterModuleClass<TkxDBZoomForm>(QStringLiteral("TkxDBZoomForm"));
+    RegisterModuleClass<TkxModelList>(QStringLiteral("TkxModelList"));
 }
 
 } // namespace
