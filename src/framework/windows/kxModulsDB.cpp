@@ -645,6 +645,9 @@ bool TkxModuleDBForm::QueryEscape()
 
 void TkxModuleDBForm::LoadUserSettings()
 {
+    // The first step after mfOnCreate: the editing actions follow the mode
+    // that the descendant may have set (its own UpdateEditActions runs).
+    UpdateEditActions();
     TkxModuleStoreForm::LoadUserSettings();
     if (RememberPosition == 1)
         StoredPosition = TextToVariantArray(ReadUserString(QStringLiteral("MasterPos"), QString()), u'\t');

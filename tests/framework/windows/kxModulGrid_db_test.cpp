@@ -13,6 +13,8 @@
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
+#include "framework/windows/kxDBSeaF.h"
+#include "framework/windows/kxDBSear.h"
 #include "framework/windows/kxGrids.h"
 #include "framework/windows/kxMainFrm.h"
 #include "framework/windows/kxModelList.h"
@@ -30,6 +32,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QStatusBar>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -338,6 +343,70 @@ TEST_F(GridWindowDbTest, ListOfViewsPicksTheDesignWithEnter)
     EXPECT_EQ(list->Link().ResultValue.ToString(), QStringLiteral("Vista B"));
     EXPECT_EQ(list->GetGridDataSet()->RecordCount(), 3);
     FreeModule(list);
+}
+
+TEST_F(GridWindowDbTest, FindSearchesTheGridAndThenFindNextGoesOn)
+{
+    TqzTSTGRID* w = OpenFromMainWindow();
+    ASSERT_NE(w, nullptr);
+    w->Grid()->setFocus();
+    EXPECT_FALSE(w->actFindNext->isEnabled());
+    main->Action(QStringLiteral("actFind"))->trigger();
+    ASSERT_NE(w->Search(), nullptr);
+    EXPECT_EQ(w->Search()->DataSet, w->dc->Query());
+    TkxDBSearchForm* form = ExistingSearchForm();
+    ASSERT_NE(form, nullptr);
+    form->edtText->setText(QStringLiteral("a"));
+    QTest::mouseClick(form->btnOk, Qt::LeftButton);
+    EXPECT_EQ(w->dc->FieldByName(QStringLiteral("Nombre"))->AsString(), QStringLiteral("Ana"));
+    EXPECT_TRUE(w->actFindNext->isEnabled());
+    w->actFindNext->trigger();
+    EXPECT_EQ(w->dc->FieldByName(QStringLiteral("Nombre"))->AsString(), QStringLiteral("Blas"));
+    form->close();
+}
+
+// A pick window with its "OK" menu and a totals bar that reports its size.
+class TqzTSTPICK : public TqzTSTGRID {
+public:
+    using TqzTSTGRID::TqzTSTGRID;
+    int resized = 0;
+    void mfOnCreate() override
+    {
+        TqzTSTGRID::mfOnCreate();
+        AddOkMenu();
+        SetTotalsVisible(true);
+        SetGridMode(1);
+    }
+    void ResizeTotals() override { ++resized; }
+    void OpenRecord() override
+    {
+        ++opened;
+        if (Link().Mode() == QStringLiteral("LOOKUP")) {
+            Link().ResultValue = dc->FieldByName(QStringLiteral("Codigo"))->Value();
+            SetModalResult(mrOk);
+        }
+    }
+};
+
+TEST_F(GridWindowDbTest, OkMenuPicksTheRowAndTheTotalsBarFollowsItsSize)
+{
+    RegisterModuleClass<TqzTSTPICK>(QStringLiteral("TqzTSTPICK"));
+    auto* w = dynamic_cast<TqzTSTPICK*>(CreateModule(QStringLiteral("TqzTSTPICK")));
+    ASSERT_NE(w, nullptr);
+    w->Link().SetMode(QStringLiteral("LOOKUP"));
+    QToolButton* ok = w->Toolbar()->findChild<QToolButton*>(QStringLiteral("OkMenuItem"));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->text(), QStringLiteral("   OK   "));
+    QTimer::singleShot(0, w, [w, ok] {
+        EXPECT_TRUE(w->panTotales->isVisible());
+        EXPECT_GT(w->resized, 0);
+        w->dc->Query()->Locate(QStringLiteral("Codigo"), 3);
+        ok->click();
+    });
+    EXPECT_EQ(w->ShowModuleModal(), mrOk);
+    EXPECT_EQ(w->Link().ResultValue.ToInt(), 3);
+    EXPECT_EQ(w->opened, 1);
+    FreeModule(w);
 }
 
 } // namespace

@@ -13,7 +13,11 @@
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
+#include "framework/windows/kxDBZoom.h"
+#include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxGrids.h"
+#include "framework/windows/kxWindowsLibrary.h"
+#include "framework/data/kxLibrary.h"
 #include "support/kxTestConnection.h"
 #include "support/kxTestTables.h"
 
@@ -477,6 +481,64 @@ TEST_F(ModuleDBTest, DataComponentsRefuseWritesTheRightsDeny)
     w->SetReadOnly(1);
     EXPECT_THROW(w->lin->Query()->Delete(), std::exception);
     EXPECT_EQ(Column(QStringLiteral("SELECT COUNT(*) FROM PruebaVentanaLin")), QStringList{"4"});
+}
+
+TEST_F(ModuleDBTest, ZoomShowsTheActiveRecordOneRowPerField)
+{
+    RegisterLibraries({&FrameworkWindowsLibrary()});
+    TqzTSTDOC* w = Open();
+    w->grid->setFocus();
+    w->lin->Query()->SetRecNo(2);
+    w->actZoom->setEnabled(true);
+    w->actZoom->trigger();
+    auto* zoom = dynamic_cast<TkxDBZoomForm*>(area->activeSubWindow()->widget());
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_EQ(zoom->windowTitle(), QStringLiteral("Zoom"));
+    EXPECT_EQ(zoom->ZoomedDataSet(), w->lin->Query());
+    TkxDataSheet* sheet = zoom->Sheet();
+    EXPECT_TRUE(sheet->ReadOnly());
+    QStringList rows;
+    for (int i = 1; i < sheet->ItemCount(); ++i) {
+        TkxDataSheetNode* node = sheet->Items(i);
+        rows << node->GetCaption() + u'=' + (node->Field() ? node->Field()->DisplayText() : QStringLiteral("?"));
+    }
+    EXPECT_EQ(rows, (QStringList{"Empresa=1", "Codigo=1", "Linea=2", "Texto=Lin 2"}));
+    // The zoomed dataset freed: the sheet lets it go.
+    answers = QList<int>(5, mrNo);
+    EXPECT_TRUE(CloseWindow(w));
+    EXPECT_EQ(zoom->ZoomedDataSet(), nullptr);
+}
+
+// A window working on its caller's dataset neither posts, cancels nor
+// counts it when it has datasets of its own.
+TEST_F(ModuleDBTest, SharedDataSetOfTheCallerIsLeftToTheCaller)
+{
+    TqzTSTDOC* caller = Open();
+    caller->cab->Edit();
+    caller->cab->FieldByName(QStringLiteral("Nombre"))->SetAsString(QStringLiteral("Del llamador"));
+    auto* w = static_cast<TqzTSTDOC*>(CreateModule(QStringLiteral("TqzTSTDOC")));
+    w->DataSets().Clear();
+    w->DataSets().Add(caller->cab->Query());
+    w->DataSets().Add(w->lin->Query());
+    w->SetDataSet(caller->cab->Query());
+    w->SetSharedDataSet(true);
+    w->ShowModule();
+    EXPECT_FALSE(w->HasPendingChanges());
+    w->lin->Edit();
+    w->lin->FieldByName(QStringLiteral("Texto")) ->SetAsString(QStringLiteral("Propia"));
+    EXPECT_TRUE(w->HasPendingChanges());
+    w->SaveData();
+    EXPECT_EQ(caller->cab->GetState(), TDataSetState::Edit);
+    EXPECT_EQ(Column(QStringLiteral("SELECT Texto FROM PruebaVentanaLin WHERE Linea = 1")), QStringList{"Propia"});
+    w->lin->Edit();
+    w->CancelChanges();
+    EXPECT_EQ(caller->cab->GetState(), TDataSetState::Edit);
+    w->SetReadOnly(1); // the caller's dataset is not made read-only
+    EXPECT_FALSE(caller->cab->Query()->ReadOnly());
+    asked.clear();
+    EXPECT_TRUE(CloseWindow(w)); // no question: the header's changes are the caller's
+    EXPECT_TRUE(asked.isEmpty());
+    caller->cab->Cancel();
 }
 
 } // namespace
