@@ -112,7 +112,7 @@ TkxModuleDBForm::TkxModuleDBForm(QObject* caller, bool embedded)
 {
     d->mainDataSource = new TDataSource(this);
     d->mainDataSource->setObjectName(QStringLiteral("MainDataSource"));
-    d->mainLink.OnDataChange = [this](TField* field) { MainDataChange(field); };
+    d->mainLink.OnDataChange = [this](TField* field) { MainSourceDataChange(field); };
     d->mainLink.OnStateChange = [this] { StateChanged(); };
     d->mainLink.SetDataSource(d->mainDataSource);
 
@@ -299,7 +299,7 @@ bool TkxModuleDBForm::ActionAllowed(TkxDataAction action, TDataSet* dataSet)
 
 // ------------------------------------------------------------ events
 
-void TkxModuleDBForm::MainDataChange(TField* field)
+void TkxModuleDBForm::MainSourceDataChange(TField* field)
 {
     if (d->refreshing) return;
     bool captionField = false;

@@ -148,7 +148,7 @@ protected:
     bool Refreshing() const;
 
 private:
-    void MainDataChange(TField* field);
+    void MainSourceDataChange(TField* field);
     void PrintWindowAction();
 
     struct Private;

@@ -83,6 +83,8 @@ public:
     }
     void OpenData() override { dc->SelectAll(QStringLiteral("Codigo")); }
     void OpenRecord() override { ++opened; }
+    int mainChanges = 0;
+    void MainDataChange() override { ++mainChanges; }
 };
 
 class TTestMainForm : public TkxMainForm {
@@ -192,6 +194,9 @@ TEST_F(GridWindowDbTest, OpensFromTheMainWindowAddsEditsPostsAndDeletes)
     EXPECT_EQ(Layout(w->Grid()), (QStringList{"Codigo", "Nombre"})); // first opening: the default columns
     EXPECT_EQ(w->Grid()->DataSet(), w->dc->Query());
     EXPECT_EQ(w->dc->Query()->RecordCount(), 3);
+    const int changes = w->mainChanges;
+    w->dc->Next(); // the main-change source follows the main dataset
+    EXPECT_GT(w->mainChanges, changes);
 
     // New and save through the main window's commands.
     main->Action(QStringLiteral("actDataSetInsert"))->trigger();
