@@ -11,6 +11,7 @@
 
 #include "framework/data/CryptString.h"
 #include "framework/data/kxClass.h"
+#include "framework/data/kxDataRights.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMessages.h"
@@ -409,6 +410,25 @@ TEST_F(Users, CompanyRightsDenyOnlyTheListedCompanies)
     EXPECT_TRUE(GroupMayOpenCompany(*conn, "ADMIN", 2)); // the administrators ignore the table
     Session().CurrentUserGroup = "Ventas";
     EXPECT_FALSE(CanOpenCompany(*conn, 3));
+}
+
+// The group's denied companies keep the data actions out of their records
+// once a user is logged in.
+TEST_F(Users, DataActionsFollowTheGroupsDeniedCompanies)
+{
+    SaveGroupDeniedCompanies(*conn, "Ventas", {2});
+    AddUser(4, "eva", "", "Ventas");
+    TdcUsuarios2 users(nullptr, conn.get());
+    ASSERT_TRUE(users.SelectByPK(4));
+    EXPECT_FALSE(Session().UserLoggedIn);
+    LoadCurrentUser(&users);
+    EXPECT_TRUE(Session().UserLoggedIn);
+    Session().CurrentCompany = 1;
+    SetMainConnection(conn.get());
+    EXPECT_EQ(DataActionRefusal(TkxDataAction::Edit, nullptr, 2), kxNoPermissionMessage);
+    EXPECT_EQ(DataActionRefusal(TkxDataAction::Edit, nullptr, 3), QString());
+    EXPECT_EQ(DataActionRefusal(TkxDataAction::Edit, nullptr, 1), QString());
+    SetMainConnection(nullptr);
 }
 
 TEST_F(Users, RightsSavedPartWayAreRolledBack)

@@ -213,9 +213,10 @@ void TkxCustomDBGrid::ColumnMoved(int from, int to)
 void TkxCustomDBGrid::ColumnResized(int dataColumn, int width)
 {
     TkxBaseDBGrid::ColumnResized(dataColumn, width);
+    // While the user drags the edge only the rows follow; the owner hears of
+    // the new layout once, when the button is released.
     if (!m_userSizing) return;
     Relayout();
-    DoLayoutChanged();
 }
 
 // ---- sorting

@@ -509,6 +509,10 @@ void TkxModuleForm::closeEvent(QCloseEvent* event)
                        TMsgDlgType::mtInformation, mbOKOnly, 0);
         return;
     }
+    if (!CloseQuery()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     d->shown = false;
     if (d->loop) d->loop->quit();
@@ -658,7 +662,10 @@ TkxToolBar::TkxToolBar(QWidget* parent) : QToolBar(parent)
 // blank, a separator after each.
 void TkxModuleForm::BuildToolbarFromMenu()
 {
-    if (d->menus.isEmpty()) return;
+    // An embedded window whose menus are all hidden shows no bar.
+    bool anyVisible = false;
+    for (QMenu* menu : std::as_const(d->menus)) anyVisible = anyVisible || menu->menuAction()->isVisible();
+    if (!anyVisible) return;
     d->toolbar->show();
     for (QMenu* menu : std::as_const(d->menus)) {
         if (!menu->menuAction()->isVisible()) continue;

@@ -1,7 +1,9 @@
 #include "framework/windows/kxWindowsLibrary.h"
 
 #include "framework/windows/kxDBCtrls.h"
+#include "framework/windows/kxDBZoom.h"
 #include "framework/windows/kxGrids.h"
+#include "framework/windows/kxModelList.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxStdCtrls.h"
 #include "framework/windows/kxWindowsSetup.h"
@@ -16,6 +18,8 @@ void RegisterWindowsLibrary()
     RegisterGridClasses();
     RegisterStandardControlClasses();
     RegisterModuleClass<TqzGN101>(QStringLiteral("TqzGN101"));
+    RegisterModuleClass<TkxDBZoomForm>(QStringLiteral("TkxDBZoomForm"));
+    RegisterModuleClass<TkxModelList>(QStringLiteral("TkxModelList"));
 }
 
 } // namespace
