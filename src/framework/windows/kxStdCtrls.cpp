@@ -3,6 +3,7 @@
 #include "framework/data/kxClassComponentText.h"
 #include "framework/windows/kxComCtrls.h"
 #include "framework/windows/kxModuls.h"
+#include "framework/windows/kxModulsDB.h"
 
 #include <QAction>
 #include <QActionEvent>
@@ -62,10 +63,10 @@ void TkxSpeedButton::Clicked()
     if (m_module.isEmpty()) return;
     // The form it is on: a data window offers the caller of the windows it
     // opens as its DockCaller.
-    TkxModuleForm* form = nullptr;
-    for (QWidget* w = parentWidget(); w && !form; w = w->parentWidget()) form = qobject_cast<TkxModuleForm*>(w);
+    TkxModuleDBForm* form = nullptr;
+    for (QWidget* w = parentWidget(); w && !form; w = w->parentWidget()) form = qobject_cast<TkxModuleDBForm*>(w);
     if (!form) return;
-    QObject* caller = form->property("DockCaller").value<QObject*>();
+    QObject* caller = form->DockCaller.data();
     if (!caller) return;
     try {
         if (TkxModuleForm* window = CreateModule(m_module, caller, false)) window->ShowModule();

@@ -1,5 +1,7 @@
 #include "framework/windows/kxStdCtrls.h"
 
+#include "framework/windows/kxModulsDB.h"
+
 #include "framework/data/kxClassComponentText.h"
 #include "framework/data/kxSession.h"
 #include "framework/windows/kxModuls.h"
@@ -32,12 +34,11 @@ public:
     }
 };
 
-// A data window: its DockCaller (a property) is what the windows it opens
-// receive.
-class TqzHost : public TkxModuleForm {
+// A data window: its DockCaller is what the windows it opens receive.
+class TqzHost : public TkxModuleDBForm {
 public:
-    using TkxModuleForm::TkxModuleForm;
-    void SetDockCaller(QObject* caller) { setProperty("DockCaller", QVariant::fromValue(caller)); }
+    using TkxModuleDBForm::TkxModuleDBForm;
+    void SetDockCaller(QObject* caller) { DockCaller = caller; }
 };
 
 class SpeedButton : public ::testing::Test {
