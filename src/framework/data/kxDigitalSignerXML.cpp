@@ -54,7 +54,8 @@ void SignXmlFile(const QString& source, const QString& target, const QString& ce
     const QByteArray text = in.readAll();
     // No network, no external entities, no DTD loading.
     std::unique_ptr<xmlDoc, DocDeleter> doc(
-        xmlReadMemory(text.constData(), static_cast<int>(text.size()), nullptr, nullptr, XML_PARSE_NONET));
+        xmlReadMemory(text.constData(), static_cast<int>(text.size()), nullptr, nullptr,
+                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
     if (!root) throw EkxException(QStringLiteral("El fichero no es un documento XML válido"));
 
