@@ -1,6 +1,7 @@
 #include "framework/windows/kxWindowsLibrary.h"
 
 #include "framework/windows/kxDBCtrls.h"
+#include "framework/windows/kxExecutGui.h"
 #include "framework/windows/kxWindowsSetup.h"
 
 namespace {
@@ -8,6 +9,7 @@ namespace {
 void RegisterWindowsLibrary()
 {
     InstallModuleHooks();
+    InstallExecuteHooks();
     RegisterDataControlClasses();
 }
 
