@@ -56,11 +56,12 @@ public:
     }
 
     // The end (one past) of the value that starts at i.
-    qsizetype ValueEnd(qsizetype i) const
+    qsizetype ValueEnd(qsizetype i, int depth = 0) const
     {
         Check(i);
+        if (depth > kMaxDepth) Unsupported(QStringLiteral("anidamiento excesivo"));
         const char c = m_s[i];
-        if (c == '<' && i + 1 < m_s.size() && m_s[i + 1] == '<') return DictEnd(i, nullptr);
+        if (c == '<' && i + 1 < m_s.size() && m_s[i + 1] == '<') return DictEnd(i, nullptr, depth + 1);
         if (c == '<') {
             const qsizetype e = m_s.indexOf('>', i);
             if (e < 0) Unsupported(QStringLiteral("texto hexadecimal sin cerrar"));
@@ -73,7 +74,7 @@ public:
                 SkipWhite(j);
                 Check(j);
                 if (m_s[j] == ']') return j + 1;
-                j = ValueEnd(j);
+                j = ValueEnd(j, depth + 1);
             }
         }
         if (c == '/') return TokenEnd(i + 1);
@@ -93,7 +94,7 @@ public:
     }
 
     // The end of the dictionary at i ("<<"); its top-level entries in order.
-    qsizetype DictEnd(qsizetype i, std::vector<std::pair<QByteArray, QByteArray>>* entries) const
+    qsizetype DictEnd(qsizetype i, std::vector<std::pair<QByteArray, QByteArray>>* entries, int depth = 0) const
     {
         qsizetype j = i + 2;
         for (;;) {
@@ -105,13 +106,14 @@ public:
             const QByteArray key = m_s.mid(j, keyEnd - j);
             j = keyEnd;
             SkipWhite(j);
-            const qsizetype valueEnd = ValueEnd(j);
+            const qsizetype valueEnd = ValueEnd(j, depth);
             if (entries) entries->emplace_back(key, m_s.mid(j, valueEnd - j));
             j = valueEnd;
         }
     }
 
 private:
+    static constexpr int kMaxDepth = 100;
     void Check(qsizetype i) const
     {
         if (i >= m_s.size()) Unsupported(QStringLiteral("fin de fichero inesperado"));

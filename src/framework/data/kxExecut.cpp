@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QMimeDatabase>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -111,7 +113,22 @@ bool IsProgramFile(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists() || info.isDir()) return false;
-    return info.isExecutable() || info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0;
+    if (info.isExecutable()) return true;
+    // Files whose opening runs their content: desktop entries, scripts,
+    // programs of other systems, Java archives.
+    static const QStringList runnable{
+        QStringLiteral("application/x-desktop"),        QStringLiteral("application/x-executable"),
+        QStringLiteral("application/x-sharedlib"),      QStringLiteral("application/x-shellscript"),
+        QStringLiteral("application/x-ms-dos-executable"), QStringLiteral("application/x-msdownload"),
+        QStringLiteral("application/x-msi"),            QStringLiteral("application/java-archive"),
+        QStringLiteral("application/x-java-archive"),   QStringLiteral("text/x-python"),
+        QStringLiteral("text/x-python3"),               QStringLiteral("application/x-perl"),
+        QStringLiteral("application/x-ruby"),           QStringLiteral("application/x-appimage"),
+    };
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
+    for (const QString& name : runnable)
+        if (type.inherits(name)) return true;
+    return info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0;
 }
 
 QString ProgramStartQuestion(const QString& program, const QStringList& arguments)
@@ -128,11 +145,13 @@ int ShellExecuteChecked(const QString& verb, const QString& file, const QString&
     Q_UNUSED(verb);
     Q_UNUSED(showCommand);
     int code = kShellOk;
-    const QUrl asUrl(file, QUrl::StrictMode);
-    if (asUrl.isValid() && IsAddressScheme(asUrl.scheme())) {
-        code = DesktopOpen(asUrl) ? kShellOk : kShellNoAssociation;
+    static const QRegularExpression schemePrefix(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
+    const QRegularExpressionMatch scheme = schemePrefix.match(file);
+    if (scheme.hasMatch() && IsAddressScheme(scheme.captured(1))) {
+        code = DesktopOpen(QUrl(file, QUrl::TolerantMode)) ? kShellOk : kShellNoAssociation;
     } else {
-        QString path = asUrl.isValid() && asUrl.isLocalFile() ? asUrl.toLocalFile() : file;
+        const bool fileUrl = scheme.hasMatch() && scheme.captured(1).compare(QLatin1String("file"), Qt::CaseInsensitive) == 0;
+        QString path = fileUrl ? QUrl(file, QUrl::TolerantMode).toLocalFile() : file;
         if (!folder.isEmpty() && QFileInfo(path).isRelative()) path = QDir(folder).filePath(path);
         const QFileInfo info(path);
         if (!info.exists()) {
@@ -141,7 +160,7 @@ int ShellExecuteChecked(const QString& verb, const QString& file, const QString&
             const QStringList arguments = QProcess::splitCommand(parameters);
             if (!ConfirmYesNo(ProgramStartQuestion(info.absoluteFilePath(), arguments), QString(), 2))
                 return kShellAccessDenied; // the user's choice: nothing to report
-            if (info.isExecutable() && info.isFile()) {
+            if (info.isExecutable() && info.isFile() && !info.suffix().endsWith(QLatin1String("desktop"), Qt::CaseInsensitive)) {
                 const QString workDir = folder.isEmpty() ? info.absolutePath() : folder;
                 code = QProcess::startDetached(info.absoluteFilePath(), arguments, workDir) ? kShellOk
                                                                                              : kShellAccessDenied;

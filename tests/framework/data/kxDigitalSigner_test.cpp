@@ -227,3 +227,38 @@ TEST_F(SignerTest, FailuresStopWithTheFileAndTheReasonButNotThePassword)
     const QString notXml = WriteFile(Work("no.xml"), "<a>");
     EXPECT_TRUE(StopText([&] { s.SignXML(notXml, Work("no.xsig")); }).startsWith(QStringLiteral("Digital Signer. ")));
 }
+
+TEST_F(SignerTest, PdfFilesThatCannotBeSignedAreLeftAsTheyWere)
+{
+    const QByteArray good = MinimalPdf();
+    QByteArray encrypted = good;
+    encrypted.replace("/Root 1 0 R >>", "/Root 1 0 R /Encrypt 9 0 R >>");
+    QByteArray withForm = good;
+    withForm.replace("<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Catalog /AcroForm << >> /Pages 2 0 R >>");
+    QByteArray noStartxref = good;
+    noStartxref.replace("startxref", "startxrex");
+    QByteArray badOffset = good.left(good.lastIndexOf("startxref")) + "startxref\n99999999\n%%EOF\n";
+    QByteArray deep = good;
+    deep.replace("/Root 1 0 R >>", "/Root 1 0 R /Deep " + QByteArray(300000, '[') + QByteArray(300000, ']') + " >>");
+    QByteArray unclosed = good;
+    unclosed.replace("/Pages 2 0 R >>\nendobj", "/Pages (2 0 R >>\nendobj");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"texto", "hola"},          {"cifrado", encrypted}, {"formulario", withForm}, {"sin-startxref", noStartxref},
+        {"desplazamiento", badOffset}, {"anidado", deep},     {"sin-cerrar", unclosed},   {"cortado", good.left(40)},
+    };
+    TDigitalSigner s;
+    s.CertificateFile = Cert();
+    s.CertificatePassword = kPassword;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = WriteFile(Work(c.name), c.bytes);
+        const QString text = StopText([&] { s.SignPDF(file, file); });
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Digital Signer. Error al intentar firmar digitalmente el archivo: ") +
+                                    file))
+            << text.toStdString();
+        EXPECT_EQ(ReadFile(file), c.bytes);
+    }
+}

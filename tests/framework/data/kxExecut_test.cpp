@@ -216,13 +216,42 @@ TEST_F(ExecutTest, ProgramQuestionShowsTheArguments)
     EXPECT_EQ(args, (QStringList{"-x", "dos palabras", ";id"}));
 }
 
-TEST_F(ExecutTest, DesktopEntryAlsoAsks)
+TEST_F(ExecutTest, FilesThatRunWhenOpenedAlsoAsk)
 {
-    const QString entry = WriteFile(dir.filePath(QStringLiteral("lanzar.desktop")), "[Desktop Entry]\n");
-    answer = mrNo;
-    EXPECT_EQ(ShellExecuteChecked(QStringLiteral("Open"), entry, QString(), true), kShellAccessDenied);
-    EXPECT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(opened.empty());
+    const struct {
+        const char* name;
+        QByteArray content;
+    } cases[] = {
+        {"lanzar.desktop", "[Desktop Entry]\nType=Application\nExec=id\n"},
+        {"script.sh", "#!/bin/sh\nid\n"},
+        {"programa.jar", QByteArray("PK\x03\x04", 4)},
+        {"instalar.exe", "MZ\x90\x00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        opened.clear();
+        const QString path = WriteFile(dir.filePath(QString::fromLatin1(c.name)), c.content);
+        answer = mrNo;
+        EXPECT_EQ(ShellExecuteChecked(QStringLiteral("Open"), path, QString(), true), kShellAccessDenied);
+        EXPECT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(opened.empty());
+        answer = mrYes; // not executable itself: the desktop opens it once allowed
+        EXPECT_EQ(ShellExecuteChecked(QStringLiteral("Open"), path, QString(), true), kShellOk);
+        EXPECT_EQ(opened.size(), 1u);
+    }
+}
+
+TEST_F(ExecutTest, FileAndWebAddressesWithBlanks)
+{
+    const QString doc = WriteFile(dir.filePath(QStringLiteral("mi carta.txt")), "x");
+    EXPECT_EQ(ShellExecuteChecked(QStringLiteral("Open"), QUrl::fromLocalFile(doc).toString(), QString(), true), kShellOk);
+    EXPECT_EQ(ShellExecuteChecked(QStringLiteral("Open"), QStringLiteral("https://ejemplo.es/a b"), QString(), true),
+              kShellOk);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(doc));
+    EXPECT_EQ(opened[1].host(), QStringLiteral("ejemplo.es"));
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(ExecutTest, FailuresAreReportedWithTheirCode)
