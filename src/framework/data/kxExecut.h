@@ -190,7 +190,11 @@ public:
     std::function<void(TkxExecute& sender)> OnError;
 
     // Starts Command with Parameters as its arguments (split like a command
-    // line, no shell), in a new process group. When the start fails and
+    // line: blanks separate, double quotes group; no shell). A program that
+    // is waited for runs in a process group of its own, at idle priority
+    // when Priority is 1 (higher ones need rights the program does not
+    // have, and stay normal); ShowMode has no meaning for the programs of
+    // this desktop and is kept for the callers. When the start fails and
     // UseAssociation is set, Command is opened with the desktop's program
     // for it instead. True when something started. With Wait, returns when
     // the program has ended: BlockWhileWaiting blocks, otherwise events are
