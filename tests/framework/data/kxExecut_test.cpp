@@ -309,6 +309,20 @@ TEST_F(ExecutTest, RunFailureSetsTheCodeAndFiresOnError)
     EXPECT_TRUE(messages[0].beep);
 }
 
+TEST_F(ExecutTest, ADocumentOpensThroughItsAssociationWhenAsked)
+{
+    const QString doc = WriteFile(dir.filePath(QStringLiteral("hoja.ods")), "x");
+    TkxExecute e;
+    e.Command = doc;
+    EXPECT_FALSE(e.Run());
+    EXPECT_EQ(e.ErrorCode, kShellAccessDenied); // exists, but is no program
+    EXPECT_TRUE(opened.empty());
+    e.UseAssociation = true;
+    EXPECT_TRUE(e.Run());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(doc));
+}
+
 TEST_F(ExecutTest, DeleteFolderAsksAndRefusesTheHome)
 {
     const QString folder = dir.filePath(QStringLiteral("borrar"));
