@@ -13,7 +13,6 @@
 #include <openssl/provider.h>
 #include <openssl/x509.h>
 
-#include <mutex>
 
 namespace kxsign {
 
@@ -53,11 +52,17 @@ namespace {
 // provider; it is loaded (with the default one) when a file needs it.
 void LoadLegacyProvider()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        OSSL_PROVIDER_load(nullptr, "legacy");
-        OSSL_PROVIDER_load(nullptr, "default");
-    });
+    // Loaded once, unloaded when the program ends.
+    struct TProviders {
+        OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+        OSSL_PROVIDER* standard = OSSL_PROVIDER_load(nullptr, "default");
+        ~TProviders()
+        {
+            if (standard) OSSL_PROVIDER_unload(standard);
+            if (legacy) OSSL_PROVIDER_unload(legacy);
+        }
+    };
+    static const TProviders providers;
 }
 
 bool ParsePkcs12(const QByteArray& der, const QByteArray& password, TCertificate& out)
