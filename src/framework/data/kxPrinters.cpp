@@ -147,9 +147,21 @@ void GetPrinterNames(QStringList& list)
     list = PrinterSystem().PrinterNames();
 }
 
+namespace {
+
+// Position of the name in the list, letter case ignored; -1 when absent.
+int IndexOfName(const QStringList& names, const QString& name)
+{
+    for (qsizetype i = 0; i < names.size(); ++i)
+        if (names.at(i).compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+    return -1;
+}
+
+} // namespace
+
 int PrinterIndexOf(const QString& name)
 {
-    return static_cast<int>(PrinterSystem().PrinterNames().indexOf(name));
+    return IndexOfName(PrinterSystem().PrinterNames(), name);
 }
 
 QString PrinterNameAt(int index)
@@ -179,14 +191,17 @@ bool OpenCashDrawer(const QString& printerName)
 {
     try {
         TkxPrinterSystem& system = PrinterSystem();
-        if (printerName.isEmpty() || !system.PrinterNames().contains(printerName)) {
+        const QStringList names = system.PrinterNames();
+        const int index = printerName.isEmpty() ? -1 : IndexOfName(names, printerName);
+        if (index < 0) {
             ShowWarning(QStringLiteral("No se encuentra la impresora del cajón: ") + printerName);
             return false;
         }
+        const QString printer = names.at(index);
         // "No puede estar imprimiendo mientras se abre el cajón": not shown.
-        if (system.IsPrinting(printerName)) return false;
+        if (system.IsPrinting(printer)) return false;
         const TCurrentPrinterGuard keep;
-        SetCurrentPrinterName(printerName);
+        SetCurrentPrinterName(printer);
         PrintRaw(CashDrawerCommand(), CashDrawerJobName());
         return true;
     } catch (...) {

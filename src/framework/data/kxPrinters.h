@@ -60,7 +60,7 @@ constexpr int kMaxRawJobBytes = 256;
 
 // Fills the list with the installed printers' names.
 void GetPrinterNames(QStringList& list);
-// Position of the printer in that list; -1 when absent.
+// Position of the printer in that list (letter case ignored); -1 when absent.
 int PrinterIndexOf(const QString& name);
 // Name at the position; empty when the index is outside the list.
 QString PrinterNameAt(int index);
@@ -69,7 +69,7 @@ QString PrinterNameAt(int index);
 // job of that name to the current printer. Failures raise EkxException.
 void PrintRaw(const QByteArray& bytes, const QString& jobName);
 
-// Opens the cash drawer on the named printer. A printer that is not
+// Opens the cash drawer on the named printer (letter case ignored). A printer that is not
 // installed is refused with a warning ("No se encuentra la impresora del
 // cajón: " and the name) and nothing is sent; a printer that is printing
 // gets nothing and nothing is shown; any other failure is swallowed. The

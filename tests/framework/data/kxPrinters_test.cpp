@@ -85,6 +85,7 @@ TEST_F(PrintersTest, NamesAndPositions)
     GetPrinterNames(list);
     EXPECT_EQ(list, printers->names);
     EXPECT_EQ(PrinterIndexOf(QStringLiteral("Tickets")), 1);
+    EXPECT_EQ(PrinterIndexOf(QStringLiteral("tickets")), 1);
     EXPECT_EQ(PrinterIndexOf(QStringLiteral("Nada")), -1);
     EXPECT_EQ(PrinterNameAt(2), QStringLiteral("Etiquetas"));
     EXPECT_EQ(PrinterNameAt(3), QString()); // index equal to the count
@@ -94,9 +95,9 @@ TEST_F(PrintersTest, NamesAndPositions)
 TEST_F(PrintersTest, DrawerOpensOnItsPrinterAndTheCurrentPrinterStays)
 {
     SetCurrentPrinterName(QStringLiteral("Etiquetas"));
-    EXPECT_TRUE(OpenCashDrawer(QStringLiteral("Tickets")));
+    EXPECT_TRUE(OpenCashDrawer(QStringLiteral("TICKETS")));
     ASSERT_EQ(jobs.size(), 1u);
-    EXPECT_EQ(jobs[0].printer, QStringLiteral("Tickets"));
+    EXPECT_EQ(jobs[0].printer, QStringLiteral("Tickets")); // the installed name
     EXPECT_EQ(jobs[0].bytes, QByteArray("\x1b\x70\x00\x64\xfa", 5));
     EXPECT_TRUE(jobs[0].name.endsWith(QStringLiteral(" - Abrir Cajón")));
     EXPECT_EQ(CurrentPrinterName(), QStringLiteral("Etiquetas"));
