@@ -10,7 +10,11 @@ packages=(
   libsqlite3-dev libpq-dev libsecret-1-dev libsodium-dev
   libgtest-dev libbenchmark-dev
   libxlsxwriter-dev       # Excel output of the line reports
-  poppler-utils           # pdftotext: the report tests read their PDFs back
+  libcurl4-openssl-dev    # e-mail sent by SMTP
+  libssl-dev libxmlsec1-dev # signing of PDF (CMS) and XML documents
+  xmlsec1                 # the signing tests verify XML signatures with it
+  python3-aiosmtpd        # the local SMTP server of the mail tests
+  poppler-utils           # pdftotext, pdfsig: the tests read and verify their PDFs
   python3-openpyxl        # the report tests read their .xlsx files back
   postgresql              # the server the PostgreSQL tests start
   xvfb xauth              # a display for window tests that need a real one

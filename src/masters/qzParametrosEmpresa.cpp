@@ -277,6 +277,36 @@ QString TqzParametrosEmpresa::GetCertificadoContrasenya() const
     return OpenSealedSecret(m_lista.Value(QStringLiteral("CertificadoContrasenya")));
 }
 
+namespace {
+
+TkxSmtpSettings SmtpSettingsOf(const TListaParametros& p)
+{
+    TkxSmtpSettings s;
+    s.Server = p.Value(QStringLiteral("SMTPServidor")).trimmed();
+    s.Port = p.Integer<int>(QStringLiteral("SMTPPuerto"), 0);
+    if (s.Port < 0 || s.Port > 65535) s.Port = 0;
+    s.User = p.Value(QStringLiteral("SMTPUsuario")).trimmed();
+    s.SealedPassword = p.Value(QStringLiteral("SMTPContrasenya"));
+    s.Sender = p.TextOr(QStringLiteral("SMTPRemitente"), p.Value(QStringLiteral("EMail"))).trimmed();
+    const int security = p.Integer<int>(QStringLiteral("SMTPSeguridad"), 1);
+    s.Security = security == 0   ? TkxSmtpSettings::TSecurity::None
+                 : security == 2 ? TkxSmtpSettings::TSecurity::Tls
+                                 : TkxSmtpSettings::TSecurity::StartTls;
+    return s;
+}
+
+} // namespace
+
+TkxSmtpSettings TqzParametrosEmpresa::GetCorreoSMTP() const
+{
+    return SmtpSettingsOf(m_lista);
+}
+
+void TqzParametrosEmpresa::SetSMTPContrasenya(const QString& plain)
+{
+    m_lista.SetValue(QStringLiteral("SMTPContrasenya"), SealSecret(plain));
+}
+
 void TqzParametrosEmpresa::SetCertificadoContrasenya(const QString& plain)
 {
     m_lista.SetValue(QStringLiteral("CertificadoContrasenya"), SealSecret(plain));
@@ -510,7 +540,19 @@ void LoadCompanySettings(TdcEmpresa& row)
     // Step 12: the options of other libraries (e-commerce, shop).
     RunCompanySettingsLoaders(r);
 
+    // What framework code reads of the company.
+    TkxCompanyOptions options;
+    options.CarpetaVinculos = r.CarpetaVinculos;
+    options.CarpetaImagenesProductos = r.CarpetaImagenesProductos;
+    options.SerieFmtDoc = r.SerieFmtDoc;
+    options.EANPesoDigitosPrefijo = r.EANPesoDigitosPrefijo;
+    options.DiasPago = r.DiasPago;
+    options.PeriodoProtegido = r.PeriodoProtegido;
+    TkxSmtpSettings smtp = SmtpSettingsOf(p);
+
     RegistroEmpresaActiva() = std::move(r);
+    CompanyOptions() = std::move(options);
+    SmtpSettings() = std::move(smtp);
     OTTituloObjeto() = caption;
     for (const auto& [name, value] : constants) {
         RemoveReportFunction(name);

@@ -6,6 +6,7 @@
 // currency-rate product and the customer-visibility check.
 #pragma once
 
+#include "framework/data/kxExecut.h"
 #include "framework/data/kxMoney.h"
 
 #include <QDate>
@@ -140,6 +141,13 @@ public:
     void SetCertificadoContrasenya(const QString& plain);
     // Sets "PersonaContacto" to the trimmed text in the list; Save writes it.
     void SetPersonaContacto(const QString& text);
+    // The outgoing mail server: "SMTPServidor", "SMTPPuerto", "SMTPUsuario",
+    // "SMTPRemitente" (blank: the company's "EMail"), "SMTPSeguridad" (0
+    // none, 1 STARTTLS, 2 TLS; 1 when missing or another value) and the
+    // password "SMTPContrasenya", kept sealed as it is stored.
+    TkxSmtpSettings GetCorreoSMTP() const;
+    // Stores the SMTP password sealed in the list (an empty one removes it); Save writes it.
+    void SetSMTPContrasenya(const QString& plain);
 
 private:
     QString Trimmed(const QString& key) const;
@@ -154,8 +162,10 @@ private:
 
 // Fills RegistroEmpresaActiva() and OTTituloObjeto() from the company row the
 // component is positioned on, sets the report constants of the company
-// ("Empresa_Nombre" and the others) and runs the registered settings
-// loaders. When a step fails nothing of the above has changed.
+// ("Empresa_Nombre" and the others), the options framework code reads
+// (CompanyOptions(), kxSession.h) and the mail server (SmtpSettings(),
+// kxExecut.h), and runs the registered settings loaders. When a step fails
+// nothing of the above has changed.
 void LoadCompanySettings(TdcEmpresa& row);
 // Selects CurrentCompany() (EkxDCRecordNotFound when it does not exist) and
 // runs LoadCompanySettings.

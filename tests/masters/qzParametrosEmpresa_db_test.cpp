@@ -304,6 +304,64 @@ TEST_F(ParametrosEmpresa, LoadersRunLastInOrderAndAFailureChangesNothing)
     EXPECT_EQ(FindReportFunction(QStringLiteral("Empresa_Nombre")), QStringLiteral("'Tres'"));
 }
 
+TEST_F(ParametrosEmpresa, FrameworkOptionsAndMailServerFollowTheCompany)
+{
+    Insert(3, QStringLiteral("Tres"),
+           QStringLiteral("CarpetaVinculos=/srv/vinculos\r\nCarpetaImagenesProductos=/srv/fotos\r\nSerieFmtDocB=Albaran2"
+                          "\r\nEANPesoDigitosPrefijo=21\r\nDiasPago=051525\r\nEMail=info@tres.es\r\n"
+                          "SMTPServidor= correo.tres.es \r\nSMTPPuerto=2525\r\nSMTPUsuario=ventas\r\nSMTPSeguridad=2"));
+    {
+        TqzParametrosEmpresa p(conn.get(), 3);
+        p.SetSMTPContrasenya(QStringLiteral("Clave SMTP"));
+        p.Save();
+    }
+    EXPECT_NE(StoredText(3).indexOf(QStringLiteral("SMTPContrasenya=$sb1$")), -1);
+    EXPECT_EQ(StoredText(3).indexOf(QStringLiteral("Clave SMTP")), -1);
+    Load(3);
+    const TkxCompanyOptions& o = CompanyOptions();
+    EXPECT_EQ(o.CarpetaVinculos, QStringLiteral("/srv/vinculos"));
+    EXPECT_EQ(o.CarpetaImagenesProductos, QStringLiteral("/srv/fotos"));
+    EXPECT_EQ(o.SerieFmtDoc[1], QStringLiteral("Albaran2"));
+    EXPECT_EQ(o.SerieFmtDoc[0], QString());
+    EXPECT_EQ(o.EANPesoDigitosPrefijo, QStringLiteral("21"));
+    EXPECT_EQ(o.DiasPago, QStringLiteral("051525"));
+    EXPECT_EQ(o.PeriodoProtegido, QDateTime(QDate(2023, 12, 31), QTime(0, 0)));
+    const TkxSmtpSettings& m = SmtpSettings();
+    EXPECT_EQ(m.Server, QStringLiteral("correo.tres.es"));
+    EXPECT_EQ(m.Port, 2525);
+    EXPECT_EQ(m.User, QStringLiteral("ventas"));
+    EXPECT_EQ(m.Sender, QStringLiteral("info@tres.es"));
+    EXPECT_EQ(m.Security, TkxSmtpSettings::TSecurity::Tls);
+    EXPECT_EQ(OpenSealedSecret(m.SealedPassword), QStringLiteral("Clave SMTP"));
+
+    // Another company replaces everything; missing keys give the defaults.
+    const struct {
+        const char* parametros;
+        TkxSmtpSettings::TSecurity security;
+        const char* sender;
+    } cases[] = {
+        {"", TkxSmtpSettings::TSecurity::StartTls, ""},
+        {"SMTPSeguridad=0\r\nEMail=a@b.es", TkxSmtpSettings::TSecurity::None, "a@b.es"},
+        {"SMTPSeguridad=7\r\nEMail=a@b.es\r\nSMTPRemitente=envios@b.es", TkxSmtpSettings::TSecurity::StartTls,
+         "envios@b.es"},
+    };
+    int id = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.parametros);
+        Insert(id, QStringLiteral("Otra"), QString::fromUtf8(c.parametros));
+        Session().CurrentCompany = id;
+        Load(id);
+        EXPECT_EQ(SmtpSettings().Server, QString());
+        EXPECT_EQ(SmtpSettings().Port, 0);
+        EXPECT_EQ(SmtpSettings().SealedPassword, QString());
+        EXPECT_EQ(SmtpSettings().Security, c.security);
+        EXPECT_EQ(SmtpSettings().Sender, QString::fromUtf8(c.sender));
+        EXPECT_EQ(CompanyOptions().CarpetaImagenesProductos, QString());
+        EXPECT_TRUE(CompanyOptions().CarpetaVinculos.endsWith(QStringLiteral("/Vinculos/") + QString::number(id)));
+        ++id;
+    }
+}
+
 TEST_F(ParametrosEmpresa, LoadActiveCompanySettings)
 {
     Insert(3, QStringLiteral("Activa"), QStringLiteral("TipoIVA=General"));

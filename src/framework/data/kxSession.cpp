@@ -6,6 +6,12 @@ TkxSession& Session()
     return session;
 }
 
+TkxCompanyOptions& CompanyOptions()
+{
+    static TkxCompanyOptions options;
+    return options;
+}
+
 QDate WorkingDate()
 {
     const QDate d = Session().WorkingDate;

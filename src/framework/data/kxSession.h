@@ -4,7 +4,10 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
+
+#include <array>
 
 struct TkxSession {
     // Registry key of the database profile ("\Software\VAVAZ\ZIZIZUVI\DB_" + profile).
@@ -52,6 +55,19 @@ struct TkxSession {
 };
 
 TkxSession& Session();
+
+// The open company's options that framework code reads. The company
+// library fills them whole each time a company opens (LoadCompanySettings);
+// they stay empty until then.
+struct TkxCompanyOptions {
+    QString CarpetaVinculos;            // root folder of linked files
+    QString CarpetaImagenesProductos;   // folder of product pictures; empty: not defined
+    std::array<QString, 26> SerieFmtDoc; // print format of series A to Z, at letter - 'A'
+    QString EANPesoDigitosPrefijo;      // prefix of weight barcodes
+    QString DiasPago;                   // payment days for purchases: three two-digit days
+    QDateTime PeriodoProtegido;         // protected period; null when not set
+};
+TkxCompanyOptions& CompanyOptions();
 
 // Shorthands under the names the program uses.
 inline int CurrentCompany() { return Session().CurrentCompany; }

@@ -5,6 +5,7 @@
 #include "framework/windows/kxGrids.h"
 #include "framework/windows/kxModelList.h"
 #include "framework/windows/kxModulsFactory.h"
+#include "framework/windows/kxExecutGui.h"
 #include "framework/windows/kxStdCtrls.h"
 #include "framework/windows/kxWindowsSetup.h"
 #include "framework/windows/qzGN101.h"
@@ -14,6 +15,7 @@ namespace {
 void RegisterWindowsLibrary()
 {
     InstallModuleHooks();
+    InstallExecuteHooks();
     RegisterDataControlClasses();
     RegisterGridClasses();
     RegisterStandardControlClasses();

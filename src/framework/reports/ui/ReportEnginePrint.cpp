@@ -60,17 +60,6 @@ QString& SelectedPrinterName()
 
 void SetPdfOpenHandler(std::function<void(const QString&)> handler) { PdfOpenHandler() = std::move(handler); }
 
-int PrinterIndexOf(const QString& printerName)
-{
-    return static_cast<int>(QPrinterInfo::availablePrinterNames().indexOf(printerName));
-}
-
-QString PrinterNameAt(int index)
-{
-    const QStringList names = QPrinterInfo::availablePrinterNames();
-    return index >= 0 && index < names.size() ? names.at(index) : QString();
-}
-
 // ---------------------------------------------------------------------------
 
 TReportEnginePrinterBase::TReportEnginePrinterBase(TReportEnginePrinterKind kind, const QString& pdfFileName)

@@ -91,11 +91,6 @@ public:
     }
 };
 
-// Index of a printer name in the system list, -1 when absent; the name at
-// an index, empty outside the list.
-int PrinterIndexOf(const QString& printerName);
-QString PrinterNameAt(int index);
-
 // The engine's page writer over a TReportEnginePrinterBase: what a line
 // report prints on each page.
 class TLineReportPagePrinter : public TLineReportPageWriter {

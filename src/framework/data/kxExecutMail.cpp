@@ -1,0 +1,290 @@
+// E-mail of kxExecut: the desktop's mail program and the SMTP sender.
+#include "framework/data/kxExecut.h"
+
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxSecretBox.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
+
+#include <curl/curl.h>
+#include <sodium.h>
+
+#include <memory>
+#include <mutex>
+
+namespace {
+
+const QString kMapiError = QStringLiteral(
+    "Error llamando a su gestor de correo por defecto. NOTA: Via MAPI Solo son compatibles los clientes de 32 "
+    "bits  (Si tiene instalado Outlook de 32 o 64 bits en su ordenador puede ir a Sistema/Usuarios y establecer "
+    "en su usuario que utilice el gestor \"Microsoft Outlook\"). Detalle Error=");
+const QString kOutlookError = QStringLiteral(
+    "Error llamando a su gestor de correo Outlook (Si tiene otro gestor de correo que no sea Outlook puede ir a "
+    "Sistema/Usuaris y establecer para su usuario otro gestor). Detalle Error=");
+
+// An address that can travel as an argument and in a header: no blanks, no
+// control characters, none of the characters that end or join addresses,
+// and no leading "-" (which a program would read as an option).
+bool IsSafeAddress(const QString& address)
+{
+    if (address.isEmpty() || address.startsWith(u'-')) return false;
+    for (const QChar c : address) {
+        if (c.unicode() < 0x21 || c == u'\x7f' || c == u'<' || c == u'>' || c == u',' || c == u';' || c == u'"')
+            return false;
+    }
+    return true;
+}
+
+QStringList CheckedAddresses(const QString& text)
+{
+    const QStringList list = MailAddressList(text);
+    for (const QString& a : list) {
+        if (!IsSafeAddress(a)) throw EkxException(QStringLiteral("Dirección de correo no válida: ") + a);
+    }
+    return list;
+}
+
+} // namespace
+
+// ------------------------------------------------------------ shared rules
+
+QString MailSubjectOf(const QString& subject, const QString& attachment)
+{
+    const QString s = subject.trimmed();
+    if (!s.isEmpty()) return s;
+    return QFileInfo(attachment.trimmed()).completeBaseName().trimmed();
+}
+
+QStringList MailAddressList(const QString& text)
+{
+    QStringList list;
+    for (const QString& part : text.split(u';')) {
+        const QString a = part.trimmed();
+        if (!a.isEmpty()) list << a;
+    }
+    return list;
+}
+
+void SendEMail(int useOutlook, const QString& to, const QString& cc, const QString& subject, const QString& body,
+               const QString& attachment)
+{
+    if (useOutlook != 0) SendEMailOutlook(to, cc, subject, body, attachment);
+    else SendEMailMAPI(to, cc, subject, body, attachment);
+}
+
+// ------------------------------------------------------------ the desktop's mail program
+
+QString& DesktopMailProgram()
+{
+    static QString program = QStringLiteral("xdg-email");
+    return program;
+}
+
+QStringList DesktopMailArguments(const TkxMailMessage& message)
+{
+    QStringList args{QStringLiteral("--utf8")};
+    for (const QString& a : CheckedAddresses(message.Cc)) args << QStringLiteral("--cc") << a;
+    if (!message.Subject.isEmpty()) args << QStringLiteral("--subject") << message.Subject;
+    if (!message.Body.trimmed().isEmpty()) args << QStringLiteral("--body") << message.Body;
+    if (!message.Attachment.isEmpty()) args << QStringLiteral("--attach") << message.Attachment;
+    args << CheckedAddresses(message.To);
+    return args;
+}
+
+void SendEMailMAPI(const QString& to, const QString& cc, const QString& subject, const QString& body,
+                   const QString& attachment)
+{
+    try {
+        TkxMailMessage m{to, cc, MailSubjectOf(subject, attachment), body, attachment.trimmed()};
+        if (!m.Attachment.isEmpty() && !QFileInfo(m.Attachment).isFile())
+            throw EkxException(QStringLiteral("No se encuentra el fichero adjunto: ") + m.Attachment);
+        QProcess process;
+        process.setProgram(DesktopMailProgram());
+        process.setArguments(DesktopMailArguments(m));
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start();
+        if (!process.waitForStarted(-1))
+            throw EkxException(QStringLiteral("No se puede ejecutar ") + DesktopMailProgram() + QStringLiteral(": ") +
+                               process.errorString());
+        if (!process.waitForFinished(120000)) {
+            process.kill();
+            process.waitForFinished(-1);
+            throw EkxException(DesktopMailProgram() + QStringLiteral(" no responde"));
+        }
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+            QString detail = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+            if (detail.isEmpty())
+                detail = DesktopMailProgram() + QStringLiteral(" terminó con el código ") +
+                         QString::number(process.exitCode());
+            throw EkxException(detail);
+        }
+    } catch (const EkxBase& e) {
+        throw EkxBase(kMapiError + e.Message());
+    }
+}
+
+// ------------------------------------------------------------ SMTP
+
+TkxSmtpSettings& SmtpSettings()
+{
+    static TkxSmtpSettings settings;
+    return settings;
+}
+
+std::function<bool(TkxMailMessage& message)>& MailReviewHook()
+{
+    static std::function<bool(TkxMailMessage&)> hook;
+    return hook;
+}
+
+QByteArray MailHeaderText(const QString& text)
+{
+    bool plain = true;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) return text.toLatin1();
+    return QByteArrayLiteral("=?UTF-8?B?") + text.toUtf8().toBase64() + QByteArrayLiteral("?=");
+}
+
+namespace {
+
+struct CurlDeleter {
+    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+    void operator()(curl_mime* m) const { curl_mime_free(m); }
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+// A byte buffer that is wiped when it goes.
+struct WipedBytes {
+    QByteArray bytes;
+    ~WipedBytes()
+    {
+        if (!bytes.isEmpty()) sodium_memzero(bytes.data(), static_cast<size_t>(bytes.size()));
+    }
+};
+
+void CurlGlobalInit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+curl_slist* Append(curl_slist* list, const QByteArray& text)
+{
+    curl_slist* next = curl_slist_append(list, text.constData());
+    if (!next) throw EkxException(QStringLiteral("Sin memoria"));
+    return next;
+}
+
+} // namespace
+
+void SendSmtpMessage(const TkxSmtpSettings& settings, const TkxMailMessage& message)
+{
+    const QString server = settings.Server.trimmed();
+    if (server.isEmpty())
+        throw EkxException(QStringLiteral("No se ha indicado el servidor de correo (SMTP) en los parámetros de la empresa"));
+    if (server.contains(u'/') || server.contains(u'@') || server.contains(u' '))
+        throw EkxException(QStringLiteral("Servidor de correo (SMTP) no válido: ") + server);
+    const QString sender = settings.Sender.trimmed();
+    if (sender.isEmpty())
+        throw EkxException(QStringLiteral("No se ha indicado el remitente del correo en los parámetros de la empresa"));
+    if (!IsSafeAddress(sender)) throw EkxException(QStringLiteral("Dirección de correo no válida: ") + sender);
+    const QStringList to = CheckedAddresses(message.To);
+    const QStringList cc = CheckedAddresses(message.Cc);
+    if (to.isEmpty() && cc.isEmpty()) throw EkxException(QStringLiteral("No se ha indicado ningún destinatario"));
+    const QString attachment = message.Attachment.trimmed();
+    if (!attachment.isEmpty() && !QFileInfo(attachment).isFile())
+        throw EkxException(QStringLiteral("No se encuentra el fichero adjunto: ") + attachment);
+
+    CurlGlobalInit();
+    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    if (!curl) throw EkxException(QStringLiteral("No se puede iniciar el envío de correo"));
+    CURL* c = curl.get();
+
+    int port = settings.Port;
+    if (port <= 0) {
+        port = settings.Security == TkxSmtpSettings::TSecurity::Tls        ? 465
+               : settings.Security == TkxSmtpSettings::TSecurity::StartTls ? 587
+                                                                            : 25;
+    }
+    const QString scheme = settings.Security == TkxSmtpSettings::TSecurity::Tls ? QStringLiteral("smtps://")
+                                                                                : QStringLiteral("smtp://");
+    const QByteArray host = QUrl::toAce(server).isEmpty() ? server.toUtf8() : QUrl::toAce(server);
+    const QByteArray url = scheme.toLatin1() + host + ':' + QByteArray::number(port);
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(settings.TimeoutSeconds > 0 ? settings.TimeoutSeconds : 60));
+    if (settings.Security == TkxSmtpSettings::TSecurity::StartTls)
+        curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+
+    const QByteArray user = settings.User.trimmed().toUtf8();
+    WipedBytes password;
+    if (!user.isEmpty()) {
+        password.bytes = OpenSealedSecret(settings.SealedPassword).toUtf8();
+        curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(c, CURLOPT_PASSWORD, password.bytes.constData());
+    }
+
+    const QByteArray from = '<' + sender.toUtf8() + '>';
+    curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
+    std::unique_ptr<curl_slist, CurlDeleter> recipients;
+    for (const QString& a : to + cc) recipients.reset(Append(recipients.release(), '<' + a.toUtf8() + '>'));
+    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
+
+    std::unique_ptr<curl_slist, CurlDeleter> headers;
+    auto header = [&](const QByteArray& line) { headers.reset(Append(headers.release(), line)); };
+    header("Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1());
+    header("From: " + sender.toUtf8());
+    if (!to.isEmpty()) header("To: " + to.join(QStringLiteral(", ")).toUtf8());
+    if (!cc.isEmpty()) header("Cc: " + cc.join(QStringLiteral(", ")).toUtf8());
+    header("Subject: " + MailHeaderText(message.Subject));
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+
+    std::unique_ptr<curl_mime, CurlDeleter> mime(curl_mime_init(c));
+    curl_mimepart* text = curl_mime_addpart(mime.get());
+    const QByteArray body = message.Body.toUtf8();
+    curl_mime_data(text, body.constData(), static_cast<size_t>(body.size()));
+    curl_mime_type(text, "text/plain; charset=UTF-8");
+    curl_mime_encoder(text, "quoted-printable");
+    if (!attachment.isEmpty()) {
+        curl_mimepart* file = curl_mime_addpart(mime.get());
+        const QByteArray path = QFile::encodeName(attachment);
+        if (curl_mime_filedata(file, path.constData()) != CURLE_OK)
+            throw EkxException(QStringLiteral("No se puede leer el fichero adjunto: ") + attachment);
+        const QByteArray fileName = QFileInfo(attachment).fileName().toUtf8();
+        curl_mime_filename(file, fileName.constData());
+        curl_mime_type(file, "application/octet-stream");
+        curl_mime_encoder(file, "base64");
+    }
+    curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
+
+    char errorText[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+    const CURLcode result = curl_easy_perform(c);
+    if (result != CURLE_OK) {
+        QString detail = QString::fromUtf8(errorText).trimmed();
+        if (detail.isEmpty()) detail = QString::fromUtf8(curl_easy_strerror(result));
+        throw EkxException(detail);
+    }
+}
+
+void SendEMailOutlook(const QString& to, const QString& cc, const QString& subject, const QString& body,
+                      const QString& attachment)
+{
+    TkxMailMessage m{to, cc, MailSubjectOf(subject, attachment), body, attachment.trimmed()};
+    const auto& review = MailReviewHook();
+    if (review && !review(m)) return;
+    try {
+        SendSmtpMessage(SmtpSettings(), m);
+    } catch (const EkxBase& e) {
+        throw EkxBase(kOutlookError + e.Message());
+    }
+}

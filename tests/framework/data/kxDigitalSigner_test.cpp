@@ -1,0 +1,264 @@
+#include "framework/data/kxDigitalSigner.h"
+
+#include "framework/data/kxExceptions.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kPassword = QStringLiteral("Cert-Clave 9");
+
+struct TRun {
+    int code = -1;
+    QString output;
+};
+
+TRun RunTool(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
+}
+
+QString WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+// A small PDF of one page with a classic cross-reference table.
+QByteArray MinimalPdf()
+{
+    const QList<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>",
+        "<< /Length 35 >>\nstream\nBT /F1 12 Tf 20 100 Td (Hola) Tj ET\nendstream",
+    };
+    QByteArray pdf = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
+    QList<qsizetype> offsets;
+    for (int i = 0; i < objects.size(); ++i) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype o : offsets) pdf += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+// A certificate made by openssl for the test: cert.pem and cert.p12 (with
+// kPassword), and legacy.p12 in the older format.
+class SignerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new QTemporaryDir;
+        const QString d = s_dir->path();
+        s_ready = RunTool(QStringLiteral("openssl"),
+                      {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", d + "/key.pem", "-out",
+                       d + "/cert.pem", "-subj", "/CN=Empresa de Prueba", "-days", "2"})
+                          .code == 0 &&
+                  RunTool(QStringLiteral("openssl"), {"pkcs12", "-export", "-inkey", d + "/key.pem", "-in", d + "/cert.pem",
+                                                  "-out", d + "/cert.p12", "-passout", "pass:" + kPassword})
+                          .code == 0 &&
+                  RunTool(QStringLiteral("openssl"), {"pkcs12", "-export", "-legacy", "-inkey", d + "/key.pem", "-in",
+                                                  d + "/cert.pem", "-out", d + "/legacy.p12", "-passout",
+                                                  "pass:" + kPassword})
+                          .code == 0;
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(s_ready) << "openssl could not make the test certificate"; }
+
+    static QString Cert(const char* name = "cert.p12") { return s_dir->filePath(QString::fromLatin1(name)); }
+    QString Work(const char* name) const { return m_work.filePath(QString::fromLatin1(name)); }
+
+    static TRun VerifyXml(const QString& file)
+    {
+        return RunTool(QStringLiteral("xmlsec1"), {"--verify", "--trusted-pem", Cert("cert.pem"), file});
+    }
+    static TRun VerifyPdf(const QString& file) { return RunTool(QStringLiteral("pdfsig"), {file}); }
+
+    QTemporaryDir m_work;
+    static inline QTemporaryDir* s_dir = nullptr;
+    static inline bool s_ready = false;
+};
+
+QString StopText(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const EStop& e) {
+        return e.Message();
+    }
+    return QStringLiteral("<no EStop>");
+}
+
+} // namespace
+
+TEST_F(SignerTest, SettingsAreCheckedFirst)
+{
+    TDigitalSigner s;
+    const QString source = WriteFile(Work("a.xml"), "<a/>");
+    EXPECT_EQ(StopText([&] { s.SignXML(source, source); }),
+              QStringLiteral("Para poder firmar digitalmente un documento debe indicar en los parametros de la empresa, "
+                             "la ubicación del certificado"));
+    s.CertificateFile = Cert();
+    EXPECT_EQ(StopText([&] { s.SignPDF(source, source); }),
+              QStringLiteral("Para poder firmar digitalmente un documento debe indicar en los parametros de la empresa, "
+                             "la contraseña del certificado"));
+    s.CertificateFile = Work("no.p12");
+    s.CertificatePassword = kPassword;
+    EXPECT_EQ(StopText([&] { s.SignXML(source, source); }), QStringLiteral("No encuentro el certificado: ") + Work("no.p12"));
+    EXPECT_EQ(ReadFile(source), QByteArray("<a/>"));
+}
+
+TEST_F(SignerTest, CanLoadCertificate)
+{
+    TDigitalSigner s;
+    s.CertificateFile = Cert();
+    s.CertificatePassword = kPassword;
+    EXPECT_TRUE(s.CanLoadCertificate());
+    s.CertificateFile = Cert("legacy.p12");
+    EXPECT_TRUE(s.CanLoadCertificate());
+    s.CertificatePassword = QStringLiteral("otra");
+    EXPECT_EQ(StopText([&] { s.CanLoadCertificate(); }), QStringLiteral("Digital Signer. Error Leyendo Certificado"));
+    s.CertificateFile.clear();
+    EXPECT_EQ(StopText([&] { s.CanLoadCertificate(); }), QStringLiteral("Digital Signer. Error Leyendo Certificado"));
+}
+
+TEST_F(SignerTest, XmlSignatureVerifiesWithXmlsec)
+{
+    const QString source = WriteFile(Work("factura.xml"),
+                                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Factura>\n  <Numero>7</Numero>\n"
+                                     "  <Cliente>Pérez &amp; Hijos</Cliente>\n  <Importe>12.50</Importe>\n</Factura>\n");
+    TDigitalSigner s;
+    s.CertificateFile = Cert();
+    s.CertificatePassword = kPassword;
+    s.SignXML(source, Work("factura.xsig"));
+    const TRun ok = VerifyXml(Work("factura.xsig"));
+    EXPECT_EQ(ok.code, 0) << ok.output.toStdString();
+    EXPECT_TRUE(ok.output.contains(QStringLiteral("OK"))) << ok.output.toStdString();
+
+    // The same document with one value changed no longer verifies.
+    QByteArray changed = ReadFile(Work("factura.xsig"));
+    changed.replace("12.50", "92.50");
+    const TRun bad = VerifyXml(WriteFile(Work("cambiada.xsig"), changed));
+    EXPECT_NE(bad.code, 0) << bad.output.toStdString();
+}
+
+TEST_F(SignerTest, PdfSignatureVerifiesWithPdfsig)
+{
+    const QByteArray original = MinimalPdf();
+    const QString source = WriteFile(Work("doc.pdf"), original);
+    TDigitalSigner s;
+    s.CertificateFile = Cert("legacy.p12");
+    s.CertificatePassword = kPassword;
+    s.SignPDF(source, Work("firmado.pdf"));
+
+    const QByteArray signedPdf = ReadFile(Work("firmado.pdf"));
+    EXPECT_TRUE(signedPdf.startsWith(original)); // an incremental update: the original bytes stay
+    const TRun ok = VerifyPdf(Work("firmado.pdf"));
+    EXPECT_TRUE(ok.output.contains(QStringLiteral("Signature Validation: Signature is Valid."))) << ok.output.toStdString();
+    EXPECT_TRUE(ok.output.contains(QStringLiteral("Empresa de Prueba"))) << ok.output.toStdString();
+    EXPECT_TRUE(ok.output.contains(QStringLiteral("Total document signed"))) << ok.output.toStdString();
+
+    QByteArray changed = signedPdf;
+    changed.replace("(Hola)", "(Adis)");
+    const TRun bad = VerifyPdf(WriteFile(Work("cambiado.pdf"), changed));
+    EXPECT_TRUE(bad.output.contains(QStringLiteral("Signature Validation: Digest Mismatch."))) << bad.output.toStdString();
+}
+
+TEST_F(SignerTest, PdfSignedInPlace)
+{
+    const QString file = WriteFile(Work("mismo.pdf"), MinimalPdf());
+    TDigitalSigner s;
+    s.CertificateFile = Cert();
+    s.CertificatePassword = kPassword;
+    s.SignPDF(file, file);
+    const TRun ok = VerifyPdf(file);
+    EXPECT_TRUE(ok.output.contains(QStringLiteral("Signature is Valid."))) << ok.output.toStdString();
+}
+
+TEST_F(SignerTest, FailuresStopWithTheFileAndTheReasonButNotThePassword)
+{
+    const QString source = WriteFile(Work("doc.pdf"), MinimalPdf());
+    TDigitalSigner s;
+    s.CertificateFile = Cert();
+    s.CertificatePassword = QStringLiteral("Secreta-Equivocada");
+    const QString prefix = QStringLiteral("Digital Signer. Error al intentar firmar digitalmente el archivo: ") + source +
+                           QStringLiteral("\r\n\r\nDetalles: ");
+    const QString text = StopText([&] { s.SignPDF(source, Work("x.pdf")); });
+    EXPECT_TRUE(text.startsWith(prefix)) << text.toStdString();
+    EXPECT_GT(text.size(), prefix.size());
+    EXPECT_EQ(text.count(QStringLiteral("Error al intentar firmar")), 1);
+    EXPECT_FALSE(text.contains(QStringLiteral("Secreta-Equivocada")));
+    EXPECT_FALSE(QFile::exists(Work("x.pdf")));
+
+    const QString xml = WriteFile(Work("f.xml"), "<a/>");
+    EXPECT_TRUE(StopText([&] { s.SignXML(xml, Work("f.xsig")); }).startsWith(
+        QStringLiteral("Digital Signer. Error al intentar firmar digitalmente el archivo: ") + xml));
+
+    s.CertificatePassword = kPassword;
+    const QString notPdf = WriteFile(Work("no.pdf"), "hola");
+    EXPECT_TRUE(StopText([&] { s.SignPDF(notPdf, notPdf); }).startsWith(QStringLiteral("Digital Signer. ")));
+    EXPECT_EQ(ReadFile(notPdf), QByteArray("hola"));
+    const QString notXml = WriteFile(Work("no.xml"), "<a>");
+    EXPECT_TRUE(StopText([&] { s.SignXML(notXml, Work("no.xsig")); }).startsWith(QStringLiteral("Digital Signer. ")));
+}
+
+TEST_F(SignerTest, PdfFilesThatCannotBeSignedAreLeftAsTheyWere)
+{
+    const QByteArray good = MinimalPdf();
+    QByteArray encrypted = good;
+    encrypted.replace("/Root 1 0 R >>", "/Root 1 0 R /Encrypt 9 0 R >>");
+    QByteArray withForm = good;
+    withForm.replace("<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Catalog /AcroForm << >> /Pages 2 0 R >>");
+    QByteArray noStartxref = good;
+    noStartxref.replace("startxref", "startxrex");
+    QByteArray badOffset = good.left(good.lastIndexOf("startxref")) + "startxref\n99999999\n%%EOF\n";
+    QByteArray deep = good;
+    deep.replace("/Root 1 0 R >>", "/Root 1 0 R /Deep " + QByteArray(300000, '[') + QByteArray(300000, ']') + " >>");
+    QByteArray unclosed = good;
+    unclosed.replace("/Pages 2 0 R >>\nendobj", "/Pages (2 0 R >>\nendobj");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"texto", "hola"},          {"cifrado", encrypted}, {"formulario", withForm}, {"sin-startxref", noStartxref},
+        {"desplazamiento", badOffset}, {"anidado", deep},     {"sin-cerrar", unclosed},   {"cortado", good.left(40)},
+    };
+    TDigitalSigner s;
+    s.CertificateFile = Cert();
+    s.CertificatePassword = kPassword;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = WriteFile(Work(c.name), c.bytes);
+        const QString text = StopText([&] { s.SignPDF(file, file); });
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Digital Signer. Error al intentar firmar digitalmente el archivo: ") +
+                                    file))
+            << text.toStdString();
+        EXPECT_EQ(ReadFile(file), c.bytes);
+    }
+}
