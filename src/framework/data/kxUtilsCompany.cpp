@@ -1,26 +1,14 @@
 #include "framework/data/kxUtilsCompany.h"
 
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxSession.h"
 #include "framework/data/kxUtils.h"
 
 #include <QRegularExpression>
 #include <QStringList>
 
-#include <array>
 
 namespace {
-
-struct TCompanyUtilValues {
-    QDate ProtectedPeriod;
-    std::array<QString, 27> SeriesFormats; // index = series number; 0 unused
-    QString WeightPrefix;
-};
-
-TCompanyUtilValues& Values()
-{
-    static TCompanyUtilValues values;
-    return values;
-}
 
 bool IsSeries(int number)
 {
@@ -29,39 +17,42 @@ bool IsSeries(int number)
 
 } // namespace
 
+// The values live in the company options that the company opening fills.
+
 QDate ProtectedPeriodDate()
 {
-    return Values().ProtectedPeriod;
+    const QDateTime& period = CompanyOptions().PeriodoProtegido;
+    return period.isNull() ? QDate() : period.date();
 }
 
 void SetProtectedPeriodDate(QDate date)
 {
-    Values().ProtectedPeriod = date;
+    CompanyOptions().PeriodoProtegido = date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime();
 }
 
 QString SeriesDocumentFormatSetting(int series)
 {
-    return IsSeries(series) ? Values().SeriesFormats[series] : QString();
+    return IsSeries(series) ? CompanyOptions().SerieFmtDoc.at(size_t(series - 1)) : QString();
 }
 
 void SetSeriesDocumentFormatSetting(int series, const QString& format)
 {
-    if (IsSeries(series)) Values().SeriesFormats[series] = format;
+    if (IsSeries(series)) CompanyOptions().SerieFmtDoc.at(size_t(series - 1)) = format;
 }
 
 QString WeightBarcodePrefix()
 {
-    return Values().WeightPrefix;
+    return CompanyOptions().EANPesoDigitosPrefijo;
 }
 
 void SetWeightBarcodePrefix(const QString& prefix)
 {
-    Values().WeightPrefix = prefix;
+    CompanyOptions().EANPesoDigitosPrefijo = prefix;
 }
 
 void ClearCompanyUtilSettings()
 {
-    Values() = TCompanyUtilValues{};
+    CompanyOptions() = TkxCompanyOptions{};
 }
 
 void FillSeriesLetters(QStringList* strings)
@@ -107,7 +98,7 @@ void CheckBlockedPeriod(QDate date)
 
 bool IsCompanyEan13(const QString& code)
 {
-    const QString& prefix = Values().WeightPrefix;
+    const QString& prefix = CompanyOptions().EANPesoDigitosPrefijo;
     return !prefix.isEmpty() && code.startsWith(prefix) && IsValidEAN13(code);
 }
 

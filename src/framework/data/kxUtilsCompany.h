@@ -3,8 +3,8 @@
 // of a series, the protected-period check, the weight-barcode check, the
 // e-mail address check and the two-digit reader of payment days.
 //
-// The company values are process-wide: the company opening sets them (with
-// the setters below) and clears them when another company opens.
+// The company values are those of the company options (kxSession.h) that
+// the company opening fills; the setters below write them there.
 #pragma once
 
 #include <QDate>

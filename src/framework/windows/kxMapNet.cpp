@@ -1,6 +1,7 @@
 #include "framework/windows/kxMapNet.h"
 
-#include <QDesktopServices>
+#include "framework/data/kxExecut.h"
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,7 +38,7 @@ TfrmMapNet::TfrmMapNet(QWidget* owner)
     setObjectName(QStringLiteral("frmMapNet"));
     setWindowTitle(QStringLiteral("Buscar Mapa Población en Internet"));
     setFixedSize(330, 200);
-    OnOpenAddress = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    OnOpenAddress = [](const QUrl& url) { OpenWebAddress(url.toString(QUrl::FullyEncoded)); };
 
     auto* townLabel = new QLabel(QStringLiteral("Población:"), this);
     townLabel->setGeometry(12, 16, 70, 20);
