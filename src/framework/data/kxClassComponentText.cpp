@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <cmath>
 #include <map>
@@ -966,4 +967,83 @@ QObject* TextToComponent(const QString& text, QObject* instance)
     const kxComponentTextDetail::TObjectBlock root = parser.ParseRoot();
     kxComponentTextDetail::TComponentLoader loader;
     return loader.Load(root, instance);
+}
+
+// ---------------------------------------------------------------------------
+// Values that window and report designs share
+
+namespace {
+
+[[noreturn]] void InvalidDesignValue() { throw EkxException(QStringLiteral("valor no válido")); }
+
+// The basic colours of the class library, as 0xRRGGBB.
+struct TDesignColorName {
+    const char* name;
+    uint32_t color;
+};
+const TDesignColorName kDesignColorNames[] = {
+    {"clBlack", 0x000000},  {"clMaroon", 0x800000},  {"clGreen", 0x008000}, {"clOlive", 0x808000},
+    {"clNavy", 0x000080},   {"clPurple", 0x800080},  {"clTeal", 0x008080},  {"clGray", 0x808080},
+    {"clSilver", 0xC0C0C0}, {"clRed", 0xFF0000},     {"clLime", 0x00FF00},  {"clYellow", 0xFFFF00},
+    {"clBlue", 0x0000FF},   {"clFuchsia", 0xFF00FF}, {"clAqua", 0x00FFFF},  {"clWhite", 0xFFFFFF},
+};
+
+// 0xRRGGBB <-> 0xBBGGRR
+uint32_t SwapRedBlue(uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+
+} // namespace
+
+TkxTextValue DesignColorValue(uint32_t rgb)
+{
+    for (const TDesignColorName& n : kDesignColorNames)
+        if (n.color == rgb) return TkxTextValue::Identifier(QString::fromLatin1(n.name));
+    return TkxTextValue::Integer(SwapRedBlue(rgb & 0xFFFFFF));
+}
+
+uint32_t DesignColorOf(const TkxTextValue& value)
+{
+    if (value.kind == TkxTextValue::Kind::Identifier) {
+        for (const TDesignColorName& n : kDesignColorNames)
+            if (value.text.compare(QLatin1StringView(n.name), Qt::CaseInsensitive) == 0) return n.color;
+        InvalidDesignValue();
+    }
+    if (value.kind != TkxTextValue::Kind::Integer || value.integer < 0 || value.integer > 0xFFFFFF)
+        InvalidDesignValue();
+    return SwapRedBlue(static_cast<uint32_t>(value.integer));
+}
+
+int DesignFontHeight(int points) { return -static_cast<int>(std::lround(points * 96.0 / 72.0)); }
+
+int DesignFontPoints(int64_t height)
+{
+    return std::max(1, static_cast<int>(std::lround(static_cast<double>(std::llabs(height)) * 72.0 / 96.0)));
+}
+
+TkxTextValue DesignFontStyleValue(const TkxDesignFontStyle& style)
+{
+    QStringList names;
+    if (style.Bold) names << QStringLiteral("fsBold");
+    if (style.Italic) names << QStringLiteral("fsItalic");
+    if (style.Underline) names << QStringLiteral("fsUnderline");
+    if (style.StrikeOut) names << QStringLiteral("fsStrikeOut");
+    return TkxTextValue::Set(names);
+}
+
+TkxDesignFontStyle DesignFontStyleOf(const TkxTextValue& value)
+{
+    if (value.kind != TkxTextValue::Kind::Set) InvalidDesignValue();
+    TkxDesignFontStyle style;
+    for (const QString& name : value.names) {
+        if (name.compare(u"fsBold", Qt::CaseInsensitive) == 0)
+            style.Bold = true;
+        else if (name.compare(u"fsItalic", Qt::CaseInsensitive) == 0)
+            style.Italic = true;
+        else if (name.compare(u"fsUnderline", Qt::CaseInsensitive) == 0)
+            style.Underline = true;
+        else if (name.compare(u"fsStrikeOut", Qt::CaseInsensitive) == 0)
+            style.StrikeOut = true;
+        else
+            InvalidDesignValue();
+    }
+    return style;
 }

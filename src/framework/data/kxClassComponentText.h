@@ -120,3 +120,25 @@ QString ComponentToText(const QObject* component);
 // component read. A text that cannot be read raises EkxException; a new
 // component is then freed, as are the children created while reading.
 QObject* TextToComponent(const QString& text, QObject* instance = nullptr);
+
+// ---------------------------------------------------------------------------
+// Values that window and report designs share.
+
+// A colour (0xRRGGBB) as designs write it: the name of a basic colour of the
+// class library (clNavy) or its number $00BBGGRR, written in decimal.
+TkxTextValue DesignColorValue(uint32_t rgb);
+// The colour (0xRRGGBB) of a basic colour name or a number; anything else
+// raises EkxException "valor no válido".
+uint32_t DesignColorOf(const TkxTextValue& value);
+// Font heights are pixels at 96 dots per inch, negative: a size in points.
+int DesignFontHeight(int points);
+int DesignFontPoints(int64_t height);
+
+struct TkxDesignFontStyle {
+    bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
+    bool operator==(const TkxDesignFontStyle&) const = default;
+};
+// [fsBold, fsItalic, fsUnderline, fsStrikeOut], in that order.
+TkxTextValue DesignFontStyleValue(const TkxDesignFontStyle& style);
+// Raises EkxException "valor no válido" for anything but a set of those names.
+TkxDesignFontStyle DesignFontStyleOf(const TkxTextValue& value);

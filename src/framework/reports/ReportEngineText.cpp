@@ -64,74 +64,21 @@ const std::array<const char*, 4> kUnderlineStyles = {"usNone", "usSingle", "usDo
 const std::array<const char*, 3> kAlignments = {"taLeftJustify", "taRightJustify", "taCenter"};
 const std::array<const char*, 2> kOrientations = {"poPortrait", "poLandscape"};
 
-// The basic colours of the class library, as 0xRRGGBB.
-struct TColorName {
-    const char* name;
-    TReportColor color;
-};
-const TColorName kColorNames[] = {
-    {"clBlack", 0x000000},  {"clMaroon", 0x800000},  {"clGreen", 0x008000}, {"clOlive", 0x808000},
-    {"clNavy", 0x000080},   {"clPurple", 0x800080},  {"clTeal", 0x008080},  {"clGray", 0x808080},
-    {"clSilver", 0xC0C0C0}, {"clRed", 0xFF0000},     {"clLime", 0x00FF00},  {"clYellow", 0xFFFF00},
-    {"clBlue", 0x0000FF},   {"clFuchsia", 0xFF00FF}, {"clAqua", 0x00FFFF},  {"clWhite", 0xFFFFFF},
-};
+// Colours, font heights and styles as every design writes them.
+V ColorText(TReportColor color) { return DesignColorValue(color); }
+TReportColor ColorOf(const V& v) { return DesignColorOf(v); }
+int FontHeight(int size) { return DesignFontHeight(size); }
+int FontSize(int64_t height) { return DesignFontPoints(height); }
 
-// 0xRRGGBB <-> 0xBBGGRR
-TReportColor SwapRedBlue(TReportColor c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
-
-V ColorText(TReportColor color)
-{
-    for (const TColorName& n : kColorNames)
-        if (n.color == color) return V::Identifier(QString::fromLatin1(n.name));
-    return V::Integer(SwapRedBlue(color));
-}
-
-TReportColor ColorOf(const V& v)
-{
-    if (v.kind == Kind::Identifier) {
-        for (const TColorName& n : kColorNames)
-            if (v.text.compare(QLatin1StringView(n.name), Qt::CaseInsensitive) == 0) return n.color;
-        Invalid();
-    }
-    const int64_t n = IntOf(v);
-    if (n < 0 || n > 0xFFFFFF) Invalid();
-    return SwapRedBlue(static_cast<TReportColor>(n));
-}
-
-// Font height in pixels at 96 dots per inch, negative: the size in points.
-int FontHeight(int size) { return -static_cast<int>(std::lround(size * 96.0 / 72.0)); }
-
-int FontSize(int64_t height)
-{
-    return std::max(1, static_cast<int>(std::lround(static_cast<double>(std::llabs(height)) * 72.0 / 96.0)));
-}
-
-V FontStyleText(const TReportFont& f)
-{
-    QStringList names;
-    if (f.Bold) names << QStringLiteral("fsBold");
-    if (f.Italic) names << QStringLiteral("fsItalic");
-    if (f.Underline) names << QStringLiteral("fsUnderline");
-    if (f.StrikeOut) names << QStringLiteral("fsStrikeOut");
-    return V::Set(names);
-}
+V FontStyleText(const TReportFont& f) { return DesignFontStyleValue({f.Bold, f.Italic, f.Underline, f.StrikeOut}); }
 
 void SetFontStyle(TReportFont& f, const V& v)
 {
-    if (v.kind != Kind::Set) Invalid();
-    f.Bold = f.Italic = f.Underline = f.StrikeOut = false;
-    for (const QString& name : v.names) {
-        if (name.compare(u"fsBold", Qt::CaseInsensitive) == 0)
-            f.Bold = true;
-        else if (name.compare(u"fsItalic", Qt::CaseInsensitive) == 0)
-            f.Italic = true;
-        else if (name.compare(u"fsUnderline", Qt::CaseInsensitive) == 0)
-            f.Underline = true;
-        else if (name.compare(u"fsStrikeOut", Qt::CaseInsensitive) == 0)
-            f.StrikeOut = true;
-        else
-            Invalid();
-    }
+    const TkxDesignFontStyle style = DesignFontStyleOf(v);
+    f.Bold = style.Bold;
+    f.Italic = style.Italic;
+    f.Underline = style.Underline;
+    f.StrikeOut = style.StrikeOut;
 }
 
 // One stored property of an object of type T: Read gives nullopt when

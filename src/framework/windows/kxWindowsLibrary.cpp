@@ -1,6 +1,7 @@
 #include "framework/windows/kxWindowsLibrary.h"
 
 #include "framework/windows/kxDBCtrls.h"
+#include "framework/windows/kxDesignControls.h"
 #include "framework/windows/kxWindowsSetup.h"
 
 namespace {
@@ -9,6 +10,7 @@ void RegisterWindowsLibrary()
 {
     InstallModuleHooks();
     RegisterDataControlClasses();
+    RegisterControlDesignProperties();
 }
 
 } // namespace
