@@ -172,6 +172,10 @@ QList<QObject*> StoredChildren(const QObject* component)
     return result;
 }
 
+// The dynamic property that keeps the name of a component a reference names
+// but that was not found while reading.
+QByteArray PendingReferenceName(const char* property) { return QByteArray("_kxRef.") + property; }
+
 std::optional<TkxTextValue> QtPropertyValue(const QObject* component, const QMetaProperty& property)
 {
     if (!property.isReadable() || !property.isWritable() || !property.isStored()) return std::nullopt;
@@ -191,6 +195,10 @@ std::optional<TkxTextValue> QtPropertyValue(const QObject* component, const QMet
     const QMetaType type = property.metaType();
     if (type.flags() & QMetaType::PointerToQObject) {
         const QObject* reference = value.value<QObject*>();
+        if (!reference) {
+            const QVariant pending = component->property(PendingReferenceName(property.name()).constData());
+            if (pending.isValid()) return TkxTextValue::Identifier(pending.toString());
+        }
         if (!reference || reference->objectName().isEmpty()) return std::nullopt;
         return TkxTextValue::Identifier(reference->objectName());
     }
@@ -831,6 +839,9 @@ private:
                 if (QObject* target = FindComponent(name)) {
                     QVariant v = QVariant::fromValue(target);
                     if (v.convert(qtProperty.metaType())) qtProperty.write(guard.data(), v);
+                } else {
+                    // Kept for ResolveComponentReferences and written again.
+                    guard->setProperty(PendingReferenceName(qtProperty.name()).constData(), name);
                 }
             });
             return;
@@ -952,6 +963,45 @@ QString ComponentClassName(const QMetaObject& meta)
     const QString name = QString::fromLatin1(meta.className());
     const qsizetype colon = name.lastIndexOf(u':');
     return colon < 0 ? name : name.mid(colon + 1);
+}
+
+const QMetaObject* RegisteredComponentClass(const QString& className)
+{
+    const kxComponentTextDetail::TClassEntry* entry = kxComponentTextDetail::FindClass(className);
+    return entry ? entry->meta : nullptr;
+}
+
+QObject* CreateComponent(const QString& className, QObject* parent)
+{
+    const kxComponentTextDetail::TClassEntry* entry = kxComponentTextDetail::FindClass(className);
+    return entry ? entry->factory(parent) : nullptr;
+}
+
+void ResolveComponentReferences(const QList<QObject*>& roots)
+{
+    QList<QObject*> all;
+    for (QObject* root : roots) {
+        if (!root) continue;
+        all << root;
+        all += root->findChildren<QObject*>();
+    }
+    auto find = [&all](const QString& name) -> QObject* {
+        for (QObject* o : all)
+            if (!o->objectName().isEmpty() && o->objectName().compare(name, Qt::CaseInsensitive) == 0) return o;
+        return nullptr;
+    };
+    for (QObject* o : all) {
+        for (const QByteArray& dynamic : o->dynamicPropertyNames()) {
+            if (!dynamic.startsWith("_kxRef.")) continue;
+            const QByteArray name = dynamic.mid(7);
+            const int index = o->metaObject()->indexOfProperty(name.constData());
+            QObject* target = find(o->property(dynamic.constData()).toString());
+            if (index < 0 || !target) continue;
+            const QMetaProperty property = o->metaObject()->property(index);
+            QVariant v = QVariant::fromValue(target);
+            if (v.convert(property.metaType()) && property.write(o, v)) o->setProperty(dynamic.constData(), QVariant());
+        }
+    }
 }
 
 QString ComponentToText(const QObject* component)

@@ -113,6 +113,15 @@ void RegisterComponentProperty(const QMetaObject& meta, TkxPropertyAccess access
 // The class name that the text writes for a component's class.
 QString ComponentClassName(const QMetaObject& meta);
 
+// The class registered under a class name (case ignored), or nullptr.
+const QMetaObject* RegisteredComponentClass(const QString& className);
+// A new component of a registered class, or nullptr for an unknown class.
+QObject* CreateComponent(const QString& className, QObject* parent);
+// A reference that named no component of the text when it was read keeps
+// that name (and is written with it); this sets every such reference of
+// the roots and their descendants whose component now exists among them.
+void ResolveComponentReferences(const QList<QObject*>& roots);
+
 // The component and its children as text.
 QString ComponentToText(const QObject* component);
 // Reads the text into instance (its name, properties and children), or into

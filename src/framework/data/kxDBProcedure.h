@@ -32,6 +32,8 @@ public:
     QObject* Component() const { return m_component.data(); }
     void SetComponent(QObject* component) { m_component = component; }
     TkxDataSetCollection* Collection() const { return m_collection; }
+    // Shown without editing (false when the item is added).
+    bool ReadOnly = false;
 
     // Copies the reference of another item, inside an update bracket of the
     // owning collection when there is one.

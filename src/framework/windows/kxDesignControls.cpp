@@ -209,7 +209,7 @@ void RealignControls(QWidget* parent)
     QList<QWidget*> aligned[6];
     for (QObject* o : parent->children()) {
         auto* c = qobject_cast<QWidget*>(o);
-        if (!c || c->isWindow() || c->isHidden() && c->testAttribute(Qt::WA_WState_ExplicitShowHide)) continue;
+        if (!c || c->isWindow() || (c->isHidden() && c->testAttribute(Qt::WA_WState_ExplicitShowHide))) continue;
         const TAlign a = ControlAlign(c);
         if (a != TAlign::alNone) aligned[static_cast<int>(a)] << c;
     }
@@ -574,6 +574,8 @@ void RegisterWidgetProperties()
         widget, "Visible",
         [](const QObject* o) -> std::optional<V> {
             const QWidget* w = W(o);
+            // A form shows when its owner shows it: its state is not stored.
+            if (w->isWindow()) return std::nullopt;
             if (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide)) return V::Boolean(false);
             return std::nullopt;
         },

@@ -1,6 +1,7 @@
 #include "framework/windows/kxWindowsLibrary.h"
 
 #include "framework/windows/kxDBCtrls.h"
+#include "framework/windows/kxDesign.h"
 #include "framework/windows/kxDesignControls.h"
 #include "framework/windows/kxWindowsSetup.h"
 
@@ -11,6 +12,7 @@ void RegisterWindowsLibrary()
     InstallModuleHooks();
     RegisterDataControlClasses();
     RegisterControlDesignProperties();
+    RegisterDesignClasses();
 }
 
 } // namespace
