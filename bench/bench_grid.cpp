@@ -1,4 +1,6 @@
-// The data grid over a ten-column table of SQLite, offscreen.
+// The data grid over a ten-column table, offscreen, on SQLite (names
+// without a backend) and on PostgreSQL (names with "postgresql/"; libpq's
+// environment, PGHOST and the rest, names the server; skipped without one).
 // - Fetch/<rows>: the query alone: open (every row fetched) and close.
 // - Grid/<rows>: the same query open, then a grid on it shown and painted
 //   once; the grid's memory over the dataset's is the counter GridBytes.
@@ -31,16 +33,54 @@ QTemporaryDir& Folder()
     return dir;
 }
 
-// One database per row count, filled once.
-TkxConnection& Database(int rows)
+// Server, port, user and database from libpq's environment.
+void UseLibpqEnvironment(TkxConnection& conn)
 {
-    static std::map<int, std::unique_ptr<TkxConnection>> conns;
-    auto& conn = conns[rows];
+    conn.SetServer(QString());
+    conn.SetPort(0);
+    conn.SetUserName(QString());
+    conn.SetDatabase(QString());
+}
+
+// One database per backend and row count, filled once (PostgreSQL: a schema
+// of its own, dropped at the end).
+TkxConnection& Database(TkxBackend backend, int rows)
+{
+    static std::map<std::pair<int, int>, std::unique_ptr<TkxConnection>> conns;
+    auto& conn = conns[{int(backend), rows}];
     if (conn) return *conn;
     conn = std::make_unique<TkxConnection>();
-    conn->SetBackend(TkxBackend::SQLite);
-    conn->SetDatabase(Folder().filePath(QStringLiteral("grid%1.db").arg(rows)));
-    conn->Open();
+    conn->SetBackend(backend);
+    if (backend == TkxBackend::SQLite) {
+        conn->SetDatabase(Folder().filePath(QStringLiteral("grid%1.db").arg(rows)));
+        conn->Open();
+    } else {
+        const QString schema = QStringLiteral("bench_grid_%1").arg(rows);
+        UseLibpqEnvironment(*conn);
+        conn->Open();
+        conn->ExecuteDirect(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema));
+        conn->ExecuteDirect(QStringLiteral("CREATE SCHEMA %1").arg(schema));
+        conn->Close();
+        conn->SetSchema(schema);
+        conn->Open();
+        static struct TDropSchemas {
+            std::vector<QString> names;
+            ~TDropSchemas()
+            {
+                for (const QString& n : names) {
+                    TkxConnection c;
+                    c.SetBackend(TkxBackend::PostgreSQL);
+                    UseLibpqEnvironment(c);
+                    try {
+                        c.Open();
+                        c.ExecuteDirect(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(n));
+                    } catch (...) {
+                    }
+                }
+            }
+        } drop;
+        drop.names.push_back(schema);
+    }
     conn->ExecuteDirect(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, c1 VARCHAR(40), c2 INTEGER, c3 DOUBLE PRECISION, "
                                  "c4 VARCHAR(20), c5 INTEGER, c6 VARCHAR(60), c7 DOUBLE PRECISION, c8 INTEGER, "
                                  "c9 VARCHAR(10))"));
@@ -80,9 +120,9 @@ size_t HeapInUse()
     return mallinfo2().uordblks;
 }
 
-void Fetch(benchmark::State& state)
+void Fetch(benchmark::State& state, TkxBackend backend)
 {
-    TkxConnection& conn = Database(int(state.range(0)));
+    TkxConnection& conn = Database(backend, int(state.range(0)));
     for (auto _ : state) {
         auto q = OpenQuery(conn);
         benchmark::DoNotOptimize(q->RecordCount());
@@ -92,9 +132,9 @@ void Fetch(benchmark::State& state)
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void Grid(benchmark::State& state)
+void Grid(benchmark::State& state, TkxBackend backend)
 {
-    TkxConnection& conn = Database(int(state.range(0)));
+    TkxConnection& conn = Database(backend, int(state.range(0)));
     double gridBytes = 0;
     for (auto _ : state) {
         auto q = OpenQuery(conn);
@@ -119,9 +159,9 @@ void Grid(benchmark::State& state)
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void ScrollSort(benchmark::State& state)
+void ScrollSort(benchmark::State& state, TkxBackend backend)
 {
-    TkxConnection& conn = Database(int(state.range(0)));
+    TkxConnection& conn = Database(backend, int(state.range(0)));
     auto q = OpenQuery(conn);
     TDataSource source;
     source.SetDataSet(q.get());
@@ -147,9 +187,9 @@ void ScrollSort(benchmark::State& state)
 }
 
 // The same moves and sort on the dataset alone: the baseline of ScrollSort.
-void DataSetScrollSort(benchmark::State& state)
+void DataSetScrollSort(benchmark::State& state, TkxBackend backend)
 {
-    TkxConnection& conn = Database(int(state.range(0)));
+    TkxConnection& conn = Database(backend, int(state.range(0)));
     auto q = OpenQuery(conn);
     for (auto _ : state) {
         q->Last();
@@ -163,10 +203,21 @@ void DataSetScrollSort(benchmark::State& state)
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK(Fetch)->Name("Fetch")->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(Grid)->Name("Grid")->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(DataSetScrollSort)->Name("DataSetScrollSort")->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(ScrollSort)->Name("ScrollSort")->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+bool HasPostgreSQL() { return !qEnvironmentVariableIsEmpty("PGHOST") || !qEnvironmentVariableIsEmpty("PGDATABASE"); }
+
+// "<name>/<rows>" on SQLite, "<name>/postgresql/<rows>" on PostgreSQL.
+void Register(const char* name, void (*fn)(benchmark::State&, TkxBackend))
+{
+    for (TkxBackend backend : {TkxBackend::SQLite, TkxBackend::PostgreSQL}) {
+        if (backend == TkxBackend::PostgreSQL && !HasPostgreSQL()) continue;
+        const std::string full = std::string(name) + (backend == TkxBackend::PostgreSQL ? "/postgresql" : "");
+        benchmark::RegisterBenchmark(full.c_str(), fn, backend)
+            ->Arg(100000)
+            ->Arg(1000000)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    }
+}
 
 } // namespace
 
@@ -175,6 +226,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     InitTimeZone();
     QApplication app(argc, argv);
+    Register("Fetch", &Fetch);
+    Register("Grid", &Grid);
+    Register("DataSetScrollSort", &DataSetScrollSort);
+    Register("ScrollSort", &ScrollSort);
     ::benchmark::Initialize(&argc, argv);
     ::benchmark::RunSpecifiedBenchmarks();
     ::benchmark::Shutdown();

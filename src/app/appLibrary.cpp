@@ -2,6 +2,8 @@
 
 #include "app/appSchema.h"
 #include "app/dmUsuarios.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxDataRights.h"
 #include "framework/data/kxFields.h"
 #include "masters/pcSeleccionEmpresa.h"
 
@@ -22,6 +24,11 @@ void Register()
     // A row of UsuariosGruposEmpresa hides a company from the group in the company chooser.
     masters::SetDeniedCompaniesQuery(
         QStringLiteral("SELECT Empresa FROM UsuariosGruposEmpresa WHERE UsuariosGruposEmpresa.Grupo = :PARAM_GRUPO"));
+    // The same rows keep the data actions out of a denied company's records.
+    SetCompanyRightCheck([](int company) {
+        TkxConnection* connection = MainConnection();
+        return !connection || CanOpenCompany(*connection, company);
+    });
 }
 
 } // namespace

@@ -452,6 +452,7 @@ void LoadCurrentUser(TdcUsuarios2* users)
     s.UserEmployee = integer("Empleado");
     s.UserSalesAgent = users->FieldByName(QStringLiteral("Vendedor"))->AsString().trimmed();
     s.UserCustomersRight = integer("PermisoClientes");
+    s.UserLoggedIn = true;
     s.UserSuppliersRight = integer("PermisoProveedores");
     s.UserProductsRight = integer("PermisoProductos");
     // Absent keys and values that are not numbers read as 0.

@@ -3,6 +3,7 @@
 #include "framework/data/kxExceptions.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -62,6 +63,14 @@ TkxBackend KxTestBackend()
 {
     const QByteArray name = qgetenv("KX_TEST_BACKEND").trimmed().toLower();
     return name == "postgresql" ? TkxBackend::PostgreSQL : TkxBackend::SQLite;
+}
+
+QString KxTestFilePath(const QString& name)
+{
+    const QString backend = KxTestBackend() == TkxBackend::PostgreSQL ? QStringLiteral("_postgresql") : QStringLiteral("_sqlite");
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString marked = dot < 0 ? name + backend : name.left(dot) + backend + name.mid(dot);
+    return QDir::current().filePath(marked);
 }
 
 TkxTestDatabase::TkxTestDatabase(TkxBackend backend) : d(std::make_unique<Private>())

@@ -4,11 +4,19 @@
 
 #include "framework/data/kxDriver.h"
 
+#include <QString>
+
 #include <iosfwd>
 #include <memory>
 
 // Backend the database tests run against: KX_TEST_BACKEND, SQLite by default.
 TkxBackend KxTestBackend();
+
+// The path in the current folder of a file a database test writes (a
+// screenshot), its name marked with the backend: the runs of one test
+// program on both backends may write at the same time.
+// "shot.png" gives "shot_sqlite.png" or "shot_postgresql.png".
+QString KxTestFilePath(const QString& name);
 
 // A fresh empty database for one test, removed again when the object goes.
 // SQLite: a new file in a temporary folder. PostgreSQL: a new schema of the

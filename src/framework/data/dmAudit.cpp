@@ -27,6 +27,7 @@ TdcAudit::TdcAudit(QObject* owner, TkxConnection* connection, const QString& nam
 {
     // The trail is not audited itself, and customers do not extend it.
     Audited = false;
+    UserRights = false;
     CustomDefinitions = false;
     SetCaption(kCaption);
     Initialize();

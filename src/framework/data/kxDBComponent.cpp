@@ -1,4 +1,6 @@
 #include "framework/data/kxDBComponent.h"
+
+#include "framework/data/kxDataRights.h"
 #include "framework/data/kxStop.h"
 
 #include "framework/data/kxDBNavigator.h"
@@ -436,8 +438,24 @@ void TkxDataComponent::RunCustomEvent(int code, TField* changedField)
 
 // ----------------------------------------------------------------- events
 
+void TkxDataComponent::CheckRights(int code) const
+{
+    if (!UserRights) return;
+    const int company = !m_perCompany || !m_companyField ? -1
+                        : code == 2                      ? CurrentCompany()
+                                                         : m_companyField->AsInteger();
+    switch (code) {
+    case 0: CheckDataAction(TkxDataAction::Edit, m_dataSet, company); break;
+    case 2: CheckDataAction(TkxDataAction::New, m_dataSet, company); break;
+    case 4: CheckDataAction(TkxDataAction::Delete, m_dataSet, company); break;
+    case 6: CheckDataAction(TkxDataAction::Post, m_dataSet, company); break;
+    default: break;
+    }
+}
+
 void TkxDataComponent::DispatchEvent(int code)
 {
+    CheckRights(code);
     switch (code) {
     case 0: BeforeEdit(); break;
     case 1: AfterEdit(); break;

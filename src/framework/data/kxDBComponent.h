@@ -118,6 +118,10 @@ public:
 
     bool SkipValidation = false;
     bool Audited = true;
+    // Whether new records, edits, posts and deletes follow the user's and the
+    // company's rights (kxDataRights.h); the framework's own bookkeeping
+    // tables (window variables, designs, the audit trail) switch it off.
+    bool UserRights = true;
     QString AuditFieldNames;
     bool CustomDefinitions = true;
 
@@ -213,6 +217,8 @@ private:
     void LoadCustomFields();
     void LoadCustomEvents();
     void ValidateAndAudit();
+    // Raises when the rights refuse the write that the event code starts.
+    void CheckRights(int code) const;
     void ResolveMasterFields();
     void MasterChanged();
     template <class F> F* MakeField(const QString& name);

@@ -72,6 +72,7 @@ TkxDCFormStore::TkxDCFormStore(TkxConnection* connection, QObject* owner) : TkxD
     SetCaption(QStringLiteral("Modules"));
     AuditFieldNames = QStringLiteral("Type");
     CustomDefinitions = false;
+    UserRights = false; // designs follow the design right of their windows
     Initialize();
 }
 
@@ -182,6 +183,7 @@ TdcFormsUser::TdcFormsUser(TkxConnection* connection, QObject* owner) : TkxDataC
     SetCaption(QStringLiteral("FormsUser"));
     Audited = false;
     CustomDefinitions = false;
+    UserRights = false; // the program's own record of the user's windows
     Initialize();
 }
 

@@ -274,3 +274,15 @@ int ShowPlainMessagePos(const QString& message, int left, int top)
 {
     return ShowMessageDlgPos(message, TMsgDlgType::mtCustom, mbOKOnly, 0, left, top);
 }
+
+void GetDeleteHeaderMessage(int lineCount, QString& text)
+{
+    if (lineCount <= 0) {
+        text = QStringLiteral("¿Borrar la Cabecera?");
+    } else if (lineCount == 1) {
+        text = QStringLiteral("¿Borrar Cabecera y Línea?\r\n\r\nATENCIÓN: Si confirma la orden borrará la cabecera con su línea.");
+    } else {
+        text = QStringLiteral("¿Borrar Cabecera y Líneas?\r\n\r\nATENCIÓN: Si confirma la orden borrará la cabecera con sus ") +
+               QString::number(lineCount) + QStringLiteral(" líneas.");
+    }
+}

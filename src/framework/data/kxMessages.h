@@ -158,3 +158,7 @@ int ShowMessageDlgPosHelp(const QString& message, TMsgDlgType kind, TMsgDlgButto
 // Custom kind, {OK}, help context 0.
 int ShowPlainMessage(const QString& message);
 int ShowPlainMessagePos(const QString& message, int left, int top);
+
+// The question before deleting a document header: 0 lines "¿Borrar la
+// Cabecera?", else the header with its line or its n lines.
+void GetDeleteHeaderMessage(int lineCount, QString& text);

@@ -17,6 +17,9 @@ struct TkxSession {
     QString CurrentUserGroup;        // his group code
     QString CurrentUserLogin;        // his login
     QString CurrentUserName;         // his full name
+    // A user logged in and his rights below were read (the data actions
+    // follow them from then on).
+    bool UserLoggedIn = false;
     QDate WorkingDate;               // null: today
 
     // The logged-in user's rights and preferences (the users table's record

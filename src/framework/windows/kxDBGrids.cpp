@@ -1,9 +1,12 @@
 #include "framework/windows/kxDBGrids.h"
 
+#include "framework/data/kxDBErr.h"
+
 #include "framework/data/kxDBUtils.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxMessages.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -347,9 +350,29 @@ void TkxGridModel::RowsChanged(int first, int last)
 
 // ---- TkxBaseDBGrid
 
+namespace {
+
+// The title row: a grid that draws its own titles paints each section.
+class TkxGridTitles : public QHeaderView {
+public:
+    explicit TkxGridTitles(TkxBaseDBGrid* grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid) {}
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        if (!m_grid->PaintTitleCell(painter, rect, logicalIndex)) QHeaderView::paintSection(painter, rect, logicalIndex);
+    }
+
+private:
+    TkxBaseDBGrid* m_grid;
+};
+
+} // namespace
+
 TkxBaseDBGrid::TkxBaseDBGrid(QWidget* parent)
     : QTableView(parent), m_link(this), m_columns(this), m_selectedRows(this), m_model(new TkxGridModel(this))
 {
+    setHorizontalHeader(new TkxGridTitles(this));
     setModel(m_model);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -376,6 +399,11 @@ TkxBaseDBGrid::TkxBaseDBGrid(QWidget* parent)
         ColumnResized(logical, size);
     });
     SetOptions(m_options);
+    // The grid and its cell editor are left together.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        auto inside = [this](QWidget* w) { return w && (w == this || isAncestorOf(w)); };
+        if (inside(old) && !inside(now)) GridExit();
+    });
 }
 
 TkxBaseDBGrid::~TkxBaseDBGrid()
@@ -910,6 +938,26 @@ bool TkxBaseDBGrid::CanEditModify()
     if (m_selectedIndex >= m_columns.Count() || m_columns.Item(m_selectedIndex)->ReadOnly()) return false;
     TField* f = GetSelectedField();
     return f && f->CanModify();
+}
+
+QStringList TkxBaseDBGrid::CurrentColumnPickList()
+{
+    return m_selectedIndex < m_columns.Count() ? m_columns.Item(m_selectedIndex)->PickList : QStringList();
+}
+
+void TkxBaseDBGrid::GridExit()
+{
+    TDataSet* ds = DataSet();
+    if (!ds || !ds->Active() || SkipExitHandling()) return;
+    try {
+        if ((m_options & dgCancelOnExit) && ds->State() == TDataSetState::Insert && !ds->Modified())
+            ds->Cancel();
+        else
+            WriteEditorText();
+    } catch (const std::exception& e) {
+        // The grid is being left: the error is shown and the focus goes on.
+        HandleApplicationException(this, e);
+    }
 }
 
 QString TkxBaseDBGrid::CurrentEditText()

@@ -65,6 +65,7 @@ public:
 
 private:
     friend class TkxGridPanel;
+    friend struct TGridColumnsText;
     TColumn* m_column;
     std::optional<QString> m_caption;
     std::optional<Qt::Alignment> m_alignment;
@@ -116,6 +117,7 @@ private:
     friend class TkxBaseDBGrid;
     friend class TkxCustomDBGrid;
     friend class TkxGridPanel;
+    friend struct TGridColumnsText;
     TkxBaseDBGrid* m_grid;
     QString m_fieldName;
     std::optional<Qt::Alignment> m_alignment;
@@ -284,6 +286,20 @@ public:
     bool ShowsColAndRowLines() override { return (m_options & dgColLines) && (m_options & dgRowLines); }
     bool CanEditModify() override;
     QString CurrentEditText() override;
+    QStringList CurrentColumnPickList() override;
+
+    // Paints the title of a data column; false: the title row's own
+    // drawing is used.
+    virtual bool PaintTitleCell(QPainter* painter, const QRect& rect, int dataColumn)
+    {
+        (void)painter, (void)rect, (void)dataColumn;
+        return false;
+    }
+
+    // The focus left the grid and its cell editor: the cell's text goes to
+    // the field or, with dgCancelOnExit, an inserted record nobody changed
+    // is cancelled.
+    void GridExit();
 
 protected:
     // The virtual operations of the data-aware grid.
@@ -293,6 +309,9 @@ protected:
     virtual void SetLinkActive(bool active);
     virtual void ScrollRows(int distance);
     virtual void ApplyColumnAttributes();
+    // Whether the exit handling is skipped this time (the cell editor busy
+    // with a list or a lookup window).
+    virtual bool SkipExitHandling() const { return false; }
 
     // Hooks of the data link.
     friend class TGridDataLink;

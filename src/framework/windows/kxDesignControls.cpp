@@ -728,5 +728,4 @@ void RegisterControlDesignProperties()
     RegisterClass<TkxShape>();
     RegisterClass<TkxSplitter>();
     RegisterClass<TkxGridPanel>();
-    RegisterClass<TkxDBGrid>();
 }

@@ -207,6 +207,7 @@ void TkxDBGridInplaceEdit::UpdateContents()
         if (m_node->OnButtonClick) m_buttonHandler = [node = m_node] { node->DoButtonClick(); };
         SetPopupMenu(m_node->PopupMenu());
     }
+    if (m_host && m_pickList.isEmpty() && !m_lookupList && !m_lookupClass) m_pickList = m_host->CurrentColumnPickList();
     m_buttons.MenuMark = PopupMenu() != nullptr;
     m_buttons.Ellipsis = m_buttonHandler || !m_lookupModule.isEmpty();
     m_buttons.DropDown = !m_pickList.isEmpty() || m_lookupList || m_lookupClass;

@@ -38,6 +38,8 @@ public:
     virtual void EditTextChanged(const QString& text) {}
     // The text the editor loads for the current cell.
     virtual QString CurrentEditText() = 0;
+    // The current column's own pick list: offered when the field has none.
+    virtual QStringList CurrentColumnPickList() { return {}; }
 };
 
 // The pick list of the cell editor: the data edit's list box (its

@@ -263,12 +263,92 @@ void TkxCustomDBGrid::SortByColumn(TColumn* column, int direction)
     }
     m_sortColumn = column;
     m_sortDirection = direction;
-    horizontalHeader()->setSortIndicatorShown(true);
-    horizontalHeader()->setSortIndicator(Columns().Count() ? [&] {
-        for (int i = 0; i < Columns().Count(); ++i)
-            if (Columns()[i] == column) return i;
-        return -1;
-    }() : -1, direction == 1 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    horizontalHeader()->viewport()->update();
+}
+
+// ---- titles
+
+bool TkxCustomDBGrid::PaintTitleCell(QPainter* painter, const QRect& rect, int dataColumn)
+{
+    if (dataColumn < 0 || dataColumn >= Columns().Count()) return false;
+    TColumn* column = Columns()[dataColumn];
+    if (!column->Visible()) return true;
+    painter->save();
+    DrawTitleCell(painter, rect, column);
+    if (column == m_sortColumn && m_sortDirection != 0) DrawSortArrow(painter, rect, column);
+    painter->restore();
+    return true;
+}
+
+void TkxCustomDBGrid::DrawTitleCell(QPainter* painter, const QRect& rect, TColumn* column)
+{
+    const TColumnTitle& title = column->Title();
+    painter->setFont(title.Font());
+    painter->setBrush(title.Color());
+    const QColor fontColor = title.FontColor.isValid() ? title.FontColor : palette().color(QPalette::ButtonText);
+    painter->setPen(fontColor);
+    const QColor highlight = palette().color(QPalette::Light);
+    const QColor shadow = palette().color(QPalette::Dark);
+    // Inclusive edges of the cell.
+    const int l = rect.left(), t = rect.top(), r = rect.right(), b = rect.bottom();
+    if (ShowsColAndRowLines()) {
+        DrawTitleText(painter, rect, 3, title.Alignment(), title.Caption(), 0);
+        painter->setPen(highlight);
+        painter->drawLine(l, b, l, t - 1);
+        painter->setPen(shadow);
+        painter->drawLine(l, b, r, b);
+        painter->drawLine(r, b, r, t - 1);
+        return;
+    }
+    DrawTitleText(painter, rect.adjusted(0, 0, 0, -6), 3, title.Alignment(), title.Caption(), 2);
+    // The dotted separator and underline in the title font's colour.
+    painter->fillRect(QRect(l, b - 5, rect.width(), 6), title.Color());
+    painter->setPen(fontColor);
+    for (int y = t + 12; y <= b - 5; ++y)
+        if (y % 2) painter->drawPoint(r - 1, y);
+    for (int x = l + 4; x <= r - 4; ++x)
+        if (x % 3 == 0) painter->drawPoint(x, b - 5);
+}
+
+void TkxCustomDBGrid::DrawTitleText(QPainter* painter, const QRect& rect, int margin, Qt::Alignment alignment,
+                                    const QString& caption, int topOffset)
+{
+    painter->fillRect(rect, painter->brush());
+    QRect text = rect;
+    const Qt::Alignment h = alignment & Qt::AlignHorizontal_Mask;
+    if (h & Qt::AlignRight)
+        text.setRight(text.right() - margin);
+    else if (!(h & Qt::AlignHCenter))
+        text.setLeft(text.left() + margin);
+    text.setTop(text.top() + topOffset);
+    const QFontMetrics metrics(painter->font());
+    int flags = int(h ? h : Qt::AlignLeft) | Qt::AlignBottom;
+    QString shown = caption;
+    if (!caption.contains(u' ')) {
+        if (!(h & (Qt::AlignRight | Qt::AlignHCenter)))
+            shown = metrics.elidedText(caption, Qt::ElideRight, text.width());
+    } else if (metrics.horizontalAdvance(caption) > text.width()) {
+        flags |= Qt::TextWordWrap;
+    }
+    painter->drawText(text, flags, shown);
+}
+
+void TkxCustomDBGrid::DrawSortArrow(QPainter* painter, const QRect& rect, TColumn* column)
+{
+    const QColor color = column->Title().FontColor.isValid() ? column->Title().FontColor
+                                                              : palette().color(QPalette::ButtonText);
+    const bool left = !(column->Title().Alignment() & (Qt::AlignRight | Qt::AlignHCenter));
+    const int x0 = left ? rect.right() - 15 : rect.left() + 8;
+    const int x1 = x0 + 10;
+    const int top = rect.top() + 5, bottom = rect.top() + 10;
+    QPolygon arrow;
+    if (m_sortDirection == 1)
+        arrow << QPoint(x0, bottom) << QPoint(x1, bottom) << QPoint((x0 + x1) / 2, top);
+    else
+        arrow << QPoint(x0, top) << QPoint(x1, top) << QPoint((x0 + x1) / 2, bottom);
+    painter->setPen(color);
+    painter->setBrush(color);
+    painter->drawPolygon(arrow);
 }
 
 // ---- keys
@@ -420,6 +500,12 @@ void TkxCustomDBGrid::focusOutEvent(QFocusEvent* event)
 {
     TkxBaseDBGrid::focusOutEvent(event);
     if (EditorMode()) InplaceEditor()->RestoreEditorColor();
+}
+
+bool TkxCustomDBGrid::SkipExitHandling() const
+{
+    // A list dropped from the editor or a lookup window it opened.
+    return (EditorMode() && InplaceEditor()->Dropped()) || QApplication::activeModalWidget() != nullptr;
 }
 
 // ---- copy and select all
@@ -951,7 +1037,9 @@ void TkxGridPanel::PrepareReport()
         col->Title().SetCaption(c.TitleCaption);
         col->Title().SetFont(ReportFontOf(c.TitleFont, c.TitleFontColor));
         if (column->Title().m_color) col->Title().SetColor(c.TitleColor.rgb() & 0xFFFFFF);
-        if (IsNumericField(c.Field) && col->DisplayFormat().isEmpty() && !c.Field->DisplayFormat().isEmpty())
+        if (IsOptionField(c.Field))
+            SplitOptions(c.Field->DisplayFormat(), col->EnumList());
+        else if (IsNumericField(c.Field) && col->DisplayFormat().isEmpty() && !c.Field->DisplayFormat().isEmpty())
             col->SetDisplayFormat(c.Field->DisplayFormat());
     }
 }

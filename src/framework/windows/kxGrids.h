@@ -73,6 +73,13 @@ public:
     // or the field's display text (of the dataset's active record).
     QString ColumnText(TColumn* column);
     void DrawColumnText(QPainter* painter, const QRect& rect, int dataCol, TColumn* column);
+    // A title cell: the title's colour and font, the caption at the bottom,
+    // the lines of the grid's style and the sort arrow of the sort column.
+    bool PaintTitleCell(QPainter* painter, const QRect& rect, int dataColumn) override;
+    void DrawTitleCell(QPainter* painter, const QRect& rect, TColumn* column);
+    void DrawTitleText(QPainter* painter, const QRect& rect, int margin, Qt::Alignment alignment,
+                       const QString& caption, int topOffset);
+    void DrawSortArrow(QPainter* painter, const QRect& rect, TColumn* column);
     QString CellText(int row, int dataColumn) override;
     bool ColumnTabStop(int dataColumn) const override;
 
@@ -96,6 +103,7 @@ protected:
     void TitleClick(int dataColumn) override;
     void ColumnMoved(int from, int to) override;
     void ColumnResized(int dataColumn, int width) override;
+    bool SkipExitHandling() const override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -138,10 +146,13 @@ private:
 };
 
 // What the owning window stores of the user's layout: the grid's title
-// font, font and columns, read from and written to the grid itself.
-class TkxGridStorage {
+// font, font and columns. A stored component (TitleFont, Font, Columns in
+// the component text) whose properties are the grid's own: writing it
+// writes the grid's layout, reading it changes the grid directly.
+class TkxGridStorage : public QObject {
+    Q_OBJECT
 public:
-    explicit TkxGridStorage(TkxCustomDBGrid* grid) : m_grid(grid) {}
+    explicit TkxGridStorage(TkxCustomDBGrid* grid, QObject* parent = nullptr) : QObject(parent), m_grid(grid) {}
     TkxCustomDBGrid* Grid() const { return m_grid; }
     QFont TitleFont() const { return m_grid->TitleFont(); }
     void SetTitleFont(const QFont& font) { m_grid->SetTitleFont(font); }
@@ -151,8 +162,12 @@ public:
     void SetColumns(const QList<TkxGridColumnSettings>& columns) { m_grid->SetColumns(columns); }
 
 private:
-    TkxCustomDBGrid* m_grid;
+    QPointer<TkxCustomDBGrid> m_grid;
 };
+
+// Registers the grid classes and the grid storage for stored designs: a
+// grid's Columns and TitleFont, the storage's Font, TitleFont and Columns.
+void RegisterGridClasses();
 
 // The framed panel that holds the data grid of a module window: the grid
 // filling it, a caption bar (hidden until the owner shows it), the title and

@@ -509,6 +509,10 @@ void TkxModuleForm::closeEvent(QCloseEvent* event)
                        TMsgDlgType::mtInformation, mbOKOnly, 0);
         return;
     }
+    if (!CloseQuery()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     d->shown = false;
     if (d->loop) d->loop->quit();

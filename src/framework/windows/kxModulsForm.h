@@ -175,6 +175,8 @@ public:
     virtual void CloseData() {}
     virtual void FitToContent() {}
     virtual bool QueryEscape() { return true; }
+    // Whether the window may close now (asked after the blocked-window rule).
+    virtual bool CloseQuery() { return true; }
     virtual void ShowProperties() {}
     // 3 runs Find, 6 GoTo; other kinds do nothing here.
     virtual void ExecuteCommand(uint8_t kind);

@@ -1,8 +1,11 @@
 #include "framework/windows/kxWindowsLibrary.h"
 
 #include "framework/windows/kxDBCtrls.h"
+#include "framework/windows/kxDBZoom.h"
 #include "framework/windows/kxDesign.h"
 #include "framework/windows/kxDesignControls.h"
+#include "framework/windows/kxGrids.h"
+#include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxWindowsSetup.h"
 
 namespace {
@@ -11,8 +14,10 @@ void RegisterWindowsLibrary()
 {
     InstallModuleHooks();
     RegisterDataControlClasses();
+    RegisterGridClasses();
     RegisterControlDesignProperties();
     RegisterDesignClasses();
+    RegisterModuleClass<TkxDBZoomForm>(QStringLiteral("TkxDBZoomForm"));
 }
 
 } // namespace

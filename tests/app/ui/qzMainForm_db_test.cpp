@@ -27,6 +27,7 @@
 #include "framework/windows/kxApplication.h"
 #include "framework/windows/kxModuls.h"
 #include "masters/qzRegistroEmpresaActiva.h"
+#include "support/kxTestDb.h"
 #include "support/kxTestConnection.h"
 #include "support/kxTestSecrets.h"
 
@@ -158,7 +159,7 @@ protected:
     static void SaveShot(QWidget* w, const char* name)
     {
         QCoreApplication::processEvents();
-        const QString file = QDir::current().filePath(QString::fromLatin1(name));
+        const QString file = KxTestFilePath(QString::fromLatin1(name));
         ASSERT_TRUE(w->grab().save(file, "PNG"));
         EXPECT_FALSE(QImage(file).isNull());
     }

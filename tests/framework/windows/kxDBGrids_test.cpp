@@ -393,3 +393,76 @@ TEST_F(GridFixture, IndicatorShowsStateAndSelection)
 }
 
 } // namespace
+
+namespace {
+
+// Leaving the grid (focus to another control): the editor's text reaches the
+// field; an appended record nobody touched is cancelled with dgCancelOnExit
+// and stays without it.
+TEST_F(GridFixture, LeavingTheGridWritesTheCellOrCancelsAnUntouchedAppend)
+{
+    QWidget form;
+    auto* inner = new TkxBaseDBGrid(&form);
+    auto* other = new QLineEdit(&form);
+    inner->setGeometry(0, 0, 400, 200);
+    other->setGeometry(0, 210, 100, 20);
+    inner->SetDataSource(&source);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    auto leave = [&] {
+        inner->setFocus();
+        QApplication::processEvents();
+        other->setFocus();
+        QApplication::processEvents();
+    };
+
+    struct Case {
+        const char* what;
+        bool cancelOnExit;
+        TDataSetState after;
+    };
+    const Case cases[] = {{"cancel on exit", true, TDataSetState::Browse},
+                          {"no cancel on exit", false, TDataSetState::Insert}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TDBGridOptions options = inner->Options();
+        inner->SetOptions(c.cancelOnExit ? (options | dgCancelOnExit) : (options & ~dgCancelOnExit));
+        ds.Append();
+        leave();
+        EXPECT_EQ(ds.State(), c.after);
+        if (ds.State() != TDataSetState::Browse) ds.Cancel();
+        EXPECT_EQ(ds.RecordCount(), 10);
+    }
+
+    // The cell editor's text is written when the focus leaves it.
+    ds.SetRecNo(3);
+    inner->setFocus();
+    inner->SetSelectedIndex(1);
+    inner->SetEditorMode(true);
+    ASSERT_TRUE(inner->EditorMode());
+    inner->InplaceEditor()->setFocus();
+    QApplication::processEvents();
+    inner->InplaceEditor()->SetText(QStringLiteral("Escrito"));
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(nombre->AsString(), "Escrito");
+    ds.Cancel();
+}
+
+// A column's own pick list is offered by the cell editor when its field
+// has none.
+TEST_F(GridFixture, CellEditorOffersTheColumnsPickList)
+{
+    TColumn* c = grid->Columns().Add();
+    c->SetFieldName(QStringLiteral("Nombre"));
+    c->PickList = {QStringLiteral("Alfa"), QStringLiteral("Beta")};
+    grid->Columns().Add()->SetFieldName(QStringLiteral("Codigo"));
+    grid->SetSelectedIndex(0);
+    grid->SetEditorMode(true);
+    ASSERT_TRUE(grid->EditorMode());
+    EXPECT_EQ(grid->InplaceEditor()->PickList(), (QStringList{"Alfa", "Beta"}));
+    grid->SetSelectedIndex(1);
+    EXPECT_TRUE(grid->InplaceEditor()->PickList().isEmpty());
+}
+
+} // namespace

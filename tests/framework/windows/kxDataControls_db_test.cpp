@@ -15,6 +15,7 @@
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxGridEditor.h"
 #include "framework/windows/kxModuls.h"
+#include "support/kxTestDb.h"
 #include "support/kxTestConnection.h"
 #include "support/kxTestTables.h"
 
@@ -368,7 +369,7 @@ TEST_F(DataControlsDb, DataSheetScreenshot)
         p.drawPixmap(-all.topLeft(), form);
         p.drawPixmap(listRect.topLeft() - all.topLeft(), list);
     }
-    const QString file = QDir::current().filePath(QStringLiteral("kxDSheet_screenshot.png"));
+    const QString file = KxTestFilePath(QStringLiteral("kxDSheet_screenshot.png"));
     ASSERT_TRUE(shot.save(file, "PNG"));
     const QImage image(file);
     ASSERT_FALSE(image.isNull());

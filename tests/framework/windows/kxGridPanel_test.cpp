@@ -427,3 +427,39 @@ TEST_F(GridPanelTest, ScreenshotOfAPanelWithItsCaptionBarAndASearch)
 }
 
 }  // namespace
+
+namespace {
+
+// A numeric option column prints its option texts; another numeric column
+// the field's display format.
+TEST(GridPanelPrint, NumericOptionColumnsPrintTheirTexts)
+{
+    TDataSet ds;
+    auto* estado = new TIntegerField(&ds);
+    estado->SetFieldName(QStringLiteral("Estado"));
+    estado->SetDisplayFormat(QStringLiteral("|Pendiente|Cobrado|Devuelto"));
+    estado->SetDataSet(&ds);
+    auto* importe = new TFloatField(&ds);
+    importe->SetFieldName(QStringLiteral("Importe"));
+    importe->SetDisplayFormat(QStringLiteral("#,##0.00"));
+    importe->SetDataSet(&ds);
+    ds.Open();
+    TDataSource source;
+    source.SetDataSet(&ds);
+    TkxGridPanel panel;
+    panel.SetDataSource(&source);
+    panel.CreateGrid();
+    SetGridColumns(QStringLiteral("Estado;Importe"), panel.Grid());
+    panel.PrepareReport();
+    TLineReport* report = panel.Report();
+    ASSERT_NE(report, nullptr);
+    ASSERT_EQ(report->Columns().size(), 2u);
+    TLineReportCol& option = *report->Columns()[0];
+    ASSERT_TRUE(option.HasEnumList());
+    EXPECT_EQ(option.EnumList(), (QStringList{"Pendiente", "Cobrado", "Devuelto"}));
+    const TLineReportCol& number = *report->Columns()[1];
+    EXPECT_FALSE(number.HasEnumList());
+    EXPECT_EQ(number.DisplayFormat(), QStringLiteral("#,##0.00"));
+}
+
+} // namespace

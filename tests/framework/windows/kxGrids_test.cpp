@@ -371,6 +371,66 @@ TEST_F(CustomGridFixture, PaintsTheCurrentRowAndTheSelectedRows)
     EXPECT_EQ(pixel(0), grid->Columns()[1]->Color());                        // any other row
 }
 
+// Titles: filled with the title's colour, the caption at the bottom, the
+// sort arrow (10 x 5 pixels, apex up when ascending) at the right of a
+// left-aligned title; a caption with blanks wraps when it does not fit.
+TEST_F(CustomGridFixture, TitlesShowTheirColourCaptionAndSortArrow)
+{
+    grid->SetReadOnly(true);
+    const QColor yellow(255, 255, 0), red(255, 0, 0);
+    for (int i = 0; i < grid->Columns().Count(); ++i) {
+        grid->Columns()[i]->Title().SetColor(yellow);
+        grid->Columns()[i]->Title().FontColor = red;
+    }
+    QHeaderView* h = grid->horizontalHeader();
+    auto shot = [&] {
+        QApplication::processEvents();
+        return h->grab().toImage();
+    };
+    auto section = [&](int col) { return QRect(h->sectionViewportPosition(col), 0, h->sectionSize(col), h->height()); };
+    // Inside the arrow: near its base and near its apex, at its middle and
+    // at a side (the triangle is wide at the base, narrow at the apex).
+    auto isRed = [&](const QImage& img, int x, int y) { return img.pixelColor(x, y) == red; };
+
+    ClickTitle(1);
+    ASSERT_EQ(grid->SortDirection(), 1);
+    QImage img = shot();
+    const QRect r = section(1);
+    const int mid = r.right() - 10;
+    EXPECT_EQ(img.pixelColor(r.left() + 2, r.top() + 3), yellow);
+    EXPECT_TRUE(isRed(img, mid - 3, r.top() + 9));   // wide base at the bottom
+    EXPECT_FALSE(isRed(img, mid - 4, r.top() + 5));  // narrow apex at the top
+    EXPECT_FALSE(isRed(img, section(0).right() - 10, r.top() + 9)); // no arrow on another title
+
+    ClickTitle(1);
+    ASSERT_EQ(grid->SortDirection(), 2);
+    img = shot();
+    EXPECT_TRUE(isRed(img, mid - 3, r.top() + 6));
+    EXPECT_FALSE(isRed(img, mid - 4, r.top() + 10));
+    img.save(QStringLiteral("kxGrids_titles.png"));
+
+    // The caption: one line at the bottom when it fits; wrapped otherwise.
+    auto textRows = [&](const QImage& image, const QRect& cell) {
+        int first = -1, last = -1;
+        for (int y = cell.top(); y < cell.bottom() - 6; ++y)
+            for (int x = cell.left() + 3; x < cell.right() - 16; ++x)
+                if (const QColor c = image.pixelColor(x, y); c.red() > 200 && c.green() < 150) {
+                    if (first < 0) first = y;
+                    last = y;
+                    break;
+                }
+        return std::make_pair(first, last);
+    };
+    grid->Columns()[2]->Title().SetCaption(QStringLiteral("Importe"));
+    const auto oneLine = textRows(shot(), section(2));
+    grid->Columns()[2]->Title().SetCaption(QStringLiteral("Importe total de la factura con impuestos"));
+    const auto wrapped = textRows(shot(), section(2));
+    ASSERT_GE(oneLine.first, 0);
+    ASSERT_GE(wrapped.first, 0);
+    EXPECT_GT(oneLine.first, h->height() / 3);                    // at the bottom
+    EXPECT_GT(wrapped.second - wrapped.first, oneLine.second - oneLine.first + 4); // more than one line
+}
+
 TEST_F(CustomGridFixture, CentreCurrentRowBringsItToTheMiddle)
 {
     for (int i = 6; i <= 60; ++i) {

@@ -4,6 +4,8 @@
 #include "framework/windows/kxModulsStore.h"
 
 #include "framework/windows/kxApplication.h"
+#include "framework/windows/kxGrids.h"
+#include "framework/data/kxClassComponentText.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDCForms.h"
 #include "framework/data/kxSchema.h"
@@ -223,6 +225,73 @@ TEST_F(ModuleStoreDbTest, NewUserStartsFromTheModelUsersVariables)
     w = Open();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->ReadUserString(kMasterPos, QStringLiteral("<none>")), QStringLiteral("<none>"));
+}
+
+// A grid layout stored as the user object "Grid" comes back to its user in
+// its company only; others keep the default columns.
+TEST_F(ModuleStoreDbTest, GridLayoutComesBackOnlyToItsUserAndCompany)
+{
+    RegisterGridClasses();
+    TDataSet ds;
+    for (const char* name : {"Codigo", "Nombre", "Ciudad"}) {
+        auto* f = new TStringField(&ds);
+        f->SetFieldName(QString::fromLatin1(name));
+        f->SetSize(20);
+        f->SetDataSet(&ds);
+    }
+    ds.Open();
+    TDataSource source;
+    source.SetDataSet(&ds);
+    auto panelOf = [&](TkxModuleStoreForm* w) {
+        auto* panel = new TkxGridPanel(w);
+        panel->SetDataSource(&source);
+        panel->CreateGrid();
+        SetGridColumns(QStringLiteral("Codigo;Nombre;Ciudad"), panel->Grid());
+        return panel;
+    };
+    auto layout = [](TkxGridPanel* panel) {
+        QStringList l;
+        TDBGridColumns& columns = panel->Grid()->Columns();
+        for (int i = 0; i < columns.Count(); ++i)
+            l << QStringLiteral("%1:%2:%3").arg(columns[i]->FieldName()).arg(columns[i]->Width()).arg(columns[i]->Visible());
+        return l;
+    };
+
+    TkxModuleStoreForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    TkxGridPanel* panel = panelOf(w);
+    const QStringList defaults = layout(panel);
+    panel->Grid()->Columns().Move(2, 0);
+    panel->Grid()->Columns()[1]->SetWidth(133);
+    panel->Grid()->Columns()[2]->SetVisible(false);
+    const QStringList changed = layout(panel);
+    ASSERT_NE(changed, defaults);
+    w->WriteUserObject(QStringLiteral("Grid"), panel->Storage());
+    Close(w);
+
+    struct Case {
+        const char* who;
+        int company, usr;
+        bool owner;
+    };
+    const Case cases[] = {{"the owner", 1, 5, true}, {"another user", 1, 6, false}, {"another company", 2, 5, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.who);
+        SetUser(c.company, c.usr);
+        w = Open();
+        ASSERT_NE(w, nullptr);
+        panel = panelOf(w);
+        w->ReadUserObject(QStringLiteral("Grid"), panel->Storage());
+        EXPECT_EQ(layout(panel), c.owner ? changed : defaults);
+        Close(w);
+    }
+
+    // Stored as the grid storage's component text.
+    TdcFormsUser stored(conn.get());
+    stored.SelectForCompany(1, kClass, 5);
+    const QString text = stored.ReadMemo(QStringLiteral("Grid"), QString());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("object TkxGridStorage"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Width = 133"))) << text.toStdString();
 }
 
 } // namespace

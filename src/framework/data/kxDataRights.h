@@ -1,0 +1,38 @@
+// The rights that the standard data actions follow, without windows. A data
+// window asks here before it offers or runs an action, and a data component
+// refuses the same writes when code reaches its dataset another way (a grid
+// key, a business rule, a script), so that no path goes round the rights of
+// the user and of the company.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class TDataSet;
+
+// The standard data actions of a data window.
+enum class TkxDataAction : uint8_t { New, Edit, Post, Cancel, Delete, Refresh, Navigate, Print };
+
+// The message of every refusal.
+extern const QString kxNoPermissionMessage; // "No tiene permiso para realizar esta acción"
+
+// Why the current user may not run the action, or an empty text when he may:
+// - a read-only dataset takes no new record, edit, post nor delete;
+// - deleting needs the user's delete right (Session().UserCanDelete);
+// - a record of a company (company >= 0) other than the open one is read or
+//   written only when the company check says that the user's group may work
+//   in it;
+// - cancelling is always allowed.
+// The user's rights are those of the logged-in user (Session().UserLoggedIn);
+// before a login the program works on its own and only the read-only rule
+// holds.
+QString DataActionRefusal(TkxDataAction action, const TDataSet* dataSet, int company = -1);
+// Raises EkxException with the refusal.
+void CheckDataAction(TkxDataAction action, const TDataSet* dataSet, int company = -1);
+
+// Whether the logged-in user's group may work in a company; the library that
+// keeps the rights of groups installs it. Without a check every company is
+// allowed.
+void SetCompanyRightCheck(std::function<bool(int company)> check);
