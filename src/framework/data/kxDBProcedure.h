@@ -32,11 +32,7 @@ public:
     QObject* Component() const { return m_component.data(); }
     void SetComponent(QObject* component) { m_component = component; }
     TkxDataSetCollection* Collection() const { return m_collection; }
-<<<<<<< HEAD
-    // Shown without editing (false when the item is added).
-=======
     // The window that lists the dataset may not change it.
->>>>>>> datawin
     bool ReadOnly = false;
 
     // Copies the reference of another item, inside an update bracket of the

@@ -67,22 +67,22 @@ void SetFontStyle(QFont& f, const V& v)
     f.setStrikeOut(style.StrikeOut);
 }
 
-const std::array<const char*, 3> kAlignments = {"taLeftJustify", "taRightJustify", "taCenter"};
+const std::array<const char*, 3> kTextAlignmentNames = {"taLeftJustify", "taRightJustify", "taCenter"};
 
 V AlignmentText(Qt::Alignment a)
 {
     const Qt::Alignment h = a & Qt::AlignHorizontal_Mask;
-    if (h & Qt::AlignRight) return V::Identifier(QString::fromLatin1(kAlignments[1]));
-    if (h & Qt::AlignHCenter) return V::Identifier(QString::fromLatin1(kAlignments[2]));
-    return V::Identifier(QString::fromLatin1(kAlignments[0]));
+    if (h & Qt::AlignRight) return V::Identifier(QString::fromLatin1(kTextAlignmentNames[1]));
+    if (h & Qt::AlignHCenter) return V::Identifier(QString::fromLatin1(kTextAlignmentNames[2]));
+    return V::Identifier(QString::fromLatin1(kTextAlignmentNames[0]));
 }
 
 Qt::Alignment AlignmentOf(const V& v)
 {
     if (v.kind != Kind::Identifier) Invalid();
     const Qt::Alignment values[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
-    for (size_t i = 0; i < kAlignments.size(); ++i)
-        if (v.text.compare(QLatin1StringView(kAlignments[i]), Qt::CaseInsensitive) == 0) return values[i];
+    for (size_t i = 0; i < kTextAlignmentNames.size(); ++i)
+        if (v.text.compare(QLatin1StringView(kTextAlignmentNames[i]), Qt::CaseInsensitive) == 0) return values[i];
     Invalid();
 }
 
