@@ -268,14 +268,33 @@ void SetControlTabOrder(QWidget* control, int order)
     }
 }
 
+namespace {
+
+bool IsDesignedControl(const QWidget* w)
+{
+    return RegisteredComponentClass(ComponentClassName(*w->metaObject())) == w->metaObject();
+}
+
+bool HasDesignedChildren(const QWidget* w)
+{
+    for (const QWidget* c : w->findChildren<QWidget*>())
+        if (IsDesignedControl(c)) return true;
+    return false;
+}
+
+} // namespace
+
 QWidget* FirstControlInTabOrder(const QWidget* root)
 {
     for (QWidget* c : ChildrenInTabOrder(root)) {
         if (c->isHidden() && c->testAttribute(Qt::WA_WState_ExplicitShowHide)) continue;
         if (!c->isEnabled()) continue;
-        // A control that takes the focus itself, or through a focus proxy.
-        if (c->focusPolicy() != Qt::NoFocus || c->focusProxy()) return c;
+        // A control of the design that takes the focus itself or through a
+        // focus proxy; a container (a page control) is searched first.
+        const bool focusable = IsDesignedControl(c) && (c->focusPolicy() != Qt::NoFocus || c->focusProxy());
+        if (focusable && !HasDesignedChildren(c)) return c;
         if (QWidget* inner = FirstControlInTabOrder(c)) return inner;
+        if (focusable) return c;
     }
     return nullptr;
 }
