@@ -262,6 +262,7 @@ void TkxDesignDBForm::BindDataSources()
         if (item->ReadOnly) source->AutoEdit = false;
     }
     ResolveComponentReferences({this, GetDesignArea()});
+    BindGridPanelSources({this, GetDesignArea()});
 }
 
 // ---------------------------------------------------------------------------

@@ -33,6 +33,7 @@ constexpr const char* kTabOrder = "_kxTabOrder";
 constexpr const char* kColor = "_kxColor";         // V as text: a colour name or number
 constexpr const char* kFontColor = "_kxFontColor"; // idem
 constexpr const char* kCharset = "_kxCharset";
+constexpr const char* kGridSource = "_kxGridSource"; // a grid panel's source not found yet
 
 [[noreturn]] void Invalid() { throw EkxException(QStringLiteral("valor no válido")); }
 
@@ -715,6 +716,11 @@ void RegisterFrameProperties()
         TkxGridPanel::staticMetaObject, "DataSource",
         [](const QObject* o) -> std::optional<V> {
             const TDataSource* s = static_cast<const TkxGridPanel*>(o)->DataSource();
+            if (!s) {
+                // A source not there yet keeps its name (see BindGridPanelSources).
+                const QVariant pending = o->property(kGridSource);
+                if (pending.isValid()) return V::Identifier(pending.toString());
+            }
             if (!s || s->objectName().isEmpty()) return std::nullopt;
             return V::Identifier(s->objectName());
         },
@@ -725,12 +731,36 @@ void RegisterFrameProperties()
             while (root->parent()) root = root->parent();
             const auto sources = root->findChildren<TDataSource*>();
             for (TDataSource* s : sources)
-                if (s->objectName().compare(v.text, Qt::CaseInsensitive) == 0) return panel->SetDataSource(s);
+                if (s->objectName().compare(v.text, Qt::CaseInsensitive) == 0) {
+                    panel->setProperty(kGridSource, QVariant());
+                    return panel->SetDataSource(s);
+                }
+            panel->setProperty(kGridSource, v.text);
         },
         true);
 }
 
 } // namespace
+
+void BindGridPanelSources(const QList<QObject*>& roots)
+{
+    QList<QObject*> all;
+    for (QObject* root : roots)
+        if (root) all << root << root->findChildren<QObject*>();
+    for (QObject* o : all) {
+        auto* panel = qobject_cast<TkxGridPanel*>(o);
+        if (!panel || panel->DataSource()) continue;
+        const QString name = panel->property(kGridSource).toString();
+        if (name.isEmpty()) continue;
+        for (QObject* c : all)
+            if (auto* source = qobject_cast<TDataSource*>(c);
+                source && source->objectName().compare(name, Qt::CaseInsensitive) == 0) {
+                panel->SetDataSource(source);
+                panel->setProperty(kGridSource, QVariant());
+                break;
+            }
+    }
+}
 
 void RegisterControlDesignProperties()
 {

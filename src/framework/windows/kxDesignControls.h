@@ -46,6 +46,10 @@ QList<QWidget*> ChildrenInTabOrder(const QWidget* parent);
 // the focus (tab stops not required); nullptr when none.
 QWidget* FirstControlInTabOrder(const QWidget* root);
 
+// Binds the grid panels among the roots whose stored data source was not
+// there when the design was read to the data source of that name.
+void BindGridPanelSources(const QList<QObject*>& roots);
+
 // Registers the properties above and the plain control classes. Called once
 // by the library's registration.
 void RegisterControlDesignProperties();

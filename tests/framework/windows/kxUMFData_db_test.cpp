@@ -21,6 +21,8 @@
 #include "framework/windows/kxDesign.h"
 #include "framework/windows/kxDesignControls.h"
 #include "framework/windows/kxDesignLite.h"
+#include "framework/windows/kxExtCtrls.h"
+#include "framework/windows/kxGrids.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxUMFDataRO.h"
 #include "support/kxTestConnection.h"
@@ -145,12 +147,26 @@ public:
         DataSets().Add(dc->Query());
         SetDataSet(dc->Query());
         SetTitle(QStringLiteral("Fichas"));
+        DockCaller = this;
     }
     void OpenData() override { dc->SelectAll(QStringLiteral("Codigo")); }
     void ReloadData() override
     {
         TkxMFData::ReloadData();
         OpenData();
+    }
+};
+
+// A data window docked in the record window: it counts refreshes and saves.
+class TqzTSTDOCK : public TkxModuleDBForm {
+public:
+    using TkxModuleDBForm::TkxModuleDBForm;
+    int reloads = 0, posts = 0;
+    void ReloadData() override { ++reloads; }
+    void PostPendingChanges() override
+    {
+        ++posts;
+        TkxModuleDBForm::PostPendingChanges();
     }
 };
 
@@ -195,6 +211,7 @@ protected:
         SetMainConnection(conn.get());
         RegisterModuleClass<TqzTSTREC>(QStringLiteral("TqzTSTREC"));
         RegisterModuleClass<TqzTSTRO>(QStringLiteral("TqzTSTRO"));
+        RegisterModuleClass<TqzTSTDOCK>(QStringLiteral("TqzTSTDOCK"));
         main = std::make_unique<QMainWindow>();
         area = new QMdiArea(main.get());
         main->setCentralWidget(area);
@@ -455,6 +472,72 @@ TEST_F(RecordWindowTest, TheDesignerMovesAControlAndTheReopenedWindowShowsIt)
     ASSERT_TRUE(moved);
     EXPECT_EQ(moved->pos(), before + QPoint(40, 5));
     EXPECT_EQ(moved->Text(), QStringLiteral("Ana"));
+}
+
+// A stored design with a docked window and a grid panel: the docked window
+// opens inside, is found by class, refreshes and saves with the record
+// window; the grid shows the main dataset, follows the read-only mode and
+// its layout is kept per user.
+TEST_F(RecordWindowTest, DockedWindowsAndTheDesignedGrid)
+{
+    TkxDCFormStore store(conn.get());
+    ASSERT_TRUE(store.WriteDesign(QStringLiteral("TqzTSTREC"), QStringLiteral("Form"), Lines({
+        QStringLiteral("object TqzTSTREC_Form: TkxDesignDBForm"),
+        QStringLiteral("  Width = 600"),
+        QStringLiteral("  Height = 400"),
+        QStringLiteral("  object DesignerArea: TPanel"),
+        QStringLiteral("    Align = alClient"),
+        QStringLiteral("    object Nombre: TkxDBEdit"),
+        QStringLiteral("      Left = 10"),
+        QStringLiteral("      Top = 10"),
+        QStringLiteral("      Width = 100"),
+        QStringLiteral("      Height = 17"),
+        QStringLiteral("      TabOrder = 0"),
+        QStringLiteral("      DataSource = DSdcPruebaFicha"),
+        QStringLiteral("      DataField = 'Nombre'"),
+        QStringLiteral("    end"),
+        QStringLiteral("    object GridPanel: TkxGridPanel"),
+        QStringLiteral("      Left = 0"),
+        QStringLiteral("      Top = 40"),
+        QStringLiteral("      Width = 600"),
+        QStringLiteral("      Height = 150"),
+        QStringLiteral("      DataSource = DSdcPruebaFicha"),
+        QStringLiteral("    end"),
+        QStringLiteral("    object Lineas: TkxDockPanel"),
+        QStringLiteral("      Left = 0"),
+        QStringLiteral("      Top = 200"),
+        QStringLiteral("      Width = 600"),
+        QStringLiteral("      Height = 150"),
+        QStringLiteral("      Module = 'TqzTSTDOCK'"),
+        QStringLiteral("    end"),
+        QStringLiteral("  end"),
+        QStringLiteral("end"),
+    }), 1));
+    TqzTSTREC* w = Open();
+    ASSERT_EQ(w->DockedModules().size(), 1);
+    auto* docked = static_cast<TqzTSTDOCK*>(w->DockedModules()[0]);
+    EXPECT_EQ(docked->HostWindow, w);
+    EXPECT_TRUE(w->findChild<TkxDockPanel*>(QStringLiteral("Lineas"))->isAncestorOf(docked));
+    EXPECT_EQ(w->FindDockedModule(QStringLiteral("TqzTSTDOCK")), docked);
+    EXPECT_EQ(w->FindDockedModule(QStringLiteral("TqzNADA")), nullptr);
+    EXPECT_TRUE(asked.contains(QStringLiteral("TqzNADA: DockModule no encontrado")));
+
+    w->RefreshData();
+    EXPECT_EQ(docked->reloads, 1);
+    w->SaveData();
+    EXPECT_EQ(docked->posts, 1);
+
+    ASSERT_NE(w->GridPanel(), nullptr);
+    ASSERT_NE(w->GridPanel()->Grid(), nullptr);
+    ASSERT_NE(w->GridPanel()->DataSource(), nullptr);
+    EXPECT_EQ(w->GridPanel()->DataSource()->DataSet(), w->MainDataSet());
+    w->SetReadOnly(1);
+    EXPECT_TRUE(w->GridPanel()->Grid()->ReadOnly());
+    w->SetReadOnly(0);
+    EXPECT_FALSE(w->GridPanel()->Grid()->ReadOnly());
+    w->SaveGridLayout();
+    EXPECT_EQ(Column(QStringLiteral("SELECT COUNT(*) FROM _ModulesUser WHERE ID = 'TqzTSTREC' AND VarName = 'Grid'")),
+              QStringList{QStringLiteral("1")});
 }
 
 TEST_F(RecordWindowTest, DesigningNeedsTheDesignRight)
