@@ -41,6 +41,10 @@ struct TWaitCursor {
     ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
+// A text between quotes as the design text writes it: a quote inside is
+// doubled, so that a label such as "Nº d'orden" keeps the design readable.
+QString Quoted(const QString& text) { return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\''; }
+
 bool IsStringField(const TField* f) { return f->DataType() == TFieldType::String; }
 
 bool IsDateTimeField(const TField* f)
@@ -516,7 +520,7 @@ QString TkxMFData::BuildStandardDesign()
             line(12, QStringLiteral("Top = 7"));
             line(12, QStringLiteral("Alignment = taRightJustify"));
             line(12, QStringLiteral("Anchors = [akTop, akRight]"));
-            line(12, QStringLiteral("Caption = '") + d.toUpper() + u'\'');
+            line(12, QStringLiteral("Caption = ") + Quoted(d.toUpper()));
             line(12, QStringLiteral("Font.Charset = ANSI_CHARSET"));
             line(12, QStringLiteral("Font.Color = 14540253"));
             line(12, QStringLiteral("Font.Height = -21"));
@@ -540,7 +544,7 @@ QString TkxMFData::BuildStandardDesign()
                 line(12, QStringLiteral("Left = %1").arg(x));
                 line(12, QStringLiteral("Top = %1").arg(y + 2));
                 line(12, QStringLiteral("Alignment = taRightJustify"));
-                line(12, QStringLiteral("Caption = '") + f->DisplayLabel() + QStringLiteral(":'"));
+                line(12, QStringLiteral("Caption = ") + Quoted(f->DisplayLabel() + u':'));
                 line(12, QStringLiteral("Font.Color = clNavy"));
                 line(12, QStringLiteral("Font.Height = -11"));
                 line(12, QStringLiteral("Font.Name = 'Verdana'"));
@@ -552,7 +556,7 @@ QString TkxMFData::BuildStandardDesign()
                 line(12, QStringLiteral("Width = %1").arg(w));
                 line(12, QStringLiteral("Height = 17"));
                 line(12, QStringLiteral("DataSource = DS") + d);
-                line(12, QStringLiteral("DataField = '") + f->FieldName() + u'\'');
+                line(12, QStringLiteral("DataField = ") + Quoted(f->FieldName()));
                 line(12, QStringLiteral("TabOrder = %1").arg(i + 1));
                 line(10, QStringLiteral("end"));
                 y += 16;

@@ -13,6 +13,7 @@
 #include "framework/windows/kxDBEdit.h"
 #include "framework/windows/kxDesignControls.h"
 #include "framework/windows/kxDesignLite.h"
+#include "framework/windows/kxExtCtrls.h"
 
 #include <QApplication>
 #include <QDir>
@@ -226,6 +227,11 @@ TEST_F(DesignHostTest, DataSourcesBindByName)
     EXPECT_FALSE(edit->DataSource()->AutoEdit);
     EXPECT_EQ(edit->Text(), QStringLiteral("Ana"));
     EXPECT_EQ(host.findChildren<TDataSource*>().size(), 1);
+    // The designer offers the fields of the edit's source for DataField.
+    host.Designer()->SetDesignedComponent(&host);
+    host.Designer()->Select(edit);
+    EXPECT_EQ(host.Designer()->DataFieldChoices(), (QStringList{QStringLiteral("Nombre"), QStringLiteral("Numero")}));
+    host.Designer()->SetDesignedComponent(nullptr);
 
     // A source already there is reused.
     host.DataSets().Clear();
@@ -321,6 +327,18 @@ TEST_F(DesignHostTest, TheMouseMovesAndSizesTheSelection)
     QApplication::sendEvent(target, &grow);
     QTest::mouseRelease(target, Qt::LeftButton, {}, corner + QPoint(20, 8));
     EXPECT_EQ(edit->geometry(), QRect(110, 30, 220, 25));
+
+    // With a class chosen in the palette, a click adds one where it falls.
+    host.Designer()->PaletteClass = QStringLiteral("TkxPanel");
+    QWidget* area = host.GetDesignArea();
+    QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(300, 150));
+    auto* panel = area->findChild<TkxPanel*>();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->pos(), QPoint(300, 150));
+    EXPECT_EQ(panel->objectName(), QStringLiteral("kxPanel1"));
+    EXPECT_EQ(host.Designer()->Selection(), panel);
+    EXPECT_TRUE(host.Designer()->PaletteClass.isEmpty());
+    host.Designer()->Select(edit);
 
     // Keys: arrows move, Delete removes.
     QTest::keyClick(&host, Qt::Key_Right);

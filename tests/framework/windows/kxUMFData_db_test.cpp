@@ -12,6 +12,7 @@
 #include "framework/data/kxDCForms.h"
 #include "framework/data/kxDataSource.h"
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
 #include "framework/data/kxMemData.h"
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxSchema.h"
@@ -376,6 +377,26 @@ TEST_F(RecordWindowTest, ManyFieldsMakeThreeColumns)
     w->SetDataSet(w->dc->Query());
 }
 
+// The fault mended: a quote in a label is doubled, so the design still reads.
+TEST_F(RecordWindowTest, AQuoteInALabelKeepsTheStandardDesignReadable)
+{
+    RegisterStandInsWhenMissing();
+    TqzTSTREC* w = Open();
+    TkxMemoryDataComponent mem(nullptr, QStringLiteral("dcOrden"));
+    mem.Initialize();
+    mem.AddIntegerField(QStringLiteral("Orden"))->SetDisplayLabel(QStringLiteral("Nº d'orden"));
+    w->SetDataSet(mem.DataSet());
+    const QString text = w->BuildStandardDesign();
+    w->SetDataSet(w->dc->Query());
+    EXPECT_TRUE(text.contains(QStringLiteral("            Caption = 'Nº d''orden:'\r\n"))) << text.toStdString();
+    TkxDesignDBForm host;
+    host.DesignText = text;
+    EXPECT_NO_THROW(host.LoadDesign());
+    auto* label = host.findChild<QLabel*>(QStringLiteral("kxLabel1"));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), QStringLiteral("Nº d'orden:"));
+}
+
 TEST_F(RecordWindowTest, OpensByClassNameAndEditsPostsAndDeletes)
 {
     RegisterStandInsWhenMissing();
@@ -390,6 +411,16 @@ TEST_F(RecordWindowTest, OpensByClassNameAndEditsPostsAndDeletes)
     EXPECT_EQ(nombre->Text(), QStringLiteral("Ana"));
     EXPECT_EQ(Edit(w, "Codigo")->Text(), QStringLiteral("1"));
     EXPECT_TRUE(w->actDesign->isEnabled());
+    // Without a stored position the window takes the design's size.
+    EXPECT_EQ(w->DesignPanel()->width(), 800);
+    EXPECT_EQ(w->DesignHost()->GetDesignArea()->size(), w->DesignPanel()->size());
+    // Every page is made once, the first one stays in front.
+    auto* pages = w->DesignPanel()->findChild<QTabWidget*>();
+    ASSERT_TRUE(pages);
+    EXPECT_EQ(pages->count(), 6);
+    pages->setCurrentIndex(2);
+    w->ExpandAllPages();
+    EXPECT_EQ(pages->currentIndex(), 0);
     Save(w->SubWindow(), QStringLiteral("record_window_screenshot.png"));
 
     // Edit and post.
