@@ -39,7 +39,9 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QFile>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -155,6 +157,15 @@ public:
     {
         TkxMFData::ReloadData();
         OpenData();
+    }
+    // The file dialogs of import and export answer with this file.
+    QString designFile;
+
+protected:
+    bool AskDesignFileName(bool, QString& fileName) override
+    {
+        fileName = designFile;
+        return !designFile.isEmpty();
     }
 };
 
@@ -569,6 +580,37 @@ TEST_F(RecordWindowTest, DockedWindowsAndTheDesignedGrid)
     w->SaveGridLayout();
     EXPECT_EQ(Column(QStringLiteral("SELECT COUNT(*) FROM _ModulesUser WHERE ID = 'TqzTSTREC' AND VarName = 'Grid'")),
               QStringList{QStringLiteral("1")});
+}
+
+// "Exportar Diseño ..." writes the window's design to the file the user
+// names; "Importar Diseño ..." stores it back and closes the window.
+TEST_F(RecordWindowTest, DesignsAreExportedAndImported)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("TqzTSTREC.xml"));
+    TkxDCFormStore store(conn.get());
+    const QString design = Lines({QStringLiteral("object TqzTSTREC_Form: TkxDesignDBForm"),
+                                  QStringLiteral("  object DesignerArea: TPanel"), QStringLiteral("  end"),
+                                  QStringLiteral("end")});
+    ASSERT_TRUE(store.WriteDesign(QStringLiteral("TqzTSTREC"), QStringLiteral("Form"), design, 1));
+    TqzTSTREC* w = Open();
+    w->designFile = file;
+    w->actExportDesign->trigger();
+    ASSERT_TRUE(QFile::exists(file));
+
+    conn->ExecuteDirect(QStringLiteral("DELETE FROM _Modules"));
+    QPointer<TqzTSTREC> guard(w);
+    w->actImportDesign->trigger();
+    FlushDeletes();
+    EXPECT_TRUE(guard.isNull());
+    // The exchange file keeps the lines, not their CR LF ends nor the last one.
+    const QStringList imported =
+        Column(QStringLiteral("SELECT Object FROM _Modules WHERE ID = 'TqzTSTREC' AND Name = 'Form'"));
+    ASSERT_EQ(imported.size(), 1);
+    EXPECT_EQ(QString(imported[0]).remove(u'\r').trimmed().toStdString(), QString(design).remove(u'\r').trimmed().toStdString());
+    TqzTSTREC* again = Open();
+    EXPECT_NE(again->DesignHost()->GetDesignArea(), nullptr);
+    EXPECT_TRUE(asked.filter(QStringLiteral("Error cargando")).isEmpty());
 }
 
 TEST_F(RecordWindowTest, DesigningNeedsTheDesignRight)
