@@ -265,24 +265,17 @@ void TkxLiteDesigner::SetSelectionProperty(const QString& name, const QString& v
     }
     if (!IsDesignIdentifier(name.section(u'.', 0, 0)) || name.contains(u' '))
         throw EkxException(QStringLiteral("Propiedad no válida: %1").arg(name));
-    // The value is read as a one-property text of the control; the control
-    // keeps its earlier text to go back to when it does not read.
-    const QString before = ComponentToText(m_selection);
-    const QString text = QStringLiteral("object ") + m_selection->objectName() + QStringLiteral(": ") +
-                         ComponentClassName(*m_selection->metaObject()) + QStringLiteral("\r\n  ") + name +
-                         QStringLiteral(" = ") + value + QStringLiteral("\r\nend\r\n");
+    // The value is read as a one-property text of the control; when it does
+    // not read, the control's stored properties are read back.
+    const QString head = QStringLiteral("object ") + m_selection->objectName() + QStringLiteral(": ") +
+                         ComponentClassName(*m_selection->metaObject()) + QStringLiteral("\r\n");
+    QString restore = head;
+    for (const auto& [n, v] : OwnProperties(m_selection)) restore += QStringLiteral("  ") + n + QStringLiteral(" = ") + v + QStringLiteral("\r\n");
+    restore += QStringLiteral("end\r\n");
     try {
-        TextToComponent(text, m_selection);
+        TextToComponent(head + QStringLiteral("  ") + name + QStringLiteral(" = ") + value + QStringLiteral("\r\nend\r\n"),
+                        m_selection);
     } catch (const EkxBase&) {
-        // Back to what it was: only the properties, never its children.
-        const QStringList all = before.split(QStringLiteral("\r\n"));
-        QString restore = all.value(0) + QStringLiteral("\r\n");
-        for (qsizetype i = 1; i < all.size(); ++i) {
-            const QString trimmed = all[i].trimmed();
-            if (all[i].indexOf(trimmed) == 2 && (trimmed.startsWith(u"object ") || trimmed == u"end")) break;
-            restore += all[i] + QStringLiteral("\r\n");
-        }
-        restore += QStringLiteral("end\r\n");
         try {
             TextToComponent(restore, m_selection);
         } catch (const EkxBase&) {

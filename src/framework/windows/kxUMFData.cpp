@@ -294,7 +294,7 @@ void TkxMFData::AfterShowModule()
 void TkxMFData::FitToContent()
 {
     const int top = m_designPanel->mapTo(this, QPoint(0, 0)).y();
-    const int bottom = BottomBar()->isVisible() || !BottomBar()->isHidden() ? BottomBar()->sizeHint().height() : 0;
+    const int bottom = BottomBar()->isHidden() ? 0 : BottomBar()->sizeHint().height();
     const QSize wanted(m_designWidth, top + m_designHeight + bottom + 2);
     if (QMdiSubWindow* sub = SubWindow()) sub->resize(sub->size() - size() + wanted);
     else resize(wanted);
