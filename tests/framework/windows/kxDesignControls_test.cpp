@@ -35,7 +35,7 @@ QString Lines(std::initializer_list<const char*> lines)
     return text;
 }
 
-// Colours are written $00BBGGRR (the spec's 15921906 is the grey F2F2F2),
+// Colours are written $00BBGGRR (15921906 is the grey F2F2F2 of the standard design),
 // font heights are negative pixels at 96 dpi.
 TEST_F(DesignControlsTest, SharedDesignValues)
 {

@@ -303,7 +303,7 @@ QString Lines(std::initializer_list<QString> lines)
     return text;
 }
 
-// The text the Part gives, for the fields Empresa (left out, index 0),
+// The standard design of the fields Empresa (left out, index 0),
 // Codigo (integer), Nombre (string of 10), Alta (date-time) and Nota
 // (string of 50): five fields, height 5 x 17 + 160.
 TEST_F(RecordWindowTest, TheStandardDesignIsTheTextOfTheFields)
