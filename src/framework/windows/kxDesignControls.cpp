@@ -33,6 +33,7 @@ constexpr const char* kTabOrder = "_kxTabOrder";
 constexpr const char* kColor = "_kxColor";         // V as text: a colour name or number
 constexpr const char* kFontColor = "_kxFontColor"; // idem
 constexpr const char* kCharset = "_kxCharset";
+constexpr const char* kShapeKind = "_kxShapeKind";
 constexpr const char* kGridSource = "_kxGridSource"; // a grid panel's source not found yet
 
 [[noreturn]] void Invalid() { throw EkxException(QStringLiteral("valor no válido")); }
@@ -740,6 +741,41 @@ void RegisterFrameProperties()
         true);
 }
 
+void RegisterShapeProperties()
+{
+    const QMetaObject& shape = TkxShape::staticMetaObject;
+    Add(
+        shape, "Shape",
+        [](const QObject* o) -> std::optional<V> {
+            const bool ellipse = o->property(kShapeKind).toInt() == 1;
+            if (!ellipse) return std::nullopt;
+            return V::Identifier(QStringLiteral("stEllipse"));
+        },
+        [](QObject* o, const V& v) {
+            if (v.kind != Kind::Identifier) Invalid();
+            int kind = -1;
+            if (v.text.compare(u"stRectangle", Qt::CaseInsensitive) == 0) kind = 0;
+            else if (v.text.compare(u"stEllipse", Qt::CaseInsensitive) == 0) kind = 1;
+            else Invalid();
+            static_cast<TkxShape*>(o)->SetKind(kind == 1 ? TkxShape::Kind::Ellipse : TkxShape::Kind::Rectangle);
+            o->setProperty(kShapeKind, kind);
+        });
+    Add(
+        shape, "Pen.Color",
+        [](const QObject* o) -> std::optional<V> {
+            const QColor c = static_cast<const TkxShape*>(o)->PenColor();
+            return DesignColorValue(c.rgb() & 0xFFFFFF);
+        },
+        [](QObject* o, const V& v) { static_cast<TkxShape*>(o)->SetPenColor(ColorOfValue(v)); });
+    Add(
+        shape, "Brush.Color",
+        [](const QObject* o) -> std::optional<V> {
+            const QColor c = static_cast<const TkxShape*>(o)->BrushColor();
+            return DesignColorValue(c.rgb() & 0xFFFFFF);
+        },
+        [](QObject* o, const V& v) { static_cast<TkxShape*>(o)->SetBrushColor(ColorOfValue(v)); });
+}
+
 } // namespace
 
 void BindGridPanelSources(const QList<QObject*>& roots)
@@ -766,7 +802,10 @@ void RegisterControlDesignProperties()
 {
     RegisterWidgetProperties();
     RegisterFrameProperties();
+    RegisterShapeProperties();
     RegisterClass<TPanel>();
+    RegisterClass<TDBEdit>();
+    RegisterClass<TShape>();
     RegisterClass<TLabel>();
     RegisterClass<TButton>();
     RegisterClass<TAction>();

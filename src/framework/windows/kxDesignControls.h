@@ -18,6 +18,9 @@
 #include <QObject>
 #include <QPushButton>
 
+#include "framework/windows/kxDBCtrls.h"
+#include "framework/windows/kxExtCtrls.h"
+
 class QAction;
 
 enum class TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient };
@@ -102,6 +105,21 @@ class TButton : public QPushButton {
     Q_OBJECT
 public:
     explicit TButton(QWidget* parent = nullptr);
+};
+
+// The class library's data edit.
+class TDBEdit : public TkxMaskDBEdit {
+    Q_OBJECT
+public:
+    using TkxMaskDBEdit::TkxMaskDBEdit;
+};
+
+// The class library's shape: Shape (stRectangle, stEllipse), Pen.Color and
+// Brush.Color, stored for the framework's shape too.
+class TShape : public TkxShape {
+    Q_OBJECT
+public:
+    using TkxShape::TkxShape;
 };
 
 // A list of actions (its children).

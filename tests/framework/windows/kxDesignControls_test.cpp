@@ -237,6 +237,18 @@ TEST_F(DesignControlsTest, WrongValuesAreRefusedWithTheirLine)
     }
 }
 
+TEST_F(DesignControlsTest, ShapesKeepTheirKindAndColours)
+{
+    const QString text = Lines({"object Marca: TShape", "  Width = 40", "  Height = 20", "  Shape = stEllipse",
+                                "  Pen.Color = clRed", "  Brush.Color = 15921906", "end"});
+    std::unique_ptr<QObject> shape(TextToComponent(text));
+    auto* s = qobject_cast<TShape*>(shape.get());
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->PenColor(), QColor(Qt::red));
+    EXPECT_EQ(s->BrushColor(), QColor(0xF2, 0xF2, 0xF2));
+    EXPECT_EQ(ComponentToText(s), text);
+}
+
 // A data label's text is its field's: reading accepts a stored caption, writing keeps none.
 TEST_F(DesignControlsTest, DataLabelsStoreNoCaption)
 {
