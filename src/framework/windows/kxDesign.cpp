@@ -124,6 +124,7 @@ void TkxDesignForm::LoadDesign()
 void TkxDesignForm::ReadDesign()
 {
     TextToComponent(DesignText, this);
+    SettleDesignLayout(this);
     m_loaded = true;
 }
 

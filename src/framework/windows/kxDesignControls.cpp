@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QLayout>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QPointer>
@@ -111,6 +113,9 @@ void RememberAnchorBase(QWidget* control)
     if (QWidget* parent = control->parentWidget()) control->setProperty(kAnchorParent, parent->size());
 }
 
+// While a design settles its sizes, anchors do not move anything.
+bool g_settling = false;
+
 // Keeps the children of one parent in place when it is resized.
 class TControlAligner : public QObject {
 public:
@@ -137,6 +142,7 @@ protected:
 private:
     static void ApplyAnchors(QWidget* parent)
     {
+        if (g_settling) return;
         const QSize now = parent->size();
         for (QObject* o : parent->children()) {
             auto* c = qobject_cast<QWidget*>(o);
@@ -203,6 +209,29 @@ void SetControlBounds(QWidget* control, const QRect& bounds)
     if (auto* label = qobject_cast<TLabel*>(control); label && label->isVisible()) label->AdjustBounds();
     if (ControlAlign(control) != TAlign::alNone)
         if (QWidget* parent = control->parentWidget()) RealignControls(parent);
+}
+
+void SettleDesignLayout(QWidget* root)
+{
+    g_settling = true;
+    // A form not shown yet is shown off the screen for a moment, so that
+    // every parent gives its children their sizes (alignment, the pages of
+    // page controls, layouts) and labels fit their texts.
+    const bool hidden = root->isWindow() && !root->isVisible();
+    if (hidden) {
+        root->setAttribute(Qt::WA_DontShowOnScreen, true);
+        root->show();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (hidden) {
+        root->hide();
+        root->setAttribute(Qt::WA_DontShowOnScreen, false);
+    }
+    g_settling = false;
+    // Anchors keep the distances the design gives at these sizes.
+    QList<QWidget*> all = root->findChildren<QWidget*>();
+    for (QWidget* w : all)
+        if (w->property(kAnchors).isValid()) RememberAnchorBase(w);
 }
 
 void RealignControls(QWidget* parent)

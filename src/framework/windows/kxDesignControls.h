@@ -38,6 +38,10 @@ void SetControlAnchors(QWidget* control, TAnchors anchors);
 void SetControlBounds(QWidget* control, const QRect& bounds);
 // Places the aligned children of parent.
 void RealignControls(QWidget* parent);
+// Gives every control of a design just read the size its parents give it
+// (alignment, pages of page controls, layouts) before anything is shown, and
+// takes those sizes as the reference of the anchors.
+void SettleDesignLayout(QWidget* root);
 
 // The control's place in its siblings' focus order; -1 when none was given.
 int ControlTabOrder(const QWidget* control);

@@ -432,6 +432,23 @@ TEST_F(RecordWindowTest, OpensByClassNameAndEditsPostsAndDeletes)
     pages->setCurrentIndex(2);
     w->ExpandAllPages();
     EXPECT_EQ(pages->currentIndex(), 0);
+    // The title is anchored to the right: it keeps the distance to its
+    // page's right edge that the design gives, also when the window grows.
+    TkxDesignDBForm designed;
+    designed.DesignText = w->BuildStandardDesign();
+    designed.LoadDesign();
+    auto distance = [](QWidget* root) {
+        auto* title = root->findChild<QWidget*>(QStringLiteral("kxLabelTitle"));
+        return title ? title->parentWidget()->width() - title->geometry().right() : -1;
+    };
+    const int designedDistance = distance(&designed);
+    ASSERT_GT(designedDistance, 0);
+    EXPECT_EQ(distance(w), designedDistance);
+    w->SubWindow()->resize(w->SubWindow()->size() + QSize(120, 0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(distance(w), designedDistance);
+    w->SubWindow()->resize(w->SubWindow()->size() - QSize(120, 0));
+    QCoreApplication::processEvents();
     Save(w->SubWindow(), QStringLiteral("record_window_screenshot.png"));
 
     // Edit and post.
