@@ -15,6 +15,7 @@
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMemData.h"
 #include "framework/data/kxMessages.h"
+#include "framework/data/kxModulesXML.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
 #include "framework/windows/kxDBCtrls.h"
@@ -42,6 +43,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QFile>
+#include <QSaveFile>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -628,6 +630,40 @@ TEST_F(RecordWindowTest, DesignsAreExportedAndImported)
     TqzTSTREC* again = Open();
     EXPECT_NE(again->DesignHost()->GetDesignArea(), nullptr);
     EXPECT_TRUE(asked.filter(QStringLiteral("Error cargando")).isEmpty());
+}
+
+// A window opened for the first time takes its design from the program's
+// design file. (The file is written whole under its name and left in place:
+// both backends' runs may read it at once, and it holds only this class.)
+TEST_F(RecordWindowTest, AFirstOpenTakesTheDesignFromTheDefaultFile)
+{
+    RegisterModuleClass<TqzTSTREC>(QStringLiteral("TqzTSTIMP"));
+    const QString design = Lines({QStringLiteral("object TqzTSTIMP_Form: TkxDesignDBForm"),
+                                  QStringLiteral("  object DesignerArea: TPanel"),
+                                  QStringLiteral("    object Importado: TkxDBEdit"),
+                                  QStringLiteral("      DataSource = DSdcPruebaFicha"),
+                                  QStringLiteral("      DataField = 'Nombre'"), QStringLiteral("    end"),
+                                  QStringLiteral("  end"), QStringLiteral("end")});
+    TkxDCFormStore store(conn.get());
+    ASSERT_TRUE(store.WriteDesign(QStringLiteral("TqzTSTIMP"), QStringLiteral("Form"), design, 1));
+    QTemporaryDir dir;
+    const QString exported = dir.filePath(QStringLiteral("design.xml"));
+    TkxModulesXML().ExportModule(exported, 1, conn.get(), QStringLiteral("Importada"), QStringLiteral("Form"),
+                                 QStringLiteral("TqzTSTIMP"));
+    QFile in(exported);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QSaveFile out(TkxModulesXML::DefaultFileName());
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(in.readAll());
+    ASSERT_TRUE(out.commit());
+    conn->ExecuteDirect(QStringLiteral("DELETE FROM _Modules"));
+
+    auto* w = static_cast<TqzTSTREC*>(OpenModule(QStringLiteral("TqzTSTIMP")));
+    auto* edit = w->findChild<TkxDBEdit*>(QStringLiteral("Importado"));
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->Text(), QStringLiteral("Ana"));
+    EXPECT_EQ(Column(QStringLiteral("SELECT COUNT(*) FROM _Modules WHERE ID = 'TqzTSTIMP' AND Name = 'Form'")),
+              QStringList{QStringLiteral("1")});
 }
 
 TEST_F(RecordWindowTest, DesigningNeedsTheDesignRight)
