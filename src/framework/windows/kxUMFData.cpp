@@ -180,6 +180,7 @@ void TkxMFData::InstallDesign(const QString& text)
     if (TkxGridPanel* panel = m_host->GetGridPanel()) {
         m_gridPanel = panel;
         if (!panel->Grid()) panel->CreateGrid();
+        if (panel->SeparatorLine()) panel->SeparatorLine()->hide();
         if (panel->Grid())
             panel->Grid()->OnLayoutChanged = [this](TkxCustomDBGrid*) { SaveGridLayout(); };
     }

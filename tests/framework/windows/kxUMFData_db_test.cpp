@@ -590,6 +590,7 @@ TEST_F(RecordWindowTest, DockedWindowsAndTheDesignedGrid)
 
     ASSERT_NE(w->GridPanel(), nullptr);
     ASSERT_NE(w->GridPanel()->Grid(), nullptr);
+    EXPECT_TRUE(w->GridPanel()->SeparatorLine()->isHidden());
     ASSERT_NE(w->GridPanel()->DataSource(), nullptr);
     EXPECT_EQ(w->GridPanel()->DataSource()->DataSet(), w->MainDataSet());
     w->SetReadOnly(1);
