@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <cmath>
 #include <map>
@@ -171,6 +172,10 @@ QList<QObject*> StoredChildren(const QObject* component)
     return result;
 }
 
+// The dynamic property that keeps the name of a component a reference names
+// but that was not found while reading.
+QByteArray PendingReferenceName(const char* property) { return QByteArray("_kxRef.") + property; }
+
 std::optional<TkxTextValue> QtPropertyValue(const QObject* component, const QMetaProperty& property)
 {
     if (!property.isReadable() || !property.isWritable() || !property.isStored()) return std::nullopt;
@@ -190,6 +195,10 @@ std::optional<TkxTextValue> QtPropertyValue(const QObject* component, const QMet
     const QMetaType type = property.metaType();
     if (type.flags() & QMetaType::PointerToQObject) {
         const QObject* reference = value.value<QObject*>();
+        if (!reference) {
+            const QVariant pending = component->property(PendingReferenceName(property.name()).constData());
+            if (pending.isValid()) return TkxTextValue::Identifier(pending.toString());
+        }
         if (!reference || reference->objectName().isEmpty()) return std::nullopt;
         return TkxTextValue::Identifier(reference->objectName());
     }
@@ -830,6 +839,9 @@ private:
                 if (QObject* target = FindComponent(name)) {
                     QVariant v = QVariant::fromValue(target);
                     if (v.convert(qtProperty.metaType())) qtProperty.write(guard.data(), v);
+                } else {
+                    // Kept for ResolveComponentReferences and written again.
+                    guard->setProperty(PendingReferenceName(qtProperty.name()).constData(), name);
                 }
             });
             return;
@@ -953,6 +965,45 @@ QString ComponentClassName(const QMetaObject& meta)
     return colon < 0 ? name : name.mid(colon + 1);
 }
 
+const QMetaObject* RegisteredComponentClass(const QString& className)
+{
+    const kxComponentTextDetail::TClassEntry* entry = kxComponentTextDetail::FindClass(className);
+    return entry ? entry->meta : nullptr;
+}
+
+QObject* CreateComponent(const QString& className, QObject* parent)
+{
+    const kxComponentTextDetail::TClassEntry* entry = kxComponentTextDetail::FindClass(className);
+    return entry ? entry->factory(parent) : nullptr;
+}
+
+void ResolveComponentReferences(const QList<QObject*>& roots)
+{
+    QList<QObject*> all;
+    for (QObject* root : roots) {
+        if (!root) continue;
+        all << root;
+        all += root->findChildren<QObject*>();
+    }
+    auto find = [&all](const QString& name) -> QObject* {
+        for (QObject* o : all)
+            if (!o->objectName().isEmpty() && o->objectName().compare(name, Qt::CaseInsensitive) == 0) return o;
+        return nullptr;
+    };
+    for (QObject* o : all) {
+        for (const QByteArray& dynamic : o->dynamicPropertyNames()) {
+            if (!dynamic.startsWith("_kxRef.")) continue;
+            const QByteArray name = dynamic.mid(7);
+            const int index = o->metaObject()->indexOfProperty(name.constData());
+            QObject* target = find(o->property(dynamic.constData()).toString());
+            if (index < 0 || !target) continue;
+            const QMetaProperty property = o->metaObject()->property(index);
+            QVariant v = QVariant::fromValue(target);
+            if (v.convert(property.metaType()) && property.write(o, v)) o->setProperty(dynamic.constData(), QVariant());
+        }
+    }
+}
+
 QString ComponentToText(const QObject* component)
 {
     kxComponentTextDetail::TTextWriter writer;
@@ -966,4 +1017,102 @@ QObject* TextToComponent(const QString& text, QObject* instance)
     const kxComponentTextDetail::TObjectBlock root = parser.ParseRoot();
     kxComponentTextDetail::TComponentLoader loader;
     return loader.Load(root, instance);
+}
+
+// ---------------------------------------------------------------------------
+// Values that window and report designs share
+
+void InvalidDesignValue() { throw EkxException(QStringLiteral("valor no válido")); }
+
+QString DesignText(const TkxTextValue& v)
+{
+    if (v.kind != TkxTextValue::Kind::String) InvalidDesignValue();
+    return v.text;
+}
+
+int64_t DesignInteger(const TkxTextValue& v)
+{
+    if (v.kind != TkxTextValue::Kind::Integer) InvalidDesignValue();
+    return v.integer;
+}
+
+bool DesignBoolean(const TkxTextValue& v)
+{
+    const auto b = v.ToBoolean();
+    if (!b) InvalidDesignValue();
+    return *b;
+}
+
+namespace {
+
+// The basic colours of the class library, as 0xRRGGBB.
+struct TDesignColorName {
+    const char* name;
+    uint32_t color;
+};
+const TDesignColorName kDesignColorNames[] = {
+    {"clBlack", 0x000000},  {"clMaroon", 0x800000},  {"clGreen", 0x008000}, {"clOlive", 0x808000},
+    {"clNavy", 0x000080},   {"clPurple", 0x800080},  {"clTeal", 0x008080},  {"clGray", 0x808080},
+    {"clSilver", 0xC0C0C0}, {"clRed", 0xFF0000},     {"clLime", 0x00FF00},  {"clYellow", 0xFFFF00},
+    {"clBlue", 0x0000FF},   {"clFuchsia", 0xFF00FF}, {"clAqua", 0x00FFFF},  {"clWhite", 0xFFFFFF},
+};
+
+// 0xRRGGBB <-> 0xBBGGRR
+uint32_t SwapRedBlue(uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+
+} // namespace
+
+TkxTextValue DesignColorValue(uint32_t rgb)
+{
+    for (const TDesignColorName& n : kDesignColorNames)
+        if (n.color == rgb) return TkxTextValue::Identifier(QString::fromLatin1(n.name));
+    return TkxTextValue::Integer(SwapRedBlue(rgb & 0xFFFFFF));
+}
+
+uint32_t DesignColorOf(const TkxTextValue& value)
+{
+    if (value.kind == TkxTextValue::Kind::Identifier) {
+        for (const TDesignColorName& n : kDesignColorNames)
+            if (value.text.compare(QLatin1StringView(n.name), Qt::CaseInsensitive) == 0) return n.color;
+        InvalidDesignValue();
+    }
+    if (value.kind != TkxTextValue::Kind::Integer || value.integer < 0 || value.integer > 0xFFFFFF)
+        InvalidDesignValue();
+    return SwapRedBlue(static_cast<uint32_t>(value.integer));
+}
+
+int DesignFontHeight(int points) { return -static_cast<int>(std::lround(points * 96.0 / 72.0)); }
+
+int DesignFontPoints(int64_t height)
+{
+    return std::max(1, static_cast<int>(std::lround(static_cast<double>(std::llabs(height)) * 72.0 / 96.0)));
+}
+
+TkxTextValue DesignFontStyleValue(const TkxDesignFontStyle& style)
+{
+    QStringList names;
+    if (style.Bold) names << QStringLiteral("fsBold");
+    if (style.Italic) names << QStringLiteral("fsItalic");
+    if (style.Underline) names << QStringLiteral("fsUnderline");
+    if (style.StrikeOut) names << QStringLiteral("fsStrikeOut");
+    return TkxTextValue::Set(names);
+}
+
+TkxDesignFontStyle DesignFontStyleOf(const TkxTextValue& value)
+{
+    if (value.kind != TkxTextValue::Kind::Set) InvalidDesignValue();
+    TkxDesignFontStyle style;
+    for (const QString& name : value.names) {
+        if (name.compare(u"fsBold", Qt::CaseInsensitive) == 0)
+            style.Bold = true;
+        else if (name.compare(u"fsItalic", Qt::CaseInsensitive) == 0)
+            style.Italic = true;
+        else if (name.compare(u"fsUnderline", Qt::CaseInsensitive) == 0)
+            style.Underline = true;
+        else if (name.compare(u"fsStrikeOut", Qt::CaseInsensitive) == 0)
+            style.StrikeOut = true;
+        else
+            InvalidDesignValue();
+    }
+    return style;
 }

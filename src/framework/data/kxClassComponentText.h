@@ -113,6 +113,15 @@ void RegisterComponentProperty(const QMetaObject& meta, TkxPropertyAccess access
 // The class name that the text writes for a component's class.
 QString ComponentClassName(const QMetaObject& meta);
 
+// The class registered under a class name (case ignored), or nullptr.
+const QMetaObject* RegisteredComponentClass(const QString& className);
+// A new component of a registered class, or nullptr for an unknown class.
+QObject* CreateComponent(const QString& className, QObject* parent);
+// A reference that named no component of the text when it was read keeps
+// that name (and is written with it); this sets every such reference of
+// the roots and their descendants whose component now exists among them.
+void ResolveComponentReferences(const QList<QObject*>& roots);
+
 // The component and its children as text.
 QString ComponentToText(const QObject* component);
 // Reads the text into instance (its name, properties and children), or into
@@ -120,3 +129,32 @@ QString ComponentToText(const QObject* component);
 // component read. A text that cannot be read raises EkxException; a new
 // component is then freed, as are the children created while reading.
 QObject* TextToComponent(const QString& text, QObject* instance = nullptr);
+
+// ---------------------------------------------------------------------------
+// Values that window and report designs share.
+
+// Raises EkxException "valor no válido" (a property reader's refusal).
+[[noreturn]] void InvalidDesignValue();
+// The text, integer or Boolean a value holds; another kind raises.
+QString DesignText(const TkxTextValue& value);
+int64_t DesignInteger(const TkxTextValue& value);
+bool DesignBoolean(const TkxTextValue& value);
+
+// A colour (0xRRGGBB) as designs write it: the name of a basic colour of the
+// class library (clNavy) or its number $00BBGGRR, written in decimal.
+TkxTextValue DesignColorValue(uint32_t rgb);
+// The colour (0xRRGGBB) of a basic colour name or a number; anything else
+// raises EkxException "valor no válido".
+uint32_t DesignColorOf(const TkxTextValue& value);
+// Font heights are pixels at 96 dots per inch, negative: a size in points.
+int DesignFontHeight(int points);
+int DesignFontPoints(int64_t height);
+
+struct TkxDesignFontStyle {
+    bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
+    bool operator==(const TkxDesignFontStyle&) const = default;
+};
+// [fsBold, fsItalic, fsUnderline, fsStrikeOut], in that order.
+TkxTextValue DesignFontStyleValue(const TkxDesignFontStyle& style);
+// Raises EkxException "valor no válido" for anything but a set of those names.
+TkxDesignFontStyle DesignFontStyleOf(const TkxTextValue& value);

@@ -19,27 +19,6 @@ namespace {
 using V = TkxTextValue;
 using Kind = TkxTextValue::Kind;
 
-[[noreturn]] void Invalid() { throw EkxException(QStringLiteral("valor no válido")); }
-
-QString TextOf(const V& v)
-{
-    if (v.kind != Kind::String) Invalid();
-    return v.text;
-}
-
-int64_t IntOf(const V& v)
-{
-    if (v.kind != Kind::Integer) Invalid();
-    return v.integer;
-}
-
-bool BoolOf(const V& v)
-{
-    const auto b = v.ToBoolean();
-    if (!b) Invalid();
-    return *b;
-}
-
 template <class E, size_t N> V EnumText(E value, const std::array<const char*, N>& names)
 {
     return V::Identifier(QString::fromLatin1(names.at(static_cast<size_t>(value))));
@@ -47,10 +26,10 @@ template <class E, size_t N> V EnumText(E value, const std::array<const char*, N
 
 template <class E, size_t N> E EnumOf(const V& v, const std::array<const char*, N>& names)
 {
-    if (v.kind != Kind::Identifier) Invalid();
+    if (v.kind != Kind::Identifier) InvalidDesignValue();
     for (size_t i = 0; i < N; ++i)
         if (v.text.compare(QLatin1StringView(names[i]), Qt::CaseInsensitive) == 0) return static_cast<E>(i);
-    Invalid();
+    InvalidDesignValue();
 }
 
 const std::array<const char*, 5> kOutputs = {"roScreen", "roPrinter", "roExport", "roPDF", "roXLS"};
@@ -64,74 +43,21 @@ const std::array<const char*, 4> kUnderlineStyles = {"usNone", "usSingle", "usDo
 const std::array<const char*, 3> kAlignments = {"taLeftJustify", "taRightJustify", "taCenter"};
 const std::array<const char*, 2> kOrientations = {"poPortrait", "poLandscape"};
 
-// The basic colours of the class library, as 0xRRGGBB.
-struct TColorName {
-    const char* name;
-    TReportColor color;
-};
-const TColorName kColorNames[] = {
-    {"clBlack", 0x000000},  {"clMaroon", 0x800000},  {"clGreen", 0x008000}, {"clOlive", 0x808000},
-    {"clNavy", 0x000080},   {"clPurple", 0x800080},  {"clTeal", 0x008080},  {"clGray", 0x808080},
-    {"clSilver", 0xC0C0C0}, {"clRed", 0xFF0000},     {"clLime", 0x00FF00},  {"clYellow", 0xFFFF00},
-    {"clBlue", 0x0000FF},   {"clFuchsia", 0xFF00FF}, {"clAqua", 0x00FFFF},  {"clWhite", 0xFFFFFF},
-};
+// Colours, font heights and styles as every design writes them.
+V ColorText(TReportColor color) { return DesignColorValue(color); }
+TReportColor ColorOf(const V& v) { return DesignColorOf(v); }
+int FontHeight(int size) { return DesignFontHeight(size); }
+int FontSize(int64_t height) { return DesignFontPoints(height); }
 
-// 0xRRGGBB <-> 0xBBGGRR
-TReportColor SwapRedBlue(TReportColor c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
-
-V ColorText(TReportColor color)
-{
-    for (const TColorName& n : kColorNames)
-        if (n.color == color) return V::Identifier(QString::fromLatin1(n.name));
-    return V::Integer(SwapRedBlue(color));
-}
-
-TReportColor ColorOf(const V& v)
-{
-    if (v.kind == Kind::Identifier) {
-        for (const TColorName& n : kColorNames)
-            if (v.text.compare(QLatin1StringView(n.name), Qt::CaseInsensitive) == 0) return n.color;
-        Invalid();
-    }
-    const int64_t n = IntOf(v);
-    if (n < 0 || n > 0xFFFFFF) Invalid();
-    return SwapRedBlue(static_cast<TReportColor>(n));
-}
-
-// Font height in pixels at 96 dots per inch, negative: the size in points.
-int FontHeight(int size) { return -static_cast<int>(std::lround(size * 96.0 / 72.0)); }
-
-int FontSize(int64_t height)
-{
-    return std::max(1, static_cast<int>(std::lround(static_cast<double>(std::llabs(height)) * 72.0 / 96.0)));
-}
-
-V FontStyleText(const TReportFont& f)
-{
-    QStringList names;
-    if (f.Bold) names << QStringLiteral("fsBold");
-    if (f.Italic) names << QStringLiteral("fsItalic");
-    if (f.Underline) names << QStringLiteral("fsUnderline");
-    if (f.StrikeOut) names << QStringLiteral("fsStrikeOut");
-    return V::Set(names);
-}
+V FontStyleText(const TReportFont& f) { return DesignFontStyleValue({f.Bold, f.Italic, f.Underline, f.StrikeOut}); }
 
 void SetFontStyle(TReportFont& f, const V& v)
 {
-    if (v.kind != Kind::Set) Invalid();
-    f.Bold = f.Italic = f.Underline = f.StrikeOut = false;
-    for (const QString& name : v.names) {
-        if (name.compare(u"fsBold", Qt::CaseInsensitive) == 0)
-            f.Bold = true;
-        else if (name.compare(u"fsItalic", Qt::CaseInsensitive) == 0)
-            f.Italic = true;
-        else if (name.compare(u"fsUnderline", Qt::CaseInsensitive) == 0)
-            f.Underline = true;
-        else if (name.compare(u"fsStrikeOut", Qt::CaseInsensitive) == 0)
-            f.StrikeOut = true;
-        else
-            Invalid();
-    }
+    const TkxDesignFontStyle style = DesignFontStyleOf(v);
+    f.Bold = style.Bold;
+    f.Italic = style.Italic;
+    f.Underline = style.Underline;
+    f.StrikeOut = style.StrikeOut;
 }
 
 // One stored property of an object of type T: Read gives nullopt when
@@ -165,10 +91,10 @@ void AddFont(TStoredList<T>& list, const QString& prefix, std::function<std::opt
         [](TReportFont& f, const V& v) { f.Color = ColorOf(v); });
     part(
         "Height", [](const TReportFont& f) { return V::Integer(FontHeight(f.Size)); },
-        [](TReportFont& f, const V& v) { f.Size = FontSize(IntOf(v)); });
+        [](TReportFont& f, const V& v) { f.Size = FontSize(DesignInteger(v)); });
     part(
         "Name", [](const TReportFont& f) { return V::String(f.Name); },
-        [](TReportFont& f, const V& v) { f.Name = TextOf(v); });
+        [](TReportFont& f, const V& v) { f.Name = DesignText(v); });
     part(
         "Style", [](const TReportFont& f) { return FontStyleText(f); },
         [](TReportFont& f, const V& v) { SetFontStyle(f, v); });
@@ -209,7 +135,7 @@ template <class T> void ReadItem(T& object, const TkxTextItem& item, const TStor
 
 const std::vector<TkxTextItem>& ItemsOf(const V& v)
 {
-    if (v.kind != Kind::Collection) Invalid();
+    if (v.kind != Kind::Collection) InvalidDesignValue();
     return v.items;
 }
 
@@ -234,7 +160,7 @@ struct TLineReportStreaming {
                          if (c.Name.isEmpty()) return std::nullopt;
                          return V::String(c.Name);
                      },
-                     [](C& c, const V& v) { c.Name = TextOf(v); }});
+                     [](C& c, const V& v) { c.Name = DesignText(v); }});
         // Linked once the whole collection is read.
         l.push_back({QStringLiteral("FieldName"),
                      [](const C& c) -> std::optional<V> {
@@ -242,7 +168,7 @@ struct TLineReportStreaming {
                          return V::String(c.m_fieldName);
                      },
                      [](C& c, const V& v) {
-                         c.m_fieldName = TextOf(v);
+                         c.m_fieldName = DesignText(v);
                          c.m_field = nullptr;
                      }});
         // The title.
@@ -252,7 +178,7 @@ struct TLineReportStreaming {
                          if (!t.m_caption || *t.m_caption == t.DerivedCaption()) return std::nullopt;
                          return V::String(*t.m_caption);
                      },
-                     [](C& c, const V& v) { c.m_title->m_caption = TextOf(v); }});
+                     [](C& c, const V& v) { c.m_title->m_caption = DesignText(v); }});
         l.push_back({QStringLiteral("Title.Alignment"),
                      [](const C& c) -> std::optional<V> {
                          const TLineReportColTitle& t = *c.m_title;
@@ -275,16 +201,16 @@ struct TLineReportStreaming {
                          if (c.Visible) return std::nullopt;
                          return V::Boolean(false);
                      },
-                     [](C& c, const V& v) { c.Visible = BoolOf(v); }});
+                     [](C& c, const V& v) { c.Visible = DesignBoolean(v); }});
         // The position: kept as read, renumbered once the collection is read.
         l.push_back({QStringLiteral("Order"), [](const C& c) -> std::optional<V> { return V::Integer(c.m_order); },
-                     [](C& c, const V& v) { c.m_order = static_cast<int>(IntOf(v)); }});
+                     [](C& c, const V& v) { c.m_order = static_cast<int>(DesignInteger(v)); }});
         l.push_back({QStringLiteral("Width"),
                      [](const C& c) -> std::optional<V> {
                          if (c.m_width == C(nullptr).m_width) return std::nullopt;
                          return V::Integer(c.m_width);
                      },
-                     [](C& c, const V& v) { c.SetWidth(static_cast<int>(IntOf(v))); }});
+                     [](C& c, const V& v) { c.SetWidth(static_cast<int>(DesignInteger(v))); }});
         AddOptionalFont<C>(
             l, QStringLiteral("Font."), [](C& c) -> std::optional<TReportFont>& { return c.m_font; },
             [](const C& c) { return c.Font(); });
@@ -306,8 +232,8 @@ struct TLineReportStreaming {
                          return V::Integer(*c.m_dataSize);
                      },
                      [](C& c, const V& v) {
-                         const int64_t size = IntOf(v);
-                         if (size < 0 || size > 0xFFFF) Invalid();
+                         const int64_t size = DesignInteger(v);
+                         if (size < 0 || size > 0xFFFF) InvalidDesignValue();
                          c.m_dataSize = static_cast<int>(size);
                      }});
         l.push_back({QStringLiteral("DisplayFormat"),
@@ -315,13 +241,13 @@ struct TLineReportStreaming {
                          if (!c.m_displayFormat || *c.m_displayFormat == c.DerivedDisplayFormat()) return std::nullopt;
                          return V::String(*c.m_displayFormat);
                      },
-                     [](C& c, const V& v) { c.m_displayFormat = TextOf(v); }});
+                     [](C& c, const V& v) { c.m_displayFormat = DesignText(v); }});
         l.push_back({QStringLiteral("DisplayFormatSummary"),
                      [](const C& c) -> std::optional<V> {
                          if (c.m_displayFormatSummary.isEmpty() && c.DisplayFormat().isEmpty()) return std::nullopt;
                          return V::String(c.m_displayFormatSummary);
                      },
-                     [](C& c, const V& v) { c.SetDisplayFormatSummary(TextOf(v)); }});
+                     [](C& c, const V& v) { c.SetDisplayFormatSummary(DesignText(v)); }});
         l.push_back({QStringLiteral("Summary"),
                      [](const C& c) -> std::optional<V> {
                          if (c.Summary == TLineSummaryOperation::soNone) return std::nullopt;
@@ -338,10 +264,10 @@ struct TLineReportStreaming {
                          return list;
                      },
                      [](C& c, const V& v) {
-                         if (v.kind != Kind::List) Invalid();
+                         if (v.kind != Kind::List) InvalidDesignValue();
                          QStringList texts;
                          for (const V& item : v.list)
-                             texts << TextOf(item);
+                             texts << DesignText(item);
                          c.EnumList() = texts;
                      }});
         l.push_back({QStringLiteral("Hint"),
@@ -349,13 +275,13 @@ struct TLineReportStreaming {
                          if (c.Hint.isEmpty()) return std::nullopt;
                          return V::String(c.Hint);
                      },
-                     [](C& c, const V& v) { c.Hint = TextOf(v); }});
+                     [](C& c, const V& v) { c.Hint = DesignText(v); }});
         l.push_back({QStringLiteral("Tag"),
                      [](const C& c) -> std::optional<V> {
                          if (c.Tag == 0) return std::nullopt;
                          return V::Integer(c.Tag);
                      },
-                     [](C& c, const V& v) { c.Tag = static_cast<int>(IntOf(v)); }});
+                     [](C& c, const V& v) { c.Tag = static_cast<int>(DesignInteger(v)); }});
         return l;
     }
 
@@ -370,19 +296,19 @@ struct TLineReportStreaming {
         };
         TStoredList<B> l;
         l.push_back({QStringLiteral("Name"), [](const B& b) -> std::optional<V> { return V::String(b.Name); },
-                     [](B& b, const V& v) { b.Name = TextOf(v); }});
+                     [](B& b, const V& v) { b.Name = DesignText(v); }});
         l.push_back({QStringLiteral("Caption"),
                      [](const B& b) -> std::optional<V> {
                          if (b.Caption.isEmpty()) return std::nullopt;
                          return V::String(b.Caption);
                      },
-                     [](B& b, const V& v) { b.Caption = TextOf(v); }});
+                     [](B& b, const V& v) { b.Caption = DesignText(v); }});
         l.push_back({QStringLiteral("Enabled"),
                      [](const B& b) -> std::optional<V> {
                          if (b.Enabled) return std::nullopt;
                          return V::Boolean(false);
                      },
-                     [](B& b, const V& v) { b.Enabled = BoolOf(v); }});
+                     [](B& b, const V& v) { b.Enabled = DesignBoolean(v); }});
         l.push_back({QStringLiteral("Style"),
                      [](const B& b) -> std::optional<V> {
                          if (b.m_style == TLineBandStyle::bsGroup) return std::nullopt;
@@ -401,7 +327,7 @@ struct TLineReportStreaming {
                              if ((b.*member).isEmpty()) return std::nullopt;
                              return V::String(b.*member);
                          },
-                         [member](B& b, const V& v) { b.*member = TextOf(v); }});
+                         [member](B& b, const V& v) { b.*member = DesignText(v); }});
         };
         text("GroupBy", &B::GroupBy);
         text("GroupByShow", &B::GroupByShow);
@@ -411,14 +337,14 @@ struct TLineReportStreaming {
                          if (!b.ForceNewPage) return std::nullopt;
                          return V::Boolean(true);
                      },
-                     [](B& b, const V& v) { b.ForceNewPage = BoolOf(v); }});
+                     [](B& b, const V& v) { b.ForceNewPage = DesignBoolean(v); }});
         auto number = [&l](const char* name, int B::*member) {
             l.push_back({QLatin1StringView(name),
                          [member](const B& b) -> std::optional<V> {
                              if (b.*member == 0) return std::nullopt;
                              return V::Integer(b.*member);
                          },
-                         [member](B& b, const V& v) { b.*member = static_cast<int>(IntOf(v)); }});
+                         [member](B& b, const V& v) { b.*member = static_cast<int>(DesignInteger(v)); }});
         };
         number("MarginLinesTop", &B::MarginLinesTop);
         number("MarginLinesBottom", &B::MarginLinesBottom);
@@ -441,7 +367,7 @@ struct TLineReportStreaming {
                          if (b.AllowDrillDown == styled(b).AllowDrillDown) return std::nullopt;
                          return V::Boolean(b.AllowDrillDown);
                      },
-                     [](B& b, const V& v) { b.AllowDrillDown = BoolOf(v); }});
+                     [](B& b, const V& v) { b.AllowDrillDown = DesignBoolean(v); }});
         AddOptionalFont<B>(
             l, QStringLiteral("Font."), [](B& b) -> std::optional<TReportFont>& { return b.m_font; },
             [](const B& b) { return b.Font(); });
@@ -454,7 +380,7 @@ struct TLineReportStreaming {
         using T = TLineReportTitle;
         TStoredList<T> l;
         l.push_back({QStringLiteral("Caption"), [](const T& t) -> std::optional<V> { return V::String(t.Caption); },
-                     [](T& t, const V& v) { t.Caption = TextOf(v); }});
+                     [](T& t, const V& v) { t.Caption = DesignText(v); }});
         l.push_back({QStringLiteral("Alignment"),
                      [](const T& t) -> std::optional<V> {
                          if (t.Alignment == TReportAlignment::Left) return std::nullopt;
@@ -466,7 +392,7 @@ struct TLineReportStreaming {
                          if (t.Visible) return std::nullopt;
                          return V::Boolean(false);
                      },
-                     [](T& t, const V& v) { t.Visible = BoolOf(v); }});
+                     [](T& t, const V& v) { t.Visible = DesignBoolean(v); }});
         AddOptionalFont<T>(
             l, QStringLiteral("Font."), [](T& t) -> std::optional<TReportFont>& { return t.m_font; },
             [](const T& t) { return t.Font(); });
@@ -475,7 +401,7 @@ struct TLineReportStreaming {
                          if (t.Tag == 0) return std::nullopt;
                          return V::Integer(t.Tag);
                      },
-                     [](T& t, const V& v) { t.Tag = static_cast<int>(IntOf(v)); }});
+                     [](T& t, const V& v) { t.Tag = static_cast<int>(DesignInteger(v)); }});
         return l;
     }
 
@@ -535,17 +461,17 @@ struct TLineReportStreaming {
         auto boolean = [&l](const char* name, std::function<bool&(R&)> member) {
             l.push_back({QLatin1StringView(name),
                          [member](const R& r) -> std::optional<V> { return V::Boolean(member(const_cast<R&>(r))); },
-                         [member](R& r, const V& v) { member(r) = BoolOf(v); }});
+                         [member](R& r, const V& v) { member(r) = DesignBoolean(v); }});
         };
         auto number = [&l](const char* name, std::function<int&(R&)> member) {
             l.push_back({QLatin1StringView(name),
                          [member](const R& r) -> std::optional<V> { return V::Integer(member(const_cast<R&>(r))); },
-                         [member](R& r, const V& v) { member(r) = static_cast<int>(IntOf(v)); }});
+                         [member](R& r, const V& v) { member(r) = static_cast<int>(DesignInteger(v)); }});
         };
         auto text = [&l](const char* name, std::function<QString&(R&)> member) {
             l.push_back({QLatin1StringView(name),
                          [member](const R& r) -> std::optional<V> { return V::String(member(const_cast<R&>(r))); },
-                         [member](R& r, const V& v) { member(r) = TextOf(v); }});
+                         [member](R& r, const V& v) { member(r) = DesignText(v); }});
         };
         boolean("DrillDown.Enabled", [](R& r) -> bool& { return r.DrillDown.Enabled; });
         text("DrillDown.Fields", [](R& r) -> QString& { return r.DrillDown.Fields; });
@@ -553,8 +479,8 @@ struct TLineReportStreaming {
         l.push_back({QStringLiteral("ExportFileSettings.Delimiter"),
                      [](const R& r) -> std::optional<V> { return V::String(QString(r.ExportFileSettings.Delimiter)); },
                      [](R& r, const V& v) {
-                         const QString delimiter = TextOf(v);
-                         if (delimiter.size() != 1) Invalid();
+                         const QString delimiter = DesignText(v);
+                         if (delimiter.size() != 1) InvalidDesignValue();
                          r.ExportFileSettings.Delimiter = delimiter.front();
                      }});
         boolean("ExportFileSettings.Formated", [](R& r) -> bool& { return r.ExportFileSettings.Formated; });
@@ -562,7 +488,7 @@ struct TLineReportStreaming {
         boolean("ExportFileSettings.AskFileName", [](R& r) -> bool& { return r.ExportFileSettings.AskFileName; });
         l.push_back({QStringLiteral("ExportFileSettings.FileName"),
                      [](const R& r) -> std::optional<V> { return V::String(r.ExportFileSettings.StoredFileName()); },
-                     [](R& r, const V& v) { r.ExportFileSettings.SetFileName(TextOf(v)); }});
+                     [](R& r, const V& v) { r.ExportFileSettings.SetFileName(DesignText(v)); }});
         boolean("ViewerSettings.FullScreen", [](R& r) -> bool& { return r.ViewerSettings.FullScreen; });
         number("ViewerSettings.WindowState", [](R& r) -> int& { return r.ViewerSettings.WindowState; });
         number("ViewerSettings.Position", [](R& r) -> int& { return r.ViewerSettings.Position; });
@@ -607,7 +533,7 @@ TkxPropertyAccess DataSourceAccess()
     };
     access.Write = [](QObject* o, const V& v) {
         auto* report = static_cast<TCustomLineReport*>(o);
-        if (v.kind != Kind::Identifier) Invalid();
+        if (v.kind != Kind::Identifier) InvalidDesignValue();
         if (v.text.compare(u"nil", Qt::CaseInsensitive) == 0) {
             report->SetDataSource(nullptr);
             return;

@@ -11,7 +11,11 @@ template <class W>
 void RegisterWidget()
 {
     RegisterComponentClass(W::staticMetaObject, [](QObject* parent) -> QObject* {
-        return new W(qobject_cast<QWidget*>(parent));
+        auto* w = new W(qobject_cast<QWidget*>(parent));
+        // A stand-alone instance has the size of a child one, so that the
+        // sizes a text leaves out are the same.
+        if (!parent) w->resize(100, 30);
+        return w;
     });
 }
 

@@ -182,6 +182,8 @@ public:
     // ";"-separated field names: the layout when none is stored.
     QString DefaultColumns;
     TkxViewBar* ViewBar() const { return m_viewBar; }
+    // The line between the caption bar and the grid.
+    QFrame* SeparatorLine() const { return m_separator; }
     TkxDBGrid* Grid() const { return m_grid; }
     TkxGridStorage* Storage() const { return m_storage.get(); }
     QStringList TitleLines;

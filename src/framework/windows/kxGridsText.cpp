@@ -18,59 +18,9 @@ namespace {
 using V = TkxTextValue;
 using Kind = TkxTextValue::Kind;
 
-[[noreturn]] void Invalid() { throw EkxException(QStringLiteral("valor no válido")); }
-
-QString TextOf(const V& v)
-{
-    if (v.kind != Kind::String) Invalid();
-    return v.text;
-}
-
-int64_t IntOf(const V& v)
-{
-    if (v.kind != Kind::Integer) Invalid();
-    return v.integer;
-}
-
-bool BoolOf(const V& v)
-{
-    const auto b = v.ToBoolean();
-    if (!b) Invalid();
-    return *b;
-}
-
-// The basic colours of the class library, as 0xRRGGBB.
-struct TColorName {
-    const char* name;
-    QRgb color;
-};
-const TColorName kColorNames[] = {
-    {"clBlack", 0x000000},  {"clMaroon", 0x800000},  {"clGreen", 0x008000}, {"clOlive", 0x808000},
-    {"clNavy", 0x000080},   {"clPurple", 0x800080},  {"clTeal", 0x008080},  {"clGray", 0x808080},
-    {"clSilver", 0xC0C0C0}, {"clRed", 0xFF0000},     {"clLime", 0x00FF00},  {"clYellow", 0xFFFF00},
-    {"clBlue", 0x0000FF},   {"clFuchsia", 0xFF00FF}, {"clAqua", 0x00FFFF},  {"clWhite", 0xFFFFFF},
-};
-
-V ColorText(const QColor& color)
-{
-    const QRgb rgb = color.rgb() & 0xFFFFFF;
-    for (const TColorName& n : kColorNames)
-        if (n.color == rgb) return V::Identifier(QString::fromLatin1(n.name));
-    // Stored as $00BBGGRR.
-    return V::Integer(static_cast<int64_t>(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF)));
-}
-
-QColor ColorOf(const V& v)
-{
-    if (v.kind == Kind::Identifier) {
-        for (const TColorName& n : kColorNames)
-            if (v.text.compare(QLatin1StringView(n.name), Qt::CaseInsensitive) == 0) return QColor::fromRgb(n.color);
-        Invalid();
-    }
-    const int64_t n = IntOf(v);
-    if (n < 0 || n > 0xFFFFFF) Invalid();
-    return QColor(static_cast<int>(n & 0xFF), static_cast<int>((n >> 8) & 0xFF), static_cast<int>((n >> 16) & 0xFF));
-}
+// Colours, font heights and styles as every design writes them.
+V ColorText(const QColor& color) { return DesignColorValue(color.rgb() & 0xFFFFFF); }
+QColor ColorOf(const V& v) { return QColor::fromRgb(DesignColorOf(v)); }
 
 // Font height in pixels at 96 dots per inch, negative: the size in points.
 int FontHeight(const QFont& f)
@@ -81,59 +31,38 @@ int FontHeight(const QFont& f)
 
 void SetFontHeight(QFont& f, int64_t height)
 {
-    if (height == 0) Invalid();
-    f.setPointSize(std::max(1, static_cast<int>(std::lround(static_cast<double>(std::llabs(height)) * 72.0 / 96.0))));
+    if (height == 0) InvalidDesignValue();
+    f.setPointSize(DesignFontPoints(height));
 }
 
-V FontStyleText(const QFont& f)
-{
-    QStringList names;
-    if (f.bold()) names << QStringLiteral("fsBold");
-    if (f.italic()) names << QStringLiteral("fsItalic");
-    if (f.underline()) names << QStringLiteral("fsUnderline");
-    if (f.strikeOut()) names << QStringLiteral("fsStrikeOut");
-    return V::Set(names);
-}
+V FontStyleText(const QFont& f) { return DesignFontStyleValue({f.bold(), f.italic(), f.underline(), f.strikeOut()}); }
 
 void SetFontStyle(QFont& f, const V& v)
 {
-    if (v.kind != Kind::Set) Invalid();
-    bool bold = false, italic = false, underline = false, strike = false;
-    for (const QString& name : v.names) {
-        if (name.compare(u"fsBold", Qt::CaseInsensitive) == 0)
-            bold = true;
-        else if (name.compare(u"fsItalic", Qt::CaseInsensitive) == 0)
-            italic = true;
-        else if (name.compare(u"fsUnderline", Qt::CaseInsensitive) == 0)
-            underline = true;
-        else if (name.compare(u"fsStrikeOut", Qt::CaseInsensitive) == 0)
-            strike = true;
-        else
-            Invalid();
-    }
-    f.setBold(bold);
-    f.setItalic(italic);
-    f.setUnderline(underline);
-    f.setStrikeOut(strike);
+    const TkxDesignFontStyle style = DesignFontStyleOf(v);
+    f.setBold(style.Bold);
+    f.setItalic(style.Italic);
+    f.setUnderline(style.Underline);
+    f.setStrikeOut(style.StrikeOut);
 }
 
-const std::array<const char*, 3> kAlignments = {"taLeftJustify", "taRightJustify", "taCenter"};
+const std::array<const char*, 3> kTextAlignmentNames = {"taLeftJustify", "taRightJustify", "taCenter"};
 
 V AlignmentText(Qt::Alignment a)
 {
     const Qt::Alignment h = a & Qt::AlignHorizontal_Mask;
-    if (h & Qt::AlignRight) return V::Identifier(QString::fromLatin1(kAlignments[1]));
-    if (h & Qt::AlignHCenter) return V::Identifier(QString::fromLatin1(kAlignments[2]));
-    return V::Identifier(QString::fromLatin1(kAlignments[0]));
+    if (h & Qt::AlignRight) return V::Identifier(QString::fromLatin1(kTextAlignmentNames[1]));
+    if (h & Qt::AlignHCenter) return V::Identifier(QString::fromLatin1(kTextAlignmentNames[2]));
+    return V::Identifier(QString::fromLatin1(kTextAlignmentNames[0]));
 }
 
 Qt::Alignment AlignmentOf(const V& v)
 {
-    if (v.kind != Kind::Identifier) Invalid();
+    if (v.kind != Kind::Identifier) InvalidDesignValue();
     const Qt::Alignment values[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
-    for (size_t i = 0; i < kAlignments.size(); ++i)
-        if (v.text.compare(QLatin1StringView(kAlignments[i]), Qt::CaseInsensitive) == 0) return values[i];
-    Invalid();
+    for (size_t i = 0; i < kTextAlignmentNames.size(); ++i)
+        if (v.text.compare(QLatin1StringView(kTextAlignmentNames[i]), Qt::CaseInsensitive) == 0) return values[i];
+    InvalidDesignValue();
 }
 
 const std::array<const char*, 3> kButtonStyles = {"cbsAuto", "cbsEllipsis", "cbsNone"};
@@ -173,9 +102,9 @@ void AddFont(TStoredList<T>& list, const QString& prefix, std::function<std::opt
     };
     part(
         "Height", [](const QFont& f) { return V::Integer(FontHeight(f)); },
-        [](QFont& f, const V& v) { SetFontHeight(f, IntOf(v)); });
+        [](QFont& f, const V& v) { SetFontHeight(f, DesignInteger(v)); });
     part(
-        "Name", [](const QFont& f) { return V::String(f.family()); }, [](QFont& f, const V& v) { f.setFamily(TextOf(v)); });
+        "Name", [](const QFont& f) { return V::String(f.family()); }, [](QFont& f, const V& v) { f.setFamily(DesignText(v)); });
     part("Style", &FontStyleText, &SetFontStyle);
 }
 
@@ -220,13 +149,13 @@ struct TGridColumnsText {
                                  QString::fromLatin1(kButtonStyles.at(static_cast<size_t>(c.ButtonStyle))));
                          },
                          [](C& c, const V& v) {
-                             if (v.kind != Kind::Identifier) Invalid();
+                             if (v.kind != Kind::Identifier) InvalidDesignValue();
                              for (size_t i = 0; i < kButtonStyles.size(); ++i)
                                  if (v.text.compare(QLatin1StringView(kButtonStyles[i]), Qt::CaseInsensitive) == 0) {
                                      c.ButtonStyle = static_cast<TColumnButtonStyle>(i);
                                      return;
                                  }
-                             Invalid();
+                             InvalidDesignValue();
                          }});
             l.push_back({QStringLiteral("Color"),
                          [](const C& c) -> std::optional<V> {
@@ -240,8 +169,8 @@ struct TGridColumnsText {
                              return V::Integer(c.DropDownRows);
                          },
                          [](C& c, const V& v) {
-                             const int64_t n = IntOf(v);
-                             if (n < 1 || n > 100) Invalid();
+                             const int64_t n = DesignInteger(v);
+                             if (n < 1 || n > 100) InvalidDesignValue();
                              c.DropDownRows = static_cast<int>(n);
                          }});
             l.push_back({QStringLiteral("FieldName"),
@@ -249,7 +178,7 @@ struct TGridColumnsText {
                              if (c.m_fieldName.isEmpty()) return std::nullopt;
                              return V::String(c.m_fieldName);
                          },
-                         [](C& c, const V& v) { c.m_fieldName = TextOf(v); }});
+                         [](C& c, const V& v) { c.m_fieldName = DesignText(v); }});
             AddFont<C>(
                 l, QStringLiteral("Font."), [](const C& c) { return c.m_font; },
                 [](C& c) -> QFont& {
@@ -266,9 +195,9 @@ struct TGridColumnsText {
                              return list;
                          },
                          [](C& c, const V& v) {
-                             if (v.kind != Kind::List) Invalid();
+                             if (v.kind != Kind::List) InvalidDesignValue();
                              QStringList items;
-                             for (const V& item : v.list) items << TextOf(item);
+                             for (const V& item : v.list) items << DesignText(item);
                              c.PickList = items;
                          }});
             l.push_back({QStringLiteral("ReadOnly"),
@@ -276,7 +205,7 @@ struct TGridColumnsText {
                              if (!c.m_readOnly) return std::nullopt;
                              return V::Boolean(true);
                          },
-                         [](C& c, const V& v) { c.m_readOnly = BoolOf(v); }});
+                         [](C& c, const V& v) { c.m_readOnly = DesignBoolean(v); }});
             l.push_back({QStringLiteral("Title.Alignment"),
                          [](const C& c) -> std::optional<V> {
                              if (!c.m_title.m_alignment) return std::nullopt;
@@ -288,7 +217,7 @@ struct TGridColumnsText {
                              if (!c.m_title.m_caption) return std::nullopt;
                              return V::String(*c.m_title.m_caption);
                          },
-                         [](C& c, const V& v) { c.m_title.m_caption = TextOf(v); }});
+                         [](C& c, const V& v) { c.m_title.m_caption = DesignText(v); }});
             l.push_back({QStringLiteral("Title.Color"),
                          [](const C& c) -> std::optional<V> {
                              if (!c.m_title.m_color) return std::nullopt;
@@ -308,8 +237,8 @@ struct TGridColumnsText {
                              return V::Integer(*c.m_width);
                          },
                          [](C& c, const V& v) {
-                             const int64_t n = IntOf(v);
-                             if (n < 0 || n > 10000) Invalid();
+                             const int64_t n = DesignInteger(v);
+                             if (n < 0 || n > 10000) InvalidDesignValue();
                              c.m_width = static_cast<int>(n);
                          }});
             l.push_back({QStringLiteral("Visible"),
@@ -317,7 +246,7 @@ struct TGridColumnsText {
                              if (c.m_visible) return std::nullopt;
                              return V::Boolean(false);
                          },
-                         [](C& c, const V& v) { c.m_visible = BoolOf(v); }});
+                         [](C& c, const V& v) { c.m_visible = DesignBoolean(v); }});
             return l;
         }();
         return list;
@@ -351,7 +280,7 @@ struct TGridColumnsText {
     static void Write(TkxBaseDBGrid* grid, const V& v)
     {
         if (!grid) return;
-        if (v.kind != Kind::Collection) Invalid();
+        if (v.kind != Kind::Collection) InvalidDesignValue();
         std::vector<std::unique_ptr<TColumn>> read;
         for (const TkxTextItem& item : v.items) {
             auto column = std::make_unique<TColumn>(grid);
@@ -419,9 +348,9 @@ void RegisterFont(const QMetaObject& meta, const QString& prefix, std::function<
     };
     part(
         "Height", [](const QFont& f) { return V::Integer(FontHeight(f)); },
-        [](QFont& f, const V& v) { SetFontHeight(f, IntOf(v)); });
+        [](QFont& f, const V& v) { SetFontHeight(f, DesignInteger(v)); });
     part(
-        "Name", [](const QFont& f) { return V::String(f.family()); }, [](QFont& f, const V& v) { f.setFamily(TextOf(v)); });
+        "Name", [](const QFont& f) { return V::String(f.family()); }, [](QFont& f, const V& v) { f.setFamily(DesignText(v)); });
     part("Style", &FontStyleText, &SetFontStyle);
 }
 

@@ -2,10 +2,12 @@
 
 #include "framework/windows/kxDBCtrls.h"
 #include "framework/windows/kxDBZoom.h"
+#include "framework/windows/kxDesign.h"
+#include "framework/windows/kxDesignControls.h"
+#include "framework/windows/kxExecutGui.h"
 #include "framework/windows/kxGrids.h"
 #include "framework/windows/kxModelList.h"
 #include "framework/windows/kxModulsFactory.h"
-#include "framework/windows/kxExecutGui.h"
 #include "framework/windows/kxStdCtrls.h"
 #include "framework/windows/kxWindowsSetup.h"
 #include "framework/windows/qzGN101.h"
@@ -18,6 +20,8 @@ void RegisterWindowsLibrary()
     InstallExecuteHooks();
     RegisterDataControlClasses();
     RegisterGridClasses();
+    RegisterControlDesignProperties();
+    RegisterDesignClasses();
     RegisterStandardControlClasses();
     RegisterModuleClass<TqzGN101>(QStringLiteral("TqzGN101"));
     RegisterModuleClass<TkxDBZoomForm>(QStringLiteral("TkxDBZoomForm"));

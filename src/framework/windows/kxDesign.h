@@ -1,0 +1,108 @@
+// The run-time designer hosts. A host is an empty form that reads a window
+// design from its text (the textual component form), lets the user edit it
+// in place with the lite designer (select, move, size, add and delete
+// controls, edit their properties) and turns it back into text. Record
+// windows keep the text in the stored designs (_Modules).
+#pragma once
+
+#include "framework/data/kxDBProcedure.h"
+#include "framework/windows/kxGrids.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QEventLoop;
+class TkxDockPanel;
+class TkxLiteDesigner;
+
+class TkxDesignForm : public QWidget {
+    Q_OBJECT
+public:
+    // A host owned by owner (freed with it); a window of its own.
+    explicit TkxDesignForm(QObject* owner = nullptr);
+    ~TkxDesignForm() override;
+
+    // Name of the design: record windows put their class name here.
+    QString DesignName;
+    QString DesignText;
+    // Set when the user saved from the designer.
+    bool Modified = false;
+    bool Designing() const { return m_designing; }
+    // Whether a design was read into the host.
+    bool Loaded() const { return m_loaded; }
+
+    // The default design: an empty design area.
+    static QString DefaultDesignText();
+    void LoadDefault();
+    // Reads DesignText into the host. A text that does not read, or has no
+    // design area, is reported in an error box and the load is abandoned
+    // (EAbort).
+    void LoadDesign();
+    // The panel named "DesignerArea" of the loaded design.
+    QWidget* GetDesignArea() const { return m_designArea; }
+    // Lets the user design until the designer closes.
+    void RunDesigner();
+    // Stores the design: the host is named after the design, then SaveDesign.
+    void Save();
+    // The user asks to close the designer: asks whether to save; false when
+    // he cancels (the designer stays open).
+    bool DesignerClose();
+    void SetDesigning(bool value);
+    // The lite designer (created on first use).
+    TkxLiteDesigner* Designer();
+
+    // The main window that designing disables (the tests set none).
+    static void SetMainWindowSource(std::function<QWidget*()> source);
+
+protected:
+    virtual void ReadDesign();
+    virtual void SaveDesign();
+    virtual void DesigningChanged(bool value);
+    // Frees the components the last design created.
+    void ClearDesign();
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool m_designing = false;
+    bool m_loaded = false;
+    QPointer<QWidget> m_designArea;
+    std::unique_ptr<TkxLiteDesigner> m_designer;
+    QEventLoop* m_loop = nullptr;
+};
+
+class TkxDesignDBForm : public TkxDesignForm {
+    Q_OBJECT
+public:
+    explicit TkxDesignDBForm(QObject* owner = nullptr);
+    ~TkxDesignDBForm() override;
+
+    // The datasets the design may bind to.
+    TkxDataSetCollection& DataSets() { return m_dataSets; }
+    // The component named "GridPanel" of the design when it is a grid panel.
+    TkxGridPanel* GetGridPanel() const { return m_gridPanel; }
+    // The dock panels of the design, in order.
+    QList<TkxDockPanel*> DockPanels() const;
+    // Binds the data sources named "DS" + dataset name to the datasets of
+    // DataSets, creating the missing ones; a read-only item's source does
+    // not edit by itself.
+    void BindDataSources();
+
+protected:
+    void ReadDesign() override;
+
+private:
+    TkxDataSetCollection m_dataSets;
+    QPointer<TkxGridPanel> m_gridPanel;
+};
+
+// The classes of the designer's palette, by page ("Standard", "Report");
+// only the registered ones are offered.
+QStringList DesignerPaletteClasses(const QString& page);
+
+// Registers the hosts and the classes designs may contain.
+void RegisterDesignClasses();

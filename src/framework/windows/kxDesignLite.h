@@ -1,0 +1,98 @@
+// Part of unit kxDesign: the lite designer, which edits a host in place.
+// While active it takes the mouse and keys of the designed form: a click
+// selects a control (or, with a palette class chosen, adds one of that class
+// in the container under the click), dragging moves it, dragging its
+// bottom-right handle sizes it, Delete removes it and the arrow keys move it
+// (with Shift: size it). Its tool window holds the palette pages, the list
+// of components and the inspector of the selection's stored properties.
+#pragma once
+
+#include <QObject>
+#include <QPair>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QStringList>
+
+#include <functional>
+
+class QComboBox;
+class QListWidget;
+class QTableWidget;
+class QWidget;
+
+class TkxLiteDesigner : public QObject {
+    Q_OBJECT
+public:
+    explicit TkxLiteDesigner(QObject* parent = nullptr);
+    ~TkxLiteDesigner() override;
+
+    // The form being designed (nullptr: none).
+    void SetDesignedComponent(QWidget* form);
+    QWidget* DesignedComponent() const { return m_form; }
+    void Activate();
+    void Deactivate();
+    bool Active() const { return m_active; }
+
+    // The user asks to close the designer.
+    std::function<void()> OnCloseForm;
+    // The design changed.
+    std::function<void()> OnChange;
+    std::function<void()> OnActiveChanged;
+
+    QWidget* Selection() const { return m_selection; }
+    void Select(QWidget* control);
+    // The controls of the design that can be selected, in the form's order.
+    QList<QWidget*> Components() const;
+    void MoveSelection(int dx, int dy);
+    void ResizeSelection(int dw, int dh);
+    // Adds a control of a registered class into parent (a container of the
+    // design), at pos in parent's coordinates, with a new name; it becomes
+    // the selection. Raises EkxException for a class that is not offered.
+    QWidget* AddControl(const QString& className, QWidget* parent, QPoint pos);
+    void DeleteSelection();
+    // The selection's stored properties (name, value as the text writes it).
+    QList<QPair<QString, QString>> SelectionProperties() const;
+    // Sets one property of the selection from its value as the text writes
+    // it ("Name" renames it); raises EkxException when the value does not
+    // read, leaving the control as it was.
+    void SetSelectionProperty(const QString& name, const QString& value);
+    // The field names a "DataField" of the selection may take: those of its
+    // data source's dataset.
+    QStringList DataFieldChoices() const;
+    // Whether a control may hold others.
+    static bool IsContainer(const QWidget* control);
+
+    // The class the next click adds (empty: clicks select).
+    QString PaletteClass;
+    QWidget* ToolWindow() const { return m_tools; }
+
+    // The user's close request (the designer's close button or window).
+    void RequestClose();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* ControlAt(QWidget* receiver) const;
+    bool IsDesignable(const QWidget* w) const;
+    void Changed();
+    void RefreshTools();
+    void RefreshInspector();
+    void BuildTools();
+    void UpdateOverlay();
+
+    QPointer<QWidget> m_form;
+    QPointer<QWidget> m_selection;
+    QPointer<QWidget> m_overlay;
+    QWidget* m_tools = nullptr;
+    QComboBox* m_componentList = nullptr;
+    QTableWidget* m_inspector = nullptr;
+    QList<QListWidget*> m_palettes;
+    bool m_active = false;
+    bool m_refreshing = false;
+    // Dragging
+    enum class Drag : uint8_t { None, Move, Size } m_drag = Drag::None;
+    QPoint m_pressGlobal;
+    QRect m_pressBounds;
+};
