@@ -7,6 +7,8 @@
 #include "framework/windows/kxExtCtrls.h"
 #include "framework/windows/kxGrids.h"
 
+#include <QMetaProperty>
+#include <QSet>
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -37,6 +39,16 @@ constexpr const char* kFontColor = "_kxFontColor"; // idem
 constexpr const char* kCharset = "_kxCharset";
 constexpr const char* kShapeKind = "_kxShapeKind";
 constexpr const char* kGridSource = "_kxGridSource"; // a grid panel's source not found yet
+
+// Writes a caption through the class's own Caption property, when it has
+// one; false when it has none.
+bool SetOwnCaption(QObject* o, const QString& caption)
+{
+    const int index = o->metaObject()->indexOfProperty("Caption");
+    if (index < 0) return false;
+    const QMetaProperty property = o->metaObject()->property(index);
+    return property.isWritable() && property.write(o, caption);
+}
 
 QWidget* W(QObject* o) { return static_cast<QWidget*>(o); }
 const QWidget* W(const QObject* o) { return static_cast<const QWidget*>(o); }
@@ -95,6 +107,50 @@ void RememberAnchorBase(QWidget* control)
 // While a design settles its sizes, anchors do not move anything.
 bool g_settling = false;
 
+// Moves and sizes the anchored children of a parent from the place each had
+// when its base was taken (its position, and the parent's size then): an
+// edge anchored to the parent's far side keeps its distance to it; a control
+// anchored to neither side keeps its centre; one anchored to both sides
+// stretches. A control keeps the size it has now unless it stretches (a
+// label fits its text after its base was taken).
+void ApplyAnchors(QWidget* parent)
+{
+    if (g_settling) return;
+    const QSize now = parent->size();
+    for (QObject* o : parent->children()) {
+        auto* c = qobject_cast<QWidget*>(o);
+        if (!c || c->isWindow() || ControlAlign(c) != TAlign::alNone) continue;
+        const TAnchors anchors = ControlAnchors(c);
+        if (anchors == kDefaultAnchors) continue;
+        const QVariant baseRect = c->property(kAnchorRect);
+        const QVariant baseParent = c->property(kAnchorParent);
+        if (!baseRect.isValid() || !baseParent.isValid()) continue;
+        const QRect r = baseRect.toRect();
+        const QSize before = baseParent.toSize();
+        const QRect cur = c->geometry();
+        // One direction: base position and size, current size, growth.
+        auto place = [](bool low, bool high, int basePos, int baseSize, int curPos, int curSize, int delta,
+                        int& pos, int& size) {
+            pos = curPos;
+            size = curSize;
+            if (low && high) {
+                pos = basePos;
+                size = baseSize + delta;
+            } else if (high) {
+                pos = basePos + baseSize + delta - curSize;
+            } else if (!low) {
+                pos = basePos + (baseSize - curSize) / 2 + delta / 2;
+            }
+        };
+        int x, y, w, h;
+        place(anchors.testFlag(TAnchorKind::akLeft), anchors.testFlag(TAnchorKind::akRight), r.x(), r.width(), cur.x(),
+              cur.width(), now.width() - before.width(), x, w);
+        place(anchors.testFlag(TAnchorKind::akTop), anchors.testFlag(TAnchorKind::akBottom), r.y(), r.height(),
+              cur.y(), cur.height(), now.height() - before.height(), y, h);
+        c->setGeometry(x, y, std::max(0, w), std::max(0, h));
+    }
+}
+
 // Keeps the children of one parent in place when it is resized.
 class TControlAligner : public QObject {
 public:
@@ -118,37 +174,6 @@ protected:
         return false;
     }
 
-private:
-    static void ApplyAnchors(QWidget* parent)
-    {
-        if (g_settling) return;
-        const QSize now = parent->size();
-        for (QObject* o : parent->children()) {
-            auto* c = qobject_cast<QWidget*>(o);
-            if (!c || c->isWindow() || ControlAlign(c) != TAlign::alNone) continue;
-            const TAnchors anchors = ControlAnchors(c);
-            if (anchors == kDefaultAnchors) continue;
-            const QVariant baseRect = c->property(kAnchorRect);
-            const QVariant baseParent = c->property(kAnchorParent);
-            if (!baseRect.isValid() || !baseParent.isValid()) continue;
-            QRect r = baseRect.toRect();
-            const QSize before = baseParent.toSize();
-            const int dx = now.width() - before.width();
-            const int dy = now.height() - before.height();
-            auto shift = [](bool low, bool high, int delta, int& pos, int& size) {
-                if (low && high)
-                    size += delta;
-                else if (high)
-                    pos += delta;
-                else if (!low)
-                    pos += delta / 2;
-            };
-            int x = r.x(), y = r.y(), w = r.width(), h = r.height();
-            shift(anchors.testFlag(TAnchorKind::akLeft), anchors.testFlag(TAnchorKind::akRight), dx, x, w);
-            shift(anchors.testFlag(TAnchorKind::akTop), anchors.testFlag(TAnchorKind::akBottom), dy, y, h);
-            c->setGeometry(x, y, std::max(0, w), std::max(0, h));
-        }
-    }
 };
 
 } // namespace
@@ -207,8 +232,14 @@ void SettleDesignLayout(QWidget* root)
         root->setAttribute(Qt::WA_DontShowOnScreen, false);
     }
     g_settling = false;
-    // Anchors keep the distances the design gives at these sizes.
+    // The parents now have their sizes: anchored controls move from the
+    // places the design gave them at their parents' sizes then, and keep the
+    // new places as their bases.
     QList<QWidget*> all = root->findChildren<QWidget*>();
+    QSet<QWidget*> parents;
+    for (QWidget* w : all)
+        if (w->property(kAnchors).isValid() && w->parentWidget()) parents.insert(w->parentWidget());
+    for (QWidget* p : parents) ApplyAnchors(p);
     for (QWidget* w : all)
         if (w->property(kAnchors).isValid()) RememberAnchorBase(w);
 }
@@ -630,11 +661,13 @@ void RegisterWidgetProperties()
         },
         [](QObject* o, const V& v) { W(o)->setToolTip(DesignText(v)); });
 
-    // Caption where the class has one.
+    // Caption where the class has one (a class's own Caption property, as
+    // the framework's label and buttons have, sizes the control too).
     Add(
         QLabel::staticMetaObject, "Caption",
         [](const QObject* o) -> std::optional<V> { return V::String(static_cast<const QLabel*>(o)->text()); },
         [](QObject* o, const V& v) {
+            if (SetOwnCaption(o, DesignText(v))) return;
             static_cast<QLabel*>(o)->setText(DesignText(v));
             if (auto* label = qobject_cast<TLabel*>(o); label && label->isVisible()) label->AdjustBounds();
         });
@@ -647,7 +680,9 @@ void RegisterWidgetProperties()
         [](const QObject* o) -> std::optional<V> {
             return V::String(static_cast<const QAbstractButton*>(o)->text());
         },
-        [](QObject* o, const V& v) { static_cast<QAbstractButton*>(o)->setText(DesignText(v)); });
+        [](QObject* o, const V& v) {
+            if (!SetOwnCaption(o, DesignText(v))) static_cast<QAbstractButton*>(o)->setText(DesignText(v));
+        });
 }
 
 // The frame's edges, as the set [eLeft, eTop, eRight, eBottom].

@@ -80,6 +80,9 @@ void TkxSpeedButton::Clicked()
 
 TkxLabel::TkxLabel(QWidget* parent) : QLabel(parent)
 {
+    // No width of its own: a right-justified label of a design that stores
+    // no width ends at its Left, before the control it names.
+    resize(0, 17);
     ApplyAlignment();
 }
 

@@ -10,6 +10,7 @@
 #include "framework/windows/kxDBCtrls.h"
 #include "framework/windows/kxDBEdit.h"
 #include "framework/windows/kxExtCtrls.h"
+#include "framework/windows/kxStdCtrls.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -213,6 +214,40 @@ TEST_F(DesignControlsTest, AlignmentAndAnchorsFollowTheParent)
     QApplication::processEvents();
     EXPECT_EQ(child("Derecha")->geometry(), QRect(200, 10, 80, 20));
     EXPECT_EQ(child("Ancho")->geometry(), QRect(10, 100, 100, 20));
+}
+
+// A right-justified label anchored to the right that fits its text after
+// its place was read keeps its right edge's distance to the parent's, with
+// the width of its text.
+TEST_F(DesignControlsTest, RightAnchoredLabelKeepsItsRightEdgeWithItsTextWidth)
+{
+    RegisterStandardControlClasses();
+    const QString text = Lines({
+        "object Area: TPanel",
+        "  Width = 400",
+        "  Height = 100",
+        "  object Titulo: TkxLabel",
+        "    Left = 300",
+        "    Top = 7",
+        "    Alignment = taRightJustify",
+        "    Anchors = [akTop, akRight]",
+        "    Caption = 'TITULO'",
+        "  end",
+        "end",
+    });
+    std::unique_ptr<QObject> root(TextToComponent(text));
+    auto* area = static_cast<QWidget*>(root.get());
+    auto* title = area->findChild<QWidget*>(QStringLiteral("Titulo"));
+    ASSERT_NE(title, nullptr);
+    area->show();
+    QApplication::processEvents();
+    const int width = title->width();
+    ASSERT_GT(width, 0);
+    EXPECT_EQ(title->geometry().right() + 1, 300); // ends at its Left
+    area->resize(500, 100);
+    QApplication::processEvents();
+    EXPECT_EQ(title->geometry().right() + 1, 400);
+    EXPECT_EQ(title->width(), width);
 }
 
 TEST_F(DesignControlsTest, WrongValuesAreRefusedWithTheirLine)

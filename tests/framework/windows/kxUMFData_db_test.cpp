@@ -26,8 +26,10 @@
 #include "framework/windows/kxExtCtrls.h"
 #include "framework/windows/kxGrids.h"
 #include "framework/windows/kxModulsFactory.h"
+#include "framework/windows/kxStdCtrls.h"
 #include "framework/windows/kxUMFDataRO.h"
 #include "support/kxTestConnection.h"
+#include "support/kxTestDb.h"
 #include "support/kxTestTables.h"
 
 #include <QAction>
@@ -50,76 +52,6 @@
 namespace {
 
 using T = TFieldType;
-
-// ---------------------------------------------------------------------------
-// Page control and framework label: the designs name them. The framework's
-// own classes take their place when the program registers them; until then
-// the test brings the least the standard design needs.
-
-class TkxPageControl : public QTabWidget {
-    Q_OBJECT
-    Q_PROPERTY(QObject* ActivePage READ ActivePage WRITE SetActivePage)
-    Q_PROPERTY(bool HotTrack READ HotTrack WRITE SetHotTrack)
-public:
-    using QTabWidget::QTabWidget;
-    QObject* ActivePage() const { return currentWidget(); }
-    void SetActivePage(QObject* page)
-    {
-        if (auto* w = qobject_cast<QWidget*>(page)) setCurrentWidget(w);
-    }
-    bool HotTrack() const { return m_hotTrack; }
-    void SetHotTrack(bool v) { m_hotTrack = v; }
-
-private:
-    bool m_hotTrack = false;
-};
-
-class TTabSheet : public QWidget {
-    Q_OBJECT
-    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
-public:
-    explicit TTabSheet(QWidget* parent) : QWidget(parent)
-    {
-        if (auto* tabs = qobject_cast<QTabWidget*>(parent)) tabs->addTab(this, QString());
-    }
-    QString Caption() const { return m_caption; }
-    void SetCaption(const QString& c)
-    {
-        m_caption = c;
-        for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-            if (auto* tabs = qobject_cast<QTabWidget*>(w)) return tabs->setTabText(tabs->indexOf(this), c);
-    }
-
-private:
-    QString m_caption;
-};
-
-// A label placed by its right edge when the design stores no width.
-class TkxLabel : public TLabel {
-    Q_OBJECT
-public:
-    explicit TkxLabel(QWidget* parent = nullptr) : TLabel(parent) { resize(0, 17); }
-};
-
-void RegisterStandInsWhenMissing()
-{
-    if (!RegisteredComponentClass(QStringLiteral("TkxPageControl"))) {
-        RegisterComponentClass(TkxPageControl::staticMetaObject,
-                               [](QObject* p) -> QObject* { return new TkxPageControl(qobject_cast<QWidget*>(p)); });
-        RegisterComponentChildren(TkxPageControl::staticMetaObject, [](const QObject* o) {
-            QList<QObject*> pages;
-            auto* tabs = static_cast<const QTabWidget*>(o);
-            for (int i = 0; i < tabs->count(); ++i) pages << tabs->widget(i);
-            return pages;
-        });
-    }
-    if (!RegisteredComponentClass(QStringLiteral("TTabSheet")))
-        RegisterComponentClass(TTabSheet::staticMetaObject,
-                               [](QObject* p) -> QObject* { return new TTabSheet(qobject_cast<QWidget*>(p)); });
-    if (!RegisteredComponentClass(QStringLiteral("TkxLabel")))
-        RegisterComponentClass(TkxLabel::staticMetaObject,
-                               [](QObject* p) -> QObject* { return new TkxLabel(qobject_cast<QWidget*>(p)); });
-}
 
 // ---------------------------------------------------------------------------
 
@@ -286,7 +218,7 @@ protected:
     void Save(QWidget* w, const QString& name)
     {
         QCoreApplication::processEvents();
-        ASSERT_TRUE(w->grab().save(QDir::current().filePath(name), "PNG"));
+        ASSERT_TRUE(w->grab().save(KxTestFilePath(name), "PNG"));
     }
 
     TkxSession saved;
@@ -393,7 +325,7 @@ TEST_F(RecordWindowTest, ManyFieldsMakeThreeColumns)
 // The fault mended: a quote in a label is doubled, so the design still reads.
 TEST_F(RecordWindowTest, AQuoteInALabelKeepsTheStandardDesignReadable)
 {
-    RegisterStandInsWhenMissing();
+    RegisterStandardControlClasses();
     TqzTSTREC* w = Open();
     TkxMemoryDataComponent mem(nullptr, QStringLiteral("dcOrden"));
     mem.Initialize();
@@ -412,7 +344,7 @@ TEST_F(RecordWindowTest, AQuoteInALabelKeepsTheStandardDesignReadable)
 
 TEST_F(RecordWindowTest, OpensByClassNameAndEditsPostsAndDeletes)
 {
-    RegisterStandInsWhenMissing();
+    RegisterStandardControlClasses();
     TqzTSTREC* w = Open();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->SubWindow()->mdiArea(), area);
@@ -446,6 +378,8 @@ TEST_F(RecordWindowTest, OpensByClassNameAndEditsPostsAndDeletes)
     const int designedDistance = distance(&designed);
     ASSERT_GT(designedDistance, 0);
     EXPECT_EQ(distance(w), designedDistance);
+    // and it shows whole.
+    EXPECT_GE(w->DesignPanel()->findChild<QWidget*>(QStringLiteral("kxLabelTitle"))->x(), 0);
     w->SubWindow()->resize(w->SubWindow()->size() + QSize(120, 0));
     QCoreApplication::processEvents();
     EXPECT_EQ(distance(w), designedDistance);
@@ -484,7 +418,7 @@ TEST_F(RecordWindowTest, OpensByClassNameAndEditsPostsAndDeletes)
 
 TEST_F(RecordWindowTest, TheDesignerMovesAControlAndTheReopenedWindowShowsIt)
 {
-    RegisterStandInsWhenMissing();
+    RegisterStandardControlClasses();
     TqzTSTREC* w = Open();
     TkxDBEdit* nombre = Edit(w, "Nombre");
     ASSERT_TRUE(nombre);
@@ -512,7 +446,7 @@ TEST_F(RecordWindowTest, TheDesignerMovesAControlAndTheReopenedWindowShowsIt)
             p.drawPixmap(0, 0, f);
             p.drawPixmap(f.width(), 0, tools);
             p.end();
-            EXPECT_TRUE(shot.save(QDir::current().filePath(QStringLiteral("record_designer_screenshot.png")), "PNG"));
+            EXPECT_TRUE(shot.save(KxTestFilePath(QStringLiteral("record_designer_screenshot.png")), "PNG"));
             d->RequestClose();
         }
     });
