@@ -18,6 +18,7 @@
 #include <QDate>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 
 class TkxSmallintField;
 class TkxStringField;
@@ -105,6 +106,15 @@ private:
     bool LocateValidCounter(const QDate& date);
     QString DrawNumber(uint8_t kind, int32_t series, const QDate& date, bool checkChronology,
                        const QString& initialTail, int company);
+    // The draw in one statement that writes the next number and returns it,
+    // on the counter row the component holds (from its last draw or
+    // select), while that row is the one valid on the date: the row is
+    // locked for that statement only. Empty when the full draw must run
+    // (no row held, another row valid now, the chronology broken, a number
+    // that would not fit).
+    std::optional<QString> DrawOnHeldCounter(uint8_t kind, int32_t series, const QDate& date, bool checkChronology,
+                                             int company);
+    TkxQuery* m_draw = nullptr;
     bool GiveBack(uint8_t kind, int32_t series, const QDate& date, const QString& number);
     // Posts the pending edit; a failed post cancels it.
     void PostOrCancel();

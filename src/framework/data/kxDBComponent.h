@@ -176,6 +176,10 @@ public:
     void WriteAudit(int action);
 
 protected:
+    // Whether a customer's event script runs on the dataset event `code`
+    // (DataSetEventNames).
+    bool HasCustomEvent(int code) const { return code >= 0 && code < 16 && m_scripts[code] != nullptr; }
+
     // Overridables, in the order a subclass meets them.
     virtual void GetParams(TkxDCParams& params) {}
     virtual void AfterCreate() {}

@@ -385,6 +385,10 @@ void TkxTableQuery::InternalPost(TRecord& record, bool inserting)
         return;
     }
 
+    if (UpdateWriter) {
+        UpdateWriter(record.Values, record.Original);
+        return;
+    }
     // Update: the changed columns, found by key and by their original values.
     QStringList sets, where;
     int n = 0;

@@ -144,6 +144,13 @@ public:
     // (an array holding one unassigned value when there is no key).
     Variant GetPKValues();
 
+    // Writes the update of a changed record instead of the usual statement
+    // (its changed columns, found by key and original values): for an update
+    // whose values the database works out. What it leaves in `values` is the
+    // record afterwards; an exception leaves the record as it was. Unset:
+    // the usual statement.
+    std::function<void(TRowValues& values, const TRowValues& original)> UpdateWriter;
+
 protected:
     void InternalOpen() override;
     void InternalPost(TRecord& record, bool inserting) override;
