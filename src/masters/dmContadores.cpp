@@ -59,38 +59,7 @@ auto RepeatCounterOnConflict(TkxDataComponent& component, int timeLimitMs, F&& a
 
 // The number text a draw starts from, as SQL: the stored one, or the
 // series' first text when there is none (:BASE).
-const QString kDrawBase = QStringLiteral("COALESCE(NULLIF(UltimoUsado, ''), :BASE, '')");
-
-// The parts of a number text (SplitCounterNumber) as SQL expressions of the
-// text: what follows the capitals, the capitals, and the digits after them.
-QString AfterPrefixSQL(const QString& text)
-{
-    return QStringLiteral("ltrim(%1, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ')").arg(text);
-}
-QString PrefixSQL(const QString& text)
-{
-    return QStringLiteral("substr(%1, 1, length(%1) - length(%2))").arg(text, AfterPrefixSQL(text));
-}
-QString DigitsSQL(const QString& text)
-{
-    const QString rest = AfterPrefixSQL(text);
-    return QStringLiteral("substr(%1, 1, length(%1) - length(ltrim(%1, '0123456789')))").arg(rest);
-}
-
-// IncrementCounterNumber(text, Incremento) written in the SQL both backends
-// read alike: the prefix, then the digits' value plus the step (0 when
-// below) right-aligned in the digits' width with zeros, whole when longer;
-// anything after the digits is dropped. Valid for runs of up to
-// kCounterMaxDigits digits.
-QString IncrementedSQL(const QString& text)
-{
-    const QString digits = DigitsSQL(text);
-    const QString value = QStringLiteral("(CAST(COALESCE(NULLIF(%1, ''), '0') AS BIGINT) + COALESCE(Incremento, 0))").arg(digits);
-    const QString number = QStringLiteral("CAST(CASE WHEN %1 < 0 THEN 0 ELSE %1 END AS TEXT)").arg(value);
-    return QStringLiteral("%1 || CASE WHEN length(%2) >= length(%3) THEN %2 "
-                          "ELSE substr('%4', 1, length(%3) - length(%2)) || %2 END")
-        .arg(PrefixSQL(text), number, digits, QString(kCounterMaxDigits, u'0'));
-}
+const QString kDrawBase = QStringLiteral("COALESCE(NULLIF(Contadores.UltimoUsado, ''), :BASE, '')");
 
 // Raised by the one-statement draw when the counter row it holds is not the
 // one to draw from: the full draw takes over.
@@ -442,32 +411,39 @@ std::optional<QString> TdcContadores::DrawOnHeldCounter(uint8_t kind, int32_t se
     query->UpdateWriter = [&](TRowValues& values, const TRowValues& original) {
         // The columns the post changes, and the number the database works
         // out from the row as it is when the statement runs.
-        QStringList sets{QStringLiteral("UltimoUsado = ") + IncrementedSQL(kDrawBase)};
+        static const auto numberSet = [](TkxBackend backend) {
+            return QStringLiteral("UltimoUsado = ") +
+                   DialectOf(backend).NextNumberText(kDrawBase, QStringLiteral("COALESCE(Contadores.Incremento, 0)"));
+        };
+        static const QString kNumberSet[] = {numberSet(TkxBackend::SQLite), numberSet(TkxBackend::PostgreSQL)};
+        QStringList sets{kNumberSet[connection.Dialect().Backend() == TkxBackend::SQLite ? 0 : 1]};
         VariantList setValues;
+        // The draw's own columns are always written (one statement text for
+        // every draw), the others when the post changed them.
         for (TField* f : Query()->Fields()) {
-            if (f->Calculated() || f == m_ultimoUsado || values[f->Index()] == original[f->Index()]) continue;
+            if (f->Calculated() || f == m_ultimoUsado) continue;
+            const bool own = f == m_fechaUltUsado || f == m_actualizado || f == m_operador;
+            if (!own && values[f->Index()] == original[f->Index()]) continue;
             sets << QStringLiteral("%1 = :V%2").arg(TkxDialect::QuoteIdentifier(f->FieldName())).arg(setValues.size());
             setValues << values[f->Index()];
         }
         // The row held, only while it is the counter valid on the date, the
         // draw keeps the chronology asked for and its number fits.
-        const QStringList lines{
-            QStringLiteral("UPDATE Contadores SET ") + sets.join(QStringLiteral(", ")),
+        static const QStringList kConditions{
             QStringLiteral(" WHERE Empresa = :E AND Codigo = :C AND Serie = :S AND FechaInicio = :F"),
             QStringLiteral("   AND FechaInicio = (SELECT MAX(v.FechaInicio) FROM Contadores v WHERE v.Empresa = :E "
                            "AND v.Codigo = :C AND v.Serie = :S AND v.Activo = 1 AND v.FechaInicio <= :LIMITE)"),
             QStringLiteral("   AND (:CRONO = 0 OR FechaUltUsado IS NULL OR FechaUltUsado <= :LIMITE)"),
-            QStringLiteral("   AND length(%1) <= :LARGO AND length(%2) <= %3")
-                .arg(kDrawBase, DigitsSQL(kDrawBase))
-                .arg(kCounterMaxDigits),
+            QStringLiteral("   AND length(%1) <= :LARGO").arg(kDrawBase),
             QStringLiteral(" RETURNING UltimoUsado"),
         };
+        const QString first = QStringLiteral("UPDATE Contadores SET ") + sets.join(QStringLiteral(", "));
         if (!m_draw) {
             m_draw = new TkxQuery(this);
             m_draw->SetName(QStringLiteral("qDrawCounter"));
         }
         m_draw->SetConnection(&connection);
-        if (m_draw->GetSQL() != lines) m_draw->SetSQL(lines);
+        if (m_draw->GetSQL().value(0) != first) m_draw->SetSQL(QStringList{first} + kConditions);
         for (qsizetype i = 0; i < setValues.size(); ++i) m_draw->ParamByName(QStringLiteral("V%1").arg(i)).SetValue(setValues[i]);
         m_draw->ParamByName(QStringLiteral("BASE")).SetValue(series != 0 ? CounterSeriesLetter(series) + QStringLiteral("000000")
                                                                          : QStringLiteral(""));
@@ -477,9 +453,11 @@ std::optional<QString> TdcContadores::DrawOnHeldCounter(uint8_t kind, int32_t se
         m_draw->ParamByName(QStringLiteral("F")).SetValue(original[m_fechaInicio->Index()]);
         m_draw->ParamByName(QStringLiteral("LIMITE")).SetValue(limit);
         m_draw->ParamByName(QStringLiteral("CRONO")).SetValue(checkChronology ? 1 : 0);
-        // Longest text whose next number (at most five digits longer) still
-        // fits the column.
-        m_draw->ParamByName(QStringLiteral("LARGO")).SetValue(m_ultimoUsado->Size() > 0 ? m_ultimoUsado->Size() - 5 : 1000);
+        // Longest text drawn from here: no more digits than a number holds,
+        // and room for the next number (at most five digits longer) in the
+        // column.
+        const int size = m_ultimoUsado->Size() > 0 ? m_ultimoUsado->Size() - 5 : kCounterMaxDigits;
+        m_draw->ParamByName(QStringLiteral("LARGO")).SetValue(std::min(kCounterMaxDigits, size));
         m_draw->Close();
         m_draw->Open();
         const bool drawn = !m_draw->IsEmpty();

@@ -3,14 +3,18 @@
 // series. Numbers are texts: an optional prefix of capital letters followed
 // by zero-padded digits (A000123).
 //
-// Drawing a number is safe when several programs share the table: each draw
-// runs in one transaction that holds the counter's rows locked (the whole
-// embedded database on SQLite), so that simultaneous draws queue, and writes
-// with the optimistic update of the data component. When the draw still
-// meets a conflict (two programs create the same new counter, a lock wait
-// longer than ConflictTimeLimit, a deadlock), it is repeated from the row as
-// it now is, after a short random pause, until it succeeds or
-// ConflictTimeLimit runs out.
+// Drawing a number is safe when several programs share the table. Once the
+// component holds the counter's row (from an earlier draw or select), a draw
+// is one statement that writes the next number, worked out by the database
+// from the row as it is, and returns it: the row stays locked for that
+// statement only, so simultaneous draws queue for the shortest time. Any
+// other draw (the first one, a counter to create, another row valid on the
+// date, an error to raise) runs in one transaction that holds the counter's
+// rows locked from its read to its write (the whole embedded database on
+// SQLite). When a draw still meets a conflict (two programs create the same
+// new counter, a lock wait longer than ConflictTimeLimit, a deadlock), it is
+// repeated from the row as it now is, after a short random pause, until it
+// succeeds or ConflictTimeLimit runs out.
 #pragma once
 
 #include "framework/data/kxDBComponent.h"
