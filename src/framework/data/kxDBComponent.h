@@ -246,6 +246,8 @@ private:
     // from: a repeated select of the same shape skips building its text.
     struct SelectShape;
     std::unique_ptr<SelectShape> m_lastSelect;
+    // Whether the select was SelectByPK's (every key field equal to a value).
+    static bool IsByKeyShape(const SelectShape& shape, const QList<TField*>& keys);
     QStringList m_columns; // TkxDCParams::Fields
 };
 
