@@ -251,13 +251,13 @@ bool TkxQuery::OpenFrom(TkxQuery& source)
     }
     struct Done {
         TkxQuery& Query;
-        TkxDbStatement& Statement;
+        std::shared_ptr<TkxConnection::Prepared> Prepared; // alive until reset
         ~Done()
         {
             Query.m_openFrom.reset();
-            Statement.Reset(); // no-op once the open read the rows
+            Prepared->Statement->Reset(); // nothing left to free once the open read the rows
         }
-    } done{*this, st};
+    } done{*this, prepared};
     m_openFrom = std::move(prepared);
     Close();
     Open();
