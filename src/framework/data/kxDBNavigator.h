@@ -1,6 +1,8 @@
 // Key navigation: steps to the first, prior, next or last key of a table
-// with a one-row query of the key columns, so that record windows move
-// through a table without loading it.
+// with a one-row query ordered by the key, so that record windows move
+// through a table without loading it. The query returns the key columns
+// (SelectNeighbour), or the whole row for a query that takes it as its
+// record (StepTo).
 #pragma once
 
 #include "framework/data/kxVariant.h"
