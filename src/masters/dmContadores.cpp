@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -55,6 +56,14 @@ auto RepeatCounterOnConflict(TkxDataComponent& component, int timeLimitMs, F&& a
         std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
     }
 }
+
+// The number text a draw starts from, as SQL: the stored one, or the
+// series' first text when there is none (:BASE).
+const QString kDrawBase = QStringLiteral("COALESCE(NULLIF(Contadores.UltimoUsado, ''), :BASE, '')");
+
+// Raised by the one-statement draw when the counter row it holds is not the
+// one to draw from: the full draw takes over.
+struct NotDrawnInOneStatement {};
 
 } // namespace
 
@@ -337,18 +346,27 @@ QString TdcContadores::DrawNumber(uint8_t kind, int32_t series, const QDate& dat
     return m_ultimoUsado->AsString();
 }
 
+namespace {
+
+// A wait for a lock never outlasts the time the caller gives conflicts.
+struct CounterLockTimeout {
+    CounterLockTimeout(TkxConnection& connection, int conflictTimeLimit)
+        : Connection(connection), Saved(connection.LockTimeout())
+    {
+        connection.SetLockTimeout(std::max(1, conflictTimeLimit));
+    }
+    ~CounterLockTimeout() { Connection.SetLockTimeout(Saved); }
+    TkxConnection& Connection;
+    int Saved;
+};
+
+} // namespace
+
 template <class F>
 auto TdcContadores::UnderCounterLock(F&& work) -> decltype(work())
 {
     TkxConnection& connection = *Connection();
-    // A wait for the lock never outlasts the time the caller gives conflicts.
-    const int lockTimeout = connection.LockTimeout();
-    connection.SetLockTimeout(std::max(1, ConflictTimeLimit));
-    struct Restore {
-        TkxConnection& Connection;
-        int LockTimeout;
-        ~Restore() { Connection.SetLockTimeout(LockTimeout); }
-    } restore{connection, lockTimeout};
+    const CounterLockTimeout timeout(connection, ConflictTimeLimit);
     decltype(work()) result{};
     RunInTransaction(connection, [&] {
         // The rows the work selects stay locked until the transaction ends,
@@ -369,8 +387,103 @@ QString TdcContadores::GetNextNumber(uint8_t kind, int32_t series, QDate date, b
 {
     if (!date.isValid()) date = CurrentDate();
     return RepeatCounterOnConflict(*this, ConflictTimeLimit, [&] {
+        if (std::optional<QString> number = DrawOnHeldCounter(kind, series, date, checkChronology, company)) return *number;
         return UnderCounterLock([&] { return DrawNumber(kind, series, date, checkChronology, initialTail, company); });
     });
+}
+
+std::optional<QString> TdcContadores::DrawOnHeldCounter(uint8_t kind, int32_t series, const QDate& date,
+                                                        bool checkChronology, int company)
+{
+    // The row held must be the counter of the kind and series, and nothing
+    // may need to see the new number before it is written (an audit of the
+    // change, a customer's script on the post).
+    if (!GetActive() || GetState() != TDataSetState::Browse || IsEmpty()) return std::nullopt;
+    if ((Session().AuditDataChanges && Audited) || HasCustomEvent(6) || HasCustomEvent(7)) return std::nullopt;
+    const int owner = company != 0 ? company : CurrentCompany();
+    if (!GetCompanyField() || GetCompanyField()->AsInteger() != owner || m_codigo->AsInteger() != kind ||
+        m_serie->AsInteger() != series || m_activo->AsInteger() != 1 || m_fechaInicio->IsNull())
+        return std::nullopt;
+
+    TkxConnection& connection = *Connection();
+    const QDateTime limit(date, QTime(0, 0));
+    TkxDataQuery* query = Query();
+    query->UpdateWriter = [&](TRowValues& values, const TRowValues& original) {
+        // The columns the post changes, and the number the database works
+        // out from the row as it is when the statement runs.
+        static const auto numberSet = [](TkxBackend backend) {
+            return QStringLiteral("UltimoUsado = ") +
+                   DialectOf(backend).NextNumberText(kDrawBase, QStringLiteral("COALESCE(Contadores.Incremento, 0)"));
+        };
+        static const QString kNumberSet[] = {numberSet(TkxBackend::SQLite), numberSet(TkxBackend::PostgreSQL)};
+        QStringList sets{kNumberSet[connection.Dialect().Backend() == TkxBackend::SQLite ? 0 : 1]};
+        VariantList setValues;
+        // The draw's own columns are always written (one statement text for
+        // every draw), the others when the post changed them.
+        for (TField* f : Query()->Fields()) {
+            if (f->Calculated() || f == m_ultimoUsado) continue;
+            const bool own = f == m_fechaUltUsado || f == m_actualizado || f == m_operador;
+            if (!own && values[f->Index()] == original[f->Index()]) continue;
+            sets << QStringLiteral("%1 = :V%2").arg(TkxDialect::QuoteIdentifier(f->FieldName())).arg(setValues.size());
+            setValues << values[f->Index()];
+        }
+        // The row held, only while it is the counter valid on the date, the
+        // draw keeps the chronology asked for and its number fits.
+        static const QStringList kConditions{
+            QStringLiteral(" WHERE Empresa = :E AND Codigo = :C AND Serie = :S AND FechaInicio = :F"),
+            QStringLiteral("   AND FechaInicio = (SELECT MAX(v.FechaInicio) FROM Contadores v WHERE v.Empresa = :E "
+                           "AND v.Codigo = :C AND v.Serie = :S AND v.Activo = 1 AND v.FechaInicio <= :LIMITE)"),
+            QStringLiteral("   AND (:CRONO = 0 OR FechaUltUsado IS NULL OR FechaUltUsado <= :LIMITE)"),
+            QStringLiteral("   AND length(%1) <= :LARGO").arg(kDrawBase),
+            QStringLiteral(" RETURNING UltimoUsado"),
+        };
+        const QString first = QStringLiteral("UPDATE Contadores SET ") + sets.join(QStringLiteral(", "));
+        if (!m_draw) {
+            m_draw = new TkxQuery(this);
+            m_draw->SetName(QStringLiteral("qDrawCounter"));
+        }
+        m_draw->SetConnection(&connection);
+        if (m_draw->GetSQL().value(0) != first) m_draw->SetSQL(QStringList{first} + kConditions);
+        for (qsizetype i = 0; i < setValues.size(); ++i) m_draw->ParamByName(QStringLiteral("V%1").arg(i)).SetValue(setValues[i]);
+        m_draw->ParamByName(QStringLiteral("BASE")).SetValue(series != 0 ? CounterSeriesLetter(series) + QStringLiteral("000000")
+                                                                         : QStringLiteral(""));
+        m_draw->ParamByName(QStringLiteral("E")).SetValue(original[GetCompanyField()->Index()]);
+        m_draw->ParamByName(QStringLiteral("C")).SetValue(original[m_codigo->Index()]);
+        m_draw->ParamByName(QStringLiteral("S")).SetValue(original[m_serie->Index()]);
+        m_draw->ParamByName(QStringLiteral("F")).SetValue(original[m_fechaInicio->Index()]);
+        m_draw->ParamByName(QStringLiteral("LIMITE")).SetValue(limit);
+        m_draw->ParamByName(QStringLiteral("CRONO")).SetValue(checkChronology ? 1 : 0);
+        // Longest text drawn from here: no more digits than a number holds,
+        // and room for the next number (at most five digits longer) in the
+        // column.
+        const int size = m_ultimoUsado->Size() > 0 ? m_ultimoUsado->Size() - 5 : kCounterMaxDigits;
+        m_draw->ParamByName(QStringLiteral("LARGO")).SetValue(std::min(kCounterMaxDigits, size));
+        m_draw->Close();
+        m_draw->Open();
+        const bool drawn = !m_draw->IsEmpty();
+        const Variant number = drawn ? Variant(m_draw->Fields().first()->AsString()) : Variant();
+        m_draw->Close();
+        if (!drawn) throw NotDrawnInOneStatement{};
+        values[m_ultimoUsado->Index()] = number;
+    };
+    struct ClearWriter {
+        TkxDataQuery* Query;
+        ~ClearWriter() { Query->UpdateWriter = nullptr; }
+    } clearWriter{query};
+
+    const CounterLockTimeout timeout(connection, ConflictTimeLimit);
+    Edit();
+    try {
+        m_fechaUltUsado->SetValue(date);
+        Post();
+    } catch (const NotDrawnInOneStatement&) {
+        Cancel();
+        return std::nullopt;
+    } catch (...) {
+        Cancel();
+        throw;
+    }
+    return m_ultimoUsado->AsString();
 }
 
 bool TdcContadores::GiveBack(uint8_t kind, int32_t series, const QDate& date, const QString& number)

@@ -3,14 +3,18 @@
 // series. Numbers are texts: an optional prefix of capital letters followed
 // by zero-padded digits (A000123).
 //
-// Drawing a number is safe when several programs share the table: each draw
-// runs in one transaction that holds the counter's rows locked (the whole
-// embedded database on SQLite), so that simultaneous draws queue, and writes
-// with the optimistic update of the data component. When the draw still
-// meets a conflict (two programs create the same new counter, a lock wait
-// longer than ConflictTimeLimit, a deadlock), it is repeated from the row as
-// it now is, after a short random pause, until it succeeds or
-// ConflictTimeLimit runs out.
+// Drawing a number is safe when several programs share the table. Once the
+// component holds the counter's row (from an earlier draw or select), a draw
+// is one statement that writes the next number, worked out by the database
+// from the row as it is, and returns it: the row stays locked for that
+// statement only, so simultaneous draws queue for the shortest time. Any
+// other draw (the first one, a counter to create, another row valid on the
+// date, an error to raise) runs in one transaction that holds the counter's
+// rows locked from its read to its write (the whole embedded database on
+// SQLite). When a draw still meets a conflict (two programs create the same
+// new counter, a lock wait longer than ConflictTimeLimit, a deadlock), it is
+// repeated from the row as it now is, after a short random pause, until it
+// succeeds or ConflictTimeLimit runs out.
 #pragma once
 
 #include "framework/data/kxDBComponent.h"
@@ -18,6 +22,7 @@
 #include <QDate>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 
 class TkxSmallintField;
 class TkxStringField;
@@ -105,6 +110,15 @@ private:
     bool LocateValidCounter(const QDate& date);
     QString DrawNumber(uint8_t kind, int32_t series, const QDate& date, bool checkChronology,
                        const QString& initialTail, int company);
+    // The draw in one statement that writes the next number and returns it,
+    // on the counter row the component holds (from its last draw or
+    // select), while that row is the one valid on the date: the row is
+    // locked for that statement only. Empty when the full draw must run
+    // (no row held, another row valid now, the chronology broken, a number
+    // that would not fit).
+    std::optional<QString> DrawOnHeldCounter(uint8_t kind, int32_t series, const QDate& date, bool checkChronology,
+                                             int company);
+    TkxQuery* m_draw = nullptr;
     bool GiveBack(uint8_t kind, int32_t series, const QDate& date, const QString& number);
     // Posts the pending edit; a failed post cancels it.
     void PostOrCancel();

@@ -5,6 +5,7 @@
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
 #include "support/kxTestConnection.h"
+#include "support/kxTestTrace.h"
 #include "framework/data/kxUtils.h"
 #include "masters/mastersSchema.h"
 
@@ -486,6 +487,79 @@ TEST_F(Counters, LockedEmbeddedDatabaseIsWaitedOut)
     timer.start();
     EXPECT_EQ(dc->GetNextNumber(10, 1, k2025), QStringLiteral("A000006"));
     EXPECT_GE(timer.elapsed(), 250);
+}
+
+// The statements a piece of work traced (their texts, without times).
+QStringList TracedStatements(const QStringList& lines)
+{
+    QStringList statements;
+    for (const QString& l : lines)
+        if (!l.endsWith(QStringLiteral(" ms")) && !l.startsWith(QStringLiteral("---"))) statements << l;
+    return statements;
+}
+
+// Once the component holds the counter row (from a draw or a select), a
+// draw is one statement that writes the next number and returns it, outside
+// any transaction, with the post's stamps; the numbers are those the rules
+// of the number texts give.
+TEST_F(Counters, DrawOnTheRowHeldIsOneStatement)
+{
+    struct Case {
+        int kind, series;
+        const char* stored; // nullptr: no number yet
+        int step;
+        const char* next;
+    };
+    const Case cases[] = {
+        {10, 1, "A000999", 1, "A001000"},
+        {11, 0, "99", 1, "100"},
+        {12, 0, "AB0012x", 1, "AB0013"},     // what follows the digits goes
+        {13, 0, "a12", 1, "1"},              // no capital prefix, no digits: number 0
+        {14, 0, nullptr, 1, "1"},
+        {15, 2, "", 1, "B000001"},           // an empty series counter starts at its letter
+        {16, 1, "A000120", 10, "A000130"},
+        {17, 0, "7", 0, "7"},
+        {18, 0, "999999999999999999", 1, "1000000000000000000"},
+    };
+    const QDate date(2025, 6, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        AddCounter(c.kind, c.series, k2025, c.stored ? QString::fromLatin1(c.stored) : QString(), c.step);
+        ASSERT_TRUE(dc->ExistsCounter(c.kind, c.series, date));
+        const int posts = dc->posts;
+        QStringList statements;
+        QString drawn;
+        {
+            TkxTraceCapture trace;
+            drawn = dc->GetNextNumber(c.kind, c.series, date);
+            statements = TracedStatements(trace.Lines);
+        }
+        EXPECT_EQ(drawn, QString::fromLatin1(c.next));
+        ASSERT_EQ(statements.size(), 1) << statements.join(u'\n').toStdString();
+        EXPECT_TRUE(statements[0].startsWith(QStringLiteral("UPDATE Contadores"))) << statements[0].toStdString();
+        EXPECT_EQ(dc->posts, posts + 1);
+        EXPECT_EQ(dc->GetState(), TDataSetState::Browse);
+        EXPECT_EQ(dc->FieldByName(QStringLiteral("UltimoUsado"))->AsString(), QString::fromLatin1(c.next));
+        const Row r = OnlyRow(c.kind, c.series);
+        EXPECT_EQ(r.UltimoUsado, QString::fromLatin1(c.next));
+        EXPECT_EQ(r.FechaUltUsado, date);
+        EXPECT_EQ(r.Operador.ToInt(), 7);
+        EXPECT_TRUE(r.Actualizado.isValid());
+    }
+
+    // Too many digits for a number: the full draw says so, as before.
+    AddCounter(19, 0, k2025, QStringLiteral("1234567890123456789"));
+    ASSERT_TRUE(dc->ExistsCounter(19, 0, date));
+    EXPECT_THROW(dc->GetNextNumber(19, 0, date), EConvertError);
+    EXPECT_EQ(OnlyRow(19, 0).UltimoUsado, QStringLiteral("1234567890123456789"));
+    // A number that would not fit its column is left to the full draw too.
+    AddCounter(20, 0, k2025, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY99"));
+    ASSERT_TRUE(dc->ExistsCounter(20, 0, date));
+    {
+        TkxTraceCapture trace;
+        EXPECT_EQ(dc->GetNextNumber(20, 0, date), QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY100"));
+        EXPECT_GT(TracedStatements(trace.Lines).size(), 1);
+    }
 }
 
 // Eight programs draw from one counter at once, on the one test database.

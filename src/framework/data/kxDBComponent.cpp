@@ -784,6 +784,14 @@ bool TkxDataComponent::Navigate(int direction)
 
 // ----------------------------------------------------------------- key navigation helper
 
+bool TkxDataComponent::IsByKeyShape(const SelectShape& shape, const QList<TField*>& keys)
+{
+    if (shape.Top != 0 || !shape.OrderBy.isEmpty() || shape.KeyFields.size() != keys.size()) return false;
+    for (int i = 0; i < keys.size(); ++i)
+        if (shape.KeyFields[i] != keys[i]->FieldName() || shape.Operators.value(i) != QLatin1String("=")) return false;
+    return true;
+}
+
 bool TkxDataComponent::NavigateByKey(int direction)
 {
     if (direction < 0 || direction > 3) return false;
@@ -811,6 +819,32 @@ bool TkxDataComponent::NavigateByKey(int direction)
         ops << (stepping ? (direction == 1 ? QStringLiteral("<") : QStringLiteral(">")) : QString());
         values = VarArrayOf(vals);
         operators = VarArrayOf(ops);
+    }
+
+    // The record shown was read by its key (as every step leaves it): one
+    // statement finds the neighbouring row and the query takes it whole,
+    // keeping its text by key, with the new key, for a refresh.
+    const bool descending = direction == 1 || direction == 3;
+    const SelectShape* last = m_lastSelect.get();
+    if (hasRecord && m_query->State() == TDataSetState::Browse && last && IsByKeyShape(*last, keys) &&
+        last->Company == (m_perCompany ? CurrentCompany() : -1) && last->Lines == m_query->GetSQL()) {
+        TDisableControlsScope noControls(m_query);
+        bool found = false;
+        try {
+            found = navigator->StepTo(*m_query, keys, values, operators, descending);
+        } catch (...) {
+            // The query could not take the row: as a select by key that
+            // fails, the error reaches the caller inside a transaction, else
+            // the user.
+            if (m_connection && m_connection->InTransaction()) throw;
+            ReportOrThrow(std::current_exception());
+            return false;
+        }
+        if (found) {
+            TkxParams& params = m_query->Params();
+            for (int i = 0; i < params.Count() && i < keys.size(); ++i) params.Item(i).SetValue(keys[i]->Value());
+        }
+        return found;
     }
 
     bool found = false;

@@ -180,6 +180,10 @@ public:
     void WriteAudit(int action);
 
 protected:
+    // Whether a customer's event script runs on the dataset event `code`
+    // (DataSetEventNames).
+    bool HasCustomEvent(int code) const { return code >= 0 && code < 16 && m_scripts[code] != nullptr; }
+
     // Overridables, in the order a subclass meets them.
     virtual void GetParams(TkxDCParams& params) {}
     virtual void AfterCreate() {}
@@ -248,6 +252,8 @@ private:
     // from: a repeated select of the same shape skips building its text.
     struct SelectShape;
     std::unique_ptr<SelectShape> m_lastSelect;
+    // Whether the select was SelectByPK's (every key field equal to a value).
+    static bool IsByKeyShape(const SelectShape& shape, const QList<TField*>& keys);
     QStringList m_columns; // TkxDCParams::Fields
 };
 

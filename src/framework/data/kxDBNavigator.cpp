@@ -33,6 +33,7 @@ struct TkxSQLNavigator::Shapes {
         bool Condition = false;
         bool Descending = false;
         int Company = -1;      // -1: no company condition
+        bool WholeRow = false; // every column, or the key's only
         bool operator==(const Shape&) const = default;
     };
     struct Entry {
@@ -84,8 +85,8 @@ bool TkxSQLNavigator::Prior(const QList<TField*>& keyFields, const Variant& valu
     return SelectNeighbour(keyFields, values, operators, true);
 }
 
-bool TkxSQLNavigator::SelectNeighbour(const QList<TField*>& keyFields, const Variant& values, const Variant& operators,
-                                      bool descending)
+TkxQuery* TkxSQLNavigator::ShapeQuery(const QList<TField*>& keyFields, const Variant& values, const Variant& operators,
+                                      bool descending, bool wholeRow)
 {
     const VariantList vals = AsList(values);
     const VariantList ops = AsList(operators);
@@ -101,6 +102,7 @@ bool TkxSQLNavigator::SelectNeighbour(const QList<TField*>& keyFields, const Var
     shape.Condition = hasCondition;
     shape.Descending = descending;
     shape.Company = PerCompany ? CurrentCompany() : -1;
+    shape.WholeRow = wholeRow;
     VariantList bound;
     if (hasCondition) {
         for (int i = 0; i < ops.size(); ++i) {
@@ -140,7 +142,7 @@ bool TkxSQLNavigator::SelectNeighbour(const QList<TField*>& keyFields, const Var
             where += where.isEmpty() ? QStringLiteral("   Where ") : QStringLiteral(" AND ");
             where += QStringLiteral(" Empresa = ") + QString::number(shape.Company);
         }
-        QStringList lines{QStringLiteral("Select ") + names.join(QStringLiteral(", ")),
+        QStringList lines{QStringLiteral("Select ") + (wholeRow ? QStringLiteral("*") : names.join(QStringLiteral(", "))),
                           QStringLiteral("   From ") + QuoteTableName(TableName)};
         if (!where.isEmpty()) lines << where;
         lines << QStringLiteral("   Order By ") + order.join(QStringLiteral(", "));
@@ -166,7 +168,25 @@ bool TkxSQLNavigator::SelectNeighbour(const QList<TField*>& keyFields, const Var
 
     TkxParams& params = query->Params();
     for (int i = 0; i < params.Count(); ++i) params.Item(i).SetValue(i < bound.size() ? bound[i] : Variant());
+    return query;
+}
 
+void TkxSQLNavigator::TakeKey(const QList<TField*>& fields)
+{
+    // The key values of the row: one value, or an array in key order.
+    if (fields.size() == 1) {
+        Value = fields.first()->Value();
+    } else {
+        VariantList key;
+        for (TField* f : fields) key << f->Value();
+        Value = VarArrayOf(key);
+    }
+}
+
+bool TkxSQLNavigator::SelectNeighbour(const QList<TField*>& keyFields, const Variant& values, const Variant& operators,
+                                      bool descending)
+{
+    TkxQuery* query = ShapeQuery(keyFields, values, operators, descending, false);
     // A failed step must not look like the end of the table: the error
     // reaches the user (or the caller), and the step finds nothing.
     try {
@@ -178,14 +198,24 @@ bool TkxSQLNavigator::SelectNeighbour(const QList<TField*>& keyFields, const Var
         return false;
     }
     if (query->RecordCount() == 0) return false;
-    // The key values of the row: one value, or an array in key order.
-    const QList<TField*>& fields = query->Fields();
-    if (fields.size() == 1) {
-        Value = fields.first()->Value();
-    } else {
-        VariantList key;
-        for (TField* f : fields) key << f->Value();
-        Value = VarArrayOf(key);
-    }
+    TakeKey(query->Fields());
     return true;
+}
+
+bool TkxSQLNavigator::StepTo(TkxQuery& target, const QList<TField*>& keyFields, const Variant& values,
+                             const Variant& operators, bool descending)
+{
+    TkxQuery* query = ShapeQuery(keyFields, values, operators, descending, true);
+    bool found = false;
+    try {
+        found = target.OpenFrom(*query);
+    } catch (...) {
+        // Source failed (target untouched), or target's own open: the latter
+        // left target closed, and its error is the caller's.
+        if (!target.Active()) throw;
+        ReportOrThrow(std::current_exception());
+        return false;
+    }
+    if (found) TakeKey(keyFields);
+    return found;
 }

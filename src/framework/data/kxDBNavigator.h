@@ -1,6 +1,8 @@
 // Key navigation: steps to the first, prior, next or last key of a table
-// with a one-row query of the key columns, so that record windows move
-// through a table without loading it.
+// with a one-row query ordered by the key, so that record windows move
+// through a table without loading it. The query returns the key columns
+// (SelectNeighbour), or the whole row for a query that takes it as its
+// record (StepTo).
 #pragma once
 
 #include "framework/data/kxVariant.h"
@@ -35,10 +37,24 @@ public:
     // The one-row search itself.
     bool SelectNeighbour(const QList<TField*>& keyFields, const Variant& values, const Variant& operators,
                          bool descending);
+    // The same search returning the whole row, which `target` (a query of
+    // every column of the table, whose text and parameters stay) takes as
+    // its one record: one statement per step. False, target left as it
+    // was, when there is no such row or the search fails (the error is
+    // reported, or thrown without a reporter); Value is the row's key. An
+    // error of target's open is thrown.
+    bool StepTo(TkxQuery& target, const QList<TField*>& keyFields, const Variant& values, const Variant& operators,
+                bool descending);
     // The query of the last search.
     TkxQuery* Query() const { return m_query; }
 
 private:
+    // The query of the search's statement, its parameters set.
+    TkxQuery* ShapeQuery(const QList<TField*>& keyFields, const Variant& values, const Variant& operators, bool descending,
+                         bool wholeRow);
+    // Value from the key fields of the row found.
+    void TakeKey(const QList<TField*>& fields);
+
     // One query per statement shape (direction, operators, company), so
     // that alternating directions keep their prepared statements and
     // parameters instead of rebuilding them.

@@ -86,7 +86,7 @@ void TkxQuery::SetSQL(const QStringList& lines)
     m_sql = lines;
     m_sqlText = lines.join(u'\n');
     m_prepared.reset();
-    m_columnMapFor = nullptr;
+    m_columnMaps.clear();
     // A field leaves its dataset when it goes; one freed by its user is skipped.
     for (const QPointer<TField>& f : std::as_const(m_defaultFields)) delete f.data();
     m_defaultFields.clear();
@@ -129,22 +129,60 @@ std::shared_ptr<TkxConnection::Prepared> TkxQuery::Statement(TkxConnection& conn
     return p;
 }
 
+const std::vector<int>& TkxQuery::ColumnMapFor(const std::shared_ptr<TkxConnection::Prepared>& prepared)
+{
+    for (ColumnMap& m : m_columnMaps) {
+        const std::shared_ptr<TkxConnection::Prepared> p = m.For.lock();
+        if (p == prepared && m.Fields == FieldsVersion()) return m.ColumnOfValue;
+    }
+    // Data fields in order, each with its column.
+    const TkxDbStatement& st = *prepared->Statement;
+    const int cols = st.ColumnCount();
+    std::vector<int> columnOfValue;
+    for (TField* f : Fields()) {
+        if (f->Calculated()) continue;
+        int found = -1;
+        for (int c = 0; c < cols; ++c)
+            if (st.Column(c).Name.compare(f->FieldName(), Qt::CaseInsensitive) == 0) { found = c; break; }
+        if (found < 0) throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(Name(), f->FieldName()));
+        columnOfValue.push_back(found);
+        // String fields may be declared without a size: they take the column's.
+        if (f->Size() == 0 && st.Column(found).Size > 0 &&
+            (f->DataType() == TFieldType::String || f->DataType() == TFieldType::Memo))
+            f->SetSize(st.Column(found).Size);
+    }
+    // Few statements per query: the oldest map (or one of a freed
+    // statement) makes room.
+    constexpr size_t kMaxMaps = 8;
+    auto slot = std::find_if(m_columnMaps.begin(), m_columnMaps.end(), [](const ColumnMap& m) { return m.For.expired(); });
+    if (slot == m_columnMaps.end()) {
+        if (m_columnMaps.size() >= kMaxMaps) m_columnMaps.erase(m_columnMaps.begin());
+        slot = m_columnMaps.insert(m_columnMaps.end(), ColumnMap{});
+    }
+    *slot = ColumnMap{prepared, FieldsVersion(), std::move(columnOfValue)};
+    return slot->ColumnOfValue;
+}
+
 void TkxQuery::InternalOpen()
 {
     TkxConnection& conn = RequireConnection();
     const bool tracing = SQLTrace().Active();
     QElapsedTimer timer;
-    if (tracing) {
+    // Opened from another query's statement: already run, on its first row.
+    const bool onFirstRow = m_openFrom != nullptr;
+    if (tracing && !onFirstRow) {
         timer.start();
         SQLTrace().Add((m_infoOnly ? QStringLiteral("[InfoQuery]: ") : QString()) + SQLText());
     }
-    const std::shared_ptr<TkxConnection::Prepared> prepared = Statement(conn);
+    const std::shared_ptr<TkxConnection::Prepared> prepared = onFirstRow ? m_openFrom : Statement(conn);
     TkxConnection::Prepared& p = *prepared;
     TkxDbStatement& st = *p.Statement;
-    BindParams(p);
-    conn.Driver().SetStatementTimeout(m_commandTimeout);
     try {
-        st.Execute();
+        if (!onFirstRow) {
+            BindParams(p);
+            conn.Driver().SetStatementTimeout(m_commandTimeout);
+            st.Execute();
+        }
         const int cols = st.ColumnCount();
         // Fields: those declared are bound by name; without declared data
         // fields, one default field per column.
@@ -160,36 +198,15 @@ void TkxQuery::InternalOpen()
                 m_defaultFields << f;
             }
         }
-        // Data fields in order, each with its column (worked out once per
-        // statement and field list).
-        if (m_columnMapFor != &st || m_columnMapFields != FieldsVersion()) {
-            m_columnOfValue.clear();
-            for (TField* f : Fields()) {
-                if (f->Calculated()) continue;
-                int found = -1;
-                for (int c = 0; c < cols; ++c)
-                    if (st.Column(c).Name.compare(f->FieldName(), Qt::CaseInsensitive) == 0) { found = c; break; }
-                if (found < 0) {
-                    m_columnMapFor = nullptr;
-                    st.Reset();
-                    throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(Name(), f->FieldName()));
-                }
-                m_columnOfValue.push_back(found);
-                // String fields may be declared without a size: they take the column's.
-                if (f->Size() == 0 && st.Column(found).Size > 0 &&
-                    (f->DataType() == TFieldType::String || f->DataType() == TFieldType::Memo))
-                    f->SetSize(st.Column(found).Size);
-            }
-            m_columnMapFor = &st;
-            m_columnMapFields = FieldsVersion();
-        }
-        const std::vector<int>& columnOfValue = m_columnOfValue;
+        const std::vector<int>& columnOfValue = ColumnMapFor(prepared);
         const int slotCount = Fields().size();
         if (!m_infoOnly) {
             // As many rows as this query or the last one on the same
             // statement read: a window opened again does not grow its rows.
             m_records.reserve(std::max(m_lastRecordCount, p.LastRowCount));
-            while ((m_maxRecords == 0 || static_cast<int>(m_records.size()) < m_maxRecords) && st.Next()) {
+            bool pending = onFirstRow;
+            while ((m_maxRecords == 0 || static_cast<int>(m_records.size()) < m_maxRecords) && (pending || st.Next())) {
+                pending = false;
                 // Room for every field (calculated ones stay unassigned).
                 TRecord& rec = m_records.emplace_back();
                 rec.Values = m_rowStore.Row(slotCount);
@@ -205,7 +222,47 @@ void TkxQuery::InternalOpen()
         throw;
     }
     if (AfterOpenCursor) AfterOpenCursor(this);
+    if (tracing && !onFirstRow) TraceElapsed(timer);
+}
+
+bool TkxQuery::OpenFrom(TkxQuery& source)
+{
+    TkxConnection& conn = source.RequireConnection();
+    const bool tracing = SQLTrace().Active();
+    QElapsedTimer timer;
+    if (tracing) {
+        timer.start();
+        SQLTrace().Add(source.SQLText());
+    }
+    std::shared_ptr<TkxConnection::Prepared> prepared = source.Statement(conn);
+    TkxDbStatement& st = *prepared->Statement;
+    try {
+        source.BindParams(*prepared);
+        conn.Driver().SetStatementTimeout(source.m_commandTimeout);
+        st.Execute();
+        if (!st.Next()) {
+            st.Reset();
+            if (tracing) TraceElapsed(timer);
+            return false;
+        }
+    } catch (...) {
+        st.Reset();
+        throw;
+    }
+    struct Done {
+        TkxQuery& Query;
+        std::shared_ptr<TkxConnection::Prepared> Prepared; // alive until reset
+        ~Done()
+        {
+            Query.m_openFrom.reset();
+            Prepared->Statement->Reset(); // nothing left to free once the open read the rows
+        }
+    } done{*this, prepared};
+    m_openFrom = std::move(prepared);
+    Close();
+    Open();
     if (tracing) TraceElapsed(timer);
+    return true;
 }
 
 void TkxQuery::OpenInfoOnly()
@@ -385,6 +442,10 @@ void TkxTableQuery::InternalPost(TRecord& record, bool inserting)
         return;
     }
 
+    if (UpdateWriter) {
+        UpdateWriter(record.Values, record.Original);
+        return;
+    }
     // Update: the changed columns, found by key and by their original values.
     QStringList sets, where;
     int n = 0;

@@ -90,6 +90,13 @@ public:
     int RowsAffected() const { return m_rowsAffected; }
     // Opens to read the field information only (no rows are kept).
     void OpenInfoOnly();
+    // Runs `source`, another query on the same connection whose rows have
+    // this query's columns (its text may differ: another condition, an
+    // order), and when it returns a row, opens this query on source's rows
+    // instead of running its own text, which stays, with its parameters, for
+    // the next open. False, this query left as it was, when source returns
+    // no row; an error of source leaves this query as it was too.
+    bool OpenFrom(TkxQuery& source);
     // The connection the query runs on: the one set, else its own (made at
     // first use, from the connection settings).
     TkxConnection& RequireConnection();
@@ -117,10 +124,18 @@ private:
     // Fields made for the result because none were declared; a new text
     // frees them, so that the next open makes the fields of its own result.
     QList<QPointer<TField>> m_defaultFields;
-    // Result column of each data field, kept while statement and fields stay.
-    std::vector<int> m_columnOfValue;
-    const TkxDbStatement* m_columnMapFor = nullptr;
-    uint64_t m_columnMapFields = ~uint64_t(0); // FieldsVersion() the map was made for
+    // Result column of each data field, kept per statement while statement
+    // and fields stay (a few statements: the query's own and those it
+    // opened from).
+    struct ColumnMap {
+        std::weak_ptr<TkxConnection::Prepared> For;
+        uint64_t Fields = ~uint64_t(0); // FieldsVersion() the map was made for
+        std::vector<int> ColumnOfValue;
+    };
+    std::vector<ColumnMap> m_columnMaps;
+    const std::vector<int>& ColumnMapFor(const std::shared_ptr<TkxConnection::Prepared>& prepared);
+    // The statement OpenFrom opens on, executed and standing on its first row.
+    std::shared_ptr<TkxConnection::Prepared> m_openFrom;
     bool m_infoOnly = false;
 };
 
@@ -143,6 +158,13 @@ public:
     // The key of the current record: one value, or an array in key order
     // (an array holding one unassigned value when there is no key).
     Variant GetPKValues();
+
+    // Writes the update of a changed record instead of the usual statement
+    // (its changed columns, found by key and original values): for an update
+    // whose values the database works out. What it leaves in `values` is the
+    // record afterwards; an exception leaves the record as it was. Unset:
+    // the usual statement.
+    std::function<void(TRowValues& values, const TRowValues& original)> UpdateWriter;
 
 protected:
     void InternalOpen() override;

@@ -54,6 +54,11 @@ public:
         return QuoteIdentifier(name) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
     }
     bool IdentityIsAlwaysKey() const override { return true; }
+    // A function of the driver's (kx_next_number).
+    QString NextNumberText(const QString& text, const QString& step) const override
+    {
+        return QStringLiteral("kx_next_number(%1, %2)").arg(text, step);
+    }
 };
 
 class PostgreSQLDialectImpl final : public TkxDialect {
@@ -67,6 +72,15 @@ public:
     }
     QString Placeholder(int n) const override { return u'$' + QString::number(n); }
     QString ForUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
+    QString NextNumberText(const QString& text, const QString& step) const override
+    {
+        const QString digits = QStringLiteral("substring(%1 from '^[A-Z]*([0-9]*)')").arg(text);
+        const QString number =
+            QStringLiteral("CAST(GREATEST(CAST(COALESCE(NULLIF(%1, ''), '0') AS BIGINT) + (%2), 0) AS TEXT)").arg(digits, step);
+        return QStringLiteral("(substring(%1 from '^[A-Z]*') || CASE WHEN length(%2) >= length(%3) THEN %2 "
+                              "ELSE lpad(%2, length(%3), '0') END)")
+            .arg(text, number, digits);
+    }
     QString DateTimeLiteral(const QDateTime& value) const override
     {
         return QStringLiteral("TIMESTAMP '") + value.toString(kDateTimeFormat) + u'\'';

@@ -39,6 +39,15 @@ public:
     // whole database from its start (SQLite).
     virtual QString ForUpdate() const { return {}; }
 
+    // The SQL of a number text moved on by a step: `text` is an expression
+    // of a text made of capital letters A to Z, then digits (anything after
+    // them is dropped), `step` one of an integer. The result keeps the
+    // letters and writes the digits' value plus the step (0 when below)
+    // right-aligned in as many digits as there were, with zeros, whole when
+    // longer ("A000999" and 1 give "A001000", "99" and 1 "100", "" and 1
+    // "1"). Valid for texts of up to 18 digits.
+    virtual QString NextNumberText(const QString& text, const QString& step) const = 0;
+
     // " LIMIT n" to end a SELECT with (the place of SQL Server's TOP).
     QString Limit(int rows) const;
 

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdio>
+#include <string>
 #include <thread>
 
 namespace {
@@ -130,6 +132,36 @@ void CaseFunction(sqlite3_context* ctx, int, sqlite3_value** argv, bool upper)
     }
     sqlite3_result_text(ctx, out.constData(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
 }
+// kx_next_number(text, step): the dialect's NextNumberText. The letters and
+// digits it reads are ASCII, so the UTF-8 bytes serve.
+void NextNumberFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    if (!text) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const int size = sqlite3_value_bytes(argv[0]);
+    int i = 0;
+    while (i < size && text[i] >= 'A' && text[i] <= 'Z') ++i;
+    const int prefix = i;
+    int64_t value = 0;
+    while (i < size && text[i] >= '0' && text[i] <= '9') {
+        if (i - prefix == 18) {
+            sqlite3_result_error(ctx, "kx_next_number: more than 18 digits", -1);
+            return;
+        }
+        value = value * 10 + (text[i++] - '0');
+    }
+    const int width = i - prefix;
+    value = std::max<int64_t>(value + sqlite3_value_int64(argv[1]), 0);
+    char digits[24];
+    const int written = std::snprintf(digits, sizeof digits, "%0*lld", width, static_cast<long long>(value));
+    std::string out(text, static_cast<size_t>(prefix));
+    out.append(digits, static_cast<size_t>(written));
+    sqlite3_result_text(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+}
+
 void LowerFunction(sqlite3_context* c, int n, sqlite3_value** v) { CaseFunction(c, n, v, false); }
 void UpperFunction(sqlite3_context* c, int n, sqlite3_value** v) { CaseFunction(c, n, v, true); }
 
@@ -343,6 +375,8 @@ public:
         sqlite3_progress_handler(m_db, kDeadlineCheckSteps, CheckDeadline, m_clock.get());
         sqlite3_create_function_v2(m_db, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LowerFunction, nullptr, nullptr, nullptr);
         sqlite3_create_function_v2(m_db, "upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, UpperFunction, nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(m_db, "kx_next_number", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, NextNumberFunction,
+                                   nullptr, nullptr, nullptr);
         try {
             for (const QString& s : Dialect().SessionSetup()) ExecScript(s);
             if (path != QStringLiteral(":memory:")) ExecScript(QStringLiteral("PRAGMA journal_mode = WAL"));

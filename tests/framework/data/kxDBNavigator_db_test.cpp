@@ -7,6 +7,7 @@
 #include "framework/data/kxSchema.h"
 #include "support/kxTestConnection.h"
 #include "support/kxTestTables.h"
+#include "support/kxTestTrace.h"
 
 #include <gtest/gtest.h>
 
@@ -305,4 +306,40 @@ TEST_F(Navigation, RepeatedStepsReuseOnePreparedStatement)
     }
     EXPECT_EQ(texts.size(), 4u);
     EXPECT_EQ(Codigo(dc), QStringLiteral("1"));
+}
+
+// From a record read by its key, a step is one statement that returns the
+// neighbouring row whole; the component's query keeps its select by key, now
+// with the key found, so that reading it again gives the same record.
+TEST_F(Navigation, AStepIsOneStatementAndTheRecordReadsAgainByItsKey)
+{
+    FillAlmacenes();
+    auto* dc = Make<TdcAlmacenes>();
+    ASSERT_TRUE(dc->SelectByPK(QStringLiteral("01")));
+    const QStringList byKey = dc->Query()->GetSQL();
+    struct Step {
+        Direction direction;
+        const char* codigo;
+        const char* order; // of the statement run
+    };
+    const Step steps[] = {{Next, "03", "Codigo ASC"}, {Last, "05", "Codigo DESC"}, {Prior, "03", "Codigo DESC"}, {First, "01", "Codigo ASC"}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.codigo);
+        QStringList statements;
+        {
+            TkxTraceCapture trace;
+            ASSERT_TRUE(dc->Navigate(s.direction));
+            for (const QString& l : trace.Lines)
+                if (!l.endsWith(QStringLiteral(" ms")) && !l.startsWith(QStringLiteral("---"))) statements << l;
+        }
+        ASSERT_EQ(statements.size(), 1) << statements.join(u'\n').toStdString();
+        EXPECT_TRUE(statements[0].startsWith(QStringLiteral("Select *"))) << statements[0].toStdString();
+        EXPECT_TRUE(statements[0].contains(QString::fromLatin1(s.order))) << statements[0].toStdString();
+        EXPECT_EQ(Codigo(dc), QString::fromLatin1(s.codigo));
+        EXPECT_EQ(dc->FieldByName(QStringLiteral("Nombre"))->AsString().isEmpty(), false);
+        EXPECT_EQ(dc->Query()->GetSQL(), byKey);
+        dc->Reopen();
+        ASSERT_EQ(dc->Query()->RecordCount(), 1);
+        EXPECT_EQ(Codigo(dc), QString::fromLatin1(s.codigo));
+    }
 }

@@ -152,6 +152,26 @@ TEST_F(DriverTest, PreparedStatementRunsAgainWithNewValues)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT SUM(amount) FROM item")), Variant(Money::FromInt(80)));
 }
 
+// The dialect's number text moved on by a step, worked out by the database.
+TEST_F(DriverTest, NextNumberTextKeepsTheLettersAndTheWidth)
+{
+    struct Case {
+        const char* text;
+        int step;
+        const char* next;
+    };
+    const Case cases[] = {
+        {"A000999", 1, "A001000"}, {"99", 1, "100"},  {"", 1, "1"},         {"AB0012x9", 1, "AB0013"},
+        {"a12", 1, "1"},           {"B000120", 10, "B000130"},               {"007", 0, "007"},
+        {"C005", -9, "C000"},      {"Ñ5", 1, "1"},    {"999999999999999999", 1, "1000000000000000000"},
+    };
+    const QString sql = QStringLiteral("SELECT %1").arg(Dialect().NextNumberText(P(1), P(2)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Scalar(sql, {QString::fromUtf8(c.text), c.step}).ToString(), QString::fromUtf8(c.next));
+    }
+}
+
 TEST_F(DriverTest, PlaceholdersInsideTextsAndCommentsAreNotParameters)
 {
     // The types of the two parameters come from their values only.
