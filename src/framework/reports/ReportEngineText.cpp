@@ -5,6 +5,7 @@
 // names of their values.
 #include "framework/reports/ReportEngine.h"
 
+#include "framework/data/kxClassComponentItems.h"
 #include "framework/data/kxClassComponentText.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxExceptions.h"
@@ -60,21 +61,11 @@ void SetFontStyle(TReportFont& f, const V& v)
     f.StrikeOut = style.StrikeOut;
 }
 
-// One stored property of an object of type T: Read gives nullopt when
-// nothing is written.
-template <class T> struct TStored {
-    QString Name;
-    std::function<std::optional<V>(const T&)> Read;
-    std::function<void(T&, const V&)> Write;
-};
-
-template <class T> using TStoredList = std::vector<TStored<T>>;
-
 // The four properties of a font under prefix. stored gives the font to
 // write, or nullopt; edit gives the font that reading changes (for a
 // derivable font: set from its current value and flagged).
 template <class T>
-void AddFont(TStoredList<T>& list, const QString& prefix, std::function<std::optional<TReportFont>(const T&)> stored,
+void AddFont(TkxStoredList<T>& list, const QString& prefix, std::function<std::optional<TReportFont>(const T&)> stored,
              std::function<TReportFont&(T&)> edit)
 {
     auto part = [&](const char* name, std::function<V(const TReportFont&)> read,
@@ -102,7 +93,7 @@ void AddFont(TStoredList<T>& list, const QString& prefix, std::function<std::opt
 
 // A derivable font: written whenever it is set; reading sets it.
 template <class T>
-void AddOptionalFont(TStoredList<T>& list, const QString& prefix, std::function<std::optional<TReportFont>&(T&)> font,
+void AddOptionalFont(TkxStoredList<T>& list, const QString& prefix, std::function<std::optional<TReportFont>&(T&)> font,
                      std::function<TReportFont(const T&)> current)
 {
     AddFont<T>(
@@ -114,47 +105,28 @@ void AddOptionalFont(TStoredList<T>& list, const QString& prefix, std::function<
         });
 }
 
-template <class T> TkxTextItem ItemOf(const T& object, const TStoredList<T>& list)
-{
-    TkxTextItem item;
-    for (const TStored<T>& p : list)
-        if (auto v = p.Read(object)) item.properties.push_back({p.Name, std::move(*v)});
-    return item;
-}
-
-template <class T> void ReadItem(T& object, const TkxTextItem& item, const TStoredList<T>& list)
-{
-    for (const TkxTextProperty& property : item.properties) {
-        auto it = std::find_if(list.begin(), list.end(), [&](const TStored<T>& p) {
-            return p.Name.compare(property.name, Qt::CaseInsensitive) == 0;
-        });
-        if (it == list.end()) throw EkxException(QStringLiteral("la propiedad %1 no existe").arg(property.name));
-        it->Write(object, property.value);
-    }
-}
-
 const std::vector<TkxTextItem>& ItemsOf(const V& v)
 {
     if (v.kind != Kind::Collection) InvalidDesignValue();
     return v.items;
 }
 
-template <class T> V CollectionOf(const std::vector<std::unique_ptr<T>>& objects, const TStoredList<T>& list)
+template <class T> V CollectionOf(const std::vector<std::unique_ptr<T>>& objects, const TkxStoredList<T>& list)
 {
     V v;
     v.kind = Kind::Collection;
     for (const auto& o : objects)
-        v.items.push_back(ItemOf(*o, list));
+        v.items.push_back(StoredItemOf(*o, list));
     return v;
 }
 
 } // namespace
 
 struct TLineReportStreaming {
-    static TStoredList<TLineReportCol> Columns()
+    static TkxStoredList<TLineReportCol> Columns()
     {
         using C = TLineReportCol;
-        TStoredList<C> l;
+        TkxStoredList<C> l;
         l.push_back({QStringLiteral("Name"),
                      [](const C& c) -> std::optional<V> {
                          if (c.Name.isEmpty()) return std::nullopt;
@@ -285,7 +257,7 @@ struct TLineReportStreaming {
         return l;
     }
 
-    static TStoredList<TLineReportBand> Bands()
+    static TkxStoredList<TLineReportBand> Bands()
     {
         using B = TLineReportBand;
         // What the band's Style sets by itself.
@@ -294,7 +266,7 @@ struct TLineReportStreaming {
             plain.SetStyle(b.m_style);
             return plain;
         };
-        TStoredList<B> l;
+        TkxStoredList<B> l;
         l.push_back({QStringLiteral("Name"), [](const B& b) -> std::optional<V> { return V::String(b.Name); },
                      [](B& b, const V& v) { b.Name = DesignText(v); }});
         l.push_back({QStringLiteral("Caption"),
@@ -375,10 +347,10 @@ struct TLineReportStreaming {
         return l;
     }
 
-    static TStoredList<TLineReportTitle> Titles()
+    static TkxStoredList<TLineReportTitle> Titles()
     {
         using T = TLineReportTitle;
-        TStoredList<T> l;
+        TkxStoredList<T> l;
         l.push_back({QStringLiteral("Caption"), [](const T& t) -> std::optional<V> { return V::String(t.Caption); },
                      [](T& t, const V& v) { t.Caption = DesignText(v); }});
         l.push_back({QStringLiteral("Alignment"),
@@ -407,21 +379,21 @@ struct TLineReportStreaming {
 
     // The report's own properties; the text leaves out those equal to the
     // ones of a new report.
-    static TStoredList<TCustomLineReport> Report()
+    static TkxStoredList<TCustomLineReport> Report()
     {
         using R = TCustomLineReport;
-        TStoredList<R> l;
+        TkxStoredList<R> l;
         l.push_back({QStringLiteral("Columns"),
                      [](const R& r) -> std::optional<V> {
-                         static const TStoredList<TLineReportCol> columns = Columns();
+                         static const TkxStoredList<TLineReportCol> columns = Columns();
                          return CollectionOf(r.m_columns, columns);
                      },
                      [](R& r, const V& v) {
-                         static const TStoredList<TLineReportCol> columns = Columns();
+                         static const TkxStoredList<TLineReportCol> columns = Columns();
                          const std::vector<TkxTextItem>& items = ItemsOf(v);
                          r.m_columns.clear();
                          for (const TkxTextItem& item : items)
-                             ReadItem(*r.AddColumn(), item, columns);
+                             ReadStoredItem(*r.AddColumn(), item, columns);
                          // Orders run densely from 0 in the order read.
                          std::vector<TLineReportCol*> ordered;
                          for (auto& c : r.m_columns)
@@ -436,27 +408,27 @@ struct TLineReportStreaming {
                      }});
         l.push_back({QStringLiteral("Bands"),
                      [](const R& r) -> std::optional<V> {
-                         static const TStoredList<TLineReportBand> bands = Bands();
+                         static const TkxStoredList<TLineReportBand> bands = Bands();
                          return CollectionOf(r.m_bands, bands);
                      },
                      [](R& r, const V& v) {
-                         static const TStoredList<TLineReportBand> bands = Bands();
+                         static const TkxStoredList<TLineReportBand> bands = Bands();
                          const std::vector<TkxTextItem>& items = ItemsOf(v);
                          r.m_bands.clear();
                          for (const TkxTextItem& item : items)
-                             ReadItem(*r.AddBand(), item, bands);
+                             ReadStoredItem(*r.AddBand(), item, bands);
                      }});
         l.push_back({QStringLiteral("Titles"),
                      [](const R& r) -> std::optional<V> {
-                         static const TStoredList<TLineReportTitle> titles = Titles();
+                         static const TkxStoredList<TLineReportTitle> titles = Titles();
                          return CollectionOf(r.m_titles, titles);
                      },
                      [](R& r, const V& v) {
-                         static const TStoredList<TLineReportTitle> titles = Titles();
+                         static const TkxStoredList<TLineReportTitle> titles = Titles();
                          const std::vector<TkxTextItem>& items = ItemsOf(v);
                          r.m_titles.clear();
                          for (const TkxTextItem& item : items)
-                             ReadItem(*r.AddTitle(), item, titles);
+                             ReadStoredItem(*r.AddTitle(), item, titles);
                      }});
         auto boolean = [&l](const char* name, std::function<bool&(R&)> member) {
             l.push_back({QLatin1StringView(name),
@@ -562,7 +534,7 @@ void RegisterLineReportClasses()
     RegisterComponentClass(TLineReport::staticMetaObject,
                            [](QObject* parent) -> QObject* { return new TLineReport(parent); });
     const QMetaObject& meta = TCustomLineReport::staticMetaObject;
-    for (const TStored<TCustomLineReport>& p : TLineReportStreaming::Report()) {
+    for (const TkxStored<TCustomLineReport>& p : TLineReportStreaming::Report()) {
         RegisterComponentProperty(
             meta,
             {p.Name, [read = p.Read](const QObject* o) { return read(*static_cast<const TCustomLineReport*>(o)); },

@@ -5,6 +5,7 @@
 // colours as a colour name of the class library or its number ($00BBGGRR).
 #include "framework/windows/kxGrids.h"
 
+#include "framework/data/kxClassComponentItems.h"
 #include "framework/data/kxClassComponentText.h"
 #include "framework/data/kxExceptions.h"
 
@@ -67,20 +68,11 @@ Qt::Alignment AlignmentOf(const V& v)
 
 const std::array<const char*, 3> kButtonStyles = {"cbsAuto", "cbsEllipsis", "cbsNone"};
 
-// One stored property of an object of type T: Read gives nullopt when
-// nothing is written.
-template <class T> struct TStored {
-    QString Name;
-    std::function<std::optional<V>(const T&)> Read;
-    std::function<void(T&, const V&)> Write;
-};
-template <class T> using TStoredList = std::vector<TStored<T>>;
-
 // The four parts of a font under prefix: stored gives the font to write
 // (nullopt: none), edit the font that reading changes; color the colour of
 // its text (nullptr: not stored).
 template <class T>
-void AddFont(TStoredList<T>& list, const QString& prefix, std::function<std::optional<QFont>(const T&)> stored,
+void AddFont(TkxStoredList<T>& list, const QString& prefix, std::function<std::optional<QFont>(const T&)> stored,
              std::function<QFont&(T&)> edit, std::function<QColor&(T&)> color = nullptr)
 {
     if (color) {
@@ -108,34 +100,15 @@ void AddFont(TStoredList<T>& list, const QString& prefix, std::function<std::opt
     part("Style", &FontStyleText, &SetFontStyle);
 }
 
-template <class T> TkxTextItem ItemOf(const T& object, const TStoredList<T>& list)
-{
-    TkxTextItem item;
-    for (const TStored<T>& p : list)
-        if (auto v = p.Read(object)) item.properties.push_back({p.Name, std::move(*v)});
-    return item;
-}
-
-template <class T> void ReadItem(T& object, const TkxTextItem& item, const TStoredList<T>& list)
-{
-    for (const TkxTextProperty& property : item.properties) {
-        auto it = std::find_if(list.begin(), list.end(), [&](const TStored<T>& p) {
-            return p.Name.compare(property.name, Qt::CaseInsensitive) == 0;
-        });
-        if (it == list.end()) throw EkxException(QStringLiteral("la propiedad %1 no existe").arg(property.name));
-        it->Write(object, property.value);
-    }
-}
-
 } // namespace
 
 struct TGridColumnsText {
     // The stored properties of one column: only what was set on it.
-    static const TStoredList<TColumn>& Column()
+    static const TkxStoredList<TColumn>& Column()
     {
-        static const TStoredList<TColumn> list = [] {
+        static const TkxStoredList<TColumn> list = [] {
             using C = TColumn;
-            TStoredList<C> l;
+            TkxStoredList<C> l;
             l.push_back({QStringLiteral("Alignment"),
                          [](const C& c) -> std::optional<V> {
                              if (!c.m_alignment) return std::nullopt;
@@ -259,7 +232,7 @@ struct TGridColumnsText {
         if (!columns.FollowsDataSet()) return true;
         // Built columns carry only their field name.
         for (int i = 0; i < columns.Count(); ++i)
-            if (ItemOf(*columns.Item(i), Column()).properties.size() > 1) return true;
+            if (StoredItemOf(*columns.Item(i), Column()).properties.size() > 1) return true;
         return false;
     }
 
@@ -270,7 +243,7 @@ struct TGridColumnsText {
         if (!Customized(columns)) return std::nullopt;
         V v;
         v.kind = Kind::Collection;
-        for (int i = 0; i < columns.Count(); ++i) v.items.push_back(ItemOf(*columns.Item(i), Column()));
+        for (int i = 0; i < columns.Count(); ++i) v.items.push_back(StoredItemOf(*columns.Item(i), Column()));
         return v;
     }
 
@@ -284,7 +257,7 @@ struct TGridColumnsText {
         std::vector<std::unique_ptr<TColumn>> read;
         for (const TkxTextItem& item : v.items) {
             auto column = std::make_unique<TColumn>(grid);
-            ReadItem(*column, item, Column());
+            ReadStoredItem(*column, item, Column());
             read.push_back(std::move(column));
         }
         TDBGridColumns& columns = grid->Columns();
