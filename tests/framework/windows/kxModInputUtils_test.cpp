@@ -14,6 +14,7 @@
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxDualList.h"
 #include "framework/windows/kxGridEditor.h"
+#include "framework/windows/kxPickDateRange.h"
 #include "support/kxTestTables.h"
 
 #include <QAction>
@@ -582,4 +583,28 @@ TEST_F(FilterMenu, FechaOffersTodayOrThePeriodTyped)
     menu->MenuPopup();
     EXPECT_FALSE(menu->ItemDate->isEnabled());
     EXPECT_EQ(menu->ItemDate->text(), "Fecha");
+}
+
+TEST_F(FilterMenu, CalendarPutsTheChosenRangeInPlaceOfTheSelection)
+{
+    sheet.Editor()->SetText(QStringLiteral("<>Nulo&X"));
+    sheet.Editor()->LineEditor()->setSelection(7, 1);
+    auto answered = AnswerNextModal([](QWidget* w) {
+        auto* dialog = qobject_cast<TkxPickDateRangeForm*>(w);
+        if (!dialog) return;
+        dialog->EdtFrom()->setText(QStringLiteral("01-03-2024"));
+        dialog->EdtTo()->setText(QStringLiteral("31-03-2024"));
+        dialog->Button1()->click();
+    });
+    menu->ItemCalendar->trigger();
+    EXPECT_TRUE(*answered);
+    EXPECT_EQ(Row(QStringLiteral("Fecha de alta"))->GetText(), "<>Nulo&01-03-2024..31-03-2024");
+    EXPECT_EQ(sheet.Editor()->SelectionLength(), EditorText().size());
+
+    // Cancelled: nothing changes.
+    AnswerNextModal([](QWidget* w) {
+        if (auto* dialog = qobject_cast<TkxPickDateRangeForm*>(w)) dialog->Button2()->click();
+    });
+    menu->ItemCalendar->trigger();
+    EXPECT_EQ(Row(QStringLiteral("Fecha de alta"))->GetText(), "<>Nulo&01-03-2024..31-03-2024");
 }
