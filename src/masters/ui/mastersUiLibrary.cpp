@@ -6,6 +6,7 @@
 #include "masters/ui/qzGN010.h"
 #include "masters/ui/qzGN012.h"
 #include "masters/ui/qzGN012A.h"
+#include "masters/ui/qzGN013.h"
 #include "masters/ui/qzGN013A.h"
 #include "masters/ui/qzGN030.h"
 #include "masters/ui/qzGN053.h"
@@ -23,6 +24,7 @@ void Register()
     RegisterModuleClass<TqzGN010>(QStringLiteral("TqzGN010"));
     RegisterModuleClass<TqzGN012>(QStringLiteral("TqzGN012"));
     RegisterModuleClass<TqzGN012A>(QStringLiteral("TqzGN012A"));
+    RegisterModuleClass<TqzGN013>(QStringLiteral("TqzGN013"));
     RegisterModuleClass<TqzGN013A>(QStringLiteral("TqzGN013A"));
     RegisterModuleClass<TqzGN030>(QStringLiteral("TqzGN030"));
     RegisterModuleClass<TqzGN053>(QStringLiteral("TqzGN053"));
