@@ -385,7 +385,8 @@ void TdcMonedasCotizaciones::GetParams(TkxDCParams& params)
 void TdcMonedasCotizaciones::DefineFields()
 {
     SetCaption(QStringLiteral("Monedas Cotizaciones"));
-    Decorate<TkxDateTimeField>(this, "Fecha", QStringLiteral("Fecha"));
+    // One rate per currency and day: a typed date keeps no time.
+    Decorate<TkxDateTimeField>(this, "Fecha", QStringLiteral("Fecha"))->GetAnnex()->DateOnly = true;
     TkxStringField* moneda = Decorate<TkxStringField>(this, "Moneda", QStringLiteral("Moneda"));
     moneda->GetAnnex()->LookupListClass = ListClass<TluMonedas>();
     moneda->GetAnnex()->NullIfBlank = true;

@@ -295,6 +295,9 @@ TEST_F(Auxiliares, NewRateIsForTodayWithoutCurrencyAndOneRatePerCurrencyAndDay)
     dc->Post();
     dc->AppendRecord();
     dc->FieldByName(QStringLiteral("Moneda"))->SetText(QStringLiteral("USD"));
+    // A typed time is dropped: the same day is the same rate.
+    dc->FieldByName(QStringLiteral("Fecha"))->SetText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" 10:30"));
+    EXPECT_EQ(dc->FieldByName(QStringLiteral("Fecha"))->AsDateTime(), QDateTime(QDate::currentDate(), QTime(0, 0)));
     EXPECT_THROW(dc->Post(), EDBDuplicateKey);
     dc->Cancel();
     EXPECT_EQ(Rows(QStringLiteral("SELECT Moneda, Cotizacion FROM MonedasCotizaciones")), QStringList{"USD|1.08"});
