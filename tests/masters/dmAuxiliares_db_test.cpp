@@ -9,6 +9,7 @@
 #include "masters/qzRegistroEmpresaActiva.h"
 
 #include "framework/data/kxDB.h"
+#include "framework/data/qmAudit.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMessages.h"
@@ -301,6 +302,39 @@ TEST_F(Auxiliares, NewRateIsForTodayWithoutCurrencyAndOneRatePerCurrencyAndDay)
     EXPECT_THROW(dc->Post(), EDBDuplicateKey);
     dc->Cancel();
     EXPECT_EQ(Rows(QStringLiteral("SELECT Moneda, Cotizacion FROM MonedasCotizaciones")), QStringList{"USD|1.08"});
+}
+
+TEST_F(Auxiliares, EveryComponentWritesTheAuditTrail)
+{
+    const struct {
+        const char* component;
+        const char* table;
+        const char* keyField;
+    } cases[] = {{"TdcTiposIVA", "TiposIVA", "Nombre"},
+                 {"TdcTiposIRPF", "TiposIRPF", "Codigo"},
+                 {"TdcGruposContablesNegocio", "GruposContablesNegocio", "Codigo"},
+                 {"TdcGruposContablesProductos", "GruposContablesProductos", "Codigo"},
+                 {"TdcGruposContablesCtas", "GruposContablesCtas", "GrupoContableProducto"},
+                 {"TdcMonedas", "Monedas", "Codigo"},
+                 {"TdcMonedasFracciones", "MonedasFracciones", "CodigoFraccion"},
+                 {"TdcMonedasCotizaciones", "MonedasCotizaciones", "Moneda"}};
+    CreateAuditComponent();
+    AuditWriter()->SetConnection(conn.get());
+    Session().AuditDataChanges = true;
+    RegisterAuxiliares();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.component);
+        TkxDataComponent* dc = CreateDataComponentByName(QString::fromLatin1(c.component), &owner, conn.get());
+        ASSERT_NE(dc, nullptr);
+        dc->AppendRecord();
+        if (TField* f = dc->FindField(QStringLiteral("CodigoMoneda"))) f->SetAsString(QStringLiteral("EUR"));
+        dc->FieldByName(QString::fromLatin1(c.keyField))->SetAsString(QStringLiteral("K1"));
+        dc->Post();
+        dc->Delete();
+        EXPECT_EQ(Rows(QStringLiteral("SELECT Action FROM _Audit WHERE TableName = '%1' ORDER BY Id").arg(QLatin1String(c.table))),
+                  (QStringList{"0", "2"}));
+    }
+    AuditWriter()->SetConnection(nullptr);
 }
 
 TEST_F(Auxiliares, DropDownListsShowTheirColumnsAndOpenTheirWindows)
