@@ -1,9 +1,11 @@
 #include "masters/mastersLibrary.h"
 
 #include "framework/data/kxFields.h"
+#include "masters/dmAuxiliares.h"
 #include "masters/dmContadores.h"
 #include "masters/dmEmpresa.h"
 #include "masters/mastersSchema.h"
+#include "masters/spAuxiliares.h"
 
 namespace masters {
 
@@ -14,6 +16,8 @@ void Register()
     RegisterDataComponentClass<TdcEmpresa>(QStringLiteral("TdcEmpresa"));
     RegisterDataComponentClass<TdcContadores>(QStringLiteral("TdcContadores"));
     RegisterLookUpListClass(QStringLiteral("TluEmpresa"), [](QObject* owner) { return new TluEmpresa(owner); });
+    RegisterAuxiliares();
+    RegisterCotizacionProcedures();
 }
 
 } // namespace

@@ -4,6 +4,95 @@ namespace masters {
 
 namespace {
 
+// ------------------------------------------------------------ tax types, accounting groups, currencies
+
+// The per-company tax masters (VAT and withholding types), the accounting
+// groups that choose sales and purchase accounts, and the currencies shared
+// by every company with their coins and notes and their exchange rates.
+void AddTaxAndCurrencyTables(QList<TkxTableDecl>& tables)
+{
+    using T = TFieldType;
+    auto perCompany = [](const char* name, QList<TkxColumnDecl> columns, QStringList key) {
+        TkxTableDecl t;
+        t.Name = QString::fromLatin1(name);
+        columns.prepend(NotNull(SchemaColumn("Empresa", T::Smallint)));
+        t.Columns = std::move(columns);
+        if (!key.isEmpty()) key.prepend(QStringLiteral("Empresa"));
+        t.PrimaryKey = std::move(key);
+        t.PerCompany = true;
+        return t;
+    };
+
+    // VAT types: percentages and the input and output VAT and surcharge accounts.
+    tables << perCompany("TiposIVA",
+                         {NotNull(SchemaColumn("Nombre", T::String, 20)), WithDefault(SchemaColumn("IVA", T::BCD), "0"),
+                          WithDefault(SchemaColumn("RE", T::BCD), "0"),
+                          WithDefault(SchemaColumn("TipoCalculado", T::Smallint), "0"),
+                          SchemaColumn("CtaSoportado", T::String, 20), SchemaColumn("CtaRepercutido", T::String, 20),
+                          SchemaColumn("CtaSoportadoRE", T::String, 20), SchemaColumn("CtaRepercutidoRE", T::String, 20),
+                          WithDefault(SchemaColumn("RetencionIRPF", T::Smallint), "0")},
+                         {QStringLiteral("Nombre")});
+
+    // Withholding types: percentage, group, calculation base and accounts.
+    tables << perCompany("TiposIRPF",
+                         {NotNull(SchemaColumn("Codigo", T::String, 20)), SchemaColumn("Descripcion", T::String, 60),
+                          WithDefault(SchemaColumn("PorcIRPF", T::BCD), "0"),
+                          WithDefault(SchemaColumn("Grupo", T::Smallint), "0"),
+                          WithDefault(SchemaColumn("CalculoIRPF", T::Smallint), "0"),
+                          SchemaColumn("CtaVentas", T::String, 20), SchemaColumn("CtaCompras", T::String, 20)},
+                         {QStringLiteral("Codigo")});
+
+    // Accounting groups of business and of products.
+    for (const char* name : {"GruposContablesNegocio", "GruposContablesProductos"})
+        tables << perCompany(name, {NotNull(SchemaColumn("Codigo", T::String, 20)), SchemaColumn("Descripcion", T::String, 60)},
+                             {QStringLiteral("Codigo")});
+
+    // The accounts of each pair of business group and product group (either
+    // may be null); the database numbers the rows.
+    tables << perCompany("GruposContablesCtas",
+                         {AsIdentity(SchemaColumn("Contador", T::Integer)),
+                          SchemaColumn("GrupoContableNegocio", T::String, 20),
+                          SchemaColumn("GrupoContableProducto", T::String, 20), SchemaColumn("CtaVentas", T::String, 20),
+                          SchemaColumn("CtaCompras", T::String, 20), SchemaColumn("CtaExistencias", T::String, 20),
+                          SchemaColumn("CtaCostes", T::String, 20)},
+                         {});
+
+    // Currencies, for all companies.
+    TkxTableDecl monedas;
+    monedas.Name = QStringLiteral("Monedas");
+    monedas.Columns = {
+        NotNull(SchemaColumn("Codigo", T::String, 12)),
+        SchemaColumn("Descripcion", T::String, 50),
+        SchemaColumn("Simbolo", T::String, 10),
+        WithDefault(SchemaColumn("DecimalesImportes", T::Smallint), "2"),
+        WithDefault(SchemaColumn("AutoConversionTarifa", T::Smallint), "0"),
+    };
+    monedas.PrimaryKey = {QStringLiteral("Codigo")};
+    tables << monedas;
+
+    // The coins and notes of each currency and their face value.
+    TkxTableDecl fracciones;
+    fracciones.Name = QStringLiteral("MonedasFracciones");
+    fracciones.Columns = {
+        NotNull(SchemaColumn("CodigoMoneda", T::String, 12)),
+        NotNull(SchemaColumn("CodigoFraccion", T::String, 20)),
+        WithDefault(SchemaColumn("Valor", T::BCD), "0"),
+    };
+    fracciones.PrimaryKey = {QStringLiteral("CodigoMoneda"), QStringLiteral("CodigoFraccion")};
+    tables << fracciones;
+
+    // One exchange rate per currency and day.
+    TkxTableDecl cotizaciones;
+    cotizaciones.Name = QStringLiteral("MonedasCotizaciones");
+    cotizaciones.Columns = {
+        NotNull(SchemaColumn("Fecha", T::DateTime)),
+        NotNull(SchemaColumn("Moneda", T::String, 12)),
+        WithDefault(SchemaColumn("Cotizacion", T::Float), "0"),
+    };
+    cotizaciones.PrimaryKey = {QStringLiteral("Moneda"), QStringLiteral("Fecha")};
+    tables << cotizaciones;
+}
+
 QList<TkxTableDecl> Build()
 {
     using T = TFieldType;
@@ -43,6 +132,8 @@ QList<TkxTableDecl> Build()
     contadores.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo"), QStringLiteral("Serie"),
                              QStringLiteral("FechaInicio")};
     tables << contadores;
+
+    AddTaxAndCurrencyTables(tables);
 
     return tables;
 }

@@ -418,6 +418,8 @@ bool TkxBCDField::CanModify() const
 QString TkxBCDField::GetText(bool displayText) const
 {
     if (!displayText && IsZeroUnderEditFormat(*this, kDecimalEditFormat)) return QString();
+    // A display format ("#0.0#;; ") shapes the shown text.
+    if (displayText && !DisplayFormat().isEmpty()) return IsNull() ? QString() : FormatFloat(DisplayFormat(), AsFloat());
     return TBCDField::GetText(displayText);
 }
 

@@ -1,6 +1,15 @@
 #include "masters/ui/mastersUiLibrary.h"
 
 #include "framework/windows/kxModulsFactory.h"
+#include "masters/ui/qzGN008.h"
+#include "masters/ui/qzGN009.h"
+#include "masters/ui/qzGN010.h"
+#include "masters/ui/qzGN012.h"
+#include "masters/ui/qzGN012A.h"
+#include "masters/ui/qzGN013.h"
+#include "masters/ui/qzGN013A.h"
+#include "masters/ui/qzGN030.h"
+#include "masters/ui/qzGN053.h"
 #include "masters/ui/qzGN900.h"
 
 namespace masters {
@@ -10,6 +19,15 @@ namespace {
 void Register()
 {
     RegisterModuleClass<TqzGN900>(QStringLiteral("TqzGN900"));
+    RegisterModuleClass<TqzGN008>(QStringLiteral("TqzGN008"));
+    RegisterModuleClass<TqzGN009>(QStringLiteral("TqzGN009"));
+    RegisterModuleClass<TqzGN010>(QStringLiteral("TqzGN010"));
+    RegisterModuleClass<TqzGN012>(QStringLiteral("TqzGN012"));
+    RegisterModuleClass<TqzGN012A>(QStringLiteral("TqzGN012A"));
+    RegisterModuleClass<TqzGN013>(QStringLiteral("TqzGN013"));
+    RegisterModuleClass<TqzGN013A>(QStringLiteral("TqzGN013A"));
+    RegisterModuleClass<TqzGN030>(QStringLiteral("TqzGN030"));
+    RegisterModuleClass<TqzGN053>(QStringLiteral("TqzGN053"));
 }
 
 } // namespace

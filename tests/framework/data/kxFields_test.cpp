@@ -236,6 +236,23 @@ TEST_F(FieldsTest, BlankNumericInput)
     EXPECT_THROW(s->SetText("abc"), EDatabaseError);
 }
 
+TEST_F(FieldsTest, AmountDisplayFollowsItsDisplayFormat)
+{
+    auto* b = Add<TkxBCDField>("B");
+    b->SetDisplayFormat("#0.0#;; ");
+    OpenAndAppend();
+    const struct {
+        const char* value;
+        const char* shown;
+    } cases[] = {{"21", "21,0"}, {"5.2", "5,2"}, {"0.5", "0,5"}, {"19.75", "19,75"}, {"0", " "}};
+    for (const auto& c : cases) {
+        b->SetValue(*Money::FromSqlText(QString::fromLatin1(c.value)));
+        EXPECT_EQ(b->DisplayText(), QString::fromLatin1(c.shown)) << c.value;
+    }
+    b->Clear();
+    EXPECT_EQ(b->DisplayText(), "");
+}
+
 TEST_F(FieldsTest, EditTextFollowsTheEditFormats)
 {
     auto* i = Add<TkxIntegerField>("I");

@@ -1,0 +1,468 @@
+#include "masters/dmAuxiliares.h"
+
+#include "framework/data/kxFields.h"
+#include "framework/data/kxMessages.h"
+#include "framework/data/kxMoney.h"
+#include "framework/data/kxSession.h"
+#include "masters/mastersSchema.h"
+#include "masters/qzRegistroEmpresaActiva.h"
+
+#include <QDate>
+#include <QDateTime>
+
+namespace masters {
+
+namespace {
+
+const QString kPercentFormat = QStringLiteral("#0.0#;; ");
+const QString kSubaccountFinder = QStringLiteral("TqzZEV512C");
+const QString kAccountFinder = QStringLiteral("TqzZEV512D");
+
+const TkxTableDecl& DeclaredTable(const char* name)
+{
+    return TableOf(MastersTables(), QString::fromLatin1(name));
+}
+
+template <class F = TField>
+F* Decorate(TkxDataComponent* dc, const char* name, const QString& label, int width = -1)
+{
+    F* f = dc->DeclaredField<F>(QString::fromLatin1(name));
+    f->SetDisplayLabel(label);
+    if (width >= 0) f->SetDisplayWidth(width);
+    return f;
+}
+
+TkxStringField* CodeField(TkxDataComponent* dc, const char* name, const QString& label, int width = -1)
+{
+    TkxStringField* f = Decorate<TkxStringField>(dc, name, label, width);
+    f->GetAnnex()->SetIsCode(true);
+    return f;
+}
+
+TkxStringField* AccountField(TkxDataComponent* dc, const char* name, const QString& label, int width,
+                             const QString& finder, bool code)
+{
+    TkxStringField* f = Decorate<TkxStringField>(dc, name, label, width);
+    if (code) f->GetAnnex()->SetIsCode(true);
+    f->GetAnnex()->LookupModule = finder;
+    return f;
+}
+
+TkxBCDField* PercentField(TkxDataComponent* dc, const char* name, const QString& label)
+{
+    TkxBCDField* f = Decorate<TkxBCDField>(dc, name, label, 4);
+    f->SetDisplayFormat(kPercentFormat);
+    return f;
+}
+
+template <class L>
+TkxLookUpListClass ListClass()
+{
+    return [](QObject* owner) -> TkxLookUpList* { return new L(owner); };
+}
+
+// Codes and descriptions of an accounting group table.
+void DefineGroupFields(TkxDataComponent* dc, const QString& caption)
+{
+    dc->SetCaption(caption);
+    CodeField(dc, "Codigo", QStringLiteral("Código"))->SetRequired(true);
+    Decorate<TkxStringField>(dc, "Descripcion", QStringLiteral("Descripción"));
+}
+
+} // namespace
+
+// ------------------------------------------------------------ sub-accounts
+
+QString ExpandirSubcuenta(const QString& text, int length)
+{
+    const QString t = text.trimmed();
+    const int dot = t.indexOf(u'.');
+    if (dot < 0) return t;
+    const QString before = t.left(dot);
+    const QString after = t.mid(dot + 1);
+    const int zeros = length - static_cast<int>(before.size()) - static_cast<int>(after.size());
+    return before + QString(std::max(zeros, 0), u'0') + after;
+}
+
+QString ExpandirSubcuenta(const QString& text)
+{
+    return ExpandirSubcuenta(text, RegistroEmpresaActiva().ContableSubcuentasLong);
+}
+
+bool IsSubcuenta(const QString& text, int length)
+{
+    return text.size() == length;
+}
+
+bool IsSubcuenta(const QString& text)
+{
+    return IsSubcuenta(text, RegistroEmpresaActiva().ContableSubcuentasLong);
+}
+
+// ------------------------------------------------------------ VAT types
+
+void TdcTiposIVA::GetParams(TkxDCParams& params)
+{
+    params.Table = &DeclaredTable("TiposIVA");
+}
+
+void TdcTiposIVA::DefineFields()
+{
+    SetCaption(QStringLiteral("Tipos IVA"));
+    CodeField(this, "Nombre", QStringLiteral("Nombre"))->SetRequired(true);
+    PercentField(this, "IVA", QStringLiteral("% IVA"));
+    PercentField(this, "RE", QStringLiteral("% RE"));
+    Decorate<TkxSmallintField>(this, "TipoCalculado", QStringLiteral("Tipo Calculado"))->SetVisible(false);
+    AccountField(this, "CtaSoportado", QStringLiteral("Cuenta Soportado"), 10, kSubaccountFinder, true);
+    AccountField(this, "CtaRepercutido", QStringLiteral("Cuenta Repercutido"), 10, kSubaccountFinder, true);
+    AccountField(this, "CtaSoportadoRE", QStringLiteral("Cuenta Sopor. RE"), 10, kSubaccountFinder, true);
+    AccountField(this, "CtaRepercutidoRE", QStringLiteral("Cuenta Reper. RE"), 10, kSubaccountFinder, true);
+    Decorate<TkxSmallintField>(this, "RetencionIRPF", QStringLiteral("Retención IRPF"), 10)->GetAnnex()->SetIsBoolean(true);
+}
+
+void TdcTiposIVA::OnNewRecord()
+{
+    TkxDataComponent::OnNewRecord();
+    FieldByName(QStringLiteral("CtaSoportado"))->SetAsString(QStringLiteral("47200001"));
+    FieldByName(QStringLiteral("CtaRepercutido"))->SetAsString(QStringLiteral("47700001"));
+    FieldByName(QStringLiteral("RetencionIRPF"))->SetAsInteger(1);
+}
+
+// ------------------------------------------------------------ withholding types
+
+const QStringList& GruposIRPF()
+{
+    static const QStringList names{
+        QString(),
+        QStringLiteral("Profesionales"),
+        QStringLiteral("Alquileres"),
+        QStringLiteral("Agricolas y Ganaderas"),
+        QStringLiteral("Estimación Objetiva"),
+        QStringLiteral("Consejeros"),
+        QStringLiteral("Intereses de préstamos no bancarios"),
+        QStringLiteral("Atribución de cargos"),
+    };
+    return names;
+}
+
+QString GruposIRPFOptions()
+{
+    return JoinOptions(GruposIRPF());
+}
+
+void TdcTiposIRPF::GetParams(TkxDCParams& params)
+{
+    params.Table = &DeclaredTable("TiposIRPF");
+}
+
+void TdcTiposIRPF::DefineFields()
+{
+    SetCaption(QStringLiteral("Tipos IRPF"));
+    CodeField(this, "Codigo", QStringLiteral("Código"))->GetAnnex()->InputKind = 2;
+    Decorate<TkxStringField>(this, "Descripcion", QStringLiteral("Descripción"));
+    PercentField(this, "PorcIRPF", QStringLiteral("% IRPF"));
+    TkxSmallintField* grupo = Decorate<TkxSmallintField>(this, "Grupo", QStringLiteral("Grupo"), 12);
+    grupo->SetDisplayFormat(GruposIRPFOptions());
+    grupo->SetAlignment(Qt::AlignLeft);
+    TkxSmallintField* calculo = Decorate<TkxSmallintField>(this, "CalculoIRPF", QStringLiteral("Tipo Cálculo"), 12);
+    calculo->SetDisplayFormat(JoinOptions({QStringLiteral("Base Imponible"), QStringLiteral("Base Imp. + Cuota IVA")}));
+    calculo->SetAlignment(Qt::AlignLeft);
+    AccountField(this, "CtaVentas", QStringLiteral("Cta. Contable Ventas"), 10, kSubaccountFinder, true);
+    AccountField(this, "CtaCompras", QStringLiteral("Cta. Contable Compras"), 10, kSubaccountFinder, true);
+}
+
+void TdcTiposIRPF::OnNewRecord()
+{
+    TkxDataComponent::OnNewRecord();
+    FieldByName(QStringLiteral("PorcIRPF"))->SetAsCurrency(Money());
+    FieldByName(QStringLiteral("CalculoIRPF"))->SetAsInteger(0);
+    FieldByName(QStringLiteral("CtaCompras"))->SetAsString(QStringLiteral("47510002"));
+    FieldByName(QStringLiteral("CtaVentas"))->SetAsString(QStringLiteral("47300002"));
+}
+
+int TdcTiposIRPF::SeedDefaultTypes()
+{
+    struct Seed {
+        const char* Codigo;
+        const char* Descripcion;
+        const char* Porc;
+        int Grupo;
+    };
+    static const Seed seeds[] = {
+        {"Profesional", "Retenciones Profesionales", "15", 1},
+        {"Profes_Nuevo", "Retenciones Profesionales Nuevos", "9", 1},
+        {"Inmobiliario", "Retenciones Capital Inmobiliario", "19.5", 2},
+        {"Agricola", "Retenciones Actividades Agrícolas", "2", 3},
+    };
+    auto* dc = CreateDataComponent<TdcTiposIRPF>(nullptr, Connection());
+    std::unique_ptr<TdcTiposIRPF> owner(dc);
+    if (dc->SelectAll()) return 0;
+    dc->DisableControls();
+    int written = 0;
+    for (const Seed& s : seeds) {
+        dc->Append();
+        dc->FieldByName(QStringLiteral("Empresa"))->SetAsInteger(CurrentCompany());
+        dc->FieldByName(QStringLiteral("Codigo"))->SetAsString(QString::fromUtf8(s.Codigo));
+        dc->FieldByName(QStringLiteral("Descripcion"))->SetAsString(QString::fromUtf8(s.Descripcion));
+        dc->FieldByName(QStringLiteral("PorcIRPF"))->SetAsCurrency(*Money::FromSqlText(QString::fromLatin1(s.Porc)));
+        dc->FieldByName(QStringLiteral("Grupo"))->SetAsInteger(s.Grupo);
+        dc->Post();
+        ++written;
+    }
+    dc->EnableControls();
+    return written;
+}
+
+// ------------------------------------------------------------ accounting groups
+
+void TdcGruposContablesNegocio::GetParams(TkxDCParams& params)
+{
+    params.Table = &DeclaredTable("GruposContablesNegocio");
+}
+
+void TdcGruposContablesNegocio::DefineFields()
+{
+    DefineGroupFields(this, QStringLiteral("Grupos Contables Negocio"));
+}
+
+void TdcGruposContablesProductos::GetParams(TkxDCParams& params)
+{
+    params.Table = &DeclaredTable("GruposContablesProductos");
+}
+
+void TdcGruposContablesProductos::DefineFields()
+{
+    DefineGroupFields(this, QStringLiteral("Grupos Contables Productos"));
+}
+
+void TdcGruposContablesCtas::GetParams(TkxDCParams& params)
+{
+    params.Table = &DeclaredTable("GruposContablesCtas");
+}
+
+void TdcGruposContablesCtas::DefineFields()
+{
+    SetCaption(QStringLiteral("Tabla Configuración Cuentas Contables"));
+    Decorate<TField>(this, "Contador", QStringLiteral("Contador"));
+    TkxStringField* negocio = CodeField(this, "GrupoContableNegocio", QStringLiteral("G.C. Negoció"));
+    negocio->SetVisible(false);
+    negocio->GetAnnex()->LookupListClass = ListClass<TluGruposContablesNegocio>();
+    negocio->GetAnnex()->NullIfBlank = true;
+    TkxStringField* producto = CodeField(this, "GrupoContableProducto", QStringLiteral("G.C. Producto"));
+    producto->GetAnnex()->LookupListClass = ListClass<TluGruposContablesProductos>();
+    producto->GetAnnex()->NullIfBlank = true;
+    AccountField(this, "CtaVentas", QStringLiteral("Cta. Ventas"), -1, kAccountFinder, false);
+    AccountField(this, "CtaCompras", QStringLiteral("Cta. Compras"), -1, kAccountFinder, false);
+    AccountField(this, "CtaExistencias", QStringLiteral("Cta. Existencias"), -1, kAccountFinder, false)->SetVisible(false);
+    AccountField(this, "CtaCostes", QStringLiteral("Cta. Costes"), -1, kAccountFinder, false)->SetVisible(false);
+}
+
+void TdcGruposContablesCtas::SetExpandAccounts(bool on)
+{
+    m_expand = on;
+    for (const char* name : {"CtaVentas", "CtaCompras", "CtaExistencias", "CtaCostes"}) {
+        TField* f = FieldByName(QString::fromLatin1(name));
+        if (!on) {
+            f->OnSetText = nullptr;
+            continue;
+        }
+        f->OnSetText = [](TField* field, const QString& typed) {
+            const QString text = typed.trimmed();
+            if (text.isEmpty()) {
+                field->SetAsString(QString());
+                return;
+            }
+            field->SetAsString(ExpandirSubcuenta(text));
+            if (!IsSubcuenta(field->AsString())) ShowWarning(QStringLiteral("Cuenta Incorrecta"));
+        };
+    }
+}
+
+void TdcGruposContablesCtas::OnNewRecord()
+{
+    TkxDataComponent::OnNewRecord();
+    // As typed, so that the expansion runs when it is on.
+    FieldByName(QStringLiteral("CtaVentas"))->SetText(QStringLiteral("7.1"));
+    FieldByName(QStringLiteral("CtaCompras"))->SetText(QStringLiteral("6.1"));
+    FieldByName(QStringLiteral("CtaCostes"))->SetText(QStringLiteral("602.1"));
+    FieldByName(QStringLiteral("CtaExistencias"))->SetText(QStringLiteral("325.1"));
+}
+
+// ------------------------------------------------------------ currencies
+
+void TdcMonedas::GetParams(TkxDCParams& params)
+{
+    params.Table = &DeclaredTable("Monedas");
+}
+
+void TdcMonedas::DefineFields()
+{
+    SetCaption(QStringLiteral("Monedas"));
+    TkxStringField* codigo = CodeField(this, "Codigo", QStringLiteral("Código"));
+    codigo->SetRequired(true);
+    codigo->GetAnnex()->InputKind = 2;
+    Decorate<TkxStringField>(this, "Descripcion", QStringLiteral("Descripción"), 30);
+    Decorate<TkxStringField>(this, "Simbolo", QStringLiteral("Símbolo"));
+    TkxSmallintField* decimales = Decorate<TkxSmallintField>(this, "DecimalesImportes", QStringLiteral("Decimales en Importes"));
+    decimales->OnValidate = [](TField* f) {
+        if (f->IsNull()) return;
+        const int value = f->AsInteger();
+        if (value < 0 || value > 2)
+            RaiseFieldError(f, QStringLiteral("%1 está fuera del rango permitido (de 0 a 2)").arg(value));
+    };
+    TkxSmallintField* auto_ = Decorate<TkxSmallintField>(this, "AutoConversionTarifa", QStringLiteral("Auto-Conversion Tarifa"));
+    auto_->SetVisible(false);
+    auto_->GetAnnex()->SetIsBoolean(true);
+}
+
+bool TdcMonedas::EnsureEuro()
+{
+    std::unique_ptr<TdcMonedas> dc(CreateDataComponent<TdcMonedas>(nullptr, Connection()));
+    if (dc->SelectByPK(QStringLiteral("EUR"))) return false;
+    dc->Append();
+    dc->FieldByName(QStringLiteral("Codigo"))->SetAsString(QStringLiteral("EUR"));
+    dc->FieldByName(QStringLiteral("Descripcion"))->SetAsString(QStringLiteral("Euro"));
+    dc->FieldByName(QStringLiteral("Simbolo"))->SetAsString(QStringLiteral("\u20AC"));
+    dc->FieldByName(QStringLiteral("DecimalesImportes"))->SetAsInteger(2);
+    dc->Post();
+    return true;
+}
+
+void TdcMonedasFracciones::GetParams(TkxDCParams& params)
+{
+    params.Table = &DeclaredTable("MonedasFracciones");
+}
+
+void TdcMonedasFracciones::DefineFields()
+{
+    SetCaption(QStringLiteral("Monedas Fracciones"));
+    Decorate<TkxStringField>(this, "CodigoMoneda", QStringLiteral("Cód. Moneda"));
+    Decorate<TkxStringField>(this, "CodigoFraccion", QStringLiteral("Cod. Fracción"));
+    Decorate<TkxBCDField>(this, "Valor", QStringLiteral("Valor"));
+}
+
+int TdcMonedasFracciones::LoadFractions(const QString& currency)
+{
+    const QString kCodigoMoneda = QStringLiteral("CodigoMoneda");
+    auto select = [&] { return SelectWhere({kCodigoMoneda}, 0, QStringLiteral("Valor"), currency, QStringLiteral("=")); };
+    if (select() || currency != QStringLiteral("EUR")) return 0;
+
+    struct Seed {
+        const char* Codigo;
+        const char* Valor;
+    };
+    static const Seed seeds[] = {
+        {"1 CENT", "0.01"}, {"2 CENT", "0.02"},   {"5 CENT", "0.05"},     {"10 CENT", "0.10"},
+        {"20 CENT", "0.20"}, {"50 CENT", "0.50"}, {"1 EURO", "1"},        {"2 EUROS", "2"},
+        {"5 EUROS", "5"},   {"10 EUROS", "10"},   {"20 EUROS", "20"},     {"50 EUROS", "50"},
+        {"100 EUROS", "100"}, {"200 EUROS", "200"}, {"500 EUROS", "500"},
+    };
+    std::unique_ptr<TdcMonedas> monedas(CreateDataComponent<TdcMonedas>(nullptr, Connection()));
+    monedas->EnsureEuro();
+    int written = 0;
+    DisableControls();
+    struct Enable {
+        TkxDataComponent* dc;
+        ~Enable() { dc->EnableControls(); }
+    } enable{this};
+    for (const Seed& s : seeds) {
+        Append();
+        FieldByName(kCodigoMoneda)->SetAsString(QStringLiteral("EUR"));
+        FieldByName(QStringLiteral("CodigoFraccion"))->SetAsString(QString::fromLatin1(s.Codigo));
+        FieldByName(QStringLiteral("Valor"))->SetAsCurrency(*Money::FromSqlText(QString::fromLatin1(s.Valor)));
+        Post();
+        ++written;
+    }
+    select();
+    return written;
+}
+
+void TdcMonedasCotizaciones::GetParams(TkxDCParams& params)
+{
+    params.Table = &DeclaredTable("MonedasCotizaciones");
+}
+
+void TdcMonedasCotizaciones::DefineFields()
+{
+    SetCaption(QStringLiteral("Monedas Cotizaciones"));
+    // One rate per currency and day: a typed date keeps no time.
+    Decorate<TkxDateTimeField>(this, "Fecha", QStringLiteral("Fecha"))->GetAnnex()->DateOnly = true;
+    TkxStringField* moneda = Decorate<TkxStringField>(this, "Moneda", QStringLiteral("Moneda"));
+    moneda->GetAnnex()->LookupListClass = ListClass<TluMonedas>();
+    moneda->GetAnnex()->NullIfBlank = true;
+    Decorate<TkxFloatField>(this, "Cotizacion", QStringLiteral("Cotización"));
+}
+
+void TdcMonedasCotizaciones::OnNewRecord()
+{
+    TkxDataComponent::OnNewRecord();
+    FieldByName(QStringLiteral("Fecha"))->SetAsDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
+}
+
+// ------------------------------------------------------------ lookup lists
+
+namespace {
+
+template <class DC>
+TkxDataComponentLookUpList::TComponentFactory Factory()
+{
+    return [](QObject* o, TkxConnection* connection) -> TkxDataComponent* {
+        return CreateDataComponent<DC>(o, connection);
+    };
+}
+
+} // namespace
+
+TluTiposIVA::TluTiposIVA(QObject* owner)
+    : TkxDataComponentLookUpList(owner, Factory<TdcTiposIVA>(), QStringLiteral("Nombre"), QStringLiteral("Nombre;IVA"),
+                                 QStringLiteral("Nombre"))
+{
+    SetModuleName(QStringLiteral("TqzGN009"));
+}
+
+TluTiposIRPF::TluTiposIRPF(QObject* owner)
+    : TkxDataComponentLookUpList(owner, Factory<TdcTiposIRPF>(), QStringLiteral("Codigo"),
+                                 QStringLiteral("Codigo;Descripcion;PorcIRPF"), QStringLiteral("Codigo"))
+{
+    SetModuleName(QStringLiteral("TqzGN053"));
+}
+
+TluGruposContablesNegocio::TluGruposContablesNegocio(QObject* owner)
+    : TkxDataComponentLookUpList(owner, Factory<TdcGruposContablesNegocio>(), QStringLiteral("Codigo"),
+                                 QStringLiteral("Codigo;Descripcion"), QStringLiteral("Codigo"))
+{
+    SetModuleName(QStringLiteral("TqzGN008"));
+}
+
+TluGruposContablesProductos::TluGruposContablesProductos(QObject* owner)
+    : TkxDataComponentLookUpList(owner, Factory<TdcGruposContablesProductos>(), QStringLiteral("Codigo"),
+                                 QStringLiteral("Codigo;Descripcion"), QStringLiteral("Codigo"))
+{
+    SetModuleName(QStringLiteral("TqzGN030"));
+}
+
+TluMonedas::TluMonedas(QObject* owner)
+    : TkxDataComponentLookUpList(owner, Factory<TdcMonedas>(), QStringLiteral("Codigo"), QStringLiteral("Codigo;Simbolo"),
+                                 QStringLiteral("Codigo"))
+{
+    SetModuleName(QStringLiteral("TqzGN012"));
+}
+
+void RegisterAuxiliares()
+{
+    RegisterDataComponentClass<TdcTiposIVA>(QStringLiteral("TdcTiposIVA"));
+    RegisterDataComponentClass<TdcTiposIRPF>(QStringLiteral("TdcTiposIRPF"));
+    RegisterDataComponentClass<TdcGruposContablesNegocio>(QStringLiteral("TdcGruposContablesNegocio"));
+    RegisterDataComponentClass<TdcGruposContablesProductos>(QStringLiteral("TdcGruposContablesProductos"));
+    RegisterDataComponentClass<TdcGruposContablesCtas>(QStringLiteral("TdcGruposContablesCtas"));
+    RegisterDataComponentClass<TdcMonedas>(QStringLiteral("TdcMonedas"));
+    RegisterDataComponentClass<TdcMonedasFracciones>(QStringLiteral("TdcMonedasFracciones"));
+    RegisterDataComponentClass<TdcMonedasCotizaciones>(QStringLiteral("TdcMonedasCotizaciones"));
+    RegisterLookUpListClass(QStringLiteral("TluTiposIVA"), ListClass<TluTiposIVA>());
+    RegisterLookUpListClass(QStringLiteral("TluTiposIRPF"), ListClass<TluTiposIRPF>());
+    RegisterLookUpListClass(QStringLiteral("TluGruposContablesNegocio"), ListClass<TluGruposContablesNegocio>());
+    RegisterLookUpListClass(QStringLiteral("TluGruposContablesProductos"), ListClass<TluGruposContablesProductos>());
+    RegisterLookUpListClass(QStringLiteral("TluMonedas"), ListClass<TluMonedas>());
+}
+
+} // namespace masters

@@ -1,0 +1,129 @@
+// A main window over a database with the masters' tables, the masters'
+// windows registered and an administrator logged in to company 1: the
+// stage of the masters' window tests.
+#pragma once
+
+#include "masters/mastersLibrary.h"
+#include "masters/mastersSchema.h"
+#include "masters/qzRegistroEmpresaActiva.h"
+#include "masters/ui/mastersUiLibrary.h"
+
+#include "framework/data/kxDB.h"
+#include "framework/data/kxLibrary.h"
+#include "framework/data/kxMessages.h"
+#include "framework/data/kxSchema.h"
+#include "framework/data/kxSession.h"
+#include "framework/windows/kxMainFrm.h"
+#include "framework/windows/kxModuls.h"
+#include "framework/windows/kxWindowsLibrary.h"
+#include "support/kxTestConnection.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+class TMastersTestMainForm : public TkxMainForm {
+public:
+    TMastersTestMainForm() { AutoStart = false; }
+
+protected:
+    void CheckDatabaseVersion() override {}
+    void AfterLogin() override {}
+    void LoadSecurityPolicy() override {}
+};
+
+class MastersWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
+        saved = Session();
+        savedRegistro = masters::RegistroEmpresaActiva();
+        Session().CurrentCompany = 1;
+        Session().CurrentUserNumber = 5;
+        Session().CurrentUserGroup = QStringLiteral("ADMIN");
+        Session().UserLoggedIn = true;
+        Session().UserCanDelete = true;
+        Session().AuditDataChanges = false;
+        masters::RegistroEmpresaActiva().ContableSubcuentasLong = 8;
+        conn = KxConnectTestDatabase(db);
+        CreateTables(*conn, FrameworkTables());
+        CreateTables(*conn, masters::MastersTables());
+        SetMainConnection(conn.get());
+        RegisterLibraries({&FrameworkWindowsLibrary(), &masters::Library(), &masters::UiLibrary()});
+        main = std::make_unique<TMastersTestMainForm>();
+        main->resize(1100, 600);
+        main->show();
+        presenter = SetMessagePresenter([this](const TkxMessageRequest& r) {
+            asked << r.message;
+            return mrNo;
+        });
+    }
+    void TearDown() override
+    {
+        for (QMdiSubWindow* sub : main->MdiArea()->subWindowList()) sub->close();
+        FlushDeletes();
+        SetMessagePresenter(presenter);
+        main.reset();
+        FlushDeletes();
+        SetMainConnection(nullptr);
+        conn.reset();
+        masters::RegistroEmpresaActiva() = savedRegistro;
+        Session() = saved;
+    }
+    static void FlushDeletes()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    template <class W>
+    W* Open(const QString& className)
+    {
+        auto* w = dynamic_cast<W*>(OpenModule(className));
+        QApplication::processEvents();
+        return w;
+    }
+    QStringList Rows(const QString& sql)
+    {
+        TkxQuery q;
+        q.SetConnection(conn.get());
+        q.SetSQLText(sql);
+        q.Open();
+        QStringList out;
+        for (q.First(); !q.Eof(); q.Next()) {
+            QStringList cols;
+            for (TField* f : q.Fields()) cols << f->AsString();
+            out << cols.join(u'|');
+        }
+        return out;
+    }
+    // Saves the main window's picture as <name>_<backend>.png in the test's folder.
+    void SaveScreenshot(const QString& name)
+    {
+        QApplication::processEvents();
+        const QString file = QDir::current().filePath(
+            QStringLiteral("%1_%2.png").arg(name, db.Backend() == TkxBackend::SQLite ? "sqlite" : "postgresql"));
+        ASSERT_TRUE(main->grab().save(file, "PNG")) << file.toStdString();
+    }
+
+    QTemporaryDir dir;
+    TkxSession saved;
+    masters::TqzRegistroEmpresaActiva savedRegistro;
+    TkxTestDatabase db;
+    std::unique_ptr<TkxConnection> conn;
+    std::unique_ptr<TMastersTestMainForm> main;
+    QStringList asked;
+    TkxMessagePresenter presenter;
+};
+
+// The field names of a grid's columns, in order.
+template <class Grid>
+QStringList GridColumns(Grid* grid)
+{
+    QStringList l;
+    for (int i = 0; i < grid->Columns().Count(); ++i) l << grid->Columns()[i]->FieldName();
+    return l;
+}
