@@ -1,5 +1,6 @@
 #include "framework/windows/kxModulQuery.h"
 
+#include "framework/data/kxDBQuery.h"
 #include "framework/data/kxDataSource.h"
 #include "framework/data/kxQuery.h"
 #include "framework/windows/kxGrids.h"
