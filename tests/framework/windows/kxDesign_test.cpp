@@ -490,6 +490,35 @@ TEST_F(DesignHostTest, UndoPutsADraggedControlBack)
     host.SetDesigning(false);
 }
 
+// Without a host to read it again, the designer reads the kept text into
+// the form itself.
+TEST_F(DesignHostTest, UndoWithoutAHostReadsTheTextIntoTheForm)
+{
+    TPanel form;
+    TextToComponent(Lines({"object Form: TPanel", "  Width = 300", "  Height = 200", "  object A: TButton",
+                           "    Left = 10", "    Top = 10", "  end", "end"}),
+                    &form);
+    TkxLiteDesigner designer;
+    designer.AllowUndo = true;
+    designer.SetDesignedComponent(&form);
+    designer.Select(form.findChild<QWidget*>(QStringLiteral("A")));
+    designer.MoveSelection(30, 0);
+    designer.DeleteSelection();
+    EXPECT_EQ(form.findChild<QWidget*>(QStringLiteral("A")), nullptr);
+    designer.Undo();
+    ASSERT_NE(form.findChild<QWidget*>(QStringLiteral("A")), nullptr);
+    EXPECT_EQ(form.findChild<QWidget*>(QStringLiteral("A"))->pos(), QPoint(40, 10));
+    EXPECT_EQ(form.findChildren<TButton*>().size(), 1);
+    designer.Undo();
+    EXPECT_EQ(form.findChild<QWidget*>(QStringLiteral("A"))->pos(), QPoint(10, 10));
+    // Undo is off unless the host allows it.
+    TkxLiteDesigner plain;
+    plain.SetDesignedComponent(&form);
+    plain.Select(form.findChild<QWidget*>(QStringLiteral("A")));
+    plain.MoveSelection(5, 0);
+    EXPECT_FALSE(plain.CanUndo());
+}
+
 TEST_F(DesignHostTest, ThePaletteOffersTheRegisteredClasses)
 {
     const QStringList standard = DesignerPaletteClasses(QStringLiteral("Standard"));

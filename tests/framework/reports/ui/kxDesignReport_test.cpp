@@ -21,7 +21,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDialog>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPainter>
 #include <QTest>
 #include <QTimer>
@@ -178,6 +180,8 @@ protected:
     std::unique_ptr<TdmLineas> lineas;
 };
 
+QString NameOf(const TDataSet* ds) { return ds ? ds->objectName() : QStringLiteral("(ninguno)"); }
+
 template <class T> T* Find(const QObject* host, const char* name)
 {
     return host->findChild<T*>(QString::fromLatin1(name));
@@ -200,8 +204,8 @@ TEST_F(ReportHostTest, ADesignLoadsBindsByNameAndIsWrittenBackTheSame)
     ASSERT_TRUE(nombre && articulo && lineasBand);
     ASSERT_EQ(host.DesignDataSets().Count(), 2);
     EXPECT_TRUE(qobject_cast<TkxDesignDataSet*>(nombre->DataSetObject()));
-    EXPECT_EQ(nombre->DataSet()->objectName(), QStringLiteral("dcClientes"));
-    EXPECT_EQ(lineasBand->DataSet()->objectName(), QStringLiteral("dcLineas"));
+    EXPECT_EQ(NameOf(nombre->DataSet()), QStringLiteral("dcClientes"));
+    EXPECT_EQ(NameOf(lineasBand->DataSet()), QStringLiteral("dcLineas"));
 
     // Printing: the real data sets by name; the stand-ins go.
     host.DataSets().Add(Clientes());
@@ -219,7 +223,7 @@ TEST_F(ReportHostTest, ADesignLoadsBindsByNameAndIsWrittenBackTheSame)
     host.Save();
     EXPECT_EQ(host.DesignText, kDesign) << host.DesignText.toStdString();
     EXPECT_FALSE(host.DesignText.contains(QStringLiteral("Ana")));
-    EXPECT_EQ(nombre->DataSet()->objectName(), QStringLiteral("dcClientes"));
+    EXPECT_EQ(NameOf(nombre->DataSet()), QStringLiteral("dcClientes"));
     EXPECT_TRUE(qobject_cast<TkxDesignDataSet*>(nombre->DataSetObject()));
     EXPECT_EQ(host.DesignDataSets().Count(), 2);
 }
@@ -493,7 +497,12 @@ TEST_F(ReportHostTest, DesigningOffersTheDataSetsAndUndoes)
     articulo = Find<TkxQRDBText>(&host, "qrArticulo");
     EXPECT_EQ(articulo->DataSet(), LineasSet());
 
-    // The expression editor, with the host as report.
+    // The expression editor, with the host as report (the builder answers
+    // for the user here; the program's own is put back at the end).
+    struct TBuilderGuard {
+        TkxExpressionBuilder kept = ExpressionBuilder();
+        ~TBuilderGuard() { ExpressionBuilder() = kept; }
+    } builderGuard;
     TkxDesignReport* builderReport = nullptr;
     QString builderGot;
     ExpressionBuilder() = [&](TkxDesignReport* report, const QString& expression, QWidget*) -> std::optional<QString> {
@@ -539,12 +548,88 @@ TEST_F(ReportHostTest, DesigningOffersTheDataSetsAndUndoes)
     EXPECT_EQ(Find<TkxQRExpr>(&host, "qrTotal")->Expression(), QStringLiteral("SUM(dcLineas.Importe)"));
     EXPECT_EQ(host.GetReport(), Find<TkxQuickReport>(&host, "Report"));
 
+    // A data text added and bound in the inspector keeps its data set's name.
+    designer->AddControl(QStringLiteral("TkxQRDBText"), Find<TkxQRBand>(&host, "Detalle"), QPoint(300, 20));
+    designer->SetSelectionProperty(QStringLiteral("DataSet"), QStringLiteral("dcClientes"));
+    designer->SetSelectionProperty(QStringLiteral("DataField"), QStringLiteral("'Nombre'"));
+
     // Closing with Yes stores the design as it now is: stand-ins, no data.
     answers = {mrYes};
     EXPECT_TRUE(host.DesignerClose());
     EXPECT_FALSE(host.Designing());
-    EXPECT_EQ(host.DesignText, kDesign) << host.DesignText.toStdString();
+    QString expected = kDesign;
+    expected.replace(QStringLiteral("        Expression = 'SUM(dcLineas.Importe)'\r\n      end\r\n"),
+                     QStringLiteral("        Expression = 'SUM(dcLineas.Importe)'\r\n      end\r\n") +
+                         Lines({"      object kxQRDBText1: TkxQRDBText", "        Left = 300", "        Top = 20",
+                                "        TabOrder = 0", "        DataSet = dcClientes", "        DataField = 'Nombre'",
+                                "        DataSetName = 'dcClientes'", "      end"}));
+    EXPECT_EQ(host.DesignText, expected) << host.DesignText.toStdString();
     EXPECT_TRUE(host.InsertedDataSets().isEmpty());
+}
+
+// RunDesigner disables the main window until the designer closes: Cancel
+// keeps it open, No leaves the stored text as it was; either way the real
+// data sets leave the host.
+TEST_F(ReportHostTest, RunningTheDesignerDisablesTheMainWindowUntilItCloses)
+{
+    QWidget mainWindow;
+    TkxDesignForm::SetMainWindowSource([&mainWindow] { return &mainWindow; });
+    TkxDesignReport host;
+    host.DesignName = QStringLiteral("Factura");
+    host.DesignText = kDesign;
+    host.LoadDesign();
+    host.DataSets().Add(Clientes());
+    answers = {mrCancel, mrNo};
+    bool disabledWhileDesigning = false, openAfterCancel = false;
+    QTimer::singleShot(0, &host, [&] {
+        disabledWhileDesigning = !mainWindow.isEnabled();
+        host.Designer()->Select(Find<TkxQRLabel>(&host, "lbTitulo"));
+        host.Designer()->MoveSelection(0, 5);
+        host.Designer()->RequestClose();
+        openAfterCancel = host.Designing();
+        host.Designer()->RequestClose();
+    });
+    host.RunDesigner();
+    TkxDesignForm::SetMainWindowSource([] { return nullptr; });
+    EXPECT_TRUE(disabledWhileDesigning);
+    EXPECT_TRUE(openAfterCancel);
+    EXPECT_FALSE(host.Designing());
+    EXPECT_TRUE(mainWindow.isEnabled());
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].message, QStringLiteral("¿Desea Guardar los Cambios?"));
+    EXPECT_EQ(shown[0].buttons, mbYesNoCancel);
+    EXPECT_EQ(host.DesignText, kDesign);
+    EXPECT_TRUE(host.InsertedDataSets().isEmpty());
+    EXPECT_TRUE(qobject_cast<TkxDesignDataSet*>(Find<TkxQRDBText>(&host, "qrNombre")->DataSetObject()));
+}
+
+// The expression builder offers the fields of the report's data sets: a
+// double click writes one at the cursor; Cancel gives nothing back.
+TEST_F(ReportHostTest, TheExpressionBuilderOffersTheFieldsOfTheReport)
+{
+    TkxDesignReport host;
+    host.DataSets().Add(Clientes());
+    host.DataSets().Add(LineasSet());
+    for (const bool accept : {true, false}) {
+        QStringList offered;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            auto* fields = dialog->findChild<QListWidget*>(QStringLiteral("lbFields"));
+            auto* edit = dialog->findChild<QPlainTextEdit*>(QStringLiteral("edtExpression"));
+            ASSERT_TRUE(fields && edit);
+            for (int i = 0; i < fields->count(); ++i) offered << fields->item(i)->text();
+            edit->moveCursor(QTextCursor::End);
+            edit->insertPlainText(QStringLiteral(" + "));
+            emit fields->itemDoubleClicked(fields->item(3));
+            accept ? dialog->accept() : dialog->reject();
+        });
+        const std::optional<QString> result = ExpressionBuilder()(&host, QStringLiteral("10"), nullptr);
+        EXPECT_EQ(offered, (QStringList{QStringLiteral("dcClientes.Nombre"), QStringLiteral("dcClientes.Foto"),
+                                        QStringLiteral("dcLineas.Articulo"), QStringLiteral("dcLineas.Importe")}));
+        if (accept) EXPECT_EQ(result, std::optional<QString>(QStringLiteral("10 + dcLineas.Importe")));
+        else EXPECT_FALSE(result.has_value());
+    }
 }
 
 // A screenshot of the report designer at work: the host and its tools.
