@@ -490,7 +490,11 @@ bool TkxLiteDesigner::eventFilter(QObject* watched, QEvent* event)
         auto* ke = static_cast<QKeyEvent*>(event);
         const bool shift = ke->modifiers().testFlag(Qt::ShiftModifier);
         if (ke->matches(QKeySequence::Undo)) {
-            Undo();
+            try {
+                Undo();
+            } catch (const EkxBase& e) {
+                ShowError(e.Message());
+            }
             return true;
         }
         switch (ke->key()) {
@@ -591,7 +595,13 @@ void TkxLiteDesigner::BuildTools()
     connect(remove, &QPushButton::clicked, this, [this] { DeleteSelection(); });
     auto* undo = new QPushButton(QStringLiteral("Deshacer"), m_tools);
     undo->setObjectName(QStringLiteral("Undo"));
-    connect(undo, &QPushButton::clicked, this, [this] { Undo(); });
+    connect(undo, &QPushButton::clicked, this, [this] {
+        try {
+            Undo();
+        } catch (const EkxBase& e) {
+            ShowError(e.Message());
+        }
+    });
     auto* close = new QPushButton(QStringLiteral("Cerrar"), m_tools);
     close->setObjectName(QStringLiteral("Close"));
     connect(close, &QPushButton::clicked, this, [this] { RequestClose(); });

@@ -219,8 +219,12 @@ void TkxDesignReport::RestoreDesign(const QString& text)
     ClearDesign();
     TextToComponent(text, this);
     SettleDesignLayout(this);
-    FindReport();
-    m_report->ArrangeBands();
+    // A design whose report the user deleted has none.
+    try {
+        FindReport();
+        m_report->ArrangeBands();
+    } catch (const EkxException&) {
+    }
     AttachDataSets(true);
 }
 

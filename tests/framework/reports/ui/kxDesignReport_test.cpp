@@ -567,6 +567,26 @@ TEST_F(ReportHostTest, DesigningOffersTheDataSetsAndUndoes)
     EXPECT_TRUE(host.InsertedDataSets().isEmpty());
 }
 
+// The report itself deleted and put back, bound again.
+TEST_F(ReportHostTest, UndoPutsBackADeletedReport)
+{
+    TkxDesignReport host;
+    host.DesignText = kDesign;
+    host.LoadDesign();
+    host.DataSets().Add(Clientes());
+    host.SetDesigning(true);
+    TkxLiteDesigner* designer = host.Designer();
+    designer->Select(host.GetReport());
+    designer->DeleteSelection();
+    EXPECT_EQ(host.GetReport(), nullptr);
+    EXPECT_EQ(Find<TkxQRDBText>(&host, "qrNombre"), nullptr);
+    designer->Undo();
+    ASSERT_NE(host.GetReport(), nullptr);
+    EXPECT_EQ(host.GetReport()->Bands().size(), 3);
+    EXPECT_EQ(Find<TkxQRDBText>(&host, "qrNombre")->DataSet(), Clientes());
+    host.SetDesigning(false);
+}
+
 // RunDesigner disables the main window until the designer closes: Cancel
 // keeps it open, No leaves the stored text as it was; either way the real
 // data sets leave the host.
