@@ -68,6 +68,8 @@ void TkxDesignForm::closeEvent(QCloseEvent* event)
 
 void TkxDesignForm::SetMainWindowSource(std::function<QWidget*()> source) { MainWindowSource() = std::move(source); }
 
+QWidget* TkxDesignForm::MainWindow() { return MainWindowSource() ? MainWindowSource()() : nullptr; }
+
 QString TkxDesignForm::DefaultDesignText()
 {
     return QStringLiteral("object TM011002_Form: TkxDesignDBForm\r\n"
@@ -103,22 +105,42 @@ void TkxDesignForm::LoadDesign()
     try {
         ClearDesign();
         ReadDesign();
-        m_designArea = nullptr;
-        for (QObject* child : children()) {
-            auto* panel = qobject_cast<QWidget*>(child);
-            if (panel && (qobject_cast<TPanel*>(panel) || qobject_cast<TkxPanel*>(panel)) &&
-                panel->objectName().compare(u"DesignerArea", Qt::CaseInsensitive) == 0) {
-                m_designArea = panel;
-                break;
-            }
-        }
-        if (!m_designArea) throw EkxException(QStringLiteral("DesignerArea Panel not found."));
+        FindDesignArea();
     } catch (const EkxBase& e) {
         ShowMessageDlg(DesignName + QStringLiteral(": Error cargando form.") + QStringLiteral("\n\r\n\r") +
                            u'"' + e.Message() + u'"',
                        TMsgDlgType::mtError, mbOKOnly, 0);
         throw EAbort(QString());
     }
+}
+
+void TkxDesignForm::FindDesignArea()
+{
+    m_designArea = nullptr;
+    for (QObject* child : children()) {
+        auto* panel = qobject_cast<QWidget*>(child);
+        if (panel && (qobject_cast<TPanel*>(panel) || qobject_cast<TkxPanel*>(panel)) &&
+            panel->objectName().compare(u"DesignerArea", Qt::CaseInsensitive) == 0) {
+            m_designArea = panel;
+            break;
+        }
+    }
+    if (!m_designArea) throw EkxException(QStringLiteral("DesignerArea Panel not found."));
+}
+
+void TkxDesignForm::RestoreDesign(const QString& text)
+{
+    const QString kept = DesignText;
+    DesignText = text;
+    ClearDesign();
+    try {
+        ReadDesign();
+    } catch (...) {
+        DesignText = kept;
+        throw;
+    }
+    DesignText = kept;
+    FindDesignArea();
 }
 
 void TkxDesignForm::ReadDesign()
@@ -148,6 +170,8 @@ void TkxDesignForm::SetDesigning(bool value)
     if (value) {
         designer->SetDesignedComponent(this);
         designer->OnCloseForm = [this] { DesignerClose(); };
+        designer->AllowUndo = true;
+        designer->OnRestoreDesign = [this](const QString& text) { RestoreDesign(text); };
         designer->Activate();
         if (main) main->setEnabled(false);
     } else {
@@ -155,6 +179,7 @@ void TkxDesignForm::SetDesigning(bool value)
         designer->OnActiveChanged = nullptr;
         designer->OnChange = nullptr;
         designer->OnCloseForm = nullptr;
+        designer->OnRestoreDesign = nullptr;
         designer->SetDesignedComponent(nullptr);
         designer->Deactivate();
         hide();
@@ -226,6 +251,12 @@ void TkxDesignDBForm::ReadDesign()
             m_gridPanel = qobject_cast<TkxGridPanel*>(o);
             break;
         }
+}
+
+void TkxDesignDBForm::RestoreDesign(const QString& text)
+{
+    TkxDesignForm::RestoreDesign(text);
+    if (m_dataSets.Count() > 0) BindDataSources();
 }
 
 QList<TkxDockPanel*> TkxDesignDBForm::DockPanels() const

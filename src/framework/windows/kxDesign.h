@@ -58,13 +58,20 @@ public:
 
     // The main window that designing disables (the tests set none).
     static void SetMainWindowSource(std::function<QWidget*()> source);
+    static QWidget* MainWindow();
 
 protected:
     virtual void ReadDesign();
     virtual void SaveDesign();
     virtual void DesigningChanged(bool value);
+    // Puts a design text back while designing (the designer's undo): the
+    // design is read again and its data bound again.
+    virtual void RestoreDesign(const QString& text);
     // Frees the components the last design created.
     void ClearDesign();
+    // The panel named "DesignerArea" among the host's children; raises
+    // "DesignerArea Panel not found." when there is none.
+    void FindDesignArea();
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -94,6 +101,7 @@ public:
 
 protected:
     void ReadDesign() override;
+    void RestoreDesign(const QString& text) override;
 
 private:
     TkxDataSetCollection m_dataSets;

@@ -15,7 +15,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
+#include <QToolButton>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -29,7 +31,19 @@
 
 namespace {
 
-constexpr int kHandle = 6; // size of the sizing handle, pixels
+constexpr int kHandle = 6;    // size of the sizing handle, pixels
+constexpr int kUndoSteps = 100; // design texts kept for undo
+
+struct TEditorEntry {
+    QString property;
+    TkxDesignPropertyEditor editor;
+};
+
+QHash<const QMetaObject*, QList<TEditorEntry>>& PropertyEditors()
+{
+    static QHash<const QMetaObject*, QList<TEditorEntry>> editors;
+    return editors;
+}
 
 // Paints the selection frame over the designed form; the mouse goes through.
 class TSelectionOverlay : public QWidget {
@@ -88,6 +102,42 @@ bool IsDesignIdentifier(const QString& name)
 
 } // namespace
 
+void RegisterDesignPropertyEditor(const QMetaObject& meta, const QString& property, TkxDesignPropertyEditor editor)
+{
+    QList<TEditorEntry>& list = PropertyEditors()[&meta];
+    for (TEditorEntry& e : list)
+        if (e.property.compare(property, Qt::CaseInsensitive) == 0) {
+            e.editor = std::move(editor);
+            return;
+        }
+    list.append({property, std::move(editor)});
+}
+
+const TkxDesignPropertyEditor* FindDesignPropertyEditor(const QMetaObject* meta, const QString& property)
+{
+    const auto& editors = PropertyEditors();
+    for (; meta; meta = meta->superClass()) {
+        const auto it = editors.constFind(meta);
+        if (it == editors.cend()) continue;
+        for (const TEditorEntry& e : it.value())
+            if (e.property.compare(property, Qt::CaseInsensitive) == 0) return &e.editor;
+    }
+    return nullptr;
+}
+
+QStringList DesignPropertyEditorNames(const QMetaObject* meta)
+{
+    QStringList names;
+    const auto& editors = PropertyEditors();
+    for (; meta; meta = meta->superClass()) {
+        const auto it = editors.constFind(meta);
+        if (it == editors.cend()) continue;
+        for (const TEditorEntry& e : it.value())
+            if (!names.contains(e.property, Qt::CaseInsensitive)) names << e.property;
+    }
+    return names;
+}
+
 TkxLiteDesigner::TkxLiteDesigner(QObject* parent) : QObject(parent) {}
 
 TkxLiteDesigner::~TkxLiteDesigner()
@@ -101,6 +151,7 @@ void TkxLiteDesigner::SetDesignedComponent(QWidget* form)
     if (m_overlay) delete m_overlay.data();
     m_form = form;
     m_selection = nullptr;
+    m_undo.clear();
     if (m_active && m_form) m_overlay = new TSelectionOverlay(m_form);
     RefreshTools();
 }
@@ -139,6 +190,9 @@ bool TkxLiteDesigner::IsDesignable(const QWidget* w) const
 bool TkxLiteDesigner::IsContainer(const QWidget* control)
 {
     if (!control) return false;
+    // Classes that say so (the report and its bands).
+    if (const int info = control->metaObject()->indexOfClassInfo("DesignContainer"); info >= 0)
+        return qstrcmp(control->metaObject()->classInfo(info).value(), "True") == 0;
     if (qobject_cast<const TkxGridPanel*>(control)) return false;
     return qobject_cast<const TPanel*>(control) || qobject_cast<const TkxPanel*>(control) ||
            qobject_cast<const TkxCustomFrame*>(control) || qobject_cast<const TkxDesignForm*>(control) ||
@@ -186,9 +240,48 @@ void TkxLiteDesigner::Changed()
     if (OnChange) OnChange();
 }
 
+void TkxLiteDesigner::PushUndo(const QString& text)
+{
+    if (!AllowUndo || !m_form) return;
+    m_undo.append(text);
+    while (m_undo.size() > kUndoSteps) m_undo.removeFirst();
+}
+
+void TkxLiteDesigner::SaveUndo()
+{
+    if (AllowUndo && m_form) PushUndo(ComponentToText(m_form));
+}
+
+void TkxLiteDesigner::Undo()
+{
+    if (m_undo.isEmpty() || !m_form) return;
+    const QString text = m_undo.takeLast();
+    const QString selected = m_selection ? m_selection->objectName() : QString();
+    m_selection = nullptr;
+    m_drag = Drag::None;
+    if (OnRestoreDesign) {
+        OnRestoreDesign(text);
+    } else {
+        for (QObject* child : m_form->children())
+            if (child != m_overlay && RegisteredComponentClass(ComponentClassName(*child->metaObject())) == child->metaObject())
+                delete child;
+        TextToComponent(text, m_form);
+        SettleDesignLayout(m_form);
+        ResolveComponentReferences({m_form});
+    }
+    for (QWidget* w : m_form->findChildren<QWidget*>()) {
+        if (!IsDesignable(w)) continue;
+        if (w->isHidden() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide)) w->show();
+        if (!selected.isEmpty() && w->objectName() == selected) m_selection = w;
+    }
+    Select(m_selection);
+    Changed();
+}
+
 void TkxLiteDesigner::MoveSelection(int dx, int dy)
 {
     if (!m_selection) return;
+    SaveUndo();
     SetControlBounds(m_selection, m_selection->geometry().translated(dx, dy));
     Changed();
 }
@@ -196,6 +289,7 @@ void TkxLiteDesigner::MoveSelection(int dx, int dy)
 void TkxLiteDesigner::ResizeSelection(int dw, int dh)
 {
     if (!m_selection) return;
+    SaveUndo();
     QRect r = m_selection->geometry();
     r.setWidth(std::max(4, r.width() + dw));
     r.setHeight(std::max(4, r.height() + dh));
@@ -210,8 +304,10 @@ QWidget* TkxLiteDesigner::AddControl(const QString& className, QWidget* parent, 
     const QMetaObject* meta = RegisteredComponentClass(className);
     if (!meta || !meta->inherits(&QWidget::staticMetaObject))
         throw EkxException(QStringLiteral("Clase no disponible: %1").arg(className));
+    const QString before = AllowUndo ? ComponentToText(m_form) : QString();
     auto* control = qobject_cast<QWidget*>(CreateComponent(className, parent));
     if (!control) throw EkxException(QStringLiteral("Clase no disponible: %1").arg(className));
+    PushUndo(before);
     // A new name: the class name without its "T" and a number no component has.
     const QString base = className.startsWith(u'T') ? className.mid(1) : className;
     QStringList names;
@@ -233,6 +329,7 @@ QWidget* TkxLiteDesigner::AddControl(const QString& className, QWidget* parent, 
 void TkxLiteDesigner::DeleteSelection()
 {
     if (!m_selection) return;
+    SaveUndo();
     QWidget* gone = m_selection;
     QWidget* parent = gone->parentWidget();
     m_selection = nullptr;
@@ -259,6 +356,7 @@ void TkxLiteDesigner::SetSelectionProperty(const QString& name, const QString& v
         for (QObject* o : m_form->findChildren<QObject*>())
             if (o != m_selection && o->objectName().compare(newName, Qt::CaseInsensitive) == 0)
                 throw EkxException(QStringLiteral("Ya hay un componente llamado %1").arg(newName));
+        SaveUndo();
         m_selection->setObjectName(newName);
         Changed();
         return;
@@ -272,6 +370,7 @@ void TkxLiteDesigner::SetSelectionProperty(const QString& name, const QString& v
     QString restore = head;
     for (const auto& [n, v] : OwnProperties(m_selection)) restore += QStringLiteral("  ") + n + QStringLiteral(" = ") + v + QStringLiteral("\r\n");
     restore += QStringLiteral("end\r\n");
+    SaveUndo();
     try {
         TextToComponent(head + QStringLiteral("  ") + name + QStringLiteral(" = ") + value + QStringLiteral("\r\nend\r\n"),
                         m_selection);
@@ -280,6 +379,7 @@ void TkxLiteDesigner::SetSelectionProperty(const QString& name, const QString& v
             TextToComponent(restore, m_selection);
         } catch (const EkxBase&) {
         }
+        if (AllowUndo && !m_undo.isEmpty()) m_undo.removeLast();
         throw;
     }
     ResolveComponentReferences({m_form});
@@ -297,6 +397,28 @@ QStringList TkxLiteDesigner::DataFieldChoices() const
     TDataSet* ds = source->DataSet();
     for (const TField* f : ds->Fields()) names << f->FieldName();
     return names;
+}
+
+QStringList TkxLiteDesigner::PropertyValues(const QString& property) const
+{
+    if (!m_selection) return {};
+    if (const TkxDesignPropertyEditor* editor = FindDesignPropertyEditor(m_selection->metaObject(), property);
+        editor && editor->Values)
+        return editor->Values(m_selection);
+    if (property.compare(u"DataField", Qt::CaseInsensitive) == 0) return DataFieldChoices();
+    return {};
+}
+
+bool TkxLiteDesigner::EditSelectionProperty(const QString& property)
+{
+    if (!m_selection) return false;
+    const TkxDesignPropertyEditor* editor = FindDesignPropertyEditor(m_selection->metaObject(), property);
+    if (!editor || !editor->Edit) return false;
+    const QString before = m_form ? ComponentToText(m_form) : QString();
+    if (!editor->Edit(m_selection, m_tools)) return false;
+    PushUndo(before);
+    Changed();
+    return true;
 }
 
 void TkxLiteDesigner::RequestClose()
@@ -332,6 +454,7 @@ bool TkxLiteDesigner::eventFilter(QObject* watched, QEvent* event)
         if (m_selection) {
             m_pressGlobal = me->globalPosition().toPoint();
             m_pressBounds = m_selection->geometry();
+            if (AllowUndo) m_pressText = ComponentToText(m_form);
             const QPoint local = m_selection->mapFromGlobal(m_pressGlobal);
             m_drag = local.x() >= m_selection->width() - kHandle && local.y() >= m_selection->height() - kHandle
                          ? Drag::Size
@@ -352,7 +475,11 @@ bool TkxLiteDesigner::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonRelease: {
         const bool changed = m_drag != Drag::None && m_selection && m_selection->geometry() != m_pressBounds;
         m_drag = Drag::None;
-        if (changed) Changed();
+        if (changed) {
+            PushUndo(m_pressText);
+            Changed();
+        }
+        m_pressText.clear();
         return true;
     }
     case QEvent::MouseButtonDblClick:
@@ -362,6 +489,14 @@ bool TkxLiteDesigner::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress: {
         auto* ke = static_cast<QKeyEvent*>(event);
         const bool shift = ke->modifiers().testFlag(Qt::ShiftModifier);
+        if (ke->matches(QKeySequence::Undo)) {
+            try {
+                Undo();
+            } catch (const EkxBase& e) {
+                ShowError(e.Message());
+            }
+            return true;
+        }
         switch (ke->key()) {
         case Qt::Key_Delete: DeleteSelection(); break;
         case Qt::Key_Left: shift ? ResizeSelection(-1, 0) : MoveSelection(-1, 0); break;
@@ -458,10 +593,20 @@ void TkxLiteDesigner::BuildTools()
     auto* remove = new QPushButton(QStringLiteral("Eliminar"), m_tools);
     remove->setObjectName(QStringLiteral("Delete"));
     connect(remove, &QPushButton::clicked, this, [this] { DeleteSelection(); });
+    auto* undo = new QPushButton(QStringLiteral("Deshacer"), m_tools);
+    undo->setObjectName(QStringLiteral("Undo"));
+    connect(undo, &QPushButton::clicked, this, [this] {
+        try {
+            Undo();
+        } catch (const EkxBase& e) {
+            ShowError(e.Message());
+        }
+    });
     auto* close = new QPushButton(QStringLiteral("Cerrar"), m_tools);
     close->setObjectName(QStringLiteral("Close"));
     connect(close, &QPushButton::clicked, this, [this] { RequestClose(); });
     buttons->addWidget(remove);
+    buttons->addWidget(undo);
     buttons->addStretch(1);
     buttons->addWidget(close);
     layout->addLayout(buttons);
@@ -485,32 +630,58 @@ void TkxLiteDesigner::RefreshInspector()
     if (!m_inspector) return;
     m_refreshing = true;
     m_inspector->setRowCount(0);
-    const QList<QPair<QString, QString>> properties = SelectionProperties();
+    QList<QPair<QString, QString>> properties = SelectionProperties();
+    // Properties with an editor are offered even before they are stored.
+    if (m_selection)
+        for (const QString& name : DesignPropertyEditorNames(m_selection->metaObject())) {
+            bool listed = false;
+            for (const auto& p : properties) listed |= p.first.compare(name, Qt::CaseInsensitive) == 0;
+            if (!listed) properties.append({name, QString()});
+        }
     m_inspector->setRowCount(static_cast<int>(properties.size()) + (m_selection ? 1 : 0));
     for (int row = 0; row < properties.size(); ++row) {
-        auto* name = new QTableWidgetItem(properties[row].first);
+        const QString& property = properties[row].first;
+        auto* name = new QTableWidgetItem(property);
         name->setFlags(name->flags() & ~Qt::ItemIsEditable);
         m_inspector->setItem(row, 0, name);
         m_inspector->setItem(row, 1, new QTableWidgetItem(properties[row].second));
-        if (properties[row].first == u"DataField") {
-            // The field names of the control's data source.
-            const QStringList fields = DataFieldChoices();
-            if (!fields.isEmpty()) {
-                auto* combo = new QComboBox(m_inspector);
-                combo->addItems(fields);
-                QString current = properties[row].second;
-                if (current.startsWith(u'\'')) current = current.mid(1, current.size() - 2);
-                combo->setCurrentText(current);
-                connect(combo, &QComboBox::textActivated, this, [this](const QString& field) {
-                    try {
-                        SetSelectionProperty(QStringLiteral("DataField"),
-                                             u'\'' + QString(field).replace(u'\'', QStringLiteral("''")) + u'\'');
-                    } catch (const EkxBase& e) {
-                        ShowError(e.Message());
-                    }
-                });
-                m_inspector->setCellWidget(row, 1, combo);
-            }
+        const TkxDesignPropertyEditor* editor =
+            m_selection ? FindDesignPropertyEditor(m_selection->metaObject(), property) : nullptr;
+        if (editor && editor->Edit) {
+            // The value and a button that opens the editor's dialog.
+            auto* cell = new QWidget(m_inspector);
+            auto* line = new QHBoxLayout(cell);
+            line->setContentsMargins(2, 0, 0, 0);
+            line->addWidget(new QLabel(properties[row].second, cell), 1);
+            auto* button = new QToolButton(cell);
+            button->setText(QStringLiteral("..."));
+            button->setObjectName(QStringLiteral("Edit") + property);
+            connect(button, &QToolButton::clicked, this, [this, property] {
+                try {
+                    EditSelectionProperty(property);
+                } catch (const EkxBase& e) {
+                    ShowError(e.Message());
+                }
+            });
+            line->addWidget(button);
+            m_inspector->setCellWidget(row, 1, cell);
+            continue;
+        }
+        const QStringList values = PropertyValues(property);
+        if (!values.isEmpty()) {
+            auto* combo = new QComboBox(m_inspector);
+            combo->addItems(values);
+            QString current = properties[row].second;
+            if (current.startsWith(u'\'')) current = current.mid(1, current.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+            combo->setCurrentText(current);
+            connect(combo, &QComboBox::textActivated, this, [this, property](const QString& value) {
+                try {
+                    SetSelectionProperty(property, u'\'' + QString(value).replace(u'\'', QStringLiteral("''")) + u'\'');
+                } catch (const EkxBase& e) {
+                    ShowError(e.Message());
+                }
+            });
+            m_inspector->setCellWidget(row, 1, combo);
         }
     }
     if (m_selection) {

@@ -3,8 +3,9 @@
 // selects a control (or, with a palette class chosen, adds one of that class
 // in the container under the click), dragging moves it, dragging its
 // bottom-right handle sizes it, Delete removes it and the arrow keys move it
-// (with Shift: size it). Its tool window holds the palette pages, the list
-// of components and the inspector of the selection's stored properties.
+// (with Shift: size it) and Ctrl+Z undoes the last change (when the host
+// allows undo). Its tool window holds the palette pages, the list of
+// components and the inspector of the selection's stored properties.
 #pragma once
 
 #include <QObject>
@@ -17,9 +18,25 @@
 #include <functional>
 
 class QComboBox;
+struct QMetaObject;
 class QListWidget;
 class QTableWidget;
 class QWidget;
+
+// A property editor of the inspector, registered for a class and its
+// descendants: a value list (the texts the inspector offers for a text
+// property) or a dialog (the inspector shows a button; the dialog edits the
+// component's property and answers whether it changed it).
+struct TkxDesignPropertyEditor {
+    std::function<QStringList(const QObject* component)> Values;
+    std::function<bool(QObject* component, QWidget* parent)> Edit;
+};
+void RegisterDesignPropertyEditor(const QMetaObject& meta, const QString& property, TkxDesignPropertyEditor editor);
+// The editor of a property for a class (its own or its nearest base's);
+// nullptr when none.
+const TkxDesignPropertyEditor* FindDesignPropertyEditor(const QMetaObject* meta, const QString& property);
+// The properties of a class (and its bases) that have an editor.
+QStringList DesignPropertyEditorNames(const QMetaObject* meta);
 
 class TkxLiteDesigner : public QObject {
     Q_OBJECT
@@ -60,6 +77,24 @@ public:
     // The field names a "DataField" of the selection may take: those of its
     // data source's dataset.
     QStringList DataFieldChoices() const;
+    // The values the inspector offers for a property of the selection: its
+    // editor's value list; for DataField without one, DataFieldChoices.
+    QStringList PropertyValues(const QString& property) const;
+    // Runs the dialog editor of a property of the selection; true when it
+    // changed the property.
+    bool EditSelectionProperty(const QString& property);
+
+    // Undo: the design's text is kept before every change (move, size, add,
+    // delete, property); Undo puts the last one back. Off until the host
+    // allows it.
+    bool AllowUndo = false;
+    bool CanUndo() const { return !m_undo.isEmpty(); }
+    void Undo();
+    void ClearUndo() { m_undo.clear(); }
+    // Puts a design text back into the designed form: the host reads it
+    // again and binds its data. Without a handler the designer frees the
+    // form's stored components and reads the text into it.
+    std::function<void(const QString& text)> OnRestoreDesign;
     // Whether a control may hold others.
     static bool IsContainer(const QWidget* control);
 
@@ -77,6 +112,8 @@ private:
     QWidget* ControlAt(QWidget* receiver) const;
     bool IsDesignable(const QWidget* w) const;
     void Changed();
+    void SaveUndo();
+    void PushUndo(const QString& text);
     void RefreshTools();
     void RefreshInspector();
     void BuildTools();
@@ -95,4 +132,6 @@ private:
     enum class Drag : uint8_t { None, Move, Size } m_drag = Drag::None;
     QPoint m_pressGlobal;
     QRect m_pressBounds;
+    QString m_pressText; // the design when a drag started
+    QStringList m_undo;
 };

@@ -395,6 +395,130 @@ TEST_F(DesignHostTest, ClosingTheDesignerAsksWhetherToSave)
     }
 }
 
+// Ctrl+Z undoes the changes one by one, newest first: a property edit, an
+// added control, a deletion, a size and a move; the restored edit is bound
+// to its data source again.
+TEST_F(DesignHostTest, UndoRestoresTheDesignStepByStep)
+{
+    std::unique_ptr<TdmPrueba> data(CreateMemoryDataComponent<TdmPrueba>(nullptr, QStringLiteral("dcPrueba")));
+    TkxMemoryDataSet* ds = data->DataSet();
+    ds->setObjectName(QStringLiteral("dcPrueba"));
+    ds->Open();
+    TkxDesignDBForm host;
+    host.DesignName = QStringLiteral("TqzPrueba");
+    host.DesignText = kDesign;
+    host.LoadDesign();
+    host.DataSets().Add(ds);
+    host.BindDataSources();
+    host.SetDesigning(true);
+    TkxLiteDesigner* designer = host.Designer();
+    QWidget* area = host.GetDesignArea();
+    EXPECT_FALSE(designer->CanUndo());
+
+    auto* label = host.findChild<QWidget*>(QStringLiteral("Etiqueta"));
+    designer->Select(label);
+    designer->MoveSelection(20, 5);
+    designer->Select(host.findChild<QWidget*>(QStringLiteral("Nombre")));
+    designer->ResizeSelection(30, 0);
+    designer->DeleteSelection();
+    designer->AddControl(QStringLiteral("TButton"), area, QPoint(40, 100));
+    designer->SetSelectionProperty(QStringLiteral("Caption"), QStringLiteral("'Aceptar'"));
+    // A value that does not read is no step.
+    EXPECT_THROW(designer->SetSelectionProperty(QStringLiteral("Width"), QStringLiteral("'ancho'")), EkxException);
+
+    auto* button = host.findChild<TButton*>(QStringLiteral("Button1"));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->text(), QStringLiteral("Aceptar"));
+    QTest::keyClick(&host, Qt::Key_Z, Qt::ControlModifier);
+    button = host.findChild<TButton*>(QStringLiteral("Button1"));
+    ASSERT_TRUE(button);
+    EXPECT_NE(button->text(), QStringLiteral("Aceptar"));
+    EXPECT_EQ(designer->Selection(), button);
+
+    QTest::keyClick(&host, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(host.findChild<TButton*>(QStringLiteral("Button1")), nullptr);
+
+    QTest::keyClick(&host, Qt::Key_Z, Qt::ControlModifier);
+    auto* edit = host.findChild<TkxDBEdit*>(QStringLiteral("Nombre"));
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->geometry(), QRect(80, 10, 230, 17));
+    EXPECT_FALSE(edit->isHidden());
+    ASSERT_NE(edit->DataSource(), nullptr);
+    EXPECT_EQ(edit->DataSource()->DataSet(), ds);
+    EXPECT_EQ(host.GetDesignArea(), edit->parentWidget());
+
+    QTest::keyClick(&host, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(host.findChild<QWidget*>(QStringLiteral("Nombre"))->geometry(), QRect(80, 10, 200, 17));
+
+    QTest::keyClick(&host, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(host.findChild<QWidget*>(QStringLiteral("Etiqueta"))->pos(), QPoint(10, 12));
+    EXPECT_FALSE(designer->CanUndo());
+    QTest::keyClick(&host, Qt::Key_Z, Qt::ControlModifier); // nothing left: nothing changes
+
+    // What is saved now is the design as it was read.
+    host.Save();
+    host.SetDesigning(false);
+    TkxDesignDBForm original;
+    original.DesignName = QStringLiteral("TqzPrueba");
+    original.DesignText = kDesign;
+    original.LoadDesign();
+    original.DataSets().Add(ds);
+    original.BindDataSources();
+    original.Save();
+    EXPECT_EQ(host.DesignText, original.DesignText);
+}
+
+// A mouse drag is one step.
+TEST_F(DesignHostTest, UndoPutsADraggedControlBack)
+{
+    TkxDesignDBForm host;
+    host.DesignText = kDesign;
+    host.LoadDesign();
+    host.SetDesigning(true);
+    QApplication::processEvents();
+    auto* label = host.findChild<QWidget*>(QStringLiteral("Etiqueta"));
+    const QPoint start = label->pos();
+    QTest::mousePress(label, Qt::LeftButton, {}, QPoint(2, 2));
+    QMouseEvent move(QEvent::MouseMove, QPointF(42, 22), QPointF(label->mapToGlobal(QPoint(42, 22))), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(label, &move);
+    QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(42, 22));
+    EXPECT_EQ(label->pos(), start + QPoint(40, 20));
+    QTest::keyClick(&host, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(host.findChild<QWidget*>(QStringLiteral("Etiqueta"))->pos(), start);
+    EXPECT_FALSE(host.Designer()->CanUndo());
+    host.SetDesigning(false);
+}
+
+// Without a host to read it again, the designer reads the kept text into
+// the form itself.
+TEST_F(DesignHostTest, UndoWithoutAHostReadsTheTextIntoTheForm)
+{
+    TPanel form;
+    TextToComponent(Lines({"object Form: TPanel", "  Width = 300", "  Height = 200", "  object A: TButton",
+                           "    Left = 10", "    Top = 10", "  end", "end"}),
+                    &form);
+    TkxLiteDesigner designer;
+    designer.AllowUndo = true;
+    designer.SetDesignedComponent(&form);
+    designer.Select(form.findChild<QWidget*>(QStringLiteral("A")));
+    designer.MoveSelection(30, 0);
+    designer.DeleteSelection();
+    EXPECT_EQ(form.findChild<QWidget*>(QStringLiteral("A")), nullptr);
+    designer.Undo();
+    ASSERT_NE(form.findChild<QWidget*>(QStringLiteral("A")), nullptr);
+    EXPECT_EQ(form.findChild<QWidget*>(QStringLiteral("A"))->pos(), QPoint(40, 10));
+    EXPECT_EQ(form.findChildren<TButton*>().size(), 1);
+    designer.Undo();
+    EXPECT_EQ(form.findChild<QWidget*>(QStringLiteral("A"))->pos(), QPoint(10, 10));
+    // Undo is off unless the host allows it.
+    TkxLiteDesigner plain;
+    plain.SetDesignedComponent(&form);
+    plain.Select(form.findChild<QWidget*>(QStringLiteral("A")));
+    plain.MoveSelection(5, 0);
+    EXPECT_FALSE(plain.CanUndo());
+}
+
 TEST_F(DesignHostTest, ThePaletteOffersTheRegisteredClasses)
 {
     const QStringList standard = DesignerPaletteClasses(QStringLiteral("Standard"));

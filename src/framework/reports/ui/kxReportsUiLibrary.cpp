@@ -3,6 +3,7 @@
 #include "framework/reports/ReportEngine.h"
 #include "framework/reports/ui/ReportEnginePrint.h"
 #include "framework/reports/ui/ReportEngineProgressForm.h"
+#include "framework/reports/ui/kxDesignReport.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -57,6 +58,7 @@ void RegisterReportsUi()
     hooks.ShowProgress = ShowLineReportProgress;
     hooks.CloseProgress = CloseLineReportProgress;
     SetLineReportUiHooks(hooks);
+    RegisterReportDesignClasses();
     SetPdfOpenHandler([](const QString& fileName) { QDesktopServices::openUrl(QUrl::fromLocalFile(fileName)); });
 }
 
