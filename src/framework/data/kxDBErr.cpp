@@ -65,10 +65,9 @@ QString DatabaseErrorText(const std::exception& e, const QString& message)
     if (dynamic_cast<const EDBForeignKey*>(&e)) return kReferencedText + message;
     if (dynamic_cast<const EDBConflict*>(&e)) {
         // What of this program holds the database, when a process does.
-        const QStringList running = RunningProcesses();
+        const QString running = RunningProcessDescription();
         if (running.isEmpty()) return kConflictText + message;
-        return kConflictText + message + QStringLiteral("\r\n\r\n") + kxProcessRunningText +
-               running.join(QStringLiteral(", "));
+        return kConflictText + message + QStringLiteral("\r\n\r\n") + kxProcessRunningText + running;
     }
 
     if (message.startsWith(QLatin1String("Row cannot be located for updating.")) ||

@@ -2,6 +2,11 @@
 
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxSession.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSysInfo>
 
 #include <optional>
 
@@ -81,6 +86,47 @@ private:
     int m_saved = 0;
 };
 
+// Longest description read from another program's marker.
+constexpr int kMarkerTextLimit = 200;
+
+QString MarkerFileOf(const QString& databaseFile)
+{
+    return databaseFile.isEmpty() ? QString() : databaseFile + QStringLiteral("-proceso");
+}
+
+// While a run holds an embedded database, a file beside it tells the other
+// programs on the same database what holds it: one line with the process,
+// the user, the computer and the start time. Removed when the run ends.
+class TRunMarker {
+public:
+    TRunMarker(TkxConnection& connection, const QString& name)
+    {
+        if (connection.Backend() != TkxBackend::SQLite) return;
+        m_file = MarkerFileOf(connection.DatabaseFile());
+        if (m_file.isEmpty()) return;
+        const TkxSession& session = Session();
+        const QString host =
+            session.WorkstationName.isEmpty() ? QSysInfo::machineHostName() : session.WorkstationName;
+        const QString text = QStringLiteral("%1 (usuario %2 en %3, desde las %4)")
+                                 .arg(name, session.CurrentUserLogin, host,
+                                      QDateTime::currentDateTime().toString(QStringLiteral("HH:mm")));
+        QFile file(m_file);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            file.write(text.toUtf8() + '\n');
+        }
+    }
+    ~TRunMarker()
+    {
+        if (!m_file.isEmpty()) QFile::remove(m_file);
+    }
+    TRunMarker(const TRunMarker&) = delete;
+    TRunMarker& operator=(const TRunMarker&) = delete;
+
+private:
+    QString m_file;
+};
+
 // The run's entry in the list of running processes, and its flag.
 class TRunningEntry {
 public:
@@ -133,6 +179,7 @@ bool TkxProcessUnit::Execute(bool single)
     {
         TRunningEntry running(m_running, ProcessName);
         std::optional<TMainConnectionWait> mainWait;
+        std::optional<TRunMarker> marker;
         // What to report when the run fails before its commit.
         const auto fail = [&](const QString& message) {
             m_incidences->Add(CurrentStatusText(), kxIncidenceText);
@@ -144,6 +191,7 @@ bool TkxProcessUnit::Execute(bool single)
             ProcessConnection->Open();
             mainWait.emplace(ProcessConnection);
             ProcessConnection->BeginTrans();
+            marker.emplace(*ProcessConnection, ProcessName);
             BeforeProcess();
             const auto checkCancel = [this] {
                 if (m_cancelRequested) throw EkxProcessCancelled(kxProcessCancelledText);
@@ -222,6 +270,27 @@ void TkxProcessUnit::DoProgress()
 QStringList RunningProcesses()
 {
     return RunningList();
+}
+
+QString ProcessMarkerFile(const TkxConnection& connection)
+{
+    return MarkerFileOf(connection.DatabaseFile());
+}
+
+QString RunningProcessDescription()
+{
+    if (!RunningList().isEmpty()) return RunningList().join(QStringLiteral(", "));
+    TkxConnection* main = MainConnection();
+    if (!main) return QString();
+    const QString path = ProcessMarkerFile(*main);
+    if (path.isEmpty()) return QString();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return QString();
+    // Another program's words: one line of plain text, kept short.
+    QString text = QString::fromUtf8(file.readLine(4 * kMarkerTextLimit)).trimmed();
+    for (QChar& c : text)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format) c = QLatin1Char(' ');
+    return text.left(kMarkerTextLimit);
 }
 
 std::function<QString()>& StatusTextHook()

@@ -88,6 +88,14 @@ private:
 // The names of the process units of this program that hold their
 // transaction now, in the order they started.
 QStringList RunningProcesses();
+// What holds the database, for a conflict's message: the running processes
+// of this program, else the process another program runs on the embedded
+// database of the main connection (read from the file it keeps beside the
+// database while it runs: ProcessMarkerFile); empty when none.
+QString RunningProcessDescription();
+// The file beside an embedded database in which a running process says what
+// it is; empty on PostgreSQL.
+QString ProcessMarkerFile(const TkxConnection& connection);
 
 // The text of the main status bar's first panel (what the program last
 // reported doing). The windows library installs it; without it, empty.

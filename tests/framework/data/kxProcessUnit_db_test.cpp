@@ -4,9 +4,12 @@
 #include "framework/data/kxDBErr.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxMessages.h"
+#include "framework/data/kxSession.h"
 #include "support/kxTestConnection.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -275,6 +278,13 @@ TEST_F(ProcessUnitTest, AWindowWritingDuringARunWaitsBoundedAndKeepsItsEdit)
     window.Open();
     window.SetPrimaryKeyFields(QStringLiteral("N"));
 
+    const TkxSession savedSession = Session();
+    Session().CurrentUserLogin = QStringLiteral("ANA");
+    Session().WorkstationName = QStringLiteral("PC-01");
+    const QString marker = ProcessMarkerFile(*conn);
+    EXPECT_EQ(marker.isEmpty(), db.Backend() != TkxBackend::SQLite);
+    QString markerDuringRun;
+
     bool failedDuringRun = false;
     qint64 waited = 0;
     TpuPrueba unit(db);
@@ -282,6 +292,12 @@ TEST_F(ProcessUnitTest, AWindowWritingDuringARunWaitsBoundedAndKeepsItsEdit)
     unit.OnStep = [&](TpuPrueba& u, int step) {
         if (step != 1) return;
         EXPECT_EQ(RunningProcesses(), QStringList{QStringLiteral("Facturación")});
+        if (!marker.isEmpty()) {
+            QFile file(marker);
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            markerDuringRun = QString::fromUtf8(file.readAll());
+            EXPECT_EQ(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+        }
         window.Append();
         window.FieldByName(QStringLiteral("N"))->SetValue(100);
         window.FieldByName(QStringLiteral("Texto"))->SetAsString(QStringLiteral("de la ventana"));
@@ -305,6 +321,10 @@ TEST_F(ProcessUnitTest, AWindowWritingDuringARunWaitsBoundedAndKeepsItsEdit)
         EXPECT_LT(waited, kxProcessMainConnectionWait + 5000);
         ASSERT_EQ(messages.size(), 1);
         EXPECT_TRUE(messages[0].endsWith(QStringLiteral("Proceso en curso: Facturación"))) << messages[0].toStdString();
+        // Other programs on the database read the same from the file beside it.
+        EXPECT_TRUE(markerDuringRun.startsWith(QStringLiteral("Facturación (usuario ANA en PC-01, desde las ")))
+            << markerDuringRun.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(marker));
         // The edit is still there, and saved once the run is over.
         EXPECT_EQ(window.State(), TDataSetState::Insert);
         EXPECT_EQ(window.FieldByName(QStringLiteral("Texto"))->AsString(), QStringLiteral("de la ventana"));
@@ -320,6 +340,24 @@ TEST_F(ProcessUnitTest, AWindowWritingDuringARunWaitsBoundedAndKeepsItsEdit)
     HandleApplicationException(nullptr, EDBConflict(QStringLiteral("database is locked")));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_FALSE(messages[0].contains(QStringLiteral("Proceso en curso")));
+
+    if (!marker.isEmpty()) {
+        // Another program runs a process on the database: its file names it
+        // (one line, control characters blanked).
+        {
+            QFile file(marker);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("Retroceso Facturaci\xc3\xb3n (usuario LUIS en PC-02,\x07 desde las 09:15)\nsegunda l\xc3\xadnea\n");
+        }
+        messages.clear();
+        HandleApplicationException(nullptr, EDBConflict(QStringLiteral("database is locked")));
+        QFile::remove(marker);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].endsWith(
+            QStringLiteral("Proceso en curso: Retroceso Facturación (usuario LUIS en PC-02,  desde las 09:15)")))
+            << messages[0].toStdString();
+    }
+    Session() = savedSession;
 
     SetMessagePresenter(previousPresenter);
     SetMainConnection(previousMain);
