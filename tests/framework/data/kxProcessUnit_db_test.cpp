@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -358,6 +359,71 @@ TEST_F(ProcessUnitTest, AWindowWritingDuringARunWaitsBoundedAndKeepsItsEdit)
             << messages[0].toStdString();
     }
     Session() = savedSession;
+
+    SetMessagePresenter(previousPresenter);
+    SetMainConnection(previousMain);
+    SetErrorLogFile(QString());
+}
+
+// Another program runs a process on the same embedded database: a window
+// of this one waits its lock time-out, is told what runs there, keeps its
+// edit and saves it once the other run is over.
+TEST_F(ProcessUnitTest, AnotherProgramsRunIsNamedToAWindowThatWaited)
+{
+    if (db.Backend() != TkxBackend::SQLite) GTEST_SKIP() << "only the embedded database has one writer at a time";
+    TkxConnection* previousMain = MainConnection();
+    SetMainConnection(conn.get());
+    conn->SetLockTimeout(1500);
+    QTemporaryDir logDir;
+    SetErrorLogFile(logDir.filePath(QStringLiteral("errores.LOG")));
+    QStringList messages;
+    TkxMessagePresenter previousPresenter = SetMessagePresenter([&](const TkxMessageRequest& r) {
+        messages << r.message;
+        return mrOk;
+    });
+    TkxTableQuery window;
+    window.SetConnection(conn.get());
+    window.SetTableName(QStringLiteral("Notas"));
+    window.SetSQLText(QStringLiteral("SELECT N, Texto FROM Notas"));
+    window.Open();
+    window.SetPrimaryKeyFields(QStringLiteral("N"));
+
+    QProcess worker;
+    worker.start(QStringLiteral(KX_PROCESS_WORKER), {db.Params().Database, QStringLiteral("5000")});
+    ASSERT_TRUE(worker.waitForStarted(10000));
+    ASSERT_TRUE(worker.waitForReadyRead(20000)) << worker.readAllStandardError().constData();
+    EXPECT_EQ(worker.readLine().trimmed(), QByteArray("started"));
+
+    window.Append();
+    window.FieldByName(QStringLiteral("N"))->SetValue(100);
+    window.FieldByName(QStringLiteral("Texto"))->SetAsString(QStringLiteral("de la ventana"));
+    QElapsedTimer clock;
+    clock.start();
+    bool conflict = false;
+    try {
+        window.Post();
+    } catch (const EDBConflict& e) {
+        conflict = true;
+        HandleApplicationException(nullptr, e);
+    }
+    const qint64 waited = clock.elapsed();
+    EXPECT_TRUE(conflict);
+    EXPECT_GE(waited, 1000);
+    EXPECT_LT(waited, 4500);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(
+        QStringLiteral("Proceso en curso: Retroceso Facturación (usuario LUIS en PC-02, desde las ")))
+        << messages[0].toStdString();
+    EXPECT_EQ(window.State(), TDataSetState::Insert);
+    EXPECT_EQ(window.FieldByName(QStringLiteral("Texto"))->AsString(), QStringLiteral("de la ventana"));
+
+    ASSERT_TRUE(worker.waitForFinished(30000));
+    EXPECT_EQ(worker.exitCode(), 0) << worker.readAllStandardError().constData();
+    EXPECT_EQ(worker.readAllStandardOutput().trimmed(), QByteArray("committed"));
+    EXPECT_FALSE(QFileInfo::exists(ProcessMarkerFile(*conn)));
+    window.Post();
+    EXPECT_EQ(window.State(), TDataSetState::Browse);
+    EXPECT_EQ(Rows(), 2);
 
     SetMessagePresenter(previousPresenter);
     SetMainConnection(previousMain);
