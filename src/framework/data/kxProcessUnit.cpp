@@ -21,7 +21,7 @@ QStringList& RunningList()
     return list;
 }
 
-QString MessageOf(const std::exception& e)
+QString ProcessErrorText(const std::exception& e)
 {
     if (const auto* own = dynamic_cast<const EkxBase*>(&e)) return own->Message();
     return QString::fromUtf8(e.what());
@@ -61,7 +61,7 @@ public:
     {
         TkxConnection* main = MainConnection();
         if (!main || main == process || main->Backend() != TkxBackend::SQLite ||
-            process->Backend() != TkxBackend::SQLite)
+            process->Backend() != TkxBackend::SQLite || main->DatabaseFile() != process->DatabaseFile())
             return;
         const int current = main->LockTimeout();
         if (current != 0 && current <= kxProcessMainConnectionWait) return;
@@ -162,7 +162,7 @@ void TkxProcessUnit::RunAfterProcess()
     try {
         AfterProcess();
     } catch (const std::exception& e) {
-        m_incidences->Add(MessageOf(e), kxIncidenceError);
+        m_incidences->Add(ProcessErrorText(e), kxIncidenceError);
     } catch (...) {
         m_incidences->Add(QStringLiteral("Error desconocido"), kxIncidenceError);
     }
@@ -239,9 +239,9 @@ bool TkxProcessUnit::Execute(bool single)
                 } catch (...) {
                 }
                 m_incidences->Add(kxProcessCommittedText, kxIncidenceText);
-                m_incidences->Add(MessageOf(e), kxIncidenceError);
+                m_incidences->Add(ProcessErrorText(e), kxIncidenceError);
             } else {
-                fail(MessageOf(e));
+                fail(ProcessErrorText(e));
             }
         } catch (...) {
             if (committed) {

@@ -22,11 +22,11 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Incidencias");
+const QString kIncidencesCaption = QStringLiteral("Incidencias");
 // The window's colour ($EAFFFF: blue EA, green and red FF).
-const QColor kBackColour(0xFF, 0xFF, 0xEA);
+const QColor kIncidencesColour(0xFF, 0xFF, 0xEA);
 
-QWidget* Panel(QWidget* parent, const QString& name)
+QWidget* IncidencesPanel(QWidget* parent, const QString& name)
 {
     auto* panel = new QWidget(parent);
     panel->setObjectName(name);
@@ -47,15 +47,15 @@ struct TkxIncidencesForm::Private {
 TkxIncidencesForm::TkxIncidencesForm(QObject* caller, bool embedded)
     : TkxModuleStoreForm(caller, embedded), d(new Private)
 {
-    setWindowTitle(kCaption);
+    setWindowTitle(kIncidencesCaption);
     resize(483, 343);
     QFont font(QStringLiteral("Verdana"));
     font.setPixelSize(12);
     setFont(font);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, kBackColour);
-    pal.setColor(QPalette::Base, kBackColour);
+    pal.setColor(QPalette::Window, kIncidencesColour);
+    pal.setColor(QPalette::Base, kIncidencesColour);
     setPalette(pal);
 
     // Panel1 (lowered bevel) holding the picture strip, the text and the
@@ -74,18 +74,18 @@ TkxIncidencesForm::TkxIncidencesForm(QObject* caller, bool embedded)
     row->setSpacing(0);
     outer->addLayout(row, 1);
 
-    QWidget* panel4 = Panel(panel1, QStringLiteral("Panel4"));
+    QWidget* panel4 = IncidencesPanel(panel1, QStringLiteral("Panel4"));
     panel4->setFixedWidth(16);
     d->image = new QLabel(panel4);
     d->image->setObjectName(QStringLiteral("Image"));
     d->image->hide();
     row->addWidget(panel4);
 
-    QWidget* panel3 = Panel(panel1, QStringLiteral("Panel3"));
+    QWidget* panel3 = IncidencesPanel(panel1, QStringLiteral("Panel3"));
     auto* inner = new QVBoxLayout(panel3);
     inner->setContentsMargins(0, 0, 0, 0);
     inner->setSpacing(0);
-    QWidget* panel2 = Panel(panel3, QStringLiteral("Panel2"));
+    QWidget* panel2 = IncidencesPanel(panel3, QStringLiteral("Panel2"));
     panel2->setFixedHeight(10);
     inner->addWidget(panel2);
     d->memo = new QTextEdit(panel3);
@@ -218,7 +218,7 @@ void TkxIncidencesForm::SetLinesText(const QString& text)
 void TkxIncidencesForm::PrepareShow()
 {
     TkxModuleStoreForm::PrepareShow();
-    SetTitle(d->captionPrefix.isEmpty() ? kCaption : d->captionPrefix + QStringLiteral(" - ") + kCaption);
+    SetTitle(d->captionPrefix.isEmpty() ? kIncidencesCaption : d->captionPrefix + QStringLiteral(" - ") + kIncidencesCaption);
 }
 
 void TkxIncidencesForm::PrintText()
