@@ -176,6 +176,7 @@ bool TkxProcessUnit::Execute(bool single)
 
     bool result = false;
     bool committed = false;
+    bool afterProcessCalled = false;
     {
         TRunningEntry running(m_running, ProcessName);
         std::optional<TMainConnectionWait> mainWait;
@@ -185,7 +186,8 @@ bool TkxProcessUnit::Execute(bool single)
             m_incidences->Add(CurrentStatusText(), kxIncidenceText);
             m_incidences->Add(message, kxIncidenceError);
             RollbackAndClose(*ProcessConnection);
-            RunAfterProcess();
+            // AfterProcess runs once a run: not again when it raised itself.
+            if (!afterProcessCalled) RunAfterProcess();
         };
         try {
             ProcessConnection->Open();
@@ -219,6 +221,7 @@ bool TkxProcessUnit::Execute(bool single)
                 m_incidences->Add(QString(), kxIncidenceText);
                 m_incidences->Add(kxProcessAbortedText, kxIncidenceError);
             }
+            afterProcessCalled = true;
             AfterProcess();
         } catch (const EkxProcessCancelled& e) {
             if (committed) {

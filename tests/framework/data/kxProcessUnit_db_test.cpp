@@ -15,8 +15,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <utility>
 #include <vector>
+
+// Texts in failure messages as they read.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -158,6 +165,14 @@ TEST_F(ProcessUnitTest, RunsCommitOrRollBackAsAWhole)
         {"no item: an empty commit", false, 0, {}, false, true, 0, {}, 1},
         {"an error after the commit is reported as such", false, 2, {}, true, true, 2,
          {{kxProcessCommittedText, 0}, {QStringLiteral("Fallo al imprimir"), 1}}, 1},
+        {"an error after a rollback is reported once", false, 2,
+         [](TpuPrueba& u, int step) {
+             if (step == 1) u.Incidences().Add(QStringLiteral("Cliente bloqueado"), kxIncidenceError);
+         },
+         true, false, 0,
+         {{QStringLiteral("Cliente bloqueado"), 1}, {QString(), 0}, {kxProcessAbortedText, 1}, {kStatus, 0},
+          {QStringLiteral("Fallo al imprimir"), 1}},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
