@@ -84,6 +84,13 @@ TkxConnection::~TkxConnection()
     Close();
 }
 
+QString TkxConnection::DatabaseFile() const
+{
+    if (m_backend != TkxBackend::SQLite || m_database == QStringLiteral(":memory:")) return QString();
+    if (!m_database.contains(u'/')) return QDir(DatabaseFolder()).filePath(m_database + QStringLiteral(".db"));
+    return m_database;
+}
+
 QString TkxConnection::Provider() const
 {
     return m_backend == TkxBackend::PostgreSQL ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
@@ -121,12 +128,8 @@ void TkxConnection::Open()
     if (m_backend == TkxBackend::SQLite) {
         // A bare name is a file of the database folder.
         const bool bare = !m_database.contains(u'/') && m_database != QStringLiteral(":memory:");
-        if (bare) {
-            MakePrivateFolder(DatabaseFolder());
-            p.Database = QDir(DatabaseFolder()).filePath(m_database + QStringLiteral(".db"));
-        } else {
-            p.Database = m_database;
-        }
+        if (bare) MakePrivateFolder(DatabaseFolder());
+        p.Database = m_database == QStringLiteral(":memory:") ? m_database : DatabaseFile();
     } else {
         p.Database = m_database;
     }

@@ -84,6 +84,9 @@ public:
     QString Provider() const;
     QString GetDatabase() const { return m_database; }
     void SetDatabase(const QString& name) { m_database = name; }
+    // SQLite: the file the connection opens (a bare name is "<name>.db" in
+    // the database folder); empty on PostgreSQL and for ":memory:".
+    QString DatabaseFile() const;
     // Time-out in seconds of the statements the connection runs itself
     // (ExecuteDirect, statements taken from Prepare); 0: no limit. Queries
     // and commands run under their own.

@@ -4,6 +4,7 @@
 #include "framework/data/kxErrors.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxMessages.h"
+#include "framework/data/kxProcessUnit.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -62,7 +63,12 @@ QString DatabaseErrorText(const std::exception& e, const QString& message)
     if (dynamic_cast<const EDBRowNotFound*>(&e)) return kRowChangedText + message;
     if (dynamic_cast<const EDBDuplicateKey*>(&e)) return kDuplicateKeyText + message;
     if (dynamic_cast<const EDBForeignKey*>(&e)) return kReferencedText + message;
-    if (dynamic_cast<const EDBConflict*>(&e)) return kConflictText + message;
+    if (dynamic_cast<const EDBConflict*>(&e)) {
+        // What of this program holds the database, when a process does.
+        const QString running = RunningProcessDescription();
+        if (running.isEmpty()) return kConflictText + message;
+        return kConflictText + message + QStringLiteral("\r\n\r\n") + kxProcessRunningText + running;
+    }
 
     if (message.startsWith(QLatin1String("Row cannot be located for updating.")) ||
         message.startsWith(QLatin1String("No se puede encontrar la fila para su")))

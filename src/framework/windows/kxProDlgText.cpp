@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 
 #include <cmath>
@@ -45,6 +46,8 @@ struct TkxProcessDialog::Private {
     QLabel* lblPhase = nullptr;
     TBarState main;
     TBarState second;
+    QPushButton* cancel = nullptr;
+    std::function<void()> onCancel;
 };
 
 TkxProcessDialog::TkxProcessDialog(QWidget* parent) : TkxTaskForm(parent), d(new Private)
@@ -88,6 +91,14 @@ TkxProcessDialog::TkxProcessDialog(QWidget* parent) : TkxTaskForm(parent), d(new
     d->main.bar = MakeBar(this, QStringLiteral("ProgressBar"), 88);
     d->second.bar = MakeBar(this, QStringLiteral("ProgressBar2"), 112);
     d->second.bar->hide();
+
+    d->cancel = new QPushButton(QStringLiteral("Cancelar"), this);
+    d->cancel->setObjectName(QStringLiteral("btnCancelar"));
+    d->cancel->setGeometry(150, 134, 77, 24);
+    d->cancel->hide();
+    connect(d->cancel, &QPushButton::clicked, this, [this] {
+        if (d->onCancel) d->onCancel();
+    });
 
     // Centred on the screen.
     if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -190,4 +201,15 @@ QProgressBar* TkxProcessDialog::Bar() const
 QProgressBar* TkxProcessDialog::Bar2() const
 {
     return d->second.bar;
+}
+
+void TkxProcessDialog::SetOnCancel(std::function<void()> handler)
+{
+    d->onCancel = std::move(handler);
+    d->cancel->setVisible(static_cast<bool>(d->onCancel));
+}
+
+QPushButton* TkxProcessDialog::CancelButton() const
+{
+    return d->cancel;
 }

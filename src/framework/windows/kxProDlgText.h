@@ -1,12 +1,16 @@
 // The progress window of long operations: a task line, a phase line, a main
-// and a second progress bar on a 0..1000 scale; no cancel control. Driven by
+// and a second progress bar on a 0..1000 scale, and a "Cancelar" button for
+// the operations that can stop (shown only when a handler is set). Driven by
 // the status-bar facade (TkxModuleStatusBar).
 #pragma once
 
 #include "framework/windows/kxTskFrm.h"
 
+#include <functional>
+
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 class TkxProcessDialog : public TkxTaskForm {
     Q_OBJECT
@@ -27,6 +31,10 @@ public:
     QString GetTask() const;
     void SetPhase(const QString& text);
     QString GetPhase() const;
+
+    // What "Cancelar" does; the button shows only while a handler is set.
+    void SetOnCancel(std::function<void()> handler);
+    QPushButton* CancelButton() const;
 
     QProgressBar* Bar() const;
     QProgressBar* Bar2() const;

@@ -9,6 +9,7 @@
 #include "framework/windows/kxModelList.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxStdCtrls.h"
+#include "framework/windows/kxUMFInc.h"
 #include "framework/windows/kxWindowsSetup.h"
 #include "framework/windows/qzGN101.h"
 
@@ -18,6 +19,7 @@ void RegisterWindowsLibrary()
 {
     InstallModuleHooks();
     InstallExecuteHooks();
+    InstallIncidenceHooks();
     RegisterDataControlClasses();
     RegisterGridClasses();
     RegisterControlDesignProperties();
