@@ -28,9 +28,8 @@ int ColumnSize(const char* table, const char* column)
     throw EkxException(QStringLiteral("Línea %1: %2").arg(line).arg(why));
 }
 
-void CheckLength(int line, const QString& value, const char* table, const char* column, const QString& caption)
+void CheckLength(int line, const QString& value, int size, const QString& caption)
 {
-    const int size = ColumnSize(table, column);
     if (size > 0 && value.size() > size)
         BadLine(line, QStringLiteral("%1 \"%2\" tiene más de %3 caracteres").arg(caption, value).arg(size));
 }
@@ -168,13 +167,14 @@ int ImportPaises(TkxConnection& connection, const QString& fileName)
 {
     const QList<TGeoFileRow> rows = ReadGeoFile(fileName, 1, 2);
     // Every line is checked before anything is written.
+    const int codeSize = ColumnSize("Paises", "Codigo"), nameSize = ColumnSize("Paises", "Descripcion");
     for (const TGeoFileRow& row : rows) {
         const QString& code = row.Fields[0];
         if (code.isEmpty()) continue;
         if (HasRefusedCodeCharacter(code))
             BadLine(row.Line, QStringLiteral("el código \"%1\" contiene caracteres no válidos").arg(code));
-        CheckLength(row.Line, code, "Paises", "Codigo", QStringLiteral("el código"));
-        CheckLength(row.Line, row.Fields.value(1), "Paises", "Descripcion", QStringLiteral("el nombre"));
+        CheckLength(row.Line, code, codeSize, QStringLiteral("el código"));
+        CheckLength(row.Line, row.Fields.value(1), nameSize, QStringLiteral("el nombre"));
     }
     int read = 0;
     RunInTransaction(connection, [&] {
@@ -244,14 +244,17 @@ int ImportCodigosPostales(TkxConnection& connection, const QString& fileName, co
     std::vector<TCodigoPostalRow> rows;
     rows.reserve(lines.size());
     QSet<QString> seen;
+    seen.reserve(lines.size());
+    const int sizes[4] = {ColumnSize("CodigosPostales", "Pais"), ColumnSize("CodigosPostales", "Codigo"),
+                          ColumnSize("CodigosPostales", "Poblacion"), ColumnSize("CodigosPostales", "Estado")};
     for (const TGeoFileRow& line : lines) {
         const QStringList& f = line.Fields;
         if (f[1].isEmpty()) continue;
         if (f[0].isEmpty()) BadLine(line.Line, QStringLiteral("falta el país del código postal \"%1\"").arg(f[1]));
-        CheckLength(line.Line, f[0], "CodigosPostales", "Pais", QStringLiteral("el país"));
-        CheckLength(line.Line, f[1], "CodigosPostales", "Codigo", QStringLiteral("el código postal"));
-        CheckLength(line.Line, f[2], "CodigosPostales", "Poblacion", QStringLiteral("la población"));
-        CheckLength(line.Line, f[3], "CodigosPostales", "Estado", QStringLiteral("la provincia"));
+        CheckLength(line.Line, f[0], sizes[0], QStringLiteral("el país"));
+        CheckLength(line.Line, f[1], sizes[1], QStringLiteral("el código postal"));
+        CheckLength(line.Line, f[2], sizes[2], QStringLiteral("la población"));
+        CheckLength(line.Line, f[3], sizes[3], QStringLiteral("la provincia"));
         const QString key = f[0] + u'\t' + f[1];
         if (seen.contains(key))
             BadLine(line.Line, QStringLiteral("el código postal \"%1\" del país \"%2\" está repetido").arg(f[1], f[0]));

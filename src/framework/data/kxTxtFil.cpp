@@ -251,7 +251,9 @@ void TkxCustomTextFile::Next()
     if (m_mode != TkxTextFileMode::Read) RaiseIOError(104, RunTimeMessage(104));
     std::FILE* f = d->file;
     errno = 0;
-    int c = std::getc(f);
+    // The file belongs to this component alone: its characters are read
+    // without taking the stream's lock for each one.
+    int c = getc_unlocked(f);
     if (c == EOF) {
         if (std::ferror(f)) RaiseIOError(IOErrorNumber(errno), SystemMessage(errno));
         m_eof = true;
@@ -261,12 +263,12 @@ void TkxCustomTextFile::Next()
     QByteArray bytes;
     while (c != EOF && c != '\n') {
         if (c == '\r') {
-            const int n = std::getc(f);
+            const int n = getc_unlocked(f);
             if (n != '\n' && n != EOF) std::ungetc(n, f);
             break;
         }
         bytes.append(static_cast<char>(c));
-        c = std::getc(f);
+        c = getc_unlocked(f);
     }
     if (std::ferror(f)) RaiseIOError(IOErrorNumber(errno), SystemMessage(errno));
     m_eof = false;
