@@ -70,6 +70,7 @@ protected:
         CreateTables(*conn, SeededTables());
         m_presenter = SetMessagePresenter([this](const TkxMessageRequest& r) {
             asked << r.message;
+            defaults << r.defaultButton;
             return answer;
         });
         NewCompanySteps() = TNewCompanySteps();
@@ -98,6 +99,7 @@ protected:
     TkxTestDatabase db;
     std::unique_ptr<TkxConnection> conn;
     QStringList asked;
+    QList<int> defaults; // 1: Yes, the first button
     int answer = mrNo;
     TkxMessagePresenter m_presenter;
 };
@@ -142,6 +144,7 @@ TEST_F(NuevaEmpresa, TheNewCompanyGetsExactlyTheSeededRows)
     SeedNewCompany(*conn, 7, QDate(2026, 3, 1));
     EXPECT_EQ(steps, (QStringList{"caja 7", "ejercicio 7 2026", "irpf 7"}));
     EXPECT_EQ(asked, QStringList{"¿Desea Copiar el Plan Contable Modelo?"});
+    EXPECT_EQ(defaults, QList<int>{1});
 
     EXPECT_EQ(Rows("SELECT Empresa, Codigo, Descripcion FROM Almacenes"), QStringList{"7|Central|Almacen Central"});
     EXPECT_EQ(Rows("SELECT Empresa, Codigo, Descripcion FROM Tarifas ORDER BY Codigo"),

@@ -67,6 +67,7 @@ protected:
         area.show();
         presenter = SetMessagePresenter([this](const TkxMessageRequest& r) {
             asked << r.message;
+            defaults << r.defaultButton;
             return answers.isEmpty() ? mrNo : answers.takeFirst();
         });
         savedDialog = ImportFileDialog();
@@ -129,6 +130,7 @@ protected:
     std::unique_ptr<TkxConnection> conn;
     QMdiArea area;
     QStringList asked;
+    QList<int> defaults; // 2: No, the second button
     QList<int> answers;
     QStringList presets;
     QString chosen;
@@ -158,6 +160,7 @@ TEST_F(GeoWindows, CountriesImportAsksForTheFileAndConfirmation)
     answers = {mrNo};
     importar->trigger();
     EXPECT_EQ(asked, QStringList{"¿Confirma la Importación?"});
+    EXPECT_EQ(defaults, QList<int>{2});
     EXPECT_TRUE(Column(w->Paises()->DataSet(), "Codigo").isEmpty());
 
     answers = {mrYes};
