@@ -243,7 +243,7 @@ int ImportCodigosPostales(TkxConnection& connection, const QString& fileName, co
     const QList<TGeoFileRow> lines = ReadGeoFile(fileName, 4, 4);
     std::vector<TCodigoPostalRow> rows;
     rows.reserve(lines.size());
-    QSet<QString> seen;
+    QSet<std::pair<QString, QString>> seen;
     seen.reserve(lines.size());
     const int sizes[4] = {ColumnSize("CodigosPostales", "Pais"), ColumnSize("CodigosPostales", "Codigo"),
                           ColumnSize("CodigosPostales", "Poblacion"), ColumnSize("CodigosPostales", "Estado")};
@@ -255,7 +255,7 @@ int ImportCodigosPostales(TkxConnection& connection, const QString& fileName, co
         CheckLength(line.Line, f[1], sizes[1], QStringLiteral("el código postal"));
         CheckLength(line.Line, f[2], sizes[2], QStringLiteral("la población"));
         CheckLength(line.Line, f[3], sizes[3], QStringLiteral("la provincia"));
-        const QString key = f[0] + u'\t' + f[1];
+        const std::pair<QString, QString> key{f[0], f[1]};
         if (seen.contains(key))
             BadLine(line.Line, QStringLiteral("el código postal \"%1\" del país \"%2\" está repetido").arg(f[1], f[0]));
         seen.insert(key);
