@@ -221,4 +221,31 @@ TEST_F(GeoFiles, ComponentsReadTheirTablesWithTheirCaptions)
     EXPECT_FALSE(postales->PerCompany());
 }
 
+TEST_F(GeoFiles, CountryAndLanguageListsReadTheirTablesByCode)
+{
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO Paises (Codigo, Descripcion) VALUES ('PT', 'Portugal')"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO Paises (Codigo, Descripcion) VALUES ('AD', 'Principado de Andorra')"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO Idiomas (Codigo, Descripcion) VALUES ('EN', 'Inglés')"));
+    struct Case {
+        std::function<TkxDataComponentLookUpList*()> make;
+        const char* module;
+        QStringList codes;
+    };
+    const Case cases[] = {
+        {[] { return new TluPaises; }, "TqzGN001", {"AD", "PT"}},
+        {[] { return new TluIdiomas; }, "TqzGN028", {"EN"}},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<TkxDataComponentLookUpList> list(c.make());
+        list->SetConnection(conn.get());
+        list->PrepareDropDown();
+        EXPECT_EQ(list->ModuleName(), QString::fromLatin1(c.module));
+        TkxDataComponent* dc = list->DataComponent();
+        ASSERT_NE(dc, nullptr);
+        QStringList codes;
+        for (dc->First(); !dc->Eof(); dc->Next()) codes << dc->FieldByName("Codigo")->AsString();
+        EXPECT_EQ(codes, c.codes) << c.module;
+    }
+}
+
 } // namespace
