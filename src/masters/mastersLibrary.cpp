@@ -2,14 +2,28 @@
 
 #include "framework/data/kxFields.h"
 #include "masters/dmAuxiliares.h"
+#include "masters/dmAuxiliaresGeo.h"
 #include "masters/dmContadores.h"
 #include "masters/dmEmpresa.h"
+#include "masters/dmTextos.h"
 #include "masters/mastersSchema.h"
 #include "masters/spAuxiliares.h"
 
 namespace masters {
 
 namespace {
+
+// Countries, postcodes, languages and the translated texts.
+void RegisterGeographyAndTexts()
+{
+    RegisterDataComponentClass<TdcPaises>(QStringLiteral("TdcPaises"));
+    RegisterDataComponentClass<TdcCodigosPostales>(QStringLiteral("TdcCodigosPostales"));
+    RegisterDataComponentClass<TdcIdiomas>(QStringLiteral("TdcIdiomas"));
+    RegisterDataComponentClass<TdcTextos>(QStringLiteral("TdcTextos"));
+    RegisterDataComponentClass<TdcTextosIdiomas>(QStringLiteral("TdcTextosIdiomas"));
+    RegisterLookUpListClass(QStringLiteral("TluPaises"), [](QObject* owner) { return new TluPaises(owner); });
+    RegisterLookUpListClass(QStringLiteral("TluIdiomas"), [](QObject* owner) { return new TluIdiomas(owner); });
+}
 
 void Register()
 {
@@ -18,6 +32,7 @@ void Register()
     RegisterLookUpListClass(QStringLiteral("TluEmpresa"), [](QObject* owner) { return new TluEmpresa(owner); });
     RegisterAuxiliares();
     RegisterCotizacionProcedures();
+    RegisterGeographyAndTexts();
 }
 
 } // namespace

@@ -93,6 +93,64 @@ void AddTaxAndCurrencyTables(QList<TkxTableDecl>& tables)
     tables << cotizaciones;
 }
 
+// Countries, postcodes and languages, and the fixed texts with their
+// translations: shared by every company (no Empresa column).
+void AddGeographyAndTexts(QList<TkxTableDecl>& tables)
+{
+    using T = TFieldType;
+
+    TkxTableDecl paises;
+    paises.Name = QStringLiteral("Paises");
+    paises.Columns = {
+        NotNull(SchemaColumn("Codigo", T::String, 10)),
+        SchemaColumn("Descripcion", T::String, 50),
+        SchemaColumn("CodigoIntraestat", T::String, 10),
+        SchemaColumn("CodigoFiscal", T::String, 10),
+    };
+    paises.PrimaryKey = {QStringLiteral("Codigo")};
+    tables << paises;
+
+    TkxTableDecl postales;
+    postales.Name = QStringLiteral("CodigosPostales");
+    postales.Columns = {
+        NotNull(SchemaColumn("Pais", T::String, 10)),
+        NotNull(SchemaColumn("Codigo", T::String, 10)),
+        SchemaColumn("Poblacion", T::String, 60),
+        SchemaColumn("Estado", T::String, 50),
+    };
+    postales.PrimaryKey = {QStringLiteral("Pais"), QStringLiteral("Codigo")};
+    tables << postales;
+
+    TkxTableDecl idiomas;
+    idiomas.Name = QStringLiteral("Idiomas");
+    idiomas.Columns = {
+        NotNull(SchemaColumn("Codigo", T::String, 10)),
+        SchemaColumn("Descripcion", T::String, 50),
+    };
+    idiomas.PrimaryKey = {QStringLiteral("Codigo")};
+    tables << idiomas;
+
+    TkxTableDecl textos;
+    textos.Name = QStringLiteral("Textos");
+    textos.Columns = {
+        AsIdentity(SchemaColumn("Id", T::Integer)),
+        SchemaColumn("TextoBase", T::String, 500),
+    };
+    tables << textos;
+
+    // The translations of a base text go with it.
+    TkxTableDecl traducciones;
+    traducciones.Name = QStringLiteral("TextosIdiomas");
+    traducciones.Columns = {
+        NotNull(SchemaColumn("MasterId", T::Integer)),
+        NotNull(SchemaColumn("Idioma", T::String, 10)),
+        SchemaColumn("Texto", T::String, 1000),
+    };
+    traducciones.PrimaryKey = {QStringLiteral("MasterId"), QStringLiteral("Idioma")};
+    traducciones.ForeignKeys = {{{QStringLiteral("MasterId")}, QStringLiteral("Textos"), {QStringLiteral("Id")}, true}};
+    tables << traducciones;
+}
+
 QList<TkxTableDecl> Build()
 {
     using T = TFieldType;
@@ -134,6 +192,7 @@ QList<TkxTableDecl> Build()
     tables << contadores;
 
     AddTaxAndCurrencyTables(tables);
+    AddGeographyAndTexts(tables);
 
     return tables;
 }

@@ -1,5 +1,6 @@
-// The tables of the companies and their general data: the company record
-// and the document counters.
+// The tables of the companies and their general data: the company record,
+// the document counters, countries, postcodes, languages and the fixed
+// texts with their translations.
 #pragma once
 
 #include "framework/data/kxSchema.h"

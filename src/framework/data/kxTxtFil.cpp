@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
+#include <string>
 #include <cstring>
 #include <exception>
 #include <fcntl.h>
@@ -56,6 +57,7 @@ QString RunTimeMessage(int number)
 
 struct TkxCustomTextFile::Private {
     std::FILE* file = nullptr;
+    std::string lineBytes; // the bytes of the line being read
     // Rewrite mode: the new file written beside the old one, which it
     // replaces only once complete; a failed write discards it.
     QByteArray temporary;
@@ -251,26 +253,30 @@ void TkxCustomTextFile::Next()
     if (m_mode != TkxTextFileMode::Read) RaiseIOError(104, RunTimeMessage(104));
     std::FILE* f = d->file;
     errno = 0;
-    int c = std::getc(f);
+    // The file belongs to this component alone: its characters are read
+    // without taking the stream's lock for each one.
+    int c = getc_unlocked(f);
     if (c == EOF) {
         if (std::ferror(f)) RaiseIOError(IOErrorNumber(errno), SystemMessage(errno));
         m_eof = true;
         return;
     }
-    // A line ends at LF, CR LF or a lone CR.
-    QByteArray bytes;
+    // A line ends at LF, CR LF or a lone CR. Its bytes go to a buffer kept
+    // from line to line.
+    std::string& bytes = d->lineBytes;
+    bytes.clear();
     while (c != EOF && c != '\n') {
         if (c == '\r') {
-            const int n = std::getc(f);
+            const int n = getc_unlocked(f);
             if (n != '\n' && n != EOF) std::ungetc(n, f);
             break;
         }
-        bytes.append(static_cast<char>(c));
-        c = std::getc(f);
+        bytes.push_back(static_cast<char>(c));
+        c = getc_unlocked(f);
     }
     if (std::ferror(f)) RaiseIOError(IOErrorNumber(errno), SystemMessage(errno));
     m_eof = false;
-    Line = Decode(bytes);
+    Line = Decode(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
     AfterReadLine();
     ++m_lineCount;
 }

@@ -639,6 +639,18 @@ QByteArray ToWindows1252(const QString& text)
 
 QString FromWindows1252(const QByteArray& bytes)
 {
+    // Outside 0x80..0x9F the code page is Latin-1 (and the undefined bytes
+    // of that range decode to themselves anyway): only a text with bytes of
+    // that range needs the converter.
+    bool plain = true;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80 && b <= 0x9F) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) return QString::fromLatin1(bytes);
     return DecodeSingleByte(bytes, "WINDOWS-1252");
 }
 

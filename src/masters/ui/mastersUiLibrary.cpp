@@ -1,6 +1,7 @@
 #include "masters/ui/mastersUiLibrary.h"
 
 #include "framework/windows/kxModulsFactory.h"
+#include "masters/ui/qzGN001.h"
 #include "masters/ui/qzGN008.h"
 #include "masters/ui/qzGN009.h"
 #include "masters/ui/qzGN010.h"
@@ -8,7 +9,11 @@
 #include "masters/ui/qzGN012A.h"
 #include "masters/ui/qzGN013.h"
 #include "masters/ui/qzGN013A.h"
+#include "masters/ui/qzGN028.h"
+#include "masters/ui/qzGN029.h"
 #include "masters/ui/qzGN030.h"
+#include "masters/ui/qzGN039.h"
+#include "masters/ui/qzGN039B.h"
 #include "masters/ui/qzGN053.h"
 #include "masters/ui/qzGN900.h"
 
@@ -28,6 +33,12 @@ void Register()
     RegisterModuleClass<TqzGN013A>(QStringLiteral("TqzGN013A"));
     RegisterModuleClass<TqzGN030>(QStringLiteral("TqzGN030"));
     RegisterModuleClass<TqzGN053>(QStringLiteral("TqzGN053"));
+    // Countries, postcodes, languages and translated texts.
+    RegisterModuleClass<TqzGN001>(QStringLiteral("TqzGN001"));
+    RegisterModuleClass<TqzGN028>(QStringLiteral("TqzGN028"));
+    RegisterModuleClass<TqzGN029>(QStringLiteral("TqzGN029"));
+    RegisterModuleClass<TqzGN039>(QStringLiteral("TqzGN039"));
+    RegisterModuleClass<TqzGN039B>(QStringLiteral("TqzGN039B"));
 }
 
 } // namespace

@@ -67,6 +67,9 @@ TEST_F(TextFile, ReadingLoopVisitsEveryLineOnce)
         {"cr", "uno\rdos\r", {"uno", "dos"}},
         {"blank-lines", "\r\nuno\r\n\r\n", {"", "uno", ""}},
         {"ansi", "Espa\xf1" "a \x80 \xbfs\xed?\r\n", {QStringLiteral("España € ¿sí?")}},
+        // Without a byte of 0x80..0x9F, and with the code page's other signs.
+        {"ansi-latin", "A Coru\xf1" "a \xc1vila \xa0\xff\r\n\x8a\x9f\x81\r\n",
+         {QStringLiteral("A Coruña Ávila \u00a0ÿ"), QStringLiteral("ŠŸ\u0081")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

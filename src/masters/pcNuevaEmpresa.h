@@ -1,0 +1,59 @@
+// What a company created in the company editor starts with: the default
+// text of its options (Parametros) and, once its row is saved, its basic
+// master data: a warehouse, tariffs, a centre, order periodicities, VAT
+// types, accounting groups and their accounts, effect types, payment
+// methods; then the cash desk, the fiscal year of the current year, the
+// withholding types and, on request, the model chart of accounts, which
+// the libraries that own those tables hand in as steps.
+#pragma once
+
+#include "framework/data/kxVariant.h"
+
+#include <QDate>
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TkxConnection;
+
+namespace masters {
+
+// The option text of a new company: one "Key=Value" line per option, in
+// the fixed order, lines ended by a carriage return and a line feed.
+QString DefaultCompanyParameters();
+
+// One row of the seeded master data: its table, columns and values (the
+// company column comes first and takes the new company's number).
+struct TSeedRow {
+    QString Table;
+    QStringList Columns;
+    VariantList Values;
+};
+// The rows of the first part of the seeding, in order, for company c.
+QList<TSeedRow> NewCompanySeedRows(int company);
+
+// The steps of the seeding that belong to other libraries, set by them when
+// they register; a step left empty is passed over.
+struct TNewCompanySteps {
+    // The default cash desk, its payment methods and operation kinds.
+    std::function<void(TkxConnection&, int company)> CashDesk;
+    // Adds the fiscal year of `year` (1 January to 31 December).
+    std::function<void(TkxConnection&, int company, int year)> FiscalYear;
+    // The default withholding types.
+    std::function<void(TkxConnection&, int company)> WithholdingTypes;
+    // Imports the model chart of accounts and lengthens the sub-accounts to
+    // the company's length when it is above 8.
+    std::function<void(TkxConnection&, int company)> ModelChart;
+};
+TNewCompanySteps& NewCompanySteps();
+
+// Seeds company c on the connection, row by row, without a transaction: an
+// error of a row or of the cash-desk step stops the seeding there (the
+// rows written stay); an error of the fiscal year is ignored. Then asks
+// "¿Desea Copiar el Plan Contable Modelo?" (default Yes) and on Yes runs
+// the model chart step; its error is shown as a warning and the seeding
+// ends normally. `today` gives the fiscal year (null: today).
+void SeedNewCompany(TkxConnection& connection, int company, const QDate& today = QDate());
+
+} // namespace masters
