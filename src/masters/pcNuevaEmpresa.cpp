@@ -1,6 +1,7 @@
 #include "masters/pcNuevaEmpresa.h"
 
 #include "framework/data/kxDB.h"
+#include "framework/data/kxExceptions.h"
 #include "framework/data/kxMessages.h"
 
 #include <QDate>

@@ -75,6 +75,11 @@ QString JoinKeyword(uint8_t kind)
 
 // ================================================================== sources
 
+TkxDataComponent* TkxQuerySource::DataComponent() const
+{
+    return m_dataComponent;
+}
+
 QString TkxQuerySource::GetCaption() const
 {
     if (!Caption.isEmpty()) return Caption;

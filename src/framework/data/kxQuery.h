@@ -49,7 +49,7 @@ enum class TkxQueryColType { qcField = 0, qcExpression = 1 };
 
 class TkxQuerySource {
 public:
-    TkxDataComponent* DataComponent() const { return m_dataComponent; }
+    TkxDataComponent* DataComponent() const;
     // The name under which selectors show the source.
     QString Caption;
     // Caption, else the data component's caption, else empty.

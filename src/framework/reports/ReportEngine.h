@@ -570,6 +570,10 @@ private:
     QString TextColumnValue(const TLineReportCol& c, bool summary) const;
     // Excel export (ReportEngineXls.cpp)
     struct TExcel;
+    // Frees the workbook state where its type is complete.
+    struct TExcelDeleter {
+        void operator()(TExcel* excel) const;
+    };
     void ExcelOpen();
     void ExcelWriteTitles();
     void ExcelWriteColumnTitles();
@@ -622,7 +626,7 @@ private:
     std::unique_ptr<TkxCustomTextFile> m_textFile;
     QChar m_delimiter;
     // Excel export
-    std::unique_ptr<TExcel> m_excel;
+    std::unique_ptr<TExcel, TExcelDeleter> m_excel;
     // Printer and PDF output
     std::unique_ptr<TLineReportPageWriter> m_pageWriter;
 };

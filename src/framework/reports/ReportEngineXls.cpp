@@ -76,9 +76,11 @@ void WriteString(lxw_worksheet* sheet, int row, int col, const QString& text, lx
 
 } // namespace
 
+void TCustomLineReport::TExcelDeleter::operator()(TExcel* excel) const { delete excel; }
+
 void TCustomLineReport::ExcelOpen()
 {
-    auto excel = std::make_unique<TExcel>();
+    std::unique_ptr<TExcel, TExcelDeleter> excel(new TExcel);
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.use_zip64 = LXW_TRUE;
@@ -93,7 +95,7 @@ void TCustomLineReport::ExcelOpen()
 
 void TCustomLineReport::ExcelClose()
 {
-    std::unique_ptr<TExcel> excel = std::move(m_excel);
+    std::unique_ptr<TExcel, TExcelDeleter> excel = std::move(m_excel);
     if (!excel) return;
     const lxw_error err = workbook_close(excel->workbook);
     if (err != LXW_NO_ERROR)

@@ -12,6 +12,7 @@
 #include "framework/windows/kxExtCtrls.h"
 #include "framework/windows/kxGrids.h"
 
+#include <QMetaClassInfo>
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,6 +1,7 @@
 #include "framework/windows/kxGrids.h"
 
 #include "framework/data/kxDBUtils.h"
+#include "framework/data/kxFields.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxStringBuilder.h"

@@ -2,6 +2,7 @@
 
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDBErr.h"
+#include "framework/data/kxMessages.h"
 #include "masters/dmAuxiliaresGeo.h"
 
 #include <QApplication>
