@@ -7,6 +7,7 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMessages.h"
+#include "framework/data/kxSession.h"
 #include "framework/windows/kxDBCtrls.h"
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxGrids.h"

@@ -1,0 +1,482 @@
+#include "framework/windows/kxModulQry.h"
+
+#include "framework/data/kxDB.h"
+#include "framework/data/kxDBQuery.h"
+#include "framework/data/kxDCForms.h"
+#include "framework/data/kxDataSet.h"
+#include "framework/data/kxDataSource.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxMessages.h"
+#include "framework/data/kxQuery.h"
+#include "framework/data/kxQueryViews.h"
+#include "framework/windows/kxDSheet.h"
+#include "framework/windows/kxDlgs.h"
+#include "framework/windows/kxGrids.h"
+#include "framework/windows/kxModulsStatusBar.h"
+#include "framework/windows/kxModuls_p.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+const QString kxModulQry::MoreFilters = QStringLiteral("[Más Filtros...]");
+
+namespace {
+QString HelpLine(const QString& pattern, const QString& text)
+{
+    return u' ' + pattern + QStringLiteral("  :\t") + text;
+}
+} // namespace
+
+const QString kxModulQry::HelpText = QStringList{
+    QStringLiteral("Rellene las casillas de filtro con los datos que desea buscar. También puede usar algunos símbolos "
+                   "especiales o expresiones. A continuación se detallan los distintos formatos que se suelen utilizar:"),
+    QString(),
+    HelpLine(QStringLiteral("*casa"), QStringLiteral("Textos que contengan en cualquier parte de la frase la palabra \"casa\". ")),
+    HelpLine(QStringLiteral("100"), QStringLiteral("Número 100.")),
+    HelpLine(QStringLiteral("1..100"), QStringLiteral("Número del número 1 al 100 ambos inclusive.")),
+    HelpLine(QStringLiteral("..100"), QStringLiteral("Número hasta el 100.")),
+    HelpLine(QStringLiteral("100.."), QStringLiteral("Número desde el 100.")),
+    HelpLine(QStringLiteral("<>Facturado"), QStringLiteral("Albaranes no Facturados")),
+    HelpLine(QStringLiteral("<1000"), QStringLiteral("Numeros menores de 1000")),
+    HelpLine(QStringLiteral(">1000"), QStringLiteral("Numeros mayores de 1000")),
+    QString(),
+    QString(),
+    QStringLiteral("También puede combinar los distintos formatos:"),
+    QString(),
+    HelpLine(QStringLiteral("*hotel*|*posada*"),
+             QStringLiteral("Textos que contengan en cualquier parte la palabra \"hotel\" o \"posada\"")),
+    HelpLine(QStringLiteral("..100|..200"),
+             QStringLiteral("Incluye los registros que cuyo número sea menor o igual a 100 o  menor o igual a 200")),
+    HelpLine(QStringLiteral("<1000&&>5000"), QStringLiteral("Números mayores que 1000 y Superiores a 5000.")),
+    HelpLine(QStringLiteral("Editado|Facturado"), QStringLiteral("Albaranes Editados o Facturados.")),
+    QStringLiteral(" ..."),
+}.join(QStringLiteral("\r\n"));
+
+namespace {
+// The main status bar's text while alive.
+struct TQueryStatusText {
+    explicit TQueryStatusText(const QString& text) { ModuleStatusBar().SetText(text); }
+    ~TQueryStatusText() { ModuleStatusBar().SetText(QString()); }
+};
+} // namespace
+
+struct TkxModuleQuery::Private {
+    TkxQueryMaker* query = nullptr;
+    TkxQueryMaker* design = nullptr;
+    TkxDCFormStore* store = nullptr;
+    std::unique_ptr<TkxQueryViews> views;
+    TDataSource* source = nullptr;
+    QString activeView;
+    int selectedNode = -1;
+};
+
+TkxModuleQuery::TkxModuleQuery(QObject* caller, bool embedded) : TkxModuleStoreForm(caller, embedded), d(std::make_unique<Private>())
+{
+    EscapeCloses = false;
+    d->query = new TkxQueryMaker(this);
+    d->query->SetApplyFieldAttributes(true);
+    d->design = new TkxQueryMaker(this);
+    d->store = new TkxDCFormStore(MainConnection(), this);
+    d->views = std::make_unique<TkxQueryViews>(d->store, ClassName(), d->design);
+    if (BottomBar()) BottomBar()->hide();
+    resize(646, 435);
+
+    auto* layout = new QVBoxLayout(ClientArea());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    Notebook = new QStackedWidget(ClientArea());
+    Notebook->setObjectName(QStringLiteral("Notebook"));
+    auto* page1 = new QWidget(Notebook);
+    page1->setObjectName(QStringLiteral("Default"));
+    auto* l1 = new QVBoxLayout(page1);
+    l1->setContentsMargins(0, 0, 0, 0);
+    Sheet = new TkxDataSheet(page1);
+    Sheet->setObjectName(QStringLiteral("panDataSheet"));
+    Sheet->SetFixedColor(QColor(0xE9, 0xE9, 0xE9));
+    Sheet->SetCaptionWidth(200);
+    l1->addWidget(Sheet);
+    Notebook->addWidget(page1);
+    auto* page2 = new QWidget(Notebook);
+    page2->setObjectName(QStringLiteral("Result"));
+    auto* l2 = new QVBoxLayout(page2);
+    l2->setContentsMargins(0, 0, 0, 0);
+    d->source = new TDataSource(this);
+    gridQuery = new TkxDBGrid(page2);
+    gridQuery->setObjectName(QStringLiteral("gridQuery"));
+    gridQuery->SetReadOnly(true);
+    gridQuery->SetOptions(gridQuery->Options() & ~TDBGridOptions(dgEditing));
+    gridQuery->SetDataSource(d->source);
+    gridQuery->hide();
+    l2->addWidget(gridQuery);
+    Notebook->addWidget(page2);
+    layout->addWidget(Notebook, 1);
+
+    auto* panel2 = new QWidget(ClientArea());
+    panel2->setObjectName(QStringLiteral("Panel2"));
+    panel2->setFixedHeight(41);
+    auto* buttons = new QHBoxLayout(panel2);
+    btnView = new QPushButton(QStringLiteral("Vista"), panel2);
+    btnView->setObjectName(QStringLiteral("btnView"));
+    btnHelp = new QPushButton(QStringLiteral("?"), panel2);
+    btnHelp->setObjectName(QStringLiteral("btnHelp"));
+    btnFiltros = new QPushButton(QStringLiteral("< &Atras"), panel2);
+    btnFiltros->setObjectName(QStringLiteral("btnFiltros"));
+    btnFiltros->setToolTip(QStringLiteral("Para volver atrás pulsar la tecla ESC"));
+    btnExecute = new QPushButton(QStringLiteral("&Buscar >"), panel2);
+    btnExecute->setObjectName(QStringLiteral("btnExecute"));
+    btnSelect = new QPushButton(QStringLiteral("Selecciona"), panel2);
+    btnSelect->setObjectName(QStringLiteral("btnSelect"));
+    btnSelect->setEnabled(false);
+    btnFiltros->setEnabled(false);
+    buttons->addWidget(btnView);
+    buttons->addWidget(btnHelp);
+    buttons->addStretch(1);
+    buttons->addWidget(btnFiltros);
+    buttons->addWidget(btnExecute);
+    buttons->addWidget(btnSelect);
+    layout->addWidget(panel2);
+
+    ViewsMenu = new QMenu(this);
+    ViewsMenu->setObjectName(QStringLiteral("ViewsMenu"));
+    QAction* design = ViewsMenu->addAction(QStringLiteral("Diseñar..."), this, [this] { DesignView(); });
+    design->setObjectName(QStringLiteral("actDesignView"));
+    ViewsMenu->addSeparator();
+    ViewsMenu->addAction(QStringLiteral("&Nueva..."), this, [this] { NewView(); })->setObjectName(QStringLiteral("actNewView"));
+    ViewsMenu->addAction(QStringLiteral("&Guardar Como..."), this, [this] { SaveViewAs(); })
+        ->setObjectName(QStringLiteral("actSaveViewAs"));
+    ViewsMenu->addAction(QStringLiteral("&Eliminar..."), this, [this] { DeleteView(); })
+        ->setObjectName(QStringLiteral("actDeleteView"));
+    ViewsMenu->addSeparator();
+    ViewsMenu->addAction(QStringLiteral("Importar..."), this, [this] { ImportDesign(d->activeView, kQueryViewType); });
+    ViewsMenu->addAction(QStringLiteral("Exportar..."), this, [this] { ExportDesign(d->activeView, kQueryViewType); });
+    ViewsMenu->addSeparator();
+    ViewsMenu->addAction(QStringLiteral("Propiedades"), this, [this] { ShowModuleInfo(); });
+    connect(ViewsMenu, &QMenu::aboutToShow, this, [design] { design->setEnabled(CanDesign()); });
+
+    connect(btnExecute, &QPushButton::clicked, this, [this] { ExecuteQuery(); });
+    connect(btnFiltros, &QPushButton::clicked, this, [this] { ShowFilterPage(); });
+    connect(btnSelect, &QPushButton::clicked, this, [this] { OpenRecord(); });
+    connect(btnView, &QPushButton::clicked, this, [this] { ViewsMenu->popup(btnView->mapToGlobal(QPoint(0, btnView->height()))); });
+    connect(btnHelp, &QPushButton::clicked, this, [] { ShowMessageKind(kxModulQry::HelpText, QString(), TMsgDlgType::mtInformation); });
+    connect(gridQuery, &QAbstractItemView::doubleClicked, this, [this] { OpenRecord(); });
+    gridQuery->installEventFilter(this);
+    Sheet->installEventFilter(this);
+}
+
+TkxModuleQuery::~TkxModuleQuery() = default;
+
+TkxQueryMaker* TkxModuleQuery::QueryMaker() const { return d->query; }
+TkxQueryMaker* TkxModuleQuery::DesignQueryMaker() const { return d->design; }
+TkxQueryViews& TkxModuleQuery::Views() const { return *d->views; }
+const QString& TkxModuleQuery::ActiveView() const { return d->activeView; }
+
+bool TkxModuleQuery::ResultOpen() const
+{
+    TDataSet* ds = d->source->DataSet();
+    return ds && ds->Active();
+}
+
+void TkxModuleQuery::LoadUserSettings()
+{
+    TkxModuleStoreForm::LoadUserSettings();
+    d->views->SetClassId(ClassName());
+    d->activeView = ReadUserString(kxQueryViews::ActiveModelVar, kxQueryViews::DefaultView);
+    Sheet->SetCaptionWidth(ReadUserInteger(QStringLiteral("DataSheetWidth"), Sheet->CaptionWidth()));
+}
+
+void TkxModuleQuery::SaveUserSettings()
+{
+    TkxModuleStoreForm::SaveUserSettings();
+    WriteUserInteger(QStringLiteral("DataSheetWidth"), Sheet->CaptionWidth());
+}
+
+void TkxModuleQuery::UpdateCaption() { setWindowTitle(Title()); }
+
+void TkxModuleQuery::BeforeShowModule()
+{
+    TkxModuleStoreForm::BeforeShowModule();
+    {
+        TQueryStatusText status(kxQueryViews::ReadingData);
+        OpenData();
+    }
+    ShowFilterPage();
+}
+
+// ------------------------------------------------------------ pages
+
+void TkxModuleQuery::ExecuteQuery()
+{
+    ReadSheet();
+    {
+        kxModuls::THourglass wait;
+        d->query->Close();
+        d->query->Clear();
+        BuildQuery();
+    }
+    TkxQuery* q = d->query->GetQuery();
+    SetResultDataSet(q && q->Active() ? q : nullptr);
+    ShowResultPage();
+}
+
+void TkxModuleQuery::SetResultDataSet(TkxQuery* query)
+{
+    gridQuery->SetDataSource(nullptr);
+    d->source->SetDataSet(query);
+    gridQuery->SetDataSource(d->source);
+    gridQuery->setVisible(query != nullptr);
+    btnSelect->setEnabled(query != nullptr);
+}
+
+void TkxModuleQuery::ShowFilterPage()
+{
+    Notebook->setCurrentIndex(0);
+    SetResultDataSet(nullptr);
+    btnExecute->setEnabled(true);
+    btnExecute->setDefault(true);
+    btnFiltros->setEnabled(false);
+    btnView->show();
+    btnHelp->show();
+    Sheet->setFocus();
+}
+
+void TkxModuleQuery::ShowResultPage()
+{
+    Notebook->setCurrentIndex(1);
+    gridQuery->setFocus();
+    btnExecute->setEnabled(false);
+    btnFiltros->setEnabled(true);
+    btnView->hide();
+    btnSelect->setDefault(true);
+    btnHelp->hide();
+}
+
+void TkxModuleQuery::RefreshResult()
+{
+    TkxQuery* q = d->query->GetQuery();
+    if (!q || !q->Active()) return;
+    kxModuls::THourglass wait;
+    d->query->Close();
+    d->query->Open();
+    SetResultDataSet(q);
+}
+
+void TkxModuleQuery::ExecuteCommand(uint8_t kind)
+{
+    TDataSet* ds = ResultOpen() ? d->source->DataSet() : nullptr;
+    switch (kind) {
+    case 4: RefreshResult(); return;
+    case 7: if (ds) ds->First(); return;
+    case 8: if (ds) ds->Prior(); return;
+    case 9: if (ds) ds->Next(); return;
+    case 10: if (ds) ds->Last(); return;
+    default: TkxModuleStoreForm::ExecuteCommand(kind);
+    }
+}
+
+void TkxModuleQuery::Find()
+{
+    gridQuery->SetEditorMode(false);
+}
+
+// ------------------------------------------------------------ views
+
+void TkxModuleQuery::OpenData()
+{
+    if (d->activeView.isEmpty()) return;
+    try {
+        if (!d->views->LoadView(d->activeView)) {
+            const QString name = d->views->GetDefaultViewName();
+            if (!name.isEmpty()) {
+                SetActiveView(name);
+                d->views->LoadView(name);
+            }
+        }
+        LoadViewUserData();
+        RebuildSheet();
+        if (d->selectedNode >= 0) Sheet->SetSelectedIndex(d->selectedNode);
+    } catch (const EkxBase& e) {
+        ShowError(e.Message());
+    }
+}
+
+void TkxModuleQuery::SetActiveView(const QString& name)
+{
+    d->activeView = name;
+    WriteUserString(kxQueryViews::ActiveModelVar, name);
+    SetResultDataSet(nullptr);
+    UpdateCaption();
+}
+
+void TkxModuleQuery::SelectView(const QString& name)
+{
+    SetActiveView(name.trimmed().isEmpty() ? d->activeView : name);
+    TQueryStatusText status(kxQueryViews::ReadingData);
+    OpenData();
+}
+
+void TkxModuleQuery::SaveView() { d->views->SaveView(d->activeView); }
+
+void TkxModuleQuery::LoadViewUserData()
+{
+    TkxModuleQueryUserStore store;
+    ReadUserObject(kxQueryViews::UserDataPrefix + d->activeView, &store);
+    store.ApplyTo(d->design->Filters);
+    d->selectedNode = store.CurrentNode();
+}
+
+void TkxModuleQuery::SaveViewUserData()
+{
+    kxModuls::THourglass wait;
+    ReadSheet();
+    TkxModuleQueryUserStore store;
+    store.TakeFilters(d->design->Filters);
+    store.SetCurrentNode(Sheet->SelectedIndex());
+    WriteUserObject(kxQueryViews::UserDataPrefix + d->activeView, &store);
+}
+
+void TkxModuleQuery::RebuildSheet()
+{
+    Sheet->BeginUpdate();
+    Sheet->Clear();
+    TkxDataSheetNode* view = Sheet->Add(QStringLiteral("Vista"), QStringLiteral("Vista"), ntString);
+    view->SetValue(d->activeView);
+    view->EditStyle = 1;
+    view->SetPopupMenu(ViewsMenu);
+    view->OnButtonClick = [this](TkxDataSheetNode*) { ViewsMenu->popup(QCursor::pos()); };
+    TkxDataSheetNode* group = Sheet->Add(QStringLiteral("Filtros"), QStringLiteral("Filtros"), ntGroup);
+    for (int i = 0; i < d->design->Filters.Count(); ++i) {
+        const TkxQueryFilter* f = d->design->Filters.Items(i);
+        QString caption = f->FieldName;
+        if (const TField* field = d->design->FindSourceField(f->TableName, f->FieldName)) caption = field->DisplayLabel();
+        else if (const TkxQueryCol* c = d->design->CalculatedColumns.Find(f->TableName, f->FieldName))
+            caption = c->GetDisplayLabel();
+        Sheet->AddChild(group, caption, ntString)->SetValue(f->Expression);
+    }
+    TkxDataSheetNode* more = Sheet->AddChild(group, kxModulQry::MoreFilters, ntText);
+    more->EditStyle = 1;
+    more->OnButtonClick = [this](TkxDataSheetNode*) { MoreFilters(); };
+    Sheet->Root()->FullExpand();
+    Sheet->EndUpdate();
+    // A view typed or picked in the "Vista" row is chosen when the row changes.
+    view->OnChange = [this](TkxDataSheetNode* node) {
+        const QString name = node->GetValue().ToString();
+        if (name == d->activeView) return;
+        QTimer::singleShot(0, this, [this, name] {
+            SaveViewUserData();
+            SelectView(name);
+        });
+    };
+}
+
+void TkxModuleQuery::ReadSheet()
+{
+    TkxDataSheetNode* group = Sheet->FindNode(QStringLiteral("Filtros"));
+    if (!group) return;
+    for (int i = 0; i < d->design->Filters.Count() && i < group->ChildCount(); ++i)
+        d->design->Filters.Items(i)->Expression = group->Child(i)->GetValue().ToString();
+}
+
+bool TkxModuleQuery::AskViewName(const QString& caption, QString& name)
+{
+    return InputTextDialog(caption, QStringLiteral("Nombre"), name);
+}
+
+void TkxModuleQuery::NewView()
+{
+    CheckDesignRight();
+    QString name;
+    if (!AskViewName(QStringLiteral("Nueva Vista"), name) || name.trimmed().isEmpty()) return;
+    SaveViewUserData();
+    SetActiveView(name.trimmed());
+    SaveView();
+    SelectView(name.trimmed());
+    DesignView();
+}
+
+void TkxModuleQuery::SaveViewAs()
+{
+    CheckDesignRight();
+    QString name = d->activeView;
+    if (!AskViewName(QStringLiteral("Guardar Vista como"), name) || name.trimmed().isEmpty()) return;
+    SetActiveView(name.trimmed());
+    SaveView();
+    SaveViewUserData();
+    SelectView(name.trimmed());
+}
+
+void TkxModuleQuery::DeleteView()
+{
+    CheckDesignRight();
+    if (!ConfirmYesNo(kxQueryViews::DeleteQuestion + d->activeView + u'?')) return;
+    if (d->views->DeleteView(d->activeView)) {
+        SelectView(d->views->GetDefaultViewName());
+        Sheet->setFocus();
+    }
+}
+
+void TkxModuleQuery::DesignView()
+{
+    CheckDesignRight();
+    {
+        kxModuls::THourglass wait;
+        if (RunQueryDesign()) {
+            SetResultDataSet(nullptr);
+            gridQuery->Columns().Clear();
+            RebuildSheet();
+        }
+    }
+    SaveView();
+}
+
+// ------------------------------------------------------------ keys
+
+bool TkxModuleQuery::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* e = static_cast<QKeyEvent*>(event);
+        if (watched == gridQuery) {
+            if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+                OpenRecord();
+                return true;
+            }
+            if (e->key() == Qt::Key_Escape) {
+                ShowFilterPage();
+                return true;
+            }
+            const QString text = e->text();
+            if (text.size() == 1 && (text[0].unicode() == 2 || (text[0].unicode() >= 32 && text[0].unicode() <= 124))) {
+                Find();
+                return true;
+            }
+        } else if (watched == Sheet && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+            ExecuteQuery();
+            return true;
+        }
+    }
+    return TkxModuleStoreForm::eventFilter(watched, event);
+}
+
+void TkxModuleQuery::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && QApplication::focusWidget() != gridQuery) {
+        close();
+        return;
+    }
+    TkxModuleStoreForm::keyPressEvent(event);
+}
+
+void TkxModuleQuery::closeEvent(QCloseEvent* event)
+{
+    try {
+        SaveViewUserData();
+    } catch (const EkxBase&) {
+    }
+    TkxModuleStoreForm::closeEvent(event);
+}

@@ -1,0 +1,100 @@
+// Unit kxModulQry: the query window, base of the two-page search windows.
+//
+// On the first page the user fills the filter rows of the active saved view
+// (kxQueryViews.h) and presses "&Buscar >"; on the second the matching rows
+// appear in a read-only grid, with "< &Atras" back to the filters and
+// "Selecciona" to act on the current row. A descendant declares the design
+// query maker's sources (mfOnCreate), builds and opens the working query
+// from the design (BuildQuery) and acts on a row (OpenRecord). Creating,
+// saving, deleting and designing views needs the user's design right.
+#pragma once
+
+#include "framework/windows/kxModulsStore.h"
+
+#include <memory>
+
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class TDataSource;
+class TkxDataSheet;
+class TkxDBGrid;
+class TkxDCFormStore;
+class TkxQuery;
+class TkxQueryMaker;
+class TkxQueryViews;
+
+namespace kxModulQry {
+extern const QString MoreFilters;  // "[Más Filtros...]"
+extern const QString HelpText;     // the filter-syntax help of "?"
+} // namespace kxModulQry
+
+class TkxModuleQuery : public TkxModuleStoreForm {
+    Q_OBJECT
+public:
+    explicit TkxModuleQuery(QObject* caller = nullptr, bool embedded = false);
+    ~TkxModuleQuery() override;
+
+    TkxQueryMaker* QueryMaker() const;
+    TkxQueryMaker* DesignQueryMaker() const;
+    TkxQueryViews& Views() const;
+    const QString& ActiveView() const;
+
+    QStackedWidget* Notebook = nullptr;
+    TkxDataSheet* Sheet = nullptr;
+    TkxDBGrid* gridQuery = nullptr;
+    QPushButton* btnExecute = nullptr;
+    QPushButton* btnHelp = nullptr;
+    QPushButton* btnSelect = nullptr;
+    QPushButton* btnFiltros = nullptr;
+    QPushButton* btnView = nullptr;
+    QMenu* ViewsMenu = nullptr;
+
+    // Pages and result.
+    void ExecuteQuery();
+    void SetResultDataSet(TkxQuery* query);
+    void ShowFilterPage();
+    void ShowResultPage();
+    void RefreshResult();
+    bool ResultOpen() const;
+
+    // Views.
+    virtual void OpenData();
+    void SetActiveView(const QString& name);
+    void SelectView(const QString& name);
+    void SaveView();
+    void LoadViewUserData();
+    void SaveViewUserData();
+    void RebuildSheet();
+    void ReadSheet();
+    void NewView();
+    void SaveViewAs();
+    void DeleteView();
+    void DesignView();
+
+    // Hooks.
+    virtual void BuildQuery() {}
+    virtual void OpenRecord() {}
+    virtual void MoreFilters() {}
+    // Runs the column, filter and order selectors ("Diseñar Consulta");
+    // true when the design changed.
+    virtual bool RunQueryDesign() { return false; }
+    // The name dialog; false when cancelled.
+    virtual bool AskViewName(const QString& caption, QString& name);
+
+    void ExecuteCommand(uint8_t kind) override;
+    void UpdateCaption() override;
+    void LoadUserSettings() override;
+    void SaveUserSettings() override;
+    void BeforeShowModule() override;
+    void Find() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
