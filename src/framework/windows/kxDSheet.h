@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <any>
 #include <functional>
 #include <memory>
 
@@ -81,6 +82,9 @@ public:
     // --- identity and look
     const QString& Name() const { return m_name; }
     QObject* Data = nullptr;
+    // What the row stands for when that is no QObject (a query filter, an
+    // input field): a pointer, read back with std::any_cast<T*>(&ItemData).
+    std::any ItemData;
     const QString& Caption() const { return m_caption; }
     void SetCaption(const QString& caption);
     // Caption, or the bound field's display label when Caption is empty.
