@@ -5,6 +5,7 @@
 #include "framework/data/kxDCForms.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxProcess.h"
 #include "framework/data/kxQuery.h"
 #include "framework/data/kxSession.h"
 
@@ -209,6 +210,26 @@ void RegisterStoreProperties()
                                              Prop(item, QStringLiteral("FieldName")),
                                              Prop(item, QStringLiteral("Expression"))});
                }});
+    RegisterComponentProperty(
+        user, {QStringLiteral("Options"),
+               [](const QObject* c) -> std::optional<TkxTextValue> {
+                   auto* s = qobject_cast<const TkxModuleQueryUserStore*>(c);
+                   if (s->Options.isEmpty()) return std::nullopt;
+                   std::vector<TkxTextItem> items;
+                   for (const auto& [name, value] : s->Options) {
+                       TkxTextItem item;
+                       item.properties.push_back({QStringLiteral("Name"), TkxTextValue::String(name)});
+                       item.properties.push_back({QStringLiteral("Value"), TkxTextValue::String(value)});
+                       items.push_back(std::move(item));
+                   }
+                   return Collection(std::move(items));
+               },
+               [](QObject* c, const TkxTextValue& v) {
+                   auto* s = qobject_cast<TkxModuleQueryUserStore*>(c);
+                   s->Options.clear();
+                   for (const TkxTextItem& item : ItemsOf(v))
+                       s->Options.push_back({Prop(item, QStringLiteral("Name")), Prop(item, QStringLiteral("Value"))});
+               }});
 }
 
 } // namespace
@@ -240,6 +261,24 @@ void TkxModuleQueryUserStore::ApplyTo(TkxQueryFilters& filters) const
         const Filter& stored = Filters[i];
         if (!Same(stored.FieldName, f->FieldName) || !Same(stored.TableName, f->TableName)) break;
         f->Expression = stored.Expression;
+    }
+}
+
+void TkxModuleQueryUserStore::TakeOptions(const TkxInputFields& options)
+{
+    Options.clear();
+    for (int i = 0; i < options.Count(); ++i) Options.push_back({options[i]->Name(), options[i]->GetAsString()});
+}
+
+void TkxModuleQueryUserStore::ApplyOptionsTo(TkxInputFields& options) const
+{
+    for (const auto& [name, value] : Options) {
+        TkxInputField* field = options.FindByName(name);
+        if (!field) continue;
+        try {
+            field->SetValue(value.isEmpty() ? Variant() : Variant(value));
+        } catch (const EkxBase&) {
+        }
     }
 }
 

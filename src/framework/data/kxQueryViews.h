@@ -21,6 +21,7 @@
 
 class TkxCustomQueryMaker;
 class TkxDCFormStore;
+class TkxInputFields;
 class TkxQueryFilters;
 
 // Design type of the query views in _Modules.
@@ -64,6 +65,8 @@ public:
         QString TableName, FieldName, Expression;
     };
     QList<Filter> Filters;
+    // The option fields' values by name (as text).
+    QList<QPair<QString, QString>> Options;
     int CurrentNode() const { return m_currentNode; }
     void SetCurrentNode(int node) { m_currentNode = node; }
 
@@ -74,6 +77,12 @@ public:
     // (letter case ignored); the first mismatch ends the copy. Every design
     // text is emptied first.
     void ApplyTo(TkxQueryFilters& filters) const;
+    // Takes the values of the option fields.
+    void TakeOptions(const TkxInputFields& options);
+    // Each stored option whose name (letter case ignored) is a field of the
+    // options gives that field its value; a value the field refuses is
+    // skipped.
+    void ApplyOptionsTo(TkxInputFields& options) const;
 
 private:
     int m_currentNode = -1;

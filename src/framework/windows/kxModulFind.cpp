@@ -9,7 +9,13 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxQuery.h"
+#include "framework/data/kxClass.h"
+#include "framework/data/kxProcess.h"
 #include "framework/data/kxQueryViews.h"
+#include "framework/windows/kxFrmHelpFilters.h"
+#include "framework/windows/kxModInputUtils.h"
+#include "framework/windows/kxModulViewDesign.h"
+#include "framework/windows/kxProcessGui.h"
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxDlgs.h"
 #include "framework/windows/kxGrids.h"
@@ -79,6 +85,8 @@ struct TkxModuleFind::Private {
     std::unique_ptr<TkxQueryViews> views;
     TDataSource* source = nullptr;
     QSplitter* splitter = nullptr;
+    TkxInputFields options;
+    std::unique_ptr<TkxFieldFilters> fieldFilters;
     QString activeView;
     Variant locateValue;
     bool simple = true;
@@ -168,7 +176,13 @@ TkxModuleFind::TkxModuleFind(QObject* caller, bool embedded) : TkxModuleStoreFor
     buttons->addWidget(btnExecute);
     buttons->addWidget(btnViewSimple);
     buttons->addWidget(btnViewAvanced);
+    sbtHelp = new QToolButton(panel1);
+    sbtHelp->setObjectName(QStringLiteral("sbtHelp"));
+    sbtHelp->setText(QStringLiteral("?"));
+    sbtHelp->setAutoRaise(true);
+    sbtHelp->hide();
     buttons->addWidget(btnView);
+    buttons->addWidget(sbtHelp);
     viewLayout->addWidget(panel1, 0, Qt::AlignTop);
 
     auto* panelResult = new QWidget(splitter);
@@ -194,6 +208,10 @@ TkxModuleFind::TkxModuleFind(QObject* caller, bool embedded) : TkxModuleStoreFor
         QMenu* menu = BuildViewsMenu();
         menu->popup(btnView->mapToGlobal(QPoint(0, btnView->height())));
     });
+    connect(sbtHelp, &QToolButton::clicked, this, [this] {
+        TfrmHelpFilters help(this);
+        help.exec();
+    });
     auto toggle = [this] { SetSearchMode(!d->simple); };
     connect(btnViewSimple, &QToolButton::clicked, this, toggle);
     connect(btnViewAvanced, &QToolButton::clicked, this, toggle);
@@ -214,6 +232,14 @@ TkxQueryMaker* TkxModuleFind::QueryMaker() const { return d->query; }
 TkxQueryMaker* TkxModuleFind::DesignQueryMaker() const { return d->design; }
 TkxQueryViews& TkxModuleFind::Views() const { return *d->views; }
 TkxDCFormStore* TkxModuleFind::ViewStore() const { return d->store; }
+TkxInputFields& TkxModuleFind::Options() const { return d->options; }
+bool TkxModuleFind::HasFieldFilters() const { return d->fieldFilters && d->fieldFilters->Count() > 0; }
+
+TkxFieldFilters& TkxModuleFind::GetFieldFilters()
+{
+    if (!d->fieldFilters) d->fieldFilters = std::make_unique<TkxFieldFilters>();
+    return *d->fieldFilters;
+}
 bool TkxModuleFind::SimpleMode() const { return d->simple; }
 const QString& TkxModuleFind::ActiveView() const { return d->activeView; }
 const Variant& TkxModuleFind::LocateValue() const { return d->locateValue; }
@@ -246,7 +272,7 @@ void TkxModuleFind::SaveUserSettings()
 {
     TkxModuleStoreForm::SaveUserSettings();
     WriteUserInteger(QStringLiteral("DataSheetWidth"), Sheet->CaptionWidth());
-    d->searchMode = d->simple ? 1 : 0;
+    if (!HasFieldFilters()) d->searchMode = d->simple ? 1 : 0;
     WriteUserInteger(QStringLiteral("SearchMode"), d->searchMode);
 }
 
@@ -265,6 +291,11 @@ void TkxModuleFind::BeforeShowModule()
         OpenData();
     }
     SetResultDataSet(nullptr);
+    if (HasFieldFilters()) {
+        SetSearchMode(false);
+        Search();
+        return;
+    }
     SetSearchMode(SimpleSearchAllowed && d->searchMode == 1);
     if (d->simple && !Link().InputValue.IsEmpty() && !Link().InputValue.ToString().isEmpty()) {
         d->locateValue = Link().InputValue;
@@ -335,14 +366,17 @@ void TkxModuleFind::LoadViewUserData()
     TkxModuleQueryUserStore store;
     ReadUserObject(kxQueryViews::UserDataPrefix + d->activeView, &store);
     store.ApplyTo(d->design->Filters);
+    store.ApplyOptionsTo(d->options);
     d->selectedNode = store.CurrentNode();
 }
 
 void TkxModuleFind::SaveViewUserData()
 {
+    if (HasFieldFilters() && !KeepUserDataWithPresetFilters) return;
     ReadSheet();
     TkxModuleQueryUserStore store;
     store.TakeFilters(d->design->Filters);
+    store.TakeOptions(d->options);
     store.SetCurrentNode(Sheet->SelectedIndex());
     WriteUserObject(kxQueryViews::UserDataPrefix + d->activeView, &store);
 }
@@ -351,30 +385,38 @@ void TkxModuleFind::RebuildSheet()
 {
     Sheet->BeginUpdate();
     Sheet->Clear();
-    TkxDataSheetNode* group = Sheet->Add(kxModulFind::FiltersGroup, kxModulFind::FiltersGroup, ntGroup);
-    for (int i = 0; i < d->design->Filters.Count(); ++i) {
-        const TkxQueryFilter* f = d->design->Filters.Items(i);
-        QString caption = f->FieldName;
-        if (const TField* field = d->design->FindSourceField(f->TableName, f->FieldName)) caption = field->DisplayLabel();
-        else if (const TkxQueryCol* c = d->design->CalculatedColumns.Find(f->TableName, f->FieldName))
-            caption = c->GetDisplayLabel();
-        TkxDataSheetNode* node = Sheet->AddChild(group, caption, ntString);
-        node->SetValue(f->Expression);
-    }
+    ShowFiltersInSheet(Sheet, &d->design->Sources, &d->design->Filters, &d->design->CalculatedColumns,
+                       HasFieldFilters() ? d->fieldFilters.get() : nullptr);
+    TkxDataSheetNode* group = Sheet->FindNode(kxModulFind::FiltersGroup);
     TkxDataSheetNode* more = Sheet->AddChild(group, kxModulFind::AddFilters, ntText);
     more->EditStyle = 1;
     more->OnButtonClick = [this](TkxDataSheetNode*) { MoreFilters(); };
-    Q_UNUSED(more);
+    ShowInputFieldsInSheet(Sheet, &d->options);
     Sheet->Root()->FullExpand();
     Sheet->EndUpdate();
 }
 
 void TkxModuleFind::ReadSheet()
 {
-    TkxDataSheetNode* group = Sheet->Root() ? Sheet->Root()->Child(0) : nullptr;
-    if (!group) return;
-    for (int i = 0; i < d->design->Filters.Count() && i < group->ChildCount(); ++i)
-        d->design->Filters.Items(i)->Expression = group->Child(i)->GetValue().ToString();
+    ReadFiltersFromSheet(Sheet);
+    ReadInputFieldsFromSheet(Sheet);
+}
+
+void TkxModuleFind::MoreFilters()
+{
+    kxModuls::THourglass wait;
+    TkxFiltersSelectorEx selector;
+    selector.Sources = &d->design->Sources;
+    selector.CalculatedColumns = &d->design->CalculatedColumns;
+    ReadSheet();
+    if (!selector.Execute(d->design->Filters)) return;
+    const int selected = Sheet->SelectedIndex();
+    RebuildSheet();
+    SaveView();
+    try {
+        Sheet->SetSelectedIndex(selected);
+    } catch (const EkxBase&) {
+    }
 }
 
 QMenu* TkxModuleFind::BuildViewsMenu()
@@ -408,15 +450,31 @@ void TkxModuleFind::ChooseView(const QString& name)
     if (wasOpen && d->simple) Search();
 }
 
+bool TkxModuleFind::RunViewDesigner(QString& selected, bool& columnsChanged)
+{
+    TkxModuleViewDesign dialog(*d->views, this);
+    dialog.CurrentView = d->activeView;
+    dialog.btnFilters->setEnabled(!d->simple);
+    dialog.Execute();
+    selected = dialog.GetSelectedView();
+    columnsChanged = dialog.ColumnsChanged;
+    return true;
+}
+
 void TkxModuleFind::DesignViews()
 {
     CheckDesignRight();
-    // The view designer edits the stored views; the window then reloads the
-    // view the user picked there.
+    kxModuls::THourglass wait;
     const bool wasOpen = ResultOpen();
     SaveViewUserData();
-    SelectView(d->activeView);
+    QString selected;
+    bool columnsChanged = false;
+    if (!RunViewDesigner(selected, columnsChanged)) return;
+    SelectView(selected);
+    if (columnsChanged) gridQuery->Columns().Clear();
     if (wasOpen) Search();
+    if (d->simple) edtTexto->setFocus();
+    else Sheet->setFocus();
 }
 
 // ------------------------------------------------------------ search
@@ -434,8 +492,8 @@ void TkxModuleFind::SetSearchMode(bool simple)
         d->splitter->setSizes({panView->height(), QWIDGETSIZE_MAX});
         d->splitter->handle(1)->setEnabled(false);
         edtTexto->setFocus();
-        for (int i = 0; i < d->design->Filters.Count(); ++i) d->design->Filters.Items(i)->Expression.clear();
-        RebuildSheet();
+        ClearFilterRows(Sheet);
+        sbtHelp->hide();
     } else {
         Notebook->setCurrentIndex(1);
         btnViewAvanced->setVisible(SimpleSearchAllowed);
@@ -445,13 +503,14 @@ void TkxModuleFind::SetSearchMode(bool simple)
         d->splitter->handle(1)->setEnabled(true);
         d->splitter->setSizes({ReadUserInteger(QStringLiteral("PanViewHeight"), 150), QWIDGETSIZE_MAX});
         edtTexto->clear();
+        sbtHelp->show();
         Sheet->setFocus();
     }
 }
 
 void TkxModuleFind::Search()
 {
-    if (!d->simple) ReadSheet();
+    ReadSheet();
     {
         kxModuls::THourglass wait;
         d->query->Close();

@@ -31,6 +31,8 @@ class TDataSource;
 class TkxDataSheet;
 class TkxDBGrid;
 class TkxDCFormStore;
+class TkxFieldFilters;
+class TkxInputFields;
 class TkxQuery;
 class TkxQueryMaker;
 class TkxQueryViews;
@@ -71,9 +73,20 @@ public:
     QTimer* Timer = nullptr;
     QWidget* panView = nullptr;
 
+    QToolButton* sbtHelp = nullptr;
+
     // Switches for descendants.
     bool SimpleSearchAllowed = true;
     bool SearchOnShow = false;
+    bool KeepUserDataWithPresetFilters = false;
+
+    // The option fields shown under the filters (owned).
+    TkxInputFields& Options() const;
+    // The preset field filters, created on first use: a caller fills them
+    // before the window is shown, which then starts in advanced mode and
+    // searches at once.
+    TkxFieldFilters& GetFieldFilters();
+    bool HasFieldFilters() const;
 
     bool SimpleMode() const;
     const QString& ActiveView() const;
@@ -110,7 +123,9 @@ public:
     virtual void DefineDefaultView() {}
     virtual void SelectRecord() {}
     // "[Añadir Filtros...]": the filter selector over the design maker.
-    virtual void MoreFilters() {}
+    virtual void MoreFilters();
+    // The view designer; false when it was not run.
+    virtual bool RunViewDesigner(QString& selected, bool& columnsChanged);
 
     // For BuildQuery in simple mode: one condition that joins with OR a
     // case-insensitive LIKE of each field (table and field names checked

@@ -8,7 +8,12 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxQuery.h"
+#include "framework/data/kxClass.h"
+#include "framework/data/kxProcess.h"
 #include "framework/data/kxQueryViews.h"
+#include "framework/windows/kxModInputUtils.h"
+#include "framework/windows/kxModulQryDsg.h"
+#include "framework/windows/kxProcessGui.h"
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxDlgs.h"
 #include "framework/windows/kxGrids.h"
@@ -73,6 +78,8 @@ struct TkxModuleQuery::Private {
     TkxDCFormStore* store = nullptr;
     std::unique_ptr<TkxQueryViews> views;
     TDataSource* source = nullptr;
+    TkxInputFields options;
+    std::unique_ptr<TkxFieldFilters> fieldFilters;
     QString activeView;
     int selectedNode = -1;
 };
@@ -176,6 +183,13 @@ TkxQueryMaker* TkxModuleQuery::QueryMaker() const { return d->query; }
 TkxQueryMaker* TkxModuleQuery::DesignQueryMaker() const { return d->design; }
 TkxQueryViews& TkxModuleQuery::Views() const { return *d->views; }
 const QString& TkxModuleQuery::ActiveView() const { return d->activeView; }
+TkxInputFields& TkxModuleQuery::Options() const { return d->options; }
+
+TkxFieldFilters& TkxModuleQuery::GetFieldFilters()
+{
+    if (!d->fieldFilters) d->fieldFilters = std::make_unique<TkxFieldFilters>();
+    return *d->fieldFilters;
+}
 
 bool TkxModuleQuery::ResultOpen() const
 {
@@ -328,6 +342,7 @@ void TkxModuleQuery::LoadViewUserData()
     TkxModuleQueryUserStore store;
     ReadUserObject(kxQueryViews::UserDataPrefix + d->activeView, &store);
     store.ApplyTo(d->design->Filters);
+    store.ApplyOptionsTo(d->options);
     d->selectedNode = store.CurrentNode();
 }
 
@@ -337,6 +352,7 @@ void TkxModuleQuery::SaveViewUserData()
     ReadSheet();
     TkxModuleQueryUserStore store;
     store.TakeFilters(d->design->Filters);
+    store.TakeOptions(d->options);
     store.SetCurrentNode(Sheet->SelectedIndex());
     WriteUserObject(kxQueryViews::UserDataPrefix + d->activeView, &store);
 }
@@ -350,18 +366,13 @@ void TkxModuleQuery::RebuildSheet()
     view->EditStyle = 1;
     view->SetPopupMenu(ViewsMenu);
     view->OnButtonClick = [this](TkxDataSheetNode*) { ViewsMenu->popup(QCursor::pos()); };
-    TkxDataSheetNode* group = Sheet->Add(QStringLiteral("Filtros"), QStringLiteral("Filtros"), ntGroup);
-    for (int i = 0; i < d->design->Filters.Count(); ++i) {
-        const TkxQueryFilter* f = d->design->Filters.Items(i);
-        QString caption = f->FieldName;
-        if (const TField* field = d->design->FindSourceField(f->TableName, f->FieldName)) caption = field->DisplayLabel();
-        else if (const TkxQueryCol* c = d->design->CalculatedColumns.Find(f->TableName, f->FieldName))
-            caption = c->GetDisplayLabel();
-        Sheet->AddChild(group, caption, ntString)->SetValue(f->Expression);
-    }
+    ShowFiltersInSheet(Sheet, &d->design->Sources, &d->design->Filters, &d->design->CalculatedColumns,
+                       d->fieldFilters && d->fieldFilters->Count() > 0 ? d->fieldFilters.get() : nullptr);
+    TkxDataSheetNode* group = Sheet->FindNode(kxModInputUtils::FiltersRow);
     TkxDataSheetNode* more = Sheet->AddChild(group, kxModulQry::MoreFilters, ntText);
     more->EditStyle = 1;
     more->OnButtonClick = [this](TkxDataSheetNode*) { MoreFilters(); };
+    ShowInputFieldsInSheet(Sheet, &d->options);
     Sheet->Root()->FullExpand();
     Sheet->EndUpdate();
     // A view typed or picked in the "Vista" row is chosen when the row changes.
@@ -377,10 +388,34 @@ void TkxModuleQuery::RebuildSheet()
 
 void TkxModuleQuery::ReadSheet()
 {
-    TkxDataSheetNode* group = Sheet->FindNode(QStringLiteral("Filtros"));
-    if (!group) return;
-    for (int i = 0; i < d->design->Filters.Count() && i < group->ChildCount(); ++i)
-        d->design->Filters.Items(i)->Expression = group->Child(i)->GetValue().ToString();
+    ReadFiltersFromSheet(Sheet);
+    ReadInputFieldsFromSheet(Sheet);
+}
+
+void TkxModuleQuery::MoreFilters()
+{
+    kxModuls::THourglass wait;
+    TkxFiltersSelectorEx selector;
+    selector.Sources = &d->design->Sources;
+    selector.CalculatedColumns = &d->design->CalculatedColumns;
+    ReadSheet();
+    if (!selector.Execute(d->design->Filters)) return;
+    const int selected = Sheet->SelectedIndex();
+    RebuildSheet();
+    SaveView();
+    try {
+        Sheet->SetSelectedIndex(selected);
+    } catch (const EkxBase&) {
+    }
+}
+
+void TkxModuleQuery::RunQueryDesign(bool& columnsChanged, bool& filtersChanged)
+{
+    TkxModuleQueryDesign dialog(this);
+    dialog.QueryMaker = d->design;
+    dialog.Execute();
+    columnsChanged = dialog.ColumnsChanged;
+    filtersChanged = dialog.FiltersChanged;
 }
 
 bool TkxModuleQuery::AskViewName(const QString& caption, QString& name)
@@ -426,11 +461,14 @@ void TkxModuleQuery::DesignView()
     CheckDesignRight();
     {
         kxModuls::THourglass wait;
-        if (RunQueryDesign()) {
+        ReadSheet();
+        bool columnsChanged = false, filtersChanged = false;
+        RunQueryDesign(columnsChanged, filtersChanged);
+        if (columnsChanged) {
             SetResultDataSet(nullptr);
             gridQuery->Columns().Clear();
-            RebuildSheet();
         }
+        if (filtersChanged) RebuildSheet();
     }
     SaveView();
 }

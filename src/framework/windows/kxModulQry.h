@@ -20,6 +20,8 @@ class TDataSource;
 class TkxDataSheet;
 class TkxDBGrid;
 class TkxDCFormStore;
+class TkxFieldFilters;
+class TkxInputFields;
 class TkxQuery;
 class TkxQueryMaker;
 class TkxQueryViews;
@@ -50,6 +52,12 @@ public:
     QPushButton* btnView = nullptr;
     QMenu* ViewsMenu = nullptr;
 
+    // The option fields shown under the filters (owned).
+    TkxInputFields& Options() const;
+    // The preset field filters (created on first use), written into the
+    // design filters when the sheet is built.
+    TkxFieldFilters& GetFieldFilters();
+
     // Pages and result.
     void ExecuteQuery();
     void SetResultDataSet(TkxQuery* query);
@@ -75,10 +83,9 @@ public:
     // Hooks.
     virtual void BuildQuery() {}
     virtual void OpenRecord() {}
-    virtual void MoreFilters() {}
-    // Runs the column, filter and order selectors ("Diseñar Consulta");
-    // true when the design changed.
-    virtual bool RunQueryDesign() { return false; }
+    virtual void MoreFilters();
+    // "Diseñar Consulta" over the design maker; sets the change flags.
+    virtual void RunQueryDesign(bool& columnsChanged, bool& filtersChanged);
     // The name dialog; false when cancelled.
     virtual bool AskViewName(const QString& caption, QString& name);
 

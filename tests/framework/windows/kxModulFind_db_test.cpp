@@ -9,6 +9,7 @@
 // Pictures of both windows are saved.
 #include "framework/windows/kxModulFind.h"
 
+#include "framework/data/kxClass.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDBComponent.h"
 #include "framework/data/kxDBQuery.h"
@@ -24,6 +25,7 @@
 #include "framework/windows/kxGrids.h"
 #include "framework/windows/kxMainFrm.h"
 #include "framework/windows/kxModulQry.h"
+#include "framework/windows/kxModulViewDesign.h"
 #include "framework/windows/kxWindowsLibrary.h"
 #include "support/kxTestConnection.h"
 #include "support/kxTestDb.h"
@@ -32,6 +34,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -484,6 +487,110 @@ TEST_F(FindWindowDbTest, GoToDialogStartsSelectedAndGivesTheKeyTrimmed)
     QTimer::singleShot(0, [dialog] { QTest::keyClick(dialog->edtRecordID, Qt::Key_Escape); });
     EXPECT_EQ(dialog->ShowModuleModal(), mrCancel);
     FreeModule(dialog);
+}
+
+TEST_F(FindWindowDbTest, AFirstOpeningTakesTheFirstViewByNameAndRemembersIt)
+{
+    // Views stored by another user: "Zeta" filters on Ciudad only, "Beta" on Nombre only.
+    TdcPruebaBuscar* dc = CreateDataComponent<TdcPruebaBuscar>(nullptr, conn.get());
+    TkxQueryMaker design;
+    design.Sources.Add(dc);
+    TkxDCFormStore store(conn.get());
+    TkxQueryViews views(&store, QStringLiteral("TqzTSTFIND"), &design);
+    design.Filters.Add(kTable, QStringLiteral("Ciudad"));
+    views.SaveView(QStringLiteral("Zeta"));
+    design.Filters.Clear();
+    design.Filters.Add(kTable, QStringLiteral("Nombre"));
+    views.SaveView(QStringLiteral("Beta"));
+    delete dc;
+
+    auto* w = Open<TqzTSTFIND>(QStringLiteral("TqzTSTFIND"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->ActiveView(), QStringLiteral("Beta"));
+    EXPECT_EQ(w->DesignQueryMaker()->Filters.Count(), 1);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Buscar Pruebas - Beta"));
+    TdcFormsUser vars(conn.get());
+    vars.Select(QStringLiteral("TqzTSTFIND"), 5);
+    EXPECT_EQ(vars.ReadString(kxQueryViews::ActiveModelVar, QString()), QStringLiteral("Beta"));
+    EXPECT_EQ(w->Views().ViewNames(), (QStringList{"Beta", "Zeta"})); // no "Estandard" was made
+
+    // Choosing another view from the menu loads its design.
+    w->ChooseView(QStringLiteral("Zeta"));
+    EXPECT_EQ(w->DesignQueryMaker()->Filters.Items(0)->FieldName, QStringLiteral("Ciudad"));
+    // Designing views needs the design right.
+    Session().UserCanDesign = false;
+    EXPECT_THROW(w->DesignViews(), EkxException);
+}
+
+TEST_F(FindWindowDbTest, PresetFiltersSearchAtOnceInAdvancedModeAndStoreNothing)
+{
+    auto* w = dynamic_cast<TqzTSTFIND*>(CreateModule(QStringLiteral("TqzTSTFIND")));
+    ASSERT_NE(w, nullptr);
+    w->GetFieldFilters().Add(kTable, QStringLiteral("Ciudad"), QStringLiteral("Vigo"));
+    w->ShowModule();
+    QApplication::processEvents();
+    EXPECT_FALSE(w->SimpleMode()); // whatever the stored mode (simple by default)
+    EXPECT_EQ(Codes(w->gridQuery->DataSet()), (QStringList{"3", "5"}));
+    w->SaveUserSettings();
+    w->close();
+    FlushDeletes();
+    TdcFormsUser vars(conn.get());
+    vars.Select(QStringLiteral("TqzTSTFIND"), 5);
+    EXPECT_EQ(vars.Locate(QStringLiteral("UserData.Estandard")), nullptr);
+    EXPECT_EQ(vars.ReadInteger(QStringLiteral("SearchMode"), -1), 1); // the stored mode stays
+}
+
+TEST_F(FindWindowDbTest, ViewDesignerCopiesRenamesAndDeletesViews)
+{
+    auto* w = Open<TqzTSTFIND>(QStringLiteral("TqzTSTFIND"));
+    ASSERT_NE(w, nullptr);
+    TkxModuleViewDesign dialog(w->Views(), w);
+    dialog.CurrentView = kxQueryViews::DefaultView;
+    QString name;
+    dialog.AskName = [&](const QString&, QString& n) {
+        n = name;
+        return true;
+    };
+    dialog.FillList();
+    EXPECT_EQ(dialog.GetSelectedView(), kxQueryViews::DefaultView);
+
+    name = QStringLiteral("Copia");
+    dialog.btnNewViewClick();
+    EXPECT_EQ(dialog.GetSelectedView(), QStringLiteral("Copia"));
+    TkxQueryMaker copy;
+    copy.Sources.Add(w->dc);
+    TkxQueryViews read(w->Views().Store(), QStringLiteral("TqzTSTFIND"), &copy);
+    ASSERT_TRUE(read.LoadView(QStringLiteral("Copia")));
+    EXPECT_EQ(copy.Filters.Count(), 2); // a copy of "Estandard"
+    EXPECT_EQ(copy.Columns.Count(), 3);
+
+    name = kxQueryViews::DefaultView; // taken
+    EXPECT_THROW(dialog.btnNewViewClick(), EAbort);
+    EXPECT_EQ(asked.value(0), kxQueryViews::NameExists);
+
+    // A selector's change is stored at once in the selected view.
+    dialog.EditOrder = [](TkxCustomQueryMaker* m) {
+        m->Order.Clear();
+        m->Order.Add(kTable, QStringLiteral("Nombre"), true);
+        return true;
+    };
+    dialog.btnOrderByClick();
+    ASSERT_TRUE(read.LoadView(QStringLiteral("Copia")));
+    ASSERT_EQ(copy.Order.Count(), 1);
+    EXPECT_EQ(copy.Order.Items(0)->FieldName, QStringLiteral("Nombre"));
+    EXPECT_FALSE(dialog.ColumnsChanged);
+
+    asked.clear();
+    dialog.btnDeleteClick();
+    EXPECT_EQ(asked.value(0), QStringLiteral("¿Esta seguro que desea borrar la Vista: Copia?"));
+    EXPECT_EQ(w->Views().ViewNames(), QStringList{kxQueryViews::DefaultView});
+    EXPECT_EQ(dialog.lstViews->count(), 1);
+    EXPECT_EQ(dialog.GetSelectedView(), kxQueryViews::DefaultView); // the previous entry
+
+    dialog.lstViews->setCurrentRow(-1);
+    asked.clear();
+    EXPECT_THROW(dialog.btnColumnsClick(), EAbort);
+    EXPECT_EQ(asked.value(0), kxQueryViews::SelectViewFirst);
 }
 
 } // namespace
