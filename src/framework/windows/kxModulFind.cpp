@@ -10,6 +10,7 @@
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxQuery.h"
 #include "framework/data/kxClass.h"
+#include "framework/data/kxModulesXML.h"
 #include "framework/data/kxProcess.h"
 #include "framework/data/kxQueryViews.h"
 #include "framework/windows/kxFrmHelpFilters.h"
@@ -110,6 +111,14 @@ TkxModuleFind::TkxModuleFind(QObject* caller, bool embedded) : TkxModuleStoreFor
     d->design = new TkxQueryMaker(this);
     d->store = new TkxDCFormStore(MainConnection(), this);
     d->views = std::make_unique<TkxQueryViews>(d->store, ClassName(), d->design);
+    d->views->ImportDefaultViews = [this] {
+        try {
+            return TkxModulesXML().ImportModule(TkxModulesXML::DefaultFileName(), kQueryViewType, MainConnection(),
+                                                QString(), ClassName());
+        } catch (const EkxBase&) {
+            return false;
+        }
+    };
 
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xE9, 0xE9, 0xE9));
@@ -196,6 +205,10 @@ TkxModuleFind::TkxModuleFind(QObject* caller, bool embedded) : TkxModuleStoreFor
     gridQuery->SetOptions(gridQuery->Options() & ~TDBGridOptions(dgEditing));
     gridQuery->SetDataSource(d->source);
     gridQuery->hide();
+    gridQuery->OnLayoutChanged = [this](TkxCustomDBGrid*) {
+        TkxGridStorage storage(gridQuery);
+        WriteUserObject(kxQueryViews::GridPrefix + d->activeView, &storage);
+    };
     resultLayout->addWidget(gridQuery);
     splitter->setStretchFactor(1, 1);
 
@@ -363,6 +376,11 @@ void TkxModuleFind::SaveView() { d->views->SaveView(d->activeView); }
 
 void TkxModuleFind::LoadViewUserData()
 {
+    {
+        TkxGridStorage storage(gridQuery);
+        ReadUserObject(kxQueryViews::GridPrefix + d->activeView, &storage);
+        if (gridQuery->Columns().Count() == 1) gridQuery->Columns().Clear();
+    }
     TkxModuleQueryUserStore store;
     ReadUserObject(kxQueryViews::UserDataPrefix + d->activeView, &store);
     store.ApplyTo(d->design->Filters);
@@ -634,6 +652,52 @@ void TkxModuleFind::ExecuteCommand(uint8_t kind)
     case 10: if (ds) ds->Last(); return;
     default: TkxModuleStoreForm::ExecuteCommand(kind);
     }
+}
+
+QAction* TkxModuleFind::AddSelectMenu()
+{
+    if (BottomBar()) BottomBar()->show();
+    QMenu* menu = AddMenu(QStringLiteral(" Selecciona "));
+    return AddAction(QStringLiteral(" Selecciona "), menu, 0, QStringLiteral("actSelecciona"), QStringLiteral("F4"), [this] {
+        if (ResultOpen()) SelectRecord();
+    });
+}
+
+void TkxModuleFind::SetMultiSelect(bool flag)
+{
+    gridQuery->ClickTogglesSelection = flag;
+    const TDBGridOptions options = gridQuery->Options();
+    gridQuery->SetOptions(flag ? (options & ~TDBGridOptions(dgEditing)) : (options | dgEditing));
+}
+
+QString TkxModuleFind::ReturnSelectedKeys()
+{
+    QStringList rows;
+    if (ResultOpen()) {
+        TDataSet* ds = d->source->DataSet();
+        auto keys = [this] {
+            QStringList values;
+            for (int i = 0; i < d->query->ResultFields.Count(); ++i)
+                if (TField* f = d->source->DataSet()->FindField(d->query->ResultFields.Items(i)->FieldName))
+                    values << f->AsString();
+            return values.join(u'\t');
+        };
+        TBookmarkList& selected = gridQuery->SelectedRows();
+        if (selected.Count() == 0) {
+            if (!ds->IsEmpty()) rows << keys();
+        } else {
+            for (int i = 0; i < selected.Count(); ++i)
+                if (selected.GotoBookmark(selected.Item(i))) rows << keys();
+        }
+    }
+    const QString text = rows.join(u'|');
+    Link().ResultValue = text;
+    return text;
+}
+
+bool TkxModuleFind::HasLinkValue() const
+{
+    return !Link().InputValue.IsEmpty() && !Link().InputValue.ToString().isEmpty();
 }
 
 // ------------------------------------------------------------ keys

@@ -21,6 +21,7 @@
 
 #include <memory>
 
+class QAction;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -98,6 +99,16 @@ public:
     bool ResultOpen() const;
     void SetSearchMode(bool simple);
     QString GetSearchPattern() const;
+    // Shows the bottom bar and adds the menu " Selecciona " (F4) that runs
+    // SelectRecord when a result is open.
+    QAction* AddSelectMenu();
+    // On: a plain click toggles a selected row of the grid.
+    void SetMultiSelect(bool flag);
+    // The key values (ResultFields) of each selected row joined by a tab,
+    // rows joined by "|" (the current row when none is selected); also
+    // stored as the link's ResultValue.
+    QString ReturnSelectedKeys();
+    bool HasLinkValue() const;
     // The locate value (Null unless a key search runs).
     const Variant& LocateValue() const;
 

@@ -9,6 +9,7 @@
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxQuery.h"
 #include "framework/data/kxClass.h"
+#include "framework/data/kxModulesXML.h"
 #include "framework/data/kxProcess.h"
 #include "framework/data/kxQueryViews.h"
 #include "framework/windows/kxModInputUtils.h"
@@ -92,6 +93,14 @@ TkxModuleQuery::TkxModuleQuery(QObject* caller, bool embedded) : TkxModuleStoreF
     d->design = new TkxQueryMaker(this);
     d->store = new TkxDCFormStore(MainConnection(), this);
     d->views = std::make_unique<TkxQueryViews>(d->store, ClassName(), d->design);
+    d->views->ImportDefaultViews = [this] {
+        try {
+            return TkxModulesXML().ImportModule(TkxModulesXML::DefaultFileName(), kQueryViewType, MainConnection(),
+                                                QString(), ClassName());
+        } catch (const EkxBase&) {
+            return false;
+        }
+    };
     if (BottomBar()) BottomBar()->hide();
     resize(646, 435);
 
@@ -121,6 +130,10 @@ TkxModuleQuery::TkxModuleQuery(QObject* caller, bool embedded) : TkxModuleStoreF
     gridQuery->SetOptions(gridQuery->Options() & ~TDBGridOptions(dgEditing));
     gridQuery->SetDataSource(d->source);
     gridQuery->hide();
+    gridQuery->OnLayoutChanged = [this](TkxCustomDBGrid*) {
+        TkxGridStorage storage(gridQuery);
+        WriteUserObject(QStringLiteral("Grid"), &storage);
+    };
     l2->addWidget(gridQuery);
     Notebook->addWidget(page2);
     layout->addWidget(Notebook, 1);
@@ -339,6 +352,11 @@ void TkxModuleQuery::SaveView() { d->views->SaveView(d->activeView); }
 
 void TkxModuleQuery::LoadViewUserData()
 {
+    {
+        TkxGridStorage storage(gridQuery);
+        ReadUserObject(QStringLiteral("Grid"), &storage);
+        if (gridQuery->Columns().Count() == 1) gridQuery->Columns().Clear();
+    }
     TkxModuleQueryUserStore store;
     ReadUserObject(kxQueryViews::UserDataPrefix + d->activeView, &store);
     store.ApplyTo(d->design->Filters);

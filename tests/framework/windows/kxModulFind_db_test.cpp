@@ -489,6 +489,37 @@ TEST_F(FindWindowDbTest, GoToDialogStartsSelectedAndGivesTheKeyTrimmed)
     FreeModule(dialog);
 }
 
+TEST_F(FindWindowDbTest, RefreshAfterTheCurrentRowWasDeletedLandsOnTheRowBeforeIt)
+{
+    auto* w = Open<TqzTSTFIND>(QStringLiteral("TqzTSTFIND"));
+    ASSERT_NE(w, nullptr);
+    w->SetSearchMode(false);
+    TypeIntoSheet(w->Sheet, kFilterCases[1]); // Madrid: 1, 4, 7
+    w->Search();
+    TDataSet* ds = w->gridQuery->DataSet();
+    ds->First();
+    ds->Next();
+    ASSERT_EQ(ds->FieldByName(QStringLiteral("Codigo"))->AsString(), QStringLiteral("4"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO PruebaBuscar (Empresa, Codigo, Nombre, Ciudad) VALUES (1, 8, 'Otra', 'Madrid')"));
+    w->gridQuery->setFocus();
+    QTest::keyClick(w, Qt::Key_F5);
+    ds = w->gridQuery->DataSet();
+    EXPECT_EQ(Codes(ds), (QStringList{"1", "4", "7", "8"}));
+    conn->ExecuteDirect(QStringLiteral("DELETE FROM PruebaBuscar WHERE Codigo = 4"));
+    ds->Locate(QStringLiteral("Codigo"), 4);
+    w->RefreshSearch(Variant());
+    ds = w->gridQuery->DataSet();
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("Codigo"))->AsString(), QStringLiteral("1"));
+    EXPECT_EQ(w->ReturnSelectedKeys(), QStringLiteral("1")); // no selection: the current row
+    EXPECT_EQ(w->Link().ResultValue.ToString(), QStringLiteral("1"));
+    w->SetMultiSelect(true);
+    ds->Last();
+    w->gridQuery->SetCurrentRowSelected(true);
+    ds->First();
+    w->gridQuery->SetCurrentRowSelected(true);
+    EXPECT_EQ(w->ReturnSelectedKeys(), QStringLiteral("1|8"));
+}
+
 TEST_F(FindWindowDbTest, AFirstOpeningTakesTheFirstViewByNameAndRemembersIt)
 {
     // Views stored by another user: "Zeta" filters on Ciudad only, "Beta" on Nombre only.
