@@ -16,11 +16,13 @@
 #include "framework/windows/kxModulQryDsg.h"
 #include "framework/windows/kxProcessGui.h"
 #include "framework/windows/kxDSheet.h"
+#include "framework/windows/kxDlgCustomGrid.h"
 #include "framework/windows/kxDlgs.h"
 #include "framework/windows/kxGrids.h"
 #include "framework/windows/kxModulsStatusBar.h"
 #include "framework/windows/kxModuls_p.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -81,6 +83,8 @@ struct TkxModuleQuery::Private {
     TDataSource* source = nullptr;
     TkxInputFields options;
     std::unique_ptr<TkxFieldFilters> fieldFilters;
+    // The grid's columns before a change of the view's columns.
+    QList<TkxGridColumnSettings> savedColumns;
     QString activeView;
     int selectedNode = -1;
 };
@@ -135,6 +139,17 @@ TkxModuleQuery::TkxModuleQuery(QObject* caller, bool embedded) : TkxModuleStoreF
         WriteUserObject(QStringLiteral("Grid"), &storage);
     };
     l2->addWidget(gridQuery);
+    auto* showColumns = new QAction(QStringLiteral("Mostrar Columna..."), gridQuery);
+    showColumns->setObjectName(QStringLiteral("actShowColumns"));
+    connect(showColumns, &QAction::triggered, this, [this] {
+        try {
+            ChooseColumns();
+        } catch (const EkxBase& e) {
+            ShowError(e.Message());
+        }
+    });
+    gridQuery->addAction(showColumns);
+    gridQuery->setContextMenuPolicy(Qt::ActionsContextMenu);
     Notebook->addWidget(page2);
     layout->addWidget(Notebook, 1);
 
@@ -310,6 +325,55 @@ void TkxModuleQuery::ExecuteCommand(uint8_t kind)
 void TkxModuleQuery::Find()
 {
     gridQuery->SetEditorMode(false);
+}
+
+bool TkxModuleQuery::RunColumnsSelector()
+{
+    TkxColumnsSelectorEx selector;
+    selector.Sources = &d->design->Sources;
+    selector.CalculatedColumns = &d->design->CalculatedColumns;
+    return selector.Execute(d->design->Columns);
+}
+
+void TkxModuleQuery::ChooseColumns()
+{
+    CheckDesignRight();
+    bool changed = false;
+    {
+        kxModuls::THourglass wait;
+        changed = RunColumnsSelector();
+    }
+    if (!changed) return;
+    d->savedColumns = std::as_const(*gridQuery).Columns();
+    SaveView();
+    ExecuteQuery();
+    RebuildColumns();
+    TkxGridStorage storage(gridQuery);
+    WriteUserObject(QStringLiteral("Grid"), &storage);
+}
+
+void TkxModuleQuery::RebuildColumns()
+{
+    if (!ResultOpen()) return;
+    TDataSet* ds = d->source->DataSet();
+    auto& columns = gridQuery->Columns();
+    columns.Clear();
+    for (TField* field : ds->Fields()) {
+        TColumn* column = columns.Add();
+        // Counted after the add: a cleared list follows the dataset until then.
+        const int index = columns.Count() - 1;
+        column->SetFieldName(field->FieldName());
+        const auto saved = std::find_if(d->savedColumns.cbegin(), d->savedColumns.cend(), [&](const TkxGridColumnSettings& c) {
+            return c.FieldName.compare(field->FieldName(), Qt::CaseInsensitive) == 0;
+        });
+        if (saved != d->savedColumns.cend()) {
+            TkxGridColumnSettings settings = *saved;
+            settings.Field = field;
+            gridQuery->SetColumn(index, settings);
+        } else {
+            column->SetWidth(GetFieldColumnWidth(field, gridQuery->DefaultColumnWidth(field)));
+        }
+    }
 }
 
 // ------------------------------------------------------------ views

@@ -65,6 +65,15 @@ public:
     void ShowResultPage();
     void RefreshResult();
     bool ResultOpen() const;
+    // "Mostrar Columna...": the columns selector over the design maker
+    // (design right required); on a change the view is saved, the query run
+    // again and the columns rebuilt, those that existed keeping their settings.
+    void ChooseColumns();
+    // One column per result field; a field that had a column before the
+    // change takes its settings, a new one the standard width.
+    void RebuildColumns();
+    // Runs the columns selector on the design columns; true on a change.
+    virtual bool RunColumnsSelector();
 
     // Views.
     virtual void OpenData();

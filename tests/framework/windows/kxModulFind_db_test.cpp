@@ -143,6 +143,13 @@ public:
         q.Prepare();
         q.Open();
     }
+    std::function<void(TkxQueryCols&)> chooseColumns;
+    bool RunColumnsSelector() override
+    {
+        if (!chooseColumns) return false;
+        chooseColumns(DesignQueryMaker()->Columns);
+        return true;
+    }
     bool AskViewName(const QString&, QString& name) override
     {
         name = nameToGive;
@@ -440,6 +447,49 @@ TEST_F(FindWindowDbTest, QueryWindowFiltersGiveTheSameRowsAndEscapeGoesBack)
     EXPECT_EQ(w->Notebook->currentIndex(), 0);
     EXPECT_FALSE(w->btnSelect->isEnabled());
     Screenshot(QStringLiteral("kxModulQry_filters"));
+}
+
+TEST_F(FindWindowDbTest, QueryWindowColumnsThatStayKeepTheirSettings)
+{
+    auto* w = Open<TqzTSTQRY>(QStringLiteral("TqzTSTQRY"));
+    ASSERT_NE(w, nullptr);
+    auto setColumns = [](QStringList names) {
+        return [names](TkxQueryCols& cols) {
+            cols.Clear();
+            for (const QString& n : names) cols.Add(kTable, n);
+        };
+    };
+    w->chooseColumns = setColumns({"Codigo", "Nombre"});
+    w->ChooseColumns();
+    auto widths = [w] {
+        QMap<QString, int> m;
+        for (int i = 0; i < w->gridQuery->Columns().Count(); ++i)
+            m[w->gridQuery->Columns()[i]->FieldName().toLower()] = w->gridQuery->Columns()[i]->Width();
+        return m;
+    };
+    ASSERT_EQ(widths().keys(), (QStringList{"codigo", "nombre"}));
+    w->gridQuery->Columns()[1]->SetWidth(222);
+    w->gridQuery->Columns()[1]->Title().SetCaption(QStringLiteral("Cliente"));
+    w->chooseColumns = setColumns({"Nombre", "Ciudad"});
+    w->ChooseColumns();
+    const auto after = widths();
+    ASSERT_EQ(after.keys(), (QStringList{"ciudad", "codigo", "nombre"})); // the key comes with every result
+    EXPECT_EQ(after["nombre"], 222);
+    TField* ciudad = w->gridQuery->DataSet()->FieldByName(QStringLiteral("Ciudad"));
+    EXPECT_EQ(after["ciudad"], GetFieldColumnWidth(ciudad, w->gridQuery->DefaultColumnWidth(ciudad)));
+    int nombre = -1;
+    for (int i = 0; i < w->gridQuery->Columns().Count(); ++i)
+        if (w->gridQuery->Columns()[i]->FieldName().compare(QStringLiteral("Nombre"), Qt::CaseInsensitive) == 0) nombre = i;
+    ASSERT_GE(nombre, 0);
+    EXPECT_EQ(w->gridQuery->Columns()[nombre]->Title().Caption(), QStringLiteral("Cliente"));
+    // The view keeps the chosen columns.
+    TkxQueryMaker read;
+    read.Sources.Add(w->dc);
+    TkxQueryViews views(w->Views().Store(), QStringLiteral("TqzTSTQRY"), &read);
+    ASSERT_TRUE(views.LoadView(w->ActiveView()));
+    EXPECT_EQ(read.Columns.Count(), 2);
+    Session().UserCanDesign = false;
+    EXPECT_THROW(w->ChooseColumns(), EkxException);
 }
 
 TEST_F(FindWindowDbTest, QueryWindowViewActionsNeedTheDesignRight)
