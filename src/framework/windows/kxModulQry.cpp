@@ -15,6 +15,7 @@
 #include "framework/windows/kxModInputUtils.h"
 #include "framework/windows/kxModulQryDsg.h"
 #include "framework/windows/kxProcessGui.h"
+#include "framework/windows/kxDBSear.h"
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxDlgCustomGrid.h"
 #include "framework/windows/kxDlgs.h"
@@ -83,6 +84,7 @@ struct TkxModuleQuery::Private {
     TDataSource* source = nullptr;
     TkxInputFields options;
     std::unique_ptr<TkxFieldFilters> fieldFilters;
+    TkxDBSearch* search = nullptr;
     // The grid's columns before a change of the view's columns.
     QList<TkxGridColumnSettings> savedColumns;
     QString activeView;
@@ -324,7 +326,17 @@ void TkxModuleQuery::ExecuteCommand(uint8_t kind)
 
 void TkxModuleQuery::Find()
 {
+    if (QApplication::focusWidget() != gridQuery) return;
     gridQuery->SetEditorMode(false);
+    if (!ResultOpen()) return;
+    if (!d->search) {
+        d->search = new TkxDBSearch(this);
+        d->search->IgnoreCase = true;
+        d->search->SetOwnerForm(this);
+    }
+    d->search->DataSet = d->source->DataSet();
+    d->search->Grid = gridQuery;
+    d->search->Execute();
 }
 
 bool TkxModuleQuery::RunColumnsSelector()

@@ -20,6 +20,7 @@
 #include "framework/data/kxQueryViews.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
+#include "framework/windows/kxDBSeaF.h"
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxDlgGoto.h"
 #include "framework/windows/kxGrids.h"
@@ -441,6 +442,15 @@ TEST_F(FindWindowDbTest, QueryWindowFiltersGiveTheSameRowsAndEscapeGoesBack)
     w->ExecuteQuery();
     EXPECT_TRUE(w->btnSelect->isEnabled());
     Screenshot(QStringLiteral("kxModulQry_result"));
+    // Typing a letter on the result opens the dataset search instead of moving.
+    w->gridQuery->setFocus();
+    QApplication::processEvents();
+    const QString before = w->gridQuery->DataSet()->FieldByName(QStringLiteral("Codigo"))->AsString();
+    QTest::keyClick(w->gridQuery, Qt::Key_X);
+    ASSERT_NE(ExistingSearchForm(), nullptr);
+    EXPECT_TRUE(ExistingSearchForm()->isVisible());
+    EXPECT_EQ(w->gridQuery->DataSet()->FieldByName(QStringLiteral("Codigo"))->AsString(), before);
+    CloseSearchForm();
     // Escape on the grid returns to the filters.
     w->gridQuery->setFocus();
     QTest::keyClick(w->gridQuery, Qt::Key_Escape);
