@@ -12,6 +12,7 @@
 #include "framework/data/kxModulesXML.h"
 #include "framework/data/kxProcess.h"
 #include "framework/data/kxQueryViews.h"
+#include "framework/data/kxViewLookUps.h"
 #include "framework/windows/kxModInputUtils.h"
 #include "framework/windows/kxModulQryDsg.h"
 #include "framework/windows/kxProcessGui.h"
@@ -459,6 +460,12 @@ void TkxModuleQuery::RebuildSheet()
     view->SetValue(d->activeView);
     view->EditStyle = 1;
     view->SetPopupMenu(ViewsMenu);
+    view->LookupListClass = [this](QObject* owner) -> TkxLookUpList* {
+        auto* list = new TluVistasQuery(owner);
+        list->SetWindowClass(ClassName());
+        list->SetConnection(MainConnection());
+        return list;
+    };
     view->OnButtonClick = [this](TkxDataSheetNode*) { ViewsMenu->popup(QCursor::pos()); };
     ShowFiltersInSheet(Sheet, &d->design->Sources, &d->design->Filters, &d->design->CalculatedColumns,
                        d->fieldFilters && d->fieldFilters->Count() > 0 ? d->fieldFilters.get() : nullptr);

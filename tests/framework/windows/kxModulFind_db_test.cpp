@@ -529,6 +529,16 @@ TEST_F(FindWindowDbTest, QueryWindowViewActionsNeedTheDesignRight)
     EXPECT_EQ(asked.value(0), QStringLiteral("¿Esta seguro que desea borrar la Vista: Mia?"));
     EXPECT_EQ(w->Views().ViewNames(), QStringList{kxQueryViews::DefaultView});
     EXPECT_EQ(w->ActiveView(), kxQueryViews::DefaultView);
+
+    // A view typed in the "Vista" row becomes the active view.
+    w->SaveViewAs();
+    ASSERT_EQ(w->ActiveView(), QStringLiteral("Mia"));
+    TkxDataSheetNode* vista = w->Sheet->FindNode(QStringLiteral("Vista"));
+    ASSERT_NE(vista, nullptr);
+    EXPECT_EQ(vista->GetValue().ToString(), QStringLiteral("Mia"));
+    vista->SetValue(kxQueryViews::DefaultView);
+    QApplication::processEvents();
+    EXPECT_EQ(w->ActiveView(), kxQueryViews::DefaultView);
 }
 
 TEST_F(FindWindowDbTest, GoToDialogStartsSelectedAndGivesTheKeyTrimmed)
