@@ -92,6 +92,8 @@ struct TkxModuleFind::Private {
     Variant locateValue;
     bool simple = true;
     int searchMode = 1;
+    int sheetWidth = -1;
+    int panViewHeight = 150;
     bool textChanged = false;
     bool keyReleased = true;
     int selectedNode = -1;
@@ -211,6 +213,13 @@ TkxModuleFind::TkxModuleFind(QObject* caller, bool embedded) : TkxModuleStoreFor
     };
     resultLayout->addWidget(gridQuery);
     splitter->setStretchFactor(1, 1);
+    connect(splitter, &QSplitter::splitterMoved, this, [this] {
+        if (d->simple) return;
+        if (panView->height() != d->panViewHeight) {
+            d->panViewHeight = panView->height();
+            WriteUserInteger(QStringLiteral("PanViewHeight"), d->panViewHeight);
+        }
+    });
 
     Timer = new QTimer(this);
     Timer->setInterval(250);
@@ -277,14 +286,15 @@ void TkxModuleFind::LoadUserSettings()
     d->views->SetClassId(ClassName());
     d->activeView = ReadUserString(kxQueryViews::ActiveModelVar, kxQueryViews::DefaultView);
     d->searchMode = ReadUserInteger(QStringLiteral("SearchMode"), 1);
-    const int width = ReadUserInteger(QStringLiteral("DataSheetWidth"), Sheet->CaptionWidth());
-    Sheet->SetCaptionWidth(width);
+    d->sheetWidth = ReadUserInteger(QStringLiteral("DataSheetWidth"), Sheet->CaptionWidth());
+    Sheet->SetCaptionWidth(d->sheetWidth);
+    d->panViewHeight = ReadUserInteger(QStringLiteral("PanViewHeight"), 150);
 }
 
 void TkxModuleFind::SaveUserSettings()
 {
     TkxModuleStoreForm::SaveUserSettings();
-    WriteUserInteger(QStringLiteral("DataSheetWidth"), Sheet->CaptionWidth());
+    if (Sheet->CaptionWidth() != d->sheetWidth) WriteUserInteger(QStringLiteral("DataSheetWidth"), Sheet->CaptionWidth());
     if (!HasFieldFilters()) d->searchMode = d->simple ? 1 : 0;
     WriteUserInteger(QStringLiteral("SearchMode"), d->searchMode);
 }
@@ -519,7 +529,7 @@ void TkxModuleFind::SetSearchMode(bool simple)
         panView->setMinimumHeight(100);
         panView->setMaximumHeight(QWIDGETSIZE_MAX);
         d->splitter->handle(1)->setEnabled(true);
-        d->splitter->setSizes({ReadUserInteger(QStringLiteral("PanViewHeight"), 150), QWIDGETSIZE_MAX});
+        d->splitter->setSizes({d->panViewHeight, QWIDGETSIZE_MAX});
         edtTexto->clear();
         sbtHelp->show();
         Sheet->setFocus();
