@@ -7,6 +7,7 @@
 #include "framework/windows/kxExecutGui.h"
 #include "framework/windows/kxGrids.h"
 #include "framework/windows/kxModelList.h"
+#include "framework/windows/kxDlgGoto.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxStdCtrls.h"
 #include "framework/windows/kxUMFInc.h"
@@ -28,6 +29,7 @@ void RegisterWindowsLibrary()
     RegisterModuleClass<TqzGN101>(QStringLiteral("TqzGN101"));
     RegisterModuleClass<TkxDBZoomForm>(QStringLiteral("TkxDBZoomForm"));
     RegisterModuleClass<TkxModelList>(QStringLiteral("TkxModelList"));
+    RegisterModuleClass<TkxFormGotoRecord>(QStringLiteral("TkxFormGotoRecord"));
 }
 
 } // namespace

@@ -15,7 +15,7 @@ void TqzGN013::mfOnCreate()
 {
     SetTitle(QStringLiteral("Cotizaciones Monedas"));
     dcMonedasCotizaciones = CreateDataComponent<TdcMonedasCotizaciones>(this, Connection());
-    TkxQueryMaker* def = DefQueryMaker();
+    TkxQueryMaker* def = DesignQueryMaker();
     def->Sources.Add(dcMonedasCotizaciones, kSource);
     for (const char* name : {"Fecha", "Moneda", "Cotizacion"}) def->Columns.Add(kSource, QString::fromLatin1(name));
     def->Order.Add(kSource, QStringLiteral("Fecha"));
@@ -27,16 +27,14 @@ void TqzGN013::mfOnCreate()
 
 void TqzGN013::BuildQuery()
 {
-    QueryMaker()->Close();
-    CopyDefinition();
+    CopyDesign();
     for (const QString& key : dcMonedasCotizaciones->GetPrimaryKeyFields().split(u';', Qt::SkipEmptyParts))
         if (!QueryMaker()->Columns.Find(kSource, key)) QueryMaker()->Columns.Add(kSource, key);
     QueryMaker()->Prepare();
     QueryMaker()->Open();
-    GridDataSource()->SetDataSet(QueryMaker()->GetQuery());
 }
 
-void TqzGN013::OpenSelectedRow()
+void TqzGN013::OpenRecord()
 {
     TDataSet* rows = QueryMaker()->GetQuery();
     if (!rows || !rows->Active() || rows->IsEmpty()) return;

@@ -1,9 +1,9 @@
 // Exchange rates (menu code GN013): a query window over the rates of every
-// currency. "&Insertar" enters a new rate (GN013A); Enter or a double click
-// on a row opens that rate (GN013A, by its key: currency and date).
+// currency. "&Insertar" enters a new rate (GN013A); choosing a result row
+// opens that rate (GN013A, by its key: currency and date).
 #pragma once
 
-#include "framework/windows/kxModulQuery.h"
+#include "framework/windows/kxModulQry.h"
 
 #include <optional>
 
@@ -17,7 +17,7 @@ public:
     void mfOnCreate() override;
     // The definition's query with the key columns of the rates added.
     void BuildQuery() override;
-    void OpenSelectedRow() override;
+    void OpenRecord() override;
     // "&Insertar": a new rate in GN013A, shown modally.
     void InsertRate();
     TdcMonedasCotizaciones* dcMonedasCotizaciones = nullptr;

@@ -1,5 +1,5 @@
 // The exchange-rates query window: the rates by date with the key columns
-// in the result; Enter on a row opens that rate, "&Insertar" a new one for
+// in the result; choosing a row opens that rate, "&Insertar" a new one for
 // today; the refresh command builds the query again.
 #include "masters/ui/qzGN013.h"
 #include "masters/ui/qzGN013A.h"
@@ -72,14 +72,15 @@ TEST_F(RatesQuery, ListsTheRatesAndOpensTheOneChosen)
     auto* w = Open<TqzGN013>(QStringLiteral("TqzGN013"));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Title(), QStringLiteral("Cotizaciones Monedas"));
+    w->ExecuteQuery();
     TDataSet* rows = w->QueryMaker()->GetQuery();
     ASSERT_TRUE(rows->Active());
     EXPECT_EQ(Listed(rows), (QStringList{"GBP|2024-01-10", "USD|2024-01-10", "USD|2024-01-11"}));
 
     // Enter on the last row opens that rate.
     rows->Last();
-    w->Grid()->setFocus();
-    EXPECT_EQ(OpenedRate([&] { QTest::keyClick(w->Grid(), Qt::Key_Return); }), QStringLiteral("leido|USD|2024-01-11|1.2"));
+    w->gridQuery->setFocus();
+    EXPECT_EQ(OpenedRate([&] { QTest::keyClick(w->gridQuery, Qt::Key_Return); }), QStringLiteral("leido|USD|2024-01-11|1.2"));
     // "&Insertar": a new rate for today without currency.
     EXPECT_EQ(OpenedRate([&] { w->actInsertar->trigger(); }),
               QStringLiteral("nuevo||%1|").arg(QDate::currentDate().toString(Qt::ISODate)));
@@ -95,16 +96,17 @@ TEST_F(RatesQuery, KeyColumnsAreAddedToAViewWithoutThem)
 {
     auto* w = dynamic_cast<TqzGN013*>(CreateModule(QStringLiteral("TqzGN013")));
     ASSERT_NE(w, nullptr);
-    w->DefQueryMaker()->Columns.Clear();
-    w->DefQueryMaker()->Order.Clear();
-    w->DefQueryMaker()->Columns.Add(QStringLiteral("MonedasCotizaciones"), QStringLiteral("Cotizacion"));
+    w->DesignQueryMaker()->Columns.Clear();
+    w->DesignQueryMaker()->Order.Clear();
+    w->DesignQueryMaker()->Columns.Add(QStringLiteral("MonedasCotizaciones"), QStringLiteral("Cotizacion"));
     w->ShowModule();
     QApplication::processEvents();
+    w->ExecuteQuery();
     TDataSet* rows = w->QueryMaker()->GetQuery();
     ASSERT_NE(rows->FindField(QStringLiteral("Moneda")), nullptr);
     ASSERT_NE(rows->FindField(QStringLiteral("Fecha")), nullptr);
     ASSERT_TRUE(rows->Locate(QStringLiteral("Moneda"), QStringLiteral("GBP")));
-    EXPECT_EQ(OpenedRate([&] { w->OpenSelectedRow(); }), QStringLiteral("leido|GBP|2024-01-10|0.85"));
+    EXPECT_EQ(OpenedRate([&] { w->OpenRecord(); }), QStringLiteral("leido|GBP|2024-01-10|0.85"));
 }
 
 } // namespace

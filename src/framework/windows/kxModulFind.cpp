@@ -1,0 +1,834 @@
+#include "framework/windows/kxModulFind.h"
+
+#include "framework/data/kxDB.h"
+#include "framework/data/kxDBQuery.h"
+#include "framework/data/kxDCForms.h"
+#include "framework/data/kxDataSet.h"
+#include "framework/data/kxDataSource.h"
+#include "framework/data/kxDialect.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxMessages.h"
+#include "framework/data/kxQuery.h"
+#include "framework/data/kxClass.h"
+#include "framework/data/kxModulesXML.h"
+#include "framework/data/kxProcess.h"
+#include "framework/data/kxQueryViews.h"
+#include "framework/windows/kxFrmHelpFilters.h"
+#include "framework/windows/kxModInputUtils.h"
+#include "framework/windows/kxModulViewDesign.h"
+#include "framework/windows/kxProcessGui.h"
+#include "framework/windows/kxDSheet.h"
+#include "framework/windows/kxDlgs.h"
+#include "framework/windows/kxGrids.h"
+#include "framework/windows/kxModulsStatusBar.h"
+#include "framework/windows/kxModuls_p.h"
+
+#include <QActionGroup>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+const QString kxModulFind::AddFilters = QStringLiteral("[Añadir Filtros...]");
+const QString kxModulFind::MoreFiltersNode = QStringLiteral("AGREGARMASFILTROS");
+const QString kxModulFind::FiltersGroup = QStringLiteral("Filtros");
+const QString kxModulFind::MaxRowsPrompt = QStringLiteral("Nº Máximo de Registros a  Mostrar");
+
+QString kxModulFind::RowLimitText(int shown)
+{
+    return QStringLiteral("Solo se muestran ") + QString::number(shown) +
+           QStringLiteral(" Registros. (Haga clic aquí para ver más)");
+}
+
+QString kxModulFind::LikePrefixPattern(const QString& text)
+{
+    QString pattern;
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case u'\\': pattern += QStringLiteral("\\\\"); break;
+        case u'%': pattern += QStringLiteral("\\%"); break;
+        case u'_': pattern += QStringLiteral("\\_"); break;
+        case u'*': pattern += u'%'; break;
+        default: pattern += c;
+        }
+    }
+    return pattern + u'%';
+}
+
+namespace {
+constexpr int kFindDefaultTop = 1001;
+const QString kFindPatternParam = QStringLiteral("kxfindtext");
+const QString kFindKeyParam = QStringLiteral("kxfindkey");
+} // namespace
+
+namespace {
+// The main status bar's text while alive.
+struct TFindStatusText {
+    explicit TFindStatusText(const QString& text) { ModuleStatusBar().SetText(text); }
+    ~TFindStatusText() { ModuleStatusBar().SetText(QString()); }
+};
+} // namespace
+
+struct TkxModuleFind::Private {
+    TkxQueryMaker* query = nullptr;
+    TkxQueryMaker* design = nullptr;
+    TkxDCFormStore* store = nullptr;
+    std::unique_ptr<TkxQueryViews> views;
+    TDataSource* source = nullptr;
+    QSplitter* splitter = nullptr;
+    TkxInputFields options;
+    std::unique_ptr<TkxFieldFilters> fieldFilters;
+    QString activeView;
+    Variant locateValue;
+    bool simple = true;
+    int searchMode = 1;
+    int sheetWidth = -1;
+    int panViewHeight = 150;
+    bool textChanged = false;
+    bool keyReleased = true;
+    int selectedNode = -1;
+    // Bound values of the simple search of the current BuildQuery.
+    Variant pattern, key;
+};
+
+TkxModuleFind::TkxModuleFind(QObject* caller, bool embedded) : TkxModuleStoreForm(caller, embedded), d(std::make_unique<Private>())
+{
+    EscapeCloses = false;
+    EnterAsTab = false;
+    d->query = new TkxQueryMaker(this);
+    d->query->SetApplyFieldAttributes(true);
+    d->query->SetReadOnly(true);
+    d->query->SetForwardOnly(true);
+    d->query->Top = kFindDefaultTop;
+    d->design = new TkxQueryMaker(this);
+    d->store = new TkxDCFormStore(MainConnection(), this);
+    d->views = std::make_unique<TkxQueryViews>(d->store, ClassName(), d->design);
+    d->views->ImportDefaultViews = [this] {
+        try {
+            return TkxModulesXML().ImportModule(TkxModulesXML::DefaultFileName(), kQueryViewType, MainConnection(),
+                                                QString(), ClassName());
+        } catch (const EkxBase&) {
+            return false;
+        }
+    };
+
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xE9, 0xE9, 0xE9));
+    setPalette(pal);
+
+    auto* layout = new QVBoxLayout(ClientArea());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* splitter = d->splitter = new QSplitter(Qt::Vertical, ClientArea());
+    splitter->setObjectName(QStringLiteral("Splitter"));
+    layout->addWidget(splitter);
+
+    panView = new QWidget(splitter);
+    panView->setObjectName(QStringLiteral("panView"));
+    panView->setAutoFillBackground(true);
+    QPalette pv = panView->palette();
+    pv.setColor(QPalette::Window, QColor(0xDD, 0xDD, 0xDD));
+    panView->setPalette(pv);
+    auto* viewLayout = new QHBoxLayout(panView);
+    viewLayout->setContentsMargins(5, 5, 5, 5);
+    Notebook = new QStackedWidget(panView);
+    Notebook->setObjectName(QStringLiteral("Notebook"));
+    auto* simplePage = new QWidget(Notebook);
+    simplePage->setObjectName(QStringLiteral("Simple"));
+    auto* simpleLayout = new QHBoxLayout(simplePage);
+    simpleLayout->setContentsMargins(0, 0, 0, 0);
+    edtTexto = new QLineEdit(simplePage);
+    edtTexto->setObjectName(QStringLiteral("edtTexto"));
+    edtTexto->setMinimumWidth(300);
+    simpleLayout->addWidget(edtTexto);
+    simpleLayout->setAlignment(edtTexto, Qt::AlignTop);
+    Notebook->addWidget(simplePage);
+    auto* advancedPage = new QWidget(Notebook);
+    advancedPage->setObjectName(QStringLiteral("Avanced"));
+    auto* advancedLayout = new QVBoxLayout(advancedPage);
+    advancedLayout->setContentsMargins(0, 0, 0, 0);
+    Sheet = new TkxDataSheet(advancedPage);
+    Sheet->setObjectName(QStringLiteral("panFilters"));
+    Sheet->SetFixedColor(QColor(0xE9, 0xE9, 0xE9));
+    advancedLayout->addWidget(Sheet);
+    Notebook->addWidget(advancedPage);
+    viewLayout->addWidget(Notebook, 1);
+
+    auto* panel1 = new QWidget(panView);
+    panel1->setObjectName(QStringLiteral("Panel1"));
+    panel1->setFixedWidth(197);
+    auto* buttons = new QHBoxLayout(panel1);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    btnExecute = new QPushButton(QStringLiteral("Buscar"), panel1);
+    btnExecute->setObjectName(QStringLiteral("btnExecute"));
+    btnViewSimple = new QToolButton(panel1);
+    btnViewSimple->setObjectName(QStringLiteral("btnViewSimple"));
+    btnViewSimple->setText(QStringLiteral("+"));
+    btnViewSimple->setToolTip(QStringLiteral("Búsqueda avanzada"));
+    btnViewSimple->hide();
+    btnViewAvanced = new QToolButton(panel1);
+    btnViewAvanced->setObjectName(QStringLiteral("btnViewAvanced"));
+    btnViewAvanced->setText(QStringLiteral("-"));
+    btnViewAvanced->setToolTip(QStringLiteral("Búsqueda simple"));
+    btnViewAvanced->hide();
+    btnView = new QPushButton(QStringLiteral("Vista"), panel1);
+    btnView->setObjectName(QStringLiteral("btnView"));
+    btnView->setFocusPolicy(Qt::NoFocus);
+    buttons->addWidget(btnExecute);
+    buttons->addWidget(btnViewSimple);
+    buttons->addWidget(btnViewAvanced);
+    sbtHelp = new QToolButton(panel1);
+    sbtHelp->setObjectName(QStringLiteral("sbtHelp"));
+    sbtHelp->setText(QStringLiteral("?"));
+    sbtHelp->setAutoRaise(true);
+    sbtHelp->hide();
+    buttons->addWidget(btnView);
+    buttons->addWidget(sbtHelp);
+    viewLayout->addWidget(panel1, 0, Qt::AlignTop);
+
+    auto* panelResult = new QWidget(splitter);
+    panelResult->setObjectName(QStringLiteral("panelResult"));
+    auto* resultLayout = new QVBoxLayout(panelResult);
+    resultLayout->setContentsMargins(0, 0, 0, 0);
+    d->source = new TDataSource(this);
+    gridQuery = new TkxDBGrid(panelResult);
+    gridQuery->setObjectName(QStringLiteral("gridQuery"));
+    gridQuery->SetReadOnly(true);
+    gridQuery->SetOptions(gridQuery->Options() & ~TDBGridOptions(dgEditing));
+    gridQuery->SetDataSource(d->source);
+    gridQuery->hide();
+    gridQuery->OnLayoutChanged = [this](TkxCustomDBGrid*) {
+        TkxGridStorage storage(gridQuery);
+        WriteUserObject(kxQueryViews::GridPrefix + d->activeView, &storage);
+    };
+    resultLayout->addWidget(gridQuery);
+    splitter->setStretchFactor(1, 1);
+    connect(splitter, &QSplitter::splitterMoved, this, [this] {
+        if (d->simple) return;
+        if (panView->height() != d->panViewHeight) {
+            d->panViewHeight = panView->height();
+            WriteUserInteger(QStringLiteral("PanViewHeight"), d->panViewHeight);
+        }
+    });
+
+    Timer = new QTimer(this);
+    Timer->setInterval(250);
+    connect(Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
+    connect(edtTexto, &QLineEdit::textChanged, this, [this] { d->textChanged = true; });
+    connect(btnExecute, &QPushButton::clicked, this, [this] { Search(); });
+    connect(btnView, &QPushButton::clicked, this, [this] {
+        QMenu* menu = BuildViewsMenu();
+        menu->popup(btnView->mapToGlobal(QPoint(0, btnView->height())));
+    });
+    connect(sbtHelp, &QToolButton::clicked, this, [this] {
+        TfrmHelpFilters help(this);
+        help.exec();
+    });
+    auto toggle = [this] { SetSearchMode(!d->simple); };
+    connect(btnViewSimple, &QToolButton::clicked, this, toggle);
+    connect(btnViewAvanced, &QToolButton::clicked, this, toggle);
+    edtTexto->installEventFilter(this);
+    gridQuery->installEventFilter(this);
+    if (InfoBar()) InfoBar()->installEventFilter(this);
+    gridQuery->OnCellClick = nullptr;
+    connect(gridQuery, &QAbstractItemView::doubleClicked, this, [this] {
+        if (ResultOpen()) SelectRecord();
+    });
+    AddAction(QStringLiteral("Diseñar ..."), AddMenu(QStringLiteral("&Módulo")), 0, QStringLiteral("actDesign"),
+              QStringLiteral("Ctrl+F2"), [this] { DesignViews(); });
+}
+
+TkxModuleFind::~TkxModuleFind() = default;
+
+TkxQueryMaker* TkxModuleFind::QueryMaker() const { return d->query; }
+TkxQueryMaker* TkxModuleFind::DesignQueryMaker() const { return d->design; }
+TkxQueryViews& TkxModuleFind::Views() const { return *d->views; }
+TkxDCFormStore* TkxModuleFind::ViewStore() const { return d->store; }
+TkxInputFields& TkxModuleFind::Options() const { return d->options; }
+bool TkxModuleFind::HasFieldFilters() const { return d->fieldFilters && d->fieldFilters->Count() > 0; }
+
+TkxFieldFilters& TkxModuleFind::GetFieldFilters()
+{
+    if (!d->fieldFilters) d->fieldFilters = std::make_unique<TkxFieldFilters>();
+    return *d->fieldFilters;
+}
+bool TkxModuleFind::SimpleMode() const { return d->simple; }
+const QString& TkxModuleFind::ActiveView() const { return d->activeView; }
+const Variant& TkxModuleFind::LocateValue() const { return d->locateValue; }
+
+bool TkxModuleFind::ResultOpen() const
+{
+    TDataSet* ds = d->source->DataSet();
+    return ds && ds->Active();
+}
+
+QString TkxModuleFind::GetSearchPattern() const
+{
+    QString text = edtTexto->text();
+    return text.replace(u'*', u'%');
+}
+
+// ------------------------------------------------------------ settings
+
+void TkxModuleFind::LoadUserSettings()
+{
+    TkxModuleStoreForm::LoadUserSettings();
+    d->views->SetClassId(ClassName());
+    d->activeView = ReadUserString(kxQueryViews::ActiveModelVar, kxQueryViews::DefaultView);
+    d->searchMode = ReadUserInteger(QStringLiteral("SearchMode"), 1);
+    d->sheetWidth = ReadUserInteger(QStringLiteral("DataSheetWidth"), Sheet->CaptionWidth());
+    Sheet->SetCaptionWidth(d->sheetWidth);
+    d->panViewHeight = ReadUserInteger(QStringLiteral("PanViewHeight"), 150);
+}
+
+void TkxModuleFind::SaveUserSettings()
+{
+    TkxModuleStoreForm::SaveUserSettings();
+    if (Sheet->CaptionWidth() != d->sheetWidth) WriteUserInteger(QStringLiteral("DataSheetWidth"), Sheet->CaptionWidth());
+    if (!HasFieldFilters()) d->searchMode = d->simple ? 1 : 0;
+    WriteUserInteger(QStringLiteral("SearchMode"), d->searchMode);
+}
+
+void TkxModuleFind::UpdateCaption()
+{
+    setWindowTitle(Title() + QStringLiteral(" - ") + d->activeView);
+}
+
+// ------------------------------------------------------------ show
+
+void TkxModuleFind::BeforeShowModule()
+{
+    TkxModuleStoreForm::BeforeShowModule();
+    {
+        TFindStatusText status(kxQueryViews::ReadingData);
+        OpenData();
+    }
+    SetResultDataSet(nullptr);
+    if (HasFieldFilters()) {
+        SetSearchMode(false);
+        Search();
+        return;
+    }
+    SetSearchMode(SimpleSearchAllowed && d->searchMode == 1);
+    if (d->simple && !Link().InputValue.IsEmpty() && !Link().InputValue.ToString().isEmpty()) {
+        d->locateValue = Link().InputValue;
+        try {
+            Search();
+        } catch (const EkxBase&) {
+        }
+        d->locateValue = Variant();
+    } else if (SearchOnShow) {
+        Search();
+    }
+}
+
+// ------------------------------------------------------------ views
+
+QString TkxModuleFind::GetDefaultViewName() { return d->views->GetDefaultViewName(); }
+
+void TkxModuleFind::OpenData()
+{
+    if (d->activeView.isEmpty()) return;
+    try {
+        if (!d->views->LoadView(d->activeView)) {
+            const QString name = GetDefaultViewName();
+            if (!name.isEmpty()) {
+                SetActiveView(name);
+                d->views->LoadView(name);
+            } else {
+                SetActiveView(kxQueryViews::DefaultView);
+                d->design->Filters.Clear();
+                d->design->Order.Clear();
+                d->design->Columns.Clear();
+                DefineDefaultView();
+                SaveView();
+            }
+        }
+        LoadViewUserData();
+        RebuildSheet();
+        if (d->selectedNode >= 0) {
+            try {
+                Sheet->SetSelectedIndex(d->selectedNode);
+            } catch (const EkxBase&) {
+            }
+        }
+    } catch (const EkxBase& e) {
+        ShowError(e.Message());
+    }
+}
+
+void TkxModuleFind::SetActiveView(const QString& name)
+{
+    d->activeView = name;
+    WriteUserString(kxQueryViews::ActiveModelVar, name);
+    SetResultDataSet(nullptr);
+    UpdateCaption();
+}
+
+void TkxModuleFind::SelectView(const QString& name)
+{
+    SetActiveView(name.trimmed().isEmpty() ? d->activeView : name);
+    TFindStatusText status(kxQueryViews::ReadingData);
+    OpenData();
+}
+
+void TkxModuleFind::SaveView() { d->views->SaveView(d->activeView); }
+
+void TkxModuleFind::LoadViewUserData()
+{
+    {
+        TkxGridStorage storage(gridQuery);
+        ReadUserObject(kxQueryViews::GridPrefix + d->activeView, &storage);
+        if (gridQuery->Columns().Count() == 1) gridQuery->Columns().Clear();
+    }
+    TkxModuleQueryUserStore store;
+    ReadUserObject(kxQueryViews::UserDataPrefix + d->activeView, &store);
+    store.ApplyTo(d->design->Filters);
+    store.ApplyOptionsTo(d->options);
+    d->selectedNode = store.CurrentNode();
+}
+
+void TkxModuleFind::SaveViewUserData()
+{
+    if (HasFieldFilters() && !KeepUserDataWithPresetFilters) return;
+    ReadSheet();
+    TkxModuleQueryUserStore store;
+    store.TakeFilters(d->design->Filters);
+    store.TakeOptions(d->options);
+    store.SetCurrentNode(Sheet->SelectedIndex());
+    WriteUserObject(kxQueryViews::UserDataPrefix + d->activeView, &store);
+}
+
+void TkxModuleFind::RebuildSheet()
+{
+    Sheet->BeginUpdate();
+    Sheet->Clear();
+    ShowFiltersInSheet(Sheet, &d->design->Sources, &d->design->Filters, &d->design->CalculatedColumns,
+                       HasFieldFilters() ? d->fieldFilters.get() : nullptr);
+    TkxDataSheetNode* group = Sheet->FindNode(kxModulFind::FiltersGroup);
+    TkxDataSheetNode* more = Sheet->AddChild(group, kxModulFind::AddFilters, ntText);
+    more->EditStyle = 1;
+    more->OnButtonClick = [this](TkxDataSheetNode*) { MoreFilters(); };
+    ShowInputFieldsInSheet(Sheet, &d->options);
+    Sheet->Root()->FullExpand();
+    Sheet->EndUpdate();
+}
+
+void TkxModuleFind::ReadSheet()
+{
+    ReadFiltersFromSheet(Sheet);
+    ReadInputFieldsFromSheet(Sheet);
+}
+
+void TkxModuleFind::MoreFilters()
+{
+    kxModuls::THourglass wait;
+    TkxFiltersSelectorEx selector;
+    selector.Sources = &d->design->Sources;
+    selector.CalculatedColumns = &d->design->CalculatedColumns;
+    ReadSheet();
+    if (!selector.Execute(d->design->Filters)) return;
+    const int selected = Sheet->SelectedIndex();
+    RebuildSheet();
+    SaveView();
+    try {
+        Sheet->SetSelectedIndex(selected);
+    } catch (const EkxBase&) {
+    }
+}
+
+QMenu* TkxModuleFind::BuildViewsMenu()
+{
+    auto* menu = findChild<QMenu*>(QStringLiteral("ViewsMenu"), Qt::FindDirectChildrenOnly);
+    if (!menu) {
+        menu = new QMenu(this);
+        menu->setObjectName(QStringLiteral("ViewsMenu"));
+    }
+    menu->clear();
+    auto* group = new QActionGroup(menu);
+    for (const QString& name : d->views->ViewNames()) {
+        QAction* a = menu->addAction(name);
+        a->setCheckable(true);
+        a->setChecked(name == d->activeView);
+        group->addAction(a);
+        connect(a, &QAction::triggered, this, [this, name] { ChooseView(name); });
+    }
+    menu->addSeparator();
+    QAction* design = menu->addAction(QStringLiteral("Diseñar"));
+    design->setEnabled(CanDesign());
+    connect(design, &QAction::triggered, this, [this] { DesignViews(); });
+    return menu;
+}
+
+void TkxModuleFind::ChooseView(const QString& name)
+{
+    const bool wasOpen = ResultOpen();
+    SaveViewUserData();
+    SelectView(name);
+    if (wasOpen && d->simple) Search();
+}
+
+bool TkxModuleFind::RunViewDesigner(QString& selected, bool& columnsChanged)
+{
+    TkxModuleViewDesign dialog(*d->views, this);
+    dialog.CurrentView = d->activeView;
+    dialog.btnFilters->setEnabled(!d->simple);
+    dialog.Execute();
+    selected = dialog.GetSelectedView();
+    columnsChanged = dialog.ColumnsChanged;
+    return true;
+}
+
+void TkxModuleFind::DesignViews()
+{
+    CheckDesignRight();
+    kxModuls::THourglass wait;
+    const bool wasOpen = ResultOpen();
+    SaveViewUserData();
+    QString selected;
+    bool columnsChanged = false;
+    if (!RunViewDesigner(selected, columnsChanged)) return;
+    SelectView(selected);
+    if (columnsChanged) gridQuery->Columns().Clear();
+    if (wasOpen) Search();
+    if (d->simple) edtTexto->setFocus();
+    else Sheet->setFocus();
+}
+
+// ------------------------------------------------------------ search
+
+void TkxModuleFind::SetSearchMode(bool simple)
+{
+    SetResultDataSet(nullptr);
+    d->simple = simple;
+    Timer->stop();
+    if (simple) {
+        Notebook->setCurrentIndex(0);
+        btnViewSimple->setVisible(SimpleSearchAllowed);
+        btnViewAvanced->hide();
+        panView->setFixedHeight(edtTexto->sizeHint().height() + 15);
+        d->splitter->setSizes({panView->height(), QWIDGETSIZE_MAX});
+        d->splitter->handle(1)->setEnabled(false);
+        edtTexto->setFocus();
+        ClearFilterRows(Sheet);
+        sbtHelp->hide();
+    } else {
+        Notebook->setCurrentIndex(1);
+        btnViewAvanced->setVisible(SimpleSearchAllowed);
+        btnViewSimple->hide();
+        panView->setMinimumHeight(100);
+        panView->setMaximumHeight(QWIDGETSIZE_MAX);
+        d->splitter->handle(1)->setEnabled(true);
+        d->splitter->setSizes({d->panViewHeight, QWIDGETSIZE_MAX});
+        edtTexto->clear();
+        sbtHelp->show();
+        Sheet->setFocus();
+    }
+}
+
+void TkxModuleFind::Search()
+{
+    ReadSheet();
+    {
+        kxModuls::THourglass wait;
+        d->query->Close();
+        d->query->Filters.Clear();
+        d->pattern = Variant();
+        d->key = Variant();
+        BuildQuery();
+    }
+    TkxQuery* q = d->query->GetQuery();
+    if (q && q->Active()) {
+        SetResultDataSet(q);
+        if (d->simple) edtTexto->setFocus();
+        else if (d->locateValue.IsEmpty()) gridQuery->setFocus();
+    }
+}
+
+void TkxModuleFind::AddSimpleSearchFilter(const QStringList& tableDotFields, const QString& keyTableDotField)
+{
+    const QString text = edtTexto->text().trimmed();
+    if (text.isEmpty()) return;
+    const TkxDialect& dialect = d->design->Dialect();
+    // Names are the program's, checked against the sources and quoted.
+    auto column = [this](const QString& tableDotField) {
+        const QString table = tableDotField.section(u'.', 0, 0), field = tableDotField.section(u'.', 1);
+        const TField* f = d->design->FindSourceField(table, field);
+        if (!f) throw EkxException(QStringLiteral("Campo de búsqueda desconocido: ") + tableDotField);
+        return TkxDialect::QuoteIdentifier(table) + u'.' + TkxDialect::QuoteIdentifier(f->FieldName());
+    };
+    QStringList parts;
+    for (const QString& name : tableDotFields)
+        parts << dialect.LikeCI(column(name), u':' + kFindPatternParam) + QStringLiteral(" ESCAPE '\\'");
+    d->pattern = kxModulFind::LikePrefixPattern(text);
+    static const QRegularExpression number(QStringLiteral("^[0-9]{1,9}$"));
+    if (!keyTableDotField.isEmpty() && number.match(text).hasMatch()) {
+        parts << column(keyTableDotField) + QStringLiteral(" = :") + kFindKeyParam;
+        d->key = text.toInt();
+    }
+    TkxQueryFilter* f = d->query->Filters.Add(QString(), QString());
+    f->ExpressionIsSQL = true;
+    f->Expression = parts.join(QStringLiteral(" OR "));
+}
+
+void TkxModuleFind::OpenQuery()
+{
+    d->query->Prepare();
+    if (!d->pattern.IsEmpty()) d->query->ParamByName(kFindPatternParam).SetValue(d->pattern);
+    if (!d->key.IsEmpty()) d->query->ParamByName(kFindKeyParam).SetValue(d->key);
+    d->query->Open();
+}
+
+void TkxModuleFind::SetResultDataSet(TkxQuery* query)
+{
+    ShowInfoBar(QString());
+    gridQuery->SetDataSource(nullptr);
+    if (query && gridQuery->Columns().Count() < 2) gridQuery->Columns().Clear();
+    d->source->SetDataSet(query);
+    gridQuery->SetDataSource(d->source);
+    if (query) {
+        const int top = d->query->Top;
+        if (top != 0 && query->RecordCount() > top - 1) ShowInfoBar(kxModulFind::RowLimitText(top - 1));
+        gridQuery->show();
+    } else {
+        gridQuery->hide();
+    }
+}
+
+void TkxModuleFind::RefreshSearch(const Variant& value)
+{
+    if (ResultOpen()) {
+        TDataSet* ds = d->source->DataSet();
+        const QString keys = [this] {
+            QStringList names;
+            for (int i = 0; i < d->query->ResultFields.Count(); ++i) names << d->query->ResultFields.Items(i)->FieldName;
+            return names.join(u';');
+        }();
+        Variant first = value, second = value;
+        if (value.IsEmpty() && !keys.isEmpty()) {
+            first = d->query->ResultFields.GetValues();
+            try {
+                ds->Prior();
+                second = d->query->ResultFields.GetValues();
+            } catch (const EkxBase&) {
+            }
+        }
+        Search();
+        try {
+            if (!keys.isEmpty() && !first.IsEmpty() && !d->source->DataSet()->Locate(keys, first))
+                d->source->DataSet()->Locate(keys, second);
+        } catch (const EkxBase&) {
+        }
+    } else if (!value.IsEmpty()) {
+        d->locateValue = value;
+        try {
+            Search();
+        } catch (const EkxBase&) {
+        }
+        d->locateValue = Variant();
+    }
+}
+
+void TkxModuleFind::ShowProperties()
+{
+    const int top = d->query->Top;
+    QString text = top == 0 ? QStringLiteral("1000") : QString::number(top - 1);
+    if (!InputTextDialog(QString(), kxModulFind::MaxRowsPrompt, text)) return;
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    if (!ok) return;
+    d->query->Top = n < 1 ? 0 : n + 1;
+    Search();
+}
+
+void TkxModuleFind::ExecuteCommand(uint8_t kind)
+{
+    TDataSet* ds = ResultOpen() ? d->source->DataSet() : nullptr;
+    switch (kind) {
+    case 4: RefreshSearch(Variant()); return;
+    case 7: if (ds) ds->First(); return;
+    case 8: if (ds) ds->Prior(); return;
+    case 9: if (ds) ds->Next(); return;
+    case 10: if (ds) ds->Last(); return;
+    default: TkxModuleStoreForm::ExecuteCommand(kind);
+    }
+}
+
+QAction* TkxModuleFind::AddSelectMenu()
+{
+    if (BottomBar()) BottomBar()->show();
+    QMenu* menu = AddMenu(QStringLiteral(" Selecciona "));
+    return AddAction(QStringLiteral(" Selecciona "), menu, 0, QStringLiteral("actSelecciona"), QStringLiteral("F4"), [this] {
+        if (ResultOpen()) SelectRecord();
+    });
+}
+
+void TkxModuleFind::SetMultiSelect(bool flag)
+{
+    gridQuery->ClickTogglesSelection = flag;
+    const TDBGridOptions options = gridQuery->Options();
+    gridQuery->SetOptions(flag ? (options & ~TDBGridOptions(dgEditing)) : (options | dgEditing));
+}
+
+QString TkxModuleFind::ReturnSelectedKeys()
+{
+    QStringList rows;
+    if (ResultOpen()) {
+        TDataSet* ds = d->source->DataSet();
+        auto keys = [this] {
+            QStringList values;
+            for (int i = 0; i < d->query->ResultFields.Count(); ++i)
+                if (TField* f = d->source->DataSet()->FindField(d->query->ResultFields.Items(i)->FieldName))
+                    values << f->AsString();
+            return values.join(u'\t');
+        };
+        TBookmarkList& selected = gridQuery->SelectedRows();
+        if (selected.Count() == 0) {
+            if (!ds->IsEmpty()) rows << keys();
+        } else {
+            for (int i = 0; i < selected.Count(); ++i)
+                if (selected.GotoBookmark(selected.Item(i))) rows << keys();
+        }
+    }
+    const QString text = rows.join(u'|');
+    Link().ResultValue = text;
+    return text;
+}
+
+bool TkxModuleFind::HasLinkValue() const
+{
+    return !Link().InputValue.IsEmpty() && !Link().InputValue.ToString().isEmpty();
+}
+
+// ------------------------------------------------------------ keys
+
+void TkxModuleFind::TimerTimer()
+{
+    if (!d->simple || !d->textChanged || !d->keyReleased) return;
+    d->textChanged = false;
+    Timer->stop();
+    if (!edtTexto->text().trimmed().isEmpty()) {
+        kxModuls::THourglass wait;
+        DoSearch();
+    } else {
+        SetResultDataSet(nullptr);
+    }
+}
+
+bool TkxModuleFind::EditKeyPress(QKeyEvent* e)
+{
+    d->keyReleased = false;
+    Timer->stop();
+    const int key = e->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (!d->textChanged && ResultOpen() && !d->source->DataSet()->IsEmpty()) {
+            SelectRecord();
+        } else {
+            kxModuls::THourglass wait;
+            DoSearch();
+            d->textChanged = false;
+        }
+        return true;
+    }
+    if (key == Qt::Key_Escape) return true;
+    if (!ResultOpen()) return false;
+    TDataSet* ds = d->source->DataSet();
+    if (key == Qt::Key_Up) { ds->Prior(); return true; }
+    if (key == Qt::Key_Down) { ds->Next(); return true; }
+    if ((e->modifiers() & Qt::ControlModifier) && key == Qt::Key_End) { ds->Last(); return true; }
+    if ((e->modifiers() & Qt::ControlModifier) && key == Qt::Key_Home) { ds->First(); return true; }
+    if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+        QKeyEvent copy(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(gridQuery, &copy);
+        return true;
+    }
+    return false;
+}
+
+bool TkxModuleFind::GridKeyPress(QKeyEvent* e)
+{
+    const int key = e->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (ResultOpen()) SelectRecord();
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        SetResultDataSet(nullptr);
+        if (d->simple) {
+            edtTexto->clear();
+            edtTexto->setFocus();
+        } else {
+            Sheet->setFocus();
+        }
+        return true;
+    }
+    if (!d->simple) return false;
+    if (key == Qt::Key_Backspace) {
+        edtTexto->clear();
+        edtTexto->setFocus();
+        return true;
+    }
+    const QString text = e->text();
+    if (text.size() == 1 && text[0].unicode() >= 32 && text[0].unicode() <= 122 && !(e->modifiers() & Qt::ControlModifier)) {
+        edtTexto->setFocus();
+        edtTexto->setText(text);
+        edtTexto->setCursorPosition(1);
+        d->keyReleased = true;
+        Timer->start();
+        return true;
+    }
+    return false;
+}
+
+bool TkxModuleFind::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edtTexto) {
+        if (event->type() == QEvent::KeyPress) return EditKeyPress(static_cast<QKeyEvent*>(event));
+        if (event->type() == QEvent::KeyRelease) {
+            auto* e = static_cast<QKeyEvent*>(event);
+            if (e->isAutoRepeat()) return false;
+            d->keyReleased = true;
+            if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter) Timer->start();
+        }
+    } else if (watched == gridQuery && event->type() == QEvent::KeyPress) {
+        if (GridKeyPress(static_cast<QKeyEvent*>(event))) return true;
+    } else if (watched == InfoBar() && event->type() == QEvent::MouseButtonRelease) {
+        ShowProperties();
+        return true;
+    }
+    return TkxModuleStoreForm::eventFilter(watched, event);
+}
+
+void TkxModuleFind::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F5) {
+        RefreshSearch(Variant());
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && QApplication::focusWidget() != gridQuery) {
+        close();
+        return;
+    }
+    TkxModuleStoreForm::keyPressEvent(event);
+}
+
+void TkxModuleFind::closeEvent(QCloseEvent* event)
+{
+    if (!d->simple) {
+        try {
+            SaveViewUserData();
+        } catch (const EkxBase&) {
+        }
+    }
+    TkxModuleStoreForm::closeEvent(event);
+}

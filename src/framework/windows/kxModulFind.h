@@ -1,0 +1,171 @@
+// Unit kxModulFind: the find window, base of the "Buscar ..." windows.
+//
+// Two ways to search one table: the simple mode, one text box searched as
+// the user types (250 ms after the last key is released, and only when the
+// text changed; a newer key cancels the pending search), and the advanced
+// mode, a sheet of filter rows taken from the active saved view
+// (kxQueryViews.h). Matching rows appear in a read-only grid, at most the
+// row limit (1001 rows: "Solo se muestran 1000 Registros"); Enter, F4 or a
+// double click picks the row.
+//
+// A descendant declares the sources (mfOnCreate), the default view
+// (DefineDefaultView) and the search (BuildQuery). In simple mode the search
+// text reaches SQL only as a bound value: AddSimpleSearchFilter writes the
+// LIKE conditions with placeholders and OpenQuery binds the pattern, in
+// which the user's "%" and "_" stand for themselves.
+#pragma once
+
+#include "framework/windows/kxModulsStore.h"
+
+#include "framework/data/kxVariant.h"
+
+#include <memory>
+
+class QAction;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
+class QToolButton;
+class TDataSource;
+class TkxDataSheet;
+class TkxDBGrid;
+class TkxDCFormStore;
+class TkxFieldFilters;
+class TkxInputFields;
+class TkxQuery;
+class TkxQueryMaker;
+class TkxQueryViews;
+
+namespace kxModulFind {
+extern const QString AddFilters;      // "[Añadir Filtros...]"
+extern const QString MoreFiltersNode; // "AGREGARMASFILTROS"
+extern const QString FiltersGroup;    // "Filtros"
+extern const QString MaxRowsPrompt;   // "Nº Máximo de Registros a  Mostrar"
+// "Solo se muestran " n " Registros. (Haga clic aquí para ver más)"
+QString RowLimitText(int shown);
+// The search text as a LIKE pattern: "\", "%" and "_" escaped with "\",
+// "*" any text, and any text after it.
+QString LikePrefixPattern(const QString& text);
+} // namespace kxModulFind
+
+class TkxModuleFind : public TkxModuleStoreForm {
+    Q_OBJECT
+public:
+    explicit TkxModuleFind(QObject* caller = nullptr, bool embedded = false);
+    ~TkxModuleFind() override;
+
+    // The working query maker (row limit 1001, read-only, forward-only) and
+    // the design query maker whose columns, filters and order are the view.
+    TkxQueryMaker* QueryMaker() const;
+    TkxQueryMaker* DesignQueryMaker() const;
+    TkxQueryViews& Views() const;
+
+    // Controls.
+    QLineEdit* edtTexto = nullptr;
+    QStackedWidget* Notebook = nullptr;
+    TkxDataSheet* Sheet = nullptr;
+    TkxDBGrid* gridQuery = nullptr;
+    QPushButton* btnExecute = nullptr;
+    QPushButton* btnView = nullptr;
+    QToolButton* btnViewSimple = nullptr;
+    QToolButton* btnViewAvanced = nullptr;
+    QTimer* Timer = nullptr;
+    QWidget* panView = nullptr;
+
+    QToolButton* sbtHelp = nullptr;
+
+    // Switches for descendants.
+    bool SimpleSearchAllowed = true;
+    bool SearchOnShow = false;
+    bool KeepUserDataWithPresetFilters = false;
+
+    // The option fields shown under the filters (owned).
+    TkxInputFields& Options() const;
+    // The preset field filters, created on first use: a caller fills them
+    // before the window is shown, which then starts in advanced mode and
+    // searches at once.
+    TkxFieldFilters& GetFieldFilters();
+    bool HasFieldFilters() const;
+
+    bool SimpleMode() const;
+    const QString& ActiveView() const;
+
+    // Operations.
+    void Search();
+    void RefreshSearch(const Variant& value);
+    void SetResultDataSet(TkxQuery* query);
+    bool ResultOpen() const;
+    void SetSearchMode(bool simple);
+    QString GetSearchPattern() const;
+    // Shows the bottom bar and adds the menu " Selecciona " (F4) that runs
+    // SelectRecord when a result is open.
+    QAction* AddSelectMenu();
+    // On: a plain click toggles a selected row of the grid.
+    void SetMultiSelect(bool flag);
+    // The key values (ResultFields) of each selected row joined by a tab,
+    // rows joined by "|" (the current row when none is selected); also
+    // stored as the link's ResultValue.
+    QString ReturnSelectedKeys();
+    bool HasLinkValue() const;
+    // The locate value (Null unless a key search runs).
+    const Variant& LocateValue() const;
+
+    // Views.
+    virtual void OpenData();
+    QString GetDefaultViewName();
+    void SetActiveView(const QString& name);
+    void SelectView(const QString& name);
+    void SaveView();
+    void LoadViewUserData();
+    void SaveViewUserData();
+    void RebuildSheet();
+    // Reads the filter sheet back into the design filters.
+    void ReadSheet();
+    // The views menu (rebuilt on each click of "Vista").
+    QMenu* BuildViewsMenu();
+    void ChooseView(const QString& name);
+    void DesignViews();
+
+    // Hooks.
+    virtual void BuildQuery() {}
+    virtual void DoSearch() { Search(); }
+    virtual void DefineDefaultView() {}
+    virtual void SelectRecord() {}
+    // "[Añadir Filtros...]": the filter selector over the design maker.
+    virtual void MoreFilters();
+    // The view designer; false when it was not run.
+    virtual bool RunViewDesigner(QString& selected, bool& columnsChanged);
+
+    // For BuildQuery in simple mode: one condition that joins with OR a
+    // case-insensitive LIKE of each field (table and field names checked
+    // against the design maker's sources) against the bound pattern, and,
+    // when the text is a whole number and keyField is given, an equality on
+    // that field. Nothing when the text is empty.
+    void AddSimpleSearchFilter(const QStringList& tableDotFields, const QString& keyTableDotField = QString());
+    // Prepares the working query, binds the simple search values and opens it.
+    void OpenQuery();
+
+    void ShowProperties() override;
+    void ExecuteCommand(uint8_t kind) override;
+    void UpdateCaption() override;
+    void LoadUserSettings() override;
+    void SaveUserSettings() override;
+    void BeforeShowModule() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    // The view store (on the main connection).
+    TkxDCFormStore* ViewStore() const;
+
+private:
+    void TimerTimer();
+    bool EditKeyPress(QKeyEvent* e);
+    bool GridKeyPress(QKeyEvent* e);
+
+    struct Private;
+    std::unique_ptr<Private> d;
+};
