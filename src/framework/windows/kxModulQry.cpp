@@ -90,6 +90,7 @@ struct TkxModuleQuery::Private {
     QList<TkxGridColumnSettings> savedColumns;
     QString activeView;
     int selectedNode = -1;
+    int loadedSheetWidth = -1;
 };
 
 TkxModuleQuery::TkxModuleQuery(QObject* caller, bool embedded) : TkxModuleStoreForm(caller, embedded), d(std::make_unique<Private>())
@@ -164,6 +165,9 @@ TkxModuleQuery::TkxModuleQuery(QObject* caller, bool embedded) : TkxModuleStoreF
     btnView->setObjectName(QStringLiteral("btnView"));
     btnHelp = new QPushButton(QStringLiteral("?"), panel2);
     btnHelp->setObjectName(QStringLiteral("btnHelp"));
+    btnUser = new QPushButton(QString(), panel2);
+    btnUser->setObjectName(QStringLiteral("btnUser"));
+    btnUser->hide();
     btnFiltros = new QPushButton(QStringLiteral("< &Atras"), panel2);
     btnFiltros->setObjectName(QStringLiteral("btnFiltros"));
     btnFiltros->setToolTip(QStringLiteral("Para volver atrás pulsar la tecla ESC"));
@@ -174,6 +178,7 @@ TkxModuleQuery::TkxModuleQuery(QObject* caller, bool embedded) : TkxModuleStoreF
     btnSelect->setEnabled(false);
     btnFiltros->setEnabled(false);
     buttons->addWidget(btnView);
+    buttons->addWidget(btnUser);
     buttons->addWidget(btnHelp);
     buttons->addStretch(1);
     buttons->addWidget(btnFiltros);
@@ -199,6 +204,7 @@ TkxModuleQuery::TkxModuleQuery(QObject* caller, bool embedded) : TkxModuleStoreF
     connect(ViewsMenu, &QMenu::aboutToShow, this, [design] { design->setEnabled(CanDesign()); });
 
     connect(btnExecute, &QPushButton::clicked, this, [this] { ExecuteQuery(); });
+    connect(btnUser, &QPushButton::clicked, this, [this] { ClearFilters(); });
     connect(btnFiltros, &QPushButton::clicked, this, [this] { ShowFilterPage(); });
     connect(btnSelect, &QPushButton::clicked, this, [this] { OpenRecord(); });
     connect(btnView, &QPushButton::clicked, this, [this] { ViewsMenu->popup(btnView->mapToGlobal(QPoint(0, btnView->height()))); });
@@ -234,12 +240,15 @@ void TkxModuleQuery::LoadUserSettings()
     d->views->SetClassId(ClassName());
     d->activeView = ReadUserString(kxQueryViews::ActiveModelVar, kxQueryViews::DefaultView);
     Sheet->SetCaptionWidth(ReadUserInteger(QStringLiteral("DataSheetWidth"), Sheet->CaptionWidth()));
+    d->loadedSheetWidth = Sheet->CaptionWidth();
 }
 
 void TkxModuleQuery::SaveUserSettings()
 {
     TkxModuleStoreForm::SaveUserSettings();
-    WriteUserInteger(QStringLiteral("DataSheetWidth"), Sheet->CaptionWidth());
+    // Written only when the user changed it.
+    if (Sheet->CaptionWidth() != d->loadedSheetWidth)
+        WriteUserInteger(QStringLiteral("DataSheetWidth"), Sheet->CaptionWidth());
 }
 
 void TkxModuleQuery::UpdateCaption() { setWindowTitle(Title()); }
@@ -334,9 +343,23 @@ void TkxModuleQuery::RefreshResult()
     TkxQuery* q = d->query->GetQuery();
     if (!q || !q->Active()) return;
     kxModuls::THourglass wait;
+    // The grid does not follow the query while it is read again; its
+    // controls come back also when reading fails.
+    q->DisableControls();
+    struct Enable {
+        TkxQuery* q;
+        ~Enable() { q->EnableControls(); }
+    } enable{q};
     d->query->Close();
     d->query->Open();
     SetResultDataSet(q);
+}
+
+void TkxModuleQuery::ClearFilters()
+{
+    SetResultDataSet(nullptr);
+    ClearFilterRows(Sheet);
+    ShowFilterPage();
 }
 
 void TkxModuleQuery::ExecuteCommand(uint8_t kind)

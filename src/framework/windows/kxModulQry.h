@@ -50,6 +50,8 @@ public:
     QPushButton* btnSelect = nullptr;
     QPushButton* btnFiltros = nullptr;
     QPushButton* btnView = nullptr;
+    // Blank and hidden: a click empties the filter values (ClearFilters).
+    QPushButton* btnUser = nullptr;
     QMenu* ViewsMenu = nullptr;
 
     // The option fields shown under the filters (owned).
@@ -64,6 +66,8 @@ public:
     void ShowFilterPage();
     void ShowResultPage();
     void RefreshResult();
+    // No result, every filter row of the sheet emptied, the filter page shown.
+    void ClearFilters();
     bool ResultOpen() const;
     // "Mostrar Columna...": the columns selector over the design maker
     // (design right required); on a change the view is saved, the query run

@@ -459,6 +459,34 @@ TEST_F(FindWindowDbTest, QueryWindowFiltersGiveTheSameRowsAndEscapeGoesBack)
     Screenshot(QStringLiteral("kxModulQry_filters"));
 }
 
+// The hidden user button empties the typed filters and goes back to them;
+// a refresh reads the rows again and leaves the grid following the query.
+TEST_F(FindWindowDbTest, QueryWindowUserButtonClearsTheFiltersAndRefreshKeepsTheGridLinked)
+{
+    auto* w = Open<TqzTSTQRY>(QStringLiteral("TqzTSTQRY"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->btnUser->isHidden());
+    EXPECT_TRUE(w->btnUser->text().isEmpty());
+    TypeIntoSheet(w->Sheet, kFilterCases[5]);
+    w->ExecuteQuery();
+    ASSERT_EQ(Codes(w->gridQuery->DataSet()), kFilterCases[5].expected);
+
+    conn->ExecuteDirect(QStringLiteral("DELETE FROM PruebaBuscar WHERE Codigo = 7"));
+    w->ExecuteCommand(4);
+    TDataSet* rows = w->gridQuery->DataSet();
+    ASSERT_NE(rows, nullptr);
+    EXPECT_FALSE(rows->ControlsDisabled());
+    EXPECT_EQ(Codes(rows), QStringList{"1"});
+
+    w->btnUser->click();
+    EXPECT_EQ(w->Notebook->currentIndex(), 0);
+    EXPECT_FALSE(w->btnSelect->isEnabled());
+    TkxDataSheetNode* group = w->Sheet->FindNode(QStringLiteral("Filtros"));
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(group->Child(0)->GetValue().ToString().isEmpty());
+    EXPECT_TRUE(group->Child(1)->GetValue().ToString().isEmpty());
+}
+
 TEST_F(FindWindowDbTest, QueryWindowColumnsThatStayKeepTheirSettings)
 {
     auto* w = Open<TqzTSTQRY>(QStringLiteral("TqzTSTQRY"));
