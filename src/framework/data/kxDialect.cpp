@@ -54,6 +54,9 @@ public:
         return QuoteIdentifier(name) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
     }
     bool IdentityIsAlwaysKey() const override { return true; }
+    // SQLITE_MAX_VARIABLE_NUMBER of SQLite 3.32 and later.
+    int MaxParameters() const override { return 32766; }
+    int MaxRowsPerInsert() const override { return 100; }
     // A function of the driver's (kx_next_number).
     QString NextNumberText(const QString& text, const QString& step) const override
     {
@@ -72,6 +75,9 @@ public:
     }
     QString Placeholder(int n) const override { return u'$' + QString::number(n); }
     QString ForUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
+    // The protocol numbers parameters in 16 bits.
+    int MaxParameters() const override { return 65535; }
+    int MaxRowsPerInsert() const override { return 1000; }
     QString NextNumberText(const QString& text, const QString& step) const override
     {
         const QString digits = QStringLiteral("substring(%1 from '^[A-Z]*([0-9]*)')").arg(text);

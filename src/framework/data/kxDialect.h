@@ -64,6 +64,11 @@ public:
     // True where only the table's key column can be numbered by the
     // database (SQLite): an identity column is then always the key.
     virtual bool IdentityIsAlwaysKey() const { return false; }
+
+    // Bulk writes (kxBulkInsert.h): the most parameters one statement may
+    // bind, and the most rows one multi-row INSERT carries.
+    virtual int MaxParameters() const = 0;
+    virtual int MaxRowsPerInsert() const = 0;
 };
 
 const TkxDialect& SQLiteDialect();
