@@ -291,10 +291,38 @@ void Copy(benchmark::State& state, const char* backend)
     state.SetItemsProcessed(state.iterations() * 100000);
 }
 
+// The bulk path alone on the rows the baseline writes, built before the clock.
+void Bulk(benchmark::State& state, const char* backend)
+{
+    BenchDatabase* db = Database(QString::fromLatin1(backend));
+    if (!db) {
+        state.SkipWithError("no PostgreSQL server answers");
+        return;
+    }
+    std::vector<TableRows> target = db->rows;
+    for (TableRows& t : target)
+        for (VariantList& r : t.rows) r[0] = Variant(2);
+    for (auto _ : state) {
+        state.PauseTiming();
+        EmptyTarget(*db);
+        state.ResumeTiming();
+        RunInTransaction(*db->conn, [&] {
+            for (const TableRows& t : target) {
+                TkxBulkInserter bulk(*db->conn, t.decl->Name, t.columns);
+                for (const VariantList& r : t.rows) bulk.Add(r);
+                bulk.Flush();
+            }
+        });
+    }
+    state.SetItemsProcessed(state.iterations() * 100000);
+}
+
 BENCHMARK_CAPTURE(RawCopy, sqlite, "sqlite")->Name("Raw/sqlite/copy")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Copy, sqlite, "sqlite")->Name("Copy/sqlite")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Bulk, sqlite, "sqlite")->Name("Bulk/sqlite/copy")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(RawCopy, postgresql, "postgresql")->Name("Raw/postgresql/copy")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Copy, postgresql, "postgresql")->Name("Copy/postgresql")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Bulk, postgresql, "postgresql")->Name("Bulk/postgresql/copy")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

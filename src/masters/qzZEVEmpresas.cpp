@@ -115,6 +115,36 @@ void InsertRows(TkxConnection& connection, const TkxTableDecl& table, int compan
     bulk.Flush();
 }
 
+// Copies Source's rows of the table into Dest: on one connection by one
+// statement that the database runs itself, else read and written through
+// the bulk path.
+void CopyRows(const TkxTableDecl& table, int source, int dest, TkxConnection& destConnection, TkxConnection& sourceConnection)
+{
+    if (&destConnection == &sourceConnection) {
+        QStringList names;
+        for (const TkxColumnDecl& c : table.Columns)
+            if (!c.Identity && c.Name.compare(QLatin1String("Empresa"), Qt::CaseInsensitive) != 0)
+                names << TkxDialect::QuoteIdentifier(c.Name);
+        const QString list = names.join(u',');
+        TkxConnection::Prepared& p = destConnection.Prepare(
+            QStringLiteral("INSERT INTO %1 (%2%3Empresa) SELECT %2%3CAST(:DESTINO AS SMALLINT) FROM %1 WHERE Empresa = :ORIGEN")
+                .arg(TkxDialect::QuoteIdentifier(table.Name), list, list.isEmpty() ? QString() : QStringLiteral(",")));
+        p.Statement->Bind(0, Variant(dest));
+        p.Statement->Bind(1, Variant(source));
+        try {
+            p.Statement->Execute();
+        } catch (...) {
+            p.Statement->Reset();
+            throw;
+        }
+        p.Statement->Reset();
+        return;
+    }
+    QStringList columns;
+    for (const TkxColumnDecl& c : table.Columns) columns << c.Name;
+    InsertRows(destConnection, table, dest, columns, CompanyRows(sourceConnection, table, source));
+}
+
 // Invoices imported without an issue date take their date.
 void FillIssueDates(TkxConnection& connection, int company)
 {
@@ -193,11 +223,8 @@ void TkxDuplicarTabla::CopyTable(int source, int dest, TkxConnection& destConnec
     RunInTransaction(destConnection, [&] {
         Audit(dest, "Vaciar Tabla", decl->Name, 2);
         DeleteCompanyRows(decl->Name, dest, destConnection);
-        QStringList columns;
-        for (const TkxColumnDecl& c : decl->Columns) columns << c.Name;
-        const QList<VariantList> rows = CompanyRows(sourceConnection, *decl, source);
         Audit(dest, "Importar Tabla", decl->Name, 0);
-        InsertRows(destConnection, *decl, dest, columns, rows);
+        CopyRows(*decl, source, dest, destConnection, sourceConnection);
     });
 }
 
@@ -276,10 +303,8 @@ void TNUREmpresas::CopyCompany(int source, int dest, const QString& destName)
         Phase(QStringLiteral("Fase 2 de 2 - Copiando Tablas de Empresa Origen a Destino"), int(tables.size()));
         for (const TkxTableDecl& t : tables) {
             Step(t.Name);
-            QStringList columns;
-            for (const TkxColumnDecl& c : t.Columns) columns << c.Name;
             Audit(dest, "Importar Tabla", t.Name, 0);
-            InsertRows(conn, t, dest, columns, CompanyRows(conn, t, source));
+            CopyRows(t, source, dest, conn, conn);
         }
     });
     if (dest == CurrentCompany()) LoadActiveCompanySettings(&conn);

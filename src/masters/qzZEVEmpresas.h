@@ -66,7 +66,9 @@ public:
     // Deletes the company's rows of the table.
     static void DeleteCompanyRows(const QString& table, int company, TkxConnection& connection);
     // Copies Source's rows of the table into Dest (whose rows are replaced)
-    // in one transaction, or the caller's.
+    // in one transaction, or the caller's. On one connection the database
+    // copies them itself; from another connection they are read and
+    // written through the bulk path (kxBulkInsert.h).
     static void CopyTable(int source, int dest, TkxConnection& destConnection, TkxConnection& sourceConnection,
                           const QString& table);
 };

@@ -230,6 +230,22 @@ TEST_F(Transfer, CopyingIntoAnExistingCompanyReplacesItsRowsAndKeepsItsName)
     EXPECT_EQ(Snapshot(2), original);
 }
 
+// One table copied on the same connection (the database copies) and from
+// another connection (read and written through the bulk path).
+TEST_F(Transfer, OneTableIsCopiedFromTheSameOrAnotherConnection)
+{
+    const TkxTableDecl& lines = *FindDeclaredTable(QStringLiteral("PruebaLineas"));
+    const QStringList original = Rows(lines, 1);
+    ASSERT_EQ(original.size(), 3);
+    std::unique_ptr<TkxConnection> other = KxConnectTestDatabase(db);
+    for (TkxConnection* source : {conn.get(), other.get()}) {
+        TkxDuplicarTabla::CopyTable(1, 2, *conn, *source, QStringLiteral("PruebaLineas"));
+        EXPECT_EQ(Rows(lines, 2), original) << (source == conn.get() ? "same" : "other");
+    }
+    EXPECT_EQ(Rows(lines, 1), original);
+    other.reset();
+}
+
 TEST_F(Transfer, CopyRefusals)
 {
     TNUREmpresas tool(conn.get());
@@ -347,8 +363,10 @@ TEST_F(Transfer, ADeletionThatFailsOnOneTableDeletesNothing)
             << e.Message().toStdString();
     }
     EXPECT_EQ(CompanyRecord(1).value(0), QStringLiteral("Uno"));
-    for (const TkxTableDecl& t : CompanyTables())
-        if (t.Name != last) EXPECT_EQ(Rows(t, 1), before.value(t.Name)) << t.Name.toStdString();
+    for (const TkxTableDecl& t : CompanyTables()) {
+        if (t.Name == last) continue;
+        EXPECT_EQ(Rows(t, 1), before.value(t.Name)) << t.Name.toStdString();
+    }
 }
 
 } // namespace

@@ -56,7 +56,7 @@ public:
     bool IdentityIsAlwaysKey() const override { return true; }
     // SQLITE_MAX_VARIABLE_NUMBER of SQLite 3.32 and later.
     int MaxParameters() const override { return 32766; }
-    int MaxRowsPerInsert() const override { return 100; }
+    int MaxRowsPerInsert() const override { return 50; }
     // A function of the driver's (kx_next_number).
     QString NextNumberText(const QString& text, const QString& step) const override
     {
@@ -77,7 +77,7 @@ public:
     QString ForUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
     // The protocol numbers parameters in 16 bits.
     int MaxParameters() const override { return 65535; }
-    int MaxRowsPerInsert() const override { return 1000; }
+    int MaxRowsPerInsert() const override { return 100; }
     QString NextNumberText(const QString& text, const QString& step) const override
     {
         const QString digits = QStringLiteral("substring(%1 from '^[A-Z]*([0-9]*)')").arg(text);
