@@ -53,4 +53,5 @@ private:
     std::unique_ptr<TkxDbStatement> m_full;    // the statement of a full batch
     std::unique_ptr<TkxDbStatement> m_partial; // the last one of another size
     int m_partialRows = 0;
+    QString m_arraySql; // the backend's insert of one array per column, when it has one
 };
