@@ -25,13 +25,20 @@ protected:
     }
     void TearDown() override { conn.reset(); }
 
-    // Row i of the fixture: every third value null, texts with quotes and
-    // accents, amounts with four decimals.
+    // Row i of the fixture: every third value null, texts with quotes,
+    // backslashes, braces and accents, the text "NULL" and the empty text,
+    // amounts with four decimals.
+    static QString Text(int i)
+    {
+        if (i % 3 == 0) return QStringLiteral("NULL");
+        if (i % 3 == 1 && i % 4 == 1) return QString();
+        return QStringLiteral("Año '%1' \"ñ\" \\x{a,b}").arg(i);
+    }
     static VariantList Row(int i)
     {
         const bool null = i % 3 == 2;
         return {Variant(i),
-                null ? Variant::Null() : Variant(QStringLiteral("Año '%1' \"ñ\"").arg(i)),
+                null ? Variant::Null() : Variant(Text(i)),
                 null ? Variant::Null() : Variant(Money::FromUnits(i * 12345 - 7)),
                 null ? Variant::Null() : Variant(QDateTime(QDate(2026, 1, 1).addDays(i), QTime(10, 30, 15, 250))),
                 null ? Variant::Null() : Variant(i * 0.5),
