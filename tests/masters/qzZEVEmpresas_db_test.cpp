@@ -10,6 +10,8 @@
 #include "framework/data/kxMoney.h"
 #include "masters/mastersLibrary.h"
 #include "masters/qzEmpresaBorrar.h"
+#include "masters/qzRegistroEmpresaActiva.h"
+#include "framework/data/kxSession.h"
 #include "support/kxTestConnection.h"
 #include "support/kxTestTables.h"
 
@@ -244,6 +246,24 @@ TEST_F(Transfer, OneTableIsCopiedFromTheSameOrAnotherConnection)
     }
     EXPECT_EQ(Rows(lines, 1), original);
     other.reset();
+}
+
+// The open company's settings follow a copy or an import into it.
+TEST_F(Transfer, CopyingOrImportingIntoTheOpenCompanyReloadsItsSettings)
+{
+    Run(QStringLiteral("UPDATE Empresa SET Parametros = 'TipoIVA=General' WHERE ID = 1"), {});
+    QTemporaryDir folder;
+    TNUREmpresas tool(conn.get());
+    tool.ExportCompany(1, folder.path());
+    Run(QStringLiteral("UPDATE Empresa SET Parametros = 'TipoIVA=Recargo' WHERE ID = 1"), {});
+    const int open = Session().CurrentCompany;
+    Session().CurrentCompany = 2;
+    tool.CopyCompany(1, 2, QString());
+    EXPECT_EQ(RegistroEmpresaActiva().Nombre, QStringLiteral("Dos"));
+    EXPECT_EQ(RegistroEmpresaActiva().TipoIVA, QStringLiteral("Recargo"));
+    tool.ImportCompany(2, folder.path());
+    EXPECT_EQ(RegistroEmpresaActiva().TipoIVA, QStringLiteral("General"));
+    Session().CurrentCompany = open;
 }
 
 TEST_F(Transfer, CopyRefusals)
