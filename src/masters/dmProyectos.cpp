@@ -5,6 +5,8 @@
 #include "framework/data/kxStop.h"
 #include "framework/data/kxUtils.h"
 #include "masters/mastersSchema.h"
+#include "masters/qzParametrosEmpresa.h"
+#include "framework/data/kxExceptions.h"
 
 namespace masters {
 
@@ -190,6 +192,19 @@ void TdcProyectosProductos::DefineFields()
                     });
     if (TkxFieldAnnex* annex = GetFieldAnnex(DataSet()->FieldByName(QStringLiteral("UnidadMedida"))))
         annex->KeyPrefixFields = QStringLiteral("Producto");
+    // The product's name and attributes, captioned as the company names its
+    // product attributes.
+    AddField(QStringLiteral("CALNombreProducto"), TFieldType::String, 50)->SetDisplayLabel(QStringLiteral("Nombre"));
+    for (int n = 1; n <= 4; ++n) {
+        QString caption;
+        try {
+            caption = GetParametroEmpresa(Connection(), CurrentCompany(), QStringLiteral("ProAtributo%1Titulo").arg(n)).trimmed();
+        } catch (const EkxBase&) {
+            caption.clear();
+        }
+        if (caption.isEmpty()) caption = QStringLiteral("Atributo %1").arg(n);
+        AddField(QStringLiteral("CALAtributo%1").arg(n), TFieldType::String, 12)->SetDisplayLabel(caption);
+    }
 }
 
 void TdcProyectosProductos::OnNewRecord()

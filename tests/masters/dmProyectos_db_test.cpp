@@ -87,6 +87,16 @@ TEST_F(Projects, ANewProjectIsAnOfferBilledNormallyFromToday)
     EXPECT_FALSE(productos->FieldByName(QStringLiteral("Unidades"))->IsNull());
 }
 
+TEST_F(Projects, ProductAttributeColumnsTakeTheCompanysCaptions)
+{
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO Empresa (ID, Nombre, Parametros) VALUES (1, 'Uno', 'ProAtributo1Titulo=Color')"));
+    auto* dc = CreateDataComponent<TdcProyectosProductos>(owner.get(), conn.get());
+    const char* expected[] = {"Color", "Atributo 2", "Atributo 3", "Atributo 4"};
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_EQ(dc->FieldByName(QStringLiteral("CALAtributo%1").arg(n))->DisplayLabel(), QString::fromLatin1(expected[n - 1]));
+    EXPECT_EQ(dc->FieldByName(QStringLiteral("CALNombreProducto"))->FieldKind(), TFieldKind::Calculated);
+}
+
 TEST_F(Projects, OnlyAFinishedProjectStopsTheCheck)
 {
     AddProject("A", 1, 0);
