@@ -114,6 +114,7 @@ void TkxBulkInserter::Add(const VariantList& row)
 void TkxBulkInserter::Flush()
 {
     if (m_pendingRows > 0) Send(m_pendingRows);
+    FinishSent();
 }
 
 TkxDbStatement& TkxBulkInserter::StatementFor(int rows)
@@ -148,9 +149,9 @@ TkxDbStatement& TkxBulkInserter::StatementFor(int rows)
 
 void TkxBulkInserter::Send(int rows)
 {
-    m_connection.Driver().SetStatementTimeout(m_connection.CommandTimeout());
-    TkxDbStatement& st = StatementFor(rows);
     const int columns = int(m_columns.size());
+    // The batch is made ready while the server still writes the last one.
+    VariantList values;
     if (!m_arraySql.isEmpty()) {
         for (int c = 0; c < columns; ++c) {
             QString array;
@@ -161,16 +162,30 @@ void TkxBulkInserter::Send(int rows)
                 AppendElement(array, m_pending[size_t(r * columns + c)]);
             }
             array += u'}';
-            st.Bind(c, Variant(std::move(array)));
+            values << Variant(std::move(array));
         }
     } else {
-        for (int k = 0; k < rows * columns; ++k) st.Bind(k, m_pending[size_t(k)]);
+        values.reserve(rows * columns);
+        for (int k = 0; k < rows * columns; ++k) values << std::move(m_pending[size_t(k)]);
     }
-    // The gathered rows are dropped also when the statement fails: they
-    // were the batch the error speaks of.
+    // The gathered rows are dropped also when a statement fails: they were
+    // the batch the error speaks of, or one after it.
     m_pending.clear();
     m_pendingRows = 0;
-    st.Execute();
-    st.Reset();
+    FinishSent();
+    m_connection.Driver().SetStatementTimeout(m_connection.CommandTimeout());
+    TkxDbStatement& st = StatementFor(rows);
+    for (int k = 0; k < values.size(); ++k) st.Bind(k, values[k]);
+    st.Send();
+    m_sent = &st;
     m_written += rows;
+}
+
+void TkxBulkInserter::FinishSent()
+{
+    if (!m_sent) return;
+    TkxDbStatement* sent = m_sent;
+    m_sent = nullptr;
+    sent->Finish();
+    sent->Reset();
 }

@@ -29,9 +29,11 @@ public:
     const QStringList& Columns() const { return m_columns; }
     // Adds one row: one value per column, in the order of Columns(). A
     // row of another length throws EDatabaseError and adds nothing. Full
-    // statements are sent as they fill.
+    // batches are sent as they fill, and the program goes on while the
+    // server writes one (the error of a batch comes with the next call):
+    // until Flush, nothing else may run on the connection.
     void Add(const VariantList& row);
-    // Sends the rows still gathered.
+    // Sends the rows still gathered and waits until every batch is written.
     void Flush();
     // Rows sent to the database so far.
     int64_t RowsWritten() const { return m_written; }
@@ -42,6 +44,7 @@ public:
 private:
     TkxDbStatement& StatementFor(int rows);
     void Send(int rows);
+    void FinishSent();
 
     TkxConnection& m_connection;
     QString m_table;
@@ -53,5 +56,6 @@ private:
     std::unique_ptr<TkxDbStatement> m_full;    // the statement of a full batch
     std::unique_ptr<TkxDbStatement> m_partial; // the last one of another size
     int m_partialRows = 0;
+    TkxDbStatement* m_sent = nullptr; // the batch the server may still be writing
     QString m_arraySql; // the backend's insert of one array per column, when it has one
 };

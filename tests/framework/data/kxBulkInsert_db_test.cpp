@@ -129,10 +129,28 @@ TEST_F(BulkInsert, ARowOfAnotherLengthIsRefusedAndAddsNothing)
 
 TEST_F(BulkInsert, ADatabaseErrorReachesTheCaller)
 {
-    TkxBulkInserter bulk(*conn, QStringLiteral("Bulk"), kColumns);
-    bulk.Add(Row(1));
-    bulk.Add(Row(1)); // the same key twice
-    EXPECT_THROW(bulk.Flush(), EDBEngineError);
+    {
+        TkxBulkInserter bulk(*conn, QStringLiteral("Bulk"), kColumns);
+        bulk.Add(Row(1));
+        bulk.Add(Row(1)); // the same key twice
+        EXPECT_THROW(bulk.Flush(), EDBEngineError);
+    }
+    // A batch that fails while the program goes on with the next ones:
+    // its error comes by Flush at the latest, and the connection serves on.
+    conn->ExecuteDirect(QStringLiteral("DELETE FROM Bulk"));
+    {
+        TkxBulkInserter bulk(*conn, QStringLiteral("Bulk"), kColumns);
+        const int per = bulk.RowsPerStatement();
+        EXPECT_THROW(
+            {
+                for (int i = 0; i < per; ++i) bulk.Add(Row(i));
+                bulk.Add(Row(0)); // the second batch holds a key of the first
+                for (int i = per + 1; i < 3 * per; ++i) bulk.Add(Row(i));
+                bulk.Flush();
+            },
+            EDBEngineError);
+    }
+    EXPECT_EQ(ReadAll().size(), TkxBulkInserter(*conn, QStringLiteral("Bulk"), kColumns).RowsPerStatement());
 }
 
 } // namespace
