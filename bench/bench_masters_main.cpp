@@ -1,20 +1,27 @@
 // The program bench_masters: the company masters' benchmarks, run with a
 // Qt core application.
+#include "framework/data/kxDataLibrary.h"
+#include "framework/data/kxSession.h"
 #include "framework/data/kxUtils.h"
+#include "masters/mastersLibrary.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 
 void BenchMastersPostcodesCleanUp();
+void BenchMastersCopyCleanUp();
 
 int main(int argc, char** argv)
 {
     InitTimeZone();
     QCoreApplication app(argc, argv);
+    RegisterLibraries({&FrameworkDataLibrary(), &masters::Library()});
+    Session().CurrentCompany = 0;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     BenchMastersPostcodesCleanUp();
+    BenchMastersCopyCleanUp();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "masters/dmContadores.h"
 #include "masters/dmEmpresa.h"
 #include "masters/dmTextos.h"
+#include "masters/dmProyectos.h"
 #include "masters/mastersSchema.h"
 #include "masters/spAuxiliares.h"
 
@@ -33,6 +34,12 @@ void Register()
     RegisterAuxiliares();
     RegisterCotizacionProcedures();
     RegisterGeographyAndTexts();
+    // Projects.
+    RegisterDataComponentClass<TdcProyectos>(QStringLiteral("TdcProyectos"));
+    RegisterDataComponentClass<TdcProyectosVinculos>(QStringLiteral("TdcProyectosVinculos"));
+    RegisterDataComponentClass<TdcProyectosProductos>(QStringLiteral("TdcProyectosProductos"));
+    RegisterDataComponentClass<TdcProyectosCompra>(QStringLiteral("TdcProyectosCompra"));
+    RegisterLookUpListClass(QStringLiteral("TluProyectos"), [](QObject* owner) { return new TluProyectos(owner); });
 }
 
 } // namespace

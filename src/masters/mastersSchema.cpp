@@ -193,6 +193,112 @@ QList<TkxTableDecl> Build()
 
     AddTaxAndCurrencyTables(tables);
     AddGeographyAndTexts(tables);
+    // ---- Projects: sales projects, their links and planned products, and
+    // purchase projects.
+    {
+        auto common = [](bool sales) {
+            QList<TkxColumnDecl> c = {
+                NotNull(SchemaColumn("Empresa", T::Smallint)),
+                NotNull(SchemaColumn("Codigo", T::String, 20)),
+                SchemaColumn("Descripcion", T::String, 60),
+                sales ? SchemaColumn("Cliente", T::Integer) : SchemaColumn("Proveedor", T::Integer),
+                SchemaColumn("Nombre", T::String, 100),
+                SchemaColumn("Direccion1", T::String, 100),
+                SchemaColumn("Direccion2", T::String, 100),
+                SchemaColumn("Poblacion", T::String, 50),
+                SchemaColumn("CPostal", T::String, 10),
+                SchemaColumn("Comunidad", T::String, 10),
+                SchemaColumn("Pais", T::String, 10),
+                SchemaColumn("Responsable", T::String, 50),
+                SchemaColumn("FormaPago", T::String, 10),
+                SchemaColumn("Almacen", T::String, 10),
+                SchemaColumn("Transportista", T::String, 10),
+                SchemaColumn("Portes", T::String, 10),
+                SchemaColumn("Ruta", T::String, 10),
+                SchemaColumn("Telefono", T::String, 20),
+                SchemaColumn("EMail", T::String, 100),
+                SchemaColumn("Comentario", T::String, 255),
+                WithDefault(SchemaColumn("Estado", T::Smallint), "0", true),
+                SchemaColumn("Encargado", T::Integer),
+                sales ? SchemaColumn("ReferenciaCliente", T::String, 50) : SchemaColumn("ReferenciaProveedor", T::String, 50),
+                SchemaColumn("FechaInicio", T::DateTime),
+                SchemaColumn("FechaFinal", T::DateTime),
+                SchemaColumn("FechaAlta", T::DateTime),
+                SchemaColumn("Actualizado", T::DateTime),
+                SchemaColumn("Operador", T::Smallint),
+            };
+            return c;
+        };
+
+        TkxTableDecl proyectos;
+        proyectos.Name = QStringLiteral("Proyectos");
+        proyectos.Columns = common(true);
+        proyectos.Columns << WithDefault(SchemaColumn("MetodoFacturacion", T::Smallint), "0", true)
+                          << SchemaColumn("TextoFactura", T::String, 255) << SchemaColumn("UltimaCertificacion", T::Smallint)
+                          << SchemaColumn("PartidaContable", T::String, 30) << SchemaColumn("RegimenIVA", T::Smallint)
+                          << SchemaColumn("eFacturaCAFiscal", T::String, 20) << SchemaColumn("eFacturaCAReceptor", T::String, 20)
+                          << SchemaColumn("eFacturaCAPagador", T::String, 20) << SchemaColumn("eFacturaCAComprador", T::String, 20);
+        for (const char* name : {"LibreTexto1", "LibreTexto2", "LibreTexto3", "LibreTexto4", "LibreTexto5", "LibreTexto6"})
+            proyectos.Columns << SchemaColumn(name, T::String, 100);
+        for (const char* name : {"LibreFecha1", "LibreFecha2", "LibreFecha3"}) proyectos.Columns << SchemaColumn(name, T::DateTime);
+        for (const char* name : {"LibreEntero1", "LibreEntero2", "LibreEntero3"}) proyectos.Columns << SchemaColumn(name, T::Integer);
+        for (const char* name : {"LibreNumerico1", "LibreNumerico2", "LibreNumerico3"}) proyectos.Columns << SchemaColumn(name, T::BCD);
+        proyectos.Columns << SchemaColumn("LibreMemo", T::Memo);
+        proyectos.PerCompany = true;
+        proyectos.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
+        proyectos.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("Cliente")}}};
+        tables << proyectos;
+
+        // Files and addresses linked to a project: many per project, one per name.
+        TkxTableDecl vinculos;
+        vinculos.Name = QStringLiteral("ProyectosVinculos");
+        vinculos.Columns = {
+            NotNull(SchemaColumn("Empresa", T::Smallint)),
+            NotNull(SchemaColumn("Proyecto", T::String, 20)),
+            NotNull(SchemaColumn("Nombre", T::String, 100)),
+            WithDefault(SchemaColumn("Tipo", T::Smallint), "0"),
+            SchemaColumn("Vinculo", T::String, 255),
+        };
+        vinculos.PerCompany = true;
+        vinculos.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Proyecto"), QStringLiteral("Nombre")};
+        tables << vinculos;
+
+        TkxTableDecl productos;
+        productos.Name = QStringLiteral("ProyectosProductos");
+        productos.Columns = {
+            NotNull(SchemaColumn("Empresa", T::Smallint)),
+            NotNull(SchemaColumn("Codigo", T::String, 20)),
+            NotNull(SchemaColumn("Producto", T::String, 20)),
+            SchemaColumn("UnidadMedida", T::String, 10),
+            WithDefault(SchemaColumn("Unidades", T::BCD), "0", true),
+            WithDefault(SchemaColumn("Cantidad", T::Float), "0", true),
+            WithDefault(SchemaColumn("Precio", T::BCD), "0", true),
+            SchemaColumn("Dto1", T::BCD),
+            SchemaColumn("Dto2", T::BCD),
+            SchemaColumn("Dto3", T::BCD),
+            SchemaColumn("Comentario", T::String, 100),
+            SchemaColumn("BIOMaxHumedadImpurezas", T::Float),
+            SchemaColumn("BIOMaxAcidez", T::Float),
+            SchemaColumn("LibreTexto1", T::String, 100),
+            SchemaColumn("LibreFecha1", T::DateTime),
+            SchemaColumn("LibreEntero1", T::Integer),
+            SchemaColumn("LibreNumerico1", T::BCD),
+        };
+        productos.PerCompany = true;
+        productos.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo"), QStringLiteral("Producto")};
+        tables << productos;
+
+        TkxTableDecl compra;
+        compra.Name = QStringLiteral("ProyectosCompra");
+        compra.Columns = common(false);
+        compra.Columns << SchemaColumn("LibreTexto1", T::String, 100) << SchemaColumn("LibreTexto2", T::String, 100)
+                       << SchemaColumn("LibreFecha1", T::DateTime) << SchemaColumn("LibreEntero1", T::Integer)
+                       << SchemaColumn("LibreNumerico1", T::BCD);
+        compra.PerCompany = true;
+        compra.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
+        compra.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("Proveedor")}}};
+        tables << compra;
+    }
 
     return tables;
 }

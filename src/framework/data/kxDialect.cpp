@@ -54,6 +54,9 @@ public:
         return QuoteIdentifier(name) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
     }
     bool IdentityIsAlwaysKey() const override { return true; }
+    // SQLITE_MAX_VARIABLE_NUMBER of SQLite 3.32 and later.
+    int MaxParameters() const override { return 32766; }
+    int MaxRowsPerInsert() const override { return 50; }
     // A function of the driver's (kx_next_number).
     QString NextNumberText(const QString& text, const QString& step) const override
     {
@@ -72,6 +75,38 @@ public:
     }
     QString Placeholder(int n) const override { return u'$' + QString::number(n); }
     QString ForUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
+    // The protocol numbers parameters in 16 bits.
+    int MaxParameters() const override { return 65535; }
+    int MaxRowsPerInsert() const override { return 100; }
+    QString ArrayRowsInsert(const QString& table, const QStringList& columns, const QList<TFieldType>& types) const override
+    {
+        QStringList names, arrays;
+        for (int c = 0; c < columns.size(); ++c) {
+            names << QuoteIdentifier(columns[c]);
+            // Element types that every column of the family takes on assignment.
+            QString element;
+            switch (types.value(c)) {
+            case TFieldType::Smallint:
+            case TFieldType::Integer:
+            case TFieldType::Word:
+            case TFieldType::AutoInc:
+            case TFieldType::Largeint: element = QStringLiteral("BIGINT"); break;
+            case TFieldType::Boolean: element = QStringLiteral("BOOLEAN"); break;
+            case TFieldType::Float: element = QStringLiteral("DOUBLE PRECISION"); break;
+            case TFieldType::Currency:
+            case TFieldType::BCD: element = QStringLiteral("NUMERIC"); break;
+            case TFieldType::Date:
+            case TFieldType::DateTime: element = QStringLiteral("TIMESTAMP(3)"); break;
+            case TFieldType::Time: element = QStringLiteral("TIME"); break;
+            case TFieldType::Blob: element = QStringLiteral("BYTEA"); break;
+            default: element = QStringLiteral("TEXT"); break;
+            }
+            arrays << QStringLiteral("unnest(CAST($%1 AS %2[]))").arg(c + 1).arg(element);
+        }
+        return QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM ROWS FROM (%3)")
+            .arg(QuoteIdentifier(table), names.join(u','), arrays.join(u','));
+    }
+    int MaxRowsPerArrayInsert() const override { return 2000; }
     QString NextNumberText(const QString& text, const QString& step) const override
     {
         const QString digits = QStringLiteral("substring(%1 from '^[A-Z]*([0-9]*)')").arg(text);

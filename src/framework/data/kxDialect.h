@@ -64,6 +64,24 @@ public:
     // True where only the table's key column can be numbered by the
     // database (SQLite): an identity column is then always the key.
     virtual bool IdentityIsAlwaysKey() const { return false; }
+
+    // Bulk writes (kxBulkInsert.h): the most parameters one statement may
+    // bind, and the most rows one multi-row INSERT carries.
+    virtual int MaxParameters() const = 0;
+    virtual int MaxRowsPerInsert() const = 0;
+    // Where the server takes a batch of rows as one array per column: the
+    // statement that inserts the rows of the arrays bound as its
+    // parameters (one per column, in order; each array's elements typed as
+    // the column's type says), and how many rows one carries. Empty: the
+    // backend has no arrays, and rows go as multi-row VALUES lists.
+    virtual QString ArrayRowsInsert(const QString& table, const QStringList& columns, const QList<TFieldType>& types) const
+    {
+        (void)table;
+        (void)columns;
+        (void)types;
+        return {};
+    }
+    virtual int MaxRowsPerArrayInsert() const { return 0; }
 };
 
 const TkxDialect& SQLiteDialect();

@@ -66,6 +66,14 @@ public:
     virtual int64_t RowsAffected() const = 0;
     // Frees the result and keeps the prepared statement for the next run.
     virtual void Reset() = 0;
+    // A write sent without waiting for its end, so that the program goes
+    // on with its work while the server runs it: Send runs the statement
+    // with the bound values (new values may be bound at once) and Finish
+    // waits for it to end, reporting its error. Until Finish, nothing else
+    // may run on the connection. Where the backend runs statements in the
+    // program itself (SQLite), Send runs the statement to its end.
+    virtual void Send() { Execute(); }
+    virtual void Finish() {}
 };
 
 class TkxDbDriver {

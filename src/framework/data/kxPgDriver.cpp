@@ -507,6 +507,8 @@ public:
     ~PgStatement() override
     {
         m_result.reset();
+        if (m_sent && m_session->Conn)
+            while (PGresult* r = PQgetResult(m_session->Conn)) PQclear(r);
         if (m_prepared && m_session->Conn) Deallocate(*m_session, m_name, m_generation);
     }
 
@@ -590,6 +592,7 @@ public:
     void Execute() override
     {
         if (!m_session->Conn) ThrowClosed();
+        Finish();
         RunReconnecting(*m_session, [this] { ExecuteOnce(); });
     }
 
@@ -634,6 +637,55 @@ public:
             m_rowCount = PQntuples(res.get());
         }
         m_result = std::move(res);
+    }
+
+    void Send() override
+    {
+        if (!m_session->Conn) ThrowClosed();
+        Finish();
+        PGconn* conn = m_session->Conn;
+        ClearResult();
+        if (m_generation != m_session->Generation) {
+            m_generation = m_session->Generation;
+            m_typesFromValues.clear();
+            m_prepared = TryPrepare(*m_session, m_name, m_sql, ParamCount(), nullptr);
+        }
+        if (!m_prepared || !m_typesFromValues.empty()) PrepareForValues(conn);
+        ApplyTimeout(*m_session);
+        const size_t n = m_params.size();
+        m_values.resize(n);
+        m_lengths.resize(n);
+        m_formats.resize(n);
+        for (size_t k = 0; k < n; ++k) {
+            const Param& p = m_params[k];
+            m_values[k] = p.IsNull ? nullptr : p.Text.c_str();
+            m_lengths[k] = static_cast<int>(p.Text.size());
+            m_formats[k] = p.Binary ? 1 : 0;
+        }
+        // libpq copies the values into its buffer: they may change at once.
+        if (!PQsendQueryPrepared(conn, m_name.c_str(), static_cast<int>(n), m_values.data(), m_lengths.data(),
+                                 m_formats.data(), 0))
+            ThrowError(conn, nullptr);
+        m_sent = true;
+    }
+
+    void Finish() override
+    {
+        if (!m_sent) return;
+        m_sent = false;
+        PGconn* conn = m_session->Conn;
+        if (!conn) ThrowClosed();
+        PgResult failed;
+        m_rowsAffected = 0;
+        while (PGresult* r = PQgetResult(conn)) {
+            PgResult res(r);
+            if (!Succeeded(res.get())) {
+                if (!failed) failed = std::move(res);
+            } else if (const char* tuples = PQcmdTuples(res.get()); tuples && *tuples) {
+                ParseInt(tuples, static_cast<int>(std::strlen(tuples)), m_rowsAffected);
+            }
+        }
+        if (failed) ThrowError(conn, failed.get());
     }
 
     int ColumnCount() const override { return static_cast<int>(m_columns.size()); }
@@ -778,6 +830,7 @@ private:
     int m_rowCount = 0;
     int m_row = -1;
     int64_t m_rowsAffected = 0;
+    bool m_sent = false; // sent by Send, not yet finished
 };
 
 void IgnoreNotice(void*, const char*) {}

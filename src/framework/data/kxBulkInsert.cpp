@@ -1,0 +1,191 @@
+#include "framework/data/kxBulkInsert.h"
+
+#include "framework/data/kxDBConnection.h"
+#include "framework/data/kxDriver.h"
+#include "framework/data/kxExceptions.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+// A value as an element of an array literal: quoted, with backslashes and
+// quotes escaped; NULL for null.
+void AppendElement(QString& out, const Variant& v)
+{
+    char buf[40];
+    QString text;
+    switch (v.Type()) {
+    case TVarType::Unassigned:
+    case TVarType::Null: out += QLatin1String("NULL"); return;
+    case TVarType::Bool: out += *v.AsBoolPtr() ? u'1' : u'0'; return;
+    case TVarType::Int: {
+        const auto r = std::to_chars(buf, buf + sizeof buf, *v.AsIntPtr());
+        out += QLatin1String(buf, int(r.ptr - buf));
+        return;
+    }
+    case TVarType::Double: {
+        const double d = *v.AsDoublePtr();
+        if (std::isnan(d)) out += QLatin1String("NaN");
+        else if (std::isinf(d)) out += d > 0 ? QLatin1String("Infinity") : QLatin1String("-Infinity");
+        else {
+            const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, 17);
+            out += QLatin1String(buf, int(r.ptr - buf));
+        }
+        return;
+    }
+    case TVarType::Money: out += v.AsMoneyPtr()->ToSqlText(); return;
+    case TVarType::DateTime: {
+        const QDateTime& dt = *v.AsDateTimePtr();
+        if (!dt.isValid()) {
+            out += QLatin1String("NULL");
+            return;
+        }
+        const int n = DateTimeToStorageChars(dt, buf);
+        out += u'"';
+        out += QLatin1String(buf, n);
+        out += u'"';
+        return;
+    }
+    case TVarType::Blob:
+        out += QLatin1String("\"\\\\x");
+        out += QLatin1String(v.AsBlobPtr()->toHex());
+        out += u'"';
+        return;
+    case TVarType::String: text = *v.AsStringPtr(); break;
+    case TVarType::Array: throw EDBEngineError(QStringLiteral("Un parámetro no puede tomar una lista de valores"));
+    }
+    if (text.contains(QChar(0)))
+        throw EDBEngineError(QStringLiteral("Un valor contiene un carácter nulo, que un texto no admite."));
+    out += u'"';
+    for (const QChar ch : text) {
+        if (ch == u'"' || ch == u'\\') out += u'\\';
+        out += ch;
+    }
+    out += u'"';
+}
+
+} // namespace
+
+TkxBulkInserter::TkxBulkInserter(TkxConnection& connection, const QString& table, const QStringList& columns)
+    : m_connection(connection), m_table(table), m_columns(columns)
+{
+    if (m_columns.isEmpty())
+        throw EDatabaseError(QStringLiteral("No hay columnas que escribir en la tabla %1").arg(table));
+    const TkxDialect& d = connection.Dialect();
+    m_rowsPerStatement = std::max(1, std::min(d.MaxRowsPerInsert(), d.MaxParameters() / int(m_columns.size())));
+    if (d.MaxRowsPerArrayInsert() > 0) {
+        // The columns' types, as the database reports them.
+        QStringList names;
+        for (const QString& c : m_columns) names << d.QuoteIdentifier(c);
+        connection.Driver().SetStatementTimeout(connection.CommandTimeout());
+        std::unique_ptr<TkxDbStatement> probe = connection.Driver().Prepare(
+            QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(names.join(u','), d.QuoteIdentifier(table)));
+        probe->Execute();
+        QList<TFieldType> types;
+        for (int c = 0; c < probe->ColumnCount(); ++c) types << probe->Column(c).Type;
+        probe->Reset();
+        m_arraySql = d.ArrayRowsInsert(table, m_columns, types);
+        if (!m_arraySql.isEmpty()) m_rowsPerStatement = d.MaxRowsPerArrayInsert();
+    }
+    m_pending.reserve(size_t(m_rowsPerStatement) * size_t(m_columns.size()));
+}
+
+TkxBulkInserter::~TkxBulkInserter()
+{
+    try {
+        Flush();
+    } catch (...) {
+    }
+}
+
+void TkxBulkInserter::Add(const VariantList& row)
+{
+    if (row.size() != m_columns.size())
+        throw EDatabaseError(QStringLiteral("La fila tiene %1 valores y la tabla %2 recibe %3 columnas")
+                                 .arg(row.size())
+                                 .arg(m_table)
+                                 .arg(m_columns.size()));
+    for (const Variant& v : row) m_pending.push_back(v);
+    if (++m_pendingRows == m_rowsPerStatement) Send(m_pendingRows);
+}
+
+void TkxBulkInserter::Flush()
+{
+    if (m_pendingRows > 0) Send(m_pendingRows);
+    FinishSent();
+}
+
+TkxDbStatement& TkxBulkInserter::StatementFor(int rows)
+{
+    if (!m_arraySql.isEmpty()) {
+        if (!m_full) m_full = m_connection.Driver().Prepare(m_arraySql);
+        return *m_full;
+    }
+    std::unique_ptr<TkxDbStatement>& slot = rows == m_rowsPerStatement ? m_full : m_partial;
+    if (slot && (rows == m_rowsPerStatement || m_partialRows == rows)) return *slot;
+    const TkxDialect& d = m_connection.Dialect();
+    QString sql = QStringLiteral("INSERT INTO ") + d.QuoteIdentifier(m_table) + QStringLiteral(" (");
+    for (int c = 0; c < m_columns.size(); ++c) {
+        if (c) sql += QLatin1Char(',');
+        sql += d.QuoteIdentifier(m_columns[c]);
+    }
+    sql += QStringLiteral(") VALUES ");
+    int n = 0;
+    for (int r = 0; r < rows; ++r) {
+        sql += r ? QStringLiteral(",(") : QStringLiteral("(");
+        for (int c = 0; c < m_columns.size(); ++c) {
+            if (c) sql += QLatin1Char(',');
+            sql += d.Placeholder(++n);
+        }
+        sql += QLatin1Char(')');
+    }
+    slot.reset();
+    slot = m_connection.Driver().Prepare(sql);
+    if (rows != m_rowsPerStatement) m_partialRows = rows;
+    return *slot;
+}
+
+void TkxBulkInserter::Send(int rows)
+{
+    const int columns = int(m_columns.size());
+    // The batch is made ready while the server still writes the last one.
+    VariantList values;
+    if (!m_arraySql.isEmpty()) {
+        for (int c = 0; c < columns; ++c) {
+            QString array;
+            array.reserve(rows * 12);
+            array += u'{';
+            for (int r = 0; r < rows; ++r) {
+                if (r) array += u',';
+                AppendElement(array, m_pending[size_t(r * columns + c)]);
+            }
+            array += u'}';
+            values << Variant(std::move(array));
+        }
+    } else {
+        values.reserve(rows * columns);
+        for (int k = 0; k < rows * columns; ++k) values << std::move(m_pending[size_t(k)]);
+    }
+    // The gathered rows are dropped also when a statement fails: they were
+    // the batch the error speaks of, or one after it.
+    m_pending.clear();
+    m_pendingRows = 0;
+    FinishSent();
+    m_connection.Driver().SetStatementTimeout(m_connection.CommandTimeout());
+    TkxDbStatement& st = StatementFor(rows);
+    for (int k = 0; k < values.size(); ++k) st.Bind(k, values[k]);
+    st.Send();
+    m_sent = &st;
+    m_written += rows;
+}
+
+void TkxBulkInserter::FinishSent()
+{
+    if (!m_sent) return;
+    TkxDbStatement* sent = m_sent;
+    m_sent = nullptr;
+    sent->Finish();
+    sent->Reset();
+}
