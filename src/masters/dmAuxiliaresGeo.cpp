@@ -1,5 +1,6 @@
 #include "masters/dmAuxiliaresGeo.h"
 
+#include "framework/data/kxBulkInsert.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxSchema.h"
@@ -41,19 +42,6 @@ bool HasRefusedCodeCharacter(const QString& code)
     for (const QChar c : code)
         if (refused.contains(c)) return true;
     return false;
-}
-
-// Rows per statement of a postcode load.
-constexpr int kRowsPerStatement = 200;
-
-QString InsertPostcodesSql(int rows)
-{
-    QString sql = QStringLiteral("INSERT INTO CodigosPostales (Pais, Codigo, Poblacion, Estado) VALUES ");
-    for (int r = 0; r < rows; ++r) {
-        if (r > 0) sql += u',';
-        sql += QStringLiteral("(:P%1_0, :P%1_1, :P%1_2, :P%1_3)").arg(r);
-    }
-    return sql;
 }
 
 } // namespace
@@ -211,30 +199,18 @@ void InsertCodigosPostales(TkxConnection& connection, const std::vector<TCodigoP
                            const std::function<void()>& step)
 {
     RunInTransaction(connection, [&] {
-        TkxDBCommand full, tail;
-        full.SetConnection(&connection);
-        full.SetCommandTimeout(0);
-        tail.SetConnection(&connection);
-        tail.SetCommandTimeout(0);
-        const size_t n = rows.size();
-        size_t at = 0;
-        while (at < n) {
-            const int count = static_cast<int>(std::min<size_t>(kRowsPerStatement, n - at));
-            TkxDBCommand& command = count == kRowsPerStatement ? full : tail;
-            if (command.CommandText().isEmpty() || &command == &tail) command.SetCommandText(InsertPostcodesSql(count));
-            TkxParams& params = command.Parameters();
-            for (int r = 0; r < count; ++r) {
-                const TCodigoPostalRow& row = rows[at + r];
-                for (int c = 0; c < 4; ++c) {
-                    // Empty town or province are stored as null, as a post of the component does.
-                    params.Item(r * 4 + c).SetValue(row[c].isEmpty() && c >= 2 ? Variant() : Variant(row[c]));
-                }
-            }
-            command.Execute();
-            at += count;
-            if (step)
-                for (int r = 0; r < count; ++r) step();
+        TkxBulkInserter insert(connection, QStringLiteral("CodigosPostales"),
+                               {QStringLiteral("Pais"), QStringLiteral("Codigo"), QStringLiteral("Poblacion"),
+                                QStringLiteral("Estado")});
+        for (const TCodigoPostalRow& row : rows) {
+            // Empty town or province are stored as null, as a post of the component does.
+            VariantList values;
+            values.reserve(4);
+            for (int c = 0; c < 4; ++c) values.push_back(row[c].isEmpty() && c >= 2 ? Variant() : Variant(row[c]));
+            insert.Add(values);
+            if (step) step();
         }
+        insert.Flush();
     });
 }
 
