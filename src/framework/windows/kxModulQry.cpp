@@ -13,6 +13,7 @@
 #include "framework/data/kxProcess.h"
 #include "framework/data/kxQueryViews.h"
 #include "framework/data/kxViewLookUps.h"
+#include "framework/windows/kxDlgAskName.h"
 #include "framework/windows/kxModInputUtils.h"
 #include "framework/windows/kxModulQryDsg.h"
 #include "framework/windows/kxProcessGui.h"
@@ -571,7 +572,7 @@ void TkxModuleQuery::RunQueryDesign(bool& columnsChanged, bool& filtersChanged)
 
 bool TkxModuleQuery::AskViewName(const QString& caption, QString& name)
 {
-    return InputTextDialog(caption, QStringLiteral("Nombre"), name);
+    return AskName(caption, name);
 }
 
 void TkxModuleQuery::NewView()

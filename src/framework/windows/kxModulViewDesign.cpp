@@ -5,6 +5,7 @@
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxQuery.h"
 #include "framework/data/kxQueryViews.h"
+#include "framework/windows/kxDlgAskName.h"
 #include "framework/windows/kxDlgs.h"
 #include "framework/windows/kxModInputUtils.h"
 #include "framework/windows/kxModuls_p.h"
@@ -48,7 +49,7 @@ TkxModuleViewDesign::TkxModuleViewDesign(TkxQueryViews& views, QWidget* parent) 
     connect(btnOrderBy, &QPushButton::clicked, this, [this] { btnOrderByClick(); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 
-    AskName = [](const QString& caption, QString& name) { return InputTextDialog(caption, QStringLiteral("Nombre"), name); };
+    AskName = [](const QString& caption, QString& name) { return ::AskName(caption, name); };
     auto selector = [](auto kind) {
         return [kind](TkxCustomQueryMaker* maker) {
             using Selector = typename decltype(kind)::type;
