@@ -13,6 +13,8 @@
 #include "framework/reports/kxReportsSchema.h"
 #include "framework/windows/kxApplication.h"
 #include "framework/windows/kxDSheet.h"
+#include "framework/windows/kxModulsFactory.h"
+#include "framework/windows/kxModulsForm.h"
 #include "support/kxTestConnection.h"
 #include "support/kxTestSecrets.h"
 
@@ -23,6 +25,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -326,6 +329,37 @@ TEST_F(PdfOptions, SigningErrorSendsAndStoresNothing)
     auto again = std::make_unique<TkxPDFOptionsEmailReport>(nullptr, QStringLiteral("TqzListado"));
     again->LoadUserSettings();
     EXPECT_FALSE(again->RowBool(QStringLiteral("Firmar")));
+}
+
+namespace {
+
+// Stands in for the e-mail texts window of the master screens: it notes the
+// link value it was opened with and closes itself.
+QStringList g_textsWindowKinds;
+
+class TStandInTexts : public TkxModuleForm {
+public:
+    using TkxModuleForm::TkxModuleForm;
+    void BeforeShowModule() override
+    {
+        g_textsWindowKinds << Link().InputValue.ToString();
+        QTimer::singleShot(0, this, [this] { SetModalResult(mrOk); });
+    }
+};
+
+} // namespace
+
+TEST_F(PdfOptions, ParametersRowOpensTheTextsOfTheKind)
+{
+    RegisterModuleClass(QStringLiteral("TqzGN046"),
+                        [](QObject* caller, bool embedded) -> TkxModuleForm* { return new TStandInTexts(caller, embedded); });
+    Session().CurrentUserGroup = QStringLiteral("admin");
+    g_textsWindowKinds.clear();
+    auto d = Options(QStringLiteral("PresupuestoC"));
+    d->Row(QStringLiteral("TextoEmail"))->DoButtonClick();
+    auto r = std::make_unique<TkxPDFOptionsEmailReport>(nullptr, QStringLiteral("TqzListado"));
+    r->Row(QStringLiteral("TextoEmail"))->DoButtonClick();
+    EXPECT_EQ(g_textsWindowKinds, (QStringList{"PresupuestoC", "TqzListado"}));
 }
 
 TEST_F(PdfOptions, Screenshot)
