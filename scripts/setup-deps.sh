@@ -12,6 +12,7 @@ packages=(
   libxlsxwriter-dev       # Excel output of the line reports
   libcurl4-openssl-dev    # e-mail sent by SMTP
   libssl-dev libxmlsec1-dev # signing of PDF (CMS) and XML documents
+  openssl                 # the signing tests make their certificates with it
   xmlsec1                 # the signing tests verify XML signatures with it
   python3-aiosmtpd        # the local SMTP server of the mail tests
   poppler-utils           # pdftotext, pdfsig: the tests read and verify their PDFs
