@@ -144,18 +144,21 @@ TEST_F(LocateWindowDbTest, EnterSearchesFirstAndThenAcceptsTheRow)
 {
     QPointer<TqzTSTLOC> w = OpenLoc();
     ASSERT_NE(w, nullptr);
+    // A result with rows is open; the new text replaces the selected one.
+    w->SetSearchText(QStringLiteral("B"));
+    w->edtTexto->setFocus();
     QTest::keyClicks(w->edtTexto, QStringLiteral("An"));
     QTest::keyClick(w->edtTexto, Qt::Key_Return);
-    EXPECT_EQ(w->searches, QStringList{QStringLiteral("An")});
+    EXPECT_EQ(w->searches, (QStringList{QStringLiteral("B"), QStringLiteral("An")}));
     EXPECT_EQ(Codes(w->GetDataSet()), (QStringList{"1", "2", "3"}));
     EXPECT_EQ(g_accepted, 0);
     // The timer does not search again.
     Wait(400);
-    EXPECT_EQ(w->searches.size(), 1);
+    EXPECT_EQ(w->searches.size(), 2);
     QTest::keyClick(w->edtTexto, Qt::Key_Down);
     QTest::keyClick(w->edtTexto, Qt::Key_Return);
     EXPECT_EQ(g_accepted, 2);
-    EXPECT_EQ(w->searches.size(), 1);
+    EXPECT_EQ(w->searches.size(), 2);
 }
 
 TEST_F(LocateWindowDbTest, EnterOnAnEmptyResultSearchesAgain)
