@@ -9,6 +9,7 @@
 #include "framework/data/kxQuery.h"
 #include "framework/data/kxSQL.h"
 #include "framework/data/kxSQLParams.h"
+#include "framework/windows/kxDBSear.h"
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxGrids.h"
 #include "framework/windows/kxModInputUtils.h"
@@ -222,7 +223,22 @@ void TkxModuleQueryBrowse::ExecuteCommand(uint8_t kind)
     }
 }
 
-void TkxModuleQueryBrowse::Find() { TkxModuleQuery::Find(); }
+void TkxModuleQueryBrowse::Find()
+{
+    // The grid keeps its cell editor open: the focus may be in the editor.
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !(focus == gridQuery || gridQuery->isAncestorOf(focus))) return;
+    TDataSet* ds = ResultDataSet();
+    if (!ds || !ds->Active()) return;
+    if (!m_search) {
+        m_search = new TkxDBSearch(this);
+        m_search->IgnoreCase = true;
+        m_search->SetOwnerForm(this);
+    }
+    m_search->DataSet = ds;
+    m_search->Grid = gridQuery;
+    m_search->Execute();
+}
 
 bool TkxModuleQueryBrowse::eventFilter(QObject* watched, QEvent* event)
 {

@@ -17,6 +17,7 @@
 #include "framework/windows/kxModulQry.h"
 
 class TkxDataComponent;
+class TkxDBSearch;
 class TkxSQLQueryConstructor;
 
 namespace kxModulQryBrowse {
@@ -68,5 +69,6 @@ protected:
 
 private:
     TkxSQLQueryConstructor* m_constructor = nullptr;
+    TkxDBSearch* m_search = nullptr;
     QString m_defaultColumns;
 };

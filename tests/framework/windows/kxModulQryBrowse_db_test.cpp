@@ -11,6 +11,7 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxQuery.h"
 #include "framework/data/kxStop.h"
+#include "framework/windows/kxDBSeaF.h"
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxGrids.h"
 #include "kxModuleWindowFixture.h"
@@ -260,6 +261,28 @@ TEST_F(QueryBrowseDbTest, TheComponentsRulesAndRightsHoldInTheGrid)
         EXPECT_TRUE(e.Message().startsWith(kxNoPermissionMessage)) << e.Message().toStdString();
     }
     EXPECT_EQ(Codes(ds), QStringList{QStringLiteral("1")});
+}
+
+// Ctrl+B from the cell editor searches; a double click reaches the hook.
+TEST_F(QueryBrowseDbTest, FindWorksFromTheCellEditorAndDoubleClickReachesTheHook)
+{
+    auto* w = OpenBrowse();
+    ASSERT_NE(w, nullptr);
+    Search(w, QString());
+    w->activateWindow();
+    w->gridQuery->setFocus();
+    w->gridQuery->SetEditorMode(true);
+    QApplication::processEvents();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    ASSERT_TRUE(focus == w->gridQuery || w->gridQuery->isAncestorOf(focus));
+    w->ExecuteCommand(3);
+    ASSERT_NE(ExistingSearchForm(), nullptr);
+    EXPECT_TRUE(ExistingSearchForm()->isVisible());
+    CloseSearchForm();
+    const QModelIndex cell = w->gridQuery->model()->index(1, 1);
+    emit w->gridQuery->doubleClicked(cell);
+    EXPECT_EQ(w->doubleClicks, 1);
 }
 
 } // namespace
