@@ -682,6 +682,21 @@ QString TkxCustomQueryMaker::BuildSQL()
     return SQLPrefix.isEmpty() ? sql : SQLPrefix + kLineBreak + kLineBreak + sql;
 }
 
+QString TkxCustomQueryMaker::WhereText(TkxSQLParamList& params)
+{
+    const Build b{*this, Dialect()};
+    m_params->Clear();
+    const QString where = b.Where();
+    params = *m_params;
+    return where;
+}
+
+QString TkxCustomQueryMaker::OrderByText()
+{
+    const Build b{*this, Dialect()};
+    return b.OrderBy();
+}
+
 void TkxCustomQueryMaker::DropResultFields()
 {
     // The query's fields were made for the columns of the last statement:

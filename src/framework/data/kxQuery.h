@@ -360,6 +360,12 @@ public:
     TkxParam& ParamByName(const QString& name) const;
     // The statement text as PrepareQuery would set it.
     QString BuildSQL();
+    // The WHERE condition of the description (its pieces joined by "AND";
+    // empty without filters), the user filters' values given to params as
+    // bound parameters; and the ORDER BY list. For a statement that another
+    // dataset runs (a data component's query).
+    QString WhereText(TkxSQLParamList& params);
+    QString OrderByText();
     // The field of the source whose table is tableName (exact letter case).
     TField* FindSourceField(const QString& tableName, const QString& fieldName) const;
     // The dialect the statement is written in: the connection's, else the

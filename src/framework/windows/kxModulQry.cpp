@@ -307,7 +307,7 @@ void TkxModuleQuery::CopyDesign()
     }
 }
 
-void TkxModuleQuery::SetResultDataSet(TkxQuery* query)
+void TkxModuleQuery::SetResultDataSet(TDataSet* query)
 {
     gridQuery->SetDataSource(nullptr);
     d->source->SetDataSet(query);
@@ -318,8 +318,9 @@ void TkxModuleQuery::SetResultDataSet(TkxQuery* query)
 
 void TkxModuleQuery::ShowFilterPage()
 {
-    Notebook->setCurrentIndex(0);
+    // First: a window that must keep its result stops here.
     SetResultDataSet(nullptr);
+    Notebook->setCurrentIndex(0);
     btnExecute->setEnabled(true);
     btnExecute->setDefault(true);
     btnFiltros->setEnabled(false);
@@ -507,6 +508,7 @@ void TkxModuleQuery::RebuildSheet()
 {
     Sheet->BeginUpdate();
     Sheet->Clear();
+    BeforeSheetRows();
     TkxDataSheetNode* view = Sheet->Add(QStringLiteral("Vista"), QStringLiteral("Vista"), ntString);
     view->SetValue(d->activeView);
     view->EditStyle = 1;

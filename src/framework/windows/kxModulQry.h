@@ -16,6 +16,7 @@
 class QMenu;
 class QPushButton;
 class QStackedWidget;
+class TDataSet;
 class TDataSource;
 class TkxDataSheet;
 class TkxDBGrid;
@@ -61,11 +62,12 @@ public:
     TkxFieldFilters& GetFieldFilters();
 
     // Pages and result.
-    void ExecuteQuery();
-    void SetResultDataSet(TkxQuery* query);
-    void ShowFilterPage();
-    void ShowResultPage();
-    void RefreshResult();
+    virtual void ExecuteQuery();
+    // Binds the result grid to the set (nullptr: none, grid hidden).
+    virtual void SetResultDataSet(TDataSet* dataSet);
+    virtual void ShowFilterPage();
+    virtual void ShowResultPage();
+    virtual void RefreshResult();
     // No result, every filter row of the sheet emptied, the filter page shown.
     void ClearFilters();
     bool ResultOpen() const;
@@ -84,7 +86,7 @@ public:
     void SetActiveView(const QString& name);
     void SelectView(const QString& name);
     void SaveView();
-    void LoadViewUserData();
+    virtual void LoadViewUserData();
     void SaveViewUserData();
     void RebuildSheet();
     void ReadSheet();
@@ -97,6 +99,8 @@ public:
     virtual void BuildQuery() {}
     virtual void OpenRecord() {}
     virtual void MoreFilters();
+    // Inside the sheet's update, before the standard rows (empty here).
+    virtual void BeforeSheetRows() {}
     // "Diseñar Consulta" over the design maker; sets the change flags.
     virtual void RunQueryDesign(bool& columnsChanged, bool& filtersChanged);
     // The name dialog; false when cancelled.
