@@ -1,5 +1,6 @@
 #include "framework/reports/kxQueryLineReport.h"
 
+#include "framework/data/kxClassComponentText.h"
 #include "framework/data/kxDBComponent.h"
 #include "framework/data/kxDBQuery.h"
 #include "framework/data/kxDataSet.h"
@@ -682,4 +683,327 @@ void TkxQueryLineReport::ColumnWidthsChanged()
         }
     }
     if (OnViewChanged) OnViewChanged();
+}
+
+// ---------------------------------------------------------------- the stored design
+
+namespace qlreportstore {
+
+using V = TkxTextValue;
+
+const QStringList kStoreAlignments = {QStringLiteral("taLeftJustify"), QStringLiteral("taRightJustify"),
+                                      QStringLiteral("taCenter")};
+const QStringList kStoreTotals = {QStringLiteral("lptSum"), QStringLiteral("lptAverage")};
+const QStringList kStoreOrientations = {QStringLiteral("lpoDefault"), QStringLiteral("lpoPortrait"),
+                                        QStringLiteral("lpoLandscape")};
+
+V StoreEnum(int value, const QStringList& names) { return V::Identifier(names.value(value)); }
+
+int StoreEnumOf(const V& v, const QStringList& names)
+{
+    if (v.kind != V::Kind::Identifier) InvalidDesignValue();
+    const int i = names.indexOf(v.text);
+    if (i < 0) InvalidDesignValue();
+    return i;
+}
+
+const V* StoreFind(const TkxTextItem& item, const char* name)
+{
+    for (const TkxTextProperty& p : item.properties)
+        if (p.name.compare(QLatin1StringView(name), Qt::CaseInsensitive) == 0) return &p.value;
+    return nullptr;
+}
+
+QString StoreText(const TkxTextItem& item, const char* name)
+{
+    const V* v = StoreFind(item, name);
+    return v ? DesignText(*v) : QString();
+}
+
+const std::vector<TkxTextItem>& StoreItems(const V& v)
+{
+    if (v.kind != V::Kind::Collection) InvalidDesignValue();
+    return v.items;
+}
+
+V StoreCollection(std::vector<TkxTextItem> items)
+{
+    V v;
+    v.kind = V::Kind::Collection;
+    v.items = std::move(items);
+    return v;
+}
+
+// A list of (table, field) columns: TableName, FieldName.
+V StoreCols(const TkxQueryCols& cols)
+{
+    std::vector<TkxTextItem> items;
+    for (int i = 0; i < cols.Count(); ++i) {
+        TkxTextItem item;
+        if (!cols.Items(i)->TableName.isEmpty())
+            item.properties.push_back({QStringLiteral("TableName"), V::String(cols.Items(i)->TableName)});
+        item.properties.push_back({QStringLiteral("FieldName"), V::String(cols.Items(i)->FieldName)});
+        items.push_back(std::move(item));
+    }
+    return StoreCollection(std::move(items));
+}
+
+void StoreReadCols(TkxQueryCols& cols, const V& v)
+{
+    cols.Clear();
+    for (const TkxTextItem& item : StoreItems(v)) cols.Add(StoreText(item, "TableName"), StoreText(item, "FieldName"));
+}
+
+void StoreFont(TkxQueryLineReport* r, const QString& prefix, TReportFont TkxQueryLineReport::*font)
+{
+    const QMetaObject& meta = TkxQueryLineReportStore::staticMetaObject;
+    auto report = [](const QObject* o) { return static_cast<const TkxQueryLineReportStore*>(o)->Report(); };
+    RegisterComponentProperty(meta, {prefix + QStringLiteral(".Color"),
+                                     [=](const QObject* o) -> std::optional<V> {
+                                         if (!report(o)) return std::nullopt;
+                                         return DesignColorValue((report(o)->*font).Color);
+                                     },
+                                     [=](QObject* o, const V& v) {
+                                         if (report(o)) (report(o)->*font).Color = DesignColorOf(v);
+                                     }});
+    RegisterComponentProperty(meta, {prefix + QStringLiteral(".Height"),
+                                     [=](const QObject* o) -> std::optional<V> {
+                                         if (!report(o)) return std::nullopt;
+                                         return V::Integer(DesignFontHeight((report(o)->*font).Size));
+                                     },
+                                     [=](QObject* o, const V& v) {
+                                         if (report(o)) (report(o)->*font).Size = DesignFontPoints(DesignInteger(v));
+                                     }});
+    RegisterComponentProperty(meta, {prefix + QStringLiteral(".Name"),
+                                     [=](const QObject* o) -> std::optional<V> {
+                                         if (!report(o)) return std::nullopt;
+                                         return V::String((report(o)->*font).Name);
+                                     },
+                                     [=](QObject* o, const V& v) {
+                                         if (report(o)) (report(o)->*font).Name = DesignText(v);
+                                     }});
+    RegisterComponentProperty(meta, {prefix + QStringLiteral(".Style"),
+                                     [=](const QObject* o) -> std::optional<V> {
+                                         if (!report(o)) return std::nullopt;
+                                         const TReportFont& f = report(o)->*font;
+                                         return DesignFontStyleValue({f.Bold, f.Italic, f.Underline, f.StrikeOut});
+                                     },
+                                     [=](QObject* o, const V& v) {
+                                         if (!report(o)) return;
+                                         const TkxDesignFontStyle s = DesignFontStyleOf(v);
+                                         TReportFont& f = report(o)->*font;
+                                         f.Bold = s.Bold;
+                                         f.Italic = s.Italic;
+                                         f.Underline = s.Underline;
+                                         f.StrikeOut = s.StrikeOut;
+                                     }});
+    (void)r;
+}
+
+} // namespace qlreportstore
+
+TkxQueryLineReportStore::TkxQueryLineReportStore(QObject* parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("Design"));
+}
+
+void TkxQueryLineReportStore::Bind(TkxQueryLineReport* report, bool clear)
+{
+    m_report = report;
+    if (!report || !clear) return;
+    report->Filters.Clear();
+    report->GetOrder().Clear();
+    for (TkxQueryCols* cols : {&report->GroupBy, &report->GroupByShow, &report->GroupBy2, &report->GroupByShow2})
+        cols->Clear();
+}
+
+QString TkxQueryLineReportStore::DesignText() const
+{
+    RegisterQueryLineReportStore();
+    return ComponentToText(this);
+}
+
+void TkxQueryLineReportStore::ReadDesign(const QString& text)
+{
+    RegisterQueryLineReportStore();
+    TextToComponent(text, this);
+}
+
+void RegisterQueryLineReportStore()
+{
+    using namespace qlreportstore;
+    static bool done = false;
+    if (done) return;
+    done = true;
+    const QMetaObject& meta = TkxQueryLineReportStore::staticMetaObject;
+    RegisterComponentClass(meta, [](QObject* parent) -> QObject* { return new TkxQueryLineReportStore(parent); });
+    auto R = [](const QObject* o) { return static_cast<const TkxQueryLineReportStore*>(o)->Report(); };
+    auto W = [](QObject* o) { return static_cast<TkxQueryLineReportStore*>(o)->Report(); };
+
+    // DesignColumns
+    RegisterComponentProperty(
+        meta, {QStringLiteral("DesignColumns"),
+               [R](const QObject* o) -> std::optional<V> {
+                   TkxQueryLineReport* r = R(o);
+                   if (!r) return std::nullopt;
+                   std::vector<TkxTextItem> items;
+                   for (int i = 0; i < r->DesignColumns.Count(); ++i) {
+                       const TkxQueryReportCol* c = r->DesignColumns.GetItem(i);
+                       TkxTextItem item;
+                       auto add = [&](const char* name, V v) { item.properties.push_back({QString::fromLatin1(name), v}); };
+                       if (c->Alignment != TReportAlignment::Left)
+                           add("Alignment", StoreEnum(static_cast<int>(c->Alignment), kStoreAlignments));
+                       if (!c->Format.isEmpty()) add("Format", V::String(c->Format));
+                       add("FieldName", V::String(c->FieldName));
+                       if (!c->SourceTable.isEmpty()) add("SourceTable", V::String(c->SourceTable));
+                       if (c->Title().Alignment != TReportAlignment::Left)
+                           add("Title.Alignment", StoreEnum(static_cast<int>(c->Title().Alignment), kStoreAlignments));
+                       if (c->Title().CaptionStored()) add("Title.Caption", V::String(c->Title().Caption()));
+                       if (c->Total) add("Total", V::Boolean(true));
+                       if (c->TotalOperation != TkxQueryReportTotalOperation::lptSum)
+                           add("TotalOperation", StoreEnum(static_cast<int>(c->TotalOperation), kStoreTotals));
+                       if (c->Width != 0) add("Width", V::Integer(c->Width));
+                       if (c->Color != clReportWhite) add("Color", DesignColorValue(c->Color));
+                       items.push_back(std::move(item));
+                   }
+                   return StoreCollection(std::move(items));
+               },
+               [W](QObject* o, const V& v) {
+                   TkxQueryLineReport* r = W(o);
+                   if (!r) return;
+                   const std::vector<TkxTextItem>& items = StoreItems(v);
+                   r->DesignColumns.Clear();
+                   for (const TkxTextItem& item : items) {
+                       TkxQueryReportCol* c = r->DesignColumns.Add(StoreText(item, "FieldName"), StoreText(item, "SourceTable"));
+                       if (const V* a = StoreFind(item, "Alignment"))
+                           c->Alignment = static_cast<TReportAlignment>(StoreEnumOf(*a, kStoreAlignments));
+                       c->Format = StoreText(item, "Format");
+                       if (const V* a = StoreFind(item, "Title.Alignment"))
+                           c->Title().Alignment = static_cast<TReportAlignment>(StoreEnumOf(*a, kStoreAlignments));
+                       if (const V* t = StoreFind(item, "Title.Caption")) c->Title().SetCaption(::DesignText(*t));
+                       if (const V* t = StoreFind(item, "Total")) c->Total = DesignBoolean(*t);
+                       if (const V* t = StoreFind(item, "TotalOperation"))
+                           c->TotalOperation = static_cast<TkxQueryReportTotalOperation>(StoreEnumOf(*t, kStoreTotals));
+                       if (const V* w = StoreFind(item, "Width")) c->Width = static_cast<int>(DesignInteger(*w));
+                       if (const V* k = StoreFind(item, "Color")) c->Color = DesignColorOf(*k);
+                   }
+               }});
+    StoreFont(nullptr, QStringLiteral("DesignFont"), &TkxQueryLineReport::DesignFont);
+    StoreFont(nullptr, QStringLiteral("DesignFontTitleCols"), &TkxQueryLineReport::DesignFontTitleCols);
+    RegisterComponentProperty(meta, {QStringLiteral("DesignTitle.Strings"),
+                                     [R](const QObject* o) -> std::optional<V> {
+                                         if (!R(o) || R(o)->DesignTitle.isEmpty()) return std::nullopt;
+                                         V v;
+                                         v.kind = V::Kind::List;
+                                         for (const QString& line : R(o)->DesignTitle) v.list.push_back(V::String(line));
+                                         return v;
+                                     },
+                                     [W](QObject* o, const V& v) {
+                                         if (!W(o)) return;
+                                         if (v.kind != V::Kind::List) InvalidDesignValue();
+                                         W(o)->DesignTitle.clear();
+                                         for (const V& line : v.list) W(o)->DesignTitle << ::DesignText(line);
+                                     }});
+    RegisterComponentProperty(
+        meta, {QStringLiteral("Filters"),
+               [R](const QObject* o) -> std::optional<V> {
+                   if (!R(o)) return std::nullopt;
+                   std::vector<TkxTextItem> items;
+                   for (int i = 0; i < R(o)->Filters.Count(); ++i) {
+                       const TkxQueryFilter* f = R(o)->Filters.Items(i);
+                       TkxTextItem item;
+                       item.properties.push_back({QStringLiteral("TableName"), V::String(f->TableName)});
+                       item.properties.push_back({QStringLiteral("FieldName"), V::String(f->FieldName)});
+                       item.properties.push_back({QStringLiteral("Expression"), V::String(f->Expression)});
+                       items.push_back(std::move(item));
+                   }
+                   return StoreCollection(std::move(items));
+               },
+               [W](QObject* o, const V& v) {
+                   if (!W(o)) return;
+                   W(o)->Filters.Clear();
+                   // A filter read from a design is always a user's filter text, never SQL.
+                   for (const TkxTextItem& item : StoreItems(v))
+                       W(o)->Filters.Add(StoreText(item, "TableName"), StoreText(item, "FieldName"))->Expression =
+                           StoreText(item, "Expression");
+               }});
+    const auto cols = [&](const char* name, TkxQueryCols TkxQueryLineReport::*member) {
+        RegisterComponentProperty(meta, {QString::fromLatin1(name),
+                                         [R, member](const QObject* o) -> std::optional<V> {
+                                             if (!R(o)) return std::nullopt;
+                                             return StoreCols(R(o)->*member);
+                                         },
+                                         [W, member](QObject* o, const V& v) {
+                                             if (W(o)) StoreReadCols(W(o)->*member, v);
+                                         }});
+    };
+    const auto flag = [&](const char* name, bool TkxQueryLineReport::*member, bool def) {
+        RegisterComponentProperty(meta, {QString::fromLatin1(name),
+                                         [R, member, def](const QObject* o) -> std::optional<V> {
+                                             if (!R(o) || R(o)->*member == def) return std::nullopt;
+                                             return V::Boolean(R(o)->*member);
+                                         },
+                                         [W, member](QObject* o, const V& v) {
+                                             if (W(o)) W(o)->*member = DesignBoolean(v);
+                                         }});
+    };
+    cols("GroupBy", &TkxQueryLineReport::GroupBy);
+    cols("GroupByShow", &TkxQueryLineReport::GroupByShow);
+    flag("GroupByForceNewPage", &TkxQueryLineReport::GroupByForceNewPage, false);
+    cols("GroupBy2", &TkxQueryLineReport::GroupBy2);
+    cols("GroupByShow2", &TkxQueryLineReport::GroupByShow2);
+    flag("GroupByForceNewPage2", &TkxQueryLineReport::GroupByForceNewPage2, false);
+    RegisterComponentProperty(
+        meta, {QStringLiteral("Order"),
+               [R](const QObject* o) -> std::optional<V> {
+                   if (!R(o)) return std::nullopt;
+                   std::vector<TkxTextItem> items;
+                   TkxQueryOrder& order = R(o)->GetOrder();
+                   for (int i = 0; i < order.Count(); ++i) {
+                       TkxTextItem item;
+                       item.properties.push_back({QStringLiteral("TableName"), V::String(order.Items(i)->TableName)});
+                       item.properties.push_back({QStringLiteral("FieldName"), V::String(order.Items(i)->FieldName)});
+                       if (order.Items(i)->Descendent) item.properties.push_back({QStringLiteral("Descendent"), V::Boolean(true)});
+                       items.push_back(std::move(item));
+                   }
+                   return StoreCollection(std::move(items));
+               },
+               [W](QObject* o, const V& v) {
+                   if (!W(o)) return;
+                   TkxQueryOrder& order = W(o)->GetOrder();
+                   order.Clear();
+                   for (const TkxTextItem& item : StoreItems(v)) {
+                       const V* d = StoreFind(item, "Descendent");
+                       order.Add(StoreText(item, "TableName"), StoreText(item, "FieldName"), d && DesignBoolean(*d));
+                   }
+               }});
+    RegisterComponentProperty(meta, {QStringLiteral("Orientation"),
+                                     [R](const QObject* o) -> std::optional<V> {
+                                         if (!R(o) || R(o)->Orientation == TkxPrinterOrientation::lpoDefault)
+                                             return std::nullopt;
+                                         return StoreEnum(static_cast<int>(R(o)->Orientation), kStoreOrientations);
+                                     },
+                                     [W](QObject* o, const V& v) {
+                                         if (W(o))
+                                             W(o)->Orientation =
+                                                 static_cast<TkxPrinterOrientation>(StoreEnumOf(v, kStoreOrientations));
+                                     }});
+    flag("Oblong", &TkxQueryLineReport::Oblong, false);
+    RegisterComponentProperty(meta, {QStringLiteral("OblongColor"),
+                                     [R](const QObject* o) -> std::optional<V> {
+                                         if (!R(o) || R(o)->OblongColor == 0xEEEEEE) return std::nullopt;
+                                         return DesignColorValue(R(o)->OblongColor);
+                                     },
+                                     [W](QObject* o, const V& v) {
+                                         if (W(o)) W(o)->OblongColor = DesignColorOf(v);
+                                     }});
+    RegisterComponentProperty(meta, {QStringLiteral("MarginLeft"),
+                                     [R](const QObject* o) -> std::optional<V> {
+                                         if (!R(o) || R(o)->MarginLeft == -1) return std::nullopt;
+                                         return V::Integer(R(o)->MarginLeft);
+                                     },
+                                     [W](QObject* o, const V& v) {
+                                         if (W(o)) W(o)->MarginLeft = static_cast<int>(DesignInteger(v));
+                                     }});
+    flag("ShowFilters", &TkxQueryLineReport::ShowFilters, true);
 }

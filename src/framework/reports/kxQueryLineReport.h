@@ -213,6 +213,32 @@ protected:
     QPointer<QObject> m_preview;
 };
 
+// The stored image of a report's design, as a saved view keeps it in the
+// textual component form: DesignColumns, DesignFont, DesignFontTitleCols,
+// DesignTitle, Filters, GroupBy, GroupByShow, GroupByForceNewPage, GroupBy2,
+// GroupByShow2, GroupByForceNewPage2, Order, Orientation, Oblong,
+// OblongColor, MarginLeft, ShowFilters. The store reads and writes the
+// report's own objects and settings; bound with clearing, it first empties
+// the filters, the order and the four grouping lists, so that a text read
+// into it fills them afresh. Every name read is checked by the query maker
+// when the report runs, as any other name of a design.
+class TkxQueryLineReportStore : public QObject {
+    Q_OBJECT
+public:
+    explicit TkxQueryLineReportStore(QObject* parent = nullptr);
+    void Bind(TkxQueryLineReport* report, bool clear);
+    TkxQueryLineReport* Report() const { return m_report; }
+    // The design as text, and a text read into the report's design.
+    QString DesignText() const;
+    void ReadDesign(const QString& text);
+
+private:
+    QPointer<TkxQueryLineReport> m_report;
+};
+// Makes the store a class of the textual component form (once is enough;
+// again does no harm).
+void RegisterQueryLineReportStore();
+
 // What the window library puts in place for the report (nothing happens
 // while unset): the preview window of a screen run (it binds a viewer to the
 // engine and shows it; returns the window), the busy state of a run (the

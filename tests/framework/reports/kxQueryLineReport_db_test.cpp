@@ -11,6 +11,7 @@
 #include "support/kxTestConnection.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -174,6 +175,115 @@ TEST_F(QueryLineReportDb, ABrokenColumnBindingIsReported)
     } catch (const std::exception& e) {
         EXPECT_STREQ(e.what(), "TkxQueryReportColumns: Error Maping Query Fields");
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QueryLineReportDb, AStoredDesignReadIntoAnotherReportGivesTheSameReport)
+{
+    report->Filters.Add(QStringLiteral("LineasVenta"), QStringLiteral("Zona"))->Expression = QStringLiteral("Sur");
+    report->GetOrder().Items(2)->Descendent = true;
+    TkxQueryReportCol* cliente = report->DesignColumns.GetItem(2);
+    cliente->Title().SetCaption(QStringLiteral("Cliente final"));
+    cliente->Width = 150;
+    report->DesignColumns.GetItem(5)->TotalOperation = TkxQueryReportTotalOperation::lptAverage;
+    report->DesignFont.Size = 10;
+    report->DesignFontTitleCols.Italic = true;
+    report->DesignTitle << QStringLiteral("Segunda línea");
+    report->Orientation = TkxPrinterOrientation::lpoLandscape;
+    report->Oblong = true;
+    report->MarginLeft = 30;
+    report->ShowFilters = false;
+    TkxQueryLineReportStore store;
+    store.Bind(report.get(), false);
+    const QString text = store.DesignText();
+    for (const char* expected : {"Cliente final", "lptAverage", "lpoLandscape", "Segunda l", "'Sur'"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+
+    TqrLineasVenta other(nullptr, conn.get());
+    other.Filters.Add(QStringLiteral("LineasVenta"), QStringLiteral("Cliente"))->Expression = QStringLiteral("Ana");
+    TkxQueryLineReportStore into;
+    into.Bind(&other, true);
+    EXPECT_EQ(other.Filters.Count(), 0); // cleared before reading
+    into.ReadDesign(text);
+    EXPECT_EQ(other.DesignColumns.Count(), 6);
+    EXPECT_EQ(other.DesignColumns.GetItem(2)->Title().Caption(), QStringLiteral("Cliente final"));
+    EXPECT_EQ(other.DesignColumns.GetItem(2)->Width, 150);
+    EXPECT_EQ(other.DesignColumns.GetItem(5)->TotalOperation, TkxQueryReportTotalOperation::lptAverage);
+    EXPECT_EQ(other.DesignFont.Size, 10);
+    EXPECT_TRUE(other.DesignFontTitleCols.Italic);
+    EXPECT_EQ(other.DesignTitle, report->DesignTitle);
+    EXPECT_EQ(other.Orientation, TkxPrinterOrientation::lpoLandscape);
+    EXPECT_TRUE(other.Oblong);
+    EXPECT_EQ(other.MarginLeft, 30);
+    EXPECT_FALSE(other.ShowFilters);
+    ASSERT_EQ(other.Filters.Count(), 1);
+    EXPECT_EQ(other.GetOrder().Count(), 3);
+    EXPECT_TRUE(other.GetOrder().Items(2)->Descendent);
+    EXPECT_EQ(other.GroupBy2.Count(), 1);
+    // Both give the same text file.
+    const QString a = dir.filePath(QStringLiteral("a.txt")), b = dir.filePath(QStringLiteral("b.txt"));
+    for (auto [r, path] : {std::pair<TkxQueryLineReport*, QString>{report.get(), a}, {&other, b}}) {
+        r->Output = TkxLineReportOutput::lroTextFile;
+        r->ExportFileName = path;
+        r->Execute();
+    }
+    EXPECT_EQ(Read(a), Read(b));
+    EXPECT_TRUE(Read(b).contains(QStringLiteral("Cliente final")));
+    EXPECT_FALSE(Read(b).contains(QStringLiteral("Luis"))); // the stored filter holds
+}
+
+TEST_F(QueryLineReportDb, NamesOfAStoredDesignAreCheckedWhenTheReportRuns)
+{
+    TkxQueryLineReportStore store;
+    store.Bind(report.get(), false);
+    QString text = store.DesignText();
+    text.replace(QStringLiteral("'Cliente'"), QStringLiteral("'Cliente FROM LineasVenta; --'"));
+    TqrLineasVenta other(nullptr, conn.get());
+    TkxQueryLineReportStore into;
+    into.Bind(&other, true);
+    into.ReadDesign(text);
+    other.Output = TkxLineReportOutput::lroOwner;
+    EXPECT_THROW(other.Execute(), std::exception);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QueryLineReportDb, ComputedAndExpressionColumnsJoinTheDesign)
+{
+    report->ExpressionCols.AddExpression(QStringLiteral("Doble"), QStringLiteral("LineasVenta.Unidades * 2"),
+                                         QStringLiteral("Unidades por dos"), TFieldType::Integer);
+    TkxQueryReportCol* calc = report->ReportColumns.Add(QStringLiteral("Marca"));
+    calc->ContentsType = TLineContentsType::ctString;
+    int calls = 0;
+    calc->OnGetValue = [&](TLineReportCol* c, TLineSummaryLevel level) {
+        if (level == TLineSummaryLevel::slNone) c->SetAsString(QStringLiteral("marca%1").arg(++calls));
+    };
+    report->DesignColumns.Clear();
+    report->DesignColumns.Add(QStringLiteral("Linea"), QStringLiteral("LineasVenta"));
+    report->DesignColumns.Add(QStringLiteral("Doble"));
+    report->DesignColumns.Add(QStringLiteral("Marca"));
+    report->DesignColumns.Add(QStringLiteral("Ninguna")); // neither: an empty column
+    report->GroupBy.Clear();
+    report->GroupByShow.Clear();
+    report->GroupBy2.Clear();
+    report->GroupByShow2.Clear();
+    const QString path = dir.filePath(QStringLiteral("calc.txt"));
+    report->Output = TkxLineReportOutput::lroTextFile;
+    report->ExportFileName = path;
+    report->Execute();
+    EXPECT_EQ(report->DesignColumns.GetItem(1)->ResultIndex, 1);
+    EXPECT_EQ(report->DesignColumns.GetItem(2)->ResultIndex, -1);
+    EXPECT_EQ(report->DesignColumns.GetItem(3)->ResultIndex, -1);
+    EXPECT_EQ(calls, 5);
+    const QString text = Read(path);
+    // Line 5 has 5 units: the expression gives 10.
+    static const QRegularExpression line5(QStringLiteral("(^|\\n)5\\t10\\tmarca5"));
+    EXPECT_TRUE(text.contains(line5)) << text.toStdString();
 }
 
 } // namespace
