@@ -17,7 +17,8 @@ inline const TkxTableDecl& LineasVentaTable()
     static const TkxTableDecl t = KxTestTable(
         QStringLiteral("LineasVenta"),
         {SchemaColumn("Linea", T::Integer), SchemaColumn("Zona", T::String, 20), SchemaColumn("Cliente", T::String, 40),
-         SchemaColumn("Estado", T::Smallint), SchemaColumn("Unidades", T::Integer), SchemaColumn("Importe", T::BCD)},
+         SchemaColumn("Estado", T::Smallint), SchemaColumn("Unidades", T::Integer), SchemaColumn("Importe", T::BCD),
+         SchemaColumn("Fecha", T::Date)},
         {QStringLiteral("Linea")}, true);
     return t;
 }
@@ -38,6 +39,7 @@ protected:
         DeclaredField(QStringLiteral("Cliente"))->SetDisplayLabel(QStringLiteral("Nombre del cliente"));
         DeclaredField(QStringLiteral("Estado"))->SetDisplayFormat(QStringLiteral("|Abierta|Cerrada"));
         DeclaredField(QStringLiteral("Importe"))->SetDisplayFormat(QStringLiteral("#,##0.00"));
+        DeclaredField(QStringLiteral("Fecha"))->SetDisplayLabel(QStringLiteral("Fecha de venta"));
     }
 };
 
@@ -61,10 +63,10 @@ inline void FillLineasVenta(TkxConnection& conn)
     CreateTables(conn, {LineasVentaTable()});
     TkxDBCommand cmd;
     cmd.SetConnection(&conn);
-    cmd.SetCommandText(QStringLiteral("INSERT INTO LineasVenta VALUES (:E, :L, :Z, :C, :S, :U, :I)"));
+    cmd.SetCommandText(QStringLiteral("INSERT INTO LineasVenta VALUES (:E, :L, :Z, :C, :S, :U, :I, :F)"));
     for (const TRow& r : kRows) {
         const VariantList v{r.Empresa, r.Linea, QString::fromUtf8(r.Zona), QString::fromUtf8(r.Cliente), r.Estado,
-                            r.Unidades, Money::FromUnits(r.ImporteUnits)};
+                            r.Unidades, Money::FromUnits(r.ImporteUnits), QDate(2024, 3, r.Linea)};
         for (int i = 0; i < v.size(); ++i) cmd.Parameters().Item(i).SetValue(v[i]);
         cmd.Execute();
     }

@@ -11,6 +11,7 @@
 #include "support/kxTestConnection.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -284,6 +285,34 @@ TEST_F(QueryLineReportDb, ComputedAndExpressionColumnsJoinTheDesign)
     // Line 5 has 5 units: the expression gives 10.
     static const QRegularExpression line5(QStringLiteral("(^|\\n)5\\t10\\tmarca5"));
     EXPECT_TRUE(text.contains(line5)) << text.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QueryLineReportDb, TheFiltersLineWritesDatesLongAndRangesAsTyped)
+{
+    const QString hoy = QLocale(QLocale::Spanish, QLocale::Spain).toString(QDate::currentDate(), QStringLiteral("dddd, dd-MMMM-yyyy"));
+    struct Case {
+        QString field, expression, expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Fecha"), QStringLiteral("01-03-2024"), QStringLiteral("Fecha de venta: viernes, 01-marzo-2024")},
+        {QStringLiteral("Fecha"), QStringLiteral("01-03-2024.."), QStringLiteral("Fecha de venta: 01-03-2024..")},
+        {QStringLiteral("Fecha"), QStringLiteral("..05-03-2024"), QStringLiteral("Fecha de venta: ..05-03-2024")},
+        {QStringLiteral("Fecha"), QStringLiteral("Hoy"), QStringLiteral("Fecha de venta: ") + hoy},
+        {QStringLiteral("Cliente"), QStringLiteral("Ana*"), QStringLiteral("Nombre del cliente: Ana*")},
+        {QStringLiteral("Cliente"), QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        report->Filters.Clear();
+        report->Filters.Add(QStringLiteral("LineasVenta"), c.field)->Expression = c.expression;
+        EXPECT_EQ(report->FiltersTitle(), c.expected) << c.expression.toStdString();
+    }
+    report->Filters.Add(QStringLiteral("LineasVenta"), QStringLiteral("Zona"))->Expression = QStringLiteral("Sur");
+    report->Filters.Add(QStringLiteral("LineasVenta"), QStringLiteral("Linea"))->Expression = QStringLiteral("4..5");
+    EXPECT_EQ(report->FiltersTitle(), QStringLiteral("Zona: Sur; Linea: 4..5"));
 }
 
 } // namespace
