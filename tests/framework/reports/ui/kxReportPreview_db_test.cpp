@@ -347,3 +347,26 @@ TEST_F(ReportPreviewDb, RefreshRunsAgainAndComesBackToTheSameLine)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ReportPreviewDb, ListPreviewCommandsMoveThroughTheLines)
+{
+    report->Output = TkxLineReportOutput::lroScreen;
+    report->Execute();
+    Flush();
+    auto* preview = qobject_cast<TkxModuleLReportPreview*>(report->Preview());
+    ASSERT_NE(preview, nullptr);
+    const int last = preview->Viewer()->Model()->rowCount() - 1;
+    ASSERT_GT(last, 5);
+    struct Step {
+        uint8_t command;
+        int row;
+    };
+    for (const Step& s : {Step{10, last}, Step{8, last - 1}, Step{7, 0}, Step{9, 1}, Step{9, 2}, Step{8, 1}}) {
+        preview->ExecuteCommand(s.command);
+        EXPECT_EQ(preview->Viewer()->Grid()->currentIndex().row(), s.row) << int(s.command);
+    }
+}
+
+} // namespace
