@@ -15,7 +15,7 @@ packages=(
   openssl                 # the signing tests make their certificates with it
   xmlsec1                 # the signing tests verify XML signatures with it
   python3-aiosmtpd        # the local SMTP server of the mail tests
-  poppler-utils           # pdftotext, pdfsig: the tests read and verify their PDFs
+  poppler-utils           # pdftotext, pdfinfo, pdfsig: the tests read and verify their PDFs
   python3-openpyxl        # the report tests read their .xlsx files back
   postgresql              # the server the PostgreSQL tests start
   xvfb xauth              # a display for window tests that need a real one

@@ -7,6 +7,8 @@
 #include <QFontMetrics>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPicture>
+#include "framework/reports/ui/kxReportPreview.h"
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -58,6 +60,17 @@ QString& SelectedPrinterName()
     return name;
 }
 
+namespace {
+TkxPreparedPages*& PageCapture()
+{
+    static TkxPreparedPages* pages = nullptr;
+    return pages;
+}
+} // namespace
+
+void SetLineReportPageCapture(TkxPreparedPages* pages) { PageCapture() = pages; }
+TkxPreparedPages* LineReportPageCapture() { return PageCapture(); }
+
 void SetPdfOpenHandler(std::function<void(const QString&)> handler) { PdfOpenHandler() = std::move(handler); }
 
 // ---------------------------------------------------------------------------
@@ -90,8 +103,19 @@ void TReportEnginePrinterBase::BeginDoc()
     const QPageLayout::Orientation orientation = Settings.Orientation == TReportOrientation::Landscape
                                                      ? QPageLayout::Landscape
                                                      : QPageLayout::Portrait;
-    QPagedPaintDevice* device = nullptr;
-    if (m_kind == TReportEnginePrinterKind::PDF) {
+    QPaintDevice* device = nullptr;
+    if (m_kind == TReportEnginePrinterKind::Pages) {
+        if (!Pages) throw ELineReport(QStringLiteral("LineReport: No se puede abrir ") + OutputName());
+        m_picture = std::make_unique<QPicture>();
+        const int dpi = m_picture->logicalDpiX();
+        Pages->Clear();
+        Pages->SetResolution(dpi);
+        Pages->Title = m_title;
+        QSizeF points = QPageSize(QPageSize::A4).size(QPageSize::Point);
+        if (orientation == QPageLayout::Landscape) points.transpose();
+        m_pagePixels = QSize(qRound(points.width() * dpi / 72.0), qRound(points.height() * dpi / 72.0));
+        device = m_picture.get();
+    } else if (m_kind == TReportEnginePrinterKind::PDF) {
         m_pdf = std::make_unique<QPdfWriter>(m_fileName);
         m_pdf->setResolution(kPdfResolution);
         m_pdf->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), orientation, QMarginsF(0, 0, 0, 0)));
@@ -126,6 +150,7 @@ void TReportEnginePrinterBase::EndDoc()
     m_printing = false;
     if (m_painter) m_painter->end();
     m_painter.reset();
+    EndPicture();
     m_pdf.reset();
     m_printer.reset();
     if (m_kind == TReportEnginePrinterKind::PDF && PdfOpenHandler()) PdfOpenHandler()(m_fileName);
@@ -135,6 +160,14 @@ void TReportEnginePrinterBase::NewPage()
 {
     if (m_pdf) m_pdf->newPage();
     else if (m_printer) m_printer->newPage();
+    else if (m_picture) {
+        const QFont font = m_painter->font();
+        m_painter->end();
+        EndPicture();
+        m_picture = std::make_unique<QPicture>();
+        m_painter->begin(m_picture.get());
+        m_painter->setFont(font);
+    }
     StartPage();
 }
 
@@ -190,13 +223,22 @@ void TReportEnginePrinterBase::NewLine()
     }
 }
 
+void TReportEnginePrinterBase::EndPicture()
+{
+    if (!m_picture || !Pages) return;
+    Pages->AddPage(*m_picture, QSizeF(m_pagePixels) * 72.0 / Pages->Resolution());
+    m_picture.reset();
+}
+
 int TReportEnginePrinterBase::PageWidth() const
 {
+    if (m_kind == TReportEnginePrinterKind::Pages) return m_pagePixels.width();
     return m_painter && m_painter->device() ? m_painter->device()->width() : 0;
 }
 
 int TReportEnginePrinterBase::PageHeight() const
 {
+    if (m_kind == TReportEnginePrinterKind::Pages) return m_pagePixels.height();
     return m_painter && m_painter->device() ? m_painter->device()->height() : 0;
 }
 
@@ -278,6 +320,7 @@ void TReportEnginePrinterBase::SetTitle(const QString& title)
 QString TReportEnginePrinterBase::OutputName() const
 {
     if (m_kind == TReportEnginePrinterKind::PDF) return m_fileName;
+    if (m_kind == TReportEnginePrinterKind::Pages) return QStringLiteral("Vista Preliminar");
     if (!SelectedPrinterName().isEmpty()) return SelectedPrinterName();
     return QPrinterInfo::defaultPrinterName();
 }
@@ -293,7 +336,10 @@ TLineReportPagePrinter::TLineReportPagePrinter(TCustomLineReport& report) : m_re
 {
     if (report.Output() == TLineReportOutput::roPDF)
         m_writer = std::make_unique<TReportEnginePDFPrinter>(report.ExportFileSettings.FileName());
-    else
+    else if (LineReportPageCapture()) {
+        m_writer = std::make_unique<TReportEnginePrinterBase>(TReportEnginePrinterKind::Pages);
+        m_writer->Pages = LineReportPageCapture();
+    } else
         m_writer = std::make_unique<TReportEnginePrinter>();
     m_writer->OnNewPage = [this] { m_report.PrintPageHeader(); };
     m_writer->SetTitle(report.ReportTitle + QStringLiteral(" - ") + TCustomLineReport::ApplicationTitle());

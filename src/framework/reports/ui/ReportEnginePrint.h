@@ -10,6 +10,7 @@
 
 #include <QFont>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -20,7 +21,10 @@ class QPagedPaintDevice;
 class QPrinter;
 class QPdfWriter;
 
-enum class TReportEnginePrinterKind { Printer, PDF };
+// Pages: drawn into prepared pages (pictures) for a preview.
+enum class TReportEnginePrinterKind { Printer, PDF, Pages };
+class TkxPreparedPages;
+class QPicture;
 
 class TReportEnginePrinterBase {
 public:
@@ -60,8 +64,11 @@ public:
     // The PDF document information: the application title and user as
     // author, the program as creator.
     QString Author, Creator;
+    // The pages a Pages writer draws into (not owned).
+    TkxPreparedPages* Pages = nullptr;
 
 private:
+    void EndPicture();
     void ComputeLineHeight();
     QFont QtFont(const TReportFont& font) const;
 
@@ -70,6 +77,8 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<QPdfWriter> m_pdf;
     std::unique_ptr<QPainter> m_painter;
+    std::unique_ptr<QPicture> m_picture;
+    QSize m_pagePixels;
     TReportFont m_font;
     int m_lineHeight = 0;
     bool m_firstLine = true;
@@ -117,6 +126,11 @@ private:
     TCustomLineReport& m_report;
     std::unique_ptr<TReportEnginePrinterBase> m_writer;
 };
+
+// While pages are set, the printed output of line reports is drawn into
+// them instead of going to the printer (PDF output is not affected).
+void SetLineReportPageCapture(TkxPreparedPages* pages);
+TkxPreparedPages* LineReportPageCapture();
 
 // Opens a finished PDF document for the user (installed by the program;
 // nothing happens while none is set).

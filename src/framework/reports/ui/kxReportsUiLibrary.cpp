@@ -2,6 +2,7 @@
 
 #include "framework/reports/ReportEngine.h"
 #include "framework/reports/ui/ReportEnginePrint.h"
+#include "framework/reports/ui/kxReportPreview.h"
 #include "framework/reports/ui/ReportEngineProgressForm.h"
 #include "framework/reports/ui/kxDesignReport.h"
 
@@ -59,6 +60,7 @@ void RegisterReportsUi()
     hooks.CloseProgress = CloseLineReportProgress;
     SetLineReportUiHooks(hooks);
     RegisterReportDesignClasses();
+    RegisterReportPreviews();
     SetPdfOpenHandler([](const QString& fileName) { QDesktopServices::openUrl(QUrl::fromLocalFile(fileName)); });
 }
 
