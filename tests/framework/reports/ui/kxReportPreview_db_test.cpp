@@ -37,10 +37,7 @@
 using namespace queryreporttest;
 using linereporttest::RunTool;
 
-std::unique_ptr<QCoreApplication> KxCreateTestApplication(int& argc, char** argv)
-{
-    return std::make_unique<TkxApplication>(argc, argv);
-}
+// The program's application object is made by kxPDFOptions_db_test.cpp.
 
 namespace {
 
