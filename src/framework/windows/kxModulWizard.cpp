@@ -60,7 +60,8 @@ struct TkxModuleWizard::Private {
 TkxModuleWizard::TkxModuleWizard(QObject* caller, bool embedded)
     : TkxModuleStoreForm(caller, embedded), d(std::make_unique<Private>())
 {
-    if (BottomBar()) BottomBar()->hide();
+    RegisterQueryViewClasses(); // the stored input values are a query user store
+    resize(646, 435);
     QMenu* module = AddMenu(QStringLiteral("&Módulo"), QStringLiteral("mnuModulo"));
     d->properties = AddAction(QStringLiteral("Propiedades"), module, 0, QStringLiteral("actPropiedades"), QString(), {});
 
@@ -186,6 +187,8 @@ void TkxModuleWizard::SaveUserSettings()
 void TkxModuleWizard::BeforeShowModule()
 {
     TkxModuleStoreForm::BeforeShowModule();
+    // The menu's action is not mirrored in a bottom bar here.
+    if (BottomBar()) BottomBar()->hide();
     {
         TWizardStatus status(kxQueryViews::ReadingData);
         TkxModuleQueryUserStore store;

@@ -280,6 +280,10 @@ TEST_F(SelectionWizardDbTest, TicksKeepARunningTotalAndTodoTicksEveryRow)
     ASSERT_EQ(TickColumns(w), 1);
     EXPECT_EQ(w->gridQuery->Columns()[0], w->CheckColumn());
     EXPECT_EQ(w->CheckColumn()->Width(), 32);
+    // Every other column still shows its field's text after the tick column moved first.
+    EXPECT_EQ(w->gridQuery->CellText(3, 1), QStringLiteral("4"));
+    EXPECT_EQ(w->gridQuery->CellText(3, 2), QStringLiteral("Cuatro"));
+    EXPECT_EQ(w->gridQuery->CellText(3, 3), QStringLiteral("1.000"));
 
     for (int c : {1, 2, 3}) Toggle(w, c);
     EXPECT_EQ(w->lblTotal->text(), QStringLiteral("60,5"));
