@@ -104,6 +104,7 @@ TkxBookmarkList::~TkxBookmarkList() { Clear(); }
 void TkxBookmarkList::SetDataSet(TDataSet* dataSet)
 {
     m_dataSet = dataSet;
+    m_keyFieldsOf = nullptr;
     m_recordIndex.clear();
     Changed();
 }
@@ -111,6 +112,7 @@ void TkxBookmarkList::SetDataSet(TDataSet* dataSet)
 void TkxBookmarkList::SetKeyFields(const QStringList& fields)
 {
     m_keyFields = fields;
+    m_keyFieldsOf = nullptr;
     m_recordIndex.clear();
     Changed();
 }
@@ -164,10 +166,18 @@ QString TkxBookmarkList::CurrentBookmark() const
     const TRecord* record = m_dataSet->CurrentRecord();
     if (!record) return {};
     if (m_keyFields.isEmpty()) return QString::number(record->Seq);
+    // The key fields are looked up once per field list.
+    if (m_keyFieldsVersion != m_dataSet->FieldsVersion() || m_keyFieldsOf != m_dataSet) {
+        m_keyFieldPointers.clear();
+        for (const QString& name : m_keyFields) m_keyFieldPointers.push_back(m_dataSet->FieldByName(name));
+        m_keyFieldsVersion = m_dataSet->FieldsVersion();
+        m_keyFieldsOf = m_dataSet;
+    }
+    if (m_keyFieldPointers.size() == 1) return m_keyFieldPointers.front()->Value().ToString();
     QString text;
-    for (int i = 0; i < m_keyFields.size(); ++i) {
+    for (size_t i = 0; i < m_keyFieldPointers.size(); ++i) {
         if (i > 0) text += kWizardKeySeparator;
-        text += m_dataSet->FieldByName(m_keyFields[i])->Value().ToString();
+        text += m_keyFieldPointers[i]->Value().ToString();
     }
     return text;
 }
@@ -213,14 +223,10 @@ void TkxBookmarkList::SelectAll(const std::function<void()>& each)
     if (!m_dataSet || !m_dataSet->Active()) return;
     const int count = m_dataSet->RecordCount();
     m_items.reserve(static_cast<size_t>(count));
-    m_recordIndex.clear();
-    m_recordIndex.reserve(count);
     for (int i = 0; i < count; ++i) {
         const TWizardRecordPeek peek(m_dataSet, i);
-        QString bookmark = CurrentBookmark();
+        m_items.push_back(CurrentBookmark());
         if (each) each();
-        m_recordIndex.insert(bookmark, i);
-        m_items.push_back(std::move(bookmark));
     }
     std::sort(m_items.begin(), m_items.end());
     m_items.erase(std::unique(m_items.begin(), m_items.end()), m_items.end());

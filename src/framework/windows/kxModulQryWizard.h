@@ -32,6 +32,7 @@ class QStackedWidget;
 class TCustomLineReport;
 class TDataSet;
 class TDataSource;
+class TField;
 class TkxDataSheet;
 class TkxDBGrid;
 class TkxFieldFilters;
@@ -96,6 +97,10 @@ private:
     bool m_cachedFound = false;
     // Record index per bookmark, for GotoBookmark (checked before use).
     QHash<QString, int> m_recordIndex;
+    // The key fields of the data set's field list (looked up once per list).
+    mutable std::vector<TField*> m_keyFieldPointers;
+    mutable uint64_t m_keyFieldsVersion = 0;
+    mutable TDataSet* m_keyFieldsOf = nullptr;
 };
 
 namespace kxModulQryWizard {
