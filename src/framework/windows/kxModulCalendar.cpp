@@ -12,6 +12,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 const QString kxModulCalendar::PanOptionsHeightVar = QStringLiteral("PanOptionsHeight");
 
 QString kxModulCalendar::MonthCaption(const QDate& date)

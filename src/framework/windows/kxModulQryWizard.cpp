@@ -1,5 +1,6 @@
 #include "framework/windows/kxModulQryWizard.h"
 
+#include "framework/data/kxClass.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDBQuery.h"
 #include "framework/data/kxDCForms.h"
