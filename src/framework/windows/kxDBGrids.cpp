@@ -191,6 +191,8 @@ void TDBGridColumns::Move(int from, int to)
     m_items.erase(m_items.begin() + from);
     m_items.insert(m_items.begin() + to, std::move(item));
     m_follow = false;
+    // The field map is by position: it follows the move.
+    m_grid->ColumnsChanged();
 }
 
 // ---- TBookmarkList

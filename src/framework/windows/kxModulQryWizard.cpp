@@ -1,0 +1,1126 @@
+#include "framework/windows/kxModulQryWizard.h"
+
+#include "framework/data/kxClass.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxDBQuery.h"
+#include "framework/data/kxDCForms.h"
+#include "framework/data/kxDBErr.h"
+#include "framework/data/kxDataSet.h"
+#include "framework/data/kxDataSource.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxIncidences.h"
+#include "framework/data/kxMessages.h"
+#include "framework/data/kxModulesXML.h"
+#include "framework/data/kxProcess.h"
+#include "framework/data/kxQuery.h"
+#include "framework/data/kxQueryViews.h"
+#include "framework/data/kxUtils.h"
+#include "framework/data/kxViewLookUps.h"
+#include "framework/windows/kxDBSear.h"
+#include "framework/windows/kxDSheet.h"
+#include "framework/windows/kxDlgs.h"
+#include "framework/windows/kxGrids.h"
+#include "framework/windows/kxModInputUtils.h"
+#include "framework/windows/kxModulQry.h"
+#include "framework/windows/kxModulQryDsg.h"
+#include "framework/windows/kxModulsStatusBar.h"
+#include "framework/windows/kxModuls_p.h"
+#include "framework/windows/kxProcessGui.h"
+#include "framework/windows/SizeGripPanel.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+const QString kxModulQryWizard::NothingSelected = QStringLiteral("Ningun Registro Seleccionado");
+const QString kxModulQryWizard::TotalFormat = QStringLiteral("#,##0.0#####;;");
+const QString kxModulQryWizard::UserQueryPrefix = QStringLiteral("UserQuery.");
+
+namespace {
+
+// Makes a loaded record the one the fields read, without events, while alive.
+class TWizardRecordPeek {
+public:
+    TWizardRecordPeek(TDataSet* ds, int index) : m_ds(ds)
+    {
+        if (index != ds->ActiveRecordIndex()) m_old = ds->PeekRecord(index);
+    }
+    ~TWizardRecordPeek()
+    {
+        if (m_old != -2) m_ds->PeekRecord(m_old);
+    }
+    TWizardRecordPeek(const TWizardRecordPeek&) = delete;
+    TWizardRecordPeek& operator=(const TWizardRecordPeek&) = delete;
+
+private:
+    TDataSet* m_ds;
+    int m_old = -2;
+};
+
+const QChar kWizardKeySeparator(0x1F);
+
+// The main status bar's text while alive.
+struct TWizardSelStatus {
+    explicit TWizardSelStatus(const QString& text) { ModuleStatusBar().SetText(text); }
+    ~TWizardSelStatus() { ModuleStatusBar().SetText(QString()); }
+};
+
+// The tick box pictures, 12 by 12 pixels.
+QPixmap WizardCheckPicture(bool on)
+{
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::white);
+    QPainter p(&pixmap);
+    p.setPen(QColor(0x80, 0x80, 0x80));
+    p.drawRect(0, 0, 11, 11);
+    if (on) {
+        p.setRenderHint(QPainter::Antialiasing);
+        QPen pen(QColor(0, 0, 0x80));
+        pen.setWidthF(2.0);
+        p.setPen(pen);
+        p.drawPolyline(QPolygonF{QPointF(2.5, 6), QPointF(5, 8.5), QPointF(9.5, 3)});
+    }
+    return pixmap;
+}
+
+} // namespace
+
+// ------------------------------------------------------------ TkxBookmarkList
+
+TkxBookmarkList::TkxBookmarkList(TDataSet* dataSet) : m_dataSet(dataSet) {}
+
+TkxBookmarkList::~TkxBookmarkList() { Clear(); }
+
+void TkxBookmarkList::SetDataSet(TDataSet* dataSet)
+{
+    m_dataSet = dataSet;
+    m_keyFieldsOf = nullptr;
+    m_recordIndex.clear();
+    Changed();
+}
+
+void TkxBookmarkList::SetKeyFields(const QStringList& fields)
+{
+    m_keyFields = fields;
+    m_keyFieldsOf = nullptr;
+    m_recordIndex.clear();
+    Changed();
+}
+
+void TkxBookmarkList::Changed()
+{
+    m_cachedIndex = -1;
+    m_cachedFound = false;
+    m_cachedBookmark.clear();
+}
+
+void TkxBookmarkList::Clear()
+{
+    if (m_items.empty()) return;
+    m_items.clear();
+    Changed();
+}
+
+bool TkxBookmarkList::Find(const QString& bookmark, int& index)
+{
+    if (m_cachedIndex >= 0 && bookmark == m_cachedBookmark) {
+        index = m_cachedIndex;
+        return m_cachedFound;
+    }
+    bool found = false;
+    int lo = 0;
+    int hi = GetCount() - 1;
+    while (hi >= lo) {
+        const int mid = (lo + hi) / 2;
+        const int c = m_items[static_cast<size_t>(mid)].compare(bookmark);
+        if (c < 0) {
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+            if (c == 0) {
+                lo = mid;
+                found = true;
+            }
+        }
+    }
+    index = lo;
+    m_cachedBookmark = bookmark;
+    m_cachedIndex = lo;
+    m_cachedFound = found;
+    return found;
+}
+
+QString TkxBookmarkList::CurrentBookmark() const
+{
+    if (!m_dataSet || !m_dataSet->Active() || m_dataSet->IsEmpty()) return {};
+    const TRecord* record = m_dataSet->CurrentRecord();
+    if (!record) return {};
+    if (m_keyFields.isEmpty()) return QString::number(record->Seq);
+    // The key fields are looked up once per field list.
+    if (m_keyFieldsVersion != m_dataSet->FieldsVersion() || m_keyFieldsOf != m_dataSet) {
+        m_keyFieldPointers.clear();
+        for (const QString& name : m_keyFields) m_keyFieldPointers.push_back(m_dataSet->FieldByName(name));
+        m_keyFieldsVersion = m_dataSet->FieldsVersion();
+        m_keyFieldsOf = m_dataSet;
+    }
+    if (m_keyFieldPointers.size() == 1) return m_keyFieldPointers.front()->Value().ToString();
+    QString text;
+    for (size_t i = 0; i < m_keyFieldPointers.size(); ++i) {
+        if (i > 0) text += kWizardKeySeparator;
+        text += m_keyFieldPointers[i]->Value().ToString();
+    }
+    return text;
+}
+
+QString TkxBookmarkList::RecordBookmark(int recordIndex) const
+{
+    if (!m_dataSet || !m_dataSet->Active() || recordIndex < 0 || recordIndex >= m_dataSet->RecordCount()) return {};
+    const TWizardRecordPeek peek(m_dataSet, recordIndex);
+    return CurrentBookmark();
+}
+
+bool TkxBookmarkList::GetCurrentRowSelected()
+{
+    const QString bookmark = CurrentBookmark();
+    if (bookmark.isEmpty()) return false;
+    int index = 0;
+    return Find(bookmark, index);
+}
+
+bool TkxBookmarkList::RecordSelected(int recordIndex)
+{
+    const QString bookmark = RecordBookmark(recordIndex);
+    if (bookmark.isEmpty()) return false;
+    int index = 0;
+    return Find(bookmark, index);
+}
+
+void TkxBookmarkList::SetCurrentSelected(bool flag)
+{
+    const QString bookmark = CurrentBookmark();
+    if (bookmark.isEmpty()) return;
+    int index = 0;
+    if (flag == Find(bookmark, index)) return;
+    if (flag) m_items.insert(m_items.begin() + index, bookmark);
+    else m_items.erase(m_items.begin() + index);
+    Changed();
+}
+
+void TkxBookmarkList::SelectAll(const std::function<void()>& each)
+{
+    m_items.clear();
+    Changed();
+    if (!m_dataSet || !m_dataSet->Active()) return;
+    const int count = m_dataSet->RecordCount();
+    m_items.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const TWizardRecordPeek peek(m_dataSet, i);
+        m_items.push_back(CurrentBookmark());
+        if (each) each();
+    }
+    std::sort(m_items.begin(), m_items.end());
+    m_items.erase(std::unique(m_items.begin(), m_items.end()), m_items.end());
+}
+
+void TkxBookmarkList::ForEachSelectedRecord(const std::function<void()>& each)
+{
+    if (!m_dataSet || !m_dataSet->Active() || m_items.empty()) return;
+    for (int i = 0; i < m_dataSet->RecordCount(); ++i) {
+        const TWizardRecordPeek peek(m_dataSet, i);
+        int index = 0;
+        if (Find(CurrentBookmark(), index)) each();
+    }
+}
+
+int TkxBookmarkList::RecordOf(const QString& bookmark)
+{
+    const auto it = m_recordIndex.constFind(bookmark);
+    if (it != m_recordIndex.constEnd() && RecordBookmark(it.value()) == bookmark) return it.value();
+    // Read again (a new data set, a sort, a refresh).
+    m_recordIndex.clear();
+    const int count = m_dataSet->RecordCount();
+    m_recordIndex.reserve(count);
+    for (int i = 0; i < count; ++i) m_recordIndex.insert(RecordBookmark(i), i);
+    return m_recordIndex.value(bookmark, -1);
+}
+
+bool TkxBookmarkList::GotoBookmark(const QString& bookmark)
+{
+    if (!m_dataSet || !m_dataSet->Active()) return false;
+    const int index = RecordOf(bookmark);
+    if (index < 0) return false;
+    m_dataSet->SetRecNo(index + 1);
+    return true;
+}
+
+// ------------------------------------------------------------ the window
+
+struct TkxModuleQueryWizard::Private {
+    TkxQueryMaker* query = nullptr;
+    TkxQueryMaker* design = nullptr;
+    TkxDCFormStore* store = nullptr;
+    std::unique_ptr<TkxQueryViews> views;
+    TDataSource* source = nullptr;
+    std::unique_ptr<TkxInputFields> options;
+    std::unique_ptr<TkxInputFields> finishOptions;
+    std::unique_ptr<TkxBookmarkList> selection;
+    std::unique_ptr<TkxIncidenceCollection> incidences;
+    std::unique_ptr<TkxFieldFilters> fieldFilters;
+    TkxDBSearch* search = nullptr;
+    QPixmap checkOn, checkOff;
+    std::function<void()> userHandler;
+    bool userButtonSet = false;
+    TColumn* checkColumn = nullptr;
+    bool quiet = false;
+    QString activeView;
+    int selectedNode = -1;
+    int loadedSheetWidth = -1;
+    int loadedSheet2Width = -1;
+};
+
+TkxModuleQueryWizard::TkxModuleQueryWizard(QObject* caller, bool embedded)
+    : TkxModuleStoreForm(caller, embedded), d(std::make_unique<Private>())
+{
+    EscapeCloses = false;
+    d->query = new TkxQueryMaker(this);
+    d->query->SetApplyFieldAttributes(true);
+    d->design = new TkxQueryMaker(this);
+    d->store = new TkxDCFormStore(MainConnection(), this);
+    d->views = std::make_unique<TkxQueryViews>(d->store, ClassName(), d->design);
+    d->views->ImportDefaultViews = [this] {
+        try {
+            return TkxModulesXML().ImportModule(TkxModulesXML::DefaultFileName(), kQueryViewType, MainConnection(),
+                                                QString(), ClassName());
+        } catch (const EkxBase&) {
+            return false;
+        }
+    };
+    d->options = std::make_unique<TkxInputFields>();
+    d->finishOptions = std::make_unique<TkxInputFields>();
+    d->selection = std::make_unique<TkxBookmarkList>();
+    d->incidences = std::make_unique<TkxIncidenceCollection>();
+    d->checkOn = WizardCheckPicture(true);
+    d->checkOff = WizardCheckPicture(false);
+    if (BottomBar()) BottomBar()->hide();
+    QFont verdana(QStringLiteral("Verdana"));
+    verdana.setPixelSize(11);
+    setFont(verdana);
+    resize(814, 392);
+
+    auto* layout = new QVBoxLayout(ClientArea());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* panDesign = new QWidget(ClientArea());
+    panDesign->setObjectName(QStringLiteral("panDesign"));
+    auto* designLayout = new QVBoxLayout(panDesign);
+    designLayout->setContentsMargins(0, 0, 0, 0);
+    designLayout->setSpacing(0);
+    auto* panDataSheet1 = new QWidget(panDesign);
+    panDataSheet1->setObjectName(QStringLiteral("panDataSheet1"));
+    auto* sheetLayout = new QVBoxLayout(panDataSheet1);
+    sheetLayout->setContentsMargins(0, 0, 0, 0);
+    sheetLayout->setSpacing(0);
+    designLayout->addWidget(panDataSheet1);
+    layout->addWidget(panDesign, 1);
+
+    Notebook = new QStackedWidget(panDataSheet1);
+    Notebook->setObjectName(QStringLiteral("Notebook"));
+    auto makePage = [this](const char* name) {
+        auto* page = new QWidget(Notebook);
+        page->setObjectName(QString::fromLatin1(name));
+        auto* l = new QVBoxLayout(page);
+        l->setContentsMargins(0, 0, 0, 0);
+        Notebook->addWidget(page);
+        return page;
+    };
+    auto makeSheet = [](QWidget* page, const char* name) {
+        auto* sheet = new TkxDataSheet(page);
+        sheet->setObjectName(QString::fromLatin1(name));
+        sheet->SetFixedColor(QColor(0xE9, 0xE9, 0xE9));
+        sheet->SetCaptionWidth(200);
+        sheet->setFrameShape(QFrame::NoFrame);
+        QPalette pal = sheet->palette();
+        pal.setColor(QPalette::Base, QColor(0xE9, 0xE9, 0xE9));
+        sheet->setPalette(pal);
+        page->layout()->addWidget(sheet);
+        return sheet;
+    };
+    QWidget* filters = makePage("Filters");
+    Sheet = makeSheet(filters, "panDataSheet");
+    QWidget* gridPage = makePage("Grid");
+    DBGrid = new TkxGridPanel(gridPage);
+    DBGrid->setObjectName(QStringLiteral("DBGrid"));
+    DBGrid->CreateGrid();
+    gridPage->layout()->addWidget(DBGrid);
+    QWidget* finish = makePage("Finish");
+    SheetOptions = makeSheet(finish, "panDataSheetOptions");
+    sheetLayout->addWidget(Notebook, 1);
+
+    d->source = new TDataSource(this);
+    gridQuery = DBGrid->Grid();
+    gridQuery->setObjectName(QStringLiteral("gridQuery"));
+    gridQuery->Columns().Clear();
+    gridQuery->SetReadOnly(true);
+    gridQuery->SetOptions(gridQuery->Options() & ~TDBGridOptions(dgEditing) & ~TDBGridOptions(dgAlwaysShowEditor));
+    gridQuery->SetFixedColor(QColor(0xE9, 0xE9, 0xE9));
+    gridQuery->CurrentRowColor = QColor(0xC4, 0xFF, 0xFF);
+    gridQuery->setCursor(Qt::PointingHandCursor);
+    gridQuery->DefaultCellText = false;
+    gridQuery->OnDrawColumnText = [this](QPainter* p, const QRect& r, int col, TColumn* c) { DrawCell(p, r, col, c); };
+    gridQuery->OnCellClick = [this](TColumn* column) {
+        if (column && column == d->checkColumn) ToggleCurrentRow();
+    };
+    gridQuery->OnLayoutChanged = [this](TkxCustomDBGrid*) {
+        TkxGridStorage storage(gridQuery);
+        WriteUserObject(QStringLiteral("Grid"), &storage);
+    };
+    gridQuery->OnDblClick = [this](TkxCustomDBGrid*) { OpenRecord(); };
+    gridQuery->hide();
+    DBGrid->SetDataSource(d->source);
+    DBGrid->OnPrintDataFilter = [this](TCustomLineReport*, bool& accept) { PrintRowFilter(accept); };
+    DBGrid->OnBeforePrint = [this](TkxGridPanel*) { BeforePrint(); };
+
+    auto* panel1 = new QWidget(panDataSheet1);
+    panel1->setObjectName(QStringLiteral("Panel1"));
+    panel1->setFixedHeight(38);
+    panel1->setAutoFillBackground(true);
+    QPalette pal = panel1->palette();
+    pal.setColor(QPalette::Window, QColor(0xDD, 0xDD, 0xDD));
+    panel1->setPalette(pal);
+    auto* buttons = new QHBoxLayout(panel1);
+    buttons->setContentsMargins(6, 4, 0, 4);
+    auto button = [panel1](const QString& caption, const char* name) {
+        auto* b = new QPushButton(caption, panel1);
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    };
+    btnView = button(QStringLiteral("Vista"), "btnView");
+    btnUser = button(QString(), "btnUser");
+    btnUser->hide();
+    btnUser->setEnabled(false);
+    btnDetalle = button(QStringLiteral("Detalle..."), "btnDetalle");
+    chkAll = new QCheckBox(QStringLiteral("&Todo"), panel1);
+    chkAll->setObjectName(QStringLiteral("chkAll"));
+    chkAll->hide();
+    Shape1 = new QWidget(panel1);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    panTotales = new QWidget(panel1);
+    panTotales->setObjectName(QStringLiteral("panTotales"));
+    auto* totals = new QHBoxLayout(panTotales);
+    totals->setContentsMargins(0, 0, 0, 0);
+    totals->addWidget(new QLabel(QStringLiteral("TOTAL:"), panTotales));
+    lblTotal = new QLabel(QStringLiteral("0.00"), panTotales);
+    lblTotal->setObjectName(QStringLiteral("lblTotal"));
+    lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblTotal->setMinimumWidth(100);
+    totals->addWidget(lblTotal);
+    panTotales->hide();
+    btnPrior = button(QStringLiteral("< Anterior"), "btnPrior");
+    btnNext = button(QStringLiteral("Siguiente >"), "btnNext");
+    btnFinish = button(QStringLiteral("Finalizar"), "btnFinish");
+    buttons->addWidget(btnView);
+    buttons->addWidget(btnUser);
+    buttons->addWidget(btnDetalle);
+    buttons->addWidget(chkAll);
+    buttons->addWidget(Shape1);
+    buttons->addStretch(1);
+    buttons->addWidget(panTotales);
+    buttons->addWidget(btnPrior);
+    buttons->addWidget(btnNext);
+    buttons->addWidget(btnFinish);
+    auto* grip = new TSizeGripPanel(panel1);
+    grip->setFixedWidth(TSizeGripPanel::GripSize);
+    grip->setAutoFillBackground(false);
+    buttons->addWidget(grip);
+    sheetLayout->addWidget(panel1);
+
+    ViewsMenu = new QMenu(this);
+    ViewsMenu->setObjectName(QStringLiteral("ViewsMenu"));
+    QAction* design = ViewsMenu->addAction(QStringLiteral("Diseñar..."), this, [this] { DesignView(); });
+    design->setObjectName(QStringLiteral("actDesignView"));
+    ViewsMenu->addSeparator();
+    ViewsMenu->addAction(QStringLiteral("&Nueva..."), this, [this] { NewView(); })->setObjectName(QStringLiteral("actNewView"));
+    ViewsMenu->addAction(QStringLiteral("&Guardar Como..."), this, [this] { SaveViewAs(); })
+        ->setObjectName(QStringLiteral("actSaveViewAs"));
+    ViewsMenu->addAction(QStringLiteral("&Eliminar..."), this, [this] { DeleteView(); })
+        ->setObjectName(QStringLiteral("actDeleteView"));
+    ViewsMenu->addSeparator();
+    ViewsMenu->addAction(QStringLiteral("Importar..."), this, [this] { ImportDesign(d->activeView, kQueryViewType); });
+    ViewsMenu->addAction(QStringLiteral("Exportar..."), this, [this] { ExportDesign(d->activeView, kQueryViewType); });
+    ViewsMenu->addSeparator();
+    ViewsMenu->addAction(QStringLiteral("Propiedades"), this, [this] { ShowModuleInfo(); });
+    connect(ViewsMenu, &QMenu::aboutToShow, this, [design] { design->setEnabled(CanDesign()); });
+
+    auto guarded = [this](std::function<void()> f) {
+        return [f = std::move(f)] {
+            try {
+                f();
+            } catch (const std::exception& e) {
+                HandleApplicationException(nullptr, e);
+            }
+        };
+    };
+    connect(btnNext, &QPushButton::clicked, this, guarded([this] {
+                if (Notebook->currentIndex() == 0) ExecuteQuery();
+                else if (Notebook->currentIndex() == 1) {
+                    CheckSelection();
+                    ShowFinishPage();
+                }
+            }));
+    connect(btnPrior, &QPushButton::clicked, this, [this] {
+        if (Notebook->currentIndex() == 2) ShowGridPage();
+        else if (Notebook->currentIndex() == 1) ShowFilterPage();
+    });
+    connect(btnFinish, &QPushButton::clicked, this, guarded([this] { RunSelection(); }));
+    connect(btnDetalle, &QPushButton::clicked, this, guarded([this] { OpenRecord(); }));
+    connect(btnUser, &QPushButton::clicked, this, guarded([this] {
+                if (d->userHandler) d->userHandler();
+            }));
+    connect(btnView, &QPushButton::clicked, this, [this] { ViewsMenu->popup(btnView->mapToGlobal(QPoint(0, btnView->height()))); });
+    connect(chkAll, &QCheckBox::toggled, this, [this](bool checked) {
+        if (d->quiet) return;
+        if (checked) SelectAll();
+        else SelectNone();
+    });
+    gridQuery->installEventFilter(this);
+    Sheet->installEventFilter(this);
+    SheetOptions->installEventFilter(this);
+}
+
+TkxModuleQueryWizard::~TkxModuleQueryWizard()
+{
+    d->source->SetDataSet(nullptr);
+}
+
+TkxQueryMaker* TkxModuleQueryWizard::QueryMaker() const { return d->query; }
+TkxQueryMaker* TkxModuleQueryWizard::DesignQueryMaker() const { return d->design; }
+TkxQueryViews& TkxModuleQueryWizard::Views() const { return *d->views; }
+const QString& TkxModuleQueryWizard::ActiveView() const { return d->activeView; }
+TkxInputFields& TkxModuleQueryWizard::Options() const { return *d->options; }
+TkxInputFields& TkxModuleQueryWizard::FinishOptions() const { return *d->finishOptions; }
+TkxBookmarkList& TkxModuleQueryWizard::Selection() const { return *d->selection; }
+TkxIncidenceCollection& TkxModuleQueryWizard::Incidences() const { return *d->incidences; }
+TColumn* TkxModuleQueryWizard::CheckColumn() const { return d->checkColumn; }
+
+TkxFieldFilters& TkxModuleQueryWizard::GetFieldFilters()
+{
+    if (!d->fieldFilters) d->fieldFilters = std::make_unique<TkxFieldFilters>();
+    return *d->fieldFilters;
+}
+
+TDataSet* TkxModuleQueryWizard::ResultDataSet() const
+{
+    TDataSet* ds = d->source->DataSet();
+    return ds && ds->Active() ? ds : nullptr;
+}
+
+void TkxModuleQueryWizard::LoadUserSettings()
+{
+    TkxModuleStoreForm::LoadUserSettings();
+    d->views->SetClassId(ClassName());
+    d->activeView = ReadUserString(kxQueryViews::ActiveModelVar, kxQueryViews::DefaultView);
+    Sheet->SetCaptionWidth(ReadUserInteger(QStringLiteral("DataSheetWidth"), Sheet->CaptionWidth()));
+    d->loadedSheetWidth = Sheet->CaptionWidth();
+    SheetOptions->SetCaptionWidth(ReadUserInteger(QStringLiteral("DataSheet2Width"), SheetOptions->CaptionWidth()));
+    d->loadedSheet2Width = SheetOptions->CaptionWidth();
+}
+
+void TkxModuleQueryWizard::SaveUserSettings()
+{
+    TkxModuleStoreForm::SaveUserSettings();
+    if (Sheet->CaptionWidth() != d->loadedSheetWidth)
+        WriteUserInteger(QStringLiteral("DataSheetWidth"), Sheet->CaptionWidth());
+    if (SheetOptions->CaptionWidth() != d->loadedSheet2Width)
+        WriteUserInteger(QStringLiteral("DataSheet2Width"), SheetOptions->CaptionWidth());
+}
+
+void TkxModuleQueryWizard::UpdateCaption() { setWindowTitle(Title()); }
+
+void TkxModuleQueryWizard::BeforeShowModule()
+{
+    TkxModuleStoreForm::BeforeShowModule();
+    {
+        TWizardSelStatus status(kxQueryViews::ReadingData);
+        OpenData();
+    }
+    ShowFilterPage();
+}
+
+// ------------------------------------------------------------ pages
+
+void TkxModuleQueryWizard::ExecuteQuery()
+{
+    ReadFilterSheet();
+    BeforeQuery();
+    {
+        kxModuls::THourglass wait;
+        d->query->Close();
+        d->query->Clear();
+        d->selection->Clear();
+        BuildQuery();
+    }
+    TkxQuery* q = d->query->GetQuery();
+    SetResultDataSet(q && q->Active() ? q : nullptr);
+    ShowGridPage();
+}
+
+void TkxModuleQueryWizard::CopyDesign()
+{
+    const TkxQueryMaker* from = DesignQueryMaker();
+    TkxQueryMaker* to = QueryMaker();
+    to->Clear();
+    to->Top = from->Top;
+    for (int i = 0; i < from->Sources.Count(); ++i) {
+        const TkxQuerySource* s = from->Sources.Items(i);
+        to->Sources.Add(s->DataComponent(), s->Caption);
+    }
+    for (int i = 0; i < from->Filters.Count(); ++i) {
+        const TkxQueryFilter* f = from->Filters.Items(i);
+        to->Filters.Add(f->TableName, f->FieldName)->Assign(*f);
+    }
+    for (int i = 0; i < from->Columns.Count(); ++i) {
+        const TkxQueryCol* c = from->Columns.Items(i);
+        TkxQueryCol* copy = c->ColType() == TkxQueryColType::qcExpression
+                                ? to->Columns.AddExpression(c->FieldName, c->Expression())
+                                : to->Columns.Add(c->TableName, c->FieldName);
+        copy->Assign(*c);
+    }
+    for (int i = 0; i < from->Order.Count(); ++i) {
+        const TkxQueryOrderItem* o = from->Order.Items(i);
+        to->Order.Add(o->TableName, o->FieldName, o->Descendent)->Assign(*o);
+    }
+}
+
+void TkxModuleQueryWizard::SetResultDataSet(TkxQuery* query)
+{
+    if (query && gridQuery->Columns().Count() < 2) gridQuery->Columns().Clear();
+    d->checkColumn = nullptr;
+    DBGrid->SetDataSource(nullptr);
+    gridQuery->SetDataSource(nullptr);
+    d->source->SetDataSet(query);
+    DBGrid->SetDataSource(d->source);
+    gridQuery->SetDataSource(d->source);
+    if (query) {
+        auto& columns = gridQuery->Columns();
+        for (int i = columns.Count() - 1; i >= 0; --i)
+            if (!columns[i]->FieldName().isEmpty() && !query->FindField(columns[i]->FieldName())) columns.Delete(i);
+    }
+    // The rows' keys name them in the selection: the working maker's result
+    // fields, else the record's arrival number.
+    QStringList keys;
+    if (query)
+        for (int i = 0; i < d->query->ResultFields.Count(); ++i) {
+            const QString name = d->query->ResultFields.Items(i)->FieldName;
+            if (query->FindField(name)) keys << name;
+        }
+    if (d->selection->DataSet() != query || d->selection->KeyFields() != keys) {
+        d->selection->SetDataSet(query);
+        d->selection->SetKeyFields(keys);
+    }
+    SelectionTotal = Money();
+    UpdateTotal();
+    gridQuery->setVisible(query != nullptr);
+    gridQuery->SetEditorMode(false);
+}
+
+void TkxModuleQueryWizard::ShowFilterPage()
+{
+    btnUser->setVisible(d->userButtonSet);
+    btnUser->setEnabled(d->userButtonSet);
+    btnView->show();
+    btnDetalle->hide();
+    panTotales->hide();
+    chkAll->hide();
+    SetAllQuietly(false);
+    Shape1->show();
+    Notebook->setCurrentIndex(0);
+    btnNext->setEnabled(true);
+    btnPrior->setEnabled(false);
+    btnFinish->setEnabled(false);
+    Sheet->setFocus();
+}
+
+void TkxModuleQueryWizard::ShowGridPage()
+{
+    if (SelectAllOnShow) {
+        SetAllQuietly(true);
+        SelectAll();
+    }
+    Notebook->setCurrentIndex(1);
+    btnUser->hide();
+    btnView->hide();
+    btnDetalle->show();
+    panTotales->setVisible(ShowTotals);
+    btnUser->setEnabled(false);
+    Shape1->hide();
+    chkAll->show();
+    btnPrior->setEnabled(true);
+    btnNext->setEnabled(ThreePages == 1);
+    btnFinish->setEnabled(ThreePages != 1);
+    // One tick column, first, whatever was there before.
+    auto& columns = gridQuery->Columns();
+    if (ResultDataSet()) {
+        if (columns.FollowsDataSet()) {
+            // Fix the columns the data set gave before adding one of ours.
+            TDataSet* ds = ResultDataSet();
+            columns.Clear();
+            for (TField* field : ds->Fields()) {
+                if (!field->Visible()) continue;
+                TColumn* column = columns.Add();
+                column->SetFieldName(field->FieldName());
+                column->SetWidth(GetFieldColumnWidth(field, gridQuery->DefaultColumnWidth(field)));
+            }
+        }
+        for (int i = columns.Count() - 1; i >= 0; --i)
+            if (columns[i]->FieldName().isEmpty()) columns.Delete(i);
+        TColumn* check = columns.Add();
+        check->Title().SetCaption(QStringLiteral(" "));
+        columns.Move(columns.Count() - 1, 0);
+        check = columns[0];
+        check->SetWidth(32);
+        d->checkColumn = check;
+    }
+    gridQuery->setFocus();
+}
+
+void TkxModuleQueryWizard::ShowFinishPage()
+{
+    BeforeFinishPage();
+    btnUser->hide();
+    btnView->hide();
+    btnDetalle->hide();
+    chkAll->hide();
+    panTotales->setVisible(ShowTotals);
+    SheetOptions->BeginUpdate();
+    SheetOptions->Clear();
+    ShowInputFieldsInSheet(SheetOptions, d->finishOptions.get());
+    SheetOptions->Root()->FullExpand();
+    SheetOptions->EndUpdate();
+    Shape1->show();
+    Notebook->setCurrentIndex(2);
+    btnNext->setEnabled(false);
+    btnPrior->setEnabled(true);
+    btnFinish->setEnabled(true);
+    SheetOptions->setFocus();
+    try {
+        SheetOptions->SetSelectedIndex(1);
+    } catch (const EkxBase&) {
+    }
+}
+
+void TkxModuleQueryWizard::RunSelection()
+{
+    CheckSelection();
+    ReadInputFieldsFromSheet(SheetOptions);
+    d->incidences->Clear();
+    ExecuteSelection();
+}
+
+void TkxModuleQueryWizard::CheckSelection()
+{
+    if (d->selection->GetCount() > 0) return;
+    ShowMessageKind(kxModulQryWizard::NothingSelected, QString(), TMsgDlgType::mtInformation);
+    throw EAbort(QString());
+}
+
+void TkxModuleQueryWizard::SetAllQuietly(bool checked)
+{
+    d->quiet = true;
+    chkAll->setChecked(checked);
+    d->quiet = false;
+}
+
+void TkxModuleQueryWizard::SelectAll()
+{
+    kxModuls::THourglass wait;
+    SelectionTotal = Money();
+    TDataSet* ds = ResultDataSet();
+    if (ds) ds->First();
+    d->selection->Clear();
+    if (ds) {
+        TDisableControlsScope controls(ds);
+        if (ShowTotals) {
+            d->selection->SelectAll([this] {
+                Money v;
+                GetRowValue(v);
+                SelectionTotal += v;
+            });
+        } else {
+            d->selection->SelectAll();
+        }
+    }
+    UpdateTotal();
+    gridQuery->viewport()->update();
+}
+
+void TkxModuleQueryWizard::SelectNone()
+{
+    kxModuls::THourglass wait;
+    if (TDataSet* ds = ResultDataSet()) ds->Last();
+    d->selection->Clear();
+    SelectionTotal = Money();
+    UpdateTotal();
+    gridQuery->viewport()->update();
+}
+
+void TkxModuleQueryWizard::ToggleCurrentRow()
+{
+    if (!ResultDataSet()) return;
+    SetAllQuietly(false);
+    Money v;
+    GetRowValue(v);
+    if (d->selection->GetCurrentRowSelected()) {
+        d->selection->SetCurrentSelected(false);
+        SelectionTotal -= v;
+    } else {
+        d->selection->SetCurrentSelected(true);
+        SelectionTotal += v;
+    }
+    UpdateTotal();
+    gridQuery->viewport()->update();
+}
+
+void TkxModuleQueryWizard::RefreshResult()
+{
+    TkxQuery* q = d->query->GetQuery();
+    if (q && q->Active()) {
+        kxModuls::THourglass wait;
+        q->DisableControls();
+        struct Enable {
+            TkxQuery* q;
+            ~Enable() { q->EnableControls(); }
+        } enable{q};
+        d->query->Close();
+        d->query->Open();
+        SetResultDataSet(q);
+        ShowGridPage();
+    }
+    if (ShowTotals) {
+        // The ticked rows are found by their keys among the rows read again.
+        SelectionTotal = Money();
+        d->selection->ForEachSelectedRecord([this] {
+            Money v;
+            GetRowValue(v);
+            SelectionTotal += v;
+        });
+        UpdateTotal();
+    }
+}
+
+void TkxModuleQueryWizard::UpdateTotal()
+{
+    lblTotal->setText(FormatFloat(kxModulQryWizard::TotalFormat, SelectionTotal.ToDouble()));
+}
+
+void TkxModuleQueryWizard::SetUserButton(const QString& caption, std::function<void()> handler)
+{
+    btnUser->hide();
+    btnUser->setEnabled(false);
+    d->userButtonSet = false;
+    d->userHandler = std::move(handler);
+    if (!d->userHandler) return;
+    btnUser->setText(caption);
+    btnUser->setEnabled(true);
+    btnUser->show();
+    d->userButtonSet = true;
+}
+
+void TkxModuleQueryWizard::PrintRowFilter(bool& print)
+{
+    if (PrintSelectedOnly && !d->selection->GetCurrentRowSelected()) print = false;
+}
+
+void TkxModuleQueryWizard::DrawCell(QPainter* painter, const QRect& rect, int dataCol, TColumn* column)
+{
+    if (!column || column != d->checkColumn) {
+        gridQuery->DrawColumnText(painter, rect, dataCol, column);
+        return;
+    }
+    const int row = gridQuery->rowAt(rect.center().y());
+    const bool current = gridQuery->IsActiveRow(row);
+    painter->fillRect(rect, current ? gridQuery->CurrentRowColor : column->Color());
+    const QPixmap& picture = d->selection->RecordSelected(row) ? d->checkOn : d->checkOff;
+    painter->drawPixmap(rect.left() + (rect.width() - 12) / 2, rect.top() + (rect.height() - 12) / 2, picture);
+}
+
+void TkxModuleQueryWizard::ExecuteCommand(uint8_t kind)
+{
+    TDataSet* ds = ResultDataSet();
+    switch (kind) {
+    case 4: RefreshResult(); return;
+    case 7: if (ds) ds->First(); return;
+    case 8: if (ds) ds->Prior(); return;
+    case 9: if (ds) ds->Next(); return;
+    case 10: if (ds) ds->Last(); return;
+    default: TkxModuleStoreForm::ExecuteCommand(kind);
+    }
+}
+
+void TkxModuleQueryWizard::Find()
+{
+    if (QApplication::focusWidget() != gridQuery) return;
+    gridQuery->SetEditorMode(false);
+    if (!ResultDataSet()) return;
+    if (!d->search) {
+        d->search = new TkxDBSearch(this);
+        d->search->IgnoreCase = true;
+        d->search->SetOwnerForm(this);
+    }
+    d->search->DataSet = ResultDataSet();
+    d->search->Grid = gridQuery;
+    d->search->Execute();
+}
+
+// ------------------------------------------------------------ views
+
+void TkxModuleQueryWizard::OpenData()
+{
+    if (d->activeView.isEmpty()) return;
+    try {
+        if (!d->views->LoadView(d->activeView)) {
+            const QString name = d->views->GetDefaultViewName();
+            if (!name.isEmpty()) {
+                SetActiveView(name);
+                d->views->LoadView(name);
+            }
+        }
+        LoadViewUserData();
+        BuildFilterSheet();
+        if (d->selectedNode >= 0) Sheet->SetSelectedIndex(d->selectedNode);
+    } catch (const std::exception& e) {
+        HandleApplicationException(this, e);
+    }
+}
+
+void TkxModuleQueryWizard::SetActiveView(const QString& name)
+{
+    d->activeView = name;
+    WriteUserString(kxQueryViews::ActiveModelVar, name);
+    SetResultDataSet(nullptr);
+    UpdateCaption();
+}
+
+void TkxModuleQueryWizard::SelectView(const QString& name)
+{
+    SetActiveView(name.trimmed().isEmpty() ? d->activeView : name);
+    TWizardSelStatus status(kxQueryViews::ReadingData);
+    OpenData();
+}
+
+void TkxModuleQueryWizard::SaveView() { d->views->SaveView(d->activeView); }
+
+void TkxModuleQueryWizard::LoadViewUserData()
+{
+    {
+        TkxGridStorage storage(gridQuery);
+        ReadUserObject(QStringLiteral("Grid"), &storage);
+        if (gridQuery->Columns().Count() == 1) gridQuery->Columns().Clear();
+    }
+    TkxModuleQueryUserStore store;
+    ReadUserObject(kxModulQryWizard::UserQueryPrefix + d->activeView, &store);
+    store.ApplyTo(d->design->Filters);
+    store.ApplyOptionsTo(*d->options);
+    d->selectedNode = store.CurrentNode();
+    AfterLoadUserQuery();
+}
+
+void TkxModuleQueryWizard::SaveViewUserData()
+{
+    kxModuls::THourglass wait;
+    ReadFilterSheet();
+    TkxModuleQueryUserStore store;
+    store.TakeFilters(d->design->Filters);
+    store.TakeOptions(*d->options);
+    store.SetCurrentNode(Sheet->SelectedIndex());
+    WriteUserObject(kxModulQryWizard::UserQueryPrefix + d->activeView, &store);
+}
+
+void TkxModuleQueryWizard::BuildFilterSheet()
+{
+    Sheet->BeginUpdate();
+    Sheet->Clear();
+    TkxDataSheetNode* view = Sheet->Add(QStringLiteral("Vista"), QStringLiteral("Vista"), ntString);
+    view->SetValue(d->activeView);
+    view->EditStyle = 1;
+    view->SetPopupMenu(ViewsMenu);
+    view->LookupListClass = [this](QObject* owner) -> TkxLookUpList* {
+        auto* list = new TluVistasQuery(owner);
+        list->SetWindowClass(ClassName());
+        list->SetConnection(MainConnection());
+        return list;
+    };
+    view->OnButtonClick = [this](TkxDataSheetNode*) { ViewsMenu->popup(QCursor::pos()); };
+    ShowFiltersInSheet(Sheet, &d->design->Sources, &d->design->Filters, &d->design->CalculatedColumns,
+                       d->fieldFilters && d->fieldFilters->Count() > 0 ? d->fieldFilters.get() : nullptr);
+    TkxDataSheetNode* group = Sheet->FindNode(kxModInputUtils::FiltersRow);
+    TkxDataSheetNode* more = Sheet->AddChild(group, kxModulQry::MoreFilters, ntText);
+    more->EditStyle = 1;
+    more->OnButtonClick = [this](TkxDataSheetNode*) { MoreFilters(); };
+    ShowInputFieldsInSheet(Sheet, d->options.get());
+    Sheet->Root()->FullExpand();
+    Sheet->EndUpdate();
+    view->OnChange = [this](TkxDataSheetNode* node) {
+        const QString name = node->GetValue().ToString();
+        if (name == d->activeView) return;
+        QTimer::singleShot(0, this, [this, name] {
+            SaveViewUserData();
+            SelectView(name);
+        });
+    };
+}
+
+void TkxModuleQueryWizard::ReadFilterSheet()
+{
+    ReadFiltersFromSheet(Sheet);
+    ReadInputFieldsFromSheet(Sheet);
+}
+
+void TkxModuleQueryWizard::MoreFilters()
+{
+    kxModuls::THourglass wait;
+    TkxFiltersSelectorEx selector;
+    selector.Sources = &d->design->Sources;
+    selector.CalculatedColumns = &d->design->CalculatedColumns;
+    ReadFilterSheet();
+    if (!selector.Execute(d->design->Filters)) return;
+    const int selected = Sheet->SelectedIndex();
+    BuildFilterSheet();
+    SaveView();
+    try {
+        Sheet->SetSelectedIndex(selected);
+    } catch (const EkxBase&) {
+    }
+}
+
+void TkxModuleQueryWizard::RunQueryDesign(bool& columnsChanged, bool& filtersChanged)
+{
+    TkxModuleQueryDesign dialog(this);
+    dialog.QueryMaker = d->design;
+    dialog.Execute();
+    columnsChanged = dialog.ColumnsChanged;
+    filtersChanged = dialog.FiltersChanged;
+}
+
+bool TkxModuleQueryWizard::AskViewName(const QString& caption, QString& name)
+{
+    return InputTextDialog(caption, QStringLiteral("Nombre"), name);
+}
+
+void TkxModuleQueryWizard::NewView()
+{
+    CheckDesignRight();
+    QString name;
+    if (!AskViewName(QStringLiteral("Nueva Vista"), name) || name.trimmed().isEmpty()) return;
+    SaveViewUserData();
+    SetActiveView(name.trimmed());
+    SaveView();
+    SelectView(name.trimmed());
+    DesignView();
+}
+
+void TkxModuleQueryWizard::SaveViewAs()
+{
+    CheckDesignRight();
+    QString name = d->activeView;
+    if (!AskViewName(QStringLiteral("Guardar Vista como"), name) || name.trimmed().isEmpty()) return;
+    SetActiveView(name.trimmed());
+    SaveView();
+    SaveViewUserData();
+    SelectView(name.trimmed());
+}
+
+void TkxModuleQueryWizard::DeleteView()
+{
+    CheckDesignRight();
+    if (!ConfirmYesNo(kxQueryViews::DeleteQuestion + d->activeView + u'?')) return;
+    if (d->views->DeleteView(d->activeView)) {
+        SelectView(d->views->GetDefaultViewName());
+        Sheet->setFocus();
+    }
+}
+
+void TkxModuleQueryWizard::DesignView()
+{
+    CheckDesignRight();
+    {
+        kxModuls::THourglass wait;
+        ReadFilterSheet();
+        bool columnsChanged = false, filtersChanged = false;
+        RunQueryDesign(columnsChanged, filtersChanged);
+        if (columnsChanged) {
+            SetResultDataSet(nullptr);
+            gridQuery->Columns().Clear();
+        }
+        if (filtersChanged) BuildFilterSheet();
+    }
+    SaveView();
+}
+
+// ------------------------------------------------------------ keys
+
+bool TkxModuleQueryWizard::GridKeyPress(QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: OpenRecord(); return true;
+    case Qt::Key_Space:
+        ToggleCurrentRow();
+        if (TDataSet* ds = ResultDataSet()) ds->Next();
+        return true;
+    case Qt::Key_Escape: btnPrior->click(); return true;
+    case Qt::Key_F5: RefreshResult(); return true;
+    default: break;
+    }
+    if (e->text().size() == 1 && e->text()[0].unicode() == 2) {
+        Find();
+        return true;
+    }
+    return false;
+}
+
+bool TkxModuleQueryWizard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* e = static_cast<QKeyEvent*>(event);
+        try {
+            if (watched == gridQuery && GridKeyPress(e)) return true;
+            if ((watched == Sheet || watched == SheetOptions) && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+                btnNext->click();
+                return true;
+            }
+        } catch (const std::exception& ex) {
+            HandleApplicationException(this, ex);
+            return true;
+        }
+    }
+    return TkxModuleStoreForm::eventFilter(watched, event);
+}
+
+void TkxModuleQueryWizard::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && QApplication::focusWidget() != gridQuery) {
+        close();
+        return;
+    }
+    TkxModuleStoreForm::keyPressEvent(event);
+}
+
+void TkxModuleQueryWizard::closeEvent(QCloseEvent* event)
+{
+    try {
+        SaveViewUserData();
+    } catch (const EkxBase&) {
+    }
+    TkxModuleStoreForm::closeEvent(event);
+}
