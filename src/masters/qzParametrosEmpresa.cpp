@@ -548,6 +548,8 @@ void LoadCompanySettings(TdcEmpresa& row)
     options.EANPesoDigitosPrefijo = r.EANPesoDigitosPrefijo;
     options.DiasPago = r.DiasPago;
     options.PeriodoProtegido = r.PeriodoProtegido;
+    options.CertificadoDigital = p.Value(QStringLiteral("CertificadoDigital")).trimmed();
+    options.CertificadoContrasenyaSellada = p.Value(QStringLiteral("CertificadoContrasenya"));
     TkxSmtpSettings smtp = SmtpSettingsOf(p);
 
     RegistroEmpresaActiva() = std::move(r);

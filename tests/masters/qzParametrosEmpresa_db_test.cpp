@@ -309,10 +309,12 @@ TEST_F(ParametrosEmpresa, FrameworkOptionsAndMailServerFollowTheCompany)
     Insert(3, QStringLiteral("Tres"),
            QStringLiteral("CarpetaVinculos=/srv/vinculos\r\nCarpetaImagenesProductos=/srv/fotos\r\nSerieFmtDocB=Albaran2"
                           "\r\nEANPesoDigitosPrefijo=21\r\nDiasPago=051525\r\nEMail=info@tres.es\r\n"
-                          "SMTPServidor= correo.tres.es \r\nSMTPPuerto=2525\r\nSMTPUsuario=ventas\r\nSMTPSeguridad=2"));
+                          "SMTPServidor= correo.tres.es \r\nSMTPPuerto=2525\r\nSMTPUsuario=ventas\r\nSMTPSeguridad=2"
+                          "\r\nCertificadoDigital= /srv/cert/tres.p12 "));
     {
         TqzParametrosEmpresa p(conn.get(), 3);
         p.SetSMTPContrasenya(QStringLiteral("Clave SMTP"));
+        p.SetCertificadoContrasenya(QStringLiteral("Clave Cert"));
         p.Save();
     }
     EXPECT_NE(StoredText(3).indexOf(QStringLiteral("SMTPContrasenya=$sb1$")), -1);
@@ -326,6 +328,8 @@ TEST_F(ParametrosEmpresa, FrameworkOptionsAndMailServerFollowTheCompany)
     EXPECT_EQ(o.EANPesoDigitosPrefijo, QStringLiteral("21"));
     EXPECT_EQ(o.DiasPago, QStringLiteral("051525"));
     EXPECT_EQ(o.PeriodoProtegido, QDateTime(QDate(2023, 12, 31), QTime(0, 0)));
+    EXPECT_EQ(o.CertificadoDigital, QStringLiteral("/srv/cert/tres.p12"));
+    EXPECT_EQ(OpenSealedSecret(o.CertificadoContrasenyaSellada), QStringLiteral("Clave Cert"));
     const TkxSmtpSettings& m = SmtpSettings();
     EXPECT_EQ(m.Server, QStringLiteral("correo.tres.es"));
     EXPECT_EQ(m.Port, 2525);
@@ -357,6 +361,8 @@ TEST_F(ParametrosEmpresa, FrameworkOptionsAndMailServerFollowTheCompany)
         EXPECT_EQ(SmtpSettings().Security, c.security);
         EXPECT_EQ(SmtpSettings().Sender, QString::fromUtf8(c.sender));
         EXPECT_EQ(CompanyOptions().CarpetaImagenesProductos, QString());
+        EXPECT_EQ(CompanyOptions().CertificadoDigital, QString());
+        EXPECT_EQ(CompanyOptions().CertificadoContrasenyaSellada, QString());
         EXPECT_TRUE(CompanyOptions().CarpetaVinculos.endsWith(QStringLiteral("/Vinculos/") + QString::number(id)));
         ++id;
     }

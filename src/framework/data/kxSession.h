@@ -66,6 +66,8 @@ struct TkxCompanyOptions {
     QString EANPesoDigitosPrefijo;      // prefix of weight barcodes
     QString DiasPago;                   // payment days for purchases: three two-digit days
     QDateTime PeriodoProtegido;         // protected period; null when not set
+    QString CertificadoDigital;         // the company's certificate (PKCS#12 file); empty: none
+    QString CertificadoContrasenyaSellada; // its password, sealed (kxSecretBox.h); opened only to sign
 };
 TkxCompanyOptions& CompanyOptions();
 

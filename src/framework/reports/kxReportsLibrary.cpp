@@ -2,6 +2,8 @@
 
 #include "framework/reports/ReportEngine.h"
 #include "framework/reports/kxDesignDataSet.h"
+#include "framework/reports/kxReportsSchema.h"
+#include "framework/reports/kxTextoEmails.h"
 
 namespace {
 
@@ -9,15 +11,16 @@ void RegisterReportsLibrary()
 {
     RegisterLineReportClasses();
     RegisterDesignDataSetClass();
+    RegisterDataComponentClass<TdcTextoEmails>(QStringLiteral("TdcTextoEmails"));
 }
 
 } // namespace
 
 const TkxLibrary& FrameworkReportsLibrary()
 {
-    // No tables: the report environment fills itself when a company opens.
-    // The line report and the stand-in data set of report designs join the
-    // classes of stored designs.
-    static const TkxLibrary library{QStringLiteral("framework_reports"), nullptr, &RegisterReportsLibrary};
+    // The e-mail texts of documents. The report environment fills itself
+    // when a company opens. The line report and the stand-in data set of
+    // report designs join the classes of stored designs.
+    static const TkxLibrary library{QStringLiteral("framework_reports"), &FrameworkReportsTables, &RegisterReportsLibrary};
     return library;
 }

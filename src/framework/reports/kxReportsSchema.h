@@ -1,0 +1,10 @@
+// The tables of the report framework.
+#pragma once
+
+#include "framework/data/kxSchema.h"
+
+#include <QList>
+
+// TextoEmails: the subject and body of the e-mails that carry documents, one
+// row per company, document kind and language.
+const QList<TkxTableDecl>& FrameworkReportsTables();
