@@ -2,6 +2,7 @@
 
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxMessages.h"
+#include "framework/reports/ui/kxPDFOptions.h"
 #include "framework/windows/SizeGripPanel.h"
 #include "framework/windows/kxDSheet.h"
 
@@ -103,7 +104,7 @@ TkxModuleOptionsForm::TkxModuleOptionsForm(QObject* caller, bool embedded)
         });
     connect(btnUser, &QPushButton::clicked, this, [this] { UserButtonClick(btnUser); });
     connect(btnCancel, &QPushButton::clicked, this, [this] {
-        SetModalResult(2);
+        SetModalResult(mrCancel);
         close();
     });
     OptionSheet->installEventFilter(this);
@@ -199,10 +200,25 @@ bool TkxModuleOptionsForm::AskPDFOptions(const QString& documentKind)
 {
     TOptionsHourglass hourglass;
     DocumentKind = documentKind;
-    if (!RunPDFOptionsDialog) return false;
     TkxPDFOptionsResult result;
     result.EmailAddress = EmailAddress;
-    if (!RunPDFOptionsDialog(this, documentKind, result)) return false;
+    const bool accepted = RunPDFOptionsDialog ? RunPDFOptionsDialog(this, documentKind, result) : [&] {
+        // The dialog "Generar PDF" of the document kind, freed in every case.
+        TkxPDFOptions dialog(this, documentKind);
+        dialog.SetRowValue(QStringLiteral("DireccionEmail"), Variant(result.EmailAddress));
+        dialog.LoadUserSettings();
+        QApplication::restoreOverrideCursor();
+        const bool ok = dialog.ShowModuleDialog() == mrOk;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (ok) {
+            result.EmailAddress = dialog.RowString(QStringLiteral("DireccionEmail"));
+            result.Folder = dialog.RowString(QStringLiteral("Carpeta"));
+            result.SendByEmail = dialog.RowBool(QStringLiteral("EnviarPorEmail"));
+            result.Sign = dialog.RowBool(QStringLiteral("Firmar"));
+        }
+        return ok;
+    }();
+    if (!accepted) return false;
     EmailAddress = result.EmailAddress;
     PDFFolder = result.Folder;
     SendByEmail = result.SendByEmail;

@@ -14,25 +14,6 @@ QString CleanFileName(const QString& name)
     return out.trimmed();
 }
 
-QString FileInFolder(const QString& folder, const QString& documentName, const QString& extension)
-{
-    QString name = CleanFileName(documentName);
-    // No "." or ".." and no hidden name: dots at the start go.
-    while (name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char(' '))) name.remove(0, 1);
-    if (name.isEmpty()) name = QStringLiteral("documento");
-    if (!extension.isEmpty() && !name.endsWith(extension, Qt::CaseInsensitive)) name += extension;
-    const QString path = QDir(folder).absoluteFilePath(name);
-    return QDir::cleanPath(path);
-}
-
-bool IsInsideFolder(const QString& folder, const QString& path)
-{
-    const QString dir = QDir::cleanPath(QDir(folder).absolutePath());
-    const QFileInfo info(QDir::cleanPath(QDir(folder).absoluteFilePath(path)));
-    return QDir::cleanPath(info.absolutePath()) == dir && !info.fileName().isEmpty() && info.fileName() != QLatin1String("..")
-        && info.fileName() != QLatin1String(".");
-}
-
 QString ProposedName(const QString& name, const QString& extension)
 {
     QString out = CleanFileName(name);

@@ -1,8 +1,8 @@
 // Unit kxReportFileNames: the names of the files that reports write. A
 // proposed name is made of the window caption and the company name, neither
 // of which is a safe file name: the characters that cannot stand in a file
-// name become blanks, and a name without a save dialog is kept inside the
-// folder the user chose.
+// name become blanks. (A PDF written without a dialog is named by
+// DocumentPdfPath, kxTextoEmails.h.)
 #pragma once
 
 #include <QString>
@@ -12,15 +12,6 @@ namespace kxReportFileNames {
 // The proposed name with each of " * / : < > ? \ | and every control
 // character replaced by a blank, trimmed.
 QString CleanFileName(const QString& name);
-
-// The path of a document written without asking: folder + the cleaned
-// document name + extension (".pdf"). The name cannot leave the folder
-// ("..", leading dots and separators are dropped); an empty name becomes
-// "documento".
-QString FileInFolder(const QString& folder, const QString& documentName, const QString& extension);
-
-// True when path names a file directly inside folder.
-bool IsInsideFolder(const QString& folder, const QString& path);
 
 // The proposed name of a save dialog: the cleaned name with the extension
 // appended unless it already ends with it (letter case ignored).

@@ -21,11 +21,6 @@
 
 #include <memory>
 
-std::unique_ptr<QCoreApplication> KxCreateTestApplication(int& argc, char** argv)
-{
-    return std::make_unique<TkxApplication>(argc, argv);
-}
-
 namespace {
 
 const QString kClass = QStringLiteral("TqzOPTTEST");

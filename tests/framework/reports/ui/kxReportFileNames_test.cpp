@@ -1,6 +1,6 @@
 // Names of the files reports write: the proposed name loses the characters
-// a file name cannot hold, a text export keeps the extension the user chose,
-// and a PDF written without a dialog stays inside its folder.
+// a file name cannot hold and a text export keeps the extension the user
+// chose; the name dialog refuses an empty view name.
 #include "framework/reports/ui/kxDlgAskName.h"
 #include "framework/reports/ui/kxReportFileNames.h"
 #include "framework/data/kxMessages.h"
@@ -35,31 +35,6 @@ TEST(ReportFileNames, ProposedNameAddsTheExtensionOnlyWhenMissing)
     EXPECT_EQ(ProposedName(QStringLiteral("Listado - Empresa S/A"), QStringLiteral(".pdf")),
               QStringLiteral("Listado - Empresa S A.pdf"));
     EXPECT_EQ(ProposedName(QStringLiteral("informe.PDF"), QStringLiteral(".pdf")), QStringLiteral("informe.PDF"));
-}
-
-TEST(ReportFileNames, DocumentWithoutDialogStaysInsideTheFolder)
-{
-    QTemporaryDir dir;
-    const QString folder = dir.path();
-    const struct {
-        const char* name;
-        const char* file;
-    } cases[] = {
-        {"Facturas - Empresa", "Facturas - Empresa.pdf"},
-        {"../../../tmp/evil", "tmp evil.pdf"},
-        {"..", "documento.pdf"},
-        {"Cliente: A/B", "Cliente  A B.pdf"},
-        {"/etc/passwd", "etc passwd.pdf"},
-        {"", "documento.pdf"},
-        {".oculto", "oculto.pdf"},
-    };
-    for (const auto& c : cases) {
-        const QString path = FileInFolder(folder, QString::fromUtf8(c.name), QStringLiteral(".pdf"));
-        EXPECT_EQ(path, QDir(folder).filePath(QString::fromUtf8(c.file))) << c.name;
-        EXPECT_TRUE(IsInsideFolder(folder, path)) << c.name;
-    }
-    EXPECT_FALSE(IsInsideFolder(folder, QDir(folder).filePath(QStringLiteral("../x.pdf"))));
-    EXPECT_FALSE(IsInsideFolder(folder, QStringLiteral("/tmp/x.pdf")));
 }
 
 TEST(ReportFileNames, TextExportKeepsTheChosenExtension)
