@@ -12,6 +12,7 @@
 #include "framework/data/kxSession.h"
 #include "framework/data/kxViewLookUps.h"
 #include "framework/reports/ui/kxDlgAskName.h"
+#include "framework/reports/ui/kxModulLinesReportDesign.h"
 #include "framework/reports/kxQueryLineReport.h"
 #include "framework/reports/kxQueryLineReportStore.h"
 #include "framework/windows/SizeGripPanel.h"
@@ -441,7 +442,16 @@ void TkxModuleLinesReport::Design()
         TLinesHourglass wait;
         ReadOptionSheet();
         const QString caption = windowTitle() + QStringLiteral(" - Diseñar");
-        if (RunDesignWindow) RunDesignWindow(d->report, caption);
+        if (RunDesignWindow) {
+            RunDesignWindow(d->report, caption);
+        } else {
+            TkxModuleLinesReportDesign design(this);
+            design.setWindowTitle(caption);
+            design.Report = d->report;
+            QApplication::restoreOverrideCursor();
+            design.Run();
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        }
     }
     SaveActiveView();
     OptionSheet->BeginUpdate();
