@@ -17,6 +17,9 @@
 #include "support/kxTestDb.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QImage>
+#include <QTabWidget>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -241,6 +244,19 @@ TEST_F(LinesReportDesignDbTest, TotalizeOnlyForNumericColumns)
     EXPECT_TRUE(amount->Total);
     EXPECT_EQ(amount->TotalOperation, TkxQueryReportTotalOperation::lptAverage);
     EXPECT_EQ(amount->Width, 120);
+}
+
+TEST_F(LinesReportDesignDbTest, Screenshot)
+{
+    design.Load();
+    design.Pages->setCurrentIndex(1);
+    design.resize(520, 380);
+    design.show();
+    QCoreApplication::processEvents();
+    const QString file = KxTestFilePath(QStringLiteral("kxModulLinesReportDesign_screenshot.png"));
+    ASSERT_TRUE(design.grab().save(file, "PNG"));
+    EXPECT_FALSE(QImage(file).isNull());
+    design.hide();
 }
 
 } // namespace
