@@ -1,6 +1,7 @@
 #include "framework/windows/kxModulTabs.h"
 
 #include "framework/windows/SizeGripPanel.h"
+#include "framework/windows/kxGrids.h"  // TkxGridPanel, held by the record window
 #include "framework/windows/kxModulsFactory.h"
 
 #include <QAction>
