@@ -4,6 +4,7 @@
 #include "framework/reports/kxQueryLineReport.h"
 #include "framework/reports/ui/ReportEnginePrint.h"
 #include "framework/reports/ui/ReportEngineViewer.h"
+#include "framework/windows/GridMenu.h"
 #include "framework/windows/kxDBSear.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxModulsStatusBar.h"
@@ -282,26 +283,31 @@ void TkxModuleLReportPreview::SetDrillDownMenu(QMenu* menu)
     FillTiles();
 }
 
-QList<QToolButton*> TkxModuleLReportPreview::Tiles() const { return m_panDrillDown->findChildren<QToolButton*>(); }
-
 void TkxModuleLReportPreview::FillTiles()
 {
-    for (QToolButton* tile : Tiles()) delete tile;
     if (!m_drillMenu) return;
-    int index = 0;
+    if (!m_board) {
+        m_board = new TTileBoard(m_panDrillDown);
+        m_board->setObjectName(QStringLiteral("TileBoard"));
+        m_board->SetTileHeight(44);
+        m_board->SetTileWidth(m_panDrillDown->width() - 4);
+        m_board->CaptionFont = m_panDrillDown->font();
+        m_board->SetColor(m_panDrillDown->palette().color(QPalette::Window));
+        m_board->OnTileClick = [this](TTileBoard*, TTile* tile) { TileClick(tile); };
+        m_tileLayout->insertWidget(0, m_board, 1);
+    }
+    m_board->Tiles().Clear();
     for (QAction* item : m_drillMenu->actions()) {
         if (item->isSeparator() || item->text() == QStringLiteral("-")) continue;
-        auto* tile = new QToolButton(m_panDrillDown);
-        tile->setText(QString(item->text()).remove(u'&'));
-        tile->setMinimumHeight(44);
-        tile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        tile->setStyleSheet(QStringLiteral("QToolButton { background: #DDDDDD; color: #0000FF; }"));
-        tile->setEnabled(item->isEnabled());
-        tile->setProperty("kxNeedsLine", !item->isChecked());
-        tile->setProperty("kxAction", QVariant::fromValue(static_cast<QObject*>(item)));
-        connect(tile, &QToolButton::clicked, this, [this, tile] { TileClick(tile); });
-        m_tileLayout->insertWidget(index++, tile);
+        TTile* tile = m_board->Tiles().Add();
+        tile->Caption = QString(item->text()).remove(u'&');
+        tile->SetColor(QColor(0xDD, 0xDD, 0xDD));
+        tile->FontColor = QColor(0x00, 0x00, 0xFF); // $FF0000 of the class library: blue
+        tile->MenuItem = item;
+        // A ticked item runs without a line.
+        tile->Marker = item->isChecked() ? QString() : QStringLiteral("line");
     }
+    m_board->update();
 }
 
 bool TkxModuleLReportPreview::DrillLine()
@@ -311,13 +317,11 @@ bool TkxModuleLReportPreview::DrillLine()
     return false;
 }
 
-void TkxModuleLReportPreview::TileClick(QToolButton* tile)
+void TkxModuleLReportPreview::TileClick(TTile* tile)
 {
-    if (!tile || !tile->isEnabled()) return;
-    auto* item = qobject_cast<QAction*>(tile->property("kxAction").value<QObject*>());
-    if (!item) return;
-    if (tile->property("kxNeedsLine").toBool() && !DrillLine()) return;
-    item->trigger();
+    if (!tile || !tile->MenuItem || !tile->MenuItem->isEnabled()) return;
+    if (!tile->Marker.isEmpty() && !DrillLine()) return;
+    tile->MenuItem->trigger();
 }
 
 bool TkxModuleLReportPreview::PopupAt(const QPoint& globalPos)

@@ -24,6 +24,8 @@ class QPrintPreviewWidget;
 class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
+class TTile;
+class TTileBoard;
 class TCustomLineReport;
 class TkxDBSearch;
 class TkxQueryLineReport;
@@ -97,8 +99,9 @@ public:
     // of the drill-down panel.
     void SetDrillDownMenu(QMenu* menu);
     QWidget* DrillDownPanel() const { return m_panDrillDown; }
-    // The tiles of the drill-down panel.
-    QList<QToolButton*> Tiles() const;
+    // The tile board of the drill-down panel (nullptr until a drill-down
+    // menu is given).
+    TTileBoard* TileBoard() const { return m_board; }
     bool DesignChanged() const { return m_designChanged; }
     void SetDesignChanged(bool changed) { m_designChanged = changed; }
     void ExecuteCommand(uint8_t kind) override;
@@ -107,7 +110,7 @@ public:
     // false when it was not shown.
     bool PopupAt(const QPoint& globalPos);
     // Runs the click of a tile.
-    void TileClick(QToolButton* tile);
+    void TileClick(TTile* tile);
 
 protected:
     void mfOnCreate() override;
@@ -122,6 +125,7 @@ private:
     QWidget* m_panReport = nullptr;
     QWidget* m_panDrillDown = nullptr;
     QVBoxLayout* m_tileLayout = nullptr;
+    TTileBoard* m_board = nullptr;
     TLineReportViewer* m_viewer = nullptr;
     QPointer<QMenu> m_drillMenu;
     TkxDBSearch* m_search = nullptr;

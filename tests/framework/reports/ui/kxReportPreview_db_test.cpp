@@ -14,6 +14,7 @@
 #include "framework/reports/ui/ReportEnginePrint.h"
 #include "framework/reports/ui/ReportEngineViewer.h"
 #include "framework/reports/ui/kxReportsUiLibrary.h"
+#include "framework/windows/GridMenu.h"
 #include "framework/windows/kxApplication.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "support/kxTestConnection.h"
@@ -276,10 +277,12 @@ TEST_F(ReportPreviewDb, ScreenRunOpensTheListPreviewWithDrillDownTiles)
     EXPECT_TRUE(report->IsViewing());
     EXPECT_GT(preview->Viewer()->Model()->rowCount(), 5);
     QStringList tiles;
-    for (QToolButton* t : preview->Tiles()) tiles << t->text();
+    ASSERT_NE(preview->TileBoard(), nullptr);
+    TTilesCollection& board = preview->TileBoard()->Tiles();
+    for (int i = 0; i < board.Count(); ++i) tiles << board[i]->Caption;
     EXPECT_EQ(tiles, (QStringList{"Ver documento", "Resumen"}));
     // A tile of a ticked item runs without a line.
-    preview->TileClick(preview->Tiles().at(1));
+    preview->TileClick(board[1]);
     EXPECT_EQ(allRuns, 1);
     EXPECT_TRUE(messages.isEmpty());
     // The popup without a selected line tells so and shows no menu.
