@@ -1,5 +1,6 @@
 #include "framework/windows/kxModulsDB.h"
 
+#include "framework/data/kxLinkedFiles.h"
 #include "framework/data/kxClass.h"
 #include "framework/data/kxDBComponent.h"
 #include "framework/data/kxDBErr.h"
@@ -153,6 +154,7 @@ TkxModuleDBForm::TkxModuleDBForm(QObject* caller, bool embedded)
     actChangeAudit = add(QStringLiteral("Auditoria de Cambios"), r, QStringLiteral("actChangeAudit"), QStringLiteral("Ctrl+F9"), false);
     AddMenuSeparator(r);
     actRefresh = add(QStringLiteral("Refrescar"), r, QStringLiteral("actRefresh"), QStringLiteral("F5"), false);
+    actLinkedFiles = add(QStringLiteral("Archivos Vinculados"), r, QStringLiteral("actLinkedFiles"), QStringLiteral("Alt+F6"), true);
 
     // Descendants show "&Registro" when they want it; the shortcuts work either way.
     d->recordMenu->menuAction()->setVisible(false);
@@ -470,7 +472,10 @@ void TkxModuleDBForm::DeleteRecord()
             std::vector<uint32_t> marks;
             for (int i = 0; i < n; ++i) marks.push_back(grid->SelectedRows().Item(i));
             for (uint32_t mark : marks)
-                if (grid->SelectedRows().GotoBookmark(mark)) ds->Delete();
+                if (grid->SelectedRows().GotoBookmark(mark)) {
+                    if (const QString folder = LinkedFilesFolder(); !folder.isEmpty()) RemoveLinkedFilesFolder(folder);
+                    ds->Delete();
+                }
             grid->SelectedRows().Clear();
             return;
         }
@@ -485,7 +490,16 @@ void TkxModuleDBForm::DeleteRecord()
         ~TFlag() { flag = false; }
     } flag(d->deleting);
     kxModuls::THourglass hourglass;
+    if (const QString folder = LinkedFilesFolder(); !folder.isEmpty()) RemoveLinkedFilesFolder(folder);
     ds->Delete();
+}
+
+void TkxModuleDBForm::ExploreLinkedFiles()
+{
+    const QString folder = LinkedFilesFolder();
+    if (folder.isEmpty()) return;
+    SaveData();
+    ExploreLinkedFilesFolder(LinkedFilesFolder());
 }
 
 void TkxModuleDBForm::ZoomActiveDataSet()
@@ -579,6 +593,7 @@ void TkxModuleDBForm::ActionExecute(QAction* action)
     else if (action == actZoom) ZoomActiveDataSet();
     else if (action == actChangeAudit) ShowChangeAudit();
     else if (action == actRefresh) RefreshData();
+    else if (action == actLinkedFiles) ExploreLinkedFiles();
     else if (action == actPrintWindow) PrintWindowAction();
     else if (action == actProperties) ShowModuleInfo();
 }

@@ -83,6 +83,8 @@ public:
     QAction* actZoom = nullptr;
     QAction* actChangeAudit = nullptr;
     QAction* actRefresh = nullptr;
+    // "Archivos Vinculados" (Alt+F6): the record's linked-files folder.
+    QAction* actLinkedFiles = nullptr;
 
     void SetDataSet(TDataSet* dataSet);
     void SetCaptionFields(const QString& names);
@@ -98,6 +100,12 @@ public:
     TDataSet* GetActiveDataSet();
     void RefreshData();
     void SaveData();
+    // The linked-files folder of the current record, relative to the
+    // linked-files root; empty (the base): the window has none. With one,
+    // "Archivos Vinculados" saves pending changes and opens it, and deleting
+    // a record removes its empty folder and is refused while it holds files.
+    virtual QString LinkedFilesFolder() const { return {}; }
+    void ExploreLinkedFiles();
     void EditActiveRecord();
     void NewRecord();
     void DeleteRecord();

@@ -5,6 +5,7 @@
 // that the data components keep when code goes round the window.
 #include "framework/windows/kxModulsDB.h"
 
+#include "framework/data/kxLinkedFiles.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDBComponent.h"
 #include "framework/data/kxDataRights.h"
@@ -31,6 +32,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QFile>
+#include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -114,6 +118,13 @@ public:
     void GetDeleteQuestion(TDataSet*, QString& question) override
     {
         if (deleteQuestion != QStringLiteral("<keep>")) question = deleteQuestion;
+    }
+    // With linkedFiles on, each header has the folder "Documentos/<Codigo>".
+    bool linkedFiles = false;
+    QString LinkedFilesFolder() const override
+    {
+        if (!linkedFiles) return {};
+        return QStringLiteral("Documentos/") + cab->Query()->FieldByName(QStringLiteral("Codigo"))->AsString();
     }
 };
 
@@ -226,6 +237,7 @@ TEST_F(ModuleDBTest, StandardActionsWithTheirCaptionsShortcutsAndStates)
         {w->actZoom, "Zoom", "Ctrl+F8", false, true},
         {w->actChangeAudit, "Auditoria de Cambios", "Ctrl+F9", false, true},
         {w->actRefresh, "Refrescar", "F5", false, true},
+        {w->actLinkedFiles, "Archivos Vinculados", "Alt+F6", true, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.caption);
@@ -371,6 +383,46 @@ TEST_F(ModuleDBTest, DeleteFollowsTheRightTheQuestionAndTheGridSelection)
     w->DeleteRecord();
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_EQ(Column(QStringLiteral("SELECT COUNT(*) FROM PruebaVentanaLin")), QStringList{"1"});
+}
+
+// A record whose linked-files folder holds a file is not deleted; with an
+// empty folder the folder goes and the record too. "Archivos Vinculados"
+// saves first and offers to create a missing folder.
+TEST_F(ModuleDBTest, LinkedFilesKeepTheirRecordAndOpenFromTheWindow)
+{
+    QTemporaryDir root;
+    CompanyOptions().CarpetaVinculos = root.path();
+    TqzTSTDOC* w = Open();
+    w->linkedFiles = true;
+    w->setFocus();
+    w->cab->Query()->First(); // Codigo 1
+    ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("Documentos/1"))));
+    QFile file(root.filePath(QStringLiteral("Documentos/1/factura.pdf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    answers = {mrYes};
+    EXPECT_THROW(w->DeleteRecord(), EStop);
+    EXPECT_EQ(Column(QStringLiteral("SELECT COUNT(*) FROM PruebaVentanaCab")), QStringList{"3"});
+
+    ASSERT_TRUE(QFile::remove(file.fileName()));
+    answers = {mrYes};
+    w->DeleteRecord();
+    EXPECT_EQ(Column(QStringLiteral("SELECT Codigo FROM PruebaVentanaCab ORDER BY Codigo")), (QStringList{"2", "3"}));
+    EXPECT_FALSE(QFileInfo::exists(root.filePath(QStringLiteral("Documentos/1"))));
+
+    // The command saves the pending edit, then asks to create the missing folder.
+    w->cab->Query()->First(); // Codigo 2
+    w->cab->Query()->Edit();
+    w->cab->Query()->FieldByName(QStringLiteral("Nombre"))->SetAsString(QStringLiteral("Cambiado"));
+    asked.clear();
+    answers = {mrNo};
+    w->actLinkedFiles->trigger();
+    EXPECT_EQ(Column(QStringLiteral("SELECT Nombre FROM PruebaVentanaCab WHERE Codigo = 2")), QStringList{"Cambiado"});
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], LinkedFolderMissingQuestion(QStringLiteral("Documentos/2")));
+    EXPECT_FALSE(QFileInfo::exists(root.filePath(QStringLiteral("Documentos/2"))));
+    CompanyOptions().CarpetaVinculos.clear();
 }
 
 TEST_F(ModuleDBTest, RefreshIsRefusedWhileEditingUnlessTheWindowIsReadOnly)
