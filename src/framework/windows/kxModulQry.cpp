@@ -24,6 +24,7 @@
 #include "framework/windows/kxGrids.h"
 #include "framework/windows/kxModulsStatusBar.h"
 #include "framework/windows/kxModuls_p.h"
+#include "framework/windows/kxViewActions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -577,38 +578,11 @@ bool TkxModuleQuery::AskViewName(const QString& caption, QString& name)
     return AskName(caption, name);
 }
 
-void TkxModuleQuery::NewView()
-{
-    CheckDesignRight();
-    QString name;
-    if (!AskViewName(QStringLiteral("Nueva Vista"), name) || name.trimmed().isEmpty()) return;
-    SaveViewUserData();
-    SetActiveView(name.trimmed());
-    SaveView();
-    SelectView(name.trimmed());
-    DesignView();
-}
+void TkxModuleQuery::NewView() { kxViewActions::NewView(*this); }
 
-void TkxModuleQuery::SaveViewAs()
-{
-    CheckDesignRight();
-    QString name = d->activeView;
-    if (!AskViewName(QStringLiteral("Guardar Vista como"), name) || name.trimmed().isEmpty()) return;
-    SetActiveView(name.trimmed());
-    SaveView();
-    SaveViewUserData();
-    SelectView(name.trimmed());
-}
+void TkxModuleQuery::SaveViewAs() { kxViewActions::SaveViewAs(*this); }
 
-void TkxModuleQuery::DeleteView()
-{
-    CheckDesignRight();
-    if (!ConfirmYesNo(kxQueryViews::DeleteQuestion + d->activeView + u'?')) return;
-    if (d->views->DeleteView(d->activeView)) {
-        SelectView(d->views->GetDefaultViewName());
-        Sheet->setFocus();
-    }
-}
+void TkxModuleQuery::DeleteView() { kxViewActions::DeleteView(*this); }
 
 void TkxModuleQuery::DesignView()
 {

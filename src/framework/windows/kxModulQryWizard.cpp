@@ -27,6 +27,8 @@
 #include "framework/windows/kxModuls_p.h"
 #include "framework/windows/kxProcessGui.h"
 #include "framework/windows/SizeGripPanel.h"
+#include "framework/windows/kxDlgAskName.h"
+#include "framework/windows/kxViewActions.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -1014,41 +1016,14 @@ void TkxModuleQueryWizard::RunQueryDesign(bool& columnsChanged, bool& filtersCha
 
 bool TkxModuleQueryWizard::AskViewName(const QString& caption, QString& name)
 {
-    return InputTextDialog(caption, QStringLiteral("Nombre"), name);
+    return AskName(caption, name);
 }
 
-void TkxModuleQueryWizard::NewView()
-{
-    CheckDesignRight();
-    QString name;
-    if (!AskViewName(QStringLiteral("Nueva Vista"), name) || name.trimmed().isEmpty()) return;
-    SaveViewUserData();
-    SetActiveView(name.trimmed());
-    SaveView();
-    SelectView(name.trimmed());
-    DesignView();
-}
+void TkxModuleQueryWizard::NewView() { kxViewActions::NewView(*this); }
 
-void TkxModuleQueryWizard::SaveViewAs()
-{
-    CheckDesignRight();
-    QString name = d->activeView;
-    if (!AskViewName(QStringLiteral("Guardar Vista como"), name) || name.trimmed().isEmpty()) return;
-    SetActiveView(name.trimmed());
-    SaveView();
-    SaveViewUserData();
-    SelectView(name.trimmed());
-}
+void TkxModuleQueryWizard::SaveViewAs() { kxViewActions::SaveViewAs(*this); }
 
-void TkxModuleQueryWizard::DeleteView()
-{
-    CheckDesignRight();
-    if (!ConfirmYesNo(kxQueryViews::DeleteQuestion + d->activeView + u'?')) return;
-    if (d->views->DeleteView(d->activeView)) {
-        SelectView(d->views->GetDefaultViewName());
-        Sheet->setFocus();
-    }
-}
+void TkxModuleQueryWizard::DeleteView() { kxViewActions::DeleteView(*this); }
 
 void TkxModuleQueryWizard::DesignView()
 {
