@@ -17,6 +17,7 @@ packages=(
   python3-aiosmtpd        # the local SMTP server of the mail tests
   poppler-utils           # pdftotext, pdfinfo, pdfsig: the tests read and verify their PDFs
   python3-openpyxl        # the report tests read their .xlsx files back
+  python3-num2words       # the amounts in words are checked against it
   postgresql              # the server the PostgreSQL tests start
   xvfb xauth              # a display for window tests that need a real one
 )
