@@ -203,8 +203,15 @@ TkxReportResult ReportDateToText(const VariantList& args)
 {
     if (args.isEmpty())
         return TkxReportResult::Error();
-    const QDate date = args[0].Type() == TVarType::DateTime ? args[0].ToDateTime().date()
-                                                              : UserTextToDateOnly(args[0].ToString());
+    QDate date;
+    try {
+        date = args[0].Type() == TVarType::DateTime ? args[0].ToDateTime().date()
+                                                      : UserTextToDateOnly(args[0].ToString());
+    } catch (const EConvertError& e) {
+        return TkxReportResult::Error(e.Message());
+    }
+    if (!date.isValid())
+        return TkxReportResult::Error();
     const int language = LanguageOf(args);
     const QString day = Numero2Letras(Money::FromInt(date.day()), language, 1).toLower();
     const char* month = (language == 1 ? kMonthsCastellano : kMonthsCatala)[date.month() - 1];

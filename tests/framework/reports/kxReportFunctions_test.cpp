@@ -173,6 +173,9 @@ TEST(ReportFunctions, DateToText)
     EXPECT_EQ(ReportDateToText({Variant(QStringLiteral("21.01.2025")), Variant(2)}).Value.ToString(),
               QStringLiteral("vint-i-un de gener de 2025"));
     EXPECT_THROW(ReportDateToText({Variant(QStringLiteral("1/4/2024")), Variant(7)}), EStop);
+    // No date, or a text that is none: an error result.
+    EXPECT_TRUE(ReportDateToText({Variant(QString())}).IsError);
+    EXPECT_TRUE(ReportDateToText({Variant(QStringLiteral("no es fecha"))}).IsError);
 }
 
 TEST(ReportFunctions, FormatDateTime)
