@@ -129,4 +129,23 @@ TEST_F(GetField, AFailureOfTheDatabaseIsAnErrorResultWithItsMessage)
     EXPECT_NE(r.ErrorText, QStringLiteral("Error"));
 }
 
+TEST_F(GetField, ReadsOnAConnectionOfItsOwnWithTheMainConnectionsSettings)
+{
+    TkxConnection* previous = MainConnection();
+    SetMainConnection(conn.get());
+    {
+        TkxReportFunctions functions;
+        const VariantList args{Variant(QStringLiteral("GfUsuarios")), Variant(QStringLiteral("Nombre")),
+                               Variant(QStringLiteral("Login")), Variant(QStringLiteral("ana"))};
+        // A change the main connection has not committed is not seen.
+        conn->BeginTrans();
+        conn->ExecuteDirect(QStringLiteral("UPDATE GfUsuarios SET Nombre = 'Sin confirmar' WHERE Login = 'ana'"));
+        const TkxReportResult r = functions.Call(QStringLiteral("kxGetField"), args);
+        conn->RollbackTrans();
+        EXPECT_FALSE(r.IsError) << r.ErrorText.toStdString();
+        EXPECT_EQ(r.Value.ToString(), QStringLiteral("Ana Ruiz"));
+    }
+    SetMainConnection(previous);
+}
+
 } // namespace
