@@ -6,6 +6,7 @@
 #include "framework/reports/ui/ReportEngineProgressForm.h"
 #include "framework/reports/ui/kxDesignReport.h"
 #include "framework/reports/ui/qzGN097C.h"
+#include "framework/reports/ui/qzGN097M.h"
 #include "framework/windows/kxModulsFactory.h"
 
 #include <QApplication>
@@ -64,6 +65,7 @@ void RegisterReportsUi()
     RegisterReportDesignClasses();
     RegisterReportPreviews();
     RegisterModuleClass<TqzGN097C>(QStringLiteral("TqzGN097C"));
+    RegisterModuleClass<TqzGN097M>(QStringLiteral("TqzGN097M"));
     SetPdfOpenHandler([](const QString& fileName) { QDesktopServices::openUrl(QUrl::fromLocalFile(fileName)); });
 }
 

@@ -1,6 +1,10 @@
-// The format finder on a real database, once per backend: the formats by
-// code, read only, and Enter picks the current format's code.
+// The format finder and the model dialog on a real database, once per
+// backend: the formats by code, read only, and Enter picks the current
+// format's code; the model chosen in "Copiar Modelo" is kept per user.
 #include "framework/reports/ui/qzGN097C.h"
+#include "framework/reports/ui/qzGN097M.h"
+#include "framework/windows/kxDSheet.h"
+#include <QPushButton>
 
 #include "framework/data/kxDB.h"
 #include "framework/data/kxMessages.h"
@@ -39,6 +43,7 @@ protected:
                                 QString::fromUtf8(row));
         SetMainConnection(conn.get());
         RegisterModuleClass<TqzGN097C>(QStringLiteral("TqzGN097C"));
+        RegisterModuleClass<TqzGN097M>(QStringLiteral("TqzGN097M"));
     }
     void TearDown() override
     {
@@ -74,6 +79,37 @@ TEST_F(FormatFinderDbTest, ListsFormatsByCodeAndPicksTheCurrentOne)
     EXPECT_EQ(w->Title(), QStringLiteral("Fomatos"));
     EXPECT_EQ(w->ReadOnlyMode(), 1);
     FreeModule(w);
+}
+
+TEST_F(FormatFinderDbTest, ModelDialogKeepsTheChosenModelPerUser)
+{
+    // Shows the dialog; the row holds what the user chose last time, and
+    // "Aceptar" is pressed after the row is given the new model.
+    auto run = [](const QString& newModel, QString& shown) {
+        auto* w = dynamic_cast<TqzGN097M*>(CreateModule(QStringLiteral("TqzGN097M")));
+        EXPECT_NE(w, nullptr);
+        if (!w) return QString();
+        QTimer::singleShot(0, w, [w, newModel, &shown] {
+            TkxDataSheetNode* row = w->OptionSheet->NodeByName(QStringLiteral("FormatosDocumentoModelo"));
+            shown = w->GetModelo();
+            EXPECT_TRUE(row->LookupListClass != nullptr);
+            row->SetValue(Variant(newModel));
+            w->btnOk->click();
+        });
+        EXPECT_EQ(w->ShowModuleModal(), mrOk);
+        EXPECT_EQ(w->Title(), QStringLiteral("Copiar Modelo"));
+        const QString chosen = w->GetModelo();
+        FreeModule(w);
+        return chosen;
+    };
+    QString shown;
+    EXPECT_EQ(run(QStringLiteral("Propio"), shown), QStringLiteral("Propio"));
+    EXPECT_EQ(shown, QString());
+    EXPECT_EQ(run(QStringLiteral("Ticket"), shown), QStringLiteral("Ticket"));
+    EXPECT_EQ(shown, QStringLiteral("Propio"));
+    Session().CurrentUserNumber = 4; // another user starts blank
+    run(QStringLiteral("Estandard"), shown);
+    EXPECT_EQ(shown, QString());
 }
 
 } // namespace
