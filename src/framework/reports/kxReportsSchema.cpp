@@ -21,6 +21,27 @@ const QList<TkxTableDecl>& FrameworkReportsTables()
         textos.PerCompany = true;
         textos.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("Documento")}}};
         list << textos;
+
+        // The document print formats, shared by all companies: a format
+        // (code, description) and its page design per document kind.
+        TkxTableDecl cab;
+        cab.Name = QStringLiteral("FormatosDocumentosCab");
+        cab.Columns = {
+            NotNull(SchemaColumn("Codigo", T::String, 50)),
+            SchemaColumn("Descripcion", T::String, 100),
+        };
+        cab.PrimaryKey = {QStringLiteral("Codigo")};
+        list << cab;
+
+        TkxTableDecl lin;
+        lin.Name = QStringLiteral("FormatosDocumentosLin");
+        lin.Columns = {
+            NotNull(SchemaColumn("Formato", T::String, 50)),
+            NotNull(SchemaColumn("TipoDoc", T::Smallint)),
+            SchemaColumn("Objeto", T::Memo),
+        };
+        lin.PrimaryKey = {QStringLiteral("Formato"), QStringLiteral("TipoDoc")};
+        list << lin;
         return list;
     }();
     return tables;

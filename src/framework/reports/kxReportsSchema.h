@@ -7,4 +7,6 @@
 
 // TextoEmails: the subject and body of the e-mails that carry documents, one
 // row per company, document kind and language.
+// FormatosDocumentosCab, FormatosDocumentosLin: the document print formats
+// and their page design per document kind, shared by all companies.
 const QList<TkxTableDecl>& FrameworkReportsTables();

@@ -5,6 +5,9 @@
 #include "framework/reports/ui/kxReportPreview.h"
 #include "framework/reports/ui/ReportEngineProgressForm.h"
 #include "framework/reports/ui/kxDesignReport.h"
+#include "framework/reports/ui/qzGN097C.h"
+#include "framework/reports/ui/qzGN097M.h"
+#include "framework/windows/kxModulsFactory.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -61,6 +64,8 @@ void RegisterReportsUi()
     SetLineReportUiHooks(hooks);
     RegisterReportDesignClasses();
     RegisterReportPreviews();
+    RegisterModuleClass<TqzGN097C>(QStringLiteral("TqzGN097C"));
+    RegisterModuleClass<TqzGN097M>(QStringLiteral("TqzGN097M"));
     SetPdfOpenHandler([](const QString& fileName) { QDesktopServices::openUrl(QUrl::fromLocalFile(fileName)); });
 }
 
