@@ -396,12 +396,12 @@ TEST_F(QRPrinterTest, GroupsPrintHeadersAndFootersWithTheirOwnSums)
 }
 
 // A child band after the detail with the given controls.
-QString ChildDesign(const char* controls, bool printIfEmpty)
+QString ChildDesign(const QString& controls, bool printIfEmpty)
 {
     return Lines({"object Hijo_Form: TkxDesignReport", "  object Report: TkxQuickReport", "    object Detalle: TkxQRBand",
                   "      BandType = rbDetail", "    end", "    object Hijo: TkxQRChildBand",
                   "      ParentBand = Detalle"}) +
-           (printIfEmpty ? QStringLiteral("      PrintIfEmpty = True\r\n") : QString()) + QString::fromUtf8(controls) +
+           (printIfEmpty ? QStringLiteral("      PrintIfEmpty = True\r\n") : QString()) + controls +
            Lines({"    end", "  end", "  object dcLineas: TkxDesignDataSet", "  end", "end"});
 }
 
@@ -412,28 +412,28 @@ TEST_F(QRPrinterTest, AChildBandPrintsOnlyWhenItsLastDataTextHasSomethingToShow)
     const char* second = "      object t2: TkxQRDBText\r\n        DataSet = dcLineas\r\n        DataField = 'Articulo'\r\n"
                          "        DataSetName = 'dcLineas'\r\n      end\r\n";
     const char* label = "      object l1: TkxQRLabel\r\n        Caption = 'Fijo'\r\n      end\r\n";
-    const std::string both = std::string(first) + second;
+    const QString both = QString::fromUtf8(first) + QString::fromUtf8(second);
     const struct {
         const char* name;
-        std::string controls;
+        QString controls;
         bool printIfEmpty;
         const char* familia;
         const char* articulo;
         bool prints;
     } cases[] = {
-        {"only data text empty", first, false, "", "x", false},
-        {"only data text set", first, false, "F", "", true},
+        {"only data text empty", QString::fromUtf8(first), false, "", "x", false},
+        {"only data text set", QString::fromUtf8(first), false, "F", "", true},
         {"second set, first empty", both, false, "", "x", true},
         {"first set, second empty", both, false, "F", "", false},
-        {"no data text", label, false, "F", "x", false},
-        {"print if empty", first, true, "", "", true},
+        {"no data text", QString::fromUtf8(label), false, "F", "x", false},
+        {"print if empty", QString::fromUtf8(first), true, "", "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Lineas()->Close();
         Lineas()->Open();
         AddLine(QString::fromUtf8(c.familia), QString::fromUtf8(c.articulo), "1");
-        auto host = Load(ChildDesign(c.controls.c_str(), c.printIfEmpty));
+        auto host = Load(ChildDesign(c.controls, c.printIfEmpty));
         TkxQRPrinter printer(*host->GetReport());
         printer.DataSet = Lineas();
         auto* child = host->findChild<TkxQRChildBand*>(QStringLiteral("Hijo"));
