@@ -8,7 +8,9 @@
 // AutoHeight collapses its band.
 #include "framework/reports/ui/kxQRPrinter.h"
 
+#include "framework/data/kxClassComponentText.h"
 #include "framework/data/kxDataSet.h"
+#include "framework/data/kxDataSource.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMemData.h"
 #include "framework/data/kxMessages.h"
@@ -191,7 +193,10 @@ protected:
 
     void SetUp() override
     {
-        saved = SetMessagePresenter([](const TkxMessageRequest&) { return mrOk; });
+        saved = SetMessagePresenter([this](const TkxMessageRequest& r) {
+            shown << r.message;
+            return mrOk;
+        });
         lineas.reset(CreateMemoryDataComponent<TdmLineas>(nullptr, QStringLiteral("dcLineas")));
         documento.reset(CreateMemoryDataComponent<TdmDocumento>(nullptr, QStringLiteral("dcDocumento")));
         for (TDataSet* ds : {Lineas(), Documento()}) {
@@ -238,6 +243,7 @@ protected:
     }
 
     TkxMessagePresenter saved;
+    QStringList shown;
     std::unique_ptr<TdmLineas> lineas;
     std::unique_ptr<TdmDocumento> documento;
     QTemporaryDir dir;
@@ -475,6 +481,38 @@ TEST_F(QRPrinterTest, ADataBarcodeTakesItsTextFromItsFieldOrExpression)
         bar.SetExpression(QString::fromUtf8(c.expression));
         EXPECT_EQ(printer.ControlText(bar), QString::fromUtf8(c.text));
     }
+}
+
+TEST_F(QRPrinterTest, AnOldBarcodeDesignTakesTheDataSetOfItsDataSourceAndNoLongerWritesIt)
+{
+    const QString design = Lines({
+        "object Viejo_Form: TkxDesignReport",
+        "  object Report: TkxQuickReport",
+        "    object Detalle: TkxQRBand",
+        "      BandType = rbDetail",
+        "      object bcViejo: TkxQRDBBarcode",
+        "        DataSource = dsLineas",
+        "        DataField = 'Articulo'",
+        "      end",
+        "    end",
+        "  end",
+        "end",
+    });
+    // The data source is a component of the form the design is read into.
+    TkxDesignReport host;
+    auto* source = new TDataSource(&host);
+    source->setObjectName(QStringLiteral("DSLINEAS"));
+    source->SetDataSet(Lineas());
+    ASSERT_NO_THROW(TextToComponent(design, &host));
+    auto* bar = host.findChild<TkxQRDBBarcode*>(QStringLiteral("bcViejo"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->DataSet(), Lineas());
+    EXPECT_FALSE(ComponentToText(&host).contains(QStringLiteral("DataSource =")));
+    // A name that is no data source leaves the barcode without a data set.
+    TkxDesignReport other;
+    (new QObject(&other))->setObjectName(QStringLiteral("dsLineas"));
+    ASSERT_NO_THROW(TextToComponent(design, &other));
+    EXPECT_EQ(other.findChild<TkxQRDBBarcode*>(QStringLiteral("bcViejo"))->DataSet(), nullptr);
 }
 
 TEST(QRBarcodeTest, AnEan13TakesOnlyTwelveOrThirteenDigits)
