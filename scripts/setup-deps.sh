@@ -15,6 +15,8 @@ packages=(
   openssl                 # the signing tests make their certificates with it
   xmlsec1                 # the signing tests verify XML signatures with it
   python3-aiosmtpd        # the local SMTP server of the mail tests
+  libzint-dev             # barcodes of the page reports
+  zbar-tools              # the barcode tests read the printed barcodes back (zbarimg)
   poppler-utils           # pdftotext, pdfinfo, pdfsig: the tests read and verify their PDFs
   python3-openpyxl        # the report tests read their .xlsx files back
   python3-num2words       # the amounts in words are checked against it

@@ -3,6 +3,7 @@
 #include "framework/data/kxClassComponentText.h"
 #include "framework/data/kxDBProcedure.h"
 #include "framework/data/kxDataSet.h"
+#include "framework/data/kxDataSource.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/reports/ui/kxDesignReport.h"
 
@@ -560,6 +561,30 @@ template <class W> void RegisterDataSetReference()
     RegisterComponentProperty(W::staticMetaObject, access);
 }
 
+// "DataSource = name" of older barcode designs: the data set of the data
+// source of that name (at most 30 characters) among the components of the
+// design becomes the barcode's. Nothing is ever written under that name.
+void RegisterBarcodeDataSource()
+{
+    TkxPropertyAccess access;
+    access.Name = QStringLiteral("DataSource");
+    access.Read = [](const QObject*) -> std::optional<V> { return std::nullopt; };
+    access.Write = [](QObject* o, const V& v) {
+        if (v.kind != V::Kind::Identifier) InvalidDesignValue();
+        const QString name = v.text.left(30);
+        const QObject* root = o;
+        while (root->parent()) root = root->parent();
+        for (QObject* candidate : root->findChildren<QObject*>())
+            if (candidate->objectName().compare(name, Qt::CaseInsensitive) == 0) {
+                if (auto* source = qobject_cast<TDataSource*>(candidate))
+                    static_cast<TkxQRDBBarcode*>(o)->SetDataSet(source->DataSet());
+                return;
+            }
+    };
+    access.AfterLoading = true;
+    RegisterComponentProperty(TkxQRDBBarcode::staticMetaObject, access);
+}
+
 // A property of the page of the report.
 void RegisterPageProperty(const char* name, std::function<V(const TkxQuickReport::TPage&)> read,
                           std::function<void(TkxQuickReport::TPage&, const V&)> write)
@@ -676,6 +701,7 @@ void RegisterReportComponentClasses()
     RegisterDataSetReference<TkxQRDBBarcode>();
     RegisterDataSetReference<TkxQRDBRotateText>();
     RegisterDataSetReference<TkxQRDBRichText>();
+    RegisterBarcodeDataSource();
     RegisterPageProperties();
     RegisterShapeProperties();
 }

@@ -439,9 +439,15 @@ class TkxQRDBBarcode : public TkxQRPrintable, public TkxQRDataBinding {
     Q_PROPERTY(QObject* DataSet READ DataSetObject WRITE SetDataSetObject STORED false)
     Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
     Q_PROPERTY(QString Expression READ Expression WRITE SetExpression)
+    Q_PROPERTY(TBarcodeType BarType READ BarType WRITE SetBarType)
     Q_PROPERTY(QString DataSetName READ DataSetName WRITE SetDataSetName)
 public:
+    // The symbologies printed: Code 128 and EAN-13.
+    enum TBarcodeType { bcCode128, bcEAN13 };
+    Q_ENUM(TBarcodeType)
     explicit TkxQRDBBarcode(QWidget* parent = nullptr);
+    TBarcodeType BarType() const { return m_barType; }
+    void SetBarType(TBarcodeType type) { m_barType = type; update(); }
     QString DataField() const { return m_dataField; }
     void SetDataField(const QString& field);
     QString Expression() const { return m_expression; }
@@ -454,6 +460,7 @@ protected:
 private:
     QString m_dataField;
     QString m_expression;
+    TBarcodeType m_barType = bcCode128;
 };
 
 // The data set a stored name refers to from a component of a design: among

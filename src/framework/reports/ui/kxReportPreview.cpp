@@ -61,10 +61,16 @@ QString PdfXmp(const TkxPdfDocumentParams& p)
 }
 
 // Draws a picture drawn at pictureDpi on a device of another resolution.
+// Playing a picture already scales it from the picture's own resolution
+// (its logical dpi) to the device's; what is left is the difference between
+// the resolution it was drawn at and that one.
 void DrawPicture(QPainter& painter, const QPicture& picture, int pictureDpi, int deviceDpi)
 {
     painter.save();
-    const double scale = static_cast<double>(deviceDpi) / pictureDpi;
+    const double played = painter.device() && painter.device()->devType() != QInternal::Picture
+                              ? static_cast<double>(deviceDpi) / picture.logicalDpiX()
+                              : 1.0;
+    const double scale = static_cast<double>(deviceDpi) / pictureDpi / played;
     painter.scale(scale, scale);
     painter.drawPicture(0, 0, picture);
     painter.restore();
