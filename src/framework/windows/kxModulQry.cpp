@@ -482,27 +482,14 @@ void TkxModuleQuery::SaveView() { d->views->SaveView(d->activeView); }
 
 void TkxModuleQuery::LoadViewUserData()
 {
-    {
-        TkxGridStorage storage(gridQuery);
-        ReadUserObject(QStringLiteral("Grid"), &storage);
-        if (gridQuery->Columns().Count() == 1) gridQuery->Columns().Clear();
-    }
-    TkxModuleQueryUserStore store;
-    ReadUserObject(kxQueryViews::UserDataPrefix + d->activeView, &store);
-    store.ApplyTo(d->design->Filters);
-    store.ApplyOptionsTo(d->options);
-    d->selectedNode = store.CurrentNode();
+    kxViewActions::ReadViewUserData(*this, kxQueryViews::UserDataPrefix + d->activeView, gridQuery, d->design, d->options, d->selectedNode);
 }
 
 void TkxModuleQuery::SaveViewUserData()
 {
     kxModuls::THourglass wait;
     ReadSheet();
-    TkxModuleQueryUserStore store;
-    store.TakeFilters(d->design->Filters);
-    store.TakeOptions(d->options);
-    store.SetCurrentNode(Sheet->SelectedIndex());
-    WriteUserObject(kxQueryViews::UserDataPrefix + d->activeView, &store);
+    kxViewActions::WriteViewUserData(*this, kxQueryViews::UserDataPrefix + d->activeView, Sheet, d->design, d->options);
 }
 
 void TkxModuleQuery::RebuildSheet()
@@ -510,24 +497,8 @@ void TkxModuleQuery::RebuildSheet()
     Sheet->BeginUpdate();
     Sheet->Clear();
     BeforeSheetRows();
-    TkxDataSheetNode* view = Sheet->Add(QStringLiteral("Vista"), QStringLiteral("Vista"), ntString);
-    view->SetValue(d->activeView);
-    view->EditStyle = 1;
-    view->SetPopupMenu(ViewsMenu);
-    view->LookupListClass = [this](QObject* owner) -> TkxLookUpList* {
-        auto* list = new TluVistasQuery(owner);
-        list->SetWindowClass(ClassName());
-        list->SetConnection(MainConnection());
-        return list;
-    };
-    view->OnButtonClick = [this](TkxDataSheetNode*) { ViewsMenu->popup(QCursor::pos()); };
-    ShowFiltersInSheet(Sheet, &d->design->Sources, &d->design->Filters, &d->design->CalculatedColumns,
-                       d->fieldFilters && d->fieldFilters->Count() > 0 ? d->fieldFilters.get() : nullptr);
-    TkxDataSheetNode* group = Sheet->FindNode(kxModInputUtils::FiltersRow);
-    TkxDataSheetNode* more = Sheet->AddChild(group, kxModulQry::MoreFilters, ntText);
-    more->EditStyle = 1;
-    more->OnButtonClick = [this](TkxDataSheetNode*) { MoreFilters(); };
-    ShowInputFieldsInSheet(Sheet, &d->options);
+    TkxDataSheetNode* view = kxViewActions::FillViewSheet(Sheet, d->activeView, ViewsMenu, ClassName(), d->design,
+                                                          d->fieldFilters.get(), &d->options, [this] { MoreFilters(); });
     Sheet->Root()->FullExpand();
     Sheet->EndUpdate();
     // A view typed or picked in the "Vista" row is chosen when the row changes.
@@ -550,11 +521,8 @@ void TkxModuleQuery::ReadSheet()
 void TkxModuleQuery::MoreFilters()
 {
     kxModuls::THourglass wait;
-    TkxFiltersSelectorEx selector;
-    selector.Sources = &d->design->Sources;
-    selector.CalculatedColumns = &d->design->CalculatedColumns;
     ReadSheet();
-    if (!selector.Execute(d->design->Filters)) return;
+    if (!kxViewActions::ChooseMoreFilters(d->design)) return;
     const int selected = Sheet->SelectedIndex();
     RebuildSheet();
     SaveView();
@@ -566,11 +534,7 @@ void TkxModuleQuery::MoreFilters()
 
 void TkxModuleQuery::RunQueryDesign(bool& columnsChanged, bool& filtersChanged)
 {
-    TkxModuleQueryDesign dialog(this);
-    dialog.QueryMaker = d->design;
-    dialog.Execute();
-    columnsChanged = dialog.ColumnsChanged;
-    filtersChanged = dialog.FiltersChanged;
+    kxViewActions::RunQueryDesignDialog(this, d->design, columnsChanged, filtersChanged);
 }
 
 bool TkxModuleQuery::AskViewName(const QString& caption, QString& name)

@@ -924,16 +924,7 @@ void TkxModuleQueryWizard::SaveView() { d->views->SaveView(d->activeView); }
 
 void TkxModuleQueryWizard::LoadViewUserData()
 {
-    {
-        TkxGridStorage storage(gridQuery);
-        ReadUserObject(QStringLiteral("Grid"), &storage);
-        if (gridQuery->Columns().Count() == 1) gridQuery->Columns().Clear();
-    }
-    TkxModuleQueryUserStore store;
-    ReadUserObject(kxModulQryWizard::UserQueryPrefix + d->activeView, &store);
-    store.ApplyTo(d->design->Filters);
-    store.ApplyOptionsTo(*d->options);
-    d->selectedNode = store.CurrentNode();
+    kxViewActions::ReadViewUserData(*this, kxModulQryWizard::UserQueryPrefix + d->activeView, gridQuery, d->design, *d->options, d->selectedNode);
     AfterLoadUserQuery();
 }
 
@@ -941,37 +932,18 @@ void TkxModuleQueryWizard::SaveViewUserData()
 {
     kxModuls::THourglass wait;
     ReadFilterSheet();
-    TkxModuleQueryUserStore store;
-    store.TakeFilters(d->design->Filters);
-    store.TakeOptions(*d->options);
-    store.SetCurrentNode(Sheet->SelectedIndex());
-    WriteUserObject(kxModulQryWizard::UserQueryPrefix + d->activeView, &store);
+    kxViewActions::WriteViewUserData(*this, kxModulQryWizard::UserQueryPrefix + d->activeView, Sheet, d->design, *d->options);
 }
 
 void TkxModuleQueryWizard::BuildFilterSheet()
 {
     Sheet->BeginUpdate();
     Sheet->Clear();
-    TkxDataSheetNode* view = Sheet->Add(QStringLiteral("Vista"), QStringLiteral("Vista"), ntString);
-    view->SetValue(d->activeView);
-    view->EditStyle = 1;
-    view->SetPopupMenu(ViewsMenu);
-    view->LookupListClass = [this](QObject* owner) -> TkxLookUpList* {
-        auto* list = new TluVistasQuery(owner);
-        list->SetWindowClass(ClassName());
-        list->SetConnection(MainConnection());
-        return list;
-    };
-    view->OnButtonClick = [this](TkxDataSheetNode*) { ViewsMenu->popup(QCursor::pos()); };
-    ShowFiltersInSheet(Sheet, &d->design->Sources, &d->design->Filters, &d->design->CalculatedColumns,
-                       d->fieldFilters && d->fieldFilters->Count() > 0 ? d->fieldFilters.get() : nullptr);
-    TkxDataSheetNode* group = Sheet->FindNode(kxModInputUtils::FiltersRow);
-    TkxDataSheetNode* more = Sheet->AddChild(group, kxModulQry::MoreFilters, ntText);
-    more->EditStyle = 1;
-    more->OnButtonClick = [this](TkxDataSheetNode*) { MoreFilters(); };
-    ShowInputFieldsInSheet(Sheet, d->options.get());
+    TkxDataSheetNode* view = kxViewActions::FillViewSheet(Sheet, d->activeView, ViewsMenu, ClassName(), d->design,
+                                                          d->fieldFilters.get(), d->options.get(), [this] { MoreFilters(); });
     Sheet->Root()->FullExpand();
     Sheet->EndUpdate();
+    // A view typed or picked in the "Vista" row is chosen when the row changes.
     view->OnChange = [this](TkxDataSheetNode* node) {
         const QString name = node->GetValue().ToString();
         if (name == d->activeView) return;
@@ -991,11 +963,8 @@ void TkxModuleQueryWizard::ReadFilterSheet()
 void TkxModuleQueryWizard::MoreFilters()
 {
     kxModuls::THourglass wait;
-    TkxFiltersSelectorEx selector;
-    selector.Sources = &d->design->Sources;
-    selector.CalculatedColumns = &d->design->CalculatedColumns;
     ReadFilterSheet();
-    if (!selector.Execute(d->design->Filters)) return;
+    if (!kxViewActions::ChooseMoreFilters(d->design)) return;
     const int selected = Sheet->SelectedIndex();
     BuildFilterSheet();
     SaveView();
@@ -1007,11 +976,7 @@ void TkxModuleQueryWizard::MoreFilters()
 
 void TkxModuleQueryWizard::RunQueryDesign(bool& columnsChanged, bool& filtersChanged)
 {
-    TkxModuleQueryDesign dialog(this);
-    dialog.QueryMaker = d->design;
-    dialog.Execute();
-    columnsChanged = dialog.ColumnsChanged;
-    filtersChanged = dialog.FiltersChanged;
+    kxViewActions::RunQueryDesignDialog(this, d->design, columnsChanged, filtersChanged);
 }
 
 bool TkxModuleQueryWizard::AskViewName(const QString& caption, QString& name)
