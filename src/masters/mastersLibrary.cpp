@@ -3,6 +3,7 @@
 #include "framework/data/kxFields.h"
 #include "masters/dmAuxiliares.h"
 #include "masters/dmAuxiliaresGeo.h"
+#include "masters/dmAuxiliaresProductos.h"
 #include "masters/dmContadores.h"
 #include "masters/dmEmpresa.h"
 #include "masters/dmTextos.h"
@@ -32,6 +33,7 @@ void Register()
     RegisterDataComponentClass<TdcContadores>(QStringLiteral("TdcContadores"));
     RegisterLookUpListClass(QStringLiteral("TluEmpresa"), [](QObject* owner) { return new TluEmpresa(owner); });
     RegisterAuxiliares();
+    RegisterAuxiliaresProductos();
     RegisterCotizacionProcedures();
     RegisterGeographyAndTexts();
     // Projects.

@@ -151,6 +151,44 @@ void AddGeographyAndTexts(QList<TkxTableDecl>& tables)
     tables << traducciones;
 }
 
+// Allergens and phytosanitary hazard classes (for all companies) and the
+// laboratory analysis codes of a company, which the products and the
+// warehouse inspections refer to.
+void AddProductSideMasters(QList<TkxTableDecl>& tables)
+{
+    using T = TFieldType;
+
+    TkxTableDecl alergenos;
+    alergenos.Name = QStringLiteral("Alergenos");
+    alergenos.Columns = {
+        NotNull(SchemaColumn("Nombre", T::String, 50)),
+        SchemaColumn("Descripcion", T::String, 255),
+    };
+    alergenos.PrimaryKey = {QStringLiteral("Nombre")};
+    tables << alergenos;
+
+    TkxTableDecl fitosanitarios;
+    fitosanitarios.Name = QStringLiteral("ClasificacionFitosanitarios");
+    fitosanitarios.Columns = {
+        NotNull(SchemaColumn("Codigo", T::String, 10)),
+        SchemaColumn("Descripcion", T::String, 100),
+    };
+    fitosanitarios.PrimaryKey = {QStringLiteral("Codigo")};
+    tables << fitosanitarios;
+
+    TkxTableDecl analisis;
+    analisis.Name = QStringLiteral("CodigosAnalisis");
+    analisis.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Codigo", T::String, 20)),
+        SchemaColumn("CodigoInterno", T::String, 20),
+        WithDefault(SchemaColumn("Orden", T::Smallint), "0"),
+    };
+    analisis.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
+    analisis.PerCompany = true;
+    tables << analisis;
+}
+
 QList<TkxTableDecl> Build()
 {
     using T = TFieldType;
@@ -193,6 +231,7 @@ QList<TkxTableDecl> Build()
 
     AddTaxAndCurrencyTables(tables);
     AddGeographyAndTexts(tables);
+    AddProductSideMasters(tables);
     // ---- Projects: sales projects, their links and planned products, and
     // purchase projects.
     {

@@ -8,6 +8,7 @@
 #include "framework/windows/kxWindowsLibrary.h"
 #include "masters/mastersLibrary.h"
 #include "masters/ui/mastersUiLibrary.h"
+#include "products/productsLibrary.h"
 
 namespace app {
 
@@ -16,7 +17,8 @@ const TkxLibraryList& ProgramLibraries()
     static const TkxLibraryList libraries{
         &FrameworkDataLibrary(), &FrameworkReportsLibrary(), &FrameworkWindowsLibrary(),
         &FrameworkReportsUiLibrary(),
-        &masters::Library(),     &masters::UiLibrary(),
+        &masters::Library(),     &products::Library(),
+        &masters::UiLibrary(),
         &Library(),              &UiLibrary(),
     };
     return libraries;

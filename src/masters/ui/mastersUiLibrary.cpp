@@ -14,12 +14,40 @@
 #include "masters/ui/qzGN030.h"
 #include "masters/ui/qzGN039.h"
 #include "masters/ui/qzGN039B.h"
+#include "masters/ui/qzGN014.h"
+#include "masters/ui/qzGN014A.h"
+#include "masters/ui/qzGN014B.h"
+#include "masters/ui/qzGN014I.h"
+#include "masters/ui/qzGN015.h"
+#include "masters/ui/qzGN038.h"
+#include "masters/ui/qzGN047.h"
+#include "masters/ui/qzGN052.h"
 #include "masters/ui/qzGN053.h"
+#include "masters/ui/qzGN054.h"
+#include "masters/ui/qzGN055.h"
+#include "masters/ui/qzGN056.h"
 #include "masters/ui/qzGN900.h"
 
 namespace masters {
 
 namespace {
+
+// Warehouses, analysis codes, allergens, hazard classes and the code
+// tables of the technical sheets.
+void RegisterProductSideWindows()
+{
+    RegisterModuleClass<TqzGN014>(QStringLiteral("TqzGN014"));
+    RegisterModuleClass<TqzGN014B>(QStringLiteral("TqzGN014B"));
+    RegisterModuleClass<TqzGN014I>(QStringLiteral("TqzGN014I"));
+    RegisterModuleClass<TqzGN014A>(QStringLiteral("TqzGN014A"));
+    RegisterModuleClass<TqzGN015>(QStringLiteral("TqzGN015"));
+    RegisterModuleClass<TqzGN038>(QStringLiteral("TqzGN038"));
+    RegisterModuleClass<TqzGN047>(QStringLiteral("TqzGN047"));
+    RegisterModuleClass<TqzGN052>(QStringLiteral("TqzGN052"));
+    RegisterModuleClass<TqzGN054>(QStringLiteral("TqzGN054"));
+    RegisterModuleClass<TqzGN055>(QStringLiteral("TqzGN055"));
+    RegisterModuleClass<TqzGN056>(QStringLiteral("TqzGN056"));
+}
 
 void Register()
 {
@@ -39,6 +67,7 @@ void Register()
     RegisterModuleClass<TqzGN029>(QStringLiteral("TqzGN029"));
     RegisterModuleClass<TqzGN039>(QStringLiteral("TqzGN039"));
     RegisterModuleClass<TqzGN039B>(QStringLiteral("TqzGN039B"));
+    RegisterProductSideWindows();
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "masters/mastersSchema.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "masters/ui/mastersUiLibrary.h"
+#include "products/productsLibrary.h"
+#include "products/productsSchema.h"
 
 #include "framework/data/kxDB.h"
 #include "framework/data/kxLibrary.h"
@@ -52,8 +54,9 @@ protected:
         conn = KxConnectTestDatabase(db);
         CreateTables(*conn, FrameworkTables());
         CreateTables(*conn, masters::MastersTables());
+        CreateTables(*conn, products::ProductsTables());
         SetMainConnection(conn.get());
-        RegisterLibraries({&FrameworkWindowsLibrary(), &masters::Library(), &masters::UiLibrary()});
+        RegisterLibraries({&FrameworkWindowsLibrary(), &masters::Library(), &products::Library(), &masters::UiLibrary()});
         main = std::make_unique<TMastersTestMainForm>();
         main->resize(1100, 600);
         main->show();

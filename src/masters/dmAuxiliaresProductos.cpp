@@ -1,0 +1,159 @@
+#include "masters/dmAuxiliaresProductos.h"
+
+#include "framework/data/kxDB.h"
+#include "framework/data/kxFields.h"
+#include "masters/mastersSchema.h"
+
+namespace masters {
+
+namespace {
+
+const TkxTableDecl& ProductSideTable(const char* name)
+{
+    return TableOf(MastersTables(), QString::fromLatin1(name));
+}
+
+template <class F = TField>
+F* DecorateProductSide(TkxDataComponent* dc, const char* name, const QString& label, int width = -1)
+{
+    F* f = dc->DeclaredField<F>(QString::fromLatin1(name));
+    f->SetDisplayLabel(label);
+    if (width >= 0) f->SetDisplayWidth(width);
+    return f;
+}
+
+template <class DC>
+TkxDataComponentLookUpList::TComponentFactory ProductSideFactory()
+{
+    return [](QObject* o, TkxConnection* connection) -> TkxDataComponent* {
+        return CreateDataComponent<DC>(o, connection);
+    };
+}
+
+template <class L>
+TkxLookUpListClass ProductSideListClass()
+{
+    return [](QObject* owner) -> TkxLookUpList* { return new L(owner); };
+}
+
+} // namespace
+
+// ------------------------------------------------------------ allergens
+
+void TdcAlergenos::GetParams(TkxDCParams& params)
+{
+    params.Table = &ProductSideTable("Alergenos");
+}
+
+void TdcAlergenos::DefineFields()
+{
+    SetCaption(QStringLiteral("Alérgenos"));
+    DecorateProductSide<TkxStringField>(this, "Nombre", QStringLiteral("Nombre"))->SetRequired(true);
+    DecorateProductSide<TkxStringField>(this, "Descripcion", QStringLiteral("Descripción"), 40);
+}
+
+// ------------------------------------------------------------ phytosanitary classes
+
+const QList<TdcClasificacionFitosanitarios::TStandardClass>& TdcClasificacionFitosanitarios::StandardClasses()
+{
+    static const QList<TStandardClass> classes{
+        {"Cat. A", "Productos de toxicidad baja"},
+        {"Cat. B", "Productos moderadamente tóxicos"},
+        {"Cat. C", "Productos muy peligrosos"},
+        {"Xn", "Nocivo"},
+        {"T", "Tóxico"},
+        {"T+", "Muy tóxico"},
+        {"C", "Corrosivos"},
+        {"Xi", "Irritante"},
+        {"F", "Fácilmente inflamables"},
+        {"E", "Explosivos"},
+    };
+    return classes;
+}
+
+void TdcClasificacionFitosanitarios::GetParams(TkxDCParams& params)
+{
+    params.Table = &ProductSideTable("ClasificacionFitosanitarios");
+}
+
+void TdcClasificacionFitosanitarios::DefineFields()
+{
+    SetCaption(QStringLiteral("Tabla Clasificación Fitosanitarios"));
+    auto* codigo = DecorateProductSide<TkxStringField>(this, "Codigo", QStringLiteral("Codigo"), 8);
+    codigo->SetRequired(true);
+    codigo->GetAnnex()->SetIsCode(true);
+    DecorateProductSide<TkxStringField>(this, "Descripcion", QStringLiteral("Descripción"), 30);
+}
+
+int TdcClasificacionFitosanitarios::SeedStandardClasses()
+{
+    DisableControls();
+    struct Enable {
+        TkxDataComponent* dc;
+        ~Enable() { dc->EnableControls(); }
+    } enable{this};
+    int written = 0;
+    for (const TStandardClass& c : StandardClasses()) {
+        Append();
+        FieldByName(QStringLiteral("Codigo"))->SetAsString(QString::fromUtf8(c.Codigo));
+        FieldByName(QStringLiteral("Descripcion"))->SetAsString(QString::fromUtf8(c.Descripcion));
+        Post();
+        ++written;
+    }
+    return written;
+}
+
+// ------------------------------------------------------------ analysis codes
+
+void TdcCodigosAnalisis::GetParams(TkxDCParams& params)
+{
+    params.Table = &ProductSideTable("CodigosAnalisis");
+}
+
+void TdcCodigosAnalisis::DefineFields()
+{
+    SetCaption(QStringLiteral("BIO Códigos Análisis"));
+    auto* codigo = DecorateProductSide<TkxStringField>(this, "Codigo", QStringLiteral("Variable"));
+    codigo->SetRequired(true);
+    codigo->GetAnnex()->SetIsCode(true);
+    DecorateProductSide<TkxStringField>(this, "CodigoInterno", QStringLiteral("Código Interno"));
+    DecorateProductSide<TkxSmallintField>(this, "Orden", QStringLiteral("Orden"));
+}
+
+// ------------------------------------------------------------ lookup lists
+
+TluAlergenos::TluAlergenos(QObject* owner)
+    : TkxDataComponentLookUpList(owner, ProductSideFactory<TdcAlergenos>(), QStringLiteral("Nombre"), QStringLiteral("Nombre"),
+                                 QStringLiteral("Nombre"))
+{
+    SetConnection(MainConnection());
+    SetModuleName(QStringLiteral("TqzGN047"));
+}
+
+TluClasificacionFitosanitarios::TluClasificacionFitosanitarios(QObject* owner)
+    : TkxDataComponentLookUpList(owner, ProductSideFactory<TdcClasificacionFitosanitarios>(), QStringLiteral("Codigo"),
+                                 QStringLiteral("Codigo;Descripcion"), QStringLiteral("Codigo"))
+{
+    SetConnection(MainConnection());
+    SetRowCount(20);
+    SetModuleName(QStringLiteral("TqzGN052"));
+}
+
+TluCodigosAnalisis::TluCodigosAnalisis(QObject* owner)
+    : TkxDataComponentLookUpList(owner, ProductSideFactory<TdcCodigosAnalisis>(), QStringLiteral("Codigo"), QStringLiteral("Codigo"),
+                                 QStringLiteral("Codigo"))
+{
+    SetModuleName(QStringLiteral("TqzGN038"));
+}
+
+void RegisterAuxiliaresProductos()
+{
+    RegisterDataComponentClass<TdcAlergenos>(QStringLiteral("TdcAlergenos"));
+    RegisterDataComponentClass<TdcClasificacionFitosanitarios>(QStringLiteral("TdcClasificacionFitosanitarios"));
+    RegisterDataComponentClass<TdcCodigosAnalisis>(QStringLiteral("TdcCodigosAnalisis"));
+    RegisterLookUpListClass(QStringLiteral("TluAlergenos"), ProductSideListClass<TluAlergenos>());
+    RegisterLookUpListClass(QStringLiteral("TluClasificacionFitosanitarios"), ProductSideListClass<TluClasificacionFitosanitarios>());
+    RegisterLookUpListClass(QStringLiteral("TluCodigosAnalisis"), ProductSideListClass<TluCodigosAnalisis>());
+}
+
+} // namespace masters

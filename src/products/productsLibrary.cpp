@@ -1,0 +1,25 @@
+#include "products/productsLibrary.h"
+
+#include "products/dmAlmacenes.h"
+#include "products/dmFichaTecnica.h"
+#include "products/productsSchema.h"
+
+namespace products {
+
+namespace {
+
+void Register()
+{
+    RegisterAlmacenes();
+    RegisterFichaTecnica();
+}
+
+} // namespace
+
+const TkxLibrary& Library()
+{
+    static const TkxLibrary library{QStringLiteral("products"), &ProductsTables, &Register};
+    return library;
+}
+
+} // namespace products

@@ -1,0 +1,13 @@
+// The tables of products and variants: the warehouses of a company with
+// their inspections and the analyses of each inspection, and the code
+// tables of the products' technical sheets (characteristics, nutrition
+// analysis types, standards), shared by every company.
+#pragma once
+
+#include "framework/data/kxSchema.h"
+
+namespace products {
+
+const QList<TkxTableDecl>& ProductsTables();
+
+} // namespace products
