@@ -6,6 +6,7 @@
 #include "masters/mastersSchema.h"
 
 #include "framework/data/kxDB.h"
+#include "framework/data/qmAudit.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
 #include "support/kxTestConnection.h"
@@ -130,6 +131,34 @@ TEST_F(AuxiliaresProductos, DropDownListsOfTheProductSideMasters)
         for (ds->First(); !ds->Eof(); ds->Next()) listed << ds->FieldByName(c.key)->AsString();
         EXPECT_EQ(listed, c.listed);
     }
+}
+
+TEST_F(AuxiliaresProductos, EveryComponentWritesTheAuditTrail)
+{
+    const struct {
+        const char* component;
+        const char* table;
+        const char* keyField;
+    } cases[] = {{"TdcAlergenos", "Alergenos", "Nombre"},
+                 {"TdcClasificacionFitosanitarios", "ClasificacionFitosanitarios", "Codigo"},
+                 {"TdcCodigosAnalisis", "CodigosAnalisis", "Codigo"}};
+    CreateAuditComponent();
+    AuditWriter()->SetConnection(conn.get());
+    Session().AuditDataChanges = true;
+    RegisterAuxiliaresProductos();
+    QObject owner;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.component);
+        TkxDataComponent* dc = CreateDataComponentByName(QString::fromLatin1(c.component), &owner, conn.get());
+        ASSERT_NE(dc, nullptr);
+        dc->AppendRecord();
+        dc->FieldByName(QString::fromLatin1(c.keyField))->SetAsString(QStringLiteral("K1"));
+        dc->Post();
+        dc->Delete();
+        EXPECT_EQ(Rows(QStringLiteral("SELECT Action FROM _Audit WHERE TableName = '%1' ORDER BY Id").arg(QLatin1String(c.table))),
+                  (QStringList{"0", "2"}));
+    }
+    AuditWriter()->SetConnection(nullptr);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "products/productsSchema.h"
 
 #include "framework/data/kxDB.h"
+#include "framework/data/qmAudit.h"
+#include "products/dmFichaTecnica.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
 #include "masters/dmAuxiliaresProductos.h"
@@ -156,6 +158,48 @@ TEST_F(Almacenes, AnalysisSeedingStopsQuietlyAtTheFirstFailure)
     EXPECT_EQ(analisis->GetState(), TDataSetState::Browse);
     EXPECT_EQ(Rows(QStringLiteral("SELECT Analisis FROM AlmacenesInspeccionesAnalisis ORDER BY Analisis")),
               (QStringList{"Primero", "Segundo"}));
+}
+
+TEST_F(Almacenes, EveryComponentWritesTheAuditTrail)
+{
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo) VALUES (1, 'A1')"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO AlmacenesInspecciones (Empresa, Almacen, Fecha) VALUES "
+                                       "(1, 'A1', '2026-01-02 00:00:00.000')"));
+    const QDateTime fecha(QDate(2026, 1, 2), QTime(0, 0));
+    const QDateTime otra(QDate(2026, 1, 3), QTime(0, 0));
+    const struct {
+        const char* component;
+        const char* table;
+        QList<QPair<QString, Variant>> values;
+    } cases[] = {
+        {"TdcAlmacenes", "Almacenes", {{"Codigo", Variant(QStringLiteral("K1"))}}},
+        {"TdcAlmacenesInspecciones", "AlmacenesInspecciones",
+         {{"Almacen", Variant(QStringLiteral("A1"))}, {"Fecha", Variant(otra)}}},
+        {"TdcAlmacenesInspeccionesAnalisis", "AlmacenesInspeccionesAnalisis",
+         {{"Almacen", Variant(QStringLiteral("A1"))}, {"Fecha", Variant(fecha)}, {"Analisis", Variant(QStringLiteral("H"))}}},
+        {"TdcFichaTecnicaCaracteres", "FichaTecnicaCaracteres", {{"Grupo", Variant(1)}, {"Clave", Variant(QStringLiteral("K1"))}}},
+        {"TdcFichaTecnicaTiposAnalisisNutricional", "FichaTecnicaTiposAnalisisNutricional",
+         {{"Clave", Variant(QStringLiteral("K1"))}}},
+        {"TdcFichaTecnicaNormas", "FichaTecnicaNormas", {{"Grupo", Variant(1)}, {"Clave", Variant(QStringLiteral("K1"))}}},
+    };
+    CreateAuditComponent();
+    AuditWriter()->SetConnection(conn.get());
+    Session().AuditDataChanges = true;
+    RegisterAlmacenes();
+    RegisterFichaTecnica();
+    QObject owner;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.component);
+        TkxDataComponent* dc = CreateDataComponentByName(QString::fromLatin1(c.component), &owner, conn.get());
+        ASSERT_NE(dc, nullptr);
+        dc->AppendRecord();
+        for (const auto& v : c.values) dc->FieldByName(v.first)->SetValue(v.second);
+        dc->Post();
+        dc->Delete();
+        EXPECT_EQ(Rows(QStringLiteral("SELECT Action FROM _Audit WHERE TableName = '%1' ORDER BY Id").arg(QLatin1String(c.table))),
+                  (QStringList{"0", "2"}));
+    }
+    AuditWriter()->SetConnection(nullptr);
 }
 
 } // namespace
