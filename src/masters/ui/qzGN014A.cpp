@@ -29,6 +29,7 @@ void TqzGN014A::mfOnCreate()
 
 void TqzGN014A::OpenData()
 {
+    m_loaded.clear();
     if (m_ownMaster) dcInspecciones->SelectByPK(Link().InputValue);
     LoadAnalyses();
 }
@@ -38,6 +39,11 @@ void TqzGN014A::LoadAnalyses()
     if (!dcInspecciones->GetActive() || dcInspecciones->IsEmpty()) return;
     const QString almacen = dcInspecciones->FieldByName(QStringLiteral("Almacen"))->AsString();
     const QDateTime fecha = dcInspecciones->FieldByName(QStringLiteral("Fecha"))->AsDateTime();
+    // A change of the master's record, not the same one again (opening an
+    // own master already loaded it: the rows just written keep their order).
+    const QString key = almacen + u'\t' + fecha.toString(Qt::ISODateWithMs);
+    if (key == m_loaded && dcAnalisis->GetActive()) return;
+    m_loaded = key;
     if (dcAnalisis->SelectOfInspection(almacen, fecha)) return;
     dcAnalisis->SeedAnalyses(dcCodigosAnalisis);
     dcAnalisis->First();

@@ -31,6 +31,7 @@ public:
 private:
     void LoadAnalyses();
     bool m_ownMaster = false;
+    QString m_loaded; // warehouse and date of the inspection shown
 };
 
 } // namespace masters

@@ -17,6 +17,7 @@
 #include "framework/data/kxProcess.h"
 #include "framework/data/kxQuery.h"
 #include "framework/windows/kxDBGrids.h"
+#include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxGrids.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "products/dmAlmacenes.h"
@@ -204,6 +205,32 @@ TEST_F(WarehouseWindows, SearchWindowBindsTheQuickText)
     EXPECT_EQ(Search(w, QStringLiteral("central norte")), (QStringList{"01", "03", "04"}));
 }
 
+TEST_F(WarehouseWindows, SearchWindowFiltersInAdvancedMode)
+{
+    auto* w = Open<TqzGN014B>(QStringLiteral("TqzGN014B"));
+    ASSERT_NE(w, nullptr);
+    w->SetSearchMode(false);
+    TkxDataSheetNode* group = w->Sheet->FindNode(QStringLiteral("Filtros"));
+    ASSERT_NE(group, nullptr);
+    ASSERT_GE(group->ChildCount(), 3);
+    // The filters of the view: code, description, town.
+    EXPECT_EQ(group->Child(2)->GetCaption(), QString::fromUtf8("Poblaci\xC3\xB3n"));
+    group->Child(2)->SetValue(QStringLiteral("Vigo"));
+    w->Search();
+    EXPECT_EQ(Listed(w->QueryMaker()->GetQuery(), QStringLiteral("Codigo")), (QStringList{"12", "99"}));
+}
+
+TEST_F(WarehouseWindows, SearchWindowLooksForTheKeyHandedIn)
+{
+    auto* lookup = dynamic_cast<TqzGN014B*>(CreateModule(QStringLiteral("TqzGN014B")));
+    ASSERT_NE(lookup, nullptr);
+    lookup->Link().SetMode(QStringLiteral("LOOKUP"));
+    lookup->Link().InputValue = QStringLiteral("03");
+    lookup->ShowModule();
+    QApplication::processEvents();
+    EXPECT_EQ(Listed(lookup->QueryMaker()->GetQuery(), QStringLiteral("Codigo")), QStringList{"03"});
+}
+
 TEST_F(WarehouseWindows, SearchWindowInLookupModeAnswersTheKey)
 {
     QPointer<TqzGN014B> w = dynamic_cast<TqzGN014B*>(CreateModule(QStringLiteral("TqzGN014B")));
@@ -373,6 +400,28 @@ TEST_F(WarehouseWindows, InspectionsWindowOpenedByCodeAddsEditsAndDeletes)
     EXPECT_EQ(Rows(QStringLiteral("SELECT Comentario FROM AlmacenesInspecciones")), QStringList{"Revisado"});
     ds->Delete();
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM AlmacenesInspecciones")), QStringList{"0"});
+}
+
+TEST_F(WarehouseWindows, AnalysesWindowOpenedByTheInspectionKey)
+{
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO CodigosAnalisis (Empresa, Codigo, Orden) VALUES (1, 'B', 1), (1, 'A', 2)"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO AlmacenesInspecciones (Empresa, Almacen, Fecha) VALUES "
+                                       "(1, '02', '2026-03-01 00:00:00.000')"));
+    auto* w = dynamic_cast<TqzGN014A*>(CreateModule(QStringLiteral("TqzGN014A")));
+    ASSERT_NE(w, nullptr);
+    w->Link().InputValue = VarArrayOf({Variant(QStringLiteral("02")), Variant(QDateTime(QDate(2026, 3, 1), QTime(0, 0)))});
+    w->ShowModule();
+    QApplication::processEvents();
+    EXPECT_EQ(GridColumns(w->Grid()), (QStringList{"Analisis", "Valor"}));
+    TDataSet* ds = w->GetGridDataSet();
+    EXPECT_EQ(Listed(ds, QStringLiteral("Analisis")), (QStringList{"B", "A"}));
+    // A value typed in the grid is stored.
+    ds->First();
+    ds->Edit();
+    ds->FieldByName(QStringLiteral("Valor"))->SetAsFloat(13.5);
+    w->SaveData();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Almacen, Analisis, Valor FROM AlmacenesInspeccionesAnalisis ORDER BY Analisis")),
+              (QStringList{"02|A|", "02|B|13.5"}));
 }
 
 } // namespace
