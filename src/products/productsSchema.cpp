@@ -9,7 +9,9 @@ using T = TFieldType;
 // ------------------------------------------------------------ warehouses
 
 // The warehouses of a company, the inspections of each warehouse (one per
-// date) and the measured value of each analysis code in an inspection.
+// date) and the measured value of each analysis code in an inspection. A
+// warehouse with inspections is not deleted; an inspection goes with its
+// analyses.
 void AddWarehouseTables(QList<TkxTableDecl>& tables)
 {
     TkxTableDecl almacenes;
@@ -47,7 +49,7 @@ void AddWarehouseTables(QList<TkxTableDecl>& tables)
     inspecciones.ForeignKeys = {{{QStringLiteral("Empresa"), QStringLiteral("Almacen")},
                                  QStringLiteral("Almacenes"),
                                  {QStringLiteral("Empresa"), QStringLiteral("Codigo")},
-                                 true}};
+                                 false}};
     tables << inspecciones;
 
     TkxTableDecl analisis;

@@ -7,6 +7,7 @@
 #include "products/productsSchema.h"
 
 #include "framework/data/kxDB.h"
+#include "framework/data/kxExceptions.h"
 #include "framework/data/qmAudit.h"
 #include "products/dmFichaTecnica.h"
 #include "framework/data/kxSchema.h"
@@ -128,6 +129,17 @@ TEST_F(Almacenes, AnalysesOfANewInspectionFollowTheOrderOfTheCodes)
     EXPECT_EQ(written, (QStringList{"Proteina", "Humedad", "Acidez"}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT Empresa, Almacen, Analisis FROM AlmacenesInspeccionesAnalisis ORDER BY Analisis")),
               (QStringList{"1|A1|Acidez", "1|A1|Humedad", "1|A1|Proteina"}));
+
+    // A warehouse with inspections stays; an inspection goes with its analyses.
+    EXPECT_THROW(almacenes->Delete(), EDBForeignKey);
+    if (almacenes->GetState() != TDataSetState::Browse) almacenes->Cancel();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM Almacenes WHERE Codigo = 'A1'")), QStringList{"1"});
+    inspecciones->First();
+    inspecciones->Delete();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM AlmacenesInspeccionesAnalisis")), QStringList{"0"});
+    almacenes->Refresh();
+    almacenes->Delete();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM Almacenes WHERE Codigo = 'A1'")), QStringList{"0"});
 }
 
 TEST_F(Almacenes, AnalysisSeedingStopsQuietlyAtTheFirstFailure)
