@@ -2,6 +2,7 @@
 
 #include "framework/data/kxFields.h"
 #include "masters/dmAuxiliares.h"
+#include "masters/dmAuxiliaresComercial.h"
 #include "masters/dmAuxiliaresGeo.h"
 #include "masters/dmContadores.h"
 #include "masters/dmEmpresa.h"
@@ -34,6 +35,8 @@ void Register()
     RegisterAuxiliares();
     RegisterCotizacionProcedures();
     RegisterGeographyAndTexts();
+    // Tariffs, centres, classification keys and the other commercial masters.
+    RegisterAuxiliaresComercial();
     // Projects.
     RegisterDataComponentClass<TdcProyectos>(QStringLiteral("TdcProyectos"));
     RegisterDataComponentClass<TdcProyectosVinculos>(QStringLiteral("TdcProyectosVinculos"));

@@ -8,6 +8,7 @@
 #include "framework/windows/kxWindowsLibrary.h"
 #include "masters/mastersLibrary.h"
 #include "masters/ui/mastersUiLibrary.h"
+#include "sales/salesLibrary.h"
 
 namespace app {
 
@@ -16,7 +17,7 @@ const TkxLibraryList& ProgramLibraries()
     static const TkxLibraryList libraries{
         &FrameworkDataLibrary(), &FrameworkReportsLibrary(), &FrameworkWindowsLibrary(),
         &FrameworkReportsUiLibrary(),
-        &masters::Library(),     &masters::UiLibrary(),
+        &masters::Library(),     &sales::Library(),       &masters::UiLibrary(),
         &Library(),              &UiLibrary(),
     };
     return libraries;
