@@ -261,11 +261,16 @@ TEST_F(ComercialWindows, CentreFinderSearchesByCodeOrDescription)
         w->Search(QString::fromLatin1(c.text));
         EXPECT_EQ(Column(w->GetDataSet(), QStringLiteral("Codigo")), QString::fromLatin1(c.codes).split(u';', Qt::SkipEmptyParts));
     }
+    // "   OK   " (F4) hands back the code of the current row.
     w->Search(QStringLiteral("2"));
     w->GetDataSet()->First();
     w->GetDataSet()->Next();
-    w->AcceptRecord();
+    auto* ok = w->findChild<QAction*>(QStringLiteral("actOK"));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->shortcut(), QKeySequence(QStringLiteral("F4")));
+    ok->trigger();
     EXPECT_EQ(w->Link().ResultValue.ToString(), QStringLiteral("25"));
+    EXPECT_EQ(w->Link().ResultKind(), QStringLiteral("PK"));
     EXPECT_EQ(w->ModalResult(), mrOk);
 }
 
