@@ -18,6 +18,7 @@
 
 #include "framework/data/kxExceptions.h"
 #include "framework/windows/kxDBGrids.h"
+#include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxGrids.h"
 
 #include <QAction>
@@ -272,6 +273,23 @@ TEST_F(ComercialWindows, CentreFinderSearchesByCodeOrDescription)
     EXPECT_EQ(w->Link().ResultValue.ToString(), QStringLiteral("25"));
     EXPECT_EQ(w->Link().ResultKind(), QStringLiteral("PK"));
     EXPECT_EQ(w->ModalResult(), mrOk);
+}
+
+TEST_F(ComercialWindows, CentreFinderKeepsToTheRowLimitOption)
+{
+    QStringList values;
+    for (int n = 100; n < 230; ++n) values << QStringLiteral("(1, '%1', 'Centro %1', 1)").arg(n);
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO Centros (Empresa, Codigo, Descripcion, Serie) VALUES ") + values.join(u','));
+    auto* w = Open<TqzGN041>(QStringLiteral("TqzGN041"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->GetDataSet()->RecordCount(), 130);
+    ASSERT_NE(w->MaxRowsOption(), nullptr);
+    w->MaxRowsOption()->SetText(QStringLiteral("100"));
+    w->Search(QStringLiteral("1"));
+    const QStringList codes = Column(w->GetDataSet(), QStringLiteral("Codigo"));
+    ASSERT_EQ(codes.size(), 100);
+    EXPECT_EQ(codes.first(), QStringLiteral("100"));
+    EXPECT_EQ(codes.last(), QStringLiteral("199"));
 }
 
 } // namespace
