@@ -2,6 +2,7 @@
 
 #include "framework/data/kxFields.h"
 #include "masters/dmAuxiliares.h"
+#include "masters/dmAuxiliaresComercial.h"
 #include "masters/dmAuxiliaresGeo.h"
 #include "masters/dmAuxiliaresProductos.h"
 #include "masters/dmContadores.h"
@@ -36,6 +37,8 @@ void Register()
     RegisterAuxiliaresProductos();
     RegisterCotizacionProcedures();
     RegisterGeographyAndTexts();
+    // Tariffs, centres, classification keys and the other commercial masters.
+    RegisterAuxiliaresComercial();
     // Projects.
     RegisterDataComponentClass<TdcProyectos>(QStringLiteral("TdcProyectos"));
     RegisterDataComponentClass<TdcProyectosVinculos>(QStringLiteral("TdcProyectosVinculos"));

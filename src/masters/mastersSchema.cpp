@@ -189,6 +189,65 @@ void AddProductSideMasters(QList<TkxTableDecl>& tables)
     tables << analisis;
 }
 
+// ------------------------------------------------------------ commercial masters
+
+// The per-company commercial masters that customers, suppliers, products
+// and documents classify themselves by: price tariffs, centres, the free
+// classification keys, order periodicities, activities, employees and the
+// EDI parties named by an EAN location code.
+void AddCommercialTables(QList<TkxTableDecl>& tables)
+{
+    using T = TFieldType;
+    auto perCompany = [](const char* name, QList<TkxColumnDecl> columns, QStringList key) {
+        TkxTableDecl t;
+        t.Name = QString::fromLatin1(name);
+        columns.prepend(NotNull(SchemaColumn("Empresa", T::Smallint)));
+        t.Columns = std::move(columns);
+        key.prepend(QStringLiteral("Empresa"));
+        t.PrimaryKey = std::move(key);
+        t.PerCompany = true;
+        return t;
+    };
+    const QStringList byCode{QStringLiteral("Codigo")};
+
+    tables << perCompany("Tarifas", {NotNull(SchemaColumn("Codigo", T::String, 20)), SchemaColumn("Descripcion", T::String, 60)},
+                         byCode);
+
+    // A centre: its warehouse, document series and analytic centre, and the
+    // tariff its documents switch to above a number of units.
+    tables << perCompany("Centros",
+                         {NotNull(SchemaColumn("Codigo", T::String, 10)), SchemaColumn("Descripcion", T::String, 60),
+                          SchemaColumn("Almacen", T::String, 10), SchemaColumn("Serie", T::Smallint),
+                          SchemaColumn("CentroContable", T::String, 20),
+                          WithDefault(SchemaColumn("CambioTarifaSiTotalUnidadesEsSuperiorA", T::BCD), "0"),
+                          SchemaColumn("CambioTarifaNombre", T::String, 20)},
+                         byCode);
+
+    // The six classification keys of customers, suppliers and products,
+    // told apart by Tabla (CL01, CL02, PV01, PV02, PR01, PR02).
+    tables << perCompany("TablasClasificacion",
+                         {NotNull(SchemaColumn("Tabla", T::String, 10)), NotNull(SchemaColumn("Codigo", T::String, 20)),
+                          SchemaColumn("Descripcion", T::String, 60)},
+                         {QStringLiteral("Tabla"), QStringLiteral("Codigo")});
+
+    tables << perCompany("PedidosPeriocidad",
+                         {NotNull(SchemaColumn("Codigo", T::String, 10)), SchemaColumn("Descripcion", T::String, 60)}, byCode);
+    tables << perCompany("Actividades",
+                         {NotNull(SchemaColumn("Codigo", T::String, 20)), SchemaColumn("Descripcion", T::String, 60)}, byCode);
+    tables << perCompany("Empleados",
+                         {NotNull(SchemaColumn("Codigo", T::String, 20)), SchemaColumn("Nombre", T::String, 60),
+                          SchemaColumn("Comentario", T::String, 255)},
+                         byCode);
+
+    // EDI purchasing centrals and operational points, each with its EAN
+    // location code.
+    for (const char* name : {"CentralesCompra", "PuntosOperacionales"})
+        tables << perCompany(name,
+                             {NotNull(SchemaColumn("Codigo", T::String, 20)), SchemaColumn("Descripcion", T::String, 60),
+                              SchemaColumn("EAN", T::String, 20)},
+                             byCode);
+}
+
 QList<TkxTableDecl> Build()
 {
     using T = TFieldType;
@@ -232,6 +291,7 @@ QList<TkxTableDecl> Build()
     AddTaxAndCurrencyTables(tables);
     AddGeographyAndTexts(tables);
     AddProductSideMasters(tables);
+    AddCommercialTables(tables);
     // ---- Projects: sales projects, their links and planned products, and
     // purchase projects.
     {

@@ -9,6 +9,7 @@
 #include "masters/mastersLibrary.h"
 #include "masters/ui/mastersUiLibrary.h"
 #include "products/productsLibrary.h"
+#include "sales/salesLibrary.h"
 
 namespace app {
 
@@ -17,7 +18,7 @@ const TkxLibraryList& ProgramLibraries()
     static const TkxLibraryList libraries{
         &FrameworkDataLibrary(), &FrameworkReportsLibrary(), &FrameworkWindowsLibrary(),
         &FrameworkReportsUiLibrary(),
-        &masters::Library(),     &products::Library(),
+        &masters::Library(),     &products::Library(),    &sales::Library(),
         &masters::UiLibrary(),
         &Library(),              &UiLibrary(),
     };

@@ -26,6 +26,22 @@
 #include "masters/ui/qzGN054.h"
 #include "masters/ui/qzGN055.h"
 #include "masters/ui/qzGN056.h"
+#include "masters/ui/qzGN004.h"
+#include "masters/ui/qzGN017.h"
+#include "masters/ui/qzGN018.h"
+#include "masters/ui/qzGN019.h"
+#include "masters/ui/qzGN020.h"
+#include "masters/ui/qzGN021.h"
+#include "masters/ui/qzGN022.h"
+#include "masters/ui/qzGN026.h"
+#include "masters/ui/qzGN027.h"
+#include "masters/ui/qzGN032.h"
+#include "masters/ui/qzGN033.h"
+#include "masters/ui/qzGN035.h"
+#include "masters/ui/qzGN036.h"
+#include "masters/ui/qzGN040.h"
+#include "masters/ui/qzGN041.h"
+#include "masters/ui/qzGN045.h"
 #include "masters/ui/qzGN900.h"
 
 namespace masters {
@@ -68,6 +84,24 @@ void Register()
     RegisterModuleClass<TqzGN039>(QStringLiteral("TqzGN039"));
     RegisterModuleClass<TqzGN039B>(QStringLiteral("TqzGN039B"));
     RegisterProductSideWindows();
+    // Tariffs, centres, classification keys and the other commercial masters;
+    // discounts by categories and administrative centres.
+    RegisterModuleClass<TqzGN004>(QStringLiteral("TqzGN004"));
+    RegisterModuleClass<TqzGN017>(QStringLiteral("TqzGN017"));
+    RegisterModuleClass<TqzGN018>(QStringLiteral("TqzGN018"));
+    RegisterModuleClass<TqzGN019>(QStringLiteral("TqzGN019"));
+    RegisterModuleClass<TqzGN020>(QStringLiteral("TqzGN020"));
+    RegisterModuleClass<TqzGN021>(QStringLiteral("TqzGN021"));
+    RegisterModuleClass<TqzGN022>(QStringLiteral("TqzGN022"));
+    RegisterModuleClass<TqzGN026>(QStringLiteral("TqzGN026"));
+    RegisterModuleClass<TqzGN027>(QStringLiteral("TqzGN027"));
+    RegisterModuleClass<TqzGN032>(QStringLiteral("TqzGN032"));
+    RegisterModuleClass<TqzGN033>(QStringLiteral("TqzGN033"));
+    RegisterModuleClass<TqzGN035>(QStringLiteral("TqzGN035"));
+    RegisterModuleClass<TqzGN036>(QStringLiteral("TqzGN036"));
+    RegisterModuleClass<TqzGN040>(QStringLiteral("TqzGN040"));
+    RegisterModuleClass<TqzGN041>(QStringLiteral("TqzGN041"));
+    RegisterModuleClass<TqzGN045>(QStringLiteral("TqzGN045"));
 }
 
 } // namespace

@@ -1,0 +1,21 @@
+#include "masters/ui/qzGN040.h"
+
+#include "sales/dmClientes.h"
+
+namespace masters {
+
+void TqzGN040::mfOnCreate()
+{
+    dcCategoriasDtos = CreateDataComponent<sales::TdcCategoriasDtos>(this, Connection());
+    SetTitle(QStringLiteral("Descuentos por Categorias"));
+    SetDefaultColumns(QStringLiteral("CategoriaCliente;CategoriaProducto;Dto1;Dto2"));
+    DataSets().Add(dcCategoriasDtos->Query());
+    SetGridDataSet(dcCategoriasDtos->Query());
+}
+
+void TqzGN040::OpenData()
+{
+    dcCategoriasDtos->SelectAll(QStringLiteral("CategoriaCliente, CategoriaProducto"));
+}
+
+} // namespace masters

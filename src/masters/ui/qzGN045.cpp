@@ -1,0 +1,20 @@
+#include "masters/ui/qzGN045.h"
+
+#include "sales/dmCentrosAdministrativos.h"
+
+namespace masters {
+
+void TqzGN045::mfOnCreate()
+{
+    dcCentrosAdministrativos = CreateDataComponent<sales::TdcCentrosAdministrativos>(this, Connection());
+    SetTitle(QStringLiteral("Tabla Centros Administrativos (e-Factura)"));
+    DataSets().Add(dcCentrosAdministrativos->Query());
+    SetDataSet(dcCentrosAdministrativos->Query());
+}
+
+void TqzGN045::OpenData()
+{
+    dcCentrosAdministrativos->SelectAll(QStringLiteral("Codigo"));
+}
+
+} // namespace masters
