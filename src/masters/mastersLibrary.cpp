@@ -5,7 +5,9 @@
 #include "masters/dmAuxiliaresGeo.h"
 #include "masters/dmContadores.h"
 #include "masters/dmEmpresa.h"
+#include "masters/dmIntrastat.h"
 #include "masters/dmTextos.h"
+#include "masters/dmTransporte.h"
 #include "masters/dmProyectos.h"
 #include "masters/mastersSchema.h"
 #include "masters/spAuxiliares.h"
@@ -34,6 +36,9 @@ void Register()
     RegisterAuxiliares();
     RegisterCotizacionProcedures();
     RegisterGeographyAndTexts();
+    // Carriers, routes, zones, freight terms, units, pallets; foreign-trade codes.
+    RegisterTransporte();
+    RegisterIntrastat();
     // Projects.
     RegisterDataComponentClass<TdcProyectos>(QStringLiteral("TdcProyectos"));
     RegisterDataComponentClass<TdcProyectosVinculos>(QStringLiteral("TdcProyectosVinculos"));
