@@ -101,7 +101,9 @@ TEST_F(Transporte, CarrierCodesProvinceAndCountryFollowTheirRules)
         SCOPED_TRACE(l.field);
         TField* f = dc->FieldByName(QString::fromLatin1(l.field));
         EXPECT_EQ(f->DisplayLabel(), QString::fromUtf8(l.label));
-        if (l.width >= 0) EXPECT_EQ(f->DisplayWidth(), l.width);
+        if (l.width >= 0) {
+            EXPECT_EQ(f->DisplayWidth(), l.width);
+        }
     }
     auto* cp = dynamic_cast<TkxStringField*>(dc->FieldByName(QStringLiteral("CPostal")));
     EXPECT_EQ(cp->GetAnnex()->LookupModule, QStringLiteral("TqzGN039B"));

@@ -176,7 +176,6 @@ TEST_F(TransportWindows, TariffsMenuPostsTheNewCarrierAndOpensItsTariffs)
               QStringList{"1|Seur|08|12.5"});
     tariffs->First();
     QApplication::processEvents();
-    ASSERT_TRUE(KxTestFilePath(QStringLiteral("qzGN002T.png")).size() > 0);
     ASSERT_TRUE(main->grab().save(KxTestFilePath(QStringLiteral("qzGN002T.png")), "PNG"));
     EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
 }
@@ -211,6 +210,20 @@ TEST_F(TransportWindows, TariffsWindowOpenedByCodeShowsThatCarrierTariffs)
     QApplication::processEvents();
     EXPECT_TRUE(t->windowTitle().contains(QStringLiteral("S1"))) << t->windowTitle().toStdString();
     EXPECT_EQ(Column(t->GetGridDataSet(), "Codigo"), (QStringList{"08", "28"}));
+}
+
+TEST_F(TransportWindows, TariffWindowsOpenedWithoutALinkValueShowNoTariffs)
+{
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO TransportistasTarifas (Empresa, Transportista, Codigo, Precio) VALUES "
+                                       "(1, 'Seur', '08', 12)"));
+    for (const char* name : {"TqzGN002T", "TqzGN002S"}) {
+        SCOPED_TRACE(name);
+        auto* w = Open<TkxModuleFormGrid>(QString::fromLatin1(name));
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->GetGridDataSet()->IsEmpty());
+        EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
+        CloseAll();
+    }
 }
 
 TEST_F(TransportWindows, TariffPickerReturnsThePriceOfTheDestinationTariff)
@@ -255,8 +268,11 @@ TEST_F(TransportWindows, TariffPickerReturnsThePriceOfTheDestinationTariff)
         EXPECT_EQ(readOnly, 1);
         EXPECT_EQ(gridMode, 1);
         EXPECT_EQ(result == mrOk, c.ok);
-        if (c.ok) EXPECT_DOUBLE_EQ(s->Link().ResultValue.ToDouble(), c.price);
-        else EXPECT_TRUE(s->Link().ResultValue.IsEmpty());
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(s->Link().ResultValue.ToDouble(), c.price);
+        } else {
+            EXPECT_TRUE(s->Link().ResultValue.IsEmpty());
+        }
         FreeModule(s);
         FlushDeletes();
     }
