@@ -7,7 +7,9 @@
 #include "masters/dmAuxiliaresProductos.h"
 #include "masters/dmContadores.h"
 #include "masters/dmEmpresa.h"
+#include "masters/dmIntrastat.h"
 #include "masters/dmTextos.h"
+#include "masters/dmTransporte.h"
 #include "masters/dmProyectos.h"
 #include "masters/mastersSchema.h"
 #include "masters/spAuxiliares.h"
@@ -39,6 +41,9 @@ void Register()
     RegisterGeographyAndTexts();
     // Tariffs, centres, classification keys and the other commercial masters.
     RegisterAuxiliaresComercial();
+    // Carriers, routes, zones, freight terms, units, pallets; foreign-trade codes.
+    RegisterTransporte();
+    RegisterIntrastat();
     // Projects.
     RegisterDataComponentClass<TdcProyectos>(QStringLiteral("TdcProyectos"));
     RegisterDataComponentClass<TdcProyectosVinculos>(QStringLiteral("TdcProyectosVinculos"));

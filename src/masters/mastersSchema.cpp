@@ -248,6 +248,73 @@ void AddCommercialTables(QList<TkxTableDecl>& tables)
                              byCode);
 }
 
+// Carriers with their tariffs by destination, delivery routes, zones, freight
+// terms and units of measure of each company; the pallet types and the
+// foreign-trade codes (Intrastat commodity codes, transport modes,
+// transaction natures, ports, and the Incoterms) shared by every company.
+void AddTransportAndForeignTrade(QList<TkxTableDecl>& tables)
+{
+    using T = TFieldType;
+    auto table = [](const char* name, QList<TkxColumnDecl> columns, bool perCompany, QStringList key) {
+        TkxTableDecl t;
+        t.Name = QString::fromLatin1(name);
+        if (perCompany) {
+            columns.prepend(NotNull(SchemaColumn("Empresa", T::Smallint)));
+            key.prepend(QStringLiteral("Empresa"));
+        }
+        t.Columns = std::move(columns);
+        t.PrimaryKey = std::move(key);
+        t.PerCompany = perCompany;
+        return t;
+    };
+    const QStringList byCode{QStringLiteral("Codigo")};
+
+    tables << table("Transportistas",
+                    {NotNull(SchemaColumn("Codigo", T::String, 10)), SchemaColumn("Descripcion", T::String, 60),
+                     SchemaColumn("NIF", T::String, 20), SchemaColumn("Direccion1", T::String, 100),
+                     SchemaColumn("Direccion2", T::String, 100), SchemaColumn("Poblacion", T::String, 50),
+                     SchemaColumn("CPostal", T::String, 10), SchemaColumn("Estado", T::String, 50),
+                     SchemaColumn("Pais", T::String, 10), SchemaColumn("Responsable", T::String, 50),
+                     SchemaColumn("Telefono1", T::String, 20), SchemaColumn("Telefono2", T::String, 20),
+                     SchemaColumn("Fax", T::String, 20), SchemaColumn("EMail1", T::String, 100),
+                     SchemaColumn("Matricula", T::String, 20), SchemaColumn("Comentario", T::String, 255),
+                     SchemaColumn("PaginaWEB", T::String, 100)},
+                    true, byCode);
+
+    // A carrier's price for the destinations whose postcode starts with the
+    // tariff's code (the province: the first two characters in Spain).
+    tables << table("TransportistasTarifas",
+                    {NotNull(SchemaColumn("Transportista", T::String, 10)), NotNull(SchemaColumn("Codigo", T::String, 10)),
+                     SchemaColumn("Descripcion", T::String, 60), WithDefault(SchemaColumn("Precio", T::Float), "0", true),
+                     SchemaColumn("Comentario", T::String, 100)},
+                    true, {QStringLiteral("Transportista"), QStringLiteral("Codigo")});
+
+    for (const char* name : {"Rutas", "Zonas", "UnidadesMedida"})
+        tables << table(name, {NotNull(SchemaColumn("Codigo", T::String, 10)), SchemaColumn("Descripcion", T::String, 60)},
+                        true, byCode);
+    tables << table("Portes",
+                    {NotNull(SchemaColumn("Codigo", T::String, 10)), SchemaColumn("Descripcion", T::String, 60),
+                     SchemaColumn("Comentario", T::String, 255)},
+                    true, byCode);
+
+    tables << table("Palets",
+                    {NotNull(SchemaColumn("Codigo", T::String, 10)), SchemaColumn("Descripcion", T::String, 60),
+                     SchemaColumn("CodigoBarras", T::String, 30)},
+                    false, byCode);
+
+    tables << table("IntraestatCodigosNC",
+                    {NotNull(SchemaColumn("Codigo", T::String, 20)), NotNull(SchemaColumn("Descripcion", T::String, 255))},
+                    false, byCode);
+    for (const char* name : {"IntrastatModoTransporte", "IntrastatNaturalezaTransaccion", "IntrastatPuerto"})
+        tables << table(name,
+                        {NotNull(SchemaColumn("Codigo", T::String, 10)), NotNull(SchemaColumn("Descripcion", T::String, 255))},
+                        false, byCode);
+    tables << table("Incoterms",
+                    {NotNull(SchemaColumn("Codigo", T::String, 10)), SchemaColumn("DescripcionIngles", T::String, 100),
+                     SchemaColumn("Descripcion", T::String, 100)},
+                    false, byCode);
+}
+
 QList<TkxTableDecl> Build()
 {
     using T = TFieldType;
@@ -292,6 +359,7 @@ QList<TkxTableDecl> Build()
     AddGeographyAndTexts(tables);
     AddProductSideMasters(tables);
     AddCommercialTables(tables);
+    AddTransportAndForeignTrade(tables);
     // ---- Projects: sales projects, their links and planned products, and
     // purchase projects.
     {

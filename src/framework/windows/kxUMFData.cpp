@@ -580,3 +580,8 @@ void TkxMFDataRO::mfOnCreate()
     TkxMFData::mfOnCreate();
     SetReadOnly(1);
 }
+
+TkxGridPanel* TkxMFData::GridPanel() const
+{
+    return m_gridPanel;
+}

@@ -41,7 +41,7 @@ public:
     // The host of the running window's design.
     TkxDesignDBForm* DesignHost() const { return m_host; }
     // The design's grid panel ("GridPanel"), if any.
-    TkxGridPanel* GridPanel() const { return m_gridPanel; }
+    TkxGridPanel* GridPanel() const;
     QList<TkxModuleForm*> DockedModules() const;
     // The design text the window shows (stored, or the standard one).
     QString DesignText() const { return m_designText; }

@@ -2,6 +2,19 @@
 
 #include "framework/windows/kxModulsFactory.h"
 #include "masters/ui/qzGN001.h"
+#include "masters/ui/qzGN002.h"
+#include "masters/ui/qzGN002T.h"
+#include "masters/ui/qzGN002S.h"
+#include "masters/ui/qzGN003.h"
+#include "masters/ui/qzGN016.h"
+#include "masters/ui/qzGN034.h"
+#include "masters/ui/qzGN037.h"
+#include "masters/ui/qzGN051.h"
+#include "masters/ui/qzGN042.h"
+#include "masters/ui/qzGN043.h"
+#include "masters/ui/qzGN048.h"
+#include "masters/ui/qzGN049.h"
+#include "masters/ui/qzGN050.h"
 #include "masters/ui/qzGN008.h"
 #include "masters/ui/qzGN009.h"
 #include "masters/ui/qzGN010.h"
@@ -102,6 +115,20 @@ void Register()
     RegisterModuleClass<TqzGN040>(QStringLiteral("TqzGN040"));
     RegisterModuleClass<TqzGN041>(QStringLiteral("TqzGN041"));
     RegisterModuleClass<TqzGN045>(QStringLiteral("TqzGN045"));
+    // Carriers, routes, zones, freight terms, units, pallets; foreign-trade codes.
+    RegisterModuleClass<TqzGN002>(QStringLiteral("TqzGN002"));
+    RegisterModuleClass<TqzGN002T>(QStringLiteral("TqzGN002T"));
+    RegisterModuleClass<TqzGN002S>(QStringLiteral("TqzGN002S"));
+    RegisterModuleClass<TqzGN003>(QStringLiteral("TqzGN003"));
+    RegisterModuleClass<TqzGN016>(QStringLiteral("TqzGN016"));
+    RegisterModuleClass<TqzGN034>(QStringLiteral("TqzGN034"));
+    RegisterModuleClass<TqzGN037>(QStringLiteral("TqzGN037"));
+    RegisterModuleClass<TqzGN051>(QStringLiteral("TqzGN051"));
+    RegisterModuleClass<TqzGN042>(QStringLiteral("TqzGN042"));
+    RegisterModuleClass<TqzGN043>(QStringLiteral("TqzGN043"));
+    RegisterModuleClass<TqzGN048>(QStringLiteral("TqzGN048"));
+    RegisterModuleClass<TqzGN049>(QStringLiteral("TqzGN049"));
+    RegisterModuleClass<TqzGN050>(QStringLiteral("TqzGN050"));
 }
 
 } // namespace

@@ -1,0 +1,262 @@
+#include "masters/dmTransporte.h"
+
+#include "framework/data/kxDBConnection.h"
+#include "framework/data/kxFields.h"
+#include "masters/dmAuxiliaresGeo.h"
+#include "masters/mastersSchema.h"
+
+namespace masters {
+
+namespace {
+
+const TkxTableDecl& TrTable(const char* name)
+{
+    return TableOf(MastersTables(), QString::fromLatin1(name));
+}
+
+TkxStringField* TrText(TkxDataComponent* dc, const char* name, const QString& label, int width = -1)
+{
+    auto* f = dc->DeclaredField<TkxStringField>(QString::fromLatin1(name));
+    f->SetDisplayLabel(label);
+    if (width >= 0) f->SetDisplayWidth(width);
+    return f;
+}
+
+// A code: trimmed, first letter upper-cased, the characters a code refuses
+// refused.
+TkxStringField* TrCode(TkxDataComponent* dc, const char* name, const QString& label)
+{
+    TkxStringField* f = TrText(dc, name, label);
+    f->GetAnnex()->SetIsCode(true);
+    return f;
+}
+
+// Editable only while the record is new.
+TkxStringField* TrNewOnly(TkxStringField* f)
+{
+    f->GetAnnex()->InputKind = 2;
+    return f;
+}
+
+// The code and description of the simple code tables.
+// The code is the table's key: never empty, even where no rule asks for it.
+void TrDefineCodeTable(TkxDataComponent* dc, const QString& caption)
+{
+    dc->SetCaption(caption);
+    TrNewOnly(TrCode(dc, "Codigo", QStringLiteral("Código")))->SetRequired(true);
+    TrText(dc, "Descripcion", QStringLiteral("Descripción"), 30);
+}
+
+template <class DC>
+TkxDataComponentLookUpList::TComponentFactory TrFactory()
+{
+    return [](QObject* o, TkxConnection* connection) -> TkxDataComponent* {
+        return CreateDataComponent<DC>(o, connection);
+    };
+}
+
+template <class L>
+TkxLookUpListClass TrListClass()
+{
+    return [](QObject* owner) -> TkxLookUpList* { return new L(owner); };
+}
+
+const QString kTrCodigo = QStringLiteral("Codigo");
+const QString kTrCodigoDescripcion = QStringLiteral("Codigo;Descripcion");
+
+} // namespace
+
+// ------------------------------------------------------------ carriers
+
+void TdcTransportistas::GetParams(TkxDCParams& params)
+{
+    params.Table = &TrTable("Transportistas");
+}
+
+void TdcTransportistas::DefineFields()
+{
+    SetCaption(QStringLiteral("Transportistas"));
+    TrNewOnly(TrCode(this, "Codigo", QStringLiteral("Código")))->SetRequired(true);
+    TrText(this, "Descripcion", QStringLiteral("Nombre"), 30);
+    TrText(this, "NIF", QStringLiteral("NIF"));
+    TrText(this, "Direccion1", QStringLiteral("Direccion1"));
+    TrText(this, "Direccion2", QStringLiteral("Direccion2"));
+    TrText(this, "Poblacion", QStringLiteral("Poblacion"), 20);
+    TrText(this, "CPostal", QStringLiteral("CPostal"))->GetAnnex()->LookupModule = QStringLiteral("TqzGN039B");
+    TrCode(this, "Estado", QStringLiteral("Provincia"))->GetAnnex()->NullIfBlank = true;
+    TkxStringField* pais = TrCode(this, "Pais", QStringLiteral("Pais"));
+    pais->GetAnnex()->NullIfBlank = true;
+    pais->GetAnnex()->LookupListClass = TrListClass<TluPaises>();
+    TrText(this, "Responsable", QStringLiteral("Responsable"), 20);
+    TrText(this, "Telefono1", QStringLiteral("Telefono1"), 12);
+    TrText(this, "Telefono2", QStringLiteral("Telefono2"), 12);
+    TrText(this, "Fax", QStringLiteral("Fax"), 12);
+    TrText(this, "EMail1", QStringLiteral("EMail1"));
+    TrText(this, "Matricula", QStringLiteral("Matrícula"));
+    TrText(this, "Comentario", QStringLiteral("Comentario"), 60);
+    TrText(this, "PaginaWEB", QStringLiteral("Página Internet"), 30);
+}
+
+void TdcTransportistasTarifas::GetParams(TkxDCParams& params)
+{
+    params.Table = &TrTable("TransportistasTarifas");
+}
+
+void TdcTransportistasTarifas::DefineFields()
+{
+    SetCaption(QStringLiteral("Tarifas Transportistas"));
+    TrNewOnly(TrCode(this, "Transportista", QStringLiteral("Transportista")))->SetRequired(true);
+    TrCode(this, "Codigo", QStringLiteral("Código"))->SetRequired(true);
+    TrText(this, "Descripcion", QStringLiteral("Descripción"), 30);
+    auto* precio = DeclaredField<TkxFloatField>(QStringLiteral("Precio"));
+    precio->SetDisplayLabel(QStringLiteral("Precio"));
+    precio->SetRequired(true);
+    TrText(this, "Comentario", QStringLiteral("Comentario"), 30);
+}
+
+bool TdcTransportistasTarifas::SelectCarrier(const QString& carrier)
+{
+    return SelectWhere({QStringLiteral("Transportista")}, 0, kTrCodigo, Variant(carrier), Variant(QStringLiteral("=")));
+}
+
+bool TdcTransportistasTarifas::LocatePostcode(const QString& postcode)
+{
+    if (!GetActive() || IsEmpty()) return false;
+    const QString code = postcode.left(2);
+    // Compared here, not by the database: the match is exact, letter case
+    // included, on either backend.
+    TDataSet* ds = DataSet();
+    TField* field = FieldByName(kTrCodigo);
+    const QString before = field->AsString();
+    ds->DisableControls();
+    bool found = false;
+    for (ds->First(); !ds->Eof(); ds->Next())
+        if (field->AsString() == code) {
+            found = true;
+            break;
+        }
+    if (!found)
+        for (ds->First(); !ds->Eof(); ds->Next())
+            if (field->AsString() == before) break;
+    ds->EnableControls();
+    return found;
+}
+
+// ------------------------------------------------------------ simple code tables
+
+void TdcRutas::GetParams(TkxDCParams& params)
+{
+    params.Table = &TrTable("Rutas");
+}
+
+void TdcRutas::DefineFields()
+{
+    TrDefineCodeTable(this, QStringLiteral("Rutas"));
+}
+
+void TdcZonas::GetParams(TkxDCParams& params)
+{
+    params.Table = &TrTable("Zonas");
+}
+
+void TdcZonas::DefineFields()
+{
+    TrDefineCodeTable(this, QStringLiteral("Zonas"));
+}
+
+void TdcPortes::GetParams(TkxDCParams& params)
+{
+    params.Table = &TrTable("Portes");
+}
+
+void TdcPortes::DefineFields()
+{
+    TrDefineCodeTable(this, QStringLiteral("Portes"));
+    TrText(this, "Comentario", QStringLiteral("Comentario"), 50);
+}
+
+void TdcUnidadesMedida::GetParams(TkxDCParams& params)
+{
+    params.Table = &TrTable("UnidadesMedida");
+}
+
+void TdcUnidadesMedida::DefineFields()
+{
+    TrDefineCodeTable(this, QStringLiteral("Unidades Medida"));
+}
+
+void TdcPalets::GetParams(TkxDCParams& params)
+{
+    params.Table = &TrTable("Palets");
+}
+
+void TdcPalets::DefineFields()
+{
+    SetCaption(QStringLiteral("Palets"));
+    TrText(this, "Codigo", QStringLiteral("Código"))->SetRequired(true);
+    TrText(this, "Descripcion", QStringLiteral("Descripción"));
+    TrText(this, "CodigoBarras", QStringLiteral("Código Barras"))->GetAnnex()->NullIfBlank = true;
+}
+
+// ------------------------------------------------------------ lookup lists
+
+TluTransportistas::TluTransportistas(QObject* owner)
+    : TkxDataComponentLookUpList(owner, TrFactory<TdcTransportistas>(), kTrCodigo, kTrCodigoDescripcion, kTrCodigo)
+{
+    SetModuleName(QStringLiteral("TqzGN002"));
+}
+
+TluRutas::TluRutas(QObject* owner)
+    : TkxDataComponentLookUpList(owner, TrFactory<TdcRutas>(), kTrCodigo, kTrCodigoDescripcion, kTrCodigo)
+{
+    SetModuleName(QStringLiteral("TqzGN034"));
+}
+
+TluZonas::TluZonas(QObject* owner)
+    : TkxDataComponentLookUpList(owner, TrFactory<TdcZonas>(), kTrCodigo, kTrCodigoDescripcion, kTrCodigo)
+{
+    SetModuleName(QStringLiteral("TqzGN016"));
+}
+
+TluPortes::TluPortes(QObject* owner)
+    : TkxDataComponentLookUpList(owner, TrFactory<TdcPortes>(), kTrCodigo, kTrCodigoDescripcion, kTrCodigo)
+{
+    SetModuleName(QStringLiteral("TqzGN037"));
+}
+
+TluUnidadesMedida::TluUnidadesMedida(QObject* owner)
+    : TkxDataComponentLookUpList(owner, TrFactory<TdcUnidadesMedida>(), kTrCodigo, kTrCodigoDescripcion, kTrCodigo)
+{
+    SetModuleName(QStringLiteral("TqzGN003"));
+}
+
+TluPalets::TluPalets(QObject* owner)
+    : TkxDataComponentLookUpList(owner, TrFactory<TdcPalets>(), kTrCodigo, kTrCodigoDescripcion, kTrCodigo)
+{
+    SetModuleName(QStringLiteral("TqzGN051"));
+}
+
+void TluPalets::InitList()
+{
+    if (!Connection()) SetConnection(MainConnection());
+    TkxDataComponentLookUpList::InitList();
+}
+
+void RegisterTransporte()
+{
+    RegisterDataComponentClass<TdcTransportistas>(QStringLiteral("TdcTransportistas"));
+    RegisterDataComponentClass<TdcTransportistasTarifas>(QStringLiteral("TdcTransportistasTarifas"));
+    RegisterDataComponentClass<TdcRutas>(QStringLiteral("TdcRutas"));
+    RegisterDataComponentClass<TdcZonas>(QStringLiteral("TdcZonas"));
+    RegisterDataComponentClass<TdcPortes>(QStringLiteral("TdcPortes"));
+    RegisterDataComponentClass<TdcUnidadesMedida>(QStringLiteral("TdcUnidadesMedida"));
+    RegisterDataComponentClass<TdcPalets>(QStringLiteral("TdcPalets"));
+    RegisterLookUpListClass(QStringLiteral("TluTransportistas"), TrListClass<TluTransportistas>());
+    RegisterLookUpListClass(QStringLiteral("TluRutas"), TrListClass<TluRutas>());
+    RegisterLookUpListClass(QStringLiteral("TluZonas"), TrListClass<TluZonas>());
+    RegisterLookUpListClass(QStringLiteral("TluPortes"), TrListClass<TluPortes>());
+    RegisterLookUpListClass(QStringLiteral("TluUnidadesMedida"), TrListClass<TluUnidadesMedida>());
+    RegisterLookUpListClass(QStringLiteral("TluPalets"), TrListClass<TluPalets>());
+}
+
+} // namespace masters
