@@ -28,7 +28,8 @@
 //   amount, and a floating number meets an amount as an amount. Only
 //   floating numbers among themselves or with whole numbers are floating.
 // - an empty field (null) counts as 0 beside a number and as '' beside a
-//   text; two empty values give an empty value.
+//   text, and as false where a condition is asked for; two empty values
+//   give an empty value. Texts compare exactly (letter case counts).
 //
 // Errors (bad syntax, an unknown field or function, division by zero,
 // texts and numbers mixed, wrong arguments) never raise: the result is an

@@ -9,6 +9,7 @@
 #include "framework/reports/kxReportEnvironment.h"
 
 #include <QMap>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -136,6 +137,22 @@ TEST_F(ReportExpressionTest, ExpressionsGiveTheirValues)
         EXPECT_TRUE(r.Value == c.expected) << r.Value.ToString().toStdString();
     }
     RemoveReportFunction(QStringLiteral("Empresa_Nombre"));
+}
+
+TEST_F(ReportExpressionTest, DateAndTimeAreTodayAndNowAsTexts)
+{
+    const QDate before = QDate::currentDate();
+    const TkxReportResult date = Eval("DATE");
+    const TkxReportResult time = Eval("'a las ' + TIME()");
+    const QDate after = QDate::currentDate();
+    ASSERT_FALSE(date.IsError) << date.ErrorText.toStdString();
+    ASSERT_FALSE(time.IsError) << time.ErrorText.toStdString();
+    // Dates are day-month-year with the program's separator "-".
+    EXPECT_TRUE(date.Value.ToString() == before.toString(QStringLiteral("dd-MM-yyyy")) ||
+                date.Value.ToString() == after.toString(QStringLiteral("dd-MM-yyyy")))
+        << date.Value.ToString().toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^a las \\d\\d:\\d\\d:\\d\\d$")).match(time.Value.ToString()).hasMatch())
+        << time.Value.ToString().toStdString();
 }
 
 TEST_F(ReportExpressionTest, FaultyExpressionsGiveAnErrorThatSaysWhy)

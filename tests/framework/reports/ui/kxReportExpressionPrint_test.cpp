@@ -149,4 +149,61 @@ TEST(ReportExpressionPrintTest, ADetailBandPrintsIfArithmeticAndAmountsInWords)
                                                "Error: división por cero");
 }
 
+class TdmVars : public TkxMemoryDataComponent {
+public:
+    using TkxMemoryDataComponent::TkxMemoryDataComponent;
+
+protected:
+    void DefineFields() override
+    {
+        AddIntegerField(QStringLiteral("CurrentCopy"));
+        AddIntegerField(QStringLiteral("TotalCopies"));
+    }
+};
+
+// The engine's evaluator reads PAGENUMBER, the fields of the report's data
+// set and of every data set reachable to the design ("VarsDataSet").
+TEST(ReportExpressionPrintTest, TheEngineReadsThePageNumberAndTheFieldsOfItsDataSets)
+{
+    std::unique_ptr<TdmLineas> lineas(CreateMemoryDataComponent<TdmLineas>(nullptr, QStringLiteral("dcLineas")));
+    std::unique_ptr<TdmVars> vars(CreateMemoryDataComponent<TdmVars>(nullptr, QStringLiteral("VarsDataSet")));
+    TDataSet* ds = lineas->DataSet();
+    TDataSet* vs = vars->DataSet();
+    ds->setObjectName(QStringLiteral("dcLineas"));
+    vs->setObjectName(QStringLiteral("VarsDataSet"));
+    ds->Open();
+    vs->Open();
+    ds->Append();
+    ds->FieldByName(QStringLiteral("Articulo"))->SetAsString(QStringLiteral("Motor"));
+    ds->FieldByName(QStringLiteral("Cantidad"))->SetAsInteger(2);
+    ds->FieldByName(QStringLiteral("Precio"))->SetAsCurrency(*Money::FromSqlText(u"1250.50"));
+    ds->Post();
+    vs->Append();
+    vs->FieldByName(QStringLiteral("CurrentCopy"))->SetAsInteger(2);
+    vs->FieldByName(QStringLiteral("TotalCopies"))->SetAsInteger(3);
+    vs->Post();
+
+    TkxQRExprContext context;
+    context.Master = ds;
+    context.DataSets = {vs};
+    context.PageNumber = 4;
+    const struct {
+        const char* expression;
+        const char* text;
+    } cases[] = {
+        {"PAGENUMBER * 2", "8"},
+        {"'Copia ' + STR(VarsDataSet.CurrentCopy) + ' de ' + STR(TotalCopies)", "Copia 2 de 3"},
+        {"dcLineas.Cantidad * Precio", "2501"},
+        {"UPPER(Articulo)", "MOTOR"},
+        {"IF(VarsDataSet.CurrentCopy = 1, 'ORIGINAL', 'COPIA')", "COPIA"},
+        {"dcOtro.Cantidad", "Error: el campo «dcOtro.Cantidad» no existe"},
+        {"VarsDataSet.Articulo", "Error: el campo «VarsDataSet.Articulo» no existe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expression);
+        EXPECT_EQ(ReportExpressionEvaluator()(QString::fromUtf8(c.expression), context).ToString().toStdString(),
+                  c.text);
+    }
+}
+
 } // namespace
