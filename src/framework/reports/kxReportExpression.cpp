@@ -176,6 +176,9 @@ public:
     TNodePtr ParseAll()
     {
         if (Peek().Kind == tkEnd) Fail(QStringLiteral("la expresión está vacía"));
+        // The tree is walked recursively: its size and depth are bounded.
+        if (m_tokens.size() > kMaxTokens)
+            Fail(QStringLiteral("la expresión es demasiado larga (más de %1 elementos)").arg(kMaxTokens));
         TNodePtr root = ParseOr();
         if (Peek().Kind != tkEnd)
             Fail(QStringLiteral("sobra «%1» en la posición %2").arg(Peek().Text).arg(Peek().Position));
@@ -183,6 +186,20 @@ public:
     }
 
 private:
+    static constexpr size_t kMaxTokens = 4000;
+    static constexpr int kMaxNesting = 200;
+
+    // One more level of parentheses, calls, NOT or signs.
+    struct TNested {
+        explicit TNested(TParser& p, int position) : Parser(p)
+        {
+            if (++Parser.m_nesting > kMaxNesting)
+                Fail(QStringLiteral("la expresión anida más de %1 niveles en la posición %2").arg(kMaxNesting).arg(position));
+        }
+        ~TNested() { --Parser.m_nesting; }
+        TParser& Parser;
+    };
+
     const TToken& Peek() const { return m_tokens[m_at]; }
     const TToken& Take() { return m_tokens[m_at++]; }
     bool TakeOp(const char* op)
@@ -227,6 +244,7 @@ private:
     TNodePtr ParseNot()
     {
         if (IsWord(Peek(), "NOT")) {
+            TNested nested(*this, Peek().Position);
             auto node = std::make_unique<TNode>();
             node->Kind = TNode::nkNot;
             node->Position = Take().Position;
@@ -279,14 +297,15 @@ private:
 
     TNodePtr ParseUnary()
     {
-        if (Peek().Kind == tkOp && Peek().Text == u"-") {
+        if (Peek().Kind == tkOp && (Peek().Text == u"-" || Peek().Text == u"+")) {
+            TNested nested(*this, Peek().Position);
+            if (TakeOp("+")) return ParseUnary();
             auto node = std::make_unique<TNode>();
             node->Kind = TNode::nkNeg;
             node->Position = Take().Position;
             node->Args.push_back(ParseUnary());
             return node;
         }
-        if (TakeOp("+")) return ParseUnary();
         return ParsePrimary();
     }
 
@@ -320,6 +339,7 @@ private:
             node->Value = Variant(t.Text);
             return node;
         case tkLParen: {
+            TNested nested(*this, t.Position);
             TNodePtr inner = ParseOr();
             if (Peek().Kind != tkRParen)
                 Fail(QStringLiteral("falta «)» en la posición %1").arg(Peek().Position));
@@ -352,6 +372,7 @@ private:
             return node;
         }
         // A call.
+        TNested nested(*this, t.Position);
         Take();
         node->Kind = TNode::nkCall;
         node->Name = t.Text;
@@ -381,6 +402,7 @@ private:
 
     std::vector<TToken> m_tokens;
     size_t m_at = 0;
+    int m_nesting = 0;
 };
 
 // ---------------------------------------------------------------------------

@@ -195,6 +195,20 @@ TEST_F(ReportExpressionTest, FaultyExpressionsGiveAnErrorThatSaysWhy)
         ASSERT_TRUE(r.IsError) << r.Value.ToString().toStdString();
         EXPECT_EQ(r.ErrorText, QString::fromUtf8(c.error));
     }
+    // Expressions too deep or too long for a design are refused, not run.
+    const QString deep = QString(201, u'(') + u'1' + QString(201, u')');
+    EXPECT_EQ(EvaluateReportExpression(deep, env).ErrorText,
+              QStringLiteral("la expresión anida más de 200 niveles en la posición 201"));
+    EXPECT_EQ(EvaluateReportExpression(QString(201, u'-') + u'1', env).ErrorText,
+              QStringLiteral("la expresión anida más de 200 niveles en la posición 201"));
+    QString chain = QStringLiteral("1");
+    for (int i = 0; i < 2000; ++i) chain += QStringLiteral(" + 1");
+    EXPECT_EQ(EvaluateReportExpression(chain, env).ErrorText,
+              QStringLiteral("la expresión es demasiado larga (más de 4000 elementos)"));
+    // Just below the limits they evaluate.
+    EXPECT_TRUE(EvaluateReportExpression(QString(200, u'(') + u'1' + QString(200, u')'), env).Value == I(1));
+    chain.chop(8);
+    EXPECT_TRUE(EvaluateReportExpression(chain, env).Value == I(1999));
     // What an engine prints.
     EXPECT_EQ(ReportExpressionValue(QStringLiteral("10 / 0"), env).ToString(), QStringLiteral("Error: división por cero"));
     // A blank expression prints nothing and is no error.
