@@ -716,7 +716,13 @@ private:
         if (const TkxReportFunctionEntry* f = m_functions.Find(n.Name)) {
             VariantList args;
             args.reserve(static_cast<qsizetype>(n.Args.size()));
-            for (const TNodePtr& a : n.Args) args << Eval(*a);
+            // A date reaches the report functions as its text, as a user
+            // types it ("15-03-2024"), which is how they read dates.
+            for (const TNodePtr& a : n.Args) {
+                Variant v = Eval(*a);
+                if (v.Type() == TVarType::DateTime) v = Variant(v.ToString());
+                args << std::move(v);
+            }
             TkxReportResult r = f->Call(args);
             if (r.IsError) Fail(r.ErrorText);
             return std::move(r.Value);

@@ -18,7 +18,8 @@
 //   número) (FormatFloat's formats: "#,##0.00"), DATE and TIME (today's date
 //   and the time now, as texts), and the report functions of
 //   kxReportFunctions.h (kxNumberToText, kxDateToText, kxGetField,
-//   kxFormatDateTime, ABS); names of functions ignore letter case;
+//   kxFormatDateTime, ABS), which take a date as its text ("15-03-2024");
+//   names of functions ignore letter case;
 // - operators, from the loosest: OR; AND; NOT; = <> < > <= >=; + -; * /;
 //   unary minus; parentheses. AND and OR stop as soon as the result is
 //   known. + joins two texts.
@@ -30,6 +31,9 @@
 // - an empty field (null) counts as 0 beside a number and as '' beside a
 //   text, and as false where a condition is asked for; two empty values
 //   give an empty value. Texts compare exactly (letter case counts).
+//
+// An expression nested beyond 200 levels or longer than 4000 elements is
+// refused as a syntax error.
 //
 // Errors (bad syntax, an unknown field or function, division by zero,
 // texts and numbers mixed, wrong arguments) never raise: the result is an

@@ -123,6 +123,8 @@ TEST_F(ReportExpressionTest, ExpressionsGiveTheirValues)
         {"KXNUMBERTOTEXT(Cantidad * Precio)", T("TREINTA Y SIETE CON CINCO")},
         {"kxDateToText('15/03/2024')", T("quince de marzo de 2024")},
         {"kxDateToText(Fecha)", T("quince de marzo de 2024")},
+        {"kxFormatDateTime(Fecha, 'dd/mm/yyyy')", T("15-03-2024")},
+        {"kxFormatDateTime('15/03/2024 10:30', 'hh:nn')", T("10:30")},
         {"ABS(-2.5)", Variant(2.5)},
         {"abs(Cantidad - 5)", Variant(2.0)},
         // A constant of the report environment.
