@@ -2,6 +2,7 @@
 
 #include "framework/data/kxDBProcedure.h"
 #include "framework/data/kxDataSet.h"
+#include "framework/reports/kxReportExpression.h"
 #include "framework/reports/ui/kxReportPreview.h"
 
 #include <QPainter>
@@ -20,9 +21,15 @@
 // ---------------------------------------------------------------------------
 // Expressions
 
+namespace {
+
+Variant EvaluateInContext(const QString& expression, const TkxQRExprContext& context);
+
+} // namespace
+
 TkxQRExpressionEvaluator& ReportExpressionEvaluator()
 {
-    static TkxQRExpressionEvaluator evaluator = EvaluateSimpleExpression;
+    static TkxQRExpressionEvaluator evaluator = EvaluateInContext;
     return evaluator;
 }
 
@@ -53,6 +60,26 @@ TField* FieldOf(const TkxQRExprContext& context, const QString& reference)
         if (ds)
             if (TField* f = ds->FindField(reference)) return f;
     return nullptr;
+}
+
+// The report expressions over the context: PAGENUMBER, then the fields of
+// the data sets; an error prints as its text.
+Variant EvaluateInContext(const QString& expression, const TkxQRExprContext& context)
+{
+    TkxReportExprEnv env;
+    env.Field = [&context](const QString& dataSet, const QString& name) -> std::optional<Variant> {
+        if (dataSet.isEmpty() && name.compare(u"PAGENUMBER", Qt::CaseInsensitive) == 0)
+            return Variant(static_cast<long long>(context.PageNumber));
+        if (dataSet.isEmpty()) {
+            if (TField* f = FieldOf(context, name)) return f->Value();
+            return std::nullopt;
+        }
+        TDataSet* ds = DataSetNamed(context, dataSet);
+        TField* f = ds ? ds->FindField(name) : nullptr;
+        if (!f) return std::nullopt;
+        return f->Value();
+    };
+    return ReportExpressionValue(expression, env);
 }
 
 const QRegularExpression& SumPattern()

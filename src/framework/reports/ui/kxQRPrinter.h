@@ -12,9 +12,10 @@
 // has something to show (or PrintIfEmpty).
 //
 // Expressions go through ReportExpressionEvaluator(), a replaceable hook;
-// the default reads field references ("Campo", "dcLineas.Campo"), quoted
-// texts, numbers and PAGENUMBER, and gives any other expression back as the
-// text it is. An expression "SUM(x)" prints the sum of x over the records
+// the default is the report expression language (kxReportExpression.h)
+// with PAGENUMBER and the fields of the context's data sets ("Campo",
+// "dcLineas.Campo"); an expression that fails prints "Error: " and why.
+// An expression "SUM(x)" prints the sum of x over the records
 // printed since it last printed (the detail records, or the sub-detail
 // records when x names the sub-detail's data set), as Money.
 #pragma once
@@ -43,9 +44,11 @@ struct TkxQRExprContext {
 
 using TkxQRExpressionEvaluator = std::function<Variant(const QString& expression, const TkxQRExprContext& context)>;
 
-// The evaluator the engine uses (the report functions install theirs).
+// The evaluator the engine uses (the report expression language unless
+// replaced).
 TkxQRExpressionEvaluator& ReportExpressionEvaluator();
-// The built-in evaluator described above.
+// The first, simpler evaluator: field references, quoted texts, numbers and
+// PAGENUMBER; any other expression is given back as the text it is.
 Variant EvaluateSimpleExpression(const QString& expression, const TkxQRExprContext& context);
 
 // A value as a report prints it, with a mask ("#,##0.00": two decimals,
