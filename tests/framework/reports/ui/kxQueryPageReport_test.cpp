@@ -478,6 +478,57 @@ TEST_F(QueryPageReportTest, ThePdfNameStaysInsideItsFolder)
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Etiquetas - ")))) << info.toStdString();
 }
 
+// The print dialog starts on the report's printer and copies; accepted,
+// its choice becomes the report's, cancelled nothing changes. A printer run
+// prints the pages on the chosen printer.
+TEST_F(QueryPageReportTest, ThePrinterChoiceGoesToThePrint)
+{
+    QStringList given;
+    QueryPageReportHooks().PrintDialog = [&](QString& name, int& copies) {
+        given << name << QString::number(copies);
+        name = QStringLiteral("Oficina 2");
+        copies = 3;
+        return acceptDialog;
+    };
+    report->SetPrinterName(QStringLiteral("Almacen"));
+    report->SetCopies(2);
+    acceptDialog = false;
+    EXPECT_FALSE(report->SelectPrinter());
+    EXPECT_EQ(report->PrinterName, QStringLiteral("Almacen"));
+    EXPECT_EQ(report->GetCopies(), 2);
+    acceptDialog = true;
+    EXPECT_TRUE(report->SelectPrinter());
+    EXPECT_EQ(given, (QStringList{"Almacen", "2", "Almacen", "2"}));
+    EXPECT_EQ(report->PrinterName, QStringLiteral("Oficina 2"));
+    EXPECT_EQ(report->GetCopies(), 3);
+    EXPECT_EQ(report->PrinterIndex, -1); // not an installed printer
+
+    QStringList printed;
+    QueryPageReportHooks().PrintPages = [&](const TkxPreparedPages& pages, const QString& printer) {
+        printed << printer << QString::number(pages.PageCount()) << pages.Title.section(QStringLiteral(" - "), 0, 0);
+    };
+    report->AddRecord(QStringLiteral("Ana"), 1);
+    report->Output = TkxPageReportOutput::proPrinter;
+    report->Execute();
+    EXPECT_EQ(printed, (QStringList{"Oficina 2", "1", "Etiquetas"}));
+    EXPECT_FALSE(report->HasDataImages());
+}
+
+// Whether the loaded design holds a data-bound image (nothing loaded: no).
+TEST_F(QueryPageReportTest, KnowsWhetherTheDesignHoldsADataImage)
+{
+    report->Layout = Lines({"object Foto_Form: TkxDesignReport", "  object Report: TkxQuickReport",
+                            "    object Detalle: TkxQRBand", "      Height = 30", "      BandType = rbDetail",
+                            "      object qrFoto: TkxQRDBImage", "        Left = 8", "        Width = 40",
+                            "        Height = 20", "        DataSet = dcEtiquetas", "        DataField = 'Nombre'",
+                            "        DataSetName = 'dcEtiquetas'", "      end", "    end", "  end",
+                            "  object dcEtiquetas: TkxDesignDataSet", "  end", "end"});
+    EXPECT_FALSE(report->HasDataImages());
+    report->AddRecord(QStringLiteral("Ana"), 1);
+    report->PrintToPdf(dir.path(), QStringLiteral("foto"));
+    EXPECT_TRUE(report->HasDataImages());
+}
+
 // The view store keeps the order, the filters and the design of a report.
 TEST(QueryPageReportStore, KeepsOrderFiltersAndLayout)
 {
