@@ -372,16 +372,15 @@ void TkxQueryPageReport::DoExecute()
             break;
         }
 
-        // 5. The end of the print.
-        QCoreApplication::processEvents();
-        m_maker->Close();
-        CloseSources();
-        AfterPrint();
     } catch (...) {
         CloseSources();
         AfterPrint();
         throw;
     }
+    // 5. The end of the print.
+    QCoreApplication::processEvents();
+    CloseSources();
+    AfterPrint();
 
     // 6. The PDF made: opened, e-mailed.
     if (Output == TkxPageReportOutput::proPDF) {

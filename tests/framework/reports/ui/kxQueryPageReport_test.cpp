@@ -514,6 +514,52 @@ TEST_F(QueryPageReportTest, ThePrinterChoiceGoesToThePrint)
     EXPECT_FALSE(report->HasDataImages());
 }
 
+// A report's own working variable (DefineVariables) prints from
+// VarsDataSet, and PageNumber counts the pages of the record being printed.
+TEST_F(QueryPageReportTest, WorkingVariablesAndPageNumberPrint)
+{
+    class TqrLote : public TqrEtiquetasPrueba {
+    public:
+        void DefineVariables(TkxMemoryDataComponent* vars) override { vars->AddStringField(QStringLiteral("Lote"), 20); }
+        void AcceptRecord(const Variant& key, int copy, int& copies, bool& skip) override
+        {
+            TqrEtiquetasPrueba::AcceptRecord(key, copy, copies, skip);
+            VarsDataSet()->FieldByName(QStringLiteral("Lote"))->SetAsString(QStringLiteral("L-7"));
+        }
+    };
+    TqrLote r;
+    r.Layout = Lines({"object Lote_Form: TkxDesignReport", "  object Report: TkxQuickReport",
+                      "    object Cabecera: TkxQRBand", "      Height = 30", "      BandType = rbPageHeader",
+                      "      object lbHoja: TkxQRLabel", "        Left = 8", "        Caption = 'Hoja'", "      end",
+                      "      object qrHoja: TkxQRDBText", "        Left = 80", "        Width = 40",
+                      "        DataSet = VarsDataSet", "        DataField = 'PageNumber'",
+                      "        DataSetName = 'VarsDataSet'", "      end", "    end", "    object Detalle: TkxQRBand",
+                      "      Height = 30", "      BandType = rbDetail", "      object qrLote: TkxQRDBText",
+                      "        Left = 8", "        Width = 100", "        DataSet = VarsDataSet",
+                      "        DataField = 'Lote'", "        DataSetName = 'VarsDataSet'", "      end", "    end",
+                      "    object Lineas: TkxQRSubDetail", "      Height = 30", "      DataSet = dcEtiquetas",
+                      "      DataSetName = 'dcEtiquetas'", "      object qrNombre: TkxQRDBText", "        Left = 8",
+                      "        Width = 150", "        DataSet = dcEtiquetas", "        DataField = 'Nombre'",
+                      "        DataSetName = 'dcEtiquetas'", "      end", "    end", "  end",
+                      "  object dcEtiquetas: TkxDesignDataSet", "  end", "  object VarsDataSet: TkxDesignDataSet",
+                      "  end", "end"});
+    QStringList names{QStringLiteral("Ana")};
+    for (int i = 1; i <= 40; ++i) names << QStringLiteral("Linea %1").arg(i);
+    r.Fill(names);
+    r.UseRecordsToPrint = true;
+    r.AddRecord(QStringLiteral("Ana"), 1);
+    r.PrintToPdf(dir.path(), QStringLiteral("lote"));
+    QStringList pages;
+    for (const char* n : {"1", "2"})
+        pages << RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::fromLatin1(n),
+                                                       QStringLiteral("-l"), QString::fromLatin1(n), r.DocumentName,
+                                                       QStringLiteral("-")})
+                     .simplified();
+    EXPECT_TRUE(pages[0].startsWith(QStringLiteral("Hoja 1 L-7 Ana Linea 1 "))) << pages[0].toStdString();
+    EXPECT_TRUE(pages[1].startsWith(QStringLiteral("Hoja 2 "))) << pages[1].toStdString();
+    EXPECT_TRUE(pages[1].endsWith(QStringLiteral("Linea 40"))) << pages[1].toStdString();
+}
+
 // Whether the loaded design holds a data-bound image (nothing loaded: no).
 TEST_F(QueryPageReportTest, KnowsWhetherTheDesignHoldsADataImage)
 {
