@@ -575,6 +575,23 @@ TEST_F(QueryPageReportTest, KnowsWhetherTheDesignHoldsADataImage)
     EXPECT_TRUE(report->HasDataImages());
 }
 
+// A PDF that could not be written is an error, not a success: nothing is
+// opened or e-mailed.
+TEST_F(QueryPageReportTest, APdfThatCannotBeWrittenIsAnError)
+{
+    report->AddRecord(QStringLiteral("Ana"), 1);
+    report->OpenPDF = true;
+    try {
+        report->PrintToPdf(dir.filePath(QStringLiteral("no/existe")), QStringLiteral("x"));
+        ADD_FAILURE() << "no error";
+    } catch (const EkxException& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("No se ha podido crear el archivo PDF: "))) << e.Message().toStdString();
+    }
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(report->afterPrint, 1);
+    EXPECT_EQ(report->afterExecute, 1);
+}
+
 // The view store keeps the order, the filters and the design of a report.
 TEST(QueryPageReportStore, KeepsOrderFiltersAndLayout)
 {
