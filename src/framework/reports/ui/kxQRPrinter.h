@@ -67,6 +67,15 @@ public:
     TDataSet* DataSet = nullptr;
     // The data sets expressions may name (the data set above always may).
     QList<TDataSet*> DataSets;
+    // When set, the records come from it instead of from stepping DataSet:
+    // it is asked once before the first page and again after every record
+    // whether there is (another) record, and moves the data itself; the
+    // detail prints once per true. Groups then compare each record with the
+    // one before: a group's footer prints when the next record changes it
+    // (that record is already current) and at the end.
+    std::function<bool()> OnNeedData;
+    // Runs at the start of every page, before its page header prints.
+    std::function<void()> OnStartPage;
 
     // Prints the report into pages (cleared first); the page count.
     int Prepare(TkxPreparedPages& pages);
@@ -94,6 +103,10 @@ private:
     int m_pageNumber = 0;
     std::map<const TkxQRExpr*, Money> m_sums;
 };
+
+// Prepares the report into pages (without showing them) and writes them
+// into a PDF document (ExportPagesToPDF); the page count.
+int ExportReportToPDF(const QString& fileName, TkxQRPrinter& report, TkxPreparedPages& pages);
 
 // Prints a design: the pages, each on a page of the printer.
 void PrintPreparedPages(const TkxPreparedPages& pages, QPrinter& printer);

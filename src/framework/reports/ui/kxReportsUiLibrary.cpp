@@ -5,6 +5,7 @@
 #include "framework/reports/ui/kxReportPreview.h"
 #include "framework/reports/ui/ReportEngineProgressForm.h"
 #include "framework/reports/ui/kxDesignReport.h"
+#include "framework/reports/ui/kxQueryPageReport.h"
 #include "framework/reports/ui/qzGN097C.h"
 #include "framework/reports/ui/qzGN097M.h"
 #include "framework/windows/kxModulsFactory.h"
@@ -64,6 +65,7 @@ void RegisterReportsUi()
     SetLineReportUiHooks(hooks);
     RegisterReportDesignClasses();
     RegisterReportPreviews();
+    RegisterQueryPageReportStore();
     RegisterModuleClass<TqzGN097C>(QStringLiteral("TqzGN097C"));
     RegisterModuleClass<TqzGN097M>(QStringLiteral("TqzGN097M"));
     SetPdfOpenHandler([](const QString& fileName) { QDesktopServices::openUrl(QUrl::fromLocalFile(fileName)); });
