@@ -2,6 +2,7 @@
 
 #include "framework/data/kxFields.h"
 #include "masters/dmAuxiliares.h"
+#include "masters/dmAuxiliaresBancos.h"
 #include "masters/dmAuxiliaresGeo.h"
 #include "masters/dmContadores.h"
 #include "masters/dmEmpresa.h"
@@ -34,6 +35,7 @@ void Register()
     RegisterAuxiliares();
     RegisterCotizacionProcedures();
     RegisterGeographyAndTexts();
+    RegisterAuxiliaresBancos();
     // Projects.
     RegisterDataComponentClass<TdcProyectos>(QStringLiteral("TdcProyectos"));
     RegisterDataComponentClass<TdcProyectosVinculos>(QStringLiteral("TdcProyectosVinculos"));

@@ -8,6 +8,7 @@
 #include "framework/windows/kxWindowsLibrary.h"
 #include "masters/mastersLibrary.h"
 #include "masters/ui/mastersUiLibrary.h"
+#include "portfolio/portfolioLibrary.h"
 
 namespace app {
 
@@ -17,6 +18,7 @@ const TkxLibraryList& ProgramLibraries()
         &FrameworkDataLibrary(), &FrameworkReportsLibrary(), &FrameworkWindowsLibrary(),
         &FrameworkReportsUiLibrary(),
         &masters::Library(),     &masters::UiLibrary(),
+        &portfolio::Library(),
         &Library(),              &UiLibrary(),
     };
     return libraries;

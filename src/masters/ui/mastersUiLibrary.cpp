@@ -2,6 +2,8 @@
 
 #include "framework/windows/kxModulsFactory.h"
 #include "masters/ui/qzGN001.h"
+#include "masters/ui/qzGN005.h"
+#include "masters/ui/qzGN007.h"
 #include "masters/ui/qzGN008.h"
 #include "masters/ui/qzGN009.h"
 #include "masters/ui/qzGN010.h"
@@ -12,14 +14,27 @@
 #include "masters/ui/qzGN028.h"
 #include "masters/ui/qzGN029.h"
 #include "masters/ui/qzGN030.h"
+#include "masters/ui/qzGN031.h"
 #include "masters/ui/qzGN039.h"
 #include "masters/ui/qzGN039B.h"
+#include "masters/ui/qzGN044.h"
+#include "masters/ui/qzGN046.h"
 #include "masters/ui/qzGN053.h"
 #include "masters/ui/qzGN900.h"
 
 namespace masters {
 
 namespace {
+
+// Banks by BIC, payment methods, bill types, counters and e-mail texts.
+void RegisterBankAndCounterWindows()
+{
+    RegisterModuleClass<TqzGN005>(QStringLiteral("TqzGN005"));
+    RegisterModuleClass<TqzGN007>(QStringLiteral("TqzGN007"));
+    RegisterModuleClass<TqzGN031>(QStringLiteral("TqzGN031"));
+    RegisterModuleClass<TqzGN044>(QStringLiteral("TqzGN044"));
+    RegisterModuleClass<TqzGN046>(QStringLiteral("TqzGN046"));
+}
 
 void Register()
 {
@@ -39,6 +54,7 @@ void Register()
     RegisterModuleClass<TqzGN029>(QStringLiteral("TqzGN029"));
     RegisterModuleClass<TqzGN039>(QStringLiteral("TqzGN039"));
     RegisterModuleClass<TqzGN039B>(QStringLiteral("TqzGN039B"));
+    RegisterBankAndCounterWindows();
 }
 
 } // namespace
