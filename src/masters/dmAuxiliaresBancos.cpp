@@ -129,8 +129,9 @@ int ImportBancosBIC(TkxConnection& connection, const QString& fileName, const TG
             if (next < rows.size() && rows[next].Line == line.Line) {
                 const TBancoRow& row = rows[next++];
                 insert.ParamByName(QStringLiteral("CODIGO")).SetValue(Variant(row.Bic));
-                insert.ParamByName(QStringLiteral("ENTIDAD")).SetValue(Variant(row.Entidad));
-                insert.ParamByName(QStringLiteral("NOMBRE")).SetValue(Variant(row.Nombre));
+                // An empty code or name is stored as null, as a post of the component does.
+                insert.ParamByName(QStringLiteral("ENTIDAD")).SetValue(row.Entidad.isEmpty() ? Variant() : Variant(row.Entidad));
+                insert.ParamByName(QStringLiteral("NOMBRE")).SetValue(row.Nombre.isEmpty() ? Variant() : Variant(row.Nombre));
                 try {
                     insert.Execute();
                 } catch (const EkxBase& e) {

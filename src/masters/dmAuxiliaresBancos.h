@@ -41,10 +41,10 @@ public:
 // anything is written: a line of more than three fields, a BIC that has not
 // the shape of a BIC, an entity code longer than four characters or a BIC
 // given twice raise "Línea <n>: ...". The rows are then added in one
-// transaction; a row the database refuses (a BIC already stored) rolls the
-// whole file back with "Línea <n>: " and the database's message. The
-// progress gets the count of lines read and one step per line. Returns the
-// banks added.
+// transaction (an empty code or name as null); a row the database refuses
+// (a BIC already stored) rolls the whole file back with "Línea <n>: " and
+// the database's message. The progress gets the count of lines read and one
+// step per line. Returns the banks added.
 int ImportBancosBIC(TkxConnection& connection, const QString& fileName, const TGeoProgress& progress = {});
 
 // Registers the component and the list by name.

@@ -145,7 +145,7 @@ TEST_F(BancosBIC, AFileOfBanksIsLoaded)
                             "ESPCESMMXXX\t0182\tCAJA ESPA\xD1"
                             "A\r\n"
                             "BBVAESMMXXX\t0182\t" +
-                            longName + "\r\n";
+                            longName + "\r\nDEUTDEFF\r\n";
     int total = -1, steps = 0;
     QString task;
     TGeoProgress progress;
@@ -154,12 +154,13 @@ TEST_F(BancosBIC, AFileOfBanksIsLoaded)
         task = t;
     };
     progress.Step = [&] { ++steps; };
-    EXPECT_EQ(ImportBancosBIC(*conn, File(text), progress), 4);
+    EXPECT_EQ(ImportBancosBIC(*conn, File(text), progress), 5);
     EXPECT_EQ(Banks(), (QStringList{"BBVAESMMXXX|0182|" + QString(100, u'N'), "BSCHESMM|0049|BANCO SANTANDER",
-                                    "CAIXESBBXXX|2100|CAIXABANK, S.A.", QStringLiteral("ESPCESMMXXX|0182|CAJA ESPAÑA")}));
+                                    "CAIXESBBXXX|2100|CAIXABANK, S.A.", "DEUTDEFF|<null>|<null>",
+                                    QStringLiteral("ESPCESMMXXX|0182|CAJA ESPAÑA")}));
     EXPECT_EQ(task, QStringLiteral("Cargando Tabla Bancos (BIC)"));
-    EXPECT_EQ(total, 5); // the lines read, blank ones left out
-    EXPECT_EQ(steps, 5);
+    EXPECT_EQ(total, 6); // the lines read, blank ones left out
+    EXPECT_EQ(steps, 6);
 }
 
 TEST_F(BancosBIC, ABadLineIsReportedAndNothingOfTheFileIsStored)
