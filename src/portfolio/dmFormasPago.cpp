@@ -62,10 +62,9 @@ void TdcFormasPago::DefineFields()
     SetCaption(QStringLiteral("Formas de Pago"));
     DefineCodeAndDescription(this);
     Decorate<TkxSmallintField>(this, "NumeroPlazos", QStringLiteral("Número Plazos"));
-    for (const char* name : {"PrimerPlazo", "RestoPlazos"}) {
-        auto* f = Decorate<TkxSmallintField>(this, name,
-                                             qstrcmp(name, "PrimerPlazo") == 0 ? QStringLiteral("1er. Plazo")
-                                                                               : QStringLiteral("Resto Plazos"));
+    // Days to the first bill and between bills.
+    for (auto* f : {Decorate<TkxSmallintField>(this, "PrimerPlazo", QStringLiteral("1er. Plazo")),
+                    Decorate<TkxSmallintField>(this, "RestoPlazos", QStringLiteral("Resto Plazos"))}) {
         f->SetDisplayFormat(QStringLiteral("#,###;;"));
         f->SetEditFormat(QStringLiteral("#"));
     }
