@@ -3,6 +3,7 @@
 #include "framework/data/kxFields.h"
 #include "masters/dmAuxiliares.h"
 #include "masters/dmAuxiliaresComercial.h"
+#include "masters/dmAuxiliaresBancos.h"
 #include "masters/dmAuxiliaresGeo.h"
 #include "masters/dmAuxiliaresProductos.h"
 #include "masters/dmContadores.h"
@@ -44,6 +45,7 @@ void Register()
     // Carriers, routes, zones, freight terms, units, pallets; foreign-trade codes.
     RegisterTransporte();
     RegisterIntrastat();
+    RegisterAuxiliaresBancos();
     // Projects.
     RegisterDataComponentClass<TdcProyectos>(QStringLiteral("TdcProyectos"));
     RegisterDataComponentClass<TdcProyectosVinculos>(QStringLiteral("TdcProyectosVinculos"));

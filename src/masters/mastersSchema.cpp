@@ -315,6 +315,25 @@ void AddTransportAndForeignTrade(QList<TkxTableDecl>& tables)
                     false, byCode);
 }
 
+// ------------------------------------------------------------ banks by BIC
+
+// The banks by BIC, shared by every company: the BIC of a Spanish bank
+// code (the entity of a Spanish account number).
+void AddBankTables(QList<TkxTableDecl>& tables)
+{
+    using T = TFieldType;
+    TkxTableDecl bic;
+    bic.Name = QStringLiteral("BancosBIC");
+    bic.Columns = {
+        NotNull(SchemaColumn("CodigoBIC", T::String, 11)),
+        SchemaColumn("CodigoEntidadEs", T::String, 4),
+        SchemaColumn("Nombre", T::String, 100),
+    };
+    bic.PrimaryKey = {QStringLiteral("CodigoBIC")};
+    bic.Indexes = {{QString(), {QStringLiteral("CodigoEntidadEs")}}};
+    tables << bic;
+}
+
 QList<TkxTableDecl> Build()
 {
     using T = TFieldType;
@@ -357,6 +376,7 @@ QList<TkxTableDecl> Build()
 
     AddTaxAndCurrencyTables(tables);
     AddGeographyAndTexts(tables);
+    AddBankTables(tables);
     AddProductSideMasters(tables);
     AddCommercialTables(tables);
     AddTransportAndForeignTrade(tables);

@@ -8,6 +8,7 @@
 #include "framework/windows/kxWindowsLibrary.h"
 #include "masters/mastersLibrary.h"
 #include "masters/ui/mastersUiLibrary.h"
+#include "portfolio/portfolioLibrary.h"
 #include "products/productsLibrary.h"
 #include "sales/salesLibrary.h"
 
@@ -19,7 +20,7 @@ const TkxLibraryList& ProgramLibraries()
         &FrameworkDataLibrary(), &FrameworkReportsLibrary(), &FrameworkWindowsLibrary(),
         &FrameworkReportsUiLibrary(),
         &masters::Library(),     &products::Library(),    &sales::Library(),
-        &masters::UiLibrary(),
+        &portfolio::Library(),   &masters::UiLibrary(),
         &Library(),              &UiLibrary(),
     };
     return libraries;

@@ -15,6 +15,8 @@
 #include "masters/ui/qzGN048.h"
 #include "masters/ui/qzGN049.h"
 #include "masters/ui/qzGN050.h"
+#include "masters/ui/qzGN005.h"
+#include "masters/ui/qzGN007.h"
 #include "masters/ui/qzGN008.h"
 #include "masters/ui/qzGN009.h"
 #include "masters/ui/qzGN010.h"
@@ -25,6 +27,7 @@
 #include "masters/ui/qzGN028.h"
 #include "masters/ui/qzGN029.h"
 #include "masters/ui/qzGN030.h"
+#include "masters/ui/qzGN031.h"
 #include "masters/ui/qzGN039.h"
 #include "masters/ui/qzGN039B.h"
 #include "masters/ui/qzGN014.h"
@@ -35,6 +38,8 @@
 #include "masters/ui/qzGN038.h"
 #include "masters/ui/qzGN047.h"
 #include "masters/ui/qzGN052.h"
+#include "masters/ui/qzGN044.h"
+#include "masters/ui/qzGN046.h"
 #include "masters/ui/qzGN053.h"
 #include "masters/ui/qzGN054.h"
 #include "masters/ui/qzGN055.h"
@@ -76,6 +81,16 @@ void RegisterProductSideWindows()
     RegisterModuleClass<TqzGN054>(QStringLiteral("TqzGN054"));
     RegisterModuleClass<TqzGN055>(QStringLiteral("TqzGN055"));
     RegisterModuleClass<TqzGN056>(QStringLiteral("TqzGN056"));
+}
+
+// Banks by BIC, payment methods, bill types, counters and e-mail texts.
+void RegisterBankAndCounterWindows()
+{
+    RegisterModuleClass<TqzGN005>(QStringLiteral("TqzGN005"));
+    RegisterModuleClass<TqzGN007>(QStringLiteral("TqzGN007"));
+    RegisterModuleClass<TqzGN031>(QStringLiteral("TqzGN031"));
+    RegisterModuleClass<TqzGN044>(QStringLiteral("TqzGN044"));
+    RegisterModuleClass<TqzGN046>(QStringLiteral("TqzGN046"));
 }
 
 void Register()
@@ -129,6 +144,7 @@ void Register()
     RegisterModuleClass<TqzGN048>(QStringLiteral("TqzGN048"));
     RegisterModuleClass<TqzGN049>(QStringLiteral("TqzGN049"));
     RegisterModuleClass<TqzGN050>(QStringLiteral("TqzGN050"));
+    RegisterBankAndCounterWindows();
 }
 
 } // namespace

@@ -1,0 +1,26 @@
+#include "masters/ui/qzGN005.h"
+
+#include "framework/data/kxFields.h"
+#include "portfolio/dmFormasPago.h"
+
+namespace masters {
+
+void TqzGN005::mfOnCreate()
+{
+    m_formasPago = CreateDataComponent<portfolio::TdcFormasPago>(this, Connection());
+    *m_formasPago->DeclaredField<TkxStringField>(QStringLiteral("EquivalenciaEDI"))->GetAnnex()->GetOptions() =
+        portfolio::OpcionesEquivalenciaEDI();
+    DataSets().Add(m_formasPago->Query());
+    SetDataSet(m_formasPago->Query());
+    SetGridDataSet(m_formasPago->Query());
+    SetDefaultColumns(
+        QStringLiteral("Codigo;Descripcion;NumeroPlazos;PrimerPlazo;RestoPlazos;TipoEfecto;Financiacion;DescuentaAbonos;"));
+    SetTitle(QStringLiteral("Formas de Pago"));
+}
+
+void TqzGN005::OpenData()
+{
+    m_formasPago->SelectAll(QStringLiteral("Codigo"));
+}
+
+} // namespace masters

@@ -1,0 +1,27 @@
+// Payment methods (menu code GN005): the company's payment methods in a
+// grid by code, on the program's connection; the EDI equivalence is picked
+// from the payment-means codes of EDI invoices.
+#pragma once
+
+#include "framework/windows/kxModulGrid.h"
+
+namespace portfolio {
+class TdcFormasPago;
+}
+
+namespace masters {
+
+class TqzGN005 : public TkxModuleFormGrid {
+public:
+    using TkxModuleFormGrid::TkxModuleFormGrid;
+
+    void mfOnCreate() override;
+    void OpenData() override;
+
+    portfolio::TdcFormasPago* FormasPago() const { return m_formasPago; }
+
+private:
+    portfolio::TdcFormasPago* m_formasPago = nullptr;
+};
+
+} // namespace masters

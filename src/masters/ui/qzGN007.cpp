@@ -1,0 +1,21 @@
+#include "masters/ui/qzGN007.h"
+
+#include "portfolio/dmFormasPago.h"
+
+namespace masters {
+
+void TqzGN007::mfOnCreate()
+{
+    m_tipos = CreateDataComponent<portfolio::TdcTiposEfecto>(this, Connection());
+    DataSets().Add(m_tipos->Query());
+    SetDataSet(m_tipos->Query());
+    SetDefaultColumns(QStringLiteral("Codigo;Descripcion;TipoeFactura;"));
+    SetTitle(QStringLiteral("Tipos de Efecto"));
+}
+
+void TqzGN007::OpenData()
+{
+    m_tipos->SelectAll(QStringLiteral("Codigo"));
+}
+
+} // namespace masters

@@ -1,0 +1,25 @@
+// Bill types (menu code GN007): the company's bill types in a grid by code.
+#pragma once
+
+#include "framework/windows/kxModulGrid.h"
+
+namespace portfolio {
+class TdcTiposEfecto;
+}
+
+namespace masters {
+
+class TqzGN007 : public TkxModuleFormGrid {
+public:
+    using TkxModuleFormGrid::TkxModuleFormGrid;
+
+    void mfOnCreate() override;
+    void OpenData() override;
+
+    portfolio::TdcTiposEfecto* TiposEfecto() const { return m_tipos; }
+
+private:
+    portfolio::TdcTiposEfecto* m_tipos = nullptr;
+};
+
+} // namespace masters

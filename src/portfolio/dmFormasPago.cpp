@@ -1,0 +1,157 @@
+#include "portfolio/dmFormasPago.h"
+
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
+#include "portfolio/portfolioSchema.h"
+
+namespace portfolio {
+
+namespace {
+
+const TkxTableDecl& DeclaredTable(const char* name)
+{
+    return TableOf(PortfolioTables(), QString::fromLatin1(name));
+}
+
+template <class F = TField>
+F* Decorate(TkxDataComponent* dc, const char* name, const QString& label, int width = -1)
+{
+    F* f = dc->DeclaredField<F>(QString::fromLatin1(name));
+    f->SetDisplayLabel(label);
+    if (width >= 0) f->SetDisplayWidth(width);
+    return f;
+}
+
+// The key of both tables: required, a code, typed only in a new row.
+void DefineCodeAndDescription(TkxDataComponent* dc)
+{
+    auto* codigo = Decorate<TkxStringField>(dc, "Codigo", QStringLiteral("Código"));
+    codigo->SetRequired(true);
+    codigo->GetAnnex()->SetIsCode(true);
+    codigo->GetAnnex()->InputKind = 2;
+    Decorate<TkxStringField>(dc, "Descripcion", QStringLiteral("Descripción"), 30);
+}
+
+template <class L>
+TkxLookUpListClass ListClass()
+{
+    return [](QObject* owner) -> TkxLookUpList* { return new L(owner); };
+}
+
+} // namespace
+
+const QStringList& OpcionesEquivalenciaEDI()
+{
+    static const QStringList options{
+        QStringLiteral("42  - Pago a Cuenta Bancaria"),     QStringLiteral("2   - Pago a Cuenta Bancaria"),
+        QStringLiteral("14E - Pago Mediante Giro Bancario"), QStringLiteral("10  - En Efectivo"),
+        QStringLiteral("20  - Cheque"),                      QStringLiteral("60  - Pagaré"),
+    };
+    return options;
+}
+
+// ------------------------------------------------------------ payment methods
+
+void TdcFormasPago::GetParams(TkxDCParams& params)
+{
+    params.Table = &DeclaredTable("FormasPago");
+}
+
+void TdcFormasPago::DefineFields()
+{
+    SetCaption(QStringLiteral("Formas de Pago"));
+    DefineCodeAndDescription(this);
+    Decorate<TkxSmallintField>(this, "NumeroPlazos", QStringLiteral("Número Plazos"));
+    // Days to the first bill and between bills.
+    for (auto* f : {Decorate<TkxSmallintField>(this, "PrimerPlazo", QStringLiteral("1er. Plazo")),
+                    Decorate<TkxSmallintField>(this, "RestoPlazos", QStringLiteral("Resto Plazos"))}) {
+        f->SetDisplayFormat(QStringLiteral("#,###;;"));
+        f->SetEditFormat(QStringLiteral("#"));
+    }
+    auto* tipo = Decorate<TkxStringField>(this, "TipoEfecto", QStringLiteral("Tipo Efecto"));
+    tipo->GetAnnex()->LookupListClass = ListClass<TluTiposEfecto>();
+    tipo->GetAnnex()->NullIfBlank = true;
+    auto* financiacion = Decorate<TkxBCDField>(this, "Financiacion", QStringLiteral("% P.Pago / Financiación"));
+    financiacion->SetDisplayFormat(QStringLiteral("#0.00 %;;#"));
+    financiacion->SetEditFormat(QStringLiteral("##.##"));
+    Decorate<TkxBCDField>(this, "ImporteMinimo", QStringLiteral("Importe Mínimo"));
+    auto* cambiar = Decorate<TkxStringField>(this, "SiMinimoCambiarPor", QStringLiteral("Si Mínimo Cambiar Por"));
+    cambiar->GetAnnex()->LookupListClass = ListClass<TluFormasPago>();
+    cambiar->GetAnnex()->NullIfBlank = true;
+    auto* contrapartida = Decorate<TkxStringField>(this, "Contrapartida", QStringLiteral("Contrapartida Asiento"));
+    contrapartida->GetAnnex()->SetIsCode(true);
+    contrapartida->GetAnnex()->LookupModule = QStringLiteral("TqzZEV512D");
+    Decorate<TkxSmallintField>(this, "GeneraEfecto", QStringLiteral("Genera Efecto"))->GetAnnex()->SetIsBoolean(true);
+    Decorate<TkxSmallintField>(this, "DescuentaAbonos", QStringLiteral("Descuenta Abonos"))->GetAnnex()->SetIsBoolean(true);
+    Decorate<TkxBCDField>(this, "PorcIRPF", QStringLiteral("% IRPF"), 4);
+    auto* calculo = Decorate<TkxSmallintField>(this, "CalculoIRPF", QStringLiteral("Tipo Cálculo IRPF"), 12);
+    calculo->SetDisplayFormat(JoinOptions({QStringLiteral("Base Imponible"), QStringLiteral("Base Imp. + Cuota IVA")}));
+    calculo->SetAlignment(Qt::AlignLeft);
+    Decorate<TkxStringField>(this, "EquivalenciaEDI", QStringLiteral("Equivalencia EDI"));
+}
+
+void TdcFormasPago::OnNewRecord()
+{
+    TkxDataComponent::OnNewRecord();
+    FieldByName(QStringLiteral("NumeroPlazos"))->SetAsInteger(1);
+    FieldByName(QStringLiteral("CalculoIRPF"))->SetAsInteger(0);
+}
+
+void TdcFormasPago::BeforePost()
+{
+    TField* contrapartida = FieldByName(QStringLiteral("Contrapartida"));
+    TField* plazos = FieldByName(QStringLiteral("NumeroPlazos"));
+    const bool blank = contrapartida->AsString().trimmed().isEmpty();
+    const int n = plazos->AsInteger();
+    const QString c = u'"' + contrapartida->DisplayLabel() + u'"';
+    const QString p = u'"' + plazos->DisplayLabel() + u'"';
+    if (!blank && n != 0) throw EStop(QStringLiteral("Si rellena ") + c + QStringLiteral(" el campo ") + p + QStringLiteral(" debe ser 0"));
+    if (blank && n <= 0)
+        throw EStop(QStringLiteral("Si desea que ") + p + QStringLiteral(" sea 0, debe rellenar el campo ") + c +
+                    QStringLiteral(" para generar el asiento de liquidación del cobro/pago"));
+}
+
+// ------------------------------------------------------------ bill types
+
+void TdcTiposEfecto::GetParams(TkxDCParams& params)
+{
+    params.Table = &DeclaredTable("TiposEfecto");
+}
+
+void TdcTiposEfecto::DefineFields()
+{
+    SetCaption(QStringLiteral("Tipos de Efecto"));
+    DefineCodeAndDescription(this);
+    auto* tipo = Decorate<TkxSmallintField>(this, "TipoeFactura", QStringLiteral("Tipo Factura e"), 12);
+    tipo->SetDisplayFormat(JoinOptions({QString(), QStringLiteral("Al Contado"), QStringLiteral("Recibo Domiciliado"),
+                                        QStringLiteral("Recibo"), QStringLiteral("Transferencia"), QStringLiteral("Cheque"),
+                                        QStringLiteral("Cheque Conformado"), QStringLiteral("Cheque Bancario"),
+                                        QStringLiteral("Pago con Tarjeta")}));
+    tipo->SetAlignment(Qt::AlignLeft);
+}
+
+// ------------------------------------------------------------ lookup lists
+
+TluFormasPago::TluFormasPago(QObject* owner)
+    : TkxDataComponentLookUpList(
+          owner,
+          [](QObject* o, TkxConnection* connection) -> TkxDataComponent* {
+              return CreateDataComponent<TdcFormasPago>(o, connection);
+          },
+          QStringLiteral("Codigo"), QStringLiteral("Codigo;Descripcion"), QStringLiteral("Codigo"))
+{
+    SetModuleName(QStringLiteral("TqzGN005"));
+}
+
+TluTiposEfecto::TluTiposEfecto(QObject* owner)
+    : TkxDataComponentLookUpList(
+          owner,
+          [](QObject* o, TkxConnection* connection) -> TkxDataComponent* {
+              return CreateDataComponent<TdcTiposEfecto>(o, connection);
+          },
+          QStringLiteral("Codigo"), QStringLiteral("Codigo;Descripcion"), QStringLiteral("Codigo"))
+{
+    SetModuleName(QStringLiteral("TqzGN007"));
+}
+
+} // namespace portfolio

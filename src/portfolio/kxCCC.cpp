@@ -1,0 +1,90 @@
+#include "portfolio/kxCCC.h"
+
+#include "framework/data/kxExceptions.h"
+
+namespace portfolio {
+
+namespace {
+
+bool AllDigits(const QString& text)
+{
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
+
+bool IsAsciiLetter(QChar c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+// One control digit: the weighted sum of ten digits modulo 11.
+int ControlDigit(const QString& tenDigits)
+{
+    static const int weights[10] = {1, 2, 4, 8, 5, 10, 9, 7, 3, 6};
+    int sum = 0;
+    for (int i = 0; i < 10; ++i) sum += (tenDigits[i].unicode() - u'0') * weights[i];
+    const int d = 11 - sum % 11;
+    return d == 11 ? 0 : d == 10 ? 1 : d;
+}
+
+// The remainder modulo 97 of the number the text stands for, letters
+// counting as 10 to 35; -1 when a character is neither a letter nor a digit.
+int Mod97(const QString& text)
+{
+    int rest = 0;
+    for (const QChar ch : text) {
+        const QChar c = ch.toUpper();
+        if (c >= u'0' && c <= u'9') {
+            rest = (rest * 10 + (c.unicode() - u'0')) % 97;
+        } else if (c >= u'A' && c <= u'Z') {
+            rest = (rest * 100 + (c.unicode() - u'A' + 10)) % 97;
+        } else {
+            return -1;
+        }
+    }
+    return rest;
+}
+
+} // namespace
+
+QString TkxCCC::ControlDigits(const QString& entityOffice, const QString& number)
+{
+    if (entityOffice.size() != 8 || number.size() != 10 || !AllDigits(entityOffice) || !AllDigits(number)) return {};
+    return QString::number(ControlDigit(QStringLiteral("00") + entityOffice)) + QString::number(ControlDigit(number));
+}
+
+bool TkxCCC::IsValidCCC() const
+{
+    const QString t = m_ccc.trimmed();
+    if (t.size() != 20 || !AllDigits(t)) return false;
+    return ControlDigits(t.left(8), t.mid(10)) == t.mid(8, 2);
+}
+
+bool IsValidCCC(const QString& account)
+{
+    return TkxCCC(account).IsValidCCC();
+}
+
+QString StripToAlphanumeric(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        const QChar c = ch.toUpper();
+        if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z')) out += c;
+    }
+    return out;
+}
+
+QString CalcularDigitosIBAN(const QString& country, const QString& account)
+{
+    if (country.size() != 2 || !IsAsciiLetter(country[0]) || !IsAsciiLetter(country[1]))
+        throw EkxException(QStringLiteral("Código de país incorrecto para calcular el IBAN: \"%1\"").arg(country));
+    const int rest = account.isEmpty() ? -1 : Mod97(account + country + QStringLiteral("00"));
+    if (rest < 0) throw EkxException(QStringLiteral("No se puede calcular el IBAN de la cuenta \"%1\"").arg(account));
+    const int check = 98 - rest;
+    return country.toUpper() + QStringLiteral("%1").arg(check, 2, 10, QChar(u'0'));
+}
+
+} // namespace portfolio
