@@ -38,20 +38,7 @@ protected:
         conn.reset();
         Session() = saved;
     }
-    QStringList Rows(const QString& sql)
-    {
-        TkxQuery q;
-        q.SetConnection(conn.get());
-        q.SetSQLText(sql);
-        q.Open();
-        QStringList out;
-        for (q.First(); !q.Eof(); q.Next()) {
-            QStringList cols;
-            for (TField* f : q.Fields()) cols << (f->IsNull() ? QStringLiteral("<null>") : f->AsString());
-            out << cols.join(u'|');
-        }
-        return out;
-    }
+    QStringList Rows(const QString& sql) { return KxQueryRows(*conn, sql, true); }
     // A file of the test's folder with the bytes given (Windows-1252).
     QString File(const QByteArray& bytes)
     {

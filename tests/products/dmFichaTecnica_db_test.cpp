@@ -37,20 +37,7 @@ protected:
         conn.reset();
         Session() = saved;
     }
-    QStringList Rows(const QString& sql)
-    {
-        TkxQuery q;
-        q.SetConnection(conn.get());
-        q.SetSQLText(sql);
-        q.Open();
-        QStringList out;
-        for (q.First(); !q.Eof(); q.Next()) {
-            QStringList cols;
-            for (TField* f : q.Fields()) cols << f->AsString();
-            out << cols.join(u'|');
-        }
-        return out;
-    }
+    QStringList Rows(const QString& sql) { return KxQueryRows(*conn, sql); }
     // Writes the lines, joined by CR LF, in Windows-1252.
     QString WriteFile(const QStringList& lines)
     {

@@ -14,3 +14,18 @@ std::unique_ptr<TkxConnection> KxConnectTestDatabase(const TkxTestDatabase& db)
     c->Open();
     return c;
 }
+
+QStringList KxQueryRows(TkxConnection& connection, const QString& sql, bool markNulls)
+{
+    TkxQuery q;
+    q.SetConnection(&connection);
+    q.SetSQLText(sql);
+    q.Open();
+    QStringList out;
+    for (q.First(); !q.Eof(); q.Next()) {
+        QStringList cols;
+        for (TField* f : q.Fields()) cols << (markNulls && f->IsNull() ? QStringLiteral("<null>") : f->AsString());
+        out << cols.join(u'|');
+    }
+    return out;
+}

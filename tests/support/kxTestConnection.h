@@ -4,7 +4,13 @@
 #include "framework/data/kxDB.h"
 #include "support/kxTestDb.h"
 
+#include <QStringList>
+
 #include <memory>
 
 // Opens a connection (owned by the caller) on the test database.
 std::unique_ptr<TkxConnection> KxConnectTestDatabase(const TkxTestDatabase& db);
+
+// The rows a statement gives, each as its columns' texts joined by "|";
+// null values as "" or, with markNulls, as "<null>".
+QStringList KxQueryRows(TkxConnection& connection, const QString& sql, bool markNulls = false);

@@ -38,14 +38,7 @@ void TqzGN001::OpenData()
 
 void TqzGN001::ImportarAction()
 {
-    try {
-        PostPendingChanges();
-        const QString file = ChooseImportFile(QStringLiteral("Paises.txt"));
-        if (file.isEmpty()) return;
-        Importar(file);
-    } catch (const std::exception& e) {
-        HandleApplicationException(this, e);
-    }
+    RunImportAction(*this, QStringLiteral("Paises.txt"), [this](const QString& file) { Importar(file); });
 }
 
 void TqzGN001::Importar(const QString& fileName)

@@ -1,12 +1,8 @@
 #include "masters/ui/qzGN039.h"
 
-#include "framework/data/kxDB.h"
-#include "framework/data/kxDBErr.h"
-#include "framework/windows/kxModulsStatusBar.h"
 #include "masters/dmAuxiliaresGeo.h"
 #include "masters/ui/qzImportarZEV.h"
 
-#include <QApplication>
 #include <QMenu>
 
 namespace masters {
@@ -29,39 +25,13 @@ void TqzGN039::OpenData()
 
 void TqzGN039::ImportarAction()
 {
-    try {
-        PostPendingChanges();
-        const QString file = ChooseImportFile(QStringLiteral("CodigosPostales.txt"));
-        if (file.isEmpty()) return;
-        Importar(file);
-    } catch (const std::exception& e) {
-        HandleApplicationException(this, e);
-    }
+    RunImportAction(*this, QStringLiteral("CodigosPostales.txt"), [this](const QString& file) { Importar(file); });
 }
 
 void TqzGN039::Importar(const QString& fileName)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    ModuleStatusBar().BeginProcess();
-    struct Restore {
-        TqzGN039* w;
-        ~Restore()
-        {
-            ModuleStatusBar().EndProcess();
-            QApplication::restoreOverrideCursor();
-            try {
-                w->OpenData();
-            } catch (...) {
-            }
-        }
-    } restore{this};
-    TGeoProgress progress;
-    progress.Start = [](int total, const QString& task) {
-        ModuleStatusBar().SetProcessCount(total);
-        ModuleStatusBar().SetProcessTask(task);
-    };
-    progress.Step = [] { ModuleStatusBar().StepProcess(); };
-    ImportCodigosPostales(*Connection(), fileName, progress);
+    ImportWithProgress([&](const TGeoProgress& progress) { ImportCodigosPostales(*Connection(), fileName, progress); },
+                       [this] { OpenData(); });
 }
 
 } // namespace masters

@@ -1,6 +1,10 @@
 #include "masters/ui/qzImportarZEV.h"
 
+#include "framework/data/kxDBErr.h"
 #include "framework/data/kxMessages.h"
+#include "framework/windows/kxModulsDB.h"
+#include "framework/windows/kxModulsStatusBar.h"
+#include "masters/dmAuxiliaresGeo.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -34,6 +38,44 @@ QString ChooseImportFile(const QString& name)
     if (file.isEmpty()) return QString();
     if (!ConfirmYesNo(QStringLiteral("¿Confirma la Importación?"), QString(), 2)) return QString();
     return file;
+}
+
+void RunImportAction(TkxModuleDBForm& window, const QString& name, const std::function<void(const QString& file)>& load)
+{
+    try {
+        window.PostPendingChanges();
+        const QString file = ChooseImportFile(name);
+        if (file.isEmpty()) return;
+        load(file);
+    } catch (const std::exception& e) {
+        HandleApplicationException(&window, e);
+    }
+}
+
+void ImportWithProgress(const std::function<void(const TGeoProgress& progress)>& import,
+                        const std::function<void()>& reopen)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ModuleStatusBar().BeginProcess();
+    struct Restore {
+        const std::function<void()>& reopen;
+        ~Restore()
+        {
+            ModuleStatusBar().EndProcess();
+            QApplication::restoreOverrideCursor();
+            try {
+                reopen();
+            } catch (...) {
+            }
+        }
+    } restore{reopen};
+    TGeoProgress progress;
+    progress.Start = [](int total, const QString& task) {
+        ModuleStatusBar().SetProcessCount(total);
+        ModuleStatusBar().SetProcessTask(task);
+    };
+    progress.Step = [] { ModuleStatusBar().StepProcess(); };
+    import(progress);
 }
 
 } // namespace masters

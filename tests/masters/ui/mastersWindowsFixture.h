@@ -89,20 +89,7 @@ protected:
         QApplication::processEvents();
         return w;
     }
-    QStringList Rows(const QString& sql)
-    {
-        TkxQuery q;
-        q.SetConnection(conn.get());
-        q.SetSQLText(sql);
-        q.Open();
-        QStringList out;
-        for (q.First(); !q.Eof(); q.Next()) {
-            QStringList cols;
-            for (TField* f : q.Fields()) cols << f->AsString();
-            out << cols.join(u'|');
-        }
-        return out;
-    }
+    QStringList Rows(const QString& sql) { return KxQueryRows(*conn, sql); }
     // Saves the main window's picture as <name>_<backend>.png in the test's folder.
     void SaveScreenshot(const QString& name)
     {
