@@ -13,14 +13,7 @@ void AddTaxAndCurrencyTables(QList<TkxTableDecl>& tables)
 {
     using T = TFieldType;
     auto perCompany = [](const char* name, QList<TkxColumnDecl> columns, QStringList key) {
-        TkxTableDecl t;
-        t.Name = QString::fromLatin1(name);
-        columns.prepend(NotNull(SchemaColumn("Empresa", T::Smallint)));
-        t.Columns = std::move(columns);
-        if (!key.isEmpty()) key.prepend(QStringLiteral("Empresa"));
-        t.PrimaryKey = std::move(key);
-        t.PerCompany = true;
-        return t;
+        return DeclareTable(name, std::move(columns), std::move(key), true);
     };
 
     // VAT types: percentages and the input and output VAT and surcharge accounts.
@@ -199,14 +192,7 @@ void AddCommercialTables(QList<TkxTableDecl>& tables)
 {
     using T = TFieldType;
     auto perCompany = [](const char* name, QList<TkxColumnDecl> columns, QStringList key) {
-        TkxTableDecl t;
-        t.Name = QString::fromLatin1(name);
-        columns.prepend(NotNull(SchemaColumn("Empresa", T::Smallint)));
-        t.Columns = std::move(columns);
-        key.prepend(QStringLiteral("Empresa"));
-        t.PrimaryKey = std::move(key);
-        t.PerCompany = true;
-        return t;
+        return DeclareTable(name, std::move(columns), std::move(key), true);
     };
     const QStringList byCode{QStringLiteral("Codigo")};
 
@@ -256,16 +242,7 @@ void AddTransportAndForeignTrade(QList<TkxTableDecl>& tables)
 {
     using T = TFieldType;
     auto table = [](const char* name, QList<TkxColumnDecl> columns, bool perCompany, QStringList key) {
-        TkxTableDecl t;
-        t.Name = QString::fromLatin1(name);
-        if (perCompany) {
-            columns.prepend(NotNull(SchemaColumn("Empresa", T::Smallint)));
-            key.prepend(QStringLiteral("Empresa"));
-        }
-        t.Columns = std::move(columns);
-        t.PrimaryKey = std::move(key);
-        t.PerCompany = perCompany;
-        return t;
+        return DeclareTable(name, std::move(columns), std::move(key), perCompany);
     };
     const QStringList byCode{QStringLiteral("Codigo")};
 

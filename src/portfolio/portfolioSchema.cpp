@@ -9,13 +9,7 @@ QList<TkxTableDecl> Build()
     using T = TFieldType;
     QList<TkxTableDecl> tables;
     auto perCompany = [](const char* name, QList<TkxColumnDecl> columns) {
-        TkxTableDecl t;
-        t.Name = QString::fromLatin1(name);
-        columns.prepend(NotNull(SchemaColumn("Empresa", T::Smallint)));
-        t.Columns = std::move(columns);
-        t.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
-        t.PerCompany = true;
-        return t;
+        return DeclareTable(name, std::move(columns), {QStringLiteral("Codigo")}, true);
     };
 
     // Bill types: what kind of bill a payment method creates and the payment

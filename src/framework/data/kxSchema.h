@@ -65,6 +65,10 @@ TkxColumnDecl WithDefault(TkxColumnDecl column, const char* value, bool notNull 
 TkxColumnDecl NotNull(TkxColumnDecl column);
 TkxColumnDecl AsIdentity(TkxColumnDecl column);
 TkxColumnDecl Since(int version, TkxColumnDecl column);
+// A table named name with those columns and key; a table of one company's
+// rows (perCompany) gets a first column "Empresa", also first in its key
+// when it has one.
+TkxTableDecl DeclareTable(const char* name, QList<TkxColumnDecl> columns, QStringList key, bool perCompany);
 
 // The column of a declaration by name (letter case ignored); nullptr when absent.
 const TkxColumnDecl* FindColumn(const TkxTableDecl& table, const QString& name);

@@ -134,6 +134,20 @@ TkxColumnDecl Since(int version, TkxColumnDecl c)
     return c;
 }
 
+TkxTableDecl DeclareTable(const char* name, QList<TkxColumnDecl> columns, QStringList key, bool perCompany)
+{
+    TkxTableDecl t;
+    t.Name = QString::fromLatin1(name);
+    if (perCompany) {
+        columns.prepend(NotNull(SchemaColumn("Empresa", TFieldType::Smallint)));
+        if (!key.isEmpty()) key.prepend(QStringLiteral("Empresa"));
+    }
+    t.Columns = std::move(columns);
+    t.PrimaryKey = std::move(key);
+    t.PerCompany = perCompany;
+    return t;
+}
+
 const QList<TkxTableDecl>& FrameworkTables()
 {
     static const QList<TkxTableDecl> tables = Build();
