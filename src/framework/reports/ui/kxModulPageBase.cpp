@@ -13,6 +13,7 @@
 #include "framework/data/kxStop.h"
 #include "framework/data/kxViewLookUps.h"
 #include "framework/reports/ui/kxModulPageReportDesign.h"
+#include "framework/reports/ui/kxDesignReport.h" // the report's design host
 #include "framework/reports/ui/kxQueryPageReport.h"
 #include "framework/windows/SizeGripPanel.h"
 #include "framework/windows/kxDSheet.h"
@@ -89,7 +90,7 @@ TkxModulePageBase::TkxModulePageBase(QObject* caller, bool embedded)
 {
     RegisterPageReportUserStore();
     if (BottomBar()) BottomBar()->hide();
-    resize(460, 400);
+    resize(520, 400);
     d->viewStore = new TkxQueryPageReportStore(this);
     d->formStore = new TkxDCFormStore(MainConnection(), this);
 
@@ -116,6 +117,8 @@ TkxModulePageBase::TkxModulePageBase(QObject* caller, bool embedded)
     QFont captionFont = OptionSheet->FixedFont();
     OptionSheet->SetFixedFont(captionFont);
     OptionSheet->SetDisplayOptions(OptionSheet->DisplayOptions() | 0x71);
+    // The caption column is set against the width the sheet will have.
+    OptionSheet->resize(width(), height() - 36);
     OptionSheet->SetCaptionWidth(200);
     OptionSheet->setFrameShape(QFrame::NoFrame);
     sheetLayout->addWidget(OptionSheet);

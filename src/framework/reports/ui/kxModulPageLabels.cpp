@@ -1,6 +1,7 @@
 #include "framework/reports/ui/kxModulPageLabels.h"
 
 #include "framework/data/kxProcess.h"
+#include "framework/reports/ui/kxDesignReport.h" // the report's design host
 #include "framework/reports/ui/kxQueryPageReport.h"
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxProcessGui.h"

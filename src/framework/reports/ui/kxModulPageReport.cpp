@@ -5,6 +5,7 @@
 #include "framework/data/kxProcess.h"
 #include "framework/data/kxQuery.h"
 #include "framework/data/kxSession.h"
+#include "framework/reports/ui/kxDesignReport.h" // the report's design host
 #include "framework/reports/ui/kxQueryPageReport.h"
 #include "framework/reports/ui/kxReportFileNames.h"
 #include "framework/windows/kxDSheet.h"

@@ -4,6 +4,7 @@
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxQuery.h"
+#include "framework/reports/ui/kxDesignReport.h" // the report's design host
 #include "framework/reports/ui/kxQueryPageReport.h"
 #include "framework/windows/kxDualList.h"
 #include "framework/windows/kxModInputUtils.h"

@@ -1,5 +1,6 @@
 #include "framework/reports/ui/kxModulPrintFreeLabel.h"
 
+#include "framework/reports/ui/kxDesignReport.h" // the report's design host
 #include "framework/reports/ui/kxQueryPageReport.h"
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxProcessGui.h"
