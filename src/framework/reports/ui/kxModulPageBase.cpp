@@ -289,7 +289,6 @@ QString TkxModulePageBase::GetFirstViewName()
 void TkxModulePageBase::ReadViewDesign()
 {
     if (d->activeView.isEmpty() || !d->report) return;
-    d->viewStore->Bind(d->report, true);
     TkxDCFormStore::Design row;
     bool found = d->formStore->ReadDesign(ClassName(), d->activeView, kPageReportViewType, row);
     if (!found) {
@@ -299,7 +298,12 @@ void TkxModulePageBase::ReadViewDesign()
             found = d->formStore->ReadDesign(ClassName(), d->activeView, kPageReportViewType, row);
         }
     }
-    if (found && !row.Object.trimmed().isEmpty()) d->viewStore->ReadDesign(row.Object);
+    // The stored order and filters take the place of the report's; without
+    // a stored view the report keeps its own design.
+    if (found && !row.Object.trimmed().isEmpty()) {
+        d->viewStore->Bind(d->report, true);
+        d->viewStore->ReadDesign(row.Object);
+    }
 }
 
 void TkxModulePageBase::SaveViewUnder(const QString& name)
