@@ -240,7 +240,12 @@ void SignPDFFile(const QString& file)
 
 QString DocumentFileBaseName(const QString& caption, const QString& companyName)
 {
-    QString name = caption + QStringLiteral(" - ") + companyName;
+    return SafeFileBaseName(caption + QStringLiteral(" - ") + companyName);
+}
+
+QString SafeFileBaseName(const QString& baseName)
+{
+    QString name = baseName;
     for (QChar& c : name) {
         const char16_t u = c.unicode();
         if (u < 0x20 || u == 0x7f || u == u'/' || u == u'\\' || u == u':' || u == u'*' || u == u'?' || u == u'"' ||
@@ -266,8 +271,13 @@ QString DocumentFileBaseName(const QString& caption, const QString& companyName)
 
 QString DocumentPdfPath(const QString& folder, const QString& caption, const QString& companyName)
 {
+    return DocumentPdfPath(folder, caption + QStringLiteral(" - ") + companyName);
+}
+
+QString DocumentPdfPath(const QString& folder, const QString& documentName)
+{
     const QString dir = QDir::cleanPath(QDir(folder).absolutePath());
-    const QString path = QDir::cleanPath(dir + u'/' + DocumentFileBaseName(caption, companyName) + QStringLiteral(".pdf"));
+    const QString path = QDir::cleanPath(dir + u'/' + SafeFileBaseName(documentName) + QStringLiteral(".pdf"));
     if (QFileInfo(path).absolutePath() != dir)
         throw EkxException(QStringLiteral("El nombre del documento sale de la carpeta: ") + path);
     return path;

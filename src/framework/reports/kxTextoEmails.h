@@ -80,6 +80,15 @@ void SignPDFFile(const QString& file);
 // into a blank, blanks and dots trimmed at both ends, at most 200 bytes;
 // "Documento" when nothing is left.
 QString DocumentFileBaseName(const QString& caption, const QString& companyName);
+// A name made safe as the base name of a file: every character that a file
+// name cannot hold (path separators, * : < > ? " |, control characters)
+// turned into a blank, blanks and dots trimmed at both ends, at most 200
+// bytes; "Documento" when nothing is left.
+QString SafeFileBaseName(const QString& name);
+// The PDF of a document named by a report (a page report's document name):
+// the folder, "/", SafeFileBaseName(documentName) and ".pdf"; the file
+// always lies directly inside the folder (an empty folder: the current one).
+QString DocumentPdfPath(const QString& folder, const QString& documentName);
 // The PDF of a report put in the folder without asking: the folder, "/"
 // and DocumentFileBaseName + ".pdf". The file always lies directly inside
 // the folder (EkxException otherwise, which the name above cannot cause).

@@ -2,6 +2,7 @@
 
 #include "framework/data/kxDBProcedure.h"
 #include "framework/data/kxDataSet.h"
+#include "framework/reports/kxReportExpression.h"
 #include "framework/reports/ui/kxReportPreview.h"
 
 #include <QPainter>
@@ -20,9 +21,15 @@
 // ---------------------------------------------------------------------------
 // Expressions
 
+namespace {
+
+Variant EvaluateInContext(const QString& expression, const TkxQRExprContext& context);
+
+} // namespace
+
 TkxQRExpressionEvaluator& ReportExpressionEvaluator()
 {
-    static TkxQRExpressionEvaluator evaluator = EvaluateSimpleExpression;
+    static TkxQRExpressionEvaluator evaluator = EvaluateInContext;
     return evaluator;
 }
 
@@ -53,6 +60,26 @@ TField* FieldOf(const TkxQRExprContext& context, const QString& reference)
         if (ds)
             if (TField* f = ds->FindField(reference)) return f;
     return nullptr;
+}
+
+// The report expressions over the context: PAGENUMBER, then the fields of
+// the data sets; an error prints as its text.
+Variant EvaluateInContext(const QString& expression, const TkxQRExprContext& context)
+{
+    TkxReportExprEnv env;
+    env.Field = [&context](const QString& dataSet, const QString& name) -> std::optional<Variant> {
+        if (dataSet.isEmpty() && name.compare(u"PAGENUMBER", Qt::CaseInsensitive) == 0)
+            return Variant(static_cast<long long>(context.PageNumber));
+        if (dataSet.isEmpty()) {
+            if (TField* f = FieldOf(context, name)) return f->Value();
+            return std::nullopt;
+        }
+        TDataSet* ds = DataSetNamed(context, dataSet);
+        TField* f = ds ? ds->FindField(name) : nullptr;
+        if (!f) return std::nullopt;
+        return f->Value();
+    };
+    return ReportExpressionValue(expression, env);
 }
 
 const QRegularExpression& SumPattern()
@@ -182,7 +209,9 @@ QString TkxQRPrinter::FieldText(const TkxQRDataBinding& binding, const QString& 
         ds = DataSetNamed(c, binding.DataSetName());
     }
     if (!ds) ds = DataSet;
-    if (!ds || !ds->Active() || ds->RecordCount() == 0) return {};
+    // A data set holding only the record being inserted (a working record)
+    // prints it.
+    if (!ds || !ds->Active() || ds->IsEmpty()) return {};
     TField* f = ds->FindField(field);
     if (!f || f->IsNull()) return {};
     const TFieldType t = f->DataType();
@@ -376,6 +405,7 @@ void TkxQRPrinter::PaintControl(QPainter& p, QWidget& control, const QPointF& or
 void TkxQRPrinter::StartPage(TState& state)
 {
     ++m_pageNumber;
+    if (OnStartPage) OnStartPage();
     state.Picture = std::make_unique<QPicture>();
     state.Painter = std::make_unique<QPainter>(state.Picture.get());
     // The picture spans the whole page, so that it is placed as drawn.
@@ -491,6 +521,9 @@ int TkxQRPrinter::Prepare(TkxPreparedPages& pages)
         }
     }
 
+    // With a need-data handler, whether there is a first record is known
+    // before the first page starts.
+    bool more = OnNeedData ? OnNeedData() : false;
     StartPage(state);
 
     const auto groupValues = [&] {
@@ -515,7 +548,26 @@ int TkxQRPrinter::Prepare(TkxPreparedPages& pages)
         }
     };
 
-    if (DataSet && DataSet->Active()) {
+    if (OnNeedData) {
+        QStringList current;
+        bool first = true;
+        while (more) {
+            const QStringList values = groupValues();
+            int level = first ? 0 : static_cast<int>(groups.size());
+            for (int i = 0; !first && i < values.size(); ++i)
+                if (values[i] != current[i]) {
+                    level = i;
+                    break;
+                }
+            if (!first) printFooters(level);
+            for (int i = level; i < groups.size(); ++i) PrintBand(groups[i], state);
+            current = values;
+            first = false;
+            printRecord();
+            more = OnNeedData();
+        }
+        if (!first) printFooters(0);
+    } else if (DataSet && DataSet->Active()) {
         QStringList current;
         bool first = true;
         for (DataSet->First(); !DataSet->Eof();) {
@@ -560,3 +612,10 @@ int TkxQRPrinter::Prepare(TkxPreparedPages& pages)
 }
 
 void PrintPreparedPages(const TkxPreparedPages& pages, QPrinter& printer) { pages.PaintPages(printer); }
+
+int ExportReportToPDF(const QString& fileName, TkxQRPrinter& report, TkxPreparedPages& pages)
+{
+    const int count = report.Prepare(pages);
+    ExportPagesToPDF(fileName, &pages);
+    return count;
+}

@@ -12,9 +12,10 @@
 // has something to show (or PrintIfEmpty).
 //
 // Expressions go through ReportExpressionEvaluator(), a replaceable hook;
-// the default reads field references ("Campo", "dcLineas.Campo"), quoted
-// texts, numbers and PAGENUMBER, and gives any other expression back as the
-// text it is. An expression "SUM(x)" prints the sum of x over the records
+// the default is the report expression language (kxReportExpression.h)
+// with PAGENUMBER and the fields of the context's data sets ("Campo",
+// "dcLineas.Campo"); an expression that fails prints "Error: " and why.
+// An expression "SUM(x)" prints the sum of x over the records
 // printed since it last printed (the detail records, or the sub-detail
 // records when x names the sub-detail's data set), as Money.
 #pragma once
@@ -43,9 +44,11 @@ struct TkxQRExprContext {
 
 using TkxQRExpressionEvaluator = std::function<Variant(const QString& expression, const TkxQRExprContext& context)>;
 
-// The evaluator the engine uses (the report functions install theirs).
+// The evaluator the engine uses (the report expression language unless
+// replaced).
 TkxQRExpressionEvaluator& ReportExpressionEvaluator();
-// The built-in evaluator described above.
+// The first, simpler evaluator: field references, quoted texts, numbers and
+// PAGENUMBER; any other expression is given back as the text it is.
 Variant EvaluateSimpleExpression(const QString& expression, const TkxQRExprContext& context);
 
 // A value as a report prints it, with a mask ("#,##0.00": two decimals,
@@ -64,6 +67,15 @@ public:
     TDataSet* DataSet = nullptr;
     // The data sets expressions may name (the data set above always may).
     QList<TDataSet*> DataSets;
+    // When set, the records come from it instead of from stepping DataSet:
+    // it is asked once before the first page and again after every record
+    // whether there is (another) record, and moves the data itself; the
+    // detail prints once per true. Groups then compare each record with the
+    // one before: a group's footer prints when the next record changes it
+    // (that record is already current) and at the end.
+    std::function<bool()> OnNeedData;
+    // Runs at the start of every page, before its page header prints.
+    std::function<void()> OnStartPage;
 
     // Prints the report into pages (cleared first); the page count.
     int Prepare(TkxPreparedPages& pages);
@@ -91,6 +103,10 @@ private:
     int m_pageNumber = 0;
     std::map<const TkxQRExpr*, Money> m_sums;
 };
+
+// Prepares the report into pages (without showing them) and writes them
+// into a PDF document (ExportPagesToPDF); the page count.
+int ExportReportToPDF(const QString& fileName, TkxQRPrinter& report, TkxPreparedPages& pages);
 
 // Prints a design: the pages, each on a page of the printer.
 void PrintPreparedPages(const TkxPreparedPages& pages, QPrinter& printer);

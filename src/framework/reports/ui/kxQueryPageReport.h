@@ -21,6 +21,7 @@
 #include "framework/data/kxVariant.h"
 #include "framework/reports/ui/kxModulOptions.h" // TkxPageReportOutput
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -34,6 +35,7 @@ class QPrintDialog;
 class TDataSet;
 class TkxDesignReport;
 class TkxMemoryDataComponent;
+class TkxPDFOptionsEmailReport;
 class TkxMemoryDataSet;
 class TkxPreparedPages;
 class TkxQRPrinter;
@@ -224,7 +226,8 @@ protected:
     std::unique_ptr<TkxPreparedPages> m_pages;
     QPointer<QObject> m_preview;
     TkxInputField* m_languageOption = nullptr;
-    std::unique_ptr<TkxMemoryDataSet> m_texts;
+    QHash<QString, QString> m_texts;
+    int m_textIndex = 0;
     bool m_textsLoaded = false;
     bool m_translateTexts = false;
     bool m_firstRecord = false;
@@ -263,10 +266,15 @@ private:
 // Makes the store a class of the textual component form.
 void RegisterQueryPageReportStore();
 
-// What the program puts in place for page reports (tests replace them):
-// the PDF file dialog (false: cancelled), opening a file with its program,
-// the PDF options and e-mail dialog, sending a file by e-mail at once, and
-// the print dialog (true when accepted; it may change printer and copies).
+// What the program puts in place for page reports (the defaults are the
+// program's; tests replace them): the PDF file dialog (false: cancelled),
+// opening a file with its program, the e-mail of a PDF (EmailDialog, when
+// set, replaces the whole step; otherwise the report fills the dialog
+// "Enviar PDF" and RunEmailDialog runs it modally), sending a file by
+// e-mail at once, the print dialog (true when accepted; it may change
+// printer and copies), message boxes, the busy state of a run (the status
+// text and the waiting cursor; an empty text ends it) and the printing of
+// prepared pages on a printer (empty name: the default printer).
 struct TkxQueryPageReportHooks {
     std::function<bool(QString& fileName)> AskPDFFileName;
     std::function<void(const QString& fileName)> OpenFile;
@@ -275,5 +283,15 @@ struct TkxQueryPageReportHooks {
     std::function<bool(QString& printerName, int& copies)> PrintDialog;
     std::function<void(const QString& text)> ErrorBox;
     std::function<void(const QString& text)> WarningBox;
+    std::function<void(TkxPDFOptionsEmailReport& dialog)> RunEmailDialog;
+    std::function<void(const QString& statusText)> Busy;
+    std::function<void(const TkxPreparedPages& pages, const QString& printerName)> PrintPages;
 };
+// The texts of the report's messages.
+namespace kxQueryPageReport {
+extern const QString NoLayout;           // "No Existe el Formato para la Impresión de este Documento"
+extern const QString StartPositionError; // "No ha sido establecer la posici?n de Inicio."
+extern const QString BusyText;           // "Procesando SQL..."
+extern const QString PdfKeywords;        // the keywords of every PDF made
+} // namespace kxQueryPageReport
 TkxQueryPageReportHooks& QueryPageReportHooks();
