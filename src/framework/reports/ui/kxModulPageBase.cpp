@@ -7,7 +7,6 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxModulesXML.h"
-#include "framework/data/kxPrinters.h"
 #include "framework/data/kxProcess.h"
 #include "framework/data/kxQuery.h"
 #include "framework/data/kxStop.h"
@@ -28,6 +27,7 @@
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -423,7 +423,8 @@ bool TkxModulePageBase::ChoosePrinter()
         return dialog.exec() == QDialog::Accepted;
     }();
     if (!ok) return false;
-    d->report->SetPrinterIndex(PrinterIndexOf(printer.printerName()));
+    // The index in the list of printers the report reads it from.
+    d->report->SetPrinterIndex(int(QPrinterInfo::availablePrinterNames().indexOf(printer.printerName())));
     d->report->SetCopies(printer.copyCount());
     return true;
 }
