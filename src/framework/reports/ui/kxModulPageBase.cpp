@@ -494,6 +494,8 @@ void TkxModuleLabelBase::SelectView(const QString& name) { SetActiveView(name); 
 void TkxModuleLabelBase::LoadActiveView()
 {
     if (!Report()) return;
+    // The rows stand for the report's filters, which the view replaces.
+    OptionSheet->Clear();
     ReadViewDesign();
     RestoreUserState();
     AfterLoadView();

@@ -93,6 +93,8 @@ void TkxModulePageReport::SelectView(const QString& name)
 void TkxModulePageReport::LoadActiveView()
 {
     if (!Report()) return;
+    // The rows stand for the report's filters, which the view replaces.
+    OptionSheet->Clear();
     ReadViewDesign();
     RestoreUserState();
     AfterLoadView();

@@ -111,6 +111,7 @@ protected:
         w->report->Filters.Add(kTable, QStringLiteral("Cliente"));
         w->report->GetOrder().Clear();
         w->report->GetOrder().Add(kTable, QStringLiteral("Importe"), true);
+        w->RebuildSheet(); // the sheet's filter rows stand for the report's filters
         w->SaveActiveView();
         Close(w);
     }
@@ -283,6 +284,7 @@ TEST_F(ModulePageReportDbTest, UserValuesComeBackByPositionAndByName)
     w->report->Filters.Add(kTable, QStringLiteral("Zona"));
     w->report->Filters.Add(kTable, QStringLiteral("Estado"));
     w->report->Filters.Add(kTable, QStringLiteral("Cliente"));
+    w->RebuildSheet();
     w->SaveActiveView();
     Close(w);
     // (closing stored the values again: write the old ones back)
@@ -442,6 +444,7 @@ TEST_F(ModulePageReportDbTest, DesignDialogListsTheFieldsOfFiltersAndOrder)
     w->report->DesignAllowed = false;
     dialog.Load();
     EXPECT_FALSE(dialog.btnDesignReport->isEnabled());
+    w->RebuildSheet();
 }
 
 TEST_F(ModulePageReportDbTest, Screenshot)
