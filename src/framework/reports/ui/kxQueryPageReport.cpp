@@ -372,16 +372,15 @@ void TkxQueryPageReport::DoExecute()
             break;
         }
 
-        // 5. The end of the print.
-        QCoreApplication::processEvents();
-        m_maker->Close();
-        CloseSources();
-        AfterPrint();
     } catch (...) {
         CloseSources();
         AfterPrint();
         throw;
     }
+    // 5. The end of the print.
+    QCoreApplication::processEvents();
+    CloseSources();
+    AfterPrint();
 
     // 6. The PDF made: opened, e-mailed.
     if (Output == TkxPageReportOutput::proPDF) {
@@ -661,13 +660,12 @@ void TkxQueryPageReport::DesignLayout()
 
 bool TkxQueryPageReport::SelectPrinter()
 {
-    THourglass wait;
+    // The dialog starts on the chosen printer (when one is named) with the
+    // report's copies; accepted, its printer and copies become the report's.
     QString name = PrinterName;
     int copies = m_copies;
     const auto& dialog = QueryPageReportHooks().PrintDialog;
-    QApplication::restoreOverrideCursor();
     const bool accepted = dialog ? dialog(name, copies) : DefaultPrintDialog(name, copies);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     if (!accepted) return false;
     PrinterName = name;
     PrinterIndex = static_cast<int>(QPrinterInfo::availablePrinterNames().indexOf(name));

@@ -164,7 +164,10 @@ public:
     virtual void DefineQuery(TkxQueryMaker*) {}
     virtual void AfterOpenQuery(TkxQueryMaker*) {}
     virtual void AfterCollectRecords() {}
-    // Adds fields to VarsDataSet before it is first opened (vars->AddField).
+    // Adds fields to VarsDataSet (vars->AddField, AddStringField, ...). It
+    // runs once, before the first run, collection or design of the report
+    // (a constructor cannot call the subclass), with the data set closed;
+    // the data set is opened again after it.
     virtual void DefineVariables(TkxMemoryDataComponent* /*vars*/) {}
     virtual void BeforeOutput() {}
 

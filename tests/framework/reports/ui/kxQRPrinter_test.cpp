@@ -401,6 +401,44 @@ TEST_F(QRPrinterTest, GroupsPrintHeadersAndFootersWithTheirOwnSums)
                                   QStringLiteral("10,00 b1")}));
 }
 
+// With a need-data handler the engine steps nothing itself: the detail
+// prints once per record the handler gives, groups compare each record
+// with the one before (a footer prints when the next record, already
+// current, changes its group, and at the end), and the page-start handler
+// runs once per page before the page header.
+TEST_F(QRPrinterTest, ANeedDataHandlerSuppliesTheRecords)
+{
+    AddLine(QStringLiteral("FamA"), QStringLiteral("a1"), "1.5");
+    AddLine(QStringLiteral("FamA"), QStringLiteral("a2"), "2");
+    AddLine(QStringLiteral("FamB"), QStringLiteral("b1"), "10");
+    AddLine(QStringLiteral("FamB"), QStringLiteral("b2"), "1");
+    auto host = Load(kGroups);
+    TkxQRPrinter printer(*host->GetReport());
+    printer.DataSet = Lineas();
+    // Each record twice: a1, a1, a2, a2, b1, ...
+    int calls = 0, pass = 0, starts = 0;
+    printer.OnNeedData = [&] {
+        ++calls;
+        if (calls == 1) Lineas()->First();
+        else if (++pass % 2 == 0) Lineas()->Next();
+        return !Lineas()->Eof();
+    };
+    printer.OnStartPage = [&] { ++starts; };
+    TkxPreparedPages pages;
+    ASSERT_EQ(printer.Prepare(pages), 1);
+    EXPECT_EQ(calls, 9);
+    EXPECT_EQ(starts, 1);
+    const QString pdf = dir.filePath(QStringLiteral("necesita.pdf"));
+    ExportPagesToPDF(pdf, &pages);
+    QStringList lines;
+    for (const QString& l : PdfPages(pdf, 1).value(0).split(u'\n'))
+        if (!l.simplified().isEmpty()) lines << l.simplified();
+    EXPECT_EQ(lines, QStringList({QStringLiteral("FamA"), QStringLiteral("a1"), QStringLiteral("a1"), QStringLiteral("a2"),
+                                  QStringLiteral("a2"), QStringLiteral("7,00 b1"), QStringLiteral("FamB"),
+                                  QStringLiteral("b1"), QStringLiteral("b1"), QStringLiteral("b2"), QStringLiteral("b2"),
+                                  QStringLiteral("22,00 b2")}));
+}
+
 // A child band after the detail with the given controls.
 QString ChildDesign(const QString& controls, bool printIfEmpty)
 {

@@ -478,6 +478,120 @@ TEST_F(QueryPageReportTest, ThePdfNameStaysInsideItsFolder)
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Etiquetas - ")))) << info.toStdString();
 }
 
+// The print dialog starts on the report's printer and copies; accepted,
+// its choice becomes the report's, cancelled nothing changes. A printer run
+// prints the pages on the chosen printer.
+TEST_F(QueryPageReportTest, ThePrinterChoiceGoesToThePrint)
+{
+    QStringList given;
+    QueryPageReportHooks().PrintDialog = [&](QString& name, int& copies) {
+        given << name << QString::number(copies);
+        name = QStringLiteral("Oficina 2");
+        copies = 3;
+        return acceptDialog;
+    };
+    report->SetPrinterName(QStringLiteral("Almacen"));
+    report->SetCopies(2);
+    acceptDialog = false;
+    EXPECT_FALSE(report->SelectPrinter());
+    EXPECT_EQ(report->PrinterName, QStringLiteral("Almacen"));
+    EXPECT_EQ(report->GetCopies(), 2);
+    acceptDialog = true;
+    EXPECT_TRUE(report->SelectPrinter());
+    EXPECT_EQ(given, (QStringList{"Almacen", "2", "Almacen", "2"}));
+    EXPECT_EQ(report->PrinterName, QStringLiteral("Oficina 2"));
+    EXPECT_EQ(report->GetCopies(), 3);
+    EXPECT_EQ(report->PrinterIndex, -1); // not an installed printer
+
+    QStringList printed;
+    QueryPageReportHooks().PrintPages = [&](const TkxPreparedPages& pages, const QString& printer) {
+        printed << printer << QString::number(pages.PageCount()) << pages.Title.section(QStringLiteral(" - "), 0, 0);
+    };
+    report->AddRecord(QStringLiteral("Ana"), 1);
+    report->Output = TkxPageReportOutput::proPrinter;
+    report->Execute();
+    EXPECT_EQ(printed, (QStringList{"Oficina 2", "1", "Etiquetas"}));
+    EXPECT_FALSE(report->HasDataImages());
+}
+
+// A report's own working variable (DefineVariables) prints from
+// VarsDataSet, and PageNumber counts the pages of the record being printed.
+TEST_F(QueryPageReportTest, WorkingVariablesAndPageNumberPrint)
+{
+    class TqrLote : public TqrEtiquetasPrueba {
+    public:
+        void DefineVariables(TkxMemoryDataComponent* vars) override { vars->AddStringField(QStringLiteral("Lote"), 20); }
+        void AcceptRecord(const Variant& key, int copy, int& copies, bool& skip) override
+        {
+            TqrEtiquetasPrueba::AcceptRecord(key, copy, copies, skip);
+            VarsDataSet()->FieldByName(QStringLiteral("Lote"))->SetAsString(QStringLiteral("L-7"));
+        }
+    };
+    TqrLote r;
+    r.Layout = Lines({"object Lote_Form: TkxDesignReport", "  object Report: TkxQuickReport",
+                      "    object Cabecera: TkxQRBand", "      Height = 30", "      BandType = rbPageHeader",
+                      "      object lbHoja: TkxQRLabel", "        Left = 8", "        Caption = 'Hoja'", "      end",
+                      "      object qrHoja: TkxQRDBText", "        Left = 80", "        Width = 40",
+                      "        DataSet = VarsDataSet", "        DataField = 'PageNumber'",
+                      "        DataSetName = 'VarsDataSet'", "      end", "    end", "    object Detalle: TkxQRBand",
+                      "      Height = 30", "      BandType = rbDetail", "      object qrLote: TkxQRDBText",
+                      "        Left = 8", "        Width = 100", "        DataSet = VarsDataSet",
+                      "        DataField = 'Lote'", "        DataSetName = 'VarsDataSet'", "      end", "    end",
+                      "    object Lineas: TkxQRSubDetail", "      Height = 30", "      DataSet = dcEtiquetas",
+                      "      DataSetName = 'dcEtiquetas'", "      object qrNombre: TkxQRDBText", "        Left = 8",
+                      "        Width = 150", "        DataSet = dcEtiquetas", "        DataField = 'Nombre'",
+                      "        DataSetName = 'dcEtiquetas'", "      end", "    end", "  end",
+                      "  object dcEtiquetas: TkxDesignDataSet", "  end", "  object VarsDataSet: TkxDesignDataSet",
+                      "  end", "end"});
+    QStringList names{QStringLiteral("Ana")};
+    for (int i = 1; i <= 40; ++i) names << QStringLiteral("Linea %1").arg(i);
+    r.Fill(names);
+    r.UseRecordsToPrint = true;
+    r.AddRecord(QStringLiteral("Ana"), 1);
+    r.PrintToPdf(dir.path(), QStringLiteral("lote"));
+    QStringList pages;
+    for (const char* n : {"1", "2"})
+        pages << RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::fromLatin1(n),
+                                                       QStringLiteral("-l"), QString::fromLatin1(n), r.DocumentName,
+                                                       QStringLiteral("-")})
+                     .simplified();
+    EXPECT_TRUE(pages[0].startsWith(QStringLiteral("Hoja 1 L-7 Ana Linea 1 "))) << pages[0].toStdString();
+    EXPECT_TRUE(pages[1].startsWith(QStringLiteral("Hoja 2 "))) << pages[1].toStdString();
+    EXPECT_TRUE(pages[1].endsWith(QStringLiteral("Linea 40"))) << pages[1].toStdString();
+}
+
+// Whether the loaded design holds a data-bound image (nothing loaded: no).
+TEST_F(QueryPageReportTest, KnowsWhetherTheDesignHoldsADataImage)
+{
+    report->Layout = Lines({"object Foto_Form: TkxDesignReport", "  object Report: TkxQuickReport",
+                            "    object Detalle: TkxQRBand", "      Height = 30", "      BandType = rbDetail",
+                            "      object qrFoto: TkxQRDBImage", "        Left = 8", "        Width = 40",
+                            "        Height = 20", "        DataSet = dcEtiquetas", "        DataField = 'Nombre'",
+                            "        DataSetName = 'dcEtiquetas'", "      end", "    end", "  end",
+                            "  object dcEtiquetas: TkxDesignDataSet", "  end", "end"});
+    EXPECT_FALSE(report->HasDataImages());
+    report->AddRecord(QStringLiteral("Ana"), 1);
+    report->PrintToPdf(dir.path(), QStringLiteral("foto"));
+    EXPECT_TRUE(report->HasDataImages());
+}
+
+// A PDF that could not be written is an error, not a success: nothing is
+// opened or e-mailed.
+TEST_F(QueryPageReportTest, APdfThatCannotBeWrittenIsAnError)
+{
+    report->AddRecord(QStringLiteral("Ana"), 1);
+    report->OpenPDF = true;
+    try {
+        report->PrintToPdf(dir.filePath(QStringLiteral("no/existe")), QStringLiteral("x"));
+        ADD_FAILURE() << "no error";
+    } catch (const EkxException& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("No se ha podido crear el archivo PDF: "))) << e.Message().toStdString();
+    }
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(report->afterPrint, 1);
+    EXPECT_EQ(report->afterExecute, 1);
+}
+
 // The view store keeps the order, the filters and the design of a report.
 TEST(QueryPageReportStore, KeepsOrderFiltersAndLayout)
 {
