@@ -211,6 +211,48 @@ TEST_F(ModulePageReportDbTest, NewSaveAsAndDeleteViews)
     EXPECT_EQ(w->report->Layout, QStringLiteral("uno"));
 }
 
+TEST_F(ModulePageReportDbTest, MoreFiltersAndTheDesignDialogAreStoredInTheView)
+{
+    SeedView(QStringLiteral("Estandard"), QStringLiteral("uno"));
+    TqzPageVentas* w = Open();
+    ASSERT_NE(w, nullptr);
+    // "[Más Filtros...]": a cancelled selector changes nothing.
+    w->RunFiltersSelector = [](TkxQueryPageReport*) { return false; };
+    w->OptionSheet->FindNode(QStringLiteral("AGREGARMASFILTROS"))->DoButtonClick();
+    EXPECT_FALSE(ViewObject(kClass, QStringLiteral("Estandard")).contains(QStringLiteral("Fecha")));
+    w->RunFiltersSelector = [](TkxQueryPageReport* r) {
+        r->Filters.Add(QStringLiteral("LineasVenta"), QStringLiteral("Fecha"));
+        return true;
+    };
+    w->OptionSheet->FindNode(QStringLiteral("AGREGARMASFILTROS"))->DoButtonClick();
+    EXPECT_TRUE(ViewObject(kClass, QStringLiteral("Estandard")).contains(QStringLiteral("Fecha")));
+    EXPECT_NE(FilterRow(w, QStringLiteral("Fecha")), nullptr); // the sheet was rebuilt
+    // "Diseñar...": what the dialog changed is stored as the view.
+    w->RunDesignDialog = [](TkxQueryPageReport* r, const QString&) { r->Layout = QStringLiteral("rediseñado"); };
+    w->Design();
+    Close(w);
+    w = Open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->report->Layout, QStringLiteral("rediseñado"));
+    EXPECT_EQ(w->report->Filters.Count(), 3);
+}
+
+TEST_F(ModulePageReportDbTest, TheCaptionWidthIsKeptOnlyWhenChanged)
+{
+    TqzPageVentas* w = Open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->OptionSheet->CaptionWidth(), 200);
+    Close(w);
+    w = Open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->ReadUserInteger(QStringLiteral("DataSheetWidth"), -1), -1);
+    w->OptionSheet->SetCaptionWidth(150);
+    Close(w);
+    w = Open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->OptionSheet->CaptionWidth(), 150);
+}
+
 TEST_F(ModulePageReportDbTest, ViewCommandsNeedTheDesignRight)
 {
     TqzPageVentas* w = Open();
