@@ -253,6 +253,28 @@ TEST_F(ModulePageReportDbTest, TheCaptionWidthIsKeptOnlyWhenChanged)
     EXPECT_EQ(w->OptionSheet->CaptionWidth(), 150);
 }
 
+TEST_F(ModulePageReportDbTest, AViewThatDoesNotReadLeavesNoRowOfTheOldFilters)
+{
+    SeedView(QStringLiteral("Estandard"), QStringLiteral("uno"));
+    TqzPageVentas* w = Open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(FilterRow(w, QStringLiteral("Zona")), nullptr);
+    TkxDCFormStore store(conn.get());
+    ASSERT_TRUE(store.WriteDesign(kClass, QStringLiteral("Rota"),
+                                  QStringLiteral("object X: TkxQueryPageReportStore\r\n  Nada = 1\r\nend\r\n"),
+                                  kPageReportViewType));
+    bool failed = false;
+    try {
+        w->SwitchView(QStringLiteral("Rota"));
+    } catch (const EkxBase&) {
+        failed = true;
+    }
+    EXPECT_TRUE(failed);
+    // Closing reads the sheet back: no row may stand for a filter the view dropped.
+    EXPECT_EQ(FilterRow(w, QStringLiteral("Zona")), nullptr);
+    Close(w);
+}
+
 TEST_F(ModulePageReportDbTest, ViewCommandsNeedTheDesignRight)
 {
     TqzPageVentas* w = Open();
