@@ -1,6 +1,7 @@
 #include "framework/reports/ui/kxModulPageReport.h"
 
 #include "framework/data/kxClass.h"
+#include "framework/data/kxDCForms.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxProcess.h"
 #include "framework/data/kxQuery.h"
@@ -13,6 +14,7 @@
 #include "framework/windows/kxProcessGui.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
 
