@@ -114,8 +114,9 @@ TkxModulePageBase::TkxModulePageBase(QObject* caller, bool embedded)
     OptionSheet = new TkxDataSheet(DataSheetPanel);
     OptionSheet->setObjectName(QStringLiteral("OptionSheet"));
     OptionSheet->SetFixedColor(QColor(0xE9, 0xE9, 0xE9));
-    QFont captionFont = OptionSheet->FixedFont();
-    OptionSheet->SetFixedFont(captionFont);
+    QPalette captions = OptionSheet->palette();
+    captions.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80)); // navy captions
+    OptionSheet->setPalette(captions);
     OptionSheet->SetDisplayOptions(OptionSheet->DisplayOptions() | 0x71);
     // The caption column is set against the width the sheet will have.
     OptionSheet->resize(width(), height() - 36);
