@@ -12,6 +12,8 @@
 
 #include "framework/reports/LineReportTestData.h"
 #include "framework/reports/ui/kxReportPreview.h"
+#include "framework/data/kxClass.h"
+#include "framework/windows/kxModInputUtils.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -131,6 +133,26 @@ TEST_F(ModulePageLabelsDbTest, CopiesRowsAreTheSelectedRecordsEachBoundToItsReco
     EXPECT_EQ(w->OptionSheet->FindNode(QStringLiteral("Filtros")), nullptr);
     EXPECT_NE(w->OptionSheet->FindNode(QStringLiteral("StartPosition")), nullptr);
     EXPECT_EQ(w->OptionSheet->CaptionWidth(), 300);
+}
+
+TEST_F(ModulePageLabelsDbTest, PresetFiltersChooseTheRecordsWithoutFilterRows)
+{
+    auto* w = dynamic_cast<TqzEtiquetasVentas*>(CreateModule(kLabels));
+    ASSERT_NE(w, nullptr);
+    w->report->Filters.Add(QStringLiteral("LineasVenta"), QStringLiteral("Zona"));
+    w->GetFieldFilters().Add(QStringLiteral("LineasVenta"), QStringLiteral("Zona"), QStringLiteral("Sur"));
+    w->ShowModule();
+    // Lines 4 and 5 are the south's.
+    ASSERT_EQ(w->report->RecordsToPrint.Count(), 2);
+    EXPECT_EQ(w->report->RecordsToPrint.GetItem(0)->KeyValues.ToInt(), 4);
+    EXPECT_EQ(w->report->RecordsToPrint.GetItem(1)->KeyValues.ToInt(), 5);
+    ASSERT_EQ(Master(w)->ChildCount(), 2);
+    std::function<int(TkxDataSheetNode*)> filterRows = [&](TkxDataSheetNode* n) {
+        int count = 0;
+        for (int i = 0; i < n->ChildCount(); ++i) count += (FilterOfRow(n->Child(i)) ? 1 : 0) + filterRows(n->Child(i));
+        return count;
+    };
+    EXPECT_EQ(filterRows(w->OptionSheet->Root()), 0);
 }
 
 TEST_F(ModulePageLabelsDbTest, NothingToPrintStopsAndTheWindowStays)
