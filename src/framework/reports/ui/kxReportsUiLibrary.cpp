@@ -6,6 +6,9 @@
 #include "framework/reports/ui/ReportEngineProgressForm.h"
 #include "framework/reports/ui/kxDesignReport.h"
 #include "framework/reports/ui/kxQueryPageReport.h"
+#include "framework/reports/ui/kxModulPageLabels.h"
+#include "framework/reports/ui/kxModulPageReport.h"
+#include "framework/reports/ui/kxModulPrintFreeLabel.h"
 #include "framework/reports/ui/qzGN097C.h"
 #include "framework/reports/ui/qzGN097M.h"
 #include "framework/windows/kxModulsFactory.h"
@@ -68,6 +71,9 @@ void RegisterReportsUi()
     RegisterQueryPageReportStore();
     RegisterModuleClass<TqzGN097C>(QStringLiteral("TqzGN097C"));
     RegisterModuleClass<TqzGN097M>(QStringLiteral("TqzGN097M"));
+    RegisterModuleClass<TkxModulePageReport>(QStringLiteral("TkxModulePageReport"));
+    RegisterModuleClass<TkxModulePageLabels>(QStringLiteral("TkxModulePageLabels"));
+    RegisterModuleClass<TkxModulePrintFreeLabel>(QStringLiteral("TkxModulePrintFreeLabel"));
     SetPdfOpenHandler([](const QString& fileName) { QDesktopServices::openUrl(QUrl::fromLocalFile(fileName)); });
 }
 

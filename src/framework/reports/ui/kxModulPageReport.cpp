@@ -1,0 +1,240 @@
+#include "framework/reports/ui/kxModulPageReport.h"
+
+#include "framework/data/kxClass.h"
+#include "framework/data/kxDCForms.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxProcess.h"
+#include "framework/data/kxQuery.h"
+#include "framework/data/kxSession.h"
+#include "framework/reports/ui/kxDesignReport.h" // the report's design host
+#include "framework/reports/ui/kxQueryPageReport.h"
+#include "framework/reports/ui/kxReportFileNames.h"
+#include "framework/windows/kxDSheet.h"
+#include "framework/windows/kxModInputUtils.h"
+#include "framework/windows/kxProcessGui.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+
+namespace {
+
+const QString kMoreFilters = QStringLiteral("[Más Filtros...]");
+const QString kMoreFiltersName = QStringLiteral("AGREGARMASFILTROS");
+
+class TReportHourglass {
+public:
+    TReportHourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TReportHourglass() { QApplication::restoreOverrideCursor(); }
+    TReportHourglass(const TReportHourglass&) = delete;
+    TReportHourglass& operator=(const TReportHourglass&) = delete;
+};
+
+} // namespace
+
+TkxModulePageReport::TkxModulePageReport(QObject* caller, bool embedded) : TkxModulePageBase(caller, embedded)
+{
+    btnPDF = new QPushButton(QStringLiteral("&PDF"), FootPanel);
+    btnPDF->setObjectName(QStringLiteral("btnPDF"));
+    btnPDF->setProperty("tag", 2);
+    btnPDF->hide();
+    static_cast<QHBoxLayout*>(FootPanel->layout())->insertWidget(2, btnPDF);
+
+    PrintMenu = new QMenu(this);
+    PrintMenu->setObjectName(QStringLiteral("PrintMenu"));
+    QAction* printer = PrintMenu->addAction(QStringLiteral("Impresora"));
+    printer->setObjectName(QStringLiteral("actPrinter"));
+    printer->setProperty("tag", 0);
+    QAction* pdf = PrintMenu->addAction(QStringLiteral("PDF"));
+    pdf->setObjectName(QStringLiteral("actPDF"));
+    pdf->setProperty("tag", 2);
+    for (QAction* a : {printer, pdf})
+        connect(a, &QAction::triggered, this, [this, a] { Guarded([this, a] { StartRun(TagOf(a)); }); });
+    connect(btnPDF, &QPushButton::clicked, this, [this] { Guarded([this] { StartRun(2); }); });
+    connect(btnPrint, &QPushButton::clicked, this, [this] { PopPrintMenu(); });
+}
+
+TkxModulePageReport::~TkxModulePageReport() = default;
+
+void TkxModulePageReport::PopPrintMenu()
+{
+    PrintMenu->popup(btnPrint->mapToGlobal(QPoint(btnPrint->width(), 0)));
+}
+
+void TkxModulePageReport::SheetEnter() { PopPrintMenu(); }
+
+QString TkxModulePageReport::PdfDocumentName(const QString& caption, const QString& companyName)
+{
+    QString company = companyName;
+    if (company.endsWith(u'.')) company.chop(1);
+    // The name becomes a file name in the PDF folder: no folder separators
+    // or other characters a file name cannot hold.
+    return kxReportFileNames::CleanFileName(caption + QStringLiteral(" - ") + company);
+}
+
+void TkxModulePageReport::SetLanguage(const QString& languageCode)
+{
+    SelectView(languageCode);
+    m_language = languageCode;
+    TkxQueryPageReport* report = Report();
+    if (!report) return;
+    if (!report->TranslateTexts()) report->SetTranslateTexts(true);
+    if (TkxInputField* option = report->LanguageOption()) option->SetValue(Variant(languageCode));
+}
+
+// ------------------------------------------------------------ views
+
+void TkxModulePageReport::SelectView(const QString& name)
+{
+    TkxDCFormStore::Design row;
+    if (!FormStore()->ReadDesign(ClassName(), name, kPageReportViewType, row)) return;
+    SetActiveView(name);
+}
+
+void TkxModulePageReport::LoadActiveView()
+{
+    if (!Report()) return;
+    // The rows stand for the report's filters, which the view replaces.
+    OptionSheet->Clear();
+    ReadViewDesign();
+    RestoreUserState();
+    AfterLoadView();
+    RebuildSheet();
+    SelectSheetRow(CurrentRow());
+}
+
+void TkxModulePageReport::RestoreUserState()
+{
+    TkxQueryPageReport* report = Report();
+    TkxModulePageReportUserStore store;
+    try {
+        ReadUserObject(kxQueryViews::UserDataPrefix + ActiveView(), &store);
+    } catch (const EkxBase&) {
+    }
+    // Filters by position (every text cleared first), options by name when
+    // they keep their value between runs.
+    store.ApplyTo(report->Filters);
+    for (const auto& [name, value] : store.Options) {
+        TkxInputField* field = report->Options.FindByName(name);
+        if (!field || !field->StoredInView) continue;
+        try {
+            field->SetValue(value.isEmpty() ? Variant() : Variant(value));
+        } catch (const EkxBase&) {
+        }
+    }
+    SetCurrentRow(store.CurrentNode());
+    report->Output = TkxPageReportOutput(store.Output());
+}
+
+void TkxModulePageReport::SaveUserState()
+{
+    TkxQueryPageReport* report = Report();
+    if (!report) return;
+    ReadOptionsSheet();
+    TkxModulePageReportUserStore store;
+    store.TakeFilters(report->Filters);
+    store.TakeOptions(report->Options);
+    store.SetOutput(int(report->Output));
+    SetCurrentRow(OptionSheet->SelectedIndex());
+    store.SetCurrentNode(CurrentRow());
+    WriteUserObject(kxQueryViews::UserDataPrefix + ActiveView(), &store);
+}
+
+void TkxModulePageReport::NewView()
+{
+    CheckDesignRight();
+    QString name;
+    if (!AskName(kxModulPageBase::NewViewCaption, name)) return;
+    SaveUserState();
+    SaveViewUnder(name);
+    SelectView(name);
+    SwitchView(ActiveView());
+    Design();
+}
+
+void TkxModulePageReport::SaveViewAs()
+{
+    CheckDesignRight();
+    QString name = ActiveView();
+    if (!AskName(kxModulPageBase::SaveAsCaption, name)) return;
+    SaveViewUnder(name);
+    SelectView(name);
+    SaveUserState();
+    SwitchView(ActiveView());
+}
+
+void TkxModulePageReport::MoreFilters()
+{
+    TkxQueryPageReport* report = Report();
+    bool accepted;
+    int selected;
+    {
+        TReportHourglass wait;
+        selected = OptionSheet->SelectedIndex();
+        ReadOptionsSheet();
+        if (RunFiltersSelector) {
+            accepted = RunFiltersSelector(report);
+        } else {
+            TkxFiltersSelectorEx selector;
+            selector.Sources = &report->GetSources();
+            QApplication::restoreOverrideCursor();
+            accepted = selector.Execute(report->Filters);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        }
+    }
+    if (!accepted) return;
+    SaveActiveView();
+    RebuildSheet();
+    if (selected >= 0 && selected < OptionSheet->RowCount()) SelectSheetRow(selected);
+    else SelectSheetRow(OptionSheet->RowCount() - 1);
+}
+
+// ------------------------------------------------------------ the sheet
+
+void TkxModulePageReport::BuildOptionsSheet()
+{
+    TkxQueryPageReport* report = Report();
+    AddViewRow();
+    ShowSourceFiltersInSheet(OptionSheet, &report->GetSources(), &report->Filters,
+                             HasFieldFilters() ? &GetFieldFilters() : nullptr);
+    TkxDataSheetNode* group = OptionSheet->FindNode(kxModInputUtils::FiltersRow);
+    if (!group) group = OptionSheet->Add(kxModInputUtils::FiltersRow, kxModInputUtils::FiltersRow, ntGroup);
+    TkxDataSheetNode* more = OptionSheet->AddChild(group, kMoreFilters, ntText, kMoreFiltersName);
+    more->EditStyle = 1;
+    more->OnButtonClick = [this](TkxDataSheetNode*) { Guarded([this] { MoreFilters(); }); };
+    ShowInputFieldsInSheet(OptionSheet, &report->Options);
+}
+
+void TkxModulePageReport::ReadOptionsSheet()
+{
+    ReadFiltersFromSheet(OptionSheet);
+    ReadInputFieldsFromSheet(OptionSheet);
+}
+
+// ------------------------------------------------------------ running
+
+void TkxModulePageReport::StartRun(int tag)
+{
+    if (Running() || !Report()) return;
+    OptionSheet->setFocus();
+    RunMode = tag == 1 ? int(TkxPageReportOutput::proScreen)
+                       : (tag == 2 ? int(TkxPageReportOutput::proPDF) : int(TkxPageReportOutput::proPrinter));
+    ReadOptionsSheet();
+    BeforeRun();
+    Run();
+    AfterRun();
+}
+
+void TkxModulePageReport::Run()
+{
+    TkxQueryPageReport* report = Report();
+    report->Output = TkxPageReportOutput(RunMode);
+    report->RunPrepareOutput();
+    if (RunMode == int(TkxPageReportOutput::proPrinter)) {
+        if (!ChoosePrinter()) return;
+    } else if (RunMode == int(TkxPageReportOutput::proPDF)) {
+        report->DocumentName = PdfDocumentName(windowTitle(), Session().CurrentCompanyName);
+    }
+    ExecuteReport();
+}
