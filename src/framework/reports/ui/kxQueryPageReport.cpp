@@ -830,3 +830,8 @@ void RegisterQueryPageReportStore()
                                          if (TkxQueryPageReport* r = StoreReport(o)) r->Layout = DesignText(v);
                                      }});
 }
+
+TkxDesignReport* TkxQueryPageReport::DesignHost() const
+{
+    return m_host;
+}

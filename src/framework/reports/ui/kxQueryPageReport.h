@@ -108,7 +108,7 @@ public:
     // The stored page design (the design host's text); empty: no design.
     QString Layout;
     // The design host of the current run (owned by the report), or none.
-    TkxDesignReport* DesignHost() const { return m_host; }
+    TkxDesignReport* DesignHost() const;
     // The data sets the design may use; it starts with VarsDataSet.
     TkxDataSetCollection DataSets;
     // "VarsDataSet": word fields CurrentCopy, TotalCopies, PageNumber (and
