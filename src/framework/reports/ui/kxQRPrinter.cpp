@@ -79,7 +79,10 @@ Variant EvaluateInContext(const QString& expression, const TkxQRExprContext& con
         if (!f) return std::nullopt;
         return f->Value();
     };
-    return ReportExpressionValue(expression, env);
+    if (!context.Failed) return ReportExpressionValue(expression, env);
+    const TkxReportResult result = EvaluateReportExpression(expression, env);
+    *context.Failed = result.IsError;
+    return result.IsError ? Variant(QStringLiteral("Error: ") + result.ErrorText) : result.Value;
 }
 
 const QRegularExpression& SumPattern()
@@ -192,10 +195,12 @@ TkxQRPrinter::TkxQRPrinter(TkxQuickReport& report) : m_report(report) {}
 
 TkxQRExprContext TkxQRPrinter::Context() const { return {DataSet, DataSets, m_pageNumber}; }
 
-Variant TkxQRPrinter::Evaluate(const QString& expression) const
+Variant TkxQRPrinter::Evaluate(const QString& expression, bool* failed) const
 {
+    TkxQRExprContext context = Context();
+    context.Failed = failed;
     const auto& evaluator = ReportExpressionEvaluator();
-    return evaluator ? evaluator(expression, Context()) : EvaluateSimpleExpression(expression, Context());
+    return evaluator ? evaluator(expression, context) : EvaluateSimpleExpression(expression, context);
 }
 
 // Design pixels (at the report's zoom) to pixels at 96 dots per inch.
@@ -265,7 +270,9 @@ QString TkxQRPrinter::ControlText(const QWidget& control)
     }
     if (const auto* bar = qobject_cast<const TkxQRDBBarcode*>(&control)) {
         if (!bar->Expression().trimmed().isEmpty()) {
-            const Variant v = Evaluate(bar->Expression());
+            bool failed = false; // an error prints an empty barcode
+            const Variant v = Evaluate(bar->Expression(), &failed);
+            if (failed) return {};
             if (v.Type() == TVarType::Int || v.Type() == TVarType::Double || v.Type() == TVarType::Money ||
                 v.Type() == TVarType::String)
                 return v.ToString();

@@ -40,6 +40,9 @@ struct TkxQRExprContext {
     TDataSet* Master = nullptr;     // the report's data set
     QList<TDataSet*> DataSets;      // every data set the report may name
     int PageNumber = 0;
+    // Set by the evaluator when it is given and the expression has no value
+    // but an error (the error's text is what the evaluator returns then).
+    bool* Failed = nullptr;
 };
 
 using TkxQRExpressionEvaluator = std::function<Variant(const QString& expression, const TkxQRExprContext& context)>;
@@ -89,7 +92,7 @@ public:
 private:
     struct TState;
     TkxQRExprContext Context() const;
-    Variant Evaluate(const QString& expression) const;
+    Variant Evaluate(const QString& expression, bool* failed = nullptr) const;
     double Scale() const;
     double BandHeight(const TkxQRCustomBand& band) const;
     void PrintBand(TkxQRCustomBand* band, TState& state, bool mayBreak = true);

@@ -511,6 +511,9 @@ TEST_F(QRPrinterTest, ADataBarcodeTakesItsTextFromItsFieldOrExpression)
         {"missing field", Lineas(), "NoExiste", "", ""},
         {"no data set, blank expression", nullptr, "Articulo", "  ", ""},
         {"expression wins", Lineas(), "Articulo", "'X-1'", "X-1"},
+        {"expression of a field", Lineas(), "", "Articulo + '/' + 'B'", "ART-7/B"},
+        {"an error prints nothing", Lineas(), "Articulo", "1 / 0", ""},
+        {"unknown field: nothing", Lineas(), "Articulo", "NoExiste", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
