@@ -1,5 +1,6 @@
 #include "app/ui/kxDlgServerConnect.h"
 
+#include "framework/windows/kxHourglass.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDBErr.h"
 
@@ -38,11 +39,6 @@ QString DefaultProbe(const QString& server, int timeoutSeconds)
 {
     return ProbePostgreSQLServer(server, 0, timeoutSeconds);
 }
-
-struct TProbeHourglass {
-    TProbeHourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TProbeHourglass() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -173,7 +169,7 @@ void TfrmServerConnect::showEvent(QShowEvent* event)
 
 QString TfrmServerConnect::ProbeLocalServers()
 {
-    TProbeHourglass hourglass;
+    TkxHourglass hourglass;
     for (const QString& server : {QStringLiteral("localhost"), QString()}) {
         try {
             const QString answered = ProbeServer ? ProbeServer(server, ProbeTimeout).trimmed() : QString();

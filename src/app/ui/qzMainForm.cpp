@@ -15,6 +15,7 @@
 #include "app/ui/qzPasswordPolicyDialog.h"
 #include "app/ui/qzSplash.h"
 
+#include "framework/windows/kxHourglass.h"
 #include "framework/data/kxClass.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDBErr.h"
@@ -44,11 +45,6 @@ namespace app {
 namespace {
 
 const QString kProgramTitle = QStringLiteral("ZEV sql");
-
-struct THourglass {
-    THourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~THourglass() { QApplication::restoreOverrideCursor(); }
-};
 
 // True when the database already holds the program's users (not a new one).
 bool HasUsers(TkxConnection& connection)
@@ -247,7 +243,7 @@ bool TqzMainForm::ConnectDatabase()
 
 bool TqzMainForm::ShowServerDialog()
 {
-    THourglass hourglass;
+    TkxHourglass hourglass;
     TkxConnectionSettings& s = DBSettings();
     TfrmServerConnect dialog(this);
     dialog.SetBackend(s.Backend);
@@ -356,7 +352,7 @@ void TqzMainForm::CheckDatabaseVersion()
 
 void TqzMainForm::UpdateDatabase()
 {
-    THourglass hourglass;
+    TkxHourglass hourglass;
     TkxModuleForm* window = CreateModule(QStringLiteral("TqzActualizarBD"));
     window->ShowModuleModal();
     FreeModule(window);
@@ -521,7 +517,7 @@ void TqzMainForm::ShowMainMenu()
     if (!Connected()) RaiseStop(QStringLiteral("No hay ningúna conexión con el servidor"));
     if (!CompanyOpen()) RaiseStop(QStringLiteral("No hay ningúna Empresa abierta"));
     if (!m_menu) {
-        THourglass hourglass;
+        TkxHourglass hourglass;
         auto* menu = new TMainMenuForm(this);
         menu->SetClassName(QStringLiteral("TMainMenuForm"));
         menu->AfterConstruction();
@@ -570,7 +566,7 @@ void TqzMainForm::ExecuteModule(TkxModule* entry)
     if (AuditWriter()) AuditWriter()->LogModuleAccess(CurrentCompany(), CurrentUserNumber(), false, entry->Caption, code, 2);
     const auto run = [this](const char* action) { Action(QString::fromLatin1(action))->trigger(); };
     const auto modal = [](const QString& className) {
-        THourglass hourglass;
+        TkxHourglass hourglass;
         TkxModuleForm* window = CreateModule(className);
         window->ShowModuleModal();
         FreeModule(window);
@@ -603,7 +599,7 @@ void TqzMainForm::ExecuteCode(const QString& code)
 
 void TqzMainForm::Backup()
 {
-    THourglass hourglass;
+    TkxHourglass hourglass;
     TkxModuleForm* window = CreateModule(QStringLiteral("TGN905"));
     window->ShowModuleModal();
     FreeModule(window);
@@ -611,7 +607,7 @@ void TqzMainForm::Backup()
 
 void TqzMainForm::Restore()
 {
-    THourglass hourglass;
+    TkxHourglass hourglass;
     TkxModuleForm* window = CreateModule(QStringLiteral("TGN906"));
     window->ShowModuleModal();
     FreeModule(window);

@@ -1,3 +1,4 @@
+#include "framework/windows/kxHourglass.h"
 #include "framework/windows/kxDlgCustomGrid.h"
 
 #include "framework/data/kxDBComponent.h"
@@ -18,14 +19,6 @@
 #include <QTabWidget>
 
 namespace {
-
-class THourglassScope {
-public:
-    THourglassScope() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~THourglassScope() { QApplication::restoreOverrideCursor(); }
-    THourglassScope(const THourglassScope&) = delete;
-    THourglassScope& operator=(const THourglassScope&) = delete;
-};
 
 bool GridOpen(const TkxCustomizableGrid* grid)
 {
@@ -144,7 +137,7 @@ void TfrmDlgCustomGrid::showEvent(QShowEvent* event)
 void TfrmDlgCustomGrid::ChooseColumns()
 {
     if (!m_grid || !m_grid->GridDataSet()) return;
-    THourglassScope hourglass;
+    TkxHourglass hourglass;
     m_saved = m_grid->Columns();
     TDlgDualList dialog(this);
     dialog.setWindowTitle(QStringLiteral("Seleccionar Columnas"));

@@ -1,3 +1,4 @@
+#include "framework/windows/kxHourglass.h"
 #include "framework/windows/kxGrids.h"
 
 #include "framework/data/kxDBUtils.h"
@@ -29,11 +30,6 @@
 namespace {
 
 // Restores the cursor when the scope ends, also on an error.
-struct TWaitCursor {
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 bool IsDateTimeField(const TField* f)
 {
     switch (f->DataType()) {
@@ -247,7 +243,7 @@ void TkxCustomDBGrid::SortByColumn(TColumn* column, int direction)
     const QString dir = direction == 2 ? QStringLiteral("DESC") : QStringLiteral("ASC");
     bool failed = false;
     {
-        const TWaitCursor wait;
+        const TkxHourglass wait;
         if (f->Calculated()) {
             ShowMessageDlg(QStringLiteral("No es posible ordenar campos Calculados."), TMsgDlgType::mtInformation,
                            mbOKOnly, 0);
@@ -515,7 +511,7 @@ bool TkxCustomDBGrid::SkipExitHandling() const
 void TkxCustomDBGrid::CopySelectionToClipboard()
 {
     TDataSet* ds = DataSet();
-    const TWaitCursor wait;
+    const TkxHourglass wait;
     QApplication::clipboard()->clear();
     TStringBuilder text(4096);
     for (int i = 0; i < Columns().Count(); ++i) {
@@ -545,7 +541,7 @@ void TkxCustomDBGrid::CopySelectionToClipboard()
 void TkxCustomDBGrid::SelectAllRows()
 {
     TDataSet* ds = DataSet();
-    const TWaitCursor wait;
+    const TkxHourglass wait;
     if (!ds) return;
     const TDisableControlsScope scope(ds);
     SelectedRows().Clear();
@@ -870,7 +866,7 @@ void TkxGridPanel::HideColumn()
 {
     if (!m_grid) return;
     {
-        const TWaitCursor wait;
+        const TkxHourglass wait;
         try {
             m_grid->Columns().Delete(m_grid->PopupColumn - 1);
         } catch (...) {

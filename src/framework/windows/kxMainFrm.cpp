@@ -1,3 +1,4 @@
+#include "framework/windows/kxHourglass.h"
 #include "framework/windows/kxMainFrm.h"
 
 #include "framework/data/kxDBTrace.h"
@@ -26,11 +27,6 @@
 namespace {
 
 const char* const kTagProperty = "kxTag";
-
-struct THourglass {
-    THourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~THourglass() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -283,7 +279,7 @@ bool TkxMainForm::CloseAllExceptMenu()
 
 void TkxMainForm::CloseAllWindows()
 {
-    THourglass hourglass;
+    TkxHourglass hourglass;
     // A window that refuses (one locked by another) stays open.
     const QList<QMdiSubWindow*> windows = m_mdi->subWindowList(QMdiArea::CreationOrder);
     for (auto it = windows.crbegin(); it != windows.crend(); ++it)
@@ -295,7 +291,7 @@ void TkxMainForm::RunModuleCommand(uint8_t kind)
     QMdiSubWindow* active = m_mdi->activeSubWindow();
     auto* form = active ? qobject_cast<TkxModuleForm*>(active->widget()) : nullptr;
     if (!form) return;
-    THourglass hourglass;
+    TkxHourglass hourglass;
     RunCommand(form, kind);
 }
 

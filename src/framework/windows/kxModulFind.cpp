@@ -1,3 +1,4 @@
+#include "framework/windows/kxHourglass.h"
 #include "framework/windows/kxModulFind.h"
 
 #include "framework/data/kxDB.h"
@@ -73,10 +74,6 @@ const QString kFindKeyParam = QStringLiteral("kxfindkey");
 
 namespace {
 // The main status bar's text while alive.
-struct TFindStatusText {
-    explicit TFindStatusText(const QString& text) { ModuleStatusBar().SetText(text); }
-    ~TFindStatusText() { ModuleStatusBar().SetText(QString()); }
-};
 } // namespace
 
 struct TkxModuleFind::Private {
@@ -310,7 +307,7 @@ void TkxModuleFind::BeforeShowModule()
 {
     TkxModuleStoreForm::BeforeShowModule();
     {
-        TFindStatusText status(kxQueryViews::ReadingData);
+        TkxStatusText status(kxQueryViews::ReadingData);
         OpenData();
     }
     SetResultDataSet(nullptr);
@@ -378,7 +375,7 @@ void TkxModuleFind::SetActiveView(const QString& name)
 void TkxModuleFind::SelectView(const QString& name)
 {
     SetActiveView(name.trimmed().isEmpty() ? d->activeView : name);
-    TFindStatusText status(kxQueryViews::ReadingData);
+    TkxStatusText status(kxQueryViews::ReadingData);
     OpenData();
 }
 

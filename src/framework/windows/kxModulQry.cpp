@@ -1,3 +1,4 @@
+#include "framework/windows/kxHourglass.h"
 #include "framework/windows/kxModulQry.h"
 
 #include "framework/data/kxDB.h"
@@ -73,10 +74,6 @@ const QString kxModulQry::HelpText = QStringList{
 
 namespace {
 // The main status bar's text while alive.
-struct TQueryStatusText {
-    explicit TQueryStatusText(const QString& text) { ModuleStatusBar().SetText(text); }
-    ~TQueryStatusText() { ModuleStatusBar().SetText(QString()); }
-};
 } // namespace
 
 struct TkxModuleQuery::Private {
@@ -259,7 +256,7 @@ void TkxModuleQuery::BeforeShowModule()
 {
     TkxModuleStoreForm::BeforeShowModule();
     {
-        TQueryStatusText status(kxQueryViews::ReadingData);
+        TkxStatusText status(kxQueryViews::ReadingData);
         OpenData();
     }
     ShowFilterPage();
@@ -474,7 +471,7 @@ void TkxModuleQuery::SetActiveView(const QString& name)
 void TkxModuleQuery::SelectView(const QString& name)
 {
     SetActiveView(name.trimmed().isEmpty() ? d->activeView : name);
-    TQueryStatusText status(kxQueryViews::ReadingData);
+    TkxStatusText status(kxQueryViews::ReadingData);
     OpenData();
 }
 

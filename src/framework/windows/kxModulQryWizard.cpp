@@ -1,3 +1,4 @@
+#include "framework/windows/kxHourglass.h"
 #include "framework/windows/kxModulQryWizard.h"
 
 #include "framework/data/kxClass.h"
@@ -73,11 +74,6 @@ private:
 const QChar kWizardKeySeparator(0x1F);
 
 // The main status bar's text while alive.
-struct TWizardSelStatus {
-    explicit TWizardSelStatus(const QString& text) { ModuleStatusBar().SetText(text); }
-    ~TWizardSelStatus() { ModuleStatusBar().SetText(QString()); }
-};
-
 // The tick box pictures, 12 by 12 pixels.
 QPixmap WizardCheckPicture(bool on)
 {
@@ -553,7 +549,7 @@ void TkxModuleQueryWizard::BeforeShowModule()
 {
     TkxModuleStoreForm::BeforeShowModule();
     {
-        TWizardSelStatus status(kxQueryViews::ReadingData);
+        TkxStatusText status(kxQueryViews::ReadingData);
         OpenData();
     }
     ShowFilterPage();
@@ -916,7 +912,7 @@ void TkxModuleQueryWizard::SetActiveView(const QString& name)
 void TkxModuleQueryWizard::SelectView(const QString& name)
 {
     SetActiveView(name.trimmed().isEmpty() ? d->activeView : name);
-    TWizardSelStatus status(kxQueryViews::ReadingData);
+    TkxStatusText status(kxQueryViews::ReadingData);
     OpenData();
 }
 

@@ -1,3 +1,4 @@
+#include "framework/windows/kxHourglass.h"
 #include "framework/windows/kxModulWizard.h"
 
 #include "framework/data/kxDBErr.h"
@@ -28,11 +29,6 @@
 const QString kxModulWizard::UserQueryVar = QStringLiteral("UserQuery");
 
 namespace {
-
-struct TWizardStatus {
-    explicit TWizardStatus(const QString& text) { ModuleStatusBar().SetText(text); }
-    ~TWizardStatus() { ModuleStatusBar().SetText(QString()); }
-};
 
 QFrame* WizardSilverLine(QWidget* parent)
 {
@@ -190,7 +186,7 @@ void TkxModuleWizard::BeforeShowModule()
     // The menu's action is not mirrored in a bottom bar here.
     if (BottomBar()) BottomBar()->hide();
     {
-        TWizardStatus status(kxQueryViews::ReadingData);
+        TkxStatusText status(kxQueryViews::ReadingData);
         TkxModuleQueryUserStore store;
         int node = -1;
         try {

@@ -1,4 +1,5 @@
 #include "framework/windows/kxModulsStatusBar.h"
+#include "framework/windows/kxHourglass.h"
 
 #include "framework/data/kxDB.h"
 #include "framework/data/kxSession.h"
@@ -165,4 +166,14 @@ TkxModuleStatusBar& ModuleStatusBar()
 {
     static TkxModuleStatusBar bar;
     return bar;
+}
+
+TkxStatusText::TkxStatusText(const QString& text)
+{
+    ModuleStatusBar().SetText(text);
+}
+
+TkxStatusText::~TkxStatusText()
+{
+    ModuleStatusBar().SetText(QString());
 }

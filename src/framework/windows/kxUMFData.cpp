@@ -1,3 +1,4 @@
+#include "framework/windows/kxHourglass.h"
 #include "framework/windows/kxUMFData.h"
 
 #include "framework/data/kxClassComponentText.h"
@@ -36,11 +37,6 @@ const QString kFormName = QStringLiteral("Form");
 constexpr int kFormType = 1;
 
 // The default cursor comes back when the design action ends, also on failure.
-struct TWaitCursor {
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 // A text between quotes as the design text writes it: a quote inside is
 // doubled, so that a label such as "Nº d'orden" keeps the design readable.
 QString Quoted(const QString& text) { return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\''; }
@@ -428,7 +424,7 @@ void TkxMFData::ActivateFirstPage()
 void TkxMFData::DesignWindow()
 {
     CheckDesignRight();
-    TWaitCursor wait;
+    TkxHourglass wait;
     delete m_designHost.data();
     auto* host = new TkxDesignDBForm();
     m_designHost = host;

@@ -1,5 +1,6 @@
 #include "masters/ui/qzGN001.h"
 
+#include "framework/windows/kxHourglass.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDBErr.h"
 #include "masters/dmAuxiliaresGeo.h"
@@ -13,11 +14,6 @@ namespace masters {
 namespace {
 
 // The hourglass while it lives.
-struct TWaitCursor {
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 } // namespace
 
 void TqzGN001::mfOnCreate()
@@ -43,7 +39,7 @@ void TqzGN001::ImportarAction()
 
 void TqzGN001::Importar(const QString& fileName)
 {
-    TWaitCursor wait;
+    TkxHourglass wait;
     m_paises->DisableControls();
     struct Restore {
         TqzGN001* w;

@@ -1,3 +1,4 @@
+#include "framework/windows/kxHourglass.h"
 #include "framework/reports/ui/kxModulLinesReport.h"
 
 #include "framework/data/kxClass.h"
@@ -49,19 +50,6 @@ const QString kxModulLinesReport::ExportTitle = QStringLiteral("Exportar a Archi
 const QString kxModulLinesReport::PDFTitle = QStringLiteral("Guardar Archivo PDF en");
 
 namespace {
-
-class TLinesHourglass {
-public:
-    TLinesHourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TLinesHourglass() { QApplication::restoreOverrideCursor(); }
-    TLinesHourglass(const TLinesHourglass&) = delete;
-    TLinesHourglass& operator=(const TLinesHourglass&) = delete;
-};
-
-struct TLinesStatusText {
-    explicit TLinesStatusText(const QString& text) { ModuleStatusBar().SetText(text); }
-    ~TLinesStatusText() { ModuleStatusBar().SetText(QString()); }
-};
 
 void RegisterUserStore()
 {
@@ -272,7 +260,7 @@ void TkxModuleLinesReport::ClearReportDesign() { d->viewStore->Bind(d->report, t
 
 void TkxModuleLinesReport::LoadView()
 {
-    TLinesStatusText status(kxQueryViews::ReadingData);
+    TkxStatusText status(kxQueryViews::ReadingData);
     LoadActiveView();
 }
 
@@ -438,7 +426,7 @@ void TkxModuleLinesReport::Design()
 {
     CheckDesignRight();
     {
-        TLinesHourglass wait;
+        TkxHourglass wait;
         ReadOptionSheet();
         const QString caption = windowTitle() + QStringLiteral(" - Diseñar");
         if (RunDesignWindow) {
@@ -500,7 +488,7 @@ void TkxModuleLinesReport::DeleteView()
 
 void TkxModuleLinesReport::MoreFilters()
 {
-    TLinesHourglass wait;
+    TkxHourglass wait;
     const int selected = OptionSheet->SelectedIndex();
     ReadOptionSheet();
     bool accepted;
@@ -566,7 +554,7 @@ static bool LinesFileDialog(QWidget* parent, TkxReportFileDialog& dlg)
 
 bool TkxModuleLinesReport::AskExportFileName(QString& fileName)
 {
-    TLinesHourglass wait;
+    TkxHourglass wait;
     TkxApplicationRegistry key(kxModulLinesReport::ExportKey);
     TkxReportFileDialog dlg;
     dlg.Title = kxModulLinesReport::ExportTitle;
@@ -586,7 +574,7 @@ bool TkxModuleLinesReport::AskExportFileName(QString& fileName)
 
 bool TkxModuleLinesReport::AskPDFFileName(QString& fileName)
 {
-    TLinesHourglass wait;
+    TkxHourglass wait;
     TkxApplicationRegistry key(kxModulLinesReport::PDFKey);
     TkxReportFileDialog dlg;
     dlg.Title = kxModulLinesReport::PDFTitle;

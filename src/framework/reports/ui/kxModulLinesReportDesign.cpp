@@ -1,3 +1,4 @@
+#include "framework/windows/kxHourglass.h"
 #include "framework/reports/ui/kxModulLinesReportDesign.h"
 
 #include "framework/data/kxDBComponent.h"
@@ -57,12 +58,6 @@ TReportAlignment FromQt(Qt::Alignment a)
     if (a & Qt::AlignHCenter) return TReportAlignment::Center;
     return TReportAlignment::Left;
 }
-
-class TDesignHourglass {
-public:
-    TDesignHourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TDesignHourglass() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -479,7 +474,7 @@ void TkxModuleLinesReportDesign::SetChosenColumns(const QList<QTreeWidgetItem*>&
 
 void TkxModuleLinesReportDesign::ModifyColumns()
 {
-    TDesignHourglass wait;
+    TkxHourglass wait;
     BuildSourceTree();
     for (int i = 0; i < Report->DesignColumns.Count(); ++i) {
         const TkxQueryReportCol* c = Report->DesignColumns.GetItem(i);
@@ -503,7 +498,7 @@ void TkxModuleLinesReportDesign::ModifyColumns()
 
 void TkxModuleLinesReportDesign::ModifyFilters()
 {
-    TDesignHourglass wait;
+    TkxHourglass wait;
     if (RunFiltersSelector) RunFiltersSelector();
     else {
         TkxFiltersSelectorEx selector;

@@ -1,3 +1,4 @@
+#include "framework/windows/kxHourglass.h"
 #include "framework/reports/ui/kxModulOptions.h"
 
 #include "framework/data/kxExceptions.h"
@@ -19,14 +20,6 @@
 namespace {
 
 // The hourglass while alive; the previous cursor back also on errors.
-class TOptionsHourglass {
-public:
-    TOptionsHourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TOptionsHourglass() { QApplication::restoreOverrideCursor(); }
-    TOptionsHourglass(const TOptionsHourglass&) = delete;
-    TOptionsHourglass& operator=(const TOptionsHourglass&) = delete;
-};
-
 const char* const kTag = "kxTag";
 
 } // namespace
@@ -157,13 +150,13 @@ void TkxModuleOptionsForm::RunButton(QPushButton* button)
     OptionSheet->setFocus();
     OptionSheet->PostEditValue();
     RunKind = RunKindOfTag(button ? button->property(kTag).toInt() : 1);
-    TOptionsHourglass hourglass;
+    TkxHourglass hourglass;
     Execute();
 }
 
 bool TkxModuleOptionsForm::SelectPrinter()
 {
-    TOptionsHourglass hourglass;
+    TkxHourglass hourglass;
     PrinterName = ReadUserString(QStringLiteral("PrinterName"), QString());
     QPrinter printer;
     printer.setCopyCount(Copies);
@@ -198,7 +191,7 @@ void TkxModuleOptionsForm::PrinterSetup()
 
 bool TkxModuleOptionsForm::AskPDFOptions(const QString& documentKind)
 {
-    TOptionsHourglass hourglass;
+    TkxHourglass hourglass;
     DocumentKind = documentKind;
     TkxPDFOptionsResult result;
     result.EmailAddress = EmailAddress;

@@ -1,3 +1,4 @@
+#include "framework/windows/kxHourglass.h"
 #include "framework/reports/ui/kxModulPageBase.h"
 
 #include "framework/data/kxClass.h"
@@ -41,23 +42,6 @@ const QString kxModulPageBase::WaitSuffix = QStringLiteral(" termine.");
 const QString kxModulPageBase::DesignSuffix = QStringLiteral(" - Diseñar");
 const QString kxModulPageBase::NewViewCaption = QStringLiteral("Nueva Vista");
 const QString kxModulPageBase::SaveAsCaption = QStringLiteral("Guardar Vista Como");
-
-namespace {
-
-class TPageHourglass {
-public:
-    TPageHourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TPageHourglass() { QApplication::restoreOverrideCursor(); }
-    TPageHourglass(const TPageHourglass&) = delete;
-    TPageHourglass& operator=(const TPageHourglass&) = delete;
-};
-
-struct TPageStatusText {
-    explicit TPageStatusText(const QString& text) { ModuleStatusBar().SetText(text); }
-    ~TPageStatusText() { ModuleStatusBar().SetText(QString()); }
-};
-
-} // namespace
 
 TkxModulePageReportUserStore::TkxModulePageReportUserStore(QObject* parent) : TkxModuleQueryUserStore(parent)
 {
@@ -262,7 +246,7 @@ void TkxModulePageBase::AfterShowModule()
 
 void TkxModulePageBase::LoadView()
 {
-    TPageStatusText status(kxQueryViews::ReadingData);
+    TkxStatusText status(kxQueryViews::ReadingData);
     LoadActiveView();
 }
 
@@ -384,7 +368,7 @@ void TkxModulePageBase::Design()
 {
     CheckDesignRight();
     {
-        TPageHourglass wait;
+        TkxHourglass wait;
         const QString caption = windowTitle() + kxModulPageBase::DesignSuffix;
         if (RunDesignDialog) {
             RunDesignDialog(d->report, caption);
@@ -459,7 +443,7 @@ bool TkxModulePageBase::CloseQuery()
 void TkxModulePageBase::closeEvent(QCloseEvent* event)
 {
     if (!d->running && d->report) {
-        TPageHourglass wait;
+        TkxHourglass wait;
         try {
             SaveUserState();
         } catch (const EkxBase&) {

@@ -1,3 +1,4 @@
+#include "framework/windows/kxHourglass.h"
 #include "framework/reports/ui/kxModulPageReport.h"
 
 #include "framework/data/kxClass.h"
@@ -22,14 +23,6 @@ namespace {
 
 const QString kMoreFilters = QStringLiteral("[Más Filtros...]");
 const QString kMoreFiltersName = QStringLiteral("AGREGARMASFILTROS");
-
-class TReportHourglass {
-public:
-    TReportHourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TReportHourglass() { QApplication::restoreOverrideCursor(); }
-    TReportHourglass(const TReportHourglass&) = delete;
-    TReportHourglass& operator=(const TReportHourglass&) = delete;
-};
 
 } // namespace
 
@@ -170,7 +163,7 @@ void TkxModulePageReport::MoreFilters()
     bool accepted;
     int selected;
     {
-        TReportHourglass wait;
+        TkxHourglass wait;
         selected = OptionSheet->SelectedIndex();
         ReadOptionsSheet();
         if (RunFiltersSelector) {

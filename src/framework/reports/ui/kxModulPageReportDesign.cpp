@@ -1,3 +1,4 @@
+#include "framework/windows/kxHourglass.h"
 #include "framework/reports/ui/kxModulPageReportDesign.h"
 
 #include "framework/data/kxDBComponent.h"
@@ -21,14 +22,6 @@ namespace {
 
 constexpr int kPageDesignTableRole = Qt::UserRole + 21;
 constexpr int kPageDesignFieldRole = Qt::UserRole + 22;
-
-class TPageDesignHourglass {
-public:
-    TPageDesignHourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TPageDesignHourglass() { QApplication::restoreOverrideCursor(); }
-    TPageDesignHourglass(const TPageDesignHourglass&) = delete;
-    TPageDesignHourglass& operator=(const TPageDesignHourglass&) = delete;
-};
 
 bool PageDesignSameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
@@ -163,7 +156,7 @@ void TkxModulePageReportDesign::SelectFilters()
 {
     bool accepted;
     {
-        TPageDesignHourglass wait;
+        TkxHourglass wait;
         if (RunFiltersSelector) {
             accepted = RunFiltersSelector(m_report);
         } else {

@@ -1,3 +1,4 @@
+#include "framework/windows/kxHourglass.h"
 #include "framework/reports/ui/kxQueryPageReport.h"
 
 #include "framework/data/kxClassComponentText.h"
@@ -62,14 +63,6 @@ class TPagesHolder : public QObject {
 public:
     explicit TPagesHolder(QObject* parent) : QObject(parent) {}
     TkxPreparedPages Pages;
-};
-
-class THourglass {
-public:
-    THourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~THourglass() { QApplication::restoreOverrideCursor(); }
-    THourglass(const THourglass&) = delete;
-    THourglass& operator=(const THourglass&) = delete;
 };
 
 // The status text "Procesando SQL..." and the SQL-wait cursor, both undone
@@ -333,7 +326,7 @@ void TkxQueryPageReport::DoExecute()
 
         // 3. The design.
         {
-            THourglass wait;
+            TkxHourglass wait;
             PrepareDesign();
         }
         BeforeOutput();
@@ -639,7 +632,7 @@ void TkxQueryPageReport::DesignLayout()
     EnsureVariables();
     std::unique_ptr<TkxDesignReport> host;
     {
-        THourglass wait;
+        TkxHourglass wait;
         host = std::make_unique<TkxDesignReport>();
         host->DesignName = QString::fromLatin1(metaObject()->className());
         host->DesignText = Layout;
