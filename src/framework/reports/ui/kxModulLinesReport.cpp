@@ -267,6 +267,8 @@ void TkxModuleLinesReport::LoadView()
 void TkxModuleLinesReport::LoadActiveView()
 {
     if (!d->report) return;
+    // The rows stand for the report's filters, which the view replaces.
+    OptionSheet->Clear();
     if (!d->activeView.isEmpty()) {
         ClearReportDesign();
         TkxDCFormStore::Design row;

@@ -285,6 +285,9 @@ TEST_F(ModuleLinesReportDbTest, UserFilterTextsComeBackUntilTheFirstFilterThatDi
     w->RestoreUserState();
     EXPECT_TRUE(w->report->Filters.Items(0)->Expression.isEmpty());
     EXPECT_TRUE(w->report->Filters.Items(1)->Expression.isEmpty());
+    // The sheet's rows stood for the filters replaced above: show the view
+    // again before the window reads its rows on closing.
+    w->LoadActiveView();
     // Another user sees none of them.
     Close(w);
     Session().CurrentUserNumber = 5;
