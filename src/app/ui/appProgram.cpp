@@ -1,5 +1,6 @@
 #include "app/ui/appProgram.h"
 
+#include "accounting/accountingLibrary.h"
 #include "app/appLibrary.h"
 #include "app/ui/appUiLibrary.h"
 #include "framework/data/kxDataLibrary.h"
@@ -21,7 +22,8 @@ const TkxLibraryList& ProgramLibraries()
         &FrameworkDataLibrary(), &FrameworkReportsLibrary(), &FrameworkWindowsLibrary(),
         &FrameworkReportsUiLibrary(),
         &masters::Library(),     &products::Library(),    &sales::Library(),
-        &portfolio::Library(),   &purchases::Library(),   &masters::UiLibrary(),
+        &portfolio::Library(),   &purchases::Library(),   &accounting::Library(),
+        &masters::UiLibrary(),
         &Library(),              &UiLibrary(),
     };
     return libraries;

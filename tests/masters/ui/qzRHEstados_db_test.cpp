@@ -7,6 +7,7 @@
 
 #include "framework/data/kxDBLookUp.h"
 #include "framework/windows/kxDBGrids.h"
+#include "framework/windows/kxGrids.h"
 
 #include <QAction>
 
