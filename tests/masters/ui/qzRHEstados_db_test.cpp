@@ -41,7 +41,8 @@ TEST_F(StaffWindows, TheProvinceListEditsTheProvincesWindow)
     main->Action(QStringLiteral("actDataSetPost"))->trigger();
     EXPECT_EQ(Rows(QStringLiteral("SELECT Empresa, Codigo, Descripcion FROM Estados WHERE Codigo = 'Murcia'")),
               QStringList{QStringLiteral("1|Murcia|Región de Murcia")});
-    SaveScreenshot(QStringLiteral("staff_estados"));
+    QApplication::processEvents();
+    EXPECT_TRUE(main->grab().save(KxTestFilePath(QStringLiteral("staff_estados.png")), "PNG"));
 }
 
 } // namespace
