@@ -12,6 +12,7 @@
 #include "masters/dmTextos.h"
 #include "masters/dmTransporte.h"
 #include "masters/dmProyectos.h"
+#include "masters/dmPersonal.h"
 #include "masters/mastersSchema.h"
 #include "masters/spAuxiliares.h"
 
@@ -52,6 +53,8 @@ void Register()
     RegisterDataComponentClass<TdcProyectosProductos>(QStringLiteral("TdcProyectosProductos"));
     RegisterDataComponentClass<TdcProyectosCompra>(QStringLiteral("TdcProyectosCompra"));
     RegisterLookUpListClass(QStringLiteral("TluProyectos"), [](QObject* owner) { return new TluProyectos(owner); });
+    // Staff.
+    RegisterPersonal();
 }
 
 } // namespace

@@ -311,6 +311,99 @@ void AddBankTables(QList<TkxTableDecl>& tables)
     tables << bic;
 }
 
+// ------------------------------------------------------------ staff
+
+// The employees of each company and the small masters they refer to
+// (schedules, categories, work centres, departments, causes of inactivity,
+// the staff's payment forms) and the provinces (Estados).
+void AddStaffTables(QList<TkxTableDecl>& tables)
+{
+    using T = TFieldType;
+    auto perCompany = [](const char* name, QList<TkxColumnDecl> columns) {
+        return DeclareTable(name, std::move(columns), {QStringLiteral("Codigo")}, true);
+    };
+    const auto codeDescription = [](int codeSize) {
+        return QList<TkxColumnDecl>{NotNull(SchemaColumn("Codigo", T::String, codeSize)), SchemaColumn("Descripcion", T::String, 60)};
+    };
+
+    QList<TkxColumnDecl> empleados = {
+        NotNull(SchemaColumn("Codigo", T::Integer)),
+        NotNull(SchemaColumn("Nombre", T::String, 50)),
+        SchemaColumn("Apellido1", T::String, 50),
+        SchemaColumn("Apellido2", T::String, 50),
+        SchemaColumn("Alias", T::String, 50),
+        WithDefault(SchemaColumn("Estatus", T::Smallint), "0", true),
+        SchemaColumn("NIF", T::String, 20),
+        SchemaColumn("Cargo", T::String, 50),
+        SchemaColumn("Categoria", T::String, 20),
+        SchemaColumn("Direccion1", T::String, 100),
+        SchemaColumn("Direccion2", T::String, 100),
+        SchemaColumn("Poblacion", T::String, 50),
+        SchemaColumn("CPostal", T::String, 10),
+        SchemaColumn("Estado", T::String, 20),
+        SchemaColumn("Pais", T::String, 10),
+        SchemaColumn("Idioma", T::String, 10),
+        SchemaColumn("Extension", T::String, 10),
+        SchemaColumn("Telefono1", T::String, 20),
+        SchemaColumn("Telefono2", T::String, 20),
+        SchemaColumn("MovilEmpresa", T::String, 20),
+        SchemaColumn("Fax", T::String, 20),
+        SchemaColumn("EMail1", T::String, 100),
+        SchemaColumn("EMail2", T::String, 100),
+        SchemaColumn("Comentario", T::String, 255),
+        SchemaColumn("MensajeAviso", T::String, 255),
+        SchemaColumn("FechaAlta", T::DateTime),
+        SchemaColumn("FechaNacimiento", T::DateTime),
+        WithDefault(SchemaColumn("Sexo", T::Smallint), "0"),
+        NotNull(SchemaColumn("FechaContrato", T::DateTime)),
+        SchemaColumn("FechaInactividad", T::DateTime),
+        SchemaColumn("CausaInactividad", T::String, 20),
+        SchemaColumn("FechaBaja", T::DateTime),
+        SchemaColumn("Centro", T::String, 20),
+        SchemaColumn("Departamento", T::String, 20),
+        SchemaColumn("NumSS", T::String, 20),
+        SchemaColumn("Horario", T::String, 20),
+        WithDefault(SchemaColumn("ControlMarcajes", T::Smallint), "1"),
+        SchemaColumn("TerminalID", T::Integer),
+        // Sealed (kxSecretBox.h): room for the nonce, the box and base64.
+        SchemaColumn("TerminalContrasenya", T::String, 255),
+        SchemaColumn("Actualizado", T::DateTime),
+        SchemaColumn("Operador", T::Smallint),
+        SchemaColumn("LibreClave1", T::String, 20),
+        SchemaColumn("LibreClave2", T::String, 20),
+        SchemaColumn("LibreTexto1", T::String, 100),
+        SchemaColumn("LibreTexto2", T::String, 100),
+        SchemaColumn("LibreFecha1", T::DateTime),
+        SchemaColumn("LibreEntero1", T::Integer),
+        SchemaColumn("LibreNumerico1", T::BCD),
+    };
+    tables << perCompany("RHEmpleados", empleados);
+
+    tables << perCompany("RHHorariosCab", {
+                                              NotNull(SchemaColumn("Codigo", T::String, 20)),
+                                              SchemaColumn("Descripcion", T::String, 60),
+                                              WithDefault(SchemaColumn("MargenEntrada", T::Smallint), "0"),
+                                              WithDefault(SchemaColumn("MargenPuntualidad", T::Smallint), "0"),
+                                              WithDefault(SchemaColumn("CalcularHorasExtras", T::Smallint), "1"),
+                                              WithDefault(SchemaColumn("MargenExtraCalculo", T::Smallint), "0"),
+                                              WithDefault(SchemaColumn("MargenExtraCortesia", T::Smallint), "5"),
+                                              WithDefault(SchemaColumn("MargenExtraTramos", T::Smallint), "0"),
+                                              SchemaColumn("Comentario", T::String, 255),
+                                              SchemaColumn("Creado", T::DateTime),
+                                              SchemaColumn("Actualizado", T::DateTime),
+                                              SchemaColumn("Operador", T::Smallint),
+                                              WithDefault(SchemaColumn("VerHorarios", T::Smallint), "0"),
+                                          });
+    for (const char* name : {"RHCategorias", "RHDepartamentos", "RHCausasInactividad", "Estados"})
+        tables << perCompany(name, codeDescription(20));
+    QList<TkxColumnDecl> centros = codeDescription(20);
+    centros << SchemaColumn("HorarioTaller", T::String, 20);
+    tables << perCompany("RHCentros", centros);
+    QList<TkxColumnDecl> formas = codeDescription(20);
+    formas << WithDefault(SchemaColumn("Tipo", T::Smallint), "0");
+    tables << perCompany("RHFormasPago", formas);
+}
+
 QList<TkxTableDecl> Build()
 {
     using T = TFieldType;
@@ -357,6 +450,7 @@ QList<TkxTableDecl> Build()
     AddProductSideMasters(tables);
     AddCommercialTables(tables);
     AddTransportAndForeignTrade(tables);
+    AddStaffTables(tables);
     // ---- Projects: sales projects, their links and planned products, and
     // purchase projects.
     {

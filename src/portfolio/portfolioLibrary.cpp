@@ -1,6 +1,7 @@
 #include "portfolio/portfolioLibrary.h"
 
 #include "framework/data/kxFields.h"
+#include "portfolio/dmBancos.h"
 #include "portfolio/dmFormasPago.h"
 #include "portfolio/portfolioSchema.h"
 
@@ -12,6 +13,8 @@ void Register()
 {
     RegisterDataComponentClass<TdcFormasPago>(QStringLiteral("TdcFormasPago"));
     RegisterDataComponentClass<TdcTiposEfecto>(QStringLiteral("TdcTiposEfecto"));
+    RegisterDataComponentClass<TdcBancos>(QStringLiteral("TdcBancos"));
+    RegisterDataComponentClass<TdcEfectos>(QStringLiteral("TdcEfectos"));
     RegisterLookUpListClass(QStringLiteral("TluFormasPago"), [](QObject* owner) { return new TluFormasPago(owner); });
     RegisterLookUpListClass(QStringLiteral("TluTiposEfecto"), [](QObject* owner) { return new TluTiposEfecto(owner); });
 }

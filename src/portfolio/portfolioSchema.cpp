@@ -39,6 +39,34 @@ QList<TkxTableDecl> Build()
                                            WithDefault(SchemaColumn("CalculoIRPF", T::Smallint), "0"),
                                            SchemaColumn("EquivalenciaEDI", T::String, 50),
                                        });
+    // Banks of the company: its own accounts (CCC, kept as IBAN once
+    // converted) and their BIC.
+    tables << perCompany("Bancos", {
+                                       NotNull(SchemaColumn("Codigo", T::String, 10)),
+                                       SchemaColumn("Descripcion", T::String, 50),
+                                       SchemaColumn("CCC", T::String, 34),
+                                       SchemaColumn("Swift", T::String, 11),
+                                   });
+
+    // Bills to collect (Cartera 0) and to pay (Cartera 1): so far the columns
+    // of the account they are paid through and their direct-debit mandate.
+    tables << DeclareTable("Efectos",
+                           {
+                               NotNull(SchemaColumn("Numero", T::Integer)),
+                               WithDefault(SchemaColumn("Cartera", T::Smallint), "0", true),
+                               WithDefault(SchemaColumn("Cancelado", T::Smallint), "0", true),
+                               SchemaColumn("Documento", T::String, 20),
+                               WithDefault(SchemaColumn("NumeroVto", T::Smallint), "1"),
+                               SchemaColumn("CCC", T::String, 34),
+                               SchemaColumn("Swift", T::String, 11),
+                               SchemaColumn("SEPA_FechaFirmaMandato", T::DateTime),
+                               WithDefault(SchemaColumn("SEPA_TipoPago", T::Smallint), "0"),
+                               WithDefault(SchemaColumn("SEPA_TipoMandato", T::Smallint), "0"),
+                               SchemaColumn("SEPA_ReferenciaMandato", T::String, 35),
+                               SchemaColumn("SEPA_TipoAdeudo", T::String, 4),
+                           },
+                           {QStringLiteral("Numero")}, true);
+
     return tables;
 }
 

@@ -58,4 +58,30 @@ void TdcCategoriasDtos::Validate()
         RaiseError(u'"' + fin->DisplayLabel() + QStringLiteral("\" inferior a \"") + inicio->DisplayLabel() + u'"');
 }
 
+void TdcClientes::GetParams(TkxDCParams& params)
+{
+    params.Table = &TableOf(SalesTables(), QStringLiteral("Clientes"));
+}
+
+void TdcClientes::DefineFields()
+{
+    SetCaption(QStringLiteral("Clientes"));
+    DeclaredField(QStringLiteral("Codigo"))->SetDisplayLabel(QStringLiteral("Código"));
+    DeclaredField(QStringLiteral("Nombre"))->SetDisplayLabel(QStringLiteral("Nombre"));
+    DeclaredField(QStringLiteral("Estatus"))->SetDisplayLabel(QStringLiteral("Estatus"));
+    DeclaredField(QStringLiteral("NIF"))->SetDisplayLabel(QStringLiteral("NIF"));
+}
+
+void TdcClientesCtaPago::GetParams(TkxDCParams& params)
+{
+    params.Table = &TableOf(SalesTables(), QStringLiteral("ClientesCtaPago"));
+}
+
+void TdcClientesCtaPago::DefineFields()
+{
+    SetCaption(QStringLiteral("Cuentas de Pago de Clientes"));
+    DeclaredField(QStringLiteral("NumeroCuenta"))->SetDisplayLabel(QStringLiteral("Número Cuenta"));
+    DeclaredField(QStringLiteral("Swift"))->SetDisplayLabel(QStringLiteral("Swift"));
+}
+
 } // namespace sales

@@ -1,4 +1,5 @@
-// Customers' sales conditions: so far the discounts of each customer
+// Customers (Clientes) and their bank accounts (ClientesCtaPago), and the
+// customers' sales conditions: so far the discounts of each customer
 // category for each product category (CategoriasDtos).
 #pragma once
 
@@ -18,6 +19,28 @@ protected:
     void GetParams(TkxDCParams& params) override;
     void DefineFields() override;
     void Validate() override;
+};
+
+// A customer: Codigo, Estatus (0 active), NIF.
+class TdcClientes : public TkxDataComponent {
+public:
+    using TkxDataComponent::TkxDataComponent;
+    const char* ClassName() const override { return "TdcClientes"; }
+
+protected:
+    void GetParams(TkxDCParams& params) override;
+    void DefineFields() override;
+};
+
+// A bank account of a customer (key Cliente;Codigo) and its SEPA mandate.
+class TdcClientesCtaPago : public TkxDataComponent {
+public:
+    using TkxDataComponent::TkxDataComponent;
+    const char* ClassName() const override { return "TdcClientesCtaPago"; }
+
+protected:
+    void GetParams(TkxDCParams& params) override;
+    void DefineFields() override;
 };
 
 } // namespace sales

@@ -12,6 +12,8 @@ namespace {
 void Register()
 {
     RegisterDataComponentClass<TdcCategoriasDtos>(QStringLiteral("TdcCategoriasDtos"));
+    RegisterDataComponentClass<TdcClientes>(QStringLiteral("TdcClientes"));
+    RegisterDataComponentClass<TdcClientesCtaPago>(QStringLiteral("TdcClientesCtaPago"));
     RegisterDataComponentClass<TdcCentrosAdministrativos>(QStringLiteral("TdcCentrosAdministrativos"));
     RegisterLookUpListClass(QStringLiteral("TluCentrosAdministrativos"),
                             [](QObject* owner) { return new TluCentrosAdministrativos(owner); });

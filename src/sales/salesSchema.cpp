@@ -45,10 +45,29 @@ void AddCategoriesAndCentres(QList<TkxTableDecl>& tables)
     tables << centros;
 }
 
+// The customers (so far the columns the general utilities use) and the
+// bank accounts each customer pays from, with its direct-debit mandate.
+void AddCustomers(QList<TkxTableDecl>& tables)
+{
+    using T = TFieldType;
+    tables << DeclareTable("Clientes",
+                           {NotNull(SchemaColumn("Codigo", T::Integer)), SchemaColumn("Nombre", T::String, 100),
+                            WithDefault(SchemaColumn("Estatus", T::Smallint), "0", true), SchemaColumn("NIF", T::String, 20)},
+                           {QStringLiteral("Codigo")}, true);
+    tables << DeclareTable("ClientesCtaPago",
+                           {NotNull(SchemaColumn("Cliente", T::Integer)), NotNull(SchemaColumn("Codigo", T::Smallint)),
+                            SchemaColumn("NumeroCuenta", T::String, 34), SchemaColumn("Swift", T::String, 11),
+                            SchemaColumn("SEPA_ReferenciaMandato", T::String, 35), SchemaColumn("SEPA_FechaFirmaMandato", T::DateTime),
+                            WithDefault(SchemaColumn("SEPA_TipoPago", T::Smallint), "0"),
+                            WithDefault(SchemaColumn("SEPA_TipoMandato", T::Smallint), "0")},
+                           {QStringLiteral("Cliente"), QStringLiteral("Codigo")}, true);
+}
+
 QList<TkxTableDecl> Build()
 {
     QList<TkxTableDecl> tables;
     AddCategoriesAndCentres(tables);
+    AddCustomers(tables);
     return tables;
 }
 

@@ -1,5 +1,6 @@
 #include "app/ui/appProgram.h"
 
+#include "accounting/accountingLibrary.h"
 #include "app/appLibrary.h"
 #include "app/ui/appUiLibrary.h"
 #include "framework/data/kxDataLibrary.h"
@@ -10,6 +11,7 @@
 #include "masters/ui/mastersUiLibrary.h"
 #include "portfolio/portfolioLibrary.h"
 #include "products/productsLibrary.h"
+#include "purchases/purchasesLibrary.h"
 #include "sales/salesLibrary.h"
 
 namespace app {
@@ -20,7 +22,8 @@ const TkxLibraryList& ProgramLibraries()
         &FrameworkDataLibrary(), &FrameworkReportsLibrary(), &FrameworkWindowsLibrary(),
         &FrameworkReportsUiLibrary(),
         &masters::Library(),     &products::Library(),    &sales::Library(),
-        &portfolio::Library(),   &masters::UiLibrary(),
+        &portfolio::Library(),   &purchases::Library(),   &accounting::Library(),
+        &masters::UiLibrary(),
         &Library(),              &UiLibrary(),
     };
     return libraries;

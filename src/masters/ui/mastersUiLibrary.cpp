@@ -35,6 +35,10 @@
 #include "masters/ui/qzGN014B.h"
 #include "masters/ui/qzGN014I.h"
 #include "masters/ui/qzGN015.h"
+#include "masters/ui/qzRHEstados.h"
+#include "masters/ui/qzGN087.h"
+#include "masters/ui/qzGN088.h"
+#include "masters/dmPersonal.h"
 #include "masters/ui/qzGN038.h"
 #include "masters/ui/qzGN047.h"
 #include "masters/ui/qzGN052.h"
@@ -75,6 +79,9 @@ void RegisterProductSideWindows()
     RegisterModuleClass<TqzGN014I>(QStringLiteral("TqzGN014I"));
     RegisterModuleClass<TqzGN014A>(QStringLiteral("TqzGN014A"));
     RegisterModuleClass<TqzGN015>(QStringLiteral("TqzGN015"));
+    RegisterModuleClass<TqzRHEstados>(QString::fromLatin1(kEstadosModule));
+    RegisterModuleClass<TqzGN087>(QStringLiteral("TqzGN087"));
+    RegisterModuleClass<TqzGN088>(QStringLiteral("TqzGN088"));
     RegisterModuleClass<TqzGN038>(QStringLiteral("TqzGN038"));
     RegisterModuleClass<TqzGN047>(QStringLiteral("TqzGN047"));
     RegisterModuleClass<TqzGN052>(QStringLiteral("TqzGN052"));

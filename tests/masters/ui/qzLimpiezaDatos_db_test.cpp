@@ -1,0 +1,95 @@
+// The data-cleaning windows: each says what it does when shown; "Limpiar
+// NIF" runs only with its row at yes; "Conversión a SEPA" offers the
+// mandate options with their defaults, runs on "&Iniciar", says when it
+// ended without incidences and closes.
+#include "masters/ui/qzGN087.h"
+#include "masters/ui/qzGN088.h"
+#include "masters/puLimpiezaDatos.h"
+#include "mastersWindowsFixture.h"
+
+#include "accounting/accountingLibrary.h"
+#include "accounting/accountingSchema.h"
+#include "portfolio/portfolioLibrary.h"
+#include "portfolio/portfolioSchema.h"
+#include "purchases/purchasesLibrary.h"
+#include "purchases/purchasesSchema.h"
+#include "sales/salesLibrary.h"
+#include "sales/salesSchema.h"
+
+#include "framework/windows/kxDSheet.h"
+
+#include <QPointer>
+#include <QPushButton>
+
+using namespace masters;
+
+namespace {
+
+class CleaningWindows : public MastersWindows {
+protected:
+    void SetUp() override
+    {
+        MastersWindows::SetUp();
+        CreateTables(*conn, sales::SalesTables());
+        CreateTables(*conn, purchases::PurchasesTables());
+        CreateTables(*conn, accounting::AccountingTables());
+        CreateTables(*conn, portfolio::PortfolioTables());
+        RegisterLibraries({&sales::Library(), &purchases::Library(), &accounting::Library(), &portfolio::Library()});
+        const TkxConnectParams& p = db.Params();
+        process = std::make_unique<TkxConnection>();
+        process->SetBackend(p.Backend);
+        process->SetServer(p.Server);
+        process->SetPort(p.Port);
+        process->SetUserName(p.UserName);
+        process->SetDatabase(p.Database);
+        process->SetSchema(p.Schema);
+        process->OnWillConnect = [pw = p.Password](QString& password) { password = pw; };
+    }
+    void TearDown() override
+    {
+        MastersWindows::TearDown();
+        process.reset();
+    }
+    std::unique_ptr<TkxConnection> process;
+};
+
+TEST_F(CleaningWindows, CleaningTheTaxIdentifiersWaitsForYes)
+{
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO Clientes (Empresa, Codigo, NIF) VALUES (1, 1, 'b-1')"));
+    auto* w = Open<TqzGN087>(QStringLiteral("TqzGN087"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Title(), QStringLiteral("Limpiar NIF"));
+    EXPECT_EQ(asked, QStringList{kLimpiarNIFAviso});
+    w->ProcessConnection = process.get();
+    w->btnStart->click();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT NIF FROM Clientes")), QStringList{QStringLiteral("b-1")});
+    w->OptionSheet->NodeByName(QStringLiteral("Limpiar"))->SetValue(Variant(true));
+    w->btnStart->click();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT NIF FROM Clientes")), QStringList{QStringLiteral("B1")});
+    EXPECT_EQ(w->LastChanges, QStringList{QStringLiteral("Clientes 1: b-1 -> B1")});
+}
+
+TEST_F(CleaningWindows, TheSepaConversionRunsWithItsDefaultsAndCloses)
+{
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO BancosBIC (CodigoBIC, CodigoEntidadEs) VALUES ('CAIXESBBXXX', '2100')"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO Clientes (Empresa, Codigo, Estatus) VALUES (1, 1, 0)"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO ClientesCtaPago (Empresa, Cliente, Codigo, NumeroCuenta) "
+                                       "VALUES (1, 1, 1, '21000418450200051332')"));
+    QPointer<TqzGN088> w = Open<TqzGN088>(QStringLiteral("TqzGN088"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Title(), QStringLiteral("Conversión a SEPA"));
+    EXPECT_EQ(asked, QStringList{kConversionSEPAAviso});
+    EXPECT_TRUE(w->OptionSheet->NodeByName(QStringLiteral("Mandato"))->GetValue().ToBool());
+    EXPECT_EQ(w->OptionSheet->NodeByName(QStringLiteral("FechaMandato"))->GetValue().ToDateTime().date(), QDate(2009, 10, 31));
+    SaveScreenshot(QStringLiteral("conversion_sepa"));
+    asked.clear();
+    w->ProcessConnection = process.get();
+    w->btnStart->click();
+    FlushDeletes();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT NumeroCuenta, Swift, SEPA_ReferenciaMandato FROM ClientesCtaPago")),
+              QStringList{QStringLiteral("ES9121000418450200051332|CAIXESBBXXX|00000001")});
+    EXPECT_EQ(asked, QStringList{kConversionSinIncidencias});
+    EXPECT_TRUE(w.isNull() || !w->isVisible());
+}
+
+} // namespace
