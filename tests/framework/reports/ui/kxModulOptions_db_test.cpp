@@ -139,8 +139,8 @@ TEST_F(ModuleOptionsDbTest, EachButtonAsksForItsRunKind)
     // "Cancelar" runs nothing.
     w->runs.clear();
     w->btnCancel->click();
+    EXPECT_TRUE(w->runs.isEmpty()); // read before the closed window is freed
     Flush();
-    EXPECT_TRUE(w->runs.isEmpty());
 }
 
 TEST_F(ModuleOptionsDbTest, EnterInTheSheetRunsTheModesButton)
