@@ -2,6 +2,10 @@
 
 #include "framework/data/kxClass.h"
 #include "framework/data/kxMessages.h"
+#include "framework/data/kxRegist.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include <QEvent>
 #include <algorithm>
@@ -91,6 +95,11 @@ int RowsHeight(const QTableWidget* grid)
 }
 
 } // namespace
+
+QString MenuAccessRegistryKey()
+{
+    return QStringLiteral("\\Software\\VAVAZ\\ZIZIZUVI\\Modulos\\TMenuAccess");
+}
 
 TMenuAccess::TMenuAccess(QObject* caller, bool embedded)
     : TkxModuleForm(caller, embedded), m_full(std::make_unique<TkxModulesCollection>())
@@ -506,6 +515,39 @@ void TMenuAccess::AfterShowModule()
     m_firstShow = false;
     if (!m_areas.isEmpty() && m_area < 0) ChooseArea(0);
     m_gridSubAreas->setFocus();
+    QMdiArea* area = ModuleMdiArea();
+    PlaceWindow(area ? area->viewport()->size() : QSize(1024, 768));
+}
+
+void TMenuAccess::PlaceWindow(const QSize& client)
+{
+    QWidget* frame = SubWindow() ? static_cast<QWidget*>(SubWindow()) : this;
+    QRect bounds;
+    if (TkxApplicationRegistry(MenuAccessRegistryKey()).LoadFormPosition(bounds)) {
+        frame->move(bounds.topLeft());
+        frame->resize(bounds.size());
+        return;
+    }
+    // The content's size, inside the client area.
+    frame->adjustSize();
+    QRect g(frame->pos(), frame->size());
+    if (g.right() > client.width()) g.moveLeft(6);
+    if (g.bottom() > client.height()) g.moveTop(6);
+    // Each other editor in its normal state moves it 20 pixels on.
+    if (QMdiArea* area = ModuleMdiArea())
+        for (QMdiSubWindow* sub : area->subWindowList()) {
+            if (sub == SubWindow() || sub->isMinimized() || sub->isMaximized()) continue;
+            if (qobject_cast<TMenuAccess*>(sub->widget())) g.translate(20, 20);
+        }
+    frame->move(g.topLeft());
+    frame->resize(g.size());
+}
+
+void TMenuAccess::SaveUserSettings()
+{
+    QWidget* frame = SubWindow() ? static_cast<QWidget*>(SubWindow()) : this;
+    if (frame->isMaximized() || frame->isMinimized() || !frame->isVisible()) return;
+    TkxApplicationRegistry(MenuAccessRegistryKey()).SaveFormPosition(QRect(frame->pos(), frame->size()), false);
 }
 
 bool TMenuAccess::CloseQuery()

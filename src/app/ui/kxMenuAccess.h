@@ -1,7 +1,8 @@
 // The access-rights editor: the module catalogue laid out as the main menu
 // lays it out (areas across the top, the sub-areas of the chosen area in a
 // panel under it, the modules of the chosen sub-area in a second panel),
-// with a tick in front of every sub-area and module. It works on its own
+// with a tick in front of every sub-area and module. Its position is kept
+// under MenuAccessRegistryKey(). It works on its own
 // copy of the catalogue and knows nothing of the database: the groups
 // window fills the copy's access bytes, shows the editor modally and, when
 // it closes with OK, saves the ticked entries.
@@ -19,6 +20,9 @@ class TkxModule;
 class TkxModulesCollection;
 
 namespace app {
+
+// "\Software\VAVAZ\ZIZIZUVI\Modulos\TMenuAccess".
+QString MenuAccessRegistryKey();
 
 class TMenuAccess : public TkxModuleForm {
     Q_OBJECT
@@ -73,7 +77,13 @@ public:
     void CloseModuleList();
 
     void AfterShowModule() override;
+    void SaveUserSettings() override;
     bool CloseQuery() override;
+    // Where the first show puts the window: the remembered position, else
+    // its content's size kept inside the main window's client area
+    // (`client`), moved 20 pixels right and down for each other editor open
+    // in its normal state.
+    void PlaceWindow(const QSize& client);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -5,11 +5,17 @@
 
 #include "framework/data/kxClass.h"
 #include "framework/data/kxMessages.h"
+#include "framework/data/kxRegist.h"
 #include "framework/data/kxSession.h"
+#include "framework/windows/kxModuls.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTableWidget>
+#include <QTemporaryDir>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <gtest/gtest.h>
 
 using namespace app;
@@ -20,6 +26,7 @@ class Editor : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
         Session() = TkxSession();
         c.Add(0, {}, QStringLiteral("&Almacén"), 0, 1, 1);
         c.Add(1, {}, QStringLiteral("A1"), 0, 1, 1);
@@ -67,6 +74,7 @@ protected:
         QCoreApplication::sendEvent(w, &e);
     }
 
+    QTemporaryDir dir;
     TkxModulesCollection c;
     QStringList asked;
     int answer = mrYes;
@@ -201,6 +209,37 @@ TEST_F(Editor, ClosingAsksOnlyAfterChangesAndYesAccepts)
         }
         EXPECT_EQ(e->Accepted(), k.accepted);
     }
+}
+
+TEST_F(Editor, ThePositionIsRememberedAcrossWindows)
+{
+    QMainWindow main;
+    auto* area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    main.resize(200, 150);
+    main.show();
+    SetModuleMdiArea(area);
+    auto open = [&] {
+        auto* e = new TMenuAccess();
+        e->AfterConstruction();
+        e->LoadCatalogue(c);
+        e->BuildAreas();
+        e->ShowModule();
+        QCoreApplication::processEvents();
+        return e;
+    };
+    TMenuAccess* first = open();
+    ASSERT_NE(first->SubWindow(), nullptr);
+    // Taller than the client area: moved to the top.
+    EXPECT_EQ(first->SubWindow()->pos().y(), 6);
+    first->SubWindow()->setGeometry(40, 50, 640, 420);
+    first->SaveUserSettings();
+    EXPECT_TRUE(TkxApplicationRegistry(MenuAccessRegistryKey()).ValueExists(QStringLiteral("Position")));
+    TMenuAccess* second = open();
+    EXPECT_EQ(second->SubWindow()->geometry(), QRect(40, 50, 640, 420));
+    for (QMdiSubWindow* sub : area->subWindowList()) sub->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SetModuleMdiArea(nullptr);
 }
 
 } // namespace
