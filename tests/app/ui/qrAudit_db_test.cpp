@@ -10,6 +10,8 @@
 #include "framework/data/kxFields.h"
 #include "framework/data/kxLibrary.h"
 #include "framework/data/kxSession.h"
+#include "framework/reports/ui/kxModulLinesReport.h"
+#include "framework/windows/kxModuls.h"
 #include "support/kxTestConnection.h"
 #include "support/kxTestSecrets.h"
 
@@ -87,6 +89,26 @@ TEST_F(AuditReports, ChangesAndAccessesKeepTheirOwnRows)
     EXPECT_EQ(action->DisplayLabel(), QStringLiteral("Tipo Acceso"));
     EXPECT_EQ(accesses.dcAudit->FieldByName(QStringLiteral("TableName"))->DisplayLabel(), QStringLiteral("Id. Modulo"));
     EXPECT_FALSE(accesses.dcAudit->FieldByName(QStringLiteral("KeyId"))->Visible());
+}
+
+TEST_F(AuditReports, TheListWindowsCarryTheirReports)
+{
+    SetMainConnection(conn.get());
+    const struct {
+        const char* className;
+        const char* title;
+        int tableId;
+    } windows[] = {{"TqzGN110", "Listado Auditoría de Cambios en Tablas", 0}, {"TqzGN110A", "Listado Auditoría de Accesos", 1}};
+    for (const auto& k : windows) {
+        TkxModuleForm* w = CreateModule(QString::fromLatin1(k.className));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->Title(), QString::fromUtf8(k.title));
+        auto* report = dynamic_cast<TqrAudit*>(dynamic_cast<TkxModuleLinesReport*>(w)->Report());
+        ASSERT_NE(report, nullptr);
+        EXPECT_EQ(report->TableId, k.tableId);
+        FreeModule(w);
+    }
+    SetMainConnection(nullptr);
 }
 
 } // namespace

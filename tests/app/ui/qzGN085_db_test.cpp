@@ -292,4 +292,34 @@ TEST_F(Administration, AUserPutInAGroupCannotOpenTheModuleAndCompanyTakenFromIt)
     Flush();
 }
 
+// The company window alone, for an administrator working in company 1.
+TEST_F(Administration, EveryCompanyTickedLeavesNoRowsAndANewCompanyIsOpenToTheGroup)
+{
+    SetMainConnection(conn.get());
+    Session().CurrentUserNumber = 0;
+    Session().CurrentUserGroup = QStringLiteral("Admin");
+    Session().UserLoggedIn = true;
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO UsuariosGruposEmpresa (Grupo, Empresa) VALUES ('Ventas', 2)"));
+    auto open = [&] {
+        auto* w = dynamic_cast<TqzGN086*>(CreateModule(QStringLiteral("TqzGN086")));
+        w->LoadGroup(QStringLiteral("Ventas"));
+        return w;
+    };
+    TqzGN086* w = open();
+    EXPECT_FALSE(w->OptionSheet->NodeByName("ID_2")->GetValue().ToBool());
+    w->OptionSheet->NodeByName("ID_2")->SetValue(Variant(true));
+    w->Execute();
+    FreeModule(w);
+    EXPECT_TRUE(Column("SELECT Empresa FROM UsuariosGruposEmpresa").isEmpty());
+
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO Empresa (ID, Nombre) VALUES (3, 'TERCERA')"));
+    w = open();
+    EXPECT_TRUE(w->OptionSheet->NodeByName("ID_3")->GetValue().ToBool());
+    w->OptionSheet->NodeByName("ID_1")->SetValue(Variant(false));
+    w->Execute();
+    FreeModule(w);
+    EXPECT_EQ(Column("SELECT Empresa FROM UsuariosGruposEmpresa WHERE Grupo = 'Ventas'"), QStringList{"1"});
+    SetMainConnection(nullptr);
+}
+
 } // namespace
