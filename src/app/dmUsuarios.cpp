@@ -5,12 +5,14 @@
 #include "framework/data/CryptString.h"
 #include "framework/data/kxClass.h"
 #include "framework/data/kxDB.h"
+#include "framework/data/kxDataRights.h"
 #include "framework/data/kxDialect.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxPasswordHash.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/kxUtils.h"
+#include "framework/data/qmAudit.h"
 #include "masters/qzParametrosEmpresa.h"
 
 #include <QSet>
@@ -83,7 +85,35 @@ void StoreHash(TkxConnection& connection, int userId, const QString& oldValue, c
     command.Execute();
 }
 
+// The columns that make a user's rights: only an administrator changes them.
+const char* const kRightsColumns[] = {"ID", "Login", "Grupo", "Centro", "Estatus", "PermisoDisenyar", "PermisoBorrar",
+                                      "AccesoAreasRestingidas", "PermisoCambiarPrecios", "PermisoCambioCentro",
+                                      "CaducaPassword", "Empleado", "Vendedor", "PermisoClientes",
+                                      "PermisoProveedores", "PermisoProductos", "Parametros"};
+
+// A user who is not an administrator may post only his own record, and in
+// it nothing of his rights (his password, the stamps and the login's
+// counters remain his).
+void CheckUserWrite(TkxDataComponent* users)
+{
+    const TkxSession& s = Session();
+    if (!s.UserLoggedIn || IsAdministrator()) return;
+    TField* id = users->FieldByName(kID);
+    if (users->DataSet()->State() == TDataSetState::Insert || id->OldValue().ToInt() != s.CurrentUserNumber)
+        throw EkxException(kxNoPermissionMessage);
+    for (const char* name : kRightsColumns) {
+        TField* f = users->FindField(QString::fromLatin1(name));
+        auto text = [](const Variant& v) { return v.IsEmpty() ? QString() : v.ToString(); };
+        if (f && text(f->OldValue()) != text(f->Value())) throw EkxException(kxNoPermissionMessage);
+    }
+}
+
 } // namespace
+
+void RequireAdministrator()
+{
+    if (Session().UserLoggedIn && !IsAdministrator()) throw EkxException(kxNoPermissionMessage);
+}
 
 // ------------------------------------------------------------ TdcUsuariosLogin
 
@@ -205,6 +235,7 @@ void TdcUsuarios::DefineFields()
 
 void TdcUsuarios::Validate()
 {
+    CheckUserWrite(this);
     TField* id = FieldByName(kID);
     if (id->AsInteger() < 0) RaiseFieldError(id, QStringLiteral("No puede ser Negativo"), id);
     for (const QString& name : {kGrupo, kLogin}) {
@@ -243,6 +274,12 @@ void TdcUsuarios::AfterEdit()
 void TdcUsuarios::BeforeInsert()
 {
     m_rememberedPassword.clear();
+}
+
+void TdcUsuarios::BeforeDelete()
+{
+    RequireAdministrator();
+    TkxDataComponent::BeforeDelete();
 }
 
 bool TdcUsuarios::SelectByLogin(const QString& login)
@@ -347,6 +384,17 @@ TdcUsuariosGrupos::TdcUsuariosGrupos(QObject* owner, TkxConnection* connection, 
     Initialize();
 }
 
+void TdcUsuariosGrupos::BeforePost()
+{
+    RequireAdministrator();
+}
+
+void TdcUsuariosGrupos::BeforeDelete()
+{
+    RequireAdministrator();
+    TkxDataComponent::BeforeDelete();
+}
+
 void TdcUsuariosGrupos::GetParams(TkxDCParams& params)
 {
     params.Table = &TableOf(AdministrationTables(), QStringLiteral("UsuariosGrupos"));
@@ -385,6 +433,17 @@ TdcUsuariosGruposPermisos::TdcUsuariosGruposPermisos(QObject* owner, TkxConnecti
     Initialize();
 }
 
+void TdcUsuariosGruposPermisos::BeforePost()
+{
+    RequireAdministrator();
+}
+
+void TdcUsuariosGruposPermisos::BeforeDelete()
+{
+    RequireAdministrator();
+    TkxDataComponent::BeforeDelete();
+}
+
 void TdcUsuariosGruposPermisos::GetParams(TkxDCParams& params)
 {
     params.Table = &TableOf(AdministrationTables(), QStringLiteral("UsuariosGruposPermisos"));
@@ -405,6 +464,17 @@ TdcUsuariosGruposEmpresa::TdcUsuariosGruposEmpresa(QObject* owner, TkxConnection
     CustomDefinitions = false;
     SetCaption(QStringLiteral("Usuarios Grupos Empresa"));
     Initialize();
+}
+
+void TdcUsuariosGruposEmpresa::BeforePost()
+{
+    RequireAdministrator();
+}
+
+void TdcUsuariosGruposEmpresa::BeforeDelete()
+{
+    RequireAdministrator();
+    TkxDataComponent::BeforeDelete();
 }
 
 void TdcUsuariosGruposEmpresa::GetParams(TkxDCParams& params)
@@ -503,10 +573,20 @@ namespace {
 
 // Deletes a group's rows of a rights table and inserts one row per value
 // with `insertSql` (parameters PARAM_GRUPO and PARAM_VALOR), in one
-// transaction.
-void ReplaceGroupRows(TkxConnection& connection, const QString& table, const QString& insertSql, const QString& group,
-                      const VariantList& values)
+// transaction. Once committed, the audit trail gets a row for each value
+// taken away (delete) and each one added (insert), keyed "group;value".
+void ReplaceGroupRows(TkxConnection& connection, const QString& table, const QString& column, const QString& insertSql,
+                      const QString& group, const VariantList& values)
 {
+    QStringList before;
+    {
+        TkxQuery q;
+        q.SetConnection(&connection);
+        q.SetSQLText(QStringLiteral("SELECT %1 FROM %2 WHERE Grupo = :PARAM_GRUPO").arg(column, table));
+        q.ParamByName(QStringLiteral("PARAM_GRUPO")).SetValue(group);
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next()) before << q.Fields()[0]->AsString();
+    }
     RunInTransaction(connection, [&] {
         TkxDBCommand remove;
         remove.SetConnection(&connection);
@@ -522,12 +602,53 @@ void ReplaceGroupRows(TkxConnection& connection, const QString& table, const QSt
             insert.Execute();
         }
     });
+    TAuditComponent* writer = AuditWriter();
+    if (!Session().AuditDataChanges || !writer) return;
+    QStringList after;
+    for (const Variant& value : values) after << value.ToString();
+    auto log = [&](const QString& value, int action) {
+        writer->LogDataChange(-1, CurrentUserNumber(), false, column + u'=' + value, group + u';' + value, table, action);
+    };
+    for (const QString& value : before)
+        if (!after.contains(value, Qt::CaseInsensitive)) log(value, 2);
+    for (const QString& value : after)
+        if (!before.contains(value, Qt::CaseInsensitive)) log(value, 0);
 }
 
 } // namespace
 
+void MarkGroupModules(TkxConnection& connection, const QString& group, TkxModulesCollection& catalogue)
+{
+    RequireAdministrator();
+    for (int i = 0; i < catalogue.Count(); ++i) catalogue[i]->Access = 0;
+    TkxQuery q;
+    q.SetConnection(&connection);
+    q.SetSQLText(QStringLiteral("SELECT Modulo FROM UsuariosGruposPermisos WHERE Grupo = :PARAM_GRUPO"));
+    q.ParamByName(QStringLiteral("PARAM_GRUPO")).SetValue(group);
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) {
+        const QString code = q.Fields()[0]->AsString().trimmed();
+        if (code.isEmpty()) continue;
+        if (TkxModule* m = catalogue.Find(code)) m->Access = 1;
+    }
+}
+
+QList<int> GroupDeniedCompanies(TkxConnection& connection, const QString& group)
+{
+    RequireAdministrator();
+    TkxQuery q;
+    q.SetConnection(&connection);
+    q.SetSQLText(QStringLiteral("SELECT Empresa FROM UsuariosGruposEmpresa WHERE Grupo = :PARAM_GRUPO ORDER BY Empresa"));
+    q.ParamByName(QStringLiteral("PARAM_GRUPO")).SetValue(group);
+    q.Open();
+    QList<int> companies;
+    for (q.First(); !q.Eof(); q.Next()) companies << q.Fields()[0]->AsInteger();
+    return companies;
+}
+
 void SaveGroupPermissions(TkxConnection& connection, const QString& group, const TkxModulesCollection& catalogue)
 {
+    RequireAdministrator();
     VariantList codes;
     QSet<QString> seen;
     for (int i = 0; i < catalogue.Count(); ++i) {
@@ -537,13 +658,14 @@ void SaveGroupPermissions(TkxConnection& connection, const QString& group, const
         seen.insert(m->Code.toUpper());
         codes << m->Code;
     }
-    ReplaceGroupRows(connection, QStringLiteral("UsuariosGruposPermisos"),
+    ReplaceGroupRows(connection, QStringLiteral("UsuariosGruposPermisos"), QStringLiteral("Modulo"),
                      QStringLiteral("INSERT INTO UsuariosGruposPermisos (Grupo, Modulo, Permiso) VALUES (:PARAM_GRUPO, :PARAM_VALOR, 1)"),
                      group, codes);
 }
 
 void SaveGroupDeniedCompanies(TkxConnection& connection, const QString& group, const QList<int>& companies)
 {
+    RequireAdministrator();
     VariantList values;
     QSet<int> seen;
     for (int company : companies)
@@ -551,7 +673,7 @@ void SaveGroupDeniedCompanies(TkxConnection& connection, const QString& group, c
             seen.insert(company);
             values << Variant(company);
         }
-    ReplaceGroupRows(connection, QStringLiteral("UsuariosGruposEmpresa"),
+    ReplaceGroupRows(connection, QStringLiteral("UsuariosGruposEmpresa"), QStringLiteral("Empresa"),
                      QStringLiteral("INSERT INTO UsuariosGruposEmpresa (Grupo, Empresa) VALUES (:PARAM_GRUPO, :PARAM_VALOR)"),
                      group, values);
 }

@@ -74,6 +74,7 @@ protected:
     void OnNewRecord() override;
     void AfterEdit() override;
     void BeforeInsert() override;
+    void BeforeDelete() override;
 
     QString m_rememberedPassword;
 };
@@ -104,6 +105,8 @@ public:
 protected:
     void GetParams(TkxDCParams& params) override;
     void DefineFields() override;
+    void BeforePost() override;
+    void BeforeDelete() override;
     void OnCalcFields() override;
 };
 
@@ -115,6 +118,8 @@ public:
 protected:
     void GetParams(TkxDCParams& params) override;
     void DefineFields() override;
+    void BeforePost() override;
+    void BeforeDelete() override;
 };
 
 class TdcUsuariosGruposEmpresa : public TkxDataComponent {
@@ -125,6 +130,8 @@ public:
 protected:
     void GetParams(TkxDCParams& params) override;
     void DefineFields() override;
+    void BeforePost() override;
+    void BeforeDelete() override;
 };
 
 // ------------------------------------------------------------ lookup lists
@@ -150,6 +157,13 @@ bool SelectUserByLogin(TkxDataComponent* users, const QString& login);
 
 // ------------------------------------------------------------ operations
 
+// Users, groups and their rights are kept by administrators only: raises
+// EkxException "No tiene permiso para realizar esta acción" when a user
+// is logged in whose group is not the administrators' group. Before a
+// login the program works on its own (a new database, the login's own
+// counters) and nothing is refused.
+void RequireAdministrator();
+
 // Fills the session's current-user values (centre, group, rights, sales
 // agent, mail client, CRM limits) from the component's current record.
 void LoadCurrentUser(TdcUsuarios2* users);
@@ -163,9 +177,19 @@ void LoadGroupPermissions(TkxConnection& connection, const QString& group, TkxMo
 bool CanOpenCompany(TkxConnection& connection, int company);
 bool GroupMayOpenCompany(TkxConnection& connection, const QString& group, int company);
 
+// What the rights editor starts from: for each module of the group's
+// UsuariosGruposPermisos rows, the first catalogue entry with that code
+// (letter case ignored) gets access byte 1; every other entry 0. Rows of
+// modules the catalogue lacks are ignored. Administrators only.
+void MarkGroupModules(TkxConnection& connection, const QString& group, TkxModulesCollection& catalogue);
+// The companies a group may not open (its UsuariosGruposEmpresa rows),
+// ascending. Administrators only.
+QList<int> GroupDeniedCompanies(TkxConnection& connection, const QString& group);
+
 // Replaces the modules a group may open by the entries of the catalogue
 // whose access byte is 1 and that are not restricted (each code once). In
 // one transaction: on any failure the group keeps its rows as they were.
+// Administrators only.
 void SaveGroupPermissions(TkxConnection& connection, const QString& group, const TkxModulesCollection& catalogue);
 // Replaces the companies denied to a group, in one transaction as above.
 void SaveGroupDeniedCompanies(TkxConnection& connection, const QString& group, const QList<int>& companies);

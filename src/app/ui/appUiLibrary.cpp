@@ -1,12 +1,42 @@
 #include "app/ui/appUiLibrary.h"
 
 #include "app/ui/kxDlgAvancedUserForm.h"
+#include "app/ui/kxMenuAccess.h"
+#include "app/ui/qzGN080.h"
+#include "app/ui/qzGN081.h"
+#include "app/ui/qzGN081A.h"
+#include "app/ui/qzGN085.h"
+#include "app/ui/qzGN110.h"
+#include "app/ui/qzGN086.h"
+#include "app/ui/qzGN111.h"
+#include "app/ui/qzGN112.h"
+
+#include "framework/windows/kxModuls.h"
 
 namespace app {
 
+namespace {
+
+void Register()
+{
+    InstallRestrictedAreaDialog();
+    RegisterModuleClass<TMenuAccess>(QStringLiteral("TMenuAccess"));
+    RegisterModuleClass<TqzGN080>(QStringLiteral("TqzGN080"));
+    RegisterModuleClass<TqzGN081>(QStringLiteral("TqzGN081"));
+    RegisterModuleClass<TqzGN081A>(QStringLiteral("TqzGN081A"));
+    RegisterModuleClass<TqzGN085>(QStringLiteral("TqzGN085"));
+    RegisterModuleClass<TqzGN086>(QStringLiteral("TqzGN086"));
+    RegisterModuleClass<TqzGN110>(QStringLiteral("TqzGN110"));
+    RegisterModuleClass<TqzGN110A>(QStringLiteral("TqzGN110A"));
+    RegisterModuleClass<TqzGN111>(QStringLiteral("TqzGN111"));
+    RegisterModuleClass<TqzGN112>(QStringLiteral("TqzGN112"));
+}
+
+} // namespace
+
 const TkxLibrary& UiLibrary()
 {
-    static const TkxLibrary library{QStringLiteral("app_ui"), nullptr, &InstallRestrictedAreaDialog};
+    static const TkxLibrary library{QStringLiteral("app_ui"), nullptr, &Register};
     return library;
 }
 

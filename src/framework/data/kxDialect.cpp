@@ -62,12 +62,21 @@ public:
     {
         return QStringLiteral("kx_next_number(%1, %2)").arg(text, step);
     }
+    QString BaseTablesQuery() const override
+    {
+        return QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY name");
+    }
 };
 
 class PostgreSQLDialectImpl final : public TkxDialect {
 public:
     TkxBackend Backend() const override { return TkxBackend::PostgreSQL; }
     QString Name() const override { return QStringLiteral("postgresql"); }
+    QString BaseTablesQuery() const override
+    {
+        return QStringLiteral("SELECT table_name FROM information_schema.tables "
+                              "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE' ORDER BY table_name");
+    }
     QStringList SessionSetup() const override
     {
         return {QStringLiteral("SET client_encoding = 'UTF8'"), QStringLiteral("SET DateStyle = 'ISO, DMY'"),

@@ -82,6 +82,10 @@ public:
         return {};
     }
     virtual int MaxRowsPerArrayInsert() const { return 0; }
+
+    // A SELECT of one column: the names of the base tables (no views) of the
+    // connection's database, or of its schema, ordered by name.
+    virtual QString BaseTablesQuery() const = 0;
 };
 
 const TkxDialect& SQLiteDialect();
