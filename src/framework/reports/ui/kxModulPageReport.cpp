@@ -80,8 +80,7 @@ void TkxModulePageReport::SetLanguage(const QString& languageCode)
 
 void TkxModulePageReport::SelectView(const QString& name)
 {
-    TkxDCFormStore::Design row;
-    if (!FormStore()->ReadDesign(ClassName(), name, kPageReportViewType, row)) return;
+    if (!Views().ViewExists(name)) return;
     SetActiveView(name);
 }
 

@@ -176,26 +176,23 @@ void TkxModuleReportViewsForm::LoadActiveView()
 
 int TkxModuleReportViewsForm::RowAfterLoad() const { return d->currentRow; }
 
-QStringList TkxModuleReportViewsForm::ViewNames()
+TkxQueryViews TkxModuleReportViewsForm::Views()
 {
-    QStringList names;
-    for (const TkxDCFormStore::Design& row : d->formStore->Designs(ClassName(), d->viewType)) names << row.Name;
-    return names;
-}
-
-QString TkxModuleReportViewsForm::GetFirstViewName()
-{
-    QStringList names = ViewNames();
-    if (names.isEmpty()) {
+    TkxQueryViews views(d->formStore, ClassName(), nullptr, d->viewType);
+    views.ImportDefaultViews = [this] {
         try {
             TkxModulesXML().ImportModule(TkxModulesXML::DefaultFileName(), d->viewType, MainConnection(), QString(),
                                          ClassName());
         } catch (const EkxBase&) {
         }
-        names = ViewNames();
-    }
-    return names.value(0);
+        return true;
+    };
+    return views;
 }
+
+QStringList TkxModuleReportViewsForm::ViewNames() { return Views().ViewNames(); }
+
+QString TkxModuleReportViewsForm::GetFirstViewName() { return Views().GetDefaultViewName(); }
 
 void TkxModuleReportViewsForm::ReadViewDesign()
 {
@@ -331,8 +328,7 @@ void TkxModuleReportViewsForm::DeleteView()
 {
     CheckDesignRight();
     if (!ConfirmYesNo(kxQueryViews::DeleteQuestion + d->activeView + u'?')) return;
-    if (d->formStore->SelectByPK(VarArrayOf({ClassName(), d->activeView, d->viewType}))) {
-        d->formStore->Delete();
+    if (Views().DeleteView(d->activeView)) {
         SwitchView(GetFirstViewName());
         OptionSheet->setFocus();
     }

@@ -73,6 +73,9 @@ public:
 
     int ViewType() const;
     TkxDCFormStore* FormStore() const;
+    // The window class's views of its design type (the class's default
+    // views imported from the program's design file when it has none).
+    TkxQueryViews Views();
     // Preset filter values (created on first use).
     TkxFieldFilters& GetFieldFilters();
     bool HasFieldFilters() const;
