@@ -284,8 +284,9 @@ void TkxModuleQueryUserStore::ApplyOptionsTo(TkxInputFields& options) const
 
 // ------------------------------------------------------------ views
 
-TkxQueryViews::TkxQueryViews(TkxDCFormStore* store, const QString& classId, TkxCustomQueryMaker* design)
-    : m_store(store), m_classId(classId), m_design(design)
+TkxQueryViews::TkxQueryViews(TkxDCFormStore* store, const QString& classId, TkxCustomQueryMaker* design,
+                             int viewType)
+    : m_store(store), m_classId(classId), m_design(design), m_viewType(viewType)
 {
     RegisterQueryViewClasses();
 }
@@ -293,7 +294,7 @@ TkxQueryViews::TkxQueryViews(TkxDCFormStore* store, const QString& classId, TkxC
 QStringList TkxQueryViews::ViewNames()
 {
     QStringList names;
-    for (const TkxDCFormStore::Design& d : m_store->Designs(m_classId, kQueryViewType)) names << d.Name;
+    for (const TkxDCFormStore::Design& d : m_store->Designs(m_classId, m_viewType)) names << d.Name;
     return names;
 }
 
@@ -307,7 +308,7 @@ QString TkxQueryViews::GetDefaultViewName()
 bool TkxQueryViews::ViewExists(const QString& name)
 {
     TkxDCFormStore::Design d;
-    return m_store->ReadDesign(m_classId, name, kQueryViewType, d);
+    return m_store->ReadDesign(m_classId, name, m_viewType, d);
 }
 
 QString TkxQueryViews::ViewText(TkxCustomQueryMaker* maker)
@@ -342,7 +343,7 @@ void TkxQueryViews::ReadViewText(const QString& text, TkxCustomQueryMaker* maker
 bool TkxQueryViews::LoadView(const QString& name)
 {
     TkxDCFormStore::Design d;
-    if (!m_store->ReadDesign(m_classId, name, kQueryViewType, d)) return false;
+    if (!m_store->ReadDesign(m_classId, name, m_viewType, d)) return false;
     if (d.Object.trimmed().isEmpty()) {
         m_design->Columns.Clear();
         m_design->Filters.Clear();
@@ -356,20 +357,20 @@ bool TkxQueryViews::LoadView(const QString& name)
 void TkxQueryViews::SaveView(const QString& name)
 {
     if (name.trimmed().isEmpty()) return;
-    if (!m_store->WriteDesign(m_classId, name, ViewText(m_design), kQueryViewType))
+    if (!m_store->WriteDesign(m_classId, name, ViewText(m_design), m_viewType))
         throw EkxException(m_store->LastError());
 }
 
 bool TkxQueryViews::InsertView(const QString& name, const QString& objectText)
 {
     if (ViewExists(name)) return false;
-    if (!m_store->WriteDesign(m_classId, name, objectText, kQueryViewType)) throw EkxException(m_store->LastError());
+    if (!m_store->WriteDesign(m_classId, name, objectText, m_viewType)) throw EkxException(m_store->LastError());
     return true;
 }
 
 bool TkxQueryViews::DeleteView(const QString& name)
 {
-    if (!m_store->SelectByPK(VarArrayOf({m_classId, name, kQueryViewType}))) return false;
+    if (!m_store->SelectByPK(VarArrayOf({m_classId, name, m_viewType}))) return false;
     m_store->Delete();
     return true;
 }
@@ -394,7 +395,7 @@ void TkxQueryViews::DeleteViewUserVariables(const QString& name)
 bool TkxQueryViews::RenameView(const QString& oldName, const QString& newName)
 {
     if (ViewExists(newName)) return false;
-    if (!m_store->SelectByPK(VarArrayOf({m_classId, oldName, kQueryViewType}))) return false;
+    if (!m_store->SelectByPK(VarArrayOf({m_classId, oldName, m_viewType}))) return false;
     m_store->Query()->Edit();
     m_store->FieldByName(QStringLiteral("Name"))->SetAsString(newName);
     m_store->Query()->Post();

@@ -92,15 +92,20 @@ private:
 // below calls it).
 void RegisterQueryViewClasses();
 
-// The views of one window class over its view store.
+// The views of one window class over its view store: the query views
+// (Type 2) by default, or those of another design type (the report
+// windows' views, whose design is not a query maker's: they use the names,
+// existence and deletion only).
 class TkxQueryViews {
 public:
-    TkxQueryViews(TkxDCFormStore* store, const QString& classId, TkxCustomQueryMaker* design);
+    TkxQueryViews(TkxDCFormStore* store, const QString& classId, TkxCustomQueryMaker* design,
+                  int viewType = kQueryViewType);
 
     TkxDCFormStore* Store() const { return m_store; }
     const QString& ClassId() const { return m_classId; }
     void SetClassId(const QString& classId) { m_classId = classId; }
     TkxCustomQueryMaker* Design() const { return m_design; }
+    int ViewType() const { return m_viewType; }
 
     // Imports the class's views from the default design file (set by the
     // window; empty: nothing to import). True when something was stored.
@@ -138,4 +143,5 @@ private:
     TkxDCFormStore* m_store;
     QString m_classId;
     TkxCustomQueryMaker* m_design;
+    int m_viewType;
 };

@@ -173,6 +173,25 @@ TEST_F(QueryViewsDbTest, TheDefaultViewIsTheFirstByNameAndAnEmptyClassImports)
     EXPECT_EQ(imports, 2); // views exist: no import
 }
 
+TEST_F(QueryViewsDbTest, TheViewsOfAnotherDesignTypeAreKeptApart)
+{
+    const QString cls = QStringLiteral("TqzTSTVISTA");
+    constexpr int otherType = 4;
+    views->SaveView(QStringLiteral("Consulta"));
+    ASSERT_TRUE(store->WriteDesign(cls, QStringLiteral("Pagina"), QStringLiteral("texto"), otherType));
+    ASSERT_TRUE(store->WriteDesign(cls, QStringLiteral("Consulta"), QStringLiteral("texto"), otherType));
+    TkxQueryViews pages(store.get(), cls, nullptr, otherType);
+    EXPECT_EQ(pages.ViewType(), otherType);
+    EXPECT_EQ(pages.ViewNames(), (QStringList{QStringLiteral("Consulta"), QStringLiteral("Pagina")}));
+    EXPECT_TRUE(pages.ViewExists(QStringLiteral("Pagina")));
+    EXPECT_FALSE(views->ViewExists(QStringLiteral("Pagina")));
+    // Deleting one type's view leaves the other type's view of the same name.
+    EXPECT_TRUE(pages.DeleteView(QStringLiteral("Consulta")));
+    EXPECT_FALSE(pages.DeleteView(QStringLiteral("Consulta")));
+    EXPECT_EQ(pages.GetDefaultViewName(), QStringLiteral("Pagina"));
+    EXPECT_EQ(views->ViewNames(), QStringList{QStringLiteral("Consulta")});
+}
+
 TEST_F(QueryViewsDbTest, UserValuesComeBackByPositionUntilTheFirstChangedFilter)
 {
     TkxModuleQueryUserStore stored;

@@ -8,9 +8,8 @@
 // filter texts and options ("UserData." + view).
 #pragma once
 
-#include "framework/data/kxQueryViews.h"
+#include "framework/reports/ui/kxModulReportViews.h"
 #include "framework/reports/ui/kxReportFileNames.h"
-#include "framework/windows/kxModulsStore.h"
 
 #include <functional>
 #include <memory>
@@ -18,9 +17,6 @@
 class QMenu;
 class QPrinter;
 class QPushButton;
-class TkxDataSheet;
-class TkxDCFormStore;
-class TkxFieldFilters;
 class TkxQueryLineReport;
 class TkxQueryLineReportStore;
 
@@ -37,18 +33,12 @@ extern const QString ExportTitle;   // "Exportar a Archivo Excel"
 extern const QString PDFTitle;      // "Guardar Archivo PDF en"
 } // namespace kxModulLinesReport
 
-// A user's values of one view: the filter texts, the options, the selected
-// sheet row and the last output.
-class TkxModuleLineReportUserStore : public TkxModuleQueryUserStore {
+// A user's values of one list-report view: the filter texts, the options,
+// the selected sheet row and the last output.
+class TkxModuleLineReportUserStore : public TkxModuleReportUserStore {
     Q_OBJECT
-    Q_PROPERTY(int Output READ Output WRITE SetOutput)
 public:
     explicit TkxModuleLineReportUserStore(QObject* parent = nullptr);
-    int Output() const { return m_output; }
-    void SetOutput(int output) { m_output = output; }
-
-private:
-    int m_output = 0;
 };
 
 // What the save dialog of a run is asked and answers.
@@ -63,59 +53,33 @@ struct TkxReportFileDialog {
     bool TextFilter = false;
 };
 
-class TkxModuleLinesReport : public TkxModuleStoreForm {
+class TkxModuleLinesReport : public TkxModuleReportViewsForm {
     Q_OBJECT
 public:
     explicit TkxModuleLinesReport(QObject* caller = nullptr, bool embedded = false);
     ~TkxModuleLinesReport() override;
 
-    TkxDataSheet* OptionSheet = nullptr;
-    QWidget* FootPanel = nullptr;
-    QPushButton* btnView = nullptr;          // "Vista"
-    QPushButton* btnStart = nullptr;         // "&Visualizar"
     QPushButton* btnExport = nullptr;        // "Excel"
-    QPushButton* btnPrint = nullptr;         // "&Imprimir"
     QPushButton* btnExecuteOwner = nullptr;  // hidden and disabled
     QPushButton* sbtHelp = nullptr;          // "?"
-    QMenu* ViewsMenu = nullptr;
     QMenu* PrintMenu = nullptr;
 
     // The report (not owned); returns the window.
     TkxModuleLinesReport* SetReport(TkxQueryLineReport* report);
     TkxQueryLineReport* Report() const;
     TkxQueryLineReportStore* ViewStore() const;
-    TkxDCFormStore* FormStore() const;
-    TkxFieldFilters& GetFieldFilters();
 
-    const QString& ActiveView() const;
-    int RunMode = 0;  // a TkxLineReportOutput value
-    bool Running() const;
-    int CurrentRow() const;
-
-    // Views.
-    virtual void SaveActiveView();
-    virtual void LoadActiveView();
-    void SetActiveView(const QString& name);
-    void SwitchView(const QString& name);
+    // Views: a name becomes the active view as it is; choosing another
+    // view saves the user's values of the active one first.
     void SelectView(const QString& name);
-    void LoadView();
-    QString GetFirstViewName();
-    QStringList ViewNames();
-    void SaveUserState();
-    void RestoreUserState();
-    void Design();
-    void NewView();
-    void SaveViewAs();
-    void DeleteView();
+    void SaveUserState() override;
+    void RestoreUserState() override;
     void MoreFilters();
 
     // Running.
-    virtual void NewRecordCommand() {}
     virtual void Run();
     virtual void BuildOptionSheet();
     virtual void ReadOptionSheet();
-    virtual void BeforeRun() {}
-    virtual void AfterLoadView() {}
     void StartRun();
     void StartRun(int mode);
 
@@ -127,28 +91,22 @@ public:
 
     // Replaceable dialogs (tests, other front ends).
     std::function<bool(TkxReportFileDialog& dialog)> RunFileDialog;
-    std::function<bool(QPrinter& printer)> RunPrintDialog;
-    std::function<bool(const QString& caption, QString& name)> AskViewName;
     std::function<bool(TkxQueryLineReport* report, const QString& caption)> RunDesignWindow;
     std::function<bool(TkxQueryLineReport* report)> RunFiltersSelector;
     std::function<void(const QString& fileName)> OpenExportedFile;
 
-    bool CloseQuery() override;
-    void LoadUserSettings() override;
-    void SaveUserSettings() override;
-    void UpdateCaption() override;
-    void ExecuteCommand(uint8_t kind) override;
-    void BeforeShowModule() override;
-    void AfterShowModule() override;
-
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    bool HasReport() const override;
+    QString ReportDesignText() override;
+    void ReadReportDesign(const QString& text) override;
+    void ClearReportDesign() override;
+    void FillOptionSheet() override;
+    void ReadOptionValues() override;
+    void BeforeDesign() override;
+    void RunDesign(const QString& caption) override;
+    TluVistas* NewViewsList(QObject* owner) override;
 
 private:
-    QString ViewText() const;
-    void ReadViewText(const QString& text);
-    void ClearReportDesign();
     QString ProposedFileName() const;
 
     struct Private;

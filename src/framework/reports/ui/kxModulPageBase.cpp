@@ -7,7 +7,6 @@
 #include "framework/data/kxDB.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxMessages.h"
-#include "framework/data/kxModulesXML.h"
 #include "framework/data/kxProcess.h"
 #include "framework/data/kxQuery.h"
 #include "framework/data/kxStop.h"
@@ -17,33 +16,25 @@
 #include "framework/reports/ui/kxQueryPageReport.h"
 #include "framework/windows/SizeGripPanel.h"
 #include "framework/windows/kxDSheet.h"
-#include "framework/windows/kxDlgAskName.h"
 #include "framework/windows/kxModInputUtils.h"
-#include "framework/windows/kxModulsStatusBar.h"
 
 #include <QApplication>
-#include <QCloseEvent>
-#include <QCursor>
-#include <QKeyEvent>
-#include <QMenu>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <mutex>
 
-const QString kxModulPageBase::ViewRow = QStringLiteral("Vista");
-const QString kxModulPageBase::SheetWidthVar = QStringLiteral("DataSheetWidth");
-const QString kxModulPageBase::WaitPrefix = QStringLiteral("Espere a que ");
-const QString kxModulPageBase::WaitSuffix = QStringLiteral(" termine.");
-const QString kxModulPageBase::DesignSuffix = QStringLiteral(" - Diseñar");
-const QString kxModulPageBase::NewViewCaption = QStringLiteral("Nueva Vista");
+const QString& kxModulPageBase::ViewRow = kxModulReportViews::ViewRow;
+const QString& kxModulPageBase::SheetWidthVar = kxModulReportViews::SheetWidthVar;
+const QString& kxModulPageBase::WaitPrefix = kxModulReportViews::WaitPrefix;
+const QString& kxModulPageBase::WaitSuffix = kxModulReportViews::WaitSuffix;
+const QString& kxModulPageBase::DesignSuffix = kxModulReportViews::DesignSuffix;
+const QString& kxModulPageBase::NewViewCaption = kxModulReportViews::NewViewCaption;
 const QString kxModulPageBase::SaveAsCaption = QStringLiteral("Guardar Vista Como");
 
-TkxModulePageReportUserStore::TkxModulePageReportUserStore(QObject* parent) : TkxModuleQueryUserStore(parent)
+TkxModulePageReportUserStore::TkxModulePageReportUserStore(QObject* parent) : TkxModuleReportUserStore(parent)
 {
     setObjectName(QStringLiteral("ModulePageReportUserStore"));
 }
@@ -61,22 +52,15 @@ void RegisterPageReportUserStore()
 struct TkxModulePageBase::Private {
     TkxQueryPageReport* report = nullptr;
     TkxQueryPageReportStore* viewStore = nullptr;
-    TkxDCFormStore* formStore = nullptr;
-    std::unique_ptr<TkxFieldFilters> fieldFilters;
-    QString activeView = kxQueryViews::DefaultView;
-    bool running = false;
-    int currentRow = -1;
-    int sheetWidth = -1;
 };
 
 TkxModulePageBase::TkxModulePageBase(QObject* caller, bool embedded)
-    : TkxModuleStoreForm(caller, embedded), d(std::make_unique<Private>())
+    : TkxModuleReportViewsForm(kPageReportViewType, kxModulPageBase::SaveAsCaption, caller, embedded),
+      d(std::make_unique<Private>())
 {
     RegisterPageReportUserStore();
-    if (BottomBar()) BottomBar()->hide();
     resize(520, 400);
     d->viewStore = new TkxQueryPageReportStore(this);
-    d->formStore = new TkxDCFormStore(MainConnection(), this);
 
     auto* outer = new QVBoxLayout(ClientArea());
     outer->setContentsMargins(0, 0, 0, 0);
@@ -137,39 +121,8 @@ TkxModulePageBase::TkxModulePageBase(QObject* caller, bool embedded)
     buttons->addWidget(btnPrint);
     layout->addWidget(foot);
 
-    ViewsMenu = new QMenu(this);
-    ViewsMenu->setObjectName(QStringLiteral("ViewsMenu"));
-    QAction* design = ViewsMenu->addAction(QStringLiteral("Diseñar..."), this, [this] { Guarded([this] { Design(); }); });
-    design->setObjectName(QStringLiteral("actDesign"));
-    ViewsMenu->addSeparator();
-    ViewsMenu->addAction(QStringLiteral("&Nueva..."), this, [this] { Guarded([this] { NewView(); }); })
-        ->setObjectName(QStringLiteral("actNewView"));
-    ViewsMenu->addAction(QStringLiteral("&Guardar Como..."), this, [this] { Guarded([this] { SaveViewAs(); }); })
-        ->setObjectName(QStringLiteral("actSaveViewAs"));
-    ViewsMenu->addAction(QStringLiteral("&Eliminar..."), this, [this] { Guarded([this] { DeleteView(); }); })
-        ->setObjectName(QStringLiteral("actDeleteView"));
-    ViewsMenu->addSeparator();
-    ViewsMenu->addAction(QStringLiteral("Importar..."), this, [this] {
-        Guarded([this] {
-            CheckDesignRight();
-            ImportDesign(d->activeView, kPageReportViewType);
-        });
-    })->setObjectName(QStringLiteral("actImport"));
-    ViewsMenu->addAction(QStringLiteral("Exportar..."), this, [this] {
-        Guarded([this] {
-            CheckDesignRight();
-            ExportDesign(d->activeView, kPageReportViewType);
-        });
-    })->setObjectName(QStringLiteral("actExport"));
-    ViewsMenu->addSeparator();
-    ViewsMenu->addAction(QStringLiteral("Propiedades"), this, [this] { ShowModuleInfo(); })
-        ->setObjectName(QStringLiteral("actProperties"));
-    connect(ViewsMenu, &QMenu::aboutToShow, this, [design] { design->setEnabled(CanDesign()); });
-
-    connect(btnView, &QPushButton::clicked, this,
-            [this] { ViewsMenu->popup(btnView->mapToGlobal(QPoint(btnView->width(), 0))); });
     connect(btnStart, &QPushButton::clicked, this, [this] { Guarded([this] { StartRun(1); }); });
-    OptionSheet->installEventFilter(this);
+    ConnectViewControls();
 }
 
 TkxModulePageBase::~TkxModulePageBase() = default;
@@ -177,223 +130,43 @@ TkxModulePageBase::~TkxModulePageBase() = default;
 void TkxModulePageBase::SetReport(TkxQueryPageReport* report) { d->report = report; }
 TkxQueryPageReport* TkxModulePageBase::Report() const { return d->report; }
 TkxQueryPageReportStore* TkxModulePageBase::ViewStore() const { return d->viewStore; }
-TkxDCFormStore* TkxModulePageBase::FormStore() const { return d->formStore; }
-const QString& TkxModulePageBase::ActiveView() const { return d->activeView; }
-bool TkxModulePageBase::Running() const { return d->running; }
-int TkxModulePageBase::CurrentRow() const { return d->currentRow; }
-void TkxModulePageBase::SetCurrentRow(int row) { d->currentRow = row; }
-void TkxModulePageBase::SetActiveViewName(const QString& name) { d->activeView = name; }
-
-TkxFieldFilters& TkxModulePageBase::GetFieldFilters()
-{
-    if (!d->fieldFilters) d->fieldFilters = std::make_unique<TkxFieldFilters>();
-    return *d->fieldFilters;
-}
-
-bool TkxModulePageBase::HasFieldFilters() const { return d->fieldFilters && d->fieldFilters->Count() > 0; }
+bool TkxModulePageBase::HasReport() const { return d->report != nullptr; }
 
 int TkxModulePageBase::TagOf(QObject* sender) { return sender ? sender->property("tag").toInt() : 0; }
 
-void TkxModulePageBase::Guarded(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const EAbort&) {
-    } catch (const EkxBase& e) {
-        ShowError(e.Message());
-    }
-}
-
-// ------------------------------------------------------------ settings
-
-void TkxModulePageBase::LoadUserSettings()
-{
-    TkxModuleStoreForm::LoadUserSettings();
-    d->activeView = ReadUserString(kxQueryViews::ActiveModelVar, kxQueryViews::DefaultView);
-    OptionSheet->SetCaptionWidth(ReadUserInteger(kxModulPageBase::SheetWidthVar, OptionSheet->CaptionWidth()));
-    d->sheetWidth = OptionSheet->CaptionWidth();
-}
-
-void TkxModulePageBase::SaveUserSettings()
-{
-    TkxModuleStoreForm::SaveUserSettings();
-    if (OptionSheet->CaptionWidth() != d->sheetWidth)
-        WriteUserInteger(kxModulPageBase::SheetWidthVar, OptionSheet->CaptionWidth());
-}
-
-void TkxModulePageBase::UpdateCaption() { setWindowTitle(Title()); }
-
-void TkxModulePageBase::ExecuteCommand(uint8_t kind)
-{
-    if (kind == 0) NewRecordCommand();
-    else if (kind == 1) SaveActiveView();
-    else TkxModuleStoreForm::ExecuteCommand(kind);
-}
-
-void TkxModulePageBase::BeforeShowModule()
-{
-    TkxModuleStoreForm::BeforeShowModule();
-    LoadView();
-}
-
-void TkxModulePageBase::AfterShowModule()
-{
-    TkxModuleStoreForm::AfterShowModule();
-    OptionSheet->setFocus();
-}
-
 // ------------------------------------------------------------ views
 
-void TkxModulePageBase::LoadView()
+QString TkxModulePageBase::ReportDesignText()
 {
-    TkxStatusText status(kxQueryViews::ReadingData);
-    LoadActiveView();
-}
-
-QStringList TkxModulePageBase::ViewNames()
-{
-    QStringList names;
-    for (const TkxDCFormStore::Design& row : d->formStore->Designs(ClassName(), kPageReportViewType)) names << row.Name;
-    return names;
-}
-
-QString TkxModulePageBase::GetFirstViewName()
-{
-    QStringList names = ViewNames();
-    if (names.isEmpty()) {
-        try {
-            TkxModulesXML().ImportModule(TkxModulesXML::DefaultFileName(), kPageReportViewType, MainConnection(),
-                                         QString(), ClassName());
-        } catch (const EkxBase&) {
-        }
-        names = ViewNames();
-    }
-    return names.value(0);
-}
-
-void TkxModulePageBase::ReadViewDesign()
-{
-    if (d->activeView.isEmpty() || !d->report) return;
-    TkxDCFormStore::Design row;
-    bool found = d->formStore->ReadDesign(ClassName(), d->activeView, kPageReportViewType, row);
-    if (!found) {
-        const QString first = GetFirstViewName();
-        if (!first.isEmpty()) {
-            SelectView(first);
-            found = d->formStore->ReadDesign(ClassName(), d->activeView, kPageReportViewType, row);
-        }
-    }
-    // The stored order and filters take the place of the report's; without
-    // a stored view the report keeps its own design.
-    if (found && !row.Object.trimmed().isEmpty()) {
-        d->viewStore->Bind(d->report, true);
-        d->viewStore->ReadDesign(row.Object);
-    }
-}
-
-void TkxModulePageBase::SaveViewUnder(const QString& name)
-{
-    if (name.isEmpty() || !d->report) return;
     d->viewStore->Bind(d->report, false);
-    if (!d->formStore->WriteDesign(ClassName(), name, d->viewStore->DesignText(), kPageReportViewType))
-        throw EkxException(d->formStore->LastError());
+    return d->viewStore->DesignText();
 }
 
-void TkxModulePageBase::SaveActiveView() { SaveViewUnder(d->activeView); }
-
-void TkxModulePageBase::SetActiveView(const QString& name)
+void TkxModulePageBase::ReadReportDesign(const QString& text)
 {
-    d->activeView = name;
-    WriteUserString(kxQueryViews::ActiveModelVar, name);
-    UpdateCaption();
+    d->viewStore->Bind(d->report, true);
+    d->viewStore->ReadDesign(text);
 }
 
-void TkxModulePageBase::SwitchView(const QString& name)
-{
-    SelectView(name.trimmed().isEmpty() ? d->activeView : name.trimmed());
-    LoadView();
-}
+void TkxModulePageBase::TakeView(const QString& name) { SelectView(name); }
 
-void TkxModulePageBase::RebuildSheet()
-{
-    OptionSheet->BeginUpdate();
-    OptionSheet->Clear();
-    BuildOptionsSheet();
-    OptionSheet->EndUpdate();
-    OptionSheet->Root()->FullExpand();
-}
+void TkxModulePageBase::FillOptionSheet() { BuildOptionsSheet(); }
+void TkxModulePageBase::ReadOptionValues() { ReadOptionsSheet(); }
 
-void TkxModulePageBase::SelectSheetRow(int row)
+TluVistas* TkxModulePageBase::NewViewsList(QObject* owner) { return new TluVistasPageReport(owner); }
+
+void TkxModulePageBase::RunDesign(const QString& caption)
 {
-    try {
-        if (row >= 0 && row < OptionSheet->RowCount()) OptionSheet->SetSelectedIndex(row);
-    } catch (const EkxBase&) {
+    if (RunDesignDialog) {
+        RunDesignDialog(d->report, caption);
+        return;
     }
-}
-
-void TkxModulePageBase::AddViewRow()
-{
-    TkxDataSheetNode* view = OptionSheet->Add(kxModulPageBase::ViewRow, kxModulPageBase::ViewRow, ntString);
-    view->SetValue(d->activeView);
-    view->EditStyle = 1;
-    view->SetPopupMenu(ViewsMenu);
-    view->LookupListClass = [this](QObject* owner) -> TkxLookUpList* {
-        auto* list = new TluVistasPageReport(owner);
-        list->SetWindowClass(ClassName());
-        list->SetConnection(MainConnection());
-        return list;
-    };
-    view->OnButtonClick = [this](TkxDataSheetNode*) { ViewsMenu->popup(QCursor::pos() - QPoint(25, 0)); };
-    view->OnChange = [this](TkxDataSheetNode* node) {
-        const QString name = node->GetValue().ToString();
-        if (name == d->activeView) return;
-        // The sheet is rebuilt by the switch: not from inside its own event.
-        QTimer::singleShot(0, this, [this, name] {
-            Guarded([this, name] {
-                SaveUserState();
-                SwitchView(name);
-            });
-        });
-    };
-}
-
-bool TkxModulePageBase::AskName(const QString& caption, QString& name)
-{
-    const bool ok = AskViewName ? AskViewName(caption, name) : ::AskName(caption, name);
-    name = name.trimmed();
-    return ok && !name.isEmpty();
-}
-
-void TkxModulePageBase::Design()
-{
-    CheckDesignRight();
-    {
-        TkxHourglass wait;
-        const QString caption = windowTitle() + kxModulPageBase::DesignSuffix;
-        if (RunDesignDialog) {
-            RunDesignDialog(d->report, caption);
-        } else {
-            TkxModulePageReportDesign design(this);
-            design.setWindowTitle(caption);
-            design.SetReport(d->report);
-            QApplication::restoreOverrideCursor();
-            design.Run();
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        }
-    }
-    SaveActiveView();
-    RebuildSheet();
-}
-
-void TkxModulePageBase::DeleteView()
-{
-    CheckDesignRight();
-    if (!ConfirmYesNo(kxQueryViews::DeleteQuestion + d->activeView + u'?')) return;
-    if (d->formStore->SelectByPK(VarArrayOf({ClassName(), d->activeView, kPageReportViewType}))) {
-        d->formStore->Delete();
-        SwitchView(GetFirstViewName());
-        OptionSheet->setFocus();
-    }
+    TkxModulePageReportDesign design(this);
+    design.setWindowTitle(caption);
+    design.SetReport(d->report);
+    QApplication::restoreOverrideCursor();
+    design.Run();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 // ------------------------------------------------------------ running
@@ -403,11 +176,7 @@ bool TkxModulePageBase::ChoosePrinter()
     QPrinter printer;
     printer.setCopyCount(d->report->GetCopies());
     if (!AskPrinter) return true;
-    const bool ok = RunPrintDialog ? RunPrintDialog(printer) : [&] {
-        QPrintDialog dialog(&printer, this);
-        return dialog.exec() == QDialog::Accepted;
-    }();
-    if (!ok) return false;
+    if (!ShowPrintDialog(printer)) return false;
     // The index in the list of printers the report reads it from.
     d->report->SetPrinterIndex(int(QPrinterInfo::availablePrinterNames().indexOf(printer.printerName())));
     d->report->SetCopies(printer.copyCount());
@@ -416,52 +185,7 @@ bool TkxModulePageBase::ChoosePrinter()
 
 void TkxModulePageBase::ExecuteReport()
 {
-    d->running = true;
-    try {
-        d->report->Execute();
-    } catch (...) {
-        d->running = false;
-        throw;
-    }
-    d->running = false;
-}
-
-// ------------------------------------------------------------ closing and keys
-
-bool TkxModulePageBase::CloseQuery()
-{
-    if (!TkxModuleStoreForm::CloseQuery()) return false;
-    if (d->running) {
-        raise();
-        ShowMessageKind(kxModulPageBase::WaitPrefix + windowTitle() + kxModulPageBase::WaitSuffix, QString(),
-                        TMsgDlgType::mtInformation);
-        return false;
-    }
-    return true;
-}
-
-void TkxModulePageBase::closeEvent(QCloseEvent* event)
-{
-    if (!d->running && d->report) {
-        TkxHourglass wait;
-        try {
-            SaveUserState();
-        } catch (const EkxBase&) {
-        }
-    }
-    TkxModuleStoreForm::closeEvent(event);
-}
-
-bool TkxModulePageBase::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == OptionSheet && event->type() == QEvent::KeyPress) {
-        auto* e = static_cast<QKeyEvent*>(event);
-        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-            SheetEnter();
-            return true;
-        }
-    }
-    return TkxModuleStoreForm::eventFilter(watched, event);
+    RunFlagged([this] { d->report->Execute(); });
 }
 
 // ------------------------------------------------------------ the label windows
@@ -476,17 +200,7 @@ TkxModuleLabelBase::~TkxModuleLabelBase() = default;
 
 void TkxModuleLabelBase::SelectView(const QString& name) { SetActiveView(name); }
 
-void TkxModuleLabelBase::LoadActiveView()
-{
-    if (!Report()) return;
-    // The rows stand for the report's filters, which the view replaces.
-    OptionSheet->Clear();
-    ReadViewDesign();
-    RestoreUserState();
-    AfterLoadView();
-    RebuildSheet();
-    SelectSheetRow(3);
-}
+int TkxModuleLabelBase::RowAfterLoad() const { return 3; }
 
 void TkxModuleLabelBase::RestoreUserState()
 {
@@ -494,10 +208,7 @@ void TkxModuleLabelBase::RestoreUserState()
     TkxQueryFilters& filters = report->Filters;
     for (int i = 0; i < filters.Count(); ++i) filters.Items(i)->Expression.clear();
     TkxModulePageReportUserStore store;
-    try {
-        ReadUserObject(kxQueryViews::UserDataPrefix + ActiveView(), &store);
-    } catch (const EkxBase&) {
-    }
+    ReadViewUserData(store);
     store.ApplyOptionsTo(report->Options);
     report->Output = TkxPageReportOutput(store.Output());
 }
@@ -510,30 +221,7 @@ void TkxModuleLabelBase::SaveUserState()
     TkxModulePageReportUserStore store;
     store.TakeOptions(report->Options);
     store.SetOutput(int(report->Output));
-    WriteUserObject(kxQueryViews::UserDataPrefix + ActiveView(), &store);
-}
-
-void TkxModuleLabelBase::NewView()
-{
-    CheckDesignRight();
-    QString name;
-    if (!AskName(kxModulPageBase::NewViewCaption, name)) return;
-    SaveUserState();
-    SelectView(name);
-    SaveActiveView();
-    SwitchView(ActiveView());
-    Design();
-}
-
-void TkxModuleLabelBase::SaveViewAs()
-{
-    CheckDesignRight();
-    QString name = ActiveView();
-    if (!AskName(kxModulPageBase::SaveAsCaption, name)) return;
-    SelectView(name);
-    SaveActiveView();
-    SaveUserState();
-    SwitchView(ActiveView());
+    WriteViewUserData(store);
 }
 
 void TkxModuleLabelBase::ApplyPresetFilters()

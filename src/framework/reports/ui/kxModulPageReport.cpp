@@ -80,43 +80,16 @@ void TkxModulePageReport::SetLanguage(const QString& languageCode)
 
 void TkxModulePageReport::SelectView(const QString& name)
 {
-    TkxDCFormStore::Design row;
-    if (!FormStore()->ReadDesign(ClassName(), name, kPageReportViewType, row)) return;
+    if (!Views().ViewExists(name)) return;
     SetActiveView(name);
-}
-
-void TkxModulePageReport::LoadActiveView()
-{
-    if (!Report()) return;
-    // The rows stand for the report's filters, which the view replaces.
-    OptionSheet->Clear();
-    ReadViewDesign();
-    RestoreUserState();
-    AfterLoadView();
-    RebuildSheet();
-    SelectSheetRow(CurrentRow());
 }
 
 void TkxModulePageReport::RestoreUserState()
 {
     TkxQueryPageReport* report = Report();
     TkxModulePageReportUserStore store;
-    try {
-        ReadUserObject(kxQueryViews::UserDataPrefix + ActiveView(), &store);
-    } catch (const EkxBase&) {
-    }
-    // Filters by position (every text cleared first), options by name when
-    // they keep their value between runs.
-    store.ApplyTo(report->Filters);
-    for (const auto& [name, value] : store.Options) {
-        TkxInputField* field = report->Options.FindByName(name);
-        if (!field || !field->StoredInView) continue;
-        try {
-            field->SetValue(value.isEmpty() ? Variant() : Variant(value));
-        } catch (const EkxBase&) {
-        }
-    }
-    SetCurrentRow(store.CurrentNode());
+    ReadViewUserData(store);
+    RestoreViewValues(store, report->Filters, report->Options);
     report->Output = TkxPageReportOutput(store.Output());
 }
 
@@ -126,61 +99,29 @@ void TkxModulePageReport::SaveUserState()
     if (!report) return;
     ReadOptionsSheet();
     TkxModulePageReportUserStore store;
-    store.TakeFilters(report->Filters);
-    store.TakeOptions(report->Options);
+    TakeViewValues(store, report->Filters, report->Options);
     store.SetOutput(int(report->Output));
-    SetCurrentRow(OptionSheet->SelectedIndex());
-    store.SetCurrentNode(CurrentRow());
-    WriteUserObject(kxQueryViews::UserDataPrefix + ActiveView(), &store);
+    WriteViewUserData(store);
 }
 
-void TkxModulePageReport::NewView()
+void TkxModulePageReport::StoreViewAs(const QString& name)
 {
-    CheckDesignRight();
-    QString name;
-    if (!AskName(kxModulPageBase::NewViewCaption, name)) return;
-    SaveUserState();
     SaveViewUnder(name);
     SelectView(name);
-    SwitchView(ActiveView());
-    Design();
-}
-
-void TkxModulePageReport::SaveViewAs()
-{
-    CheckDesignRight();
-    QString name = ActiveView();
-    if (!AskName(kxModulPageBase::SaveAsCaption, name)) return;
-    SaveViewUnder(name);
-    SelectView(name);
-    SaveUserState();
-    SwitchView(ActiveView());
 }
 
 void TkxModulePageReport::MoreFilters()
 {
-    TkxQueryPageReport* report = Report();
-    bool accepted;
-    int selected;
-    {
-        TkxHourglass wait;
-        selected = OptionSheet->SelectedIndex();
-        ReadOptionsSheet();
-        if (RunFiltersSelector) {
-            accepted = RunFiltersSelector(report);
-        } else {
-            TkxFiltersSelectorEx selector;
-            selector.Sources = &report->GetSources();
-            QApplication::restoreOverrideCursor();
-            accepted = selector.Execute(report->Filters);
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        }
-    }
-    if (!accepted) return;
-    SaveActiveView();
-    RebuildSheet();
-    if (selected >= 0 && selected < OptionSheet->RowCount()) SelectSheetRow(selected);
-    else SelectSheetRow(OptionSheet->RowCount() - 1);
+    RunMoreFilters([this] {
+        TkxQueryPageReport* report = Report();
+        if (RunFiltersSelector) return RunFiltersSelector(report);
+        TkxFiltersSelectorEx selector;
+        selector.Sources = &report->GetSources();
+        QApplication::restoreOverrideCursor();
+        const bool accepted = selector.Execute(report->Filters);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return accepted;
+    });
 }
 
 // ------------------------------------------------------------ the sheet

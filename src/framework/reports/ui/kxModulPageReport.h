@@ -26,11 +26,8 @@ public:
 
     // The view becomes the active one only when it is stored.
     void SelectView(const QString& name) override;
-    void LoadActiveView() override;
     void SaveUserState() override;
     void RestoreUserState() override;
-    void NewView() override;
-    void SaveViewAs() override;
     void MoreFilters();
 
     void BuildOptionsSheet() override;
@@ -44,6 +41,8 @@ public:
 
 protected:
     void SheetEnter() override;
+    // The view is stored under the name first and then selected.
+    void StoreViewAs(const QString& name) override;
 
 private:
     void PopPrintMenu();

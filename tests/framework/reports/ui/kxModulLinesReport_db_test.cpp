@@ -439,6 +439,29 @@ TEST_F(ModuleLinesReportDbTest, NewSaveAsAndDeleteViews)
     EXPECT_EQ(w->ActiveView(), QStringLiteral("Copia"));
 }
 
+TEST_F(ModuleLinesReportDbTest, ViewNamesAreAskedWithTheirCaptionsAndAMissingViewFallsBackToTheFirst)
+{
+    TqzListVentas* w = Open();
+    ASSERT_NE(w, nullptr);
+    QStringList captions;
+    QString name = QStringLiteral("  Copia  ");
+    w->AskViewName = [&](const QString& caption, QString& n) {
+        captions << caption;
+        n = name;
+        return true;
+    };
+    w->RunDesignWindow = [](TkxQueryLineReport*, const QString&) { return true; };
+    w->SaveViewAs();
+    name = QStringLiteral("Nueva");
+    w->NewView();
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Guardar Vista como"), QStringLiteral("Nueva Vista")}));
+    EXPECT_EQ(w->ViewNames(), (QStringList{QStringLiteral("Copia"), QStringLiteral("Nueva")}));
+    // A name that is not stored gives way to the first view of the class.
+    w->SwitchView(QStringLiteral("Sin guardar"));
+    EXPECT_EQ(w->ActiveView(), QStringLiteral("Copia"));
+    EXPECT_EQ(w->ReadUserString(QStringLiteral("ActiveModel"), QString()), QStringLiteral("Copia"));
+}
+
 TEST_F(ModuleLinesReportDbTest, ClosingWhileRunningIsRefused)
 {
     TqzListVentas* w = Open();

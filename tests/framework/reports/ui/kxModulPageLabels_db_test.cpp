@@ -218,6 +218,21 @@ TEST_F(ModulePageLabelsDbTest, EveryViewLoadedStartsAtTheFirstPosition)
     EXPECT_EQ(StartPosition(w), 1);
 }
 
+TEST_F(ModulePageLabelsDbTest, AViewIsTakenByNameAndItsFirstCopiesRowIsSelected)
+{
+    auto* w = Open<TqzEtiquetasVentas>(kLabels);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(Master(w), nullptr);
+    // Rows: "Vista", the group "Imprimir Etiquetas de", its first copies row.
+    EXPECT_EQ(w->OptionSheet->CurrentNode(), Master(w)->Child(0));
+    w->SwitchView(QStringLiteral("Sin guardar"));
+    EXPECT_EQ(w->ActiveView(), QStringLiteral("Sin guardar"));
+    EXPECT_EQ(w->ReadUserString(QStringLiteral("ActiveModel"), QString()), QStringLiteral("Sin guardar"));
+    EXPECT_EQ(w->OptionSheet->CurrentNode(), Master(w)->Child(0));
+    w->SubWindow()->close();
+    Flush();
+}
+
 TEST_F(ModulePageLabelsDbTest, APrinterRunClosesTheWindowAScreenRunDoesNot)
 {
     auto* w = Open<TqzEtiquetasVentas>(kLabels);

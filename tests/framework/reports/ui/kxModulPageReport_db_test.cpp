@@ -174,6 +174,24 @@ TEST_F(ModulePageReportDbTest, SelectingAViewThatIsNotStoredKeepsTheActiveOne)
     EXPECT_EQ(w->ReadUserString(QStringLiteral("ActiveModel"), QString()), QStringLiteral("Estandard"));
 }
 
+TEST_F(ModulePageReportDbTest, SwitchingToAViewThatIsNotStoredKeepsTheActiveOneAndTheUsersRow)
+{
+    SeedView(QStringLiteral("Estandard"), QStringLiteral("uno"));
+    SeedView(QStringLiteral("Otra"), QStringLiteral("dos"));
+    TqzPageVentas* w = Open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->ActiveView(), QStringLiteral("Otra"));
+    w->OptionSheet->SetSelectedIndex(2);
+    const int row = w->OptionSheet->SelectedIndex();
+    w->SaveUserState();
+    w->SwitchView(QStringLiteral("No existe"));
+    EXPECT_EQ(w->ActiveView(), QStringLiteral("Otra"));
+    EXPECT_EQ(w->report->Layout, QStringLiteral("dos"));
+    EXPECT_EQ(w->ReadUserString(QStringLiteral("ActiveModel"), QString()), QStringLiteral("Otra"));
+    // The view loaded again selects the row the user had.
+    EXPECT_EQ(w->OptionSheet->SelectedIndex(), row);
+}
+
 TEST_F(ModulePageReportDbTest, NewSaveAsAndDeleteViews)
 {
     SeedView(QStringLiteral("Estandard"), QStringLiteral("uno"));
