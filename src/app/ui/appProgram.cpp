@@ -10,6 +10,7 @@
 #include "masters/ui/mastersUiLibrary.h"
 #include "portfolio/portfolioLibrary.h"
 #include "products/productsLibrary.h"
+#include "purchases/purchasesLibrary.h"
 #include "sales/salesLibrary.h"
 
 namespace app {
@@ -20,7 +21,7 @@ const TkxLibraryList& ProgramLibraries()
         &FrameworkDataLibrary(), &FrameworkReportsLibrary(), &FrameworkWindowsLibrary(),
         &FrameworkReportsUiLibrary(),
         &masters::Library(),     &products::Library(),    &sales::Library(),
-        &portfolio::Library(),   &masters::UiLibrary(),
+        &portfolio::Library(),   &purchases::Library(),   &masters::UiLibrary(),
         &Library(),              &UiLibrary(),
     };
     return libraries;
