@@ -6,6 +6,7 @@
 #include "app/kxNotifications.h"
 
 #include "framework/data/kxDB.h"
+#include "framework/data/kxDBTrace.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxSession.h"
 
@@ -306,6 +307,45 @@ TEST_F(Notifications, AFailingCRMCheckReportsItsErrorAndNoQueryRunsNoCheck)
     // Without a shared connection nothing starts.
     SetMainConnection(nullptr);
     EXPECT_FALSE(n.StartCRMCheck());
+}
+
+// A monitor that notes on which thread each line reached it.
+struct TThreadMonitor : TkxTrace::Monitor {
+    TThreadMonitor(QStringList* l, QList<QThread*>* t) : lines(l), threads(t) {}
+    QStringList* lines;
+    QList<QThread*>* threads;
+    void AddLine(const QString& line) override
+    {
+        *lines << line;
+        *threads << QThread::currentThread();
+    }
+    void Show() override {}
+};
+
+TEST_F(Notifications, TheSQLTraceOfACheckReachesTheMonitorOnTheProgramsThread)
+{
+    const std::unique_ptr<TkxConnection> shared = MemoryConnection();
+    SetMainConnection(shared.get());
+    QStringList lines;
+    QList<QThread*> threads;
+    TkxTrace::MonitorFactory() = [&](TkxTrace*) -> TkxTrace::Monitor* { return new TThreadMonitor(&lines, &threads); };
+    SQLTrace().SetActive(true);
+    SetCRMOverdueActivitiesQuery([](TkxConnection& c, const QString&) {
+        TkxQuery q;
+        q.SetConnection(&c);
+        q.SetSQLText(QStringLiteral("SELECT 7 AS Siete"));
+        q.Open();
+        return TCRMCheckResult{};
+    });
+    n.StartCRMTimer(QStringLiteral("V01"));
+    ASSERT_TRUE(n.StartCRMCheck());
+    n.CRMRunner()->Wait();
+    QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+    SQLTrace().SetActive(false);
+    TkxTrace::MonitorFactory() = nullptr;
+    EXPECT_TRUE(lines.join(u'\n').contains(QStringLiteral("SELECT 7 AS Siete")));
+    ASSERT_FALSE(threads.isEmpty());
+    for (QThread* t : threads) EXPECT_EQ(t, QThread::currentThread());
 }
 
 } // namespace

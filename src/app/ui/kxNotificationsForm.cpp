@@ -5,7 +5,7 @@
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxSession.h"
-#include "framework/windows/kxDBGrids.h"
+#include "framework/windows/kxGrids.h"
 #include "framework/windows/kxModulsFactory.h"
 
 namespace app {

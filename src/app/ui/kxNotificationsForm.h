@@ -21,6 +21,9 @@ public:
     void GridDblClick() override;
     // Closes the window and ends the pending state, emptying the list.
     void ClearAll();
+    // The list is the main window's: closing the window leaves it open, its
+    // rows kept.
+    void CloseData() override {}
 
     TdcNotifications* Notifications() const { return m_notifications; }
 
