@@ -268,7 +268,7 @@ TEST_F(Notifications, OneCRMCheckRunsAtATimeInAThreadOnItsOwnConnection)
         otherThread = QThread::currentThread() != mainThread;
         ownConnection = &c != shared.get() && c.GetConnected();
         salesperson = code;
-        released.wait();
+        released.wait_for(std::chrono::seconds(3)); // a bounded wait: a broken runner fails, not hangs
         return TCRMCheckResult{1, {1}, {}};
     });
     n.StartCRMTimer(QStringLiteral(" V01"));
