@@ -82,7 +82,9 @@ TEST_F(Notifications, TheListsFieldsAreDeclaredWithTheirCaptions)
         TField* f = ds->Fields()[i];
         EXPECT_EQ(f->FieldName(), QString::fromLatin1(fields[i].name));
         EXPECT_EQ(f->DisplayLabel(), QString::fromUtf8(fields[i].label));
-        if (fields[i].width > 0) EXPECT_EQ(f->DisplayWidth(), fields[i].width) << fields[i].name;
+        if (fields[i].width > 0) {
+            EXPECT_EQ(f->DisplayWidth(), fields[i].width) << fields[i].name;
+        }
     }
     EXPECT_EQ(ds->FieldByName(QStringLiteral("Title"))->Size(), 50);
     EXPECT_EQ(ds->FieldByName(QStringLiteral("Text"))->Size(), 100);

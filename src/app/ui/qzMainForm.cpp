@@ -688,7 +688,10 @@ void TqzMainForm::BuildNotifications()
     };
     m_notifier->OnShowBalloon = [this](const QString& title, const QString& text, int timeout) {
         if (m_tray && m_tray->isVisible() && QSystemTrayIcon::supportsMessages()) {
-            m_tray->showMessage(title, text, QSystemTrayIcon::Information, timeout);
+            // The program's own icon in the balloon.
+            const QIcon icon = QApplication::windowIcon();
+            if (icon.isNull()) m_tray->showMessage(title, text, QSystemTrayIcon::Information, timeout);
+            else m_tray->showMessage(title, text, icon, timeout);
             return;
         }
         // Without a tray the main window's status bar carries the balloon.

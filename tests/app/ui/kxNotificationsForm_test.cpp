@@ -111,10 +111,11 @@ TEST_F(NotificationsWindow, PendingNotificationsShowInTheStatusBarAndTheListOpen
                           false, QStringLiteral("TqzTSTNOT1"), 2);
     form->AddNotification(QStringLiteral("Error"), QStringLiteral("No se pudo leer el CRM"), true, false, QString(), 0);
     EXPECT_EQ(Panel2(), QStringLiteral("Notificación Pdte."));
-    if (!form->TrayIcon()) // no tray on this desktop: the balloon is a status bar message
+    if (!form->TrayIcon()) { // no tray on this desktop: the balloon is a status bar message
         EXPECT_EQ(form->statusBar()->currentMessage(), QStringLiteral("Error: No se pudo leer el CRM"));
-    else
+    } else {
         EXPECT_TRUE(form->TrayIcon()->isVisible());
+    }
 
     // A double click on the status bar opens the list; asked again, the
     // active list is not opened twice.
@@ -190,7 +191,9 @@ TEST_F(NotificationsWindow, OpeningTheLastNotificationClosesTheListAndEndsThePen
     EXPECT_TRUE(OpenTitles().contains(QStringLiteral("Actividades pendientes")));
     EXPECT_FALSE(form->Notifier()->NotificationsPending());
     EXPECT_TRUE(Panel2().isEmpty());
-    if (form->TrayIcon()) EXPECT_FALSE(form->TrayIcon()->isVisible());
+    if (form->TrayIcon()) {
+        EXPECT_FALSE(form->TrayIcon()->isVisible());
+    }
 }
 
 TEST_F(NotificationsWindow, ClosingTheListKeepsItsNotifications)
