@@ -14,7 +14,7 @@ QList<TkxTableDecl> Build()
     tables << DeclareTable("Proveedores",
                            {NotNull(SchemaColumn("Codigo", T::Integer)), SchemaColumn("Nombre", T::String, 100),
                             WithDefault(SchemaColumn("Estatus", T::Smallint), "0", true), SchemaColumn("NIF", T::String, 20),
-                            SchemaColumn("FormatoDocumentos", T::String, 20), SchemaColumn("Email1", T::String, 100),
+                            SchemaColumn("FormatoDocumentos", T::String, 50), SchemaColumn("Email1", T::String, 100),
                             SchemaColumn("Email2", T::String, 100), SchemaColumn("Idioma", T::String, 10)},
                            {QStringLiteral("Codigo")}, true);
 

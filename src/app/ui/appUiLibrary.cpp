@@ -2,6 +2,7 @@
 
 #include "app/ui/kxDlgAvancedUserForm.h"
 #include "app/ui/kxMenuAccess.h"
+#include "app/ui/kxNotificationsForm.h"
 #include "app/ui/qzGN080.h"
 #include "app/ui/qzGN081.h"
 #include "app/ui/qzGN081A.h"
@@ -12,6 +13,7 @@
 #include "app/ui/qzGN112.h"
 
 #include "framework/windows/kxModuls.h"
+#include "framework/windows/kxModulsFactory.h"
 
 namespace app {
 
@@ -30,6 +32,7 @@ void Register()
     RegisterModuleClass<TqzGN110A>(QStringLiteral("TqzGN110A"));
     RegisterModuleClass<TqzGN111>(QStringLiteral("TqzGN111"));
     RegisterModuleClass<TqzGN112>(QStringLiteral("TqzGN112"));
+    RegisterModuleClass<TfrmNotifications>(QStringLiteral("TfrmNotifications"));
 }
 
 } // namespace

@@ -8,9 +8,11 @@
 #include "app/qzProfile.h"
 #include "app/qzProperties.h"
 #include "app/qzStartup.h"
+#include "app/kxNotifications.h"
 #include "app/ui/kxAbout.h"
 #include "app/ui/kxDlgServerConnect.h"
 #include "app/ui/kxMainMenu.h"
+#include "app/ui/kxNotificationsForm.h"
 #include "app/ui/kxPassword.h"
 #include "app/ui/qzPasswordPolicyDialog.h"
 #include "app/ui/qzSplash.h"
@@ -36,8 +38,12 @@
 #include "masters/qzRegistroEmpresaActiva.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
 #include <QToolBar>
 
 namespace app {
@@ -102,6 +108,7 @@ TqzMainForm::TqzMainForm(QWidget* parent) : TkxMainForm(parent)
     AskNewPassword = &AskOwnNewPassword;
     ChooseCompany = [this] { return DefaultChooseCompany(); };
     ServerDialog = [this] { return ShowServerDialog(); };
+    BuildNotifications();
 }
 
 TqzMainForm::~TqzMainForm()
@@ -277,6 +284,7 @@ bool TqzMainForm::ShowServerDialog()
 
 void TqzMainForm::ServerConnect()
 {
+    SetNotificationsPending(false);
     SetConnected(false);
     CloseCompany();
     ModuleStatusBar().ShowServerName();
@@ -374,6 +382,8 @@ void TqzMainForm::AfterLogin()
     const QString password = m_password;
     m_password.clear();
     CheckLoggedUser(*m_connection, password, AskNewPassword);
+    SetNotificationsPending(false);
+    StartCRMTimer();
     if (m_menu) m_menu->Refresh();
 }
 
@@ -516,6 +526,8 @@ void TqzMainForm::ShowMainMenu()
 {
     if (!Connected()) RaiseStop(QStringLiteral("No hay ningúna conexión con el servidor"));
     if (!CompanyOpen()) RaiseStop(QStringLiteral("No hay ningúna Empresa abierta"));
+    // The reminders' timer starts with the menu's first showing.
+    m_notifier->StartNotificationTimer();
     if (!m_menu) {
         TkxHourglass hourglass;
         auto* menu = new TMainMenuForm(this);
@@ -626,6 +638,107 @@ void TqzMainForm::BeforeClose()
         m_loginAudited = false;
         WriteLogout();
     }
+}
+
+// ------------------------------------------------------------ notifications
+
+namespace {
+
+// Double clicks on the status bar open the list of notifications.
+class TStatusBarDoubleClick : public QObject {
+public:
+    TStatusBarDoubleClick(QObject* parent, std::function<void()> handler) : QObject(parent), m_handler(std::move(handler)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            try {
+                m_handler();
+            } catch (const std::exception& e) {
+                HandleApplicationException(qobject_cast<QWidget*>(watched), e);
+            }
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_handler;
+};
+
+} // namespace
+
+void TqzMainForm::BuildNotifications()
+{
+    m_notifier = new TkxNotifier(this);
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        m_tray = new QSystemTrayIcon(this);
+        m_tray->setIcon(QApplication::windowIcon());
+        connect(m_tray, &QSystemTrayIcon::messageClicked, this, [this] { TrayClick(); });
+        connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::DoubleClick) TrayClick();
+        });
+    }
+    m_notifier->OnTrayVisible = [this](bool visible) {
+        if (m_tray) m_tray->setVisible(visible);
+    };
+    m_notifier->OnTrayHint = [this](const QString& hint) {
+        if (m_tray) m_tray->setToolTip(hint);
+    };
+    m_notifier->OnShowBalloon = [this](const QString& title, const QString& text, int timeout) {
+        if (m_tray && m_tray->isVisible() && QSystemTrayIcon::supportsMessages()) {
+            // The program's own icon in the balloon.
+            const QIcon icon = QApplication::windowIcon();
+            if (icon.isNull()) m_tray->showMessage(title, text, QSystemTrayIcon::Information, timeout);
+            else m_tray->showMessage(title, text, icon, timeout);
+            return;
+        }
+        // Without a tray the main window's status bar carries the balloon.
+        statusBar()->showMessage(title.isEmpty() ? text : title + QStringLiteral(": ") + text, timeout);
+    };
+    m_notifier->OnStatusText = [this](const QString& text) {
+        if (auto* panel = statusBar()->findChild<QLabel*>(QStringLiteral("StatusPanel2"))) {
+            panel->setText(text);
+            panel->setStyleSheet(text.isEmpty() ? QString() : QStringLiteral("QLabel { color: #B00000; font-weight: bold; }"));
+        }
+    };
+    statusBar()->installEventFilter(new TStatusBarDoubleClick(this, [this] { ShowNotifications(); }));
+}
+
+void TqzMainForm::AddNotification(const QString& title, const QString& text, bool store, bool force,
+                                  const QString& moduleClass, int company)
+{
+    m_notifier->AddNotification(title, text, store, force, moduleClass, company);
+}
+
+void TqzMainForm::SetNotificationsPending(bool on)
+{
+    m_notifier->SetNotificationsPending(on);
+}
+
+void TqzMainForm::ShowNotifications()
+{
+    if (QMdiSubWindow* active = MdiArea()->activeSubWindow())
+        if (qobject_cast<TfrmNotifications*>(active->widget())) return;
+    TkxModuleForm* window = CreateModule(QStringLiteral("TfrmNotifications"), m_notifier->Notifications());
+    window->ShowModule();
+}
+
+void TqzMainForm::TrayClick()
+{
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+    // A balloon goes away with a new, empty one that ends at once.
+    if (m_tray && m_tray->isVisible()) m_tray->showMessage(QString(), QString(), QSystemTrayIcon::NoIcon, 1);
+    statusBar()->clearMessage();
+    ShowNotifications();
+}
+
+void TqzMainForm::StartCRMTimer()
+{
+    m_notifier->StartCRMTimer(Session().UserSalesAgent);
 }
 
 void TqzMainForm::ShowAbout()

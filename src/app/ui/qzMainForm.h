@@ -10,12 +10,14 @@
 #include <QPointer>
 #include <functional>
 
+class QSystemTrayIcon;
 class TkxConnection;
 class TkxModule;
 
 namespace app {
 
 class TMainMenuForm;
+class TkxNotifier;
 
 class TqzMainForm : public TkxMainForm {
 public:
@@ -65,6 +67,23 @@ public:
     // Runs the catalogue entry with this code (as the menu does).
     void ExecuteCode(const QString& code);
 
+    // Notifications: a tray balloon where the desktop has a tray, else a
+    // message in the status bar; the pending state shows in status panel 2
+    // (see kxNotifications.h).
+    void AddNotification(const QString& title, const QString& text, bool store, bool force,
+                         const QString& moduleClass = QString(), int company = 0);
+    void SetNotificationsPending(bool on);
+    // Opens the list of notifications unless it is the active window.
+    void ShowNotifications();
+    // A click on a balloon or a double click on the tray icon: the program
+    // to the front, the balloon hidden, the list of notifications.
+    void TrayClick();
+    TkxNotifier* Notifier() const { return m_notifier; }
+    // The tray icon; nullptr when the desktop has no tray.
+    QSystemTrayIcon* TrayIcon() const { return m_tray; }
+    // The CRM check of a salesperson's overdue activities (after login).
+    void StartCRMTimer();
+
     void LoadSettings() override;
     void AfterCreate() override;
     void Login(bool& ok) override;
@@ -88,6 +107,7 @@ private:
     int DefaultChooseCompany();
     void ApplyCompanyMenu();
     void SetStatus(const QString& text);
+    void BuildNotifications();
 
     TkxConnection* m_connection = nullptr;
     QPointer<TMainMenuForm> m_menu;
@@ -98,6 +118,8 @@ private:
     // The password typed at login, until the checks after login are done.
     QString m_password;
     bool m_loginAudited = false;
+    TkxNotifier* m_notifier = nullptr;
+    QSystemTrayIcon* m_tray = nullptr;
 };
 
 } // namespace app

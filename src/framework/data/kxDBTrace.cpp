@@ -1,5 +1,8 @@
 #include "framework/data/kxDBTrace.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 std::function<TkxTrace::Monitor*(TkxTrace*)>& TkxTrace::MonitorFactory()
 {
     static std::function<Monitor*(TkxTrace*)> factory;
@@ -20,6 +23,13 @@ void TkxTrace::SetActive(bool active)
 
 void TkxTrace::Add(const QString& line)
 {
+    // The monitor is a window: a line traced by a worker thread (a check
+    // running on a connection of its own) reaches it on the program's thread.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        QMetaObject::invokeMethod(app, [line] { SQLTrace().Add(line); }, Qt::QueuedConnection);
+        return;
+    }
     if (m_monitor) m_monitor->AddLine(line);
 }
 

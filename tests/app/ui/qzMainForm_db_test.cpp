@@ -7,6 +7,7 @@
 // are saved in the build folder.
 #include "app/appSchema.h"
 #include "app/dmUsuarios.h"
+#include "app/kxNotifications.h"
 #include "app/qzLogin.h"
 #include "app/ui/appProgram.h"
 #include "app/ui/kxMainMenu.h"
@@ -706,6 +707,34 @@ TEST_F(MainForm, AServerWithoutTheDatabaseOffersToCreateIt)
         form.reset();
     }
     DropDatabase(db.Params(), name);
+}
+
+TEST_F(Dispatch, TheMenuStartsTheRemindersAndEachLoginEndsThePendingStateAndStartsTheCRMCheckOfASalesperson)
+{
+    TkxNotifier* n = form->Notifier();
+    // The main menu showed: the reminders' first tick is due in 5 s. Ana
+    // has no salesperson code: no CRM check.
+    EXPECT_TRUE(n->NotificationTimer()->isActive());
+    EXPECT_EQ(n->NotificationTimer()->interval(), 5000);
+    EXPECT_FALSE(n->CRMTimer()->isActive());
+
+    form->AddNotification(QStringLiteral("CRM"), QStringLiteral("Hay Actividades Pendientes"), true, false,
+                          QStringLiteral("TqzVE302"), 1);
+    EXPECT_TRUE(n->NotificationsPending());
+    auto conn = KxConnectTestDatabase(db);
+    conn->ExecuteDirect(QStringLiteral("UPDATE Usuarios SET Vendedor = ' V01 ' WHERE Login = 'ana'"));
+    form->LoginDialog = Answers({{"ana", "Secreta-2024"}});
+    form->ChangeUser();
+    EXPECT_FALSE(n->NotificationsPending());
+    EXPECT_TRUE(n->Notifications()->DataSet()->IsEmpty());
+    EXPECT_TRUE(n->CRMTimer()->isActive());
+    EXPECT_EQ(n->CRMTimer()->interval(), 10000);
+
+    // Back without the code: the check stops.
+    conn->ExecuteDirect(QStringLiteral("UPDATE Usuarios SET Vendedor = NULL WHERE Login = 'ana'"));
+    form->LoginDialog = Answers({{"ana", "Secreta-2024"}});
+    form->ChangeUser();
+    EXPECT_FALSE(n->CRMTimer()->isActive());
 }
 
 } // namespace
