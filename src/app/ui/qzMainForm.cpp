@@ -12,6 +12,7 @@
 #include "app/ui/kxDlgServerConnect.h"
 #include "app/ui/kxMainMenu.h"
 #include "app/ui/kxPassword.h"
+#include "app/ui/qzGN906.h"
 #include "app/ui/qzPasswordPolicyDialog.h"
 #include "app/ui/qzSplash.h"
 
@@ -607,10 +608,21 @@ void TqzMainForm::Backup()
 
 void TqzMainForm::Restore()
 {
-    TkxHourglass hourglass;
-    TkxModuleForm* window = CreateModule(QStringLiteral("TGN906"));
-    window->ShowModuleModal();
+    TkxModuleForm* window = nullptr;
+    {
+        TkxHourglass hourglass;
+        window = CreateModule(QStringLiteral("TGN906"));
+    }
+    bool restored = false;
+    // Confirmed: the company and its windows close, the shared connection
+    // goes, and the backup replaces the database.
+    if (window->ShowModuleModal() == mrOk && CloseCompany()) {
+        Disconnect();
+        restored = RestoreBackup(static_cast<TGN906*>(window));
+    }
     FreeModule(window);
+    // A restored database is opened by the next start.
+    if (restored) CloseAndTerminate();
 }
 
 void TqzMainForm::RunServiceModules()

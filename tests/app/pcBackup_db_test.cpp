@@ -1,0 +1,265 @@
+// Backup and restore: a copy taken while another process writes restores
+// whole and consistent; a restore replaces the database; files that are not
+// backups of this program are refused before anything changes; names that
+// are not plain names never reach a statement or a tool.
+#include "app/pcBackup.h"
+
+#include "app/appSchema.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxExceptions.h"
+#include "support/kxTestConnection.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace app;
+
+namespace {
+
+class Backup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        conn = KxConnectTestDatabase(db);
+        CreateTables(*conn, AdministrationTables());
+        conn->ExecuteDirect(QStringLiteral("CREATE TABLE BkParent (N INTEGER NOT NULL PRIMARY KEY)"));
+        conn->ExecuteDirect(QStringLiteral("CREATE TABLE BkChild (N INTEGER NOT NULL PRIMARY KEY)"));
+        target = BackupTargetOf(*conn);
+    }
+    void TearDown() override { conn.reset(); }
+
+    bool Sqlite() const { return db.Backend() == TkxBackend::SQLite; }
+    int Count(const QString& table)
+    {
+        return KxQueryRows(*conn, QStringLiteral("SELECT COUNT(*) FROM ") + table).value(0).toInt();
+    }
+    void Reconnect()
+    {
+        conn.reset();
+        conn = KxConnectTestDatabase(db);
+    }
+    QString Path(const QString& name) const { return dir.filePath(name); }
+
+    TkxTestDatabase db;
+    std::unique_ptr<TkxConnection> conn;
+    TkxBackupTarget target;
+    QTemporaryDir dir;
+};
+
+// integrity_check of an SQLite file, read by the engine itself.
+QString IntegrityCheck(const QString& file)
+{
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    QString result;
+    if (sqlite3_prepare_v2(h, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close_v2(h);
+    return result;
+}
+
+TEST_F(Backup, ACopyTakenWhileAnotherProcessWritesRestoresWholeAndConsistent)
+{
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO BkParent (N) VALUES (1); INSERT INTO BkChild (N) VALUES (1)"));
+    QProcess writer;
+    writer.setProgram(QStringLiteral(KX_BACKUP_WRITER));
+    writer.setArguments({Sqlite() ? QStringLiteral("sqlite") : QStringLiteral("postgresql"),
+                         Sqlite() ? db.Params().Database : QString(), db.Params().Schema});
+    writer.start();
+    ASSERT_TRUE(writer.waitForStarted());
+    ASSERT_TRUE(writer.waitForReadyRead(30000)) << writer.readAllStandardError().constData();
+    ASSERT_EQ(writer.readLine().trimmed(), QByteArray("ready"));
+
+    const int before = Count(QStringLiteral("BkParent"));
+    const QString file = Path(QStringLiteral("copy.bak"));
+    BackupDatabase(target, file);
+    const int after = Count(QStringLiteral("BkParent"));
+    writer.kill();
+    writer.waitForFinished();
+    ASSERT_GT(Count(QStringLiteral("BkParent")), before) << "the writer did not write during the test";
+
+    EXPECT_EQ(QFileInfo(file).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                                               QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+    if (Sqlite()) EXPECT_EQ(IntegrityCheck(file), QStringLiteral("ok"));
+    EXPECT_NO_THROW(CheckBackupFile(target, file));
+
+    conn.reset();
+    RestoreDatabase(target, file);
+    Reconnect();
+    const int parents = Count(QStringLiteral("BkParent"));
+    EXPECT_EQ(Count(QStringLiteral("BkChild")), parents) << "the copy holds half a transaction";
+    EXPECT_GE(parents, before);
+    EXPECT_LE(parents, after);
+    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT MAX(N) FROM BkParent")).value(0).toInt(), parents);
+    if (Sqlite()) {
+        conn.reset();
+        EXPECT_EQ(IntegrityCheck(db.Params().Database), QStringLiteral("ok"));
+    }
+}
+
+TEST_F(Backup, ARestoreReplacesEverythingChangedAfterTheBackup)
+{
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO BkParent (N) VALUES (1); INSERT INTO BkParent (N) VALUES (2)"));
+    const QString file = Path(QStringLiteral("a.bak"));
+    BackupDatabase(target, file);
+    conn->ExecuteDirect(QStringLiteral("DELETE FROM BkParent; INSERT INTO BkParent (N) VALUES (7)"));
+    conn->ExecuteDirect(QStringLiteral("CREATE TABLE BkLater (N INTEGER)"));
+    conn.reset();
+    RestoreDatabase(target, file);
+    Reconnect();
+    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT N FROM BkParent ORDER BY N")), (QStringList{"1", "2"}));
+    EXPECT_THROW(conn->ExecuteDirect(QStringLiteral("SELECT * FROM BkLater")), EkxBase);
+}
+
+TEST_F(Backup, AnotherBackupOverwritesTheFile)
+{
+    const QString file = Path(QStringLiteral("b.bak"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO BkParent (N) VALUES (1)"));
+    BackupDatabase(target, file);
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO BkParent (N) VALUES (2)"));
+    BackupDatabase(target, file);
+    EXPECT_FALSE(QFile::exists(file + QStringLiteral(".part")));
+    conn.reset();
+    RestoreDatabase(target, file);
+    Reconnect();
+    EXPECT_EQ(Count(QStringLiteral("BkParent")), 2);
+}
+
+TEST_F(Backup, FilesThatAreNotBackupsOfThisProgramAreRefusedAndNothingChanges)
+{
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO BkParent (N) VALUES (5)"));
+    const QString good = Path(QStringLiteral("good.bak"));
+    BackupDatabase(target, good);
+
+    // A backup of a database without the program's tables.
+    TkxTestDatabase other;
+    {
+        auto otherConn = KxConnectTestDatabase(other);
+        otherConn->ExecuteDirect(QStringLiteral("CREATE TABLE BkParent (N INTEGER)"));
+    }
+    TkxBackupTarget otherTarget = target;
+    if (Sqlite()) otherTarget.Database = other.Params().Database;
+    else otherTarget.Schema = other.Params().Schema;
+    const QString foreign = Path(QStringLiteral("foreign.bak"));
+    BackupDatabase(otherTarget, foreign);
+
+    QFile text(Path(QStringLiteral("text.bak")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("SQLite format 3 and PGDMP are not here\n");
+    text.close();
+    QFile in(good);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QFile cut(Path(QStringLiteral("cut.bak")));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(in.read(in.size() / 2));
+    cut.close();
+    // The other backend's kind of file.
+    QFile wrong(Path(QStringLiteral("wrong.bak")));
+    ASSERT_TRUE(wrong.open(QIODevice::WriteOnly));
+    wrong.write(Sqlite() ? QByteArray("PGDMP\x01\x0f\x00", 8) : QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\0'));
+    wrong.close();
+
+    const QString cases[] = {QStringLiteral("missing.bak"), QStringLiteral("text.bak"), QStringLiteral("cut.bak"),
+                             QStringLiteral("wrong.bak"), QStringLiteral("foreign.bak")};
+    conn.reset();
+    for (const QString& name : cases) {
+        EXPECT_THROW(CheckBackupFile(target, Path(name)), EkxException) << name.toStdString();
+        EXPECT_THROW(RestoreDatabase(target, Path(name)), EkxException) << name.toStdString();
+    }
+    Reconnect();
+    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT N FROM BkParent")), QStringList{"5"});
+    EXPECT_EQ(Count(QStringLiteral("_Properties")), 0);
+}
+
+TEST_F(Backup, OnlyPlainNamesAreAccepted)
+{
+    const struct {
+        const char* Name;
+        bool Plain;
+    } cases[] = {{"VAVAZ", true},       {"empresa_2", true},  {"_x9", true},  {"", false},
+                 {"a b", false},        {"a;DROP", false},    {"x\"y", false}, {"--file=/tmp/x", false},
+                 {"nombre.db", false},  {"añ", false},        {"a/b", false}};
+    for (const auto& c : cases) EXPECT_EQ(IsPlainDatabaseName(QString::fromUtf8(c.Name)), c.Plain) << c.Name;
+    EXPECT_TRUE(IsPlainDatabaseName(QString(63, u'a')));
+    EXPECT_FALSE(IsPlainDatabaseName(QString(64, u'a')));
+
+    // A name that is not plain stops the backup and the restore before a
+    // tool or a statement runs.
+    TkxBackupTarget bad;
+    bad.Backend = TkxBackend::PostgreSQL;
+    bad.Database = QStringLiteral("--file=") + Path(QStringLiteral("evil"));
+    EXPECT_THROW(BackupDatabase(bad, Path(QStringLiteral("x.bak"))), EkxException);
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("evil"))));
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("x.bak.part"))));
+    bad.Database = QStringLiteral("postgres");
+    bad.Schema = QStringLiteral("s\"; DROP SCHEMA public; --");
+    EXPECT_THROW(BackupDatabase(bad, Path(QStringLiteral("x.bak"))), EkxException);
+    EXPECT_THROW(RestoreDatabase(bad, Path(QStringLiteral("x.bak"))), EkxException);
+
+    TkxConnection named;
+    named.SetBackend(db.Backend());
+    named.SetDatabase(QStringLiteral("a;b"));
+    EXPECT_THROW(BackupTargetOf(named), EkxException);
+}
+
+TEST_F(Backup, AFailedBackupRaisesAndLeavesNoFile)
+{
+    const QString file = Path(QStringLiteral("no/such/folder/c.bak"));
+    EXPECT_THROW(BackupDatabase(target, file), EkxException);
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_THROW(BackupDatabase(target, QString()), EkxException);
+}
+
+// PostgreSQL without a schema: the whole database is backed up and replaced.
+TEST_F(Backup, AWholePostgreSQLDatabaseIsBackedUpAndReplaced)
+{
+    if (Sqlite()) GTEST_SKIP() << "PostgreSQL only";
+    const QString name = QStringLiteral("kxbk_%1").arg(QCoreApplication::applicationPid());
+    TkxBackupTarget whole = target;
+    whole.Schema.clear();
+    whole.Database = name;
+    auto admin = CreatePostgreSQLDriver();
+    TkxConnectParams p;
+    p.Backend = TkxBackend::PostgreSQL;
+    admin->Open(p);
+    admin->ExecScript(QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(name));
+    admin->ExecScript(QStringLiteral("CREATE DATABASE \"%1\"").arg(name));
+    const auto use = [&] {
+        auto c = std::make_unique<TkxConnection>();
+        c->SetBackend(TkxBackend::PostgreSQL);
+        c->SetDatabase(name);
+        c->Open();
+        return c;
+    };
+    {
+        auto c = use();
+        CreateTables(*c, AdministrationTables());
+        c->ExecuteDirect(QStringLiteral("CREATE TABLE BkParent (N INTEGER); INSERT INTO BkParent VALUES (3)"));
+    }
+    const QString file = Path(QStringLiteral("whole.bak"));
+    BackupDatabase(whole, file);
+    use()->ExecuteDirect(QStringLiteral("DELETE FROM BkParent; CREATE TABLE BkLater (N INTEGER)"));
+    RestoreDatabase(whole, file);
+    {
+        auto c = use();
+        EXPECT_EQ(KxQueryRows(*c, QStringLiteral("SELECT N FROM BkParent")), QStringList{"3"});
+        EXPECT_THROW(c->ExecuteDirect(QStringLiteral("SELECT * FROM BkLater")), EkxBase);
+    }
+    admin->ExecScript(QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(name));
+}
+
+} // namespace
