@@ -1,5 +1,6 @@
 #include "app/ui/appUiLibrary.h"
 
+#include "app/ui/frmActualizatBD.h"
 #include "app/ui/kxDlgAvancedUserForm.h"
 #include "app/ui/qzGN091.h"
 #include "app/ui/qzGN905.h"
@@ -13,6 +14,7 @@ namespace {
 void Register()
 {
     InstallRestrictedAreaDialog();
+    RegisterModuleClass<TqzActualizarBD>(QStringLiteral("TqzActualizarBD"));
     RegisterModuleClass<TGN905>(QStringLiteral("TGN905"));
     RegisterModuleClass<TGN906>(QStringLiteral("TGN906"));
     RegisterModuleClass<TqzGN091>(QStringLiteral("TqzGN091"));

@@ -1,5 +1,7 @@
 #include "app/ui/qzMainForm.h"
 
+#include "app/kxBDScript.h"
+
 #include "app/appSchema.h"
 #include "app/dmUsuarios.h"
 #include "app/kxDlgAvancedUser.h"
@@ -84,6 +86,18 @@ std::unique_ptr<TkxConnection> ServerWithoutDatabase()
     } catch (const EDBEngineError&) {
     }
     return nullptr;
+}
+
+// The service user's password of a new database, shown once to the
+// administrator: this desktop keeps it in its secret store; other service
+// desktops need it typed into theirs.
+void ShowNewServicePassword(const QString& password)
+{
+    ShowMessageKind(QStringLiteral("Se ha creado el usuario de servicio \"") + ServiceUserLogin() +
+                        QStringLiteral("\" con la contraseña:\r\n\r\n") + password +
+                        QStringLiteral("\r\n\r\nEste puesto la guarda en su almacén de secretos. Anótela para configurar "
+                                       "otros puestos de servicio: no se volverá a mostrar."),
+                    QString(), TMsgDlgType::mtInformation);
 }
 
 QString ServerText()
@@ -183,6 +197,7 @@ void TqzMainForm::Disconnect()
 bool TqzMainForm::ConnectDatabase()
 {
     Disconnect();
+    bool created = false;
     for (;;) {
         m_connection = new TkxConnection(this);
         SetStatus(QStringLiteral("Conectando con Servidor ") + ServerText() + QStringLiteral(" ") + DBDatabaseName() +
@@ -210,8 +225,13 @@ bool TqzMainForm::ConnectDatabase()
                     if (!ServerDialog()) return false;
                     continue;
                 }
-                // Its tables, first administrator and first company follow below.
-                server->ExecuteDirect(QStringLiteral("CREATE DATABASE ") + TkxDialect::QuoteIdentifier(DBDatabaseName()));
+                // The database, its tables, first administrator and service
+                // user; its first company follows below.
+                server.reset();
+                TkxBDScript script;
+                if (!script.CreateDatabase(DBDatabaseName())) return false;
+                ShowNewServicePassword(script.NewServicePassword());
+                created = true;
                 continue;
             }
             TkxOptionsDialog dialog;
@@ -230,7 +250,7 @@ bool TqzMainForm::ConnectDatabase()
     // and its first company.
     const bool fresh = !HasUsers(*m_connection);
     InitializeDatabase(*m_connection);
-    if (fresh) EnsureFirstCompany(*m_connection);
+    if (fresh || created) EnsureFirstCompany(*m_connection);
     // The database's policy holds from the first login on.
     ReadSecurityPolicy(*m_connection);
     SetMainConnection(m_connection);
@@ -318,7 +338,7 @@ void TqzMainForm::Login(bool& ok)
     if (!Connected() && !ConnectDatabase()) return;
     if (ServiceMode()) {
         // The service user's password is kept in the user's secret store.
-        const QString password = LoadSecret(QStringLiteral("ServiceUserPassword"));
+        const QString password = ServiceUserPasswordFor(DBDatabaseName());
         if (password.isEmpty() || CheckUserLogin(*m_connection, ServiceUserLogin(), password) != TLoginResult::Accepted) {
             WriteErrorLog(QStringLiteral("No Existe Usuario \"") + ServiceUserLogin() +
                           QStringLiteral("\" o la Contraseña es Incorrecta"));
