@@ -1,6 +1,7 @@
 #include "app/pcBackup.h"
 
 #include "framework/data/kxDBConnection.h"
+#include "framework/data/kxDBUtils.h"
 #include "framework/data/kxExceptions.h"
 
 #include <QDir>
@@ -24,12 +25,6 @@ const QString kMarkerTable = QStringLiteral("_Properties");
 // How long a restore waits for other connections to let go of the file.
 constexpr int kSqliteBusyMs = 30000;
 
-// A plain name (IsPlainDatabaseName) as SQL writes it, its letter case kept.
-QString Quoted(const QString& name)
-{
-    return u'"' + name + u'"';
-}
-
 [[noreturn]] void Fail(const QString& message)
 {
     throw EkxException(message);
@@ -37,7 +32,7 @@ QString Quoted(const QString& name)
 
 void CheckName(const QString& name, const QString& what)
 {
-    if (!IsPlainDatabaseName(name))
+    if (!IsValidDatabaseName(name))
         Fail(QStringLiteral("El nombre de %1 \"%2\" no es válido: solo se admiten letras, dígitos y \"_\".").arg(what, name));
 }
 
@@ -227,7 +222,7 @@ void BackupPg(const TkxBackupTarget& target, const QString& fileName)
     }
     QStringList args = ConnectionArguments(target);
     args << QStringLiteral("--format=custom") << QStringLiteral("--file=") + partial;
-    if (!target.Schema.isEmpty()) args << QStringLiteral("--schema=") + Quoted(target.Schema);
+    if (!target.Schema.isEmpty()) args << QStringLiteral("--schema=") + QuotedDatabaseName(target.Schema);
     args << QStringLiteral("--dbname=") + target.Database;
     try {
         RunTool(QStringLiteral("pg_dump"), args, target);
@@ -289,8 +284,8 @@ QStringList RestoreArguments(const TkxBackupTarget& target, const QString& datab
 // restore has committed; otherwise it takes its name back.
 void RestorePgSchema(const TkxBackupTarget& target, const QString& fileName)
 {
-    const QString schema = Quoted(target.Schema);
-    const QString aside = Quoted(target.Schema.left(40) + QStringLiteral("_restore_old"));
+    const QString schema = QuotedDatabaseName(target.Schema);
+    const QString aside = QuotedDatabaseName(target.Schema.left(40) + QStringLiteral("_restore_old"));
     auto driver = ConnectPg(target, target.Database);
     driver->ExecScript(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(aside));
     driver->ExecScript(QStringLiteral("ALTER SCHEMA %1 RENAME TO %2").arg(schema, aside));
@@ -308,8 +303,8 @@ void RestorePgSchema(const TkxBackupTarget& target, const QString& fileName)
 void RestorePgDatabase(const TkxBackupTarget& target, const QString& fileName)
 {
     const QString fresh = target.Database.left(40) + QStringLiteral("_restore_new");
-    const QString database = Quoted(target.Database);
-    const QString freshQuoted = Quoted(fresh);
+    const QString database = QuotedDatabaseName(target.Database);
+    const QString freshQuoted = QuotedDatabaseName(fresh);
     auto driver = ConnectPg(target, QStringLiteral("postgres"));
     driver->ExecScript(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(freshQuoted));
     driver->ExecScript(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(freshQuoted));
@@ -324,14 +319,6 @@ void RestorePgDatabase(const TkxBackupTarget& target, const QString& fileName)
 }
 
 } // namespace
-
-bool IsPlainDatabaseName(const QString& name)
-{
-    if (name.isEmpty() || name.size() > 63) return false;
-    for (const QChar c : name)
-        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_')) return false;
-    return true;
-}
 
 QString& PgToolsFolder()
 {

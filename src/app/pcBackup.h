@@ -31,7 +31,8 @@ struct TkxBackupTarget {
 
 // The target of a connection's database, with the password the connection
 // would connect with (the settings' one, or its OnWillConnect handler's).
-// Raises EkxException when the database or schema name is not a plain name.
+// Raises EkxException when the database or schema name is not a valid
+// database name (IsValidDatabaseName: letters, digits and "_").
 TkxBackupTarget BackupTargetOf(TkxConnection& connection);
 
 // Folder of the PostgreSQL client programs (pg_dump, pg_restore); empty: the
@@ -56,9 +57,5 @@ void CheckBackupFile(const TkxBackupTarget& target, const QString& fileName);
 // Every connection of this program to the database must be closed first;
 // other users' connections make the restore fail.
 void RestoreDatabase(const TkxBackupTarget& target, const QString& fileName);
-
-// Whether a database or schema name is a plain name (letters, digits and
-// "_"), the only names the backup and restore put into their statements.
-bool IsPlainDatabaseName(const QString& name);
 
 } // namespace app

@@ -185,19 +185,33 @@ TEST_F(Backup, FilesThatAreNotBackupsOfThisProgramAreRefusedAndNothingChanges)
     EXPECT_EQ(Count(QStringLiteral("_Properties")), 0);
 }
 
-TEST_F(Backup, OnlyPlainNamesAreAccepted)
+TEST_F(Backup, OnlyValidDatabaseNamesAreAccepted)
 {
+    // The database name of a PostgreSQL connection (as the command line or
+    // the profile gives it): accepted only with letters, digits and "_".
     const struct {
         const char* Name;
-        bool Plain;
-    } cases[] = {{"VAVAZ", true},       {"empresa_2", true},  {"_x9", true},  {"", false},
-                 {"a b", false},        {"a;DROP", false},    {"x\"y", false}, {"--file=/tmp/x", false},
-                 {"nombre.db", false},  {"añ", false},        {"a/b", false}};
-    for (const auto& c : cases) EXPECT_EQ(IsPlainDatabaseName(QString::fromUtf8(c.Name)), c.Plain) << c.Name;
-    EXPECT_TRUE(IsPlainDatabaseName(QString(63, u'a')));
-    EXPECT_FALSE(IsPlainDatabaseName(QString(64, u'a')));
+        bool Valid;
+    } cases[] = {{"VAVAZ", true},      {"empresa_2", true}, {"_x9", true},    {"a b", false},
+                 {"a;DROP", false},    {"x\"y", false},     {"--file=/tmp/x", false},
+                 {"nombre.db", false}, {"añ", false},       {"a/b", false}};
+    for (const auto& c : cases) {
+        TkxConnection named;
+        named.SetBackend(TkxBackend::PostgreSQL);
+        named.SetDatabase(QString::fromUtf8(c.Name));
+        if (c.Valid) EXPECT_NO_THROW(BackupTargetOf(named)) << c.Name;
+        else EXPECT_THROW(BackupTargetOf(named), EkxException) << c.Name;
+        named.SetDatabase(QStringLiteral("VAVAZ"));
+        named.SetSchema(QString::fromUtf8(c.Name));
+        if (c.Valid) EXPECT_NO_THROW(BackupTargetOf(named)) << c.Name;
+        else EXPECT_THROW(BackupTargetOf(named), EkxException) << c.Name;
+    }
+    TkxConnection file;
+    file.SetBackend(TkxBackend::SQLite);
+    file.SetDatabase(QStringLiteral("a;b"));
+    EXPECT_THROW(BackupTargetOf(file), EkxException);
 
-    // A name that is not plain stops the backup and the restore before a
+    // A name that is not valid stops the backup and the restore before a
     // tool or a statement runs.
     TkxBackupTarget bad;
     bad.Backend = TkxBackend::PostgreSQL;
@@ -209,11 +223,59 @@ TEST_F(Backup, OnlyPlainNamesAreAccepted)
     bad.Schema = QStringLiteral("s\"; DROP SCHEMA public; --");
     EXPECT_THROW(BackupDatabase(bad, Path(QStringLiteral("x.bak"))), EkxException);
     EXPECT_THROW(RestoreDatabase(bad, Path(QStringLiteral("x.bak"))), EkxException);
+}
 
-    TkxConnection named;
-    named.SetBackend(db.Backend());
-    named.SetDatabase(QStringLiteral("a;b"));
-    EXPECT_THROW(BackupTargetOf(named), EkxException);
+// The PostgreSQL tools get an argument list, the password only in their
+// environment: a stand-in pg_dump writes down what it was given.
+TEST_F(Backup, PgDumpGetsItsArgumentsAsAListAndThePasswordInItsEnvironment)
+{
+    if (!Sqlite()) GTEST_SKIP() << "needs no server: run once";
+    QTemporaryDir tools;
+    const QString script = tools.filePath(QStringLiteral("pg_dump"));
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\n"
+            "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args\"\n"
+            "printf '%s' \"$PGPASSWORD\" > \"$(dirname \"$0\")/password\"\n"
+            "if [ -n \"$FAIL\" ]; then echo 'pg_dump: error: connection refused' >&2; exit 1; fi\n"
+            "exit 0\n");
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString saved = PgToolsFolder();
+    PgToolsFolder() = tools.path();
+    TkxBackupTarget t;
+    t.Backend = TkxBackend::PostgreSQL;
+    t.Database = QStringLiteral("VAVAZ");
+    t.Schema = QStringLiteral("emp_1");
+    t.Server = QStringLiteral("db.example");
+    t.Port = 5433;
+    t.UserName = QStringLiteral("gestion");
+    t.Password = QStringLiteral("s3cr3t pass'; rm -rf");
+    const QString file = Path(QStringLiteral("dump.bak"));
+    EXPECT_NO_THROW(BackupDatabase(t, file));
+    QFile args(tools.filePath(QStringLiteral("args")));
+    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(args.readAll()).split(u'\n', Qt::SkipEmptyParts),
+              (QStringList{"--no-password", "--host=db.example", "--port=5433", "--username=gestion", "--format=custom",
+                           "--file=" + file + ".part", "--schema=\"emp_1\"", "--dbname=VAVAZ"}));
+    QFile password(tools.filePath(QStringLiteral("password")));
+    ASSERT_TRUE(password.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(password.readAll()), t.Password);
+    EXPECT_TRUE(QFile::exists(file));
+
+    // A failing tool: its message, and no file.
+    qputenv("FAIL", "1");
+    const QString other = Path(QStringLiteral("other.bak"));
+    try {
+        BackupDatabase(t, other);
+        ADD_FAILURE() << "no error";
+    } catch (const EkxException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("pg_dump: error: connection refused"));
+    }
+    qunsetenv("FAIL");
+    EXPECT_FALSE(QFile::exists(other));
+    EXPECT_FALSE(QFile::exists(other + QStringLiteral(".part")));
+    PgToolsFolder() = saved;
 }
 
 TEST_F(Backup, AFailedBackupRaisesAndLeavesNoFile)
