@@ -4,7 +4,18 @@
 // are not plain names never reach a statement or a tool.
 #include "app/pcBackup.h"
 
+#include "app/appLibrary.h"
 #include "app/appSchema.h"
+#include "app/kxBDScript.h"
+#include "app/qzProperties.h"
+#include "framework/data/kxDataLibrary.h"
+#include "framework/data/kxLibrary.h"
+#include "framework/data/kxMessages.h"
+#include "framework/data/kxPasswordHash.h"
+#include "framework/data/kxSession.h"
+#include "framework/reports/kxReportsLibrary.h"
+#include "masters/mastersLibrary.h"
+#include "support/kxTestSecrets.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxExceptions.h"
 #include "support/kxTestConnection.h"
@@ -322,6 +333,79 @@ TEST_F(Backup, AWholePostgreSQLDatabaseIsBackedUpAndReplaced)
         EXPECT_THROW(c->ExecuteDirect(QStringLiteral("SELECT * FROM BkLater")), EkxBase);
     }
     admin->ExecScript(QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(name));
+}
+
+// A database made by the program's own creation, backed up and restored:
+// SQLite as its file, PostgreSQL as a whole database of the server.
+TEST(BackupOfANewDatabase, IsRestoredWithItsVersionAndUsers)
+{
+    RegisterLibraries({&FrameworkDataLibrary(), &FrameworkReportsLibrary(), &masters::Library(), &app::Library()});
+    const TkxSession savedSession = Session();
+    const TkxConnectionSettings saved = DBSettings();
+    TkxTestDatabase server; // the server (and its settings) of the test run
+    TkxTestSecretStore secrets;
+    TkxCheapPasswordHashes cheap;
+    QTemporaryDir dir;
+    const bool pg = KxTestBackend() == TkxBackend::PostgreSQL;
+    DBSettings().Backend = KxTestBackend();
+    DBSettings().Schema.clear();
+    const QString name = QStringLiteral("kx_bk_new_%1").arg(QCoreApplication::applicationPid());
+    QStringList messages;
+    const TkxMessagePresenter presenter = SetMessagePresenter([&](const TkxMessageRequest& r) {
+        messages << r.message;
+        return 1;
+    });
+    const auto maintenance = [] {
+        auto c = std::make_unique<TkxConnection>();
+        c->SetDatabase(QStringLiteral("postgres"));
+        c->SetSchema(QString());
+        c->Open();
+        return c;
+    };
+    const auto drop = [&] {
+        if (pg) maintenance()->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(name));
+    };
+    const auto connect = [&] {
+        auto c = std::make_unique<TkxConnection>();
+        c->SetDatabase(pg ? name : dir.filePath(name + QStringLiteral(".db")));
+        c->SetSchema(QString());
+        c->Open();
+        return c;
+    };
+    drop();
+    TkxBDScript script;
+    ASSERT_TRUE(script.CreateDatabase(name, dir.path())) << messages.join(u'\n').toStdString();
+
+    const QString file = dir.filePath(QStringLiteral("nueva.bak"));
+    QStringList users;
+    {
+        auto c = connect();
+        users = KxQueryRows(*c, QStringLiteral("SELECT ID, Login, Grupo, Password FROM Usuarios ORDER BY ID"));
+        ASSERT_EQ(users.size(), 2);
+        const TkxBackupTarget target = BackupTargetOf(*c);
+        EXPECT_EQ(target.Schema, QString());
+        BackupDatabase(target, file);
+        c->ExecuteDirect(QStringLiteral("DELETE FROM Usuarios WHERE ID = 1"));
+        c->ExecuteDirect(QStringLiteral("UPDATE _Properties SET Version = 99"));
+    }
+    {
+        TkxConnection named;
+        named.SetDatabase(pg ? name : dir.filePath(name + QStringLiteral(".db")));
+        named.SetSchema(QString());
+        RestoreDatabase(BackupTargetOf(named), file);
+    }
+    {
+        auto c = connect();
+        EXPECT_EQ(KxQueryRows(*c, QStringLiteral("SELECT ID, Login, Grupo, Password FROM Usuarios ORDER BY ID")), users);
+        int version = -1, revision = -1;
+        ReadVersion(*c, version, revision);
+        EXPECT_EQ(version, 30);
+        EXPECT_EQ(revision, 0);
+    }
+    drop();
+    SetMessagePresenter(presenter);
+    DBSettings() = saved;
+    Session() = savedSession;
 }
 
 } // namespace

@@ -114,7 +114,11 @@ void TGN906::btnOkClick()
 
 bool RestoreBackup(TGN906* window)
 {
-    const QString file = window->edtFichero->text();
+    return RestoreBackup(window->edtFichero->text());
+}
+
+bool RestoreBackup(const QString& file)
+{
     TkxHourglass hourglass;
     struct Progress {
         Progress() { ModuleStatusBar().BeginProcess(); }
@@ -122,7 +126,7 @@ bool RestoreBackup(TGN906* window)
     } progress;
     // A connection of its own, never opened: it only names the program's
     // server, user and database (this program's connections are closed).
-    TkxConnection connection(window);
+    TkxConnection connection;
     ModuleStatusBar().SetProcessCount(0);
     ModuleStatusBar().SetProcessPhase(connection.Provider());
     ModuleStatusBar().SetProcessTask(QStringLiteral("Restaurando Copia de Seguridad"));

@@ -39,5 +39,7 @@ public:
 // program's database (its settings). True on success, after the box that
 // tells the program is about to close; false after the error box.
 bool RestoreBackup(TGN906* window);
+// The same with the file's name.
+bool RestoreBackup(const QString& fileName);
 
 } // namespace app

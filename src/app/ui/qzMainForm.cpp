@@ -628,19 +628,23 @@ void TqzMainForm::Backup()
 
 void TqzMainForm::Restore()
 {
-    TkxModuleForm* window = nullptr;
+    QPointer<TkxModuleForm> window;
     {
         TkxHourglass hourglass;
         window = CreateModule(QStringLiteral("TGN906"));
     }
     bool restored = false;
-    // Confirmed: the company and its windows close, the shared connection
-    // goes, and the backup replaces the database.
-    if (window->ShowModuleModal() == mrOk && CloseCompany()) {
-        Disconnect();
-        restored = RestoreBackup(static_cast<TGN906*>(window));
+    // Confirmed: the company and its windows close (the restore window with
+    // them: its file is read first), the shared connection goes, and the
+    // backup replaces the database.
+    if (window->ShowModuleModal() == mrOk) {
+        const QString file = static_cast<TGN906*>(window.data())->edtFichero->text();
+        if (CloseCompany()) {
+            Disconnect();
+            restored = RestoreBackup(file);
+        }
     }
-    FreeModule(window);
+    if (window) FreeModule(window);
     // A restored database is opened by the next start.
     if (restored) CloseAndTerminate();
 }

@@ -5,6 +5,8 @@
 #include "app/ui/qzGN906.h"
 
 #include "app/appSchema.h"
+#include "app/pcBackup.h"
+#include "app/ui/qzMainForm.h"
 #include "app/ui/backupWindowsFixture.h"
 #include "framework/data/kxRegist.h"
 #include "framework/windows/kxModulsFactory.h"
@@ -14,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace app;
@@ -179,6 +182,53 @@ TEST_F(BackupWindows, RestoreBackupReplacesTheDatabaseOrSaysWhyNot)
     EXPECT_TRUE(RestoreBackup(w));
     EXPECT_EQ(messages, QStringList{QStringLiteral("Restauración Finalizada. Se va a cerrar la Aplicación. ")});
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    conn = KxConnectTestDatabase(db);
+    SetMainConnection(conn.get());
+    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT N FROM BkParent")), QStringList{"1"});
+}
+
+// The main window's restore: the window asks, the company and the shared
+// connection close, the backup replaces the database, the program ends.
+TEST_F(BackupWindows, TheMainWindowsRestoreReplacesTheDatabaseAndEndsTheProgram)
+{
+    conn->ExecuteDirect(QStringLiteral("CREATE TABLE BkParent (N INTEGER); INSERT INTO BkParent (N) VALUES (1)"));
+    const QString file = File(QStringLiteral("principal.bak"));
+    BackupDatabase(BackupTargetOf(*conn), file);
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO BkParent (N) VALUES (2)"));
+    SetMainConnection(nullptr);
+    conn.reset();
+
+    const TkxConnectionSettings settings = DBSettings();
+    const QString folder = DatabaseFolder();
+    TqzMainForm form;
+    form.AutoStart = false;
+    int terminated = 0;
+    form.Terminate = [&] { ++terminated; };
+    form.Create({});
+    DBSettings() = settings; // the profile read by Create names another database
+    SetDatabaseFolder(folder);
+    Session().CurrentUserGroup = QStringLiteral("admin");
+    form.show();
+    answers = {mrYes};
+    bool filled = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::allWidgets()) {
+            if (auto* restore = dynamic_cast<TGN906*>(w)) {
+                restore->edtFichero->setText(file);
+                filled = true;
+                restore->btnOk->click();
+                return;
+            }
+        }
+    });
+    form.Restore();
+    Flush();
+    EXPECT_TRUE(filled);
+    EXPECT_EQ(terminated, 1);
+    EXPECT_FALSE(form.Connection());
+    EXPECT_EQ(messages.value(0), QStringLiteral("ATENCION!\r\n\r\nATENCION!\r\n\r\nATENCION!\r\n\r\nSi confirma este orden, seran "
+                                                "sustituidos todos los datos actuales por los de la copia.\r\n\r\n¿Esta seguro?"));
+    EXPECT_EQ(messages.value(1), QStringLiteral("Restauración Finalizada. Se va a cerrar la Aplicación. "));
     conn = KxConnectTestDatabase(db);
     SetMainConnection(conn.get());
     EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT N FROM BkParent")), QStringList{"1"});
