@@ -90,6 +90,25 @@ TEST_F(BackupWindows, TheBackupWindowProposesTheDocumentsFolderThenTheLastFileBa
     EXPECT_EQ(w->edtFichero->text(), File(QStringLiteral("elegido.bak")));
 }
 
+TEST_F(BackupWindows, EachWindowRemembersItsPlaceAndSize)
+{
+    for (const char* className : {"TGN905", "TGN906"}) {
+        TkxModuleForm* w = dynamic_cast<TkxModuleForm*>(OpenModule(QString::fromLatin1(className)));
+        ASSERT_TRUE(w && w->SubWindow()) << className;
+        const QRect placed(30, 40, 610, 230);
+        w->SubWindow()->setGeometry(placed);
+        w->SubWindow()->close();
+        Flush();
+        const QString key = QStringLiteral("\\Software\\VAVAZ\\ZIZIZUVI\\Modulos\\") + QString::fromLatin1(className);
+        QRect stored;
+        EXPECT_TRUE(TkxApplicationRegistry(key).LoadFormPosition(stored)) << className;
+        EXPECT_EQ(stored, placed) << className;
+        w = dynamic_cast<TkxModuleForm*>(OpenModule(QString::fromLatin1(className)));
+        ASSERT_TRUE(w && w->SubWindow()) << className;
+        EXPECT_EQ(w->SubWindow()->geometry(), placed) << className;
+    }
+}
+
 TEST_F(BackupWindows, ScreenshotOfTheBackupWindow)
 {
     TGN905* w = Open<TGN905>("TGN905");
