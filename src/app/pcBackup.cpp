@@ -246,7 +246,8 @@ QStringList MarkerSchemas(const QByteArray& listing)
         if (line.startsWith(u';')) continue;
         const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
         const qsizetype at = words.indexOf(QStringLiteral("TABLE"));
-        if (at < 0 || at + 2 >= words.size() || words[at - 1] == QStringLiteral("DATA")) continue;
+        // "TABLE <schema> <name> <owner>"; "TABLE DATA ..." is the table's rows.
+        if (at < 0 || at + 2 >= words.size() || words[at + 1] == QStringLiteral("DATA")) continue;
         if (words[at + 2].compare(kMarkerTable, Qt::CaseInsensitive) == 0) schemas << words[at + 1];
     }
     return schemas;
