@@ -2,6 +2,8 @@
 
 #include "app/appSchema.h"
 #include "app/dmUsuarios.h"
+#include "app/frmActualizatBDSteps.h"
+#include "app/pcRecalculos.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDataRights.h"
 #include "framework/data/kxFields.h"
@@ -19,6 +21,12 @@ void Register()
     RegisterDataComponentClass<TdcUsuariosGrupos>(QStringLiteral("TdcUsuariosGrupos"));
     RegisterDataComponentClass<TdcUsuariosGruposPermisos>(QStringLiteral("TdcUsuariosGruposPermisos"));
     RegisterDataComponentClass<TdcUsuariosGruposEmpresa>(QStringLiteral("TdcUsuariosGruposEmpresa"));
+    // The recalculations of stored columns; the view rebuilds come with the
+    // libraries that own the views.
+    RegisterRecalculation(QStringLiteral("RecalculateInvoiceTotals"), &RecalculateInvoiceTotals);
+    RegisterRecalculation(QStringLiteral("RecalculateVatInclusiveAmounts"), &RecalculateVatInclusiveAmounts);
+    // An upgrade that changes the schema's major version rebuilds every view.
+    SetRegenerateViews(&RegenerateAllViews);
     RegisterLookUpListClass(QStringLiteral("TluUsuarios"), [](QObject* owner) { return new TluUsuarios(owner); });
     RegisterLookUpListClass(QStringLiteral("TluUsuariosGrupos"), [](QObject* owner) { return new TluUsuariosGrupos(owner); });
     // A row of UsuariosGruposEmpresa hides a company from the group in the company chooser.

@@ -160,18 +160,22 @@ void InitializeDatabase(TkxConnection& connection)
     CreateTables(connection, tables);
     RunInTransaction(connection, [&] {
         if (!HasRows(connection, QStringLiteral("_Properties"))) WriteVersion(connection, kDatabaseVersion, kDatabaseRevision);
-        if (HasRows(connection, QStringLiteral("Usuarios"))) return;
-        if (!HasRows(connection, QStringLiteral("UsuariosGrupos")))
-            connection.ExecuteDirect(QStringLiteral("INSERT INTO UsuariosGrupos (Nombre, Descripcion) VALUES ('Admin', 'Administradores')"));
-        TkxDBCommand insert;
-        insert.SetConnection(&connection);
-        insert.SetCommandText(QStringLiteral(
-            "INSERT INTO Usuarios (ID, Nombre, Login, Password, Grupo, Centro, AccesoAreasRestingidas, PermisoDisenyar, "
-            "CaducaPassword, UltimoCambioPassword) VALUES (0, 'Admin', 'Admin', :PARAM_PASSWORD, 'Admin', 'Central', 1, 1, 1, NULL)"));
-        // The first password expires at once: CaducaPassword with no date of change.
-        insert.ParamByName(QStringLiteral("PARAM_PASSWORD")).SetValue(HashPassword(InitialAdministratorPassword()));
-        insert.Execute();
+        if (!HasRows(connection, QStringLiteral("Usuarios"))) AddFirstAdministrator(connection);
     });
+}
+
+void AddFirstAdministrator(TkxConnection& connection)
+{
+    if (!HasRows(connection, QStringLiteral("UsuariosGrupos")))
+        connection.ExecuteDirect(QStringLiteral("INSERT INTO UsuariosGrupos (Nombre, Descripcion) VALUES ('Admin', 'Administradores')"));
+    TkxDBCommand insert;
+    insert.SetConnection(&connection);
+    insert.SetCommandText(QStringLiteral(
+        "INSERT INTO Usuarios (ID, Nombre, Login, Password, Grupo, Centro, AccesoAreasRestingidas, PermisoDisenyar, "
+        "CaducaPassword, UltimoCambioPassword) VALUES (0, 'Admin', 'Admin', :PARAM_PASSWORD, 'Admin', 'Central', 1, 1, 1, NULL)"));
+    // The first password expires at once: CaducaPassword with no date of change.
+    insert.ParamByName(QStringLiteral("PARAM_PASSWORD")).SetValue(HashPassword(InitialAdministratorPassword()));
+    insert.Execute();
 }
 
 } // namespace app

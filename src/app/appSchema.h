@@ -16,4 +16,9 @@ const QList<TkxTableDecl>& AdministrationTables();
 // InitialAdministratorPassword, which he must change at his first login).
 void InitializeDatabase(TkxConnection& connection);
 
+// The administrators' group "Admin" (when missing) and its first user
+// "Admin" (number 0, every right, the password of
+// InitialAdministratorPassword, to be changed at his first login).
+void AddFirstAdministrator(TkxConnection& connection);
+
 } // namespace app

@@ -1,5 +1,7 @@
 #include "app/ui/appUiLibrary.h"
 
+#include "app/kxBDScript.h"
+#include "app/ui/frmActualizatBD.h"
 #include "app/ui/kxDlgAvancedUserForm.h"
 #include "app/ui/kxMenuAccess.h"
 #include "app/ui/kxNotificationsForm.h"
@@ -7,11 +9,16 @@
 #include "app/ui/qzGN081.h"
 #include "app/ui/qzGN081A.h"
 #include "app/ui/qzGN085.h"
-#include "app/ui/qzGN110.h"
 #include "app/ui/qzGN086.h"
+#include "app/ui/qzGN091.h"
+#include "app/ui/qzGN110.h"
 #include "app/ui/qzGN111.h"
 #include "app/ui/qzGN112.h"
+#include "app/ui/qzGN905.h"
+#include "app/ui/qzGN906.h"
 
+#include "framework/data/kxExceptions.h"
+#include "framework/reports/kxReportsXML.h"
 #include "framework/windows/kxModuls.h"
 #include "framework/windows/kxModulsFactory.h"
 
@@ -33,6 +40,15 @@ void Register()
     RegisterModuleClass<TqzGN111>(QStringLiteral("TqzGN111"));
     RegisterModuleClass<TqzGN112>(QStringLiteral("TqzGN112"));
     RegisterModuleClass<TfrmNotifications>(QStringLiteral("TfrmNotifications"));
+    RegisterModuleClass<TqzActualizarBD>(QStringLiteral("TqzActualizarBD"));
+    RegisterModuleClass<TGN905>(QStringLiteral("TGN905"));
+    RegisterModuleClass<TGN906>(QStringLiteral("TGN906"));
+    RegisterModuleClass<TqzGN091>(QStringLiteral("TqzGN091"));
+    // A new database gets the program's document formats.
+    SetDocumentFormatsImport([](const QString& fileName, TkxConnection& connection) {
+        if (!TLineReportsXML().ImportAll(fileName, &connection))
+            throw EkxException(QStringLiteral("No se han podido leer los formatos de documento del fichero ") + fileName);
+    });
 }
 
 } // namespace

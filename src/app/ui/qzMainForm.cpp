@@ -1,5 +1,7 @@
 #include "app/ui/qzMainForm.h"
 
+#include "app/kxBDScript.h"
+
 #include "app/appSchema.h"
 #include "app/dmUsuarios.h"
 #include "app/kxDlgAvancedUser.h"
@@ -14,6 +16,7 @@
 #include "app/ui/kxMainMenu.h"
 #include "app/ui/kxNotificationsForm.h"
 #include "app/ui/kxPassword.h"
+#include "app/ui/qzGN906.h"
 #include "app/ui/qzPasswordPolicyDialog.h"
 #include "app/ui/qzSplash.h"
 
@@ -89,6 +92,18 @@ std::unique_ptr<TkxConnection> ServerWithoutDatabase()
     } catch (const EDBEngineError&) {
     }
     return nullptr;
+}
+
+// The service user's password of a new database, shown once to the
+// administrator: this desktop keeps it in its secret store; other service
+// desktops need it typed into theirs.
+void ShowNewServicePassword(const QString& password)
+{
+    ShowMessageKind(QStringLiteral("Se ha creado el usuario de servicio \"") + ServiceUserLogin() +
+                        QStringLiteral("\" con la contraseña:\r\n\r\n") + password +
+                        QStringLiteral("\r\n\r\nEste puesto la guarda en su almacén de secretos. Anótela para configurar "
+                                       "otros puestos de servicio: no se volverá a mostrar."),
+                    QString(), TMsgDlgType::mtInformation);
 }
 
 QString ServerText()
@@ -189,6 +204,7 @@ void TqzMainForm::Disconnect()
 bool TqzMainForm::ConnectDatabase()
 {
     Disconnect();
+    bool created = false;
     for (;;) {
         m_connection = new TkxConnection(this);
         SetStatus(QStringLiteral("Conectando con Servidor ") + ServerText() + QStringLiteral(" ") + DBDatabaseName() +
@@ -216,8 +232,13 @@ bool TqzMainForm::ConnectDatabase()
                     if (!ServerDialog()) return false;
                     continue;
                 }
-                // Its tables, first administrator and first company follow below.
-                server->ExecuteDirect(QStringLiteral("CREATE DATABASE ") + TkxDialect::QuoteIdentifier(DBDatabaseName()));
+                // The database, its tables, first administrator and service
+                // user; its first company follows below.
+                server.reset();
+                TkxBDScript script;
+                if (!script.CreateDatabase(DBDatabaseName())) return false;
+                ShowNewServicePassword(script.NewServicePassword());
+                created = true;
                 continue;
             }
             TkxOptionsDialog dialog;
@@ -236,7 +257,7 @@ bool TqzMainForm::ConnectDatabase()
     // and its first company.
     const bool fresh = !HasUsers(*m_connection);
     InitializeDatabase(*m_connection);
-    if (fresh) EnsureFirstCompany(*m_connection);
+    if (fresh || created) EnsureFirstCompany(*m_connection);
     // The database's policy holds from the first login on.
     ReadSecurityPolicy(*m_connection);
     SetMainConnection(m_connection);
@@ -325,7 +346,7 @@ void TqzMainForm::Login(bool& ok)
     if (!Connected() && !ConnectDatabase()) return;
     if (ServiceMode()) {
         // The service user's password is kept in the user's secret store.
-        const QString password = LoadSecret(QStringLiteral("ServiceUserPassword"));
+        const QString password = ServiceUserPasswordFor(DBDatabaseName());
         if (password.isEmpty() || CheckUserLogin(*m_connection, ServiceUserLogin(), password) != TLoginResult::Accepted) {
             WriteErrorLog(QStringLiteral("No Existe Usuario \"") + ServiceUserLogin() +
                           QStringLiteral("\" o la Contraseña es Incorrecta"));
@@ -619,10 +640,25 @@ void TqzMainForm::Backup()
 
 void TqzMainForm::Restore()
 {
-    TkxHourglass hourglass;
-    TkxModuleForm* window = CreateModule(QStringLiteral("TGN906"));
-    window->ShowModuleModal();
-    FreeModule(window);
+    QPointer<TkxModuleForm> window;
+    {
+        TkxHourglass hourglass;
+        window = CreateModule(QStringLiteral("TGN906"));
+    }
+    bool restored = false;
+    // Confirmed: the company and its windows close (the restore window with
+    // them: its file is read first), the shared connection goes, and the
+    // backup replaces the database.
+    if (window->ShowModuleModal() == mrOk) {
+        const QString file = static_cast<TGN906*>(window.data())->edtFichero->text();
+        if (CloseCompany()) {
+            Disconnect();
+            restored = RestoreBackup(file);
+        }
+    }
+    if (window) FreeModule(window);
+    // A restored database is opened by the next start.
+    if (restored) CloseAndTerminate();
 }
 
 void TqzMainForm::RunServiceModules()

@@ -234,3 +234,25 @@ Variant TCursorInspect::Value(int index, const TField* field) const
     if (slot < 0 || slot >= static_cast<int>(values.size()) || values[slot].IsUnassigned()) return Variant::Null();
     return values[slot];
 }
+
+// ------------------------------------------------------------ database names
+
+bool IsValidDatabaseName(const QString& name)
+{
+    // 63: the longest identifier PostgreSQL keeps whole.
+    if (name.isEmpty() || name.size() > 63) return false;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        const bool ok = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+QString QuotedDatabaseName(const QString& name)
+{
+    if (!IsValidDatabaseName(name))
+        throw EDatabaseError(QStringLiteral("El nombre de base de datos no es válido: \"") + name +
+                             QStringLiteral("\" (sólo letras, dígitos y \"_\")"));
+    return u'"' + name + u'"';
+}

@@ -91,3 +91,14 @@ public:
 private:
     QPointer<TDataSet> m_dataSet;
 };
+
+// ------------------------------------------------------------ database names
+
+// True when the name of a database (from the command line, a profile or a
+// dialog) is fit to be written into a statement that creates, backs up or
+// restores it: 1 to 63 characters, each an ASCII letter, a digit or "_".
+bool IsValidDatabaseName(const QString& name);
+// The name quoted as an identifier ("name"), for CREATE DATABASE, DROP
+// DATABASE and the like. Throws EDatabaseError "El nombre de base de datos
+// no es válido: ..." when IsValidDatabaseName refuses it.
+QString QuotedDatabaseName(const QString& name);

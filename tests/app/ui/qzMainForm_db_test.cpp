@@ -5,6 +5,7 @@
 // named on the command line, the service mode and the administrators'
 // open-by-name action. Screenshots of the login form and of the main menu
 // are saved in the build folder.
+#include "app/kxBDScript.h"
 #include "app/appSchema.h"
 #include "app/dmUsuarios.h"
 #include "app/kxNotifications.h"
@@ -678,6 +679,7 @@ TEST_F(MainForm, AServerWithoutTheDatabaseOffersToCreateIt)
         bool created;
     } cases[] = {{2, false}, {0, true}}; // "&Salir", "&Crear Nueva Base de Datos"
     for (const Case& c : cases) {
+        messages.clear();
         auto form = NewForm();
         DBSettings().DatabaseName = name;
         DBSettings().Schema.clear();
@@ -703,6 +705,14 @@ TEST_F(MainForm, AServerWithoutTheDatabaseOffersToCreateIt)
             q.SetSQLText(QStringLiteral("SELECT Nombre FROM Empresa"));
             q.Open();
             EXPECT_EQ(q.Fields()[0]->AsString(), QStringLiteral("EMPRESA 1"));
+            // The service user's new password is shown once, and this
+            // desktop keeps it for the service mode on this database.
+            const QString kept = LoadSecret(app::ServiceUserSecretName(name));
+            EXPECT_EQ(kept.size(), 20);
+            const QStringList shownPassword = messages.filter(QStringLiteral("usuario de servicio"));
+            ASSERT_EQ(shownPassword.size(), 1) << messages.join(u'|').toStdString();
+            EXPECT_TRUE(shownPassword[0].contains(kept));
+            EXPECT_EQ(app::ServiceUserPasswordFor(name), kept);
         }
         form.reset();
     }

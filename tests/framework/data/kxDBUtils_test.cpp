@@ -292,3 +292,36 @@ TEST_F(LinesTest, CursorInspectReadsEveryRecordWithoutMoving)
     m_ds.Close();
     EXPECT_EQ(inspect.Count(), 0);
 }
+
+namespace {
+
+// Database names go into CREATE / DROP DATABASE and backup statements: only
+// ASCII letters, digits and "_" pass, and they are written quoted.
+TEST(DatabaseNames, OnlyLettersDigitsAndUnderscorePass)
+{
+    struct Case {
+        QString name;
+        bool valid;
+    } cases[] = {
+        {QStringLiteral("VAVAZ"), true},
+        {QStringLiteral("vavaz_2024"), true},
+        {QStringLiteral("_x9"), true},
+        {QString(63, u'a'), true},
+        {QString(64, u'a'), false},
+        {QString(), false},
+        {QStringLiteral("a b"), false},
+        {QStringLiteral("x; DROP DATABASE y"), false},
+        {QStringLiteral("x\"y"), false},
+        {QStringLiteral("x'y"), false},
+        {QStringLiteral("Compañía"), false},
+        {QStringLiteral("a-b"), false},
+        {QStringLiteral("../a"), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsValidDatabaseName(c.name), c.valid) << c.name.toStdString();
+        if (c.valid) EXPECT_EQ(QuotedDatabaseName(c.name), u'"' + c.name + u'"');
+        else EXPECT_THROW(QuotedDatabaseName(c.name), EDatabaseError) << c.name.toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,44 @@
+// What the database upgrade wizard (app/ui/frmActualizatBD.h) does after the
+// revisions have run, kept apart from its window: when the major version
+// changed, the views are rebuilt, the stored window designs are saved to a
+// file of the old version and the designs of the windows that changed are
+// reset; databases from before version 26 get their stored passwords
+// hashed.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class TkxConnection;
+
+namespace app {
+
+// The windows whose designs are reset after an upgrade from a version
+// before 25, and those reset after one from before 26.
+QStringList DesignsResetBefore25();
+QStringList DesignsResetBefore26();
+
+// The file the stored designs of the old version are saved to:
+// "<folder>/OLD/VavazModules_Ver7.<oldVersion>.xml".
+QString OldDesignsFile(const QString& folder, int oldVersion);
+
+// Rebuilds every view of the database on the connection; installed by the
+// recalculation utility's library. Unset: nothing to rebuild.
+using TkxRegenerateViews = std::function<void(TkxConnection& connection)>;
+void SetRegenerateViews(TkxRegenerateViews regenerate);
+
+// Stores as hashes the passwords that the users' table still holds as
+// written (from databases before version 26). Raises EkxException "Error al
+// encriptar contraseñas (Size=12)" and changes nothing when the Password
+// column is still 12 characters wide.
+void EncryptUserPasswords(TkxConnection& connection);
+
+// The steps after an upgrade from oldVersion to newVersion; nothing when the
+// version number is the same (a change of revision alone). `task` hears the
+// step under way. Errors propagate and end the steps there.
+void RunPostUpgradeSteps(TkxConnection& connection, int oldVersion, int newVersion, const QString& oldDesignsFolder,
+                         const std::function<void(const QString& task)>& task);
+
+} // namespace app

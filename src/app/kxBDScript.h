@@ -1,0 +1,169 @@
+// The database script and the runner that creates a database from it and
+// brings an existing one up to date.
+//
+// The script holds the creation batch of the current schema version and,
+// after it, one batch per later revision. It is generated for each backend
+// from the table declarations of every registered library (kxSchema.h,
+// kxLibrary.h) and may be written to and read from an XML file:
+//
+//   <VavazDB>
+//     <DB Version="30" Revision="0"><script>...</script></DB>
+//     <DBRevision Version="31" Revision="0"><script>...</script></DBRevision>
+//   </VavazDB>
+//
+// A batch is a list of statements separated by lines that hold only "GO".
+//
+// Creation makes the database (SQLite: the file; PostgreSQL: the database
+// on the server), runs the creation batch, writes the version row, the
+// administrators' group with its first user and the service user (with a
+// new random password, kept in this desktop's secret store), and imports
+// the window designs and document formats of the program's data folder.
+// Whatever fails, nothing half-made stays behind: the new database is
+// removed again.
+//
+// An upgrade runs every revision newer than the database, ordered by its
+// numbers (version, then revision), each in one transaction that also
+// checks the version row it must leave: an upgrade interrupted at any point
+// leaves the database at its last completed revision.
+#pragma once
+
+#include "framework/data/kxDriver.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class TkxConnection;
+class TkxDialect;
+struct TkxTableDecl;
+
+namespace app {
+
+// One later revision of the schema.
+struct TkxScriptRevision {
+    int Version = 0;
+    int Revision = 0;
+    QString Script;
+};
+
+// A database script as the file holds it.
+struct TkxDatabaseScript {
+    // The DB element's attributes, as written.
+    QString VersionText, RevisionText;
+    // True when a DB element holds a script: the creation batch.
+    bool HasCreation = false;
+    QString Creation;
+    QList<TkxScriptRevision> Revisions; // in the file's order
+};
+
+// The statements of a batch: cut at every line that holds exactly "GO"
+// (line ends "\r\n" or "\n"); pieces are kept as written, an empty piece
+// after the last separator gives none.
+QStringList SplitScriptBatch(const QString& batch);
+
+// The revisions ordered by their numbers: version, then revision (30.10
+// after 30.9, version 10 after 9).
+QList<TkxScriptRevision> SortedRevisions(QList<TkxScriptRevision> revisions);
+
+// The script of the declared tables for a backend: the creation batch
+// (every table at `version`.`revision`) and, for each version from 1 to
+// `version` in which tables or columns first appeared (TkxTableDecl /
+// TkxColumnDecl::Version), a revision "version.0" that creates those tables,
+// adds those columns and records its number in _Properties.
+TkxDatabaseScript GenerateDatabaseScript(const TkxDialect& dialect, const QList<TkxTableDecl>& tables, int version,
+                                         int revision);
+// The same for every registered library's tables at the version this
+// program expects.
+TkxDatabaseScript GenerateDatabaseScript(const TkxDialect& dialect);
+
+// The script as the XML file holds it (UTF-8).
+QByteArray DatabaseScriptXml(const TkxDatabaseScript& script);
+// Reads a script file. A missing or unreadable file reads as a file
+// without elements (false, nothing found); elements other than DB,
+// DBRevision and script are ignored. True when a creation batch was found.
+bool ReadDatabaseScript(const QString& fileName, TkxDatabaseScript& script);
+
+// The folder of the program's data files (database script, designs,
+// document formats): the program's own folder.
+QString ProgramDataFolder();
+
+// Where the document formats of a new database come from: the program's
+// document-formats import, installed by the library that holds it. Throws
+// on failure. Unset: a new database gets no document formats.
+using TkxFormatsImport = std::function<void(const QString& fileName, TkxConnection& connection)>;
+void SetDocumentFormatsImport(TkxFormatsImport import);
+
+// The service user's password for the database of that name: the one kept
+// for it in this desktop's secret store when the database was created here;
+// for databases made before, the password of ServiceUserPassword().
+QString ServiceUserPasswordFor(const QString& databaseName);
+// The name of the secret that keeps it.
+QString ServiceUserSecretName(const QString& databaseName);
+
+class TkxBDScript : public QObject {
+public:
+    explicit TkxBDScript(QObject* owner = nullptr);
+    ~TkxBDScript() override;
+
+    // The script file; empty: the script generated from the declarations
+    // for the backend of the connection settings.
+    QString FileName;
+    // Lines of the upgrade's progress and errors; may be unset.
+    std::function<void(const QString& line)> Log;
+    // Makes a new connection on the program's database (default: a
+    // TkxConnection of the connection settings, opened).
+    std::function<std::unique_ptr<TkxConnection>()> Connect;
+    // Asks what to do about a failed statement: mrAbort, mrRetry or
+    // mrIgnore (default: the error box with those buttons).
+    std::function<int(const QString& message)> AskOnError;
+    // Called before each statement of a revision runs (1-based statement
+    // number); lets a caller follow the run.
+    std::function<void(const TkxScriptRevision& revision, int statement)> BeforeStatement;
+
+    // The script: read from FileName, or generated for the backend.
+    bool LoadScript(TkxDatabaseScript& script, TkxBackend backend) const;
+    // The DB element's Version and Revision texts; true when the script
+    // holds a creation batch.
+    bool ReadScriptHeader(QString& version, QString& revision) const;
+
+    // Creates the database `name` of the connection settings' backend and
+    // server (SQLite: the file "<name>.db" in `folder`, or in the database
+    // folder when empty; PostgreSQL: the database on the server), runs the
+    // creation and imports the designs and formats of the program's data
+    // folder. On any failure the error is shown, the new database removed,
+    // and the result is false. The service user's new password is in
+    // NewServicePassword() afterwards.
+    bool CreateDatabase(const QString& name, const QString& folder = QString());
+    // The creation batch, the version row and the users on an open
+    // connection to a new, empty database: false (after the error box) when
+    // a statement was aborted or the version row or the administrator is
+    // missing at the end.
+    bool RunCreationScript(TkxConnection& connection);
+    const QString& NewServicePassword() const { return m_servicePassword; }
+
+    // Applies every revision newer than the database, in the order of their
+    // numbers; false when one fails (those before it stay applied).
+    bool UpgradeDatabase();
+    // Runs one revision's batch in one transaction that also checks that it
+    // leaves the version row at its own numbers; false, rolled back, when a
+    // statement fails or the version row is not the revision's.
+    bool RunRevision(TkxConnection& connection, const TkxScriptRevision& revision);
+
+private:
+    void AddLog(const QString& line) const;
+    std::unique_ptr<TkxConnection> NewConnection() const;
+    int Ask(const QString& message) const;
+
+    QString m_servicePassword;
+};
+
+// Messages of the runner.
+extern const QString kUpgradeStart;    // "Iniciando Actualización..."
+extern const QString kUpgradeSuccess;  // "Proceso Finalizado Correctamente."
+extern const QString kUpgradeFailure;  // "*** Proceso Finalizado INCORRECTAMENTE *****"
+
+} // namespace app

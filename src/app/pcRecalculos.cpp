@@ -1,0 +1,155 @@
+#include "app/pcRecalculos.h"
+
+#include "framework/data/kxDB.h"
+#include "framework/data/kxLibrary.h"
+
+#include <QHash>
+
+namespace app {
+
+namespace {
+
+QHash<QString, TkxRecalculation>& Registry()
+{
+    static QHash<QString, TkxRecalculation> registry;
+    return registry;
+}
+
+void Status(const QString& text)
+{
+    if (RecalculationStatusHook()) RecalculationStatusHook()(text);
+}
+
+// A statement through the connection's query execution (its text and time
+// go to the SQL trace).
+void Execute(TkxConnection& connection, const QString& sql)
+{
+    TkxQuery query(nullptr);
+    query.SetConnection(&connection);
+    query.SetSQLText(sql);
+    query.ExecSQL();
+}
+
+// The tables of the list that the program's libraries declare: the others
+// belong to parts of the program not present, and the database lacks them.
+QStringList DeclaredOf(const QStringList& tables)
+{
+    QStringList present;
+    for (const QString& t : tables)
+        if (FindDeclaredTable(t)) present << t;
+    return present;
+}
+
+const QString kOT = QStringLiteral("RebuildVistaOT_Clientes");
+const QString kSaldos = QStringLiteral("RegenerarVistasSaldos");
+const QString kInvoiceTotals = QStringLiteral("RecalculateInvoiceTotals");
+const QString kVatAmounts = QStringLiteral("RecalculateVatInclusiveAmounts");
+
+} // namespace
+
+std::function<void(const QString& text)>& RecalculationStatusHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+void RegisterRecalculation(const QString& name, TkxRecalculation operation)
+{
+    if (operation) Registry().insert(name, std::move(operation));
+    else Registry().remove(name);
+}
+
+bool IsRecalculationRegistered(const QString& name)
+{
+    return Registry().contains(name);
+}
+
+void RunRecalculation(const QString& name, TkxConnection& connection)
+{
+    // A copy: an operation may register others while it runs.
+    const TkxRecalculation operation = Registry().value(name);
+    if (operation) operation(connection);
+}
+
+const QList<TkxRecalculationRow>& RecalculationRows()
+{
+    static const QList<TkxRecalculationRow> rows{
+        {QStringLiteral("Stocks"), QStringLiteral("Stocks"),
+         {QStringLiteral("RebuildVistaProductosStocks"), QStringLiteral("RebuildVistaProductosPdtServir"),
+          QStringLiteral("RebuildVistaProductosPdtRecibir"), QStringLiteral("RebuildVistaMFSProductosStocks"),
+          QStringLiteral("RebuildVistasOrdenesProduccion")}},
+        {QStringLiteral("Compras"), QStringLiteral("Compras"),
+         {QStringLiteral("RebuildVistaAlbaranesComprasTotales"), QStringLiteral("RebuildVistaAlbaranesComprasProveedores"),
+          QStringLiteral("RebuildVistaDocumentosComprasTotales"), QStringLiteral("RebuildVistaDocumentosComprasProveedores")}},
+        {QStringLiteral("Ventas"), QStringLiteral("Ventas"),
+         {QStringLiteral("RebuildVistaAlbaranesVentasTotales"), QStringLiteral("RebuildVistaAlbaranesVentasClientes"),
+          QStringLiteral("RebuildVistaDocumentosVentasTotales"), QStringLiteral("RebuildVistaDocumentosVentasClientes"), kOT}},
+        {QStringLiteral("Taller"), QStringLiteral("Taller"), {kOT}},
+        {QStringLiteral("Alquiler"), QStringLiteral("Alquiler"),
+         {QStringLiteral("RebuildVistaALPresupuestosClientes"), QStringLiteral("RebuildVistaALContratosClientes"),
+          QStringLiteral("RebuildVistaProductosStocksAlquiler")}},
+        {QStringLiteral("Contable"), QStringLiteral("Saldos"), {kSaldos}},
+        {QStringLiteral("Total Facturas"), QStringLiteral("TotalFacturas"), {kInvoiceTotals}},
+        {QStringLiteral("Importes con IVA"), QStringLiteral("ImportesConIVA"), {kVatAmounts}},
+    };
+    return rows;
+}
+
+const QStringList& RegenerateAllViewsOrder()
+{
+    static const QStringList order{
+        QStringLiteral("RebuildVistaProductosStocks"),          QStringLiteral("RebuildVistaProductosPdtServir"),
+        QStringLiteral("RebuildVistaProductosPdtRecibir"),      QStringLiteral("RebuildVistaMFSProductosStocks"),
+        QStringLiteral("RebuildVistasOrdenesProduccion"),       QStringLiteral("RebuildVistaAlbaranesComprasTotales"),
+        QStringLiteral("RebuildVistaAlbaranesComprasProveedores"), QStringLiteral("RebuildVistaDocumentosComprasTotales"),
+        QStringLiteral("RebuildVistaDocumentosComprasProveedores"), QStringLiteral("RebuildVistaAlbaranesVentasTotales"),
+        QStringLiteral("RebuildVistaAlbaranesVentasClientes"),  QStringLiteral("RebuildVistaDocumentosVentasTotales"),
+        QStringLiteral("RebuildVistaDocumentosVentasClientes"), kInvoiceTotals,
+        QStringLiteral("RebuildVistaALPresupuestosClientes"),   QStringLiteral("RebuildVistaALContratosClientes"),
+        QStringLiteral("RebuildVistaProductosStocksAlquiler"),  kOT,
+    };
+    return order;
+}
+
+void RegenerateAllViews(TkxConnection& connection)
+{
+    TkxConnection* shared = MainConnection() ? MainConnection() : &connection;
+    for (const QString& name : RegenerateAllViewsOrder()) RunRecalculation(name, *shared);
+    RunRecalculation(kSaldos, connection);
+}
+
+void RecalculateInvoiceTotals(TkxConnection& connection)
+{
+    Status(QStringLiteral("Recalculando Total Facturas "));
+    for (const QString& table : DeclaredOf({QStringLiteral("FacturasCompras"), QStringLiteral("FacturasVentas")}))
+        Execute(connection, QStringLiteral(" UPDATE ") + table +
+                                QStringLiteral(" SET TotalFactura = (ImporteNeto + ImporteIVA - ImporteIRPF - ImporteFinan + "
+                                               "ImporteSuplidos)"));
+}
+
+void RecalculateVatInclusiveAmounts(TkxConnection& connection)
+{
+    Status(QStringLiteral("Recalculando Importes con IVA "));
+    // Divisions by 100.0 and rounding of exact numbers: the same result on
+    // both backends whatever numeric type the columns hold (an integer
+    // division would drop the fractions).
+    for (const QString& table : DeclaredOf({QStringLiteral("DocumentosVentasLin"), QStringLiteral("AlbaranesVentasLin")})) {
+        Execute(connection, QStringLiteral(" UPDATE ") + table +
+                                QStringLiteral("    SET PrecioVentaConIVA = (PrecioVenta * (1+(1-((100-(IVA+RE))/100.0))))") +
+                                QStringLiteral(" WHERE") +
+                                QStringLiteral("    (PrecioVentaConIVA is null) or (PrecioVentaConIVA = 0  )"));
+        Execute(connection,
+                QStringLiteral(" UPDATE ") + table + QStringLiteral("    SET ImporteConIVA =") +
+                    QStringLiteral("      Round(CAST(") + QStringLiteral("        Round(CAST(") +
+                    QStringLiteral("          Round(CAST(") + QStringLiteral("            Round(CAST(") +
+                    QStringLiteral("              Round(CAST(") +
+                    QStringLiteral("                Round(CAST(PrecioVentaConIVA * CantAFacturar AS NUMERIC), 2)") +
+                    QStringLiteral("              * ((100 - DtoLinea1) / 100.0) AS NUMERIC), 2 )") +
+                    QStringLiteral("            * ((100 - DtoLinea2) / 100.0) AS NUMERIC), 2)") +
+                    QStringLiteral("          * ((100 - DtoLinea3) / 100.0) AS NUMERIC), 2)") +
+                    QStringLiteral("        * ((100 - DtoCliente) / 100.0) AS NUMERIC), 2)") +
+                    QStringLiteral("      * ((100 - DtoCliente) / 100.0) AS NUMERIC), 2)"));
+    }
+}
+
+} // namespace app

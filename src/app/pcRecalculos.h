@@ -1,0 +1,57 @@
+// The recalculations of the administration: rebuilds of the summary views
+// and recalculations of stored columns, by name. The views belong to the
+// libraries that own their tables, which register their rebuilds here
+// (RegisterRecalculation) when they join the program; a rebuild no library
+// has registered does nothing (its tables are not part of this program).
+// The two recalculations of stored columns live here and run on the tables
+// of theirs that the registered libraries declare.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class TkxConnection;
+
+namespace app {
+
+using TkxRecalculation = std::function<void(TkxConnection& connection)>;
+
+// Registers (or replaces) the operation of a name; an empty one removes it.
+void RegisterRecalculation(const QString& name, TkxRecalculation operation);
+bool IsRecalculationRegistered(const QString& name);
+// Runs the operation of the name on the connection; nothing when none is
+// registered.
+void RunRecalculation(const QString& name, TkxConnection& connection);
+
+// The rows of the recalculation window, in order: caption, row name and the
+// operations it runs, in order.
+struct TkxRecalculationRow {
+    QString Caption;
+    QString Name;
+    QStringList Operations;
+};
+const QList<TkxRecalculationRow>& RecalculationRows();
+
+// The operations RegenerateAllViews runs on the shared connection, in order
+// (RegenerarVistasSaldos follows on the given connection).
+const QStringList& RegenerateAllViewsOrder();
+
+// Every rebuild, in RegenerateAllViewsOrder on the program's shared
+// connection (the given one when there is none), then RegenerarVistasSaldos
+// on the given connection. The VAT-inclusive amounts are not recalculated.
+void RegenerateAllViews(TkxConnection& connection);
+
+// TotalFactura of every purchase and then every sales invoice.
+void RecalculateInvoiceTotals(TkxConnection& connection);
+// The VAT-inclusive price where it is missing or zero, and the
+// VAT-inclusive amount of every quote, order and delivery-note line.
+void RecalculateVatInclusiveAmounts(TkxConnection& connection);
+
+// What the recalculations report doing (the windows show it in the status
+// bar); empty: nothing is shown.
+std::function<void(const QString& text)>& RecalculationStatusHook();
+
+} // namespace app

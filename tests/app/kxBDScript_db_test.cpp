@@ -1,0 +1,453 @@
+// Creation of a database from the database script and upgrades through its
+// revisions, on the backend of the test run.
+#include "app/kxBDScript.h"
+
+#include "app/appLibrary.h"
+#include "app/appSchema.h"
+#include "app/qzPasswordPolicy.h"
+#include "app/qzProperties.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxDataLibrary.h"
+#include "framework/data/kxDialect.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxLibrary.h"
+#include "framework/data/kxMessages.h"
+#include "framework/data/kxPasswordHash.h"
+#include "framework/data/kxPasswordStore.h"
+#include "framework/data/kxSession.h"
+#include "framework/reports/kxReportsLibrary.h"
+#include "masters/mastersLibrary.h"
+#include "support/kxTestConnection.h"
+#include "support/kxTestSecrets.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+using namespace app;
+
+void RegisterProgramTables()
+{
+    RegisterLibraries({&FrameworkDataLibrary(), &FrameworkReportsLibrary(), &masters::Library(), &app::Library()});
+}
+
+void WriteFile(const QString& name, const QByteArray& bytes)
+{
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// ------------------------------------------------------------ creation
+
+class DatabaseCreation : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Session() = TkxSession();
+        RegisterProgramTables();
+        m_saved = DBSettings();
+        TkxConnectionSettings& s = DBSettings();
+        s.Backend = KxTestBackend();
+        s.ServerName = db.Params().Server;
+        s.Port = db.Params().Port;
+        s.UserName = db.Params().UserName;
+        s.Schema.clear();
+        name = QStringLiteral("kx_crea_%1").arg(QCoreApplication::applicationPid());
+        DropDatabase();
+        m_presenter = SetMessagePresenter([this](const TkxMessageRequest& r) {
+            messages << r.message;
+            return 1;
+        });
+    }
+    void TearDown() override
+    {
+        SetMessagePresenter(m_presenter);
+        DropDatabase();
+        DBSettings() = m_saved;
+    }
+
+    bool IsPostgreSQL() const { return KxTestBackend() == TkxBackend::PostgreSQL; }
+    QString File() const { return dir.filePath(name + QStringLiteral(".db")); }
+
+    std::unique_ptr<TkxConnection> Maintenance()
+    {
+        auto c = std::make_unique<TkxConnection>();
+        c->SetDatabase(QStringLiteral("postgres"));
+        c->SetSchema(QString());
+        c->Open();
+        return c;
+    }
+    bool Exists()
+    {
+        if (!IsPostgreSQL()) return QFileInfo::exists(File());
+        auto c = Maintenance();
+        return KxQueryRows(*c, QStringLiteral("SELECT 1 FROM pg_database WHERE datname = '%1'").arg(name)).size() == 1;
+    }
+    void DropDatabase()
+    {
+        if (IsPostgreSQL()) Maintenance()->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + name);
+        else QFile::remove(File());
+    }
+    std::unique_ptr<TkxConnection> ConnectNew()
+    {
+        auto c = std::make_unique<TkxConnection>();
+        c->SetDatabase(IsPostgreSQL() ? name : File());
+        c->SetSchema(QString());
+        c->Open();
+        return c;
+    }
+
+    TkxTestDatabase db;
+    TkxTestSecretStore secrets;
+    TkxCheapPasswordHashes cheap;
+    QTemporaryDir dir;
+    QString name;
+    QStringList messages;
+
+private:
+    TkxConnectionSettings m_saved;
+    TkxMessagePresenter m_presenter;
+};
+
+TEST_F(DatabaseCreation, MakesTheDatabaseWithItsTablesVersionAdministratorAndServiceUser)
+{
+    TkxBDScript script;
+    ASSERT_TRUE(script.CreateDatabase(name, dir.path())) << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    ASSERT_TRUE(Exists());
+    {
+        auto c = ConnectNew();
+        // Every declared table is there.
+        for (const TkxTableDecl& t : DeclaredTables())
+            EXPECT_NO_THROW(KxQueryRows(*c, QStringLiteral("SELECT COUNT(*) FROM ") + TkxDialect::QuoteIdentifier(t.Name)))
+                << t.Name.toStdString();
+        int version = -1, rev = -1;
+        ReadVersion(*c, version, rev);
+        EXPECT_EQ(version, 30);
+        EXPECT_EQ(rev, 0);
+        EXPECT_EQ(KxQueryRows(*c, QStringLiteral("SELECT ID, Login, Grupo FROM Usuarios ORDER BY ID")),
+                  (QStringList{"0|Admin|Admin", "1|Servicio|Servicio"}));
+        // The service user's new random password: hashed in the database,
+        // kept in this desktop's secret store under the database's name.
+        const QString password = script.NewServicePassword();
+        EXPECT_EQ(password.size(), 20);
+        const QStringList stored = KxQueryRows(*c, QStringLiteral("SELECT Password FROM Usuarios WHERE ID = 1"));
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_TRUE(VerifyPasswordHash(stored[0], password));
+        EXPECT_EQ(LoadSecret(ServiceUserSecretName(name)), password);
+        EXPECT_EQ(ServiceUserPasswordFor(name), password);
+    }
+    // Databases made before keep the built-in one as their fallback.
+    EXPECT_EQ(ServiceUserPasswordFor(QStringLiteral("otra_base")), QStringLiteral("Pomar61927"));
+
+    // A second database gets a password of its own.
+    TkxBDScript second;
+    const QString first = script.NewServicePassword();
+    DropDatabase();
+    ASSERT_TRUE(second.CreateDatabase(name, dir.path()));
+    EXPECT_NE(second.NewServicePassword(), first);
+
+    // A database of that name exists: the creation is refused and the
+    // existing database stays as it was.
+    messages.clear();
+    TkxBDScript again;
+    EXPECT_FALSE(again.CreateDatabase(name, dir.path()));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Error:")));
+    ASSERT_TRUE(Exists());
+    auto c = ConnectNew();
+    EXPECT_EQ(KxQueryRows(*c, QStringLiteral("SELECT COUNT(*) FROM Usuarios")), QStringList{"2"});
+}
+
+TEST_F(DatabaseCreation, ANameThatIsNotLettersDigitsAndUnderscoreIsRefused)
+{
+    for (const QString& bad : {QStringLiteral("x; DROP DATABASE postgres"), QStringLiteral("a\"b"), QStringLiteral("../x")}) {
+        messages.clear();
+        TkxBDScript script;
+        EXPECT_FALSE(script.CreateDatabase(bad, dir.path()));
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(QStringLiteral("no es válido"))) << messages[0].toStdString();
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+// A failed statement of the creation asks Abort, Retry or Ignore. Whatever
+// the answers, the database is made whole or not at all: a version row or
+// an administrator missing at the end is a failure, and the half-made
+// database is removed.
+TEST_F(DatabaseCreation, AFailedStatementLeavesAWholeDatabaseOrNone)
+{
+    const TkxDialect& dialect = DialectOf(KxTestBackend());
+    const TkxDatabaseScript generated = GenerateDatabaseScript(dialect);
+    auto withBadFirst = [&] {
+        TkxDatabaseScript s = generated;
+        s.Creation = QStringLiteral("ESTO NO ES SQL\nGO\n") + s.Creation;
+        return s;
+    };
+    // The creation of one table replaced by a statement that fails.
+    auto without = [&](const QString& table) {
+        TkxDatabaseScript s = generated;
+        QStringList statements = SplitScriptBatch(s.Creation);
+        for (QString& st : statements)
+            if (st.contains(QStringLiteral(" ") + table + QStringLiteral(" (")) ||
+                st.contains(QStringLiteral(" \"") + table + QStringLiteral("\" (")))
+                st = QStringLiteral("ESTO NO ES SQL");
+        s.Creation = statements.join(QStringLiteral("\nGO\n"));
+        return s;
+    };
+    struct Case {
+        const char* what;
+        TkxDatabaseScript script;
+        QList<int> answers; // the last one repeats
+        bool created;
+        int asked;
+    } cases[] = {
+        {"a bad statement, Abort", withBadFirst(), {mrAbort}, false, 1},
+        {"a bad statement, Ignore", withBadFirst(), {mrIgnore}, true, 1},
+        {"a bad statement, Retry then Ignore", withBadFirst(), {mrRetry, mrIgnore}, true, 2},
+        {"no version table, Ignore", without(QStringLiteral("_Properties")), {mrIgnore}, false, 2},
+        {"no version table, Retry then Ignore", without(QStringLiteral("_Properties")), {mrRetry, mrIgnore}, false, 3},
+        {"no users table, Ignore", without(QStringLiteral("Usuarios")), {mrIgnore}, false, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DropDatabase();
+        messages.clear();
+        const QString file = dir.filePath(QStringLiteral("script.xml"));
+        WriteFile(file, DatabaseScriptXml(c.script));
+        TkxBDScript script;
+        script.FileName = file;
+        int asked = 0;
+        script.AskOnError = [&](const QString& message) {
+            EXPECT_TRUE(message.startsWith(QStringLiteral("Error: "))) << message.toStdString();
+            EXPECT_TRUE(message.contains(QStringLiteral("\r\n\r\nSQL: "))) << message.toStdString();
+            return c.answers[std::min<int>(asked++, c.answers.size() - 1)];
+        };
+        EXPECT_EQ(script.CreateDatabase(name, dir.path()), c.created);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(Exists(), c.created);
+        if (!c.created) EXPECT_TRUE(script.NewServicePassword().isEmpty());
+        if (c.created) {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+            auto conn = ConnectNew();
+            EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Version, Rev FROM _Properties")), QStringList{"30|0"});
+        }
+        if (!c.created && c.asked > 1 && c.answers.last() == mrIgnore)
+            EXPECT_TRUE(messages.join(u'\n').contains(QStringLiteral("no ha quedado completa")))
+                << messages.join(u'\n').toStdString();
+    }
+}
+
+// ------------------------------------------------------------ upgrades
+
+// A revision that creates its own table and records its numbers.
+TkxScriptRevision Revision(int version, int rev, bool recordsVersion = true, const QString& extra = QString())
+{
+    QString body = QStringLiteral("CREATE TABLE T_%1_%2 (a INTEGER)\nGO\n").arg(version).arg(rev);
+    if (!extra.isEmpty()) body += extra + QStringLiteral("\nGO\n");
+    if (recordsVersion) body += QStringLiteral("UPDATE _Properties SET Version = %1, Rev = %2\nGO\n").arg(version).arg(rev);
+    return {version, rev, body};
+}
+
+// A test database holding only the version row.
+void PrepareVersion(TkxConnection& c, int version, int rev)
+{
+    CreateTables(c, {TableOf(AdministrationTables(), QStringLiteral("_Properties"))});
+    WriteVersion(c, version, rev);
+}
+
+bool TableExists(TkxConnection& c, const QString& table)
+{
+    try {
+        KxQueryRows(c, QStringLiteral("SELECT COUNT(*) FROM ") + table);
+        return true;
+    } catch (const EDBEngineError&) {
+        return false;
+    }
+}
+
+TEST(DatabaseUpgrade, RevisionsNewerThanTheDatabaseRunInTheOrderOfTheirNumbers)
+{
+    struct Case {
+        const char* what;
+        int fromVersion, fromRev;
+        QList<TkxScriptRevision> revisions;
+        QList<int> answers; // to failed statements
+        bool ok;
+        QStringList ran;    // "Actualizando a Versión: " lines
+        QString version;    // Version|Rev at the end
+        QStringList tables, absent;
+    } cases[] = {
+        {"from 29.9: 30.1, 30.9, 30.10; 9 and 29.9 are older",
+         29, 9, {Revision(30, 10), Revision(30, 9), Revision(9, 0), Revision(30, 1), Revision(29, 9)}, {}, true,
+         {"30.1", "30.9", "30.10"}, "30|10", {"T_30_1", "T_30_9", "T_30_10"}, {"T_9_0", "T_29_9"}},
+        {"from 30.1: only 30.2", 30, 1, {Revision(30, 1), Revision(30, 2)}, {}, true, {"30.2"}, "30|2", {"T_30_2"}, {"T_30_1"}},
+        {"from 9: version 10 after 9", 9, 0, {Revision(10, 0), Revision(9, 1)}, {}, true, {"9.1", "10"}, "10|0", {"T_9_1", "T_10_0"}, {}},
+        {"a revision that does not record its version fails, is undone, and the next does not run",
+         29, 9, {Revision(30, 1), Revision(30, 2, false), Revision(30, 3)}, {}, false, {"30.1", "30.2"}, "30|1",
+         {"T_30_1"}, {"T_30_2", "T_30_3"}},
+        {"a failed statement, Abort: the revision is undone", 29, 9, {Revision(30, 1, true, QStringLiteral("ESTO NO ES SQL"))},
+         {mrAbort}, false, {"30.1"}, "29|9", {}, {"T_30_1"}},
+        {"a failed statement, Ignore: the revision goes on", 29, 9, {Revision(30, 1, true, QStringLiteral("ESTO NO ES SQL"))},
+         {mrIgnore}, true, {"30.1"}, "30|1", {"T_30_1"}, {}},
+        {"no revisions", 30, 0, {}, {}, true, {}, "30|0", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TkxTestDatabase db;
+        auto conn = KxConnectTestDatabase(db);
+        PrepareVersion(*conn, c.fromVersion, c.fromRev);
+        QTemporaryDir dir;
+        TkxDatabaseScript s;
+        s.Revisions = c.revisions;
+        const QString file = dir.filePath(QStringLiteral("script.xml"));
+        WriteFile(file, DatabaseScriptXml(s));
+        TkxBDScript script;
+        script.FileName = file;
+        script.Connect = [&] { return KxConnectTestDatabase(db); };
+        QStringList log;
+        script.Log = [&](const QString& line) { log << line; };
+        int asked = 0;
+        script.AskOnError = [&](const QString&) { return c.answers.value(asked++, mrAbort); };
+        EXPECT_EQ(script.UpgradeDatabase(), c.ok);
+        EXPECT_EQ(asked, c.answers.size());
+        QStringList ran;
+        for (const QString& line : log)
+            if (line.startsWith(QStringLiteral("Actualizando a Versión: "))) ran << line.mid(24);
+        EXPECT_EQ(ran, c.ran);
+        ASSERT_FALSE(log.isEmpty());
+        EXPECT_EQ(log.first(), QStringLiteral("Iniciando Actualización..."));
+        if (c.ok) {
+            EXPECT_EQ(log.mid(log.size() - 2), (QStringList{QString(46, u'='), QStringLiteral("Proceso Finalizado Correctamente.")}));
+        } else {
+            EXPECT_EQ(log.mid(log.size() - 4),
+                      (QStringList{QString(44, u'*'), QStringLiteral("***************   ERROR   ******************"),
+                                   QStringLiteral("*** Proceso Finalizado INCORRECTAMENTE *****"), QString(44, u'*')}));
+        }
+        EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Version, Rev FROM _Properties")), QStringList{c.version});
+        for (const QString& t : c.tables) EXPECT_TRUE(TableExists(*conn, t)) << t.toStdString();
+        for (const QString& t : c.absent) EXPECT_FALSE(TableExists(*conn, t)) << t.toStdString();
+    }
+}
+
+TEST(DatabaseUpgrade, AMissingScriptFileUpgradesNothingAndSucceeds)
+{
+    TkxTestDatabase db;
+    auto conn = KxConnectTestDatabase(db);
+    PrepareVersion(*conn, 29, 0);
+    TkxBDScript script;
+    script.FileName = QStringLiteral("/nonexistent/DedadIVOREVizari.xml");
+    script.Connect = [&] { return KxConnectTestDatabase(db); };
+    QStringList log;
+    script.Log = [&](const QString& line) { log << line; };
+    EXPECT_TRUE(script.UpgradeDatabase());
+    EXPECT_EQ(log.last(), QStringLiteral("Proceso Finalizado Correctamente."));
+    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Version, Rev FROM _Properties")), QStringList{"29|0"});
+}
+
+// ------------------------------------------------------------ an upgrade killed
+
+// The script of the killed upgrade: 30.1, then 30.2, whose second statement
+// is where the child process waits to be killed.
+TkxDatabaseScript KilledScript()
+{
+    TkxDatabaseScript s;
+    s.Revisions = {Revision(30, 1),
+                   {30, 2, QStringLiteral("CREATE TABLE T_30_2 (a INTEGER)\nGO\nINSERT INTO T_30_1 (a) VALUES (2)\nGO\n"
+                                          "UPDATE _Properties SET Version = 30, Rev = 2\nGO\n")}};
+    return s;
+}
+
+// Run only as the child process of the test below: runs the upgrade and,
+// at the second statement of 30.2, says so and waits to be killed.
+TEST(UpgradeChild, RunsUntilKilled)
+{
+    const QByteArray scriptFile = qgetenv("KX_UPGRADE_CHILD_SCRIPT");
+    if (scriptFile.isEmpty()) GTEST_SKIP() << "the child process of the killed upgrade";
+    TkxBDScript script;
+    script.FileName = QString::fromLocal8Bit(scriptFile);
+    script.Connect = [] {
+        auto c = std::make_unique<TkxConnection>();
+        c->SetBackend(KxTestBackend());
+        c->SetDatabase(QString::fromLocal8Bit(qgetenv("KX_UPGRADE_CHILD_DB")));
+        c->SetSchema(QString::fromLocal8Bit(qgetenv("KX_UPGRADE_CHILD_SCHEMA")));
+        c->SetServer(QString::fromLocal8Bit(qgetenv("KX_UPGRADE_CHILD_SERVER")));
+        c->Open();
+        return c;
+    };
+    script.BeforeStatement = [](const TkxScriptRevision& r, int statement) {
+        if (r.Version == 30 && r.Revision == 2 && statement == 2) {
+            std::fputs("WAITING\n", stdout);
+            std::fflush(stdout);
+            QThread::sleep(120);
+        }
+    };
+    script.UpgradeDatabase();
+    FAIL() << "not killed";
+}
+
+TEST(DatabaseUpgrade, AnUpgradeKilledInTheMiddleLeavesTheLastCompletedRevisionAndTheNextRunCompletesIt)
+{
+    TkxTestDatabase db;
+    {
+        auto conn = KxConnectTestDatabase(db);
+        PrepareVersion(*conn, 29, 9);
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("script.xml"));
+    WriteFile(file, DatabaseScriptXml(KilledScript()));
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KX_UPGRADE_CHILD_SCRIPT"), file);
+    env.insert(QStringLiteral("KX_UPGRADE_CHILD_DB"), db.Params().Database);
+    env.insert(QStringLiteral("KX_UPGRADE_CHILD_SCHEMA"), db.Params().Schema);
+    env.insert(QStringLiteral("KX_UPGRADE_CHILD_SERVER"), db.Params().Server);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=UpgradeChild.*")});
+    ASSERT_TRUE(child.waitForStarted());
+    QByteArray out;
+    while (!out.contains("WAITING\n") && child.state() == QProcess::Running) {
+        child.waitForReadyRead(30000);
+        out += child.readAllStandardOutput();
+    }
+    ASSERT_TRUE(out.contains("WAITING\n")) << out.toStdString() << child.readAllStandardError().toStdString();
+    child.kill(); // SIGKILL: no clean-up of any kind
+    ASSERT_TRUE(child.waitForFinished(30000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+
+    // The database stays at 30.1: nothing of 30.2 remains.
+    {
+        auto conn = KxConnectTestDatabase(db);
+        EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Version, Rev FROM _Properties")), QStringList{"30|1"});
+        EXPECT_TRUE(TableExists(*conn, QStringLiteral("T_30_1")));
+        EXPECT_FALSE(TableExists(*conn, QStringLiteral("T_30_2")));
+        EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT COUNT(*) FROM T_30_1")), QStringList{"0"});
+    }
+    // The next start completes it.
+    TkxBDScript script;
+    script.FileName = file;
+    script.Connect = [&] { return KxConnectTestDatabase(db); };
+    QStringList log;
+    script.Log = [&](const QString& line) { log << line; };
+    EXPECT_TRUE(script.UpgradeDatabase());
+    EXPECT_TRUE(log.contains(QStringLiteral("Actualizando a Versión: 30.2")));
+    EXPECT_FALSE(log.contains(QStringLiteral("Actualizando a Versión: 30.1")));
+    auto conn = KxConnectTestDatabase(db);
+    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Version, Rev FROM _Properties")), QStringList{"30|2"});
+    EXPECT_TRUE(TableExists(*conn, QStringLiteral("T_30_2")));
+    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT a FROM T_30_1")), QStringList{"2"});
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+// The recalculation window: its rows, what a run executes and in which
+// order, the boxes it shows, and a failed run that leaves it open.
+#include "app/ui/qzGN091.h"
+
+#include "app/pcRecalculos.h"
+#include "app/ui/backupWindowsFixture.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/windows/kxDSheet.h"
+#include "framework/windows/kxModulsFactory.h"
+#include "framework/windows/kxModulsStatusBar.h"
+
+#include <QPointer>
+#include <QPushButton>
+
+using namespace app;
+
+namespace {
+
+const QStringList kAllOperations{
+    "RebuildVistaProductosStocks",          "RebuildVistaProductosPdtServir",
+    "RebuildVistaProductosPdtRecibir",      "RebuildVistaMFSProductosStocks",
+    "RebuildVistasOrdenesProduccion",       "RebuildVistaAlbaranesComprasTotales",
+    "RebuildVistaAlbaranesComprasProveedores", "RebuildVistaDocumentosComprasTotales",
+    "RebuildVistaDocumentosComprasProveedores", "RebuildVistaAlbaranesVentasTotales",
+    "RebuildVistaAlbaranesVentasClientes",  "RebuildVistaDocumentosVentasTotales",
+    "RebuildVistaDocumentosVentasClientes", "RebuildVistaOT_Clientes",
+    "RebuildVistaALPresupuestosClientes",   "RebuildVistaALContratosClientes",
+    "RebuildVistaProductosStocksAlquiler",  "RegenerarVistasSaldos",
+    "RecalculateInvoiceTotals",             "RecalculateVatInclusiveAmounts"};
+
+const QString kWarning = QStringLiteral(
+    "Por favor pida a todos los usuarios de VAVAZ que salgan antes de continuar con este Recalculo. Gracias");
+
+class RecalculationWindow : public WindowsOnDatabase {
+protected:
+    void SetUp() override
+    {
+        WindowsOnDatabase::SetUp();
+        RegisterModuleClass<TqzGN091>(QStringLiteral("TqzGN091"));
+        // Each operation notes its name and connection.
+        for (const QString& name : kAllOperations)
+            RegisterRecalculation(name, [this, name](TkxConnection& c) {
+                if (name == failing) throw EkxException(QStringLiteral("La vista no se puede crear"));
+                ran << name;
+                on << &c;
+            });
+    }
+    void TearDown() override
+    {
+        for (const QString& name : kAllOperations) RegisterRecalculation(name, nullptr);
+        RegisterRecalculation(QStringLiteral("RecalculateInvoiceTotals"), &RecalculateInvoiceTotals);
+        RegisterRecalculation(QStringLiteral("RecalculateVatInclusiveAmounts"), &RecalculateVatInclusiveAmounts);
+        WindowsOnDatabase::TearDown();
+    }
+    TqzGN091* Open()
+    {
+        auto* w = dynamic_cast<TqzGN091*>(OpenModule(QStringLiteral("TqzGN091")));
+        return w && w->SubWindow() ? w : nullptr;
+    }
+
+    QStringList ran;
+    QList<TkxConnection*> on;
+    QString failing;
+};
+
+TEST_F(RecalculationWindow, EightRowsAllOff)
+{
+    TqzGN091* w = Open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Title(), QStringLiteral("Recalcular"));
+    const char* rows[][2] = {{"Stocks", "Stocks"},         {"Compras", "Compras"},
+                             {"Ventas", "Ventas"},         {"Taller", "Taller"},
+                             {"Alquiler", "Alquiler"},     {"Contable", "Saldos"},
+                             {"Total Facturas", "TotalFacturas"}, {"Importes con IVA", "ImportesConIVA"}};
+    for (const auto& r : rows) {
+        TkxDataSheetNode* node = w->OptionSheet->NodeByName(QString::fromUtf8(r[1]));
+        ASSERT_NE(node, nullptr) << r[1];
+        EXPECT_EQ(node->Caption(), QString::fromUtf8(r[0]));
+        EXPECT_FALSE(node->GetValue().ToBool()) << r[1];
+    }
+    EXPECT_TRUE(w->btnStart->isVisible());
+}
+
+TEST_F(RecalculationWindow, ARunExecutesTheChosenRowsInOrder)
+{
+    const struct {
+        QStringList Rows;
+        QStringList Expected;
+    } cases[] = {
+        {{}, {}},
+        {{"Ventas", "Taller"},
+         {"RebuildVistaAlbaranesVentasTotales", "RebuildVistaAlbaranesVentasClientes",
+          "RebuildVistaDocumentosVentasTotales", "RebuildVistaDocumentosVentasClientes", "RebuildVistaOT_Clientes",
+          "RebuildVistaOT_Clientes"}},
+        {{"ImportesConIVA", "Stocks", "Saldos"},
+         {"RebuildVistaProductosStocks", "RebuildVistaProductosPdtServir", "RebuildVistaProductosPdtRecibir",
+          "RebuildVistaMFSProductosStocks", "RebuildVistasOrdenesProduccion", "RegenerarVistasSaldos",
+          "RecalculateVatInclusiveAmounts"}},
+        {{"Compras", "Alquiler", "TotalFacturas"},
+         {"RebuildVistaAlbaranesComprasTotales", "RebuildVistaAlbaranesComprasProveedores",
+          "RebuildVistaDocumentosComprasTotales", "RebuildVistaDocumentosComprasProveedores",
+          "RebuildVistaALPresupuestosClientes", "RebuildVistaALContratosClientes", "RebuildVistaProductosStocksAlquiler",
+          "RecalculateInvoiceTotals"}},
+    };
+    for (const auto& c : cases) {
+        ran.clear();
+        on.clear();
+        messages.clear();
+        QPointer<TqzGN091> w = Open();
+        ASSERT_TRUE(w);
+        for (const QString& row : c.Rows) w->OptionSheet->NodeByName(row)->SetValue(Variant(true));
+        w->btnStart->click();
+        EXPECT_EQ(ran, c.Expected) << c.Rows.join(u',').toStdString();
+        for (TkxConnection* used : on) EXPECT_EQ(used, conn.get());
+        EXPECT_EQ(messages, (QStringList{kWarning, QStringLiteral("Recalculo Finalizado")}));
+        EXPECT_EQ(requests.value(0).kind, TMsgDlgType::mtWarning);
+        EXPECT_EQ(requests.value(1).kind, TMsgDlgType::mtInformation);
+        requests.clear();
+        Flush();
+        EXPECT_FALSE(w) << "the window closes after a run";
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+}
+
+TEST_F(RecalculationWindow, AnErrorEndsTheRunAndTheWindowStaysOpen)
+{
+    failing = QStringLiteral("RebuildVistaAlbaranesVentasClientes");
+    QPointer<TqzGN091> w = Open();
+    ASSERT_TRUE(w);
+    for (const char* row : {"Stocks", "Ventas", "Taller"}) w->OptionSheet->NodeByName(QString::fromLatin1(row))->SetValue(Variant(true));
+    ModuleStatusBar().SetText(QStringLiteral("antes"));
+    w->btnStart->click();
+    Flush();
+    EXPECT_EQ(ran, (QStringList{"RebuildVistaProductosStocks", "RebuildVistaProductosPdtServir",
+                                "RebuildVistaProductosPdtRecibir", "RebuildVistaMFSProductosStocks",
+                                "RebuildVistasOrdenesProduccion", "RebuildVistaAlbaranesVentasTotales"}));
+    EXPECT_EQ(messages, (QStringList{kWarning, QStringLiteral("La vista no se puede crear")}));
+    EXPECT_TRUE(w) << "the window stays open";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(ModuleStatusBar().GetText(), QString());
+}
+
+} // namespace
