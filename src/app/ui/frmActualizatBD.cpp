@@ -9,6 +9,8 @@
 #include "framework/windows/kxHourglass.h"
 #include "framework/windows/kxModulsFactory.h"
 
+#include <memory>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -54,6 +56,7 @@ void TqzActualizarBD::mfOnCreate()
     verdana.setPointSize(8);
     setFont(verdana);
     OldDesignsFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    DesignsFile = QDir(ProgramDataFolder()).filePath(QStringLiteral("VavazModules.xml"));
 
     // The script beside the program when there is one, else the one of the
     // program's own table declarations.
@@ -196,7 +199,7 @@ void TqzActualizarBD::Run()
     ReadVersion(*connection, version, rev);
     try {
         TkxHourglass hourglass;
-        RunPostUpgradeSteps(*connection, OldVersion, version, OldDesignsFolder, [this](const QString& task) {
+        RunPostUpgradeSteps(*connection, OldVersion, version, OldDesignsFolder, DesignsFile, [this](const QString& task) {
             m_log->appendPlainText(task);
             QCoreApplication::processEvents();
         });
