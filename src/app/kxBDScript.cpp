@@ -228,9 +228,22 @@ bool ReadDatabaseScript(const QString& fileName, TkxDatabaseScript& script)
     return script.HasCreation;
 }
 
+namespace {
+QString& DataFolderSetting()
+{
+    static QString folder;
+    return folder;
+}
+} // namespace
+
 QString ProgramDataFolder()
 {
-    return QCoreApplication::applicationDirPath();
+    return DataFolderSetting().isEmpty() ? QCoreApplication::applicationDirPath() : DataFolderSetting();
+}
+
+void SetProgramDataFolder(const QString& folder)
+{
+    DataFolderSetting() = folder;
 }
 
 void SetDocumentFormatsImport(TkxFormatsImport import)

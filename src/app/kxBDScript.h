@@ -88,8 +88,10 @@ QByteArray DatabaseScriptXml(const TkxDatabaseScript& script);
 bool ReadDatabaseScript(const QString& fileName, TkxDatabaseScript& script);
 
 // The folder of the program's data files (database script, designs,
-// document formats): the program's own folder.
+// document formats): the program's own folder, or the one set (empty: back
+// to the program's folder).
 QString ProgramDataFolder();
+void SetProgramDataFolder(const QString& folder);
 
 // Where the document formats of a new database come from: the program's
 // document-formats import, installed by the library that holds it. Throws

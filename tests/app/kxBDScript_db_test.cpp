@@ -147,6 +147,21 @@ TEST_F(DatabaseCreation, MakesTheDatabaseWithItsTablesVersionAdministratorAndSer
         EXPECT_EQ(LoadSecret(ServiceUserSecretName(name)), password);
         EXPECT_EQ(ServiceUserPasswordFor(name), password);
     }
+    // The new database is upgraded by a later revision.
+    {
+        TkxDatabaseScript later;
+        later.Revisions = {{30, 1, QStringLiteral("ALTER TABLE Usuarios ADD COLUMN Nota VARCHAR(20)\nGO\n"
+                                                  "UPDATE _Properties SET Version = 30, Rev = 1\nGO\n")}};
+        const QString file = dir.filePath(QStringLiteral("later.xml"));
+        WriteFile(file, DatabaseScriptXml(later));
+        TkxBDScript upgrade;
+        upgrade.FileName = file;
+        upgrade.Connect = [this] { return ConnectNew(); };
+        EXPECT_TRUE(upgrade.UpgradeDatabase());
+        auto c = ConnectNew();
+        EXPECT_EQ(KxQueryRows(*c, QStringLiteral("SELECT Version, Rev FROM _Properties")), QStringList{"30|1"});
+        EXPECT_EQ(KxQueryRows(*c, QStringLiteral("SELECT COUNT(Nota) FROM Usuarios")), QStringList{"0"});
+    }
     // Databases made before keep the built-in one as their fallback.
     EXPECT_EQ(ServiceUserPasswordFor(QStringLiteral("otra_base")), QStringLiteral("Pomar61927"));
 
@@ -246,6 +261,41 @@ TEST_F(DatabaseCreation, AFailedStatementLeavesAWholeDatabaseOrNone)
             EXPECT_TRUE(messages.join(u'\n').contains(QStringLiteral("no ha quedado completa")))
                 << messages.join(u'\n').toStdString();
     }
+}
+
+// The designs of the program's data folder go into the new database; a
+// design file that cannot be imported is reported and leaves no database.
+TEST_F(DatabaseCreation, DesignsComeFromTheProgramsDataFolderAndAFailureIsReported)
+{
+    QTemporaryDir data;
+    SetProgramDataFolder(data.path());
+    struct Case {
+        const char* what;
+        QByteArray designs;
+        bool created;
+        int stored;
+    } cases[] = {
+        {"a design", "<?xml version='1.0' encoding='ISO-8859-1'?>\r\n<VavazModules Version=\"1.0\">\r\n"
+                     "   <VavazModule ID=\"TqzPrueba\" Name=\"Ficha\" Type=\"1\" Desc=\"Prueba\">\r\n"
+                     "<Form><![CDATA[object F: TqzPrueba\n  end]]></Form>\r\n   </VavazModule>\r\n"
+                     "</VavazModules>\r\n", true, 1},
+        {"a file cut short", "<?xml version='1.0'?>\r\n<VavazModules Version=\"1.0\">\r\n   <VavazModule ID=\"TqzPrueba\" Name=", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DropDatabase();
+        messages.clear();
+        WriteFile(QDir(data.path()).filePath(QStringLiteral("VavazModules.xml")), c.designs);
+        TkxBDScript script;
+        EXPECT_EQ(script.CreateDatabase(name, dir.path()), c.created);
+        EXPECT_EQ(Exists(), c.created);
+        EXPECT_EQ(messages.size(), c.created ? 0 : 1) << messages.join(u'\n').toStdString();
+        if (c.created) {
+            auto conn = ConnectNew();
+            EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT COUNT(*) FROM _Modules")), QStringList{QString::number(c.stored)});
+        }
+    }
+    SetProgramDataFolder(QString());
 }
 
 // ------------------------------------------------------------ upgrades
