@@ -4,7 +4,9 @@
 #include "app/frmActualizatBDSteps.h"
 #include "app/kxBDScript.h"
 #include "app/qzProperties.h"
+#include "app/ui/appProgram.h"
 #include "app/ui/frmActualizatBD.h"
+#include "framework/windows/kxModulsFactory.h"
 
 #include <QDir>
 #include <QFile>
@@ -159,6 +161,17 @@ TEST_F(UpgradeWizard, PasswordsAreNotHashedWhileTheColumnIsTwelveCharactersWide)
     c->ExecuteDirect(QStringLiteral("INSERT INTO Usuarios (ID, Password) VALUES (1, 'abc')"));
     EXPECT_EQ(ErrorOf([&] { EncryptUserPasswords(*c); }), QStringLiteral("Error al encriptar contraseñas (Size=12)"));
     EXPECT_EQ(KxQueryRows(*c, QStringLiteral("SELECT Password FROM Usuarios")), QStringList{"abc"});
+}
+
+// The main window opens the wizard by its class name (SI054 and the
+// version check): the program's libraries register it.
+TEST_F(UpgradeWizard, TheProgramRegistersTheWizard)
+{
+    RegisterLibraries(ProgramLibraries());
+    TkxModuleForm* w = CreateModule(QStringLiteral("TqzActualizarBD"));
+    ASSERT_NE(dynamic_cast<TqzActualizarBD*>(w), nullptr);
+    EXPECT_EQ(static_cast<TqzActualizarBD*>(w)->PageName(), QStringLiteral("Inici"));
+    FreeModule(w);
 }
 
 } // namespace
