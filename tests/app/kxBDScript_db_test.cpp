@@ -122,7 +122,17 @@ private:
 TEST_F(DatabaseCreation, MakesTheDatabaseWithItsTablesVersionAdministratorAndServiceUser)
 {
     TkxBDScript script;
+    QStringList progress;
+    int steps = 0;
+    script.Progress.Begin = [&] { progress << QStringLiteral("<begin>"); };
+    script.Progress.End = [&] { progress << QStringLiteral("<end>"); };
+    script.Progress.Task = [&](const QString& t) { progress << t; };
+    script.Progress.Phase = [&](const QString& t) { progress << t; };
+    script.Progress.Step = [&] { ++steps; };
     ASSERT_TRUE(script.CreateDatabase(name, dir.path())) << messages.join(u'\n').toStdString();
+    EXPECT_EQ(progress, (QStringList{"<begin>", "Creando Base Datos", "Fase 1 de 3", "Ejecutando Script Base Datos",
+                                     "Fase 2 de 3", "Cargando Formularios...", "Fase 3 de 3", "<end>"}));
+    EXPECT_EQ(steps, SplitScriptBatch(GenerateDatabaseScript(DialectOf(KxTestBackend())).Creation).size());
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
     ASSERT_TRUE(Exists());
     {
@@ -365,8 +375,9 @@ TEST(DatabaseUpgrade, RevisionsNewerThanTheDatabaseRunInTheOrderOfTheirNumbers)
         TkxBDScript script;
         script.FileName = file;
         script.Connect = [&] { return KxConnectTestDatabase(db); };
-        QStringList log;
+        QStringList log, phases;
         script.Log = [&](const QString& line) { log << line; };
+        script.Progress.Phase = [&](const QString& t) { phases << t; };
         int asked = 0;
         script.AskOnError = [&](const QString&) { return c.answers.value(asked++, mrAbort); };
         EXPECT_EQ(script.UpgradeDatabase(), c.ok);
@@ -375,6 +386,12 @@ TEST(DatabaseUpgrade, RevisionsNewerThanTheDatabaseRunInTheOrderOfTheirNumbers)
         for (const QString& line : log)
             if (line.startsWith(QStringLiteral("Actualizando a Versión: "))) ran << line.mid(24);
         EXPECT_EQ(ran, c.ran);
+        // A phase for each revision of the script up to the last one run.
+        if (c.ok) {
+            QStringList expected;
+            for (int i = 1; i <= c.revisions.size(); ++i) expected << QStringLiteral("Fase %1 de %2").arg(i).arg(c.revisions.size());
+            EXPECT_EQ(phases, expected);
+        }
         ASSERT_FALSE(log.isEmpty());
         EXPECT_EQ(log.first(), QStringLiteral("Iniciando Actualización..."));
         if (c.ok) {

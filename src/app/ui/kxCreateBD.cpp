@@ -6,6 +6,7 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxMessages.h"
 #include "framework/windows/kxHourglass.h"
+#include "framework/windows/kxModulsStatusBar.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -22,6 +23,18 @@
 
 namespace app {
 
+TkxScriptProgress StatusBarProgress()
+{
+    TkxScriptProgress p;
+    p.Begin = [] { ModuleStatusBar().BeginProcess(); };
+    p.End = [] { ModuleStatusBar().EndProcess(); };
+    p.Task = [](const QString& text) { ModuleStatusBar().SetProcessTask(text); };
+    p.Phase = [](const QString& text) { ModuleStatusBar().SetProcessPhase(text); };
+    p.Count = [](int steps) { ModuleStatusBar().SetProcessCount(steps); };
+    p.Step = [] { ModuleStatusBar().StepProcess(); };
+    return p;
+}
+
 TfrmCreateBD::TfrmCreateBD(QWidget* parent) : QDialog(parent)
 {
     const QString title = MessageApplicationTitle();
@@ -30,6 +43,7 @@ TfrmCreateBD::TfrmCreateBD(QWidget* parent) : QDialog(parent)
     verdana.setPointSize(8);
     setFont(verdana);
     m_script = new TkxBDScript(this);
+    m_script->Progress = StatusBarProgress();
 
     auto* layout = new QVBoxLayout(this);
     auto* caption = new QLabel(QStringLiteral("Crear Base Datos ") + title);

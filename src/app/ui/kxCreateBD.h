@@ -16,6 +16,10 @@ class QToolButton;
 namespace app {
 
 class TkxBDScript;
+struct TkxScriptProgress;
+
+// A script run's progress shown in the status bar's progress window.
+TkxScriptProgress StatusBarProgress();
 
 class TfrmCreateBD : public QDialog {
     Q_OBJECT
