@@ -145,6 +145,28 @@ TEST_F(UpgradeWizard, AFailedRevisionEndsTheRunWithoutTheStepsAfterIt)
     EXPECT_EQ(Password(7), QStringLiteral("secreta"));
 }
 
+// A step after the revisions that fails (the old designs cannot be saved)
+// is shown and ends the run: the upgrade stays, the window stays open with
+// only "Salir".
+TEST_F(UpgradeWizard, AFailedStepAfterTheRevisionsIsShownAndLeavesOnlySalir)
+{
+    SetVersion(29, 0);
+    auto w = NewWizard(WriteScript(30, 0));
+    QFile blocker(dir.filePath(QStringLiteral("fichero")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    w->OldDesignsFolder = blocker.fileName(); // a file: no folder can be made in it
+    for (int i = 0; i < 3; ++i) w->NextButton()->click();
+    EXPECT_EQ(w->PageName(), QStringLiteral("Procesar"));
+    EXPECT_FALSE(w->NextButton()->isEnabled());
+    EXPECT_FALSE(w->BackButton()->isEnabled());
+    EXPECT_EQ(w->findChild<QPushButton*>(QStringLiteral("Button1"))->text(), QStringLiteral("Salir"));
+    EXPECT_TRUE(w->findChild<QPushButton*>(QStringLiteral("Button1"))->isEnabled());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("No se puede crear la carpeta "))) << messages[0].toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Version FROM _Properties")), QStringLiteral("30"));
+}
+
 TEST_F(UpgradeWizard, PasswordsAreNotHashedWhileTheColumnIsTwelveCharactersWide)
 {
     // The hashes of the others stay as they are; an empty password stays empty.

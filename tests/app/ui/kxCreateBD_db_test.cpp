@@ -93,6 +93,8 @@ TEST_F(CreateDialog, TheFolderChoiceKeepsWhatWasTyped)
     dialog.rbtUbicacionEstandars()->click();
     EXPECT_TRUE(dialog.edtUbicacionArchivos()->isReadOnly());
     EXPECT_EQ(dialog.edtUbicacionArchivos()->text(), QStringLiteral("/datos"));
+    dialog.show();
+    ASSERT_TRUE(dialog.grab().save(KxTestFilePath(QStringLiteral("kxCreateBD.png")), "PNG"));
 }
 
 // "Crear BD" stops with the reason while an entry or the script's version is
