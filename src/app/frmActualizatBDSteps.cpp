@@ -73,7 +73,7 @@ void EncryptUserPasswords(TkxConnection& connection)
 }
 
 void RunPostUpgradeSteps(TkxConnection& connection, int oldVersion, int newVersion, const QString& oldDesignsFolder,
-                         const std::function<void(const QString& task)>& task)
+                         const QString& designsFile, const std::function<void(const QString& task)>& task)
 {
     if (newVersion == oldVersion) return;
     auto say = [&](const QString& text) {
@@ -86,13 +86,17 @@ void RunPostUpgradeSteps(TkxConnection& connection, int oldVersion, int newVersi
         throw EkxException(QStringLiteral("No se puede crear la carpeta ") + QFileInfo(file).absolutePath());
     TkxModulesXML().ExportAll(file, &connection);
     say(QStringLiteral("Importando Nuevos Diseños de Modulos..."));
+    // Without the program's design file there is nothing to reset them to.
+    const bool designs = QFileInfo::exists(designsFile);
     TResetearModulos reset;
     reset.SetConnection(&connection);
-    if (oldVersion < 25)
+    reset.SetFileName(designsFile);
+    if (oldVersion < 25 && designs)
         for (const QString& c : DesignsResetBefore25()) reset.ResetModule(c);
     if (oldVersion < 26) {
         EncryptUserPasswords(connection);
-        for (const QString& c : DesignsResetBefore26()) reset.ResetModule(c);
+        if (designs)
+            for (const QString& c : DesignsResetBefore26()) reset.ResetModule(c);
     }
 }
 

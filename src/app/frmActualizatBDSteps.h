@@ -36,9 +36,12 @@ void SetRegenerateViews(TkxRegenerateViews regenerate);
 void EncryptUserPasswords(TkxConnection& connection);
 
 // The steps after an upgrade from oldVersion to newVersion; nothing when the
-// version number is the same (a change of revision alone). `task` hears the
-// step under way. Errors propagate and end the steps there.
+// version number is the same (a change of revision alone): the views
+// rebuilt, every stored design saved to OldDesignsFile(oldDesignsFolder,
+// oldVersion), the designs of the changed windows imported again from
+// designsFile (when it exists) and, from before 26, the passwords hashed.
+// `task` hears the step under way. Errors propagate and end the steps there.
 void RunPostUpgradeSteps(TkxConnection& connection, int oldVersion, int newVersion, const QString& oldDesignsFolder,
-                         const std::function<void(const QString& task)>& task);
+                         const QString& designsFile, const std::function<void(const QString& task)>& task);
 
 } // namespace app

@@ -23,6 +23,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <utility>
 
 namespace app {
 
@@ -103,6 +104,13 @@ void AddServiceUser(TkxConnection& connection, const QString& password)
     user.ParamByName(QStringLiteral("PARAM_PASSWORD")).SetValue(HashPassword(password));
     user.ParamByName(QStringLiteral("PARAM_GRUPO")).SetValue(kServiceGroup);
     user.Execute();
+}
+
+// Calls a part of the progress when it is set.
+template <typename F, typename... A>
+void Tell(const F& f, A&&... args)
+{
+    if (f) f(std::forward<A>(args)...);
 }
 
 QString VersionText(int version, int revision)
@@ -228,9 +236,22 @@ bool ReadDatabaseScript(const QString& fileName, TkxDatabaseScript& script)
     return script.HasCreation;
 }
 
+namespace {
+QString& DataFolderSetting()
+{
+    static QString folder;
+    return folder;
+}
+} // namespace
+
 QString ProgramDataFolder()
 {
-    return QCoreApplication::applicationDirPath();
+    return DataFolderSetting().isEmpty() ? QCoreApplication::applicationDirPath() : DataFolderSetting();
+}
+
+void SetProgramDataFolder(const QString& folder)
+{
+    DataFolderSetting() = folder;
 }
 
 void SetDocumentFormatsImport(TkxFormatsImport import)
@@ -311,8 +332,14 @@ bool TkxBDScript::RunCreationScript(TkxConnection& connection)
             }
         }
     };
-    for (const QString& statement : SplitScriptBatch(script.Creation))
+    const QStringList statements = SplitScriptBatch(script.Creation);
+    Tell(Progress.Count, int(statements.size()) - 1);
+    Tell(Progress.Task, QStringLiteral("Ejecutando Script Base Datos"));
+    Tell(Progress.Phase, QStringLiteral("Fase 2 de 3"));
+    for (const QString& statement : statements) {
         if (!run(statement, [&] { connection.ExecuteDirect(statement); })) return false;
+        Tell(Progress.Step);
+    }
     const QString password = RandomServicePassword();
     if (!run(QStringLiteral("_Properties, Usuarios"), [&] {
             RunInTransaction(connection, [&] {
@@ -351,6 +378,13 @@ bool TkxBDScript::CreateDatabase(const QString& name, const QString& folder)
     }
     QString sqliteFile;
     std::unique_ptr<TkxConnection> server;
+    Tell(Progress.Begin);
+    struct TEnd {
+        const TkxScriptProgress& p;
+        ~TEnd() { Tell(p.End); }
+    } end{Progress};
+    Tell(Progress.Task, QStringLiteral("Creando Base Datos"));
+    Tell(Progress.Phase, QStringLiteral("Fase 1 de 3"));
     // Step 1: the empty database.
     try {
         if (s.Backend == TkxBackend::SQLite) {
@@ -392,6 +426,9 @@ bool TkxBDScript::CreateDatabase(const QString& name, const QString& folder)
             connection->Open();
             // Steps 2 and 3: the schema and its rows, the designs and formats.
             if (RunCreationScript(*connection)) {
+                Tell(Progress.Count, 0);
+                Tell(Progress.Task, QStringLiteral("Cargando Formularios..."));
+                Tell(Progress.Phase, QStringLiteral("Fase 3 de 3"));
                 const QString designs = QDir(ProgramDataFolder()).filePath(QStringLiteral("VavazModules.xml"));
                 if (QFileInfo::exists(designs)) TkxModulesXML().ImportAll(designs, connection.get());
                 const QString formats = QDir(ProgramDataFolder()).filePath(QStringLiteral("VavazReports.xml"));
@@ -418,6 +455,7 @@ bool TkxBDScript::CreateDatabase(const QString& name, const QString& folder)
 bool TkxBDScript::RunRevision(TkxConnection& connection, const TkxScriptRevision& revision)
 {
     const QStringList statements = SplitScriptBatch(revision.Script);
+    Tell(Progress.Count, int(statements.size()) - 1);
     connection.BeginTrans();
     try {
         for (int i = 0; i < statements.size(); ++i) {
@@ -430,6 +468,7 @@ bool TkxBDScript::RunRevision(TkxConnection& connection, const TkxScriptRevision
                 try {
                     connection.ExecuteDirect(statement);
                     connection.ExecuteDirect(QStringLiteral("RELEASE SAVEPOINT kx_statement"));
+                    Tell(Progress.Step);
                     break;
                 } catch (const std::exception& e) {
                     connection.ExecuteDirect(QStringLiteral("ROLLBACK TO SAVEPOINT kx_statement"));
@@ -483,9 +522,20 @@ bool TkxBDScript::UpgradeDatabase()
         LoadScript(script, connection->Backend());
         int version = 0, rev = 0;
         ReadVersion(*connection, version, rev);
-        for (const TkxScriptRevision& r : SortedRevisions(script.Revisions)) {
+        Tell(Progress.Begin);
+        struct TEnd {
+            const TkxScriptProgress& p;
+            ~TEnd() { Tell(p.End); }
+        } end{Progress};
+        Tell(Progress.Task, QStringLiteral("Actualizando Base Datos"));
+        const QList<TkxScriptRevision> revisions = SortedRevisions(script.Revisions);
+        for (int i = 0; i < revisions.size(); ++i) {
+            const TkxScriptRevision& r = revisions[i];
+            Tell(Progress.Phase, QStringLiteral("Fase %1 de %2").arg(i + 1).arg(revisions.size()));
             if (std::pair(version, rev) >= std::pair(r.Version, r.Revision)) continue;
-            AddLog(QStringLiteral("Actualizando a Versión: ") + VersionText(r.Version, r.Revision));
+            const QString task = QStringLiteral("Actualizando a Versión: ") + VersionText(r.Version, r.Revision);
+            Tell(Progress.Task, task);
+            AddLog(task);
             if (!RunRevision(*connection, r)) {
                 ok = false;
                 break;

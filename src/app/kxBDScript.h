@@ -88,8 +88,10 @@ QByteArray DatabaseScriptXml(const TkxDatabaseScript& script);
 bool ReadDatabaseScript(const QString& fileName, TkxDatabaseScript& script);
 
 // The folder of the program's data files (database script, designs,
-// document formats): the program's own folder.
+// document formats): the program's own folder, or the one set (empty: back
+// to the program's folder).
 QString ProgramDataFolder();
+void SetProgramDataFolder(const QString& folder);
 
 // Where the document formats of a new database come from: the program's
 // document-formats import, installed by the library that holds it. Throws
@@ -103,6 +105,15 @@ void SetDocumentFormatsImport(TkxFormatsImport import);
 QString ServiceUserPasswordFor(const QString& databaseName);
 // The name of the secret that keeps it.
 QString ServiceUserSecretName(const QString& databaseName);
+
+// The progress window a run reports to (the status bar's, in the program);
+// each part may be unset.
+struct TkxScriptProgress {
+    std::function<void()> Begin, End;
+    std::function<void(const QString& text)> Task, Phase;
+    std::function<void(int steps)> Count;
+    std::function<void()> Step;
+};
 
 class TkxBDScript : public QObject {
 public:
@@ -123,6 +134,12 @@ public:
     // Called before each statement of a revision runs (1-based statement
     // number); lets a caller follow the run.
     std::function<void(const TkxScriptRevision& revision, int statement)> BeforeStatement;
+    // Creation: task "Creando Base Datos", phases "Fase 1 de 3" to "Fase 3
+    // de 3" (the batch under "Ejecutando Script Base Datos", one step per
+    // statement; then "Cargando Formularios..."). Upgrade: task
+    // "Actualizando Base Datos", phase "Fase i de n" per revision, its task
+    // "Actualizando a Versión: ..." and one step per statement.
+    TkxScriptProgress Progress;
 
     // The script: read from FileName, or generated for the backend.
     bool LoadScript(TkxDatabaseScript& script, TkxBackend backend) const;

@@ -122,7 +122,17 @@ private:
 TEST_F(DatabaseCreation, MakesTheDatabaseWithItsTablesVersionAdministratorAndServiceUser)
 {
     TkxBDScript script;
+    QStringList progress;
+    int steps = 0;
+    script.Progress.Begin = [&] { progress << QStringLiteral("<begin>"); };
+    script.Progress.End = [&] { progress << QStringLiteral("<end>"); };
+    script.Progress.Task = [&](const QString& t) { progress << t; };
+    script.Progress.Phase = [&](const QString& t) { progress << t; };
+    script.Progress.Step = [&] { ++steps; };
     ASSERT_TRUE(script.CreateDatabase(name, dir.path())) << messages.join(u'\n').toStdString();
+    EXPECT_EQ(progress, (QStringList{"<begin>", "Creando Base Datos", "Fase 1 de 3", "Ejecutando Script Base Datos",
+                                     "Fase 2 de 3", "Cargando Formularios...", "Fase 3 de 3", "<end>"}));
+    EXPECT_EQ(steps, SplitScriptBatch(GenerateDatabaseScript(DialectOf(KxTestBackend())).Creation).size());
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
     ASSERT_TRUE(Exists());
     {
@@ -146,6 +156,21 @@ TEST_F(DatabaseCreation, MakesTheDatabaseWithItsTablesVersionAdministratorAndSer
         EXPECT_TRUE(VerifyPasswordHash(stored[0], password));
         EXPECT_EQ(LoadSecret(ServiceUserSecretName(name)), password);
         EXPECT_EQ(ServiceUserPasswordFor(name), password);
+    }
+    // The new database is upgraded by a later revision.
+    {
+        TkxDatabaseScript later;
+        later.Revisions = {{30, 1, QStringLiteral("ALTER TABLE Usuarios ADD COLUMN Nota VARCHAR(20)\nGO\n"
+                                                  "UPDATE _Properties SET Version = 30, Rev = 1\nGO\n")}};
+        const QString file = dir.filePath(QStringLiteral("later.xml"));
+        WriteFile(file, DatabaseScriptXml(later));
+        TkxBDScript upgrade;
+        upgrade.FileName = file;
+        upgrade.Connect = [this] { return ConnectNew(); };
+        EXPECT_TRUE(upgrade.UpgradeDatabase());
+        auto c = ConnectNew();
+        EXPECT_EQ(KxQueryRows(*c, QStringLiteral("SELECT Version, Rev FROM _Properties")), QStringList{"30|1"});
+        EXPECT_EQ(KxQueryRows(*c, QStringLiteral("SELECT COUNT(Nota) FROM Usuarios")), QStringList{"0"});
     }
     // Databases made before keep the built-in one as their fallback.
     EXPECT_EQ(ServiceUserPasswordFor(QStringLiteral("otra_base")), QStringLiteral("Pomar61927"));
@@ -248,6 +273,41 @@ TEST_F(DatabaseCreation, AFailedStatementLeavesAWholeDatabaseOrNone)
     }
 }
 
+// The designs of the program's data folder go into the new database; a
+// design file that cannot be imported is reported and leaves no database.
+TEST_F(DatabaseCreation, DesignsComeFromTheProgramsDataFolderAndAFailureIsReported)
+{
+    QTemporaryDir data;
+    SetProgramDataFolder(data.path());
+    struct Case {
+        const char* what;
+        QByteArray designs;
+        bool created;
+        int stored;
+    } cases[] = {
+        {"a design", "<?xml version='1.0' encoding='ISO-8859-1'?>\r\n<VavazModules Version=\"1.0\">\r\n"
+                     "   <VavazModule ID=\"TqzPrueba\" Name=\"Ficha\" Type=\"1\" Desc=\"Prueba\">\r\n"
+                     "<Form><![CDATA[object F: TqzPrueba\n  end]]></Form>\r\n   </VavazModule>\r\n"
+                     "</VavazModules>\r\n", true, 1},
+        {"a file cut short", "<?xml version='1.0'?>\r\n<VavazModules Version=\"1.0\">\r\n   <VavazModule ID=\"TqzPrueba\" Name=", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DropDatabase();
+        messages.clear();
+        WriteFile(QDir(data.path()).filePath(QStringLiteral("VavazModules.xml")), c.designs);
+        TkxBDScript script;
+        EXPECT_EQ(script.CreateDatabase(name, dir.path()), c.created);
+        EXPECT_EQ(Exists(), c.created);
+        EXPECT_EQ(messages.size(), c.created ? 0 : 1) << messages.join(u'\n').toStdString();
+        if (c.created) {
+            auto conn = ConnectNew();
+            EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT COUNT(*) FROM _Modules")), QStringList{QString::number(c.stored)});
+        }
+    }
+    SetProgramDataFolder(QString());
+}
+
 // ------------------------------------------------------------ upgrades
 
 // A revision that creates its own table and records its numbers.
@@ -315,8 +375,9 @@ TEST(DatabaseUpgrade, RevisionsNewerThanTheDatabaseRunInTheOrderOfTheirNumbers)
         TkxBDScript script;
         script.FileName = file;
         script.Connect = [&] { return KxConnectTestDatabase(db); };
-        QStringList log;
+        QStringList log, phases;
         script.Log = [&](const QString& line) { log << line; };
+        script.Progress.Phase = [&](const QString& t) { phases << t; };
         int asked = 0;
         script.AskOnError = [&](const QString&) { return c.answers.value(asked++, mrAbort); };
         EXPECT_EQ(script.UpgradeDatabase(), c.ok);
@@ -325,6 +386,12 @@ TEST(DatabaseUpgrade, RevisionsNewerThanTheDatabaseRunInTheOrderOfTheirNumbers)
         for (const QString& line : log)
             if (line.startsWith(QStringLiteral("Actualizando a Versión: "))) ran << line.mid(24);
         EXPECT_EQ(ran, c.ran);
+        // A phase for each revision of the script up to the last one run.
+        if (c.ok) {
+            QStringList expected;
+            for (int i = 1; i <= c.revisions.size(); ++i) expected << QStringLiteral("Fase %1 de %2").arg(i).arg(c.revisions.size());
+            EXPECT_EQ(phases, expected);
+        }
         ASSERT_FALSE(log.isEmpty());
         EXPECT_EQ(log.first(), QStringLiteral("Iniciando Actualización..."));
         if (c.ok) {

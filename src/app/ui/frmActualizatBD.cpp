@@ -6,8 +6,12 @@
 #include "framework/data/kxDB.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxMessages.h"
+#include "app/ui/kxCreateBD.h"
 #include "framework/windows/kxHourglass.h"
+#include "framework/windows/kxModulsStatusBar.h"
 #include "framework/windows/kxModulsFactory.h"
+
+#include <memory>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -54,10 +58,12 @@ void TqzActualizarBD::mfOnCreate()
     verdana.setPointSize(8);
     setFont(verdana);
     OldDesignsFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    DesignsFile = QDir(ProgramDataFolder()).filePath(QStringLiteral("VavazModules.xml"));
 
     // The script beside the program when there is one, else the one of the
     // program's own table declarations.
     m_script = new TkxBDScript(this);
+    m_script->Progress = StatusBarProgress();
     const QString file = QDir(ProgramDataFolder()).filePath(QStringLiteral("DedadIVOREVizari.xml"));
     if (QFileInfo::exists(file)) m_script->FileName = file;
     m_script->Log = [this](const QString& line) {
@@ -196,8 +202,14 @@ void TqzActualizarBD::Run()
     ReadVersion(*connection, version, rev);
     try {
         TkxHourglass hourglass;
-        RunPostUpgradeSteps(*connection, OldVersion, version, OldDesignsFolder, [this](const QString& task) {
+        // Each step under its task in the progress window.
+        ModuleStatusBar().BeginProcess();
+        struct TEnd {
+            ~TEnd() { ModuleStatusBar().EndProcess(); }
+        } end;
+        RunPostUpgradeSteps(*connection, OldVersion, version, OldDesignsFolder, DesignsFile, [this](const QString& task) {
             m_log->appendPlainText(task);
+            ModuleStatusBar().SetProcessTask(task);
             QCoreApplication::processEvents();
         });
     } catch (const EkxBase& e) {

@@ -34,6 +34,8 @@ public:
     // Where the designs of the old version are saved (default: the user's
     // data folder of the program).
     QString OldDesignsFolder;
+    // The program's design file the changed windows are reset from.
+    QString DesignsFile;
     int OldVersion = 0;
     int OldRevision = 0;
 

@@ -12,6 +12,7 @@
 #include "app/qzStartup.h"
 #include "app/kxNotifications.h"
 #include "app/ui/kxAbout.h"
+#include "app/ui/kxCreateBD.h"
 #include "app/ui/kxDlgServerConnect.h"
 #include "app/ui/kxMainMenu.h"
 #include "app/ui/kxNotificationsForm.h"
@@ -235,9 +236,12 @@ bool TqzMainForm::ConnectDatabase()
                 // The database, its tables, first administrator and service
                 // user; its first company follows below.
                 server.reset();
-                TkxBDScript script;
-                if (!script.CreateDatabase(DBDatabaseName())) return false;
-                ShowNewServicePassword(script.NewServicePassword());
+                TfrmCreateBD create(this);
+                create.SetScriptFileName(QStringLiteral("DedadIVOREVizari.xml"));
+                create.AppVersion = kDatabaseVersion;
+                create.AppRevision = kDatabaseRevision;
+                if (!create.Execute()) return false;
+                ShowNewServicePassword(create.Script().NewServicePassword());
                 created = true;
                 continue;
             }

@@ -6,6 +6,7 @@
 // open-by-name action. Screenshots of the login form and of the main menu
 // are saved in the build folder.
 #include "app/kxBDScript.h"
+#include "app/ui/kxCreateBD.h"
 #include "app/appSchema.h"
 #include "app/dmUsuarios.h"
 #include "app/kxNotifications.h"
@@ -683,11 +684,17 @@ TEST_F(MainForm, AServerWithoutTheDatabaseOffersToCreateIt)
         auto form = NewForm();
         DBSettings().DatabaseName = name;
         DBSettings().Schema.clear();
-        QStringList shown;
+        QStringList shown, createShown;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (!dialog) return;
+            // The create-database dialog: its name is the profile's, "Crear BD".
+            if (auto* create = qobject_cast<app::TfrmCreateBD*>(dialog)) {
+                createShown << create->edtBDName()->text();
+                create->Button1()->click();
+                return;
+            }
             shown << dialog->findChild<QLabel*>(QStringLiteral("Message"))->text();
             dialog->findChild<QRadioButton*>(QStringLiteral("rbt%1").arg(c.choice))->setChecked(true);
             dialog->findChild<QPushButton*>(QStringLiteral("OK"))->click();
@@ -697,6 +704,7 @@ TEST_F(MainForm, AServerWithoutTheDatabaseOffersToCreateIt)
         poll.stop();
         ASSERT_EQ(shown.size(), 1);
         EXPECT_TRUE(shown[0].contains(QStringLiteral("\" no existe la base de datos de ") + name)) << shown[0].toStdString();
+        EXPECT_EQ(createShown, c.created ? QStringList{name} : QStringList());
         EXPECT_EQ(DatabaseExists(db.Params(), name), c.created);
         if (c.created) {
             // The new database has the program's tables and its first company.
