@@ -66,6 +66,9 @@ protected:
         CreateTables(*conn, portfolio::PortfolioTables());
         SetMainConnection(conn.get());
         RegisterLibraries({&FrameworkWindowsLibrary(), &masters::Library()});
+        // Deleting a company walks the tables of every library the test
+        // program registered.
+        CreateTables(*conn, DeclaredTables());
         Insert(1, QStringLiteral("Primera"), kStored);
         Insert(2, QStringLiteral("Sin serie"), QStringLiteral("Web=w\r\n"));
         presenter = SetMessagePresenter([this](const TkxMessageRequest& r) {
