@@ -23,8 +23,11 @@
 #include "framework/windows/kxWindowsLibrary.h"
 #include "support/kxTestConnection.h"
 #include "support/kxTestDb.h"
+#include "support/kxTestSecrets.h"
+#include "framework/data/kxSecretBox.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -408,4 +411,47 @@ TEST_F(CompanyEditor, Screenshot)
     const QString file = KxTestFilePath(QStringLiteral("qzGN901B.png"));
     ASSERT_TRUE(w->grab().save(file, "PNG")) << file.toStdString();
     w->hide();
+}
+
+TEST_F(CompanyEditor, TheCertificatePasswordIsKeptOnlyWhenTheCertificateOpensWithIt)
+{
+    TkxTestSecretStore store;
+    QTemporaryDir work;
+    const QString d = work.path();
+    const auto run = [](const QStringList& args) {
+        QProcess p;
+        p.start(QStringLiteral("openssl"), args);
+        p.waitForFinished(60000);
+        return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    };
+    ASSERT_TRUE(run({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", d + "/key.pem", "-out", d + "/cert.pem",
+                     "-subj", "/CN=Empresa de Prueba", "-days", "2"}));
+    ASSERT_TRUE(run({"pkcs12", "-export", "-inkey", d + "/key.pem", "-in", d + "/cert.pem", "-out", d + "/cert.p12",
+                     "-passout", "pass:Clave-99"}));
+    QString typed;
+    TGN901B::PasswordDialogHook() = [&](const QString& caption, QString& password) {
+        EXPECT_EQ(caption, QStringLiteral("Introducir contraseña certificado digital"));
+        password = typed;
+        return true;
+    };
+    auto w = Editor(1);
+    Type(*w, "CertificadoDigital", d + QStringLiteral("/cert.p12"));
+
+    typed = QStringLiteral("Clave-99");
+    w->AskCertificatePassword();
+    EXPECT_EQ(Shown(*w, "CertificadoContrasenya"), QStringLiteral("************"));
+    EXPECT_EQ(asked.last(), QStringLiteral("Test de lectura del \"Certificado Digital\" pasado correctamente"));
+
+    typed = QStringLiteral("otra");
+    EXPECT_THROW(w->AskCertificatePassword(), EkxBase);
+    EXPECT_EQ(Shown(*w, "CertificadoContrasenya"), QString()); // the failed test keeps no password
+    typed = QStringLiteral("Clave-99");
+    w->AskCertificatePassword();
+    w->PressOk();
+    TGN901B::PasswordDialogHook() = nullptr;
+    ASSERT_EQ(w->result(), QDialog::Accepted);
+    const QString stored = Stored(1, "CertificadoContrasenya");
+    EXPECT_FALSE(stored.contains(QLatin1String("Clave-99")));
+    EXPECT_EQ(OpenSealedSecret(stored), QStringLiteral("Clave-99"));
+    EXPECT_EQ(Stored(1, "CertificadoDigital"), d + QStringLiteral("/cert.p12"));
 }
