@@ -17,6 +17,7 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxLibrary.h"
 #include "framework/data/kxMessages.h"
+#include "framework/data/kxRegist.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
 #include "framework/windows/kxDSheet.h"
@@ -454,4 +455,25 @@ TEST_F(CompanyEditor, TheCertificatePasswordIsKeptOnlyWhenTheCertificateOpensWit
     EXPECT_FALSE(stored.contains(QLatin1String("Clave-99")));
     EXPECT_EQ(OpenSealedSecret(stored), QStringLiteral("Clave-99"));
     EXPECT_EQ(Stored(1, "CertificadoDigital"), d + QStringLiteral("/cert.p12"));
+}
+
+TEST_F(CompanyEditor, TheInstallationChoosesWhichVatIncludedRowIsShown)
+{
+    struct Case {
+        int setting;
+        const char* shown;
+        const char* hidden;
+    } cases[] = {{0, "VentasConIVAIncluido", "PrecioVentaIVAIncluido"}, {1, "PrecioVentaIVAIncluido", "VentasConIVAIncluido"}};
+    for (const Case& c : cases) {
+        TkxApplicationRegistry(QStringLiteral("\\Software\\VAVAZ\\ZIZIZUVI\\Instalacion"))
+            .WriteInteger(QStringLiteral("PrecioVentaIVAIncluido"), c.setting);
+        auto w = Editor(1);
+        EXPECT_NE(w->Sheet()->FindNode(QString::fromLatin1(c.shown)), nullptr) << c.setting;
+        EXPECT_EQ(w->Sheet()->FindNode(QString::fromLatin1(c.hidden)), nullptr) << c.setting;
+        Type(*w, c.shown, QStringLiteral("Si"));
+        w->PressOk();
+        EXPECT_EQ(Stored(1, c.shown), QStringLiteral("True"));
+        EXPECT_EQ(Stored(1, c.hidden), QString());
+        SetParametroEmpresa(conn.get(), 1, QString::fromLatin1(c.shown), QString());
+    }
 }
