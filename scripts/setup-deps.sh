@@ -20,7 +20,7 @@ packages=(
   poppler-utils           # pdftotext, pdfinfo, pdfsig: the tests read and verify their PDFs
   python3-openpyxl        # the report tests read their .xlsx files back
   python3-num2words       # the amounts in words are checked against it
-  python3-stdnum          # the check-digit tables of the tests (CCC, IBAN, BIC, EAN) were made with it
+  python3-stdnum          # the check-digit tables of the tests (CCC, IBAN, BIC, EAN, NIF) were made with it
   postgresql              # the server the PostgreSQL tests start
   postgresql-client       # pg_dump and pg_restore: backup and restore on PostgreSQL (major version >= the server's)
   xvfb xauth              # a display for window tests that need a real one

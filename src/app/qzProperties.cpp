@@ -1,6 +1,8 @@
 #include "app/qzProperties.h"
 
 #include "framework/data/kxDB.h"
+#include "framework/data/kxDataRights.h"
+#include "framework/data/kxExceptions.h"
 #include "framework/data/kxSession.h"
 
 namespace app {
@@ -65,6 +67,8 @@ void ReadSecurityPolicy(TkxConnection& connection)
 
 void WriteSecurityPolicy(TkxConnection& connection)
 {
+    // The policy binds every user: only administrators change it.
+    if (Session().UserLoggedIn && !IsAdministrator()) throw EkxException(kxNoPermissionMessage);
     const TkxSession& s = Session();
     const QString text = QStringLiteral("UPDATE _Properties SET ") + QStringLiteral(" AuditDataChanges = ") +
                          QLatin1String(Flag(s.AuditDataChanges)) + QStringLiteral(" , AuditAccessToModules = ") +

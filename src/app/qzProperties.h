@@ -21,7 +21,8 @@ void WriteVersion(TkxConnection& connection, int version, int rev);
 // Sets the session's policy values from the first row (left as they are
 // when the table has no row).
 void ReadSecurityPolicy(TkxConnection& connection);
-// Writes the session's policy values to every row.
+// Writes the session's policy values to every row. A logged-in user who is
+// no administrator is refused (EkxException kxNoPermissionMessage).
 void WriteSecurityPolicy(TkxConnection& connection);
 
 } // namespace app

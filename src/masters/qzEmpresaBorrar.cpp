@@ -1,5 +1,7 @@
 #include "masters/qzEmpresaBorrar.h"
 
+#include "masters/pcEditorEmpresa.h"
+
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxSession.h"
@@ -18,6 +20,7 @@ TEmpresaBorrar::TEmpresaBorrar(TkxConnection* connection, QObject* owner) : QObj
 
 void TEmpresaBorrar::DeleteCompany(int company)
 {
+    CheckCompanyAdministration();
     if (!m_connection->GetConnected()) m_connection->Open();
     TkxConnection& conn = *m_connection;
     {

@@ -16,7 +16,7 @@ public:
     // program's database, opened on first use.
     explicit TEmpresaBorrar(TkxConnection* connection = nullptr, QObject* owner = nullptr);
 
-    // A missing company record raises EkxDCRecordNotFound and deletes
+    // Administrators only (CheckCompanyAdministration). A missing company record raises EkxDCRecordNotFound and deletes
     // nothing. A table whose rows cannot be deleted raises EkxException
     // "ERROR Borrando datos en Tabla: <table>" with the database's message,
     // and nothing is deleted.

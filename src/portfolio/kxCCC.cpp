@@ -77,6 +77,58 @@ QString StripToAlphanumeric(const QString& text)
     return out;
 }
 
+QChar LetraDNI(qint64 number)
+{
+    static const QString letters = QStringLiteral("TRWAGMYFPDXBNJZSQVHLCKE");
+    return letters.at(static_cast<int>(((number % 23) + 23) % 23));
+}
+
+bool IsValidDNI(const QString& text)
+{
+    if (text.size() < 9) return false;
+    bool ok = false;
+    qint64 number = text.left(8).toLongLong(&ok);
+    if (!ok) number = 0;
+    return LetraDNI(number) == text.at(8);
+}
+
+bool IsValidNIF(const QString& text)
+{
+    const QString nif = text.trimmed().toUpper();
+    if (nif.size() != 9) return false;
+    const QChar first = nif.at(0);
+    if (first >= u'0' && first <= u'9') return AllDigits(nif.left(8)) && IsValidDNI(nif);
+    if (first == u'X' || first == u'Y' || first == u'Z') {
+        const QString asDni = QString(QChar(u'0' + (first.unicode() - u'X'))) + nif.mid(1);
+        return AllDigits(asDni.left(8)) && IsValidDNI(asDni);
+    }
+    if (!QStringLiteral("ABCDEFGHJNPQRSUVWKLM").contains(first)) return false;
+    const QString digits = nif.mid(1, 7);
+    if (!AllDigits(digits)) return false;
+    int sum = 0;
+    for (int i = 0; i < 7; ++i) {
+        const int d = digits.at(i).unicode() - u'0';
+        if (i % 2 == 1) sum += d;                // characters 3, 5 and 7
+        else sum += (2 * d) / 10 + (2 * d) % 10; // characters 2, 4, 6 and 8
+    }
+    const int r = sum % 10;
+    const QChar control = nif.at(8);
+    if (first == u'P' || first == u'Q' || first == u'S' || first == u'W') return control == QChar(u'J' - r);
+    return control == QChar(u'0' + (10 - r) % 10);
+}
+
+bool IsPaisEspanya(const QString& country)
+{
+    const QString c = country.trimmed().toUpper();
+    return c.isEmpty() || c == QLatin1String("ES") || c == QLatin1String("724");
+}
+
+bool ValidarNIFPais(int tipoIdentificacion, const QString& country, const QString& nif)
+{
+    if (tipoIdentificacion > 1 || !IsPaisEspanya(country)) return true;
+    return IsValidNIF(StripToAlphanumeric(nif));
+}
+
 QString CalcularDigitosIBAN(const QString& country, const QString& account)
 {
     if (country.size() != 2 || !IsAsciiLetter(country[0]) || !IsAsciiLetter(country[1]))

@@ -1,5 +1,6 @@
 // Bank identifiers: the Spanish 20-digit account code (CCC) and its two
-// control digits and the ISO 7064 mod-97 check digits of an IBAN.
+// control digits and the ISO 7064 mod-97 check digits of an IBAN; the
+// Spanish tax identifiers (DNI, NIE, CIF) and their check characters.
 #pragma once
 
 #include <QString>
@@ -35,6 +36,25 @@ bool IsValidCCC(const QString& account);
 
 // The text upper-cased, keeping only "0" to "9" and "A" to "Z".
 QString StripToAlphanumeric(const QString& text);
+
+// The control letter of a DNI number: "TRWAGMYFPDXBNJZSQVHLCKE" at number
+// mod 23.
+QChar LetraDNI(qint64 number);
+// The first eight characters read as a number (0 when they do not read as
+// one) give the ninth as their control letter.
+bool IsValidDNI(const QString& text);
+// The Spanish tax identifier, trimmed and upper-cased, of exactly nine
+// characters: a DNI (a digit first), an NIE (X, Y or Z first, checked as a
+// DNI that begins with 0, 1 or 2) or a company code (CIF) whose first
+// letter is one of "ABCDEFGHJNPQRSUVWKLM": P, Q, S and W end in a control
+// letter, the others in a control digit. Never raises.
+bool IsValidNIF(const QString& text);
+// Blank, "ES" or "724" (trimmed, any letter case).
+bool IsPaisEspanya(const QString& country);
+// Kinds of identifier above 1 (other documents) and countries other than
+// Spain pass; otherwise the identifier reduced to letters and digits must
+// be a valid Spanish one (IsValidNIF).
+bool ValidarNIFPais(int tipoIdentificacion, const QString& country, const QString& nif);
 
 // The country code followed by the two ISO 7064 mod 97-10 check digits of
 // the IBAN of that country and account ("ES", "21000418450200051332" gives

@@ -102,4 +102,119 @@ TEST(StripToAlphanumeric, KeepsDigitsAndCapitals)
     for (const auto& [in, out] : cases) EXPECT_EQ(StripToAlphanumeric(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
 }
 
+// Spanish tax identifiers against the same independent checker: every
+// expected answer is stdnum.es.nif.is_valid (python3-stdnum 1.18), on DNIs,
+// NIEs and company codes made at random, each once with its right control
+// character and once with a wrong one. stdnum also accepts a company code
+// whose control has the other form (a letter where ours wants a digit and
+// the reverse) and reads K, L and M as DNI-like numbers; those cases, where
+// the two checks differ on purpose, are in the next test, not here.
+TEST(IsValidNIF, AgreesWithAnIndependentChecker)
+{
+    struct Case {
+        const char* nif;
+        bool valid;
+    } cases[] = {
+        {"38911953R", true}, // DNI
+        {"38911953W", false}, // DNI, wrong letter
+        {"11213982X", true}, // DNI
+        {"11213982B", false}, // DNI, wrong letter
+        {"02291982D", true}, // DNI
+        {"02291982X", false}, // DNI, wrong letter
+        {"79460549B", true}, // DNI
+        {"79460549N", false}, // DNI, wrong letter
+        {"41170471B", true}, // DNI
+        {"41170471N", false}, // DNI, wrong letter
+        {"56874414Z", true}, // DNI
+        {"56874414S", false}, // DNI, wrong letter
+        {"00000000T", true}, // DNI zero
+        {"X6361668Y", true}, // NIE X
+        {"X6361668B", false}, // NIE X, wrong letter
+        {"Y8893401M", true}, // NIE Y
+        {"Y8893401X", false}, // NIE Y, wrong letter
+        {"Z6007582X", true}, // NIE Z
+        {"Z6007582S", false}, // NIE Z, wrong letter
+        {"A21861208", true}, // CIF A
+        {"A21861201", false}, // CIF A, wrong digit
+        {"B32211773", true}, // CIF B
+        {"B32211776", false}, // CIF B, wrong digit
+        {"E44859247", true}, // CIF E
+        {"E44859240", false}, // CIF E, wrong digit
+        {"H74587064", true}, // CIF H
+        {"H74587067", false}, // CIF H, wrong digit
+        {"P0236155H", true}, // CIF P
+        {"P0236155B", false}, // CIF P, wrong letter
+        {"Q3708421G", true}, // CIF Q
+        {"Q3708421A", false}, // CIF Q, wrong letter
+        {"S7634186F", true}, // CIF S
+        {"S7634186J", false}, // CIF S, wrong letter
+        {"W0415520F", true}, // CIF W
+        {"W0415520J", false}, // CIF W, wrong letter
+        {"C17767039", true}, // CIF C
+        {"C17767036", false}, // CIF C, wrong digit
+        {"D14390504", true}, // CIF D
+        {"D14390501", false}, // CIF D, wrong digit
+        {"F83590943", true}, // CIF F
+        {"F83590940", false}, // CIF F, wrong digit
+        {"G70673744", true}, // CIF G
+        {"G70673741", false}, // CIF G, wrong digit
+        {"J03284908", true}, // CIF J
+        {"J03284905", false}, // CIF J, wrong digit
+        {"N86005706", false}, // CIF N, wrong digit
+        {"R72359083", false}, // CIF R, wrong digit
+        {"U60229598", true}, // CIF U
+        {"U60229595", false}, // CIF U, wrong digit
+        {"V09656042", true}, // CIF V
+        {"V09656049", false}, // CIF V, wrong digit
+        {"A91000000", true}, // CIF A, sum a multiple of 10
+        {"P9100000J", true}, // CIF P, sum a multiple of 10
+        {"12345678", false}, // 8 characters
+        {"1234567890", false}, // 10 characters
+        {"I1234567A", false}, // first letter I
+        {"O12345678", false}, // first letter O
+        {"T1234567J", false}, // first letter T
+        {"B1234A674", false}, // letter among the digits
+        {"X12345A7L", false}, // NIE with a letter among the digits
+        {"", false}, // empty
+        {"12345678Z", true}, // DNI of the examples
+        {"B12345674", true}, // CIF of the examples
+        {"P1234567D", true}, // CIF of the examples, letter
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsValidNIF(QString::fromLatin1(c.nif)), c.valid) << c.nif;
+}
+
+TEST(IsValidNIF, ControlFormFollowsTheFirstLetter)
+{
+    // P, Q, S and W end in a letter, every other company code in a digit;
+    // K, L and M are company codes checked like the others.
+    struct Case {
+        const char* nif;
+        bool valid;
+    } cases[] = {
+        {"P1234567D", true},  {"P12345674", false}, // the same number, letter and digit control
+        {"B12345674", true},  {"B1234567D", false},
+        {"K12345674", true},  {"K1234567D", false},
+        {" b12345674 ", true}, {"12345678z", true}, // trimmed and upper-cased
+        {"1234567AT", false}, // the number must be digits
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsValidNIF(QString::fromLatin1(c.nif)), c.valid) << c.nif;
+}
+
+TEST(ValidarNIFPais, OnlySpanishTaxIdentifiersAreChecked)
+{
+    struct Case {
+        int kind;
+        const char* country;
+        const char* nif;
+        bool valid;
+    } cases[] = {
+        {1, "", "12.345.678-Z", true}, {1, "", "12345678A", false}, {1, "es", "12345678A", false},
+        {1, " 724", "12345678A", false}, {1, "FR", "12345678A", true}, {2, "ES", "12345678A", true},
+        {0, "", "12345678A", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ValidarNIFPais(c.kind, QString::fromLatin1(c.country), QString::fromLatin1(c.nif)), c.valid)
+            << c.kind << " " << c.country << " " << c.nif;
+}
+
 } // namespace

@@ -1,10 +1,12 @@
 #include "app/ui/appUiLibrary.h"
 
 #include "app/kxBDScript.h"
+#include "app/kxDlgAvancedUser.h"
 #include "app/ui/frmActualizatBD.h"
 #include "app/ui/kxDlgAvancedUserForm.h"
 #include "app/ui/kxMenuAccess.h"
 #include "app/ui/kxNotificationsForm.h"
+#include "app/ui/kxPassword.h"
 #include "app/ui/qzGN080.h"
 #include "app/ui/qzGN081.h"
 #include "app/ui/qzGN081A.h"
@@ -21,6 +23,7 @@
 #include "framework/reports/kxReportsXML.h"
 #include "framework/windows/kxModuls.h"
 #include "framework/windows/kxModulsFactory.h"
+#include "masters/ui/qzGN901B.h"
 
 namespace app {
 
@@ -49,6 +52,15 @@ void Register()
         if (!TLineReportsXML().ImportAll(fileName, &connection))
             throw EkxException(QStringLiteral("No se han podido leer los formatos de documento del fichero ") + fileName);
     });
+    // The company editor asks the certificate password with the password
+    // dialog, and deleting a company needs the restricted-area check.
+    masters::TGN901B::PasswordDialogHook() = [](const QString& caption, QString& password) {
+        TfrmPassword dialog;
+        dialog.setWindowTitle(caption);
+        dialog.SetEnforceStrength(false);
+        return dialog.AskPassword(password);
+    };
+    masters::TGN901B::RestrictedCheckHook() = [](const QString& login) { CheckRestrictedModuleAccess(login); };
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "app/ui/kxMainMenu.h"
 #include "app/ui/kxNotificationsForm.h"
 #include "app/ui/kxPassword.h"
+#include "app/ui/qzGN902.h"
 #include "app/ui/qzGN906.h"
 #include "app/ui/qzPasswordPolicyDialog.h"
 #include "app/ui/qzSplash.h"
@@ -40,6 +41,7 @@
 #include "masters/pcSeleccionEmpresa.h"
 #include "masters/qzParametrosEmpresa.h"
 #include "masters/qzRegistroEmpresaActiva.h"
+#include "masters/ui/qzGN901B.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -614,14 +616,37 @@ void TqzMainForm::ExecuteModule(TkxModule* entry)
     else if (code == QLatin1String("SI054")) UpdateDatabase();
     else if (code == QLatin1String("SI101") || code == QLatin1String("SI102")) {
         CloseAllExceptMenu();
-        modal(QStringLiteral("TGN901B"));
+        EditCompanyRecord(code == QLatin1String("SI102"));
     } else if (code == QLatin1String("SI104")) run("actBackup");
     else if (code == QLatin1String("SI105")) run("actRestore");
     else if (code == QLatin1String("SI115")) {
         CloseAllExceptMenu();
-        modal(QStringLiteral("TGN902"));
+        TGN902 settings(this, m_connection);
+        settings.Execute();
     } else if (code == QLatin1String("SI200")) run("actSetUser");
     else if (code == QLatin1String("SI201")) ChangeOwnPassword();
+}
+
+void TqzMainForm::EditCompanyRecord(bool create)
+{
+    masters::TGN901B editor(this);
+    editor.Empresa = CurrentCompany();
+    editor.OnReloadCompany = [this] { ReloadCompany(); };
+    {
+        TkxHourglass hourglass;
+        if (create) editor.PrepareCreate(false);
+        else editor.PrepareEdit();
+    }
+    if (editor.exec() == QDialog::Accepted) {
+        if (editor.ChartChanged() && IsModuleClassRegistered(QStringLiteral("TqzZEV592"))) {
+            TkxModuleForm* window = CreateModule(QStringLiteral("TqzZEV592"));
+            window->ShowModuleModal();
+            FreeModule(window);
+        }
+    } else if (editor.Deleted()) {
+        CloseCompany();
+        OpenCompany();
+    }
 }
 
 bool TqzMainForm::IsModuleEnabled(const QString& code) const

@@ -55,6 +55,8 @@ public:
     bool SetCompany(int company);
     bool LoadCompany(TkxConnection& connection);
     void ReloadCompany();
+    // The company editor: the open company (and its deletion), or a new one.
+    void EditCompanyRecord(bool create);
     bool CloseCompany();
     void SaveActiveCompany(int company);
     void SetDesktopColour(int colour);

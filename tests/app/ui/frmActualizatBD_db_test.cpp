@@ -6,6 +6,7 @@
 #include "app/qzProperties.h"
 #include "app/ui/appProgram.h"
 #include "app/ui/frmActualizatBD.h"
+#include "app/ui/qzGN905.h"
 #include "framework/windows/kxModulsFactory.h"
 
 #include <QDir>
@@ -14,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 using namespace app;
@@ -29,6 +32,17 @@ protected:
         // A user whose password the database still holds as written.
         conn->ExecuteDirect(QStringLiteral("INSERT INTO Usuarios (ID, Nombre, Login, Password, Grupo) "
                                            "VALUES (7, 'Ana', 'ana', 'secreta', 'Admin')"));
+        // The backup window the "Copia" page opens (the program registers
+        // it) is closed as the user would close it, and counted.
+        RegisterModuleClass<TGN905>(QStringLiteral("TGN905"));
+        QObject::connect(&backupCloser, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* backup = qobject_cast<TGN905*>(w); backup && backup->isVisible()) {
+                    ++backupsShown;
+                    backup->close();
+                }
+        });
+        backupCloser.start(10);
     }
     void TearDown() override
     {
@@ -62,6 +76,8 @@ protected:
     QString Password(int id) { return Scalar(QStringLiteral("SELECT Password FROM Usuarios WHERE ID = %1").arg(id)); }
 
     QTemporaryDir dir;
+    QTimer backupCloser;
+    int backupsShown = 0;
 };
 
 TEST_F(UpgradeWizard, PagesGoForwardAndBackUntilTheRunStarts)
@@ -83,6 +99,8 @@ TEST_F(UpgradeWizard, PagesGoForwardAndBackUntilTheRunStarts)
         EXPECT_EQ(w->BackButton()->isEnabled(), s.backEnabled) << s.button << " " << s.page;
         EXPECT_EQ(w->NextButton()->text(), QStringLiteral("Seguir >"));
     }
+    // Leaving "Copia" forward showed the backup window each time.
+    EXPECT_EQ(backupsShown, 2);
 }
 
 // From 25.3 to 30.0 the version number changes: the designs of the old

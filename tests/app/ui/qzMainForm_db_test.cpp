@@ -18,6 +18,7 @@
 
 #include "framework/data/kxClass.h"
 #include "framework/data/kxDB.h"
+#include "framework/data/kxDataRights.h"
 #include "framework/data/kxDBErr.h"
 #include "framework/data/kxDialect.h"
 #include "framework/data/kxExceptions.h"
@@ -544,6 +545,34 @@ TEST_F(Dispatch, ModulesNeedACompanyAndRestrictedOnesThePermission)
     } catch (const EStop& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("El usuario ana no tiene activado el permiso para acceder en areas restringidas"));
     }
+}
+
+TEST_F(Dispatch, TheCompanyEditorOpensForAdministratorsOnly)
+{
+    ModulesCollection().Find(QStringLiteral("SI102"))->Access = 1;
+    // ana is no administrator: refused before any window shows.
+    try {
+        form->ExecuteCode(QStringLiteral("SI102"));
+        ADD_FAILURE() << "the company editor opened for ana";
+    } catch (const EkxException& e) {
+        EXPECT_EQ(e.Message(), kxNoPermissionMessage);
+    }
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // An administrator gets the editor of a new company.
+    Session().CurrentUserGroup = QStringLiteral("Admin");
+    QString title;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog) return;
+        poll.stop();
+        title = dialog->windowTitle();
+        dialog->findChild<QPushButton*>("btnCancelar")->click();
+    });
+    poll.start(10);
+    form->ExecuteCode(QStringLiteral("SI102"));
+    EXPECT_EQ(title, QStringLiteral("Crear Empresa"));
+    EXPECT_EQ(Column(QStringLiteral("SELECT COUNT(*) FROM Empresa")), QStringList{QStringLiteral("3")});
 }
 
 TEST_F(Dispatch, SystemCommandsAreAuditedAndTheOwnPasswordChanges)
