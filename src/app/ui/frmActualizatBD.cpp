@@ -7,6 +7,7 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxMessages.h"
 #include "app/ui/kxCreateBD.h"
+#include "app/ui/qzGN905.h"
 #include "framework/windows/kxHourglass.h"
 #include "framework/windows/kxModulsStatusBar.h"
 #include "framework/windows/kxModulsFactory.h"
@@ -156,7 +157,10 @@ void TqzActualizarBD::btnNextPageClick()
                 TkxHourglass hourglass;
                 backup = CreateModule(QStringLiteral("TGN905"), this);
             }
-            backup->ShowModuleModal();
+            // The window's "Aceptar" backs up and, when that works, closes
+            // with Cancel: an OK result means its backup is to be tried again.
+            if (backup->ShowModuleModal() == mrOk)
+                if (auto* window = qobject_cast<TGN905*>(backup)) window->DoBackup();
             FreeModule(backup);
         }
         m_notebook->setCurrentIndex(2);

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -39,7 +40,13 @@ protected:
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* backup = qobject_cast<TGN905*>(w); backup && backup->isVisible()) {
                     ++backupsShown;
-                    backup->close();
+                    if (retryFile.isEmpty()) {
+                        backup->close();
+                    } else {
+                        // The window ends with OK: the wizard backs up again.
+                        backup->edtFichero->setText(retryFile);
+                        backup->SetModalResult(mrOk);
+                    }
                 }
         });
         backupCloser.start(10);
@@ -78,6 +85,7 @@ protected:
     QTemporaryDir dir;
     QTimer backupCloser;
     int backupsShown = 0;
+    QString retryFile; // when set, the backup window ends with OK naming it
 };
 
 TEST_F(UpgradeWizard, PagesGoForwardAndBackUntilTheRunStarts)
@@ -101,6 +109,32 @@ TEST_F(UpgradeWizard, PagesGoForwardAndBackUntilTheRunStarts)
     }
     // Leaving "Copia" forward showed the backup window each time.
     EXPECT_EQ(backupsShown, 2);
+}
+
+// The backup window ended with OK (its own backup failed): the wizard runs
+// the backup once more, to the file named in the window.
+TEST_F(UpgradeWizard, ABackupWindowEndedWithOkIsBackedUpAgain)
+{
+    const TkxConnectionSettings savedSettings = DBSettings();
+    const QString savedFolder = DatabaseFolder();
+    DBSettings().Backend = db.Backend();
+    if (db.Backend() == TkxBackend::SQLite) {
+        SetDatabaseFolder(QFileInfo(db.Params().Database).absolutePath());
+        DBSettings().DatabaseName = QFileInfo(db.Params().Database).completeBaseName();
+        DBSettings().Schema.clear();
+    } else {
+        DBSettings().DatabaseName = qEnvironmentVariable("PGDATABASE");
+        DBSettings().Schema = db.Params().Schema;
+    }
+    retryFile = dir.filePath(QStringLiteral("antes.bak"));
+    auto w = NewWizard(WriteScript(30, 0));
+    w->NextButton()->click();
+    w->NextButton()->click();
+    EXPECT_EQ(w->PageName(), QStringLiteral("Default"));
+    EXPECT_EQ(backupsShown, 1);
+    EXPECT_TRUE(QFileInfo::exists(retryFile)) << messages.join(u'|').toStdString();
+    DBSettings() = savedSettings;
+    SetDatabaseFolder(savedFolder);
 }
 
 // From 25.3 to 30.0 the version number changes: the designs of the old
