@@ -25,12 +25,43 @@ namespace {
 
 const QString kBackupDir = QStringLiteral("BackupDir");
 
-QWidget* Framed(TkxModuleForm* form)
+} // namespace
+
+QWidget* BackupWindowFrame(TkxModuleForm* window)
 {
-    return form->SubWindow() ? static_cast<QWidget*>(form->SubWindow()) : static_cast<QWidget*>(form);
+    return window->SubWindow() ? static_cast<QWidget*>(window->SubWindow()) : static_cast<QWidget*>(window);
 }
 
-} // namespace
+void RestoreBackupWindowPlace(TkxModuleForm* window)
+{
+    QWidget* frame = BackupWindowFrame(window);
+    QRect bounds = frame->geometry();
+    if (TkxApplicationRegistry(BackupWindowKey(window->ClassName())).LoadFormPosition(bounds)) frame->setGeometry(bounds);
+    else frame->resize(560, 190); // a small dialog-like window the first time
+}
+
+void SaveBackupWindowPlace(TkxModuleForm* window)
+{
+    const QWidget* frame = BackupWindowFrame(window);
+    try {
+        TkxApplicationRegistry(BackupWindowKey(window->ClassName()))
+            .SaveFormPosition(frame->geometry(), frame->isMaximized() || frame->isMinimized());
+    } catch (const EkxBase&) {
+        // The position is a convenience: a settings file that cannot be written loses it.
+    }
+}
+
+void ConnectBackupWindowButtons(TkxModuleForm* window, QLineEdit* edit, QToolButton* fileButton,
+                                const std::function<QString(const QString& current)>& selectFile, QPushButton* ok,
+                                QPushButton* cancel, const std::function<void()>& onOk)
+{
+    QObject::connect(fileButton, &QToolButton::clicked, window, [edit, &selectFile] {
+        const QString chosen = selectFile ? selectFile(edit->text()) : QString();
+        if (!chosen.isEmpty()) edit->setText(chosen);
+    });
+    QObject::connect(ok, &QPushButton::clicked, window, onOk);
+    QObject::connect(cancel, &QPushButton::clicked, window, [window] { window->SetModalResult(mrCancel); });
+}
 
 QString BackupWindowKey(const QString& className)
 {
@@ -87,31 +118,12 @@ void TGN905::mfOnCreate()
         return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
                                                                                       : QString();
     };
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] {
-        const QString chosen = SelectFile ? SelectFile(edtFichero->text()) : QString();
-        if (!chosen.isEmpty()) edtFichero->setText(chosen);
-    });
-    connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    ConnectBackupWindowButtons(this, edtFichero, SpeedButton1, SelectFile, btnOk, btnCancel, [this] { btnOkClick(); });
 }
 
-void TGN905::AfterShowModule()
-{
-    QRect bounds = Framed(this)->geometry();
-    if (TkxApplicationRegistry(BackupWindowKey(ClassName())).LoadFormPosition(bounds)) Framed(this)->setGeometry(bounds);
-    else Framed(this)->resize(560, 190); // a small dialog-like window the first time
-}
+void TGN905::AfterShowModule() { RestoreBackupWindowPlace(this); }
 
-void TGN905::DoneModule()
-{
-    const QWidget* frame = Framed(this);
-    try {
-        TkxApplicationRegistry(BackupWindowKey(ClassName()))
-            .SaveFormPosition(frame->geometry(), frame->isMaximized() || frame->isMinimized());
-    } catch (const EkxBase&) {
-        // The position is a convenience: a settings file that cannot be written loses it.
-    }
-}
+void TGN905::DoneModule() { SaveBackupWindowPlace(this); }
 
 bool TGN905::DoBackup()
 {
@@ -137,7 +149,7 @@ bool TGN905::DoBackup()
         return false;
     }
     ModuleStatusBar().EndProcess();
-    Framed(this)->raise();
+    BackupWindowFrame(this)->raise();
     ShowMessageKind(QStringLiteral("Copia Finalizada"), QString(), TMsgDlgType::mtInformation);
     SetModalResult(mrOk); // closes the window
     return true;

@@ -18,6 +18,17 @@ namespace app {
 // class name.
 QString BackupWindowKey(const QString& className);
 
+// What the backup and restore windows share: the window's frame (its MDI
+// frame when it has one), placed where it was last (small the first time)
+// and its place kept when it closes; the file button asking selectFile for
+// the file of edit; OK running ok and Cancel ending with Cancel.
+QWidget* BackupWindowFrame(TkxModuleForm* window);
+void RestoreBackupWindowPlace(TkxModuleForm* window);
+void SaveBackupWindowPlace(TkxModuleForm* window);
+void ConnectBackupWindowButtons(TkxModuleForm* window, QLineEdit* edit, QToolButton* fileButton,
+                                const std::function<QString(const QString& current)>& selectFile, QPushButton* ok,
+                                QPushButton* cancel, const std::function<void()>& onOk);
+
 class TGN905 : public TkxModuleForm {
     Q_OBJECT
 public:

@@ -23,11 +23,6 @@ namespace app {
 
 namespace {
 
-QWidget* FramedRestore(TkxModuleForm* form)
-{
-    return form->SubWindow() ? static_cast<QWidget*>(form->SubWindow()) : static_cast<QWidget*>(form);
-}
-
 const QString kConfirm = QStringLiteral(
     "ATENCION!\r\n\r\nATENCION!\r\n\r\nATENCION!\r\n\r\nSi confirma este orden, seran sustituidos todos los datos "
     "actuales por los de la copia.\r\n\r\n¿Esta seguro?");
@@ -74,30 +69,12 @@ void TGN906::mfOnCreate()
         return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
                                                                                       : QString();
     };
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] {
-        const QString chosen = SelectFile ? SelectFile(edtFichero->text()) : QString();
-        if (!chosen.isEmpty()) edtFichero->setText(chosen);
-    });
-    connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    ConnectBackupWindowButtons(this, edtFichero, SpeedButton1, SelectFile, btnOk, btnCancel, [this] { btnOkClick(); });
 }
 
-void TGN906::AfterShowModule()
-{
-    QRect bounds = FramedRestore(this)->geometry();
-    if (TkxApplicationRegistry(BackupWindowKey(ClassName())).LoadFormPosition(bounds)) FramedRestore(this)->setGeometry(bounds);
-    else FramedRestore(this)->resize(560, 190); // a small dialog-like window the first time
-}
+void TGN906::AfterShowModule() { RestoreBackupWindowPlace(this); }
 
-void TGN906::DoneModule()
-{
-    const QWidget* frame = FramedRestore(this);
-    try {
-        TkxApplicationRegistry(BackupWindowKey(ClassName()))
-            .SaveFormPosition(frame->geometry(), frame->isMaximized() || frame->isMinimized());
-    } catch (const EkxBase&) {
-    }
-}
+void TGN906::DoneModule() { SaveBackupWindowPlace(this); }
 
 void TGN906::btnOkClick()
 {
