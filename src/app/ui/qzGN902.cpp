@@ -2,6 +2,7 @@
 
 #include "app/qzProperties.h"
 
+#include "framework/windows/kxFormPlacement.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDataRights.h"
 #include "framework/data/kxExceptions.h"
@@ -168,17 +169,14 @@ void TGN902::showEvent(QShowEvent* event)
 {
     if (!m_positionRestored) {
         m_positionRestored = true;
-        QRect bounds;
-        TkxApplicationRegistry reg(kRegistryKey);
-        if (reg.LoadFormPosition(bounds)) setGeometry(bounds);
+        RestoreFramePlacement(this, kRegistryKey);
     }
     QDialog::showEvent(event);
 }
 
 void TGN902::done(int result)
 {
-    TkxApplicationRegistry reg(kRegistryKey);
-    reg.SaveFormPosition(geometry(), isMaximized() || isMinimized());
+    SaveFramePlacement(this, kRegistryKey);
     QDialog::done(result);
 }
 

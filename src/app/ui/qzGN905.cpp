@@ -1,6 +1,7 @@
 #include "app/ui/qzGN905.h"
 
 #include "app/pcBackup.h"
+#include "framework/windows/kxFormPlacement.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxMessages.h"
@@ -35,20 +36,13 @@ QWidget* BackupWindowFrame(TkxModuleForm* window)
 void RestoreBackupWindowPlace(TkxModuleForm* window)
 {
     QWidget* frame = BackupWindowFrame(window);
-    QRect bounds = frame->geometry();
-    if (TkxApplicationRegistry(BackupWindowKey(window->ClassName())).LoadFormPosition(bounds)) frame->setGeometry(bounds);
-    else frame->resize(560, 190); // a small dialog-like window the first time
+    if (!RestoreFramePlacement(frame, BackupWindowKey(window->ClassName())))
+        frame->resize(560, 190); // a small dialog-like window the first time
 }
 
 void SaveBackupWindowPlace(TkxModuleForm* window)
 {
-    const QWidget* frame = BackupWindowFrame(window);
-    try {
-        TkxApplicationRegistry(BackupWindowKey(window->ClassName()))
-            .SaveFormPosition(frame->geometry(), frame->isMaximized() || frame->isMinimized());
-    } catch (const EkxBase&) {
-        // The position is a convenience: a settings file that cannot be written loses it.
-    }
+    SaveFramePlacement(BackupWindowFrame(window), BackupWindowKey(window->ClassName()));
 }
 
 void ConnectBackupWindowButtons(TkxModuleForm* window, QLineEdit* edit, QToolButton* fileButton,

@@ -1,3 +1,4 @@
+#include "framework/windows/kxFormPlacement.h"
 #include "framework/windows/kxDebug.h"
 
 #include "framework/data/kxDB.h"
@@ -72,16 +73,13 @@ void TkxTraceForm::showEvent(QShowEvent* event)
     if (m_placed) return;
     m_placed = true;
     QWidget* frame = parentWidget() ? parentWidget() : this;
-    QRect bounds = frame->geometry();
-    TkxApplicationRegistry reg(MonitorKey());
-    if (reg.LoadFormPosition(bounds)) frame->setGeometry(bounds);
+    RestoreFramePlacement(frame, MonitorKey());
 }
 
 void TkxTraceForm::closeEvent(QCloseEvent* event)
 {
     QWidget* frame = parentWidget() ? parentWidget() : this;
-    TkxApplicationRegistry reg(MonitorKey());
-    reg.SaveFormPosition(frame->geometry(), frame->isMaximized() || frame->isMinimized());
+    SaveFramePlacement(frame, MonitorKey());
     event->accept();
     SQLTrace().MonitorClosed();
 }

@@ -7,6 +7,7 @@
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxGrids.h"
 #include "framework/windows/kxModuls_p.h"
+#include "framework/windows/kxVieBar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,7 +28,7 @@ const QString kxLocateForm::FoldedGlyph = QStringLiteral("6");
 const QString kxLocateForm::OpenGlyph = QStringLiteral("5");
 
 namespace {
-const QColor kPanelColour(0xDD, 0xDD, 0xDD);
+const QColor kLocatePanelColour(0xDD, 0xDD, 0xDD);
 const QString kMaxRows = QStringLiteral("MaxRows");
 const QString kGrid = QStringLiteral("Grid");
 constexpr int kFoldedTop = 40; // the options panel's top inside Panel
@@ -61,7 +62,7 @@ TkxLocateForm::TkxLocateForm(QObject* caller, bool embedded) : TkxModuleStoreFor
     Panel->setObjectName(QStringLiteral("Panel"));
     Panel->setAutoFillBackground(true);
     QPalette pp = Panel->palette();
-    pp.setColor(QPalette::Window, kPanelColour);
+    pp.setColor(QPalette::Window, kLocatePanelColour);
     Panel->setPalette(pp);
     auto* panelLayout = new QVBoxLayout(Panel);
     panelLayout->setContentsMargins(8, 8, 8, 4);
@@ -114,7 +115,7 @@ TkxLocateForm::TkxLocateForm(QObject* caller, bool embedded) : TkxModuleStoreFor
     d->source->setObjectName(QStringLiteral("FdsGrid"));
     DBGrid = new TkxGridPanel(panGrid);
     DBGrid->setObjectName(QStringLiteral("DBGrid"));
-    DBGrid->SetColor(kPanelColour);
+    DBGrid->SetColor(kLocatePanelColour);
     DBGrid->CreateGrid();
     DBGrid->ViewBar()->hide();
     DBGrid->SetDataSource(d->source);
@@ -129,7 +130,7 @@ TkxLocateForm::TkxLocateForm(QObject* caller, bool embedded) : TkxModuleStoreFor
     gridQuery = DBGrid->Grid();
     gridQuery->setObjectName(QStringLiteral("gridQuery"));
     gridQuery->Columns().Clear();
-    gridQuery->SetFixedColor(kPanelColour);
+    gridQuery->SetFixedColor(kLocatePanelColour);
     gridQuery->SetOptions((gridQuery->Options() | dgColLines | dgRowLines) & ~TDBGridOptions(dgAlwaysShowEditor) &
                           ~TDBGridOptions(dgEditing));
     gridQuery->SetReadOnly(true);

@@ -19,7 +19,7 @@
 namespace {
 
 const QColor kWindowColour(0xE9, 0xE9, 0xE9);
-const QColor kPanelColour(0xF2, 0xF2, 0xF2);
+const QColor kNavigatePanelColour(0xF2, 0xF2, 0xF2);
 const QColor kFootColour(0xE8, 0xE8, 0xE8);
 
 void Paint(QWidget* w, const QColor& colour)
@@ -106,7 +106,7 @@ TkxModuleNavigateForm::TkxModuleNavigateForm(QObject* caller, bool embedded)
     Panel2 = new QWidget(Splitter);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setMinimumHeight(75);
-    Paint(Panel2, kPanelColour);
+    Paint(Panel2, kNavigatePanelColour);
     auto* top = new QHBoxLayout(Panel2);
     top->setContentsMargins(8, 8, 8, 8);
     auto* sheetPanel = new QFrame(Panel2);

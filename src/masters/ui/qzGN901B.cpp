@@ -6,6 +6,7 @@
 #include "masters/qzEmpresaBorrar.h"
 #include "masters/qzParametrosEmpresa.h"
 
+#include "framework/windows/kxFormPlacement.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDigitalSigner.h"
 #include "framework/data/kxExceptions.h"
@@ -757,17 +758,14 @@ void TGN901B::showEvent(QShowEvent* event)
 {
     if (!m_positionRestored) {
         m_positionRestored = true;
-        QRect bounds;
-        TkxApplicationRegistry reg(kRegistryKey);
-        if (reg.LoadFormPosition(bounds)) setGeometry(bounds);
+        RestoreFramePlacement(this, kRegistryKey);
     }
     QDialog::showEvent(event);
 }
 
 void TGN901B::done(int result)
 {
-    TkxApplicationRegistry reg(kRegistryKey);
-    reg.SaveFormPosition(geometry(), isMaximized() || isMinimized());
+    SaveFramePlacement(this, kRegistryKey);
     QDialog::done(result);
 }
 
