@@ -16,6 +16,7 @@
 #include "app/ui/qzGN085.h"
 #include "app/ui/qzGN086.h"
 #include "app/ui/qzMainForm.h"
+#include "app/ui/mainFormTestSupport.h"
 
 #include "framework/data/kxClass.h"
 #include "framework/data/kxDB.h"
@@ -98,15 +99,7 @@ protected:
         form->Terminate = [] {};
         form->ChooseCompany = [] { return -1; };
         form->Create({});
-        const TkxConnectParams& p = db.Params();
-        TkxConnectionSettings& s = DBSettings();
-        s.Backend = p.Backend;
-        s.ServerName = p.Server;
-        s.Port = p.Port;
-        s.UserName = p.UserName;
-        s.Password = p.Password;
-        s.DatabaseName = p.Database;
-        s.Schema = p.Schema;
+        KxPointSettingsAtTestDatabase(db);
         form->resize(1100, 720);
         return form;
     }

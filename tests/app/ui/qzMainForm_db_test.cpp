@@ -14,6 +14,7 @@
 #include "app/ui/appProgram.h"
 #include "app/ui/kxMainMenu.h"
 #include "app/ui/qzMainForm.h"
+#include "app/ui/mainFormTestSupport.h"
 #include "app/ui/qzSplash.h"
 
 #include "framework/data/kxClass.h"
@@ -110,15 +111,7 @@ protected:
             return -1;
         };
         form->Create(parameters);
-        const TkxConnectParams& p = db.Params();
-        TkxConnectionSettings& s = DBSettings();
-        s.Backend = p.Backend;
-        s.ServerName = p.Server;
-        s.Port = p.Port;
-        s.UserName = p.UserName;
-        s.Password = p.Password;
-        s.DatabaseName = p.Database;
-        s.Schema = p.Schema;
+        KxPointSettingsAtTestDatabase(db);
         return form;
     }
     // Answers the login forms with these logins and passwords in turn;

@@ -5,6 +5,7 @@
 #include "app/appSchema.h"
 #include "app/ui/appProgram.h"
 #include "app/ui/qzMainForm.h"
+#include "app/ui/mainFormTestSupport.h"
 #include "app/kxDlgAvancedUser.h"
 
 #include "framework/data/kxClass.h"
@@ -69,15 +70,7 @@ protected:
         form->Terminate = [] {};
         form->ChooseCompany = [] { return -1; };
         form->Create({});
-        const TkxConnectParams& p = db.Params();
-        TkxConnectionSettings& s = DBSettings();
-        s.Backend = p.Backend;
-        s.ServerName = p.Server;
-        s.Port = p.Port;
-        s.UserName = p.UserName;
-        s.Password = p.Password;
-        s.DatabaseName = p.Database;
-        s.Schema = p.Schema;
+        KxPointSettingsAtTestDatabase(db);
         form->LoginDialog = [](QString& user, QString& password) {
             user = QStringLiteral("Admin");
             password.clear();
