@@ -4,6 +4,7 @@
 #include "masters/ui/qzGN910.h"
 #include "mastersWindowsFixture.h"
 
+#include "framework/data/kxExceptions.h"
 #include "framework/data/kxUtils.h"
 #include "framework/windows/kxDSheet.h"
 
@@ -20,6 +21,15 @@ protected:
     void SetUp() override
     {
         MastersWindows::SetUp();
+        // The whole company is every declared company table: those of
+        // libraries other tests of this program registered too.
+        for (const TkxTableDecl& t : DeclaredTables()) {
+            try {
+                KxQueryRows(*conn, QStringLiteral("SELECT 1 FROM %1 WHERE 1 = 0").arg(t.Name));
+            } catch (const EkxBase&) {
+                CreateTables(*conn, {t});
+            }
+        }
         Session().CurrentCompanyName = QStringLiteral("Uno");
         conn->ExecuteDirect(QStringLiteral("INSERT INTO Empresa (ID, Nombre, NIF) VALUES (1, 'Uno', 'B1')"));
         conn->ExecuteDirect(QStringLiteral("INSERT INTO Empresa (ID, Nombre, NIF) VALUES (2, 'Dos', 'B2')"));
