@@ -154,9 +154,11 @@ TEST_F(CompanyFolderWindows, AFailedImportIsReportedNotFinished)
 
     QPointer<TqzGN911> w = OpenOn<TqzGN911>(QStringLiteral("TqzGN911"), folder.path());
     ASSERT_NE(w, nullptr);
+    Session().AuditDataChanges = true;
     asked.clear();
     w->btnStart->click();
     FlushDeletes();
+    EXPECT_TRUE(Session().AuditDataChanges); // restored after the failure too
     ASSERT_EQ(asked.size(), 3);
     EXPECT_TRUE(asked[2].startsWith(QStringLiteral("Problema al Importar la Tabla Proyectos: "))) << asked[2].toStdString();
     EXPECT_FALSE(asked.contains(QStringLiteral("Importación Finalizada")));
