@@ -38,6 +38,7 @@
 #include "masters/ui/qzRHEstados.h"
 #include "masters/ui/qzGN087.h"
 #include "masters/ui/qzGN088.h"
+#include "masters/ui/qzGN910.h"
 #include "masters/dmPersonal.h"
 #include "masters/ui/qzGN038.h"
 #include "masters/ui/qzGN047.h"
@@ -82,6 +83,8 @@ void RegisterProductSideWindows()
     RegisterModuleClass<TqzRHEstados>(QString::fromLatin1(kEstadosModule));
     RegisterModuleClass<TqzGN087>(QStringLiteral("TqzGN087"));
     RegisterModuleClass<TqzGN088>(QStringLiteral("TqzGN088"));
+    RegisterModuleClass<TqzGN910>(QStringLiteral("TqzGN910"));
+    RegisterModuleClass<TqzGN911>(QStringLiteral("TqzGN911"));
     RegisterModuleClass<TqzGN038>(QStringLiteral("TqzGN038"));
     RegisterModuleClass<TqzGN047>(QStringLiteral("TqzGN047"));
     RegisterModuleClass<TqzGN052>(QStringLiteral("TqzGN052"));
