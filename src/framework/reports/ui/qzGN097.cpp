@@ -104,9 +104,7 @@ void TqzGN097::mfOnCreate()
 
     TDataSet* cab = dcCab->Query();
     cab->BeforeDelete = [this](TDataSet*) { DeleteLinesOfHeader(); };
-    cab->AfterPost = [this](TDataSet*) {
-        if (dcLin->Query()->Active() && dcLin->Query()->IsEmpty()) LoadLines();
-    };
+    cab->AfterInsert = [this](TDataSet*) { LoadLines(); };
     cab->AfterCancel = [this](TDataSet*) { LoadLines(); };
     TDataSet* lin = dcLin->Query();
     const auto repost = [this](TDataSet*) { dcLin->RepostMaster(); };

@@ -15,6 +15,7 @@
 #include "framework/reports/kxReportsSchema.h"
 #include "framework/reports/ui/kxDesignReport.h"
 #include "framework/reports/ui/kxReportsUiLibrary.h"
+#include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxMainFrm.h"
 #include "framework/windows/kxWindowsLibrary.h"
 #include "framework/windows/kxModulsFactory.h"
@@ -25,7 +26,9 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -262,6 +265,36 @@ TEST_F(FormatsStoreDbTest, DesignsTravelToAndFromFmtFiles)
     EXPECT_EQ(Stored(QStringLiteral("Propio"), 3), QStringLiteral("factura"));
     w->dcLin->Query()->Post();
     EXPECT_EQ(Stored(QStringLiteral("Propio"), 3), QStringLiteral("diseño nuevo"));
+}
+
+TEST_F(FormatsStoreDbTest, CopyingFromAModelTakesItsDesignOfTheSameKindOnly)
+{
+    TqzGN097* w = Open(QStringLiteral("Propio"));
+    ASSERT_NE(w, nullptr);
+    // "Copiar Modelo" answered with "Estandard", which has a design of kind
+    // 0 only.
+    auto copy = [this, w] {
+        QTimer::singleShot(0, main.get(), [this] {
+            for (QMdiSubWindow* sub : main->MdiArea()->subWindowList())
+                if (auto* m = dynamic_cast<TqzGN097M*>(sub->widget())) {
+                    m->OptionSheet->NodeByName(QStringLiteral("FormatosDocumentoModelo"))
+                        ->SetValue(Variant(QStringLiteral("Estandard")));
+                    m->btnOk->click();
+                }
+        });
+        w->CopyFormatFrom();
+    };
+    ASSERT_TRUE(GoToKind(w, 3));
+    copy();
+    EXPECT_EQ(w->dcLin->Query()->State(), TDataSetState::Edit);
+    EXPECT_EQ(w->dcLin->FieldByName(QStringLiteral("Objeto"))->AsString(), QStringLiteral("factura"));
+    w->dcLin->Query()->Cancel();
+
+    ASSERT_TRUE(GoToKind(w, 0));
+    copy();
+    EXPECT_EQ(w->dcLin->Query()->State(), TDataSetState::Edit);
+    EXPECT_EQ(w->dcLin->FieldByName(QStringLiteral("Objeto"))->AsString(), QStringLiteral("estandar 0"));
+    EXPECT_EQ(Stored(QStringLiteral("Propio"), 0), QStringLiteral("no es un diseño")); // until saved
 }
 
 TEST_F(FormatsStoreDbTest, ImportingAllFormatsAsksAndKeepsFormatsNotInTheFile)
