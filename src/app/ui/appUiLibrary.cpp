@@ -13,6 +13,7 @@
 #include "app/ui/qzGN085.h"
 #include "app/ui/qzGN086.h"
 #include "app/ui/qzGN091.h"
+#include "app/ui/qzGN099.h"
 #include "app/ui/qzGN110.h"
 #include "app/ui/qzGN111.h"
 #include "app/ui/qzGN112.h"
@@ -47,6 +48,8 @@ void Register()
     RegisterModuleClass<TGN905>(QStringLiteral("TGN905"));
     RegisterModuleClass<TGN906>(QStringLiteral("TGN906"));
     RegisterModuleClass<TqzGN091>(QStringLiteral("TqzGN091"));
+    RegisterModuleClass<TqzGN099>(QStringLiteral("TqzGN099"));
+    RegisterModuleClass<TqzGN099A>(QStringLiteral("TqzGN099A"));
     // A new database gets the program's document formats.
     SetDocumentFormatsImport([](const QString& fileName, TkxConnection& connection) {
         if (!TLineReportsXML().ImportAll(fileName, &connection))

@@ -9,6 +9,7 @@
 #include "framework/reports/ui/kxModulPageLabels.h"
 #include "framework/reports/ui/kxModulPageReport.h"
 #include "framework/reports/ui/kxModulPrintFreeLabel.h"
+#include "framework/reports/ui/qzGN097.h"
 #include "framework/reports/ui/qzGN097C.h"
 #include "framework/reports/ui/qzGN097M.h"
 #include "framework/windows/kxModulsFactory.h"
@@ -69,6 +70,7 @@ void RegisterReportsUi()
     RegisterReportDesignClasses();
     RegisterReportPreviews();
     RegisterQueryPageReportStore();
+    RegisterModuleClass<TqzGN097>(QStringLiteral("TqzGN097"));
     RegisterModuleClass<TqzGN097C>(QStringLiteral("TqzGN097C"));
     RegisterModuleClass<TqzGN097M>(QStringLiteral("TqzGN097M"));
     RegisterModuleClass<TkxModulePageReport>(QStringLiteral("TkxModulePageReport"));
