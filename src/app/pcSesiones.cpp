@@ -52,6 +52,9 @@ void TdcSesionesSQLServer::Refresh(TkxConnection& connection)
     CheckAdministrator();
     TkxMemoryDataSet* ds = DataSet();
     if (!ds) return;
+    // The window shows the list read-only; only the refill writes it.
+    const bool readOnly = ds->ReadOnly();
+    ds->SetReadOnly(false);
     ds->DisableControls();
     try {
         if (ds->Active()) ds->Close();
@@ -79,9 +82,11 @@ void TdcSesionesSQLServer::Refresh(TkxConnection& connection)
         ds->SortBy(QStringLiteral("ProgramName DESC;HostName DESC"));
         ds->First();
     } catch (...) {
+        ds->SetReadOnly(readOnly);
         ds->EnableControls();
         throw;
     }
+    ds->SetReadOnly(readOnly);
     ds->EnableControls();
 }
 

@@ -17,6 +17,7 @@
 #include "app/ui/qzGN111.h"
 #include "app/ui/qzGN112.h"
 #include "app/ui/qzGN905.h"
+#include "app/ui/qzGN907.h"
 #include "app/ui/qzGN906.h"
 
 #include "framework/data/kxExceptions.h"
@@ -46,6 +47,7 @@ void Register()
     RegisterModuleClass<TqzActualizarBD>(QStringLiteral("TqzActualizarBD"));
     RegisterModuleClass<TGN905>(QStringLiteral("TGN905"));
     RegisterModuleClass<TGN906>(QStringLiteral("TGN906"));
+    RegisterModuleClass<TGN907>(QStringLiteral("TGN907"));
     RegisterModuleClass<TqzGN091>(QStringLiteral("TqzGN091"));
     // A new database gets the program's document formats.
     SetDocumentFormatsImport([](const QString& fileName, TkxConnection& connection) {
