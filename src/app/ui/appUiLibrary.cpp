@@ -16,6 +16,7 @@
 #include "app/ui/qzGN110.h"
 #include "app/ui/qzGN111.h"
 #include "app/ui/qzGN112.h"
+#include "app/ui/qzGN903.h"
 #include "app/ui/qzGN905.h"
 #include "app/ui/qzGN907.h"
 #include "app/ui/qzGN906.h"
@@ -47,7 +48,8 @@ void Register()
     RegisterModuleClass<TqzActualizarBD>(QStringLiteral("TqzActualizarBD"));
     RegisterModuleClass<TGN905>(QStringLiteral("TGN905"));
     RegisterModuleClass<TGN906>(QStringLiteral("TGN906"));
-    RegisterModuleClass<TGN907>(QStringLiteral("TGN907"));
+    RegisterModuleClass<TqzGN907>(QStringLiteral("TqzGN907"));
+    RegisterModuleClass<TqzGN903>(QStringLiteral("TqzGN903"));
     RegisterModuleClass<TqzGN091>(QStringLiteral("TqzGN091"));
     // A new database gets the program's document formats.
     SetDocumentFormatsImport([](const QString& fileName, TkxConnection& connection) {

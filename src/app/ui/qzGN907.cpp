@@ -18,7 +18,7 @@ TkxConnection* Connection() { return MainConnection(); }
 
 } // namespace
 
-void TGN907::mfOnCreate()
+void TqzGN907::mfOnCreate()
 {
     TkxModuleFormGrid::mfOnCreate();
     SetTitle(QStringLiteral("Sesiones Activas SQL Server"));
@@ -49,7 +49,7 @@ void TGN907::mfOnCreate()
     ReloadData();
 }
 
-void TGN907::ReloadData()
+void TqzGN907::ReloadData()
 {
     TkxConnection* connection = Connection();
     if (!m_sessions || !connection) return;
@@ -57,7 +57,7 @@ void TGN907::ReloadData()
     m_sessions->Refresh(*connection);
 }
 
-void TGN907::ShowSessionSQL()
+void TqzGN907::ShowSessionSQL()
 {
     TDataSet* ds = m_sessions ? m_sessions->DataSet() : nullptr;
     TkxConnection* connection = Connection();
@@ -69,7 +69,7 @@ void TGN907::ShowSessionSQL()
         ShowWarning(QStringLiteral("No es posible mostrar porque la sesión ya no tiene ningún comando SQL en ejecución"));
 }
 
-void TGN907::KillSession()
+void TqzGN907::KillSession()
 {
     TDataSet* ds = m_sessions ? m_sessions->DataSet() : nullptr;
     TkxConnection* connection = Connection();

@@ -12,7 +12,7 @@ namespace app {
 
 class TdcSesionesSQLServer;
 
-class TGN907 : public TkxModuleFormGrid {
+class TqzGN907 : public TkxModuleFormGrid {
     Q_OBJECT
 public:
     using TkxModuleFormGrid::TkxModuleFormGrid;

@@ -19,16 +19,16 @@ protected:
     void SetUp() override
     {
         WindowsOnDatabase::SetUp();
-        RegisterModuleClass<TGN907>(QStringLiteral("TGN907"));
+        RegisterModuleClass<TqzGN907>(QStringLiteral("TqzGN907"));
     }
     void TearDown() override
     {
         others.clear();
         WindowsOnDatabase::TearDown();
     }
-    TGN907* Open()
+    TqzGN907* Open()
     {
-        auto* w = dynamic_cast<TGN907*>(OpenModule(QStringLiteral("TGN907")));
+        auto* w = dynamic_cast<TqzGN907*>(OpenModule(QStringLiteral("TqzGN907")));
         return w && w->SubWindow() ? w : nullptr;
     }
     int OpenAs(const QString& name)
@@ -47,7 +47,7 @@ protected:
 TEST_F(SessionsWindow, SQLiteSaysThereAreNoServerSessions)
 {
     if (!Sqlite()) GTEST_SKIP() << "PostgreSQL has sessions";
-    TGN907* w = Open();
+    TqzGN907* w = Open();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->SubWindow()->windowTitle(), QStringLiteral("Sesiones Activas SQL Server"));
     ASSERT_TRUE(w->lblSinSesiones);
@@ -63,7 +63,7 @@ TEST_F(SessionsWindow, ListsEndsTheProgramsSessionAndRefusesAnother)
     DBApplicationName() = kProgram;
     const int foreign = OpenAs(QStringLiteral("Otro programa"));
     const int victim = OpenAs(kProgram);
-    TGN907* w = Open();
+    TqzGN907* w = Open();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->SubWindow()->windowTitle(), QStringLiteral("Sesiones Activas SQL Server"));
     EXPECT_FALSE(w->lblSinSesiones);
