@@ -16,6 +16,7 @@
 #include "app/ui/qzGN110.h"
 #include "app/ui/qzGN111.h"
 #include "app/ui/qzGN112.h"
+#include "app/ui/kxHelp.h"
 #include "app/ui/qzGN903.h"
 #include "app/ui/qzGN905.h"
 #include "app/ui/qzGN907.h"
@@ -50,6 +51,7 @@ void Register()
     RegisterModuleClass<TGN906>(QStringLiteral("TGN906"));
     RegisterModuleClass<TqzGN907>(QStringLiteral("TqzGN907"));
     RegisterModuleClass<TqzGN903>(QStringLiteral("TqzGN903"));
+    RegisterModuleClass<TkxHelpForm>(QStringLiteral("TkxHelpForm"));
     RegisterModuleClass<TqzGN091>(QStringLiteral("TqzGN091"));
     // A new database gets the program's document formats.
     SetDocumentFormatsImport([](const QString& fileName, TkxConnection& connection) {
