@@ -7,6 +7,7 @@
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxSession.h"
 #include "framework/windows/kxDBZoom.h"
+#include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxModulsDB.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxRichEdit.h"
@@ -183,6 +184,8 @@ void TkxHelpForm::FillFromCaller()
     else if (auto* zoom = qobject_cast<TkxDBZoomForm*>(m_caller.data())) {
         ds = zoom->ZoomedDataSet();
         m_zoom = ds != nullptr;
+        if (zoom->Sheet() && zoom->Sheet()->CurrentNode() && zoom->Sheet()->CurrentNode()->Field())
+            m_zoomField = zoom->Sheet()->CurrentNode()->Field()->FieldName();
     }
     m_moduleId = m_caller ? m_caller->ClassName() : QString();
     const QString caption = m_caller ? m_caller->DisplayTitle() : QString();
@@ -200,6 +203,9 @@ void TkxHelpForm::FillFromCaller()
             }
             ShowHelpText(memTabla, HelpText(m_tables, {m_table, kHelpLanguage}));
             if (lstCampos->count() > 0) lstCampos->setCurrentRow(0);
+            // A zoom window's help starts on the zoomed field.
+            for (int i = 0; i < lstCampos->count() && !m_zoomField.isEmpty(); ++i)
+                if (lstCampos->item(i)->data(Qt::UserRole).toString() == m_zoomField) lstCampos->setCurrentRow(i);
         }
         ReadModuleTexts();
         for (QMenu* menu : HelpTopicsOf(m_caller)) {

@@ -4,9 +4,15 @@
 #include "app/ui/kxHelp.h"
 
 #include "app/appSchema.h"
+#include "app/pcSesiones.h"
+#include "framework/windows/kxGrids.h"
 #include "app/ui/backupWindowsFixture.h"
 #include "app/ui/qzGN907.h"
+#include "framework/windows/kxDBZoom.h"
+#include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxModulsFactory.h"
+#include "framework/windows/kxWindowsLibrary.h"
+#include "framework/data/kxLibrary.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -138,4 +144,42 @@ TEST_F(HelpWindow, WithoutACallerTheTablePageGoes)
     EXPECT_EQ(help->Pages->indexOf(help->tabTabla), -1);
     EXPECT_EQ(help->Pages->currentWidget(), help->tabModulo);
     EXPECT_EQ(help->lblId->text(), QStringLiteral("Id:   "));
+}
+
+TEST_F(HelpWindow, AZoomWindowsHelpStartsOnTheZoomedFieldInTheTablePage)
+{
+    RegisterLibraries({&FrameworkWindowsLibrary()});
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO HelpTablaCampos (Tabla, Idioma, Campo, Texto) VALUES "
+                                       "('SesionesSQLServer', 'ESP', 'Login', 'El usuario')"));
+    TqzGN907* caller = Caller();
+    ASSERT_TRUE(caller);
+    // One row to zoom (SQLite lists none).
+    TDataSet* ds = caller->Sessions()->DataSet();
+    ds->SetReadOnly(false);
+    if (ds->IsEmpty()) {
+        ds->Append();
+        ds->FieldByName(QStringLiteral("ID"))->SetAsInteger(1);
+        ds->Post();
+    }
+    caller->Grid()->setFocus();
+    caller->actZoom->setEnabled(true);
+    caller->actZoom->trigger();
+    auto* zoom = dynamic_cast<TkxDBZoomForm*>(area->activeSubWindow()->widget());
+    ASSERT_NE(zoom, nullptr);
+    ASSERT_EQ(zoom->ZoomedDataSet(), ds);
+    // The sheet's rows follow the fields (row 0 is its heading): Login is the third.
+    TkxDataSheet* sheet = zoom->Sheet();
+    int loginRow = -1;
+    for (int r = 0; r < sheet->RowCount(); ++r)
+        if (sheet->VisibleNode(r) && sheet->VisibleNode(r)->Field() &&
+            sheet->VisibleNode(r)->Field()->FieldName() == QStringLiteral("Login"))
+            loginRow = r;
+    ASSERT_GE(loginRow, 0);
+    sheet->Select(sheet->VisibleNode(loginRow));
+    TkxHelpForm* help = OpenFor(zoom);
+    ASSERT_TRUE(help);
+    EXPECT_EQ(help->lblTabla->text(), QStringLiteral("SesionesSQLServer"));
+    EXPECT_EQ(help->lblCampo->text(), QStringLiteral("Login"));
+    EXPECT_EQ(help->memCampo->toPlainText(), QStringLiteral("El usuario"));
+    EXPECT_EQ(help->Pages->currentWidget(), help->tabTabla);
 }
