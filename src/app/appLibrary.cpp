@@ -1,6 +1,7 @@
 #include "app/appLibrary.h"
 
 #include "app/appSchema.h"
+#include "app/dmHelp.h"
 #include "app/dmUsuarios.h"
 #include "app/frmActualizatBDSteps.h"
 #include "app/pcRecalculos.h"
@@ -21,6 +22,10 @@ void Register()
     RegisterDataComponentClass<TdcUsuariosGrupos>(QStringLiteral("TdcUsuariosGrupos"));
     RegisterDataComponentClass<TdcUsuariosGruposPermisos>(QStringLiteral("TdcUsuariosGruposPermisos"));
     RegisterDataComponentClass<TdcUsuariosGruposEmpresa>(QStringLiteral("TdcUsuariosGruposEmpresa"));
+    RegisterDataComponentClass<TdcHelpModulo>(QStringLiteral("TdcHelpModulo"));
+    RegisterDataComponentClass<TdcHelpModuloTemas>(QStringLiteral("TdcHelpModuloTemas"));
+    RegisterDataComponentClass<TdcHelpTabla>(QStringLiteral("TdcHelpTabla"));
+    RegisterDataComponentClass<TdcHelpTablaCampos>(QStringLiteral("TdcHelpTablaCampos"));
     // The recalculations of stored columns; the view rebuilds come with the
     // libraries that own the views.
     RegisterRecalculation(QStringLiteral("RecalculateInvoiceTotals"), &RecalculateInvoiceTotals);

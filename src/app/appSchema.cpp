@@ -100,6 +100,24 @@ QList<TkxTableDecl> Build()
     empresas.PrimaryKey = {QStringLiteral("Grupo"), QStringLiteral("Empresa")};
     tables << empresas;
 
+    // The help texts, shared by every company, one per language: of a
+    // window (its class name) and its notes, of a topic of a window (a
+    // menu item's name), of a table and of a field of a table.
+    const auto help = [&](const char* name, std::initializer_list<const char*> keys, bool notes) {
+        TkxTableDecl t;
+        t.Name = QString::fromLatin1(name);
+        for (const char* key : keys) {
+            t.Columns << NotNull(SchemaColumn(key, T::String, QByteArray(key) == "Idioma" ? 10 : 100));
+            t.PrimaryKey << QString::fromLatin1(key);
+        }
+        t.Columns << SchemaColumn("Texto", T::Memo);
+        if (notes) t.Columns << SchemaColumn("Notas", T::Memo);
+        tables << t;
+    };
+    help("HelpModulo", {"Modulo", "Idioma"}, true);
+    help("HelpModuloTemas", {"Modulo", "Idioma", "Tema"}, false);
+    help("HelpTabla", {"Tabla", "Idioma"}, false);
+    help("HelpTablaCampos", {"Tabla", "Idioma", "Campo"}, false);
     return tables;
 }
 

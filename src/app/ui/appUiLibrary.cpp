@@ -17,7 +17,10 @@
 #include "app/ui/qzGN110.h"
 #include "app/ui/qzGN111.h"
 #include "app/ui/qzGN112.h"
+#include "app/ui/kxHelp.h"
+#include "app/ui/qzGN903.h"
 #include "app/ui/qzGN905.h"
+#include "app/ui/qzGN907.h"
 #include "app/ui/qzGN906.h"
 
 #include "framework/data/kxExceptions.h"
@@ -47,6 +50,9 @@ void Register()
     RegisterModuleClass<TqzActualizarBD>(QStringLiteral("TqzActualizarBD"));
     RegisterModuleClass<TGN905>(QStringLiteral("TGN905"));
     RegisterModuleClass<TGN906>(QStringLiteral("TGN906"));
+    RegisterModuleClass<TqzGN907>(QStringLiteral("TqzGN907"));
+    RegisterModuleClass<TqzGN903>(QStringLiteral("TqzGN903"));
+    RegisterModuleClass<TkxHelpForm>(QStringLiteral("TkxHelpForm"));
     RegisterModuleClass<TqzGN091>(QStringLiteral("TqzGN091"));
     RegisterModuleClass<TqzGN099>(QStringLiteral("TqzGN099"));
     RegisterModuleClass<TqzGN099A>(QStringLiteral("TqzGN099A"));

@@ -77,6 +77,27 @@ public:
         return QStringLiteral("SELECT table_name FROM information_schema.tables "
                               "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE' ORDER BY table_name");
     }
+    QString SessionsQuery() const override
+    {
+        return QStringLiteral(
+            "SELECT pid AS ID, COALESCE(state, '') AS Status, COALESCE(usename, '') AS Login, "
+            "COALESCE(client_hostname, host(client_addr), 'local') AS HostName, "
+            "array_to_string(pg_blocking_pids(pid), ',') AS BlockByID, COALESCE(datname, '') AS DBName, "
+            "CASE WHEN state = 'active' THEN upper(split_part(btrim(query), ' ', 1)) ELSE 'AWAITING COMMAND' END AS Command, "
+            "COALESCE(to_char(COALESCE(state_change, backend_start), 'DD/MM/YYYY HH24:MI:SS'), '') AS LastBatch, "
+            "COALESCE(application_name, '') AS ProgramName, 0 AS CPUTime, 0 AS DiskIO "
+            "FROM pg_stat_activity WHERE datname = current_database() AND backend_type = 'client backend'");
+    }
+    QString SessionCommandQuery() const override
+    {
+        return QStringLiteral("SELECT query FROM pg_stat_activity WHERE pid = :PARAM_ID AND state = 'active'");
+    }
+    QString SessionKillQuery() const override
+    {
+        return QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                              "WHERE pid = :PARAM_ID AND upper(application_name) = upper(:PARAM_APP) "
+                              "AND datname = current_database()");
+    }
     QStringList SessionSetup() const override
     {
         return {QStringLiteral("SET client_encoding = 'UTF8'"), QStringLiteral("SET DateStyle = 'ISO, DMY'"),

@@ -86,6 +86,18 @@ public:
     // A SELECT of one column: the names of the base tables (no views) of the
     // connection's database, or of its schema, ordered by name.
     virtual QString BaseTablesQuery() const = 0;
+
+    // Server sessions (empty texts: the backend has none). SessionsQuery
+    // gives the client sessions of the connection's database, one row each:
+    // ID, Status, Login, HostName, BlockByID, DBName, Command, LastBatch,
+    // ProgramName, CPUTime, DiskIO. SessionCommandQuery (parameter
+    // PARAM_ID) the statement a session is running, no row when it runs
+    // none. SessionKillQuery (PARAM_ID, PARAM_APP) ends that session when
+    // its application name is PARAM_APP (letter case aside) and gives one
+    // row when it did.
+    virtual QString SessionsQuery() const { return {}; }
+    virtual QString SessionCommandQuery() const { return {}; }
+    virtual QString SessionKillQuery() const { return {}; }
 };
 
 const TkxDialect& SQLiteDialect();

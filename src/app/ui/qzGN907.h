@@ -1,0 +1,37 @@
+// The window "Sesiones Activas SQL Server": the server's sessions of the
+// program's database, the statement a session runs and the end of a
+// session of this program. On SQLite, which has no server sessions, the
+// window says so and its list stays empty.
+#pragma once
+
+#include "framework/windows/kxModulGrid.h"
+
+class QLabel;
+
+namespace app {
+
+class TdcSesionesSQLServer;
+
+class TqzGN907 : public TkxModuleFormGrid {
+    Q_OBJECT
+public:
+    using TkxModuleFormGrid::TkxModuleFormGrid;
+
+    void mfOnCreate() override;
+    void ReloadData() override;
+    // The list is the window's own: there is nothing to save or reopen.
+    void CloseData() override {}
+
+    // Menu "Acciones": the statement the current session runs, and the end
+    // of the current session after a question.
+    void ShowSessionSQL();
+    void KillSession();
+
+    TdcSesionesSQLServer* Sessions() const { return m_sessions; }
+    QLabel* lblSinSesiones = nullptr;
+
+private:
+    TdcSesionesSQLServer* m_sessions = nullptr;
+};
+
+} // namespace app
