@@ -1,5 +1,7 @@
 #include "app/ui/qzGN099.h"
 
+#include "app/kxHelpXML.h"
+
 #include "framework/data/kxDCForms.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxExceptions.h"
@@ -21,6 +23,8 @@ namespace app {
 
 const QString kReplaceAllDesignsQuestion =
     QStringLiteral("ATENCION: Todos los Formatos actuales seran sustituidos por estos nuevos ¿Esta Seguro?");
+const QString kReplaceAllHelpQuestion =
+    QStringLiteral("ATENCION: Toda la ayuda actual sera sustiuida por esta nueva ¿Esta Seguro?");
 const QString kDesignsImported = QStringLiteral(" Modulos Importados");
 
 namespace {
@@ -44,6 +48,17 @@ QString RunDialog(const TkxDesignFileRequest& request, QWidget* parent)
     if (!request.FileName.isEmpty()) dialog.selectFile(request.FileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();
+}
+
+TkxDesignFileRequest HelpRequest(bool save)
+{
+    TkxDesignFileRequest r;
+    r.Save = save;
+    r.FileName = ProgramFolder() + QStringLiteral("/VavazHelp.xml");
+    r.DefaultExt = QStringLiteral("XML");
+    r.Filter = QStringLiteral("Help (*.xml)|*.XML");
+    r.AskOverwrite = true;
+    return r;
 }
 
 TkxDesignFileRequest XmlRequest(bool save)
@@ -88,6 +103,12 @@ void TqzGN099::mfOnCreate()
     AddMenuSeparator(objeto);
     AddAction(QStringLiteral("Importar Grupo "), objeto, 0, QStringLiteral("actImportDesignGroup"), QString(),
               [this] { ImportDesignGroup(); });
+    QMenu* ayuda = AddMenu(QStringLiteral("&Ayuda"), QStringLiteral("mnuAyuda"));
+    AddMenuSeparator(ayuda);
+    AddAction(QStringLiteral("Exportar Todos "), ayuda, 0, QStringLiteral("actExportHelpTexts"), QString(),
+              [this] { ExportHelpTexts(); });
+    AddAction(QStringLiteral("Importar Todos "), ayuda, 0, QStringLiteral("actImportHelpTexts"), QString(),
+              [this] { ImportHelpTexts(); });
 }
 
 void TqzGN099::OpenData()
@@ -190,6 +211,22 @@ int TqzGN099::ImportDesignGroup()
     }
     ShowMessageKind(QString::number(count) + kDesignsImported, QString(), TMsgDlgType::mtInformation);
     return count;
+}
+
+void TqzGN099::ExportHelpTexts()
+{
+    const QString path = AskFile(HelpRequest(true));
+    if (path.isEmpty()) return;
+    TkxHourglass hourglass;
+    TkxHelpXML::ExportHelp(path, *MainConnection());
+}
+
+void TqzGN099::ImportHelpTexts()
+{
+    const QString path = AskFile(HelpRequest(false));
+    if (path.isEmpty() || !ConfirmYesNo(kReplaceAllHelpQuestion)) return;
+    TkxHourglass hourglass;
+    TkxHelpXML::ImportHelp(path, *MainConnection());
 }
 
 // ------------------------------------------------------------ TqzGN099A

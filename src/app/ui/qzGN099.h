@@ -29,6 +29,8 @@ struct TkxDesignFileRequest {
 
 // "ATENCION: Todos los Formatos actuales seran sustituidos por estos nuevos ¿Esta Seguro?"
 extern const QString kReplaceAllDesignsQuestion;
+// "ATENCION: Toda la ayuda actual sera sustiuida por esta nueva ¿Esta Seguro?"
+extern const QString kReplaceAllHelpQuestion;
 // " Modulos Importados"
 extern const QString kDesignsImported;
 
@@ -49,6 +51,9 @@ public:
     void ImportAllDesigns();
     // Returns the number of designs imported (0 when cancelled before).
     int ImportDesignGroup();
+    // "&Ayuda": the help texts to and from their XML file.
+    void ExportHelpTexts();
+    void ImportHelpTexts();
 
     TkxDCFormStore* Store() const { return m_store.get(); }
 

@@ -3,6 +3,9 @@
 // saved to a ".fmt" file, and the import of a group of designs by the
 // beginning of their class names from the designs XML file.
 #include "app/ui/qzGN099.h"
+#include <QFileInfo>
+#include <QAction>
+#include "app/appSchema.h"
 
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDCForms.h"
@@ -255,6 +258,36 @@ TEST_F(DesignsStoreDbTest, ImportingAllDesignsAsksFirst)
     w->ImportAllDesigns();
     EXPECT_EQ(Ids().size(), 4);
     EXPECT_EQ(w->Store()->Query()->RecordCount(), 4);
+}
+
+// "&Ayuda": the help texts go to their file and, after the question,
+// come back from it.
+TEST_F(DesignsStoreDbTest, HelpTextsTravelToAndFromTheirFileAfterTheQuestion)
+{
+    CreateTables(*conn, AdministrationTables());
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO HelpTabla (Tabla, Idioma, Texto) VALUES ('Clientes', 'ESP', 'Los clientes')"));
+    TqzGN099* w = Open();
+    ASSERT_NE(w, nullptr);
+    const QString file = dir.filePath(QStringLiteral("ayuda.xml"));
+    TkxDesignFileRequest seen;
+    w->FileDialog = [&](const TkxDesignFileRequest& r) {
+        seen = r;
+        return file;
+    };
+    w->findChild<QAction*>(QStringLiteral("actExportHelpTexts"))->trigger();
+    EXPECT_TRUE(seen.FileName.endsWith(QStringLiteral("/VavazHelp.xml"))) << seen.FileName.toStdString();
+    EXPECT_EQ(seen.Filter, QStringLiteral("Help (*.xml)|*.XML"));
+    EXPECT_TRUE(seen.AskOverwrite);
+    ASSERT_TRUE(QFileInfo::exists(file));
+    conn->ExecuteDirect(QStringLiteral("DELETE FROM HelpTabla"));
+    const QString texts = QStringLiteral("SELECT Tabla, Texto FROM HelpTabla");
+    answer = mrNo;
+    w->findChild<QAction*>(QStringLiteral("actImportHelpTexts"))->trigger();
+    EXPECT_TRUE(KxQueryRows(*conn, texts).isEmpty());
+    EXPECT_EQ(asked.value(0), QStringLiteral("ATENCION: Toda la ayuda actual sera sustiuida por esta nueva ¿Esta Seguro?"));
+    answer = mrYes;
+    w->findChild<QAction*>(QStringLiteral("actImportHelpTexts"))->trigger();
+    EXPECT_EQ(KxQueryRows(*conn, texts), QStringList{QStringLiteral("Clientes|Los clientes")});
 }
 
 } // namespace
