@@ -103,30 +103,6 @@ QString TableProblem(const QString& table, const QString& message)
 
 } // namespace
 
-TTALVOEmpresas::TTALVOEmpresas(TkxConnection* connection, QObject* owner) : QObject(owner), m_connection(connection)
-{
-    if (!m_connection) {
-        m_connection = new TkxConnection(this);
-        m_connection->SetCommandTimeout(0);
-    }
-}
-
-TkxConnection& TTALVOEmpresas::Connection()
-{
-    if (!m_connection->GetConnected()) m_connection->Open();
-    return *m_connection;
-}
-
-void TTALVOEmpresas::Phase(const QString& phase, int count)
-{
-    if (OnPhase) OnPhase(phase, count);
-}
-
-void TTALVOEmpresas::Step(const QString& task)
-{
-    if (OnStep) OnStep(task);
-}
-
 QStringList TTALVOEmpresas::ExportCompany(int company, const QString& folder)
 {
     TkxConnection& conn = Connection();

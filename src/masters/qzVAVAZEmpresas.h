@@ -12,6 +12,8 @@
 // import is rolled back and the database stays as it was.
 #pragma once
 
+#include "masters/qzZEVEmpresas.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -21,11 +23,11 @@ class TkxConnection;
 
 namespace masters {
 
-class TTALVOEmpresas : public QObject {
+class TTALVOEmpresas : public TCompanyTransfer {
 public:
     // Works on `connection`; nullptr: a connection of its own on the
     // program's database (no command time-out), opened on first use.
-    explicit TTALVOEmpresas(TkxConnection* connection = nullptr, QObject* owner = nullptr);
+    using TCompanyTransfer::TCompanyTransfer;
 
     // Writes "VAVAZ_Empresa.xml" and "VAVAZ_" + table + ".xml" for every
     // company table into the folder (which must exist; files already there
@@ -49,16 +51,6 @@ public:
     // As TNUREmpresas::ReadExportCompanyName.
     static bool ReadExportCompanyName(const QString& folder, QString& name);
 
-    // The progress: the phase and its step count, then each task (a table).
-    std::function<void(const QString& phase, int count)> OnPhase;
-    std::function<void(const QString& task)> OnStep;
-
-private:
-    TkxConnection& Connection();
-    void Phase(const QString& phase, int count);
-    void Step(const QString& task);
-
-    TkxConnection* m_connection;
 };
 
 } // namespace masters

@@ -230,7 +230,7 @@ void TkxDuplicarTabla::CopyTable(int source, int dest, TkxConnection& destConnec
 
 // ------------------------------------------------------------ the engine
 
-TNUREmpresas::TNUREmpresas(TkxConnection* connection, QObject* owner)
+TCompanyTransfer::TCompanyTransfer(TkxConnection* connection, QObject* owner)
     : QObject(owner), m_connection(connection)
 {
     if (!m_connection) {
@@ -239,18 +239,18 @@ TNUREmpresas::TNUREmpresas(TkxConnection* connection, QObject* owner)
     }
 }
 
-TkxConnection& TNUREmpresas::Connection()
+TkxConnection& TCompanyTransfer::Connection()
 {
     if (!m_connection->GetConnected()) m_connection->Open();
     return *m_connection;
 }
 
-void TNUREmpresas::Phase(const QString& phase, int count)
+void TCompanyTransfer::Phase(const QString& phase, int count)
 {
     if (OnPhase) OnPhase(phase, count);
 }
 
-void TNUREmpresas::Step(const QString& task)
+void TCompanyTransfer::Step(const QString& task)
 {
     if (OnStep) OnStep(task);
 }
@@ -261,7 +261,7 @@ void TNUREmpresas::EmptyTables(int company, const QList<TkxTableDecl>& tables)
     for (auto it = tables.crbegin(); it != tables.crend(); ++it) {
         Step(it->Name);
         Audit(company, "Vaciar Tabla", it->Name, 2);
-        TkxDuplicarTabla::DeleteCompanyRows(it->Name, company, *m_connection);
+        TkxDuplicarTabla::DeleteCompanyRows(it->Name, company, Connection());
     }
 }
 

@@ -73,11 +73,29 @@ public:
                           const QString& table);
 };
 
-class TNUREmpresas : public QObject {
+// What the company transfers share: the connection they work on (given,
+// or one of their own on the program's database without command time-out,
+// opened on first use) and their progress: the phase and its step count,
+// then each task (a table).
+class TCompanyTransfer : public QObject {
 public:
-    // Works on `connection`; nullptr: a connection of its own on the
-    // program's database, opened on first use.
-    explicit TNUREmpresas(TkxConnection* connection = nullptr, QObject* owner = nullptr);
+    explicit TCompanyTransfer(TkxConnection* connection = nullptr, QObject* owner = nullptr);
+
+    std::function<void(const QString& phase, int count)> OnPhase;
+    std::function<void(const QString& task)> OnStep;
+
+protected:
+    TkxConnection& Connection();
+    void Phase(const QString& phase, int count);
+    void Step(const QString& task);
+
+private:
+    TkxConnection* m_connection;
+};
+
+class TNUREmpresas : public TCompanyTransfer {
+public:
+    using TCompanyTransfer::TCompanyTransfer;
 
     // Replaces Dest's rows of every company table by Source's, Dest's
     // record being made (with DestName) when missing; its NIF and
@@ -96,18 +114,8 @@ public:
     // name stored in it.
     static bool ReadExportCompanyName(const QString& folder, QString& name);
 
-    // The progress of a long run: the phase, the task (a table name) and
-    // the step count of the phase.
-    std::function<void(const QString& phase, int count)> OnPhase;
-    std::function<void(const QString& task)> OnStep;
-
 private:
-    TkxConnection& Connection();
-    void Phase(const QString& phase, int count);
-    void Step(const QString& task);
     void EmptyTables(int company, const QList<TkxTableDecl>& tables);
-
-    TkxConnection* m_connection;
 };
 
 // The name of the company folder file of a table.
