@@ -261,15 +261,18 @@ TEST_F(DatabaseCreation, AFailedStatementLeavesAWholeDatabaseOrNone)
         EXPECT_EQ(script.CreateDatabase(name, dir.path()), c.created);
         EXPECT_EQ(asked, c.asked);
         EXPECT_EQ(Exists(), c.created);
-        if (!c.created) EXPECT_TRUE(script.NewServicePassword().isEmpty());
+        if (!c.created) {
+            EXPECT_TRUE(script.NewServicePassword().isEmpty());
+        }
         if (c.created) {
             EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
             auto conn = ConnectNew();
             EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Version, Rev FROM _Properties")), QStringList{"30|0"});
         }
-        if (!c.created && c.asked > 1 && c.answers.last() == mrIgnore)
+        if (!c.created && c.asked > 1 && c.answers.last() == mrIgnore) {
             EXPECT_TRUE(messages.join(u'\n').contains(QStringLiteral("no ha quedado completa")))
                 << messages.join(u'\n').toStdString();
+        }
     }
 }
 

@@ -105,7 +105,9 @@ TEST_F(Backup, ACopyTakenWhileAnotherProcessWritesRestoresWholeAndConsistent)
     EXPECT_EQ(QFileInfo(file).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
                                                QFileDevice::WriteOther),
               QFileDevice::Permissions());
-    if (Sqlite()) EXPECT_EQ(IntegrityCheck(file), QStringLiteral("ok"));
+    if (Sqlite()) {
+        EXPECT_EQ(IntegrityCheck(file), QStringLiteral("ok"));
+    }
     EXPECT_NO_THROW(CheckBackupFile(target, file));
 
     conn.reset();

@@ -12,12 +12,6 @@
 
 namespace app {
 
-namespace {
-
-TkxConnection* Connection() { return MainConnection(); }
-
-} // namespace
-
 void TqzGN907::mfOnCreate()
 {
     TkxModuleFormGrid::mfOnCreate();

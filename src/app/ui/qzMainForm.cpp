@@ -604,12 +604,6 @@ void TqzMainForm::ExecuteModule(TkxModule* entry)
     }
     if (AuditWriter()) AuditWriter()->LogModuleAccess(CurrentCompany(), CurrentUserNumber(), false, entry->Caption, code, 2);
     const auto run = [this](const char* action) { Action(QString::fromLatin1(action))->trigger(); };
-    const auto modal = [](const QString& className) {
-        TkxHourglass hourglass;
-        TkxModuleForm* window = CreateModule(className);
-        window->ShowModuleModal();
-        FreeModule(window);
-    };
     if (code == QLatin1String("SI051")) run("actServerConnect");
     else if (code == QLatin1String("SI052")) run("actMostrarMonitorSQL");
     else if (code == QLatin1String("SI053")) run("actShowQuery");

@@ -75,8 +75,12 @@ TEST_F(NavigateWindowDbTest, TheSummaryTableHasTheFieldsInOrder)
         TField* f = fields[int(i)];
         EXPECT_EQ(f->FieldName(), QString::fromUtf8(cases[i].name));
         EXPECT_EQ(f->DisplayLabel(), QString::fromUtf8(cases[i].label));
-        if (*cases[i].format) EXPECT_EQ(f->DisplayFormat(), QString::fromUtf8(cases[i].format));
-        if (cases[i].width >= 0) EXPECT_EQ(f->DisplayWidth(), cases[i].width);
+        if (*cases[i].format) {
+            EXPECT_EQ(f->DisplayFormat(), QString::fromUtf8(cases[i].format));
+        }
+        if (cases[i].width >= 0) {
+            EXPECT_EQ(f->DisplayWidth(), cases[i].width);
+        }
         EXPECT_EQ(f->Visible(), cases[i].visible);
     }
     EXPECT_TRUE(fields[0]->Required());

@@ -289,7 +289,9 @@ TEST_F(CompanyEditor, TaxIdentifierIsCheckedAndStoredInCapitalsAndDigits)
         answers = c.answers;
         Type(*w, "NIF", QString::fromLatin1(c.typed));
         EXPECT_EQ(!asked.isEmpty(), c.asked) << c.typed;
-        if (c.asked) EXPECT_EQ(asked[0], QStringLiteral("Este NIF podria ser incorrecto ¿Confirma el NIF?"));
+        if (c.asked) {
+            EXPECT_EQ(asked[0], QStringLiteral("Este NIF podria ser incorrecto ¿Confirma el NIF?"));
+        }
         EXPECT_EQ(Shown(*w, "NIF"), QString::fromLatin1(c.shown)) << c.typed;
     }
 }

@@ -161,7 +161,9 @@ TEST_F(LinesReportDesignDbTest, ChosenColumnsTakeTheirWidthTotalsAndKeepWhatThey
         const TkxQueryReportCol* c = report->DesignColumns.GetItem(i);
         EXPECT_EQ(c->FieldName, QString::fromLatin1(expected[i].field));
         EXPECT_EQ(c->SourceTable, QString::fromLatin1(expected[i].table));
-        if (expected[i].width >= 0) EXPECT_EQ(c->Width, expected[i].width) << expected[i].field;
+        if (expected[i].width >= 0) {
+            EXPECT_EQ(c->Width, expected[i].width) << expected[i].field;
+        }
         EXPECT_EQ(c->Total, expected[i].total) << expected[i].field;
     }
     EXPECT_EQ(report->DesignColumns.GetItem(0)->Title().Caption(), QStringLiteral("Región"));

@@ -196,7 +196,9 @@ TEST_F(ModulePageLabelsDbTest, MoreThanOneHundredLabelsAreConfirmed)
             EXPECT_EQ(messages.last(), QStringLiteral("¿Confirma la Impresión de %1 Etiquetas?").arg(total));
         }
         EXPECT_EQ(w->report->Seen.Runs, c.printed ? 1 : 0) << total;
-        if (c.printed) EXPECT_EQ(w->report->Seen.Copies, (QList<int>{0, c.copies, 1, 2, 1}));
+        if (c.printed) {
+            EXPECT_EQ(w->report->Seen.Copies, (QList<int>{0, c.copies, 1, 2, 1}));
+        }
         w->SubWindow()->close();
         Flush();
     }
