@@ -23,6 +23,8 @@
 #include "framework/windows/kxModulFind.h"
 #include "framework/windows/kxModulsFactory.h"
 
+#include "kxBenchDatabase.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -102,32 +104,6 @@ public:
     }
 };
 
-struct TBenchDatabase {
-    TkxConnectParams params;
-    std::unique_ptr<TkxConnection> conn;
-    QString schema;
-    std::string error;
-    ~TBenchDatabase()
-    {
-        conn.reset();
-        if (schema.isEmpty()) return;
-        try {
-            TkxConnectParams p = params;
-            p.Schema.clear();
-            auto d = CreateDriver(p.Backend);
-            d->Open(p);
-            d->ExecScript(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema));
-        } catch (...) {
-        }
-    }
-};
-
-QTemporaryDir& Folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
 // Names of 20 surnames by 50 given names, so that a three-letter prefix of
 // a surname matches about one row in twenty; cities among ten.
 TBenchDatabase& Database(TkxBackend backend)
@@ -137,18 +113,7 @@ TBenchDatabase& Database(TkxBackend backend)
     if (db) return *db;
     db = std::make_unique<TBenchDatabase>();
     try {
-        db->params.Backend = backend;
-        if (backend == TkxBackend::SQLite) {
-            db->params.Database = Folder().filePath(QStringLiteral("find.db"));
-        } else {
-            auto setup = CreateDriver(backend);
-            setup->Open(db->params);
-            db->schema = QStringLiteral("kxfind_%1").arg(QCoreApplication::applicationPid());
-            setup->ExecScript(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; CREATE SCHEMA %1").arg(db->schema));
-            db->params.Schema = db->schema;
-        }
-        auto d = CreateDriver(backend);
-        d->Open(db->params);
+        auto d = OpenEmptyBenchDatabase(*db, backend, QStringLiteral("find"));
         for (const QString& s : CreateTableStatements(d->Dialect(), ClientesTable())) d->ExecScript(s);
         const QString surnames = QStringLiteral(
             "'Garcia','Fernandez','Gonzalez','Rodriguez','Lopez','Martinez','Sanchez','Perez','Gomez','Martin',"
@@ -171,14 +136,7 @@ TBenchDatabase& Database(TkxBackend backend)
         d->ExecScript(QStringLiteral("INSERT INTO %1 (Empresa, Codigo, Nombre, Ciudad, NIF) ").arg(kTable) + select);
         d->Commit();
         d->ExecScript(QStringLiteral("ANALYZE %1").arg(kTable));
-        db->conn = std::make_unique<TkxConnection>();
-        db->conn->SetBackend(backend);
-        db->conn->SetServer(QString());
-        db->conn->SetPort(0);
-        db->conn->SetUserName(QString());
-        db->conn->SetDatabase(db->params.Database);
-        db->conn->SetSchema(db->params.Schema);
-        db->conn->Open();
+        ConnectBenchDatabase(*db);
         CreateTables(*db->conn, FrameworkTables());
     } catch (const std::exception& e) {
         db->error = std::string("no database: ") + e.what();

@@ -19,6 +19,8 @@
 #include "framework/reports/ui/ReportEnginePrint.h"
 #include "framework/reports/ui/kxReportsUiLibrary.h"
 
+#include "kxBenchDatabase.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -81,32 +83,6 @@ public:
     }
 };
 
-struct TBenchDatabase {
-    TkxConnectParams params;
-    std::unique_ptr<TkxConnection> conn;
-    QString schema;
-    std::string error;
-    ~TBenchDatabase()
-    {
-        conn.reset();
-        if (schema.isEmpty()) return;
-        try {
-            TkxConnectParams p = params;
-            p.Schema.clear();
-            auto d = CreateDriver(p.Backend);
-            d->Open(p);
-            d->ExecScript(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema));
-        } catch (...) {
-        }
-    }
-};
-
-QTemporaryDir& Folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
 // Ten zones, 200 customers spread over them, 50 articles.
 TBenchDatabase& Database(TkxBackend backend)
 {
@@ -115,18 +91,7 @@ TBenchDatabase& Database(TkxBackend backend)
     if (db) return *db;
     db = std::make_unique<TBenchDatabase>();
     try {
-        db->params.Backend = backend;
-        if (backend == TkxBackend::SQLite) {
-            db->params.Database = Folder().filePath(QStringLiteral("listreport.db"));
-        } else {
-            auto setup = CreateDriver(backend);
-            setup->Open(db->params);
-            db->schema = QStringLiteral("kxlistreport_%1").arg(QCoreApplication::applicationPid());
-            setup->ExecScript(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; CREATE SCHEMA %1").arg(db->schema));
-            db->params.Schema = db->schema;
-        }
-        auto d = CreateDriver(backend);
-        d->Open(db->params);
+        auto d = OpenEmptyBenchDatabase(*db, backend, QStringLiteral("listreport"));
         for (const QString& s : CreateTableStatements(d->Dialect(), LineasTable())) d->ExecScript(s);
         const QString values = QStringLiteral(
             "1, x, 'Zona ' || (x % 10), 'Cliente ' || (x % 200), 'ART' || (x % 50), 1 + x % 7, %1");
@@ -143,14 +108,7 @@ TBenchDatabase& Database(TkxBackend backend)
                       select);
         d->Commit();
         d->ExecScript(QStringLiteral("ANALYZE %1").arg(kTable));
-        db->conn = std::make_unique<TkxConnection>();
-        db->conn->SetBackend(backend);
-        db->conn->SetServer(QString());
-        db->conn->SetPort(0);
-        db->conn->SetUserName(QString());
-        db->conn->SetDatabase(db->params.Database);
-        db->conn->SetSchema(db->params.Schema);
-        db->conn->Open();
+        ConnectBenchDatabase(*db);
     } catch (const std::exception& e) {
         db->error = std::string("no database: ") + e.what();
     }
@@ -183,7 +141,7 @@ void Report(benchmark::State& state, TkxBackend backend, TkxLineReportOutput out
     TqrBenchVentas report(db.conn.get());
     report.Output = output;
     report.ExportFileName =
-        Folder().filePath(output == TkxLineReportOutput::lroPDF ? QStringLiteral("ventas.pdf") : QStringLiteral("ventas.xlsx"));
+        BenchFolder().filePath(output == TkxLineReportOutput::lroPDF ? QStringLiteral("ventas.pdf") : QStringLiteral("ventas.xlsx"));
     for (auto _ : state) {
         report.Execute();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

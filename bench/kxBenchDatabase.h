@@ -1,0 +1,72 @@
+// The database a benchmark fills before the clock: on SQLite a file in a
+// temporary folder, on PostgreSQL a schema of its own (removed again when
+// the program ends) on the server libpq's environment names.
+#pragma once
+
+#include "framework/data/kxDB.h"
+#include "framework/data/kxDriver.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+
+struct TBenchDatabase {
+    TkxConnectParams params;
+    std::unique_ptr<TkxConnection> conn;
+    QString schema;
+    std::string error; // set when the database could not be made
+    ~TBenchDatabase()
+    {
+        conn.reset();
+        if (schema.isEmpty()) return;
+        try {
+            TkxConnectParams p = params;
+            p.Schema.clear();
+            auto d = CreateDriver(p.Backend);
+            d->Open(p);
+            d->ExecScript(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema));
+        } catch (...) {
+        }
+    }
+};
+
+// The benchmark's temporary folder (files it writes go there too).
+inline QTemporaryDir& BenchFolder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// Makes db an empty database named after name ("<name>.db", or the schema
+// "kx<name>_<pid>") and returns a driver open on it, to fill it.
+inline std::unique_ptr<TkxDbDriver> OpenEmptyBenchDatabase(TBenchDatabase& db, TkxBackend backend, const QString& name)
+{
+    db.params.Backend = backend;
+    if (backend == TkxBackend::SQLite) {
+        db.params.Database = BenchFolder().filePath(name + QStringLiteral(".db"));
+    } else {
+        auto setup = CreateDriver(backend);
+        setup->Open(db.params);
+        db.schema = QStringLiteral("kx%1_%2").arg(name).arg(QCoreApplication::applicationPid());
+        setup->ExecScript(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; CREATE SCHEMA %1").arg(db.schema));
+        db.params.Schema = db.schema;
+    }
+    auto d = CreateDriver(backend);
+    d->Open(db.params);
+    return d;
+}
+
+// Opens db.conn, the program's connection, on the filled database.
+inline void ConnectBenchDatabase(TBenchDatabase& db)
+{
+    db.conn = std::make_unique<TkxConnection>();
+    db.conn->SetBackend(db.params.Backend);
+    db.conn->SetServer(QString());
+    db.conn->SetPort(0);
+    db.conn->SetUserName(QString());
+    db.conn->SetDatabase(db.params.Database);
+    db.conn->SetSchema(db.params.Schema);
+    db.conn->Open();
+}
