@@ -11,6 +11,24 @@ if(KX_UNITY)
   list(APPEND KX_WARNINGS -Wno-subobject-linkage)
 endif()
 
+# The precompiled header (cmake/kx_pch.h: Qt Core and standard headers) is
+# built once, by kx_pch, and reused by every library, not built once per
+# library: the libraries are unity-built, so each compiles only a few large
+# files, and a header of its own cost a library more than it saved. The
+# window libraries define Qt's Gui and Widgets macros besides, which the
+# header does not use; -Winvalid-pch would say so if settings ever made the
+# shared header unusable.
+list(APPEND KX_WARNINGS -Winvalid-pch)
+# A header is precompiled for a set of macros: the keyring's flags give one
+# library -pthread (which defines _REENTRANT), so every file is compiled
+# with it, as the threaded program it is.
+add_compile_options(-pthread)
+add_library(kx_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/kx_pch.cpp)
+target_include_directories(kx_pch PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(kx_pch PUBLIC Qt6::Core)
+target_compile_options(kx_pch PRIVATE ${KX_WARNINGS})
+target_precompile_headers(kx_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/kx_pch.h)
+
 # kx_add_library(<target> [CORE] DEPS <targets...> [PRIVATE_DEPS <targets...>] [EXCLUDE <files...>])
 # Sources are the .cpp/.h files of the calling folder (not of its subfolders),
 # less the EXCLUDEd ones. Every include names its folder from the one include
@@ -28,10 +46,25 @@ function(kx_add_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   target_compile_options(${target} PRIVATE ${KX_WARNINGS})
   set_target_properties(${target} PROPERTIES AUTOMOC ON UNITY_BUILD ${KX_UNITY} UNITY_BUILD_BATCH_SIZE 16)
-  target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/kx_pch.h)
+  target_precompile_headers(${target} REUSE_FROM kx_pch)
   if(ARG_CORE)
     set_property(GLOBAL APPEND PROPERTY KX_CORE_LIBRARIES ${target})
   endif()
+  kx_record_includes(${target} LIBRARY ${PROJECT_SOURCE_DIR}/src ${ARG_DEPS} ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# kx_record_includes(<target> LIBRARY|TESTS <include root> <declared targets...>)
+# Records the target's folder for the include check (kx_add_include_check):
+# the files of the folder may include the headers of the target itself, of
+# the targets it declares and of those they stand on. A LIBRARY's folder is
+# known from its include root, so that an include names its library
+# ("masters/ui/qzGN001.h": masters_ui); a TESTS folder is included by none.
+function(kx_record_includes target kind root)
+  set_property(GLOBAL APPEND PROPERTY KX_INCLUDE_TARGETS ${target})
+  set_property(GLOBAL PROPERTY KX_INCLUDE_${target}_KIND ${kind})
+  set_property(GLOBAL PROPERTY KX_INCLUDE_${target}_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(GLOBAL PROPERTY KX_INCLUDE_${target}_ROOT ${root})
+  set_property(GLOBAL PROPERTY KX_INCLUDE_${target}_DEPS ${ARGN})
 endfunction()
 
 # The libraries a target links, directly or through others (generator
@@ -85,12 +118,45 @@ function(kx_add_core_library_check)
   set_tests_properties(kx_core_libraries PROPERTIES LABELS unit)
 endfunction()
 
+# Writes library-includes.txt, one line per recorded folder
+# "<target>|<kind>|<folder>|<include root>|<targets it may include>", and
+# adds the test kx_library_includes that reads it: it fails when a file
+# includes a header of a library its target does not declare. Called once,
+# after every folder is declared.
+function(kx_add_include_check)
+  get_property(_targets GLOBAL PROPERTY KX_INCLUDE_TARGETS)
+  set(_text "")
+  foreach(_t IN LISTS _targets)
+    get_property(_kind GLOBAL PROPERTY KX_INCLUDE_${_t}_KIND)
+    get_property(_dir GLOBAL PROPERTY KX_INCLUDE_${_t}_DIR)
+    get_property(_root GLOBAL PROPERTY KX_INCLUDE_${_t}_ROOT)
+    get_property(_deps GLOBAL PROPERTY KX_INCLUDE_${_t}_DEPS)
+    set(_allowed ${_t})
+    foreach(_d IN LISTS _deps)
+      if(NOT _d IN_LIST _targets)
+        continue()
+      endif()
+      kx_link_closure(${_d} _closure)
+      list(APPEND _allowed ${_d} ${_closure})
+    endforeach()
+    list(REMOVE_DUPLICATES _allowed)
+    string(REPLACE ";" "," _allowed "${_allowed}")
+    string(APPEND _text "${_t}|${_kind}|${_dir}|${_root}|${_allowed}\n")
+  endforeach()
+  file(WRITE ${PROJECT_BINARY_DIR}/library-includes.txt "${_text}")
+  add_test(NAME kx_library_includes
+    COMMAND ${CMAKE_COMMAND} -DMAP=${PROJECT_BINARY_DIR}/library-includes.txt
+            -P ${PROJECT_SOURCE_DIR}/cmake/KxCheckIncludes.cmake)
+  set_tests_properties(kx_library_includes PROPERTIES LABELS unit)
+endfunction()
+
 # kx_add_tests(<name> DEPS <targets...>)
 # Files named *_db_test.cpp touch the database: they form <name>_db, which runs
 # once per backend (labels sqlite and postgresql). The other *_test.cpp files
 # form <name>, label unit.
 function(kx_add_tests name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  kx_record_includes(${name} TESTS ${PROJECT_SOURCE_DIR}/tests ${ARG_DEPS} kx_testsupport)
   file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   file(GLOB _db CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_db_test.cpp)
   set(_unit ${_all})

@@ -2,6 +2,7 @@
 
 #include "accounting/accountingSchema.h"
 #include "accounting/dmZEVCuentas.h"
+#include "framework/data/kxDataLibrary.h"
 
 namespace accounting {
 
@@ -9,14 +10,15 @@ namespace {
 
 void Register()
 {
-    RegisterDataComponentClass<TdcZEVCuentas>(QStringLiteral("TdcZEVCuentas"));
+    RegisterDataComponentClass<TdcZEVCuentas>();
 }
 
 } // namespace
 
 const TkxLibrary& Library()
 {
-    static const TkxLibrary library{QStringLiteral("accounting"), &AccountingTables, &Register};
+    static const TkxLibrary library{QStringLiteral("accounting"), &AccountingTables, &Register,
+                                    {&FrameworkDataLibrary()}};
     return library;
 }
 

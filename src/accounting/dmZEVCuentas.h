@@ -9,7 +9,6 @@ namespace accounting {
 class TdcZEVCuentas : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcZEVCuentas"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;

@@ -8,6 +8,7 @@
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDataRights.h"
 #include "framework/data/kxFields.h"
+#include "masters/mastersLibrary.h"
 #include "masters/pcSeleccionEmpresa.h"
 
 namespace app {
@@ -16,24 +17,24 @@ namespace {
 
 void Register()
 {
-    RegisterDataComponentClass<TdcUsuariosLogin>(QStringLiteral("TdcUsuariosLogin"));
-    RegisterDataComponentClass<TdcUsuarios>(QStringLiteral("TdcUsuarios"));
-    RegisterDataComponentClass<TdcUsuarios2>(QStringLiteral("TdcUsuarios2"));
-    RegisterDataComponentClass<TdcUsuariosGrupos>(QStringLiteral("TdcUsuariosGrupos"));
-    RegisterDataComponentClass<TdcUsuariosGruposPermisos>(QStringLiteral("TdcUsuariosGruposPermisos"));
-    RegisterDataComponentClass<TdcUsuariosGruposEmpresa>(QStringLiteral("TdcUsuariosGruposEmpresa"));
-    RegisterDataComponentClass<TdcHelpModulo>(QStringLiteral("TdcHelpModulo"));
-    RegisterDataComponentClass<TdcHelpModuloTemas>(QStringLiteral("TdcHelpModuloTemas"));
-    RegisterDataComponentClass<TdcHelpTabla>(QStringLiteral("TdcHelpTabla"));
-    RegisterDataComponentClass<TdcHelpTablaCampos>(QStringLiteral("TdcHelpTablaCampos"));
+    RegisterDataComponentClass<TdcUsuariosLogin>();
+    RegisterDataComponentClass<TdcUsuarios>();
+    RegisterDataComponentClass<TdcUsuarios2>();
+    RegisterDataComponentClass<TdcUsuariosGrupos>();
+    RegisterDataComponentClass<TdcUsuariosGruposPermisos>();
+    RegisterDataComponentClass<TdcUsuariosGruposEmpresa>();
+    RegisterDataComponentClass<TdcHelpModulo>();
+    RegisterDataComponentClass<TdcHelpModuloTemas>();
+    RegisterDataComponentClass<TdcHelpTabla>();
+    RegisterDataComponentClass<TdcHelpTablaCampos>();
     // The recalculations of stored columns; the view rebuilds come with the
     // libraries that own the views.
     RegisterRecalculation(QStringLiteral("RecalculateInvoiceTotals"), &RecalculateInvoiceTotals);
     RegisterRecalculation(QStringLiteral("RecalculateVatInclusiveAmounts"), &RecalculateVatInclusiveAmounts);
     // An upgrade that changes the schema's major version rebuilds every view.
     SetRegenerateViews(&RegenerateAllViews);
-    RegisterLookUpListClass(QStringLiteral("TluUsuarios"), [](QObject* owner) { return new TluUsuarios(owner); });
-    RegisterLookUpListClass(QStringLiteral("TluUsuariosGrupos"), [](QObject* owner) { return new TluUsuariosGrupos(owner); });
+    RegisterLookUpListClass<TluUsuarios>();
+    RegisterLookUpListClass<TluUsuariosGrupos>();
     // A row of UsuariosGruposEmpresa hides a company from the group in the company chooser.
     masters::SetDeniedCompaniesQuery(
         QStringLiteral("SELECT Empresa FROM UsuariosGruposEmpresa WHERE UsuariosGruposEmpresa.Grupo = :PARAM_GRUPO"));
@@ -48,7 +49,8 @@ void Register()
 
 const TkxLibrary& Library()
 {
-    static const TkxLibrary library{QStringLiteral("app"), &AdministrationTables, &Register};
+    static const TkxLibrary library{QStringLiteral("app"), &AdministrationTables, &Register,
+                                    {&masters::Library()}};
     return library;
 }
 

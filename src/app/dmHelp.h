@@ -14,7 +14,6 @@ inline const QString kHelpLanguage = QStringLiteral("ESP");
 class TdcHelpModulo : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcHelpModulo"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -24,7 +23,6 @@ protected:
 class TdcHelpModuloTemas : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcHelpModuloTemas"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -34,7 +32,6 @@ protected:
 class TdcHelpTabla : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcHelpTabla"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -44,7 +41,6 @@ protected:
 class TdcHelpTablaCampos : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcHelpTablaCampos"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;

@@ -25,7 +25,6 @@ namespace app {
 class TdcUsuariosLogin : public TkxDataComponent {
 public:
     TdcUsuariosLogin(QObject* owner, TkxConnection* connection, const QString& name = QString());
-    const char* ClassName() const override { return "TdcUsuariosLogin"; }
 
     // Finds the user whose Login equals `login` (letter case ignored, as the
     // database server of the original program compared) and checks the
@@ -47,7 +46,6 @@ protected:
 class TdcUsuarios : public TkxDataComponent {
 public:
     TdcUsuarios(QObject* owner, TkxConnection* connection, const QString& name = QString());
-    const char* ClassName() const override { return "TdcUsuarios"; }
 
     // The user's Nombre, else his Login; empty when the user does not exist.
     QString GetUserName(int userId);
@@ -83,7 +81,6 @@ protected:
 class TdcUsuarios2 : public TdcUsuarios {
 public:
     TdcUsuarios2(QObject* owner, TkxConnection* connection, const QString& name = QString());
-    const char* ClassName() const override { return "TdcUsuarios2"; }
 
     // Empties Password, forgets the remembered password and clears
     // UltimoCambioPassword; the record must be in edit.
@@ -100,7 +97,6 @@ protected:
 class TdcUsuariosGrupos : public TkxDataComponent {
 public:
     TdcUsuariosGrupos(QObject* owner, TkxConnection* connection, const QString& name = QString());
-    const char* ClassName() const override { return "TdcUsuariosGrupos"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -113,7 +109,6 @@ protected:
 class TdcUsuariosGruposPermisos : public TkxDataComponent {
 public:
     TdcUsuariosGruposPermisos(QObject* owner, TkxConnection* connection, const QString& name = QString());
-    const char* ClassName() const override { return "TdcUsuariosGruposPermisos"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -125,7 +120,6 @@ protected:
 class TdcUsuariosGruposEmpresa : public TkxDataComponent {
 public:
     TdcUsuariosGruposEmpresa(QObject* owner, TkxConnection* connection, const QString& name = QString());
-    const char* ClassName() const override { return "TdcUsuariosGruposEmpresa"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;

@@ -450,14 +450,14 @@ TluMonedas::TluMonedas(QObject* owner)
 
 void RegisterAuxiliares()
 {
-    RegisterDataComponentClass<TdcTiposIVA>(QStringLiteral("TdcTiposIVA"));
-    RegisterDataComponentClass<TdcTiposIRPF>(QStringLiteral("TdcTiposIRPF"));
-    RegisterDataComponentClass<TdcGruposContablesNegocio>(QStringLiteral("TdcGruposContablesNegocio"));
-    RegisterDataComponentClass<TdcGruposContablesProductos>(QStringLiteral("TdcGruposContablesProductos"));
-    RegisterDataComponentClass<TdcGruposContablesCtas>(QStringLiteral("TdcGruposContablesCtas"));
-    RegisterDataComponentClass<TdcMonedas>(QStringLiteral("TdcMonedas"));
-    RegisterDataComponentClass<TdcMonedasFracciones>(QStringLiteral("TdcMonedasFracciones"));
-    RegisterDataComponentClass<TdcMonedasCotizaciones>(QStringLiteral("TdcMonedasCotizaciones"));
+    RegisterDataComponentClass<TdcTiposIVA>();
+    RegisterDataComponentClass<TdcTiposIRPF>();
+    RegisterDataComponentClass<TdcGruposContablesNegocio>();
+    RegisterDataComponentClass<TdcGruposContablesProductos>();
+    RegisterDataComponentClass<TdcGruposContablesCtas>();
+    RegisterDataComponentClass<TdcMonedas>();
+    RegisterDataComponentClass<TdcMonedasFracciones>();
+    RegisterDataComponentClass<TdcMonedasCotizaciones>();
     RegisterLookUpListClass(QStringLiteral("TluTiposIVA"), ListClass<TluTiposIVA>());
     RegisterLookUpListClass(QStringLiteral("TluTiposIRPF"), ListClass<TluTiposIRPF>());
     RegisterLookUpListClass(QStringLiteral("TluGruposContablesNegocio"), ListClass<TluGruposContablesNegocio>());

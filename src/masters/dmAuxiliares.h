@@ -39,7 +39,6 @@ bool IsSubcuenta(const QString& text);
 class TdcTiposIVA : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcTiposIVA"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -57,7 +56,6 @@ QString GruposIRPFOptions();
 class TdcTiposIRPF : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcTiposIRPF"; }
 
     // When the open company has no withholding type at all, writes the four
     // standard ones (professionals, new professionals, property, farming)
@@ -77,7 +75,6 @@ protected:
 class TdcGruposContablesNegocio : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcGruposContablesNegocio"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -87,7 +84,6 @@ protected:
 class TdcGruposContablesProductos : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcGruposContablesProductos"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -103,7 +99,6 @@ protected:
 class TdcGruposContablesCtas : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcGruposContablesCtas"; }
 
     void SetExpandAccounts(bool on);
     bool ExpandAccounts() const { return m_expand; }
@@ -122,7 +117,6 @@ private:
 class TdcMonedas : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcMonedas"; }
 
     // Inserts the currency "EUR" ("Euro", the euro sign, 2 decimals) when it
     // does not exist; true when it was inserted. Uses a component of its own,
@@ -137,7 +131,6 @@ protected:
 class TdcMonedasFracciones : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcMonedasFracciones"; }
 
     // Selects the fractions of the currency ordered by value. When the code
     // is exactly "EUR" and it has none, makes sure the currency exists and
@@ -153,7 +146,6 @@ protected:
 class TdcMonedasCotizaciones : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcMonedasCotizaciones"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;

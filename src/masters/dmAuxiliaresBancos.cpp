@@ -146,8 +146,8 @@ int ImportBancosBIC(TkxConnection& connection, const QString& fileName, const TG
 
 void RegisterAuxiliaresBancos()
 {
-    RegisterDataComponentClass<TdcBancosBIC>(QStringLiteral("TdcBancosBIC"));
-    RegisterLookUpListClass(QStringLiteral("TluBancosBIC"), [](QObject* owner) { return new TluBancosBIC(owner); });
+    RegisterDataComponentClass<TdcBancosBIC>();
+    RegisterLookUpListClass<TluBancosBIC>();
 }
 
 } // namespace masters

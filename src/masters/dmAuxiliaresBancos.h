@@ -20,7 +20,6 @@ bool IsValidBIC(const QString& bic);
 class TdcBancosBIC : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcBancosBIC"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;

@@ -306,14 +306,14 @@ TluPuntosOperacionales::TluPuntosOperacionales(QObject* owner)
 
 void RegisterAuxiliaresComercial()
 {
-    RegisterDataComponentClass<TdcTarifas>(QStringLiteral("TdcTarifas"));
-    RegisterDataComponentClass<TdcCentros>(QStringLiteral("TdcCentros"));
-    RegisterDataComponentClass<TdcTablasClasificacion>(QStringLiteral("TdcTablasClasificacion"));
-    RegisterDataComponentClass<TdcPedidosPeriocidad>(QStringLiteral("TdcPedidosPeriocidad"));
-    RegisterDataComponentClass<TdcActividades>(QStringLiteral("TdcActividades"));
-    RegisterDataComponentClass<TdcEmpleados>(QStringLiteral("TdcEmpleados"));
-    RegisterDataComponentClass<TdcCentralesCompra>(QStringLiteral("TdcCentralesCompra"));
-    RegisterDataComponentClass<TdcPuntosOperacionales>(QStringLiteral("TdcPuntosOperacionales"));
+    RegisterDataComponentClass<TdcTarifas>();
+    RegisterDataComponentClass<TdcCentros>();
+    RegisterDataComponentClass<TdcTablasClasificacion>();
+    RegisterDataComponentClass<TdcPedidosPeriocidad>();
+    RegisterDataComponentClass<TdcActividades>();
+    RegisterDataComponentClass<TdcEmpleados>();
+    RegisterDataComponentClass<TdcCentralesCompra>();
+    RegisterDataComponentClass<TdcPuntosOperacionales>();
     RegisterLookUpListClass(QStringLiteral("TluTarifas"), ListClassOf<TluTarifas>());
     RegisterLookUpListClass(QStringLiteral("TluCentros"), ListClassOf<TluCentros>());
     RegisterLookUpListClass(QStringLiteral("TluTablasClasificacion"), ListClassOf<TluTablasClasificacion>());

@@ -36,7 +36,6 @@ void SetEANText(TField* field, const QString& typed);
 class TdcTarifas : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcTarifas"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -48,7 +47,6 @@ protected:
 class TdcCentros : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcCentros"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -58,7 +56,6 @@ protected:
 class TdcTablasClasificacion : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcTablasClasificacion"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -68,7 +65,6 @@ protected:
 class TdcPedidosPeriocidad : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcPedidosPeriocidad"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -78,7 +74,6 @@ protected:
 class TdcActividades : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcActividades"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -88,7 +83,6 @@ protected:
 class TdcEmpleados : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcEmpleados"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -99,7 +93,6 @@ protected:
 class TdcCentralesCompra : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcCentralesCompra"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -110,7 +103,6 @@ protected:
 class TdcPuntosOperacionales : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcPuntosOperacionales"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;

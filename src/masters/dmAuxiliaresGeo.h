@@ -18,7 +18,6 @@ namespace masters {
 class TdcPaises : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcPaises"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -28,7 +27,6 @@ protected:
 class TdcCodigosPostales : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcCodigosPostales"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -38,7 +36,6 @@ protected:
 class TdcIdiomas : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcIdiomas"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;

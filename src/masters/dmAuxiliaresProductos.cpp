@@ -148,9 +148,9 @@ TluCodigosAnalisis::TluCodigosAnalisis(QObject* owner)
 
 void RegisterAuxiliaresProductos()
 {
-    RegisterDataComponentClass<TdcAlergenos>(QStringLiteral("TdcAlergenos"));
-    RegisterDataComponentClass<TdcClasificacionFitosanitarios>(QStringLiteral("TdcClasificacionFitosanitarios"));
-    RegisterDataComponentClass<TdcCodigosAnalisis>(QStringLiteral("TdcCodigosAnalisis"));
+    RegisterDataComponentClass<TdcAlergenos>();
+    RegisterDataComponentClass<TdcClasificacionFitosanitarios>();
+    RegisterDataComponentClass<TdcCodigosAnalisis>();
     RegisterLookUpListClass(QStringLiteral("TluAlergenos"), ProductSideListClass<TluAlergenos>());
     RegisterLookUpListClass(QStringLiteral("TluClasificacionFitosanitarios"), ProductSideListClass<TluClasificacionFitosanitarios>());
     RegisterLookUpListClass(QStringLiteral("TluCodigosAnalisis"), ProductSideListClass<TluCodigosAnalisis>());

@@ -16,7 +16,6 @@ namespace masters {
 class TdcAlergenos : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcAlergenos"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -26,7 +25,6 @@ protected:
 class TdcClasificacionFitosanitarios : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcClasificacionFitosanitarios"; }
 
     struct TStandardClass {
         const char* Codigo;
@@ -48,7 +46,6 @@ protected:
 class TdcCodigosAnalisis : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcCodigosAnalisis"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;

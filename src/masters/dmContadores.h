@@ -74,7 +74,6 @@ QString CounterDescription(int kind, int series);
 class TdcContadores : public TkxDataComponent {
 public:
     TdcContadores(QObject* owner, TkxConnection* connection, const QString& name = QString());
-    const char* ClassName() const override { return "TdcContadores"; }
 
     // Draws the next number of the counter of the kind and series valid on
     // the date (null: today) of the company (0: the current one) and returns

@@ -12,7 +12,6 @@ namespace masters {
 class TdcEmpresa : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcEmpresa"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;

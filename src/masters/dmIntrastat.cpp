@@ -36,12 +36,6 @@ TkxDataComponentLookUpList::TComponentFactory InFactory()
     };
 }
 
-template <class L>
-TkxLookUpListClass InListClass()
-{
-    return [](QObject* owner) -> TkxLookUpList* { return new L(owner); };
-}
-
 const QString kInCodigo = QStringLiteral("Codigo");
 const QString kInCodigoDescripcion = QStringLiteral("Codigo;Descripcion");
 
@@ -239,17 +233,16 @@ TluIncoterms::TluIncoterms(QObject* owner)
 
 void RegisterIntrastat()
 {
-    RegisterDataComponentClass<TdcIntraestatCodigosNC>(QStringLiteral("TdcIntraestatCodigosNC"));
-    RegisterDataComponentClass<TdcIntrastatModoTransporte>(QStringLiteral("TdcIntrastatModoTransporte"));
-    RegisterDataComponentClass<TdcIntrastatNaturalezaTransaccion>(QStringLiteral("TdcIntrastatNaturalezaTransaccion"));
-    RegisterDataComponentClass<TdcIntrastatPuerto>(QStringLiteral("TdcIntrastatPuerto"));
-    RegisterDataComponentClass<TdcIncoterms>(QStringLiteral("TdcIncoterms"));
-    RegisterLookUpListClass(QStringLiteral("TluIntraestatCodigosNC"), InListClass<TluIntraestatCodigosNC>());
-    RegisterLookUpListClass(QStringLiteral("TluIntrastatModoTransporte"), InListClass<TluIntrastatModoTransporte>());
-    RegisterLookUpListClass(QStringLiteral("TluIntrastatNaturalezaTransaccion"),
-                            InListClass<TluIntrastatNaturalezaTransaccion>());
-    RegisterLookUpListClass(QStringLiteral("TluIntrastatPuerto"), InListClass<TluIntrastatPuerto>());
-    RegisterLookUpListClass(QStringLiteral("TluIncoterms"), InListClass<TluIncoterms>());
+    RegisterDataComponentClass<TdcIntraestatCodigosNC>();
+    RegisterDataComponentClass<TdcIntrastatModoTransporte>();
+    RegisterDataComponentClass<TdcIntrastatNaturalezaTransaccion>();
+    RegisterDataComponentClass<TdcIntrastatPuerto>();
+    RegisterDataComponentClass<TdcIncoterms>();
+    RegisterLookUpListClass<TluIntraestatCodigosNC>();
+    RegisterLookUpListClass<TluIntrastatModoTransporte>();
+    RegisterLookUpListClass<TluIntrastatNaturalezaTransaccion>();
+    RegisterLookUpListClass<TluIntrastatPuerto>();
+    RegisterLookUpListClass<TluIncoterms>();
 }
 
 } // namespace masters

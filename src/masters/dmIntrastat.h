@@ -28,7 +28,6 @@ int AppendStandardRows(TkxDataComponent& dc, const TStandardRows& rows);
 class TdcIntraestatCodigosNC : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcIntraestatCodigosNC"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -38,7 +37,6 @@ protected:
 class TdcIntrastatModoTransporte : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcIntrastatModoTransporte"; }
     // The 8 transport modes (there is no mode 6).
     static const TStandardRows& StandardRows();
 
@@ -50,7 +48,6 @@ protected:
 class TdcIntrastatNaturalezaTransaccion : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcIntrastatNaturalezaTransaccion"; }
     // The 29 transaction natures; the codes are text ("7" and "70" differ).
     static const TStandardRows& StandardRows();
 
@@ -62,7 +59,6 @@ protected:
 class TdcIntrastatPuerto : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcIntrastatPuerto"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -72,7 +68,6 @@ protected:
 class TdcIncoterms : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcIncoterms"; }
     // The 11 Incoterms with their English and Spanish descriptions.
     static const TStandardRows& StandardRows();
 

@@ -463,23 +463,23 @@ QString TqpGetEmpleaoAlias::Execute(int codigo)
 
 void RegisterPersonal()
 {
-    RegisterDataComponentClass<TdcRHEmpleados>(QStringLiteral("TdcRHEmpleados"));
-    RegisterDataComponentClass<TdcRHHorariosCab>(QStringLiteral("TdcRHHorariosCab"));
-    RegisterDataComponentClass<TdcRHCategorias>(QStringLiteral("TdcRHCategorias"));
-    RegisterDataComponentClass<TdcRHCentros>(QStringLiteral("TdcRHCentros"));
-    RegisterDataComponentClass<TdcRHDepartamentos>(QStringLiteral("TdcRHDepartamentos"));
-    RegisterDataComponentClass<TdcRHCausasInactividad>(QStringLiteral("TdcRHCausasInactividad"));
-    RegisterDataComponentClass<TdcRHFormasPago>(QStringLiteral("TdcRHFormasPago"));
-    RegisterDataComponentClass<TdcEstados>(QStringLiteral("TdcEstados"));
-    RegisterLookUpListClass(QStringLiteral("TluRHEmpleados"), [](QObject* o) { return new TluRHEmpleados(o); });
-    RegisterLookUpListClass(QStringLiteral("TluRHHorariosCab"), [](QObject* o) { return new TluRHHorariosCab(o); });
-    RegisterLookUpListClass(QStringLiteral("TluRHCategorias"), [](QObject* o) { return new TluRHCategorias(o); });
-    RegisterLookUpListClass(QStringLiteral("TluRHCentros"), [](QObject* o) { return new TluRHCentros(o); });
-    RegisterLookUpListClass(QStringLiteral("TluRHDepartamentos"), [](QObject* o) { return new TluRHDepartamentos(o); });
-    RegisterLookUpListClass(QStringLiteral("TluRHCausasInactividad"), [](QObject* o) { return new TluRHCausasInactividad(o); });
-    RegisterLookUpListClass(QStringLiteral("TluRHFormasPago"), [](QObject* o) { return new TluRHFormasPago(o); });
-    RegisterLookUpListClass(QStringLiteral("TluEstados"), [](QObject* o) { return new TluEstados(o); });
-    RegisterLookUpListClass(QStringLiteral("TluRHPaises"), [](QObject* o) { return new TluRHPaises(o); });
+    RegisterDataComponentClass<TdcRHEmpleados>();
+    RegisterDataComponentClass<TdcRHHorariosCab>();
+    RegisterDataComponentClass<TdcRHCategorias>();
+    RegisterDataComponentClass<TdcRHCentros>();
+    RegisterDataComponentClass<TdcRHDepartamentos>();
+    RegisterDataComponentClass<TdcRHCausasInactividad>();
+    RegisterDataComponentClass<TdcRHFormasPago>();
+    RegisterDataComponentClass<TdcEstados>();
+    RegisterLookUpListClass<TluRHEmpleados>();
+    RegisterLookUpListClass<TluRHHorariosCab>();
+    RegisterLookUpListClass<TluRHCategorias>();
+    RegisterLookUpListClass<TluRHCentros>();
+    RegisterLookUpListClass<TluRHDepartamentos>();
+    RegisterLookUpListClass<TluRHCausasInactividad>();
+    RegisterLookUpListClass<TluRHFormasPago>();
+    RegisterLookUpListClass<TluEstados>();
+    RegisterLookUpListClass<TluRHPaises>();
 }
 
 } // namespace masters

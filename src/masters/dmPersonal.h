@@ -27,7 +27,6 @@ enum class TRHEstatus : int { Activo = 0, Inactivo = 1, Baja = 2 };
 class TdcRHEmpleados : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcRHEmpleados"; }
 
     // The terminal code of the current record in clear (empty when none);
     // raises EkxException when the stored value cannot be opened here.
@@ -49,7 +48,6 @@ protected:
 class TdcRHHorariosCab : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcRHHorariosCab"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -63,7 +61,6 @@ protected:
 class TdcRHCategorias : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcRHCategorias"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -73,7 +70,6 @@ protected:
 class TdcRHCentros : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcRHCentros"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -83,7 +79,6 @@ protected:
 class TdcRHDepartamentos : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcRHDepartamentos"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -93,7 +88,6 @@ protected:
 class TdcRHCausasInactividad : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcRHCausasInactividad"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -103,7 +97,6 @@ protected:
 class TdcRHFormasPago : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcRHFormasPago"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -113,7 +106,6 @@ protected:
 class TdcEstados : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcEstados"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;

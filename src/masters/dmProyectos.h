@@ -15,7 +15,6 @@ enum class TProyectoEstado : int { Oferta = 0, Activo = 1, Finalizado = 2 };
 class TdcProyectos : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcProyectos"; }
     // Stops with "Este proyecto esta Terminado." when the current project is finished.
     void CheckNotFinished();
 
@@ -29,7 +28,6 @@ protected:
 class TdcProyectosVinculos : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcProyectosVinculos"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -39,7 +37,6 @@ protected:
 class TdcProyectosProductos : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcProyectosProductos"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -50,7 +47,6 @@ protected:
 class TdcProyectosCompra : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcProyectosCompra"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;

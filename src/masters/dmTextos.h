@@ -10,7 +10,6 @@ namespace masters {
 class TdcTextos : public TkxDataComponent {
 public:
     TdcTextos(QObject* owner, TkxConnection* connection, const QString& name = QString());
-    const char* ClassName() const override { return "TdcTextos"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -20,7 +19,6 @@ protected:
 class TdcTextosIdiomas : public TkxDataComponent {
 public:
     TdcTextosIdiomas(QObject* owner, TkxConnection* connection, const QString& name = QString());
-    const char* ClassName() const override { return "TdcTextosIdiomas"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;

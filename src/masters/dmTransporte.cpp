@@ -244,13 +244,13 @@ void TluPalets::InitList()
 
 void RegisterTransporte()
 {
-    RegisterDataComponentClass<TdcTransportistas>(QStringLiteral("TdcTransportistas"));
-    RegisterDataComponentClass<TdcTransportistasTarifas>(QStringLiteral("TdcTransportistasTarifas"));
-    RegisterDataComponentClass<TdcRutas>(QStringLiteral("TdcRutas"));
-    RegisterDataComponentClass<TdcZonas>(QStringLiteral("TdcZonas"));
-    RegisterDataComponentClass<TdcPortes>(QStringLiteral("TdcPortes"));
-    RegisterDataComponentClass<TdcUnidadesMedida>(QStringLiteral("TdcUnidadesMedida"));
-    RegisterDataComponentClass<TdcPalets>(QStringLiteral("TdcPalets"));
+    RegisterDataComponentClass<TdcTransportistas>();
+    RegisterDataComponentClass<TdcTransportistasTarifas>();
+    RegisterDataComponentClass<TdcRutas>();
+    RegisterDataComponentClass<TdcZonas>();
+    RegisterDataComponentClass<TdcPortes>();
+    RegisterDataComponentClass<TdcUnidadesMedida>();
+    RegisterDataComponentClass<TdcPalets>();
     RegisterLookUpListClass(QStringLiteral("TluTransportistas"), TrListClass<TluTransportistas>());
     RegisterLookUpListClass(QStringLiteral("TluRutas"), TrListClass<TluRutas>());
     RegisterLookUpListClass(QStringLiteral("TluZonas"), TrListClass<TluZonas>());

@@ -14,7 +14,6 @@ namespace masters {
 class TdcTransportistas : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcTransportistas"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -27,7 +26,6 @@ protected:
 class TdcTransportistasTarifas : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcTransportistasTarifas"; }
 
     // Selects the tariffs of one carrier ordered by code; true when it has any.
     bool SelectCarrier(const QString& carrier);
@@ -44,7 +42,6 @@ protected:
 class TdcRutas : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcRutas"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -54,7 +51,6 @@ protected:
 class TdcZonas : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcZonas"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -64,7 +60,6 @@ protected:
 class TdcPortes : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcPortes"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -74,7 +69,6 @@ protected:
 class TdcUnidadesMedida : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcUnidadesMedida"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -84,7 +78,6 @@ protected:
 class TdcPalets : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcPalets"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;

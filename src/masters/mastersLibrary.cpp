@@ -1,20 +1,23 @@
 #include "masters/mastersLibrary.h"
 
+#include "framework/data/kxDataLibrary.h"
 #include "framework/data/kxFields.h"
+#include "framework/reports/kxReportsLibrary.h"
 #include "masters/dmAuxiliares.h"
-#include "masters/dmAuxiliaresComercial.h"
 #include "masters/dmAuxiliaresBancos.h"
+#include "masters/dmAuxiliaresComercial.h"
 #include "masters/dmAuxiliaresGeo.h"
 #include "masters/dmAuxiliaresProductos.h"
 #include "masters/dmContadores.h"
 #include "masters/dmEmpresa.h"
 #include "masters/dmIntrastat.h"
+#include "masters/dmPersonal.h"
+#include "masters/dmProyectos.h"
 #include "masters/dmTextos.h"
 #include "masters/dmTransporte.h"
-#include "masters/dmProyectos.h"
-#include "masters/dmPersonal.h"
 #include "masters/mastersSchema.h"
 #include "masters/spAuxiliares.h"
+#include "portfolio/portfolioLibrary.h"
 
 namespace masters {
 
@@ -23,20 +26,20 @@ namespace {
 // Countries, postcodes, languages and the translated texts.
 void RegisterGeographyAndTexts()
 {
-    RegisterDataComponentClass<TdcPaises>(QStringLiteral("TdcPaises"));
-    RegisterDataComponentClass<TdcCodigosPostales>(QStringLiteral("TdcCodigosPostales"));
-    RegisterDataComponentClass<TdcIdiomas>(QStringLiteral("TdcIdiomas"));
-    RegisterDataComponentClass<TdcTextos>(QStringLiteral("TdcTextos"));
-    RegisterDataComponentClass<TdcTextosIdiomas>(QStringLiteral("TdcTextosIdiomas"));
-    RegisterLookUpListClass(QStringLiteral("TluPaises"), [](QObject* owner) { return new TluPaises(owner); });
-    RegisterLookUpListClass(QStringLiteral("TluIdiomas"), [](QObject* owner) { return new TluIdiomas(owner); });
+    RegisterDataComponentClass<TdcPaises>();
+    RegisterDataComponentClass<TdcCodigosPostales>();
+    RegisterDataComponentClass<TdcIdiomas>();
+    RegisterDataComponentClass<TdcTextos>();
+    RegisterDataComponentClass<TdcTextosIdiomas>();
+    RegisterLookUpListClass<TluPaises>();
+    RegisterLookUpListClass<TluIdiomas>();
 }
 
 void Register()
 {
-    RegisterDataComponentClass<TdcEmpresa>(QStringLiteral("TdcEmpresa"));
-    RegisterDataComponentClass<TdcContadores>(QStringLiteral("TdcContadores"));
-    RegisterLookUpListClass(QStringLiteral("TluEmpresa"), [](QObject* owner) { return new TluEmpresa(owner); });
+    RegisterDataComponentClass<TdcEmpresa>();
+    RegisterDataComponentClass<TdcContadores>();
+    RegisterLookUpListClass<TluEmpresa>();
     RegisterAuxiliares();
     RegisterAuxiliaresProductos();
     RegisterCotizacionProcedures();
@@ -48,11 +51,11 @@ void Register()
     RegisterIntrastat();
     RegisterAuxiliaresBancos();
     // Projects.
-    RegisterDataComponentClass<TdcProyectos>(QStringLiteral("TdcProyectos"));
-    RegisterDataComponentClass<TdcProyectosVinculos>(QStringLiteral("TdcProyectosVinculos"));
-    RegisterDataComponentClass<TdcProyectosProductos>(QStringLiteral("TdcProyectosProductos"));
-    RegisterDataComponentClass<TdcProyectosCompra>(QStringLiteral("TdcProyectosCompra"));
-    RegisterLookUpListClass(QStringLiteral("TluProyectos"), [](QObject* owner) { return new TluProyectos(owner); });
+    RegisterDataComponentClass<TdcProyectos>();
+    RegisterDataComponentClass<TdcProyectosVinculos>();
+    RegisterDataComponentClass<TdcProyectosProductos>();
+    RegisterDataComponentClass<TdcProyectosCompra>();
+    RegisterLookUpListClass<TluProyectos>();
     // Staff.
     RegisterPersonal();
 }
@@ -61,7 +64,8 @@ void Register()
 
 const TkxLibrary& Library()
 {
-    static const TkxLibrary library{QStringLiteral("masters"), &MastersTables, &Register};
+    static const TkxLibrary library{QStringLiteral("masters"), &MastersTables, &Register,
+                                    {&FrameworkDataLibrary(), &FrameworkReportsLibrary(), &portfolio::Library()}};
     return library;
 }
 

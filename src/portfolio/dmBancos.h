@@ -12,7 +12,6 @@ enum class TCartera : int { Cobro = 0, Pago = 1 };
 class TdcBancos : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcBancos"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -22,7 +21,6 @@ protected:
 class TdcEfectos : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcEfectos"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;

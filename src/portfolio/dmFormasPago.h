@@ -21,7 +21,6 @@ const QStringList& OpcionesEquivalenciaEDI();
 class TdcFormasPago : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcFormasPago"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -34,7 +33,6 @@ protected:
 class TdcTiposEfecto : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcTiposEfecto"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;

@@ -1,5 +1,6 @@
 #include "portfolio/portfolioLibrary.h"
 
+#include "framework/data/kxDataLibrary.h"
 #include "framework/data/kxFields.h"
 #include "portfolio/dmBancos.h"
 #include "portfolio/dmFormasPago.h"
@@ -11,19 +12,20 @@ namespace {
 
 void Register()
 {
-    RegisterDataComponentClass<TdcFormasPago>(QStringLiteral("TdcFormasPago"));
-    RegisterDataComponentClass<TdcTiposEfecto>(QStringLiteral("TdcTiposEfecto"));
-    RegisterDataComponentClass<TdcBancos>(QStringLiteral("TdcBancos"));
-    RegisterDataComponentClass<TdcEfectos>(QStringLiteral("TdcEfectos"));
-    RegisterLookUpListClass(QStringLiteral("TluFormasPago"), [](QObject* owner) { return new TluFormasPago(owner); });
-    RegisterLookUpListClass(QStringLiteral("TluTiposEfecto"), [](QObject* owner) { return new TluTiposEfecto(owner); });
+    RegisterDataComponentClass<TdcFormasPago>();
+    RegisterDataComponentClass<TdcTiposEfecto>();
+    RegisterDataComponentClass<TdcBancos>();
+    RegisterDataComponentClass<TdcEfectos>();
+    RegisterLookUpListClass<TluFormasPago>();
+    RegisterLookUpListClass<TluTiposEfecto>();
 }
 
 } // namespace
 
 const TkxLibrary& Library()
 {
-    static const TkxLibrary library{QStringLiteral("portfolio"), &PortfolioTables, &Register};
+    static const TkxLibrary library{QStringLiteral("portfolio"), &PortfolioTables, &Register,
+                                    {&FrameworkDataLibrary()}};
     return library;
 }
 

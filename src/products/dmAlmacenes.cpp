@@ -161,9 +161,9 @@ TluAlmacenes::TluAlmacenes(QObject* owner)
 
 void RegisterAlmacenes()
 {
-    RegisterDataComponentClass<TdcAlmacenes>(QStringLiteral("TdcAlmacenes"));
-    RegisterDataComponentClass<TdcAlmacenesInspecciones>(QStringLiteral("TdcAlmacenesInspecciones"));
-    RegisterDataComponentClass<TdcAlmacenesInspeccionesAnalisis>(QStringLiteral("TdcAlmacenesInspeccionesAnalisis"));
+    RegisterDataComponentClass<TdcAlmacenes>();
+    RegisterDataComponentClass<TdcAlmacenesInspecciones>();
+    RegisterDataComponentClass<TdcAlmacenesInspeccionesAnalisis>();
     RegisterLookUpListClass(QStringLiteral("TluAlmacenes"), WarehouseListClass<TluAlmacenes>());
 }
 

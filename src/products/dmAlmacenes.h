@@ -20,7 +20,6 @@ namespace products {
 class TdcAlmacenes : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcAlmacenes"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -33,7 +32,6 @@ protected:
 class TdcAlmacenesInspecciones : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcAlmacenesInspecciones"; }
 
     // Selects the inspections of the warehouse ordered by date.
     bool SelectOfWarehouse(const QString& almacen);
@@ -48,7 +46,6 @@ protected:
 class TdcAlmacenesInspeccionesAnalisis : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcAlmacenesInspeccionesAnalisis"; }
 
     // Selects the analyses of one inspection ordered by analysis code.
     bool SelectOfInspection(const QString& almacen, const QDateTime& fecha);

@@ -179,10 +179,9 @@ void TdcFichaTecnicaNormas::DefineFields()
 
 void RegisterFichaTecnica()
 {
-    RegisterDataComponentClass<TdcFichaTecnicaCaracteres>(QStringLiteral("TdcFichaTecnicaCaracteres"));
-    RegisterDataComponentClass<TdcFichaTecnicaTiposAnalisisNutricional>(
-        QStringLiteral("TdcFichaTecnicaTiposAnalisisNutricional"));
-    RegisterDataComponentClass<TdcFichaTecnicaNormas>(QStringLiteral("TdcFichaTecnicaNormas"));
+    RegisterDataComponentClass<TdcFichaTecnicaCaracteres>();
+    RegisterDataComponentClass<TdcFichaTecnicaTiposAnalisisNutricional>();
+    RegisterDataComponentClass<TdcFichaTecnicaNormas>();
 }
 
 } // namespace products

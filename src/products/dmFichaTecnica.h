@@ -32,7 +32,6 @@ QList<TCaracterFileRow> ReadCaracteresFile(const QString& fileName, int keySize 
 class TdcFichaTecnicaCaracteres : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcFichaTecnicaCaracteres"; }
 
     // Loads the characteristics data file through this component: the whole
     // file is read and checked first (ReadCaracteresFile), so a bad line
@@ -50,7 +49,6 @@ protected:
 class TdcFichaTecnicaTiposAnalisisNutricional : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcFichaTecnicaTiposAnalisisNutricional"; }
 
     struct TStandardType {
         const char* Clave;
@@ -71,7 +69,6 @@ protected:
 class TdcFichaTecnicaNormas : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcFichaTecnicaNormas"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;

@@ -1,5 +1,6 @@
 #include "products/productsLibrary.h"
 
+#include "masters/mastersLibrary.h"
 #include "products/dmAlmacenes.h"
 #include "products/dmFichaTecnica.h"
 #include "products/productsSchema.h"
@@ -18,7 +19,8 @@ void Register()
 
 const TkxLibrary& Library()
 {
-    static const TkxLibrary library{QStringLiteral("products"), &ProductsTables, &Register};
+    static const TkxLibrary library{QStringLiteral("products"), &ProductsTables, &Register,
+                                    {&masters::Library()}};
     return library;
 }
 

@@ -10,7 +10,6 @@ namespace purchases {
 class TdcProveedores : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcProveedores"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -21,7 +20,6 @@ protected:
 class TdcProveedoresCtaPago : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcProveedoresCtaPago"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;

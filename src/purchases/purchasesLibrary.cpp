@@ -1,5 +1,6 @@
 #include "purchases/purchasesLibrary.h"
 
+#include "framework/data/kxDataLibrary.h"
 #include "purchases/dmProveedores.h"
 #include "purchases/purchasesSchema.h"
 
@@ -9,15 +10,16 @@ namespace {
 
 void Register()
 {
-    RegisterDataComponentClass<TdcProveedores>(QStringLiteral("TdcProveedores"));
-    RegisterDataComponentClass<TdcProveedoresCtaPago>(QStringLiteral("TdcProveedoresCtaPago"));
+    RegisterDataComponentClass<TdcProveedores>();
+    RegisterDataComponentClass<TdcProveedoresCtaPago>();
 }
 
 } // namespace
 
 const TkxLibrary& Library()
 {
-    static const TkxLibrary library{QStringLiteral("purchases"), &PurchasesTables, &Register};
+    static const TkxLibrary library{QStringLiteral("purchases"), &PurchasesTables, &Register,
+                                    {&FrameworkDataLibrary()}};
     return library;
 }
 

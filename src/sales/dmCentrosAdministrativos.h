@@ -13,7 +13,6 @@ namespace sales {
 class TdcCentrosAdministrativos : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcCentrosAdministrativos"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;

@@ -13,7 +13,6 @@ namespace sales {
 class TdcCategoriasDtos : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcCategoriasDtos"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -25,7 +24,6 @@ protected:
 class TdcClientes : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcClientes"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -36,7 +34,6 @@ protected:
 class TdcClientesCtaPago : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcClientesCtaPago"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;

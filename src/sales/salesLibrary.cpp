@@ -1,6 +1,7 @@
 #include "sales/salesLibrary.h"
 
 #include "framework/data/kxFields.h"
+#include "masters/mastersLibrary.h"
 #include "sales/dmCentrosAdministrativos.h"
 #include "sales/dmClientes.h"
 #include "sales/salesSchema.h"
@@ -11,19 +12,19 @@ namespace {
 
 void Register()
 {
-    RegisterDataComponentClass<TdcCategoriasDtos>(QStringLiteral("TdcCategoriasDtos"));
-    RegisterDataComponentClass<TdcClientes>(QStringLiteral("TdcClientes"));
-    RegisterDataComponentClass<TdcClientesCtaPago>(QStringLiteral("TdcClientesCtaPago"));
-    RegisterDataComponentClass<TdcCentrosAdministrativos>(QStringLiteral("TdcCentrosAdministrativos"));
-    RegisterLookUpListClass(QStringLiteral("TluCentrosAdministrativos"),
-                            [](QObject* owner) { return new TluCentrosAdministrativos(owner); });
+    RegisterDataComponentClass<TdcCategoriasDtos>();
+    RegisterDataComponentClass<TdcClientes>();
+    RegisterDataComponentClass<TdcClientesCtaPago>();
+    RegisterDataComponentClass<TdcCentrosAdministrativos>();
+    RegisterLookUpListClass<TluCentrosAdministrativos>();
 }
 
 } // namespace
 
 const TkxLibrary& Library()
 {
-    static const TkxLibrary library{QStringLiteral("sales"), &SalesTables, &Register};
+    static const TkxLibrary library{QStringLiteral("sales"), &SalesTables, &Register,
+                                    {&masters::Library()}};
     return library;
 }
 

@@ -70,7 +70,14 @@ QString KxTestFilePath(const QString& name)
     const QString backend = KxTestBackend() == TkxBackend::PostgreSQL ? QStringLiteral("_postgresql") : QStringLiteral("_sqlite");
     const qsizetype dot = name.lastIndexOf(u'.');
     const QString marked = dot < 0 ? name + backend : name.left(dot) + backend + name.mid(dot);
-    return QDir::current().filePath(marked);
+    return KxScreenshotPath(marked);
+}
+
+QString KxScreenshotPath(const QString& name)
+{
+    const QDir folder(QStringLiteral(KX_SCREENSHOT_FOLDER));
+    folder.mkpath(QStringLiteral("."));
+    return folder.filePath(name);
 }
 
 TkxTestDatabase::TkxTestDatabase(TkxBackend backend) : d(std::make_unique<Private>())

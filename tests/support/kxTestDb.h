@@ -12,9 +12,11 @@
 // Backend the database tests run against: KX_TEST_BACKEND, SQLite by default.
 TkxBackend KxTestBackend();
 
-// The path in the current folder of a file a database test writes (a
-// screenshot), its name marked with the backend: the runs of one test
-// program on both backends may write at the same time.
+// The path of a screenshot a test writes: in the folder "screenshots" of
+// the build folder, wherever the test runs from, never in the sources.
+QString KxScreenshotPath(const QString& name);
+// The same for a database test, its name marked with the backend: the runs
+// of one test program on both backends may write at the same time.
 // "shot.png" gives "shot_sqlite.png" or "shot_postgresql.png".
 QString KxTestFilePath(const QString& name);
 

@@ -1,9 +1,11 @@
 #include "app/ui/appUiLibrary.h"
 
+#include "app/appLibrary.h"
 #include "app/kxBDScript.h"
 #include "app/kxDlgAvancedUser.h"
 #include "app/ui/frmActualizatBD.h"
 #include "app/ui/kxDlgAvancedUserForm.h"
+#include "app/ui/kxHelp.h"
 #include "app/ui/kxMenuAccess.h"
 #include "app/ui/kxNotificationsForm.h"
 #include "app/ui/kxPassword.h"
@@ -17,16 +19,17 @@
 #include "app/ui/qzGN110.h"
 #include "app/ui/qzGN111.h"
 #include "app/ui/qzGN112.h"
-#include "app/ui/kxHelp.h"
 #include "app/ui/qzGN903.h"
 #include "app/ui/qzGN905.h"
-#include "app/ui/qzGN907.h"
 #include "app/ui/qzGN906.h"
-
+#include "app/ui/qzGN907.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/reports/kxReportsXML.h"
+#include "framework/reports/ui/kxReportsUiLibrary.h"
 #include "framework/windows/kxModuls.h"
 #include "framework/windows/kxModulsFactory.h"
+#include "framework/windows/kxWindowsLibrary.h"
+#include "masters/ui/mastersUiLibrary.h"
 #include "masters/ui/qzGN901B.h"
 
 namespace app {
@@ -36,26 +39,26 @@ namespace {
 void Register()
 {
     InstallRestrictedAreaDialog();
-    RegisterModuleClass<TMenuAccess>(QStringLiteral("TMenuAccess"));
-    RegisterModuleClass<TqzGN080>(QStringLiteral("TqzGN080"));
-    RegisterModuleClass<TqzGN081>(QStringLiteral("TqzGN081"));
-    RegisterModuleClass<TqzGN081A>(QStringLiteral("TqzGN081A"));
-    RegisterModuleClass<TqzGN085>(QStringLiteral("TqzGN085"));
-    RegisterModuleClass<TqzGN086>(QStringLiteral("TqzGN086"));
-    RegisterModuleClass<TqzGN110>(QStringLiteral("TqzGN110"));
-    RegisterModuleClass<TqzGN110A>(QStringLiteral("TqzGN110A"));
-    RegisterModuleClass<TqzGN111>(QStringLiteral("TqzGN111"));
-    RegisterModuleClass<TqzGN112>(QStringLiteral("TqzGN112"));
-    RegisterModuleClass<TfrmNotifications>(QStringLiteral("TfrmNotifications"));
-    RegisterModuleClass<TqzActualizarBD>(QStringLiteral("TqzActualizarBD"));
-    RegisterModuleClass<TGN905>(QStringLiteral("TGN905"));
-    RegisterModuleClass<TGN906>(QStringLiteral("TGN906"));
-    RegisterModuleClass<TqzGN907>(QStringLiteral("TqzGN907"));
-    RegisterModuleClass<TqzGN903>(QStringLiteral("TqzGN903"));
-    RegisterModuleClass<TkxHelpForm>(QStringLiteral("TkxHelpForm"));
-    RegisterModuleClass<TqzGN091>(QStringLiteral("TqzGN091"));
-    RegisterModuleClass<TqzGN099>(QStringLiteral("TqzGN099"));
-    RegisterModuleClass<TqzGN099A>(QStringLiteral("TqzGN099A"));
+    RegisterModuleClass<TMenuAccess>();
+    RegisterModuleClass<TqzGN080>();
+    RegisterModuleClass<TqzGN081>();
+    RegisterModuleClass<TqzGN081A>();
+    RegisterModuleClass<TqzGN085>();
+    RegisterModuleClass<TqzGN086>();
+    RegisterModuleClass<TqzGN110>();
+    RegisterModuleClass<TqzGN110A>();
+    RegisterModuleClass<TqzGN111>();
+    RegisterModuleClass<TqzGN112>();
+    RegisterModuleClass<TfrmNotifications>();
+    RegisterModuleClass<TqzActualizarBD>();
+    RegisterModuleClass<TGN905>();
+    RegisterModuleClass<TGN906>();
+    RegisterModuleClass<TqzGN907>();
+    RegisterModuleClass<TqzGN903>();
+    RegisterModuleClass<TkxHelpForm>();
+    RegisterModuleClass<TqzGN091>();
+    RegisterModuleClass<TqzGN099>();
+    RegisterModuleClass<TqzGN099A>();
     // A new database gets the program's document formats.
     SetDocumentFormatsImport([](const QString& fileName, TkxConnection& connection) {
         if (!TLineReportsXML().ImportAll(fileName, &connection))
@@ -76,7 +79,8 @@ void Register()
 
 const TkxLibrary& UiLibrary()
 {
-    static const TkxLibrary library{QStringLiteral("app_ui"), nullptr, &Register};
+    static const TkxLibrary library{QStringLiteral("app_ui"), nullptr, &Register,
+                                    {&Library(), &masters::UiLibrary(), &FrameworkWindowsLibrary(), &FrameworkReportsUiLibrary()}};
     return library;
 }
 

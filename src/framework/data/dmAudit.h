@@ -13,7 +13,6 @@ const QStringList& AuditAccessActionTexts();
 class TdcAudit : public TkxDataComponent {
 public:
     TdcAudit(QObject* owner, TkxConnection* connection, const QString& name = QString());
-    const char* ClassName() const override { return "TdcAudit"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;

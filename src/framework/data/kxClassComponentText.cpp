@@ -1,6 +1,7 @@
 #include "framework/data/kxClassComponentText.h"
 
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxNameRegistry.h"
 
 #include <QHash>
 #include <QLocale>
@@ -938,7 +939,14 @@ private:
 
 void RegisterComponentClass(const QMetaObject& meta, TkxComponentFactory factory)
 {
-    kxComponentTextDetail::Registry().classes.insert(ComponentClassName(meta).toLower(), kxComponentTextDetail::TClassEntry{&meta, std::move(factory)});
+    const QString name = ComponentClassName(meta);
+    auto& classes = kxComponentTextDetail::Registry().classes;
+    const auto it = classes.find(name.toLower());
+    if (it != classes.end()) {
+        if (it->meta == &meta) return;
+        RaiseNameTaken(QStringLiteral("componente"), name);
+    }
+    classes.insert(name.toLower(), kxComponentTextDetail::TClassEntry{&meta, std::move(factory)});
 }
 
 void RegisterComponentChildren(const QMetaObject& meta, TkxComponentChildren children)

@@ -102,8 +102,9 @@ struct TkxPropertyAccess {
     bool AfterLoading = false;
 };
 
-// Registers a class that texts may create; a second registration of the same
-// class name replaces the first.
+// Registers a class that texts may create. A class name is taken once: the
+// same class again does nothing, another class of that name raises
+// (RaiseNameTaken).
 void RegisterComponentClass(const QMetaObject& meta, TkxComponentFactory factory);
 // Registers the children function of a class and its descendants.
 void RegisterComponentChildren(const QMetaObject& meta, TkxComponentChildren children);

@@ -2,6 +2,7 @@
 
 #include "framework/data/kxDBTrace.h"
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxNameRegistry.h"
 
 #include <QHash>
 
@@ -52,7 +53,9 @@ QHash<QString, TkxDBStoredProc::Procedure>& Procedures()
 
 void TkxDBStoredProc::Register(const QString& name, Procedure procedure)
 {
-    Procedures().insert(name.toLower(), std::move(procedure));
+    const QString key = name.toLower();
+    if (Procedures().contains(key)) RaiseNameTaken(QStringLiteral("procedimiento"), name);
+    Procedures().insert(key, std::move(procedure));
 }
 
 TkxParam& TkxDBStoredProc::AddParameter(const QString& name, const Variant& value)

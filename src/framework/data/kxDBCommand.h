@@ -42,6 +42,8 @@ class TkxDBStoredProc : public QObject {
 public:
     explicit TkxDBStoredProc(QObject* owner = nullptr) : QObject(owner) {}
     using Procedure = std::function<void(TkxConnection&, TkxParams&)>;
+    // A procedure's name is taken once: a second registration raises
+    // (RaiseNameTaken).
     static void Register(const QString& name, Procedure procedure);
 
     TkxConnection* Connection() const { return m_connection; }

@@ -140,7 +140,12 @@ TComponentClasses& ComponentClasses()
 void RegisterDataComponentClass(const QString& className, TkxDataComponentFactory factory)
 {
     TComponentClasses& c = ComponentClasses();
-    if (!c.Factories.contains(className)) c.Order << className;
+    const auto it = c.Factories.constFind(className);
+    if (it != c.Factories.constEnd()) {
+        if (*it == factory) return;
+        RaiseNameTaken(QStringLiteral("componente de datos"), className);
+    }
+    c.Order << className;
     c.Factories.insert(className, factory);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "framework/data/kxDB.h"
+#include "framework/data/kxNameRegistry.h"
 
 #include <QList>
 #include <array>
@@ -113,8 +114,9 @@ public:
     bool PerCompany() const { return m_perCompany; }
     TkxSmallintField* GetCompanyField() const { return m_companyField; }
     TkxSQLNavigator* GetNavigator();
-    // Class name as messages show it.
-    virtual const char* ClassName() const { return "TkxDataComponent"; }
+    // Class name as messages show it and registries know it: the class's
+    // own name, without its namespace.
+    virtual const char* ClassName() const { return KxTypeNameText(typeid(*this)); }
 
     bool SkipValidation = false;
     bool Audited = true;
@@ -268,7 +270,9 @@ T* CreateDataComponent(QObject* owner, TkxConnection* connection, Args&&... args
 
 // Data component classes by name: each library registers its own at
 // start-up (its TkxLibrary::Register), so that every data component of the
-// program can be listed and created by class name.
+// program can be listed and created by class name. A name is taken once:
+// registering the same factory again does nothing, another factory under a
+// taken name raises (RaiseNameTaken).
 using TkxDataComponentFactory = TkxDataComponent* (*)(QObject* owner, TkxConnection* connection);
 void RegisterDataComponentClass(const QString& className, TkxDataComponentFactory factory);
 template <class T>
@@ -277,6 +281,12 @@ void RegisterDataComponentClass(const QString& className)
     RegisterDataComponentClass(className, [](QObject* owner, TkxConnection* connection) -> TkxDataComponent* {
         return CreateDataComponent<T>(owner, connection);
     });
+}
+// The class under its own name: RegisterDataComponentClass<TdcClientes>().
+template <class T>
+void RegisterDataComponentClass()
+{
+    RegisterDataComponentClass<T>(KxClassName<T>());
 }
 // The registered class names, in order of registration.
 QStringList RegisteredDataComponentClasses();

@@ -23,7 +23,6 @@ enum : int { kxDesignNone = 0, kxDesignForm = 1, kxDesignQuery = 2, kxDesignLine
 class TkxDCFormStore : public TkxDataComponent {
 public:
     explicit TkxDCFormStore(TkxConnection* connection, QObject* owner = nullptr);
-    const char* ClassName() const override { return "TkxDCFormStore"; }
 
     struct Design {
         QString ID, Name, Description, Object;
@@ -61,7 +60,6 @@ const QStringList& DesignTypeNames();
 class TdcFormsUser : public TkxDataComponent {
 public:
     explicit TdcFormsUser(TkxConnection* connection, QObject* owner = nullptr);
-    const char* ClassName() const override { return "TdcFormsUser"; }
 
     struct Row {
         QString VarName;

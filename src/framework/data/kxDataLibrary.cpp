@@ -7,7 +7,7 @@ namespace {
 
 void Register()
 {
-    RegisterDataComponentClass<TdcAudit>(QStringLiteral("TdcAudit"));
+    RegisterDataComponentClass<TdcAudit>();
     RegisterDataComponentClass(QStringLiteral("TkxDCFormStore"), [](QObject* owner, TkxConnection* connection) -> TkxDataComponent* {
         return new TkxDCFormStore(connection, owner);
     });

@@ -560,7 +560,13 @@ QHash<QString, TkxLookUpListClass>& LookUpListClasses()
 
 void RegisterLookUpListClass(const QString& name, TkxLookUpListClass listClass)
 {
-    LookUpListClasses().insert(name.toLower(), std::move(listClass));
+    const QString key = name.toLower();
+    if (!listClass) {
+        LookUpListClasses().remove(key);
+        return;
+    }
+    if (LookUpListClasses().contains(key)) RaiseNameTaken(QStringLiteral("lista de búsqueda"), name);
+    LookUpListClasses().insert(key, std::move(listClass));
 }
 
 TkxLookUpListClass LookUpListClassByName(const QString& name)

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "framework/data/kxDataSet.h"
+#include "framework/data/kxNameRegistry.h"
 
 #include <QStringList>
 #include <functional>
@@ -263,8 +264,15 @@ int FindOptionIndex(const QString& text, const QStringList* options);
 TkxLookUpList* CreateLookupList(QObject* owner, const TkxLookUpListClass& listClass);
 // Lookup list classes by name ("TluUsuarios"): the library that defines a
 // list registers it at start-up, so that a field declared in a library
-// below it can name its list. A second registration replaces the first.
+// below it can name its list. A name is taken once: a second class under it
+// raises (RaiseNameTaken); registering nullptr frees the name.
 void RegisterLookUpListClass(const QString& name, TkxLookUpListClass listClass);
+// The class under its own name: RegisterLookUpListClass<TluPaises>().
+template <class T>
+void RegisterLookUpListClass()
+{
+    RegisterLookUpListClass(KxClassName<T>(), [](QObject* owner) -> TkxLookUpList* { return new T(owner); });
+}
 // A class that creates the list registered under the name at the moment of
 // use (nullptr while none is registered).
 TkxLookUpListClass LookUpListClassByName(const QString& name);

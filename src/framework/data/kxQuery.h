@@ -16,6 +16,7 @@
 // parameters.
 #pragma once
 
+#include "framework/data/kxNameRegistry.h"
 #include "framework/data/kxTypes.h"
 #include "framework/data/kxVariant.h"
 
@@ -300,8 +301,9 @@ public:
     explicit TkxCustomQueryMaker(QObject* owner = nullptr);
     ~TkxCustomQueryMaker() override;
 
-    // Class name as messages show it.
-    virtual const char* ClassName() const { return "TkxCustomQueryMaker"; }
+    // Class name as messages show it: the class's own name, without its
+    // namespace.
+    virtual const char* ClassName() const { return KxTypeNameText(typeid(*this)); }
 
     // Connection of the query; when unset, the first source's at prepare time.
     TkxConnection* Connection() const { return m_connection; }
@@ -395,5 +397,4 @@ private:
 class TkxQueryMaker : public TkxCustomQueryMaker {
 public:
     using TkxCustomQueryMaker::TkxCustomQueryMaker;
-    const char* ClassName() const override { return "TkxQueryMaker"; }
 };

@@ -105,8 +105,7 @@ TkxDocumentPrint ChooseDocumentPrint(TkxConnection* connection, int series, TDoc
 
 void RegisterFormatosDocumentos()
 {
-    RegisterDataComponentClass<TdcFormatosDocumentosCab>(QStringLiteral("TdcFormatosDocumentosCab"));
-    RegisterDataComponentClass<TdcFormatosDocumentosLin>(QStringLiteral("TdcFormatosDocumentosLin"));
-    RegisterLookUpListClass(QStringLiteral("TluFormatosDocumentosCab"),
-                            [](QObject* owner) -> TkxLookUpList* { return new TluFormatosDocumentosCab(owner); });
+    RegisterDataComponentClass<TdcFormatosDocumentosCab>();
+    RegisterDataComponentClass<TdcFormatosDocumentosLin>();
+    RegisterLookUpListClass<TluFormatosDocumentosCab>();
 }

@@ -36,7 +36,6 @@ inline constexpr const char* kNoDocumentFormat = "No Existe el Formato para la I
 class TdcFormatosDocumentosCab : public TkxDataComponent {
 public:
     TdcFormatosDocumentosCab(QObject* owner, TkxConnection* connection, const QString& name = QString());
-    const char* ClassName() const override { return "TdcFormatosDocumentosCab"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -48,7 +47,6 @@ protected:
 class TdcFormatosDocumentosLin : public TkxDataComponent {
 public:
     TdcFormatosDocumentosLin(QObject* owner, TkxConnection* connection, const QString& name = QString());
-    const char* ClassName() const override { return "TdcFormatosDocumentosLin"; }
 
 protected:
     void GetParams(TkxDCParams& params) override;

@@ -1,5 +1,6 @@
 #include "framework/reports/kxReportsLibrary.h"
 
+#include "framework/data/kxDataLibrary.h"
 #include "framework/reports/ReportEngine.h"
 #include "framework/reports/kxDesignDataSet.h"
 #include "framework/reports/kxFormatosDocumentos.h"
@@ -12,7 +13,7 @@ void RegisterReportsLibrary()
 {
     RegisterLineReportClasses();
     RegisterDesignDataSetClass();
-    RegisterDataComponentClass<TdcTextoEmails>(QStringLiteral("TdcTextoEmails"));
+    RegisterDataComponentClass<TdcTextoEmails>();
     RegisterFormatosDocumentos();
 }
 
@@ -23,6 +24,7 @@ const TkxLibrary& FrameworkReportsLibrary()
     // The e-mail texts and print formats of documents. The report environment fills itself
     // when a company opens. The line report and the stand-in data set of
     // report designs join the classes of stored designs.
-    static const TkxLibrary library{QStringLiteral("framework_reports"), &FrameworkReportsTables, &RegisterReportsLibrary};
+    static const TkxLibrary library{QStringLiteral("framework_reports"), &FrameworkReportsTables, &RegisterReportsLibrary,
+                                    {&FrameworkDataLibrary()}};
     return library;
 }

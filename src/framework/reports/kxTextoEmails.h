@@ -32,7 +32,6 @@ inline constexpr const char* kDocumentPlaceholder = "%DOCUMENTO%";
 class TdcTextoEmails : public TkxDataComponent {
 public:
     TdcTextoEmails(QObject* owner, TkxConnection* connection, const QString& name = QString());
-    const char* ClassName() const override { return "TdcTextoEmails"; }
 
     // Appends and posts the three default rows of the kind, with the
     // controls disabled meanwhile (enabled again also on error).

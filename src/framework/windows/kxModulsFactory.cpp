@@ -2,6 +2,7 @@
 
 #include "framework/data/kxClass.h"
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxNameRegistry.h"
 #include "framework/data/kxSession.h"
 #include "framework/windows/kxModulsForm.h"
 #include "framework/windows/kxModulsStatusBar.h"
@@ -17,6 +18,7 @@ namespace {
 struct TRegistered {
     QString className;
     TkxModuleFactory factory;
+    const std::type_info* type = nullptr; // of the class, when known
 };
 
 // Keyed by the upper-cased class name: class names are found ignoring case.
@@ -28,9 +30,15 @@ QHash<QString, TRegistered>& Registry()
 
 } // namespace
 
-void RegisterModuleClass(const QString& className, TkxModuleFactory factory)
+void RegisterModuleClass(const QString& className, TkxModuleFactory factory, const std::type_info* type)
 {
-    Registry().insert(className.toUpper(), TRegistered{className, std::move(factory)});
+    const QString key = className.toUpper();
+    const auto it = Registry().constFind(key);
+    if (it != Registry().constEnd()) {
+        if (type && it->type && *type == *it->type) return;
+        RaiseNameTaken(QStringLiteral("ventana"), className);
+    }
+    Registry().insert(key, TRegistered{className, std::move(factory), type});
 }
 
 bool IsModuleClassRegistered(const QString& className)

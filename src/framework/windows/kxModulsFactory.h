@@ -2,17 +2,19 @@
 // the module catalogue, frees it, and runs a command on it.
 //
 // Screens are registered by class name when the program starts: each
-// library of screens exposes a registration function that calls
-// RegisterModuleClass<TqzXX>("TqzXX") for each of its windows, and the
-// program calls those functions before the main window opens (static
-// registration objects would be dropped by the linker from static
-// libraries nobody references).
+// library of screens registers its windows from its descriptor's Register
+// (RegisterModuleClass<TqzGN001>(), under the class's own name), before the
+// main window opens (static registration objects would be dropped by the
+// linker from static libraries nobody references).
 #pragma once
+
+#include "framework/data/kxNameRegistry.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <typeinfo>
 
 class QObject;
 class QWidget;
@@ -20,14 +22,23 @@ class TkxModuleForm;
 
 using TkxModuleFactory = std::function<TkxModuleForm*(QObject* caller, bool embedded)>;
 
-// Registers (or replaces) the factory of a window class.
-void RegisterModuleClass(const QString& className, TkxModuleFactory factory);
+// Registers the factory of a window class under a name. A name is taken
+// once: the same class (type given) again does nothing, another raises
+// (RaiseNameTaken).
+void RegisterModuleClass(const QString& className, TkxModuleFactory factory, const std::type_info* type = nullptr);
+// The class T under a name of the caller's choice: a test's window standing
+// in for a module, or a key that carries the area ("sales::TpuAsiento").
 template <typename T>
 void RegisterModuleClass(const QString& className)
 {
-    RegisterModuleClass(className, [](QObject* caller, bool embedded) -> TkxModuleForm* {
-        return new T(caller, embedded);
-    });
+    RegisterModuleClass(
+        className, [](QObject* caller, bool embedded) -> TkxModuleForm* { return new T(caller, embedded); }, &typeid(T));
+}
+// The class T under its own name: RegisterModuleClass<TqzGN001>().
+template <typename T>
+void RegisterModuleClass()
+{
+    RegisterModuleClass<T>(KxClassName<T>());
 }
 bool IsModuleClassRegistered(const QString& className);
 

@@ -265,7 +265,7 @@ void ShowIncidencesText(const QString& captionPrefix, const QString& text)
 
 void InstallIncidenceHooks()
 {
-    RegisterModuleClass<TkxIncidencesForm>(QStringLiteral("TkxIncidencesForm"));
+    RegisterModuleClass<TkxIncidencesForm>();
     IncidencesPresenter() = [](const TkxIncidenceCollection& list, const QString& captionPrefix) {
         auto* form = static_cast<TkxIncidencesForm*>(CreateModule(QStringLiteral("TkxIncidencesForm")));
         try {

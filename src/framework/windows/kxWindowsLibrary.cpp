@@ -1,13 +1,15 @@
 #include "framework/windows/kxWindowsLibrary.h"
 
+#include "framework/data/kxDataLibrary.h"
+#include "framework/reports/kxReportsLibrary.h"
 #include "framework/windows/kxDBCtrls.h"
 #include "framework/windows/kxDBZoom.h"
 #include "framework/windows/kxDesign.h"
 #include "framework/windows/kxDesignControls.h"
+#include "framework/windows/kxDlgGoto.h"
 #include "framework/windows/kxExecutGui.h"
 #include "framework/windows/kxGrids.h"
 #include "framework/windows/kxModelList.h"
-#include "framework/windows/kxDlgGoto.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxStdCtrls.h"
 #include "framework/windows/kxUMFInc.h"
@@ -26,16 +28,17 @@ void RegisterWindowsLibrary()
     RegisterControlDesignProperties();
     RegisterDesignClasses();
     RegisterStandardControlClasses();
-    RegisterModuleClass<TqzGN101>(QStringLiteral("TqzGN101"));
-    RegisterModuleClass<TkxDBZoomForm>(QStringLiteral("TkxDBZoomForm"));
-    RegisterModuleClass<TkxModelList>(QStringLiteral("TkxModelList"));
-    RegisterModuleClass<TkxFormGotoRecord>(QStringLiteral("TkxFormGotoRecord"));
+    RegisterModuleClass<TqzGN101>();
+    RegisterModuleClass<TkxDBZoomForm>();
+    RegisterModuleClass<TkxModelList>();
+    RegisterModuleClass<TkxFormGotoRecord>();
 }
 
 } // namespace
 
 const TkxLibrary& FrameworkWindowsLibrary()
 {
-    static const TkxLibrary library{QStringLiteral("framework_windows"), nullptr, &RegisterWindowsLibrary};
+    static const TkxLibrary library{QStringLiteral("framework_windows"), nullptr, &RegisterWindowsLibrary,
+                                    {&FrameworkDataLibrary(), &FrameworkReportsLibrary()}};
     return library;
 }

@@ -1,20 +1,16 @@
 #include "masters/ui/mastersUiLibrary.h"
 
+#include "framework/reports/ui/kxReportsUiLibrary.h"
 #include "framework/windows/kxModulsFactory.h"
+#include "framework/windows/kxWindowsLibrary.h"
+#include "masters/dmPersonal.h"
+#include "masters/mastersLibrary.h"
 #include "masters/ui/qzGN001.h"
 #include "masters/ui/qzGN002.h"
-#include "masters/ui/qzGN002T.h"
 #include "masters/ui/qzGN002S.h"
+#include "masters/ui/qzGN002T.h"
 #include "masters/ui/qzGN003.h"
-#include "masters/ui/qzGN016.h"
-#include "masters/ui/qzGN034.h"
-#include "masters/ui/qzGN037.h"
-#include "masters/ui/qzGN051.h"
-#include "masters/ui/qzGN042.h"
-#include "masters/ui/qzGN043.h"
-#include "masters/ui/qzGN048.h"
-#include "masters/ui/qzGN049.h"
-#include "masters/ui/qzGN050.h"
+#include "masters/ui/qzGN004.h"
 #include "masters/ui/qzGN005.h"
 #include "masters/ui/qzGN007.h"
 #include "masters/ui/qzGN008.h"
@@ -24,32 +20,12 @@
 #include "masters/ui/qzGN012A.h"
 #include "masters/ui/qzGN013.h"
 #include "masters/ui/qzGN013A.h"
-#include "masters/ui/qzGN028.h"
-#include "masters/ui/qzGN029.h"
-#include "masters/ui/qzGN030.h"
-#include "masters/ui/qzGN031.h"
-#include "masters/ui/qzGN039.h"
-#include "masters/ui/qzGN039B.h"
 #include "masters/ui/qzGN014.h"
 #include "masters/ui/qzGN014A.h"
 #include "masters/ui/qzGN014B.h"
 #include "masters/ui/qzGN014I.h"
 #include "masters/ui/qzGN015.h"
-#include "masters/ui/qzRHEstados.h"
-#include "masters/ui/qzGN087.h"
-#include "masters/ui/qzGN088.h"
-#include "masters/ui/qzGN910.h"
-#include "masters/dmPersonal.h"
-#include "masters/ui/qzGN038.h"
-#include "masters/ui/qzGN047.h"
-#include "masters/ui/qzGN052.h"
-#include "masters/ui/qzGN044.h"
-#include "masters/ui/qzGN046.h"
-#include "masters/ui/qzGN053.h"
-#include "masters/ui/qzGN054.h"
-#include "masters/ui/qzGN055.h"
-#include "masters/ui/qzGN056.h"
-#include "masters/ui/qzGN004.h"
+#include "masters/ui/qzGN016.h"
 #include "masters/ui/qzGN017.h"
 #include "masters/ui/qzGN018.h"
 #include "masters/ui/qzGN019.h"
@@ -58,14 +34,44 @@
 #include "masters/ui/qzGN022.h"
 #include "masters/ui/qzGN026.h"
 #include "masters/ui/qzGN027.h"
+#include "masters/ui/qzGN028.h"
+#include "masters/ui/qzGN029.h"
+#include "masters/ui/qzGN030.h"
+#include "masters/ui/qzGN031.h"
 #include "masters/ui/qzGN032.h"
 #include "masters/ui/qzGN033.h"
+#include "masters/ui/qzGN034.h"
 #include "masters/ui/qzGN035.h"
 #include "masters/ui/qzGN036.h"
+#include "masters/ui/qzGN037.h"
+#include "masters/ui/qzGN038.h"
+#include "masters/ui/qzGN039.h"
+#include "masters/ui/qzGN039B.h"
 #include "masters/ui/qzGN040.h"
 #include "masters/ui/qzGN041.h"
+#include "masters/ui/qzGN042.h"
+#include "masters/ui/qzGN043.h"
+#include "masters/ui/qzGN044.h"
 #include "masters/ui/qzGN045.h"
+#include "masters/ui/qzGN046.h"
+#include "masters/ui/qzGN047.h"
+#include "masters/ui/qzGN048.h"
+#include "masters/ui/qzGN049.h"
+#include "masters/ui/qzGN050.h"
+#include "masters/ui/qzGN051.h"
+#include "masters/ui/qzGN052.h"
+#include "masters/ui/qzGN053.h"
+#include "masters/ui/qzGN054.h"
+#include "masters/ui/qzGN055.h"
+#include "masters/ui/qzGN056.h"
+#include "masters/ui/qzGN087.h"
+#include "masters/ui/qzGN088.h"
 #include "masters/ui/qzGN900.h"
+#include "masters/ui/qzGN910.h"
+#include "masters/ui/qzRHEstados.h"
+#include "portfolio/portfolioLibrary.h"
+#include "products/productsLibrary.h"
+#include "sales/salesLibrary.h"
 
 namespace masters {
 
@@ -75,85 +81,85 @@ namespace {
 // tables of the technical sheets.
 void RegisterProductSideWindows()
 {
-    RegisterModuleClass<TqzGN014>(QStringLiteral("TqzGN014"));
-    RegisterModuleClass<TqzGN014B>(QStringLiteral("TqzGN014B"));
-    RegisterModuleClass<TqzGN014I>(QStringLiteral("TqzGN014I"));
-    RegisterModuleClass<TqzGN014A>(QStringLiteral("TqzGN014A"));
-    RegisterModuleClass<TqzGN015>(QStringLiteral("TqzGN015"));
+    RegisterModuleClass<TqzGN014>();
+    RegisterModuleClass<TqzGN014B>();
+    RegisterModuleClass<TqzGN014I>();
+    RegisterModuleClass<TqzGN014A>();
+    RegisterModuleClass<TqzGN015>();
     RegisterModuleClass<TqzRHEstados>(QString::fromLatin1(kEstadosModule));
-    RegisterModuleClass<TqzGN087>(QStringLiteral("TqzGN087"));
-    RegisterModuleClass<TqzGN088>(QStringLiteral("TqzGN088"));
-    RegisterModuleClass<TqzGN910>(QStringLiteral("TqzGN910"));
-    RegisterModuleClass<TqzGN911>(QStringLiteral("TqzGN911"));
-    RegisterModuleClass<TqzGN038>(QStringLiteral("TqzGN038"));
-    RegisterModuleClass<TqzGN047>(QStringLiteral("TqzGN047"));
-    RegisterModuleClass<TqzGN052>(QStringLiteral("TqzGN052"));
-    RegisterModuleClass<TqzGN054>(QStringLiteral("TqzGN054"));
-    RegisterModuleClass<TqzGN055>(QStringLiteral("TqzGN055"));
-    RegisterModuleClass<TqzGN056>(QStringLiteral("TqzGN056"));
+    RegisterModuleClass<TqzGN087>();
+    RegisterModuleClass<TqzGN088>();
+    RegisterModuleClass<TqzGN910>();
+    RegisterModuleClass<TqzGN911>();
+    RegisterModuleClass<TqzGN038>();
+    RegisterModuleClass<TqzGN047>();
+    RegisterModuleClass<TqzGN052>();
+    RegisterModuleClass<TqzGN054>();
+    RegisterModuleClass<TqzGN055>();
+    RegisterModuleClass<TqzGN056>();
 }
 
 // Banks by BIC, payment methods, bill types, counters and e-mail texts.
 void RegisterBankAndCounterWindows()
 {
-    RegisterModuleClass<TqzGN005>(QStringLiteral("TqzGN005"));
-    RegisterModuleClass<TqzGN007>(QStringLiteral("TqzGN007"));
-    RegisterModuleClass<TqzGN031>(QStringLiteral("TqzGN031"));
-    RegisterModuleClass<TqzGN044>(QStringLiteral("TqzGN044"));
-    RegisterModuleClass<TqzGN046>(QStringLiteral("TqzGN046"));
+    RegisterModuleClass<TqzGN005>();
+    RegisterModuleClass<TqzGN007>();
+    RegisterModuleClass<TqzGN031>();
+    RegisterModuleClass<TqzGN044>();
+    RegisterModuleClass<TqzGN046>();
 }
 
 void Register()
 {
-    RegisterModuleClass<TqzGN900>(QStringLiteral("TqzGN900"));
-    RegisterModuleClass<TqzGN008>(QStringLiteral("TqzGN008"));
-    RegisterModuleClass<TqzGN009>(QStringLiteral("TqzGN009"));
-    RegisterModuleClass<TqzGN010>(QStringLiteral("TqzGN010"));
-    RegisterModuleClass<TqzGN012>(QStringLiteral("TqzGN012"));
-    RegisterModuleClass<TqzGN012A>(QStringLiteral("TqzGN012A"));
-    RegisterModuleClass<TqzGN013>(QStringLiteral("TqzGN013"));
-    RegisterModuleClass<TqzGN013A>(QStringLiteral("TqzGN013A"));
-    RegisterModuleClass<TqzGN030>(QStringLiteral("TqzGN030"));
-    RegisterModuleClass<TqzGN053>(QStringLiteral("TqzGN053"));
+    RegisterModuleClass<TqzGN900>();
+    RegisterModuleClass<TqzGN008>();
+    RegisterModuleClass<TqzGN009>();
+    RegisterModuleClass<TqzGN010>();
+    RegisterModuleClass<TqzGN012>();
+    RegisterModuleClass<TqzGN012A>();
+    RegisterModuleClass<TqzGN013>();
+    RegisterModuleClass<TqzGN013A>();
+    RegisterModuleClass<TqzGN030>();
+    RegisterModuleClass<TqzGN053>();
     // Countries, postcodes, languages and translated texts.
-    RegisterModuleClass<TqzGN001>(QStringLiteral("TqzGN001"));
-    RegisterModuleClass<TqzGN028>(QStringLiteral("TqzGN028"));
-    RegisterModuleClass<TqzGN029>(QStringLiteral("TqzGN029"));
-    RegisterModuleClass<TqzGN039>(QStringLiteral("TqzGN039"));
-    RegisterModuleClass<TqzGN039B>(QStringLiteral("TqzGN039B"));
+    RegisterModuleClass<TqzGN001>();
+    RegisterModuleClass<TqzGN028>();
+    RegisterModuleClass<TqzGN029>();
+    RegisterModuleClass<TqzGN039>();
+    RegisterModuleClass<TqzGN039B>();
     RegisterProductSideWindows();
     // Tariffs, centres, classification keys and the other commercial masters;
     // discounts by categories and administrative centres.
-    RegisterModuleClass<TqzGN004>(QStringLiteral("TqzGN004"));
-    RegisterModuleClass<TqzGN017>(QStringLiteral("TqzGN017"));
-    RegisterModuleClass<TqzGN018>(QStringLiteral("TqzGN018"));
-    RegisterModuleClass<TqzGN019>(QStringLiteral("TqzGN019"));
-    RegisterModuleClass<TqzGN020>(QStringLiteral("TqzGN020"));
-    RegisterModuleClass<TqzGN021>(QStringLiteral("TqzGN021"));
-    RegisterModuleClass<TqzGN022>(QStringLiteral("TqzGN022"));
-    RegisterModuleClass<TqzGN026>(QStringLiteral("TqzGN026"));
-    RegisterModuleClass<TqzGN027>(QStringLiteral("TqzGN027"));
-    RegisterModuleClass<TqzGN032>(QStringLiteral("TqzGN032"));
-    RegisterModuleClass<TqzGN033>(QStringLiteral("TqzGN033"));
-    RegisterModuleClass<TqzGN035>(QStringLiteral("TqzGN035"));
-    RegisterModuleClass<TqzGN036>(QStringLiteral("TqzGN036"));
-    RegisterModuleClass<TqzGN040>(QStringLiteral("TqzGN040"));
-    RegisterModuleClass<TqzGN041>(QStringLiteral("TqzGN041"));
-    RegisterModuleClass<TqzGN045>(QStringLiteral("TqzGN045"));
+    RegisterModuleClass<TqzGN004>();
+    RegisterModuleClass<TqzGN017>();
+    RegisterModuleClass<TqzGN018>();
+    RegisterModuleClass<TqzGN019>();
+    RegisterModuleClass<TqzGN020>();
+    RegisterModuleClass<TqzGN021>();
+    RegisterModuleClass<TqzGN022>();
+    RegisterModuleClass<TqzGN026>();
+    RegisterModuleClass<TqzGN027>();
+    RegisterModuleClass<TqzGN032>();
+    RegisterModuleClass<TqzGN033>();
+    RegisterModuleClass<TqzGN035>();
+    RegisterModuleClass<TqzGN036>();
+    RegisterModuleClass<TqzGN040>();
+    RegisterModuleClass<TqzGN041>();
+    RegisterModuleClass<TqzGN045>();
     // Carriers, routes, zones, freight terms, units, pallets; foreign-trade codes.
-    RegisterModuleClass<TqzGN002>(QStringLiteral("TqzGN002"));
-    RegisterModuleClass<TqzGN002T>(QStringLiteral("TqzGN002T"));
-    RegisterModuleClass<TqzGN002S>(QStringLiteral("TqzGN002S"));
-    RegisterModuleClass<TqzGN003>(QStringLiteral("TqzGN003"));
-    RegisterModuleClass<TqzGN016>(QStringLiteral("TqzGN016"));
-    RegisterModuleClass<TqzGN034>(QStringLiteral("TqzGN034"));
-    RegisterModuleClass<TqzGN037>(QStringLiteral("TqzGN037"));
-    RegisterModuleClass<TqzGN051>(QStringLiteral("TqzGN051"));
-    RegisterModuleClass<TqzGN042>(QStringLiteral("TqzGN042"));
-    RegisterModuleClass<TqzGN043>(QStringLiteral("TqzGN043"));
-    RegisterModuleClass<TqzGN048>(QStringLiteral("TqzGN048"));
-    RegisterModuleClass<TqzGN049>(QStringLiteral("TqzGN049"));
-    RegisterModuleClass<TqzGN050>(QStringLiteral("TqzGN050"));
+    RegisterModuleClass<TqzGN002>();
+    RegisterModuleClass<TqzGN002T>();
+    RegisterModuleClass<TqzGN002S>();
+    RegisterModuleClass<TqzGN003>();
+    RegisterModuleClass<TqzGN016>();
+    RegisterModuleClass<TqzGN034>();
+    RegisterModuleClass<TqzGN037>();
+    RegisterModuleClass<TqzGN051>();
+    RegisterModuleClass<TqzGN042>();
+    RegisterModuleClass<TqzGN043>();
+    RegisterModuleClass<TqzGN048>();
+    RegisterModuleClass<TqzGN049>();
+    RegisterModuleClass<TqzGN050>();
     RegisterBankAndCounterWindows();
 }
 
@@ -161,7 +167,8 @@ void Register()
 
 const TkxLibrary& UiLibrary()
 {
-    static const TkxLibrary library{QStringLiteral("masters_ui"), nullptr, &Register};
+    static const TkxLibrary library{QStringLiteral("masters_ui"), nullptr, &Register,
+                                    {&Library(), &products::Library(), &sales::Library(), &portfolio::Library(), &FrameworkReportsUiLibrary(), &FrameworkWindowsLibrary()}};
     return library;
 }
 

@@ -13,6 +13,7 @@
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxSession.h"
 #include "framework/windows/kxModuls.h"
+#include "support/kxTestDb.h"
 
 #include <QAction>
 #include <QApplication>
@@ -135,7 +136,7 @@ TEST_F(NotificationsWindow, PendingNotificationsShowInTheStatusBarAndTheListOpen
 
     const QPixmap shot = form->grab();
     ASSERT_FALSE(shot.isNull());
-    const QString file = QDir::current().filePath(QStringLiteral("notifications_screenshot.png"));
+    const QString file = KxScreenshotPath(QStringLiteral("notifications_screenshot.png"));
     ASSERT_TRUE(shot.save(file, "PNG"));
     EXPECT_FALSE(QImage(file).isNull());
 

@@ -4,6 +4,7 @@
 #include "app/ui/kxPassword.h"
 
 #include "framework/data/kxMessages.h"
+#include "support/kxTestDb.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -396,7 +397,7 @@ TEST_F(PasswordDialog, CancelReturnsNothing)
 }
 
 // The change of one's own password with the strength bar, as the user sees
-// it: written to kxPassword_screenshot.png in the working folder.
+// it: written to kxPassword_screenshot.png under the build folder.
 TEST_F(PasswordDialog, Screenshot)
 {
     TfrmPassword dialog;
@@ -407,7 +408,7 @@ TEST_F(PasswordDialog, Screenshot)
         TypeInto(Child<QLineEdit>(dialog, "edtNew"), QStringLiteral("Tr0p!cal"));
         TypeInto(Child<QLineEdit>(dialog, "edtConfirm"), QStringLiteral("Tr0p!cal"));
         QCoreApplication::processEvents();
-        const QString file = QDir::current().filePath(QStringLiteral("kxPassword_screenshot.png"));
+        const QString file = KxScreenshotPath(QStringLiteral("kxPassword_screenshot.png"));
         EXPECT_TRUE(dialog.grab().save(file, "PNG"));
         EXPECT_FALSE(QImage(file).isNull());
         Child<QPushButton>(dialog, "btnCancelar")->click();

@@ -4,6 +4,7 @@
 
 #include "framework/windows/kxApplication.h"
 #include "framework/windows/kxModuls.h"
+#include "support/kxTestDb.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -56,7 +57,7 @@ TEST(qzMainForm, ModuleOpensAsMdiChildAndShowsInTheScreenshot)
     const QPixmap shot = form.grab();
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(shot.size(), form.size() * shot.devicePixelRatio());
-    const QString file = QDir::current().filePath(QStringLiteral("VURaru_screenshot.png"));
+    const QString file = KxScreenshotPath(QStringLiteral("VURaru_screenshot.png"));
     ASSERT_TRUE(shot.save(file, "PNG"));
     EXPECT_FALSE(QImage(file).isNull());
 

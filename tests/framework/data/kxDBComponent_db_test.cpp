@@ -46,7 +46,6 @@ const TkxTableDecl& PedidosLineasTable()
 class TdcArticulos : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcArticulos"; }
     int validations = 0;
     std::vector<QString> order;
 
@@ -80,7 +79,6 @@ protected:
 class TdcPedidos : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcPedidos"; }
     int posts = 0;          // posts that reached BeforePost
     int tagAtLastPost = -1; // the dataset's Tag then (1: a re-post from the lines)
 
@@ -100,7 +98,6 @@ protected:
 class TdcPedidosLin : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcPedidosLin"; }
 
 protected:
     void GetParams(TkxDCParams& p) override
@@ -112,7 +109,6 @@ protected:
 class TdcSinTabla : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcSinTabla"; }
 
 protected:
     void GetParams(TkxDCParams& p) override { p.PrimaryKeyFields = QStringLiteral("Codigo"); }

@@ -60,7 +60,6 @@ public:
         : TkxDataComponent(owner, connection), m_params(std::move(params)), m_define(std::move(define))
     {
     }
-    const char* ClassName() const override { return "TdcPrueba"; }
     using TkxDataComponent::DeclaredField;
 
 protected:

@@ -38,7 +38,6 @@ const TkxTableDecl& DocumentosTable()
 class TdcAlmacenes : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcAlmacenes"; }
 
 protected:
     void GetParams(TkxDCParams& params) override
@@ -52,7 +51,6 @@ protected:
 class TdcDocumentos : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcDocumentos"; }
 
 protected:
     void GetParams(TkxDCParams& params) override

@@ -35,7 +35,6 @@ const TkxTableDecl& VistasTable()
 class TdcPruebaVistas : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcPruebaVistas"; }
 
 protected:
     void GetParams(TkxDCParams& p) override { p.Table = &VistasTable(); }

@@ -36,7 +36,6 @@ const TkxTableDecl& PedidosTable()
 class TdcClientes : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcClientes"; }
 
 protected:
     void GetParams(TkxDCParams& p) override
@@ -57,7 +56,6 @@ protected:
 class TdcPedidos : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcPedidos"; }
 
 protected:
     void GetParams(TkxDCParams& p) override

@@ -29,7 +29,6 @@ const TkxTableDecl& ClientesTable()
 class TdcClientes : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcClientes"; }
 
 protected:
     void GetParams(TkxDCParams& p) override
@@ -43,7 +42,6 @@ protected:
 class TdcPedidos : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcPedidos"; }
 
 protected:
     void GetParams(TkxDCParams& p) override
@@ -61,7 +59,6 @@ protected:
 class TdcLineas : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcLineas"; }
 
 protected:
     void GetParams(TkxDCParams& p) override

@@ -26,7 +26,6 @@ inline const TkxTableDecl& LineasVentaTable()
 class TdcLineasVenta : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcLineasVenta"; }
 
 protected:
     void GetParams(TkxDCParams& p) override

@@ -1,6 +1,7 @@
 // The tile board: cell layout, drawing of tiles and their shadow line, the
 // hot tile under the mouse and the click report.
 #include "framework/windows/GridMenu.h"
+#include "support/kxTestDb.h"
 
 #include <QApplication>
 #include <QImage>
@@ -125,7 +126,7 @@ TEST(TileBoard, TenTilesOnEightCellsDrawSixAndLeaveTheLastTwoEmpty)
 {
     Board b(180, 360, 10);   // 2 x 4 cells
     const QImage img = b.Shot();
-    img.save(QStringLiteral("GridMenu_overflow.png"));
+    img.save(KxScreenshotPath(QStringLiteral("GridMenu_overflow.png")));
     for (int i = 0; i < 8; ++i) {
         const int c = i % 2;
         const int r = i / 2;
@@ -225,7 +226,7 @@ TEST(TileBoard, ScreenshotOfAPreviewMenu)
     b.board->resize(370, 190);
     b.Send(QEvent::MouseMove, b.Inside(1, 0));
     const QImage img = b.board->grab().toImage();
-    ASSERT_TRUE(img.save(QStringLiteral("GridMenu_board.png")));
+    ASSERT_TRUE(img.save(KxScreenshotPath(QStringLiteral("GridMenu_board.png"))));
     EXPECT_EQ(b.HotIndex(), 1);
 }
 

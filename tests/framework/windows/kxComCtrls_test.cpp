@@ -2,6 +2,7 @@
 
 #include "framework/data/kxClassComponentText.h"
 #include "framework/windows/kxStdCtrls.h"
+#include "support/kxTestDb.h"
 
 #include <QDir>
 #include <QImage>
@@ -207,7 +208,7 @@ TEST_F(PageControl, Screenshot)
     speed->setGeometry(300, 130, 90, 25);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    const QString path = QDir::current().absoluteFilePath(u"kxStdCtrls_screenshot.png"_s);
+    const QString path = KxScreenshotPath(u"kxStdCtrls_screenshot.png"_s);
     EXPECT_TRUE(form.grab().save(path, "PNG"));
     EXPECT_FALSE(QImage(path).isNull());
 }

@@ -65,7 +65,6 @@ const TkxTableDecl& ControlesTable()
 class TdcPruebaAlmacenes : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcPruebaAlmacenes"; }
 
 protected:
     void GetParams(TkxDCParams& p) override { p.Table = &AlmacenesTable(); }
@@ -74,7 +73,6 @@ protected:
 class TdcPruebaControles : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcPruebaControles"; }
     static inline TkxConnection* listConnection = nullptr;
 
 protected:

@@ -14,6 +14,7 @@
 #include "framework/windows/kxDesignControls.h"
 #include "framework/windows/kxDesignLite.h"
 #include "framework/windows/kxExtCtrls.h"
+#include "support/kxTestDb.h"
 
 #include <QApplication>
 #include <QDir>
@@ -378,7 +379,7 @@ TEST_F(DesignHostTest, ClosingTheDesignerAsksWhetherToSave)
                 p.drawPixmap(0, 0, form);
                 p.drawPixmap(form.width(), 0, tools);
                 p.end();
-                EXPECT_TRUE(shot.save(QDir::current().filePath(QStringLiteral("designer_screenshot.png")), "PNG"));
+                EXPECT_TRUE(shot.save(KxScreenshotPath(QStringLiteral("designer_screenshot.png")), "PNG"));
             }
             d->RequestClose();
         });

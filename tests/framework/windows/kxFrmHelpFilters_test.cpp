@@ -4,6 +4,7 @@
 #include "framework/data/kxDialect.h"
 #include "framework/data/kxFilters.h"
 #include "framework/data/kxSQLParams.h"
+#include "support/kxTestDb.h"
 
 #include <QApplication>
 #include <QDir>
@@ -101,6 +102,6 @@ TEST(HelpFilters, TheLastColumnTakesTheRestOfTheGrid)
     }
     form.resize(736, 641);
     QCoreApplication::processEvents();
-    const QString path = QDir::current().absoluteFilePath(QStringLiteral("kxFrmHelpFilters_screenshot.png"));
+    const QString path = KxScreenshotPath(QStringLiteral("kxFrmHelpFilters_screenshot.png"));
     EXPECT_TRUE(form.grab().save(path, "PNG"));
 }

@@ -9,6 +9,7 @@
 #include "framework/windows/kxDBSeaF.h"
 #include "framework/windows/kxDualList.h"
 #include "framework/windows/kxVieBar.h"
+#include "support/kxTestDb.h"
 
 #include <QAction>
 #include <QApplication>
@@ -421,7 +422,7 @@ TEST_F(GridPanelTest, ScreenshotOfAPanelWithItsCaptionBarAndASearch)
         painter.drawPixmap(0, 0, left);
         painter.drawPixmap(left.width() + 10, 0, right);
     }
-    const QString file = QDir::current().filePath(QStringLiteral("kxGridPanel_screenshot.png"));
+    const QString file = KxScreenshotPath(QStringLiteral("kxGridPanel_screenshot.png"));
     ASSERT_TRUE(shot.save(file, "PNG"));
     EXPECT_TRUE(QFileInfo::exists(file));
 }

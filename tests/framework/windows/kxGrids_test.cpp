@@ -5,6 +5,7 @@
 #include "framework/data/kxFields.h"
 #include "framework/data/kxUtils.h"
 #include "framework/windows/kxDataEditTestKit.h"
+#include "support/kxTestDb.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -360,7 +361,7 @@ TEST_F(CustomGridFixture, PaintsTheCurrentRowAndTheSelectedRows)
     ds.SetRecNo(2);
     QApplication::processEvents();
     const QImage image = grid->grab().toImage();
-    image.save(QStringLiteral("kxGrids_paint.png"));
+    image.save(KxScreenshotPath(QStringLiteral("kxGrids_paint.png")));
     const auto pixel = [&](int row) {
         const QRect r = grid->visualRect(grid->model()->index(row, 1));
         // Into the grid's coordinates, a corner of the cell away from the text.
@@ -407,7 +408,7 @@ TEST_F(CustomGridFixture, TitlesShowTheirColourCaptionAndSortArrow)
     img = shot();
     EXPECT_TRUE(isRed(img, mid - 3, r.top() + 6));
     EXPECT_FALSE(isRed(img, mid - 4, r.top() + 10));
-    img.save(QStringLiteral("kxGrids_titles.png"));
+    img.save(KxScreenshotPath(QStringLiteral("kxGrids_titles.png")));
 
     // The caption: one line at the bottom when it fits; wrapped otherwise.
     auto textRows = [&](const QImage& image, const QRect& cell) {

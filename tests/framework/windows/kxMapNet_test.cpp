@@ -1,4 +1,5 @@
 #include "framework/windows/kxMapNet.h"
+#include "support/kxTestDb.h"
 
 #include <QDir>
 #include <QGroupBox>
@@ -74,7 +75,7 @@ TEST(MapNet, SearchOpensTheAddressAndKeepsTheDialogOpen)
     EXPECT_EQ(opened[0], MapSearchAddress(TkxMapService::Maporama, u"Elche"_s, u"03203"_s));
     EXPECT_TRUE(dialog.isVisible());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    const QString path = QDir::current().absoluteFilePath(u"kxMapNet_screenshot.png"_s);
+    const QString path = KxScreenshotPath(u"kxMapNet_screenshot.png"_s);
     EXPECT_TRUE(dialog.grab().save(path, "PNG"));
     EXPECT_FALSE(QImage(path).isNull());
     dialog.btnCerrar()->click();

@@ -30,7 +30,6 @@ const TkxTableDecl& ClientesTable()
 class TdcClientes : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcClientes"; }
 
 protected:
     void GetParams(TkxDCParams& p) override

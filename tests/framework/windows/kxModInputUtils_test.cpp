@@ -35,7 +35,6 @@ using T = TFieldType;
 class TdcClientes : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcClientes"; }
 
 protected:
     void GetParams(TkxDCParams& p) override
@@ -66,7 +65,6 @@ protected:
 class TdcPedidos : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcPedidos"; }
 
 protected:
     void GetParams(TkxDCParams& p) override

@@ -144,7 +144,7 @@ TEST_F(CalendarWindowDbTest, OpensOnTodayAndTheCaptionFollowsTheMonth)
     EXPECT_TRUE(w->painted.contains(QDate(2025, 5, 26))); // the Monday before 1 June
     EXPECT_TRUE(w->painted.contains(QDate(2025, 7, 6)));  // the last cell: Sunday 6 July
     EXPECT_EQ(w->painted.size(), 42);
-    ASSERT_TRUE(main->grab().save(QDir::current().filePath(QStringLiteral("kxModulCalendar_") + Backend() + ".png"), "PNG"));
+    ASSERT_TRUE(main->grab().save(KxScreenshotPath(QStringLiteral("kxModulCalendar_") + Backend() + ".png"), "PNG"));
 }
 
 TEST_F(CalendarWindowDbTest, TheMenuListsTodayTheMonthsAndFiveYears)

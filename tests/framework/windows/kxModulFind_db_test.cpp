@@ -60,7 +60,6 @@ const TkxTableDecl& BuscarTable()
 class TdcPruebaBuscar : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcPruebaBuscar"; }
 
 protected:
     void GetParams(TkxDCParams& p) override { p.Table = &BuscarTable(); }
@@ -240,7 +239,7 @@ protected:
     void Screenshot(const QString& name)
     {
         QApplication::processEvents();
-        const QString file = QDir::current().filePath(name + u'_' + Backend() + QStringLiteral(".png"));
+        const QString file = KxScreenshotPath(name + u'_' + Backend() + QStringLiteral(".png"));
         ASSERT_TRUE(main->grab().save(file, "PNG"));
     }
     // The rows a bare query maker gives for the two filter texts.

@@ -13,6 +13,7 @@
 #include "framework/windows/kxModulsFactory.h"
 #include "support/kxTestConnection.h"
 #include "support/kxTestTables.h"
+#include "support/kxTestDb.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -37,7 +38,6 @@ const TkxTableDecl& MarcasTable()
 class TdcPruebaMarcas : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcPruebaMarcas"; }
 
 protected:
     void GetParams(TkxDCParams& p) override { p.Table = &MarcasTable(); }
@@ -197,7 +197,7 @@ TEST_F(MultiSelectTest, AClickOnTheCheckColumnTicksOtherColumnsDoNot)
     // cell of each row.
     QApplication::processEvents();
     const QImage shot = w->Grid()->viewport()->grab().toImage();
-    w->Grid()->grab().save(QStringLiteral("kxModulGridMultiSelect.png"));
+    w->Grid()->grab().save(KxScreenshotPath(QStringLiteral("kxModulGridMultiSelect.png")));
     auto dark = [&](int row) {
         const QRect cell = w->Grid()->visualRect(w->Grid()->model()->index(row, 0));
         int n = 0;

@@ -56,7 +56,6 @@ const TkxTableDecl& RejillaTable()
 class TdcPruebaRejilla : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcPruebaRejilla"; }
 
 protected:
     void GetParams(TkxDCParams& p) override { p.Table = &RejillaTable(); }
@@ -237,8 +236,7 @@ TEST_F(GridWindowDbTest, OpensFromTheMainWindowAddsEditsPostsAndDeletes)
     // The picture of the window inside the main window.
     w->dc->First();
     QApplication::processEvents();
-    const QString file = QDir::current().filePath(
-        QStringLiteral("kxModulGrid_%1.png").arg(db.Backend() == TkxBackend::SQLite ? "sqlite" : "postgresql"));
+    const QString file = KxTestFilePath(QStringLiteral("kxModulGrid.png"));
     ASSERT_TRUE(main->grab().save(file, "PNG"));
 }
 

@@ -39,7 +39,6 @@ const QString kNegative = QStringLiteral("El precio no puede ser negativo");
 class TdcPruebaTarifa : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcPruebaTarifa"; }
 
 protected:
     void GetParams(TkxDCParams& p) override { p.Table = &TarifaTable(); }

@@ -53,7 +53,6 @@ const TkxTableDecl& SeleccionTable()
 class TdcPruebaSeleccion : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcPruebaSeleccion"; }
 
 protected:
     void GetParams(TkxDCParams& p) override { p.Table = &SeleccionTable(); }
@@ -218,7 +217,7 @@ protected:
     void Screenshot(const QString& name)
     {
         QApplication::processEvents();
-        const QString file = QDir::current().filePath(name + u'_' + Backend() + QStringLiteral(".png"));
+        const QString file = KxScreenshotPath(name + u'_' + Backend() + QStringLiteral(".png"));
         ASSERT_TRUE(main->grab().save(file, "PNG"));
     }
     QVariant Scalar(const QString& sql)

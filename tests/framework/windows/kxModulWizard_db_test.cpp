@@ -195,7 +195,7 @@ TEST_F(WizardWindowDbTest, PagesButtonsAndTheProcessWithItsIncidences)
     EXPECT_EQ(w->Grid->Columns()[0]->FieldName(), QStringLiteral("Numero"));
     EXPECT_EQ(w->Grid->Columns()[1]->FieldName(), QStringLiteral("Texto"));
     QApplication::processEvents();
-    ASSERT_TRUE(main->grab().save(QDir::current().filePath(QStringLiteral("kxModulWizard_grid_") + Backend() + ".png"), "PNG"));
+    ASSERT_TRUE(main->grab().save(KxScreenshotPath(QStringLiteral("kxModulWizard_grid_") + Backend() + ".png"), "PNG"));
 
     w->Grid->setFocus();
     QTest::keyClick(w->Grid, Qt::Key_Return);

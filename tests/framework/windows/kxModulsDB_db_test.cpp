@@ -61,7 +61,6 @@ const TkxTableDecl& LinTable()
 class TdcPruebaVentanaCab : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcPruebaVentanaCab"; }
 
 protected:
     void GetParams(TkxDCParams& p) override { p.Table = &CabTable(); }
@@ -70,7 +69,6 @@ protected:
 class TdcPruebaVentanaLin : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcPruebaVentanaLin"; }
 
 protected:
     void GetParams(TkxDCParams& p) override { p.Table = &LinTable(); }

@@ -7,6 +7,7 @@
 #include "framework/data/kxMessages.h"
 #include "framework/windows/kxProDlgText.h"
 #include "framework/data/kxSession.h"
+#include "support/kxTestDb.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -532,7 +533,7 @@ TEST_F(ModulsTest, Screenshot)
     window->ShowInfoBar(QStringLiteral("Ventana abierta por su nombre de clase"));
     EXPECT_EQ(window->GetInfoBarText(), QStringLiteral("  Ventana abierta por su nombre de clase  "));
     QApplication::processEvents();
-    const QString path = QDir::current().absoluteFilePath(QStringLiteral("kxModuls_screenshot.png"));
+    const QString path = KxScreenshotPath(QStringLiteral("kxModuls_screenshot.png"));
     EXPECT_TRUE(main->grab().save(path));
     ModuleStatusBar().SetText(QString());
 }

@@ -4,6 +4,7 @@
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxUtils.h"
 #include "framework/windows/kxControlsTestKit.h"
+#include "support/kxTestDb.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>
@@ -75,7 +76,7 @@ TEST(PickDate2, LeavingTheEditShowsTheShortEntryInFull)
     form.EdtFecha()->setText(u"0503"_s);
     form.Button1()->setFocus(); // leaves the edit
     EXPECT_EQ(form.EdtFecha()->text(), Day(QDate(QDate::currentDate().year(), 3, 5)));
-    const QString path = QDir::current().absoluteFilePath(u"kxPickDate2_screenshot.png"_s);
+    const QString path = KxScreenshotPath(u"kxPickDate2_screenshot.png"_s);
     EXPECT_TRUE(form.grab().save(path, "PNG"));
     EXPECT_FALSE(QImage(path).isNull());
     EXPECT_TRUE(shown.isEmpty());

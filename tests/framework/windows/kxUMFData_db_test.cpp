@@ -68,7 +68,6 @@ const TkxTableDecl& FichaTable()
 class TdcPruebaFicha : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcPruebaFicha"; }
 
 protected:
     void GetParams(TkxDCParams& p) override { p.Table = &FichaTable(); }

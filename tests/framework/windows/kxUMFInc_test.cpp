@@ -11,6 +11,7 @@
 #include "framework/windows/kxProDlgText.h"
 #include "framework/windows/kxProcessUnitGui.h"
 #include "support/kxTestConnection.h"
+#include "support/kxTestDb.h"
 
 #include <QApplication>
 #include <QDir>
@@ -277,7 +278,7 @@ TEST_F(IncidencesFormTest, Screenshot)
     form->SetCaptionPrefix(QStringLiteral("Facturación"));
     form->ShowModule();
     QApplication::processEvents();
-    const QString path = QDir::current().absoluteFilePath(QStringLiteral("kxUMFInc_screenshot.png"));
+    const QString path = KxScreenshotPath(QStringLiteral("kxUMFInc_screenshot.png"));
     EXPECT_TRUE(main->grab().save(path));
 }
 

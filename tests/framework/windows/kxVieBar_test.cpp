@@ -1,4 +1,5 @@
 #include "framework/windows/kxVieBar.h"
+#include "support/kxTestDb.h"
 
 #include <QApplication>
 #include <QDir>
@@ -575,7 +576,7 @@ TEST(ViewBarTest, Screenshot)
     Enter(*hot);
 
     const QPixmap shot = window.grab();
-    const QString file = QDir::current().filePath(QStringLiteral("kxViewBar_screenshot.png"));
+    const QString file = KxScreenshotPath(QStringLiteral("kxViewBar_screenshot.png"));
     ASSERT_TRUE(shot.save(file, "PNG"));
     EXPECT_FALSE(shot.isNull());
 }

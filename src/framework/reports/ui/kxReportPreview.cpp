@@ -562,8 +562,8 @@ void TkxModulePReportPreview::SaveUserSettings()
 
 void RegisterReportPreviews()
 {
-    RegisterModuleClass<TkxModuleLReportPreview>(QStringLiteral("TkxModuleLReportPreview"));
-    RegisterModuleClass<TkxModulePReportPreview>(QStringLiteral("TkxModulePReportPreview"));
+    RegisterModuleClass<TkxModuleLReportPreview>();
+    RegisterModuleClass<TkxModulePReportPreview>();
     TkxQueryLineReportHooks& hooks = QueryLineReportHooks();
     hooks.ShowPreview = [](TkxQueryLineReport& report, TLineReport& engine) -> QObject* {
         auto* preview = static_cast<TkxModuleLReportPreview*>(CreateModule(QStringLiteral("TkxModuleLReportPreview")));

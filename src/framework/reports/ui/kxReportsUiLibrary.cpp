@@ -1,18 +1,20 @@
 #include "framework/reports/ui/kxReportsUiLibrary.h"
 
 #include "framework/reports/ReportEngine.h"
+#include "framework/reports/kxReportsLibrary.h"
 #include "framework/reports/ui/ReportEnginePrint.h"
-#include "framework/reports/ui/kxReportPreview.h"
 #include "framework/reports/ui/ReportEngineProgressForm.h"
 #include "framework/reports/ui/kxDesignReport.h"
-#include "framework/reports/ui/kxQueryPageReport.h"
 #include "framework/reports/ui/kxModulPageLabels.h"
 #include "framework/reports/ui/kxModulPageReport.h"
 #include "framework/reports/ui/kxModulPrintFreeLabel.h"
+#include "framework/reports/ui/kxQueryPageReport.h"
+#include "framework/reports/ui/kxReportPreview.h"
 #include "framework/reports/ui/qzGN097.h"
 #include "framework/reports/ui/qzGN097C.h"
 #include "framework/reports/ui/qzGN097M.h"
 #include "framework/windows/kxModulsFactory.h"
+#include "framework/windows/kxWindowsLibrary.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -70,12 +72,12 @@ void RegisterReportsUi()
     RegisterReportDesignClasses();
     RegisterReportPreviews();
     RegisterQueryPageReportStore();
-    RegisterModuleClass<TqzGN097>(QStringLiteral("TqzGN097"));
-    RegisterModuleClass<TqzGN097C>(QStringLiteral("TqzGN097C"));
-    RegisterModuleClass<TqzGN097M>(QStringLiteral("TqzGN097M"));
-    RegisterModuleClass<TkxModulePageReport>(QStringLiteral("TkxModulePageReport"));
-    RegisterModuleClass<TkxModulePageLabels>(QStringLiteral("TkxModulePageLabels"));
-    RegisterModuleClass<TkxModulePrintFreeLabel>(QStringLiteral("TkxModulePrintFreeLabel"));
+    RegisterModuleClass<TqzGN097>();
+    RegisterModuleClass<TqzGN097C>();
+    RegisterModuleClass<TqzGN097M>();
+    RegisterModuleClass<TkxModulePageReport>();
+    RegisterModuleClass<TkxModulePageLabels>();
+    RegisterModuleClass<TkxModulePrintFreeLabel>();
     SetPdfOpenHandler([](const QString& fileName) { QDesktopServices::openUrl(QUrl::fromLocalFile(fileName)); });
 }
 
@@ -83,6 +85,7 @@ void RegisterReportsUi()
 
 const TkxLibrary& FrameworkReportsUiLibrary()
 {
-    static const TkxLibrary library{QStringLiteral("framework_reports_ui"), nullptr, RegisterReportsUi};
+    static const TkxLibrary library{QStringLiteral("framework_reports_ui"), nullptr, RegisterReportsUi,
+                                    {&FrameworkReportsLibrary(), &FrameworkWindowsLibrary()}};
     return library;
 }

@@ -7,6 +7,7 @@
 #include "framework/reports/ui/ReportEngineViewer.h"
 #include "framework/reports/ui/kxReportsUiLibrary.h"
 #include "framework/windows/kxApplication.h"
+#include "support/kxTestDb.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -362,7 +363,7 @@ TEST_F(LineReportUi, ViewerShowsTheFirstLinesBeforeTheEndAndSavesAScreenshot)
     viewer->Grid()->scrollTo(viewer->Model()->index(viewer->Model()->rowCount() - 20, 0),
                              QAbstractItemView::PositionAtTop);
     QCoreApplication::processEvents();
-    const QString shot = QDir::current().filePath(QStringLiteral("linereport_viewer.png"));
+    const QString shot = KxScreenshotPath(QStringLiteral("linereport_viewer.png"));
     EXPECT_TRUE(window.grab().save(shot));
 
     // Closing the viewer releases the report.

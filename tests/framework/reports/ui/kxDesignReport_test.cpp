@@ -18,6 +18,7 @@
 #include "framework/windows/kxDesign.h"
 #include "framework/windows/kxDesignControls.h"
 #include "framework/windows/kxDesignLite.h"
+#include "support/kxTestDb.h"
 
 #include <QApplication>
 #include <QDir>
@@ -673,7 +674,7 @@ TEST_F(ReportHostTest, Screenshot)
     p.drawPixmap(0, 0, form);
     p.drawPixmap(form.width(), 0, tools);
     p.end();
-    EXPECT_TRUE(shot.save(QDir::current().filePath(QStringLiteral("report_designer_screenshot.png")), "PNG"));
+    EXPECT_TRUE(shot.save(KxScreenshotPath(QStringLiteral("report_designer_screenshot.png")), "PNG"));
     host.SetDesigning(false);
 }
 

@@ -125,7 +125,6 @@ QList<TkxTableDecl> TextTables()
 class TdcPruebaFacturas : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    const char* ClassName() const override { return "TdcPruebaFacturas"; }
 
 protected:
     void GetParams(TkxDCParams& p) override
