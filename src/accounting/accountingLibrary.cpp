@@ -1,15 +1,39 @@
 #include "accounting/accountingLibrary.h"
 
+#include "accounting/accountingOptions.h"
 #include "accounting/accountingSchema.h"
 #include "accounting/dmZEVCuentas.h"
+#include "masters/mastersContributions.h"
 
 namespace accounting {
 
 namespace {
 
+// What accounting hands to masters: its company options, and the accounts'
+// columns that the data-cleaning utilities walk (the holder's tax
+// identifier and the account's bank account).
+void RegisterContributions()
+{
+    using namespace masters;
+    RegisterAccountingOptions();
+    RegisterContributedColumn({.Kind = TDataColumnKind::TaxIdentifier,
+                               .Table = QStringLiteral("ZEVCuentas"),
+                               .Column = QStringLiteral("NIF"),
+                               .Key = {QStringLiteral("Cuenta")},
+                               .Component = ComponentFactory<TdcZEVCuentas>()});
+    RegisterContributedColumn({.Kind = TDataColumnKind::BankAccount,
+                               .Table = QStringLiteral("ZEVCuentas"),
+                               .Column = QStringLiteral("CuentaBanco"),
+                               .Key = {QStringLiteral("Cuenta")},
+                               .Phase = QStringLiteral("Cuentas Contables..."),
+                               .Noun = QStringLiteral("Cuenta Contable"),
+                               .Component = ComponentFactory<TdcZEVCuentas>()});
+}
+
 void Register()
 {
     RegisterDataComponentClass<TdcZEVCuentas>(QStringLiteral("TdcZEVCuentas"));
+    RegisterContributions();
 }
 
 } // namespace

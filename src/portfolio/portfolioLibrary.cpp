@@ -1,6 +1,7 @@
 #include "portfolio/portfolioLibrary.h"
 
 #include "framework/data/kxFields.h"
+#include "masters/mastersContributions.h"
 #include "portfolio/dmBancos.h"
 #include "portfolio/dmFormasPago.h"
 #include "portfolio/portfolioSchema.h"
@@ -8,6 +9,33 @@
 namespace portfolio {
 
 namespace {
+
+// What portfolio hands to masters: the columns that the data-cleaning
+// utilities walk (the accounts of the company's banks, and those of the
+// open bills, which take the direct-debit mandate of the account they are
+// collected from), and the bill types and payment methods of a new company.
+void RegisterContributions()
+{
+    using namespace masters;
+    RegisterContributedColumn({.Kind = TDataColumnKind::BankAccount,
+                               .Table = QStringLiteral("Bancos"),
+                               .Column = QStringLiteral("CCC"),
+                               .Key = {QStringLiteral("Codigo")},
+                               .Phase = QStringLiteral("Bancos..."),
+                               .Noun = QStringLiteral("Banco"),
+                               .Component = ComponentFactory<TdcBancos>()});
+    RegisterContributedColumn({.Kind = TDataColumnKind::BankAccount,
+                               .Table = QStringLiteral("Efectos"),
+                               .Column = QStringLiteral("CCC"),
+                               .Key = {QStringLiteral("Documento"), QStringLiteral("NumeroVto")},
+                               .Phase = QStringLiteral("Efectos..."),
+                               .Noun = QStringLiteral("Efecto"),
+                               .Component = ComponentFactory<TdcEfectos>(),
+                               .ActiveColumn = QStringLiteral("Cancelado"),
+                               .Mandate = TMandateRole::Takes,
+                               .MandateCondition = QStringLiteral("Cartera")});
+    masters::RegisterNewCompanyRows(QStringLiteral("portfolio"), &NewCompanyRows);
+}
 
 void Register()
 {
@@ -17,6 +45,7 @@ void Register()
     RegisterDataComponentClass<TdcEfectos>(QStringLiteral("TdcEfectos"));
     RegisterLookUpListClass(QStringLiteral("TluFormasPago"), [](QObject* owner) { return new TluFormasPago(owner); });
     RegisterLookUpListClass(QStringLiteral("TluTiposEfecto"), [](QObject* owner) { return new TluTiposEfecto(owner); });
+    RegisterContributions();
 }
 
 } // namespace

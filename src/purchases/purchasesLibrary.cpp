@@ -1,16 +1,45 @@
 #include "purchases/purchasesLibrary.h"
 
+#include "masters/mastersContributions.h"
 #include "purchases/dmProveedores.h"
+#include "purchases/purchasesOptions.h"
 #include "purchases/purchasesSchema.h"
 
 namespace purchases {
 
 namespace {
 
+// What purchases hands to masters: its company options, and the suppliers'
+// columns that the data-cleaning utilities walk (their tax identifiers and
+// the bank accounts they are paid to).
+void RegisterContributions()
+{
+    using namespace masters;
+    RegisterPurchasesOptions();
+    RegisterContributedColumn({.Kind = TDataColumnKind::TaxIdentifier,
+                               .Table = QStringLiteral("Proveedores"),
+                               .Column = QStringLiteral("NIF"),
+                               .Key = {QStringLiteral("Codigo")},
+                               .Component = ComponentFactory<TdcProveedores>()});
+    RegisterContributedColumn({.Kind = TDataColumnKind::BankAccount,
+                               .Table = QStringLiteral("ProveedoresCtaPago"),
+                               .Column = QStringLiteral("NumeroCuenta"),
+                               .Key = {QStringLiteral("Proveedor")},
+                               .Task = QStringLiteral("Proveedores"),
+                               .Phase = QStringLiteral("Proveedores..."),
+                               .Noun = QStringLiteral("Proveedor"),
+                               .Component = ComponentFactory<TdcProveedoresCtaPago>(),
+                               .OwnerTable = QStringLiteral("Proveedores"),
+                               .OwnerLink = QStringLiteral("Proveedor"),
+                               .OwnerKey = QStringLiteral("Codigo"),
+                               .OwnerActiveColumn = QStringLiteral("Estatus")});
+}
+
 void Register()
 {
     RegisterDataComponentClass<TdcProveedores>(QStringLiteral("TdcProveedores"));
     RegisterDataComponentClass<TdcProveedoresCtaPago>(QStringLiteral("TdcProveedoresCtaPago"));
+    RegisterContributions();
 }
 
 } // namespace

@@ -10,9 +10,11 @@
 #include "masters/mastersLibrary.h"
 #include "masters/ui/mastersUiLibrary.h"
 #include "portfolio/portfolioLibrary.h"
+#include "portfolio/ui/portfolioUiLibrary.h"
 #include "products/productsLibrary.h"
 #include "purchases/purchasesLibrary.h"
 #include "sales/salesLibrary.h"
+#include "sales/ui/salesUiLibrary.h"
 
 namespace app {
 
@@ -21,9 +23,9 @@ const TkxLibraryList& ProgramLibraries()
     static const TkxLibraryList libraries{
         &FrameworkDataLibrary(), &FrameworkReportsLibrary(), &FrameworkWindowsLibrary(),
         &FrameworkReportsUiLibrary(),
-        &masters::Library(),     &products::Library(),    &sales::Library(),
-        &portfolio::Library(),   &purchases::Library(),   &accounting::Library(),
-        &masters::UiLibrary(),
+        &masters::Library(),     &products::Library(),    &portfolio::Library(),
+        &sales::Library(),       &purchases::Library(),   &accounting::Library(),
+        &masters::UiLibrary(),   &portfolio::UiLibrary(), &sales::UiLibrary(),
         &Library(),              &UiLibrary(),
     };
     return libraries;

@@ -15,8 +15,6 @@
 #include "masters/ui/qzGN048.h"
 #include "masters/ui/qzGN049.h"
 #include "masters/ui/qzGN050.h"
-#include "masters/ui/qzGN005.h"
-#include "masters/ui/qzGN007.h"
 #include "masters/ui/qzGN008.h"
 #include "masters/ui/qzGN009.h"
 #include "masters/ui/qzGN010.h"
@@ -62,9 +60,7 @@
 #include "masters/ui/qzGN033.h"
 #include "masters/ui/qzGN035.h"
 #include "masters/ui/qzGN036.h"
-#include "masters/ui/qzGN040.h"
 #include "masters/ui/qzGN041.h"
-#include "masters/ui/qzGN045.h"
 #include "masters/ui/qzGN900.h"
 
 namespace masters {
@@ -93,11 +89,9 @@ void RegisterProductSideWindows()
     RegisterModuleClass<TqzGN056>(QStringLiteral("TqzGN056"));
 }
 
-// Banks by BIC, payment methods, bill types, counters and e-mail texts.
+// Banks by BIC, counters and e-mail texts.
 void RegisterBankAndCounterWindows()
 {
-    RegisterModuleClass<TqzGN005>(QStringLiteral("TqzGN005"));
-    RegisterModuleClass<TqzGN007>(QStringLiteral("TqzGN007"));
     RegisterModuleClass<TqzGN031>(QStringLiteral("TqzGN031"));
     RegisterModuleClass<TqzGN044>(QStringLiteral("TqzGN044"));
     RegisterModuleClass<TqzGN046>(QStringLiteral("TqzGN046"));
@@ -122,8 +116,7 @@ void Register()
     RegisterModuleClass<TqzGN039>(QStringLiteral("TqzGN039"));
     RegisterModuleClass<TqzGN039B>(QStringLiteral("TqzGN039B"));
     RegisterProductSideWindows();
-    // Tariffs, centres, classification keys and the other commercial masters;
-    // discounts by categories and administrative centres.
+    // Tariffs, centres, classification keys and the other commercial masters.
     RegisterModuleClass<TqzGN004>(QStringLiteral("TqzGN004"));
     RegisterModuleClass<TqzGN017>(QStringLiteral("TqzGN017"));
     RegisterModuleClass<TqzGN018>(QStringLiteral("TqzGN018"));
@@ -137,9 +130,7 @@ void Register()
     RegisterModuleClass<TqzGN033>(QStringLiteral("TqzGN033"));
     RegisterModuleClass<TqzGN035>(QStringLiteral("TqzGN035"));
     RegisterModuleClass<TqzGN036>(QStringLiteral("TqzGN036"));
-    RegisterModuleClass<TqzGN040>(QStringLiteral("TqzGN040"));
     RegisterModuleClass<TqzGN041>(QStringLiteral("TqzGN041"));
-    RegisterModuleClass<TqzGN045>(QStringLiteral("TqzGN045"));
     // Carriers, routes, zones, freight terms, units, pallets; foreign-trade codes.
     RegisterModuleClass<TqzGN002>(QStringLiteral("TqzGN002"));
     RegisterModuleClass<TqzGN002T>(QStringLiteral("TqzGN002T"));

@@ -1,0 +1,25 @@
+#include "portfolio/ui/portfolioUiLibrary.h"
+
+#include "framework/windows/kxModulsFactory.h"
+#include "portfolio/ui/qzGN005.h"
+#include "portfolio/ui/qzGN007.h"
+
+namespace portfolio {
+
+namespace {
+
+void Register()
+{
+    RegisterModuleClass<TqzGN005>(QStringLiteral("TqzGN005"));
+    RegisterModuleClass<TqzGN007>(QStringLiteral("TqzGN007"));
+}
+
+} // namespace
+
+const TkxLibrary& UiLibrary()
+{
+    static const TkxLibrary library{QStringLiteral("portfolio_ui"), nullptr, &Register};
+    return library;
+}
+
+} // namespace portfolio
