@@ -16,6 +16,7 @@
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
 #include "framework/windows/kxMainFrm.h"
+#include "framework/windows/kxGrids.h"
 #include "framework/windows/kxModulGrid.h"
 #include "framework/windows/kxModuls.h"
 #include "framework/windows/kxWindowsLibrary.h"

@@ -9,9 +9,16 @@
 
 #include "framework/data/kxFields.h"
 #include "framework/windows/kxDBEdit.h"
+#include "framework/windows/kxApplication.h"
 #include "framework/windows/kxDBGrids.h"
 
 using namespace portfolio;
+
+// The windows need the program's application object.
+std::unique_ptr<QCoreApplication> KxCreateTestApplication(int& argc, char** argv)
+{
+    return std::make_unique<TkxApplication>(argc, argv);
+}
 
 namespace {
 

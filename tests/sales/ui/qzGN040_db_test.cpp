@@ -11,9 +11,16 @@
 #include "sales/salesSchema.h"
 #include "sales/ui/salesUiLibrary.h"
 
+#include "framework/windows/kxApplication.h"
 #include "framework/windows/kxGrids.h"
 
 using namespace sales;
+
+// The windows need the program's application object.
+std::unique_ptr<QCoreApplication> KxCreateTestApplication(int& argc, char** argv)
+{
+    return std::make_unique<TkxApplication>(argc, argv);
+}
 
 namespace {
 
