@@ -1,16 +1,41 @@
 #include "accounting/accountingLibrary.h"
 
+#include "accounting/accountingOptions.h"
 #include "accounting/accountingSchema.h"
 #include "accounting/dmZEVCuentas.h"
-#include "framework/data/kxDataLibrary.h"
+#include "masters/mastersContributions.h"
+#include "masters/mastersLibrary.h"
+#include "portfolio/portfolioLibrary.h"
 
 namespace accounting {
 
 namespace {
 
+// What accounting hands to masters: its company options, and the accounts'
+// columns that the data-cleaning utilities walk (the holder's tax
+// identifier and the account's bank account).
+void RegisterContributions()
+{
+    using namespace masters;
+    RegisterAccountingOptions();
+    RegisterContributedColumn({.Kind = TDataColumnKind::TaxIdentifier,
+                               .Table = QStringLiteral("ZEVCuentas"),
+                               .Column = QStringLiteral("NIF"),
+                               .Key = {QStringLiteral("Cuenta")},
+                               .Component = ComponentFactory<TdcZEVCuentas>()});
+    RegisterContributedColumn({.Kind = TDataColumnKind::BankAccount,
+                               .Table = QStringLiteral("ZEVCuentas"),
+                               .Column = QStringLiteral("CuentaBanco"),
+                               .Key = {QStringLiteral("Cuenta")},
+                               .Phase = QStringLiteral("Cuentas Contables..."),
+                               .Noun = QStringLiteral("Cuenta Contable"),
+                               .Component = ComponentFactory<TdcZEVCuentas>()});
+}
+
 void Register()
 {
     RegisterDataComponentClass<TdcZEVCuentas>();
+    RegisterContributions();
 }
 
 } // namespace
@@ -18,7 +43,7 @@ void Register()
 const TkxLibrary& Library()
 {
     static const TkxLibrary library{QStringLiteral("accounting"), &AccountingTables, &Register,
-                                    {&FrameworkDataLibrary()}};
+                                    {&portfolio::Library(), &masters::Library()}};
     return library;
 }
 

@@ -10,6 +10,7 @@
 #include "framework/data/kxFields.h"
 #include "masters/mastersLibrary.h"
 #include "masters/pcSeleccionEmpresa.h"
+#include "products/productsLibrary.h"
 
 namespace app {
 
@@ -50,7 +51,7 @@ void Register()
 const TkxLibrary& Library()
 {
     static const TkxLibrary library{QStringLiteral("app"), &AdministrationTables, &Register,
-                                    {&masters::Library()}};
+                                    {&products::Library(), &masters::Library()}};
     return library;
 }
 

@@ -10,6 +10,7 @@
 #include "framework/data/kxSession.h"
 #include "framework/data/kxStop.h"
 #include "masters/qzRegistroEmpresaActiva.h"
+#include "products/productsOptions.h"
 
 namespace app {
 
@@ -82,11 +83,11 @@ int CompanyToOpen(TkxConnection& connection, int active)
 }
 
 void ApplyCompanyMenu(TkxModulesCollection& catalogue, TkxModule* workshopEntry,
-                      const masters::TqzRegistroEmpresaActiva& company)
+                      const masters::TqzRegistroEmpresaActiva& company, const products::TProductsOptions& products)
 {
     if (workshopEntry)
         workshopEntry->Caption = (company.OTTipo == 1 ? QStringLiteral("Vehículo") : QStringLiteral("Máquina")) + u's';
-    if (company.ControlarProductosFitosanitarios)
+    if (products.ControlarProductosFitosanitarios)
         for (int i = 0; i < catalogue.Count(); ++i) {
             TkxModule* m = catalogue[i];
             if (m->Code == QLatin1String("PV032") || m->Code == QLatin1String("VE032")) m->Visible = 1;

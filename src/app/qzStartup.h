@@ -16,6 +16,9 @@ class TkxModulesCollection;
 namespace masters {
 struct TqzRegistroEmpresaActiva;
 }
+namespace products {
+struct TProductsOptions;
+}
 
 namespace app {
 
@@ -60,10 +63,10 @@ int CompanyToOpen(TkxConnection& connection, int active);
 
 // The catalogue's changes for the open company: the workshop's first
 // sub-area reads "Vehículos" (OTTipo 1) or "Máquinas"; with
-// ControlarProductosFitosanitarios on, PV032 and VE032 become visible
+// the products option ControlarProductosFitosanitarios on, PV032 and VE032 become visible
 // (nothing hides them again).
 void ApplyCompanyMenu(TkxModulesCollection& catalogue, TkxModule* workshopEntry,
-                      const masters::TqzRegistroEmpresaActiva& company);
+                      const masters::TqzRegistroEmpresaActiva& company, const products::TProductsOptions& products);
 // False when the catalogue has the code and the user may not run it (no
 // access, or restricted without the restricted-area permission).
 bool IsModuleEnabled(const TkxModulesCollection& catalogue, const QString& code);

@@ -1,5 +1,6 @@
 #include "masters/dmAuxiliaresComercial.h"
 
+#include "framework/data/kxCCC.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxSession.h"

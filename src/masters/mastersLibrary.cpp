@@ -17,7 +17,6 @@
 #include "masters/dmTransporte.h"
 #include "masters/mastersSchema.h"
 #include "masters/spAuxiliares.h"
-#include "portfolio/portfolioLibrary.h"
 
 namespace masters {
 
@@ -65,7 +64,7 @@ void Register()
 const TkxLibrary& Library()
 {
     static const TkxLibrary library{QStringLiteral("masters"), &MastersTables, &Register,
-                                    {&FrameworkDataLibrary(), &FrameworkReportsLibrary(), &portfolio::Library()}};
+                                    {&FrameworkDataLibrary(), &FrameworkReportsLibrary()}};
     return library;
 }
 

@@ -3,6 +3,7 @@
 #include "framework/data/kxDB.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxMessages.h"
+#include "masters/qzOpcionesEmpresa.h"
 
 #include <QDate>
 
@@ -15,37 +16,11 @@ struct TDefault {
     const char* value;
 };
 
-// The options of a new company, in order (TipoCalculoMArgen twice, as it
-// always was written).
+// masters' options of a new company, in order.
 constexpr TDefault kDefaults[] = {
-    {"BaseCalculoMargenVentas", "0"},
     {"ContableNivelesPC", "5"},
-    {"ContableGruposProveedores", "40;41;173;523"},
-    {"ContableGruposClientes", "43;44"},
-    {"ContableRepercutidoPorcIVA", "21"},
-    {"ContableRepercutidoPorcRE", "0"},
-    {"ContableSoportadoPorcIVA", "21"},
-    {"ContableSoportadoPorcRE", "0"},
-    {"TipoCalculoMArgen", "2"},
-    {"TipoCalculoMArgen", "2"},
-    {"MargenMinimo", "0"},
-    {"AvisaLimiteCredito", "1"},
-    {"OrdenCronologicoFacturasVentas", "1"},
-    {"PermiteMargenMinimo", "1"},
-    {"PermiteVentaACosteZero", "1"},
-    {"PromocionesVentasActivas", "0"},
-    {"VentasBuscarUltimoPrecioCliente", "0"},
-    {"VentasDiasBuscarUltimoPrecioCliente", "60"},
-    {"VentasSoloTarifaMinimaBuscarUltimoPrecioCliente", "1"},
     {"AvisaStockNegativo", "-1"},
     {"PermiteSalidaStockNegativo", "-1"},
-    {"AlmacenCentral", "Central"},
-    {"CalculoComisiones", "-1"},
-    {"CopiasPresupuestosVentas", "1"},
-    {"CopiasPedidosVentas", "1"},
-    {"CopiasAlbaranesVentas", "1"},
-    {"CopiasFacturasVentas", "1"},
-    {"CopiasPedidosCompras", "1"},
     {"FmtMoneda", "#,##0.00##;; "},
     {"FmtCantidad", "#,##0.########;;#,###.##"},
     {"FmtPrecioCoste", "#,##0.00##;;#,###.##"},
@@ -57,18 +32,8 @@ constexpr TDefault kDefaults[] = {
     {"GrupoContableNego", "General"},
     {"GrupoContableNegoTaller", "General"},
     {"GrupoContableNegoAlquiler", "General"},
-    {"CarpetaEnlaceContable", ".\\ZEV6\\DAT"},
-    {"EnlaceContableCarteraVentasConceptoCliente", "Cobro"},
-    {"EnlaceContableCarteraVentasConceptoTesoreria", "Remesa"},
     {"TipoIVA", "Normal"},
     {"GrupoContableProd", "General"},
-    {"FormaPagoContado", "Contado"},
-    {"TratarRAEEComoCoste", "-1"},
-    {"ComprasActualizarTarifasProveedores", "1"},
-    {"PedidosGuardarHistorico", "1"},
-    {"BaseCalculoTarifas", "1"},
-    {"AutoContabilizarFacturasVentas", "1"},
-    {"EnlazarVentasConModuloCaja", "1"},
 };
 
 Variant S(const char* text)
@@ -83,6 +48,12 @@ QStringList Names(std::initializer_list<const char*> names)
     return out;
 }
 
+QList<std::pair<QString, std::function<QList<TSeedRow>(int)>>>& ContributedRows()
+{
+    static QList<std::pair<QString, std::function<QList<TSeedRow>(int)>>> rows;
+    return rows;
+}
+
 } // namespace
 
 QString DefaultCompanyParameters()
@@ -90,7 +61,19 @@ QString DefaultCompanyParameters()
     QString text;
     for (const TDefault& d : kDefaults)
         text += QString::fromUtf8(d.key) + u'=' + QString::fromUtf8(d.value) + QStringLiteral("\r\n");
+    for (const TCompanySettingsLoader& loader : CompanySettingsLoaders())
+        for (const auto& [key, value] : loader.NuevaEmpresa) text += key + u'=' + value + QStringLiteral("\r\n");
     return text;
+}
+
+void RegisterNewCompanyRows(const QString& library, std::function<QList<TSeedRow>(int company)> rows)
+{
+    for (auto& entry : ContributedRows())
+        if (entry.first == library) {
+            entry.second = std::move(rows);
+            return;
+        }
+    ContributedRows().append({library, std::move(rows)});
 }
 
 QList<TSeedRow> NewCompanySeedRows(int company)
@@ -103,7 +86,6 @@ QList<TSeedRow> NewCompanySeedRows(int company)
         rows.append({QString::fromLatin1(table), columns, values});
     };
     const QStringList codeName = Names({"Codigo", "Descripcion"});
-    add("Almacenes", codeName, {S("Central"), S("Almacen Central")});
     add("Tarifas", codeName, {S("Distribuidor"), S("Tarifa para Distribuidores")});
     add("Tarifas", codeName, {S("Oferta"), S("Ofertas")});
     add("Centros", Names({"Codigo", "Descripcion", "Almacen", "Serie"}),
@@ -123,37 +105,8 @@ QList<TSeedRow> NewCompanySeedRows(int company)
     add("GruposContablesCtas", ctas, VariantList{S("General"), S("General")} + accounts);
     add("GruposContablesCtas", ctas, VariantList{null, S("General")} + accounts);
     add("GruposContablesCtas", ctas, VariantList{S("General"), null} + accounts);
-    const QStringList efecto = Names({"Codigo", "Descripcion", "TipoeFactura"});
-    add("TiposEfecto", efecto, {S("Efecto"), S(""), Variant(2)});
-    add("TiposEfecto", efecto, {S("Talon"), S(""), Variant(5)});
-    add("TiposEfecto", efecto, {S("Transfer"), S(""), Variant(4)});
-    const QStringList pago = Names({"Codigo", "Descripcion", "NumeroPlazos", "PrimerPlazo", "RestoPlazos", "TipoEfecto",
-                                    "Financiacion", "ImporteMinimo", "SiMinimoCambiarPor", "Contrapartida",
-                                    "GeneraEfecto", "DescuentaAbonos", "PorcIRPF", "CalculoIRPF"});
-    struct TPago {
-        const char* code;
-        const char* name;
-        int plazos, primero, resto;
-        const char* efecto;
-        int genera;
-    };
-    const TPago pagos[] = {
-        {"Contado", "Contado", 1, 0, 0, nullptr, 0},
-        {"Giro1x15", "Giro a 15 Dias", 1, 15, 0, "Efecto", 1},
-        {"Giro1x30", "Giro a 30 Dias", 1, 30, 0, "Efecto", 1},
-        {"Giro2x0x30", "Giro a la Vista / 30 Dias", 2, 0, 30, "Efecto", 1},
-        {"Giro2x30", "Giro a 30/60 Dias", 2, 30, 30, "Efecto", 1},
-        {"Giro3x0x30", "Giro a la Vista/30/60 Dias", 3, 0, 30, "Efecto", 1},
-        {"Giro3x30", "Giro a 30/60/90 Dias", 3, 30, 30, "Efecto", 1},
-        {"Giro4x30", "Giro a 30/60/90/120 Dias", 4, 30, 30, "Efecto", 1},
-        {"GiroVista", "Giro Vista", 1, 0, 0, "Efecto", 1},
-        {"Talon1x30", "Talon a 30 Dias", 1, 30, 0, "Talon", 1},
-        {"Trans1x30", "Transferencia a 30 Dias", 1, 30, 0, "Transfer", 1},
-    };
-    for (const TPago& p : pagos)
-        add("FormasPago", pago,
-            {S(p.code), S(p.name), Variant(p.plazos), Variant(p.primero), Variant(p.resto), p.efecto ? S(p.efecto) : null,
-             Variant(0), Variant(0), null, null, Variant(p.genera), Variant(0), Variant(0), Variant(0)});
+    for (const auto& [library, contributed] : ContributedRows())
+        if (contributed) rows << contributed(company);
     return rows;
 }
 

@@ -1,10 +1,12 @@
 // What a company created in the company editor starts with: the default
-// text of its options (Parametros) and, once its row is saved, its basic
-// master data: a warehouse, tariffs, a centre, order periodicities, VAT
-// types, accounting groups and their accounts, effect types, payment
-// methods; then the cash desk, the fiscal year of the current year, the
-// withholding types and, on request, the model chart of accounts, which
-// the libraries that own those tables hand in as steps.
+// text of its options (Parametros: masters' lines, then those of each
+// area's settings loader) and, once its row is saved, its basic master
+// data: tariffs, a centre, order periodicities, VAT types, accounting
+// groups and their accounts, then the rows other libraries hand in (a
+// warehouse, effect types, payment methods); then the cash desk, the fiscal
+// year of the current year, the withholding types and, on request, the
+// model chart of accounts, which the libraries that own those tables hand
+// in as steps.
 #pragma once
 
 #include "framework/data/kxVariant.h"
@@ -19,8 +21,10 @@ class TkxConnection;
 
 namespace masters {
 
-// The option text of a new company: one "Key=Value" line per option, in
-// the fixed order, lines ended by a carriage return and a line feed.
+// The option text of a new company: one "Key=Value" line per option,
+// masters' in their fixed order and then those of the registered settings
+// loaders (qzOpcionesEmpresa.h) in order of registration, lines ended by a
+// carriage return and a line feed.
 QString DefaultCompanyParameters();
 
 // One row of the seeded master data: its table, columns and values (the
@@ -30,8 +34,13 @@ struct TSeedRow {
     QStringList Columns;
     VariantList Values;
 };
-// The rows of the first part of the seeding, in order, for company c.
+// The rows of the first part of the seeding, in order, for company c:
+// masters' own, then those of the registered libraries.
 QList<TSeedRow> NewCompanySeedRows(int company);
+// Adds the rows a library seeds into its tables, for the company given; a
+// library calls it from its registration, under its name (a second call of
+// the same name replaces the first).
+void RegisterNewCompanyRows(const QString& library, std::function<QList<TSeedRow>(int company)> rows);
 
 // The steps of the seeding that belong to other libraries, set by them when
 // they register; a step left empty is passed over.

@@ -1,5 +1,6 @@
 #include "masters/puLimpiezaDatos.h"
 
+#include "framework/data/kxCCC.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDCForms.h"
 #include "framework/data/kxExceptions.h"
@@ -7,19 +8,36 @@
 #include "framework/data/kxUtils.h"
 #include "masters/dmAuxiliaresBancos.h"
 #include "masters/dmContadores.h"
-#include "portfolio/kxCCC.h"
+
+#include <algorithm>
 
 namespace masters {
 
 namespace {
 
 const QString kCleaningLeyendo = QStringLiteral("Leyendo...");
-const QString kCleaningCodigo = QStringLiteral("Codigo");
 
-QString CleaningText(TkxDataComponent* dc, const QString& name)
+QString CleaningText(const TkxDataComponent* dc, const QString& name)
 {
     return dc->FieldByName(name)->AsString();
 }
+
+// A plain data component over a declared table, for a column whose library
+// gave no component of its own.
+class TdcTablaContribuida : public TkxDataComponent {
+public:
+    TdcTablaContribuida(QObject* owner, TkxConnection* connection, const QString& table)
+        : TkxDataComponent(owner, connection), m_table(table)
+    {
+    }
+    const char* ClassName() const override { return "TdcTablaContribuida"; }
+
+protected:
+    void GetParams(TkxDCParams& params) override { params.TableName = m_table; }
+
+private:
+    QString m_table;
+};
 
 } // namespace
 
@@ -40,13 +58,34 @@ void TpuLimpiezaDatos::Phase(const QString& task, const QString& phase, int step
     if (OnPhase) OnPhase(task, phase, steps);
 }
 
-TkxDataComponent* TpuLimpiezaDatos::Component(const QString& className)
+TkxDataComponent* TpuLimpiezaDatos::Component(const QString& table, TkxDataComponentFactory factory)
 {
-    if (TkxDataComponent* dc = m_components.value(className)) return dc;
-    TkxDataComponent* dc = CreateDataComponentByName(className, this, ProcessConnection);
-    if (!dc) throw EkxException(QStringLiteral("No existe la clase ") + className);
-    m_components.insert(className, dc);
+    const QString name = table.toLower();
+    if (TkxDataComponent* dc = m_components.value(name)) return dc;
+    TkxDataComponent* dc =
+        factory ? factory(this, ProcessConnection) : CreateDataComponent<TdcTablaContribuida>(this, ProcessConnection, table);
+    m_components.insert(name, dc);
     return dc;
+}
+
+QString TpuLimpiezaDatos::Task(const TContributedColumn& column)
+{
+    return column.Task.isEmpty() ? column.Table : column.Task;
+}
+
+QString TpuLimpiezaDatos::Order(const TContributedColumn& column, const TkxDataComponent& dc)
+{
+    QStringList order = column.Key;
+    for (const QString& field : dc.GetPrimaryKeyFields().split(u';', Qt::SkipEmptyParts))
+        if (!order.contains(field, Qt::CaseInsensitive)) order << field;
+    return order.join(QStringLiteral(", "));
+}
+
+QString TpuLimpiezaDatos::RowKey(const TContributedColumn& column, const TkxDataComponent& dc)
+{
+    QStringList values;
+    for (const QString& field : column.Key) values << CleaningText(&dc, field);
+    return values.join(u'/');
 }
 
 void TpuLimpiezaDatos::Changed(const QString& table, const QString& key, const QString& before, const QString& after)
@@ -63,31 +102,20 @@ TpuLimpiarNIF::TpuLimpiarNIF(QObject* owner, TkxConnection* connection) : TpuLim
 
 void TpuLimpiarNIF::ProcessStep()
 {
-    const struct {
-        const char* table;
-        const char* component;
-        const char* key;
-    } tables[] = {
-        {"Clientes", "TdcClientes", "Codigo"},
-        {"Proveedores", "TdcProveedores", "Codigo"},
-        {"ZEVCuentas", "TdcZEVCuentas", "Cuenta"},
-    };
-    const QString nif = QStringLiteral("NIF");
-    for (const auto& t : tables) {
-        const QString table = QString::fromLatin1(t.table);
-        const QString key = QString::fromLatin1(t.key);
-        TkxDataComponent* dc = Component(QString::fromLatin1(t.component));
-        Phase(table, kCleaningLeyendo);
-        dc->SelectAll(key);
-        Phase(table, QStringLiteral("Limpiando NIF..."), dc->DataSet()->RecordCount());
+    for (const TContributedColumn& column : ContributedColumns(TDataColumnKind::TaxIdentifier)) {
+        TkxDataComponent* dc = Component(column.Table, column.Component);
+        const QString task = Task(column);
+        Phase(task, kCleaningLeyendo);
+        dc->SelectAll(Order(column, *dc));
+        Phase(task, QStringLiteral("Limpiando NIF..."), dc->DataSet()->RecordCount());
         for (dc->First(); !dc->Eof(); dc->Next()) {
-            const QString before = CleaningText(dc, nif);
-            const QString after = portfolio::StripToAlphanumeric(before);
+            const QString before = CleaningText(dc, column.Column);
+            const QString after = StripToAlphanumeric(before);
             if (after != before) {
                 dc->Edit();
-                dc->FieldByName(nif)->SetAsString(after);
+                dc->FieldByName(column.Column)->SetAsString(after);
                 dc->Post();
-                Changed(table, CleaningText(dc, key), before, after);
+                Changed(column.Table, RowKey(column, *dc), before, after);
             }
             DoProgress();
         }
@@ -106,9 +134,9 @@ QString TpuConversionSEPA::IBANDeCCC(const QString& account, bool* qualifies)
     const QString a = account.trimmed();
     const bool q = !a.isEmpty() && a.size() <= 20;
     if (qualifies) *qualifies = q;
-    if (!q || !portfolio::IsValidCCC(a)) return QString();
+    if (!q || !IsValidCCC(a)) return QString();
     try {
-        return portfolio::CalcularDigitosIBAN(QStringLiteral("ES"), a) + a;
+        return CalcularDigitosIBAN(QStringLiteral("ES"), a) + a;
     } catch (const std::exception&) {
         return QString();
     }
@@ -149,162 +177,106 @@ void TpuConversionSEPA::Incidencia(const QString& kind, const QString& key, cons
     Incidences().Add(kind + QStringLiteral(" - ") + key + QStringLiteral(" - ") + message, kxIncidenceWarning);
 }
 
-bool TpuConversionSEPA::ConvertirConBIC(TkxDataComponent* dc, const QString& column, const QString& kind, const QString& key)
-{
-    const QString before = CleaningText(dc, column);
-    const TCuenta c = Convertir(before);
-    if (c.Resultado == TResultado::Omitida) return false;
-    if (c.Resultado == TResultado::Incorrecta) {
-        Incidencia(kind, key, QStringLiteral("Cuenta Bancaria Incorrecta: ") + before + QStringLiteral(". No se ha convertido"));
-        return false;
-    }
-    if (c.BIC.isEmpty()) {
-        Incidencia(kind, key, QStringLiteral("Código Banco No Reconocido: ") + c.Banco + QStringLiteral(". No se ha convertido"));
-        return false;
-    }
-    dc->Edit();
-    dc->FieldByName(column)->SetAsString(c.IBAN);
-    dc->FieldByName(QStringLiteral("Swift"))->SetAsString(c.BIC);
-    Changed(dc->TableName(), key, before, c.IBAN + u' ' + c.BIC);
-    return true;
-}
-
 void TpuConversionSEPA::ProcessStep()
 {
     m_bicCache.clear();
-    Clientes();
-    Proveedores();
-    Bancos();
-    CuentasContables();
-    Efectos();
+    m_titulares.clear();
+    QList<TContributedColumn> columns = ContributedColumns(TDataColumnKind::BankAccount);
+    // The accounts that take a mandate look it up among the converted ones.
+    std::stable_partition(columns.begin(), columns.end(),
+                          [](const TContributedColumn& c) { return c.Mandate != TMandateRole::Takes; });
+    m_dadoras.clear();
+    for (const TContributedColumn& c : columns)
+        if (c.Mandate == TMandateRole::Gives) m_dadoras << c;
+    for (const TContributedColumn& c : columns) ConvertirColumna(c);
 }
 
-void TpuConversionSEPA::Clientes()
+bool TpuConversionSEPA::TitularActivo(const TContributedColumn& column, const TkxDataComponent& dc)
 {
-    const QString table = QStringLiteral("Clientes");
-    TkxDataComponent* clientes = Component(QStringLiteral("TdcClientes"));
-    TkxDataComponent* cuentas = Component(QStringLiteral("TdcClientesCtaPago"));
-    Phase(table, kCleaningLeyendo);
-    clientes->SelectWhere({QStringLiteral("Estatus")}, 0, kCleaningCodigo, Variant(0), Variant(QStringLiteral("=")));
-    Phase(table, QStringLiteral("Clientes..."), clientes->DataSet()->RecordCount());
-    const QString numero = QStringLiteral("NumeroCuenta");
-    for (clientes->First(); !clientes->Eof(); clientes->Next()) {
-        const Variant cliente = clientes->FieldByName(kCleaningCodigo)->Value();
-        const QString key = cliente.ToString();
-        cuentas->SelectWhere({QStringLiteral("Cliente")}, 0, kCleaningCodigo, cliente, Variant(QStringLiteral("=")));
-        for (cuentas->First(); !cuentas->Eof(); cuentas->Next()) {
-            const QString before = CleaningText(cuentas, numero);
-            const TCuenta c = Convertir(before);
-            if (c.Resultado == TResultado::Omitida) continue;
-            if (c.Resultado == TResultado::Incorrecta) {
-                Incidencia(QStringLiteral("Cliente"), key,
-                           QStringLiteral("Cuenta Bancaria Incorrecta: ") + before + QStringLiteral(". No se ha convertido"));
-                continue;
-            }
-            cuentas->Edit();
-            cuentas->FieldByName(numero)->SetAsString(c.IBAN);
-            QString change = c.IBAN;
-            if (Mandato) {
-                if (!m_contadores) m_contadores = CreateDataComponent<TdcContadores>(this, ProcessConnection);
-                const QString referencia =
-                    m_contadores->GetNextNumber(kContadorMandatosSEPA, 0, CurrentDate(), false, QStringLiteral("00000000"));
-                cuentas->FieldByName(QStringLiteral("SEPA_ReferenciaMandato"))->SetAsString(referencia);
-                cuentas->FieldByName(QStringLiteral("SEPA_FechaFirmaMandato"))->SetAsDateTime(QDateTime(FechaMandato, QTime(0, 0)));
-                cuentas->FieldByName(QStringLiteral("SEPA_TipoPago"))->SetAsInteger(0);
-                cuentas->FieldByName(QStringLiteral("SEPA_TipoMandato"))->SetAsInteger(0);
-                change += QStringLiteral(" mandato ") + referencia;
-            }
-            if (!c.BIC.isEmpty()) {
-                cuentas->FieldByName(QStringLiteral("Swift"))->SetAsString(c.BIC);
-                change += u' ' + c.BIC;
-            } else {
-                Incidencia(QStringLiteral("Cliente"), key,
-                           QStringLiteral("No se ha podido calcular el BIC para el Código de Banco: ") + c.Banco);
-            }
-            cuentas->Post();
-            Changed(QStringLiteral("ClientesCtaPago"), key, before, change);
+    if (column.OwnerTable.isEmpty()) return true;
+    const Variant code = dc.FieldByName(column.OwnerLink)->Value();
+    const QString cacheKey = column.OwnerTable.toLower() + u'|' + code.ToString();
+    const auto found = m_titulares.constFind(cacheKey);
+    if (found != m_titulares.constEnd()) return *found;
+    TkxDataComponent* owner = Component(column.OwnerTable);
+    const bool active = owner->SelectWhere({column.OwnerKey}, 1, column.OwnerKey, code, Variant(QStringLiteral("="))) &&
+                        !owner->DataSet()->IsEmpty() && owner->FieldByName(column.OwnerActiveColumn)->AsInteger() == 0;
+    m_titulares.insert(cacheKey, active);
+    return active;
+}
+
+QString TpuConversionSEPA::NuevoMandato(TkxDataComponent* dc)
+{
+    if (!m_contadores) m_contadores = CreateDataComponent<TdcContadores>(this, ProcessConnection);
+    const QString referencia =
+        m_contadores->GetNextNumber(kContadorMandatosSEPA, 0, CurrentDate(), false, QStringLiteral("00000000"));
+    dc->FieldByName(QStringLiteral("SEPA_ReferenciaMandato"))->SetAsString(referencia);
+    dc->FieldByName(QStringLiteral("SEPA_FechaFirmaMandato"))->SetAsDateTime(QDateTime(FechaMandato, QTime(0, 0)));
+    dc->FieldByName(QStringLiteral("SEPA_TipoPago"))->SetAsInteger(0);
+    dc->FieldByName(QStringLiteral("SEPA_TipoMandato"))->SetAsInteger(0);
+    return referencia;
+}
+
+void TpuConversionSEPA::TomarMandato(TkxDataComponent* dc, const QString& iban, const TContributedColumn& column,
+                                     const QString& key)
+{
+    for (const TContributedColumn& dadora : m_dadoras) {
+        TkxDataComponent* cuentas = Component(dadora.Table, dadora.Component);
+        if (!cuentas->SelectWhere({dadora.Column}, 1, Order(dadora, *cuentas), Variant(iban), Variant(QStringLiteral("="))) ||
+            cuentas->DataSet()->IsEmpty())
+            continue;
+        for (const char* name : {"SEPA_FechaFirmaMandato", "SEPA_TipoPago", "SEPA_TipoMandato", "SEPA_ReferenciaMandato"})
+            dc->FieldByName(QString::fromLatin1(name))->SetValue(cuentas->FieldByName(QString::fromLatin1(name))->Value());
+        dc->FieldByName(QStringLiteral("SEPA_TipoAdeudo"))->SetAsString(QStringLiteral("RCUR"));
+        return;
+    }
+    Incidencia(column.Noun, key,
+               QStringLiteral("No se ha encontrado en clientes la cuenta IBAN: ") + iban +
+                   QStringLiteral(" para buscar la referencia del mandato."));
+}
+
+void TpuConversionSEPA::ConvertirColumna(const TContributedColumn& column)
+{
+    TkxDataComponent* dc = Component(column.Table, column.Component);
+    const QString task = Task(column);
+    Phase(task, kCleaningLeyendo);
+    if (column.ActiveColumn.isEmpty())
+        dc->SelectAll(Order(column, *dc));
+    else
+        dc->SelectWhere({column.ActiveColumn}, 0, Order(column, *dc), Variant(0), Variant(QStringLiteral("=")));
+    Phase(task, column.Phase, dc->DataSet()->RecordCount());
+    for (dc->First(); !dc->Eof(); dc->Next()) {
+        DoProgress();
+        if (!TitularActivo(column, *dc)) continue;
+        const QString key = RowKey(column, *dc);
+        const QString before = CleaningText(dc, column.Column);
+        const TCuenta c = Convertir(before);
+        if (c.Resultado == TResultado::Omitida) continue;
+        if (c.Resultado == TResultado::Incorrecta) {
+            Incidencia(column.Noun, key,
+                       QStringLiteral("Cuenta Bancaria Incorrecta: ") + before + QStringLiteral(". No se ha convertido"));
+            continue;
         }
-        DoProgress();
-    }
-}
-
-void TpuConversionSEPA::Proveedores()
-{
-    const QString table = QStringLiteral("Proveedores");
-    TkxDataComponent* proveedores = Component(QStringLiteral("TdcProveedores"));
-    TkxDataComponent* cuentas = Component(QStringLiteral("TdcProveedoresCtaPago"));
-    Phase(table, kCleaningLeyendo);
-    proveedores->SelectWhere({QStringLiteral("Estatus")}, 0, kCleaningCodigo, Variant(0), Variant(QStringLiteral("=")));
-    Phase(table, QStringLiteral("Proveedores..."), proveedores->DataSet()->RecordCount());
-    for (proveedores->First(); !proveedores->Eof(); proveedores->Next()) {
-        const Variant proveedor = proveedores->FieldByName(kCleaningCodigo)->Value();
-        cuentas->SelectWhere({QStringLiteral("Proveedor")}, 0, kCleaningCodigo, proveedor, Variant(QStringLiteral("=")));
-        for (cuentas->First(); !cuentas->Eof(); cuentas->Next())
-            if (ConvertirConBIC(cuentas, QStringLiteral("NumeroCuenta"), QStringLiteral("Proveedor"), proveedor.ToString()))
-                cuentas->Post();
-        DoProgress();
-    }
-}
-
-void TpuConversionSEPA::Bancos()
-{
-    const QString table = QStringLiteral("Bancos");
-    TkxDataComponent* bancos = Component(QStringLiteral("TdcBancos"));
-    Phase(table, kCleaningLeyendo);
-    bancos->SelectAll(kCleaningCodigo);
-    Phase(table, QStringLiteral("Bancos..."), bancos->DataSet()->RecordCount());
-    for (bancos->First(); !bancos->Eof(); bancos->Next()) {
-        if (ConvertirConBIC(bancos, QStringLiteral("CCC"), QStringLiteral("Banco"), CleaningText(bancos, kCleaningCodigo))) bancos->Post();
-        DoProgress();
-    }
-}
-
-void TpuConversionSEPA::CuentasContables()
-{
-    const QString table = QStringLiteral("ZEVCuentas");
-    const QString cuenta = QStringLiteral("Cuenta");
-    TkxDataComponent* cuentas = Component(QStringLiteral("TdcZEVCuentas"));
-    Phase(table, kCleaningLeyendo);
-    cuentas->SelectAll(cuenta);
-    Phase(table, QStringLiteral("Cuentas Contables..."), cuentas->DataSet()->RecordCount());
-    for (cuentas->First(); !cuentas->Eof(); cuentas->Next()) {
-        if (ConvertirConBIC(cuentas, QStringLiteral("CuentaBanco"), QStringLiteral("Cuenta Contable"), CleaningText(cuentas, cuenta)))
-            cuentas->Post();
-        DoProgress();
-    }
-}
-
-void TpuConversionSEPA::Efectos()
-{
-    const QString table = QStringLiteral("Efectos");
-    const QString numero = QStringLiteral("Numero");
-    TkxDataComponent* efectos = Component(QStringLiteral("TdcEfectos"));
-    TkxDataComponent* mandatos = Component(QStringLiteral("TdcClientesCtaPago"));
-    Phase(table, kCleaningLeyendo);
-    efectos->SelectWhere({QStringLiteral("Cancelado")}, 0, numero, Variant(0), Variant(QStringLiteral("=")));
-    Phase(table, QStringLiteral("Efectos..."), efectos->DataSet()->RecordCount());
-    for (efectos->First(); !efectos->Eof(); efectos->Next()) {
-        const QString key = CleaningText(efectos, QStringLiteral("Documento")) + u'/' + CleaningText(efectos, QStringLiteral("NumeroVto"));
-        if (ConvertirConBIC(efectos, QStringLiteral("CCC"), QStringLiteral("Efecto"), key)) {
-            if (efectos->FieldByName(QStringLiteral("Cartera"))->AsInteger() == 0) {
-                const QString iban = CleaningText(efectos, QStringLiteral("CCC"));
-                // The customer's account of that IBAN gives the mandate.
-                if (mandatos->SelectWhere({QStringLiteral("NumeroCuenta")}, 1, QStringLiteral("Cliente, Codigo"), Variant(iban),
-                                          Variant(QStringLiteral("="))) &&
-                    !mandatos->DataSet()->IsEmpty()) {
-                    for (const char* name : {"SEPA_FechaFirmaMandato", "SEPA_TipoPago", "SEPA_TipoMandato", "SEPA_ReferenciaMandato"})
-                        efectos->FieldByName(QString::fromLatin1(name))
-                            ->SetValue(mandatos->FieldByName(QString::fromLatin1(name))->Value());
-                    efectos->FieldByName(QStringLiteral("SEPA_TipoAdeudo"))->SetAsString(QStringLiteral("RCUR"));
-                } else {
-                    Incidencia(QStringLiteral("Efecto"), key,
-                               QStringLiteral("No se ha encontrado en clientes la cuenta IBAN: ") + iban +
-                                   QStringLiteral(" para buscar la referencia del mandato."));
-                }
-            }
-            efectos->Post();
+        if (c.BIC.isEmpty() && !column.WithoutBIC) {
+            Incidencia(column.Noun, key,
+                       QStringLiteral("Código Banco No Reconocido: ") + c.Banco + QStringLiteral(". No se ha convertido"));
+            continue;
         }
-        DoProgress();
+        dc->Edit();
+        dc->FieldByName(column.Column)->SetAsString(c.IBAN);
+        QString change = c.IBAN;
+        if (column.Mandate == TMandateRole::Gives && Mandato) change += QStringLiteral(" mandato ") + NuevoMandato(dc);
+        if (!c.BIC.isEmpty()) {
+            dc->FieldByName(column.BICColumn)->SetAsString(c.BIC);
+            change += u' ' + c.BIC;
+        } else {
+            Incidencia(column.Noun, key, QStringLiteral("No se ha podido calcular el BIC para el Código de Banco: ") + c.Banco);
+        }
+        if (column.Mandate == TMandateRole::Takes &&
+            (column.MandateCondition.isEmpty() || dc->FieldByName(column.MandateCondition)->AsInteger() == 0))
+            TomarMandato(dc, c.IBAN, column, key);
+        dc->Post();
+        Changed(column.Table, key, before, change);
     }
 }
 

@@ -1,18 +1,19 @@
 // The data-cleaning utilities of a company, as process units (one
 // transaction on their own connection, progress, cancel):
-// - TpuLimpiarNIF strips the tax identifiers (NIF) of customers, suppliers
-//   and accounts down to capital letters and digits;
-// - TpuConversionSEPA turns the old 20-digit Spanish account codes (CCC) of
-//   customers, suppliers, banks, accounts and open bills into IBAN, fills in
-//   the BIC of the account's bank and, optionally, a default direct-debit
-//   mandate of the customers' accounts.
-// The tables belong to other libraries: their data components are made by
-// class name, so the libraries that register them must be in the program.
+// - TpuLimpiarNIF strips the tax identifiers (NIF) down to capital letters
+//   and digits;
+// - TpuConversionSEPA turns the old 20-digit Spanish account codes (CCC)
+//   into IBAN, fills in the BIC of the account's bank and, optionally, a
+//   default direct-debit mandate.
+// The tables belong to other libraries: each utility walks the columns
+// those libraries register (mastersContributions.h), in order of
+// registration, so a table joins them without a change here.
 // Both keep the list of what they changed (Changes); the conversion's
 // notes go to the incidence list as warnings, which do not stop the run.
 #pragma once
 
 #include "framework/data/kxProcessUnit.h"
+#include "masters/mastersContributions.h"
 
 #include <QDate>
 #include <QHash>
@@ -53,8 +54,16 @@ public:
 protected:
     void BeforeProcess() override { m_changes.clear(); }
     void Phase(const QString& task, const QString& phase, int steps = 0);
-    // The data component of that class on the unit's connection (made once).
-    TkxDataComponent* Component(const QString& className);
+    // The data component of the table on the unit's connection (made once):
+    // the factory's, else a plain one over the declared table.
+    TkxDataComponent* Component(const QString& table, TkxDataComponentFactory factory = nullptr);
+    // The task a column's progress shows.
+    static QString Task(const TContributedColumn& column);
+    // The order of a column's rows: its key columns, then the rest of the
+    // table's key.
+    static QString Order(const TContributedColumn& column, const TkxDataComponent& dc);
+    // The values of the column's key columns in the current row, joined by "/".
+    static QString RowKey(const TContributedColumn& column, const TkxDataComponent& dc);
     void Changed(const QString& table, const QString& key, const QString& before, const QString& after);
 
 private:
@@ -95,19 +104,21 @@ private:
     TCuenta Convertir(const QString& account);
     QString BICDeBanco(const QString& bank);
     void Incidencia(const QString& kind, const QString& key, const QString& message);
-    // Converts the account column of the current row of dc when a BIC is
-    // found (the suppliers' rule); true when the row is left in edit state
-    // with the IBAN and BIC set.
-    bool ConvertirConBIC(TkxDataComponent* dc, const QString& column, const QString& kind, const QString& key);
-    void Clientes();
-    void Proveedores();
-    void Bancos();
-    void CuentasContables();
-    void Efectos();
+    // Converts the accounts of one column.
+    void ConvertirColumna(const TContributedColumn& column);
+    // Whether the owner of the current row is active (true without owner).
+    bool TitularActivo(const TContributedColumn& column, const TkxDataComponent& dc);
+    // Gives the current row of dc a new mandate.
+    QString NuevoMandato(TkxDataComponent* dc);
+    // Copies into the current row of dc the mandate of the giving account
+    // with that IBAN; a note when there is none.
+    void TomarMandato(TkxDataComponent* dc, const QString& iban, const TContributedColumn& column, const QString& key);
 
     TdcBancosBIC* m_bic = nullptr;
     TdcContadores* m_contadores = nullptr;
     QHash<QString, QString> m_bicCache;
+    QHash<QString, bool> m_titulares;
+    QList<TContributedColumn> m_dadoras;
 };
 
 } // namespace masters

@@ -1,6 +1,7 @@
 #include "masters/qzParametrosEmpresa.h"
 
 #include "masters/dmEmpresa.h"
+#include "masters/qzOpcionesEmpresa.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 
 #include "framework/data/kxDB.h"
@@ -100,7 +101,11 @@ std::optional<int64_t> ParametroToInteger(const QString& text)
 
 Money ParametroToMoney(const QString& text)
 {
-    const double value = TextToFloat(text);
+    return ParametroDecimalToMoney(TextToFloat(text));
+}
+
+Money ParametroDecimalToMoney(double value)
+{
     // Written with 15 significant digits and read back, so that binary noise
     // does not move a half; then to the nearest, halves to even.
     const double scaled = CleanFloat(0, value * static_cast<double>(Money::Scale));
@@ -321,8 +326,9 @@ void TqzParametrosEmpresa::SetPersonaContacto(const QString& text)
 
 namespace {
 
-// Step 2: every key of the record read and converted; the record's own
-// initial values are the defaults.
+// Step 2: every key of masters' record read and converted; the record's own
+// initial values are the defaults. The areas read theirs through their
+// loaders (qzOpcionesEmpresa.h).
 void ReadCompanyParameters(const TListaParametros& p, TqzRegistroEmpresaActiva& r)
 {
     auto text = [&](const char* key) { return p.Value(QLatin1String(key)); };
@@ -331,12 +337,6 @@ void ReadCompanyParameters(const TListaParametros& p, TqzRegistroEmpresaActiva& 
     auto int32 = [&](const char* key, int32_t def) { return p.Integer<int32_t>(QLatin1String(key), def); };
     auto int16 = [&](const char* key, int16_t def) { return p.Integer<int16_t>(QLatin1String(key), def); };
     auto byte = [&](const char* key, uint8_t def) { return p.Integer<uint8_t>(QLatin1String(key), def); };
-    // A whole-number percentage kept as a fixed-point value (21 is 21.0000).
-    auto percent = [&](const char* key, Money def) {
-        const std::optional<int64_t> v = ParametroToInteger(p.Value(QLatin1String(key)));
-        constexpr int64_t limit = INT64_MAX / Money::Scale;
-        return v && *v >= -limit && *v <= limit ? Money::FromInt(*v) : def;
-    };
 
     r.TipoIVA = text("TipoIVA");
     r.RegimenCriterioIVACaja = yes("RegimenCriterioIVACaja", r.RegimenCriterioIVACaja);
@@ -344,38 +344,15 @@ void ReadCompanyParameters(const TListaParametros& p, TqzRegistroEmpresaActiva& 
     r.GrupoContableNego = text("GrupoContableNego");
     r.GrupoContableNegoTaller = text("GrupoContableNegoTaller");
     r.GrupoContableNegoAlquiler = text("GrupoContableNegoAlquiler");
-    r.TipoCalculoMArgen = byte("TipoCalculoMArgen", r.TipoCalculoMArgen);
-    r.MargenMinimo = ParametroToMoney(text("MargenMinimo"));
-    r.AvisaMargenMinimo = yes("AvisaMargenMinimo", r.AvisaMargenMinimo);
-    r.PermiteMargenMinimo = yes("PermiteMargenMinimo", r.PermiteMargenMinimo);
-    r.PermiteVentaACosteZero = yes("PermiteVentaACosteZero", r.PermiteVentaACosteZero);
     r.AvisaStockNegativo = yes("AvisaStockNegativo", r.AvisaStockNegativo);
     r.PermiteSalidaStockNegativo = yes("PermiteSalidaStockNegativo", r.PermiteSalidaStockNegativo);
-    r.CalculoComisiones = yes("CalculoComisiones", r.CalculoComisiones);
-    r.CopiasPresupuestosVentas = int32("CopiasPresupuestosVentas", r.CopiasPresupuestosVentas);
-    r.CopiasPedidosVentas = int32("CopiasPedidosVentas", r.CopiasPedidosVentas);
-    r.CopiasAlbaranesVentas = int32("CopiasAlbaranesVentas", r.CopiasAlbaranesVentas);
-    r.CopiasFacturasVentas = int32("CopiasFacturasVentas", r.CopiasFacturasVentas);
-    r.CopiasPedidosCompras = int32("CopiasPedidosCompras", r.CopiasPedidosCompras);
-    r.AlmacenCentral = text("AlmacenCentral");
     r.CarpetaImagenesProductos = text("CarpetaImagenesProductos");
-    r.FormaPagoContado = text("FormaPagoContado");
     r.DiasPago = text("DiasPago");
-    r.PrecioVentaIVAIncluido = yes("PrecioVentaIVAIncluido", r.PrecioVentaIVAIncluido);
-    r.VentasConIVAIncluido = yes("VentasConIVAIncluido", r.VentasConIVAIncluido);
     r.TPVCharLectorOptico = text("TPVCharLectorOptico");
     r.EANPesoDigitosPrefijo = text("EANPesoDigitosPrefijo");
     r.EANPesoCodigoLong = int16("EANPesoCodigoLong", r.EANPesoCodigoLong);
     r.EANPesoPesoLong = int16("EANPesoPesoLong", r.EANPesoPesoLong);
     r.EANPesoPesoPosDecimales = int16("EANPesoPesoPosDecimales", r.EANPesoPesoPosDecimales);
-    r.TratarRAEEComoCoste = yes("TratarRAEEComoCoste", r.TratarRAEEComoCoste);
-    r.BaseCalculoTarifas = int16("BaseCalculoTarifas", r.BaseCalculoTarifas);
-    r.PromocionesVentasActivas = yes("PromocionesVentasActivas", r.PromocionesVentasActivas);
-    r.ControlarProductosFitosanitarios = yes("ControlarProductosFitosanitarios", r.ControlarProductosFitosanitarios);
-    r.VentasBuscarUltimoPrecioCliente = yes("VentasBuscarUltimoPrecioCliente", r.VentasBuscarUltimoPrecioCliente);
-    r.VentasDiasBuscarUltimoPrecioCliente = int32("VentasDiasBuscarUltimoPrecioCliente", r.VentasDiasBuscarUltimoPrecioCliente);
-    r.VentasSoloTarifaMinimaBuscarUltimoPrecioCliente =
-        yes("VentasSoloTarifaMinimaBuscarUltimoPrecioCliente", r.VentasSoloTarifaMinimaBuscarUltimoPrecioCliente);
     r.IntrastatCompras = yes("IntrastatCompras", r.IntrastatCompras);
     r.IntrastatVentas = yes("IntrastatVentas", r.IntrastatVentas);
     r.TipoIRPF = text("TipoIRPF");
@@ -394,37 +371,10 @@ void ReadCompanyParameters(const TListaParametros& p, TqzRegistroEmpresaActiva& 
     r.FmtCotizacion = text("FmtCotizacion");
     r.FmtVolumen = text("FmtVolumen");
     r.TPV_RepartoPedidosActivado = yes("TPV_RepartoPedidosActivado", r.TPV_RepartoPedidosActivado);
-    r.PedidosGuardarHistorico = yes("PedidosGuardarHistorico", r.PedidosGuardarHistorico);
-    r.PedidosVentasAutoRellenarCantEnviar = yes("PedidosVentasAutoRellenarCantEnviar", r.PedidosVentasAutoRellenarCantEnviar);
-    r.PedidosComprasGuardarHistorico = yes("PedidosComprasGuardarHistorico", r.PedidosComprasGuardarHistorico);
-    r.EmpresaIVAExento = int32("EmpresaIVAExento", r.EmpresaIVAExento);
-    r.SerieIVAExento = int32("SerieIVAExento", r.SerieIVAExento);
-    r.SerieAbonos = int32("SerieAbonos", r.SerieAbonos);
     r.SerieTPV = int32("SerieTPV", r.SerieTPV);
     r.TPVClienteContado = int32("TPVClienteContado", r.TPVClienteContado);
     r.TPVImporteMaxSinNIF = TextToCurr(text("TPVImporteMaxSinNIF"));
-    r.AvisaLimiteCredito = yes("AvisaLimiteCredito", r.AvisaLimiteCredito);
-    r.OrdenCronologicoFacturasVentas = yes("OrdenCronologicoFacturasVentas", r.OrdenCronologicoFacturasVentas);
-    r.ComprasActualizarTarifasProveedores = yes("ComprasActualizarTarifasProveedores", r.ComprasActualizarTarifasProveedores);
-    r.ComprasAvisarPedidosDuplicados = yes("ComprasAvisarPedidosDuplicados", r.ComprasAvisarPedidosDuplicados);
     r.ColorEscritorio = int32("ColorEscritorio", r.ColorEscritorio);
-    r.ContableGruposClientes = textOr("ContableGruposClientes", r.ContableGruposClientes);
-    r.ContableGruposProveedores = textOr("ContableGruposProveedores", r.ContableGruposProveedores);
-    r.ContableGruposIVASoportado = textOr("ContableGruposIVASoportado", r.ContableGruposIVASoportado);
-    r.ContableGruposIVARepercutido = textOr("ContableGruposIVARepercutido", r.ContableGruposIVARepercutido);
-    r.ContableGruposIRPF = textOr("ContableGruposIRPF", r.ContableGruposIRPF);
-    r.ContableRepercutidoPorcIVA = percent("ContableRepercutidoPorcIVA", r.ContableRepercutidoPorcIVA);
-    r.ContableRepercutidoPorcRE = percent("ContableRepercutidoPorcRE", r.ContableRepercutidoPorcRE);
-    r.ContableSoportadoPorcIVA = percent("ContableSoportadoPorcIVA", r.ContableSoportadoPorcIVA);
-    r.ContableSoportadoPorcRE = percent("ContableSoportadoPorcRE", r.ContableSoportadoPorcRE);
-    r.ContableCuentaIVARepercutidoCriterioCaja =
-        textOr("ContableCuentaIVARepercutidoCriterioCaja", r.ContableCuentaIVARepercutidoCriterioCaja);
-    r.ContableCuentaIVARepercutidoCobradoCriterioCaja =
-        textOr("ContableCuentaIVARepercutidoCobradoCriterioCaja", r.ContableCuentaIVARepercutidoCobradoCriterioCaja);
-    r.ContableCuentaIVASoportadoCriterioCaja =
-        textOr("ContableCuentaIVASoportadoCriterioCaja", r.ContableCuentaIVASoportadoCriterioCaja);
-    r.ContableCuentaIVASoportadoPagoCriterioCaja =
-        textOr("ContableCuentaIVASoportadoPagoCriterioCaja", r.ContableCuentaIVASoportadoPagoCriterioCaja);
     r.ContableNivelesPC = byte("ContableNivelesPC", r.ContableNivelesPC);
     r.ContableSubcuentasLong = byte("ContableSubcuentasLong", r.ContableSubcuentasLong);
     r.ContableAnaliticaActivada = yes("ContableAnaliticaActivada", r.ContableAnaliticaActivada);
@@ -435,12 +385,9 @@ void ReadCompanyParameters(const TListaParametros& p, TqzRegistroEmpresaActiva& 
     r.SII_Activo = yes("SII_Activo", r.SII_Activo);
     r.SII_FechaInicio = ParametroToDate(text("SII_FechaInicio"));
     r.SII_DiasPlazoEnvioFacturas = int16("SII_DiasPlazoEnvioFacturas", r.SII_DiasPlazoEnvioFacturas);
-    r.AutoContabilizarFacturasVentas = yes("AutoContabilizarFacturasVentas", r.AutoContabilizarFacturasVentas);
-    r.EnlazarVentasConModuloCaja = yes("EnlazarVentasConModuloCaja", r.EnlazarVentasConModuloCaja);
     r.RecargoEnergetico = TextToFloat(text("RecargoEnergetico"));
     if (!std::isfinite(r.RecargoEnergetico)) r.RecargoEnergetico = 0;
     r.AlquilerDtoCliente = int32("AlquilerDtoCliente", r.AlquilerDtoCliente);
-    r.FacturacionAgrupaAlbaranesPorProyecto = yes("FacturacionAgrupaAlbaranesPorProyecto", r.FacturacionAgrupaAlbaranesPorProyecto);
 
     // Step 3: the folder of linked files.
     if (r.CarpetaVinculos.trimmed().isEmpty())
@@ -450,55 +397,17 @@ void ReadCompanyParameters(const TListaParametros& p, TqzRegistroEmpresaActiva& 
     // Step 4: rentals take the standard business group when they have none.
     if (r.GrupoContableNegoAlquiler.isEmpty()) r.GrupoContableNegoAlquiler = r.GrupoContableNego;
 
-    // Step 5: titles of the free fields.
-    r.ProLibreClave1Titulo = text("ProLibreClave1Titulo");
-    r.ProLibreClave2Titulo = text("ProLibreClave2Titulo");
-    r.ProLibreTexto1Titulo = text("ProLibreTexto1Titulo");
-    r.ProLibreFecha1Titulo = text("ProLibreFecha1Titulo");
-    r.ProLibreFecha2Titulo = text("ProLibreFecha2Titulo");
-    r.ProLibreEntero1Titulo = text("ProLibreEntero1Titulo");
-    r.ProLibreEntero2Titulo = text("ProLibreEntero2Titulo");
-    r.ProLibreNumerico1Titulo = text("ProLibreNumerico1Titulo");
-    r.ClieLibreClave1Titulo = text("ClieLibreClave1Titulo");
-    r.ClieLibreClave2Titulo = text("ClieLibreClave2Titulo");
-    r.ClieLibreTexto1Titulo = text("ClieLibreTexto1Titulo");
-    r.ClieLibreTexto2Titulo = text("ClieLibreTexto2Titulo");
-    r.ClieLibreFecha1Titulo = text("ClieLibreFecha1Titulo");
-    r.ClieLibreEntero1Titulo = text("ClieLibreEntero1Titulo");
-    r.ClieLibreNumerico1Titulo = text("ClieLibreNumerico1Titulo");
-    r.ProvLibreClave1Titulo = text("ProvLibreClave1Titulo");
-    r.ProvLibreClave2Titulo = text("ProvLibreClave2Titulo");
-    r.ProvLibreTexto1Titulo = text("ProvLibreTexto1Titulo");
-    r.ProvLibreTexto2Titulo = text("ProvLibreTexto2Titulo");
-    r.ProvLibreFecha1Titulo = text("ProvLibreFecha1Titulo");
-    r.ProvLibreEntero1Titulo = text("ProvLibreEntero1Titulo");
-    r.ProvLibreNumerico1Titulo = text("ProvLibreNumerico1Titulo");
-
-    // Step 6: product attributes; the fourth title is fixed.
-    for (int n = 1; n <= 4; ++n) {
-        const QString prefix = QStringLiteral("ProAtributo") + QString::number(n);
-        QString title = p.Value(prefix + QStringLiteral("Titulo"));
-        if (n <= 3 && title.isEmpty()) title = QStringLiteral("Variante Atributo ") + QString::number(n);
-        if (n == 4) title = QStringLiteral("Atributo 4");
-        r.ProAtributoTitulo[n - 1] = title;
-        r.ProAtributoMascara[n - 1] = p.Value(prefix + QStringLiteral("Mascara"));
-    }
-
-    // Step 7: separator of sub-category levels.
-    const QString sep = text("SepSubCategorias");
-    r.SepSubCategorias = sep.isEmpty() || sep[0].isSpace() ? QChar(u':') : sep[0];
-
-    // Step 8: print format of each series.
+    // Step 5: print format of each series.
     for (int serie = 1; serie <= 26; ++serie)
         r.SerieFmtDoc[serie - 1] = p.Value(QStringLiteral("SerieFmtDoc") + QChar(char16_t(64 + serie)));
 
-    // Step 9: work orders.
+    // Step 6: work orders.
     r.OTTipo = byte("OTTipo", 0);
     r.OTClave = byte("OTClave", 0);
     if (r.OTClave == 0) r.OTClave = r.OTTipo == 1 ? 2 : 1;
     r.OTSerie = int32("OTSerie", 11);
 
-    // Step 10.
+    // Step 7.
     if (r.SEPA_Sufijo.trimmed().isEmpty()) r.SEPA_Sufijo = QStringLiteral("000");
 }
 
@@ -517,7 +426,7 @@ void LoadCompanySettings(TdcEmpresa& row)
     r.PeriodoProtegido = row.FieldByName(QStringLiteral("PeriodoProtegido"))->AsDateTime();
     r.NIF = row.FieldByName(QStringLiteral("NIF"))->AsString();
 
-    // Steps 2 to 10.
+    // Steps 2 to 7.
     const TListaParametros p(ParametrosField(row)->AsString());
     ReadCompanyParameters(p, r);
     const QString caption = r.OTTipo == 1 ? QStringLiteral("Vehículo") : QStringLiteral("Máquina");
@@ -537,8 +446,11 @@ void LoadCompanySettings(TdcEmpresa& row)
         {QStringLiteral("Empresa_Registro_Mercantil"), p.Value(QStringLiteral("RegistroMercantil"))},
     };
 
-    // Step 12: the options of other libraries (e-commerce, shop).
-    RunCompanySettingsLoaders(r);
+    // Step 12: the options of the areas, each read by its loader and made
+    // the open company's below, once every one has read.
+    QList<std::function<void()>> publish;
+    for (const TCompanySettingsLoader& loader : CompanySettingsLoaders())
+        if (loader.Cargar) publish << loader.Cargar(p);
 
     // What framework code reads of the company.
     TkxCompanyOptions options;
@@ -556,6 +468,8 @@ void LoadCompanySettings(TdcEmpresa& row)
     CompanyOptions() = std::move(options);
     SmtpSettings() = std::move(smtp);
     OTTituloObjeto() = caption;
+    for (const std::function<void()>& step : publish)
+        if (step) step();
     for (const auto& [name, value] : constants) {
         RemoveReportFunction(name);
         AddReportConstant(name, ReportTextLiteral(value));

@@ -35,6 +35,8 @@ std::optional<int64_t> ParametroToInteger(const QString& text);
 // Decimal text read with TextToFloat, as a fixed-point value rounded to four
 // decimals (to the nearest, halves to even); 0 when out of range.
 Money ParametroToMoney(const QString& text);
+// The same for the number such a text reads as.
+Money ParametroDecimalToMoney(double value);
 // "dd-mm-yyyy" (any date the user date parser reads); no date (null) when
 // empty or unreadable.
 QDate ParametroToDate(const QString& text);

@@ -154,4 +154,51 @@ TluTiposEfecto::TluTiposEfecto(QObject* owner)
     SetModuleName(QStringLiteral("TqzGN007"));
 }
 
+// ------------------------------------------------------------ a new company
+
+QList<masters::TSeedRow> NewCompanyRows(int company)
+{
+    const Variant c(company);
+    const Variant null;
+    const auto text = [](const char* t) { return Variant(QString::fromUtf8(t)); };
+    const auto names = [](std::initializer_list<const char*> list) {
+        QStringList out{QStringLiteral("Empresa")};
+        for (const char* n : list) out << QString::fromLatin1(n);
+        return out;
+    };
+    QList<masters::TSeedRow> rows;
+    const QStringList efecto = names({"Codigo", "Descripcion", "TipoeFactura"});
+    for (const auto& [code, kind] : {std::pair{"Efecto", 2}, std::pair{"Talon", 5}, std::pair{"Transfer", 4}})
+        rows.append({QStringLiteral("TiposEfecto"), efecto, {c, text(code), text(""), Variant(kind)}});
+    const QStringList pago = names({"Codigo", "Descripcion", "NumeroPlazos", "PrimerPlazo", "RestoPlazos", "TipoEfecto",
+                                    "Financiacion", "ImporteMinimo", "SiMinimoCambiarPor", "Contrapartida", "GeneraEfecto",
+                                    "DescuentaAbonos", "PorcIRPF", "CalculoIRPF"});
+    struct TPago {
+        const char* code;
+        const char* name;
+        int plazos, primero, resto;
+        const char* efecto;
+        int genera;
+    };
+    const TPago pagos[] = {
+        {"Contado", "Contado", 1, 0, 0, nullptr, 0},
+        {"Giro1x15", "Giro a 15 Dias", 1, 15, 0, "Efecto", 1},
+        {"Giro1x30", "Giro a 30 Dias", 1, 30, 0, "Efecto", 1},
+        {"Giro2x0x30", "Giro a la Vista / 30 Dias", 2, 0, 30, "Efecto", 1},
+        {"Giro2x30", "Giro a 30/60 Dias", 2, 30, 30, "Efecto", 1},
+        {"Giro3x0x30", "Giro a la Vista/30/60 Dias", 3, 0, 30, "Efecto", 1},
+        {"Giro3x30", "Giro a 30/60/90 Dias", 3, 30, 30, "Efecto", 1},
+        {"Giro4x30", "Giro a 30/60/90/120 Dias", 4, 30, 30, "Efecto", 1},
+        {"GiroVista", "Giro Vista", 1, 0, 0, "Efecto", 1},
+        {"Talon1x30", "Talon a 30 Dias", 1, 30, 0, "Talon", 1},
+        {"Trans1x30", "Transferencia a 30 Dias", 1, 30, 0, "Transfer", 1},
+    };
+    for (const TPago& p : pagos)
+        rows.append({QStringLiteral("FormasPago"), pago,
+                     {c, text(p.code), text(p.name), Variant(p.plazos), Variant(p.primero), Variant(p.resto),
+                      p.efecto ? text(p.efecto) : null, Variant(0), Variant(0), null, null, Variant(p.genera), Variant(0), Variant(0),
+                      Variant(0)}});
+    return rows;
+}
+
 } // namespace portfolio

@@ -4,6 +4,7 @@
 
 #include "framework/data/kxDBComponent.h"
 #include "framework/data/kxDBLookUp.h"
+#include "masters/pcNuevaEmpresa.h"
 
 #include <QStringList>
 
@@ -13,6 +14,10 @@ namespace portfolio {
 // EquivalenciaEDI: the code left-aligned in three characters, " - " and
 // its description.
 const QStringList& OpcionesEquivalenciaEDI();
+
+// The bill types and payment methods a new company starts with, in order
+// (the types first: the methods name them).
+QList<masters::TSeedRow> NewCompanyRows(int company);
 
 // A payment method. New methods get one instalment. A method that names a
 // counterpart account (Contrapartida) is paid at once and must have 0

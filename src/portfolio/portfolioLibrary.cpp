@@ -1,7 +1,8 @@
 #include "portfolio/portfolioLibrary.h"
 
-#include "framework/data/kxDataLibrary.h"
 #include "framework/data/kxFields.h"
+#include "masters/mastersContributions.h"
+#include "masters/mastersLibrary.h"
 #include "portfolio/dmBancos.h"
 #include "portfolio/dmFormasPago.h"
 #include "portfolio/portfolioSchema.h"
@@ -9,6 +10,33 @@
 namespace portfolio {
 
 namespace {
+
+// What portfolio hands to masters: the columns that the data-cleaning
+// utilities walk (the accounts of the company's banks, and those of the
+// open bills, which take the direct-debit mandate of the account they are
+// collected from), and the bill types and payment methods of a new company.
+void RegisterContributions()
+{
+    using namespace masters;
+    RegisterContributedColumn({.Kind = TDataColumnKind::BankAccount,
+                               .Table = QStringLiteral("Bancos"),
+                               .Column = QStringLiteral("CCC"),
+                               .Key = {QStringLiteral("Codigo")},
+                               .Phase = QStringLiteral("Bancos..."),
+                               .Noun = QStringLiteral("Banco"),
+                               .Component = ComponentFactory<TdcBancos>()});
+    RegisterContributedColumn({.Kind = TDataColumnKind::BankAccount,
+                               .Table = QStringLiteral("Efectos"),
+                               .Column = QStringLiteral("CCC"),
+                               .Key = {QStringLiteral("Documento"), QStringLiteral("NumeroVto")},
+                               .Phase = QStringLiteral("Efectos..."),
+                               .Noun = QStringLiteral("Efecto"),
+                               .Component = ComponentFactory<TdcEfectos>(),
+                               .ActiveColumn = QStringLiteral("Cancelado"),
+                               .Mandate = TMandateRole::Takes,
+                               .MandateCondition = QStringLiteral("Cartera")});
+    masters::RegisterNewCompanyRows(QStringLiteral("portfolio"), &NewCompanyRows);
+}
 
 void Register()
 {
@@ -18,6 +46,7 @@ void Register()
     RegisterDataComponentClass<TdcEfectos>();
     RegisterLookUpListClass<TluFormasPago>();
     RegisterLookUpListClass<TluTiposEfecto>();
+    RegisterContributions();
 }
 
 } // namespace
@@ -25,7 +54,7 @@ void Register()
 const TkxLibrary& Library()
 {
     static const TkxLibrary library{QStringLiteral("portfolio"), &PortfolioTables, &Register,
-                                    {&FrameworkDataLibrary()}};
+                                    {&masters::Library()}};
     return library;
 }
 

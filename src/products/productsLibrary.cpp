@@ -3,16 +3,31 @@
 #include "masters/mastersLibrary.h"
 #include "products/dmAlmacenes.h"
 #include "products/dmFichaTecnica.h"
+#include "products/productsOptions.h"
+#include "masters/pcNuevaEmpresa.h"
 #include "products/productsSchema.h"
 
 namespace products {
 
 namespace {
 
+// What products hands to masters: its company options, and the central
+// warehouse of a new company.
+void RegisterContributions()
+{
+    RegisterProductsOptions();
+    masters::RegisterNewCompanyRows(QStringLiteral("products"), [](int company) {
+        return QList<masters::TSeedRow>{{QStringLiteral("Almacenes"),
+                                         {QStringLiteral("Empresa"), QStringLiteral("Codigo"), QStringLiteral("Descripcion")},
+                                         {Variant(company), Variant(QStringLiteral("Central")), Variant(QStringLiteral("Almacen Central"))}}};
+    });
+}
+
 void Register()
 {
     RegisterAlmacenes();
     RegisterFichaTecnica();
+    RegisterContributions();
 }
 
 } // namespace

@@ -1,17 +1,47 @@
 #include "purchases/purchasesLibrary.h"
 
-#include "framework/data/kxDataLibrary.h"
+#include "masters/mastersContributions.h"
+#include "masters/mastersLibrary.h"
+#include "portfolio/portfolioLibrary.h"
 #include "purchases/dmProveedores.h"
+#include "purchases/purchasesOptions.h"
 #include "purchases/purchasesSchema.h"
 
 namespace purchases {
 
 namespace {
 
+// What purchases hands to masters: its company options, and the suppliers'
+// columns that the data-cleaning utilities walk (their tax identifiers and
+// the bank accounts they are paid to).
+void RegisterContributions()
+{
+    using namespace masters;
+    RegisterPurchasesOptions();
+    RegisterContributedColumn({.Kind = TDataColumnKind::TaxIdentifier,
+                               .Table = QStringLiteral("Proveedores"),
+                               .Column = QStringLiteral("NIF"),
+                               .Key = {QStringLiteral("Codigo")},
+                               .Component = ComponentFactory<TdcProveedores>()});
+    RegisterContributedColumn({.Kind = TDataColumnKind::BankAccount,
+                               .Table = QStringLiteral("ProveedoresCtaPago"),
+                               .Column = QStringLiteral("NumeroCuenta"),
+                               .Key = {QStringLiteral("Proveedor")},
+                               .Task = QStringLiteral("Proveedores"),
+                               .Phase = QStringLiteral("Proveedores..."),
+                               .Noun = QStringLiteral("Proveedor"),
+                               .Component = ComponentFactory<TdcProveedoresCtaPago>(),
+                               .OwnerTable = QStringLiteral("Proveedores"),
+                               .OwnerLink = QStringLiteral("Proveedor"),
+                               .OwnerKey = QStringLiteral("Codigo"),
+                               .OwnerActiveColumn = QStringLiteral("Estatus")});
+}
+
 void Register()
 {
     RegisterDataComponentClass<TdcProveedores>();
     RegisterDataComponentClass<TdcProveedoresCtaPago>();
+    RegisterContributions();
 }
 
 } // namespace
@@ -19,7 +49,7 @@ void Register()
 const TkxLibrary& Library()
 {
     static const TkxLibrary library{QStringLiteral("purchases"), &PurchasesTables, &Register,
-                                    {&FrameworkDataLibrary()}};
+                                    {&portfolio::Library(), &masters::Library()}};
     return library;
 }
 

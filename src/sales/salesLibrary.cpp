@@ -1,14 +1,46 @@
 #include "sales/salesLibrary.h"
 
 #include "framework/data/kxFields.h"
+#include "masters/mastersContributions.h"
 #include "masters/mastersLibrary.h"
+#include "portfolio/portfolioLibrary.h"
 #include "sales/dmCentrosAdministrativos.h"
 #include "sales/dmClientes.h"
+#include "sales/salesOptions.h"
 #include "sales/salesSchema.h"
 
 namespace sales {
 
 namespace {
+
+// What sales hands to masters: its company options, and the customers'
+// columns that the data-cleaning utilities walk (their tax identifiers,
+// and their bank accounts, which give the direct-debit mandate that the
+// bills to collect take).
+void RegisterContributions()
+{
+    using namespace masters;
+    RegisterSalesOptions();
+    RegisterContributedColumn({.Kind = TDataColumnKind::TaxIdentifier,
+                               .Table = QStringLiteral("Clientes"),
+                               .Column = QStringLiteral("NIF"),
+                               .Key = {QStringLiteral("Codigo")},
+                               .Component = ComponentFactory<TdcClientes>()});
+    RegisterContributedColumn({.Kind = TDataColumnKind::BankAccount,
+                               .Table = QStringLiteral("ClientesCtaPago"),
+                               .Column = QStringLiteral("NumeroCuenta"),
+                               .Key = {QStringLiteral("Cliente")},
+                               .Task = QStringLiteral("Clientes"),
+                               .Phase = QStringLiteral("Clientes..."),
+                               .Noun = QStringLiteral("Cliente"),
+                               .Component = ComponentFactory<TdcClientesCtaPago>(),
+                               .WithoutBIC = true,
+                               .OwnerTable = QStringLiteral("Clientes"),
+                               .OwnerLink = QStringLiteral("Cliente"),
+                               .OwnerKey = QStringLiteral("Codigo"),
+                               .OwnerActiveColumn = QStringLiteral("Estatus"),
+                               .Mandate = TMandateRole::Gives});
+}
 
 void Register()
 {
@@ -17,6 +49,7 @@ void Register()
     RegisterDataComponentClass<TdcClientesCtaPago>();
     RegisterDataComponentClass<TdcCentrosAdministrativos>();
     RegisterLookUpListClass<TluCentrosAdministrativos>();
+    RegisterContributions();
 }
 
 } // namespace
@@ -24,7 +57,7 @@ void Register()
 const TkxLibrary& Library()
 {
     static const TkxLibrary library{QStringLiteral("sales"), &SalesTables, &Register,
-                                    {&masters::Library()}};
+                                    {&portfolio::Library(), &masters::Library()}};
     return library;
 }
 

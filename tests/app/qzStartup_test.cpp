@@ -5,6 +5,7 @@
 #include "framework/data/kxClass.h"
 #include "framework/data/kxSession.h"
 #include "masters/qzRegistroEmpresaActiva.h"
+#include "products/productsOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -39,21 +40,22 @@ TEST(CompanyMenu, WorkshopCaptionAndPlantProtectionEntries)
     TkxModulesCollection c;
     TkxModule* workshop = RegisterMenuModules(c);
     masters::TqzRegistroEmpresaActiva company;
+    products::TProductsOptions products;
     company.OTTipo = 1;
-    ApplyCompanyMenu(c, workshop, company);
+    ApplyCompanyMenu(c, workshop, company, products);
     EXPECT_EQ(workshop->Caption, QStringLiteral("Vehículos"));
     EXPECT_EQ(c.Find(QStringLiteral("PV032"))->Visible, 0);
 
     company.OTTipo = 0;
-    company.ControlarProductosFitosanitarios = true;
-    ApplyCompanyMenu(c, workshop, company);
+    products.ControlarProductosFitosanitarios = true;
+    ApplyCompanyMenu(c, workshop, company, products);
     EXPECT_EQ(workshop->Caption, QStringLiteral("Máquinas"));
     EXPECT_EQ(c.Find(QStringLiteral("PV032"))->Visible, 1);
     EXPECT_EQ(c.Find(QStringLiteral("VE032"))->Visible, 1);
 
     // A company without the option does not hide them again.
-    company.ControlarProductosFitosanitarios = false;
-    ApplyCompanyMenu(c, workshop, company);
+    products.ControlarProductosFitosanitarios = false;
+    ApplyCompanyMenu(c, workshop, company, products);
     EXPECT_EQ(c.Find(QStringLiteral("VE032"))->Visible, 1);
 }
 

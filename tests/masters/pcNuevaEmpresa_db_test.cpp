@@ -1,9 +1,11 @@
-// A new company: its option text, and the master data written after its
+// A new company: its option text (masters' lines, then those of the
+// registered settings loaders), and the master data written after its
 // first save, on a real database whose tables stand for those of the
-// libraries that own them; the steps of other libraries run in order, the
-// fiscal year's error is ignored, the chart is loaded only on Yes and its
-// error is a warning.
+// libraries that own them; the rows and steps of other libraries follow in
+// order, the fiscal year's error is ignored, the chart is loaded only on
+// Yes and its error is a warning.
 #include "masters/pcNuevaEmpresa.h"
+#include "masters/qzOpcionesEmpresa.h"
 #include "masters/qzParametrosEmpresa.h"
 
 #include "framework/data/kxDB.h"
@@ -38,7 +40,6 @@ QList<TkxTableDecl> SeededTables()
         return KxTestTable(QString::fromLatin1(name), {NotNull(Text("Codigo")), Text("Descripcion")}, {"Codigo"}, true);
     };
     return {
-        codeName("Almacenes"),
         codeName("Tarifas"),
         KxTestTable("Centros", {NotNull(Text("Codigo")), Text("Descripcion"), Text("Almacen"), Int("Serie")}, {"Codigo"}, true),
         codeName("PedidosPeriocidad"),
@@ -52,20 +53,33 @@ QList<TkxTableDecl> SeededTables()
                     {AsIdentity(Int("Contador")), Text("GrupoContableNegocio"), Text("GrupoContableProducto"), Text("CtaVentas"),
                      Text("CtaCompras"), Text("CtaExistencias"), Text("CtaCostes")},
                     {"Contador"}, true),
-        KxTestTable("TiposEfecto", {NotNull(Text("Codigo")), Text("Descripcion"), Int("TipoeFactura")}, {"Codigo"}, true),
-        KxTestTable("FormasPago",
-                    {NotNull(Text("Codigo")), Text("Descripcion"), Int("NumeroPlazos"), Int("PrimerPlazo"), Int("RestoPlazos"),
-                     Text("TipoEfecto"), Int("Financiacion"), SchemaColumn("ImporteMinimo", T::BCD),
-                     Text("SiMinimoCambiarPor"), Text("Contrapartida"), Int("GeneraEfecto"), Int("DescuentaAbonos"),
-                     SchemaColumn("PorcIRPF", T::BCD), Int("CalculoIRPF")},
-                    {"Codigo"}, true),
+        codeName("PruebaAlmacenes"),
     };
+}
+
+// What another library hands in: a settings loader with its lines of a new
+// company, and the rows it seeds; registered once for the test program.
+void RegisterTestLibrary()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    TCompanySettingsLoader loader;
+    loader.Area = QStringLiteral("prueba");
+    loader.NuevaEmpresa = {{QStringLiteral("PruebaCopias"), QStringLiteral("2")}, {QStringLiteral("PruebaAviso"), QStringLiteral("-1")}};
+    RegisterCompanySettingsLoader(loader);
+    RegisterNewCompanyRows(QStringLiteral("prueba"), [](int company) {
+        return QList<TSeedRow>{{QStringLiteral("PruebaAlmacenes"),
+                                {QStringLiteral("Empresa"), QStringLiteral("Codigo"), QStringLiteral("Descripcion")},
+                                {Variant(company), Variant(QStringLiteral("Central")), Variant(QStringLiteral("Almacen Central"))}}};
+    });
 }
 
 class NuevaEmpresa : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        RegisterTestLibrary();
         conn = KxConnectTestDatabase(db);
         CreateTables(*conn, SeededTables());
         m_presenter = SetMessagePresenter([this](const TkxMessageRequest& r) {
@@ -104,33 +118,26 @@ protected:
     TkxMessagePresenter m_presenter;
 };
 
-TEST(NuevaEmpresaParametros, TheDefaultTextHoldsTheOptionsInOrder)
+TEST(NuevaEmpresaParametros, TheDefaultTextHoldsMastersOptionsThenTheLoaders)
 {
+    RegisterTestLibrary();
     const QString text = DefaultCompanyParameters();
     const QStringList lines = text.split(QStringLiteral("\r\n"));
-    ASSERT_EQ(lines.size(), 52);
+    ASSERT_EQ(lines.size(), 19);
     EXPECT_TRUE(lines.last().isEmpty());
-    EXPECT_EQ(lines.first(), QStringLiteral("BaseCalculoMargenVentas=0"));
-    EXPECT_EQ(lines.mid(7, 4), (QStringList{"ContableSoportadoPorcRE=0", "TipoCalculoMArgen=2", "TipoCalculoMArgen=2",
-                                           "MargenMinimo=0"}));
-    EXPECT_EQ(lines[50], QStringLiteral("EnlazarVentasConModuloCaja=1"));
+    EXPECT_EQ(lines.first(), QStringLiteral("ContableNivelesPC=5"));
+    EXPECT_EQ(lines.mid(14, 4), (QStringList{"TipoIVA=Normal", "GrupoContableProd=General", "PruebaCopias=2", "PruebaAviso=-1"}));
     // Read back as the company options read them.
     const std::pair<const char*, const char*> values[] = {
-        {"ContableGruposProveedores", "40;41;173;523"},
         {"AvisaStockNegativo", "-1"},
-        {"CopiasPedidosCompras", "1"},
         {"FmtMoneda", "#,##0.00##;; "},
         {"FmtCantidad", "#,##0.########;;#,###.##"},
         {"FmtMargen", "#,##0.00%;; "},
         {"GrupoContableNegoAlquiler", "General"},
-        {"CarpetaEnlaceContable", ".\\ZEV6\\DAT"},
-        {"VentasDiasBuscarUltimoPrecioCliente", "60"},
-        {"FormaPagoContado", "Contado"},
+        {"SerieFmtDocA", "Estandard"},
     };
-    for (const auto& [key, value] : values) {
-        const QString line = QString::fromLatin1(key) + u'=' + QString::fromLatin1(value);
-        EXPECT_EQ(lines.count(line), 1) << key;
-    }
+    const TListaParametros lista(text);
+    for (const auto& [key, value] : values) EXPECT_EQ(lista.Value(QString::fromLatin1(key)), QString::fromLatin1(value)) << key;
 }
 
 TEST_F(NuevaEmpresa, TheNewCompanyGetsExactlyTheSeededRows)
@@ -146,7 +153,6 @@ TEST_F(NuevaEmpresa, TheNewCompanyGetsExactlyTheSeededRows)
     EXPECT_EQ(asked, QStringList{"¿Desea Copiar el Plan Contable Modelo?"});
     EXPECT_EQ(defaults, QList<int>{1});
 
-    EXPECT_EQ(Rows("SELECT Empresa, Codigo, Descripcion FROM Almacenes"), QStringList{"7|Central|Almacen Central"});
     EXPECT_EQ(Rows("SELECT Empresa, Codigo, Descripcion FROM Tarifas ORDER BY Codigo"),
               (QStringList{"7|Distribuidor|Tarifa para Distribuidores", "7|Oferta|Ofertas"}));
     EXPECT_EQ(Rows("SELECT Empresa, Codigo, Descripcion, Almacen, Serie FROM Centros"),
@@ -163,24 +169,11 @@ TEST_F(NuevaEmpresa, TheNewCompanyGetsExactlyTheSeededRows)
               (QStringList{"7|General|General|70000001|60000001|32500001|60200001",
                            "7|null|General|70000001|60000001|32500001|60200001",
                            "7|General|null|70000001|60000001|32500001|60200001"}));
-    EXPECT_EQ(Rows("SELECT Empresa, Codigo, Descripcion, TipoeFactura FROM TiposEfecto ORDER BY Codigo"),
-              (QStringList{"7|Efecto||2", "7|Talon||5", "7|Transfer||4"}));
-    EXPECT_EQ(Rows("SELECT Empresa, Codigo, Descripcion, NumeroPlazos, PrimerPlazo, RestoPlazos, TipoEfecto, Financiacion, "
-                   "ImporteMinimo, SiMinimoCambiarPor, Contrapartida, GeneraEfecto, DescuentaAbonos, PorcIRPF, CalculoIRPF "
-                   "FROM FormasPago ORDER BY Codigo"),
-              (QStringList{
-                  "7|Contado|Contado|1|0|0|null|0|0|null|null|0|0|0|0",
-                  "7|Giro1x15|Giro a 15 Dias|1|15|0|Efecto|0|0|null|null|1|0|0|0",
-                  "7|Giro1x30|Giro a 30 Dias|1|30|0|Efecto|0|0|null|null|1|0|0|0",
-                  "7|Giro2x0x30|Giro a la Vista / 30 Dias|2|0|30|Efecto|0|0|null|null|1|0|0|0",
-                  "7|Giro2x30|Giro a 30/60 Dias|2|30|30|Efecto|0|0|null|null|1|0|0|0",
-                  "7|Giro3x0x30|Giro a la Vista/30/60 Dias|3|0|30|Efecto|0|0|null|null|1|0|0|0",
-                  "7|Giro3x30|Giro a 30/60/90 Dias|3|30|30|Efecto|0|0|null|null|1|0|0|0",
-                  "7|Giro4x30|Giro a 30/60/90/120 Dias|4|30|30|Efecto|0|0|null|null|1|0|0|0",
-                  "7|GiroVista|Giro Vista|1|0|0|Efecto|0|0|null|null|1|0|0|0",
-                  "7|Talon1x30|Talon a 30 Dias|1|30|0|Talon|0|0|null|null|1|0|0|0",
-                  "7|Trans1x30|Transferencia a 30 Dias|1|30|0|Transfer|0|0|null|null|1|0|0|0",
-              }));
+    // The other library's rows come after masters'.
+    EXPECT_EQ(Rows("SELECT Empresa, Codigo, Descripcion FROM PruebaAlmacenes"), QStringList{"7|Central|Almacen Central"});
+    const QList<TSeedRow> seeded = NewCompanySeedRows(7);
+    ASSERT_FALSE(seeded.isEmpty());
+    EXPECT_EQ(seeded.last().Table, QStringLiteral("PruebaAlmacenes"));
 }
 
 TEST_F(NuevaEmpresa, TheFiscalYearErrorIsIgnoredAndTheChartRunsOnYes)
@@ -208,13 +201,14 @@ TEST_F(NuevaEmpresa, AnErrorStopsTheSeedingWithTheRowsWrittenSoFar)
     EXPECT_THROW(SeedNewCompany(*conn, 3), EStop);
     EXPECT_TRUE(steps.isEmpty());
     EXPECT_TRUE(asked.isEmpty());
-    EXPECT_EQ(Rows("SELECT COUNT(*) FROM FormasPago"), QStringList{"11"});
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM PruebaAlmacenes"), QStringList{"1"});
 
     // A table that cannot take its row: the rows before it stay.
-    conn->ExecuteDirect(QStringLiteral("DROP TABLE TiposEfecto"));
+    conn->ExecuteDirect(QStringLiteral("DROP TABLE GruposContablesProductos"));
     EXPECT_ANY_THROW(SeedNewCompany(*conn, 4));
-    EXPECT_EQ(Rows("SELECT COUNT(*) FROM GruposContablesCtas WHERE Empresa = 4"), QStringList{"3"});
-    EXPECT_EQ(Rows("SELECT COUNT(*) FROM FormasPago WHERE Empresa = 4"), QStringList{"0"});
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM GruposContablesNegocio WHERE Empresa = 4"), QStringList{"2"});
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM GruposContablesCtas WHERE Empresa = 4"), QStringList{"0"});
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM PruebaAlmacenes WHERE Empresa = 4"), QStringList{"0"});
 }
 
 } // namespace

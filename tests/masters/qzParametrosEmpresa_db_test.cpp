@@ -1,6 +1,7 @@
 #include "masters/dmEmpresa.h"
 #include "masters/mastersLibrary.h"
 #include "masters/mastersSchema.h"
+#include "masters/qzOpcionesEmpresa.h"
 #include "masters/qzParametrosEmpresa.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 
@@ -23,24 +24,42 @@ using namespace masters;
 
 namespace {
 
-// Loaders registered once for the whole test program: they note their runs
-// and fail when told to.
+// Two areas' loaders registered once for the whole test program: the first
+// keeps the address of a shop, the second notes its runs and fails when
+// told to.
 QStringList g_loaderRuns;
 bool g_loaderFails = false;
+
+struct TTiendaPrueba {
+    QString Direccion;
+};
+TTiendaPrueba& TiendaPrueba()
+{
+    static TTiendaPrueba record;
+    return record;
+}
 
 void RegisterTestLoaders()
 {
     static bool done = false;
     if (done) return;
     done = true;
-    RegisterCompanySettingsLoader([](TqzRegistroEmpresaActiva& r) {
-        g_loaderRuns << QStringLiteral("tienda:") + r.Nombre;
-        r.PrestaShopParams.ShopUrl = QStringLiteral("https://tienda.example/") + r.NIF;
-    });
-    RegisterCompanySettingsLoader([](TqzRegistroEmpresaActiva&) {
+    TOpcionesArea<TTiendaPrueba> tienda;
+    tienda.Add(&TTiendaPrueba::Direccion, Opcion(QStringLiteral("TiendaDireccion"), TOpcionTipo::Texto));
+    TCompanySettingsLoader first = tienda.Loader(QStringLiteral("tienda"), &TiendaPrueba, {});
+    first.Cargar = [read = first.Cargar](const TListaParametros& p) {
+        g_loaderRuns << QStringLiteral("tienda:") + p.Value(QStringLiteral("TiendaDireccion"));
+        return read(p);
+    };
+    RegisterCompanySettingsLoader(first);
+    TCompanySettingsLoader second;
+    second.Area = QStringLiteral("segundo");
+    second.Cargar = [](const TListaParametros&) {
         g_loaderRuns << QStringLiteral("segundo");
         if (g_loaderFails) throw EStop(QStringLiteral("fallo del cargador"));
-    });
+        return std::function<void()>();
+    };
+    RegisterCompanySettingsLoader(second);
 }
 
 Money M(const char* text)
@@ -64,6 +83,7 @@ protected:
     }
     void TearDown() override
     {
+        g_loaderFails = false;
         conn.reset();
         Session() = saved;
     }
@@ -159,36 +179,20 @@ TEST_F(ParametrosEmpresa, EmptyParametersLoadEveryDefault)
     EXPECT_EQ(r.PeriodoProtegido, QDateTime(QDate(2023, 12, 31), QTime(0, 0)));
     EXPECT_EQ(r.ContableNivelesPC, 5);
     EXPECT_EQ(r.ContableSubcuentasLong, 8);
-    EXPECT_EQ(r.ContableGruposClientes, QStringLiteral("43;44"));
-    EXPECT_EQ(r.ContableGruposProveedores, QStringLiteral("40;41;173;523"));
-    EXPECT_EQ(r.ContableRepercutidoPorcIVA, Money::FromInt(21));
-    EXPECT_EQ(r.ContableSoportadoPorcIVA, Money::FromInt(21));
-    EXPECT_EQ(r.ContableRepercutidoPorcRE, Money());
-    EXPECT_EQ(r.ContableCuentaIVASoportadoPagoCriterioCaja, QStringLiteral("47200001"));
     EXPECT_EQ(r.ContableAnaliticaGrupos, QStringLiteral("6;7"));
     EXPECT_EQ(r.CarpetaVinculos, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Vinculos/3"));
     EXPECT_EQ(r.SEPA_Sufijo, QStringLiteral("000"));
-    EXPECT_EQ(r.SepSubCategorias, QChar(u':'));
     EXPECT_EQ(r.OTTipo, 0);
     EXPECT_EQ(r.OTClave, 1);
     EXPECT_EQ(r.OTSerie, 11);
     EXPECT_EQ(OTTituloObjeto(), QStringLiteral("Máquina"));
-    for (int copies : {r.CopiasPresupuestosVentas, r.CopiasPedidosVentas, r.CopiasAlbaranesVentas, r.CopiasFacturasVentas,
-                       r.CopiasPedidosCompras})
-        EXPECT_EQ(copies, 1);
-    EXPECT_EQ(r.ProAtributoTitulo[0], QStringLiteral("Variante Atributo 1"));
-    EXPECT_EQ(r.ProAtributoTitulo[1], QStringLiteral("Variante Atributo 2"));
-    EXPECT_EQ(r.ProAtributoTitulo[2], QStringLiteral("Variante Atributo 3"));
-    EXPECT_EQ(r.ProAtributoTitulo[3], QStringLiteral("Atributo 4"));
     EXPECT_TRUE(r.AvisaStockNegativo);
-    EXPECT_TRUE(r.PedidosVentasAutoRellenarCantEnviar);
     EXPECT_FALSE(r.RegimenCriterioIVACaja);
-    EXPECT_EQ(r.VentasDiasBuscarUltimoPrecioCliente, 60);
     EXPECT_EQ(r.DiasCirculante, 58);
     EXPECT_EQ(r.SII_DiasPlazoEnvioFacturas, 4);
     EXPECT_FALSE(r.SII_FechaInicio.isValid());
     EXPECT_EQ(r.TPVImporteMaxSinNIF, Money());
-    EXPECT_EQ(r.MargenMinimo, Money());
+    EXPECT_EQ(r.RecargoEnergetico, 0);
 }
 
 // One company per case: its parameter text and what the loaded record shows.
@@ -202,16 +206,6 @@ TEST_F(ParametrosEmpresa, ParametersConvertOrFallBack)
         {"OTTipo=1", [](const R& r) { EXPECT_EQ(r.OTClave, 2); EXPECT_EQ(OTTituloObjeto(), QStringLiteral("Vehículo")); }},
         {"OTTipo=1\nOTClave=3\nOTSerie=5", [](const R& r) { EXPECT_EQ(r.OTClave, 3); EXPECT_EQ(r.OTSerie, 5); }},
         {"OTTipo=0\nOTClave=0", [](const R& r) { EXPECT_EQ(r.OTClave, 1); EXPECT_EQ(OTTituloObjeto(), QStringLiteral("Máquina")); }},
-        {"ProAtributo4Titulo=Talla\nProAtributo2Titulo=Color\nProAtributo2Mascara=AA", [](const R& r) {
-             EXPECT_EQ(r.ProAtributoTitulo[1], QStringLiteral("Color"));
-             EXPECT_EQ(r.ProAtributoMascara[1], QStringLiteral("AA"));
-             EXPECT_EQ(r.ProAtributoTitulo[3], QStringLiteral("Atributo 4"));
-         }},
-        {"ContableRepercutidoPorcIVA=10\nContableSoportadoPorcIVA=10,5\nContableRepercutidoPorcRE=x", [](const R& r) {
-             EXPECT_EQ(r.ContableRepercutidoPorcIVA, M("10"));
-             EXPECT_EQ(r.ContableSoportadoPorcIVA, M("21"));
-             EXPECT_EQ(r.ContableRepercutidoPorcRE, M("0"));
-         }},
         {"AvisaStockNegativo=False", [](const R& r) { EXPECT_FALSE(r.AvisaStockNegativo); }},
         {"AvisaStockNegativo=0", [](const R& r) { EXPECT_FALSE(r.AvisaStockNegativo); }},
         {"AvisaStockNegativo=-1", [](const R& r) { EXPECT_TRUE(r.AvisaStockNegativo); }},
@@ -223,12 +217,7 @@ TEST_F(ParametrosEmpresa, ParametersConvertOrFallBack)
         {"TPVImporteMaxSinNIF=abc", [](const R& r) { EXPECT_EQ(r.TPVImporteMaxSinNIF, M("0")); }},
         {"TPVImporteMaxSinNIF=10,5", [](const R& r) { EXPECT_EQ(r.TPVImporteMaxSinNIF, M("10.5")); }},
         {"TPVImporteMaxSinNIF=99999999999999999999", [](const R& r) { EXPECT_EQ(r.TPVImporteMaxSinNIF, M("0")); }},
-        {"MargenMinimo=2,00005\nRecargoEnergetico=1,25", [](const R& r) {
-             EXPECT_EQ(r.MargenMinimo, M("2"));
-             EXPECT_DOUBLE_EQ(r.RecargoEnergetico, 1.25);
-         }},
-        {"SepSubCategorias= /", [](const R& r) { EXPECT_EQ(r.SepSubCategorias, QChar(u':')); }},
-        {"SepSubCategorias=/>", [](const R& r) { EXPECT_EQ(r.SepSubCategorias, QChar(u'/')); }},
+        {"RecargoEnergetico=1,25", [](const R& r) { EXPECT_DOUBLE_EQ(r.RecargoEnergetico, 1.25); }},
         {"SerieFmtDocA=Fac1\nSerieFmtDocZ=Tick", [](const R& r) {
              EXPECT_EQ(r.SerieFmtDoc[0], QStringLiteral("Fac1"));
              EXPECT_EQ(r.SerieFmtDoc[25], QStringLiteral("Tick"));
@@ -236,27 +225,18 @@ TEST_F(ParametrosEmpresa, ParametersConvertOrFallBack)
          }},
         {"SEPA_Sufijo=  ", [](const R& r) { EXPECT_EQ(r.SEPA_Sufijo, QStringLiteral("000")); }},
         {"SEPA_Sufijo=001", [](const R& r) { EXPECT_EQ(r.SEPA_Sufijo, QStringLiteral("001")); }},
-        {"ContableGruposClientes= 43 \nContableGruposIRPF= ", [](const R& r) {
-             EXPECT_EQ(r.ContableGruposClientes, QStringLiteral(" 43 "));
-             EXPECT_EQ(r.ContableGruposIRPF, QStringLiteral("4751"));
-         }},
+        {"ContableAnaliticaGrupos= 6 ", [](const R& r) { EXPECT_EQ(r.ContableAnaliticaGrupos, QStringLiteral(" 6 ")); }},
+        {"ContableAnaliticaGrupos= ", [](const R& r) { EXPECT_EQ(r.ContableAnaliticaGrupos, QStringLiteral("6;7")); }},
         {"CarpetaVinculos=/srv/vinculos", [](const R& r) { EXPECT_EQ(r.CarpetaVinculos, QStringLiteral("/srv/vinculos")); }},
         {"SII_Activo=True\nSII_FechaInicio=01-07-2017\nSII_DiasPlazoEnvioFacturas=70000", [](const R& r) {
              EXPECT_TRUE(r.SII_Activo);
              EXPECT_EQ(r.SII_FechaInicio, QDate(2017, 7, 1));
              EXPECT_EQ(r.SII_DiasPlazoEnvioFacturas, 4);
          }},
-        {"CopiasFacturasVentas=3\nContableNivelesPC=300\nTipoCalculoMArgen=2", [](const R& r) {
-             EXPECT_EQ(r.CopiasFacturasVentas, 3);
+        {"DiasCirculante=30\nContableNivelesPC=300\nContableSubcuentasLong=10", [](const R& r) {
+             EXPECT_EQ(r.DiasCirculante, 30);
              EXPECT_EQ(r.ContableNivelesPC, 5);
-             EXPECT_EQ(r.TipoCalculoMArgen, 2);
-         }},
-        {"ProLibreTexto2Titulo=Nunca\nProLibreTexto1Titulo=Uno\nClieLibreFecha1Titulo=Alta\nProvLibreNumerico1Titulo=Num",
-         [](const R& r) {
-             EXPECT_EQ(r.ProLibreTexto2Titulo, QString());
-             EXPECT_EQ(r.ProLibreTexto1Titulo, QStringLiteral("Uno"));
-             EXPECT_EQ(r.ClieLibreFecha1Titulo, QStringLiteral("Alta"));
-             EXPECT_EQ(r.ProvLibreNumerico1Titulo, QStringLiteral("Num"));
+             EXPECT_EQ(r.ContableSubcuentasLong, 10);
          }},
     };
     int id = 10;
@@ -288,16 +268,20 @@ TEST_F(ParametrosEmpresa, ReportConstantsCarryTheCompany)
     EXPECT_EQ(FindReportFunction(QStringLiteral("Empresa_Nombre_Fiscal")), QStringLiteral("''"));
 }
 
-TEST_F(ParametrosEmpresa, LoadersRunLastInOrderAndAFailureChangesNothing)
+TEST_F(ParametrosEmpresa, LoadersRunInOrderAndAFailureChangesNothing)
 {
-    Insert(3, QStringLiteral("Tres"), QStringLiteral("OTTipo=1"), QStringLiteral("A11111111"));
-    Insert(4, QStringLiteral("Cuatro"), QStringLiteral("TipoIVA=General"));
-    const TqzRegistroEmpresaActiva& r = Load(3);
-    EXPECT_EQ(g_loaderRuns, QStringList({"tienda:Tres", "segundo"}));
-    EXPECT_EQ(r.PrestaShopParams.ShopUrl, QStringLiteral("https://tienda.example/A11111111"));
+    Insert(3, QStringLiteral("Tres"), QStringLiteral("OTTipo=1\r\nTiendaDireccion=https://tres.example"), QStringLiteral("A11111111"));
+    Insert(4, QStringLiteral("Cuatro"), QStringLiteral("TipoIVA=General\r\nTiendaDireccion=https://cuatro.example"));
+    Load(3);
+    EXPECT_EQ(g_loaderRuns, QStringList({"tienda:https://tres.example", "segundo"}));
+    EXPECT_EQ(TiendaPrueba().Direccion, QStringLiteral("https://tres.example"));
 
+    // The second loader fails after the first read company 4: neither
+    // masters' record nor the first area's changes.
     g_loaderFails = true;
     EXPECT_THROW(Load(4), EStop);
+    EXPECT_EQ(g_loaderRuns.mid(2), QStringList({"tienda:https://cuatro.example", "segundo"}));
+    EXPECT_EQ(TiendaPrueba().Direccion, QStringLiteral("https://tres.example"));
     EXPECT_EQ(RegistroEmpresaActiva().Nombre, QStringLiteral("Tres"));
     EXPECT_EQ(RegistroEmpresaActiva().TipoIVA, QString());
     EXPECT_EQ(OTTituloObjeto(), QStringLiteral("Vehículo"));

@@ -1,6 +1,7 @@
-// The payment methods and bill types a new company is given fit the
-// declared tables on both backends, and every one of them can be edited and
-// saved again through its data component.
+// The payment methods and bill types a new company is given, as the
+// library hands them to masters' seeding: they fit the declared tables on
+// both backends, they are the expected ones, and every one of them can be
+// edited and saved again through its data component.
 #include "portfolio/dmFormasPago.h"
 #include "portfolio/portfolioSchema.h"
 
@@ -8,6 +9,7 @@
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
 #include "masters/pcNuevaEmpresa.h"
+#include "portfolio/portfolioLibrary.h"
 #include "support/kxTestConnection.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +27,7 @@ TEST(PortfolioSchema, ANewCompanysPaymentMethodsFitTheTables)
         CreateTables(*conn, FrameworkTables());
         CreateTables(*conn, PortfolioTables());
         int written = 0;
+        RegisterLibraries({&portfolio::Library()});
         for (const masters::TSeedRow& row : masters::NewCompanySeedRows(3)) {
             if (row.Table != QStringLiteral("FormasPago") && row.Table != QStringLiteral("TiposEfecto")) continue;
             QStringList params;
@@ -38,6 +41,25 @@ TEST(PortfolioSchema, ANewCompanysPaymentMethodsFitTheTables)
             ++written;
         }
         EXPECT_EQ(written, 14);
+        const auto rows = [&](const char* sql) { return KxQueryRows(*conn, QString::fromLatin1(sql), true); };
+        EXPECT_EQ(rows("SELECT Empresa, Codigo, Descripcion, TipoeFactura FROM TiposEfecto ORDER BY Codigo"),
+                  (QStringList{"3|Efecto||2", "3|Talon||5", "3|Transfer||4"}));
+        EXPECT_EQ(rows("SELECT Empresa, Codigo, Descripcion, NumeroPlazos, PrimerPlazo, RestoPlazos, TipoEfecto, Financiacion, "
+                       "ImporteMinimo, SiMinimoCambiarPor, Contrapartida, GeneraEfecto, DescuentaAbonos, PorcIRPF, CalculoIRPF "
+                       "FROM FormasPago ORDER BY Codigo"),
+                  (QStringList{
+                      "3|Contado|Contado|1|0|0|<null>|0|0|<null>|<null>|0|0|0|0",
+                      "3|Giro1x15|Giro a 15 Dias|1|15|0|Efecto|0|0|<null>|<null>|1|0|0|0",
+                      "3|Giro1x30|Giro a 30 Dias|1|30|0|Efecto|0|0|<null>|<null>|1|0|0|0",
+                      "3|Giro2x0x30|Giro a la Vista / 30 Dias|2|0|30|Efecto|0|0|<null>|<null>|1|0|0|0",
+                      "3|Giro2x30|Giro a 30/60 Dias|2|30|30|Efecto|0|0|<null>|<null>|1|0|0|0",
+                      "3|Giro3x0x30|Giro a la Vista/30/60 Dias|3|0|30|Efecto|0|0|<null>|<null>|1|0|0|0",
+                      "3|Giro3x30|Giro a 30/60/90 Dias|3|30|30|Efecto|0|0|<null>|<null>|1|0|0|0",
+                      "3|Giro4x30|Giro a 30/60/90/120 Dias|4|30|30|Efecto|0|0|<null>|<null>|1|0|0|0",
+                      "3|GiroVista|Giro Vista|1|0|0|Efecto|0|0|<null>|<null>|1|0|0|0",
+                      "3|Talon1x30|Talon a 30 Dias|1|30|0|Talon|0|0|<null>|<null>|1|0|0|0",
+                      "3|Trans1x30|Transferencia a 30 Dias|1|30|0|Transfer|0|0|<null>|<null>|1|0|0|0",
+                  }));
 
         Session().CurrentCompany = 3;
         Session().AuditDataChanges = false;

@@ -4,6 +4,7 @@
 // of a new inspection written one per analysis code in the codes' order,
 // stopping quietly at the first row that fails.
 #include "products/dmAlmacenes.h"
+#include "products/productsLibrary.h"
 #include "products/productsSchema.h"
 
 #include "framework/data/kxDB.h"
@@ -56,6 +57,7 @@ protected:
 TEST_F(Almacenes, NewCompanySeedRowFitsTheDeclaredTable)
 {
     int seeded = 0;
+    RegisterLibraries({&products::Library()});
     for (const masters::TSeedRow& row : masters::NewCompanySeedRows(7)) {
         if (row.Table != QStringLiteral("Almacenes")) continue;
         QStringList params;

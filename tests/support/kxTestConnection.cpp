@@ -2,6 +2,13 @@
 
 std::unique_ptr<TkxConnection> KxConnectTestDatabase(const TkxTestDatabase& db)
 {
+    auto c = KxTestDatabaseConnection(db);
+    c->Open();
+    return c;
+}
+
+std::unique_ptr<TkxConnection> KxTestDatabaseConnection(const TkxTestDatabase& db)
+{
     const TkxConnectParams& p = db.Params();
     auto c = std::make_unique<TkxConnection>();
     c->SetBackend(p.Backend);
@@ -11,7 +18,6 @@ std::unique_ptr<TkxConnection> KxConnectTestDatabase(const TkxTestDatabase& db)
     c->SetDatabase(p.Database);
     c->SetSchema(p.Schema);
     c->OnWillConnect = [pw = p.Password](QString& password) { password = pw; };
-    c->Open();
     return c;
 }
 

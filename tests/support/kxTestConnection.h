@@ -10,6 +10,8 @@
 
 // Opens a connection (owned by the caller) on the test database.
 std::unique_ptr<TkxConnection> KxConnectTestDatabase(const TkxTestDatabase& db);
+// The same connection, not opened yet (a process unit opens its own).
+std::unique_ptr<TkxConnection> KxTestDatabaseConnection(const TkxTestDatabase& db);
 
 // The rows a statement gives, each as its columns' texts joined by "|";
 // null values as "" or, with markNulls, as "<null>".

@@ -2,7 +2,9 @@
 
 #include "accounting/accountingLibrary.h"
 #include "app/ui/appUiLibrary.h"
+#include "portfolio/ui/portfolioUiLibrary.h"
 #include "purchases/purchasesLibrary.h"
+#include "sales/ui/salesUiLibrary.h"
 
 namespace app {
 
@@ -10,7 +12,8 @@ const TkxLibraryList& ProgramLibraries()
 {
     // The libraries no other library of the program stands on; the rest
     // are registered before them, each after its own (RegisterLibraries).
-    static const TkxLibraryList libraries{&UiLibrary(), &purchases::Library(), &accounting::Library()};
+    static const TkxLibraryList libraries{&UiLibrary(), &portfolio::UiLibrary(), &sales::UiLibrary(),
+                                          &purchases::Library(), &accounting::Library()};
     return libraries;
 }
 

@@ -41,6 +41,7 @@
 #include "masters/pcSeleccionEmpresa.h"
 #include "masters/qzParametrosEmpresa.h"
 #include "masters/qzRegistroEmpresaActiva.h"
+#include "products/productsOptions.h"
 #include "masters/ui/qzGN901B.h"
 
 #include <QApplication>
@@ -515,7 +516,7 @@ void TqzMainForm::SetDesktopColour(int colour)
 
 void TqzMainForm::ApplyCompanyMenu()
 {
-    app::ApplyCompanyMenu(ModulesCollection(), m_workshopEntry, masters::RegistroEmpresaActiva());
+    app::ApplyCompanyMenu(ModulesCollection(), m_workshopEntry, masters::RegistroEmpresaActiva(), products::ProductsOptions());
 }
 
 void TqzMainForm::RequireCompany()

@@ -565,14 +565,6 @@ bool IsNumericText(const QString& text)
     return std::all_of(text.begin(), text.end(), IsAsciiDigit);
 }
 
-bool IsValidEAN13(const QString& code)
-{
-    if (code.size() != 13 || !IsNumericText(code)) return false;
-    int sum = 0;
-    for (int i = 0; i < 12; ++i) sum += (code[i].unicode() - u'0') * (i % 2 == 0 ? 1 : 3);
-    return (10 - sum % 10) % 10 == code[12].unicode() - u'0';
-}
-
 int VarToIntDef(const Variant& value, int defaultValue)
 {
     if (value.IsEmpty()) return defaultValue;

@@ -123,10 +123,6 @@ QString NextToken(const QString& text, int& position, QChar delimiter);
 int StrToIntZero(const QString& text);
 // True when the text is not blank and consists only of "0" to "9".
 bool IsNumericText(const QString& text);
-// True when the code is exactly 13 characters "0" to "9" and the 13th is
-// the GS1 check digit of the first 12 (weights 1 and 3 from the left; the
-// digit that brings the weighted sum to a multiple of 10).
-bool IsValidEAN13(const QString& code);
 inline bool IntToBool(int value) { return value != 0; }
 inline bool IntegerToBoolean(int value) { return value != 0; }
 inline int BoolToInt(bool value) { return value ? 1 : 0; }

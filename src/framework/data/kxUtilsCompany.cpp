@@ -1,5 +1,6 @@
 #include "framework/data/kxUtilsCompany.h"
 
+#include "framework/data/kxCCC.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/kxUtils.h"

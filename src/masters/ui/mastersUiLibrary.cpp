@@ -11,8 +11,6 @@
 #include "masters/ui/qzGN002T.h"
 #include "masters/ui/qzGN003.h"
 #include "masters/ui/qzGN004.h"
-#include "masters/ui/qzGN005.h"
-#include "masters/ui/qzGN007.h"
 #include "masters/ui/qzGN008.h"
 #include "masters/ui/qzGN009.h"
 #include "masters/ui/qzGN010.h"
@@ -47,12 +45,10 @@
 #include "masters/ui/qzGN038.h"
 #include "masters/ui/qzGN039.h"
 #include "masters/ui/qzGN039B.h"
-#include "masters/ui/qzGN040.h"
 #include "masters/ui/qzGN041.h"
 #include "masters/ui/qzGN042.h"
 #include "masters/ui/qzGN043.h"
 #include "masters/ui/qzGN044.h"
-#include "masters/ui/qzGN045.h"
 #include "masters/ui/qzGN046.h"
 #include "masters/ui/qzGN047.h"
 #include "masters/ui/qzGN048.h"
@@ -69,9 +65,7 @@
 #include "masters/ui/qzGN900.h"
 #include "masters/ui/qzGN910.h"
 #include "masters/ui/qzRHEstados.h"
-#include "portfolio/portfolioLibrary.h"
 #include "products/productsLibrary.h"
-#include "sales/salesLibrary.h"
 
 namespace masters {
 
@@ -99,11 +93,9 @@ void RegisterProductSideWindows()
     RegisterModuleClass<TqzGN056>();
 }
 
-// Banks by BIC, payment methods, bill types, counters and e-mail texts.
+// Banks by BIC, counters and e-mail texts.
 void RegisterBankAndCounterWindows()
 {
-    RegisterModuleClass<TqzGN005>();
-    RegisterModuleClass<TqzGN007>();
     RegisterModuleClass<TqzGN031>();
     RegisterModuleClass<TqzGN044>();
     RegisterModuleClass<TqzGN046>();
@@ -128,8 +120,7 @@ void Register()
     RegisterModuleClass<TqzGN039>();
     RegisterModuleClass<TqzGN039B>();
     RegisterProductSideWindows();
-    // Tariffs, centres, classification keys and the other commercial masters;
-    // discounts by categories and administrative centres.
+    // Tariffs, centres, classification keys and the other commercial masters.
     RegisterModuleClass<TqzGN004>();
     RegisterModuleClass<TqzGN017>();
     RegisterModuleClass<TqzGN018>();
@@ -143,9 +134,7 @@ void Register()
     RegisterModuleClass<TqzGN033>();
     RegisterModuleClass<TqzGN035>();
     RegisterModuleClass<TqzGN036>();
-    RegisterModuleClass<TqzGN040>();
     RegisterModuleClass<TqzGN041>();
-    RegisterModuleClass<TqzGN045>();
     // Carriers, routes, zones, freight terms, units, pallets; foreign-trade codes.
     RegisterModuleClass<TqzGN002>();
     RegisterModuleClass<TqzGN002T>();
@@ -168,7 +157,7 @@ void Register()
 const TkxLibrary& UiLibrary()
 {
     static const TkxLibrary library{QStringLiteral("masters_ui"), nullptr, &Register,
-                                    {&Library(), &products::Library(), &sales::Library(), &portfolio::Library(), &FrameworkReportsUiLibrary(), &FrameworkWindowsLibrary()}};
+                                    {&Library(), &products::Library(), &FrameworkReportsUiLibrary(), &FrameworkWindowsLibrary()}};
     return library;
 }
 

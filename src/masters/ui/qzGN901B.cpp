@@ -4,15 +4,16 @@
 #include "masters/pcEditorEmpresa.h"
 #include "masters/pcNuevaEmpresa.h"
 #include "masters/qzEmpresaBorrar.h"
+#include "masters/qzOpcionesEmpresa.h"
 #include "masters/qzParametrosEmpresa.h"
 
 #include "framework/windows/kxFormPlacement.h"
+#include "framework/data/kxCCC.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDigitalSigner.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMessages.h"
-#include "framework/data/kxRegist.h"
 #include "framework/data/kxSecretBox.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/kxStop.h"
@@ -20,7 +21,6 @@
 #include "framework/windows/kxDBEdit.h"
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxHourglass.h"
-#include "portfolio/kxCCC.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
@@ -28,8 +28,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <climits>
-#include <vector>
 
 namespace masters {
 
@@ -52,239 +50,131 @@ bool IsFieldKey(const QString& key)
     return key == kID || key == kNombre || key == kNIF || key == kPeriodo;
 }
 
-// One row of the sheet: its level (1 first), caption, kind, key (empty for
-// a group), the editor default (nullptr: none), the choices ("|" between
-// them; "@AZ": blank and the letters A to Z), the edit style (0 plain, 1
-// button, 2 list of offered values) and the lookup list.
-struct TFila {
-    int Level;
-    QString Caption;
-    TkxNodeKind Kind;
-    QString Key;
-    const char* Default = nullptr;
-    QString Items;
-    uint8_t Style = 0;
-    QString Lookup;
-};
-
-QStringList ItemsOf(const QString& items)
+// masters' rows of the sheet, in order: the company row's fields, its
+// identity, and the options masters keeps; the areas' rows follow, each in
+// its groups (qzOpcionesEmpresa.h).
+QList<TOpcionEmpresa> FilasMasters()
 {
-    if (items == QLatin1String("@AZ")) {
-        QStringList list{QString()};
-        for (char16_t c = u'A'; c <= u'Z'; ++c) list << QString(QChar(c));
-        return list;
-    }
-    return items.split(u'|');
-}
-
-std::vector<TFila> Filas()
-{
-    std::vector<TFila> f;
-    const auto add = [&](int level, const char* caption, TkxNodeKind kind, const char* key = "",
-                         const char* def = nullptr, const char* items = "", uint8_t style = 0, const char* lookup = "") {
-        f.push_back({level, QString::fromUtf8(caption), kind, QString::fromLatin1(key), def, QString::fromUtf8(items), style,
-                     QString::fromLatin1(lookup)});
+    using T = TOpcionTipo;
+    QList<TOpcionEmpresa> f;
+    QStringList grupo;
+    const auto add = [&](const char* caption, T kind, const char* key, Variant def = Variant(), QStringList values = {}) {
+        TOpcionEmpresa o = Fila(grupo, QString::fromUtf8(caption), kind, QString::fromLatin1(key), values);
+        o.Defecto = std::move(def);
+        f << o;
+        return &f.last();
     };
-    const auto group = [&](int level, const char* caption) { add(level, caption, ntGroup); };
-    const auto text = [&](int level, const char* caption, const char* key) { add(level, caption, ntString, key); };
-    const auto yesNo = [&](int level, const char* caption, const char* key, bool def) {
-        add(level, caption, ntBoolean, key, def ? "True" : "False");
+    const auto text = [&](const char* caption, const char* key) { add(caption, T::Texto, key); };
+    const auto yesNo = [&](const char* caption, const char* key, bool def) { add(caption, T::SiNo, key, Variant(def)); };
+    const auto lookup = [&](const char* caption, const char* key, const char* list) {
+        add(caption, T::Texto, key)->ListaBusqueda = QString::fromLatin1(list);
     };
-    const auto lookup = [&](int level, const char* caption, const char* key, const char* list) {
-        add(level, caption, ntString, key, nullptr, "", 0, list);
+    const auto in = [&](std::initializer_list<const char*> groups) {
+        grupo.clear();
+        for (const char* g : groups) grupo << QString::fromUtf8(g);
     };
-    const auto offers = [&](int level, const char* caption, const char* key, const char* items) {
-        add(level, caption, ntString, key, nullptr, items, 2);
-    };
+    const auto choices = [](const char* items) { return QString::fromUtf8(items).split(u'|'); };
 
-    add(1, "Codigo Empresa", ntInteger, "ID");
-    add(1, "Nombre Empresa", ntString, "Nombre");
-    group(1, "Datos Empresa");
-    add(2, "NIF", ntString, "NIF");
-    add(2, "Tipo Fiscal", ntList, "TipoFiscal", "0", "|Persona Física|Jurídica");
-    text(2, "Nombre Fiscal", "NombreFiscal");
-    group(2, "Datos Persona Física");
-    text(3, "Nombre", "PersonaFisicaNombre");
-    text(3, "Primer Apellido", "PersonaFisicaApellido1");
-    text(3, "Segundo Apellido", "PersonaFisicaApellido2");
-    text(2, "Domicilio", "DomicilioFiscal");
-    text(2, "Población", "Poblacion");
-    text(2, "Código Postal", "CPostal");
-    text(2, "Provincia", "Estado");
-    text(2, "Teléfono", "Telefono");
-    text(2, "Fax", "Fax");
-    text(2, "EMail", "Email");
-    text(2, "Web", "Web");
-    text(2, "Registro Mercantil", "RegistroMercantil");
-    group(2, "Certificado Digital");
-    add(3, "Fichero Certificado Digital", ntString, "CertificadoDigital", nullptr, "", 1);
-    add(3, "Contraseña Certificado", ntString, "CertificadoContrasenya", nullptr, "", 1);
+    add("Codigo Empresa", T::Entero, "ID");
+    add("Nombre Empresa", T::Texto, "Nombre");
+    in({"Datos Empresa"});
+    add("NIF", T::Texto, "NIF");
+    add("Tipo Fiscal", T::Lista, "TipoFiscal", Variant(0), choices("|Persona Física|Jurídica"));
+    text("Nombre Fiscal", "NombreFiscal");
+    in({"Datos Empresa", "Datos Persona Física"});
+    text("Nombre", "PersonaFisicaNombre");
+    text("Primer Apellido", "PersonaFisicaApellido1");
+    text("Segundo Apellido", "PersonaFisicaApellido2");
+    in({"Datos Empresa"});
+    text("Domicilio", "DomicilioFiscal");
+    text("Población", "Poblacion");
+    text("Código Postal", "CPostal");
+    text("Provincia", "Estado");
+    text("Teléfono", "Telefono");
+    text("Fax", "Fax");
+    text("EMail", "Email");
+    text("Web", "Web");
+    text("Registro Mercantil", "RegistroMercantil");
+    in({"Datos Empresa", "Certificado Digital"});
+    add("Fichero Certificado Digital", T::Texto, "CertificadoDigital")->Boton = true;
+    add("Contraseña Certificado", T::Texto, "CertificadoContrasenya")->Boton = true;
 
-    group(1, "Almacén / Productos");
-    add(2, "Permitir Movimientos Desde Fecha", ntDate, "PeriodoProtegido");
-    text(2, "Almacen Principal", "AlmacenCentral");
-    text(2, "Carpeta Imagenes", "CarpetaImagenesProductos");
-    group(2, "Stocks");
-    yesNo(3, "Avisa Stock Negativo", "AvisaStockNegativo", true);
-    yesNo(3, "Permite Salidas con Stock Negativo", "PermiteSalidaStockNegativo", true);
-    group(2, "Código de Barras (EAN)");
-    text(3, "Caracter Inicial para Lectura Código Barras", "TPVCharLectorOptico");
-    add(3, "Cód. Fabricante (2000000 para Productos Internos)", ntInteger, "NumeroEANFabricante", "0");
-    group(3, "EAN Peso");
-    text(4, "Dígitos Prefijo", "EANPesoDigitosPrefijo");
-    add(4, "Long. Código Producto", ntInteger, "EANPesoCodigoLong", "0");
-    add(4, "Long. Peso", ntInteger, "EANPesoPesoLong", "0");
-    add(4, "Posición Decimales Peso", ntInteger, "EANPesoPesoPosDecimales", "0");
-    yesNo(2, "Controlar Productos Fitosanitarios", "ControlarProductosFitosanitarios", false);
-    group(2, "Campos Libres");
-    static const QByteArray atributos[4][3] = {
-        {"Atributo Titulo 1", "ProAtributo1Titulo", "ProAtributo1Mascara"},
-        {"Atributo Titulo 2", "ProAtributo2Titulo", "ProAtributo2Mascara"},
-        {"Atributo Titulo 3", "ProAtributo3Titulo", "ProAtributo3Mascara"},
-        {"Atributo Titulo 4", "ProAtributo4Titulo", "ProAtributo4Mascara"}};
-    for (int n = 0; n < 4; ++n) {
-        text(3, atributos[n][0].constData(), atributos[n][1].constData());
-        const QByteArray mask = "Atributo Mascara " + QByteArray::number(n + 1);
-        f.push_back({3, QString::fromLatin1(mask), ntString, QString::fromLatin1(atributos[n][2]), nullptr,
-                     QStringLiteral("999-999-999|000-000-000|!###0,00|!9999,99"), 2, QString()});
-    }
-    text(3, "Titulo Clave 1", "ProLibreClave1Titulo");
-    text(3, "Titulo Clave 2", "ProLibreClave2Titulo");
-    text(3, "Titulo Texto", "ProLibreTexto1Titulo");
-    text(3, "Titulo Fecha", "ProLibreFecha1Titulo");
-    text(3, "Titulo Numero Entero", "ProLibreEntero1Titulo");
-    text(3, "Titulo Numero Decimal", "ProLibreNumerico1Titulo");
-    add(2, "Base Calculo Tarifas", ntList, "BaseCalculoTarifas", "0", "|Coste Estandard|Coste Neto|Ultimo Coste");
-    yesNo(2, "Sumar Impto. Especial al Coste Neto", "TratarRAEEComoCoste", true);
-    offers(2, "Char Separador SubCategorias", "SepSubCategorias", ":|.");
+    in({"Almacén / Productos"});
+    add("Permitir Movimientos Desde Fecha", T::Fecha, "PeriodoProtegido");
+    text("Carpeta Imagenes", "CarpetaImagenesProductos");
+    in({"Almacén / Productos", "Stocks"});
+    yesNo("Avisa Stock Negativo", "AvisaStockNegativo", true);
+    yesNo("Permite Salidas con Stock Negativo", "PermiteSalidaStockNegativo", true);
+    in({"Almacén / Productos", "Código de Barras (EAN)"});
+    text("Caracter Inicial para Lectura Código Barras", "TPVCharLectorOptico");
+    in({"Almacén / Productos", "Código de Barras (EAN)", "EAN Peso"});
+    text("Dígitos Prefijo", "EANPesoDigitosPrefijo");
+    add("Long. Código Producto", T::Entero, "EANPesoCodigoLong", Variant(0));
+    add("Long. Peso", T::Entero, "EANPesoPesoLong", Variant(0));
+    add("Posición Decimales Peso", T::Entero, "EANPesoPesoPosDecimales", Variant(0));
 
-    group(1, "Compras");
-    yesNo(2, "Auto Actualizar Tarifas Proveedores", "ComprasActualizarTarifasProveedores", false);
-    group(2, "Pedidos");
-    yesNo(3, "Guardar Histórico de Recibidos", "PedidosComprasGuardarHistorico", false);
-    yesNo(3, "Aviso de Pedidos Duplicados", "ComprasAvisarPedidosDuplicados", true);
-    add(3, "Copias Pedidos", ntInteger, "CopiasPedidosCompras");
-    group(2, "Campos Libres");
-    text(3, "Titulo Clave 1", "ProvLibreClave1Titulo");
-    text(3, "Titulo Clave 2", "ProvLibreClave2Titulo");
-    text(3, "Titulo Texto 1", "ProvLibreTexto1Titulo");
-    text(3, "Titulo Texto 2", "ProvLibreTexto2Titulo");
-    text(3, "Titulo Fecha", "ProvLibreFecha1Titulo");
-    text(3, "Titulo Numero Entero", "ProvLibreEntero1Titulo");
-    text(3, "Titulo Numero Decimal", "ProvLibreNumerico1Titulo");
+    in({"Ventas"});
+    add("Código Cliente Contado", T::Entero, "TPVClienteContado", Variant(0));
+    lookup("Tipo IRPF", "TipoIRPF", "TluTiposIRPF");
+    in({"Ventas", "Facturas"});
+    add("Importe Máximo sin NIF", T::Importe, "TPVImporteMaxSinNIF", Variant(Money()));
+    in({"Ventas", "TPV"});
+    add("Serie Predeterminada", T::Lista, "SerieTPV", Variant(0), ValoresSeries());
 
-    group(1, "Ventas");
-    add(2, "Código Cliente Contado", ntInteger, "TPVClienteContado", "0");
-    lookup(2, "Código Forma Pago Contado", "FormaPagoContado", "TluFormasPago");
-    lookup(2, "Tipo IRPF", "TipoIRPF", "TluTiposIRPF");
-    if (TGN901B::PrecioVentaIVAIncluidoRow())
-        yesNo(2, "Precio Venta con IVA Incluido", "PrecioVentaIVAIncluido", false);
-    else
-        yesNo(2, "Documentos con IVA Incluido", "VentasConIVAIncluido", false);
-    yesNo(2, "Calcular Comisiones", "CalculoComisiones", false);
-    yesNo(2, "Avisa Límite Crédito", "AvisaLimiteCredito", true);
-    yesNo(2, "Activar Promociones Ventas", "PromocionesVentasActivas", false);
-    group(2, "Pedidos");
-    yesNo(3, "Auto Rellenar Cant. a Enviar", "PedidosVentasAutoRellenarCantEnviar", true);
-    yesNo(3, "Guardar Histórico de Servidos", "PedidosGuardarHistorico", false);
-    group(2, "Facturas");
-    yesNo(3, "Respetar Orden Cronologico", "OrdenCronologicoFacturasVentas", true);
-    add(3, "Serie Facturas Rectificativas", ntList, "SerieAbonos", "0", "@AZ");
-    yesNo(3, "Contabilizar Automaticamente", "AutoContabilizarFacturasVentas", false);
-    yesNo(3, "Agrupa Albaranes por Proyecto", "FacturacionAgrupaAlbaranesPorProyecto", true);
-    yesNo(3, "Enlazar con Modulo de Caja", "EnlazarVentasConModuloCaja", false);
-    add(3, "Importe Máximo sin NIF", ntCurrency, "TPVImporteMaxSinNIF", "0");
-    group(2, "Margen");
-    add(3, "Tipo Calculo Precio", ntList, "TipoCalculoMArgen", nullptr, "|Margen Sobre Coste|Margen Sobre Venta");
-    add(3, "Margen Mínimo", ntFloat, "MargenMinimo");
-    yesNo(3, "Avisa Margen Mínimo", "AvisaMargenMinimo", true);
-    yesNo(3, "Permite Ventas con Margen Mínimo", "PermiteMargenMinimo", true);
-    yesNo(3, "Permite Ventas sin Precio de Coste", "PermiteVentaACosteZero", true);
-    group(2, "Copias Documentos");
-    add(3, "Presupuestos", ntInteger, "CopiasPresupuestosVentas");
-    add(3, "Pedidos", ntInteger, "CopiasPedidosVentas");
-    add(3, "Albaranes", ntInteger, "CopiasAlbaranesVentas");
-    add(3, "Facturas", ntInteger, "CopiasFacturasVentas");
-    group(2, "Campos Libres");
-    text(3, "Titulo Clave 1", "ClieLibreClave1Titulo");
-    text(3, "Titulo Clave 2", "ClieLibreClave2Titulo");
-    text(3, "Titulo Texto 1", "ClieLibreTexto1Titulo");
-    text(3, "Titulo Texto 2", "ClieLibreTexto2Titulo");
-    text(3, "Titulo Fecha", "ClieLibreFecha1Titulo");
-    text(3, "Titulo Numero Entero", "ClieLibreEntero1Titulo");
-    text(3, "Titulo Numero Decimal", "ClieLibreNumerico1Titulo");
-    group(2, "TPV");
-    add(3, "Serie Predeterminada", ntList, "SerieTPV", "0", "@AZ");
+    in({"Contable"});
+    add("Niveles Plan Contable", T::Entero, "ContableNivelesPC", Variant(5), choices("5|6"));
+    add("Longitud Subcuentas", T::Entero, "ContableSubcuentasLong", Variant(8), choices("8|9|10|11|12"));
+    in({"Contable", "Modelo 340"});
+    add("Contador Declaración", T::Entero, "LiquidacionIVAContador", Variant(0));
+    add("Declarado hasta Fecha", T::Fecha, "LiquidacionIVAHastaFecha");
+    in({"Contable", "Analítica"});
+    add("Grupos", T::Texto, "ContableAnaliticaGrupos", Variant(QStringLiteral("6;7")));
+    yesNo("Activada", "ContableAnaliticaActivada", false);
+    in({"Contable", "SII"});
+    yesNo("Inscrita en el SII", "SII_Activo", false);
+    add("Fecha Inicio", T::Fecha, "SII_FechaInicio");
+    add("Plazo Envío Facturas (Días Laborales)", T::Entero, "SII_DiasPlazoEnvioFacturas", Variant(4));
 
-    group(1, "Contable");
-    add(2, "Niveles Plan Contable", ntInteger, "ContableNivelesPC", "5", "5|6", 2);
-    add(2, "Longitud Subcuentas", ntInteger, "ContableSubcuentasLong", "8", "8|9|10|11|12", 2);
-    group(2, "Facturas Emitidas");
-    add(3, "Grupos de Cuentas Clientes", ntString, "ContableGruposClientes", "43;44");
-    add(3, "Grupos de Cuentas IVA Repercutido", ntString, "ContableGruposIVARepercutido", "477");
-    add(3, "% IVA Habitual", ntCurrency, "ContableRepercutidoPorcIVA", "21");
-    add(3, "% RE Habitual", ntCurrency, "ContableRepercutidoPorcRE", "0");
-    add(3, "Cuenta IVA Repercutido Criterio Caja", ntString, "ContableCuentaIVARepercutidoCriterioCaja", "47701001");
-    add(3, "Cuenta IVA Repercutido Cobro Criterio Caja", ntString, "ContableCuentaIVARepercutidoCobradoCriterioCaja",
-        "47700001");
-    group(2, "Facturas Recibidas");
-    add(3, "Grupos de Cuentas Acreedores/Proveedores", ntString, "ContableGruposProveedores", "40;41;173;523");
-    add(3, "Grupos de Cuentas IVA Soportado", ntString, "ContableGruposIVASoportado", "472");
-    add(3, "% IVA Habitual", ntCurrency, "ContableSoportadoPorcIVA", "21");
-    add(3, "% RE Habitual", ntCurrency, "ContableSoportadoPorcRE", "0");
-    add(3, "Grupos de Cuentas IRPF", ntString, "ContableGruposIRPF", "4751");
-    add(3, "Cuenta IVA Soportado Criterio Caja", ntString, "ContableCuentaIVASoportadoCriterioCaja", "47201001");
-    add(3, "Cuenta IVA Soportado Pago Criterio Caja", ntString, "ContableCuentaIVASoportadoPagoCriterioCaja", "47200001");
-    group(2, "Modelo 340");
-    add(3, "Contador Declaración", ntInteger, "LiquidacionIVAContador", "0");
-    add(3, "Declarado hasta Fecha", ntDate, "LiquidacionIVAHastaFecha");
-    group(2, "Analítica");
-    add(3, "Grupos", ntString, "ContableAnaliticaGrupos", "6;7");
-    yesNo(3, "Activada", "ContableAnaliticaActivada", false);
-    group(2, "SII");
-    yesNo(3, "Inscrita en el SII", "SII_Activo", false);
-    add(3, "Fecha Inicio", ntDate, "SII_FechaInicio");
-    add(3, "Plazo Envío Facturas (Días Laborales)", ntInteger, "SII_DiasPlazoEnvioFacturas", "4");
+    in({"Cartera"});
+    text("Dias de Pago", "DiasPago");
+    add("Dias Crédito Circulante", T::Entero, "DiasCirculante", Variant(58));
+    add("Sufijo SEPA", T::Texto, "SEPA_Sufijo", Variant(QStringLiteral("000")));
 
-    group(1, "Cartera");
-    text(2, "Dias de Pago", "DiasPago");
-    add(2, "Dias Crédito Circulante", ntInteger, "DiasCirculante", "58");
-    text(2, "Sufijo SEPA", "SEPA_Sufijo");
+    in({"IVA"});
+    lookup("Tipo Habitual", "TipoIVA", "TluTiposIVA");
+    yesNo("Régimen Criterio IVA de Caja", "RegimenCriterioIVACaja", false);
 
-    group(1, "IVA");
-    lookup(2, "Tipo Habitual", "TipoIVA", "TluTiposIVA");
-    yesNo(2, "Régimen Criterio IVA de Caja", "RegimenCriterioIVACaja", false);
+    in({"Intrastat"});
+    yesNo("Declarar Compras (Flujo Introducción)", "IntrastatCompras", false);
+    yesNo("Declarar Ventas (Flujo Expedición)", "IntrastatVentas", false);
 
-    group(1, "Intrastat");
-    yesNo(2, "Declarar Compras (Flujo Introducción)", "IntrastatCompras", false);
-    yesNo(2, "Declarar Ventas (Flujo Expedición)", "IntrastatVentas", false);
-
-    group(1, "Taller");
-    add(2, "Tipo", ntList, "OTTipo", "0", "General|Vehículos");
-    add(2, "Tipo Identificación Máquina/Vehículo", ntList, "OTClave", "0", "|Cód Máquina|Nº Bastidor|Nº Matrícula");
+    in({"Taller"});
+    add("Tipo", T::Lista, "OTTipo", Variant(0), choices("General|Vehículos"));
+    add("Tipo Identificación Máquina/Vehículo", T::Lista, "OTClave", Variant(0), choices("|Cód Máquina|Nº Bastidor|Nº Matrícula"));
     // The series the settings use when none is stored, so that opening and
     // saving a company does not change its work-order series.
-    static const QByteArray otSerie = QByteArray::number(DefaultOTSerie());
-    add(2, "Serie Ordenes de Trabajo", ntList, "OTSerie", otSerie.constData(), "@AZ");
-    lookup(2, "Grupo Contable Negocio Taller", "GrupoContableNegoTaller", "TluGruposContablesNegocio");
+    add("Serie Ordenes de Trabajo", T::Lista, "OTSerie", Variant(DefaultOTSerie()), ValoresSeries());
+    lookup("Grupo Contable Negocio Taller", "GrupoContableNegoTaller", "TluGruposContablesNegocio");
 
-    group(1, "Alquiler");
-    lookup(2, "Grupo Contable Negocio Alquiler", "GrupoContableNegoAlquiler", "TluGruposContablesNegocio");
-    add(2, "% Dto. Cliente en Contratos", ntList, "AlquilerDtoCliente", "0",
-        "Copiar % del Último Contrato|Copiar % de la Ficha del Cliente|No Rellenar Automáticamente");
+    in({"Alquiler"});
+    lookup("Grupo Contable Negocio Alquiler", "GrupoContableNegoAlquiler", "TluGruposContablesNegocio");
+    add("% Dto. Cliente en Contratos", T::Lista, "AlquilerDtoCliente", Variant(0),
+        choices("Copiar % del Último Contrato|Copiar % de la Ficha del Cliente|No Rellenar Automáticamente"));
 
-    group(1, "Cristalerias");
-    add(2, "Recargo Energético", ntFloat, "RecargoEnergetico", "0");
+    in({"Cristalerias"});
+    add("Recargo Energético", T::Decimal, "RecargoEnergetico", Variant(0.0));
 
-    group(1, "Sistema");
-    text(2, "Carpeta Vinculos", "CarpetaVinculos");
-    lookup(2, "Grupo Contable Producto Estándard", "GrupoContableProd", "TluGruposContablesProductos");
-    lookup(2, "Grupo Contable Negocio Estándard", "GrupoContableNego", "TluGruposContablesNegocio");
-    group(2, "Formatos Impresión Documentos");
-    for (char16_t c = u'A'; c <= u'Z'; ++c)
-        f.push_back({3, QStringLiteral("Serie ") + QChar(c), ntString, QStringLiteral("SerieFmtDoc") + QChar(c), nullptr,
-                     QString(), 0, QStringLiteral("TluFormatosDocumentosCab")});
-    group(2, "Formato Visulaización Números");
+    in({"Sistema"});
+    text("Carpeta Vinculos", "CarpetaVinculos");
+    lookup("Grupo Contable Producto Estándard", "GrupoContableProd", "TluGruposContablesProductos");
+    lookup("Grupo Contable Negocio Estándard", "GrupoContableNego", "TluGruposContablesNegocio");
+    in({"Sistema", "Formatos Impresión Documentos"});
+    for (char16_t c = u'A'; c <= u'Z'; ++c) {
+        TOpcionEmpresa o = Fila(grupo, QStringLiteral("Serie ") + QChar(c), T::Texto, QStringLiteral("SerieFmtDoc") + QChar(c));
+        o.ListaBusqueda = QStringLiteral("TluFormatosDocumentosCab");
+        f << o;
+    }
+    in({"Sistema", "Formato Visulaización Números"});
     static const char* const formats[][2] = {
         {"Monetario", "FmtMoneda"},       {"Cantidad", "FmtCantidad"},         {"Stocks", "FmtStocks"},
         {"Precio Coste", "FmtPrecioCoste"}, {"Precio Venta", "FmtPrecioVenta"}, {"Dtos.", "FmtDtos"},
@@ -292,17 +182,38 @@ std::vector<TFila> Filas()
         {"Peso", "FmtPeso"},              {"Volumen", "FmtVolumen"},           {"Número Entero", "FmtEntero"},
         {"Número Flotante", "FmtFlotante"}, {"Cotización", "FmtCotizacion"}};
     for (const auto& fmt : formats)
-        offers(3, fmt[0], fmt[1], "#,##0;; |#,##0.00##;; |#,##0.0000;; |#,##0.00;(#,##0.00); ");
-    group(2, "Colores");
-    add(3, "Color Escritorio (0=Estandard)", ntInteger, "ColorEscritorio", "0", "", 1);
+        add(fmt[0], T::Texto, fmt[1], Variant(), choices("#,##0;; |#,##0.00##;; |#,##0.0000;; |#,##0.00;(#,##0.00); "));
+    in({"Sistema", "Colores"});
+    add("Color Escritorio (0=Estandard)", T::Entero, "ColorEscritorio", Variant(0))->Boton = true;
     return f;
 }
 
-// A number written the way the settings read it back (the program's
-// decimal separator).
-QString DecimalText(double value)
+// Every row of the sheet: masters', then those of each area's settings
+// loader that the editor shows.
+QList<TOpcionEmpresa> Filas()
 {
-    return QString::number(value, 'g', 15).replace(u'.', DecimalSeparator());
+    QList<TOpcionEmpresa> f = FilasMasters();
+    for (const TCompanySettingsLoader& loader : CompanySettingsLoaders())
+        for (const TOpcionEmpresa& o : loader.Opciones)
+            if (!o.Titulo.isEmpty() && (!o.Visible || o.Visible())) f << o;
+    return f;
+}
+
+TkxNodeKind NodeKind(TOpcionTipo tipo)
+{
+    using T = TOpcionTipo;
+    switch (tipo) {
+    case T::SiNo: return ntBoolean;
+    case T::Entero: return ntInteger;
+    case T::Lista: return ntList;
+    case T::Importe:
+    case T::Porcentaje: return ntCurrency;
+    case T::Decimal: return ntFloat;
+    case T::Fecha: return ntDate;
+    case T::Texto:
+    case T::Caracter: break;
+    }
+    return ntString;
 }
 
 bool YesText(const QString& text)
@@ -333,12 +244,6 @@ TGN901B::TRestrictedCheck& TGN901B::RestrictedCheckHook()
 {
     static TRestrictedCheck hook;
     return hook;
-}
-
-bool TGN901B::PrecioVentaIVAIncluidoRow()
-{
-    TkxApplicationRegistry reg(QStringLiteral("\\Software\\VAVAZ\\ZIZIZUVI\\Instalacion"));
-    return reg.ReadInteger(QStringLiteral("PrecioVentaIVAIncluido"), 0) != 0;
 }
 
 TGN901B::TGN901B(QWidget* parent, TkxConnection* connection)
@@ -443,16 +348,26 @@ void TGN901B::BuildSheet()
 {
     m_sheet->BeginUpdate();
     m_sheet->Clear();
-    std::vector<TkxDataSheetNode*> parents{m_sheet->Root()};
-    for (const TFila& fila : Filas()) {
-        parents.resize(fila.Level);
-        TkxDataSheetNode* node = m_sheet->AddChild(parents.back(), fila.Caption, fila.Kind, fila.Key);
-        if (fila.Kind == ntGroup) parents.push_back(node);
-        if (!fila.Items.isEmpty()) node->Items() = ItemsOf(fila.Items);
-        node->EditStyle = fila.Style;
-        if (fila.Kind == ntList) node->EditStyle = 2;
-        if (!fila.Lookup.isEmpty()) node->LookupListClass = LookUpListClassByName(fila.Lookup);
-        if (fila.Default) node->ItemData = QString::fromUtf8(fila.Default);
+    m_opciones.clear();
+    // The group rows by their path of captions.
+    QHash<QString, TkxDataSheetNode*> groups;
+    const auto groupOf = [&](const QStringList& path) {
+        TkxDataSheetNode* parent = m_sheet->Root();
+        QString key;
+        for (const QString& caption : path) {
+            key += caption + u'\n';
+            TkxDataSheetNode*& node = groups[key];
+            if (!node) node = m_sheet->AddChild(parent, caption, ntGroup);
+            parent = node;
+        }
+        return parent;
+    };
+    for (const TOpcionEmpresa& fila : Filas()) {
+        TkxDataSheetNode* node = m_sheet->AddChild(groupOf(fila.Grupo), fila.Titulo, NodeKind(fila.Tipo), fila.Clave);
+        node->Items() = fila.Valores;
+        node->EditStyle = fila.Boton ? 1 : fila.Valores.isEmpty() ? 0 : 2;
+        if (!fila.ListaBusqueda.isEmpty()) node->LookupListClass = LookUpListClassByName(fila.ListaBusqueda);
+        m_opciones.insert(fila.Clave, fila);
     }
     Row(kID)->SetReadOnly(!m_creating);
     Row(QStringLiteral("CertificadoContrasenya"))->SetReadOnly(true);
@@ -473,7 +388,6 @@ void TGN901B::FillSheet()
         node->OnSetText = nullptr;
         const auto onChange = std::move(node->OnChange);
         node->OnChange = nullptr;
-        const QString* def = std::any_cast<QString>(&node->ItemData);
         if (key == kID) node->SetValue(Variant(m_editor->GetID()));
         else if (key == kNombre) node->SetValue(Variant(m_editor->GetNombre()));
         else if (key == kNIF) node->SetValue(Variant(m_editor->GetNIF()));
@@ -483,49 +397,8 @@ void TGN901B::FillSheet()
         } else if (key == QLatin1String("CertificadoContrasenya")) {
             m_certPassword = lista.Value(key);
             node->SetValue(Variant(m_certPassword.isEmpty() ? QString() : kStars));
-        } else if (key == QLatin1String("SepSubCategorias")) {
-            const QString v = lista.Value(key).trimmed();
-            node->SetValue(Variant(v.isEmpty() ? QStringLiteral(":") : v.left(1)));
-        } else if (key == QLatin1String("SEPA_Sufijo")) {
-            node->SetValue(Variant(lista.TextOr(key, QStringLiteral("000"))));
         } else {
-            switch (node->Kind()) {
-            case ntBoolean: node->SetValue(Variant(lista.Bool(key, def && *def == QLatin1String("True")))); break;
-            case ntList:
-            case ntInteger: {
-                const std::optional<int64_t> v = ParametroToInteger(lista.Value(key));
-                if (v && *v >= INT_MIN && *v <= INT_MAX) node->SetValue(Variant(static_cast<int>(*v)));
-                else if (def) node->SetValue(Variant(def->toInt()));
-                else node->SetValue(Variant());
-                break;
-            }
-            case ntFloat: {
-                const QString v = lista.Value(key);
-                if (!v.trimmed().isEmpty()) node->SetValue(Variant(TextToFloat(v)));
-                else if (def) node->SetValue(Variant(def->toDouble()));
-                else node->SetValue(Variant());
-                break;
-            }
-            case ntCurrency:
-                if (key == QLatin1String("TPVImporteMaxSinNIF")) {
-                    node->SetValue(Variant(TextToCurr(lista.Value(key))));
-                } else {
-                    // The percentages are read as whole numbers.
-                    const std::optional<int64_t> v = ParametroToInteger(lista.Value(key));
-                    node->SetValue(Variant(Money::FromInt(v ? *v : def->toLongLong())));
-                }
-                break;
-            case ntDate: {
-                const QDate d = ParametroToDate(lista.Value(key));
-                node->SetValue(d.isValid() ? Variant(QDateTime(d, QTime(0, 0))) : Variant());
-                break;
-            }
-            default: {
-                const QString v = lista.Value(key);
-                node->SetValue(Variant(v.isEmpty() && def ? *def : v));
-                break;
-            }
-            }
+            node->SetValue(LeerOpcion(lista, m_opciones.value(key)));
         }
         node->OnSetText = onSetText;
         node->OnChange = onChange;
@@ -540,10 +413,10 @@ void TGN901B::SetHandlers()
             node->SetValue(Variant(QString()));
             return;
         }
-        if (!portfolio::ValidarNIFPais(1, QString(), text) &&
+        if (!ValidarNIFPais(1, QString(), text) &&
             !ConfirmYesNo(QStringLiteral("Este NIF podria ser incorrecto ¿Confirma el NIF?"), QString(), 1))
             return;
-        node->SetValue(Variant(portfolio::StripToAlphanumeric(text)));
+        node->SetValue(Variant(StripToAlphanumeric(text)));
     };
     Row(QStringLiteral("ContableNivelesPC"))->OnSetText = [](TkxDataSheetNode* node, const QString& text) {
         const int v = TypedInteger(text);
@@ -562,13 +435,9 @@ void TGN901B::SetHandlers()
             node->SetValue(Variant(yes));
         };
     };
-    Row(QStringLiteral("AvisaLimiteCredito"))->OnSetText = askSwitchOff(QStringLiteral(
-        "Si desactiva esta opción, la aplicación VAVAZ SQL no le avisara de los excesos del límite de crédito durante "
-        "la entrada de los Pedidos y Albaranes ¿Confirma la desactivación de los avisos?"));
-    Row(QStringLiteral("OrdenCronologicoFacturasVentas"))->OnSetText = askSwitchOff(QStringLiteral(
-        "Si desactiva esta opción, la aplicación VAVAZ SQL no le avisara al facturar si la fecha de la factura no "
-        "respeta el orden cronologico.\r\n\r\nATENCION: El no respetar el orden cronologico puede conllevar sanciones "
-        "fiscales\r\n\r\n¿Confirma la desactivación de los avisos?"));
+    // The yes/no rows whose switching off is asked first (the areas' rows say so).
+    for (const TOpcionEmpresa& o : std::as_const(m_opciones))
+        if (!o.AvisoDesactivar.isEmpty()) Row(o.Clave)->OnSetText = askSwitchOff(o.AvisoDesactivar);
     Row(QStringLiteral("LiquidacionIVAContador"))->OnSetText = [this](TkxDataSheetNode* node, const QString& text) {
         const Variant v = text.trimmed().isEmpty() ? Variant(0) : Variant(TypedInteger(text));
         const int old = node->GetAsInteger();
@@ -640,28 +509,10 @@ void TGN901B::WriteList()
         TkxDataSheetNode* node = m_sheet->Items(i);
         const QString& key = node->Name();
         if (node->Kind() == ntGroup || key.isEmpty() || IsFieldKey(key)) continue;
-        const Variant v = node->GetValue();
-        QString text;
-        if (key == QLatin1String("CertificadoContrasenya")) {
-            text = m_certPassword;
-        } else if (v.IsEmpty()) {
-            text.clear();
-        } else {
-            switch (node->Kind()) {
-            case ntBoolean: text = v.ToBool() ? QStringLiteral("True") : QStringLiteral("False"); break;
-            case ntList:
-            case ntInteger: text = QString::number(v.ToInt64()); break;
-            case ntFloat: text = DecimalText(v.ToDouble()); break;
-            case ntCurrency: text = DecimalText(v.ToMoney().ToDouble()); break;
-            case ntDate: {
-                const QDateTime d = v.ToDateTime();
-                text = d.isValid() ? d.date().toString(QStringLiteral("dd-MM-yyyy")) : QString();
-                break;
-            }
-            default: text = v.ToString(); break;
-            }
-        }
-        lista.SetValue(key, text);
+        if (key == QLatin1String("CertificadoContrasenya"))
+            lista.SetValue(key, m_certPassword);
+        else
+            EscribirOpcion(lista, m_opciones.value(key), node->GetValue());
     }
 }
 

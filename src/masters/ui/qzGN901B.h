@@ -1,12 +1,17 @@
 // The company editor (TGN901B, "Datos Empresa"): the company row of
-// Empresa and every company option as one property sheet in groups. It
+// Empresa and every company option as one property sheet in groups:
+// masters' own rows, then the rows of each area's settings loader
+// (masters/qzOpcionesEmpresa.h), read and written as the loaders do. It
 // edits the open company (EditCompany, with "Borrar" to delete it) or
 // creates a new one (CreateCompany). The rules behind it (rights, checks,
 // the save in one transaction with the chart of accounts) are
 // masters/pcEditorEmpresa.h.
 #pragma once
 
+#include "masters/qzOpcionesEmpresa.h"
+
 #include <QDialog>
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -72,10 +77,6 @@ public:
     using TRestrictedCheck = std::function<void(const QString& login)>;
     static TPasswordDialog& PasswordDialogHook();
     static TRestrictedCheck& RestrictedCheckHook();
-    // The installation shows "Precio Venta con IVA Incluido" in place of
-    // "Documentos con IVA Incluido": the value "PrecioVentaIVAIncluido" of
-    // the program's settings key "\Software\VAVAZ\ZIZIZUVI\Instalacion".
-    static bool PrecioVentaIVAIncluidoRow();
 
     // Run after a save: the main window re-reads the open company.
     std::function<void()> OnReloadCompany;
@@ -98,6 +99,8 @@ private:
     void RememberFirstValues();
 
     std::unique_ptr<TpcEditorEmpresa> m_editor;
+    // The option of each row, by key.
+    QHash<QString, TOpcionEmpresa> m_opciones;
     TkxDataSheet* m_sheet = nullptr;
     QPushButton* m_btnAceptar = nullptr;
     QPushButton* m_btnCancelar = nullptr;

@@ -1,18 +1,12 @@
-// The masters' window stage with the payment methods and bill types of the
-// portfolio library besides (their tables, data components and lists) and
-// the tables of the reports (the e-mail texts).
+// The masters' window stage with the tables of the reports (the e-mail
+// texts) besides and every question answered in turn.
 #pragma once
 
 #include "mastersWindowsFixture.h"
 
-#include "portfolio/portfolioLibrary.h"
-#include "portfolio/portfolioSchema.h"
-
 #include "framework/reports/kxReportsSchema.h"
 #include "framework/windows/kxGrids.h"
 #include "framework/windows/kxModulsFactory.h"
-
-#include <QAction>
 
 class BankWindows : public MastersWindows {
 protected:
@@ -20,8 +14,6 @@ protected:
     {
         MastersWindows::SetUp();
         CreateTables(*conn, FrameworkReportsTables());
-        CreateTables(*conn, portfolio::PortfolioTables());
-        RegisterLibraries({&portfolio::Library()});
         // Every question is answered by `answers` in turn (No when none is left).
         SetMessagePresenter([this](const TkxMessageRequest& r) {
             asked << r.message;
@@ -38,21 +30,6 @@ protected:
         w->ShowModule();
         QApplication::processEvents();
         return w;
-    }
-    // The main window's data command (actDataSetInsert, actDataSetPost,
-    // actDataSetDelete ...) on the active window.
-    void Command(const char* action)
-    {
-        QAction* a = main->Action(QString::fromLatin1(action));
-        ASSERT_NE(a, nullptr) << action;
-        a->trigger();
-        QApplication::processEvents();
-    }
-    static QStringList Column(TDataSet* ds, const char* field)
-    {
-        QStringList out;
-        for (ds->First(); !ds->Eof(); ds->Next()) out << ds->FieldByName(QString::fromLatin1(field))->AsString();
-        return out;
     }
 
     QList<int> answers;

@@ -1,20 +1,14 @@
 // The windows of the commercial masters (tariffs, classification keys, EDI
-// parties, centres, order periodicities, employees, activities, discounts
-// by categories, administrative centres): each opens by class name with its
-// title and columns, shows its rows in order, and adds, edits and deletes a
-// row through the standard actions; a classification window fills its key
-// in new rows; the discounts window edits through its grid with no main
-// dataset; the centre finder searches by code or description and hands
-// back the chosen code.
+// parties, centres, order periodicities, employees, activities): each opens
+// by class name with its title and columns, shows its rows in order, and
+// adds, edits and deletes a row through the standard actions; a
+// classification window fills its key in new rows; the centre finder
+// searches by code or description and hands back the chosen code.
 #include "masters/ui/qzGN017.h"
 #include "masters/ui/qzGN032.h"
-#include "masters/ui/qzGN040.h"
 #include "masters/ui/qzGN041.h"
 #include "masters/dmAuxiliaresComercial.h"
 #include "mastersWindowsFixture.h"
-#include "sales/dmClientes.h"
-#include "sales/salesLibrary.h"
-#include "sales/salesSchema.h"
 
 #include "framework/data/kxExceptions.h"
 #include "framework/windows/kxDBGrids.h"
@@ -33,51 +27,18 @@ protected:
     void SetUp() override
     {
         MastersWindows::SetUp();
-        CreateTables(*conn, sales::SalesTables());
-        RegisterLibraries({&sales::Library()});
         // The base's presenter comes back in its TearDown.
         SetMessagePresenter([this](const TkxMessageRequest& r) {
             asked << r.message;
             return answer;
         });
     }
-    // Fills the fields of the current row as typed: "Field=text;...".
-    static void Fill(TDataSet* ds, const char* values)
-    {
-        for (const QString& pair : QString::fromUtf8(values).split(u';', Qt::SkipEmptyParts)) {
-            const int eq = pair.indexOf(u'=');
-            ds->FieldByName(pair.left(eq))->SetText(pair.mid(eq + 1));
-        }
-    }
-    static QStringList Column(TDataSet* ds, const QString& field)
-    {
-        QStringList out;
-        for (ds->First(); !ds->Eof(); ds->Next()) out << ds->FieldByName(field)->AsString();
-        return out;
-    }
-    void Trigger(const char* action)
-    {
-        QAction* a = main->Action(QString::fromLatin1(action));
-        ASSERT_NE(a, nullptr) << action;
-        a->trigger();
-        QApplication::processEvents();
-    }
-
     int answer = mrYes;
 };
 
 TEST_F(ComercialWindows, EachWindowAddsEditsAndDeletesARow)
 {
-    const struct {
-        const char* window;
-        const char* title;
-        const char* columns;
-        const char* fill;   // typed into the new row
-        const char* select; // the row in the database
-        const char* added;
-        const char* edit; // typed into the saved row
-        const char* edited;
-    } cases[] = {
+    const TGridWindowCase cases[] = {
         {"TqzGN004", "Tipos Tarifas", "Codigo;Descripcion", "Codigo=pvp;Descripcion=Público",
          "SELECT Empresa, Codigo, Descripcion FROM Tarifas", "1|Pvp|Público", "Descripcion=Venta", "1|Pvp|Venta"},
         {"TqzGN017", "Clave Clientes 1", "Codigo;Descripcion", "Codigo=gr;Descripcion=Grande",
@@ -107,44 +68,8 @@ TEST_F(ComercialWindows, EachWindowAddsEditsAndDeletesARow)
          "Nombre=Eva", "7|Eva"},
         {"TqzGN036", "Actividades", "Codigo;Descripcion", "Codigo=agr;Descripcion=Agricultura",
          "SELECT Codigo, Descripcion FROM Actividades", "Agr|Agricultura", "Descripcion=Pesca", "Agr|Pesca"},
-        {"TqzGN040", "Descuentos por Categorias", "CategoriaCliente;CategoriaProducto;Dto1;Dto2",
-         "CategoriaCliente=may;CategoriaProducto=fruta;Dto1=5", "SELECT Empresa, CategoriaCliente, CategoriaProducto FROM CategoriasDtos",
-         "1|May|Fruta", "CategoriaProducto=verdura", "1|May|Verdura"},
-        {"TqzGN045", "Tabla Centros Administrativos (e-Factura)", "Codigo;Nombre;Direccion;Poblacion;CPostal;Estado;Pais",
-         "Codigo=L01;Nombre=Oficina;Direccion=Mayor 1;Poblacion=Madrid;CPostal=28001;Estado=Madrid",
-         "SELECT Codigo, Nombre, Pais FROM CentrosAdministrativos", "L01|Oficina|ESP", "Nombre=Intervención",
-         "L01|Intervención|ESP"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.window);
-        auto* w = Open<TkxModuleFormGrid>(QString::fromLatin1(c.window));
-        ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->Title(), QString::fromUtf8(c.title));
-        EXPECT_EQ(GridColumns(w->Grid()), QString::fromLatin1(c.columns).split(u';'));
-        TDataSet* ds = w->GetGridDataSet();
-        ASSERT_NE(ds, nullptr);
-        const QString select = QString::fromLatin1(c.select);
-
-        w->Grid()->setFocus();
-        Trigger("actDataSetInsert");
-        ASSERT_EQ(ds->State(), TDataSetState::Insert);
-        Fill(ds, c.fill);
-        Trigger("actDataSetPost");
-        EXPECT_EQ(Rows(select), QStringList{QString::fromUtf8(c.added)});
-
-        ds->Edit();
-        Fill(ds, c.edit);
-        Trigger("actDataSetPost");
-        EXPECT_EQ(Rows(select), QStringList{QString::fromUtf8(c.edited)});
-
-        asked.clear();
-        w->Grid()->setFocus();
-        w->DeleteRecord();
-        EXPECT_EQ(asked, QStringList{QStringLiteral("¿Borrar?")});
-        EXPECT_TRUE(Rows(select).isEmpty());
-        w->close();
-        FlushDeletes();
-    }
+    for (const auto& c : cases) CheckGridWindow(c);
 }
 
 TEST_F(ComercialWindows, WindowsShowTheCompanyRowsInOrder)
@@ -152,11 +77,8 @@ TEST_F(ComercialWindows, WindowsShowTheCompanyRowsInOrder)
     conn->ExecuteDirect(QStringLiteral("INSERT INTO Tarifas (Empresa, Codigo) VALUES (1, 'B'), (1, 'A'), (2, 'C')"));
     conn->ExecuteDirect(QStringLiteral("INSERT INTO Centros (Empresa, Codigo, Serie) VALUES (1, '20', 1), (1, '10', 3), (2, '05', 1)"));
     conn->ExecuteDirect(QStringLiteral("INSERT INTO Empleados (Empresa, Codigo) VALUES (1, 'Z'), (1, 'M'), (2, 'A')"));
-    conn->ExecuteDirect(QStringLiteral("INSERT INTO CategoriasDtos (Empresa, CategoriaCliente, CategoriaProducto) VALUES "
-                                       "(1, 'B', 'A'), (1, 'A', 'Z'), (1, 'A', 'B'), (2, 'A', 'A')"));
     conn->ExecuteDirect(QStringLiteral("INSERT INTO TablasClasificacion (Empresa, Tabla, Codigo) VALUES "
                                        "(1, 'PR01', 'Y'), (1, 'PR01', 'X'), (1, 'PR02', 'W'), (2, 'PR01', 'V')"));
-    conn->ExecuteDirect(QStringLiteral("INSERT INTO CentrosAdministrativos (Codigo, Nombre) VALUES ('Q2', 'q'), ('Q1', 'q')"));
     const struct {
         const char* window;
         const char* field;
@@ -167,8 +89,6 @@ TEST_F(ComercialWindows, WindowsShowTheCompanyRowsInOrder)
         {"TqzGN035", "Codigo", "M;Z"},
         {"TqzGN019", "Codigo", "X;Y"},
         {"TqzGN020", "Codigo", "W"},
-        {"TqzGN040", "CategoriaProducto", "B;Z;A"},
-        {"TqzGN045", "Codigo", "Q1;Q2"},
     };
     for (int company : {1, 2}) {
         Session().CurrentCompany = company;
@@ -177,7 +97,7 @@ TEST_F(ComercialWindows, WindowsShowTheCompanyRowsInOrder)
             auto* w = Open<TkxModuleFormGrid>(QString::fromLatin1(c.window));
             ASSERT_NE(w, nullptr);
             const QStringList shown = Column(w->GetGridDataSet(), QString::fromLatin1(c.field));
-            if (company == 1 || QLatin1String(c.window) == QLatin1String("TqzGN045"))
+            if (company == 1)
                 EXPECT_EQ(shown, QString::fromLatin1(c.shown).split(u';'));
             else
                 EXPECT_EQ(shown.size(), QLatin1String(c.window) == QLatin1String("TqzGN020") ? 0 : 1);
@@ -209,7 +129,7 @@ TEST_F(ComercialWindows, InvalidEANIsKeptOnlyAfterTheWarning)
     ASSERT_NE(w, nullptr);
     TDataSet* ds = w->GetGridDataSet();
     w->Grid()->setFocus();
-    Trigger("actDataSetInsert");
+    Command("actDataSetInsert");
     Fill(ds, "Codigo=c9");
     asked.clear();
     answer = mrCancel;
@@ -218,24 +138,8 @@ TEST_F(ComercialWindows, InvalidEANIsKeptOnlyAfterTheWarning)
     EXPECT_TRUE(ds->FieldByName(QStringLiteral("EAN"))->IsNull());
     answer = mrOk;
     ds->FieldByName(QStringLiteral("EAN"))->SetText(QStringLiteral("8437000123450"));
-    Trigger("actDataSetPost");
+    Command("actDataSetPost");
     EXPECT_EQ(Rows(QStringLiteral("SELECT Codigo, EAN FROM CentralesCompra")), QStringList{"C9|8437000123450"});
-}
-
-TEST_F(ComercialWindows, DiscountsWindowHasNoMainDatasetAndEditsThroughTheGrid)
-{
-    auto* w = Open<TqzGN040>(QStringLiteral("TqzGN040"));
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->MainDataSet(), nullptr);
-    EXPECT_EQ(w->GetGridDataSet(), w->dcCategoriasDtos->Query());
-    TDataSet* ds = w->GetGridDataSet();
-    w->Grid()->setFocus();
-    Trigger("actDataSetInsert");
-    Fill(ds, "CategoriaCliente=a;CategoriaProducto=b");
-    // Pending changes of the grid's dataset are the window's.
-    EXPECT_TRUE(w->HasPendingChanges());
-    w->SaveData();
-    EXPECT_EQ(Rows(QStringLiteral("SELECT CategoriaCliente, CategoriaProducto FROM CategoriasDtos")), QStringList{"A|B"});
 }
 
 TEST_F(ComercialWindows, CentreFinderSearchesByCodeOrDescription)

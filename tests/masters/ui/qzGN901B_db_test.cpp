@@ -1,23 +1,20 @@
 // The company editor on both backends: what it shows of a stored company,
 // what it writes back, the checks and questions of its rows, OK with a new
-// sub-account length, creation, deletion, and who may open it.
-#include "masters/dmEmpresa.h"
-#include "masters/mastersLibrary.h"
-#include "masters/mastersSchema.h"
-#include "masters/pcEditorEmpresa.h"
+// sub-account length, creation, deletion, and who may open it. The rows of
+// an area come from its settings loader: a test area registers its own, in
+// a group of its own and in one of masters', and the editor reads and
+// writes them as the loader does.
+#include "companyEditorFixture.h"
+#include "masters/qzOpcionesEmpresa.h"
 #include "masters/qzParametrosEmpresa.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "masters/ui/qzGN901B.h"
-
-#include "portfolio/portfolioSchema.h"
-#include "products/productsSchema.h"
 
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDataRights.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxLibrary.h"
 #include "framework/data/kxMessages.h"
-#include "framework/data/kxRegist.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
 #include "framework/windows/kxDSheet.h"
@@ -39,99 +36,68 @@ using namespace masters;
 namespace {
 
 const QString kStored = QStringLiteral("ContableSubcuentasLong=10\r\n"
-                                       "AvisaLimiteCredito=True\r\n"
-                                       "ContableRepercutidoPorcIVA=21,5\r\n"
-                                       "ContableSoportadoPorcIVA=10\r\n"
+                                       "PruebaAviso=True\r\n"
+                                       "PruebaPorcentaje=21,5\r\n"
+                                       "PruebaIva=10\r\n"
                                        "TPVImporteMaxSinNIF=1000,5\r\n"
-                                       "SepSubCategorias=.x\r\n"
+                                       "PruebaSeparador=.x\r\n"
                                        "SII_FechaInicio=01-07-2017\r\n"
                                        "CarpetaVinculos=/datos/vinculos\r\n"
                                        "ClaveDeOtroPrograma=7\r\n");
 
-class CompanyEditor : public ::testing::Test {
+// The options of a test area, with rows in a group of its own and in
+// masters' group "Ventas".
+struct TOpcionesPrueba {
+    bool Aviso = true;
+    Money Porcentaje = Money::FromInt(21);
+    Money Iva = Money::FromInt(21);
+    QChar Separador = u':';
+    int32_t Serie = 0;
+    Money Margen;
+    int32_t Copias = 1;
+    bool Oculta = false;
+};
+TOpcionesPrueba& OpcionesPrueba()
+{
+    static TOpcionesPrueba record;
+    return record;
+}
+
+void RegisterTestArea()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    using R = TOpcionesPrueba;
+    using T = TOpcionTipo;
+    const QStringList pruebas{QStringLiteral("Pruebas")};
+    TOpcionesArea<R> o;
+    TOpcionEmpresa aviso = Fila(pruebas, QStringLiteral("Aviso"), T::SiNo, QStringLiteral("PruebaAviso"));
+    aviso.AvisoDesactivar = QStringLiteral("Si desactiva esta opción no habrá avisos ¿Confirma la desactivación?");
+    o.Add(&R::Aviso, aviso);
+    o.Add(&R::Porcentaje, Fila(pruebas, QStringLiteral("% Habitual"), T::Porcentaje, QStringLiteral("PruebaPorcentaje")));
+    o.Add(&R::Iva, Fila({QStringLiteral("Pruebas"), QStringLiteral("Impuestos")}, QStringLiteral("% IVA"), T::Porcentaje,
+                        QStringLiteral("PruebaIva")));
+    o.Add(&R::Separador, Fila(pruebas, QStringLiteral("Separador"), T::Caracter, QStringLiteral("PruebaSeparador"),
+                              {QStringLiteral(":"), QStringLiteral(".")}));
+    o.Add(&R::Serie, Fila(pruebas, QStringLiteral("Serie"), T::Lista, QStringLiteral("PruebaSerie"), ValoresSeries()));
+    o.Add(&R::Margen, Fila(pruebas, QStringLiteral("Margen"), T::Decimal, QStringLiteral("PruebaMargen")));
+    o.Add(&R::Copias, Fila({QStringLiteral("Ventas")}, QStringLiteral("Copias"), T::Entero, QStringLiteral("PruebaCopias")));
+    TOpcionEmpresa oculta = Fila(pruebas, QStringLiteral("Oculta"), T::SiNo, QStringLiteral("PruebaOculta"));
+    oculta.Visible = [] { return false; };
+    o.Add(&R::Oculta, oculta);
+    RegisterCompanySettingsLoader(o.Loader(QStringLiteral("pruebas"), &OpcionesPrueba, {}));
+}
+
+class CompanyEditor : public CompanyEditorFixture {
 protected:
     void SetUp() override
     {
-        qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
-        saved = Session();
-        savedRegistro = RegistroEmpresaActiva();
-        savedSteps = ChartOfAccountsSteps();
-        Session().CurrentCompany = 1;
-        Session().CurrentUserNumber = 5;
-        Session().CurrentUserLogin = QStringLiteral("jefa");
-        Session().CurrentUserGroup = QStringLiteral("ADMIN");
-        Session().UserLoggedIn = true;
-        Session().UserCanDelete = true;
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, MastersTables());
-        // A new company is seeded into the tables of the libraries below.
-        CreateTables(*conn, products::ProductsTables());
-        CreateTables(*conn, portfolio::PortfolioTables());
-        SetMainConnection(conn.get());
-        RegisterLibraries({&FrameworkWindowsLibrary(), &masters::Library()});
-        // Deleting a company walks the tables of every library the test
-        // program registered.
-        CreateTables(*conn, DeclaredTables());
+        RegisterTestArea();
+        Prepare({});
         Insert(1, QStringLiteral("Primera"), kStored);
         Insert(2, QStringLiteral("Sin serie"), QStringLiteral("Web=w\r\n"));
-        presenter = SetMessagePresenter([this](const TkxMessageRequest& r) {
-            asked << r.message;
-            if (answers.isEmpty()) return mrOk;
-            return answers.takeFirst();
-        });
     }
-    void TearDown() override
-    {
-        SetMessagePresenter(presenter);
-        TGN901B::RestrictedCheckHook() = nullptr;
-        ChartOfAccountsSteps() = savedSteps;
-        SetMainConnection(nullptr);
-        conn.reset();
-        RegistroEmpresaActiva() = savedRegistro;
-        Session() = saved;
-    }
-    void Insert(int id, const QString& nombre, const QString& parametros)
-    {
-        std::unique_ptr<TdcEmpresa> dc(CreateDataComponent<TdcEmpresa>(nullptr, conn.get()));
-        dc->AppendRecord();
-        dc->FieldByName(QStringLiteral("ID"))->SetAsInteger(id);
-        dc->FieldByName(QStringLiteral("Nombre"))->SetAsString(nombre);
-        dc->FieldByName(QStringLiteral("Decimales"))->SetAsInteger(2);
-        dc->FieldByName(QStringLiteral("Parametros"))->SetAsString(parametros);
-        dc->Post();
-    }
-    std::unique_ptr<TGN901B> Editor(int company)
-    {
-        auto w = std::make_unique<TGN901B>(nullptr, conn.get());
-        w->Empresa = company;
-        w->PrepareEdit();
-        return w;
-    }
-    QString Stored(int company, const char* key)
-    {
-        return GetParametroEmpresa(conn.get(), company, QString::fromLatin1(key));
-    }
-    const TqzRegistroEmpresaActiva& Settings(int company)
-    {
-        std::unique_ptr<TdcEmpresa> dc(CreateDataComponent<TdcEmpresa>(nullptr, conn.get()));
-        dc->SelectByPKOrRaise(company);
-        LoadCompanySettings(*dc);
-        return RegistroEmpresaActiva();
-    }
-    // Types a text into a row as the cell editor hands it over.
-    static void Type(TGN901B& w, const char* key, const QString& text) { w.Row(QString::fromLatin1(key))->SetText(text); }
-    static QString Shown(TGN901B& w, const char* key) { return w.Row(QString::fromLatin1(key))->GetText(); }
-
-    QTemporaryDir dir;
-    TkxSession saved;
-    TqzRegistroEmpresaActiva savedRegistro;
-    TChartOfAccountsSteps savedSteps;
-    TkxTestDatabase db;
-    std::unique_ptr<TkxConnection> conn;
-    TkxMessagePresenter presenter;
-    QStringList asked;
-    QList<int> answers;
 };
 
 } // namespace
@@ -149,20 +115,27 @@ TEST_F(CompanyEditor, ShowsTheStoredValuesAndTheEditorDefaults)
         {"Nombre", Variant(QStringLiteral("Primera"))},
         {"ContableSubcuentasLong", Variant(10)},
         {"ContableNivelesPC", Variant(5)},                        // missing: 5
-        {"ContableRepercutidoPorcIVA", Variant(Money::FromInt(21))}, // decimals: read as a whole number, the default
-        {"ContableSoportadoPorcIVA", Variant(Money::FromInt(10))},
+        {"PruebaPorcentaje", Variant(Money::FromInt(21))}, // decimals: read as a whole number, the default
+        {"PruebaIva", Variant(Money::FromInt(10))},
         {"TPVImporteMaxSinNIF", Variant(*Money::FromSqlText(QStringLiteral("1000.5")))},
-        {"SepSubCategorias", Variant(QStringLiteral("."))},        // the first character
-        {"SEPA_Sufijo", Variant(QStringLiteral("000"))},           // blank: "000"
+        {"PruebaSeparador", Variant(QStringLiteral("."))},        // the first character
+        {"SEPA_Sufijo", Variant(QStringLiteral("000"))},          // blank: "000"
         {"DiasCirculante", Variant(58)},
         {"AvisaStockNegativo", Variant(true)},
-        {"ControlarProductosFitosanitarios", Variant(false)},
-        {"ContableGruposProveedores", Variant(QStringLiteral("40;41;173;523"))},
+        {"PruebaCopias", Variant(1)},                             // the area's default
+        {"PruebaMargen", Variant(0.0)},
         {"SII_FechaInicio", Variant(QDateTime(QDate(2017, 7, 1), QTime(0, 0)))},
         {"OTSerie", Variant(11)},
     };
     for (const Case& c : cases) EXPECT_EQ(w->Row(QString::fromLatin1(c.key))->GetValue(), c.value) << c.key;
     EXPECT_EQ(w->Sheet()->CaptionWidth(), 300);
+    // The area's rows sit in its groups: its own, one within it, and
+    // masters' "Ventas"; a row it hides is not there.
+    EXPECT_EQ(w->Row(QStringLiteral("PruebaAviso"))->Parent()->Caption(), QStringLiteral("Pruebas"));
+    EXPECT_EQ(w->Row(QStringLiteral("PruebaIva"))->Parent()->Parent(), w->Row(QStringLiteral("PruebaAviso"))->Parent());
+    EXPECT_EQ(w->Row(QStringLiteral("PruebaCopias"))->Parent(), w->Row(QStringLiteral("TPVClienteContado"))->Parent());
+    EXPECT_EQ(w->Row(QStringLiteral("PruebaSerie"))->Items().size(), 27);
+    EXPECT_EQ(w->Sheet()->FindNode(QStringLiteral("PruebaOculta")), nullptr);
 }
 
 TEST_F(CompanyEditor, OpeningAndSavingACompanyChangesNoneOfItsSettings)
@@ -178,8 +151,9 @@ TEST_F(CompanyEditor, OpeningAndSavingACompanyChangesNoneOfItsSettings)
     EXPECT_EQ(after.OTSerie, 11);
     EXPECT_EQ(Stored(2, "OTSerie"), QStringLiteral("11"));
     EXPECT_EQ(after.ContableSubcuentasLong, before.ContableSubcuentasLong);
-    EXPECT_EQ(after.AvisaLimiteCredito, before.AvisaLimiteCredito);
     EXPECT_EQ(after.DiasCirculante, before.DiasCirculante);
+    EXPECT_EQ(OpcionesPrueba().Copias, 1);
+    EXPECT_EQ(Stored(2, "PruebaCopias"), QStringLiteral("1"));
     EXPECT_EQ(Stored(2, "Web"), QStringLiteral("w"));
     EXPECT_TRUE(asked.last().startsWith(QStringLiteral("ATENCIÓN: Para que los cambios sean aplicados")));
 }
@@ -189,12 +163,12 @@ TEST_F(CompanyEditor, SavesEveryRowAsItsKeysText)
     auto w = Editor(1);
     Type(*w, "Nombre", QStringLiteral("Primera SL"));
     Type(*w, "TipoFiscal", QStringLiteral("Jurídica"));
-    Type(*w, "ControlarProductosFitosanitarios", QStringLiteral("Si"));
-    Type(*w, "SerieAbonos", QStringLiteral("R"));
+    Type(*w, "IntrastatVentas", QStringLiteral("Si"));
+    Type(*w, "PruebaSerie", QStringLiteral("R"));
     Type(*w, "LiquidacionIVAHastaFecha", QStringLiteral("31-03-2024"));
-    Type(*w, "MargenMinimo", QStringLiteral("12,5"));
+    Type(*w, "PruebaMargen", QStringLiteral("12,5"));
     Type(*w, "CarpetaVinculos", QString());
-    Type(*w, "CopiasFacturasVentas", QStringLiteral("2"));
+    Type(*w, "PruebaCopias", QStringLiteral("2"));
     w->PressOk();
     ASSERT_EQ(w->result(), QDialog::Accepted);
     struct Case {
@@ -202,25 +176,27 @@ TEST_F(CompanyEditor, SavesEveryRowAsItsKeysText)
         const char* stored;
     } cases[] = {
         {"TipoFiscal", "2"},
-        {"ControlarProductosFitosanitarios", "True"},
-        {"AvisaLimiteCredito", "True"},
-        {"PermiteMargenMinimo", "True"},
-        {"SerieAbonos", "18"},
+        {"IntrastatVentas", "True"},
+        {"PruebaAviso", "True"},
+        {"AvisaStockNegativo", "True"}, // missing: the default
+        {"PruebaSerie", "18"},
         {"LiquidacionIVAHastaFecha", "31-03-2024"},
         {"SII_FechaInicio", "01-07-2017"},
-        {"MargenMinimo", "12,5"},
+        {"PruebaMargen", "12,5"},
         {"CarpetaVinculos", ""}, // an empty row removes its key
-        {"CopiasFacturasVentas", "2"},
-        {"CopiasPedidosVentas", ""},
-        {"ContableRepercutidoPorcIVA", "21"},
+        {"PruebaCopias", "2"},
+        {"PruebaPorcentaje", "21"},
+        {"PruebaOculta", ""}, // a hidden row writes nothing
         {"ClaveDeOtroPrograma", "7"}, // keys no row shows stay
     };
     for (const Case& c : cases) EXPECT_EQ(Stored(1, c.key), QString::fromUtf8(c.stored)) << c.key;
     EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Nombre FROM Empresa WHERE ID = 1")), QStringList{QStringLiteral("Primera SL")});
-    // The settings read the texts written.
+    // The settings read the texts written: masters' and the area's.
     const TqzRegistroEmpresaActiva& r = Settings(1);
-    EXPECT_EQ(r.MargenMinimo, *Money::FromSqlText(QStringLiteral("12.5")));
-    EXPECT_EQ(r.SerieAbonos, 18);
+    EXPECT_TRUE(r.IntrastatVentas);
+    EXPECT_EQ(OpcionesPrueba().Margen, *Money::FromSqlText(QStringLiteral("12.5")));
+    EXPECT_EQ(OpcionesPrueba().Serie, 18);
+    EXPECT_EQ(OpcionesPrueba().Copias, 2);
 }
 
 TEST_F(CompanyEditor, RowChecksRefuseAndKeepTheValue)
@@ -253,20 +229,23 @@ TEST_F(CompanyEditor, RowChecksRefuseAndKeepTheValue)
 TEST_F(CompanyEditor, SwitchingOffAWarningAsksFirst)
 {
     auto w = Editor(1);
-    for (const char* key : {"AvisaLimiteCredito", "OrdenCronologicoFacturasVentas"}) {
-        asked.clear();
-        answers = {mrNo};
-        Type(*w, key, QStringLiteral("No"));
-        EXPECT_EQ(w->Row(QString::fromLatin1(key))->GetValue(), Variant(true)) << key;
-        ASSERT_EQ(asked.size(), 1);
-        EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Si desactiva esta opción"))) << key;
-        answers = {mrYes};
-        Type(*w, key, QStringLiteral("No"));
-        EXPECT_EQ(w->Row(QString::fromLatin1(key))->GetValue(), Variant(false)) << key;
-        asked.clear();
-        Type(*w, key, QStringLiteral("Si")); // switching on asks nothing
-        EXPECT_TRUE(asked.isEmpty());
-    }
+    const char* key = "PruebaAviso";
+    asked.clear();
+    answers = {mrNo};
+    Type(*w, key, QStringLiteral("No"));
+    EXPECT_EQ(w->Row(QString::fromLatin1(key))->GetValue(), Variant(true));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Si desactiva esta opción no habrá avisos ¿Confirma la desactivación?")});
+    answers = {mrYes};
+    Type(*w, key, QStringLiteral("No"));
+    EXPECT_EQ(w->Row(QString::fromLatin1(key))->GetValue(), Variant(false));
+    asked.clear();
+    Type(*w, key, QStringLiteral("Si")); // switching on asks nothing
+    EXPECT_TRUE(asked.isEmpty());
+    // A row without a question takes a No at once.
+    Type(*w, "IntrastatVentas", QStringLiteral("Si"));
+    Type(*w, "IntrastatVentas", QStringLiteral("No"));
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(w->Row(QStringLiteral("IntrastatVentas"))->GetValue(), Variant(false));
 }
 
 TEST_F(CompanyEditor, TaxIdentifierIsCheckedAndStoredInCapitalsAndDigits)
@@ -457,25 +436,4 @@ TEST_F(CompanyEditor, TheCertificatePasswordIsKeptOnlyWhenTheCertificateOpensWit
     EXPECT_FALSE(stored.contains(QLatin1String("Clave-99")));
     EXPECT_EQ(OpenSealedSecret(stored), QStringLiteral("Clave-99"));
     EXPECT_EQ(Stored(1, "CertificadoDigital"), d + QStringLiteral("/cert.p12"));
-}
-
-TEST_F(CompanyEditor, TheInstallationChoosesWhichVatIncludedRowIsShown)
-{
-    struct Case {
-        int setting;
-        const char* shown;
-        const char* hidden;
-    } cases[] = {{0, "VentasConIVAIncluido", "PrecioVentaIVAIncluido"}, {1, "PrecioVentaIVAIncluido", "VentasConIVAIncluido"}};
-    for (const Case& c : cases) {
-        TkxApplicationRegistry(QStringLiteral("\\Software\\VAVAZ\\ZIZIZUVI\\Instalacion"))
-            .WriteInteger(QStringLiteral("PrecioVentaIVAIncluido"), c.setting);
-        auto w = Editor(1);
-        EXPECT_NE(w->Sheet()->FindNode(QString::fromLatin1(c.shown)), nullptr) << c.setting;
-        EXPECT_EQ(w->Sheet()->FindNode(QString::fromLatin1(c.hidden)), nullptr) << c.setting;
-        Type(*w, c.shown, QStringLiteral("Si"));
-        w->PressOk();
-        EXPECT_EQ(Stored(1, c.shown), QStringLiteral("True"));
-        EXPECT_EQ(Stored(1, c.hidden), QString());
-        SetParametroEmpresa(conn.get(), 1, QString::fromLatin1(c.shown), QString());
-    }
 }

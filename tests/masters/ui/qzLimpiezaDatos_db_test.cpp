@@ -7,14 +7,7 @@
 #include "masters/puLimpiezaDatos.h"
 #include "mastersWindowsFixture.h"
 
-#include "accounting/accountingLibrary.h"
-#include "accounting/accountingSchema.h"
-#include "portfolio/portfolioLibrary.h"
-#include "portfolio/portfolioSchema.h"
-#include "purchases/purchasesLibrary.h"
-#include "purchases/purchasesSchema.h"
-#include "sales/salesLibrary.h"
-#include "sales/salesSchema.h"
+#include "masters/limpiezaTestTables.h"
 
 #include "framework/windows/kxDSheet.h"
 
@@ -30,20 +23,9 @@ protected:
     void SetUp() override
     {
         MastersWindows::SetUp();
-        CreateTables(*conn, sales::SalesTables());
-        CreateTables(*conn, purchases::PurchasesTables());
-        CreateTables(*conn, accounting::AccountingTables());
-        CreateTables(*conn, portfolio::PortfolioTables());
-        RegisterLibraries({&sales::Library(), &purchases::Library(), &accounting::Library(), &portfolio::Library()});
-        const TkxConnectParams& p = db.Params();
-        process = std::make_unique<TkxConnection>();
-        process->SetBackend(p.Backend);
-        process->SetServer(p.Server);
-        process->SetPort(p.Port);
-        process->SetUserName(p.UserName);
-        process->SetDatabase(p.Database);
-        process->SetSchema(p.Schema);
-        process->OnWillConnect = [pw = p.Password](QString& password) { password = pw; };
+        CreateTables(*conn, limpiezatest::Tables());
+        RegisterLibraries({&limpiezatest::Library()});
+        process = KxTestDatabaseConnection(db);
     }
     void TearDown() override
     {
@@ -55,25 +37,25 @@ protected:
 
 TEST_F(CleaningWindows, CleaningTheTaxIdentifiersWaitsForYes)
 {
-    conn->ExecuteDirect(QStringLiteral("INSERT INTO Clientes (Empresa, Codigo, NIF) VALUES (1, 1, 'b-1')"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO PruebaTitulares (Empresa, Codigo, NIF) VALUES (1, 1, 'b-1')"));
     auto* w = Open<TqzGN087>(QStringLiteral("TqzGN087"));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Title(), QStringLiteral("Limpiar NIF"));
     EXPECT_EQ(asked, QStringList{kLimpiarNIFAviso});
     w->ProcessConnection = process.get();
     w->btnStart->click();
-    EXPECT_EQ(Rows(QStringLiteral("SELECT NIF FROM Clientes")), QStringList{QStringLiteral("b-1")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT NIF FROM PruebaTitulares")), QStringList{QStringLiteral("b-1")});
     w->OptionSheet->NodeByName(QStringLiteral("Limpiar"))->SetValue(Variant(true));
     w->btnStart->click();
-    EXPECT_EQ(Rows(QStringLiteral("SELECT NIF FROM Clientes")), QStringList{QStringLiteral("B1")});
-    EXPECT_EQ(w->LastChanges, QStringList{QStringLiteral("Clientes 1: b-1 -> B1")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT NIF FROM PruebaTitulares")), QStringList{QStringLiteral("B1")});
+    EXPECT_EQ(w->LastChanges, QStringList{QStringLiteral("PruebaTitulares 1: b-1 -> B1")});
 }
 
 TEST_F(CleaningWindows, TheSepaConversionRunsWithItsDefaultsAndCloses)
 {
     conn->ExecuteDirect(QStringLiteral("INSERT INTO BancosBIC (CodigoBIC, CodigoEntidadEs) VALUES ('CAIXESBBXXX', '2100')"));
-    conn->ExecuteDirect(QStringLiteral("INSERT INTO Clientes (Empresa, Codigo, Estatus) VALUES (1, 1, 0)"));
-    conn->ExecuteDirect(QStringLiteral("INSERT INTO ClientesCtaPago (Empresa, Cliente, Codigo, NumeroCuenta) "
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO PruebaTitulares (Empresa, Codigo, Estatus) VALUES (1, 1, 0)"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO PruebaCuentasCobro (Empresa, Titular, Codigo, NumeroCuenta) "
                                        "VALUES (1, 1, 1, '21000418450200051332')"));
     QPointer<TqzGN088> w = Open<TqzGN088>(QStringLiteral("TqzGN088"));
     ASSERT_NE(w, nullptr);
@@ -86,7 +68,7 @@ TEST_F(CleaningWindows, TheSepaConversionRunsWithItsDefaultsAndCloses)
     w->ProcessConnection = process.get();
     w->btnStart->click();
     FlushDeletes();
-    EXPECT_EQ(Rows(QStringLiteral("SELECT NumeroCuenta, Swift, SEPA_ReferenciaMandato FROM ClientesCtaPago")),
+    EXPECT_EQ(Rows(QStringLiteral("SELECT NumeroCuenta, Swift, SEPA_ReferenciaMandato FROM PruebaCuentasCobro")),
               QStringList{QStringLiteral("ES9121000418450200051332|CAIXESBBXXX|00000001")});
     EXPECT_EQ(asked, QStringList{kConversionSinIncidencias});
     EXPECT_TRUE(w.isNull() || !w->isVisible());

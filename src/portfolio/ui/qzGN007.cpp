@@ -1,12 +1,12 @@
-#include "masters/ui/qzGN007.h"
+#include "portfolio/ui/qzGN007.h"
 
 #include "portfolio/dmFormasPago.h"
 
-namespace masters {
+namespace portfolio {
 
 void TqzGN007::mfOnCreate()
 {
-    m_tipos = CreateDataComponent<portfolio::TdcTiposEfecto>(this, Connection());
+    m_tipos = CreateDataComponent<TdcTiposEfecto>(this, Connection());
     DataSets().Add(m_tipos->Query());
     SetDataSet(m_tipos->Query());
     SetDefaultColumns(QStringLiteral("Codigo;Descripcion;TipoeFactura;"));
@@ -18,4 +18,4 @@ void TqzGN007::OpenData()
     m_tipos->SelectAll(QStringLiteral("Codigo"));
 }
 
-} // namespace masters
+} // namespace portfolio

@@ -6,10 +6,8 @@
 #include "framework/windows/kxModulGrid.h"
 
 namespace sales {
-class TdcCentrosAdministrativos;
-}
 
-namespace masters {
+class TdcCentrosAdministrativos;
 
 class TqzGN045 : public TkxModuleFormGrid {
 public:
@@ -18,7 +16,7 @@ public:
     void mfOnCreate() override;
     void OpenData() override;
 
-    sales::TdcCentrosAdministrativos* dcCentrosAdministrativos = nullptr;
+    TdcCentrosAdministrativos* dcCentrosAdministrativos = nullptr;
 };
 
-} // namespace masters
+} // namespace sales

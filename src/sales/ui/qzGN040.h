@@ -8,10 +8,8 @@
 #include "framework/windows/kxModulGrid.h"
 
 namespace sales {
-class TdcCategoriasDtos;
-}
 
-namespace masters {
+class TdcCategoriasDtos;
 
 class TqzGN040 : public TkxModuleFormGrid {
 public:
@@ -20,7 +18,7 @@ public:
     void mfOnCreate() override;
     void OpenData() override;
 
-    sales::TdcCategoriasDtos* dcCategoriasDtos = nullptr;
+    TdcCategoriasDtos* dcCategoriasDtos = nullptr;
 };
 
-} // namespace masters
+} // namespace sales

@@ -4,10 +4,8 @@
 #include "framework/windows/kxModulGrid.h"
 
 namespace portfolio {
-class TdcTiposEfecto;
-}
 
-namespace masters {
+class TdcTiposEfecto;
 
 class TqzGN007 : public TkxModuleFormGrid {
 public:
@@ -16,10 +14,10 @@ public:
     void mfOnCreate() override;
     void OpenData() override;
 
-    portfolio::TdcTiposEfecto* TiposEfecto() const { return m_tipos; }
+    TdcTiposEfecto* TiposEfecto() const { return m_tipos; }
 
 private:
-    portfolio::TdcTiposEfecto* m_tipos = nullptr;
+    TdcTiposEfecto* m_tipos = nullptr;
 };
 
-} // namespace masters
+} // namespace portfolio

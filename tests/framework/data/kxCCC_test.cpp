@@ -1,16 +1,14 @@
-// Spanish account codes and IBAN check digits, against an independent
-// checker: every expected answer below comes from python-stdnum (Debian
+// Spanish account codes, IBAN check digits, tax identifiers and EAN-13
+// codes, against an independent checker: every expected answer below comes from python-stdnum (Debian
 // python3-stdnum 1.18). The random accounts were completed with
 // stdnum.es.ccc.calc_check_digits and then given one wrong control digit
 // each; the IBAN check digits are stdnum.iban.calc_check_digits, and every
 // IBAN they make passes stdnum.iban.is_valid.
-#include "portfolio/kxCCC.h"
+#include "framework/data/kxCCC.h"
 
 #include "framework/data/kxExceptions.h"
 
 #include <gtest/gtest.h>
-
-using namespace portfolio;
 
 namespace {
 
@@ -215,6 +213,72 @@ TEST(ValidarNIFPais, OnlySpanishTaxIdentifiersAreChecked)
     for (const Case& c : cases)
         EXPECT_EQ(ValidarNIFPais(c.kind, QString::fromLatin1(c.country), QString::fromLatin1(c.nif)), c.valid)
             << c.kind << " " << c.country << " " << c.nif;
+}
+
+// The expected answers come from python-stdnum (Debian python3-stdnum 1.18),
+// an independent checker: a code is valid when it is 13 characters "0" to
+// "9" and stdnum.ean.is_valid accepts it; the random codes of the second
+// half were completed with stdnum.ean.calc_check_digit and then given one
+// wrong check digit each.
+TEST(IsValidEAN13, AgreesWithAnIndependentChecker)
+{
+    struct Case {
+        const char* code;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"8412345678905", true},
+        {"4006381333931", true},
+        {"5901234123457", true},
+        {"0000000000000", true},
+        {"9780306406157", true},
+        {"8480000123459", true},
+        {"2012345000009", false},
+        {"8412345678906", false},
+        {"4006381333932", false},
+        {"5901234123450", false},
+        {"978030640615", false},
+        {"97803064061570", false},
+        {"841234567890", false},
+        {"", false},
+        {"8412345678 905", false},
+        {"84123456789O5", false},
+        {" 8412345678905", false},
+        {"8412345678905 ", false},
+        {"-412345678905", false},
+        {"4006381333931\n", false},
+        {"8645428410363", true},
+        {"8645428410360", false},
+        {"4856280232886", true},
+        {"4856280232880", false},
+        {"5811461879266", true},
+        {"5811461879265", false},
+        {"5065905075909", true},
+        {"5065905075906", false},
+        {"3183385041435", true},
+        {"3183385041434", false},
+        {"8824455251990", true},
+        {"8824455251995", false},
+        {"5005074703449", true},
+        {"5005074703441", false},
+        {"7099826796238", true},
+        {"7099826796233", false},
+        {"2130845502617", true},
+        {"2130845502612", false},
+        {"4671818338492", true},
+        {"4671818338495", false},
+        {"4079673868718", true},
+        {"4079673868716", false},
+        {"3375359099867", true},
+        {"3375359099868", false},
+        {"5928395523469", true},
+        {"5928395523465", false},
+        {"7918180398271", true},
+        {"7918180398279", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsValidEAN13(QString::fromLatin1(c.code)), c.valid) << c.code;
+    // A digit of another script is not numeric here.
+    EXPECT_FALSE(IsValidEAN13(QStringLiteral("841234567890\u0665")));
 }
 
 } // namespace

@@ -3,19 +3,26 @@
 // pick list, a method added, edited (the counterpart account refused with
 // instalments and taken with none) and deleted through the main window's
 // commands; a picture of the window.
-#include "masters/ui/qzGN005.h"
+#include "portfolio/ui/qzGN005.h"
 #include "portfolio/dmFormasPago.h"
-#include "bankWindowsFixture.h"
+#include "portfolioWindowsFixture.h"
 
 #include "framework/data/kxFields.h"
 #include "framework/windows/kxDBEdit.h"
+#include "framework/windows/kxApplication.h"
 #include "framework/windows/kxDBGrids.h"
 
-using namespace masters;
+using namespace portfolio;
+
+// The windows need the program's application object.
+std::unique_ptr<QCoreApplication> KxCreateTestApplication(int& argc, char** argv)
+{
+    return std::make_unique<TkxApplication>(argc, argv);
+}
 
 namespace {
 
-TEST_F(BankWindows, PaymentMethodsWindowAddsEditsAndDeletesMethods)
+TEST_F(PortfolioWindows, PaymentMethodsWindowAddsEditsAndDeletesMethods)
 {
     conn->ExecuteDirect(QStringLiteral(
         "INSERT INTO FormasPago (Empresa, Codigo, Descripcion, NumeroPlazos, PrimerPlazo, RestoPlazos, TipoEfecto) VALUES "

@@ -1,8 +1,7 @@
 // Small queries that read single facts about a supplier of the open company
 // without opening the suppliers' data component: the supplier's name, and
 // the print format, e-mail addresses and language of a document sent to
-// him. The suppliers' table belongs to the purchases library; these queries
-// only read it.
+// him.
 #pragma once
 
 #include <QObject>
@@ -11,7 +10,7 @@
 class TkxConnection;
 class TkxQuery;
 
-namespace masters {
+namespace purchases {
 
 // The name of a supplier. Without a connection it makes one of its own.
 class TqzGetNombreProveedor : public QObject {
@@ -53,4 +52,4 @@ private:
     QString m_formato, m_email1, m_email2, m_idioma;
 };
 
-} // namespace masters
+} // namespace purchases

@@ -2,7 +2,7 @@
 // name, and the print format, e-mail addresses and language of a document
 // sent to him, always within the open company; the default format of a
 // series when the supplier has none of his own.
-#include "masters/qmProveedores.h"
+#include "purchases/qmProveedores.h"
 
 #include "framework/data/kxDB.h"
 #include "framework/data/kxSchema.h"
@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace masters;
+using namespace purchases;
 
 namespace {
 
@@ -26,8 +26,8 @@ protected:
         savedSettings = DBSettings();
         conn = KxConnectTestDatabase(db);
         CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, MastersTables());
-        CreateTables(*conn, purchases::PurchasesTables());
+        CreateTables(*conn, masters::MastersTables());
+        CreateTables(*conn, PurchasesTables());
         Session().CurrentCompany = 1;
         ClearCompanyUtilSettings();
         SetSeriesDocumentFormatSetting(1, QStringLiteral("FmtA"));

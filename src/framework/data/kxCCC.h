@@ -1,11 +1,10 @@
-// Bank identifiers: the Spanish 20-digit account code (CCC) and its two
-// control digits and the ISO 7064 mod-97 check digits of an IBAN; the
-// Spanish tax identifiers (DNI, NIE, CIF) and their check characters.
+// Check digits that every area uses: the Spanish 20-digit account code
+// (CCC) and its two control digits, the ISO 7064 mod-97 check digits of an
+// IBAN, the Spanish tax identifiers (DNI, NIE, CIF) and their check
+// characters, and the GS1 check digit of an EAN-13 code.
 #pragma once
 
 #include <QString>
-
-namespace portfolio {
 
 // A Spanish bank account code: entity (4), office (4), control digits (2),
 // account number (10).
@@ -63,4 +62,7 @@ bool ValidarNIFPais(int tipoIdentificacion, const QString& country, const QStrin
 // or the account is empty or holds anything but letters and digits.
 QString CalcularDigitosIBAN(const QString& country, const QString& account);
 
-} // namespace portfolio
+// True when the code is exactly 13 characters "0" to "9" and the 13th is
+// the GS1 check digit of the first 12 (weights 1 and 3 from the left; the
+// digit that brings the weighted sum to a multiple of 10).
+bool IsValidEAN13(const QString& code);

@@ -6,10 +6,8 @@
 #include "framework/windows/kxModulGrid.h"
 
 namespace portfolio {
-class TdcFormasPago;
-}
 
-namespace masters {
+class TdcFormasPago;
 
 class TqzGN005 : public TkxModuleFormGrid {
 public:
@@ -18,10 +16,10 @@ public:
     void mfOnCreate() override;
     void OpenData() override;
 
-    portfolio::TdcFormasPago* FormasPago() const { return m_formasPago; }
+    TdcFormasPago* FormasPago() const { return m_formasPago; }
 
 private:
-    portfolio::TdcFormasPago* m_formasPago = nullptr;
+    TdcFormasPago* m_formasPago = nullptr;
 };
 
-} // namespace masters
+} // namespace portfolio

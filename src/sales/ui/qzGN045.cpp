@@ -1,12 +1,12 @@
-#include "masters/ui/qzGN045.h"
+#include "sales/ui/qzGN045.h"
 
 #include "sales/dmCentrosAdministrativos.h"
 
-namespace masters {
+namespace sales {
 
 void TqzGN045::mfOnCreate()
 {
-    dcCentrosAdministrativos = CreateDataComponent<sales::TdcCentrosAdministrativos>(this, Connection());
+    dcCentrosAdministrativos = CreateDataComponent<TdcCentrosAdministrativos>(this, Connection());
     SetTitle(QStringLiteral("Tabla Centros Administrativos (e-Factura)"));
     DataSets().Add(dcCentrosAdministrativos->Query());
     SetDataSet(dcCentrosAdministrativos->Query());
@@ -17,4 +17,4 @@ void TqzGN045::OpenData()
     dcCentrosAdministrativos->SelectAll(QStringLiteral("Codigo"));
 }
 
-} // namespace masters
+} // namespace sales

@@ -1,15 +1,15 @@
 // The bill types window: the company's types by code in the default
 // columns, a type added, edited and deleted through the main window's
 // commands, its electronic-invoice payment means shown by name.
-#include "masters/ui/qzGN007.h"
+#include "portfolio/ui/qzGN007.h"
 #include "portfolio/dmFormasPago.h"
-#include "bankWindowsFixture.h"
+#include "portfolioWindowsFixture.h"
 
-using namespace masters;
+using namespace portfolio;
 
 namespace {
 
-TEST_F(BankWindows, BillTypesWindowAddsEditsAndDeletesTypes)
+TEST_F(PortfolioWindows, BillTypesWindowAddsEditsAndDeletesTypes)
 {
     conn->ExecuteDirect(QStringLiteral("INSERT INTO TiposEfecto (Empresa, Codigo, Descripcion, TipoeFactura) VALUES "
                                        "(1, 'Talon', '', 5), (1, 'Efecto', '', 2), (2, 'Ajeno', '', 0)"));

@@ -1,15 +1,15 @@
-#include "masters/ui/qzGN005.h"
+#include "portfolio/ui/qzGN005.h"
 
 #include "framework/data/kxFields.h"
 #include "portfolio/dmFormasPago.h"
 
-namespace masters {
+namespace portfolio {
 
 void TqzGN005::mfOnCreate()
 {
-    m_formasPago = CreateDataComponent<portfolio::TdcFormasPago>(this, Connection());
+    m_formasPago = CreateDataComponent<TdcFormasPago>(this, Connection());
     *m_formasPago->DeclaredField<TkxStringField>(QStringLiteral("EquivalenciaEDI"))->GetAnnex()->GetOptions() =
-        portfolio::OpcionesEquivalenciaEDI();
+        OpcionesEquivalenciaEDI();
     DataSets().Add(m_formasPago->Query());
     SetDataSet(m_formasPago->Query());
     SetGridDataSet(m_formasPago->Query());
@@ -23,4 +23,4 @@ void TqzGN005::OpenData()
     m_formasPago->SelectAll(QStringLiteral("Codigo"));
 }
 
-} // namespace masters
+} // namespace portfolio

@@ -1,10 +1,10 @@
-#include "masters/qmProveedores.h"
+#include "purchases/qmProveedores.h"
 
 #include "framework/data/kxDB.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/kxUtilsCompany.h"
 
-namespace masters {
+namespace purchases {
 
 namespace {
 
@@ -92,4 +92,4 @@ bool TqzGetFormatoDocumento::Execute(int series, const QString& supplier)
     return true;
 }
 
-} // namespace masters
+} // namespace purchases

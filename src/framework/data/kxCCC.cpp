@@ -1,8 +1,6 @@
-#include "portfolio/kxCCC.h"
+#include "framework/data/kxCCC.h"
 
 #include "framework/data/kxExceptions.h"
-
-namespace portfolio {
 
 namespace {
 
@@ -139,4 +137,10 @@ QString CalcularDigitosIBAN(const QString& country, const QString& account)
     return country.toUpper() + QStringLiteral("%1").arg(check, 2, 10, QChar(u'0'));
 }
 
-} // namespace portfolio
+bool IsValidEAN13(const QString& code)
+{
+    if (code.size() != 13 || !AllDigits(code)) return false;
+    int sum = 0;
+    for (int i = 0; i < 12; ++i) sum += (code[i].unicode() - u'0') * (i % 2 == 0 ? 1 : 3);
+    return (10 - sum % 10) % 10 == code[12].unicode() - u'0';
+}

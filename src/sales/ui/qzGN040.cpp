@@ -1,12 +1,12 @@
-#include "masters/ui/qzGN040.h"
+#include "sales/ui/qzGN040.h"
 
 #include "sales/dmClientes.h"
 
-namespace masters {
+namespace sales {
 
 void TqzGN040::mfOnCreate()
 {
-    dcCategoriasDtos = CreateDataComponent<sales::TdcCategoriasDtos>(this, Connection());
+    dcCategoriasDtos = CreateDataComponent<TdcCategoriasDtos>(this, Connection());
     SetTitle(QStringLiteral("Descuentos por Categorias"));
     SetDefaultColumns(QStringLiteral("CategoriaCliente;CategoriaProducto;Dto1;Dto2"));
     DataSets().Add(dcCategoriasDtos->Query());
@@ -18,4 +18,4 @@ void TqzGN040::OpenData()
     dcCategoriasDtos->SelectAll(QStringLiteral("CategoriaCliente, CategoriaProducto"));
 }
 
-} // namespace masters
+} // namespace sales

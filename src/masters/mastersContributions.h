@@ -1,0 +1,95 @@
+// What the libraries above masters hand to it when they register, so that
+// the general utilities of masters work on their tables without naming
+// them: the columns that hold a tax identifier or a bank account, which the
+// data-cleaning utilities walk (puLimpiezaDatos.h) as the company export
+// walks the declared tables. The other points where a higher library joins
+// masters: its company options (RegisterCompanySettingsLoader,
+// qzRegistroEmpresaActiva.h), the rows and steps of a new company
+// (pcNuevaEmpresa.h) and the work on the chart of accounts
+// (ChartOfAccountsSteps, pcEditorEmpresa.h).
+#pragma once
+
+#include "framework/data/kxDBComponent.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace masters {
+
+enum class TDataColumnKind : uint8_t {
+    TaxIdentifier, // a NIF: cleaned down to capital letters and digits
+    BankAccount,   // an account code: an old CCC becomes an IBAN with its BIC
+};
+
+// What a bank account does with the direct-debit mandate (the columns
+// SEPA_ReferenciaMandato, SEPA_FechaFirmaMandato, SEPA_TipoPago and
+// SEPA_TipoMandato of its table) when it becomes an IBAN.
+enum class TMandateRole : uint8_t {
+    None,
+    Gives, // gets a new mandate (when the conversion is asked to), and is
+           // where the accounts that take one look it up
+    Takes, // copies the mandate of the giving account with the same IBAN
+           // (and sets SEPA_TipoAdeudo to "RCUR"); converted after every
+           // other account
+};
+
+// A column of a declared table, with what the utilities need to walk it.
+// Rows are read for the open company (when the table is per company),
+// ordered by Key. Every member has its default, so that a library names
+// only what it sets.
+struct TContributedColumn {
+    TDataColumnKind Kind = TDataColumnKind::TaxIdentifier;
+    QString Table{};
+    QString Column{};
+    // The columns that name a row in the notes and the list of changes
+    // (their values joined by "/").
+    QStringList Key{};
+    // What the progress shows: the task (blank: the table) and, for bank
+    // accounts, the phase while the rows are converted ("Bancos...").
+    QString Task{};
+    QString Phase{};
+    // The kind of row as the notes name it ("Cliente").
+    QString Noun{};
+    // The table's own data component (its checks and audit); nullptr: a
+    // plain component over the declared table.
+    TkxDataComponentFactory Component = nullptr;
+
+    // --- bank accounts
+    // The column that takes the bank's BIC.
+    QString BICColumn = QStringLiteral("Swift");
+    // True: the IBAN is written even when no bank of BancosBIC has the
+    // account's entity code (a note says so); false: the account stays.
+    bool WithoutBIC = false;
+    // A column of the row that must be 0 for the row to be converted (a
+    // cancelled bill is left as it is); blank: every row.
+    QString ActiveColumn{};
+    // The row's owner, converted only while the owner is active: its table,
+    // the column of the row that holds the owner's code, the owner's key
+    // column and the owner's column that is 0 while it is active.
+    QString OwnerTable{};
+    QString OwnerLink{};
+    QString OwnerKey{};
+    QString OwnerActiveColumn{};
+    TMandateRole Mandate = TMandateRole::None;
+    // Takes: a column of the row that must be 0 for the row to take a
+    // mandate (collections, not payments); blank: every converted row.
+    QString MandateCondition{};
+};
+
+// The factory of a data component class, for TContributedColumn::Component.
+template <class T>
+TkxDataComponentFactory ComponentFactory()
+{
+    return [](QObject* owner, TkxConnection* connection) -> TkxDataComponent* {
+        return CreateDataComponent<T>(owner, connection);
+    };
+}
+
+// Adds a column; a library calls it from its registration. A column of the
+// same kind, table and name registered before is replaced.
+void RegisterContributedColumn(TContributedColumn column);
+// The columns of a kind, in order of registration.
+QList<TContributedColumn> ContributedColumns(TDataColumnKind kind);
+
+} // namespace masters
