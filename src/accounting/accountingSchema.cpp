@@ -26,4 +26,6 @@ const QList<TkxTableDecl>& AccountingTables()
     return tables;
 }
 
+const TkxTableDecl& Table(const QString& name) { return TableOf(AccountingTables(), name); }
+
 } // namespace accounting

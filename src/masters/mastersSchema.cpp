@@ -569,4 +569,6 @@ const QList<TkxTableDecl>& MastersTables()
     return tables;
 }
 
+const TkxTableDecl& Table(const QString& name) { return TableOf(MastersTables(), name); }
+
 } // namespace masters

@@ -78,4 +78,6 @@ const QList<TkxTableDecl>& PortfolioTables()
     return tables;
 }
 
+const TkxTableDecl& Table(const QString& name) { return TableOf(PortfolioTables(), name); }
+
 } // namespace portfolio

@@ -34,4 +34,6 @@ const QList<TkxTableDecl>& PurchasesTables()
     return tables;
 }
 
+const TkxTableDecl& Table(const QString& name) { return TableOf(PurchasesTables(), name); }
+
 } // namespace purchases

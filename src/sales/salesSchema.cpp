@@ -79,4 +79,6 @@ const QList<TkxTableDecl>& SalesTables()
     return tables;
 }
 
+const TkxTableDecl& Table(const QString& name) { return TableOf(SalesTables(), name); }
+
 } // namespace sales
