@@ -6,17 +6,17 @@ namespace accounting {
 
 void TdcZEVCuentas::GetParams(TkxDCParams& params)
 {
-    params.Table = &TableOf(AccountingTables(), QStringLiteral("ZEVCuentas"));
+    params.Table = &accounting::Table(QStringLiteral("ZEVCuentas"));
 }
 
 void TdcZEVCuentas::DefineFields()
 {
     SetCaption(QStringLiteral("Cuentas Contables"));
-    DeclaredField(QStringLiteral("Cuenta"))->SetDisplayLabel(QStringLiteral("Cuenta"));
-    DeclaredField(QStringLiteral("Descripcion"))->SetDisplayLabel(QStringLiteral("Descripción"));
-    DeclaredField(QStringLiteral("NIF"))->SetDisplayLabel(QStringLiteral("NIF"));
-    DeclaredField(QStringLiteral("CuentaBanco"))->SetDisplayLabel(QStringLiteral("Cuenta Banco"));
-    DeclaredField(QStringLiteral("Swift"))->SetDisplayLabel(QStringLiteral("Swift"));
+    Decorate(QStringLiteral("Cuenta"), QStringLiteral("Cuenta"));
+    Decorate(QStringLiteral("Descripcion"), QStringLiteral("Descripción"));
+    Decorate(QStringLiteral("NIF"), QStringLiteral("NIF"));
+    Decorate(QStringLiteral("CuentaBanco"), QStringLiteral("Cuenta Banco"));
+    Decorate(QStringLiteral("Swift"), QStringLiteral("Swift"));
 }
 
 } // namespace accounting

@@ -129,6 +129,7 @@ const QList<TkxTableDecl>& AdministrationTables()
     return tables;
 }
 
+const TkxTableDecl& Table(const QString& name) { return TableOf(AdministrationTables(), name); }
 
 namespace {
 

@@ -7,6 +7,10 @@
 namespace app {
 
 const QList<TkxTableDecl>& AdministrationTables();
+// One of them by name: what this area's data components point at
+// (app::Table(QStringLiteral("...")) in GetParams); raises EDatabaseError
+// when the area declares no such table.
+const TkxTableDecl& Table(const QString& name);
 
 // Prepares the database for the program: creates the missing tables of the
 // registered libraries (kxLibrary.h; this library among them) and,

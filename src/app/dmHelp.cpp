@@ -10,7 +10,7 @@ namespace {
 
 void Label(TkxDataComponent* dc, const char* name, const QString& label)
 {
-    dc->FieldByName(QString::fromLatin1(name))->SetDisplayLabel(label);
+    dc->Decorate(QString::fromLatin1(name), label);
 }
 
 void CommonLabels(TkxDataComponent* dc)
@@ -30,7 +30,7 @@ VariantList KeyValues(const QStringList& key)
 
 void TdcHelpModulo::GetParams(TkxDCParams& params)
 {
-    params.Table = &TableOf(AdministrationTables(), QStringLiteral("HelpModulo"));
+    params.Table = &app::Table(QStringLiteral("HelpModulo"));
 }
 
 void TdcHelpModulo::DefineFields()
@@ -43,7 +43,7 @@ void TdcHelpModulo::DefineFields()
 
 void TdcHelpModuloTemas::GetParams(TkxDCParams& params)
 {
-    params.Table = &TableOf(AdministrationTables(), QStringLiteral("HelpModuloTemas"));
+    params.Table = &app::Table(QStringLiteral("HelpModuloTemas"));
 }
 
 void TdcHelpModuloTemas::DefineFields()
@@ -56,7 +56,7 @@ void TdcHelpModuloTemas::DefineFields()
 
 void TdcHelpTabla::GetParams(TkxDCParams& params)
 {
-    params.Table = &TableOf(AdministrationTables(), QStringLiteral("HelpTabla"));
+    params.Table = &app::Table(QStringLiteral("HelpTabla"));
 }
 
 void TdcHelpTabla::DefineFields()
@@ -68,7 +68,7 @@ void TdcHelpTabla::DefineFields()
 
 void TdcHelpTablaCampos::GetParams(TkxDCParams& params)
 {
-    params.Table = &TableOf(AdministrationTables(), QStringLiteral("HelpTablaCampos"));
+    params.Table = &app::Table(QStringLiteral("HelpTablaCampos"));
 }
 
 void TdcHelpTablaCampos::DefineFields()

@@ -35,16 +35,14 @@ const QString kGrupo = QStringLiteral("Grupo");
 
 void AddYesNo(TkxDataComponent* dc, const char* name, const QString& label)
 {
-    TkxSmallintField* f = dc->DeclaredField<TkxSmallintField>(QString::fromLatin1(name));
-    f->SetDisplayLabel(label);
+    TkxSmallintField* f = dc->Decorate<TkxSmallintField>(QString::fromLatin1(name), label);
     f->GetAnnex()->SetIsBoolean(true);
 }
 
 // An option field of two texts, 12 wide and left aligned.
 void AddOptions(TkxDataComponent* dc, const char* name, const QString& label, const QStringList& options)
 {
-    TkxSmallintField* f = dc->DeclaredField<TkxSmallintField>(QString::fromLatin1(name));
-    f->SetDisplayLabel(label);
+    TkxSmallintField* f = dc->Decorate<TkxSmallintField>(QString::fromLatin1(name), label);
     f->SetDisplayFormat(JoinOptions(options));
     f->SetDisplayWidth(12);
     f->SetAlignment(Qt::AlignLeft);
@@ -58,16 +56,10 @@ void MaskPassword(TField* field)
 
 void DeclareLoginFields(TkxDataComponent* dc)
 {
-    TkxSmallintField* id = dc->DeclaredField<TkxSmallintField>(kID);
-    id->SetDisplayLabel(QStringLiteral("Código"));
-    TkxStringField* nombre = dc->DeclaredField<TkxStringField>(kNombre);
-    nombre->SetDisplayLabel(QStringLiteral("Nombre Usuario"));
-    nombre->SetDisplayWidth(20);
-    TkxStringField* login = dc->DeclaredField<TkxStringField>(kLogin);
-    login->SetDisplayLabel(QStringLiteral("Usuario (Login)"));
-    login->SetDisplayWidth(10);
-    TkxStringField* password = dc->DeclaredField<TkxStringField>(kPassword);
-    password->SetDisplayLabel(QStringLiteral("Contraseña"));
+    dc->Decorate<TkxSmallintField>(kID, QStringLiteral("Código"));
+    dc->Decorate<TkxStringField>(kNombre, QStringLiteral("Nombre Usuario"), 20);
+    dc->Decorate<TkxStringField>(kLogin, QStringLiteral("Usuario (Login)"), 10);
+    TkxStringField* password = dc->Decorate<TkxStringField>(kPassword, QStringLiteral("Contraseña"));
     password->GetAnnex()->Secret = true;
     MaskPassword(password);
 }
@@ -127,7 +119,7 @@ TdcUsuariosLogin::TdcUsuariosLogin(QObject* owner, TkxConnection* connection, co
 
 void TdcUsuariosLogin::GetParams(TkxDCParams& params)
 {
-    params.Table = &TableOf(AdministrationTables(), QStringLiteral("Usuarios"));
+    params.Table = &app::Table(QStringLiteral("Usuarios"));
     // The login reads a database before it is brought up to date: only the
     // columns every version has.
     params.Fields = QStringLiteral("ID;Nombre;Login;Password;Grupo");
@@ -136,7 +128,7 @@ void TdcUsuariosLogin::GetParams(TkxDCParams& params)
 void TdcUsuariosLogin::DefineFields()
 {
     DeclareLoginFields(this);
-    DeclaredField<TkxStringField>(kGrupo)->SetDisplayLabel(QStringLiteral("Grupo"));
+    Decorate<TkxStringField>(kGrupo, QStringLiteral("Grupo"));
 }
 
 bool SelectUserByLogin(TkxDataComponent* users, const QString& login)
@@ -204,7 +196,7 @@ TdcUsuarios::TdcUsuarios(QObject* owner, TkxConnection* connection, const QStrin
 
 void TdcUsuarios::GetParams(TkxDCParams& params)
 {
-    params.Table = &TableOf(AdministrationTables(), QStringLiteral("Usuarios"));
+    params.Table = &app::Table(QStringLiteral("Usuarios"));
 }
 
 void TdcUsuarios::DefineFields()
@@ -214,14 +206,12 @@ void TdcUsuarios::DefineFields()
     id->GetAnnex()->SetIsCode(true);
     id->SetDisplayWidth(5);
 
-    TkxStringField* grupo = DeclaredField<TkxStringField>(kGrupo);
-    grupo->SetDisplayLabel(QStringLiteral("Grupo"));
+    TkxStringField* grupo = Decorate<TkxStringField>(kGrupo, QStringLiteral("Grupo"));
     grupo->SetRequired(true);
     grupo->GetAnnex()->SetIsCode(true);
     grupo->GetAnnex()->LookupListClass = LookUpListClassByName(QStringLiteral("TluUsuariosGrupos"));
 
-    TkxStringField* centro = DeclaredField<TkxStringField>(QStringLiteral("Centro"));
-    centro->SetDisplayLabel(QStringLiteral("Centro"));
+    TkxStringField* centro = Decorate<TkxStringField>(QStringLiteral("Centro"), QStringLiteral("Centro"));
     centro->SetRequired(true);
     centro->GetAnnex()->SetIsCode(true);
     centro->GetAnnex()->LookupListClass = LookUpListClassByName(QStringLiteral("TluCentros"));
@@ -320,13 +310,11 @@ void TdcUsuarios2::DefineFields()
     TdcUsuarios::DefineFields();
     AddOptions(this, "Estatus", QStringLiteral("Estatus"), {QStringLiteral("Activo"), QStringLiteral("Baja")});
     AddYesNo(this, "CaducaPassword", QStringLiteral("La Contraseña Caduca"));
-    DeclaredField<TkxDateTimeField>(QStringLiteral("UltimoCambioPassword"))->SetDisplayLabel(QStringLiteral("Último Cambio de Contraseña"));
+    Decorate<TkxDateTimeField>(QStringLiteral("UltimoCambioPassword"), QStringLiteral("Último Cambio de Contraseña"));
 
-    TkxIntegerField* empleado = DeclaredField<TkxIntegerField>(QStringLiteral("Empleado"));
-    empleado->SetDisplayLabel(QStringLiteral("Código Empleado"));
+    TkxIntegerField* empleado = Decorate<TkxIntegerField>(QStringLiteral("Empleado"), QStringLiteral("Código Empleado"));
     empleado->GetAnnex()->LookupListClass = LookUpListClassByName(QStringLiteral("TluRHEmpleados"));
-    TkxStringField* vendedor = DeclaredField<TkxStringField>(QStringLiteral("Vendedor"));
-    vendedor->SetDisplayLabel(QStringLiteral("Código Vendedor"));
+    TkxStringField* vendedor = Decorate<TkxStringField>(QStringLiteral("Vendedor"), QStringLiteral("Código Vendedor"));
     vendedor->GetAnnex()->LookupListClass = LookUpListClassByName(QStringLiteral("TluVendedores"));
 
     const QStringList rights{QStringLiteral("Lectura y Escritura"), QStringLiteral("Lectura")};
@@ -334,13 +322,11 @@ void TdcUsuarios2::DefineFields()
     AddOptions(this, "PermisoProveedores", QStringLiteral("Permiso Proveedores"), rights);
     AddOptions(this, "PermisoProductos", QStringLiteral("Permiso Productos"), rights);
 
-    DeclaredField<TkxMemoField>(QStringLiteral("Parametros"))->SetDisplayLabel(QStringLiteral("Parámetros"));
-    DeclaredField<TkxDateTimeField>(QStringLiteral("FechaCreado"))->SetDisplayLabel(QStringLiteral("Fecha Creado"));
-    TkxDateTimeField* modificado = DeclaredField<TkxDateTimeField>(QStringLiteral("FechaModificado"));
-    modificado->SetDisplayLabel(QStringLiteral("Fecha Modificado"));
+    Decorate<TkxMemoField>(QStringLiteral("Parametros"), QStringLiteral("Parámetros"));
+    Decorate<TkxDateTimeField>(QStringLiteral("FechaCreado"), QStringLiteral("Fecha Creado"));
+    TkxDateTimeField* modificado = Decorate<TkxDateTimeField>(QStringLiteral("FechaModificado"), QStringLiteral("Fecha Modificado"));
     modificado->SetRequired(true);
-    TkxSmallintField* operador = DeclaredField<TkxSmallintField>(QStringLiteral("Operador"));
-    operador->SetDisplayLabel(QStringLiteral("Actualizado por"));
+    TkxSmallintField* operador = Decorate<TkxSmallintField>(QStringLiteral("Operador"), QStringLiteral("Actualizado por"));
     operador->SetRequired(true);
     operador->GetAnnex()->LookupListClass = LookUpListClassByName(QStringLiteral("TluUsuarios"));
 }
@@ -397,17 +383,14 @@ void TdcUsuariosGrupos::BeforeDelete()
 
 void TdcUsuariosGrupos::GetParams(TkxDCParams& params)
 {
-    params.Table = &TableOf(AdministrationTables(), QStringLiteral("UsuariosGrupos"));
+    params.Table = &app::Table(QStringLiteral("UsuariosGrupos"));
 }
 
 void TdcUsuariosGrupos::DefineFields()
 {
-    TkxStringField* nombre = DeclaredField<TkxStringField>(kNombre);
-    nombre->SetDisplayLabel(QStringLiteral("Nombre"));
+    TkxStringField* nombre = Decorate<TkxStringField>(kNombre, QStringLiteral("Nombre"));
     nombre->GetAnnex()->SetIsCode(true);
-    TkxStringField* descripcion = DeclaredField<TkxStringField>(QStringLiteral("Descripcion"));
-    descripcion->SetDisplayLabel(QStringLiteral("Descripción"));
-    descripcion->SetDisplayWidth(30);
+    Decorate<TkxStringField>(QStringLiteral("Descripcion"), QStringLiteral("Descripción"), 30);
     const std::pair<const char*, QString> calculated[] = {{"CALPermisos", QStringLiteral("Permisos Módulos")},
                                                           {"CALPermisosEmpresas", QStringLiteral("Permisos Empresas")}};
     for (const auto& [name, label] : calculated) {
@@ -446,15 +429,14 @@ void TdcUsuariosGruposPermisos::BeforeDelete()
 
 void TdcUsuariosGruposPermisos::GetParams(TkxDCParams& params)
 {
-    params.Table = &TableOf(AdministrationTables(), QStringLiteral("UsuariosGruposPermisos"));
+    params.Table = &app::Table(QStringLiteral("UsuariosGruposPermisos"));
 }
 
 void TdcUsuariosGruposPermisos::DefineFields()
 {
-    DeclaredField<TkxStringField>(kGrupo)->SetDisplayLabel(QStringLiteral("Grupo"));
-    DeclaredField<TkxStringField>(QStringLiteral("Modulo"))->SetDisplayLabel(QStringLiteral("Modulo"));
-    TkxSmallintField* permiso = DeclaredField<TkxSmallintField>(QStringLiteral("Permiso"));
-    permiso->SetDisplayLabel(QStringLiteral("Permiso de"));
+    Decorate<TkxStringField>(kGrupo, QStringLiteral("Grupo"));
+    Decorate<TkxStringField>(QStringLiteral("Modulo"), QStringLiteral("Modulo"));
+    TkxSmallintField* permiso = Decorate<TkxSmallintField>(QStringLiteral("Permiso"), QStringLiteral("Permiso de"));
     permiso->SetVisible(false);
 }
 
@@ -479,13 +461,13 @@ void TdcUsuariosGruposEmpresa::BeforeDelete()
 
 void TdcUsuariosGruposEmpresa::GetParams(TkxDCParams& params)
 {
-    params.Table = &TableOf(AdministrationTables(), QStringLiteral("UsuariosGruposEmpresa"));
+    params.Table = &app::Table(QStringLiteral("UsuariosGruposEmpresa"));
 }
 
 void TdcUsuariosGruposEmpresa::DefineFields()
 {
-    DeclaredField<TkxStringField>(kGrupo)->SetDisplayLabel(QStringLiteral("Grupo"));
-    DeclaredField<TkxSmallintField>(QStringLiteral("Empresa"))->SetDisplayLabel(QStringLiteral("Empresa"));
+    Decorate<TkxStringField>(kGrupo, QStringLiteral("Grupo"));
+    Decorate<TkxSmallintField>(QStringLiteral("Empresa"), QStringLiteral("Empresa"));
 }
 
 // ------------------------------------------------------------ lookup lists

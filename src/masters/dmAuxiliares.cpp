@@ -18,23 +18,9 @@ const QString kPercentFormat = QStringLiteral("#0.0#;; ");
 const QString kSubaccountFinder = QStringLiteral("TqzZEV512C");
 const QString kAccountFinder = QStringLiteral("TqzZEV512D");
 
-const TkxTableDecl& DeclaredTable(const char* name)
-{
-    return TableOf(MastersTables(), QString::fromLatin1(name));
-}
-
-template <class F = TField>
-F* Decorate(TkxDataComponent* dc, const char* name, const QString& label, int width = -1)
-{
-    F* f = dc->DeclaredField<F>(QString::fromLatin1(name));
-    f->SetDisplayLabel(label);
-    if (width >= 0) f->SetDisplayWidth(width);
-    return f;
-}
-
 TkxStringField* CodeField(TkxDataComponent* dc, const char* name, const QString& label, int width = -1)
 {
-    TkxStringField* f = Decorate<TkxStringField>(dc, name, label, width);
+    TkxStringField* f = dc->Decorate<TkxStringField>(name, label, width);
     f->GetAnnex()->SetIsCode(true);
     return f;
 }
@@ -42,7 +28,7 @@ TkxStringField* CodeField(TkxDataComponent* dc, const char* name, const QString&
 TkxStringField* AccountField(TkxDataComponent* dc, const char* name, const QString& label, int width,
                              const QString& finder, bool code)
 {
-    TkxStringField* f = Decorate<TkxStringField>(dc, name, label, width);
+    TkxStringField* f = dc->Decorate<TkxStringField>(name, label, width);
     if (code) f->GetAnnex()->SetIsCode(true);
     f->GetAnnex()->LookupModule = finder;
     return f;
@@ -50,7 +36,7 @@ TkxStringField* AccountField(TkxDataComponent* dc, const char* name, const QStri
 
 TkxBCDField* PercentField(TkxDataComponent* dc, const char* name, const QString& label)
 {
-    TkxBCDField* f = Decorate<TkxBCDField>(dc, name, label, 4);
+    TkxBCDField* f = dc->Decorate<TkxBCDField>(name, label, 4);
     f->SetDisplayFormat(kPercentFormat);
     return f;
 }
@@ -66,7 +52,7 @@ void DefineGroupFields(TkxDataComponent* dc, const QString& caption)
 {
     dc->SetCaption(caption);
     CodeField(dc, "Codigo", QStringLiteral("Código"))->SetRequired(true);
-    Decorate<TkxStringField>(dc, "Descripcion", QStringLiteral("Descripción"));
+    dc->Decorate<TkxStringField>("Descripcion", QStringLiteral("Descripción"));
 }
 
 } // namespace
@@ -103,7 +89,7 @@ bool IsSubcuenta(const QString& text)
 
 void TdcTiposIVA::GetParams(TkxDCParams& params)
 {
-    params.Table = &DeclaredTable("TiposIVA");
+    params.Table = &masters::Table(QStringLiteral("TiposIVA"));
 }
 
 void TdcTiposIVA::DefineFields()
@@ -112,12 +98,12 @@ void TdcTiposIVA::DefineFields()
     CodeField(this, "Nombre", QStringLiteral("Nombre"))->SetRequired(true);
     PercentField(this, "IVA", QStringLiteral("% IVA"));
     PercentField(this, "RE", QStringLiteral("% RE"));
-    Decorate<TkxSmallintField>(this, "TipoCalculado", QStringLiteral("Tipo Calculado"))->SetVisible(false);
+    Decorate<TkxSmallintField>("TipoCalculado", QStringLiteral("Tipo Calculado"))->SetVisible(false);
     AccountField(this, "CtaSoportado", QStringLiteral("Cuenta Soportado"), 10, kSubaccountFinder, true);
     AccountField(this, "CtaRepercutido", QStringLiteral("Cuenta Repercutido"), 10, kSubaccountFinder, true);
     AccountField(this, "CtaSoportadoRE", QStringLiteral("Cuenta Sopor. RE"), 10, kSubaccountFinder, true);
     AccountField(this, "CtaRepercutidoRE", QStringLiteral("Cuenta Reper. RE"), 10, kSubaccountFinder, true);
-    Decorate<TkxSmallintField>(this, "RetencionIRPF", QStringLiteral("Retención IRPF"), 10)->GetAnnex()->SetIsBoolean(true);
+    Decorate<TkxSmallintField>("RetencionIRPF", QStringLiteral("Retención IRPF"), 10)->GetAnnex()->SetIsBoolean(true);
 }
 
 void TdcTiposIVA::OnNewRecord()
@@ -152,19 +138,19 @@ QString GruposIRPFOptions()
 
 void TdcTiposIRPF::GetParams(TkxDCParams& params)
 {
-    params.Table = &DeclaredTable("TiposIRPF");
+    params.Table = &masters::Table(QStringLiteral("TiposIRPF"));
 }
 
 void TdcTiposIRPF::DefineFields()
 {
     SetCaption(QStringLiteral("Tipos IRPF"));
     CodeField(this, "Codigo", QStringLiteral("Código"))->GetAnnex()->InputKind = 2;
-    Decorate<TkxStringField>(this, "Descripcion", QStringLiteral("Descripción"));
+    Decorate<TkxStringField>("Descripcion", QStringLiteral("Descripción"));
     PercentField(this, "PorcIRPF", QStringLiteral("% IRPF"));
-    TkxSmallintField* grupo = Decorate<TkxSmallintField>(this, "Grupo", QStringLiteral("Grupo"), 12);
+    TkxSmallintField* grupo = Decorate<TkxSmallintField>("Grupo", QStringLiteral("Grupo"), 12);
     grupo->SetDisplayFormat(GruposIRPFOptions());
     grupo->SetAlignment(Qt::AlignLeft);
-    TkxSmallintField* calculo = Decorate<TkxSmallintField>(this, "CalculoIRPF", QStringLiteral("Tipo Cálculo"), 12);
+    TkxSmallintField* calculo = Decorate<TkxSmallintField>("CalculoIRPF", QStringLiteral("Tipo Cálculo"), 12);
     calculo->SetDisplayFormat(JoinOptions({QStringLiteral("Base Imponible"), QStringLiteral("Base Imp. + Cuota IVA")}));
     calculo->SetAlignment(Qt::AlignLeft);
     AccountField(this, "CtaVentas", QStringLiteral("Cta. Contable Ventas"), 10, kSubaccountFinder, true);
@@ -217,7 +203,7 @@ int TdcTiposIRPF::SeedDefaultTypes()
 
 void TdcGruposContablesNegocio::GetParams(TkxDCParams& params)
 {
-    params.Table = &DeclaredTable("GruposContablesNegocio");
+    params.Table = &masters::Table(QStringLiteral("GruposContablesNegocio"));
 }
 
 void TdcGruposContablesNegocio::DefineFields()
@@ -227,7 +213,7 @@ void TdcGruposContablesNegocio::DefineFields()
 
 void TdcGruposContablesProductos::GetParams(TkxDCParams& params)
 {
-    params.Table = &DeclaredTable("GruposContablesProductos");
+    params.Table = &masters::Table(QStringLiteral("GruposContablesProductos"));
 }
 
 void TdcGruposContablesProductos::DefineFields()
@@ -237,13 +223,13 @@ void TdcGruposContablesProductos::DefineFields()
 
 void TdcGruposContablesCtas::GetParams(TkxDCParams& params)
 {
-    params.Table = &DeclaredTable("GruposContablesCtas");
+    params.Table = &masters::Table(QStringLiteral("GruposContablesCtas"));
 }
 
 void TdcGruposContablesCtas::DefineFields()
 {
     SetCaption(QStringLiteral("Tabla Configuración Cuentas Contables"));
-    Decorate<TField>(this, "Contador", QStringLiteral("Contador"));
+    Decorate("Contador", QStringLiteral("Contador"));
     TkxStringField* negocio = CodeField(this, "GrupoContableNegocio", QStringLiteral("G.C. Negoció"));
     negocio->SetVisible(false);
     negocio->GetAnnex()->LookupListClass = ListClass<TluGruposContablesNegocio>();
@@ -292,7 +278,7 @@ void TdcGruposContablesCtas::OnNewRecord()
 
 void TdcMonedas::GetParams(TkxDCParams& params)
 {
-    params.Table = &DeclaredTable("Monedas");
+    params.Table = &masters::Table(QStringLiteral("Monedas"));
 }
 
 void TdcMonedas::DefineFields()
@@ -301,16 +287,16 @@ void TdcMonedas::DefineFields()
     TkxStringField* codigo = CodeField(this, "Codigo", QStringLiteral("Código"));
     codigo->SetRequired(true);
     codigo->GetAnnex()->InputKind = 2;
-    Decorate<TkxStringField>(this, "Descripcion", QStringLiteral("Descripción"), 30);
-    Decorate<TkxStringField>(this, "Simbolo", QStringLiteral("Símbolo"));
-    TkxSmallintField* decimales = Decorate<TkxSmallintField>(this, "DecimalesImportes", QStringLiteral("Decimales en Importes"));
+    Decorate<TkxStringField>("Descripcion", QStringLiteral("Descripción"), 30);
+    Decorate<TkxStringField>("Simbolo", QStringLiteral("Símbolo"));
+    TkxSmallintField* decimales = Decorate<TkxSmallintField>("DecimalesImportes", QStringLiteral("Decimales en Importes"));
     decimales->OnValidate = [](TField* f) {
         if (f->IsNull()) return;
         const int value = f->AsInteger();
         if (value < 0 || value > 2)
             RaiseFieldError(f, QStringLiteral("%1 está fuera del rango permitido (de 0 a 2)").arg(value));
     };
-    TkxSmallintField* auto_ = Decorate<TkxSmallintField>(this, "AutoConversionTarifa", QStringLiteral("Auto-Conversion Tarifa"));
+    TkxSmallintField* auto_ = Decorate<TkxSmallintField>("AutoConversionTarifa", QStringLiteral("Auto-Conversion Tarifa"));
     auto_->SetVisible(false);
     auto_->GetAnnex()->SetIsBoolean(true);
 }
@@ -330,15 +316,15 @@ bool TdcMonedas::EnsureEuro()
 
 void TdcMonedasFracciones::GetParams(TkxDCParams& params)
 {
-    params.Table = &DeclaredTable("MonedasFracciones");
+    params.Table = &masters::Table(QStringLiteral("MonedasFracciones"));
 }
 
 void TdcMonedasFracciones::DefineFields()
 {
     SetCaption(QStringLiteral("Monedas Fracciones"));
-    Decorate<TkxStringField>(this, "CodigoMoneda", QStringLiteral("Cód. Moneda"));
-    Decorate<TkxStringField>(this, "CodigoFraccion", QStringLiteral("Cod. Fracción"));
-    Decorate<TkxBCDField>(this, "Valor", QStringLiteral("Valor"));
+    Decorate<TkxStringField>("CodigoMoneda", QStringLiteral("Cód. Moneda"));
+    Decorate<TkxStringField>("CodigoFraccion", QStringLiteral("Cod. Fracción"));
+    Decorate<TkxBCDField>("Valor", QStringLiteral("Valor"));
 }
 
 int TdcMonedasFracciones::LoadFractions(const QString& currency)
@@ -379,18 +365,18 @@ int TdcMonedasFracciones::LoadFractions(const QString& currency)
 
 void TdcMonedasCotizaciones::GetParams(TkxDCParams& params)
 {
-    params.Table = &DeclaredTable("MonedasCotizaciones");
+    params.Table = &masters::Table(QStringLiteral("MonedasCotizaciones"));
 }
 
 void TdcMonedasCotizaciones::DefineFields()
 {
     SetCaption(QStringLiteral("Monedas Cotizaciones"));
     // One rate per currency and day: a typed date keeps no time.
-    Decorate<TkxDateTimeField>(this, "Fecha", QStringLiteral("Fecha"))->GetAnnex()->DateOnly = true;
-    TkxStringField* moneda = Decorate<TkxStringField>(this, "Moneda", QStringLiteral("Moneda"));
+    Decorate<TkxDateTimeField>("Fecha", QStringLiteral("Fecha"))->GetAnnex()->DateOnly = true;
+    TkxStringField* moneda = Decorate<TkxStringField>("Moneda", QStringLiteral("Moneda"));
     moneda->GetAnnex()->LookupListClass = ListClass<TluMonedas>();
     moneda->GetAnnex()->NullIfBlank = true;
-    Decorate<TkxFloatField>(this, "Cotizacion", QStringLiteral("Cotización"));
+    Decorate<TkxFloatField>("Cotizacion", QStringLiteral("Cotización"));
 }
 
 void TdcMonedasCotizaciones::OnNewRecord()

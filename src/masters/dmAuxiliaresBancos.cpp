@@ -12,11 +12,6 @@ namespace masters {
 
 namespace {
 
-const TkxTableDecl& BancosTable()
-{
-    return TableOf(MastersTables(), QStringLiteral("BancosBIC"));
-}
-
 [[noreturn]] void BadBankLine(int line, const QString& why)
 {
     throw EkxException(QStringLiteral("Línea %1: %2").arg(line).arg(why));
@@ -55,28 +50,22 @@ bool IsValidBIC(const QString& bic)
 
 void TdcBancosBIC::GetParams(TkxDCParams& params)
 {
-    params.Table = &BancosTable();
+    params.Table = &masters::Table(QStringLiteral("BancosBIC"));
 }
 
 void TdcBancosBIC::DefineFields()
 {
     SetCaption(QStringLiteral("Tabla Bancos (BIC)"));
-    auto* bic = DeclaredField<TkxStringField>(QStringLiteral("CodigoBIC"));
-    bic->SetDisplayLabel(QStringLiteral("Cód. BIC"));
-    bic->SetDisplayWidth(18);
+    auto* bic = Decorate<TkxStringField>(QStringLiteral("CodigoBIC"), QStringLiteral("Cód. BIC"), 18);
     bic->SetRequired(true);
     bic->SetEditMask(QString());
     bic->GetAnnex()->SetIsCode(true);
     bic->GetAnnex()->UpperCase = true;
     bic->GetAnnex()->LookupListClass = [](QObject* owner) -> TkxLookUpList* { return new TluBancosBIC(owner); };
-    auto* entidad = DeclaredField<TkxStringField>(QStringLiteral("CodigoEntidadEs"));
-    entidad->SetDisplayLabel(QStringLiteral("Cód. Entidad ES"));
-    entidad->SetDisplayWidth(5);
+    auto* entidad = Decorate<TkxStringField>(QStringLiteral("CodigoEntidadEs"), QStringLiteral("Cód. Entidad ES"), 5);
     entidad->GetAnnex()->SetIsCode(true);
     entidad->GetAnnex()->UpperCase = true;
-    auto* nombre = DeclaredField<TkxStringField>(QStringLiteral("Nombre"));
-    nombre->SetDisplayLabel(QStringLiteral("Nombre"));
-    nombre->SetDisplayWidth(80);
+    Decorate<TkxStringField>(QStringLiteral("Nombre"), QStringLiteral("Nombre"), 80);
 }
 
 void TdcBancosBIC::Validate()
@@ -102,7 +91,7 @@ TluBancosBIC::TluBancosBIC(QObject* owner)
 int ImportBancosBIC(TkxConnection& connection, const QString& fileName, const TGeoProgress& progress)
 {
     const QList<TGeoFileRow> lines = ReadGeoFile(fileName, 1, 3);
-    const TkxColumnDecl* entidadColumn = FindColumn(BancosTable(), QStringLiteral("CodigoEntidadEs"));
+    const TkxColumnDecl* entidadColumn = FindColumn(masters::Table(QStringLiteral("BancosBIC")), QStringLiteral("CodigoEntidadEs"));
     const int entidadSize = entidadColumn ? entidadColumn->Size : 0;
     std::vector<TBancoRow> rows;
     rows.reserve(lines.size());

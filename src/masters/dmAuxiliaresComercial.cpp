@@ -16,23 +16,9 @@ const QString kFieldCodigo = QStringLiteral("Codigo");
 const QString kFieldDescripcion = QStringLiteral("Descripcion");
 const QString kShownCodigoDescripcion = QStringLiteral("Codigo;Descripcion");
 
-const TkxTableDecl& CommercialTable(const char* name)
-{
-    return TableOf(MastersTables(), QString::fromLatin1(name));
-}
-
-template <class F = TkxStringField>
-F* Labelled(TkxDataComponent* dc, const char* name, const QString& label, int width = -1)
-{
-    F* f = dc->DeclaredField<F>(QString::fromLatin1(name));
-    f->SetDisplayLabel(label);
-    if (width >= 0) f->SetDisplayWidth(width);
-    return f;
-}
-
 TkxStringField* CodeLabelled(TkxDataComponent* dc, const char* name, const QString& label)
 {
-    TkxStringField* f = Labelled(dc, name, label);
+    TkxStringField* f = dc->Decorate<TkxStringField>(name, label);
     f->GetAnnex()->SetIsCode(true);
     return f;
 }
@@ -60,8 +46,8 @@ void DefineEDIPartyFields(TkxDataComponent* dc, const QString& caption)
 {
     dc->SetCaption(caption);
     CodeLabelled(dc, "Codigo", QStringLiteral("Código"))->SetRequired(true);
-    Labelled(dc, "Descripcion", QStringLiteral("Descripción"), 30);
-    TkxStringField* ean = Labelled(dc, "EAN", QStringLiteral("EAN"), 13);
+    dc->Decorate<TkxStringField>("Descripcion", QStringLiteral("Descripción"), 30);
+    TkxStringField* ean = dc->Decorate<TkxStringField>("EAN", QStringLiteral("EAN"), 13);
     ean->SetRequired(true);
     ean->OnSetText = &SetEANText;
 }
@@ -82,26 +68,26 @@ void SetEANText(TField* field, const QString& typed)
 
 void TdcTarifas::GetParams(TkxDCParams& params)
 {
-    params.Table = &CommercialTable("Tarifas");
+    params.Table = &masters::Table(QStringLiteral("Tarifas"));
 }
 
 void TdcTarifas::DefineFields()
 {
     SetCaption(QStringLiteral("Tarifas"));
     NewOnlyCodigo(this);
-    Labelled(this, "Descripcion", QStringLiteral("Descripción"), 30);
+    Decorate<TkxStringField>("Descripcion", QStringLiteral("Descripción"), 30);
 }
 
 void TdcCentros::GetParams(TkxDCParams& params)
 {
-    params.Table = &CommercialTable("Centros");
+    params.Table = &masters::Table(QStringLiteral("Centros"));
 }
 
 void TdcCentros::DefineFields()
 {
     SetCaption(QStringLiteral("Centros"));
     NewOnlyCodigo(this);
-    Labelled(this, "Descripcion", QStringLiteral("Descripción"), 30);
+    Decorate<TkxStringField>("Descripcion", QStringLiteral("Descripción"), 30);
 
     // The warehouses' list belongs to the products' library; it is used when
     // that library is part of the program.
@@ -110,7 +96,7 @@ void TdcCentros::DefineFields()
         almacen->GetAnnex()->LookupListClass = warehouses;
     almacen->GetAnnex()->NullIfBlank = true;
 
-    auto* serie = Labelled<TkxSmallintField>(this, "Serie", QStringLiteral("Serie"), 3);
+    auto* serie = Decorate<TkxSmallintField>("Serie", QStringLiteral("Serie"), 3);
     serie->SetRequired(true);
     serie->SetAlignment(Qt::AlignLeft);
     serie->SetDisplayFormat(GetSeriesLetterPickList());
@@ -125,8 +111,7 @@ void TdcCentros::DefineFields()
     contable->GetAnnex()->LookupModule = QStringLiteral("TqzZEV582");
     contable->GetAnnex()->NullIfBlank = true;
 
-    Labelled<TkxBCDField>(this, "CambioTarifaSiTotalUnidadesEsSuperiorA",
-                          QStringLiteral("Cambiar Tarifa si Total Unidades es Superior a"));
+    Decorate<TkxBCDField>("CambioTarifaSiTotalUnidadesEsSuperiorA", QStringLiteral("Cambiar Tarifa si Total Unidades es Superior a"));
     TkxStringField* tarifa = CodeLabelled(this, "CambioTarifaNombre", QStringLiteral("Cambio Tarifa Nombre"));
     tarifa->GetAnnex()->LookupListClass = ListClassOf<TluTarifas>();
     tarifa->GetAnnex()->NullIfBlank = true;
@@ -134,7 +119,7 @@ void TdcCentros::DefineFields()
 
 void TdcTablasClasificacion::GetParams(TkxDCParams& params)
 {
-    params.Table = &CommercialTable("TablasClasificacion");
+    params.Table = &masters::Table(QStringLiteral("TablasClasificacion"));
 }
 
 void TdcTablasClasificacion::DefineFields()
@@ -144,49 +129,49 @@ void TdcTablasClasificacion::DefineFields()
     TkxStringField* codigo = CodeLabelled(this, "Codigo", QStringLiteral("Código"));
     codigo->SetRequired(true);
     codigo->GetAnnex()->InputKind = 2;
-    Labelled(this, "Descripcion", QStringLiteral("Descripción"), 30);
+    Decorate<TkxStringField>("Descripcion", QStringLiteral("Descripción"), 30);
 }
 
 void TdcPedidosPeriocidad::GetParams(TkxDCParams& params)
 {
-    params.Table = &CommercialTable("PedidosPeriocidad");
+    params.Table = &masters::Table(QStringLiteral("PedidosPeriocidad"));
 }
 
 void TdcPedidosPeriocidad::DefineFields()
 {
     SetCaption(QStringLiteral("Periocidad Pedidos"));
     NewOnlyCodigo(this);
-    Labelled(this, "Descripcion", QStringLiteral("Descripción"));
+    Decorate<TkxStringField>("Descripcion", QStringLiteral("Descripción"));
 }
 
 void TdcActividades::GetParams(TkxDCParams& params)
 {
-    params.Table = &CommercialTable("Actividades");
+    params.Table = &masters::Table(QStringLiteral("Actividades"));
 }
 
 void TdcActividades::DefineFields()
 {
     SetCaption(QStringLiteral("Actividades"));
     CodeLabelled(this, "Codigo", QStringLiteral("Código"))->SetRequired(true);
-    Labelled(this, "Descripcion", QStringLiteral("Descripción"), 30);
+    Decorate<TkxStringField>("Descripcion", QStringLiteral("Descripción"), 30);
 }
 
 void TdcEmpleados::GetParams(TkxDCParams& params)
 {
-    params.Table = &CommercialTable("Empleados");
+    params.Table = &masters::Table(QStringLiteral("Empleados"));
 }
 
 void TdcEmpleados::DefineFields()
 {
     SetCaption(QStringLiteral("Empleados"));
-    Labelled(this, "Codigo", QStringLiteral("Codigo"));
-    Labelled(this, "Nombre", QStringLiteral("Nombre"), 30);
-    Labelled(this, "Comentario", QStringLiteral("Comentario"), 30);
+    Decorate<TkxStringField>("Codigo", QStringLiteral("Codigo"));
+    Decorate<TkxStringField>("Nombre", QStringLiteral("Nombre"), 30);
+    Decorate<TkxStringField>("Comentario", QStringLiteral("Comentario"), 30);
 }
 
 void TdcCentralesCompra::GetParams(TkxDCParams& params)
 {
-    params.Table = &CommercialTable("CentralesCompra");
+    params.Table = &masters::Table(QStringLiteral("CentralesCompra"));
 }
 
 void TdcCentralesCompra::DefineFields()
@@ -196,7 +181,7 @@ void TdcCentralesCompra::DefineFields()
 
 void TdcPuntosOperacionales::GetParams(TkxDCParams& params)
 {
-    params.Table = &CommercialTable("PuntosOperacionales");
+    params.Table = &masters::Table(QStringLiteral("PuntosOperacionales"));
 }
 
 void TdcPuntosOperacionales::DefineFields()

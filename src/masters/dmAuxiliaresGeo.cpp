@@ -13,14 +13,9 @@ namespace masters {
 
 namespace {
 
-const TkxTableDecl& GeoTable(const char* name)
-{
-    return TableOf(MastersTables(), QString::fromLatin1(name));
-}
-
 int ColumnSize(const char* table, const char* column)
 {
-    const TkxColumnDecl* c = FindColumn(GeoTable(table), QString::fromLatin1(column));
+    const TkxColumnDecl* c = FindColumn(masters::Table(QString::fromLatin1(table)), QString::fromLatin1(column));
     return c ? c->Size : 0;
 }
 
@@ -50,52 +45,44 @@ bool HasRefusedCodeCharacter(const QString& code)
 
 void TdcPaises::GetParams(TkxDCParams& params)
 {
-    params.Table = &GeoTable("Paises");
+    params.Table = &masters::Table(QStringLiteral("Paises"));
     SetCaption(QStringLiteral("Paises"));
 }
 
 void TdcPaises::DefineFields()
 {
-    auto* codigo = DeclaredField<TkxStringField>(QStringLiteral("Codigo"));
-    codigo->SetDisplayLabel(QStringLiteral("Código"));
+    auto* codigo = Decorate<TkxStringField>(QStringLiteral("Codigo"), QStringLiteral("Código"));
     codigo->GetAnnex()->SetIsCode(true);
-    auto* nombre = DeclaredField<TkxStringField>(QStringLiteral("Descripcion"));
-    nombre->SetDisplayLabel(QStringLiteral("Nombre"));
-    nombre->SetDisplayWidth(30);
-    DeclaredField<TkxStringField>(QStringLiteral("CodigoIntraestat"))->SetDisplayLabel(QStringLiteral("Cód. Intraestat"));
-    DeclaredField<TkxStringField>(QStringLiteral("CodigoFiscal"))->SetDisplayLabel(QStringLiteral("Cód. Fiscal"));
+    Decorate<TkxStringField>(QStringLiteral("Descripcion"), QStringLiteral("Nombre"), 30);
+    Decorate<TkxStringField>(QStringLiteral("CodigoIntraestat"), QStringLiteral("Cód. Intraestat"));
+    Decorate<TkxStringField>(QStringLiteral("CodigoFiscal"), QStringLiteral("Cód. Fiscal"));
 }
 
 void TdcCodigosPostales::GetParams(TkxDCParams& params)
 {
-    params.Table = &GeoTable("CodigosPostales");
+    params.Table = &masters::Table(QStringLiteral("CodigosPostales"));
     SetCaption(QStringLiteral("Codigos Postales"));
 }
 
 void TdcCodigosPostales::DefineFields()
 {
-    DeclaredField<TkxStringField>(QStringLiteral("Pais"))->SetDisplayLabel(QStringLiteral("País"));
-    DeclaredField<TkxStringField>(QStringLiteral("Codigo"))->SetDisplayLabel(QStringLiteral("Código"));
-    auto* poblacion = DeclaredField<TkxStringField>(QStringLiteral("Poblacion"));
-    poblacion->SetDisplayLabel(QStringLiteral("Población"));
-    poblacion->SetDisplayWidth(40);
-    DeclaredField<TkxStringField>(QStringLiteral("Estado"))->SetDisplayLabel(QStringLiteral("Provincia"));
+    Decorate<TkxStringField>(QStringLiteral("Pais"), QStringLiteral("País"));
+    Decorate<TkxStringField>(QStringLiteral("Codigo"), QStringLiteral("Código"));
+    Decorate<TkxStringField>(QStringLiteral("Poblacion"), QStringLiteral("Población"), 40);
+    Decorate<TkxStringField>(QStringLiteral("Estado"), QStringLiteral("Provincia"));
 }
 
 void TdcIdiomas::GetParams(TkxDCParams& params)
 {
-    params.Table = &GeoTable("Idiomas");
+    params.Table = &masters::Table(QStringLiteral("Idiomas"));
     SetCaption(QStringLiteral("Idiomas"));
 }
 
 void TdcIdiomas::DefineFields()
 {
-    auto* codigo = DeclaredField<TkxStringField>(QStringLiteral("Codigo"));
-    codigo->SetDisplayLabel(QStringLiteral("Código"));
+    auto* codigo = Decorate<TkxStringField>(QStringLiteral("Codigo"), QStringLiteral("Código"));
     codigo->GetAnnex()->SetIsCode(true);
-    auto* descripcion = DeclaredField<TkxStringField>(QStringLiteral("Descripcion"));
-    descripcion->SetDisplayLabel(QStringLiteral("Descripción"));
-    descripcion->SetDisplayWidth(30);
+    Decorate<TkxStringField>(QStringLiteral("Descripcion"), QStringLiteral("Descripción"), 30);
 }
 
 TluPaises::TluPaises(QObject* owner)

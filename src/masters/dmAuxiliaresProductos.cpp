@@ -8,20 +8,6 @@ namespace masters {
 
 namespace {
 
-const TkxTableDecl& ProductSideTable(const char* name)
-{
-    return TableOf(MastersTables(), QString::fromLatin1(name));
-}
-
-template <class F = TField>
-F* DecorateProductSide(TkxDataComponent* dc, const char* name, const QString& label, int width = -1)
-{
-    F* f = dc->DeclaredField<F>(QString::fromLatin1(name));
-    f->SetDisplayLabel(label);
-    if (width >= 0) f->SetDisplayWidth(width);
-    return f;
-}
-
 template <class DC>
 TkxDataComponentLookUpList::TComponentFactory ProductSideFactory()
 {
@@ -42,14 +28,14 @@ TkxLookUpListClass ProductSideListClass()
 
 void TdcAlergenos::GetParams(TkxDCParams& params)
 {
-    params.Table = &ProductSideTable("Alergenos");
+    params.Table = &masters::Table(QStringLiteral("Alergenos"));
 }
 
 void TdcAlergenos::DefineFields()
 {
     SetCaption(QStringLiteral("Alérgenos"));
-    DecorateProductSide<TkxStringField>(this, "Nombre", QStringLiteral("Nombre"))->SetRequired(true);
-    DecorateProductSide<TkxStringField>(this, "Descripcion", QStringLiteral("Descripción"), 40);
+    Decorate<TkxStringField>("Nombre", QStringLiteral("Nombre"))->SetRequired(true);
+    Decorate<TkxStringField>("Descripcion", QStringLiteral("Descripción"), 40);
 }
 
 // ------------------------------------------------------------ phytosanitary classes
@@ -73,16 +59,16 @@ const QList<TdcClasificacionFitosanitarios::TStandardClass>& TdcClasificacionFit
 
 void TdcClasificacionFitosanitarios::GetParams(TkxDCParams& params)
 {
-    params.Table = &ProductSideTable("ClasificacionFitosanitarios");
+    params.Table = &masters::Table(QStringLiteral("ClasificacionFitosanitarios"));
 }
 
 void TdcClasificacionFitosanitarios::DefineFields()
 {
     SetCaption(QStringLiteral("Tabla Clasificación Fitosanitarios"));
-    auto* codigo = DecorateProductSide<TkxStringField>(this, "Codigo", QStringLiteral("Codigo"), 8);
+    auto* codigo = Decorate<TkxStringField>("Codigo", QStringLiteral("Codigo"), 8);
     codigo->SetRequired(true);
     codigo->GetAnnex()->SetIsCode(true);
-    DecorateProductSide<TkxStringField>(this, "Descripcion", QStringLiteral("Descripción"), 30);
+    Decorate<TkxStringField>("Descripcion", QStringLiteral("Descripción"), 30);
 }
 
 int TdcClasificacionFitosanitarios::SeedStandardClasses()
@@ -107,17 +93,17 @@ int TdcClasificacionFitosanitarios::SeedStandardClasses()
 
 void TdcCodigosAnalisis::GetParams(TkxDCParams& params)
 {
-    params.Table = &ProductSideTable("CodigosAnalisis");
+    params.Table = &masters::Table(QStringLiteral("CodigosAnalisis"));
 }
 
 void TdcCodigosAnalisis::DefineFields()
 {
     SetCaption(QStringLiteral("BIO Códigos Análisis"));
-    auto* codigo = DecorateProductSide<TkxStringField>(this, "Codigo", QStringLiteral("Variable"));
+    auto* codigo = Decorate<TkxStringField>("Codigo", QStringLiteral("Variable"));
     codigo->SetRequired(true);
     codigo->GetAnnex()->SetIsCode(true);
-    DecorateProductSide<TkxStringField>(this, "CodigoInterno", QStringLiteral("Código Interno"));
-    DecorateProductSide<TkxSmallintField>(this, "Orden", QStringLiteral("Orden"));
+    Decorate<TkxStringField>("CodigoInterno", QStringLiteral("Código Interno"));
+    Decorate<TkxSmallintField>("Orden", QStringLiteral("Orden"));
 }
 
 // ------------------------------------------------------------ lookup lists

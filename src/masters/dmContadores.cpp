@@ -199,47 +199,37 @@ TdcContadores::TdcContadores(QObject* owner, TkxConnection* connection, const QS
 
 void TdcContadores::GetParams(TkxDCParams& params)
 {
-    params.Table = &TableOf(MastersTables(), kCountersTable);
+    params.Table = &masters::Table(kCountersTable);
 }
 
 void TdcContadores::DefineFields()
 {
-    m_codigo = DeclaredField<TkxSmallintField>(QStringLiteral("Codigo"));
-    m_codigo->SetDisplayLabel(QStringLiteral("Código"));
+    m_codigo = Decorate<TkxSmallintField>(QStringLiteral("Codigo"), QStringLiteral("Código"));
     m_codigo->SetDisplayFormat(JoinOptions(CounterKindNames()));
 
-    m_serie = DeclaredField<TkxSmallintField>(QStringLiteral("Serie"));
-    m_serie->SetDisplayLabel(QStringLiteral("Serie"));
+    m_serie = Decorate<TkxSmallintField>(QStringLiteral("Serie"), QStringLiteral("Serie"));
     m_serie->SetAlignment(Qt::AlignLeft);
     m_serie->SetDisplayWidth(5);
     QStringList letters{QStringLiteral(" ")};
     for (int s = 1; s <= 26; ++s) letters << CounterSeriesLetter(s);
     m_serie->SetDisplayFormat(JoinOptions(letters));
 
-    m_fechaInicio = DeclaredField<TkxDateTimeField>(QStringLiteral("FechaInicio"));
-    m_fechaInicio->SetDisplayLabel(QStringLiteral("Fecha Inicio"));
+    m_fechaInicio = Decorate<TkxDateTimeField>(QStringLiteral("FechaInicio"), QStringLiteral("Fecha Inicio"));
 
-    m_ultimoUsado = DeclaredField<TkxStringField>(QStringLiteral("UltimoUsado"));
-    m_ultimoUsado->SetDisplayLabel(QStringLiteral("Último Usado"));
-    m_ultimoUsado->SetDisplayWidth(10);
+    m_ultimoUsado = Decorate<TkxStringField>(QStringLiteral("UltimoUsado"), QStringLiteral("Último Usado"), 10);
     m_ultimoUsado->GetAnnex()->SetIsCode(true);
     m_ultimoUsado->OnSetText = [](TField* field, const QString& text) { field->SetAsString(NormalizeCounterNumber(text)); };
 
-    m_fechaUltUsado = DeclaredField<TkxDateTimeField>(QStringLiteral("FechaUltUsado"));
-    m_fechaUltUsado->SetDisplayLabel(QStringLiteral("Fecha Ult. Usado"));
+    m_fechaUltUsado = Decorate<TkxDateTimeField>(QStringLiteral("FechaUltUsado"), QStringLiteral("Fecha Ult. Usado"));
 
-    m_incremento = DeclaredField<TkxSmallintField>(QStringLiteral("Incremento"));
-    m_incremento->SetDisplayLabel(QStringLiteral("Incremento"));
+    m_incremento = Decorate<TkxSmallintField>(QStringLiteral("Incremento"), QStringLiteral("Incremento"));
 
-    m_activo = DeclaredField<TkxSmallintField>(QStringLiteral("Activo"));
-    m_activo->SetDisplayLabel(QStringLiteral("Activo"));
+    m_activo = Decorate<TkxSmallintField>(QStringLiteral("Activo"), QStringLiteral("Activo"));
     m_activo->GetAnnex()->SetIsBoolean(true);
 
-    m_actualizado = DeclaredField<TkxDateTimeField>(QStringLiteral("Actualizado"));
-    m_actualizado->SetDisplayLabel(QStringLiteral("Actualizado"));
+    m_actualizado = Decorate<TkxDateTimeField>(QStringLiteral("Actualizado"), QStringLiteral("Actualizado"));
 
-    m_operador = DeclaredField<TkxSmallintField>(QStringLiteral("Operador"));
-    m_operador->SetDisplayLabel(QStringLiteral("Actualizado por"));
+    m_operador = Decorate<TkxSmallintField>(QStringLiteral("Operador"), QStringLiteral("Actualizado por"));
     m_operador->GetAnnex()->LookupListClass = LookUpListClassByName(QStringLiteral("TluUsuarios"));
 }
 

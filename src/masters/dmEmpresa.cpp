@@ -7,12 +7,12 @@ namespace masters {
 
 void TdcEmpresa::GetParams(TkxDCParams& params)
 {
-    params.Table = &TableOf(MastersTables(), QStringLiteral("Empresa"));
+    params.Table = &masters::Table(QStringLiteral("Empresa"));
 }
 
 void TdcEmpresa::DefineFields()
 {
-    DeclaredField<TkxSmallintField>(QStringLiteral("ID"))->SetDisplayLabel(QStringLiteral("Nº"));
+    Decorate<TkxSmallintField>(QStringLiteral("ID"), QStringLiteral("Nº"));
     DeclaredField<TkxStringField>(QStringLiteral("Nombre"))->SetDisplayWidth(35);
     DeclaredField<TkxStringField>(QStringLiteral("NIF"));
     DeclaredField<TkxSmallintField>(QStringLiteral("Decimales"))->SetVisible(false);

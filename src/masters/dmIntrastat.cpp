@@ -7,25 +7,12 @@ namespace masters {
 
 namespace {
 
-const TkxTableDecl& InTable(const char* name)
-{
-    return TableOf(MastersTables(), QString::fromLatin1(name));
-}
-
-TkxStringField* InText(TkxDataComponent* dc, const char* name, const QString& label, int width = -1)
-{
-    auto* f = dc->DeclaredField<TkxStringField>(QString::fromLatin1(name));
-    f->SetDisplayLabel(label);
-    if (width >= 0) f->SetDisplayWidth(width);
-    return f;
-}
-
 // A code and a description, both required.
 void InDefineTable(TkxDataComponent* dc, const QString& caption, int descriptionWidth)
 {
     dc->SetCaption(caption);
-    InText(dc, "Codigo", QStringLiteral("Código"))->SetRequired(true);
-    InText(dc, "Descripcion", QStringLiteral("Descripción"), descriptionWidth)->SetRequired(true);
+    dc->Decorate<TkxStringField>("Codigo", QStringLiteral("Código"))->SetRequired(true);
+    dc->Decorate<TkxStringField>("Descripcion", QStringLiteral("Descripción"), descriptionWidth)->SetRequired(true);
 }
 
 template <class DC>
@@ -68,7 +55,7 @@ int AppendStandardRows(TkxDataComponent& dc, const TStandardRows& rows)
 
 void TdcIntraestatCodigosNC::GetParams(TkxDCParams& params)
 {
-    params.Table = &InTable("IntraestatCodigosNC");
+    params.Table = &masters::Table(QStringLiteral("IntraestatCodigosNC"));
 }
 
 void TdcIntraestatCodigosNC::DefineFields()
@@ -78,7 +65,7 @@ void TdcIntraestatCodigosNC::DefineFields()
 
 void TdcIntrastatModoTransporte::GetParams(TkxDCParams& params)
 {
-    params.Table = &InTable("IntrastatModoTransporte");
+    params.Table = &masters::Table(QStringLiteral("IntrastatModoTransporte"));
 }
 
 void TdcIntrastatModoTransporte::DefineFields()
@@ -105,7 +92,7 @@ const TStandardRows& TdcIntrastatModoTransporte::StandardRows()
 
 void TdcIntrastatNaturalezaTransaccion::GetParams(TkxDCParams& params)
 {
-    params.Table = &InTable("IntrastatNaturalezaTransaccion");
+    params.Table = &masters::Table(QStringLiteral("IntrastatNaturalezaTransaccion"));
 }
 
 void TdcIntrastatNaturalezaTransaccion::DefineFields()
@@ -153,7 +140,7 @@ const TStandardRows& TdcIntrastatNaturalezaTransaccion::StandardRows()
 
 void TdcIntrastatPuerto::GetParams(TkxDCParams& params)
 {
-    params.Table = &InTable("IntrastatPuerto");
+    params.Table = &masters::Table(QStringLiteral("IntrastatPuerto"));
 }
 
 void TdcIntrastatPuerto::DefineFields()
@@ -165,17 +152,17 @@ void TdcIntrastatPuerto::DefineFields()
 
 void TdcIncoterms::GetParams(TkxDCParams& params)
 {
-    params.Table = &InTable("Incoterms");
+    params.Table = &masters::Table(QStringLiteral("Incoterms"));
 }
 
 void TdcIncoterms::DefineFields()
 {
     SetCaption(QStringLiteral("Incoterms"));
-    TkxStringField* codigo = InText(this, "Codigo", QStringLiteral("Código"), 6);
+    TkxStringField* codigo = Decorate<TkxStringField>("Codigo", QStringLiteral("Código"), 6);
     codigo->GetAnnex()->SetIsCode(true);
     codigo->GetAnnex()->InputKind = 2;
-    InText(this, "DescripcionIngles", QStringLiteral("Descripciónn Ingles"), 60);
-    InText(this, "Descripcion", QStringLiteral("Descripción"), 60);
+    Decorate<TkxStringField>("DescripcionIngles", QStringLiteral("Descripciónn Ingles"), 60);
+    Decorate<TkxStringField>("Descripcion", QStringLiteral("Descripción"), 60);
 }
 
 const TStandardRows& TdcIncoterms::StandardRows()

@@ -18,11 +18,6 @@ const QString kStaffNoVacio = QStringLiteral("No puede quedarse sin rellenar.");
 const QString kStaffInferior = QStringLiteral("Su valor es inferior al permitido");
 const QString kStaffIncorrecto = QStringLiteral("Valor Incorrecto");
 
-const TkxTableDecl& StaffTable(const char* name)
-{
-    return TableOf(MastersTables(), QString::fromLatin1(name));
-}
-
 // What a field shows and accepts.
 struct StaffLook {
     const char* name;
@@ -39,9 +34,7 @@ struct StaffLook {
 void DecorateStaff(TkxDataComponent& dc, std::initializer_list<StaffLook> looks)
 {
     for (const StaffLook& l : looks) {
-        TField* f = dc.DeclaredField(QString::fromLatin1(l.name));
-        f->SetDisplayLabel(QString::fromUtf8(l.caption));
-        if (l.width) f->SetDisplayWidth(l.width);
+        TField* f = dc.Decorate(QString::fromLatin1(l.name), QString::fromUtf8(l.caption), l.width ? l.width : -1);
         if (l.required) f->SetRequired(true);
         TkxFieldAnnex* annex = GetFieldAnnex(f);
         if (!annex) continue;
@@ -94,7 +87,7 @@ void DecorateStaffMaster(TkxDataComponent& dc, const char* caption, const char* 
 
 void TdcRHEmpleados::GetParams(TkxDCParams& params)
 {
-    params.Table = &StaffTable("RHEmpleados");
+    params.Table = &masters::Table(QStringLiteral("RHEmpleados"));
 }
 
 void TdcRHEmpleados::DefineFields()
@@ -243,7 +236,7 @@ void TdcRHEmpleados::SetTerminalPassword(const QString& plain)
 
 void TdcRHHorariosCab::GetParams(TkxDCParams& params)
 {
-    params.Table = &StaffTable("RHHorariosCab");
+    params.Table = &masters::Table(QStringLiteral("RHHorariosCab"));
 }
 
 void TdcRHHorariosCab::DefineFields()
@@ -284,7 +277,7 @@ void TdcRHHorariosCab::BeforePost()
 
 void TdcRHCategorias::GetParams(TkxDCParams& params)
 {
-    params.Table = &StaffTable("RHCategorias");
+    params.Table = &masters::Table(QStringLiteral("RHCategorias"));
 }
 
 void TdcRHCategorias::DefineFields()
@@ -294,7 +287,7 @@ void TdcRHCategorias::DefineFields()
 
 void TdcRHCentros::GetParams(TkxDCParams& params)
 {
-    params.Table = &StaffTable("RHCentros");
+    params.Table = &masters::Table(QStringLiteral("RHCentros"));
 }
 
 void TdcRHCentros::DefineFields()
@@ -305,7 +298,7 @@ void TdcRHCentros::DefineFields()
 
 void TdcRHDepartamentos::GetParams(TkxDCParams& params)
 {
-    params.Table = &StaffTable("RHDepartamentos");
+    params.Table = &masters::Table(QStringLiteral("RHDepartamentos"));
 }
 
 void TdcRHDepartamentos::DefineFields()
@@ -315,7 +308,7 @@ void TdcRHDepartamentos::DefineFields()
 
 void TdcRHCausasInactividad::GetParams(TkxDCParams& params)
 {
-    params.Table = &StaffTable("RHCausasInactividad");
+    params.Table = &masters::Table(QStringLiteral("RHCausasInactividad"));
 }
 
 void TdcRHCausasInactividad::DefineFields()
@@ -325,7 +318,7 @@ void TdcRHCausasInactividad::DefineFields()
 
 void TdcRHFormasPago::GetParams(TkxDCParams& params)
 {
-    params.Table = &StaffTable("RHFormasPago");
+    params.Table = &masters::Table(QStringLiteral("RHFormasPago"));
 }
 
 void TdcRHFormasPago::DefineFields()
@@ -337,7 +330,7 @@ void TdcRHFormasPago::DefineFields()
 
 void TdcEstados::GetParams(TkxDCParams& params)
 {
-    params.Table = &StaffTable("Estados");
+    params.Table = &masters::Table(QStringLiteral("Estados"));
 }
 
 void TdcEstados::DefineFields()

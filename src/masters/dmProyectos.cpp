@@ -23,7 +23,7 @@ struct Look {
     const char* finder = nullptr;
 };
 
-void Decorate(TkxDataComponent& dc, std::initializer_list<Look> looks)
+void DecorateLooks(TkxDataComponent& dc, std::initializer_list<Look> looks)
 {
     for (const Look& l : looks) {
         TField* f = dc.DataSet()->FindField(QString::fromLatin1(l.name));
@@ -52,7 +52,7 @@ const QStringList kEstados = {QStringLiteral("Oferta"), QStringLiteral("Activo")
 // The fields sales and purchase projects share.
 void DecorateCommon(TkxDataComponent& dc)
 {
-    Decorate(dc, {
+    DecorateLooks(dc, {
                      {"Descripcion", "Descripción Proyecto", 35, true},
                      {"Direccion1", "Dirección"},
                      {"Direccion2", "Dirección 2ª Línea"},
@@ -92,13 +92,13 @@ void StampChange(TkxDataComponent& dc)
 
 void TdcProyectos::GetParams(TkxDCParams& params)
 {
-    params.Table = &TableOf(MastersTables(), QStringLiteral("Proyectos"));
+    params.Table = &masters::Table(QStringLiteral("Proyectos"));
 }
 
 void TdcProyectos::DefineFields()
 {
     DecorateCommon(*this);
-    Decorate(*this, {
+    DecorateLooks(*this, {
                         {"Codigo", "Código", 0, true, false, nullptr, "TqzPY010"},
                         {"Cliente", "Cliente", 0, true, false, nullptr, "TqzVE010"},
                         {"Nombre", "Nombre Cliente", 35},
@@ -152,12 +152,12 @@ void TdcProyectos::CheckNotFinished()
 
 void TdcProyectosVinculos::GetParams(TkxDCParams& params)
 {
-    params.Table = &TableOf(MastersTables(), QStringLiteral("ProyectosVinculos"));
+    params.Table = &masters::Table(QStringLiteral("ProyectosVinculos"));
 }
 
 void TdcProyectosVinculos::DefineFields()
 {
-    Decorate(*this, {
+    DecorateLooks(*this, {
                         {"Proyecto", "Proyecto", 0, true},
                         {"Nombre", "Nombre", 30, true},
                         {"Tipo", "Tipo"},
@@ -171,12 +171,12 @@ void TdcProyectosVinculos::DefineFields()
 
 void TdcProyectosProductos::GetParams(TkxDCParams& params)
 {
-    params.Table = &TableOf(MastersTables(), QStringLiteral("ProyectosProductos"));
+    params.Table = &masters::Table(QStringLiteral("ProyectosProductos"));
 }
 
 void TdcProyectosProductos::DefineFields()
 {
-    Decorate(*this, {
+    DecorateLooks(*this, {
                         {"Codigo", "Código Proyecto", 10, true, true},
                         {"Producto", "Producto", 10, false, true, nullptr, "TqzPR010"},
                         {"UnidadMedida", "Unidad Medida", 0, false, true, "TluProductosUnidadesMed"},
@@ -218,13 +218,13 @@ void TdcProyectosProductos::OnNewRecord()
 
 void TdcProyectosCompra::GetParams(TkxDCParams& params)
 {
-    params.Table = &TableOf(MastersTables(), QStringLiteral("ProyectosCompra"));
+    params.Table = &masters::Table(QStringLiteral("ProyectosCompra"));
 }
 
 void TdcProyectosCompra::DefineFields()
 {
     DecorateCommon(*this);
-    Decorate(*this, {
+    DecorateLooks(*this, {
                         {"Codigo", "Código", 0, true, false, nullptr, "TqzPY110"},
                         {"Proveedor", "Proveedor", 0, true, false, nullptr, "TqzPV010"},
                         {"Nombre", "Nombre Proveedor", 35},

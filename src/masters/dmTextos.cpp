@@ -14,16 +14,15 @@ TdcTextos::TdcTextos(QObject* owner, TkxConnection* connection, const QString& n
 
 void TdcTextos::GetParams(TkxDCParams& params)
 {
-    params.Table = &TableOf(MastersTables(), QStringLiteral("Textos"));
+    params.Table = &masters::Table(QStringLiteral("Textos"));
     SetCaption(QStringLiteral("Textos"));
 }
 
 void TdcTextos::DefineFields()
 {
-    auto* id = DeclaredField(QStringLiteral("Id"));
-    id->SetDisplayLabel(QStringLiteral("Id"));
+    auto* id = Decorate(QStringLiteral("Id"), QStringLiteral("Id"));
     if (auto* annexed = dynamic_cast<TkxAnnexHolder*>(id)) annexed->GetAnnex()->InputKind = 1;
-    DeclaredField<TkxStringField>(QStringLiteral("TextoBase"))->SetDisplayLabel(QStringLiteral("Texto Base"));
+    Decorate<TkxStringField>(QStringLiteral("TextoBase"), QStringLiteral("Texto Base"));
 }
 
 TdcTextosIdiomas::TdcTextosIdiomas(QObject* owner, TkxConnection* connection, const QString& name)
@@ -34,17 +33,16 @@ TdcTextosIdiomas::TdcTextosIdiomas(QObject* owner, TkxConnection* connection, co
 
 void TdcTextosIdiomas::GetParams(TkxDCParams& params)
 {
-    params.Table = &TableOf(MastersTables(), QStringLiteral("TextosIdiomas"));
+    params.Table = &masters::Table(QStringLiteral("TextosIdiomas"));
     SetCaption(QStringLiteral("Textos Idiomas"));
 }
 
 void TdcTextosIdiomas::DefineFields()
 {
-    auto* master = DeclaredField<TkxIntegerField>(QStringLiteral("MasterId"));
-    master->SetDisplayLabel(QStringLiteral("MasterId"));
+    auto* master = Decorate<TkxIntegerField>(QStringLiteral("MasterId"), QStringLiteral("MasterId"));
     master->GetAnnex()->InputKind = 1;
-    DeclaredField<TkxStringField>(QStringLiteral("Idioma"))->SetDisplayLabel(QStringLiteral("Idioma"));
-    DeclaredField<TkxStringField>(QStringLiteral("Texto"))->SetDisplayLabel(QStringLiteral("Texto"));
+    Decorate<TkxStringField>(QStringLiteral("Idioma"), QStringLiteral("Idioma"));
+    Decorate<TkxStringField>(QStringLiteral("Texto"), QStringLiteral("Texto"));
 }
 
 QString CleanTextoBase(const QString& text)

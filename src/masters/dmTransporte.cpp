@@ -9,24 +9,11 @@ namespace masters {
 
 namespace {
 
-const TkxTableDecl& TrTable(const char* name)
-{
-    return TableOf(MastersTables(), QString::fromLatin1(name));
-}
-
-TkxStringField* TrText(TkxDataComponent* dc, const char* name, const QString& label, int width = -1)
-{
-    auto* f = dc->DeclaredField<TkxStringField>(QString::fromLatin1(name));
-    f->SetDisplayLabel(label);
-    if (width >= 0) f->SetDisplayWidth(width);
-    return f;
-}
-
 // A code: trimmed, first letter upper-cased, the characters a code refuses
 // refused.
 TkxStringField* TrCode(TkxDataComponent* dc, const char* name, const QString& label)
 {
-    TkxStringField* f = TrText(dc, name, label);
+    TkxStringField* f = dc->Decorate<TkxStringField>(name, label);
     f->GetAnnex()->SetIsCode(true);
     return f;
 }
@@ -44,7 +31,7 @@ void TrDefineCodeTable(TkxDataComponent* dc, const QString& caption)
 {
     dc->SetCaption(caption);
     TrNewOnly(TrCode(dc, "Codigo", QStringLiteral("Código")))->SetRequired(true);
-    TrText(dc, "Descripcion", QStringLiteral("Descripción"), 30);
+    dc->Decorate<TkxStringField>("Descripcion", QStringLiteral("Descripción"), 30);
 }
 
 template <class DC>
@@ -70,36 +57,36 @@ const QString kTrCodigoDescripcion = QStringLiteral("Codigo;Descripcion");
 
 void TdcTransportistas::GetParams(TkxDCParams& params)
 {
-    params.Table = &TrTable("Transportistas");
+    params.Table = &masters::Table(QStringLiteral("Transportistas"));
 }
 
 void TdcTransportistas::DefineFields()
 {
     SetCaption(QStringLiteral("Transportistas"));
     TrNewOnly(TrCode(this, "Codigo", QStringLiteral("Código")))->SetRequired(true);
-    TrText(this, "Descripcion", QStringLiteral("Nombre"), 30);
-    TrText(this, "NIF", QStringLiteral("NIF"));
-    TrText(this, "Direccion1", QStringLiteral("Direccion1"));
-    TrText(this, "Direccion2", QStringLiteral("Direccion2"));
-    TrText(this, "Poblacion", QStringLiteral("Poblacion"), 20);
-    TrText(this, "CPostal", QStringLiteral("CPostal"))->GetAnnex()->LookupModule = QStringLiteral("TqzGN039B");
+    Decorate<TkxStringField>("Descripcion", QStringLiteral("Nombre"), 30);
+    Decorate<TkxStringField>("NIF", QStringLiteral("NIF"));
+    Decorate<TkxStringField>("Direccion1", QStringLiteral("Direccion1"));
+    Decorate<TkxStringField>("Direccion2", QStringLiteral("Direccion2"));
+    Decorate<TkxStringField>("Poblacion", QStringLiteral("Poblacion"), 20);
+    Decorate<TkxStringField>("CPostal", QStringLiteral("CPostal"))->GetAnnex()->LookupModule = QStringLiteral("TqzGN039B");
     TrCode(this, "Estado", QStringLiteral("Provincia"))->GetAnnex()->NullIfBlank = true;
     TkxStringField* pais = TrCode(this, "Pais", QStringLiteral("Pais"));
     pais->GetAnnex()->NullIfBlank = true;
     pais->GetAnnex()->LookupListClass = TrListClass<TluPaises>();
-    TrText(this, "Responsable", QStringLiteral("Responsable"), 20);
-    TrText(this, "Telefono1", QStringLiteral("Telefono1"), 12);
-    TrText(this, "Telefono2", QStringLiteral("Telefono2"), 12);
-    TrText(this, "Fax", QStringLiteral("Fax"), 12);
-    TrText(this, "EMail1", QStringLiteral("EMail1"));
-    TrText(this, "Matricula", QStringLiteral("Matrícula"));
-    TrText(this, "Comentario", QStringLiteral("Comentario"), 60);
-    TrText(this, "PaginaWEB", QStringLiteral("Página Internet"), 30);
+    Decorate<TkxStringField>("Responsable", QStringLiteral("Responsable"), 20);
+    Decorate<TkxStringField>("Telefono1", QStringLiteral("Telefono1"), 12);
+    Decorate<TkxStringField>("Telefono2", QStringLiteral("Telefono2"), 12);
+    Decorate<TkxStringField>("Fax", QStringLiteral("Fax"), 12);
+    Decorate<TkxStringField>("EMail1", QStringLiteral("EMail1"));
+    Decorate<TkxStringField>("Matricula", QStringLiteral("Matrícula"));
+    Decorate<TkxStringField>("Comentario", QStringLiteral("Comentario"), 60);
+    Decorate<TkxStringField>("PaginaWEB", QStringLiteral("Página Internet"), 30);
 }
 
 void TdcTransportistasTarifas::GetParams(TkxDCParams& params)
 {
-    params.Table = &TrTable("TransportistasTarifas");
+    params.Table = &masters::Table(QStringLiteral("TransportistasTarifas"));
 }
 
 void TdcTransportistasTarifas::DefineFields()
@@ -107,11 +94,10 @@ void TdcTransportistasTarifas::DefineFields()
     SetCaption(QStringLiteral("Tarifas Transportistas"));
     TrNewOnly(TrCode(this, "Transportista", QStringLiteral("Transportista")))->SetRequired(true);
     TrCode(this, "Codigo", QStringLiteral("Código"))->SetRequired(true);
-    TrText(this, "Descripcion", QStringLiteral("Descripción"), 30);
-    auto* precio = DeclaredField<TkxFloatField>(QStringLiteral("Precio"));
-    precio->SetDisplayLabel(QStringLiteral("Precio"));
+    Decorate<TkxStringField>("Descripcion", QStringLiteral("Descripción"), 30);
+    auto* precio = Decorate<TkxFloatField>(QStringLiteral("Precio"), QStringLiteral("Precio"));
     precio->SetRequired(true);
-    TrText(this, "Comentario", QStringLiteral("Comentario"), 30);
+    Decorate<TkxStringField>("Comentario", QStringLiteral("Comentario"), 30);
 }
 
 bool TdcTransportistasTarifas::SelectCarrier(const QString& carrier)
@@ -146,7 +132,7 @@ bool TdcTransportistasTarifas::LocatePostcode(const QString& postcode)
 
 void TdcRutas::GetParams(TkxDCParams& params)
 {
-    params.Table = &TrTable("Rutas");
+    params.Table = &masters::Table(QStringLiteral("Rutas"));
 }
 
 void TdcRutas::DefineFields()
@@ -156,7 +142,7 @@ void TdcRutas::DefineFields()
 
 void TdcZonas::GetParams(TkxDCParams& params)
 {
-    params.Table = &TrTable("Zonas");
+    params.Table = &masters::Table(QStringLiteral("Zonas"));
 }
 
 void TdcZonas::DefineFields()
@@ -166,18 +152,18 @@ void TdcZonas::DefineFields()
 
 void TdcPortes::GetParams(TkxDCParams& params)
 {
-    params.Table = &TrTable("Portes");
+    params.Table = &masters::Table(QStringLiteral("Portes"));
 }
 
 void TdcPortes::DefineFields()
 {
     TrDefineCodeTable(this, QStringLiteral("Portes"));
-    TrText(this, "Comentario", QStringLiteral("Comentario"), 50);
+    Decorate<TkxStringField>("Comentario", QStringLiteral("Comentario"), 50);
 }
 
 void TdcUnidadesMedida::GetParams(TkxDCParams& params)
 {
-    params.Table = &TrTable("UnidadesMedida");
+    params.Table = &masters::Table(QStringLiteral("UnidadesMedida"));
 }
 
 void TdcUnidadesMedida::DefineFields()
@@ -187,15 +173,15 @@ void TdcUnidadesMedida::DefineFields()
 
 void TdcPalets::GetParams(TkxDCParams& params)
 {
-    params.Table = &TrTable("Palets");
+    params.Table = &masters::Table(QStringLiteral("Palets"));
 }
 
 void TdcPalets::DefineFields()
 {
     SetCaption(QStringLiteral("Palets"));
-    TrText(this, "Codigo", QStringLiteral("Código"))->SetRequired(true);
-    TrText(this, "Descripcion", QStringLiteral("Descripción"));
-    TrText(this, "CodigoBarras", QStringLiteral("Código Barras"))->GetAnnex()->NullIfBlank = true;
+    Decorate<TkxStringField>("Codigo", QStringLiteral("Código"))->SetRequired(true);
+    Decorate<TkxStringField>("Descripcion", QStringLiteral("Descripción"));
+    Decorate<TkxStringField>("CodigoBarras", QStringLiteral("Código Barras"))->GetAnnex()->NullIfBlank = true;
 }
 
 // ------------------------------------------------------------ lookup lists

@@ -12,43 +12,73 @@ namespace {
 void AddTaxAndCurrencyTables(QList<TkxTableDecl>& tables)
 {
     using T = TFieldType;
-    auto perCompany = [](const char* name, QList<TkxColumnDecl> columns, QStringList key) {
-        return DeclareTable(name, std::move(columns), std::move(key), true);
-    };
 
     // VAT types: percentages and the input and output VAT and surcharge accounts.
-    tables << perCompany("TiposIVA",
-                         {NotNull(SchemaColumn("Nombre", T::String, 20)), WithDefault(SchemaColumn("IVA", T::BCD), "0"),
-                          WithDefault(SchemaColumn("RE", T::BCD), "0"),
-                          WithDefault(SchemaColumn("TipoCalculado", T::Smallint), "0"),
-                          SchemaColumn("CtaSoportado", T::String, 20), SchemaColumn("CtaRepercutido", T::String, 20),
-                          SchemaColumn("CtaSoportadoRE", T::String, 20), SchemaColumn("CtaRepercutidoRE", T::String, 20),
-                          WithDefault(SchemaColumn("RetencionIRPF", T::Smallint), "0")},
-                         {QStringLiteral("Nombre")});
+    TkxTableDecl tiposIVA;
+    tiposIVA.Name = QStringLiteral("TiposIVA");
+    tiposIVA.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Nombre", T::String, 20)),
+        WithDefault(SchemaColumn("IVA", T::BCD), "0"),
+        WithDefault(SchemaColumn("RE", T::BCD), "0"),
+        WithDefault(SchemaColumn("TipoCalculado", T::Smallint), "0"),
+        SchemaColumn("CtaSoportado", T::String, 20),
+        SchemaColumn("CtaRepercutido", T::String, 20),
+        SchemaColumn("CtaSoportadoRE", T::String, 20),
+        SchemaColumn("CtaRepercutidoRE", T::String, 20),
+        WithDefault(SchemaColumn("RetencionIRPF", T::Smallint), "0"),
+    };
+    tiposIVA.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Nombre")};
+    tiposIVA.PerCompany = true;
+    tables << tiposIVA;
 
     // Withholding types: percentage, group, calculation base and accounts.
-    tables << perCompany("TiposIRPF",
-                         {NotNull(SchemaColumn("Codigo", T::String, 20)), SchemaColumn("Descripcion", T::String, 60),
-                          WithDefault(SchemaColumn("PorcIRPF", T::BCD), "0"),
-                          WithDefault(SchemaColumn("Grupo", T::Smallint), "0"),
-                          WithDefault(SchemaColumn("CalculoIRPF", T::Smallint), "0"),
-                          SchemaColumn("CtaVentas", T::String, 20), SchemaColumn("CtaCompras", T::String, 20)},
-                         {QStringLiteral("Codigo")});
+    TkxTableDecl tiposIRPF;
+    tiposIRPF.Name = QStringLiteral("TiposIRPF");
+    tiposIRPF.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Codigo", T::String, 20)),
+        SchemaColumn("Descripcion", T::String, 60),
+        WithDefault(SchemaColumn("PorcIRPF", T::BCD), "0"),
+        WithDefault(SchemaColumn("Grupo", T::Smallint), "0"),
+        WithDefault(SchemaColumn("CalculoIRPF", T::Smallint), "0"),
+        SchemaColumn("CtaVentas", T::String, 20),
+        SchemaColumn("CtaCompras", T::String, 20),
+    };
+    tiposIRPF.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
+    tiposIRPF.PerCompany = true;
+    tables << tiposIRPF;
 
     // Accounting groups of business and of products.
-    for (const char* name : {"GruposContablesNegocio", "GruposContablesProductos"})
-        tables << perCompany(name, {NotNull(SchemaColumn("Codigo", T::String, 20)), SchemaColumn("Descripcion", T::String, 60)},
-                             {QStringLiteral("Codigo")});
+    for (const char* name : {"GruposContablesNegocio", "GruposContablesProductos"}) {
+        TkxTableDecl table;
+        table.Name = QString::fromLatin1(name);
+        table.Columns = {
+            NotNull(SchemaColumn("Empresa", T::Smallint)),
+            NotNull(SchemaColumn("Codigo", T::String, 20)),
+            SchemaColumn("Descripcion", T::String, 60),
+        };
+        table.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
+        table.PerCompany = true;
+        tables << table;
+    }
 
     // The accounts of each pair of business group and product group (either
     // may be null); the database numbers the rows.
-    tables << perCompany("GruposContablesCtas",
-                         {AsIdentity(SchemaColumn("Contador", T::Integer)),
-                          SchemaColumn("GrupoContableNegocio", T::String, 20),
-                          SchemaColumn("GrupoContableProducto", T::String, 20), SchemaColumn("CtaVentas", T::String, 20),
-                          SchemaColumn("CtaCompras", T::String, 20), SchemaColumn("CtaExistencias", T::String, 20),
-                          SchemaColumn("CtaCostes", T::String, 20)},
-                         {});
+    TkxTableDecl gruposContablesCtas;
+    gruposContablesCtas.Name = QStringLiteral("GruposContablesCtas");
+    gruposContablesCtas.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        AsIdentity(SchemaColumn("Contador", T::Integer)),
+        SchemaColumn("GrupoContableNegocio", T::String, 20),
+        SchemaColumn("GrupoContableProducto", T::String, 20),
+        SchemaColumn("CtaVentas", T::String, 20),
+        SchemaColumn("CtaCompras", T::String, 20),
+        SchemaColumn("CtaExistencias", T::String, 20),
+        SchemaColumn("CtaCostes", T::String, 20),
+    };
+    gruposContablesCtas.PerCompany = true;
+    tables << gruposContablesCtas;
 
     // Currencies, for all companies.
     TkxTableDecl monedas;
@@ -191,47 +221,97 @@ void AddProductSideMasters(QList<TkxTableDecl>& tables)
 void AddCommercialTables(QList<TkxTableDecl>& tables)
 {
     using T = TFieldType;
-    auto perCompany = [](const char* name, QList<TkxColumnDecl> columns, QStringList key) {
-        return DeclareTable(name, std::move(columns), std::move(key), true);
-    };
-    const QStringList byCode{QStringLiteral("Codigo")};
 
-    tables << perCompany("Tarifas", {NotNull(SchemaColumn("Codigo", T::String, 20)), SchemaColumn("Descripcion", T::String, 60)},
-                         byCode);
+    TkxTableDecl tarifas;
+    tarifas.Name = QStringLiteral("Tarifas");
+    tarifas.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Codigo", T::String, 20)),
+        SchemaColumn("Descripcion", T::String, 60),
+    };
+    tarifas.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
+    tarifas.PerCompany = true;
+    tables << tarifas;
 
     // A centre: its warehouse, document series and analytic centre, and the
     // tariff its documents switch to above a number of units.
-    tables << perCompany("Centros",
-                         {NotNull(SchemaColumn("Codigo", T::String, 10)), SchemaColumn("Descripcion", T::String, 60),
-                          SchemaColumn("Almacen", T::String, 10), SchemaColumn("Serie", T::Smallint),
-                          SchemaColumn("CentroContable", T::String, 20),
-                          WithDefault(SchemaColumn("CambioTarifaSiTotalUnidadesEsSuperiorA", T::BCD), "0"),
-                          SchemaColumn("CambioTarifaNombre", T::String, 20)},
-                         byCode);
+    TkxTableDecl centros;
+    centros.Name = QStringLiteral("Centros");
+    centros.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Codigo", T::String, 10)),
+        SchemaColumn("Descripcion", T::String, 60),
+        SchemaColumn("Almacen", T::String, 10),
+        SchemaColumn("Serie", T::Smallint),
+        SchemaColumn("CentroContable", T::String, 20),
+        WithDefault(SchemaColumn("CambioTarifaSiTotalUnidadesEsSuperiorA", T::BCD), "0"),
+        SchemaColumn("CambioTarifaNombre", T::String, 20),
+    };
+    centros.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
+    centros.PerCompany = true;
+    tables << centros;
 
     // The six classification keys of customers, suppliers and products,
     // told apart by Tabla (CL01, CL02, PV01, PV02, PR01, PR02).
-    tables << perCompany("TablasClasificacion",
-                         {NotNull(SchemaColumn("Tabla", T::String, 10)), NotNull(SchemaColumn("Codigo", T::String, 20)),
-                          SchemaColumn("Descripcion", T::String, 60)},
-                         {QStringLiteral("Tabla"), QStringLiteral("Codigo")});
+    TkxTableDecl tablasClasificacion;
+    tablasClasificacion.Name = QStringLiteral("TablasClasificacion");
+    tablasClasificacion.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Tabla", T::String, 10)),
+        NotNull(SchemaColumn("Codigo", T::String, 20)),
+        SchemaColumn("Descripcion", T::String, 60),
+    };
+    tablasClasificacion.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Tabla"), QStringLiteral("Codigo")};
+    tablasClasificacion.PerCompany = true;
+    tables << tablasClasificacion;
 
-    tables << perCompany("PedidosPeriocidad",
-                         {NotNull(SchemaColumn("Codigo", T::String, 10)), SchemaColumn("Descripcion", T::String, 60)}, byCode);
-    tables << perCompany("Actividades",
-                         {NotNull(SchemaColumn("Codigo", T::String, 20)), SchemaColumn("Descripcion", T::String, 60)}, byCode);
-    tables << perCompany("Empleados",
-                         {NotNull(SchemaColumn("Codigo", T::String, 20)), SchemaColumn("Nombre", T::String, 60),
-                          SchemaColumn("Comentario", T::String, 255)},
-                         byCode);
+    TkxTableDecl pedidosPeriocidad;
+    pedidosPeriocidad.Name = QStringLiteral("PedidosPeriocidad");
+    pedidosPeriocidad.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Codigo", T::String, 10)),
+        SchemaColumn("Descripcion", T::String, 60),
+    };
+    pedidosPeriocidad.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
+    pedidosPeriocidad.PerCompany = true;
+    tables << pedidosPeriocidad;
+    TkxTableDecl actividades;
+    actividades.Name = QStringLiteral("Actividades");
+    actividades.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Codigo", T::String, 20)),
+        SchemaColumn("Descripcion", T::String, 60),
+    };
+    actividades.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
+    actividades.PerCompany = true;
+    tables << actividades;
+    TkxTableDecl empleados;
+    empleados.Name = QStringLiteral("Empleados");
+    empleados.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Codigo", T::String, 20)),
+        SchemaColumn("Nombre", T::String, 60),
+        SchemaColumn("Comentario", T::String, 255),
+    };
+    empleados.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
+    empleados.PerCompany = true;
+    tables << empleados;
 
     // EDI purchasing centrals and operational points, each with its EAN
     // location code.
-    for (const char* name : {"CentralesCompra", "PuntosOperacionales"})
-        tables << perCompany(name,
-                             {NotNull(SchemaColumn("Codigo", T::String, 20)), SchemaColumn("Descripcion", T::String, 60),
-                              SchemaColumn("EAN", T::String, 20)},
-                             byCode);
+    for (const char* name : {"CentralesCompra", "PuntosOperacionales"}) {
+        TkxTableDecl table;
+        table.Name = QString::fromLatin1(name);
+        table.Columns = {
+            NotNull(SchemaColumn("Empresa", T::Smallint)),
+            NotNull(SchemaColumn("Codigo", T::String, 20)),
+            SchemaColumn("Descripcion", T::String, 60),
+            SchemaColumn("EAN", T::String, 20),
+        };
+        table.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
+        table.PerCompany = true;
+        tables << table;
+    }
 }
 
 // Carriers with their tariffs by destination, delivery routes, zones, freight
@@ -241,55 +321,110 @@ void AddCommercialTables(QList<TkxTableDecl>& tables)
 void AddTransportAndForeignTrade(QList<TkxTableDecl>& tables)
 {
     using T = TFieldType;
-    auto table = [](const char* name, QList<TkxColumnDecl> columns, bool perCompany, QStringList key) {
-        return DeclareTable(name, std::move(columns), std::move(key), perCompany);
-    };
-    const QStringList byCode{QStringLiteral("Codigo")};
 
-    tables << table("Transportistas",
-                    {NotNull(SchemaColumn("Codigo", T::String, 10)), SchemaColumn("Descripcion", T::String, 60),
-                     SchemaColumn("NIF", T::String, 20), SchemaColumn("Direccion1", T::String, 100),
-                     SchemaColumn("Direccion2", T::String, 100), SchemaColumn("Poblacion", T::String, 50),
-                     SchemaColumn("CPostal", T::String, 10), SchemaColumn("Estado", T::String, 50),
-                     SchemaColumn("Pais", T::String, 10), SchemaColumn("Responsable", T::String, 50),
-                     SchemaColumn("Telefono1", T::String, 20), SchemaColumn("Telefono2", T::String, 20),
-                     SchemaColumn("Fax", T::String, 20), SchemaColumn("EMail1", T::String, 100),
-                     SchemaColumn("Matricula", T::String, 20), SchemaColumn("Comentario", T::String, 255),
-                     SchemaColumn("PaginaWEB", T::String, 100)},
-                    true, byCode);
+    TkxTableDecl transportistas;
+    transportistas.Name = QStringLiteral("Transportistas");
+    transportistas.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Codigo", T::String, 10)),
+        SchemaColumn("Descripcion", T::String, 60),
+        SchemaColumn("NIF", T::String, 20),
+        SchemaColumn("Direccion1", T::String, 100),
+        SchemaColumn("Direccion2", T::String, 100),
+        SchemaColumn("Poblacion", T::String, 50),
+        SchemaColumn("CPostal", T::String, 10),
+        SchemaColumn("Estado", T::String, 50),
+        SchemaColumn("Pais", T::String, 10),
+        SchemaColumn("Responsable", T::String, 50),
+        SchemaColumn("Telefono1", T::String, 20),
+        SchemaColumn("Telefono2", T::String, 20),
+        SchemaColumn("Fax", T::String, 20),
+        SchemaColumn("EMail1", T::String, 100),
+        SchemaColumn("Matricula", T::String, 20),
+        SchemaColumn("Comentario", T::String, 255),
+        SchemaColumn("PaginaWEB", T::String, 100),
+    };
+    transportistas.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
+    transportistas.PerCompany = true;
+    tables << transportistas;
 
     // A carrier's price for the destinations whose postcode starts with the
     // tariff's code (the province: the first two characters in Spain).
-    tables << table("TransportistasTarifas",
-                    {NotNull(SchemaColumn("Transportista", T::String, 10)), NotNull(SchemaColumn("Codigo", T::String, 10)),
-                     SchemaColumn("Descripcion", T::String, 60), WithDefault(SchemaColumn("Precio", T::Float), "0", true),
-                     SchemaColumn("Comentario", T::String, 100)},
-                    true, {QStringLiteral("Transportista"), QStringLiteral("Codigo")});
+    TkxTableDecl transportistasTarifas;
+    transportistasTarifas.Name = QStringLiteral("TransportistasTarifas");
+    transportistasTarifas.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Transportista", T::String, 10)),
+        NotNull(SchemaColumn("Codigo", T::String, 10)),
+        SchemaColumn("Descripcion", T::String, 60),
+        WithDefault(SchemaColumn("Precio", T::Float), "0", true),
+        SchemaColumn("Comentario", T::String, 100),
+    };
+    transportistasTarifas.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Transportista"), QStringLiteral("Codigo")};
+    transportistasTarifas.PerCompany = true;
+    tables << transportistasTarifas;
 
-    for (const char* name : {"Rutas", "Zonas", "UnidadesMedida"})
-        tables << table(name, {NotNull(SchemaColumn("Codigo", T::String, 10)), SchemaColumn("Descripcion", T::String, 60)},
-                        true, byCode);
-    tables << table("Portes",
-                    {NotNull(SchemaColumn("Codigo", T::String, 10)), SchemaColumn("Descripcion", T::String, 60),
-                     SchemaColumn("Comentario", T::String, 255)},
-                    true, byCode);
+    for (const char* name : {"Rutas", "Zonas", "UnidadesMedida"}) {
+        TkxTableDecl table;
+        table.Name = QString::fromLatin1(name);
+        table.Columns = {
+            NotNull(SchemaColumn("Empresa", T::Smallint)),
+            NotNull(SchemaColumn("Codigo", T::String, 10)),
+            SchemaColumn("Descripcion", T::String, 60),
+        };
+        table.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
+        table.PerCompany = true;
+        tables << table;
+    }
+    TkxTableDecl portes;
+    portes.Name = QStringLiteral("Portes");
+    portes.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Codigo", T::String, 10)),
+        SchemaColumn("Descripcion", T::String, 60),
+        SchemaColumn("Comentario", T::String, 255),
+    };
+    portes.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
+    portes.PerCompany = true;
+    tables << portes;
 
-    tables << table("Palets",
-                    {NotNull(SchemaColumn("Codigo", T::String, 10)), SchemaColumn("Descripcion", T::String, 60),
-                     SchemaColumn("CodigoBarras", T::String, 30)},
-                    false, byCode);
+    TkxTableDecl palets;
+    palets.Name = QStringLiteral("Palets");
+    palets.Columns = {
+        NotNull(SchemaColumn("Codigo", T::String, 10)),
+        SchemaColumn("Descripcion", T::String, 60),
+        SchemaColumn("CodigoBarras", T::String, 30),
+    };
+    palets.PrimaryKey = {QStringLiteral("Codigo")};
+    tables << palets;
 
-    tables << table("IntraestatCodigosNC",
-                    {NotNull(SchemaColumn("Codigo", T::String, 20)), NotNull(SchemaColumn("Descripcion", T::String, 255))},
-                    false, byCode);
-    for (const char* name : {"IntrastatModoTransporte", "IntrastatNaturalezaTransaccion", "IntrastatPuerto"})
-        tables << table(name,
-                        {NotNull(SchemaColumn("Codigo", T::String, 10)), NotNull(SchemaColumn("Descripcion", T::String, 255))},
-                        false, byCode);
-    tables << table("Incoterms",
-                    {NotNull(SchemaColumn("Codigo", T::String, 10)), SchemaColumn("DescripcionIngles", T::String, 100),
-                     SchemaColumn("Descripcion", T::String, 100)},
-                    false, byCode);
+    TkxTableDecl intraestatCodigosNC;
+    intraestatCodigosNC.Name = QStringLiteral("IntraestatCodigosNC");
+    intraestatCodigosNC.Columns = {
+        NotNull(SchemaColumn("Codigo", T::String, 20)),
+        NotNull(SchemaColumn("Descripcion", T::String, 255)),
+    };
+    intraestatCodigosNC.PrimaryKey = {QStringLiteral("Codigo")};
+    tables << intraestatCodigosNC;
+    for (const char* name : {"IntrastatModoTransporte", "IntrastatNaturalezaTransaccion", "IntrastatPuerto"}) {
+        TkxTableDecl table;
+        table.Name = QString::fromLatin1(name);
+        table.Columns = {
+            NotNull(SchemaColumn("Codigo", T::String, 10)),
+            NotNull(SchemaColumn("Descripcion", T::String, 255)),
+        };
+        table.PrimaryKey = {QStringLiteral("Codigo")};
+        tables << table;
+    }
+    TkxTableDecl incoterms;
+    incoterms.Name = QStringLiteral("Incoterms");
+    incoterms.Columns = {
+        NotNull(SchemaColumn("Codigo", T::String, 10)),
+        SchemaColumn("DescripcionIngles", T::String, 100),
+        SchemaColumn("Descripcion", T::String, 100),
+    };
+    incoterms.PrimaryKey = {QStringLiteral("Codigo")};
+    tables << incoterms;
 }
 
 // ------------------------------------------------------------ banks by BIC
@@ -319,14 +454,10 @@ void AddBankTables(QList<TkxTableDecl>& tables)
 void AddStaffTables(QList<TkxTableDecl>& tables)
 {
     using T = TFieldType;
-    auto perCompany = [](const char* name, QList<TkxColumnDecl> columns) {
-        return DeclareTable(name, std::move(columns), {QStringLiteral("Codigo")}, true);
-    };
-    const auto codeDescription = [](int codeSize) {
-        return QList<TkxColumnDecl>{NotNull(SchemaColumn("Codigo", T::String, codeSize)), SchemaColumn("Descripcion", T::String, 60)};
-    };
-
-    QList<TkxColumnDecl> empleados = {
+    TkxTableDecl rhEmpleados;
+    rhEmpleados.Name = QStringLiteral("RHEmpleados");
+    rhEmpleados.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
         NotNull(SchemaColumn("Codigo", T::Integer)),
         NotNull(SchemaColumn("Nombre", T::String, 50)),
         SchemaColumn("Apellido1", T::String, 50),
@@ -377,31 +508,68 @@ void AddStaffTables(QList<TkxTableDecl>& tables)
         SchemaColumn("LibreEntero1", T::Integer),
         SchemaColumn("LibreNumerico1", T::BCD),
     };
-    tables << perCompany("RHEmpleados", empleados);
+    rhEmpleados.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
+    rhEmpleados.PerCompany = true;
+    tables << rhEmpleados;
 
-    tables << perCompany("RHHorariosCab", {
-                                              NotNull(SchemaColumn("Codigo", T::String, 20)),
-                                              SchemaColumn("Descripcion", T::String, 60),
-                                              WithDefault(SchemaColumn("MargenEntrada", T::Smallint), "0"),
-                                              WithDefault(SchemaColumn("MargenPuntualidad", T::Smallint), "0"),
-                                              WithDefault(SchemaColumn("CalcularHorasExtras", T::Smallint), "1"),
-                                              WithDefault(SchemaColumn("MargenExtraCalculo", T::Smallint), "0"),
-                                              WithDefault(SchemaColumn("MargenExtraCortesia", T::Smallint), "5"),
-                                              WithDefault(SchemaColumn("MargenExtraTramos", T::Smallint), "0"),
-                                              SchemaColumn("Comentario", T::String, 255),
-                                              SchemaColumn("Creado", T::DateTime),
-                                              SchemaColumn("Actualizado", T::DateTime),
-                                              SchemaColumn("Operador", T::Smallint),
-                                              WithDefault(SchemaColumn("VerHorarios", T::Smallint), "0"),
-                                          });
-    for (const char* name : {"RHCategorias", "RHDepartamentos", "RHCausasInactividad", "Estados"})
-        tables << perCompany(name, codeDescription(20));
-    QList<TkxColumnDecl> centros = codeDescription(20);
-    centros << SchemaColumn("HorarioTaller", T::String, 20);
-    tables << perCompany("RHCentros", centros);
-    QList<TkxColumnDecl> formas = codeDescription(20);
-    formas << WithDefault(SchemaColumn("Tipo", T::Smallint), "0");
-    tables << perCompany("RHFormasPago", formas);
+    TkxTableDecl rhHorariosCab;
+    rhHorariosCab.Name = QStringLiteral("RHHorariosCab");
+    rhHorariosCab.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Codigo", T::String, 20)),
+        SchemaColumn("Descripcion", T::String, 60),
+        WithDefault(SchemaColumn("MargenEntrada", T::Smallint), "0"),
+        WithDefault(SchemaColumn("MargenPuntualidad", T::Smallint), "0"),
+        WithDefault(SchemaColumn("CalcularHorasExtras", T::Smallint), "1"),
+        WithDefault(SchemaColumn("MargenExtraCalculo", T::Smallint), "0"),
+        WithDefault(SchemaColumn("MargenExtraCortesia", T::Smallint), "5"),
+        WithDefault(SchemaColumn("MargenExtraTramos", T::Smallint), "0"),
+        SchemaColumn("Comentario", T::String, 255),
+        SchemaColumn("Creado", T::DateTime),
+        SchemaColumn("Actualizado", T::DateTime),
+        SchemaColumn("Operador", T::Smallint),
+        WithDefault(SchemaColumn("VerHorarios", T::Smallint), "0"),
+    };
+    rhHorariosCab.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
+    rhHorariosCab.PerCompany = true;
+    tables << rhHorariosCab;
+    // Codes and descriptions of each company.
+    for (const char* name : {"RHCategorias", "RHDepartamentos", "RHCausasInactividad", "Estados"}) {
+        TkxTableDecl codes;
+        codes.Name = QString::fromLatin1(name);
+        codes.Columns = {
+            NotNull(SchemaColumn("Empresa", T::Smallint)),
+            NotNull(SchemaColumn("Codigo", T::String, 20)),
+            SchemaColumn("Descripcion", T::String, 60),
+        };
+        codes.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
+        codes.PerCompany = true;
+        tables << codes;
+    }
+    // Work centres, with the schedule of their workshop.
+    TkxTableDecl rhCentros;
+    rhCentros.Name = QStringLiteral("RHCentros");
+    rhCentros.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Codigo", T::String, 20)),
+        SchemaColumn("Descripcion", T::String, 60),
+        SchemaColumn("HorarioTaller", T::String, 20),
+    };
+    rhCentros.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
+    rhCentros.PerCompany = true;
+    tables << rhCentros;
+    // The staff's payment forms and their kind.
+    TkxTableDecl rhFormasPago;
+    rhFormasPago.Name = QStringLiteral("RHFormasPago");
+    rhFormasPago.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Codigo", T::String, 20)),
+        SchemaColumn("Descripcion", T::String, 60),
+        WithDefault(SchemaColumn("Tipo", T::Smallint), "0"),
+    };
+    rhFormasPago.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
+    rhFormasPago.PerCompany = true;
+    tables << rhFormasPago;
 }
 
 QList<TkxTableDecl> Build()
@@ -568,5 +736,7 @@ const QList<TkxTableDecl>& MastersTables()
     static const QList<TkxTableDecl> tables = Build();
     return tables;
 }
+
+const TkxTableDecl& Table(const QString& name) { return TableOf(MastersTables(), name); }
 
 } // namespace masters

@@ -10,5 +10,9 @@
 namespace masters {
 
 const QList<TkxTableDecl>& MastersTables();
+// One of them by name: what this area's data components point at
+// (masters::Table(QStringLiteral("...")) in GetParams); raises EDatabaseError
+// when the area declares no such table.
+const TkxTableDecl& Table(const QString& name);
 
 } // namespace masters

@@ -7,31 +7,30 @@ namespace portfolio {
 
 void TdcBancos::GetParams(TkxDCParams& params)
 {
-    params.Table = &TableOf(PortfolioTables(), QStringLiteral("Bancos"));
+    params.Table = &portfolio::Table(QStringLiteral("Bancos"));
 }
 
 void TdcBancos::DefineFields()
 {
     SetCaption(QStringLiteral("Bancos"));
-    DeclaredField(QStringLiteral("Codigo"))->SetDisplayLabel(QStringLiteral("Código"));
-    DeclaredField(QStringLiteral("Descripcion"))->SetDisplayLabel(QStringLiteral("Descripción"));
-    DeclaredField(QStringLiteral("CCC"))->SetDisplayLabel(QStringLiteral("Cuenta Bancaria"));
-    DeclaredField(QStringLiteral("Swift"))->SetDisplayLabel(QStringLiteral("Swift"));
+    Decorate(QStringLiteral("Codigo"), QStringLiteral("Código"));
+    Decorate(QStringLiteral("Descripcion"), QStringLiteral("Descripción"));
+    Decorate(QStringLiteral("CCC"), QStringLiteral("Cuenta Bancaria"));
+    Decorate(QStringLiteral("Swift"), QStringLiteral("Swift"));
 }
 
 void TdcEfectos::GetParams(TkxDCParams& params)
 {
-    params.Table = &TableOf(PortfolioTables(), QStringLiteral("Efectos"));
+    params.Table = &portfolio::Table(QStringLiteral("Efectos"));
 }
 
 void TdcEfectos::DefineFields()
 {
     SetCaption(QStringLiteral("Efectos"));
-    DeclaredField(QStringLiteral("Numero"))->SetDisplayLabel(QStringLiteral("Número"));
-    TField* cartera = DeclaredField(QStringLiteral("Cartera"));
-    cartera->SetDisplayLabel(QStringLiteral("Cartera"));
+    Decorate(QStringLiteral("Numero"), QStringLiteral("Número"));
+    TField* cartera = Decorate(QStringLiteral("Cartera"), QStringLiteral("Cartera"));
     cartera->SetDisplayFormat(JoinOptions({QStringLiteral("Cobro"), QStringLiteral("Pago")}));
-    DeclaredField(QStringLiteral("CCC"))->SetDisplayLabel(QStringLiteral("Cuenta Bancaria"));
+    Decorate(QStringLiteral("CCC"), QStringLiteral("Cuenta Bancaria"));
 }
 
 } // namespace portfolio

@@ -8,28 +8,14 @@ namespace portfolio {
 
 namespace {
 
-const TkxTableDecl& DeclaredTable(const char* name)
-{
-    return TableOf(PortfolioTables(), QString::fromLatin1(name));
-}
-
-template <class F = TField>
-F* Decorate(TkxDataComponent* dc, const char* name, const QString& label, int width = -1)
-{
-    F* f = dc->DeclaredField<F>(QString::fromLatin1(name));
-    f->SetDisplayLabel(label);
-    if (width >= 0) f->SetDisplayWidth(width);
-    return f;
-}
-
 // The key of both tables: required, a code, typed only in a new row.
 void DefineCodeAndDescription(TkxDataComponent* dc)
 {
-    auto* codigo = Decorate<TkxStringField>(dc, "Codigo", QStringLiteral("Código"));
+    auto* codigo = dc->Decorate<TkxStringField>("Codigo", QStringLiteral("Código"));
     codigo->SetRequired(true);
     codigo->GetAnnex()->SetIsCode(true);
     codigo->GetAnnex()->InputKind = 2;
-    Decorate<TkxStringField>(dc, "Descripcion", QStringLiteral("Descripción"), 30);
+    dc->Decorate<TkxStringField>("Descripcion", QStringLiteral("Descripción"), 30);
 }
 
 template <class L>
@@ -54,40 +40,40 @@ const QStringList& OpcionesEquivalenciaEDI()
 
 void TdcFormasPago::GetParams(TkxDCParams& params)
 {
-    params.Table = &DeclaredTable("FormasPago");
+    params.Table = &portfolio::Table(QStringLiteral("FormasPago"));
 }
 
 void TdcFormasPago::DefineFields()
 {
     SetCaption(QStringLiteral("Formas de Pago"));
     DefineCodeAndDescription(this);
-    Decorate<TkxSmallintField>(this, "NumeroPlazos", QStringLiteral("Número Plazos"));
+    Decorate<TkxSmallintField>("NumeroPlazos", QStringLiteral("Número Plazos"));
     // Days to the first bill and between bills.
-    for (auto* f : {Decorate<TkxSmallintField>(this, "PrimerPlazo", QStringLiteral("1er. Plazo")),
-                    Decorate<TkxSmallintField>(this, "RestoPlazos", QStringLiteral("Resto Plazos"))}) {
+    for (auto* f : {Decorate<TkxSmallintField>("PrimerPlazo", QStringLiteral("1er. Plazo")),
+                    Decorate<TkxSmallintField>("RestoPlazos", QStringLiteral("Resto Plazos"))}) {
         f->SetDisplayFormat(QStringLiteral("#,###;;"));
         f->SetEditFormat(QStringLiteral("#"));
     }
-    auto* tipo = Decorate<TkxStringField>(this, "TipoEfecto", QStringLiteral("Tipo Efecto"));
+    auto* tipo = Decorate<TkxStringField>("TipoEfecto", QStringLiteral("Tipo Efecto"));
     tipo->GetAnnex()->LookupListClass = ListClass<TluTiposEfecto>();
     tipo->GetAnnex()->NullIfBlank = true;
-    auto* financiacion = Decorate<TkxBCDField>(this, "Financiacion", QStringLiteral("% P.Pago / Financiación"));
+    auto* financiacion = Decorate<TkxBCDField>("Financiacion", QStringLiteral("% P.Pago / Financiación"));
     financiacion->SetDisplayFormat(QStringLiteral("#0.00 %;;#"));
     financiacion->SetEditFormat(QStringLiteral("##.##"));
-    Decorate<TkxBCDField>(this, "ImporteMinimo", QStringLiteral("Importe Mínimo"));
-    auto* cambiar = Decorate<TkxStringField>(this, "SiMinimoCambiarPor", QStringLiteral("Si Mínimo Cambiar Por"));
+    Decorate<TkxBCDField>("ImporteMinimo", QStringLiteral("Importe Mínimo"));
+    auto* cambiar = Decorate<TkxStringField>("SiMinimoCambiarPor", QStringLiteral("Si Mínimo Cambiar Por"));
     cambiar->GetAnnex()->LookupListClass = ListClass<TluFormasPago>();
     cambiar->GetAnnex()->NullIfBlank = true;
-    auto* contrapartida = Decorate<TkxStringField>(this, "Contrapartida", QStringLiteral("Contrapartida Asiento"));
+    auto* contrapartida = Decorate<TkxStringField>("Contrapartida", QStringLiteral("Contrapartida Asiento"));
     contrapartida->GetAnnex()->SetIsCode(true);
     contrapartida->GetAnnex()->LookupModule = QStringLiteral("TqzZEV512D");
-    Decorate<TkxSmallintField>(this, "GeneraEfecto", QStringLiteral("Genera Efecto"))->GetAnnex()->SetIsBoolean(true);
-    Decorate<TkxSmallintField>(this, "DescuentaAbonos", QStringLiteral("Descuenta Abonos"))->GetAnnex()->SetIsBoolean(true);
-    Decorate<TkxBCDField>(this, "PorcIRPF", QStringLiteral("% IRPF"), 4);
-    auto* calculo = Decorate<TkxSmallintField>(this, "CalculoIRPF", QStringLiteral("Tipo Cálculo IRPF"), 12);
+    Decorate<TkxSmallintField>("GeneraEfecto", QStringLiteral("Genera Efecto"))->GetAnnex()->SetIsBoolean(true);
+    Decorate<TkxSmallintField>("DescuentaAbonos", QStringLiteral("Descuenta Abonos"))->GetAnnex()->SetIsBoolean(true);
+    Decorate<TkxBCDField>("PorcIRPF", QStringLiteral("% IRPF"), 4);
+    auto* calculo = Decorate<TkxSmallintField>("CalculoIRPF", QStringLiteral("Tipo Cálculo IRPF"), 12);
     calculo->SetDisplayFormat(JoinOptions({QStringLiteral("Base Imponible"), QStringLiteral("Base Imp. + Cuota IVA")}));
     calculo->SetAlignment(Qt::AlignLeft);
-    Decorate<TkxStringField>(this, "EquivalenciaEDI", QStringLiteral("Equivalencia EDI"));
+    Decorate<TkxStringField>("EquivalenciaEDI", QStringLiteral("Equivalencia EDI"));
 }
 
 void TdcFormasPago::OnNewRecord()
@@ -115,14 +101,14 @@ void TdcFormasPago::BeforePost()
 
 void TdcTiposEfecto::GetParams(TkxDCParams& params)
 {
-    params.Table = &DeclaredTable("TiposEfecto");
+    params.Table = &portfolio::Table(QStringLiteral("TiposEfecto"));
 }
 
 void TdcTiposEfecto::DefineFields()
 {
     SetCaption(QStringLiteral("Tipos de Efecto"));
     DefineCodeAndDescription(this);
-    auto* tipo = Decorate<TkxSmallintField>(this, "TipoeFactura", QStringLiteral("Tipo Factura e"), 12);
+    auto* tipo = Decorate<TkxSmallintField>("TipoeFactura", QStringLiteral("Tipo Factura e"), 12);
     tipo->SetDisplayFormat(JoinOptions({QString(), QStringLiteral("Al Contado"), QStringLiteral("Recibo Domiciliado"),
                                         QStringLiteral("Recibo"), QStringLiteral("Transferencia"), QStringLiteral("Cheque"),
                                         QStringLiteral("Cheque Conformado"), QStringLiteral("Cheque Bancario"),

@@ -11,20 +11,6 @@ namespace products {
 
 namespace {
 
-const TkxTableDecl& WarehouseTable(const char* name)
-{
-    return TableOf(ProductsTables(), QString::fromLatin1(name));
-}
-
-template <class F = TField>
-F* DecorateWarehouse(TkxDataComponent* dc, const char* name, const QString& label, int width = -1)
-{
-    F* f = dc->DeclaredField<F>(QString::fromLatin1(name));
-    f->SetDisplayLabel(label);
-    if (width >= 0) f->SetDisplayWidth(width);
-    return f;
-}
-
 template <class L>
 TkxLookUpListClass WarehouseListClass()
 {
@@ -39,24 +25,24 @@ const QString kWarehousePercentFormat = QStringLiteral("#,##0.00;; ");
 
 void TdcAlmacenes::GetParams(TkxDCParams& params)
 {
-    params.Table = &WarehouseTable("Almacenes");
+    params.Table = &products::Table(QStringLiteral("Almacenes"));
 }
 
 void TdcAlmacenes::DefineFields()
 {
     SetCaption(QStringLiteral("Almacenes"));
-    auto* codigo = DecorateWarehouse<TkxStringField>(this, "Codigo", QStringLiteral("Código"));
+    auto* codigo = Decorate<TkxStringField>("Codigo", QStringLiteral("Código"));
     codigo->SetRequired(true);
     codigo->GetAnnex()->SetIsCode(true);
     codigo->GetAnnex()->LookupModule = QStringLiteral("TqzGN014B");
-    DecorateWarehouse<TkxStringField>(this, "Descripcion", QStringLiteral("Descripción"), 30);
-    DecorateWarehouse<TkxSmallintField>(this, "Activo", QStringLiteral("Activo"))->GetAnnex()->SetIsBoolean(true);
-    DecorateWarehouse<TkxStringField>(this, "Poblacion", QStringLiteral("Población"), 20);
-    DecorateWarehouse<TkxStringField>(this, "Responsable", QStringLiteral("Responsable"), 20);
-    DecorateWarehouse<TkxStringField>(this, "Telefono1", QStringLiteral("Teléfono 1"));
-    DecorateWarehouse<TkxStringField>(this, "Telefono2", QStringLiteral("Teléfono 2"));
-    DecorateWarehouse<TkxStringField>(this, "Grupo", QStringLiteral("Grupo"));
-    DecorateWarehouse<TField>(this, "Comentario", QStringLiteral("Comentario"));
+    Decorate<TkxStringField>("Descripcion", QStringLiteral("Descripción"), 30);
+    Decorate<TkxSmallintField>("Activo", QStringLiteral("Activo"))->GetAnnex()->SetIsBoolean(true);
+    Decorate<TkxStringField>("Poblacion", QStringLiteral("Población"), 20);
+    Decorate<TkxStringField>("Responsable", QStringLiteral("Responsable"), 20);
+    Decorate<TkxStringField>("Telefono1", QStringLiteral("Teléfono 1"));
+    Decorate<TkxStringField>("Telefono2", QStringLiteral("Teléfono 2"));
+    Decorate<TkxStringField>("Grupo", QStringLiteral("Grupo"));
+    Decorate("Comentario", QStringLiteral("Comentario"));
 }
 
 void TdcAlmacenes::OnNewRecord()
@@ -69,23 +55,23 @@ void TdcAlmacenes::OnNewRecord()
 
 void TdcAlmacenesInspecciones::GetParams(TkxDCParams& params)
 {
-    params.Table = &WarehouseTable("AlmacenesInspecciones");
+    params.Table = &products::Table(QStringLiteral("AlmacenesInspecciones"));
 }
 
 void TdcAlmacenesInspecciones::DefineFields()
 {
     SetCaption(QStringLiteral("Inspecciones Almacen"));
-    auto* almacen = DecorateWarehouse<TkxStringField>(this, "Almacen", QStringLiteral("Almacén"));
+    auto* almacen = Decorate<TkxStringField>("Almacen", QStringLiteral("Almacén"));
     almacen->SetRequired(true);
     almacen->GetAnnex()->LookupListClass = WarehouseListClass<TluAlmacenes>();
-    auto* fecha = DecorateWarehouse<TkxDateTimeField>(this, "Fecha", QStringLiteral("Fecha"));
+    auto* fecha = Decorate<TkxDateTimeField>("Fecha", QStringLiteral("Fecha"));
     fecha->SetRequired(true);
     fecha->GetAnnex()->DateOnly = true;
-    DecorateWarehouse<TkxFloatField>(this, "PorcImpurezas", QStringLiteral("% Impurezas"))->SetDisplayFormat(kWarehousePercentFormat);
-    DecorateWarehouse<TkxFloatField>(this, "PorcHumedad", QStringLiteral("% Humedad"))->SetDisplayFormat(kWarehousePercentFormat);
-    DecorateWarehouse<TkxFloatField>(this, "PorcAcidez", QStringLiteral("% Acidez"))->SetDisplayFormat(kWarehousePercentFormat);
-    DecorateWarehouse<TkxStringField>(this, "CALAnalisis", QStringLiteral("CAL Análisis"), 20);
-    DecorateWarehouse<TkxStringField>(this, "Comentario", QStringLiteral("Comentario"), 40);
+    Decorate<TkxFloatField>("PorcImpurezas", QStringLiteral("% Impurezas"))->SetDisplayFormat(kWarehousePercentFormat);
+    Decorate<TkxFloatField>("PorcHumedad", QStringLiteral("% Humedad"))->SetDisplayFormat(kWarehousePercentFormat);
+    Decorate<TkxFloatField>("PorcAcidez", QStringLiteral("% Acidez"))->SetDisplayFormat(kWarehousePercentFormat);
+    Decorate<TkxStringField>("CALAnalisis", QStringLiteral("CAL Análisis"), 20);
+    Decorate<TkxStringField>("Comentario", QStringLiteral("Comentario"), 40);
 }
 
 bool TdcAlmacenesInspecciones::SelectOfWarehouse(const QString& almacen)
@@ -97,21 +83,21 @@ bool TdcAlmacenesInspecciones::SelectOfWarehouse(const QString& almacen)
 
 void TdcAlmacenesInspeccionesAnalisis::GetParams(TkxDCParams& params)
 {
-    params.Table = &WarehouseTable("AlmacenesInspeccionesAnalisis");
+    params.Table = &products::Table(QStringLiteral("AlmacenesInspeccionesAnalisis"));
 }
 
 void TdcAlmacenesInspeccionesAnalisis::DefineFields()
 {
     SetCaption(QStringLiteral("Analisis Almacen"));
-    DecorateWarehouse<TkxStringField>(this, "Almacen", QStringLiteral("Almacén"))->SetRequired(true);
-    auto* fecha = DecorateWarehouse<TkxDateTimeField>(this, "Fecha", QStringLiteral("Fecha"));
+    Decorate<TkxStringField>("Almacen", QStringLiteral("Almacén"))->SetRequired(true);
+    auto* fecha = Decorate<TkxDateTimeField>("Fecha", QStringLiteral("Fecha"));
     fecha->SetRequired(true);
     fecha->GetAnnex()->DateOnly = true;
-    auto* analisis = DecorateWarehouse<TkxStringField>(this, "Analisis", QStringLiteral("Análisis"));
+    auto* analisis = Decorate<TkxStringField>("Analisis", QStringLiteral("Análisis"));
     analisis->SetRequired(true);
     analisis->GetAnnex()->SetIsCode(true);
     analisis->GetAnnex()->LookupListClass = WarehouseListClass<masters::TluCodigosAnalisis>();
-    DecorateWarehouse<TkxFloatField>(this, "Valor", QStringLiteral("Valor"));
+    Decorate<TkxFloatField>("Valor", QStringLiteral("Valor"));
 }
 
 bool TdcAlmacenesInspeccionesAnalisis::SelectOfInspection(const QString& almacen, const QDateTime& fecha)

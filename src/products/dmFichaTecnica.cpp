@@ -9,20 +9,6 @@ namespace products {
 
 namespace {
 
-const TkxTableDecl& SheetTable(const char* name)
-{
-    return TableOf(ProductsTables(), QString::fromLatin1(name));
-}
-
-template <class F = TField>
-F* DecorateSheet(TkxDataComponent* dc, const char* name, const QString& label, int width = -1)
-{
-    F* f = dc->DeclaredField<F>(QString::fromLatin1(name));
-    f->SetDisplayLabel(label);
-    if (width >= 0) f->SetDisplayWidth(width);
-    return f;
-}
-
 // Disables a component's controls while alive.
 struct TSheetControlsOff {
     explicit TSheetControlsOff(TkxDataComponent* dc) : m_dc(dc) { m_dc->DisableControls(); }
@@ -86,20 +72,20 @@ QList<TCaracterFileRow> ReadCaracteresFile(const QString& fileName, int keySize)
 
 void TdcFichaTecnicaCaracteres::GetParams(TkxDCParams& params)
 {
-    params.Table = &SheetTable("FichaTecnicaCaracteres");
+    params.Table = &products::Table(QStringLiteral("FichaTecnicaCaracteres"));
 }
 
 void TdcFichaTecnicaCaracteres::DefineFields()
 {
     SetCaption(QStringLiteral("Ficha Técnica (Características)"));
-    DecorateSheet<TkxSmallintField>(this, "Grupo", QStringLiteral("Grupo"))->SetRequired(true);
-    DecorateSheet<TkxStringField>(this, "Clave", QStringLiteral("Clave"), 40)->SetRequired(true);
-    DecorateSheet<TkxIntegerField>(this, "Posicion", QStringLiteral("Posición"));
+    Decorate<TkxSmallintField>("Grupo", QStringLiteral("Grupo"))->SetRequired(true);
+    Decorate<TkxStringField>("Clave", QStringLiteral("Clave"), 40)->SetRequired(true);
+    Decorate<TkxIntegerField>("Posicion", QStringLiteral("Posición"));
 }
 
 int TdcFichaTecnicaCaracteres::LoadFromFile(const QString& fileName)
 {
-    const TkxColumnDecl* clave = FindColumn(SheetTable("FichaTecnicaCaracteres"), QStringLiteral("Clave"));
+    const TkxColumnDecl* clave = FindColumn(products::Table(QStringLiteral("FichaTecnicaCaracteres")), QStringLiteral("Clave"));
     const QList<TCaracterFileRow> rows = ReadCaracteresFile(fileName, clave ? clave->Size : 0);
     TSheetControlsOff off(this);
     int stored = 0;
@@ -134,15 +120,15 @@ TdcFichaTecnicaTiposAnalisisNutricional::StandardTypes()
 
 void TdcFichaTecnicaTiposAnalisisNutricional::GetParams(TkxDCParams& params)
 {
-    params.Table = &SheetTable("FichaTecnicaTiposAnalisisNutricional");
+    params.Table = &products::Table(QStringLiteral("FichaTecnicaTiposAnalisisNutricional"));
 }
 
 void TdcFichaTecnicaTiposAnalisisNutricional::DefineFields()
 {
     SetCaption(QStringLiteral("Ficha Técnica Tipos Análisis Nutricional"));
-    DecorateSheet<TkxStringField>(this, "Clave", QStringLiteral("Clave"), 30)->SetRequired(true);
-    DecorateSheet<TkxFloatField>(this, "ValorIRAdultos", QStringLiteral("Valor IR Adultos"));
-    DecorateSheet<TkxIntegerField>(this, "Posicion", QStringLiteral("Posición"));
+    Decorate<TkxStringField>("Clave", QStringLiteral("Clave"), 30)->SetRequired(true);
+    Decorate<TkxFloatField>("ValorIRAdultos", QStringLiteral("Valor IR Adultos"));
+    Decorate<TkxIntegerField>("Posicion", QStringLiteral("Posición"));
 }
 
 int TdcFichaTecnicaTiposAnalisisNutricional::SeedStandardTypes()
@@ -165,16 +151,16 @@ int TdcFichaTecnicaTiposAnalisisNutricional::SeedStandardTypes()
 
 void TdcFichaTecnicaNormas::GetParams(TkxDCParams& params)
 {
-    params.Table = &SheetTable("FichaTecnicaNormas");
+    params.Table = &products::Table(QStringLiteral("FichaTecnicaNormas"));
 }
 
 void TdcFichaTecnicaNormas::DefineFields()
 {
     SetCaption(QStringLiteral("Ficha Técnica Normas"));
-    DecorateSheet<TkxSmallintField>(this, "Grupo", QStringLiteral("Grupo"))->SetRequired(true);
-    DecorateSheet<TkxStringField>(this, "Clave", QStringLiteral("Clave"), 30)->SetRequired(true);
-    DecorateSheet<TField>(this, "Texto", QStringLiteral("Texto"));
-    DecorateSheet<TkxIntegerField>(this, "Posicion", QStringLiteral("Posición"));
+    Decorate<TkxSmallintField>("Grupo", QStringLiteral("Grupo"))->SetRequired(true);
+    Decorate<TkxStringField>("Clave", QStringLiteral("Clave"), 30)->SetRequired(true);
+    Decorate("Texto", QStringLiteral("Texto"));
+    Decorate<TkxIntegerField>("Posicion", QStringLiteral("Posición"));
 }
 
 void RegisterFichaTecnica()

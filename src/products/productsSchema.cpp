@@ -124,4 +124,6 @@ const QList<TkxTableDecl>& ProductsTables()
     return tables;
 }
 
+const TkxTableDecl& Table(const QString& name) { return TableOf(ProductsTables(), name); }
+
 } // namespace products

@@ -9,5 +9,9 @@
 namespace products {
 
 const QList<TkxTableDecl>& ProductsTables();
+// One of them by name: what this area's data components point at
+// (products::Table(QStringLiteral("...")) in GetParams); raises EDatabaseError
+// when the area declares no such table.
+const TkxTableDecl& Table(const QString& name);
 
 } // namespace products

@@ -6,28 +6,28 @@ namespace purchases {
 
 void TdcProveedores::GetParams(TkxDCParams& params)
 {
-    params.Table = &TableOf(PurchasesTables(), QStringLiteral("Proveedores"));
+    params.Table = &purchases::Table(QStringLiteral("Proveedores"));
 }
 
 void TdcProveedores::DefineFields()
 {
     SetCaption(QStringLiteral("Proveedores"));
-    DeclaredField(QStringLiteral("Codigo"))->SetDisplayLabel(QStringLiteral("Código"));
-    DeclaredField(QStringLiteral("Nombre"))->SetDisplayLabel(QStringLiteral("Nombre"));
-    DeclaredField(QStringLiteral("Estatus"))->SetDisplayLabel(QStringLiteral("Estatus"));
-    DeclaredField(QStringLiteral("NIF"))->SetDisplayLabel(QStringLiteral("NIF"));
+    Decorate(QStringLiteral("Codigo"), QStringLiteral("Código"));
+    Decorate(QStringLiteral("Nombre"), QStringLiteral("Nombre"));
+    Decorate(QStringLiteral("Estatus"), QStringLiteral("Estatus"));
+    Decorate(QStringLiteral("NIF"), QStringLiteral("NIF"));
 }
 
 void TdcProveedoresCtaPago::GetParams(TkxDCParams& params)
 {
-    params.Table = &TableOf(PurchasesTables(), QStringLiteral("ProveedoresCtaPago"));
+    params.Table = &purchases::Table(QStringLiteral("ProveedoresCtaPago"));
 }
 
 void TdcProveedoresCtaPago::DefineFields()
 {
     SetCaption(QStringLiteral("Cuentas de Pago de Proveedores"));
-    DeclaredField(QStringLiteral("NumeroCuenta"))->SetDisplayLabel(QStringLiteral("Número Cuenta"));
-    DeclaredField(QStringLiteral("Swift"))->SetDisplayLabel(QStringLiteral("Swift"));
+    Decorate(QStringLiteral("NumeroCuenta"), QStringLiteral("Número Cuenta"));
+    Decorate(QStringLiteral("Swift"), QStringLiteral("Swift"));
 }
 
 } // namespace purchases

@@ -7,7 +7,7 @@ namespace sales {
 
 void TdcCentrosAdministrativos::GetParams(TkxDCParams& params)
 {
-    params.Table = &TableOf(SalesTables(), QStringLiteral("CentrosAdministrativos"));
+    params.Table = &sales::Table(QStringLiteral("CentrosAdministrativos"));
 }
 
 void TdcCentrosAdministrativos::DefineFields()
@@ -18,8 +18,7 @@ void TdcCentrosAdministrativos::DefineFields()
                                      {"Poblacion", "Población"}, {"CPostal", "C. Postal"},   {"Estado", "Provincia"},
                                      {"Pais", "País"}};
     for (const auto& f : fields) {
-        auto* field = DeclaredField<TkxStringField>(QString::fromLatin1(f[0]));
-        field->SetDisplayLabel(QString::fromUtf8(f[1]));
+        auto* field = Decorate<TkxStringField>(QString::fromLatin1(f[0]), QString::fromUtf8(f[1]));
         field->SetRequired(true);
     }
 }

@@ -15,8 +15,7 @@ namespace {
 // when its library is part of the program.
 TkxStringField* CategoryField(TkxDataComponent* dc, const char* name, const QString& label, const char* list)
 {
-    auto* f = dc->DeclaredField<TkxStringField>(QString::fromLatin1(name));
-    f->SetDisplayLabel(label);
+    auto* f = dc->Decorate<TkxStringField>(QString::fromLatin1(name), label);
     f->GetAnnex()->SetIsCode(true);
     f->GetAnnex()->NullIfBlank = true;
     if (TkxLookUpListClass c = LookUpListClassByName(QString::fromLatin1(list))) f->GetAnnex()->LookupListClass = c;
@@ -27,7 +26,7 @@ TkxStringField* CategoryField(TkxDataComponent* dc, const char* name, const QStr
 
 void TdcCategoriasDtos::GetParams(TkxDCParams& params)
 {
-    params.Table = &TableOf(SalesTables(), QStringLiteral("CategoriasDtos"));
+    params.Table = &sales::Table(QStringLiteral("CategoriasDtos"));
 }
 
 void TdcCategoriasDtos::DefineFields()
@@ -40,12 +39,11 @@ void TdcCategoriasDtos::DefineFields()
     };
     const QString format = masters::RegistroEmpresaActiva().FmtDtos;
     for (int n = 1; n <= 3; ++n) {
-        auto* dto = DeclaredField<TkxBCDField>(QStringLiteral("Dto%1").arg(n));
-        dto->SetDisplayLabel(QStringLiteral("% Dto. %1").arg(n));
+        auto* dto = Decorate<TkxBCDField>(QStringLiteral("Dto%1").arg(n), QStringLiteral("% Dto. %1").arg(n));
         if (!format.isEmpty()) dto->SetDisplayFormat(format);
     }
-    DeclaredField<TkxDateTimeField>(QStringLiteral("FechaInicio"))->SetDisplayLabel(QStringLiteral("Fecha Inicio"));
-    DeclaredField<TkxDateTimeField>(QStringLiteral("FechaFin"))->SetDisplayLabel(QStringLiteral("Fecha Fin"));
+    Decorate<TkxDateTimeField>(QStringLiteral("FechaInicio"), QStringLiteral("Fecha Inicio"));
+    Decorate<TkxDateTimeField>(QStringLiteral("FechaFin"), QStringLiteral("Fecha Fin"));
 }
 
 void TdcCategoriasDtos::Validate()
@@ -60,28 +58,28 @@ void TdcCategoriasDtos::Validate()
 
 void TdcClientes::GetParams(TkxDCParams& params)
 {
-    params.Table = &TableOf(SalesTables(), QStringLiteral("Clientes"));
+    params.Table = &sales::Table(QStringLiteral("Clientes"));
 }
 
 void TdcClientes::DefineFields()
 {
     SetCaption(QStringLiteral("Clientes"));
-    DeclaredField(QStringLiteral("Codigo"))->SetDisplayLabel(QStringLiteral("Código"));
-    DeclaredField(QStringLiteral("Nombre"))->SetDisplayLabel(QStringLiteral("Nombre"));
-    DeclaredField(QStringLiteral("Estatus"))->SetDisplayLabel(QStringLiteral("Estatus"));
-    DeclaredField(QStringLiteral("NIF"))->SetDisplayLabel(QStringLiteral("NIF"));
+    Decorate(QStringLiteral("Codigo"), QStringLiteral("Código"));
+    Decorate(QStringLiteral("Nombre"), QStringLiteral("Nombre"));
+    Decorate(QStringLiteral("Estatus"), QStringLiteral("Estatus"));
+    Decorate(QStringLiteral("NIF"), QStringLiteral("NIF"));
 }
 
 void TdcClientesCtaPago::GetParams(TkxDCParams& params)
 {
-    params.Table = &TableOf(SalesTables(), QStringLiteral("ClientesCtaPago"));
+    params.Table = &sales::Table(QStringLiteral("ClientesCtaPago"));
 }
 
 void TdcClientesCtaPago::DefineFields()
 {
     SetCaption(QStringLiteral("Cuentas de Pago de Clientes"));
-    DeclaredField(QStringLiteral("NumeroCuenta"))->SetDisplayLabel(QStringLiteral("Número Cuenta"));
-    DeclaredField(QStringLiteral("Swift"))->SetDisplayLabel(QStringLiteral("Swift"));
+    Decorate(QStringLiteral("NumeroCuenta"), QStringLiteral("Número Cuenta"));
+    Decorate(QStringLiteral("Swift"), QStringLiteral("Swift"));
 }
 
 } // namespace sales

@@ -50,17 +50,34 @@ void AddCategoriesAndCentres(QList<TkxTableDecl>& tables)
 void AddCustomers(QList<TkxTableDecl>& tables)
 {
     using T = TFieldType;
-    tables << DeclareTable("Clientes",
-                           {NotNull(SchemaColumn("Codigo", T::Integer)), SchemaColumn("Nombre", T::String, 100),
-                            WithDefault(SchemaColumn("Estatus", T::Smallint), "0", true), SchemaColumn("NIF", T::String, 20)},
-                           {QStringLiteral("Codigo")}, true);
-    tables << DeclareTable("ClientesCtaPago",
-                           {NotNull(SchemaColumn("Cliente", T::Integer)), NotNull(SchemaColumn("Codigo", T::Smallint)),
-                            SchemaColumn("NumeroCuenta", T::String, 34), SchemaColumn("Swift", T::String, 11),
-                            SchemaColumn("SEPA_ReferenciaMandato", T::String, 35), SchemaColumn("SEPA_FechaFirmaMandato", T::DateTime),
-                            WithDefault(SchemaColumn("SEPA_TipoPago", T::Smallint), "0"),
-                            WithDefault(SchemaColumn("SEPA_TipoMandato", T::Smallint), "0")},
-                           {QStringLiteral("Cliente"), QStringLiteral("Codigo")}, true);
+    TkxTableDecl clientes;
+    clientes.Name = QStringLiteral("Clientes");
+    clientes.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Codigo", T::Integer)),
+        SchemaColumn("Nombre", T::String, 100),
+        WithDefault(SchemaColumn("Estatus", T::Smallint), "0", true),
+        SchemaColumn("NIF", T::String, 20),
+    };
+    clientes.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
+    clientes.PerCompany = true;
+    tables << clientes;
+    TkxTableDecl clientesCtaPago;
+    clientesCtaPago.Name = QStringLiteral("ClientesCtaPago");
+    clientesCtaPago.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Cliente", T::Integer)),
+        NotNull(SchemaColumn("Codigo", T::Smallint)),
+        SchemaColumn("NumeroCuenta", T::String, 34),
+        SchemaColumn("Swift", T::String, 11),
+        SchemaColumn("SEPA_ReferenciaMandato", T::String, 35),
+        SchemaColumn("SEPA_FechaFirmaMandato", T::DateTime),
+        WithDefault(SchemaColumn("SEPA_TipoPago", T::Smallint), "0"),
+        WithDefault(SchemaColumn("SEPA_TipoMandato", T::Smallint), "0"),
+    };
+    clientesCtaPago.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Cliente"), QStringLiteral("Codigo")};
+    clientesCtaPago.PerCompany = true;
+    tables << clientesCtaPago;
 }
 
 QList<TkxTableDecl> Build()
@@ -78,5 +95,7 @@ const QList<TkxTableDecl>& SalesTables()
     static const QList<TkxTableDecl> tables = Build();
     return tables;
 }
+
+const TkxTableDecl& Table(const QString& name) { return TableOf(SalesTables(), name); }
 
 } // namespace sales

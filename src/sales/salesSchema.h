@@ -6,5 +6,9 @@
 namespace sales {
 
 const QList<TkxTableDecl>& SalesTables();
+// One of them by name: what this area's data components point at
+// (sales::Table(QStringLiteral("...")) in GetParams); raises EDatabaseError
+// when the area declares no such table.
+const TkxTableDecl& Table(const QString& name);
 
 } // namespace sales

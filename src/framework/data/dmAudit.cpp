@@ -35,32 +35,22 @@ TdcAudit::TdcAudit(QObject* owner, TkxConnection* connection, const QString& nam
 
 void TdcAudit::GetParams(TkxDCParams& params)
 {
-    params.Table = &TableOf(FrameworkTables(), QStringLiteral("_Audit"));
+    params.Table = &FrameworkTable(QStringLiteral("_Audit"));
     params.PrimaryKeyFields = QStringLiteral("Date");
 }
 
 void TdcAudit::DefineFields()
 {
-    DeclaredField<TkxLargeintField>(QStringLiteral("Id"))->SetDisplayLabel(QStringLiteral("Id"));
-    DeclaredField<TkxSmallintField>(QStringLiteral("Company"))->SetDisplayLabel(QStringLiteral("Empresa"));
-    DeclaredField<TkxDateTimeField>(QStringLiteral("Date"))->SetDisplayLabel(QStringLiteral("Fecha"));
-    DeclaredField<TkxSmallintField>(QStringLiteral("UserCode"))->SetDisplayLabel(QStringLiteral("Cód. Usuario"));
-    TkxStringField* device = DeclaredField<TkxStringField>(QStringLiteral("Device"));
-    device->SetDisplayLabel(QStringLiteral("Dispositivo"));
-    device->SetDisplayWidth(12);
-    TkxSmallintField* tableId = DeclaredField<TkxSmallintField>(QStringLiteral("TableId"));
-    tableId->SetDisplayLabel(QStringLiteral("TableId"));
+    Decorate<TkxLargeintField>(QStringLiteral("Id"), QStringLiteral("Id"));
+    Decorate<TkxSmallintField>(QStringLiteral("Company"), QStringLiteral("Empresa"));
+    Decorate<TkxDateTimeField>(QStringLiteral("Date"), QStringLiteral("Fecha"));
+    Decorate<TkxSmallintField>(QStringLiteral("UserCode"), QStringLiteral("Cód. Usuario"));
+    Decorate<TkxStringField>(QStringLiteral("Device"), QStringLiteral("Dispositivo"), 12);
+    TkxSmallintField* tableId = Decorate<TkxSmallintField>(QStringLiteral("TableId"), QStringLiteral("TableId"));
     tableId->SetVisible(false);
-    TkxSmallintField* action = DeclaredField<TkxSmallintField>(QStringLiteral("Action"));
-    action->SetDisplayLabel(QStringLiteral("Acción"));
+    TkxSmallintField* action = Decorate<TkxSmallintField>(QStringLiteral("Action"), QStringLiteral("Acción"));
     action->SetDisplayFormat(JoinOptions(AuditDataActionTexts()));
-    TkxStringField* tableName = DeclaredField<TkxStringField>(QStringLiteral("TableName"));
-    tableName->SetDisplayLabel(QStringLiteral("Nombre Tabla"));
-    tableName->SetDisplayWidth(12);
-    TkxStringField* keyId = DeclaredField<TkxStringField>(QStringLiteral("KeyId"));
-    keyId->SetDisplayLabel(QStringLiteral("Clave"));
-    keyId->SetDisplayWidth(12);
-    TkxStringField* comment = DeclaredField<TkxStringField>(QStringLiteral("Comment"));
-    comment->SetDisplayLabel(QStringLiteral("Detalles"));
-    comment->SetDisplayWidth(30);
+    Decorate<TkxStringField>(QStringLiteral("TableName"), QStringLiteral("Nombre Tabla"), 12);
+    Decorate<TkxStringField>(QStringLiteral("KeyId"), QStringLiteral("Clave"), 12);
+    Decorate<TkxStringField>(QStringLiteral("Comment"), QStringLiteral("Detalles"), 30);
 }

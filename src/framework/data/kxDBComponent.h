@@ -31,7 +31,8 @@ struct TkxColumnDecl;
 struct TkxTableDecl;
 
 // What a data component says of itself. Its table's declaration
-// (kxSchema.h) gives the name, the key, whether rows belong to a company and
+// (kxSchema.h; a component finds it with its area's Table(name), beside the
+// area's table list in <area>Schema.h) gives the name, the key, whether rows belong to a company and
 // every typed field; the component adds what a table cannot say (captions,
 // annex, input rules, lookups) in DefineFields.
 struct TkxDCParams {
@@ -147,6 +148,17 @@ public:
     {
         F* f = dynamic_cast<F*>(FindField(name));
         if (!f) RaiseUndeclaredField(name);
+        return f;
+    }
+    // The same field with its caption and, when width is not negative, its
+    // display width: how DefineFields decorates a declared column. Returns
+    // the field for the rest (annex, input rules, lookups).
+    template <class F = TField>
+    F* Decorate(const QString& name, const QString& label, int width = -1) const
+    {
+        F* f = DeclaredField<F>(name);
+        f->SetDisplayLabel(label);
+        if (width >= 0) f->SetDisplayWidth(width);
         return f;
     }
 

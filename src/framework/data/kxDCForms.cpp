@@ -78,7 +78,7 @@ TkxDCFormStore::TkxDCFormStore(TkxConnection* connection, QObject* owner) : TkxD
 
 void TkxDCFormStore::GetParams(TkxDCParams& params)
 {
-    params.Table = &TableOf(FrameworkTables(), QStringLiteral("_Modules"));
+    params.Table = &FrameworkTable(QStringLiteral("_Modules"));
 }
 
 void TkxDCFormStore::DefineFields()
@@ -86,26 +86,19 @@ void TkxDCFormStore::DefineFields()
     auto* id = DeclaredField<TkxStringField>(QStringLiteral("ID"));
     id->SetRequired(true);
     id->GetAnnex()->InputKind = 2;
-    auto* name = DeclaredField<TkxStringField>(QStringLiteral("Name"));
-    name->SetDisplayLabel(QStringLiteral("Nombre Modelo"));
-    name->SetDisplayWidth(20);
+    auto* name = Decorate<TkxStringField>(QStringLiteral("Name"), QStringLiteral("Nombre Modelo"), 20);
     name->SetRequired(true);
     name->GetAnnex()->InputKind = 2;
-    auto* type = DeclaredField<TkxSmallintField>(QStringLiteral("Type"));
-    type->SetDisplayLabel(QStringLiteral("Tipo"));
+    auto* type = Decorate<TkxSmallintField>(QStringLiteral("Type"), QStringLiteral("Tipo"));
     type->SetAlignment(Qt::AlignLeft);
     type->SetRequired(true);
     type->GetAnnex()->InputKind = 2;
     type->SetDisplayFormat(JoinOptions(DesignTypeNames()));
-    auto* description = DeclaredField<TkxStringField>(QStringLiteral("Description"));
-    description->SetDisplayLabel(QStringLiteral("Descripción"));
-    description->SetDisplayWidth(30);
-    DeclaredField(QStringLiteral("Object"))->SetDisplayLabel(QStringLiteral("Datos"));
-    auto* created = DeclaredField<TkxDateTimeField>(QStringLiteral("Created"));
-    created->SetDisplayLabel(QStringLiteral("Creado"));
+    Decorate<TkxStringField>(QStringLiteral("Description"), QStringLiteral("Descripción"), 30);
+    Decorate(QStringLiteral("Object"), QStringLiteral("Datos"));
+    auto* created = Decorate<TkxDateTimeField>(QStringLiteral("Created"), QStringLiteral("Creado"));
     created->GetAnnex()->InputKind = 1;
-    auto* modified = DeclaredField<TkxDateTimeField>(QStringLiteral("Modified"));
-    modified->SetDisplayLabel(QStringLiteral("Modificado"));
+    auto* modified = Decorate<TkxDateTimeField>(QStringLiteral("Modified"), QStringLiteral("Modificado"));
     modified->GetAnnex()->InputKind = 1;
 }
 
@@ -189,14 +182,14 @@ TdcFormsUser::TdcFormsUser(TkxConnection* connection, QObject* owner) : TkxDataC
 
 void TdcFormsUser::GetParams(TkxDCParams& params)
 {
-    params.Table = &TableOf(FrameworkTables(), QStringLiteral("_ModulesUser"));
+    params.Table = &FrameworkTable(QStringLiteral("_ModulesUser"));
 }
 
 void TdcFormsUser::DefineFields()
 {
     for (const char* name : {"ID", "Usr", "VarName", "V_String", "V_Bool", "V_Integer", "V_Float", "V_Object", "Created",
                              "Modified"})
-        DeclaredField(QString::fromLatin1(name))->SetDisplayLabel(QString::fromLatin1(name));
+        Decorate(QString::fromLatin1(name), QString::fromLatin1(name));
     DeclaredField(QStringLiteral("Empresa"))->SetVisible(false);
 }
 

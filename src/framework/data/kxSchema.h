@@ -84,6 +84,8 @@ QString ComponentKeyFields(const TkxTableDecl& table);
 // The tables of the framework itself (_Audit, _CustomerDCFields, _CustomerDCEvents,
 // _Modules, _ModulesUser).
 const QList<TkxTableDecl>& FrameworkTables();
+// One of them by name (TableOf over FrameworkTables()).
+const TkxTableDecl& FrameworkTable(const QString& name);
 
 // The statements that create the table and its indexes when they do not
 // exist yet. Throws EDatabaseError on a declaration that cannot be built

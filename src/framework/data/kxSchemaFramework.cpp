@@ -153,3 +153,5 @@ const QList<TkxTableDecl>& FrameworkTables()
     static const QList<TkxTableDecl> tables = Build();
     return tables;
 }
+
+const TkxTableDecl& FrameworkTable(const QString& name) { return TableOf(FrameworkTables(), name); }

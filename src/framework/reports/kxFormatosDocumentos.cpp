@@ -25,16 +25,15 @@ TdcFormatosDocumentosCab::TdcFormatosDocumentosCab(QObject* owner, TkxConnection
 
 void TdcFormatosDocumentosCab::GetParams(TkxDCParams& params)
 {
-    params.Table = &TableOf(FrameworkReportsTables(), QStringLiteral("FormatosDocumentosCab"));
+    params.Table = &FrameworkReportsTable(QStringLiteral("FormatosDocumentosCab"));
 }
 
 void TdcFormatosDocumentosCab::DefineFields()
 {
     SetCaption(QStringLiteral("FormatosDocumentosCab"));
-    auto* codigo = DeclaredField<TkxStringField>(QStringLiteral("Codigo"));
-    codigo->SetDisplayLabel(QStringLiteral("Codigo"));
+    auto* codigo = Decorate<TkxStringField>(QStringLiteral("Codigo"), QStringLiteral("Codigo"));
     codigo->GetAnnex()->LookupModule = QStringLiteral("TqzGN097C");
-    DeclaredField<TkxStringField>(QStringLiteral("Descripcion"))->SetDisplayLabel(QStringLiteral("Descripción"));
+    Decorate<TkxStringField>(QStringLiteral("Descripcion"), QStringLiteral("Descripción"));
 }
 
 // ------------------------------------------------------------ TdcFormatosDocumentosLin
@@ -47,21 +46,18 @@ TdcFormatosDocumentosLin::TdcFormatosDocumentosLin(QObject* owner, TkxConnection
 
 void TdcFormatosDocumentosLin::GetParams(TkxDCParams& params)
 {
-    params.Table = &TableOf(FrameworkReportsTables(), QStringLiteral("FormatosDocumentosLin"));
+    params.Table = &FrameworkReportsTable(QStringLiteral("FormatosDocumentosLin"));
 }
 
 void TdcFormatosDocumentosLin::DefineFields()
 {
     SetCaption(QStringLiteral("FormatosDocumentosLin"));
-    DeclaredField<TkxStringField>(QStringLiteral("Formato"))->SetDisplayLabel(QStringLiteral("Codigo Formato"));
-    TField* tipo = DeclaredField<TField>(QStringLiteral("TipoDoc"));
-    tipo->SetDisplayLabel(QStringLiteral("Tipo Documento"));
+    Decorate<TkxStringField>(QStringLiteral("Formato"), QStringLiteral("Codigo Formato"));
+    TField* tipo = Decorate<TField>(QStringLiteral("TipoDoc"), QStringLiteral("Tipo Documento"));
     tipo->SetDisplayFormat(JoinOptions(DocumentKindCaptions()));
     tipo->SetAlignment(Qt::AlignLeft);
     tipo->SetDisplayWidth(25);
-    TField* objeto = DeclaredField<TField>(QStringLiteral("Objeto"));
-    objeto->SetDisplayLabel(QStringLiteral("Formato Documento"));
-    objeto->SetDisplayWidth(25);
+    Decorate<TField>(QStringLiteral("Objeto"), QStringLiteral("Formato Documento"), 25);
 }
 
 // ------------------------------------------------------------ TluFormatosDocumentosCab

@@ -46,3 +46,5 @@ const QList<TkxTableDecl>& FrameworkReportsTables()
     }();
     return tables;
 }
+
+const TkxTableDecl& FrameworkReportsTable(const QString& name) { return TableOf(FrameworkReportsTables(), name); }

@@ -10,3 +10,5 @@
 // FormatosDocumentosCab, FormatosDocumentosLin: the document print formats
 // and their page design per document kind, shared by all companies.
 const QList<TkxTableDecl>& FrameworkReportsTables();
+// One of them by name (TableOf over FrameworkReportsTables()).
+const TkxTableDecl& FrameworkReportsTable(const QString& name);

@@ -137,27 +137,20 @@ TdcTextoEmails::TdcTextoEmails(QObject* owner, TkxConnection* connection, const 
 
 void TdcTextoEmails::GetParams(TkxDCParams& params)
 {
-    params.Table = &TableOf(FrameworkReportsTables(), QStringLiteral("TextoEmails"));
+    params.Table = &FrameworkReportsTable(QStringLiteral("TextoEmails"));
 }
 
 void TdcTextoEmails::DefineFields()
 {
     SetCaption(QStringLiteral("Texto Emails"));
-    DeclaredField<TField>(QStringLiteral("Codigo"))->SetDisplayLabel(QStringLiteral("Código"));
-    TField* documento = DeclaredField<TField>(QStringLiteral("Documento"));
-    documento->SetDisplayLabel(QStringLiteral("Documento"));
+    Decorate<TField>(QStringLiteral("Codigo"), QStringLiteral("Código"));
+    TField* documento = Decorate<TField>(QStringLiteral("Documento"), QStringLiteral("Documento"));
     documento->SetRequired(true);
-    auto* idioma = DeclaredField<TkxStringField>(QStringLiteral("Idioma"));
-    idioma->SetDisplayLabel(QStringLiteral("Idioma"));
+    auto* idioma = Decorate<TkxStringField>(QStringLiteral("Idioma"), QStringLiteral("Idioma"));
     idioma->GetAnnex()->LookupListClass = LookUpListClassByName(QStringLiteral("TluIdiomas"));
-    TField* asunto = DeclaredField<TField>(QStringLiteral("Asunto"));
-    asunto->SetDisplayLabel(QStringLiteral("Nombre Documento"));
-    asunto->SetDisplayWidth(30);
-    TField* cuerpo = DeclaredField<TField>(QStringLiteral("Cuerpo"));
-    cuerpo->SetDisplayLabel(QStringLiteral("Cuerpo"));
-    cuerpo->SetDisplayWidth(50);
-    TField* formato = DeclaredField<TField>(QStringLiteral("Formato"));
-    formato->SetDisplayLabel(QStringLiteral("Formato"));
+    Decorate<TField>(QStringLiteral("Asunto"), QStringLiteral("Nombre Documento"), 30);
+    Decorate<TField>(QStringLiteral("Cuerpo"), QStringLiteral("Cuerpo"), 50);
+    TField* formato = Decorate<TField>(QStringLiteral("Formato"), QStringLiteral("Formato"));
     formato->SetVisible(false);
 }
 
