@@ -15,6 +15,7 @@
 #include "framework/data/kxBulkInsert.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDataLibrary.h"
+#include "framework/data/kxDriver.h"
 #include "framework/data/kxLibrary.h"
 #include "framework/data/kxMoney.h"
 #include "framework/data/kxSession.h"

@@ -14,6 +14,7 @@
 // server answers.
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDBComponent.h"
+#include "framework/data/kxDriver.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxDBNavigator.h"
 #include "framework/data/kxFields.h"

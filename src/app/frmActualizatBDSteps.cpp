@@ -1,13 +1,18 @@
 #include "app/frmActualizatBDSteps.h"
 
+#include "app/appSchema.h"
+#include "app/kxBDScript.h"
+#include "app/qzProperties.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxMessages.h"
 #include "framework/data/kxModulesXML.h"
 #include "framework/data/kxPasswordHash.h"
 #include "framework/data/kxResetearModulos.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace app {
 
@@ -98,6 +103,41 @@ void RunPostUpgradeSteps(TkxConnection& connection, int oldVersion, int newVersi
         if (designs)
             for (const QString& c : DesignsResetBefore26()) reset.ResetModule(c);
     }
+}
+
+QString UpgradeScriptFile()
+{
+    const QString file = QDir(ProgramDataFolder()).filePath(QStringLiteral("DedadIVOREVizari.xml"));
+    return QFileInfo::exists(file) ? file : QString();
+}
+
+QString DefaultOldDesignsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QString DefaultDesignsFile()
+{
+    return QDir(ProgramDataFolder()).filePath(QStringLiteral("VavazModules.xml"));
+}
+
+void UpgradeDatabaseUnattended(const std::function<std::unique_ptr<TkxConnection>()>& connect)
+{
+    std::unique_ptr<TkxConnection> connection = connect();
+    InitializeDatabase(*connection);
+    int oldVersion = 0, oldRevision = 0;
+    ReadVersion(*connection, oldVersion, oldRevision);
+    TkxBDScript script;
+    script.FileName = UpgradeScriptFile();
+    script.Connect = connect;
+    QStringList log;
+    script.Log = [&](const QString& line) { log << line; };
+    script.AskOnError = [](const QString&) { return mrAbort; };
+    if (!script.UpgradeDatabase())
+        throw EkxException(QStringLiteral("No se ha podido actualizar la base de datos:\n") + log.join(u'\n'));
+    int version = 0, revision = 0;
+    ReadVersion(*connection, version, revision);
+    RunPostUpgradeSteps(*connection, oldVersion, version, DefaultOldDesignsFolder(), DefaultDesignsFile(), {});
 }
 
 } // namespace app

@@ -3,13 +3,15 @@
 // changed, the views are rebuilt, the stored window designs are saved to a
 // file of the old version and the designs of the windows that changed are
 // reset; databases from before version 26 get their stored passwords
-// hashed.
+// hashed. And the whole upgrade without windows, for a restored backup of
+// an older version.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class TkxConnection;
 
@@ -43,5 +45,21 @@ void EncryptUserPasswords(TkxConnection& connection);
 // `task` hears the step under way. Errors propagate and end the steps there.
 void RunPostUpgradeSteps(TkxConnection& connection, int oldVersion, int newVersion, const QString& oldDesignsFolder,
                          const QString& designsFile, const std::function<void(const QString& task)>& task);
+
+// Where an upgrade finds its files: the database script beside the program
+// ("DedadIVOREVizari.xml" of ProgramDataFolder; empty when there is none,
+// and the script of the table declarations serves), the folder the old
+// designs are saved to and the file of the program's designs.
+QString UpgradeScriptFile();
+QString DefaultOldDesignsFolder();
+QString DefaultDesignsFile();
+
+// Brings the database up to this program's version without windows, as the
+// start-up and its upgrade wizard do: the missing tables of the registered
+// libraries (InitializeDatabase), the revisions newer than the database
+// (TkxBDScript, on connections that `connect` makes; a failed statement
+// aborts) and the steps after them. Raises EkxException with the upgrade's
+// log when a revision fails (those before it stay applied).
+void UpgradeDatabaseUnattended(const std::function<std::unique_ptr<TkxConnection>()>& connect);
 
 } // namespace app

@@ -6,6 +6,7 @@
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDBUtils.h"
 #include "framework/data/kxDialect.h"
+#include "framework/data/kxDriver.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxLibrary.h"
 #include "framework/data/kxMessages.h"
@@ -97,12 +98,14 @@ void AddServiceUser(TkxConnection& connection, const QString& password)
     group.Execute();
     TkxDBCommand user;
     user.SetConnection(&connection);
-    user.SetCommandText(QStringLiteral("INSERT INTO Usuarios (ID, Nombre, Login, Password, Grupo, Centro) "
-                                       "VALUES (1, :PARAM_LOGIN, :PARAM_LOGIN2, :PARAM_PASSWORD, :PARAM_GRUPO, 'Central')"));
+    // The date of the password marks it as the database's own.
+    user.SetCommandText(QStringLiteral("INSERT INTO Usuarios (ID, Nombre, Login, Password, Grupo, Centro, UltimoCambioPassword) "
+                                       "VALUES (1, :PARAM_LOGIN, :PARAM_LOGIN2, :PARAM_PASSWORD, :PARAM_GRUPO, 'Central', :PARAM_FECHA)"));
     user.ParamByName(QStringLiteral("PARAM_LOGIN")).SetValue(ServiceUserLogin());
     user.ParamByName(QStringLiteral("PARAM_LOGIN2")).SetValue(ServiceUserLogin());
     user.ParamByName(QStringLiteral("PARAM_PASSWORD")).SetValue(HashPassword(password));
     user.ParamByName(QStringLiteral("PARAM_GRUPO")).SetValue(kServiceGroup);
+    user.ParamByName(QStringLiteral("PARAM_FECHA")).SetValue(QDateTime::currentDateTime());
     user.Execute();
 }
 
@@ -170,6 +173,12 @@ TkxDatabaseScript GenerateDatabaseScript(const TkxDialect& dialect, const QList<
         statements << QStringLiteral("UPDATE _Properties SET Version = %1, Rev = 0").arg(v);
         script.Revisions << TkxScriptRevision{v, 0, JoinBatch(statements)};
     }
+    // An older database reaches the script's own numbers even when nothing
+    // of its tables changed since.
+    if (script.Revisions.isEmpty() ||
+        std::pair(script.Revisions.last().Version, script.Revisions.last().Revision) < std::pair(version, revision))
+        script.Revisions << TkxScriptRevision{
+            version, revision, JoinBatch({QStringLiteral("UPDATE _Properties SET Version = %1, Rev = %2").arg(version).arg(revision)})};
     return script;
 }
 
@@ -266,8 +275,35 @@ QString ServiceUserSecretName(const QString& databaseName)
 
 QString ServiceUserPasswordFor(const QString& databaseName)
 {
-    const QString own = LoadSecret(ServiceUserSecretName(databaseName));
-    return own.isEmpty() ? ServiceUserPassword() : own;
+    return LoadSecret(ServiceUserSecretName(databaseName));
+}
+
+QString EnsureOwnServicePassword(TkxConnection& connection, const QString& databaseName)
+{
+    TkxQuery q;
+    q.SetConnection(&connection);
+    q.SetSQLText(QStringLiteral("SELECT ID, Password, UltimoCambioPassword FROM Usuarios WHERE Login = :PARAM_LOGIN"));
+    q.ParamByName(QStringLiteral("PARAM_LOGIN")).SetValue(ServiceUserLogin());
+    q.Open();
+    // No service user, or one whose password is dated: its own already.
+    if (q.IsEmpty() || !q.Fields()[2]->IsNull()) return {};
+    const Variant id = q.Fields()[0]->Value();
+    const QString stored = q.Fields()[1]->AsString();
+    const QString kept = LoadSecret(ServiceUserSecretName(databaseName));
+    // This desktop made the database and keeps its password: it is dated only.
+    const bool own = !kept.isEmpty() && VerifyPasswordHash(stored, kept);
+    const QString password = own ? kept : RandomServicePassword();
+    TkxDBCommand update;
+    update.SetConnection(&connection);
+    update.SetCommandText(QStringLiteral("UPDATE Usuarios SET Password = :PARAM_PASSWORD, UltimoCambioPassword = :PARAM_FECHA "
+                                         "WHERE ID = :PARAM_ID AND UltimoCambioPassword IS NULL"));
+    update.ParamByName(QStringLiteral("PARAM_PASSWORD")).SetValue(own ? stored : HashPassword(password));
+    update.ParamByName(QStringLiteral("PARAM_FECHA")).SetValue(QDateTime::currentDateTime());
+    update.ParamByName(QStringLiteral("PARAM_ID")).SetValue(id);
+    // Another desktop that started at the same moment may have done it first.
+    if (update.Execute() != 1 || own) return {};
+    SaveSecret(ServiceUserSecretName(databaseName), password);
+    return password;
 }
 
 // ------------------------------------------------------------ the runner
@@ -370,14 +406,11 @@ bool TkxBDScript::RunCreationScript(TkxConnection& connection)
 bool TkxBDScript::CreateDatabase(const QString& name, const QString& folder)
 {
     m_servicePassword.clear();
-    const TkxConnectionSettings& s = DBSettings();
     if (!IsValidDatabaseName(name)) {
         ShowError(QStringLiteral("Error:") + QStringLiteral("El nombre de base de datos no es válido: \"") + name +
                   QStringLiteral("\" (sólo letras, dígitos y \"_\")"));
         return false;
     }
-    QString sqliteFile;
-    std::unique_ptr<TkxConnection> server;
     Tell(Progress.Begin);
     struct TEnd {
         const TkxScriptProgress& p;
@@ -385,67 +418,48 @@ bool TkxBDScript::CreateDatabase(const QString& name, const QString& folder)
     } end{Progress};
     Tell(Progress.Task, QStringLiteral("Creando Base Datos"));
     Tell(Progress.Phase, QStringLiteral("Fase 1 de 3"));
+    // The new database on the settings' backend and server, its connection
+    // and what the driver is given to make and drop it.
+    TkxDbAdmin& admin = DatabaseAdmin(DBSettings().Backend);
+    auto connection = std::make_unique<TkxConnection>();
+    connection->SetDatabase(admin.DatabaseOf(name, folder.trimmed()));
+    connection->SetSchema(QString());
+    const TkxConnectParams where = connection->ConnectParams();
     // Step 1: the empty database.
     try {
-        if (s.Backend == TkxBackend::SQLite) {
-            sqliteFile = QDir(folder.trimmed().isEmpty() ? DatabaseFolder() : folder.trimmed()).filePath(name + QStringLiteral(".db"));
-            if (QFileInfo::exists(sqliteFile))
-                throw EDatabaseError(QStringLiteral("La base de datos ya existe: ") + sqliteFile);
-            MakePrivateFolder(QFileInfo(sqliteFile).absolutePath());
-        } else {
-            server = std::make_unique<TkxConnection>();
-            server->SetDatabase(QStringLiteral("postgres"));
-            server->SetSchema(QString());
-            server->Open();
-            server->ExecuteDirect(QStringLiteral("CREATE DATABASE ") + QuotedDatabaseName(name));
-        }
+        admin.CreateDatabase(where);
     } catch (const std::exception& e) {
         ShowError(QStringLiteral("Error:") + ErrorText(e));
         return false;
     }
-    auto removeDatabase = [&] {
-        try {
-            if (s.Backend == TkxBackend::SQLite) {
-                for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(sqliteFile + QLatin1String(suffix));
-            } else {
-                server->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + QuotedDatabaseName(name));
-            }
-        } catch (const std::exception& e) {
-            ShowError(QStringLiteral("Error:") + ErrorText(e));
-        }
-    };
     bool ok = false;
-    {
-        auto connection = std::make_unique<TkxConnection>();
-        if (s.Backend == TkxBackend::SQLite) connection->SetDatabase(sqliteFile);
-        else {
-            connection->SetDatabase(name);
-            connection->SetSchema(QString());
+    try {
+        connection->Open();
+        // Steps 2 and 3: the schema and its rows, the designs and formats.
+        if (RunCreationScript(*connection)) {
+            Tell(Progress.Count, 0);
+            Tell(Progress.Task, QStringLiteral("Cargando Formularios..."));
+            Tell(Progress.Phase, QStringLiteral("Fase 3 de 3"));
+            const QString designs = QDir(ProgramDataFolder()).filePath(QStringLiteral("VavazModules.xml"));
+            if (QFileInfo::exists(designs)) TkxModulesXML().ImportAll(designs, connection.get());
+            const QString formats = QDir(ProgramDataFolder()).filePath(QStringLiteral("VavazReports.xml"));
+            if (QFileInfo::exists(formats) && FormatsImport()) FormatsImport()(formats, *connection);
+            ok = true;
         }
-        try {
-            connection->Open();
-            // Steps 2 and 3: the schema and its rows, the designs and formats.
-            if (RunCreationScript(*connection)) {
-                Tell(Progress.Count, 0);
-                Tell(Progress.Task, QStringLiteral("Cargando Formularios..."));
-                Tell(Progress.Phase, QStringLiteral("Fase 3 de 3"));
-                const QString designs = QDir(ProgramDataFolder()).filePath(QStringLiteral("VavazModules.xml"));
-                if (QFileInfo::exists(designs)) TkxModulesXML().ImportAll(designs, connection.get());
-                const QString formats = QDir(ProgramDataFolder()).filePath(QStringLiteral("VavazReports.xml"));
-                if (QFileInfo::exists(formats) && FormatsImport()) FormatsImport()(formats, *connection);
-                ok = true;
-            }
-        } catch (const std::exception& e) {
-            ShowError(QStringLiteral("Error:") + ErrorText(e));
-        }
-        try {
-            connection->Close();
-        } catch (...) {
-        }
+    } catch (const std::exception& e) {
+        ShowError(QStringLiteral("Error:") + ErrorText(e));
+    }
+    try {
+        connection->Close();
+    } catch (...) {
     }
     if (!ok) {
         m_servicePassword.clear();
-        removeDatabase();
+        try {
+            admin.DropDatabase(where);
+        } catch (const std::exception& e) {
+            ShowError(QStringLiteral("Error:") + ErrorText(e));
+        }
         return false;
     }
     SaveSecret(ServiceUserSecretName(name), m_servicePassword);

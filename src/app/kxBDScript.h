@@ -13,10 +13,11 @@
 //
 // A batch is a list of statements separated by lines that hold only "GO".
 //
-// Creation makes the database (SQLite: the file; PostgreSQL: the database
-// on the server), runs the creation batch, writes the version row, the
-// administrators' group with its first user and the service user (with a
-// new random password, kept in this desktop's secret store), and imports
+// Creation makes the database (the driver's TkxDbAdmin: SQLite, the file;
+// PostgreSQL, the database on the server), runs the creation batch, writes
+// the version row, the administrators' group with its first user and the
+// service user (with a new random password, dated, kept in this desktop's
+// secret store), and imports
 // the window designs and document formats of the program's data folder.
 // Whatever fails, nothing half-made stays behind: the new database is
 // removed again.
@@ -27,7 +28,7 @@
 // leaves the database at its last completed revision.
 #pragma once
 
-#include "framework/data/kxDriver.h"
+#include "framework/data/kxTypes.h"
 
 #include <QList>
 #include <QObject>
@@ -73,7 +74,8 @@ QList<TkxScriptRevision> SortedRevisions(QList<TkxScriptRevision> revisions);
 // (every table at `version`.`revision`) and, for each version from 1 to
 // `version` in which tables or columns first appeared (TkxTableDecl /
 // TkxColumnDecl::Version), a revision "version.0" that creates those tables,
-// adds those columns and records its number in _Properties.
+// adds those columns and records its number in _Properties; a last revision
+// at `version`.`revision` records those numbers when no other reaches them.
 TkxDatabaseScript GenerateDatabaseScript(const TkxDialect& dialect, const QList<TkxTableDecl>& tables, int version,
                                          int revision);
 // The same for every registered library's tables at the version this
@@ -99,12 +101,19 @@ void SetProgramDataFolder(const QString& folder);
 using TkxFormatsImport = std::function<void(const QString& fileName, TkxConnection& connection)>;
 void SetDocumentFormatsImport(TkxFormatsImport import);
 
-// The service user's password for the database of that name: the one kept
-// for it in this desktop's secret store when the database was created here;
-// for databases made before, the password of ServiceUserPassword().
+// The service user's password for the database of that name: the one this
+// desktop's secret store keeps for it (empty when it keeps none).
 QString ServiceUserPasswordFor(const QString& databaseName);
 // The name of the secret that keeps it.
 QString ServiceUserSecretName(const QString& databaseName);
+// Gives the database's service user a password of its own when it has none
+// yet: a user made before databases had their own, whose password carries
+// no date of change. The password this desktop keeps for the database is
+// kept when it is the user's; otherwise a new random one is stored (hashed)
+// and kept in this desktop's secret store. Gives the new password, to be
+// shown once to the administrator; empty when nothing changed (no service
+// user, a password of its own already, or another desktop just did it).
+QString EnsureOwnServicePassword(TkxConnection& connection, const QString& databaseName);
 
 // The progress window a run reports to (the status bar's, in the program);
 // each part may be unset.

@@ -25,11 +25,25 @@ void CheckRestrictedAreaAccess()
     if (!RestrictedAreaDialogHook()(QString(), false)) throw EAbort(QString());
 }
 
+namespace {
+
+[[noreturn]] void RefuseRestrictedArea(const QString& login)
+{
+    RaiseStop(QStringLiteral("El usuario ") + login + QStringLiteral(" no tiene activado el permiso para acceder en areas restringidas"));
+}
+
+} // namespace
+
 void CheckRestrictedModuleAccess(const QString& login)
 {
-    if (!Session().UserRestrictedAreaAccess)
-        RaiseStop(QStringLiteral("El usuario ") + login + QStringLiteral(" no tiene activado el permiso para acceder en areas restringidas"));
+    if (!Session().UserRestrictedAreaAccess) RefuseRestrictedArea(login);
     if (!RestrictedAreaDialogHook()(login, true)) throw EAbort(QString());
+}
+
+void RequireRestrictedAreaPermission()
+{
+    const TkxSession& s = Session();
+    if (s.UserLoggedIn && !s.UserRestrictedAreaAccess) RefuseRestrictedArea(s.CurrentUserLogin);
 }
 
 } // namespace app

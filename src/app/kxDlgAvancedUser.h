@@ -26,6 +26,9 @@ void CheckRestrictedAreaAccess();
 // permission; otherwise asks him his password again (user field filled
 // with `login` and disabled), stopping silently unless accepted.
 void CheckRestrictedModuleAccess(const QString& login);
+// The same refusal, without a dialog, for the rules behind the restricted
+// windows: when a user is logged in without the permission.
+void RequireRestrictedAreaPermission();
 
 // How the checks show the dialog: (login, fixed) → accepted. The windows of
 // the administration install the dialog TfrmAccessoAreaRestringida

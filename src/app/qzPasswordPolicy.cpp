@@ -71,12 +71,6 @@ QString ServiceUserLogin()
     return QStringLiteral("Servicio");
 }
 
-QString ServiceUserPassword()
-{
-    const QString stored = LoadSecret(QStringLiteral("ServiceUserPassword"));
-    return stored.isEmpty() ? QStringLiteral("Pomar61927") : stored;
-}
-
 QString InitialAdministratorPassword()
 {
     return LoadSecret(QStringLiteral("InitialAdministratorPassword"));

@@ -1,6 +1,6 @@
 // The password rules applied to a user who has just logged in (expiry,
 // required password, required strength), the strength test of a user's
-// password, and the passwords that used to be built into the program.
+// password, and the first administrator's password.
 #pragma once
 
 #include <QDate>
@@ -43,13 +43,11 @@ bool ApplyPasswordPolicy(TdcUsuarios2* user, const QString& password, const TAsk
 // stamps UltimoCambioPassword) and reads the record again.
 void StoreNewPassword(TdcUsuarios2* user, const QString& newPassword);
 
-// The passwords that used to be built in, kept now in this user's secret
-// store (kxPasswordStore.h) and defaulting to the values they had:
-// the service user's, which the unattended service mode logs in with
-// ("ServiceUserPassword"), and the one given to the first administrator of
-// a new database ("InitialAdministratorPassword", empty: no password). The
-// first administrator must choose a new password at his first login.
-QString ServiceUserPassword();
+// The password given to the first administrator of a new database, kept in
+// this user's secret store (kxPasswordStore.h) under
+// "InitialAdministratorPassword" (empty: no password). He must choose a new
+// one at his first login. The service user's password is the database's
+// own (kxBDScript.h, ServiceUserPasswordFor).
 QString InitialAdministratorPassword();
 // The login of the service user.
 QString ServiceUserLogin();

@@ -6,6 +6,7 @@
 #include "framework/data/kxClass.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDialect.h"
+#include "framework/data/kxDriver.h"
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/kxStop.h"
@@ -107,12 +108,7 @@ namespace app {
 
 QString ServerVersionText(TkxConnection& connection)
 {
-    TkxQuery q;
-    q.SetConnection(&connection);
-    q.SetSQLText(connection.Backend() == TkxBackend::SQLite ? QStringLiteral("SELECT 'SQLite ' || sqlite_version()")
-                                                            : QStringLiteral("SELECT version()"));
-    q.Open();
-    return q.IsEmpty() || q.Fields().isEmpty() ? QString() : q.Fields()[0]->AsString();
+    return connection.Driver().ServerVersion();
 }
 
 } // namespace app

@@ -78,8 +78,8 @@ extern const QString kNoActiveCompany;
 
 namespace app {
 
-// The database server's description: "SQLite <version>" or PostgreSQL's
-// version() text.
+// The database server's description as its driver gives it: "SQLite
+// <version>" or PostgreSQL's version() text.
 QString ServerVersionText(TkxConnection& connection);
 
 } // namespace app

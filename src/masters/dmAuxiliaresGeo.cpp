@@ -2,6 +2,7 @@
 
 #include "framework/data/kxBulkInsert.h"
 #include "framework/data/kxDB.h"
+#include "framework/data/kxDialect.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxTxtFil.h"

@@ -2,6 +2,7 @@
 
 #include "masters/mastersSchema.h"
 
+#include "framework/data/kxDialect.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxSession.h"

@@ -3,6 +3,7 @@
 #include "masters/pcEditorEmpresa.h"
 
 #include "framework/data/kxDBConnection.h"
+#include "framework/data/kxDriver.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/qmAudit.h"

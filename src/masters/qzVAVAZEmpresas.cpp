@@ -2,6 +2,7 @@
 
 #include "framework/data/kxBulkInsert.h"
 #include "framework/data/kxDBConnection.h"
+#include "framework/data/kxDriver.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxLibrary.h"
 #include "framework/data/kxSession.h"

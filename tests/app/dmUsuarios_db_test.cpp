@@ -60,9 +60,6 @@ TEST_F(Users, FirstAdministratorPasswordComesFromTheSecretStoreAndIsStoredHashed
     bool scrambled = false;
     EXPECT_TRUE(login.CheckLogin(QStringLiteral("admin"), QStringLiteral("Primera-1"), scrambled));
     EXPECT_FALSE(login.FieldByName("Password")->AsString().contains(QStringLiteral("Primera")));
-    EXPECT_EQ(ServiceUserPassword(), QStringLiteral("Pomar61927"));
-    SaveSecret(QStringLiteral("ServiceUserPassword"), QStringLiteral("otra"));
-    EXPECT_EQ(ServiceUserPassword(), QStringLiteral("otra"));
 }
 
 TEST_F(Users, EmptyPropertiesGiveVersionZeroAndLeaveThePolicyAsItWas)

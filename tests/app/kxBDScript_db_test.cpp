@@ -18,6 +18,7 @@
 #include "framework/reports/kxReportsLibrary.h"
 #include "masters/mastersLibrary.h"
 #include "support/kxTestConnection.h"
+#include "usersFixture.h"
 #include "support/kxTestSecrets.h"
 
 #include <QCoreApplication>
@@ -172,8 +173,15 @@ TEST_F(DatabaseCreation, MakesTheDatabaseWithItsTablesVersionAdministratorAndSer
         EXPECT_EQ(KxQueryRows(*c, QStringLiteral("SELECT Version, Rev FROM _Properties")), QStringList{"30|1"});
         EXPECT_EQ(KxQueryRows(*c, QStringLiteral("SELECT COUNT(Nota) FROM Usuarios")), QStringList{"0"});
     }
-    // Databases made before keep the built-in one as their fallback.
-    EXPECT_EQ(ServiceUserPasswordFor(QStringLiteral("otra_base")), QStringLiteral("Pomar61927"));
+    // No password is built in: a database this desktop keeps none for has none.
+    EXPECT_EQ(ServiceUserPasswordFor(QStringLiteral("otra_base")), QString());
+    // A new database's service password is its own from the start.
+    {
+        auto c = ConnectNew();
+        EXPECT_EQ(EnsureOwnServicePassword(*c, name), QString());
+        EXPECT_TRUE(VerifyPasswordHash(KxQueryRows(*c, QStringLiteral("SELECT Password FROM Usuarios WHERE ID = 1")).value(0),
+                                       script.NewServicePassword()));
+    }
 
     // A second database gets a password of its own.
     TkxBDScript second;
@@ -192,6 +200,51 @@ TEST_F(DatabaseCreation, MakesTheDatabaseWithItsTablesVersionAdministratorAndSer
     ASSERT_TRUE(Exists());
     auto c = ConnectNew();
     EXPECT_EQ(KxQueryRows(*c, QStringLiteral("SELECT COUNT(*) FROM Usuarios")), QStringList{"2"});
+}
+
+// A service user from before each database had its own password (his
+// password has no date of change) gets one: a new random one, kept by this
+// desktop and given once; unless the password this desktop keeps for the
+// database is already his.
+TEST(ServicePassword, AServiceUserWithoutAPasswordOfItsOwnGetsOneOnce)
+{
+    RegisterProgramTables();
+    TkxTestSecretStore secrets;
+    TkxCheapPasswordHashes cheap;
+    const struct {
+        const char* What;
+        const char* Kept; // by this desktop for the database
+        bool Renewed;
+    } cases[] = {
+        {"nothing kept here", nullptr, true},
+        {"another password kept here", "otra-cualquiera", true},
+        {"his own password kept here", "de-siempre", false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TkxTestDatabase db;
+        auto conn = KxConnectTestDatabase(db);
+        InitializeDatabase(*conn);
+        AddUndatedServiceUser(*conn, QStringLiteral("de-siempre"));
+        const QString name = QStringLiteral("base_%1").arg(++n);
+        if (c.Kept) SaveSecret(ServiceUserSecretName(name), QString::fromLatin1(c.Kept));
+        const QString given = EnsureOwnServicePassword(*conn, name);
+        EXPECT_EQ(given.size(), c.Renewed ? 20 : 0);
+        const QString expected = c.Renewed ? given : QStringLiteral("de-siempre");
+        const QString stored = KxQueryRows(*conn, QStringLiteral("SELECT Password FROM Usuarios WHERE ID = 1")).value(0);
+        EXPECT_TRUE(VerifyPasswordHash(stored, expected));
+        EXPECT_EQ(ServiceUserPasswordFor(name), expected);
+        // Once only.
+        EXPECT_EQ(EnsureOwnServicePassword(*conn, name), QString());
+        EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Password FROM Usuarios WHERE ID = 1")), QStringList{stored});
+    }
+    // Without a service user there is nothing to give a password to.
+    TkxTestDatabase db;
+    auto conn = KxConnectTestDatabase(db);
+    InitializeDatabase(*conn);
+    EXPECT_EQ(EnsureOwnServicePassword(*conn, QStringLiteral("sin_servicio")), QString());
+    EXPECT_EQ(ServiceUserPasswordFor(QStringLiteral("sin_servicio")), QString());
 }
 
 TEST_F(DatabaseCreation, ANameThatIsNotLettersDigitsAndUnderscoreIsRefused)

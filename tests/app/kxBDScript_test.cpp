@@ -92,7 +92,8 @@ TEST(DatabaseScript, AWrittenScriptReadsBackTheSame)
 }
 
 // The generated script: every table in the creation batch; one revision
-// per version in which tables or columns first appeared.
+// per version in which tables or columns first appeared, and one that
+// reaches the script's own numbers.
 TEST(DatabaseScript, RevisionsComeFromTheVersionsOfTheDeclarations)
 {
     TkxTableDecl a = DeclareTable("A", {SchemaColumn("Id", TFieldType::Integer), Since(2, SchemaColumn("Nuevo", TFieldType::String, 10))},
@@ -113,6 +114,13 @@ TEST(DatabaseScript, RevisionsComeFromTheVersionsOfTheDeclarations)
         EXPECT_EQ(s.Revisions[1].Version, 3);
         EXPECT_EQ(SplitScriptBatch(s.Revisions[1].Script),
                   CreateTableStatements(*d, b) + QStringList{QStringLiteral("UPDATE _Properties SET Version = 3, Rev = 0")});
+        // A later version in which nothing appeared still has a revision
+        // that takes an older database to it.
+        const TkxDatabaseScript later = GenerateDatabaseScript(*d, {a, b}, 5, 1);
+        ASSERT_EQ(later.Revisions.size(), 3) << d->Name().toStdString();
+        EXPECT_EQ(later.Revisions[2].Version, 5);
+        EXPECT_EQ(later.Revisions[2].Revision, 1);
+        EXPECT_EQ(SplitScriptBatch(later.Revisions[2].Script), QStringList{QStringLiteral("UPDATE _Properties SET Version = 5, Rev = 1")});
     }
 }
 

@@ -1,7 +1,11 @@
 // Backup and restore: a copy taken while another process writes restores
-// whole and consistent; a restore replaces the database; files that are not
-// backups of this program are refused before anything changes; names that
-// are not plain names never reach a statement or a tool.
+// whole and consistent; a restore replaces the database, never loses it
+// whatever step it dies at, and waits for no other program using it; files
+// that are not backups of this program, or of a newer one, are refused
+// before anything changes, older ones upgraded; a backup that cannot be
+// written says why and leaves nothing; both need the restricted-area
+// permission; names that are not plain names never reach a statement or a
+// tool.
 #include "app/pcBackup.h"
 
 #include "app/appLibrary.h"
@@ -9,6 +13,7 @@
 #include "app/kxBDScript.h"
 #include "app/qzProperties.h"
 #include "framework/data/kxDataLibrary.h"
+#include "framework/data/kxDialect.h"
 #include "framework/data/kxLibrary.h"
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxPasswordHash.h"
@@ -25,13 +30,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace app;
 
@@ -46,6 +56,7 @@ protected:
         CreateTables(*conn, AdministrationTables());
         conn->ExecuteDirect(QStringLiteral("CREATE TABLE BkParent (N INTEGER NOT NULL PRIMARY KEY)"));
         conn->ExecuteDirect(QStringLiteral("CREATE TABLE BkChild (N INTEGER NOT NULL PRIMARY KEY)"));
+        WriteVersion(*conn, kDatabaseVersion, kDatabaseRevision);
         target = BackupTargetOf(*conn);
     }
     void TearDown() override { conn.reset(); }
@@ -61,6 +72,33 @@ protected:
         conn = KxConnectTestDatabase(db);
     }
     QString Path(const QString& name) const { return dir.filePath(name); }
+    QStringList Rows(const QString& sql) { return KxQueryRows(*conn, sql); }
+    // About `bytes` of data that does not compress, in a table of its own.
+    void AddBulk(int bytes)
+    {
+        conn->ExecuteDirect(QStringLiteral("CREATE TABLE BkBulk (B %1)").arg(conn->Dialect().ColumnType(TFieldType::Blob)));
+        for (int done = 0; done < bytes; done += 65536) {
+            QByteArray chunk(65536, Qt::Uninitialized);
+            QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(chunk.data()), chunk.size() / 4);
+            TkxDBCommand insert;
+            insert.SetConnection(conn.get());
+            insert.SetCommandText(QStringLiteral("INSERT INTO BkBulk (B) VALUES (:PARAM_B)"));
+            insert.ParamByName(QStringLiteral("PARAM_B")).SetValue(Variant(chunk));
+            insert.Execute();
+        }
+    }
+    // A program that writes to the database, marking it in use, until it
+    // is killed; started once it has written.
+    void StartWriter(QProcess& writer)
+    {
+        writer.setProgram(QStringLiteral(KX_BACKUP_WRITER));
+        writer.setArguments({Sqlite() ? QStringLiteral("sqlite") : QStringLiteral("postgresql"),
+                             Sqlite() ? db.Params().Database : QString(), db.Params().Schema});
+        writer.start();
+        ASSERT_TRUE(writer.waitForStarted());
+        ASSERT_TRUE(writer.waitForReadyRead(30000)) << writer.readAllStandardError().constData();
+        ASSERT_EQ(writer.readLine().trimmed(), QByteArray("ready"));
+    }
 
     TkxTestDatabase db;
     std::unique_ptr<TkxConnection> conn;
@@ -82,17 +120,121 @@ QString IntegrityCheck(const QString& file)
     return result;
 }
 
+// A whole database of the PostgreSQL test server for one test, dropped
+// with what a restore may leave beside it.
+class TWholeDatabase {
+public:
+    explicit TWholeDatabase(const char* prefix) : Name(QStringLiteral("%1_%2").arg(QLatin1String(prefix)).arg(QCoreApplication::applicationPid()))
+    {
+        TkxConnectParams p;
+        p.Backend = TkxBackend::PostgreSQL;
+        m_admin->Open(p);
+        Drop();
+    }
+    ~TWholeDatabase() { Drop(); }
+
+    // The database and what a restore names beside it, dropped.
+    void Drop()
+    {
+        for (const char* suffix : {"", "_restore_new", "_restore_old"})
+            m_admin->ExecScript(QStringLiteral("DROP DATABASE IF EXISTS \"%1%2\"").arg(Name, QLatin1String(suffix)));
+    }
+    void Exec(const QString& sql) { m_admin->ExecScript(sql); }
+    // A database of the program (the administration's tables, the version
+    // row) whose BkParent holds `n`; `suffix` names one beside it.
+    void Make(int n, const QString& suffix = QString())
+    {
+        Exec(QStringLiteral("CREATE DATABASE \"%1%2\"").arg(Name, suffix));
+        auto c = Use(suffix);
+        CreateTables(*c, AdministrationTables());
+        WriteVersion(*c, kDatabaseVersion, kDatabaseRevision);
+        c->ExecuteDirect(QStringLiteral("CREATE TABLE BkParent (N INTEGER); INSERT INTO BkParent VALUES (%1)").arg(n));
+    }
+    std::unique_ptr<TkxConnection> Use(const QString& suffix = QString()) const
+    {
+        auto c = std::make_unique<TkxConnection>();
+        c->SetBackend(TkxBackend::PostgreSQL);
+        c->SetDatabase(Name + suffix);
+        c->SetSchema(QString());
+        c->Open();
+        return c;
+    }
+    QStringList Parents() const { return KxQueryRows(*Use(), QStringLiteral("SELECT N FROM BkParent ORDER BY N")); }
+    // The target of a backup of the whole database on the test server.
+    TkxBackupTarget Target(TkxBackupTarget on) const
+    {
+        on.Schema.clear();
+        on.Database = Name;
+        return on;
+    }
+
+    const QString Name;
+
+private:
+    std::unique_ptr<TkxDbDriver> m_admin = CreatePostgreSQLDriver();
+};
+
+// What an interrupted restore left, and what the next one must say of it.
+struct TLeftover {
+    const char* Left;
+    std::function<void()> Leave;
+    QString Says;
+};
+
+// Restores `file` over `target` in a process that dies with its client
+// programs at the restore's n-th step, for n = 1, 2 ... until one ends.
+// After each death the database is whole, the old one or the new one
+// (`read` gives what it holds), and a restore started again ends with the
+// new one; after a death that left something to put back, it says so.
+// Gives the steps seen.
+QStringList KillAtEveryStep(const TkxBackupTarget& target, const QString& file, const std::function<QStringList()>& read,
+                            const std::function<void()>& makeOld, const QStringList& oldRows, const QStringList& newRows)
+{
+    QStringList seen;
+    for (int stopAt = 1; stopAt < 30; ++stopAt) {
+        makeOld();
+        QProcess runner;
+        runner.setProgram(QStringLiteral(KX_RESTORE_RUNNER));
+        runner.setArguments({target.Backend == TkxBackend::SQLite ? QStringLiteral("sqlite") : QStringLiteral("postgresql"),
+                             target.Database, target.Schema, file, QString::number(stopAt)});
+        // Its own process group, which it ends whole.
+        runner.setChildProcessModifier([] { ::setpgid(0, 0); });
+        runner.start();
+        EXPECT_TRUE(runner.waitForFinished(300000));
+        QString last;
+        for (const QString& line : QString::fromUtf8(runner.readAllStandardOutput()).split(u'\n'))
+            if (line.startsWith(QStringLiteral("step "))) {
+                last = line.mid(5);
+                if (!seen.contains(last)) seen << last;
+            }
+        const bool ended = runner.exitStatus() == QProcess::NormalExit;
+        const QStringList now = read();
+        EXPECT_TRUE(now == oldRows || now == newRows) << "died at step " << stopAt << " (" << last.toStdString()
+                                                      << "): " << now.join(u',').toStdString();
+        if (ended) {
+            EXPECT_EQ(runner.exitCode(), 0) << runner.readAllStandardError().constData();
+            EXPECT_EQ(now, newRows);
+            return seen;
+        }
+        QString said;
+        EXPECT_NO_THROW(said = RestoreDatabase(target, file)) << "started again after step " << stopAt;
+        EXPECT_EQ(read(), newRows) << "started again after step " << stopAt;
+        // Killed once the new database had taken the old one's name, the old
+        // one is still there for the next restore to drop.
+        if (last == QLatin1String("cambiada")) {
+            EXPECT_FALSE(said.isEmpty()) << "nothing said after step " << stopAt;
+        }
+    }
+    ADD_FAILURE() << "the restore never ended";
+    return seen;
+}
+
 TEST_F(Backup, ACopyTakenWhileAnotherProcessWritesRestoresWholeAndConsistent)
 {
     conn->ExecuteDirect(QStringLiteral("INSERT INTO BkParent (N) VALUES (1); INSERT INTO BkChild (N) VALUES (1)"));
     QProcess writer;
-    writer.setProgram(QStringLiteral(KX_BACKUP_WRITER));
-    writer.setArguments({Sqlite() ? QStringLiteral("sqlite") : QStringLiteral("postgresql"),
-                         Sqlite() ? db.Params().Database : QString(), db.Params().Schema});
-    writer.start();
-    ASSERT_TRUE(writer.waitForStarted());
-    ASSERT_TRUE(writer.waitForReadyRead(30000)) << writer.readAllStandardError().constData();
-    ASSERT_EQ(writer.readLine().trimmed(), QByteArray("ready"));
+    StartWriter(writer);
+    if (HasFailure()) return;
 
     const int before = Count(QStringLiteral("BkParent"));
     const QString file = Path(QStringLiteral("copy.bak"));
@@ -145,18 +287,33 @@ TEST_F(Backup, AnotherBackupOverwritesTheFile)
     BackupDatabase(target, file);
     conn->ExecuteDirect(QStringLiteral("INSERT INTO BkParent (N) VALUES (2)"));
     BackupDatabase(target, file);
-    EXPECT_FALSE(QFile::exists(file + QStringLiteral(".part")));
+    // Nothing but the backup in its folder.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("b.bak")});
     conn.reset();
     RestoreDatabase(target, file);
     Reconnect();
     EXPECT_EQ(Count(QStringLiteral("BkParent")), 2);
 }
 
-TEST_F(Backup, FilesThatAreNotBackupsOfThisProgramAreRefusedAndNothingChanges)
+TEST_F(Backup, FilesThatAreNotBackupsOfThisProgramOrComeFromANewerOneAreRefusedNamedAndNothingChanges)
 {
     conn->ExecuteDirect(QStringLiteral("INSERT INTO BkParent (N) VALUES (5)"));
     const QString good = Path(QStringLiteral("good.bak"));
     BackupDatabase(target, good);
+
+    // Backups of this database changed for the purpose: one of a newer
+    // program, one without its version row, one with the version table
+    // and none of the administration's other tables.
+    conn->ExecuteDirect(QStringLiteral("UPDATE _Properties SET Version = 99"));
+    BackupDatabase(target, Path(QStringLiteral("newer.bak")));
+    conn->ExecuteDirect(QStringLiteral("DELETE FROM _Properties"));
+    BackupDatabase(target, Path(QStringLiteral("noversion.bak")));
+    WriteVersion(*conn, kDatabaseVersion, kDatabaseRevision);
+    for (const TkxTableDecl& t : AdministrationTables())
+        if (t.Name != QLatin1String("_Properties")) conn->ExecuteDirect(QStringLiteral("DROP TABLE ") + t.Name);
+    BackupDatabase(target, Path(QStringLiteral("propsonly.bak")));
+    CreateTables(*conn, AdministrationTables());
 
     // A backup of a database without the program's tables.
     TkxTestDatabase other;
@@ -167,8 +324,7 @@ TEST_F(Backup, FilesThatAreNotBackupsOfThisProgramAreRefusedAndNothingChanges)
     TkxBackupTarget otherTarget = target;
     if (Sqlite()) otherTarget.Database = other.Params().Database;
     else otherTarget.Schema = other.Params().Schema;
-    const QString foreign = Path(QStringLiteral("foreign.bak"));
-    BackupDatabase(otherTarget, foreign);
+    BackupDatabase(otherTarget, Path(QStringLiteral("foreign.bak")));
 
     QFile text(Path(QStringLiteral("text.bak")));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
@@ -186,16 +342,170 @@ TEST_F(Backup, FilesThatAreNotBackupsOfThisProgramAreRefusedAndNothingChanges)
     wrong.write(Sqlite() ? QByteArray("PGDMP\x01\x0f\x00", 8) : QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\0'));
     wrong.close();
 
-    const QString cases[] = {QStringLiteral("missing.bak"), QStringLiteral("text.bak"), QStringLiteral("cut.bak"),
-                             QStringLiteral("wrong.bak"), QStringLiteral("foreign.bak")};
+    // Each refusal names the file, and what it says besides.
+    const struct {
+        const char* File;
+        QStringList Says;
+    } cases[] = {
+        {"missing.bak", {}},
+        {"text.bak", {}},
+        {"cut.bak", {}},
+        {"wrong.bak", {}},
+        {"foreign.bak", {}},
+        {"newer.bak", {QStringLiteral("99"), QStringLiteral("30")}},
+        {"noversion.bak", {QStringLiteral("versión")}},
+        {"propsonly.bak", {QStringLiteral("Usuarios"), QStringLiteral("UsuariosGrupos")}},
+    };
     conn.reset();
-    for (const QString& name : cases) {
-        EXPECT_THROW(CheckBackupFile(target, Path(name)), EkxException) << name.toStdString();
-        EXPECT_THROW(RestoreDatabase(target, Path(name)), EkxException) << name.toStdString();
+    for (const auto& c : cases) {
+        const QString file = Path(QString::fromLatin1(c.File));
+        for (const auto& run : std::initializer_list<std::function<void()>>{[&] { CheckBackupFile(target, file); },
+                                                                             [&] { RestoreDatabase(target, file); }}) {
+            try {
+                run();
+                ADD_FAILURE() << c.File << " was taken for a backup of this program";
+            } catch (const EkxException& e) {
+                EXPECT_TRUE(e.Message().contains(file)) << c.File << ": " << e.Message().toStdString();
+                const QString besides = QString(e.Message()).remove(file);
+                for (const QString& word : c.Says)
+                    EXPECT_TRUE(besides.contains(word)) << c.File << ": " << e.Message().toStdString();
+            }
+        }
     }
     Reconnect();
-    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT N FROM BkParent")), QStringList{"5"});
-    EXPECT_EQ(Count(QStringLiteral("_Properties")), 0);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT N FROM BkParent")), QStringList{"5"});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Version, Rev FROM _Properties")), QStringList{"30|0"});
+}
+
+// A backup of an older version of the program is restored and brought up
+// to this version as the start-up does: the tables the newer program has,
+// the version row.
+TEST_F(Backup, AnOlderBackupIsRestoredAndBroughtUpToThisVersion)
+{
+    RegisterLibraries({&FrameworkDataLibrary(), &FrameworkReportsLibrary(), &masters::Library(), &app::Library()});
+    // The upgrade saves the old designs in the user's data folder.
+    QTemporaryDir data;
+    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    conn->ExecuteDirect(QStringLiteral("UPDATE _Properties SET Version = 29; INSERT INTO BkParent (N) VALUES (4)"));
+    const QString file = Path(QStringLiteral("old.bak"));
+    BackupDatabase(target, file);
+    EXPECT_EQ(CheckBackupFile(target, file).Version, 29);
+    conn->ExecuteDirect(QStringLiteral("UPDATE _Properties SET Version = 30; DELETE FROM BkParent"));
+    conn.reset();
+    const QString said = RestoreDatabase(target, file);
+    Reconnect();
+    EXPECT_TRUE(said.contains(QStringLiteral("29"))) << said.toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT N FROM BkParent")), QStringList{"4"});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Version, Rev FROM _Properties")), QStringList{"30|0"});
+    for (const TkxTableDecl& t : DeclaredTables())
+        EXPECT_NO_THROW(Rows(QStringLiteral("SELECT COUNT(*) FROM ") + TkxDialect::QuoteIdentifier(t.Name))) << t.Name.toStdString();
+    if (savedData.isNull()) qunsetenv("XDG_DATA_HOME");
+    else qputenv("XDG_DATA_HOME", savedData);
+}
+
+// Another program that uses the database keeps it: the restore is refused
+// naming it, and it goes on writing.
+TEST_F(Backup, ARestoreIsRefusedWhileAnotherProgramUsesTheDatabaseNamingIt)
+{
+    const QString file = Path(QStringLiteral("a.bak"));
+    BackupDatabase(target, file);
+    QProcess writer;
+    StartWriter(writer);
+    if (HasFailure()) return;
+    conn.reset();
+    try {
+        RestoreDatabase(target, file);
+        ADD_FAILURE() << "restored under another program";
+    } catch (const EkxException& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("kx_backup_writer"))) << e.Message().toStdString();
+    }
+    Reconnect();
+    const int before = Count(QStringLiteral("BkParent"));
+    QThread::msleep(200);
+    EXPECT_GT(Count(QStringLiteral("BkParent")), before) << "the other program stopped writing";
+    conn.reset();
+    writer.kill();
+    writer.waitForFinished();
+    // Alone, it goes ahead; while it holds the database no program connects.
+    int refused = 0;
+    EXPECT_NO_THROW(RestoreDatabase(target, file, [&](const QString&) {
+        try {
+            KxConnectTestDatabase(db);
+        } catch (const EDBConnectionLost&) {
+            ++refused;
+        }
+    }));
+    EXPECT_GT(refused, 0);
+    Reconnect();
+    EXPECT_EQ(Count(QStringLiteral("BkParent")), 0);
+}
+
+// Under a file-size limit (ulimit -f) the backup fails naming the file and
+// the reason, and leaves nothing in the folder; the program goes on.
+TEST_F(Backup, ABackupThatMeetsAFileSizeLimitNamesTheFileAndTheReasonAndLeavesNothing)
+{
+    AddBulk(1 << 20);
+    QTemporaryDir out;
+    const QString file = out.filePath(QStringLiteral("limitada.bak"));
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 256 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString message;
+    try {
+        BackupDatabase(target, file);
+    } catch (const EkxException& e) {
+        message = e.Message();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_TRUE(message.contains(file)) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("tamaño máximo"))) << message.toStdString();
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList());
+    BackupDatabase(target, file);
+    EXPECT_GT(QFileInfo(file).size(), 1 << 20);
+}
+
+// The rule checks the right the backup and restore windows ask for, the
+// restricted-area permission, before it reads or writes anything.
+TEST_F(Backup, BackupAndRestoreNeedTheRestrictedAreaPermission)
+{
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO BkParent (N) VALUES (3)"));
+    const QString file = Path(QStringLiteral("r.bak"));
+    BackupDatabase(target, file); // nobody logged in: the program's own tools
+    conn->ExecuteDirect(QStringLiteral("DELETE FROM BkParent"));
+    conn.reset();
+    const TkxSession saved = Session();
+    const struct {
+        const char* Login;
+        const char* Group;
+        bool Permission;
+    } cases[] = {{"ana", "Ventas", false}, {"Admin", "Admin", true}};
+    for (const auto& c : cases) {
+        Session().UserLoggedIn = true;
+        Session().CurrentUserLogin = QString::fromLatin1(c.Login);
+        Session().CurrentUserGroup = QString::fromLatin1(c.Group);
+        Session().UserRestrictedAreaAccess = c.Permission;
+        const QString copy = Path(QStringLiteral("%1.bak").arg(QString::fromLatin1(c.Login)));
+        const QString refusal =
+            QStringLiteral("El usuario %1 no tiene activado el permiso para acceder en areas restringidas").arg(QString::fromLatin1(c.Login));
+        for (const auto& run : std::initializer_list<std::function<void()>>{[&] { BackupDatabase(target, copy); },
+                                                                             [&] { RestoreDatabase(target, file); }}) {
+            try {
+                run();
+                EXPECT_TRUE(c.Permission) << c.Login << " was let through";
+            } catch (const EStop& e) {
+                EXPECT_FALSE(c.Permission) << c.Login << ": " << e.Message().toStdString();
+                EXPECT_EQ(e.Message(), refusal);
+            }
+        }
+        EXPECT_EQ(QFile::exists(copy), c.Permission) << c.Login;
+        Reconnect();
+        EXPECT_EQ(Rows(QStringLiteral("SELECT N FROM BkParent")), c.Permission ? QStringList{"3"} : QStringList()) << c.Login;
+        conn.reset();
+    }
+    Session() = saved;
 }
 
 TEST_F(Backup, OnlyValidDatabaseNamesAreAccepted)
@@ -230,8 +540,7 @@ TEST_F(Backup, OnlyValidDatabaseNamesAreAccepted)
     bad.Backend = TkxBackend::PostgreSQL;
     bad.Database = QStringLiteral("--file=") + Path(QStringLiteral("evil"));
     EXPECT_THROW(BackupDatabase(bad, Path(QStringLiteral("x.bak"))), EkxException);
-    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("evil"))));
-    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("x.bak.part"))));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList());
     bad.Database = QStringLiteral("postgres");
     bad.Schema = QStringLiteral("s\"; DROP SCHEMA public; --");
     EXPECT_THROW(BackupDatabase(bad, Path(QStringLiteral("x.bak"))), EkxException);
@@ -268,9 +577,17 @@ TEST_F(Backup, PgDumpGetsItsArgumentsAsAListAndThePasswordInItsEnvironment)
     EXPECT_NO_THROW(BackupDatabase(t, file));
     QFile args(tools.filePath(QStringLiteral("args")));
     ASSERT_TRUE(args.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(args.readAll()).split(u'\n', Qt::SkipEmptyParts),
-              (QStringList{"--no-password", "--host=db.example", "--port=5433", "--username=gestion", "--format=custom",
-                           "--file=" + file + ".part", "--schema=\"emp_1\"", "--dbname=VAVAZ"}));
+    QStringList given = QString::fromUtf8(args.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    // The dump goes to a file of its own in the backup's folder first.
+    ASSERT_EQ(given.size(), 8);
+    const QString written = given[5].mid(QStringLiteral("--file=").size());
+    EXPECT_TRUE(given[5].startsWith(QStringLiteral("--file="))) << given[5].toStdString();
+    EXPECT_EQ(QFileInfo(written).absolutePath(), dir.path());
+    EXPECT_NE(written, file);
+    EXPECT_FALSE(QFile::exists(written));
+    given[5] = QStringLiteral("--file=");
+    EXPECT_EQ(given, (QStringList{"--no-password", "--host=db.example", "--port=5433", "--username=gestion", "--format=custom",
+                                  "--file=", "--schema=\"emp_1\"", "--dbname=VAVAZ"}));
     QFile password(tools.filePath(QStringLiteral("password")));
     ASSERT_TRUE(password.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(password.readAll()), t.Password);
@@ -283,11 +600,13 @@ TEST_F(Backup, PgDumpGetsItsArgumentsAsAListAndThePasswordInItsEnvironment)
         BackupDatabase(t, other);
         ADD_FAILURE() << "no error";
     } catch (const EkxException& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("pg_dump: error: connection refused"));
+        EXPECT_EQ(e.Message(), QStringLiteral("No se ha podido escribir la copia de seguridad \"%1\": pg_dump: error: connection refused.")
+                                   .arg(other));
     }
     qunsetenv("FAIL");
     EXPECT_FALSE(QFile::exists(other));
-    EXPECT_FALSE(QFile::exists(other + QStringLiteral(".part")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("dump.bak")});
     PgToolsFolder() = saved;
 }
 
@@ -303,38 +622,170 @@ TEST_F(Backup, AFailedBackupRaisesAndLeavesNoFile)
 TEST_F(Backup, AWholePostgreSQLDatabaseIsBackedUpAndReplaced)
 {
     if (Sqlite()) GTEST_SKIP() << "PostgreSQL only";
-    const QString name = QStringLiteral("kxbk_%1").arg(QCoreApplication::applicationPid());
-    TkxBackupTarget whole = target;
-    whole.Schema.clear();
-    whole.Database = name;
-    auto admin = CreatePostgreSQLDriver();
-    TkxConnectParams p;
-    p.Backend = TkxBackend::PostgreSQL;
-    admin->Open(p);
-    admin->ExecScript(QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(name));
-    admin->ExecScript(QStringLiteral("CREATE DATABASE \"%1\"").arg(name));
-    const auto use = [&] {
-        auto c = std::make_unique<TkxConnection>();
-        c->SetBackend(TkxBackend::PostgreSQL);
-        c->SetDatabase(name);
-        c->Open();
-        return c;
-    };
-    {
-        auto c = use();
-        CreateTables(*c, AdministrationTables());
-        c->ExecuteDirect(QStringLiteral("CREATE TABLE BkParent (N INTEGER); INSERT INTO BkParent VALUES (3)"));
-    }
+    TWholeDatabase whole("kxbk");
+    whole.Make(3);
     const QString file = Path(QStringLiteral("whole.bak"));
-    BackupDatabase(whole, file);
-    use()->ExecuteDirect(QStringLiteral("DELETE FROM BkParent; CREATE TABLE BkLater (N INTEGER)"));
-    RestoreDatabase(whole, file);
-    {
-        auto c = use();
-        EXPECT_EQ(KxQueryRows(*c, QStringLiteral("SELECT N FROM BkParent")), QStringList{"3"});
-        EXPECT_THROW(c->ExecuteDirect(QStringLiteral("SELECT * FROM BkLater")), EkxBase);
+    BackupDatabase(whole.Target(target), file);
+    whole.Use()->ExecuteDirect(QStringLiteral("DELETE FROM BkParent; CREATE TABLE BkLater (N INTEGER)"));
+    RestoreDatabase(whole.Target(target), file);
+    EXPECT_EQ(whole.Parents(), QStringList{"3"});
+    EXPECT_THROW(whole.Use()->ExecuteDirect(QStringLiteral("SELECT * FROM BkLater")), EkxBase);
+}
+
+// Whatever moment a restore dies at, the database is whole, the old one or
+// the new one, and a restore started again ends it. The copy of SQLite
+// takes several steps, one transaction; the schema of PostgreSQL is
+// swapped in one transaction and the old one dropped after.
+TEST_F(Backup, ARestoreKilledAtAnyStepLeavesTheDatabaseWholeAndTheNextOneEndsIt)
+{
+    AddBulk(2 << 20);
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO BkParent (N) VALUES (1); INSERT INTO BkParent (N) VALUES (2)"));
+    const QString file = Path(QStringLiteral("new.bak"));
+    BackupDatabase(target, file);
+    conn.reset();
+    const auto read = [&] {
+        // The server may take a moment to end the sessions of the dead process.
+        for (int tries = 0;; ++tries) {
+            try {
+                Reconnect();
+                break;
+            } catch (const EDBConnectionLost&) {
+                if (tries == 100) throw;
+                QThread::msleep(100);
+            }
+        }
+        const QStringList rows =
+            Rows(QStringLiteral("SELECT N FROM BkParent ORDER BY N")) + Rows(QStringLiteral("SELECT Version FROM _Properties"));
+        conn.reset();
+        return rows;
+    };
+    const auto makeOld = [&] {
+        Reconnect();
+        conn->ExecuteDirect(QStringLiteral("DELETE FROM BkParent; INSERT INTO BkParent (N) VALUES (7)"));
+        conn.reset();
+    };
+    const QStringList seen =
+        KillAtEveryStep(target, file, read, makeOld, QStringList{"7", "30"}, QStringList{"1", "2", "30"});
+    // It died in the middle of the work: while the copy's transaction was
+    // open, while the backup was being loaded.
+    EXPECT_TRUE(seen.contains(Sqlite() ? QStringLiteral("copiando") : QStringLiteral("cargando"))) << seen.join(u',').toStdString();
+}
+
+TEST_F(Backup, AWholePostgreSQLDatabaseRestoreKilledAtAnyStepLeavesItWhole)
+{
+    if (Sqlite()) GTEST_SKIP() << "PostgreSQL only";
+    TWholeDatabase whole("kxbk_kill");
+    whole.Make(1);
+    whole.Use()->ExecuteDirect(QStringLiteral("INSERT INTO BkParent VALUES (2)"));
+    const QString file = Path(QStringLiteral("whole.bak"));
+    BackupDatabase(whole.Target(target), file);
+    const auto read = [&] { return whole.Parents() + KxQueryRows(*whole.Use(), QStringLiteral("SELECT Version FROM _Properties")); };
+    const auto makeOld = [&] { whole.Use()->ExecuteDirect(QStringLiteral("DELETE FROM BkParent; INSERT INTO BkParent VALUES (7)")); };
+    const QStringList seen =
+        KillAtEveryStep(whole.Target(target), file, read, makeOld, QStringList{"7", "30"}, QStringList{"1", "2", "30"});
+    EXPECT_TRUE(seen.contains(QStringLiteral("cargando"))) << seen.join(u',').toStdString();
+}
+
+// A restore that finds what an interrupted one left (by this program or an
+// earlier one) first puts the database back as it was and says so, then
+// restores. SQLite needs it not: the engine undoes an interrupted copy.
+TEST_F(Backup, WhatAnInterruptedSchemaRestoreLeftIsPutBackFirstAndSaid)
+{
+    if (Sqlite()) GTEST_SKIP() << "PostgreSQL only";
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO BkParent (N) VALUES (1)"));
+    const QString file = Path(QStringLiteral("s.bak"));
+    BackupDatabase(target, file);
+    const QString schema = target.Schema;
+    const QString old = schema + QStringLiteral("_restore_old");
+    // A connection of the test's own, which marks nothing in use.
+    auto look = CreatePostgreSQLDriver();
+    TkxConnectParams plain = db.Params();
+    plain.Schema.clear();
+    look->Open(plain);
+    const auto exists = [&](const QString& name) {
+        auto st = look->Prepare(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = $1"));
+        st->Bind(0, name);
+        st->Execute();
+        return st->Next();
+    };
+    const auto parents = [&] {
+        auto st = look->Prepare(QStringLiteral("SELECT N FROM \"%1\".BkParent ORDER BY N").arg(schema));
+        st->Execute();
+        QStringList rows;
+        while (st->Next()) rows << st->Value(0).ToString();
+        return rows;
+    };
+    const TLeftover cases[] = {
+        // Renamed aside, and the process died before the backup's schema
+        // took the name: the old one is all there is.
+        {"the schema aside only",
+         [&] {
+             conn->ExecuteDirect(QStringLiteral("DELETE FROM BkParent; INSERT INTO BkParent (N) VALUES (8)"));
+             conn.reset();
+             look->ExecScript(QStringLiteral("ALTER SCHEMA \"%1\" RENAME TO \"%2\"").arg(schema, old));
+         },
+         QStringLiteral("ha recuperado su nombre")},
+        // The new schema in place, the old one not yet dropped.
+        {"the old schema beside the new one",
+         [&] {
+             conn->ExecuteDirect(QStringLiteral("DELETE FROM BkParent; INSERT INTO BkParent (N) VALUES (8)"));
+             conn.reset();
+             look->ExecScript(QStringLiteral("CREATE SCHEMA \"%1\"; CREATE TABLE \"%1\".BkParent (N INTEGER)").arg(old));
+         },
+         QStringLiteral("se ha borrado")},
+    };
+    for (const TLeftover& c : cases) {
+        c.Leave();
+        QStringList beforeLoading;
+        QString said;
+        EXPECT_NO_THROW(said = RestoreDatabase(target, file, [&](const QString& step) {
+            // Put back before the backup is loaded: the database as it was.
+            if (step == QLatin1String("preparada")) beforeLoading = parents();
+        })) << c.Left;
+        EXPECT_TRUE(said.contains(c.Says)) << c.Left << ": " << said.toStdString();
+        EXPECT_EQ(beforeLoading, QStringList{"8"}) << c.Left;
+        EXPECT_EQ(parents(), QStringList{"1"}) << c.Left;
+        EXPECT_FALSE(exists(old)) << c.Left;
+        Reconnect();
     }
-    admin->ExecScript(QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(name));
+}
+
+// The same for a whole database: the loaded copy left without the live
+// database takes its name; a copy left half-loaded beside it goes.
+TEST_F(Backup, WhatAnInterruptedDatabaseRestoreLeftIsPutBackFirstAndSaid)
+{
+    if (Sqlite()) GTEST_SKIP() << "PostgreSQL only";
+    TWholeDatabase whole("kxbk_left");
+    const QString fresh = QStringLiteral("_restore_new");
+    whole.Make(1);
+    const QString file = Path(QStringLiteral("w.bak"));
+    BackupDatabase(whole.Target(target), file);
+    const TLeftover cases[] = {
+        // The live database dropped, the loaded copy not yet renamed.
+        {"the loaded copy alone",
+         [&] {
+             whole.Drop();
+             whole.Make(9, fresh);
+         },
+         QStringLiteral("ha tomado su nombre")},
+        // A copy half-loaded beside the live database.
+        {"a half-loaded copy beside it",
+         [&] {
+             whole.Use()->ExecuteDirect(QStringLiteral("DELETE FROM BkParent; INSERT INTO BkParent VALUES (8)"));
+             whole.Exec(QStringLiteral("CREATE DATABASE \"%1%2\"").arg(whole.Name, fresh));
+         },
+         QStringLiteral("medio cargar")},
+    };
+    for (const TLeftover& c : cases) {
+        c.Leave();
+        QString said;
+        EXPECT_NO_THROW(said = RestoreDatabase(whole.Target(target), file)) << c.Left;
+        EXPECT_TRUE(said.contains(c.Says)) << c.Left << ": " << said.toStdString();
+        EXPECT_EQ(whole.Parents(), QStringList{"1"}) << c.Left;
+        EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE '%1%%'").arg(whole.Name)),
+                  QStringList{whole.Name})
+            << c.Left;
+    }
 }
 
 // A database made by the program's own creation, backed up and restored:

@@ -116,3 +116,14 @@ inline void RefuseValue(TkxConnection& conn, const QString& table, const QString
     conn.ExecuteDirect(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION refuse()").arg(table));
 }
 
+// A service user as the program made him before each database had a service
+// password of its own: his password hashed, without a date of change.
+inline void AddUndatedServiceUser(TkxConnection& conn, const QString& password)
+{
+    TkxDBCommand insert;
+    insert.SetConnection(&conn);
+    insert.SetCommandText(QStringLiteral("INSERT INTO Usuarios (ID, Nombre, Login, Password, Grupo) "
+                                         "VALUES (1, 'Servicio', 'Servicio', :PARAM_PASSWORD, 'Servicio')"));
+    insert.ParamByName(QStringLiteral("PARAM_PASSWORD")).SetValue(HashPassword(password));
+    insert.Execute();
+}

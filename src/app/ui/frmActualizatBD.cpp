@@ -15,14 +15,11 @@
 #include <memory>
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace app {
@@ -58,15 +55,14 @@ void TqzActualizarBD::mfOnCreate()
     QFont verdana(QStringLiteral("Verdana"));
     verdana.setPointSize(8);
     setFont(verdana);
-    OldDesignsFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    DesignsFile = QDir(ProgramDataFolder()).filePath(QStringLiteral("VavazModules.xml"));
+    OldDesignsFolder = DefaultOldDesignsFolder();
+    DesignsFile = DefaultDesignsFile();
 
     // The script beside the program when there is one, else the one of the
     // program's own table declarations.
     m_script = new TkxBDScript(this);
     m_script->Progress = StatusBarProgress();
-    const QString file = QDir(ProgramDataFolder()).filePath(QStringLiteral("DedadIVOREVizari.xml"));
-    if (QFileInfo::exists(file)) m_script->FileName = file;
+    m_script->FileName = UpgradeScriptFile();
     m_script->Log = [this](const QString& line) {
         m_log->appendPlainText(line);
         QCoreApplication::processEvents();

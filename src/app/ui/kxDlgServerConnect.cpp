@@ -3,6 +3,7 @@
 #include "framework/windows/kxHourglass.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDBErr.h"
+#include "framework/data/kxDriver.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -107,16 +107,20 @@ bool RestoreBackup(const QString& file)
     ModuleStatusBar().SetProcessCount(0);
     ModuleStatusBar().SetProcessPhase(connection.Provider());
     ModuleStatusBar().SetProcessTask(QStringLiteral("Restaurando Copia de Seguridad"));
+    QString said;
     try {
-        RestoreDatabase(BackupTargetOf(connection), file);
+        said = RestoreDatabase(BackupTargetOf(connection), file);
     } catch (const EkxBase& e) {
         ModuleStatusBar().EndProcess();
         ShowError(QStringLiteral("Error Restaurando Copia Seguridad: ") + file + QStringLiteral(". ") + e.Message());
         return false;
     }
     ModuleStatusBar().EndProcess();
-    ShowMessageKind(QStringLiteral("Restauración Finalizada. Se va a cerrar la Aplicación. "), QString(),
-                    TMsgDlgType::mtInformation);
+    // What was put back of an interrupted restore, and the upgrade of an
+    // older backup, come before the closing words.
+    ShowMessageKind((said.isEmpty() ? QString() : said + QStringLiteral("\r\n\r\n")) +
+                        QStringLiteral("Restauración Finalizada. Se va a cerrar la Aplicación. "),
+                    QString(), TMsgDlgType::mtInformation);
     return true;
 }
 

@@ -98,13 +98,16 @@ std::unique_ptr<TkxConnection> ServerWithoutDatabase()
     return nullptr;
 }
 
-// The service user's password of a new database, shown once to the
-// administrator: this desktop keeps it in its secret store; other service
-// desktops need it typed into theirs.
-void ShowNewServicePassword(const QString& password)
+// The service user's new password (of a new database, or the first of its
+// own), shown once to the administrator: this desktop keeps it in its
+// secret store; other service desktops need it typed into theirs.
+void ShowNewServicePassword(const QString& password, bool newUser = true)
 {
-    ShowMessageKind(QStringLiteral("Se ha creado el usuario de servicio \"") + ServiceUserLogin() +
-                        QStringLiteral("\" con la contraseña:\r\n\r\n") + password +
+    ShowMessageKind((newUser ? QStringLiteral("Se ha creado el usuario de servicio \"") + ServiceUserLogin() +
+                                   QStringLiteral("\" con la contraseña:\r\n\r\n")
+                             : QStringLiteral("El usuario de servicio \"") + ServiceUserLogin() +
+                                   QStringLiteral("\" tiene ahora una contraseña propia de esta base de datos:\r\n\r\n")) +
+                        password +
                         QStringLiteral("\r\n\r\nEste puesto la guarda en su almacén de secretos. Anótela para configurar "
                                        "otros puestos de servicio: no se volverá a mostrar."),
                     QString(), TMsgDlgType::mtInformation);
@@ -410,6 +413,12 @@ void TqzMainForm::AfterLogin()
     const QString password = m_password;
     m_password.clear();
     CheckLoggedUser(*m_connection, password, AskNewPassword);
+    // A database from before service users had passwords of their own gets
+    // one at the first administrator's login.
+    if (!ServiceMode() && IsAdministrator()) {
+        const QString service = EnsureOwnServicePassword(*m_connection, DBDatabaseName());
+        if (!service.isEmpty()) ShowNewServicePassword(service, false);
+    }
     SetNotificationsPending(false);
     StartCRMTimer();
     if (m_menu) m_menu->Refresh();

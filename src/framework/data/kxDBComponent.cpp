@@ -1,6 +1,7 @@
 #include "framework/data/kxDBComponent.h"
 
 #include "framework/data/kxDataRights.h"
+#include "framework/data/kxDialect.h"
 #include "framework/data/kxStop.h"
 
 #include "framework/data/kxDBNavigator.h"

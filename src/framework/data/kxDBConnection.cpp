@@ -1,6 +1,7 @@
 #include "framework/data/kxDBConnection.h"
 
 #include "framework/data/kxDBTrace.h"
+#include "framework/data/kxDriver.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,23 +34,6 @@ QString DatabaseFolder()
 void SetDatabaseFolder(const QString& folder)
 {
     DatabaseFolderValue() = folder;
-}
-
-void MakePrivateFolder(const QString& folder)
-{
-    // Each folder made here is for the user only; folders that exist keep
-    // the rights they have.
-    QStringList missing;
-    QString path = QDir::cleanPath(QDir(folder).absolutePath());
-    while (!path.isEmpty() && !QFileInfo::exists(path)) {
-        missing.prepend(path);
-        const QString parent = QFileInfo(path).path();
-        if (parent == path) break;
-        path = parent;
-    }
-    for (const QString& path : missing) {
-        QDir().mkdir(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
 }
 
 TkxConnection* MainConnection()
@@ -109,12 +93,8 @@ void TkxConnection::BuildConnectionString()
     m_connectionString = s;
 }
 
-void TkxConnection::Open()
+TkxConnectParams TkxConnection::ConnectParams() const
 {
-    if (GetConnected()) return;
-    BuildConnectionString();
-    m_statements.clear();
-    m_driver = CreateDriver(m_backend);
     TkxConnectParams p;
     p.Backend = m_backend;
     p.Server = m_server;
@@ -125,17 +105,25 @@ void TkxConnection::Open()
     p.ConnectTimeout = m_connectTimeout;
     p.SslMode = m_sslMode;
     p.SslRootCert = m_sslRootCert;
-    if (m_backend == TkxBackend::SQLite) {
-        // A bare name is a file of the database folder.
-        const bool bare = !m_database.contains(u'/') && m_database != QStringLiteral(":memory:");
-        if (bare) MakePrivateFolder(DatabaseFolder());
-        p.Database = m_database == QStringLiteral(":memory:") ? m_database : DatabaseFile();
-    } else {
-        p.Database = m_database;
-    }
+    p.Database = m_backend == TkxBackend::SQLite && m_database != QStringLiteral(":memory:") ? DatabaseFile() : m_database;
     QString password = DBPassword();
     if (OnWillConnect) OnWillConnect(password);
     p.Password = password;
+    return p;
+}
+
+void TkxConnection::Open()
+{
+    if (GetConnected()) return;
+    BuildConnectionString();
+    m_statements.clear();
+    m_driver = CreateDriver(m_backend);
+    TkxConnectParams p = ConnectParams();
+    // The program's connections mark their database in use.
+    p.MarksInUse = true;
+    // A bare name is a file of the database folder.
+    if (m_backend == TkxBackend::SQLite && !m_database.contains(u'/') && m_database != QStringLiteral(":memory:"))
+        MakePrivateFolder(DatabaseFolder());
     try {
         m_driver->Open(p);
     } catch (...) {

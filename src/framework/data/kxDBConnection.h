@@ -3,14 +3,22 @@
 // transactions.
 #pragma once
 
-#include "framework/data/kxDriver.h"
+#include "framework/data/kxTypes.h"
 
 #include <QDate>
 #include <QHash>
 #include <QObject>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <memory>
+
+// The driver (kxDriver.h) is declared only: the many units that use a
+// connection need not compile the drivers' interface.
+class TkxDbDriver;
+class TkxDbStatement;
+class TkxDialect;
+struct TkxConnectParams;
 
 // ------------------------------------------------------------ unit values
 
@@ -52,9 +60,6 @@ inline QString& DBApplicationName() { return DBSettings().ApplicationName; }
 // file "<name>.db" there. Defaults to the user's data folder.
 QString DatabaseFolder();
 void SetDatabaseFolder(const QString& folder);
-// Makes the folder and the missing folders above it, each readable by the
-// user only (0700).
-void MakePrivateFolder(const QString& folder);
 
 // ------------------------------------------------------------ connection
 
@@ -87,6 +92,10 @@ public:
     // SQLite: the file the connection opens (a bare name is "<name>.db" in
     // the database folder); empty on PostgreSQL and for ":memory:".
     QString DatabaseFile() const;
+    // What the driver is given to connect: the connection's settings, the
+    // file of an SQLite database, and the password (the settings' one, or
+    // what OnWillConnect makes of it).
+    TkxConnectParams ConnectParams() const;
     // Time-out in seconds of the statements the connection runs itself
     // (ExecuteDirect, statements taken from Prepare); 0: no limit. Queries
     // and commands run under their own.

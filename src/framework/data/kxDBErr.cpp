@@ -1,5 +1,6 @@
 #include "framework/data/kxDBErr.h"
 #include "framework/data/kxDBConnection.h"
+#include "framework/data/kxDriver.h"
 
 #include "framework/data/kxErrors.h"
 #include "framework/data/kxExceptions.h"

@@ -2,6 +2,7 @@
 
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDBComponent.h"
+#include "framework/data/kxDialect.h"
 #include "framework/data/kxErrors.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxSession.h"

@@ -2,6 +2,7 @@
 
 #include "framework/data/kxDBCommand.h"
 #include "framework/data/kxDBTrace.h"
+#include "framework/data/kxDriver.h"
 #include "framework/data/kxExceptions.h"
 
 #include <QElapsedTimer>

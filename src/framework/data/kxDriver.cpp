@@ -1,6 +1,20 @@
 #include "framework/data/kxDriver.h"
 
+#include "framework/data/kxDriver_p.h"
 #include "framework/data/kxExceptions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -19,6 +33,160 @@ bool IsParamChar(QChar c)
 std::unique_ptr<TkxDbDriver> CreateDriver(TkxBackend backend)
 {
     return backend == TkxBackend::PostgreSQL ? CreatePostgreSQLDriver() : CreateSQLiteDriver();
+}
+
+TkxDbAdmin& DatabaseAdmin(TkxBackend backend)
+{
+    return backend == TkxBackend::PostgreSQL ? PostgreSQLAdmin() : SQLiteAdmin();
+}
+
+QString& PgToolsFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+void MakePrivateFolder(const QString& folder)
+{
+    // Each folder made here is for the user only; folders that exist keep
+    // the rights they have.
+    QStringList missing;
+    QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    while (!path.isEmpty() && !QFileInfo::exists(path)) {
+        missing.prepend(path);
+        const QString parent = QFileInfo(path).path();
+        if (parent == path) break;
+        path = parent;
+    }
+    for (const QString& path : missing) {
+        QDir().mkdir(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+}
+
+// ------------------------------------------------------------ backup files
+
+QString SystemErrorText(int error)
+{
+    char buffer[256];
+    // The GNU strerror_r gives the text, in the buffer or a static one.
+    return QString::fromLocal8Bit(strerror_r(error, buffer, sizeof buffer));
+}
+
+QString WriteFailureText(int error)
+{
+    switch (error) {
+    case EFBIG: {
+        rlimit limit{};
+        if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+            return QStringLiteral("el archivo ha llegado al tamaño máximo que este proceso puede escribir (%1 bytes, "
+                                  "límite \"ulimit -f\")")
+                .arg(qulonglong(limit.rlim_cur));
+        return QStringLiteral("el archivo ha llegado al tamaño máximo que admite el sistema de archivos");
+    }
+    case ENOSPC: return QStringLiteral("no queda espacio en el disco");
+    case EDQUOT: return QStringLiteral("se ha agotado la cuota de disco del usuario");
+    default: return SystemErrorText(error);
+    }
+}
+
+TkxBackupFile::TkxBackupFile(const QString& backup) : m_backup(backup)
+{
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, &m_savedXfsz);
+    const QFileInfo info(backup);
+    QByteArray pattern = QFile::encodeName(QDir(info.absolutePath()).filePath(u'.' + info.fileName() + QStringLiteral(".XXXXXX")));
+    // mkostemp makes the file for the user only (0600).
+    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        sigaction(SIGXFSZ, &m_savedXfsz, nullptr);
+        throw EkxException(QStringLiteral("No se ha podido escribir la copia de seguridad \"%1\": %2.").arg(backup, WriteFailureText(error)));
+    }
+    ::close(fd);
+    m_path = QFile::decodeName(pattern);
+}
+
+TkxBackupFile::~TkxBackupFile()
+{
+    if (!m_committed) Remove();
+    sigaction(SIGXFSZ, &m_savedXfsz, nullptr);
+}
+
+void TkxBackupFile::Remove()
+{
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(m_path + QLatin1String(suffix));
+}
+
+void TkxBackupFile::Commit()
+{
+    if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(m_backup).constData()) != 0) Fail(SystemErrorText(errno));
+    m_committed = true;
+}
+
+void TkxBackupFile::Fail(QString reason)
+{
+    // A file that reached the process's size limit says why, whatever the
+    // engine or the tool made of it.
+    rlimit limit{};
+    struct stat st {};
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        ::stat(QFile::encodeName(m_path).constData(), &st) == 0 && rlim_t(st.st_size) >= limit.rlim_cur) {
+        const QString limitText = WriteFailureText(EFBIG);
+        reason = reason.isEmpty() ? limitText : limitText + QStringLiteral(" (") + reason + u')';
+    }
+    if (reason.isEmpty()) reason = QStringLiteral("error desconocido");
+    Remove();
+    throw EkxException(QStringLiteral("No se ha podido escribir la copia de seguridad \"%1\": %2.").arg(m_backup, reason));
+}
+
+namespace {
+
+// "programa (proceso 123, usuario ana)" for a process of this machine.
+QString ProcessText(pid_t pid)
+{
+    if (pid == ::getpid()) return QStringLiteral("este mismo programa (proceso %1)").arg(pid);
+    QString program;
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (cmdline.open(QIODevice::ReadOnly)) program = QFileInfo(QFile::decodeName(cmdline.readAll().split('\0').value(0))).fileName();
+    if (program.isEmpty()) program = QStringLiteral("programa desconocido");
+    QString user;
+    struct stat st {};
+    if (::stat(QStringLiteral("/proc/%1").arg(pid).toLocal8Bit().constData(), &st) == 0) {
+        passwd entry{}, *found = nullptr;
+        char buffer[1024];
+        user = getpwuid_r(st.st_uid, &entry, buffer, sizeof buffer, &found) == 0 && found ? QString::fromLocal8Bit(found->pw_name)
+                                                                                         : QString::number(st.st_uid);
+    }
+    return user.isEmpty() ? QStringLiteral("%1 (proceso %2)").arg(program).arg(pid)
+                          : QStringLiteral("%1 (proceso %2, usuario %3)").arg(program).arg(pid).arg(user);
+}
+
+} // namespace
+
+QStringList ProcessesLockingFile(const QString& file)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0) return {};
+    const QString id = QStringLiteral("%1:%2:%3")
+                           .arg(major(st.st_dev), 2, 16, QLatin1Char('0'))
+                           .arg(minor(st.st_dev), 2, 16, QLatin1Char('0'))
+                           .arg(qulonglong(st.st_ino));
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly)) return {};
+    // "1: FLOCK  ADVISORY  READ  1234 08:01:5678 0 EOF"; a line with "->"
+    // is a process waiting for the lock, not holding it.
+    QList<pid_t> pids;
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words.size() < 6 || words.value(1) == "->" || QString::fromLatin1(words[5]) != id) continue;
+        const pid_t pid = words[4].toInt();
+        if (pid > 0 && !pids.contains(pid)) pids << pid;
+    }
+    QStringList names;
+    for (pid_t pid : pids) names << ProcessText(pid);
+    return names;
 }
 
 TkxParsedSql ParseNamedParams(const QString& sql, const TkxDialect& dialect)

@@ -1,14 +1,18 @@
 // The drivers of the database layer: one per backend, written directly on
 // the client libraries (sqlite3, libpq). Everything above them (TkxConnection,
-// TkxQuery, the data components) talks to these interfaces only.
+// TkxQuery, the data components, the administration's database tools) talks
+// to these interfaces only: a connection (TkxDbDriver) and the work on a
+// database as a whole (TkxDbAdmin).
 #pragma once
 
 #include "framework/data/kxDialect.h"
 #include "framework/data/kxTypes.h"
 #include "framework/data/kxVariant.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,6 +35,12 @@ struct TkxConnectParams {
     // libpq's environment, service file or default.
     QString SslMode;
     QString SslRootCert;
+    // The connection is a session of the program on its database: while it
+    // is open the database counts as in use, and a restore refuses to
+    // replace it (SQLite: a shared lock on the file "<database>-lock";
+    // PostgreSQL with a schema: a shared advisory lock on the schema's
+    // name). Opening one while a restore holds the database is refused.
+    bool MarksInUse = false;
 };
 
 // One column of a result.
@@ -102,11 +112,82 @@ public:
     virtual void Commit() = 0;
     virtual void Rollback() = 0;
     virtual bool InTransaction() const = 0;
+    // The engine and its version, as the server or library states it
+    // ("SQLite 3.40.1", "PostgreSQL 15.18 on x86_64-pc-linux-gnu, ...").
+    virtual QString ServerVersion() = 0;
 };
 
 std::unique_ptr<TkxDbDriver> CreateSQLiteDriver();
 std::unique_ptr<TkxDbDriver> CreatePostgreSQLDriver();
 std::unique_ptr<TkxDbDriver> CreateDriver(TkxBackend backend);
+
+// ------------------------------------------------------------ whole databases
+
+// What a backup file holds, read without restoring anything: the tables of
+// the database it was taken from (on PostgreSQL, of the schema the
+// parameters name, or "public") and the rows of one table asked for.
+struct TkxBackupContents {
+    QStringList Tables;
+    QStringList Columns;     // of the table asked for, as the backup names them
+    QList<QStringList> Rows; // its rows, each value as text; null: a null QString
+};
+
+// Hears each step of a restore as it is reached; a test may end the
+// process there to show that the database survives.
+using TkxRestoreStep = std::function<void(const QString& step)>;
+
+// The work on one database as a whole, beside connections to it: making and
+// dropping it, backing it up, reading and restoring a backup, the sessions
+// that use it. A database is named by connection parameters: SQLite, the file;
+// PostgreSQL, the database and, when set, the program's schema in it (the
+// maintenance database "postgres" of the same server serves to make and drop
+// databases). The PostgreSQL client programs (pg_dump, pg_restore, psql) run
+// with argument lists, the password only in their environment. Failures raise
+// EkxException (EDBEngineError and its kin for the server's own errors)
+// with a message for the user.
+class TkxDbAdmin {
+public:
+    virtual ~TkxDbAdmin() = default;
+    // The value of TkxConnectParams::Database for the database called
+    // `name`: SQLite, the file "<name>.db" of `folder` (empty: the database
+    // folder); PostgreSQL, the name.
+    virtual QString DatabaseOf(const QString& name, const QString& folder) const = 0;
+    // Makes the empty database, for the user only; raises when it exists.
+    virtual void CreateDatabase(const TkxConnectParams& params) = 0;
+    // Removes the database with what the backend keeps beside it; nothing
+    // happens when there is none.
+    virtual void DropDatabase(const TkxConnectParams& params) = 0;
+    // Writes a backup of the database (of the schema when one is named) to
+    // `file`: through a temporary file of the same folder, readable by the
+    // user only, that takes the file's name when it is whole. On a failure
+    // nothing is left behind and the message names the file and the reason
+    // (a file-size limit among them).
+    virtual void Backup(const TkxConnectParams& params, const QString& file) = 0;
+    // The tables of the backup and the rows of `table` (compared without
+    // regard to case). Raises, naming the file, when it is not a backup of
+    // this backend or is damaged or cut short.
+    virtual TkxBackupContents ReadBackup(const TkxConnectParams& params, const QString& file, const QString& table) = 0;
+    // Replaces the database by the backup's, so that whatever moment the
+    // process dies at, the database is whole: the old one or the new one.
+    // First puts back what an earlier restore that was interrupted left
+    // (the result tells what it found and did; empty when nothing), then
+    // claims the database, refusing while other sessions use it (naming
+    // them), loads the backup beside the live database, swaps the two in
+    // one transaction and drops the old one last. `step` (may be unset)
+    // hears each step.
+    virtual QString Restore(const TkxConnectParams& params, const QString& file, const TkxRestoreStep& step) = 0;
+};
+
+// The one of the backend.
+TkxDbAdmin& DatabaseAdmin(TkxBackend backend);
+
+// Folder of the PostgreSQL client programs (pg_dump, pg_restore, psql);
+// empty: the search path.
+QString& PgToolsFolder();
+
+// Makes the folder and the missing folders above it, each readable by the
+// user only (0700).
+void MakePrivateFolder(const QString& folder);
 
 // Whether a PostgreSQL server answers at `server` (a host or a socket folder;
 // empty: the one libpq finds by default, PGHOST or its socket folder) on

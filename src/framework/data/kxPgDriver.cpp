@@ -4,6 +4,7 @@
 // since reading large results is on the hot path of every list and report.
 #include "framework/data/kxDriver.h"
 
+#include "framework/data/kxDriver_p.h"
 #include "framework/data/kxExceptions.h"
 
 #include <libpq-fe.h>
@@ -887,6 +888,7 @@ public:
         m_session = session;
         try {
             for (const QByteArray& sql : session->Setup) Exec(conn, sql.constData());
+            if (params.MarksInUse && !params.Schema.isEmpty()) MarkInUse(params.Schema);
         } catch (...) {
             Close();
             throw;
@@ -990,7 +992,39 @@ public:
         return st == PQTRANS_INTRANS || st == PQTRANS_INERROR || st == PQTRANS_ACTIVE;
     }
 
+    QString ServerVersion() override
+    {
+        PgSession& session = Session();
+        QString version;
+        RunReconnecting(session, [&] {
+            PgResult res = Exec(session.Conn, "SELECT version()");
+            version = QString::fromUtf8(PQgetvalue(res.get(), 0, 0));
+        });
+        return version;
+    }
+
 private:
+    // The shared advisory lock on the schema's name that shows the schema in
+    // use while the session lasts; it is taken again when the session is
+    // opened again. A restore holding the schema refuses the connection.
+    void MarkInUse(const QString& schema)
+    {
+        PgSession& session = *m_session;
+        const QByteArray name = schema.toUtf8();
+        const QByteArray sql = QStringLiteral("SELECT pg_try_advisory_lock_shared(%1, hashtext($1))").arg(kPgSchemaLockClass).toUtf8();
+        const char* values[] = {name.constData()};
+        PgResult res(PQexecParams(session.Conn, sql.constData(), 1, nullptr, values, nullptr, nullptr, 0));
+        if (!Succeeded(res.get())) ThrowError(session.Conn, res.get());
+        if (std::strcmp(PQgetvalue(res.get(), 0, 0), "t") != 0)
+            throw EDBConnectionLost(QStringLiteral("El esquema \"%1\" se está restaurando desde una copia de seguridad: vuelva a "
+                                                   "conectar cuando termine.")
+                                        .arg(schema));
+        session.Setup.push_back(QStringLiteral("SELECT pg_try_advisory_lock_shared(%1, hashtext(%2))")
+                                    .arg(kPgSchemaLockClass)
+                                    .arg(u'\'' + QString(schema).replace(u'\'', QStringLiteral("''")) + u'\'')
+                                    .toUtf8());
+    }
+
     PgSession& Session()
     {
         if (!IsOpen()) ThrowClosed();

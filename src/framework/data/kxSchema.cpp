@@ -1,6 +1,7 @@
 #include "framework/data/kxSchema.h"
 
 #include "framework/data/kxDB.h"
+#include "framework/data/kxDialect.h"
 #include "framework/data/kxExceptions.h"
 
 #include <QRegularExpression>

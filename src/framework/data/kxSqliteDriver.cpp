@@ -1,15 +1,18 @@
 // Driver of the embedded backend, written on the sqlite3 C interface.
 #include "framework/data/kxDriver.h"
 
+#include "framework/data/kxDriver_p.h"
 #include "framework/data/kxExceptions.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -378,6 +381,8 @@ public:
         sqlite3_create_function_v2(m_db, "kx_next_number", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, NextNumberFunction,
                                    nullptr, nullptr, nullptr);
         try {
+            if (params.MarksInUse && path != QStringLiteral(":memory:") && !path.startsWith(QStringLiteral("file:")))
+                MarkInUse(path);
             for (const QString& s : Dialect().SessionSetup()) ExecScript(s);
             if (path != QStringLiteral(":memory:")) ExecScript(QStringLiteral("PRAGMA journal_mode = WAL"));
             if (m_lockTimeout >= 0) InstallBusyWait();
@@ -392,6 +397,10 @@ public:
         if (m_db) {
             sqlite3_close_v2(m_db);
             m_db = nullptr;
+        }
+        if (m_inUse >= 0) {
+            ::close(m_inUse); // the lock goes with the descriptor
+            m_inUse = -1;
         }
     }
 
@@ -441,7 +450,25 @@ public:
     }
     bool InTransaction() const override { return m_db && !sqlite3_get_autocommit(m_db); }
 
+    QString ServerVersion() override { return QStringLiteral("SQLite ") + QString::fromLatin1(sqlite3_libversion()); }
+
 private:
+    // The shared lock that shows the database in use while the connection
+    // is open; a restore holding the database (the exclusive lock) refuses
+    // the connection.
+    void MarkInUse(const QString& path)
+    {
+        const QString file = SqliteInUseFile(path);
+        m_inUse = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_inUse < 0)
+            throw EDBConnectionLost(QStringLiteral("No se puede abrir la base de datos \"%1\": %2 (%3)")
+                                        .arg(path, SystemErrorText(errno), file));
+        if (::flock(m_inUse, LOCK_SH | LOCK_NB) != 0)
+            throw EDBConnectionLost(
+                QStringLiteral("La base de datos \"%1\" se está restaurando desde una copia de seguridad: vuelva a conectar cuando termine.")
+                    .arg(path));
+    }
+
     // Waits for another connection's lock in short steps (SQLite's own
     // handler sleeps up to 100 ms at a time, so that writers queueing on a
     // busy database mostly sleep while it is free), up to the lock time-out
@@ -474,6 +501,7 @@ private:
     }
 
     sqlite3* m_db = nullptr;
+    int m_inUse = -1; // descriptor of the lock file that marks the database in use
     int m_lockTimeout = -1; // milliseconds; -1: the session set-up's
     std::unique_ptr<BusyState> m_busy = std::make_unique<BusyState>();
     std::shared_ptr<StatementClock> m_clock = std::make_shared<StatementClock>();

@@ -2,6 +2,7 @@
 
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDialect.h"
+#include "framework/data/kxDriver.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxLibrary.h"
 #include "framework/data/kxSchema.h"

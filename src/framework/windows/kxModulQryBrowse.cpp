@@ -4,6 +4,7 @@
 #include "framework/data/kxDBComponent.h"
 #include "framework/data/kxDBQuery.h"
 #include "framework/data/kxDataSet.h"
+#include "framework/data/kxDialect.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxQuery.h"

@@ -20,6 +20,8 @@ int main(int argc, char** argv)
     p.Database = QString::fromLocal8Bit(argv[2]);
     p.Schema = QString::fromLocal8Bit(argv[3]);
     p.ApplicationName = QStringLiteral("kx_backup_writer");
+    // It stands for another program working on the database.
+    p.MarksInUse = true;
     auto driver = CreateDriver(p.Backend);
     driver->Open(p);
     bool told = false;

@@ -15,6 +15,7 @@
 #include "app/ui/kxMainMenu.h"
 #include "app/ui/qzMainForm.h"
 #include "app/ui/mainFormTestSupport.h"
+#include "app/usersFixture.h"
 #include "app/ui/qzSplash.h"
 
 #include "framework/data/kxClass.h"
@@ -343,8 +344,8 @@ TEST_F(MainForm, ServiceModeLogsInTheServiceUserAndRunsHisModules)
         users.SetNewPassword(QStringLiteral("Clave-Servicio-1"));
         users.Post();
     }
-    SaveSecret(QStringLiteral("ServiceUserPassword"), QStringLiteral("Clave-Servicio-1"));
     auto form = NewForm({QStringLiteral("/S")});
+    SaveSecret(app::ServiceUserSecretName(DBDatabaseName()), QStringLiteral("Clave-Servicio-1"));
     form->LoginDialog = Answers({});
     form->Start();
     EXPECT_EQ(forms, 0);
@@ -357,6 +358,40 @@ TEST_F(MainForm, ServiceModeLogsInTheServiceUserAndRunsHisModules)
     EXPECT_EQ(qobject_cast<TkxModuleForm*>(form->MdiArea()->subWindowList().first()->widget())->ClassName(),
               QStringLiteral("TqzVE302"));
     form->close();
+}
+
+// A database whose service user has no password of its own (one from before
+// each database had its own) gets one at an administrator's login, shown to
+// him once; a plain user's login leaves it alone.
+TEST_F(MainForm, AnAdministratorsLoginGivesTheServiceUserAPasswordOfItsOwnShownOnce)
+{
+    AddSalesUser();
+    AddUndatedServiceUser(*KxConnectTestDatabase(db), QStringLiteral("de-siempre"));
+    const QString service = QStringLiteral("usuario de servicio");
+    const QStringList logins[] = {{QStringLiteral("ana"), QStringLiteral("Secreta-2024")},
+                                  {QStringLiteral("Admin"), QString()},
+                                  {QStringLiteral("Admin"), QStringLiteral("Primera#Clave-2024")}};
+    const int shownAfter[] = {0, 1, 1};
+    for (int i = 0; i < 3; ++i) {
+        auto form = NewForm();
+        form->LoginDialog = Answers({{logins[i][0], logins[i][1]}});
+        form->AskNewPassword = [&](TdcUsuarios2*, const QString&, QString& chosen) {
+            chosen = QStringLiteral("Primera#Clave-2024");
+            return true;
+        };
+        form->Start();
+        EXPECT_TRUE(form->CompanyOpen()) << logins[i][0].toStdString() << messages.join(u'|').toStdString();
+        EXPECT_EQ(messages.filter(service).size(), shownAfter[i]) << logins[i][0].toStdString();
+        form->close();
+    }
+    // The password shown is the service user's now, and this desktop keeps it.
+    const QString shown = messages.filter(service).value(0);
+    const QString kept = app::ServiceUserPasswordFor(DBDatabaseName());
+    EXPECT_EQ(kept.size(), 20);
+    EXPECT_TRUE(shown.contains(kept)) << shown.toStdString();
+    auto conn = KxConnectTestDatabase(db);
+    EXPECT_EQ(CheckUserLogin(*conn, QStringLiteral("Servicio"), kept), TLoginResult::Accepted);
+    EXPECT_NE(CheckUserLogin(*conn, QStringLiteral("Servicio"), QStringLiteral("de-siempre")), TLoginResult::Accepted);
 }
 
 TEST_F(MainForm, MenuAndCompanyNeedAConnectionAndACompany)

@@ -592,6 +592,17 @@ TEST_F(DriverTest, LockWaitEndsAtTheLockTimeOut)
 
 // A NUL inside a text would be cut by the server or kept by the file: it
 // is refused on both backends.
+// The engine and its version, as the engine's own SQL tells them.
+TEST_F(DriverTest, ServerVersionNamesTheEngineAndItsVersion)
+{
+    const bool sqlite = db.Backend() == TkxBackend::SQLite;
+    const QString version = driver->ServerVersion();
+    const QString own =
+        Scalar(sqlite ? QStringLiteral("SELECT sqlite_version()") : QStringLiteral("SHOW server_version")).ToString().section(u' ', 0, 0);
+    EXPECT_TRUE(version.startsWith(sqlite ? QStringLiteral("SQLite ") : QStringLiteral("PostgreSQL "))) << version.toStdString();
+    EXPECT_EQ(version.section(u' ', 1, 1), own) << version.toStdString();
+}
+
 TEST_F(DriverTest, NulInsideATextIsRefused)
 {
     driver->ExecScript(QStringLiteral("CREATE TABLE t (s %1)").arg(Col(TFieldType::String, 20)));
