@@ -1,6 +1,7 @@
 #include "app/kxDlgAvancedUser.h"
 
 #include "app/dmUsuarios.h"
+#include "framework/data/kxDataRights.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/kxStop.h"
@@ -28,7 +29,7 @@ void CheckRestrictedAreaAccess()
 void CheckRestrictedModuleAccess(const QString& login)
 {
     if (!Session().UserRestrictedAreaAccess)
-        RaiseStop(QStringLiteral("El usuario ") + login + QStringLiteral(" no tiene activado el permiso para acceder en areas restringidas"));
+        RaiseStop(RestrictedAreaRefusal(login));
     if (!RestrictedAreaDialogHook()(login, true)) throw EAbort(QString());
 }
 

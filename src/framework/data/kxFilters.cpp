@@ -514,6 +514,13 @@ bool TkxFieldFilterParser::Parse(const QString& fieldExpression, TFieldType data
     const auto hasControl = [](const QString& t) {
         return std::any_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 0x20 && c != u'\t'; });
     };
+    if (text.size() > kxMaxFilterTextLength) {
+        ErrorCode = 4;
+        ErrorMessage = QStringLiteral("El filtro es demasiado largo: tiene %1 caracteres y admite como mucho %2.")
+                           .arg(text.size())
+                           .arg(kxMaxFilterTextLength);
+        return false;
+    }
     if (hasControl(fieldExpression) || hasControl(text)) {
         ErrorCode = 1;
         ErrorMessage = QStringLiteral("El filtro o el nombre del campo contiene un carácter de control no admitido.");
