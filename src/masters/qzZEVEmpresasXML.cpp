@@ -127,15 +127,16 @@ char32_t FirstCharacterXmlCannotHold(const QString& text)
     return 0;
 }
 
-// " (Key=value, ...)" of a row of the table, empty for a table without key.
-QString RowKeyText(const TkxTableDecl& table, const VariantList& row)
+// How a message names a row: "fila con Key=value, ..." by its key, or
+// "fila <n>" (1-based, in the order written) for a table without key.
+QString RowText(const TkxTableDecl& table, const VariantList& row, int index)
 {
     QStringList parts;
     for (const QString& key : table.PrimaryKey)
         for (int c = 0; c < table.Columns.size() && c < row.size(); ++c)
             if (table.Columns[c].Name.compare(key, Qt::CaseInsensitive) == 0)
                 parts << table.Columns[c].Name + u'=' + (row[c].IsEmpty() ? QStringLiteral("NULL") : row[c].ToString());
-    return parts.isEmpty() ? QString() : QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + u')';
+    return parts.isEmpty() ? QStringLiteral("fila %1").arg(index + 1) : QStringLiteral("fila con ") + parts.join(QStringLiteral(", "));
 }
 
 QString SystemErrorText(int error)
@@ -169,10 +170,26 @@ public:
     QString Reason() const { return SystemErrorText(m_error); }
     TCompanyManifest::Entry Written() const { return {m_size, m_digest}; }
 
+    // Writes what is buffered; a failure shows in Failed().
+    void Flush()
+    {
+        const char* p = m_buffer.constData();
+        qsizetype left = m_buffer.size();
+        while (left > 0 && !Failed()) {
+            const ssize_t n = ::write(m_fd, p, size_t(left));
+            if (n < 0) {
+                if (errno != EINTR) m_error = errno;
+                continue;
+            }
+            p += n;
+            left -= n;
+        }
+        m_buffer.clear();
+    }
     // Puts the file in its place, or raises naming it and the reason.
     void Commit()
     {
-        FlushBuffer();
+        Flush();
         if (!Failed() && ::fsync(m_fd) != 0) m_error = errno;
         const int fd = std::exchange(m_fd, -1);
         if (::close(fd) != 0 && !Failed()) m_error = errno;
@@ -193,26 +210,11 @@ protected:
         m_hash.addData(QByteArrayView(data, size));
         m_size += size;
         m_buffer.append(data, size);
-        if (m_buffer.size() >= (1 << 16)) FlushBuffer();
+        if (m_buffer.size() >= (1 << 16)) Flush();
         return Failed() ? -1 : size;
     }
 
 private:
-    void FlushBuffer()
-    {
-        const char* p = m_buffer.constData();
-        qsizetype left = m_buffer.size();
-        while (left > 0 && !Failed()) {
-            const ssize_t n = ::write(m_fd, p, size_t(left));
-            if (n < 0) {
-                if (errno != EINTR) m_error = errno;
-                continue;
-            }
-            p += n;
-            left -= n;
-        }
-        m_buffer.clear();
-    }
     void CheckTarget() const
     {
         struct stat st{};
@@ -265,11 +267,9 @@ void WriteRecordsetFile(const QString& path, const TkxTableDecl& table, const QL
             const Variant& v = rows[r][c];
             if (v.IsEmpty() || std::string_view(DataType(table.Columns[c].Type)) != "string") continue;
             if (const char32_t bad = FirstCharacterXmlCannotHold(v.ToString()))
-                throw EkxException(QStringLiteral("La tabla %1, fila %2%3, columna %4, contiene un carácter que el fichero XML "
-                                                  "no admite (U+%5): no se ha escrito el fichero %6.")
-                                       .arg(table.Name)
-                                       .arg(r + 1)
-                                       .arg(RowKeyText(table, rows[r]), table.Columns[c].Name,
+                throw EkxException(QStringLiteral("La tabla %1, %2, columna %3, contiene un carácter que el fichero XML no "
+                                                  "admite (U+%4): no se ha escrito el fichero %5.")
+                                       .arg(table.Name, RowText(table, rows[r], r), table.Columns[c].Name,
                                             QString::number(uint(bad), 16).toUpper().rightJustified(4, u'0'), path));
         }
     TFolderFileWriter file(path);
@@ -278,8 +278,7 @@ void WriteRecordsetFile(const QString& path, const TkxTableDecl& table, const QL
     const auto check = [&](int row) {
         if (file.Failed() || xml.hasError())
             throw EkxException(QStringLiteral("No se puede escribir el fichero %1 (tabla %2%3): %4")
-                                   .arg(path, table.Name,
-                                        row < 0 ? QString() : QStringLiteral(", fila %1%2").arg(row + 1).arg(RowKeyText(table, rows[row])),
+                                   .arg(path, table.Name, row < 0 ? QString() : QStringLiteral(", ") + RowText(table, rows[row], row),
                                         file.Failed() ? file.Reason() : QStringLiteral("error del escritor XML")));
     };
     xml.setAutoFormatting(true);
@@ -322,6 +321,7 @@ void WriteRecordsetFile(const QString& path, const TkxTableDecl& table, const QL
     }
     xml.writeEndElement(); // data
     xml.writeEndElement(); // xml
+    file.Flush();
     check(int(rows.size()) - 1);
     file.Commit();
     if (manifest) manifest->Add(QFileInfo(path).fileName(), file.Written());
