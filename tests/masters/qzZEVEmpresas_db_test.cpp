@@ -472,10 +472,10 @@ TEST_F(Transfer, OnlyTheFilesOfOneFinishedExportAreImported)
          QStringLiteral("Problema al Importar la Tabla Proyectos: El fichero VAVAZ_Proyectos.xml no es el que escribió la "
                         "exportación del ")},
     };
-    const QMap<QString, QStringList> before = Snapshot(1);
     for (const Case& c : cases) {
         QTemporaryDir folder;
         c.spoil(folder.path());
+        const QMap<QString, QStringList> before = Snapshot(1);
         const QString expected = c.message.contains(QStringLiteral("%1")) ? c.message.arg(folder.path()) : c.message;
         EXPECT_TRUE(ErrorOf([&] { tool.ImportCompany(1, folder.path()); }).startsWith(expected)) << c.what;
         EXPECT_EQ(Snapshot(1), before) << c.what;
@@ -561,7 +561,9 @@ TEST_F(Transfer, AFifoInTheFolderIsRefusedWithoutWaiting)
         SCOPED_TRACE(manifest);
         QTemporaryDir folder;
         tool.ExportCompany(1, folder.path());
-        if (!manifest) ASSERT_TRUE(QFile::remove(folder.filePath(CompanyManifestFileName())));
+        if (!manifest) {
+            ASSERT_TRUE(QFile::remove(folder.filePath(CompanyManifestFileName())));
+        }
         const QString fifo = folder.filePath(CompanyFileName(QStringLiteral("Proyectos")));
         ASSERT_TRUE(QFile::remove(fifo));
         ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);

@@ -221,3 +221,39 @@ TEST_F(FiltersDb, EveryFormOfTheSyntaxFindsItsRows)
     count.Open();
     EXPECT_EQ(count.FieldValue(QStringLiteral("N")).ToInt(), static_cast<int>(kRows.size()));
 }
+
+// The longest filter text runs on both backends; a longer one is refused
+// with a message saying so, not with the embedded database's own error.
+TEST_F(FiltersDb, TheLongestFilterRunsAndALongerOneIsRefusedClearly)
+{
+    const struct {
+        const char* what;
+        QString filter; // kxMaxFilterTextLength characters
+        bool likeSearch;
+    } cases[] = {
+        {"a plain text", QString(kxMaxFilterTextLength, u'g'), false},
+        {"a pattern", QString(kxMaxFilterTextLength - 1, u'g') + u'*', false},
+        {"a word search", QString(kxMaxFilterTextLength, u'g'), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& filter : {c.filter, c.filter + u'g'}) {
+            TkxFieldFilterParser parser(conn->Dialect());
+            TkxSQLParamList params;
+            const bool parsed = parser.Parse(QStringLiteral("Nombre"), TFieldType::String, filter, params, QString(), c.likeSearch);
+            if (filter.size() > kxMaxFilterTextLength) {
+                EXPECT_FALSE(parsed);
+                EXPECT_EQ(parser.ErrorMessage, QStringLiteral("El filtro es demasiado largo: tiene 50001 caracteres y admite como "
+                                                              "mucho 50000."));
+                continue;
+            }
+            ASSERT_TRUE(parsed) << parser.ErrorMessage.toStdString();
+            TkxQuery q;
+            q.SetConnection(conn.get());
+            q.SetSQLText(QStringLiteral("SELECT Id FROM T WHERE ") + parser.Result);
+            params.ApplyTo(q.Params());
+            EXPECT_NO_THROW(q.Open());
+            EXPECT_TRUE(q.IsEmpty());
+        }
+    }
+}

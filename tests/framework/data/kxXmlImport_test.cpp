@@ -86,8 +86,8 @@ TEST(kxXmlImport, OnlyRegularFilesWithinTheLimitAreRead)
 {
     QTemporaryDir dir;
     const QString big = Write(dir, QStringLiteral("big.xml"), "<a>" + QByteArray(2000, 'x') + "</a>");
-    EXPECT_EQ(ReadAll(big, 2003), QString());
-    EXPECT_EQ(ReadAll(big, 2002), QStringLiteral("El fichero %1 ocupa 0.0 MB y no se importan ficheros de más de 0.0 MB.").arg(big));
+    EXPECT_EQ(ReadAll(big, 2007), QString());
+    EXPECT_EQ(ReadAll(big, 2006), QStringLiteral("El fichero %1 ocupa 0.0 MB y no se importan ficheros de más de 0.0 MB.").arg(big));
 
     const QString fifo = dir.filePath(QStringLiteral("tuberia.xml"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
