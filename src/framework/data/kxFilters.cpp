@@ -390,7 +390,14 @@ struct TkxFieldFilterParser::Run {
                 like = true;
             }
             if (like) {
-                param = Param(Variant(LikePattern(value)));
+                // The embedded database compares patterns of at most that
+                // many bytes; both backends keep to it.
+                const QString pattern = LikePattern(value);
+                if (pattern.toUtf8().size() > kxMaxFilterTextLength)
+                    Fail(4, QStringLiteral("El filtro es demasiado largo para buscarlo como patrón: con sus acentos, espacios y "
+                                           "comodines pasa del máximo de %1 caracteres.")
+                                .arg(kxMaxFilterTextLength));
+                param = Param(Variant(pattern));
             } else {
                 // Trailing blanks never counted in a comparison of texts.
                 QString v = value;

@@ -915,9 +915,13 @@ public:
         if (!IsOpen()) return false;
         PgSession& session = *m_session;
         try {
-            if (PQtransactionStatus(session.Conn) == PQTRANS_IDLE) {
+            // A session lost inside a transaction stays lost until the
+            // caller ends it; one found broken outside a transaction is
+            // opened again.
+            if (session.LostInTransaction) return false;
+            if (PQstatus(session.Conn) == CONNECTION_BAD || PQtransactionStatus(session.Conn) == PQTRANS_IDLE) {
                 RunReconnecting(session, [&] { Exec(session.Conn, ""); });
-            } else if (!session.LostInTransaction) {
+            } else {
                 // Inside a transaction nothing is opened again: a lost
                 // session ends the caller's transaction.
                 PQclear(PQexec(session.Conn, ""));
