@@ -64,7 +64,6 @@ public:
     // EkxException naming the file when the manifest does not list it with
     // its present size and checksum (nothing to check without a manifest).
     void Check(const QString& path) const;
-    bool Present() const { return m_present; }
 
 private:
     void Save(bool complete) const;
@@ -74,7 +73,6 @@ private:
     int m_company = 0;
     QDateTime m_stamp;
     bool m_present = false;
-    bool m_complete = false;
     QMap<QString, Entry> m_files;
 };
 // "VAVAZ_Manifiesto.txt".

@@ -274,7 +274,8 @@ void WriteRecordsetFile(const QString& path, const TkxTableDecl& table, const QL
         }
     TFolderFileWriter file(path);
     QXmlStreamWriter xml(&file);
-    // The first row that could not be written, for the message.
+    // Raises once a write has failed, naming the row being written (-1:
+    // none yet).
     const auto check = [&](int row) {
         if (file.Failed() || xml.hasError())
             throw EkxException(QStringLiteral("No se puede escribir el fichero %1 (tabla %2%3): %4")
@@ -400,7 +401,6 @@ void TCompanyManifest::Add(const QString& fileName, const Entry& entry)
 void TCompanyManifest::Finish()
 {
     Save(true);
-    m_complete = true;
 }
 
 void TCompanyManifest::Save(bool complete) const
@@ -460,7 +460,6 @@ TCompanyManifest TCompanyManifest::Read(const QString& folder)
         throw EkxException(QStringLiteral("La exportación de la carpeta %1, empezada el %2, no terminó: no se importa. Exporte la "
                                           "empresa de nuevo.")
                                .arg(folder, manifest.StampText()));
-    manifest.m_complete = true;
     return manifest;
 }
 
