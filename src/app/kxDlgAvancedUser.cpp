@@ -1,6 +1,7 @@
 #include "app/kxDlgAvancedUser.h"
 
 #include "app/dmUsuarios.h"
+#include "framework/data/kxDataRights.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/kxStop.h"
@@ -25,25 +26,17 @@ void CheckRestrictedAreaAccess()
     if (!RestrictedAreaDialogHook()(QString(), false)) throw EAbort(QString());
 }
 
-namespace {
-
-[[noreturn]] void RefuseRestrictedArea(const QString& login)
-{
-    RaiseStop(QStringLiteral("El usuario ") + login + QStringLiteral(" no tiene activado el permiso para acceder en areas restringidas"));
-}
-
-} // namespace
-
 void CheckRestrictedModuleAccess(const QString& login)
 {
-    if (!Session().UserRestrictedAreaAccess) RefuseRestrictedArea(login);
+    if (!Session().UserRestrictedAreaAccess)
+        RaiseStop(RestrictedAreaRefusal(login));
     if (!RestrictedAreaDialogHook()(login, true)) throw EAbort(QString());
 }
 
 void RequireRestrictedAreaPermission()
 {
     const TkxSession& s = Session();
-    if (s.UserLoggedIn && !s.UserRestrictedAreaAccess) RefuseRestrictedArea(s.CurrentUserLogin);
+    if (s.UserLoggedIn && !s.UserRestrictedAreaAccess) RaiseStop(RestrictedAreaRefusal(s.CurrentUserLogin));
 }
 
 } // namespace app

@@ -2,7 +2,9 @@
 
 #include "app/dmHelp.h"
 #include "framework/data/kxDB.h"
+#include "framework/data/kxDataRights.h"
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxXmlImport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -121,48 +123,84 @@ void TkxHelpXML::ExportHelp(const QString& fileName, TkxConnection& connection)
 
 void TkxHelpXML::ImportHelp(const QString& name, TkxConnection& connection)
 {
+    CheckToolRights({true, false, {}});
     const QString fileName = name.isEmpty() ? DefaultFileName() : name;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) Fail(fileName, file.errorString());
-    const QByteArray bytes = file.readAll();
-
-    // One pass per kind: the outer element (Modulo or Tabla) and the inner
-    // one (Tema or Campo), into the outer and inner tables.
-    const auto pass = [&](const QString& outer, const QString& inner, TkxDataComponent* outerDc, TkxDataComponent* innerDc) {
-        QXmlStreamReader xml(bytes);
-        bool outerOpen = false, innerOpen = false;
-        QString id, language, innerId;
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (xml.isStartElement()) {
-                const auto tag = xml.name();
-                if (tag == outer) {
-                    id = xml.attributes().value(QStringLiteral("id")).toString();
-                    language = xml.attributes().value(QStringLiteral("Idioma")).toString();
-                    outerOpen = true;
-                } else if (tag == inner) {
-                    innerId = xml.attributes().value(QStringLiteral("id")).toString();
-                    innerOpen = true;
-                } else if (tag == QStringLiteral("Texto")) {
-                    const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-                    if (xml.hasError()) break;
-                    if (!outerOpen) continue;
-                    if (innerOpen) StoreHelpText(innerDc, {id, language, innerId}, text);
-                    else StoreHelpText(outerDc, {id, language}, text);
-                }
-            } else if (xml.isEndElement()) {
-                if (xml.name() == outer) outerOpen = false;
-                else if (xml.name() == inner) innerOpen = false;
-            }
-        }
-        if (xml.hasError()) Fail(fileName, xml.errorString() + QStringLiteral(" (línea %1)").arg(xml.lineNumber()));
-    };
+    TkxXmlImportReader reader(fileName);
+    QXmlStreamReader& xml = reader.Xml();
     std::unique_ptr<TdcHelpModulo> modules(CreateDataComponent<TdcHelpModulo>(nullptr, &connection));
     std::unique_ptr<TdcHelpModuloTemas> topics(CreateDataComponent<TdcHelpModuloTemas>(nullptr, &connection));
-    pass(QStringLiteral("Modulo"), QStringLiteral("Tema"), modules.get(), topics.get());
     std::unique_ptr<TdcHelpTabla> tables(CreateDataComponent<TdcHelpTabla>(nullptr, &connection));
     std::unique_ptr<TdcHelpTablaCampos> fields(CreateDataComponent<TdcHelpTablaCampos>(nullptr, &connection));
-    pass(QStringLiteral("Tabla"), QStringLiteral("Campo"), tables.get(), fields.get());
+    // A window's element holds its topics, a table's its fields.
+    const auto innerOf = [](QStringView outer) { return outer == u"Modulo" ? QStringLiteral("Tema") : QStringLiteral("Campo"); };
+    const auto isOuter = [](QStringView tag) { return tag == u"Modulo" || tag == u"Tabla"; };
+
+    const auto read = [&] {
+        QStringList open;            // the elements around the current token
+        QString id, language, innerId;
+        QString text;
+        bool inText = false;
+        TkxDataComponent* target = nullptr; // where the text being read goes
+        QStringList key;
+        while (!reader.AtEnd()) {
+            switch (reader.ReadNext()) {
+            case QXmlStreamReader::StartElement: {
+                const QString tag = xml.name().toString();
+                if (inText)
+                    reader.Fail(QStringLiteral("el texto contiene el elemento <%1>; un texto de ayuda no lleva marcas.").arg(tag));
+                const QString parent = open.value(open.size() - 1);
+                const QString grandParent = open.value(open.size() - 2);
+                open << tag;
+                if (isOuter(tag)) {
+                    id = xml.attributes().value(QStringLiteral("id")).toString();
+                    language = xml.attributes().value(QStringLiteral("Idioma")).toString();
+                } else if (isOuter(parent) && tag == innerOf(parent)) {
+                    innerId = xml.attributes().value(QStringLiteral("id")).toString();
+                } else if (tag == QLatin1String("Texto")) {
+                    inText = true;
+                    text = QStringLiteral("");
+                    target = nullptr;
+                    if (parent == QLatin1String("Modulo") || parent == QLatin1String("Tabla")) {
+                        target = parent == QLatin1String("Modulo") ? static_cast<TkxDataComponent*>(modules.get()) : tables.get();
+                        key = QStringList{id, language};
+                    } else if (isOuter(grandParent) && parent == innerOf(grandParent)) {
+                        target = grandParent == QLatin1String("Modulo") ? static_cast<TkxDataComponent*>(topics.get()) : fields.get();
+                        key = QStringList{id, language, innerId};
+                    }
+                }
+                break;
+            }
+            case QXmlStreamReader::Characters:
+                if (inText) text += xml.text();
+                break;
+            case QXmlStreamReader::Comment:
+            case QXmlStreamReader::ProcessingInstruction:
+                if (inText) reader.Fail(QStringLiteral("el texto contiene un comentario o una instrucción XML; un texto de ayuda no lleva marcas."));
+                break;
+            case QXmlStreamReader::EndElement:
+                if (!open.isEmpty()) open.removeLast();
+                if (inText && xml.name() == QLatin1String("Texto")) {
+                    inText = false;
+                    if (target) {
+                        try {
+                            StoreHelpText(target, key, text);
+                        } catch (const EkxBase& e) {
+                            reader.Fail(QStringLiteral("no se ha podido guardar el texto de %1: %2").arg(key.join(u'/'), e.Message()));
+                        }
+                    }
+                }
+                break;
+            default: break;
+            }
+        }
+        if (xml.hasError()) reader.Fail(xml.errorString());
+    };
+    try {
+        // All or nothing: a fault anywhere in the file leaves the texts as they were.
+        RunInTransaction(connection, read);
+    } catch (const EkxBase& e) {
+        throw EkxException(e.Message() + QStringLiteral("\nNo se ha importado ningún texto."));
+    }
 }
 
 } // namespace app

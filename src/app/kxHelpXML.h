@@ -37,10 +37,13 @@ public:
     // Writes the whole file, replacing an existing one. A database or file
     // error reaches the caller.
     static void ExportHelp(const QString& fileName, TkxConnection& connection);
-    // Reads the file into the help tables (an empty name: DefaultFileName):
-    // modules and topics first, then tables and fields; a text found by its
-    // key is replaced, a missing one added. The first error reaches the
-    // caller; the texts stored before it stay.
+    // Reads the file into the help tables (an empty name: DefaultFileName),
+    // in the file's order; a text found by its key is replaced, a missing
+    // one added. Administrators only (CheckToolRights). The whole file is
+    // stored in one transaction: a file that is not valid XML, breaks a
+    // limit of kxXmlImport.h, holds markup inside a text, or a text the
+    // database refuses raises EkxException naming the file and the line,
+    // and leaves every text as it was.
     static void ImportHelp(const QString& fileName, TkxConnection& connection);
 };
 

@@ -2,6 +2,7 @@
 
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDBConnection.h"
+#include "framework/data/kxDataRights.h"
 #include "framework/data/kxDialect.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
@@ -153,6 +154,7 @@ QStringList DeleteMovements(TkxConnection& connection, int company, int series,
                             const std::function<void(const QString& table)>& onTable,
                             const std::function<void(const QString& command, const QString& message)>& onError)
 {
+    CheckToolRights({true, true, {company}});
     if (series < 0 || series > 26) throw EStop(QStringLiteral("Serie no válida: ") + QString::number(series));
     QSet<QString> present;
     {

@@ -65,7 +65,9 @@ bool KillSession(TkxConnection& connection, int sessionId, const QString& progra
 // are deleted; the accounting ones only when every series goes.
 QStringList MovementTables(bool allSeries);
 
-// Deletes the movements of a company: all (series 0) or those of one
+// Deletes the movements of a company: first the rights of its window (an
+// administrator with the restricted-area permission, in a company his
+// group may open: CheckToolRights), then all (series 0) or those of one
 // series (1 to 26, "A" to "Z"), table by table in the order above, each
 // statement on its own. Tables this database does not have are skipped.
 // Before each table onTable is told its name; an error of a table goes to

@@ -37,9 +37,12 @@ bool IsCounterConflict(const EDBEngineError& error)
 // Runs attempt until it succeeds. A concurrency conflict cancels the
 // component's pending edit and, after a short pause of random length that
 // grows with the failed attempts, tries again; once the time limit has run
-// out, or for any other error, the error reaches the caller.
+// out the conflict reaches the caller as the program's message naming the
+// counter (still EDBConflict, with the server's code), any other error as
+// it is.
 template <class F>
-auto RepeatCounterOnConflict(TkxDataComponent& component, int timeLimitMs, F&& attempt) -> decltype(attempt())
+auto RepeatCounterOnConflict(TkxDataComponent& component, int timeLimitMs, const QString& counter, F&& attempt)
+    -> decltype(attempt())
 {
     thread_local std::mt19937 random{std::random_device{}()};
     QElapsedTimer timer;
@@ -49,13 +52,28 @@ auto RepeatCounterOnConflict(TkxDataComponent& component, int timeLimitMs, F&& a
             return attempt();
         } catch (const EDBEngineError& error) {
             component.Cancel();
-            if (!IsCounterConflict(error) || timer.elapsed() >= timeLimitMs) throw;
+            if (!IsCounterConflict(error)) throw;
+            if (timer.elapsed() >= timeLimitMs) {
+                if (!dynamic_cast<const EDBConflict*>(&error)) throw;
+                throw EDBConflict(QStringLiteral("El contador %1 está bloqueado por otro usuario o proceso y no ha quedado libre a "
+                                                 "tiempo. Espere unos instantes y vuelva a intentarlo.")
+                                      .arg(counter),
+                                  error.NativeCode());
+            }
         }
         // Pause between 0 and 0.5 ms doubled per failure, at most 20 ms.
         const int ceiling = std::min(20000, 500 << std::min(failures, 6));
         std::uniform_int_distribution<int> pause(0, ceiling);
         std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
     }
+}
+
+// The counter as the conflict message names it: its kind and series and
+// the company.
+QString CounterName(int kind, int series, int company)
+{
+    return CounterDescription(kind, series) + QStringLiteral(" de la empresa ") +
+           QString::number(company != 0 ? company : CurrentCompany());
 }
 
 // The number text a draw starts from, as SQL: the stored one, or the
@@ -377,7 +395,7 @@ QString TdcContadores::GetNextNumber(uint8_t kind, int32_t series, QDate date, b
                                      const QString& initialTail, int company)
 {
     if (!date.isValid()) date = CurrentDate();
-    return RepeatCounterOnConflict(*this, ConflictTimeLimit, [&] {
+    return RepeatCounterOnConflict(*this, ConflictTimeLimit, CounterName(kind, series, company), [&] {
         if (std::optional<QString> number = DrawOnHeldCounter(kind, series, date, checkChronology, company)) return *number;
         return UnderCounterLock([&] { return DrawNumber(kind, series, date, checkChronology, initialTail, company); });
     });
@@ -494,7 +512,7 @@ bool TdcContadores::ReturnNumber(uint8_t kind, int32_t series, QDate date, const
 {
     // Another program that draws meanwhile makes the number an older one:
     // the repeated attempt then finds it is no longer the last and says no.
-    return RepeatCounterOnConflict(*this, ConflictTimeLimit, [&] {
+    return RepeatCounterOnConflict(*this, ConflictTimeLimit, CounterName(kind, series, 0), [&] {
         return UnderCounterLock([&] { return GiveBack(kind, series, date, number); });
     });
 }

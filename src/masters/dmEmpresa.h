@@ -16,6 +16,9 @@ public:
 protected:
     void GetParams(TkxDCParams& params) override;
     void DefineFields() override;
+    // A parameter holding half of a character pair (a lone surrogate, which
+    // no database stores as it is) stops the post with EStop naming it.
+    void Validate() override;
 };
 
 // The companies by number: key ID, columns ID and Nombre, every row.

@@ -106,6 +106,7 @@ QString TableProblem(const QString& table, const QString& message)
 
 QStringList TTALVOEmpresas::ExportCompany(int company, const QString& folder)
 {
+    CheckCompanyToolRights({company});
     TkxConnection& conn = Connection();
     const QList<TkxTableDecl> tables = CompanyTables();
     const TkxTableDecl& empresa = RecordDecl();
@@ -115,21 +116,26 @@ QStringList TTALVOEmpresas::ExportCompany(int company, const QString& folder)
         Read(conn, QStringLiteral("SELECT %1 FROM Empresa WHERE ID = :EMPRESA").arg(AllColumns(empresa)), company);
     if (record.isEmpty())
         throw EkxDCRecordNotFound(QStringLiteral("La clave \"%1\" no existe en la tabla \"Empresa\".").arg(company));
-    WriteRecordsetFile(dir.filePath(CompanyFileName(kRecordTable)), empresa, record);
+    TCompanyManifest manifest = TCompanyManifest::Begin(folder, company);
+    WriteRecordsetFile(dir.filePath(CompanyFileName(kRecordTable)), empresa, record, &manifest);
     QStringList problems;
     for (const TkxTableDecl& t : tables) {
         Step(t.Name);
         try {
-            WriteRecordsetFile(dir.filePath(CompanyFileName(t.Name)), t, ExportRows(conn, t, company));
+            WriteRecordsetFile(dir.filePath(CompanyFileName(t.Name)), t, ExportRows(conn, t, company), &manifest);
         } catch (const EkxBase& e) {
             problems << QStringLiteral("ERROR Exportando Tabla ") + t.Name + QStringLiteral(": ") + e.Message();
         }
     }
+    // An export with a failing table stays marked unfinished: no import
+    // takes its folder.
+    if (problems.isEmpty()) manifest.Finish();
     return problems;
 }
 
 void TTALVOEmpresas::ImportCompany(int company, const QString& folder)
 {
+    CheckCompanyToolRights({company});
     const QDir dir(folder);
     if (!QFileInfo::exists(dir.filePath(CompanyFileName(kRecordTable))))
         throw EStop(QStringLiteral("No se ha encontrado ninguna empresa para importar en la carpeta: ") + folder);
@@ -138,12 +144,13 @@ void TTALVOEmpresas::ImportCompany(int company, const QString& folder)
     const TkxTableDecl& empresa = RecordDecl();
 
     // Every file is read and checked before anything changes.
+    const TCompanyManifest manifest = TCompanyManifest::Read(folder);
     Phase(QStringLiteral("Leyendo Ficheros"), int(tables.size()) + 1);
     QStringList problems;
     Step(kRecordTable);
     TkxRecordsetRows record;
     try {
-        record = ReadRecordsetFile(dir.filePath(CompanyFileName(kRecordTable)), empresa);
+        record = ReadRecordsetFile(dir.filePath(CompanyFileName(kRecordTable)), empresa, &manifest);
         if (record.Rows.size() != 1)
             throw EkxException(QStringLiteral("El fichero %1 no contiene un registro de empresa").arg(CompanyFileName(kRecordTable)));
     } catch (const EkxBase& e) {
@@ -153,7 +160,7 @@ void TTALVOEmpresas::ImportCompany(int company, const QString& folder)
     for (const TkxTableDecl& t : tables) {
         Step(t.Name);
         try {
-            files << ReadRecordsetFile(dir.filePath(CompanyFileName(t.Name)), t);
+            files << ReadRecordsetFile(dir.filePath(CompanyFileName(t.Name)), t, &manifest);
         } catch (const EkxBase& e) {
             problems << TableProblem(t.Name, e.Message());
             files << TkxRecordsetRows();

@@ -2,6 +2,7 @@
 
 #include "framework/data/kxBulkInsert.h"
 #include "framework/data/kxDBConnection.h"
+#include "framework/data/kxDataRights.h"
 #include "framework/data/kxDriver.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxLibrary.h"
@@ -242,7 +243,10 @@ TCompanyTransfer::TCompanyTransfer(TkxConnection* connection, QObject* owner)
 
 TkxConnection& TCompanyTransfer::Connection()
 {
-    if (!m_connection->GetConnected()) m_connection->Open();
+    // A cheap check, not the last known state: a server that went away
+    // since the last statement is found before the long work starts, and a
+    // session it closed is opened again.
+    if (!m_connection->CheckConnected()) m_connection->Open();
     return *m_connection;
 }
 
@@ -266,8 +270,14 @@ void TNUREmpresas::EmptyTables(int company, const QList<TkxTableDecl>& tables)
     }
 }
 
+void CheckCompanyToolRights(const QList<int>& companies)
+{
+    CheckToolRights({true, true, companies});
+}
+
 void TNUREmpresas::EmptyCompany(int company)
 {
+    CheckCompanyToolRights({company});
     const QList<TkxTableDecl> tables = CompanyTables();
     Phase(QStringLiteral("Borrando Datos"), int(tables.size()));
     RunInTransaction(Connection(), [&] { EmptyTables(company, tables); });
@@ -275,6 +285,7 @@ void TNUREmpresas::EmptyCompany(int company)
 
 void TNUREmpresas::CopyCompany(int source, int dest, const QString& destName)
 {
+    CheckCompanyToolRights({source, dest});
     if (source == dest) throw EStop(QStringLiteral("La Empresa Destino no puede ser igual a la empresa Origen"));
     TkxConnection& conn = Connection();
     const TkxTableDecl& empresa = CompanyDecl();
@@ -313,6 +324,7 @@ void TNUREmpresas::CopyCompany(int source, int dest, const QString& destName)
 
 void TNUREmpresas::ExportCompany(int company, const QString& folder)
 {
+    CheckCompanyToolRights({company});
     TkxConnection& conn = Connection();
     const QList<TkxTableDecl> tables = CompanyTables();
     const TkxTableDecl& empresa = CompanyDecl();
@@ -321,15 +333,18 @@ void TNUREmpresas::ExportCompany(int company, const QString& folder)
     Phase(QStringLiteral("Exportando Datos"), int(tables.size()));
     const QList<VariantList> record = CompanyRecord(conn, empresa, company);
     if (record.isEmpty()) ThrowNoCompany(company);
-    WriteRecordsetFile(dir.filePath(CompanyFileName(kCompanyTable)), empresa, record);
+    TCompanyManifest manifest = TCompanyManifest::Begin(folder, company);
+    WriteRecordsetFile(dir.filePath(CompanyFileName(kCompanyTable)), empresa, record, &manifest);
     for (const TkxTableDecl& t : tables) {
         Step(t.Name);
-        WriteRecordsetFile(dir.filePath(CompanyFileName(t.Name)), t, CompanyRows(conn, t, company));
+        WriteRecordsetFile(dir.filePath(CompanyFileName(t.Name)), t, CompanyRows(conn, t, company), &manifest);
     }
+    manifest.Finish();
 }
 
 void TNUREmpresas::ImportCompany(int company, const QString& folder)
 {
+    CheckCompanyToolRights({company});
     TkxConnection& conn = Connection();
     const QList<TkxTableDecl> tables = CompanyTables();
     const TkxTableDecl& empresa = CompanyDecl();
@@ -337,16 +352,17 @@ void TNUREmpresas::ImportCompany(int company, const QString& folder)
     if (CompanyRecord(conn, empresa, company).isEmpty()) ThrowNoCompany(company);
 
     // Every file is read and checked before anything changes.
+    const TCompanyManifest manifest = TCompanyManifest::Read(folder);
     Phase(QStringLiteral("Fase 1 de 2 - Leyendo Ficheros"), int(tables.size()) + 1);
     Step(kCompanyTable);
-    const TkxRecordsetRows record = ReadRecordsetFile(dir.filePath(CompanyFileName(kCompanyTable)), empresa);
+    const TkxRecordsetRows record = ReadRecordsetFile(dir.filePath(CompanyFileName(kCompanyTable)), empresa, &manifest);
     if (record.Rows.size() != 1)
         throw EkxException(QStringLiteral("El fichero %1 no contiene un registro de empresa").arg(CompanyFileName(kCompanyTable)));
     QList<TkxRecordsetRows> files;
     for (const TkxTableDecl& t : tables) {
         Step(t.Name);
         try {
-            files << ReadRecordsetFile(dir.filePath(CompanyFileName(t.Name)), t);
+            files << ReadRecordsetFile(dir.filePath(CompanyFileName(t.Name)), t, &manifest);
         } catch (const EkxBase& e) {
             throw EkxException(QStringLiteral("Problema al Importar la Tabla ") + t.Name + QStringLiteral(": ") + e.Message());
         }

@@ -8,13 +8,18 @@
 // "VAVAZ_" + table + ".xml" the company's rows of each table, every column
 // written (Empresa included), as a record set in XML: a schema section that
 // describes each column, then one row element per record, a null value
-// being an attribute left out.
+// being an attribute left out. "VAVAZ_Manifiesto.txt" says whether the
+// export that wrote the folder finished, and the size and checksum of each
+// file it wrote (TCompanyManifest).
 #pragma once
 
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxVariant.h"
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -24,23 +29,76 @@ class TkxConnection;
 
 namespace masters {
 
+// The rights every company tool here (copy, emptying, export, import, in
+// this unit and in qzVAVAZEmpresas.h) checks first, before it reads or
+// writes anything: an administrator with the restricted-area permission,
+// in companies his group may open (CheckToolRights, kxDataRights.h).
+void CheckCompanyToolRights(const QList<int>& companies);
+
 // The declared tables that carry the company column, in creation order
 // (a table that references another follows it).
 QList<TkxTableDecl> CompanyTables();
+
+// The manifest of a company folder: the export's state, company and time,
+// and the size and SHA-256 checksum of every file it wrote. An export first
+// replaces it by one that says the export is in progress, and writes the
+// complete one only once every file is written; an import then refuses a
+// folder whose export did not finish (a failed re-export leaves files of
+// two exports) and any file that is not the one the export wrote. A folder
+// without a manifest was written by an earlier version and is read as it is.
+class TCompanyManifest {
+public:
+    struct Entry {
+        qint64 Size = 0;
+        QByteArray Sha256;
+    };
+    // Export: writes the manifest of an export in progress into the folder.
+    static TCompanyManifest Begin(const QString& folder, int company);
+    void Add(const QString& fileName, const Entry& entry);
+    // Writes the complete manifest with the files added.
+    void Finish();
+
+    // Import: the folder's manifest; EkxException for an export that did not
+    // finish or a manifest that does not read.
+    static TCompanyManifest Read(const QString& folder);
+    // EkxException naming the file when the manifest does not list it with
+    // its present size and checksum (nothing to check without a manifest).
+    void Check(const QString& path) const;
+
+private:
+    void Save(bool complete) const;
+    QString StampText() const;
+
+    QString m_folder;
+    int m_company = 0;
+    QDateTime m_stamp;
+    bool m_present = false;
+    QMap<QString, Entry> m_files;
+};
+// "VAVAZ_Manifiesto.txt".
+QString CompanyManifestFileName();
 
 // The rows of a record set file.
 struct TkxRecordsetRows {
     QStringList Columns; // as the file names them
     QList<VariantList> Rows;
 };
-// Writes a record set file of the table's declared columns (the file is
-// replaced whole, or left as it was on an error). Throws EkxException.
-void WriteRecordsetFile(const QString& path, const TkxTableDecl& table, const QList<VariantList>& rows);
+// Writes a record set file of the table's declared columns, for the user
+// only (0600); the file is replaced whole, or left as it was on an error.
+// A name that is a symbolic link or a special file is refused, and so is a
+// text the file cannot carry (a control character), before anything is
+// written. Errors throw EkxException naming the file, the table and, where
+// one is at fault, the row (its key) and the column. With a manifest, the
+// file is added to it.
+void WriteRecordsetFile(const QString& path, const TkxTableDecl& table, const QList<VariantList>& rows,
+                        TCompanyManifest* manifest = nullptr);
 // Reads a record set file: the columns it names that the table declares
 // (others are ignored), values typed as the table declares them. A missing,
-// unreadable or malformed file, or a value that does not read as its
-// column's type, throws EkxException naming the file.
-TkxRecordsetRows ReadRecordsetFile(const QString& path, const TkxTableDecl& table);
+// unreadable or malformed file, one that is not a regular file or breaks
+// the limits of kxXmlImport.h, one the manifest does not list as it is, or
+// a value that does not read as its column's type, throws EkxException
+// naming the file.
+TkxRecordsetRows ReadRecordsetFile(const QString& path, const TkxTableDecl& table, const TCompanyManifest* manifest = nullptr);
 
 // The field map between a source and a target record set: for each target
 // column, the index of the source column of the same name (letter case
@@ -104,9 +162,9 @@ public:
     // Deletes the company's rows of every company table, in one transaction
     // (or the caller's).
     void EmptyCompany(int company);
-    // Writes the company folder (which must exist).
+    // Writes the company folder (which must exist) with its manifest.
     void ExportCompany(int company, const QString& folder);
-    // Reads and checks every file of the folder first; then replaces the
+    // Reads and checks every file of the folder (against its manifest) first; then replaces the
     // company's rows of every table, and its NIF and Parametros, in one
     // transaction. A file that fails changes nothing and is named.
     void ImportCompany(int company, const QString& folder);

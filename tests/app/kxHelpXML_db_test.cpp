@@ -14,12 +14,16 @@
 #include "framework/reports/kxReportsLibrary.h"
 #include "masters/mastersLibrary.h"
 #include "support/kxTestConnection.h"
+#include "usersFixture.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace app;
 
@@ -171,6 +175,130 @@ TEST_F(HelpTexts, ErrorsReachTheCaller)
     EXPECT_THROW(TkxHelpXML::ImportHelp(broken, *conn), EkxException);
     EXPECT_THROW(TkxHelpXML::ExportHelp(File("no/such/folder/h.xml"), *conn), EkxException);
     EXPECT_TRUE(TkxHelpXML::DefaultFileName().endsWith(QStringLiteral("/VavazHelp.xml")));
+}
+
+// A file with a fault stores nothing at all, whichever the fault, and the
+// message names the line; the texts stored before stay as they were.
+TEST_F(HelpTexts, AFaultyFileStoresNothingAndNamesTheLine)
+{
+    QByteArray good = "<?xml version='1.0' encoding='ISO-8859-1'?>\r\n<VavazHelp Version=\"1.0\">\r\n";
+    for (int i = 1; i <= 6; ++i)
+        good += "   <Modulo id=\"Tqz" + QByteArray::number(i) + "\" Idioma=\"ESP\">\r\n<Texto><![CDATA[texto " +
+                QByteArray::number(i) + "]]></Texto>\r\n   </Modulo>\r\n"; // lines 3 to 20
+    const struct {
+        const char* what;
+        QByteArray tail; // from line 21
+        const char* reason;
+    } cases[] = {
+        {"a closing tag that does not match", "   <Modulo id=\"M\" Idioma=\"ESP\">\r\n</Tabla>\r\n", "(línea 22)"},
+        {"markup inside a text", "   <Modulo id=\"M\" Idioma=\"ESP\">\r\n<Texto>uno <b>dos</b></Texto>\r\n</Modulo></VavazHelp>\r\n",
+         "(línea 22): el texto contiene el elemento <b>"},
+        {"a comment inside a text", "   <Modulo id=\"M\" Idioma=\"ESP\">\r\n<Texto>uno<!-- x -->dos</Texto>\r\n</Modulo></VavazHelp>\r\n",
+         "(línea 22): el texto contiene un comentario"},
+        {"a text the database refuses",
+         "   <Modulo id=\"MALO\" Idioma=\"ESP\">\r\n<Texto>malo</Texto>\r\n</Modulo></VavazHelp>\r\n",
+         "(línea 22): no se ha podido guardar el texto de MALO/ESP: "},
+    };
+    Exec(QStringLiteral("INSERT INTO HelpModulo (Modulo, Idioma, Texto) VALUES ('Tqz1', 'ESP', 'el de antes')"));
+    RefuseValue(*conn, QStringLiteral("HelpModulo"), QStringLiteral("Modulo"), QStringLiteral("'MALO'"));
+    const QStringList before = All(*conn);
+    for (const auto& c : cases) {
+        const QString file = File("faulty.xml");
+        Write(file, good + c.tail);
+        QString message;
+        try {
+            TkxHelpXML::ImportHelp(file, *conn);
+        } catch (const EkxException& e) {
+            message = e.Message();
+        }
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.reason))) << c.what << ": " << message.toStdString();
+        EXPECT_TRUE(message.endsWith(QStringLiteral("No se ha importado ningún texto."))) << c.what << ": " << message.toStdString();
+        EXPECT_EQ(All(*conn), before) << c.what;
+        EXPECT_FALSE(conn->InTransaction()) << c.what;
+    }
+}
+
+// Files that would bring the program down or store other texts than they
+// hold are refused before anything is stored: a nesting no help file has
+// (200,000 levels once crashed the program), external entities, UTF-8 text
+// declared as ISO-8859-1, a FIFO.
+TEST_F(HelpTexts, HostileFilesAreRefusedAndStoreNothing)
+{
+    const QByteArray head = "<?xml version='1.0' encoding='ISO-8859-1'?>\r\n<VavazHelp Version=\"1.0\">\r\n"
+                            "   <Modulo id=\"M\" Idioma=\"ESP\">\r\n<Texto><![CDATA[uno]]></Texto>\r\n   </Modulo>\r\n";
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* reason;
+    } cases[] = {
+        {"200,000 nested elements in a text",
+         head + "   <Modulo id=\"N\" Idioma=\"ESP\">\r\n<Texto>" + QByteArray("<x>").repeated(200000) +
+             QByteArray("</x>").repeated(200000) + "</Texto></Modulo></VavazHelp>\r\n",
+         "el texto contiene el elemento <x>"},
+        {"200,000 nested elements",
+         head + "   <Modulo id=\"N\" Idioma=\"ESP\">\r\n" + QByteArray("<x>").repeated(200000) + "<Texto>t</Texto>" +
+             QByteArray("</x>").repeated(200000) + "</Modulo></VavazHelp>\r\n",
+         "se anidan a más de 64 niveles"},
+        {"an external entity",
+         "<?xml version='1.0' encoding='ISO-8859-1'?>\r\n<!DOCTYPE VavazHelp [<!ENTITY h SYSTEM '/etc/hostname'>]>\r\n"
+         "<VavazHelp Version=\"1.0\">\r\n   <Modulo id=\"M\" Idioma=\"ESP\">\r\n<Texto>&h;</Texto>\r\n   </Modulo>\r\n</VavazHelp>\r\n",
+         "declara la entidad externa \"h\""},
+        {"UTF-8 text declared ISO-8859-1",
+         head + "   <Modulo id=\"N\" Idioma=\"ESP\">\r\n<Texto><![CDATA[Raz\xc3\xb3n social]]></Texto>\r\n   </Modulo>\r\n</VavazHelp>\r\n",
+         "(línea 7): declara la codificación ISO-8859-1 pero su texto está en UTF-8"},
+    };
+    for (const auto& c : cases) {
+        const QString file = File("hostile.xml");
+        Write(file, c.bytes);
+        QString message;
+        try {
+            TkxHelpXML::ImportHelp(file, *conn);
+        } catch (const EkxException& e) {
+            message = e.Message();
+        }
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.reason))) << c.what << ": " << message.left(300).toStdString();
+        EXPECT_EQ(All(*conn), QStringList()) << c.what;
+    }
+    const QString fifo = File("tuberia.xml");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_THROW(TkxHelpXML::ImportHelp(fifo, *conn), EkxException);
+}
+
+namespace {
+
+// The process's resident memory and its peak since the last reset, in KB.
+qint64 MemoryKb(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    const QRegularExpression line(QStringLiteral("^%1:\\s+(\\d+) kB$").arg(QString::fromLatin1(key)), QRegularExpression::MultilineOption);
+    return line.match(QString::fromLatin1(status.readAll())).captured(1).toLongLong();
+}
+
+} // namespace
+
+// The file is read as a stream: the memory an import takes follows the
+// largest text, not the file (a 150 MB file once took 1.5 GB).
+TEST_F(HelpTexts, MemoryStaysFarBelowTheFileSize)
+{
+    const QString file = File("grande.xml");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<?xml version='1.0' encoding='ISO-8859-1'?>\r\n<VavazHelp Version=\"1.0\">\r\n");
+        // Topics outside any window: read through, never stored.
+        const QByteArray topic = "   <Tema id=\"suelto\">\r\n<Texto><![CDATA[" + QByteArray(400, 'x') + "]]></Texto>\r\n   </Tema>\r\n";
+        while (f.size() < (qint64(60) << 20)) f.write(topic.repeated(1000));
+        f.write("   <Modulo id=\"M\" Idioma=\"ESP\">\r\n<Texto><![CDATA[fin]]></Texto>\r\n   </Modulo>\r\n</VavazHelp>\r\n");
+    }
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    if (!reset.open(QIODevice::WriteOnly) || reset.write("5") != 1) GTEST_SKIP() << "the peak memory cannot be reset here";
+    reset.close();
+    const qint64 resident = MemoryKb("VmRSS");
+    TkxHelpXML::ImportHelp(file, *conn);
+    const qint64 growth = MemoryKb("VmHWM") - resident;
+    EXPECT_LT(growth, 20 * 1024) << growth << " KB for a file of 60 MB";
+    EXPECT_EQ(All(*conn), QStringList{"M|ESP|fin|<null>"});
 }
 
 TEST(HelpTableOfComponent, LeadingDcGoes)

@@ -418,7 +418,8 @@ TEST_F(Counters, GivingBackAfterAnotherDrawSaysNo)
 
 // Another program that holds the counter longer than the time limit: the
 // conflict reaches the caller once the limit is spent, not after the
-// statement time-out.
+// statement time-out, in the program's words naming the counter (not the
+// server's).
 TEST_F(Counters, EndlessConflictReachesTheCallerAfterTheTimeLimit)
 {
     AddCounter(10, 1, k2025, QStringLiteral("A000005"));
@@ -430,7 +431,14 @@ TEST_F(Counters, EndlessConflictReachesTheCallerAfterTheTimeLimit)
     dc->ConflictTimeLimit = 300;
     QElapsedTimer timer;
     timer.start();
-    EXPECT_THROW(dc->GetNextNumber(10, 1, k2025), EDBConflict);
+    try {
+        dc->GetNextNumber(10, 1, k2025);
+        ADD_FAILURE() << "no conflict";
+    } catch (const EDBConflict& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("El contador [Factura Ventas Serie \"A\"] de la empresa 1 está bloqueado por otro "
+                                              "usuario o proceso y no ha quedado libre a tiempo. Espere unos instantes y vuelva a "
+                                              "intentarlo."));
+    }
     EXPECT_GE(timer.elapsed(), 300);
     EXPECT_EQ(dc->posts, 0);
     EXPECT_NE(dc->GetState(), TDataSetState::Edit);

@@ -215,7 +215,9 @@ TEST_F(WholeCompany, DuplicateKeysNameEveryFailingTableAndChangeNothing)
     // Another company of the target already holds code U1.
     dst->ExecuteDirect(QStringLiteral("UPDATE PruebaUnica SET Codigo = 'D1' WHERE Empresa = 1"));
     dst->ExecuteDirect(QStringLiteral("INSERT INTO PruebaUnica (Empresa, Codigo) VALUES (2, 'U1')"));
-    // A file holding the same key twice.
+    // A file holding the same key twice, in a folder another program wrote
+    // (no manifest).
+    ASSERT_TRUE(QFile::remove(QDir(folder.path()).filePath(CompanyManifestFileName())));
     QFile file(QDir(folder.path()).filePath(QStringLiteral("VAVAZ_PruebaOtra.xml")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QByteArray xml = file.readAll();
@@ -248,6 +250,8 @@ TEST_F(WholeCompany, FoldersThatDoNotReadChangeNothing)
     Fill(*dst, 1);
     const QMap<QString, QStringList> before = Snapshot(*dst, 1);
     const QDir dir(folder.path());
+    // A folder another program wrote (no manifest): the reader's own checks.
+    ASSERT_TRUE(QFile::remove(dir.filePath(CompanyManifestFileName())));
 
     struct Case {
         const char* what;

@@ -20,7 +20,18 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace masters;
 
@@ -312,8 +323,11 @@ TEST_F(Transfer, AFaultyFileChangesNothingAndIsNamed)
     tool.ExportCompany(2, folder.path());
     const QMap<QString, QStringList> before = Snapshot(1);
     for (const Case& c : cases) {
+        // Without the manifest, as an earlier version wrote the folder: the
+        // reader's own checks find the fault.
         QTemporaryDir copy;
-        for (const QString& f : QDir(folder.path()).entryList(QDir::Files)) QFile::copy(folder.filePath(f), copy.filePath(f));
+        for (const QString& f : QDir(folder.path()).entryList(QDir::Files))
+            if (f != CompanyManifestFileName()) QFile::copy(folder.filePath(f), copy.filePath(f));
         c.spoil(copy.filePath(CompanyFileName(QString::fromLatin1(c.table))));
         try {
             tool.ImportCompany(1, copy.path());
@@ -332,6 +346,8 @@ TEST_F(Transfer, FileColumnsTheTableLacksAreIgnoredAndMissingOnesLeftUnassigned)
     TNUREmpresas tool(conn.get());
     QTemporaryDir folder;
     tool.ExportCompany(1, folder.path());
+    // A folder another program wrote: no manifest.
+    ASSERT_TRUE(QFile::remove(folder.filePath(CompanyManifestFileName())));
     const QString path = folder.filePath(CompanyFileName(QStringLiteral("ProyectosVinculos")));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -345,6 +361,237 @@ TEST_F(Transfer, FileColumnsTheTableLacksAreIgnoredAndMissingOnesLeftUnassigned)
     const QStringList rows = Rows(*FindDeclaredTable(QStringLiteral("ProyectosVinculos")), 1);
     ASSERT_EQ(rows.size(), 3);
     for (const QString& row : rows) EXPECT_TRUE(row.endsWith(QStringLiteral("|1|<null>"))) << row.toStdString();
+}
+
+// ------------------------------------------------------------ files that stay in their folder
+
+namespace {
+
+QString ErrorOf(const std::function<void()>& run)
+{
+    try {
+        run();
+    } catch (const EkxBase& e) {
+        return e.Message();
+    }
+    return QStringLiteral("<no error>");
+}
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+} // namespace
+
+// An export writes its files for the user only, and never through a name
+// that is a symbolic link or a special file: a link planted in the folder
+// does not let it overwrite a file elsewhere, a FIFO does not make it wait.
+TEST_F(Transfer, ExportWritesPrivateFilesAndNeverThroughALink)
+{
+    TNUREmpresas tool(conn.get());
+    QTemporaryDir folder, elsewhere;
+    const QString victim = elsewhere.filePath(QStringLiteral("importante.txt"));
+    WriteBytes(victim, "intacto");
+    const QString planted = folder.filePath(CompanyFileName(QStringLiteral("Proyectos")));
+    ASSERT_TRUE(QFile::link(victim, planted));
+    EXPECT_EQ(ErrorOf([&] { tool.ExportCompany(1, folder.path()); }),
+              QStringLiteral("No se escribe el fichero %1: es un enlace simbólico, y una exportación no escribe fuera de su carpeta.")
+                  .arg(planted));
+    EXPECT_EQ(ReadBytes(victim), QByteArray("intacto"));
+    EXPECT_TRUE(QFileInfo(planted).isSymLink());
+
+    ASSERT_TRUE(QFile::remove(planted));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(planted).constData(), 0600), 0);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(ErrorOf([&] { tool.ExportCompany(1, folder.path()); }),
+              QStringLiteral("No se escribe el fichero %1: no es un fichero normal (es una carpeta, una tubería o un dispositivo).")
+                  .arg(planted));
+    EXPECT_LT(timer.elapsed(), 5000);
+
+    ASSERT_TRUE(QFile::remove(planted));
+    ::umask(022);
+    tool.ExportCompany(1, folder.path());
+    const QStringList files = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(files.size(), CompanyTables().size() + 2); // the record's, the manifest, nothing left over
+    for (const QString& f : files) {
+        struct stat st{};
+        ASSERT_EQ(::stat(QFile::encodeName(folder.filePath(f)).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << f.toStdString();
+    }
+}
+
+// A folder that is not one whole export is not imported: a re-export that
+// failed half way (its files mix two exports), a file changed since, a file
+// of another export. Nothing changes.
+TEST_F(Transfer, OnlyTheFilesOfOneFinishedExportAreImported)
+{
+    TNUREmpresas tool(conn.get());
+    QTemporaryDir other;
+    tool.ExportCompany(2, other.path());
+    struct Case {
+        const char* what;
+        std::function<void(const QString& folder)> spoil;
+        QString message; // %1: the folder
+    };
+    const QList<Case> cases = {
+        {"a re-export that failed half way",
+         [&](const QString& folder) {
+             tool.ExportCompany(2, folder);
+             Exec("UPDATE Proyectos SET Descripcion = 'mal \x01' WHERE Empresa = 1 AND Codigo = 'P2'");
+             EXPECT_THROW(tool.ExportCompany(1, folder), EkxException);
+             Exec("UPDATE Proyectos SET Descripcion = 'bien' WHERE Empresa = 1 AND Codigo = 'P2'");
+         },
+         QStringLiteral("La exportación de la carpeta %1, empezada el ")},
+        {"a file changed since the export",
+         [&](const QString& folder) {
+             tool.ExportCompany(1, folder);
+             const QString path = QDir(folder).filePath(CompanyFileName(QStringLiteral("Contadores")));
+             QByteArray xml = ReadBytes(path);
+             ASSERT_TRUE(xml.contains("UltimoUsado=\"A10\""));
+             WriteBytes(path, xml.replace("UltimoUsado=\"A10\"", "UltimoUsado=\"A19\""));
+         },
+         QStringLiteral("Problema al Importar la Tabla Contadores: El fichero VAVAZ_Contadores.xml no es el que escribió la "
+                        "exportación del ")},
+        {"a file of another export",
+         [&](const QString& folder) {
+             tool.ExportCompany(1, folder);
+             const QString name = CompanyFileName(QStringLiteral("Proyectos"));
+             ASSERT_TRUE(QFile::remove(QDir(folder).filePath(name)));
+             ASSERT_TRUE(QFile::copy(QDir(other.path()).filePath(name), QDir(folder).filePath(name)));
+         },
+         QStringLiteral("Problema al Importar la Tabla Proyectos: El fichero VAVAZ_Proyectos.xml no es el que escribió la "
+                        "exportación del ")},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir folder;
+        c.spoil(folder.path());
+        const QMap<QString, QStringList> before = Snapshot(1);
+        const QString expected = c.message.contains(QStringLiteral("%1")) ? c.message.arg(folder.path()) : c.message;
+        EXPECT_TRUE(ErrorOf([&] { tool.ImportCompany(1, folder.path()); }).startsWith(expected)) << c.what;
+        EXPECT_EQ(Snapshot(1), before) << c.what;
+        EXPECT_EQ(CompanyRecord(1), (QStringList{"Uno", "B11111111", "Moneda=EUR"})) << c.what;
+    }
+}
+
+// Every text the database holds is written so that it reads back as it
+// is, or refused before its file is written, naming the table, the row
+// and the column, never as an unknown error.
+TEST_F(Transfer, ATextTheFileCannotCarryIsRefusedNamingTableRowAndColumn)
+{
+    TNUREmpresas tool(conn.get());
+    const QString kept = QStringLiteral("tab\there\r\nCR LF, \U0001F600 and \u20ac");
+    Run(QStringLiteral("UPDATE Proyectos SET Descripcion = :D WHERE Empresa = 1 AND Codigo = 'P0'"), {Variant(kept)});
+    // (A database stores no half of a character pair: the texts it holds
+    // are the ones to test.)
+    for (const char16_t bad : {u'\x01', u'\x1f', u'\xffff'}) {
+        SCOPED_TRACE(int(bad));
+        Run(QStringLiteral("UPDATE Proyectos SET LibreMemo = :D WHERE Empresa = 1 AND Codigo = 'P1'"),
+            {Variant(QStringLiteral("a") + QChar(bad) + u'b')});
+        QTemporaryDir folder;
+        const QString path = folder.filePath(CompanyFileName(QStringLiteral("Proyectos")));
+        EXPECT_EQ(ErrorOf([&] { tool.ExportCompany(1, folder.path()); }),
+                  QStringLiteral("La tabla Proyectos, fila con Empresa=1, Codigo=P1, columna LibreMemo, contiene un carácter que el "
+                                 "fichero XML no admite (U+%1): no se ha escrito el fichero %2.")
+                      .arg(QString::number(uint(bad), 16).toUpper().rightJustified(4, u'0'), path));
+        EXPECT_FALSE(QFile::exists(path));
+    }
+    Run(QStringLiteral("UPDATE Proyectos SET LibreMemo = NULL WHERE Empresa = 1"), {});
+    QTemporaryDir folder;
+    tool.ExportCompany(1, folder.path());
+    Run(QStringLiteral("UPDATE Proyectos SET Descripcion = 'otra' WHERE Empresa = 1"), {});
+    tool.ImportCompany(1, folder.path());
+    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Descripcion FROM Proyectos WHERE Empresa = 1 AND Codigo = 'P0'")),
+              QStringList{kept});
+}
+
+// A write that fails (a full disk; here the file-size limit) names the
+// file, the table, the row and the system's reason, and leaves no file
+// of its own behind.
+TEST_F(Transfer, AWriteThatFailsNamesTheFileTableRowAndReason)
+{
+    for (int k = 0; k < 20; ++k)
+        Run(QStringLiteral("INSERT INTO PruebaLineas (Empresa, Nota) VALUES (1, :N)"), {Variant(QString(100000, QChar(u'n')))});
+    QTemporaryDir folder;
+    const QString path = folder.filePath(CompanyFileName(QStringLiteral("PruebaLineas")));
+    QString message;
+    {
+        struct Limit {
+            rlimit saved{};
+            void (*handler)(int) = nullptr;
+            Limit()
+            {
+                ::getrlimit(RLIMIT_FSIZE, &saved);
+                handler = std::signal(SIGXFSZ, SIG_IGN);
+                rlimit small = saved;
+                small.rlim_cur = 512 * 1024;
+                ::setrlimit(RLIMIT_FSIZE, &small);
+            }
+            ~Limit()
+            {
+                ::setrlimit(RLIMIT_FSIZE, &saved);
+                std::signal(SIGXFSZ, handler);
+            }
+        } limit;
+        message = ErrorOf([&] { TNUREmpresas(conn.get()).ExportCompany(1, folder.path()); });
+    }
+    EXPECT_TRUE(message.startsWith(QStringLiteral("No se puede escribir el fichero %1 (tabla PruebaLineas, fila ").arg(path)))
+        << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QStringLiteral("): ") + QString::fromLocal8Bit(std::strerror(EFBIG)))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("Unknown error")));
+    for (const QString& f : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_FALSE(f.startsWith(u'.')) << f.toStdString();
+}
+
+// A FIFO in the company folder is refused at once; the import never waits
+// for someone to write into it.
+TEST_F(Transfer, AFifoInTheFolderIsRefusedWithoutWaiting)
+{
+    TNUREmpresas tool(conn.get());
+    for (const bool manifest : {true, false}) {
+        SCOPED_TRACE(manifest);
+        QTemporaryDir folder;
+        tool.ExportCompany(1, folder.path());
+        if (!manifest) {
+            ASSERT_TRUE(QFile::remove(folder.filePath(CompanyManifestFileName())));
+        }
+        const QString fifo = folder.filePath(CompanyFileName(QStringLiteral("Proyectos")));
+        ASSERT_TRUE(QFile::remove(fifo));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        // Should the import wait on the FIFO, a writer comes after three
+        // seconds, so that the test ends (and fails on its time).
+        std::atomic<bool> done{false};
+        std::thread writer([&] {
+            for (int waited = 0; !done; waited += 10) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                if (waited < 3000) continue;
+                const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    ::close(fd);
+                    break;
+                }
+            }
+        });
+        QElapsedTimer timer;
+        timer.start();
+        const QString message = ErrorOf([&] { tool.ImportCompany(1, folder.path()); });
+        const qint64 elapsed = timer.elapsed();
+        done = true;
+        writer.join();
+        EXPECT_LT(elapsed, 2500);
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Problema al Importar la Tabla Proyectos: ")) &&
+                    message.contains(QStringLiteral("no es un fichero normal")))
+            << message.toStdString();
+    }
 }
 
 TEST_F(Transfer, DeletingACompanyLeavesNoRowInAnyCompanyTable)

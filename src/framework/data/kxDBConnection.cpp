@@ -114,7 +114,7 @@ TkxConnectParams TkxConnection::ConnectParams() const
 
 void TkxConnection::Open()
 {
-    if (GetConnected()) return;
+    if (HasSession()) return;
     BuildConnectionString();
     m_statements.clear();
     m_driver = CreateDriver(m_backend);
@@ -144,13 +144,13 @@ void TkxConnection::DoAfterConnect()
 void TkxConnection::SetLockTimeout(int milliseconds)
 {
     m_lockTimeout = std::max(0, milliseconds);
-    if (GetConnected()) m_driver->SetLockTimeout(m_lockTimeout);
+    if (HasSession()) m_driver->SetLockTimeout(m_lockTimeout);
 }
 
 void TkxConnection::SetCommandTimeout(int seconds)
 {
     m_commandTimeout = std::max(0, seconds);
-    if (GetConnected()) m_driver->SetStatementTimeout(m_commandTimeout);
+    if (HasSession()) m_driver->SetStatementTimeout(m_commandTimeout);
 }
 
 void TkxConnection::Close()
@@ -162,9 +162,19 @@ void TkxConnection::Close()
     }
 }
 
-bool TkxConnection::GetConnected() const
+bool TkxConnection::HasSession() const
 {
     return m_driver && m_driver->IsOpen();
+}
+
+bool TkxConnection::GetConnected() const
+{
+    return m_driver && m_driver->IsUsable();
+}
+
+bool TkxConnection::CheckConnected()
+{
+    return m_driver && m_driver->CheckAlive();
 }
 
 const TkxDialect& TkxConnection::Dialect() const
@@ -174,7 +184,7 @@ const TkxDialect& TkxConnection::Dialect() const
 
 TkxDbDriver& TkxConnection::Driver()
 {
-    if (!GetConnected()) Open();
+    if (!HasSession()) Open();
     return *m_driver;
 }
 

@@ -72,9 +72,19 @@ public:
     void BuildConnectionString();
     const QString& ConnectionString() const { return m_connectionString; }
 
+    // Connects unless a session is open already (a broken one is opened
+    // again by the driver at its next statement).
     void Open();
     void Close();
+    // The connection as last known: open, and not found broken by the last
+    // statement. A server that went away since is seen by the next
+    // statement, or by CheckConnected.
     bool GetConnected() const;
+    // A cheap check with the server, for the program to ask before a long
+    // operation: one empty statement (a session the server closed is opened
+    // again outside a transaction). False when not open or the server does
+    // not answer.
+    bool CheckConnected();
 
     TkxBackend Backend() const { return m_backend; }
     void SetBackend(TkxBackend backend) { m_backend = backend; }
@@ -143,6 +153,7 @@ public:
 
 private:
     void DoAfterConnect();
+    bool HasSession() const;
 
     TkxBackend m_backend;
     QString m_server, m_userName, m_database, m_schema, m_connectionString, m_sslMode, m_sslRootCert;

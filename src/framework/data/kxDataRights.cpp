@@ -3,6 +3,7 @@
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxSession.h"
+#include "framework/data/kxStop.h"
 
 const QString kxNoPermissionMessage = QStringLiteral("No tiene permiso para realizar esta acción");
 
@@ -43,4 +44,21 @@ void CheckDataAction(TkxDataAction action, const TDataSet* dataSet, int company)
 {
     const QString refusal = DataActionRefusal(action, dataSet, company);
     if (!refusal.isEmpty()) throw EkxException(refusal);
+}
+
+QString RestrictedAreaRefusal(const QString& login)
+{
+    return QStringLiteral("El usuario ") + login + QStringLiteral(" no tiene activado el permiso para acceder en areas restringidas");
+}
+
+void CheckToolRights(const TkxToolRights& rights)
+{
+    const TkxSession& s = Session();
+    if (!s.UserLoggedIn) return;
+    if (rights.Administrator && !IsAdministrator()) throw EkxException(kxNoPermissionMessage);
+    if (rights.RestrictedArea && !s.UserRestrictedAreaAccess) RaiseStop(RestrictedAreaRefusal(s.CurrentUserLogin));
+    const auto& check = CompanyCheck();
+    if (!check) return;
+    for (int company : rights.Companies)
+        if (!check(company)) throw EkxException(kxNoPermissionMessage);
 }

@@ -5,6 +5,7 @@
 // the user and of the company.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -36,3 +37,30 @@ void CheckDataAction(TkxDataAction action, const TDataSet* dataSet, int company 
 // keeps the rights of groups installs it. Without a check every company is
 // allowed.
 void SetCompanyRightCheck(std::function<bool(int company)> check);
+
+// ------------------------------------------------------------ administration tools
+
+// The refusal of a user without the restricted-area permission: "El usuario
+// <login> no tiene activado el permiso para acceder en areas restringidas".
+QString RestrictedAreaRefusal(const QString& login);
+
+// What an administration tool (a company's copy, emptying, export and
+// import, the deletion of movements, the import of designs and help texts)
+// asks of the logged-in user: the same rights its window asks for.
+struct TkxToolRights {
+    // The user's group is the administrators' group.
+    bool Administrator = false;
+    // The user holds the restricted-area permission.
+    bool RestrictedArea = false;
+    // The companies the tool reads or writes: the company check must allow
+    // each of them to the user's group.
+    QList<int> Companies;
+};
+// Checked by each tool itself before it reads or writes anything, so that
+// a script, a business rule or any other code that reaches the tool meets
+// the refusal its window shows: an administrator's tool raises EkxException
+// with kxNoPermissionMessage, a restricted one EStop with
+// RestrictedAreaRefusal, a company denied to the group EkxException with
+// kxNoPermissionMessage. Before a login the program works on its own (a
+// new database's first designs) and every check passes.
+void CheckToolRights(const TkxToolRights& rights);

@@ -2,6 +2,7 @@
 #include "framework/data/kxDigitalSigner_p.h"
 
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxMessages.h"
 #include "framework/data/kxStop.h"
 
 #include <QFile>
@@ -99,7 +100,69 @@ void LoadCertificate(const QString& file, const QString& password, TCertificate&
     throw EkxException(QStringLiteral("No se puede abrir el certificado con la contraseña indicada"));
 }
 
+namespace {
+
+QDateTime DateTimeOf(const ASN1_TIME* time)
+{
+    struct tm parts{};
+    if (!time || ASN1_TIME_to_tm(time, &parts) != 1) return {};
+    return QDateTime(QDate(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday),
+                     QTime(parts.tm_hour, parts.tm_min, parts.tm_sec), Qt::UTC);
+}
+
+} // namespace
+
+void CertificateDates(const TCertificate& certificate, QDateTime& notBefore, QDateTime& notAfter)
+{
+    notBefore = DateTimeOf(X509_get0_notBefore(certificate.cert));
+    notAfter = DateTimeOf(X509_get0_notAfter(certificate.cert));
+}
+
 } // namespace kxsign
+
+namespace {
+
+QString DateText(const QDateTime& utc)
+{
+    return utc.toLocalTime().toString(QStringLiteral("dd-MM-yyyy HH:mm"));
+}
+
+TDigitalSigner::TValidity ValidityOf(const kxsign::TCertificate& certificate)
+{
+    TDigitalSigner::TValidity validity;
+    kxsign::CertificateDates(certificate, validity.NotBefore, validity.NotAfter);
+    return validity;
+}
+
+// Loads the certificate and refuses it outside its dates (EkxException).
+void LoadValidCertificate(const QString& file, const QString& password, kxsign::TCertificate& certificate)
+{
+    kxsign::LoadCertificate(file, password, certificate);
+    const QString refusal = TDigitalSigner::CertificateDatesText(ValidityOf(certificate), QDateTime::currentDateTimeUtc());
+    if (!refusal.isEmpty()) throw EkxException(refusal);
+}
+
+} // namespace
+
+QString TDigitalSigner::CertificateDatesText(const TValidity& validity, const QDateTime& now)
+{
+    const QString dates = QStringLiteral("es válido del %1 al %2.").arg(DateText(validity.NotBefore), DateText(validity.NotAfter));
+    if (!validity.NotAfter.isValid() || now > validity.NotAfter)
+        return QStringLiteral("El certificado digital caducó el %1: ").arg(DateText(validity.NotAfter)) + dates;
+    if (!validity.NotBefore.isValid() || now < validity.NotBefore)
+        return QStringLiteral("El certificado digital todavía no es válido: ") + dates;
+    return {};
+}
+
+QString TDigitalSigner::CertificateExpiryWarning(const TValidity& validity, const QDateTime& now)
+{
+    if (!CertificateDatesText(validity, now).isEmpty()) return {};
+    const qint64 seconds = now.secsTo(validity.NotAfter);
+    if (seconds > qint64(kExpiryWarningDays) * 86400) return {};
+    return QStringLiteral("El certificado digital caduca el %1, dentro de %2 días: renuévelo antes de esa fecha.")
+        .arg(DateText(validity.NotAfter))
+        .arg(seconds / 86400);
+}
 
 TDigitalSigner::TDigitalSigner(QObject* owner) : QObject(owner) {}
 
@@ -130,7 +193,7 @@ void TDigitalSigner::SignPDF(const QString& source, const QString& target)
     CheckSettings();
     try {
         kxsign::TCertificate certificate;
-        kxsign::LoadCertificate(CertificateFile, CertificatePassword, certificate);
+        LoadValidCertificate(CertificateFile, CertificatePassword, certificate);
         kxsign::SignPdfFile(source, target, certificate, kPdfSignatureRoom);
     } catch (const EkxBase& e) {
         RaiseSignError(source, e.Message());
@@ -143,6 +206,8 @@ void TDigitalSigner::SignXML(const QString& source, const QString& target)
 {
     CheckSettings();
     try {
+        kxsign::TCertificate certificate;
+        LoadValidCertificate(CertificateFile, CertificatePassword, certificate);
         kxsign::SignXmlFile(source, target, CertificateFile, CertificatePassword);
     } catch (const EkxBase& e) {
         RaiseSignError(source, e.Message());
@@ -153,11 +218,15 @@ void TDigitalSigner::SignXML(const QString& source, const QString& target)
 
 bool TDigitalSigner::CanLoadCertificate()
 {
+    kxsign::TCertificate certificate;
     try {
-        kxsign::TCertificate certificate;
         kxsign::LoadCertificate(CertificateFile, CertificatePassword, certificate);
-        return true;
     } catch (const EkxBase&) {
         RaiseStop(QStringLiteral("Digital Signer. ") + QStringLiteral("Error Leyendo Certificado"));
     }
+    const TValidity validity = ValidityOf(certificate);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (const QString refusal = CertificateDatesText(validity, now); !refusal.isEmpty()) RaiseStop(refusal);
+    if (const QString warning = CertificateExpiryWarning(validity, now); !warning.isEmpty()) ShowWarning(warning);
+    return true;
 }

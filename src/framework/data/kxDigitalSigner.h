@@ -9,6 +9,7 @@
 // log or file.
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
@@ -24,13 +25,32 @@ public:
     // settings are checked first (EStop with the texts of the company
     // parameters); a failure stops with EStop "Digital Signer. Error al
     // intentar firmar digitalmente el archivo: " + source + CRLF CRLF +
-    // "Detalles: " + the reason.
+    // "Detalles: " + the reason. A certificate outside its validity dates
+    // is such a failure, its reason naming the dates (CertificateDatesText).
     void SignPDF(const QString& source, const QString& target);
     // Signs the XML document into target, the same way.
     void SignXML(const QString& source, const QString& target);
-    // True when the certificate opens with the password; otherwise EStop
-    // "Digital Signer. Error Leyendo Certificado".
+    // The check made when the certificate is chosen: true when it opens
+    // with the password and is valid now; a certificate that does not open
+    // stops with EStop "Digital Signer. Error Leyendo Certificado", one
+    // outside its dates with EStop naming them. One that expires within
+    // kExpiryWarningDays is accepted after a warning naming the date.
     bool CanLoadCertificate();
+
+    // The validity dates of a certificate and the texts the checks show.
+    struct TValidity {
+        QDateTime NotBefore, NotAfter; // UTC
+    };
+    // Empty when the certificate is valid at `now`; otherwise why not, with
+    // its dates: "El certificado digital caducó el <fin>: es válido del
+    // <inicio> al <fin>." or "El certificado digital todavía no es válido: es
+    // válido del <inicio> al <fin>."
+    static QString CertificateDatesText(const TValidity& validity, const QDateTime& now);
+    // Empty unless the certificate expires within kExpiryWarningDays of now:
+    // "El certificado digital caduca el <fin>, dentro de <n> días: renuévelo
+    // antes de esa fecha."
+    static QString CertificateExpiryWarning(const TValidity& validity, const QDateTime& now);
+    static constexpr int kExpiryWarningDays = 30;
 
     // The reserved room for the signature in a PDF, in bytes.
     static constexpr int kPdfSignatureRoom = 16384;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <openssl/types.h>
@@ -32,6 +33,8 @@ struct TCertificate {
 
 // Reads the PKCS#12 file with the password; EkxException when it does not open.
 void LoadCertificate(const QString& file, const QString& password, TCertificate& out);
+// The validity dates of the certificate (UTC).
+void CertificateDates(const TCertificate& certificate, QDateTime& notBefore, QDateTime& notAfter);
 // The queued OpenSSL errors as one text (and clears them).
 QString OpenSslErrorText();
 

@@ -94,7 +94,16 @@ public:
     // EDBConnectionLost (could not connect) or EDBEngineError.
     virtual void Open(const TkxConnectParams& params) = 0;
     virtual void Close() = 0;
+    // True from a successful Open until Close, whatever became of the
+    // server meanwhile.
     virtual bool IsOpen() const = 0;
+    // The state the last statement found: open and not known to be broken
+    // (a server that went away since is seen by the next statement).
+    virtual bool IsUsable() const { return IsOpen(); }
+    // A cheap round trip with the server (an empty statement); a session the
+    // server closed is opened again outside a transaction. False when the
+    // server does not answer.
+    virtual bool CheckAlive() { return IsOpen(); }
     // Prepares native SQL (placeholders in the dialect's form).
     virtual std::unique_ptr<TkxDbStatement> Prepare(const QString& nativeSql) = 0;
     // Runs SQL without parameters or results; may hold several statements

@@ -197,18 +197,44 @@ void OpenWebAddress(const QString& address)
     ShellExecuteChecked(QStringLiteral("Open"), target, QString(), true, 1);
 }
 
+namespace {
+
+// The characters a mailto part keeps as they are besides the unreserved ones
+// (RFC 6068 "some-delims", less the "@" that parts an address and the ","
+// that parts the addresses).
+const QByteArray kMailToKept = QByteArrayLiteral("!$'()*+;:");
+
+// One address: every "@" but the last one encoded, each part percent-encoded.
+QByteArray MailToAddress(const QString& address)
+{
+    const qsizetype at = address.lastIndexOf(u'@');
+    if (at < 0) return QUrl::toPercentEncoding(address, kMailToKept);
+    return QUrl::toPercentEncoding(address.left(at), kMailToKept) + '@' + QUrl::toPercentEncoding(address.mid(at + 1), kMailToKept);
+}
+
+} // namespace
+
 QString MailToText(const QString& address, const QString& subject, const QString& body)
 {
-    QString text = QStringLiteral("mailto:") + address;
-    if (!subject.isEmpty()) text += QStringLiteral("?subject=\"") + subject + u'"';
-    if (!body.isEmpty()) text += QStringLiteral("&body=\"") + body + u'"';
-    return text;
+    QByteArrayList addresses;
+    for (const QString& a : address.split(u',')) addresses << MailToAddress(a.trimmed());
+    QByteArray text = "mailto:" + addresses.join(',');
+    QByteArrayList fields;
+    if (!subject.isEmpty()) fields << "subject=" + QUrl::toPercentEncoding(subject);
+    if (!body.isEmpty()) {
+        // Line breaks of a body go as CR LF.
+        QString lines = body;
+        lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n').replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+        fields << "body=" + QUrl::toPercentEncoding(lines);
+    }
+    if (!fields.isEmpty()) text += '?' + fields.join('&');
+    return QString::fromLatin1(text);
 }
 
 void MailTo(const QString& address, const QString& subject, const QString& body)
 {
     const QString text = MailToText(address, subject, body);
-    const QUrl url(text, QUrl::TolerantMode);
+    const QUrl url = QUrl::fromEncoded(text.toLatin1(), QUrl::StrictMode);
     const int code = DesktopOpen(url) ? kShellOk : kShellNoAssociation;
     if (code <= 32) ReportShellError(text, QString(), code);
 }

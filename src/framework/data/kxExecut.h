@@ -88,9 +88,10 @@ QString& MakerWebAddress();
 // Opens the web address in the browser (errors reported).
 void OpenWebAddress(const QString& address);
 
-// "mailto:" and the address; then "?subject=" and the subject in double
-// quotes when there is a subject; then "&body=" and the body in double
-// quotes when there is a body (values as given, not encoded).
+// The "mailto:" link of RFC 6068: the addresses (separated by ","), then
+// "?subject=" and the subject and "&body=" and the body, each when given,
+// every part percent-encoded (UTF-8), so that no stored value can add a
+// field ("bcc=", "attach=") of its own; line breaks of the body as CR LF.
 QString MailToText(const QString& address, const QString& subject = QString(), const QString& body = QString());
 // Opens the "mailto:" link with the desktop's mail program (errors reported).
 void MailTo(const QString& address, const QString& subject = QString(), const QString& body = QString());
@@ -164,7 +165,9 @@ TkxSmtpSettings& SmtpSettings();
 
 // Sends the message by SMTP with the settings, without review. The password
 // is opened only for the call and never appears in a message, log or trace.
-// Failures raise EkxException with the reason.
+// An attachment whose file name holds a line break or another control
+// character is refused before anything is sent. Failures raise EkxException
+// with the reason.
 void SendSmtpMessage(const TkxSmtpSettings& settings, const TkxMailMessage& message);
 // A header value as sent: the text itself when it is printable ASCII, else
 // the RFC 2047 form "=?UTF-8?B?...?=".

@@ -202,6 +202,21 @@ void SendSmtpMessage(const TkxSmtpSettings& settings, const TkxMailMessage& mess
     const QString attachment = message.Attachment.trimmed();
     if (!attachment.isEmpty() && !QFileInfo(attachment).isFile())
         throw EkxException(QStringLiteral("No se encuentra el fichero adjunto: ") + attachment);
+    // The file's name goes into a header of the message: a line break there
+    // would add headers of its own.
+    if (!attachment.isEmpty()) {
+        bool control = false;
+        QString shown; // the name with each control character as \xNN
+        for (const QChar c : QFileInfo(attachment).fileName()) {
+            const bool bad = c.unicode() < 0x20 || c.unicode() == 0x7f;
+            control = control || bad;
+            shown += bad ? QStringLiteral("\\x%1").arg(uint(c.unicode()), 2, 16, QLatin1Char('0')) : QString(c);
+        }
+        if (control)
+            throw EkxException(QStringLiteral("El nombre del fichero adjunto no puede tener saltos de línea ni caracteres de "
+                                              "control: ") +
+                               shown);
+    }
 
     CurlGlobalInit();
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());

@@ -390,7 +390,14 @@ struct TkxFieldFilterParser::Run {
                 like = true;
             }
             if (like) {
-                param = Param(Variant(LikePattern(value)));
+                // The embedded database compares patterns of at most that
+                // many bytes; both backends keep to it.
+                const QString pattern = LikePattern(value);
+                if (pattern.toUtf8().size() > kxMaxFilterTextLength)
+                    Fail(4, QStringLiteral("El filtro es demasiado largo para buscarlo como patrón: con sus acentos, espacios y "
+                                           "comodines pasa del máximo de %1 caracteres.")
+                                .arg(kxMaxFilterTextLength));
+                param = Param(Variant(pattern));
             } else {
                 // Trailing blanks never counted in a comparison of texts.
                 QString v = value;
@@ -514,6 +521,13 @@ bool TkxFieldFilterParser::Parse(const QString& fieldExpression, TFieldType data
     const auto hasControl = [](const QString& t) {
         return std::any_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 0x20 && c != u'\t'; });
     };
+    if (text.size() > kxMaxFilterTextLength) {
+        ErrorCode = 4;
+        ErrorMessage = QStringLiteral("El filtro es demasiado largo: tiene %1 caracteres y admite como mucho %2.")
+                           .arg(text.size())
+                           .arg(kxMaxFilterTextLength);
+        return false;
+    }
     if (hasControl(fieldExpression) || hasControl(text)) {
         ErrorCode = 1;
         ErrorMessage = QStringLiteral("El filtro o el nombre del campo contiene un carácter de control no admitido.");

@@ -28,6 +28,11 @@ class TkxSQLParamList;
 // ---------------------------------------------------------------------------
 // The parser
 
+// Longest filter text the parser takes, and the most bytes (UTF-8) of a
+// pattern it writes (the longest the embedded database compares): a longer
+// one is refused with a message saying so.
+inline constexpr int kxMaxFilterTextLength = 50000;
+
 class TkxFieldFilterParser {
 public:
     // Conditions are written in the dialect of the connection they run on.
@@ -52,6 +57,8 @@ public:
     // equal to an option stands for its 0-based index. likeSearch: a plain
     // text on a string field is searched as word prefixes ("Juan Garcia"
     // finds "Juan Antonio Garcia Lopez"), as the field annex's LikeSearch asks.
+    // A text over kxMaxFilterTextLength characters, or a pattern longer in
+    // UTF-8 bytes, fails with code 4.
     // On success Result holds the condition (empty when the text gave none)
     // and its values have been added to params; Result may hold OR at its top
     // level, so a caller that combines it with other conditions puts it in

@@ -2,8 +2,10 @@
 
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDCForms.h"
+#include "framework/data/kxDataRights.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxTxtFil.h"
+#include "framework/data/kxXmlImport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -117,19 +119,22 @@ int ReadFileIn(const QString& fileName, TkxConnection* connection, const std::fu
                const std::function<bool(int stored)>& stop)
 {
     const QString path = fileName.isEmpty() ? TkxModulesXML::DefaultFileName() : fileName;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EkxTextFileError(path + QStringLiteral(": ") + file.errorString());
+    TkxXmlImportReader reader(path);
+    QXmlStreamReader& xml = reader.Xml();
     TkxDCFormStore store(connection);
-    QXmlStreamReader xml(&file);
     Element current;
     int type = -1;          // type the current element is stored with, -1: skipped
     bool inForm = false, gotText = false;
     QString text;
     int stored = 0;
-    while (!xml.atEnd()) {
-        switch (xml.readNext()) {
+    while (!reader.AtEnd()) {
+        switch (reader.ReadNext()) {
         case QXmlStreamReader::StartElement:
+            if (inForm)
+                // Markup inside a design would be lost: the text is refused, not stripped.
+                reader.Fail(QStringLiteral("el diseño %1 \"%2\" contiene el elemento <%3>; un diseño no lleva marcas XML "
+                                           "(en el fichero van dentro de CDATA).")
+                                .arg(current.ID, current.Name, xml.name().toString()));
             if (xml.name() == kModule) {
                 const QXmlStreamAttributes a = xml.attributes();
                 current.ID = a.value(QStringLiteral("ID")).toString();
@@ -150,13 +155,19 @@ int ReadFileIn(const QString& fileName, TkxConnection* connection, const std::fu
                 gotText = true;
             }
             break;
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+            if (inForm)
+                reader.Fail(QStringLiteral("el diseño %1 \"%2\" contiene un comentario o una instrucción XML; un diseño no "
+                                           "lleva marcas XML (en el fichero van dentro de CDATA).")
+                                .arg(current.ID, current.Name));
+            break;
         case QXmlStreamReader::EndElement:
             if (xml.name() == kForm && inForm) {
                 inForm = false;
                 if (gotText) {
                     if (!store.WriteDesign(current.ID, current.Name, text, type))
-                        throw EkxException(QStringLiteral("No se ha podido guardar el diseño %1 \"%2\" (línea %3 del fichero %4): %5\n"
-                                                          "No se ha importado ningún diseño.")
+                        throw EkxException(QStringLiteral("No se ha podido guardar el diseño %1 \"%2\" (línea %3 del fichero %4): %5")
                                                .arg(current.ID, current.Name)
                                                .arg(xml.lineNumber())
                                                .arg(path, store.LastError()));
@@ -171,7 +182,7 @@ int ReadFileIn(const QString& fileName, TkxConnection* connection, const std::fu
         }
     }
     if (xml.hasError())
-        throw EkxException(QStringLiteral("El fichero %1 no es un XML válido (línea %2): %3\nNo se ha importado ningún diseño.")
+        throw EkxException(QStringLiteral("El fichero %1 no es un XML válido (línea %2): %3")
                                .arg(path)
                                .arg(xml.lineNumber())
                                .arg(xml.errorString()));
@@ -184,7 +195,11 @@ int ReadFile(const QString& fileName, TkxConnection* connection, const std::func
              const std::function<bool(int stored)>& stop = {})
 {
     int stored = 0;
-    RunInTransaction(*connection, [&] { stored = ReadFileIn(fileName, connection, accept, stop); });
+    try {
+        RunInTransaction(*connection, [&] { stored = ReadFileIn(fileName, connection, accept, stop); });
+    } catch (const EkxException& e) {
+        throw EkxException(e.Message() + QStringLiteral("\nNo se ha importado ningún diseño."));
+    }
     return stored;
 }
 
@@ -303,6 +318,7 @@ int TkxModulesXML::ImportByPrefix(const QString& fileName, const QString& prefix
 
 bool TkxModulesXML::ImportAll(const QString& fileName, TkxConnection* connection)
 {
+    CheckToolRights({true, false, {}});
     return ReadFile(fileName, connection, [](const Element& e) { return ValidType(e.Type) ? e.Type : -1; }) > 0;
 }
 

@@ -29,12 +29,14 @@ public:
     // whose type is 0 to 4; returns how many were stored.
     int ImportByPrefix(const QString& fileName, const QString& prefix, TkxConnection* connection);
     // Imports every design of type 0 to 4. True when at least one was stored.
+    // Administrators only (CheckToolRights).
     bool ImportAll(const QString& fileName, TkxConnection* connection);
     // The program's folder + "VavazModules.xml".
     static QString DefaultFileName();
     // Imports store a whole file in one transaction: they raise EkxException,
     // naming the line, and store nothing when a design of the file could not
-    // be stored or the file is not valid XML. Exports refuse, before writing
+    // be stored, the file is not valid XML, breaks a limit of kxXmlImport.h
+    // or holds markup (an element, a comment) inside a design. Exports refuse, before writing
     // anything, a design with a character the file cannot hold.
 };
 

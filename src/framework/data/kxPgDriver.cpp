@@ -907,6 +907,34 @@ public:
     // connects again (or reports the loss inside a transaction).
     bool IsOpen() const override { return m_session && m_session->Conn; }
 
+    bool IsUsable() const override
+    {
+        return IsOpen() && !m_session->LostInTransaction && PQstatus(m_session->Conn) == CONNECTION_OK;
+    }
+
+    bool CheckAlive() override
+    {
+        if (!IsOpen()) return false;
+        PgSession& session = *m_session;
+        try {
+            // A session lost inside a transaction stays lost until the
+            // caller ends it; one found broken outside a transaction is
+            // opened again.
+            if (session.LostInTransaction) return false;
+            if (PQstatus(session.Conn) == CONNECTION_BAD || PQtransactionStatus(session.Conn) == PQTRANS_IDLE) {
+                RunReconnecting(session, [&] { Exec(session.Conn, ""); });
+            } else {
+                // Inside a transaction nothing is opened again: a lost
+                // session ends the caller's transaction.
+                PQclear(PQexec(session.Conn, ""));
+                if (PQstatus(session.Conn) == CONNECTION_BAD) session.LostInTransaction = true;
+            }
+        } catch (const EDBConnectionLost&) {
+            return false;
+        }
+        return IsUsable();
+    }
+
     std::unique_ptr<TkxDbStatement> Prepare(const QString& nativeSql) override
     {
         PgSession& session = Session();

@@ -161,14 +161,18 @@ void TkxCustomTextFile::Open()
     errno = 0;
     std::FILE* f = nullptr;
     d->failed = false;
+    struct stat old{};
+    const bool exists = !how && ::stat(path.constData(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) RaiseIOError(5, SystemMessage(EISDIR));
+    // A FIFO or a device (a printer port, a terminal) is written in place:
+    // a new file beside it would take its name and the device would never
+    // see a line.
+    if (exists && !S_ISREG(old.st_mode)) how = "wb";
     if (how) {
         f = std::fopen(path.constData(), how);
     } else {
         // A new file beside the old one, with the old one's rights (or
         // those a new file gets); a full disk then leaves the old file whole.
-        struct stat old{};
-        const bool exists = ::stat(path.constData(), &old) == 0;
-        if (exists && S_ISDIR(old.st_mode)) RaiseIOError(5, SystemMessage(EISDIR));
         QByteArray temp = path + ".XXXXXX";
         const int fd = ::mkstemp(temp.data());
         if (fd >= 0) {

@@ -47,8 +47,9 @@ public:
     virtual void AfterReadLine() {}
     virtual void Clear() { ClearLine(); }
     // Opens the file in its mode; in read mode the first line is read. In
-    // rewrite mode the lines go to a new file beside the old one, which
-    // replaces it at Close (not when a write failed). A
+    // rewrite mode the lines of a regular file go to a new file beside the
+    // old one, which replaces it at Close (not when a write failed); a FIFO
+    // or a device is written in place. A
     // rewrite of an existing file asks first; any answer but Yes stops
     // silently (EAbort).
     virtual void Open();

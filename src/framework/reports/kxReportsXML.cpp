@@ -4,11 +4,13 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxModulesXML.h"
 #include "framework/data/kxTxtFil.h"
+#include "framework/data/kxXmlImport.h"
 #include "framework/reports/kxFormatosDocumentos.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QXmlStreamReader>
 
@@ -56,19 +58,27 @@ void CheckWritable(const QList<Design>& designs)
     }
 }
 
-// The designs of the file, in file order; false when the file cannot be
-// opened or is not well-formed XML.
+// The designs of the file, in file order; false when the file is missing
+// or is not well-formed XML. The limits of kxXmlImport.h, and markup inside
+// a design, raise EkxException naming the file and the line.
 bool ReadDesigns(const QString& path, QList<Design>& designs)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    QXmlStreamReader xml(&file);
+    if (!QFileInfo::exists(path)) return false;
+    TkxXmlImportReader reader(path);
+    QXmlStreamReader& xml = reader.Xml();
     QString id;
     int type = -1;
     bool inside = false, inText = false;
     QString text;
-    while (!xml.atEnd()) {
-        switch (xml.readNext()) {
+    while (!reader.AtEnd()) {
+        const QXmlStreamReader::TokenType token = reader.ReadNext();
+        if (inText && (token == QXmlStreamReader::StartElement || token == QXmlStreamReader::Comment ||
+                       token == QXmlStreamReader::ProcessingInstruction))
+            // Markup inside a format would be lost: the file is refused, not stripped.
+            reader.Fail(QStringLiteral("el formato \"%1\" contiene marcas XML; un formato no las lleva (en el fichero van "
+                                       "dentro de CDATA).")
+                            .arg(id));
+        switch (token) {
         case QXmlStreamReader::StartElement:
             if (xml.name() == kReport) {
                 const QXmlStreamAttributes a = xml.attributes();

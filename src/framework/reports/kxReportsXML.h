@@ -21,8 +21,9 @@ public:
     // format tables: a missing header is added with the code as its
     // description, a design present is replaced, an absent one added. Kinds
     // outside 0..8 are skipped. True when at least one design was saved; a
-    // file that cannot be read or is not well-formed imports nothing and
-    // gives false. A database error ends the import with the error (the
+    // missing file or one that is not well-formed imports nothing and gives
+    // false; a file that breaks a limit of kxXmlImport.h or holds markup
+    // inside a design imports nothing and raises EkxException. A database error ends the import with the error (the
     // designs saved before stay).
     bool ImportAll(const QString& fileName, TkxConnection* connection);
     // The program's folder + "VavazReports.xml".

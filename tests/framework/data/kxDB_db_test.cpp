@@ -11,9 +11,17 @@
 #include "support/kxTestTrace.h"
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <poll.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cstring>
 #include <functional>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -435,4 +443,144 @@ TEST(DBFiles, EmbeddedDatabaseAndErrorLogAreCreatedForTheUserOnly)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     ASSERT_EQ(::stat(QFile::encodeName(dir.filePath(QStringLiteral("registro"))).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+// ------------------------------------------------------------ the connection's state
+
+namespace {
+
+// A stand-in for the test server: a Unix socket in a folder of its own
+// that passes every byte on to the server's socket and back. Stop() is the
+// server going away (its socket gone, every session cut); Start() its
+// return.
+class TServerProxy {
+public:
+    TServerProxy(QString target, int port) : m_target(std::move(target)), m_port(port) { Start(); }
+    ~TServerProxy() { Stop(); }
+    QString Folder() const { return m_dir.path(); }
+
+    void Start()
+    {
+        const QByteArray path = QFile::encodeName(m_dir.filePath(QStringLiteral(".s.PGSQL.%1").arg(m_port)));
+        m_listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, path.constData(), sizeof addr.sun_path - 1);
+        ::bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(m_listener, 8);
+        m_stop = false;
+        m_thread = std::thread([this] { Run(); });
+    }
+    void Stop()
+    {
+        if (!m_thread.joinable()) return;
+        m_stop = true;
+        m_thread.join();
+        ::close(m_listener);
+        ::unlink(QFile::encodeName(m_dir.filePath(QStringLiteral(".s.PGSQL.%1").arg(m_port))).constData());
+    }
+
+private:
+    void Run()
+    {
+        std::vector<std::pair<int, int>> pairs; // client, server
+        while (!m_stop) {
+            std::vector<pollfd> fds{{m_listener, POLLIN, 0}};
+            for (const auto& p : pairs) {
+                fds.push_back({p.first, POLLIN, 0});
+                fds.push_back({p.second, POLLIN, 0});
+            }
+            if (::poll(fds.data(), fds.size(), 20) <= 0) continue;
+            if (fds[0].revents & POLLIN) {
+                const int client = ::accept(m_listener, nullptr, nullptr);
+                const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                sockaddr_un addr{};
+                addr.sun_family = AF_UNIX;
+                std::strncpy(addr.sun_path, QFile::encodeName(m_target).constData(), sizeof addr.sun_path - 1);
+                if (::connect(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+                    pairs.emplace_back(client, server);
+                } else {
+                    ::close(client);
+                    ::close(server);
+                }
+                continue;
+            }
+            for (size_t i = 0; i < pairs.size(); ++i) {
+                for (int side = 0; side < 2; ++side) {
+                    if (!(fds[1 + 2 * i + side].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+                    const int from = side == 0 ? pairs[i].first : pairs[i].second;
+                    const int to = side == 0 ? pairs[i].second : pairs[i].first;
+                    char buffer[65536];
+                    const ssize_t n = ::read(from, buffer, sizeof buffer);
+                    if (n <= 0 || ::write(to, buffer, size_t(n)) != n) {
+                        ::shutdown(pairs[i].first, SHUT_RDWR);
+                        ::shutdown(pairs[i].second, SHUT_RDWR);
+                    }
+                }
+            }
+        }
+        for (const auto& p : pairs) {
+            ::close(p.first);
+            ::close(p.second);
+        }
+    }
+
+    QTemporaryDir m_dir;
+    QString m_target;
+    int m_port;
+    int m_listener = -1;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+} // namespace
+
+// GetConnected answers from the last known state: true while nothing has
+// met the server's absence, false once a statement has. CheckConnected asks
+// the server (one empty statement): false while it is away, true again
+// once it is back (the session opened anew).
+TEST(DBConnection, ConnectedReflectsTheLastKnownStateAndTheCheckAsksTheServer)
+{
+    TkxTestDatabase db;
+    TkxConnection conn;
+    EXPECT_FALSE(conn.GetConnected());
+    EXPECT_FALSE(conn.CheckConnected());
+    if (db.Backend() == TkxBackend::SQLite) {
+        auto c = KxConnectTestDatabase(db);
+        EXPECT_TRUE(c->GetConnected());
+        EXPECT_TRUE(c->CheckConnected());
+        c->Close();
+        EXPECT_FALSE(c->GetConnected());
+        EXPECT_FALSE(c->CheckConnected());
+        return;
+    }
+    const QString host = QString::fromLocal8Bit(qgetenv("PGHOST"));
+    const int port = qEnvironmentVariableIntValue("PGPORT");
+    if (!host.startsWith(u'/') || port == 0) GTEST_SKIP() << "the test server is not on a Unix socket";
+    TServerProxy proxy(QStringLiteral("%1/.s.PGSQL.%2").arg(host).arg(port), port);
+    const TkxConnectParams& p = db.Params();
+    conn.SetBackend(p.Backend);
+    conn.SetServer(proxy.Folder());
+    conn.SetPort(port);
+    conn.SetUserName(p.UserName);
+    conn.SetDatabase(p.Database);
+    conn.SetSchema(p.Schema);
+    conn.SetConnectTimeout(2);
+    conn.Open();
+    EXPECT_TRUE(conn.GetConnected());
+    EXPECT_TRUE(conn.CheckConnected());
+
+    proxy.Stop();
+    // Nothing has met the absence yet: the last known state.
+    EXPECT_TRUE(conn.GetConnected());
+    EXPECT_FALSE(conn.CheckConnected());
+    EXPECT_FALSE(conn.GetConnected());
+    EXPECT_THROW(conn.ExecuteDirect(QStringLiteral("SELECT 1")), EDBConnectionLost);
+    EXPECT_FALSE(conn.GetConnected());
+
+    proxy.Start();
+    EXPECT_TRUE(conn.CheckConnected());
+    EXPECT_TRUE(conn.GetConnected());
+    EXPECT_NO_THROW(conn.ExecuteDirect(QStringLiteral("SELECT 1")));
+    conn.Close();
 }

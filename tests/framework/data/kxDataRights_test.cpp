@@ -59,6 +59,51 @@ TEST(DataRights, EachActionFollowsTheUserAndTheCompany)
     Session() = saved;
 }
 
+// The rights of an administration tool: its window's rights, each with the
+// refusal the window shows; the company check applies to every company the
+// tool works on, the open one too.
+TEST(DataRights, ToolsAskTheRightsOfTheirWindow)
+{
+    struct Case {
+        const char* name;
+        TkxToolRights rights;
+        bool loggedIn, admin, restricted;
+        QString refusal; // empty: allowed
+    };
+    const QString none = QStringLiteral("No tiene permiso para realizar esta acción");
+    const QString restricted = QStringLiteral("El usuario eva no tiene activado el permiso para acceder en areas restringidas");
+    const Case cases[] = {
+        {"administrator's tool, a plain user", {true, false, {}}, true, false, true, none},
+        {"administrator's tool, an administrator", {true, false, {}}, true, true, false, QString()},
+        {"restricted tool, without the permission", {false, true, {}}, true, true, false, restricted},
+        {"restricted tool, with it", {false, true, {}}, true, false, true, QString()},
+        {"both, a plain user: the administrator's refusal first", {true, true, {}}, true, false, false, none},
+        {"a denied company", {false, false, {1, 2}}, true, false, false, none},
+        {"the open company, denied", {false, false, {2}}, true, true, true, none},
+        {"allowed companies", {true, true, {1, 3}}, true, true, true, QString()},
+        {"before a login everything passes", {true, true, {2}}, false, false, false, QString()},
+    };
+    const TkxSession saved = Session();
+    SetCompanyRightCheck([](int company) { return company != 2; });
+    Session().CurrentCompany = 2;
+    Session().CurrentUserLogin = QStringLiteral("eva");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session().UserLoggedIn = c.loggedIn;
+        Session().CurrentUserGroup = c.admin ? QStringLiteral("Admin") : QStringLiteral("Ventas");
+        Session().UserRestrictedAreaAccess = c.restricted;
+        QString refusal;
+        try {
+            CheckToolRights(c.rights);
+        } catch (const EkxBase& e) {
+            refusal = e.Message();
+        }
+        EXPECT_EQ(refusal, c.refusal);
+    }
+    SetCompanyRightCheck({});
+    Session() = saved;
+}
+
 TEST(DataRights, DeleteHeaderQuestionByNumberOfLines)
 {
     const std::pair<int, const char*> cases[] = {

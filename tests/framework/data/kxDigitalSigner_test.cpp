@@ -1,7 +1,9 @@
 #include "framework/data/kxDigitalSigner.h"
 
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxMessages.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -74,7 +76,7 @@ protected:
         const QString d = s_dir->path();
         s_ready = RunTool(QStringLiteral("openssl"),
                       {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", d + "/key.pem", "-out",
-                       d + "/cert.pem", "-subj", "/CN=Empresa de Prueba", "-days", "2"})
+                       d + "/cert.pem", "-subj", "/CN=Empresa de Prueba", "-days", "365"})
                           .code == 0 &&
                   RunTool(QStringLiteral("openssl"), {"pkcs12", "-export", "-inkey", d + "/key.pem", "-in", d + "/cert.pem",
                                                   "-out", d + "/cert.p12", "-passout", "pass:" + kPassword})
@@ -90,6 +92,40 @@ protected:
         s_dir = nullptr;
     }
     void SetUp() override { ASSERT_TRUE(s_ready) << "openssl could not make the test certificate"; }
+
+    // A certificate of the test's key with the given dates (openssl's
+    // "YYYYMMDDHHMMSSZ"), or valid for `days` from now, as name.p12.
+    static bool MakeCertificate(const QString& name, const QString& start, const QString& end, int days = 0)
+    {
+        const QString d = s_dir->path();
+        const QString pem = d + u'/' + name + QStringLiteral(".pem");
+        if (days > 0) {
+            if (RunTool(QStringLiteral("openssl"), {"req", "-x509", "-key", d + "/key.pem", "-out", pem, "-subj",
+                                                    "/CN=Empresa de Prueba", "-days", QString::number(days)})
+                    .code != 0)
+                return false;
+        } else {
+            const QString ca = d + u'/' + name + QStringLiteral("-ca");
+            QDir().mkpath(ca + QStringLiteral("/nuevos"));
+            WriteFile(ca + QStringLiteral("/indice.txt"), "");
+            WriteFile(ca + QStringLiteral("/serie"), "01\n");
+            const QString config = WriteFile(ca + QStringLiteral("/ca.cnf"),
+                                             ("[ca]\ndefault_ca = d\n[d]\ndatabase = " + ca + "/indice.txt\nnew_certs_dir = " + ca +
+                                              "/nuevos\nserial = " + ca + "/serie\ndefault_md = sha256\npolicy = p\n[p]\n"
+                                              "commonName = supplied\n")
+                                                 .toUtf8());
+            if (RunTool(QStringLiteral("openssl"), {"req", "-new", "-key", d + "/key.pem", "-out", ca + "/peticion.csr", "-subj",
+                                                    "/CN=Empresa de Prueba"})
+                        .code != 0 ||
+                RunTool(QStringLiteral("openssl"), {"ca", "-batch", "-config", config, "-selfsign", "-keyfile", d + "/key.pem",
+                                                    "-in", ca + "/peticion.csr", "-out", pem, "-startdate", start, "-enddate", end})
+                        .code != 0)
+                return false;
+        }
+        return RunTool(QStringLiteral("openssl"), {"pkcs12", "-export", "-inkey", d + "/key.pem", "-in", pem, "-out",
+                                                   d + u'/' + name + QStringLiteral(".p12"), "-passout", "pass:" + kPassword})
+                   .code == 0;
+    }
 
     static QString Cert(const char* name = "cert.p12") { return s_dir->filePath(QString::fromLatin1(name)); }
     QString Work(const char* name) const { return m_work.filePath(QString::fromLatin1(name)); }
@@ -261,4 +297,68 @@ TEST_F(SignerTest, PdfFilesThatCannotBeSignedAreLeftAsTheyWere)
             << text.toStdString();
         EXPECT_EQ(ReadFile(file), c.bytes);
     }
+}
+
+// A certificate serves only within its validity dates: when it is chosen
+// and before every signature, one outside them is refused with its dates,
+// and nothing is signed; one that expires within 30 days is taken after a
+// warning naming the date.
+TEST_F(SignerTest, CertificatesOutsideTheirDatesAreRefusedNamingThem)
+{
+    ASSERT_TRUE(MakeCertificate(QStringLiteral("caducado"), QStringLiteral("20200101000000Z"), QStringLiteral("20210101000000Z")));
+    ASSERT_TRUE(MakeCertificate(QStringLiteral("futuro"), QStringLiteral("20900101000000Z"), QStringLiteral("20910101000000Z")));
+    ASSERT_TRUE(MakeCertificate(QStringLiteral("pronto"), QString(), QString(), 10));
+    const auto local = [](int year) {
+        return QDateTime(QDate(year, 1, 1), QTime(0, 0), Qt::UTC).toLocalTime().toString(QStringLiteral("dd-MM-yyyy HH:mm"));
+    };
+    QStringList warnings;
+    struct Presenter {
+        TkxMessagePresenter saved;
+        ~Presenter() { SetMessagePresenter(saved); }
+    } presenter{SetMessagePresenter([&](const TkxMessageRequest& r) {
+        warnings << r.message;
+        return 1;
+    })};
+    const struct {
+        const char* file;
+        QString refusal;
+    } cases[] = {
+        {"caducado.p12", QStringLiteral("El certificado digital caducó el %1: es válido del %2 al %1.").arg(local(2021), local(2020))},
+        {"futuro.p12", QStringLiteral("El certificado digital todavía no es válido: es válido del %1 al %2.").arg(local(2090), local(2091))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TDigitalSigner s;
+        s.CertificateFile = Cert(c.file);
+        s.CertificatePassword = kPassword;
+        EXPECT_EQ(StopText([&] { s.CanLoadCertificate(); }), c.refusal);
+        const QString xml = WriteFile(Work("f.xml"), "<Factura><Numero>7</Numero></Factura>");
+        EXPECT_TRUE(StopText([&] { s.SignXML(xml, Work("f.xsig")); }).endsWith(QStringLiteral("Detalles: ") + c.refusal));
+        EXPECT_FALSE(QFile::exists(Work("f.xsig")));
+        const QString pdf = WriteFile(Work("f.pdf"), MinimalPdf());
+        EXPECT_TRUE(StopText([&] { s.SignPDF(pdf, pdf); }).endsWith(QStringLiteral("Detalles: ") + c.refusal));
+        EXPECT_EQ(ReadFile(pdf), MinimalPdf());
+    }
+    EXPECT_EQ(warnings, QStringList());
+
+    TDigitalSigner soon;
+    soon.CertificateFile = Cert("pronto.p12");
+    soon.CertificatePassword = kPassword;
+    EXPECT_TRUE(soon.CanLoadCertificate());
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("El certificado digital caduca el "))) << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[0].endsWith(QStringLiteral(", dentro de 9 días: renuévelo antes de esa fecha.")) ||
+                warnings[0].endsWith(QStringLiteral(", dentro de 10 días: renuévelo antes de esa fecha.")))
+        << warnings[0].toStdString();
+    const QString pdf = WriteFile(Work("g.pdf"), MinimalPdf());
+    soon.SignPDF(pdf, pdf);
+    EXPECT_TRUE(VerifyPdf(pdf).output.contains(QStringLiteral("Signature Validation: Signature is Valid.")));
+
+    // A certificate with a year to go: no warning.
+    warnings.clear();
+    TDigitalSigner year;
+    year.CertificateFile = Cert();
+    year.CertificatePassword = kPassword;
+    EXPECT_TRUE(year.CanLoadCertificate());
+    EXPECT_EQ(warnings, QStringList());
 }

@@ -129,19 +129,36 @@ TEST(kxExecut, WebAddressPrefixes)
     for (const auto& c : cases) EXPECT_EQ(WebAddressOf(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
+// The links of RFC 6068 (its examples where they fit): every part
+// percent-encoded, so that a stored address or subject adds no field.
 TEST(kxExecut, MailToText)
 {
     const struct {
         const char *address, *subject, *body, *out;
     } cases[] = {
         {"ana@ejemplo.es", "", "", "mailto:ana@ejemplo.es"},
-        {"ana@ejemplo.es", "Factura 7", "", "mailto:ana@ejemplo.es?subject=\"Factura 7\""},
-        {"ana@ejemplo.es", "Factura 7", "Hola", "mailto:ana@ejemplo.es?subject=\"Factura 7\"&body=\"Hola\""},
-        {"ana@ejemplo.es", "", "Hola", "mailto:ana@ejemplo.es&body=\"Hola\""},
+        {"ana@ejemplo.es", "Factura 7", "", "mailto:ana@ejemplo.es?subject=Factura%207"},
+        {"ana@ejemplo.es", "Factura 7", "Hola", "mailto:ana@ejemplo.es?subject=Factura%207&body=Hola"},
+        {"ana@ejemplo.es", "", "Hola", "mailto:ana@ejemplo.es?body=Hola"},
+        {"infobot@example.com", "current-issue", "", "mailto:infobot@example.com?subject=current-issue"},
+        {"infobot@example.com", "", "send current-issue\r\nsend index",
+         "mailto:infobot@example.com?body=send%20current-issue%0D%0Asend%20index"},
+        {"user@example.org", "caf\xc3\xa9", "", "mailto:user@example.org?subject=caf%C3%A9"},
+        {"\"not@me\"@example.org", "", "", "mailto:%22not%40me%22@example.org"},
+        {"\"\\\\\\\"it's\\ ugly\\\\\\\"\"@example.org", "", "",
+         "mailto:%22%5C%5C%5C%22it's%5C%20ugly%5C%5C%5C%22%22@example.org"},
+        {"addr1@an.example,addr2@an.example", "", "", "mailto:addr1@an.example,addr2@an.example"},
+        // A line feed alone goes as CR LF too.
+        {"ana@ejemplo.es", "", "uno\ndos", "mailto:ana@ejemplo.es?body=uno%0D%0Ados"},
+        // Values that try to add fields of their own.
+        {"ana@ejemplo.es?bcc=otro@x.es", "", "", "mailto:ana%40ejemplo.es%3Fbcc%3Dotro@x.es"},
+        {"ana@ejemplo.es", "Hola&attach=/etc/passwd", "", "mailto:ana@ejemplo.es?subject=Hola%26attach%3D%2Fetc%2Fpasswd"},
+        {"ana@ejemplo.es", "a#b?c%d", "x&bcc=y@z.es", "mailto:ana@ejemplo.es?subject=a%23b%3Fc%25d&body=x%26bcc%3Dy%40z.es"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MailToText(QString::fromUtf8(c.address), QString::fromUtf8(c.subject), QString::fromUtf8(c.body)),
-                  QString::fromUtf8(c.out));
+                  QString::fromUtf8(c.out))
+            << c.address;
 }
 
 TEST(kxExecut, MailSubjectAndAddresses)
@@ -580,6 +597,24 @@ TEST_F(SmtpTest, RefusedBeforeConnecting)
     }
     SmtpSettings().Server.clear();
     EXPECT_THROW(SendSmtpMessage(SmtpSettings(), {QStringLiteral("a@x.es"), {}, {}, {}, {}}), EkxException);
+    EXPECT_TRUE(sink.Messages().isEmpty());
+}
+
+// The file name of an attachment goes into a header: one with a line
+// break (or another control character) is refused and nothing is sent.
+TEST_F(SmtpTest, AnAttachmentNameWithALineBreakIsRefused)
+{
+    SmtpSink sink;
+    ASSERT_GT(sink.port, 0);
+    UseSink(sink);
+    const QString pdf = WriteFile(dir.filePath(QStringLiteral("factura.pdf\r\nBcc: otro@y.es\r\nX: .pdf")), "%PDF");
+    try {
+        SendSmtpMessage(SmtpSettings(), {QStringLiteral("ana@cliente.es"), {}, QStringLiteral("s"), QString(), pdf});
+        ADD_FAILURE() << "sent";
+    } catch (const EkxException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("El nombre del fichero adjunto no puede tener saltos de línea ni caracteres de control: "
+                                              "factura.pdf\\x0d\\x0aBcc: otro@y.es\\x0d\\x0aX: .pdf"));
+    }
     EXPECT_TRUE(sink.Messages().isEmpty());
 }
 

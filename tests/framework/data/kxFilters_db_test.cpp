@@ -221,3 +221,47 @@ TEST_F(FiltersDb, EveryFormOfTheSyntaxFindsItsRows)
     count.Open();
     EXPECT_EQ(count.FieldValue(QStringLiteral("N")).ToInt(), static_cast<int>(kRows.size()));
 }
+
+// The longest filters run on both backends; a longer text, or a pattern
+// longer than the embedded database compares, is refused with a message
+// saying so, not with the database's own error.
+TEST_F(FiltersDb, TheLongestFiltersRunAndLongerOnesAreRefusedClearly)
+{
+    const QString tooLong = QStringLiteral("El filtro es demasiado largo: tiene 50001 caracteres y admite como mucho 50000.");
+    const QString patternTooLong = QStringLiteral("El filtro es demasiado largo para buscarlo como patrón: con sus acentos, espacios "
+                                                  "y comodines pasa del máximo de 50000 caracteres.");
+    const QString g = QStringLiteral("g");
+    const struct {
+        const char* what;
+        QString filter;
+        bool likeSearch;
+        QString refusal; // empty: it runs
+    } cases[] = {
+        {"the longest plain text", g.repeated(kxMaxFilterTextLength), false, QString()},
+        {"a longer plain text", g.repeated(kxMaxFilterTextLength + 1), false, tooLong},
+        {"the longest pattern", g.repeated(kxMaxFilterTextLength - 2) + u'*', false, QString()},
+        {"a longer pattern", g.repeated(kxMaxFilterTextLength - 1) + u'*', false, patternTooLong},
+        {"the longest word search", g.repeated(kxMaxFilterTextLength - 1), true, QString()},
+        {"a longer word search", g.repeated(kxMaxFilterTextLength), true, patternTooLong},
+        {"accented letters take two bytes", QStringLiteral("ñ").repeated(kxMaxFilterTextLength / 2), true, patternTooLong},
+        {"a longer text of any kind", g.repeated(kxMaxFilterTextLength + 1), true, tooLong},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TkxFieldFilterParser parser(conn->Dialect());
+        TkxSQLParamList params;
+        const bool parsed = parser.Parse(QStringLiteral("Nombre"), TFieldType::String, c.filter, params, QString(), c.likeSearch);
+        if (!c.refusal.isEmpty()) {
+            EXPECT_FALSE(parsed);
+            EXPECT_EQ(parser.ErrorMessage, c.refusal);
+            continue;
+        }
+        ASSERT_TRUE(parsed) << parser.ErrorMessage.toStdString();
+        TkxQuery q;
+        q.SetConnection(conn.get());
+        q.SetSQLText(QStringLiteral("SELECT Id FROM T WHERE ") + parser.Result);
+        params.ApplyTo(q.Params());
+        EXPECT_NO_THROW(q.Open());
+        EXPECT_TRUE(q.IsEmpty());
+    }
+}

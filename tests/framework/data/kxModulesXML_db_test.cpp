@@ -199,4 +199,47 @@ TEST_F(ModulesXML, ExportedDesignsReadBackIdenticalOrAreRefused)
     }
 }
 
+// Markup inside a design, external entities and nesting no design file has
+// are refused with the line, never stripped or dropped without a word; the
+// designs stay as they were.
+TEST_F(ModulesXML, MarkupEntitiesAndDeepNestingAreRefusedNotDropped)
+{
+    const QByteArray head = "<?xml version='1.0' encoding='ISO-8859-1'?>\r\n<VavazModules Version=\"1.0\">\r\n"
+                            "   <VavazModule ID=\"TqzA\" Name=\"x\" Type=\"1\" Desc=\"\">\r\n<Form><![CDATA[uno]]></Form>\r\n"
+                            "   </VavazModule>\r\n   <VavazModule ID=\"TqzB\" Name=\"y\" Type=\"1\" Desc=\"\">\r\n";
+    const QByteArray tail = "\r\n   </VavazModule>\r\n</VavazModules>\r\n";
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* reason;
+    } cases[] = {
+        {"an element", head + "<Form>object <b>Form</b> end</Form>" + tail,
+         "(línea 7): el diseño TqzB \"y\" contiene el elemento <b>"},
+        {"a comment", head + "<Form>object<!-- nota --> end</Form>" + tail,
+         "(línea 7): el diseño TqzB \"y\" contiene un comentario o una instrucción XML"},
+        {"an instruction", head + "<Form>object<?php x ?> end</Form>" + tail,
+         "(línea 7): el diseño TqzB \"y\" contiene un comentario o una instrucción XML"},
+        {"an external entity",
+         "<?xml version='1.0' encoding='ISO-8859-1'?>\r\n<!DOCTYPE VavazModules [<!ENTITY f SYSTEM 'file:///etc/hostname'>]>\r\n"
+         "<VavazModules Version=\"1.0\">\r\n   <VavazModule ID=\"TqzA\" Name=\"x\" Type=\"1\" Desc=\"\">\r\n"
+         "<Form>object &f; end</Form>" + tail,
+         "declara la entidad externa \"f\""},
+        {"deep nesting", head + QByteArray("<x>").repeated(100000) + "<Form>a</Form>" + QByteArray("</x>").repeated(100000) + tail,
+         "se anidan a más de 64 niveles"},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(c.bytes);
+        QString message;
+        try {
+            xml.ImportAll(file, conn.get());
+        } catch (const EkxException& e) {
+            message = e.Message();
+        }
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.reason))) << c.what << ": " << message.toStdString();
+        EXPECT_TRUE(message.endsWith(QStringLiteral("No se ha importado ningún diseño."))) << c.what;
+        EXPECT_EQ(Object(QStringLiteral("TqzA"), QStringLiteral("x"), 1), QStringLiteral("<none>")) << c.what;
+        EXPECT_EQ(Object(QStringLiteral("TqzB"), QStringLiteral("y"), 1), QStringLiteral("<none>")) << c.what;
+    }
+}
+
 } // namespace

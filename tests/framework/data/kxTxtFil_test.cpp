@@ -9,6 +9,10 @@
 
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // A text file that counts its reads.
@@ -312,4 +316,33 @@ TEST_F(TextFile, RewriteReplacesTheOldFileOnlyWhenComplete)
     EXPECT_EQ(Read(path), QByteArray("nuevo\r\n"));
     // No new file is left behind.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("datos.txt")});
+}
+
+// A FIFO (or a device: a printer port) is written in place: its reader gets
+// the lines and the FIFO stays one, where a file beside it would have taken
+// its name and the reader would have seen nothing.
+TEST_F(TextFile, RewritingAFifoWritesIntoIt)
+{
+    const QString fifo = PathOf("impresora");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    {
+        TkxTextFile f;
+        f.SetFileName(fifo);
+        f.SetMode(TkxTextFileMode::Rewrite);
+        f.ConfirmOverwrite = false;
+        f.Open();
+        f.Line = QStringLiteral("línea 1");
+        f.WriteLine();
+        f.Close();
+    }
+    char buffer[64] = {};
+    const ssize_t n = ::read(reader, buffer, sizeof buffer);
+    ::close(reader);
+    EXPECT_EQ(QByteArray(buffer, n > 0 ? int(n) : 0), QByteArray("l\xednea 1\r\n"));
+    struct stat st{};
+    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System), QStringList{QStringLiteral("impresora")});
 }

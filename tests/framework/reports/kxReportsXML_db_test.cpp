@@ -4,6 +4,7 @@
 #include "framework/reports/kxReportsXML.h"
 
 #include "framework/data/kxDB.h"
+#include "framework/data/kxExceptions.h"
 #include "framework/data/kxSession.h"
 #include "framework/reports/kxReportsSchema.h"
 #include "support/kxTestConnection.h"
@@ -188,6 +189,39 @@ TEST_F(ReportsXML, AnyDesignReadsBackAsItWasWritten)
     const QByteArray bytes = Read("round.xml");
     EXPECT_EQ(QString::fromLatin1(bytes).toLatin1(), bytes);
     EXPECT_FALSE(bytes.contains("\xe2\x82\xac"));
+}
+
+TEST_F(ReportsXML, MarkupEntitiesAndDeepNestingAreRefusedNotDropped)
+{
+    const QByteArray head = "<?xml version='1.0' encoding='ISO-8859-1'?>\r\n<VavazReports Version=\"1.0\">\r\n"
+                            "   <VavazReport ID=\"A1\" Type=\"1\" Desc=\"\">\r\n";
+    const QByteArray tail = "\r\n   </VavazReport>\r\n</VavazReports>\r\n";
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* reason;
+    } cases[] = {
+        {"an element", head + "<Report>uno <b>dos</b></Report>" + tail, "(línea 4): el formato \"A1\" contiene marcas XML"},
+        {"a comment", head + "<Report>uno<!-- x --></Report>" + tail, "(línea 4): el formato \"A1\" contiene marcas XML"},
+        {"an external entity",
+         "<?xml version='1.0' encoding='ISO-8859-1'?>\r\n<!DOCTYPE VavazReports [<!ENTITY f SYSTEM '/etc/hostname'>]>\r\n"
+         "<VavazReports Version=\"1.0\">\r\n   <VavazReport ID=\"A1\" Type=\"1\" Desc=\"\">\r\n<Report>&f;</Report>" + tail,
+         "declara la entidad externa \"f\""},
+        {"deep nesting", head + QByteArray("<x>").repeated(100000) + QByteArray("</x>").repeated(100000) + tail,
+         "se anidan a más de 64 niveles"},
+    };
+    TLineReportsXML xml;
+    for (const auto& c : cases) {
+        Write("hostile.xml", c.bytes);
+        QString message;
+        try {
+            xml.ImportAll(Path("hostile.xml"), conn.get());
+        } catch (const EkxException& e) {
+            message = e.Message();
+        }
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.reason))) << c.what << ": " << message.toStdString();
+        EXPECT_TRUE(Lines().isEmpty()) << c.what;
+    }
 }
 
 TEST_F(ReportsXML, TheDefaultFileIsInTheProgramsFolder)

@@ -31,6 +31,9 @@ protected:
             }
         }
         Session().CurrentCompanyName = QStringLiteral("Uno");
+        // The windows open from restricted menu entries: their user holds
+        // the restricted-area permission.
+        Session().UserRestrictedAreaAccess = true;
         conn->ExecuteDirect(QStringLiteral("INSERT INTO Empresa (ID, Nombre, NIF) VALUES (1, 'Uno', 'B1')"));
         conn->ExecuteDirect(QStringLiteral("INSERT INTO Empresa (ID, Nombre, NIF) VALUES (2, 'Dos', 'B2')"));
         conn->ExecuteDirect(QStringLiteral("INSERT INTO Proyectos (Empresa, Codigo, Descripcion, Cliente, Estado, MetodoFacturacion) "
