@@ -1,13 +1,19 @@
 // Type-ahead find over a customers-like table of 1,000,000 rows, on SQLite
-// and PostgreSQL: the find window's search, from the typed text to the rows
-// bound to its grid ("Find/<backend>/prefix"), next to the same rows read
-// straight from the driver with the indexed statement that gives them
-// ("Raw/<backend>/prefix"); and an advanced filter sheet of three conditions
-// over the same table ("Find/.../filter", "Raw/.../filter").
-//
+// and PostgreSQL, the window's side and the raw side timed in turn in one
+// run (kxBenchAlternate.h):
+// - prefix/<backend>: "find", the find window's search from the typed text
+//   ("gon") to the rows bound to its grid; "raw", the statement the window's
+//   search sent (its own text, taken from the window's query once before
+//   the clock) prepared straight on the client library (sqlite3_prepare_v2;
+//   PQprepare without parameter types, as the driver prepares), its values
+//   bound the same way (SQLite: text and integers; PostgreSQL: text values),
+//   run and its rows read into plain values that the raw side keeps.
+// - filter/<backend>: the same with the advanced filter sheet of three
+//   conditions (Nombre "gar*", Ciudad "Madrid|Vigo", Codigo "1..500000").
 // Both sides return the first rows of the window's row limit (1001) in key
-// order; the table and the windows are built before the clock, and each
-// side's rows are checked against the other's once before timing. The
+// order, and are checked to be the same rows before timing. The raw SQLite
+// handle is opened with the driver's flags, pragmas and Unicode lower()
+// (kxBenchRaw.h). The table and the window are built before the clock. The
 // PostgreSQL runs use libpq's environment (PGHOST, PGPORT, PGUSER,
 // PGDATABASE) and a schema of their own, dropped at the end.
 #include "framework/data/kxDB.h"
@@ -23,7 +29,9 @@
 #include "framework/windows/kxModulFind.h"
 #include "framework/windows/kxModulsFactory.h"
 
+#include "kxBenchAlternate.h"
 #include "kxBenchDatabase.h"
+#include "kxBenchRaw.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,8 +39,11 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include <charconv>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -144,50 +155,16 @@ TBenchDatabase& Database(TkxBackend backend)
     return *db;
 }
 
-// The statements the window's searches come to, written for the driver.
-QString RawPrefixSQL(const TkxDialect& d)
-{
-    return QStringLiteral("SELECT Codigo, Nombre, Ciudad, NIF FROM %1 WHERE Empresa = 1 AND (%2 ESCAPE '\\') "
-                          "ORDER BY Codigo LIMIT 1001")
-        .arg(kTable, d.LikeCI(QStringLiteral("Nombre"), d.Placeholder(1)));
-}
-
-QString RawFilterSQL(const TkxDialect& d)
-{
-    return QStringLiteral("SELECT Codigo, Nombre, Ciudad, NIF FROM %1 WHERE Empresa = 1 AND (%2 ESCAPE '\\') "
-                          "AND (LOWER(Ciudad) = LOWER(%3) OR LOWER(Ciudad) = LOWER(%4)) AND Codigo BETWEEN %5 AND %6 "
-                          "ORDER BY Codigo LIMIT 1001")
-        .arg(kTable, d.LikeCI(QStringLiteral("Nombre"), d.Placeholder(1)), d.Placeholder(2), d.Placeholder(3),
-             d.Placeholder(4), d.Placeholder(5));
-}
-
 struct TCase {
     bool filter;
-    QString text;                // simple mode: the typed text
-    QStringList sheet;           // advanced mode: Nombre, Ciudad, Codigo
-    QList<Variant> rawValues;    // the raw statement's values
+    QString text;      // simple mode: the typed text
+    QStringList sheet; // advanced mode: Nombre, Ciudad, Codigo
 };
 
 TCase Case(bool filter)
 {
-    if (!filter) return {false, QStringLiteral("gon"), {}, {QStringLiteral("gon%")}};
-    return {true,
-            QString(),
-            {QStringLiteral("gar*"), QStringLiteral("Madrid|Vigo"), QStringLiteral("1..500000")},
-            {QStringLiteral("gar%"), QStringLiteral("Madrid"), QStringLiteral("Vigo"), 1, 500000}};
-}
-
-QList<int> RawRun(TkxDbStatement& st, const TCase& c)
-{
-    for (int i = 0; i < c.rawValues.size(); ++i) st.Bind(i, c.rawValues[i]);
-    st.Execute();
-    QList<int> codes;
-    while (st.Next()) {
-        codes << st.Value(0).ToInt();
-        for (int col = 1; col < st.ColumnCount(); ++col) benchmark::DoNotOptimize(st.Value(col));
-    }
-    st.Reset();
-    return codes;
+    if (!filter) return {false, QStringLiteral("gon"), {}};
+    return {true, QString(), {QStringLiteral("gar*"), QStringLiteral("Madrid|Vigo"), QStringLiteral("1..500000")}};
 }
 
 QList<int> FindRun(TqzBENCHFIND& w, const TCase& c)
@@ -205,20 +182,37 @@ QList<int> FindRun(TqzBENCHFIND& w, const TCase& c)
     return codes;
 }
 
-void Raw(benchmark::State& state, TkxBackend backend, bool filter)
-{
-    TBenchDatabase& db = Database(backend);
-    if (!db.error.empty()) return state.SkipWithError(db.error.c_str());
-    auto driver = CreateDriver(backend);
-    driver->Open(db.params);
-    auto st = driver->Prepare(filter ? RawFilterSQL(driver->Dialect()) : RawPrefixSQL(driver->Dialect()));
-    const TCase c = Case(filter);
-    size_t rows = 0;
-    for (auto _ : state) rows = RawRun(*st, c).size();
-    state.counters["rows"] = double(rows);
-}
+// A found row as the raw side keeps it.
+struct RawRow {
+    int64_t Codigo;
+    QString Nombre, Ciudad, NIF;
+};
 
-void Find(benchmark::State& state, TkxBackend backend, bool filter)
+// The window's statement, run straight on the client library; the found
+// rows kept as the window keeps its rows.
+class RawSearch {
+public:
+    RawSearch(TBenchDatabase& db, TkxQuery& windowQuery)
+        : m_statement(db.params.Backend, db.params.Backend == TkxBackend::SQLite ? db.params.Database : db.params.Schema,
+                      windowQuery.SQLText(), kxBenchRaw::ValuesOf(windowQuery))
+    {
+    }
+    QList<int> Run()
+    {
+        m_rows.clear();
+        const kxBenchRaw::TRawStatement& s = m_statement;
+        m_statement.Run([&] { m_rows.push_back({s.Int(0), s.Text(1), s.Text(2), s.Text(3)}); });
+        QList<int> codes;
+        for (const RawRow& r : m_rows) codes << int(r.Codigo);
+        return codes;
+    }
+
+private:
+    kxBenchRaw::TRawStatement m_statement;
+    std::vector<RawRow> m_rows;
+};
+
+void Search(benchmark::State& state, TkxBackend backend, bool filter)
 {
     TBenchDatabase& db = Database(backend);
     if (!db.error.empty()) return state.SkipWithError(db.error.c_str());
@@ -231,21 +225,15 @@ void Find(benchmark::State& state, TkxBackend backend, bool filter)
     w->OpenData();
     w->SetSearchMode(!filter);
     const TCase c = Case(filter);
-    // The window's rows are the raw statement's rows.
-    {
-        auto driver = CreateDriver(backend);
-        driver->Open(db.params);
-        auto st = driver->Prepare(filter ? RawFilterSQL(driver->Dialect()) : RawPrefixSQL(driver->Dialect()));
-        const QList<int> raw = RawRun(*st, c), found = FindRun(*w, c);
-        if (raw != found || raw.size() != 1001) {
-            FreeModule(w);
-            return state.SkipWithError(("rows differ from the raw statement's: " + std::to_string(found.size()) + " / " +
-                                        std::to_string(raw.size()))
-                                           .c_str());
-        }
+    // The window searches once; its statement is the raw side's.
+    const QList<int> found = FindRun(*w, c);
+    RawSearch raw(db, *w->QueryMaker()->GetQuery());
+    if (found != raw.Run() || found.size() != 1001) {
+        FreeModule(w);
+        return state.SkipWithError("the raw statement's rows differ from the window's");
     }
     size_t rows = 0;
-    for (auto _ : state) rows = FindRun(*w, c).size();
+    RunAlternating(state, TimedSide("raw", [&] { rows = raw.Run().size(); }), TimedSide("find", [&] { FindRun(*w, c); }));
     state.counters["rows"] = double(rows);
     FreeModule(w);
     SetMainConnection(nullptr);
@@ -259,16 +247,17 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     InitTimeZone();
+    InitMemoryAllocator();
     QApplication app(argc, argv);
     RegisterModuleClass<TqzBENCHFIND>(QStringLiteral("TqzBENCHFIND"));
     for (TkxBackend backend : {TkxBackend::SQLite, TkxBackend::PostgreSQL}) {
         if (backend == TkxBackend::PostgreSQL && !HasPostgreSQL()) continue;
         const std::string b = backend == TkxBackend::SQLite ? "sqlite" : "postgresql";
-        for (bool filter : {false, true}) {
-            const std::string kind = filter ? "filter" : "prefix";
-            benchmark::RegisterBenchmark(("Raw/" + b + "/" + kind).c_str(), Raw, backend, filter)->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("Find/" + b + "/" + kind).c_str(), Find, backend, filter)->Unit(benchmark::kMillisecond);
-        }
+        for (bool filter : {false, true})
+            benchmark::RegisterBenchmark(((filter ? "filter/" : "prefix/") + b).c_str(), Search, backend, filter)
+                ->Iterations(20)
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime();
     }
     ::benchmark::Initialize(&argc, argv);
     ::benchmark::RunSpecifiedBenchmarks();

@@ -1,12 +1,23 @@
 // The data grid over a ten-column table, offscreen, on SQLite (names
-// without a backend) and on PostgreSQL (names with "postgresql/"; libpq's
-// environment, PGHOST and the rest, names the server; skipped without one).
-// - Fetch/<rows>: the query alone: open (every row fetched) and close.
-// - Grid/<rows>: the same query open, then a grid on it shown and painted
-//   once; the grid's memory over the dataset's is the counter GridBytes.
-// - ScrollSort/<rows>: on an open grid, to the last row (Ctrl+End) and a
-//   sort of one column by a title click, then back to the first order.
-// - DataSetScrollSort/<rows>: the same moves and sort on the dataset alone.
+// "<case>/sqlite/<rows>") and on PostgreSQL ("<case>/postgresql/<rows>";
+// libpq's environment, PGHOST and the rest, names the server; skipped
+// without one), 100,000 and 1,000,000 rows. The sides of a case run in turn
+// in one run (kxBenchAlternate.h), on the heap the program has
+// (InitMemoryAllocator, as every main() calls it).
+// - open: "fetch", the query alone (opened with every row fetched, closed,
+//   freed), against "grid", the same query and a 900 by 600 grid shown on
+//   it and painted once. The grid's memory over the dataset's is the
+//   counter GridBytes.
+// - sort: a text column of the open grid sorted in Spanish order, accents
+//   and case aside, then painted ("grid": a title click, SortByColumn), and
+//   on the dataset alone ("dataset": SortBy). Baselines: "keys", the
+//   column's texts (copied out before the clock) given collation keys
+//   (QCollator::sortKey) and the row numbers sorted by them with std::sort;
+//   and "sortonly", that std::sort alone over keys made before the clock;
+//   and, for comparison, "collate", a stable sort of the row numbers that
+//   collates both texts at every comparison (what SortBy did before it made
+//   keys).
+//   Between runs the rows go back to their first order, untimed.
 // The table is written before any clock runs.
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDBConnection.h"
@@ -14,16 +25,23 @@
 #include "framework/data/kxUtils.h"
 #include "framework/windows/kxGrids.h"
 
+#include "kxBenchAlternate.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCollator>
 #include <QHeaderView>
 #include <QTemporaryDir>
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -84,23 +102,21 @@ TkxConnection& Database(TkxBackend backend, int rows)
     conn->ExecuteDirect(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, c1 VARCHAR(40), c2 INTEGER, c3 DOUBLE PRECISION, "
                                  "c4 VARCHAR(20), c5 INTEGER, c6 VARCHAR(60), c7 DOUBLE PRECISION, c8 INTEGER, "
                                  "c9 VARCHAR(10))"));
-    TkxDBCommand cmd;
-    cmd.SetConnection(conn.get());
-    cmd.SetCommandText(QStringLiteral("INSERT INTO t VALUES (:id, :c1, :c2, :c3, :c4, :c5, :c6, :c7, :c8, :c9)"));
+    // Texts with accents and both cases, so that the sort collates.
+    const QString values = QStringLiteral(
+        "i, CASE i % 4 WHEN 0 THEN 'Nombre ' WHEN 1 THEN 'núñez ' WHEN 2 THEN 'Álvaro ' ELSE 'oca ' END || ((i * 7919) %% %1), "
+        "i %% 1000, i * 0.5, 'C' || (i %% 97), i * 3, 'Nota de la fila ' || i, i / 3.0, %1 - i, 'X'")
+                               .arg(rows);
     conn->BeginTrans();
-    for (int i = 1; i <= rows; ++i) {
-        cmd.ParamByName(QStringLiteral("id")).SetAsInteger(i);
-        cmd.ParamByName(QStringLiteral("c1")).SetAsString(QStringLiteral("Nombre %1").arg((i * 7919) % rows));
-        cmd.ParamByName(QStringLiteral("c2")).SetAsInteger(i % 1000);
-        cmd.ParamByName(QStringLiteral("c3")).SetValue(i * 0.5);
-        cmd.ParamByName(QStringLiteral("c4")).SetAsString(QStringLiteral("C%1").arg(i % 97));
-        cmd.ParamByName(QStringLiteral("c5")).SetAsInteger(i * 3);
-        cmd.ParamByName(QStringLiteral("c6")).SetAsString(QStringLiteral("Nota de la fila %1").arg(i));
-        cmd.ParamByName(QStringLiteral("c7")).SetValue(i / 3.0);
-        cmd.ParamByName(QStringLiteral("c8")).SetAsInteger(rows - i);
-        cmd.ParamByName(QStringLiteral("c9")).SetAsString(QStringLiteral("X"));
-        cmd.Execute();
-    }
+    if (backend == TkxBackend::SQLite)
+        conn->ExecuteDirect(QStringLiteral("INSERT INTO t WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < %1) "
+                                           "SELECT %2 FROM c")
+                                .arg(rows)
+                                .arg(QString(values).replace(QStringLiteral("%%"), QStringLiteral("%"))));
+    else
+        conn->ExecuteDirect(QStringLiteral("INSERT INTO t SELECT %2 FROM generate_series(1, %1) AS i")
+                                .arg(rows)
+                                .arg(QString(values).replace(QStringLiteral("%%"), QStringLiteral("%"))));
     conn->CommitTrans();
     return *conn;
 }
@@ -114,54 +130,55 @@ std::unique_ptr<TkxQuery> OpenQuery(TkxConnection& conn)
     return q;
 }
 
-size_t HeapInUse()
-{
-    malloc_trim(0);
-    return mallinfo2().uordblks;
-}
+// Bytes in use on the heap (no trim: it would change what the next side meets).
+double HeapInUse() { return double(mallinfo2().uordblks); }
 
-void Fetch(benchmark::State& state, TkxBackend backend)
+void PerRow(benchmark::State& state, int rows)
 {
-    TkxConnection& conn = Database(backend, int(state.range(0)));
-    for (auto _ : state) {
-        auto q = OpenQuery(conn);
-        benchmark::DoNotOptimize(q->RecordCount());
-        q->Close();
+    for (const char* side : {"fetch", "grid", "keys", "sortonly", "collate", "dataset"}) {
+        const std::string ms = std::string(side) + "_ms";
+        if (state.counters.count(ms)) state.counters[std::string(side) + "_ns/row"] = state.counters[ms] * 1e6 / rows;
     }
-    state.counters["ns/row"] = benchmark::Counter(double(state.range(0)) * state.iterations(),
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void Grid(benchmark::State& state, TkxBackend backend)
+void Open(benchmark::State& state, TkxBackend backend)
 {
-    TkxConnection& conn = Database(backend, int(state.range(0)));
+    const int rows = int(state.range(0));
+    TkxConnection& conn = Database(backend, rows);
     double gridBytes = 0;
-    for (auto _ : state) {
-        auto q = OpenQuery(conn);
-        state.PauseTiming();
-        const size_t before = HeapInUse();
-        state.ResumeTiming();
-        TDataSource source;
-        source.SetDataSet(q.get());
-        TkxDBGrid grid;
-        grid.resize(900, 600);
-        grid.SetDataSource(&source);
-        grid.show();
-        benchmark::DoNotOptimize(grid.grab()); // the first paint
-        state.PauseTiming();
-        gridBytes = double(HeapInUse()) - double(before);
-        state.ResumeTiming();
-        grid.SetDataSource(nullptr);
-        q->Close();
-    }
+    RunAlternating(state, TimedSide("fetch",
+                                    [&] {
+                                        auto q = OpenQuery(conn);
+                                        benchmark::DoNotOptimize(q->RecordCount());
+                                        q->Close();
+                                    }),
+                   {"grid", [&](TBenchClock& clock) {
+                        clock.Start();
+                        auto q = OpenQuery(conn);
+                        const double before = HeapInUse();
+                        {
+                            TDataSource source;
+                            source.SetDataSet(q.get());
+                            TkxDBGrid grid;
+                            grid.resize(900, 600);
+                            grid.SetDataSource(&source);
+                            grid.show();
+                            benchmark::DoNotOptimize(grid.grab()); // the first paint
+                            gridBytes = HeapInUse() - before;
+                            grid.SetDataSource(nullptr);
+                        }
+                        q->Close();
+                        q.reset();
+                        clock.Stop();
+                    }});
     state.counters["GridBytes"] = gridBytes;
-    state.counters["ns/row"] = benchmark::Counter(double(state.range(0)) * state.iterations(),
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    PerRow(state, rows);
 }
 
-void ScrollSort(benchmark::State& state, TkxBackend backend)
+void Sort(benchmark::State& state, TkxBackend backend)
 {
-    TkxConnection& conn = Database(backend, int(state.range(0)));
+    const int rows = int(state.range(0));
+    TkxConnection& conn = Database(backend, rows);
     auto q = OpenQuery(conn);
     TDataSource source;
     source.SetDataSet(q.get());
@@ -171,51 +188,79 @@ void ScrollSort(benchmark::State& state, TkxBackend backend)
     grid.SetReadOnly(true);
     grid.show();
     grid.grab();
-    for (auto _ : state) {
-        grid.GridKeyDown(Qt::Key_End, Qt::ControlModifier);
-        grid.SortByColumn(grid.Columns()[1], 1);
-        benchmark::DoNotOptimize(grid.grab());
-        state.PauseTiming();
+    // The column's texts, for the baselines.
+    std::vector<QString> texts;
+    texts.reserve(size_t(rows));
+    TField* c1 = q->FieldByName(QStringLiteral("c1"));
+    for (q->First(); !q->Eof(); q->Next()) texts.push_back(c1->AsString());
+    q->First();
+    const QCollator& collator = TextCollator();
+    std::vector<QCollatorSortKey> madeKeys;
+    madeKeys.reserve(texts.size());
+    for (const QString& t : texts) madeKeys.push_back(collator.sortKey(t));
+    std::vector<uint32_t> order(texts.size());
+    auto sortByKeys = [&order](const std::vector<QCollatorSortKey>& keys) {
+        std::iota(order.begin(), order.end(), 0u);
+        std::sort(order.begin(), order.end(), [&keys](uint32_t a, uint32_t b) { return keys[a].compare(keys[b]) < 0; });
+    };
+    auto backToArrival = [&] {
         q->ClearSort();
         q->First();
-        state.ResumeTiming();
-    }
-    if (q->RecNo() != 1) state.SkipWithError("not back at the first row");
-    state.counters["ns/row"] = benchmark::Counter(double(state.range(0)) * state.iterations(),
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    };
+    QString firstByGrid, firstByKeys;
+    RunInTurn(state, {TimedSide("sortonly", [&] { sortByKeys(madeKeys); }),
+                      TimedSide("collate",
+                                [&] {
+                                    std::iota(order.begin(), order.end(), 0u);
+                                    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+                                        return collator.compare(texts[a], texts[b]) < 0;
+                                    });
+                                }),
+                      TimedSide("keys",
+                                [&] {
+                                    std::vector<QCollatorSortKey> keys;
+                                    keys.reserve(texts.size());
+                                    for (const QString& t : texts) keys.push_back(collator.sortKey(t));
+                                    sortByKeys(keys);
+                                    firstByKeys = texts[order.front()];
+                                }),
+                      {"dataset",
+                       [&](TBenchClock& clock) {
+                           clock.Start();
+                           q->SortBy(QStringLiteral("c1 ASC"));
+                           clock.Stop();
+                           backToArrival();
+                       }},
+                      {"grid", [&](TBenchClock& clock) {
+                           clock.Start();
+                           grid.SortByColumn(grid.Columns()[1], 1);
+                           benchmark::DoNotOptimize(grid.grab());
+                           clock.Stop();
+                           firstByGrid = c1->AsString();
+                           backToArrival();
+                       }}});
+    if (firstByGrid != firstByKeys) state.SkipWithError("the grid's first row is not the baseline's");
+    state.counters["grid/keys"] = state.counters["grid_ms"] / state.counters["keys_ms"];
     grid.SetDataSource(nullptr);
-}
-
-// The same moves and sort on the dataset alone: the baseline of ScrollSort.
-void DataSetScrollSort(benchmark::State& state, TkxBackend backend)
-{
-    TkxConnection& conn = Database(backend, int(state.range(0)));
-    auto q = OpenQuery(conn);
-    for (auto _ : state) {
-        q->Last();
-        q->SortBy(QStringLiteral("c1 ASC"));
-        state.PauseTiming();
-        q->ClearSort();
-        q->First();
-        state.ResumeTiming();
-    }
-    state.counters["ns/row"] = benchmark::Counter(double(state.range(0)) * state.iterations(),
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    PerRow(state, rows);
+    // Per comparison of an n log n sort, so that 100,000 and 1,000,000 rows compare.
+    state.counters["grid_ns/nlog2n"] = state.counters["grid_ms"] * 1e6 / (rows * std::log2(double(rows)));
 }
 
 bool HasPostgreSQL() { return !qEnvironmentVariableIsEmpty("PGHOST") || !qEnvironmentVariableIsEmpty("PGDATABASE"); }
 
-// "<name>/<rows>" on SQLite, "<name>/postgresql/<rows>" on PostgreSQL.
-void Register(const char* name, void (*fn)(benchmark::State&, TkxBackend))
+// "<name>/<backend>/<rows>".
+void Register(const char* name, void (*fn)(benchmark::State&, TkxBackend), int iterations)
 {
     for (TkxBackend backend : {TkxBackend::SQLite, TkxBackend::PostgreSQL}) {
         if (backend == TkxBackend::PostgreSQL && !HasPostgreSQL()) continue;
-        const std::string full = std::string(name) + (backend == TkxBackend::PostgreSQL ? "/postgresql" : "");
+        const std::string full = std::string(name) + (backend == TkxBackend::PostgreSQL ? "/postgresql" : "/sqlite");
         benchmark::RegisterBenchmark(full.c_str(), fn, backend)
             ->Arg(100000)
             ->Arg(1000000)
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
+            ->Iterations(iterations)
+            ->UseManualTime();
     }
 }
 
@@ -225,11 +270,10 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     InitTimeZone();
+    InitMemoryAllocator();
     QApplication app(argc, argv);
-    Register("Fetch", &Fetch);
-    Register("Grid", &Grid);
-    Register("DataSetScrollSort", &DataSetScrollSort);
-    Register("ScrollSort", &ScrollSort);
+    Register("open", &Open, 6);
+    Register("sort", &Sort, 5);
     ::benchmark::Initialize(&argc, argv);
     ::benchmark::RunSpecifiedBenchmarks();
     ::benchmark::Shutdown();

@@ -1,9 +1,18 @@
 // The line-report engine against the same output written directly: 100,000
 // detail lines in two group levels (zone, customer) with sums at each level
-// and an end total, to PDF (QPdfWriter), to .xlsx (libxlsxwriter) and to a
-// text file. The input rows are built before the clock; both sides walk the
-// same rows, detect the same group changes, format the same amounts and
-// write the same lines (page headers included on PDF).
+// and an end total, each case's sides timed in turn in one run
+// (kxBenchAlternate.h):
+// - pdf: "direct", QPdfWriter with the same page header (title, page
+//   number, column titles and their underline) on every page and the same
+//   lines at the same places; "engine", TLineReport fed by events from the
+//   same rows, with its page writer and its progress window (offscreen).
+// - xlsx: "direct", libxlsxwriter in constant-memory mode with the same
+//   cells, title rows, column widths and title formats; "engine", the same
+//   report to its workbook.
+// - text: the engine to a text file, alone.
+// The input rows are built before the clock; both sides walk the same rows,
+// detect the same group changes, format the same amounts and write the
+// same lines.
 //
 //   bench_linereport                      the benchmarks
 //   bench_linereport --peak-pdf=1000000   one engine run of that many lines to
@@ -21,6 +30,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+
+#include "kxBenchAlternate.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -273,47 +284,32 @@ void DirectXlsx(const QString& file, int count)
     workbook_close(wb);
 }
 
-void BM_DirectPdf(benchmark::State& state)
+void Pdf(benchmark::State& state)
 {
     Rows(100000);
-    for (auto _ : state) DirectPdf(TempPath("direct.pdf"), 100000);
-    state.SetItemsProcessed(state.iterations() * 100000);
-    state.counters["file_bytes"] = static_cast<double>(QFileInfo(TempPath("direct.pdf")).size());
+    RunAlternating(state, TimedSide("direct", [] { DirectPdf(TempPath("direct.pdf"), 100000); }),
+                   TimedSide("engine", [] { RunEngine(TLineReportOutput::roPDF, TempPath("engine.pdf"), 100000); }));
+    state.counters["engine_bytes"] = static_cast<double>(QFileInfo(TempPath("engine.pdf")).size());
+    state.counters["direct_bytes"] = static_cast<double>(QFileInfo(TempPath("direct.pdf")).size());
 }
-void BM_EnginePdf(benchmark::State& state)
+
+void Xlsx(benchmark::State& state)
 {
     Rows(100000);
-    for (auto _ : state) RunEngine(TLineReportOutput::roPDF, TempPath("engine.pdf"), 100000);
-    state.SetItemsProcessed(state.iterations() * 100000);
-    state.counters["file_bytes"] = static_cast<double>(QFileInfo(TempPath("engine.pdf")).size());
+    RunAlternating(state, TimedSide("direct", [] { DirectXlsx(TempPath("direct.xlsx"), 100000); }),
+                   TimedSide("engine", [] { RunEngine(TLineReportOutput::roXLS, TempPath("engine.xlsx"), 100000); }));
 }
-void BM_DirectXlsx(benchmark::State& state)
-{
-    Rows(100000);
-    for (auto _ : state) DirectXlsx(TempPath("direct.xlsx"), 100000);
-    state.SetItemsProcessed(state.iterations() * 100000);
-    state.counters["file_bytes"] = static_cast<double>(QFileInfo(TempPath("direct.xlsx")).size());
-}
-void BM_EngineXlsx(benchmark::State& state)
-{
-    Rows(100000);
-    for (auto _ : state) RunEngine(TLineReportOutput::roXLS, TempPath("engine.xlsx"), 100000);
-    state.SetItemsProcessed(state.iterations() * 100000);
-    state.counters["file_bytes"] = static_cast<double>(QFileInfo(TempPath("engine.xlsx")).size());
-}
-void BM_EngineText(benchmark::State& state)
+
+void Text(benchmark::State& state)
 {
     Rows(100000);
     for (auto _ : state) RunEngine(TLineReportOutput::roExport, TempPath("engine.txt"), 100000);
-    state.SetItemsProcessed(state.iterations() * 100000);
     state.counters["file_bytes"] = static_cast<double>(QFileInfo(TempPath("engine.txt")).size());
 }
 
-BENCHMARK(BM_DirectPdf)->Name("Direct/pdf")->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_EnginePdf)->Name("Engine/pdf")->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_DirectXlsx)->Name("Direct/xlsx")->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_EngineXlsx)->Name("Engine/xlsx")->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_EngineText)->Name("Engine/text")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(Pdf)->Name("pdf")->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
+BENCHMARK(Xlsx)->Name("xlsx")->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
+BENCHMARK(Text)->Name("text")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 long PeakKiB()
 {
@@ -327,6 +323,7 @@ long PeakKiB()
 int main(int argc, char** argv)
 {
     InitTimeZone();
+    InitMemoryAllocator();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     FrameworkReportsUiLibrary().Register();

@@ -1,14 +1,26 @@
 // Copying a company of 100,000 rows spread over its tables (sales
 // projects, their links and products, purchase projects), on both
-// backends:
-//   Raw/<backend>/copy  the same rows, built before the clock, written into
-//                       the target company by the client library alone:
-//                       SQLite a bare prepared statement per row in one
-//                       transaction; PostgreSQL one COPY per table.
-//   Copy/<backend>      TNUREmpresas::CopyCompany of company 1 into 2: reads
-//                       the rows and writes them through the bulk path.
-// Company 2 is emptied between runs with the clock stopped, so that both
-// sides insert into the same empty company.
+// backends, each pair of sides timed in turn in one run
+// (kxBenchAlternate.h). Like is compared with like:
+//   copy/<backend>  "copy": TNUREmpresas::CopyCompany of company 1 into 2,
+//                   which on one connection runs, in one transaction, the
+//                   reads of both company records, the update of the
+//                   target's, a DELETE of the target's rows per company
+//                   table and one INSERT ... SELECT per company table.
+//                   "raw": the same statements (the same texts, the same
+//                   values bound) prepared once straight on the client
+//                   library and run in one transaction.
+//   bulk/<backend>  "bulk": the layer's bulk path (TkxBulkInserter) writing
+//                   the rows, given as rows of values built before the
+//                   clock, in one transaction: what an import or a copy
+//                   between two databases pays. "send": the same rows in
+//                   the client library's own form, written by it alone: on
+//                   SQLite one bare prepared INSERT per row in one
+//                   transaction, on PostgreSQL one COPY per table.
+// Company 2 is emptied before every run with the clock stopped, so that
+// every side inserts into the same empty company. The raw SQLite handle is
+// opened with the driver's flags and pragmas, the raw PostgreSQL connection
+// with its session settings (kxBenchRaw.h).
 //
 // PostgreSQL runs use libpq's environment (PGHOST, PGPORT, PGUSER,
 // PGDATABASE) and are skipped when no server answers.
@@ -23,6 +35,9 @@
 #include "masters/mastersLibrary.h"
 #include "masters/qzZEVEmpresas.h"
 
+#include "kxBenchAlternate.h"
+#include "kxBenchRaw.h"
+
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -30,7 +45,11 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -146,13 +165,8 @@ BenchDatabase* Database(const QString& backend)
             for (const VariantList& r : t.rows) bulk.Add(r);
         }
     });
-    if (pg) {
-        db->pg = PQconnectdb("");
-        PQclear(PQexec(db->pg, QStringLiteral("SET search_path TO %1").arg(db->where).toUtf8().constData()));
-    } else {
-        sqlite3_open(db->where.toUtf8().constData(), &db->lite);
-        sqlite3_busy_timeout(db->lite, 30000);
-    }
+    if (pg) db->pg = kxBenchRaw::OpenPg(db->where.toStdString());
+    else db->lite = kxBenchRaw::OpenSqlite(db->where);
     slot = std::move(db);
     return slot.get();
 }
@@ -196,26 +210,28 @@ std::string CopyText(const Variant& v)
     return v.ToString().toStdString(); // the fixture's texts need no escapes
 }
 
-void RawCopy(benchmark::State& state, const char* backend)
-{
-    BenchDatabase* db = Database(QString::fromLatin1(backend));
-    if (!db) {
-        state.SkipWithError("no PostgreSQL server answers");
-        return;
-    }
-    // The target company's rows in the client library's own form.
+// The rows of the target company in the client library's own form, and
+// their writing: the baseline of the bulk path.
+struct ClientRows {
     std::vector<std::vector<std::vector<LiteCell>>> lite;
     std::vector<std::string> copy;
     std::vector<std::string> sql;
-    for (const TableRows& t : db->rows) {
+    std::vector<std::string> copySql;
+};
+
+ClientRows MakeClientRows(const BenchDatabase& db)
+{
+    ClientRows out;
+    for (const TableRows& t : db.rows) {
         QStringList marks;
         for (int c = 0; c < t.columns.size(); ++c) marks << QStringLiteral("?%1").arg(c + 1);
-        sql.push_back(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t.decl->Name, t.columns.join(u','), marks.join(u',')).toStdString());
+        out.sql.push_back(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t.decl->Name, t.columns.join(u','), marks.join(u',')).toStdString());
+        out.copySql.push_back(QStringLiteral("COPY %1 (%2) FROM STDIN").arg(t.decl->Name, t.columns.join(u',')).toStdString());
         std::vector<std::vector<LiteCell>> rows;
         std::string text;
         for (VariantList r : t.rows) {
             r[0] = Variant(2);
-            if (db->lite) {
+            if (db.lite) {
                 std::vector<LiteCell> cells;
                 for (const Variant& v : r) cells.push_back(ToLite(v));
                 rows.push_back(std::move(cells));
@@ -227,103 +243,253 @@ void RawCopy(benchmark::State& state, const char* backend)
                 text += '\n';
             }
         }
-        lite.push_back(std::move(rows));
-        copy.push_back(std::move(text));
+        out.lite.push_back(std::move(rows));
+        out.copy.push_back(std::move(text));
     }
-    for (auto _ : state) {
-        state.PauseTiming();
-        EmptyTarget(*db);
-        state.ResumeTiming();
-        if (db->lite) {
-            sqlite3_exec(db->lite, "BEGIN", nullptr, nullptr, nullptr);
-            for (size_t t = 0; t < lite.size(); ++t) {
-                sqlite3_stmt* st = nullptr;
-                sqlite3_prepare_v2(db->lite, sql[t].c_str(), -1, &st, nullptr);
-                for (const auto& row : lite[t]) {
-                    for (size_t c = 0; c < row.size(); ++c) {
-                        const LiteCell& v = row[c];
-                        const int p = int(c) + 1;
-                        switch (v.kind) {
-                        case 0: sqlite3_bind_null(st, p); break;
-                        case 1: sqlite3_bind_int64(st, p, v.i); break;
-                        case 2: sqlite3_bind_double(st, p, v.d); break;
-                        default: sqlite3_bind_text(st, p, v.s.data(), int(v.s.size()), SQLITE_STATIC);
-                        }
+    return out;
+}
+
+bool SendClientRows(BenchDatabase& db, const ClientRows& rows)
+{
+    bool ok = true;
+    if (db.lite) {
+        kxBenchRaw::SqliteExec(db.lite, "BEGIN");
+        for (size_t t = 0; t < rows.lite.size(); ++t) {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db.lite, rows.sql[t].c_str(), -1, &st, nullptr);
+            for (const auto& row : rows.lite[t]) {
+                for (size_t c = 0; c < row.size(); ++c) {
+                    const LiteCell& v = row[c];
+                    const int p = int(c) + 1;
+                    switch (v.kind) {
+                    case 0: sqlite3_bind_null(st, p); break;
+                    case 1: sqlite3_bind_int64(st, p, v.i); break;
+                    case 2: sqlite3_bind_double(st, p, v.d); break;
+                    default: sqlite3_bind_text(st, p, v.s.data(), int(v.s.size()), SQLITE_STATIC);
                     }
-                    if (sqlite3_step(st) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(db->lite));
-                    sqlite3_reset(st);
                 }
-                sqlite3_finalize(st);
+                ok &= sqlite3_step(st) == SQLITE_DONE;
+                sqlite3_reset(st);
             }
-            sqlite3_exec(db->lite, "COMMIT", nullptr, nullptr, nullptr);
-        } else {
-            PQclear(PQexec(db->pg, "BEGIN"));
-            for (size_t t = 0; t < copy.size(); ++t) {
-                const TableRows& tr = db->rows[t];
-                const std::string stmt = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(tr.decl->Name, tr.columns.join(u',')).toStdString();
-                PQclear(PQexec(db->pg, stmt.c_str()));
-                PQputCopyData(db->pg, copy[t].data(), int(copy[t].size()));
-                PQputCopyEnd(db->pg, nullptr);
-                PGresult* res = PQgetResult(db->pg);
-                if (PQresultStatus(res) != PGRES_COMMAND_OK) state.SkipWithError(PQerrorMessage(db->pg));
-                PQclear(res);
-                while ((res = PQgetResult(db->pg))) PQclear(res);
-            }
-            PQclear(PQexec(db->pg, "COMMIT"));
+            sqlite3_finalize(st);
+        }
+        kxBenchRaw::SqliteExec(db.lite, "COMMIT");
+        return ok;
+    }
+    kxBenchRaw::PgExec(db.pg, "BEGIN");
+    for (size_t t = 0; t < rows.copy.size(); ++t) {
+        PQclear(PQexec(db.pg, rows.copySql[t].c_str()));
+        PQputCopyData(db.pg, rows.copy[t].data(), int(rows.copy[t].size()));
+        PQputCopyEnd(db.pg, nullptr);
+        PGresult* res = PQgetResult(db.pg);
+        ok &= PQresultStatus(res) == PGRES_COMMAND_OK;
+        PQclear(res);
+        while ((res = PQgetResult(db.pg))) PQclear(res);
+    }
+    kxBenchRaw::PgExec(db.pg, "COMMIT");
+    return ok;
+}
+
+// The statements of CopyCompany, prepared once on the raw handle (as the
+// layer's connection keeps its prepared statements), each with the values
+// it binds.
+class RawCompanyCopy {
+public:
+    RawCompanyCopy(BenchDatabase& db, int source, int dest) : m_db(db)
+    {
+        const bool pg = db.pg != nullptr;
+        auto mark = [pg](int n) { return pg ? QStringLiteral("$%1").arg(n) : QStringLiteral("?%1").arg(n); };
+        const TkxTableDecl* empresa = FindDeclaredTable(QStringLiteral("Empresa"));
+        QStringList empresaColumns;
+        for (const TkxColumnDecl& c : empresa->Columns) empresaColumns << TkxDialect::QuoteIdentifier(c.Name);
+        const QString readCompany = QStringLiteral("SELECT %1 FROM Empresa WHERE ID = %2").arg(empresaColumns.join(u','), mark(1));
+        m_nif = int(empresaColumns.indexOf(TkxDialect::QuoteIdentifier(QStringLiteral("NIF"))));
+        m_params = int(empresaColumns.indexOf(TkxDialect::QuoteIdentifier(QStringLiteral("Parametros"))));
+        m_readSource = Add(readCompany, {std::to_string(source)});
+        m_readDest = Add(readCompany, {std::to_string(dest)});
+        m_update = Add(QStringLiteral("UPDATE Empresa SET NIF = %1, Parametros = %2 WHERE ID = %3").arg(mark(1), mark(2), mark(3)),
+                       {std::string(), std::string(), std::to_string(dest)});
+        QList<const TkxTableDecl*> tables;
+        for (const TkxTableDecl& t : DeclaredTables())
+            if (t.PerCompany) tables << &t;
+        for (auto it = tables.crbegin(); it != tables.crend(); ++it)
+            m_work.push_back(Add(QStringLiteral("DELETE FROM %1 WHERE Empresa = %2").arg(TkxDialect::QuoteIdentifier((*it)->Name), mark(1)),
+                                 {std::to_string(dest)}));
+        for (const TkxTableDecl* t : tables) {
+            QStringList names;
+            for (const TkxColumnDecl& c : t->Columns)
+                if (!c.Identity && c.Name.compare(QLatin1String("Empresa"), Qt::CaseInsensitive) != 0)
+                    names << TkxDialect::QuoteIdentifier(c.Name);
+            const QString list = names.join(u',');
+            m_work.push_back(Add(QStringLiteral("INSERT INTO %1 (%2%3Empresa) SELECT %2%3CAST(%4 AS SMALLINT) FROM %1 WHERE Empresa = %5")
+                                     .arg(TkxDialect::QuoteIdentifier(t->Name), list, list.isEmpty() ? QString() : QStringLiteral(","),
+                                          mark(1), mark(2)),
+                                 {std::to_string(dest), std::to_string(source)}));
         }
     }
-    state.SetItemsProcessed(state.iterations() * 100000);
+    ~RawCompanyCopy()
+    {
+        for (Statement& s : m_statements)
+            if (s.lite) sqlite3_finalize(s.lite);
+    }
+    size_t Statements() const { return m_statements.size(); }
+    bool Run()
+    {
+        std::vector<std::optional<std::string>> company;
+        bool ok = Execute(m_readSource, &company);
+        if (m_db.pg) kxBenchRaw::PgExec(m_db.pg, "BEGIN");
+        else kxBenchRaw::SqliteExec(m_db.lite, "BEGIN");
+        std::vector<std::optional<std::string>> target;
+        ok &= Execute(m_readDest, &target) && !target.empty();
+        // The source's NIF and parameters onto the target.
+        Statement& update = m_statements[size_t(m_update)];
+        update.values[0] = company.at(size_t(m_nif));
+        update.values[1] = company.at(size_t(m_params));
+        ok &= Execute(m_update, nullptr);
+        for (int n : m_work) ok &= Execute(n, nullptr);
+        if (m_db.pg) kxBenchRaw::PgExec(m_db.pg, "COMMIT");
+        else kxBenchRaw::SqliteExec(m_db.lite, "COMMIT");
+        return ok;
+    }
+
+private:
+    struct Statement {
+        std::string name;
+        sqlite3_stmt* lite = nullptr;
+        std::vector<std::optional<std::string>> values; // as text
+        std::vector<bool> integers;                     // bound as integers on SQLite
+    };
+    int Add(const QString& sql, std::vector<std::string> values)
+    {
+        Statement s;
+        s.name = "copy" + std::to_string(m_statements.size());
+        for (std::string& v : values) {
+            s.integers.push_back(!v.empty());
+            s.values.emplace_back(std::move(v));
+        }
+        const QByteArray text = sql.toUtf8();
+        if (m_db.lite) sqlite3_prepare_v3(m_db.lite, text.constData(), -1, SQLITE_PREPARE_PERSISTENT, &s.lite, nullptr);
+        else PQclear(PQprepare(m_db.pg, s.name.c_str(), text.constData(), int(s.values.size()), nullptr));
+        m_statements.push_back(std::move(s));
+        return int(m_statements.size()) - 1;
+    }
+    // Runs statement n; the first row's values as text into `row` when asked.
+    bool Execute(int n, std::vector<std::optional<std::string>>* row)
+    {
+        Statement& s = m_statements[size_t(n)];
+        if (s.lite) {
+            for (size_t k = 0; k < s.values.size(); ++k) {
+                const int p = int(k) + 1;
+                const std::optional<std::string>& v = s.values[k];
+                if (!v) sqlite3_bind_null(s.lite, p);
+                else if (s.integers[k]) sqlite3_bind_int64(s.lite, p, std::strtoll(v->c_str(), nullptr, 10));
+                else sqlite3_bind_text(s.lite, p, v->data(), int(v->size()), SQLITE_STATIC);
+            }
+            int rc = sqlite3_step(s.lite);
+            if (row && rc == SQLITE_ROW)
+                for (int c = 0; c < sqlite3_column_count(s.lite); ++c)
+                    row->push_back(sqlite3_column_type(s.lite, c) == SQLITE_NULL
+                                       ? std::nullopt
+                                       : std::optional<std::string>(reinterpret_cast<const char*>(sqlite3_column_text(s.lite, c))));
+            while (rc == SQLITE_ROW) rc = sqlite3_step(s.lite);
+            sqlite3_reset(s.lite);
+            return rc == SQLITE_DONE;
+        }
+        std::vector<const char*> values;
+        for (const auto& v : s.values) values.push_back(v ? v->c_str() : nullptr);
+        PGresult* res = PQexecPrepared(m_db.pg, s.name.c_str(), int(values.size()), values.data(), nullptr, nullptr, 0);
+        const ExecStatusType st = PQresultStatus(res);
+        if (row && st == PGRES_TUPLES_OK && PQntuples(res) > 0)
+            for (int c = 0; c < PQnfields(res); ++c)
+                row->push_back(PQgetisnull(res, 0, c) ? std::nullopt : std::optional<std::string>(PQgetvalue(res, 0, c)));
+        PQclear(res);
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) std::fprintf(stderr, "postgresql: %s\n", PQerrorMessage(m_db.pg));
+        return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
+    }
+
+    BenchDatabase& m_db;
+    std::vector<Statement> m_statements;
+    int m_readSource = 0, m_readDest = 0, m_update = 0, m_nif = -1, m_params = -1;
+    std::vector<int> m_work;
+};
+
+// Rows of company 2 in the copied tables, to check a side's work.
+int64_t TargetRows(BenchDatabase& db)
+{
+    int64_t rows = 0;
+    for (const TableRows& t : db.rows) {
+        TkxQuery q;
+        q.SetConnection(db.conn.get());
+        q.SetSQLText(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Empresa = 2").arg(t.decl->Name));
+        q.Open();
+        rows += q.Fields()[0]->AsLargeInt();
+    }
+    return rows;
+}
+
+// A side that writes into the emptied target company: the target is
+// emptied untimed, `work` is timed, the target's rows are counted after.
+TBenchSide IntoTarget(const char* name, BenchDatabase& db, std::function<bool()> work, bool& ok, int64_t& rows)
+{
+    return {name, [&db, work = std::move(work), &ok, &rows](TBenchClock& clock) {
+                EmptyTarget(db);
+                clock.Start();
+                ok &= work();
+                clock.Stop();
+                rows = TargetRows(db);
+            }};
 }
 
 void Copy(benchmark::State& state, const char* backend)
 {
     BenchDatabase* db = Database(QString::fromLatin1(backend));
-    if (!db) {
-        state.SkipWithError("no PostgreSQL server answers");
-        return;
-    }
+    if (!db) return state.SkipWithError("no PostgreSQL server answers");
     masters::TNUREmpresas tool(db->conn.get());
-    for (auto _ : state) {
-        state.PauseTiming();
-        EmptyTarget(*db);
-        state.ResumeTiming();
-        tool.CopyCompany(1, 2, QStringLiteral("Destino"));
-    }
-    state.SetItemsProcessed(state.iterations() * 100000);
+    RawCompanyCopy raw(*db, 1, 2);
+    bool ok = true;
+    int64_t rawRows = 0, copyRows = 0;
+    RunAlternating(state, IntoTarget("raw", *db, [&] { return raw.Run(); }, ok, rawRows),
+                   IntoTarget("copy", *db,
+                              [&] {
+                                  tool.CopyCompany(1, 2, QStringLiteral("Destino"));
+                                  return true;
+                              },
+                              ok, copyRows));
+    if (!ok || rawRows != 100000 || copyRows != rawRows) state.SkipWithError("a side did not copy every row");
+    state.counters["statements"] = double(raw.Statements());
 }
 
 // The bulk path alone on the rows the baseline writes, built before the clock.
 void Bulk(benchmark::State& state, const char* backend)
 {
     BenchDatabase* db = Database(QString::fromLatin1(backend));
-    if (!db) {
-        state.SkipWithError("no PostgreSQL server answers");
-        return;
-    }
+    if (!db) return state.SkipWithError("no PostgreSQL server answers");
+    const ClientRows client = MakeClientRows(*db);
     std::vector<TableRows> target = db->rows;
     for (TableRows& t : target)
         for (VariantList& r : t.rows) r[0] = Variant(2);
-    for (auto _ : state) {
-        state.PauseTiming();
-        EmptyTarget(*db);
-        state.ResumeTiming();
-        RunInTransaction(*db->conn, [&] {
-            for (const TableRows& t : target) {
-                TkxBulkInserter bulk(*db->conn, t.decl->Name, t.columns);
-                for (const VariantList& r : t.rows) bulk.Add(r);
-                bulk.Flush();
-            }
-        });
-    }
-    state.SetItemsProcessed(state.iterations() * 100000);
+    bool ok = true;
+    int64_t sendRows = 0, bulkRows = 0;
+    RunAlternating(state, IntoTarget("send", *db, [&] { return SendClientRows(*db, client); }, ok, sendRows),
+                   IntoTarget("bulk", *db,
+                              [&] {
+                                  RunInTransaction(*db->conn, [&] {
+                                      for (const TableRows& t : target) {
+                                          TkxBulkInserter bulk(*db->conn, t.decl->Name, t.columns);
+                                          for (const VariantList& r : t.rows) bulk.Add(r);
+                                          bulk.Flush();
+                                      }
+                                  });
+                                  return true;
+                              },
+                              ok, bulkRows));
+    if (!ok || sendRows != 100000 || bulkRows != sendRows) state.SkipWithError("a side did not write every row");
 }
 
-BENCHMARK_CAPTURE(RawCopy, sqlite, "sqlite")->Name("Raw/sqlite/copy")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(Copy, sqlite, "sqlite")->Name("Copy/sqlite")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(Bulk, sqlite, "sqlite")->Name("Bulk/sqlite/copy")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(RawCopy, postgresql, "postgresql")->Name("Raw/postgresql/copy")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(Copy, postgresql, "postgresql")->Name("Copy/postgresql")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(Bulk, postgresql, "postgresql")->Name("Bulk/postgresql/copy")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Copy, sqlite, "sqlite")->Name("copy/sqlite")->Iterations(6)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(Bulk, sqlite, "sqlite")->Name("bulk/sqlite")->Iterations(6)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(Copy, postgresql, "postgresql")->Name("copy/postgresql")->Iterations(6)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(Bulk, postgresql, "postgresql")->Name("bulk/postgresql")->Iterations(6)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 

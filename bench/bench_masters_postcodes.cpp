@@ -1,9 +1,11 @@
-// Loading the postcode file: "Load/<backend>/postcodes" loads a file of
-// 60,000 lines (Windows-1252, tab-separated) through the program's load
-// (read, check, insert in one transaction); "Raw/<backend>/postcodes"
-// writes the same rows with the client library alone: on SQLite a bare
-// prepared INSERT in one transaction, on PostgreSQL one COPY. The file and
-// the rows are made before the clock; the table is emptied between runs
+// Loading the postcode file, the two sides timed in turn in one run
+// (kxBenchAlternate.h): "load" loads a file of 60,000 lines
+// (Windows-1252, tab-separated) through the program's load (read, check,
+// insert in one transaction); "raw" writes the same rows, split and encoded
+// before the clock, with the client library alone: on SQLite a bare
+// prepared INSERT in one transaction (the raw handle opened with the
+// driver's flags and pragmas), on PostgreSQL one COPY. The file and the
+// rows are made before the clock; the table is emptied before every run
 // with the clock stopped.
 //
 // PostgreSQL runs use libpq's environment (PGHOST, PGPORT, PGUSER,
@@ -14,6 +16,9 @@
 #include "framework/data/kxSession.h"
 #include "masters/dmAuxiliaresGeo.h"
 #include "masters/mastersSchema.h"
+
+#include "kxBenchAlternate.h"
+#include "kxBenchRaw.h"
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -108,103 +113,85 @@ void Empty(BenchDatabase& db)
     db.conn->ExecuteDirect(QStringLiteral("DELETE FROM CodigosPostales"));
 }
 
-void LoadPostcodes(benchmark::State& state, const char* backend)
+void RawSqliteLoad(sqlite3* raw, sqlite3_stmt* st)
+{
+    kxBenchRaw::SqliteExec(raw, "BEGIN");
+    for (const auto& r : Input().rows) {
+        for (int c = 0; c < 4; ++c) sqlite3_bind_text(st, c + 1, r[c].data(), int(r[c].size()), SQLITE_STATIC);
+        if (sqlite3_step(st) != SQLITE_DONE) std::abort();
+        sqlite3_reset(st);
+    }
+    kxBenchRaw::SqliteExec(raw, "COMMIT");
+}
+
+void RawPostgresLoad(PGconn* raw)
+{
+    std::string buffer;
+    PGresult* res = PQexec(raw, "COPY CodigosPostales (Pais, Codigo, Poblacion, Estado) FROM STDIN");
+    if (PQresultStatus(res) != PGRES_COPY_IN) {
+        std::fprintf(stderr, "%s\n", PQerrorMessage(raw));
+        std::abort();
+    }
+    PQclear(res);
+    for (const auto& r : Input().rows) {
+        buffer += r[0] + '\t' + r[1] + '\t' + r[2] + '\t' + r[3] + '\n';
+        if (buffer.size() > 65536) {
+            PQputCopyData(raw, buffer.data(), int(buffer.size()));
+            buffer.clear();
+        }
+    }
+    if (!buffer.empty()) PQputCopyData(raw, buffer.data(), int(buffer.size()));
+    PQputCopyEnd(raw, nullptr);
+    res = PQgetResult(raw);
+    if (PQresultStatus(res) != PGRES_COMMAND_OK) {
+        std::fprintf(stderr, "%s\n", PQerrorMessage(raw));
+        std::abort();
+    }
+    PQclear(res);
+    while ((res = PQgetResult(raw))) PQclear(res);
+}
+
+void Postcodes(benchmark::State& state, const char* backend)
 {
     BenchDatabase* db = Database(QString::fromLatin1(backend));
-    if (!db) {
-        state.SkipWithError("no PostgreSQL server answers");
-        return;
-    }
-    const QString file = Input().file;
-    for (auto _ : state) {
-        state.PauseTiming();
-        Empty(*db);
-        state.ResumeTiming();
-        if (masters::ImportCodigosPostales(*db->conn, file) != kLines) std::abort();
-    }
-    state.SetItemsProcessed(state.iterations() * kLines);
-}
-
-void RawSqlite(benchmark::State& state)
-{
-    BenchDatabase* db = Database(QStringLiteral("sqlite"));
-    sqlite3* raw = nullptr;
-    // The same open flags and session settings as the layer's driver.
-    sqlite3_open_v2(db->where.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    for (const QString& s : db->conn->Dialect().SessionSetup())
-        sqlite3_exec(raw, s.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (!db) return state.SkipWithError("no PostgreSQL server answers");
+    const bool pg = db->conn->Backend() == TkxBackend::PostgreSQL;
+    sqlite3* lite = pg ? nullptr : kxBenchRaw::OpenSqlite(db->where);
+    PGconn* conn = pg ? kxBenchRaw::OpenPg(db->where.toStdString()) : nullptr;
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(raw, "INSERT INTO CodigosPostales (Pais, Codigo, Poblacion, Estado) VALUES (?1, ?2, ?3, ?4)", -1, &st,
-                       nullptr);
-    const auto& rows = Input().rows;
-    for (auto _ : state) {
-        state.PauseTiming();
-        Empty(*db);
-        state.ResumeTiming();
-        sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
-        for (const auto& r : rows) {
-            for (int c = 0; c < 4; ++c) sqlite3_bind_text(st, c + 1, r[c].data(), int(r[c].size()), SQLITE_STATIC);
-            if (sqlite3_step(st) != SQLITE_DONE) std::abort();
-            sqlite3_reset(st);
-        }
-        sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(raw);
-    state.SetItemsProcessed(state.iterations() * kLines);
+    if (lite)
+        sqlite3_prepare_v2(lite, "INSERT INTO CodigosPostales (Pais, Codigo, Poblacion, Estado) VALUES (?1, ?2, ?3, ?4)", -1, &st,
+                           nullptr);
+    const QString file = Input().file;
+    bool wrong = false;
+    RunAlternating(state,
+                   {"raw",
+                    [&](TBenchClock& clock) {
+                        Empty(*db);
+                        clock.Start();
+                        if (lite) RawSqliteLoad(lite, st);
+                        else RawPostgresLoad(conn);
+                        clock.Stop();
+                    }},
+                   {"load", [&](TBenchClock& clock) {
+                        Empty(*db);
+                        clock.Start();
+                        wrong |= masters::ImportCodigosPostales(*db->conn, file) != kLines;
+                        clock.Stop();
+                    }});
+    if (st) sqlite3_finalize(st);
+    if (lite) sqlite3_close(lite);
+    if (conn) PQfinish(conn);
+    if (wrong) state.SkipWithError("the load did not write every line");
+    state.counters["rows"] = kLines;
 }
 
-void RawPostgres(benchmark::State& state)
-{
-    BenchDatabase* db = Database(QStringLiteral("postgresql"));
-    if (!db) {
-        state.SkipWithError("no PostgreSQL server answers");
-        return;
-    }
-    PGconn* raw = PQconnectdb("application_name=bench_masters client_encoding=UTF8");
-    if (PQstatus(raw) != CONNECTION_OK) std::abort();
-    PQclear(PQexec(raw, ("SET search_path TO " + db->where.toStdString()).c_str()));
-    const auto& rows = Input().rows;
-    std::string buffer;
-    for (auto _ : state) {
-        state.PauseTiming();
-        Empty(*db);
-        state.ResumeTiming();
-        PGresult* res = PQexec(raw, "COPY CodigosPostales (Pais, Codigo, Poblacion, Estado) FROM STDIN");
-        if (PQresultStatus(res) != PGRES_COPY_IN) {
-            std::fprintf(stderr, "%s\n", PQerrorMessage(raw));
-            std::abort();
-        }
-        PQclear(res);
-        buffer.clear();
-        for (const auto& r : rows) {
-            buffer += r[0] + '\t' + r[1] + '\t' + r[2] + '\t' + r[3] + '\n';
-            if (buffer.size() > 65536) {
-                PQputCopyData(raw, buffer.data(), int(buffer.size()));
-                buffer.clear();
-            }
-        }
-        if (!buffer.empty()) PQputCopyData(raw, buffer.data(), int(buffer.size()));
-        PQputCopyEnd(raw, nullptr);
-        res = PQgetResult(raw);
-        if (PQresultStatus(res) != PGRES_COMMAND_OK) {
-            std::fprintf(stderr, "%s\n", PQerrorMessage(raw));
-            std::abort();
-        }
-        PQclear(res);
-        while ((res = PQgetResult(raw))) PQclear(res);
-    }
-    PQfinish(raw);
-    state.SetItemsProcessed(state.iterations() * kLines);
-}
-
-BENCHMARK(RawSqlite)->Name("Raw/sqlite/postcodes")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(LoadPostcodes, sqlite, "sqlite")->Name("Load/sqlite/postcodes")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(RawPostgres)->Name("Raw/postgresql/postcodes")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(LoadPostcodes, postgresql, "postgresql")
-    ->Name("Load/postgresql/postcodes")
+BENCHMARK_CAPTURE(Postcodes, sqlite, "sqlite")->Name("postcodes/sqlite")->Iterations(6)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(Postcodes, postgresql, "postgresql")
+    ->Name("postcodes/postgresql")
+    ->Iterations(6)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseManualTime();
 
 } // namespace
 

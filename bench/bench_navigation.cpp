@@ -1,12 +1,20 @@
-// Cost of reading one record by key through a data component: key
-// navigation (first, prior, next, last) and SelectByPK, next to the same
-// one-row indexed SELECT run straight on the driver ("Raw/.../onerow"), and
-// navigation next to the raw statements that step to the neighbouring key
-// ("RawNext/..."); "Create/..." builds a data component and reads its first
-// record, as a record window does when it opens.
-// Each case runs 10,000 operations on a per-company table of 10,000 and of
-// 1,000,000 rows (two companies, half of the rows each), so that the figures
-// also show whether a step depends on the size of the table.
+// Cost of reading one record by key through a data component, next to the
+// same statements run straight on the client libraries (sqlite3, libpq),
+// timed in turn in one run (kxBenchAlternate.h):
+// - selectbypk/<backend>/<rows>: 10,000 records read by key. Raw: a
+//   prepared one-row SELECT by key, bound, stepped, every column read into
+//   plain values. Layer: SelectByPK of a data component, same keys.
+// - navigate/<backend>/<rows>: 10,000 steps of a user going through the
+//   table (runs of next and prior, now and then first or last). Raw: one
+//   prepared statement per direction returning the neighbouring record
+//   whole, every column read. Layer: TkxDataComponent::Navigate.
+// - create/<backend>/<rows>: a data component built on an open connection
+//   and its first SelectByPK, as a record window opening does (no raw side).
+// The tables have 10,000 and 1,000,000 rows (two companies, half of the rows
+// each), so that the figures also show whether a step depends on the size
+// of the table. The raw SQLite handle is opened with the driver's flags and
+// pragmas, the raw PostgreSQL connection with its session settings
+// (kxBenchRaw.h).
 //
 // The tables are built once per run and kept for every case. PostgreSQL runs
 // use libpq's environment (PGHOST, PGPORT, PGUSER, PGDATABASE), work in a
@@ -20,14 +28,22 @@
 #include "framework/data/kxFields.h"
 #include "framework/data/kxSession.h"
 
+#include "kxBenchAlternate.h"
+#include "kxBenchRaw.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -203,14 +219,6 @@ int64_t WalkTheTable(Step&& step)
     return found;
 }
 
-void ReportOps(benchmark::State& state, int ops = kOps)
-{
-    state.SetItemsProcessed(int64_t(ops) * state.iterations());
-    // Time of one operation.
-    state.counters["per_op"] =
-        benchmark::Counter(ops, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
 bool Prepare(benchmark::State& state, NavDatabase& db, int rows, QString& table)
 {
     if (!db.Ok()) {
@@ -227,110 +235,161 @@ bool Prepare(benchmark::State& state, NavDatabase& db, int rows, QString& table)
     return true;
 }
 
-// The one-row SELECT by key, straight on the driver: bind, execute, read
-// every column into a value.
-void Raw_onerow(benchmark::State& state, TkxBackend backend, int rows)
+// One record as plain values: what the raw side reads.
+struct RawRecord {
+    int64_t Empresa = 0, Codigo = 0;
+    QString Nombre;
+    Money Importe;
+};
+
+// "-123.4500" into money.
+Money ParseMoney(const char* p, int len)
 {
-    NavDatabase& db = Database(backend);
-    QString table;
-    if (!Prepare(state, db, rows, table)) return;
-    auto driver = CreateDriver(backend);
-    driver->Open(db.Params());
-    const TkxDialect& d = driver->Dialect();
-    auto st = driver->Prepare(QStringLiteral("SELECT Empresa, Codigo, Nombre, Importe FROM %1 WHERE Empresa = 1 AND Codigo = %2")
-                                  .arg(table, d.Placeholder(1)));
-    int64_t found = 0;
-    for (auto _ : state) {
-        KeySequence keys(rows / 2);
-        for (int i = 0; i < kOps; ++i) {
-            st->Bind(0, keys.Next());
-            st->Execute();
-            while (st->Next()) {
-                for (int c = 0; c < st->ColumnCount(); ++c) benchmark::DoNotOptimize(st->Value(c));
-                ++found;
-            }
-            st->Reset();
+    return Money::FromUnits(std::llround(std::strtod(QByteArray(p, len).constData(), nullptr) * Money::Scale));
+}
+
+// Prepared raw statements with one optional integer parameter (the key),
+// on either client library.
+class RawStatements {
+public:
+    RawStatements(const NavDatabase& db, TkxBackend backend) : m_backend(backend)
+    {
+        if (backend == TkxBackend::SQLite) m_lite = kxBenchRaw::OpenSqlite(db.Params().Database);
+        else m_pg = kxBenchRaw::OpenPg(db.Params().Schema.toStdString());
+    }
+    ~RawStatements()
+    {
+        for (sqlite3_stmt* st : m_liteStatements) sqlite3_finalize(st);
+        if (m_lite) sqlite3_close(m_lite);
+        if (m_pg) PQfinish(m_pg);
+    }
+    // The statement's number; `sql` takes its key as ?1 / $1.
+    int Prepare(const QString& sql)
+    {
+        if (m_lite) {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v3(m_lite, sql.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+            m_liteStatements.push_back(st);
+            return int(m_liteStatements.size()) - 1;
         }
+        const std::string name = "raw" + std::to_string(m_pgStatements++);
+        QString text = sql;
+        text.replace(QStringLiteral("?1"), QStringLiteral("$1"));
+        PQclear(PQprepare(m_pg, name.c_str(), text.toUtf8().constData(), 0, nullptr));
+        return m_pgStatements - 1;
     }
-    if (found != int64_t(kOps) * state.iterations()) state.SkipWithError("wrong row count");
-    ReportOps(state);
-}
-
-void Layer_selectbypk(benchmark::State& state, TkxBackend backend, int rows)
-{
-    NavDatabase& db = Database(backend);
-    QString table;
-    if (!Prepare(state, db, rows, table)) return;
-    auto conn = db.Connect();
-    QObject owner;
-    auto* dc = CreateDataComponent<TdcNav>(&owner, conn.get(), table);
-    int64_t found = 0;
-    for (auto _ : state) {
-        KeySequence keys(rows / 2);
-        for (int i = 0; i < kOps; ++i) found += dc->SelectByPK(keys.Next());
-    }
-    if (found != int64_t(kOps) * state.iterations()) state.SkipWithError("wrong row count");
-    ReportOps(state);
-}
-
-// Steps of a user going through a table: mostly next and prior, now and
-// then to the first or the last record.
-void Layer_navigate(benchmark::State& state, TkxBackend backend, int rows)
-{
-    NavDatabase& db = Database(backend);
-    QString table;
-    if (!Prepare(state, db, rows, table)) return;
-    auto conn = db.Connect();
-    QObject owner;
-    auto* dc = CreateDataComponent<TdcNav>(&owner, conn.get(), table);
-    int64_t found = 0;
-    for (auto _ : state) {
-        dc->SelectByPK(rows / 4);
-        found += WalkTheTable([&](int direction) { return dc->Navigate(direction); });
-    }
-    // Nearly every step finds a record.
-    if (found < int64_t(kOps) * state.iterations() * 9 / 10) state.SkipWithError("too few records found");
-    ReportOps(state);
-}
-
-// The same walk straight on the driver: one prepared statement per
-// direction returns the neighbouring record whole, every column read into a
-// value.
-void RawNext(benchmark::State& state, TkxBackend backend, int rows)
-{
-    NavDatabase& db = Database(backend);
-    QString table;
-    if (!Prepare(state, db, rows, table)) return;
-    auto driver = CreateDriver(backend);
-    driver->Open(db.Params());
-    const TkxDialect& d = driver->Dialect();
-    const QString select = QStringLiteral("SELECT Empresa, Codigo, Nombre, Importe FROM %1 WHERE Empresa = 1").arg(table);
-    std::unique_ptr<TkxDbStatement> steps[4] = {
-        driver->Prepare(select + QStringLiteral(" ORDER BY Codigo LIMIT 1")),
-        driver->Prepare(select + QStringLiteral(" AND Codigo < %1 ORDER BY Codigo DESC LIMIT 1").arg(d.Placeholder(1))),
-        driver->Prepare(select + QStringLiteral(" AND Codigo > %1 ORDER BY Codigo LIMIT 1").arg(d.Placeholder(1))),
-        driver->Prepare(select + QStringLiteral(" ORDER BY Codigo DESC LIMIT 1")),
-    };
-    int64_t found = 0;
-    Variant values[4];
-    for (auto _ : state) {
-        int64_t current = rows / 4;
-        found += WalkTheTable([&](int direction) {
-            TkxDbStatement& st = *steps[direction];
-            if (direction == 1 || direction == 2) st.Bind(0, Variant(static_cast<long long>(current)));
-            st.Execute();
-            const bool got = st.Next();
+    // Runs statement `n` (with the key when given) and reads its one row.
+    bool Run(int n, std::optional<int64_t> key, RawRecord& out)
+    {
+        if (m_lite) {
+            sqlite3_stmt* st = m_liteStatements[size_t(n)];
+            if (key) sqlite3_bind_int64(st, 1, *key);
+            const bool got = sqlite3_step(st) == SQLITE_ROW;
             if (got) {
-                for (int c = 0; c < 4; ++c) values[c] = st.Value(c);
-                current = values[1].ToInt64();
+                out.Empresa = sqlite3_column_int64(st, 0);
+                out.Codigo = sqlite3_column_int64(st, 1);
+                out.Nombre = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)), sqlite3_column_bytes(st, 2));
+                out.Importe = sqlite3_column_type(st, 3) == SQLITE_NULL
+                                  ? Money()
+                                  : Money::FromUnits(std::llround(sqlite3_column_double(st, 3) * Money::Scale));
             }
-            st.Reset();
+            sqlite3_reset(st);
             return got;
-        });
+        }
+        char text[24];
+        const char* values[1] = {text};
+        if (key) *std::to_chars(text, text + sizeof text - 1, *key).ptr = 0;
+        const std::string name = "raw" + std::to_string(n);
+        PGresult* res = PQexecPrepared(m_pg, name.c_str(), key ? 1 : 0, key ? values : nullptr, nullptr, nullptr, 0);
+        const bool got = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1;
+        if (got) {
+            out.Empresa = std::strtoll(PQgetvalue(res, 0, 0), nullptr, 10);
+            out.Codigo = std::strtoll(PQgetvalue(res, 0, 1), nullptr, 10);
+            out.Nombre = QString::fromUtf8(PQgetvalue(res, 0, 2), PQgetlength(res, 0, 2));
+            out.Importe = PQgetisnull(res, 0, 3) ? Money() : ParseMoney(PQgetvalue(res, 0, 3), PQgetlength(res, 0, 3));
+        }
+        PQclear(res);
+        return got;
     }
-    benchmark::DoNotOptimize(values);
-    if (found < int64_t(kOps) * state.iterations() * 9 / 10) state.SkipWithError("too few records found");
-    ReportOps(state);
+
+private:
+    TkxBackend m_backend;
+    sqlite3* m_lite = nullptr;
+    PGconn* m_pg = nullptr;
+    std::vector<sqlite3_stmt*> m_liteStatements;
+    int m_pgStatements = 0;
+};
+
+void ReportPerOp(benchmark::State& state, int ops)
+{
+    for (const char* side : {"raw", "layer"}) {
+        const std::string ms = std::string(side) + "_ms";
+        if (state.counters.count(ms)) state.counters[std::string(side) + "_us/op"] = state.counters[ms] * 1e3 / ops;
+    }
+}
+
+// 10,000 records by key: the raw one-row SELECT against SelectByPK.
+void SelectByPK(benchmark::State& state, TkxBackend backend, int rows)
+{
+    NavDatabase& db = Database(backend);
+    QString table;
+    if (!Prepare(state, db, rows, table)) return;
+    RawStatements raw(db, backend);
+    const int byKey = raw.Prepare(QStringLiteral("SELECT Empresa, Codigo, Nombre, Importe FROM %1 WHERE Empresa = 1 AND Codigo = ?1").arg(table));
+    auto conn = db.Connect();
+    QObject owner;
+    auto* dc = CreateDataComponent<TdcNav>(&owner, conn.get(), table);
+    int64_t rawFound = 0, layerFound = 0, runs = 0;
+    RawRecord record;
+    RunAlternating(state, TimedSide("raw", [&] {
+                       KeySequence keys(rows / 2);
+                       for (int i = 0; i < kOps; ++i) rawFound += raw.Run(byKey, keys.Next(), record);
+                       ++runs;
+                   }),
+                   TimedSide("layer", [&] {
+                       KeySequence keys(rows / 2);
+                       for (int i = 0; i < kOps; ++i) layerFound += dc->SelectByPK(keys.Next());
+                   }));
+    if (rawFound != int64_t(kOps) * runs || layerFound != rawFound) state.SkipWithError("wrong row count");
+    ReportPerOp(state, kOps);
+}
+
+// Steps of a user going through a table: the raw statements per direction
+// against the data component's Navigate.
+void Navigate(benchmark::State& state, TkxBackend backend, int rows)
+{
+    NavDatabase& db = Database(backend);
+    QString table;
+    if (!Prepare(state, db, rows, table)) return;
+    RawStatements raw(db, backend);
+    const QString select = QStringLiteral("SELECT Empresa, Codigo, Nombre, Importe FROM %1 WHERE Empresa = 1").arg(table);
+    const int steps[4] = {
+        raw.Prepare(select + QStringLiteral(" ORDER BY Codigo LIMIT 1")),
+        raw.Prepare(select + QStringLiteral(" AND Codigo < ?1 ORDER BY Codigo DESC LIMIT 1")),
+        raw.Prepare(select + QStringLiteral(" AND Codigo > ?1 ORDER BY Codigo LIMIT 1")),
+        raw.Prepare(select + QStringLiteral(" ORDER BY Codigo DESC LIMIT 1")),
+    };
+    auto conn = db.Connect();
+    QObject owner;
+    auto* dc = CreateDataComponent<TdcNav>(&owner, conn.get(), table);
+    int64_t rawFound = 0, layerFound = 0;
+    RawRecord record;
+    RunAlternating(state, TimedSide("raw", [&] {
+                       int64_t current = rows / 4;
+                       rawFound += WalkTheTable([&](int direction) {
+                           const bool keyed = direction == 1 || direction == 2;
+                           const bool got = raw.Run(steps[direction], keyed ? std::optional<int64_t>(current) : std::nullopt, record);
+                           if (got) current = record.Codigo;
+                           return got;
+                       });
+                   }),
+                   TimedSide("layer", [&] {
+                       dc->SelectByPK(rows / 4);
+                       layerFound += WalkTheTable([&](int direction) { return dc->Navigate(direction); });
+                   }));
+    // Nearly every step finds a record, and both sides walk alike.
+    if (rawFound < int64_t(kOps) * state.iterations() * 9 / 10 || rawFound != layerFound) state.SkipWithError("the walks differ");
+    ReportPerOp(state, kOps);
 }
 
 // A record window opening: its data component is built and reads its first
@@ -353,7 +412,7 @@ void Create(benchmark::State& state, TkxBackend backend, int rows)
         }
     }
     if (found != int64_t(kCreates) * state.iterations()) state.SkipWithError("wrong row count");
-    ReportOps(state, kCreates);
+    state.counters["us/op"] = benchmark::Counter(kCreates, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void Register()
@@ -364,15 +423,11 @@ void Register()
         const std::string b = name;
         for (int rows : {10000, 1000000}) {
             const std::string n = std::to_string(rows);
-            benchmark::RegisterBenchmark(("Raw/" + b + "/onerow/" + n).c_str(), Raw_onerow, backend, rows)
-                ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-            benchmark::RegisterBenchmark(("Layer/" + b + "/selectbypk/" + n).c_str(), Layer_selectbypk, backend, rows)
-                ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-            benchmark::RegisterBenchmark(("Layer/" + b + "/navigate/" + n).c_str(), Layer_navigate, backend, rows)
-                ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-            benchmark::RegisterBenchmark(("RawNext/" + b + "/" + n).c_str(), RawNext, backend, rows)
-                ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-            benchmark::RegisterBenchmark(("Create/" + b + "/" + n).c_str(), Create, backend, rows)
+            benchmark::RegisterBenchmark(("selectbypk/" + b + "/" + n).c_str(), SelectByPK, backend, rows)
+                ->Iterations(6)->Unit(benchmark::kMillisecond)->UseManualTime();
+            benchmark::RegisterBenchmark(("navigate/" + b + "/" + n).c_str(), Navigate, backend, rows)
+                ->Iterations(6)->Unit(benchmark::kMillisecond)->UseManualTime();
+            benchmark::RegisterBenchmark(("create/" + b + "/" + n).c_str(), Create, backend, rows)
                 ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
         }
     }

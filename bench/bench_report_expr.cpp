@@ -1,26 +1,32 @@
 // The report expression language against hand-written C++: the net amount
 // of an invoice line, "Cantidad * Precio * (100 - Descuento) / 100", over
 // the 100,000 records of a memory data set (quantity an integer, price and
-// discount amounts), the amounts summed.
+// discount amounts), the amounts summed. All sides run in turn in one run
+// (kxBenchAlternate.h); each is reported against the first:
 //
-// - Parsed/Cached: each record evaluates the text (the parsed expression
-//   found in the cache by its text), the fields read by name through the
-//   field callback, as the page engine does.
-// - Parsed/Prepared: the parsed expression held, evaluated for each record.
-// - Parsed/Cold: the cache emptied first, so the text is parsed once more.
-// - Baseline/ByName: the same arithmetic written in C++ (Money), the same
-//   fields read by name on each record.
-// The data set is filled before the clock; every case walks the records
-// the same way and checks its total against the baseline's before timing.
+// - resolved: the same arithmetic written in C++ (Money), the three fields
+//   looked up once before the walk and read on each record, as hand-written
+//   code does. The baseline.
+// - byname: the same, the fields looked up by name on every record.
+// - cached: each record evaluates the text as the page engine does (the
+//   parsed expression found in the cache by its text), the fields read by
+//   name through the field callback.
+// - prepared: the parsed expression held, evaluated for each record.
+// - cold: the cache emptied first, so the text is parsed once more.
+// The data set is filled before the clock; every side walks the records
+// the same way and its total is checked against the baseline's.
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMemData.h"
 #include "framework/data/kxUtils.h"
 #include "framework/reports/kxReportExpression.h"
 
+#include "kxBenchAlternate.h"
+
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -69,13 +75,28 @@ TkxReportExprEnv Env(TDataSet& ds)
     return env;
 }
 
-Money RunBaseline(TDataSet& ds)
+Money RunByName(TDataSet& ds)
 {
     Money total;
     for (ds.First(); !ds.Eof(); ds.Next()) {
         const Money cantidad = Money::FromInt(ds.FindField(QStringLiteral("Cantidad"))->Value().ToInt64());
         const Money precio = ds.FindField(QStringLiteral("Precio"))->Value().ToMoney();
         const Money descuento = ds.FindField(QStringLiteral("Descuento"))->Value().ToMoney();
+        total += cantidad * precio * (Money::FromInt(100) - descuento) / Money::FromInt(100);
+    }
+    return total;
+}
+
+Money RunResolved(TDataSet& ds)
+{
+    TField* cantidadField = ds.FindField(QStringLiteral("Cantidad"));
+    TField* precioField = ds.FindField(QStringLiteral("Precio"));
+    TField* descuentoField = ds.FindField(QStringLiteral("Descuento"));
+    Money total;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        const Money cantidad = Money::FromInt(cantidadField->Value().ToInt64());
+        const Money precio = precioField->Value().ToMoney();
+        const Money descuento = descuentoField->Value().ToMoney();
         total += cantidad * precio * (Money::FromInt(100) - descuento) / Money::FromInt(100);
     }
     return total;
@@ -95,55 +116,24 @@ Money RunPrepared(TDataSet& ds, const TkxReportExpression& e, const TkxReportExp
     return total;
 }
 
-bool Check(benchmark::State& state, Money total)
-{
-    const Money expected = RunBaseline(Lineas());
-    if (total == expected) return true;
-    state.SkipWithError(("total differs from the baseline's: " + total.ToSqlText().toStdString() + " / " +
-                         expected.ToSqlText().toStdString())
-                            .c_str());
-    return false;
-}
-
-void BaselineByName(benchmark::State& state)
-{
-    TDataSet& ds = Lineas();
-    Money total;
-    for (auto _ : state) benchmark::DoNotOptimize(total = RunBaseline(ds));
-    state.counters["records"] = kRecords;
-}
-
-void ParsedCached(benchmark::State& state)
+void Expressions(benchmark::State& state)
 {
     TDataSet& ds = Lineas();
     const TkxReportExprEnv env = Env(ds);
-    if (!Check(state, RunCached(ds, env))) return;
-    Money total;
-    for (auto _ : state) benchmark::DoNotOptimize(total = RunCached(ds, env));
-    state.counters["records"] = kRecords;
-}
-
-void ParsedPrepared(benchmark::State& state)
-{
-    TDataSet& ds = Lineas();
-    const TkxReportExprEnv env = Env(ds);
-    const auto e = ReportExpression(kExpression);
-    if (!Check(state, RunPrepared(ds, *e, env))) return;
-    Money total;
-    for (auto _ : state) benchmark::DoNotOptimize(total = RunPrepared(ds, *e, env));
-    state.counters["records"] = kRecords;
-}
-
-void ParsedCold(benchmark::State& state)
-{
-    TDataSet& ds = Lineas();
-    const TkxReportExprEnv env = Env(ds);
-    if (!Check(state, RunCached(ds, env))) return;
-    Money total;
-    for (auto _ : state) {
-        ClearReportExpressionCache();
-        benchmark::DoNotOptimize(total = RunCached(ds, env));
-    }
+    const auto prepared = ReportExpression(kExpression);
+    const Money expected = RunResolved(ds);
+    bool differs = false;
+    auto side = [&](const char* name, std::function<Money()> run) {
+        return TimedSide(name, [&differs, &expected, run = std::move(run)] { differs |= run() != expected; });
+    };
+    RunInTurn(state, {side("resolved", [&] { return RunResolved(ds); }), side("byname", [&] { return RunByName(ds); }),
+                      side("cached", [&] { return RunCached(ds, env); }),
+                      side("prepared", [&] { return RunPrepared(ds, *prepared, env); }),
+                      side("cold", [&] {
+                          ClearReportExpressionCache();
+                          return RunCached(ds, env);
+                      })});
+    if (differs) state.SkipWithError("a total differs from the baseline's");
     state.counters["records"] = kRecords;
 }
 
@@ -152,11 +142,10 @@ void ParsedCold(benchmark::State& state)
 int main(int argc, char** argv)
 {
     InitTimeZone();
+    InitMemoryAllocator();
     QCoreApplication app(argc, argv);
-    benchmark::RegisterBenchmark("Baseline/ByName", BaselineByName)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Parsed/Cached", ParsedCached)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Parsed/Prepared", ParsedPrepared)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Parsed/Cold", ParsedCold)->Unit(benchmark::kMillisecond);
+    Lineas(); // filled before any clock
+    benchmark::RegisterBenchmark("expr/netamount", Expressions)->Iterations(15)->Unit(benchmark::kMillisecond)->UseManualTime();
     ::benchmark::Initialize(&argc, argv);
     ::benchmark::RunSpecifiedBenchmarks();
     ::benchmark::Shutdown();

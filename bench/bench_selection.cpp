@@ -1,12 +1,15 @@
-// The selection wizard over 100,000 rows on SQLite: "&Todo" ticking every row
-// of the result with the running total on ("Wizard/SelectAll"), and the total
-// of the ticked rows found again by their keys, as a refresh computes it
-// ("Wizard/TickedTotal"); next to the same work done straight on the rows the
-// query read ("Raw/..."): each row's key text and amount taken from the
-// loaded records, the keys sorted, the amounts summed.
+// The selection wizard over 100,000 rows on SQLite, each case's two sides
+// timed in turn in one run (kxBenchAlternate.h):
+// - selectall: "wizard", "&Todo" ticking every row of the result with the
+//   running total on; "raw", the same work done straight on the rows the
+//   query read: each row's key text and amount taken from the loaded
+//   records, the keys sorted and made unique, the amounts summed.
+// - tickedtotal: "wizard", the total of the ticked rows found again by their
+//   keys, as a refresh computes it; "raw", each row's key text looked up in
+//   the sorted keys and the amounts of those found summed.
 //
-// The table, the window and its result are built before the clock; each side's
-// count and total are checked against the other's once before timing.
+// The table, the window and its result are built before the clock; each
+// side's count and total are checked against the other's.
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDBComponent.h"
 #include "framework/data/kxDBQuery.h"
@@ -18,6 +21,8 @@
 #include "framework/data/kxUtils.h"
 #include "framework/windows/kxModulQryWizard.h"
 #include "framework/windows/kxModulsFactory.h"
+
+#include "kxBenchAlternate.h"
 
 #include <benchmark/benchmark.h>
 
@@ -168,62 +173,35 @@ Money RawTickedTotal(TDataSet* ds, const std::vector<QString>& keys)
     return total;
 }
 
-bool Check(TBench& b, benchmark::State& state)
-{
-    if (!b.error.empty()) {
-        state.SkipWithError(b.error.c_str());
-        return false;
-    }
-    b.window->SelectAll();
-    const TRawResult raw = RawSelectAll(b.window->ResultDataSet());
-    if (raw.keys.size() != size_t(b.window->Selection().GetCount()) || raw.total != b.window->SelectionTotal) {
-        state.SkipWithError("the window's selection differs from the rows'");
-        return false;
-    }
-    return true;
-}
-
-void WizardSelectAll(benchmark::State& state)
+void SelectAll(benchmark::State& state)
 {
     TBench& b = Bench();
-    if (!Check(b, state)) return;
-    for (auto _ : state) {
-        b.window->SelectAll();
-        benchmark::DoNotOptimize(b.window->SelectionTotal);
-    }
+    if (!b.error.empty()) return state.SkipWithError(b.error.c_str());
+    TRawResult raw;
+    RunAlternating(state, TimedSide("raw", [&] { raw = RawSelectAll(b.window->ResultDataSet()); }),
+                   TimedSide("wizard", [&] { b.window->SelectAll(); }));
+    if (raw.keys.size() != size_t(b.window->Selection().GetCount()) || raw.total != b.window->SelectionTotal)
+        state.SkipWithError("the window's selection differs from the rows'");
     state.counters["rows"] = b.window->Selection().GetCount();
 }
 
-void RawSelectAllBench(benchmark::State& state)
+void TickedTotal(benchmark::State& state)
 {
     TBench& b = Bench();
-    if (!Check(b, state)) return;
-    for (auto _ : state) benchmark::DoNotOptimize(RawSelectAll(b.window->ResultDataSet()));
-}
-
-void WizardTickedTotal(benchmark::State& state)
-{
-    TBench& b = Bench();
-    if (!Check(b, state)) return;
-    Money total;
-    for (auto _ : state) {
-        total = Money();
-        b.window->Selection().ForEachSelectedRecord([&] {
-            Money v;
-            b.window->GetRowValue(v);
-            total += v;
-        });
-        benchmark::DoNotOptimize(total);
-    }
-    if (total != b.window->SelectionTotal) state.SkipWithError("the ticked total differs");
-}
-
-void RawTickedTotalBench(benchmark::State& state)
-{
-    TBench& b = Bench();
-    if (!Check(b, state)) return;
-    const TRawResult raw = RawSelectAll(b.window->ResultDataSet());
-    for (auto _ : state) benchmark::DoNotOptimize(RawTickedTotal(b.window->ResultDataSet(), raw.keys));
+    if (!b.error.empty()) return state.SkipWithError(b.error.c_str());
+    b.window->SelectAll();
+    const TRawResult keys = RawSelectAll(b.window->ResultDataSet());
+    Money raw, wizard;
+    RunAlternating(state, TimedSide("raw", [&] { raw = RawTickedTotal(b.window->ResultDataSet(), keys.keys); }),
+                   TimedSide("wizard", [&] {
+                       wizard = Money();
+                       b.window->Selection().ForEachSelectedRecord([&] {
+                           Money v;
+                           b.window->GetRowValue(v);
+                           wizard += v;
+                       });
+                   }));
+    if (wizard != b.window->SelectionTotal || raw != wizard) state.SkipWithError("the ticked total differs");
 }
 
 } // namespace
@@ -232,12 +210,11 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     InitTimeZone();
+    InitMemoryAllocator();
     QApplication app(argc, argv);
     RegisterModuleClass<TqzBENCHSEL>(QStringLiteral("TqzBENCHSEL"));
-    benchmark::RegisterBenchmark("Raw/SelectAll", RawSelectAllBench)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Wizard/SelectAll", WizardSelectAll)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Raw/TickedTotal", RawTickedTotalBench)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Wizard/TickedTotal", WizardTickedTotal)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("selectall", SelectAll)->Iterations(20)->Unit(benchmark::kMillisecond)->UseManualTime();
+    benchmark::RegisterBenchmark("tickedtotal", TickedTotal)->Iterations(20)->Unit(benchmark::kMillisecond)->UseManualTime();
     ::benchmark::Initialize(&argc, argv);
     ::benchmark::RunSpecifiedBenchmarks();
     if (Bench().window) FreeModule(Bench().window);

@@ -190,3 +190,26 @@ function(kx_add_tests name)
     endforeach()
   endif()
 endfunction()
+
+# kx_lazy_library(<target> <NAME> <link name> [INCLUDES <imported targets...>])
+# The target loads the library ("pq" for libpq) on its first use
+# (framework/data/kxLazyLibrary.h) instead of linking it: it gets the
+# library's headers and compile options from the imported targets and its
+# soname as the definition KX_SONAME_<NAME>, read from the file with objdump.
+function(kx_lazy_library target name link)
+  cmake_parse_arguments(ARG "" "" "INCLUDES" ${ARGN})
+  find_library(KX_LAZY_${name}_FILE NAMES ${link} REQUIRED)
+  get_filename_component(_real "${KX_LAZY_${name}_FILE}" REALPATH)
+  execute_process(COMMAND objdump -p "${_real}" OUTPUT_VARIABLE _dump ERROR_QUIET RESULT_VARIABLE _rc)
+  if(_rc EQUAL 0 AND _dump MATCHES "SONAME +([^ \r\n]+)")
+    set(_soname "${CMAKE_MATCH_1}")
+  else()
+    get_filename_component(_soname "${_real}" NAME)
+  endif()
+  target_compile_definitions(${target} PRIVATE KX_SONAME_${name}="${_soname}")
+  foreach(_t IN LISTS ARG_INCLUDES)
+    target_include_directories(${target} SYSTEM PRIVATE $<TARGET_PROPERTY:${_t},INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_options(${target} PRIVATE $<TARGET_PROPERTY:${_t},INTERFACE_COMPILE_OPTIONS>)
+    target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:${_t},INTERFACE_COMPILE_DEFINITIONS>)
+  endforeach()
+endfunction()

@@ -2,7 +2,10 @@
 
 #include "framework/data/kxExceptions.h"
 
+#include <QCollator>
+
 #include <algorithm>
+#include <numeric>
 
 // ---------------------------------------------------------------- TField
 
@@ -822,13 +825,46 @@ void TDataSet::SortBy(const QString& order)
         keys.emplace_back(FieldByName(words.first())->Index(), desc);
     }
     if (keys.empty()) return;
-    std::stable_sort(m_records.begin(), m_records.end(), [&](const TRecord& a, const TRecord& b) {
-        for (const auto& [i, desc] : keys) {
-            const int c = Variant::Compare(a.Values[i], b.Values[i], true);
+    // Texts are compared by their collation keys, made once per record and
+    // column: collating both texts again at every comparison cost most of a
+    // sort. Other values compare as Variant::Compare does.
+    const size_t count = m_records.size();
+    struct TextKeys {
+        std::vector<QCollatorSortKey> Keys;
+        std::vector<int32_t> Of; // the key of each record, -1 when its value is no text
+    };
+    std::vector<TextKeys> texts(keys.size());
+    const QCollator& collator = TextCollator();
+    for (size_t k = 0; k < keys.size(); ++k) {
+        TextKeys& t = texts[k];
+        t.Of.assign(count, -1);
+        for (size_t r = 0; r < count; ++r) {
+            const Variant& v = m_records[r].Values[static_cast<size_t>(keys[k].first)];
+            if (v.Type() != TVarType::String) continue;
+            if (t.Keys.empty()) t.Keys.reserve(count);
+            t.Of[r] = static_cast<int32_t>(t.Keys.size());
+            t.Keys.push_back(collator.sortKey(v.StringView().toString()));
+        }
+    }
+    std::vector<uint32_t> sequence(count);
+    std::iota(sequence.begin(), sequence.end(), 0u);
+    std::stable_sort(sequence.begin(), sequence.end(), [&](uint32_t a, uint32_t b) {
+        for (size_t k = 0; k < keys.size(); ++k) {
+            const auto [i, desc] = keys[k];
+            const TextKeys& t = texts[k];
+            const int32_t ka = t.Of.empty() ? -1 : t.Of[a];
+            const int32_t kb = t.Of.empty() ? -1 : t.Of[b];
+            int c;
+            if (ka >= 0 && kb >= 0) c = t.Keys[static_cast<size_t>(ka)].compare(t.Keys[static_cast<size_t>(kb)]);
+            else c = Variant::Compare(m_records[a].Values[static_cast<size_t>(i)], m_records[b].Values[static_cast<size_t>(i)], true);
             if (c != 0) return desc ? c > 0 : c < 0;
         }
         return false;
     });
+    std::vector<TRecord> sorted;
+    sorted.reserve(count);
+    for (uint32_t r : sequence) sorted.push_back(std::move(m_records[r]));
+    m_records = std::move(sorted);
     m_sortText = order;
     MoveTo(m_records.empty() ? -1 : 0);
     m_bof = true;
@@ -947,9 +983,9 @@ void TRowValues::Release() noexcept
 }
 
 namespace {
-// Blocks grow from one small enough for a one-row query to 128 KiB.
+// Blocks grow from one small enough for a one-row query to the pool's block.
 constexpr size_t kFirstRowBlockValues = 64;
-constexpr size_t kRowBlockValues = 8192;
+constexpr size_t kRowBlockValues = kxBlockPool::kBlockBytes / sizeof(Variant);
 } // namespace
 
 TRowValues TRowStore::Row(size_t count)
@@ -957,10 +993,9 @@ TRowValues TRowStore::Row(size_t count)
     if (count == 0) return {};
     if (count > m_left) {
         const size_t size = std::max(count, m_blocks.empty() ? kFirstRowBlockValues : std::min(m_blockSize * 2, kRowBlockValues));
-        m_blocks.emplace_back(static_cast<Variant*>(::operator new(size * sizeof(Variant))));
-        if (m_blocks.size() == 1) m_firstBlockSize = size;
+        m_blocks.emplace_back(size * sizeof(Variant));
         m_blockSize = size;
-        m_free = m_blocks.back().get();
+        m_free = static_cast<Variant*>(m_blocks.back().Data());
         m_left = size;
     }
     Variant* row = m_free;
@@ -975,7 +1010,7 @@ void TRowStore::Clear()
     // The first block stays for the next rows: a query read again and again
     // for one row allocates nothing.
     if (m_blocks.size() > 1) m_blocks.resize(1);
-    m_free = m_blocks.empty() ? nullptr : m_blocks.front().get();
-    m_blockSize = m_blocks.empty() ? 0 : m_firstBlockSize;
+    m_free = m_blocks.empty() ? nullptr : static_cast<Variant*>(m_blocks.front().Data());
+    m_blockSize = m_blocks.empty() ? 0 : m_blocks.front().Bytes() / sizeof(Variant);
     m_left = m_blockSize;
 }

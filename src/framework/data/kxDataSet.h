@@ -334,8 +334,8 @@ private:
     bool m_stored = false;
 };
 
-// Blocks of values for the rows a dataset reads; freed together once the
-// rows are gone.
+// Blocks of values for the rows a dataset reads (kxBlockPool.h); given back
+// together once the rows are gone.
 class TRowStore {
 public:
     TRowStore() = default;
@@ -346,14 +346,10 @@ public:
     void Clear();
 
 private:
-    struct FreeBlock {
-        void operator()(Variant* p) const { ::operator delete(static_cast<void*>(p)); }
-    };
-    std::vector<std::unique_ptr<Variant, FreeBlock>> m_blocks;
+    std::vector<TkxBlock> m_blocks;
     Variant* m_free = nullptr;
     size_t m_left = 0;
     size_t m_blockSize = 0; // of the last block
-    size_t m_firstBlockSize = 0;
 };
 
 // One record: the field values (data fields first, then calculated ones),

@@ -8,11 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <openssl/err.h>
-#include <openssl/evp.h>
-#include <openssl/pkcs12.h>
-#include <openssl/provider.h>
-#include <openssl/x509.h>
 
 
 namespace kxsign {
@@ -24,16 +19,16 @@ QByteArray WipedPassword::Bytes(const QString& password)
 
 WipedPassword::~WipedPassword()
 {
-    if (!bytes.isEmpty()) OPENSSL_cleanse(bytes.data(), static_cast<size_t>(bytes.size()));
+    if (!bytes.isEmpty()) Crypto().OPENSSL_cleanse(bytes.data(), static_cast<size_t>(bytes.size()));
 }
 
 QString OpenSslErrorText()
 {
     QString text;
     unsigned long e = 0;
-    while ((e = ERR_get_error()) != 0) {
+    while ((e = Crypto().ERR_get_error()) != 0) {
         char buffer[256];
-        ERR_error_string_n(e, buffer, sizeof buffer);
+        Crypto().ERR_error_string_n(e, buffer, sizeof buffer);
         if (!text.isEmpty()) text += QStringLiteral("; ");
         text += QString::fromLatin1(buffer);
     }
@@ -42,9 +37,12 @@ QString OpenSslErrorText()
 
 TCertificate::~TCertificate()
 {
-    EVP_PKEY_free(key);
-    X509_free(cert);
-    sk_X509_pop_free(chain, X509_free);
+    // Nothing to free: a certificate never loaded leaves libcrypto unloaded too.
+    if (!key && !cert && !chain) return;
+    const TCryptoApi& c = Crypto();
+    c.EVP_PKEY_free(key);
+    c.X509_free(cert);
+    c.OPENSSL_sk_pop_free(reinterpret_cast<OPENSSL_STACK*>(chain), reinterpret_cast<OPENSSL_sk_freefunc>(c.X509_free));
 }
 
 namespace {
@@ -55,12 +53,12 @@ void LoadLegacyProvider()
 {
     // Loaded once, unloaded when the program ends.
     struct TProviders {
-        OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
-        OSSL_PROVIDER* standard = OSSL_PROVIDER_load(nullptr, "default");
+        OSSL_PROVIDER* legacy = Crypto().OSSL_PROVIDER_load(nullptr, "legacy");
+        OSSL_PROVIDER* standard = Crypto().OSSL_PROVIDER_load(nullptr, "default");
         ~TProviders()
         {
-            if (standard) OSSL_PROVIDER_unload(standard);
-            if (legacy) OSSL_PROVIDER_unload(legacy);
+            if (standard) Crypto().OSSL_PROVIDER_unload(standard);
+            if (legacy) Crypto().OSSL_PROVIDER_unload(legacy);
         }
     };
     static const TProviders providers;
@@ -69,10 +67,10 @@ void LoadLegacyProvider()
 bool ParsePkcs12(const QByteArray& der, const QByteArray& password, TCertificate& out)
 {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(der.constData());
-    PKCS12* p12 = d2i_PKCS12(nullptr, &p, der.size());
+    PKCS12* p12 = Crypto().d2i_PKCS12(nullptr, &p, der.size());
     if (!p12) return false;
-    const bool ok = PKCS12_parse(p12, password.constData(), &out.key, &out.cert, &out.chain) == 1;
-    PKCS12_free(p12);
+    const bool ok = Crypto().PKCS12_parse(p12, password.constData(), &out.key, &out.cert, &out.chain) == 1;
+    Crypto().PKCS12_free(p12);
     return ok && out.key && out.cert;
 }
 
@@ -85,9 +83,9 @@ void LoadCertificate(const QString& file, const QString& password, TCertificate&
         throw EkxException(QStringLiteral("No se puede leer el certificado: ") + file);
     const QByteArray der = f.readAll();
     WipedPassword pwd(password);
-    ERR_clear_error();
+    Crypto().ERR_clear_error();
     if (ParsePkcs12(der, pwd.bytes, out)) return;
-    ERR_clear_error();
+    Crypto().ERR_clear_error();
     LoadLegacyProvider();
     TCertificate retry;
     if (ParsePkcs12(der, pwd.bytes, retry)) {
@@ -96,7 +94,7 @@ void LoadCertificate(const QString& file, const QString& password, TCertificate&
         std::swap(out.chain, retry.chain);
         return;
     }
-    ERR_clear_error();
+    Crypto().ERR_clear_error();
     throw EkxException(QStringLiteral("No se puede abrir el certificado con la contraseña indicada"));
 }
 

@@ -11,8 +11,6 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include <openssl/bio.h>
-#include <openssl/cms.h>
 
 #include <map>
 #include <memory>
@@ -297,17 +295,18 @@ void SignPdfFile(const QString& source, const QString& target, const TCertificat
     out.replace(byteRangeAt, range.size(), range);
 
     const QByteArray signedBytes = out.left(contentsStart) + out.mid(contentsEnd);
+    const TCryptoApi& c = Crypto();
     std::unique_ptr<BIO, decltype(&BIO_free)> data(
-        BIO_new_mem_buf(signedBytes.constData(), static_cast<int>(signedBytes.size())), &BIO_free);
+        c.BIO_new_mem_buf(signedBytes.constData(), static_cast<int>(signedBytes.size())), c.BIO_free);
     std::unique_ptr<CMS_ContentInfo, decltype(&CMS_ContentInfo_free)> cms(
-        CMS_sign(certificate.cert, certificate.key, certificate.chain, data.get(), CMS_DETACHED | CMS_BINARY),
-        &CMS_ContentInfo_free);
+        c.CMS_sign(certificate.cert, certificate.key, certificate.chain, data.get(), CMS_DETACHED | CMS_BINARY),
+        c.CMS_ContentInfo_free);
     if (!cms) throw EkxException(QStringLiteral("No se puede crear la firma: ") + OpenSslErrorText());
     unsigned char* der = nullptr;
-    const int derSize = i2d_CMS_ContentInfo(cms.get(), &der);
+    const int derSize = c.i2d_CMS_ContentInfo(cms.get(), &der);
     if (derSize <= 0) throw EkxException(QStringLiteral("No se puede crear la firma: ") + OpenSslErrorText());
     const QByteArray hex = QByteArray(reinterpret_cast<const char*>(der), derSize).toHex();
-    OPENSSL_free(der);
+    c.CRYPTO_free(der, OPENSSL_FILE, OPENSSL_LINE);
     if (hex.size() > 2 * room) throw EkxException(QStringLiteral("La firma no cabe en el espacio reservado"));
     out.replace(contentsStart + 1, hex.size(), hex);
 

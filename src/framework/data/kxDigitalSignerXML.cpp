@@ -4,6 +4,7 @@
 #include "framework/data/kxDigitalSigner_p.h"
 
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxLazyLibrary.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -24,23 +25,54 @@ namespace kxsign {
 
 namespace {
 
+// xmlsec with its OpenSSL part, and libxml2 through it, loaded when the
+// first XML document is signed (kxLazyLibrary.h). The functions are the
+// ones the headers' macros name (xmlSecCryptoAppInit is
+// xmlSecOpenSSLAppInit, xmlSecTransformSha256Id a call of
+// xmlSecOpenSSLTransformSha256GetKlass, and so on).
+#define KX_XMLSEC_FUNCTIONS(X)                                                                                           \
+    X(xmlInitParser) X(xmlReadMemory) X(xmlDocGetRootElement) X(xmlAddChild) X(xmlDocDumpMemoryEnc) X(xmlFreeDoc)        \
+    X(xmlSecErrorsDefaultCallbackEnableOutput) X(xmlSecInit) X(xmlSecCheckVersionExt) X(xmlSecOpenSSLAppInit)             \
+    X(xmlSecOpenSSLInit) X(xmlSecOpenSSLAppKeyLoad) X(xmlSecTmplSignatureCreate) X(xmlSecTmplSignatureAddReference)      \
+    X(xmlSecTmplReferenceAddTransform) X(xmlSecTmplSignatureEnsureKeyInfo) X(xmlSecTmplKeyInfoAddX509Data)               \
+    X(xmlSecTmplX509DataAddCertificate) X(xmlSecDSigCtxCreate) X(xmlSecDSigCtxDestroy) X(xmlSecDSigCtxSign)              \
+    X(xmlSecTransformExclC14NGetKlass) X(xmlSecTransformEnvelopedGetKlass) X(xmlSecOpenSSLTransformRsaSha256GetKlass)    \
+    X(xmlSecOpenSSLTransformSha256GetKlass)
+
+struct TXmlSecApi {
+    KX_XMLSEC_FUNCTIONS(KX_LAZY_FUNCTION)
+    xmlFreeFunc* Free = nullptr; // libxml2's xmlFree, a variable
+};
+
+const TXmlSecApi& XmlSec()
+{
+    static const TXmlSecApi api = LoadLazyApi<TXmlSecApi>(KX_SONAME_XMLSEC, "firmar documentos XML", [](auto& api, auto& lib) {
+        KX_XMLSEC_FUNCTIONS(KX_LAZY_RESOLVE)
+        api.Free = static_cast<xmlFreeFunc*>(lib.Symbol("xmlFree"));
+    });
+    return api;
+}
+
 void InitXmlSec()
 {
     static std::once_flag once;
     static bool ready = false;
     std::call_once(once, [] {
-        xmlInitParser();
+        const TXmlSecApi& x = XmlSec();
+        x.xmlInitParser();
         // Errors are reported by the caller, not printed.
-        xmlSecErrorsDefaultCallbackEnableOutput(0);
-        ready = xmlSecInit() >= 0 && xmlSecCheckVersion() == 1 && xmlSecCryptoAppInit(nullptr) >= 0 &&
-                xmlSecCryptoInit() >= 0;
+        x.xmlSecErrorsDefaultCallbackEnableOutput(0);
+        ready = x.xmlSecInit() >= 0 &&
+                x.xmlSecCheckVersionExt(XMLSEC_VERSION_MAJOR, XMLSEC_VERSION_MINOR, XMLSEC_VERSION_SUBMINOR,
+                                        xmlSecCheckVersionABICompatible) == 1 &&
+                x.xmlSecOpenSSLAppInit(nullptr) >= 0 && x.xmlSecOpenSSLInit() >= 0;
     });
     if (!ready) throw EkxException(QStringLiteral("No se puede iniciar la librería de firma XML"));
 }
 
 struct DocDeleter {
-    void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
-    void operator()(xmlSecDSigCtx* c) const { xmlSecDSigCtxDestroy(c); }
+    void operator()(xmlDoc* d) const { XmlSec().xmlFreeDoc(d); }
+    void operator()(xmlSecDSigCtx* c) const { XmlSec().xmlSecDSigCtxDestroy(c); }
 };
 
 } // namespace
@@ -49,47 +81,48 @@ void SignXmlFile(const QString& source, const QString& target, const QString& ce
                  const QString& password)
 {
     InitXmlSec();
+    const TXmlSecApi& x = XmlSec();
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) throw EkxException(QStringLiteral("No se puede leer el fichero: ") + source);
     const QByteArray text = in.readAll();
     // No network, no external entities, no DTD loading.
     std::unique_ptr<xmlDoc, DocDeleter> doc(
-        xmlReadMemory(text.constData(), static_cast<int>(text.size()), nullptr, nullptr,
+        x.xmlReadMemory(text.constData(), static_cast<int>(text.size()), nullptr, nullptr,
                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
-    xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+    xmlNode* root = doc ? x.xmlDocGetRootElement(doc.get()) : nullptr;
     if (!root) throw EkxException(QStringLiteral("El fichero no es un documento XML válido"));
 
     xmlNode* signature =
-        xmlSecTmplSignatureCreate(doc.get(), xmlSecTransformExclC14NId, xmlSecTransformRsaSha256Id, nullptr);
+        x.xmlSecTmplSignatureCreate(doc.get(), x.xmlSecTransformExclC14NGetKlass(), x.xmlSecOpenSSLTransformRsaSha256GetKlass(), nullptr);
     if (!signature) throw EkxException(QStringLiteral("No se puede preparar la firma XML"));
-    xmlAddChild(root, signature);
-    xmlNode* reference = xmlSecTmplSignatureAddReference(signature, xmlSecTransformSha256Id, nullptr,
+    x.xmlAddChild(root, signature);
+    xmlNode* reference = x.xmlSecTmplSignatureAddReference(signature, x.xmlSecOpenSSLTransformSha256GetKlass(), nullptr,
                                                          reinterpret_cast<const xmlChar*>(""), nullptr);
-    if (!reference || !xmlSecTmplReferenceAddTransform(reference, xmlSecTransformEnvelopedId) ||
-        !xmlSecTmplReferenceAddTransform(reference, xmlSecTransformExclC14NId))
+    if (!reference || !x.xmlSecTmplReferenceAddTransform(reference, x.xmlSecTransformEnvelopedGetKlass()) ||
+        !x.xmlSecTmplReferenceAddTransform(reference, x.xmlSecTransformExclC14NGetKlass()))
         throw EkxException(QStringLiteral("No se puede preparar la firma XML"));
-    xmlNode* keyInfo = xmlSecTmplSignatureEnsureKeyInfo(signature, nullptr);
-    xmlNode* x509 = keyInfo ? xmlSecTmplKeyInfoAddX509Data(keyInfo) : nullptr;
-    if (!x509 || !xmlSecTmplX509DataAddCertificate(x509))
+    xmlNode* keyInfo = x.xmlSecTmplSignatureEnsureKeyInfo(signature, nullptr);
+    xmlNode* x509 = keyInfo ? x.xmlSecTmplKeyInfoAddX509Data(keyInfo) : nullptr;
+    if (!x509 || !x.xmlSecTmplX509DataAddCertificate(x509))
         throw EkxException(QStringLiteral("No se puede preparar la firma XML"));
 
-    std::unique_ptr<xmlSecDSigCtx, DocDeleter> ctx(xmlSecDSigCtxCreate(nullptr));
+    std::unique_ptr<xmlSecDSigCtx, DocDeleter> ctx(x.xmlSecDSigCtxCreate(nullptr));
     if (!ctx) throw EkxException(QStringLiteral("No se puede preparar la firma XML"));
     {
         const WipedPassword pwd(password);
         const QByteArray file = QFile::encodeName(certificateFile);
-        ctx->signKey = xmlSecCryptoAppKeyLoad(file.constData(), xmlSecKeyDataFormatPkcs12, pwd.bytes.constData(),
+        ctx->signKey = x.xmlSecOpenSSLAppKeyLoad(file.constData(), xmlSecKeyDataFormatPkcs12, pwd.bytes.constData(),
                                               nullptr, nullptr);
     }
     if (!ctx->signKey) throw EkxException(QStringLiteral("No se puede abrir el certificado con la contraseña indicada"));
-    if (xmlSecDSigCtxSign(ctx.get(), signature) < 0) throw EkxException(QStringLiteral("Error al calcular la firma XML"));
+    if (x.xmlSecDSigCtxSign(ctx.get(), signature) < 0) throw EkxException(QStringLiteral("Error al calcular la firma XML"));
 
     xmlChar* buffer = nullptr;
     int size = 0;
-    xmlDocDumpMemoryEnc(doc.get(), &buffer, &size, "UTF-8");
+    x.xmlDocDumpMemoryEnc(doc.get(), &buffer, &size, "UTF-8");
     if (!buffer) throw EkxException(QStringLiteral("No se puede escribir el documento firmado"));
     const QByteArray signedText(reinterpret_cast<const char*>(buffer), size);
-    xmlFree(buffer);
+    (*x.Free)(buffer);
 
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly) || out.write(signedText) != signedText.size() || !out.commit())

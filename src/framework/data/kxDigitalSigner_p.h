@@ -1,14 +1,34 @@
 // Inside of kxDigitalSigner: the certificate and the two signing methods.
 #pragma once
 
+#include "framework/data/kxLazyLibrary.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
+#include <openssl/bio.h>
+#include <openssl/cms.h>
+#include <openssl/crypto.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/pkcs12.h>
+#include <openssl/provider.h>
 #include <openssl/types.h>
 #include <openssl/x509.h>
 
 namespace kxsign {
+
+// OpenSSL's libcrypto, loaded when the first document is signed
+// (kxLazyLibrary.h). OPENSSL_free is the macro over CRYPTO_free, and
+// sk_X509_pop_free the one over OPENSSL_sk_pop_free.
+#define KX_CRYPTO_FUNCTIONS(X)                                                                                           \
+    X(BIO_free) X(BIO_new_mem_buf) X(CMS_ContentInfo_free) X(CMS_sign) X(CRYPTO_free) X(ERR_clear_error)                 \
+    X(ERR_error_string_n) X(ERR_get_error) X(EVP_PKEY_free) X(OPENSSL_cleanse) X(OPENSSL_sk_pop_free)                    \
+    X(OSSL_PROVIDER_load) X(OSSL_PROVIDER_unload) X(PKCS12_free) X(PKCS12_parse) X(X509_free) X(d2i_PKCS12)               \
+    X(i2d_CMS_ContentInfo)
+
+KX_LAZY_API(TCryptoApi, Crypto, KX_CRYPTO_FUNCTIONS, KX_SONAME_CRYPTO, "firmar documentos")
 
 // A password's bytes, wiped when they go.
 struct WipedPassword {

@@ -2,6 +2,7 @@
 #include "framework/data/kxExecut.h"
 
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxLazyLibrary.h"
 #include "framework/data/kxSecretBox.h"
 
 #include <QDateTime>
@@ -9,6 +10,8 @@
 #include <QProcess>
 #include <QUrl>
 
+// Calls go through the table below, not the header's checking macros.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 #include <sodium.h>
 
@@ -155,10 +158,19 @@ QByteArray MailHeaderText(const QString& text)
 
 namespace {
 
+// libcurl, loaded when the first message goes by SMTP (kxLazyLibrary.h).
+#define KX_CURL_FUNCTIONS(X)                                                                                             \
+    X(curl_easy_cleanup) X(curl_easy_init) X(curl_easy_perform) X(curl_easy_setopt) X(curl_easy_strerror)               \
+    X(curl_global_init) X(curl_mime_addpart) X(curl_mime_data) X(curl_mime_encoder) X(curl_mime_filedata)                \
+    X(curl_mime_filename) X(curl_mime_free) X(curl_mime_init) X(curl_mime_type) X(curl_slist_append)                     \
+    X(curl_slist_free_all)
+
+KX_LAZY_API(TCurlApi, Curl, KX_CURL_FUNCTIONS, KX_SONAME_CURL, "enviar correo por SMTP")
+
 struct CurlDeleter {
-    void operator()(CURL* c) const { curl_easy_cleanup(c); }
-    void operator()(curl_mime* m) const { curl_mime_free(m); }
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+    void operator()(CURL* c) const { Curl().curl_easy_cleanup(c); }
+    void operator()(curl_mime* m) const { Curl().curl_mime_free(m); }
+    void operator()(curl_slist* l) const { Curl().curl_slist_free_all(l); }
 };
 
 // A byte buffer that is wiped when it goes.
@@ -173,12 +185,12 @@ struct WipedBytes {
 void CurlGlobalInit()
 {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] { Curl().curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 curl_slist* Append(curl_slist* list, const QByteArray& text)
 {
-    curl_slist* next = curl_slist_append(list, text.constData());
+    curl_slist* next = Curl().curl_slist_append(list, text.constData());
     if (!next) throw EkxException(QStringLiteral("Sin memoria"));
     return next;
 }
@@ -219,7 +231,7 @@ void SendSmtpMessage(const TkxSmtpSettings& settings, const TkxMailMessage& mess
     }
 
     CurlGlobalInit();
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    std::unique_ptr<CURL, CurlDeleter> curl(Curl().curl_easy_init());
     if (!curl) throw EkxException(QStringLiteral("No se puede iniciar el envío de correo"));
     CURL* c = curl.get();
 
@@ -233,26 +245,26 @@ void SendSmtpMessage(const TkxSmtpSettings& settings, const TkxMailMessage& mess
                                                                                 : QStringLiteral("smtp://");
     const QByteArray host = QUrl::toAce(server).isEmpty() ? server.toUtf8() : QUrl::toAce(server);
     const QByteArray url = scheme.toLatin1() + host + ':' + QByteArray::number(port);
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(settings.TimeoutSeconds > 0 ? settings.TimeoutSeconds : 60));
+    Curl().curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    Curl().curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    Curl().curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    Curl().curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(settings.TimeoutSeconds > 0 ? settings.TimeoutSeconds : 60));
     if (settings.Security == TkxSmtpSettings::TSecurity::StartTls)
-        curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+        Curl().curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
 
     const QByteArray user = settings.User.trimmed().toUtf8();
     WipedBytes password;
     if (!user.isEmpty()) {
         password.bytes = OpenSealedSecret(settings.SealedPassword).toUtf8();
-        curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(c, CURLOPT_PASSWORD, password.bytes.constData());
+        Curl().curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
+        Curl().curl_easy_setopt(c, CURLOPT_PASSWORD, password.bytes.constData());
     }
 
     const QByteArray from = '<' + sender.toUtf8() + '>';
-    curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
+    Curl().curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
     std::unique_ptr<curl_slist, CurlDeleter> recipients;
     for (const QString& a : to + cc) recipients.reset(Append(recipients.release(), '<' + a.toUtf8() + '>'));
-    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
+    Curl().curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
 
     std::unique_ptr<curl_slist, CurlDeleter> headers;
     auto header = [&](const QByteArray& line) { headers.reset(Append(headers.release(), line)); };
@@ -261,32 +273,32 @@ void SendSmtpMessage(const TkxSmtpSettings& settings, const TkxMailMessage& mess
     if (!to.isEmpty()) header("To: " + to.join(QStringLiteral(", ")).toUtf8());
     if (!cc.isEmpty()) header("Cc: " + cc.join(QStringLiteral(", ")).toUtf8());
     header("Subject: " + MailHeaderText(message.Subject));
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    Curl().curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
 
-    std::unique_ptr<curl_mime, CurlDeleter> mime(curl_mime_init(c));
-    curl_mimepart* text = curl_mime_addpart(mime.get());
+    std::unique_ptr<curl_mime, CurlDeleter> mime(Curl().curl_mime_init(c));
+    curl_mimepart* text = Curl().curl_mime_addpart(mime.get());
     const QByteArray body = message.Body.toUtf8();
-    curl_mime_data(text, body.constData(), static_cast<size_t>(body.size()));
-    curl_mime_type(text, "text/plain; charset=UTF-8");
-    curl_mime_encoder(text, "quoted-printable");
+    Curl().curl_mime_data(text, body.constData(), static_cast<size_t>(body.size()));
+    Curl().curl_mime_type(text, "text/plain; charset=UTF-8");
+    Curl().curl_mime_encoder(text, "quoted-printable");
     if (!attachment.isEmpty()) {
-        curl_mimepart* file = curl_mime_addpart(mime.get());
+        curl_mimepart* file = Curl().curl_mime_addpart(mime.get());
         const QByteArray path = QFile::encodeName(attachment);
-        if (curl_mime_filedata(file, path.constData()) != CURLE_OK)
+        if (Curl().curl_mime_filedata(file, path.constData()) != CURLE_OK)
             throw EkxException(QStringLiteral("No se puede leer el fichero adjunto: ") + attachment);
         const QByteArray fileName = QFileInfo(attachment).fileName().toUtf8();
-        curl_mime_filename(file, fileName.constData());
-        curl_mime_type(file, "application/octet-stream");
-        curl_mime_encoder(file, "base64");
+        Curl().curl_mime_filename(file, fileName.constData());
+        Curl().curl_mime_type(file, "application/octet-stream");
+        Curl().curl_mime_encoder(file, "base64");
     }
-    curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
+    Curl().curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
 
     char errorText[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
-    const CURLcode result = curl_easy_perform(c);
+    Curl().curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+    const CURLcode result = Curl().curl_easy_perform(c);
     if (result != CURLE_OK) {
         QString detail = QString::fromUtf8(errorText).trimmed();
-        if (detail.isEmpty()) detail = QString::fromUtf8(curl_easy_strerror(result));
+        if (detail.isEmpty()) detail = QString::fromUtf8(Curl().curl_easy_strerror(result));
         throw EkxException(detail);
     }
 }

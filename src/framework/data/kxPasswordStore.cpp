@@ -1,6 +1,7 @@
 #include "framework/data/kxPasswordStore.h"
 
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxLazyLibrary.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,6 +52,14 @@ QString SystemError(int err)
 // Desktop keyring
 
 #ifdef KX_HAVE_LIBSECRET
+// libsecret (and GLib's error type through it), loaded when the keyring is
+// first asked (kxLazyLibrary.h).
+#define KX_SECRET_FUNCTIONS(X)                                                                                           \
+    X(secret_password_lookup_sync) X(secret_password_store_sync) X(secret_password_clear_sync) X(secret_password_free)   \
+    X(g_error_free)
+
+KX_LAZY_API(TSecretApi, Secret, KX_SECRET_FUNCTIONS, KX_SONAME_SECRET, "el llavero del escritorio")
+
 const SecretSchema* Schema(Kind kind)
 {
     static const SecretSchema database = {
@@ -67,11 +76,21 @@ const SecretSchema* Schema(Kind kind)
 }
 
 // Without a D-Bus session there is no Secret Service to ask, and asking would
-// only wait for a time-out.
+// only wait for a time-out; without libsecret installed there is nothing
+// to ask with. Either way the user-only file serves.
 bool KeyringReachable()
 {
     const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    return bus && *bus;
+    if (!bus || !*bus) return false;
+    static const bool loaded = [] {
+        try {
+            Secret();
+            return true;
+        } catch (const EkxException&) {
+            return false;
+        }
+    }();
+    return loaded;
 }
 
 // True when the keyring answered; `found` and `password` say what it holds.
@@ -80,15 +99,15 @@ bool KeyringLookup(Kind kind, const QString& profile, bool& found, QString& pass
     if (!KeyringReachable()) return false;
     GError* error = nullptr;
     const QByteArray p = profile.toUtf8();
-    gchar* secret = secret_password_lookup_sync(Schema(kind), nullptr, &error, "profile", p.constData(), nullptr);
+    gchar* secret = Secret().secret_password_lookup_sync(Schema(kind), nullptr, &error, "profile", p.constData(), nullptr);
     if (error) {
-        g_error_free(error);
+        Secret().g_error_free(error);
         return false;
     }
     found = secret != nullptr;
     if (secret) {
         password = QString::fromUtf8(secret);
-        secret_password_free(secret);
+        Secret().secret_password_free(secret);
     }
     return true;
 }
@@ -103,11 +122,11 @@ bool KeyringStore(Kind kind, const QString& profile, const QString& password)
                                  .arg(profile)
                                  .toUtf8();
     QByteArray secret = password.toUtf8();
-    const gboolean ok = secret_password_store_sync(Schema(kind), SECRET_COLLECTION_DEFAULT, label.constData(), secret.constData(),
+    const gboolean ok = Secret().secret_password_store_sync(Schema(kind), SECRET_COLLECTION_DEFAULT, label.constData(), secret.constData(),
                                                    nullptr, &error, "profile", p.constData(), nullptr);
     secret.fill('\0');
     if (error) {
-        g_error_free(error);
+        Secret().g_error_free(error);
         return false;
     }
     return ok;
@@ -118,8 +137,8 @@ void KeyringForget(Kind kind, const QString& profile)
     if (!KeyringReachable()) return;
     GError* error = nullptr;
     const QByteArray p = profile.toUtf8();
-    secret_password_clear_sync(Schema(kind), nullptr, &error, "profile", p.constData(), nullptr);
-    if (error) g_error_free(error);
+    Secret().secret_password_clear_sync(Schema(kind), nullptr, &error, "profile", p.constData(), nullptr);
+    if (error) Secret().g_error_free(error);
 }
 #else
 bool KeyringLookup(Kind, const QString&, bool&, QString&) { return false; }

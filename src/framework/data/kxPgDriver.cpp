@@ -6,6 +6,7 @@
 
 #include "framework/data/kxDriver_p.h"
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxLazyLibrary.h"
 
 #include <libpq-fe.h>
 
@@ -17,6 +18,17 @@
 #include <cstring>
 
 namespace {
+
+// libpq, loaded when the first PostgreSQL connection opens: a SQLite
+// profile never maps it nor what it brings in (kxLazyLibrary.h).
+#define KX_LIBPQ_FUNCTIONS(X)                                                                                            \
+    X(PQclear) X(PQcmdStatus) X(PQcmdTuples) X(PQconnectdbParams) X(PQerrorMessage) X(PQexec) X(PQexecPrepared)          \
+    X(PQfinish) X(PQfmod) X(PQfname) X(PQfreemem) X(PQftype) X(PQgetResult) X(PQgetisnull) X(PQgetlength) X(PQgetvalue) \
+    X(PQhost) X(PQnfields) X(PQntuples) X(PQprepare) X(PQreset) X(PQresultErrorField) X(PQresultErrorMessage)           \
+    X(PQresultStatus) X(PQsendQueryPrepared) X(PQsetNoticeProcessor) X(PQstatus) X(PQtransactionStatus)                \
+    X(PQunescapeBytea)
+
+KX_LAZY_API(TLibPq, LibPq, KX_LIBPQ_FUNCTIONS, KX_SONAME_LIBPQ, "conectar con PostgreSQL")
 
 // Type OIDs of the built-in types (fixed by the server's catalogue).
 constexpr Oid kOidBool = 16;
@@ -39,7 +51,7 @@ constexpr Oid kOidNumeric = 1700;
 constexpr Oid kOidUnspecified = 0; // the server infers the type from the context
 
 struct ResultDeleter {
-    void operator()(PGresult* r) const { PQclear(r); }
+    void operator()(PGresult* r) const { LibPq().PQclear(r); }
 };
 using PgResult = std::unique_ptr<PGresult, ResultDeleter>;
 
@@ -86,12 +98,12 @@ bool IsConnectionState(const char* sqlState)
 // client library could not even produce a result).
 [[noreturn]] void ThrowError(PGconn* conn, const PGresult* res)
 {
-    const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
-    QString message = res ? Trimmed(PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY)) : QString();
-    if (message.isEmpty() && res) message = Trimmed(PQresultErrorMessage(res));
-    if (message.isEmpty()) message = Trimmed(PQerrorMessage(conn));
+    const char* state = res ? LibPq().PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    QString message = res ? Trimmed(LibPq().PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY)) : QString();
+    if (message.isEmpty() && res) message = Trimmed(LibPq().PQresultErrorMessage(res));
+    if (message.isEmpty()) message = Trimmed(LibPq().PQerrorMessage(conn));
     const QString code = QString::fromLatin1(state ? state : "");
-    if (IsConnectionState(state) || PQstatus(conn) == CONNECTION_BAD) throw EDBConnectionLost(message, code);
+    if (IsConnectionState(state) || LibPq().PQstatus(conn) == CONNECTION_BAD) throw EDBConnectionLost(message, code);
     if (state && std::strcmp(state, "23505") == 0) throw EDBDuplicateKey(message, code);
     if (state && std::strcmp(state, "23503") == 0) throw EDBForeignKey(message, code);
     // Serialisation failure, deadlock, lock not available (NOWAIT or lock_timeout).
@@ -103,13 +115,13 @@ bool IsConnectionState(const char* sqlState)
 bool Succeeded(const PGresult* res)
 {
     if (!res) return false;
-    const ExecStatusType st = PQresultStatus(res);
+    const ExecStatusType st = LibPq().PQresultStatus(res);
     return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY;
 }
 
 PgResult Exec(PGconn* conn, const char* sql)
 {
-    PgResult res(PQexec(conn, sql));
+    PgResult res(LibPq().PQexec(conn, sql));
     if (!Succeeded(res.get())) ThrowError(conn, res.get());
     return res;
 }
@@ -118,7 +130,7 @@ PgResult Exec(PGconn* conn, const char* sql)
 // under. Inside an aborted transaction nothing runs anyway.
 void ApplyTimeout(PgSession& session)
 {
-    if (PQtransactionStatus(session.Conn) == PQTRANS_INERROR) return;
+    if (LibPq().PQtransactionStatus(session.Conn) == PQTRANS_INERROR) return;
     std::string sql;
     if (session.Timeout >= 0 && session.SessionTimeout != session.Timeout) {
         // Milliseconds; the server takes at most INT_MAX.
@@ -141,9 +153,9 @@ const QString kLostInTransaction = QStringLiteral(
 // statement.
 void Reconnect(PgSession& session)
 {
-    PQreset(session.Conn);
-    if (PQstatus(session.Conn) != CONNECTION_OK)
-        throw EDBConnectionLost(Trimmed(PQerrorMessage(session.Conn)));
+    LibPq().PQreset(session.Conn);
+    if (LibPq().PQstatus(session.Conn) != CONNECTION_OK)
+        throw EDBConnectionLost(Trimmed(LibPq().PQerrorMessage(session.Conn)));
     ++session.Generation;
     session.PendingDeallocate.clear();
     session.SessionTimeout = -1;
@@ -157,7 +169,7 @@ void Reconnect(PgSession& session)
 void EnsureUsable(PgSession& session)
 {
     if (session.LostInTransaction) throw EDBConnectionLost(kLostInTransaction, QStringLiteral("08006"));
-    if (PQstatus(session.Conn) == CONNECTION_BAD) Reconnect(session);
+    if (LibPq().PQstatus(session.Conn) == CONNECTION_BAD) Reconnect(session);
 }
 
 // Runs work on the session. When the connection turns out to be broken,
@@ -168,13 +180,13 @@ template <class F>
 void RunReconnecting(PgSession& session, F&& work)
 {
     EnsureUsable(session);
-    const bool idle = PQtransactionStatus(session.Conn) == PQTRANS_IDLE;
+    const bool idle = LibPq().PQtransactionStatus(session.Conn) == PQTRANS_IDLE;
     try {
         work();
         return;
     } catch (const EDBConnectionLost& e) {
         const QByteArray code = e.NativeCode().toLatin1();
-        if (PQstatus(session.Conn) != CONNECTION_BAD && !IsConnectionState(code.constData())) throw;
+        if (LibPq().PQstatus(session.Conn) != CONNECTION_BAD && !IsConnectionState(code.constData())) throw;
         if (!idle) {
             session.LostInTransaction = true;
             throw EDBConnectionLost(kLostInTransaction, QStringLiteral("08006"));
@@ -195,21 +207,21 @@ void Deallocate(PgSession& session, const std::string& name, int generation)
 {
     // A statement of an older session went with it.
     if (generation != session.Generation) return;
-    if (!session.Conn || PQstatus(session.Conn) != CONNECTION_OK) return;
-    if (PQtransactionStatus(session.Conn) == PQTRANS_INERROR) {
+    if (!session.Conn || LibPq().PQstatus(session.Conn) != CONNECTION_OK) return;
+    if (LibPq().PQtransactionStatus(session.Conn) == PQTRANS_INERROR) {
         session.PendingDeallocate.push_back(name);
         return;
     }
-    PQclear(PQexec(session.Conn, ("DEALLOCATE " + name).c_str()));
+    LibPq().PQclear(LibPq().PQexec(session.Conn, ("DEALLOCATE " + name).c_str()));
 }
 
 void FlushPendingDeallocate(PgSession& session)
 {
-    if (session.PendingDeallocate.empty() || PQtransactionStatus(session.Conn) != PQTRANS_IDLE) return;
+    if (session.PendingDeallocate.empty() || LibPq().PQtransactionStatus(session.Conn) != PQTRANS_IDLE) return;
     std::string script;
     for (const std::string& name : session.PendingDeallocate) script += "DEALLOCATE " + name + ';';
     session.PendingDeallocate.clear();
-    PQclear(PQexec(session.Conn, script.c_str()));
+    LibPq().PQclear(LibPq().PQexec(session.Conn, script.c_str()));
 }
 
 bool IsIdentChar(QChar c)
@@ -444,10 +456,10 @@ QByteArray ParseBytea(const char* p, int len)
     }
     // Escape form (bytea_output = 'escape').
     size_t size = 0;
-    unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(p), &size);
+    unsigned char* raw = LibPq().PQunescapeBytea(reinterpret_cast<const unsigned char*>(p), &size);
     if (!raw) throw EDBEngineError(QStringLiteral("No se pudo leer un valor binario del servidor."));
     QByteArray out(reinterpret_cast<const char*>(raw), static_cast<qsizetype>(size));
-    PQfreemem(raw);
+    LibPq().PQfreemem(raw);
     return out;
 }
 
@@ -509,7 +521,7 @@ public:
     {
         m_result.reset();
         if (m_sent && m_session->Conn)
-            while (PGresult* r = PQgetResult(m_session->Conn)) PQclear(r);
+            while (PGresult* r = LibPq().PQgetResult(m_session->Conn)) LibPq().PQclear(r);
         if (m_prepared && m_session->Conn) Deallocate(*m_session, m_name, m_generation);
     }
 
@@ -620,22 +632,22 @@ public:
             m_lengths[k] = static_cast<int>(p.Text.size());
             m_formats[k] = p.Binary ? 1 : 0;
         }
-        PgResult res(PQexecPrepared(conn, m_name.c_str(), static_cast<int>(n), m_values.data(), m_lengths.data(),
+        PgResult res(LibPq().PQexecPrepared(conn, m_name.c_str(), static_cast<int>(n), m_values.data(), m_lengths.data(),
                                     m_formats.data(), 0));
         if (!Succeeded(res.get())) ThrowError(conn, res.get());
-        const char* tuples = PQcmdTuples(res.get());
+        const char* tuples = LibPq().PQcmdTuples(res.get());
         m_rowsAffected = 0;
         if (tuples && *tuples) ParseInt(tuples, static_cast<int>(std::strlen(tuples)), m_rowsAffected);
-        if (PQresultStatus(res.get()) == PGRES_TUPLES_OK) {
-            const int cols = PQnfields(res.get());
+        if (LibPq().PQresultStatus(res.get()) == PGRES_TUPLES_OK) {
+            const int cols = LibPq().PQnfields(res.get());
             m_columns.resize(static_cast<size_t>(cols));
             m_kinds.resize(static_cast<size_t>(cols));
             for (int c = 0; c < cols; ++c) {
                 TkxColumnInfo& info = m_columns[static_cast<size_t>(c)];
-                info.Name = QString::fromUtf8(PQfname(res.get(), c));
-                DescribeColumn(PQftype(res.get(), c), PQfmod(res.get(), c), info, m_kinds[static_cast<size_t>(c)]);
+                info.Name = QString::fromUtf8(LibPq().PQfname(res.get(), c));
+                DescribeColumn(LibPq().PQftype(res.get(), c), LibPq().PQfmod(res.get(), c), info, m_kinds[static_cast<size_t>(c)]);
             }
-            m_rowCount = PQntuples(res.get());
+            m_rowCount = LibPq().PQntuples(res.get());
         }
         m_result = std::move(res);
     }
@@ -664,7 +676,7 @@ public:
             m_formats[k] = p.Binary ? 1 : 0;
         }
         // libpq copies the values into its buffer: they may change at once.
-        if (!PQsendQueryPrepared(conn, m_name.c_str(), static_cast<int>(n), m_values.data(), m_lengths.data(),
+        if (!LibPq().PQsendQueryPrepared(conn, m_name.c_str(), static_cast<int>(n), m_values.data(), m_lengths.data(),
                                  m_formats.data(), 0))
             ThrowError(conn, nullptr);
         m_sent = true;
@@ -678,11 +690,11 @@ public:
         if (!conn) ThrowClosed();
         PgResult failed;
         m_rowsAffected = 0;
-        while (PGresult* r = PQgetResult(conn)) {
+        while (PGresult* r = LibPq().PQgetResult(conn)) {
             PgResult res(r);
             if (!Succeeded(res.get())) {
                 if (!failed) failed = std::move(res);
-            } else if (const char* tuples = PQcmdTuples(res.get()); tuples && *tuples) {
+            } else if (const char* tuples = LibPq().PQcmdTuples(res.get()); tuples && *tuples) {
                 ParseInt(tuples, static_cast<int>(std::strlen(tuples)), m_rowsAffected);
             }
         }
@@ -707,9 +719,9 @@ public:
     {
         if (!m_result || m_row < 0 || m_row >= m_rowCount || column < 0 || column >= ColumnCount()) return Variant();
         PGresult* res = m_result.get();
-        if (PQgetisnull(res, m_row, column)) return Variant::Null();
-        const char* p = PQgetvalue(res, m_row, column);
-        const int len = PQgetlength(res, m_row, column);
+        if (LibPq().PQgetisnull(res, m_row, column)) return Variant::Null();
+        const char* p = LibPq().PQgetvalue(res, m_row, column);
+        const int len = LibPq().PQgetlength(res, m_row, column);
         switch (m_kinds[static_cast<size_t>(column)]) {
         case ColKind::Int: {
             int64_t v = 0;
@@ -752,18 +764,18 @@ public:
         PGconn* conn = session.Conn;
         // Inside a transaction a failed prepare would abort it; a savepoint
         // keeps the transaction usable when the prepare is retried.
-        const bool guarded = PQtransactionStatus(conn) == PQTRANS_INTRANS;
+        const bool guarded = LibPq().PQtransactionStatus(conn) == PQTRANS_INTRANS;
         if (guarded) Exec(conn, "SAVEPOINT kx_prepare");
-        PgResult res(PQprepare(conn, name.c_str(), sql.constData(), paramCount, types));
+        PgResult res(LibPq().PQprepare(conn, name.c_str(), sql.constData(), paramCount, types));
         if (Succeeded(res.get())) {
             if (guarded) Exec(conn, "RELEASE SAVEPOINT kx_prepare");
             return true;
         }
-        const char* state = PQresultErrorField(res.get(), PG_DIAG_SQLSTATE);
+        const char* state = LibPq().PQresultErrorField(res.get(), PG_DIAG_SQLSTATE);
         // 42P18: type of a parameter unknown; 42725: operator ambiguous for
         // two parameters of unknown type ($1 + $2).
         const bool undetermined = state && (std::strcmp(state, "42P18") == 0 || std::strcmp(state, "42725") == 0);
-        if (guarded && PQstatus(conn) == CONNECTION_OK) {
+        if (guarded && LibPq().PQstatus(conn) == CONNECTION_OK) {
             Exec(conn, "ROLLBACK TO SAVEPOINT kx_prepare");
             Exec(conn, "RELEASE SAVEPOINT kx_prepare");
         }
@@ -806,7 +818,7 @@ private:
             // Texts and nulls still undetermined: declare them text.
             for (Oid& t : types)
                 if (t == kOidUnspecified) t = kOidText;
-            PgResult res(PQprepare(conn, m_name.c_str(), m_sql.constData(), ParamCount(), types.data()));
+            PgResult res(LibPq().PQprepare(conn, m_name.c_str(), m_sql.constData(), ParamCount(), types.data()));
             if (!Succeeded(res.get())) ThrowError(conn, res.get());
             for (size_t k = 0; k < types.size(); ++k)
                 if (m_params[k].IsNull || m_params[k].Type == kOidUnspecified) types[k] = kOidUnspecified;
@@ -870,14 +882,14 @@ public:
         values.push_back(nullptr);
         // expand_dbname = 0: the database name is only a name, never read as
         // connection settings.
-        PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
+        PGconn* conn = LibPq().PQconnectdbParams(keys.data(), values.data(), 0);
         if (!conn) throw EDBConnectionLost(QStringLiteral("No hay memoria para abrir la conexión."));
-        if (PQstatus(conn) != CONNECTION_OK) {
-            const QString message = Trimmed(PQerrorMessage(conn));
-            PQfinish(conn);
+        if (LibPq().PQstatus(conn) != CONNECTION_OK) {
+            const QString message = Trimmed(LibPq().PQerrorMessage(conn));
+            LibPq().PQfinish(conn);
             throw EDBConnectionLost(message);
         }
-        PQsetNoticeProcessor(conn, IgnoreNotice, nullptr);
+        LibPq().PQsetNoticeProcessor(conn, IgnoreNotice, nullptr);
         auto session = std::make_shared<PgSession>();
         session->Conn = conn;
         session->Timeout = m_timeout;
@@ -898,7 +910,7 @@ public:
     void Close() override
     {
         if (!m_session) return;
-        PQfinish(m_session->Conn);
+        LibPq().PQfinish(m_session->Conn);
         m_session->Conn = nullptr;
         m_session.reset();
     }
@@ -978,17 +990,17 @@ public:
     void Commit() override
     {
         PgSession& session = Session();
-        if (session.LostInTransaction || PQstatus(session.Conn) == CONNECTION_BAD) {
+        if (session.LostInTransaction || LibPq().PQstatus(session.Conn) == CONNECTION_BAD) {
             session.LostInTransaction = false;
             throw EDBConnectionLost(kLostInTransaction, QStringLiteral("08006"));
         }
         // COMMIT of a transaction that an error aborted rolls it back and
         // reports success ("ROLLBACK"): say so instead of losing the work
         // silently.
-        const bool aborted = PQtransactionStatus(session.Conn) == PQTRANS_INERROR;
+        const bool aborted = LibPq().PQtransactionStatus(session.Conn) == PQTRANS_INERROR;
         PgResult res = Exec(session.Conn, "COMMIT");
         FlushPendingDeallocate(session);
-        if (aborted || std::strcmp(PQcmdStatus(res.get()), "ROLLBACK") == 0) {
+        if (aborted || std::strcmp(LibPq().PQcmdStatus(res.get()), "ROLLBACK") == 0) {
             // Time-outs set inside the transaction are undone with it.
             session.SessionTimeout = -1;
             session.SessionLockTimeout = -1;
@@ -1001,7 +1013,7 @@ public:
     {
         PgSession& session = Session();
         // A transaction the server lost with its session has ended already.
-        if (session.LostInTransaction || PQstatus(session.Conn) == CONNECTION_BAD) {
+        if (session.LostInTransaction || LibPq().PQstatus(session.Conn) == CONNECTION_BAD) {
             session.LostInTransaction = false;
             return;
         }
@@ -1016,7 +1028,7 @@ public:
     {
         if (!IsOpen()) return false;
         if (m_session->LostInTransaction) return true;
-        const PGTransactionStatusType st = PQtransactionStatus(m_session->Conn);
+        const PGTransactionStatusType st = LibPq().PQtransactionStatus(m_session->Conn);
         return st == PQTRANS_INTRANS || st == PQTRANS_INERROR || st == PQTRANS_ACTIVE;
     }
 
@@ -1090,13 +1102,13 @@ QString ProbePostgreSQLServer(const QString& server, int port, int timeoutSecond
     add("connect_timeout", timeout);
     keys.push_back(nullptr);
     values.push_back(nullptr);
-    PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
+    PGconn* conn = LibPq().PQconnectdbParams(keys.data(), values.data(), 0);
     if (!conn) return QString();
     QString answered;
-    if (PQstatus(conn) == CONNECTION_OK) {
-        answered = QString::fromUtf8(PQhost(conn));
+    if (LibPq().PQstatus(conn) == CONNECTION_OK) {
+        answered = QString::fromUtf8(LibPq().PQhost(conn));
         if (answered.isEmpty()) answered = server;
     }
-    PQfinish(conn);
+    LibPq().PQfinish(conn);
     return answered;
 }

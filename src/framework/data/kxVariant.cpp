@@ -138,9 +138,9 @@ void Variant::ReleaseShared() noexcept
 
 namespace {
 
-// Blocks grow from one small enough for a one-row query to 64 KiB.
+// Blocks grow from one small enough for a one-row query to the pool's block.
 constexpr size_t kFirstTextBlockChars = 256;
-constexpr size_t kTextBlockChars = 32 * 1024;
+constexpr size_t kTextBlockChars = kxBlockPool::kBlockBytes / sizeof(char16_t);
 
 // Valid UTF-8 into UTF-16; false at the first byte that is not part of a
 // valid sequence (the caller then lets Qt decode the text).
@@ -201,12 +201,12 @@ char16_t* TkxTextStore::Room(size_t chars, bool& shared)
     if (chars <= m_left) return m_free;
     if (chars <= kTextBlockChars / 4) {
         // A new shared block, twice the last one (from 256 characters up to
-        // 32 Ki), with room for a few texts of this length.
+        // 64 Ki), with room for a few texts of this length.
         size_t size = m_blockSize ? std::min(m_blockSize * 2, kTextBlockChars) : kFirstTextBlockChars;
         while (size < chars * 4 && size < kTextBlockChars) size *= 2;
-        m_blocks.push_back({std::make_unique_for_overwrite<char16_t[]>(size), size});
+        m_blocks.emplace_back(size * sizeof(char16_t));
         m_blockSize = size;
-        m_free = m_blocks.back().first.get();
+        m_free = static_cast<char16_t*>(m_blocks.back().Data());
         m_left = size;
         return m_free;
     }
@@ -243,8 +243,8 @@ void TkxTextStore::Clear()
     // for one row allocates nothing.
     m_long.clear();
     if (m_blocks.size() > 1) m_blocks.resize(1);
-    m_blockSize = m_blocks.empty() ? 0 : m_blocks.front().second;
-    m_free = m_blocks.empty() ? nullptr : m_blocks.front().first.get();
+    m_blockSize = m_blocks.empty() ? 0 : m_blocks.front().Bytes() / sizeof(char16_t);
+    m_free = m_blocks.empty() ? nullptr : static_cast<char16_t*>(m_blocks.front().Data());
     m_left = m_blockSize;
 }
 
@@ -466,6 +466,17 @@ bool Variant::operator==(const Variant& other) const
     return false;
 }
 
+const QCollator& TextCollator()
+{
+    // Spanish order of the texts users see: accents and case aside.
+    static const QCollator collator = [] {
+        QCollator col(QLocale(QLocale::Spanish, QLocale::Spain));
+        col.setCaseSensitivity(Qt::CaseInsensitive);
+        return col;
+    }();
+    return collator;
+}
+
 int Variant::Compare(const Variant& x, const Variant& y, bool caseInsensitive)
 {
     const TVarType a = x.Type(), b = y.Type();
@@ -482,13 +493,7 @@ int Variant::Compare(const Variant& x, const Variant& y, bool caseInsensitive)
     if (a == TVarType::String && b == TVarType::String) {
         int c;
         if (caseInsensitive) {
-            // Spanish order of the texts users see: accents and case aside.
-            static const QCollator collator = [] {
-                QCollator col(QLocale(QLocale::Spanish, QLocale::Spain));
-                col.setCaseSensitivity(Qt::CaseInsensitive);
-                return col;
-            }();
-            c = collator.compare(x.StringView(), y.StringView());
+            c = TextCollator().compare(x.StringView(), y.StringView());
         } else {
             c = x.StringView().compare(y.StringView());
         }

@@ -2,6 +2,7 @@
 // used a Variant: field values, parameters, key values, lookup results.
 #pragma once
 
+#include "framework/data/kxBlockPool.h"
 #include "framework/data/kxMoney.h"
 
 #include <QByteArray>
@@ -31,6 +32,11 @@ enum class TVarType : uint8_t {
 class Variant;
 using VariantList = QList<Variant>;
 class TkxTextStore;
+class QCollator;
+
+// The order of texts that Variant::Compare gives when case-insensitive
+// (Spanish, accents and case aside).
+const QCollator& TextCollator();
 
 class Variant {
 public:
@@ -207,8 +213,8 @@ private:
 static_assert(sizeof(Variant) == 16, "a Variant is kept in 16 bytes");
 Q_DECLARE_TYPEINFO(Variant, Q_RELOCATABLE_TYPE);
 
-// Where a dataset keeps the characters of the texts it read: large blocks,
-// freed all together when the dataset lets its rows go. A text value made
+// Where a dataset keeps the characters of the texts it read: large blocks
+// (kxBlockPool.h), given back all together when the dataset lets its rows go. A text value made
 // here points at its characters in the store, so reading a row allocates
 // nothing per text; a copy of such a value takes a string of its own. Values
 // made here stay with the rows of the dataset that owns the store.
@@ -225,7 +231,7 @@ public:
 private:
     char16_t* Room(size_t chars, bool& shared);
 
-    std::vector<std::pair<std::unique_ptr<char16_t[]>, size_t>> m_blocks; // shared blocks and their sizes
+    std::vector<TkxBlock> m_blocks;                                      // shared blocks
     std::vector<std::unique_ptr<char16_t[]>> m_long;                     // one long text each
     char16_t* m_free = nullptr;
     size_t m_left = 0;

@@ -3,12 +3,27 @@
 // to a temporary file, so a long report does not stay in memory).
 #include "framework/reports/ReportEngine.h"
 
+#include "framework/data/kxLazyLibrary.h"
 #include "framework/data/kxUtils.h"
 
 #include <QFile>
 #include <QHash>
 
 #include <xlsxwriter.h>
+
+namespace {
+
+// libxlsxwriter, loaded when the first workbook is written (kxLazyLibrary.h).
+#define KX_XLSX_FUNCTIONS(X)                                                                                             \
+    X(format_set_align) X(format_set_bold) X(format_set_bottom) X(format_set_bottom_color) X(format_set_font_color)      \
+    X(format_set_font_strikeout) X(format_set_italic) X(format_set_num_format) X(format_set_text_wrap) X(format_set_top) \
+    X(format_set_top_color) X(format_set_underline) X(lxw_strerror) X(workbook_add_format) X(workbook_add_worksheet)     \
+    X(workbook_close) X(workbook_new_opt) X(worksheet_set_column_pixels) X(worksheet_set_row_pixels)                      \
+    X(worksheet_write_blank) X(worksheet_write_datetime) X(worksheet_write_number) X(worksheet_write_string)
+
+KX_LAZY_API(TXlsxApi, Xlsx, KX_XLSX_FUNCTIONS, KX_SONAME_XLSXWRITER, "escribir hojas de cálculo")
+
+} // namespace
 
 struct TCustomLineReport::TExcel {
     lxw_workbook* workbook = nullptr;
@@ -33,25 +48,25 @@ struct TCustomLineReport::TExcel {
                                 .arg(s.numFormat);
         auto it = formats.constFind(key);
         if (it != formats.constEnd()) return it.value();
-        lxw_format* f = workbook_add_format(workbook);
-        if (s.bold) format_set_bold(f);
-        if (s.italic) format_set_italic(f);
-        if (s.strike) format_set_font_strikeout(f);
-        if (s.underline) format_set_underline(f, LXW_UNDERLINE_SINGLE);
-        if (s.color != clReportBlack) format_set_font_color(f, static_cast<lxw_color_t>(s.color));
-        if (s.align == 1) format_set_align(f, LXW_ALIGN_LEFT);
-        else if (s.align == 2) format_set_align(f, LXW_ALIGN_RIGHT);
-        else if (s.align == 3) format_set_align(f, LXW_ALIGN_CENTER);
-        if (s.wrap) format_set_text_wrap(f);
+        lxw_format* f = Xlsx().workbook_add_format(workbook);
+        if (s.bold) Xlsx().format_set_bold(f);
+        if (s.italic) Xlsx().format_set_italic(f);
+        if (s.strike) Xlsx().format_set_font_strikeout(f);
+        if (s.underline) Xlsx().format_set_underline(f, LXW_UNDERLINE_SINGLE);
+        if (s.color != clReportBlack) Xlsx().format_set_font_color(f, static_cast<lxw_color_t>(s.color));
+        if (s.align == 1) Xlsx().format_set_align(f, LXW_ALIGN_LEFT);
+        else if (s.align == 2) Xlsx().format_set_align(f, LXW_ALIGN_RIGHT);
+        else if (s.align == 3) Xlsx().format_set_align(f, LXW_ALIGN_CENTER);
+        if (s.wrap) Xlsx().format_set_text_wrap(f);
         if (s.bottomBorder) {
-            format_set_bottom(f, LXW_BORDER_THIN);
-            format_set_bottom_color(f, LXW_COLOR_BLACK);
+            Xlsx().format_set_bottom(f, LXW_BORDER_THIN);
+            Xlsx().format_set_bottom_color(f, LXW_COLOR_BLACK);
         }
         if (s.topBorder) {
-            format_set_top(f, LXW_BORDER_THIN);
-            format_set_top_color(f, LXW_COLOR_BLACK);
+            Xlsx().format_set_top(f, LXW_BORDER_THIN);
+            Xlsx().format_set_top_color(f, LXW_COLOR_BLACK);
         }
-        if (!s.numFormat.isEmpty()) format_set_num_format(f, s.numFormat.toUtf8().constData());
+        if (!s.numFormat.isEmpty()) Xlsx().format_set_num_format(f, s.numFormat.toUtf8().constData());
         formats.insert(key, f);
         return f;
     }
@@ -71,7 +86,7 @@ namespace {
 void WriteString(lxw_worksheet* sheet, int row, int col, const QString& text, lxw_format* format)
 {
     const QByteArray utf8 = text.toUtf8();
-    worksheet_write_string(sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col), utf8.constData(), format);
+    Xlsx().worksheet_write_string(sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col), utf8.constData(), format);
 }
 
 } // namespace
@@ -85,9 +100,9 @@ void TCustomLineReport::ExcelOpen()
     options.constant_memory = LXW_TRUE;
     options.use_zip64 = LXW_TRUE;
     const QByteArray path = QFile::encodeName(ExportFileSettings.FileName());
-    excel->workbook = workbook_new_opt(path.constData(), &options);
+    excel->workbook = Xlsx().workbook_new_opt(path.constData(), &options);
     if (!excel->workbook) throw ELineReport(QStringLiteral("LineReport: No se puede crear el libro ") + ExportFileSettings.FileName());
-    excel->sheet = workbook_add_worksheet(excel->workbook, nullptr);
+    excel->sheet = Xlsx().workbook_add_worksheet(excel->workbook, nullptr);
     excel->sheets = 1;
     excel->row = 0;
     m_excel = std::move(excel);
@@ -97,9 +112,9 @@ void TCustomLineReport::ExcelClose()
 {
     std::unique_ptr<TExcel, TExcelDeleter> excel = std::move(m_excel);
     if (!excel) return;
-    const lxw_error err = workbook_close(excel->workbook);
+    const lxw_error err = Xlsx().workbook_close(excel->workbook);
     if (err != LXW_NO_ERROR)
-        throw ELineReport(QStringLiteral("LineReport: ") + QString::fromUtf8(lxw_strerror(err)) +
+        throw ELineReport(QStringLiteral("LineReport: ") + QString::fromUtf8(Xlsx().lxw_strerror(err)) +
                           QStringLiteral(": ") + ExportFileSettings.FileName());
 }
 
@@ -109,7 +124,7 @@ void TCustomLineReport::ExcelNextRow()
     ++x.row;
     if (x.row < kLineReportExcelRowLimit) return;
     // The sheet is full: a new one starts with the column titles and the titles.
-    x.sheet = workbook_add_worksheet(x.workbook, nullptr);
+    x.sheet = Xlsx().workbook_add_worksheet(x.workbook, nullptr);
     ++x.sheets;
     x.row = 0;
     ExcelWriteColumnTitles();
@@ -132,10 +147,10 @@ void TCustomLineReport::ExcelWriteColumnTitles()
 {
     TExcel& x = *m_excel;
     ExcelNextRow();
-    worksheet_set_row_pixels(x.sheet, static_cast<lxw_row_t>(x.row), 40, nullptr);
+    Xlsx().worksheet_set_row_pixels(x.sheet, static_cast<lxw_row_t>(x.row), 40, nullptr);
     for (size_t n = 0; n < m_visible.size(); ++n) {
         const TLineReportCol& c = *m_visible[n];
-        worksheet_set_column_pixels(x.sheet, static_cast<lxw_col_t>(n), static_cast<lxw_col_t>(n),
+        Xlsx().worksheet_set_column_pixels(x.sheet, static_cast<lxw_col_t>(n), static_cast<lxw_col_t>(n),
                                     static_cast<uint32_t>(std::max(0, c.Width())), nullptr);
         TExcel::Style s = TExcel::FontStyle(c.Title().Font());
         s.align = c.Title().Alignment() == TReportAlignment::Right    ? 2
@@ -155,11 +170,11 @@ void TCustomLineReport::ExcelWriteValue(int col, const TLineReportCol& c)
     const auto column = static_cast<lxw_col_t>(col);
     switch (c.ContentsType()) {
     case TLineContentsType::ctString: WriteString(x.sheet, x.row, col, c.AsString(), nullptr); break;
-    case TLineContentsType::ctInteger: worksheet_write_number(x.sheet, row, column, c.AsInteger(), nullptr); break;
-    case TLineContentsType::ctFloat: worksheet_write_number(x.sheet, row, column, c.AsFloat(), nullptr); break;
+    case TLineContentsType::ctInteger: Xlsx().worksheet_write_number(x.sheet, row, column, c.AsInteger(), nullptr); break;
+    case TLineContentsType::ctFloat: Xlsx().worksheet_write_number(x.sheet, row, column, c.AsFloat(), nullptr); break;
     case TLineContentsType::ctCurrency:
     case TLineContentsType::ctBCD:
-        worksheet_write_number(x.sheet, row, column, c.AsCurrency().ToDouble(), nullptr);
+        Xlsx().worksheet_write_number(x.sheet, row, column, c.AsCurrency().ToDouble(), nullptr);
         break;
     case TLineContentsType::ctDate:
     case TLineContentsType::ctDateTime: {
@@ -175,7 +190,7 @@ void TCustomLineReport::ExcelWriteValue(int col, const TLineReportCol& c)
         lxw_datetime value{dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(),
                            dt.time().minute(), dt.time().second() + dt.time().msec() / 1000.0};
         if (!hasDate) value.year = 0, value.month = 0, value.day = 0;
-        worksheet_write_datetime(x.sheet, row, column, &value, x.Format(s));
+        Xlsx().worksheet_write_datetime(x.sheet, row, column, &value, x.Format(s));
         break;
     }
     case TLineContentsType::ctBoolean:
@@ -209,17 +224,17 @@ void TCustomLineReport::ExcelWriteBand(TLineReportBand& band)
             // The border goes on the cell that holds the value (or on a blank).
             lxw_format* f = x.Format(border);
             if (!c.Assigned()) {
-                worksheet_write_blank(x.sheet, static_cast<lxw_row_t>(x.row), static_cast<lxw_col_t>(n), f);
+                Xlsx().worksheet_write_blank(x.sheet, static_cast<lxw_row_t>(x.row), static_cast<lxw_col_t>(n), f);
             } else if (c.ContentsType() == TLineContentsType::ctString || c.ContentsType() == TLineContentsType::ctBoolean ||
                        c.ContentsType() == TLineContentsType::ctLargeInt) {
                 WriteString(x.sheet, x.row, static_cast<int>(n),
                             c.ContentsType() == TLineContentsType::ctString ? c.AsString() : c.LineText(), f);
             } else if (c.ContentsType() == TLineContentsType::ctInteger) {
-                worksheet_write_number(x.sheet, static_cast<lxw_row_t>(x.row), static_cast<lxw_col_t>(n), c.AsInteger(), f);
+                Xlsx().worksheet_write_number(x.sheet, static_cast<lxw_row_t>(x.row), static_cast<lxw_col_t>(n), c.AsInteger(), f);
             } else if (c.ContentsType() == TLineContentsType::ctFloat) {
-                worksheet_write_number(x.sheet, static_cast<lxw_row_t>(x.row), static_cast<lxw_col_t>(n), c.AsFloat(), f);
+                Xlsx().worksheet_write_number(x.sheet, static_cast<lxw_row_t>(x.row), static_cast<lxw_col_t>(n), c.AsFloat(), f);
             } else if (c.ContentsType() == TLineContentsType::ctCurrency || c.ContentsType() == TLineContentsType::ctBCD) {
-                worksheet_write_number(x.sheet, static_cast<lxw_row_t>(x.row), static_cast<lxw_col_t>(n),
+                Xlsx().worksheet_write_number(x.sheet, static_cast<lxw_row_t>(x.row), static_cast<lxw_col_t>(n),
                                        c.AsCurrency().ToDouble(), f);
             }
         }

@@ -157,3 +157,46 @@ TEST_F(People, ClearingTheSortRestoresTheArrivalOrder)
     for (ds.First(); !ds.Eof(); ds.Next()) order << code->AsInteger();
     EXPECT_EQ(order, (QList<int>{3, 1, 2, 0}));
 }
+
+TEST(DataSetSort, TextsInSpanishOrderCaseAsideAndStable)
+{
+    // The Spanish alphabet: ñ follows n; accents and case do not decide
+    // before the letters do; texts equal but for case keep their order.
+    TDataSet ds;
+    auto* code = new TIntegerField(&ds);
+    code->SetFieldName(QStringLiteral("Codigo"));
+    code->SetDataSet(&ds);
+    auto* group = new TIntegerField(&ds);
+    group->SetFieldName(QStringLiteral("Grupo"));
+    group->SetDataSet(&ds);
+    auto* name = new TStringField(&ds);
+    name->SetFieldName(QStringLiteral("Nombre"));
+    name->SetDataSet(&ds);
+    ds.Open();
+    const std::tuple<int, int, const char*> rows[] = {{1, 2, "zorro"}, {2, 1, "Ñandú"}, {3, 2, "nube"}, {4, 1, "árbol"},
+                                                      {5, 2, "Álamo"}, {6, 1, "oso"},   {7, 2, "ñu"},   {8, 1, "Nata"},
+                                                      {9, 2, "nata"},  {10, 1, nullptr}};
+    for (const auto& [c, g, n] : rows) {
+        ds.Append();
+        code->SetValue(c);
+        group->SetValue(g);
+        if (n) name->SetAsString(QString::fromUtf8(n));
+        ds.Post();
+    }
+    struct Case {
+        const char* order;
+        QList<int> codes;
+    };
+    const Case cases[] = {
+        {"Nombre", {10, 5, 4, 8, 9, 3, 2, 7, 6, 1}},
+        {"Nombre DESC", {1, 6, 7, 2, 3, 8, 9, 4, 5, 10}},
+        {"Grupo;Nombre DESC", {6, 2, 8, 4, 10, 1, 7, 3, 9, 5}},
+    };
+    for (const Case& c : cases) {
+        ds.SortBy(QString::fromLatin1(c.order));
+        QList<int> codes;
+        for (ds.First(); !ds.Eof(); ds.Next()) codes << code->AsInteger();
+        EXPECT_EQ(codes, c.codes) << c.order;
+        ds.ClearSort();
+    }
+}

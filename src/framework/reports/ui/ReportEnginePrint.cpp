@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QHash>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPicture>
@@ -12,6 +13,9 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+
+#include <array>
+#include <vector>
 
 namespace {
 
@@ -75,8 +79,43 @@ void SetPdfOpenHandler(std::function<void(const QString&)> handler) { PdfOpenHan
 
 // ---------------------------------------------------------------------------
 
+// Widths of texts, per font. Shaping a text is most of what drawing it
+// costs, and a left-aligned text is cut with an ellipsis when it does not
+// fit: measuring every text for that would shape it twice. A text of
+// Latin-1 characters whose characters' advances, plus a margin for kerning
+// and rounding, fit is not measured at all; the others are measured once
+// per font and text (most texts that come back in a report are group
+// captions and codes).
+struct TReportEnginePrinterBase::TTextWidths {
+    struct FontWidths {
+        QFont Font;
+        std::array<int, 256> Advance{};
+        int Margin = 0; // per character
+        QHash<QString, int> Measured;
+    };
+    std::vector<FontWidths> Fonts;
+
+    FontWidths& For(const QFont& font, const QFontMetrics& fm)
+    {
+        for (FontWidths& f : Fonts)
+            if (f.Font == font) return f;
+        // A report draws with a few fonts.
+        if (Fonts.size() >= 16) Fonts.erase(Fonts.begin());
+        FontWidths& f = Fonts.emplace_back();
+        f.Font = font;
+        for (int c = 0; c < 256; ++c) f.Advance[static_cast<size_t>(c)] = fm.horizontalAdvance(QChar(c));
+        f.Margin = std::max(1, (fm.height() + 19) / 20);
+        return f;
+    }
+};
+
+namespace {
+// Texts measured per font before the remembered widths are forgotten.
+constexpr qsizetype kMaxMeasuredTexts = 4096;
+} // namespace
+
 TReportEnginePrinterBase::TReportEnginePrinterBase(TReportEnginePrinterKind kind, const QString& pdfFileName)
-    : m_kind(kind), m_fileName(pdfFileName)
+    : m_kind(kind), m_fileName(pdfFileName), m_widths(std::make_unique<TTextWidths>())
 {
     m_font.Name = QStringLiteral("Arial");
 }
@@ -249,6 +288,32 @@ QRect TReportEnginePrinterBase::LineRect() const
     return QRect(QPoint(left, Y), QPoint(right - 1, Y + m_lineHeight - 1));
 }
 
+int TReportEnginePrinterBase::TextWidth(const QString& text)
+{
+    if (!m_painter || text.isEmpty()) return 0;
+    const QFontMetrics fm(m_painter->font(), m_painter->device());
+    TTextWidths::FontWidths& f = m_widths->For(m_painter->font(), fm);
+    const auto found = f.Measured.constFind(text);
+    if (found != f.Measured.constEnd()) return found.value();
+    if (f.Measured.size() >= kMaxMeasuredTexts) f.Measured.clear();
+    const int width = fm.horizontalAdvance(text);
+    f.Measured.insert(text, width);
+    return width;
+}
+
+bool TReportEnginePrinterBase::TextFits(const QString& text, int width)
+{
+    if (!m_painter) return true;
+    const QFontMetrics fm(m_painter->font(), m_painter->device());
+    const TTextWidths::FontWidths& f = m_widths->For(m_painter->font(), fm);
+    int64_t most = 0;
+    for (const QChar c : text) {
+        if (c.unicode() > 0xFF) return TextWidth(text) <= width;
+        most += f.Advance[c.unicode()] + f.Margin;
+    }
+    return most <= width || TextWidth(text) <= width;
+}
+
 void TReportEnginePrinterBase::DrawText(QRect rect, int indent, bool multiLine, TReportAlignment alignment,
                                         const QString& text, int topOffset)
 {
@@ -262,7 +327,7 @@ void TReportEnginePrinterBase::DrawText(QRect rect, int indent, bool multiLine, 
     rect.setTop(rect.top() + topOffset);
     if (!multiLine) {
         QString shown = text;
-        if (alignment == TReportAlignment::Left && fm.horizontalAdvance(text) > rect.width())
+        if (alignment == TReportAlignment::Left && !TextFits(text, rect.width()))
             shown = fm.elidedText(text, Qt::ElideRight, rect.width());
         p.drawText(rect, static_cast<int>(h | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip), shown);
         return;
@@ -436,8 +501,8 @@ void TLineReportPagePrinter::PrintBandLine(TLineReportBand& band)
     if (summary) {
         width = w.ScaleX(m_report.LeadingWidth());
     } else {
-        const QFontMetrics fm(w.Canvas()->font(), w.Canvas()->device());
-        width = std::max(w.ScaleX(m_report.TotalWidth()), fm.horizontalAdvance(band.Text));
+        width = w.ScaleX(m_report.TotalWidth());
+        if (!w.TextFits(band.Text, width)) width = std::max(width, w.TextWidth(band.Text));
     }
     const QRect box(line.left(), line.top(), width, line.height());
     w.DrawText(box, 0, false, band.Alignment, band.Text, topOffset);

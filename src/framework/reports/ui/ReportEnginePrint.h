@@ -58,6 +58,11 @@ public:
     QString OutputName() const;
     void SetFileName(const QString& fileName);
     int LineHeight() const { return m_lineHeight; }
+    // The width of a text in the current font (measured once per font and
+    // text), and whether it fits in a width (measured only when its
+    // characters' widths do not tell).
+    int TextWidth(const QString& text);
+    bool TextFits(const QString& text, int width);
     int X = 0, Y = 0;
     int PageWidth() const;
     int PageHeight() const;
@@ -68,6 +73,7 @@ public:
     TkxPreparedPages* Pages = nullptr;
 
 private:
+    struct TTextWidths;
     void EndPicture();
     void ComputeLineHeight();
     QFont QtFont(const TReportFont& font) const;
@@ -85,6 +91,7 @@ private:
     bool m_printing = false;
     int m_resX = 96, m_resY = 96;
     int m_pageNumber = 0;
+    std::unique_ptr<TTextWidths> m_widths;
 };
 
 class TReportEnginePrinter : public TReportEnginePrinterBase {

@@ -1,6 +1,7 @@
 #include "framework/reports/ui/kxQRPrinter.h"
 
 #include "framework/data/kxDBProcedure.h"
+#include "framework/data/kxLazyLibrary.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/reports/kxReportExpression.h"
 #include "framework/reports/ui/kxReportPreview.h"
@@ -136,6 +137,15 @@ QString FormatReportValue(const Variant& value, const QString& mask)
 // ---------------------------------------------------------------------------
 // Barcodes
 
+namespace {
+
+// libzint, loaded when the first barcode is drawn (kxLazyLibrary.h).
+#define KX_ZINT_FUNCTIONS(X) X(ZBarcode_Create) X(ZBarcode_Delete) X(ZBarcode_Encode) X(ZBarcode_Buffer_Vector)
+
+KX_LAZY_API(TZintApi, Zint, KX_ZINT_FUNCTIONS, KX_SONAME_ZINT, "dibujar códigos de barras")
+
+} // namespace
+
 bool PaintBarcode(QPainter& painter, const QRectF& box, TkxQRDBBarcode::TBarcodeType type, const QString& text)
 {
     if (text.isEmpty() || box.width() <= 0 || box.height() <= 0) return false;
@@ -144,14 +154,15 @@ bool PaintBarcode(QPainter& painter, const QRectF& box, TkxQRDBBarcode::TBarcode
         static const QRegularExpression digits(QStringLiteral("^[0-9]{12,13}$"));
         if (!digits.match(text).hasMatch()) return false;
     }
-    std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(ZBarcode_Create(), ZBarcode_Delete);
+    const TZintApi& zint = Zint();
+    std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(zint.ZBarcode_Create(), zint.ZBarcode_Delete);
     if (!symbol) return false;
     symbol->symbology = type == TkxQRDBBarcode::bcEAN13 ? BARCODE_EANX : BARCODE_CODE128;
     symbol->input_mode = UNICODE_MODE;
-    if (ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()),
+    if (zint.ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()),
                         static_cast<int>(data.size())) >= ZINT_ERROR)
         return false;
-    if (ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || !symbol->vector) return false;
+    if (zint.ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || !symbol->vector) return false;
     const zint_vector* v = symbol->vector;
     if (v->width <= 0 || v->height <= 0) return false;
     painter.save();
