@@ -103,7 +103,7 @@ namespace {
 QDateTime DateTimeOf(const ASN1_TIME* time)
 {
     struct tm parts{};
-    if (!time || ASN1_TIME_to_tm(time, &parts) != 1) return {};
+    if (!time || Crypto().ASN1_TIME_to_tm(time, &parts) != 1) return {};
     return QDateTime(QDate(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday),
                      QTime(parts.tm_hour, parts.tm_min, parts.tm_sec), Qt::UTC);
 }
@@ -112,8 +112,8 @@ QDateTime DateTimeOf(const ASN1_TIME* time)
 
 void CertificateDates(const TCertificate& certificate, QDateTime& notBefore, QDateTime& notAfter)
 {
-    notBefore = DateTimeOf(X509_get0_notBefore(certificate.cert));
-    notAfter = DateTimeOf(X509_get0_notAfter(certificate.cert));
+    notBefore = DateTimeOf(Crypto().X509_get0_notBefore(certificate.cert));
+    notAfter = DateTimeOf(Crypto().X509_get0_notAfter(certificate.cert));
 }
 
 } // namespace kxsign

@@ -26,7 +26,7 @@ namespace kxsign {
     X(BIO_free) X(BIO_new_mem_buf) X(CMS_ContentInfo_free) X(CMS_sign) X(CRYPTO_free) X(ERR_clear_error)                 \
     X(ERR_error_string_n) X(ERR_get_error) X(EVP_PKEY_free) X(OPENSSL_cleanse) X(OPENSSL_sk_pop_free)                    \
     X(OSSL_PROVIDER_load) X(OSSL_PROVIDER_unload) X(PKCS12_free) X(PKCS12_parse) X(X509_free) X(d2i_PKCS12)               \
-    X(i2d_CMS_ContentInfo)
+    X(i2d_CMS_ContentInfo) X(ASN1_TIME_to_tm) X(X509_get0_notAfter) X(X509_get0_notBefore)
 
 KX_LAZY_API(TCryptoApi, Crypto, KX_CRYPTO_FUNCTIONS, KX_SONAME_CRYPTO, "firmar documentos")
 

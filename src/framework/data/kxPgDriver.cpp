@@ -22,7 +22,7 @@ namespace {
 // libpq, loaded when the first PostgreSQL connection opens: a SQLite
 // profile never maps it nor what it brings in (kxLazyLibrary.h).
 #define KX_LIBPQ_FUNCTIONS(X)                                                                                            \
-    X(PQclear) X(PQcmdStatus) X(PQcmdTuples) X(PQconnectdbParams) X(PQerrorMessage) X(PQexec) X(PQexecPrepared)          \
+    X(PQclear) X(PQcmdStatus) X(PQcmdTuples) X(PQconnectdbParams) X(PQerrorMessage) X(PQexec) X(PQexecParams) X(PQexecPrepared)          \
     X(PQfinish) X(PQfmod) X(PQfname) X(PQfreemem) X(PQftype) X(PQgetResult) X(PQgetisnull) X(PQgetlength) X(PQgetvalue) \
     X(PQhost) X(PQnfields) X(PQntuples) X(PQprepare) X(PQreset) X(PQresultErrorField) X(PQresultErrorMessage)           \
     X(PQresultStatus) X(PQsendQueryPrepared) X(PQsetNoticeProcessor) X(PQstatus) X(PQtransactionStatus)                \
@@ -921,7 +921,7 @@ public:
 
     bool IsUsable() const override
     {
-        return IsOpen() && !m_session->LostInTransaction && PQstatus(m_session->Conn) == CONNECTION_OK;
+        return IsOpen() && !m_session->LostInTransaction && LibPq().PQstatus(m_session->Conn) == CONNECTION_OK;
     }
 
     bool CheckAlive() override
@@ -933,13 +933,13 @@ public:
             // caller ends it; one found broken outside a transaction is
             // opened again.
             if (session.LostInTransaction) return false;
-            if (PQstatus(session.Conn) == CONNECTION_BAD || PQtransactionStatus(session.Conn) == PQTRANS_IDLE) {
+            if (LibPq().PQstatus(session.Conn) == CONNECTION_BAD || LibPq().PQtransactionStatus(session.Conn) == PQTRANS_IDLE) {
                 RunReconnecting(session, [&] { Exec(session.Conn, ""); });
             } else {
                 // Inside a transaction nothing is opened again: a lost
                 // session ends the caller's transaction.
-                PQclear(PQexec(session.Conn, ""));
-                if (PQstatus(session.Conn) == CONNECTION_BAD) session.LostInTransaction = true;
+                LibPq().PQclear(LibPq().PQexec(session.Conn, ""));
+                if (LibPq().PQstatus(session.Conn) == CONNECTION_BAD) session.LostInTransaction = true;
             }
         } catch (const EDBConnectionLost&) {
             return false;
@@ -1038,7 +1038,7 @@ public:
         QString version;
         RunReconnecting(session, [&] {
             PgResult res = Exec(session.Conn, "SELECT version()");
-            version = QString::fromUtf8(PQgetvalue(res.get(), 0, 0));
+            version = QString::fromUtf8(LibPq().PQgetvalue(res.get(), 0, 0));
         });
         return version;
     }
@@ -1053,9 +1053,9 @@ private:
         const QByteArray name = schema.toUtf8();
         const QByteArray sql = QStringLiteral("SELECT pg_try_advisory_lock_shared(%1, hashtext($1))").arg(kPgSchemaLockClass).toUtf8();
         const char* values[] = {name.constData()};
-        PgResult res(PQexecParams(session.Conn, sql.constData(), 1, nullptr, values, nullptr, nullptr, 0));
+        PgResult res(LibPq().PQexecParams(session.Conn, sql.constData(), 1, nullptr, values, nullptr, nullptr, 0));
         if (!Succeeded(res.get())) ThrowError(session.Conn, res.get());
-        if (std::strcmp(PQgetvalue(res.get(), 0, 0), "t") != 0)
+        if (std::strcmp(LibPq().PQgetvalue(res.get(), 0, 0), "t") != 0)
             throw EDBConnectionLost(QStringLiteral("El esquema \"%1\" se está restaurando desde una copia de seguridad: vuelva a "
                                                    "conectar cuando termine.")
                                         .arg(schema));
