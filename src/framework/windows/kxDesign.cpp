@@ -29,34 +29,29 @@ std::function<QWidget*()>& MainWindowSource()
     return source;
 }
 
-bool IsStoredComponent(const QObject* o)
-{
-    return RegisteredComponentClass(ComponentClassName(*o->metaObject())) == o->metaObject();
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
-// TkxDesignForm
+// TkxDesignHost
 
-TkxDesignForm::TkxDesignForm(QObject* owner) : QWidget(qobject_cast<QWidget*>(owner), Qt::Window)
+TkxDesignHost::TkxDesignHost(QObject* owner) : QWidget(qobject_cast<QWidget*>(owner), Qt::Window)
 {
     if (owner && !qobject_cast<QWidget*>(owner))
         connect(owner, &QObject::destroyed, this, [this] { delete this; });
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
-TkxDesignForm::~TkxDesignForm()
+TkxDesignHost::~TkxDesignHost()
 {
     if (m_designing) {
-        if (QWidget* main = MainWindowSource() ? MainWindowSource()() : nullptr) main->setEnabled(true);
+        if (QWidget* main = MainWindow(); main && main != this) main->setEnabled(true);
         if (m_loop) m_loop->quit();
     }
     m_designer.reset();
 }
 
-// Closing the designed form is the user's request to close the designer.
-void TkxDesignForm::closeEvent(QCloseEvent* event)
+// Closing the designed host is the user's request to close the designer.
+void TkxDesignHost::closeEvent(QCloseEvent* event)
 {
     if (m_designing) {
         event->ignore();
@@ -66,9 +61,123 @@ void TkxDesignForm::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
-void TkxDesignForm::SetMainWindowSource(std::function<QWidget*()> source) { MainWindowSource() = std::move(source); }
+void TkxDesignHost::SetMainWindowSource(std::function<QWidget*()> source) { MainWindowSource() = std::move(source); }
 
-QWidget* TkxDesignForm::MainWindow() { return MainWindowSource() ? MainWindowSource()() : nullptr; }
+QWidget* TkxDesignHost::MainWindow() { return MainWindowSource() ? MainWindowSource()() : nullptr; }
+
+bool TkxDesignHost::IsStoredComponent(const QObject* o)
+{
+    return RegisteredComponentClass(ComponentClassName(*o->metaObject())) == o->metaObject();
+}
+
+void TkxDesignHost::ClearDesign()
+{
+    const QObjectList children = this->children();
+    for (QObject* child : children)
+        if (IsStoredComponent(child)) delete child;
+}
+
+void TkxDesignHost::LoadDesign()
+{
+    try {
+        ClearDesign();
+        ReadDesign();
+        FindDesignRoot();
+    } catch (const EkxBase& e) {
+        ShowMessageDlg(DesignName + QStringLiteral(": Error cargando form.") + QStringLiteral("\n\r\n\r") +
+                           u'"' + e.Message() + u'"',
+                       TMsgDlgType::mtError, mbOKOnly, 0);
+        throw EAbort(QString());
+    }
+}
+
+void TkxDesignHost::ReadDesign()
+{
+    TextToComponent(DesignText, this);
+    SettleDesignLayout(this);
+}
+
+void TkxDesignHost::SaveDesign() { DesignText = ComponentToText(this); }
+
+void TkxDesignHost::DesigningChanged(bool) {}
+
+TkxLiteDesigner* TkxDesignHost::Designer()
+{
+    if (!m_designer) m_designer = std::make_unique<TkxLiteDesigner>();
+    return m_designer.get();
+}
+
+void TkxDesignHost::SetDesigning(bool value)
+{
+    if (value == m_designing) return;
+    DesigningChanged(value);
+    QWidget* main = MainWindow();
+    if (main == this || (main && main->isAncestorOf(this))) main = nullptr;
+    TkxLiteDesigner* designer = Designer();
+    if (value) {
+        designer->SetDesignedComponent(this);
+        designer->OnCloseForm = [this] { DesignerClose(); };
+        designer->AllowUndo = true;
+        designer->OnRestoreDesign = [this](const QString& text) { RestoreDesign(text); };
+        designer->Activate();
+        // The tool windows on top.
+        if (QWidget* tools = designer->ToolWindow()) tools->raise();
+        if (main) main->setEnabled(false);
+    } else {
+        if (main) main->setEnabled(true);
+        designer->OnActiveChanged = nullptr;
+        designer->OnChange = nullptr;
+        designer->OnCloseForm = nullptr;
+        designer->OnRestoreDesign = nullptr;
+        designer->SetDesignedComponent(nullptr);
+        designer->Deactivate();
+        hide();
+    }
+    m_designing = value;
+    if (!value && m_loop) m_loop->quit();
+}
+
+void TkxDesignHost::RunDesigner()
+{
+    Modified = false;
+    SetDesigning(true);
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    QEventLoop loop;
+    m_loop = &loop;
+    if (m_designing) loop.exec();
+    m_loop = nullptr;
+    QApplication::restoreOverrideCursor();
+}
+
+bool TkxDesignHost::DesignerClose()
+{
+    const int answer = ShowMessageDlg(QStringLiteral("¿Desea Guardar los Cambios?"), TMsgDlgType::mtConfirmation,
+                                      mbYesNoCancel, 0);
+    if (answer == mrCancel || answer == mrNone) return false;
+    if (answer == mrYes) {
+        BeforeCloseSave();
+        Save();
+    }
+    DesignerClosing();
+    SetDesigning(false);
+    return true;
+}
+
+void TkxDesignHost::Save()
+{
+    QString name = DesignName;
+    if (const qsizetype dot = name.lastIndexOf(u'.'); dot >= 0) name.truncate(dot);
+    setObjectName(name + QStringLiteral("_Form"));
+    SaveDesign();
+    Modified = true;
+}
+
+// ---------------------------------------------------------------------------
+// TkxDesignForm
+
+TkxDesignForm::TkxDesignForm(QObject* owner) : TkxDesignHost(owner) {}
+
+TkxDesignForm::~TkxDesignForm() = default;
 
 QString TkxDesignForm::DefaultDesignText()
 {
@@ -95,26 +204,10 @@ void TkxDesignForm::LoadDefault() { DesignText = DefaultDesignText(); }
 void TkxDesignForm::ClearDesign()
 {
     if (m_designArea) delete m_designArea.data();
-    const QObjectList children = this->children();
-    for (QObject* child : children)
-        if (IsStoredComponent(child)) delete child;
+    TkxDesignHost::ClearDesign();
 }
 
-void TkxDesignForm::LoadDesign()
-{
-    try {
-        ClearDesign();
-        ReadDesign();
-        FindDesignArea();
-    } catch (const EkxBase& e) {
-        ShowMessageDlg(DesignName + QStringLiteral(": Error cargando form.") + QStringLiteral("\n\r\n\r") +
-                           u'"' + e.Message() + u'"',
-                       TMsgDlgType::mtError, mbOKOnly, 0);
-        throw EAbort(QString());
-    }
-}
-
-void TkxDesignForm::FindDesignArea()
+void TkxDesignForm::FindDesignRoot()
 {
     m_designArea = nullptr;
     for (QObject* child : children()) {
@@ -140,99 +233,30 @@ void TkxDesignForm::RestoreDesign(const QString& text)
         throw;
     }
     DesignText = kept;
-    FindDesignArea();
+    FindDesignRoot();
 }
 
 void TkxDesignForm::ReadDesign()
 {
-    TextToComponent(DesignText, this);
-    SettleDesignLayout(this);
+    TkxDesignHost::ReadDesign();
     m_loaded = true;
 }
 
-void TkxDesignForm::SaveDesign() { DesignText = ComponentToText(this); }
-
-void TkxDesignForm::DesigningChanged(bool) {}
-
-TkxLiteDesigner* TkxDesignForm::Designer()
+void TkxDesignForm::BeforeCloseSave()
 {
-    if (!m_designer) m_designer = std::make_unique<TkxLiteDesigner>();
-    return m_designer.get();
-}
-
-void TkxDesignForm::SetDesigning(bool value)
-{
-    if (value == m_designing) return;
-    DesigningChanged(value);
-    QWidget* main = MainWindowSource() ? MainWindowSource()() : nullptr;
-    if (main == this || (main && main->isAncestorOf(this))) main = nullptr;
-    TkxLiteDesigner* designer = Designer();
-    if (value) {
-        designer->SetDesignedComponent(this);
-        designer->OnCloseForm = [this] { DesignerClose(); };
-        designer->AllowUndo = true;
-        designer->OnRestoreDesign = [this](const QString& text) { RestoreDesign(text); };
-        designer->Activate();
-        if (main) main->setEnabled(false);
-    } else {
-        if (main) main->setEnabled(true);
-        designer->OnActiveChanged = nullptr;
-        designer->OnChange = nullptr;
-        designer->OnCloseForm = nullptr;
-        designer->OnRestoreDesign = nullptr;
-        designer->SetDesignedComponent(nullptr);
-        designer->Deactivate();
-        hide();
-    }
-    m_designing = value;
-    if (!value && m_loop) m_loop->quit();
-}
-
-void TkxDesignForm::RunDesigner()
-{
-    Modified = false;
-    SetDesigning(true);
-    QApplication::setOverrideCursor(Qt::ArrowCursor);
-    QEventLoop loop;
-    m_loop = &loop;
-    if (m_designing) loop.exec();
-    m_loop = nullptr;
-    QApplication::restoreOverrideCursor();
-}
-
-bool TkxDesignForm::DesignerClose()
-{
-    const int answer = ShowMessageDlg(QStringLiteral("¿Desea Guardar los Cambios?"), TMsgDlgType::mtConfirmation,
-                                      mbYesNoCancel, 0);
-    if (answer == mrCancel || answer == mrNone) return false;
-    if (answer == mrYes) {
-        // The page that holds the first control is the one a reopened window shows.
-        if (QWidget* first = FirstControlInTabOrder(this)) {
-            for (QWidget* w = first->parentWidget(); w && w != this; w = w->parentWidget()) {
-                if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
-                    tabs->setCurrentIndex(0);
-                    break;
-                }
-                if (auto* stack = qobject_cast<QStackedWidget*>(w); stack && stack->parentWidget() &&
-                                                                    !qobject_cast<QTabWidget*>(stack->parentWidget())) {
-                    stack->setCurrentIndex(0);
-                    break;
-                }
-            }
+    QWidget* first = FirstControlInTabOrder(this);
+    if (!first) return;
+    for (QWidget* w = first->parentWidget(); w && w != this; w = w->parentWidget()) {
+        if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+            tabs->setCurrentIndex(0);
+            return;
         }
-        Save();
+        if (auto* stack = qobject_cast<QStackedWidget*>(w);
+            stack && stack->parentWidget() && !qobject_cast<QTabWidget*>(stack->parentWidget())) {
+            stack->setCurrentIndex(0);
+            return;
+        }
     }
-    SetDesigning(false);
-    return true;
-}
-
-void TkxDesignForm::Save()
-{
-    QString name = DesignName;
-    if (const qsizetype dot = name.lastIndexOf(u'.'); dot >= 0) name.truncate(dot);
-    setObjectName(name + QStringLiteral("_Form"));
-    SaveDesign();
-    Modified = true;
 }
 
 // ---------------------------------------------------------------------------

@@ -20,12 +20,17 @@ class QEventLoop;
 class TkxDockPanel;
 class TkxLiteDesigner;
 
-class TkxDesignForm : public QWidget {
+// What every designer host shares: it reads its design from DesignText,
+// finds the design's root (a form's design area, a report), switches design
+// mode on and off (the lite designer on the host, the main window disabled
+// meanwhile, the designer's undo putting earlier texts back), asks whether
+// to save when the user closes the designer and turns the design back into
+// text named after DesignName. The form host (below) and the report host
+// (kxDesignReport.h) say only what their designs hold.
+class TkxDesignHost : public QWidget {
     Q_OBJECT
 public:
-    // A host owned by owner (freed with it); a window of its own.
-    explicit TkxDesignForm(QObject* owner = nullptr);
-    ~TkxDesignForm() override;
+    ~TkxDesignHost() override;
 
     // Name of the design: record windows put their class name here.
     QString DesignName;
@@ -33,18 +38,10 @@ public:
     // Set when the user saved from the designer.
     bool Modified = false;
     bool Designing() const { return m_designing; }
-    // Whether a design was read into the host.
-    bool Loaded() const { return m_loaded; }
 
-    // The default design: an empty design area.
-    static QString DefaultDesignText();
-    void LoadDefault();
     // Reads DesignText into the host. A text that does not read, or has no
-    // design area, is reported in an error box and the load is abandoned
-    // (EAbort).
+    // root, is reported in an error box and the load is abandoned (EAbort).
     void LoadDesign();
-    // The panel named "DesignerArea" of the loaded design.
-    QWidget* GetDesignArea() const { return m_designArea; }
     // Lets the user design until the designer closes.
     void RunDesigner();
     // Stores the design: the host is named after the design, then SaveDesign.
@@ -52,6 +49,9 @@ public:
     // The user asks to close the designer: asks whether to save; false when
     // he cancels (the designer stays open).
     bool DesignerClose();
+    // Design mode on (the designer active on the host, its tool windows on
+    // top, the main window disabled) or off (the designer let go, the host
+    // hidden, RunDesigner returns).
     void SetDesigning(bool value);
     // The lite designer (created on first use).
     TkxLiteDesigner* Designer();
@@ -61,25 +61,65 @@ public:
     static QWidget* MainWindow();
 
 protected:
+    // A host owned by owner (freed with it); a window of its own.
+    explicit TkxDesignHost(QObject* owner);
+
+    // Reads DesignText into the host's components.
     virtual void ReadDesign();
     virtual void SaveDesign();
-    virtual void DesigningChanged(bool value);
-    // Puts a design text back while designing (the designer's undo): the
-    // design is read again and its data bound again.
-    virtual void RestoreDesign(const QString& text);
     // Frees the components the last design created.
-    void ClearDesign();
-    // The panel named "DesignerArea" among the host's children; raises
-    // "DesignerArea Panel not found." when there is none.
-    void FindDesignArea();
+    virtual void ClearDesign();
+    // Finds the root of the loaded design; raises when there is none.
+    virtual void FindDesignRoot() = 0;
+    // Called first when design mode changes.
+    virtual void DesigningChanged(bool value);
+    // Puts a design text back while designing (the designer's undo).
+    virtual void RestoreDesign(const QString& text) = 0;
+    // Before the design is saved on the user's closing of the designer.
+    virtual void BeforeCloseSave() {}
+    // The designer closes (saved or not), before design mode ends.
+    virtual void DesignerClosing() {}
+    // A component of the class the stored design registers (one the design
+    // created, as opposed to the host's own helpers).
+    static bool IsStoredComponent(const QObject* o);
     void closeEvent(QCloseEvent* event) override;
 
 private:
     bool m_designing = false;
-    bool m_loaded = false;
-    QPointer<QWidget> m_designArea;
     std::unique_ptr<TkxLiteDesigner> m_designer;
     QEventLoop* m_loop = nullptr;
+};
+
+class TkxDesignForm : public TkxDesignHost {
+    Q_OBJECT
+public:
+    // A host owned by owner (freed with it); a window of its own.
+    explicit TkxDesignForm(QObject* owner = nullptr);
+    ~TkxDesignForm() override;
+
+    // Whether a design was read into the host.
+    bool Loaded() const { return m_loaded; }
+
+    // The default design: an empty design area.
+    static QString DefaultDesignText();
+    void LoadDefault();
+    // The panel named "DesignerArea" of the loaded design.
+    QWidget* GetDesignArea() const { return m_designArea; }
+
+protected:
+    void ReadDesign() override;
+    void ClearDesign() override;
+    // The panel named "DesignerArea" among the host's children; raises
+    // "DesignerArea Panel not found." when there is none.
+    void FindDesignRoot() override;
+    // The design is read again and its data bound again.
+    void RestoreDesign(const QString& text) override;
+    // The page that holds the first control is the one a reopened window shows.
+    void BeforeCloseSave() override;
+
+private:
+    bool m_loaded = false;
+    QPointer<QWidget> m_designArea;
 };
 
 class TkxDesignDBForm : public TkxDesignForm {

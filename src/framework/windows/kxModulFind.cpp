@@ -72,52 +72,26 @@ const QString kFindPatternParam = QStringLiteral("kxfindtext");
 const QString kFindKeyParam = QStringLiteral("kxfindkey");
 } // namespace
 
-namespace {
-// The main status bar's text while alive.
-} // namespace
-
 struct TkxModuleFind::Private {
-    TkxQueryMaker* query = nullptr;
-    TkxQueryMaker* design = nullptr;
-    TkxDCFormStore* store = nullptr;
-    std::unique_ptr<TkxQueryViews> views;
-    TDataSource* source = nullptr;
     QSplitter* splitter = nullptr;
-    TkxInputFields options;
-    std::unique_ptr<TkxFieldFilters> fieldFilters;
-    QString activeView;
     Variant locateValue;
     bool simple = true;
     int searchMode = 1;
-    int sheetWidth = -1;
     int panViewHeight = 150;
     bool textChanged = false;
     bool keyReleased = true;
-    int selectedNode = -1;
     // Bound values of the simple search of the current BuildQuery.
     Variant pattern, key;
 };
 
-TkxModuleFind::TkxModuleFind(QObject* caller, bool embedded) : TkxModuleStoreForm(caller, embedded), d(std::make_unique<Private>())
+TkxModuleFind::TkxModuleFind(QObject* caller, bool embedded)
+    : TkxModuleViewsForm({kxQueryViews::UserDataPrefix, true, false, kxModulFind::AddFilters}, caller, embedded),
+      d(std::make_unique<Private>())
 {
-    EscapeCloses = false;
     EnterAsTab = false;
-    d->query = new TkxQueryMaker(this);
-    d->query->SetApplyFieldAttributes(true);
-    d->query->SetReadOnly(true);
-    d->query->SetForwardOnly(true);
-    d->query->Top = kFindDefaultTop;
-    d->design = new TkxQueryMaker(this);
-    d->store = new TkxDCFormStore(MainConnection(), this);
-    d->views = std::make_unique<TkxQueryViews>(d->store, ClassName(), d->design);
-    d->views->ImportDefaultViews = [this] {
-        try {
-            return TkxModulesXML().ImportModule(TkxModulesXML::DefaultFileName(), kQueryViewType, MainConnection(),
-                                                QString(), ClassName());
-        } catch (const EkxBase&) {
-            return false;
-        }
-    };
+    QueryMaker()->SetReadOnly(true);
+    QueryMaker()->SetForwardOnly(true);
+    QueryMaker()->Top = kFindDefaultTop;
 
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xE9, 0xE9, 0xE9));
@@ -197,17 +171,13 @@ TkxModuleFind::TkxModuleFind(QObject* caller, bool embedded) : TkxModuleStoreFor
     panelResult->setObjectName(QStringLiteral("panelResult"));
     auto* resultLayout = new QVBoxLayout(panelResult);
     resultLayout->setContentsMargins(0, 0, 0, 0);
-    d->source = new TDataSource(this);
     gridQuery = new TkxDBGrid(panelResult);
     gridQuery->setObjectName(QStringLiteral("gridQuery"));
     gridQuery->SetReadOnly(true);
     gridQuery->SetOptions(gridQuery->Options() & ~TDBGridOptions(dgEditing));
-    gridQuery->SetDataSource(d->source);
+    gridQuery->SetDataSource(ResultSource());
     gridQuery->hide();
-    gridQuery->OnLayoutChanged = [this](TkxCustomDBGrid*) {
-        TkxGridStorage storage(gridQuery);
-        WriteUserObject(kxQueryViews::GridPrefix + d->activeView, &storage);
-    };
+    gridQuery->OnLayoutChanged = [this](TkxCustomDBGrid*) { StoreGridLayout(); };
     resultLayout->addWidget(gridQuery);
     splitter->setStretchFactor(1, 1);
     connect(splitter, &QSplitter::splitterMoved, this, [this] {
@@ -247,27 +217,8 @@ TkxModuleFind::TkxModuleFind(QObject* caller, bool embedded) : TkxModuleStoreFor
 
 TkxModuleFind::~TkxModuleFind() = default;
 
-TkxQueryMaker* TkxModuleFind::QueryMaker() const { return d->query; }
-TkxQueryMaker* TkxModuleFind::DesignQueryMaker() const { return d->design; }
-TkxQueryViews& TkxModuleFind::Views() const { return *d->views; }
-TkxDCFormStore* TkxModuleFind::ViewStore() const { return d->store; }
-TkxInputFields& TkxModuleFind::Options() const { return d->options; }
-bool TkxModuleFind::HasFieldFilters() const { return d->fieldFilters && d->fieldFilters->Count() > 0; }
-
-TkxFieldFilters& TkxModuleFind::GetFieldFilters()
-{
-    if (!d->fieldFilters) d->fieldFilters = std::make_unique<TkxFieldFilters>();
-    return *d->fieldFilters;
-}
 bool TkxModuleFind::SimpleMode() const { return d->simple; }
-const QString& TkxModuleFind::ActiveView() const { return d->activeView; }
 const Variant& TkxModuleFind::LocateValue() const { return d->locateValue; }
-
-bool TkxModuleFind::ResultOpen() const
-{
-    TDataSet* ds = d->source->DataSet();
-    return ds && ds->Active();
-}
 
 QString TkxModuleFind::GetSearchPattern() const
 {
@@ -279,33 +230,28 @@ QString TkxModuleFind::GetSearchPattern() const
 
 void TkxModuleFind::LoadUserSettings()
 {
-    TkxModuleStoreForm::LoadUserSettings();
-    d->views->SetClassId(ClassName());
-    d->activeView = ReadUserString(kxQueryViews::ActiveModelVar, kxQueryViews::DefaultView);
+    TkxModuleViewsForm::LoadUserSettings();
     d->searchMode = ReadUserInteger(QStringLiteral("SearchMode"), 1);
-    d->sheetWidth = ReadUserInteger(QStringLiteral("DataSheetWidth"), Sheet->CaptionWidth());
-    Sheet->SetCaptionWidth(d->sheetWidth);
     d->panViewHeight = ReadUserInteger(QStringLiteral("PanViewHeight"), 150);
 }
 
 void TkxModuleFind::SaveUserSettings()
 {
-    TkxModuleStoreForm::SaveUserSettings();
-    if (Sheet->CaptionWidth() != d->sheetWidth) WriteUserInteger(QStringLiteral("DataSheetWidth"), Sheet->CaptionWidth());
+    TkxModuleViewsForm::SaveUserSettings();
     if (!HasFieldFilters()) d->searchMode = d->simple ? 1 : 0;
     WriteUserInteger(QStringLiteral("SearchMode"), d->searchMode);
 }
 
 void TkxModuleFind::UpdateCaption()
 {
-    setWindowTitle(Title() + QStringLiteral(" - ") + d->activeView);
+    setWindowTitle(Title() + QStringLiteral(" - ") + ActiveView());
 }
 
 // ------------------------------------------------------------ show
 
 void TkxModuleFind::BeforeShowModule()
 {
-    TkxModuleStoreForm::BeforeShowModule();
+    TkxModuleViewsForm::BeforeShowModule();
     {
         TkxStatusText status(kxQueryViews::ReadingData);
         OpenData();
@@ -331,117 +277,16 @@ void TkxModuleFind::BeforeShowModule()
 
 // ------------------------------------------------------------ views
 
-QString TkxModuleFind::GetDefaultViewName() { return d->views->GetDefaultViewName(); }
+QString TkxModuleFind::GetDefaultViewName() { return Views().GetDefaultViewName(); }
 
-void TkxModuleFind::OpenData()
+void TkxModuleFind::NoStoredView()
 {
-    if (d->activeView.isEmpty()) return;
-    try {
-        if (!d->views->LoadView(d->activeView)) {
-            const QString name = GetDefaultViewName();
-            if (!name.isEmpty()) {
-                SetActiveView(name);
-                d->views->LoadView(name);
-            } else {
-                SetActiveView(kxQueryViews::DefaultView);
-                d->design->Filters.Clear();
-                d->design->Order.Clear();
-                d->design->Columns.Clear();
-                DefineDefaultView();
-                SaveView();
-            }
-        }
-        LoadViewUserData();
-        RebuildSheet();
-        if (d->selectedNode >= 0) {
-            try {
-                Sheet->SetSelectedIndex(d->selectedNode);
-            } catch (const EkxBase&) {
-            }
-        }
-    } catch (const EkxBase& e) {
-        ShowError(e.Message());
-    }
-}
-
-void TkxModuleFind::SetActiveView(const QString& name)
-{
-    d->activeView = name;
-    WriteUserString(kxQueryViews::ActiveModelVar, name);
-    SetResultDataSet(nullptr);
-    UpdateCaption();
-}
-
-void TkxModuleFind::SelectView(const QString& name)
-{
-    SetActiveView(name.trimmed().isEmpty() ? d->activeView : name);
-    TkxStatusText status(kxQueryViews::ReadingData);
-    OpenData();
-}
-
-void TkxModuleFind::SaveView() { d->views->SaveView(d->activeView); }
-
-void TkxModuleFind::LoadViewUserData()
-{
-    {
-        TkxGridStorage storage(gridQuery);
-        ReadUserObject(kxQueryViews::GridPrefix + d->activeView, &storage);
-        if (gridQuery->Columns().Count() == 1) gridQuery->Columns().Clear();
-    }
-    TkxModuleQueryUserStore store;
-    ReadUserObject(kxQueryViews::UserDataPrefix + d->activeView, &store);
-    store.ApplyTo(d->design->Filters);
-    store.ApplyOptionsTo(d->options);
-    d->selectedNode = store.CurrentNode();
-}
-
-void TkxModuleFind::SaveViewUserData()
-{
-    if (HasFieldFilters() && !KeepUserDataWithPresetFilters) return;
-    ReadSheet();
-    TkxModuleQueryUserStore store;
-    store.TakeFilters(d->design->Filters);
-    store.TakeOptions(d->options);
-    store.SetCurrentNode(Sheet->SelectedIndex());
-    WriteUserObject(kxQueryViews::UserDataPrefix + d->activeView, &store);
-}
-
-void TkxModuleFind::RebuildSheet()
-{
-    Sheet->BeginUpdate();
-    Sheet->Clear();
-    ShowFiltersInSheet(Sheet, &d->design->Sources, &d->design->Filters, &d->design->CalculatedColumns,
-                       HasFieldFilters() ? d->fieldFilters.get() : nullptr);
-    TkxDataSheetNode* group = Sheet->FindNode(kxModulFind::FiltersGroup);
-    TkxDataSheetNode* more = Sheet->AddChild(group, kxModulFind::AddFilters, ntText);
-    more->EditStyle = 1;
-    more->OnButtonClick = [this](TkxDataSheetNode*) { MoreFilters(); };
-    ShowInputFieldsInSheet(Sheet, &d->options);
-    Sheet->Root()->FullExpand();
-    Sheet->EndUpdate();
-}
-
-void TkxModuleFind::ReadSheet()
-{
-    ReadFiltersFromSheet(Sheet);
-    ReadInputFieldsFromSheet(Sheet);
-}
-
-void TkxModuleFind::MoreFilters()
-{
-    kxModuls::THourglass wait;
-    TkxFiltersSelectorEx selector;
-    selector.Sources = &d->design->Sources;
-    selector.CalculatedColumns = &d->design->CalculatedColumns;
-    ReadSheet();
-    if (!selector.Execute(d->design->Filters)) return;
-    const int selected = Sheet->SelectedIndex();
-    RebuildSheet();
+    SetActiveView(kxQueryViews::DefaultView);
+    DesignQueryMaker()->Filters.Clear();
+    DesignQueryMaker()->Order.Clear();
+    DesignQueryMaker()->Columns.Clear();
+    DefineDefaultView();
     SaveView();
-    try {
-        Sheet->SetSelectedIndex(selected);
-    } catch (const EkxBase&) {
-    }
 }
 
 QMenu* TkxModuleFind::BuildViewsMenu()
@@ -452,11 +297,12 @@ QMenu* TkxModuleFind::BuildViewsMenu()
         menu->setObjectName(QStringLiteral("ViewsMenu"));
     }
     menu->clear();
+    ViewsMenu = menu;
     auto* group = new QActionGroup(menu);
-    for (const QString& name : d->views->ViewNames()) {
+    for (const QString& name : Views().ViewNames()) {
         QAction* a = menu->addAction(name);
         a->setCheckable(true);
-        a->setChecked(name == d->activeView);
+        a->setChecked(name == ActiveView());
         group->addAction(a);
         connect(a, &QAction::triggered, this, [this, name] { ChooseView(name); });
     }
@@ -477,8 +323,8 @@ void TkxModuleFind::ChooseView(const QString& name)
 
 bool TkxModuleFind::RunViewDesigner(QString& selected, bool& columnsChanged)
 {
-    TkxModuleViewDesign dialog(*d->views, this);
-    dialog.CurrentView = d->activeView;
+    TkxModuleViewDesign dialog(Views(), this);
+    dialog.CurrentView = ActiveView();
     dialog.btnFilters->setEnabled(!d->simple);
     dialog.Execute();
     selected = dialog.GetSelectedView();
@@ -538,13 +384,13 @@ void TkxModuleFind::Search()
     ReadSheet();
     {
         kxModuls::THourglass wait;
-        d->query->Close();
-        d->query->Filters.Clear();
+        QueryMaker()->Close();
+        QueryMaker()->Filters.Clear();
         d->pattern = Variant();
         d->key = Variant();
         BuildQuery();
     }
-    TkxQuery* q = d->query->GetQuery();
+    TkxQuery* q = QueryMaker()->GetQuery();
     if (q && q->Active()) {
         SetResultDataSet(q);
         if (d->simple) edtTexto->setFocus();
@@ -556,11 +402,11 @@ void TkxModuleFind::AddSimpleSearchFilter(const QStringList& tableDotFields, con
 {
     const QString text = edtTexto->text().trimmed();
     if (text.isEmpty()) return;
-    const TkxDialect& dialect = d->design->Dialect();
+    const TkxDialect& dialect = DesignQueryMaker()->Dialect();
     // Names are the program's, checked against the sources and quoted.
     auto column = [this](const QString& tableDotField) {
         const QString table = tableDotField.section(u'.', 0, 0), field = tableDotField.section(u'.', 1);
-        const TField* f = d->design->FindSourceField(table, field);
+        const TField* f = DesignQueryMaker()->FindSourceField(table, field);
         if (!f) throw EkxException(QStringLiteral("Campo de búsqueda desconocido: ") + tableDotField);
         return TkxDialect::QuoteIdentifier(table) + u'.' + TkxDialect::QuoteIdentifier(f->FieldName());
     };
@@ -573,17 +419,17 @@ void TkxModuleFind::AddSimpleSearchFilter(const QStringList& tableDotFields, con
         parts << column(keyTableDotField) + QStringLiteral(" = :") + kFindKeyParam;
         d->key = text.toInt();
     }
-    TkxQueryFilter* f = d->query->Filters.Add(QString(), QString());
+    TkxQueryFilter* f = QueryMaker()->Filters.Add(QString(), QString());
     f->ExpressionIsSQL = true;
     f->Expression = parts.join(QStringLiteral(" OR "));
 }
 
 void TkxModuleFind::OpenQuery()
 {
-    d->query->Prepare();
-    if (!d->pattern.IsEmpty()) d->query->ParamByName(kFindPatternParam).SetValue(d->pattern);
-    if (!d->key.IsEmpty()) d->query->ParamByName(kFindKeyParam).SetValue(d->key);
-    d->query->Open();
+    QueryMaker()->Prepare();
+    if (!d->pattern.IsEmpty()) QueryMaker()->ParamByName(kFindPatternParam).SetValue(d->pattern);
+    if (!d->key.IsEmpty()) QueryMaker()->ParamByName(kFindKeyParam).SetValue(d->key);
+    QueryMaker()->Open();
 }
 
 void TkxModuleFind::SetResultDataSet(TkxQuery* query)
@@ -591,10 +437,10 @@ void TkxModuleFind::SetResultDataSet(TkxQuery* query)
     ShowInfoBar(QString());
     gridQuery->SetDataSource(nullptr);
     if (query && gridQuery->Columns().Count() < 2) gridQuery->Columns().Clear();
-    d->source->SetDataSet(query);
-    gridQuery->SetDataSource(d->source);
+    ResultSource()->SetDataSet(query);
+    gridQuery->SetDataSource(ResultSource());
     if (query) {
-        const int top = d->query->Top;
+        const int top = QueryMaker()->Top;
         if (top != 0 && query->RecordCount() > top - 1) ShowInfoBar(kxModulFind::RowLimitText(top - 1));
         gridQuery->show();
     } else {
@@ -605,25 +451,25 @@ void TkxModuleFind::SetResultDataSet(TkxQuery* query)
 void TkxModuleFind::RefreshSearch(const Variant& value)
 {
     if (ResultOpen()) {
-        TDataSet* ds = d->source->DataSet();
+        TDataSet* ds = ResultSource()->DataSet();
         const QString keys = [this] {
             QStringList names;
-            for (int i = 0; i < d->query->ResultFields.Count(); ++i) names << d->query->ResultFields.Items(i)->FieldName;
+            for (int i = 0; i < QueryMaker()->ResultFields.Count(); ++i) names << QueryMaker()->ResultFields.Items(i)->FieldName;
             return names.join(u';');
         }();
         Variant first = value, second = value;
         if (value.IsEmpty() && !keys.isEmpty()) {
-            first = d->query->ResultFields.GetValues();
+            first = QueryMaker()->ResultFields.GetValues();
             try {
                 ds->Prior();
-                second = d->query->ResultFields.GetValues();
+                second = QueryMaker()->ResultFields.GetValues();
             } catch (const EkxBase&) {
             }
         }
         Search();
         try {
-            if (!keys.isEmpty() && !first.IsEmpty() && !d->source->DataSet()->Locate(keys, first))
-                d->source->DataSet()->Locate(keys, second);
+            if (!keys.isEmpty() && !first.IsEmpty() && !ResultSource()->DataSet()->Locate(keys, first))
+                ResultSource()->DataSet()->Locate(keys, second);
         } catch (const EkxBase&) {
         }
     } else if (!value.IsEmpty()) {
@@ -638,28 +484,17 @@ void TkxModuleFind::RefreshSearch(const Variant& value)
 
 void TkxModuleFind::ShowProperties()
 {
-    const int top = d->query->Top;
+    const int top = QueryMaker()->Top;
     QString text = top == 0 ? QStringLiteral("1000") : QString::number(top - 1);
     if (!InputTextDialog(QString(), kxModulFind::MaxRowsPrompt, text)) return;
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
     if (!ok) return;
-    d->query->Top = n < 1 ? 0 : n + 1;
+    QueryMaker()->Top = n < 1 ? 0 : n + 1;
     Search();
 }
 
-void TkxModuleFind::ExecuteCommand(uint8_t kind)
-{
-    TDataSet* ds = ResultOpen() ? d->source->DataSet() : nullptr;
-    switch (kind) {
-    case 4: RefreshSearch(Variant()); return;
-    case 7: if (ds) ds->First(); return;
-    case 8: if (ds) ds->Prior(); return;
-    case 9: if (ds) ds->Next(); return;
-    case 10: if (ds) ds->Last(); return;
-    default: TkxModuleStoreForm::ExecuteCommand(kind);
-    }
-}
+void TkxModuleFind::RefreshResult() { RefreshSearch(Variant()); }
 
 QAction* TkxModuleFind::AddSelectMenu()
 {
@@ -681,11 +516,11 @@ QString TkxModuleFind::ReturnSelectedKeys()
 {
     QStringList rows;
     if (ResultOpen()) {
-        TDataSet* ds = d->source->DataSet();
+        TDataSet* ds = ResultSource()->DataSet();
         auto keys = [this] {
             QStringList values;
-            for (int i = 0; i < d->query->ResultFields.Count(); ++i)
-                if (TField* f = d->source->DataSet()->FindField(d->query->ResultFields.Items(i)->FieldName))
+            for (int i = 0; i < QueryMaker()->ResultFields.Count(); ++i)
+                if (TField* f = ResultSource()->DataSet()->FindField(QueryMaker()->ResultFields.Items(i)->FieldName))
                     values << f->AsString();
             return values.join(u'\t');
         };
@@ -728,7 +563,7 @@ bool TkxModuleFind::EditKeyPress(QKeyEvent* e)
     Timer->stop();
     const int key = e->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (!d->textChanged && ResultOpen() && !d->source->DataSet()->IsEmpty()) {
+        if (!d->textChanged && ResultOpen() && !ResultSource()->DataSet()->IsEmpty()) {
             SelectRecord();
         } else {
             kxModuls::THourglass wait;
@@ -739,7 +574,7 @@ bool TkxModuleFind::EditKeyPress(QKeyEvent* e)
     }
     if (key == Qt::Key_Escape) return true;
     if (!ResultOpen()) return false;
-    TDataSet* ds = d->source->DataSet();
+    TDataSet* ds = ResultSource()->DataSet();
     if (key == Qt::Key_Up) { ds->Prior(); return true; }
     if (key == Qt::Key_Down) { ds->Next(); return true; }
     if ((e->modifiers() & Qt::ControlModifier) && key == Qt::Key_End) { ds->Last(); return true; }
@@ -803,7 +638,7 @@ bool TkxModuleFind::eventFilter(QObject* watched, QEvent* event)
         ShowProperties();
         return true;
     }
-    return TkxModuleStoreForm::eventFilter(watched, event);
+    return TkxModuleViewsForm::eventFilter(watched, event);
 }
 
 void TkxModuleFind::keyPressEvent(QKeyEvent* event)
@@ -812,20 +647,5 @@ void TkxModuleFind::keyPressEvent(QKeyEvent* event)
         RefreshSearch(Variant());
         return;
     }
-    if (event->key() == Qt::Key_Escape && QApplication::focusWidget() != gridQuery) {
-        close();
-        return;
-    }
-    TkxModuleStoreForm::keyPressEvent(event);
-}
-
-void TkxModuleFind::closeEvent(QCloseEvent* event)
-{
-    if (!d->simple) {
-        try {
-            SaveViewUserData();
-        } catch (const EkxBase&) {
-        }
-    }
-    TkxModuleStoreForm::closeEvent(event);
+    TkxModuleViewsForm::keyPressEvent(event);
 }

@@ -12,10 +12,14 @@
 // (DefineDefaultView) and the search (BuildQuery). In simple mode the search
 // text reaches SQL only as a bound value: AddSimpleSearchFilter writes the
 // LIKE conditions with placeholders and OpenQuery binds the pattern, in
-// which the user's "%" and "_" stand for themselves.
+// which the user's "%" and "_" stand for themselves. The view handling is
+// the shared one of kxModulViews.h: no "Vista" row (the "Vista" button
+// lists the views), the user's values are "UserData." + view, the grid
+// layout is kept per view ("Grid." + view), and the design dialog is the
+// view designer (kxModulViewDesign.h).
 #pragma once
 
-#include "framework/windows/kxModulsStore.h"
+#include "framework/windows/kxModulViews.h"
 
 #include "framework/data/kxVariant.h"
 
@@ -50,23 +54,15 @@ QString RowLimitText(int shown);
 QString LikePrefixPattern(const QString& text);
 } // namespace kxModulFind
 
-class TkxModuleFind : public TkxModuleStoreForm {
+class TkxModuleFind : public TkxModuleViewsForm {
     Q_OBJECT
 public:
     explicit TkxModuleFind(QObject* caller = nullptr, bool embedded = false);
     ~TkxModuleFind() override;
 
-    // The working query maker (row limit 1001, read-only, forward-only) and
-    // the design query maker whose columns, filters and order are the view.
-    TkxQueryMaker* QueryMaker() const;
-    TkxQueryMaker* DesignQueryMaker() const;
-    TkxQueryViews& Views() const;
-
     // Controls.
     QLineEdit* edtTexto = nullptr;
     QStackedWidget* Notebook = nullptr;
-    TkxDataSheet* Sheet = nullptr;
-    TkxDBGrid* gridQuery = nullptr;
     QPushButton* btnExecute = nullptr;
     QPushButton* btnView = nullptr;
     QToolButton* btnViewSimple = nullptr;
@@ -79,24 +75,14 @@ public:
     // Switches for descendants.
     bool SimpleSearchAllowed = true;
     bool SearchOnShow = false;
-    bool KeepUserDataWithPresetFilters = false;
-
-    // The option fields shown under the filters (owned).
-    TkxInputFields& Options() const;
-    // The preset field filters, created on first use: a caller fills them
-    // before the window is shown, which then starts in advanced mode and
-    // searches at once.
-    TkxFieldFilters& GetFieldFilters();
-    bool HasFieldFilters() const;
 
     bool SimpleMode() const;
-    const QString& ActiveView() const;
 
     // Operations.
     void Search();
     void RefreshSearch(const Variant& value);
+    void RefreshResult() override;
     void SetResultDataSet(TkxQuery* query);
-    bool ResultOpen() const;
     void SetSearchMode(bool simple);
     QString GetSearchPattern() const;
     // Shows the bottom bar and adds the menu " Selecciona " (F4) that runs
@@ -113,28 +99,19 @@ public:
     const Variant& LocateValue() const;
 
     // Views.
-    virtual void OpenData();
     QString GetDefaultViewName();
-    void SetActiveView(const QString& name);
-    void SelectView(const QString& name);
-    void SaveView();
-    void LoadViewUserData();
-    void SaveViewUserData();
-    void RebuildSheet();
-    // Reads the filter sheet back into the design filters.
-    void ReadSheet();
     // The views menu (rebuilt on each click of "Vista").
     QMenu* BuildViewsMenu();
     void ChooseView(const QString& name);
+    // The view designer over the class's views (design right required);
+    // the view selected in it becomes the active one.
     void DesignViews();
+    void DesignView() override { DesignViews(); }
 
     // Hooks.
-    virtual void BuildQuery() {}
     virtual void DoSearch() { Search(); }
     virtual void DefineDefaultView() {}
     virtual void SelectRecord() {}
-    // "[Añadir Filtros...]": the filter selector over the design maker.
-    virtual void MoreFilters();
     // The view designer; false when it was not run.
     virtual bool RunViewDesigner(QString& selected, bool& columnsChanged);
 
@@ -148,18 +125,20 @@ public:
     void OpenQuery();
 
     void ShowProperties() override;
-    void ExecuteCommand(uint8_t kind) override;
     void UpdateCaption() override;
     void LoadUserSettings() override;
     void SaveUserSettings() override;
     void BeforeShowModule() override;
 
 protected:
+    void CloseResult() override { SetResultDataSet(nullptr); }
+    // No view stored: the default view (DefineDefaultView) is stored as
+    // kxQueryViews::DefaultView.
+    void NoStoredView() override;
+    // The user's values are kept on closing in the advanced mode only.
+    bool SavesUserDataOnClose() const override { return !SimpleMode(); }
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    // The view store (on the main connection).
-    TkxDCFormStore* ViewStore() const;
 
 private:
     void TimerTimer();

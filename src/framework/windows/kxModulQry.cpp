@@ -25,7 +25,6 @@
 #include "framework/windows/kxGrids.h"
 #include "framework/windows/kxModulsStatusBar.h"
 #include "framework/windows/kxModuls_p.h"
-#include "framework/windows/kxViewActions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -72,42 +71,15 @@ const QString kxModulQry::HelpText = QStringList{
     QStringLiteral(" ..."),
 }.join(QStringLiteral("\r\n"));
 
-namespace {
-// The main status bar's text while alive.
-} // namespace
-
 struct TkxModuleQuery::Private {
-    TkxQueryMaker* query = nullptr;
-    TkxQueryMaker* design = nullptr;
-    TkxDCFormStore* store = nullptr;
-    std::unique_ptr<TkxQueryViews> views;
-    TDataSource* source = nullptr;
-    TkxInputFields options;
-    std::unique_ptr<TkxFieldFilters> fieldFilters;
-    TkxDBSearch* search = nullptr;
     // The grid's columns before a change of the view's columns.
     QList<TkxGridColumnSettings> savedColumns;
-    QString activeView;
-    int selectedNode = -1;
-    int loadedSheetWidth = -1;
 };
 
-TkxModuleQuery::TkxModuleQuery(QObject* caller, bool embedded) : TkxModuleStoreForm(caller, embedded), d(std::make_unique<Private>())
+TkxModuleQuery::TkxModuleQuery(QObject* caller, bool embedded)
+    : TkxModuleViewsForm({kxQueryViews::UserDataPrefix, false, true, kxModulQry::MoreFilters}, caller, embedded),
+      d(std::make_unique<Private>())
 {
-    EscapeCloses = false;
-    d->query = new TkxQueryMaker(this);
-    d->query->SetApplyFieldAttributes(true);
-    d->design = new TkxQueryMaker(this);
-    d->store = new TkxDCFormStore(MainConnection(), this);
-    d->views = std::make_unique<TkxQueryViews>(d->store, ClassName(), d->design);
-    d->views->ImportDefaultViews = [this] {
-        try {
-            return TkxModulesXML().ImportModule(TkxModulesXML::DefaultFileName(), kQueryViewType, MainConnection(),
-                                                QString(), ClassName());
-        } catch (const EkxBase&) {
-            return false;
-        }
-    };
     if (BottomBar()) BottomBar()->hide();
     resize(646, 435);
 
@@ -130,17 +102,13 @@ TkxModuleQuery::TkxModuleQuery(QObject* caller, bool embedded) : TkxModuleStoreF
     page2->setObjectName(QStringLiteral("Result"));
     auto* l2 = new QVBoxLayout(page2);
     l2->setContentsMargins(0, 0, 0, 0);
-    d->source = new TDataSource(this);
     gridQuery = new TkxDBGrid(page2);
     gridQuery->setObjectName(QStringLiteral("gridQuery"));
     gridQuery->SetReadOnly(true);
     gridQuery->SetOptions(gridQuery->Options() & ~TDBGridOptions(dgEditing));
-    gridQuery->SetDataSource(d->source);
+    gridQuery->SetDataSource(ResultSource());
     gridQuery->hide();
-    gridQuery->OnLayoutChanged = [this](TkxCustomDBGrid*) {
-        TkxGridStorage storage(gridQuery);
-        WriteUserObject(QStringLiteral("Grid"), &storage);
-    };
+    gridQuery->OnLayoutChanged = [this](TkxCustomDBGrid*) { StoreGridLayout(); };
     l2->addWidget(gridQuery);
     auto* showColumns = new QAction(QStringLiteral("Mostrar Columna..."), gridQuery);
     showColumns->setObjectName(QStringLiteral("actShowColumns"));
@@ -185,22 +153,7 @@ TkxModuleQuery::TkxModuleQuery(QObject* caller, bool embedded) : TkxModuleStoreF
     buttons->addWidget(btnSelect);
     layout->addWidget(panel2);
 
-    ViewsMenu = new QMenu(this);
-    ViewsMenu->setObjectName(QStringLiteral("ViewsMenu"));
-    QAction* design = ViewsMenu->addAction(QStringLiteral("Diseñar..."), this, [this] { DesignView(); });
-    design->setObjectName(QStringLiteral("actDesignView"));
-    ViewsMenu->addSeparator();
-    ViewsMenu->addAction(QStringLiteral("&Nueva..."), this, [this] { NewView(); })->setObjectName(QStringLiteral("actNewView"));
-    ViewsMenu->addAction(QStringLiteral("&Guardar Como..."), this, [this] { SaveViewAs(); })
-        ->setObjectName(QStringLiteral("actSaveViewAs"));
-    ViewsMenu->addAction(QStringLiteral("&Eliminar..."), this, [this] { DeleteView(); })
-        ->setObjectName(QStringLiteral("actDeleteView"));
-    ViewsMenu->addSeparator();
-    ViewsMenu->addAction(QStringLiteral("Importar..."), this, [this] { ImportDesign(d->activeView, kQueryViewType); });
-    ViewsMenu->addAction(QStringLiteral("Exportar..."), this, [this] { ExportDesign(d->activeView, kQueryViewType); });
-    ViewsMenu->addSeparator();
-    ViewsMenu->addAction(QStringLiteral("Propiedades"), this, [this] { ShowModuleInfo(); });
-    connect(ViewsMenu, &QMenu::aboutToShow, this, [design] { design->setEnabled(CanDesign()); });
+    CreateViewsMenu();
 
     connect(btnExecute, &QPushButton::clicked, this, [this] { ExecuteQuery(); });
     connect(btnUser, &QPushButton::clicked, this, [this] { ClearFilters(); });
@@ -215,46 +168,11 @@ TkxModuleQuery::TkxModuleQuery(QObject* caller, bool embedded) : TkxModuleStoreF
 
 TkxModuleQuery::~TkxModuleQuery() = default;
 
-TkxQueryMaker* TkxModuleQuery::QueryMaker() const { return d->query; }
-TkxQueryMaker* TkxModuleQuery::DesignQueryMaker() const { return d->design; }
-TkxQueryViews& TkxModuleQuery::Views() const { return *d->views; }
-const QString& TkxModuleQuery::ActiveView() const { return d->activeView; }
-TkxInputFields& TkxModuleQuery::Options() const { return d->options; }
-
-TkxFieldFilters& TkxModuleQuery::GetFieldFilters()
-{
-    if (!d->fieldFilters) d->fieldFilters = std::make_unique<TkxFieldFilters>();
-    return *d->fieldFilters;
-}
-
-bool TkxModuleQuery::ResultOpen() const
-{
-    TDataSet* ds = d->source->DataSet();
-    return ds && ds->Active();
-}
-
-void TkxModuleQuery::LoadUserSettings()
-{
-    TkxModuleStoreForm::LoadUserSettings();
-    d->views->SetClassId(ClassName());
-    d->activeView = ReadUserString(kxQueryViews::ActiveModelVar, kxQueryViews::DefaultView);
-    Sheet->SetCaptionWidth(ReadUserInteger(QStringLiteral("DataSheetWidth"), Sheet->CaptionWidth()));
-    d->loadedSheetWidth = Sheet->CaptionWidth();
-}
-
-void TkxModuleQuery::SaveUserSettings()
-{
-    TkxModuleStoreForm::SaveUserSettings();
-    // Written only when the user changed it.
-    if (Sheet->CaptionWidth() != d->loadedSheetWidth)
-        WriteUserInteger(QStringLiteral("DataSheetWidth"), Sheet->CaptionWidth());
-}
-
 void TkxModuleQuery::UpdateCaption() { setWindowTitle(Title()); }
 
 void TkxModuleQuery::BeforeShowModule()
 {
-    TkxModuleStoreForm::BeforeShowModule();
+    TkxModuleViewsForm::BeforeShowModule();
     {
         TkxStatusText status(kxQueryViews::ReadingData);
         OpenData();
@@ -269,47 +187,20 @@ void TkxModuleQuery::ExecuteQuery()
     ReadSheet();
     {
         kxModuls::THourglass wait;
-        d->query->Close();
-        d->query->Clear();
+        QueryMaker()->Close();
+        QueryMaker()->Clear();
         BuildQuery();
     }
-    TkxQuery* q = d->query->GetQuery();
+    TkxQuery* q = QueryMaker()->GetQuery();
     SetResultDataSet(q && q->Active() ? q : nullptr);
     ShowResultPage();
-}
-
-void TkxModuleQuery::CopyDesign()
-{
-    const TkxQueryMaker* from = DesignQueryMaker();
-    TkxQueryMaker* to = QueryMaker();
-    to->Clear();
-    to->Top = from->Top;
-    for (int i = 0; i < from->Sources.Count(); ++i) {
-        const TkxQuerySource* s = from->Sources.Items(i);
-        to->Sources.Add(s->DataComponent(), s->Caption);
-    }
-    for (int i = 0; i < from->Filters.Count(); ++i) {
-        const TkxQueryFilter* f = from->Filters.Items(i);
-        to->Filters.Add(f->TableName, f->FieldName)->Assign(*f);
-    }
-    for (int i = 0; i < from->Columns.Count(); ++i) {
-        const TkxQueryCol* c = from->Columns.Items(i);
-        TkxQueryCol* copy = c->ColType() == TkxQueryColType::qcExpression
-                                ? to->Columns.AddExpression(c->FieldName, c->Expression())
-                                : to->Columns.Add(c->TableName, c->FieldName);
-        copy->Assign(*c);
-    }
-    for (int i = 0; i < from->Order.Count(); ++i) {
-        const TkxQueryOrderItem* o = from->Order.Items(i);
-        to->Order.Add(o->TableName, o->FieldName, o->Descendent)->Assign(*o);
-    }
 }
 
 void TkxModuleQuery::SetResultDataSet(TDataSet* query)
 {
     gridQuery->SetDataSource(nullptr);
-    d->source->SetDataSet(query);
-    gridQuery->SetDataSource(d->source);
+    ResultSource()->SetDataSet(query);
+    gridQuery->SetDataSource(ResultSource());
     gridQuery->setVisible(query != nullptr);
     btnSelect->setEnabled(query != nullptr);
 }
@@ -340,7 +231,7 @@ void TkxModuleQuery::ShowResultPage()
 
 void TkxModuleQuery::RefreshResult()
 {
-    TkxQuery* q = d->query->GetQuery();
+    TkxQuery* q = QueryMaker()->GetQuery();
     if (!q || !q->Active()) return;
     kxModuls::THourglass wait;
     // The grid does not follow the query while it is read again; its
@@ -350,8 +241,8 @@ void TkxModuleQuery::RefreshResult()
         TkxQuery* q;
         ~Enable() { q->EnableControls(); }
     } enable{q};
-    d->query->Close();
-    d->query->Open();
+    QueryMaker()->Close();
+    QueryMaker()->Open();
     SetResultDataSet(q);
 }
 
@@ -362,40 +253,14 @@ void TkxModuleQuery::ClearFilters()
     ShowFilterPage();
 }
 
-void TkxModuleQuery::ExecuteCommand(uint8_t kind)
-{
-    TDataSet* ds = ResultOpen() ? d->source->DataSet() : nullptr;
-    switch (kind) {
-    case 4: RefreshResult(); return;
-    case 7: if (ds) ds->First(); return;
-    case 8: if (ds) ds->Prior(); return;
-    case 9: if (ds) ds->Next(); return;
-    case 10: if (ds) ds->Last(); return;
-    default: TkxModuleStoreForm::ExecuteCommand(kind);
-    }
-}
-
-void TkxModuleQuery::Find()
-{
-    if (QApplication::focusWidget() != gridQuery) return;
-    gridQuery->SetEditorMode(false);
-    if (!ResultOpen()) return;
-    if (!d->search) {
-        d->search = new TkxDBSearch(this);
-        d->search->IgnoreCase = true;
-        d->search->SetOwnerForm(this);
-    }
-    d->search->DataSet = d->source->DataSet();
-    d->search->Grid = gridQuery;
-    d->search->Execute();
-}
+void TkxModuleQuery::Find() { SearchResultGrid(); }
 
 bool TkxModuleQuery::RunColumnsSelector()
 {
     TkxColumnsSelectorEx selector;
-    selector.Sources = &d->design->Sources;
-    selector.CalculatedColumns = &d->design->CalculatedColumns;
-    return selector.Execute(d->design->Columns);
+    selector.Sources = &DesignQueryMaker()->Sources;
+    selector.CalculatedColumns = &DesignQueryMaker()->CalculatedColumns;
+    return selector.Execute(DesignQueryMaker()->Columns);
 }
 
 void TkxModuleQuery::ChooseColumns()
@@ -411,14 +276,13 @@ void TkxModuleQuery::ChooseColumns()
     SaveView();
     ExecuteQuery();
     RebuildColumns();
-    TkxGridStorage storage(gridQuery);
-    WriteUserObject(QStringLiteral("Grid"), &storage);
+    StoreGridLayout();
 }
 
 void TkxModuleQuery::RebuildColumns()
 {
     if (!ResultOpen()) return;
-    TDataSet* ds = d->source->DataSet();
+    TDataSet* ds = ResultSource()->DataSet();
     auto& columns = gridQuery->Columns();
     columns.Clear();
     for (TField* field : ds->Fields()) {
@@ -437,129 +301,6 @@ void TkxModuleQuery::RebuildColumns()
             column->SetWidth(GetFieldColumnWidth(field, gridQuery->DefaultColumnWidth(field)));
         }
     }
-}
-
-// ------------------------------------------------------------ views
-
-void TkxModuleQuery::OpenData()
-{
-    if (d->activeView.isEmpty()) return;
-    try {
-        if (!d->views->LoadView(d->activeView)) {
-            const QString name = d->views->GetDefaultViewName();
-            if (!name.isEmpty()) {
-                SetActiveView(name);
-                d->views->LoadView(name);
-            }
-        }
-        LoadViewUserData();
-        RebuildSheet();
-        if (d->selectedNode >= 0) Sheet->SetSelectedIndex(d->selectedNode);
-    } catch (const EkxBase& e) {
-        ShowError(e.Message());
-    }
-}
-
-void TkxModuleQuery::SetActiveView(const QString& name)
-{
-    d->activeView = name;
-    WriteUserString(kxQueryViews::ActiveModelVar, name);
-    SetResultDataSet(nullptr);
-    UpdateCaption();
-}
-
-void TkxModuleQuery::SelectView(const QString& name)
-{
-    SetActiveView(name.trimmed().isEmpty() ? d->activeView : name);
-    TkxStatusText status(kxQueryViews::ReadingData);
-    OpenData();
-}
-
-void TkxModuleQuery::SaveView() { d->views->SaveView(d->activeView); }
-
-void TkxModuleQuery::LoadViewUserData()
-{
-    kxViewActions::ReadViewUserData(*this, kxQueryViews::UserDataPrefix + d->activeView, gridQuery, d->design, d->options, d->selectedNode);
-}
-
-void TkxModuleQuery::SaveViewUserData()
-{
-    kxModuls::THourglass wait;
-    ReadSheet();
-    kxViewActions::WriteViewUserData(*this, kxQueryViews::UserDataPrefix + d->activeView, Sheet, d->design, d->options);
-}
-
-void TkxModuleQuery::RebuildSheet()
-{
-    Sheet->BeginUpdate();
-    Sheet->Clear();
-    BeforeSheetRows();
-    TkxDataSheetNode* view = kxViewActions::FillViewSheet(Sheet, d->activeView, ViewsMenu, ClassName(), d->design,
-                                                          d->fieldFilters.get(), &d->options, [this] { MoreFilters(); });
-    Sheet->Root()->FullExpand();
-    Sheet->EndUpdate();
-    // A view typed or picked in the "Vista" row is chosen when the row changes.
-    view->OnChange = [this](TkxDataSheetNode* node) {
-        const QString name = node->GetValue().ToString();
-        if (name == d->activeView) return;
-        QTimer::singleShot(0, this, [this, name] {
-            SaveViewUserData();
-            SelectView(name);
-        });
-    };
-}
-
-void TkxModuleQuery::ReadSheet()
-{
-    ReadFiltersFromSheet(Sheet);
-    ReadInputFieldsFromSheet(Sheet);
-}
-
-void TkxModuleQuery::MoreFilters()
-{
-    kxModuls::THourglass wait;
-    ReadSheet();
-    if (!kxViewActions::ChooseMoreFilters(d->design)) return;
-    const int selected = Sheet->SelectedIndex();
-    RebuildSheet();
-    SaveView();
-    try {
-        Sheet->SetSelectedIndex(selected);
-    } catch (const EkxBase&) {
-    }
-}
-
-void TkxModuleQuery::RunQueryDesign(bool& columnsChanged, bool& filtersChanged)
-{
-    kxViewActions::RunQueryDesignDialog(this, d->design, columnsChanged, filtersChanged);
-}
-
-bool TkxModuleQuery::AskViewName(const QString& caption, QString& name)
-{
-    return AskName(caption, name);
-}
-
-void TkxModuleQuery::NewView() { kxViewActions::NewView(*this); }
-
-void TkxModuleQuery::SaveViewAs() { kxViewActions::SaveViewAs(*this); }
-
-void TkxModuleQuery::DeleteView() { kxViewActions::DeleteView(*this); }
-
-void TkxModuleQuery::DesignView()
-{
-    CheckDesignRight();
-    {
-        kxModuls::THourglass wait;
-        ReadSheet();
-        bool columnsChanged = false, filtersChanged = false;
-        RunQueryDesign(columnsChanged, filtersChanged);
-        if (columnsChanged) {
-            SetResultDataSet(nullptr);
-            gridQuery->Columns().Clear();
-        }
-        if (filtersChanged) RebuildSheet();
-    }
-    SaveView();
 }
 
 // ------------------------------------------------------------ keys
@@ -587,23 +328,5 @@ bool TkxModuleQuery::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return TkxModuleStoreForm::eventFilter(watched, event);
-}
-
-void TkxModuleQuery::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && QApplication::focusWidget() != gridQuery) {
-        close();
-        return;
-    }
-    TkxModuleStoreForm::keyPressEvent(event);
-}
-
-void TkxModuleQuery::closeEvent(QCloseEvent* event)
-{
-    try {
-        SaveViewUserData();
-    } catch (const EkxBase&) {
-    }
-    TkxModuleStoreForm::closeEvent(event);
+    return TkxModuleViewsForm::eventFilter(watched, event);
 }

@@ -29,7 +29,6 @@
 #include "framework/windows/kxProcessGui.h"
 #include "framework/windows/SizeGripPanel.h"
 #include "framework/windows/kxDlgAskName.h"
-#include "framework/windows/kxViewActions.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -265,46 +264,21 @@ bool TkxBookmarkList::GotoBookmark(const QString& bookmark)
 // ------------------------------------------------------------ the window
 
 struct TkxModuleQueryWizard::Private {
-    TkxQueryMaker* query = nullptr;
-    TkxQueryMaker* design = nullptr;
-    TkxDCFormStore* store = nullptr;
-    std::unique_ptr<TkxQueryViews> views;
-    TDataSource* source = nullptr;
-    std::unique_ptr<TkxInputFields> options;
     std::unique_ptr<TkxInputFields> finishOptions;
     std::unique_ptr<TkxBookmarkList> selection;
     std::unique_ptr<TkxIncidenceCollection> incidences;
-    std::unique_ptr<TkxFieldFilters> fieldFilters;
-    TkxDBSearch* search = nullptr;
     QPixmap checkOn, checkOff;
     std::function<void()> userHandler;
     bool userButtonSet = false;
     TColumn* checkColumn = nullptr;
     bool quiet = false;
-    QString activeView;
-    int selectedNode = -1;
-    int loadedSheetWidth = -1;
     int loadedSheet2Width = -1;
 };
 
 TkxModuleQueryWizard::TkxModuleQueryWizard(QObject* caller, bool embedded)
-    : TkxModuleStoreForm(caller, embedded), d(std::make_unique<Private>())
+    : TkxModuleViewsForm({kxModulQryWizard::UserQueryPrefix, false, true, kxModulQry::MoreFilters}, caller, embedded),
+      d(std::make_unique<Private>())
 {
-    EscapeCloses = false;
-    d->query = new TkxQueryMaker(this);
-    d->query->SetApplyFieldAttributes(true);
-    d->design = new TkxQueryMaker(this);
-    d->store = new TkxDCFormStore(MainConnection(), this);
-    d->views = std::make_unique<TkxQueryViews>(d->store, ClassName(), d->design);
-    d->views->ImportDefaultViews = [this] {
-        try {
-            return TkxModulesXML().ImportModule(TkxModulesXML::DefaultFileName(), kQueryViewType, MainConnection(),
-                                                QString(), ClassName());
-        } catch (const EkxBase&) {
-            return false;
-        }
-    };
-    d->options = std::make_unique<TkxInputFields>();
     d->finishOptions = std::make_unique<TkxInputFields>();
     d->selection = std::make_unique<TkxBookmarkList>();
     d->incidences = std::make_unique<TkxIncidenceCollection>();
@@ -365,7 +339,6 @@ TkxModuleQueryWizard::TkxModuleQueryWizard(QObject* caller, bool embedded)
     SheetOptions = makeSheet(finish, "panDataSheetOptions");
     sheetLayout->addWidget(Notebook, 1);
 
-    d->source = new TDataSource(this);
     gridQuery = DBGrid->Grid();
     gridQuery->setObjectName(QStringLiteral("gridQuery"));
     gridQuery->Columns().Clear();
@@ -379,13 +352,10 @@ TkxModuleQueryWizard::TkxModuleQueryWizard(QObject* caller, bool embedded)
     gridQuery->OnCellClick = [this](TColumn* column) {
         if (column && column == d->checkColumn) ToggleCurrentRow();
     };
-    gridQuery->OnLayoutChanged = [this](TkxCustomDBGrid*) {
-        TkxGridStorage storage(gridQuery);
-        WriteUserObject(QStringLiteral("Grid"), &storage);
-    };
+    gridQuery->OnLayoutChanged = [this](TkxCustomDBGrid*) { StoreGridLayout(); };
     gridQuery->OnDblClick = [this](TkxCustomDBGrid*) { OpenRecord(); };
     gridQuery->hide();
-    DBGrid->SetDataSource(d->source);
+    DBGrid->SetDataSource(ResultSource());
     DBGrid->OnPrintDataFilter = [this](TCustomLineReport*, bool& accept) { PrintRowFilter(accept); };
     DBGrid->OnBeforePrint = [this](TkxGridPanel*) { BeforePrint(); };
 
@@ -443,22 +413,7 @@ TkxModuleQueryWizard::TkxModuleQueryWizard(QObject* caller, bool embedded)
     buttons->addWidget(grip);
     sheetLayout->addWidget(panel1);
 
-    ViewsMenu = new QMenu(this);
-    ViewsMenu->setObjectName(QStringLiteral("ViewsMenu"));
-    QAction* design = ViewsMenu->addAction(QStringLiteral("Diseñar..."), this, [this] { DesignView(); });
-    design->setObjectName(QStringLiteral("actDesignView"));
-    ViewsMenu->addSeparator();
-    ViewsMenu->addAction(QStringLiteral("&Nueva..."), this, [this] { NewView(); })->setObjectName(QStringLiteral("actNewView"));
-    ViewsMenu->addAction(QStringLiteral("&Guardar Como..."), this, [this] { SaveViewAs(); })
-        ->setObjectName(QStringLiteral("actSaveViewAs"));
-    ViewsMenu->addAction(QStringLiteral("&Eliminar..."), this, [this] { DeleteView(); })
-        ->setObjectName(QStringLiteral("actDeleteView"));
-    ViewsMenu->addSeparator();
-    ViewsMenu->addAction(QStringLiteral("Importar..."), this, [this] { ImportDesign(d->activeView, kQueryViewType); });
-    ViewsMenu->addAction(QStringLiteral("Exportar..."), this, [this] { ExportDesign(d->activeView, kQueryViewType); });
-    ViewsMenu->addSeparator();
-    ViewsMenu->addAction(QStringLiteral("Propiedades"), this, [this] { ShowModuleInfo(); });
-    connect(ViewsMenu, &QMenu::aboutToShow, this, [design] { design->setEnabled(CanDesign()); });
+    CreateViewsMenu();
 
     auto guarded = [this](std::function<void()> f) {
         return [f = std::move(f)] {
@@ -496,49 +451,28 @@ TkxModuleQueryWizard::TkxModuleQueryWizard(QObject* caller, bool embedded)
     SheetOptions->installEventFilter(this);
 }
 
-TkxModuleQueryWizard::~TkxModuleQueryWizard()
-{
-    d->source->SetDataSet(nullptr);
-}
+TkxModuleQueryWizard::~TkxModuleQueryWizard() = default;
 
-TkxQueryMaker* TkxModuleQueryWizard::QueryMaker() const { return d->query; }
-TkxQueryMaker* TkxModuleQueryWizard::DesignQueryMaker() const { return d->design; }
-TkxQueryViews& TkxModuleQueryWizard::Views() const { return *d->views; }
-const QString& TkxModuleQueryWizard::ActiveView() const { return d->activeView; }
-TkxInputFields& TkxModuleQueryWizard::Options() const { return *d->options; }
 TkxInputFields& TkxModuleQueryWizard::FinishOptions() const { return *d->finishOptions; }
 TkxBookmarkList& TkxModuleQueryWizard::Selection() const { return *d->selection; }
 TkxIncidenceCollection& TkxModuleQueryWizard::Incidences() const { return *d->incidences; }
 TColumn* TkxModuleQueryWizard::CheckColumn() const { return d->checkColumn; }
 
-TkxFieldFilters& TkxModuleQueryWizard::GetFieldFilters()
-{
-    if (!d->fieldFilters) d->fieldFilters = std::make_unique<TkxFieldFilters>();
-    return *d->fieldFilters;
-}
-
 TDataSet* TkxModuleQueryWizard::ResultDataSet() const
 {
-    TDataSet* ds = d->source->DataSet();
-    return ds && ds->Active() ? ds : nullptr;
+    return ResultOpen() ? ResultSource()->DataSet() : nullptr;
 }
 
 void TkxModuleQueryWizard::LoadUserSettings()
 {
-    TkxModuleStoreForm::LoadUserSettings();
-    d->views->SetClassId(ClassName());
-    d->activeView = ReadUserString(kxQueryViews::ActiveModelVar, kxQueryViews::DefaultView);
-    Sheet->SetCaptionWidth(ReadUserInteger(QStringLiteral("DataSheetWidth"), Sheet->CaptionWidth()));
-    d->loadedSheetWidth = Sheet->CaptionWidth();
+    TkxModuleViewsForm::LoadUserSettings();
     SheetOptions->SetCaptionWidth(ReadUserInteger(QStringLiteral("DataSheet2Width"), SheetOptions->CaptionWidth()));
     d->loadedSheet2Width = SheetOptions->CaptionWidth();
 }
 
 void TkxModuleQueryWizard::SaveUserSettings()
 {
-    TkxModuleStoreForm::SaveUserSettings();
-    if (Sheet->CaptionWidth() != d->loadedSheetWidth)
-        WriteUserInteger(QStringLiteral("DataSheetWidth"), Sheet->CaptionWidth());
+    TkxModuleViewsForm::SaveUserSettings();
     if (SheetOptions->CaptionWidth() != d->loadedSheet2Width)
         WriteUserInteger(QStringLiteral("DataSheet2Width"), SheetOptions->CaptionWidth());
 }
@@ -547,7 +481,7 @@ void TkxModuleQueryWizard::UpdateCaption() { setWindowTitle(Title()); }
 
 void TkxModuleQueryWizard::BeforeShowModule()
 {
-    TkxModuleStoreForm::BeforeShowModule();
+    TkxModuleViewsForm::BeforeShowModule();
     {
         TkxStatusText status(kxQueryViews::ReadingData);
         OpenData();
@@ -559,45 +493,18 @@ void TkxModuleQueryWizard::BeforeShowModule()
 
 void TkxModuleQueryWizard::ExecuteQuery()
 {
-    ReadFilterSheet();
+    ReadSheet();
     BeforeQuery();
     {
         kxModuls::THourglass wait;
-        d->query->Close();
-        d->query->Clear();
+        QueryMaker()->Close();
+        QueryMaker()->Clear();
         d->selection->Clear();
         BuildQuery();
     }
-    TkxQuery* q = d->query->GetQuery();
+    TkxQuery* q = QueryMaker()->GetQuery();
     SetResultDataSet(q && q->Active() ? q : nullptr);
     ShowGridPage();
-}
-
-void TkxModuleQueryWizard::CopyDesign()
-{
-    const TkxQueryMaker* from = DesignQueryMaker();
-    TkxQueryMaker* to = QueryMaker();
-    to->Clear();
-    to->Top = from->Top;
-    for (int i = 0; i < from->Sources.Count(); ++i) {
-        const TkxQuerySource* s = from->Sources.Items(i);
-        to->Sources.Add(s->DataComponent(), s->Caption);
-    }
-    for (int i = 0; i < from->Filters.Count(); ++i) {
-        const TkxQueryFilter* f = from->Filters.Items(i);
-        to->Filters.Add(f->TableName, f->FieldName)->Assign(*f);
-    }
-    for (int i = 0; i < from->Columns.Count(); ++i) {
-        const TkxQueryCol* c = from->Columns.Items(i);
-        TkxQueryCol* copy = c->ColType() == TkxQueryColType::qcExpression
-                                ? to->Columns.AddExpression(c->FieldName, c->Expression())
-                                : to->Columns.Add(c->TableName, c->FieldName);
-        copy->Assign(*c);
-    }
-    for (int i = 0; i < from->Order.Count(); ++i) {
-        const TkxQueryOrderItem* o = from->Order.Items(i);
-        to->Order.Add(o->TableName, o->FieldName, o->Descendent)->Assign(*o);
-    }
 }
 
 void TkxModuleQueryWizard::SetResultDataSet(TkxQuery* query)
@@ -606,9 +513,9 @@ void TkxModuleQueryWizard::SetResultDataSet(TkxQuery* query)
     d->checkColumn = nullptr;
     DBGrid->SetDataSource(nullptr);
     gridQuery->SetDataSource(nullptr);
-    d->source->SetDataSet(query);
-    DBGrid->SetDataSource(d->source);
-    gridQuery->SetDataSource(d->source);
+    ResultSource()->SetDataSet(query);
+    DBGrid->SetDataSource(ResultSource());
+    gridQuery->SetDataSource(ResultSource());
     if (query) {
         auto& columns = gridQuery->Columns();
         for (int i = columns.Count() - 1; i >= 0; --i)
@@ -618,8 +525,8 @@ void TkxModuleQueryWizard::SetResultDataSet(TkxQuery* query)
     // fields, else the record's arrival number.
     QStringList keys;
     if (query)
-        for (int i = 0; i < d->query->ResultFields.Count(); ++i) {
-            const QString name = d->query->ResultFields.Items(i)->FieldName;
+        for (int i = 0; i < QueryMaker()->ResultFields.Count(); ++i) {
+            const QString name = QueryMaker()->ResultFields.Items(i)->FieldName;
             if (query->FindField(name)) keys << name;
         }
     if (d->selection->DataSet() != query || d->selection->KeyFields() != keys) {
@@ -791,7 +698,7 @@ void TkxModuleQueryWizard::ToggleCurrentRow()
 
 void TkxModuleQueryWizard::RefreshResult()
 {
-    TkxQuery* q = d->query->GetQuery();
+    TkxQuery* q = QueryMaker()->GetQuery();
     if (q && q->Active()) {
         kxModuls::THourglass wait;
         q->DisableControls();
@@ -799,8 +706,8 @@ void TkxModuleQueryWizard::RefreshResult()
             TkxQuery* q;
             ~Enable() { q->EnableControls(); }
         } enable{q};
-        d->query->Close();
-        d->query->Open();
+        QueryMaker()->Close();
+        QueryMaker()->Open();
         SetResultDataSet(q);
         ShowGridPage();
     }
@@ -852,155 +759,14 @@ void TkxModuleQueryWizard::DrawCell(QPainter* painter, const QRect& rect, int da
     painter->drawPixmap(rect.left() + (rect.width() - 12) / 2, rect.top() + (rect.height() - 12) / 2, picture);
 }
 
-void TkxModuleQueryWizard::ExecuteCommand(uint8_t kind)
-{
-    TDataSet* ds = ResultDataSet();
-    switch (kind) {
-    case 4: RefreshResult(); return;
-    case 7: if (ds) ds->First(); return;
-    case 8: if (ds) ds->Prior(); return;
-    case 9: if (ds) ds->Next(); return;
-    case 10: if (ds) ds->Last(); return;
-    default: TkxModuleStoreForm::ExecuteCommand(kind);
-    }
-}
-
-void TkxModuleQueryWizard::Find()
-{
-    if (QApplication::focusWidget() != gridQuery) return;
-    gridQuery->SetEditorMode(false);
-    if (!ResultDataSet()) return;
-    if (!d->search) {
-        d->search = new TkxDBSearch(this);
-        d->search->IgnoreCase = true;
-        d->search->SetOwnerForm(this);
-    }
-    d->search->DataSet = ResultDataSet();
-    d->search->Grid = gridQuery;
-    d->search->Execute();
-}
+void TkxModuleQueryWizard::Find() { SearchResultGrid(); }
 
 // ------------------------------------------------------------ views
 
-void TkxModuleQueryWizard::OpenData()
-{
-    if (d->activeView.isEmpty()) return;
-    try {
-        if (!d->views->LoadView(d->activeView)) {
-            const QString name = d->views->GetDefaultViewName();
-            if (!name.isEmpty()) {
-                SetActiveView(name);
-                d->views->LoadView(name);
-            }
-        }
-        LoadViewUserData();
-        BuildFilterSheet();
-        if (d->selectedNode >= 0) Sheet->SetSelectedIndex(d->selectedNode);
-    } catch (const std::exception& e) {
-        HandleApplicationException(this, e);
-    }
-}
-
-void TkxModuleQueryWizard::SetActiveView(const QString& name)
-{
-    d->activeView = name;
-    WriteUserString(kxQueryViews::ActiveModelVar, name);
-    SetResultDataSet(nullptr);
-    UpdateCaption();
-}
-
-void TkxModuleQueryWizard::SelectView(const QString& name)
-{
-    SetActiveView(name.trimmed().isEmpty() ? d->activeView : name);
-    TkxStatusText status(kxQueryViews::ReadingData);
-    OpenData();
-}
-
-void TkxModuleQueryWizard::SaveView() { d->views->SaveView(d->activeView); }
-
 void TkxModuleQueryWizard::LoadViewUserData()
 {
-    kxViewActions::ReadViewUserData(*this, kxModulQryWizard::UserQueryPrefix + d->activeView, gridQuery, d->design, *d->options, d->selectedNode);
+    TkxModuleViewsForm::LoadViewUserData();
     AfterLoadUserQuery();
-}
-
-void TkxModuleQueryWizard::SaveViewUserData()
-{
-    kxModuls::THourglass wait;
-    ReadFilterSheet();
-    kxViewActions::WriteViewUserData(*this, kxModulQryWizard::UserQueryPrefix + d->activeView, Sheet, d->design, *d->options);
-}
-
-void TkxModuleQueryWizard::BuildFilterSheet()
-{
-    Sheet->BeginUpdate();
-    Sheet->Clear();
-    TkxDataSheetNode* view = kxViewActions::FillViewSheet(Sheet, d->activeView, ViewsMenu, ClassName(), d->design,
-                                                          d->fieldFilters.get(), d->options.get(), [this] { MoreFilters(); });
-    Sheet->Root()->FullExpand();
-    Sheet->EndUpdate();
-    // A view typed or picked in the "Vista" row is chosen when the row changes.
-    view->OnChange = [this](TkxDataSheetNode* node) {
-        const QString name = node->GetValue().ToString();
-        if (name == d->activeView) return;
-        QTimer::singleShot(0, this, [this, name] {
-            SaveViewUserData();
-            SelectView(name);
-        });
-    };
-}
-
-void TkxModuleQueryWizard::ReadFilterSheet()
-{
-    ReadFiltersFromSheet(Sheet);
-    ReadInputFieldsFromSheet(Sheet);
-}
-
-void TkxModuleQueryWizard::MoreFilters()
-{
-    kxModuls::THourglass wait;
-    ReadFilterSheet();
-    if (!kxViewActions::ChooseMoreFilters(d->design)) return;
-    const int selected = Sheet->SelectedIndex();
-    BuildFilterSheet();
-    SaveView();
-    try {
-        Sheet->SetSelectedIndex(selected);
-    } catch (const EkxBase&) {
-    }
-}
-
-void TkxModuleQueryWizard::RunQueryDesign(bool& columnsChanged, bool& filtersChanged)
-{
-    kxViewActions::RunQueryDesignDialog(this, d->design, columnsChanged, filtersChanged);
-}
-
-bool TkxModuleQueryWizard::AskViewName(const QString& caption, QString& name)
-{
-    return AskName(caption, name);
-}
-
-void TkxModuleQueryWizard::NewView() { kxViewActions::NewView(*this); }
-
-void TkxModuleQueryWizard::SaveViewAs() { kxViewActions::SaveViewAs(*this); }
-
-void TkxModuleQueryWizard::DeleteView() { kxViewActions::DeleteView(*this); }
-
-void TkxModuleQueryWizard::DesignView()
-{
-    CheckDesignRight();
-    {
-        kxModuls::THourglass wait;
-        ReadFilterSheet();
-        bool columnsChanged = false, filtersChanged = false;
-        RunQueryDesign(columnsChanged, filtersChanged);
-        if (columnsChanged) {
-            SetResultDataSet(nullptr);
-            gridQuery->Columns().Clear();
-        }
-        if (filtersChanged) BuildFilterSheet();
-    }
-    SaveView();
 }
 
 // ------------------------------------------------------------ keys
@@ -1040,23 +806,5 @@ bool TkxModuleQueryWizard::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return TkxModuleStoreForm::eventFilter(watched, event);
-}
-
-void TkxModuleQueryWizard::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && QApplication::focusWidget() != gridQuery) {
-        close();
-        return;
-    }
-    TkxModuleStoreForm::keyPressEvent(event);
-}
-
-void TkxModuleQueryWizard::closeEvent(QCloseEvent* event)
-{
-    try {
-        SaveViewUserData();
-    } catch (const EkxBase&) {
-    }
-    TkxModuleStoreForm::closeEvent(event);
+    return TkxModuleViewsForm::eventFilter(watched, event);
 }

@@ -10,12 +10,13 @@
 // The ticked rows are kept as the rows' keys (TkxBookmarkList), not as
 // positions: ticking every row reads the keys from the loaded records
 // without moving the cursor or painting the grid, and a refresh that reads
-// the rows again keeps the same rows ticked. Creating, saving, deleting and
-// designing views needs the user's design right.
+// the rows again keeps the same rows ticked. The view handling is the
+// shared one of kxModulViews.h: the sheet starts with the "Vista" row, the
+// user's values are "UserQuery." + view, the grid layout is the user's "Grid".
 #pragma once
 
 #include "framework/data/kxMoney.h"
-#include "framework/windows/kxModulsStore.h"
+#include "framework/windows/kxModulViews.h"
 
 #include <QHash>
 #include <QStringList>
@@ -109,31 +110,23 @@ extern const QString TotalFormat;     // "#,##0.0#####;;"
 extern const QString UserQueryPrefix; // "UserQuery."
 } // namespace kxModulQryWizard
 
-class TkxModuleQueryWizard : public TkxModuleStoreForm {
+class TkxModuleQueryWizard : public TkxModuleViewsForm {
     Q_OBJECT
 public:
     explicit TkxModuleQueryWizard(QObject* caller = nullptr, bool embedded = false);
     ~TkxModuleQueryWizard() override;
 
-    TkxQueryMaker* QueryMaker() const;
-    TkxQueryMaker* DesignQueryMaker() const;
-    TkxQueryViews& Views() const;
-    const QString& ActiveView() const;
-    // The filter page's options and the last page's options (owned).
-    TkxInputFields& Options() const;
+    // The last page's options (owned).
     TkxInputFields& FinishOptions() const;
     TkxBookmarkList& Selection() const;
     TkxIncidenceCollection& Incidences() const;
-    TkxFieldFilters& GetFieldFilters();
     // The data set bound to the grid (nullptr when none).
     TDataSet* ResultDataSet() const;
 
     // Controls.
     QStackedWidget* Notebook = nullptr;
-    TkxDataSheet* Sheet = nullptr;        // panDataSheet
     TkxDataSheet* SheetOptions = nullptr; // panDataSheetOptions
     TkxGridPanel* DBGrid = nullptr;
-    TkxDBGrid* gridQuery = nullptr;
     QPushButton* btnPrior = nullptr;
     QPushButton* btnNext = nullptr;
     QPushButton* btnFinish = nullptr;
@@ -144,7 +137,6 @@ public:
     QWidget* panTotales = nullptr;
     QLabel* lblTotal = nullptr;
     QWidget* Shape1 = nullptr;
-    QMenu* ViewsMenu = nullptr;
 
     // Switches for descendants.
     int ThreePages = 0;
@@ -165,33 +157,18 @@ public:
     void SelectAll();
     void SelectNone();
     void ToggleCurrentRow();
-    void RefreshResult();
+    void RefreshResult() override;
     void UpdateTotal();
     // A caption and a handler show the user button; no handler hides it.
     void SetUserButton(const QString& caption, std::function<void()> handler);
     // The tick column (nullptr before the grid page).
     TColumn* CheckColumn() const;
 
-    // Views (as the query window).
-    void SetActiveView(const QString& name);
-    void SelectView(const QString& name);
-    void SaveView();
-    void LoadViewUserData();
-    void SaveViewUserData();
-    void NewView();
-    void SaveViewAs();
-    void DeleteView();
-    void DesignView();
-    virtual void MoreFilters();
-    virtual void RunQueryDesign(bool& columnsChanged, bool& filtersChanged);
-    virtual bool AskViewName(const QString& caption, QString& name);
+    // The user's values of the view, then AfterLoadUserQuery.
+    void LoadViewUserData() override;
 
     // Virtual slots for descendants.
-    virtual void OpenData();
-    virtual void BuildFilterSheet();
-    virtual void ReadFilterSheet();
     virtual void BeforeQuery() {}
-    virtual void BuildQuery() {}
     virtual void ExecuteSelection() {}
     virtual void AfterLoadUserQuery() {}
     virtual void GetRowValue(Money& value) { value = Money(); }
@@ -201,7 +178,6 @@ public:
     virtual void PrintRowFilter(bool& print);
     virtual void BeforePrint() {}
 
-    void ExecuteCommand(uint8_t kind) override;
     void UpdateCaption() override;
     void LoadUserSettings() override;
     void SaveUserSettings() override;
@@ -209,11 +185,8 @@ public:
     void Find() override;
 
 protected:
-    // Copies the design maker into the working one (as the query window).
-    void CopyDesign();
+    void CloseResult() override { SetResultDataSet(nullptr); }
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void SetAllQuietly(bool checked);

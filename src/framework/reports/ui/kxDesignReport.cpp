@@ -21,11 +21,6 @@
 
 namespace {
 
-bool IsStoredComponent(const QObject* o)
-{
-    return RegisteredComponentClass(ComponentClassName(*o->metaObject())) == o->metaObject();
-}
-
 template <class T> QList<T*> DesignComponents(const QObject* host)
 {
     QList<T*> result;
@@ -36,31 +31,9 @@ template <class T> QList<T*> DesignComponents(const QObject* host)
 
 } // namespace
 
-TkxDesignReport::TkxDesignReport(QObject* owner) : QWidget(qobject_cast<QWidget*>(owner), Qt::Window)
-{
-    if (owner && !qobject_cast<QWidget*>(owner))
-        connect(owner, &QObject::destroyed, this, [this] { delete this; });
-    setAttribute(Qt::WA_DeleteOnClose, false);
-}
+TkxDesignReport::TkxDesignReport(QObject* owner) : TkxDesignHost(owner) {}
 
-TkxDesignReport::~TkxDesignReport()
-{
-    if (m_designing) {
-        if (QWidget* main = TkxDesignForm::MainWindow(); main && main != this) main->setEnabled(true);
-        if (m_loop) m_loop->quit();
-    }
-    m_designer.reset();
-}
-
-void TkxDesignReport::closeEvent(QCloseEvent* event)
-{
-    if (m_designing) {
-        event->ignore();
-        DesignerClose();
-        return;
-    }
-    QWidget::closeEvent(event);
-}
+TkxDesignReport::~TkxDesignReport() = default;
 
 QList<TDataSet*> TkxDesignReport::InsertedDataSets() const
 {
@@ -72,9 +45,7 @@ QList<TDataSet*> TkxDesignReport::InsertedDataSets() const
 
 void TkxDesignReport::ClearDesign()
 {
-    const QObjectList children = this->children();
-    for (QObject* child : children)
-        if (IsStoredComponent(child)) delete child;
+    TkxDesignHost::ClearDesign();
     m_report = nullptr;
     m_designDataSets.Clear();
 }
@@ -88,7 +59,7 @@ void TkxDesignReport::NewReport()
     m_report = report;
 }
 
-void TkxDesignReport::FindReport()
+void TkxDesignReport::FindDesignRoot()
 {
     m_report = nullptr;
     for (QObject* child : children()) {
@@ -101,24 +72,9 @@ void TkxDesignReport::FindReport()
     if (!m_report) throw EkxException(QStringLiteral("Report Designer not found."));
 }
 
-void TkxDesignReport::LoadDesign()
-{
-    try {
-        ClearDesign();
-        ReadDesign();
-        FindReport();
-    } catch (const EkxBase& e) {
-        ShowMessageDlg(DesignName + QStringLiteral(": Error cargando form.") + QStringLiteral("\n\r\n\r") + u'"' +
-                           e.Message() + u'"',
-                       TMsgDlgType::mtError, mbOKOnly, 0);
-        throw EAbort(QString());
-    }
-}
-
 void TkxDesignReport::ReadDesign()
 {
-    TextToComponent(DesignText, this);
-    SettleDesignLayout(this);
+    TkxDesignHost::ReadDesign();
     for (TkxQuickReport* report : findChildren<TkxQuickReport*>()) report->ArrangeBands();
     // The stand-ins the text holds.
     m_designDataSets.Clear();
@@ -131,14 +87,6 @@ void TkxDesignReport::SaveDesign()
     RecordDataSetNames();
     DetachDataSets();
     DesignText = ComponentToText(this);
-}
-
-void TkxDesignReport::Save()
-{
-    QString name = DesignName;
-    if (const qsizetype dot = name.lastIndexOf(u'.'); dot >= 0) name.truncate(dot);
-    setObjectName(name + QStringLiteral("_Form"));
-    SaveDesign();
 }
 
 // ---------------------------------------------------------------------------
@@ -203,12 +151,6 @@ void TkxDesignReport::DetachDataSets()
 // ---------------------------------------------------------------------------
 // Designing
 
-TkxLiteDesigner* TkxDesignReport::Designer()
-{
-    if (!m_designer) m_designer = std::make_unique<TkxLiteDesigner>();
-    return m_designer.get();
-}
-
 void TkxDesignReport::DesigningChanged(bool value)
 {
     if (value) AttachDataSets(true);
@@ -221,64 +163,14 @@ void TkxDesignReport::RestoreDesign(const QString& text)
     SettleDesignLayout(this);
     // A design whose report the user deleted has none.
     try {
-        FindReport();
+        FindDesignRoot();
         m_report->ArrangeBands();
     } catch (const EkxException&) {
     }
     AttachDataSets(true);
 }
 
-void TkxDesignReport::SetDesigning(bool value)
-{
-    if (value == m_designing) return;
-    DesigningChanged(value);
-    QWidget* main = TkxDesignForm::MainWindow();
-    if (main == this || (main && main->isAncestorOf(this))) main = nullptr;
-    TkxLiteDesigner* designer = Designer();
-    if (value) {
-        designer->SetDesignedComponent(this);
-        designer->OnCloseForm = [this] { DesignerClose(); };
-        designer->AllowUndo = true;
-        designer->OnRestoreDesign = [this](const QString& text) { RestoreDesign(text); };
-        designer->Activate();
-        // The tool windows on top.
-        if (QWidget* tools = designer->ToolWindow()) tools->raise();
-        if (main) main->setEnabled(false);
-    } else {
-        if (main) main->setEnabled(true);
-        designer->OnActiveChanged = nullptr;
-        designer->OnChange = nullptr;
-        designer->OnCloseForm = nullptr;
-        designer->OnRestoreDesign = nullptr;
-        designer->SetDesignedComponent(nullptr);
-        designer->Deactivate();
-        hide();
-    }
-    m_designing = value;
-    if (!value && m_loop) m_loop->quit();
-}
-
-void TkxDesignReport::RunDesigner()
-{
-    SetDesigning(true);
-    QApplication::setOverrideCursor(Qt::ArrowCursor);
-    QEventLoop loop;
-    m_loop = &loop;
-    if (m_designing) loop.exec();
-    m_loop = nullptr;
-    QApplication::restoreOverrideCursor();
-}
-
-bool TkxDesignReport::DesignerClose()
-{
-    const int answer = ShowMessageDlg(QStringLiteral("¿Desea Guardar los Cambios?"), TMsgDlgType::mtConfirmation,
-                                      mbYesNoCancel, 0);
-    if (answer == mrCancel || answer == mrNone) return false;
-    if (answer == mrYes) Save();
-    DetachDataSets();
-    SetDesigning(false);
-    return true;
-}
+void TkxDesignReport::DesignerClosing() { DetachDataSets(); }
 
 // ---------------------------------------------------------------------------
 // Property editors

@@ -13,6 +13,7 @@
 
 #include "framework/data/kxDBProcedure.h"
 #include "framework/reports/ui/kxQuickReport.h"
+#include "framework/windows/kxDesign.h"
 
 #include <QList>
 #include <QPointer>
@@ -27,16 +28,13 @@ class QEventLoop;
 class TDataSet;
 class TkxLiteDesigner;
 
-class TkxDesignReport : public QWidget {
+class TkxDesignReport : public TkxDesignHost {
     Q_OBJECT
 public:
     // A host owned by owner (freed with it); a window of its own.
     explicit TkxDesignReport(QObject* owner = nullptr);
     ~TkxDesignReport() override;
 
-    QString DesignName;
-    QString DesignText;
-    bool Designing() const { return m_designing; }
     // The report of the design (nullptr before a design is loaded or made).
     TkxQuickReport* Report() const { return m_report; }
     TkxQuickReport* GetReport() const { return m_report; }
@@ -51,56 +49,44 @@ public:
     // and may change it (set before BindDataSets).
     TkxQRPrintEvent OnPrintText;
 
-    // A new empty report in the host, named "Report".
+    // A new empty report in the host, named "Report". LoadDesign (of the
+    // host) reads a stored one: a design without a report is refused.
     void NewReport();
-    // Reads DesignText into the host. A text that does not read, or has no
-    // report, is reported in an error box and the load is abandoned (EAbort).
-    void LoadDesign();
-    // Lets the user design until the designer closes.
-    void RunDesigner();
     // Binds the report's components to the data sets of DataSets by the
     // names they keep (before printing).
     void BindDataSets();
     // Puts a stand-in of each data set of DataSets in the host and binds the
     // components to the stand-ins.
     void DetachDataSets();
-    // Stores the design: the host is named after the design, then SaveDesign.
-    void Save();
-    // The user asks to close the designer: asks whether to save; false when
-    // he cancels (the designer stays open).
-    bool DesignerClose();
-    void SetDesigning(bool value);
-    // The lite designer (created on first use).
-    TkxLiteDesigner* Designer();
 
     // The real data sets offered to the designer while designing.
     QList<TDataSet*> InsertedDataSets() const;
 
 protected:
-    virtual void ReadDesign();
-    virtual void SaveDesign();
-    virtual void DesigningChanged(bool value);
+    void ReadDesign() override;
+    void SaveDesign() override;
+    void ClearDesign() override;
+    // The report named "Report"; raises "Report Designer not found."
+    void FindDesignRoot() override;
+    // Designing offers the real data sets to the designer.
+    void DesigningChanged(bool value) override;
     // The designer's undo: the design is read again and its data sets bound.
-    virtual void RestoreDesign(const QString& text);
-    void closeEvent(QCloseEvent* event) override;
+    void RestoreDesign(const QString& text) override;
+    // Closing the designer puts the stand-ins back.
+    void DesignerClosing() override;
 
 private:
-    void ClearDesign();
-    void FindReport();
     // Every data-bound component copies the name of its data set.
     void RecordDataSetNames();
     void AttachDataSets(bool insert);
     void RebindComponents(const std::function<TDataSet*(const QString& name)>& find);
     void FreeStandIns();
 
-    bool m_designing = false;
     bool m_hasImage = false;
     QPointer<TkxQuickReport> m_report;
     TkxDataSetCollection m_dataSets;
     TkxDataSetCollection m_designDataSets;
     QList<QPointer<TDataSet>> m_inserted;
-    std::unique_ptr<TkxLiteDesigner> m_designer;
-    QEventLoop* m_loop = nullptr;
 };
 
 // The designer's editor of "Expression" (expression, group, data barcode)
