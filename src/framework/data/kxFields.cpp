@@ -565,7 +565,13 @@ void RegisterLookUpListClass(const QString& name, TkxLookUpListClass listClass)
         LookUpListClasses().remove(key);
         return;
     }
-    if (LookUpListClasses().contains(key)) RaiseNameTaken(QStringLiteral("lista de búsqueda"), name);
+    const auto it = LookUpListClasses().constFind(key);
+    if (it != LookUpListClasses().constEnd()) {
+        // The same class again (RegisterLookUpListClass<T>() makes one
+        // callable type per class) does nothing.
+        if (*it && it->target_type() == listClass.target_type()) return;
+        RaiseNameTaken(QStringLiteral("lista de búsqueda"), name);
+    }
     LookUpListClasses().insert(key, std::move(listClass));
 }
 
