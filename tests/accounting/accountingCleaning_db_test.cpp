@@ -3,6 +3,7 @@
 // the bank account becomes IBAN with its BIC. The IBAN was made with
 // python3-stdnum's stdnum.es.ccc.to_iban.
 #include "masters/cleaningFixture.h"
+#include "portfolio/portfolioSchema.h"
 
 #include "accounting/accountingLibrary.h"
 #include "accounting/accountingSchema.h"
@@ -13,7 +14,7 @@ namespace {
 
 class AccountingCleaning : public CleaningFixture {
 protected:
-    void SetUp() override { Prepare(accounting::AccountingTables(), {&accounting::Library()}); }
+    void SetUp() override { Prepare(portfolio::PortfolioTables() + accounting::AccountingTables(), {&accounting::Library()}); }
 };
 
 TEST_F(AccountingCleaning, AccountsColumnsAreCleanedAndConverted)

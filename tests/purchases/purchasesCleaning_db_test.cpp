@@ -4,6 +4,7 @@
 // known. The IBAN was made with python3-stdnum's stdnum.es.ccc.to_iban.
 #include "masters/cleaningFixture.h"
 
+#include "portfolio/portfolioSchema.h"
 #include "purchases/purchasesLibrary.h"
 #include "purchases/purchasesSchema.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 class PurchasesCleaning : public CleaningFixture {
 protected:
-    void SetUp() override { Prepare(purchases::PurchasesTables(), {&purchases::Library()}); }
+    void SetUp() override { Prepare(portfolio::PortfolioTables() + purchases::PurchasesTables(), {&purchases::Library()}); }
 };
 
 TEST_F(PurchasesCleaning, SuppliersColumnsAreCleanedAndConvertedWithTheirBIC)
