@@ -37,7 +37,8 @@ struct TkxConnectParams {
     QString SslRootCert;
     // The connection is a session of the program on its database: while it
     // is open the database counts as in use, and a restore refuses to
-    // replace it (SQLite: a shared lock on the file "<database>-lock";
+    // replace it (SQLite: a shared lock on the file "<database>-lock", made
+    // beside the database when its folder takes it;
     // PostgreSQL with a schema: a shared advisory lock on the schema's
     // name). Opening one while a restore holds the database is refused.
     bool MarksInUse = false;

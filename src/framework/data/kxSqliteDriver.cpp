@@ -12,7 +12,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -458,11 +457,10 @@ private:
     // the connection.
     void MarkInUse(const QString& path)
     {
-        const QString file = SqliteInUseFile(path);
-        m_inUse = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (m_inUse < 0)
-            throw EDBConnectionLost(QStringLiteral("No se puede abrir la base de datos \"%1\": %2 (%3)")
-                                        .arg(path, SystemErrorText(errno), file));
+        // A folder the user may not write to holds a database no restore of
+        // his can replace: there is nothing to mark.
+        m_inUse = ::open(QFile::encodeName(SqliteInUseFile(path)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_inUse < 0) return;
         if (::flock(m_inUse, LOCK_SH | LOCK_NB) != 0)
             throw EDBConnectionLost(
                 QStringLiteral("La base de datos \"%1\" se está restaurando desde una copia de seguridad: vuelva a conectar cuando termine.")

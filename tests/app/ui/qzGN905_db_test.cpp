@@ -6,6 +6,7 @@
 
 #include "app/appSchema.h"
 #include "app/pcBackup.h"
+#include "app/qzProperties.h"
 #include "app/ui/qzMainForm.h"
 #include "app/ui/backupWindowsFixture.h"
 #include "framework/data/kxRegist.h"
@@ -29,6 +30,8 @@ protected:
     {
         WindowsOnDatabase::SetUp();
         CreateTables(*conn, AdministrationTables());
+        // A database of the program: a restore takes only its backups.
+        WriteVersion(*conn, kDatabaseVersion, kDatabaseRevision);
         RegisterModuleClass<TGN905>(QStringLiteral("TGN905"));
         RegisterModuleClass<TGN906>(QStringLiteral("TGN906"));
         ASSERT_TRUE(files.isValid());
