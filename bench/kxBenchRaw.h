@@ -37,8 +37,17 @@ inline void SqliteCase(sqlite3_context* ctx, sqlite3_value** argv, bool upper)
     }
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     const int bytes = sqlite3_value_bytes(argv[0]);
-    const QString s = QString::fromUtf8(text, bytes);
-    const QByteArray out = (upper ? s.toUpper() : s.toLower()).toUtf8();
+    // ASCII texts (most) folded byte by byte, the others through QString.
+    bool ascii = true;
+    for (int k = 0; k < bytes && ascii; ++k) ascii = static_cast<unsigned char>(text[k]) < 0x80;
+    QByteArray out;
+    if (ascii) {
+        out = QByteArray(text, bytes);
+        out = upper ? out.toUpper() : out.toLower();
+    } else {
+        const QString s = QString::fromUtf8(text, bytes);
+        out = (upper ? s.toUpper() : s.toLower()).toUtf8();
+    }
     sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
 
