@@ -132,11 +132,13 @@ struct ReadTotals {
     }
 };
 
-// Bytes the allocator hands out now (heap and mapped blocks).
+// Bytes the allocator hands out now (heap and mapped blocks), less the
+// blocks that the pool of row and text blocks keeps for later rows: in use
+// by no rows.
 int64_t AllocatedBytes()
 {
     const struct mallinfo2 m = mallinfo2();
-    return int64_t(m.uordblks) + int64_t(m.hblkhd);
+    return int64_t(m.uordblks) + int64_t(m.hblkhd) - int64_t(kxBlockPool::Kept() * kxBlockPool::kBlockBytes);
 }
 
 const char* kCreateTable =

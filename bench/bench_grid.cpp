@@ -114,7 +114,7 @@ TkxConnection& Database(TkxBackend backend, int rows)
                                 .arg(rows)
                                 .arg(QString(values).replace(QStringLiteral("%%"), QStringLiteral("%"))));
     else
-        conn->ExecuteDirect(QStringLiteral("INSERT INTO t SELECT %2 FROM generate_series(1, %1) AS i")
+        conn->ExecuteDirect(QStringLiteral("INSERT INTO t SELECT %2 FROM generate_series(1::bigint, %1) AS i")
                                 .arg(rows)
                                 .arg(QString(values).replace(QStringLiteral("%%"), QStringLiteral("%"))));
     conn->CommitTrans();

@@ -309,8 +309,9 @@ public:
         m_readDest = Add(readCompany, {std::to_string(dest)});
         m_update = Add(QStringLiteral("UPDATE Empresa SET NIF = %1, Parametros = %2 WHERE ID = %3").arg(mark(1), mark(2), mark(3)),
                        {std::string(), std::string(), std::to_string(dest)});
+        const QList<TkxTableDecl> declared = DeclaredTables();
         QList<const TkxTableDecl*> tables;
-        for (const TkxTableDecl& t : DeclaredTables())
+        for (const TkxTableDecl& t : declared)
             if (t.PerCompany) tables << &t;
         for (auto it = tables.crbegin(); it != tables.crend(); ++it)
             m_work.push_back(Add(QStringLiteral("DELETE FROM %1 WHERE Empresa = %2").arg(TkxDialect::QuoteIdentifier((*it)->Name), mark(1)),

@@ -18,11 +18,13 @@
 //
 // Settings, secrets, the database and the error log of the runs go to a
 // temporary folder (XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_STATE_HOME; the
-// folder KX_START_FOLDER instead, kept, when set); no
+// folder KX_START_FOLDER instead, kept, with the PostgreSQL database, when
+// set); no
 // D-Bus session is used. PostgreSQL uses libpq's environment (PGHOST,
 // PGPORT, PGUSER) and a database of its own, dropped at the end; skipped
 // when no server answers. The program's and the plain program's paths come
-// from the build (KX_PROGRAM, KX_PLAIN_PROGRAM, KX_START_PROBE).
+// from the build (KX_PROGRAM, KX_PLAIN_PROGRAM and KX_PLAIN_PROGRAM_PG, each
+// linking only its client library, KX_START_PROBE).
 #include "app/appSchema.h"
 #include "app/dmUsuarios.h"
 #include "app/qzLogin.h"
@@ -134,7 +136,8 @@ struct StartDatabase {
     }
     ~StartDatabase()
     {
-        if (Backend == TkxBackend::PostgreSQL && Error.empty()) {
+        // Kept with the kept folder (KX_START_FOLDER), to start the program by hand.
+        if (Backend == TkxBackend::PostgreSQL && Error.empty() && qEnvironmentVariableIsEmpty("KX_START_FOLDER")) {
             try {
                 Admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(Where));
             } catch (...) {
@@ -234,7 +237,7 @@ void Start(benchmark::State& state, TkxBackend backend)
     if (!db->Error.empty()) return state.SkipWithError(db->Error.c_str());
     const bool sqlite = backend == TkxBackend::SQLite;
     const std::vector<std::string> program = {KX_PROGRAM};
-    const std::vector<std::string> plain = {KX_PLAIN_PROGRAM, sqlite ? "sqlite" : "postgresql", db->Where.toStdString()};
+    const std::vector<std::string> plain = {sqlite ? KX_PLAIN_PROGRAM : KX_PLAIN_PROGRAM_PG, db->Where.toStdString()};
     std::vector<double> login[2], menu[2];
     int objects[2] = {0, 0};
     bool failed = false;

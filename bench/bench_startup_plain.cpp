@@ -1,9 +1,12 @@
 // The plain Qt program that bench_startup measures the program's start
 // against: Qt Widgets, the client library of the database and libsodium,
-// nothing of the program. It does what a start must do, written directly:
+// nothing of the program. It is built twice, each linking only its client
+// library: bench_startup_plain on SQLite, bench_startup_plain_pg on
+// PostgreSQL (KX_PLAIN_POSTGRESQL). It does what a start must do, written
+// directly:
 //
-//   bench_startup_plain sqlite <database file>
-//   bench_startup_plain postgresql <database name>   (libpq's environment)
+//   bench_startup_plain <database file>
+//   bench_startup_plain_pg <database name>   (libpq's environment)
 //
 // - shows a main window (maximized, a menu bar and an MDI area), opens the
 //   database (SQLite: the driver's flags, pragmas and WAL; PostgreSQL: the
@@ -29,9 +32,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <libpq-fe.h>
 #include <sodium.h>
+#ifdef KX_PLAIN_POSTGRESQL
+#include <libpq-fe.h>
+#else
 #include <sqlite3.h>
+#endif
 
 #include <cstdio>
 #include <memory>
@@ -46,31 +52,33 @@ using Row = std::vector<std::optional<std::string>>;
 // The database: one statement text with text parameters, its rows as text.
 class Database {
 public:
-    Database(const std::string& backend, const std::string& where)
+#ifdef KX_PLAIN_POSTGRESQL
+    explicit Database(const std::string& where)
     {
-        if (backend == "sqlite") {
-            if (sqlite3_open_v2(where.c_str(), &m_lite, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) Fail(where);
-            for (const char* s : {"PRAGMA foreign_keys = ON", "PRAGMA busy_timeout = 30000", "PRAGMA case_sensitive_like = ON",
-                                  "PRAGMA synchronous = NORMAL", "PRAGMA journal_mode = WAL"})
-                sqlite3_exec(m_lite, s, nullptr, nullptr, nullptr);
-        } else {
-            const std::string conninfo = "dbname=" + where + " application_name=plain";
-            m_pg = PQconnectdb(conninfo.c_str());
-            if (PQstatus(m_pg) != CONNECTION_OK) Fail(PQerrorMessage(m_pg));
-            for (const char* s : {"SET client_encoding = 'UTF8'", "SET DateStyle = 'ISO, DMY'", "SET extra_float_digits = 1"})
-                PQclear(PQexec(m_pg, s));
-        }
+        const std::string conninfo = "dbname=" + where + " application_name=plain";
+        m_pg = PQconnectdb(conninfo.c_str());
+        if (PQstatus(m_pg) != CONNECTION_OK) Fail(PQerrorMessage(m_pg));
+        for (const char* s : {"SET client_encoding = 'UTF8'", "SET DateStyle = 'ISO, DMY'", "SET extra_float_digits = 1"})
+            PQclear(PQexec(m_pg, s));
     }
-    ~Database()
+    ~Database() { PQfinish(m_pg); }
+#else
+    explicit Database(const std::string& where)
     {
-        if (m_lite) sqlite3_close(m_lite);
-        if (m_pg) PQfinish(m_pg);
+        if (sqlite3_open_v2(where.c_str(), &m_lite, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) Fail(where);
+        for (const char* s : {"PRAGMA foreign_keys = ON", "PRAGMA busy_timeout = 30000", "PRAGMA case_sensitive_like = ON",
+                              "PRAGMA synchronous = NORMAL", "PRAGMA journal_mode = WAL"})
+            sqlite3_exec(m_lite, s, nullptr, nullptr, nullptr);
     }
-    // `sqliteSql` takes its parameters as ?1, ?2, `pgSql` as $1, $2.
-    std::vector<Row> Query(const std::string& sqliteSql, const std::string& pgSql, const std::vector<std::string>& params = {})
+    ~Database() { sqlite3_close(m_lite); }
+#endif
+    // `sql` takes its parameters as ?1, ?2 (as $1, $2 on PostgreSQL).
+    std::vector<Row> Run(const std::string& sql, const std::vector<std::string>& params = {})
     {
         std::vector<Row> rows;
-        if (m_lite) {
+#ifndef KX_PLAIN_POSTGRESQL
+        {
+            const std::string& sqliteSql = sql;
             sqlite3_stmt* st = nullptr;
             if (sqlite3_prepare_v2(m_lite, sqliteSql.c_str(), -1, &st, nullptr) != SQLITE_OK) Fail(sqlite3_errmsg(m_lite));
             for (size_t k = 0; k < params.size(); ++k)
@@ -86,6 +94,9 @@ public:
             sqlite3_finalize(st);
             return rows;
         }
+#else
+        std::string pgSql = sql;
+        for (size_t at = pgSql.find('?'); at != std::string::npos; at = pgSql.find('?', at)) pgSql[at] = '$';
         std::vector<const char*> values;
         for (const std::string& p : params) values.push_back(p.c_str());
         PGresult* res = PQexecParams(m_pg, pgSql.c_str(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
@@ -98,12 +109,7 @@ public:
         }
         PQclear(res);
         return rows;
-    }
-    std::vector<Row> Run(const std::string& sql, const std::vector<std::string>& params = {})
-    {
-        std::string pg = sql;
-        for (size_t at = pg.find('?'); at != std::string::npos; at = pg.find('?', at)) pg[at] = '$';
-        return Query(sql, pg, params);
+#endif
     }
 
 private:
@@ -112,8 +118,11 @@ private:
         std::fprintf(stderr, "bench_startup_plain: %s\n", why.c_str());
         std::exit(2);
     }
-    sqlite3* m_lite = nullptr;
+#ifdef KX_PLAIN_POSTGRESQL
     PGconn* m_pg = nullptr;
+#else
+    sqlite3* m_lite = nullptr;
+#endif
 };
 
 // The login dialog: user, password, OK and cancel.
@@ -159,8 +168,8 @@ public:
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: bench_startup_plain sqlite|postgresql <database>\n");
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <database>\n", argv[0]);
         return 2;
     }
     QApplication app(argc, argv);
@@ -172,7 +181,7 @@ int main(int argc, char** argv)
     window.setCentralWidget(mdi);
     window.showMaximized();
 
-    Database db(argv[1], argv[2]);
+    Database db(argv[1]);
     // Before the login: the users and the security policy.
     db.Run("SELECT COUNT(*) FROM Usuarios");
     db.Run("SELECT AuditDataChanges, AuditAccessToModules, PasswordRequired, PolicyDaysofChangingPassword, "

@@ -2,9 +2,9 @@
 // client libraries, set up as the layer's drivers set up theirs, so that a
 // raw statement runs under the same settings as the layer's.
 // - SQLite: the driver's open flags (read-write, create, no mutex), its
-//   session pragmas (the dialect's list) and the WAL journal, and a Unicode
-//   lower() and upper() like the driver's (SQLite's own fold only ASCII, so
-//   a case-insensitive search would find other rows).
+//   session pragmas (the dialect's list) and the WAL journal, and the
+//   driver's Unicode lower() and upper() (SQLite's own fold only ASCII, so a
+//   case-insensitive search would find other rows).
 // - PostgreSQL: libpq's environment (PGHOST, PGPORT, PGUSER, PGDATABASE),
 //   the dialect's session settings and the schema as the search path.
 #pragma once
@@ -13,6 +13,7 @@
 #include "framework/data/kxDialect.h"
 #include "framework/data/kxDriver.h"
 #include "framework/data/kxMoney.h"
+#include "framework/data/kxSqliteDriver.h"
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -29,16 +30,15 @@
 
 namespace kxBenchRaw {
 
+// The driver's own lower() and upper() (kxSqliteDriver.h), so that the raw
+// statement folds texts as the layer's does.
 inline void SqliteCase(sqlite3_context* ctx, sqlite3_value** argv, bool upper)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
     }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const int bytes = sqlite3_value_bytes(argv[0]);
-    const QString s = QString::fromUtf8(text, bytes);
-    const QByteArray out = (upper ? s.toUpper() : s.toLower()).toUtf8();
+    const QByteArray out = FoldTextCase(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0]), upper);
     sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
 

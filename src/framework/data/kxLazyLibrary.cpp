@@ -23,11 +23,3 @@ void* TkxLazyLibrary::Symbol(const char* name) const
                                .arg(QString::fromUtf8(m_soname), QString::fromUtf8(m_purpose), QString::fromUtf8(name)));
     return symbol;
 }
-
-bool IsLibraryLoaded(const char* soname)
-{
-    void* handle = dlopen(soname, RTLD_NOW | RTLD_NOLOAD);
-    if (!handle) return false;
-    dlclose(handle);
-    return true;
-}

@@ -46,9 +46,6 @@ private:
     const char* m_purpose;
 };
 
-// Whether a library is loaded in the process now (for tests and diagnostics).
-bool IsLibraryLoaded(const char* soname);
-
 // One member of a table of functions, typed from the library's header.
 #define KX_LAZY_FUNCTION(name) decltype(&::name) name = nullptr;
 // Inside LoadLazyApi's callback (parameters `api` and `lib`): resolves one.

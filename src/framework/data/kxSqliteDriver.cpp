@@ -1,5 +1,6 @@
 // Driver of the embedded backend, written on the sqlite3 C interface.
 #include "framework/data/kxDriver.h"
+#include "framework/data/kxSqliteDriver.h"
 
 #include "framework/data/kxDriver_p.h"
 #include "framework/data/kxExceptions.h"
@@ -115,23 +116,11 @@ TFieldType TypeFromDecl(const char* decl, int& size)
     return TFieldType::Unknown;
 }
 
-// Unicode LOWER/UPPER in place of SQLite's ASCII-only ones, so that
-// case-insensitive comparisons treat "Ñ" and "ñ" alike, as on the server.
+// Unicode LOWER/UPPER in place of SQLite's ASCII-only ones (FoldTextCase).
 void CaseFunction(sqlite3_context* ctx, int, sqlite3_value** argv, bool upper)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const int bytes = sqlite3_value_bytes(argv[0]);
-    bool ascii = true;
-    for (int k = 0; k < bytes; ++k) if (static_cast<unsigned char>(text[k]) >= 0x80) { ascii = false; break; }
-    QByteArray out;
-    if (ascii) {
-        out = QByteArray(text, bytes);
-        out = upper ? out.toUpper() : out.toLower();
-    } else {
-        const QString s = QString::fromUtf8(text, bytes);
-        out = (upper ? s.toUpper() : s.toLower()).toUtf8();
-    }
+    const QByteArray out = FoldTextCase(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0]), upper);
     sqlite3_result_text(ctx, out.constData(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
 }
 // kx_next_number(text, step): the dialect's NextNumberText. The letters and
@@ -510,4 +499,16 @@ private:
 std::unique_ptr<TkxDbDriver> CreateSQLiteDriver()
 {
     return std::make_unique<SqliteDriver>();
+}
+
+QByteArray FoldTextCase(const char* utf8, int bytes, bool upper)
+{
+    bool ascii = true;
+    for (int k = 0; k < bytes && ascii; ++k) ascii = static_cast<unsigned char>(utf8[k]) < 0x80;
+    if (ascii) {
+        const QByteArray text(utf8, bytes);
+        return upper ? text.toUpper() : text.toLower();
+    }
+    const QString s = QString::fromUtf8(utf8, bytes);
+    return (upper ? s.toUpper() : s.toLower()).toUtf8();
 }

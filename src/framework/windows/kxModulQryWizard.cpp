@@ -216,18 +216,26 @@ void TkxBookmarkList::SetCurrentSelected(bool flag)
 
 void TkxBookmarkList::SelectAll(const std::function<void()>& each)
 {
-    m_items.clear();
+    // The keys are made into a list of their own and the old one goes only
+    // after. Made while the old keys still hold their memory, the new ones
+    // lie one after the other in the order they are read; made after the
+    // old ones were freed, each took a place one of them left, in the
+    // order they were freed (their sorted order), so that sorting the new
+    // keys, most of the work, jumped about in memory: twice the time.
+    std::vector<QString> items;
     Changed();
-    if (!m_dataSet || !m_dataSet->Active()) return;
-    const int count = m_dataSet->RecordCount();
-    m_items.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const TWizardRecordPeek peek(m_dataSet, i);
-        m_items.push_back(CurrentBookmark());
-        if (each) each();
+    if (m_dataSet && m_dataSet->Active()) {
+        const int count = m_dataSet->RecordCount();
+        items.reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            const TWizardRecordPeek peek(m_dataSet, i);
+            items.push_back(CurrentBookmark());
+            if (each) each();
+        }
+        std::sort(items.begin(), items.end());
+        items.erase(std::unique(items.begin(), items.end()), items.end());
     }
-    std::sort(m_items.begin(), m_items.end());
-    m_items.erase(std::unique(m_items.begin(), m_items.end()), m_items.end());
+    m_items.swap(items);
 }
 
 void TkxBookmarkList::ForEachSelectedRecord(const std::function<void()>& each)
@@ -652,7 +660,7 @@ void TkxModuleQueryWizard::SelectAll()
     SelectionTotal = Money();
     TDataSet* ds = ResultDataSet();
     if (ds) ds->First();
-    d->selection->Clear();
+    if (!ds) d->selection->Clear();
     if (ds) {
         TDisableControlsScope controls(ds);
         if (ShowTotals) {
