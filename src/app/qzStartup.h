@@ -62,9 +62,9 @@ int CompanyToOpen(TkxConnection& connection, int active);
 // ------------------------------------------------------------ catalogue
 
 // The catalogue's changes for the open company: the workshop's first
-// sub-area reads "Vehículos" (OTTipo 1) or "Máquinas"; with
-// the products option ControlarProductosFitosanitarios on, PV032 and VE032 become visible
-// (nothing hides them again).
+// sub-area reads "Vehículos" (OTTipo 1) or "Máquinas"; with the products
+// option ControlarProductosFitosanitarios on, PV032 and VE032 become
+// visible (nothing hides them again).
 void ApplyCompanyMenu(TkxModulesCollection& catalogue, TkxModule* workshopEntry,
                       const masters::TqzRegistroEmpresaActiva& company, const products::TProductsOptions& products);
 // False when the catalogue has the code and the user may not run it (no
