@@ -67,7 +67,9 @@ TkxColumnDecl AsIdentity(TkxColumnDecl column);
 TkxColumnDecl Since(int version, TkxColumnDecl column);
 // A table named name with those columns and key; a table of one company's
 // rows (perCompany) gets a first column "Empresa", also first in its key
-// when it has one.
+// when it has one. For the tests' and benchmarks' throw-away tables: the
+// program's schema files fill a TkxTableDecl member by member
+// (docs/where.md, "Declaring a table").
 TkxTableDecl DeclareTable(const char* name, QList<TkxColumnDecl> columns, QStringList key, bool perCompany);
 
 // The column of a declaration by name (letter case ignored); nullptr when absent.

@@ -188,40 +188,17 @@ void TkxModuleQueryBrowse::LoadViewUserData()
         SetGridColumns(m_defaultColumns, gridQuery);
 }
 
-void TkxModuleQueryBrowse::MoreFilters()
-{
-    kxModuls::THourglass wait;
-    TkxFiltersSelectorEx selector;
-    selector.Sources = &DesignQueryMaker()->Sources;
-    ReadSheet();
-    if (!selector.Execute(DesignQueryMaker()->Filters)) return;
-    const int selected = Sheet->SelectedIndex();
-    RebuildSheet();
-    SaveView();
-    try {
-        Sheet->SetSelectedIndex(selected);
-    } catch (const EkxBase&) {
-    }
-}
-
 void TkxModuleQueryBrowse::ExecuteCommand(uint8_t kind)
 {
-    TDataSet* ds = ResultDataSet();
-    const bool open = ds && ds->Active();
-    switch (kind) {
-    case 1:
-        if (open) {
-            ds->UpdateRecord();
-            if (Editing(ds)) ds->Post();
-        }
+    // Save; the rest as the query window.
+    if (kind != 1) {
+        TkxModuleQuery::ExecuteCommand(kind);
         return;
-    case 4: RefreshResult(); return;
-    case 7: if (open) ds->First(); return;
-    case 8: if (open) ds->Prior(); return;
-    case 9: if (open) ds->Next(); return;
-    case 10: if (open) ds->Last(); return;
-    default: TkxModuleStoreForm::ExecuteCommand(kind);
     }
+    TDataSet* ds = ResultDataSet();
+    if (!ds || !ds->Active()) return;
+    ds->UpdateRecord();
+    if (Editing(ds)) ds->Post();
 }
 
 void TkxModuleQueryBrowse::Find()

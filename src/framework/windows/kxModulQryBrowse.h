@@ -52,13 +52,14 @@ public:
     void ShowResultPage() override;
     void RefreshResult() override;
     void LoadViewUserData() override;
-    void MoreFilters() override;
     void OpenRecord() override { ResultDoubleClick(); }
     void ExecuteCommand(uint8_t kind) override;
     bool CloseQuery() override;
     void Find() override;
 
 protected:
+    // The component's table has none: its filters name its columns only.
+    bool FiltersOnCalculatedColumns() const override { return false; }
     // The descendant's BuildQuery: copies the design maker's sources,
     // filters and order into the working maker, writes "SELECT *" from the
     // component's table with the maker's WHERE (values bound as parameters)

@@ -249,7 +249,7 @@ void TkxModuleViewsForm::MoreFilters()
     ReadSheet();
     TkxFiltersSelectorEx selector;
     selector.Sources = &d->design->Sources;
-    selector.CalculatedColumns = &d->design->CalculatedColumns;
+    if (FiltersOnCalculatedColumns()) selector.CalculatedColumns = &d->design->CalculatedColumns;
     if (!selector.Execute(d->design->Filters)) return;
     const int selected = Sheet->SelectedIndex();
     RebuildSheet();

@@ -118,6 +118,9 @@ public:
     virtual void BuildQuery() {}
     // Inside the sheet's update, before the standard rows (empty here).
     virtual void BeforeSheetRows() {}
+    // Whether the filters the user adds may name the design's calculated
+    // columns (yes here).
+    virtual bool FiltersOnCalculatedColumns() const { return true; }
     // The query design dialog; sets the change flags.
     virtual void RunQueryDesign(bool& columnsChanged, bool& filtersChanged);
     // The name dialog; false when cancelled.

@@ -20,6 +20,7 @@
 #include "framework/windows/kxWindowsLibrary.h"
 #include "support/kxTestConnection.h"
 #include "support/kxTestDb.h"
+#include "support/ui/kxTestMainWindow.h"
 
 #include <QApplication>
 #include <QFile>
@@ -35,58 +36,23 @@ using namespace app;
 
 namespace {
 
-class TDesignsTestMainForm : public TkxMainForm {
-public:
-    TDesignsTestMainForm() { AutoStart = false; }
-
+class DesignsStoreDbTest : public TkxMainWindowTest {
 protected:
-    void CheckDatabaseVersion() override {}
-    void AfterLogin() override {}
-    void LoadSecurityPolicy() override {}
-};
-
-class DesignsStoreDbTest : public ::testing::Test {
-protected:
-    void SetUp() override
+    DesignsStoreDbTest() { MainWindowSize = QSize(1000, 600); }
+    void RegisterWindows() override
     {
-        qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
-        saved = Session();
-        Session().CurrentCompany = 1;
-        Session().CurrentUserNumber = 3;
-        Session().CurrentUserGroup = QStringLiteral("ADMIN");
-        Session().UserLoggedIn = true;
-        Session().UserCanDelete = true;
-        Session().AuditDataChanges = false;
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        SetMainConnection(conn.get());
-        RegisterLibraries({&FrameworkWindowsLibrary()});
         RegisterModuleClass<TqzGN099>(QStringLiteral("TqzGN099"));
         RegisterModuleClass<TqzGN099A>(QStringLiteral("TqzGN099A"));
+    }
+    void SetUp() override
+    {
+        TkxMainWindowTest::SetUp();
+        Session().CurrentUserNumber = 3;
+        Session().UserCanDesign = false;
         TkxDCFormStore store(conn.get());
         for (const char* id : {"TqzVE302", "TQZve100", "TqzGN014", "TqzVE"})
             ASSERT_TRUE(store.WriteDesign(QString::fromLatin1(id), QStringLiteral("Form"),
                                           QStringLiteral("diseño de ") + QString::fromLatin1(id), 1));
-        main = std::make_unique<TDesignsTestMainForm>();
-        main->resize(1000, 600);
-        main->show();
-        presenter = SetMessagePresenter([this](const TkxMessageRequest& r) {
-            asked << r.message;
-            return answer;
-        });
-    }
-    void TearDown() override
-    {
-        for (QMdiSubWindow* sub : main->MdiArea()->subWindowList()) sub->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        SetMessagePresenter(presenter);
-        main.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        SetMainConnection(nullptr);
-        conn.reset();
-        Session() = saved;
     }
     TqzGN099* Open()
     {
@@ -111,13 +77,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    TkxSession saved;
-    TkxTestDatabase db;
-    std::unique_ptr<TkxConnection> conn;
-    std::unique_ptr<TDesignsTestMainForm> main;
-    TkxMessagePresenter presenter;
-    QStringList asked;
-    int answer = mrYes;
 };
 
 TEST_F(DesignsStoreDbTest, ListsEveryDesignByClassAndShowsOneInItsOwnWindow)

@@ -2,10 +2,10 @@
 
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxMessages.h"
+#include "support/kxTestCertificate.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -13,20 +13,6 @@
 namespace {
 
 const QString kPassword = QStringLiteral("Cert-Clave 9");
-
-struct TRun {
-    int code = -1;
-    QString output;
-};
-
-TRun RunTool(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
-}
 
 QString WriteFile(const QString& path, const QByteArray& bytes)
 {
@@ -43,66 +29,27 @@ QByteArray ReadFile(const QString& path)
     return f.readAll();
 }
 
-// A small PDF of one page with a classic cross-reference table.
-QByteArray MinimalPdf()
-{
-    const QList<QByteArray> objects{
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>",
-        "<< /Length 35 >>\nstream\nBT /F1 12 Tf 20 100 Td (Hola) Tj ET\nendstream",
-    };
-    QByteArray pdf = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
-    QList<qsizetype> offsets;
-    for (int i = 0; i < objects.size(); ++i) {
-        offsets << pdf.size();
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype o : offsets) pdf += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
-}
-
-// A certificate made by openssl for the test: cert.pem and cert.p12 (with
-// kPassword), and legacy.p12 in the older format.
+// A certificate made by openssl for the test (support/kxTestCertificate.h).
 class SignerTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = new QTemporaryDir;
-        const QString d = s_dir->path();
-        s_ready = RunTool(QStringLiteral("openssl"),
-                      {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", d + "/key.pem", "-out",
-                       d + "/cert.pem", "-subj", "/CN=Empresa de Prueba", "-days", "365"})
-                          .code == 0 &&
-                  RunTool(QStringLiteral("openssl"), {"pkcs12", "-export", "-inkey", d + "/key.pem", "-in", d + "/cert.pem",
-                                                  "-out", d + "/cert.p12", "-passout", "pass:" + kPassword})
-                          .code == 0 &&
-                  RunTool(QStringLiteral("openssl"), {"pkcs12", "-export", "-legacy", "-inkey", d + "/key.pem", "-in",
-                                                  d + "/cert.pem", "-out", d + "/legacy.p12", "-passout",
-                                                  "pass:" + kPassword})
-                          .code == 0;
-    }
+    static void SetUpTestSuite() { s_cert = new TkxTestCertificate(kPassword); }
     static void TearDownTestSuite()
     {
-        delete s_dir;
-        s_dir = nullptr;
+        delete s_cert;
+        s_cert = nullptr;
     }
-    void SetUp() override { ASSERT_TRUE(s_ready) << "openssl could not make the test certificate"; }
+    void SetUp() override { ASSERT_TRUE(s_cert->Ready()) << "openssl could not make the test certificate"; }
 
     // A certificate of the test's key with the given dates (openssl's
     // "YYYYMMDDHHMMSSZ"), or valid for `days` from now, as name.p12.
     static bool MakeCertificate(const QString& name, const QString& start, const QString& end, int days = 0)
     {
-        const QString d = s_dir->path();
+        const QString d = s_cert->Folder();
         const QString pem = d + u'/' + name + QStringLiteral(".pem");
         if (days > 0) {
-            if (RunTool(QStringLiteral("openssl"), {"req", "-x509", "-key", d + "/key.pem", "-out", pem, "-subj",
+            if (KxRunTool(QStringLiteral("openssl"), {"req", "-x509", "-key", d + "/key.pem", "-out", pem, "-subj",
                                                     "/CN=Empresa de Prueba", "-days", QString::number(days)})
-                    .code != 0)
+                    .Code != 0)
                 return false;
         } else {
             const QString ca = d + u'/' + name + QStringLiteral("-ca");
@@ -114,31 +61,30 @@ protected:
                                               "/nuevos\nserial = " + ca + "/serie\ndefault_md = sha256\npolicy = p\n[p]\n"
                                               "commonName = supplied\n")
                                                  .toUtf8());
-            if (RunTool(QStringLiteral("openssl"), {"req", "-new", "-key", d + "/key.pem", "-out", ca + "/peticion.csr", "-subj",
+            if (KxRunTool(QStringLiteral("openssl"), {"req", "-new", "-key", d + "/key.pem", "-out", ca + "/peticion.csr", "-subj",
                                                     "/CN=Empresa de Prueba"})
-                        .code != 0 ||
-                RunTool(QStringLiteral("openssl"), {"ca", "-batch", "-config", config, "-selfsign", "-keyfile", d + "/key.pem",
+                        .Code != 0 ||
+                KxRunTool(QStringLiteral("openssl"), {"ca", "-batch", "-config", config, "-selfsign", "-keyfile", d + "/key.pem",
                                                     "-in", ca + "/peticion.csr", "-out", pem, "-startdate", start, "-enddate", end})
-                        .code != 0)
+                        .Code != 0)
                 return false;
         }
-        return RunTool(QStringLiteral("openssl"), {"pkcs12", "-export", "-inkey", d + "/key.pem", "-in", pem, "-out",
+        return KxRunTool(QStringLiteral("openssl"), {"pkcs12", "-export", "-inkey", d + "/key.pem", "-in", pem, "-out",
                                                    d + u'/' + name + QStringLiteral(".p12"), "-passout", "pass:" + kPassword})
-                   .code == 0;
+                   .Code == 0;
     }
 
-    static QString Cert(const char* name = "cert.p12") { return s_dir->filePath(QString::fromLatin1(name)); }
+    static QString Cert(const char* name = "cert.p12") { return s_cert->Folder() + u'/' + QString::fromLatin1(name); }
     QString Work(const char* name) const { return m_work.filePath(QString::fromLatin1(name)); }
 
-    static TRun VerifyXml(const QString& file)
+    static TkxToolRun VerifyXml(const QString& file)
     {
-        return RunTool(QStringLiteral("xmlsec1"), {"--verify", "--trusted-pem", Cert("cert.pem"), file});
+        return KxRunTool(QStringLiteral("xmlsec1"), {"--verify", "--trusted-pem", s_cert->Pem(), file});
     }
-    static TRun VerifyPdf(const QString& file) { return RunTool(QStringLiteral("pdfsig"), {file}); }
+    static TkxToolRun VerifyPdf(const QString& file) { return KxRunTool(QStringLiteral("pdfsig"), {file}); }
 
     QTemporaryDir m_work;
-    static inline QTemporaryDir* s_dir = nullptr;
-    static inline bool s_ready = false;
+    static inline TkxTestCertificate* s_cert = nullptr;
 };
 
 QString StopText(const std::function<void()>& f)
@@ -160,7 +106,7 @@ TEST_F(SignerTest, SettingsAreCheckedFirst)
     EXPECT_EQ(StopText([&] { s.SignXML(source, source); }),
               QStringLiteral("Para poder firmar digitalmente un documento debe indicar en los parametros de la empresa, "
                              "la ubicación del certificado"));
-    s.CertificateFile = Cert();
+    s.CertificateFile = s_cert->P12();
     EXPECT_EQ(StopText([&] { s.SignPDF(source, source); }),
               QStringLiteral("Para poder firmar digitalmente un documento debe indicar en los parametros de la empresa, "
                              "la contraseña del certificado"));
@@ -173,10 +119,10 @@ TEST_F(SignerTest, SettingsAreCheckedFirst)
 TEST_F(SignerTest, CanLoadCertificate)
 {
     TDigitalSigner s;
-    s.CertificateFile = Cert();
+    s.CertificateFile = s_cert->P12();
     s.CertificatePassword = kPassword;
     EXPECT_TRUE(s.CanLoadCertificate());
-    s.CertificateFile = Cert("legacy.p12");
+    s.CertificateFile = s_cert->LegacyP12();
     EXPECT_TRUE(s.CanLoadCertificate());
     s.CertificatePassword = QStringLiteral("otra");
     EXPECT_EQ(StopText([&] { s.CanLoadCertificate(); }), QStringLiteral("Digital Signer. Error Leyendo Certificado"));
@@ -190,58 +136,58 @@ TEST_F(SignerTest, XmlSignatureVerifiesWithXmlsec)
                                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Factura>\n  <Numero>7</Numero>\n"
                                      "  <Cliente>Pérez &amp; Hijos</Cliente>\n  <Importe>12.50</Importe>\n</Factura>\n");
     TDigitalSigner s;
-    s.CertificateFile = Cert();
+    s.CertificateFile = s_cert->P12();
     s.CertificatePassword = kPassword;
     s.SignXML(source, Work("factura.xsig"));
-    const TRun ok = VerifyXml(Work("factura.xsig"));
-    EXPECT_EQ(ok.code, 0) << ok.output.toStdString();
-    EXPECT_TRUE(ok.output.contains(QStringLiteral("OK"))) << ok.output.toStdString();
+    const TkxToolRun ok = VerifyXml(Work("factura.xsig"));
+    EXPECT_EQ(ok.Code, 0) << ok.Output.toStdString();
+    EXPECT_TRUE(ok.Output.contains(QStringLiteral("OK"))) << ok.Output.toStdString();
 
     // The same document with one value changed no longer verifies.
     QByteArray changed = ReadFile(Work("factura.xsig"));
     changed.replace("12.50", "92.50");
-    const TRun bad = VerifyXml(WriteFile(Work("cambiada.xsig"), changed));
-    EXPECT_NE(bad.code, 0) << bad.output.toStdString();
+    const TkxToolRun bad = VerifyXml(WriteFile(Work("cambiada.xsig"), changed));
+    EXPECT_NE(bad.Code, 0) << bad.Output.toStdString();
 }
 
 TEST_F(SignerTest, PdfSignatureVerifiesWithPdfsig)
 {
-    const QByteArray original = MinimalPdf();
+    const QByteArray original = KxMinimalPdf();
     const QString source = WriteFile(Work("doc.pdf"), original);
     TDigitalSigner s;
-    s.CertificateFile = Cert("legacy.p12");
+    s.CertificateFile = s_cert->LegacyP12();
     s.CertificatePassword = kPassword;
     s.SignPDF(source, Work("firmado.pdf"));
 
     const QByteArray signedPdf = ReadFile(Work("firmado.pdf"));
     EXPECT_TRUE(signedPdf.startsWith(original)); // an incremental update: the original bytes stay
-    const TRun ok = VerifyPdf(Work("firmado.pdf"));
-    EXPECT_TRUE(ok.output.contains(QStringLiteral("Signature Validation: Signature is Valid."))) << ok.output.toStdString();
-    EXPECT_TRUE(ok.output.contains(QStringLiteral("Empresa de Prueba"))) << ok.output.toStdString();
-    EXPECT_TRUE(ok.output.contains(QStringLiteral("Total document signed"))) << ok.output.toStdString();
+    const TkxToolRun ok = VerifyPdf(Work("firmado.pdf"));
+    EXPECT_TRUE(ok.Output.contains(QStringLiteral("Signature Validation: Signature is Valid."))) << ok.Output.toStdString();
+    EXPECT_TRUE(ok.Output.contains(QStringLiteral("Empresa de Prueba"))) << ok.Output.toStdString();
+    EXPECT_TRUE(ok.Output.contains(QStringLiteral("Total document signed"))) << ok.Output.toStdString();
 
     QByteArray changed = signedPdf;
     changed.replace("(Hola)", "(Adis)");
-    const TRun bad = VerifyPdf(WriteFile(Work("cambiado.pdf"), changed));
-    EXPECT_TRUE(bad.output.contains(QStringLiteral("Signature Validation: Digest Mismatch."))) << bad.output.toStdString();
+    const TkxToolRun bad = VerifyPdf(WriteFile(Work("cambiado.pdf"), changed));
+    EXPECT_TRUE(bad.Output.contains(QStringLiteral("Signature Validation: Digest Mismatch."))) << bad.Output.toStdString();
 }
 
 TEST_F(SignerTest, PdfSignedInPlace)
 {
-    const QString file = WriteFile(Work("mismo.pdf"), MinimalPdf());
+    const QString file = WriteFile(Work("mismo.pdf"), KxMinimalPdf());
     TDigitalSigner s;
-    s.CertificateFile = Cert();
+    s.CertificateFile = s_cert->P12();
     s.CertificatePassword = kPassword;
     s.SignPDF(file, file);
-    const TRun ok = VerifyPdf(file);
-    EXPECT_TRUE(ok.output.contains(QStringLiteral("Signature is Valid."))) << ok.output.toStdString();
+    const TkxToolRun ok = VerifyPdf(file);
+    EXPECT_TRUE(ok.Output.contains(QStringLiteral("Signature is Valid."))) << ok.Output.toStdString();
 }
 
 TEST_F(SignerTest, FailuresStopWithTheFileAndTheReasonButNotThePassword)
 {
-    const QString source = WriteFile(Work("doc.pdf"), MinimalPdf());
+    const QString source = WriteFile(Work("doc.pdf"), KxMinimalPdf());
     TDigitalSigner s;
-    s.CertificateFile = Cert();
+    s.CertificateFile = s_cert->P12();
     s.CertificatePassword = QStringLiteral("Secreta-Equivocada");
     const QString prefix = QStringLiteral("Digital Signer. Error al intentar firmar digitalmente el archivo: ") + source +
                            QStringLiteral("\r\n\r\nDetalles: ");
@@ -266,7 +212,7 @@ TEST_F(SignerTest, FailuresStopWithTheFileAndTheReasonButNotThePassword)
 
 TEST_F(SignerTest, PdfFilesThatCannotBeSignedAreLeftAsTheyWere)
 {
-    const QByteArray good = MinimalPdf();
+    const QByteArray good = KxMinimalPdf();
     QByteArray encrypted = good;
     encrypted.replace("/Root 1 0 R >>", "/Root 1 0 R /Encrypt 9 0 R >>");
     QByteArray withForm = good;
@@ -286,7 +232,7 @@ TEST_F(SignerTest, PdfFilesThatCannotBeSignedAreLeftAsTheyWere)
         {"desplazamiento", badOffset}, {"anidado", deep},     {"sin-cerrar", unclosed},   {"cortado", good.left(40)},
     };
     TDigitalSigner s;
-    s.CertificateFile = Cert();
+    s.CertificateFile = s_cert->P12();
     s.CertificatePassword = kPassword;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -335,9 +281,9 @@ TEST_F(SignerTest, CertificatesOutsideTheirDatesAreRefusedNamingThem)
         const QString xml = WriteFile(Work("f.xml"), "<Factura><Numero>7</Numero></Factura>");
         EXPECT_TRUE(StopText([&] { s.SignXML(xml, Work("f.xsig")); }).endsWith(QStringLiteral("Detalles: ") + c.refusal));
         EXPECT_FALSE(QFile::exists(Work("f.xsig")));
-        const QString pdf = WriteFile(Work("f.pdf"), MinimalPdf());
+        const QString pdf = WriteFile(Work("f.pdf"), KxMinimalPdf());
         EXPECT_TRUE(StopText([&] { s.SignPDF(pdf, pdf); }).endsWith(QStringLiteral("Detalles: ") + c.refusal));
-        EXPECT_EQ(ReadFile(pdf), MinimalPdf());
+        EXPECT_EQ(ReadFile(pdf), KxMinimalPdf());
     }
     EXPECT_EQ(warnings, QStringList());
 
@@ -350,9 +296,9 @@ TEST_F(SignerTest, CertificatesOutsideTheirDatesAreRefusedNamingThem)
     EXPECT_TRUE(warnings[0].endsWith(QStringLiteral(", dentro de 9 días: renuévelo antes de esa fecha.")) ||
                 warnings[0].endsWith(QStringLiteral(", dentro de 10 días: renuévelo antes de esa fecha.")))
         << warnings[0].toStdString();
-    const QString pdf = WriteFile(Work("g.pdf"), MinimalPdf());
+    const QString pdf = WriteFile(Work("g.pdf"), KxMinimalPdf());
     soon.SignPDF(pdf, pdf);
-    EXPECT_TRUE(VerifyPdf(pdf).output.contains(QStringLiteral("Signature Validation: Signature is Valid.")));
+    EXPECT_TRUE(VerifyPdf(pdf).Output.contains(QStringLiteral("Signature Validation: Signature is Valid.")));
 
     // A certificate with a year to go: no warning.
     warnings.clear();

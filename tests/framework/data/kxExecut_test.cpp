@@ -3,6 +3,7 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxSecretBox.h"
+#include "support/kxTestMail.h"
 #include "support/kxTestSecrets.h"
 
 #include <QDir>
@@ -414,40 +415,6 @@ TEST_F(DesktopMailTest, AnAddressThatLooksLikeAnOptionIsRefused)
 
 namespace {
 
-// The local SMTP server of a test (tests/support/tools/smtp_sink.py).
-class SmtpSink {
-public:
-    explicit SmtpSink(const QStringList& credentials = {})
-    {
-        m_process.setProgram(QStringLiteral(KX_SYSTEM_PYTHON));
-        m_process.setArguments(QStringList{QStringLiteral(KX_SMTP_SINK), m_dir.path()} + credentials);
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.start();
-        if (m_process.waitForReadyRead(15000)) port = m_process.readLine().trimmed().toInt();
-    }
-    ~SmtpSink()
-    {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(5000)) m_process.kill();
-        m_process.waitForFinished(-1);
-    }
-    QList<QJsonObject> Messages() const
-    {
-        QList<QJsonObject> list;
-        for (int n = 1;; ++n) {
-            QFile f(m_dir.filePath(QString::number(n) + QStringLiteral(".json")));
-            if (!f.open(QIODevice::ReadOnly)) break;
-            list << QJsonDocument::fromJson(f.readAll()).object();
-        }
-        return list;
-    }
-    int port = 0;
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_process;
-};
-
 QStringList Strings(const QJsonValue& v)
 {
     QStringList list;
@@ -457,41 +424,18 @@ QStringList Strings(const QJsonValue& v)
 
 class SmtpTest : public ExecutTest {
 protected:
-    void SetUp() override
-    {
-        ExecutTest::SetUp();
-        m_saved = SmtpSettings();
-        m_savedReview = MailReviewHook();
-        MailReviewHook() = nullptr;
-    }
-    void TearDown() override
-    {
-        SmtpSettings() = m_saved;
-        MailReviewHook() = m_savedReview;
-        ExecutTest::TearDown();
-    }
-    void UseSink(const SmtpSink& sink)
-    {
-        TkxSmtpSettings s;
-        s.Server = QStringLiteral("127.0.0.1");
-        s.Port = sink.port;
-        s.Security = TkxSmtpSettings::TSecurity::None;
-        s.Sender = QStringLiteral("facturas@empresa.es");
-        s.TimeoutSeconds = 20;
-        SmtpSettings() = s;
-    }
+    void UseSink(const TkxSmtpSink& sink) { SmtpSettings() = sink.Settings(QStringLiteral("facturas@empresa.es")); }
 
 private:
-    TkxSmtpSettings m_saved;
-    std::function<bool(TkxMailMessage&)> m_savedReview;
+    TkxMailSettingsScope m_mail;
 };
 
 } // namespace
 
 TEST_F(SmtpTest, SendsRecipientsSubjectAndAttachment)
 {
-    SmtpSink sink;
-    ASSERT_GT(sink.port, 0);
+    TkxSmtpSink sink;
+    ASSERT_GT(sink.Port(), 0);
     UseSink(sink);
     QByteArray bytes;
     for (int i = 0; i < 3000; ++i) bytes += char(i * 7);
@@ -518,8 +462,8 @@ TEST_F(SmtpTest, SendsRecipientsSubjectAndAttachment)
 TEST_F(SmtpTest, AccentedSubjectAndLogin)
 {
     const TkxTestSecretStore store;
-    SmtpSink sink({QStringLiteral("ventas"), QStringLiteral("cl@ve secreta")});
-    ASSERT_GT(sink.port, 0);
+    TkxSmtpSink sink({QStringLiteral("ventas"), QStringLiteral("cl@ve secreta")});
+    ASSERT_GT(sink.Port(), 0);
     UseSink(sink);
     SmtpSettings().User = QStringLiteral("ventas");
     SmtpSettings().SealedPassword = SealSecret(QStringLiteral("cl@ve secreta"));
@@ -535,8 +479,8 @@ TEST_F(SmtpTest, AccentedSubjectAndLogin)
 TEST_F(SmtpTest, WrongPasswordFailsWithoutShowingIt)
 {
     const TkxTestSecretStore store;
-    SmtpSink sink({QStringLiteral("ventas"), QStringLiteral("buena")});
-    ASSERT_GT(sink.port, 0);
+    TkxSmtpSink sink({QStringLiteral("ventas"), QStringLiteral("buena")});
+    ASSERT_GT(sink.Port(), 0);
     UseSink(sink);
     SmtpSettings().User = QStringLiteral("ventas");
     SmtpSettings().SealedPassword = SealSecret(QStringLiteral("Mala-Clave-123"));
@@ -556,8 +500,8 @@ TEST_F(SmtpTest, WrongPasswordFailsWithoutShowingIt)
 
 TEST_F(SmtpTest, TheReviewMayChangeOrStopTheMessage)
 {
-    SmtpSink sink;
-    ASSERT_GT(sink.port, 0);
+    TkxSmtpSink sink;
+    ASSERT_GT(sink.Port(), 0);
     UseSink(sink);
     int reviews = 0;
     MailReviewHook() = [&](TkxMailMessage& m) {
@@ -576,8 +520,8 @@ TEST_F(SmtpTest, TheReviewMayChangeOrStopTheMessage)
 
 TEST_F(SmtpTest, RefusedBeforeConnecting)
 {
-    SmtpSink sink;
-    ASSERT_GT(sink.port, 0);
+    TkxSmtpSink sink;
+    ASSERT_GT(sink.Port(), 0);
     UseSink(sink);
     const struct {
         const char *to, *cc, *detail;

@@ -8,12 +8,12 @@
 #include "framework/data/kxSession.h"
 #include "framework/reports/kxReportsSchema.h"
 #include "support/kxTestConnection.h"
+#include "support/kxTestMail.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -164,57 +164,12 @@ TEST(DefaultEmailTextsTable, KindsAreComparedExactly)
 
 // ------------------------------------------------------------ by SMTP
 
-namespace {
-
-// The local SMTP server of a test (tests/support/tools/smtp_sink.py).
-class SmtpSink {
-public:
-    SmtpSink()
-    {
-        m_process.setProgram(QStringLiteral(KX_SYSTEM_PYTHON));
-        m_process.setArguments({QStringLiteral(KX_SMTP_SINK), m_dir.path()});
-        m_process.start();
-        if (m_process.waitForReadyRead(15000)) port = m_process.readLine().trimmed().toInt();
-    }
-    ~SmtpSink()
-    {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(5000)) m_process.kill();
-        m_process.waitForFinished(-1);
-    }
-    QList<QJsonObject> Messages() const
-    {
-        QList<QJsonObject> list;
-        for (int n = 1;; ++n) {
-            QFile f(m_dir.filePath(QString::number(n) + QStringLiteral(".json")));
-            if (!f.open(QIODevice::ReadOnly)) break;
-            list << QJsonDocument::fromJson(f.readAll()).object();
-        }
-        return list;
-    }
-    int port = 0;
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_process;
-};
-
-} // namespace
-
 TEST_F(EmailTexts, DocumentMailReachesTheServerWithItsPdf)
 {
-    SmtpSink sink;
-    ASSERT_GT(sink.port, 0);
-    const TkxSmtpSettings savedSmtp = SmtpSettings();
-    const auto savedReview = MailReviewHook();
-    MailReviewHook() = nullptr;
-    TkxSmtpSettings s;
-    s.Server = QStringLiteral("127.0.0.1");
-    s.Port = sink.port;
-    s.Security = TkxSmtpSettings::TSecurity::None;
-    s.Sender = QStringLiteral("facturas@empresa.es");
-    s.TimeoutSeconds = 20;
-    SmtpSettings() = s;
+    TkxSmtpSink sink;
+    ASSERT_GT(sink.Port(), 0);
+    const TkxMailSettingsScope mail;
+    SmtpSettings() = sink.Settings(QStringLiteral("facturas@empresa.es"));
     Session().UserUsesOutlook = 1;
 
     QTemporaryDir dir;
@@ -227,8 +182,6 @@ TEST_F(EmailTexts, DocumentMailReachesTheServerWithItsPdf)
     }
     SendDocumentEmail(conn.get(), QStringLiteral("FacturaV"), QStringLiteral("Factura"), QStringLiteral("ana@cliente.es"),
                       pdf, QString(), QStringLiteral("F-3"));
-    SmtpSettings() = savedSmtp;
-    MailReviewHook() = savedReview;
 
     const QList<QJsonObject> received = sink.Messages();
     ASSERT_EQ(received.size(), 1);

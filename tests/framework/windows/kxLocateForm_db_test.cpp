@@ -12,7 +12,7 @@
 #include "framework/windows/kxDBSeaF.h"
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxGrids.h"
-#include "kxModuleWindowFixture.h"
+#include "support/ui/kxTestMainWindow.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -98,7 +98,7 @@ QStringList Codes(TDataSet* ds)
     return codes;
 }
 
-class LocateWindowDbTest : public ModuleWindowDbTest {
+class LocateWindowDbTest : public TkxMainWindowTest {
 protected:
     QList<TkxTableDecl> TestTables() const override { return {LocateTable()}; }
     void RegisterWindows() override
@@ -108,7 +108,7 @@ protected:
     }
     void SetUp() override
     {
-        ModuleWindowDbTest::SetUp();
+        TkxMainWindowTest::SetUp();
         g_accepted = 0;
         const char* names[] = {"Ana", "Andrés", "Antonio", "Blas", "Bruno"};
         int code = 1;

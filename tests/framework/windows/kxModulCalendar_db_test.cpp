@@ -14,6 +14,7 @@
 #include "framework/windows/kxWindowsLibrary.h"
 #include "support/kxTestConnection.h"
 #include "support/kxTestDb.h"
+#include "support/ui/kxTestMainWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,61 +48,16 @@ public:
     void MonthChanged() override { ++monthChanges; }
 };
 
-class TTestMainForm : public TkxMainForm {
-public:
-    TTestMainForm() { AutoStart = false; }
-
+class CalendarWindowDbTest : public TkxMainWindowTest {
 protected:
-    void CheckDatabaseVersion() override {}
-    void AfterLogin() override {}
-    void LoadSecurityPolicy() override {}
-};
-
-class CalendarWindowDbTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        saved = Session();
-        Session().CurrentCompany = 1;
-        Session().CurrentUserNumber = 5;
-        Session().CurrentUserGroup = QStringLiteral("ADMIN");
-        Session().UserLoggedIn = true;
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        SetMainConnection(conn.get());
-        RegisterLibraries({&FrameworkWindowsLibrary()});
-        RegisterModuleClass<TqzTSTCAL>(QStringLiteral("TqzTSTCAL"));
-        main = std::make_unique<TTestMainForm>();
-        main->resize(900, 620);
-        main->show();
-    }
-    void TearDown() override
-    {
-        for (QMdiSubWindow* sub : main->MdiArea()->subWindowList()) sub->close();
-        FlushDeletes();
-        main.reset();
-        FlushDeletes();
-        SetMainConnection(nullptr);
-        conn.reset();
-        Session() = saved;
-    }
-    static void FlushDeletes()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
+    CalendarWindowDbTest() { MainWindowSize = QSize(900, 620); }
+    void RegisterWindows() override { RegisterModuleClass<TqzTSTCAL>(QStringLiteral("TqzTSTCAL")); }
     TqzTSTCAL* Open()
     {
         auto* w = dynamic_cast<TqzTSTCAL*>(OpenModule(QStringLiteral("TqzTSTCAL")));
         QApplication::processEvents();
         return w;
     }
-    QString Backend() const { return db.Backend() == TkxBackend::SQLite ? QStringLiteral("sqlite") : QStringLiteral("postgresql"); }
-
-    TkxSession saved;
-    TkxTestDatabase db;
-    std::unique_ptr<TkxConnection> conn;
-    std::unique_ptr<TTestMainForm> main;
 };
 
 const char* const kMonths[] = {"Enero", "Febrero", "Marzo",      "Abril",   "Mayo",      "Junio",

@@ -31,6 +31,7 @@
 #include "support/kxTestConnection.h"
 #include "support/kxTestDb.h"
 #include "support/kxTestTables.h"
+#include "support/ui/kxTestMainWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -157,16 +158,6 @@ public:
     }
 };
 
-class TTestMainForm : public TkxMainForm {
-public:
-    TTestMainForm() { AutoStart = false; }
-
-protected:
-    void CheckDatabaseVersion() override {}
-    void AfterLogin() override {}
-    void LoadSecurityPolicy() override {}
-};
-
 QStringList Codes(TDataSet* ds)
 {
     QStringList codes;
@@ -175,19 +166,17 @@ QStringList Codes(TDataSet* ds)
     return codes;
 }
 
-class FindWindowDbTest : public ::testing::Test {
+class FindWindowDbTest : public TkxMainWindowTest {
 protected:
+    QList<TkxTableDecl> TestTables() const override { return {BuscarTable()}; }
+    void RegisterWindows() override
+    {
+        RegisterModuleClass<TqzTSTFIND>(QStringLiteral("TqzTSTFIND"));
+        RegisterModuleClass<TqzTSTQRY>(QStringLiteral("TqzTSTQRY"));
+    }
     void SetUp() override
     {
-        saved = Session();
-        Session().CurrentCompany = 1;
-        Session().CurrentUserNumber = 5;
-        Session().CurrentUserGroup = QStringLiteral("ADMIN");
-        Session().UserLoggedIn = true;
-        Session().UserCanDesign = true;
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, {BuscarTable()});
+        TkxMainWindowTest::SetUp();
         const char* rows[][3] = {{"1", "Ana", "Madrid"},   {"2", "Andrés", "Teruel"}, {"3", "Blas", "Vigo"},
                                  {"4", "50% dto", "Madrid"}, {"5", "50 dto", "Vigo"},  {"6", "a_b", "Teruel"},
                                  {"7", "axb", "Madrid"}};
@@ -200,47 +189,6 @@ protected:
             ins.ParamByName(QStringLiteral("p")).SetValue(QString::fromUtf8(r[2]));
             ins.ExecSQL();
         }
-        SetMainConnection(conn.get());
-        RegisterLibraries({&FrameworkWindowsLibrary()});
-        RegisterModuleClass<TqzTSTFIND>(QStringLiteral("TqzTSTFIND"));
-        RegisterModuleClass<TqzTSTQRY>(QStringLiteral("TqzTSTQRY"));
-        main = std::make_unique<TTestMainForm>();
-        main->resize(1000, 640);
-        main->show();
-        SetMessagePresenter([this](const TkxMessageRequest& r) {
-            asked << r.message;
-            return mrYes;
-        });
-    }
-    void TearDown() override
-    {
-        for (QMdiSubWindow* sub : main->MdiArea()->subWindowList()) sub->close();
-        FlushDeletes();
-        SetMessagePresenter({});
-        main.reset();
-        FlushDeletes();
-        SetMainConnection(nullptr);
-        conn.reset();
-        Session() = saved;
-    }
-    static void FlushDeletes()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-    template <typename W>
-    W* Open(const QString& name)
-    {
-        auto* w = dynamic_cast<W*>(OpenModule(name));
-        QApplication::processEvents();
-        return w;
-    }
-    QString Backend() const { return db.Backend() == TkxBackend::SQLite ? QStringLiteral("sqlite") : QStringLiteral("postgresql"); }
-    void Screenshot(const QString& name)
-    {
-        QApplication::processEvents();
-        const QString file = KxScreenshotPath(name + u'_' + Backend() + QStringLiteral(".png"));
-        ASSERT_TRUE(main->grab().save(file, "PNG"));
     }
     // The rows a bare query maker gives for the two filter texts.
     QStringList MakerRows(const QString& nombre, const QString& ciudad)
@@ -259,12 +207,6 @@ protected:
         delete dc;
         return codes;
     }
-
-    TkxSession saved;
-    TkxTestDatabase db;
-    std::unique_ptr<TkxConnection> conn;
-    std::unique_ptr<TTestMainForm> main;
-    QStringList asked;
 };
 
 struct FilterCase {

@@ -22,6 +22,7 @@
 #include "support/kxTestConnection.h"
 #include "support/kxTestDb.h"
 #include "support/kxTestTables.h"
+#include "support/ui/kxTestMainWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -86,60 +87,19 @@ public:
     void MainDataChange() override { ++mainChanges; }
 };
 
-class TTestMainForm : public TkxMainForm {
-public:
-    TTestMainForm() { AutoStart = false; }
-
+class GridWindowDbTest : public TkxMainWindowTest {
 protected:
-    void CheckDatabaseVersion() override {}
-    void AfterLogin() override {}
-    void LoadSecurityPolicy() override {}
-};
-
-class GridWindowDbTest : public ::testing::Test {
-protected:
+    QList<TkxTableDecl> TestTables() const override { return {RejillaTable()}; }
+    void RegisterWindows() override { RegisterModuleClass<TqzTSTGRID>(QStringLiteral("TqzTSTGRID")); }
     void SetUp() override
     {
-        saved = Session();
-        Session().CurrentCompany = 1;
-        Session().CurrentUserNumber = 5;
-        Session().CurrentUserGroup = QStringLiteral("ADMIN");
-        Session().UserLoggedIn = true;
-        Session().UserCanDelete = true;
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, {RejillaTable()});
+        answer = mrOk;
+        TkxMainWindowTest::SetUp();
+        Session().UserCanDesign = false;
         const char* rows[][3] = {{"1", "Ana", "Madrid"}, {"2", "Blas", "Teruel"}, {"3", "Carmen", "Vigo"}};
         for (const auto& r : rows)
             conn->ExecuteDirect(QStringLiteral("INSERT INTO PruebaRejilla (Empresa, Codigo, Nombre, Ciudad) VALUES (1, %1, '%2', '%3')")
                                     .arg(QString::fromLatin1(r[0]), QString::fromLatin1(r[1]), QString::fromLatin1(r[2])));
-        SetMainConnection(conn.get());
-        RegisterLibraries({&FrameworkWindowsLibrary()});
-        RegisterModuleClass<TqzTSTGRID>(QStringLiteral("TqzTSTGRID"));
-        main = std::make_unique<TTestMainForm>();
-        main->resize(1000, 640);
-        main->show();
-        SetMessagePresenter([this](const TkxMessageRequest& r) {
-            asked << r.message;
-            return answers.isEmpty() ? mrOk : answers.takeFirst();
-        });
-    }
-    void TearDown() override
-    {
-        answers = QList<int>(20, mrNo);
-        for (QMdiSubWindow* sub : main->MdiArea()->subWindowList()) sub->close();
-        FlushDeletes();
-        SetMessagePresenter({});
-        main.reset();
-        FlushDeletes();
-        SetMainConnection(nullptr);
-        conn.reset();
-        Session() = saved;
-    }
-    static void FlushDeletes()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
     }
     // The main window's "open by class name": the class typed in its dialog.
     TqzTSTGRID* OpenFromMainWindow()
@@ -154,16 +114,7 @@ protected:
         QMdiSubWindow* sub = main->MdiArea()->activeSubWindow();
         return sub ? dynamic_cast<TqzTSTGRID*>(sub->widget()) : nullptr;
     }
-    QStringList Column(const QString& sql)
-    {
-        TkxQuery q;
-        q.SetConnection(conn.get());
-        q.SetSQLText(sql);
-        q.Open();
-        QStringList out;
-        for (q.First(); !q.Eof(); q.Next()) out << q.Fields()[0]->AsString();
-        return out;
-    }
+    QStringList Column(const QString& sql) { return Rows(sql); }
     static QStringList Layout(TkxDBGrid* grid)
     {
         QStringList l;
@@ -177,12 +128,6 @@ protected:
         return vars.ReadMemo(QStringLiteral("Grid"), QString());
     }
 
-    TkxSession saved;
-    TkxTestDatabase db;
-    std::unique_ptr<TkxConnection> conn;
-    std::unique_ptr<TTestMainForm> main;
-    QStringList asked;
-    QList<int> answers;
 };
 
 TEST_F(GridWindowDbTest, OpensFromTheMainWindowAddsEditsPostsAndDeletes)

@@ -10,7 +10,7 @@
 #include "framework/data/kxMemData.h"
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxGrids.h"
-#include "kxModuleWindowFixture.h"
+#include "support/ui/kxTestMainWindow.h"
 
 #include <QPushButton>
 #include <QSplitter>
@@ -42,7 +42,7 @@ public:
     void OpenItem() override { opened << Table()->FieldByName(QStringLiteral("Codigo"))->AsInteger(); }
 };
 
-class NavigateWindowDbTest : public ModuleWindowDbTest {
+class NavigateWindowDbTest : public TkxMainWindowTest {
 protected:
     void RegisterWindows() override { RegisterModuleClass<TqzTSTNAV>(QStringLiteral("TqzTSTNAV")); }
     TqzTSTNAV* OpenNav() { return Open<TqzTSTNAV>(QStringLiteral("TqzTSTNAV")); }

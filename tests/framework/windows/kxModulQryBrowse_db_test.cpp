@@ -14,7 +14,7 @@
 #include "framework/windows/kxDBSeaF.h"
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxGrids.h"
-#include "kxModuleWindowFixture.h"
+#include "support/ui/kxTestMainWindow.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -79,13 +79,13 @@ QStringList Codes(TDataSet* ds)
     return codes;
 }
 
-class QueryBrowseDbTest : public ModuleWindowDbTest {
+class QueryBrowseDbTest : public TkxMainWindowTest {
 protected:
     QList<TkxTableDecl> TestTables() const override { return {TarifaTable()}; }
     void RegisterWindows() override { RegisterModuleClass<TqzTSTBRW>(QStringLiteral("TqzTSTBRW")); }
     void SetUp() override
     {
-        ModuleWindowDbTest::SetUp();
+        TkxMainWindowTest::SetUp();
         const char* rows[][3] = {{"1", "Mesa", "10"}, {"2", "Mesilla", "20"}, {"3", "Silla", "5"}, {"4", "O'Brien", "7"}};
         for (const auto& r : rows)
             Exec(QStringLiteral("INSERT INTO PruebaTarifa (Empresa, Codigo, Nombre, Precio) VALUES (1, %1, '%2', %3)")

@@ -24,6 +24,7 @@
 #include "support/kxTestConnection.h"
 #include "support/kxTestDb.h"
 #include "support/kxTestTables.h"
+#include "support/ui/kxTestMainWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -142,57 +143,15 @@ public:
     }
 };
 
-class TTestMainForm : public TkxMainForm {
-public:
-    TTestMainForm() { AutoStart = false; }
-
+class SelectionWizardDbTest : public TkxMainWindowTest {
 protected:
-    void CheckDatabaseVersion() override {}
-    void AfterLogin() override {}
-    void LoadSecurityPolicy() override {}
-};
-
-class SelectionWizardDbTest : public ::testing::Test {
-protected:
+    QList<TkxTableDecl> TestTables() const override { return {SeleccionTable()}; }
+    void RegisterWindows() override { RegisterModuleClass<TqzTSTSEL>(QStringLiteral("TqzTSTSEL")); }
     void SetUp() override
     {
-        saved = Session();
-        Session().CurrentCompany = 1;
-        Session().CurrentUserNumber = 5;
-        Session().CurrentUserGroup = QStringLiteral("ADMIN");
-        Session().UserLoggedIn = true;
-        Session().UserCanDesign = true;
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, {SeleccionTable()});
+        TkxMainWindowTest::SetUp();
         conn->ExecuteDirect(QStringLiteral("CREATE TABLE PruebaProcesados (Codigo %1 NOT NULL PRIMARY KEY, Importe %2)")
                                 .arg(conn->Dialect().ColumnType(T::Integer), conn->Dialect().ColumnType(T::BCD)));
-        SetMainConnection(conn.get());
-        RegisterLibraries({&FrameworkWindowsLibrary()});
-        RegisterModuleClass<TqzTSTSEL>(QStringLiteral("TqzTSTSEL"));
-        main = std::make_unique<TTestMainForm>();
-        main->resize(1000, 640);
-        main->show();
-        SetMessagePresenter([this](const TkxMessageRequest& r) {
-            asked << r.message;
-            return mrYes;
-        });
-    }
-    void TearDown() override
-    {
-        for (QMdiSubWindow* sub : main->MdiArea()->subWindowList()) sub->close();
-        FlushDeletes();
-        SetMessagePresenter({});
-        main.reset();
-        FlushDeletes();
-        SetMainConnection(nullptr);
-        conn.reset();
-        Session() = saved;
-    }
-    static void FlushDeletes()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
     }
     void Insert(const QList<std::tuple<int, QString, QString>>& rows)
     {
@@ -212,13 +171,6 @@ protected:
         if (w) w->db = &db;
         QApplication::processEvents();
         return w;
-    }
-    QString Backend() const { return db.Backend() == TkxBackend::SQLite ? QStringLiteral("sqlite") : QStringLiteral("postgresql"); }
-    void Screenshot(const QString& name)
-    {
-        QApplication::processEvents();
-        const QString file = KxScreenshotPath(name + u'_' + Backend() + QStringLiteral(".png"));
-        ASSERT_TRUE(main->grab().save(file, "PNG"));
     }
     QVariant Scalar(const QString& sql)
     {
@@ -248,12 +200,6 @@ protected:
             if (w->gridQuery->Columns()[i]->FieldName().isEmpty()) ++n;
         return n;
     }
-
-    TkxSession saved;
-    TkxTestDatabase db;
-    std::unique_ptr<TkxConnection> conn;
-    std::unique_ptr<TTestMainForm> main;
-    QStringList asked;
 };
 
 TEST_F(SelectionWizardDbTest, TicksKeepARunningTotalAndTodoTicksEveryRow)

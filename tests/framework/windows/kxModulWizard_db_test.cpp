@@ -21,6 +21,7 @@
 #include "framework/windows/kxWindowsLibrary.h"
 #include "support/kxTestConnection.h"
 #include "support/kxTestDb.h"
+#include "support/ui/kxTestMainWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -86,37 +87,14 @@ public:
     void GridActivate() override { ++activated; }
 };
 
-class TTestMainForm : public TkxMainForm {
-public:
-    TTestMainForm() { AutoStart = false; }
-
+class WizardWindowDbTest : public TkxMainWindowTest {
 protected:
-    void CheckDatabaseVersion() override {}
-    void AfterLogin() override {}
-    void LoadSecurityPolicy() override {}
-};
-
-class WizardWindowDbTest : public ::testing::Test {
-protected:
+    WizardWindowDbTest() { MainWindowSize = QSize(900, 560); }
+    void RegisterWindows() override { RegisterModuleClass<TqzTSTWIZ>(QStringLiteral("TqzTSTWIZ")); }
     void SetUp() override
     {
-        saved = Session();
-        Session().CurrentCompany = 1;
-        Session().CurrentUserNumber = 5;
-        Session().CurrentUserGroup = QStringLiteral("ADMIN");
-        Session().UserLoggedIn = true;
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        SetMainConnection(conn.get());
-        RegisterLibraries({&FrameworkWindowsLibrary()});
-        RegisterModuleClass<TqzTSTWIZ>(QStringLiteral("TqzTSTWIZ"));
-        main = std::make_unique<TTestMainForm>();
-        main->resize(900, 560);
-        main->show();
-        SetMessagePresenter([this](const TkxMessageRequest& r) {
-            asked << r.message;
-            return mrOk;
-        });
+        answer = mrOk;
+        TkxMainWindowTest::SetUp();
         savedPresenter = IncidencesPresenter();
         IncidencesPresenter() = [this](const TkxIncidenceCollection& list, const QString& caption) {
             shownCaption = caption;
@@ -125,20 +103,8 @@ protected:
     }
     void TearDown() override
     {
-        for (QMdiSubWindow* sub : main->MdiArea()->subWindowList()) sub->close();
-        FlushDeletes();
+        TkxMainWindowTest::TearDown();
         IncidencesPresenter() = savedPresenter;
-        SetMessagePresenter({});
-        main.reset();
-        FlushDeletes();
-        SetMainConnection(nullptr);
-        conn.reset();
-        Session() = saved;
-    }
-    static void FlushDeletes()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
     }
     TqzTSTWIZ* Open()
     {
@@ -150,14 +116,8 @@ protected:
     {
         return w->Sheet->NodeByName(QString::fromLatin1(name));
     }
-    QString Backend() const { return db.Backend() == TkxBackend::SQLite ? QStringLiteral("sqlite") : QStringLiteral("postgresql"); }
 
-    TkxSession saved;
-    TkxTestDatabase db;
-    std::unique_ptr<TkxConnection> conn;
-    std::unique_ptr<TTestMainForm> main;
     TkxIncidencesPresenter savedPresenter;
-    QStringList asked;
     QStringList shown;
     QString shownCaption;
 };

@@ -11,24 +11,17 @@
 #include "products/productsSchema.h"
 
 #include "framework/data/kxDB.h"
-#include "framework/data/kxLibrary.h"
-#include "framework/data/kxMessages.h"
-#include "framework/data/kxSchema.h"
-#include "framework/data/kxSession.h"
-#include "framework/windows/kxMainFrm.h"
 #include "framework/windows/kxGrids.h"
 #include "framework/windows/kxModulGrid.h"
 #include "framework/windows/kxModuls.h"
 #include "framework/windows/kxWindowsLibrary.h"
 #include "support/kxTestConnection.h"
+#include "support/ui/kxTestMainWindow.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 // The field names of a grid's columns, in order.
 template <class Grid>
@@ -39,69 +32,30 @@ QStringList GridColumns(Grid* grid)
     return l;
 }
 
-class TMastersTestMainForm : public TkxMainForm {
-public:
-    TMastersTestMainForm() { AutoStart = false; }
-
+class MastersWindows : public TkxMainWindowTest {
 protected:
-    void CheckDatabaseVersion() override {}
-    void AfterLogin() override {}
-    void LoadSecurityPolicy() override {}
-};
-
-class MastersWindows : public ::testing::Test {
-protected:
+    MastersWindows()
+    {
+        MainWindowSize = QSize(1100, 600);
+        answer = mrNo;
+    }
+    QList<TkxTableDecl> TestTables() const override { return masters::MastersTables() + products::ProductsTables(); }
+    TkxLibraryList Libraries() const override
+    {
+        return {&FrameworkWindowsLibrary(), &masters::Library(), &products::Library(), &masters::UiLibrary()};
+    }
     void SetUp() override
     {
-        qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
-        saved = Session();
         savedRegistro = masters::RegistroEmpresaActiva();
-        Session().CurrentCompany = 1;
-        Session().CurrentUserNumber = 5;
-        Session().CurrentUserGroup = QStringLiteral("ADMIN");
-        Session().UserLoggedIn = true;
-        Session().UserCanDelete = true;
-        Session().AuditDataChanges = false;
         masters::RegistroEmpresaActiva().ContableSubcuentasLong = 8;
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, masters::MastersTables());
-        CreateTables(*conn, products::ProductsTables());
-        SetMainConnection(conn.get());
-        RegisterLibraries({&FrameworkWindowsLibrary(), &masters::Library(), &products::Library(), &masters::UiLibrary()});
-        main = std::make_unique<TMastersTestMainForm>();
-        main->resize(1100, 600);
-        main->show();
-        presenter = SetMessagePresenter([this](const TkxMessageRequest& r) {
-            asked << r.message;
-            return mrNo;
-        });
+        TkxMainWindowTest::SetUp();
+        Session().UserCanDesign = false;
     }
     void TearDown() override
     {
-        for (QMdiSubWindow* sub : main->MdiArea()->subWindowList()) sub->close();
-        FlushDeletes();
-        SetMessagePresenter(presenter);
-        main.reset();
-        FlushDeletes();
-        SetMainConnection(nullptr);
-        conn.reset();
+        TkxMainWindowTest::TearDown();
         masters::RegistroEmpresaActiva() = savedRegistro;
-        Session() = saved;
     }
-    static void FlushDeletes()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-    template <class W>
-    W* Open(const QString& className)
-    {
-        auto* w = dynamic_cast<W*>(OpenModule(className));
-        QApplication::processEvents();
-        return w;
-    }
-    QStringList Rows(const QString& sql) { return KxQueryRows(*conn, sql); }
     // The main window's data command (actDataSetInsert, actDataSetPost,
     // actDataSetDelete ...) on the active window.
     void Command(const char* action)
@@ -171,21 +125,7 @@ protected:
         for (ds->First(); !ds->Eof(); ds->Next()) out << ds->FieldByName(field)->AsString();
         return out;
     }
-    // Saves the main window's picture as <name>_<backend>.png in the test's folder.
-    void SaveScreenshot(const QString& name)
-    {
-        QApplication::processEvents();
-        const QString file = QDir::current().filePath(
-            QStringLiteral("%1_%2.png").arg(name, db.Backend() == TkxBackend::SQLite ? "sqlite" : "postgresql"));
-        ASSERT_TRUE(main->grab().save(file, "PNG")) << file.toStdString();
-    }
 
     QTemporaryDir dir;
-    TkxSession saved;
     masters::TqzRegistroEmpresaActiva savedRegistro;
-    TkxTestDatabase db;
-    std::unique_ptr<TkxConnection> conn;
-    std::unique_ptr<TMastersTestMainForm> main;
-    QStringList asked;
-    TkxMessagePresenter presenter;
 };

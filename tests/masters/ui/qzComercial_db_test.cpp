@@ -120,7 +120,7 @@ TEST_F(ComercialWindows, CentresShowTheSeriesLetter)
     for (ds->First(); !ds->Eof(); ds->Next()) letters << ds->FieldByName(QStringLiteral("Serie"))->DisplayText().trimmed();
     EXPECT_EQ(letters, (QStringList{"C", "A", "Z"}));
     ds->First();
-    SaveScreenshot(QStringLiteral("qzGN032"));
+    Screenshot(QStringLiteral("qzGN032"));
 }
 
 TEST_F(ComercialWindows, InvalidEANIsKeptOnlyAfterTheWarning)

@@ -32,7 +32,7 @@ TEST_F(MastersWindows, VatTypesGridListsTheCompanyTypesByName)
     for (ds->First(); !ds->Eof(); ds->Next()) names << ds->FieldByName(QStringLiteral("Nombre"))->AsString();
     EXPECT_EQ(names, (QStringList{"General", "Reducido", "Superreducido"}));
     ds->First();
-    SaveScreenshot(QStringLiteral("qzGN009"));
+    Screenshot(QStringLiteral("qzGN009"));
 
     // A new type through the main window's command starts with its defaults.
     main->Action(QStringLiteral("actDataSetInsert"))->trigger();

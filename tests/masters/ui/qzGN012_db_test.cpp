@@ -40,7 +40,7 @@ TEST_F(MastersWindows, CurrenciesWindowShowsTheEuroFractionsFromItsMenu)
     EXPECT_EQ(GridColumns(w->Grid()), (QStringList{"Codigo", "Descripcion", "Simbolo", "DecimalesImportes"}));
     EXPECT_EQ(Listed(w->dcMonedas->DataSet(), "Codigo"), (QStringList{"EUR", "JPY", "USD"}));
     w->dcMonedas->DataSet()->First();
-    SaveScreenshot(QStringLiteral("qzGN012"));
+    Screenshot(QStringLiteral("qzGN012"));
 
     QStringList seen;
     QString title;
@@ -50,7 +50,7 @@ TEST_F(MastersWindows, CurrenciesWindowShowsTheEuroFractionsFromItsMenu)
         title = f->windowTitle();
         seen = Listed(f->dcMonedasFracciones->DataSet(), "CodigoFraccion");
         f->dcMonedasFracciones->DataSet()->First();
-        SaveScreenshot(QStringLiteral("qzGN012A"));
+        Screenshot(QStringLiteral("qzGN012A"));
         f->SetModalResult(mrCancel);
     });
     ASSERT_EQ(w->actFracciones->text(), QStringLiteral("Fracciones"));

@@ -99,7 +99,7 @@ TEST_F(WarehouseWindows, RecordWindowOpensByCodeAndThenOnTheLastShown)
     EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("Almacenes"))) << w->windowTitle().toStdString();
     EXPECT_TRUE(w->windowTitle().contains(QStringLiteral("central al norte"))) << w->windowTitle().toStdString();
     EXPECT_EQ(InfoBar(w), QStringLiteral("NO ACTIVO"));
-    SaveScreenshot(QStringLiteral("qzGN014"));
+    Screenshot(QStringLiteral("qzGN014"));
     // Next warehouse by code: active, the bar goes.
     w->Navigate(2);
     EXPECT_EQ(Current(w), QStringLiteral("12"));

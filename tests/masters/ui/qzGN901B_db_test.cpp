@@ -23,9 +23,9 @@
 #include "support/kxTestDb.h"
 #include "support/kxTestSecrets.h"
 #include "framework/data/kxSecretBox.h"
+#include "support/kxTestCertificate.h"
 
 #include <QApplication>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -398,18 +398,8 @@ TEST_F(CompanyEditor, Screenshot)
 TEST_F(CompanyEditor, TheCertificatePasswordIsKeptOnlyWhenTheCertificateOpensWithIt)
 {
     TkxTestSecretStore store;
-    QTemporaryDir work;
-    const QString d = work.path();
-    const auto run = [](const QStringList& args) {
-        QProcess p;
-        p.start(QStringLiteral("openssl"), args);
-        p.waitForFinished(60000);
-        return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    };
-    ASSERT_TRUE(run({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", d + "/key.pem", "-out", d + "/cert.pem",
-                     "-subj", "/CN=Empresa de Prueba", "-days", "2"}));
-    ASSERT_TRUE(run({"pkcs12", "-export", "-inkey", d + "/key.pem", "-in", d + "/cert.pem", "-out", d + "/cert.p12",
-                     "-passout", "pass:Clave-99"}));
+    const TkxTestCertificate certificate(QStringLiteral("Clave-99"));
+    ASSERT_TRUE(certificate.Ready());
     QString typed;
     TGN901B::PasswordDialogHook() = [&](const QString& caption, QString& password) {
         EXPECT_EQ(caption, QStringLiteral("Introducir contraseña certificado digital"));
@@ -417,7 +407,7 @@ TEST_F(CompanyEditor, TheCertificatePasswordIsKeptOnlyWhenTheCertificateOpensWit
         return true;
     };
     auto w = Editor(1);
-    Type(*w, "CertificadoDigital", d + QStringLiteral("/cert.p12"));
+    Type(*w, "CertificadoDigital", certificate.P12());
 
     typed = QStringLiteral("Clave-99");
     w->AskCertificatePassword();
@@ -435,5 +425,5 @@ TEST_F(CompanyEditor, TheCertificatePasswordIsKeptOnlyWhenTheCertificateOpensWit
     const QString stored = Stored(1, "CertificadoContrasenya");
     EXPECT_FALSE(stored.contains(QLatin1String("Clave-99")));
     EXPECT_EQ(OpenSealedSecret(stored), QStringLiteral("Clave-99"));
-    EXPECT_EQ(Stored(1, "CertificadoDigital"), d + QStringLiteral("/cert.p12"));
+    EXPECT_EQ(Stored(1, "CertificadoDigital"), certificate.P12());
 }

@@ -77,7 +77,7 @@ TEST_F(CompanyFolderWindows, ExportAsksWritesTheFolderAndSaysSo)
     w->FolderRow()->DoButtonClick();
     SelectFolderDialogHook() = saved;
     EXPECT_EQ(w->FolderRow()->GetValue().ToString(), folder.path());
-    SaveScreenshot(QStringLiteral("exportar_empresa"));
+    Screenshot(QStringLiteral("exportar_empresa"));
     w->ProcessConnection = conn.get();
 
     // No: nothing written.
@@ -121,7 +121,7 @@ TEST_F(CompanyFolderWindows, ImportAsksTwiceAndReplacesTheOpenCompany)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Title(), QStringLiteral("Importar Empresa"));
     EXPECT_EQ(w->FolderRow()->Caption(), QStringLiteral("Carpeta Origen"));
-    SaveScreenshot(QStringLiteral("importar_empresa"));
+    Screenshot(QStringLiteral("importar_empresa"));
     asked.clear();
     defaults.clear();
     w->btnStart->click();

@@ -63,7 +63,7 @@ TEST_F(CleaningWindows, TheSepaConversionRunsWithItsDefaultsAndCloses)
     EXPECT_EQ(asked, QStringList{kConversionSEPAAviso});
     EXPECT_TRUE(w->OptionSheet->NodeByName(QStringLiteral("Mandato"))->GetValue().ToBool());
     EXPECT_EQ(w->OptionSheet->NodeByName(QStringLiteral("FechaMandato"))->GetValue().ToDateTime().date(), QDate(2009, 10, 31));
-    SaveScreenshot(QStringLiteral("conversion_sepa"));
+    Screenshot(QStringLiteral("conversion_sepa"));
     asked.clear();
     w->ProcessConnection = process.get();
     w->btnStart->click();

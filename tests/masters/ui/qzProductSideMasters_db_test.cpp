@@ -174,7 +174,7 @@ TEST_F(ProductSideWindows, NutritionTypesAreWrittenOnlyWhenTheUserAgrees)
                            "Grasas (g)", "Grasas saturadas (g)", "Hidratos de carbono (g)",
                            QString::fromUtf8("Az\xC3\xBA" "cares (g)"), "Fibra alimentaria (g)", "Proteinas (g)", "Sal (g)"}));
     w->GetGridDataSet()->First();
-    SaveScreenshot(QStringLiteral("qzGN055"));
+    Screenshot(QStringLiteral("qzGN055"));
     w->close();
     FlushDeletes();
     asked.clear();

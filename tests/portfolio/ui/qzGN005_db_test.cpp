@@ -43,7 +43,7 @@ TEST_F(PortfolioWindows, PaymentMethodsWindowAddsEditsAndDeletesMethods)
               (QStringList{"42  - Pago a Cuenta Bancaria", "2   - Pago a Cuenta Bancaria", "14E - Pago Mediante Giro Bancario",
                            "10  - En Efectivo", "20  - Cheque", "60  - Pagaré"}));
     ds->First();
-    SaveScreenshot(QStringLiteral("qzGN005"));
+    Screenshot(QStringLiteral("qzGN005"));
 
     Command("actDataSetInsert");
     ASSERT_EQ(ds->State(), TDataSetState::Insert);

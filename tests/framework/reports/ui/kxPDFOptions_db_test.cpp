@@ -16,13 +16,14 @@
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxModulsForm.h"
 #include "support/kxTestConnection.h"
+#include "support/kxTestCertificate.h"
+#include "support/kxTestMail.h"
 #include "support/kxTestSecrets.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -38,81 +39,13 @@ namespace {
 
 const QString kPassword = QStringLiteral("Clave Cert 4");
 
-QString RunTool(const QString& program, const QStringList& args, int* code = nullptr)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    p.waitForFinished(60000);
-    if (code) *code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    return QString::fromUtf8(p.readAll());
-}
-
-// A small PDF of one page with a classic cross-reference table.
-QByteArray MinimalPdf()
-{
-    const QList<QByteArray> objects{
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>",
-        "<< /Length 35 >>\nstream\nBT /F1 12 Tf 20 100 Td (Hola) Tj ET\nendstream",
-    };
-    QByteArray pdf = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
-    QList<qsizetype> offsets;
-    for (int i = 0; i < objects.size(); ++i) {
-        offsets << pdf.size();
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype o : offsets) pdf += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
-}
-
-class SmtpSink {
-public:
-    SmtpSink()
-    {
-        m_process.setProgram(QStringLiteral(KX_SYSTEM_PYTHON));
-        m_process.setArguments({QStringLiteral(KX_SMTP_SINK), m_dir.path()});
-        m_process.start();
-        if (m_process.waitForReadyRead(15000)) port = m_process.readLine().trimmed().toInt();
-    }
-    ~SmtpSink()
-    {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(5000)) m_process.kill();
-        m_process.waitForFinished(-1);
-    }
-    QList<QJsonObject> Messages() const
-    {
-        QList<QJsonObject> list;
-        for (int n = 1;; ++n) {
-            QFile f(m_dir.filePath(QString::number(n) + QStringLiteral(".json")));
-            if (!f.open(QIODevice::ReadOnly)) break;
-            list << QJsonDocument::fromJson(f.readAll()).object();
-        }
-        return list;
-    }
-    int port = 0;
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_process;
-};
-
 class PdfOptions : public ::testing::Test {
 protected:
     void SetUp() override
     {
         saved = Session();
         savedOptions = CompanyOptions();
-        savedSmtp = SmtpSettings();
-        savedReview = MailReviewHook();
         savedFolderHook = SelectFolderDialogHook();
-        MailReviewHook() = nullptr;
         Session().CurrentCompany = 1;
         Session().CurrentCompanyName = QStringLiteral("Talleres Pérez");
         Session().CurrentUserNumber = 5;
@@ -130,8 +63,6 @@ protected:
         conn.reset();
         Session() = saved;
         CompanyOptions() = savedOptions;
-        SmtpSettings() = savedSmtp;
-        MailReviewHook() = savedReview;
         SelectFolderDialogHook() = savedFolderHook;
     }
 
@@ -142,31 +73,15 @@ protected:
         return d;
     }
 
-    void UseSink(const SmtpSink& sink)
-    {
-        TkxSmtpSettings s;
-        s.Server = QStringLiteral("127.0.0.1");
-        s.Port = sink.port;
-        s.Security = TkxSmtpSettings::TSecurity::None;
-        s.Sender = QStringLiteral("listados@empresa.es");
-        s.TimeoutSeconds = 20;
-        SmtpSettings() = s;
-    }
+    void UseSink(const TkxSmtpSink& sink) { SmtpSettings() = sink.Settings(QStringLiteral("listados@empresa.es")); }
 
     // A certificate made by openssl, set as the company's.
     bool UseCertificate()
     {
-        const QString d = work.path();
-        int a = -1, b = -1;
-        RunTool(QStringLiteral("openssl"), {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", d + "/key.pem", "-out",
-                                        d + "/cert.pem", "-subj", "/CN=Empresa de Prueba", "-days", "2"},
-            &a);
-        RunTool(QStringLiteral("openssl"), {"pkcs12", "-export", "-inkey", d + "/key.pem", "-in", d + "/cert.pem", "-out",
-                                        d + "/cert.p12", "-passout", "pass:" + kPassword},
-            &b);
-        CompanyOptions().CertificadoDigital = d + QStringLiteral("/cert.p12");
+        certificate = std::make_unique<TkxTestCertificate>(kPassword);
+        CompanyOptions().CertificadoDigital = certificate->P12();
         CompanyOptions().CertificadoContrasenyaSellada = SealSecret(kPassword);
-        return a == 0 && b == 0;
+        return certificate->Ready();
     }
 
     QString WritePdf(const QString& name)
@@ -174,7 +89,7 @@ protected:
         const QString path = work.filePath(name);
         QFile f(path);
         f.open(QIODevice::WriteOnly);
-        f.write(MinimalPdf());
+        f.write(KxMinimalPdf());
         return path;
     }
 
@@ -182,8 +97,8 @@ protected:
     std::unique_ptr<TkxConnection> conn;
     TkxSession saved;
     TkxCompanyOptions savedOptions;
-    TkxSmtpSettings savedSmtp;
-    std::function<bool(TkxMailMessage&)> savedReview;
+    TkxMailSettingsScope mail;
+    std::unique_ptr<TkxTestCertificate> certificate;
     std::function<bool(const QString&, const QString&, QString&)> savedFolderHook;
     QTemporaryDir work;
     const TkxTestSecretStore store;
@@ -280,8 +195,8 @@ TEST_F(PdfOptions, FolderButtonReplacesOnlyAChosenFolder)
 TEST_F(PdfOptions, ReportPdfIsSignedAndMailedWithGenericTexts)
 {
     ASSERT_TRUE(UseCertificate());
-    SmtpSink sink;
-    ASSERT_GT(sink.port, 0);
+    TkxSmtpSink sink;
+    ASSERT_GT(sink.Port(), 0);
     UseSink(sink);
     const QString pdf = WritePdf(QStringLiteral("Listado - Talleres Pérez.pdf"));
 
@@ -293,7 +208,7 @@ TEST_F(PdfOptions, ReportPdfIsSignedAndMailedWithGenericTexts)
     r->Accept();
     EXPECT_EQ(r->ModalResult(), mrOk);
 
-    const QString check = RunTool(QStringLiteral("pdfsig"), {pdf});
+    const QString check = KxRunTool(QStringLiteral("pdfsig"), {pdf}).Output;
     EXPECT_TRUE(check.contains(QStringLiteral("Signature Validation: Signature is Valid."))) << check.toStdString();
     const QList<QJsonObject> received = sink.Messages();
     ASSERT_EQ(received.size(), 1);
@@ -313,8 +228,8 @@ TEST_F(PdfOptions, ReportPdfIsSignedAndMailedWithGenericTexts)
 
 TEST_F(PdfOptions, SigningErrorSendsAndStoresNothing)
 {
-    SmtpSink sink;
-    ASSERT_GT(sink.port, 0);
+    TkxSmtpSink sink;
+    ASSERT_GT(sink.Port(), 0);
     UseSink(sink);
     CompanyOptions().CertificadoDigital = work.filePath(QStringLiteral("no-existe.p12"));
     CompanyOptions().CertificadoContrasenyaSellada = SealSecret(kPassword);

@@ -21,6 +21,7 @@
 #include "framework/windows/kxModulsFactory.h"
 #include "support/kxTestConnection.h"
 #include "support/kxTestDb.h"
+#include "support/ui/kxTestMainWindow.h"
 
 #include <QApplication>
 #include <QFile>
@@ -36,58 +37,21 @@
 
 namespace {
 
-class TFormatsTestMainForm : public TkxMainForm {
-public:
-    TFormatsTestMainForm() { AutoStart = false; }
-
+class FormatsStoreDbTest : public TkxMainWindowTest {
 protected:
-    void CheckDatabaseVersion() override {}
-    void AfterLogin() override {}
-    void LoadSecurityPolicy() override {}
-};
-
-class FormatsStoreDbTest : public ::testing::Test {
-protected:
+    FormatsStoreDbTest() { MainWindowSize = QSize(1000, 600); }
+    QList<TkxTableDecl> TestTables() const override { return FrameworkReportsTables(); }
+    TkxLibraryList Libraries() const override { return {&FrameworkWindowsLibrary(), &FrameworkReportsUiLibrary()}; }
     void SetUp() override
     {
-        qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
-        saved = Session();
-        Session().CurrentCompany = 1;
+        TkxMainWindowTest::SetUp();
         Session().CurrentUserNumber = 3;
-        Session().CurrentUserGroup = QStringLiteral("ADMIN");
-        Session().UserLoggedIn = true;
-        Session().UserCanDelete = true;
-        Session().AuditDataChanges = false;
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, FrameworkReportsTables());
+        Session().UserCanDesign = false;
         conn->ExecuteDirect(QStringLiteral("INSERT INTO FormatosDocumentosCab (Codigo, Descripcion) VALUES "
                                            "('Estandard', 'Formato estándar'), ('Propio', 'Formato propio')"));
         conn->ExecuteDirect(QStringLiteral("INSERT INTO FormatosDocumentosLin (Formato, TipoDoc, Objeto) VALUES "
                                            "('Propio', 0, 'no es un diseño'), ('Propio', 3, 'factura'), "
                                            "('Propio', 9, 'otro'), ('Estandard', 0, 'estandar 0')"));
-        SetMainConnection(conn.get());
-        RegisterLibraries({&FrameworkWindowsLibrary(), &FrameworkReportsUiLibrary()});
-        main = std::make_unique<TFormatsTestMainForm>();
-        main->resize(1000, 600);
-        main->show();
-        presenter = SetMessagePresenter([this](const TkxMessageRequest& r) {
-            asked << r.message;
-            return answer;
-        });
-    }
-    void TearDown() override
-    {
-        for (QMdiSubWindow* sub : main->MdiArea()->subWindowList()) sub->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        SetMessagePresenter(presenter);
-        main.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        SetMainConnection(nullptr);
-        conn.reset();
-        Session() = saved;
     }
     TqzGN097* Open(const QString& code)
     {
@@ -119,13 +83,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    TkxSession saved;
-    TkxTestDatabase db;
-    std::unique_ptr<TkxConnection> conn;
-    std::unique_ptr<TFormatsTestMainForm> main;
-    TkxMessagePresenter presenter;
-    QStringList asked;
-    int answer = mrYes;
 };
 
 TEST_F(FormatsStoreDbTest, ShowsTheFormatWithItsDesignsByKindAndSavesThePicture)
