@@ -171,13 +171,7 @@ TkxModuleFind::TkxModuleFind(QObject* caller, bool embedded)
     panelResult->setObjectName(QStringLiteral("panelResult"));
     auto* resultLayout = new QVBoxLayout(panelResult);
     resultLayout->setContentsMargins(0, 0, 0, 0);
-    gridQuery = new TkxDBGrid(panelResult);
-    gridQuery->setObjectName(QStringLiteral("gridQuery"));
-    gridQuery->SetReadOnly(true);
-    gridQuery->SetOptions(gridQuery->Options() & ~TDBGridOptions(dgEditing));
-    gridQuery->SetDataSource(ResultSource());
-    gridQuery->hide();
-    gridQuery->OnLayoutChanged = [this](TkxCustomDBGrid*) { StoreGridLayout(); };
+    CreateResultGrid(panelResult);
     resultLayout->addWidget(gridQuery);
     splitter->setStretchFactor(1, 1);
     connect(splitter, &QSplitter::splitterMoved, this, [this] {

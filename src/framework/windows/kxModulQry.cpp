@@ -102,13 +102,7 @@ TkxModuleQuery::TkxModuleQuery(QObject* caller, bool embedded)
     page2->setObjectName(QStringLiteral("Result"));
     auto* l2 = new QVBoxLayout(page2);
     l2->setContentsMargins(0, 0, 0, 0);
-    gridQuery = new TkxDBGrid(page2);
-    gridQuery->setObjectName(QStringLiteral("gridQuery"));
-    gridQuery->SetReadOnly(true);
-    gridQuery->SetOptions(gridQuery->Options() & ~TDBGridOptions(dgEditing));
-    gridQuery->SetDataSource(ResultSource());
-    gridQuery->hide();
-    gridQuery->OnLayoutChanged = [this](TkxCustomDBGrid*) { StoreGridLayout(); };
+    CreateResultGrid(page2);
     l2->addWidget(gridQuery);
     auto* showColumns = new QAction(QStringLiteral("Mostrar Columna..."), gridQuery);
     showColumns->setObjectName(QStringLiteral("actShowColumns"));

@@ -117,6 +117,18 @@ QString TkxModuleViewsForm::GridLayoutVariable() const
     return d->style.GridLayoutPerView ? kxQueryViews::GridPrefix + d->activeView : QStringLiteral("Grid");
 }
 
+TkxDBGrid* TkxModuleViewsForm::CreateResultGrid(QWidget* parent)
+{
+    gridQuery = new TkxDBGrid(parent);
+    gridQuery->setObjectName(QStringLiteral("gridQuery"));
+    gridQuery->SetReadOnly(true);
+    gridQuery->SetOptions(gridQuery->Options() & ~TDBGridOptions(dgEditing));
+    gridQuery->SetDataSource(d->source);
+    gridQuery->hide();
+    gridQuery->OnLayoutChanged = [this](TkxCustomDBGrid*) { StoreGridLayout(); };
+    return gridQuery;
+}
+
 void TkxModuleViewsForm::StoreGridLayout()
 {
     TkxGridStorage storage(gridQuery);

@@ -146,6 +146,10 @@ protected:
     // "&Guardar Como...", "&Eliminar...", "Importar...", "Exportar..." and
     // "Propiedades", with "Diseñar..." enabled by the design right.
     QMenu* CreateViewsMenu();
+    // The read-only result grid (gridQuery) in parent, bound to the result
+    // source and hidden until a result is shown; a layout the user changes
+    // is stored as his (StoreGridLayout).
+    TkxDBGrid* CreateResultGrid(QWidget* parent);
     // The user variable of the grid layout (TkxViewsStyle::GridLayoutPerView).
     QString GridLayoutVariable() const;
     // Stores the grid's layout as the user's (the grid's OnLayoutChanged).

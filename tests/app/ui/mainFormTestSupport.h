@@ -1,9 +1,29 @@
 // The program's connection settings pointed at the test database, as the
-// main window tests start the program on it.
+// main window tests start the program on it, and the stand-in sales window
+// those tests open from the menu.
 #pragma once
 
 #include "framework/data/kxDBConnection.h"
+#include "framework/windows/kxModulsForm.h"
 #include "support/kxTestDb.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+// Stands for a sales window of the program. The window registry is one per
+// process, so every test of the program registers this one class under the
+// sales windows' names ("TqzVE302", "TqzVE301").
+class TqzTstVentas : public TkxModuleForm {
+public:
+    using TkxModuleForm::TkxModuleForm;
+    void mfOnCreate() override
+    {
+        SetTitle(QStringLiteral("Albaranes de Venta"));
+        auto* layout = new QVBoxLayout(ClientArea());
+        layout->addWidget(new QLabel(QStringLiteral("Ventana abierta desde el menú")));
+        resize(360, 160);
+    }
+};
 
 inline void KxPointSettingsAtTestDatabase(const TkxTestDatabase& db)
 {

@@ -46,18 +46,6 @@ using namespace app;
 
 namespace {
 
-// Stands for a sales window of the program.
-class TqzTstDocumento : public TkxModuleForm {
-public:
-    using TkxModuleForm::TkxModuleForm;
-    void mfOnCreate() override
-    {
-        SetTitle(QStringLiteral("Documento"));
-        auto* layout = new QVBoxLayout(ClientArea());
-        layout->addWidget(new QLabel(QStringLiteral("Ventana de ventas")));
-    }
-};
-
 class Administration : public ::testing::Test {
 protected:
     void SetUp() override
@@ -67,8 +55,8 @@ protected:
         Session() = TkxSession();
         ModulesCollection().Clear();
         RegisterLibraries(ProgramLibraries());
-        RegisterModuleClass<TqzTstDocumento>(QStringLiteral("TqzVE302"));
-        RegisterModuleClass<TqzTstDocumento>(QStringLiteral("TqzVE301"));
+        RegisterModuleClass<TqzTstVentas>(QStringLiteral("TqzVE302"));
+        RegisterModuleClass<TqzTstVentas>(QStringLiteral("TqzVE301"));
         m_presenter = SetMessagePresenter([this](const TkxMessageRequest& r) {
             messages << r.message;
             return r.message == QStringLiteral("¿Desea guardar los cambios efectuados?") ? mrYes

@@ -63,19 +63,6 @@ using namespace app;
 
 namespace {
 
-// Stands for a sales window of the program.
-class TqzTstVentas : public TkxModuleForm {
-public:
-    using TkxModuleForm::TkxModuleForm;
-    void mfOnCreate() override
-    {
-        SetTitle(QStringLiteral("Albaranes de Venta"));
-        auto* layout = new QVBoxLayout(ClientArea());
-        layout->addWidget(new QLabel(QStringLiteral("Ventana abierta desde el menú")));
-        resize(360, 160);
-    }
-};
-
 class MainForm : public ::testing::Test {
 protected:
     void SetUp() override

@@ -548,8 +548,8 @@ TEST_F(SmtpTest, RefusedBeforeConnecting)
 // break (or another control character) is refused and nothing is sent.
 TEST_F(SmtpTest, AnAttachmentNameWithALineBreakIsRefused)
 {
-    SmtpSink sink;
-    ASSERT_GT(sink.port, 0);
+    TkxSmtpSink sink;
+    ASSERT_GT(sink.Port(), 0);
     UseSink(sink);
     const QString pdf = WriteFile(dir.filePath(QStringLiteral("factura.pdf\r\nBcc: otro@y.es\r\nX: .pdf")), "%PDF");
     try {

@@ -15,6 +15,7 @@
 #include "framework/windows/kxDesignLite.h"
 #include "framework/windows/kxExtCtrls.h"
 #include "support/kxTestDb.h"
+#include "support/ui/kxTestDesignHost.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,16 +28,9 @@
 
 namespace {
 
-QString Lines(std::initializer_list<const char*> lines)
-{
-    QString text;
-    for (const char* l : lines) text += QString::fromUtf8(l) + QStringLiteral("\r\n");
-    return text;
-}
-
 // A design with a panel before the design area, a label and an edit bound
 // by name to a data source the design does not hold.
-const QString kDesign = Lines({
+const QString kDesign = KxDesignLines({
     "object TqzPrueba_Form: TkxDesignDBForm",
     "  Left = 16",
     "  Top = 99",
@@ -82,36 +76,11 @@ protected:
     }
 };
 
-class DesignHostTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        RegisterDataControlClasses();
-        RegisterControlDesignProperties();
-        RegisterDesignClasses();
-        TkxDesignForm::SetMainWindowSource([] { return nullptr; });
-    }
-
-    void SetUp() override
-    {
-        saved = SetMessagePresenter([this](const TkxMessageRequest& r) {
-            shown.push_back(r);
-            if (answers.empty()) return mrOk;
-            const int answer = answers.front();
-            answers.pop_front();
-            return answer;
-        });
-    }
-    void TearDown() override { SetMessagePresenter(saved); }
-
-    TkxMessagePresenter saved;
-    std::vector<TkxMessageRequest> shown;
-    std::deque<int> answers;
-};
+using DesignHostTest = TkxDesignHostTest;
 
 TEST_F(DesignHostTest, TheDefaultDesignIsAnEmptyDesignArea)
 {
-    EXPECT_EQ(TkxDesignForm::DefaultDesignText(), Lines({
+    EXPECT_EQ(TkxDesignForm::DefaultDesignText(), KxDesignLines({
                                                       "object TM011002_Form: TkxDesignDBForm",
                                                       "  Left = 16",
                                                       "  Top = 99",
@@ -159,9 +128,9 @@ TEST_F(DesignHostTest, ABrokenDesignIsReportedAndAbandoned)
         QString message;
     };
     const Case cases[] = {
-        {Lines({"object F: TkxDesignDBForm", "  object Otro: TPanel", "  end", "end"}),
+        {KxDesignLines({"object F: TkxDesignDBForm", "  object Otro: TPanel", "  end", "end"}),
          QStringLiteral("TqzPrueba: Error cargando form.\n\r\n\r\"DesignerArea Panel not found.\"")},
-        {Lines({"object F: TkxDesignDBForm", "  object DesignerArea: TNoExiste", "  end", "end"}),
+        {KxDesignLines({"object F: TkxDesignDBForm", "  object DesignerArea: TNoExiste", "  end", "end"}),
          QStringLiteral("TqzPrueba: Error cargando form.\n\r\n\r\"Error en la línea 2 del diseño: no se encuentra la "
                         "clase TNoExiste.\"")},
     };
@@ -281,7 +250,7 @@ TEST_F(DesignHostTest, TheDesignerEditsControlsAndTheTextKeepsThem)
     host.SetDesigning(false);
     EXPECT_FALSE(designer->Active());
     const QString text = host.DesignText;
-    EXPECT_TRUE(text.contains(Lines({"    object Etiqueta: TLabel", "      Left = 15", "      Top = 15"})))
+    EXPECT_TRUE(text.contains(KxDesignLines({"    object Etiqueta: TLabel", "      Left = 15", "      Top = 15"})))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("    object Button1: TButton\r\n      Left = 40\r\n      Top = 100\r\n      "
                                              "Width = 90\r\n")))
@@ -496,7 +465,7 @@ TEST_F(DesignHostTest, UndoPutsADraggedControlBack)
 TEST_F(DesignHostTest, UndoWithoutAHostReadsTheTextIntoTheForm)
 {
     TPanel form;
-    TextToComponent(Lines({"object Form: TPanel", "  Width = 300", "  Height = 200", "  object A: TButton",
+    TextToComponent(KxDesignLines({"object Form: TPanel", "  Width = 300", "  Height = 200", "  object A: TButton",
                            "    Left = 10", "    Top = 10", "  end", "end"}),
                     &form);
     TkxLiteDesigner designer;

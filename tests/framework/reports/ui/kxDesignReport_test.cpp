@@ -19,6 +19,7 @@
 #include "framework/windows/kxDesignControls.h"
 #include "framework/windows/kxDesignLite.h"
 #include "support/kxTestDb.h"
+#include "support/ui/kxTestDesignHost.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,18 +35,11 @@
 
 namespace {
 
-QString Lines(std::initializer_list<const char*> lines)
-{
-    QString text;
-    for (const char* l : lines) text += QString::fromUtf8(l) + QStringLiteral("\r\n");
-    return text;
-}
-
 // A report with a title, a detail band of customers and a sub-detail band
 // of their lines, as the text form writes it: bands placed under each other
 // inside the 10 mm margins of an A4 page (38 pixels at 96 dots per inch,
 // 718 wide), one stand-in per data set.
-const QString kDesign = Lines({
+const QString kDesign = KxDesignLines({
     "object Factura_Form: TkxDesignReport",
     "  Left = 20",
     "  Top = 30",
@@ -137,27 +131,18 @@ protected:
     }
 };
 
-class ReportHostTest : public ::testing::Test {
+class ReportHostTest : public TkxDesignHostTest {
 protected:
     static void SetUpTestSuite()
     {
-        RegisterDataControlClasses();
-        RegisterControlDesignProperties();
-        RegisterDesignClasses();
+        TkxDesignHostTest::SetUpTestSuite();
         RegisterDesignDataSetClass();
         RegisterReportDesignClasses();
-        TkxDesignForm::SetMainWindowSource([] { return nullptr; });
     }
 
     void SetUp() override
     {
-        saved = SetMessagePresenter([this](const TkxMessageRequest& r) {
-            shown.push_back(r);
-            if (answers.empty()) return mrOk;
-            const int answer = answers.front();
-            answers.pop_front();
-            return answer;
-        });
+        TkxDesignHostTest::SetUp();
         clientes.reset(CreateMemoryDataComponent<TdmClientes>(nullptr, QStringLiteral("dcClientes")));
         lineas.reset(CreateMemoryDataComponent<TdmLineas>(nullptr, QStringLiteral("dcLineas")));
         for (TDataSet* ds : {static_cast<TDataSet*>(clientes->DataSet()), static_cast<TDataSet*>(lineas->DataSet())}) {
@@ -169,14 +154,9 @@ protected:
         clientes->DataSet()->FieldByName(QStringLiteral("Nombre"))->SetAsString(QStringLiteral("Ana Pérez"));
         clientes->DataSet()->Post();
     }
-    void TearDown() override { SetMessagePresenter(saved); }
-
     TDataSet* Clientes() const { return clientes->DataSet(); }
     TDataSet* LineasSet() const { return lineas->DataSet(); }
 
-    TkxMessagePresenter saved;
-    std::vector<TkxMessageRequest> shown;
-    std::deque<int> answers;
     std::unique_ptr<TdmClientes> clientes;
     std::unique_ptr<TdmLineas> lineas;
 };
@@ -258,13 +238,13 @@ TEST_F(ReportHostTest, ADesignWithoutItsReportIsRefused)
     };
     const Case cases[] = {
         // No report at all.
-        {Lines({"object F: TkxDesignReport", "  object Otro: TkxQRLabel", "  end", "end"}),
+        {KxDesignLines({"object F: TkxDesignReport", "  object Otro: TkxQRLabel", "  end", "end"}),
          QStringLiteral("TqrFactura: Error cargando form.\n\r\n\r\"Report Designer not found.\"")},
         // A report of another name.
-        {Lines({"object F: TkxDesignReport", "  object Informe: TkxQuickReport", "  end", "end"}),
+        {KxDesignLines({"object F: TkxDesignReport", "  object Informe: TkxQuickReport", "  end", "end"}),
          QStringLiteral("TqrFactura: Error cargando form.\n\r\n\r\"Report Designer not found.\"")},
         // A text that does not read.
-        {Lines({"object F: TkxDesignReport", "  object Report: TkxQuickReport", "end"}),
+        {KxDesignLines({"object F: TkxDesignReport", "  object Report: TkxQuickReport", "end"}),
          QStringLiteral("TqrFactura: Error cargando form.\n\r\n\r\"Error en la línea 4 del diseño: falta \"end\" de "
                         "TkxDesignReport.\"")},
     };
@@ -287,7 +267,7 @@ TEST_F(ReportHostTest, ADesignWithoutItsReportIsRefused)
     }
     // A case differing only in letter case is the report.
     TkxDesignReport host;
-    host.DesignText = Lines({"object F: TkxDesignReport", "  object REPORT: TkxQuickReport", "  end", "end"});
+    host.DesignText = KxDesignLines({"object F: TkxDesignReport", "  object REPORT: TkxQuickReport", "  end", "end"});
     host.LoadDesign();
     EXPECT_NE(host.GetReport(), nullptr);
 }
@@ -353,7 +333,7 @@ TEST_F(ReportHostTest, ThePaletteOffersTheReportPage)
 // stored properties it was given.
 TEST_F(ReportHostTest, EveryReportComponentRoundTrips)
 {
-    const QString text = Lines({
+    const QString text = KxDesignLines({
         "object R_Form: TkxDesignReport",
         "  Width = 1200",
         "  Height = 900",
@@ -561,7 +541,7 @@ TEST_F(ReportHostTest, DesigningOffersTheDataSetsAndUndoes)
     QString expected = kDesign;
     expected.replace(QStringLiteral("        Expression = 'SUM(dcLineas.Importe)'\r\n      end\r\n"),
                      QStringLiteral("        Expression = 'SUM(dcLineas.Importe)'\r\n      end\r\n") +
-                         Lines({"      object kxQRDBText1: TkxQRDBText", "        Left = 300", "        Top = 20",
+                         KxDesignLines({"      object kxQRDBText1: TkxQRDBText", "        Left = 300", "        Top = 20",
                                 "        TabOrder = 0", "        DataSet = dcClientes", "        DataField = 'Nombre'",
                                 "        DataSetName = 'dcClientes'", "      end"}));
     EXPECT_EQ(host.DesignText, expected) << host.DesignText.toStdString();
