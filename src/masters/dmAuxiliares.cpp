@@ -41,12 +41,6 @@ TkxBCDField* PercentField(TkxDataComponent* dc, const char* name, const QString&
     return f;
 }
 
-template <class L>
-TkxLookUpListClass ListClass()
-{
-    return [](QObject* owner) -> TkxLookUpList* { return new L(owner); };
-}
-
 // Codes and descriptions of an accounting group table.
 void DefineGroupFields(TkxDataComponent* dc, const QString& caption)
 {
@@ -232,10 +226,10 @@ void TdcGruposContablesCtas::DefineFields()
     Decorate("Contador", QStringLiteral("Contador"));
     TkxStringField* negocio = CodeField(this, "GrupoContableNegocio", QStringLiteral("G.C. Negoció"));
     negocio->SetVisible(false);
-    negocio->GetAnnex()->LookupListClass = ListClass<TluGruposContablesNegocio>();
+    negocio->GetAnnex()->LookupListClass = LookUpListClassOf<TluGruposContablesNegocio>();
     negocio->GetAnnex()->NullIfBlank = true;
     TkxStringField* producto = CodeField(this, "GrupoContableProducto", QStringLiteral("G.C. Producto"));
-    producto->GetAnnex()->LookupListClass = ListClass<TluGruposContablesProductos>();
+    producto->GetAnnex()->LookupListClass = LookUpListClassOf<TluGruposContablesProductos>();
     producto->GetAnnex()->NullIfBlank = true;
     AccountField(this, "CtaVentas", QStringLiteral("Cta. Ventas"), -1, kAccountFinder, false);
     AccountField(this, "CtaCompras", QStringLiteral("Cta. Compras"), -1, kAccountFinder, false);
@@ -374,7 +368,7 @@ void TdcMonedasCotizaciones::DefineFields()
     // One rate per currency and day: a typed date keeps no time.
     Decorate<TkxDateTimeField>("Fecha", QStringLiteral("Fecha"))->GetAnnex()->DateOnly = true;
     TkxStringField* moneda = Decorate<TkxStringField>("Moneda", QStringLiteral("Moneda"));
-    moneda->GetAnnex()->LookupListClass = ListClass<TluMonedas>();
+    moneda->GetAnnex()->LookupListClass = LookUpListClassOf<TluMonedas>();
     moneda->GetAnnex()->NullIfBlank = true;
     Decorate<TkxFloatField>("Cotizacion", QStringLiteral("Cotización"));
 }
@@ -444,11 +438,11 @@ void RegisterAuxiliares()
     RegisterDataComponentClass<TdcMonedas>();
     RegisterDataComponentClass<TdcMonedasFracciones>();
     RegisterDataComponentClass<TdcMonedasCotizaciones>();
-    RegisterLookUpListClass(QStringLiteral("TluTiposIVA"), ListClass<TluTiposIVA>());
-    RegisterLookUpListClass(QStringLiteral("TluTiposIRPF"), ListClass<TluTiposIRPF>());
-    RegisterLookUpListClass(QStringLiteral("TluGruposContablesNegocio"), ListClass<TluGruposContablesNegocio>());
-    RegisterLookUpListClass(QStringLiteral("TluGruposContablesProductos"), ListClass<TluGruposContablesProductos>());
-    RegisterLookUpListClass(QStringLiteral("TluMonedas"), ListClass<TluMonedas>());
+    RegisterLookUpListClass(QStringLiteral("TluTiposIVA"), LookUpListClassOf<TluTiposIVA>());
+    RegisterLookUpListClass(QStringLiteral("TluTiposIRPF"), LookUpListClassOf<TluTiposIRPF>());
+    RegisterLookUpListClass(QStringLiteral("TluGruposContablesNegocio"), LookUpListClassOf<TluGruposContablesNegocio>());
+    RegisterLookUpListClass(QStringLiteral("TluGruposContablesProductos"), LookUpListClassOf<TluGruposContablesProductos>());
+    RegisterLookUpListClass(QStringLiteral("TluMonedas"), LookUpListClassOf<TluMonedas>());
 }
 
 } // namespace masters

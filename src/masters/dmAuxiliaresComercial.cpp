@@ -6,6 +6,7 @@
 #include "framework/data/kxSession.h"
 #include "framework/data/kxUtils.h"
 #include "framework/data/kxUtilsCompany.h"
+#include "masters/mastersContributions.h"
 #include "masters/mastersSchema.h"
 
 namespace masters {
@@ -27,12 +28,6 @@ TkxStringField* CodeLabelled(TkxDataComponent* dc, const char* name, const QStri
 void NewOnlyCodigo(TkxDataComponent* dc)
 {
     CodeLabelled(dc, "Codigo", QStringLiteral("Código"))->GetAnnex()->InputKind = 2;
-}
-
-template <class L>
-TkxLookUpListClass ListClassOf()
-{
-    return [](QObject* owner) -> TkxLookUpList* { return new L(owner); };
 }
 
 template <class DC>
@@ -89,11 +84,10 @@ void TdcCentros::DefineFields()
     NewOnlyCodigo(this);
     Decorate<TkxStringField>("Descripcion", QStringLiteral("Descripción"), 30);
 
-    // The warehouses' list belongs to the products' library; it is used when
-    // that library is part of the program.
+    // The warehouses' list belongs to a library above masters
+    // (mastersContributions.h).
     TkxStringField* almacen = CodeLabelled(this, "Almacen", QStringLiteral("Almacen"));
-    if (TkxLookUpListClass warehouses = LookUpListClassByName(QStringLiteral("TluAlmacenes")))
-        almacen->GetAnnex()->LookupListClass = warehouses;
+    almacen->GetAnnex()->LookupListClass = SharedList(TSharedList::Warehouses);
     almacen->GetAnnex()->NullIfBlank = true;
 
     auto* serie = Decorate<TkxSmallintField>("Serie", QStringLiteral("Serie"), 3);
@@ -113,7 +107,7 @@ void TdcCentros::DefineFields()
 
     Decorate<TkxBCDField>("CambioTarifaSiTotalUnidadesEsSuperiorA", QStringLiteral("Cambiar Tarifa si Total Unidades es Superior a"));
     TkxStringField* tarifa = CodeLabelled(this, "CambioTarifaNombre", QStringLiteral("Cambio Tarifa Nombre"));
-    tarifa->GetAnnex()->LookupListClass = ListClassOf<TluTarifas>();
+    tarifa->GetAnnex()->LookupListClass = LookUpListClassOf<TluTarifas>();
     tarifa->GetAnnex()->NullIfBlank = true;
 }
 
@@ -300,19 +294,19 @@ void RegisterAuxiliaresComercial()
     RegisterDataComponentClass<TdcEmpleados>();
     RegisterDataComponentClass<TdcCentralesCompra>();
     RegisterDataComponentClass<TdcPuntosOperacionales>();
-    RegisterLookUpListClass(QStringLiteral("TluTarifas"), ListClassOf<TluTarifas>());
-    RegisterLookUpListClass(QStringLiteral("TluCentros"), ListClassOf<TluCentros>());
-    RegisterLookUpListClass(QStringLiteral("TluTablasClasificacion"), ListClassOf<TluTablasClasificacion>());
-    RegisterLookUpListClass(QStringLiteral("TluCTC_Cliente1"), ListClassOf<TluCTC_Cliente1>());
-    RegisterLookUpListClass(QStringLiteral("TluCTC_Cliente2"), ListClassOf<TluCTC_Cliente2>());
-    RegisterLookUpListClass(QStringLiteral("TluCTC_Producto1"), ListClassOf<TluCTC_Producto1>());
-    RegisterLookUpListClass(QStringLiteral("TluCTC_Producto2"), ListClassOf<TluCTC_Producto2>());
-    RegisterLookUpListClass(QStringLiteral("TluCTC_Proveedor1"), ListClassOf<TluCTC_Proveedor1>());
-    RegisterLookUpListClass(QStringLiteral("TluCTC_Proveedor2"), ListClassOf<TluCTC_Proveedor2>());
-    RegisterLookUpListClass(QStringLiteral("TluPedidosPeriocidad"), ListClassOf<TluPedidosPeriocidad>());
-    RegisterLookUpListClass(QStringLiteral("TluActividades"), ListClassOf<TluActividades>());
-    RegisterLookUpListClass(QStringLiteral("TluCentralesCompra"), ListClassOf<TluCentralesCompra>());
-    RegisterLookUpListClass(QStringLiteral("TluPuntosOperacionales"), ListClassOf<TluPuntosOperacionales>());
+    RegisterLookUpListClass(QStringLiteral("TluTarifas"), LookUpListClassOf<TluTarifas>());
+    RegisterLookUpListClass(QStringLiteral("TluCentros"), LookUpListClassOf<TluCentros>());
+    RegisterLookUpListClass(QStringLiteral("TluTablasClasificacion"), LookUpListClassOf<TluTablasClasificacion>());
+    RegisterLookUpListClass(QStringLiteral("TluCTC_Cliente1"), LookUpListClassOf<TluCTC_Cliente1>());
+    RegisterLookUpListClass(QStringLiteral("TluCTC_Cliente2"), LookUpListClassOf<TluCTC_Cliente2>());
+    RegisterLookUpListClass(QStringLiteral("TluCTC_Producto1"), LookUpListClassOf<TluCTC_Producto1>());
+    RegisterLookUpListClass(QStringLiteral("TluCTC_Producto2"), LookUpListClassOf<TluCTC_Producto2>());
+    RegisterLookUpListClass(QStringLiteral("TluCTC_Proveedor1"), LookUpListClassOf<TluCTC_Proveedor1>());
+    RegisterLookUpListClass(QStringLiteral("TluCTC_Proveedor2"), LookUpListClassOf<TluCTC_Proveedor2>());
+    RegisterLookUpListClass(QStringLiteral("TluPedidosPeriocidad"), LookUpListClassOf<TluPedidosPeriocidad>());
+    RegisterLookUpListClass(QStringLiteral("TluActividades"), LookUpListClassOf<TluActividades>());
+    RegisterLookUpListClass(QStringLiteral("TluCentralesCompra"), LookUpListClassOf<TluCentralesCompra>());
+    RegisterLookUpListClass(QStringLiteral("TluPuntosOperacionales"), LookUpListClassOf<TluPuntosOperacionales>());
 }
 
 } // namespace masters

@@ -16,12 +16,6 @@ TkxDataComponentLookUpList::TComponentFactory ProductSideFactory()
     };
 }
 
-template <class L>
-TkxLookUpListClass ProductSideListClass()
-{
-    return [](QObject* owner) -> TkxLookUpList* { return new L(owner); };
-}
-
 } // namespace
 
 // ------------------------------------------------------------ allergens
@@ -137,9 +131,9 @@ void RegisterAuxiliaresProductos()
     RegisterDataComponentClass<TdcAlergenos>();
     RegisterDataComponentClass<TdcClasificacionFitosanitarios>();
     RegisterDataComponentClass<TdcCodigosAnalisis>();
-    RegisterLookUpListClass(QStringLiteral("TluAlergenos"), ProductSideListClass<TluAlergenos>());
-    RegisterLookUpListClass(QStringLiteral("TluClasificacionFitosanitarios"), ProductSideListClass<TluClasificacionFitosanitarios>());
-    RegisterLookUpListClass(QStringLiteral("TluCodigosAnalisis"), ProductSideListClass<TluCodigosAnalisis>());
+    RegisterLookUpListClass(QStringLiteral("TluAlergenos"), LookUpListClassOf<TluAlergenos>());
+    RegisterLookUpListClass(QStringLiteral("TluClasificacionFitosanitarios"), LookUpListClassOf<TluClasificacionFitosanitarios>());
+    RegisterLookUpListClass(QStringLiteral("TluCodigosAnalisis"), LookUpListClassOf<TluCodigosAnalisis>());
 }
 
 } // namespace masters

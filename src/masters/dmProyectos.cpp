@@ -4,6 +4,7 @@
 #include "framework/data/kxSession.h"
 #include "framework/data/kxStop.h"
 #include "framework/data/kxUtils.h"
+#include "masters/mastersContributions.h"
 #include "masters/mastersSchema.h"
 #include "masters/qzParametrosEmpresa.h"
 #include "framework/data/kxExceptions.h"
@@ -47,6 +48,13 @@ void SetOptions(TkxDataComponent& dc, const char* name, const QStringList& optio
     if (TField* f = dc.DataSet()->FindField(QString::fromLatin1(name))) f->SetDisplayFormat(JoinOptions(options));
 }
 
+// The list a library above masters keeps for the field (mastersContributions.h).
+void SetSharedList(TkxDataComponent& dc, const char* name, TSharedList list)
+{
+    if (TField* f = dc.DataSet()->FindField(QString::fromLatin1(name)))
+        if (TkxFieldAnnex* annex = GetFieldAnnex(f)) annex->LookupListClass = SharedList(list);
+}
+
 const QStringList kEstados = {QStringLiteral("Oferta"), QStringLiteral("Activo"), QStringLiteral("Finalizado")};
 
 // The fields sales and purchase projects share.
@@ -61,8 +69,8 @@ void DecorateCommon(TkxDataComponent& dc)
                      {"Comunidad", "Provincia", 0, false, true},
                      {"Pais", "Pais", 0, false, true, "TluPaises"},
                      {"Responsable", "Responsable", 20},
-                     {"FormaPago", "Forma Pago", 0, false, true, "TluFormasPago"},
-                     {"Almacen", "Almacen", 0, false, true, "TluAlmacenes"},
+                     {"FormaPago", "Forma Pago", 0, false, true},
+                     {"Almacen", "Almacen", 0, false, true},
                      {"Transportista", "Transportista", 0, false, true, "TluTransportistas"},
                      {"Portes", "Portes", 0, false, true, "TluPortes"},
                      {"Ruta", "Ruta", 0, false, true, "TluRutas"},
@@ -78,6 +86,8 @@ void DecorateCommon(TkxDataComponent& dc)
                      {"Operador", "Operador", 0, false, false, "TluUsuarios"},
                  });
     SetOptions(dc, "Estado", kEstados);
+    SetSharedList(dc, "FormaPago", TSharedList::PaymentMethods);
+    SetSharedList(dc, "Almacen", TSharedList::Warehouses);
 }
 
 void StampChange(TkxDataComponent& dc)
@@ -108,12 +118,14 @@ void TdcProyectos::DefineFields()
                         {"UltimaCertificacion", "Última Certificación"},
                         {"PartidaContable", "Partida Contable"},
                         {"RegimenIVA", "Régimen IVA"},
-                        {"eFacturaCAFiscal", "eFactura Centro Adm. Fiscal", 0, false, true, "TluCentrosAdministrativos"},
-                        {"eFacturaCAReceptor", "eFactura Centro Adm. Receptor", 0, false, true, "TluCentrosAdministrativos"},
-                        {"eFacturaCAPagador", "eFactura Centro Adm. Pagador", 0, false, true, "TluCentrosAdministrativos"},
-                        {"eFacturaCAComprador", "eFactura Centro Adm. Comprador", 0, false, true, "TluCentrosAdministrativos"},
+                        {"eFacturaCAFiscal", "eFactura Centro Adm. Fiscal", 0, false, true},
+                        {"eFacturaCAReceptor", "eFactura Centro Adm. Receptor", 0, false, true},
+                        {"eFacturaCAPagador", "eFactura Centro Adm. Pagador", 0, false, true},
+                        {"eFacturaCAComprador", "eFactura Centro Adm. Comprador", 0, false, true},
                         {"LibreMemo", "Libre Memo"},
                     });
+    for (const char* centre : {"eFacturaCAFiscal", "eFacturaCAReceptor", "eFacturaCAPagador", "eFacturaCAComprador"})
+        SetSharedList(*this, centre, TSharedList::AdministrativeCentres);
     for (int n = 1; n <= 6; ++n)
         if (TField* f = DataSet()->FindField(QStringLiteral("LibreTexto%1").arg(n))) f->SetDisplayLabel(QStringLiteral("Libre Texto %1").arg(n));
     for (int n = 1; n <= 3; ++n) {

@@ -42,12 +42,6 @@ TkxDataComponentLookUpList::TComponentFactory TrFactory()
     };
 }
 
-template <class L>
-TkxLookUpListClass TrListClass()
-{
-    return [](QObject* owner) -> TkxLookUpList* { return new L(owner); };
-}
-
 const QString kTrCodigo = QStringLiteral("Codigo");
 const QString kTrCodigoDescripcion = QStringLiteral("Codigo;Descripcion");
 
@@ -73,7 +67,7 @@ void TdcTransportistas::DefineFields()
     TrCode(this, "Estado", QStringLiteral("Provincia"))->GetAnnex()->NullIfBlank = true;
     TkxStringField* pais = TrCode(this, "Pais", QStringLiteral("Pais"));
     pais->GetAnnex()->NullIfBlank = true;
-    pais->GetAnnex()->LookupListClass = TrListClass<TluPaises>();
+    pais->GetAnnex()->LookupListClass = LookUpListClassOf<TluPaises>();
     Decorate<TkxStringField>("Responsable", QStringLiteral("Responsable"), 20);
     Decorate<TkxStringField>("Telefono1", QStringLiteral("Telefono1"), 12);
     Decorate<TkxStringField>("Telefono2", QStringLiteral("Telefono2"), 12);
@@ -237,12 +231,12 @@ void RegisterTransporte()
     RegisterDataComponentClass<TdcPortes>();
     RegisterDataComponentClass<TdcUnidadesMedida>();
     RegisterDataComponentClass<TdcPalets>();
-    RegisterLookUpListClass(QStringLiteral("TluTransportistas"), TrListClass<TluTransportistas>());
-    RegisterLookUpListClass(QStringLiteral("TluRutas"), TrListClass<TluRutas>());
-    RegisterLookUpListClass(QStringLiteral("TluZonas"), TrListClass<TluZonas>());
-    RegisterLookUpListClass(QStringLiteral("TluPortes"), TrListClass<TluPortes>());
-    RegisterLookUpListClass(QStringLiteral("TluUnidadesMedida"), TrListClass<TluUnidadesMedida>());
-    RegisterLookUpListClass(QStringLiteral("TluPalets"), TrListClass<TluPalets>());
+    RegisterLookUpListClass(QStringLiteral("TluTransportistas"), LookUpListClassOf<TluTransportistas>());
+    RegisterLookUpListClass(QStringLiteral("TluRutas"), LookUpListClassOf<TluRutas>());
+    RegisterLookUpListClass(QStringLiteral("TluZonas"), LookUpListClassOf<TluZonas>());
+    RegisterLookUpListClass(QStringLiteral("TluPortes"), LookUpListClassOf<TluPortes>());
+    RegisterLookUpListClass(QStringLiteral("TluUnidadesMedida"), LookUpListClassOf<TluUnidadesMedida>());
+    RegisterLookUpListClass(QStringLiteral("TluPalets"), LookUpListClassOf<TluPalets>());
 }
 
 } // namespace masters

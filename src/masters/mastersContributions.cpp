@@ -1,5 +1,7 @@
 #include "masters/mastersContributions.h"
 
+#include <QHash>
+
 namespace masters {
 
 namespace {
@@ -16,7 +18,27 @@ bool SameColumn(const TContributedColumn& a, const TContributedColumn& b)
            a.Column.compare(b.Column, Qt::CaseInsensitive) == 0;
 }
 
+QHash<int, TkxLookUpListClass>& SharedLists()
+{
+    static QHash<int, TkxLookUpListClass> lists;
+    return lists;
+}
+
 } // namespace
+
+void RegisterSharedList(TSharedList list, TkxLookUpListClass listClass)
+{
+    if (listClass) SharedLists().insert(int(list), std::move(listClass));
+    else SharedLists().remove(int(list));
+}
+
+TkxLookUpListClass SharedList(TSharedList list)
+{
+    return [key = int(list)](QObject* owner) -> TkxLookUpList* {
+        const auto it = SharedLists().constFind(key);
+        return it != SharedLists().constEnd() ? (*it)(owner) : nullptr;
+    };
+}
 
 void RegisterContributedColumn(TContributedColumn column)
 {

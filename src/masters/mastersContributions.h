@@ -3,13 +3,15 @@
 // them: the columns that hold a tax identifier or a bank account, which the
 // data-cleaning utilities walk (puLimpiezaDatos.h) as the company export
 // walks the declared tables. The other points where a higher library joins
-// masters: its company options (RegisterCompanySettingsLoader,
+// masters: the lists of codes it keeps that masters' tables refer to
+// (RegisterSharedList, below), its company options (RegisterCompanySettingsLoader,
 // qzRegistroEmpresaActiva.h), the rows and steps of a new company
 // (pcNuevaEmpresa.h) and the work on the chart of accounts
 // (ChartOfAccountsSteps, pcEditorEmpresa.h).
 #pragma once
 
 #include "framework/data/kxDBComponent.h"
+#include "framework/data/kxFields.h"
 
 #include <QList>
 #include <QString>
@@ -91,5 +93,24 @@ TkxDataComponentFactory ComponentFactory()
 void RegisterContributedColumn(TContributedColumn column);
 // The columns of a kind, in order of registration.
 QList<TContributedColumn> ContributedColumns(TDataColumnKind kind);
+
+// The lists of codes that a library above masters keeps while columns of
+// masters' tables refer to them: the payment method of a project (the bills'
+// library), the warehouse of a project or a centre (the products' library)
+// and the administrative centres of a project's electronic invoices (the
+// sales library). The owning library registers its list; the column offers it
+// whenever that library is part of the program, and no list otherwise.
+enum class TSharedList : uint8_t {
+    PaymentMethods,
+    Warehouses,
+    AdministrativeCentres,
+};
+
+// Registers the list; a list registered before under the same key is
+// replaced (nullptr removes it).
+void RegisterSharedList(TSharedList list, TkxLookUpListClass listClass);
+// A class that creates the list registered at the moment of use (nullptr
+// while none is registered), for a field's annex.
+TkxLookUpListClass SharedList(TSharedList list);
 
 } // namespace masters

@@ -18,12 +18,6 @@ void DefineCodeAndDescription(TkxDataComponent* dc)
     dc->Decorate<TkxStringField>("Descripcion", QStringLiteral("Descripción"), 30);
 }
 
-template <class L>
-TkxLookUpListClass ListClass()
-{
-    return [](QObject* owner) -> TkxLookUpList* { return new L(owner); };
-}
-
 } // namespace
 
 const QStringList& OpcionesEquivalenciaEDI()
@@ -55,14 +49,14 @@ void TdcFormasPago::DefineFields()
         f->SetEditFormat(QStringLiteral("#"));
     }
     auto* tipo = Decorate<TkxStringField>("TipoEfecto", QStringLiteral("Tipo Efecto"));
-    tipo->GetAnnex()->LookupListClass = ListClass<TluTiposEfecto>();
+    tipo->GetAnnex()->LookupListClass = LookUpListClassOf<TluTiposEfecto>();
     tipo->GetAnnex()->NullIfBlank = true;
     auto* financiacion = Decorate<TkxBCDField>("Financiacion", QStringLiteral("% P.Pago / Financiación"));
     financiacion->SetDisplayFormat(QStringLiteral("#0.00 %;;#"));
     financiacion->SetEditFormat(QStringLiteral("##.##"));
     Decorate<TkxBCDField>("ImporteMinimo", QStringLiteral("Importe Mínimo"));
     auto* cambiar = Decorate<TkxStringField>("SiMinimoCambiarPor", QStringLiteral("Si Mínimo Cambiar Por"));
-    cambiar->GetAnnex()->LookupListClass = ListClass<TluFormasPago>();
+    cambiar->GetAnnex()->LookupListClass = LookUpListClassOf<TluFormasPago>();
     cambiar->GetAnnex()->NullIfBlank = true;
     auto* contrapartida = Decorate<TkxStringField>("Contrapartida", QStringLiteral("Contrapartida Asiento"));
     contrapartida->GetAnnex()->SetIsCode(true);

@@ -36,6 +36,7 @@ void RegisterContributions()
                                .Mandate = TMandateRole::Takes,
                                .MandateCondition = QStringLiteral("Cartera")});
     masters::RegisterNewCompanyRows(QStringLiteral("portfolio"), &NewCompanyRows);
+    RegisterSharedList(TSharedList::PaymentMethods, LookUpListClassOf<TluFormasPago>());
 }
 
 void Register()

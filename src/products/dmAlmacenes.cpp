@@ -11,12 +11,6 @@ namespace products {
 
 namespace {
 
-template <class L>
-TkxLookUpListClass WarehouseListClass()
-{
-    return [](QObject* owner) -> TkxLookUpList* { return new L(owner); };
-}
-
 const QString kWarehousePercentFormat = QStringLiteral("#,##0.00;; ");
 
 } // namespace
@@ -63,7 +57,7 @@ void TdcAlmacenesInspecciones::DefineFields()
     SetCaption(QStringLiteral("Inspecciones Almacen"));
     auto* almacen = Decorate<TkxStringField>("Almacen", QStringLiteral("Almacén"));
     almacen->SetRequired(true);
-    almacen->GetAnnex()->LookupListClass = WarehouseListClass<TluAlmacenes>();
+    almacen->GetAnnex()->LookupListClass = LookUpListClassOf<TluAlmacenes>();
     auto* fecha = Decorate<TkxDateTimeField>("Fecha", QStringLiteral("Fecha"));
     fecha->SetRequired(true);
     fecha->GetAnnex()->DateOnly = true;
@@ -96,7 +90,7 @@ void TdcAlmacenesInspeccionesAnalisis::DefineFields()
     auto* analisis = Decorate<TkxStringField>("Analisis", QStringLiteral("Análisis"));
     analisis->SetRequired(true);
     analisis->GetAnnex()->SetIsCode(true);
-    analisis->GetAnnex()->LookupListClass = WarehouseListClass<masters::TluCodigosAnalisis>();
+    analisis->GetAnnex()->LookupListClass = LookUpListClassOf<masters::TluCodigosAnalisis>();
     Decorate<TkxFloatField>("Valor", QStringLiteral("Valor"));
 }
 
@@ -150,7 +144,7 @@ void RegisterAlmacenes()
     RegisterDataComponentClass<TdcAlmacenes>();
     RegisterDataComponentClass<TdcAlmacenesInspecciones>();
     RegisterDataComponentClass<TdcAlmacenesInspeccionesAnalisis>();
-    RegisterLookUpListClass(QStringLiteral("TluAlmacenes"), WarehouseListClass<TluAlmacenes>());
+    RegisterLookUpListClass(QStringLiteral("TluAlmacenes"), LookUpListClassOf<TluAlmacenes>());
 }
 
 } // namespace products

@@ -1,18 +1,21 @@
 #include "products/productsLibrary.h"
 
+#include "framework/data/kxFields.h"
+#include "masters/mastersContributions.h"
 #include "masters/mastersLibrary.h"
+#include "masters/pcNuevaEmpresa.h"
 #include "products/dmAlmacenes.h"
 #include "products/dmFichaTecnica.h"
 #include "products/productsOptions.h"
-#include "masters/pcNuevaEmpresa.h"
 #include "products/productsSchema.h"
 
 namespace products {
 
 namespace {
 
-// What products hands to masters: its company options, and the central
-// warehouse of a new company.
+// What products hands to masters: its company options, the central
+// warehouse of a new company, and the warehouses' list that masters' tables
+// offer.
 void RegisterContributions()
 {
     RegisterProductsOptions();
@@ -21,6 +24,7 @@ void RegisterContributions()
                                          {QStringLiteral("Empresa"), QStringLiteral("Codigo"), QStringLiteral("Descripcion")},
                                          {Variant(company), Variant(QStringLiteral("Central")), Variant(QStringLiteral("Almacen Central"))}}};
     });
+    masters::RegisterSharedList(masters::TSharedList::Warehouses, LookUpListClassOf<TluAlmacenes>());
 }
 
 void Register()

@@ -13,10 +13,11 @@ namespace sales {
 
 namespace {
 
-// What sales hands to masters: its company options, and the customers'
+// What sales hands to masters: its company options, the customers'
 // columns that the data-cleaning utilities walk (their tax identifiers,
 // and their bank accounts, which give the direct-debit mandate that the
-// bills to collect take).
+// bills to collect take), and the administrative centres' list that a
+// project's electronic-invoice columns offer.
 void RegisterContributions()
 {
     using namespace masters;
@@ -40,6 +41,7 @@ void RegisterContributions()
                                .OwnerKey = QStringLiteral("Codigo"),
                                .OwnerActiveColumn = QStringLiteral("Estatus"),
                                .Mandate = TMandateRole::Gives});
+    RegisterSharedList(TSharedList::AdministrativeCentres, LookUpListClassOf<TluCentrosAdministrativos>());
 }
 
 void Register()

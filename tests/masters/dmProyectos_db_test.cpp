@@ -1,12 +1,16 @@
 // Projects data: new-row defaults, the change stamp, the finished-project
-// check, links keyed by project and name, and the project drop-down.
+// check, links keyed by project and name, the project drop-down, and the
+// lists of higher libraries that projects' and centres' columns offer.
 #include "masters/dmProyectos.h"
 
 #include "framework/data/kxDB.h"
+#include "framework/data/kxDBLookUp.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/kxUtils.h"
+#include "masters/dmAuxiliaresComercial.h"
+#include "masters/mastersContributions.h"
 #include "masters/mastersSchema.h"
 #include "support/kxTestConnection.h"
 
@@ -15,6 +19,28 @@
 using namespace masters;
 
 namespace {
+
+// Stand for the lists the bills', the products' and the sales libraries keep.
+class TluTestFormasPago : public TkxLookUpList {
+public:
+    using TkxLookUpList::TkxLookUpList;
+};
+class TluTestAlmacenes : public TkxLookUpList {
+public:
+    using TkxLookUpList::TkxLookUpList;
+};
+class TluTestCentros : public TkxLookUpList {
+public:
+    using TkxLookUpList::TkxLookUpList;
+};
+
+// The list the field's annex creates (nullptr: none).
+std::unique_ptr<TkxLookUpList> ListOf(TkxDataComponent* dc, const char* field)
+{
+    TkxFieldAnnex* annex = GetFieldAnnex(dc->FieldByName(QString::fromLatin1(field)));
+    if (!annex || !annex->LookupListClass) return nullptr;
+    return std::unique_ptr<TkxLookUpList>(CreateLookupList(nullptr, annex->LookupListClass));
+}
 
 class Projects : public ::testing::Test {
 protected:
@@ -171,6 +197,68 @@ TEST_F(Projects, TheDropDownOffersTheUnfinishedProjectsOfTheCustomer)
         for (ds->First(); !ds->Eof(); ds->Next()) codes << ds->FieldByName(QStringLiteral("Codigo"))->AsString();
         EXPECT_EQ(codes, c.codes) << c.key.ToString().toStdString();
     }
+}
+
+// The lists of codes that libraries above masters keep: a column offers the
+// list its owner registered (mastersContributions.h), and none while no
+// library has registered one.
+TEST_F(Projects, AColumnOffersTheSharedListItsOwnerRegisteredAndNoneBefore)
+{
+    struct Unregister {
+        ~Unregister()
+        {
+            for (TSharedList l : {TSharedList::PaymentMethods, TSharedList::Warehouses, TSharedList::AdministrativeCentres})
+                RegisterSharedList(l, nullptr);
+        }
+    } unregister;
+    const std::function<TkxDataComponent*()> centros = [&] { return CreateDataComponent<TdcCentros>(owner.get(), conn.get()); };
+    const std::function<TkxDataComponent*()> proyectos = [&] { return CreateDataComponent<TdcProyectos>(owner.get(), conn.get()); };
+    const std::function<TkxDataComponent*()> compras = [&] {
+        return CreateDataComponent<TdcProyectosCompra>(owner.get(), conn.get());
+    };
+    const struct {
+        const char* component;
+        std::function<TkxDataComponent*()> make;
+        const char* field;
+        TSharedList list;
+    } cases[] = {
+        {"TdcCentros", centros, "Almacen", TSharedList::Warehouses},
+        {"TdcProyectos", proyectos, "Almacen", TSharedList::Warehouses},
+        {"TdcProyectos", proyectos, "FormaPago", TSharedList::PaymentMethods},
+        {"TdcProyectos", proyectos, "eFacturaCAFiscal", TSharedList::AdministrativeCentres},
+        {"TdcProyectos", proyectos, "eFacturaCAReceptor", TSharedList::AdministrativeCentres},
+        {"TdcProyectos", proyectos, "eFacturaCAPagador", TSharedList::AdministrativeCentres},
+        {"TdcProyectos", proyectos, "eFacturaCAComprador", TSharedList::AdministrativeCentres},
+        {"TdcProyectosCompra", compras, "Almacen", TSharedList::Warehouses},
+        {"TdcProyectosCompra", compras, "FormaPago", TSharedList::PaymentMethods},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.component) + "." + c.field);
+        // No library of the list in the program: the column offers nothing.
+        EXPECT_EQ(ListOf(c.make(), c.field), nullptr);
+    }
+
+    RegisterSharedList(TSharedList::PaymentMethods, LookUpListClassOf<TluTestFormasPago>());
+    RegisterSharedList(TSharedList::Warehouses, LookUpListClassOf<TluTestAlmacenes>());
+    RegisterSharedList(TSharedList::AdministrativeCentres, LookUpListClassOf<TluTestCentros>());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.component) + "." + c.field);
+        const std::unique_ptr<TkxLookUpList> list = ListOf(c.make(), c.field);
+        ASSERT_NE(list, nullptr);
+        switch (c.list) {
+        case TSharedList::PaymentMethods: EXPECT_NE(dynamic_cast<TluTestFormasPago*>(list.get()), nullptr); break;
+        case TSharedList::Warehouses: EXPECT_NE(dynamic_cast<TluTestAlmacenes*>(list.get()), nullptr); break;
+        case TSharedList::AdministrativeCentres: EXPECT_NE(dynamic_cast<TluTestCentros*>(list.get()), nullptr); break;
+        }
+    }
+
+    // A component made before the registration offers the list as well: the
+    // column asks for it when the list is used.
+    TkxDataComponent* early = CreateDataComponent<TdcCentros>(owner.get(), conn.get());
+    RegisterSharedList(TSharedList::Warehouses, nullptr);
+    EXPECT_EQ(ListOf(early, "Almacen"), nullptr);
+    RegisterSharedList(TSharedList::Warehouses, LookUpListClassOf<TluTestAlmacenes>());
+    EXPECT_NE(dynamic_cast<TluTestAlmacenes*>(ListOf(early, "Almacen").get()), nullptr);
 }
 
 } // namespace

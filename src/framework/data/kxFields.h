@@ -267,11 +267,17 @@ TkxLookUpList* CreateLookupList(QObject* owner, const TkxLookUpListClass& listCl
 // below it can name its list. A name is taken once: a second class under it
 // raises (RaiseNameTaken); registering nullptr frees the name.
 void RegisterLookUpListClass(const QString& name, TkxLookUpListClass listClass);
+// The class of the lookup list T, for a field's annex: LookUpListClassOf<TluPaises>().
+template <class T>
+TkxLookUpListClass LookUpListClassOf()
+{
+    return [](QObject* owner) -> TkxLookUpList* { return new T(owner); };
+}
 // The class under its own name: RegisterLookUpListClass<TluPaises>().
 template <class T>
 void RegisterLookUpListClass()
 {
-    RegisterLookUpListClass(KxClassName<T>(), [](QObject* owner) -> TkxLookUpList* { return new T(owner); });
+    RegisterLookUpListClass(KxClassName<T>(), LookUpListClassOf<T>());
 }
 // A class that creates the list registered under the name at the moment of
 // use (nullptr while none is registered).
