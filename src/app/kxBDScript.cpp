@@ -43,12 +43,6 @@ TkxFormatsImport& FormatsImport()
     return import;
 }
 
-QString ErrorText(const std::exception& e)
-{
-    if (auto* k = dynamic_cast<const EkxBase*>(&e)) return k->Message();
-    return QString::fromUtf8(e.what());
-}
-
 // A column added to an existing table: its type, default and, with a
 // default, its NOT NULL.
 QString AddColumnStatement(const TkxDialect& dialect, const TkxTableDecl& table, const TkxColumnDecl& c)
@@ -362,7 +356,7 @@ bool TkxBDScript::RunCreationScript(TkxConnection& connection)
                 step();
                 return true;
             } catch (const std::exception& e) {
-                const int answer = Ask(QStringLiteral("Error: ") + ErrorText(e) + QStringLiteral("\r\n\r\nSQL: ") + text);
+                const int answer = Ask(QStringLiteral("Error: ") + KxExceptionMessage(e) + QStringLiteral("\r\n\r\nSQL: ") + text);
                 if (answer == mrRetry) continue;
                 return answer == mrIgnore;
             }
@@ -429,7 +423,7 @@ bool TkxBDScript::CreateDatabase(const QString& name, const QString& folder)
     try {
         admin.CreateDatabase(where);
     } catch (const std::exception& e) {
-        ShowError(QStringLiteral("Error:") + ErrorText(e));
+        ShowError(QStringLiteral("Error:") + KxExceptionMessage(e));
         return false;
     }
     bool ok = false;
@@ -447,7 +441,7 @@ bool TkxBDScript::CreateDatabase(const QString& name, const QString& folder)
             ok = true;
         }
     } catch (const std::exception& e) {
-        ShowError(QStringLiteral("Error:") + ErrorText(e));
+        ShowError(QStringLiteral("Error:") + KxExceptionMessage(e));
     }
     try {
         connection->Close();
@@ -458,7 +452,7 @@ bool TkxBDScript::CreateDatabase(const QString& name, const QString& folder)
         try {
             admin.DropDatabase(where);
         } catch (const std::exception& e) {
-            ShowError(QStringLiteral("Error:") + ErrorText(e));
+            ShowError(QStringLiteral("Error:") + KxExceptionMessage(e));
         }
         return false;
     }
@@ -489,10 +483,10 @@ bool TkxBDScript::RunRevision(TkxConnection& connection, const TkxScriptRevision
                     connection.ExecuteDirect(QStringLiteral("RELEASE SAVEPOINT kx_statement"));
                     AddLog(kStars);
                     AddLog(QStringLiteral("ERROR:"));
-                    AddLog(ErrorText(e));
+                    AddLog(KxExceptionMessage(e));
                     AddLog(QStringLiteral("Comando SQL:"));
                     AddLog(statement);
-                    const int answer = Ask(QStringLiteral("Error:") + ErrorText(e));
+                    const int answer = Ask(QStringLiteral("Error:") + KxExceptionMessage(e));
                     if (answer == mrRetry) continue;
                     if (answer == mrIgnore) break;
                     connection.RollbackTrans();
@@ -515,7 +509,7 @@ bool TkxBDScript::RunRevision(TkxConnection& connection, const TkxScriptRevision
     } catch (const std::exception& e) {
         AddLog(kStars);
         AddLog(QStringLiteral("ERROR:"));
-        AddLog(ErrorText(e));
+        AddLog(KxExceptionMessage(e));
         if (connection.InTransaction()) {
             try {
                 connection.RollbackTrans();
@@ -560,7 +554,7 @@ bool TkxBDScript::UpgradeDatabase()
     } catch (const std::exception& e) {
         AddLog(kStars);
         AddLog(QStringLiteral("ERROR:"));
-        AddLog(ErrorText(e));
+        AddLog(KxExceptionMessage(e));
         ok = false;
     }
     if (ok) {

@@ -1,17 +1,23 @@
 #include "app/qzStartup.h"
 
 #include "app/dmUsuarios.h"
+#include "app/kxBDScript.h"
 #include "app/qzProperties.h"
 
 #include "framework/data/kxClass.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDialect.h"
 #include "framework/data/kxDriver.h"
+#include "framework/data/kxExceptions.h"
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/kxStop.h"
+#include "masters/dmAuxiliaresBancos.h"
+#include "masters/dmAuxiliaresGeo.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "products/productsOptions.h"
+
+#include <QDir>
 
 namespace app {
 
@@ -75,6 +81,74 @@ void EnsureFirstCompany(TkxConnection& connection)
         if (!q.IsEmpty()) return;
         connection.ExecuteDirect(QStringLiteral("INSERT INTO Empresa (ID, Nombre) VALUES (1, 'EMPRESA 1')"));
     });
+}
+
+bool HasCompany(TkxConnection& connection)
+{
+    TkxQuery q;
+    q.SetConnection(&connection);
+    q.SetSQLText(QStringLiteral("SELECT ID FROM Empresa"));
+    q.SetMaxRecords(1);
+    q.Open();
+    return !q.IsEmpty();
+}
+
+namespace {
+
+// The accounting report models and entry models come with the accounting
+// library's import of models; until the program has it, their steps say so.
+[[noreturn]] void RaiseNoModelsImport()
+{
+    throw EkxException(QStringLiteral("Esta versión del programa todavía no importa modelos contables"));
+}
+
+QString DataFile(const QString& name)
+{
+    return QDir(ProgramDataFolder()).filePath(QStringLiteral("ZEV/") + name);
+}
+
+} // namespace
+
+void LoadPredefinedData(TkxConnection& connection, const TPredefinedDataProgress& progress)
+{
+    struct AuditOff {
+        bool saved = Session().AuditDataChanges;
+        AuditOff() { Session().AuditDataChanges = false; }
+        ~AuditOff() { Session().AuditDataChanges = saved; }
+    } auditOff;
+    const auto task = [&](const QString& text) {
+        if (progress.Task) progress.Task(text);
+    };
+    const auto step = [&] {
+        if (progress.Step) progress.Step();
+    };
+    const auto guarded = [](const QString& failure, const std::function<void()>& work) {
+        try {
+            work();
+        } catch (const std::exception& e) {
+            ShowWarning(failure + QStringLiteral("\r\n\r\n") + KxExceptionMessage(e));
+        }
+    };
+    task(QStringLiteral("Cargando Informes Contables"));
+    step();
+    guarded(QStringLiteral("No ha sido posible cargar los Modelos de Informes Contables Predefinidos"), [] { RaiseNoModelsImport(); });
+    task(QStringLiteral("Cargando Modelos Asientos"));
+    step();
+    guarded(QStringLiteral("No ha sido posible cargar los Modelos de Asiento Contables Predefinidos"), [] { RaiseNoModelsImport(); });
+    task(QStringLiteral("Cargando Tabla de Paises"));
+    step();
+    guarded(QStringLiteral("No ha sido posible cargar la tabla de Paises"),
+            [&] { masters::ImportPaises(connection, DataFile(QStringLiteral("Paises.txt"))); });
+    step();
+    guarded(QStringLiteral("No ha sido posible cargar la tabla de Bancos BIC"), [&] {
+        const QString file = DataFile(QStringLiteral("BIC.txt"));
+        if (masters::ImportBancosBIC(connection, file) == 0)
+            throw EkxException(QStringLiteral("El fichero %1 no tiene ningún banco: la tabla de Bancos BIC queda vacía")
+                                   .arg(QDir::toNativeSeparators(file)));
+    });
+    step();
+    guarded(QStringLiteral("No ha sido posible cargar la tabla de Codigos Postales"),
+            [&] { masters::ImportCodigosPostales(connection, DataFile(QStringLiteral("CodigosPostales.txt"))); });
 }
 
 int CompanyToOpen(TkxConnection& connection, int active)

@@ -55,9 +55,30 @@ int FirstAllowedCompany(TkxConnection& connection);
 // A new database has no company: it gets company 1 "EMPRESA 1", the first
 // company the creation of a database proposes. Nothing when one exists.
 void EnsureFirstCompany(TkxConnection& connection);
+// True when the database holds at least one company.
+bool HasCompany(TkxConnection& connection);
 // The company the login opens: `active` when the user's group may open
 // it, else the first allowed one (-1: none).
 int CompanyToOpen(TkxConnection& connection, int active);
+
+// ------------------------------------------------------------ basic tables
+
+// Where the basic tables' load tells what it does; each part may be unset.
+struct TPredefinedDataProgress {
+    std::function<void(const QString& text)> Task;
+    std::function<void()> Step;
+};
+
+// Fills a new database with the basic tables, from the files of the
+// program's data folder (ProgramDataFolder): the accounting report models
+// and entry models, the countries ("ZEV/Paises.txt"), the banks' BIC codes
+// ("ZEV/BIC.txt") and the postcodes ("ZEV/CodigosPostales.txt"). The audit
+// of data changes is off for the duration (restored even on failure). Each
+// step runs on its own: one that fails shows a warning ("No ha sido posible
+// cargar la tabla de Paises", two line breaks and the error) and the next
+// step runs. A file of banks without a bank is not an error: the warning
+// says the table stays empty.
+void LoadPredefinedData(TkxConnection& connection, const TPredefinedDataProgress& progress = {});
 
 // ------------------------------------------------------------ catalogue
 

@@ -160,8 +160,9 @@ void TdcTiposIRPF::OnNewRecord()
     FieldByName(QStringLiteral("CtaVentas"))->SetAsString(QStringLiteral("47300002"));
 }
 
-int TdcTiposIRPF::SeedDefaultTypes()
+int TdcTiposIRPF::SeedDefaultTypes(int company)
 {
+    if (company < 0) company = CurrentCompany();
     struct Seed {
         const char* Codigo;
         const char* Descripcion;
@@ -176,12 +177,12 @@ int TdcTiposIRPF::SeedDefaultTypes()
     };
     auto* dc = CreateDataComponent<TdcTiposIRPF>(nullptr, Connection());
     std::unique_ptr<TdcTiposIRPF> owner(dc);
-    if (dc->SelectAll()) return 0;
+    if (dc->SelectAllForCompany(company)) return 0;
     dc->DisableControls();
     int written = 0;
     for (const Seed& s : seeds) {
         dc->Append();
-        dc->FieldByName(QStringLiteral("Empresa"))->SetAsInteger(CurrentCompany());
+        dc->FieldByName(QStringLiteral("Empresa"))->SetAsInteger(company);
         dc->FieldByName(QStringLiteral("Codigo"))->SetAsString(QString::fromUtf8(s.Codigo));
         dc->FieldByName(QStringLiteral("Descripcion"))->SetAsString(QString::fromUtf8(s.Descripcion));
         dc->FieldByName(QStringLiteral("PorcIRPF"))->SetAsCurrency(*Money::FromSqlText(QString::fromLatin1(s.Porc)));

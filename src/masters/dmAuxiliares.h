@@ -57,12 +57,12 @@ class TdcTiposIRPF : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
 
-    // When the open company has no withholding type at all, writes the four
-    // standard ones (professionals, new professionals, property, farming)
-    // and returns how many were written; otherwise writes nothing and
-    // returns 0. Uses a component of its own on the same connection, so
-    // this one's rows stay as they are.
-    int SeedDefaultTypes();
+    // When the company (the open one by default) has no withholding type at
+    // all, writes the four standard ones (professionals, new professionals,
+    // property, farming) and returns how many were written; otherwise
+    // writes nothing and returns 0. Uses a component of its own on the same
+    // connection, so this one's rows stay as they are.
+    int SeedDefaultTypes(int company = -1);
 
 protected:
     void GetParams(TkxDCParams& params) override;

@@ -3,6 +3,7 @@
 #include "framework/data/kxDB.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxMessages.h"
+#include "masters/dmAuxiliares.h"
 #include "masters/qzOpcionesEmpresa.h"
 
 #include <QDate>
@@ -137,7 +138,8 @@ void SeedNewCompany(TkxConnection& connection, int company, const QDate& today)
             // A fiscal year that cannot be added does not stop the seeding.
         }
     }
-    if (steps.WithholdingTypes) steps.WithholdingTypes(connection, company);
+    std::unique_ptr<TdcTiposIRPF> withholding(CreateDataComponent<TdcTiposIRPF>(nullptr, &connection));
+    withholding->SeedDefaultTypes(company);
     if (!ConfirmYesNo(QStringLiteral("¿Desea Copiar el Plan Contable Modelo?"))) return;
     if (!steps.ModelChart) return;
     try {

@@ -49,8 +49,6 @@ struct TNewCompanySteps {
     std::function<void(TkxConnection&, int company)> CashDesk;
     // Adds the fiscal year of `year` (1 January to 31 December).
     std::function<void(TkxConnection&, int company, int year)> FiscalYear;
-    // The default withholding types.
-    std::function<void(TkxConnection&, int company)> WithholdingTypes;
     // Imports the model chart of accounts and lengthens the sub-accounts to
     // the company's length when it is above 8.
     std::function<void(TkxConnection&, int company)> ModelChart;
@@ -59,7 +57,8 @@ TNewCompanySteps& NewCompanySteps();
 
 // Seeds company c on the connection, row by row, without a transaction: an
 // error of a row or of the cash-desk step stops the seeding there (the
-// rows written stay); an error of the fiscal year is ignored. Then asks
+// rows written stay); an error of the fiscal year is ignored. The four
+// default withholding types follow (TdcTiposIRPF::SeedDefaultTypes). Then asks
 // "¿Desea Copiar el Plan Contable Modelo?" (default Yes) and on Yes runs
 // the model chart step; its error is shown as a warning and the seeding
 // ends normally. `today` gives the fiscal year (null: today).

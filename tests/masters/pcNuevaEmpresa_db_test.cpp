@@ -4,6 +4,7 @@
 // libraries that own them; the rows and steps of other libraries follow in
 // order, the fiscal year's error is ignored, the chart is loaded only on
 // Yes and its error is a warning.
+#include "masters/mastersSchema.h"
 #include "masters/pcNuevaEmpresa.h"
 #include "masters/qzOpcionesEmpresa.h"
 #include "masters/qzParametrosEmpresa.h"
@@ -81,7 +82,8 @@ protected:
     {
         RegisterTestLibrary();
         conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, SeededTables());
+        CreateTables(*conn, FrameworkTables());
+        CreateTables(*conn, SeededTables() + QList<TkxTableDecl>{masters::Table(QStringLiteral("TiposIRPF"))});
         m_presenter = SetMessagePresenter([this](const TkxMessageRequest& r) {
             asked << r.message;
             defaults << r.defaultButton;
@@ -145,11 +147,10 @@ TEST_F(NuevaEmpresa, TheNewCompanyGetsExactlyTheSeededRows)
     QStringList steps;
     NewCompanySteps().CashDesk = [&](TkxConnection&, int c) { steps << QStringLiteral("caja %1").arg(c); };
     NewCompanySteps().FiscalYear = [&](TkxConnection&, int c, int year) { steps << QStringLiteral("ejercicio %1 %2").arg(c).arg(year); };
-    NewCompanySteps().WithholdingTypes = [&](TkxConnection&, int c) { steps << QStringLiteral("irpf %1").arg(c); };
     NewCompanySteps().ModelChart = [&](TkxConnection&, int c) { steps << QStringLiteral("plan %1").arg(c); };
     answer = mrNo;
     SeedNewCompany(*conn, 7, QDate(2026, 3, 1));
-    EXPECT_EQ(steps, (QStringList{"caja 7", "ejercicio 7 2026", "irpf 7"}));
+    EXPECT_EQ(steps, (QStringList{"caja 7", "ejercicio 7 2026"}));
     EXPECT_EQ(asked, QStringList{"¿Desea Copiar el Plan Contable Modelo?"});
     EXPECT_EQ(defaults, QList<int>{1});
 
@@ -169,6 +170,10 @@ TEST_F(NuevaEmpresa, TheNewCompanyGetsExactlyTheSeededRows)
               (QStringList{"7|General|General|70000001|60000001|32500001|60200001",
                            "7|null|General|70000001|60000001|32500001|60200001",
                            "7|General|null|70000001|60000001|32500001|60200001"}));
+    // The four default withholding types, for the new company (not the open one).
+    EXPECT_EQ(Rows("SELECT Empresa, Codigo, Descripcion, PorcIRPF, Grupo FROM TiposIRPF ORDER BY Codigo"),
+              (QStringList{"7|Agricola|Retenciones Actividades Agrícolas|2|3", "7|Inmobiliario|Retenciones Capital Inmobiliario|19.5|2",
+                           "7|Profes_Nuevo|Retenciones Profesionales Nuevos|9|1", "7|Profesional|Retenciones Profesionales|15|1"}));
     // The other library's rows come after masters'.
     EXPECT_EQ(Rows("SELECT Empresa, Codigo, Descripcion FROM PruebaAlmacenes"), QStringList{"7|Central|Almacen Central"});
     const QList<TSeedRow> seeded = NewCompanySeedRows(7);
@@ -180,14 +185,14 @@ TEST_F(NuevaEmpresa, TheFiscalYearErrorIsIgnoredAndTheChartRunsOnYes)
 {
     QStringList steps;
     NewCompanySteps().FiscalYear = [&](TkxConnection&, int, int) { throw EStop(QStringLiteral("año repetido")); };
-    NewCompanySteps().WithholdingTypes = [&](TkxConnection&, int c) { steps << QStringLiteral("irpf %1").arg(c); };
     NewCompanySteps().ModelChart = [&](TkxConnection&, int c) {
         steps << QStringLiteral("plan %1").arg(c);
         throw EStop(QStringLiteral("sin fichero"));
     };
     answer = mrYes;
     EXPECT_NO_THROW(SeedNewCompany(*conn, 2));
-    EXPECT_EQ(steps, (QStringList{"irpf 2", "plan 2"}));
+    EXPECT_EQ(steps, (QStringList{"plan 2"}));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM TiposIRPF WHERE Empresa = 2"), QStringList{"4"});
     EXPECT_EQ(asked, (QStringList{"¿Desea Copiar el Plan Contable Modelo?",
                                   "No ha sido posible cargar el Plan Contable modelo\r\n\r\nsin fichero"}));
 }
@@ -195,11 +200,9 @@ TEST_F(NuevaEmpresa, TheFiscalYearErrorIsIgnoredAndTheChartRunsOnYes)
 TEST_F(NuevaEmpresa, AnErrorStopsTheSeedingWithTheRowsWrittenSoFar)
 {
     // The cash desk fails: nothing after it runs.
-    QStringList steps;
     NewCompanySteps().CashDesk = [&](TkxConnection&, int) { throw EStop(QStringLiteral("caja")); };
-    NewCompanySteps().WithholdingTypes = [&](TkxConnection&, int) { steps << QStringLiteral("irpf"); };
     EXPECT_THROW(SeedNewCompany(*conn, 3), EStop);
-    EXPECT_TRUE(steps.isEmpty());
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM TiposIRPF WHERE Empresa = 3"), QStringList{"0"});
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM PruebaAlmacenes"), QStringList{"1"});
 

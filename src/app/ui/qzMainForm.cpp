@@ -130,6 +130,17 @@ TqzMainForm::TqzMainForm(QWidget* parent) : TkxMainForm(parent)
     AskNewPassword = &AskOwnNewPassword;
     ChooseCompany = [this] { return DefaultChooseCompany(); };
     ServerDialog = [this] { return ShowServerDialog(); };
+    CreateFirstCompany = [this](TkxConnection& connection) {
+        masters::TGN901B editor(this, &connection);
+        {
+            TkxHourglass hourglass;
+            editor.PrepareCreate(true);
+        }
+        QApplication::restoreOverrideCursor();
+        const bool created = editor.exec() == QDialog::Accepted;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return created;
+    };
     BuildNotifications();
 }
 
@@ -263,11 +274,16 @@ bool TqzMainForm::ConnectDatabase()
             if (dialog.OptionIndex() == 2 && !ServerDialog()) return false;
         }
     }
-    // A new database gets the program's tables, its first administrator
-    // and its first company.
+    // A new database gets the program's tables, its first administrator,
+    // its basic tables and its first company, made in the company editor;
+    // a database left without one asks for it at every start.
     const bool fresh = !HasUsers(*m_connection);
     InitializeDatabase(*m_connection);
-    if (fresh || created) EnsureFirstCompany(*m_connection);
+    if (fresh || created) LoadBasicTables(*m_connection);
+    if (!HasCompany(*m_connection) && !CreateFirstCompany(*m_connection)) {
+        Disconnect();
+        return false;
+    }
     // The database's policy holds from the first login on.
     ReadSecurityPolicy(*m_connection);
     SetMainConnection(m_connection);
@@ -277,6 +293,23 @@ bool TqzMainForm::ConnectDatabase()
     SetStatus(QString());
     ModuleStatusBar().ShowServerName();
     return true;
+}
+
+void TqzMainForm::LoadBasicTables(TkxConnection& connection)
+{
+    TkxModuleStatusBar& bar = ModuleStatusBar();
+    bar.BeginProcess();
+    struct End {
+        TkxModuleStatusBar& bar;
+        ~End() { bar.EndProcess(); }
+    } end{bar};
+    bar.SetProcessTask(QStringLiteral("Cargando Tablas Básicas..."));
+    bar.SetProcessPhase(QString());
+    bar.SetProcessCount(5);
+    TPredefinedDataProgress progress;
+    progress.Task = [&bar](const QString& text) { bar.SetProcessTask(text); };
+    progress.Step = [&bar] { bar.StepProcess(); };
+    LoadPredefinedData(connection, progress);
 }
 
 bool TqzMainForm::ShowServerDialog()
@@ -466,9 +499,8 @@ bool TqzMainForm::SetCompany(int company)
         if (m_loginAudited && AuditWriter()) AuditWriter()->LogModuleAccess(company, CurrentUserNumber(), false, QString(), QString(), 1);
         return true;
     } catch (const std::exception& e) {
-        const QString text = dynamic_cast<const EkxBase*>(&e) ? static_cast<const EkxBase&>(e).Message()
-                                                                : QString::fromLocal8Bit(e.what());
-        ShowError(QStringLiteral("Error abriendo empresa: ") + QString::number(company) + QStringLiteral(". ") + text);
+        ShowError(QStringLiteral("Error abriendo empresa: ") + QString::number(company) + QStringLiteral(". ") +
+                  KxExceptionMessage(e));
         return false;
     }
 }

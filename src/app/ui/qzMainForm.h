@@ -27,11 +27,14 @@ public:
     // The questions of the start, replaceable (tests, the benchmark): the
     // login form (default: the splash form in login mode), the user's new
     // password, the company chooser (default: TqzGN900 as a dialog; -1
-    // when cancelled) and the server dialog.
+    // when cancelled), the server dialog and the creation of the first
+    // company of a new database (default: the company editor, creating;
+    // false when it was not created).
     TLoginDialog LoginDialog;
     TAskNewPassword AskNewPassword;
     std::function<int()> ChooseCompany;
     std::function<bool()> ServerDialog;
+    std::function<bool(TkxConnection& connection)> CreateFirstCompany;
 
     // Form creation with the command line (without the program's name),
     // read before anything else: the profile it names is the one loaded.
@@ -47,8 +50,13 @@ public:
 
     // Connects to the profile's database (creating an embedded one and the
     // program's tables when missing), offering to retry or to choose
-    // another server when it fails; false when the user gives up.
+    // another server when it fails; false when the user gives up. A new
+    // database gets its basic tables (LoadBasicTables); a database without
+    // a company gets its first one (CreateFirstCompany), or the start ends.
     bool ConnectDatabase();
+    // The basic tables of a new database under the progress window, task
+    // "Cargando Tablas Básicas..." (LoadPredefinedData).
+    void LoadBasicTables(TkxConnection& connection);
     void Disconnect();
     bool ShowServerDialog();
 

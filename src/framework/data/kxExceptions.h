@@ -20,6 +20,14 @@ private:
     std::string m_utf8;
 };
 
+// The message of any exception: the program's own, or what() of another
+// (read as UTF-8).
+inline QString KxExceptionMessage(const std::exception& e)
+{
+    if (const auto* own = dynamic_cast<const EkxBase*>(&e)) return own->Message();
+    return QString::fromUtf8(e.what());
+}
+
 #define KX_EXCEPTION(Name, Base)                                                                   \
     class Name : public Base {                                                                     \
     public:                                                                                        \

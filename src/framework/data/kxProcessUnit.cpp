@@ -21,12 +21,6 @@ QStringList& RunningList()
     return list;
 }
 
-QString ProcessErrorText(const std::exception& e)
-{
-    if (const auto* own = dynamic_cast<const EkxBase*>(&e)) return own->Message();
-    return QString::fromUtf8(e.what());
-}
-
 QString CurrentStatusText()
 {
     const std::function<QString()>& hook = StatusTextHook();
@@ -162,7 +156,7 @@ void TkxProcessUnit::RunAfterProcess()
     try {
         AfterProcess();
     } catch (const std::exception& e) {
-        m_incidences->Add(ProcessErrorText(e), kxIncidenceError);
+        m_incidences->Add(KxExceptionMessage(e), kxIncidenceError);
     } catch (...) {
         m_incidences->Add(QStringLiteral("Error desconocido"), kxIncidenceError);
     }
@@ -242,9 +236,9 @@ bool TkxProcessUnit::Execute(bool single)
                 } catch (...) {
                 }
                 m_incidences->Add(kxProcessCommittedText, kxIncidenceText);
-                m_incidences->Add(ProcessErrorText(e), kxIncidenceError);
+                m_incidences->Add(KxExceptionMessage(e), kxIncidenceError);
             } else {
-                fail(ProcessErrorText(e));
+                fail(KxExceptionMessage(e));
             }
         } catch (...) {
             if (committed) {

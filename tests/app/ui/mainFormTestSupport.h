@@ -5,6 +5,7 @@
 
 #include "framework/data/kxDBConnection.h"
 #include "framework/windows/kxModulsForm.h"
+#include "masters/ui/qzGN901B.h"
 #include "support/kxTestDb.h"
 
 #include <QLabel>
@@ -36,4 +37,15 @@ inline void KxPointSettingsAtTestDatabase(const TkxTestDatabase& db)
     s.Password = p.Password;
     s.DatabaseName = p.Database;
     s.Schema = p.Schema;
+}
+
+// The first company of a new database as a user makes it: the company
+// editor's proposal ("EMPRESA 1") accepted; what the main window's
+// CreateFirstCompany does without showing the editor.
+inline bool KxAcceptFirstCompany(TkxConnection& connection)
+{
+    masters::TGN901B editor(nullptr, &connection);
+    editor.PrepareCreate(true);
+    editor.PressOk();
+    return editor.result() == QDialog::Accepted;
 }

@@ -84,6 +84,7 @@ protected:
     {
         auto form = std::make_unique<TqzMainForm>();
         form->AutoStart = false;
+        form->CreateFirstCompany = KxAcceptFirstCompany;
         form->Terminate = [] {};
         form->ChooseCompany = [] { return -1; };
         form->Create({});

@@ -9,6 +9,7 @@
 #include "app/qzProperties.h"
 #include "app/ui/qzMainForm.h"
 #include "app/ui/backupWindowsFixture.h"
+#include "app/ui/mainFormTestSupport.h"
 #include "framework/data/kxRegist.h"
 #include "framework/windows/kxModulsFactory.h"
 
@@ -225,6 +226,7 @@ TEST_F(BackupWindows, TheMainWindowsRestoreReplacesTheDatabaseAndEndsTheProgram)
     TqzMainForm form;
     form.AutoStart = false;
     int terminated = 0;
+    form.CreateFirstCompany = KxAcceptFirstCompany;
     form.Terminate = [&] { ++terminated; };
     form.Create({});
     DBSettings() = settings; // the profile read by Create names another database

@@ -6,6 +6,7 @@
 // open-by-name action. Screenshots of the login form and of the main menu
 // are saved in the build folder.
 #include "app/kxBDScript.h"
+#include "app/kxDlgAvancedUser.h"
 #include "app/ui/kxCreateBD.h"
 #include "app/appSchema.h"
 #include "app/dmUsuarios.h"
@@ -31,6 +32,7 @@
 #include "framework/data/kxRegist.h"
 #include "framework/data/kxSession.h"
 #include "framework/windows/kxApplication.h"
+#include "framework/windows/kxModulGrid.h"
 #include "framework/windows/kxModuls.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "support/kxTestDb.h"
@@ -93,6 +95,7 @@ protected:
     {
         auto form = std::make_unique<TqzMainForm>();
         form->AutoStart = false;
+        form->CreateFirstCompany = KxAcceptFirstCompany;
         form->Terminate = [this] { ++terminated; };
         form->ChooseCompany = [this] {
             ++choosers;
@@ -141,6 +144,14 @@ protected:
         q.Open();
         return q.IsEmpty() ? QStringLiteral("<none>") : q.Fields()[0]->AsString();
     }
+    // Starts the program in a shown main window of the screenshots' size.
+    static void StartShown(TqzMainForm& form)
+    {
+        form.show();
+        form.setWindowState(Qt::WindowNoState);
+        form.resize(1100, 720);
+        form.Start();
+    }
     static void SaveShot(QWidget* w, const char* name)
     {
         QCoreApplication::processEvents();
@@ -173,10 +184,7 @@ TEST_F(MainForm, FirstStartChangesTheAdministratorsPasswordOpensTheFirstCompanyA
         chosen = QStringLiteral("Primera#Clave-2024");
         return true;
     };
-    form->show();
-    form->setWindowState(Qt::WindowNoState);
-    form->resize(1100, 720);
-    form->Start();
+    StartShown(*form);
     EXPECT_EQ(terminated, 0) << messages.join(u'|').toStdString();
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(form->Connected());
@@ -197,6 +205,97 @@ TEST_F(MainForm, FirstStartChangesTheAdministratorsPasswordOpensTheFirstCompanyA
     form->MainMenu()->OpenArea(form->MainMenu()->AreaCaptions().indexOf(QStringLiteral("Ventas")));
     form->MainMenu()->OpenSubArea(form->MainMenu()->SubAreaCaptions().indexOf(QStringLiteral("Albaranes")));
     SaveShot(form.get(), "VURaru_menu.png");
+    form->close();
+}
+
+// A new database as a new user meets it: the first start loads the basic
+// tables the program ships and makes company 1 in the company editor, which
+// seeds it; the windows of the masters show them. A start whose editor
+// made no company ends, and the next start asks for it again.
+TEST_F(MainForm, ANewDatabaseGetsItsBasicTablesAndItsFirstCompanyFromTheCompanyEditor)
+{
+    SetProgramDataFolder(QStringLiteral(KX_DATA_FOLDER));
+    // The restricted masters' windows ask for the password again: given.
+    RestrictedAreaDialogHook() = [](const QString&, bool) { return true; };
+    struct Restore {
+        ~Restore()
+        {
+            SetProgramDataFolder(QString());
+            RestrictedAreaDialogHook() = {};
+        }
+    } restore;
+    {
+        // The editor closes without a company: the program ends there.
+        auto form = NewForm();
+        int editors = 0;
+        form->CreateFirstCompany = [&](TkxConnection&) {
+            ++editors;
+            return false;
+        };
+        form->LoginDialog = Answers({{QStringLiteral("Admin"), QString()}});
+        form->Start();
+        EXPECT_EQ(editors, 1);
+        EXPECT_EQ(forms, 0); // no login
+        EXPECT_FALSE(form->Connected());
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Empresa")), QStringLiteral("0"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Paises")), QStringLiteral("249"));
+
+    // The next start asks again; the editor's proposal is accepted.
+    messages.clear();
+    auto form = NewForm();
+    int editors = 0;
+    form->CreateFirstCompany = [&](TkxConnection& connection) {
+        ++editors;
+        return KxAcceptFirstCompany(connection);
+    };
+    form->LoginDialog = Answers({{QStringLiteral("Admin"), QString()}});
+    form->AskNewPassword = [](TdcUsuarios2*, const QString&, QString& chosen) {
+        chosen = QStringLiteral("Primera#Clave-2024");
+        return true;
+    };
+    StartShown(*form);
+    EXPECT_EQ(editors, 1);
+    ASSERT_TRUE(form->CompanyOpen()) << messages.join(u'|').toStdString();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("ZEV sql  -  1   EMPRESA 1"));
+    // Seeded through the editor: the VAT and withholding types of company 1.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM TiposIVA WHERE Empresa = 1")), QStringLiteral("2"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM TiposIRPF WHERE Empresa = 1")), QStringLiteral("4"));
+
+    // Each master's window shows its rows: the grid's rows and a value.
+    const struct {
+        const char* code;
+        int rows;
+        const char* field;
+        const char* value;
+    } windows[] = {
+        {"GN001", 249, "Descripcion", "España"},  // countries
+        {"GN039", 52, "Estado", "Álava"},         // the provinces' postcodes
+        {"GN009", 2, "Nombre", "Normal"},         // VAT types
+        {"GN053", 4, "Codigo", "Agricola"},       // withholding types
+        {"GN012", 0, nullptr, nullptr},           // currencies: the euro comes with its fractions
+        {"GN031", 0, nullptr, nullptr},           // counters: made as the documents need them
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.code);
+        form->ExecuteCode(QString::fromLatin1(w.code));
+        QApplication::processEvents();
+        QMdiSubWindow* sub = form->MdiArea()->activeSubWindow();
+        auto* grid = sub ? dynamic_cast<TkxModuleFormGrid*>(sub->widget()) : nullptr;
+        ASSERT_NE(grid, nullptr) << messages.join(u'|').toStdString();
+        TDataSet* data = grid->GetGridDataSet();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->RecordCount(), w.rows);
+        if (w.field) {
+            QStringList values;
+            for (data->First(); !data->Eof(); data->Next()) values << data->FieldByName(QString::fromLatin1(w.field))->AsString();
+            EXPECT_TRUE(values.contains(QString::fromUtf8(w.value))) << values.mid(0, 5).join(u'|').toStdString();
+            data->First();
+        }
+        SaveShot(form.get(), (QByteArray("VURaru_nueva_") + w.code + ".png").constData());
+        sub->close();
+        QApplication::processEvents();
+    }
     form->close();
 }
 

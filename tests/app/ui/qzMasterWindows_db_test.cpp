@@ -50,6 +50,9 @@ const std::map<QString, std::map<QString, QString>> kValues = {
     {QStringLiteral("GN005"), {{QStringLiteral("NumeroPlazos"), QStringLiteral("1")}}},
     // A BIC has the form of one.
     {QStringLiteral("GN044"), {{QStringLiteral("CodigoBIC"), QStringLiteral("CAIXESBBXXX")}}},
+    // The database numbers the row; the user picks a product group (the
+    // new company's "General").
+    {QStringLiteral("GN010"), {{QStringLiteral("GrupoContableProducto"), QStringLiteral("General")}}},
 };
 
 class MasterWindows : public ::testing::Test {
@@ -67,6 +70,7 @@ protected:
         });
         form = std::make_unique<TqzMainForm>();
         form->AutoStart = false;
+        form->CreateFirstCompany = KxAcceptFirstCompany;
         form->Terminate = [] {};
         form->ChooseCompany = [] { return -1; };
         form->Create({});
@@ -185,6 +189,7 @@ void MasterWindows::Walk(const QString& code, QStringList& walked)
             continue;
         }
         if (!f->IsNull() || !(f->Required() || isKey(f))) continue;
+        if (f->DataType() == TFieldType::AutoInc) continue; // the database numbers it, as for a user
         try {
             f->SetAsString(SampleValue(*f, n++));
         } catch (const std::exception&) {
