@@ -5,7 +5,9 @@
 #include "usersFixture.h"
 
 #include "app/kxHelpXML.h"
+#include "app/pcBackup.h"
 #include "app/pcSesiones.h"
+#include "framework/data/kxDataRights.h"
 #include "framework/data/kxModulesXML.h"
 #include "masters/qzVAVAZEmpresas.h"
 #include "masters/qzZEVEmpresas.h"
@@ -40,6 +42,10 @@ protected:
         // help file and a designs file: each tool has something to change.
         Counter(QStringLiteral("A9"));
         ASSERT_EQ(masters::TTALVOEmpresas(conn.get()).ExportCompany(1, importFolder.path()), QStringList());
+        // A backup of the database as it stands now, with no movement.
+        target = BackupTargetOf(*conn);
+        backupFile = work.filePath(QStringLiteral("copia.bak"));
+        BackupDatabase(target, backupFile);
         helpFile = work.filePath(QStringLiteral("ayuda.xml"));
         Write(helpFile, "<?xml version='1.0' encoding='ISO-8859-1'?>\r\n<VavazHelp Version=\"1.0\">\r\n"
                         "   <Modulo id=\"TqzPrueba\" Idioma=\"ESP\">\r\n<Texto><![CDATA[ayuda]]></Texto>\r\n   </Modulo>\r\n"
@@ -103,8 +109,25 @@ protected:
         LoadCurrentUser(&users);
     }
 
+    // The restore replaces the database under a closed connection, opened
+    // again whatever it ends with.
+    void Restore()
+    {
+        conn.reset();
+        struct Reopen {
+            AdminTools* t;
+            ~Reopen()
+            {
+                t->conn = KxConnectTestDatabase(t->db);
+                SetMainConnection(t->conn.get());
+            }
+        } reopen{this};
+        RestoreDatabase(target, backupFile);
+    }
+
     QTemporaryDir work, importFolder, exportFolder;
-    QString helpFile, designsFile;
+    QString helpFile, designsFile, backupFile;
+    TkxBackupTarget target;
 
 private:
     TkxConnection* m_savedMain = nullptr;
@@ -132,6 +155,7 @@ TEST_F(AdminTools, EveryEntryPointChecksTheRightsOfItsWindow)
         std::function<void()> run;
         QString admin;       // what an administrator without the restricted-area permission meets
         QString changed;     // the state after a run
+        QString plain = kNoPermission; // what a plain user meets
     };
     const QList<Tool> tools = {
         {"empty a company", [&] { masters::TNUREmpresas(conn.get()).EmptyCompany(1); }, restricted,
@@ -152,7 +176,10 @@ TEST_F(AdminTools, EveryEntryPointChecksTheRightsOfItsWindow)
          QStringLiteral("1:A1 efectos=1 ayuda=1 disenos=0 ficheros=0")},
         {"import every design", [&] { TkxModulesXML().ImportAll(designsFile, conn.get()); }, kRan,
          QStringLiteral("1:A1 efectos=1 ayuda=0 disenos=1 ficheros=0")},
-        // The backup and the restore of the database join here.
+        {"back up the database", [&] { BackupDatabase(target, QDir(exportFolder.path()).filePath(QStringLiteral("copia.bak"))); },
+         restricted, QStringLiteral("1:A1 efectos=1 ayuda=0 disenos=0 ficheros=1"), RestrictedAreaRefusal(QStringLiteral("eva"))},
+        {"restore the database", [&] { Restore(); }, restricted, QStringLiteral("1:A9 efectos=0 ayuda=0 disenos=0 ficheros=0"),
+         RestrictedAreaRefusal(QStringLiteral("eva"))},
     };
     // Every company table's file, the company record's and the manifest.
     const int exportFiles = int(masters::CompanyTables().size()) + 2;
@@ -162,7 +189,7 @@ TEST_F(AdminTools, EveryEntryPointChecksTheRightsOfItsWindow)
         const struct {
             int user;
             QString outcome;
-        } users[] = {{4, kNoPermission}, {2, tool.admin}, {1, kRan}};
+        } users[] = {{4, tool.plain}, {2, tool.admin}, {1, kRan}};
         for (const auto& u : users) {
             SCOPED_TRACE(u.user);
             Session() = TkxSession();
