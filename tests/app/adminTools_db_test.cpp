@@ -9,6 +9,7 @@
 #include "app/pcSesiones.h"
 #include "framework/data/kxDataRights.h"
 #include "framework/data/kxModulesXML.h"
+#include "masters/qzEmpresaBorrar.h"
 #include "masters/qzVAVAZEmpresas.h"
 #include "masters/qzZEVEmpresas.h"
 
@@ -79,10 +80,12 @@ protected:
         p.Statement->Reset();
     }
     // What any of the tools changes, as it stands before each run: company
-    // 1's counter, no row in company 2, one movement, no help text, no
+    // 1 and its counter, no row in company 2, one movement, no help text, no
     // design, an empty export folder.
     void Prepare()
     {
+        conn->ExecuteDirect(
+            QStringLiteral("INSERT INTO Empresa (ID, Nombre) SELECT 1, 'Uno' WHERE NOT EXISTS (SELECT 1 FROM Empresa WHERE ID = 1)"));
         Counter(QStringLiteral("A1"));
         conn->ExecuteDirect(QStringLiteral("DELETE FROM Efectos"));
         conn->ExecuteDirect(QStringLiteral("INSERT INTO Efectos (Empresa, Serie) VALUES (1, 1)"));
@@ -158,6 +161,8 @@ TEST_F(AdminTools, EveryEntryPointChecksTheRightsOfItsWindow)
         QString plain = kNoPermission; // what a plain user meets
     };
     const QList<Tool> tools = {
+        {"delete a company", [&] { masters::TEmpresaBorrar(conn.get()).DeleteCompany(1); }, kRan,
+         QStringLiteral(" efectos=1 ayuda=0 disenos=0 ficheros=0")},
         {"empty a company", [&] { masters::TNUREmpresas(conn.get()).EmptyCompany(1); }, restricted,
          QStringLiteral(" efectos=1 ayuda=0 disenos=0 ficheros=0")},
         {"copy a company", [&] { masters::TNUREmpresas(conn.get()).CopyCompany(1, 2, QStringLiteral("Dos")); }, restricted,
