@@ -5,8 +5,11 @@
 #include "usersFixture.h"
 
 #include "app/kxHelpXML.h"
+#include "app/pcBackup.h"
 #include "app/pcSesiones.h"
+#include "framework/data/kxDataRights.h"
 #include "framework/data/kxModulesXML.h"
+#include "masters/qzEmpresaBorrar.h"
 #include "masters/qzVAVAZEmpresas.h"
 #include "masters/qzZEVEmpresas.h"
 
@@ -40,6 +43,10 @@ protected:
         // help file and a designs file: each tool has something to change.
         Counter(QStringLiteral("A9"));
         ASSERT_EQ(masters::TTALVOEmpresas(conn.get()).ExportCompany(1, importFolder.path()), QStringList());
+        // A backup of the database as it stands now, with no movement.
+        target = BackupTargetOf(*conn);
+        backupFile = work.filePath(QStringLiteral("copia.bak"));
+        BackupDatabase(target, backupFile);
         helpFile = work.filePath(QStringLiteral("ayuda.xml"));
         Write(helpFile, "<?xml version='1.0' encoding='ISO-8859-1'?>\r\n<VavazHelp Version=\"1.0\">\r\n"
                         "   <Modulo id=\"TqzPrueba\" Idioma=\"ESP\">\r\n<Texto><![CDATA[ayuda]]></Texto>\r\n   </Modulo>\r\n"
@@ -73,10 +80,12 @@ protected:
         p.Statement->Reset();
     }
     // What any of the tools changes, as it stands before each run: company
-    // 1's counter, no row in company 2, one movement, no help text, no
+    // 1 and its counter, no row in company 2, one movement, no help text, no
     // design, an empty export folder.
     void Prepare()
     {
+        conn->ExecuteDirect(
+            QStringLiteral("INSERT INTO Empresa (ID, Nombre) SELECT 1, 'Uno' WHERE NOT EXISTS (SELECT 1 FROM Empresa WHERE ID = 1)"));
         Counter(QStringLiteral("A1"));
         conn->ExecuteDirect(QStringLiteral("DELETE FROM Efectos"));
         conn->ExecuteDirect(QStringLiteral("INSERT INTO Efectos (Empresa, Serie) VALUES (1, 1)"));
@@ -103,8 +112,25 @@ protected:
         LoadCurrentUser(&users);
     }
 
+    // The restore replaces the database under a closed connection, opened
+    // again whatever it ends with.
+    void Restore()
+    {
+        conn.reset();
+        struct Reopen {
+            AdminTools* t;
+            ~Reopen()
+            {
+                t->conn = KxConnectTestDatabase(t->db);
+                SetMainConnection(t->conn.get());
+            }
+        } reopen{this};
+        RestoreDatabase(target, backupFile);
+    }
+
     QTemporaryDir work, importFolder, exportFolder;
-    QString helpFile, designsFile;
+    QString helpFile, designsFile, backupFile;
+    TkxBackupTarget target;
 
 private:
     TkxConnection* m_savedMain = nullptr;
@@ -132,8 +158,11 @@ TEST_F(AdminTools, EveryEntryPointChecksTheRightsOfItsWindow)
         std::function<void()> run;
         QString admin;       // what an administrator without the restricted-area permission meets
         QString changed;     // the state after a run
+        QString plain = kNoPermission; // what a plain user meets
     };
     const QList<Tool> tools = {
+        {"delete a company", [&] { masters::TEmpresaBorrar(conn.get()).DeleteCompany(1); }, kRan,
+         QStringLiteral(" efectos=1 ayuda=0 disenos=0 ficheros=0")},
         {"empty a company", [&] { masters::TNUREmpresas(conn.get()).EmptyCompany(1); }, restricted,
          QStringLiteral(" efectos=1 ayuda=0 disenos=0 ficheros=0")},
         {"copy a company", [&] { masters::TNUREmpresas(conn.get()).CopyCompany(1, 2, QStringLiteral("Dos")); }, restricted,
@@ -152,7 +181,10 @@ TEST_F(AdminTools, EveryEntryPointChecksTheRightsOfItsWindow)
          QStringLiteral("1:A1 efectos=1 ayuda=1 disenos=0 ficheros=0")},
         {"import every design", [&] { TkxModulesXML().ImportAll(designsFile, conn.get()); }, kRan,
          QStringLiteral("1:A1 efectos=1 ayuda=0 disenos=1 ficheros=0")},
-        // The backup and the restore of the database join here.
+        {"back up the database", [&] { BackupDatabase(target, QDir(exportFolder.path()).filePath(QStringLiteral("copia.bak"))); },
+         restricted, QStringLiteral("1:A1 efectos=1 ayuda=0 disenos=0 ficheros=1"), RestrictedAreaRefusal(QStringLiteral("eva"))},
+        {"restore the database", [&] { Restore(); }, restricted, QStringLiteral("1:A9 efectos=0 ayuda=0 disenos=0 ficheros=0"),
+         RestrictedAreaRefusal(QStringLiteral("eva"))},
     };
     // Every company table's file, the company record's and the manifest.
     const int exportFiles = int(masters::CompanyTables().size()) + 2;
@@ -162,7 +194,7 @@ TEST_F(AdminTools, EveryEntryPointChecksTheRightsOfItsWindow)
         const struct {
             int user;
             QString outcome;
-        } users[] = {{4, kNoPermission}, {2, tool.admin}, {1, kRan}};
+        } users[] = {{4, tool.plain}, {2, tool.admin}, {1, kRan}};
         for (const auto& u : users) {
             SCOPED_TRACE(u.user);
             Session() = TkxSession();
