@@ -4,10 +4,11 @@
 // - prefix/<backend>: "find", the find window's search from the typed text
 //   ("gon") to the rows bound to its grid; "raw", the statement the window's
 //   search sent (its own text, taken from the window's query once before
-//   the clock) prepared straight on the client library (sqlite3_prepare_v2;
-//   PQprepare without parameter types, as the driver prepares), its values
-//   bound the same way (SQLite: text and integers; PostgreSQL: text values),
-//   run and its rows read into plain values that the raw side keeps.
+//   the clock) prepared straight on the client library as the driver
+//   prepares it (sqlite3_prepare_v3, persistent; PQprepare without
+//   parameter types), its values bound the same way (SQLite: text and
+//   integers; PostgreSQL: text values), run and its rows read into plain
+//   values that the raw side keeps.
 // - filter/<backend>: the same with the advanced filter sheet of three
 //   conditions (Nombre "gar*", Ciudad "Madrid|Vigo", Codigo "1..500000").
 // Both sides return the first rows of the window's row limit (1001) in key

@@ -15,10 +15,14 @@
 //   (QCollator::sortKey) and the row numbers sorted by them with std::sort;
 //   and "sortonly", that std::sort alone over keys made before the clock;
 //   and, for comparison, "collate", a stable sort of the row numbers that
-//   collates both texts at every comparison (what SortBy did before it made
-//   keys).
+//   collates both texts at every comparison (QCollator::compare), the way
+//   SortBy compared texts before it made keys (it also went through
+//   Variant::Compare and moved whole records).
 //   Between runs the rows go back to their first order, untimed.
-// The table is written before any clock runs.
+// The table is written before any clock runs. KX_BENCH_NO_POOL=1 runs the
+// program without the pool of row and text blocks (kxBlockPool.h), as it
+// was before it: every open takes fresh memory.
+#include "framework/data/kxBlockPool.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDataSource.h"
@@ -271,6 +275,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     InitTimeZone();
     InitMemoryAllocator();
+    if (qEnvironmentVariableIntValue("KX_BENCH_NO_POOL") == 1) kxBlockPool::SetKeepLimit(0);
     QApplication app(argc, argv);
     Register("open", &Open, 6);
     Register("sort", &Sort, 5);
