@@ -102,6 +102,17 @@ void TkxMainForm::BuildActions()
     AddAction(QStringLiteral("actDataSetDelete"), QStringLiteral("Eliminar"), QStringLiteral("Eliminar (Ctrl+Del)"), {}, command(2));
     AddAction(QStringLiteral("actDataSetPost"), QStringLiteral("Guardar"), QStringLiteral("Guardar (Ctrl+G)"), {}, command(1));
     AddAction(QStringLiteral("actFind"), QStringLiteral("Buscar"), QStringLiteral("Buscar (Ctrl+B)"), {}, command(3));
+    // The clipboard commands of the edit control that has the focus (a text
+    // field, an editable list, a memo); elsewhere they do nothing.
+    const auto edit = [](const char* slot) {
+        return [slot] {
+            if (QWidget* focused = QApplication::focusWidget())
+                if (focused->metaObject()->indexOfSlot(QByteArray(slot) + "()") >= 0) QMetaObject::invokeMethod(focused, slot);
+        };
+    };
+    AddAction(QStringLiteral("EditCut1"), QStringLiteral("Cortar"), QStringLiteral("Cortar (Ctrl+X)"), {}, edit("cut"));
+    AddAction(QStringLiteral("EditCopy1"), QStringLiteral("Copiar"), QStringLiteral("Copiar (Ctrl+C)"), {}, edit("copy"));
+    AddAction(QStringLiteral("EditPaste1"), QStringLiteral("Pegar"), QStringLiteral("Pegar (Ctrl+V)"), {}, edit("paste"));
     AddAction(QStringLiteral("actRefresh"), QStringLiteral("Actualizar Datos"), QStringLiteral("Refrescar Datos (F5)"), {}, command(4));
     AddAction(QStringLiteral("actUndo"), QStringLiteral("Deshacer"), QStringLiteral("Cancelar Cambios (Esc)"), {}, command(5));
     AddAction(QStringLiteral("actGoto"), QStringLiteral("Ir a..."), QStringLiteral("Buscar por Clave(F8)"), {}, command(6));
@@ -168,6 +179,10 @@ void TkxMainForm::BuildToolbar()
     };
     add("actShowMainMenu", QStringLiteral(" Menú"));
     m_windowsButton = add("actWindowLst");
+    m_coolBar->addSeparator();
+    add("EditCut1");
+    add("EditCopy1");
+    add("EditPaste1");
     m_coolBar->addSeparator();
     add("actUndo");
     add("actFind");

@@ -6,13 +6,19 @@
 #include "framework/windows/kxModuls.h"
 #include "support/kxTestDb.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPixmap>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -63,6 +69,40 @@ TEST(qzMainForm, ModuleOpensAsMdiChildAndShowsInTheScreenshot)
 
     w->SubWindow()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The toolbar's clipboard buttons, after the windows' list, work on the
+// edit control that has the focus.
+TEST(qzMainForm, CutCopyAndPasteWorkOnTheFocusedField)
+{
+    TqzMainForm form;
+    form.AutoStart = false;
+    form.show();
+    QStringList texts;
+    for (QAction* a : form.CoolBar()->actions())
+        if (auto* b = qobject_cast<QToolButton*>(form.CoolBar()->widgetForAction(a))) texts << b->text().trimmed();
+    ASSERT_GE(texts.size(), 6);
+    EXPECT_EQ(texts.mid(0, 6), (QStringList{"Menú", "Ventanas", "Cortar", "Copiar", "Pegar", "Deshacer"}));
+    EXPECT_EQ(form.Action(QStringLiteral("EditCut1"))->toolTip(), QStringLiteral("Cortar (Ctrl+X)"));
+    EXPECT_EQ(form.Action(QStringLiteral("EditCopy1"))->toolTip(), QStringLiteral("Copiar (Ctrl+C)"));
+    EXPECT_EQ(form.Action(QStringLiteral("EditPaste1"))->toolTip(), QStringLiteral("Pegar (Ctrl+V)"));
+
+    auto* edit = new QLineEdit(QStringLiteral("Calle Mayor 7"), form.MdiArea());
+    edit->show();
+    form.activateWindow();
+    edit->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    edit->setSelection(6, 5); // "Mayor"
+    form.Action(QStringLiteral("EditCut1"))->trigger();
+    EXPECT_EQ(edit->text(), QStringLiteral("Calle  7"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Mayor"));
+    edit->setSelection(0, 5); // "Calle"
+    form.Action(QStringLiteral("EditCopy1"))->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Calle"));
+    edit->setCursorPosition(edit->text().size());
+    form.Action(QStringLiteral("EditPaste1"))->trigger();
+    EXPECT_EQ(edit->text(), QStringLiteral("Calle  7Calle"));
 }
 
 } // namespace
