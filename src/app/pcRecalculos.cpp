@@ -44,6 +44,9 @@ const QString kOT = QStringLiteral("RebuildVistaOT_Clientes");
 const QString kSaldos = QStringLiteral("RegenerarVistasSaldos");
 const QString kInvoiceTotals = QStringLiteral("RecalculateInvoiceTotals");
 const QString kVatAmounts = QStringLiteral("RecalculateVatInclusiveAmounts");
+// The tables the two recalculations of stored columns work on.
+const QStringList kInvoiceTables{QStringLiteral("FacturasCompras"), QStringLiteral("FacturasVentas")};
+const QStringList kVatTables{QStringLiteral("DocumentosVentasLin"), QStringLiteral("AlbaranesVentasLin")};
 
 } // namespace
 
@@ -95,6 +98,17 @@ const QList<TkxRecalculationRow>& RecalculationRows()
     return rows;
 }
 
+bool RecalculationRowHasWork(const TkxRecalculationRow& row)
+{
+    for (const QString& operation : row.Operations) {
+        if (!IsRecalculationRegistered(operation)) continue;
+        if (operation == kInvoiceTotals && DeclaredOf(kInvoiceTables).isEmpty()) continue;
+        if (operation == kVatAmounts && DeclaredOf(kVatTables).isEmpty()) continue;
+        return true;
+    }
+    return false;
+}
+
 const QStringList& RegenerateAllViewsOrder()
 {
     static const QStringList order{
@@ -121,7 +135,7 @@ void RegenerateAllViews(TkxConnection& connection)
 void RecalculateInvoiceTotals(TkxConnection& connection)
 {
     Status(QStringLiteral("Recalculando Total Facturas "));
-    for (const QString& table : DeclaredOf({QStringLiteral("FacturasCompras"), QStringLiteral("FacturasVentas")}))
+    for (const QString& table : DeclaredOf(kInvoiceTables))
         Execute(connection, QStringLiteral(" UPDATE ") + table +
                                 QStringLiteral(" SET TotalFactura = (ImporteNeto + ImporteIVA - ImporteIRPF - ImporteFinan + "
                                                "ImporteSuplidos)"));
@@ -133,7 +147,7 @@ void RecalculateVatInclusiveAmounts(TkxConnection& connection)
     // Divisions by 100.0 and rounding of exact numbers: the same result on
     // both backends whatever numeric type the columns hold (an integer
     // division would drop the fractions).
-    for (const QString& table : DeclaredOf({QStringLiteral("DocumentosVentasLin"), QStringLiteral("AlbaranesVentasLin")})) {
+    for (const QString& table : DeclaredOf(kVatTables)) {
         Execute(connection, QStringLiteral(" UPDATE ") + table +
                                 QStringLiteral("    SET PrecioVentaConIVA = (PrecioVenta * (1+(1-((100-(IVA+RE))/100.0))))") +
                                 QStringLiteral(" WHERE") +

@@ -34,6 +34,10 @@ struct TkxRecalculationRow {
     QStringList Operations;
 };
 const QList<TkxRecalculationRow>& RecalculationRows();
+// True when running the row would change something in this program: one of
+// its operations is registered and, for a recalculation of stored columns,
+// one of the tables it works on is declared.
+bool RecalculationRowHasWork(const TkxRecalculationRow& row);
 
 // The operations RegenerateAllViews runs on the shared connection, in order
 // (RegenerarVistasSaldos follows on the given connection).

@@ -16,8 +16,14 @@ void TqzGN091::mfOnCreate()
 {
     TkxModuleOptionsForm::mfOnCreate();
     SetTitle(QStringLiteral("Recalcular"));
-    for (const TkxRecalculationRow& row : RecalculationRows())
+    QStringList idle;
+    for (const TkxRecalculationRow& row : RecalculationRows()) {
         OptionSheet->Add(row.Caption, row.Name, ntBoolean)->SetValue(Variant(false));
+        if (!RecalculationRowHasWork(row)) idle << row.Caption;
+    }
+    // The rows whose tables this program does not have yet run nothing.
+    if (!idle.isEmpty())
+        ShowInfoBar(QStringLiteral("Nada que recalcular en este programa: ") + idle.join(QStringLiteral(", ")));
 }
 
 void TqzGN091::Execute()

@@ -81,6 +81,30 @@ TEST_F(RecalculationWindow, EightRowsAllOff)
     EXPECT_TRUE(w->btnStart->isVisible());
 }
 
+// The rows that would change nothing in this program are named: those
+// whose operations no library registered, and the stored columns of
+// tables the program does not declare.
+TEST_F(RecalculationWindow, TheWindowSaysWhichRowsHaveNothingToDo)
+{
+    {
+        // Every view rebuild registered (the fixture); no invoice tables.
+        QPointer<TqzGN091> w = Open();
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->GetInfoBarText().trimmed(), QStringLiteral("Nada que recalcular en este programa: Total Facturas, Importes con IVA"));
+        w->SubWindow()->close();
+        Flush();
+    }
+    // The rental rebuilds and the balances are not registered; the
+    // workshop's rebuild still serves "Ventas" and "Taller".
+    for (const char* name : {"RebuildVistaALPresupuestosClientes", "RebuildVistaALContratosClientes",
+                             "RebuildVistaProductosStocksAlquiler", "RegenerarVistasSaldos"})
+        RegisterRecalculation(QString::fromLatin1(name), nullptr);
+    QPointer<TqzGN091> w = Open();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->GetInfoBarText().trimmed(),
+              QStringLiteral("Nada que recalcular en este programa: Alquiler, Contable, Total Facturas, Importes con IVA"));
+}
+
 TEST_F(RecalculationWindow, ARunExecutesTheChosenRowsInOrder)
 {
     const struct {
