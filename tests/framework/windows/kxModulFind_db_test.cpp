@@ -636,7 +636,7 @@ TEST_F(FindWindowDbTest, ViewDesignerCopiesRenamesAndDeletesViews)
 
     name = kxQueryViews::DefaultView; // taken
     EXPECT_THROW(dialog.btnNewViewClick(), EAbort);
-    EXPECT_EQ(asked.value(0), kxQueryViews::NameExists);
+    EXPECT_EQ(asked.value(0), QStringLiteral("Ya existe otra vista con este nombre"));
 
     // A selector's change is stored at once in the selected view.
     dialog.EditOrder = [](TkxCustomQueryMaker* m) {
@@ -660,7 +660,7 @@ TEST_F(FindWindowDbTest, ViewDesignerCopiesRenamesAndDeletesViews)
     dialog.lstViews->setCurrentRow(-1);
     asked.clear();
     EXPECT_THROW(dialog.btnColumnsClick(), EAbort);
-    EXPECT_EQ(asked.value(0), kxQueryViews::SelectViewFirst);
+    EXPECT_EQ(asked.value(0), QStringLiteral("Seleccione la vista a Modificar"));
 }
 
 } // namespace

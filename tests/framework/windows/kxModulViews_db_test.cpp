@@ -2,12 +2,13 @@
 // wizard share (kxModulViews.h), held the same on the three, once per
 // backend: a caller's preset filter values never replace the values a user
 // typed for a view, and a stored view that cannot be read is reported while
-// the window opens all the same.
+// the window opens all the same; the row commands move through a result.
 #include "framework/windows/kxModulViews.h"
 
 #include "framework/data/kxClass.h"
 #include "framework/data/kxDBComponent.h"
 #include "framework/data/kxDCForms.h"
+#include "framework/data/kxDataSource.h"
 #include "framework/data/kxQuery.h"
 #include "framework/data/kxQueryViews.h"
 #include "framework/data/kxSchema.h"
@@ -176,6 +177,32 @@ TEST_F(ViewsWindowDbTest, AViewThatCannotBeReadIsReportedAndTheWindowOpens)
             << asked[0].toStdString();
         Close(w);
     }
+}
+
+// Commands 7 to 10 move to the first, prior, next and last row of the
+// query window's result; without a result they do nothing.
+TEST_F(ViewsWindowDbTest, RowCommandsMoveThroughTheQueryWindowsResult)
+{
+    for (int c = 1; c <= 4; ++c)
+        Exec(QStringLiteral("INSERT INTO PruebaVistas (Empresa, Codigo, Nombre) VALUES (1, %1, 'Fila %1')").arg(c));
+    auto* w = dynamic_cast<TkxModuleQuery*>(Show("TqzTSTVQRY"));
+    ASSERT_NE(w, nullptr);
+    for (uint8_t kind : {7, 8, 9, 10}) w->ExecuteCommand(kind);
+    w->ExecuteQuery();
+    TDataSet* ds = w->ResultSource()->DataSet();
+    ASSERT_TRUE(ds && ds->Active());
+    ASSERT_EQ(ds->RecNo(), 1);
+    struct Step {
+        uint8_t kind;
+        int recNo;
+    };
+    const Step steps[] = {{10, 4}, {8, 3}, {8, 2}, {9, 3}, {7, 1}, {8, 1}, {9, 2}, {10, 4}, {9, 4}, {7, 1}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.kind);
+        w->ExecuteCommand(step.kind);
+        EXPECT_EQ(ds->RecNo(), step.recNo);
+    }
+    Close(w);
 }
 
 } // namespace
