@@ -5,8 +5,10 @@
 #include "framework/data/UTWSInfo.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxExecut.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,6 +45,17 @@ TkxfrmAbout::TkxfrmAbout(QWidget* parent) : QDialog(parent)
     m_dbVersion = new QLabel(QStringLiteral("Versión Base Datos (") + DBDatabaseName() + QStringLiteral("): ") +
                              QString::number(kDatabaseVersion) + u'.' + QString::number(kDatabaseRevision));
     m_dbVersion->setObjectName(QStringLiteral("DBVersionLabel"));
+    m_web = new QLabel(MakerWebAddress().trimmed());
+    m_web->setObjectName(QStringLiteral("WebLabel"));
+    m_web->setCursor(Qt::PointingHandCursor);
+    QFont link = m_web->font();
+    link.setUnderline(true);
+    m_web->setFont(link);
+    QPalette blue = m_web->palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    m_web->setPalette(blue);
+    m_web->setVisible(!m_web->text().isEmpty());
+    m_web->installEventFilter(this);
     auto* info = new QPushButton(QStringLiteral("Info. Sistema"));
     auto* ok = new QPushButton(QStringLiteral("Aceptar"));
     ok->setDefault(true);
@@ -61,7 +74,17 @@ TkxfrmAbout::TkxfrmAbout(QWidget* parent) : QDialog(parent)
     layout->addWidget(m_name);
     layout->addWidget(m_version);
     layout->addWidget(m_dbVersion);
+    layout->addWidget(m_web);
     layout->addLayout(buttons);
+}
+
+bool TkxfrmAbout::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_web && event->type() == QEvent::MouseButtonRelease) {
+        OpenWebAddress(m_web->text());
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 QString TkxfrmAbout::AppNameText() const { return m_name->text(); }

@@ -9,18 +9,25 @@ class QPlainTextEdit;
 namespace app {
 
 // "Acerca de " + the program title: program name, version of the program
-// and of the database it expects, "Info. Sistema" and "Aceptar".
+// and of the database it expects, the publisher's web address (the maker's
+// site of kxExecut.h; a click opens it in the browser, and without one the
+// label is hidden), "Info. Sistema" and "Aceptar".
 class TkxfrmAbout : public QDialog {
 public:
     explicit TkxfrmAbout(QWidget* parent = nullptr);
     QString AppNameText() const;
     QString AppVersionText() const;
     QString DBVersionText() const;
+    QLabel* WebLabel() const { return m_web; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLabel* m_name;
     QLabel* m_version;
     QLabel* m_dbVersion;
+    QLabel* m_web;
 };
 
 // "Información del Sistema": the database server, the client libraries and

@@ -7,6 +7,7 @@
 #include "framework/data/kxDBErr.h"
 #include "framework/windows/kxDBErrGui.h"
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxExecut.h"
 #include "framework/windows/kxDlgs.h"
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxUtils.h"
@@ -26,6 +27,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationDisplayName(QStringLiteral("ZEV sql"));
     QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION_TEXT));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon/vuraru.png")));
+    // The publisher's site: the about box shows it and opens it.
+    MakerWebAddress() = QStringLiteral("www.vavaz.example");
 
     try {
         InitLocaleSettings();

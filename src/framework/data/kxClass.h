@@ -1,8 +1,8 @@
-// Small shared classes that many subsystems pass around: the preset field
-// filters a caller hands to a find, query or report window, the module
-// catalogue of the main menu, and the variant and date helpers of the text
-// records. The text records themselves are in kxClassRecord.h, the textual
-// component form in kxClassComponentText.h. EkxException is in kxExceptions.h.
+// The preset field filters a caller hands to a find, query or report
+// window, the module catalogue the main menu and the window factory read,
+// and the variant and date helpers of the text records. The text records
+// themselves are in kxClassRecord.h, the textual component form in
+// kxClassComponentText.h. EkxException is in kxExceptions.h.
 #pragma once
 
 #include <QDate>

@@ -105,6 +105,7 @@ TkxConnectParams TkxConnection::ConnectParams() const
     p.ConnectTimeout = m_connectTimeout;
     p.SslMode = m_sslMode;
     p.SslRootCert = m_sslRootCert;
+    p.ReadOnly = m_mode == 1;
     p.Database = m_backend == TkxBackend::SQLite && m_database != QStringLiteral(":memory:") ? DatabaseFile() : m_database;
     QString password = DBPassword();
     if (OnWillConnect) OnWillConnect(password);

@@ -99,6 +99,16 @@ public:
     QString Provider() const;
     QString GetDatabase() const { return m_database; }
     void SetDatabase(const QString& name) { m_database = name; }
+    // Connect mode: 1 read, 2 write, 3 read-write, 4 share deny read, 5
+    // share deny write, 6 share exclusive, 7 share deny none; any other
+    // value is 0 (unspecified). Mode 1 connects read-only: the database
+    // refuses a statement that writes. Every other mode reads and writes:
+    // the sharing modes have nothing to act on here (a server's sessions,
+    // and an SQLite file's connections between transactions, never shut one
+    // another out). Like the server and user, it takes effect at the next
+    // Open of a closed connection.
+    int Mode() const { return m_mode; }
+    void SetMode(int mode) { m_mode = mode >= 1 && mode <= 7 ? mode : 0; }
     // SQLite: the file the connection opens (a bare name is "<name>.db" in
     // the database folder); empty on PostgreSQL and for ":memory:".
     QString DatabaseFile() const;
@@ -157,7 +167,7 @@ private:
 
     TkxBackend m_backend;
     QString m_server, m_userName, m_database, m_schema, m_connectionString, m_sslMode, m_sslRootCert;
-    int m_port = 0, m_commandTimeout = DefaultCommandTimeout, m_lockTimeout = DefaultLockTimeout;
+    int m_port = 0, m_mode = 0, m_commandTimeout = DefaultCommandTimeout, m_lockTimeout = DefaultLockTimeout;
     int m_connectTimeout = DefaultConnectTimeout;
     std::unique_ptr<TkxDbDriver> m_driver;
     QHash<QString, std::shared_ptr<Prepared>> m_statements;

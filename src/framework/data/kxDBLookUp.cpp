@@ -320,6 +320,7 @@ void TkxDataComponentLookUpList::InitList()
     TkxLookUpList::InitList();
     if (!m_connection) {
         m_ownConnection = CreateFormsConnection();
+        m_ownConnection->SetMode(1); // the list only reads
         m_ownConnection->Open();
         m_connection = m_ownConnection.get();
     }

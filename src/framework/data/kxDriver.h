@@ -42,6 +42,10 @@ struct TkxConnectParams {
     // PostgreSQL with a schema: a shared advisory lock on the schema's
     // name). Opening one while a restore holds the database is refused.
     bool MarksInUse = false;
+    // The connection only reads: the database refuses a statement that
+    // writes (SQLite opens the file read-only and never creates it;
+    // PostgreSQL's session starts every transaction read-only).
+    bool ReadOnly = false;
 };
 
 // One column of a result.

@@ -897,6 +897,7 @@ public:
         for (const QString& sql : Dialect().SessionSetup()) session->Setup.push_back(sql.toUtf8());
         if (!params.Schema.isEmpty())
             session->Setup.push_back((QStringLiteral("SET search_path TO ") + Dialect().QuoteIdentifier(params.Schema)).toUtf8());
+        if (params.ReadOnly) session->Setup.push_back(QByteArrayLiteral("SET default_transaction_read_only = on"));
         m_session = session;
         try {
             for (const QByteArray& sql : session->Setup) Exec(conn, sql.constData());

@@ -351,10 +351,10 @@ public:
         Close();
         const QString path = params.Database.isEmpty() ? QStringLiteral(":memory:") : params.Database;
         const QByteArray file = path.toUtf8();
-        CreatePrivateFile(path);
+        if (!params.ReadOnly) CreatePrivateFile(path);
         sqlite3* db = nullptr;
-        const int rc = sqlite3_open_v2(file.constData(), &db,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        const int access = params.ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        const int rc = sqlite3_open_v2(file.constData(), &db, access | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
             const QString text = QStringLiteral("No se puede abrir la base de datos \"%1\": %2")
                                      .arg(path, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
@@ -372,7 +372,8 @@ public:
             if (params.MarksInUse && path != QStringLiteral(":memory:") && !path.startsWith(QStringLiteral("file:")))
                 MarkInUse(path);
             for (const QString& s : Dialect().SessionSetup()) ExecScript(s);
-            if (path != QStringLiteral(":memory:")) ExecScript(QStringLiteral("PRAGMA journal_mode = WAL"));
+            // A read-only connection reads the file in the mode its writers set.
+            if (path != QStringLiteral(":memory:") && !params.ReadOnly) ExecScript(QStringLiteral("PRAGMA journal_mode = WAL"));
             if (m_lockTimeout >= 0) InstallBusyWait();
         } catch (...) {
             Close();

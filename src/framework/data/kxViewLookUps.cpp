@@ -39,6 +39,7 @@ void TluVistas::InitList()
     // Connection and query are made once for the list's life.
     if (!m_connection) {
         m_ownConnection = CreateFormsConnection();
+        m_ownConnection->SetMode(1); // the list only reads
         m_ownConnection->Open();
         m_connection = m_ownConnection.get();
     }

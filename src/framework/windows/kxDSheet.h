@@ -1,4 +1,4 @@
-// Unit kxDSheet: the framework's property sheet (Parts 2.164 and 2.167).
+// Unit kxDSheet: the framework's property sheet.
 //
 // TkxDataSheet shows rows (TkxDataSheetNode) as a two-column grid of
 // captions and values arranged as a tree: option sheets of reports and

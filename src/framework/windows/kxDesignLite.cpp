@@ -30,6 +30,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 constexpr int kHandle = 6;    // size of the sizing handle, pixels
@@ -152,6 +154,7 @@ void TkxLiteDesigner::SetDesignedComponent(QWidget* form)
     if (m_overlay) delete m_overlay.data();
     m_form = form;
     m_selection = nullptr;
+    m_component = nullptr;
     m_undo.clear();
     if (m_active && m_form) m_overlay = new TSelectionOverlay(m_form);
     RefreshTools();
@@ -200,6 +203,28 @@ bool TkxLiteDesigner::IsContainer(const QWidget* control)
            ComponentClassName(*control->metaObject()) == u"TTabSheet";
 }
 
+bool TkxLiteDesigner::IsNonVisual(const QObject* o) const
+{
+    if (!o || o->isWidgetType() || o == m_form) return false;
+    return dynamic_cast<const TDataSet*>(o) ||
+           RegisteredComponentClass(ComponentClassName(*o->metaObject())) == o->metaObject();
+}
+
+QList<QObject*> TkxLiteDesigner::NonVisualComponents() const
+{
+    QList<QObject*> result;
+    if (!m_form) return result;
+    std::function<void(const QObject*)> collect = [&](const QObject* owner) {
+        for (QObject* o : owner->children())
+            if (IsNonVisual(o)) {
+                result << o;
+                collect(o);
+            }
+    };
+    collect(m_form);
+    return result;
+}
+
 QList<QWidget*> TkxLiteDesigner::Components() const
 {
     QList<QWidget*> result;
@@ -220,6 +245,19 @@ QWidget* TkxLiteDesigner::ControlAt(QWidget* receiver) const
 void TkxLiteDesigner::Select(QWidget* control)
 {
     m_selection = IsDesignable(control) ? control : nullptr;
+    m_component = m_selection.data();
+    UpdateOverlay();
+    RefreshTools();
+}
+
+void TkxLiteDesigner::SelectComponent(QObject* component)
+{
+    if (auto* control = qobject_cast<QWidget*>(component)) {
+        Select(control);
+        return;
+    }
+    m_selection = nullptr;
+    m_component = NonVisualComponents().contains(component) ? component : nullptr;
     UpdateOverlay();
     RefreshTools();
 }
@@ -257,8 +295,10 @@ void TkxLiteDesigner::Undo()
 {
     if (m_undo.isEmpty() || !m_form) return;
     const QString text = m_undo.takeLast();
-    const QString selected = m_selection ? m_selection->objectName() : QString();
+    const QString selected = m_component ? m_component->objectName() : QString();
+    const bool nonVisual = m_component && !m_selection;
     m_selection = nullptr;
+    m_component = nullptr;
     m_drag = Drag::None;
     if (OnRestoreDesign) {
         OnRestoreDesign(text);
@@ -273,9 +313,13 @@ void TkxLiteDesigner::Undo()
     for (QWidget* w : m_form->findChildren<QWidget*>()) {
         if (!IsDesignable(w)) continue;
         if (w->isHidden() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide)) w->show();
-        if (!selected.isEmpty() && w->objectName() == selected) m_selection = w;
+        if (!selected.isEmpty() && !nonVisual && w->objectName() == selected) m_selection = w;
     }
-    Select(m_selection);
+    QObject* again = m_selection.data();
+    if (nonVisual)
+        for (QObject* o : NonVisualComponents())
+            if (o->objectName() == selected) again = o;
+    SelectComponent(again);
     Changed();
 }
 
@@ -329,11 +373,12 @@ QWidget* TkxLiteDesigner::AddControl(const QString& className, QWidget* parent, 
 
 void TkxLiteDesigner::DeleteSelection()
 {
-    if (!m_selection) return;
+    if (!m_component) return;
     SaveUndo();
-    QWidget* gone = m_selection;
-    QWidget* parent = gone->parentWidget();
+    QObject* gone = m_component;
+    QWidget* parent = m_selection ? m_selection->parentWidget() : nullptr;
     m_selection = nullptr;
+    m_component = nullptr;
     delete gone;
     if (parent) RealignControls(parent);
     Select(nullptr);
@@ -342,23 +387,24 @@ void TkxLiteDesigner::DeleteSelection()
 
 QList<QPair<QString, QString>> TkxLiteDesigner::SelectionProperties() const
 {
-    if (!m_selection) return {};
-    QList<QPair<QString, QString>> result = OwnProperties(m_selection);
-    result.prepend({QStringLiteral("Name"), m_selection->objectName()});
+    if (!m_component) return {};
+    QList<QPair<QString, QString>> result = OwnProperties(m_component);
+    result.prepend({QStringLiteral("Name"), m_component->objectName()});
     return result;
 }
 
 void TkxLiteDesigner::SetSelectionProperty(const QString& name, const QString& value)
 {
-    if (!m_selection) return;
+    if (!m_component) return;
     if (name.compare(u"Name", Qt::CaseInsensitive) == 0) {
         const QString newName = value.trimmed();
         if (!IsDesignIdentifier(newName)) throw EkxException(QStringLiteral("Nombre no válido: %1").arg(newName));
         for (QObject* o : m_form->findChildren<QObject*>())
-            if (o != m_selection && o->objectName().compare(newName, Qt::CaseInsensitive) == 0)
+            if (o != m_component && o->objectName().compare(newName, Qt::CaseInsensitive) == 0)
                 throw EkxException(QStringLiteral("Ya hay un componente llamado %1").arg(newName));
         SaveUndo();
-        m_selection->setObjectName(newName);
+        m_component->setObjectName(newName);
+        RefreshTools(); // the lists show the new name
         Changed();
         return;
     }
@@ -366,18 +412,18 @@ void TkxLiteDesigner::SetSelectionProperty(const QString& name, const QString& v
         throw EkxException(QStringLiteral("Propiedad no válida: %1").arg(name));
     // The value is read as a one-property text of the control; when it does
     // not read, the control's stored properties are read back.
-    const QString head = QStringLiteral("object ") + m_selection->objectName() + QStringLiteral(": ") +
-                         ComponentClassName(*m_selection->metaObject()) + QStringLiteral("\r\n");
+    const QString head = QStringLiteral("object ") + m_component->objectName() + QStringLiteral(": ") +
+                         ComponentClassName(*m_component->metaObject()) + QStringLiteral("\r\n");
     QString restore = head;
-    for (const auto& [n, v] : OwnProperties(m_selection)) restore += QStringLiteral("  ") + n + QStringLiteral(" = ") + v + QStringLiteral("\r\n");
+    for (const auto& [n, v] : OwnProperties(m_component)) restore += QStringLiteral("  ") + n + QStringLiteral(" = ") + v + QStringLiteral("\r\n");
     restore += QStringLiteral("end\r\n");
     SaveUndo();
     try {
         TextToComponent(head + QStringLiteral("  ") + name + QStringLiteral(" = ") + value + QStringLiteral("\r\nend\r\n"),
-                        m_selection);
+                        m_component);
     } catch (const EkxBase&) {
         try {
-            TextToComponent(restore, m_selection);
+            TextToComponent(restore, m_component);
         } catch (const EkxBase&) {
         }
         if (AllowUndo && !m_undo.isEmpty()) m_undo.removeLast();
@@ -390,8 +436,8 @@ void TkxLiteDesigner::SetSelectionProperty(const QString& name, const QString& v
 QStringList TkxLiteDesigner::DataFieldChoices() const
 {
     QStringList names;
-    if (!m_selection) return names;
-    const QVariant v = m_selection->property("DataSource");
+    if (!m_component) return names;
+    const QVariant v = m_component->property("DataSource");
     auto* source = qobject_cast<TDataSource*>(v.value<QObject*>());
     if (!source) source = v.value<TDataSource*>();
     if (!source || !source->DataSet()) return names;
@@ -402,21 +448,21 @@ QStringList TkxLiteDesigner::DataFieldChoices() const
 
 QStringList TkxLiteDesigner::PropertyValues(const QString& property) const
 {
-    if (!m_selection) return {};
-    if (const TkxDesignPropertyEditor* editor = FindDesignPropertyEditor(m_selection->metaObject(), property);
+    if (!m_component) return {};
+    if (const TkxDesignPropertyEditor* editor = FindDesignPropertyEditor(m_component->metaObject(), property);
         editor && editor->Values)
-        return editor->Values(m_selection);
+        return editor->Values(m_component);
     if (property.compare(u"DataField", Qt::CaseInsensitive) == 0) return DataFieldChoices();
     return {};
 }
 
 bool TkxLiteDesigner::EditSelectionProperty(const QString& property)
 {
-    if (!m_selection) return false;
-    const TkxDesignPropertyEditor* editor = FindDesignPropertyEditor(m_selection->metaObject(), property);
+    if (!m_component) return false;
+    const TkxDesignPropertyEditor* editor = FindDesignPropertyEditor(m_component->metaObject(), property);
     if (!editor || !editor->Edit) return false;
     const QString before = m_form ? ComponentToText(m_form) : QString();
-    if (!editor->Edit(m_selection, m_tools)) return false;
+    if (!editor->Edit(m_component, m_tools)) return false;
     PushUndo(before);
     Changed();
     return true;
@@ -570,6 +616,16 @@ void TkxLiteDesigner::BuildTools()
     });
     layout->addWidget(m_componentList);
 
+    m_nonVisualList = new QListWidget(m_tools);
+    m_nonVisualList->setObjectName(QStringLiteral("NonVisual"));
+    m_nonVisualList->setMaximumHeight(90);
+    connect(m_nonVisualList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const QList<QObject*> all = NonVisualComponents();
+        const int index = m_nonVisualList->row(item);
+        if (index >= 0 && index < all.size()) SelectComponent(all[index]);
+    });
+    layout->addWidget(m_nonVisualList);
+
     m_inspector = new QTableWidget(0, 2, m_tools);
     m_inspector->setObjectName(QStringLiteral("Inspector"));
     m_inspector->setHorizontalHeaderLabels({QStringLiteral("Propiedad"), QStringLiteral("Valor")});
@@ -622,6 +678,11 @@ void TkxLiteDesigner::RefreshTools()
     for (QWidget* w : all)
         m_componentList->addItem(w->objectName() + QStringLiteral(": ") + ComponentClassName(*w->metaObject()));
     m_componentList->setCurrentIndex(static_cast<int>(all.indexOf(m_selection)));
+    m_nonVisualList->clear();
+    const QList<QObject*> nonVisual = NonVisualComponents();
+    for (QObject* o : nonVisual)
+        m_nonVisualList->addItem(o->objectName() + QStringLiteral(": ") + ComponentClassName(*o->metaObject()));
+    m_nonVisualList->setCurrentRow(m_selection ? -1 : static_cast<int>(nonVisual.indexOf(m_component.data())));
     m_refreshing = false;
     RefreshInspector();
 }
@@ -633,13 +694,13 @@ void TkxLiteDesigner::RefreshInspector()
     m_inspector->setRowCount(0);
     QList<QPair<QString, QString>> properties = SelectionProperties();
     // Properties with an editor are offered even before they are stored.
-    if (m_selection)
-        for (const QString& name : DesignPropertyEditorNames(m_selection->metaObject())) {
+    if (m_component)
+        for (const QString& name : DesignPropertyEditorNames(m_component->metaObject())) {
             bool listed = false;
             for (const auto& p : properties) listed |= p.first.compare(name, Qt::CaseInsensitive) == 0;
             if (!listed) properties.append({name, QString()});
         }
-    m_inspector->setRowCount(static_cast<int>(properties.size()) + (m_selection ? 1 : 0));
+    m_inspector->setRowCount(static_cast<int>(properties.size()) + (m_component ? 1 : 0));
     for (int row = 0; row < properties.size(); ++row) {
         const QString& property = properties[row].first;
         auto* name = new QTableWidgetItem(property);
@@ -647,7 +708,7 @@ void TkxLiteDesigner::RefreshInspector()
         m_inspector->setItem(row, 0, name);
         m_inspector->setItem(row, 1, new QTableWidgetItem(properties[row].second));
         const TkxDesignPropertyEditor* editor =
-            m_selection ? FindDesignPropertyEditor(m_selection->metaObject(), property) : nullptr;
+            m_component ? FindDesignPropertyEditor(m_component->metaObject(), property) : nullptr;
         if (editor && editor->Edit) {
             // The value and a button that opens the editor's dialog.
             auto* cell = new QWidget(m_inspector);
@@ -685,7 +746,7 @@ void TkxLiteDesigner::RefreshInspector()
             m_inspector->setCellWidget(row, 1, combo);
         }
     }
-    if (m_selection) {
+    if (m_component) {
         // A blank row: a property not yet stored.
         m_inspector->setItem(static_cast<int>(properties.size()), 0, new QTableWidgetItem());
         m_inspector->setItem(static_cast<int>(properties.size()), 1, new QTableWidgetItem());

@@ -5,7 +5,8 @@
 // bottom-right handle sizes it, Delete removes it and the arrow keys move it
 // (with Shift: size it) and Ctrl+Z undoes the last change (when the host
 // allows undo). Its tool window holds the palette pages, the list of
-// components and the inspector of the selection's stored properties.
+// controls, the list of non-visual components (data sources, actions, data
+// sets) and the inspector of the selection's stored properties.
 #pragma once
 
 #include <QObject>
@@ -57,10 +58,21 @@ public:
     std::function<void()> OnChange;
     std::function<void()> OnActiveChanged;
 
+    // The selected control (nullptr while a non-visual component is selected).
     QWidget* Selection() const { return m_selection; }
     void Select(QWidget* control);
     // The controls of the design that can be selected, in the form's order.
     QList<QWidget*> Components() const;
+    // The design's non-visual components (data sources, action lists and
+    // their actions, data sets), in the form's order: the stored components
+    // on the form that are not controls, and those they hold. The tool
+    // window lists them; choosing one there selects it.
+    QList<QObject*> NonVisualComponents() const;
+    // What the inspector, the property functions and DeleteSelection act on:
+    // the selected control or non-visual component.
+    QObject* SelectedComponent() const { return m_component; }
+    // Selects a control (as Select) or a non-visual component of the design.
+    void SelectComponent(QObject* component);
     void MoveSelection(int dx, int dy);
     void ResizeSelection(int dw, int dh);
     // Adds a control of a registered class into parent (a container of the
@@ -111,6 +123,7 @@ protected:
 private:
     QWidget* ControlAt(QWidget* receiver) const;
     bool IsDesignable(const QWidget* w) const;
+    bool IsNonVisual(const QObject* o) const;
     void Changed();
     void SaveUndo();
     void PushUndo(const QString& text);
@@ -121,9 +134,11 @@ private:
 
     QPointer<QWidget> m_form;
     QPointer<QWidget> m_selection;
+    QPointer<QObject> m_component;
     QPointer<QWidget> m_overlay;
     QWidget* m_tools = nullptr;
     QComboBox* m_componentList = nullptr;
+    QListWidget* m_nonVisualList = nullptr;
     QTableWidget* m_inspector = nullptr;
     QList<QListWidget*> m_palettes;
     bool m_active = false;

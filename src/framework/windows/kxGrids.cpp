@@ -29,7 +29,8 @@
 
 namespace {
 
-// Restores the cursor when the scope ends, also on an error.
+const QColor kSilver(192, 192, 192);
+
 bool IsDateTimeField(const TField* f)
 {
     switch (f->DataType()) {
@@ -68,10 +69,21 @@ public:
         else
             p->drawText(option.rect.adjusted(2, 0, -3, 0), int(column->Alignment() | Qt::AlignVCenter),
                         index.data().toString());
-        if (active && !((o & dgColLines) && (o & dgRowLines))) {
-            p->setPen(QColor(Qt::lightGray));
-            p->drawLine(option.rect.topLeft(), option.rect.topRight());
-            p->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        const QRect& r = option.rect;
+        const bool bothLines = (o & dgColLines) && (o & dgRowLines);
+        if (active && !bothLines) {
+            // The current row between silver lines, closed at its two ends.
+            p->setPen(kSilver);
+            p->drawLine(r.topLeft(), r.topRight());
+            p->drawLine(r.bottomLeft(), r.bottomRight());
+            if (col == 0) p->drawLine(r.topLeft(), r.bottomLeft());
+            if (col == m_grid->Columns().Count() - 1 || (o & dgAlwaysShowEditor)) p->drawLine(r.topRight(), r.bottomRight());
+        }
+        if (active && col == m_grid->SelectedIndex() && m_grid->ShowsFocusFrame()) {
+            p->setPen(bothLines ? m_grid->palette().color(QPalette::ButtonText) : kSilver);
+            p->setBrush(Qt::NoBrush);
+            p->drawRect(r.adjusted(0, 0, -1, -1));
+            p->drawRect(r.adjusted(1, 1, -2, -2));
         }
         p->restore();
     }
@@ -99,6 +111,43 @@ bool TkxCustomDBGrid::IsActiveRow(int row) const
 {
     TDataSet* ds = DataSet();
     return ds && ds->Active() && row == ds->ActiveRecordIndex();
+}
+
+bool TkxCustomDBGrid::ShowsFocusFrame() const
+{
+    const bool showsSelection = (Options() & dgAlwaysShowSelection) || hasFocus();
+    return showsSelection && !(Options() & dgRowSelect) && updatesEnabled() && window()->focusWidget() == this;
+}
+
+QColor TkxCustomDBGrid::FixedCellColor() const
+{
+    return FixedColor().isValid() ? FixedColor() : palette().color(QPalette::Button);
+}
+
+void TkxCustomDBGrid::PaintCornerCell(QPainter* painter, const QRect& rect)
+{
+    painter->fillRect(rect, FixedCellColor());
+    DrawCornerMark(painter, rect);
+    if (!ShowsColAndRowLines()) return;
+    const int l = rect.left(), t = rect.top(), r = rect.right(), b = rect.bottom();
+    painter->setPen(palette().color(QPalette::Light));
+    painter->drawLine(l, t, r, t);
+    painter->setPen(palette().color(QPalette::Dark));
+    painter->drawLine(l, b, r, b);
+    painter->drawLine(r, b, r, t + 1);
+}
+
+void TkxCustomDBGrid::DrawCornerMark(QPainter* painter, const QRect& rect)
+{
+    // The right angle 2 pixels inside the bottom-right corner (6 higher
+    // without both lines); 9 lines, 10 pixels long at the bottom, one
+    // shorter each line up.
+    const int right = rect.right() - 2;
+    const int bottom = rect.bottom() - 2 - (ShowsColAndRowLines() ? 0 : 6);
+    painter->save();
+    painter->setPen(kSilver);
+    for (int i = 0; i < 9; ++i) painter->drawLine(right - (9 - i), bottom - i, right, bottom - i);
+    painter->restore();
 }
 
 bool TkxCustomDBGrid::IsSelectedRow(int row)
@@ -454,6 +503,12 @@ void TkxCustomDBGrid::mouseDoubleClickEvent(QMouseEvent* event)
 bool TkxCustomDBGrid::eventFilter(QObject* watched, QEvent* event)
 {
     QHeaderView* titles = horizontalHeader();
+    if (event->type() == QEvent::Paint && qobject_cast<QAbstractButton*>(watched)) {
+        auto* corner = static_cast<QWidget*>(watched);
+        QPainter painter(corner);
+        PaintCornerCell(&painter, corner->rect());
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonPress && qobject_cast<QAbstractButton*>(watched)) {
         // Any button on the corner cell.
         if (CornerPopupMenu) {

@@ -1,9 +1,11 @@
 // Unit kxGrids: the data grid of the list screens, query results and data
-// windows. Over the base grid it paints the current row and the sort arrow,
-// formats numbers and dates per column, sorts the loaded rows by a click on
-// a column title, copies the selected rows as tab-separated text, selects
-// every row, scrolls by the wheel keeping the selection, takes Enter as Tab
-// and tells its owner (OnLayoutChanged) when the user changed the layout.
+// windows. Over the base grid it paints the current row (between silver
+// lines when the grid has not both lines), the focus frame of the current
+// cell, the corner mark and the sort arrow, formats numbers and dates per
+// column, sorts the loaded rows by a click on a column title, copies the
+// selected rows as tab-separated text, selects every row, scrolls by the
+// wheel keeping the selection, takes Enter as Tab and tells its owner
+// (OnLayoutChanged) when the user changed the layout.
 // The grid serves the search (TkxSearchGridColumns) and the column dialogs
 // (TkxCustomizableGrid). TkxGridPanel is the framed panel that holds the
 // grid of a module window with its caption bar, menus and layout storage.
@@ -96,6 +98,22 @@ public:
     // The grid's row that is drawn: the active record (for painters).
     bool IsActiveRow(int row) const;
     bool IsSelectedRow(int row);
+    // Whether the current cell shows its focus frame (two nested one-pixel
+    // frames, in the button-text colour with both lines, silver otherwise):
+    // the grid shows its selection (dgAlwaysShowSelection, or it has the
+    // focus), selects cells rather than rows, is not being updated and is
+    // its window's focused control.
+    bool ShowsFocusFrame() const;
+    // The top-left corner cell: the fixed colour, the corner mark and, with
+    // both lines, the light line along the top and the dark one along the
+    // bottom and up the right side.
+    void PaintCornerCell(QPainter* painter, const QRect& rect);
+    // A silver right triangle of 9 lines whose right angle sits 2 pixels
+    // inside the cell's bottom-right corner (6 pixels higher without both
+    // lines); the lowest line is 10 pixels long, each one above a pixel
+    // shorter.
+    void DrawCornerMark(QPainter* painter, const QRect& rect);
+    QColor FixedCellColor() const;
 
 protected:
     void BuildFieldMap() override;

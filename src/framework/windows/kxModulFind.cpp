@@ -30,6 +30,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QFrame>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -80,6 +81,8 @@ struct TkxModuleFind::Private {
     int panViewHeight = 150;
     bool textChanged = false;
     bool keyReleased = true;
+    bool multiSelect = false;
+    bool bottomBarVisible = true;
     // Bound values of the simple search of the current BuildQuery.
     Variant pattern, key;
 };
@@ -173,6 +176,13 @@ TkxModuleFind::TkxModuleFind(QObject* caller, bool embedded)
     resultLayout->setContentsMargins(0, 0, 0, 0);
     CreateResultGrid(panelResult);
     resultLayout->addWidget(gridQuery);
+    BevelBottom = new QFrame(panelResult);
+    BevelBottom->setObjectName(QStringLiteral("BevelBottom"));
+    BevelBottom->setFrameShape(QFrame::HLine);
+    BevelBottom->setFrameShadow(QFrame::Sunken);
+    BevelBottom->setFixedHeight(2);
+    BevelBottom->hide();
+    resultLayout->addWidget(BevelBottom);
     splitter->setStretchFactor(1, 1);
     connect(splitter, &QSplitter::splitterMoved, this, [this] {
         if (d->simple) return;
@@ -202,9 +212,7 @@ TkxModuleFind::TkxModuleFind(QObject* caller, bool embedded)
     gridQuery->installEventFilter(this);
     if (InfoBar()) InfoBar()->installEventFilter(this);
     gridQuery->OnCellClick = nullptr;
-    connect(gridQuery, &QAbstractItemView::doubleClicked, this, [this] {
-        if (ResultOpen()) SelectRecord();
-    });
+    gridQuery->OnDblClick = [this](TkxCustomDBGrid*) { GridDoubleClick(); };
     AddAction(QStringLiteral("Diseñar ..."), AddMenu(QStringLiteral("&Módulo")), 0, QStringLiteral("actDesign"),
               QStringLiteral("Ctrl+F2"), [this] { DesignViews(); });
 }
@@ -246,6 +254,8 @@ void TkxModuleFind::UpdateCaption()
 void TkxModuleFind::BeforeShowModule()
 {
     TkxModuleViewsForm::BeforeShowModule();
+    // The menu bar built after mfOnCreate shows the bar; the window's choice stands.
+    if (BottomBar()) BottomBar()->setVisible(d->bottomBarVisible);
     {
         TkxStatusText status(kxQueryViews::ReadingData);
         OpenData();
@@ -492,6 +502,7 @@ void TkxModuleFind::RefreshResult() { RefreshSearch(Variant()); }
 
 QAction* TkxModuleFind::AddSelectMenu()
 {
+    d->bottomBarVisible = true;
     if (BottomBar()) BottomBar()->show();
     QMenu* menu = AddMenu(QStringLiteral(" Selecciona "));
     return AddAction(QStringLiteral(" Selecciona "), menu, 0, QStringLiteral("actSelecciona"), QStringLiteral("F4"), [this] {
@@ -499,8 +510,24 @@ QAction* TkxModuleFind::AddSelectMenu()
     });
 }
 
+void TkxModuleFind::SetBottomBarVisible(bool flag)
+{
+    d->bottomBarVisible = flag;
+    if (BottomBar()) BottomBar()->setVisible(flag);
+    BevelBottom->setVisible(flag);
+}
+
+bool TkxModuleFind::MultiSelect() const { return d->multiSelect; }
+
+void TkxModuleFind::GridDoubleClick()
+{
+    if (d->multiSelect && !gridQuery->GetSelectedField()) return;
+    if (ResultOpen()) SelectRecord();
+}
+
 void TkxModuleFind::SetMultiSelect(bool flag)
 {
+    d->multiSelect = flag;
     gridQuery->ClickTogglesSelection = flag;
     const TDBGridOptions options = gridQuery->Options();
     gridQuery->SetOptions(flag ? (options & ~TDBGridOptions(dgEditing)) : (options | dgEditing));

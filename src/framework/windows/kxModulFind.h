@@ -26,6 +26,7 @@
 #include <memory>
 
 class QAction;
+class QFrame;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -69,6 +70,8 @@ public:
     QToolButton* btnViewAvanced = nullptr;
     QTimer* Timer = nullptr;
     QWidget* panView = nullptr;
+    // The 2-pixel line at the bottom of the result panel.
+    QFrame* BevelBottom = nullptr;
 
     QToolButton* sbtHelp = nullptr;
 
@@ -88,8 +91,17 @@ public:
     // Shows the bottom bar and adds the menu " Selecciona " (F4) that runs
     // SelectRecord when a result is open.
     QAction* AddSelectMenu();
+    // Shows or hides the bottom bar and the bevel above it (the bar is
+    // shown at first, the bevel hidden); a window that hides the bar while
+    // it builds itself opens without it.
+    void SetBottomBarVisible(bool flag);
     // On: a plain click toggles a selected row of the grid.
     void SetMultiSelect(bool flag);
+    bool MultiSelect() const;
+    // A double click on the result grid: ignored in multi-select mode while
+    // the grid has no column selected; otherwise SelectRecord when a result
+    // is open.
+    void GridDoubleClick();
     // The key values (ResultFields) of each selected row joined by a tab,
     // rows joined by "|" (the current row when none is selected); also
     // stored as the link's ResultValue.

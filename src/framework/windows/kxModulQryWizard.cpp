@@ -284,7 +284,9 @@ struct TkxModuleQueryWizard::Private {
 };
 
 TkxModuleQueryWizard::TkxModuleQueryWizard(QObject* caller, bool embedded)
-    : TkxModuleViewsForm({kxModulQryWizard::UserQueryPrefix, false, true, kxModulQry::MoreFilters}, caller, embedded),
+    : TkxModuleViewsForm({kxModulQryWizard::UserQueryPrefix, false, true, kxModulQry::MoreFilters,
+                          QStringLiteral("Nuevo Vista"), false},
+                         caller, embedded),
       d(std::make_unique<Private>())
 {
     d->finishOptions = std::make_unique<TkxInputFields>();

@@ -13,6 +13,10 @@
 // the rows again keeps the same rows ticked. The view handling is the
 // shared one of kxModulViews.h: the sheet starts with the "Vista" row, the
 // user's values are "UserQuery." + view, the grid layout is the user's "Grid".
+// Its own ways with views: a new view's name dialog is "Nuevo Vista", the
+// filters a user adds come from the sources only (no calculated column),
+// and a delete opens the first view left without importing the default
+// views (with none left the deleted one stays shown).
 #pragma once
 
 #include "framework/data/kxMoney.h"
@@ -158,6 +162,8 @@ public:
     void SelectNone();
     void ToggleCurrentRow();
     void RefreshResult() override;
+    // The filters a user adds come from the sources only.
+    bool FiltersOnCalculatedColumns() const override { return false; }
     void UpdateTotal();
     // A caption and a handler show the user button; no handler hides it.
     void SetUserButton(const QString& caption, std::function<void()> handler);

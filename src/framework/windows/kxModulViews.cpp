@@ -276,7 +276,7 @@ void TkxModuleViewsForm::NewView()
 {
     CheckDesignRight();
     QString name;
-    if (!AskViewName(QStringLiteral("Nueva Vista"), name) || name.trimmed().isEmpty()) return;
+    if (!AskViewName(d->style.NewViewCaption, name) || name.trimmed().isEmpty()) return;
     SaveViewUserData();
     SetActiveView(name.trimmed());
     SaveView();
@@ -300,10 +300,14 @@ void TkxModuleViewsForm::DeleteView()
     CheckDesignRight();
     const QString active = d->activeView;
     if (!ConfirmYesNo(kxQueryViews::DeleteQuestion + active + u'?')) return;
-    if (d->views->DeleteView(active)) {
+    if (!d->views->DeleteView(active)) return;
+    if (d->style.DeleteImportsDefaultViews) {
         SelectView(d->views->GetDefaultViewName());
-        Sheet->setFocus();
+    } else {
+        const QStringList left = d->views->ViewNames();
+        if (!left.isEmpty()) SelectView(left.first());
     }
+    Sheet->setFocus();
 }
 
 void TkxModuleViewsForm::RunQueryDesign(bool& columnsChanged, bool& filtersChanged)

@@ -43,6 +43,12 @@ struct TkxViewsStyle {
     bool ViewRow = true;
     // The caption of the row that adds filters ("[Más Filtros...]").
     QString MoreFiltersText;
+    // The caption of the name dialog of a new view.
+    QString NewViewCaption = QStringLiteral("Nueva Vista");
+    // After a delete the class's first view opens, the default views
+    // imported first when none is left; off: the first view left opens,
+    // nothing is imported, and with none left the deleted one stays shown.
+    bool DeleteImportsDefaultViews = true;
 };
 
 class TkxModuleViewsForm : public TkxModuleStoreForm {
@@ -103,11 +109,13 @@ public:
     // The filter selector over the design's sources: on a change the sheet
     // is rebuilt (keeping its selected row) and the view stored.
     virtual void MoreFilters();
-    // "Nueva Vista": a name, the view stored under it and opened in the designer.
+    // A new view (the name dialog captioned TkxViewsStyle::NewViewCaption):
+    // the design stored under the name given and opened in the designer.
     void NewView();
     // "Guardar Vista como": the active view stored under another name.
     void SaveViewAs();
-    // "Eliminar": after the question, the active view goes and the default one opens.
+    // "Eliminar": after the question the active view goes and another opens
+    // (TkxViewsStyle::DeleteImportsDefaultViews).
     void DeleteView();
     // "Diseñar Consulta" over the design maker: changed columns close the
     // result and drop the grid's columns, changed filters rebuild the sheet;

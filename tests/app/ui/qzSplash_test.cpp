@@ -4,15 +4,19 @@
 #include "app/ui/qzSplash.h"
 
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxExecut.h"
 #include "framework/data/kxMessages.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QMouseEvent>
 #include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace app;
@@ -97,6 +101,44 @@ TEST(About, TextsOfTheAboutBox)
     EXPECT_EQ(about.windowTitle(), QStringLiteral("Acerca de ZEV sql"));
     EXPECT_EQ(about.AppNameText(), QStringLiteral("ZEV sql - Gestión Empresarial y Financiera"));
     EXPECT_TRUE(about.DBVersionText().endsWith(QStringLiteral("): 30.0"))) << about.DBVersionText().toStdString();
+}
+
+// The web label shows the publisher's address and a click opens it in the
+// browser, "http://www." put in front of a bare name; without an address
+// the label is hidden.
+TEST(About, TheWebLabelOpensThePublishersAddress)
+{
+    QList<QUrl> opened;
+    const auto savedHook = DesktopOpenHook();
+    DesktopOpenHook() = [&](const QUrl& url) {
+        opened << url;
+        return true;
+    };
+    const QString savedAddress = MakerWebAddress();
+    MakerWebAddress() = QStringLiteral("editorial.example");
+    {
+        TkxfrmAbout about;
+        about.show();
+        ASSERT_NE(about.WebLabel(), nullptr);
+        EXPECT_TRUE(about.WebLabel()->isVisible());
+        EXPECT_EQ(about.WebLabel()->text(), QStringLiteral("editorial.example"));
+        const QPointF at = about.WebLabel()->rect().center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, about.WebLabel()->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, about.WebLabel()->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(about.WebLabel(), &press);
+        QCoreApplication::sendEvent(about.WebLabel(), &release);
+        EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("http://www.editorial.example"))});
+    }
+    MakerWebAddress().clear();
+    {
+        TkxfrmAbout about;
+        about.show();
+        EXPECT_FALSE(about.WebLabel()->isVisible());
+    }
+    MakerWebAddress() = savedAddress;
+    DesktopOpenHook() = savedHook;
 }
 
 } // namespace

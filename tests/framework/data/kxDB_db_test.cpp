@@ -229,6 +229,31 @@ TEST_F(DBLayer, TransactionsRollBack)
     EXPECT_EQ(OpenArticulos(conn.get(), 1)->RecordCount(), 1);
 }
 
+// A connection in read mode (1) reads what others wrote and the database
+// refuses its writes; a mode takes effect when the connection connects.
+TEST_F(DBLayer, ReadModeConnectsReadOnly)
+{
+    AddArticulo(1, QStringLiteral("A"), QStringLiteral("Mesa"), "10");
+    auto other = KxTestDatabaseConnection(db);
+    other->SetMode(1);
+    other->Open();
+    EXPECT_EQ(OpenArticulos(other.get(), 1)->RecordCount(), 1);
+    TkxDBCommand insert;
+    insert.SetConnection(other.get());
+    insert.SetCommandText(QStringLiteral("INSERT INTO Articulos (Empresa, Codigo) VALUES (1, 'B')"));
+    EXPECT_THROW(insert.Execute(), EDBEngineError);
+    EXPECT_THROW(other->ExecuteDirect(QStringLiteral("DELETE FROM Articulos")), EDBEngineError);
+    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Codigo FROM Articulos")), QStringList{"A"});
+
+    // Another mode set on the open connection waits for the next connect.
+    other->SetMode(3);
+    EXPECT_THROW(other->ExecuteDirect(QStringLiteral("DELETE FROM Articulos")), EDBEngineError);
+    other->Close();
+    other->Open();
+    other->ExecuteDirect(QStringLiteral("DELETE FROM Articulos"));
+    EXPECT_TRUE(KxQueryRows(*conn, QStringLiteral("SELECT Codigo FROM Articulos")).isEmpty());
+}
+
 TEST_F(DBLayer, TraceShowsTextTimeAndDashes)
 {
     TkxTraceCapture trace;

@@ -25,6 +25,17 @@ TEST(TkxConnection, ConnectionStringKeysWithoutPassword)
     DBPassword().clear();
 }
 
+TEST(TkxConnection, ModesOutsideOneToSevenAreUnspecified)
+{
+    TkxConnection conn;
+    EXPECT_EQ(conn.Mode(), 0);
+    const std::pair<int, int> cases[] = {{1, 1}, {0, 0}, {7, 7}, {9, 0}, {3, 3}, {8, 0}, {-1, 0}};
+    for (const auto& [mode, kept] : cases) {
+        conn.SetMode(mode);
+        EXPECT_EQ(conn.Mode(), kept) << mode;
+    }
+}
+
 TEST(TkxQuery, ParamsFollowTheTextAndUnknownNamesFail)
 {
     TkxQuery q;

@@ -257,6 +257,35 @@ TEST_F(TextFile, ErrorsNameTheFile)
     }
 }
 
+// Every numbered I/O error has its own text; any other number gives "?".
+TEST(TextFileErrorText, EachErrorNumberHasItsText)
+{
+    const std::pair<int, const char*> texts[] = {
+        {2, "Fichero no encontrado"},
+        {3, "Nombre fichero incorrecto"},
+        {4, "Demasiados ficheros abiertos"},
+        {5, "Acceso denegado"},
+        {19, "Disco protegido contra escritura"},
+        {21, "Unidad de disco no preparada"},
+        {32, "Fichero Ocupado"},
+        {100, "Fin del fichero (EOF)"},
+        {101, "Disco Lleno"},
+        {102, "Fichero no asignado"},
+        {103, "Fichero no abierto"},
+        {104, "Fichero no abierto para lectura"},
+        {105, "Fichero no abierto para escritura"},
+        {106, "Entrada(Input) Incorrecta"},
+        {161, "Nombre fichero es Nulo"},
+        {0, "?"},
+        {1, "?"},
+        {6, "?"},
+        {107, "?"},
+        {-2, "?"},
+    };
+    for (const auto& [number, text] : texts)
+        EXPECT_EQ(TextFileErrorText(number).toStdString(), text) << "error " << number;
+}
+
 TEST(SplitDelimited, SplitsFieldsAndQuotes)
 {
     struct Case {

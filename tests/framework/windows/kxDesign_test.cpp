@@ -1,7 +1,8 @@
 // The designer hosts: a design loads into a host and finds its design area,
 // a broken design is reported and abandoned, saving names the host after the
 // design, data sources bind by name, and the lite designer moves, sizes,
-// adds, deletes and edits controls and hands back the same text form.
+// adds, deletes and edits controls and the non-visual components it lists,
+// and hands back the same text form.
 #include "framework/windows/kxDesign.h"
 
 #include "framework/data/kxClassComponentText.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QListWidget>
 #include <QPainter>
 #include <QTest>
 #include <QTimer>
@@ -487,6 +489,75 @@ TEST_F(DesignHostTest, UndoWithoutAHostReadsTheTextIntoTheForm)
     plain.Select(form.findChild<QWidget*>(QStringLiteral("A")));
     plain.MoveSelection(5, 0);
     EXPECT_FALSE(plain.CanUndo());
+}
+
+// The designer lists the design's non-visual components (a data source, an
+// action list and the action it holds) apart from its controls; choosing
+// one in the tool window selects it for the inspector, and Delete removes it.
+TEST_F(DesignHostTest, TheDesignerListsTheNonVisualComponents)
+{
+    TkxDesignDBForm host;
+    host.DesignName = QStringLiteral("TqzPrueba");
+    host.DesignText = KxDesignLines({
+        "object TqzPrueba_Form: TkxDesignDBForm",
+        "  Width = 400",
+        "  Height = 200",
+        "  object DesignerArea: TPanel",
+        "    Align = alClient",
+        "    object Etiqueta: TLabel",
+        "      Caption = 'Nombre:'",
+        "    end",
+        "  end",
+        "  object DSdcPrueba: TDataSource",
+        "  end",
+        "  object Acciones: TActionList",
+        "    object actGuardar: TAction",
+        "      Caption = 'Guardar'",
+        "    end",
+        "  end",
+        "end",
+    });
+    host.LoadDesign();
+    TkxLiteDesigner* designer = host.Designer();
+    host.SetDesigning(true);
+    auto names = [&] {
+        QStringList n;
+        for (QObject* o : designer->NonVisualComponents()) n << o->objectName();
+        return n;
+    };
+    EXPECT_EQ(names(), (QStringList{"DSdcPrueba", "Acciones", "actGuardar"}));
+    for (QWidget* control : designer->Components()) EXPECT_FALSE(names().contains(control->objectName()));
+
+    auto* list = designer->ToolWindow()->findChild<QListWidget*>(QStringLiteral("NonVisual"));
+    ASSERT_NE(list, nullptr);
+    auto texts = [&] {
+        QStringList t;
+        for (int i = 0; i < list->count(); ++i) t << list->item(i)->text();
+        return t;
+    };
+    EXPECT_EQ(texts(), (QStringList{"DSdcPrueba: TDataSource", "Acciones: TActionList", "actGuardar: TAction"}));
+    designer->Select(host.findChild<QWidget*>(QStringLiteral("Etiqueta")));
+    QApplication::processEvents();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+    ASSERT_NE(designer->SelectedComponent(), nullptr);
+    EXPECT_EQ(designer->SelectedComponent()->objectName(), QStringLiteral("actGuardar"));
+    EXPECT_EQ(designer->Selection(), nullptr); // no control stays selected
+    EXPECT_TRUE(designer->SelectionProperties().contains(qMakePair(QStringLiteral("Caption"), QStringLiteral("'Guardar'"))));
+    designer->SetSelectionProperty(QStringLiteral("Caption"), QStringLiteral("'Grabar'"));
+    designer->SetSelectionProperty(QStringLiteral("Name"), QStringLiteral("actGrabar"));
+    EXPECT_EQ(texts().value(2), QStringLiteral("actGrabar: TAction"));
+    EXPECT_EQ(list->currentRow(), 2);
+
+    designer->SelectComponent(host.findChild<TDataSource*>(QStringLiteral("DSdcPrueba")));
+    designer->DeleteSelection();
+    EXPECT_EQ(names(), (QStringList{"Acciones", "actGrabar"}));
+    EXPECT_EQ(designer->SelectedComponent(), nullptr);
+
+    host.Save();
+    host.SetDesigning(false);
+    EXPECT_FALSE(host.DesignText.contains(QStringLiteral("DSdcPrueba"))) << host.DesignText.toStdString();
+    EXPECT_TRUE(host.DesignText.contains(KxDesignLines({"    object actGrabar: TAction", "      Caption = 'Grabar'"})))
+        << host.DesignText.toStdString();
 }
 
 TEST_F(DesignHostTest, ThePaletteOffersTheRegisteredClasses)

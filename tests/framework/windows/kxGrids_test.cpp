@@ -372,6 +372,131 @@ TEST_F(CustomGridFixture, PaintsTheCurrentRowAndTheSelectedRows)
     EXPECT_EQ(pixel(0), grid->Columns()[1]->Color());                        // any other row
 }
 
+// The top-left corner cell: the fixed colour and a silver right triangle of
+// 9 lines whose right angle sits 2 pixels inside the cell's bottom-right
+// corner (6 pixels higher when the grid has not both lines), 10 pixels long
+// at the bottom and one shorter each line up.
+TEST_F(CustomGridFixture, TheCornerCellShowsItsMark)
+{
+    const QColor fixed(0xE9, 0xE9, 0xE9), silver(192, 192, 192);
+    grid->SetFixedColor(fixed);
+    auto* corner = grid->findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(corner, nullptr);
+    grid->verticalHeader()->setFixedWidth(20); // room left of the mark
+    grid->Relayout();
+    for (bool both : {true, false}) {
+        SCOPED_TRACE(both ? "both lines" : "no lines");
+        const TDBGridOptions lines = dgColLines | dgRowLines;
+        grid->SetOptions(both ? DefaultDBGridOptions | lines : DefaultDBGridOptions & ~lines);
+        QApplication::processEvents();
+        ASSERT_TRUE(corner->isVisible());
+        const QImage img = corner->grab().toImage();
+        if (!both) img.save(KxScreenshotPath(QStringLiteral("kxGrids_corner.png")));
+        const int right = img.width() - 3, bottom = img.height() - 3 - (both ? 0 : 6);
+        ASSERT_GE(right - 10, 0);
+        ASSERT_GE(bottom - 9, 0);
+        struct Pixel {
+            int dx, dy; // from the right angle
+            bool mark;
+        };
+        const Pixel pixels[] = {
+            {0, 0, true},   {-9, 0, true},  {-10, 0, false}, // the lowest line: 10 pixels
+            {0, -8, true},  {-1, -8, true}, {-2, -8, false}, // the top line: 2 pixels
+            {-4, -5, true}, {-5, -5, false},                 // the sixth line: 5 pixels
+            {0, -9, false}, {1, 0, false},  {0, 1, false},   // nothing above, right of or below it
+        };
+        for (const Pixel& px : pixels)
+            EXPECT_EQ(img.pixelColor(right + px.dx, bottom + px.dy), px.mark ? silver : fixed)
+                << "at " << px.dx << "," << px.dy;
+    }
+}
+
+// The current cell shows two nested one-pixel frames, in the button-text
+// colour when the grid has both lines and silver when not; none when the
+// grid is not its window's focused control or selects whole rows.
+TEST_F(CustomGridFixture, TheCurrentCellShowsItsFocusFrame)
+{
+    const QColor yellow(255, 255, 0), silver(192, 192, 192);
+    const QColor buttonText = grid->palette().color(QPalette::ButtonText);
+    ASSERT_NE(buttonText, yellow);
+    grid->CurrentRowColor = yellow;
+    ds.SetRecNo(2);
+    const TDBGridOptions lines = dgColLines | dgRowLines;
+    struct Case {
+        const char* what;
+        TDBGridOptions options;
+        bool focused;
+        QColor frame; // invalid: no frame
+    };
+    const Case cases[] = {
+        {"both lines", DefaultDBGridOptions | lines | dgAlwaysShowSelection, true, buttonText},
+        {"no lines", (DefaultDBGridOptions & ~lines) | dgAlwaysShowSelection, true, silver},
+        {"another control focused", DefaultDBGridOptions | lines | dgAlwaysShowSelection, false, QColor()},
+        {"whole rows selected", DefaultDBGridOptions | lines | dgAlwaysShowSelection | dgRowSelect, true, QColor()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid->SetOptions(c.options);
+        grid->SetSelectedIndex(1);
+        if (c.focused) grid->setFocus();
+        else grid->clearFocus();
+        QApplication::processEvents();
+        const QImage img = grid->grab().toImage();
+        const QRect cell = grid->visualRect(grid->model()->index(1, 1));
+        auto at = [&](int x, int y) { return img.pixelColor(grid->viewport()->mapTo(grid.get(), QPoint(x, y))); };
+        const int midY = cell.center().y();
+        const QColor outer = c.frame.isValid() ? c.frame : yellow;
+        EXPECT_EQ(at(cell.left(), midY), outer);
+        EXPECT_EQ(at(cell.left() + 1, midY), outer);
+        EXPECT_EQ(at(cell.right(), midY), outer);
+        EXPECT_EQ(at(cell.right() - 1, midY), outer);
+        EXPECT_EQ(at(cell.right() - 2, midY), yellow); // inside the two frames
+        if (c.frame.isValid()) {
+            EXPECT_EQ(at(cell.center().x(), cell.top() + 1), c.frame);
+            EXPECT_EQ(at(cell.center().x(), cell.bottom() - 1), c.frame);
+        }
+        // The other cells of the row have none.
+        const QRect other = grid->visualRect(grid->model()->index(1, 2));
+        EXPECT_EQ(at(other.left() + 1, other.center().y()), yellow);
+    }
+    grid->setFocus();
+}
+
+// Without both lines the current row runs between silver lines, closed at
+// its first and last column (at every cell with dgAlwaysShowEditor).
+TEST_F(CustomGridFixture, TheCurrentRowRunsBetweenSilverLinesWithoutGridLines)
+{
+    const QColor yellow(255, 255, 0), silver(192, 192, 192);
+    grid->resize(900, 220);
+    grid->CurrentRowColor = yellow;
+    ds.SetRecNo(2);
+    const TDBGridOptions plain = DefaultDBGridOptions & ~(dgColLines | dgRowLines | dgEditing);
+    for (bool editorShown : {false, true}) {
+        SCOPED_TRACE(editorShown ? "dgAlwaysShowEditor" : "plain");
+        grid->SetOptions(editorShown ? plain | dgAlwaysShowEditor : plain);
+        grid->clearFocus(); // no focus frame
+        QApplication::processEvents();
+        const QImage img = grid->grab().toImage();
+        if (editorShown) img.save(KxScreenshotPath(QStringLiteral("kxGrids_current_row.png")));
+        auto at = [&](const QPoint& p) { return img.pixelColor(grid->viewport()->mapTo(grid.get(), p)); };
+        auto cell = [&](int row, int col) { return grid->visualRect(grid->model()->index(row, col)); };
+        const int last = grid->Columns().Count() - 1;
+        ASSERT_LT(grid->viewport()->mapTo(grid.get(), cell(1, last).topRight()).x(), img.width());
+        const QRect middle = cell(1, 1);
+        const int midX = middle.center().x() + middle.width() / 4, midY = middle.center().y();
+        EXPECT_EQ(at({midX, middle.top()}), silver);
+        EXPECT_EQ(at({midX, middle.bottom()}), silver);
+        EXPECT_EQ(at({midX, middle.top() + 1}), yellow);
+        EXPECT_EQ(at({middle.left(), midY}), yellow);
+        EXPECT_EQ(at({middle.right(), midY}), editorShown ? silver : yellow);
+        EXPECT_EQ(at({cell(1, 0).left(), cell(1, 0).center().y()}), silver);
+        EXPECT_EQ(at({cell(1, last).right(), cell(1, last).center().y()}), silver);
+        // Another row has none.
+        EXPECT_NE(at({midX, cell(0, 1).top()}), silver);
+        EXPECT_NE(at({midX, cell(2, 1).bottom()}), silver);
+    }
+}
+
 // Titles: filled with the title's colour, the caption at the bottom, the
 // sort arrow (10 x 5 pixels, apex up when ascending) at the right of a
 // left-aligned title; a caption with blanks wraps when it does not fit.

@@ -4,8 +4,10 @@
 // given to a bare query maker (expected rows written from the fixture); the
 // simple search matches the text as a prefix with "%" and "_" taken
 // literally; type-ahead searches once, 250 ms after the last key; the row
-// limit shows 1001 rows and its notice; a user without the design right
-// cannot create, save or delete views from the query window's menu.
+// limit shows 1001 rows and its notice; the bottom bar and its bevel show and
+// hide together; a double click picks a row unless multi-select has no
+// column; a user without the design right cannot create, save or delete
+// views from the query window's menu.
 // Pictures of both windows are saved.
 #include "framework/windows/kxModulFind.h"
 
@@ -121,6 +123,17 @@ public:
         OpenQuery();
     }
     void SelectRecord() override { ++selected; }
+};
+
+// A find window that hides its bottom bar while it builds itself.
+class TqzTSTFINDNOBAR : public TqzTSTFIND {
+public:
+    using TqzTSTFIND::TqzTSTFIND;
+    void mfOnCreate() override
+    {
+        TqzTSTFIND::mfOnCreate();
+        SetBottomBarVisible(false);
+    }
 };
 
 class TqzTSTQRY : public TkxModuleQuery {
@@ -283,6 +296,68 @@ TEST_F(FindWindowDbTest, SimpleSearchMatchesAPrefixWithPercentAndUnderscoreTaken
         w->edtTexto->setText(QString::fromUtf8(c.text));
         w->Search();
         EXPECT_EQ(Codes(w->gridQuery->DataSet()), c.expected);
+    }
+}
+
+// The bottom bar shows at first, the bevel above it does not; the window
+// shows or hides both, and one that hides the bar while it builds itself
+// opens without it.
+TEST_F(FindWindowDbTest, TheBottomBarAndItsBevelShowAndHideTogether)
+{
+    auto* w = Open<TqzTSTFIND>(QStringLiteral("TqzTSTFIND"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->BottomBar()->isVisible());
+    EXPECT_FALSE(w->BevelBottom->isVisible());
+    for (bool flag : {false, true, false}) {
+        SCOPED_TRACE(flag);
+        w->SetBottomBarVisible(flag);
+        EXPECT_EQ(w->BottomBar()->isVisible(), flag);
+        EXPECT_EQ(w->BevelBottom->isVisible(), flag);
+    }
+
+    RegisterModuleClass<TqzTSTFINDNOBAR>(QStringLiteral("TqzTSTFINDNOBAR"));
+    auto* bare = Open<TqzTSTFINDNOBAR>(QStringLiteral("TqzTSTFINDNOBAR"));
+    ASSERT_NE(bare, nullptr);
+    ASSERT_TRUE(bare->isVisible());
+    EXPECT_FALSE(bare->BottomBar()->isVisible());
+    EXPECT_FALSE(bare->BevelBottom->isVisible());
+}
+
+// A double click on a result row picks it; in multi-select mode it is
+// ignored while the grid has no column selected.
+TEST_F(FindWindowDbTest, ADoubleClickPicksTheRowUnlessMultiSelectHasNoColumn)
+{
+    auto* w = Open<TqzTSTFIND>(QStringLiteral("TqzTSTFIND"));
+    ASSERT_NE(w, nullptr);
+    w->edtTexto->setText(QStringLiteral("an"));
+    w->Search();
+    ASSERT_EQ(Codes(w->gridQuery->DataSet()), (QStringList{"1", "2"}));
+    QApplication::processEvents();
+    auto doubleClick = [&] {
+        const QRect cell = w->gridQuery->visualRect(w->gridQuery->model()->index(0, 0));
+        QTest::mouseDClick(w->gridQuery->viewport(), Qt::LeftButton, {}, cell.center());
+        QApplication::processEvents();
+    };
+    struct Case {
+        const char* what;
+        bool multiSelect;
+        const char* columns; // the grid's columns; "Nada" is no field of the result
+        int picked;
+    };
+    const Case cases[] = {
+        {"single select", false, "Codigo;Nombre", 1},
+        {"multi-select, a column selected", true, "Codigo;Nombre", 1},
+        {"multi-select, no column selected", true, "Nada", 0},
+        {"single select, no column selected", false, "Nada", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetGridColumns(QString::fromLatin1(c.columns), w->gridQuery);
+        w->SetMultiSelect(c.multiSelect);
+        QApplication::processEvents();
+        w->selected = 0;
+        doubleClick();
+        EXPECT_EQ(w->selected, c.picked);
     }
 }
 
@@ -636,7 +711,7 @@ TEST_F(FindWindowDbTest, ViewDesignerCopiesRenamesAndDeletesViews)
 
     name = kxQueryViews::DefaultView; // taken
     EXPECT_THROW(dialog.btnNewViewClick(), EAbort);
-    EXPECT_EQ(asked.value(0), kxQueryViews::NameExists);
+    EXPECT_EQ(asked.value(0), QStringLiteral("Ya existe otra vista con este nombre"));
 
     // A selector's change is stored at once in the selected view.
     dialog.EditOrder = [](TkxCustomQueryMaker* m) {
@@ -660,7 +735,7 @@ TEST_F(FindWindowDbTest, ViewDesignerCopiesRenamesAndDeletesViews)
     dialog.lstViews->setCurrentRow(-1);
     asked.clear();
     EXPECT_THROW(dialog.btnColumnsClick(), EAbort);
-    EXPECT_EQ(asked.value(0), kxQueryViews::SelectViewFirst);
+    EXPECT_EQ(asked.value(0), QStringLiteral("Seleccione la vista a Modificar"));
 }
 
 } // namespace

@@ -175,7 +175,7 @@ TEST_F(GridWindowDbTest, OpensFromTheMainWindowAddsEditsPostsAndDeletes)
     Session().UserCanDelete = false;
     asked.clear();
     main->Action(QStringLiteral("actDataSetDelete"))->trigger();
-    EXPECT_EQ(asked, QStringList{kxNoPermissionMessage});
+    EXPECT_EQ(asked, QStringList{QStringLiteral("No tiene permiso para realizar esta acción")});
     EXPECT_EQ(Column(QStringLiteral("SELECT COUNT(*) FROM PruebaRejilla")), QStringList{"4"});
 
     // The picture of the window inside the main window.

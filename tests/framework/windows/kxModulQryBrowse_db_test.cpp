@@ -257,7 +257,7 @@ TEST_F(QueryBrowseDbTest, TheComponentsRulesAndRightsHoldInTheGrid)
         ds->Delete();
         ADD_FAILURE() << "deleted without the right";
     } catch (const EkxBase& e) {
-        EXPECT_TRUE(e.Message().startsWith(kxNoPermissionMessage)) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("No tiene permiso para realizar esta acción"))) << e.Message().toStdString();
     }
     EXPECT_EQ(Codes(ds), QStringList{QStringLiteral("1")});
 }

@@ -358,7 +358,7 @@ TEST_F(SelectionWizardDbTest, ViewActionsNeedTheDesignRight)
             EXPECT_EQ(e.Message(), QStringLiteral("No tiene permisos para realizar esta acción."));
         }
     }
-    EXPECT_EQ(w->Views().ViewNames(), QStringList{kxQueryViews::DefaultView});
+    EXPECT_EQ(w->Views().ViewNames(), QStringList{QStringLiteral("Estandard")});
     EXPECT_TRUE(asked.isEmpty());
     Session().UserCanDesign = true;
     w->SaveViewAs();

@@ -1,8 +1,9 @@
 // The data window over real tables, once per backend: its standard actions,
 // the questions before pending changes are lost (every pending dataset
 // counts, not only the first), deleting with and without the user's right,
-// the refresh rule, the caption, the last record per user, and the rights
-// that the data components keep when code goes round the window.
+// the refresh rule, the caption, the last record per user, a window on its
+// caller's dataset (left to the caller, closed with it), and the rights that
+// the data components keep when code goes round the window.
 #include "framework/windows/kxModulsDB.h"
 
 #include "framework/data/kxLinkedFiles.h"
@@ -40,6 +41,16 @@
 namespace {
 
 using T = TFieldType;
+
+// The messages the user reads, worded as the window must word them.
+const QString kSavePending = QStringLiteral("¿Desea guardar los cambios pendientes?");
+const QString kCannotSaveNow = QStringLiteral(
+    "Imposible guardar los cambios ahora.\r\n\r\nSi cierra la ventana ahora, se perderán los cambios que realizó. "
+    "¿Desea cerrar la ventana de todas formas?");
+const QString kCancelChanges = QStringLiteral("¿Cancelar Cambios?");
+const QString kRefreshNeedsSave =
+    QStringLiteral("Para poder Refrescar los datos, es necesario guardar o cancelar los cambios pendientes. ");
+const QString kNoDeleteRight = QStringLiteral("No tiene permiso para realizar esta acción");
 
 const TkxTableDecl& CabTable()
 {
@@ -188,6 +199,19 @@ protected:
         for (q.First(); !q.Eof(); q.Next()) out << q.Fields()[0]->AsString();
         return out;
     }
+    // A window opened from caller (the active window) on the caller's
+    // header dataset besides its own lines, shown.
+    TqzTSTDOC* ShowOnCallersHeader(TqzTSTDOC* caller)
+    {
+        auto* w = static_cast<TqzTSTDOC*>(CreateModule(QStringLiteral("TqzTSTDOC")));
+        w->DataSets().Clear();
+        w->DataSets().Add(caller->cab->Query());
+        w->DataSets().Add(w->lin->Query());
+        w->SetDataSet(caller->cab->Query());
+        w->SetSharedDataSet(true);
+        w->ShowModule();
+        return w;
+    }
     // Closes the window through its frame, as the user does; true when it closed.
     bool CloseWindow(TqzTSTDOC* w)
     {
@@ -284,7 +308,7 @@ TEST_F(ModuleDBTest, ClosingAsksWhenAnyDatasetHasChangesNotOnlyTheFirst)
         asked.clear();
         answers = {c.answer};
         EXPECT_EQ(CloseWindow(w), c.closes);
-        EXPECT_EQ(asked, QStringList{kxModulsDB::SavePendingChanges});
+        EXPECT_EQ(asked, QStringList{kSavePending});
         EXPECT_EQ(Column(QStringLiteral("SELECT Texto FROM PruebaVentanaLin WHERE Linea = 1")), QStringList{c.stored});
         if (!c.closes) {
             w->CancelChanges();
@@ -309,8 +333,8 @@ TEST_F(ModuleDBTest, AFailingSaveAtClosingAsksWhetherToCloseAnyway)
     answers = {mrYes, mrOk, mrNo};
     EXPECT_FALSE(CloseWindow(w));
     ASSERT_GE(asked.size(), 2);
-    EXPECT_EQ(asked.first(), kxModulsDB::SavePendingChanges);
-    EXPECT_EQ(asked.last(), kxModulsDB::CannotSaveNow);
+    EXPECT_EQ(asked.first(), kSavePending);
+    EXPECT_EQ(asked.last(), kCannotSaveNow);
     EXPECT_EQ(w->lin->GetState(), TDataSetState::Edit); // the edits are still there
     w->CancelChanges();
     answers.clear();
@@ -328,7 +352,7 @@ TEST_F(ModuleDBTest, EscapeOnAnMdiWindowCancelsFirstAndClosesOnTheSecond)
     answers = {mrYes};
     EXPECT_FALSE(w->QueryEscape()); // cancelled, but an MDI window stays open
     EXPECT_EQ(w->cab->GetState(), TDataSetState::Browse);
-    EXPECT_EQ(asked, (QStringList{kxModulsDB::CancelChangesQuestion, kxModulsDB::CancelChangesQuestion}));
+    EXPECT_EQ(asked, (QStringList{kCancelChanges, kCancelChanges}));
     EXPECT_TRUE(w->QueryEscape());
     EXPECT_EQ(asked.size(), 2);
 }
@@ -341,7 +365,7 @@ TEST_F(ModuleDBTest, DeleteFollowsTheRightTheQuestionAndTheGridSelection)
     Session().UserCanDelete = false;
     answers = {mrYes};
     w->DeleteRecord();
-    EXPECT_EQ(asked, QStringList{kxNoPermissionMessage});
+    EXPECT_EQ(asked, QStringList{kNoDeleteRight});
     EXPECT_EQ(Column(QStringLiteral("SELECT COUNT(*) FROM PruebaVentanaCab")), QStringList{"3"});
     Session().UserCanDelete = true;
 
@@ -428,7 +452,7 @@ TEST_F(ModuleDBTest, RefreshIsRefusedWhileEditingUnlessTheWindowIsReadOnly)
     TqzTSTDOC* w = Open();
     w->cab->Edit();
     w->RefreshData();
-    EXPECT_EQ(asked, QStringList{kxModulsDB::RefreshNeedsSave});
+    EXPECT_EQ(asked, QStringList{kRefreshNeedsSave});
     EXPECT_EQ(w->reloads, 0);
     w->cab->Cancel();
     w->lin->Edit(); // a read-only window's dataset in edit: the refresh goes on
@@ -506,7 +530,7 @@ TEST_F(ModuleDBTest, DataComponentsRefuseWritesTheRightsDeny)
         dc->Delete();
         ADD_FAILURE() << "deleted without the right";
     } catch (const EkxException& e) {
-        EXPECT_EQ(e.Message(), kxNoPermissionMessage);
+        EXPECT_EQ(e.Message(), kNoDeleteRight);
     }
     EXPECT_EQ(Column(QStringLiteral("SELECT COUNT(*) FROM PruebaVentanaCab")), QStringList{"3"});
     Session().UserCanDelete = true;
@@ -566,13 +590,7 @@ TEST_F(ModuleDBTest, SharedDataSetOfTheCallerIsLeftToTheCaller)
     TqzTSTDOC* caller = Open();
     caller->cab->Edit();
     caller->cab->FieldByName(QStringLiteral("Nombre"))->SetAsString(QStringLiteral("Del llamador"));
-    auto* w = static_cast<TqzTSTDOC*>(CreateModule(QStringLiteral("TqzTSTDOC")));
-    w->DataSets().Clear();
-    w->DataSets().Add(caller->cab->Query());
-    w->DataSets().Add(w->lin->Query());
-    w->SetDataSet(caller->cab->Query());
-    w->SetSharedDataSet(true);
-    w->ShowModule();
+    TqzTSTDOC* w = ShowOnCallersHeader(caller);
     EXPECT_FALSE(w->HasPendingChanges());
     w->lin->Edit();
     w->lin->FieldByName(QStringLiteral("Texto")) ->SetAsString(QStringLiteral("Propia"));
@@ -589,6 +607,26 @@ TEST_F(ModuleDBTest, SharedDataSetOfTheCallerIsLeftToTheCaller)
     EXPECT_TRUE(CloseWindow(w)); // no question: the header's changes are the caller's
     EXPECT_TRUE(asked.isEmpty());
     caller->cab->Cancel();
+}
+
+// A window on its caller's dataset closes when the caller goes; a window
+// the caller opened on data of its own stays.
+TEST_F(ModuleDBTest, AWindowOnItsCallersDataSetClosesWithTheCaller)
+{
+    TqzTSTDOC* caller = Open();
+    QPointer<TkxModuleForm> own(CreateModule(QStringLiteral("TqzTSTDOC")));
+    ASSERT_EQ(own->CallingWindow(), caller);
+    own->ShowModule();
+    area->setActiveSubWindow(caller->SubWindow());
+    TqzTSTDOC* w = ShowOnCallersHeader(caller);
+    QPointer<TkxModuleForm> shared(w);
+    ASSERT_EQ(w->CallingWindow(), caller);
+    EXPECT_TRUE(w->CloseWithCaller());
+
+    EXPECT_TRUE(CloseWindow(caller));
+    EXPECT_TRUE(shared.isNull());
+    EXPECT_FALSE(own.isNull());
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The store window's variables and placement on a real database, once per
 // backend: what one user saves comes back to him, stays hidden from other
-// users and companies, and a new user starts from the model user's.
+// users and companies, and a new user starts from the model user's; only a
+// window the user opens himself writes a module-access row.
 #include "framework/windows/kxModulsStore.h"
 
 #include "framework/windows/kxApplication.h"
@@ -8,6 +9,7 @@
 #include "framework/data/kxClassComponentText.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDCForms.h"
+#include "framework/data/kxMessages.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/qmAudit.h"
@@ -17,9 +19,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 std::unique_ptr<QCoreApplication> KxCreateTestApplication(int& argc, char** argv)
@@ -63,6 +67,7 @@ protected:
     }
     void TearDown() override
     {
+        FreeAuditComponent();
         for (QMdiSubWindow* sub : area->subWindowList()) sub->close();
         FlushDeletes();
         SetModuleMdiArea(nullptr);
@@ -91,6 +96,23 @@ protected:
     {
         w->SubWindow()->close();
         FlushDeletes();
+    }
+
+    // A new audit writer on the test database, freed at tear-down.
+    void StartAudit()
+    {
+        CreateAuditComponent();
+        AuditWriter()->SetConnection(conn.get());
+    }
+    // The module-access rows of the test window's class by user 5.
+    int AccessRows()
+    {
+        TkxQuery q;
+        q.SetConnection(conn.get());
+        q.SetSQLText(QStringLiteral("SELECT COUNT(*) FROM _Audit WHERE TableName = :C AND UserCode = 5"));
+        q.ParamByName(QStringLiteral("C")).SetValue(kClass);
+        q.Open();
+        return q.Fields()[0]->AsInteger();
     }
 
     TkxSession saved;
@@ -173,24 +195,55 @@ TEST_F(ModuleStoreDbTest, DockedWindowNeitherReadsNorSavesItsPosition)
 TEST_F(ModuleStoreDbTest, OpeningAWindowWritesItsModuleAccessRow)
 {
     Session().AuditModuleAccess = true;
-    CreateAuditComponent();
-    AuditWriter()->SetConnection(conn.get());
-    struct Reset {
-        ~Reset() { FreeAuditComponent(); }
-    } reset;
-    auto count = [&] {
-        TkxQuery q;
-        q.SetConnection(conn.get());
-        q.SetSQLText(QStringLiteral("SELECT COUNT(*) FROM _Audit WHERE TableName = :C AND UserCode = 5"));
-        q.ParamByName(QStringLiteral("C")).SetValue(kClass);
-        q.Open();
-        return q.Fields()[0]->AsInteger();
-    };
-    EXPECT_EQ(count(), 0);
+    StartAudit();
+    EXPECT_EQ(AccessRows(), 0);
     TkxModuleStoreForm* w = Open();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(AccessRows(), 1);
     Close(w);
+}
+
+// Only a window the user opens is an access: one opened with a caller (a
+// lookup), an embedded one and one in a modal loop write no row.
+TEST_F(ModuleStoreDbTest, WindowsOpenedForAnotherWindowWriteNoModuleAccessRow)
+{
+    Session().AuditModuleAccess = true;
+    QObject caller;
+    QWidget host;
+    host.resize(400, 300);
+    host.show();
+    struct Case {
+        const char* how;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"with a caller",
+         [&] {
+             TkxModuleForm* w = CreateModule(kClass, &caller);
+             w->ShowModule();
+             FreeModule(w);
+         }},
+        {"embedded",
+         [&] {
+             TkxModuleForm* w = CreateModule(kClass, nullptr, true);
+             ShowModuleDocked(w, &host);
+             FreeModule(w);
+         }},
+        {"in a modal loop",
+         [&] {
+             TkxModuleForm* w = CreateModule(kClass);
+             QTimer::singleShot(0, w, [w] { w->SetModalResult(mrOk); });
+             EXPECT_EQ(w->ShowModuleModal(), mrOk);
+             FreeModule(w);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        StartAudit(); // a fresh writer: no earlier access hides this one as a repeat
+        c.open();
+        FlushDeletes();
+        EXPECT_EQ(AccessRows(), 0);
+    }
 }
 
 TEST_F(ModuleStoreDbTest, NewUserStartsFromTheModelUsersVariables)

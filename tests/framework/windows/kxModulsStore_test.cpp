@@ -19,6 +19,7 @@
 namespace {
 
 QString gDesignFile; // the file the design dialogs "choose"
+QSize gWindowSize(300, 200); // the size the test window builds itself with
 
 class TqzStoreTest : public TkxModuleStoreForm {
 public:
@@ -26,7 +27,7 @@ public:
     void mfOnCreate() override
     {
         SetTitle(QStringLiteral("Ventana con variables"));
-        resize(300, 200);
+        resize(gWindowSize);
     }
 
 protected:
@@ -136,6 +137,37 @@ TEST_F(ModuleStoreTest, QuarterRuleThenCascadeBelowANormalWindowOfTheSameClass)
     first->SubWindow()->showMinimized();
     TkxModuleStoreForm* third = Open();
     EXPECT_FALSE(third->Cascaded());
+}
+
+// A window without a stored position that does not fit in the main
+// window's client area at a quarter of the free room starts 6 pixels from
+// the edge it would pass; a position it fits keeps the quarter.
+TEST_F(ModuleStoreTest, AnOversizedWindowStartsSixPixelsFromTheEdgeItPasses)
+{
+    const QSize client = area->viewport()->size();
+    struct Case {
+        const char* what;
+        QSize size;
+        bool clampLeft, clampTop;
+    };
+    const Case cases[] = {
+        {"wider than the client area", QSize(client.width() + 100, 200), true, false},
+        {"taller than the client area", QSize(300, client.height() + 100), false, true},
+        {"larger both ways", client + QSize(80, 80), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gWindowSize = c.size;
+        TkxModuleStoreForm* w = Open();
+        const QRect r = w->SubWindow()->geometry();
+        EXPECT_EQ(r.left(), c.clampLeft ? 6 : (client.width() - r.width()) / 4);
+        EXPECT_EQ(r.top(), c.clampTop ? 6 : (client.height() - r.height()) / 4);
+        w->SubWindow()->close();
+        FlushDeletes();
+        // The closed window stored its place; the next case starts afresh.
+        conn->ExecuteDirect(QStringLiteral("DELETE FROM _ModulesUser"));
+    }
+    gWindowSize = QSize(300, 200);
 }
 
 TEST_F(ModuleStoreTest, LineReportPreviewsNeverCascade)
