@@ -134,7 +134,7 @@ TkxLocateForm::TkxLocateForm(QObject* caller, bool embedded) : TkxModuleStoreFor
     gridQuery->SetOptions((gridQuery->Options() | dgColLines | dgRowLines) & ~TDBGridOptions(dgAlwaysShowEditor) &
                           ~TDBGridOptions(dgEditing));
     gridQuery->SetReadOnly(true);
-    gridQuery->CurrentRowColor = QColor(0xC4, 0xFF, 0xFF);
+    gridQuery->CurrentRowColor = QColor(0xFF, 0xFF, 0xC4); // $C4FFFF: light yellow
     gridQuery->setCursor(Qt::PointingHandCursor);
     gridQuery->OnDblClick = [this](TkxCustomDBGrid*) {
         if (ResultOpen()) AcceptIfAny();

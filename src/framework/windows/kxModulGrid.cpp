@@ -24,7 +24,7 @@ namespace {
 
 const QColor kGridPanelColour(0xF2, 0xF2, 0xF2);
 const QColor kGridWindowColour(0xDD, 0xDD, 0xDD);
-const QColor kBrowseHighlight(0xC4, 0xFF, 0xFF); // $C4FFFF: light yellow
+const QColor kBrowseHighlight(0xFF, 0xFF, 0xC4); // $C4FFFF: light yellow
 
 void FillGridWidget(QWidget* w, const QColor& colour)
 {

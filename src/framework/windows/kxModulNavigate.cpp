@@ -158,7 +158,7 @@ TkxModuleNavigateForm::TkxModuleNavigateForm(QObject* caller, bool embedded)
     gridQuery->SetReadOnly(true);
     gridQuery->SetOptions((gridQuery->Options() | dgColLines | dgRowLines) & ~TDBGridOptions(dgAlwaysShowEditor) &
                           ~TDBGridOptions(dgEditing));
-    gridQuery->CurrentRowColor = QColor(0xC4, 0xFF, 0xFF);
+    gridQuery->CurrentRowColor = QColor(0xFF, 0xFF, 0xC4); // $C4FFFF: light yellow
     gridQuery->setCursor(Qt::PointingHandCursor);
     gridQuery->hide();
     gridQuery->OnLayoutChanged = [this](TkxCustomDBGrid*) { StoreGridLayout(); };

@@ -355,7 +355,7 @@ TkxModuleQueryWizard::TkxModuleQueryWizard(QObject* caller, bool embedded)
     gridQuery->SetReadOnly(true);
     gridQuery->SetOptions(gridQuery->Options() & ~TDBGridOptions(dgEditing) & ~TDBGridOptions(dgAlwaysShowEditor));
     gridQuery->SetFixedColor(QColor(0xE9, 0xE9, 0xE9));
-    gridQuery->CurrentRowColor = QColor(0xC4, 0xFF, 0xFF);
+    gridQuery->CurrentRowColor = QColor(0xFF, 0xFF, 0xC4); // $C4FFFF: light yellow
     gridQuery->setCursor(Qt::PointingHandCursor);
     gridQuery->DefaultCellText = false;
     gridQuery->OnDrawColumnText = [this](QPainter* p, const QRect& r, int col, TColumn* c) { DrawCell(p, r, col, c); };

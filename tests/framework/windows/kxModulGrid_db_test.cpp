@@ -254,6 +254,8 @@ TEST_F(GridWindowDbTest, DoubleClickAndEnterRunOpenRecordAndBrowseModeIsReadOnly
     ASSERT_NE(w, nullptr);
     w->SetGridMode(1);
     EXPECT_TRUE(w->Grid()->ReadOnly());
+    // Browsing highlights the row in light yellow ($C4FFFF: red 255, green 255, blue 196).
+    EXPECT_EQ(w->Grid()->palette().color(QPalette::Highlight), QColor(255, 255, 196));
     w->Grid()->setFocus();
     QTest::keyClick(w->Grid(), Qt::Key_Return);
     EXPECT_EQ(w->opened, 1);
