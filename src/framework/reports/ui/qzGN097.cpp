@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QBoxLayout>
+#include <QHash>
 #include <QMdiSubWindow>
 #include <QMenu>
 
@@ -255,6 +256,28 @@ void TqzGN097::EditLine()
     if (!Editing(dcLin->Query())) dcLin->Query()->Edit();
 }
 
+namespace {
+
+QHash<int, TkxFormatSampleDataSets>& SampleRegistry()
+{
+    static QHash<int, TkxFormatSampleDataSets> registry;
+    return registry;
+}
+
+} // namespace
+
+void RegisterFormatSampleDataSets(int kind, TkxFormatSampleDataSets dataSets)
+{
+    if (dataSets) SampleRegistry().insert(kind, std::move(dataSets));
+    else SampleRegistry().remove(kind);
+}
+
+QList<TDataSet*> FormatSampleDataSets(int kind, QObject* owner)
+{
+    const TkxFormatSampleDataSets dataSets = SampleRegistry().value(kind);
+    return dataSets ? dataSets(kind, owner) : QList<TDataSet*>();
+}
+
 void TqzGN097::DesignFormat()
 {
     if (!CheckSelection()) return;
@@ -265,7 +288,7 @@ void TqzGN097::DesignFormat()
         TkxHourglass hourglass;
         delete m_sample;
         m_sample = new QObject(this);
-        if (SampleDataSets) dataSets = SampleDataSets(kind, m_sample);
+        dataSets = SampleDataSets ? SampleDataSets(kind, m_sample) : FormatSampleDataSets(kind, m_sample);
     }
     delete m_design.data();
     m_design = new TkxDesignReport(this);

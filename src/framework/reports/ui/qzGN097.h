@@ -43,6 +43,16 @@ extern const QString kSelectDocumentFirst;
 // "ATENCION: Todos los Reports actuales seran sustituidos. ¿Esta Seguro?"
 extern const QString kReplaceAllFormatsQuestion;
 
+// The data sets of the sample document of a document kind (0..8), owned by
+// `owner`, that the formats designer binds a design to.
+using TkxFormatSampleDataSets = std::function<QList<TDataSet*>(int kind, QObject* owner)>;
+// The library of a kind of document registers its sample document when it
+// joins the program (a later registration of the kind replaces it; an
+// empty one removes it).
+void RegisterFormatSampleDataSets(int kind, TkxFormatSampleDataSets dataSets);
+// The sample data sets registered for the kind; empty when none is.
+QList<TDataSet*> FormatSampleDataSets(int kind, QObject* owner);
+
 class TqzGN097 : public TkxMFData {
     Q_OBJECT
 public:
@@ -93,8 +103,9 @@ public:
     // designer until it is closed.
     std::function<void(TkxDesignReport*)> RunDesigner;
     // The data sets of the sample document of a kind (0..8) that a design
-    // binds to; empty or an empty list: the designer offers none.
-    std::function<QList<TDataSet*>(int kind, QObject* owner)> SampleDataSets;
+    // binds to; empty: those the kind's library registered
+    // (RegisterFormatSampleDataSets); none: the designer offers none.
+    TkxFormatSampleDataSets SampleDataSets;
     // The host of the last design (nullptr before the first).
     TkxDesignReport* DesignHost() const { return m_design; }
 

@@ -8,6 +8,7 @@
 
 #include "framework/data/kxDB.h"
 #include "framework/data/kxLibrary.h"
+#include "framework/data/kxMemData.h"
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
@@ -136,6 +137,40 @@ TEST_F(FormatsStoreDbTest, ADesignThatCannotBeReadIsReportedAndKept)
     EXPECT_FALSE(asked.isEmpty()); // the error box
     EXPECT_EQ(Stored(QStringLiteral("Propio"), 0), QStringLiteral("no es un diseño"));
     EXPECT_EQ(w->dcLin->Query()->State(), TDataSetState::Browse);
+}
+
+// The designer binds a design to the sample document that its kind's
+// library registered; a kind nobody registered offers none.
+TEST_F(FormatsStoreDbTest, TheDesignerOffersTheSampleDocumentItsKindRegistered)
+{
+    RegisterFormatSampleDataSets(3, [](int kind, QObject* owner) {
+        auto* header = new TkxMemoryDataSet(owner);
+        header->SetName(QStringLiteral("Cabecera%1").arg(kind));
+        return QList<TDataSet*>{header};
+    });
+    struct Unregister {
+        ~Unregister() { RegisterFormatSampleDataSets(3, nullptr); }
+    } unregister;
+    TqzGN097* w = Open(QStringLiteral("Propio"));
+    ASSERT_NE(w, nullptr);
+    QStringList offered;
+    w->RunDesigner = [&offered](TkxDesignReport* host) {
+        for (int i = 0; i < host->DataSets().Count(); ++i)
+            if (auto* ds = dynamic_cast<TDataSet*>(host->DataSets().GetItem(i)->Component())) offered << ds->Name();
+    };
+    conn->ExecuteDirect(QStringLiteral("UPDATE FormatosDocumentosLin SET Objeto = '' WHERE Formato = 'Propio'"));
+    w->dcLin->Query()->Refresh();
+    const struct {
+        int kind;
+        QStringList offered;
+    } cases[] = {{3, {"Cabecera3"}}, {0, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        offered.clear();
+        ASSERT_TRUE(GoToKind(w, c.kind));
+        w->DesignFormat();
+        EXPECT_EQ(offered, c.offered);
+    }
 }
 
 TEST_F(FormatsStoreDbTest, AnEmptyDesignStartsANewReportThatIsStored)
