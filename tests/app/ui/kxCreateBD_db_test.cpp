@@ -101,15 +101,13 @@ TEST_F(CreateDialog, TheFolderChoiceKeepsWhatWasTyped)
     ASSERT_TRUE(shot.save(KxTestFilePath(QStringLiteral("kxCreateBD.png")), "PNG"));
     // Each control shows whole inside the dialog, the name and the create
     // button with their text drawn (the read-only folder's text is grey).
-    for (QWidget* w : std::initializer_list<QWidget*>{dialog.edtBDName(), dialog.rbtUbicacionEstandars(),
-                                                      dialog.rbtUbicacionPersonalizada(), dialog.edtUbicacionArchivos(),
-                                                      dialog.sbtFolder(), dialog.edtScriptBD(), dialog.Button1()}) {
-        SCOPED_TRACE(w->objectName().toStdString());
-        EXPECT_TRUE(w->isVisible());
-        EXPECT_TRUE(dialog.rect().contains(KxRectIn(w, &dialog)));
-    }
-    for (QWidget* w : std::initializer_list<QWidget*>{dialog.edtBDName(), dialog.Button1()})
-        EXPECT_GT(KxDarkPixels(shot, KxRectIn(w, &dialog)), 10) << w->objectName().toStdString();
+    EXPECT_EQ(KxControlsShownProblems(shot, &dialog,
+                                      {dialog.rbtUbicacionEstandars(), dialog.rbtUbicacionPersonalizada(),
+                                       dialog.edtUbicacionArchivos(), dialog.sbtFolder(), dialog.edtScriptBD()},
+                                      false)
+                  .toStdString(),
+              "");
+    EXPECT_EQ(KxControlsShownProblems(shot, &dialog, {dialog.edtBDName(), dialog.Button1()}).toStdString(), "");
 }
 
 // "Crear BD" stops with the reason while an entry or the script's version is
