@@ -8,6 +8,7 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxLibrary.h"
 #include "framework/data/kxMoney.h"
+#include "framework/data/qmAudit.h"
 #include "masters/mastersLibrary.h"
 #include "masters/qzEmpresaBorrar.h"
 #include "masters/qzRegistroEmpresaActiva.h"
@@ -607,6 +608,28 @@ TEST_F(Transfer, DeletingACompanyLeavesNoRowInAnyCompanyTable)
     // A new company with the deleted number starts empty.
     Exec("INSERT INTO Empresa (ID, Nombre) VALUES (1, 'Nueva')");
     EXPECT_EQ(CountAll(1), 0);
+}
+
+TEST_F(Transfer, DeletingACompanyAuditsTheEmptyingOfEachCompanyTable)
+{
+    const TkxSession saved = Session();
+    CreateAuditComponent();
+    AuditWriter()->SetConnection(conn.get());
+    Session().AuditDataChanges = true;
+    Session().CurrentUserNumber = 7;
+    TEmpresaBorrar(conn.get()).DeleteCompany(1);
+    AuditWriter()->SetConnection(nullptr);
+    Session() = saved;
+
+    // One deletion record (action 2) per company table, for company 1 and
+    // the current user, with the comment "Vaciar Tabla".
+    QStringList expected;
+    for (const TkxTableDecl& t : CompanyTables()) expected << QStringLiteral("1|7|2|Vaciar Tabla|") + t.Name.toLower();
+    expected.sort();
+    QStringList audited = KxQueryRows(*conn, QStringLiteral("SELECT Company, UserCode, Action, Comment, LOWER(TableName) "
+                                                             "FROM _Audit WHERE TableId = 0"));
+    audited.sort();
+    EXPECT_EQ(audited.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
 }
 
 TEST_F(Transfer, DeletingAMissingCompanyDeletesNothing)

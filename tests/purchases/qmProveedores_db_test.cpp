@@ -150,14 +150,7 @@ TEST_F(Proveedores, WithoutAConnectionTheFormatUsesTheSharedOneAndTheNameItsOwn)
     EXPECT_EQ(format.Formato(), QStringLiteral("Propio"));
 
     // The name's own connection is made from the profile's settings.
-    const TkxConnectParams& p = db.Params();
-    DBSettings().Backend = p.Backend;
-    DBSettings().ServerName = p.Server;
-    DBSettings().Port = p.Port;
-    DBSettings().UserName = p.UserName;
-    DBSettings().Password = p.Password;
-    DBSettings().DatabaseName = p.Database;
-    DBSettings().Schema = p.Schema;
+    KxPointSettingsAtTestDatabase(db);
     SetMainConnection(nullptr);
     TqzGetNombreProveedor name;
     EXPECT_TRUE(name.Execute(QStringLiteral("102")));

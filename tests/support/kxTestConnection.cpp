@@ -21,6 +21,19 @@ std::unique_ptr<TkxConnection> KxTestDatabaseConnection(const TkxTestDatabase& d
     return c;
 }
 
+void KxPointSettingsAtTestDatabase(const TkxTestDatabase& db)
+{
+    const TkxConnectParams& p = db.Params();
+    TkxConnectionSettings& s = DBSettings();
+    s.Backend = p.Backend;
+    s.ServerName = p.Server;
+    s.Port = p.Port;
+    s.UserName = p.UserName;
+    s.Password = p.Password;
+    s.DatabaseName = p.Database;
+    s.Schema = p.Schema;
+}
+
 QStringList KxQueryRows(TkxConnection& connection, const QString& sql, bool markNulls)
 {
     TkxQuery q;

@@ -13,6 +13,10 @@ std::unique_ptr<TkxConnection> KxConnectTestDatabase(const TkxTestDatabase& db);
 // The same connection, not opened yet (a process unit opens its own).
 std::unique_ptr<TkxConnection> KxTestDatabaseConnection(const TkxTestDatabase& db);
 
+// Points the program's connection settings, those a TkxConnection made
+// without arguments takes, at the test database.
+void KxPointSettingsAtTestDatabase(const TkxTestDatabase& db);
+
 // The rows a statement gives, each as its columns' texts joined by "|";
 // null values as "" or, with markNulls, as "<null>".
 QStringList KxQueryRows(TkxConnection& connection, const QString& sql, bool markNulls = false);

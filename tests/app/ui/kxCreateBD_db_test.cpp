@@ -12,12 +12,14 @@
 #include "masters/mastersLibrary.h"
 #include "support/kxTestConnection.h"
 #include "support/kxTestSecrets.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -94,7 +96,18 @@ TEST_F(CreateDialog, TheFolderChoiceKeepsWhatWasTyped)
     EXPECT_TRUE(dialog.edtUbicacionArchivos()->isReadOnly());
     EXPECT_EQ(dialog.edtUbicacionArchivos()->text(), QStringLiteral("/datos"));
     dialog.show();
-    ASSERT_TRUE(dialog.grab().save(KxTestFilePath(QStringLiteral("kxCreateBD.png")), "PNG"));
+    QCoreApplication::processEvents();
+    const QImage shot = dialog.grab().toImage();
+    ASSERT_TRUE(shot.save(KxTestFilePath(QStringLiteral("kxCreateBD.png")), "PNG"));
+    // Each control shows whole inside the dialog, the name and the create
+    // button with their text drawn (the read-only folder's text is grey).
+    EXPECT_EQ(KxControlsShownProblems(shot, &dialog,
+                                      {dialog.rbtUbicacionEstandars(), dialog.rbtUbicacionPersonalizada(),
+                                       dialog.edtUbicacionArchivos(), dialog.sbtFolder(), dialog.edtScriptBD()},
+                                      false)
+                  .toStdString(),
+              "");
+    EXPECT_EQ(KxControlsShownProblems(shot, &dialog, {dialog.edtBDName(), dialog.Button1()}).toStdString(), "");
 }
 
 // "Crear BD" stops with the reason while an entry or the script's version is

@@ -1,8 +1,11 @@
 // The server dialog opened without a server name finds the test server
 // through libpq's environment (PGHOST, PGPORT) and selects the system's
-// authentication.
+// authentication. The system-information dialog shows the version of the
+// server of the profile's settings.
+#include "app/ui/kxAbout.h"
 #include "app/ui/kxDlgServerConnect.h"
 
+#include "support/kxTestConnection.h"
 #include "support/kxTestDb.h"
 
 #include <QCoreApplication>
@@ -28,6 +31,35 @@ TEST(ServerDialogProbe, FindsTheLocalTestServer)
             << dialog.Server().toStdString();
     }
     EXPECT_TRUE(dialog.IntegratedButton()->isChecked());
+}
+
+TEST(SystemInfo, ShowsTheVersionTheServerReportsAndAnErrorInsteadWhenItCannotConnect)
+{
+    TkxTestDatabase db;
+    const TkxConnectionSettings saved = DBSettings();
+    KxPointSettingsAtTestDatabase(db);
+    const TkxConnectParams& p = db.Params();
+    // The server's own answer, asked in its own SQL.
+    auto conn = KxConnectTestDatabase(db);
+    const bool pg = p.Backend == TkxBackend::PostgreSQL;
+    const QStringList rows = KxQueryRows(*conn, pg ? QStringLiteral("SELECT version()")
+                                                    : QStringLiteral("SELECT sqlite_version()"));
+    ASSERT_EQ(rows.size(), 1);
+    const QString expected = pg ? rows.first() : QStringLiteral("SQLite ") + rows.first();
+    {
+        TkxSystemInfoForm info;
+        EXPECT_EQ(info.windowTitle(), QStringLiteral("Información del Sistema"));
+        EXPECT_EQ(info.ServerText().toStdString(), expected.toStdString());
+    }
+    if (pg) {
+        // A server that does not answer: the error text stands in the field.
+        DBSettings().ServerName = QStringLiteral("/nonexistent-socket-folder");
+        DBSettings().ConnectTimeout = 2;
+        TkxSystemInfoForm info;
+        EXPECT_FALSE(info.ServerText().isEmpty());
+        EXPECT_NE(info.ServerText(), expected);
+    }
+    DBSettings() = saved;
 }
 
 } // namespace

@@ -109,6 +109,52 @@ TEST_F(Menu, AreasWithoutTheAmpersandAndArrowsWrapAround)
     EXPECT_EQ(menu->SubAreaCaptions(), QStringList{"C1"});
 }
 
+TEST_F(Menu, DownOnTheLastRowGoesToTheFirstAndUpOnTheFirstToTheLastInBothGrids)
+{
+    auto menu = NewMenu();
+    QStringList run;
+    menu->OnExecuteModule = [&](TkxModule* m) { run << m->Code; };
+    menu->OpenArea(0);
+    auto* subAreas = menu->findChild<QWidget*>(QStringLiteral("gridSubAreas"));
+    auto* modules = menu->findChild<QWidget*>(QStringLiteral("gridModuls"));
+    ASSERT_NE(subAreas, nullptr);
+    ASSERT_NE(modules, nullptr);
+    auto subAreaRow = [&] {
+        menu->DoneModule();
+        return TkxApplicationRegistry(MainMenuRegistryKey()).ReadInteger(QStringLiteral("SubAreaActual"), -9);
+    };
+
+    // Sub-areas A1, -, A2: Up on A1 goes to A2, Down on A2 back to A1,
+    // which Enter then opens.
+    menu->SelectSubArea(0);
+    Press(subAreas, Qt::Key_Up);
+    EXPECT_EQ(subAreaRow(), 2);
+    Press(subAreas, Qt::Key_Down);
+    EXPECT_EQ(subAreaRow(), 0);
+    Press(subAreas, Qt::Key_Return);
+    ASSERT_TRUE(menu->ModulePanelShown());
+
+    // Modules Entrar, -, Buscar, Restringido: each step is checked by running
+    // the row Enter is pressed on.
+    struct Step {
+        int key;
+        const char* code;
+    };
+    const Step steps[] = {
+        {Qt::Key_Up, "X004"},   // first to last
+        {Qt::Key_Down, "X001"}, // last to first
+        {Qt::Key_Down, "X002"}, // over the separator
+        {Qt::Key_Up, "X001"},   // back over it
+    };
+    menu->SelectModule(0);
+    for (const Step& s : steps) {
+        Press(modules, s.key);
+        Press(modules, Qt::Key_Return);
+        ASSERT_FALSE(run.isEmpty());
+        EXPECT_EQ(run.takeLast(), QString::fromLatin1(s.code)) << (s.key == Qt::Key_Up ? "Up" : "Down");
+    }
+}
+
 TEST_F(Menu, SubAreasWithoutAnyRightAreGreyedAndDoNotOpen)
 {
     auto menu = NewMenu();

@@ -6,6 +6,7 @@
 #include "framework/data/kxDBConnection.h"
 #include "framework/windows/kxModulsForm.h"
 #include "masters/ui/qzGN901B.h"
+#include "support/kxTestConnection.h"
 #include "support/kxTestDb.h"
 
 #include <QLabel>
@@ -25,19 +26,6 @@ public:
         resize(360, 160);
     }
 };
-
-inline void KxPointSettingsAtTestDatabase(const TkxTestDatabase& db)
-{
-    const TkxConnectParams& p = db.Params();
-    TkxConnectionSettings& s = DBSettings();
-    s.Backend = p.Backend;
-    s.ServerName = p.Server;
-    s.Port = p.Port;
-    s.UserName = p.UserName;
-    s.Password = p.Password;
-    s.DatabaseName = p.Database;
-    s.Schema = p.Schema;
-}
 
 // The first company of a new database as a user makes it: the company
 // editor's proposal ("EMPRESA 1") accepted; what the main window's

@@ -12,6 +12,7 @@
 #include "app/ui/mainFormTestSupport.h"
 #include "framework/data/kxRegist.h"
 #include "framework/windows/kxModulsFactory.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -120,8 +121,33 @@ TEST_F(BackupWindows, ScreenshotOfTheBackupWindow)
     w->edtFichero->setText(QStringLiteral("/home/usuario/Documentos/VAVAZ.bak"));
     Flush();
     const QString path = KxTestFilePath(QStringLiteral("qzGN905.png"));
-    ASSERT_TRUE(w->SubWindow()->grab().save(path));
-    EXPECT_TRUE(QFileInfo::exists(path));
+    const QImage shot = w->SubWindow()->grab().toImage();
+    ASSERT_TRUE(shot.save(path));
+    EXPECT_EQ(w->SubWindow()->windowTitle(), QStringLiteral("Copia de Seguridad"));
+    // The file, the dialog button and "Aceptar" / "Cancelar" show whole
+    // inside the window, the buttons below the file.
+    const QRect inside = w->SubWindow()->rect();
+    struct Control {
+        QWidget* widget;
+        const char* text;
+    };
+    const Control controls[] = {{w->edtFichero, "/home/usuario/Documentos/VAVAZ.bak"},
+                                {w->SpeedButton1, "···"},
+                                {w->btnOk, "Aceptar"},
+                                {w->btnCancel, "Cancelar"}};
+    for (const Control& c : controls) {
+        SCOPED_TRACE(c.text);
+        ASSERT_NE(c.widget, nullptr);
+        EXPECT_TRUE(c.widget->isVisible());
+        const QString text = c.widget->property("text").toString();
+        EXPECT_EQ(text, QString::fromUtf8(c.text));
+        const QRect r = KxRectIn(c.widget, w->SubWindow());
+        EXPECT_TRUE(inside.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    }
+    const QRect file = KxRectIn(w->edtFichero, w->SubWindow());
+    EXPECT_GT(KxRectIn(w->btnOk, w->SubWindow()).top(), file.bottom());
+    // The file's text is drawn in the edit: dark pixels on its left half.
+    EXPECT_GT(KxDarkPixels(shot, file.adjusted(0, 0, -file.width() / 2, 0)), 20);
 }
 
 TEST_F(BackupWindows, TheRestoreWindowChecksTheFileAndAsks)

@@ -6,6 +6,7 @@
 #include "app/pcSesiones.h"
 #include "app/ui/backupWindowsFixture.h"
 #include "framework/windows/kxModulsFactory.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -54,7 +55,13 @@ TEST_F(SessionsWindow, SQLiteSaysThereAreNoServerSessions)
     EXPECT_EQ(w->lblSinSesiones->text(), kNoServerSessionsText);
     EXPECT_TRUE(w->Sessions()->DataSet()->IsEmpty());
     Flush();
-    ASSERT_TRUE(w->SubWindow()->grab().save(KxTestFilePath(QStringLiteral("qzGN907.png")), "PNG"));
+    const QImage shot = w->SubWindow()->grab().toImage();
+    ASSERT_TRUE(shot.save(KxTestFilePath(QStringLiteral("qzGN907.png")), "PNG"));
+    // The notice is drawn, whole, inside the window.
+    const QRect notice = KxRectIn(w->lblSinSesiones, w->SubWindow());
+    EXPECT_TRUE(w->lblSinSesiones->isVisible());
+    EXPECT_TRUE(w->SubWindow()->rect().contains(notice));
+    EXPECT_GT(KxDarkPixels(shot, notice, 0), 20);
 }
 
 TEST_F(SessionsWindow, ListsEndsTheProgramsSessionAndRefusesAnother)

@@ -316,3 +316,57 @@ TEST_F(QueryLineReportDb, TheFiltersLineWritesDatesLongAndRangesAsTyped)
 }
 
 } // namespace
+
+namespace {
+
+// A report that keeps only the lines with an odd number of units: its row
+// filter reads the query maker's result field of the units.
+class TqrLineasImpares : public TqrLineasVenta {
+public:
+    TqrLineasImpares(QObject* owner, TkxConnection* conn) : TqrLineasVenta(owner, conn) { UseRowFilter = true; }
+    QList<int> seen;
+
+protected:
+    void DefineQuery(TkxQueryMaker* maker) override
+    {
+        if (!maker->ResultFields.Find(QStringLiteral("LineasVenta"), QStringLiteral("Unidades")))
+            maker->ResultFields.Add(QStringLiteral("LineasVenta"), QStringLiteral("Unidades"));
+    }
+    void FilterRecord(const Variant& values, bool& reject) override
+    {
+        const int units = values.ToInt();
+        seen << units;
+        reject = units % 2 == 0;
+    }
+};
+
+TEST_F(QueryLineReportDb, TheRowFilterDropsTheLinesItRejectsFromLinesAndTotals)
+{
+    const QString path = dir.filePath(QStringLiteral("impares.txt"));
+    TqrLineasImpares odd(nullptr, conn.get());
+    odd.StandardDesign(false);
+    odd.Output = TkxLineReportOutput::lroTextFile;
+    odd.ExportFileName = path;
+    odd.Execute();
+    // Every line of the company is offered to the filter, in the design's order.
+    EXPECT_EQ(odd.seen, (QList<int>{1, 2, 3, 4, 5}));
+    const QString text = Read(path);
+    // Kept: lines 1 (Ana, 1 unit), 3 (Luis, 3) and 5 (O'Brien, 5);
+    // 1 + 3 + 5 = 9 units in all.
+    EXPECT_TRUE(text.contains(QStringLiteral("Luis")));
+    EXPECT_TRUE(text.contains(QStringLiteral("O'Brien")));
+    const QStringList lines = text.split(u'\n');
+    EXPECT_EQ(lines.filter(QStringLiteral("Ana")).size(), 1) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("TOTALES \\(3\\)\\D*9\\D"))))
+        << text.toStdString();
+
+    // Without the row filter the same design lists the five lines.
+    odd.UseRowFilter = false;
+    odd.seen.clear();
+    odd.Execute();
+    EXPECT_TRUE(odd.seen.isEmpty());
+    EXPECT_TRUE(Read(path).contains(QRegularExpression(QStringLiteral("TOTALES \\(5\\)\\D*15\\D"))))
+        << Read(path).toStdString();
+}
+
+} // namespace

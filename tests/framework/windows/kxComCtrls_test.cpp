@@ -3,6 +3,7 @@
 #include "framework/data/kxClassComponentText.h"
 #include "framework/windows/kxStdCtrls.h"
 #include "support/kxTestDb.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QDir>
 #include <QImage>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -193,8 +195,10 @@ TEST_F(PageControl, Screenshot)
         if (!first) first = page;
     }
     int y = 16;
+    std::vector<TkxLabel*> labels;
     for (const QString& caption : {u"Código:"_s, u"Nombre:"_s, u"Población:"_s}) {
         auto* label = new TkxLabel(first);
+        labels.push_back(label);
         label->setGeometry(20, y, 100, 17);
         label->SetAlignment(TkxLabel::taRightJustify);
         label->SetCaption(caption);
@@ -209,8 +213,17 @@ TEST_F(PageControl, Screenshot)
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     const QString path = KxScreenshotPath(u"kxStdCtrls_screenshot.png"_s);
-    EXPECT_TRUE(form.grab().save(path, "PNG"));
-    EXPECT_FALSE(QImage(path).isNull());
+    const QImage shot = form.grab().toImage();
+    EXPECT_TRUE(shot.save(path, "PNG"));
+    // The first page shows: its captions and buttons drawn in place.
+    EXPECT_EQ(KxControlsShownProblems(shot, &form, {labels[0], labels[1], labels[2], button, speed}).toStdString(), "");
+    // The captions are right-justified in the 100 pixels placed for them:
+    // text at the right end of each box, none at its left end.
+    for (int i = 0; i < 3; ++i) {
+        const QRect box(first->mapTo(&form, QPoint(20, 16 + 24 * i)), QSize(100, 17));
+        EXPECT_GT(KxDarkPixels(shot, box.adjusted(80, 0, 0, 0), 0), 5) << labels[i]->Caption().toStdString();
+        EXPECT_EQ(KxDarkPixels(shot, box.adjusted(0, 0, -75, 0), 0), 0) << labels[i]->Caption().toStdString();
+    }
 }
 
 } // namespace

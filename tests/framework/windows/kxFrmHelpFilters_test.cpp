@@ -5,6 +5,7 @@
 #include "framework/data/kxFilters.h"
 #include "framework/data/kxSQLParams.h"
 #include "support/kxTestDb.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QApplication>
 #include <QDir>
@@ -103,5 +104,14 @@ TEST(HelpFilters, TheLastColumnTakesTheRestOfTheGrid)
     form.resize(736, 641);
     QCoreApplication::processEvents();
     const QString path = KxScreenshotPath(QStringLiteral("kxFrmHelpFilters_screenshot.png"));
-    EXPECT_TRUE(form.grab().save(path, "PNG"));
+    const QImage shot = form.grab().toImage();
+    EXPECT_TRUE(shot.save(path, "PNG"));
+    // Every column of the row of "&" (Y) shows its text inside
+    // the form.
+    const QPoint viewport = KxRectIn(form.Grid->viewport(), &form).topLeft();
+    for (int column = 0; column < form.Grid->columnCount(); ++column) {
+        const QRect cell = form.Grid->visualRect(form.Grid->model()->index(10, column)).translated(viewport);
+        EXPECT_TRUE(form.rect().contains(cell)) << column;
+        EXPECT_GT(KxDarkPixels(shot, cell, 1), 5) << column;
+    }
 }

@@ -1,5 +1,6 @@
 #include "framework/windows/kxMapNet.h"
 #include "support/kxTestDb.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QDir>
 #include <QGroupBox>
@@ -76,8 +77,14 @@ TEST(MapNet, SearchOpensTheAddressAndKeepsTheDialogOpen)
     EXPECT_TRUE(dialog.isVisible());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     const QString path = KxScreenshotPath(u"kxMapNet_screenshot.png"_s);
-    EXPECT_TRUE(dialog.grab().save(path, "PNG"));
-    EXPECT_FALSE(QImage(path).isNull());
+    const QImage shot = dialog.grab().toImage();
+    EXPECT_TRUE(shot.save(path, "PNG"));
+    // The town, the postcode and the buttons show whole inside the dialog,
+    // with their texts drawn.
+    EXPECT_EQ(KxControlsShownProblems(shot, &dialog,
+                                      {dialog.edtPloblacion(), dialog.edtPostal(), dialog.btnIniciar(), dialog.btnCerrar()})
+                  .toStdString(),
+              "");
     dialog.btnCerrar()->click();
     EXPECT_FALSE(dialog.isVisible());
 }

@@ -8,6 +8,7 @@
 #include "framework/windows/kxProDlgText.h"
 #include "framework/data/kxSession.h"
 #include "support/kxTestDb.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -534,8 +535,22 @@ TEST_F(ModulsTest, Screenshot)
     EXPECT_EQ(window->GetInfoBarText(), QStringLiteral("  Ventana abierta por su nombre de clase  "));
     QApplication::processEvents();
     const QString path = KxScreenshotPath(QStringLiteral("kxModuls_screenshot.png"));
-    EXPECT_TRUE(main->grab().save(path));
+    const QImage shot = main->grab().toImage();
+    EXPECT_TRUE(shot.save(path));
     ModuleStatusBar().SetText(QString());
+    // The information bar: 24 pixels high inside the window, its colour
+    // $BCBCDE (blue BC, green BC, red DE) behind the text, which is drawn
+    // in maroon.
+    QWidget* bar = window->InfoBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->height(), 24);
+    const QRect r = KxRectIn(bar, main.get());
+    EXPECT_TRUE(KxRectIn(window, main.get()).contains(r));
+    const auto ground = [](QRgb p) { return qRed(p) == 0xDE && qGreen(p) == 0xBC && qBlue(p) == 0xBC; };
+    const auto maroon = [](QRgb p) { return qRed(p) > 90 && qGreen(p) < 60 && qBlue(p) < 60; };
+    EXPECT_GT(KxCountPixels(shot, r, ground), r.width() * 4);
+    EXPECT_GT(KxCountPixels(shot, r, maroon), 20);
 }
 
 } // namespace

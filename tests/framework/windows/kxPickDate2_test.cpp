@@ -5,6 +5,7 @@
 #include "framework/data/kxUtils.h"
 #include "framework/windows/kxControlsTestKit.h"
 #include "support/kxTestDb.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>
@@ -77,8 +78,11 @@ TEST(PickDate2, LeavingTheEditShowsTheShortEntryInFull)
     form.Button1()->setFocus(); // leaves the edit
     EXPECT_EQ(form.EdtFecha()->text(), Day(QDate(QDate::currentDate().year(), 3, 5)));
     const QString path = KxScreenshotPath(u"kxPickDate2_screenshot.png"_s);
-    EXPECT_TRUE(form.grab().save(path, "PNG"));
-    EXPECT_FALSE(QImage(path).isNull());
+    const QImage shot = form.grab().toImage();
+    EXPECT_TRUE(shot.save(path, "PNG"));
+    // The date and both buttons show whole inside the form, with their
+    // texts drawn.
+    EXPECT_EQ(KxControlsShownProblems(shot, &form, {form.EdtFecha(), form.Button1(), form.Button2()}).toStdString(), "");
     EXPECT_TRUE(shown.isEmpty());
 
     // An unreadable date gives the parser's error and stays as typed.

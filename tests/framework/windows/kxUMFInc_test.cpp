@@ -12,6 +12,7 @@
 #include "framework/windows/kxProcessUnitGui.h"
 #include "support/kxTestConnection.h"
 #include "support/kxTestDb.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QApplication>
 #include <QDir>
@@ -279,7 +280,18 @@ TEST_F(IncidencesFormTest, Screenshot)
     form->ShowModule();
     QApplication::processEvents();
     const QString path = KxScreenshotPath(QStringLiteral("kxUMFInc_screenshot.png"));
-    EXPECT_TRUE(main->grab().save(path));
+    const QImage shot = main->grab().toImage();
+    EXPECT_TRUE(shot.save(path));
+    // The text shows whole inside the main window, with the red "Error"
+    // headings, the blue "Aviso" one and the black texts drawn.
+    const QRect text = KxRectIn(form->Memo()->viewport(), main.get());
+    EXPECT_TRUE(form->Memo()->isVisible());
+    EXPECT_TRUE(main->rect().contains(text));
+    const auto red = [](QRgb p) { return qRed(p) > 150 && qGreen(p) < 100 && qBlue(p) < 100; };
+    const auto blue = [](QRgb p) { return qBlue(p) > 150 && qRed(p) < 100 && qGreen(p) < 100; };
+    EXPECT_GT(KxCountPixels(shot, text, red), 10);
+    EXPECT_GT(KxCountPixels(shot, text, blue), 10);
+    EXPECT_GT(KxDarkPixels(shot, text), 100);
 }
 
 // A process under the progress window: its name as the task, "Cancelar"

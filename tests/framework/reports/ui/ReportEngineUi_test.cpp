@@ -41,6 +41,38 @@ std::vector<TSale> ManySales(int perZone)
     return rows;
 }
 
+// Six sales whose amounts are negative on the first and the fourth line.
+std::vector<TSale> SignedSales()
+{
+    std::vector<TSale> rows;
+    const double amounts[] = {-1.5, 2.5, 3.5, -4.5, 5.5, 6.5};
+    for (int i = 0; i < 6; ++i)
+        rows.push_back({QStringLiteral("Norte"), QStringLiteral("Cliente %1").arg(i + 1), Money::FromDouble(amounts[i]), i, 0, {}});
+    return rows;
+}
+
+// A pixel drawn in red (text strokes included), not black, grey or white.
+bool IsRed(QRgb p)
+{
+    return qRed(p) > 150 && qGreen(p) < 110 && qBlue(p) < 110;
+}
+
+// Runs of consecutive image rows that hold at least minCount pixels
+// accepted by match, as [first, last + 1).
+template <class Match>
+std::vector<std::pair<int, int>> RowRuns(const QImage& image, int minCount, Match match)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int y = 0; y < image.height(); ++y) {
+        int n = 0;
+        for (int x = 0; x < image.width(); ++x) n += match(image.pixel(x, y)) ? 1 : 0;
+        if (n < minCount) continue;
+        if (!runs.empty() && runs.back().second == y) runs.back().second = y + 1;
+        else runs.push_back({y, y + 1});
+    }
+    return runs;
+}
+
 TfrmReportEngineReportProgress* ProgressWindow()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -73,6 +105,18 @@ protected:
         AddCol(report, "Importe", "Importe", 100, TLineSummaryOperation::soSum)->Title().SetAlignment(
             TReportAlignment::Right);
         AddZonaBands(report);
+    }
+
+    // The run to the screen shows its viewer in window, 640 x 420.
+    void ShowViewerIn(QWidget& window, TLineReportViewer*& viewer)
+    {
+        window.resize(640, 420);
+        report.OnShowViewer = [&window, &viewer](TCustomLineReport* r) {
+            viewer = new TLineReportViewer(&window);
+            viewer->setGeometry(0, 0, 640, 420);
+            viewer->SetReport(r);
+            window.show();
+        };
     }
 
     QTemporaryDir dir;
@@ -121,6 +165,61 @@ TEST_F(LineReportUi, PdfTextReadBackWithPdftotext)
     // Headers of the groups appear in order.
     EXPECT_LT(all.indexOf(QStringLiteral("Norte")), all.indexOf(QStringLiteral("Sur")));
     EXPECT_LT(all.indexOf(QStringLiteral("Sur")), all.indexOf(QStringLiteral("Este")));
+}
+
+TEST_F(LineReportUi, PrintedNegativeAmountsAreRedAndDetailLinesAlternateShading)
+{
+    // Rendered from the PDF by pdftoppm, not by the report's own painter.
+    report.SetDataSource(MakeSales(&owner, SignedSales()));
+    AddCol(report, "Cliente", "Cliente", 160);
+    AddCol(report, "Importe", "Importe", 100)->RedValues = 1;
+    report.Oblong = true;
+    report.OblongColor = 0x99CCFF;
+    const QString path = dir.filePath(QStringLiteral("signos.pdf"));
+    report.ExportFileSettings.SetFileName(path);
+    report.SetOutput(TLineReportOutput::roPDF);
+    report.Generate();
+    const QString stem = dir.filePath(QStringLiteral("signos"));
+    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("192"), QStringLiteral("-f"),
+                                          QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                          QStringLiteral("-png"), QStringLiteral("-singlefile"), path, stem});
+    const QImage page(stem + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull());
+    page.save(KxScreenshotPath(QStringLiteral("linereport_signed_pdf.png")));
+
+    // Shading: lines 1, 3 and 5 in the chosen colour, each followed by a
+    // white line as high as itself.
+    const auto stripes = RowRuns(page, 100, [](QRgb p) {
+        return std::abs(qRed(p) - 0x99) <= 3 && std::abs(qGreen(p) - 0xCC) <= 3 && std::abs(qBlue(p) - 0xFF) <= 3;
+    });
+    ASSERT_EQ(stripes.size(), 3u);
+    const int line = stripes[0].second - stripes[0].first;
+    EXPECT_GT(line, 10);
+    for (size_t i = 0; i < stripes.size(); ++i) {
+        EXPECT_NEAR(stripes[i].second - stripes[i].first, line, 1) << i;
+        if (i > 0) {
+            EXPECT_NEAR(stripes[i].first - stripes[i - 1].second, line, 1) << "one white line between";
+        }
+    }
+
+    // Red: the amount of line 1 (inside the first shaded line) and that of
+    // line 4 (the white line between the second and third); no other.
+    const auto red = RowRuns(page, 1, IsRed);
+    ASSERT_EQ(red.size(), 2u);
+    EXPECT_GE(red[0].first, stripes[0].first);
+    EXPECT_LE(red[0].second, stripes[0].second);
+    EXPECT_GE(red[1].first, stripes[1].second);
+    EXPECT_LE(red[1].second, stripes[2].first);
+
+    // Without shading nothing is filled in the colour.
+    report.Oblong = false;
+    report.Generate();
+    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("192"), QStringLiteral("-f"),
+                                          QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                          QStringLiteral("-png"), QStringLiteral("-singlefile"), path, stem});
+    const QImage plain(stem + QStringLiteral(".png"));
+    EXPECT_TRUE(RowRuns(plain, 100, [](QRgb p) { return qBlue(p) > 240 && qRed(p) < 170; }).empty());
+    EXPECT_EQ(RowRuns(plain, 1, IsRed).size(), 2u);
 }
 
 TEST_F(LineReportUi, ForceNewPageStartsEachLaterGroupOnItsOwnPage)
@@ -305,14 +404,8 @@ TEST_F(LineReportUi, ViewerShowsTheFirstLinesBeforeTheEndAndSavesAScreenshot)
     Variant drilled;
     report.OnDrillDown = [&](TCustomLineReport*, TLineReportCol*, TLineReportBand*, const Variant& v) { drilled = v; };
     QWidget window;
-    window.resize(640, 420);
     TLineReportViewer* viewer = nullptr;
-    report.OnShowViewer = [&](TCustomLineReport* r) {
-        viewer = new TLineReportViewer(&window);
-        viewer->setGeometry(0, 0, 640, 420);
-        viewer->SetReport(r);
-        window.show();
-    };
+    ShowViewerIn(window, viewer);
     int rowsSeenEarly = -1;
     QString statusEarly;
     report.OnFillColumns = [&](TCustomLineReport* r) {
@@ -372,6 +465,77 @@ TEST_F(LineReportUi, ViewerShowsTheFirstLinesBeforeTheEndAndSavesAScreenshot)
     delete viewer;
     EXPECT_TRUE(released);
     EXPECT_FALSE(report.Viewing());
+}
+
+TEST_F(LineReportUi, TheViewerDrawsNegativeAmountsRedAndADraggedColumnMovesTheReportColumn)
+{
+    report.SetDataSource(MakeSales(&owner, SignedSales()));
+    AddCol(report, "Cliente", "Cliente", 160);
+    AddCol(report, "Importe", "Importe", 100, TLineSummaryOperation::soSum)->RedValues = 1;
+    AddCol(report, "Zona", "Zona", 80);
+    QWidget window;
+    TLineReportViewer* viewer = nullptr;
+    ShowViewerIn(window, viewer);
+    report.SetOutput(TLineReportOutput::roScreen);
+    report.Generate();
+    ASSERT_NE(viewer, nullptr);
+    QCoreApplication::processEvents();
+    TLineReportGrid* grid = viewer->Grid();
+    grid->setCurrentIndex({}); // no focus lines over the cells
+    QCoreApplication::processEvents();
+
+    // Red values: each amount cell holds red pixels exactly when negative.
+    const QImage shot = grid->viewport()->grab().toImage();
+    shot.save(KxScreenshotPath(QStringLiteral("linereport_viewer_signed.png")));
+    const double dpr = shot.devicePixelRatio();
+    const bool negative[] = {true, false, false, true, false, false};
+    for (int row = 0; row < 6; ++row) {
+        SCOPED_TRACE(row + 1);
+        ASSERT_EQ(viewer->Model()->index(row, 0).data().toString(), QStringLiteral("Cliente %1").arg(row + 1));
+        const QRect cell = grid->visualRect(viewer->Model()->index(row, 1));
+        int red = 0, dark = 0;
+        for (int y = int(cell.top() * dpr); y < int((cell.bottom() + 1) * dpr); ++y)
+            for (int x = int(cell.left() * dpr); x < int((cell.right() + 1) * dpr); ++x) {
+                const QRgb p = shot.pixel(x, y);
+                red += IsRed(p) ? 1 : 0;
+                dark += qGray(p) < 100 ? 1 : 0;
+            }
+        if (negative[row]) {
+            EXPECT_GT(red, 5);
+        } else {
+            EXPECT_EQ(red, 0);
+            EXPECT_GT(dark, 5) << "the amount is drawn in its own colour";
+        }
+    }
+
+    // Dragging the first column to the end moves the report column: the
+    // summed column becomes the first summarised one and the next run
+    // lays the columns out in the new order.
+    EXPECT_EQ(grid->FirstSummaryColumn(), 1);
+    viewer->LockColumnsAt(viewer->LeftMargin + grid->columnWidth(0) + 4);
+    ASSERT_NE(viewer->LockMarker()->x(), 5);
+    grid->horizontalHeader()->moveSection(0, 2);
+    QStringList order;
+    for (TLineReportCol* c : report.VisibleColumns()) order << c->Name;
+    EXPECT_EQ(order, (QStringList{"Importe", "Zona", "Cliente"}));
+    EXPECT_EQ(grid->FirstSummaryColumn(), 0);
+    EXPECT_EQ(viewer->LockMarker()->x(), 5) << "the lock marker returns home";
+    delete viewer;
+
+    const QString txt = dir.filePath(QStringLiteral("movida.txt"));
+    report.ExportFileSettings.SetFileName(txt);
+    report.SetOutput(TLineReportOutput::roExport);
+    report.OnShowViewer = nullptr;
+    report.Generate();
+    const QStringList lines = TextLines(txt);
+    ASSERT_GE(lines.size(), 3);
+    const QString titles = lines[1];
+    EXPECT_LT(titles.indexOf(QStringLiteral("Importe")), titles.indexOf(QStringLiteral("Zona"))) << titles.toStdString();
+    EXPECT_LT(titles.indexOf(QStringLiteral("Zona")), titles.indexOf(QStringLiteral("Cliente"))) << titles.toStdString();
+    const QStringList first = lines[2].split(u'\t');
+    ASSERT_GE(first.size(), 3) << lines[2].toStdString();
+    EXPECT_TRUE(first[0].startsWith(QStringLiteral("-1,5"))) << lines[2].toStdString();
+    EXPECT_EQ(first.mid(1, 2), (QStringList{"Norte", "Cliente 1"}));
 }
 
 } // namespace

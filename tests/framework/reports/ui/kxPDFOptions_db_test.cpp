@@ -19,6 +19,7 @@
 #include "support/kxTestCertificate.h"
 #include "support/kxTestMail.h"
 #include "support/kxTestSecrets.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -285,5 +286,27 @@ TEST_F(PdfOptions, Screenshot)
     d->show();
     QCoreApplication::processEvents();
     const QString out = QStringLiteral(KX_SCREENSHOT_DIR) + QStringLiteral("/pdf-options.png");
-    EXPECT_TRUE(d->grab().save(out));
+    const QImage shot = d->grab().toImage();
+    EXPECT_TRUE(shot.save(out));
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Generar PDF"));
+    // The sheet with its rows, and "Aceptar" and "Cancelar" under it, all
+    // whole inside the dialog.
+    ASSERT_NE(d->Sheet, nullptr);
+    const QRect sheet = KxRectIn(d->Sheet, d.get());
+    EXPECT_TRUE(d->rect().contains(sheet));
+    // The address row shows its caption and the address typed.
+    const int row = d->Sheet->GridRowOf(d->Row(QStringLiteral("DireccionEmail")));
+    ASSERT_GE(row, 0);
+    const QPoint viewport = KxRectIn(d->Sheet->viewport(), d.get()).topLeft();
+    EXPECT_GT(KxDarkPixels(shot, d->Sheet->CaptionRect(row).translated(viewport), 1), 10);
+    EXPECT_GT(KxDarkPixels(shot, d->Sheet->ValueRect(row).translated(viewport), 1), 10);
+    for (QPushButton* b : {d->btnOk, d->btnCancel}) {
+        const QRect r = KxRectIn(b, d.get());
+        EXPECT_TRUE(b->isVisible());
+        EXPECT_TRUE(d->rect().contains(r)) << b->text().toStdString();
+        EXPECT_GE(r.top(), sheet.bottom()) << b->text().toStdString();
+        EXPECT_GT(KxDarkPixels(shot, r), 10) << b->text().toStdString();
+    }
+    EXPECT_EQ(d->btnOk->text(), QStringLiteral("Aceptar"));
+    EXPECT_EQ(d->btnCancel->text(), QStringLiteral("Cancelar"));
 }
