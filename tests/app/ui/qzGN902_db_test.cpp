@@ -10,9 +10,12 @@
 #include "framework/data/qmAudit.h"
 #include "framework/windows/kxDSheet.h"
 #include "support/kxTestDb.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QImage>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 using namespace app;
@@ -168,7 +171,18 @@ TEST_F(SecuritySettings, Screenshot)
     w.Prepare();
     w.show();
     QApplication::processEvents();
+    const QImage shot = w.grab().toImage();
     const QString file = KxTestFilePath(QStringLiteral("qzGN902.png"));
-    ASSERT_TRUE(w.grab().save(file, "PNG")) << file.toStdString();
+    ASSERT_TRUE(shot.save(file, "PNG")) << file.toStdString();
+    // The sheet and the two buttons show whole, with their texts drawn.
+    QStringList buttons;
+    QList<const QWidget*> controls{w.Sheet()};
+    for (QPushButton* b : w.findChildren<QPushButton*>()) {
+        buttons << b->text();
+        controls << b;
+    }
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{"Aceptar", "Cancelar"}));
+    for (const QWidget* c : controls) EXPECT_EQ(KxControlsShownProblems(shot, &w, {c}), QString()) << file.toStdString();
     w.hide();
 }
