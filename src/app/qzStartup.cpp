@@ -70,19 +70,6 @@ int FirstAllowedCompany(TkxConnection& connection)
     return q.IsEmpty() ? -1 : q.Fields()[0]->AsInteger();
 }
 
-void EnsureFirstCompany(TkxConnection& connection)
-{
-    RunInTransaction(connection, [&] {
-        TkxQuery q;
-        q.SetConnection(&connection);
-        q.SetSQLText(QStringLiteral("SELECT ID FROM Empresa"));
-        q.SetMaxRecords(1);
-        q.Open();
-        if (!q.IsEmpty()) return;
-        connection.ExecuteDirect(QStringLiteral("INSERT INTO Empresa (ID, Nombre) VALUES (1, 'EMPRESA 1')"));
-    });
-}
-
 bool HasCompany(TkxConnection& connection)
 {
     TkxQuery q;
@@ -91,6 +78,14 @@ bool HasCompany(TkxConnection& connection)
     q.SetMaxRecords(1);
     q.Open();
     return !q.IsEmpty();
+}
+
+void EnsureFirstCompany(TkxConnection& connection)
+{
+    RunInTransaction(connection, [&] {
+        if (HasCompany(connection)) return;
+        connection.ExecuteDirect(QStringLiteral("INSERT INTO Empresa (ID, Nombre) VALUES (1, 'EMPRESA 1')"));
+    });
 }
 
 namespace {

@@ -146,10 +146,8 @@ void SeedNewCompany(TkxConnection& connection, int company, const QDate& today)
         steps.ModelChart(connection, company);
     } catch (const EAbort&) {
         throw;
-    } catch (const EkxBase& e) {
-        ShowWarning(QStringLiteral("No ha sido posible cargar el Plan Contable modelo\r\n\r\n") + e.Message());
     } catch (const std::exception& e) {
-        ShowWarning(QStringLiteral("No ha sido posible cargar el Plan Contable modelo\r\n\r\n") + QString::fromUtf8(e.what()));
+        ShowWarning(QStringLiteral("No ha sido posible cargar el Plan Contable modelo\r\n\r\n") + KxExceptionMessage(e));
     }
 }
 

@@ -49,13 +49,6 @@ QString& LogFileOverride()
     return path;
 }
 
-QString MessageOf(const std::exception& e)
-{
-    if (const auto* own = dynamic_cast<const EkxBase*>(&e)) return own->Message();
-    const char* what = e.what();
-    return what ? QString::fromUtf8(what) : QString();
-}
-
 // The plain Spanish explanation of a database error. The database layer
 // tells the common errors apart by type, whatever the backend's wording;
 // other errors are recognised by the text of the server's message.
@@ -157,7 +150,7 @@ void HandleApplicationException(QObject* sender, const std::exception& e)
         // Silent stop.
         if (dynamic_cast<const EAbort*>(&e)) return;
 
-        const QString message = MessageOf(e);
+        const QString message = KxExceptionMessage(e);
         // Expected refusals: shown as they are, never logged.
         if (dynamic_cast<const EStop*>(&e) || dynamic_cast<const EkxException*>(&e)) {
             ShowErrorBox(message);
