@@ -43,6 +43,7 @@ public:
         SetTitle(QStringLiteral("Ventana de prueba"));
         auto* layout = new QVBoxLayout(ClientArea());
         Label = new QLabel(QStringLiteral("Módulo de prueba abierto en la ventana principal"));
+        Label->setObjectName(QStringLiteral("Label"));
         layout->addWidget(Label);
         resize(360, 180);
     }
