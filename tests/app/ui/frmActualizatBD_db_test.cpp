@@ -182,10 +182,12 @@ TEST_F(UpgradeWizard, TheRunUpgradesAndTheStepsAfterItFollowAChangeOfVersionOnly
             ASSERT_TRUE(last.isValid());
             const QRect viewport = KxRectIn(w->Log()->viewport(), w.get());
             const QRect cursor = w->Log()->cursorRect(QTextCursor(last));
-            const QRect line = QRect(0, cursor.top(), w->Log()->viewport()->width(), cursor.height()).translated(viewport.topLeft());
+            const QRect line =
+                QRect(0, cursor.top(), w->Log()->viewport()->width(), cursor.height()).translated(viewport.topLeft());
             EXPECT_TRUE(viewport.contains(line));
             EXPECT_GT(KxDarkPixels(shot, line, 1), 50);
-            EXPECT_EQ(KxControlsShownProblems(shot, w.get(), {w->NextButton(), w->findChild<QPushButton*>(QStringLiteral("Button1"))}).toStdString(), "");
+            QPushButton* exitButton = w->findChild<QPushButton*>(QStringLiteral("Button1"));
+            EXPECT_EQ(KxControlsShownProblems(shot, w.get(), {w->NextButton(), exitButton}).toStdString(), "");
             EXPECT_EQ(KxControlsShownProblems(shot, w.get(), {w->BackButton()}, false).toStdString(), "");
         } else {
             EXPECT_EQ(Password(7), QStringLiteral("secreta"));

@@ -200,7 +200,9 @@ TEST_F(Administration, AUserPutInAGroupCannotOpenTheModuleAndCompanyTakenFromIt)
             ASSERT_NE(modules, nullptr);
             EXPECT_EQ(KxCellsShownProblems(shot, editor, modules, {buscar, imprimir}, {1}).toStdString(), "");
             const QPoint list = KxRectIn(modules->viewport(), editor).topLeft();
-            const auto tick = [&](int row) { return KxDarkPixels(shot, modules->visualRect(modules->model()->index(row, 0)).translated(list), 1); };
+            const auto tick = [&](int row) {
+                return KxDarkPixels(shot, modules->visualRect(modules->model()->index(row, 0)).translated(list), 1);
+            };
             EXPECT_GT(tick(entrar), tick(buscar) + 5);
             EXPECT_TRUE(editor->CloseQuery());
         };

@@ -541,8 +541,8 @@ TEST_F(MainForm, LoginFormScreenshot)
     const QImage shot = SaveShot(&form, "VURaru_login.png");
     // The user with "Admin" typed, the status line and "Aceptar" show whole
     // with their text; the password field whole and empty.
-    EXPECT_EQ(KxControlsShownProblems(shot, &form,
-                                      {form.UserEdit(), form.OkButton(), form.findChild<QLabel*>(QStringLiteral("lblStatus"))}).toStdString(), "");
+    const QLabel* status = form.findChild<QLabel*>(QStringLiteral("lblStatus"));
+    EXPECT_EQ(KxControlsShownProblems(shot, &form, {form.UserEdit(), form.OkButton(), status}).toStdString(), "");
     EXPECT_EQ(KxControlsShownProblems(shot, &form, {form.PasswordEdit()}, false).toStdString(), "");
 }
 

@@ -64,7 +64,8 @@ inline QString KxCellsShownProblems(const QImage& shot, const QWidget* window, c
             const QRect cell = table->visualRect(table->model()->index(row, column)).translated(viewport.topLeft());
             const QString name = QStringLiteral("cell %1,%2").arg(row).arg(column);
             if (!table->isVisible() || cell.isEmpty()) problems += name + QStringLiteral(" hidden; ");
-            else if (!window->rect().contains(cell) || !viewport.contains(cell)) problems += name + QStringLiteral(" not whole inside; ");
+            else if (!window->rect().contains(cell) || !viewport.contains(cell))
+                problems += name + QStringLiteral(" not whole inside; ");
             else if (KxInkPixels(shot, cell, 1) <= 5) problems += name + QStringLiteral(" without text; ");
         }
     return problems;

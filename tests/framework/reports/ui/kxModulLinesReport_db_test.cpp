@@ -507,7 +507,9 @@ TEST_F(ModuleLinesReportDbTest, Screenshot)
         EXPECT_TRUE(sheet.contains(cell));
         EXPECT_GT(KxDarkPixels(shot, cell, 1), 10);
     }
-    EXPECT_EQ(KxControlsShownProblems(shot, w->SubWindow(), {w->sbtHelp, w->btnView, w->btnExport, w->btnPrint, w->btnStart}).toStdString(), "");
+    EXPECT_EQ(KxControlsShownProblems(shot, w->SubWindow(), {w->sbtHelp, w->btnView, w->btnExport, w->btnPrint, w->btnStart})
+                  .toStdString(),
+              "");
 }
 
 } // namespace

@@ -319,12 +319,14 @@ TEST_F(ReportPreviewDb, ScreenRunOpensTheListPreviewWithDrillDownTiles)
     // captions.
     TLineReportGrid* grid = preview->Viewer()->Grid();
     int line = 0;
-    while (line < grid->model()->rowCount() && grid->model()->index(line, 0).data().toString().trimmed() != QStringLiteral("1")) ++line;
+    while (line < grid->model()->rowCount() && grid->model()->index(line, 0).data().toString().trimmed() != QStringLiteral("1"))
+        ++line;
     EXPECT_EQ(grid->model()->columnCount(), 6);
     EXPECT_EQ(KxCellsShownProblems(shot, main.get(), grid, {line}, {0, 1, 2, 3, 4, 5}).toStdString(), "");
     const TDrawGridBoard* cells = preview->TileBoard()->Grid();
     for (int i = 0; i < board.Count(); ++i) {
-        const QRect tile = cells->CellRect(i % cells->ColCount, i / cells->ColCount).translated(KxRectIn(cells, main.get()).topLeft());
+        const QRect tile =
+            cells->CellRect(i % cells->ColCount, i / cells->ColCount).translated(KxRectIn(cells, main.get()).topLeft());
         EXPECT_TRUE(main->rect().contains(tile)) << i;
         EXPECT_GT(KxInkPixels(shot, tile), 10) << i;
     }
