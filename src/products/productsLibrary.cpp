@@ -6,6 +6,7 @@
 #include "masters/pcNuevaEmpresa.h"
 #include "products/dmAlmacenes.h"
 #include "products/dmFichaTecnica.h"
+#include "products/dmProductosVariantes.h"
 #include "products/productsOptions.h"
 #include "products/productsSchema.h"
 
@@ -31,6 +32,7 @@ void Register()
 {
     RegisterAlmacenes();
     RegisterFichaTecnica();
+    RegisterProductosVariantes();
     RegisterContributions();
 }
 

@@ -1,10 +1,11 @@
 // The company options of products: the central warehouse, the
 // manufacturer's EAN code, the tariffs' base and the special tax, the
 // phytosanitary control, the separator of sub-categories, the attributes of
-// variants and the titles of the products' free fields. Read from the
-// company's parameters when a company opens (the loader products
-// registers, masters/qzOpcionesEmpresa.h); the company editor shows and
-// saves them through the same declaration.
+// variants, the titles of the products' free fields, and whether sale
+// tariffs include VAT (sales' option, read here by the price formulas).
+// Read from the company's parameters when a company opens (the loader
+// products registers, masters/qzOpcionesEmpresa.h); the company editor
+// shows and saves them through the same declaration.
 #pragma once
 
 #include "masters/qzOpcionesEmpresa.h"
@@ -23,6 +24,9 @@ struct TProductsOptions {
     int16_t BaseCalculoTarifas = 0;            // 1 standard cost, 2 net cost, 3 last cost
     bool ControlarProductosFitosanitarios = false;
     QChar SepSubCategorias = u':';             // separator of sub-category levels
+    // Sale tariffs include VAT: read by the price formulas (kxPrecios.h);
+    // sales keeps its row in the company editor and writes it.
+    bool PrecioVentaIVAIncluido = false;
     // Titles of the free fields (the second free text has no stored title:
     // it stays empty).
     QString ProLibreClave1Titulo;

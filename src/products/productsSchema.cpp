@@ -108,11 +108,80 @@ void AddTechnicalSheetTables(QList<TkxTableDecl>& tables)
     tables << normas;
 }
 
+// ------------------------------------------------------------ variants
+
+// The values each product allows in each of its variant dimensions, the
+// data of each combination of values (keyed by its variant key), and the
+// variant templates with the values they propose, shared by every company.
+// The product code is a plain column here.
+void AddVariantTables(QList<TkxTableDecl>& tables)
+{
+    TkxTableDecl variantes;
+    variantes.Name = QStringLiteral("ProductosVariantes");
+    variantes.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("CodProducto", T::String, 20)),
+        NotNull(SchemaColumn("NumVariante", T::Word)),
+        NotNull(SchemaColumn("Atributo", T::String, 20)),
+    };
+    variantes.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("CodProducto"), QStringLiteral("NumVariante"),
+                            QStringLiteral("Atributo")};
+    variantes.PerCompany = true;
+    tables << variantes;
+
+    TkxTableDecl precios;
+    precios.Name = QStringLiteral("ProductosVariantesPrecios");
+    precios.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("CodProducto", T::String, 20)),
+        NotNull(SchemaColumn("ClaveVariante", T::String, 62)),
+        SchemaColumn("Referencia", T::String, 30),
+        SchemaColumn("CodBarras", T::String, 30),
+        SchemaColumn("PrecioCoste", T::BCD),
+        SchemaColumn("DtoCoste1", T::BCD),
+        SchemaColumn("DtoCoste2", T::BCD),
+        SchemaColumn("PrecioVenta", T::BCD),
+        SchemaColumn("DtoVenta", T::BCD),
+    };
+    precios.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("CodProducto"), QStringLiteral("ClaveVariante")};
+    precios.PerCompany = true;
+    tables << precios;
+
+    TkxTableDecl plantillas;
+    plantillas.Name = QStringLiteral("ProductosVariantesPlantillas");
+    plantillas.Columns = {
+        NotNull(SchemaColumn("Codigo", T::String, 20)),
+        SchemaColumn("Descripcion", T::String, 60),
+        NotNull(SchemaColumn("Variante1Definicion", T::String, 30)),
+        SchemaColumn("Variante2Definicion", T::String, 30),
+        SchemaColumn("Variante3Definicion", T::String, 30),
+        SchemaColumn("Variante4Definicion", T::String, 30),
+        SchemaColumn("Comentario", T::Memo),
+        NotNull(SchemaColumn("FechaCreado", T::DateTime)),
+        NotNull(SchemaColumn("OperadorCreado", T::Smallint)),
+        NotNull(SchemaColumn("FechaModificado", T::DateTime)),
+        NotNull(SchemaColumn("OperadorModificado", T::Smallint)),
+    };
+    plantillas.PrimaryKey = {QStringLiteral("Codigo")};
+    tables << plantillas;
+
+    TkxTableDecl atributos;
+    atributos.Name = QStringLiteral("ProductosVariantesPlantillasAtributos");
+    atributos.Columns = {
+        NotNull(SchemaColumn("CodPlantilla", T::String, 20)),
+        NotNull(SchemaColumn("NumVariante", T::Word)),
+        NotNull(SchemaColumn("Atributo", T::String, 20)),
+    };
+    atributos.PrimaryKey = {QStringLiteral("CodPlantilla"), QStringLiteral("NumVariante"), QStringLiteral("Atributo")};
+    tables << atributos;
+}
+
 QList<TkxTableDecl> Build()
 {
     QList<TkxTableDecl> tables;
     AddWarehouseTables(tables);
     AddTechnicalSheetTables(tables);
+    AddVariantTables(tables);
     return tables;
 }
 

@@ -24,6 +24,7 @@ TEST(ProductsOptions, WithoutParametersEveryOptionHasItsDefault)
     EXPECT_EQ(o.SepSubCategorias, QChar(u':'));
     EXPECT_TRUE(o.TratarRAEEComoCoste);
     EXPECT_FALSE(o.ControlarProductosFitosanitarios);
+    EXPECT_FALSE(o.PrecioVentaIVAIncluido);
 }
 
 TEST(ProductsOptions, StoredTextsConvertOrFallBack)
@@ -38,6 +39,8 @@ TEST(ProductsOptions, StoredTextsConvertOrFallBack)
     EXPECT_EQ(b.ProLibreTexto2Titulo, QString());
     EXPECT_EQ(b.ProLibreTexto1Titulo, QStringLiteral("Uno"));
     EXPECT_EQ(b.BaseCalculoTarifas, 2);
+    // Sales' option, read here for the price formulas.
+    EXPECT_TRUE(Read("PrecioVentaIVAIncluido=True").PrecioVentaIVAIncluido);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 
 namespace {
 
-bool AllDigits(const QString& text)
+bool AllDigits(QStringView text)
 {
     for (const QChar c : text)
         if (c < u'0' || c > u'9') return false;
@@ -137,10 +137,46 @@ QString CalcularDigitosIBAN(const QString& country, const QString& account)
     return country.toUpper() + QStringLiteral("%1").arg(check, 2, 10, QChar(u'0'));
 }
 
+namespace {
+
+// The GS1 mod-10 check digit of a text of digits: weights 3 and 1
+// alternating from the rightmost digit.
+QChar GS1CheckDigit(QStringView digits)
+{
+    int sum = 0;
+    for (qsizetype i = 0; i < digits.size(); ++i)
+        sum += (digits[digits.size() - 1 - i].unicode() - u'0') * (i % 2 == 0 ? 3 : 1);
+    return QChar(u'0' + (10 - sum % 10) % 10);
+}
+
+// A text of digits whose last one is the check digit of the others.
+bool EndsInGS1CheckDigit(QStringView code)
+{
+    return AllDigits(code) && GS1CheckDigit(code.chopped(1)) == code.back();
+}
+
+} // namespace
+
 bool IsValidEAN13(const QString& code)
 {
-    if (code.size() != 13 || !AllDigits(code)) return false;
-    int sum = 0;
-    for (int i = 0; i < 12; ++i) sum += (code[i].unicode() - u'0') * (i % 2 == 0 ? 1 : 3);
-    return (10 - sum % 10) % 10 == code[12].unicode() - u'0';
+    return code.size() == 13 && EndsInGS1CheckDigit(code);
+}
+
+bool IsValidEAN(const QString& code)
+{
+    const QString trimmed = code.trimmed();
+    return trimmed.size() > 7 && EndsInGS1CheckDigit(trimmed);
+}
+
+QString EAN13CheckDigit(const QString& code)
+{
+    const QStringView first = QStringView(code).left(12);
+    if (first.size() < 12 || !AllDigits(first)) return {};
+    return GS1CheckDigit(first);
+}
+
+QString AppendEANCheckDigit(const QString& digits)
+{
+    if (digits.isEmpty() || !AllDigits(digits)) return digits;
+    return digits + GS1CheckDigit(digits);
 }

@@ -1,7 +1,7 @@
 // Check digits that every area uses: the Spanish 20-digit account code
 // (CCC) and its two control digits, the ISO 7064 mod-97 check digits of an
 // IBAN, the Spanish tax identifiers (DNI, NIE, CIF) and their check
-// characters, and the GS1 check digit of an EAN-13 code.
+// characters, and the GS1 check digit of EAN codes.
 #pragma once
 
 #include <QString>
@@ -62,7 +62,20 @@ bool ValidarNIFPais(int tipoIdentificacion, const QString& country, const QStrin
 // or the account is empty or holds anything but letters and digits.
 QString CalcularDigitosIBAN(const QString& country, const QString& account);
 
+// EAN and GTIN codes (EAN-8, UPC-A, EAN-13, GTIN-14) end in the GS1 mod-10
+// check digit of the digits before it: weights 3 and 1 alternating from the
+// rightmost digit, the digit that brings the weighted sum to a multiple of
+// 10.
+//
 // True when the code is exactly 13 characters "0" to "9" and the 13th is
-// the GS1 check digit of the first 12 (weights 1 and 3 from the left; the
-// digit that brings the weighted sum to a multiple of 10).
+// the check digit of the first 12.
 bool IsValidEAN13(const QString& code);
+// True when the code, trimmed, is more than 7 characters "0" to "9" and its
+// last one is the check digit of the others.
+bool IsValidEAN(const QString& code);
+// The check digit of the first 12 characters; empty when there are fewer
+// than 12 or they are not all digits.
+QString EAN13CheckDigit(const QString& code);
+// The digits followed by their check digit; a text that is empty or holds
+// anything but digits is returned as it is.
+QString AppendEANCheckDigit(const QString& digits);

@@ -281,4 +281,60 @@ TEST(IsValidEAN13, AgreesWithAnIndependentChecker)
     EXPECT_FALSE(IsValidEAN13(QStringLiteral("841234567890\u0665")));
 }
 
+// Every row was checked with Debian's python3-stdnum: a code is valid when
+// stdnum.ean.is_valid accepts it (stdnum drops blanks as the trimming
+// does), and each completed code is the digits followed by
+// stdnum.ean.calc_check_digit of them. "1234565" ends in the right check
+// digit of "123456" but is too short for any EAN.
+TEST(IsValidEAN, EveryLengthOfEANAndGTIN)
+{
+    struct Case {
+        const char* code;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"96385074", true},        {"96385075", false},       // EAN-8
+        {"036000291452", true},    {"036000291453", false},   // UPC-A
+        {"4006381333931", true},   {"4006381333932", false},  // EAN-13
+        {"10012345678902", true},  {"10012345678903", false}, // GTIN-14
+        {" 96385074 ", true},      {"00000000", true},
+        {"4006381A33931", false},  {"1234565", false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsValidEAN(QString::fromLatin1(c.code)), c.valid) << c.code;
+}
+
+TEST(AppendEANCheckDigit, CompletesEveryLength)
+{
+    struct Case {
+        const char* digits;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"9638507", "96385074"},
+        {"03600029145", "036000291452"},
+        {"400638133393", "4006381333931"},
+        {"1001234567890", "10012345678902"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AppendEANCheckDigit(QString::fromLatin1(c.digits)), QString::fromLatin1(c.code)) << c.digits;
+        EXPECT_TRUE(IsValidEAN(QString::fromLatin1(c.code))) << c.code;
+    }
+}
+
+TEST(EAN13CheckDigit, OfTheFirstTwelveCharacters)
+{
+    struct Case {
+        const char* code;
+        const char* digit;
+    };
+    const Case cases[] = {
+        {"400638133393", "1"},
+        {"4006381333939", "1"}, // a thirteenth character is not read
+        {"40063813339", ""},    // eleven characters
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(EAN13CheckDigit(QString::fromLatin1(c.code)), QString::fromLatin1(c.digit)) << c.code;
+}
+
 } // namespace
