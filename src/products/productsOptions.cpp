@@ -1,8 +1,35 @@
 #include "products/productsOptions.h"
 
+#include "framework/data/kxRegist.h"
+
 namespace products {
 
 namespace {
+
+masters::TOpcionEmpresa ShownWhen(masters::TOpcionEmpresa o, bool precioVentaRow)
+{
+    o.Visible = [precioVentaRow] { return PrecioVentaIVAIncluidoRow() == precioVentaRow; };
+    return o;
+}
+
+// The options of sale prices, shown among the sales options where they
+// always were.
+void AddSalePriceOptions(masters::TOpcionesArea<TProductsOptions>& o)
+{
+    using masters::Fila;
+    using O = TProductsOptions;
+    using T = masters::TOpcionTipo;
+    const QStringList ventas{QStringLiteral("Ventas")};
+    const QStringList margen{QStringLiteral("Ventas"), QStringLiteral("Margen")};
+    o.Add(&O::PrecioVentaIVAIncluido,
+          ShownWhen(Fila(ventas, QStringLiteral("Precio Venta con IVA Incluido"), T::SiNo, QStringLiteral("PrecioVentaIVAIncluido")),
+                    true));
+    o.Add(&O::VentasConIVAIncluido,
+          ShownWhen(Fila(ventas, QStringLiteral("Documentos con IVA Incluido"), T::SiNo, QStringLiteral("VentasConIVAIncluido")),
+                    false));
+    o.Add(&O::TipoCalculoMArgen, Fila(margen, QStringLiteral("Tipo Calculo Precio"), T::Lista, QStringLiteral("TipoCalculoMArgen"),
+                                      {QString(), QStringLiteral("Margen Sobre Coste"), QStringLiteral("Margen Sobre Venta")}));
+}
 
 masters::TOpcionesArea<TProductsOptions> BuildProductsOptions()
 {
@@ -58,6 +85,7 @@ masters::TOpcionesArea<TProductsOptions> BuildProductsOptions()
           Fila(grupo, QStringLiteral("Sumar Impto. Especial al Coste Neto"), T::SiNo, QStringLiteral("TratarRAEEComoCoste")));
     o.Add(&O::SepSubCategorias, Fila(grupo, QStringLiteral("Char Separador SubCategorias"), T::Caracter,
                                      QStringLiteral("SepSubCategorias"), {QStringLiteral(":"), QStringLiteral(".")}));
+    AddSalePriceOptions(o);
     return o;
 }
 
@@ -81,6 +109,12 @@ void RegisterProductsOptions()
                                                                        {{QStringLiteral("AlmacenCentral"), QStringLiteral("Central")},
                                                                         {QStringLiteral("TratarRAEEComoCoste"), QStringLiteral("-1")},
                                                                         {QStringLiteral("BaseCalculoTarifas"), QStringLiteral("1")}}));
+}
+
+bool PrecioVentaIVAIncluidoRow()
+{
+    TkxApplicationRegistry reg(QStringLiteral("\\Software\\VAVAZ\\ZIZIZUVI\\Instalacion"));
+    return reg.ReadInteger(QStringLiteral("PrecioVentaIVAIncluido"), 0) != 0;
 }
 
 } // namespace products

@@ -1,5 +1,7 @@
 // The company options of products: the central warehouse, the
-// manufacturer's EAN code, the tariffs' base and the special tax, the
+// manufacturer's EAN code, the tariffs' base and the special tax, the margin
+// kind of sale prices and whether prices and sales documents include VAT
+// (read by sales too), the
 // phytosanitary control, the separator of sub-categories, the attributes of
 // variants and the titles of the products' free fields. Read from the
 // company's parameters when a company opens (the loader products
@@ -23,6 +25,9 @@ struct TProductsOptions {
     int16_t BaseCalculoTarifas = 0;            // 1 standard cost, 2 net cost, 3 last cost
     bool ControlarProductosFitosanitarios = false;
     QChar SepSubCategorias = u':';             // separator of sub-category levels
+    uint8_t TipoCalculoMArgen = 0;             // 1 margin on cost, 2 margin on sale
+    bool PrecioVentaIVAIncluido = false;       // sale prices include VAT
+    bool VentasConIVAIncluido = false;         // sales documents with VAT included
     // Titles of the free fields (the second free text has no stored title:
     // it stays empty).
     QString ProLibreClave1Titulo;
@@ -47,5 +52,10 @@ TProductsOptions& ProductsOptions();
 const masters::TOpcionesArea<TProductsOptions>& ProductsOptionList();
 // Registers the loader (from the library's registration).
 void RegisterProductsOptions();
+
+// The installation shows "Precio Venta con IVA Incluido" in place of
+// "Documentos con IVA Incluido": the value "PrecioVentaIVAIncluido" of the
+// program's settings key "\Software\VAVAZ\ZIZIZUVI\Instalacion".
+bool PrecioVentaIVAIncluidoRow();
 
 } // namespace products
