@@ -1,6 +1,7 @@
 #include "products/productsOptions.h"
 
 #include "framework/data/kxRegist.h"
+#include "products/kxPrecios.h"
 
 namespace products {
 
@@ -80,7 +81,7 @@ masters::TOpcionesArea<TProductsOptions> BuildProductsOptions()
     o.Add(&O::ProLibreEntero2Titulo, Opcion(QStringLiteral("ProLibreEntero2Titulo"), T::Texto));
     o.Add(&O::BaseCalculoTarifas,
           Fila(grupo, QStringLiteral("Base Calculo Tarifas"), T::Lista, QStringLiteral("BaseCalculoTarifas"),
-               {QString(), QStringLiteral("Coste Estandard"), QStringLiteral("Coste Neto"), QStringLiteral("Ultimo Coste")}));
+               OpcionesBaseCalculo()));
     o.Add(&O::TratarRAEEComoCoste,
           Fila(grupo, QStringLiteral("Sumar Impto. Especial al Coste Neto"), T::SiNo, QStringLiteral("TratarRAEEComoCoste")));
     o.Add(&O::SepSubCategorias, Fila(grupo, QStringLiteral("Char Separador SubCategorias"), T::Caracter,

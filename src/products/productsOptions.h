@@ -1,12 +1,13 @@
 // The company options of products: the central warehouse, the
-// manufacturer's EAN code, the tariffs' base and the special tax, the margin
-// kind of sale prices and whether prices and sales documents include VAT
-// (read by sales too), the
+// manufacturer's EAN code, the tariffs' base and the special tax, the
 // phytosanitary control, the separator of sub-categories, the attributes of
-// variants and the titles of the products' free fields. Read from the
-// company's parameters when a company opens (the loader products
-// registers, masters/qzOpcionesEmpresa.h); the company editor shows and
-// saves them through the same declaration.
+// variants, the titles of the products' free fields, and the margin kind of
+// sale prices and whether sale tariffs and sales documents include VAT
+// (read by the price formulas, kxPrecios.h, and by sales; their rows stand
+// among the sales rows of the company editor).
+// Read from the company's parameters when a company opens (the loader
+// products registers, masters/qzOpcionesEmpresa.h); the company editor
+// shows and saves them through the same declaration.
 #pragma once
 
 #include "masters/qzOpcionesEmpresa.h"
