@@ -252,6 +252,22 @@ bool SinAccesoRestringido()
     return Session().UserLoggedIn && !Session().UserRestrictedAreaAccess;
 }
 
+std::optional<masters::TProductoDescrito> DescribeProducto(TkxConnection* connection, int company, const QString& codigo)
+{
+    TkxQuery q;
+    q.SetConnection(connection);
+    q.SetSQLText(QStringLiteral("SELECT Nombre, Atributo1, Atributo2, Atributo3, Atributo4 FROM Productos\n"
+                                "WHERE Empresa = :PARAM_EMPRESA AND Codigo = :PARAM_PRODUCTO"));
+    q.ParamByName(QStringLiteral("PARAM_EMPRESA")).SetValue(company);
+    q.ParamByName(QStringLiteral("PARAM_PRODUCTO")).SetValue(codigo);
+    q.Open();
+    if (q.IsEmpty()) return std::nullopt;
+    masters::TProductoDescrito producto;
+    producto.Nombre = q.Fields()[0]->AsString();
+    for (int n = 0; n < 4; ++n) producto.Atributos[n] = q.Fields()[n + 1]->AsString();
+    return producto;
+}
+
 // ------------------------------------------------------------ the component
 
 TdcProductos::TdcProductos(QObject* owner, TkxConnection* connection, const QString& name)

@@ -8,6 +8,7 @@
 
 #include "framework/data/kxDBComponent.h"
 #include "framework/data/kxMoney.h"
+#include "masters/mastersContributions.h"
 
 #include <functional>
 #include <memory>
@@ -58,6 +59,10 @@ void SyncBorrarProducto(TkxConnection* connection, const QString& codigo);
 // (AccesoAreasRestingidas): restricted products are hidden from him and he
 // may not change them.
 bool SinAccesoRestringido();
+
+// The name and attributes 1 to 4 of the product of that code and company
+// (what masters' project rows show); nullopt when there is none.
+std::optional<masters::TProductoDescrito> DescribeProducto(TkxConnection* connection, int company, const QString& codigo);
 
 // ------------------------------------------------------------ the component
 

@@ -3,7 +3,8 @@
 // and the margin recalculated from each other with the questions they ask,
 // the warnings before a product is used, the VAT rate and its remembered
 // type, the kit VAT split seam, the push to the e-commerce service and the
-// restricted products.
+// restricted products; and the products of a project showing their
+// product's name and attributes.
 #include "products/dmProductos.h"
 #include "products/productsLibrary.h"
 #include "products/productsOptions.h"
@@ -17,6 +18,7 @@
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/qmAudit.h"
+#include "masters/dmProyectos.h"
 #include "masters/mastersSchema.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "support/kxTestConnection.h"
@@ -721,6 +723,25 @@ TEST_F(Productos, NavigationStepsByCode)
         EXPECT_TRUE(dc->Navigate(c.direction));
         EXPECT_EQ(F("Codigo")->AsString(), QString::fromLatin1(c.codigo)) << c.direction;
     }
+}
+
+TEST_F(Productos, TheProductsOfAProjectShowTheirProductsNameAndAttributes)
+{
+    RegisterLibraries({&products::Library()});
+    Insert(QStringLiteral("P1"), {{"Atributo1", Variant(QStringLiteral("Rojo"))}, {"Atributo4", Variant(QStringLiteral("XL"))}});
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO ProyectosProductos (Empresa, Codigo, Producto) VALUES "
+                                       "(1, 'PY', 'P1'), (1, 'PY', 'NOEXISTE')"));
+    std::unique_ptr<masters::TdcProyectosProductos> lines(
+        CreateDataComponent<masters::TdcProyectosProductos>(nullptr, conn.get()));
+    ASSERT_TRUE(lines->SelectAll(QStringLiteral("Producto")));
+    QStringList shown;
+    for (lines->First(); !lines->Eof(); lines->Next()) {
+        QStringList row{lines->FieldByName(QStringLiteral("Producto"))->AsString(),
+                        lines->FieldByName(QStringLiteral("CALNombreProducto"))->AsString()};
+        for (int n = 1; n <= 4; ++n) row << lines->FieldByName(QStringLiteral("CALAtributo%1").arg(n))->AsString();
+        shown << row.join(u'|');
+    }
+    EXPECT_EQ(shown, (QStringList{"NOEXISTE|||||", "P1|Producto P1|Rojo|||XL"}));
 }
 
 } // namespace
