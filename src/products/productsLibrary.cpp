@@ -6,6 +6,7 @@
 #include "masters/pcNuevaEmpresa.h"
 #include "products/dmAlmacenes.h"
 #include "products/dmFichaTecnica.h"
+#include "products/dmProductos.h"
 #include "products/productsOptions.h"
 #include "products/productsSchema.h"
 
@@ -29,6 +30,7 @@ void RegisterContributions()
 
 void Register()
 {
+    RegisterProductos();
     RegisterAlmacenes();
     RegisterFichaTecnica();
     RegisterContributions();

@@ -1,8 +1,36 @@
 #include "products/productsOptions.h"
 
+#include "framework/data/kxRegist.h"
+#include "products/kxPrecios.h"
+
 namespace products {
 
 namespace {
+
+masters::TOpcionEmpresa ShownWhen(masters::TOpcionEmpresa o, bool precioVentaRow)
+{
+    o.Visible = [precioVentaRow] { return PrecioVentaIVAIncluidoRow() == precioVentaRow; };
+    return o;
+}
+
+// The options of sale prices, shown among the sales options where they
+// always were.
+void AddSalePriceOptions(masters::TOpcionesArea<TProductsOptions>& o)
+{
+    using masters::Fila;
+    using O = TProductsOptions;
+    using T = masters::TOpcionTipo;
+    const QStringList ventas{QStringLiteral("Ventas")};
+    const QStringList margen{QStringLiteral("Ventas"), QStringLiteral("Margen")};
+    o.Add(&O::PrecioVentaIVAIncluido,
+          ShownWhen(Fila(ventas, QStringLiteral("Precio Venta con IVA Incluido"), T::SiNo, QStringLiteral("PrecioVentaIVAIncluido")),
+                    true));
+    o.Add(&O::VentasConIVAIncluido,
+          ShownWhen(Fila(ventas, QStringLiteral("Documentos con IVA Incluido"), T::SiNo, QStringLiteral("VentasConIVAIncluido")),
+                    false));
+    o.Add(&O::TipoCalculoMArgen, Fila(margen, QStringLiteral("Tipo Calculo Precio"), T::Lista, QStringLiteral("TipoCalculoMArgen"),
+                                      {QString(), QStringLiteral("Margen Sobre Coste"), QStringLiteral("Margen Sobre Venta")}));
+}
 
 masters::TOpcionesArea<TProductsOptions> BuildProductsOptions()
 {
@@ -53,11 +81,12 @@ masters::TOpcionesArea<TProductsOptions> BuildProductsOptions()
     o.Add(&O::ProLibreEntero2Titulo, Opcion(QStringLiteral("ProLibreEntero2Titulo"), T::Texto));
     o.Add(&O::BaseCalculoTarifas,
           Fila(grupo, QStringLiteral("Base Calculo Tarifas"), T::Lista, QStringLiteral("BaseCalculoTarifas"),
-               {QString(), QStringLiteral("Coste Estandard"), QStringLiteral("Coste Neto"), QStringLiteral("Ultimo Coste")}));
+               OpcionesBaseCalculo()));
     o.Add(&O::TratarRAEEComoCoste,
           Fila(grupo, QStringLiteral("Sumar Impto. Especial al Coste Neto"), T::SiNo, QStringLiteral("TratarRAEEComoCoste")));
     o.Add(&O::SepSubCategorias, Fila(grupo, QStringLiteral("Char Separador SubCategorias"), T::Caracter,
                                      QStringLiteral("SepSubCategorias"), {QStringLiteral(":"), QStringLiteral(".")}));
+    AddSalePriceOptions(o);
     return o;
 }
 
@@ -81,6 +110,12 @@ void RegisterProductsOptions()
                                                                        {{QStringLiteral("AlmacenCentral"), QStringLiteral("Central")},
                                                                         {QStringLiteral("TratarRAEEComoCoste"), QStringLiteral("-1")},
                                                                         {QStringLiteral("BaseCalculoTarifas"), QStringLiteral("1")}}));
+}
+
+bool PrecioVentaIVAIncluidoRow()
+{
+    TkxApplicationRegistry reg(QStringLiteral("\\Software\\VAVAZ\\ZIZIZUVI\\Instalacion"));
+    return reg.ReadInteger(QStringLiteral("PrecioVentaIVAIncluido"), 0) != 0;
 }
 
 } // namespace products

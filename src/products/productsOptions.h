@@ -1,10 +1,13 @@
 // The company options of products: the central warehouse, the
 // manufacturer's EAN code, the tariffs' base and the special tax, the
 // phytosanitary control, the separator of sub-categories, the attributes of
-// variants and the titles of the products' free fields. Read from the
-// company's parameters when a company opens (the loader products
-// registers, masters/qzOpcionesEmpresa.h); the company editor shows and
-// saves them through the same declaration.
+// variants, the titles of the products' free fields, and the margin kind of
+// sale prices and whether sale tariffs and sales documents include VAT
+// (read by the price formulas, kxPrecios.h, and by sales; their rows stand
+// among the sales rows of the company editor).
+// Read from the company's parameters when a company opens (the loader
+// products registers, masters/qzOpcionesEmpresa.h); the company editor
+// shows and saves them through the same declaration.
 #pragma once
 
 #include "masters/qzOpcionesEmpresa.h"
@@ -23,6 +26,9 @@ struct TProductsOptions {
     int16_t BaseCalculoTarifas = 0;            // 1 standard cost, 2 net cost, 3 last cost
     bool ControlarProductosFitosanitarios = false;
     QChar SepSubCategorias = u':';             // separator of sub-category levels
+    uint8_t TipoCalculoMArgen = 0;             // 1 margin on cost, 2 margin on sale
+    bool PrecioVentaIVAIncluido = false;       // sale prices include VAT
+    bool VentasConIVAIncluido = false;         // sales documents with VAT included
     // Titles of the free fields (the second free text has no stored title:
     // it stays empty).
     QString ProLibreClave1Titulo;
@@ -47,5 +53,10 @@ TProductsOptions& ProductsOptions();
 const masters::TOpcionesArea<TProductsOptions>& ProductsOptionList();
 // Registers the loader (from the library's registration).
 void RegisterProductsOptions();
+
+// The installation shows "Precio Venta con IVA Incluido" in place of
+// "Documentos con IVA Incluido": the value "PrecioVentaIVAIncluido" of the
+// program's settings key "\Software\VAVAZ\ZIZIZUVI\Instalacion".
+bool PrecioVentaIVAIncluidoRow();
 
 } // namespace products

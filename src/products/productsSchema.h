@@ -1,4 +1,5 @@
-// The tables of products and variants: the warehouses of a company with
+// The tables of products and variants: the product master of a company
+// (Productos), the warehouses of a company with
 // their inspections and the analyses of each inspection, and the code
 // tables of the products' technical sheets (characteristics, nutrition
 // analysis types, standards), shared by every company.
