@@ -224,12 +224,146 @@ void AddTechnicalSheetTables(QList<TkxTableDecl>& tables)
     tables << normas;
 }
 
+// ------------------------------------------------------------ product sub-tables
+
+// What a product carries besides its record: the components of a kit (a
+// component may be a kit itself), its own units of measure and packages,
+// its special tariffs (numbered by the database), its prices or discounts
+// by minimum quantity and its suppliers; and the company's product
+// categories (a sub-category's code is its parent's code, the separator
+// and its own part) and the four attribute tables.
+void AddProductSubTables(QList<TkxTableDecl>& tables)
+{
+    TkxTableDecl conjuntos;
+    conjuntos.Name = QStringLiteral("ProductosConjuntos");
+    conjuntos.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Conjunto", T::String, 30)),
+        NotNull(SchemaColumn("Linea", T::Integer)),
+        SchemaColumn("Elemento", T::String, 30),
+        WithDefault(SchemaColumn("AccesoRestringido", T::Smallint), "0"),
+        WithDefault(SchemaColumn("Imprimir", T::Smallint), "1"),
+        WithDefault(SchemaColumn("Explosionar", T::Smallint), "0"),
+        SchemaColumn("UnidadMedida", T::String, 20),
+        WithDefault(SchemaColumn("Cantidad", T::Float), "0"),
+        SchemaColumn("MinutosParaProceso", T::Float),
+        WithDefault(SchemaColumn("NoIncluirEnCoste", T::Smallint), "0"),
+    };
+    conjuntos.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Conjunto"), QStringLiteral("Linea")};
+    conjuntos.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("Elemento")}, false, false}};
+    conjuntos.PerCompany = true;
+    tables << conjuntos;
+
+    TkxTableDecl unidades;
+    unidades.Name = QStringLiteral("ProductosUnidadesMed");
+    unidades.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Producto", T::String, 30)),
+        NotNull(SchemaColumn("UnidadMedida", T::String, 20)),
+        WithDefault(SchemaColumn("Cantidad", T::BCD), "0"),
+        WithDefault(SchemaColumn("CantPorEnvase", T::Float), "0"),
+        WithDefault(SchemaColumn("CantPorPalet", T::Smallint), "0"),
+        SchemaColumn("EAN", T::String, 30),
+    };
+    unidades.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Producto"), QStringLiteral("UnidadMedida")};
+    unidades.PerCompany = true;
+    tables << unidades;
+
+    TkxTableDecl categorias;
+    categorias.Name = QStringLiteral("ProductosCategorias");
+    categorias.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Codigo", T::String, 30)),
+        SchemaColumn("Descripcion", T::String, 100),
+        SchemaColumn("GrupoContable", T::String, 20),
+        WithDefault(SchemaColumn("PublicarWeb", T::Smallint), "1"),
+        SchemaColumn("FechaCreada", T::DateTime),
+        SchemaColumn("FechaModificada", T::DateTime),
+    };
+    categorias.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
+    categorias.PerCompany = true;
+    tables << categorias;
+
+    for (int n = 1; n <= 4; ++n) {
+        TkxTableDecl atributos;
+        atributos.Name = QStringLiteral("ProductosAtributos%1").arg(n);
+        atributos.Columns = {
+            NotNull(SchemaColumn("Empresa", T::Smallint)),
+            NotNull(SchemaColumn("Codigo", T::String, 30)),
+            SchemaColumn("Descripcion", T::String, 100),
+        };
+        atributos.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
+        atributos.PerCompany = true;
+        tables << atributos;
+    }
+
+    TkxTableDecl tarifas;
+    tarifas.Name = QStringLiteral("ProductosTarifas");
+    tarifas.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        AsIdentity(SchemaColumn("Contador", T::Integer)),
+        NotNull(SchemaColumn("Producto", T::String, 30)),
+        SchemaColumn("Tarifa", T::String, 20),
+        SchemaColumn("Unidad", T::String, 20),
+        SchemaColumn("Moneda", T::String, 12),
+        SchemaColumn("FechaInicio", T::DateTime),
+        SchemaColumn("FechaFin", T::DateTime),
+        WithDefault(SchemaColumn("Margen", T::BCD), "0"),
+        WithDefault(SchemaColumn("Redondeo", T::Smallint), "0"),
+        WithDefault(SchemaColumn("PrecioVenta", T::BCD), "0"),
+        WithDefault(SchemaColumn("Dto", T::BCD), "0"),
+        WithDefault(SchemaColumn("BaseCalculo", T::Smallint), "0"),
+        SchemaColumn("Actualizado", T::DateTime),
+        SchemaColumn("Operador", T::Smallint),
+    };
+    tarifas.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("Producto"), QStringLiteral("Tarifa")}, false, false}};
+    tarifas.PerCompany = true;
+    tables << tarifas;
+
+    TkxTableDecl dtosVenta;
+    dtosVenta.Name = QStringLiteral("ProductosDtosVenta");
+    dtosVenta.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Producto", T::String, 30)),
+        NotNull(SchemaColumn("CantMinima", T::BCD)),
+        WithDefault(SchemaColumn("PrecioVenta", T::BCD), "0"),
+        WithDefault(SchemaColumn("Dto", T::BCD), "0"),
+    };
+    dtosVenta.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Producto"), QStringLiteral("CantMinima")};
+    dtosVenta.PerCompany = true;
+    tables << dtosVenta;
+
+    TkxTableDecl proveedores;
+    proveedores.Name = QStringLiteral("ProductosProveedores");
+    proveedores.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Producto", T::String, 30)),
+        NotNull(SchemaColumn("Proveedor", T::Integer)),
+        SchemaColumn("CantMinima", T::Float),
+        SchemaColumn("Referencia", T::String, 30),
+        WithDefault(SchemaColumn("TCCosteEstandard", T::BCD), "0"),
+        WithDefault(SchemaColumn("TCDto1", T::BCD), "0"),
+        WithDefault(SchemaColumn("TCDto2", T::BCD), "0"),
+        SchemaColumn("PlazoEntrega", T::Smallint),
+        SchemaColumn("UnidadMedida", T::String, 20),
+        SchemaColumn("IntrastatPaisOrigen", T::String, 10),
+        SchemaColumn("FechaActualizacion", T::DateTime),
+        SchemaColumn("Comentario", T::String, 255),
+        SchemaColumn("Operador", T::Smallint),
+    };
+    proveedores.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Producto"), QStringLiteral("Proveedor")};
+    proveedores.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("Proveedor")}, false, false}};
+    proveedores.PerCompany = true;
+    tables << proveedores;
+}
+
 QList<TkxTableDecl> Build()
 {
     QList<TkxTableDecl> tables;
     AddProductTable(tables);
     AddWarehouseTables(tables);
     AddTechnicalSheetTables(tables);
+    AddProductSubTables(tables);
     return tables;
 }
 
