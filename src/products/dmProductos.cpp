@@ -14,6 +14,7 @@
 #include "framework/data/kxUtils.h"
 #include "masters/dmAuxiliares.h"
 #include "masters/qzRegistroEmpresaActiva.h"
+#include "products/dmProductosTarifas.h"
 #include "products/kxPrecios.h"
 #include "products/productsOptions.h"
 #include "products/productsSchema.h"
@@ -247,6 +248,16 @@ void SyncBorrarProducto(TkxConnection* connection, const QString& codigo)
          [&codigo](TkxConnection* c) { ProductoSyncLink().Borrar(c, codigo, true); });
 }
 
+void SyncGuardarProductoIf(bool sincronizar, TkxConnection* connection, const QString& codigo)
+{
+    if (sincronizar && ProductoSyncActivo()) SyncGuardarProducto(connection, codigo);
+}
+
+void SyncBorrarProductoIf(bool sincronizar, TkxConnection* connection, const QString& codigo)
+{
+    if (sincronizar && ProductoSyncActivo()) SyncBorrarProducto(connection, codigo);
+}
+
 bool SinAccesoRestringido()
 {
     return Session().UserLoggedIn && !Session().UserRestrictedAreaAccess;
@@ -320,7 +331,7 @@ void TdcProductos::DefineFields()
 
     // Calculated fields.
     const auto calculated = [this](const char* name, const char* label, const char* format) {
-        TField* f = AddCurrencyField(QString::fromLatin1(name));
+        TField* f = AddField(QString::fromLatin1(name), TFieldType::BCD);
         f->SetDisplayLabel(QString::fromUtf8(label));
         const QString fmt = CompanyFormat(QString::fromLatin1(format));
         if (!fmt.isEmpty()) f->SetDisplayFormat(fmt);
@@ -333,7 +344,7 @@ void TdcProductos::DefineFields()
     TField* conIVA = calculated("CALPrecioConIVA", "Precio con IVA", "");
     conIVA->SetDisplayFormat(o.VentasConIVAIncluido ? QStringLiteral("#,##0.00##;; ") : QStringLiteral("#,##0.00;; "));
     GetFieldAnnex(conIVA)->EditableCalculated = true;
-    AddStringField(QStringLiteral("CALClasificacionFitosanitario"), 30)
+    AddField(QStringLiteral("CALClasificacionFitosanitario"), TFieldType::String, 30)
         ->SetDisplayLabel(QStringLiteral("Clasificación Fitosanitario"));
 }
 
@@ -446,7 +457,7 @@ void TdcProductos::BeforePost()
 void TdcProductos::AfterPost()
 {
     TkxDataComponent::AfterPost();
-    if (SyncActivo()) SyncGuardarProducto(Connection(), FieldByName(QStringLiteral("Codigo"))->AsString());
+    SyncGuardarProductoIf(SincronizarECommerce, Connection(), FieldByName(QStringLiteral("Codigo"))->AsString());
 }
 
 void TdcProductos::BeforeDelete()
@@ -459,12 +470,7 @@ void TdcProductos::BeforeDelete()
 void TdcProductos::AfterDelete()
 {
     TkxDataComponent::AfterDelete();
-    if (SyncActivo()) SyncBorrarProducto(Connection(), m_codigoBorrado);
-}
-
-bool TdcProductos::SyncActivo() const
-{
-    return SincronizarECommerce && ProductoSyncActivo();
+    SyncBorrarProductoIf(SincronizarECommerce, Connection(), m_codigoBorrado);
 }
 
 void TdcProductos::CheckAccesoRestringido() const
@@ -622,10 +628,25 @@ void TdcProductos::RecalcMargen()
 
 bool TdcProductos::RecalcTarifasEspeciales(bool confirm)
 {
-    // The special tariff rows (ProductosTarifas) are recalculated by their own
-    // component, which the product sub-tables bring.
-    (void)confirm;
-    return false;
+    if (!GetActive()) return false;
+    if (!m_tarifas) {
+        m_tarifas = CreateDataComponent<TdcProductosTarifas>(this, Connection());
+        m_tarifas->SetProductos(this);
+        m_tarifas->SetMasterDataSet(Query());
+    }
+    if (!m_tarifas->SelectOfProduct(FieldByName(QStringLiteral("Codigo"))->AsString())) return false;
+    if (confirm && !ConfirmYesNo(QStringLiteral("¿Recalcular Tarifas Especiales?"))) return false;
+    const auto postProduct = [this] {
+        if (GetState() == TDataSetState::Edit || GetState() == TDataSetState::Insert) Post();
+    };
+    for (m_tarifas->First(); !m_tarifas->Eof(); m_tarifas->Next()) {
+        postProduct();
+        m_tarifas->RecalcPrecioVenta(false);
+        postProduct();
+    }
+    if (m_tarifas->GetState() != TDataSetState::Browse) m_tarifas->Post();
+    SyncGuardarProductoIf(SincronizarECommerce, Connection(), FieldByName(QStringLiteral("Codigo"))->AsString());
+    return true;
 }
 
 void TdcProductos::ValidateMargenVenta()

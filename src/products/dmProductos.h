@@ -22,6 +22,8 @@ class TdcTiposIVA;
 
 namespace products {
 
+class TdcProductosTarifas;
+
 // ------------------------------------------------------------ seams
 
 // The VAT-inclusive price of a mixed-VAT kit ("Lote"): the kit VAT split
@@ -54,6 +56,11 @@ bool ProductoSyncActivo();
 // Nothing without a link.
 void SyncGuardarProducto(TkxConnection* connection, const QString& codigo);
 void SyncBorrarProducto(TkxConnection* connection, const QString& codigo);
+// The same for a calling component whose SincronizarECommerce switch is
+// `sincronizar`: only when it and the link's automatic synchronisation
+// are on.
+void SyncGuardarProductoIf(bool sincronizar, TkxConnection* connection, const QString& codigo);
+void SyncBorrarProductoIf(bool sincronizar, TkxConnection* connection, const QString& codigo);
 
 // Whether the logged-in user lacks the right to restricted records
 // (AccesoAreasRestingidas): restricted products are hidden from him and he
@@ -136,7 +143,6 @@ protected:
     bool DoNavigate(int direction) override { return NavigateByKey(direction); }
 
 private:
-    bool SyncActivo() const;
     Money Currency(const char* name) const;
     void CheckAccesoRestringido() const;
 
@@ -148,7 +154,7 @@ private:
     bool m_recalculandoMargen = false;
     QString m_codigoBorrado;
     masters::TdcTiposIVA* m_tiposIVA = nullptr;
-    TkxDataComponent* m_tarifas = nullptr;
+    TdcProductosTarifas* m_tarifas = nullptr;
     std::unique_ptr<TkxQuery> m_conjunto;
     std::unique_ptr<TPrecioConIVALote> m_lote;
 };
