@@ -21,6 +21,8 @@ class TdcTiposIVA;
 
 namespace products {
 
+class TdcProductosTarifas;
+
 // ------------------------------------------------------------ seams
 
 // The VAT-inclusive price of a mixed-VAT kit ("Lote"): the kit VAT split
@@ -143,7 +145,7 @@ private:
     bool m_recalculandoMargen = false;
     QString m_codigoBorrado;
     masters::TdcTiposIVA* m_tiposIVA = nullptr;
-    TkxDataComponent* m_tarifas = nullptr;
+    TdcProductosTarifas* m_tarifas = nullptr;
     std::unique_ptr<TkxQuery> m_conjunto;
     std::unique_ptr<TPrecioConIVALote> m_lote;
 };
