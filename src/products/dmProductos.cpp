@@ -643,8 +643,8 @@ bool TdcProductos::RecalcTarifasEspeciales(bool confirm)
         postProduct();
         m_tarifas->RecalcPrecioVenta(false);
         postProduct();
+        if (m_tarifas->GetState() != TDataSetState::Browse) m_tarifas->Post();
     }
-    if (m_tarifas->GetState() != TDataSetState::Browse) m_tarifas->Post();
     SyncGuardarProductoIf(SincronizarECommerce, Connection(), FieldByName(QStringLiteral("Codigo"))->AsString());
     return true;
 }
