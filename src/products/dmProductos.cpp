@@ -248,9 +248,35 @@ void SyncBorrarProducto(TkxConnection* connection, const QString& codigo)
          [&codigo](TkxConnection* c) { ProductoSyncLink().Borrar(c, codigo, true); });
 }
 
+void SyncGuardarProductoIf(bool sincronizar, TkxConnection* connection, const QString& codigo)
+{
+    if (sincronizar && ProductoSyncActivo()) SyncGuardarProducto(connection, codigo);
+}
+
+void SyncBorrarProductoIf(bool sincronizar, TkxConnection* connection, const QString& codigo)
+{
+    if (sincronizar && ProductoSyncActivo()) SyncBorrarProducto(connection, codigo);
+}
+
 bool SinAccesoRestringido()
 {
     return Session().UserLoggedIn && !Session().UserRestrictedAreaAccess;
+}
+
+std::optional<masters::TProductoDescrito> DescribeProducto(TkxConnection* connection, int company, const QString& codigo)
+{
+    TkxQuery q;
+    q.SetConnection(connection);
+    q.SetSQLText(QStringLiteral("SELECT Nombre, Atributo1, Atributo2, Atributo3, Atributo4 FROM Productos\n"
+                                "WHERE Empresa = :PARAM_EMPRESA AND Codigo = :PARAM_PRODUCTO"));
+    q.ParamByName(QStringLiteral("PARAM_EMPRESA")).SetValue(company);
+    q.ParamByName(QStringLiteral("PARAM_PRODUCTO")).SetValue(codigo);
+    q.Open();
+    if (q.IsEmpty()) return std::nullopt;
+    masters::TProductoDescrito producto;
+    producto.Nombre = q.Fields()[0]->AsString();
+    for (int n = 0; n < 4; ++n) producto.Atributos[n] = q.Fields()[n + 1]->AsString();
+    return producto;
 }
 
 // ------------------------------------------------------------ the component
@@ -305,7 +331,7 @@ void TdcProductos::DefineFields()
 
     // Calculated fields.
     const auto calculated = [this](const char* name, const char* label, const char* format) {
-        TField* f = AddCurrencyField(QString::fromLatin1(name));
+        TField* f = AddField(QString::fromLatin1(name), TFieldType::BCD);
         f->SetDisplayLabel(QString::fromUtf8(label));
         const QString fmt = CompanyFormat(QString::fromLatin1(format));
         if (!fmt.isEmpty()) f->SetDisplayFormat(fmt);
@@ -318,7 +344,7 @@ void TdcProductos::DefineFields()
     TField* conIVA = calculated("CALPrecioConIVA", "Precio con IVA", "");
     conIVA->SetDisplayFormat(o.VentasConIVAIncluido ? QStringLiteral("#,##0.00##;; ") : QStringLiteral("#,##0.00;; "));
     GetFieldAnnex(conIVA)->EditableCalculated = true;
-    AddStringField(QStringLiteral("CALClasificacionFitosanitario"), 30)
+    AddField(QStringLiteral("CALClasificacionFitosanitario"), TFieldType::String, 30)
         ->SetDisplayLabel(QStringLiteral("Clasificación Fitosanitario"));
 }
 
@@ -431,7 +457,7 @@ void TdcProductos::BeforePost()
 void TdcProductos::AfterPost()
 {
     TkxDataComponent::AfterPost();
-    if (SyncActivo()) SyncGuardarProducto(Connection(), FieldByName(QStringLiteral("Codigo"))->AsString());
+    SyncGuardarProductoIf(SincronizarECommerce, Connection(), FieldByName(QStringLiteral("Codigo"))->AsString());
 }
 
 void TdcProductos::BeforeDelete()
@@ -444,12 +470,7 @@ void TdcProductos::BeforeDelete()
 void TdcProductos::AfterDelete()
 {
     TkxDataComponent::AfterDelete();
-    if (SyncActivo()) SyncBorrarProducto(Connection(), m_codigoBorrado);
-}
-
-bool TdcProductos::SyncActivo() const
-{
-    return SincronizarECommerce && ProductoSyncActivo();
+    SyncBorrarProductoIf(SincronizarECommerce, Connection(), m_codigoBorrado);
 }
 
 void TdcProductos::CheckAccesoRestringido() const
@@ -611,11 +632,11 @@ bool TdcProductos::RecalcTarifasEspeciales(bool confirm)
     if (!m_tarifas) {
         m_tarifas = CreateDataComponent<TdcProductosTarifas>(this, Connection());
         m_tarifas->SetProductos(this);
-        m_tarifas->SetMasterDataSet(DataSet());
+        m_tarifas->SetMasterDataSet(Query());
     }
     if (!m_tarifas->SelectOfProduct(FieldByName(QStringLiteral("Codigo"))->AsString())) return false;
     if (confirm && !ConfirmYesNo(QStringLiteral("¿Recalcular Tarifas Especiales?"))) return false;
-    auto postProduct = [this] {
+    const auto postProduct = [this] {
         if (GetState() == TDataSetState::Edit || GetState() == TDataSetState::Insert) Post();
     };
     for (m_tarifas->First(); !m_tarifas->Eof(); m_tarifas->Next()) {
@@ -624,7 +645,7 @@ bool TdcProductos::RecalcTarifasEspeciales(bool confirm)
         postProduct();
         if (m_tarifas->GetState() != TDataSetState::Browse) m_tarifas->Post();
     }
-    if (SyncActivo()) SyncGuardarProducto(Connection(), FieldByName(QStringLiteral("Codigo"))->AsString());
+    SyncGuardarProductoIf(SincronizarECommerce, Connection(), FieldByName(QStringLiteral("Codigo"))->AsString());
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "framework/data/kxDBComponent.h"
 #include "framework/data/kxMoney.h"
+#include "masters/mastersContributions.h"
 
 #include <functional>
 #include <memory>
@@ -55,11 +56,20 @@ bool ProductoSyncActivo();
 // Nothing without a link.
 void SyncGuardarProducto(TkxConnection* connection, const QString& codigo);
 void SyncBorrarProducto(TkxConnection* connection, const QString& codigo);
+// The same for a calling component whose SincronizarECommerce switch is
+// `sincronizar`: only when it and the link's automatic synchronisation
+// are on.
+void SyncGuardarProductoIf(bool sincronizar, TkxConnection* connection, const QString& codigo);
+void SyncBorrarProductoIf(bool sincronizar, TkxConnection* connection, const QString& codigo);
 
 // Whether the logged-in user lacks the right to restricted records
 // (AccesoAreasRestingidas): restricted products are hidden from him and he
 // may not change them.
 bool SinAccesoRestringido();
+
+// The name and attributes 1 to 4 of the product of that code and company
+// (what masters' project rows show); nullopt when there is none.
+std::optional<masters::TProductoDescrito> DescribeProducto(TkxConnection* connection, int company, const QString& codigo);
 
 // ------------------------------------------------------------ the component
 
@@ -133,7 +143,6 @@ protected:
     bool DoNavigate(int direction) override { return NavigateByKey(direction); }
 
 private:
-    bool SyncActivo() const;
     Money Currency(const char* name) const;
     void CheckAccesoRestringido() const;
 

@@ -18,8 +18,8 @@ namespace products {
 namespace {
 
 // What products hands to masters: its company options, the central
-// warehouse of a new company, and the warehouses' list that masters' tables
-// offer.
+// warehouse of a new company, the warehouses' list that masters' tables
+// offer and the names and attributes of products that project rows show.
 void RegisterContributions()
 {
     RegisterProductsOptions();
@@ -29,6 +29,7 @@ void RegisterContributions()
                                          {Variant(company), Variant(QStringLiteral("Central")), Variant(QStringLiteral("Almacen Central"))}}};
     });
     masters::RegisterSharedList(masters::TSharedList::Warehouses, LookUpListClassOf<TluAlmacenes>());
+    masters::RegisterProductDescriber(&DescribeProducto);
 }
 
 void Register()

@@ -17,7 +17,7 @@ void AddProductTable(QList<TkxTableDecl>& tables)
     productos.Name = QStringLiteral("Productos");
     productos.Columns = {
         NotNull(SchemaColumn("Empresa", T::Smallint)),
-        NotNull(SchemaColumn("Codigo", T::String, 20)),
+        NotNull(SchemaColumn("Codigo", T::String, 30)),
         NotNull(SchemaColumn("Nombre", T::String, 250)),
         SchemaColumn("Alias", T::String, 100),
         WithDefault(SchemaColumn("Estatus", T::Smallint), "0"),
@@ -30,8 +30,8 @@ void AddProductTable(QList<TkxTableDecl>& tables)
         SchemaColumn("Atributo2", T::String, 30),
         SchemaColumn("Atributo3", T::String, 30),
         SchemaColumn("Atributo4", T::String, 30),
-        SchemaColumn("ProdAlternativo", T::String, 20),
-        SchemaColumn("EnlazarCon", T::String, 20),
+        SchemaColumn("ProdAlternativo", T::String, 30),
+        SchemaColumn("EnlazarCon", T::String, 30),
         WithDefault(SchemaColumn("Bloqueado", T::Smallint), "0"),
         WithDefault(SchemaColumn("Trazabilidad", T::Smallint), "0"),
         WithDefault(SchemaColumn("AccesoRestringido", T::Smallint), "0"),
@@ -62,7 +62,7 @@ void AddProductTable(QList<TkxTableDecl>& tables)
         SchemaColumn("TipoIVA", T::String, 20),
         SchemaColumn("TipoIVAEspecial", T::String, 20),
         WithDefault(SchemaColumn("IPV", T::BCD), "0"),
-        SchemaColumn("CodDtoCantVent", T::String, 20),
+        SchemaColumn("CodDtoCantVent", T::String, 30),
         WithDefault(SchemaColumn("PermiteDtoClieProd", T::Smallint), "1"),
         WithDefault(SchemaColumn("PermiteComision", T::Smallint), "1"),
         WithDefault(SchemaColumn("PlazoEntrega", T::Smallint), "0"),
