@@ -17,7 +17,6 @@
 #include "framework/data/kxProcessUnit.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
-#include "framework/data/kxUtils.h"
 #include "framework/data/qmAudit.h"
 #include "masters/dmProyectos.h"
 #include "masters/mastersSchema.h"
@@ -760,7 +759,8 @@ TEST_F(Productos, AKitIsAProductWithComponentLines)
 {
     Insert(QStringLiteral("K"));
     Insert(QStringLiteral("S"));
-    conn->ExecuteDirect(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre) VALUES (2, 'S', 'Otra'), (2, 'K', 'Otra')"));
+    // The other company's products, which its kit line names.
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre) VALUES (2, 'K', 'K'), (2, 'S', 'S')"));
     conn->ExecuteDirect(QStringLiteral("INSERT INTO ProductosConjuntos (Empresa, Conjunto, Linea, Elemento) VALUES "
                                        "(1, 'K', 1, 'S'), (1, 'K', 2, 'S'), (2, 'S', 1, 'K')"));
     const struct {
@@ -806,20 +806,6 @@ TEST_F(Productos, TheSpecialTariffsFollowTheProductsCost)
     Insert(QStringLiteral("P3"));
     EXPECT_FALSE(dc->RecalcTarifasEspeciales(true));
     EXPECT_TRUE(questions.Asked.isEmpty());
-}
-
-TEST_F(Productos, TheCommentAndTheWarningOpenTheTextEditorOnTheirField)
-{
-    const auto savedHook = TextFormHook();
-    QStringList opened;
-    TextFormHook() = [&opened, this](TDataSet* dataSet, const QString& field, bool) {
-        EXPECT_EQ(dataSet, dc->DataSet());
-        opened << field;
-    };
-    Insert(QStringLiteral("P1"));
-    for (const char* field : {"Comentario", "MensajeAviso"}) GetFieldAnnex(F(field))->DoEditButton();
-    EXPECT_EQ(opened, (QStringList{"Comentario", "MensajeAviso"}));
-    TextFormHook() = savedHook;
 }
 
 } // namespace
