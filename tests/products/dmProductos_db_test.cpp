@@ -17,6 +17,7 @@
 #include "framework/data/kxProcessUnit.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
+#include "framework/data/kxUtils.h"
 #include "framework/data/qmAudit.h"
 #include "masters/dmProyectos.h"
 #include "masters/mastersSchema.h"
@@ -806,6 +807,20 @@ TEST_F(Productos, TheSpecialTariffsFollowTheProductsCost)
     Insert(QStringLiteral("P3"));
     EXPECT_FALSE(dc->RecalcTarifasEspeciales(true));
     EXPECT_TRUE(questions.Asked.isEmpty());
+}
+
+TEST_F(Productos, TheCommentAndTheWarningOpenTheTextEditorOnTheirField)
+{
+    const auto savedHook = TextFormHook();
+    QStringList opened;
+    TextFormHook() = [&opened, this](TDataSet* dataSet, const QString& field, bool) {
+        EXPECT_EQ(dataSet, dc->DataSet());
+        opened << field;
+    };
+    Insert(QStringLiteral("P1"));
+    for (const char* field : {"Comentario", "MensajeAviso"}) GetFieldAnnex(F(field))->DoEditButton();
+    EXPECT_EQ(opened, (QStringList{"Comentario", "MensajeAviso"}));
+    TextFormHook() = savedHook;
 }
 
 } // namespace
