@@ -6,14 +6,11 @@
 #include "masters/pcNuevaEmpresa.h"
 #include "products/dmAlmacenes.h"
 #include "products/dmFichaTecnica.h"
-<<<<<<< HEAD
 #include "products/dmProductosVariantes.h"
-=======
 #include "products/dmProductosClasificacion.h"
 #include "products/dmProductosConjuntos.h"
 #include "products/dmProductosTarifas.h"
 #include "products/dmProductos.h"
->>>>>>> record
 #include "products/productsOptions.h"
 #include "products/productsSchema.h"
 

@@ -21,6 +21,7 @@
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/qmAudit.h"
+#include "masters/mastersContributions.h"
 #include "masters/mastersSchema.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "masters/qzZEVEmpresas.h"
@@ -695,7 +696,7 @@ TEST_F(Subtablas, AQuantityPriceStartsAtOneUnitAtLeast)
 
 TEST_F(Subtablas, ASupplierRowShowsItsNetCostAlwaysAndTheNamesWhenAsked)
 {
-    RegisterNombreProveedorReader([](QObject*, TkxConnection*) {
+    masters::RegisterSupplierNameReader([](QObject*, TkxConnection*) -> masters::TLectorNombreProveedor {
         return [](int proveedor) { return proveedor == 40 ? QStringLiteral("Suministros Norte") : QString(); };
     });
     Exec("UPDATE Productos SET Nombre = 'Harina' WHERE Codigo = 'A'");
@@ -708,7 +709,7 @@ TEST_F(Subtablas, ASupplierRowShowsItsNetCostAlwaysAndTheNamesWhenAsked)
     dc->FieldByName(QStringLiteral("TCDto1"))->SetAsCurrency(M("12.5"));
     dc->FieldByName(QStringLiteral("TCDto2"))->SetAsCurrency(Money::FromInt(3));
     dc->Post();
-    RegisterNombreProveedorReader(nullptr);
+    masters::RegisterSupplierNameReader(nullptr);
     EXPECT_EQ(Rows(QStringLiteral("SELECT Operador FROM ProductosProveedores")), QStringList{"7"});
     auto shown = [&] {
         dc->Refresh();
