@@ -161,8 +161,10 @@ TEST_F(DatabaseCreation, MakesTheDatabaseWithItsTablesVersionAdministratorAndSer
     // The new database is upgraded by a later revision.
     {
         TkxDatabaseScript later;
-        later.Revisions = {{30, 1, QStringLiteral("ALTER TABLE Usuarios ADD COLUMN Nota VARCHAR(20)\nGO\n"
-                                                  "UPDATE _Properties SET Version = 30, Rev = 1\nGO\n")}};
+        later.Revisions = {{kDatabaseVersion, 1,
+                            QStringLiteral("ALTER TABLE Usuarios ADD COLUMN Nota VARCHAR(20)\nGO\n"
+                                           "UPDATE _Properties SET Version = %1, Rev = 1\nGO\n")
+                                .arg(kDatabaseVersion)}};
         const QString file = dir.filePath(QStringLiteral("later.xml"));
         WriteFile(file, DatabaseScriptXml(later));
         TkxBDScript upgrade;
@@ -170,7 +172,8 @@ TEST_F(DatabaseCreation, MakesTheDatabaseWithItsTablesVersionAdministratorAndSer
         upgrade.Connect = [this] { return ConnectNew(); };
         EXPECT_TRUE(upgrade.UpgradeDatabase());
         auto c = ConnectNew();
-        EXPECT_EQ(KxQueryRows(*c, QStringLiteral("SELECT Version, Rev FROM _Properties")), QStringList{"30|1"});
+        EXPECT_EQ(KxQueryRows(*c, QStringLiteral("SELECT Version, Rev FROM _Properties")),
+                  QStringList{QStringLiteral("%1|1").arg(kDatabaseVersion)});
         EXPECT_EQ(KxQueryRows(*c, QStringLiteral("SELECT COUNT(Nota) FROM Usuarios")), QStringList{"0"});
     }
     // No password is built in: a database this desktop keeps none for has none.

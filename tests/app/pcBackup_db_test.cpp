@@ -665,7 +665,8 @@ TEST_F(Backup, ARestoreKilledAtAnyStepLeavesTheDatabaseWholeAndTheNextOneEndsIt)
         conn.reset();
     };
     const QStringList seen =
-        KillAtEveryStep(target, file, read, makeOld, QStringList{"7", "30"}, QStringList{"1", "2", "30"});
+        KillAtEveryStep(target, file, read, makeOld, QStringList{"7", QString::number(kDatabaseVersion)},
+                        QStringList{"1", "2", QString::number(kDatabaseVersion)});
     // It died in the middle of the work: while the copy's transaction was
     // open, while the backup was being loaded.
     EXPECT_TRUE(seen.contains(Sqlite() ? QStringLiteral("copiando") : QStringLiteral("cargando"))) << seen.join(u',').toStdString();
@@ -682,7 +683,8 @@ TEST_F(Backup, AWholePostgreSQLDatabaseRestoreKilledAtAnyStepLeavesItWhole)
     const auto read = [&] { return whole.Parents() + KxQueryRows(*whole.Use(), QStringLiteral("SELECT Version FROM _Properties")); };
     const auto makeOld = [&] { whole.Use()->ExecuteDirect(QStringLiteral("DELETE FROM BkParent; INSERT INTO BkParent VALUES (7)")); };
     const QStringList seen =
-        KillAtEveryStep(whole.Target(target), file, read, makeOld, QStringList{"7", "30"}, QStringList{"1", "2", "30"});
+        KillAtEveryStep(whole.Target(target), file, read, makeOld, QStringList{"7", QString::number(kDatabaseVersion)},
+                        QStringList{"1", "2", QString::number(kDatabaseVersion)});
     EXPECT_TRUE(seen.contains(QStringLiteral("cargando"))) << seen.join(u',').toStdString();
 }
 
