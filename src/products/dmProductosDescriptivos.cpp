@@ -20,11 +20,12 @@ namespace {
 const QString kProductoCol = QStringLiteral("Producto");
 const QString kCodigoCol = QStringLiteral("Codigo");
 
-// The field of the product's code ("Producto"), a code field or not.
-void ProductoField(const TkxDataComponent& dc, bool required, bool code)
+// The field of the product's code ("Producto"), a code field or not; it
+// is part of the key, so always asked.
+void ProductoField(const TkxDataComponent& dc, bool code)
 {
     TField* f = code ? fields::Code(dc, kProductoCol, kProductoCol) : dc.Decorate(kProductoCol, kProductoCol);
-    f->SetRequired(required);
+    f->SetRequired(true);
 }
 
 // Required fields of the labels given.
@@ -37,7 +38,7 @@ void RequiredFields(const TkxDataComponent& dc, std::initializer_list<std::pair<
 // The fields a lot and a block reason share.
 void DecorateLot(const TkxDataComponent& dc)
 {
-    ProductoField(dc, true, true);
+    ProductoField(dc, true);
     fields::Code(dc, QStringLiteral("Lote"), QStringLiteral("Lote"))->SetRequired(true);
     fields::SiNo(dc, QStringLiteral("Bloqueado"), QStringLiteral("Bloqueado"))->SetRequired(true);
     RequiredFields(dc, {{"FechaCaducidad", "Fecha Caducidad"}, {"Fecha", "Fecha"}, {"Motivo", "Motivo"}});
@@ -77,7 +78,7 @@ void TdcProductosNotas::GetParams(TkxDCParams& params)
 void TdcProductosNotas::DefineFields()
 {
     SetCaption(QStringLiteral("Notas Productos"));
-    ProductoField(*this, true, true);
+    ProductoField(*this, true);
     Decorate(QStringLiteral("Notas"), QStringLiteral("Notas"));
 }
 
@@ -109,7 +110,7 @@ void TdcProductosImagenes::GetParams(TkxDCParams& params)
 void TdcProductosImagenes::DefineFields()
 {
     SetCaption(QStringLiteral("Productos Imagenes"));
-    ProductoField(*this, false, false);
+    ProductoField(*this, false);
     Decorate(QStringLiteral("Imagen"), QStringLiteral("Imagen"));
 }
 
@@ -121,7 +122,7 @@ void TdcProductosVinculos::GetParams(TkxDCParams& params)
 void TdcProductosVinculos::DefineFields()
 {
     SetCaption(QStringLiteral("Vínculos Productos"));
-    ProductoField(*this, true, true);
+    ProductoField(*this, true);
     Decorate(QStringLiteral("Nombre"), QStringLiteral("Nombre"), 30);
     Decorate(QStringLiteral("Vinculo"), QStringLiteral("Vínculo"), 40);
     Decorate(QStringLiteral("Tipo"), QStringLiteral("Tipo"))
@@ -191,7 +192,7 @@ void TdcProductosFasesFabricacion::GetParams(TkxDCParams& params)
 void TdcProductosFasesFabricacion::DefineFields()
 {
     SetCaption(QStringLiteral("Productos Fases Fabricación"));
-    ProductoField(*this, true, false);
+    ProductoField(*this, false);
     RequiredFields(*this, {{"Codigo", "Código"},
                            {"Orden", "Nº Orden"},
                            {"Nombre", "Nombre"},
@@ -241,7 +242,7 @@ void TdcProductosAlergenos::GetParams(TkxDCParams& params)
 void TdcProductosAlergenos::DefineFields()
 {
     SetCaption(QStringLiteral("Productos Alérgenos"));
-    ProductoField(*this, false, false);
+    ProductoField(*this, false);
     auto* alergeno = fields::Code(*this, QStringLiteral("Alergeno"), QStringLiteral("Alergeno"), -1, false, true);
     alergeno->SetRequired(true);
     alergeno->GetAnnex()->LookupListClass = LookUpListClassOf<masters::TluAlergenos>();
@@ -255,7 +256,7 @@ void TdcProductosClasificacionFitosanitarios::GetParams(TkxDCParams& params)
 void TdcProductosClasificacionFitosanitarios::DefineFields()
 {
     SetCaption(QStringLiteral("Productos Clasificación Fitosanitarios"));
-    ProductoField(*this, false, false);
+    ProductoField(*this, false);
     auto* clase = fields::Code(*this, QStringLiteral("ClasificacionFitosanitario"), QStringLiteral("Clasificación Fitosanitario"),
                                -1, false, true);
     clase->SetRequired(true);
