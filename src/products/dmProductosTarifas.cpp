@@ -228,8 +228,7 @@ void TdcProductosTarifas::BeforePost()
 void TdcProductosTarifas::AfterPost()
 {
     if (!FieldByName(QStringLiteral("Tarifa"))->AsString().trimmed().isEmpty())
-        if (SincronizarECommerce && ProductoSyncActivo())
-            SyncGuardarProducto(Connection(), FieldByName(QStringLiteral("Producto"))->AsString());
+        SyncGuardarProductoIf(SincronizarECommerce, Connection(), FieldByName(QStringLiteral("Producto"))->AsString());
 }
 
 void TdcProductosTarifas::BeforeDelete()
@@ -242,7 +241,7 @@ void TdcProductosTarifas::BeforeDelete()
 void TdcProductosTarifas::AfterDelete()
 {
     // The product goes again, without the deleted tariff.
-    if (SincronizarECommerce && ProductoSyncActivo()) SyncGuardarProducto(Connection(), m_deletedProducto);
+    SyncGuardarProductoIf(SincronizarECommerce, Connection(), m_deletedProducto);
 }
 
 void TdcProductosTarifas::OnCalcFields()

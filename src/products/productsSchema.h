@@ -5,7 +5,10 @@
 // (manufacturers, product types, seasons), the warehouses of a company with
 // their inspections and the analyses of each inspection, and the code
 // tables of the products' technical sheets (characteristics, nutrition
-// analysis types, standards), shared by every company.
+// analysis types, standards), shared by every company; and what a product
+// carries besides its record (kit lines, units, special tariffs, quantity
+// prices, suppliers) with the company's product categories and attribute
+// tables.
 #pragma once
 
 #include "framework/data/kxSchema.h"
