@@ -212,6 +212,24 @@ void Sync(TkxConnection* connection, const QString& status, const QString& failu
 
 } // namespace
 
+// ------------------------------------------------------------ the net cost
+
+const QString kCosteNetoColumnas = QStringLiteral("TCCosteEstandard, TCDto1, TCDto2, TCRecargo1, TCRecargo2, IPV");
+
+Money CosteNetoProducto(const TCosteNetoColumnas& c)
+{
+    Money neto = ApplyDescuentos({c.TCDto1, c.TCDto2}, c.TCCosteEstandard) + c.TCRecargo1 + c.TCRecargo2;
+    if (ProductsOptions().TratarRAEEComoCoste) neto += c.IPV;
+    return neto;
+}
+
+Money CosteNetoProducto(const TDataSet& row)
+{
+    const auto value = [&row](const char* name) { return row.FieldByName(QString::fromLatin1(name))->AsCurrency(); };
+    return CosteNetoProducto({value("TCCosteEstandard"), value("TCDto1"), value("TCDto2"), value("TCRecargo1"),
+                              value("TCRecargo2"), value("IPV")});
+}
+
 // ------------------------------------------------------------ seams
 
 TPrecioConIVALoteFactory& PrecioConIVALoteFactory()
@@ -245,6 +263,16 @@ void SyncBorrarProducto(TkxConnection* connection, const QString& codigo)
     if (!ProductoSyncLink().Borrar) return;
     Sync(connection, QStringLiteral("Borrando Producto en vumo..."), QStringLiteral("Error Borrando Producto en vumo: "),
          [&codigo](TkxConnection* c) { ProductoSyncLink().Borrar(c, codigo, true); });
+}
+
+void SyncGuardarProductoIf(bool sincronizar, TkxConnection* connection, const QString& codigo)
+{
+    if (sincronizar && ProductoSyncActivo()) SyncGuardarProducto(connection, codigo);
+}
+
+void SyncBorrarProductoIf(bool sincronizar, TkxConnection* connection, const QString& codigo)
+{
+    if (sincronizar && ProductoSyncActivo()) SyncBorrarProducto(connection, codigo);
 }
 
 bool SinAccesoRestringido()
@@ -320,7 +348,7 @@ void TdcProductos::DefineFields()
 
     // Calculated fields.
     const auto calculated = [this](const char* name, const char* label, const char* format) {
-        TField* f = AddCurrencyField(QString::fromLatin1(name));
+        TField* f = AddField(QString::fromLatin1(name), TFieldType::BCD);
         f->SetDisplayLabel(QString::fromUtf8(label));
         const QString fmt = CompanyFormat(QString::fromLatin1(format));
         if (!fmt.isEmpty()) f->SetDisplayFormat(fmt);
@@ -333,7 +361,7 @@ void TdcProductos::DefineFields()
     TField* conIVA = calculated("CALPrecioConIVA", "Precio con IVA", "");
     conIVA->SetDisplayFormat(o.VentasConIVAIncluido ? QStringLiteral("#,##0.00##;; ") : QStringLiteral("#,##0.00;; "));
     GetFieldAnnex(conIVA)->EditableCalculated = true;
-    AddStringField(QStringLiteral("CALClasificacionFitosanitario"), 30)
+    AddField(QStringLiteral("CALClasificacionFitosanitario"), TFieldType::String, 30)
         ->SetDisplayLabel(QStringLiteral("Clasificación Fitosanitario"));
 }
 
@@ -366,9 +394,7 @@ void TdcProductos::OnCalcFields()
 {
     // 1. The net cost: the chained purchase discounts, the surcharges and,
     // when the company treats it as a cost, the special tax.
-    Money neto = ApplyDescuentos({Currency("TCDto1"), Currency("TCDto2")}, Currency("TCCosteEstandard")) +
-                 Currency("TCRecargo1") + Currency("TCRecargo2");
-    if (ProductsOptions().TratarRAEEComoCoste) neto += Currency("IPV");
+    const Money neto = CosteNetoProducto(*DataSet());
     FieldByName(QStringLiteral("CALCosteNeto"))->SetAsCurrency(neto);
     // 2, 3. The margins of the tariff over the net and the last cost.
     const Money tarifa = Currency("TVTarifaVenta");

@@ -54,6 +54,11 @@ bool ProductoSyncActivo();
 // Nothing without a link.
 void SyncGuardarProducto(TkxConnection* connection, const QString& codigo);
 void SyncBorrarProducto(TkxConnection* connection, const QString& codigo);
+// The same for a calling component whose SincronizarECommerce switch is
+// `sincronizar`: only when it and the link's automatic synchronisation
+// are on.
+void SyncGuardarProductoIf(bool sincronizar, TkxConnection* connection, const QString& codigo);
+void SyncBorrarProductoIf(bool sincronizar, TkxConnection* connection, const QString& codigo);
 
 // Whether the logged-in user lacks the right to restricted records
 // (AccesoAreasRestingidas): restricted products are hidden from him and he
@@ -63,6 +68,23 @@ bool SinAccesoRestringido();
 // The name and attributes 1 to 4 of the product of that code and company
 // (what masters' project rows show); nullopt when there is none.
 std::optional<masters::TProductoDescrito> DescribeProducto(TkxConnection* connection, int company, const QString& codigo);
+
+// ------------------------------------------------------------ the net cost
+
+// The columns of a product the net cost is made of.
+struct TCosteNetoColumnas {
+    Money TCCosteEstandard, TCDto1, TCDto2, TCRecargo1, TCRecargo2, IPV;
+};
+// The net cost of a product: the standard cost after both purchase
+// discounts in turn, plus both surcharges and, when the company treats it as
+// a cost (TratarRAEEComoCoste), the special tax (IPV). The one definition
+// of the net cost: the record's CALCosteNeto, a kit component's data, the
+// kit VAT split and the kit costs all come from it.
+Money CosteNetoProducto(const TCosteNetoColumnas& columnas);
+// The same from a row that holds the six columns under their names.
+Money CosteNetoProducto(const TDataSet& row);
+// Those columns as a select list.
+extern const QString kCosteNetoColumnas;
 
 // ------------------------------------------------------------ the component
 

@@ -7,6 +7,7 @@
 #include "products/dmAlmacenes.h"
 #include "products/dmFichaTecnica.h"
 #include "products/dmProductos.h"
+#include "products/pcCalculadoraIVALotes.h"
 #include "products/productsOptions.h"
 #include "products/productsSchema.h"
 
@@ -32,6 +33,7 @@ void RegisterContributions()
 void Register()
 {
     RegisterProductos();
+    InstallPrecioConIVALote();
     RegisterAlmacenes();
     RegisterFichaTecnica();
     RegisterContributions();
