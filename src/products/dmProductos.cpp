@@ -14,6 +14,7 @@
 #include "framework/data/kxUtils.h"
 #include "masters/dmAuxiliares.h"
 #include "masters/qzRegistroEmpresaActiva.h"
+#include "products/dmProductosTarifas.h"
 #include "products/kxPrecios.h"
 #include "products/productsOptions.h"
 #include "products/productsSchema.h"
@@ -472,7 +473,7 @@ void TdcProductos::BeforePost()
 void TdcProductos::AfterPost()
 {
     TkxDataComponent::AfterPost();
-    if (SyncActivo()) SyncGuardarProducto(Connection(), FieldByName(QStringLiteral("Codigo"))->AsString());
+    SyncGuardarProductoIf(SincronizarECommerce, Connection(), FieldByName(QStringLiteral("Codigo"))->AsString());
 }
 
 void TdcProductos::BeforeDelete()
@@ -485,12 +486,7 @@ void TdcProductos::BeforeDelete()
 void TdcProductos::AfterDelete()
 {
     TkxDataComponent::AfterDelete();
-    if (SyncActivo()) SyncBorrarProducto(Connection(), m_codigoBorrado);
-}
-
-bool TdcProductos::SyncActivo() const
-{
-    return SincronizarECommerce && ProductoSyncActivo();
+    SyncBorrarProductoIf(SincronizarECommerce, Connection(), m_codigoBorrado);
 }
 
 void TdcProductos::CheckAccesoRestringido() const
@@ -648,10 +644,25 @@ void TdcProductos::RecalcMargen()
 
 bool TdcProductos::RecalcTarifasEspeciales(bool confirm)
 {
-    // The special tariff rows (ProductosTarifas) are recalculated by their own
-    // component, which the product sub-tables bring.
-    (void)confirm;
-    return false;
+    if (!GetActive()) return false;
+    if (!m_tarifas) {
+        m_tarifas = CreateDataComponent<TdcProductosTarifas>(this, Connection());
+        m_tarifas->SetProductos(this);
+        m_tarifas->SetMasterDataSet(Query());
+    }
+    if (!m_tarifas->SelectOfProduct(FieldByName(QStringLiteral("Codigo"))->AsString())) return false;
+    if (confirm && !ConfirmYesNo(QStringLiteral("¿Recalcular Tarifas Especiales?"))) return false;
+    const auto postProduct = [this] {
+        if (GetState() == TDataSetState::Edit || GetState() == TDataSetState::Insert) Post();
+    };
+    for (m_tarifas->First(); !m_tarifas->Eof(); m_tarifas->Next()) {
+        postProduct();
+        m_tarifas->RecalcPrecioVenta(false);
+        postProduct();
+        if (m_tarifas->GetState() != TDataSetState::Browse) m_tarifas->Post();
+    }
+    SyncGuardarProductoIf(SincronizarECommerce, Connection(), FieldByName(QStringLiteral("Codigo"))->AsString());
+    return true;
 }
 
 void TdcProductos::ValidateMargenVenta()

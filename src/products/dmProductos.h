@@ -22,6 +22,8 @@ class TdcTiposIVA;
 
 namespace products {
 
+class TdcProductosTarifas;
+
 // ------------------------------------------------------------ seams
 
 // The VAT-inclusive price of a mixed-VAT kit ("Lote"): the kit VAT split
@@ -158,7 +160,6 @@ protected:
     bool DoNavigate(int direction) override { return NavigateByKey(direction); }
 
 private:
-    bool SyncActivo() const;
     Money Currency(const char* name) const;
     void CheckAccesoRestringido() const;
 
@@ -170,7 +171,7 @@ private:
     bool m_recalculandoMargen = false;
     QString m_codigoBorrado;
     masters::TdcTiposIVA* m_tiposIVA = nullptr;
-    TkxDataComponent* m_tarifas = nullptr;
+    TdcProductosTarifas* m_tarifas = nullptr;
     std::unique_ptr<TkxQuery> m_conjunto;
     std::unique_ptr<TPrecioConIVALote> m_lote;
 };

@@ -6,6 +6,9 @@
 #include "masters/pcNuevaEmpresa.h"
 #include "products/dmAlmacenes.h"
 #include "products/dmFichaTecnica.h"
+#include "products/dmProductosClasificacion.h"
+#include "products/dmProductosConjuntos.h"
+#include "products/dmProductosTarifas.h"
 #include "products/dmProductos.h"
 #include "products/pcCalculadoraIVALotes.h"
 #include "products/productsOptions.h"
@@ -34,6 +37,9 @@ void Register()
 {
     RegisterProductos();
     InstallPrecioConIVALote();
+    RegisterProductosConjuntos();
+    RegisterProductosClasificacion();
+    RegisterProductosTarifas();
     RegisterAlmacenes();
     RegisterFichaTecnica();
     RegisterContributions();
