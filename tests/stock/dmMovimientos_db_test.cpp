@@ -119,6 +119,22 @@ TEST_F(Stock, BlankProductNeverReachesTheDatabase)
     EXPECT_THROW(movesReader.Execute(1, QStringLiteral("A")), EkxBase);
 }
 
+// The view is made again whether it exists or not, and a second creation
+// of the views leaves them as they are; the stock reads the same after.
+TEST_F(Stock, TheStockViewIsRebuiltWhetherItExistsOrNot)
+{
+    Move(1, "A", "Central", 0, "5");
+    Move(1, "A", "Central", 1, "2");
+    TqzGetStock reader(nullptr, conn.get());
+    const TkxViewDecl& view = View(QStringLiteral("VistaProductosStocks"));
+    EXPECT_NO_THROW(CreateViews(*conn, StockViews()));
+    EXPECT_NO_THROW(RebuildView(*conn, view));
+    EXPECT_EQ(reader.Execute(1, QStringLiteral("A"), QStringLiteral("Central")), Money::FromInt(3));
+    Exec(QStringLiteral("DROP VIEW VistaProductosStocks"));
+    EXPECT_NO_THROW(RebuildView(*conn, view));
+    EXPECT_EQ(reader.Execute(1, QStringLiteral("A"), QStringLiteral("Central")), Money::FromInt(3));
+}
+
 TEST_F(Stock, ProductHasMovementsInItsCompanyOnly)
 {
     Move(1, "A", "Central", 1, "1");
