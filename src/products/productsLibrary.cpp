@@ -10,6 +10,7 @@
 #include "products/dmProductosConjuntos.h"
 #include "products/dmProductosTarifas.h"
 #include "products/dmProductos.h"
+#include "products/dmProductosDescriptivos.h"
 #include "products/pcCalculadoraIVALotes.h"
 #include "products/productsOptions.h"
 #include "products/productsSchema.h"
@@ -41,6 +42,7 @@ void Register()
     RegisterProductosClasificacion();
     RegisterProductosTarifas();
     RegisterAlmacenes();
+    RegisterProductosDescriptivos();
     RegisterFichaTecnica();
     RegisterContributions();
 }

@@ -1,5 +1,8 @@
 // The tables of products and variants: the product master of a company
-// (Productos), the warehouses of a company with
+// (Productos) with its descriptive sub-tables (notes, pictures, links,
+// translations, lots and their block history, manufacturing phases,
+// allergens, phytosanitary classes) and the small masters it points to
+// (manufacturers, product types, seasons), the warehouses of a company with
 // their inspections and the analyses of each inspection, and the code
 // tables of the products' technical sheets (characteristics, nutrition
 // analysis types, standards), shared by every company.

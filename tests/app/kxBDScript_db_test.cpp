@@ -144,7 +144,7 @@ TEST_F(DatabaseCreation, MakesTheDatabaseWithItsTablesVersionAdministratorAndSer
                 << t.Name.toStdString();
         int version = -1, rev = -1;
         ReadVersion(*c, version, rev);
-        EXPECT_EQ(version, 30);
+        EXPECT_EQ(version, kDatabaseVersion);
         EXPECT_EQ(rev, 0);
         EXPECT_EQ(KxQueryRows(*c, QStringLiteral("SELECT ID, Login, Grupo FROM Usuarios ORDER BY ID")),
                   (QStringList{"0|Admin|Admin", "1|Servicio|Servicio"}));
@@ -320,7 +320,7 @@ TEST_F(DatabaseCreation, AFailedStatementLeavesAWholeDatabaseOrNone)
         if (c.created) {
             EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
             auto conn = ConnectNew();
-            EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Version, Rev FROM _Properties")), QStringList{"30|0"});
+            EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Version, Rev FROM _Properties")), QStringList{QStringLiteral("%1|%2").arg(kDatabaseVersion).arg(kDatabaseRevision)});
         }
         if (!c.created && c.asked > 1 && c.answers.last() == mrIgnore) {
             EXPECT_TRUE(messages.join(u'\n').contains(QStringLiteral("no ha quedado completa")))
