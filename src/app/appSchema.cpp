@@ -197,6 +197,7 @@ void InitializeDatabase(TkxConnection& connection)
     tables.removeIf([&](const TkxTableDecl& t) { return t.Version > version; });
     for (TkxTableDecl& t : tables) t.Columns.removeIf([&](const TkxColumnDecl& c) { return c.Version > version; });
     CreateTables(connection, tables);
+    CreateViews(connection, DeclaredViews());
     RunInTransaction(connection, [&] {
         if (!HasRows(connection, QStringLiteral("_Properties"))) WriteVersion(connection, kDatabaseVersion, kDatabaseRevision);
         if (!HasRows(connection, QStringLiteral("Usuarios"))) AddFirstAdministrator(connection);

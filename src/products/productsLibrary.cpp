@@ -12,6 +12,7 @@
 #include "products/dmProductosTarifas.h"
 #include "products/dmProductos.h"
 #include "products/dmProductosDescriptivos.h"
+#include "products/pcCalculadoraIVALotes.h"
 #include "products/productsOptions.h"
 #include "products/productsSchema.h"
 
@@ -37,6 +38,7 @@ void RegisterContributions()
 void Register()
 {
     RegisterProductos();
+    InstallPrecioConIVALote();
     RegisterProductosConjuntos();
     RegisterProductosClasificacion();
     RegisterProductosTarifas();
