@@ -14,6 +14,7 @@
 #include "framework/data/kxUtils.h"
 #include "masters/dmAuxiliares.h"
 #include "masters/qzRegistroEmpresaActiva.h"
+#include "products/dmProductosTarifas.h"
 #include "products/kxPrecios.h"
 #include "products/productsOptions.h"
 #include "products/productsSchema.h"
@@ -250,6 +251,61 @@ void SyncBorrarProducto(TkxConnection* connection, const QString& codigo)
 bool SinAccesoRestringido()
 {
     return Session().UserLoggedIn && !Session().UserRestrictedAreaAccess;
+}
+
+namespace {
+
+// "field IN (:PARAM_IN0, ...)" for count values; an empty list matches
+// nothing (IN () is no SQL).
+QString InCondition(const QString& field, qsizetype count)
+{
+    if (count == 0) return QStringLiteral("1 = 0");
+    QStringList params;
+    params.reserve(count);
+    for (qsizetype n = 0; n < count; ++n) params << QStringLiteral(":PARAM_IN%1").arg(n);
+    return field + QStringLiteral(" IN (") + params.join(QStringLiteral(", ")) + u')';
+}
+
+void BindIn(TkxQuery& q, const QStringList& values)
+{
+    for (qsizetype n = 0; n < values.size(); ++n) q.ParamByName(QStringLiteral("PARAM_IN%1").arg(n)).SetValue(values[n]);
+}
+
+} // namespace
+
+bool SelectWhereIn(TkxDataComponent& dc, const QString& field, const QStringList& values, const QString& orderBy,
+                   const QString& extra, const QList<QPair<QString, Variant>>& extraParams)
+{
+    TkxDataQuery* q = dc.Query();
+    QStringList where;
+    if (dc.PerCompany()) where << QStringLiteral("Empresa = :PARAM_EMPRESA");
+    where << InCondition(field, values.size());
+    if (!extra.isEmpty()) where << u'(' + extra + u')';
+    QString sql = QStringLiteral("SELECT * FROM ") + dc.TableName() + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    if (!orderBy.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orderBy;
+    TDisableControlsScope noControls(q);
+    q->Close();
+    if (q->SQLText() != sql) q->SetSQLText(sql);
+    if (dc.PerCompany()) q->ParamByName(QStringLiteral("PARAM_EMPRESA")).SetValue(CurrentCompany());
+    BindIn(*q, values);
+    for (const auto& [name, value] : extraParams) q->ParamByName(name).SetValue(value);
+    q->Open();
+    return q->RecordCount() > 0;
+}
+
+QHash<QString, QPair<int, int>> IndexRowsBy(TkxDataComponent& dc, const QString& field)
+{
+    QHash<QString, QPair<int, int>> index;
+    TDataSet* rows = dc.DataSet();
+    TField* f = dc.FieldByName(field);
+    TDisableControlsScope noControls(rows);
+    int recNo = 1;
+    for (rows->First(); !rows->Eof(); rows->Next(), ++recNo) {
+        QPair<int, int>& entry = index[f->AsString()];
+        if (entry.second == 0) entry.first = recNo;
+        ++entry.second;
+    }
+    return index;
 }
 
 std::optional<masters::TProductoDescrito> DescribeProducto(TkxConnection* connection, int company, const QString& codigo)
@@ -566,6 +622,21 @@ bool TdcProductos::IsConjunto()
     return found;
 }
 
+QSet<QString> TdcProductos::ConjuntosEntre(const QStringList& codigos) const
+{
+    QSet<QString> conjuntos;
+    if (codigos.isEmpty()) return conjuntos;
+    TkxQuery q;
+    q.SetConnection(Connection());
+    q.SetSQLText(QStringLiteral("SELECT DISTINCT Conjunto FROM ProductosConjuntos WHERE Empresa = :PARAM_EMPRESA AND ") +
+                 InCondition(QStringLiteral("Conjunto"), codigos.size()));
+    q.ParamByName(QStringLiteral("PARAM_EMPRESA")).SetValue(CurrentCompany());
+    BindIn(q, codigos);
+    q.Open();
+    for (; !q.Eof(); q.Next()) conjuntos.insert(q.Fields()[0]->AsString());
+    return conjuntos;
+}
+
 // ------------------------------------------------------------ tariff and margin
 
 bool TdcProductos::RecalcTarifaVenta(bool confirm, bool post)
@@ -620,12 +691,57 @@ void TdcProductos::RecalcMargen()
     FieldByName(QStringLiteral("TVMargen"))->SetAsCurrency(margen);
 }
 
+TdcProductosTarifas* TdcProductos::TarifasEspeciales()
+{
+    if (!m_tarifas) {
+        m_tarifas = CreateDataComponent<TdcProductosTarifas>(this, Connection());
+        m_tarifas->SetProductos(this);
+    }
+    return m_tarifas;
+}
+
+void TdcProductos::CargarTarifasEspeciales(const QStringList& codigos)
+{
+    m_tarifasCargadas.clear();
+    TdcProductosTarifas* tarifas = TarifasEspeciales();
+    for (const QString& codigo : codigos) m_tarifasCargadas.insert(codigo, {0, 0});
+    SelectWhereIn(*tarifas, QStringLiteral("Producto"), codigos, QStringLiteral("Producto, Tarifa, Contador"));
+    m_tarifasCargadas.insert(IndexRowsBy(*tarifas, QStringLiteral("Producto")));
+}
+
+void TdcProductos::ClearTarifasEspecialesCargadas() { m_tarifasCargadas.clear(); }
+
 bool TdcProductos::RecalcTarifasEspeciales(bool confirm)
 {
-    // The special tariff rows (ProductosTarifas) are recalculated by their own
-    // component, which the product sub-tables bring.
-    (void)confirm;
-    return false;
+    if (!GetActive()) return false;
+    TdcProductosTarifas* tarifas = TarifasEspeciales();
+    const QString codigo = FieldByName(QStringLiteral("Codigo"))->AsString();
+    int first = 1;
+    int count = 0;
+    const auto cargada = m_tarifasCargadas.constFind(codigo);
+    if (cargada != m_tarifasCargadas.constEnd() && tarifas->GetActive()) {
+        first = cargada->first;
+        count = cargada->second;
+    } else {
+        m_tarifasCargadas.clear();
+        if (tarifas->SelectOfProduct(codigo)) count = tarifas->DataSet()->RecordCount();
+    }
+    if (count == 0) return false;
+    if (confirm && !ConfirmYesNo(QStringLiteral("¿Recalcular Tarifas Especiales?"))) return false;
+    const auto pending = [this] {
+        const TDataSetState state = GetState();
+        return state == TDataSetState::Edit || state == TDataSetState::Insert;
+    };
+    for (int n = 0; n < count; ++n) {
+        tarifas->DataSet()->SetRecNo(first + n);
+        if (pending()) Post();
+        tarifas->RecalcPrecioVenta(false);
+        if (pending()) Post();
+        const TDataSetState state = tarifas->GetState();
+        if (state == TDataSetState::Edit || state == TDataSetState::Insert) tarifas->Post();
+    }
+    if (SyncActivo()) SyncGuardarProducto(Connection(), codigo);
+    return true;
 }
 
 void TdcProductos::ValidateMargenVenta()
