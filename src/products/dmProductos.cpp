@@ -248,6 +248,16 @@ void SyncBorrarProducto(TkxConnection* connection, const QString& codigo)
          [&codigo](TkxConnection* c) { ProductoSyncLink().Borrar(c, codigo, true); });
 }
 
+void SyncGuardarProductoIf(bool sincronizar, TkxConnection* connection, const QString& codigo)
+{
+    if (sincronizar && ProductoSyncActivo()) SyncGuardarProducto(connection, codigo);
+}
+
+void SyncBorrarProductoIf(bool sincronizar, TkxConnection* connection, const QString& codigo)
+{
+    if (sincronizar && ProductoSyncActivo()) SyncBorrarProducto(connection, codigo);
+}
+
 bool SinAccesoRestringido()
 {
     return Session().UserLoggedIn && !Session().UserRestrictedAreaAccess;
@@ -376,7 +386,7 @@ void TdcProductos::DefineFields()
 
     // Calculated fields.
     const auto calculated = [this](const char* name, const char* label, const char* format) {
-        TField* f = AddCurrencyField(QString::fromLatin1(name));
+        TField* f = AddField(QString::fromLatin1(name), TFieldType::BCD);
         f->SetDisplayLabel(QString::fromUtf8(label));
         const QString fmt = CompanyFormat(QString::fromLatin1(format));
         if (!fmt.isEmpty()) f->SetDisplayFormat(fmt);
@@ -389,7 +399,7 @@ void TdcProductos::DefineFields()
     TField* conIVA = calculated("CALPrecioConIVA", "Precio con IVA", "");
     conIVA->SetDisplayFormat(o.VentasConIVAIncluido ? QStringLiteral("#,##0.00##;; ") : QStringLiteral("#,##0.00;; "));
     GetFieldAnnex(conIVA)->EditableCalculated = true;
-    AddStringField(QStringLiteral("CALClasificacionFitosanitario"), 30)
+    AddField(QStringLiteral("CALClasificacionFitosanitario"), TFieldType::String, 30)
         ->SetDisplayLabel(QStringLiteral("Clasificación Fitosanitario"));
 }
 
@@ -502,7 +512,7 @@ void TdcProductos::BeforePost()
 void TdcProductos::AfterPost()
 {
     TkxDataComponent::AfterPost();
-    if (SyncActivo()) SyncGuardarProducto(Connection(), FieldByName(QStringLiteral("Codigo"))->AsString());
+    SyncGuardarProductoIf(SincronizarECommerce, Connection(), FieldByName(QStringLiteral("Codigo"))->AsString());
 }
 
 void TdcProductos::BeforeDelete()
@@ -515,12 +525,7 @@ void TdcProductos::BeforeDelete()
 void TdcProductos::AfterDelete()
 {
     TkxDataComponent::AfterDelete();
-    if (SyncActivo()) SyncBorrarProducto(Connection(), m_codigoBorrado);
-}
-
-bool TdcProductos::SyncActivo() const
-{
-    return SincronizarECommerce && ProductoSyncActivo();
+    SyncBorrarProductoIf(SincronizarECommerce, Connection(), m_codigoBorrado);
 }
 
 void TdcProductos::CheckAccesoRestringido() const
@@ -696,6 +701,7 @@ TdcProductosTarifas* TdcProductos::TarifasEspeciales()
     if (!m_tarifas) {
         m_tarifas = CreateDataComponent<TdcProductosTarifas>(this, Connection());
         m_tarifas->SetProductos(this);
+        m_tarifas->SetMasterDataSet(Query());
     }
     return m_tarifas;
 }
@@ -716,6 +722,7 @@ bool TdcProductos::RecalcTarifasEspeciales(bool confirm)
     if (!GetActive()) return false;
     TdcProductosTarifas* tarifas = TarifasEspeciales();
     const QString codigo = FieldByName(QStringLiteral("Codigo"))->AsString();
+    // The rows loaded for a batch, else the product's own.
     int first = 1;
     int count = 0;
     const auto cargada = m_tarifasCargadas.constFind(codigo);
@@ -728,19 +735,17 @@ bool TdcProductos::RecalcTarifasEspeciales(bool confirm)
     }
     if (count == 0) return false;
     if (confirm && !ConfirmYesNo(QStringLiteral("¿Recalcular Tarifas Especiales?"))) return false;
-    const auto pending = [this] {
-        const TDataSetState state = GetState();
-        return state == TDataSetState::Edit || state == TDataSetState::Insert;
+    const auto postProduct = [this] {
+        if (GetState() == TDataSetState::Edit || GetState() == TDataSetState::Insert) Post();
     };
     for (int n = 0; n < count; ++n) {
         tarifas->DataSet()->SetRecNo(first + n);
-        if (pending()) Post();
+        postProduct();
         tarifas->RecalcPrecioVenta(false);
-        if (pending()) Post();
-        const TDataSetState state = tarifas->GetState();
-        if (state == TDataSetState::Edit || state == TDataSetState::Insert) tarifas->Post();
+        postProduct();
+        if (tarifas->GetState() != TDataSetState::Browse) tarifas->Post();
     }
-    if (SyncActivo()) SyncGuardarProducto(Connection(), codigo);
+    SyncGuardarProductoIf(SincronizarECommerce, Connection(), codigo);
     return true;
 }
 

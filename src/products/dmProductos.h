@@ -60,6 +60,11 @@ bool ProductoSyncActivo();
 // Nothing without a link.
 void SyncGuardarProducto(TkxConnection* connection, const QString& codigo);
 void SyncBorrarProducto(TkxConnection* connection, const QString& codigo);
+// The same for a calling component whose SincronizarECommerce switch is
+// `sincronizar`: only when it and the link's automatic synchronisation
+// are on.
+void SyncGuardarProductoIf(bool sincronizar, TkxConnection* connection, const QString& codigo);
+void SyncBorrarProductoIf(bool sincronizar, TkxConnection* connection, const QString& codigo);
 
 // Whether the logged-in user lacks the right to restricted records
 // (AccesoAreasRestingidas): restricted products are hidden from him and he
@@ -165,7 +170,6 @@ protected:
     bool DoNavigate(int direction) override { return NavigateByKey(direction); }
 
 private:
-    bool SyncActivo() const;
     Money Currency(const char* name) const;
     void CheckAccesoRestringido() const;
 

@@ -69,6 +69,9 @@ void RegisterNombreProveedorReader(TNombreProveedorFactory factory) { NombreProv
 void TdcProductosTarifas::GetParams(TkxDCParams& params)
 {
     params.Table = &products::Table(QStringLiteral("ProductosTarifas"));
+    // The product leads, so that a detail of a product takes its code; the
+    // counter that the database gives picks the one row to write or delete.
+    params.PrimaryKeyFields = QStringLiteral("Producto;Contador");
 }
 
 void TdcProductosTarifas::DefineFields()
@@ -211,7 +214,7 @@ void TdcProductosTarifas::Validate()
     if (ProductsOptions().TipoCalculoMArgen == 2) {
         TField* margen = FieldByName(QStringLiteral("Margen"));
         if (margen->AsCurrency() > Money::FromUnits(999999))
-            RaiseFieldError(margen, QStringLiteral("El margen sobre venta no puede ser superior al ") + QStringLiteral("100") +
+            RaiseFieldError(margen, QStringLiteral("El margen sobre venta no puede ser superior al ") + Money::FromInt(100).Format(0, false) +
                                         QStringLiteral(" %"));
     }
 }
@@ -225,7 +228,8 @@ void TdcProductosTarifas::BeforePost()
 void TdcProductosTarifas::AfterPost()
 {
     if (!FieldByName(QStringLiteral("Tarifa"))->AsString().trimmed().isEmpty())
-        SyncGuardarProductoIf(SincronizarECommerce, Connection(), FieldByName(QStringLiteral("Producto"))->AsString());
+        if (SincronizarECommerce && ProductoSyncActivo())
+            SyncGuardarProducto(Connection(), FieldByName(QStringLiteral("Producto"))->AsString());
 }
 
 void TdcProductosTarifas::BeforeDelete()
@@ -237,7 +241,8 @@ void TdcProductosTarifas::BeforeDelete()
 
 void TdcProductosTarifas::AfterDelete()
 {
-    SyncGuardarProductoIf(SincronizarECommerce, Connection(), m_deletedProducto);
+    // The product goes again, without the deleted tariff.
+    if (SincronizarECommerce && ProductoSyncActivo()) SyncGuardarProducto(Connection(), m_deletedProducto);
 }
 
 void TdcProductosTarifas::OnCalcFields()

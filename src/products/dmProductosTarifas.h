@@ -18,7 +18,7 @@ class TdcProductos;
 class TqzGetNombreProducto;
 
 // The special tariffs of a product, selected by product (SelectOfProduct);
-// a row is identified by Contador. A blank tariff name is the product's
+// the key is the product and the row's Contador. A blank tariff name is the product's
 // own tariff in a date range, so it needs both dates; a start after the
 // end is refused. With the product component set (Productos) and open,
 // the rows show their VAT-inclusive and net prices, and a row with a cost

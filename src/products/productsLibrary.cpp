@@ -6,6 +6,9 @@
 #include "masters/pcNuevaEmpresa.h"
 #include "products/dmAlmacenes.h"
 #include "products/dmFichaTecnica.h"
+#include "products/dmProductosClasificacion.h"
+#include "products/dmProductosConjuntos.h"
+#include "products/dmProductosTarifas.h"
 #include "products/dmProductos.h"
 #include "products/productsOptions.h"
 #include "products/productsSchema.h"
@@ -32,6 +35,9 @@ void RegisterContributions()
 void Register()
 {
     RegisterProductos();
+    RegisterProductosConjuntos();
+    RegisterProductosClasificacion();
+    RegisterProductosTarifas();
     RegisterAlmacenes();
     RegisterFichaTecnica();
     RegisterContributions();

@@ -17,7 +17,7 @@ void AddProductTable(QList<TkxTableDecl>& tables)
     productos.Name = QStringLiteral("Productos");
     productos.Columns = {
         NotNull(SchemaColumn("Empresa", T::Smallint)),
-        NotNull(SchemaColumn("Codigo", T::String, 20)),
+        NotNull(SchemaColumn("Codigo", T::String, 30)),
         NotNull(SchemaColumn("Nombre", T::String, 250)),
         SchemaColumn("Alias", T::String, 100),
         WithDefault(SchemaColumn("Estatus", T::Smallint), "0"),
@@ -30,8 +30,8 @@ void AddProductTable(QList<TkxTableDecl>& tables)
         SchemaColumn("Atributo2", T::String, 30),
         SchemaColumn("Atributo3", T::String, 30),
         SchemaColumn("Atributo4", T::String, 30),
-        SchemaColumn("ProdAlternativo", T::String, 20),
-        SchemaColumn("EnlazarCon", T::String, 20),
+        SchemaColumn("ProdAlternativo", T::String, 30),
+        SchemaColumn("EnlazarCon", T::String, 30),
         WithDefault(SchemaColumn("Bloqueado", T::Smallint), "0"),
         WithDefault(SchemaColumn("Trazabilidad", T::Smallint), "0"),
         WithDefault(SchemaColumn("AccesoRestringido", T::Smallint), "0"),
@@ -62,7 +62,7 @@ void AddProductTable(QList<TkxTableDecl>& tables)
         SchemaColumn("TipoIVA", T::String, 20),
         SchemaColumn("TipoIVAEspecial", T::String, 20),
         WithDefault(SchemaColumn("IPV", T::BCD), "0"),
-        SchemaColumn("CodDtoCantVent", T::String, 20),
+        SchemaColumn("CodDtoCantVent", T::String, 30),
         WithDefault(SchemaColumn("PermiteDtoClieProd", T::Smallint), "1"),
         WithDefault(SchemaColumn("PermiteComision", T::Smallint), "1"),
         WithDefault(SchemaColumn("PlazoEntrega", T::Smallint), "0"),
@@ -231,9 +231,19 @@ void AddTechnicalSheetTables(QList<TkxTableDecl>& tables)
 // its special tariffs (numbered by the database), its prices or discounts
 // by minimum quantity and its suppliers; and the company's product
 // categories (a sub-category's code is its parent's code, the separator
-// and its own part) and the four attribute tables.
+// and its own part) and the four attribute tables. A product's own rows
+// go with it.
 void AddProductSubTables(QList<TkxTableDecl>& tables)
 {
+    // The column of a product of the company; cascade: the row goes with
+    // the product.
+    auto ProductKey = [](const char* column, bool cascade) {
+        return TkxTableDecl::ForeignKey{{QStringLiteral("Empresa"), QString::fromLatin1(column)},
+                                        QStringLiteral("Productos"),
+                                        {QStringLiteral("Empresa"), QStringLiteral("Codigo")},
+                                        cascade};
+    };
+
     TkxTableDecl conjuntos;
     conjuntos.Name = QStringLiteral("ProductosConjuntos");
     conjuntos.Columns = {
@@ -252,6 +262,8 @@ void AddProductSubTables(QList<TkxTableDecl>& tables)
     conjuntos.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Conjunto"), QStringLiteral("Linea")};
     conjuntos.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("Elemento")}, false, false}};
     conjuntos.PerCompany = true;
+    // A kit goes with its lines; a product that is a component of a kit stays.
+    conjuntos.ForeignKeys = {ProductKey("Conjunto", true), ProductKey("Elemento", false)};
     tables << conjuntos;
 
     TkxTableDecl unidades;
@@ -267,6 +279,7 @@ void AddProductSubTables(QList<TkxTableDecl>& tables)
     };
     unidades.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Producto"), QStringLiteral("UnidadMedida")};
     unidades.PerCompany = true;
+    unidades.ForeignKeys = {ProductKey("Producto", true)};
     tables << unidades;
 
     TkxTableDecl categorias;
@@ -318,6 +331,7 @@ void AddProductSubTables(QList<TkxTableDecl>& tables)
     };
     tarifas.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("Producto"), QStringLiteral("Tarifa")}, false, false}};
     tarifas.PerCompany = true;
+    tarifas.ForeignKeys = {ProductKey("Producto", true)};
     tables << tarifas;
 
     TkxTableDecl dtosVenta;
@@ -331,6 +345,7 @@ void AddProductSubTables(QList<TkxTableDecl>& tables)
     };
     dtosVenta.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Producto"), QStringLiteral("CantMinima")};
     dtosVenta.PerCompany = true;
+    dtosVenta.ForeignKeys = {ProductKey("Producto", true)};
     tables << dtosVenta;
 
     TkxTableDecl proveedores;
@@ -354,6 +369,7 @@ void AddProductSubTables(QList<TkxTableDecl>& tables)
     proveedores.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Producto"), QStringLiteral("Proveedor")};
     proveedores.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("Proveedor")}, false, false}};
     proveedores.PerCompany = true;
+    proveedores.ForeignKeys = {ProductKey("Producto", true)};
     tables << proveedores;
 }
 

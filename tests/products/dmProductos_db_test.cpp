@@ -17,6 +17,7 @@
 #include "framework/data/kxProcessUnit.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
+#include "framework/data/kxUtils.h"
 #include "framework/data/qmAudit.h"
 #include "masters/dmProyectos.h"
 #include "masters/mastersSchema.h"
@@ -69,6 +70,18 @@ protected:
         ProductsOptions() = savedOptions;
     }
     QStringList Rows(const QString& sql) { return KxQueryRows(*conn, sql); }
+    // Dates the product's stamps back to 2020 (bound, as the backend stores dates).
+    void Backdate(const QString& columns)
+    {
+        QStringList sets;
+        for (const QString& c : columns.split(u';')) sets << c + QStringLiteral(" = :F%1").arg(sets.size());
+        TkxDBCommand command;
+        command.SetConnection(conn.get());
+        command.SetCommandText(QStringLiteral("UPDATE Productos SET ") + sets.join(QStringLiteral(", ")));
+        for (int i = 0; i < sets.size(); ++i)
+            command.Parameters().Item(i).SetValue(Variant(QDateTime(QDate(2020, 1, 1), QTime(0, 0))));
+        command.Execute();
+    }
     TField* F(const char* name) { return dc->FieldByName(QString::fromLatin1(name)); }
     // A product posted through the component; its fields from the pairs.
     void Insert(const QString& codigo, const QList<QPair<const char*, Variant>>& values = {})
@@ -115,7 +128,6 @@ TEST_F(Productos, ANewProductTakesTheCompanyDefaults)
 TEST_F(Productos, ThePostStampsTheCostAndTariffDatesOnlyWhenTheyChanged)
 {
     Insert(QStringLiteral("P1"), {{"TCCosteEstandard", Variant(Money::FromInt(10))}, {"TVTarifaVenta", Variant(Money::FromInt(20))}});
-    const QString old = QStringLiteral("2020-01-01 00:00:00");
     const struct {
         const char* field;
         Variant value;
@@ -132,9 +144,8 @@ TEST_F(Productos, ThePostStampsTheCostAndTariffDatesOnlyWhenTheyChanged)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
-        conn->ExecuteDirect(QStringLiteral("UPDATE Productos SET TCActualizada = '%1', TVActualizada = '%1', Actualizado = '%1', "
-                                           "Operador = 0")
-                                .arg(old));
+        Backdate(QStringLiteral("TCActualizada;TVActualizada;Actualizado"));
+        conn->ExecuteDirect(QStringLiteral("UPDATE Productos SET Operador = 0"));
         ASSERT_TRUE(dc->SelectByPK(QStringLiteral("P1")));
         dc->Edit();
         F(c.field)->SetValue(c.value);
@@ -146,7 +157,7 @@ TEST_F(Productos, ThePostStampsTheCostAndTariffDatesOnlyWhenTheyChanged)
         EXPECT_EQ(F("Operador")->AsInteger(), 7);
     }
     // The synchroniser's own posts keep Actualizado.
-    conn->ExecuteDirect(QStringLiteral("UPDATE Productos SET Actualizado = '%1'").arg(old));
+    Backdate(QStringLiteral("Actualizado"));
     dc->DesdeSincronizacion = true;
     ASSERT_TRUE(dc->SelectByPK(QStringLiteral("P1")));
     dc->Edit();
@@ -563,9 +574,10 @@ TEST_F(Productos, WarningsBeforeUseStopBlockedAndAskForTheOthers)
         } else {
             EXPECT_TRUE(questions.Asked.isEmpty());
         }
-        if (c.outcome == Stops)
+        if (c.outcome == Stops) {
             EXPECT_EQ(stop, QStringLiteral("Producto Bloqueado: Producto B\r\n\r\nSi desea realizar operaciones con este Producto "
                                            "debera cambiar el estado en su ficha."));
+        }
         if (QLatin1String(c.codigo) == QLatin1String("D")) {
             EXPECT_EQ(questions.Asked[0].Caption, QStringLiteral("Producto D"));
             EXPECT_EQ(questions.Asked[0].DefaultButton, 2);
@@ -742,6 +754,72 @@ TEST_F(Productos, TheProductsOfAProjectShowTheirProductsNameAndAttributes)
         shown << row.join(u'|');
     }
     EXPECT_EQ(shown, (QStringList{"NOEXISTE|||||", "P1|Producto P1|Rojo|||XL"}));
+}
+
+TEST_F(Productos, AKitIsAProductWithComponentLines)
+{
+    Insert(QStringLiteral("K"));
+    Insert(QStringLiteral("S"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre) VALUES (2, 'S', 'Otra'), (2, 'K', 'Otra')"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO ProductosConjuntos (Empresa, Conjunto, Linea, Elemento) VALUES "
+                                       "(1, 'K', 1, 'S'), (1, 'K', 2, 'S'), (2, 'S', 1, 'K')"));
+    const struct {
+        const char* codigo;
+        bool kit;
+    } cases[] = {{"K", true}, {"S", false}, {"K", true}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(dc->SelectByPK(QString::fromLatin1(c.codigo)));
+        EXPECT_EQ(dc->IsConjunto(), c.kit) << c.codigo;
+    }
+    dc->Close();
+    EXPECT_FALSE(dc->IsConjunto());
+}
+
+TEST_F(Productos, TheSpecialTariffsFollowTheProductsCost)
+{
+    ProductsOptions().TipoCalculoMArgen = 1;
+    Insert(QStringLiteral("P1"), {{"TCCosteEstandard", Variant(Money::FromInt(10))}});
+    Insert(QStringLiteral("P2"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO ProductosTarifas (Empresa, Producto, Tarifa, Margen, Redondeo, PrecioVenta, "
+                                       "BaseCalculo) VALUES (1, 'P1', 'A', 50, 0, 1, 1), (1, 'P1', 'B', 20, 0, 1, 1), "
+                                       "(1, 'P2', 'A', 50, 0, 1, 1)"));
+    TkxScriptedQuestions questions;
+    ASSERT_TRUE(dc->SelectByPK(QStringLiteral("P1")));
+    dc->Edit();
+    F("TCCosteEstandard")->SetAsCurrency(Money::FromInt(20));
+    // Declined: nothing recalculated, the product stays in edit.
+    questions.Answers = {mrNo};
+    EXPECT_FALSE(dc->RecalcTarifasEspeciales(true));
+    ASSERT_EQ(questions.Asked.size(), 1);
+    EXPECT_EQ(questions.Asked[0].Message, QStringLiteral("¿Recalcular Tarifas Especiales?"));
+    EXPECT_EQ(dc->GetState(), TDataSetState::Edit);
+    // The product is posted and each of its rows gets its price: 20 × 1.5, 20 × 1.2.
+    questions.Answers = {mrYes};
+    EXPECT_TRUE(dc->RecalcTarifasEspeciales(true));
+    EXPECT_EQ(dc->GetState(), TDataSetState::Browse);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Producto, Tarifa, PrecioVenta FROM ProductosTarifas ORDER BY Producto, Tarifa"))
+                  .replaceInStrings(QStringLiteral(".0000"), QString()),
+              (QStringList{"P1|A|30", "P1|B|24", "P2|A|1"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TCCosteEstandard FROM Productos WHERE Codigo = 'P1'")).value(0).toDouble(), 20.0);
+    // A product without rows: false, nothing asked.
+    questions.Asked.clear();
+    Insert(QStringLiteral("P3"));
+    EXPECT_FALSE(dc->RecalcTarifasEspeciales(true));
+    EXPECT_TRUE(questions.Asked.isEmpty());
+}
+
+TEST_F(Productos, TheCommentAndTheWarningOpenTheTextEditorOnTheirField)
+{
+    const auto savedHook = TextFormHook();
+    QStringList opened;
+    TextFormHook() = [&opened, this](TDataSet* dataSet, const QString& field, bool) {
+        EXPECT_EQ(dataSet, dc->DataSet());
+        opened << field;
+    };
+    Insert(QStringLiteral("P1"));
+    for (const char* field : {"Comentario", "MensajeAviso"}) GetFieldAnnex(F(field))->DoEditButton();
+    EXPECT_EQ(opened, (QStringList{"Comentario", "MensajeAviso"}));
+    TextFormHook() = savedHook;
 }
 
 } // namespace
