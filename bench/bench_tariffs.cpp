@@ -36,14 +36,14 @@
 #include "products/productsSchema.h"
 #include "products/puAumentarTarifas.h"
 
-#include "kxBenchAlternate.h"
+#include "kxBenchDatabase.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QTemporaryDir>
 
+#include <chrono>
 #include <map>
 #include <memory>
 
@@ -54,25 +54,10 @@ const Money kPorcentaje = Money::FromUnits(33000); // 3.3 %
 constexpr int kRedondeo = 5;                       // "5 Centimos"
 constexpr uint8_t kRedondeoTarifa = 3;             // "2 Decim."
 
-struct BenchDatabase {
-    QTemporaryDir dir;
-    QString where;
-    std::unique_ptr<TkxConnection> conn = std::make_unique<TkxConnection>();
+// The database with its list of product codes.
+struct TTariffsDatabase : TBenchDatabase {
     QStringList codigos;
 };
-
-std::map<QString, std::unique_ptr<BenchDatabase>>& Made()
-{
-    static std::map<QString, std::unique_ptr<BenchDatabase>> made;
-    return made;
-}
-
-void Configure(TkxConnection& c, bool pg, const QString& where)
-{
-    c.SetBackend(pg ? TkxBackend::PostgreSQL : TkxBackend::SQLite);
-    c.SetDatabase(pg ? QString() : where);
-    c.SetSchema(pg ? where : QString());
-}
 
 // Costs, tariffs and special prices back to where every run starts.
 void PutBack(TkxConnection& c)
@@ -83,50 +68,46 @@ void PutBack(TkxConnection& c)
     });
 }
 
-BenchDatabase* Database(const QString& backend)
+void Fill(TTariffsDatabase& db)
 {
-    auto& slot = Made()[backend];
-    if (slot) return slot.get();
-    const bool pg = backend == QLatin1String("postgresql");
-    auto db = std::make_unique<BenchDatabase>();
-    if (pg) {
-        db->where = QStringLiteral("bench_tariffs_%1").arg(QCoreApplication::applicationPid());
-        Configure(*db->conn, true, QString());
-        try {
-            db->conn->Open();
-        } catch (const std::exception&) {
-            return nullptr;
-        }
-        db->conn->ExecuteDirect(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; CREATE SCHEMA %1").arg(db->where));
-        db->conn->Close();
-    } else {
-        db->where = db->dir.filePath(QStringLiteral("tariffs.db"));
-    }
-    Configure(*db->conn, pg, db->where);
-    db->conn->Open();
-    CreateTables(*db->conn, FrameworkTables());
-    CreateTables(*db->conn, masters::MastersTables());
-    CreateTables(*db->conn, products::ProductsTables());
-    db->conn->ExecuteDirect(QStringLiteral("INSERT INTO TiposIVA (Empresa, Nombre, IVA) VALUES (1, 'General', 21)"));
-    for (int n = 0; n < kProductos; ++n) db->codigos << QStringLiteral("P%1").arg(n, 6, 10, QLatin1Char('0'));
-    RunInTransaction(*db->conn, [&] {
-        TkxBulkInserter productos(*db->conn, QStringLiteral("Productos"),
+    TkxConnection& c = *db.conn;
+    CreateTables(c, FrameworkTables());
+    CreateTables(c, masters::MastersTables());
+    CreateTables(c, products::ProductsTables());
+    c.ExecuteDirect(QStringLiteral("INSERT INTO TiposIVA (Empresa, Nombre, IVA) VALUES (1, 'General', 21)"));
+    for (int n = 0; n < kProductos; ++n) db.codigos << QStringLiteral("P%1").arg(n, 6, 10, QLatin1Char('0'));
+    RunInTransaction(c, [&] {
+        TkxBulkInserter productos(c, QStringLiteral("Productos"),
                                   {"Empresa", "Codigo", "Nombre", "TipoIVA", "TCCosteEstandard", "TVTarifaVenta", "TVBaseCalculo",
-                                   "TVMargen", "TVRedondeo"});
-        TkxBulkInserter tarifas(*db->conn, QStringLiteral("ProductosTarifas"),
+                                   "TVMargen", "TVRedondeo", "GrupoContable"});
+        TkxBulkInserter tarifas(c, QStringLiteral("ProductosTarifas"),
                                 {"Empresa", "Producto", "Tarifa", "Margen", "Redondeo", "PrecioVenta", "BaseCalculo"});
-        for (const QString& codigo : db->codigos) {
+        for (const QString& codigo : db.codigos) {
             productos.Add({Variant(1), Variant(codigo), Variant(QStringLiteral("Producto ") + codigo), Variant(QStringLiteral("General")),
                            Variant(Money::FromInt(10)), Variant(Money::FromInt(15)), Variant(1), Variant(Money::FromInt(50)),
-                           Variant(int(kRedondeoTarifa))});
+                           Variant(int(kRedondeoTarifa)), Variant(QStringLiteral("Mercaderias"))});
             for (const auto& [tarifa, margen] : {std::pair{"A", 20}, std::pair{"B", 40}})
                 tarifas.Add({Variant(1), Variant(codigo), Variant(QString::fromLatin1(tarifa)), Variant(Money::FromInt(margen)),
                              Variant(int(kRedondeoTarifa)), Variant(Money::FromInt(12)), Variant(1)});
         }
     });
-    db->conn->ExecuteDirect(QStringLiteral("ANALYZE"));
-    slot = std::move(db);
-    return slot.get();
+    c.ExecuteDirect(QStringLiteral("ANALYZE"));
+}
+
+TTariffsDatabase& Database(TkxBackend backend)
+{
+    static std::map<int, std::unique_ptr<TTariffsDatabase>> dbs;
+    auto& db = dbs[int(backend)];
+    if (db) return *db;
+    db = std::make_unique<TTariffsDatabase>();
+    try {
+        OpenEmptyBenchDatabase(*db, backend, QStringLiteral("tariffs"));
+        ConnectBenchDatabase(*db);
+        Fill(*db);
+    } catch (const std::exception& e) {
+        db->error = std::string("no database: ") + e.what();
+    }
+    return *db;
 }
 
 void SetUpSession()
@@ -186,15 +167,15 @@ void Raise(TkxConnection& c, const QStringList& codigos)
     unit.Tarifa = products::kAumentarCosteEstandard;
     unit.Porcentaje = kPorcentaje;
     unit.Redondeo = kRedondeo;
-    if (!unit.Execute(true) || unit.Cambiados() != codigos.size()) throw EkxException(QStringLiteral("raise failed"));
+    if (!unit.Execute(true) || unit.Cambiados() != int(codigos.size())) throw EkxException(QStringLiteral("raise failed"));
 }
 
-void Run(benchmark::State& state, const QString& backend, bool raw)
+void Run(benchmark::State& state, TkxBackend backend, bool raw)
 {
     SetUpSession();
-    BenchDatabase* db = Database(backend);
-    if (!db) {
-        state.SkipWithError("no PostgreSQL server");
+    TTariffsDatabase* db = &Database(backend);
+    if (!db->error.empty()) {
+        state.SkipWithError(db->error.c_str());
         return;
     }
     for (auto _ : state) {
@@ -209,10 +190,10 @@ void Run(benchmark::State& state, const QString& backend, bool raw)
     state.counters["rows"] = double(kProductos) * 3;
 }
 
-void RawSqlite(benchmark::State& s) { Run(s, QStringLiteral("sqlite"), true); }
-void RaiseSqlite(benchmark::State& s) { Run(s, QStringLiteral("sqlite"), false); }
-void RawPg(benchmark::State& s) { Run(s, QStringLiteral("postgresql"), true); }
-void RaisePg(benchmark::State& s) { Run(s, QStringLiteral("postgresql"), false); }
+void RawSqlite(benchmark::State& s) { Run(s, TkxBackend::SQLite, true); }
+void RaiseSqlite(benchmark::State& s) { Run(s, TkxBackend::SQLite, false); }
+void RawPg(benchmark::State& s) { Run(s, TkxBackend::PostgreSQL, true); }
+void RaisePg(benchmark::State& s) { Run(s, TkxBackend::PostgreSQL, false); }
 
 } // namespace
 
@@ -229,11 +210,5 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const auto pg = Made().find(QStringLiteral("postgresql"));
-    if (pg != Made().end() && pg->second) {
-        if (!pg->second->conn->GetConnected()) pg->second->conn->Open();
-        pg->second->conn->ExecuteDirect(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(pg->second->where));
-    }
-    Made().clear();
     return 0;
 }

@@ -8,21 +8,11 @@
 // or the user cancels, the rights, and the suppliers' costs.
 #include "products/puAumentarTarifas.h"
 
-#include "products/dmProductos.h"
-#include "products/productsOptions.h"
-#include "products/productsSchema.h"
+#include "productsDbTest.h"
 
-#include "framework/data/kxClass.h"
-#include "framework/data/kxDB.h"
 #include "framework/data/kxDBCommand.h"
+#include "framework/data/kxExceptions.h"
 #include "framework/data/kxIncidences.h"
-#include "framework/data/kxSchema.h"
-#include "framework/data/kxSession.h"
-#include "masters/mastersSchema.h"
-#include "masters/qzRegistroEmpresaActiva.h"
-#include "support/kxTestConnection.h"
-
-#include <gtest/gtest.h>
 
 using namespace products;
 
@@ -40,53 +30,30 @@ void RegisterProcedureOnce()
 {
     static const bool registered = [] {
         TkxDBStoredProc::Register(kRecalcularCosteConjuntosDelElemento, [](TkxConnection&, TkxParams& p) {
-            ProcedureCalls() << p.ParamByName(QStringLiteral("@Empresa")).AsString() + u'/' +
-                                    p.ParamByName(QStringLiteral("@Elemento")).AsString();
+            ProcedureCalls() << p.ParamByName(QStringLiteral("@Empresa")).Value().ToString() + u'/' +
+                                    p.ParamByName(QStringLiteral("@Elemento")).Value().ToString();
         });
         return true;
     }();
     (void)registered;
 }
 
-class AumentarTarifas : public ::testing::Test {
+class AumentarTarifas : public TProductsDbTest {
 protected:
     void SetUp() override
     {
-        saved = Session();
-        savedRegistro = masters::RegistroEmpresaActiva();
-        savedOptions = ProductsOptions();
-        Session().CurrentCompany = 1;
-        Session().CurrentUserNumber = 7;
-        Session().AuditDataChanges = false;
-        masters::TqzRegistroEmpresaActiva& r = masters::RegistroEmpresaActiva();
-        r.Decimales = 2;
-        r.TipoIVA = QStringLiteral("General");
-        ProductsOptions() = TProductsOptions();
-        ProductsOptions().TipoCalculoMArgen = 1; // on cost
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, masters::MastersTables());
-        CreateTables(*conn, ProductsTables());
-        conn->ExecuteDirect(QStringLiteral("INSERT INTO TiposIVA (Empresa, Nombre, IVA) VALUES (1, 'General', 21)"));
+        TProductsDbTest::SetUp();
+        products::ProductsOptions().TipoCalculoMArgen = 1; // on cost
         RegisterProcedureOnce();
         ProcedureCalls().clear();
     }
-    void TearDown() override
-    {
-        conn.reset();
-        Session() = saved;
-        masters::RegistroEmpresaActiva() = savedRegistro;
-        ProductsOptions() = savedOptions;
-    }
-    void Exec(const QString& sql) { conn->ExecuteDirect(sql); }
-    QStringList Rows(const QString& sql) { return KxQueryRows(*conn, sql); }
     // A product with a standard cost and a tariff; margin on cost from the
     // standard cost with two decimals ("2 Decim.").
     void Producto(const QString& codigo, const char* coste, const char* tarifa, int restringido = 0)
     {
         Exec(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre, TipoIVA, TCCosteEstandard, TVTarifaVenta, "
-                            "TVBaseCalculo, TVMargen, TVRedondeo, AccesoRestringido) VALUES "
-                            "(1, '%1', 'Producto %1', 'General', %2, %3, 1, 50, 3, %4)")
+                            "TVBaseCalculo, TVMargen, TVRedondeo, AccesoRestringido, GrupoContable) VALUES "
+                            "(1, '%1', 'Producto %1', 'General', %2, %3, 1, 50, 3, %4, 'Mercaderias')")
                  .arg(codigo, QLatin1String(coste), QLatin1String(tarifa))
                  .arg(restringido));
     }
@@ -107,12 +74,6 @@ protected:
         unit->Productos = productos;
         return unit;
     }
-
-    TkxSession saved;
-    masters::TqzRegistroEmpresaActiva savedRegistro;
-    TProductsOptions savedOptions;
-    TkxTestDatabase db;
-    std::unique_ptr<TkxConnection> conn;
 };
 
 TEST_F(AumentarTarifas, TheRaiseIsStoredHalfToEvenThenRoundedByTheMode)
@@ -206,7 +167,6 @@ TEST_F(AumentarTarifas, ATariffChoiceChangesOnlyThatTariffsRows)
 TEST_F(AumentarTarifas, AFailureOrACancelHalfWayLeavesEveryPriceAsItWas)
 {
     for (const char* c : {"P1", "P2", "P3"}) Producto(QString::fromLatin1(c), "10", "15");
-    const QStringList before = Rows(QStringLiteral("SELECT * FROM Productos ORDER BY Codigo"));
     Session().UserLoggedIn = true;
     Session().UserCanChangePrices = true;
     Session().UserRestrictedAreaAccess = false;
@@ -219,11 +179,11 @@ TEST_F(AumentarTarifas, AFailureOrACancelHalfWayLeavesEveryPriceAsItWas)
         const char* name;
         QStringList productos;
         bool cancel;
-        const char* message;
+        const char *who, *why;
     } cases[] = {
-        {"refused", {"P1", "P2", "P3"}, false, "Producto P2: No tiene permiso para modificar este Producto"},
-        {"gone", {"P1", "P9", "P3"}, false, "Producto P9: La clave \"P9\" no existe"},
-        {"cancelled", {"P1", "P3"}, true, "Proceso cancelado por el usuario."},
+        {"refused", {"P1", "P2", "P3"}, false, "Producto P2: ", "No tiene permiso para modificar este Producto"},
+        {"gone", {"P1", "P9", "P3"}, false, "Producto P9: ", "La clave \"P9\" no existe"},
+        {"cancelled", {"P1", "P3"}, true, "", "Proceso cancelado por el usuario."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -236,11 +196,12 @@ TEST_F(AumentarTarifas, AFailureOrACancelHalfWayLeavesEveryPriceAsItWas)
                     if (++steps == 2) u->Cancel();
                 };
             EXPECT_FALSE(unit->Execute(true));
-            EXPECT_TRUE(Texto(unit->Incidences()).contains(QString::fromUtf8(c.message))) << Texto(unit->Incidences()).toStdString();
+            const QString text = Texto(unit->Incidences());
+            EXPECT_TRUE(text.contains(QString::fromUtf8(c.who))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QString::fromUtf8(c.why))) << text.toStdString();
             EXPECT_EQ(Rows(QStringLiteral("SELECT * FROM Productos ORDER BY Codigo")), restricted);
         }
     }
-    (void)before;
 }
 
 TEST_F(AumentarTarifas, AUserWithoutTheRightsIsRefused)
@@ -281,6 +242,7 @@ TEST_F(AumentarTarifas, SupplierCostsAreRaisedAndRoundedByTheChoice)
         {"10", "3.3", 0, "10.33"},         {"10.1234", "3.3", 5, "10.4575"}, {"10.1234", "3.3", 4, "10.458"},
         {"10.1234", "3.3", 1, "10"},       {"10.1234", "3.3", 0, "10.4575"}, {"9.9999", "0.0001", 5, "9.9999"},
     };
+    Producto(QStringLiteral("P1"), "10", "15");
     Exec(QStringLiteral("INSERT INTO ProductosProveedores (Empresa, Producto, Proveedor, TCCosteEstandard) VALUES "
                         "(1, 'P1', 4, 0), (1, 'P1', 5, 7)"));
     EXPECT_EQ(OpcionesRedondeoProveedor().value(5), QStringLiteral("4 Decimales"));

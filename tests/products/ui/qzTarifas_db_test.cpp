@@ -57,10 +57,10 @@ protected:
         Exec(QStringLiteral("INSERT INTO Tarifas (Empresa, Codigo) VALUES (1, 'Distribuidor')"));
         // P3 is restricted; P2 has no tariff base.
         Exec(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre, TipoIVA, TCCosteEstandard, TVTarifaVenta, TVBaseCalculo, "
-                            "TVMargen, TVRedondeo, AccesoRestringido) VALUES "
-                            "(1, 'P1', 'Mesa', 'General', 10, 15, 1, 50, 3, 0), "
-                            "(1, 'P2', 'Silla', 'General', 20, 30, 0, 0, 3, 0), "
-                            "(1, 'P3', 'Caja fuerte', 'General', 10, 15, 1, 50, 3, 1)"));
+                            "TVMargen, TVRedondeo, AccesoRestringido, GrupoContable) VALUES "
+                            "(1, 'P1', 'Mesa', 'General', 10, 15, 1, 50, 3, 0, 'M'), "
+                            "(1, 'P2', 'Silla', 'General', 20, 30, 0, 0, 3, 0, 'M'), "
+                            "(1, 'P3', 'Caja fuerte', 'General', 10, 15, 1, 50, 3, 1, 'M')"));
         Exec(QStringLiteral("INSERT INTO ProductosTarifas (Empresa, Producto, Tarifa, Margen, Redondeo, PrecioVenta, BaseCalculo) VALUES "
                             "(1, 'P1', 'Distribuidor', 20, 3, 12, 1)"));
     }
