@@ -77,19 +77,22 @@ void Fill(TTariffsDatabase& db)
     c.ExecuteDirect(QStringLiteral("INSERT INTO TiposIVA (Empresa, Nombre, IVA) VALUES (1, 'General', 21)"));
     for (int n = 0; n < kProductos; ++n) db.codigos << QStringLiteral("P%1").arg(n, 6, 10, QLatin1Char('0'));
     RunInTransaction(c, [&] {
-        TkxBulkInserter productos(c, QStringLiteral("Productos"),
-                                  {"Empresa", "Codigo", "Nombre", "TipoIVA", "TCCosteEstandard", "TVTarifaVenta", "TVBaseCalculo",
-                                   "TVMargen", "TVRedondeo", "GrupoContable"});
+        // The products first: their special tariffs refer to them.
+        {
+            TkxBulkInserter productos(c, QStringLiteral("Productos"),
+                                      {"Empresa", "Codigo", "Nombre", "TipoIVA", "TCCosteEstandard", "TVTarifaVenta", "TVBaseCalculo",
+                                       "TVMargen", "TVRedondeo", "GrupoContable"});
+            for (const QString& codigo : db.codigos)
+                productos.Add({Variant(1), Variant(codigo), Variant(QStringLiteral("Producto ") + codigo), Variant(QStringLiteral("General")),
+                               Variant(Money::FromInt(10)), Variant(Money::FromInt(15)), Variant(1), Variant(Money::FromInt(50)),
+                               Variant(int(kRedondeoTarifa)), Variant(QStringLiteral("Mercaderias"))});
+        }
         TkxBulkInserter tarifas(c, QStringLiteral("ProductosTarifas"),
                                 {"Empresa", "Producto", "Tarifa", "Margen", "Redondeo", "PrecioVenta", "BaseCalculo"});
-        for (const QString& codigo : db.codigos) {
-            productos.Add({Variant(1), Variant(codigo), Variant(QStringLiteral("Producto ") + codigo), Variant(QStringLiteral("General")),
-                           Variant(Money::FromInt(10)), Variant(Money::FromInt(15)), Variant(1), Variant(Money::FromInt(50)),
-                           Variant(int(kRedondeoTarifa)), Variant(QStringLiteral("Mercaderias"))});
+        for (const QString& codigo : db.codigos)
             for (const auto& [tarifa, margen] : {std::pair{"A", 20}, std::pair{"B", 40}})
                 tarifas.Add({Variant(1), Variant(codigo), Variant(QString::fromLatin1(tarifa)), Variant(Money::FromInt(margen)),
                              Variant(int(kRedondeoTarifa)), Variant(Money::FromInt(12)), Variant(1)});
-        }
     });
     c.ExecuteDirect(QStringLiteral("ANALYZE"));
 }

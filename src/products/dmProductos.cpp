@@ -276,9 +276,16 @@ QString InCondition(const QString& field, qsizetype count)
     return field + QStringLiteral(" IN (") + params.join(QStringLiteral(", ")) + u')';
 }
 
+// The values of the list's parameters, bound by position (they follow one
+// another in the statement): a search by name for each would cost the
+// square of the list's length.
 void BindIn(TkxQuery& q, const QStringList& values)
 {
-    for (qsizetype n = 0; n < values.size(); ++n) q.ParamByName(QStringLiteral("PARAM_IN%1").arg(n)).SetValue(values[n]);
+    if (values.isEmpty()) return;
+    TkxParams& params = q.Params();
+    int first = 0;
+    while (first < params.Count() && params.Item(first).Name() != QLatin1String("PARAM_IN0")) ++first;
+    for (qsizetype n = 0; n < values.size(); ++n) params.Item(first + int(n)).SetValue(values[n]);
 }
 
 } // namespace

@@ -19,12 +19,6 @@
 
 namespace products {
 
-namespace {
-
-const QString kProductos = QStringLiteral("Productos");
-
-} // namespace
-
 // ------------------------------------------------------------ shared
 
 void AbrirVentanaProducto(const QString& className, const QString& codigo, QObject* caller)
@@ -79,10 +73,10 @@ void TqzAumentarTarifasBase::Ejecutar(TkxProcessUnit& unit, int steps, const std
     ShowMessageKind(TarifasCambiadasText(UltimoCambiados), QString(), TMsgDlgType::mtInformation);
 }
 
-void TqzAumentarTarifasBase::FiltroAccesoRestringido(TkxQueryMaker& q)
+void FiltroAccesoRestringido(TkxQueryMaker& q)
 {
     TkxFieldFilters restringidos;
-    TdcProductos::AddFiltroAccesoRestringido(restringidos, kProductos);
+    TdcProductos::AddFiltroAccesoRestringido(restringidos, kTablaProductos);
     for (int i = 0; i < restringidos.Count(); ++i)
         q.Filters.Add(restringidos[i]->TableName, restringidos[i]->FieldName)->Expression = restringidos[i]->Expression;
 }
@@ -103,9 +97,9 @@ void TqzPR040::mfOnCreate()
     QueryMaker()->Sources.Add(dcProductos);
     if (DesignQueryMaker()->Columns.Count() == 0) {
         for (const char* f : {"Codigo", "Nombre", "TCCosteEstandard", "TVTarifaVenta"})
-            DesignQueryMaker()->Columns.Add(kProductos, QString::fromLatin1(f));
-        for (const char* f : {"Codigo", "Nombre"}) DesignQueryMaker()->Filters.Add(kProductos, QString::fromLatin1(f));
-        DesignQueryMaker()->Order.Add(kProductos, QStringLiteral("Codigo"));
+            DesignQueryMaker()->Columns.Add(kTablaProductos, QString::fromLatin1(f));
+        for (const char* f : {"Codigo", "Nombre"}) DesignQueryMaker()->Filters.Add(kTablaProductos, QString::fromLatin1(f));
+        DesignQueryMaker()->Order.Add(kTablaProductos, QStringLiteral("Codigo"));
     }
     ThreePages = 1;
     TkxInputField* tarifa = FinishOptions().Add(QStringLiteral("Tarifa a Aumentar"), QStringLiteral("TarifaACambiar"), ifList);
@@ -123,8 +117,8 @@ void TqzPR040::BuildQuery()
     CopyDesign();
     TkxQueryMaker& q = *QueryMaker();
     FiltroAccesoRestringido(q);
-    q.ResultFields.Add(kProductos, QStringLiteral("Codigo"));
-    if (!q.Columns.Find(kProductos, QStringLiteral("Codigo"))) q.Columns.Add(kProductos, QStringLiteral("Codigo"));
+    q.ResultFields.Add(kTablaProductos, QStringLiteral("Codigo"));
+    if (!q.Columns.Find(kTablaProductos, QStringLiteral("Codigo"))) q.Columns.Add(kTablaProductos, QStringLiteral("Codigo"));
     q.Prepare();
     q.Open();
     if (TField* f = q.GetQuery()->FindField(QStringLiteral("Trazabilidad"))) f->SetVisible(false);
@@ -139,7 +133,7 @@ void TqzPR040::ExecuteSelection()
     const int choice = Opcion(QStringLiteral("TarifaACambiar")).ToInt();
     unit.Tarifa = choice;
     if (choice >= kAumentarTarifaEspecial) {
-        const TkxInputField* tarifa = FinishOptions().FindByName(QStringLiteral("TarifaACambiar"));
+        TkxInputField* tarifa = FinishOptions().FindByName(QStringLiteral("TarifaACambiar"));
         unit.CodigoTarifa = TarifaDeOpcion(tarifa->GetItems().value(choice));
     }
     unit.Porcentaje = Money::FromDouble(Opcion(QStringLiteral("Porcentaje")).ToDouble());

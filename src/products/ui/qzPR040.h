@@ -22,6 +22,11 @@ namespace products {
 
 class TdcProductos;
 
+inline const QString kTablaProductos = QStringLiteral("Productos");
+
+// For a user without the right to restricted records, the filter
+// AccesoRestringido "<>1" on Productos in the query.
+void FiltroAccesoRestringido(TkxQueryMaker& q);
 // Opens a product window by class name on the product's code (the key).
 void AbrirVentanaProducto(const QString& className, const QString& codigo, QObject* caller);
 
@@ -47,9 +52,6 @@ protected:
     // when committed, the message with the changed count. The filter page
     // comes back in every case.
     void Ejecutar(TkxProcessUnit& unit, int steps, const std::function<int()>& cambiados);
-    // For a user without the right to restricted records, the filter
-    // AccesoRestringido "<>1" on Productos.
-    static void FiltroAccesoRestringido(TkxQueryMaker& q);
     // The product card on the code.
     void AbrirFicha(const QString& codigo);
 

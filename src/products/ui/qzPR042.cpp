@@ -14,7 +14,6 @@ namespace products {
 namespace {
 
 const QString kProveedores = QStringLiteral("ProductosProveedores");
-const QString kProductos = QStringLiteral("Productos");
 
 } // namespace
 
@@ -31,7 +30,7 @@ void TqzPR042::mfOnCreate()
     if (DesignQueryMaker()->Columns.Count() == 0) {
         for (const char* f : {"Producto", "Proveedor", "Referencia", "TCCosteEstandard"})
             DesignQueryMaker()->Columns.Add(kProveedores, QString::fromLatin1(f));
-        DesignQueryMaker()->Columns.Add(kProductos, QStringLiteral("Nombre"));
+        DesignQueryMaker()->Columns.Add(kTablaProductos, QStringLiteral("Nombre"));
         for (const char* f : {"Producto", "Proveedor"}) DesignQueryMaker()->Filters.Add(kProveedores, QString::fromLatin1(f));
         DesignQueryMaker()->Order.Add(kProveedores, QStringLiteral("Producto"));
     }
@@ -47,7 +46,7 @@ void TqzPR042::BuildQuery()
     CopyDesign();
     TkxQueryMaker& q = *QueryMaker();
     q.Joins.Clear();
-    q.Joins.Add(kProveedores, QStringLiteral("Empresa;Producto"), kProductos, QStringLiteral("Empresa;Codigo"), 0);
+    q.Joins.Add(kProveedores, QStringLiteral("Empresa;Producto"), kTablaProductos, QStringLiteral("Empresa;Codigo"), 0);
     FiltroAccesoRestringido(q);
     for (const char* f : {"Producto", "Proveedor"}) {
         q.ResultFields.Add(kProveedores, QString::fromLatin1(f));

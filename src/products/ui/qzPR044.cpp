@@ -17,8 +17,6 @@ namespace products {
 
 namespace {
 
-const QString kProductos = QStringLiteral("Productos");
-
 // Runs the work unless the flag says it is running already.
 template <class F> void Once(bool& flag, F&& work)
 {
@@ -42,8 +40,8 @@ void TqzPR044::mfOnCreate()
     dcProductos = CreateDataComponent<TdcProductos>(this, m_connection);
     DesignQueryMaker()->Sources.Add(dcProductos);
     if (DesignQueryMaker()->Filters.Count() == 0) {
-        for (const char* f : {"Codigo", "Nombre"}) DesignQueryMaker()->Filters.Add(kProductos, QString::fromLatin1(f));
-        DesignQueryMaker()->Order.Add(kProductos, QStringLiteral("Codigo"));
+        for (const char* f : {"Codigo", "Nombre"}) DesignQueryMaker()->Filters.Add(kTablaProductos, QString::fromLatin1(f));
+        DesignQueryMaker()->Order.Add(kTablaProductos, QStringLiteral("Codigo"));
     }
     SetDefaultColumns(kRevisarTarifasColumnas);
 
@@ -70,7 +68,7 @@ void TqzPR044::BuildQuery()
 {
     const TDataSetState state = dcProductos->GetState();
     if (state == TDataSetState::Edit || state == TDataSetState::Insert) dcProductos->Cancel();
-    TqzAumentarTarifasBase::FiltroAccesoRestringido(*QueryMaker());
+    FiltroAccesoRestringido(*QueryMaker());
     LoadComponentQuery(dcProductos);
 }
 

@@ -19,15 +19,18 @@
 #include "framework/data/kxProcess.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
+#include "framework/windows/kxApplication.h"
 #include "framework/windows/kxDBGrids.h"
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxGrids.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "masters/mastersSchema.h"
 #include "products/dmProductos.h"
+#include "products/kxPrecios.h"
 #include "products/productsOptions.h"
 #include "products/productsSchema.h"
 #include "products/puAumentarTarifas.h"
+#include "support/kxTestConnection.h"
 #include "support/kxTestQuestions.h"
 #include "support/ui/kxTestMainWindow.h"
 #include "support/ui/kxTestShots.h"
@@ -39,6 +42,12 @@
 
 using namespace products;
 
+// The windows need the program's application object.
+std::unique_ptr<QCoreApplication> KxCreateTestApplication(int& argc, char** argv)
+{
+    return std::make_unique<TkxApplication>(argc, argv);
+}
+
 namespace {
 
 class TariffWindows : public TkxMainWindowTest {
@@ -48,6 +57,8 @@ protected:
     void SetUp() override
     {
         TkxMainWindowTest::SetUp();
+        // The windows open connections of their own on the test database.
+        KxPointSettingsAtTestDatabase(db);
         savedOptions = ProductsOptions();
         ProductsOptions().TipoCalculoMArgen = 1; // margin on cost
         Session().UserCanChangePrices = true;
@@ -155,7 +166,7 @@ TEST_F(TariffWindows, TheReviewRecomputesAChangedCostAndTakesAVATInclusivePrice)
     TkxScriptedQuestions questions;
     // P1: a new cost recomputes the tariff (asked, Si) and the special
     // tariffs (asked, Si): 12 × 1.5 = 18; 12 × 1.2 = 14.40.
-    ASSERT_TRUE(w->dcProductos->LocatePK(QStringLiteral("P1")));
+    ASSERT_TRUE(ds->Locate(QStringLiteral("Codigo"), Variant(QStringLiteral("P1")), 0));
     questions.Answers = {0, mrYes};
     ds->Edit();
     field("TCCosteEstandard")->SetAsCurrency(Money::FromInt(12));
@@ -170,7 +181,7 @@ TEST_F(TariffWindows, TheReviewRecomputesAChangedCostAndTakesAVATInclusivePrice)
     EXPECT_EQ(KxControlsShownProblems(shot, main.get(), {w->gridQuery}), QString());
 
     // P2 (21 % VAT): 121 typed with VAT gives a tariff of 100.
-    ASSERT_TRUE(w->dcProductos->LocatePK(QStringLiteral("P2")));
+    ASSERT_TRUE(ds->Locate(QStringLiteral("Codigo"), Variant(QStringLiteral("P2")), 0));
     ds->Edit();
     field("CALPrecioConIVA")->SetText(QStringLiteral("121"));
     EXPECT_EQ(field("TVTarifaVenta")->AsCurrency(), Money::FromInt(100));
