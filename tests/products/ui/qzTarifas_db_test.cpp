@@ -36,6 +36,7 @@
 #include "support/ui/kxTestShots.h"
 
 #include <QApplication>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <gtest/gtest.h>
@@ -56,6 +57,7 @@ protected:
     TkxLibraryList Libraries() const override { return {&products::UiLibrary()}; }
     void SetUp() override
     {
+        MainWindowSize = QSize(1280, 640);
         TkxMainWindowTest::SetUp();
         // The windows open connections of their own on the test database.
         KxPointSettingsAtTestDatabase(db);
@@ -176,9 +178,17 @@ TEST_F(TariffWindows, TheReviewRecomputesAChangedCostAndTakesAVATInclusivePrice)
     EXPECT_EQ(questions.Asked[1].Message, QStringLiteral("¿Recalcular Tarifas Especiales?"));
     EXPECT_EQ(Rows(QStringLiteral("SELECT TCCosteEstandard, TVTarifaVenta FROM Productos WHERE Codigo = 'P1'")), QStringList{"12|18"});
     EXPECT_EQ(Rows(QStringLiteral("SELECT PrecioVenta FROM ProductosTarifas")), QStringList{"14.4"});
+    // The whole row in sight: the window maximized, some columns narrowed.
+    if (QMdiSubWindow* sub = w->SubWindow()) sub->showMaximized();
+    for (int column : {1, 2, 4, 5}) w->gridQuery->Columns().Item(column)->SetWidth(70);
     Screenshot(QStringLiteral("qzPR044"));
     const QImage shot = Shot();
     EXPECT_EQ(KxControlsShownProblems(shot, main.get(), {w->gridQuery}), QString());
+    // The right half of the grid (costs, margin, tariff, price with VAT)
+    // shows the rows' figures below the titles.
+    const QRect grid = KxRectIn(w->gridQuery, main.get());
+    const QRect figures(grid.center().x(), grid.top() + 40, grid.width() / 2 - 20, 2 * w->gridQuery->DefaultRowHeight());
+    EXPECT_GT(KxDarkPixels(shot, figures, 0), 40);
 
     // P2 (21 % VAT): 121 typed with VAT gives a tariff of 100.
     ASSERT_TRUE(ds->Locate(QStringLiteral("Codigo"), Variant(QStringLiteral("P2")), 0));
