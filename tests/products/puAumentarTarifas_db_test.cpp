@@ -164,6 +164,16 @@ TEST_F(AumentarTarifas, ATariffChoiceChangesOnlyThatTariffsRows)
               (QStringList{"P1|Distribuidor|11", "P1|Otra|10", "P2|Otra|10"}));
 }
 
+TEST_F(AumentarTarifas, AnotherCompanysProductOfTheSameCodeIsLeftAsItIs)
+{
+    Producto(QStringLiteral("P1"), "10", "15");
+    Exec(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre, TipoIVA, TCCosteEstandard, TVTarifaVenta, GrupoContable) "
+                        "SELECT 2, Codigo, Nombre, TipoIVA, TCCosteEstandard, TVTarifaVenta, GrupoContable FROM Productos"));
+    auto unit = Unit(kAumentarTarifaVenta, "10", 0, {"P1"});
+    ASSERT_TRUE(unit->Execute(true)) << Texto(unit->Incidences()).toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Empresa, TVTarifaVenta FROM Productos ORDER BY Empresa")), (QStringList{"1|16.5", "2|15"}));
+}
+
 TEST_F(AumentarTarifas, AFailureOrACancelHalfWayLeavesEveryPriceAsItWas)
 {
     for (const char* c : {"P1", "P2", "P3"}) Producto(QString::fromLatin1(c), "10", "15");
