@@ -281,6 +281,68 @@ bool SinAccesoRestringido()
     return Session().UserLoggedIn && !Session().UserRestrictedAreaAccess;
 }
 
+namespace {
+
+// "field IN (:PARAM_IN0, ...)" for count values; an empty list matches
+// nothing (IN () is no SQL).
+QString InCondition(const QString& field, qsizetype count)
+{
+    if (count == 0) return QStringLiteral("1 = 0");
+    QStringList params;
+    params.reserve(count);
+    for (qsizetype n = 0; n < count; ++n) params << QStringLiteral(":PARAM_IN%1").arg(n);
+    return field + QStringLiteral(" IN (") + params.join(QStringLiteral(", ")) + u')';
+}
+
+// The values of the list's parameters, bound by position (they follow one
+// another in the statement): a search by name for each would cost the
+// square of the list's length.
+void BindIn(TkxQuery& q, const QStringList& values)
+{
+    if (values.isEmpty()) return;
+    TkxParams& params = q.Params();
+    int first = 0;
+    while (first < params.Count() && params.Item(first).Name() != QLatin1String("PARAM_IN0")) ++first;
+    for (qsizetype n = 0; n < values.size(); ++n) params.Item(first + int(n)).SetValue(values[n]);
+}
+
+} // namespace
+
+bool SelectWhereIn(TkxDataComponent& dc, const QString& field, const QStringList& values, const QString& orderBy,
+                   const QString& extra, const QList<QPair<QString, Variant>>& extraParams)
+{
+    TkxDataQuery* q = dc.Query();
+    QStringList where;
+    if (dc.PerCompany()) where << QStringLiteral("Empresa = :PARAM_EMPRESA");
+    where << InCondition(field, values.size());
+    if (!extra.isEmpty()) where << u'(' + extra + u')';
+    QString sql = QStringLiteral("SELECT * FROM ") + dc.TableName() + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    if (!orderBy.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orderBy;
+    TDisableControlsScope noControls(q);
+    q->Close();
+    if (q->SQLText() != sql) q->SetSQLText(sql);
+    if (dc.PerCompany()) q->ParamByName(QStringLiteral("PARAM_EMPRESA")).SetValue(CurrentCompany());
+    BindIn(*q, values);
+    for (const auto& [name, value] : extraParams) q->ParamByName(name).SetValue(value);
+    q->Open();
+    return q->RecordCount() > 0;
+}
+
+QHash<QString, QPair<int, int>> IndexRowsBy(TkxDataComponent& dc, const QString& field)
+{
+    QHash<QString, QPair<int, int>> index;
+    TDataSet* rows = dc.DataSet();
+    TField* f = dc.FieldByName(field);
+    TDisableControlsScope noControls(rows);
+    int recNo = 1;
+    for (rows->First(); !rows->Eof(); rows->Next(), ++recNo) {
+        QPair<int, int>& entry = index[f->AsString()];
+        if (entry.second == 0) entry.first = recNo;
+        ++entry.second;
+    }
+    return index;
+}
+
 std::optional<masters::TProductoDescrito> DescribeProducto(TkxConnection* connection, int company, const QString& codigo)
 {
     TkxQuery q;
@@ -588,6 +650,21 @@ bool TdcProductos::IsConjunto()
     return found;
 }
 
+QSet<QString> TdcProductos::ConjuntosEntre(const QStringList& codigos) const
+{
+    QSet<QString> conjuntos;
+    if (codigos.isEmpty()) return conjuntos;
+    TkxQuery q;
+    q.SetConnection(Connection());
+    q.SetSQLText(QStringLiteral("SELECT DISTINCT Conjunto FROM ProductosConjuntos WHERE Empresa = :PARAM_EMPRESA AND ") +
+                 InCondition(QStringLiteral("Conjunto"), codigos.size()));
+    q.ParamByName(QStringLiteral("PARAM_EMPRESA")).SetValue(CurrentCompany());
+    BindIn(q, codigos);
+    q.Open();
+    for (; !q.Eof(); q.Next()) conjuntos.insert(q.Fields()[0]->AsString());
+    return conjuntos;
+}
+
 // ------------------------------------------------------------ tariff and margin
 
 bool TdcProductos::RecalcTarifaVenta(bool confirm, bool post)
@@ -642,26 +719,56 @@ void TdcProductos::RecalcMargen()
     FieldByName(QStringLiteral("TVMargen"))->SetAsCurrency(margen);
 }
 
-bool TdcProductos::RecalcTarifasEspeciales(bool confirm)
+TdcProductosTarifas* TdcProductos::TarifasEspeciales()
 {
-    if (!GetActive()) return false;
     if (!m_tarifas) {
         m_tarifas = CreateDataComponent<TdcProductosTarifas>(this, Connection());
         m_tarifas->SetProductos(this);
         m_tarifas->SetMasterDataSet(Query());
     }
-    if (!m_tarifas->SelectOfProduct(FieldByName(QStringLiteral("Codigo"))->AsString())) return false;
+    return m_tarifas;
+}
+
+void TdcProductos::CargarTarifasEspeciales(const QStringList& codigos)
+{
+    m_tarifasCargadas.clear();
+    TdcProductosTarifas* tarifas = TarifasEspeciales();
+    for (const QString& codigo : codigos) m_tarifasCargadas.insert(codigo, {0, 0});
+    SelectWhereIn(*tarifas, QStringLiteral("Producto"), codigos, QStringLiteral("Producto, Tarifa, Contador"));
+    m_tarifasCargadas.insert(IndexRowsBy(*tarifas, QStringLiteral("Producto")));
+}
+
+void TdcProductos::ClearTarifasEspecialesCargadas() { m_tarifasCargadas.clear(); }
+
+bool TdcProductos::RecalcTarifasEspeciales(bool confirm)
+{
+    if (!GetActive()) return false;
+    TdcProductosTarifas* tarifas = TarifasEspeciales();
+    const QString codigo = FieldByName(QStringLiteral("Codigo"))->AsString();
+    // The rows loaded for a batch, else the product's own.
+    int first = 1;
+    int count = 0;
+    const auto cargada = m_tarifasCargadas.constFind(codigo);
+    if (cargada != m_tarifasCargadas.constEnd() && tarifas->GetActive()) {
+        first = cargada->first;
+        count = cargada->second;
+    } else {
+        m_tarifasCargadas.clear();
+        if (tarifas->SelectOfProduct(codigo)) count = tarifas->DataSet()->RecordCount();
+    }
+    if (count == 0) return false;
     if (confirm && !ConfirmYesNo(QStringLiteral("¿Recalcular Tarifas Especiales?"))) return false;
     const auto postProduct = [this] {
         if (GetState() == TDataSetState::Edit || GetState() == TDataSetState::Insert) Post();
     };
-    for (m_tarifas->First(); !m_tarifas->Eof(); m_tarifas->Next()) {
+    for (int n = 0; n < count; ++n) {
+        tarifas->DataSet()->SetRecNo(first + n);
         postProduct();
-        m_tarifas->RecalcPrecioVenta(false);
+        tarifas->RecalcPrecioVenta(false);
         postProduct();
-        if (m_tarifas->GetState() != TDataSetState::Browse) m_tarifas->Post();
+        if (tarifas->GetState() != TDataSetState::Browse) tarifas->Post();
     }
-    SyncGuardarProductoIf(SincronizarECommerce, Connection(), FieldByName(QStringLiteral("Codigo"))->AsString());
+    SyncGuardarProductoIf(SincronizarECommerce, Connection(), codigo);
     return true;
 }
 

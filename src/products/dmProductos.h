@@ -10,6 +10,10 @@
 #include "framework/data/kxMoney.h"
 #include "masters/mastersContributions.h"
 
+#include <QHash>
+#include <QPair>
+#include <QSet>
+
 #include <functional>
 #include <memory>
 
@@ -67,6 +71,17 @@ void SyncBorrarProductoIf(bool sincronizar, TkxConnection* connection, const QSt
 // may not change them.
 bool SinAccesoRestringido();
 
+// Selects into the component the rows of the current company whose field
+// is one of the values (each bound as a parameter), and that meet the extra
+// condition with its bound parameters when one is given, in that order.
+// True when it found rows. Raises on a database error.
+bool SelectWhereIn(TkxDataComponent& dc, const QString& field, const QStringList& values, const QString& orderBy,
+                   const QString& extra = QString(), const QList<QPair<QString, Variant>>& extraParams = {});
+
+// For the rows of a component ordered by the field: per value of the
+// field, its first row (RecNo, from 1) and its row count.
+QHash<QString, QPair<int, int>> IndexRowsBy(TkxDataComponent& dc, const QString& field);
+
 // The name and attributes 1 to 4 of the product of that code and company
 // (what masters' project rows show); nullopt when there is none.
 std::optional<masters::TProductoDescrito> DescribeProducto(TkxConnection* connection, int company, const QString& codigo);
@@ -118,6 +133,8 @@ public:
     Money GetPrecioConIVALote();
     // At least one ProductosConjuntos row has the product as its kit.
     bool IsConjunto();
+    // Those of the codes that are kits (of the current company), read at once.
+    QSet<QString> ConjuntosEntre(const QStringList& codigos) const;
 
     // The sale tariff from the cost base and margin; asks first (confirm)
     // unless the record is being inserted; posts when post. True when it
@@ -126,8 +143,18 @@ public:
     // The margin from the sale tariff and the cost base.
     void RecalcMargen();
     // Recalculates every special tariff row of the product; true when at
-    // least one row existed and the recalculation went ahead.
+    // least one row existed and the recalculation went ahead. With confirm
+    // it asks "¿Recalcular Tarifas Especiales?" first.
     bool RecalcTarifasEspeciales(bool confirm);
+    // Reads at once the special tariff rows of these products, which the
+    // RecalcTarifasEspeciales of each of them then walks instead of
+    // selecting its own (a batch process's one read for many products). Any
+    // other product, or a call of ClearTarifasEspecialesCargadas, goes back
+    // to selecting its own rows.
+    void CargarTarifasEspeciales(const QStringList& codigos);
+    void ClearTarifasEspecialesCargadas();
+    // The special tariff rows' component (created on first use).
+    TdcProductosTarifas* TarifasEspeciales();
     // Refuses, with margin kind 2, a margin on sale of 100 or more.
     void ValidateMargenVenta();
     // Asks before keeping a tariff below the net or the last cost; aborts
@@ -172,6 +199,9 @@ private:
     QString m_codigoBorrado;
     masters::TdcTiposIVA* m_tiposIVA = nullptr;
     TdcProductosTarifas* m_tarifas = nullptr;
+    // Of the loaded special tariff rows: per product, its first row (RecNo)
+    // and its row count.
+    QHash<QString, QPair<int, int>> m_tarifasCargadas;
     std::unique_ptr<TkxQuery> m_conjunto;
     std::unique_ptr<TPrecioConIVALote> m_lote;
 };

@@ -186,6 +186,8 @@ Money CalcCreditoDisponible(Money limit, Money a1, Money a2, Money a3, Money a4,
     return limit - a1 - a2 - a3 - a4 - a5 - a6 + addBack;
 }
 
+Money CalcAumentoPct(Money value, Money percent) { return AddPercent(value, percent); }
+
 Money CalcVariacionPct(Money value, Money base)
 {
     if (base.IsZero()) return value.IsZero() ? Money() : Money::FromInt(100);

@@ -80,6 +80,9 @@ Money CalcTotalFactura(Money net, Money vat, Money irpf, Money finan, Money supl
 Money CalcCreditoDisponible(Money limit, Money a1, Money a2, Money a3, Money a4, Money a5, Money a6, Money addBack);
 // (value - base) × 100 / base; 0 when both are 0, 100 when only the base is.
 Money CalcVariacionPct(Money value, Money base);
+// value × (1 + percent / 100), stored once: a raise by percent (a negative
+// percent lowers the value).
+Money CalcAumentoPct(Money value, Money percent);
 // priceWithVat / (1 + (vat + re) / 100) - tax, stored once. VAT and
 // surcharge adding up to -100 (no divisor) give 0.
 Money CalcBaseFromPrecioConIVA(Money priceWithVat, Money vat, Money re, Money tax);

@@ -398,6 +398,16 @@ QString MatchCondition(const TkxDialect& d, const QString& column, const Variant
     return d.QuoteIdentifier(column) + QStringLiteral(" = :") + param;
 }
 
+// The company column of a per-company table when the row's key leaves it
+// out (the data components key such rows by their code alone): a write
+// then also matches the company the row was read with, so that it reaches
+// that company's row only, and through the index that leads with it.
+TField* CompanyKeyField(const TDataSet& dataSet, const QList<TField*>& keys)
+{
+    TField* f = dataSet.FindField(QStringLiteral("Empresa"));
+    return f && !f->Calculated() && !keys.contains(f) ? f : nullptr;
+}
+
 } // namespace
 
 void TkxTableQuery::InternalPost(TRecord& record, bool inserting)
@@ -480,7 +490,9 @@ void TkxTableQuery::InternalPost(TRecord& record, bool inserting)
     if (sets.isEmpty()) return;
     const QList<TField*>& keys = GetPrimaryKeyList();
     if (keys.isEmpty()) throw EDatabaseError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(Name()));
-    for (TField* k : keys) {
+    QList<TField*> match = keys;
+    if (TField* company = CompanyKeyField(*this, keys)) match.prepend(company);
+    for (TField* k : match) {
         const Variant& old = record.Original[k->Index()];
         const QString p = QStringLiteral("k%1").arg(n++);
         where << MatchCondition(d, k->FieldName(), old, p);
@@ -504,7 +516,9 @@ void TkxTableQuery::InternalDelete(TRecord& record)
     QStringList where;
     std::vector<std::pair<QString, Variant>> values;
     int n = 0;
-    for (TField* k : keys) {
+    QList<TField*> match = keys;
+    if (TField* company = CompanyKeyField(*this, keys)) match.prepend(company);
+    for (TField* k : match) {
         const QString p = QStringLiteral("k%1").arg(n++);
         where << MatchCondition(d, k->FieldName(), src[k->Index()], p);
         if (!src[k->Index()].IsEmpty()) values.emplace_back(p, src[k->Index()]);

@@ -468,6 +468,10 @@ void TDataSet::BindFields()
 
 TField* TDataSet::FindField(const QString& name) const
 {
+    // The exact spelling first: the common case, and cheap (a record of a
+    // hundred fields is searched many times a row by batch processes).
+    for (TField* f : m_fields)
+        if (f->FieldName() == name) return f;
     for (TField* f : m_fields)
         if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0) return f;
     return nullptr;

@@ -1,0 +1,217 @@
+// Raising the standard cost of 100,000 products by 3.3 % with the rounding
+// "5 Centimos", each product priced by a margin on its standard cost (two
+// decimals) with two special tariffs that follow the cost, on both
+// backends:
+//   Raw/<backend>/raise    one read of the products with their special
+//                          tariffs, the new cost, tariff and special prices
+//                          computed with the same price formulas
+//                          (AumentarTarifa, CalcPrecioVentaMargenCoste), and
+//                          the same rows written by two prepared UPDATEs
+//                          (the product's cost, tariff and stamps; each
+//                          special tariff's price), in one transaction;
+//   Raise/<backend>/raise  the bulk raise itself (TpuAumentarTarifas, choice
+//                          "Tarifa Coste Estandard", no window), in one
+//                          transaction: the products and their special
+//                          tariffs read in batches, every row posted through
+//                          its data component.
+// The list of codes and the database are built before the clock; before
+// every run the costs and prices are put back with the clock stopped.
+//
+// PostgreSQL runs use libpq's environment (PGHOST, PGPORT, PGUSER,
+// PGDATABASE) and are skipped when no server answers.
+#include "framework/data/kxBulkInsert.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxDataLibrary.h"
+#include "framework/data/kxDriver.h"
+#include "framework/data/kxLibrary.h"
+#include "framework/data/kxMoney.h"
+#include "framework/data/kxSchema.h"
+#include "framework/data/kxSession.h"
+#include "framework/data/kxUtils.h"
+#include "framework/data/kxExceptions.h"
+#include "masters/mastersSchema.h"
+#include "products/kxPrecios.h"
+#include "products/productsLibrary.h"
+#include "products/productsOptions.h"
+#include "products/productsSchema.h"
+#include "products/puAumentarTarifas.h"
+
+#include "kxBenchDatabase.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+
+#include <chrono>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int kProductos = 100000;
+const Money kPorcentaje = Money::FromUnits(33000); // 3.3 %
+constexpr int kRedondeo = 5;                       // "5 Centimos"
+constexpr uint8_t kRedondeoTarifa = 3;             // "2 Decim."
+
+// The database with its list of product codes.
+struct TTariffsDatabase : TBenchDatabase {
+    QStringList codigos;
+};
+
+// Costs, tariffs and special prices back to where every run starts.
+void PutBack(TkxConnection& c)
+{
+    RunInTransaction(c, [&] {
+        c.ExecuteDirect(QStringLiteral("UPDATE Productos SET TCCosteEstandard = 10, TVTarifaVenta = 15"));
+        c.ExecuteDirect(QStringLiteral("UPDATE ProductosTarifas SET PrecioVenta = 12"));
+    });
+}
+
+void Fill(TTariffsDatabase& db)
+{
+    TkxConnection& c = *db.conn;
+    CreateTables(c, FrameworkTables());
+    CreateTables(c, masters::MastersTables());
+    CreateTables(c, products::ProductsTables());
+    c.ExecuteDirect(QStringLiteral("INSERT INTO TiposIVA (Empresa, Nombre, IVA) VALUES (1, 'General', 21)"));
+    for (int n = 0; n < kProductos; ++n) db.codigos << QStringLiteral("P%1").arg(n, 6, 10, QLatin1Char('0'));
+    RunInTransaction(c, [&] {
+        // The products first: their special tariffs refer to them.
+        {
+            TkxBulkInserter productos(c, QStringLiteral("Productos"),
+                                      {"Empresa", "Codigo", "Nombre", "TipoIVA", "TCCosteEstandard", "TVTarifaVenta", "TVBaseCalculo",
+                                       "TVMargen", "TVRedondeo", "GrupoContable"});
+            for (const QString& codigo : db.codigos)
+                productos.Add({Variant(1), Variant(codigo), Variant(QStringLiteral("Producto ") + codigo), Variant(QStringLiteral("General")),
+                               Variant(Money::FromInt(10)), Variant(Money::FromInt(15)), Variant(1), Variant(Money::FromInt(50)),
+                               Variant(int(kRedondeoTarifa)), Variant(QStringLiteral("Mercaderias"))});
+        }
+        TkxBulkInserter tarifas(c, QStringLiteral("ProductosTarifas"),
+                                {"Empresa", "Producto", "Tarifa", "Margen", "Redondeo", "PrecioVenta", "BaseCalculo"});
+        for (const QString& codigo : db.codigos)
+            for (const auto& [tarifa, margen] : {std::pair{"A", 20}, std::pair{"B", 40}})
+                tarifas.Add({Variant(1), Variant(codigo), Variant(QString::fromLatin1(tarifa)), Variant(Money::FromInt(margen)),
+                             Variant(int(kRedondeoTarifa)), Variant(Money::FromInt(12)), Variant(1)});
+    });
+    c.ExecuteDirect(QStringLiteral("ANALYZE"));
+}
+
+TTariffsDatabase& Database(TkxBackend backend)
+{
+    static std::map<int, std::unique_ptr<TTariffsDatabase>> dbs;
+    auto& db = dbs[int(backend)];
+    if (db) return *db;
+    db = std::make_unique<TTariffsDatabase>();
+    try {
+        OpenEmptyBenchDatabase(*db, backend, QStringLiteral("tariffs"));
+        ConnectBenchDatabase(*db);
+        Fill(*db);
+    } catch (const std::exception& e) {
+        db->error = std::string("no database: ") + e.what();
+    }
+    return *db;
+}
+
+void SetUpSession()
+{
+    Session().CurrentCompany = 1;
+    Session().CurrentUserNumber = 1;
+    Session().AuditDataChanges = false;
+    products::ProductsOptions().TipoCalculoMArgen = 1; // margin on cost
+}
+
+// The same new values from one read, written by prepared UPDATEs.
+void RawRaise(TkxConnection& c)
+{
+    RunInTransaction(c, [&] {
+        TkxConnection::Prepared& read = c.Prepare(QStringLiteral(
+            "SELECT p.Codigo, p.TCCosteEstandard, p.TVMargen, p.TVRedondeo, t.Contador, t.Margen, t.Redondeo "
+            "FROM Productos p LEFT JOIN ProductosTarifas t ON t.Empresa = p.Empresa AND t.Producto = p.Codigo "
+            "WHERE p.Empresa = :E ORDER BY p.Codigo, t.Contador"));
+        TkxConnection::Prepared& producto = c.Prepare(QStringLiteral(
+            "UPDATE Productos SET TCCosteEstandard = :C, TVTarifaVenta = :T, TCActualizada = :D1, TVActualizada = :D2, "
+            "Actualizado = :D3, Operador = :O WHERE Empresa = :E AND Codigo = :K"));
+        TkxConnection::Prepared& tarifa =
+            c.Prepare(QStringLiteral("UPDATE ProductosTarifas SET PrecioVenta = :P, Actualizado = :D, Operador = :O WHERE Contador = :K"));
+        read.Statement->Bind(0, Variant(1));
+        read.Statement->Execute();
+        const Money iva = Money::FromInt(21);
+        const Variant now(QDateTime::currentDateTime());
+        QString last;
+        Money coste;
+        while (read.Statement->Next()) {
+            const QString codigo = read.Statement->Value(0).ToString();
+            if (codigo != last) {
+                last = codigo;
+                coste = products::AumentarTarifa(read.Statement->Value(1).ToMoney(), kPorcentaje, kRedondeo);
+                const Money venta = products::CalcPrecioVentaMargenCoste(uint8_t(read.Statement->Value(3).ToInt()), coste,
+                                                                         read.Statement->Value(2).ToMoney(), iva);
+                int k = 0;
+                for (const Variant& v : {Variant(coste), Variant(venta), now, now, now, Variant(1), Variant(1), Variant(codigo)})
+                    producto.Statement->Bind(k++, v);
+                producto.Statement->Execute();
+            }
+            if (read.Statement->Value(4).IsEmpty()) continue;
+            const Money precio = products::CalcPrecioVentaMargenCoste(uint8_t(read.Statement->Value(6).ToInt()), coste,
+                                                                      read.Statement->Value(5).ToMoney(), iva);
+            int k = 0;
+            for (const Variant& v : {Variant(precio), now, Variant(1), read.Statement->Value(4)}) tarifa.Statement->Bind(k++, v);
+            tarifa.Statement->Execute();
+        }
+    });
+}
+
+void Raise(TkxConnection& c, const QStringList& codigos)
+{
+    products::TpuAumentarTarifas unit(nullptr, &c);
+    unit.ShowIncidencesAtEnd = false;
+    unit.Productos = codigos;
+    unit.Tarifa = products::kAumentarCosteEstandard;
+    unit.Porcentaje = kPorcentaje;
+    unit.Redondeo = kRedondeo;
+    if (!unit.Execute(true) || unit.Cambiados() != int(codigos.size())) throw EkxException(QStringLiteral("raise failed"));
+}
+
+void Run(benchmark::State& state, TkxBackend backend, bool raw)
+{
+    SetUpSession();
+    TTariffsDatabase* db = &Database(backend);
+    if (!db->error.empty()) {
+        state.SkipWithError(db->error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        // The run closes its connection at its end.
+        if (!db->conn->GetConnected()) db->conn->Open();
+        PutBack(*db->conn);
+        const auto start = std::chrono::steady_clock::now();
+        if (raw) RawRaise(*db->conn);
+        else Raise(*db->conn, db->codigos);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["rows"] = double(kProductos) * 3;
+}
+
+void RawSqlite(benchmark::State& s) { Run(s, TkxBackend::SQLite, true); }
+void RaiseSqlite(benchmark::State& s) { Run(s, TkxBackend::SQLite, false); }
+void RawPg(benchmark::State& s) { Run(s, TkxBackend::PostgreSQL, true); }
+void RaisePg(benchmark::State& s) { Run(s, TkxBackend::PostgreSQL, false); }
+
+} // namespace
+
+BENCHMARK(RawSqlite)->Name("Raw/sqlite/raise")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RaiseSqlite)->Name("Raise/sqlite/raise")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RawPg)->Name("Raw/postgresql/raise")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RaisePg)->Name("Raise/postgresql/raise")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv)
+{
+    InitTimeZone();
+    QCoreApplication app(argc, argv);
+    RegisterLibraries({&FrameworkDataLibrary(), &products::Library()});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
