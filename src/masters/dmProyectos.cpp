@@ -219,6 +219,17 @@ void TdcProyectosProductos::DefineFields()
     }
 }
 
+void TdcProyectosProductos::OnCalcFields()
+{
+    const std::optional<TProductoDescrito> producto =
+        DescribeProduct(Connection(), DataSet()->FieldByName(QStringLiteral("Empresa"))->AsInteger(),
+                        DataSet()->FieldByName(QStringLiteral("Producto"))->AsString());
+    if (!producto) return;
+    DataSet()->FieldByName(QStringLiteral("CALNombreProducto"))->SetAsString(producto->Nombre);
+    for (int n = 1; n <= 4; ++n)
+        DataSet()->FieldByName(QStringLiteral("CALAtributo%1").arg(n))->SetAsString(producto->Atributos[n - 1]);
+}
+
 void TdcProyectosProductos::OnNewRecord()
 {
     TkxDataComponent::OnNewRecord();

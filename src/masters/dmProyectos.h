@@ -34,6 +34,8 @@ protected:
     void DefineFields() override;
 };
 
+// The products of a project; each row shows its product's name and
+// attributes (read through the products' library, DescribeProduct).
 class TdcProyectosProductos : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
@@ -42,6 +44,7 @@ protected:
     void GetParams(TkxDCParams& params) override;
     void DefineFields() override;
     void OnNewRecord() override;
+    void OnCalcFields() override;
 };
 
 class TdcProyectosCompra : public TkxDataComponent {

@@ -40,6 +40,27 @@ TkxLookUpListClass SharedList(TSharedList list)
     };
 }
 
+namespace {
+
+TDescriptorProductos& ProductDescriber()
+{
+    static TDescriptorProductos describer;
+    return describer;
+}
+
+} // namespace
+
+void RegisterProductDescriber(TDescriptorProductos describer)
+{
+    ProductDescriber() = std::move(describer);
+}
+
+std::optional<TProductoDescrito> DescribeProduct(TkxConnection* connection, int company, const QString& codigo)
+{
+    if (!ProductDescriber() || codigo.isEmpty()) return std::nullopt;
+    return ProductDescriber()(connection, company, codigo);
+}
+
 void RegisterContributedColumn(TContributedColumn column)
 {
     for (TContributedColumn& c : Columns())

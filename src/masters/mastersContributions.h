@@ -16,6 +16,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <array>
+#include <functional>
+#include <optional>
 
 namespace masters {
 
@@ -112,5 +115,20 @@ void RegisterSharedList(TSharedList list, TkxLookUpListClass listClass);
 // A class that creates the list registered at the moment of use (nullptr
 // while none is registered), for a field's annex.
 TkxLookUpListClass SharedList(TSharedList list);
+
+// What a product code names, for masters' rows that refer to products (the
+// products of a project): the product's name and its attributes 1 to 4.
+// The products' library registers how it reads them; without it nothing is
+// found.
+struct TProductoDescrito {
+    QString Nombre;
+    std::array<QString, 4> Atributos;
+};
+using TDescriptorProductos =
+    std::function<std::optional<TProductoDescrito>(TkxConnection* connection, int company, const QString& codigo)>;
+void RegisterProductDescriber(TDescriptorProductos describer);
+// The product of that code in that company; nullopt when it does not exist
+// or no library describes products.
+std::optional<TProductoDescrito> DescribeProduct(TkxConnection* connection, int company, const QString& codigo);
 
 } // namespace masters

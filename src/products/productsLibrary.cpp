@@ -7,6 +7,10 @@
 #include "products/dmAlmacenes.h"
 #include "products/dmFichaTecnica.h"
 #include "products/dmProductosVariantes.h"
+#include "products/dmProductosClasificacion.h"
+#include "products/dmProductosConjuntos.h"
+#include "products/dmProductosTarifas.h"
+#include "products/dmProductos.h"
 #include "products/productsOptions.h"
 #include "products/productsSchema.h"
 
@@ -15,8 +19,8 @@ namespace products {
 namespace {
 
 // What products hands to masters: its company options, the central
-// warehouse of a new company, and the warehouses' list that masters' tables
-// offer.
+// warehouse of a new company, the warehouses' list that masters' tables
+// offer and the names and attributes of products that project rows show.
 void RegisterContributions()
 {
     RegisterProductsOptions();
@@ -26,10 +30,15 @@ void RegisterContributions()
                                          {Variant(company), Variant(QStringLiteral("Central")), Variant(QStringLiteral("Almacen Central"))}}};
     });
     masters::RegisterSharedList(masters::TSharedList::Warehouses, LookUpListClassOf<TluAlmacenes>());
+    masters::RegisterProductDescriber(&DescribeProducto);
 }
 
 void Register()
 {
+    RegisterProductos();
+    RegisterProductosConjuntos();
+    RegisterProductosClasificacion();
+    RegisterProductosTarifas();
     RegisterAlmacenes();
     RegisterFichaTecnica();
     RegisterProductosVariantes();

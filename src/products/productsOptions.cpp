@@ -1,10 +1,36 @@
 #include "products/productsOptions.h"
 
+#include "framework/data/kxRegist.h"
 #include "products/kxPrecios.h"
 
 namespace products {
 
 namespace {
+
+masters::TOpcionEmpresa ShownWhen(masters::TOpcionEmpresa o, bool precioVentaRow)
+{
+    o.Visible = [precioVentaRow] { return PrecioVentaIVAIncluidoRow() == precioVentaRow; };
+    return o;
+}
+
+// The options of sale prices, shown among the sales options where they
+// always were.
+void AddSalePriceOptions(masters::TOpcionesArea<TProductsOptions>& o)
+{
+    using masters::Fila;
+    using O = TProductsOptions;
+    using T = masters::TOpcionTipo;
+    const QStringList ventas{QStringLiteral("Ventas")};
+    const QStringList margen{QStringLiteral("Ventas"), QStringLiteral("Margen")};
+    o.Add(&O::PrecioVentaIVAIncluido,
+          ShownWhen(Fila(ventas, QStringLiteral("Precio Venta con IVA Incluido"), T::SiNo, QStringLiteral("PrecioVentaIVAIncluido")),
+                    true));
+    o.Add(&O::VentasConIVAIncluido,
+          ShownWhen(Fila(ventas, QStringLiteral("Documentos con IVA Incluido"), T::SiNo, QStringLiteral("VentasConIVAIncluido")),
+                    false));
+    o.Add(&O::TipoCalculoMArgen, Fila(margen, QStringLiteral("Tipo Calculo Precio"), T::Lista, QStringLiteral("TipoCalculoMArgen"),
+                                      {QString(), QStringLiteral("Margen Sobre Coste"), QStringLiteral("Margen Sobre Venta")}));
+}
 
 masters::TOpcionesArea<TProductsOptions> BuildProductsOptions()
 {
@@ -60,10 +86,7 @@ masters::TOpcionesArea<TProductsOptions> BuildProductsOptions()
           Fila(grupo, QStringLiteral("Sumar Impto. Especial al Coste Neto"), T::SiNo, QStringLiteral("TratarRAEEComoCoste")));
     o.Add(&O::SepSubCategorias, Fila(grupo, QStringLiteral("Char Separador SubCategorias"), T::Caracter,
                                      QStringLiteral("SepSubCategorias"), {QStringLiteral(":"), QStringLiteral(".")}));
-    // Read only: the option is sales' (its row and its writing).
-    o.Add(
-        Opcion(QStringLiteral("PrecioVentaIVAIncluido"), T::SiNo), nullptr,
-        [](O& r, const Variant& v) { r.PrecioVentaIVAIncluido = v.ToBool(); });
+    AddSalePriceOptions(o);
     return o;
 }
 
@@ -87,6 +110,12 @@ void RegisterProductsOptions()
                                                                        {{QStringLiteral("AlmacenCentral"), QStringLiteral("Central")},
                                                                         {QStringLiteral("TratarRAEEComoCoste"), QStringLiteral("-1")},
                                                                         {QStringLiteral("BaseCalculoTarifas"), QStringLiteral("1")}}));
+}
+
+bool PrecioVentaIVAIncluidoRow()
+{
+    TkxApplicationRegistry reg(QStringLiteral("\\Software\\VAVAZ\\ZIZIZUVI\\Instalacion"));
+    return reg.ReadInteger(QStringLiteral("PrecioVentaIVAIncluido"), 0) != 0;
 }
 
 } // namespace products

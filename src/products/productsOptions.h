@@ -1,8 +1,10 @@
 // The company options of products: the central warehouse, the
 // manufacturer's EAN code, the tariffs' base and the special tax, the
 // phytosanitary control, the separator of sub-categories, the attributes of
-// variants, the titles of the products' free fields, and whether sale
-// tariffs include VAT (sales' option, read here by the price formulas).
+// variants, the titles of the products' free fields, and the margin kind of
+// sale prices and whether sale tariffs and sales documents include VAT
+// (read by the price formulas, kxPrecios.h, and by sales; their rows stand
+// among the sales rows of the company editor).
 // Read from the company's parameters when a company opens (the loader
 // products registers, masters/qzOpcionesEmpresa.h); the company editor
 // shows and saves them through the same declaration.
@@ -24,9 +26,9 @@ struct TProductsOptions {
     int16_t BaseCalculoTarifas = 0;            // 1 standard cost, 2 net cost, 3 last cost
     bool ControlarProductosFitosanitarios = false;
     QChar SepSubCategorias = u':';             // separator of sub-category levels
-    // Sale tariffs include VAT: read by the price formulas (kxPrecios.h);
-    // sales keeps its row in the company editor and writes it.
-    bool PrecioVentaIVAIncluido = false;
+    uint8_t TipoCalculoMArgen = 0;             // 1 margin on cost, 2 margin on sale
+    bool PrecioVentaIVAIncluido = false;       // sale prices include VAT
+    bool VentasConIVAIncluido = false;         // sales documents with VAT included
     // Titles of the free fields (the second free text has no stored title:
     // it stays empty).
     QString ProLibreClave1Titulo;
@@ -51,5 +53,10 @@ TProductsOptions& ProductsOptions();
 const masters::TOpcionesArea<TProductsOptions>& ProductsOptionList();
 // Registers the loader (from the library's registration).
 void RegisterProductsOptions();
+
+// The installation shows "Precio Venta con IVA Incluido" in place of
+// "Documentos con IVA Incluido": the value "PrecioVentaIVAIncluido" of the
+// program's settings key "\Software\VAVAZ\ZIZIZUVI\Instalacion".
+bool PrecioVentaIVAIncluidoRow();
 
 } // namespace products

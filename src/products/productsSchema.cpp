@@ -6,6 +6,122 @@ namespace {
 
 using T = TFieldType;
 
+// ------------------------------------------------------------ products
+
+// The product master of a company: one row per product code. Costs, tariffs,
+// discounts and quantities are money columns; weights, volumes and measure
+// multiples are floats.
+void AddProductTable(QList<TkxTableDecl>& tables)
+{
+    TkxTableDecl productos;
+    productos.Name = QStringLiteral("Productos");
+    productos.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Codigo", T::String, 30)),
+        NotNull(SchemaColumn("Nombre", T::String, 250)),
+        SchemaColumn("Alias", T::String, 100),
+        WithDefault(SchemaColumn("Estatus", T::Smallint), "0"),
+        WithDefault(SchemaColumn("AvisaFaltaStock", T::Smallint), "1"),
+        SchemaColumn("Referencia", T::String, 30),
+        SchemaColumn("CodBarras", T::String, 30),
+        SchemaColumn("UnidadMedidaBase", T::String, 20),
+        SchemaColumn("Categoria", T::String, 30),
+        SchemaColumn("Atributo1", T::String, 30),
+        SchemaColumn("Atributo2", T::String, 30),
+        SchemaColumn("Atributo3", T::String, 30),
+        SchemaColumn("Atributo4", T::String, 30),
+        SchemaColumn("ProdAlternativo", T::String, 30),
+        SchemaColumn("EnlazarCon", T::String, 30),
+        WithDefault(SchemaColumn("Bloqueado", T::Smallint), "0"),
+        WithDefault(SchemaColumn("Trazabilidad", T::Smallint), "0"),
+        WithDefault(SchemaColumn("AccesoRestringido", T::Smallint), "0"),
+        WithDefault(SchemaColumn("EsRecurso", T::Smallint), "0"),
+        WithDefault(SchemaColumn("Fitosanitario", T::Smallint), "0"),
+        SchemaColumn("NumRegistroFitosanitario", T::String, 30),
+        SchemaColumn("PreveedorHabitual", T::Integer),
+        SchemaColumn("ProveedorUltimo", T::Integer),
+        WithDefault(SchemaColumn("TCCosteEstandard", T::BCD), "0"),
+        WithDefault(SchemaColumn("TCDto1", T::BCD), "0"),
+        WithDefault(SchemaColumn("TCDto2", T::BCD), "0"),
+        WithDefault(SchemaColumn("TCRecargo1", T::BCD), "0"),
+        WithDefault(SchemaColumn("TCRecargo2", T::BCD), "0"),
+        SchemaColumn("TCActualizada", T::DateTime),
+        WithDefault(SchemaColumn("UltimoCoste", T::BCD), "0"),
+        SchemaColumn("UnidadMedidaCompra", T::String, 20),
+        WithDefault(SchemaColumn("TVBaseCalculo", T::Smallint), "0"),
+        WithDefault(SchemaColumn("TVMargen", T::BCD), "0"),
+        WithDefault(SchemaColumn("TVRedondeo", T::Smallint), "0"),
+        WithDefault(SchemaColumn("TVTarifaVenta", T::BCD), "0"),
+        WithDefault(SchemaColumn("TVDto", T::BCD), "0"),
+        WithDefault(SchemaColumn("TVRecargo1", T::BCD), "0"),
+        WithDefault(SchemaColumn("TVRecargo2", T::BCD), "0"),
+        WithDefault(SchemaColumn("Suplidos", T::BCD), "0"),
+        SchemaColumn("TVActualizada", T::DateTime),
+        SchemaColumn("UnidadMedidaVenta", T::String, 20),
+        SchemaColumn("GrupoContable", T::String, 20),
+        SchemaColumn("TipoIVA", T::String, 20),
+        SchemaColumn("TipoIVAEspecial", T::String, 20),
+        WithDefault(SchemaColumn("IPV", T::BCD), "0"),
+        SchemaColumn("CodDtoCantVent", T::String, 30),
+        WithDefault(SchemaColumn("PermiteDtoClieProd", T::Smallint), "1"),
+        WithDefault(SchemaColumn("PermiteComision", T::Smallint), "1"),
+        WithDefault(SchemaColumn("PlazoEntrega", T::Smallint), "0"),
+        WithDefault(SchemaColumn("CantPedidoMin", T::BCD), "0"),
+        WithDefault(SchemaColumn("CantPedidoMax", T::BCD), "0"),
+        WithDefault(SchemaColumn("CantVentaMin", T::BCD), "0"),
+        WithDefault(SchemaColumn("CantVentaMax", T::BCD), "0"),
+        WithDefault(SchemaColumn("PesoBruto", T::Float), "0"),
+        WithDefault(SchemaColumn("PesoNeto", T::Float), "0"),
+        WithDefault(SchemaColumn("Volumen", T::Float), "0"),
+        WithDefault(SchemaColumn("CantPorEnvase", T::Float), "1"),
+        SchemaColumn("MensajeAviso", T::Memo),
+        SchemaColumn("Comentario", T::Memo),
+        SchemaColumn("FechaAlta", T::DateTime),
+        WithDefault(SchemaColumn("EnviarATPV", T::Smallint), "1"),
+        SchemaColumn("RechazoToleranciaMin", T::Float),
+        SchemaColumn("RechazoToleranciaMax", T::Float),
+        SchemaColumn("Actualizado", T::DateTime),
+        SchemaColumn("Operador", T::Smallint),
+        SchemaColumn("LibreClave1", T::String, 30),
+        SchemaColumn("LibreClave2", T::String, 30),
+        SchemaColumn("LibreTexto1", T::String, 100),
+        SchemaColumn("LibreTexto2", T::String, 100),
+        SchemaColumn("LibreTexto3", T::String, 100),
+        SchemaColumn("LibreTexto4", T::String, 100),
+        SchemaColumn("LibreFecha1", T::DateTime),
+        SchemaColumn("LibreFecha2", T::DateTime),
+        SchemaColumn("LibreEntero1", T::Smallint),
+        SchemaColumn("LibreEntero2", T::Smallint),
+        SchemaColumn("LibreEntero3", T::Smallint),
+        SchemaColumn("LibreNumerico1", T::BCD),
+        SchemaColumn("LibreNumerico2", T::BCD),
+        SchemaColumn("LibreNumerico3", T::BCD),
+        SchemaColumn("ExclusivoCentralCompras", T::String, 20),
+        SchemaColumn("CodFabricante", T::String, 20),
+        SchemaColumn("IntraestatCodigoNC", T::String, 20),
+        SchemaColumn("IntrastatPaisOrigen", T::String, 20),
+        WithDefault(SchemaColumn("VidaUtilPeriodo", T::Smallint), "0"),
+        WithDefault(SchemaColumn("VidaUtilValor", T::Smallint), "0"),
+        SchemaColumn("TipoProducto", T::String, 20),
+        SchemaColumn("Temporada", T::String, 20),
+        WithDefault(SchemaColumn("FacturacionPor", T::Smallint), "0"),
+        SchemaColumn("MultiploAncho", T::Float),
+        SchemaColumn("MultiploAlto", T::Float),
+        WithDefault(SchemaColumn("Grosor", T::Float), "0"),
+        WithDefault(SchemaColumn("MinimoAFacturar", T::Float), "0"),
+        WithDefault(SchemaColumn("RecargoEnergetico", T::Smallint), "0"),
+        SchemaColumn("PlantillaVariantes", T::String, 20),
+        WithDefault(SchemaColumn("DimVariantes", T::Smallint), "0"),
+        SchemaColumn("eCommerceId", T::Integer),
+    };
+    productos.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
+    productos.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("Nombre")}, false, false},
+                         {QString(), {QStringLiteral("Empresa"), QStringLiteral("CodBarras")}, false, false},
+                         {QString(), {QStringLiteral("Empresa"), QStringLiteral("Categoria")}, false, false}};
+    productos.PerCompany = true;
+    tables << productos;
+}
+
 // ------------------------------------------------------------ warehouses
 
 // The warehouses of a company, the inspections of each warehouse (one per
@@ -176,11 +292,162 @@ void AddVariantTables(QList<TkxTableDecl>& tables)
     tables << atributos;
 }
 
+// ------------------------------------------------------------ product sub-tables
+
+// What a product carries besides its record: the components of a kit (a
+// component may be a kit itself), its own units of measure and packages,
+// its special tariffs (numbered by the database), its prices or discounts
+// by minimum quantity and its suppliers; and the company's product
+// categories (a sub-category's code is its parent's code, the separator
+// and its own part) and the four attribute tables. A product's own rows
+// go with it.
+void AddProductSubTables(QList<TkxTableDecl>& tables)
+{
+    // The column of a product of the company; cascade: the row goes with
+    // the product.
+    auto ProductKey = [](const char* column, bool cascade) {
+        return TkxTableDecl::ForeignKey{{QStringLiteral("Empresa"), QString::fromLatin1(column)},
+                                        QStringLiteral("Productos"),
+                                        {QStringLiteral("Empresa"), QStringLiteral("Codigo")},
+                                        cascade};
+    };
+
+    TkxTableDecl conjuntos;
+    conjuntos.Name = QStringLiteral("ProductosConjuntos");
+    conjuntos.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Conjunto", T::String, 30)),
+        NotNull(SchemaColumn("Linea", T::Integer)),
+        SchemaColumn("Elemento", T::String, 30),
+        WithDefault(SchemaColumn("AccesoRestringido", T::Smallint), "0"),
+        WithDefault(SchemaColumn("Imprimir", T::Smallint), "1"),
+        WithDefault(SchemaColumn("Explosionar", T::Smallint), "0"),
+        SchemaColumn("UnidadMedida", T::String, 20),
+        WithDefault(SchemaColumn("Cantidad", T::Float), "0"),
+        SchemaColumn("MinutosParaProceso", T::Float),
+        WithDefault(SchemaColumn("NoIncluirEnCoste", T::Smallint), "0"),
+    };
+    conjuntos.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Conjunto"), QStringLiteral("Linea")};
+    conjuntos.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("Elemento")}, false, false}};
+    conjuntos.PerCompany = true;
+    // A kit goes with its lines; a product that is a component of a kit stays.
+    conjuntos.ForeignKeys = {ProductKey("Conjunto", true), ProductKey("Elemento", false)};
+    tables << conjuntos;
+
+    TkxTableDecl unidades;
+    unidades.Name = QStringLiteral("ProductosUnidadesMed");
+    unidades.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Producto", T::String, 30)),
+        NotNull(SchemaColumn("UnidadMedida", T::String, 20)),
+        WithDefault(SchemaColumn("Cantidad", T::BCD), "0"),
+        WithDefault(SchemaColumn("CantPorEnvase", T::Float), "0"),
+        WithDefault(SchemaColumn("CantPorPalet", T::Smallint), "0"),
+        SchemaColumn("EAN", T::String, 30),
+    };
+    unidades.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Producto"), QStringLiteral("UnidadMedida")};
+    unidades.PerCompany = true;
+    unidades.ForeignKeys = {ProductKey("Producto", true)};
+    tables << unidades;
+
+    TkxTableDecl categorias;
+    categorias.Name = QStringLiteral("ProductosCategorias");
+    categorias.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Codigo", T::String, 30)),
+        SchemaColumn("Descripcion", T::String, 100),
+        SchemaColumn("GrupoContable", T::String, 20),
+        WithDefault(SchemaColumn("PublicarWeb", T::Smallint), "1"),
+        SchemaColumn("FechaCreada", T::DateTime),
+        SchemaColumn("FechaModificada", T::DateTime),
+    };
+    categorias.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
+    categorias.PerCompany = true;
+    tables << categorias;
+
+    for (int n = 1; n <= 4; ++n) {
+        TkxTableDecl atributos;
+        atributos.Name = QStringLiteral("ProductosAtributos%1").arg(n);
+        atributos.Columns = {
+            NotNull(SchemaColumn("Empresa", T::Smallint)),
+            NotNull(SchemaColumn("Codigo", T::String, 30)),
+            SchemaColumn("Descripcion", T::String, 100),
+        };
+        atributos.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
+        atributos.PerCompany = true;
+        tables << atributos;
+    }
+
+    TkxTableDecl tarifas;
+    tarifas.Name = QStringLiteral("ProductosTarifas");
+    tarifas.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        AsIdentity(SchemaColumn("Contador", T::Integer)),
+        NotNull(SchemaColumn("Producto", T::String, 30)),
+        SchemaColumn("Tarifa", T::String, 20),
+        SchemaColumn("Unidad", T::String, 20),
+        SchemaColumn("Moneda", T::String, 12),
+        SchemaColumn("FechaInicio", T::DateTime),
+        SchemaColumn("FechaFin", T::DateTime),
+        WithDefault(SchemaColumn("Margen", T::BCD), "0"),
+        WithDefault(SchemaColumn("Redondeo", T::Smallint), "0"),
+        WithDefault(SchemaColumn("PrecioVenta", T::BCD), "0"),
+        WithDefault(SchemaColumn("Dto", T::BCD), "0"),
+        WithDefault(SchemaColumn("BaseCalculo", T::Smallint), "0"),
+        SchemaColumn("Actualizado", T::DateTime),
+        SchemaColumn("Operador", T::Smallint),
+    };
+    tarifas.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("Producto"), QStringLiteral("Tarifa")}, false, false}};
+    tarifas.PerCompany = true;
+    tarifas.ForeignKeys = {ProductKey("Producto", true)};
+    tables << tarifas;
+
+    TkxTableDecl dtosVenta;
+    dtosVenta.Name = QStringLiteral("ProductosDtosVenta");
+    dtosVenta.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Producto", T::String, 30)),
+        NotNull(SchemaColumn("CantMinima", T::BCD)),
+        WithDefault(SchemaColumn("PrecioVenta", T::BCD), "0"),
+        WithDefault(SchemaColumn("Dto", T::BCD), "0"),
+    };
+    dtosVenta.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Producto"), QStringLiteral("CantMinima")};
+    dtosVenta.PerCompany = true;
+    dtosVenta.ForeignKeys = {ProductKey("Producto", true)};
+    tables << dtosVenta;
+
+    TkxTableDecl proveedores;
+    proveedores.Name = QStringLiteral("ProductosProveedores");
+    proveedores.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Producto", T::String, 30)),
+        NotNull(SchemaColumn("Proveedor", T::Integer)),
+        SchemaColumn("CantMinima", T::Float),
+        SchemaColumn("Referencia", T::String, 30),
+        WithDefault(SchemaColumn("TCCosteEstandard", T::BCD), "0"),
+        WithDefault(SchemaColumn("TCDto1", T::BCD), "0"),
+        WithDefault(SchemaColumn("TCDto2", T::BCD), "0"),
+        SchemaColumn("PlazoEntrega", T::Smallint),
+        SchemaColumn("UnidadMedida", T::String, 20),
+        SchemaColumn("IntrastatPaisOrigen", T::String, 10),
+        SchemaColumn("FechaActualizacion", T::DateTime),
+        SchemaColumn("Comentario", T::String, 255),
+        SchemaColumn("Operador", T::Smallint),
+    };
+    proveedores.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Producto"), QStringLiteral("Proveedor")};
+    proveedores.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("Proveedor")}, false, false}};
+    proveedores.PerCompany = true;
+    proveedores.ForeignKeys = {ProductKey("Producto", true)};
+    tables << proveedores;
+}
+
 QList<TkxTableDecl> Build()
 {
     QList<TkxTableDecl> tables;
+    AddProductTable(tables);
     AddWarehouseTables(tables);
     AddTechnicalSheetTables(tables);
+    AddProductSubTables(tables);
     AddVariantTables(tables);
     return tables;
 }

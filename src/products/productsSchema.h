@@ -1,8 +1,9 @@
-// The tables of products and variants: the warehouses of a company with
-// their inspections and the analyses of each inspection, the code tables
-// of the products' technical sheets (characteristics, nutrition analysis
-// types, standards), shared by every company, and the variants of a
-// company's products with the variant templates, shared by every company.
+// The tables of products and variants: the product master of a company
+// (Productos) with its sub-tables, the warehouses of a company with their
+// inspections and the analyses of each inspection, the code tables of the
+// products' technical sheets (characteristics, nutrition analysis types,
+// standards), shared by every company, and the variants of a company's
+// products with the variant templates, shared by every company.
 #pragma once
 
 #include "framework/data/kxSchema.h"

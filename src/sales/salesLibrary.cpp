@@ -4,6 +4,7 @@
 #include "masters/mastersContributions.h"
 #include "masters/mastersLibrary.h"
 #include "portfolio/portfolioLibrary.h"
+#include "products/productsLibrary.h"
 #include "sales/dmCentrosAdministrativos.h"
 #include "sales/dmClientes.h"
 #include "sales/salesOptions.h"
@@ -59,7 +60,7 @@ void Register()
 const TkxLibrary& Library()
 {
     static const TkxLibrary library{QStringLiteral("sales"), &SalesTables, &Register,
-                                    {&portfolio::Library(), &masters::Library()}};
+                                    {&products::Library(), &portfolio::Library(), &masters::Library()}};
     return library;
 }
 

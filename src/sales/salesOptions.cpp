@@ -1,6 +1,5 @@
 #include "sales/salesOptions.h"
 
-#include "framework/data/kxRegist.h"
 
 namespace sales {
 
@@ -21,12 +20,6 @@ masters::TOpcionEmpresa AskedOff(masters::TOpcionEmpresa o, const QString& quest
     return o;
 }
 
-masters::TOpcionEmpresa ShownWhen(masters::TOpcionEmpresa o, bool precioVentaRow)
-{
-    o.Visible = [precioVentaRow] { return PrecioVentaIVAIncluidoRow() == precioVentaRow; };
-    return o;
-}
-
 masters::TOpcionesArea<TSalesOptions> BuildSalesOptions()
 {
     using masters::Fila;
@@ -43,12 +36,6 @@ masters::TOpcionesArea<TSalesOptions> BuildSalesOptions()
     o.Add(&O::FormaPagoContado,
           WithLookup(Fila(ventas, QStringLiteral("Código Forma Pago Contado"), T::Texto, QStringLiteral("FormaPagoContado")),
                  "TluFormasPago"));
-    o.Add(&O::PrecioVentaIVAIncluido,
-          ShownWhen(Fila(ventas, QStringLiteral("Precio Venta con IVA Incluido"), T::SiNo, QStringLiteral("PrecioVentaIVAIncluido")),
-                    true));
-    o.Add(&O::VentasConIVAIncluido,
-          ShownWhen(Fila(ventas, QStringLiteral("Documentos con IVA Incluido"), T::SiNo, QStringLiteral("VentasConIVAIncluido")),
-                    false));
     o.Add(&O::CalculoComisiones, Fila(ventas, QStringLiteral("Calcular Comisiones"), T::SiNo, QStringLiteral("CalculoComisiones")));
     o.Add(&O::AvisaLimiteCredito,
           AskedOff(Fila(ventas, QStringLiteral("Avisa Límite Crédito"), T::SiNo, QStringLiteral("AvisaLimiteCredito")),
@@ -73,8 +60,6 @@ masters::TOpcionesArea<TSalesOptions> BuildSalesOptions()
                                                           QStringLiteral("FacturacionAgrupaAlbaranesPorProyecto")));
     o.Add(&O::EnlazarVentasConModuloCaja,
           Fila(facturas, QStringLiteral("Enlazar con Modulo de Caja"), T::SiNo, QStringLiteral("EnlazarVentasConModuloCaja")));
-    o.Add(&O::TipoCalculoMArgen, Fila(margen, QStringLiteral("Tipo Calculo Precio"), T::Lista, QStringLiteral("TipoCalculoMArgen"),
-                                      {QString(), QStringLiteral("Margen Sobre Coste"), QStringLiteral("Margen Sobre Venta")}));
     o.Add(&O::MargenMinimo, Fila(margen, QStringLiteral("Margen Mínimo"), T::Decimal, QStringLiteral("MargenMinimo")));
     o.Add(&O::AvisaMargenMinimo, Fila(margen, QStringLiteral("Avisa Margen Mínimo"), T::SiNo, QStringLiteral("AvisaMargenMinimo")));
     o.Add(&O::PermiteMargenMinimo,
@@ -105,7 +90,8 @@ masters::TOpcionesArea<TSalesOptions> BuildSalesOptions()
 }
 
 // The sales lines of a new company's parameters, in their order
-// (TipoCalculoMArgen twice, as it always was written).
+// (TipoCalculoMArgen, an option of products, twice, as it always was
+// written).
 QList<std::pair<QString, QString>> SalesNewCompanyLines()
 {
     const char* const lines[][2] = {
@@ -154,12 +140,6 @@ void RegisterSalesOptions()
 {
     masters::RegisterCompanySettingsLoader(
         SalesOptionList().Loader(QStringLiteral("sales"), &SalesOptions, SalesNewCompanyLines()));
-}
-
-bool PrecioVentaIVAIncluidoRow()
-{
-    TkxApplicationRegistry reg(QStringLiteral("\\Software\\VAVAZ\\ZIZIZUVI\\Instalacion"));
-    return reg.ReadInteger(QStringLiteral("PrecioVentaIVAIncluido"), 0) != 0;
 }
 
 } // namespace sales

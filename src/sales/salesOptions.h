@@ -1,5 +1,7 @@
-// The company options of sales: margins, document copies, the sales
+// The company options of sales: minimum margins, document copies, the sales
 // documents' and invoicing rules, the titles of the customers' free fields.
+// The margin kind and whether prices and documents include VAT are options
+// of products (products/productsOptions.h), which sales reads.
 // Read from the company's parameters when a company opens (the loader sales
 // registers, masters/qzOpcionesEmpresa.h); the company editor shows and
 // saves them through the same declaration.
@@ -14,7 +16,6 @@
 namespace sales {
 
 struct TSalesOptions {
-    uint8_t TipoCalculoMArgen = 0;          // 1 margin on cost, 2 margin on sale
     Money MargenMinimo;                     // minimum margin, percent
     bool AvisaMargenMinimo = true;
     bool PermiteMargenMinimo = true;        // sales below the minimum margin allowed
@@ -25,8 +26,6 @@ struct TSalesOptions {
     int32_t CopiasAlbaranesVentas = 1;
     int32_t CopiasFacturasVentas = 1;
     QString FormaPagoContado;               // payment method of cash sales
-    bool PrecioVentaIVAIncluido = false;    // sale prices include VAT
-    bool VentasConIVAIncluido = false;      // sales documents with VAT included
     bool PromocionesVentasActivas = false;
     bool VentasBuscarUltimoPrecioCliente = false;
     int32_t VentasDiasBuscarUltimoPrecioCliente = 60;
@@ -57,10 +56,5 @@ TSalesOptions& SalesOptions();
 const masters::TOpcionesArea<TSalesOptions>& SalesOptionList();
 // Registers the loader (from the library's registration).
 void RegisterSalesOptions();
-
-// The installation shows "Precio Venta con IVA Incluido" in place of
-// "Documentos con IVA Incluido": the value "PrecioVentaIVAIncluido" of the
-// program's settings key "\Software\VAVAZ\ZIZIZUVI\Instalacion".
-bool PrecioVentaIVAIncluidoRow();
 
 } // namespace sales

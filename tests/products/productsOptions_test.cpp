@@ -1,6 +1,7 @@
 // The company options of products as their loader reads them from a
 // company's parameters: the attributes of variants (the fourth title is
-// fixed), the separator of sub-categories, the free fields' titles.
+// fixed), the separator of sub-categories, the free fields' titles, the
+// margin kind and the VAT-included switches of sale prices.
 #include "products/productsOptions.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,9 @@ TEST(ProductsOptions, WithoutParametersEveryOptionHasItsDefault)
     EXPECT_EQ(o.SepSubCategorias, QChar(u':'));
     EXPECT_TRUE(o.TratarRAEEComoCoste);
     EXPECT_FALSE(o.ControlarProductosFitosanitarios);
+    EXPECT_EQ(o.TipoCalculoMArgen, 0);
     EXPECT_FALSE(o.PrecioVentaIVAIncluido);
+    EXPECT_FALSE(o.VentasConIVAIncluido);
 }
 
 TEST(ProductsOptions, StoredTextsConvertOrFallBack)
@@ -39,8 +42,11 @@ TEST(ProductsOptions, StoredTextsConvertOrFallBack)
     EXPECT_EQ(b.ProLibreTexto2Titulo, QString());
     EXPECT_EQ(b.ProLibreTexto1Titulo, QStringLiteral("Uno"));
     EXPECT_EQ(b.BaseCalculoTarifas, 2);
-    // Sales' option, read here for the price formulas.
-    EXPECT_TRUE(Read("PrecioVentaIVAIncluido=True").PrecioVentaIVAIncluido);
+    const TProductsOptions c = Read("TipoCalculoMArgen=2\nPrecioVentaIVAIncluido=True\nVentasConIVAIncluido=-1");
+    EXPECT_EQ(c.TipoCalculoMArgen, 2);
+    EXPECT_TRUE(c.PrecioVentaIVAIncluido);
+    EXPECT_TRUE(c.VentasConIVAIncluido);
+    EXPECT_EQ(Read("TipoCalculoMArgen=300").TipoCalculoMArgen, 0); // beyond its range
 }
 
 } // namespace

@@ -26,18 +26,15 @@ TEST(SalesOptions, WithoutParametersEveryOptionHasItsDefault)
     EXPECT_EQ(o.VentasDiasBuscarUltimoPrecioCliente, 60);
     EXPECT_TRUE(o.VentasSoloTarifaMinimaBuscarUltimoPrecioCliente);
     EXPECT_EQ(o.MargenMinimo, Money());
-    EXPECT_EQ(o.TipoCalculoMArgen, 0);
 }
 
 TEST(SalesOptions, StoredTextsConvertOrFallBack)
 {
-    const TSalesOptions a = Read("CopiasFacturasVentas=3\nTipoCalculoMArgen=2\nMargenMinimo=2,00005\nClieLibreFecha1Titulo=Alta");
+    const TSalesOptions a = Read("CopiasFacturasVentas=3\nMargenMinimo=2,00005\nClieLibreFecha1Titulo=Alta");
     EXPECT_EQ(a.CopiasFacturasVentas, 3);
-    EXPECT_EQ(a.TipoCalculoMArgen, 2);
     EXPECT_EQ(a.MargenMinimo, Money::FromInt(2)); // four decimals, halves to even
     EXPECT_EQ(a.ClieLibreFecha1Titulo, QStringLiteral("Alta"));
-    const TSalesOptions b = Read("TipoCalculoMArgen=300\nAvisaLimiteCredito=0\nVentasDiasBuscarUltimoPrecioCliente=x\nSerieAbonos=18");
-    EXPECT_EQ(b.TipoCalculoMArgen, 0); // beyond its range
+    const TSalesOptions b = Read("AvisaLimiteCredito=0\nVentasDiasBuscarUltimoPrecioCliente=x\nSerieAbonos=18");
     EXPECT_FALSE(b.AvisaLimiteCredito);
     EXPECT_EQ(b.VentasDiasBuscarUltimoPrecioCliente, 60);
     EXPECT_EQ(b.SerieAbonos, 18);

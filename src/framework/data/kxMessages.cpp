@@ -49,6 +49,20 @@ TkxMessagePresenter& PresenterStore()
     return presenter;
 }
 
+// A question nobody sees, written where an operator finds it.
+void LogUnseen(const QString& caption, const QString& message)
+{
+    const QByteArray text = (caption + QStringLiteral(": ") + message).toUtf8();
+    std::fprintf(stderr, "%s\n", text.constData());
+    std::fflush(stderr);
+}
+
+TkxOptionsPresenter& OptionsPresenterStore()
+{
+    static TkxOptionsPresenter presenter;
+    return presenter;
+}
+
 // The Esc answer: the cancel button's result, or Cancel (closing the box).
 int CancelAnswer(TMsgDlgButtons buttons)
 {
@@ -183,10 +197,27 @@ int PresentMessage(const TkxMessageRequest& request)
 
     // Nobody can see the box: leave the message where an operator finds it
     // and answer as Enter would.
-    const QByteArray text = (request.caption + QStringLiteral(": ") + request.message).toUtf8();
-    std::fprintf(stderr, "%s\n", text.constData());
-    std::fflush(stderr);
+    LogUnseen(request.caption, request.message);
     return DefaultAnswer(request.buttons, request.defaultButton);
+}
+
+TkxOptionsPresenter SetOptionsPresenter(TkxOptionsPresenter presenter)
+{
+    QMutexLocker lock(&StateMutex());
+    return std::exchange(OptionsPresenterStore(), std::move(presenter));
+}
+
+int AskOptions(const TkxOptionsRequest& request)
+{
+    TkxOptionsPresenter presenter;
+    {
+        QMutexLocker lock(&StateMutex());
+        presenter = OptionsPresenterStore();
+    }
+    if (presenter) return presenter(request);
+    LogUnseen(request.caption, request.message);
+    if (request.options.isEmpty()) return -1;
+    return qBound(0, request.optionIndex, int(request.options.size()) - 1);
 }
 
 int ShowMessageDlgPosEx(const QString& message, const QString& caption, TMsgDlgType kind,

@@ -14,6 +14,7 @@
 #include <QFlags>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -133,6 +134,30 @@ using TkxMessagePresenter = std::function<int(const TkxMessageRequest&)>;
 TkxMessagePresenter SetMessagePresenter(TkxMessagePresenter presenter);
 // Shows a request through the presenter, or answers it without one.
 int PresentMessage(const TkxMessageRequest& request);
+
+// One question answered by choosing one of several options (the options
+// dialog of the windows library): the message, one line per option with an
+// optional description, and the option checked when the dialog opens.
+struct TkxOptionsRequest {
+    QString message;
+    QString caption;        // already resolved
+    TMsgDlgType kind = TMsgDlgType::mtConfirmation;
+    QStringList options;
+    QStringList descriptions; // same index as options; may be shorter
+    int optionIndex = 0;    // checked at start
+};
+
+// Shows the request and returns the index of the chosen option, or -1 when
+// the dialog was closed without accepting one.
+using TkxOptionsPresenter = std::function<int(const TkxOptionsRequest&)>;
+
+// Installs the presenter of every options question (an empty function
+// removes it) and returns the previous one. The windows library installs
+// the options dialog with the message presenter.
+TkxOptionsPresenter SetOptionsPresenter(TkxOptionsPresenter presenter);
+// Asks through the presenter. Without one the question is written to
+// stderr and answered as Enter would: with the option checked at start.
+int AskOptions(const TkxOptionsRequest& request);
 
 // The wrappers. An empty caption stands for the default caption
 // (ResolveMessageCaption). All return after the box closes.

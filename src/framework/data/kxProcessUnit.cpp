@@ -295,3 +295,20 @@ std::function<QString()>& StatusTextHook()
     static std::function<QString()> hook;
     return hook;
 }
+
+std::function<void(const QString& text, bool busy)>& BusyStatusHook()
+{
+    static std::function<void(const QString&, bool)> hook;
+    return hook;
+}
+
+TkxBusyStatus::TkxBusyStatus(const QString& text)
+{
+    if (StatusTextHook()) m_previous = StatusTextHook()();
+    if (BusyStatusHook()) BusyStatusHook()(text, true);
+}
+
+TkxBusyStatus::~TkxBusyStatus()
+{
+    if (BusyStatusHook()) BusyStatusHook()(m_previous, false);
+}

@@ -100,3 +100,20 @@ QString ProcessMarkerFile(const TkxConnection& connection);
 // The text of the main status bar's first panel (what the program last
 // reported doing). The windows library installs it; without it, empty.
 std::function<QString()>& StatusTextHook();
+// Shows a text in that panel with the hourglass (busy) or, busy off, puts
+// the text back and restores the cursor. The windows library installs it;
+// without it, nothing is shown.
+std::function<void(const QString& text, bool busy)>& BusyStatusHook();
+
+// The status text with the hourglass while the object lives; the panel's
+// former text and the cursor come back when it goes, also on an exception.
+class TkxBusyStatus {
+public:
+    explicit TkxBusyStatus(const QString& text);
+    ~TkxBusyStatus();
+    TkxBusyStatus(const TkxBusyStatus&) = delete;
+    TkxBusyStatus& operator=(const TkxBusyStatus&) = delete;
+
+private:
+    QString m_previous;
+};

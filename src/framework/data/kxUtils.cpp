@@ -1135,6 +1135,17 @@ QString TempFileName()
     return name;
 }
 
+std::function<void(TDataSet* dataSet, const QString& fieldName, bool wantReturns)>& TextFormHook()
+{
+    static std::function<void(TDataSet*, const QString&, bool)> hook;
+    return hook;
+}
+
+void ShowTextFormOf(TDataSet* dataSet, const QString& fieldName, bool wantReturns)
+{
+    if (TextFormHook()) TextFormHook()(dataSet, fieldName, wantReturns);
+}
+
 std::function<bool(const QString& caption, const QString& root, QString& folder)>& SelectFolderDialogHook()
 {
     static std::function<bool(const QString&, const QString&, QString&)> hook;

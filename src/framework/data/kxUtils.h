@@ -21,6 +21,8 @@
 #include <optional>
 #include <span>
 
+class TDataSet;
+
 class Variant;
 
 // ---------------------------------------------------------------------------
@@ -292,6 +294,11 @@ QString TempFolder();
 QString WindowsFolder();
 // Creates a new unique empty file in the temporary folder and returns its name.
 QString TempFileName();
+// Hook of the text window on one field of the current record of a dataset
+// (ShowTextForm of the windows library, which installs it at start-up).
+std::function<void(TDataSet* dataSet, const QString& fieldName, bool wantReturns)>& TextFormHook();
+// Opens the text window through TextFormHook(); nothing without a hook.
+void ShowTextFormOf(TDataSet* dataSet, const QString& fieldName, bool wantReturns);
 // Hook of the folder browser: the window library installs it at start-up.
 std::function<bool(const QString& caption, const QString& root, QString& folder)>& SelectFolderDialogHook();
 // Shows the folder browser through SelectFolderDialogHook(); false when no

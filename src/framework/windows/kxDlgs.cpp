@@ -403,6 +403,17 @@ bool TKeyDownHandler::eventFilter(QObject* watched, QEvent* event)
 void InstallWidgetMessagePresenter()
 {
     SetMessagePresenter(&ShowMessageForm);
+    SetOptionsPresenter([](const TkxOptionsRequest& request) {
+        TkxOptionsDialog dialog;
+        dialog.SetDlgType(request.kind);
+        dialog.SetCaption(request.caption);
+        dialog.SetMessage(request.message);
+        dialog.SetOptions(request.options);
+        dialog.SetOptionsDesc(request.descriptions);
+        dialog.SetOptionIndex(request.optionIndex);
+        if (!dialog.Execute() || dialog.OptionIndex() >= request.options.size()) return -1;
+        return dialog.OptionIndex();
+    });
 }
 
 // ---------------------------------------------------------------------------

@@ -80,7 +80,8 @@ protected:
 // kind's caption (MessageKindCaption).
 TMessageForm* CreateMessageForm(const QString& message, TMsgDlgType kind, TMsgDlgButtons buttons);
 
-// Makes every message box of the program show the form modally.
+// Makes every message box of the program show the form modally, and every
+// options question (AskOptions) the options dialog below.
 void InstallWidgetMessagePresenter();
 
 enum class TkxKindDialog : uint8_t { kxKdNormal, kxKdExpert };

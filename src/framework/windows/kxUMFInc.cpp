@@ -279,4 +279,11 @@ void InstallIncidenceHooks()
         FreeModule(form);
     };
     StatusTextHook() = [] { return ModuleStatusBar().GetText(); };
+    BusyStatusHook() = [](const QString& text, bool busy) {
+        ModuleStatusBar().SetText(text);
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
 }

@@ -1,6 +1,7 @@
 #include "framework/windows/kxWindowsSetup.h"
 
 #include "framework/data/kxDBLookUp.h"
+#include "framework/windows/kxModulEditText.h"
 #include "framework/windows/kxModuls.h"
 #include "framework/data/kxUtils.h"
 #include "framework/data/kxViewLookUps.h"
@@ -28,6 +29,9 @@ void InstallModuleHooks()
         QMdiSubWindow* sub = area ? area->activeSubWindow() : nullptr;
         auto* window = sub ? dynamic_cast<TkxModuleForm*>(sub->widget()) : nullptr;
         return window ? window->ClassName() : QString();
+    };
+    TextFormHook() = [](TDataSet* dataSet, const QString& fieldName, bool wantReturns) {
+        ShowTextForm(dataSet, fieldName, wantReturns);
     };
     SelectFolderDialogHook() = [](const QString& caption, const QString& root, QString& folder) {
         const QString start = !folder.isEmpty() ? folder : root;

@@ -113,6 +113,9 @@ TEST_F(CompanyOptions, EachAreaReadsItsOptionsAndWritesThemBackAsStored)
     EXPECT_EQ(sales::SalesOptions().SerieAbonos, 18);
     EXPECT_EQ(sales::SalesOptions().MargenMinimo, *Money::FromSqlText(QStringLiteral("12.5")));
     EXPECT_EQ(sales::SalesOptions().VentasDiasBuscarUltimoPrecioCliente, 90);
+    EXPECT_EQ(products::ProductsOptions().TipoCalculoMArgen, 2);
+    EXPECT_TRUE(products::ProductsOptions().PrecioVentaIVAIncluido);
+    EXPECT_TRUE(products::ProductsOptions().VentasConIVAIncluido);
     EXPECT_EQ(purchases::PurchasesOptions().CopiasPedidosCompras, 2);
     EXPECT_EQ(purchases::PurchasesOptions().ProvLibreNumerico1Titulo, QStringLiteral("Descuento"));
     EXPECT_EQ(accounting::AccountingOptions().ContableSoportadoPorcIVA, Money::FromInt(10));

@@ -510,6 +510,46 @@ TEST_F(OptionsDialogTest, ExecuteResults)
     }
 }
 
+TEST_F(OptionsDialogTest, AnOptionsQuestionIsAnsweredByTheDialog)
+{
+    const TkxMessagePresenter savedMessages = SetMessagePresenter(nullptr);
+    const TkxOptionsPresenter savedOptions = SetOptionsPresenter(nullptr);
+    InstallWidgetMessagePresenter();
+    TkxOptionsRequest request;
+    request.message = QStringLiteral("Frágil");
+    request.caption = QStringLiteral("Aviso para Tornillo");
+    request.options = {QStringLiteral("&Cancelar"), QStringLiteral("&Continuar"), QStringLiteral("&Ver Notas")};
+    request.descriptions = {QString(), QStringLiteral("Sigue adelante")};
+    request.optionIndex = 1;
+    const struct {
+        const char* name;
+        std::function<void(QWidget*)> action;
+        int answer;
+    } cases[] = {
+        {"OK keeps the preselected option", [](QWidget* form) { form->findChild<QPushButton*>(QStringLiteral("OK"))->click(); }, 1},
+        {"another option", [this](QWidget* form) {
+             Radio(form, 2)->click();
+             SendKey(form, Qt::Key_Return);
+         }, 2},
+        {"closed", [](QWidget* form) { SendKey(form, Qt::Key_Escape); }, -1},
+    };
+    for (const auto& c : cases) {
+        QString title, message;
+        const int answer = RunModal(
+            [&](QWidget* form) {
+                title = form->windowTitle();
+                message = form->findChild<QLabel*>(QStringLiteral("Message"))->text();
+                c.action(form);
+            },
+            [&] { return AskOptions(request); });
+        EXPECT_EQ(answer, c.answer) << c.name;
+        EXPECT_EQ(title, QStringLiteral("Aviso para Tornillo")) << c.name;
+        EXPECT_EQ(message, QStringLiteral("Frágil")) << c.name;
+    }
+    SetMessagePresenter(savedMessages);
+    SetOptionsPresenter(savedOptions);
+}
+
 TEST_F(OptionsDialogTest, LongMessagesAreCut)
 {
     dialog.SetMessage(QString(255, u'a'));

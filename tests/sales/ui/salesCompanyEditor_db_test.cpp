@@ -1,11 +1,13 @@
 // The rows sales hands to the company editor: the installation chooses
 // which VAT-included row is shown, switching a sales warning off asks
 // first, and what the editor saves is what sales reads when the company
-// opens.
+// opens (the margin kind and the VAT-included switches are options of
+// products, shown among the sales rows).
 #include "masters/ui/companyEditorFixture.h"
 
 #include "framework/data/kxRegist.h"
 #include "portfolio/portfolioLibrary.h"
+#include "products/productsOptions.h"
 #include "sales/salesLibrary.h"
 #include "sales/salesOptions.h"
 
@@ -75,6 +77,7 @@ TEST_F(SalesCompanyEditor, WhatTheEditorSavesSalesReads)
     Type(*w, "MargenMinimo", QStringLiteral("12,5"));
     Type(*w, "CopiasFacturasVentas", QStringLiteral("2"));
     Type(*w, "FormaPagoContado", QStringLiteral("Giro1x30"));
+    Type(*w, "TipoCalculoMArgen", QStringLiteral("Margen Sobre Venta"));
     w->PressOk();
     ASSERT_EQ(w->result(), QDialog::Accepted);
     EXPECT_EQ(Stored(1, "SerieAbonos"), QStringLiteral("18"));
@@ -86,6 +89,8 @@ TEST_F(SalesCompanyEditor, WhatTheEditorSavesSalesReads)
     EXPECT_EQ(SalesOptions().CopiasFacturasVentas, 2);
     EXPECT_EQ(SalesOptions().FormaPagoContado, QStringLiteral("Giro1x30"));
     EXPECT_TRUE(SalesOptions().AvisaLimiteCredito);
+    EXPECT_EQ(Stored(1, "TipoCalculoMArgen"), QStringLiteral("2"));
+    EXPECT_EQ(products::ProductsOptions().TipoCalculoMArgen, 2);
 }
 
 } // namespace

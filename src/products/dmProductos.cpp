@@ -1,0 +1,718 @@
+#include "products/dmProductos.h"
+
+#include "framework/data/kxClass.h"
+#include "framework/data/kxDBConnection.h"
+#include "framework/data/kxDBLookUp.h"
+#include "framework/data/kxDBQuery.h"
+#include "framework/data/kxDialect.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxMessages.h"
+#include "framework/data/kxProcessUnit.h"
+#include "framework/data/kxSession.h"
+#include "framework/data/kxStop.h"
+#include "framework/data/kxUtils.h"
+#include "masters/dmAuxiliares.h"
+#include "masters/qzRegistroEmpresaActiva.h"
+#include "products/dmProductosTarifas.h"
+#include "products/kxPrecios.h"
+#include "products/productsOptions.h"
+#include "products/productsSchema.h"
+
+#include <QDateTime>
+
+namespace products {
+
+namespace {
+
+const QString kProductSearch = QStringLiteral("TqzPR010");
+const QString kSupplierSearch = QStringLiteral("TqzPV010");
+
+enum : unsigned {
+    Required = 1u << 0,
+    Code = 1u << 1,     // code field
+    Upper = 1u << 2,
+    NullBlank = 1u << 3,
+    Words = 1u << 4,    // word search
+    SiNo = 1u << 5,
+    KeyWithCodigo = 1u << 6,
+    Hidden = 1u << 7,   // not shown in grids
+};
+
+// What a stored field shows and accepts.
+struct TFieldSpec {
+    const char* name;
+    const char* label;          // nullptr: the label is set elsewhere (free fields)
+    unsigned flags = 0;
+    int width = -1;
+    const char* lookup = nullptr;
+    const char* module = nullptr;
+    const char* format = nullptr; // company format parameter
+};
+
+// The company's display format of that name.
+QString CompanyFormat(const QString& name)
+{
+    const masters::TqzRegistroEmpresaActiva& r = masters::RegistroEmpresaActiva();
+    const std::pair<const char*, const QString*> formats[] = {
+        {"FmtMoneda", &r.FmtMoneda},       {"FmtCantidad", &r.FmtCantidad},   {"FmtPrecioCoste", &r.FmtPrecioCoste},
+        {"FmtPrecioVenta", &r.FmtPrecioVenta}, {"FmtDtos", &r.FmtDtos},       {"FmtMargen", &r.FmtMargen},
+        {"FmtPeso", &r.FmtPeso},           {"FmtFlotante", &r.FmtFlotante},   {"FmtVolumen", &r.FmtVolumen},
+    };
+    for (const auto& [key, value] : formats)
+        if (name == QLatin1String(key)) return *value;
+    return QString();
+}
+
+void Apply(TkxDataComponent& dc, const TFieldSpec& s)
+{
+    TField* f = dc.DeclaredField(QString::fromLatin1(s.name));
+    if (s.label) f->SetDisplayLabel(QString::fromUtf8(s.label));
+    if (s.width >= 0) f->SetDisplayWidth(s.width);
+    if (s.flags & Required) f->SetRequired(true);
+    if (s.flags & Hidden) f->SetVisible(false);
+    if (s.format) {
+        const QString format = CompanyFormat(QString::fromLatin1(s.format));
+        if (!format.isEmpty()) f->SetDisplayFormat(format);
+    }
+    TkxFieldAnnex* annex = GetFieldAnnex(f);
+    if (!annex) return;
+    if (s.flags & Code) annex->SetIsCode(true);
+    if (s.flags & Upper) annex->UpperCase = true;
+    if (s.flags & NullBlank) annex->NullIfBlank = true;
+    if (s.flags & Words) annex->LikeSearch = true;
+    if (s.flags & SiNo) annex->SetIsBoolean(true);
+    if (s.flags & KeyWithCodigo) annex->KeyPrefixFields = QStringLiteral("Codigo");
+    if (s.lookup) annex->LookupListClass = LookUpListClassByName(QString::fromLatin1(s.lookup));
+    if (s.module) annex->LookupModule = QString::fromLatin1(s.module);
+}
+
+const TFieldSpec kFields[] = {
+    {"Codigo", "Código Producto", Required | Code | Upper, 8, nullptr, "TqzPR010"},
+    {"Nombre", "Descripción", Required | Words, 35},
+    {"Alias", "Alias", Words, 20},
+    {"Estatus", "Estatus", 0, 12},
+    {"AvisaFaltaStock", "Control de Stock", SiNo},
+    {"Referencia", "Referencia Producto", Code},
+    {"CodBarras", "Código Barras (EAN)", 0, 13},
+    {"UnidadMedidaBase", "Und. Medida Base", Code | NullBlank, -1, "TluUnidadesMedida"},
+    {"Categoria", "Categoría", Code | NullBlank, -1, "TluProductosCategorias", "TqzPR004B"},
+    {"Atributo1", nullptr, Code | NullBlank, -1, "TluProductosAtributos1"},
+    {"Atributo2", nullptr, Code | NullBlank, -1, "TluProductosAtributos2"},
+    {"Atributo3", nullptr, Code | NullBlank, -1, "TluProductosAtributos3"},
+    {"Atributo4", nullptr, Code | NullBlank, -1, "TluProductosAtributos4"},
+    {"ProdAlternativo", "Prod. Alternativo", Code, 12, nullptr, "TqzPR010"},
+    {"EnlazarCon", "Producto Asociado", Code, 12, nullptr, "TqzPR010"},
+    {"Bloqueado", "Bloqueado", SiNo},
+    {"Trazabilidad", "Con Trazabilidad", SiNo},
+    {"AccesoRestringido", "Acceso Restringido en Producción", SiNo},
+    {"EsRecurso", "Es Recurso", SiNo},
+    {"Fitosanitario", "Es Fitosanitario", SiNo},
+    {"NumRegistroFitosanitario", "Nº Registro Fitosanitario"},
+    {"PreveedorHabitual", "Proveedor Habitual", 0, -1, nullptr, "TqzPV010"},
+    {"ProveedorUltimo", "Proveedor Ultimo", 0, -1, nullptr, "TqzPV010"},
+    {"TCCosteEstandard", "Coste Estandard", 0, -1, nullptr, nullptr, "FmtPrecioCoste"},
+    {"TCDto1", "Dto. Compra 1", 0, -1, nullptr, nullptr, "FmtDtos"},
+    {"TCDto2", "Dto. Compra 2", 0, -1, nullptr, nullptr, "FmtDtos"},
+    {"TCRecargo1", "Recargo Compra 1", 0, -1, nullptr, nullptr, "FmtFlotante"},
+    {"TCRecargo2", "Recargo Compra 2", 0, -1, nullptr, nullptr, "FmtFlotante"},
+    {"TCActualizada", "T. Coste Actualizada"},
+    {"UltimoCoste", "Último Coste", 0, -1, nullptr, nullptr, "FmtPrecioCoste"},
+    {"UnidadMedidaCompra", "Und. Medida Compra", Code | NullBlank | KeyWithCodigo, -1, "TluProductosUnidadesMed"},
+    {"TVBaseCalculo", "Base Cálculo"},
+    {"TVMargen", "% Margen", 0, -1, nullptr, nullptr, "FmtMargen"},
+    {"TVRedondeo", "Redondeo"},
+    {"TVTarifaVenta", "Precio Venta", 0, -1, nullptr, nullptr, "FmtPrecioVenta"},
+    {"TVDto", "% Dto. Venta", 0, -1, nullptr, nullptr, "FmtDtos"},
+    {"TVRecargo1", "Rec. Venta 1"},
+    {"TVRecargo2", "Rec. Venta 2"},
+    {"Suplidos", "Suplidos"},
+    {"TVActualizada", "T.Venta Actualizada"},
+    {"UnidadMedidaVenta", "Und. Medida Venta", Code | NullBlank | KeyWithCodigo, -1, "TluProductosUnidadesMed"},
+    {"GrupoContable", "Grupo Contable", Required | Code | NullBlank, -1, "TluGruposContablesProductos"},
+    {"TipoIVA", "Tipo IVA", Required | Code | NullBlank, -1, "TluTiposIVA"},
+    {"TipoIVAEspecial", "Tipo IVA Especial", Code | NullBlank, -1, "TluTiposIVA"},
+    {"IPV", "Impto. Especial (RAEE/IBEE/PV, ...)", 0, -1, nullptr, nullptr, "FmtFlotante"},
+    {"CodDtoCantVent", "Usar Dtos.del Producto", Code, -1, nullptr, "TqzPR010"},
+    {"PermiteDtoClieProd", "Permite Dto. Cliente/Producto", SiNo},
+    {"PermiteComision", "Permite Comisión", SiNo},
+    {"PlazoEntrega", "Dias Plazo Entrega"},
+    {"CantPedidoMin", "Cant. Pedido Min.", 0, -1, nullptr, nullptr, "FmtCantidad"},
+    {"CantPedidoMax", "Cant. Pedido Max.", 0, -1, nullptr, nullptr, "FmtCantidad"},
+    {"CantVentaMin", "Cant. Venta Min.", 0, -1, nullptr, nullptr, "FmtCantidad"},
+    {"CantVentaMax", "Cant. Venta Max.", 0, -1, nullptr, nullptr, "FmtCantidad"},
+    {"PesoBruto", "Peso Bruto", 0, -1, nullptr, nullptr, "FmtPeso"},
+    {"PesoNeto", "Peso Neto", 0, -1, nullptr, nullptr, "FmtPeso"},
+    {"Volumen", "Volumen", 0, -1, nullptr, nullptr, "FmtVolumen"},
+    {"CantPorEnvase", "Cant. Por Envase"},
+    {"MensajeAviso", "Mensaje Aviso"},
+    {"Comentario", "Comentario", Words},
+    {"FechaAlta", "Fecha Alta"},
+    {"EnviarATPV", "Publicar", SiNo},
+    {"RechazoToleranciaMin", "% Rechazo Mín.", 0, -1, nullptr, nullptr, "FmtMargen"},
+    {"RechazoToleranciaMax", "% Rechazo Máx.", 0, -1, nullptr, nullptr, "FmtMargen"},
+    {"Actualizado", "Actualizado"},
+    {"Operador", "Operador", 0, -1, "TluUsuarios"},
+    {"LibreClave1", nullptr, Code | NullBlank, -1, "TluCTC_Producto1"},
+    {"LibreClave2", nullptr, Code | NullBlank, -1, "TluCTC_Producto2"},
+    {"LibreTexto1", nullptr, 0, -1, "TluProductosLibreTexto1"},
+    {"ExclusivoCentralCompras", "Exclusivo Central de Compras", Code | NullBlank, -1, "TluCentralesCompra"},
+    {"CodFabricante", "Fabricante (Marca)", Code | NullBlank, -1, "TluProductosFabricantes"},
+    {"IntraestatCodigoNC", "Cód. NC (Intrastat)", Code | NullBlank, -1, "TluIntraestatCodigosNC"},
+    {"IntrastatPaisOrigen", "País Origen (Intrastat)", Code | NullBlank | Hidden, -1, "TluPaises"},
+    {"VidaUtilPeriodo", "Vida Util Periodo"},
+    {"VidaUtilValor", "Vida Util Valor"},
+    {"TipoProducto", "Tipo Producto", Code | NullBlank, -1, "TluProductosTipos"},
+    {"Temporada", "Temporada", Code | NullBlank, -1, "TluProductosTemporadas"},
+    {"FacturacionPor", "Facturar por"},
+    {"MultiploAncho", "Multiplo Ancho cm."},
+    {"MultiploAlto", "Multiplo Alto cm."},
+    {"Grosor", "mm. Grosor"},
+    {"MinimoAFacturar", "Mínimo a Facturar"},
+    {"RecargoEnergetico", "Recargo Energético", SiNo},
+    {"PlantillaVariantes", "Plantilla Variantes", Code | NullBlank, -1, "TluProductosVariantesPlantillas"},
+    {"DimVariantes", "Dimensiones Variantes"},
+    {"eCommerceId", "eCommerce Id"},
+};
+
+// The fields refused below 0, in the order they are checked.
+const char* const kNotNegative[] = {"TCCosteEstandard", "UltimoCoste", "TCRecargo1",   "TCRecargo2",    "TVTarifaVenta",
+                                    "TVDto",            "TVRecargo1",  "TVRecargo2",   "IPV",           "PlazoEntrega",
+                                    "CantPedidoMin",    "CantPedidoMax", "CantVentaMin", "CantVentaMax", "CantPorEnvase"};
+
+void SetOptions(TkxDataComponent& dc, const char* name, const QStringList& options)
+{
+    dc.FieldByName(QString::fromLatin1(name))->SetDisplayFormat(JoinOptions(options));
+}
+
+// Sets a flag while it lives and clears it when it goes, also on an exception.
+class TGuard {
+public:
+    explicit TGuard(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~TGuard() { m_flag = false; }
+    TGuard(const TGuard&) = delete;
+    TGuard& operator=(const TGuard&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+// The busy text and the warning of a failed push: one place for both ways.
+void Sync(TkxConnection* connection, const QString& status, const QString& failure,
+          const std::function<void(TkxConnection*)>& send)
+{
+    try {
+        TkxBusyStatus busy(status);
+        send(connection);
+    } catch (const EkxBase& e) {
+        ShowWarning(failure + e.Message());
+    } catch (const std::exception& e) {
+        ShowWarning(failure + QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace
+
+// ------------------------------------------------------------ seams
+
+TPrecioConIVALoteFactory& PrecioConIVALoteFactory()
+{
+    static TPrecioConIVALoteFactory factory;
+    return factory;
+}
+
+TProductoSyncLink& ProductoSyncLink()
+{
+    static TProductoSyncLink link;
+    return link;
+}
+
+bool ProductoSyncActivo()
+{
+    const TProductoSyncLink& link = ProductoSyncLink();
+    return link.AutoSync && link.AutoSync();
+}
+
+void SyncGuardarProducto(TkxConnection* connection, const QString& codigo)
+{
+    if (!ProductoSyncLink().Guardar) return;
+    Sync(connection, QStringLiteral("Guardando cambios Producto en vumo..."),
+         QStringLiteral("Error Guardando Producto en vumo: "),
+         [&codigo](TkxConnection* c) { ProductoSyncLink().Guardar(c, codigo); });
+}
+
+void SyncBorrarProducto(TkxConnection* connection, const QString& codigo)
+{
+    if (!ProductoSyncLink().Borrar) return;
+    Sync(connection, QStringLiteral("Borrando Producto en vumo..."), QStringLiteral("Error Borrando Producto en vumo: "),
+         [&codigo](TkxConnection* c) { ProductoSyncLink().Borrar(c, codigo, true); });
+}
+
+void SyncGuardarProductoIf(bool sincronizar, TkxConnection* connection, const QString& codigo)
+{
+    if (sincronizar && ProductoSyncActivo()) SyncGuardarProducto(connection, codigo);
+}
+
+void SyncBorrarProductoIf(bool sincronizar, TkxConnection* connection, const QString& codigo)
+{
+    if (sincronizar && ProductoSyncActivo()) SyncBorrarProducto(connection, codigo);
+}
+
+bool SinAccesoRestringido()
+{
+    return Session().UserLoggedIn && !Session().UserRestrictedAreaAccess;
+}
+
+std::optional<masters::TProductoDescrito> DescribeProducto(TkxConnection* connection, int company, const QString& codigo)
+{
+    TkxQuery q;
+    q.SetConnection(connection);
+    q.SetSQLText(QStringLiteral("SELECT Nombre, Atributo1, Atributo2, Atributo3, Atributo4 FROM Productos\n"
+                                "WHERE Empresa = :PARAM_EMPRESA AND Codigo = :PARAM_PRODUCTO"));
+    q.ParamByName(QStringLiteral("PARAM_EMPRESA")).SetValue(company);
+    q.ParamByName(QStringLiteral("PARAM_PRODUCTO")).SetValue(codigo);
+    q.Open();
+    if (q.IsEmpty()) return std::nullopt;
+    masters::TProductoDescrito producto;
+    producto.Nombre = q.Fields()[0]->AsString();
+    for (int n = 0; n < 4; ++n) producto.Atributos[n] = q.Fields()[n + 1]->AsString();
+    return producto;
+}
+
+// ------------------------------------------------------------ the component
+
+TdcProductos::TdcProductos(QObject* owner, TkxConnection* connection, const QString& name)
+    : TkxDataComponent(owner, connection, name)
+{
+}
+
+TdcProductos::~TdcProductos() = default;
+
+void TdcProductos::GetParams(TkxDCParams& params)
+{
+    params.Table = &products::Table(QStringLiteral("Productos"));
+}
+
+void TdcProductos::DefineFields()
+{
+    SetCaption(QStringLiteral("Productos"));
+    AuditFieldNames = QStringLiteral("Nombre");
+    for (const TFieldSpec& spec : kFields) Apply(*this, spec);
+
+    const TProductsOptions& o = ProductsOptions();
+    for (int n = 1; n <= 4; ++n) {
+        TField* f = FieldByName(QStringLiteral("Atributo%1").arg(n));
+        f->SetDisplayLabel(o.ProAtributoTitulo[n - 1]);
+        f->SetEditMask(o.ProAtributoMascara[n - 1]);
+    }
+    // Free fields: the company's titles; those without one show the column name.
+    const std::pair<const char*, const QString*> titles[] = {
+        {"LibreClave1", &o.ProLibreClave1Titulo},   {"LibreClave2", &o.ProLibreClave2Titulo},
+        {"LibreTexto1", &o.ProLibreTexto1Titulo},   {"LibreFecha1", &o.ProLibreFecha1Titulo},
+        {"LibreFecha2", &o.ProLibreFecha2Titulo},   {"LibreEntero1", &o.ProLibreEntero1Titulo},
+        {"LibreEntero2", &o.ProLibreEntero2Titulo}, {"LibreNumerico1", &o.ProLibreNumerico1Titulo},
+    };
+    for (const auto& [name, title] : titles)
+        if (!title->isEmpty()) FieldByName(QString::fromLatin1(name))->SetDisplayLabel(*title);
+
+    SetOptions(*this, "Estatus", {QStringLiteral("Activo"), QStringLiteral("Baja")});
+    SetOptions(*this, "TVBaseCalculo", OpcionesBaseCalculo());
+    SetOptions(*this, "TVRedondeo", OpcionesRedondeo());
+    SetOptions(*this, "VidaUtilPeriodo",
+               {QStringLiteral("Meses"), QStringLiteral("Años"), QStringLiteral("Semanas"), QStringLiteral("Dias")});
+    SetOptions(*this, "FacturacionPor", {QString(), QStringLiteral("m2"), QStringLiteral("m. Lineales"), QStringLiteral("Kg")});
+    GetFieldAnnex(FieldByName(QStringLiteral("TVMargen")))->SetDecimals(6);
+    GetFieldAnnex(FieldByName(QStringLiteral("UltimoCoste")))->SetDecimals(DecimalesPrecioCoste);
+    GetFieldAnnex(FieldByName(QStringLiteral("TVTarifaVenta")))->SetDecimals(DecimalesPrecioVenta);
+    GetFieldAnnex(FieldByName(QStringLiteral("Comentario")))->OnEditButton = [this](TkxFieldAnnex*) { EditarComentario(); };
+    GetFieldAnnex(FieldByName(QStringLiteral("MensajeAviso")))->OnEditButton = [this](TkxFieldAnnex*) {
+        EditarMensajeAviso();
+    };
+
+    // Calculated fields.
+    const auto calculated = [this](const char* name, const char* label, const char* format) {
+        TField* f = AddField(QString::fromLatin1(name), TFieldType::BCD);
+        f->SetDisplayLabel(QString::fromUtf8(label));
+        const QString fmt = CompanyFormat(QString::fromLatin1(format));
+        if (!fmt.isEmpty()) f->SetDisplayFormat(fmt);
+        return f;
+    };
+    calculated("CALCosteNeto", "Coste Neto", "FmtPrecioCoste");
+    calculated("CALMargenCosteNeto", "% Margen (Coste Neto)", "FmtMargen");
+    calculated("CALMargenUltimoCoste", "% Margen (Ultimo Coste)", "FmtMargen");
+    calculated("CALIVA", "IVA", "FmtPrecioVenta");
+    TField* conIVA = calculated("CALPrecioConIVA", "Precio con IVA", "");
+    conIVA->SetDisplayFormat(o.VentasConIVAIncluido ? QStringLiteral("#,##0.00##;; ") : QStringLiteral("#,##0.00;; "));
+    GetFieldAnnex(conIVA)->EditableCalculated = true;
+    AddField(QStringLiteral("CALClasificacionFitosanitario"), TFieldType::String, 30)
+        ->SetDisplayLabel(QStringLiteral("Clasificación Fitosanitario"));
+}
+
+void TdcProductos::OnNewRecord()
+{
+    TkxDataComponent::OnNewRecord();
+    const masters::TqzRegistroEmpresaActiva& r = masters::RegistroEmpresaActiva();
+    const QDateTime now = QDateTime::currentDateTime();
+    FieldByName(QStringLiteral("TVRedondeo"))->SetAsInteger(r.Decimales + 1);
+    FieldByName(QStringLiteral("TipoIVA"))->SetAsString(r.TipoIVA);
+    FieldByName(QStringLiteral("GrupoContable"))->SetAsString(r.GrupoContableProd);
+    for (const char* name : {"FechaAlta", "TCActualizada", "TVActualizada"})
+        FieldByName(QString::fromLatin1(name))->SetAsDateTime(now);
+    for (const char* name : {"PermiteDtoClieProd", "PermiteComision", "AvisaFaltaStock", "EnviarATPV"})
+        FieldByName(QString::fromLatin1(name))->SetAsInteger(1);
+    for (const char* name : {"TCCosteEstandard", "UltimoCoste", "TVTarifaVenta"})
+        FieldByName(QString::fromLatin1(name))->SetAsCurrency(Money());
+    FieldByName(QStringLiteral("CantPorEnvase"))->SetAsFloat(1);
+    for (const char* name : {"VidaUtilPeriodo", "VidaUtilValor", "FacturacionPor", "RecargoEnergetico", "DimVariantes"})
+        FieldByName(QString::fromLatin1(name))->SetAsInteger(0);
+    for (const char* name : {"Grosor", "MinimoAFacturar"}) FieldByName(QString::fromLatin1(name))->SetAsFloat(0);
+}
+
+Money TdcProductos::Currency(const char* name) const
+{
+    return FieldByName(QString::fromLatin1(name))->AsCurrency();
+}
+
+void TdcProductos::OnCalcFields()
+{
+    // 1. The net cost: the chained purchase discounts, the surcharges and,
+    // when the company treats it as a cost, the special tax.
+    Money neto = ApplyDescuentos({Currency("TCDto1"), Currency("TCDto2")}, Currency("TCCosteEstandard")) +
+                 Currency("TCRecargo1") + Currency("TCRecargo2");
+    if (ProductsOptions().TratarRAEEComoCoste) neto += Currency("IPV");
+    FieldByName(QStringLiteral("CALCosteNeto"))->SetAsCurrency(neto);
+    // 2, 3. The margins of the tariff over the net and the last cost.
+    const Money tarifa = Currency("TVTarifaVenta");
+    const auto margen = [this, tarifa](Money coste) {
+        if (coste.IsZero()) return Money();
+        return GetTipoCalculoMargen() == 1 ? CalcMargenSobreCoste(coste, tarifa) : CalcMargenSobreVenta(coste, tarifa);
+    };
+    FieldByName(QStringLiteral("CALMargenCosteNeto"))->SetAsCurrency(margen(neto));
+    FieldByName(QStringLiteral("CALMargenUltimoCoste"))->SetAsCurrency(margen(Currency("UltimoCoste")));
+    // 4. VAT and the VAT-inclusive price.
+    TField* iva = FieldByName(QStringLiteral("CALIVA"));
+    TField* conIVA = FieldByName(QStringLiteral("CALPrecioConIVA"));
+    if (IsLote()) {
+        iva->SetAsCurrency(Money());
+        conIVA->SetAsCurrency(GetPrecioConIVALote());
+    } else if (ProductsOptions().PrecioVentaIVAIncluido) {
+        conIVA->SetAsCurrency(tarifa);
+    } else {
+        const Money pct = GetPctIVA();
+        iva->SetAsCurrency(pct);
+        conIVA->SetAsCurrency(CalcPrecioConIVA(tarifa, pct, Money(), Money()));
+    }
+    // 5. The phytosanitary classes come with their query (ProductosFitosanitarios
+    // of the product tables); until then the field stays empty.
+}
+
+void TdcProductos::BeforeEdit()
+{
+    TkxDataComponent::BeforeEdit();
+    CheckAccesoRestringido();
+    m_oldCosteNeto = Currency("CALCosteNeto");
+    m_oldTarifa = Currency("TVTarifaVenta");
+    m_oldRecargo1 = Currency("TVRecargo1");
+    m_oldRecargo2 = Currency("TVRecargo2");
+    m_oldDto = Currency("TVDto");
+}
+
+void TdcProductos::Validate()
+{
+    TkxDataComponent::Validate();
+    CheckAccesoRestringido();
+    TField* codigo = FieldByName(QStringLiteral("Codigo"));
+    // 1. Nothing negative.
+    for (const char* name : kNotNegative) {
+        TField* f = FieldByName(QString::fromLatin1(name));
+        if (f->AsCurrency() < Money()) RaiseFieldError(f, QStringLiteral("No puede ser Negativo"), codigo);
+    }
+    // 2. The alternative and the associated product differ from the product.
+    for (const char* name : {"ProdAlternativo", "EnlazarCon"}) {
+        TField* f = FieldByName(QString::fromLatin1(name));
+        if (!f->AsString().isEmpty() && f->AsString() == codigo->AsString())
+            RaiseError(QStringLiteral("El contenido del campo \"") + f->DisplayLabel() +
+                       QStringLiteral("\" debe ser diferente al contenido del campo ") + codigo->DisplayLabel());
+    }
+    // 3. The margin on sale.
+    ValidateMargenVenta();
+}
+
+void TdcProductos::BeforePost()
+{
+    TkxDataComponent::BeforePost();
+    const QDateTime now = QDateTime::currentDateTime();
+    // A new product has its dates from OnNewRecord; an edited one moves them
+    // only when the net cost or the sale conditions changed.
+    if (GetState() == TDataSetState::Edit) {
+        if (Currency("CALCosteNeto") != m_oldCosteNeto) FieldByName(QStringLiteral("TCActualizada"))->SetAsDateTime(now);
+        if (Currency("TVTarifaVenta") != m_oldTarifa || Currency("TVRecargo1") != m_oldRecargo1 ||
+            Currency("TVDto") != m_oldDto || Currency("TVRecargo2") != m_oldRecargo2)
+            FieldByName(QStringLiteral("TVActualizada"))->SetAsDateTime(now);
+    }
+    if (!DesdeSincronizacion) FieldByName(QStringLiteral("Actualizado"))->SetAsDateTime(now);
+    FieldByName(QStringLiteral("Operador"))->SetAsInteger(CurrentUserNumber());
+}
+
+void TdcProductos::AfterPost()
+{
+    TkxDataComponent::AfterPost();
+    SyncGuardarProductoIf(SincronizarECommerce, Connection(), FieldByName(QStringLiteral("Codigo"))->AsString());
+}
+
+void TdcProductos::BeforeDelete()
+{
+    CheckAccesoRestringido();
+    TkxDataComponent::BeforeDelete();
+    m_codigoBorrado = FieldByName(QStringLiteral("Codigo"))->AsString();
+}
+
+void TdcProductos::AfterDelete()
+{
+    TkxDataComponent::AfterDelete();
+    SyncBorrarProductoIf(SincronizarECommerce, Connection(), m_codigoBorrado);
+}
+
+void TdcProductos::CheckAccesoRestringido() const
+{
+    if (SinAccesoRestringido() && FieldByName(QStringLiteral("AccesoRestringido"))->AsInteger() == 1)
+        RaiseFieldError(FieldByName(QStringLiteral("AccesoRestringido")),
+                        QStringLiteral("No tiene permiso para modificar este Producto"), FieldByName(QStringLiteral("Codigo")));
+}
+
+bool TdcProductos::AddFiltroAccesoRestringido(TkxFieldFilters& filters, const QString& table)
+{
+    if (!SinAccesoRestringido()) return false;
+    filters.Add(table, QStringLiteral("AccesoRestringido"), QStringLiteral("<>1"));
+    return true;
+}
+
+// ------------------------------------------------------------ costs and VAT
+
+uint8_t TdcProductos::GetTipoCalculoMargen() const
+{
+    return ProductsOptions().TipoCalculoMArgen;
+}
+
+uint8_t TdcProductos::GetBaseCalculo() const
+{
+    const int base = FieldByName(QStringLiteral("TVBaseCalculo"))->AsInteger();
+    return base >= 0 && base <= 3 ? uint8_t(base) : 0;
+}
+
+Money TdcProductos::GetCosteBase() const
+{
+    switch (GetBaseCalculo()) {
+    case 1: return Currency("TCCosteEstandard");
+    case 2: return Currency("CALCosteNeto");
+    case 3: return GetCosteReferencia();
+    default: return Money();
+    }
+}
+
+Money TdcProductos::GetCosteReferencia() const
+{
+    const Money ultimo = Currency("UltimoCoste");
+    return ultimo > Money() ? ultimo : Currency("CALCosteNeto");
+}
+
+Money TdcProductos::GetPctIVA()
+{
+    const QString tipo = FieldByName(QStringLiteral("TipoIVA"))->AsString();
+    if (m_hasIVA && tipo == m_tipoIVA) return m_pctIVA;
+    // A blank type, or one TiposIVA does not hold, has no rate: 0, and
+    // nothing is remembered.
+    if (tipo.trimmed().isEmpty()) return Money();
+    if (!m_tiposIVA) m_tiposIVA = CreateDataComponent<masters::TdcTiposIVA>(this, Connection());
+    if (!m_tiposIVA->SelectByPK(tipo)) return Money();
+    m_tipoIVA = tipo;
+    m_pctIVA = m_tiposIVA->FieldByName(QStringLiteral("IVA"))->AsCurrency();
+    m_hasIVA = true;
+    return m_pctIVA;
+}
+
+bool TdcProductos::IsLote() const
+{
+    return FieldByName(QStringLiteral("TipoIVA"))->AsString().compare(QLatin1String("Lote"), Qt::CaseInsensitive) == 0;
+}
+
+Money TdcProductos::GetPrecioConIVALote()
+{
+    if (!IsLote()) return Money();
+    if (!m_lote) {
+        if (!PrecioConIVALoteFactory()) return Money();
+        m_lote = PrecioConIVALoteFactory()(Connection());
+        if (!m_lote) return Money();
+    }
+    return m_lote->PrecioConIVA(FieldByName(QStringLiteral("Codigo"))->AsString(), Currency("TVTarifaVenta"));
+}
+
+bool TdcProductos::IsConjunto()
+{
+    if (!GetActive()) return false;
+    if (!m_conjunto) {
+        m_conjunto = std::make_unique<TkxQuery>();
+        m_conjunto->SetConnection(Connection());
+        m_conjunto->SetSQLText(QStringLiteral("SELECT Conjunto\n"
+                                              "FROM\n"
+                                              "    ProductosConjuntos\n"
+                                              "WHERE\n"
+                                              "    (\n"
+                                              "\t    Empresa = :PARAM_EMPRESA AND\n"
+                                              "     \tConjunto = :PARAM_PRODUCTO\n"
+                                              "    )\n") +
+                               Connection()->Dialect().Limit(1));
+    }
+    m_conjunto->Close();
+    m_conjunto->ParamByName(QStringLiteral("PARAM_EMPRESA")).SetValue(FieldByName(QStringLiteral("Empresa"))->Value());
+    m_conjunto->ParamByName(QStringLiteral("PARAM_PRODUCTO")).SetValue(FieldByName(QStringLiteral("Codigo"))->Value());
+    m_conjunto->Open();
+    const bool found = !m_conjunto->IsEmpty();
+    m_conjunto->Close();
+    return found;
+}
+
+// ------------------------------------------------------------ tariff and margin
+
+bool TdcProductos::RecalcTarifaVenta(bool confirm, bool post)
+{
+    if (m_recalculandoTarifa || m_recalculandoMargen) return false;
+    const uint8_t kind = GetTipoCalculoMargen();
+    if (kind == 0 || GetBaseCalculo() == 0) return false;
+    const uint8_t mode = uint8_t(ClampRedondeo(FieldByName(QStringLiteral("TVRedondeo"))->AsInteger()));
+    const Money coste = GetCosteBase();
+    const Money margen = Currency("TVMargen");
+    const Money pct = GetPctIVA();
+    const Money nueva = kind == 1 ? CalcPrecioVentaMargenCoste(mode, coste, margen, pct)
+                                  : CalcPrecioVentaMargenVenta(mode, coste, margen, pct);
+    TField* tarifa = FieldByName(QStringLiteral("TVTarifaVenta"));
+    if (confirm && GetState() != TDataSetState::Insert && tarifa->AsCurrency() != nueva) {
+        const QString format = tarifa->DisplayFormat();
+        const auto text = [&format](Money m) {
+            return format.isEmpty() ? m.Format(4) : FormatFloat(format, m.ToDouble());
+        };
+        TkxOptionsRequest ask;
+        ask.message = QStringLiteral("¿Confirma el cambio de la Tarifa\r\n de Venta?");
+        ask.caption = FieldByName(QStringLiteral("Codigo"))->AsString() + u' ' + FieldByName(QStringLiteral("Nombre"))->AsString();
+        ask.options = {QStringLiteral("&Si"), QStringLiteral("&No")};
+        ask.descriptions = {QStringLiteral("Actual: ") + text(tarifa->AsCurrency()) + QStringLiteral("\r\n") +
+                                QStringLiteral("Nueva: ") + text(nueva),
+                            QString()};
+        ask.optionIndex = 0;
+        if (AskOptions(ask) != 0) return false;
+    }
+    TGuard guard(m_recalculandoTarifa);
+    if (GetState() == TDataSetState::Browse) Edit();
+    tarifa->SetAsCurrency(nueva);
+    if (post) Post();
+    return true;
+}
+
+void TdcProductos::RecalcMargen()
+{
+    if (m_recalculandoTarifa || m_recalculandoMargen) return;
+    const uint8_t kind = GetTipoCalculoMargen();
+    if (kind == 0 || GetBaseCalculo() == 0) return;
+    TGuard guard(m_recalculandoMargen);
+    const Money coste = GetCosteBase();
+    const Money tarifa = Currency("TVTarifaVenta");
+    Money margen;
+    if (kind == 1) {
+        margen = CalcMargenSobreCoste(coste, tarifa);
+    } else {
+        margen = CalcMargenSobreVenta(coste, tarifa);
+        if (margen >= Money::FromInt(100)) margen = Money();
+    }
+    FieldByName(QStringLiteral("TVMargen"))->SetAsCurrency(margen);
+}
+
+bool TdcProductos::RecalcTarifasEspeciales(bool confirm)
+{
+    if (!GetActive()) return false;
+    if (!m_tarifas) {
+        m_tarifas = CreateDataComponent<TdcProductosTarifas>(this, Connection());
+        m_tarifas->SetProductos(this);
+        m_tarifas->SetMasterDataSet(Query());
+    }
+    if (!m_tarifas->SelectOfProduct(FieldByName(QStringLiteral("Codigo"))->AsString())) return false;
+    if (confirm && !ConfirmYesNo(QStringLiteral("¿Recalcular Tarifas Especiales?"))) return false;
+    const auto postProduct = [this] {
+        if (GetState() == TDataSetState::Edit || GetState() == TDataSetState::Insert) Post();
+    };
+    for (m_tarifas->First(); !m_tarifas->Eof(); m_tarifas->Next()) {
+        postProduct();
+        m_tarifas->RecalcPrecioVenta(false);
+        postProduct();
+        if (m_tarifas->GetState() != TDataSetState::Browse) m_tarifas->Post();
+    }
+    SyncGuardarProductoIf(SincronizarECommerce, Connection(), FieldByName(QStringLiteral("Codigo"))->AsString());
+    return true;
+}
+
+void TdcProductos::ValidateMargenVenta()
+{
+    if (GetTipoCalculoMargen() != 2) return;
+    TField* margen = FieldByName(QStringLiteral("TVMargen"));
+    if (margen->AsCurrency() > Money::FromUnits(999999))
+        RaiseFieldError(margen,
+                        QStringLiteral("El margen sobre venta no puede ser superior al ") + Money::FromInt(100).Format(0, false) +
+                            QStringLiteral(" %"),
+                        FieldByName(QStringLiteral("Codigo")));
+}
+
+void TdcProductos::ConfirmCosteSobreTarifa()
+{
+    const Money tarifa = Currency("TVTarifaVenta");
+    QString question;
+    if (Currency("CALCosteNeto") > tarifa)
+        question = QStringLiteral("El Coste Neto es superior a la Tarifa de Venta\r\n¿Confirma?");
+    else if (Currency("UltimoCoste") > tarifa)
+        question = QStringLiteral("El Ultimo Coste es superior a la Tarifa de Venta\r\n¿Confirma?");
+    else
+        return;
+    if (ShowMessageDlgEx(question, QString(), TMsgDlgType::mtConfirmation, mbYesNo, 2, false, 0) != mrYes)
+        throw EAbort(QString());
+}
+
+void TdcProductos::ConfirmProductoWarnings()
+{
+    if (Connection() && Connection()->InTransaction()) return;
+    const QString nombre = FieldByName(QStringLiteral("Nombre"))->AsString();
+    if (FieldByName(QStringLiteral("Bloqueado"))->AsInteger() == 1)
+        RaiseStopFmt(QStringLiteral("Producto Bloqueado: %s\r\n\r\nSi desea realizar operaciones con este Producto debera "
+                                    "cambiar el estado en su ficha."),
+                     {Variant(nombre)});
+    if (FieldByName(QStringLiteral("Estatus"))->AsInteger() == 1 &&
+        !ConfirmYesNo(QStringLiteral("Este producto esta de Baja.") + QStringLiteral("\r\n") + QStringLiteral("\r\n") +
+                          QStringLiteral("¿Desea Continuar?"),
+                      nombre, 2))
+        throw EAbort(QString());
+    const QString aviso = FieldByName(QStringLiteral("MensajeAviso"))->AsString();
+    if (aviso.trimmed().isEmpty()) return;
+    TkxOptionsRequest ask;
+    ask.message = aviso;
+    ask.caption = QStringLiteral("Aviso para ") + nombre;
+    ask.options = {QStringLiteral("&Cancelar"), QStringLiteral("&Continuar"), QStringLiteral("&Ver Notas")};
+    ask.optionIndex = 0;
+    const int answer = AskOptions(ask);
+    if (answer != 1 && answer != 2) throw EAbort(QString());
+    if (answer == 2 && TkxLookUpList::OpenModuleHook())
+        TkxLookUpList::OpenModuleHook()(QStringLiteral("TqzPR007"), Variant(FieldByName(QStringLiteral("Codigo"))->AsString()));
+}
+
+void TdcProductos::EditarComentario()
+{
+    ShowTextFormOf(DataSet(), QStringLiteral("Comentario"), true);
+}
+
+void TdcProductos::EditarMensajeAviso()
+{
+    ShowTextFormOf(DataSet(), QStringLiteral("MensajeAviso"), true);
+}
+
+void RegisterProductos()
+{
+    RegisterDataComponentClass<TdcProductos>();
+}
+
+} // namespace products

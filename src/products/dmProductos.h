@@ -1,0 +1,164 @@
+// The product master (Productos): its data component with the rules every
+// screen and process relies on (new-product defaults, calculated costs,
+// margins and VAT-inclusive price, stamps, validation, the sale tariff
+// recalculated from the margin and back, the kit test, the warnings shown
+// before a product is used), the push of a posted or deleted product to the
+// e-commerce service, and the seam of the kit VAT split.
+#pragma once
+
+#include "framework/data/kxDBComponent.h"
+#include "framework/data/kxMoney.h"
+#include "masters/mastersContributions.h"
+
+#include <functional>
+#include <memory>
+
+class TkxFieldFilters;
+class TkxQuery;
+
+namespace masters {
+class TdcTiposIVA;
+}
+
+namespace products {
+
+class TdcProductosTarifas;
+
+// ------------------------------------------------------------ seams
+
+// The VAT-inclusive price of a mixed-VAT kit ("Lote"): the kit VAT split
+// calculator (TCalculadoraIVALotes) answers it once it is built; until a
+// factory is installed every kit price is 0.
+class TPrecioConIVALote {
+public:
+    virtual ~TPrecioConIVALote() = default;
+    // The VAT-inclusive price of the kit's tariff.
+    virtual Money PrecioConIVA(const QString& kit, Money tarifa) = 0;
+};
+using TPrecioConIVALoteFactory = std::function<std::unique_ptr<TPrecioConIVALote>(TkxConnection* connection)>;
+TPrecioConIVALoteFactory& PrecioConIVALoteFactory();
+
+// The e-commerce article synchroniser, installed by the exchange library:
+// whether the link is configured with its automatic synchronisation on, and
+// the saving and removing of one article (errors are raised). Without it
+// nothing is sent.
+struct TProductoSyncLink {
+    std::function<bool()> AutoSync;
+    std::function<void(TkxConnection* connection, const QString& codigo)> Guardar;
+    std::function<void(TkxConnection* connection, const QString& codigo, bool flag)> Borrar;
+};
+TProductoSyncLink& ProductoSyncLink();
+// True when a link is installed and its automatic synchronisation is on.
+bool ProductoSyncActivo();
+// Sends / removes the product, with the status text and hourglass meanwhile;
+// an error is shown as a warning ("Error Guardando Producto en vumo: " /
+// "Error Borrando Producto en vumo: " + its message) and goes no further.
+// Nothing without a link.
+void SyncGuardarProducto(TkxConnection* connection, const QString& codigo);
+void SyncBorrarProducto(TkxConnection* connection, const QString& codigo);
+// The same for a calling component whose SincronizarECommerce switch is
+// `sincronizar`: only when it and the link's automatic synchronisation
+// are on.
+void SyncGuardarProductoIf(bool sincronizar, TkxConnection* connection, const QString& codigo);
+void SyncBorrarProductoIf(bool sincronizar, TkxConnection* connection, const QString& codigo);
+
+// Whether the logged-in user lacks the right to restricted records
+// (AccesoAreasRestingidas): restricted products are hidden from him and he
+// may not change them.
+bool SinAccesoRestringido();
+
+// The name and attributes 1 to 4 of the product of that code and company
+// (what masters' project rows show); nullopt when there is none.
+std::optional<masters::TProductoDescrito> DescribeProducto(TkxConnection* connection, int company, const QString& codigo);
+
+// ------------------------------------------------------------ the component
+
+class TdcProductos : public TkxDataComponent {
+public:
+    TdcProductos(QObject* owner, TkxConnection* connection, const QString& name = QString());
+    ~TdcProductos() override;
+
+    // Posted products go to the e-commerce service (when the link's automatic
+    // synchronisation is on); the product card and purchase documents set it.
+    bool SincronizarECommerce = false;
+    // Set by the synchroniser on its own component: posts keep Actualizado.
+    bool DesdeSincronizacion = false;
+
+    uint8_t GetTipoCalculoMargen() const;
+    // TVBaseCalculo when in 0..3, else 0.
+    uint8_t GetBaseCalculo() const;
+    // 1 TCCosteEstandard, 2 CALCosteNeto, 3 GetCosteReferencia, else 0.
+    Money GetCosteBase() const;
+    // UltimoCoste when above 0, else CALCosteNeto.
+    Money GetCosteReferencia() const;
+    // VAT % of TipoIVA in TiposIVA; 0 for a blank type or one that TiposIVA
+    // does not hold. The last type found is remembered.
+    Money GetPctIVA();
+    // TipoIVA is "Lote" (letter case ignored): a mixed-VAT kit.
+    bool IsLote() const;
+    // The kit-split VAT-inclusive price of TVTarifaVenta for a mixed-VAT kit;
+    // 0 otherwise or while no calculator is installed.
+    Money GetPrecioConIVALote();
+    // At least one ProductosConjuntos row has the product as its kit.
+    bool IsConjunto();
+
+    // The sale tariff from the cost base and margin; asks first (confirm)
+    // unless the record is being inserted; posts when post. True when it
+    // wrote the tariff.
+    bool RecalcTarifaVenta(bool confirm, bool post);
+    // The margin from the sale tariff and the cost base.
+    void RecalcMargen();
+    // Recalculates every special tariff row of the product; true when at
+    // least one row existed and the recalculation went ahead.
+    bool RecalcTarifasEspeciales(bool confirm);
+    // Refuses, with margin kind 2, a margin on sale of 100 or more.
+    void ValidateMargenVenta();
+    // Asks before keeping a tariff below the net or the last cost; aborts
+    // silently unless answered Yes.
+    void ConfirmCosteSobreTarifa();
+    // Before the product is used: a blocked product stops (EStop), a
+    // discontinued one or one with a warning text asks and aborts silently
+    // (EAbort) when declined. Nothing inside a transaction.
+    void ConfirmProductoWarnings();
+    // The text editor on Comentario / MensajeAviso of the current record.
+    void EditarComentario();
+    void EditarMensajeAviso();
+
+    // For a user without the right to restricted records: adds the filter
+    // AccesoRestringido "<>1" on the table (default Productos). True when
+    // added.
+    static bool AddFiltroAccesoRestringido(TkxFieldFilters& filters, const QString& table = QStringLiteral("Productos"));
+
+protected:
+    void GetParams(TkxDCParams& params) override;
+    void DefineFields() override;
+    void Validate() override;
+    void BeforeEdit() override;
+    void BeforePost() override;
+    void AfterPost() override;
+    void BeforeDelete() override;
+    void AfterDelete() override;
+    void OnCalcFields() override;
+    void OnNewRecord() override;
+    bool DoNavigate(int direction) override { return NavigateByKey(direction); }
+
+private:
+    Money Currency(const char* name) const;
+    void CheckAccesoRestringido() const;
+
+    QString m_tipoIVA;
+    Money m_pctIVA;
+    bool m_hasIVA = false;
+    Money m_oldCosteNeto, m_oldTarifa, m_oldRecargo1, m_oldRecargo2, m_oldDto;
+    bool m_recalculandoTarifa = false;
+    bool m_recalculandoMargen = false;
+    QString m_codigoBorrado;
+    masters::TdcTiposIVA* m_tiposIVA = nullptr;
+    TdcProductosTarifas* m_tarifas = nullptr;
+    std::unique_ptr<TkxQuery> m_conjunto;
+    std::unique_ptr<TPrecioConIVALote> m_lote;
+};
+
+void RegisterProductos();
+
+} // namespace products

@@ -1,0 +1,117 @@
+// What a product is sold and bought at besides its own tariff: its special
+// sale tariffs by tariff name, unit, currency and dates (ProductosTarifas,
+// rows numbered by the database), its prices or discounts from a minimum
+// quantity (ProductosDtosVenta) and its suppliers with their costs
+// (ProductosProveedores).
+#pragma once
+
+#include "framework/data/kxDBComponent.h"
+#include "framework/data/kxMoney.h"
+
+#include <QPointer>
+#include <cstdint>
+#include <functional>
+
+namespace products {
+
+class TdcProductos;
+class TqzGetNombreProducto;
+
+// The special tariffs of a product, selected by product (SelectOfProduct);
+// the key is the product and the row's Contador. A blank tariff name is the product's
+// own tariff in a date range, so it needs both dates; a start after the
+// end is refused. With the product component set (Productos) and open,
+// the rows show their VAT-inclusive and net prices, and a row with a cost
+// base recalculates its price from its margin and back.
+class TdcProductosTarifas : public TkxDataComponent {
+public:
+    using TkxDataComponent::TkxDataComponent;
+
+    // The product whose tariffs these are (its owner sets it).
+    TdcProductos* Productos() const { return m_productos; }
+    void SetProductos(TdcProductos* productos) { m_productos = productos; }
+    // Selects the rows of the product, by tariff name.
+    bool SelectOfProduct(const QString& producto);
+
+    // The row's price from its cost base and margin; with confirm, a
+    // changed price of a stored row is asked for first.
+    void RecalcPrecioVenta(bool confirm);
+    // The row's margin from its cost base and price.
+    void RecalcMargen();
+    // Asks before keeping a price below the product's net or last cost;
+    // any answer but Yes aborts silently.
+    void ConfirmCosteSobreTarifa();
+    // BaseCalculo when it lies in 0..3, else 0.
+    uint8_t GetBaseCalculo() const;
+    // The product's cost that the row's base names: 1 its standard cost, 2
+    // its net cost, 3 its reference cost, else 0.
+    Money GetCosteBase() const;
+
+    // A posted or deleted row sends the product to the e-commerce service
+    // (when the link's automatic synchronisation is on too).
+    bool SincronizarECommerce = false;
+
+protected:
+    void GetParams(TkxDCParams& params) override;
+    void DefineFields() override;
+    void Validate() override;
+    void BeforePost() override;
+    void AfterPost() override;
+    void BeforeDelete() override;
+    void AfterDelete() override;
+    void OnCalcFields() override;
+
+private:
+    bool ProductOpen() const;
+
+    QPointer<TdcProductos> m_productos;
+    bool m_recalculatingPrice = false;
+    bool m_recalculatingMargin = false;
+    QString m_deletedProducto, m_deletedTarifa;
+};
+
+// A price or a discount from a minimum quantity of at least 1.
+class TdcProductosDtosVenta : public TkxDataComponent {
+public:
+    using TkxDataComponent::TkxDataComponent;
+
+protected:
+    void GetParams(TkxDCParams& params) override;
+    void DefineFields() override;
+    void Validate() override;
+};
+
+// A supplier of a product: his reference, standard cost and discounts, the
+// net cost they give (always shown), and, while their switches are on, the
+// supplier's and the product's names.
+class TdcProductosProveedores : public TkxDataComponent {
+public:
+    using TkxDataComponent::TkxDataComponent;
+    ~TdcProductosProveedores() override;
+
+    bool CalcNombreProveedor = false;
+    bool CalcNombreProducto = false;
+
+protected:
+    void GetParams(TkxDCParams& params) override;
+    void DefineFields() override;
+    void BeforePost() override;
+    void OnCalcFields() override;
+
+private:
+    std::function<QString(int proveedor)> m_nombreProveedor;
+    TqzGetNombreProducto* m_nombreProducto = nullptr;
+};
+
+// Makes, on a connection and owned by owner, the reader of a supplier's
+// name by number (empty for a supplier that does not exist). The library
+// that keeps the suppliers registers it; without one the supplier's name
+// stays empty.
+using TNombreProveedorReader = std::function<QString(int proveedor)>;
+using TNombreProveedorFactory = std::function<TNombreProveedorReader(QObject* owner, TkxConnection* connection)>;
+void RegisterNombreProveedorReader(TNombreProveedorFactory factory);
+
+// Registers the components of this unit by name.
+void RegisterProductosTarifas();
+
+} // namespace products
