@@ -177,6 +177,7 @@ void InitializeDatabase(TkxConnection& connection)
             if (t.Name == QLatin1String("Usuarios"))
                 t.Indexes.removeIf([](const TkxIndexDecl& ix) { return ix.Name == kLoginIndex; });
     CreateTables(connection, tables);
+    CreateViews(connection, DeclaredViews());
     RunInTransaction(connection, [&] {
         if (!HasRows(connection, QStringLiteral("_Properties"))) WriteVersion(connection, kDatabaseVersion, kDatabaseRevision);
         if (!HasRows(connection, QStringLiteral("Usuarios"))) AddFirstAdministrator(connection);

@@ -213,6 +213,24 @@ void Sync(TkxConnection* connection, const QString& status, const QString& failu
 
 } // namespace
 
+// ------------------------------------------------------------ the net cost
+
+const QString kCosteNetoColumnas = QStringLiteral("TCCosteEstandard, TCDto1, TCDto2, TCRecargo1, TCRecargo2, IPV");
+
+Money CosteNetoProducto(const TCosteNetoColumnas& c)
+{
+    Money neto = ApplyDescuentos({c.TCDto1, c.TCDto2}, c.TCCosteEstandard) + c.TCRecargo1 + c.TCRecargo2;
+    if (ProductsOptions().TratarRAEEComoCoste) neto += c.IPV;
+    return neto;
+}
+
+Money CosteNetoProducto(const TDataSet& row)
+{
+    const auto value = [&row](const char* name) { return row.FieldByName(QString::fromLatin1(name))->AsCurrency(); };
+    return CosteNetoProducto({value("TCCosteEstandard"), value("TCDto1"), value("TCDto2"), value("TCRecargo1"),
+                              value("TCRecargo2"), value("IPV")});
+}
+
 // ------------------------------------------------------------ seams
 
 TPrecioConIVALoteFactory& PrecioConIVALoteFactory()
@@ -377,9 +395,7 @@ void TdcProductos::OnCalcFields()
 {
     // 1. The net cost: the chained purchase discounts, the surcharges and,
     // when the company treats it as a cost, the special tax.
-    Money neto = ApplyDescuentos({Currency("TCDto1"), Currency("TCDto2")}, Currency("TCCosteEstandard")) +
-                 Currency("TCRecargo1") + Currency("TCRecargo2");
-    if (ProductsOptions().TratarRAEEComoCoste) neto += Currency("IPV");
+    const Money neto = CosteNetoProducto(*DataSet());
     FieldByName(QStringLiteral("CALCosteNeto"))->SetAsCurrency(neto);
     // 2, 3. The margins of the tariff over the net and the last cost.
     const Money tarifa = Currency("TVTarifaVenta");

@@ -71,6 +71,23 @@ bool SinAccesoRestringido();
 // (what masters' project rows show); nullopt when there is none.
 std::optional<masters::TProductoDescrito> DescribeProducto(TkxConnection* connection, int company, const QString& codigo);
 
+// ------------------------------------------------------------ the net cost
+
+// The columns of a product the net cost is made of.
+struct TCosteNetoColumnas {
+    Money TCCosteEstandard, TCDto1, TCDto2, TCRecargo1, TCRecargo2, IPV;
+};
+// The net cost of a product: the standard cost after both purchase
+// discounts in turn, plus both surcharges and, when the company treats it as
+// a cost (TratarRAEEComoCoste), the special tax (IPV). The one definition
+// of the net cost: the record's CALCosteNeto, a kit component's data, the
+// kit VAT split and the kit costs all come from it.
+Money CosteNetoProducto(const TCosteNetoColumnas& columnas);
+// The same from a row that holds the six columns under their names.
+Money CosteNetoProducto(const TDataSet& row);
+// Those columns as a select list.
+extern const QString kCosteNetoColumnas;
+
 // ------------------------------------------------------------ the component
 
 class TdcProductos : public TkxDataComponent {

@@ -20,7 +20,7 @@ TKitStructure::TKitStructure(TkxConnection& connection, int company)
     : m_connection(connection), m_company(company), m_query(std::make_unique<TkxQuery>())
 {
     m_query->SetConnection(&m_connection);
-    m_query->SetSQL({QStringLiteral("SELECT Linea, Elemento, Cantidad"), QStringLiteral("FROM ProductosConjuntos"),
+    m_query->SetSQL({QStringLiteral("SELECT Linea, Elemento, Cantidad, NoIncluirEnCoste"), QStringLiteral("FROM ProductosConjuntos"),
                      QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND Conjunto = :PARAM_CONJUNTO"),
                      QStringLiteral("ORDER BY Linea")});
 }
@@ -41,7 +41,8 @@ const QList<TKitStructure::Line>& TKitStructure::Lines(const QString& kit)
         const QString elemento = m_query->FieldByName(QStringLiteral("Elemento"))->AsString().trimmed();
         if (elemento.isEmpty()) continue;
         lines << Line{m_query->FieldByName(QStringLiteral("Linea"))->AsInteger(), elemento,
-                      m_query->FieldByName(QStringLiteral("Cantidad"))->AsFloat()};
+                      m_query->FieldByName(QStringLiteral("Cantidad"))->AsFloat(),
+                      m_query->FieldByName(QStringLiteral("NoIncluirEnCoste"))->AsInteger() == 1};
     }
     m_query->Close();
     return *m_lines.insert(key, lines);

@@ -27,6 +27,8 @@ public:
         int Linea = 0;
         QString Elemento;
         double Cantidad = 0;
+        // The line counts in no cost of the kit.
+        bool NoIncluirEnCoste = false;
     };
 
     TKitStructure(TkxConnection& connection, int company);

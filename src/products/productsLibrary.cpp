@@ -11,6 +11,7 @@
 #include "products/dmProductosConjuntos.h"
 #include "products/dmProductosTarifas.h"
 #include "products/dmProductos.h"
+#include "products/pcCalculadoraIVALotes.h"
 #include "products/productsOptions.h"
 #include "products/productsSchema.h"
 
@@ -36,6 +37,7 @@ void RegisterContributions()
 void Register()
 {
     RegisterProductos();
+    InstallPrecioConIVALote();
     RegisterProductosConjuntos();
     RegisterProductosClasificacion();
     RegisterProductosTarifas();

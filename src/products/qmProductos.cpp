@@ -2,75 +2,97 @@
 
 #include "framework/data/kxDB.h"
 #include "framework/data/kxSession.h"
-#include "products/kxPrecios.h"
+#include "products/dmProductos.h"
 
 namespace products {
 
-namespace {
+// ------------------------------------------------------------ what the lookups share
 
-// The lines from "FROM" on, shared by both readers.
-const QStringList kFromProduct = {
-    QStringLiteral("FROM"),
-    QStringLiteral("    Productos"),
-    QStringLiteral("WHERE"),
-    QStringLiteral("    ("),
-    QStringLiteral("\t    Empresa = :PARAM_EMPRESA AND"),
-    QStringLiteral("     \tCodigo = :PARAM_PRODUCTO"),
-    QStringLiteral("    )"),
-};
-
-// Sets the company and the product and runs the query. True when a row
-// came back.
-bool RunForProduct(TkxQuery& query, const QString& producto)
+TqzProductoLookup::TqzProductoLookup(QObject* owner, TkxConnection* connection, const QStringList& lines)
+    : QObject(owner), m_query(new TkxQuery(this))
 {
-    if (producto.trimmed().isEmpty()) return false;
-    query.ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(CurrentCompany());
-    query.ParamByName(QStringLiteral("PARAM_PRODUCTO")).SetAsString(producto);
-    query.Close();
-    query.Open();
-    return !query.IsEmpty();
+    // A query without a connection makes its own.
+    if (connection) m_query->SetConnection(connection);
+    m_query->SetSQL(lines);
 }
 
-QString Text(const TkxQuery& query, const char* name) { return query.FieldByName(QString::fromLatin1(name))->AsString(); }
-Money Amount(const TkxQuery& query, const char* name) { return query.FieldByName(QString::fromLatin1(name))->AsCurrency(); }
+TqzProductoLookup::~TqzProductoLookup() = default;
+
+bool TqzProductoLookup::Run(std::initializer_list<std::pair<const char*, QString>> values)
+{
+    for (const auto& value : values)
+        if (value.second.trimmed().isEmpty()) return false;
+    m_query->ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(CurrentCompany());
+    for (const auto& [name, value] : values) m_query->ParamByName(QString::fromLatin1(name)).SetAsString(value);
+    RerunQuery(*m_query);
+    return !m_query->IsEmpty();
+}
+
+QString TqzProductoLookup::JoinFirstColumn(int limit) const
+{
+    QString text;
+    for (m_query->First(); !m_query->Eof(); m_query->Next()) {
+        if (!text.isEmpty()) text += QStringLiteral("; ");
+        text += m_query->Fields()[0]->AsString();
+        if (limit > 0 && text.size() > limit) break;
+    }
+    return text;
+}
+
+QString TqzProductoLookup::Text(const char* name) const { return m_query->FieldByName(QString::fromLatin1(name))->AsString(); }
+
+Money TqzProductoLookup::Amount(const char* name) const
+{
+    return m_query->FieldByName(QString::fromLatin1(name))->AsCurrency();
+}
+
+namespace {
+
+// The lines from "FROM" on of the lookups of one product.
+QStringList FromProduct()
+{
+    return {QStringLiteral("FROM"),
+            QStringLiteral("    Productos"),
+            QStringLiteral("WHERE"),
+            QStringLiteral("    ("),
+            QStringLiteral("\t    Empresa = :PARAM_EMPRESA AND"),
+            QStringLiteral("     \tCodigo = :PARAM_PRODUCTO"),
+            QStringLiteral("    )")};
+}
 
 } // namespace
 
 // ------------------------------------------------------------ TqzGetNombreProducto
 
 TqzGetNombreProducto::TqzGetNombreProducto(QObject* owner, TkxConnection* connection)
-    : QObject(owner), m_query(new TkxQuery(this))
+    : TqzProductoLookup(owner, connection,
+                        QStringList{QStringLiteral("SELECT Nombre, Atributo1, Atributo2, Atributo3, Atributo4")} + FromProduct())
 {
-    if (connection) m_query->SetConnection(connection);
-    m_query->SetSQL(QStringList{QStringLiteral("SELECT Nombre, Atributo1, Atributo2, Atributo3, Atributo4")} + kFromProduct);
 }
-
-TqzGetNombreProducto::~TqzGetNombreProducto() = default;
 
 bool TqzGetNombreProducto::Execute(const QString& producto)
 {
     m_nombre.clear();
     for (QString& a : m_atributos) a.clear();
-    if (!RunForProduct(*m_query, producto)) return false;
-    m_nombre = Text(*m_query, "Nombre");
+    if (!Run({{"PARAM_PRODUCTO", producto}})) return false;
+    m_nombre = Text("Nombre");
     for (int n = 1; n <= 4; ++n) m_atributos[n - 1] = m_query->FieldByName(QStringLiteral("Atributo%1").arg(n))->AsString();
     return true;
 }
 
 // ------------------------------------------------------------ TqzGetDatosConjunto
 
+// The database keeps no net cost: the lookup reads the columns it is made of
+// and makes it as the product record does.
 TqzGetDatosConjunto::TqzGetDatosConjunto(QObject* owner, TkxConnection* connection)
-    : QObject(owner), m_query(new TkxQuery(this))
+    : TqzProductoLookup(owner, connection,
+                        QStringList{QStringLiteral("SELECT Nombre, Atributo1, Atributo2, Atributo3, Atributo4, ") +
+                                        kCosteNetoColumnas +
+                                        QStringLiteral(", UltimoCoste, TVTarifaVenta, TipoIVA, PesoBruto, PesoNeto, Volumen"),
+                                    QStringLiteral("   , DimVariantes")} +
+                            FromProduct())
 {
-    if (connection) m_query->SetConnection(connection);
-    m_query->SetSQL(QStringList{QStringLiteral("SELECT Nombre, Atributo1, Atributo2, Atributo3, Atributo4, TCCosteEstandard, "
-                                               "TCDto1, TCDto2, TCRecargo1, TCRecargo2, UltimoCoste, TVTarifaVenta, TipoIVA, "
-                                               "PesoBruto, PesoNeto, Volumen"),
-                                QStringLiteral("   , DimVariantes")} +
-                    kFromProduct);
 }
-
-TqzGetDatosConjunto::~TqzGetDatosConjunto() = default;
 
 bool TqzGetDatosConjunto::Execute(const QString& producto)
 {
@@ -80,21 +102,91 @@ bool TqzGetDatosConjunto::Execute(const QString& producto)
     m_dimVariantes = 0;
     m_costeNeto = m_ultimoCoste = m_tarifaVenta = Money();
     m_pesoBruto = m_pesoNeto = m_volumen = 0;
-    if (!RunForProduct(*m_query, producto)) return false;
+    if (!Run({{"PARAM_PRODUCTO", producto}})) return false;
     const TkxQuery& q = *m_query;
-    m_nombre = Text(q, "Nombre");
+    m_nombre = Text("Nombre");
     m_dimVariantes = q.FieldByName(QStringLiteral("DimVariantes"))->AsInteger();
     if (m_dimVariantes == 0)
         for (int n = 1; n <= 4; ++n) m_atributos[n - 1] = q.FieldByName(QStringLiteral("Atributo%1").arg(n))->AsString();
-    m_costeNeto = ApplyDescuentos({Amount(q, "TCDto1"), Amount(q, "TCDto2")}, Amount(q, "TCCosteEstandard")) +
-                  Amount(q, "TCRecargo1") + Amount(q, "TCRecargo2");
-    m_ultimoCoste = Amount(q, "UltimoCoste");
-    m_tarifaVenta = Amount(q, "TVTarifaVenta");
-    m_tipoIVA = Text(q, "TipoIVA");
+    m_costeNeto = CosteNetoProducto(q);
+    m_ultimoCoste = Amount("UltimoCoste");
+    m_tarifaVenta = Amount("TVTarifaVenta");
+    m_tipoIVA = Text("TipoIVA");
     m_pesoBruto = q.FieldByName(QStringLiteral("PesoBruto"))->AsFloat();
     m_pesoNeto = q.FieldByName(QStringLiteral("PesoNeto"))->AsFloat();
     m_volumen = q.FieldByName(QStringLiteral("Volumen"))->AsFloat();
     return true;
+}
+
+// ------------------------------------------------------------ the other lookups
+
+TqzGetDescripcionCategoriaProducto::TqzGetDescripcionCategoriaProducto(QObject* owner, TkxConnection* connection)
+    : TqzProductoLookup(owner, connection,
+                        {QStringLiteral("SELECT Descripcion"), QStringLiteral("FROM"),
+                         QStringLiteral("    ProductosCategorias"), QStringLiteral("WHERE"), QStringLiteral("    ("),
+                         QStringLiteral("\t    Empresa = :PARAM_EMPRESA AND"),
+                         QStringLiteral("     \tCodigo = :PARAM_CATEGORIA"), QStringLiteral("    )")})
+{
+}
+
+QString TqzGetDescripcionCategoriaProducto::Execute(const QString& categoria)
+{
+    return Run({{"PARAM_CATEGORIA", categoria}}) ? Text("Descripcion") : QString();
+}
+
+TqpProductosClasficacionFitosanitario::TqpProductosClasficacionFitosanitario(QObject* owner, TkxConnection* connection)
+    : TqzProductoLookup(owner, connection,
+                        {QStringLiteral("SELECT ClasificacionFitosanitario"),
+                         QStringLiteral("FROM ProductosClasificacionFitosanitarios"),
+                         QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND Producto = :PARAM_CODIGO"),
+                         QStringLiteral("ORDER BY ClasificacionFitosanitario")})
+{
+}
+
+QString TqpProductosClasficacionFitosanitario::Execute(const QString& producto)
+{
+    return Run({{"PARAM_CODIGO", producto}}) ? JoinFirstColumn() : QString();
+}
+
+TBuscarInstruccionesFasesFabricacion::TBuscarInstruccionesFasesFabricacion(QObject* owner, TkxConnection* connection)
+    : TqzProductoLookup(
+          owner, connection,
+          {QStringLiteral("SELECT Descripcion"), QStringLiteral("FROM"),
+           QStringLiteral("    ProductosFasesFabricacionInstrucciones"), QStringLiteral("WHERE"), QStringLiteral("    ("),
+           QStringLiteral("     \tEmpresa = :PARAM_EMPRESA AND Producto = :PARAM_CODIGO AND Fase = :PARAM_FASE "),
+           QStringLiteral("    )")})
+{
+}
+
+QString TBuscarInstruccionesFasesFabricacion::Execute(const QString& producto, const QString& fase)
+{
+    return Run({{"PARAM_CODIGO", producto}, {"PARAM_FASE", fase}}) ? JoinFirstColumn(100) : QString();
+}
+
+// ------------------------------------------------------------ TdcProductosSync
+
+TdcProductosSync::TdcProductosSync(QObject* owner) : QObject(owner), m_query(new TkxQuery(this)) {}
+
+TdcProductosSync::~TdcProductosSync() = default;
+
+void TdcProductosSync::SetConnection(TkxConnection* connection) { m_query->SetConnection(connection); }
+
+void TdcProductosSync::Abrir(const QDateTime& since)
+{
+    m_query->Close();
+    QStringList lines{QStringLiteral("SELECT Codigo, Actualizado FROM Productos WHERE Empresa = ") +
+                      QString::number(CurrentCompany())};
+    if (since.isValid()) lines << QStringLiteral("AND Actualizado >= :PAM_TS");
+    m_query->SetSQL(lines);
+    if (since.isValid()) m_query->ParamByName(QStringLiteral("PAM_TS")).SetValue(since);
+    m_query->Open();
+}
+
+QString TdcProductosSync::Codigo() const { return m_query->FieldByName(QStringLiteral("Codigo"))->AsString(); }
+
+QDateTime TdcProductosSync::Actualizado() const
+{
+    return m_query->FieldByName(QStringLiteral("Actualizado"))->AsDateTime();
 }
 
 } // namespace products

@@ -33,17 +33,7 @@ bool RunForSupplier(TkxQuery& query, const QString& supplier)
     }
     query.ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(CurrentCompany());
     query.ParamByName(QStringLiteral("PARAM_Proveedor")).SetAsInteger(code);
-    if (query.Active()) {
-        try {
-            query.Close();
-            query.Open();
-        } catch (...) {
-            query.Close();
-            query.Open();
-        }
-    } else {
-        query.Open();
-    }
+    RerunQuery(query);
     return !query.IsEmpty();
 }
 

@@ -236,6 +236,9 @@ TEST_F(Productos, AMixedVatKitShowsNoVatAndTheKitSplitPrice)
             return kit == QStringLiteral("K1") ? tarifa + Money::FromInt(3) : Money();
         }
     };
+    // The split the library installs stands aside for the test's.
+    const TPrecioConIVALoteFactory installed = PrecioConIVALoteFactory();
+    PrecioConIVALoteFactory() = nullptr;
     dc->AppendRecord();
     F("Codigo")->SetAsString(QStringLiteral("K1"));
     F("TVTarifaVenta")->SetAsCurrency(Money::FromInt(10));
@@ -255,7 +258,7 @@ TEST_F(Productos, AMixedVatKitShowsNoVatAndTheKitSplitPrice)
         EXPECT_EQ(F("CALPrecioConIVA")->AsCurrency(), Money::FromInt(13)) << tipo;
         dc->Cancel();
     }
-    PrecioConIVALoteFactory() = nullptr;
+    PrecioConIVALoteFactory() = installed;
 }
 
 TEST_F(Productos, NegativeValuesAreRefusedByFieldWithTheProductCode)

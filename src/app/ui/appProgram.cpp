@@ -5,6 +5,7 @@
 #include "portfolio/ui/portfolioUiLibrary.h"
 #include "purchases/purchasesLibrary.h"
 #include "sales/ui/salesUiLibrary.h"
+#include "stock/stockLibrary.h"
 
 namespace app {
 
@@ -13,7 +14,7 @@ const TkxLibraryList& ProgramLibraries()
     // The libraries no other library of the program stands on; the rest
     // are registered before them, each after its own (RegisterLibraries).
     static const TkxLibraryList libraries{&UiLibrary(), &portfolio::UiLibrary(), &sales::UiLibrary(),
-                                          &purchases::Library(), &accounting::Library()};
+                                          &purchases::Library(), &accounting::Library(), &stock::Library()};
     return libraries;
 }
 

@@ -107,6 +107,21 @@ void TkxQuery::SetCursorType(int type)
     if (type >= 0 && type <= 4) m_cursorType = type;
 }
 
+void RerunQuery(TkxQuery& query)
+{
+    if (!query.Active()) {
+        query.Open();
+        return;
+    }
+    try {
+        query.Close();
+        query.Open();
+    } catch (...) {
+        query.Close();
+        query.Open();
+    }
+}
+
 TkxConnection& TkxQuery::RequireConnection()
 {
     if (m_connection) return *m_connection;

@@ -139,6 +139,13 @@ private:
     bool m_infoOnly = false;
 };
 
+// Runs the query again with its parameters as they stand, for the small
+// lookups that keep one query and re-run it for every value: an open query
+// is closed and opened (its statement stays prepared), and when that fails
+// (a broken cursor after a connection problem) closed and opened once more;
+// a closed one is opened.
+void RerunQuery(TkxQuery& query);
+
 // A query of editable table rows: posts and deletes are written to the
 // table by its key, with the original values of what changed, so that a
 // row changed meanwhile by another user is not overwritten.

@@ -72,6 +72,7 @@ class PostgreSQLDialectImpl final : public TkxDialect {
 public:
     TkxBackend Backend() const override { return TkxBackend::PostgreSQL; }
     QString Name() const override { return QStringLiteral("postgresql"); }
+    QString CreateViewIfMissing() const override { return QStringLiteral("CREATE OR REPLACE VIEW"); }
     QString BaseTablesQuery() const override
     {
         return QStringLiteral("SELECT table_name FROM information_schema.tables "

@@ -65,6 +65,11 @@ public:
     // database (SQLite): an identity column is then always the key.
     virtual bool IdentityIsAlwaysKey() const { return false; }
 
+    // The words that start the creation of a view left as it is when it
+    // exists ("CREATE VIEW IF NOT EXISTS"; where the backend has no such
+    // clause, one that replaces it by the same definition).
+    virtual QString CreateViewIfMissing() const { return QStringLiteral("CREATE VIEW IF NOT EXISTS"); }
+
     // Bulk writes (kxBulkInsert.h): the most parameters one statement may
     // bind, and the most rows one multi-row INSERT carries.
     virtual int MaxParameters() const = 0;

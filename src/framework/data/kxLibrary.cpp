@@ -160,6 +160,14 @@ QList<TkxTableDecl> DeclaredTables()
     return out;
 }
 
+QList<TkxViewDecl> DeclaredViews()
+{
+    QList<TkxViewDecl> out;
+    for (const TkxLibrary* library : RegisteredLibraries())
+        if (library->Views) out << library->Views();
+    return out;
+}
+
 const TkxTableDecl* FindDeclaredTable(const QString& name)
 {
     Registry& r = TheRegistry();

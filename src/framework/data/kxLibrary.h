@@ -23,6 +23,9 @@ struct TkxLibrary {
     // The libraries it stands on: what its tables reference and its classes
     // use. They are registered before it.
     QList<const TkxLibrary*> Dependencies = {};
+    // Its views over its tables and those of the libraries it stands on, in
+    // a list that lives as long as the process; nullptr: none.
+    const QList<TkxViewDecl>& (*Views)() = nullptr;
 };
 
 using TkxLibraryList = QList<const TkxLibrary*>;
@@ -44,6 +47,9 @@ TkxLibraryList RegisteredLibraries();
 // The tables of the registered libraries, library by library in order of
 // registration: the order in which a database creates them.
 QList<TkxTableDecl> DeclaredTables();
+// The views of the registered libraries, in order of registration: a new
+// database creates them after the tables.
+QList<TkxViewDecl> DeclaredViews();
 // A table of a registered library by name (letter case ignored); nullptr
 // when no registered library declares it.
 const TkxTableDecl* FindDeclaredTable(const QString& name);

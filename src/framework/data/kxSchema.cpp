@@ -129,6 +129,33 @@ void CreateTables(TkxConnection& connection, const QList<TkxTableDecl>& tables)
     RunInTransaction(connection, [&] { connection.ExecuteDirect(script); });
 }
 
+QString CreateViewStatement(const TkxDialect& d, const TkxViewDecl& view)
+{
+    if (view.Name.isEmpty() || view.Select.trimmed().isEmpty())
+        throw EDatabaseError(QStringLiteral("Declaración de la vista %1: sin nombre o sin consulta").arg(view.Name));
+    QStringList columns;
+    for (const QString& c : view.Columns) columns << d.QuoteIdentifier(c);
+    return QStringLiteral("%1 %2 (%3) AS\n%4")
+        .arg(d.CreateViewIfMissing(), d.QuoteIdentifier(view.Name), columns.join(QStringLiteral(", ")), view.Select);
+}
+
+void CreateViews(TkxConnection& connection, const QList<TkxViewDecl>& views)
+{
+    if (views.isEmpty()) return;
+    QStringList statements;
+    for (const TkxViewDecl& v : views) statements << CreateViewStatement(connection.Dialect(), v);
+    RunInTransaction(connection, [&] { connection.ExecuteDirect(statements.join(QStringLiteral(";\n"))); });
+}
+
+void RebuildView(TkxConnection& connection, const TkxViewDecl& view)
+{
+    const QString create = CreateViewStatement(connection.Dialect(), view);
+    RunInTransaction(connection, [&] {
+        connection.ExecuteDirect(QStringLiteral("DROP VIEW IF EXISTS ") + connection.Dialect().QuoteIdentifier(view.Name));
+        connection.ExecuteDirect(create);
+    });
+}
+
 const TkxColumnDecl* FindColumn(const TkxTableDecl& table, const QString& name)
 {
     for (const TkxColumnDecl& c : table.Columns)

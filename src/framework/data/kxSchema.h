@@ -57,6 +57,16 @@ struct TkxTableDecl {
     int Version = 0;
 };
 
+// A view of the database: a SELECT over declared tables, written in the SQL
+// both backends read, with the names of its columns. A library declares its
+// views beside its tables (TkxLibrary::Views); a new database creates them
+// after every table.
+struct TkxViewDecl {
+    QString Name;
+    QStringList Columns;
+    QString Select;
+};
+
 // Shorthands for declarations: a column, the same with a default (a
 // portable SQL expression, see TkxColumnDecl::Default), the same not null,
 // the same numbered by the database, the same first present in a version.
@@ -94,6 +104,14 @@ const TkxTableDecl& FrameworkTable(const QString& name);
 // (no columns, two identity columns, a key or index naming no column, a
 // per-company table without its Smallint "Empresa" column).
 QStringList CreateTableStatements(const TkxDialect& dialect, const TkxTableDecl& table);
+
+// The statement that creates the view when it does not exist.
+QString CreateViewStatement(const TkxDialect& dialect, const TkxViewDecl& view);
+// Creates the views that do not exist yet, in one transaction (or inside the
+// caller's open transaction); their tables must exist.
+void CreateViews(TkxConnection& connection, const QList<TkxViewDecl>& views);
+// Drops the view (none is no error) and creates it again.
+void RebuildView(TkxConnection& connection, const TkxViewDecl& view);
 
 // Creates the tables that do not exist yet, with their indexes, in one
 // transaction (or inside the caller's open transaction). Existing tables

@@ -1,0 +1,207 @@
+#include "stock/dmMovimientos.h"
+
+#include "framework/data/kxFields.h"
+#include "masters/dmTransporte.h"
+#include "masters/qzRegistroEmpresaActiva.h"
+#include "products/dmAlmacenes.h"
+#include "stock/qmStock.h"
+#include "stock/stockSchema.h"
+
+#include <QDateTime>
+
+namespace stock {
+
+namespace {
+
+const QString kNoNegativo = QStringLiteral("No puede ser Negativo");
+const QString kValorIncorrecto = QStringLiteral("Valor Incorrecto");
+
+// Input kinds of the annex: never editable, editable only while new.
+constexpr uint8_t kReadOnly = 1;
+constexpr uint8_t kNewOnly = 2;
+
+void SetFormat(TField* field, const QString& format)
+{
+    if (!format.isEmpty()) field->SetDisplayFormat(format);
+}
+
+// A code field: trimmed with a first capital, the code's characters refused.
+TkxStringField* CodeField(TkxDataComponent* dc, const QString& name, const QString& label, int width = -1)
+{
+    auto* f = dc->Decorate<TkxStringField>(name, label, width);
+    f->GetAnnex()->SetIsCode(true);
+    return f;
+}
+
+// The warehouse of a row: a code of the company's warehouses.
+void WarehouseField(TkxDataComponent* dc, uint8_t inputKind)
+{
+    auto* almacen = CodeField(dc, QStringLiteral("Almacen"), QStringLiteral("Almacén"));
+    almacen->SetRequired(true);
+    almacen->GetAnnex()->NullIfBlank = true;
+    almacen->GetAnnex()->InputKind = inputKind;
+    almacen->GetAnnex()->LookupListClass = LookUpListClassOf<products::TluAlmacenes>();
+    almacen->GetAnnex()->LookupModule = QStringLiteral("TqzGN015");
+}
+
+} // namespace
+
+const QStringList& TipoMovimientoOptions()
+{
+    static const QStringList options = {QStringLiteral("Entrada"), QStringLiteral("Salida")};
+    return options;
+}
+
+const QStringList& OrigenMovimientoOptions()
+{
+    // 6 and 7: no document kind moves stock under them.
+    static const QStringList options = {QStringLiteral("Ent/Sal"),  QStringLiteral("Regulariz"), QStringLiteral("Traspaso"),
+                                        QStringLiteral("Producción"), QStringLiteral("Compra"),  QStringLiteral("Venta"),
+                                        QString(),                    QString(),                 QStringLiteral("OT")};
+    return options;
+}
+
+// ------------------------------------------------------------ movements
+
+void TdcMovimientos::GetParams(TkxDCParams& params)
+{
+    params.Table = &stock::Table(QStringLiteral("Movimientos"));
+}
+
+void TdcMovimientos::DefineFields()
+{
+    SetCaption(QStringLiteral("Movimientos Productos"));
+    const masters::TqzRegistroEmpresaActiva& company = masters::RegistroEmpresaActiva();
+    // Everything but the variant and the project is the documents' to write.
+    const auto readOnly = [this](const QString& name, const QString& label, int width = -1) {
+        TField* f = Decorate(name, label, width);
+        GetFieldAnnex(f)->InputKind = kReadOnly;
+        return f;
+    };
+    // Numbered by the database when the movement is written.
+    readOnly(QStringLiteral("Numero"), QStringLiteral("Número"));
+    auto* producto = CodeField(this, QStringLiteral("Producto"), QStringLiteral("Producto"), 12);
+    producto->SetRequired(true);
+    producto->GetAnnex()->InputKind = kReadOnly;
+    producto->GetAnnex()->UpperCase = true;
+    producto->GetAnnex()->LookupModule = QStringLiteral("TqzPR010");
+    for (int n = 1; n <= 4; ++n) {
+        auto* atributo = CodeField(this, QStringLiteral("Atributo%1").arg(n), QStringLiteral("Atributo %1").arg(n));
+        atributo->GetAnnex()->NullIfBlank = true;
+    }
+    WarehouseField(this, kReadOnly);
+    readOnly(QStringLiteral("Fecha"), QStringLiteral("Fecha"));
+    *GetFieldAnnex(readOnly(QStringLiteral("Tipo"), QStringLiteral("Tipo")))->GetOptions() = TipoMovimientoOptions();
+    auto* lote = CodeField(this, QStringLiteral("NumeroSerie"), QStringLiteral("Lote"));
+    lote->GetAnnex()->InputKind = kReadOnly;
+    lote->GetAnnex()->NullIfBlank = true;
+    lote->GetAnnex()->UpperCase = true;
+    readOnly(QStringLiteral("FechaCaducidad"), QStringLiteral("Fecha Caducidad"));
+    auto* origen = Decorate<TkxSmallintField>(QStringLiteral("Origen"), QStringLiteral("Origen"));
+    origen->SetRequired(true);
+    origen->GetAnnex()->InputKind = kReadOnly;
+    *origen->GetAnnex()->GetOptions() = OrigenMovimientoOptions();
+    readOnly(QStringLiteral("CodigoOrigen"), QStringLiteral("Código Origen"));
+    readOnly(QStringLiteral("NombreOrigen"), QStringLiteral("Nombre Origen"), 30);
+    SetFormat(readOnly(QStringLiteral("Unidades"), QStringLiteral("Cantidad")), company.FmtCantidad);
+    auto* unidad = CodeField(this, QStringLiteral("UnidadMedida"), QStringLiteral("Unidad Medida"));
+    unidad->GetAnnex()->InputKind = kReadOnly;
+    unidad->GetAnnex()->NullIfBlank = true;
+    unidad->GetAnnex()->LookupListClass = LookUpListClassOf<masters::TluUnidadesMedida>();
+    SetFormat(readOnly(QStringLiteral("PrecioNeto"), QStringLiteral("Precio Neto")), company.FmtPrecioCoste);
+    SetFormat(readOnly(QStringLiteral("CosteMedio"), QStringLiteral("P. Coste Medio")), company.FmtPrecioCoste);
+    readOnly(QStringLiteral("Recalcular"), QStringLiteral("Recalcular"))->SetRequired(true);
+    SetFormat(readOnly(QStringLiteral("Stock"), QStringLiteral("Stock después del Movimiento")), company.FmtCantidad);
+    SetFormat(readOnly(QStringLiteral("Importe"), QStringLiteral("Importe")), company.FmtMoneda);
+    readOnly(QStringLiteral("Envases"), QStringLiteral("Envases"));
+    readOnly(QStringLiteral("CantPorEnvase"), QStringLiteral("Cant. por Envase"));
+    readOnly(QStringLiteral("Documento"), QStringLiteral("Documento"));
+    readOnly(QStringLiteral("DocumentoLin"), QStringLiteral("Documento Línea"));
+    readOnly(QStringLiteral("Operador"), QStringLiteral("Usuario"));
+    readOnly(QStringLiteral("FechaActualizado"), QStringLiteral("Fecha Actualizado"));
+    auto* proyecto = CodeField(this, QStringLiteral("Proyecto"), QStringLiteral("Proyecto"));
+    proyecto->GetAnnex()->NullIfBlank = true;
+    proyecto->GetAnnex()->LookupModule = QStringLiteral("TqzPY010");
+}
+
+void TdcMovimientos::OnNewRecord()
+{
+    TkxDataComponent::OnNewRecord();
+    FieldByName(QStringLiteral("FechaActualizado"))->SetAsDateTime(QDateTime::currentDateTime());
+}
+
+void TdcMovimientos::Validate()
+{
+    TkxDataComponent::Validate();
+    const TField* key = FieldByName(QStringLiteral("Numero"));
+    for (const char* name : {"PrecioNeto", "CosteMedio"}) {
+        const TField* f = FieldByName(QString::fromLatin1(name));
+        if (f->AsFloat() < 0) RaiseFieldError(f, kNoNegativo, key);
+    }
+    const TField* unidades = FieldByName(QStringLiteral("Unidades"));
+    if (unidades->AsCurrency().IsZero()) RaiseFieldError(unidades, kValorIncorrecto, key);
+}
+
+// ------------------------------------------------------------ products in warehouses
+
+void TdcProductosStocks::GetParams(TkxDCParams& params)
+{
+    params.Table = &stock::Table(QStringLiteral("ProductosStocks"));
+}
+
+void TdcProductosStocks::DefineFields()
+{
+    SetCaption(QStringLiteral("Productos Almacenes"));
+    const masters::TqzRegistroEmpresaActiva& company = masters::RegistroEmpresaActiva();
+    auto* producto = CodeField(this, QStringLiteral("Producto"), QStringLiteral("Producto"));
+    producto->SetRequired(true);
+    producto->GetAnnex()->InputKind = kNewOnly;
+    producto->GetAnnex()->LookupModule = QStringLiteral("TqzPR010");
+    WarehouseField(this, kNewOnly);
+    Decorate(QStringLiteral("Ubicacion"), QStringLiteral("Ubicación"));
+    Decorate(QStringLiteral("Ubicacion2"), QStringLiteral("Ubicación 2"));
+    SetFormat(Decorate(QStringLiteral("StockMinimo"), QStringLiteral("Stock Mínimo")), company.FmtStocks);
+    auto* coste = Decorate<TkxFloatField>(QStringLiteral("CosteMedio"), QStringLiteral("Coste Medio"));
+    coste->GetAnnex()->InputKind = kReadOnly;
+    SetFormat(coste, company.FmtPrecioCoste);
+    const std::pair<const char*, QString> stocks[] = {{"StockActual", QStringLiteral("Stock Actual")},
+                                                      {"StockPdtServir", QStringLiteral("Stock Pdt. Servir")},
+                                                      {"StockPdtRecibir", QStringLiteral("Stock Pdt. Recibir")}};
+    for (const auto& [name, label] : stocks) {
+        TField* f = AddField(QString::fromLatin1(name), TFieldType::BCD);
+        f->SetDisplayLabel(label);
+        SetFormat(f, company.FmtStocks);
+        GetFieldAnnex(f)->InputKind = kReadOnly;
+    }
+    TField* valor = AddField(QStringLiteral("CALValorExistencias"), TFieldType::Float);
+    valor->SetDisplayLabel(QStringLiteral("Valor Existencias"));
+    SetFormat(valor, company.FmtPrecioCoste);
+}
+
+void TdcProductosStocks::BeforeOpen()
+{
+    TkxDataComponent::BeforeOpen();
+    if (!m_stock) m_stock = new TqzGetStock(this, Connection());
+}
+
+void TdcProductosStocks::OnCalcFields()
+{
+    const int company = FieldByName(QStringLiteral("Empresa"))->AsInteger();
+    const Money stockActual = m_stock ? m_stock->Execute(company, FieldByName(QStringLiteral("Producto"))->AsString(),
+                                                         FieldByName(QStringLiteral("Almacen"))->AsString())
+                                      : Money();
+    FieldByName(QStringLiteral("StockActual"))->SetAsCurrency(stockActual);
+    // The orders that these figures sum are not part of the program yet.
+    FieldByName(QStringLiteral("StockPdtRecibir"))->SetAsCurrency(Money());
+    FieldByName(QStringLiteral("StockPdtServir"))->SetAsCurrency(Money());
+    FieldByName(QStringLiteral("CALValorExistencias"))
+        ->SetAsFloat(FieldByName(QStringLiteral("CosteMedio"))->AsFloat() * stockActual.ToDouble());
+}
+
+void RegisterMovimientos()
+{
+    RegisterDataComponentClass<TdcMovimientos>();
+    RegisterDataComponentClass<TdcProductosStocks>();
+}
+
+} // namespace stock

@@ -1,0 +1,59 @@
+// The small readers of stock and product facts that rules, windows and
+// reports create once and run for every line or record: the stock of a
+// product in a warehouse, whether a product exists, whether it has
+// movements. Each keeps one query, built at creation, and runs it again with
+// new parameter values (RerunQuery); a blank product code never reaches the
+// database. Without a connection they use the program's shared one.
+#pragma once
+
+#include "framework/data/kxMoney.h"
+
+#include <QObject>
+#include <QString>
+
+class TkxConnection;
+class TkxQuery;
+
+namespace stock {
+
+// The stock of a product in a warehouse: its entries less its exits over the
+// rows of VistaProductosStocks.
+class TqzGetStock : public QObject {
+public:
+    explicit TqzGetStock(QObject* owner = nullptr, TkxConnection* connection = nullptr);
+    ~TqzGetStock() override;
+    // 0 for a blank product (nothing read) or one without movements there.
+    Money Execute(int empresa, const QString& producto, const QString& almacen);
+    TkxQuery* Query() const { return m_query; }
+
+private:
+    TkxQuery* m_query;
+};
+
+// Whether the current company has a product of the code.
+class TqzExisteProducto : public QObject {
+public:
+    explicit TqzExisteProducto(QObject* owner = nullptr, TkxConnection* connection = nullptr);
+    ~TqzExisteProducto() override;
+    // False for a blank code (nothing read).
+    bool Execute(const QString& producto);
+    TkxQuery* Query() const { return m_query; }
+
+private:
+    TkxQuery* m_query;
+};
+
+// Whether a product of the company has any movement.
+class TqzTieneMovimientos : public QObject {
+public:
+    explicit TqzTieneMovimientos(QObject* owner = nullptr, TkxConnection* connection = nullptr);
+    ~TqzTieneMovimientos() override;
+    // False for a blank code (nothing read).
+    bool Execute(int empresa, const QString& producto);
+    TkxQuery* Query() const { return m_query; }
+
+private:
+    TkxQuery* m_query;
+};
+
+} // namespace stock

@@ -1,0 +1,146 @@
+#include "stock/stockSchema.h"
+
+#include "framework/data/kxExceptions.h"
+
+namespace stock {
+
+const QString kStockSum =
+    QStringLiteral("(SUM(CASE Tipo WHEN 0 THEN Unidades ELSE 0 END) - SUM(CASE Tipo WHEN 1 THEN Unidades ELSE 0 END))");
+
+namespace {
+
+using T = TFieldType;
+
+const QStringList kCodeKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
+
+// The movements of a company. A movement is an entry (Tipo 0) or an exit
+// (Tipo 1) of a quantity (Unidades, in the product's stock unit) of one
+// product, variant, batch and expiry date in one warehouse on one date; the
+// database numbers them. Cantidad is the quantity in the document's unit of
+// measure. The cost columns (CosteMedio, Stock, Recalcular) belong to the
+// stock cost recalculation.
+void AddMovements(QList<TkxTableDecl>& tables)
+{
+    TkxTableDecl movimientos;
+    movimientos.Name = QStringLiteral("Movimientos");
+    movimientos.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        AsIdentity(SchemaColumn("Numero", T::Largeint)),
+        NotNull(SchemaColumn("Producto", T::String, 20)),
+        SchemaColumn("Atributo1", T::String, 12),
+        SchemaColumn("Atributo2", T::String, 12),
+        SchemaColumn("Atributo3", T::String, 12),
+        SchemaColumn("Atributo4", T::String, 12),
+        NotNull(SchemaColumn("Almacen", T::String, 12)),
+        SchemaColumn("Fecha", T::DateTime),
+        WithDefault(SchemaColumn("Tipo", T::Smallint), "0", true),
+        SchemaColumn("NumeroSerie", T::String, 20),
+        SchemaColumn("FechaCaducidad", T::DateTime),
+        WithDefault(SchemaColumn("Origen", T::Smallint), "0", true),
+        SchemaColumn("CodigoOrigen", T::Integer),
+        SchemaColumn("NombreOrigen", T::String, 50),
+        WithDefault(SchemaColumn("Unidades", T::BCD), "0", true),
+        WithDefault(SchemaColumn("Cantidad", T::BCD), "0"),
+        SchemaColumn("UnidadMedida", T::String, 12),
+        WithDefault(SchemaColumn("PrecioNeto", T::BCD), "0"),
+        WithDefault(SchemaColumn("CosteMedio", T::Float), "0"),
+        WithDefault(SchemaColumn("Recalcular", T::Smallint), "1", true),
+        WithDefault(SchemaColumn("Stock", T::BCD), "0"),
+        WithDefault(SchemaColumn("Importe", T::BCD), "0"),
+        SchemaColumn("Envases", T::Float),
+        SchemaColumn("CantPorEnvase", T::Float),
+        SchemaColumn("Documento", T::String, 15),
+        SchemaColumn("DocumentoLin", T::Integer),
+        SchemaColumn("Operador", T::Smallint),
+        SchemaColumn("FechaActualizado", T::DateTime),
+        SchemaColumn("Proyecto", T::String, 12),
+    };
+    movimientos.PerCompany = true;
+    // The stock readers seek the movements of one product in one warehouse.
+    movimientos.Indexes = {{QString(),
+                            {QStringLiteral("Empresa"), QStringLiteral("Producto"), QStringLiteral("Almacen")},
+                            false,
+                            false}};
+    // A product with movements is not deleted.
+    movimientos.ForeignKeys = {
+        {{QStringLiteral("Empresa"), QStringLiteral("Producto")}, QStringLiteral("Productos"), kCodeKey, false},
+        {{QStringLiteral("Empresa"), QStringLiteral("Almacen")}, QStringLiteral("Almacenes"), kCodeKey, false}};
+    tables << movimientos;
+
+    // One row per product and warehouse: where it lies, the minimum to keep
+    // (0: none) and the average cost the cost recalculation writes.
+    TkxTableDecl stocks;
+    stocks.Name = QStringLiteral("ProductosStocks");
+    stocks.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Producto", T::String, 20)),
+        NotNull(SchemaColumn("Almacen", T::String, 12)),
+        SchemaColumn("Ubicacion", T::String, 30),
+        SchemaColumn("Ubicacion2", T::String, 30),
+        WithDefault(SchemaColumn("StockMinimo", T::BCD), "0"),
+        WithDefault(SchemaColumn("CosteMedio", T::Float), "0"),
+    };
+    stocks.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Producto"), QStringLiteral("Almacen")};
+    stocks.PerCompany = true;
+    // The rows of a product go with it.
+    stocks.ForeignKeys = {
+        {{QStringLiteral("Empresa"), QStringLiteral("Producto")}, QStringLiteral("Productos"), kCodeKey, true},
+        {{QStringLiteral("Empresa"), QStringLiteral("Almacen")}, QStringLiteral("Almacenes"), kCodeKey, false}};
+    tables << stocks;
+}
+
+// The entries and the exits of every group of movements (company,
+// warehouse, product, variant, unit of measure, batch, expiry date and
+// kind), apart: the stock of anything is its entries less its exits over
+// the rows that match. A plain view: each read sums the movements of the
+// product through their index, so nothing is stored that could drift from
+// them.
+QList<TkxViewDecl> BuildViews()
+{
+    TkxViewDecl stocks;
+    stocks.Name = QStringLiteral("VistaProductosStocks");
+    stocks.Columns = {QStringLiteral("Empresa"),     QStringLiteral("Almacen"),        QStringLiteral("Producto"),
+                      QStringLiteral("Atributo1"),   QStringLiteral("Atributo2"),      QStringLiteral("Atributo3"),
+                      QStringLiteral("UnidadMedida"), QStringLiteral("NumeroSerie"),   QStringLiteral("FechaCaducidad"),
+                      QStringLiteral("Tipo"),        QStringLiteral("Unidades"),       QStringLiteral("Cantidad"),
+                      QStringLiteral("NumMovi")};
+    stocks.Select = QStringLiteral(
+        "SELECT Empresa, Almacen, Producto, Atributo1, Atributo2, Atributo3, UnidadMedida, NumeroSerie, FechaCaducidad, "
+        "Tipo, SUM(Unidades), SUM(Cantidad), COUNT(*)\n"
+        "FROM Movimientos\n"
+        "GROUP BY Empresa, Almacen, Producto, Atributo1, Atributo2, Atributo3, UnidadMedida, NumeroSerie, "
+        "FechaCaducidad, Tipo");
+    return {stocks};
+}
+
+QList<TkxTableDecl> Build()
+{
+    QList<TkxTableDecl> tables;
+    AddMovements(tables);
+    return tables;
+}
+
+} // namespace
+
+const QList<TkxTableDecl>& StockTables()
+{
+    static const QList<TkxTableDecl> tables = Build();
+    return tables;
+}
+
+const QList<TkxViewDecl>& StockViews()
+{
+    static const QList<TkxViewDecl> views = BuildViews();
+    return views;
+}
+
+const TkxTableDecl& Table(const QString& name) { return TableOf(StockTables(), name); }
+
+const TkxViewDecl& View(const QString& name)
+{
+    for (const TkxViewDecl& v : StockViews())
+        if (v.Name.compare(name, Qt::CaseInsensitive) == 0) return v;
+    throw EDatabaseError(QStringLiteral("La vista %1 no está declarada").arg(name));
+}
+
+} // namespace stock

@@ -1,0 +1,218 @@
+// Stock on a real database, once per backend: the stock of a product in a
+// warehouse is its entries less its exits (the movements are written by SQL,
+// as the documents write them), read through VistaProductosStocks by the
+// stock reader and by the calculated fields of ProductosStocks; the checks a
+// movement passes before it is posted.
+#include "stock/dmMovimientos.h"
+#include "stock/qmStock.h"
+#include "stock/stockLibrary.h"
+#include "stock/stockSchema.h"
+
+#include "framework/data/kxDB.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxSession.h"
+#include "masters/mastersSchema.h"
+#include "products/productsSchema.h"
+#include "support/kxTestConnection.h"
+
+#include <gtest/gtest.h>
+
+using namespace stock;
+
+namespace {
+
+class Stock : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = Session();
+        Session().CurrentCompany = 1;
+        Session().AuditDataChanges = false;
+        conn = KxConnectTestDatabase(db);
+        CreateTables(*conn, FrameworkTables());
+        CreateTables(*conn, masters::MastersTables());
+        CreateTables(*conn, products::ProductsTables());
+        CreateTables(*conn, StockTables());
+        CreateViews(*conn, StockViews());
+        for (int company : {1, 2}) {
+            for (const char* code : {"Central", "Norte"})
+                Exec(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo) VALUES (%1, '%2')").arg(company).arg(code));
+            for (const char* code : {"A", "B", "C"})
+                Exec(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre) VALUES (%1, '%2', 'P')").arg(company).arg(code));
+        }
+    }
+    void TearDown() override
+    {
+        conn.reset();
+        Session() = saved;
+    }
+    void Exec(const QString& sql) { conn->ExecuteDirect(sql); }
+    // A movement as the documents write it: kind 0 entry, 1 exit.
+    void Move(int company, const char* product, const char* warehouse, int tipo, const char* unidades,
+              const char* lote = nullptr)
+    {
+        Exec(QStringLiteral("INSERT INTO Movimientos (Empresa, Producto, Almacen, Tipo, Unidades, Cantidad, NumeroSerie, "
+                            "Origen, Recalcular) VALUES (%1, '%2', '%3', %4, %5, %5, %6, 0, 1)")
+                 .arg(company)
+                 .arg(QString::fromLatin1(product), QString::fromLatin1(warehouse))
+                 .arg(tipo)
+                 .arg(QString::fromLatin1(unidades))
+                 .arg(lote ? QStringLiteral("'%1'").arg(QString::fromLatin1(lote)) : QStringLiteral("NULL")));
+    }
+    template <class DC>
+    std::unique_ptr<DC> Make()
+    {
+        return std::unique_ptr<DC>(CreateDataComponent<DC>(nullptr, conn.get()));
+    }
+
+    TkxSession saved;
+    TkxTestDatabase db;
+    std::unique_ptr<TkxConnection> conn;
+};
+
+// Entries less exits of the product in the warehouse, over batches, for the
+// company asked; other products, warehouses and companies do not count.
+TEST_F(Stock, StockIsEntriesLessExitsOfTheProductInTheWarehouse)
+{
+    Move(1, "A", "Central", 0, "10");
+    Move(1, "A", "Central", 0, "2.5", "L1");
+    Move(1, "A", "Central", 1, "4");
+    Move(1, "A", "Central", 1, "0.25", "L1");
+    Move(1, "A", "Norte", 0, "7");
+    Move(1, "B", "Central", 1, "3");
+    Move(2, "A", "Central", 0, "100");
+
+    struct Case {
+        int Company;
+        const char* Producto;
+        const char* Almacen;
+        const char* Stock;
+    } cases[] = {
+        {1, "A", "Central", "8.25"}, // 10 + 2.5 - 4 - 0.25
+        {1, "A", "Norte", "7"},
+        {1, "B", "Central", "-3"},   // exits only
+        {1, "B", "Norte", "0"},      // no movements
+        {2, "A", "Central", "100"},
+        {2, "A", "Norte", "0"},
+        {1, "", "Central", "0"},     // blank product
+        {1, "  ", "Central", "0"},
+    };
+    TqzGetStock reader(nullptr, conn.get());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.Company).arg(c.Producto, c.Almacen).toStdString());
+        EXPECT_EQ(reader.Execute(c.Company, QString::fromLatin1(c.Producto), QString::fromLatin1(c.Almacen)),
+                  *Money::FromSqlText(QString::fromLatin1(c.Stock)));
+    }
+}
+
+// A blank product reads nothing: with the movements table gone, the blank
+// code still gives 0, a real code fails.
+TEST_F(Stock, BlankProductNeverReachesTheDatabase)
+{
+    TqzGetStock stockReader(nullptr, conn.get());
+    TqzTieneMovimientos movesReader(nullptr, conn.get());
+    Exec(QStringLiteral("DROP VIEW VistaProductosStocks"));
+    EXPECT_TRUE(stockReader.Execute(1, QStringLiteral(" "), QStringLiteral("Central")).IsZero());
+    EXPECT_THROW(stockReader.Execute(1, QStringLiteral("A"), QStringLiteral("Central")), EkxBase);
+    Exec(QStringLiteral("DROP TABLE Movimientos"));
+    EXPECT_FALSE(movesReader.Execute(1, QString()));
+    EXPECT_THROW(movesReader.Execute(1, QStringLiteral("A")), EkxBase);
+}
+
+TEST_F(Stock, ProductHasMovementsInItsCompanyOnly)
+{
+    Move(1, "A", "Central", 1, "1");
+    Move(2, "B", "Norte", 0, "1");
+    TqzTieneMovimientos reader(nullptr, conn.get());
+    EXPECT_TRUE(reader.Execute(1, QStringLiteral("A")));
+    EXPECT_FALSE(reader.Execute(1, QStringLiteral("B")));
+    EXPECT_TRUE(reader.Execute(2, QStringLiteral("B")));
+    EXPECT_FALSE(reader.Execute(2, QStringLiteral("A")));
+}
+
+TEST_F(Stock, ProductExistsInTheCurrentCompany)
+{
+    Exec(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre) VALUES (2, 'Z', 'P')"));
+    TqzExisteProducto reader(nullptr, conn.get());
+    const struct {
+        int Company;
+        const char* Codigo;
+        bool Exists;
+    } cases[] = {{1, "A", true}, {1, "Z", false}, {2, "Z", true}, {1, "", false}, {1, "Nada", false}, {2, "A", true}};
+    for (const auto& c : cases) {
+        Session().CurrentCompany = c.Company;
+        EXPECT_EQ(reader.Execute(QString::fromLatin1(c.Codigo)), c.Exists) << c.Company << " " << c.Codigo;
+    }
+}
+
+// The stock of each row of ProductosStocks, and its value at the row's
+// average cost; a product without movements shows 0 and value 0.
+TEST_F(Stock, ProductosStocksShowsStockAndValueOfEachRow)
+{
+    Move(1, "A", "Central", 0, "12");
+    Move(1, "A", "Central", 1, "2");
+    Move(1, "A", "Norte", 0, "3");
+    Exec(QStringLiteral("INSERT INTO ProductosStocks (Empresa, Producto, Almacen, StockMinimo, CosteMedio) VALUES "
+                        "(1, 'A', 'Central', 5, 1.5), (1, 'A', 'Norte', 0, 2), (1, 'C', 'Central', 0, 4), "
+                        "(2, 'A', 'Central', 0, 9)"));
+    auto stocks = Make<TdcProductosStocks>();
+    ASSERT_TRUE(stocks->SelectAll(QStringLiteral("Producto, Almacen")));
+    QStringList rows;
+    for (stocks->First(); !stocks->Eof(); stocks->Next())
+        rows << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                    .arg(stocks->FieldByName(QStringLiteral("Producto"))->AsString(),
+                         stocks->FieldByName(QStringLiteral("Almacen"))->AsString(),
+                         stocks->FieldByName(QStringLiteral("StockActual"))->AsCurrency().ToSqlText(),
+                         stocks->FieldByName(QStringLiteral("StockPdtServir"))->AsCurrency().ToSqlText(),
+                         stocks->FieldByName(QStringLiteral("StockPdtRecibir"))->AsCurrency().ToSqlText())
+                    .arg(stocks->FieldByName(QStringLiteral("CALValorExistencias"))->AsFloat());
+    EXPECT_EQ(rows, (QStringList{"A|Central|10|0|0|15", "A|Norte|3|0|0|6", "C|Central|0|0|0|0"}));
+}
+
+// The checks of a movement posted through its component, each on its field
+// and naming the movement's number.
+TEST_F(Stock, MovementChecksBeforePosting)
+{
+    struct Case {
+        const char* PrecioNeto;
+        const char* CosteMedio;
+        const char* Unidades;
+        const char* Error; // empty: posts
+    } cases[] = {
+        {"1.5", "2", "3", ""},
+        {"0", "0", "-3", ""},  // an exit written as a negative quantity still moves
+        {"-0.0001", "2", "3", "Precio Neto: No puede ser Negativo"},
+        {"1", "-1", "3", "P. Coste Medio: No puede ser Negativo"},
+        {"1", "1", "0", "Cantidad: Valor Incorrecto"},
+        {"-1", "1", "0", "Precio Neto: No puede ser Negativo"}, // in this order
+    };
+    auto moves = Make<TdcMovimientos>();
+    moves->SelectAll();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Error);
+        moves->Append();
+        EXPECT_FALSE(moves->FieldByName(QStringLiteral("FechaActualizado"))->IsNull());
+        moves->FieldByName(QStringLiteral("Producto"))->SetAsString(QStringLiteral("A"));
+        moves->FieldByName(QStringLiteral("Almacen"))->SetAsString(QStringLiteral("Central"));
+        moves->FieldByName(QStringLiteral("Origen"))->SetAsInteger(0);
+        moves->FieldByName(QStringLiteral("Recalcular"))->SetAsInteger(1);
+        moves->FieldByName(QStringLiteral("PrecioNeto"))->SetAsCurrency(*Money::FromSqlText(QString::fromLatin1(c.PrecioNeto)));
+        moves->FieldByName(QStringLiteral("CosteMedio"))->SetAsFloat(QString::fromLatin1(c.CosteMedio).toDouble());
+        moves->FieldByName(QStringLiteral("Unidades"))->SetAsCurrency(*Money::FromSqlText(QString::fromLatin1(c.Unidades)));
+        if (*c.Error == 0) {
+            EXPECT_NO_THROW(moves->Post());
+            continue;
+        }
+        try {
+            moves->Post();
+            ADD_FAILURE() << "posted";
+        } catch (const EkxDCError& e) {
+            EXPECT_TRUE(e.Message().startsWith(QString::fromUtf8(c.Error) + QStringLiteral(" (Número:")))
+                << e.Message().toStdString();
+        }
+        moves->Cancel();
+    }
+    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT COUNT(*) FROM Movimientos")), QStringList{"2"});
+}
+
+} // namespace
