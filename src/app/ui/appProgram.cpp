@@ -3,6 +3,7 @@
 #include "accounting/accountingLibrary.h"
 #include "app/ui/appUiLibrary.h"
 #include "portfolio/ui/portfolioUiLibrary.h"
+#include "products/ui/productsUiLibrary.h"
 #include "purchases/purchasesLibrary.h"
 #include "sales/ui/salesUiLibrary.h"
 #include "stock/stockLibrary.h"
@@ -13,8 +14,9 @@ const TkxLibraryList& ProgramLibraries()
 {
     // The libraries no other library of the program stands on; the rest
     // are registered before them, each after its own (RegisterLibraries).
-    static const TkxLibraryList libraries{&UiLibrary(), &portfolio::UiLibrary(), &sales::UiLibrary(),
-                                          &purchases::Library(), &accounting::Library(), &stock::Library()};
+    static const TkxLibraryList libraries{&UiLibrary(),          &portfolio::UiLibrary(), &products::UiLibrary(),
+                                          &sales::UiLibrary(),   &purchases::Library(),   &accounting::Library(),
+                                          &stock::Library()};
     return libraries;
 }
 

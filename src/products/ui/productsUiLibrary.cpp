@@ -1,0 +1,38 @@
+#include "products/ui/productsUiLibrary.h"
+
+#include "framework/reports/ui/kxReportsUiLibrary.h"
+#include "framework/windows/kxModulsFactory.h"
+#include "framework/windows/kxWindowsLibrary.h"
+#include "products/productsLibrary.h"
+#include "products/ui/qzPR022.h"
+#include "products/ui/qzPR023.h"
+#include "products/ui/qzPR023E.h"
+#include "products/ui/qzPR041.h"
+#include "purchases/purchasesLibrary.h"
+#include "stock/stockLibrary.h"
+
+namespace products {
+
+namespace {
+
+void Register()
+{
+    RegisterModuleClass<TqzPR022>();
+    RegisterModuleClass<TqzPR023>();
+    RegisterModuleClass<TqzPR023E>();
+    RegisterModuleClass<TqzPR041>();
+}
+
+} // namespace
+
+const TkxLibrary& UiLibrary()
+{
+    static const TkxLibrary library{QStringLiteral("products_ui"),
+                                    nullptr,
+                                    &Register,
+                                    {&Library(), &stock::Library(), &purchases::Library(), &FrameworkReportsUiLibrary(),
+                                     &FrameworkWindowsLibrary()}};
+    return library;
+}
+
+} // namespace products
