@@ -159,6 +159,20 @@ bool HasLoginsDifferingInCaseOnly(TkxConnection& connection)
     }
 }
 
+// The version the database records; this program's for a database that
+// records none yet (a new one).
+int RecordedVersionOrProgram(TkxConnection& connection)
+{
+    try {
+        int version = 0, rev = 0;
+        ReadVersion(connection, version, rev);
+        if (version > 0) return version;
+    } catch (const EDBEngineError&) {
+        // no version table yet
+    }
+    return kDatabaseVersion;
+}
+
 } // namespace
 
 void InitializeDatabase(TkxConnection& connection)
@@ -176,6 +190,12 @@ void InitializeDatabase(TkxConnection& connection)
         for (TkxTableDecl& t : tables)
             if (t.Name == QLatin1String("Usuarios"))
                 t.Indexes.removeIf([](const TkxIndexDecl& ix) { return ix.Name == kLoginIndex; });
+    // A table missing from an older database is made as it was at that
+    // database's version: the revisions of its upgrade add what came later
+    // (kxBDScript.h) and would find those columns already there.
+    const int version = RecordedVersionOrProgram(connection);
+    tables.removeIf([&](const TkxTableDecl& t) { return t.Version > version; });
+    for (TkxTableDecl& t : tables) t.Columns.removeIf([&](const TkxColumnDecl& c) { return c.Version > version; });
     CreateTables(connection, tables);
     CreateViews(connection, DeclaredViews());
     RunInTransaction(connection, [&] {

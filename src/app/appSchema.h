@@ -13,7 +13,9 @@ const QList<TkxTableDecl>& AdministrationTables();
 const TkxTableDecl& Table(const QString& name);
 
 // Prepares the database for the program: creates the missing tables of the
-// registered libraries (kxLibrary.h; this library among them) and,
+// registered libraries (kxLibrary.h; this library among them), as they were
+// at the version the database records (the columns and tables of later
+// versions come with its upgrade), and,
 // in a database that has none yet, the version row (the version this
 // program expects) and the administrators' group "Admin" with its first
 // user "Admin" (number 0, every right, the password of

@@ -61,6 +61,26 @@ std::optional<TProductoDescrito> DescribeProduct(TkxConnection* connection, int 
     return ProductDescriber()(connection, company, codigo);
 }
 
+namespace {
+
+TFabricaLectorNombreProveedor& SupplierNameReaderFactory()
+{
+    static TFabricaLectorNombreProveedor factory;
+    return factory;
+}
+
+} // namespace
+
+void RegisterSupplierNameReader(TFabricaLectorNombreProveedor factory)
+{
+    SupplierNameReaderFactory() = std::move(factory);
+}
+
+TLectorNombreProveedor SupplierNameReader(QObject* owner, TkxConnection* connection)
+{
+    return SupplierNameReaderFactory() ? SupplierNameReaderFactory()(owner, connection) : TLectorNombreProveedor();
+}
+
 void RegisterContributedColumn(TContributedColumn column)
 {
     for (TContributedColumn& c : Columns())

@@ -131,4 +131,13 @@ void RegisterProductDescriber(TDescriptorProductos describer);
 // or no library describes products.
 std::optional<TProductoDescrito> DescribeProduct(TkxConnection* connection, int company, const QString& codigo);
 
+// The name of a supplier by number, for rows of the areas beside purchases
+// that refer to suppliers (the suppliers of a product): the purchases'
+// library registers how a reader is made on a connection, owned by owner.
+// Without it no reader is made (an empty function) and no name is shown.
+using TLectorNombreProveedor = std::function<QString(int proveedor)>;
+using TFabricaLectorNombreProveedor = std::function<TLectorNombreProveedor(QObject* owner, TkxConnection* connection)>;
+void RegisterSupplierNameReader(TFabricaLectorNombreProveedor factory);
+TLectorNombreProveedor SupplierNameReader(QObject* owner, TkxConnection* connection);
+
 } // namespace masters

@@ -177,40 +177,25 @@ TluProductosCategorias::TluProductosCategorias(QObject* owner)
 
 namespace {
 
-void InitAttributeList(TkxDataComponentLookUpList& list, int number)
+TkxDataComponent* CreateAtributos(int number, QObject* owner, TkxConnection* connection)
 {
-    list.SetConnection(MainConnection());
-    list.SetModuleName(QStringLiteral("TqzPR0%1").arg(13 + number));
+    switch (number) {
+    case 1: return CreateDataComponent<TdcProductosAtributos1>(owner, connection);
+    case 2: return CreateDataComponent<TdcProductosAtributos2>(owner, connection);
+    case 3: return CreateDataComponent<TdcProductosAtributos3>(owner, connection);
+    default: return CreateDataComponent<TdcProductosAtributos4>(owner, connection);
+    }
 }
 
 } // namespace
 
-TluProductosAtributos1::TluProductosAtributos1(QObject* owner)
-    : TkxDataComponentLookUpList(owner, Factory<TdcProductosAtributos1>(), QStringLiteral("Codigo"), QStringLiteral("Codigo;Descripcion"),
-                                 QStringLiteral("Codigo"))
+TluProductosAtributos::TluProductosAtributos(QObject* owner, int number)
+    : TkxDataComponentLookUpList(
+          owner, [number](QObject* o, TkxConnection* connection) { return CreateAtributos(number, o, connection); },
+          QStringLiteral("Codigo"), QStringLiteral("Codigo;Descripcion"), QStringLiteral("Codigo"))
 {
-    InitAttributeList(*this, 1);
-}
-
-TluProductosAtributos2::TluProductosAtributos2(QObject* owner)
-    : TkxDataComponentLookUpList(owner, Factory<TdcProductosAtributos2>(), QStringLiteral("Codigo"), QStringLiteral("Codigo;Descripcion"),
-                                 QStringLiteral("Codigo"))
-{
-    InitAttributeList(*this, 2);
-}
-
-TluProductosAtributos3::TluProductosAtributos3(QObject* owner)
-    : TkxDataComponentLookUpList(owner, Factory<TdcProductosAtributos3>(), QStringLiteral("Codigo"), QStringLiteral("Codigo;Descripcion"),
-                                 QStringLiteral("Codigo"))
-{
-    InitAttributeList(*this, 3);
-}
-
-TluProductosAtributos4::TluProductosAtributos4(QObject* owner)
-    : TkxDataComponentLookUpList(owner, Factory<TdcProductosAtributos4>(), QStringLiteral("Codigo"), QStringLiteral("Codigo;Descripcion"),
-                                 QStringLiteral("Codigo"))
-{
-    InitAttributeList(*this, 4);
+    SetConnection(MainConnection());
+    SetModuleName(QStringLiteral("TqzPR0%1").arg(13 + number));
 }
 
 void RegisterProductosClasificacion()

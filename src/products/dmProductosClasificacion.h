@@ -100,21 +100,28 @@ public:
     explicit TluProductosCategorias(QObject* owner = nullptr);
 };
 
-class TluProductosAtributos1 : public TkxDataComponentLookUpList {
+// The rows of attribute table n (1 to 4) by code; its window TqzPR014 to
+// TqzPR017.
+class TluProductosAtributos : public TkxDataComponentLookUpList {
 public:
-    explicit TluProductosAtributos1(QObject* owner = nullptr);
+    TluProductosAtributos(QObject* owner, int number);
 };
-class TluProductosAtributos2 : public TkxDataComponentLookUpList {
+
+class TluProductosAtributos1 : public TluProductosAtributos {
 public:
-    explicit TluProductosAtributos2(QObject* owner = nullptr);
+    explicit TluProductosAtributos1(QObject* owner = nullptr) : TluProductosAtributos(owner, 1) {}
 };
-class TluProductosAtributos3 : public TkxDataComponentLookUpList {
+class TluProductosAtributos2 : public TluProductosAtributos {
 public:
-    explicit TluProductosAtributos3(QObject* owner = nullptr);
+    explicit TluProductosAtributos2(QObject* owner = nullptr) : TluProductosAtributos(owner, 2) {}
 };
-class TluProductosAtributos4 : public TkxDataComponentLookUpList {
+class TluProductosAtributos3 : public TluProductosAtributos {
 public:
-    explicit TluProductosAtributos4(QObject* owner = nullptr);
+    explicit TluProductosAtributos3(QObject* owner = nullptr) : TluProductosAtributos(owner, 3) {}
+};
+class TluProductosAtributos4 : public TluProductosAtributos {
+public:
+    explicit TluProductosAtributos4(QObject* owner = nullptr) : TluProductosAtributos(owner, 4) {}
 };
 
 // Registers the components and the lists of this unit by name.

@@ -10,6 +10,7 @@
 #include "masters/dmAuxiliares.h"
 #include "masters/dmAuxiliaresComercial.h"
 #include "masters/dmAuxiliaresGeo.h"
+#include "masters/mastersContributions.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "products/dmProductos.h"
 #include "products/dmProductosClasificacion.h"
@@ -24,12 +25,6 @@
 namespace products {
 
 namespace {
-
-TNombreProveedorFactory& NombreProveedorFactory()
-{
-    static TNombreProveedorFactory factory;
-    return factory;
-}
 
 // The product's own units, keyed by the row's product.
 void ProductUnitField(const TkxDataComponent& dc, const QString& name, const QString& label, bool code)
@@ -61,8 +56,6 @@ bool IsSet(const TField* date)
 }
 
 } // namespace
-
-void RegisterNombreProveedorReader(TNombreProveedorFactory factory) { NombreProveedorFactory() = std::move(factory); }
 
 // ------------------------------------------------------------ special tariffs
 
@@ -228,8 +221,7 @@ void TdcProductosTarifas::BeforePost()
 void TdcProductosTarifas::AfterPost()
 {
     if (!FieldByName(QStringLiteral("Tarifa"))->AsString().trimmed().isEmpty())
-        if (SincronizarECommerce && ProductoSyncActivo())
-            SyncGuardarProducto(Connection(), FieldByName(QStringLiteral("Producto"))->AsString());
+        SyncGuardarProductoIf(SincronizarECommerce, Connection(), FieldByName(QStringLiteral("Producto"))->AsString());
 }
 
 void TdcProductosTarifas::BeforeDelete()
@@ -242,7 +234,7 @@ void TdcProductosTarifas::BeforeDelete()
 void TdcProductosTarifas::AfterDelete()
 {
     // The product goes again, without the deleted tariff.
-    if (SincronizarECommerce && ProductoSyncActivo()) SyncGuardarProducto(Connection(), m_deletedProducto);
+    SyncGuardarProductoIf(SincronizarECommerce, Connection(), m_deletedProducto);
 }
 
 void TdcProductosTarifas::OnCalcFields()
@@ -327,7 +319,7 @@ void TdcProductosProveedores::DefineFields()
     costeNeto->SetDisplayWidth(10);
     fields::Format(costeNeto, empresa.FmtPrecioCoste);
 
-    if (const TNombreProveedorFactory& factory = NombreProveedorFactory()) m_nombreProveedor = factory(this, Connection());
+    m_nombreProveedor = masters::SupplierNameReader(this, Connection());
     m_nombreProducto = new TqzGetNombreProducto(this, Connection());
 }
 

@@ -99,17 +99,9 @@ protected:
     void OnCalcFields() override;
 
 private:
-    std::function<QString(int proveedor)> m_nombreProveedor;
+    std::function<QString(int proveedor)> m_nombreProveedor; // empty without the suppliers' library
     TqzGetNombreProducto* m_nombreProducto = nullptr;
 };
-
-// Makes, on a connection and owned by owner, the reader of a supplier's
-// name by number (empty for a supplier that does not exist). The library
-// that keeps the suppliers registers it; without one the supplier's name
-// stays empty.
-using TNombreProveedorReader = std::function<QString(int proveedor)>;
-using TNombreProveedorFactory = std::function<TNombreProveedorReader(QObject* owner, TkxConnection* connection)>;
-void RegisterNombreProveedorReader(TNombreProveedorFactory factory);
 
 // Registers the components of this unit by name.
 void RegisterProductosTarifas();

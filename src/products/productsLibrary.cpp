@@ -11,6 +11,7 @@
 #include "products/dmProductosConjuntos.h"
 #include "products/dmProductosTarifas.h"
 #include "products/dmProductos.h"
+#include "products/dmProductosDescriptivos.h"
 #include "products/pcCalculadoraIVALotes.h"
 #include "products/productsOptions.h"
 #include "products/productsSchema.h"
@@ -42,6 +43,7 @@ void Register()
     RegisterProductosClasificacion();
     RegisterProductosTarifas();
     RegisterAlmacenes();
+    RegisterProductosDescriptivos();
     RegisterFichaTecnica();
     RegisterProductosVariantes();
     RegisterContributions();

@@ -124,12 +124,17 @@ void AddProductTable(QList<TkxTableDecl>& tables)
 
 // ------------------------------------------------------------ warehouses
 
+// The version of the database in which the warehouses got their address,
+// contacts, carrier, free fields and stamps.
+constexpr int kWarehouseRecordVersion = 31;
+
 // The warehouses of a company, the inspections of each warehouse (one per
 // date) and the measured value of each analysis code in an inspection. A
 // warehouse with inspections is not deleted; an inspection goes with its
 // analyses.
 void AddWarehouseTables(QList<TkxTableDecl>& tables)
 {
+    const auto since = [](TkxColumnDecl column) { return Since(kWarehouseRecordVersion, std::move(column)); };
     TkxTableDecl almacenes;
     almacenes.Name = QStringLiteral("Almacenes");
     almacenes.Columns = {
@@ -143,6 +148,24 @@ void AddWarehouseTables(QList<TkxTableDecl>& tables)
         SchemaColumn("Telefono2", T::String, 20),
         SchemaColumn("Grupo", T::String, 30),
         SchemaColumn("Comentario", T::Memo),
+        since(SchemaColumn("Direccion1", T::String, 100)),
+        since(SchemaColumn("Direccion2", T::String, 100)),
+        since(SchemaColumn("CPostal", T::String, 10)),
+        since(SchemaColumn("Provincia", T::String, 60)),
+        since(SchemaColumn("Pais", T::String, 60)),
+        since(SchemaColumn("Telefono3", T::String, 20)),
+        since(SchemaColumn("Fax", T::String, 20)),
+        since(SchemaColumn("EMail1", T::String, 100)),
+        since(SchemaColumn("EMail2", T::String, 100)),
+        since(SchemaColumn("Transportista", T::String, 10)),
+        since(SchemaColumn("LibreTexto1", T::String, 100)),
+        since(SchemaColumn("LibreTexto2", T::String, 100)),
+        since(SchemaColumn("LibreFecha1", T::DateTime)),
+        since(SchemaColumn("LibreEntero1", T::Integer)),
+        since(SchemaColumn("LibreNumerico1", T::BCD)),
+        since(SchemaColumn("FechaCreado", T::DateTime)),
+        since(SchemaColumn("FechaModificado", T::DateTime)),
+        since(SchemaColumn("Operador", T::Smallint)),
     };
     almacenes.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
     almacenes.PerCompany = true;
@@ -157,7 +180,6 @@ void AddWarehouseTables(QList<TkxTableDecl>& tables)
         SchemaColumn("PorcImpurezas", T::Float),
         SchemaColumn("PorcHumedad", T::Float),
         SchemaColumn("PorcAcidez", T::Float),
-        SchemaColumn("CALAnalisis", T::String, 60),
         SchemaColumn("Comentario", T::String, 255),
     };
     inspecciones.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Almacen"), QStringLiteral("Fecha")};
@@ -185,6 +207,194 @@ void AddWarehouseTables(QList<TkxTableDecl>& tables)
                              {QStringLiteral("Empresa"), QStringLiteral("Almacen"), QStringLiteral("Fecha")},
                              true}};
     tables << analisis;
+}
+
+// ------------------------------------------------------------ descriptive sub-tables and minor masters
+
+// What describes a product rather than prices it, keyed by the product's
+// code: its note, picture, linked documents, names in other languages,
+// lots with the history of their blocks, manufacturing phases, allergens
+// and phytosanitary classes; and the small masters the product record
+// points to: manufacturers, product types and seasons. The descriptions go
+// with their product; a product with lots stays; a lot's block history goes
+// with the lot.
+void AddProductDescriptiveTables(QList<TkxTableDecl>& tables)
+{
+    const QStringList company = {QStringLiteral("Empresa")};
+    const auto ofProduct = [&](const char* column, bool cascade) {
+        return TkxTableDecl::ForeignKey{company + QStringList{QString::fromLatin1(column)}, QStringLiteral("Productos"),
+                                        company + QStringList{QStringLiteral("Codigo")}, cascade};
+    };
+    const auto key = [&](std::initializer_list<const char*> columns) {
+        QStringList k = company;
+        for (const char* c : columns) k << QString::fromLatin1(c);
+        return k;
+    };
+
+    TkxTableDecl notas;
+    notas.Name = QStringLiteral("ProductosNotas");
+    notas.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Producto", T::String, 30)),
+        SchemaColumn("Notas", T::Memo),
+    };
+    notas.PrimaryKey = key({"Producto"});
+    notas.PerCompany = true;
+    notas.ForeignKeys = {ofProduct("Producto", true)};
+    tables << notas;
+
+    TkxTableDecl imagenes;
+    imagenes.Name = QStringLiteral("ProductosImagenes");
+    imagenes.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Producto", T::String, 30)),
+        SchemaColumn("Imagen", T::Blob),
+    };
+    imagenes.PrimaryKey = key({"Producto"});
+    imagenes.PerCompany = true;
+    imagenes.ForeignKeys = {ofProduct("Producto", true)};
+    tables << imagenes;
+
+    TkxTableDecl vinculos;
+    vinculos.Name = QStringLiteral("ProductosVinculos");
+    vinculos.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Producto", T::String, 30)),
+        NotNull(SchemaColumn("Nombre", T::String, 100)),
+        WithDefault(SchemaColumn("Tipo", T::Smallint), "0"),
+        SchemaColumn("Vinculo", T::String, 255),
+    };
+    vinculos.PrimaryKey = key({"Producto", "Nombre"});
+    vinculos.PerCompany = true;
+    vinculos.ForeignKeys = {ofProduct("Producto", true)};
+    tables << vinculos;
+
+    TkxTableDecl traducciones;
+    traducciones.Name = QStringLiteral("ProductosTraducciones");
+    traducciones.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Codigo", T::String, 30)),
+        NotNull(SchemaColumn("Idioma", T::String, 10)),
+        SchemaColumn("Nombre", T::String, 250),
+    };
+    traducciones.PrimaryKey = key({"Codigo", "Idioma"});
+    traducciones.PerCompany = true;
+    traducciones.ForeignKeys = {ofProduct("Codigo", true)};
+    tables << traducciones;
+
+    TkxTableDecl lotes;
+    lotes.Name = QStringLiteral("ProductosLotes");
+    lotes.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Producto", T::String, 30)),
+        NotNull(SchemaColumn("Lote", T::String, 30)),
+        NotNull(SchemaColumn("FechaCaducidad", T::DateTime)),
+        WithDefault(SchemaColumn("Bloqueado", T::Smallint), "0", true),
+        SchemaColumn("Fecha", T::DateTime),
+        SchemaColumn("Motivo", T::String, 255),
+    };
+    lotes.PrimaryKey = key({"Producto", "Lote", "FechaCaducidad"});
+    lotes.PerCompany = true;
+    lotes.ForeignKeys = {ofProduct("Producto", false)};
+    tables << lotes;
+
+    TkxTableDecl motivos;
+    motivos.Name = QStringLiteral("ProductosLotesMotivosBloqueo");
+    motivos.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Producto", T::String, 30)),
+        NotNull(SchemaColumn("Lote", T::String, 30)),
+        NotNull(SchemaColumn("FechaCaducidad", T::DateTime)),
+        NotNull(SchemaColumn("Fecha", T::DateTime)),
+        WithDefault(SchemaColumn("Bloqueado", T::Smallint), "0", true),
+        SchemaColumn("Motivo", T::String, 255),
+        SchemaColumn("Usuario", T::Smallint),
+    };
+    motivos.PrimaryKey = key({"Producto", "Lote", "FechaCaducidad", "Fecha"});
+    motivos.PerCompany = true;
+    motivos.ForeignKeys = {{key({"Producto", "Lote", "FechaCaducidad"}), QStringLiteral("ProductosLotes"),
+                            key({"Producto", "Lote", "FechaCaducidad"}), true}};
+    tables << motivos;
+
+    TkxTableDecl fases;
+    fases.Name = QStringLiteral("ProductosFasesFabricacion");
+    fases.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Producto", T::String, 30)),
+        NotNull(SchemaColumn("Codigo", T::String, 20)),
+        WithDefault(SchemaColumn("Orden", T::Integer), "0", true),
+        SchemaColumn("Nombre", T::String, 60),
+        SchemaColumn("TipoProductos", T::String, 255),
+        WithDefault(SchemaColumn("Aplicacble", T::Smallint), "1"),
+        SchemaColumn("CreadoPor", T::Smallint),
+        SchemaColumn("FechaCreado", T::DateTime),
+        SchemaColumn("ActualizadoPor", T::Smallint),
+        SchemaColumn("Actualizado", T::DateTime),
+    };
+    fases.PrimaryKey = key({"Producto", "Codigo"});
+    fases.PerCompany = true;
+    fases.ForeignKeys = {ofProduct("Producto", true)};
+    tables << fases;
+
+    TkxTableDecl alergenos;
+    alergenos.Name = QStringLiteral("ProductosAlergenos");
+    alergenos.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Producto", T::String, 30)),
+        NotNull(SchemaColumn("Alergeno", T::String, 50)),
+    };
+    alergenos.PrimaryKey = key({"Producto", "Alergeno"});
+    alergenos.PerCompany = true;
+    alergenos.ForeignKeys = {ofProduct("Producto", true)};
+    tables << alergenos;
+
+    TkxTableDecl fitosanitarios;
+    fitosanitarios.Name = QStringLiteral("ProductosClasificacionFitosanitarios");
+    fitosanitarios.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Producto", T::String, 30)),
+        NotNull(SchemaColumn("ClasificacionFitosanitario", T::String, 10)),
+    };
+    fitosanitarios.PrimaryKey = key({"Producto", "ClasificacionFitosanitario"});
+    fitosanitarios.PerCompany = true;
+    fitosanitarios.ForeignKeys = {ofProduct("Producto", true)};
+    tables << fitosanitarios;
+
+    TkxTableDecl fabricantes;
+    fabricantes.Name = QStringLiteral("ProductosFabricantes");
+    fabricantes.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Codigo", T::String, 20)),
+        SchemaColumn("Nombre", T::String, 100),
+    };
+    fabricantes.PrimaryKey = key({"Codigo"});
+    fabricantes.PerCompany = true;
+    tables << fabricantes;
+
+    TkxTableDecl tipos;
+    tipos.Name = QStringLiteral("ProductosTipos");
+    tipos.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Codigo", T::String, 20)),
+        SchemaColumn("Descripcion", T::String, 60),
+        WithDefault(SchemaColumn("EsRecurso", T::Smallint), "1"),
+    };
+    tipos.PrimaryKey = key({"Codigo"});
+    tipos.PerCompany = true;
+    tables << tipos;
+
+    TkxTableDecl temporadas;
+    temporadas.Name = QStringLiteral("ProductosTemporadas");
+    temporadas.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Codigo", T::String, 20)),
+        SchemaColumn("Descripcion", T::String, 60),
+        SchemaColumn("DiaMesInicio", T::String, 5),
+        SchemaColumn("DiaMesFin", T::String, 5),
+    };
+    temporadas.PrimaryKey = key({"Codigo"});
+    temporadas.PerCompany = true;
+    tables << temporadas;
 }
 
 // ------------------------------------------------------------ technical sheets
@@ -229,27 +439,31 @@ void AddTechnicalSheetTables(QList<TkxTableDecl>& tables)
 // The values each product allows in each of its variant dimensions, the
 // data of each combination of values (keyed by its variant key), and the
 // variant templates with the values they propose, shared by every company.
-// The product code is a plain column here.
+// A product's rows go with it.
 void AddVariantTables(QList<TkxTableDecl>& tables)
 {
     TkxTableDecl variantes;
     variantes.Name = QStringLiteral("ProductosVariantes");
     variantes.Columns = {
         NotNull(SchemaColumn("Empresa", T::Smallint)),
-        NotNull(SchemaColumn("CodProducto", T::String, 20)),
+        NotNull(SchemaColumn("CodProducto", T::String, 30)),
         NotNull(SchemaColumn("NumVariante", T::Word)),
         NotNull(SchemaColumn("Atributo", T::String, 20)),
     };
     variantes.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("CodProducto"), QStringLiteral("NumVariante"),
                             QStringLiteral("Atributo")};
     variantes.PerCompany = true;
+    variantes.ForeignKeys = {{{QStringLiteral("Empresa"), QStringLiteral("CodProducto")},
+                            QStringLiteral("Productos"),
+                            {QStringLiteral("Empresa"), QStringLiteral("Codigo")},
+                            true}};
     tables << variantes;
 
     TkxTableDecl precios;
     precios.Name = QStringLiteral("ProductosVariantesPrecios");
     precios.Columns = {
         NotNull(SchemaColumn("Empresa", T::Smallint)),
-        NotNull(SchemaColumn("CodProducto", T::String, 20)),
+        NotNull(SchemaColumn("CodProducto", T::String, 30)),
         NotNull(SchemaColumn("ClaveVariante", T::String, 62)),
         SchemaColumn("Referencia", T::String, 30),
         SchemaColumn("CodBarras", T::String, 30),
@@ -261,6 +475,10 @@ void AddVariantTables(QList<TkxTableDecl>& tables)
     };
     precios.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("CodProducto"), QStringLiteral("ClaveVariante")};
     precios.PerCompany = true;
+    precios.ForeignKeys = {{{QStringLiteral("Empresa"), QStringLiteral("CodProducto")},
+                            QStringLiteral("Productos"),
+                            {QStringLiteral("Empresa"), QStringLiteral("Codigo")},
+                            true}};
     tables << precios;
 
     TkxTableDecl plantillas;
@@ -446,6 +664,7 @@ QList<TkxTableDecl> Build()
     QList<TkxTableDecl> tables;
     AddProductTable(tables);
     AddWarehouseTables(tables);
+    AddProductDescriptiveTables(tables);
     AddTechnicalSheetTables(tables);
     AddProductSubTables(tables);
     AddVariantTables(tables);

@@ -6,6 +6,7 @@
 #include "purchases/dmProveedores.h"
 #include "purchases/purchasesOptions.h"
 #include "purchases/purchasesSchema.h"
+#include "purchases/qmProveedores.h"
 
 namespace purchases {
 
@@ -13,7 +14,7 @@ namespace {
 
 // What purchases hands to masters: its company options, and the suppliers'
 // columns that the data-cleaning utilities walk (their tax identifiers and
-// the bank accounts they are paid to).
+// the bank accounts they are paid to), and how a supplier's name is read.
 void RegisterContributions()
 {
     using namespace masters;
@@ -35,6 +36,10 @@ void RegisterContributions()
                                .OwnerLink = QStringLiteral("Proveedor"),
                                .OwnerKey = QStringLiteral("Codigo"),
                                .OwnerActiveColumn = QStringLiteral("Estatus")});
+    RegisterSupplierNameReader([](QObject* owner, TkxConnection* connection) -> TLectorNombreProveedor {
+        auto* query = new TqzGetNombreProveedor(owner, connection);
+        return [query](int proveedor) { return query->Execute(QString::number(proveedor)) ? query->Nombre() : QString(); };
+    });
 }
 
 void Register()

@@ -37,7 +37,7 @@ TEST_F(Users, NewDatabaseHasTheVersionRowAndOneAdministratorWhoMustChangeHisPass
 {
     int version = -1, rev = -1;
     ReadVersion(*conn, version, rev);
-    EXPECT_EQ(version, 30);
+    EXPECT_EQ(version, kDatabaseVersion);
     EXPECT_EQ(rev, 0);
     InitializeDatabase(*conn); // a second start adds nothing
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM _Properties"), "1");

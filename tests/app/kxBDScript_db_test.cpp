@@ -144,7 +144,7 @@ TEST_F(DatabaseCreation, MakesTheDatabaseWithItsTablesVersionAdministratorAndSer
                 << t.Name.toStdString();
         int version = -1, rev = -1;
         ReadVersion(*c, version, rev);
-        EXPECT_EQ(version, 30);
+        EXPECT_EQ(version, kDatabaseVersion);
         EXPECT_EQ(rev, 0);
         EXPECT_EQ(KxQueryRows(*c, QStringLiteral("SELECT ID, Login, Grupo FROM Usuarios ORDER BY ID")),
                   (QStringList{"0|Admin|Admin", "1|Servicio|Servicio"}));
@@ -161,8 +161,10 @@ TEST_F(DatabaseCreation, MakesTheDatabaseWithItsTablesVersionAdministratorAndSer
     // The new database is upgraded by a later revision.
     {
         TkxDatabaseScript later;
-        later.Revisions = {{30, 1, QStringLiteral("ALTER TABLE Usuarios ADD COLUMN Nota VARCHAR(20)\nGO\n"
-                                                  "UPDATE _Properties SET Version = 30, Rev = 1\nGO\n")}};
+        later.Revisions = {{kDatabaseVersion, 1,
+                            QStringLiteral("ALTER TABLE Usuarios ADD COLUMN Nota VARCHAR(20)\nGO\n"
+                                           "UPDATE _Properties SET Version = %1, Rev = 1\nGO\n")
+                                .arg(kDatabaseVersion)}};
         const QString file = dir.filePath(QStringLiteral("later.xml"));
         WriteFile(file, DatabaseScriptXml(later));
         TkxBDScript upgrade;
@@ -170,7 +172,8 @@ TEST_F(DatabaseCreation, MakesTheDatabaseWithItsTablesVersionAdministratorAndSer
         upgrade.Connect = [this] { return ConnectNew(); };
         EXPECT_TRUE(upgrade.UpgradeDatabase());
         auto c = ConnectNew();
-        EXPECT_EQ(KxQueryRows(*c, QStringLiteral("SELECT Version, Rev FROM _Properties")), QStringList{"30|1"});
+        EXPECT_EQ(KxQueryRows(*c, QStringLiteral("SELECT Version, Rev FROM _Properties")),
+                  QStringList{QStringLiteral("%1|1").arg(kDatabaseVersion)});
         EXPECT_EQ(KxQueryRows(*c, QStringLiteral("SELECT COUNT(Nota) FROM Usuarios")), QStringList{"0"});
     }
     // No password is built in: a database this desktop keeps none for has none.
@@ -320,7 +323,7 @@ TEST_F(DatabaseCreation, AFailedStatementLeavesAWholeDatabaseOrNone)
         if (c.created) {
             EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
             auto conn = ConnectNew();
-            EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Version, Rev FROM _Properties")), QStringList{"30|0"});
+            EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Version, Rev FROM _Properties")), QStringList{QStringLiteral("%1|%2").arg(kDatabaseVersion).arg(kDatabaseRevision)});
         }
         if (!c.created && c.asked > 1 && c.answers.last() == mrIgnore) {
             EXPECT_TRUE(messages.join(u'\n').contains(QStringLiteral("no ha quedado completa")))

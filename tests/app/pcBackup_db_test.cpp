@@ -352,7 +352,7 @@ TEST_F(Backup, FilesThatAreNotBackupsOfThisProgramOrComeFromANewerOneAreRefusedN
         {"cut.bak", {}},
         {"wrong.bak", {}},
         {"foreign.bak", {}},
-        {"newer.bak", {QStringLiteral("99"), QStringLiteral("30")}},
+        {"newer.bak", {QStringLiteral("99"), QString::number(kDatabaseVersion)}},
         {"noversion.bak", {QStringLiteral("versión")}},
         {"propsonly.bak", {QStringLiteral("Usuarios"), QStringLiteral("UsuariosGrupos")}},
     };
@@ -374,7 +374,7 @@ TEST_F(Backup, FilesThatAreNotBackupsOfThisProgramOrComeFromANewerOneAreRefusedN
     }
     Reconnect();
     EXPECT_EQ(Rows(QStringLiteral("SELECT N FROM BkParent")), QStringList{"5"});
-    EXPECT_EQ(Rows(QStringLiteral("SELECT Version, Rev FROM _Properties")), QStringList{"30|0"});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Version, Rev FROM _Properties")), QStringList{QStringLiteral("%1|%2").arg(kDatabaseVersion).arg(kDatabaseRevision)});
 }
 
 // A backup of an older version of the program is restored and brought up
@@ -391,13 +391,13 @@ TEST_F(Backup, AnOlderBackupIsRestoredAndBroughtUpToThisVersion)
     const QString file = Path(QStringLiteral("old.bak"));
     BackupDatabase(target, file);
     EXPECT_EQ(CheckBackupFile(target, file).Version, 29);
-    conn->ExecuteDirect(QStringLiteral("UPDATE _Properties SET Version = 30; DELETE FROM BkParent"));
+    conn->ExecuteDirect(QStringLiteral("UPDATE _Properties SET Version = %1; DELETE FROM BkParent").arg(kDatabaseVersion));
     conn.reset();
     const QString said = RestoreDatabase(target, file);
     Reconnect();
     EXPECT_TRUE(said.contains(QStringLiteral("29"))) << said.toStdString();
     EXPECT_EQ(Rows(QStringLiteral("SELECT N FROM BkParent")), QStringList{"4"});
-    EXPECT_EQ(Rows(QStringLiteral("SELECT Version, Rev FROM _Properties")), QStringList{"30|0"});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Version, Rev FROM _Properties")), QStringList{QStringLiteral("%1|%2").arg(kDatabaseVersion).arg(kDatabaseRevision)});
     for (const TkxTableDecl& t : DeclaredTables())
         EXPECT_NO_THROW(Rows(QStringLiteral("SELECT COUNT(*) FROM ") + TkxDialect::QuoteIdentifier(t.Name))) << t.Name.toStdString();
     if (savedData.isNull()) qunsetenv("XDG_DATA_HOME");
@@ -665,7 +665,8 @@ TEST_F(Backup, ARestoreKilledAtAnyStepLeavesTheDatabaseWholeAndTheNextOneEndsIt)
         conn.reset();
     };
     const QStringList seen =
-        KillAtEveryStep(target, file, read, makeOld, QStringList{"7", "30"}, QStringList{"1", "2", "30"});
+        KillAtEveryStep(target, file, read, makeOld, QStringList{"7", QString::number(kDatabaseVersion)},
+                        QStringList{"1", "2", QString::number(kDatabaseVersion)});
     // It died in the middle of the work: while the copy's transaction was
     // open, while the backup was being loaded.
     EXPECT_TRUE(seen.contains(Sqlite() ? QStringLiteral("copiando") : QStringLiteral("cargando"))) << seen.join(u',').toStdString();
@@ -682,7 +683,8 @@ TEST_F(Backup, AWholePostgreSQLDatabaseRestoreKilledAtAnyStepLeavesItWhole)
     const auto read = [&] { return whole.Parents() + KxQueryRows(*whole.Use(), QStringLiteral("SELECT Version FROM _Properties")); };
     const auto makeOld = [&] { whole.Use()->ExecuteDirect(QStringLiteral("DELETE FROM BkParent; INSERT INTO BkParent VALUES (7)")); };
     const QStringList seen =
-        KillAtEveryStep(whole.Target(target), file, read, makeOld, QStringList{"7", "30"}, QStringList{"1", "2", "30"});
+        KillAtEveryStep(whole.Target(target), file, read, makeOld, QStringList{"7", QString::number(kDatabaseVersion)},
+                        QStringList{"1", "2", QString::number(kDatabaseVersion)});
     EXPECT_TRUE(seen.contains(QStringLiteral("cargando"))) << seen.join(u',').toStdString();
 }
 
@@ -852,7 +854,7 @@ TEST(BackupOfANewDatabase, IsRestoredWithItsVersionAndUsers)
         EXPECT_EQ(KxQueryRows(*c, QStringLiteral("SELECT ID, Login, Grupo, Password FROM Usuarios ORDER BY ID")), users);
         int version = -1, revision = -1;
         ReadVersion(*c, version, revision);
-        EXPECT_EQ(version, 30);
+        EXPECT_EQ(version, kDatabaseVersion);
         EXPECT_EQ(revision, 0);
     }
     drop();

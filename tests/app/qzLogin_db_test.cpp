@@ -194,13 +194,15 @@ TEST_F(Login, VersionMismatchAsksAndOnlyAnAdministratorMayUpdate)
     int updates = 0;
     auto update = [&] {
         ++updates;
-        conn->ExecuteDirect(QStringLiteral("UPDATE _Properties SET Version = 30, Rev = 0"));
+        conn->ExecuteDirect(
+            QStringLiteral("UPDATE _Properties SET Version = %1, Rev = %2").arg(kDatabaseVersion).arg(kDatabaseRevision));
     };
     Session().CurrentUserGroup = QStringLiteral("Ventas");
     EXPECT_EQ(ErrorOf([&] { CheckDatabaseVersion(*conn, update); }),
               QStringLiteral("No Tiene permisos para actualizar la BBDD. Contacte con el administrador"));
     EXPECT_EQ(messages.value(0), VersionMismatchQuestion(29, 5));
-    EXPECT_TRUE(messages.value(0).contains(QStringLiteral("Versión Aplicación: 30.0 Versión BD: 29.5 ¿Desea")));
+    EXPECT_TRUE(messages.value(0).contains(
+        QStringLiteral("Versión Aplicación: %1.%2 Versión BD: 29.5 ¿Desea").arg(kDatabaseVersion).arg(kDatabaseRevision)));
     EXPECT_EQ(updates, 0);
 
     Session().CurrentUserGroup = QStringLiteral("admin");
@@ -212,14 +214,14 @@ TEST_F(Login, VersionMismatchAsksAndOnlyAnAdministratorMayUpdate)
 
 TEST_F(Login, NewerDatabaseTakesTheSameQuestionAndNoStops)
 {
-    conn->ExecuteDirect(QStringLiteral("UPDATE _Properties SET Version = 31, Rev = 0"));
+    conn->ExecuteDirect(QStringLiteral("UPDATE _Properties SET Version = %1, Rev = 0").arg(kDatabaseVersion + 1));
     SetMessagePresenter([this](const TkxMessageRequest& r) {
         messages << r.message;
         return mrNo;
     });
     EXPECT_EQ(ErrorOf([&] { CheckDatabaseVersion(*conn, [] {}); }),
               QStringLiteral("Para poder trabajar con esta versión de la aplicación, previamente deberá actualizar la Base de Datos"));
-    EXPECT_EQ(messages.value(0), VersionMismatchQuestion(31, 0));
+    EXPECT_EQ(messages.value(0), VersionMismatchQuestion(kDatabaseVersion + 1, 0));
 }
 
 TEST_F(Login, CompanyOfTheLoginIsTheActiveOneWhenAllowedElseTheFirstNoGroupIsDenied)

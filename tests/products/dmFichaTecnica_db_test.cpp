@@ -11,6 +11,7 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
+#include "productsDatabase.h"
 #include "support/kxTestConnection.h"
 
 #include <QFile>
@@ -21,23 +22,8 @@ using namespace products;
 
 namespace {
 
-class FichaTecnica : public ::testing::Test {
+class FichaTecnica : public ProductsDatabase {
 protected:
-    void SetUp() override
-    {
-        saved = Session();
-        Session().CurrentCompany = 1;
-        Session().AuditDataChanges = false;
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, ProductsTables());
-    }
-    void TearDown() override
-    {
-        conn.reset();
-        Session() = saved;
-    }
-    QStringList Rows(const QString& sql) { return KxQueryRows(*conn, sql); }
     // Writes the lines, joined by CR LF, in Windows-1252.
     QString WriteFile(const QStringList& lines)
     {
@@ -49,15 +35,6 @@ protected:
         f.write(bytes);
         return path;
     }
-    template <class DC>
-    std::unique_ptr<DC> Make()
-    {
-        return std::unique_ptr<DC>(CreateDataComponent<DC>(nullptr, conn.get()));
-    }
-
-    TkxSession saved;
-    TkxTestDatabase db;
-    std::unique_ptr<TkxConnection> conn;
     QTemporaryDir dir;
 };
 

@@ -14,10 +14,14 @@
 #include "products/productsSchema.h"
 
 #include "framework/data/kxDB.h"
+#include "framework/data/kxDBLookUp.h"
+#include "framework/data/kxFields.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxLibrary.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
+#include "framework/data/qmAudit.h"
+#include "masters/mastersContributions.h"
 #include "masters/mastersSchema.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "masters/qzZEVEmpresas.h"
@@ -279,10 +283,10 @@ TEST_F(Subtablas, TheUnitsListShowsTheUnitsOfTheEditedProduct)
     TDataSet* rows = list.GetListDataSet();
     for (rows->First(); !rows->Eof(); rows->Next()) {
         QStringList values;
-        for (TField* f : list.ListFields()) values << f->DisplayText();
+        for (TField* f : list.ListFields()) values << f->AsString();
         shown << values.join(u'|');
     }
-    EXPECT_EQ(shown, (QStringList{"Caja||12", "Pack|6|"}));
+    EXPECT_EQ(shown, (QStringList{"Caja|0|12", "Pack|6|0"}));
 }
 
 TEST_F(Subtablas, CategoriesShowAsATreeIndentedFourBlanksALevel)
@@ -355,11 +359,13 @@ TEST_F(Subtablas, EachAttributeTableHasItsOwnRowsAndCaption)
         const char* caption;
         const char* label;
         QStringList rows;
+        const char* list;
+        const char* module;
     } cases[] = {
-        {"TdcProductosAtributos1", "Atributos Productos 1", "Descripción Atributo 1", {"R"}},
-        {"TdcProductosAtributos2", "Atributos Productos 2", "Descripción Atributo 2", {}},
-        {"TdcProductosAtributos3", "Atributos Productos 3", "Descripción Atributo 3", {"XL"}},
-        {"TdcProductosAtributos4", "Atributos Productos 4", "Descripción Atributo 4", {}},
+        {"TdcProductosAtributos1", "Atributos Productos 1", "Descripción Atributo 1", {"R"}, "TluProductosAtributos1", "TqzPR014"},
+        {"TdcProductosAtributos2", "Atributos Productos 2", "Descripción Atributo 2", {}, "TluProductosAtributos2", "TqzPR015"},
+        {"TdcProductosAtributos3", "Atributos Productos 3", "Descripción Atributo 3", {"XL"}, "TluProductosAtributos3", "TqzPR016"},
+        {"TdcProductosAtributos4", "Atributos Productos 4", "Descripción Atributo 4", {}, "TluProductosAtributos4", "TqzPR017"},
     };
     RegisterProductosClasificacion();
     QObject owner;
@@ -373,6 +379,17 @@ TEST_F(Subtablas, EachAttributeTableHasItsOwnRowsAndCaption)
         QStringList rows;
         for (dc->First(); !dc->Eof(); dc->Next()) rows << dc->FieldByName(QStringLiteral("Codigo"))->AsString();
         EXPECT_EQ(rows, c.rows);
+        // Its drop-down lists the same table.
+        std::unique_ptr<TkxLookUpList> list(CreateLookupList(nullptr, LookUpListClassByName(QString::fromLatin1(c.list))));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->ModuleName(), QString::fromLatin1(c.module));
+        auto* rowsList = dynamic_cast<TkxDataComponentLookUpList*>(list.get());
+        ASSERT_NE(rowsList, nullptr);
+        rowsList->SetConnection(conn.get());
+        list->InitList();
+        list->RefreshList();
+        EXPECT_EQ(rowsList->DataComponent()->TableName(), dc->TableName());
+        EXPECT_EQ(list->ListFieldNames(), QStringLiteral("Codigo;Descripcion"));
     }
 }
 
@@ -679,7 +696,7 @@ TEST_F(Subtablas, AQuantityPriceStartsAtOneUnitAtLeast)
 
 TEST_F(Subtablas, ASupplierRowShowsItsNetCostAlwaysAndTheNamesWhenAsked)
 {
-    RegisterNombreProveedorReader([](QObject*, TkxConnection*) {
+    masters::RegisterSupplierNameReader([](QObject*, TkxConnection*) -> masters::TLectorNombreProveedor {
         return [](int proveedor) { return proveedor == 40 ? QStringLiteral("Suministros Norte") : QString(); };
     });
     Exec("UPDATE Productos SET Nombre = 'Harina' WHERE Codigo = 'A'");
@@ -692,7 +709,7 @@ TEST_F(Subtablas, ASupplierRowShowsItsNetCostAlwaysAndTheNamesWhenAsked)
     dc->FieldByName(QStringLiteral("TCDto1"))->SetAsCurrency(M("12.5"));
     dc->FieldByName(QStringLiteral("TCDto2"))->SetAsCurrency(Money::FromInt(3));
     dc->Post();
-    RegisterNombreProveedorReader(nullptr);
+    masters::RegisterSupplierNameReader(nullptr);
     EXPECT_EQ(Rows(QStringLiteral("SELECT Operador FROM ProductosProveedores")), QStringList{"7"});
     auto shown = [&] {
         dc->Refresh();
@@ -709,11 +726,48 @@ TEST_F(Subtablas, ASupplierRowShowsItsNetCostAlwaysAndTheNamesWhenAsked)
     EXPECT_EQ(shown(), QStringLiteral("Suministros Norte|Harina|67.9"));
 }
 
+// ------------------------------------------------------------ audit
+
+TEST_F(Subtablas, ADeletionIsAuditedWithTheFieldsThatNameTheRow)
+{
+    Exec("INSERT INTO ProductosConjuntos (Empresa, Conjunto, Linea, Elemento, Cantidad) VALUES (1, 'A', 1, 'B', 2)");
+    Exec("INSERT INTO ProductosTarifas (Empresa, Producto, Tarifa, PrecioVenta) VALUES (1, 'A', 'PVP', 3)");
+    Exec("INSERT INTO ProductosDtosVenta (Empresa, Producto, CantMinima, PrecioVenta, Dto) VALUES (1, 'A', 10, 2, 5)");
+    Exec("INSERT INTO ProductosProveedores (Empresa, Producto, Proveedor, Referencia) VALUES (1, 'A', 40, 'REF-9')");
+    const struct {
+        const char* component;
+        const char* table;
+        const char* comment;
+    } cases[] = {
+        {"TdcProductosConjuntos", "ProductosConjuntos", "Componente='B'"},
+        {"TdcProductosTarifas", "ProductosTarifas", "Tarifa='PVP';Precio Venta=3,00"},
+        {"TdcProductosDtosVenta", "ProductosDtosVenta", "Precio Venta=2,00;% Dto.=5,00"},
+        {"TdcProductosProveedores", "ProductosProveedores", "Referencia Proveedor='REF-9'"},
+    };
+    CreateAuditComponent();
+    AuditWriter()->SetConnection(conn.get());
+    Session().AuditDataChanges = true;
+    RegisterProductosConjuntos();
+    RegisterProductosTarifas();
+    QObject owner;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.component);
+        TkxDataComponent* dc = CreateDataComponentByName(QString::fromLatin1(c.component), &owner, conn.get());
+        ASSERT_NE(dc, nullptr);
+        dc->SelectAll();
+        dc->Delete();
+        EXPECT_EQ(Rows(QStringLiteral("SELECT Comment FROM _Audit WHERE TableName = '%1' AND Action = 2").arg(QLatin1String(c.table))),
+                  QStringList{QString::fromUtf8(c.comment)});
+    }
+    AuditWriter()->SetConnection(nullptr);
+}
+
 // ------------------------------------------------------------ the company tools
 
 TEST_F(Subtablas, ACompanyIsCopiedAndDeletedWithEverySubTable)
 {
     RegisterLibraries({&products::Library()});
+    CreateTables(*conn, DeclaredTables());
     Exec("INSERT INTO Empresa (ID, Nombre, NIF) VALUES (1, 'Uno', 'B11111111')");
     Exec("INSERT INTO ProductosConjuntos (Empresa, Conjunto, Linea, Elemento, Cantidad) VALUES (1, 'A', 1, 'B', 2)");
     Exec("INSERT INTO ProductosUnidadesMed (Empresa, Producto, UnidadMedida, Cantidad) VALUES (1, 'A', 'Caja', 12)");

@@ -59,6 +59,14 @@ protected:
     {
         auto dc = Make<TdcProductosVariantes>();
         for (const auto& [product, dimension, value] : rows) {
+            // A product's variant values need the product.
+            if (Rows(QStringLiteral("SELECT Codigo FROM Productos WHERE Empresa = %1 AND Codigo = '%2'")
+                         .arg(Session().CurrentCompany)
+                         .arg(QString::fromLatin1(product)))
+                    .isEmpty())
+                conn->ExecuteDirect(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre, TipoIVA) VALUES (%1, '%2', '%2', 'General')")
+                                        .arg(Session().CurrentCompany)
+                                        .arg(QString::fromLatin1(product)));
             dc->AppendRecord();
             dc->FieldByName(QStringLiteral("CodProducto"))->SetAsString(QString::fromLatin1(product));
             dc->FieldByName(QStringLiteral("NumVariante"))->SetAsInteger(dimension);

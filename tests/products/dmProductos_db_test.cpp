@@ -763,7 +763,8 @@ TEST_F(Productos, AKitIsAProductWithComponentLines)
 {
     Insert(QStringLiteral("K"));
     Insert(QStringLiteral("S"));
-    conn->ExecuteDirect(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre) VALUES (2, 'S', 'Otra'), (2, 'K', 'Otra')"));
+    // The other company's products, which its kit line names.
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre) VALUES (2, 'K', 'K'), (2, 'S', 'S')"));
     conn->ExecuteDirect(QStringLiteral("INSERT INTO ProductosConjuntos (Empresa, Conjunto, Linea, Elemento) VALUES "
                                        "(1, 'K', 1, 'S'), (1, 'K', 2, 'S'), (2, 'S', 1, 'K')"));
     const struct {

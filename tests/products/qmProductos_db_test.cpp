@@ -11,6 +11,7 @@
 #include "products/productsOptions.h"
 #include "products/productsSchema.h"
 #include "products/qmProductos.h"
+#include "productsDatabase.h"
 
 #include "framework/data/kxDB.h"
 #include "framework/data/kxSchema.h"
@@ -28,23 +29,17 @@ namespace {
 
 Money M(const char* text) { return *Money::FromSqlText(QString::fromLatin1(text)); }
 
-class Lookups : public ::testing::Test {
+class Lookups : public ProductsDatabase {
 protected:
     void SetUp() override
     {
-        saved = Session();
         savedRegistro = masters::RegistroEmpresaActiva();
         savedOptions = ProductsOptions();
-        Session().CurrentCompany = 1;
-        Session().AuditDataChanges = false;
         masters::RegistroEmpresaActiva().Decimales = 2;
         ProductsOptions() = TProductsOptions();
         ProductsOptions().TratarRAEEComoCoste = true;
         RegisterLibraries({&products::Library()});
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, masters::MastersTables());
-        CreateTables(*conn, ProductsTables());
+        ProductsDatabase::SetUp();
         Exec("INSERT INTO Productos (Empresa, Codigo, Nombre, Atributo1, Atributo2, Atributo3, Atributo4, DimVariantes, "
              "TCCosteEstandard, TCDto1, TCDto2, TCRecargo1, TCRecargo2, IPV, UltimoCoste, TVTarifaVenta, TipoIVA, "
              "PesoBruto, PesoNeto, Volumen) VALUES "
@@ -70,18 +65,14 @@ protected:
     }
     void TearDown() override
     {
-        conn.reset();
-        Session() = saved;
+        ProductsDatabase::TearDown();
         masters::RegistroEmpresaActiva() = savedRegistro;
         ProductsOptions() = savedOptions;
     }
     void Exec(const char* sql) { conn->ExecuteDirect(QString::fromUtf8(sql)); }
 
-    TkxSession saved;
     masters::TqzRegistroEmpresaActiva savedRegistro;
     TProductsOptions savedOptions;
-    TkxTestDatabase db;
-    std::unique_ptr<TkxConnection> conn;
 };
 
 TEST_F(Lookups, NameAndAttributesOfAProduct)
@@ -156,18 +147,15 @@ TEST_F(Lookups, DescriptionOfACategory)
 TEST_F(Lookups, PhytosanitaryClassesAndPhaseInstructions)
 {
     using T = TFieldType;
-    // The tables of the descriptive sub-tables, as the lookups read them.
-    if (!FindTable(ProductsTables(), QStringLiteral("ProductosClasificacionFitosanitarios")))
-        CreateTables(*conn, {DeclareTable("ProductosClasificacionFitosanitarios",
-                                          {SchemaColumn("Producto", T::String, 30),
-                                           SchemaColumn("ClasificacionFitosanitario", T::String, 20)},
-                                          {QStringLiteral("Producto"), QStringLiteral("ClasificacionFitosanitario")}, true),
-                             DeclareTable("ProductosFasesFabricacionInstrucciones",
+    // The instructions of the phases, as the lookup reads them, until the
+    // products library declares their table.
+    if (!FindTable(ProductsTables(), QStringLiteral("ProductosFasesFabricacionInstrucciones")))
+        CreateTables(*conn, {DeclareTable("ProductosFasesFabricacionInstrucciones",
                                           {SchemaColumn("Producto", T::String, 30), SchemaColumn("Fase", T::String, 20),
                                            SchemaColumn("Linea", T::Integer), SchemaColumn("Descripcion", T::String, 255)},
                                           {QStringLiteral("Producto"), QStringLiteral("Fase"), QStringLiteral("Linea")}, true)});
     Exec("INSERT INTO ProductosClasificacionFitosanitarios (Empresa, Producto, ClasificacionFitosanitario) VALUES "
-         "(1, 'P1', 'Xn'), (1, 'P1', 'N'), (1, 'P1', 'T'), (2, 'P2', 'Xi')");
+         "(1, 'P1', 'Xn'), (1, 'P1', 'N'), (1, 'P1', 'T'), (2, 'P1', 'Xi')");
     TqpProductosClasficacionFitosanitario clases(nullptr, conn.get());
     EXPECT_EQ(clases.Execute(QStringLiteral("P1")), QStringLiteral("N; T; Xn"));
     EXPECT_EQ(clases.Execute(QStringLiteral("P2")), QString());

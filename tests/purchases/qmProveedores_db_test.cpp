@@ -1,14 +1,18 @@
 // The supplier lookups on a real database, once per backend: a supplier's
 // name, and the print format, e-mail addresses and language of a document
 // sent to him, always within the open company; the default format of a
-// series when the supplier has none of his own.
+// series when the supplier has none of his own; the name reader the library
+// hands to masters.
 #include "purchases/qmProveedores.h"
 
 #include "framework/data/kxDB.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/kxUtilsCompany.h"
+#include "framework/data/kxLibrary.h"
+#include "masters/mastersContributions.h"
 #include "masters/mastersSchema.h"
+#include "purchases/purchasesLibrary.h"
 #include "purchases/purchasesSchema.h"
 #include "support/kxTestConnection.h"
 
@@ -92,6 +96,16 @@ TEST_F(Proveedores, TheNameOfASupplierOfTheOpenCompany)
         EXPECT_EQ(q.Execute(QString::fromUtf8(c.supplier)), c.found);
         EXPECT_EQ(q.Nombre(), QString::fromUtf8(c.name));
     }
+}
+
+TEST_F(Proveedores, TheLibraryHandsMastersTheReaderOfASuppliersName)
+{
+    RegisterLibraries({&purchases::Library()});
+    QObject owner;
+    const masters::TLectorNombreProveedor nombre = masters::SupplierNameReader(&owner, conn.get());
+    ASSERT_TRUE(bool(nombre));
+    EXPECT_EQ(nombre(101), QStringLiteral("Papeles del Norte"));
+    EXPECT_EQ(nombre(909), QString()); // another company's
 }
 
 TEST_F(Proveedores, TheDocumentFormatOfASupplierOrOfTheSeries)

@@ -7,6 +7,7 @@
 #include "stock/qmStock.h"
 #include "stock/stockLibrary.h"
 #include "stock/stockSchema.h"
+#include "stockDatabase.h"
 
 #include "framework/data/kxDB.h"
 #include "framework/data/kxExceptions.h"
@@ -21,19 +22,11 @@ using namespace stock;
 
 namespace {
 
-class Stock : public ::testing::Test {
+class Stock : public StockDatabase {
 protected:
     void SetUp() override
     {
-        saved = Session();
-        Session().CurrentCompany = 1;
-        Session().AuditDataChanges = false;
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, masters::MastersTables());
-        CreateTables(*conn, products::ProductsTables());
-        CreateTables(*conn, StockTables());
-        CreateViews(*conn, StockViews());
+        StockDatabase::SetUp();
         for (int company : {1, 2}) {
             for (const char* code : {"Central", "Norte"})
                 Exec(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo) VALUES (%1, '%2')").arg(company).arg(code));
@@ -41,12 +34,6 @@ protected:
                 Exec(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre) VALUES (%1, '%2', 'P')").arg(company).arg(code));
         }
     }
-    void TearDown() override
-    {
-        conn.reset();
-        Session() = saved;
-    }
-    void Exec(const QString& sql) { conn->ExecuteDirect(sql); }
     // A movement as the documents write it: kind 0 entry, 1 exit.
     void Move(int company, const char* product, const char* warehouse, int tipo, const char* unidades,
               const char* lote = nullptr)
@@ -59,15 +46,6 @@ protected:
                  .arg(QString::fromLatin1(unidades))
                  .arg(lote ? QStringLiteral("'%1'").arg(QString::fromLatin1(lote)) : QStringLiteral("NULL")));
     }
-    template <class DC>
-    std::unique_ptr<DC> Make()
-    {
-        return std::unique_ptr<DC>(CreateDataComponent<DC>(nullptr, conn.get()));
-    }
-
-    TkxSession saved;
-    TkxTestDatabase db;
-    std::unique_ptr<TkxConnection> conn;
 };
 
 // Entries less exits of the product in the warehouse, over batches, for the
@@ -117,6 +95,22 @@ TEST_F(Stock, BlankProductNeverReachesTheDatabase)
     Exec(QStringLiteral("DROP TABLE Movimientos"));
     EXPECT_FALSE(movesReader.Execute(1, QString()));
     EXPECT_THROW(movesReader.Execute(1, QStringLiteral("A")), EkxBase);
+}
+
+// The view is made again whether it exists or not, and a second creation
+// of the views leaves them as they are; the stock reads the same after.
+TEST_F(Stock, TheStockViewIsRebuiltWhetherItExistsOrNot)
+{
+    Move(1, "A", "Central", 0, "5");
+    Move(1, "A", "Central", 1, "2");
+    TqzGetStock reader(nullptr, conn.get());
+    const TkxViewDecl& view = View(QStringLiteral("VistaProductosStocks"));
+    EXPECT_NO_THROW(CreateViews(*conn, StockViews()));
+    EXPECT_NO_THROW(RebuildView(*conn, view));
+    EXPECT_EQ(reader.Execute(1, QStringLiteral("A"), QStringLiteral("Central")), Money::FromInt(3));
+    Exec(QStringLiteral("DROP VIEW VistaProductosStocks"));
+    EXPECT_NO_THROW(RebuildView(*conn, view));
+    EXPECT_EQ(reader.Execute(1, QStringLiteral("A"), QStringLiteral("Central")), Money::FromInt(3));
 }
 
 TEST_F(Stock, ProductHasMovementsInItsCompanyOnly)

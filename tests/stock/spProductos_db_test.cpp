@@ -6,6 +6,7 @@
 // both walks.
 #include "stock/spProductos.h"
 #include "stock/stockLibrary.h"
+#include "stockDatabase.h"
 
 #include "framework/data/kxDB.h"
 #include "framework/data/kxSchema.h"
@@ -23,24 +24,13 @@ using namespace stock;
 
 namespace {
 
-class KitCosts : public ::testing::Test {
+class KitCosts : public StockDatabase {
 protected:
     void SetUp() override
     {
-        saved = Session();
-        savedRegistro = masters::RegistroEmpresaActiva();
-        savedOptions = products::ProductsOptions();
-        Session().CurrentCompany = 1;
-        Session().CurrentUserNumber = 7;
-        Session().AuditDataChanges = false;
-        masters::RegistroEmpresaActiva().Decimales = 2;
-        products::ProductsOptions() = products::TProductsOptions();
+        StockDatabase::SetUp();
         products::ProductsOptions().TratarRAEEComoCoste = true;
         RegisterLibraries({&stock::Library()});
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, masters::MastersTables());
-        CreateTables(*conn, products::ProductsTables());
         // Net costs: P1 10 less 10 % less 5 % = 8.55, + 0.5 + 0.25, + special
         // tax 1 = 10.30 (9.30 without the tax); P2 4 (its last cost 3 is not
         // the net cost); P3 2.5; the kits' own costs are stale.
@@ -77,13 +67,6 @@ protected:
         conn->ExecuteDirect(QStringLiteral("INSERT INTO ProductosConjuntos (Empresa, Conjunto, Linea, Elemento, Cantidad) "
                                            "VALUES (2, 'K1', 1, 'P1', 5)"));
     }
-    void TearDown() override
-    {
-        conn.reset();
-        Session() = saved;
-        masters::RegistroEmpresaActiva() = savedRegistro;
-        products::ProductsOptions() = savedOptions;
-    }
     void Product(const char* code, const char* coste, const char* dto1 = "0", const char* dto2 = "0",
                  const char* recargo1 = "0", const char* recargo2 = "0", const char* ipv = "0", const char* ultimo = "0")
     {
@@ -111,12 +94,6 @@ protected:
         EXPECT_TRUE(sp.Execute());
         return sp.Coste;
     }
-
-    TkxSession saved;
-    masters::TqzRegistroEmpresaActiva savedRegistro;
-    products::TProductsOptions savedOptions;
-    TkxTestDatabase db;
-    std::unique_ptr<TkxConnection> conn;
 };
 
 TEST_F(KitCosts, CostOfAKitFromItsLines)

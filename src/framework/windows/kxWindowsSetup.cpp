@@ -5,6 +5,7 @@
 #include "framework/windows/kxModuls.h"
 #include "framework/data/kxUtils.h"
 #include "framework/data/kxViewLookUps.h"
+#include "framework/data/kxLinkedModule.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -40,5 +41,14 @@ void InstallModuleHooks()
         if (chosen.isEmpty()) return false;
         folder = chosen;
         return true;
+    };
+    // A data component's edit action shows its detail window modally.
+    ShowLinkedModuleHook() = [](const QString& className, QObject* link) {
+        TkxModuleForm* window = CreateModule(className, link);
+        struct Free {
+            TkxModuleForm* w;
+            ~Free() { FreeModule(w); }
+        } free{window};
+        window->ShowModuleModal();
     };
 }

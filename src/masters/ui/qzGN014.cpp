@@ -93,15 +93,7 @@ void TqzGN014::Find()
 
 void TqzGN014::ShowInspections()
 {
-    const TDataSetState state = dcAlmacenes->GetState();
-    if (state == TDataSetState::Edit || state == TDataSetState::Insert) dcAlmacenes->Post();
-    if (!dcAlmacenes->GetActive() || dcAlmacenes->IsEmpty()) return;
-    TkxModuleForm* window = CreateModule(QStringLiteral("TqzGN014I"), dcAlmacenes);
-    struct Free {
-        TkxModuleForm* w;
-        ~Free() { FreeModule(w); }
-    } free{window};
-    window->ShowModuleModal();
+    dcAlmacenes->AbrirInspecciones();
 }
 
 void TqzGN014::CodeChanged(TField* field)

@@ -1,6 +1,5 @@
 #include "masters/ui/qzGN014I.h"
 
-#include "framework/windows/kxModulsFactory.h"
 #include "products/dmAlmacenes.h"
 
 #include <QMenu>
@@ -45,15 +44,7 @@ void TqzGN014I::LoadInspections()
 
 void TqzGN014I::ShowAnalyses()
 {
-    const TDataSetState state = dcInspecciones->GetState();
-    if (state == TDataSetState::Edit || state == TDataSetState::Insert) dcInspecciones->Post();
-    if (!dcInspecciones->GetActive() || dcInspecciones->IsEmpty()) return;
-    TkxModuleForm* window = CreateModule(QStringLiteral("TqzGN014A"), dcInspecciones);
-    struct Free {
-        TkxModuleForm* w;
-        ~Free() { FreeModule(w); }
-    } free{window};
-    window->ShowModuleModal();
+    dcInspecciones->AbrirAnalisis();
 }
 
 } // namespace masters

@@ -8,6 +8,7 @@
 #include "app/ui/frmActualizatBD.h"
 #include "app/ui/qzGN905.h"
 #include "framework/windows/kxModulsFactory.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QApplication>
@@ -170,7 +173,22 @@ TEST_F(UpgradeWizard, TheRunUpgradesAndTheStepsAfterItFollowAChangeOfVersionOnly
         EXPECT_EQ(log.contains(QStringLiteral("Regenerando Vistas...")), c.stepsRun);
         if (c.stepsRun) {
             EXPECT_TRUE(VerifyPasswordHash(Password(7), QStringLiteral("secreta")));
-            ASSERT_TRUE(w->grab().save(KxTestFilePath(QStringLiteral("frmActualizatBD.png")), "PNG"));
+            QApplication::processEvents();
+            const QImage shot = w->grab().toImage();
+            ASSERT_TRUE(shot.save(KxTestFilePath(QStringLiteral("frmActualizatBD.png")), "PNG"));
+            // The log's last line shows inside it; "Cerrar" and "Salir"
+            // whole with their captions, "< Atras" whole.
+            const QTextBlock last = w->Log()->document()->find(QStringLiteral("Proceso Finalizado Correctamente.")).block();
+            ASSERT_TRUE(last.isValid());
+            const QRect viewport = KxRectIn(w->Log()->viewport(), w.get());
+            const QRect cursor = w->Log()->cursorRect(QTextCursor(last));
+            const QRect line =
+                QRect(0, cursor.top(), w->Log()->viewport()->width(), cursor.height()).translated(viewport.topLeft());
+            EXPECT_TRUE(viewport.contains(line));
+            EXPECT_GT(KxDarkPixels(shot, line, 1), 50);
+            QPushButton* exitButton = w->findChild<QPushButton*>(QStringLiteral("Button1"));
+            EXPECT_EQ(KxControlsShownProblems(shot, w.get(), {w->NextButton(), exitButton}).toStdString(), "");
+            EXPECT_EQ(KxControlsShownProblems(shot, w.get(), {w->BackButton()}, false).toStdString(), "");
         } else {
             EXPECT_EQ(Password(7), QStringLiteral("secreta"));
         }

@@ -32,12 +32,15 @@
 #include "support/kxTestConnection.h"
 #include "support/kxTestDb.h"
 #include "support/kxTestSecrets.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -104,12 +107,12 @@ protected:
         };
     }
     QStringList Column(const QString& sql) { return KxQueryRows(*conn, sql); }
-    static void SaveShot(QWidget* w, const char* name)
+    static QImage SaveShot(QWidget* w, const char* name)
     {
         QApplication::processEvents();
-        const QString file = KxTestFilePath(QString::fromLatin1(name));
-        ASSERT_TRUE(w->grab().save(file, "PNG"));
-        EXPECT_FALSE(QImage(file).isNull());
+        const QImage shot = w->grab().toImage();
+        EXPECT_TRUE(shot.save(KxTestFilePath(QString::fromLatin1(name)), "PNG"));
+        return shot;
     }
     static void Flush()
     {
@@ -189,7 +192,18 @@ TEST_F(Administration, AUserPutInAGroupCannotOpenTheModuleAndCompanyTakenFromIt)
             EXPECT_FALSE(editor->ModuleTicked(buscar));
             editor->show();
             editor->resize(std::max(editor->width(), 900), std::max(editor->height(), 480));
-            SaveShot(editor, "VURaru_permisos.png");
+            const QImage shot = SaveShot(editor, "VURaru_permisos.png");
+            // The module list shows its captions; the tick of "Entrar" is
+            // drawn, the box of "Buscar" left empty.
+            const int imprimir = editor->ModuleCaptions().indexOf(QStringLiteral("Imprimir"));
+            auto* modules = editor->findChild<QTableWidget*>(QStringLiteral("gridModules"));
+            ASSERT_NE(modules, nullptr);
+            EXPECT_EQ(KxCellsShownProblems(shot, editor, modules, {buscar, imprimir}, {1}).toStdString(), "");
+            const QPoint list = KxRectIn(modules->viewport(), editor).topLeft();
+            const auto tick = [&](int row) {
+                return KxDarkPixels(shot, modules->visualRect(modules->model()->index(row, 0)).translated(list), 1);
+            };
+            EXPECT_GT(tick(entrar), tick(buscar) + 5);
             EXPECT_TRUE(editor->CloseQuery());
         };
         groups->EditModuleAccess();
@@ -203,7 +217,15 @@ TEST_F(Administration, AUserPutInAGroupCannotOpenTheModuleAndCompanyTakenFromIt)
             EXPECT_EQ(window->OptionSheet->NodeByName("ID_2")->Caption(), QStringLiteral("2 - SEGUNDA"));
             window->OptionSheet->NodeByName("ID_2")->SetValue(Variant(false));
             window->show();
-            SaveShot(window, "VURaru_acceso_empresas.png");
+            const QImage shot = SaveShot(window, "VURaru_acceso_empresas.png");
+            // The row of company 2 shows its caption inside the sheet, the
+            // buttons show whole with their captions.
+            const int row = window->OptionSheet->GridRowOf(window->OptionSheet->NodeByName("ID_2"));
+            const QRect sheet = KxRectIn(window->OptionSheet->viewport(), window);
+            const QRect caption = window->OptionSheet->CaptionRect(row).translated(sheet.topLeft());
+            EXPECT_TRUE(sheet.contains(caption));
+            EXPECT_GT(KxDarkPixels(shot, caption, 1), 10);
+            EXPECT_EQ(KxControlsShownProblems(shot, window, {window->btnOk, window->btnCancel}).toStdString(), "");
             window->Execute();
         };
         groups->EditCompanyAccess();

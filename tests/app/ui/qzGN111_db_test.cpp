@@ -17,11 +17,13 @@
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/qmAudit.h"
+#include "framework/windows/kxGrids.h"
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxModuls.h"
 #include "support/kxTestConnection.h"
 #include "support/kxTestDb.h"
 #include "support/kxTestSecrets.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QApplication>
 #include <QImage>
@@ -132,9 +134,17 @@ TEST_F(AuditWindows, TheHistoryOfAUserShowsItsChangesNewestFirst)
     w->resize(900, 300);
     w->show();
     QApplication::processEvents();
-    const QString file = KxTestFilePath(QStringLiteral("VURaru_auditoria.png"));
-    ASSERT_TRUE(w->grab().save(file, "PNG"));
-    EXPECT_FALSE(QImage(file).isNull());
+    const QImage shot = w->grab().toImage();
+    ASSERT_TRUE(shot.save(KxTestFilePath(QStringLiteral("VURaru_auditoria.png")), "PNG"));
+    // Both changes show their action and user in the grid.
+    int action = -1, user = -1;
+    for (int i = 0; i < w->Grid()->Columns().Count(); ++i) {
+        if (w->Grid()->Columns()[i]->FieldName() == QStringLiteral("Action")) action = i;
+        if (w->Grid()->Columns()[i]->FieldName() == QStringLiteral("User")) user = i;
+    }
+    ASSERT_GE(action, 0);
+    ASSERT_GE(user, 0);
+    EXPECT_EQ(KxCellsShownProblems(shot, w, w->Grid(), {0, 1}, {action, user}).toStdString(), "");
 
     // A deleted record's history is still found by its key.
     users.Delete();

@@ -32,12 +32,14 @@
 #include "framework/data/kxRegist.h"
 #include "framework/data/kxSession.h"
 #include "framework/windows/kxApplication.h"
+#include "framework/windows/kxGrids.h"
 #include "framework/windows/kxModulGrid.h"
 #include "framework/windows/kxModuls.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "support/kxTestDb.h"
 #include "support/kxTestConnection.h"
 #include "support/kxTestSecrets.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QDialog>
 #include <QDir>
@@ -152,12 +154,12 @@ protected:
         form.resize(1100, 720);
         form.Start();
     }
-    static void SaveShot(QWidget* w, const char* name)
+    static QImage SaveShot(QWidget* w, const char* name)
     {
         QCoreApplication::processEvents();
-        const QString file = KxTestFilePath(QString::fromLatin1(name));
-        ASSERT_TRUE(w->grab().save(file, "PNG"));
-        EXPECT_FALSE(QImage(file).isNull());
+        const QImage shot = w->grab().toImage();
+        EXPECT_TRUE(shot.save(KxTestFilePath(QString::fromLatin1(name)), "PNG"));
+        return shot;
     }
 
     QTemporaryDir config;
@@ -204,7 +206,14 @@ TEST_F(MainForm, FirstStartChangesTheAdministratorsPasswordOpensTheFirstCompanyA
 
     form->MainMenu()->OpenArea(form->MainMenu()->AreaCaptions().indexOf(QStringLiteral("Ventas")));
     form->MainMenu()->OpenSubArea(form->MainMenu()->SubAreaCaptions().indexOf(QStringLiteral("Albaranes")));
-    SaveShot(form.get(), "VURaru_menu.png");
+    const QImage shot = SaveShot(form.get(), "VURaru_menu.png");
+    // The areas, the sub-areas of Ventas and the modules of Albaranes show
+    // whole with their captions.
+    TMainMenuForm* menu = form->MainMenu();
+    EXPECT_EQ(KxControlsShownProblems(shot, form.get(),
+                                      {menu->findChild<QWidget*>(QStringLiteral("gridAreas")),
+                                       menu->findChild<QWidget*>(QStringLiteral("gridSubAreas")),
+                                       menu->findChild<QWidget*>(QStringLiteral("gridModuls"))}).toStdString(), "");
     form->close();
 }
 
@@ -292,7 +301,10 @@ TEST_F(MainForm, ANewDatabaseGetsItsBasicTablesAndItsFirstCompanyFromTheCompanyE
             EXPECT_TRUE(values.contains(QString::fromUtf8(w.value))) << values.mid(0, 5).join(u'|').toStdString();
             data->First();
         }
-        SaveShot(form.get(), (QByteArray("VURaru_nueva_") + w.code + ".png").constData());
+        const QImage shot = SaveShot(form.get(), (QByteArray("VURaru_nueva_") + w.code + ".png").constData());
+        if (w.rows > 0) {
+            EXPECT_EQ(KxCellsShownProblems(shot, form.get(), grid->Grid(), {0, 1}, {0}).toStdString(), "");
+        }
         sub->close();
         QApplication::processEvents();
     }
@@ -526,7 +538,12 @@ TEST_F(MainForm, LoginFormScreenshot)
     form.show();
     EXPECT_TRUE(form.UserEdit()->isVisible());
     EXPECT_EQ(form.UserEdit()->text(), QStringLiteral("Admin"));
-    SaveShot(&form, "VURaru_login.png");
+    const QImage shot = SaveShot(&form, "VURaru_login.png");
+    // The user with "Admin" typed, the status line and "Aceptar" show whole
+    // with their text; the password field whole and empty.
+    const QLabel* status = form.findChild<QLabel*>(QStringLiteral("lblStatus"));
+    EXPECT_EQ(KxControlsShownProblems(shot, &form, {form.UserEdit(), form.OkButton(), status}).toStdString(), "");
+    EXPECT_EQ(KxControlsShownProblems(shot, &form, {form.PasswordEdit()}, false).toStdString(), "");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "framework/windows/kxApplication.h"
 #include "framework/windows/kxModuls.h"
 #include "support/kxTestDb.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,11 +37,14 @@ namespace {
 class TqzTST001 : public TkxModuleForm {
 public:
     using TkxModuleForm::TkxModuleForm;
+    QLabel* Label = nullptr;
     void mfOnCreate() override
     {
         SetTitle(QStringLiteral("Ventana de prueba"));
         auto* layout = new QVBoxLayout(ClientArea());
-        layout->addWidget(new QLabel(QStringLiteral("Módulo de prueba abierto en la ventana principal")));
+        Label = new QLabel(QStringLiteral("Módulo de prueba abierto en la ventana principal"));
+        Label->setObjectName(QStringLiteral("Label"));
+        layout->addWidget(Label);
         resize(360, 180);
     }
 };
@@ -52,7 +56,7 @@ TEST(qzMainForm, ModuleOpensAsMdiChildAndShowsInTheScreenshot)
     form.show();
     RegisterModuleClass<TqzTST001>(QStringLiteral("TqzTST001"));
 
-    TkxModuleForm* w = OpenModule(QStringLiteral("TqzTST001"));
+    auto* w = dynamic_cast<TqzTST001*>(OpenModule(QStringLiteral("TqzTST001")));
     ASSERT_NE(w, nullptr);
     ASSERT_NE(w->SubWindow(), nullptr);
     EXPECT_EQ(w->SubWindow()->mdiArea(), form.MdiArea());
@@ -65,7 +69,14 @@ TEST(qzMainForm, ModuleOpensAsMdiChildAndShowsInTheScreenshot)
     EXPECT_EQ(shot.size(), form.size() * shot.devicePixelRatio());
     const QString file = KxScreenshotPath(QStringLiteral("VURaru_screenshot.png"));
     ASSERT_TRUE(shot.save(file, "PNG"));
-    EXPECT_FALSE(QImage(file).isNull());
+    // The module window shows whole inside the MDI area, its title bar and
+    // its label with their text.
+    EXPECT_TRUE(KxRectIn(form.MdiArea()->viewport(), &form).contains(KxRectIn(w->SubWindow(), &form)));
+    const QImage image = shot.toImage();
+    const QRect window = KxRectIn(w->SubWindow(), &form);
+    const QRect client = KxRectIn(w, &form);
+    EXPECT_GT(KxInkPixels(image, QRect(window.left(), window.top(), window.width(), client.top() - window.top())), 20);
+    EXPECT_EQ(KxControlsShownProblems(image, &form, {w->Label}).toStdString(), "");
 
     w->SubWindow()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,6 +1,7 @@
 // The splash form and its login mode, and the server connection dialog.
 #include "app/ui/kxAbout.h"
 #include "app/ui/kxDlgServerConnect.h"
+#include "app/qzProperties.h"
 #include "app/ui/qzSplash.h"
 
 #include "framework/data/kxExceptions.h"
@@ -17,6 +18,8 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QUrl>
+#include "app/qzProperties.h"
+
 #include <gtest/gtest.h>
 
 using namespace app;
@@ -100,7 +103,8 @@ TEST(About, TextsOfTheAboutBox)
     TkxfrmAbout about;
     EXPECT_EQ(about.windowTitle(), QStringLiteral("Acerca de ZEV sql"));
     EXPECT_EQ(about.AppNameText(), QStringLiteral("ZEV sql - Gestión Empresarial y Financiera"));
-    EXPECT_TRUE(about.DBVersionText().endsWith(QStringLiteral("): 30.0"))) << about.DBVersionText().toStdString();
+    EXPECT_TRUE(about.DBVersionText().endsWith(QStringLiteral("): %1.%2").arg(app::kDatabaseVersion).arg(app::kDatabaseRevision)))
+        << about.DBVersionText().toStdString();
 }
 
 // The web label shows the publisher's address and a click opens it in the

@@ -15,6 +15,7 @@
 #include "support/kxTestConnection.h"
 #include "support/kxTestDb.h"
 #include "support/ui/kxTestMainWindow.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QAction>
 #include <QApplication>
@@ -100,7 +101,29 @@ TEST_F(CalendarWindowDbTest, OpensOnTodayAndTheCaptionFollowsTheMonth)
     EXPECT_TRUE(w->painted.contains(QDate(2025, 5, 26))); // the Monday before 1 June
     EXPECT_TRUE(w->painted.contains(QDate(2025, 7, 6)));  // the last cell: Sunday 6 July
     EXPECT_EQ(w->painted.size(), 42);
-    ASSERT_TRUE(main->grab().save(KxScreenshotPath(QStringLiteral("kxModulCalendar_") + Backend() + ".png"), "PNG"));
+    const QImage shot = main->grab().toImage();
+    ASSERT_TRUE(shot.save(KxScreenshotPath(QStringLiteral("kxModulCalendar_") + Backend() + ".png"), "PNG"));
+    // Each day of the six weeks shows its number in navy whole inside the
+    // calendar; the 15th, as the window paints it, an orange box with
+    // "3 planes" in black and its number in red above the box.
+    const QRect calendar = KxRectIn(w->Calendar, main.get());
+    const QPoint fifteenth = CalendarDayCell(15, w->Calendar->Offset());
+    const auto navy = [](QRgb p) { return qBlue(p) > qRed(p) + 50 && qBlue(p) > qGreen(p) + 50; };
+    for (int row = 1; row <= 6; ++row)
+        for (int col = 0; col < 7; ++col) {
+            const QRect cell = w->Calendar->CellRect(col, row).translated(calendar.topLeft());
+            EXPECT_TRUE(calendar.contains(cell)) << col << ',' << row;
+            if (QPoint(col, row) != fifteenth) {
+                EXPECT_GT(KxCountPixels(shot, cell, navy, 1), 5) << col << ',' << row;
+            }
+        }
+    const QRect cell = w->Calendar->CellRect(fifteenth.x(), fifteenth.y()).translated(calendar.topLeft());
+    const QRect box = cell.adjusted(4, 18, -4, -4);
+    const auto orange = [](QRgb p) { return qRed(p) == 0xFF && qGreen(p) == 0xE0 && qBlue(p) == 0xA0; };
+    const auto red = [](QRgb p) { return qRed(p) > 180 && qGreen(p) < 80 && qBlue(p) < 80; };
+    EXPECT_GT(KxCountPixels(shot, box, orange, 0), box.width() * box.height() / 2);
+    EXPECT_GT(KxDarkPixels(shot, box), 10);
+    EXPECT_GT(KxCountPixels(shot, QRect(cell.left(), cell.top(), cell.width(), 18), red, 0), 5);
 }
 
 TEST_F(CalendarWindowDbTest, TheMenuListsTodayTheMonthsAndFiveYears)

@@ -23,6 +23,7 @@
 #include "support/kxTestDb.h"
 #include "support/kxTestTables.h"
 #include "support/ui/kxTestMainWindow.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QAction>
 #include <QApplication>
@@ -182,7 +183,10 @@ TEST_F(GridWindowDbTest, OpensFromTheMainWindowAddsEditsPostsAndDeletes)
     w->dc->First();
     QApplication::processEvents();
     const QString file = KxTestFilePath(QStringLiteral("kxModulGrid.png"));
-    ASSERT_TRUE(main->grab().save(file, "PNG"));
+    const QImage shot = main->grab().toImage();
+    ASSERT_TRUE(shot.save(file, "PNG"));
+    // The four rows left show their code and name, the first one highlighted.
+    EXPECT_EQ(KxCellsShownProblems(shot, main.get(), w->Grid(), {0, 1, 2, 3}, {0, 1}).toStdString(), "");
 }
 
 TEST_F(GridWindowDbTest, ResizingAColumnWritesTheLayoutOnceWhenTheDragEndsAndItComesBack)

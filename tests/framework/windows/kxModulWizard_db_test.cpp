@@ -22,6 +22,7 @@
 #include "support/kxTestConnection.h"
 #include "support/kxTestDb.h"
 #include "support/ui/kxTestMainWindow.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QApplication>
 #include <QDir>
@@ -155,7 +156,14 @@ TEST_F(WizardWindowDbTest, PagesButtonsAndTheProcessWithItsIncidences)
     EXPECT_EQ(w->Grid->Columns()[0]->FieldName(), QStringLiteral("Numero"));
     EXPECT_EQ(w->Grid->Columns()[1]->FieldName(), QStringLiteral("Texto"));
     QApplication::processEvents();
-    ASSERT_TRUE(main->grab().save(KxScreenshotPath(QStringLiteral("kxModulWizard_grid_") + Backend() + ".png"), "PNG"));
+    const QImage shot = main->grab().toImage();
+    ASSERT_TRUE(shot.save(KxScreenshotPath(QStringLiteral("kxModulWizard_grid_") + Backend() + ".png"), "PNG"));
+    // The grid page: the four rows with their number and text, the three
+    // buttons whole under it ("&Siguiente >" greyed).
+    EXPECT_EQ(KxCellsShownProblems(shot, main.get(), w->Grid, {0, 1, 2, 3}, {0, 1}).toStdString(), "");
+    EXPECT_EQ(KxControlsShownProblems(shot, main.get(), {w->btnPrior, w->btnFinish}).toStdString(), "");
+    EXPECT_EQ(KxControlsShownProblems(shot, main.get(), {w->btnNext}, false).toStdString(), "");
+    EXPECT_GT(KxRectIn(w->btnFinish, main.get()).top(), KxRectIn(w->Grid, main.get()).bottom());
 
     w->Grid->setFocus();
     QTest::keyClick(w->Grid, Qt::Key_Return);

@@ -31,6 +31,7 @@
 #include "support/kxTestConnection.h"
 #include "support/kxTestDb.h"
 #include "support/kxTestTables.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QAction>
 #include <QDir>
@@ -214,10 +215,12 @@ protected:
         line->selectAll();
         QTest::keyClicks(line, text);
     }
-    void Save(QWidget* w, const QString& name)
+    static QImage Save(QWidget* w, const QString& name)
     {
         QCoreApplication::processEvents();
-        ASSERT_TRUE(w->grab().save(KxTestFilePath(name), "PNG"));
+        const QImage shot = w->grab().toImage();
+        EXPECT_TRUE(shot.save(KxTestFilePath(name), "PNG"));
+        return shot;
     }
 
     TkxSession saved;
@@ -384,7 +387,13 @@ TEST_F(RecordWindowTest, OpensByClassNameAndEditsPostsAndDeletes)
     EXPECT_EQ(distance(w), designedDistance);
     w->SubWindow()->resize(w->SubWindow()->size() - QSize(120, 0));
     QCoreApplication::processEvents();
-    Save(w->SubWindow(), QStringLiteral("record_window_screenshot.png"));
+    const QImage shot = Save(w->SubWindow(), QStringLiteral("record_window_screenshot.png"));
+    // The title and the fields of the record show whole; the name and the
+    // note with their text, the code's "1" selected in its field.
+    EXPECT_EQ(KxControlsShownProblems(shot, w->SubWindow(), {nombre, Edit(w, "Nota")}).toStdString(), "");
+    QWidget* title = w->DesignPanel()->findChild<QWidget*>(QStringLiteral("kxLabelTitle"));
+    EXPECT_EQ(KxControlsShownProblems(shot, w->SubWindow(), {title, Edit(w, "Codigo")}, false).toStdString(), "");
+    EXPECT_GT(KxInkPixels(shot, KxRectIn(Edit(w, "Codigo"), w->SubWindow())), 5);
 
     // Edit and post.
     TypeInto(nombre, QStringLiteral("Ana Maria"));

@@ -2,11 +2,14 @@
 // text is drawn inside it.
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QTableView>
 #include <QWidget>
 
+#include <cstdlib>
 #include <initializer_list>
 
 // A child control's rectangle in the coordinates of one of its ancestors.
@@ -33,6 +36,39 @@ int KxCountPixels(const QImage& shot, const QRect& area, Match match, int margin
 inline int KxDarkPixels(const QImage& shot, const QRect& area, int margin = 3)
 {
     return KxCountPixels(shot, area, [](QRgb p) { return qGray(p) < 100; }, margin);
+}
+
+// How many pixels inside area stand out from its most common colour: text
+// and lines on any ground, white text on a highlighted cell too.
+inline int KxInkPixels(const QImage& shot, const QRect& area, int margin = 3)
+{
+    QHash<QRgb, int> colours;
+    KxCountPixels(shot, area, [&](QRgb p) { return ++colours[p] > 0; }, margin);
+    QRgb ground = 0;
+    int most = 0;
+    for (auto it = colours.cbegin(); it != colours.cend(); ++it)
+        if (it.value() > most) most = it.value(), ground = it.key();
+    return KxCountPixels(shot, area, [&](QRgb p) { return std::abs(qGray(p) - qGray(ground)) > 90; }, margin);
+}
+
+// What is wrong with how cells of a table show in the shot of window: each
+// cell of the rows and columns given not whole inside the window or without
+// ink (its text); empty when all is well.
+inline QString KxCellsShownProblems(const QImage& shot, const QWidget* window, const QTableView* table,
+                                    std::initializer_list<int> rows, std::initializer_list<int> columns)
+{
+    QString problems;
+    const QRect viewport = KxRectIn(table->viewport(), window);
+    for (int row : rows)
+        for (int column : columns) {
+            const QRect cell = table->visualRect(table->model()->index(row, column)).translated(viewport.topLeft());
+            const QString name = QStringLiteral("cell %1,%2").arg(row).arg(column);
+            if (!table->isVisible() || cell.isEmpty()) problems += name + QStringLiteral(" hidden; ");
+            else if (!window->rect().contains(cell) || !viewport.contains(cell))
+                problems += name + QStringLiteral(" not whole inside; ");
+            else if (KxInkPixels(shot, cell, 1) <= 5) problems += name + QStringLiteral(" without text; ");
+        }
+    return problems;
 }
 
 // What is wrong with how the controls show in the shot of window: each one

@@ -23,6 +23,7 @@
 #include "framework/windows/kxModInputUtils.h"
 #include "support/kxTestConnection.h"
 #include "support/kxTestDb.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -127,8 +128,8 @@ protected:
         w->SubWindow()->close();
         Flush();
     }
-    // Types a filter text into the row of that field.
-    static void SetFilterRow(TqzListVentas* w, const QString& field, const QString& text)
+    // The filter row of that field, or nullptr.
+    static TkxDataSheetNode* FilterRow(TqzListVentas* w, const QString& field)
     {
         TkxDataSheetNode* row = nullptr;
         std::function<void(TkxDataSheetNode*)> walk = [&](TkxDataSheetNode* n) {
@@ -140,6 +141,12 @@ protected:
             }
         };
         walk(w->OptionSheet->Root());
+        return row;
+    }
+    // Types a filter text into the row of that field.
+    static void SetFilterRow(TqzListVentas* w, const QString& field, const QString& text)
+    {
+        TkxDataSheetNode* row = FilterRow(w, field);
         ASSERT_NE(row, nullptr) << field.toStdString();
         row->SetText(text);
     }
@@ -488,8 +495,21 @@ TEST_F(ModuleLinesReportDbTest, Screenshot)
     w->SubWindow()->resize(560, 360);
     QCoreApplication::processEvents();
     const QString file = KxTestFilePath(QStringLiteral("kxModulLinesReport_screenshot.png"));
-    ASSERT_TRUE(w->SubWindow()->grab().save(file, "PNG"));
-    EXPECT_FALSE(QImage(file).isNull());
+    const QImage shot = w->SubWindow()->grab().toImage();
+    ASSERT_TRUE(shot.save(file, "PNG"));
+    // The row of Zona shows its caption and "Norte" inside the sheet; the
+    // buttons of the foot show whole with their captions.
+    const int row = w->OptionSheet->GridRowOf(FilterRow(w, QStringLiteral("Zona")));
+    ASSERT_GE(row, 0);
+    const QRect sheet = KxRectIn(w->OptionSheet->viewport(), w->SubWindow());
+    for (const QRect& r : {w->OptionSheet->CaptionRect(row), w->OptionSheet->ValueRect(row)}) {
+        const QRect cell = r.translated(sheet.topLeft());
+        EXPECT_TRUE(sheet.contains(cell));
+        EXPECT_GT(KxDarkPixels(shot, cell, 1), 10);
+    }
+    EXPECT_EQ(KxControlsShownProblems(shot, w->SubWindow(), {w->sbtHelp, w->btnView, w->btnExport, w->btnPrint, w->btnStart})
+                  .toStdString(),
+              "");
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "framework/windows/kxApplication.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "support/kxTestConnection.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QApplication>
 #include <QDir>
@@ -72,6 +73,18 @@ QStringList PdfPageSizes(const QString& path)
         sizes << QStringLiteral("%1x%2").arg(qRound(m.captured(1).toDouble())).arg(qRound(m.captured(2).toDouble()));
     }
     return sizes;
+}
+
+// The smallest rectangle holding the white pixels of the shot inside area
+// (the paper of a page preview), in widget coordinates.
+QRect WhiteBox(const QImage& shot, const QRect& area)
+{
+    const double dpr = shot.devicePixelRatio();
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (shot.pixel(int(x * dpr), int(y * dpr)) == qRgb(255, 255, 255)) box |= QRect(x, y, 1, 1);
+    return box;
 }
 
 class ReportPreviewDb : public ::testing::Test {
@@ -195,8 +208,17 @@ TEST_F(ReportPreviewDb, PagePreviewNavigatesZoomsAndRemembersTheZoomMode)
     EXPECT_EQ(w->StatusText(), QStringLiteral("Página 1 de 1"));
     w->SubWindow()->resize(900, 650);
     Flush();
-    const QString shot = KxTestFilePath(QStringLiteral("preview_page.png"));
-    EXPECT_TRUE(main->grab().save(shot));
+    const QImage shot = main->grab().toImage();
+    EXPECT_TRUE(shot.save(KxTestFilePath(QStringLiteral("preview_page.png"))));
+    // The page shows whole as white paper of an A4's proportions inside the
+    // preview, with ink at its top (the report's title) and in its body.
+    const QRect preview = KxRectIn(w->PreviewControl(), main.get());
+    const QRect paper = WhiteBox(shot, preview);
+    EXPECT_TRUE(preview.contains(paper));
+    EXPECT_GT(paper.height(), preview.height() / 2);
+    EXPECT_NEAR(double(paper.height()) / paper.width(), 842.0 / 595.0, 0.05);
+    EXPECT_GT(KxDarkPixels(shot, QRect(paper.topLeft(), QSize(paper.width(), paper.height() / 8))), 30);
+    EXPECT_GT(KxDarkPixels(shot, paper.adjusted(0, paper.height() / 8, 0, 0)), 100);
 
     // Three pages.
     TkxPreparedPages three;
@@ -289,10 +311,25 @@ TEST_F(ReportPreviewDb, ScreenRunOpensTheListPreviewWithDrillDownTiles)
     preview->Viewer()->Grid()->setCurrentIndex(QModelIndex());
     EXPECT_FALSE(preview->PopupAt(QPoint(10, 10)));
     EXPECT_EQ(messages, QStringList{"Seleccione primero una línea"});
-    preview->SubWindow()->resize(950, 600);
+    preview->SubWindow()->setGeometry(0, 0, 950, 600);
     Flush();
-    const QString shot = KxTestFilePath(QStringLiteral("preview_list.png"));
-    EXPECT_TRUE(main->grab().save(shot));
+    const QImage shot = main->grab().toImage();
+    EXPECT_TRUE(shot.save(KxTestFilePath(QStringLiteral("preview_list.png"))));
+    // The first sales line shows in every column, and both tiles their
+    // captions.
+    TLineReportGrid* grid = preview->Viewer()->Grid();
+    int line = 0;
+    while (line < grid->model()->rowCount() && grid->model()->index(line, 0).data().toString().trimmed() != QStringLiteral("1"))
+        ++line;
+    EXPECT_EQ(grid->model()->columnCount(), 6);
+    EXPECT_EQ(KxCellsShownProblems(shot, main.get(), grid, {line}, {0, 1, 2, 3, 4, 5}).toStdString(), "");
+    const TDrawGridBoard* cells = preview->TileBoard()->Grid();
+    for (int i = 0; i < board.Count(); ++i) {
+        const QRect tile =
+            cells->CellRect(i % cells->ColCount, i / cells->ColCount).translated(KxRectIn(cells, main.get()).topLeft());
+        EXPECT_TRUE(main->rect().contains(tile)) << i;
+        EXPECT_GT(KxInkPixels(shot, tile), 10) << i;
+    }
 }
 
 TEST_F(ReportPreviewDb, ClosingAfterADesignChangeAsksWhetherToKeepIt)
