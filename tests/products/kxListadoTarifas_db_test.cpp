@@ -63,7 +63,7 @@ protected:
         Session() = saved;
     }
     // One line per row: code|tariff|unit|quantity|price|dto|net|net per unit|with VAT|net with VAT|cost.
-    QString Run(const QString& tarifa, bool ipv = true)
+    QString Run(const QString& tarifa, bool ipv = true, const QString& idioma = QString())
     {
         std::unique_ptr<TdcProductos> productos(CreateDataComponent<TdcProductos>(nullptr, conn.get()));
         std::unique_ptr<TdcProductosCategorias> categorias(CreateDataComponent<TdcProductosCategorias>(nullptr, conn.get()));
@@ -74,7 +74,7 @@ protected:
         maker.Sources.Add(tipos.get());
         maker.Columns.Add(QStringLiteral("Productos"), QStringLiteral("Codigo"));
         maker.Order.Add(QStringLiteral("Productos"), QStringLiteral("Codigo"));
-        DefinirConsultaListadoTarifas(maker, tarifa, QString(), ipv);
+        DefinirConsultaListadoTarifas(maker, tarifa, idioma, ipv);
         maker.Prepare();
         maker.Open();
         struct TDoble : TPrecioConIVALote {
@@ -83,7 +83,7 @@ protected:
         QStringList lines;
         TDataSet* q = maker.GetQuery();
         for (q->First(); !q->Eof(); q->Next()) {
-            const TFilaListadoTarifas fila = LeerFilaListadoTarifas(*q, !tarifa.isEmpty(), false);
+            const TFilaListadoTarifas fila = LeerFilaListadoTarifas(*q, !tarifa.isEmpty(), !idioma.isEmpty());
             const TPreciosListadoTarifas p = CalcularPreciosListadoTarifas(fila);
             lines << QStringList{fila.Codigo,
                                  fila.Tarifa,
@@ -96,7 +96,8 @@ protected:
                                  PrecioConIVAListado(fila, p.Precio, 2, &lote).ToSqlText(),
                                  PrecioConIVAListado(fila, p.Neto, 2, &lote).ToSqlText(),
                                  fila.CosteNeto.ToSqlText()}
-                         .join(u'|');
+                             .join(u'|') +
+                         (idioma.isEmpty() ? QString() : u'|' + fila.Traduccion);
         }
         return lines.join(u'\n');
     }
@@ -150,5 +151,18 @@ TEST_F(ListadoTarifas, RestrictedProductsOnlyForUsersWithTheRight)
         for (const QString& row : Run(QStringLiteral("T1")).split(u'\n')) codes << row.section(u'|', 0, 0);
         EXPECT_EQ(codes.contains(QStringLiteral("P5")), right);
         EXPECT_EQ(codes.size(), right ? 6 : 5);
+    }
+}
+
+TEST_F(ListadoTarifas, ALanguageAddsTheTranslationAndLeavesNoProductOut)
+{
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO ProductosTraducciones (Empresa, Codigo, Idioma, Nombre) VALUES "
+                                       "(1, 'P1', 'EN', 'One'), (1, 'P1', 'FR', 'Un'), (1, 'P2', 'FR', 'Deux')"));
+    for (const auto& [idioma, traducciones] :
+         {std::pair{QStringLiteral("EN"), QStringList{"One", "", "", "", "", ""}},
+          std::pair{QStringLiteral("EN' OR '1'='1"), QStringList{"", "", "", "", "", ""}}}) {
+        QStringList found;
+        for (const QString& row : Run(QStringLiteral("T1"), true, idioma).split(u'\n')) found << row.section(u'|', -1);
+        EXPECT_EQ(found, traducciones) << idioma.toStdString();
     }
 }

@@ -5,6 +5,7 @@
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxProcess.h"
 #include "products/dmProductos.h"
+#include "products/dmProductosDescriptivos.h"
 #include "products/dmProductosTarifas.h"
 #include "products/kxEtiquetasProductos.h"
 #include "purchases/dmProveedores.h"
@@ -96,6 +97,7 @@ TqrProductosEtiquetas::TqrProductosEtiquetas(QObject* owner, TkxConnection* conn
     DesignAllowed = true;
     Layout = DisenoEtiquetasProductos();
     dcProductos = CreateDataComponent<TdcProductos>(this, connection, QStringLiteral("dcProductos"));
+    dcTraducciones = CreateDataComponent<TdcProductosTraducciones>(this, connection, QStringLiteral("dcProductosTraducciones"));
     dcStocks = CreateDataComponent<stock::TdcProductosStocks>(this, connection, QStringLiteral("dcProductosStocks"));
     dcTarifas = CreateDataComponent<TdcProductosTarifas>(this, connection, QStringLiteral("dcProductosTarifas"));
     dcTarifas->SetProductos(dcProductos);
@@ -103,7 +105,7 @@ TqrProductosEtiquetas::TqrProductosEtiquetas(QObject* owner, TkxConnection* conn
     GetSources().Add(dcProductos);
     GetResultFields().Add(kProductos, QStringLiteral("Codigo"));
     GetOrder().Add(kProductos, QStringLiteral("Codigo"));
-    for (TkxDataComponent* dc : std::initializer_list<TkxDataComponent*>{dcProductos, dcStocks, dcTarifas, dcProveedores})
+    for (TkxDataComponent* dc : std::initializer_list<TkxDataComponent*>{dcProductos, dcTraducciones, dcStocks, dcTarifas, dcProveedores})
         DataSets.Add(dc->DataSet());
 
     TkxInputField* f = Options.Add(QStringLiteral("Tarifa"), QStringLiteral("Tarifa"), ifText);
@@ -146,6 +148,7 @@ void TqrProductosEtiquetas::AcceptRecord(const Variant& keyValues, int, int&, bo
     skip = !dcProductos->SelectByPK(Variant(codigo));
     if (!skip && SinAccesoRestringido()) skip = dcProductos->FieldByName(QStringLiteral("AccesoRestringido"))->AsInteger() == 1;
     if (skip) return;
+    dcTraducciones->SelectByPK(VarArrayOf({Variant(codigo), Variant(Option("Idioma"))}));
     dcStocks->SelectByPK(VarArrayOf({Variant(codigo), Variant(Option("Almacen"))}));
     dcTarifas->SelectWhere({QStringLiteral("Producto"), QStringLiteral("Tarifa")}, 1, QStringLiteral("Contador"),
                            VarArrayOf({Variant(codigo), Variant(Option("Tarifa"))}),

@@ -1,5 +1,5 @@
 // "Etiquetas de Productos": product labels printed from a label design,
-// with the product's stock in a warehouse, its row of a tariff and its
+// with the product's translation, its stock in a warehouse, its row of a tariff and its
 // supplier at hand. The design shipped with the program prints the name,
 // the code, the price and the EAN-13 barcode of each product.
 #pragma once
@@ -20,6 +20,7 @@ namespace products {
 
 class TdcProductos;
 class TdcProductosTarifas;
+class TdcProductosTraducciones;
 
 namespace qzPR023 {
 
@@ -41,6 +42,7 @@ public:
     void AcceptRecord(const Variant& keyValues, int currentCopy, int& copies, bool& skip) override;
 
     TdcProductos* dcProductos = nullptr;
+    TdcProductosTraducciones* dcTraducciones = nullptr;
     stock::TdcProductosStocks* dcStocks = nullptr;
     TdcProductosTarifas* dcTarifas = nullptr;
     purchases::TdcProveedores* dcProveedores = nullptr;
