@@ -217,4 +217,10 @@ bool SameImporte(double a, double b)
     return std::fabs(a - b) < 0.0001;
 }
 
+Money CalcCociente(Money amount, Money divisor)
+{
+    if (divisor.IsZero()) return amount;
+    return Store(static_cast<I128>(amount.Units()) * Money::Scale, divisor.Units());
+}
+
 } // namespace products

@@ -90,6 +90,9 @@ Money CalcBaseFromPrecioConIVA(Money priceWithVat, Money vat, Money re, Money ta
 Money CalcPrecioConIVA(Money net, Money vat, Money re, Money tax);
 // The same rounded to the decimals.
 Money CalcPrecioConIVARounded(uint8_t decimals, Money net, Money vat, Money re, Money tax);
+// amount / divisor, stored (the nearest 0.0001, a half to even); a divisor
+// of 0 gives the amount.
+Money CalcCociente(Money amount, Money divisor);
 // True when the two differ by less than 0.0001.
 bool SameImporte(double a, double b);
 

@@ -662,6 +662,7 @@ void TkxCustomQueryMaker::Clear()
     Columns.Clear();
     ResultFields.Clear();
     Joins.Clear();
+    SQLParams.clear();
     GroupBy.Clear();
 }
 
@@ -747,6 +748,7 @@ void TkxCustomQueryMaker::PrepareQuery(bool autoGroup)
     }
     // The filter values of this build (the text may be the same with new values).
     m_params->ApplyTo(m_query->Params());
+    for (const auto& [name, value] : SQLParams) m_query->ParamByName(name).SetValue(value);
 }
 
 void TkxCustomQueryMaker::Open()

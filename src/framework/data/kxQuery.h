@@ -336,6 +336,10 @@ public:
     // Program SQL: statements put before the SELECT, and the HAVING clause.
     QString SQLPrefix;
     QString Having;
+    // The values of the parameters that program SQL names (":NAME" in a
+    // direct join, an SQL filter or the prefix), bound at every prepare as
+    // the user filters' values are: outside input never goes into the text.
+    QList<QPair<QString, Variant>> SQLParams;
 
     bool ApplyFieldAttributes() const { return m_applyFieldAttributes; }
     // Applies the attributes at once when switched on with the query open.
@@ -346,7 +350,7 @@ public:
     void SetReadOnly(bool flag);
 
     // Empties the description (Top 0, sources, filters, order, columns,
-    // result fields, joins, group). The calculated columns, Distinct, Having,
+    // result fields, joins with their SQLParams, group). The calculated columns, Distinct, Having,
     // SQLPrefix, the connection and the company settings stay.
     void Clear();
     // PrepareQuery without automatic grouping.

@@ -1,11 +1,18 @@
 #include "products/ui/productsUiLibrary.h"
 
+#include "framework/reports/ui/kxReportsUiLibrary.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxWindowsLibrary.h"
 #include "products/productsLibrary.h"
+#include "products/ui/qzPR022.h"
+#include "products/ui/qzPR023.h"
+#include "products/ui/qzPR023E.h"
 #include "products/ui/qzPR040.h"
+#include "products/ui/qzPR041.h"
 #include "products/ui/qzPR042.h"
 #include "products/ui/qzPR044.h"
+#include "purchases/purchasesLibrary.h"
+#include "stock/stockLibrary.h"
 
 namespace products {
 
@@ -13,8 +20,14 @@ namespace {
 
 void Register()
 {
-    // Utilities: the bulk tariff raises and the manual tariff review.
+    // Listings and labels.
+    RegisterModuleClass<TqzPR022>();
+    RegisterModuleClass<TqzPR023>();
+    RegisterModuleClass<TqzPR023E>();
+    // Utilities: the bulk tariff raises, the EAN generation and the manual
+    // tariff review.
     RegisterModuleClass<TqzPR040>();
+    RegisterModuleClass<TqzPR041>();
     RegisterModuleClass<TqzPR042>();
     RegisterModuleClass<TqzPR044>();
 }
@@ -23,7 +36,11 @@ void Register()
 
 const TkxLibrary& UiLibrary()
 {
-    static const TkxLibrary library{QStringLiteral("products_ui"), nullptr, &Register, {&Library(), &FrameworkWindowsLibrary()}};
+    static const TkxLibrary library{QStringLiteral("products_ui"),
+                                    nullptr,
+                                    &Register,
+                                    {&Library(), &stock::Library(), &purchases::Library(), &FrameworkReportsUiLibrary(),
+                                     &FrameworkWindowsLibrary()}};
     return library;
 }
 
