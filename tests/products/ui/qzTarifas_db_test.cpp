@@ -43,11 +43,7 @@
 
 using namespace products;
 
-// The windows need the program's application object.
-std::unique_ptr<QCoreApplication> KxCreateTestApplication(int& argc, char** argv)
-{
-    return std::make_unique<TkxApplication>(argc, argv);
-}
+// The program's application object comes from qzPR041_db_test.cpp.
 
 namespace {
 
