@@ -28,6 +28,8 @@
 #include "support/kxTestConnection.h"
 #include "support/kxTestQuestions.h"
 
+#include "productsDbTest.h"
+
 #include <QDateTime>
 #include <functional>
 #include <gtest/gtest.h>
@@ -41,46 +43,20 @@ Money M(const char* text)
     return *Money::FromSqlText(QString::fromLatin1(text));
 }
 
-class Subtablas : public ::testing::Test {
+class Subtablas : public TProductsDbTest {
 protected:
     void SetUp() override
     {
-        saved = Session();
-        savedRegistro = masters::RegistroEmpresaActiva();
-        savedOptions = ProductsOptions();
-        Session().CurrentCompany = 1;
-        Session().CurrentUserNumber = 7;
-        Session().AuditDataChanges = false;
-        masters::TqzRegistroEmpresaActiva& r = masters::RegistroEmpresaActiva();
-        r.Decimales = 2;
-        r.FmtPrecioVenta = QStringLiteral("#,##0.00##;; ");
-        ProductsOptions() = TProductsOptions();
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, masters::MastersTables());
-        CreateTables(*conn, ProductsTables());
-        Exec("INSERT INTO TiposIVA (Empresa, Nombre, IVA) VALUES (1, 'General', 21)");
+        TProductsDbTest::SetUp();
+        masters::RegistroEmpresaActiva().FmtPrecioVenta = QStringLiteral("#,##0.00##;; ");
         for (int company : {1, 2})
             for (const char* code : {"A", "B", "C", "D", "E"})
                 Exec(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre, TipoIVA) VALUES (%1, '%2', 'Producto %2', 'General')")
                          .arg(company)
                          .arg(QLatin1String(code)));
     }
-    void TearDown() override
-    {
-        conn.reset();
-        Session() = saved;
-        masters::RegistroEmpresaActiva() = savedRegistro;
-        ProductsOptions() = savedOptions;
-    }
-    void Exec(const QString& sql) { conn->ExecuteDirect(sql); }
+    using TProductsDbTest::Exec;
     void Exec(const char* sql) { Exec(QString::fromUtf8(sql)); }
-    QStringList Rows(const QString& sql) { return KxQueryRows(*conn, sql); }
-    template <class DC>
-    std::unique_ptr<DC> Make()
-    {
-        return std::unique_ptr<DC>(CreateDataComponent<DC>(nullptr, conn.get()));
-    }
     // The message the action raises, cancelling the component's edit; empty
     // when it raises nothing.
     static QString Refusal(TkxDataComponent& dc, const std::function<void()>& action)
@@ -103,12 +79,6 @@ protected:
                  .arg(linea)
                  .arg(QLatin1String(element)));
     }
-
-    TkxSession saved;
-    masters::TqzRegistroEmpresaActiva savedRegistro;
-    TProductsOptions savedOptions;
-    TkxTestDatabase db;
-    std::unique_ptr<TkxConnection> conn;
 };
 
 // ------------------------------------------------------------ kits

@@ -25,6 +25,8 @@
 #include "support/kxTestConnection.h"
 #include "support/kxTestQuestions.h"
 
+#include "productsDbTest.h"
+
 #include <QDateTime>
 #include <gtest/gtest.h>
 
@@ -37,39 +39,22 @@ Money M(const char* text)
     return *Money::FromSqlText(QString::fromLatin1(text));
 }
 
-class Productos : public ::testing::Test {
+class Productos : public TProductsDbTest {
 protected:
     void SetUp() override
     {
-        saved = Session();
-        savedRegistro = masters::RegistroEmpresaActiva();
-        savedOptions = ProductsOptions();
-        Session().CurrentCompany = 1;
-        Session().CurrentUserNumber = 7;
-        Session().AuditDataChanges = false;
+        TProductsDbTest::SetUp();
         masters::TqzRegistroEmpresaActiva& r = masters::RegistroEmpresaActiva();
-        r.Decimales = 2;
-        r.TipoIVA = QStringLiteral("General");
         r.GrupoContableProd = QStringLiteral("Mercaderias");
         r.FmtPrecioVenta = QStringLiteral("#,##0.00##;; ");
-        ProductsOptions() = TProductsOptions();
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, masters::MastersTables());
-        CreateTables(*conn, ProductsTables());
-        conn->ExecuteDirect(QStringLiteral("INSERT INTO TiposIVA (Empresa, Nombre, IVA) VALUES "
-                                           "(1, 'General', 21), (1, 'Reducido', 10), (2, 'Super', 4)"));
+        Exec(QStringLiteral("INSERT INTO TiposIVA (Empresa, Nombre, IVA) VALUES (1, 'Reducido', 10), (2, 'Super', 4)"));
         dc.reset(CreateDataComponent<TdcProductos>(nullptr, conn.get()));
     }
     void TearDown() override
     {
         dc.reset();
-        conn.reset();
-        Session() = saved;
-        masters::RegistroEmpresaActiva() = savedRegistro;
-        ProductsOptions() = savedOptions;
+        TProductsDbTest::TearDown();
     }
-    QStringList Rows(const QString& sql) { return KxQueryRows(*conn, sql); }
     // Dates the product's stamps back to 2020 (bound, as the backend stores dates).
     void Backdate(const QString& columns)
     {
@@ -98,11 +83,6 @@ protected:
         F("TVBaseCalculo")->SetAsInteger(base);
     }
 
-    TkxSession saved;
-    masters::TqzRegistroEmpresaActiva savedRegistro;
-    TProductsOptions savedOptions;
-    TkxTestDatabase db;
-    std::unique_ptr<TkxConnection> conn;
     std::unique_ptr<TdcProductos> dc;
 };
 
