@@ -40,7 +40,7 @@ enum : unsigned {
 };
 
 // What a stored field shows and accepts.
-struct TFieldSpec {
+struct TProductoField {
     const char* name;
     const char* label;          // nullptr: the label is set elsewhere (free fields)
     unsigned flags = 0;
@@ -64,7 +64,7 @@ QString CompanyFormat(const QString& name)
     return QString();
 }
 
-void Apply(TkxDataComponent& dc, const TFieldSpec& s)
+void Apply(TkxDataComponent& dc, const TProductoField& s)
 {
     TField* f = dc.DeclaredField(QString::fromLatin1(s.name));
     if (s.label) f->SetDisplayLabel(QString::fromUtf8(s.label));
@@ -87,7 +87,7 @@ void Apply(TkxDataComponent& dc, const TFieldSpec& s)
     if (s.module) annex->LookupModule = QString::fromLatin1(s.module);
 }
 
-const TFieldSpec kFields[] = {
+const TProductoField kFields[] = {
     {"Codigo", "Código Producto", Required | Code | Upper, 8, nullptr, "TqzPR010"},
     {"Nombre", "Descripción", Required | Words, 35},
     {"Alias", "Alias", Words, 20},
@@ -377,7 +377,7 @@ void TdcProductos::DefineFields()
 {
     SetCaption(QStringLiteral("Productos"));
     AuditFieldNames = QStringLiteral("Nombre");
-    for (const TFieldSpec& spec : kFields) Apply(*this, spec);
+    for (const TProductoField& field : kFields) Apply(*this, field);
 
     const TProductsOptions& o = ProductsOptions();
     for (int n = 1; n <= 4; ++n) {
