@@ -208,6 +208,7 @@ BENCHMARK(RaisePg)->Name("Raise/postgresql/raise")->UseManualTime()->Unit(benchm
 int main(int argc, char** argv)
 {
     InitTimeZone();
+    InitMemoryAllocator();
     QCoreApplication app(argc, argv);
     RegisterLibraries({&FrameworkDataLibrary(), &products::Library()});
     benchmark::Initialize(&argc, argv);

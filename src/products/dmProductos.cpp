@@ -226,9 +226,10 @@ Money CosteNetoProducto(const TCosteNetoColumnas& c)
 
 Money CosteNetoProducto(const TDataSet& row)
 {
-    const auto value = [&row](const char* name) { return row.FieldByName(QString::fromLatin1(name))->AsCurrency(); };
-    return CosteNetoProducto({value("TCCosteEstandard"), value("TCDto1"), value("TCDto2"), value("TCRecargo1"),
-                              value("TCRecargo2"), value("IPV")});
+    const auto value = [&row](const QString& name) { return row.FieldByName(name)->AsCurrency(); };
+    return CosteNetoProducto({value(QStringLiteral("TCCosteEstandard")), value(QStringLiteral("TCDto1")),
+                              value(QStringLiteral("TCDto2")), value(QStringLiteral("TCRecargo1")),
+                              value(QStringLiteral("TCRecargo2")), value(QStringLiteral("IPV"))});
 }
 
 // ------------------------------------------------------------ seams

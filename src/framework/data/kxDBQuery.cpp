@@ -320,10 +320,31 @@ int TkxQuery::ExecSQL()
 
 // ------------------------------------------------------------ TkxTableQuery
 
+// One update statement per shape, and where each of its parameters takes
+// its value from: the field's index, and whether it is the value read
+// (to match) or the new one.
+struct TkxTableQuery::TUpdateCache {
+    struct TSource {
+        int Field;
+        bool Original;
+    };
+    struct TStatement {
+        TkxDBCommand Command;
+        std::vector<TSource> Sources; // in the order of Command's parameters
+    };
+    QString Table;
+    TkxConnection* Connection = nullptr;
+    uint64_t FieldsVersion = 0;
+    QList<TField*> Keys;
+    QHash<QByteArray, std::shared_ptr<TStatement>> Statements;
+};
+
 TkxTableQuery::TkxTableQuery(QObject* owner) : TkxQuery(owner)
 {
     SetCursorType(2); // keyset
 }
+
+TkxTableQuery::~TkxTableQuery() = default;
 
 void TkxTableQuery::SetPrimaryKeyFields(const QString& names)
 {
@@ -473,35 +494,84 @@ void TkxTableQuery::InternalPost(TRecord& record, bool inserting)
         return;
     }
     // Update: the changed columns, found by key and by their original values.
-    QStringList sets, where;
-    int n = 0;
-    for (TField* f : Fields()) {
-        if (f->Calculated()) continue;
-        const Variant& now = record.Values[f->Index()];
-        const Variant& old = record.Original[f->Index()];
-        if (now == old) continue;
-        const QString p = QStringLiteral("n%1").arg(n);
-        const QString o = QStringLiteral("o%1").arg(n++);
-        sets << d.QuoteIdentifier(f->FieldName()) + QStringLiteral(" = :") + p;
-        values.emplace_back(p, now);
-        where << MatchCondition(d, f->FieldName(), old, o);
-        if (!old.IsEmpty()) values.emplace_back(o, old);
-    }
-    if (sets.isEmpty()) return;
     const QList<TField*>& keys = GetPrimaryKeyList();
-    if (keys.isEmpty()) throw EDatabaseError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(Name()));
+    if (!m_updates) m_updates = std::make_unique<TUpdateCache>();
+    TUpdateCache& cache = *m_updates;
+    if (cache.Table != table || cache.Connection != &conn || cache.FieldsVersion != FieldsVersion() || cache.Keys != keys) {
+        cache.Statements.clear();
+        cache.Table = table;
+        cache.Connection = &conn;
+        cache.FieldsVersion = FieldsVersion();
+        cache.Keys = keys;
+    }
     QList<TField*> match = keys;
     if (TField* company = CompanyKeyField(*this, keys)) match.prepend(company);
-    for (TField* k : match) {
-        const Variant& old = record.Original[k->Index()];
-        const QString p = QStringLiteral("k%1").arg(n++);
-        where << MatchCondition(d, k->FieldName(), old, p);
-        if (!old.IsEmpty()) values.emplace_back(p, old);
+    // The shape: per field, unchanged (0), changed from a value (1) or
+    // from null (2); per matched key field, a value (1) or null (2).
+    QByteArray shape;
+    shape.reserve(Fields().size() + match.size());
+    bool changed = false;
+    for (TField* f : Fields()) {
+        char c = 0;
+        if (!f->Calculated()) {
+            const Variant& old = record.Original[f->Index()];
+            if (!(record.Values[f->Index()] == old)) c = old.IsEmpty() ? 2 : 1;
+        }
+        changed |= c != 0;
+        shape.append(c);
     }
-    cmd.SetCommandText(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                           .arg(d.QuoteIdentifier(table), sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))));
-    for (auto& [name, v] : values) cmd.ParamByName(name).SetValue(v);
-    if (cmd.Execute() == 0)
+    if (!changed) return;
+    if (keys.isEmpty()) throw EDatabaseError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(Name()));
+    for (TField* k : match) shape.append(record.Original[k->Index()].IsEmpty() ? 2 : 1);
+
+    std::shared_ptr<TUpdateCache::TStatement>& statement = cache.Statements[shape];
+    if (!statement) {
+        // Written once per shape: the SET of the changed columns, the WHERE
+        // of their values read and of the key.
+        auto built = std::make_shared<TUpdateCache::TStatement>();
+        QStringList sets, where;
+        QHash<QString, TUpdateCache::TSource> sources;
+        int n = 0;
+        for (qsizetype i = 0; i < Fields().size(); ++i) {
+            TField* f = Fields()[i];
+            const char c = shape.at(i);
+            if (c == 0) continue;
+            const QString p = QStringLiteral("n%1").arg(n);
+            const QString o = QStringLiteral("o%1").arg(n++);
+            sets << d.QuoteIdentifier(f->FieldName()) + QStringLiteral(" = :") + p;
+            sources.insert(p, {f->Index(), false});
+            if (c == 2) {
+                where << d.QuoteIdentifier(f->FieldName()) + QStringLiteral(" IS NULL");
+            } else {
+                where << d.QuoteIdentifier(f->FieldName()) + QStringLiteral(" = :") + o;
+                sources.insert(o, {f->Index(), true});
+            }
+        }
+        for (TField* k : match) {
+            const QString p = QStringLiteral("k%1").arg(n++);
+            if (record.Original[k->Index()].IsEmpty()) {
+                where << d.QuoteIdentifier(k->FieldName()) + QStringLiteral(" IS NULL");
+            } else {
+                where << d.QuoteIdentifier(k->FieldName()) + QStringLiteral(" = :") + p;
+                sources.insert(p, {k->Index(), true});
+            }
+        }
+        built->Command.SetConnection(&conn);
+        built->Command.SetCommandText(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                          .arg(d.QuoteIdentifier(table), sets.join(QStringLiteral(", ")),
+                                               where.join(QStringLiteral(" AND "))));
+        TkxParams& params = built->Command.Parameters();
+        for (int i = 0; i < params.Count(); ++i) built->Sources.push_back(sources.value(params.Item(i).Name()));
+        statement = std::move(built);
+    }
+    // A handle of its own: a handler run by the update may post again.
+    const std::shared_ptr<TUpdateCache::TStatement> run = statement;
+    TkxParams& params = run->Command.Parameters();
+    for (size_t i = 0; i < run->Sources.size(); ++i) {
+        const TUpdateCache::TSource& from = run->Sources[i];
+        params.Item(int(i)).SetValue(from.Original ? record.Original[from.Field] : record.Values[from.Field]);
+    }
+    if (run->Command.Execute() == 0)
         throw EDBRowNotFound(QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was last read."));
 }
 

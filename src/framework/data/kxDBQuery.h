@@ -152,6 +152,7 @@ void RerunQuery(TkxQuery& query);
 class TkxTableQuery : public TkxQuery {
 public:
     explicit TkxTableQuery(QObject* owner = nullptr);
+    ~TkxTableQuery() override;
 
     // Table the rows are written to; taken from the FROM clause when empty.
     const QString& TableName() const { return m_tableName; }
@@ -187,6 +188,11 @@ private:
     QString m_pkForText; // the SQL text the key fields were resolved for
     QList<TField*> m_pkFields;
     bool m_pkResolved = true;
+    // The update statements written so far, one per shape (which columns
+    // changed, which values to match are null), kept while the table, the
+    // connection and the field list stay the same.
+    struct TUpdateCache;
+    std::unique_ptr<TUpdateCache> m_updates;
 };
 
 // The dataset of every data component: its sixteen events go to one handler

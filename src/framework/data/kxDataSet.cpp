@@ -19,6 +19,18 @@ TField::~TField()
     }
 }
 
+void TField::SetFieldName(const QString& name)
+{
+    m_fieldName = name;
+    if (m_dataSet) ++m_dataSet->m_fieldsVersion;
+}
+
+void TField::SetFieldKind(TFieldKind kind)
+{
+    m_kind = kind;
+    if (m_dataSet) ++m_dataSet->m_fieldsVersion;
+}
+
 int TField::DisplayWidth() const
 {
     return m_displayWidth >= 0 ? m_displayWidth : 10;
@@ -44,6 +56,7 @@ const Variant& TField::ValueRef() const
 {
     static const Variant null = Variant::Null();
     if (!m_dataSet || m_index < 0) return null;
+    if (m_dataSet->m_calcStale && Calculated()) m_dataSet->RefreshStaleCalculated();
     const std::span<const Variant> values = m_dataSet->ActiveValues();
     if (m_index >= static_cast<int>(values.size())) return null;
     const Variant& v = values[m_index];
@@ -402,8 +415,7 @@ void TDataSet::Open()
     m_sortText.clear();
     m_nextSeq = 0;
     for (TRecord& r : m_records) r.Seq = m_nextSeq++;
-    bool hasCalc = false;
-    for (TField* f : m_fields) hasCalc |= f->Calculated();
+    const bool hasCalc = HasCalculatedFields();
     // Records come sized for every field from InternalOpen; only
     // calculated fields need a pass over them.
     const size_t width = static_cast<size_t>(m_fields.size());
@@ -427,8 +439,8 @@ void TDataSet::Close()
     if (BeforeClose) BeforeClose(this);
     if (m_state == TDataSetState::Edit || m_state == TDataSetState::Insert) {
         m_edit.clear();
-        m_editOriginal.clear();
     }
+    m_calcStale = false;
     InternalClose();
     m_records.clear();
     m_rowStore.Clear();
@@ -466,15 +478,43 @@ void TDataSet::BindFields()
         if (f->Calculated()) f->SetIndex(i++);
 }
 
+const TDataSet::TFieldIndex& TDataSet::FieldIndex() const
+{
+    if (m_fieldIndex.Version == m_fieldsVersion) return m_fieldIndex;
+    TFieldIndex index;
+    index.Version = m_fieldsVersion;
+    index.Exact.reserve(m_fields.size());
+    index.Folded.reserve(m_fields.size());
+    for (TField* f : m_fields) index.HasCalculated |= f->Calculated();
+    // Backwards, so that the first of fields of one name keeps it.
+    for (auto it = m_fields.crbegin(); it != m_fields.crend(); ++it) {
+        index.Exact.insert((*it)->FieldName(), *it);
+        index.Folded.insert((*it)->FieldName().toLower(), *it);
+    }
+    m_fieldIndex = std::move(index);
+    m_nameHits.fill({});
+    return m_fieldIndex;
+}
+
 TField* TDataSet::FindField(const QString& name) const
 {
-    // The exact spelling first: the common case, and cheap (a record of a
-    // hundred fields is searched many times a row by batch processes).
-    for (TField* f : m_fields)
-        if (f->FieldName() == name) return f;
-    for (TField* f : m_fields)
-        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0) return f;
-    return nullptr;
+    // The exact spelling first, then any letter case: a record of a
+    // hundred fields is searched many times a row by batch processes.
+    const TFieldIndex& index = FieldIndex();
+    TNameHit& hit = m_nameHits[(reinterpret_cast<uintptr_t>(name.constData()) >> 3) % m_nameHits.size()];
+    if (hit.Field && hit.Name.constData() == name.constData() && hit.Name.size() == name.size()) {
+        // The same characters as last time, checked against the name found.
+        if (hit.Folded ? hit.Field->FieldName().compare(name, Qt::CaseInsensitive) == 0 : hit.Field->FieldName() == name)
+            return hit.Field;
+    }
+    bool folded = false;
+    TField* f = index.Exact.value(name);
+    if (!f) {
+        f = index.Folded.value(name.toLower());
+        folded = true;
+    }
+    if (f && !name.isNull()) hit = {name, f, folded};
+    return f;
 }
 
 TField* TDataSet::FieldByName(const QString& name) const
@@ -602,8 +642,8 @@ void TDataSet::Edit()
     if (m_readOnly) throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
     DoEvent(TDataSetEvent::BeforeEdit);
     m_edit = m_records[m_current].Values.ToVector();
-    m_editOriginal = m_edit;
     m_modified = false;
+    m_calcStale = false;
     SetState(TDataSetState::Edit);
     DoEvent(TDataSetEvent::AfterEdit);
 }
@@ -617,8 +657,8 @@ void TDataSet::BeginInsert(bool append)
     DoEvent(TDataSetEvent::BeforeScroll);
     m_insertIndex = append ? RecordCount() : std::max(0, m_current);
     m_edit.assign(m_fields.size(), Variant::Null());
-    m_editOriginal.clear();
     m_modified = false;
+    m_calcStale = false;
     m_eof = m_bof = false;
     SetState(TDataSetState::Insert);
     // Defaults of a new record: the handler writes them without marking the record as changed.
@@ -668,19 +708,26 @@ void TDataSet::Post()
     } else {
         TRecord& target = m_records[m_current];
         rec.Values = m_edit;
-        if (target.Original.empty()) rec.Original = m_editOriginal;
+        // The values read are the stored record's own, lent to the write
+        // (not copied) and given back should it fail.
+        const bool lent = target.Original.empty();
+        if (lent) rec.Original = std::move(target.Values);
         else rec.Original = target.Original;
         rec.State = TRecord::Modified;
-        InternalPost(rec, false);
+        try {
+            InternalPost(rec, false);
+        } catch (...) {
+            if (lent) target.Values = std::move(rec.Original);
+            throw;
+        }
         target.Values = std::move(rec.Values);
         target.Original.clear();
         target.State = TRecord::Unchanged;
     }
-    bool hasCalc = false;
-    for (TField* f : m_fields) hasCalc |= f->Calculated();
-    if (hasCalc) CalculateFields(m_records[m_current].Values);
+    // The stored record's calculated fields, once per post.
+    m_calcStale = false;
+    if (HasCalculatedFields()) CalculateFields(m_records[m_current].Values);
     m_edit.clear();
-    m_editOriginal.clear();
     m_modified = false;
     SetState(TDataSetState::Browse);
     Notify(TDataChange::RecordChanged);
@@ -693,8 +740,8 @@ void TDataSet::Cancel()
     DoEvent(TDataSetEvent::BeforeCancel);
     const bool inserting = m_state == TDataSetState::Insert;
     m_edit.clear();
-    m_editOriginal.clear();
     m_modified = false;
+    m_calcStale = false;
     SetState(TDataSetState::Browse);
     if (inserting) {
         if (m_current >= RecordCount()) m_current = RecordCount() - 1;
@@ -738,10 +785,26 @@ void TDataSet::CheckBrowseMode()
 void TDataSet::FieldChanged(TField* field)
 {
     m_modified = true;
-    bool hasCalc = false;
-    for (TField* f : m_fields) hasCalc |= f->Calculated();
-    if (hasCalc && !field->Calculated()) CalculateFields(m_edit);
+    // Computed when one of them is read (or at the post), not at every
+    // change: a process that sets ten fields pays for one calculation.
+    if (!field->Calculated() && HasCalculatedFields()) m_calcStale = true;
     Notify(TDataChange::FieldChanged, field);
+}
+
+void TDataSet::RefreshStaleCalculated()
+{
+    if (!m_calcStale) return;
+    if (m_state != TDataSetState::Edit && m_state != TDataSetState::Insert) {
+        m_calcStale = false;
+        return;
+    }
+    m_calcStale = false;
+    try {
+        CalculateFields(m_edit);
+    } catch (...) {
+        m_calcStale = true;
+        throw;
+    }
 }
 
 void TDataSet::CalculateFields(std::span<Variant> values)

@@ -7,9 +7,11 @@
 #include "framework/data/kxTypes.h"
 #include "framework/data/kxVariant.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 #include <span>
@@ -47,7 +49,7 @@ public:
 
     TFieldType DataType() const { return m_type; }
     const QString& FieldName() const { return m_fieldName; }
-    void SetFieldName(const QString& name) { m_fieldName = name; }
+    void SetFieldName(const QString& name);
     // Caption shown to users; the field name when none is set.
     QString DisplayLabel() const { return m_displayLabel.isEmpty() ? m_fieldName : m_displayLabel; }
     void SetDisplayLabel(const QString& label) { m_displayLabel = label; }
@@ -66,7 +68,7 @@ public:
     bool Visible() const { return m_visible; }
     void SetVisible(bool v) { m_visible = v; }
     TFieldKind FieldKind() const { return m_kind; }
-    void SetFieldKind(TFieldKind kind) { m_kind = kind; }
+    void SetFieldKind(TFieldKind kind);
     bool Calculated() const { return m_kind == TFieldKind::Calculated || m_kind == TFieldKind::InternalCalc; }
     // 1-based position among the dataset's data fields; 0 for calculated ones.
     int FieldNo() const { return m_kind == TFieldKind::Data ? m_index + 1 : 0; }
@@ -510,7 +512,6 @@ private:
     int m_current = -1;        // index into m_records
     int m_insertIndex = -1;    // where an inserted record goes
     std::vector<Variant> m_edit;
-    std::vector<Variant> m_editOriginal;
     bool m_eof = true, m_bof = true, m_modified = false, m_readOnly = false;
     int m_disableCount = 0;
     int m_dataFieldCount = 0;
@@ -520,6 +521,29 @@ private:
     QString m_sortText;
     uint32_t m_nextSeq = 0;
     uint64_t m_fieldsVersion = 0;
+    // What the field list gives, kept until it changes (m_fieldsVersion):
+    // the fields by exact name and by lower-case name (the first field of
+    // each), and whether any field is calculated.
+    struct TFieldIndex {
+        uint64_t Version = ~uint64_t(0);
+        QHash<QString, TField*> Exact, Folded;
+        bool HasCalculated = false;
+    };
+    mutable TFieldIndex m_fieldIndex;
+    // The last fields found, by where the name's characters lie: the names
+    // a component asks for are mostly literals, the same text each time.
+    struct TNameHit {
+        QString Name;
+        TField* Field = nullptr;
+        bool Folded = false;
+    };
+    mutable std::array<TNameHit, 64> m_nameHits;
+    const TFieldIndex& FieldIndex() const;
+    bool HasCalculatedFields() const { return FieldIndex().HasCalculated; }
+    // The calculated fields of the edit buffer wait for a changed field:
+    // they are computed again when one of them is read, and at the post.
+    bool m_calcStale = false;
+    void RefreshStaleCalculated();
 
     friend class TField;
 };

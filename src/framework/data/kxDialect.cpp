@@ -1,6 +1,5 @@
 #include "framework/data/kxDialect.h"
 
-#include <QRegularExpression>
 #include <QSet>
 
 namespace {
@@ -209,7 +208,6 @@ QString TkxDialect::QuoteIdentifier(const QString& name)
     // Plain names stay unquoted, so that they match whatever letter case
     // the table was declared in (PostgreSQL folds unquoted names, SQLite
     // ignores their case); other names, and reserved words, are quoted.
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     static const QSet<QString> reserved = {
         QStringLiteral("all"), QStringLiteral("and"), QStringLiteral("as"), QStringLiteral("asc"),
         QStringLiteral("between"), QStringLiteral("by"), QStringLiteral("case"), QStringLiteral("check"),
@@ -229,7 +227,20 @@ QString TkxDialect::QuoteIdentifier(const QString& name)
         QStringLiteral("using"), QStringLiteral("values"), QStringLiteral("when"), QStringLiteral("where"),
         QStringLiteral("with"),
     };
-    if (plain.match(name).hasMatch() && !reserved.contains(name.toLower())) return name;
+    // Plain: an ASCII letter or underscore, then letters, digits and
+    // underscores (checked by hand: this runs for every column of every
+    // statement a data component writes).
+    const auto plain = [](const QString& text) {
+        if (text.isEmpty()) return false;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text.at(i).unicode();
+            const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+            if (!letter && !(i > 0 && c >= u'0' && c <= u'9')) return false;
+        }
+        return true;
+    };
+    // Reserved words are short: a longer name is not looked up.
+    if (plain(name) && (name.size() > 10 || !reserved.contains(name.toLower()))) return name;
     QString n = name;
     n.replace(u'"', QStringLiteral("\"\""));
     return u'"' + n + u'"';

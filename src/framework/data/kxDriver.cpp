@@ -4,6 +4,7 @@
 #include "framework/data/kxExceptions.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 
@@ -192,6 +193,7 @@ QStringList ProcessesLockingFile(const QString& file)
 TkxParsedSql ParseNamedParams(const QString& sql, const TkxDialect& dialect)
 {
     TkxParsedSql out;
+    QHash<QString, qsizetype> seen;
     out.Native.reserve(sql.size() + 16);
     const qsizetype n = sql.size();
     qsizetype i = 0;
@@ -241,13 +243,14 @@ TkxParsedSql ParseNamedParams(const QString& sql, const TkxDialect& dialect)
                 qsizetype j = i + 1;
                 while (j < n && IsParamChar(sql[j])) ++j;
                 const QString name = sql.mid(i + 1, j - i - 1);
-                qsizetype index = -1;
-                for (qsizetype k = 0; k < out.Names.size(); ++k) {
-                    if (out.Names[k].compare(name, Qt::CaseInsensitive) == 0) { index = k; break; }
-                }
+                // A name met again (in any letter case) is the same
+                // parameter; looked up by hash, for lists of hundreds.
+                const QString key = name.toLower();
+                qsizetype index = seen.value(key, -1);
                 if (index < 0) {
+                    index = out.Names.size();
+                    seen.insert(key, index);
                     out.Names << name;
-                    index = out.Names.size() - 1;
                 }
                 out.Native += dialect.Placeholder(static_cast<int>(index) + 1);
                 i = j;

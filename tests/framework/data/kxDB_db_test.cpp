@@ -186,6 +186,53 @@ TEST_F(DBLayer, RowChangedMeanwhileIsNotOverwritten)
     other.reset();
 }
 
+// Updates of one shape (the same columns changed, the same values to
+// match null or not) share one statement, each with its own values; a
+// shape that differs, or a field list that changed, gets its own.
+TEST_F(DBLayer, UpdatesOfOneShapeShareTheirStatementNotTheirValues)
+{
+    AddArticulo(1, QStringLiteral("A1"), QStringLiteral("Uno"), "10");
+    AddArticulo(1, QStringLiteral("A2"), QStringLiteral("Dos"), "20");
+    AddArticulo(1, QStringLiteral("A3"), QStringLiteral("Tres"), "30");
+    conn->ExecuteDirect(QStringLiteral("UPDATE Articulos SET Descripcion = NULL WHERE Codigo = 'A2'"));
+    auto q = OpenArticulos(conn.get(), 1);
+    const auto set = [&](const char* codigo, const char* desc, int precio) {
+        ASSERT_TRUE(q->Locate(QStringLiteral("Codigo"), QString::fromLatin1(codigo)));
+        q->Edit();
+        q->FieldByName(QStringLiteral("Descripcion"))->SetAsString(QString::fromLatin1(desc));
+        q->FieldByName(QStringLiteral("Precio"))->SetAsCurrency(Money::FromInt(precio));
+        q->Post();
+    };
+    set("A1", "Uno bis", 11);
+    set("A2", "Dos bis", 22); // from null: matched with IS NULL
+    set("A3", "Tres bis", 33);
+    set("A1", "Uno ter", 111);
+    auto check = OpenArticulos(conn.get(), 1);
+    const char* expected[][2] = {{"Uno ter", "111"}, {"Dos bis", "22"}, {"Tres bis", "33"}};
+    for (const auto& [desc, precio] : expected) {
+        EXPECT_EQ(check->FieldByName(QStringLiteral("Descripcion"))->AsString(), QString::fromLatin1(desc));
+        EXPECT_EQ(check->FieldByName(QStringLiteral("Precio"))->AsCurrency().ToSqlText(), QString::fromLatin1(precio));
+        check->Next();
+    }
+    // A row changed meanwhile is still not overwritten by a known shape.
+    conn->ExecuteDirect(QStringLiteral("UPDATE Articulos SET Precio = 5 WHERE Codigo = 'A3'"));
+    EXPECT_THROW(set("A3", "Tres ter", 333), EDBRowNotFound);
+    q->Cancel();
+
+    // Fewer fields, in another order: the statements follow them.
+    q->Close();
+    q->SetSQLText(QStringLiteral("SELECT Precio, Codigo, Empresa FROM Articulos WHERE Empresa = :PARAM_EMPRESA ORDER BY Codigo"));
+    q->ParamByName(QStringLiteral("PARAM_EMPRESA")).SetValue(1);
+    q->SetPrimaryKeyFields(QStringLiteral("Empresa;Codigo"));
+    q->Open();
+    q->Edit();
+    q->FieldByName(QStringLiteral("Precio"))->SetAsCurrency(Money::FromInt(7));
+    q->Post();
+    check = OpenArticulos(conn.get(), 1);
+    EXPECT_EQ(check->FieldByName(QStringLiteral("Precio"))->AsCurrency(), Money::FromInt(7));
+    EXPECT_EQ(check->FieldByName(QStringLiteral("Descripcion"))->AsString(), QStringLiteral("Uno ter"));
+}
+
 TEST_F(DBLayer, DuplicateKeyAndIdentityValues)
 {
     AddArticulo(1, QStringLiteral("A1"), QStringLiteral("Uno"), "1");

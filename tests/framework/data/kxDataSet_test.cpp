@@ -73,6 +73,77 @@ TEST_F(People, CalculatedFieldsFollowTheRecord)
     EXPECT_THROW(twice->SetAsCurrency(Money::FromInt(1)), EDatabaseError); // not in edit mode
 }
 
+// While a record is edited its calculated fields are computed when one
+// of them is read, or once at the post: not after every change.
+TEST_F(People, CalculatedFieldsAreComputedWhenReadNotAtEveryChange)
+{
+    int runs = 0;
+    ds.OnCalcFields = [this, &runs](TDataSet*) {
+        ++runs;
+        twice->SetAsCurrency(amount->AsCurrency() * 2);
+    };
+    ds.Locate(QStringLiteral("Codigo"), 2);
+    ds.Edit();
+    for (int v : {1, 2, 3, 4}) amount->SetAsCurrency(Money::FromInt(v));
+    name->SetAsString(QStringLiteral("otra"));
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(twice->AsCurrency(), Money::FromInt(8));
+    EXPECT_EQ(twice->AsString(), QStringLiteral("8"));
+    EXPECT_EQ(runs, 1);
+    amount->SetAsCurrency(Money::FromInt(5));
+    EXPECT_EQ(twice->AsCurrency(), Money::FromInt(10));
+    EXPECT_EQ(runs, 2);
+    amount->SetAsCurrency(Money::FromInt(6));
+    ds.Post();
+    EXPECT_EQ(runs, 3);
+    EXPECT_EQ(twice->AsCurrency(), Money::FromInt(12));
+
+    // A failing calculation is tried again at the next read.
+    bool fail = true;
+    ds.OnCalcFields = [&](TDataSet*) {
+        if (fail) throw EDatabaseError(QStringLiteral("sin datos"));
+        twice->SetAsCurrency(amount->AsCurrency() * 2);
+    };
+    ds.Edit();
+    amount->SetAsCurrency(Money::FromInt(7));
+    EXPECT_THROW(twice->AsCurrency(), EDatabaseError);
+    fail = false;
+    EXPECT_EQ(twice->AsCurrency(), Money::FromInt(14));
+    ds.Cancel();
+    EXPECT_EQ(twice->AsCurrency(), Money::FromInt(12));
+}
+
+// Fields are found by their exact name, else in any letter case; of two
+// fields of one name the first; under a new name once renamed.
+TEST_F(People, FieldsAreFoundByNameInAnyCase)
+{
+    EXPECT_EQ(ds.FindField(QStringLiteral("Nombre")), name);
+    EXPECT_EQ(ds.FindField(QStringLiteral("NOMBRE")), name);
+    EXPECT_EQ(ds.FindField(QStringLiteral("nombre")), name);
+    EXPECT_EQ(ds.FindField(QStringLiteral("Nombres")), nullptr);
+    ds.Close();
+    auto* second = new TStringField(&ds);
+    second->SetFieldName(QStringLiteral("Nombre"));
+    second->SetDataSet(&ds);
+    auto* lower = new TStringField(&ds);
+    lower->SetFieldName(QStringLiteral("importe"));
+    lower->SetDataSet(&ds);
+    EXPECT_EQ(ds.FindField(QStringLiteral("Nombre")), name);
+    EXPECT_EQ(ds.FindField(QStringLiteral("importe")), lower); // the exact spelling first
+    EXPECT_EQ(ds.FindField(QStringLiteral("IMPORTE")), amount);
+    // The same characters asked for again after a rename.
+    const QString asked = QStringLiteral("Nombre");
+    EXPECT_EQ(ds.FindField(asked), name);
+    name->SetFieldName(QStringLiteral("Apodo"));
+    EXPECT_EQ(ds.FindField(asked), second);
+    EXPECT_EQ(ds.FindField(QStringLiteral("apodo")), name);
+    // A text built at run time that lands where an earlier one lay.
+    for (const char* n : {"Codigo", "Apodo", "Doble", "codigo"}) {
+        const QString built = QString::fromLatin1(n);
+        EXPECT_EQ(ds.FindField(built)->FieldName().compare(built, Qt::CaseInsensitive), 0) << n;
+    }
+}
+
 TEST_F(People, CancelAndDeleteKeepTheRestIntact)
 {
     ds.Last();
