@@ -1,6 +1,7 @@
 #include "sales/salesLibrary.h"
 
 #include "framework/data/kxFields.h"
+#include "framework/data/kxKeptViews.h"
 #include "accounting/accountingLibrary.h"
 #include "masters/mastersContributions.h"
 #include "masters/mastersLibrary.h"
@@ -46,8 +47,19 @@ void RegisterContributions()
     RegisterSharedList(TSharedList::AdministrativeCentres, LookUpListClassOf<TluCentrosAdministrativos>());
 }
 
+// The totals of each document are kept as tables by the writes of the
+// lines: the find windows read them by the document's key.
+void RegisterKeptViews()
+{
+    RegisterKeptView(QStringLiteral("VistaAlbaranesVentasTotales"), QStringLiteral("AlbaranesVentasLin"),
+                     {QStringLiteral("Empresa"), QStringLiteral("Numero")});
+    RegisterKeptView(QStringLiteral("VistaDocumentosVentasTotales"), QStringLiteral("DocumentosVentasLin"),
+                     {QStringLiteral("Empresa"), QStringLiteral("TipoDoc"), QStringLiteral("Numero")});
+}
+
 void Register()
 {
+    RegisterKeptViews();
     RegisterClientes();
     RegisterDataComponentClass<TdcCentrosAdministrativos>();
     RegisterLookUpListClass<TluCentrosAdministrativos>();

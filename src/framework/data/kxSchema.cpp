@@ -3,6 +3,7 @@
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDialect.h"
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxKeptViews.h"
 
 #include <QRegularExpression>
 
@@ -229,12 +230,21 @@ void CreateViews(TkxConnection& connection, const QList<TkxViewDecl>& views)
 {
     if (views.isEmpty()) return;
     QStringList statements;
-    for (const TkxViewDecl& v : views) statements << CreateViewStatement(connection.Dialect(), v);
-    RunInTransaction(connection, [&] { connection.ExecuteDirect(statements.join(QStringLiteral(";\n"))); });
+    for (const TkxViewDecl& v : views)
+        if (!IsKeptView(v.Name)) statements << CreateViewStatement(connection.Dialect(), v);
+    RunInTransaction(connection, [&] {
+        if (!statements.isEmpty()) connection.ExecuteDirect(statements.join(QStringLiteral(";\n")));
+        for (const TkxViewDecl& v : views)
+            if (IsKeptView(v.Name)) CreateKeptView(connection, v);
+    });
 }
 
 void RebuildView(TkxConnection& connection, const TkxViewDecl& view)
 {
+    if (IsKeptView(view.Name)) {
+        RunInTransaction(connection, [&] { RebuildKeptView(connection, view); });
+        return;
+    }
     const QString create = CreateViewStatement(connection.Dialect(), view);
     RunInTransaction(connection, [&] {
         connection.ExecuteDirect(QStringLiteral("DROP VIEW IF EXISTS ") + connection.Dialect().QuoteIdentifier(view.Name));
