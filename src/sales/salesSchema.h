@@ -5,6 +5,10 @@
 
 namespace sales {
 
+// The database version in which the customer record was completed and the
+// sales documents' tables appeared.
+inline constexpr int kSalesDataVersion = 32;
+
 const QList<TkxTableDecl>& SalesTables();
 // One of them by name: what this area's data components point at
 // (sales::Table(QStringLiteral("...")) in GetParams); raises EDatabaseError
