@@ -7,8 +7,11 @@
 #include "masters/mastersLibrary.h"
 #include "portfolio/portfolioLibrary.h"
 #include "products/productsLibrary.h"
+#include "sales/dmAlbaranesVentas.h"
 #include "sales/dmCentrosAdministrativos.h"
 #include "sales/dmClientes.h"
+#include "sales/dmDocumentosVentas.h"
+#include "sales/dmFacturasVentas.h"
 #include "sales/salesOptions.h"
 #include "sales/salesSchema.h"
 
@@ -57,12 +60,30 @@ void RegisterKeptViews()
                      {QStringLiteral("Empresa"), QStringLiteral("TipoDoc"), QStringLiteral("Numero")});
 }
 
+// The sales documents' tables: quotes and orders, delivery notes, invoices.
+void RegisterSalesDocuments()
+{
+    RegisterDataComponentClass<TdcDocumentosVentasCab>();
+    RegisterDataComponentClass<TdcDocumentosVentasLin>();
+    RegisterDataComponentClass<TdcDocumentosVentasLinComponentes>();
+    RegisterDataComponentClass<TdcAlbaranesVentasCab>();
+    RegisterDataComponentClass<TdcAlbaranesVentasLin>();
+    RegisterDataComponentClass<TdcAlbaranesVentasLinComponentes>();
+    RegisterDataComponentClass<TdcAlbaranesVentasEmbalajes>();
+    RegisterDataComponentClass<TdcAlbaranesVentasEmbalajesContenido>();
+    RegisterDataComponentClass<TdcFacturasVentas>();
+    RegisterDataComponentClass<TdcFacturasVentasAlba>();
+    RegisterDataComponentClass<TdcFacturasVentasIVA>();
+    RegisterDataComponentClass<TdcFacturasVentasComi>();
+}
+
 void Register()
 {
     RegisterKeptViews();
     RegisterClientes();
     RegisterDataComponentClass<TdcCentrosAdministrativos>();
     RegisterLookUpListClass<TluCentrosAdministrativos>();
+    RegisterSalesDocuments();
     RegisterContributions();
 }
 

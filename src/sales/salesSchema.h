@@ -6,7 +6,7 @@
 namespace sales {
 
 // The database version from which the customer record is complete and the
-// customers' sub-tables and the sales data exist.
+// customers' sub-tables, the sales data and the sales documents' tables exist.
 inline constexpr int kSalesDataVersion = 32;
 
 const QList<TkxTableDecl>& SalesTables();
