@@ -197,7 +197,9 @@ void InitializeDatabase(TkxConnection& connection)
     tables.removeIf([&](const TkxTableDecl& t) { return t.Version > version; });
     for (TkxTableDecl& t : tables) t = TableAtVersion(t, version);
     CreateTables(connection, tables);
-    CreateViews(connection, DeclaredViews());
+    // An older database lacks the tables of later views: its upgrade
+    // rebuilds every view once the tables are there.
+    if (version >= kDatabaseVersion) CreateViews(connection, DeclaredViews());
     RunInTransaction(connection, [&] {
         if (!HasRows(connection, QStringLiteral("_Properties"))) WriteVersion(connection, kDatabaseVersion, kDatabaseRevision);
         if (!HasRows(connection, QStringLiteral("Usuarios"))) AddFirstAdministrator(connection);

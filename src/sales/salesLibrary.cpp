@@ -13,6 +13,7 @@
 #include "sales/dmDocumentosVentas.h"
 #include "sales/dmFacturasVentas.h"
 #include "sales/salesOptions.h"
+#include "sales/pcVistasVentas.h"
 #include "sales/salesSchema.h"
 
 namespace sales {
@@ -92,7 +93,8 @@ void Register()
 const TkxLibrary& Library()
 {
     static const TkxLibrary library{QStringLiteral("sales"), &SalesTables, &Register,
-                                    {&products::Library(), &portfolio::Library(), &accounting::Library(), &masters::Library()}};
+                                    {&products::Library(), &portfolio::Library(), &accounting::Library(), &masters::Library()},
+                                    &SalesViews};
     return library;
 }
 

@@ -198,7 +198,7 @@ TEST_F(Credit, AvailableCreditAndTheLimitQuestion)
         // Up to the available credit nothing is asked; a cent more asks.
         if (available >= Money()) EXPECT_TRUE(Check(credit, 7, QString::fromLatin1(c.available)));
         EXPECT_TRUE(questions.Asked.isEmpty());
-        EXPECT_FALSE(Check(credit, 7, (available + M(QStringLiteral("0.01"))).ToString()));
+        EXPECT_FALSE(Check(credit, 7, (available + M(QStringLiteral("0.01"))).ToSqlText()));
         ASSERT_EQ(questions.Asked.size(), 1);
         EXPECT_EQ(questions.Asked[0].Caption, QStringLiteral("I R R E G U L A R I D A D E S"));
         EXPECT_EQ(questions.Asked[0].Kind, TMsgDlgType::mtWarning);

@@ -9,23 +9,23 @@
 
 namespace {
 
-struct TKept {
+struct TKeptView {
     QString Source;
     QStringList Group;
 };
 
-QHash<QString, TKept>& Registry()
+QHash<QString, TKeptView>& KeptRegistry()
 {
-    static QHash<QString, TKept> registry;
+    static QHash<QString, TKeptView> registry;
     return registry;
 }
 
-QString Key(const QString& view) { return view.toLower(); }
+QString KeptKey(const QString& view) { return view.toLower(); }
 
-QString Helper(const TkxViewDecl& view) { return view.Name + QStringLiteral("_Fuente"); }
+QString KeptHelper(const TkxViewDecl& view) { return view.Name + QStringLiteral("_Fuente"); }
 
 // The table, the helper view or any other object of that name exists.
-bool Exists(TkxConnection& connection, const QString& name, bool view)
+bool KeptObjectExists(TkxConnection& connection, const QString& name, bool view)
 {
     TkxQuery q;
     q.SetConnection(&connection);
@@ -42,16 +42,16 @@ bool Exists(TkxConnection& connection, const QString& name, bool view)
 }
 
 // The statements that compute the group of the row (NEW or OLD) again.
-QString Refresh(const TkxViewDecl& view, const TKept& kept, const QString& row)
+QString KeptRefresh(const TkxViewDecl& view, const TKeptView& kept, const QString& row)
 {
     QStringList match;
     for (const QString& c : kept.Group) match << QStringLiteral("%1 = %2.%1").arg(c, row);
     const QString where = match.join(QStringLiteral(" AND "));
     return QStringLiteral("DELETE FROM %1 WHERE %2; INSERT INTO %1 SELECT * FROM %3 WHERE %2;")
-        .arg(view.Name, where, Helper(view));
+        .arg(view.Name, where, KeptHelper(view));
 }
 
-QStringList DropStatements(const TkxDialect& d, const TkxViewDecl& view, const TKept& kept)
+QStringList KeptDropStatements(const TkxDialect& d, const TkxViewDecl& view, const TKeptView& kept)
 {
     QStringList out;
     if (d.Backend() == TkxBackend::SQLite) {
@@ -61,40 +61,40 @@ QStringList DropStatements(const TkxDialect& d, const TkxViewDecl& view, const T
         out << QStringLiteral("DROP TRIGGER IF EXISTS %1_Mantener ON %2").arg(view.Name, kept.Source)
             << QStringLiteral("DROP FUNCTION IF EXISTS %1_Mantener()").arg(view.Name);
     }
-    out << QStringLiteral("DROP TABLE IF EXISTS %1").arg(view.Name) << QStringLiteral("DROP VIEW IF EXISTS %1").arg(Helper(view));
+    out << QStringLiteral("DROP TABLE IF EXISTS %1").arg(view.Name) << QStringLiteral("DROP VIEW IF EXISTS %1").arg(KeptHelper(view));
     return out;
 }
 
-QStringList CreateStatements(const TkxDialect& d, const TkxViewDecl& view, const TKept& kept)
+QStringList KeptCreateStatements(const TkxDialect& d, const TkxViewDecl& view, const TKeptView& kept)
 {
     TkxViewDecl helper = view;
-    helper.Name = Helper(view);
+    helper.Name = KeptHelper(view);
     QStringList out{CreateViewStatement(d, helper),
                     QStringLiteral("CREATE TABLE %1 AS SELECT * FROM %2").arg(view.Name, helper.Name),
                     QStringLiteral("CREATE INDEX IX_%1 ON %1 (%2)").arg(view.Name, kept.Group.join(QStringLiteral(", ")))};
     if (d.Backend() == TkxBackend::SQLite) {
-        out << QStringLiteral("CREATE TRIGGER %1_I AFTER INSERT ON %2 BEGIN %3 END").arg(view.Name, kept.Source, Refresh(view, kept, QStringLiteral("NEW")))
+        out << QStringLiteral("CREATE TRIGGER %1_I AFTER INSERT ON %2 BEGIN %3 END").arg(view.Name, kept.Source, KeptRefresh(view, kept, QStringLiteral("NEW")))
             << QStringLiteral("CREATE TRIGGER %1_U AFTER UPDATE ON %2 BEGIN %3 %4 END")
-                   .arg(view.Name, kept.Source, Refresh(view, kept, QStringLiteral("OLD")), Refresh(view, kept, QStringLiteral("NEW")))
-            << QStringLiteral("CREATE TRIGGER %1_D AFTER DELETE ON %2 BEGIN %3 END").arg(view.Name, kept.Source, Refresh(view, kept, QStringLiteral("OLD")));
+                   .arg(view.Name, kept.Source, KeptRefresh(view, kept, QStringLiteral("OLD")), KeptRefresh(view, kept, QStringLiteral("NEW")))
+            << QStringLiteral("CREATE TRIGGER %1_D AFTER DELETE ON %2 BEGIN %3 END").arg(view.Name, kept.Source, KeptRefresh(view, kept, QStringLiteral("OLD")));
     } else {
         out << QStringLiteral("CREATE FUNCTION %1_Mantener() RETURNS trigger LANGUAGE plpgsql AS $kept$ BEGIN "
                               "IF TG_OP <> 'INSERT' THEN %2 END IF; IF TG_OP <> 'DELETE' THEN %3 END IF; RETURN NULL; END $kept$")
-                   .arg(view.Name, Refresh(view, kept, QStringLiteral("OLD")), Refresh(view, kept, QStringLiteral("NEW")))
+                   .arg(view.Name, KeptRefresh(view, kept, QStringLiteral("OLD")), KeptRefresh(view, kept, QStringLiteral("NEW")))
             << QStringLiteral("CREATE TRIGGER %1_Mantener AFTER INSERT OR UPDATE OR DELETE ON %2 FOR EACH ROW EXECUTE FUNCTION %1_Mantener()")
                    .arg(view.Name, kept.Source);
     }
     return out;
 }
 
-const TKept& KeptOf(const TkxViewDecl& view)
+const TKeptView& KeptOf(const TkxViewDecl& view)
 {
-    const auto it = Registry().constFind(Key(view.Name));
-    if (it == Registry().constEnd()) throw EDatabaseError(QStringLiteral("La vista %1 no se mantiene como tabla").arg(view.Name));
+    const auto it = KeptRegistry().constFind(KeptKey(view.Name));
+    if (it == KeptRegistry().constEnd()) throw EDatabaseError(QStringLiteral("La vista %1 no se mantiene como tabla").arg(view.Name));
     return *it;
 }
 
-void Run(TkxConnection& connection, const QStringList& statements)
+void RunKept(TkxConnection& connection, const QStringList& statements)
 {
     for (const QString& sql : statements) connection.ExecuteDirect(sql);
 }
@@ -103,28 +103,28 @@ void Run(TkxConnection& connection, const QStringList& statements)
 
 void RegisterKeptView(const QString& view, const QString& sourceTable, const QStringList& groupColumns)
 {
-    Registry().insert(Key(view), {sourceTable, groupColumns});
+    KeptRegistry().insert(KeptKey(view), {sourceTable, groupColumns});
 }
 
 bool IsKeptView(const QString& view)
 {
-    return Registry().contains(Key(view));
+    return KeptRegistry().contains(KeptKey(view));
 }
 
 void CreateKeptView(TkxConnection& connection, const TkxViewDecl& view)
 {
-    const TKept& kept = KeptOf(view);
-    if (Exists(connection, view.Name, false)) return;
+    const TKeptView& kept = KeptOf(view);
+    if (KeptObjectExists(connection, view.Name, false)) return;
     // A plain view of that name from before gives way to the table.
-    if (Exists(connection, view.Name, true)) connection.ExecuteDirect(QStringLiteral("DROP VIEW %1").arg(view.Name));
-    Run(connection, DropStatements(connection.Dialect(), view, kept));
-    Run(connection, CreateStatements(connection.Dialect(), view, kept));
+    if (KeptObjectExists(connection, view.Name, true)) connection.ExecuteDirect(QStringLiteral("DROP VIEW %1").arg(view.Name));
+    RunKept(connection, KeptDropStatements(connection.Dialect(), view, kept));
+    RunKept(connection, KeptCreateStatements(connection.Dialect(), view, kept));
 }
 
 void RebuildKeptView(TkxConnection& connection, const TkxViewDecl& view)
 {
-    const TKept& kept = KeptOf(view);
-    if (Exists(connection, view.Name, true)) connection.ExecuteDirect(QStringLiteral("DROP VIEW %1").arg(view.Name));
-    Run(connection, DropStatements(connection.Dialect(), view, kept));
-    Run(connection, CreateStatements(connection.Dialect(), view, kept));
+    const TKeptView& kept = KeptOf(view);
+    if (KeptObjectExists(connection, view.Name, true)) connection.ExecuteDirect(QStringLiteral("DROP VIEW %1").arg(view.Name));
+    RunKept(connection, KeptDropStatements(connection.Dialect(), view, kept));
+    RunKept(connection, KeptCreateStatements(connection.Dialect(), view, kept));
 }

@@ -249,6 +249,13 @@ void RebuildView(TkxConnection& connection, const TkxViewDecl& view)
     RunInTransaction(connection, [&] {
         connection.ExecuteDirect(QStringLiteral("DROP VIEW IF EXISTS ") + connection.Dialect().QuoteIdentifier(view.Name));
         connection.ExecuteDirect(create);
+        // SQLite takes a view's SELECT unchecked: reading it once makes a
+        // SELECT that cannot run fail here, and the old view come back.
+        TkxQuery probe;
+        probe.SetConnection(&connection);
+        probe.SetSQLText(QStringLiteral("SELECT * FROM ") + connection.Dialect().QuoteIdentifier(view.Name) +
+                         QStringLiteral(" WHERE 1 = 0"));
+        probe.Open();
     });
 }
 
