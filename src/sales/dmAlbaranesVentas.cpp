@@ -191,32 +191,47 @@ void TdcAlbaranesVentasEmbalajesContenido::DefineFields()
     ApplyFields(*this, kAlbaranesVentasEmbalajesContenidoFields, Any);
 }
 
-void TdcAlbaranesVentasEmbalajesContenido::OnCalcFields()
+const TdcAlbaranesVentasLin* TdcAlbaranesVentasEmbalajesContenido::Linea()
 {
     const int linea = FieldByName(QStringLiteral("Linea"))->AsInteger();
-    if (linea == 0) return;
+    if (linea == 0) return nullptr;
     if (!m_linea) m_linea = CreateDataComponent<TdcAlbaranesVentasLin>(this, Connection());
-    if (!m_linea->SelectByPK(VarArrayOf({FieldByName(QStringLiteral("Numero"))->Value(), Variant(linea)}))) return;
-    const auto copy = [this](const char* to, const char* from) {
-        FieldByName(QString::fromLatin1(to))->SetAsString(m_linea->FieldByName(QString::fromLatin1(from))->AsString());
+    const Variant key = VarArrayOf({FieldByName(QStringLiteral("Numero"))->Value(), Variant(linea)});
+    return m_linea->SelectByPK(key) ? m_linea : nullptr;
+}
+
+void TdcAlbaranesVentasEmbalajesContenido::OnCalcFields()
+{
+    const TdcAlbaranesVentasLin* linea = Linea();
+    if (!linea) return;
+    const auto copy = [this, linea](const char* to, const char* from) {
+        FieldByName(QString::fromLatin1(to))->SetAsString(linea->FieldByName(QString::fromLatin1(from))->AsString());
     };
     copy("CALProducto", "Producto");
     copy("CALDescripcion", "Descripcion");
     copy("CALUnidadMedida", "UnidadMedida");
-    FieldByName(QStringLiteral("CALCantidad"))
-        ->SetAsCurrency(Money::FromDouble(m_linea->FieldByName(QStringLiteral("Envases"))->AsFloat()));
+    FieldByName(QStringLiteral("CALCantidad"))->SetAsCurrency(EnvasesDe(*linea));
     FieldByName(QStringLiteral("CALCantPorEnvase"))
-        ->SetAsCurrency(Money::FromDouble(m_linea->FieldByName(QStringLiteral("CantPorEnvase"))->AsFloat()));
+        ->SetAsCurrency(Money::FromDouble(linea->FieldByName(QStringLiteral("CantPorEnvase"))->AsFloat()));
+}
+
+Money TdcAlbaranesVentasEmbalajesContenido::EnvasesDe(const TkxDataComponent& linea)
+{
+    return Money::FromDouble(linea.FieldByName(QStringLiteral("Envases"))->AsFloat());
 }
 
 void TdcAlbaranesVentasEmbalajesContenido::Validate()
 {
     TField* cantidad = FieldByName(QStringLiteral("Cantidad"));
-    TField* linea = FieldByName(QStringLiteral("Linea"));
-    if (cantidad->AsCurrency() > FieldByName(QStringLiteral("CALCantidad"))->AsCurrency())
-        RaiseFieldError(cantidad, QStringLiteral("El valor no puede ser superior al campo \"Cantidad Total\" "), linea);
+    TField* clave = FieldByName(QStringLiteral("Linea"));
+    // The line's packages as CALCantidad shows them, read again for the
+    // record being posted.
+    const TdcAlbaranesVentasLin* linea = Linea();
+    const Money total = linea ? EnvasesDe(*linea) : Money();
+    if (cantidad->AsCurrency() > total)
+        RaiseFieldError(cantidad, QStringLiteral("El valor no puede ser superior al campo \"Cantidad Total\" "), clave);
     if (cantidad->AsCurrency() <= Money())
-        RaiseFieldError(cantidad, QStringLiteral("El valor no puede ser inferior o igual a 0"), linea);
+        RaiseFieldError(cantidad, QStringLiteral("El valor no puede ser inferior o igual a 0"), clave);
 }
 
 } // namespace sales

@@ -14,9 +14,10 @@ using namespace fields;
 
 namespace {
 
-// The customer search in the mode that lists prospects too and returns the
-// code (quotes take prospects).
-const QString kBuscarClienteOProspecto = QStringLiteral("TqzVE010");
+// The customer search, and the caller field that asks it to list
+// prospects too and return the code picked (quotes take prospects).
+const QString kBuscarClientes = QStringLiteral("TqzVE010");
+const QString kConProspectos = QStringLiteral("Prospectos");
 
 } // namespace
 
@@ -32,7 +33,7 @@ void TdcDocumentosVentasCab::DefineFields()
     SetCaption(QStringLiteral("Documentos Ventas Cabeceras"));
     AuditFieldNames = QStringLiteral("VenCliente;VenNombre");
     ApplyFields(*this, VentasCabFields(), Doc);
-    GetFieldAnnex(FieldByName(QStringLiteral("VenCliente")))->LookupModule = QStringLiteral("TqzVE010");
+    GetFieldAnnex(FieldByName(QStringLiteral("VenCliente")))->LookupModule = kBuscarClientes;
 }
 
 void TdcDocumentosVentasCab::SetTipoDoc(int tipo)
@@ -50,7 +51,15 @@ void TdcDocumentosVentasCab::SetTipoDoc(int tipo)
         ->SetDisplayLabel(quote ? QString::fromUtf8("Nº Pedido Destino") : QString::fromUtf8("Nº Presupuesto Origen"));
     TField* cliente = FieldByName(QStringLiteral("VenCliente"));
     cliente->SetDisplayFormat(quote ? QStringLiteral("#;(#);") : QString());
-    GetFieldAnnex(cliente)->LookupModule = quote ? kBuscarClienteOProspecto : QStringLiteral("TqzVE010");
+    // The format's sections as integer fields do not read them: a prospect
+    // (a negative code) shows in brackets, zero as nothing.
+    cliente->OnGetText = quote ? [](TField* f, QString& text, bool displayText) {
+        if (!displayText || f->IsNull()) return;
+        const qint64 v = f->AsLargeInt();
+        text = v < 0 ? QStringLiteral("(%1)").arg(-v) : v == 0 ? QString() : QString::number(v);
+    } : std::function<void(TField*, QString&, bool)>();
+    GetFieldAnnex(cliente)->LookupModule = kBuscarClientes;
+    GetFieldAnnex(cliente)->LookupCallerField = quote ? kConProspectos : QString();
 }
 
 void TdcDocumentosVentasCab::OnNewRecord()

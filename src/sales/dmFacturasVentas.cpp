@@ -214,9 +214,9 @@ void TdcFacturasVentas::OnCalcFields()
     const Money total = products::CalcTotalFactura(cur("ImporteNeto"), cur("ImporteIVA"), cur("ImporteIRPF"),
                                                    cur("ImporteFinan"), cur("ImporteSuplidos"));
     FieldByName(QStringLiteral("CALImporteTotal"))->SetAsCurrency(total);
-    const Money tasa = Money::FromDouble(FieldByName(QStringLiteral("Cotizacion"))->AsFloat());
     FieldByName(QStringLiteral("CALImporteTotalDL"))
-        ->SetAsCurrency(RoundCurr(masters::RegistroEmpresaActiva().Decimales, MultiplicarGuardado(total, tasa)));
+        ->SetAsCurrency(CalcImporteTotalDL(total, FieldByName(QStringLiteral("Cotizacion"))->AsFloat(),
+                                           masters::RegistroEmpresaActiva().Decimales));
 }
 
 bool TdcFacturasVentas::DoNavigate(int direction)
