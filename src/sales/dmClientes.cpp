@@ -730,13 +730,6 @@ void TdcClientesVinculos::DefineFields()
 
 // ------------------------------------------------------------ discounts
 
-struct TdcClientesDtos::TLookups {
-    products::TqzGetDescripcionCategoriaProducto producto;
-    TLookups(TkxConnection* c) : producto(nullptr, c) {}
-};
-
-TdcClientesDtos::~TdcClientesDtos() = default;
-
 void TdcClientesDtos::GetParams(TkxDCParams& params)
 {
     params.Table = &sales::Table(QStringLiteral("ClientesDtos"));
@@ -758,18 +751,10 @@ void TdcClientesDtos::Validate()
 
 void TdcClientesDtos::OnCalcFields()
 {
-    if (!m_lookups) m_lookups = std::make_unique<TLookups>(Connection());
+    if (!m_categoria) m_categoria = new products::TqzGetDescripcionCategoriaProducto(this, Connection());
     FieldByName(QStringLiteral("CALDescripcionCategoriaProducto"))
-        ->SetAsString(m_lookups->producto.Execute(FieldByName(QStringLiteral("CategoriaProducto"))->AsString()));
+        ->SetAsString(m_categoria->Execute(FieldByName(QStringLiteral("CategoriaProducto"))->AsString()));
 }
-
-struct TdcCategoriasDtos::TLookups {
-    products::TqzGetDescripcionCategoriaProducto producto;
-    TqzGetDescripcionCategoriaCliente cliente;
-    TLookups(TkxConnection* c) : producto(nullptr, c), cliente(nullptr, c) {}
-};
-
-TdcCategoriasDtos::~TdcCategoriasDtos() = default;
 
 void TdcCategoriasDtos::GetParams(TkxDCParams& params)
 {
@@ -794,23 +779,16 @@ void TdcCategoriasDtos::Validate()
 
 void TdcCategoriasDtos::OnCalcFields()
 {
-    if (!m_lookups) m_lookups = std::make_unique<TLookups>(Connection());
+    if (!m_categoria) m_categoria = new products::TqzGetDescripcionCategoriaProducto(this, Connection());
+    if (!m_categoriaCliente) m_categoriaCliente = new TqzGetDescripcionCategoriaCliente(this, Connection());
     FieldByName(QStringLiteral("CALDescripcionCategoriaProducto"))
-        ->SetAsString(m_lookups->producto.Execute(FieldByName(QStringLiteral("CategoriaProducto"))->AsString()));
+        ->SetAsString(m_categoria->Execute(FieldByName(QStringLiteral("CategoriaProducto"))->AsString()));
     QString descripcion;
-    m_lookups->cliente.Execute(FieldByName(QStringLiteral("CategoriaCliente"))->AsString(), descripcion);
+    m_categoriaCliente->Execute(FieldByName(QStringLiteral("CategoriaCliente"))->AsString(), descripcion);
     FieldByName(QStringLiteral("CALDescripcionCategoriaCliente"))->SetAsString(descripcion);
 }
 
 // ------------------------------------------------------------ special prices
-
-struct TdcClientesPrecios::TLookups {
-    products::TqzGetNombreProducto producto;
-    TqzGetNombreCliente cliente;
-    TLookups(TkxConnection* c) : producto(nullptr, c), cliente(nullptr, c) {}
-};
-
-TdcClientesPrecios::~TdcClientesPrecios() = default;
 
 void TdcClientesPrecios::GetParams(TkxDCParams& params)
 {
@@ -857,17 +835,17 @@ void TdcClientesPrecios::Validate()
 void TdcClientesPrecios::OnCalcFields()
 {
     if (!CalcProducto && !CalcCliente) return;
-    if (!m_lookups) m_lookups = std::make_unique<TLookups>(Connection());
     if (CalcProducto) {
-        m_lookups->producto.Execute(FieldByName(QStringLiteral("Producto"))->AsString());
-        FieldByName(QStringLiteral("CALNombreProducto"))->SetAsString(m_lookups->producto.Nombre());
-        for (int n = 1; n <= 4; ++n)
-            FieldByName(QStringLiteral("CALAtributo%1").arg(n))->SetAsString(m_lookups->producto.Atributo(n));
+        if (!m_producto) m_producto = new products::TqzGetNombreProducto(this, Connection());
+        m_producto->Execute(FieldByName(QStringLiteral("Producto"))->AsString());
+        FieldByName(QStringLiteral("CALNombreProducto"))->SetAsString(m_producto->Nombre());
+        for (int n = 1; n <= 4; ++n) FieldByName(QStringLiteral("CALAtributo%1").arg(n))->SetAsString(m_producto->Atributo(n));
     }
     if (CalcCliente) {
         const TField* cliente = FieldByName(QStringLiteral("Cliente"));
         QString nombre;
-        if (!cliente->IsNull() && m_lookups->cliente.Execute(cliente->AsInteger())) nombre = m_lookups->cliente.Nombre();
+        if (!m_cliente) m_cliente = new TqzGetNombreCliente(this, Connection());
+        if (!cliente->IsNull() && m_cliente->Execute(cliente->AsInteger())) nombre = m_cliente->Nombre();
         FieldByName(QStringLiteral("CALNombreCliente"))->SetAsString(nombre);
     }
 }

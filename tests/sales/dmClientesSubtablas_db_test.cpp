@@ -172,7 +172,9 @@ TEST_F(Subtablas, EachInvoiceChargedUsesTheMandateOnce)
         const QStringList row = Rows(QStringLiteral("SELECT ContadorUsada, Cancelada FROM ClientesCtaPago"));
         EXPECT_EQ(row, QStringList{QStringLiteral("%1|%2").arg(c.usadaDespues).arg(c.canceladaDespues)});
         const TField* caducidad = dc->FieldByName(QStringLiteral("SEPA_FechaCaducidadMandato"));
-        if (c.caducidadNueva) EXPECT_EQ(caducidad->AsDateTime().toString(Qt::ISODate), caduca);
+        if (c.caducidadNueva) {
+            EXPECT_EQ(caducidad->AsDateTime().toString(Qt::ISODate), caduca);
+        }
     }
 }
 
