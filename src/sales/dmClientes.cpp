@@ -497,7 +497,7 @@ void TdcClientes::ConfirmClienteWarnings()
     }
     if (FieldByName(QStringLiteral("Estatus"))->AsInteger() == 1 &&
         ShowMessageDlgEx(QStringLiteral("Este Cliente esta de Baja.") + kCRLF + kCRLF + QStringLiteral("¿Desea Continuar?"), nombre,
-                         TMsgDlgType::mtWarning, mbYesNo, 3, false, 0) != mrYes)
+                         TMsgDlgType::mtWarning, mbYesNo, 2, false, 0) != mrYes)
         throw EAbort(QString());
     const QString aviso = FieldByName(QStringLiteral("MensajeAviso"))->AsString();
     if (aviso.trimmed().isEmpty()) return;
