@@ -9,31 +9,35 @@
 
 namespace sales {
 
+// The rows of this unit's own tables.
+namespace campos_albaranes {
 using namespace fields;
 
-namespace {
-
 const TDocField kAlbaranesVentasEmbalajesFields[] = {
-    {Any, "Numero", "Nº Albarán", 0, 10},
-    {Any, "Pos", "Posición", 0, -1},
-    {Any, "Nivel", "Nivel", 0, 8, nullptr, nullptr, nullptr, nullptr, "|0|1"},
-    {Any, "TipoEmbalaje", "Tipo Embalaje", 0, 12, nullptr, nullptr, nullptr, nullptr, "|Palet ISO|Caja Cartón"},
-    {Any, "TipoCodigoEAN", "Tipo Codigo EAN", 0, 12, nullptr, nullptr, nullptr, nullptr, "|EAN 128|EAN-13"},
-    {Any, "EAN", "SSCC", 0, 20},
-    {Any, "CALContenido", "Contenido", 0, -1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kNone, kNone, true},
+    {inAny, "Numero", "Nº Albarán", 0, 10},
+    {inAny, "Pos", "Posición", 0, -1},
+    {inAny, "Nivel", "Nivel", 0, 8, nullptr, nullptr, nullptr, nullptr, "|0|1"},
+    {inAny, "TipoEmbalaje", "Tipo Embalaje", 0, 12, nullptr, nullptr, nullptr, nullptr, "|Palet ISO|Caja Cartón"},
+    {inAny, "TipoCodigoEAN", "Tipo Codigo EAN", 0, 12, nullptr, nullptr, nullptr, nullptr, "|EAN 128|EAN-13"},
+    {inAny, "EAN", "SSCC", 0, 20},
+    {inAny, "CALContenido", "Contenido", 0, -1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kSinLimite, kSinLimite, true},
 };
 
 const TDocField kAlbaranesVentasEmbalajesContenidoFields[] = {
-    {Any, "Numero", "Nº Albarán", 0, 10},
-    {Any, "Pos", "Posición", 0, -1},
-    {Any, "Linea", "Línea", 0, -1},
-    {Any, "CALProducto", "Producto", 0, 10, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kNone, kNone, true},
-    {Any, "CALDescripcion", "Descripción", 0, 30, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kNone, kNone, true},
-    {Any, "CALUnidadMedida", "Unidad Medida", 0, 12, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kNone, kNone, true},
-    {Any, "CALCantPorEnvase", "Cant. por Envase", 0, -1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kNone, kNone, true},
-    {Any, "CALCantidad", "Total Envases", 0, -1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kNone, kNone, true},
-    {Any, "Cantidad", "Envases en Embalaje", 0, -1},
+    {inAny, "Numero", "Nº Albarán", 0, 10},
+    {inAny, "Pos", "Posición", 0, -1},
+    {inAny, "Linea", "Línea", 0, -1},
+    {inAny, "CALProducto", "Producto", 0, 10, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kSinLimite, kSinLimite, true},
+    {inAny, "CALDescripcion", "Descripción", 0, 30, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kSinLimite, kSinLimite, true},
+    {inAny, "CALUnidadMedida", "Unidad Medida", 0, 12, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kSinLimite, kSinLimite, true},
+    {inAny, "CALCantPorEnvase", "Cant. por Envase", 0, -1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kSinLimite, kSinLimite, true},
+    {inAny, "CALCantidad", "Total Envases", 0, -1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kSinLimite, kSinLimite, true},
+    {inAny, "Cantidad", "Envases en Embalaje", 0, -1},
 };
+
+} // namespace campos_albaranes
+
+namespace {
 
 } // namespace
 
@@ -48,7 +52,7 @@ void TdcAlbaranesVentasCab::DefineFields()
 {
     SetCaption(QStringLiteral("Albaranes Ventas Cabeceras"));
     AuditFieldNames = QStringLiteral("VenCliente;VenNombre");
-    ApplyFields(*this, VentasCabFields(), Alb);
+    fields::ApplyFields(*this, fields::VentasCabFields(), fields::inAlb);
 }
 
 void TdcAlbaranesVentasCab::OnNewRecord()
@@ -66,7 +70,7 @@ void TdcAlbaranesVentasCab::BeforePost()
 
 void TdcAlbaranesVentasCab::Validate()
 {
-    CheckRanges(*this, VentasCabFields(), Alb);
+    fields::CheckRanges(*this, fields::VentasCabFields(), fields::inAlb);
 }
 
 bool TdcAlbaranesVentasCab::DoNavigate(int direction)
@@ -88,7 +92,7 @@ void TdcAlbaranesVentasLin::DefineFields()
     docs::AddCamposMedidas(*this);
     AddField(QStringLiteral("CALMargen"), TFieldType::BCD);
     AddField(QStringLiteral("CALDetalle"), TFieldType::String, 5);
-    ApplyFields(*this, VentasLinFields(), Alb);
+    fields::ApplyFields(*this, fields::VentasLinFields(), fields::inAlb);
 }
 
 void TdcAlbaranesVentasLin::OnCalcFields()
@@ -105,7 +109,7 @@ void TdcAlbaranesVentasLin::Validate()
     if (!docs::Cur(*this, "PrecioVenta").IsZero() && docs::Cur(*this, "Cantidad").IsZero())
         RaiseFieldError(FieldByName(QStringLiteral("Cantidad")), QStringLiteral("No puede ser 0"),
                         FieldByName(QStringLiteral("Producto")));
-    CheckRanges(*this, VentasLinFields(), Alb);
+    fields::CheckRanges(*this, fields::VentasLinFields(), fields::inAlb);
 }
 
 void TdcAlbaranesVentasLin::CalcularImportes(const TkxDataComponent* cab)
@@ -142,7 +146,7 @@ void TdcAlbaranesVentasLinComponentes::DefineFields()
 {
     SetCaption(QStringLiteral("Albaranes Ventas - Componentes Conjunto"));
     Audited = false;
-    ApplyFields(*this, VentasLinComponentesFields(), Alb);
+    fields::ApplyFields(*this, fields::VentasLinComponentesFields(), fields::inAlb);
 }
 
 // ------------------------------------------------------------ packages
@@ -157,7 +161,7 @@ void TdcAlbaranesVentasEmbalajes::DefineFields()
     SetCaption(QStringLiteral("Albaranes Ventas Embalajes"));
     Audited = false;
     AddField(QStringLiteral("CALContenido"), TFieldType::String, 12);
-    ApplyFields(*this, kAlbaranesVentasEmbalajesFields, Any);
+    fields::ApplyFields(*this, campos_albaranes::kAlbaranesVentasEmbalajesFields, fields::inAny);
 }
 
 void TdcAlbaranesVentasEmbalajes::OnNewRecord()
@@ -188,7 +192,7 @@ void TdcAlbaranesVentasEmbalajesContenido::DefineFields()
     AddField(QStringLiteral("CALUnidadMedida"), TFieldType::String, 12);
     AddField(QStringLiteral("CALCantPorEnvase"), TFieldType::BCD);
     AddField(QStringLiteral("CALCantidad"), TFieldType::BCD);
-    ApplyFields(*this, kAlbaranesVentasEmbalajesContenidoFields, Any);
+    fields::ApplyFields(*this, campos_albaranes::kAlbaranesVentasEmbalajesContenidoFields, fields::inAny);
 }
 
 const TdcAlbaranesVentasLin* TdcAlbaranesVentasEmbalajesContenido::Linea()

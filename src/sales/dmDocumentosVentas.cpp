@@ -10,8 +10,6 @@
 
 namespace sales {
 
-using namespace fields;
-
 namespace {
 
 // The customer search, and the caller field that asks it to list
@@ -32,7 +30,7 @@ void TdcDocumentosVentasCab::DefineFields()
 {
     SetCaption(QStringLiteral("Documentos Ventas Cabeceras"));
     AuditFieldNames = QStringLiteral("VenCliente;VenNombre");
-    ApplyFields(*this, VentasCabFields(), Doc);
+    fields::ApplyFields(*this, fields::VentasCabFields(), fields::inDoc);
     GetFieldAnnex(FieldByName(QStringLiteral("VenCliente")))->LookupModule = kBuscarClientes;
 }
 
@@ -78,7 +76,7 @@ void TdcDocumentosVentasCab::BeforePost()
 
 void TdcDocumentosVentasCab::Validate()
 {
-    CheckRanges(*this, VentasCabFields(), Doc);
+    fields::CheckRanges(*this, fields::VentasCabFields(), fields::inDoc);
     // Orders take customers only; quotes any customer or prospect.
     TField* cliente = FieldByName(QStringLiteral("VenCliente"));
     if (m_tipoDoc == kTipoDocPedido && !cliente->IsNull() && cliente->AsLargeInt() < 0)
@@ -120,7 +118,7 @@ void TdcDocumentosVentasLin::DefineFields()
     AuditFieldNames = QStringLiteral("Producto;Descripcion");
     docs::AddCamposMedidas(*this);
     AddField(QStringLiteral("CALSumaImportes"), TFieldType::BCD);
-    ApplyFields(*this, VentasLinFields(), Doc);
+    fields::ApplyFields(*this, fields::VentasLinFields(), fields::inDoc);
 }
 
 void TdcDocumentosVentasLin::OnCalcFields()
@@ -138,7 +136,7 @@ void TdcDocumentosVentasLin::Validate()
     TField* segundo = FieldByName(QStringLiteral("UnidadesAEnviar2Viaje"));
     if (!segundo->AsCurrency().IsZero() && docs::Cur(*this, "UnidadesAEnviar") < segundo->AsCurrency())
         RaiseFieldError(segundo, QStringLiteral("Valor Incorrecto"), FieldByName(QStringLiteral("Producto")));
-    CheckRanges(*this, VentasLinFields(), Doc);
+    fields::CheckRanges(*this, fields::VentasLinFields(), fields::inDoc);
 }
 
 void TdcDocumentosVentasLin::CalcularImportes(const TkxDataComponent* cab)
@@ -184,7 +182,7 @@ void TdcDocumentosVentasLinComponentes::DefineFields()
 {
     SetCaption(QString::fromUtf8("Líneas Documentos Ventas - Componentes Conjunto"));
     Audited = false;
-    ApplyFields(*this, VentasLinComponentesFields(), Doc);
+    fields::ApplyFields(*this, fields::VentasLinComponentesFields(), fields::inDoc);
 }
 
 } // namespace sales

@@ -5,8 +5,8 @@
 
 namespace sales {
 
-// The database version in which the customer record was completed and the
-// sales documents' tables appeared.
+// The database version from which the customer record is complete and the
+// customers' sub-tables and the sales data exist.
 inline constexpr int kSalesDataVersion = 32;
 
 const QList<TkxTableDecl>& SalesTables();

@@ -39,7 +39,12 @@ protected:
         savedProducts = products::ProductsOptions();
         conn = KxConnectTestDatabase(db);
         CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, SalesTables());
+        // The documents' tables only: they stand on no other sales table.
+        QList<TkxTableDecl> tables;
+        for (const char* name : {"DocumentosVentasCab", "DocumentosVentasLin", "AlbaranesVentasCab", "AlbaranesVentasLin",
+                                 "AlbaranesVentasEmbalajesContenido", "FacturasVentas", "FacturasVentasAlba"})
+            tables << sales::Table(QString::fromLatin1(name));
+        CreateTables(*conn, tables);
         Session().CurrentCompany = 1;
         Session().CurrentUserNumber = 7;
         Session().AuditDataChanges = false;
