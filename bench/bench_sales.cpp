@@ -21,6 +21,7 @@
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDriver.h"
 #include "framework/data/kxLibrary.h"
+#include "framework/data/kxQuery.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/kxUtils.h"

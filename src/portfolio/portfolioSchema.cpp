@@ -107,10 +107,10 @@ QList<TkxTableDecl> Build()
     TkxTableDecl remesas;
     remesas.Name = QStringLiteral("RemesasCobros");
     remesas.Columns = {
-        NotNull(SchemaColumn("Empresa", T::Smallint)),
-        NotNull(SchemaColumn("Numero", T::Integer)),
-        WithDefault(SchemaColumn("Estado", T::Smallint), "0", true),
-        SchemaColumn("FechaDescuento", T::DateTime),
+        since(NotNull(SchemaColumn("Empresa", T::Smallint))),
+        since(NotNull(SchemaColumn("Numero", T::Integer))),
+        since(WithDefault(SchemaColumn("Estado", T::Smallint), "0", true)),
+        since(SchemaColumn("FechaDescuento", T::DateTime)),
     };
     remesas.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Numero")};
     remesas.PerCompany = true;

@@ -17,7 +17,6 @@
 #include "sales/salesSchema.h"
 #include "support/kxTestConnection.h"
 #include "support/kxTestQuestions.h"
-#include "salesTestDocuments.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +38,6 @@ protected:
         CreateTables(*conn, FrameworkTables());
         CreateTables(*conn, portfolio::PortfolioTables());
         CreateTables(*conn, SalesTables());
-        CreateTables(*conn, DocumentTables());
         CreateViews(*conn, SalesViews());
         Session().CurrentCompany = 1;
         Session().UserRestrictedAreaAccess = false;

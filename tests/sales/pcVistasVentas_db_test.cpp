@@ -13,7 +13,6 @@
 #include "sales/salesLibrary.h"
 #include "sales/salesSchema.h"
 #include "support/kxTestConnection.h"
-#include "salesTestDocuments.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +29,6 @@ protected:
         conn = KxConnectTestDatabase(db);
         CreateTables(*conn, FrameworkTables());
         CreateTables(*conn, SalesTables());
-        CreateTables(*conn, DocumentTables());
         Session().CurrentCompany = 1;
     }
     void TearDown() override
@@ -85,23 +83,24 @@ TEST_F(SalesViewsTest, DocumentTotalsFollowEveryWriteOfTheLines)
 
 TEST_F(SalesViewsTest, CustomerTotalsAreAtTheDocumentsRate)
 {
+    // Amounts exact in binary: the rate is a floating column.
     conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasCab (Empresa, Numero, VenCliente, Estado, Cotizacion) "
                                        "VALUES (1, 'A1', 7, 0, 1.5), (1, 'A2', 7, 0, 1), (1, 'A3', 7, 2, 1)"));
-    Line("A1", 1, "21", "10", "12.10");
-    Line("A2", 1, "21", "5", "6.05");
-    Line("A3", 1, "21", "1", "1.21");
+    Line("A1", 1, "21", "10", "12.5");
+    Line("A2", 1, "21", "5", "6.25");
+    Line("A3", 1, "21", "1", "1.25");
     conn->ExecuteDirect(QStringLiteral("INSERT INTO DocumentosVentasCab (Empresa, TipoDoc, Numero, VenCliente, Estado, Cotizacion) "
                                        "VALUES (1, 1, 'P1', 7, 0, 1), (1, 2, 'P1', 7, 0, 2)"));
     conn->ExecuteDirect(QStringLiteral("INSERT INTO DocumentosVentasLin (Empresa, TipoDoc, Numero, Linea, IVA, RE, Importe, "
-                                       "ImporteConIVA, ImporteSuplidos, ImporteCoste) VALUES (1, 1, 'P1', 1, 21, 0, 3, 3.63, 0, 1), "
-                                       "(1, 2, 'P1', 1, 21, 0, 4, 4.84, 0.5, 1), (1, 2, 'P1', 2, 21, 5.2, 1, 1.262, 0, 1)"));
+                                       "ImporteConIVA, ImporteSuplidos, ImporteCoste) VALUES (1, 1, 'P1', 1, 21, 0, 3, 3.75, 0, 1), "
+                                       "(1, 2, 'P1', 1, 21, 0, 4, 4.75, 0.5, 1), (1, 2, 'P1', 2, 21, 5.2, 1, 1.25, 0, 1)"));
     CreateViews(*conn, SalesViews());
     EXPECT_EQ(Rows(QStringLiteral("SELECT Empresa, VenCliente, Estado, Importe, ImporteSuplidos, ImporteConIVA, Coste, NumMovi "
                                   "FROM VistaAlbaranesVentasClientes ORDER BY Estado")),
-              (QStringList{"1|7|0|20|2.5|24.2|4|2", "1|7|2|1|1|1.21|2|1"}));
+              (QStringList{"1|7|0|20|2.5|25|4|2", "1|7|2|1|1|1.25|2|1"}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT TipoDoc, Estado, Importe, ImporteSuplidos, ImporteConIVA, Coste, NumMovi "
                                   "FROM VistaDocumentosVentasClientes ORDER BY TipoDoc")),
-              (QStringList{"1|0|3|0|3.63|1|1", "2|0|10|1|12.204|2|2"}));
+              (QStringList{"1|0|3|0|3.75|1|1", "2|0|10|1|12|2|2"}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT TipoDoc, Numero, IVA, RE, Importe, NumMovi FROM VistaDocumentosVentasTotales "
                                   "ORDER BY TipoDoc, RE")),
               (QStringList{"1|P1|21|0|3|1", "2|P1|21|0|4|1", "2|P1|21|5.2|1|1"}));

@@ -9,12 +9,12 @@ namespace sales {
 
 namespace {
 
-const QString kTable = QStringLiteral("DocumentosVentasCab");
+const QString kDocumentosTable = QStringLiteral("DocumentosVentasCab");
 
-TVentasFind Find(int tipo)
+TVentasFind DocumentosFind(int tipo)
 {
     TVentasFind find;
-    find.Table = kTable;
+    find.Table = kDocumentosTable;
     find.CustomerField = QStringLiteral("VenCliente");
     find.SearchFields = {QStringLiteral("Numero"), QStringLiteral("VenNombre"), QStringLiteral("SuReferencia")};
     find.KindFilter = QString::number(tipo);
@@ -38,8 +38,8 @@ void TqzVE200Base::mfOnCreate()
 void TqzVE200Base::SetTipoDoc(int tipo)
 {
     dcDocumentos->SetTipoDoc(tipo);
-    AddTotalesColumns(*DesignQueryMaker(), Find(tipo));
-    AddTotalesColumns(*QueryMaker(), Find(tipo));
+    AddTotalesColumns(*DesignQueryMaker(), DocumentosFind(tipo));
+    AddTotalesColumns(*QueryMaker(), DocumentosFind(tipo));
 }
 
 int TqzVE200Base::GetTipoDoc() const
@@ -51,19 +51,19 @@ void TqzVE200Base::DefineDefaultView()
 {
     TkxQueryMaker& design = *DesignQueryMaker();
     for (const char* f : {"Fecha", "Numero", "VenCliente", "VenNombre", "Estado", "SuReferencia"})
-        design.Columns.Add(kTable, QString::fromLatin1(f));
+        design.Columns.Add(kDocumentosTable, QString::fromLatin1(f));
     design.Columns.Add(QStringLiteral("TOTALES"), QStringLiteral("SumaImportes"));
     design.Columns.Add(QStringLiteral("TOTALES"), QStringLiteral("Lineas"));
-    design.Columns.Add(kTable, QStringLiteral("Comentario"));
+    design.Columns.Add(kDocumentosTable, QStringLiteral("Comentario"));
     for (const char* f : {"VenNombre", "VenCliente", "SuReferencia", "Fecha", "Estado", "Numero"})
-        design.Filters.Add(kTable, QString::fromLatin1(f));
-    design.Order.Add(kTable, QStringLiteral("Fecha"), true);
-    design.Order.Add(kTable, QStringLiteral("Numero"), true);
+        design.Filters.Add(kDocumentosTable, QString::fromLatin1(f));
+    design.Order.Add(kDocumentosTable, QStringLiteral("Fecha"), true);
+    design.Order.Add(kDocumentosTable, QStringLiteral("Numero"), true);
 }
 
 void TqzVE200Base::BuildQuery()
 {
-    BuildVentasQuery(*this, Find(GetTipoDoc()));
+    BuildVentasQuery(*this, DocumentosFind(GetTipoDoc()));
 }
 
 void TqzVE200Base::SelectRecord()

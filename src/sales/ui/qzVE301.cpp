@@ -9,12 +9,12 @@ namespace sales {
 
 namespace {
 
-const QString kTable = QStringLiteral("AlbaranesVentasCab");
+const QString kAlbaranesTable = QStringLiteral("AlbaranesVentasCab");
 
-TVentasFind Find()
+TVentasFind AlbaranesFind()
 {
     TVentasFind find;
-    find.Table = kTable;
+    find.Table = kAlbaranesTable;
     find.CustomerField = QStringLiteral("VenCliente");
     find.SearchFields = {QStringLiteral("Numero"), QStringLiteral("VenNombre"), QStringLiteral("SuReferencia")};
     find.TotalsView = QStringLiteral("VistaAlbaranesVentasTotales");
@@ -32,8 +32,8 @@ void TqzVE301::mfOnCreate()
     QueryMaker()->SetConnection(MainConnection());
     QueryMaker()->Sources.Add(dcAlbaranes);
     QueryMaker()->ResultFields.AddFromDataComponent(dcAlbaranes);
-    AddTotalesColumns(*DesignQueryMaker(), Find());
-    AddTotalesColumns(*QueryMaker(), Find());
+    AddTotalesColumns(*DesignQueryMaker(), AlbaranesFind());
+    AddTotalesColumns(*QueryMaker(), AlbaranesFind());
     AddSelectMenu();
 }
 
@@ -41,20 +41,20 @@ void TqzVE301::DefineDefaultView()
 {
     TkxQueryMaker& design = *DesignQueryMaker();
     for (const char* f : {"Fecha", "Numero", "VenCliente", "VenNombre", "Estado", "NumFactura"})
-        design.Columns.Add(kTable, QString::fromLatin1(f));
+        design.Columns.Add(kAlbaranesTable, QString::fromLatin1(f));
     design.Columns.Add(QStringLiteral("TOTALES"), QStringLiteral("SumaImportes"));
     design.Columns.Add(QStringLiteral("TOTALES"), QStringLiteral("Lineas"));
-    design.Columns.Add(kTable, QStringLiteral("SuReferencia"));
-    design.Columns.Add(kTable, QStringLiteral("Comentario"));
+    design.Columns.Add(kAlbaranesTable, QStringLiteral("SuReferencia"));
+    design.Columns.Add(kAlbaranesTable, QStringLiteral("Comentario"));
     for (const char* f : {"Numero", "VenCliente", "VenNombre", "SuReferencia", "Fecha", "Estado"})
-        design.Filters.Add(kTable, QString::fromLatin1(f));
-    design.Order.Add(kTable, QStringLiteral("Fecha"), true);
-    design.Order.Add(kTable, QStringLiteral("Numero"), true);
+        design.Filters.Add(kAlbaranesTable, QString::fromLatin1(f));
+    design.Order.Add(kAlbaranesTable, QStringLiteral("Fecha"), true);
+    design.Order.Add(kAlbaranesTable, QStringLiteral("Numero"), true);
 }
 
 void TqzVE301::BuildQuery()
 {
-    BuildVentasQuery(*this, Find());
+    BuildVentasQuery(*this, AlbaranesFind());
 }
 
 void TqzVE301::SelectRecord()

@@ -9,12 +9,12 @@ namespace sales {
 
 namespace {
 
-const QString kTable = QStringLiteral("FacturasVentas");
+const QString kFacturasTable = QStringLiteral("FacturasVentas");
 
-TVentasFind Find()
+TVentasFind FacturasFind()
 {
     TVentasFind find;
-    find.Table = kTable;
+    find.Table = kFacturasTable;
     find.CustomerField = QStringLiteral("Cliente");
     find.SearchFields = {QStringLiteral("Numero"), QStringLiteral("Nombre")};
     find.DigitsSearchCustomerOnly = true;
@@ -38,16 +38,16 @@ void TqzVE401::DefineDefaultView()
 {
     TkxQueryMaker& design = *DesignQueryMaker();
     for (const char* f : {"Fecha", "Numero", "Cliente", "Nombre", "Estado", "TotalFactura"}) {
-        design.Columns.Add(kTable, QString::fromLatin1(f));
-        design.Filters.Add(kTable, QString::fromLatin1(f));
+        design.Columns.Add(kFacturasTable, QString::fromLatin1(f));
+        design.Filters.Add(kFacturasTable, QString::fromLatin1(f));
     }
-    design.Order.Add(kTable, QStringLiteral("Fecha"), true);
-    design.Order.Add(kTable, QStringLiteral("Numero"), true);
+    design.Order.Add(kFacturasTable, QStringLiteral("Fecha"), true);
+    design.Order.Add(kFacturasTable, QStringLiteral("Numero"), true);
 }
 
 void TqzVE401::BuildQuery()
 {
-    BuildVentasQuery(*this, Find());
+    BuildVentasQuery(*this, FacturasFind());
 }
 
 void TqzVE401::SelectRecord()

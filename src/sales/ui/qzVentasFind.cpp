@@ -1,6 +1,7 @@
 #include "sales/ui/qzVentasFind.h"
 
 #include "framework/data/kxDialect.h"
+#include "framework/data/kxMessages.h"
 #include "framework/data/kxQuery.h"
 #include "framework/data/kxSession.h"
 #include "framework/windows/kxModulFind.h"

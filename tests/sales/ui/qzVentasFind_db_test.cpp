@@ -9,7 +9,9 @@
 #include "sales/ui/qzVE301.h"
 #include "sales/ui/qzVE401.h"
 
+#include "framework/data/kxQuery.h"
 #include "masters/ui/mastersWindowsFixture.h"
+#include "portfolio/portfolioSchema.h"
 #include "sales/pcVistasVentas.h"
 #include "sales/salesLibrary.h"
 #include "sales/salesSchema.h"
@@ -23,11 +25,6 @@
 #include <QLineEdit>
 
 using namespace sales;
-
-std::unique_ptr<QCoreApplication> KxCreateTestApplication(int& argc, char** argv)
-{
-    return std::make_unique<TkxApplication>(argc, argv);
-}
 
 namespace {
 
