@@ -24,7 +24,7 @@ using namespace sales;
 
 namespace {
 
-Money M(const QString& text) { return *Money::Parse(text); }
+Money M(const QString& text) { return *Money::FromSqlText(text); }
 
 class Credit : public ::testing::Test {
 protected:
@@ -74,29 +74,28 @@ protected:
                             "VALUES (1, :N, 0, :X, '430000007', :S, :I, :R)"),
              {numero, cancelado, situacion, Variant(M(amount)), remesa == 0 ? Variant() : Variant(remesa)});
     }
-    // A document of customer 7 with one line per "VAT-inclusive/outlays/rate"
-    // group of the text (every line at the document's rate).
+    // Documents of customer 7, one per "VAT-inclusive/outlays/rate" group
+    // of the text (numbered numero * 100 + its place), each with that line
+    // at that rate.
     void Document(const QString& table, int tipo, int numero, int estado, const QString& lines)
     {
-        int linea = 0;
+        int n = numero * 100;
         for (const QString& line : lines.split(u';', Qt::SkipEmptyParts)) {
             const QStringList v = line.split(u'/');
-            if (linea == 0) {
-                if (tipo == 0)
-                    Exec(QStringLiteral("INSERT INTO AlbaranesVentasCab (Empresa, Numero, VenCliente, Estado, Cotizacion) "
-                                        "VALUES (1, :N, 7, :S, :R)"),
-                         {QString::number(numero), estado, Variant(M(v[2]))});
-                else
-                    Exec(QStringLiteral("INSERT INTO DocumentosVentasCab (Empresa, TipoDoc, Numero, VenCliente, Estado, Cotizacion) "
-                                        "VALUES (1, :T, :N, 7, :S, :R)"),
-                         {tipo, QString::number(numero), estado, Variant(M(v[2]))});
-            }
-            ++linea;
+            const QString number = QString::number(++n);
+            if (tipo == 0)
+                Exec(QStringLiteral("INSERT INTO AlbaranesVentasCab (Empresa, Numero, VenCliente, Estado, Cotizacion) "
+                                    "VALUES (1, :N, 7, :S, :R)"),
+                     {number, estado, Variant(M(v[2]).ToDouble())});
+            else
+                Exec(QStringLiteral("INSERT INTO DocumentosVentasCab (Empresa, TipoDoc, Numero, VenCliente, Estado, Cotizacion) "
+                                    "VALUES (1, :T, :N, 7, :S, :R)"),
+                     {tipo, number, estado, Variant(M(v[2]).ToDouble())});
             const QString columns = tipo == 0 ? QStringLiteral("Empresa, Numero, Linea") : QStringLiteral("Empresa, TipoDoc, Numero, Linea");
-            const QString values = tipo == 0 ? QStringLiteral("1, :N, :L") : QStringLiteral("1, %1, :N, :L").arg(tipo);
+            const QString values = tipo == 0 ? QStringLiteral("1, :N, 1") : QStringLiteral("1, %1, :N, 1").arg(tipo);
             Exec(QStringLiteral("INSERT INTO %1 (%2, Importe, ImporteConIVA, ImporteSuplidos, ImporteCoste) VALUES (%3, 1, :C, :S, 0)")
                      .arg(table, columns, values),
-                 {QString::number(numero), linea, Variant(M(v[0])), Variant(M(v[1]))});
+                 {number, Variant(M(v[0])), Variant(M(v[1]))});
         }
     }
     void Note(int numero, int estado, const QString& lines)

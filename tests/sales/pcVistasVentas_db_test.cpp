@@ -49,8 +49,8 @@ protected:
     // The totals of the notes as the find window reads them (sum and lines).
     QStringList NoteTotals()
     {
-        return Rows(QStringLiteral("SELECT Empresa, Numero, IVA, Sum(Importe), Sum(ImporteConIVA), Sum(Suplidos), Sum(Coste), "
-                                   "Sum(NumMovi) FROM VistaAlbaranesVentasTotales GROUP BY Empresa, Numero, IVA ORDER BY Empresa, Numero, IVA"));
+        return Rows(QStringLiteral("SELECT Empresa, Numero, IVA, Sum(Importe) AS I, Sum(ImporteConIVA) AS C, Sum(Suplidos) AS S, Sum(Coste) AS K, "
+                                   "Sum(NumMovi) AS N FROM VistaAlbaranesVentasTotales GROUP BY Empresa, Numero, IVA ORDER BY Empresa, Numero, IVA"));
     }
 
     TkxSession saved;

@@ -52,7 +52,7 @@ protected:
     {
         Exec(QStringLiteral("INSERT INTO Efectos (Empresa, Numero, Cartera, Cancelado, Cuenta, Situacion, ImportePdte, "
                             "Remesa, SEPA_TipoMandato) VALUES (:E, :N, :C, :X, :A, :S, :I, :R, :M)"),
-             {empresa, numero, cartera, cancelado, cuenta, situacion, Variant(*Money::Parse(QString::fromLatin1(pendiente))),
+             {empresa, numero, cartera, cancelado, cuenta, situacion, Variant(*Money::FromSqlText(QString::fromLatin1(pendiente))),
               remesa == 0 ? Variant() : Variant(remesa), mandato});
     }
     void Remittance(int numero, int estado, const QDateTime& descuento)
@@ -68,7 +68,7 @@ protected:
     QObject owner;
 };
 
-Money M(const char* text) { return *Money::Parse(QString::fromLatin1(text)); }
+Money M(const char* text) { return *Money::FromSqlText(QString::fromLatin1(text)); }
 
 TEST_F(PortfolioState, OpenBillsAreSummedBySituation)
 {

@@ -84,7 +84,8 @@ void BuildVentasQuery(TkxModuleFind& window, const TVentasFind& find)
     // The company as it is now, not when the window was made.
     q.Company = CurrentCompany();
     q.SQLParams.clear();
-    const QString text = window.GetSearchPattern().trimmed();
+    // The user's "*" is any text (VentasSearchPattern); the rest is only text.
+    const QString text = window.edtTexto->text().trimmed();
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     static const QRegularExpression smallNumber(QStringLiteral("^[0-9]{1,9}$"));
     if (!window.LocateValue().IsEmpty()) {

@@ -30,6 +30,7 @@ namespace {
 
 class SalesFind : public MastersWindows {
 protected:
+    SalesFind() { MainWindowSize = QSize(1900, 700); }
     void SetUp() override
     {
         MastersWindows::SetUp();
@@ -105,7 +106,7 @@ TEST_F(SalesFind, DeliveryNotesByNumberNameReferenceOrCustomerWithTheirTotals)
     EXPECT_EQ(Search(w, QStringLiteral("B_1")), QStringList());
     EXPECT_EQ(Search(w, QStringLiteral("%")), QStringList());
     Search(w, QStringLiteral("2024"), "Numero;SumaImportes;Lineas");
-    w->resize(1000, 400);
+    w->parentWidget()->showMaximized();
     QApplication::processEvents();
     const QImage shot = w->grab().toImage();
     ASSERT_TRUE(shot.save(KxTestFilePath(QStringLiteral("qzVE301_totales_") + Backend() + QStringLiteral(".png")), "PNG"));
