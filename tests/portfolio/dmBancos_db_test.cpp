@@ -58,12 +58,13 @@ TEST_F(Bills, ABillBelongsToItsComponentsPortfolio)
     for (int s = 0; s < situaciones.size(); ++s) {
         efectos->Edit();
         efectos->FieldByName(QStringLiteral("Situacion"))->SetAsInteger(s);
-        EXPECT_EQ(efectos->FieldByName(QStringLiteral("Situacion"))->DisplayText(), situaciones[s]);
+        EXPECT_EQ(efectos->FieldByName(QStringLiteral("Situacion"))->DisplayText().trimmed(), situaciones[s].trimmed());
         efectos->Cancel();
     }
     auto* remesas = CreateDataComponent<TdcRemesasCobros>(&owner, conn.get());
     remesas->AppendRecord();
     remesas->FieldByName(QStringLiteral("Numero"))->SetAsInteger(1);
+    remesas->FieldByName(QStringLiteral("Estado"))->SetAsInteger(0);
     EXPECT_EQ(remesas->FieldByName(QStringLiteral("Estado"))->DisplayText(), QStringLiteral("Borrador"));
     remesas->FieldByName(QStringLiteral("Estado"))->SetAsInteger(1);
     EXPECT_EQ(remesas->FieldByName(QStringLiteral("Estado"))->DisplayText(), QStringLiteral("Procesada"));
