@@ -185,10 +185,14 @@ void Notes(benchmark::State& state, TkxBackend backend)
     int numero = -1, importe = -1, lineas = -1;
     const TDataSet* ds = w->gridQuery->DataSet();
     for (int i = 0; i < ds->Fields().size(); ++i) {
-        const QString name = ds->Fields()[i]->FieldName();
-        if (name == QStringLiteral("Numero")) numero = i;
-        if (name == QStringLiteral("SumaImportes")) importe = i;
-        if (name == QStringLiteral("Lineas")) lineas = i;
+        const QString name = ds->Fields()[i]->FieldName().toLower();
+        if (name == QStringLiteral("numero")) numero = i;
+        if (name == QStringLiteral("sumaimportes")) importe = i;
+        if (name == QStringLiteral("lineas")) lineas = i;
+    }
+    if (numero < 0 || importe < 0 || lineas < 0) {
+        FreeModule(w);
+        return state.SkipWithError("the window's columns are missing");
     }
     std::vector<TNota> rawRows;
     const auto rawRun = [&] {
