@@ -118,10 +118,16 @@ void Fill(TBenchDatabase& db, int lines)
     c.ExecuteDirect(QStringLiteral("ANALYZE"));
 }
 
-TBenchDatabase& Database(TkxBackend backend, int lines)
+// The databases by backend and size; emptied before the application ends.
+std::map<std::pair<int, int>, std::unique_ptr<TBenchDatabase>>& Databases()
 {
     static std::map<std::pair<int, int>, std::unique_ptr<TBenchDatabase>> dbs;
-    auto& db = dbs[{int(backend), lines}];
+    return dbs;
+}
+
+TBenchDatabase& Database(TkxBackend backend, int lines)
+{
+    auto& db = Databases()[{int(backend), lines}];
     if (db) return *db;
     db = std::make_unique<TBenchDatabase>();
     try {
@@ -295,5 +301,6 @@ int main(int argc, char** argv)
     ::benchmark::Initialize(&argc, argv);
     ::benchmark::RunSpecifiedBenchmarks();
     ::benchmark::Shutdown();
+    Databases().clear();
     return 0;
 }
