@@ -9,8 +9,13 @@
 #include "sales/dmAlbaranesVentas.h"
 #include "sales/dmDocumentosVentas.h"
 #include "sales/dmFacturasVentas.h"
+#include "sales/salesLibrary.h"
 #include "sales/salesSchema.h"
 
+#include "app/appLibrary.h"
+#include "app/appSchema.h"
+#include "app/kxBDScript.h"
+#include "app/qzProperties.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
@@ -547,6 +552,36 @@ TEST_F(SalesDocuments, InvoiceLinesAreReadOnly)
     EXPECT_THROW(q->Append(), EAbort);
     EXPECT_EQ(q->State(), TDataSetState::Browse);
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM AlbaranesVentasLin")), QStringList{"4"});
+}
+
+// A database of the version before the documents' tables gets them, with
+// their keys, from the program's upgrade.
+TEST(SalesDocumentsUpgrade, ADatabaseOfVersion31GetsTheDocumentsTables)
+{
+    const TkxSession saved = Session();
+    Session().CurrentCompany = 1;
+    Session().AuditDataChanges = false;
+    RegisterLibraries({&app::Library(), &sales::Library()});
+    TkxTestDatabase db;
+    auto conn = KxConnectTestDatabase(db);
+    CreateTables(*conn, {TableOf(app::AdministrationTables(), QStringLiteral("_Properties"))});
+    app::WriteVersion(*conn, 31, 0);
+    app::InitializeDatabase(*conn);
+    app::TkxBDScript script;
+    script.Connect = [&] { return KxConnectTestDatabase(db); };
+    QStringList log;
+    script.Log = [&](const QString& line) { log << line; };
+    ASSERT_TRUE(script.UpgradeDatabase()) << log.join(u'\n').toStdString();
+    for (const char* table : {"DocumentosVentasCab", "DocumentosVentasLin", "DocumentosVentasLinComponentes",
+                              "AlbaranesVentasCab", "AlbaranesVentasLin", "AlbaranesVentasLinComponentes",
+                              "AlbaranesVentasEmbalajes", "AlbaranesVentasEmbalajesContenido", "FacturasVentas",
+                              "FacturasVentasAlba", "FacturasVentasIVA", "FacturasVentasComi"})
+        EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))), QStringList{"0"})
+            << table;
+    // The line's key holds: a second line 1 of the note is refused.
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasLin (Empresa, Numero, Linea) VALUES (1, 'N1', 1)"));
+    EXPECT_ANY_THROW(conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasLin (Empresa, Numero, Linea) VALUES (1, 'N1', 1)")));
+    Session() = saved;
 }
 
 } // namespace
