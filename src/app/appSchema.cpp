@@ -195,9 +195,11 @@ void InitializeDatabase(TkxConnection& connection)
     // (kxBDScript.h) and would find those columns already there.
     const int version = RecordedVersionOrProgram(connection);
     tables.removeIf([&](const TkxTableDecl& t) { return t.Version > version; });
-    for (TkxTableDecl& t : tables) t.Columns.removeIf([&](const TkxColumnDecl& c) { return c.Version > version; });
+    for (TkxTableDecl& t : tables) t = TableAtVersion(t, version);
     CreateTables(connection, tables);
-    CreateViews(connection, DeclaredViews());
+    // An older database lacks the tables of later views: its upgrade
+    // rebuilds every view once the tables are there.
+    if (version >= kDatabaseVersion) CreateViews(connection, DeclaredViews());
     RunInTransaction(connection, [&] {
         if (!HasRows(connection, QStringLiteral("_Properties"))) WriteVersion(connection, kDatabaseVersion, kDatabaseRevision);
         if (!HasRows(connection, QStringLiteral("Usuarios"))) AddFirstAdministrator(connection);

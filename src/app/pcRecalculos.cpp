@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <optional>
+
 namespace app {
 
 namespace {
@@ -40,6 +42,34 @@ QStringList DeclaredOf(const QStringList& tables)
     return present;
 }
 
+// The rebuild of a view that a registered library declares (its library's
+// TkxLibrary::Views) is named "Rebuild" + the view's name: the library
+// contributes it with the declaration.
+const QString kRebuild = QStringLiteral("Rebuild");
+
+std::optional<TkxViewDecl> DeclaredViewOf(const QString& operation)
+{
+    if (!operation.startsWith(kRebuild)) return std::nullopt;
+    const QString name = operation.mid(kRebuild.size());
+    for (const TkxViewDecl& view : DeclaredViews())
+        if (view.Name.compare(name, Qt::CaseInsensitive) == 0) return view;
+    return std::nullopt;
+}
+
+// Drops the view and creates it again in one transaction: when the creation
+// fails the old view stays and the error reaches the caller.
+void RebuildDeclaredView(TkxConnection& connection, const TkxViewDecl& view)
+{
+    Status(QStringLiteral("Regenerar ") + view.Name);
+    try {
+        RebuildView(connection, view);
+    } catch (...) {
+        Status(QString());
+        throw;
+    }
+    Status(QString());
+}
+
 const QString kOT = QStringLiteral("RebuildVistaOT_Clientes");
 const QString kSaldos = QStringLiteral("RegenerarVistasSaldos");
 const QString kInvoiceTotals = QStringLiteral("RecalculateInvoiceTotals");
@@ -64,7 +94,7 @@ void RegisterRecalculation(const QString& name, TkxRecalculation operation)
 
 bool IsRecalculationRegistered(const QString& name)
 {
-    return Registry().contains(name);
+    return Registry().contains(name) || DeclaredViewOf(name).has_value();
 }
 
 void RunRecalculation(const QString& name, TkxConnection& connection)
@@ -72,6 +102,7 @@ void RunRecalculation(const QString& name, TkxConnection& connection)
     // A copy: an operation may register others while it runs.
     const TkxRecalculation operation = Registry().value(name);
     if (operation) operation(connection);
+    else if (const auto view = DeclaredViewOf(name)) RebuildDeclaredView(connection, *view);
 }
 
 const QList<TkxRecalculationRow>& RecalculationRows()

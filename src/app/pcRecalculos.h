@@ -19,6 +19,10 @@ namespace app {
 
 using TkxRecalculation = std::function<void(TkxConnection& connection)>;
 
+// A view that a registered library declares needs no registration: its
+// rebuild is "Rebuild" + the view's name, which drops and creates it in one
+// transaction (a failure keeps the old view and reaches the caller), with
+// "Regenerar " + the name in the status meanwhile.
 // Registers (or replaces) the operation of a name; an empty one removes it.
 void RegisterRecalculation(const QString& name, TkxRecalculation operation);
 bool IsRecalculationRegistered(const QString& name);

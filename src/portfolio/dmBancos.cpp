@@ -31,6 +31,35 @@ void TdcEfectos::DefineFields()
     TField* cartera = Decorate(QStringLiteral("Cartera"), QStringLiteral("Cartera"));
     cartera->SetDisplayFormat(JoinOptions({QStringLiteral("Cobro"), QStringLiteral("Pago")}));
     Decorate(QStringLiteral("CCC"), QStringLiteral("Cuenta Bancaria"));
+    Decorate(QStringLiteral("Cuenta"), QStringLiteral("Cuenta"));
+    Decorate(QStringLiteral("ClienteProveedor"), QStringLiteral("Cliente/Proveedor"));
+    TField* situacion = Decorate(QStringLiteral("Situacion"), QStringLiteral("Situación"));
+    situacion->SetDisplayFormat(JoinOptions({QStringLiteral(" "), QStringLiteral("Impagado"), QStringLiteral("Abono"),
+                                             QStringLiteral("A Cuenta")}));
+    Decorate(QStringLiteral("ImportePdte"), QStringLiteral("Importe Pendiente"));
+    Decorate(QStringLiteral("Remesa"), QStringLiteral("Remesa"));
+    Decorate(QStringLiteral("FechaVto"), QStringLiteral("Fecha Vto."));
+}
+
+void TdcEfectos::OnNewRecord()
+{
+    TkxDataComponent::OnNewRecord();
+    FieldByName(QStringLiteral("Cartera"))->SetAsInteger(static_cast<int>(m_cartera));
+}
+
+void TdcRemesasCobros::GetParams(TkxDCParams& params)
+{
+    params.Table = &portfolio::Table(QStringLiteral("RemesasCobros"));
+}
+
+void TdcRemesasCobros::DefineFields()
+{
+    SetCaption(QStringLiteral("Remesas de Cobro"));
+    Decorate(QStringLiteral("Numero"), QStringLiteral("Número"));
+    TField* estado = Decorate(QStringLiteral("Estado"), QStringLiteral("Estado"));
+    estado->SetDisplayFormat(
+        JoinOptions({QStringLiteral("Borrador"), QStringLiteral("Procesada"), QStringLiteral("Contabilizada")}));
+    Decorate(QStringLiteral("FechaDescuento"), QStringLiteral("Fecha Descuento"));
 }
 
 } // namespace portfolio

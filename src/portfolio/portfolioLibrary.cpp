@@ -45,6 +45,7 @@ void Register()
     RegisterDataComponentClass<TdcTiposEfecto>();
     RegisterDataComponentClass<TdcBancos>();
     RegisterDataComponentClass<TdcEfectos>();
+    RegisterDataComponentClass<TdcRemesasCobros>();
     RegisterLookUpListClass<TluFormasPago>();
     RegisterLookUpListClass<TluTiposEfecto>();
     RegisterContributions();

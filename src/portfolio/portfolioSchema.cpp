@@ -4,6 +4,10 @@ namespace portfolio {
 
 namespace {
 
+// The version of the database in which the bills got what a customer's
+// portfolio state reads and the remittances of bills to collect appeared.
+constexpr int kReceivablesStateVersion = 32;
+
 QList<TkxTableDecl> Build()
 {
     using T = TFieldType;
@@ -63,8 +67,12 @@ QList<TkxTableDecl> Build()
     bancos.PerCompany = true;
     tables << bancos;
 
-    // Bills to collect (Cartera 0) and to pay (Cartera 1): so far the columns
-    // of the account they are paid through and their direct-debit mandate.
+    // Bills to collect (Cartera 0) and to pay (Cartera 1): the account they
+    // are paid through and their direct-debit mandate; since the receivables
+    // version, what a customer's portfolio state reads of them (the ledger
+    // account, the customer or supplier, the situation, the amount still
+    // pending, the remittance that took the bill and its due date).
+    const auto since = [](TkxColumnDecl column) { return Since(kReceivablesStateVersion, std::move(column)); };
     TkxTableDecl efectos;
     efectos.Name = QStringLiteral("Efectos");
     efectos.Columns = {
@@ -81,10 +89,33 @@ QList<TkxTableDecl> Build()
         WithDefault(SchemaColumn("SEPA_TipoMandato", T::Smallint), "0"),
         SchemaColumn("SEPA_ReferenciaMandato", T::String, 35),
         SchemaColumn("SEPA_TipoAdeudo", T::String, 4),
+        since(SchemaColumn("Cuenta", T::String, 20)),
+        since(SchemaColumn("ClienteProveedor", T::Integer)),
+        since(WithDefault(SchemaColumn("Situacion", T::Smallint), "0", true)),
+        since(WithDefault(SchemaColumn("ImportePdte", T::BCD), "0")),
+        since(SchemaColumn("Remesa", T::Integer)),
+        since(SchemaColumn("FechaVto", T::DateTime)),
     };
     efectos.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Numero")};
+    // A customer's open bills are read by their account.
+    efectos.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("Cuenta")}, false, false}};
     efectos.PerCompany = true;
     tables << efectos;
+
+    // Remittances of bills to collect: state 0 draft, 1 processed, 2 posted,
+    // and the date the bank discounted them.
+    TkxTableDecl remesas;
+    remesas.Name = QStringLiteral("RemesasCobros");
+    remesas.Columns = {
+        since(NotNull(SchemaColumn("Empresa", T::Smallint))),
+        since(NotNull(SchemaColumn("Numero", T::Integer))),
+        since(WithDefault(SchemaColumn("Estado", T::Smallint), "0", true)),
+        since(SchemaColumn("FechaDescuento", T::DateTime)),
+    };
+    remesas.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Numero")};
+    remesas.PerCompany = true;
+    remesas.Version = kReceivablesStateVersion;
+    tables << remesas;
 
     return tables;
 }

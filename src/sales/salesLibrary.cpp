@@ -1,18 +1,36 @@
 #include "sales/salesLibrary.h"
 
 #include "framework/data/kxFields.h"
+#include "framework/data/kxKeptViews.h"
+#include "accounting/accountingLibrary.h"
 #include "masters/mastersContributions.h"
 #include "masters/mastersLibrary.h"
 #include "portfolio/portfolioLibrary.h"
 #include "products/productsLibrary.h"
+#include "sales/dmAlbaranesVentas.h"
 #include "sales/dmCentrosAdministrativos.h"
 #include "sales/dmClientes.h"
+#include "sales/dmDocumentosVentas.h"
+#include "sales/dmFacturasVentas.h"
 #include "sales/salesOptions.h"
+#include "sales/pcVistasVentas.h"
 #include "sales/salesSchema.h"
 
 namespace sales {
 
 namespace {
+
+// The component the cleaning utilities change a customer's column through:
+// they change one column of rows that may be kept from before the customer
+// record was complete (with no payment method, say), so the record's
+// checks and required fields are not theirs to make.
+TkxDataComponent* ClienteParaLimpieza(QObject* owner, TkxConnection* connection)
+{
+    TkxDataComponent* dc = CreateDataComponent<TdcClientes>(owner, connection);
+    dc->SkipValidation = true;
+    for (TField* f : dc->DataSet()->Fields()) f->SetRequired(false);
+    return dc;
+}
 
 // What sales hands to masters: its company options, the customers'
 // columns that the data-cleaning utilities walk (their tax identifiers,
@@ -27,7 +45,7 @@ void RegisterContributions()
                                .Table = QStringLiteral("Clientes"),
                                .Column = QStringLiteral("NIF"),
                                .Key = {QStringLiteral("Codigo")},
-                               .Component = ComponentFactory<TdcClientes>()});
+                               .Component = &ClienteParaLimpieza});
     RegisterContributedColumn({.Kind = TDataColumnKind::BankAccount,
                                .Table = QStringLiteral("ClientesCtaPago"),
                                .Column = QStringLiteral("NumeroCuenta"),
@@ -45,13 +63,40 @@ void RegisterContributions()
     RegisterSharedList(TSharedList::AdministrativeCentres, LookUpListClassOf<TluCentrosAdministrativos>());
 }
 
+// The totals of each document are kept as tables by the writes of the
+// lines: the find windows read them by the document's key.
+void RegisterKeptViews()
+{
+    RegisterKeptView(QStringLiteral("VistaAlbaranesVentasTotales"), QStringLiteral("AlbaranesVentasLin"),
+                     {QStringLiteral("Empresa"), QStringLiteral("Numero")});
+    RegisterKeptView(QStringLiteral("VistaDocumentosVentasTotales"), QStringLiteral("DocumentosVentasLin"),
+                     {QStringLiteral("Empresa"), QStringLiteral("TipoDoc"), QStringLiteral("Numero")});
+}
+
+// The sales documents' tables: quotes and orders, delivery notes, invoices.
+void RegisterSalesDocuments()
+{
+    RegisterDataComponentClass<TdcDocumentosVentasCab>();
+    RegisterDataComponentClass<TdcDocumentosVentasLin>();
+    RegisterDataComponentClass<TdcDocumentosVentasLinComponentes>();
+    RegisterDataComponentClass<TdcAlbaranesVentasCab>();
+    RegisterDataComponentClass<TdcAlbaranesVentasLin>();
+    RegisterDataComponentClass<TdcAlbaranesVentasLinComponentes>();
+    RegisterDataComponentClass<TdcAlbaranesVentasEmbalajes>();
+    RegisterDataComponentClass<TdcAlbaranesVentasEmbalajesContenido>();
+    RegisterDataComponentClass<TdcFacturasVentas>();
+    RegisterDataComponentClass<TdcFacturasVentasAlba>();
+    RegisterDataComponentClass<TdcFacturasVentasIVA>();
+    RegisterDataComponentClass<TdcFacturasVentasComi>();
+}
+
 void Register()
 {
-    RegisterDataComponentClass<TdcCategoriasDtos>();
-    RegisterDataComponentClass<TdcClientes>();
-    RegisterDataComponentClass<TdcClientesCtaPago>();
+    RegisterKeptViews();
+    RegisterClientes();
     RegisterDataComponentClass<TdcCentrosAdministrativos>();
     RegisterLookUpListClass<TluCentrosAdministrativos>();
+    RegisterSalesDocuments();
     RegisterContributions();
 }
 
@@ -60,7 +105,8 @@ void Register()
 const TkxLibrary& Library()
 {
     static const TkxLibrary library{QStringLiteral("sales"), &SalesTables, &Register,
-                                    {&products::Library(), &portfolio::Library(), &masters::Library()}};
+                                    {&products::Library(), &portfolio::Library(), &accounting::Library(), &masters::Library()},
+                                    &SalesViews};
     return library;
 }
 

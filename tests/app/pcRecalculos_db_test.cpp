@@ -4,6 +4,7 @@
 #include "app/pcRecalculos.h"
 
 #include "framework/data/kxDB.h"
+#include "framework/data/kxExceptions.h"
 #include "framework/data/kxLibrary.h"
 #include "support/kxTestConnection.h"
 
@@ -187,6 +188,41 @@ TEST_F(Recalculations, AnOperationNoLibraryRegisteredDoesNothing)
     RegisterRecalculation(QStringLiteral("RebuildVistaPrueba"), nullptr);
     RunRecalculation(QStringLiteral("RebuildVistaPrueba"), *conn);
     EXPECT_EQ(runs, 1);
+}
+
+// A library that declares a view: its rebuild needs no registration.
+const QList<TkxViewDecl>& DeclaredTestViews()
+{
+    static const QList<TkxViewDecl> views{
+        {QStringLiteral("VistaPruebaLineas"), {QStringLiteral("Lineas")}, QStringLiteral("SELECT Count(*) FROM AlbaranesVentasLin")}};
+    return views;
+}
+
+const TkxLibrary& ViewLibrary()
+{
+    static const TkxLibrary library{QStringLiteral("recalc_test_views"), nullptr, nullptr, {&SalesLikeLibrary()}, &DeclaredTestViews};
+    return library;
+}
+
+TEST_F(Recalculations, TheRebuildOfADeclaredViewGoesByItsName)
+{
+    EXPECT_FALSE(IsRecalculationRegistered(QStringLiteral("RebuildVistaPruebaLineas")));
+    RegisterLibraries({&ViewLibrary()});
+    ASSERT_TRUE(IsRecalculationRegistered(QStringLiteral("RebuildVistaPruebaLineas")));
+    QStringList status;
+    RecalculationStatusHook() = [&](const QString& text) { status << text; };
+    // Made anew, and its failures reach the caller with the old view kept.
+    Exec(QStringLiteral("CREATE VIEW VistaPruebaLineas (Lineas) AS SELECT 7"));
+    RunRecalculation(QStringLiteral("RebuildVistaPruebaLineas"), *conn);
+    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Lineas FROM VistaPruebaLineas")), QStringList{"0"});
+    EXPECT_EQ(status, (QStringList{QStringLiteral("Regenerar VistaPruebaLineas"), QString()}));
+    Exec(QStringLiteral("INSERT INTO AlbaranesVentasLin (ID) VALUES (1)"));
+    Exec(QStringLiteral("ALTER TABLE AlbaranesVentasLin RENAME TO AlbaranesVentasLinAparte"));
+    status.clear();
+    EXPECT_THROW(RunRecalculation(QStringLiteral("RebuildVistaPruebaLineas"), *conn), EkxBase);
+    EXPECT_EQ(status, (QStringList{QStringLiteral("Regenerar VistaPruebaLineas"), QString()}));
+    Exec(QStringLiteral("ALTER TABLE AlbaranesVentasLinAparte RENAME TO AlbaranesVentasLin"));
+    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Lineas FROM VistaPruebaLineas")), QStringList{"1"});
 }
 
 TEST_F(Recalculations, TheWindowsRowsInOrder)

@@ -5,6 +5,10 @@
 #include "sales/salesLibrary.h"
 #include "sales/ui/qzGN040.h"
 #include "sales/ui/qzGN045.h"
+#include "sales/ui/qzVE200Base.h"
+#include "sales/ui/qzVE301.h"
+#include "sales/ui/qzVE401.h"
+#include "sales/pcCreditoClientes.h"
 
 namespace sales {
 
@@ -14,6 +18,18 @@ void Register()
 {
     RegisterModuleClass<TqzGN040>();
     RegisterModuleClass<TqzGN045>();
+    RegisterModuleClass<TqzVE101>();
+    RegisterModuleClass<TqzVE201>();
+    RegisterModuleClass<TqzVE301>();
+    RegisterModuleClass<TqzVE401>();
+    // The credit check's "Ver estado económico": the customer's economic
+    // state, modally, by its class name.
+    EstadoEconomicoHook() = [](int cliente) {
+        TkxModuleForm* window = CreateModule(QStringLiteral("TqzVE002E"));
+        window->Link().InputValue = Variant(static_cast<long long>(cliente));
+        window->ShowModuleModal();
+        FreeModule(window);
+    };
 }
 
 } // namespace

@@ -3,6 +3,11 @@
 #include "app/ui/qzGN091.h"
 
 #include "app/pcRecalculos.h"
+#include "framework/data/kxSchema.h"
+#include "framework/data/kxLibrary.h"
+#include "sales/pcVistasVentas.h"
+#include "sales/salesLibrary.h"
+#include "sales/salesSchema.h"
 #include "app/ui/backupWindowsFixture.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/windows/kxDSheet.h"
@@ -162,6 +167,31 @@ TEST_F(RecalculationWindow, AnErrorEndsTheRunAndTheWindowStaysOpen)
     EXPECT_TRUE(w) << "the window stays open";
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(ModuleStatusBar().GetText(), QString());
+}
+
+// The sales views as the program declares them, rebuilt from their row:
+// the notes' totals computed again from the lines, on the window's
+// connection.
+TEST_F(RecalculationWindow, TheSalesRowRebuildsTheSalesViews)
+{
+    for (const char* name : {"RebuildVistaAlbaranesVentasTotales", "RebuildVistaAlbaranesVentasClientes",
+                             "RebuildVistaDocumentosVentasTotales", "RebuildVistaDocumentosVentasClientes"})
+        RegisterRecalculation(QString::fromLatin1(name), nullptr);
+    RegisterLibraries({&sales::Library()});
+    CreateTables(*conn, sales::SalesTables());
+    CreateViews(*conn, sales::SalesViews());
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasLin (Empresa, Numero, Linea, IVA, RE, Importe) VALUES "
+                                       "(1, 'A1', 1, 21, 0, 10), (1, 'A1', 2, 21, 0, 5)"));
+    conn->ExecuteDirect(QStringLiteral("DELETE FROM VistaAlbaranesVentasTotales"));
+    QPointer<TqzGN091> w = Open();
+    ASSERT_TRUE(w);
+    w->OptionSheet->NodeByName(QStringLiteral("Ventas"))->SetValue(Variant(true));
+    w->btnStart->click();
+    Flush();
+    EXPECT_EQ(messages, (QStringList{kWarning, QStringLiteral("Recalculo Finalizado")}));
+    EXPECT_EQ(ran, QStringList{"RebuildVistaOT_Clientes"});
+    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Numero, Importe, NumMovi FROM VistaAlbaranesVentasTotales")),
+              QStringList{"A1|15|2"});
 }
 
 } // namespace

@@ -76,8 +76,9 @@ protected:
         Session() = TkxSession();
         ModulesCollection().Clear();
         RegisterLibraries(ProgramLibraries());
-        RegisterModuleClass<TqzTstVentas>(QStringLiteral("TqzVE302"));
-        RegisterModuleClass<TqzTstVentas>(QStringLiteral("TqzVE301"));
+        // Stand-ins for the sales windows the program does not have yet.
+        for (const QString& name : {QStringLiteral("TqzVE302"), QStringLiteral("TqzVE301")})
+            if (!IsModuleClassRegistered(name)) RegisterModuleClass<TqzTstVentas>(name);
         m_presenter = SetMessagePresenter([this](const TkxMessageRequest& r) {
             messages << r.message;
             return DefaultAnswer(r.buttons, r.defaultButton);
