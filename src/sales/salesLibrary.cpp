@@ -7,6 +7,7 @@
 #include "products/productsLibrary.h"
 #include "sales/dmCentrosAdministrativos.h"
 #include "sales/dmClientes.h"
+#include "sales/dmVendedores.h"
 #include "sales/salesOptions.h"
 #include "sales/salesSchema.h"
 
@@ -52,6 +53,7 @@ void Register()
     RegisterDataComponentClass<TdcClientesCtaPago>();
     RegisterDataComponentClass<TdcCentrosAdministrativos>();
     RegisterLookUpListClass<TluCentrosAdministrativos>();
+    RegisterVendedores();
     RegisterContributions();
 }
 

@@ -5,6 +5,10 @@
 #include "sales/salesLibrary.h"
 #include "sales/ui/qzGN040.h"
 #include "sales/ui/qzGN045.h"
+#include "sales/ui/qzVE801.h"
+#include "sales/ui/qzVE901.h"
+#include "sales/ui/qzVE902.h"
+#include "sales/ui/qzVE903.h"
 
 namespace sales {
 
@@ -14,6 +18,10 @@ void Register()
 {
     RegisterModuleClass<TqzGN040>();
     RegisterModuleClass<TqzGN045>();
+    RegisterModuleClass<TqzVE801>();
+    RegisterModuleClass<TqzVE901>();
+    RegisterModuleClass<TqzVE902>();
+    RegisterModuleClass<TqzVE903>();
 }
 
 } // namespace
