@@ -5,9 +5,12 @@
 #include "masters/mastersLibrary.h"
 #include "portfolio/portfolioLibrary.h"
 #include "products/productsLibrary.h"
+#include "sales/dmAlbaranesVentas.h"
 #include "sales/dmCentrosAdministrativos.h"
 #include "sales/dmClientes.h"
 #include "sales/dmVendedores.h"
+#include "sales/dmDocumentosVentas.h"
+#include "sales/dmFacturasVentas.h"
 #include "sales/salesOptions.h"
 #include "sales/salesSchema.h"
 
@@ -46,6 +49,23 @@ void RegisterContributions()
     RegisterSharedList(TSharedList::AdministrativeCentres, LookUpListClassOf<TluCentrosAdministrativos>());
 }
 
+// The sales documents' tables: quotes and orders, delivery notes, invoices.
+void RegisterSalesDocuments()
+{
+    RegisterDataComponentClass<TdcDocumentosVentasCab>();
+    RegisterDataComponentClass<TdcDocumentosVentasLin>();
+    RegisterDataComponentClass<TdcDocumentosVentasLinComponentes>();
+    RegisterDataComponentClass<TdcAlbaranesVentasCab>();
+    RegisterDataComponentClass<TdcAlbaranesVentasLin>();
+    RegisterDataComponentClass<TdcAlbaranesVentasLinComponentes>();
+    RegisterDataComponentClass<TdcAlbaranesVentasEmbalajes>();
+    RegisterDataComponentClass<TdcAlbaranesVentasEmbalajesContenido>();
+    RegisterDataComponentClass<TdcFacturasVentas>();
+    RegisterDataComponentClass<TdcFacturasVentasAlba>();
+    RegisterDataComponentClass<TdcFacturasVentasIVA>();
+    RegisterDataComponentClass<TdcFacturasVentasComi>();
+}
+
 void Register()
 {
     RegisterDataComponentClass<TdcCategoriasDtos>();
@@ -54,6 +74,7 @@ void Register()
     RegisterDataComponentClass<TdcCentrosAdministrativos>();
     RegisterLookUpListClass<TluCentrosAdministrativos>();
     RegisterVendedores();
+    RegisterSalesDocuments();
     RegisterContributions();
 }
 

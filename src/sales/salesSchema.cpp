@@ -153,12 +153,488 @@ void AddAgentsAndCommissions(QList<TkxTableDecl>& tables)
     tables << comisiones;
 }
 
+// ------------------------------------------------------------ sales documents
+
+namespace documents {
+
+// Which tables a column belongs to: quotes and orders, delivery notes,
+// both, any (tables of their own columns).
+enum : unsigned { Doc = 1u, Alb = 2u, Both = Doc | Alb, Any = ~0u };
+
+// A column of a sales-document table: the tables it is in, its name, type
+// and, for a text, its size.
+struct TCol {
+    unsigned In;
+    const char* Name;
+    TFieldType Type;
+    int Size = 0;
+};
+
+using T = TFieldType;
+
+// The columns of quotes and orders (Doc) and of delivery notes (Alb).
+const TCol kVentasCab[] = {
+    {Doc, "TipoDoc", T::Smallint},
+    {Both, "Serie", T::Smallint},
+    {Both, "Numero", T::String, 20},
+    {Both, "Fecha", T::DateTime},
+    {Doc, "FechaEntrega", T::DateTime},
+    {Doc, "FechaTopeEntrega", T::DateTime},
+    {Both, "Estado", T::Smallint},
+    {Both, "Conforme", T::Smallint},
+    {Both, "Centro", T::String, 30},
+    {Doc, "Periodicidad", T::String, 30},
+    {Both, "VenCliente", T::Integer},
+    {Both, "VenNombre", T::String, 100},
+    {Both, "VenDirec1", T::String, 100},
+    {Both, "VenDirec2", T::String, 100},
+    {Both, "VenPoblacion", T::String, 100},
+    {Both, "VenCPostal", T::String, 30},
+    {Both, "VenEstado", T::String, 30},
+    {Both, "VenPais", T::String, 30},
+    {Both, "VenResponsable", T::String, 100},
+    {Both, "VenTelefono", T::String, 30},
+    {Both, "TipoNIF", T::Smallint},
+    {Both, "NIF", T::String, 30},
+    {Both, "SuReferencia", T::String, 100},
+    {Both, "Departamento", T::String, 100},
+    {Both, "Proyecto", T::String, 30},
+    {Both, "ProyectoIncluirEnCertificacion", T::Smallint},
+    {Both, "FraCliente", T::Integer},
+    {Both, "EnvCodigo", T::String, 30},
+    {Both, "EnvNombre", T::String, 100},
+    {Both, "EnvDirec1", T::String, 100},
+    {Both, "EnvDirec2", T::String, 100},
+    {Both, "EnvPoblacion", T::String, 100},
+    {Both, "EnvCPostal", T::String, 30},
+    {Both, "EnvEstado", T::String, 30},
+    {Both, "EnvPais", T::String, 30},
+    {Both, "EnvResponsable", T::String, 100},
+    {Both, "FormaPago", T::String, 30},
+    {Both, "CtaPago", T::String, 30},
+    {Both, "PagoTarjetaTipo", T::String, 50},
+    {Both, "PagoTarjetaNumero", T::String, 50},
+    {Both, "PagoTarjetaTitular", T::String, 50},
+    {Both, "PagoTarjetaCaduca", T::String, 50},
+    {Both, "RegimenIVA", T::Smallint},
+    {Both, "TipoIRPF", T::String, 30},
+    {Both, "Tarifa", T::String, 30},
+    {Both, "DtoCliente", T::BCD},
+    {Both, "GrupoContable", T::String, 30},
+    {Both, "TipoFra", T::Smallint},
+    {Both, "AgrupaAlbaranes", T::Smallint},
+    {Both, "Vendedor", T::String, 30},
+    {Both, "Zona", T::String, 30},
+    {Both, "GrupoComision", T::String, 30},
+    {Both, "ModalidadComision", T::Smallint},
+    {Both, "Almacen", T::String, 30},
+    {Doc, "AlmacenDestinoTPV", T::String, 30},
+    {Both, "Transportista", T::String, 30},
+    {Alb, "TransMatricula", T::String, 30},
+    {Alb, "TransNombre", T::String, 100},
+    {Alb, "TransNIF", T::String, 30},
+    {Alb, "TransTelefono", T::String, 30},
+    {Alb, "TransLocalizador", T::String, 30},
+    {Alb, "TransMatriculaCisterna", T::String, 30},
+    {Alb, "TransPrecintos", T::String, 100},
+    {Both, "Portes", T::String, 30},
+    {Both, "IncotermsCodigo", T::String, 30},
+    {Both, "IncotermsPoblacion", T::String, 100},
+    {Both, "IntrastatDeclarar", T::Smallint},
+    {Both, "IntrastatNaturaleza", T::String, 30},
+    {Both, "IntrastatModoTransporte", T::String, 30},
+    {Both, "IntrastatPuerto", T::String, 30},
+    {Both, "Bultos", T::Smallint},
+    {Alb, "Peso", T::Float},
+    {Alb, "Volumen", T::Float},
+    {Both, "Ruta", T::String, 30},
+    {Both, "HorarioReparto", T::String, 30},
+    {Both, "ReciboACuenta", T::Integer},
+    {Both, "Moneda", T::String, 30},
+    {Both, "Cotizacion", T::Float},
+    {Both, "MonedaDecimales", T::Smallint},
+    {Both, "PreciosConIVAIncluido", T::Smallint},
+    {Doc, "EsAbono", T::Smallint},
+    {Both, "NumOT", T::String, 20},
+    {Alb, "NumPresupuesto", T::String, 20},
+    {Alb, "NumPedido", T::String, 20},
+    {Alb, "FechaPedido", T::DateTime},
+    {Alb, "NumFactura", T::String, 20},
+    {Alb, "ImporteCobrado", T::BCD},
+    {Doc, "NumAlbaran", T::String, 20},
+    {Doc, "PresupuestoOrigen", T::String, 20},
+    {Doc, "OrigenNumDoc", T::String, 20},
+    {Both, "Comentario", T::String, 100},
+    {Alb, "OrigenNumDoc", T::String, 20},
+    {Alb, "ValorarAlbaran", T::Smallint},
+    {Alb, "AbonoDeFactura", T::String, 20},
+    {Alb, "AbonoFechaFra", T::DateTime},
+    {Alb, "CentralCompras", T::String, 30},
+    {Alb, "PuntoOperacional", T::String, 30},
+    {Alb, "EDINumExpedicion", T::Integer},
+    {Alb, "EDIFechaExpedicion", T::DateTime},
+    {Alb, "EDIFechaEntregaAprox", T::DateTime},
+    {Alb, "FechaEntregaSolicitada", T::DateTime},
+    {Doc, "Peso", T::Float},
+    {Doc, "Volumen", T::Float},
+    {Both, "FechaCreado", T::DateTime},
+    {Both, "FechaActualizado", T::DateTime},
+    {Both, "Operador", T::Smallint},
+    {Both, "PermiteDtoCant", T::Smallint},
+    {Alb, "VinculoOrigen", T::Smallint},
+    {Alb, "VinculoDocumento", T::String, 100},
+    {Alb, "ImpresoPackingList", T::Smallint},
+    {Doc, "CentralCompras", T::String, 30},
+    {Doc, "PuntoOperacional", T::String, 30},
+    {Both, "TipoCarnetManipulador", T::Smallint},
+    {Both, "NoCarnetManipulador", T::String, 30},
+    {Both, "CodPalets", T::String, 30},
+    {Both, "RecargoEnergetico", T::Float},
+    {Both, "AplicarIPV", T::Smallint},
+    {Both, "eCommerceId", T::Integer},
+    {Doc, "WebEstatus", T::Smallint},
+    {Doc, "ComentarioCliente", T::String, 100},
+    {Both, "LibreClave1", T::String, 30},
+    {Both, "LibreClave2", T::String, 30},
+    {Both, "LibreTexto1", T::String, 100},
+    {Both, "LibreTexto2", T::String, 100},
+    {Both, "LibreFecha1", T::DateTime},
+    {Both, "LibreEntero1", T::Integer},
+    {Both, "LibreNumerico1", T::BCD},
+};
+
+// The columns of quotes and orders (Doc) and of delivery notes (Alb).
+const TCol kVentasLin[] = {
+    {Doc, "TipoDoc", T::Smallint},
+    {Both, "Numero", T::String, 20},
+    {Both, "Linea", T::Integer},
+    {Both, "Producto", T::String, 20},
+    {Both, "Descripcion", T::String, 100},
+    {Both, "CodEAN", T::String, 20},
+    {Both, "Atributo1", T::String, 20},
+    {Both, "Atributo2", T::String, 20},
+    {Both, "Atributo3", T::String, 20},
+    {Both, "Atributo4", T::String, 20},
+    {Doc, "UnidadMedida", T::String, 30},
+    {Both, "Almacen", T::String, 30},
+    {Alb, "UnidadMedida", T::String, 30},
+    {Both, "NumeroSerie", T::String, 30},
+    {Both, "FechaCaducidad", T::DateTime},
+    {Both, "TipoIVA", T::String, 30},
+    {Both, "GrupoContable", T::String, 30},
+    {Both, "Unidades", T::BCD},
+    {Alb, "UnidadesPdtes", T::BCD},
+    {Doc, "UnidadesAEnviar", T::BCD},
+    {Both, "Cantidad", T::BCD},
+    {Alb, "CantPdte", T::BCD},
+    {Doc, "CantAEnviar", T::BCD},
+    {Both, "CantAFacturar", T::BCD},
+    {Doc, "UnidadesAEnviar2Viaje", T::BCD},
+    {Both, "CantPorEnvase", T::Float},
+    {Both, "Envases", T::Float},
+    {Alb, "EnvasesPdtes", T::Float},
+    {Doc, "EnvasesAEnviar", T::Float},
+    {Doc, "EnvasesEnviados", T::Float},
+    {Both, "PrecioVenta", T::BCD},
+    {Both, "PrecioVentaConIVA", T::BCD},
+    {Both, "DtoLinea1", T::BCD},
+    {Both, "DtoLinea2", T::BCD},
+    {Both, "DtoLinea3", T::BCD},
+    {Both, "DtoCantidad", T::BCD},
+    {Both, "DtoCliente", T::BCD},
+    {Alb, "CostePortes", T::BCD},
+    {Both, "ImporteRecargo", T::BCD},
+    {Both, "Importe", T::BCD},
+    {Both, "ImporteDL", T::BCD},
+    {Both, "ImporteCoste", T::BCD},
+    {Doc, "ImporteConIVA", T::BCD},
+    {Doc, "ImporteEnviado", T::BCD},
+    {Both, "ImporteSuplidos", T::BCD},
+    {Alb, "ImporteConIVA", T::BCD},
+    {Doc, "ImporteDtos", T::BCD},
+    {Doc, "FechaEntrega", T::DateTime},
+    {Both, "PrecioCosteDL", T::BCD},
+    {Both, "PrecioCosteManualDL", T::BCD},
+    {Both, "PrecioNetoDL", T::BCD},
+    {Alb, "ImporteDtos", T::BCD},
+    {Doc, "Margen", T::BCD},
+    {Both, "IVA", T::BCD},
+    {Both, "RE", T::BCD},
+    {Both, "IPV", T::BCD},
+    {Both, "Comision", T::BCD},
+    {Doc, "UnidadesEnviadas", T::BCD},
+    {Doc, "CantEnviada", T::BCD},
+    {Both, "CantPorUnidadMedida", T::BCD},
+    {Alb, "CodigoClienteProducto", T::String, 30},
+    {Alb, "NumPresupuesto", T::String, 20},
+    {Alb, "NumPedido", T::String, 20},
+    {Doc, "PedidoCompraNumero", T::String, 20},
+    {Both, "NumeroOP", T::String, 20},
+    {Both, "PesoBruto", T::Float},
+    {Both, "PesoNeto", T::Float},
+    {Both, "Volumen", T::Float},
+    {Alb, "VinculoOrigen", T::Smallint},
+    {Doc, "CodigoClienteProducto", T::String, 30},
+    {Both, "CodPromocion", T::String, 30},
+    {Both, "IntrastatCodigoNC", T::String, 30},
+    {Both, "IntrastatPaisOrigen", T::String, 30},
+    {Both, "IntrastatRegimenEstadistico", T::Smallint},
+    {Both, "IntrastatMasaNeta", T::BCD},
+    {Both, "IntrastatUnidadSuplementaria", T::BCD},
+    {Both, "IntrastatImporteFacturado", T::BCD},
+    {Both, "IntrastatValorEstadistico", T::BCD},
+    {Alb, "Memo", T::Memo},
+    {Both, "Fitosanitario", T::Smallint},
+    {Both, "CodPalets", T::String, 30},
+    {Doc, "Memo", T::Memo},
+    {Doc, "TPVUniVendidas", T::BCD},
+    {Doc, "TPVUniTraspasos", T::BCD},
+    {Doc, "TPVUniDevueltas", T::BCD},
+    {Doc, "TPVUniEncargosEsp", T::BCD},
+    {Doc, "ToleranciaHumedImpur", T::Float},
+    {Doc, "ToleranciaAcidez", T::Float},
+    {Both, "FacturacionPor", T::Smallint},
+    {Both, "MedidaAncho", T::Float},
+    {Both, "MedidaAlto", T::Float},
+    {Both, "ManufacturaAncho", T::Smallint},
+    {Both, "ManufacturaAlto", T::Smallint},
+    {Both, "DimVariantes", T::Smallint},
+    {Alb, "ToleranciaHumedImpur", T::Float},
+    {Alb, "ToleranciaAcidez", T::Float},
+    {Both, "LibreClave1", T::String, 30},
+    {Both, "LibreClave2", T::String, 30},
+    {Both, "LibreTexto1", T::String, 100},
+    {Both, "LibreFecha1", T::DateTime},
+    {Both, "LibreEntero1", T::Integer},
+    {Both, "LibreNumerico1", T::BCD},
+};
+
+// The columns of quotes and orders (Doc) and of delivery notes (Alb).
+const TCol kVentasLinComponentes[] = {
+    {Doc, "TipoDoc", T::Smallint},
+    {Both, "Numero", T::String, 20},
+    {Both, "Linea", T::Integer},
+    {Both, "LineaComponente", T::Integer},
+    {Both, "Producto", T::String, 20},
+    {Both, "Descripcion", T::String, 100},
+    {Both, "Atributo1", T::String, 20},
+    {Both, "Atributo2", T::String, 20},
+    {Both, "Atributo3", T::String, 20},
+    {Both, "Atributo4", T::String, 20},
+    {Both, "UnidadMedida", T::String, 30},
+    {Both, "Cantidad", T::Float},
+    {Both, "PrecioCoste", T::BCD},
+    {Both, "PrecioVenta", T::BCD},
+    {Both, "Dto", T::BCD},
+    {Both, "Dto2", T::BCD},
+    {Both, "Dto3", T::BCD},
+    {Both, "Importe", T::BCD},
+    {Both, "Comentario", T::String, 100},
+    {Both, "AccesoRestringido", T::Smallint},
+    {Both, "Imprimir", T::Smallint},
+    {Both, "Explosionar", T::Smallint},
+    {Both, "PesoBruto", T::Float},
+    {Both, "PesoNeto", T::Float},
+    {Both, "Volumen", T::Float},
+};
+
+const TCol kAlbaranesVentasEmbalajes[] = {
+    {Any, "Numero", T::String, 20},
+    {Any, "Pos", T::Integer},
+    {Any, "Nivel", T::Smallint},
+    {Any, "TipoEmbalaje", T::Smallint},
+    {Any, "TipoCodigoEAN", T::Smallint},
+    {Any, "EAN", T::String, 20},
+};
+
+const TCol kAlbaranesVentasEmbalajesContenido[] = {
+    {Any, "Numero", T::String, 20},
+    {Any, "Pos", T::Integer},
+    {Any, "Linea", T::Integer},
+    {Any, "Cantidad", T::BCD},
+};
+
+const TCol kFacturasVentas[] = {
+    {Any, "Numero", T::String, 20},
+    // The number's sort key (OrdenNumeroFactura in dmFacturasVentas.h).
+    {Any, "NumeroOrden", T::String, 80},
+    {Any, "Serie", T::Smallint},
+    {Any, "Fecha", T::DateTime},
+    {Any, "Estado", T::Smallint},
+    {Any, "Cliente", T::Integer},
+    {Any, "Nombre", T::String, 100},
+    {Any, "NombreFiscal", T::String, 100},
+    {Any, "Direc1", T::String, 100},
+    {Any, "Direc2", T::String, 100},
+    {Any, "Poblacion", T::String, 100},
+    {Any, "CPostal", T::String, 30},
+    {Any, "ClienteEstado", T::String, 30},
+    {Any, "Pais", T::String, 30},
+    {Any, "Responsable", T::String, 100},
+    {Any, "NIF", T::String, 30},
+    {Any, "Proyecto", T::String, 30},
+    {Any, "MetodoFacturacion", T::Smallint},
+    {Any, "FormaPago", T::String, 30},
+    {Any, "CtaPago", T::String, 30},
+    {Any, "PagoTarjetaTipo", T::String, 50},
+    {Any, "PagoTarjetaNumero", T::String, 50},
+    {Any, "PagoTarjetaTitular", T::String, 50},
+    {Any, "PagoTarjetaCaduca", T::String, 50},
+    {Any, "RegimenIVA", T::Smallint},
+    {Any, "GrupoContable", T::String, 30},
+    {Any, "Moneda", T::String, 30},
+    {Any, "Cotizacion", T::Float},
+    {Any, "MonedaDecimales", T::Smallint},
+    {Any, "PreciosConIVAIncluido", T::Smallint},
+    {Any, "ImporteDtos", T::BCD},
+    {Any, "ImporteNeto", T::BCD},
+    {Any, "ImporteIVA", T::BCD},
+    {Any, "PorcFinan", T::BCD},
+    {Any, "TipoIRPF", T::String, 30},
+    {Any, "CalculoIRPF", T::Smallint},
+    {Any, "GrupoIRPF", T::Smallint},
+    {Any, "PorcIRPF", T::BCD},
+    {Any, "ImporteIRPF", T::BCD},
+    {Any, "ImporteFinan", T::BCD},
+    {Any, "ImporteSuplidos", T::BCD},
+    {Any, "ImporteIPV", T::BCD},
+    {Any, "TotalFactura", T::BCD},
+    {Any, "ImporteCobrado", T::BCD},
+    {Any, "ImporteCobradoACuenta", T::BCD},
+    {Any, "ImporteAbonado", T::BCD},
+    {Any, "FacturaAbonada", T::String, 20},
+    {Any, "CosteDL", T::BCD},
+    {Any, "Comision", T::BCD},
+    {Any, "CopiasImpresas", T::Smallint},
+    {Any, "FechaPrimeraImpr", T::DateTime},
+    {Any, "FechaUltimaImpr", T::DateTime},
+    {Any, "EDINumRelacion", T::Integer},
+    {Any, "EDIFechaRelacion", T::DateTime},
+    {Any, "EDIFechaEnvio", T::DateTime},
+    {Any, "PuntoOperacional", T::String, 30},
+    {Any, "CentralCompras", T::String, 30},
+    {Any, "CertificacionNum", T::Smallint},
+    {Any, "CertificacionTexto", T::String, 100},
+    {Any, "AsientoEjercicio", T::Smallint},
+    {Any, "AsientoNumero", T::Integer},
+    {Any, "TipoNIF", T::Smallint},
+    {Any, "TipoFiscal", T::Smallint},
+    {Any, "TipoResidenciaFiscal", T::Smallint},
+    {Any, "PersonaFisicaNombre", T::String, 100},
+    {Any, "PersonaFisicaApellido1", T::String, 100},
+    {Any, "PersonaFisicaApellido2", T::String, 100},
+    {Any, "eFacturaTipo", T::Smallint},
+    {Any, "eFacturaCAFiscal", T::String, 30},
+    {Any, "eFacturaCAReceptor", T::String, 30},
+    {Any, "eFacturaCAPagador", T::String, 30},
+    {Any, "eFacturaCAComprador", T::String, 30},
+    {Any, "DescripcionOperacion", T::String, 100},
+    {Any, "Observaciones", T::String, 100},
+    {Any, "FechaCreado", T::DateTime},
+    {Any, "FechaActualizado", T::DateTime},
+    {Any, "Operador", T::Smallint},
+    {Any, "LibreTexto1", T::String, 100},
+    {Any, "LibreTexto2", T::String, 100},
+    {Any, "LibreFecha1", T::DateTime},
+    {Any, "LibreEntero1", T::Smallint},
+    {Any, "LibreNumerico1", T::BCD},
+};
+
+const TCol kFacturasVentasIVA[] = {
+    {Any, "Numero", T::String, 20},
+    {Any, "Tipo", T::String, 30},
+    {Any, "Base", T::BCD},
+    {Any, "PorcIVA", T::BCD},
+    {Any, "CuotaIVA", T::BCD},
+    {Any, "PorcRE", T::BCD},
+    {Any, "CuotaRE", T::BCD},
+};
+
+const TCol kFacturasVentasAlba[] = {
+    {Any, "Numero", T::String, 20},
+    {Any, "NumAlbaran", T::String, 20},
+};
+
+const TCol kFacturasVentasComi[] = {
+    {Any, "Numero", T::String, 20},
+    {Any, "Linea", T::Smallint},
+    {Any, "Vendedor", T::String, 30},
+    {Any, "Base", T::BCD},
+    {Any, "PorcComision", T::BCD},
+    {Any, "ImporteComision", T::BCD},
+    {Any, "Pendiente", T::Smallint},
+};
+
+// A per-company sales-document table new in kSalesDataVersion: Empresa, then
+// the columns that are in it; the key's columns are not null.
+template <std::size_t N>
+TkxTableDecl DocumentTable(const char* name, const TCol (&columns)[N], unsigned in, QStringList key,
+                           QList<QStringList> indexes = {})
+{
+    TkxTableDecl table;
+    table.Name = QString::fromLatin1(name);
+    table.Columns = {Since(kSalesDataVersion, NotNull(SchemaColumn("Empresa", T::Smallint)))};
+    for (const TCol& c : columns) {
+        if (!(c.In & in)) continue;
+        TkxColumnDecl column = SchemaColumn(c.Name, c.Type, c.Size);
+        if (key.contains(column.Name)) column = NotNull(std::move(column));
+        table.Columns << Since(kSalesDataVersion, std::move(column));
+    }
+    key.prepend(QStringLiteral("Empresa"));
+    table.PrimaryKey = key;
+    for (QStringList& columns : indexes) {
+        columns.prepend(QStringLiteral("Empresa"));
+        table.Indexes << TkxIndexDecl{QString(), columns, false, false};
+    }
+    table.PerCompany = true;
+    table.Version = kSalesDataVersion;
+    return table;
+}
+
+QStringList Names(std::initializer_list<const char*> names)
+{
+    QStringList list;
+    for (const char* n : names) list << QString::fromLatin1(n);
+    return list;
+}
+
+} // namespace documents
+
+// Quotes and orders, delivery notes and invoices: each header keyed by its
+// number within the company (quotes and orders also by their kind), found by
+// customer and by date; lines and their sub-tables keyed under the header's
+// number, so that a document's lines are read by the key.
+void AddSalesDocuments(QList<TkxTableDecl>& tables)
+{
+    using namespace documents;
+    tables << DocumentTable("DocumentosVentasCab", kVentasCab, Doc, Names({"TipoDoc", "Numero"}),
+                            {Names({"TipoDoc", "VenCliente"}), Names({"TipoDoc", "Fecha"})});
+    tables << DocumentTable("DocumentosVentasLin", kVentasLin, Doc, Names({"TipoDoc", "Numero", "Linea"}));
+    tables << DocumentTable("DocumentosVentasLinComponentes", kVentasLinComponentes, Doc,
+                            Names({"TipoDoc", "Numero", "Linea", "LineaComponente"}));
+    tables << DocumentTable("AlbaranesVentasCab", kVentasCab, Alb, Names({"Numero"}),
+                            {Names({"VenCliente"}), Names({"Fecha"}), Names({"NumFactura"})});
+    tables << DocumentTable("AlbaranesVentasLin", kVentasLin, Alb, Names({"Numero", "Linea"}));
+    tables << DocumentTable("AlbaranesVentasLinComponentes", kVentasLinComponentes, Alb,
+                            Names({"Numero", "Linea", "LineaComponente"}));
+    tables << DocumentTable("AlbaranesVentasEmbalajes", kAlbaranesVentasEmbalajes, Any, Names({"Numero", "Pos"}));
+    tables << DocumentTable("AlbaranesVentasEmbalajesContenido", kAlbaranesVentasEmbalajesContenido, Any,
+                            Names({"Numero", "Pos", "Linea"}));
+    tables << DocumentTable("FacturasVentas", kFacturasVentas, Any, Names({"Numero"}),
+                            {Names({"Cliente"}), Names({"Fecha"}), Names({"Serie", "NumeroOrden"})});
+    tables << DocumentTable("FacturasVentasAlba", kFacturasVentasAlba, Any, Names({"Numero", "NumAlbaran"}),
+                            {Names({"NumAlbaran"})});
+    tables << DocumentTable("FacturasVentasIVA", kFacturasVentasIVA, Any, Names({"Numero", "Tipo"}));
+    tables << DocumentTable("FacturasVentasComi", kFacturasVentasComi, Any, Names({"Numero", "Vendedor"}));
+}
+
 QList<TkxTableDecl> Build()
 {
     QList<TkxTableDecl> tables;
     AddCategoriesAndCentres(tables);
     AddCustomers(tables);
     AddAgentsAndCommissions(tables);
+    AddSalesDocuments(tables);
     return tables;
 }
 

@@ -1,0 +1,222 @@
+#include "sales/dmAlbaranesVentas.h"
+
+#include "framework/data/kxFields.h"
+#include "products/kxPrecios.h"
+#include "products/productsOptions.h"
+#include "sales/salesDocumentos_p.h"
+#include "sales/salesFields_p.h"
+#include "sales/salesSchema.h"
+
+namespace sales {
+
+using namespace fields;
+
+namespace {
+
+const TDocField kAlbaranesVentasEmbalajesFields[] = {
+    {Any, "Numero", "Nº Albarán", 0, 10},
+    {Any, "Pos", "Posición", 0, -1},
+    {Any, "Nivel", "Nivel", 0, 8, nullptr, nullptr, nullptr, nullptr, "|0|1"},
+    {Any, "TipoEmbalaje", "Tipo Embalaje", 0, 12, nullptr, nullptr, nullptr, nullptr, "|Palet ISO|Caja Cartón"},
+    {Any, "TipoCodigoEAN", "Tipo Codigo EAN", 0, 12, nullptr, nullptr, nullptr, nullptr, "|EAN 128|EAN-13"},
+    {Any, "EAN", "SSCC", 0, 20},
+    {Any, "CALContenido", "Contenido", 0, -1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kNone, kNone, true},
+};
+
+const TDocField kAlbaranesVentasEmbalajesContenidoFields[] = {
+    {Any, "Numero", "Nº Albarán", 0, 10},
+    {Any, "Pos", "Posición", 0, -1},
+    {Any, "Linea", "Línea", 0, -1},
+    {Any, "CALProducto", "Producto", 0, 10, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kNone, kNone, true},
+    {Any, "CALDescripcion", "Descripción", 0, 30, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kNone, kNone, true},
+    {Any, "CALUnidadMedida", "Unidad Medida", 0, 12, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kNone, kNone, true},
+    {Any, "CALCantPorEnvase", "Cant. por Envase", 0, -1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kNone, kNone, true},
+    {Any, "CALCantidad", "Total Envases", 0, -1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kNone, kNone, true},
+    {Any, "Cantidad", "Envases en Embalaje", 0, -1},
+};
+
+} // namespace
+
+// ------------------------------------------------------------ header
+
+void TdcAlbaranesVentasCab::GetParams(TkxDCParams& params)
+{
+    params.Table = &sales::Table(QStringLiteral("AlbaranesVentasCab"));
+}
+
+void TdcAlbaranesVentasCab::DefineFields()
+{
+    SetCaption(QStringLiteral("Albaranes Ventas Cabeceras"));
+    AuditFieldNames = QStringLiteral("VenCliente;VenNombre");
+    ApplyFields(*this, VentasCabFields(), Alb);
+}
+
+void TdcAlbaranesVentasCab::OnNewRecord()
+{
+    TkxDataComponent::OnNewRecord();
+    docs::NuevaCabecera(*this);
+    FieldByName(QStringLiteral("ValorarAlbaran"))->SetAsInteger(1);
+}
+
+void TdcAlbaranesVentasCab::BeforePost()
+{
+    docs::RecortarTarjeta(*this);
+    if (StampOnPost) docs::Estampar(*this);
+}
+
+void TdcAlbaranesVentasCab::Validate()
+{
+    CheckRanges(*this, VentasCabFields(), Alb);
+}
+
+bool TdcAlbaranesVentasCab::DoNavigate(int direction)
+{
+    return NavigateByKey(direction);
+}
+
+// ------------------------------------------------------------ lines
+
+void TdcAlbaranesVentasLin::GetParams(TkxDCParams& params)
+{
+    params.Table = &sales::Table(QStringLiteral("AlbaranesVentasLin"));
+}
+
+void TdcAlbaranesVentasLin::DefineFields()
+{
+    SetCaption(QString::fromUtf8("Albaranes Ventas Líneas"));
+    AuditFieldNames = QStringLiteral("Producto;Descripcion");
+    docs::AddCamposMedidas(*this);
+    AddField(QStringLiteral("CALMargen"), TFieldType::BCD);
+    AddField(QStringLiteral("CALDetalle"), TFieldType::String, 5);
+    ApplyFields(*this, VentasLinFields(), Alb);
+}
+
+void TdcAlbaranesVentasLin::OnCalcFields()
+{
+    docs::CalcMedidasEImporteBruto(*this);
+    docs::SetCur(*this, "CALMargen",
+                 products::CalcMargenPct(products::ProductsOptions().TipoCalculoMArgen, docs::Cur(*this, "PrecioCosteDL"),
+                                         docs::Cur(*this, "PrecioNetoDL")));
+}
+
+void TdcAlbaranesVentasLin::Validate()
+{
+    docs::CheckPreciosYUnidades(*this, "Unidades", "Cantidad");
+    if (!docs::Cur(*this, "PrecioVenta").IsZero() && docs::Cur(*this, "Cantidad").IsZero())
+        RaiseFieldError(FieldByName(QStringLiteral("Cantidad")), QStringLiteral("No puede ser 0"),
+                        FieldByName(QStringLiteral("Producto")));
+    CheckRanges(*this, VentasLinFields(), Alb);
+}
+
+void TdcAlbaranesVentasLin::CalcularImportes(const TkxDataComponent* cab)
+{
+    if (!cab) return;
+    docs::EscribirImportes(*this, CalcImportesLinea(docs::MonedaDe(*cab), docs::LeerLinea(*this, "Unidades", "Cantidad")));
+}
+
+void TdcAlbaranesVentasLin::CalcImporteRecargo(const TkxDataComponent* cab)
+{
+    if (!cab) return;
+    docs::SetCur(*this, "ImporteRecargo",
+                 CalcImporteRecargoLinea(docs::MonedaDe(*cab).Decimales, docs::Cur(*this, "Unidades"), docs::Cur(*this, "IPV")));
+}
+
+Money TdcAlbaranesVentasLin::GetCantidadFromUnidades() const { return docs::CantidadDeUnidades(*this); }
+
+Money TdcAlbaranesVentasLin::GetImporteCosteCantidad() const
+{
+    const Money cantidad = docs::Cur(*this, "Cantidad");
+    if (cantidad.IsZero()) return Money();
+    const Money coste = GetTipoLinea() == 0 ? docs::Cur(*this, "PrecioCosteDL") : docs::Cur(*this, "PrecioCosteManualDL");
+    return MultiplicarGuardado(coste, cantidad);
+}
+
+// ------------------------------------------------------------ kit components
+
+void TdcAlbaranesVentasLinComponentes::GetParams(TkxDCParams& params)
+{
+    params.Table = &sales::Table(QStringLiteral("AlbaranesVentasLinComponentes"));
+}
+
+void TdcAlbaranesVentasLinComponentes::DefineFields()
+{
+    SetCaption(QStringLiteral("Albaranes Ventas - Componentes Conjunto"));
+    Audited = false;
+    ApplyFields(*this, VentasLinComponentesFields(), Alb);
+}
+
+// ------------------------------------------------------------ packages
+
+void TdcAlbaranesVentasEmbalajes::GetParams(TkxDCParams& params)
+{
+    params.Table = &sales::Table(QStringLiteral("AlbaranesVentasEmbalajes"));
+}
+
+void TdcAlbaranesVentasEmbalajes::DefineFields()
+{
+    SetCaption(QStringLiteral("Albaranes Ventas Embalajes"));
+    Audited = false;
+    AddField(QStringLiteral("CALContenido"), TFieldType::String, 12);
+    ApplyFields(*this, kAlbaranesVentasEmbalajesFields, Any);
+}
+
+void TdcAlbaranesVentasEmbalajes::OnNewRecord()
+{
+    TkxDataComponent::OnNewRecord();
+    FieldByName(QStringLiteral("TipoEmbalaje"))->SetAsInteger(0);
+    FieldByName(QStringLiteral("TipoCodigoEAN"))->SetAsInteger(0);
+}
+
+void TdcAlbaranesVentasEmbalajes::OnCalcFields()
+{
+    FieldByName(QStringLiteral("CALContenido"))->SetAsString(QStringLiteral("Contenido"));
+}
+
+// ------------------------------------------------------------ package contents
+
+void TdcAlbaranesVentasEmbalajesContenido::GetParams(TkxDCParams& params)
+{
+    params.Table = &sales::Table(QStringLiteral("AlbaranesVentasEmbalajesContenido"));
+}
+
+void TdcAlbaranesVentasEmbalajesContenido::DefineFields()
+{
+    SetCaption(QStringLiteral("Albaranes Ventas Embalajes Contenido"));
+    Audited = false;
+    AddField(QStringLiteral("CALProducto"), TFieldType::String, 20);
+    AddField(QStringLiteral("CALDescripcion"), TFieldType::String, 50);
+    AddField(QStringLiteral("CALUnidadMedida"), TFieldType::String, 12);
+    AddField(QStringLiteral("CALCantPorEnvase"), TFieldType::BCD);
+    AddField(QStringLiteral("CALCantidad"), TFieldType::BCD);
+    ApplyFields(*this, kAlbaranesVentasEmbalajesContenidoFields, Any);
+}
+
+void TdcAlbaranesVentasEmbalajesContenido::OnCalcFields()
+{
+    const int linea = FieldByName(QStringLiteral("Linea"))->AsInteger();
+    if (linea == 0) return;
+    if (!m_linea) m_linea = CreateDataComponent<TdcAlbaranesVentasLin>(this, Connection());
+    if (!m_linea->SelectByPK(VarArrayOf({FieldByName(QStringLiteral("Numero"))->Value(), Variant(linea)}))) return;
+    const auto copy = [this](const char* to, const char* from) {
+        FieldByName(QString::fromLatin1(to))->SetAsString(m_linea->FieldByName(QString::fromLatin1(from))->AsString());
+    };
+    copy("CALProducto", "Producto");
+    copy("CALDescripcion", "Descripcion");
+    copy("CALUnidadMedida", "UnidadMedida");
+    FieldByName(QStringLiteral("CALCantidad"))
+        ->SetAsCurrency(Money::FromDouble(m_linea->FieldByName(QStringLiteral("Envases"))->AsFloat()));
+    FieldByName(QStringLiteral("CALCantPorEnvase"))
+        ->SetAsCurrency(Money::FromDouble(m_linea->FieldByName(QStringLiteral("CantPorEnvase"))->AsFloat()));
+}
+
+void TdcAlbaranesVentasEmbalajesContenido::Validate()
+{
+    TField* cantidad = FieldByName(QStringLiteral("Cantidad"));
+    TField* linea = FieldByName(QStringLiteral("Linea"));
+    if (cantidad->AsCurrency() > FieldByName(QStringLiteral("CALCantidad"))->AsCurrency())
+        RaiseFieldError(cantidad, QStringLiteral("El valor no puede ser superior al campo \"Cantidad Total\" "), linea);
+    if (cantidad->AsCurrency() <= Money())
+        RaiseFieldError(cantidad, QStringLiteral("El valor no puede ser inferior o igual a 0"), linea);
+}
+
+} // namespace sales
