@@ -1,6 +1,7 @@
 #include "sales/salesLibrary.h"
 
 #include "framework/data/kxFields.h"
+#include "accounting/accountingLibrary.h"
 #include "masters/mastersContributions.h"
 #include "masters/mastersLibrary.h"
 #include "portfolio/portfolioLibrary.h"
@@ -68,9 +69,7 @@ void RegisterSalesDocuments()
 
 void Register()
 {
-    RegisterDataComponentClass<TdcCategoriasDtos>();
-    RegisterDataComponentClass<TdcClientes>();
-    RegisterDataComponentClass<TdcClientesCtaPago>();
+    RegisterClientes();
     RegisterDataComponentClass<TdcCentrosAdministrativos>();
     RegisterLookUpListClass<TluCentrosAdministrativos>();
     RegisterVendedores();
@@ -83,7 +82,7 @@ void Register()
 const TkxLibrary& Library()
 {
     static const TkxLibrary library{QStringLiteral("sales"), &SalesTables, &Register,
-                                    {&products::Library(), &portfolio::Library(), &masters::Library()}};
+                                    {&products::Library(), &portfolio::Library(), &accounting::Library(), &masters::Library()}};
     return library;
 }
 
