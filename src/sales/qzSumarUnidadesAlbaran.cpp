@@ -22,10 +22,10 @@ TqzSumarUnidadesAlbaran::~TqzSumarUnidadesAlbaran()
     delete m_query; // before the connection it reads through
 }
 
-double TqzSumarUnidadesAlbaran::Execute(int albaran)
+double TqzSumarUnidadesAlbaran::Execute(const QString& albaran)
 {
     m_query->ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(CurrentCompany());
-    m_query->ParamByName(QStringLiteral("PARAM_ALBARAN")).SetAsInteger(albaran);
+    m_query->ParamByName(QStringLiteral("PARAM_ALBARAN")).SetAsString(albaran);
     RerunQuery(*m_query);
     if (m_query->IsEmpty()) return 0;
     return m_query->Fields().at(0)->AsFloat();

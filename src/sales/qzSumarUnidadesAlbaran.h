@@ -19,7 +19,7 @@ public:
 
     // The sum of the units of the note's lines in the current company; 0
     // when it has none.
-    double Execute(int albaran);
+    double Execute(const QString& albaran);
 
 private:
     std::unique_ptr<TkxConnection> m_own;

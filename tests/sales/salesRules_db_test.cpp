@@ -9,6 +9,7 @@
 #include "sales/qzBuscarCosteEstandard.h"
 #include "sales/qzBuscarDatosCentro.h"
 #include "sales/qzBuscarNIFDuplicado.h"
+#include "sales/qzSumarUnidadesAlbaran.h"
 #include "sales/qzVentasBuscarComision.h"
 #include "sales/qzVentasBuscarIVA.h"
 #include "sales/salesOptions.h"
@@ -119,6 +120,11 @@ TEST_F(SalesRules, VatAndSurchargeByRegime)
         EXPECT_EQ(vat, M(c.vat));
         EXPECT_EQ(re, M(c.re));
     }
+    // Given no connection, a read-only one of its own.
+    TqzVentasBuscarIVA own(&owner);
+    Money vat, re;
+    EXPECT_TRUE(own.Execute(1, QStringLiteral("Normal"), vat, re));
+    EXPECT_EQ(vat, M("21"));
 }
 
 // ------------------------------------------------------------ commission
@@ -249,6 +255,28 @@ TEST_F(SalesRules, CentreDataAndTheMissingCentre)
     ASSERT_EQ(questions.Asked.size(), 1);
     EXPECT_EQ(questions.Asked[0].Message, QStringLiteral("La clave \"SUR\" no existe en la tabla \"Centros\"."));
     EXPECT_EQ(questions.Asked[0].Kind, TMsgDlgType::mtWarning);
+}
+
+// ------------------------------------------------------------ units of a delivery note
+
+TEST_F(SalesRules, TheUnitsOfADeliveryNote)
+{
+    for (const char* row : {"1, 'A-1', 10000, 2.5", "1, 'A-1', 20000, 3", "1, 'A-1', 30000, -1", "1, 'A-10', 10000, 8",
+                            "1, 'A-2', 10000, NULL", "2, 'A-1', 10000, 7"})
+        Exec(QStringLiteral("INSERT INTO AlbaranesVentasLin (Empresa, Numero, Linea, Unidades) VALUES (%1)").arg(QString::fromLatin1(row)));
+    TqzSumarUnidadesAlbaran unidades(&owner, conn.get());
+    const struct {
+        int company;
+        const char* note;
+        double expected;
+    } cases[] = {
+        {1, "A-1", 4.5}, {1, "A-10", 8}, {1, "A-2", 0}, {1, "A-3", 0}, {2, "A-1", 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.company).arg(QString::fromLatin1(c.note)).toStdString());
+        Session().CurrentCompany = c.company;
+        EXPECT_DOUBLE_EQ(unidades.Execute(QString::fromLatin1(c.note)), c.expected);
+    }
 }
 
 // ------------------------------------------------------------ standard cost

@@ -18,8 +18,8 @@ TqrReport::TqrReport(QObject* owner, TkxConnection* connection) : TkxQueryPageRe
     GetSources().Add(dcVendedores2);
     GetSources().Add(dcFacturasVentas);
     GetSources().Add(dcFacturasVentasComi);
-    GetResultFields().Add(kVendedores, QStringLiteral("Codigo"));
-    GetOrder().Add(kVendedores, QStringLiteral("Codigo"));
+    GetResultFields().Add(kFacturasVentasComi, QStringLiteral("Vendedor"));
+    GetOrder().Add(kFacturasVentasComi, QStringLiteral("Vendedor"));
     DataSets.Add(dcVendedores2->Query());
 
     dcComisionesVendedor = new TkxQuery(this);

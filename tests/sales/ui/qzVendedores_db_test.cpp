@@ -3,8 +3,14 @@
 // connection of its own with its title and columns, shows the company's
 // rows in its order, and adds, edits and deletes a row; the commission
 // table warns about a zero factor and posts the row all the same, and its
-// picture shows the rows.
+// picture shows the rows. The commission settlement (VE906) prints each
+// agent of the commissions once with its invoices and the copies asked
+// (1 to 100, else 1); the commissions journal (VE422) lists one line per
+// invoice and agent, the totals alone when asked, and opens an invoice's
+// window from its line.
+#include "sales/ui/qzVE422.h"
 #include "sales/ui/qzVE903.h"
+#include "sales/ui/qzVE906.h"
 
 #include "masters/ui/mastersWindowsFixture.h"
 #include "sales/dmVendedores.h"
@@ -13,7 +19,14 @@
 #include "sales/ui/salesUiLibrary.h"
 #include "support/ui/kxTestShots.h"
 
+#include "framework/data/kxDBQuery.h"
+#include "framework/reports/ui/kxModulOptions.h"
 #include "framework/windows/kxGrids.h"
+
+#include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 using namespace sales;
 
@@ -122,6 +135,138 @@ TEST_F(AgentsWindows, TheCommissionTableWarnsAboutAZeroFactorAndPosts)
     ASSERT_TRUE(shot.save(KxTestFilePath(QStringLiteral("qzVE903.png")), "PNG"));
     EXPECT_EQ(w->Title(), QStringLiteral("Tabla Comisiones"));
     EXPECT_EQ(KxCellsShownProblems(shot, w, w->Grid(), {0, 1, 2, 3}, {0, 1, 2}), QString());
+}
+
+// ------------------------------------------------------------ settlement and journal
+
+// Invoice F1 carries commissions for Ana and Pepe, F2 for Ana, F3 for an
+// agent without record; company 2 has an invoice of its own.
+class CommissionReports : public AgentsWindows {
+protected:
+    void SetUp() override
+    {
+        AgentsWindows::SetUp();
+        Exec(QStringLiteral("INSERT INTO Vendedores (Empresa, Codigo, Nombre) VALUES (1, 'Ana', 'Ana Gil'), (1, 'Pepe', 'Jose Perez'), "
+                            "(2, 'Zoe', 'Zoe Ruiz')"));
+        Exec(QStringLiteral("INSERT INTO FacturasVentas (Empresa, Numero, Nombre) VALUES (1, 'F1', 'Ferreteria Lopez'), "
+                            "(1, 'F2', 'Hierros Sanz'), (1, 'F3', 'Suministros Gil'), (2, 'F1', 'Otra')"));
+        Exec(QStringLiteral("INSERT INTO FacturasVentasComi (Empresa, Numero, Vendedor, Base, PorcComision, ImporteComision) VALUES "
+                            "(1, 'F1', 'Ana', 100, 5, 5), (1, 'F1', 'Pepe', 100, 2, 2), (1, 'F2', 'Ana', 40, 5, 2), "
+                            "(1, 'F3', 'Nadie', 10, 10, 1), (2, 'F1', 'Zoe', 1000, 1, 10)"));
+    }
+    static QString RunTool(const QString& program, const QStringList& arguments)
+    {
+        QProcess p;
+        p.start(program, arguments);
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(CommissionReports, TheSettlementPrintsEachAgentOnceWithItsInvoices)
+{
+    auto* w = Open<TqzVE906>(QStringLiteral("TqzVE906"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Title(), QStringLiteral("Liquidación Comisiones"));
+    qzVE906::TqrReport* r = w->report;
+    EXPECT_EQ(r->ReportName, QStringLiteral("Liquidación Comisiones"));
+    r->CollectRecords();
+    QStringList keys;
+    for (int i = 0; i < r->RecordsToPrint.Count(); ++i) keys << r->RecordsToPrint.GetItem(i)->KeyValues.ToString();
+    EXPECT_EQ(keys, (QStringList{"Ana", "Nadie", "Pepe"}));
+
+    // Each agent with the invoices of its commissions; one without record is skipped.
+    const struct {
+        const char* agent;
+        bool skipped;
+        const char* invoices;
+    } cases[] = {{"Ana", false, "F1|Ferreteria Lopez;F2|Hierros Sanz"}, {"Pepe", false, "F1|Ferreteria Lopez"}, {"Nadie", true, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.agent);
+        int copies = 1;
+        bool skip = false;
+        r->AcceptRecord(Variant(QString::fromLatin1(c.agent)), 1, copies, skip);
+        EXPECT_EQ(skip, c.skipped);
+        if (c.skipped) continue;
+        EXPECT_EQ(r->dcVendedores2->FieldByName(QStringLiteral("Codigo"))->AsString(), QString::fromLatin1(c.agent));
+        QStringList invoices;
+        TkxQuery* q = r->dcComisionesVendedor;
+        for (q->First(); !q->Eof(); q->Next())
+            invoices << q->FieldByName(QStringLiteral("Numero"))->AsString() + u'|' + q->FieldByName(QStringLiteral("Nombre"))->AsString();
+        EXPECT_EQ(invoices.join(u';'), QString::fromLatin1(c.invoices));
+    }
+}
+
+TEST_F(CommissionReports, TheSettlementsCopiesAreOneToAHundred)
+{
+    auto* w = Open<TqzVE906>(QStringLiteral("TqzVE906"));
+    ASSERT_NE(w, nullptr);
+    const struct {
+        Variant asked;
+        int copies;
+    } cases[] = {{Variant(0), 1}, {Variant(101), 1}, {Variant(-3), 1}, {Variant(100), 100}, {Variant(1), 1}, {Variant(7), 7}, {Variant(), 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked.ToString().toStdString());
+        w->report->Options.FindByName(QStringLiteral("Copias"))->SetValue(c.asked);
+        w->report->BeforeExecute();
+        EXPECT_EQ(w->report->GetCopies(), c.copies);
+    }
+}
+
+TEST_F(CommissionReports, TheJournalListsEachInvoiceOncePerAgent)
+{
+    auto* w = Open<TqzVE422>(QStringLiteral("TqzVE422"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Title(), QStringLiteral("Diario de Comisiones"));
+    qzVE422::TqrDiarioComisiones* r = w->report;
+    const QString pdf = dir.filePath(QStringLiteral("diario.pdf"));
+    w->RunFileDialog = [&](TkxReportFileDialog& dlg) {
+        dlg.FileName = pdf;
+        return true;
+    };
+    const auto run = [&](bool soloTotales) {
+        QFile::remove(pdf);
+        r->Options.FindByName(QStringLiteral("SoloTotales"))->SetValue(Variant(soloTotales));
+        w->StartRun(int(TkxLineReportOutput::lroPDF));
+        EXPECT_TRUE(QFileInfo::exists(pdf)) << asked.join(u'|').toStdString();
+        return RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    };
+    const QRegularExpression detail(QStringLiteral("^\\s*(F\\d)\\s.*\\b(Ana|Pepe|Nadie)\\b"), QRegularExpression::MultilineOption);
+    const auto lines = [&](const QString& text) {
+        QStringList found;
+        for (auto it = detail.globalMatch(text); it.hasNext();) {
+            const auto m = it.next();
+            found << m.captured(1) + u'/' + m.captured(2);
+        }
+        return found;
+    };
+    const QString all = run(false);
+    EXPECT_EQ(lines(all), (QStringList{"F1/Ana", "F1/Pepe", "F2/Ana", "F3/Nadie"})) << all.toStdString();
+    const QString totals = run(true);
+    EXPECT_EQ(lines(totals), QStringList()) << totals.toStdString();
+}
+
+// Stands for the invoice window in the journal's test.
+class TqzFacturaPrueba : public TkxModuleForm {
+public:
+    TqzFacturaPrueba(QObject* caller, bool embedded) : TkxModuleForm(caller, embedded) { last = this; }
+    static inline QPointer<TqzFacturaPrueba> last;
+};
+
+TEST_F(CommissionReports, AJournalLineOpensItsInvoice)
+{
+    auto* w = Open<TqzVE422>(QStringLiteral("TqzVE422"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->report->DrillDownFields.Count(), 1);
+    // Until the invoice window exists, the factory says so.
+    EXPECT_THROW(w->report->DrillDown(QStringLiteral("F1")), EkxBase);
+    RegisterModuleClass<TqzFacturaPrueba>(QStringLiteral("TqzVE402"));
+    w->report->DrillDown(QStringLiteral("F1"));
+    QApplication::processEvents();
+    ASSERT_NE(TqzFacturaPrueba::last, nullptr);
+    EXPECT_EQ(TqzFacturaPrueba::last->Link().InputValue.ToString(), QStringLiteral("F1"));
+    EXPECT_EQ(TqzFacturaPrueba::last->Link().InputKind(), QStringLiteral("PK"));
 }
 
 } // namespace
