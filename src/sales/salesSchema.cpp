@@ -343,6 +343,13 @@ void AddCustomerSubTables(QList<TkxTableDecl>& tables)
     tables << contactos;
 }
 
+// A table new in kSalesDataVersion: it and each of its columns.
+void NewInSalesData(TkxTableDecl& table)
+{
+    table.Version = kSalesDataVersion;
+    for (TkxColumnDecl& column : table.Columns) column = Since(kSalesDataVersion, std::move(column));
+}
+
 // The sales agents, the commission groups and the commission % of each
 // group for each product category (a parent category covers the
 // sub-categories without a row of their own), valid between two dates.
@@ -383,7 +390,7 @@ void AddAgentsAndCommissions(QList<TkxTableDecl>& tables)
     };
     vendedores.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
     vendedores.PerCompany = true;
-    vendedores.Version = kSalesDataVersion;
+    NewInSalesData(vendedores);
     tables << vendedores;
 
     TkxTableDecl grupos;
@@ -395,7 +402,7 @@ void AddAgentsAndCommissions(QList<TkxTableDecl>& tables)
     };
     grupos.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
     grupos.PerCompany = true;
-    grupos.Version = kSalesDataVersion;
+    NewInSalesData(grupos);
     tables << grupos;
 
     TkxTableDecl comisiones;
@@ -412,7 +419,7 @@ void AddAgentsAndCommissions(QList<TkxTableDecl>& tables)
     };
     comisiones.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("GrupoComision"), QStringLiteral("CategoriaProducto")};
     comisiones.PerCompany = true;
-    comisiones.Version = kSalesDataVersion;
+    NewInSalesData(comisiones);
     tables << comisiones;
 }
 

@@ -35,6 +35,15 @@ namespace {
 
 Money M(const char* text) { return *Money::FromSqlText(QString::fromLatin1(text)); }
 
+// The sales tables the rules read.
+QList<TkxTableDecl> RuleTables()
+{
+    QList<TkxTableDecl> tables;
+    for (const char* name : {"Clientes", "Vendedores", "ComisionesGrupos", "Comisiones", "AlbaranesVentasLin"})
+        tables << Table(QString::fromLatin1(name));
+    return tables;
+}
+
 class SalesRules : public ::testing::Test {
 protected:
     void SetUp() override
@@ -47,7 +56,7 @@ protected:
         CreateTables(*conn, FrameworkTables());
         CreateTables(*conn, masters::MastersTables());
         CreateTables(*conn, products::ProductsTables());
-        CreateTables(*conn, SalesTables());
+        CreateTables(*conn, RuleTables());
         Session().CurrentCompany = 1;
         Session().AuditDataChanges = false;
         SalesOptions().CalculoComisiones = true;

@@ -21,15 +21,16 @@ TqrDiarioComisiones::TqrDiarioComisiones(QObject* owner, TkxConnection* connecti
     DrillDownFields.Add(kFacturasVentas, QStringLiteral("Numero"));
     Options.Add(QStringLiteral("Solo Totales"), QStringLiteral("SoloTotales"), ifBoolean)->SetValue(Variant(false));
 
-    // The design a new user starts from.
-    DesignColumns.Add(QStringLiteral("Numero"), kFacturasVentas);
-    DesignColumns.Add(QStringLiteral("Fecha"), kFacturasVentas);
-    DesignColumns.Add(QStringLiteral("Nombre"), kFacturasVentas);
-    DesignColumns.Add(QStringLiteral("Vendedor"), kFacturasVentasComi);
-    DesignColumns.Add(QStringLiteral("Nombre"), kVendedores);
-    DesignColumns.Add(QStringLiteral("Base"), kFacturasVentasComi);
-    DesignColumns.Add(QStringLiteral("PorcComision"), kFacturasVentasComi);
-    DesignColumns.Add(QStringLiteral("ImporteComision"), kFacturasVentasComi);
+    // The design a new user starts from (widths in 1/96 inch, one A4 line).
+    const struct {
+        const char* field;
+        const QString& table;
+        int width;
+    } columns[] = {{"Numero", kFacturasVentas, 70},          {"Fecha", kFacturasVentas, 70},
+                   {"Nombre", kFacturasVentas, 170},         {"Vendedor", kFacturasVentasComi, 60},
+                   {"Nombre", kVendedores, 110},             {"Base", kFacturasVentasComi, 70},
+                   {"PorcComision", kFacturasVentasComi, 50}, {"ImporteComision", kFacturasVentasComi, 70}};
+    for (const auto& c : columns) DesignColumns.Add(QString::fromLatin1(c.field), c.table)->Width = c.width;
     GetOrder().Add(kFacturasVentasComi, QStringLiteral("Numero"));
     GetOrder().Add(kFacturasVentasComi, QStringLiteral("Vendedor"));
 }

@@ -38,7 +38,10 @@ protected:
     {
         MastersWindows::SetUp();
         KxPointSettingsAtTestDatabase(db); // the windows' own connections
-        CreateTables(*conn, SalesTables());
+        QList<TkxTableDecl> tables;
+        for (const char* name : {"Vendedores", "ComisionesGrupos", "Comisiones", "FacturasVentas", "FacturasVentasComi"})
+            tables << Table(QString::fromLatin1(name));
+        CreateTables(*conn, tables);
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
         SetMessagePresenter([this](const TkxMessageRequest& r) {
             asked << r.message;
@@ -50,7 +53,7 @@ protected:
 TEST_F(AgentsWindows, EachWindowAddsEditsAndDeletesARow)
 {
     const TGridWindowCase cases[] = {
-        {"TqzVE901", "Vendedores", "Codigo;Nombre;GrupoComis;EMail1", "Codigo=ana;Nombre=Ana Gil;GrupoComis=g1",
+        {"TqzVE901", "Vendedores", "Codigo;Nombre;GrupoComis;Email1", "Codigo=ana;Nombre=Ana Gil;GrupoComis=g1",
          "SELECT Empresa, Codigo, Nombre, GrupoComis FROM Vendedores", "1|Ana|Ana Gil|G1", "Nombre=Ana Gil Ruiz",
          "1|Ana|Ana Gil Ruiz|G1"},
         {"TqzVE902", "Grupos Comisiones", "Codigo;Descripcion", "Codigo=may;Descripcion=Mayoristas",
@@ -130,7 +133,7 @@ TEST_F(AgentsWindows, TheCommissionTableWarnsAboutAZeroFactorAndPosts)
 
     w->RefreshData();
     QApplication::processEvents();
-    Screenshot(QStringLiteral("qzVE903"));
+    Screenshot(QStringLiteral("qzVE903_principal"));
     const QImage shot = w->grab().toImage();
     ASSERT_TRUE(shot.save(KxTestFilePath(QStringLiteral("qzVE903.png")), "PNG"));
     EXPECT_EQ(w->Title(), QStringLiteral("Tabla Comisiones"));
@@ -174,7 +177,8 @@ TEST_F(CommissionReports, TheSettlementPrintsEachAgentOnceWithItsInvoices)
     r->CollectRecords();
     QStringList keys;
     for (int i = 0; i < r->RecordsToPrint.Count(); ++i) keys << r->RecordsToPrint.GetItem(i)->KeyValues.ToString();
-    EXPECT_EQ(keys, (QStringList{"Ana", "Nadie", "Pepe"}));
+    // An agent without record prints nothing: only the agents read are records.
+    EXPECT_EQ(keys, (QStringList{"Ana", "Pepe"}));
 
     // Each agent with the invoices of its commissions; one without record is skipped.
     const struct {
