@@ -140,6 +140,14 @@ TEST_F(AgentsWindows, TheCommissionTableWarnsAboutAZeroFactorAndPosts)
     EXPECT_EQ(KxCellsShownProblems(shot, w, w->Grid(), {0, 1, 2, 3}, {0, 1, 2}), QString());
 }
 
+TEST_F(AgentsWindows, TheEmptyWindowOpensByItsName)
+{
+    auto* w = Open<TkxModuleForm>(QStringLiteral("TqzVE801"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->size(), QSize(350, 262));
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowMinimizeButtonHint);
+}
+
 // ------------------------------------------------------------ settlement and journal
 
 // Invoice F1 carries commissions for Ana and Pepe, F2 for Ana, F3 for an
