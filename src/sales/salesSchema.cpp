@@ -187,6 +187,15 @@ void AddCustomerRecord(QList<TkxTableDecl>& tables)
     tables << clientes;
 }
 
+// A table new with the sales data: it and every column of it are of
+// kSalesDataVersion.
+TkxTableDecl NewTable(TkxTableDecl table)
+{
+    table.Version = kSalesDataVersion;
+    for (TkxColumnDecl& c : table.Columns) c.Version = kSalesDataVersion;
+    return table;
+}
+
 // The delivery addresses of a customer.
 void AddDeliveryAddresses(QList<TkxTableDecl>& tables)
 {
@@ -230,8 +239,7 @@ void AddDeliveryAddresses(QList<TkxTableDecl>& tables)
     };
     dir.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Cliente"), QStringLiteral("Codigo")};
     dir.PerCompany = true;
-    dir.Version = kSalesDataVersion;
-    tables << dir;
+    tables << NewTable(std::move(dir));
 }
 
 // The bank accounts each customer pays from, each with its direct-debit
@@ -278,8 +286,7 @@ void AddCustomerSubTables(QList<TkxTableDecl>& tables)
         key.prepend(QStringLiteral("Empresa"));
         t.PrimaryKey = std::move(key);
         t.PerCompany = true;
-        t.Version = kSalesDataVersion;
-        return t;
+        return NewTable(std::move(t));
     };
     const auto discounts = [] {
         return QList<TkxColumnDecl>{
@@ -339,8 +346,7 @@ void AddCustomerSubTables(QList<TkxTableDecl>& tables)
     };
     contactos.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Cliente"), QStringLiteral("Contador")};
     contactos.PerCompany = true;
-    contactos.Version = kSalesDataVersion;
-    tables << contactos;
+    tables << NewTable(std::move(contactos));
 }
 
 // A table new in kSalesDataVersion: it and each of its columns.

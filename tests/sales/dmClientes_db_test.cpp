@@ -241,6 +241,7 @@ TEST_F(Clientes, AChosenCustomerWarnsAndOnlyARightLetsABlockedOneThrough)
         EXPECT_EQ(questions.Asked[0].Message, QStringLiteral("Este Cliente esta de Baja.\r\n\r\n¿Desea Continuar?"));
         EXPECT_EQ(questions.Asked[0].Caption, QStringLiteral("Bar Pepe"));
         EXPECT_EQ(questions.Asked[0].Kind, TMsgDlgType::mtWarning);
+        EXPECT_EQ(questions.Asked[0].DefaultButton, 2); // "No"
     }
     QStringList opened;
     const auto savedHook = TkxLookUpList::OpenModuleHook();
