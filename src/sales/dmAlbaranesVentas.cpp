@@ -9,31 +9,35 @@
 
 namespace sales {
 
+// The rows of this unit's own tables.
+namespace campos_albaranes {
 using namespace fields;
 
-namespace {
-
 const TDocField kAlbaranesVentasEmbalajesFields[] = {
-    {Any, "Numero", "Nº Albarán", 0, 10},
-    {Any, "Pos", "Posición", 0, -1},
-    {Any, "Nivel", "Nivel", 0, 8, nullptr, nullptr, nullptr, nullptr, "|0|1"},
-    {Any, "TipoEmbalaje", "Tipo Embalaje", 0, 12, nullptr, nullptr, nullptr, nullptr, "|Palet ISO|Caja Cartón"},
-    {Any, "TipoCodigoEAN", "Tipo Codigo EAN", 0, 12, nullptr, nullptr, nullptr, nullptr, "|EAN 128|EAN-13"},
-    {Any, "EAN", "SSCC", 0, 20},
-    {Any, "CALContenido", "Contenido", 0, -1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kNone, kNone, true},
+    {inAny, "Numero", "Nº Albarán", 0, 10},
+    {inAny, "Pos", "Posición", 0, -1},
+    {inAny, "Nivel", "Nivel", 0, 8, nullptr, nullptr, nullptr, nullptr, "|0|1"},
+    {inAny, "TipoEmbalaje", "Tipo Embalaje", 0, 12, nullptr, nullptr, nullptr, nullptr, "|Palet ISO|Caja Cartón"},
+    {inAny, "TipoCodigoEAN", "Tipo Codigo EAN", 0, 12, nullptr, nullptr, nullptr, nullptr, "|EAN 128|EAN-13"},
+    {inAny, "EAN", "SSCC", 0, 20},
+    {inAny, "CALContenido", "Contenido", 0, -1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kSinLimite, kSinLimite, true},
 };
 
 const TDocField kAlbaranesVentasEmbalajesContenidoFields[] = {
-    {Any, "Numero", "Nº Albarán", 0, 10},
-    {Any, "Pos", "Posición", 0, -1},
-    {Any, "Linea", "Línea", 0, -1},
-    {Any, "CALProducto", "Producto", 0, 10, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kNone, kNone, true},
-    {Any, "CALDescripcion", "Descripción", 0, 30, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kNone, kNone, true},
-    {Any, "CALUnidadMedida", "Unidad Medida", 0, 12, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kNone, kNone, true},
-    {Any, "CALCantPorEnvase", "Cant. por Envase", 0, -1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kNone, kNone, true},
-    {Any, "CALCantidad", "Total Envases", 0, -1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kNone, kNone, true},
-    {Any, "Cantidad", "Envases en Embalaje", 0, -1},
+    {inAny, "Numero", "Nº Albarán", 0, 10},
+    {inAny, "Pos", "Posición", 0, -1},
+    {inAny, "Linea", "Línea", 0, -1},
+    {inAny, "CALProducto", "Producto", 0, 10, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kSinLimite, kSinLimite, true},
+    {inAny, "CALDescripcion", "Descripción", 0, 30, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kSinLimite, kSinLimite, true},
+    {inAny, "CALUnidadMedida", "Unidad Medida", 0, 12, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kSinLimite, kSinLimite, true},
+    {inAny, "CALCantPorEnvase", "Cant. por Envase", 0, -1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kSinLimite, kSinLimite, true},
+    {inAny, "CALCantidad", "Total Envases", 0, -1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kSinLimite, kSinLimite, true},
+    {inAny, "Cantidad", "Envases en Embalaje", 0, -1},
 };
+
+} // namespace campos_albaranes
+
+namespace {
 
 } // namespace
 
@@ -48,7 +52,7 @@ void TdcAlbaranesVentasCab::DefineFields()
 {
     SetCaption(QStringLiteral("Albaranes Ventas Cabeceras"));
     AuditFieldNames = QStringLiteral("VenCliente;VenNombre");
-    ApplyFields(*this, VentasCabFields(), Alb);
+    fields::ApplyFields(*this, fields::VentasCabFields(), fields::inAlb);
 }
 
 void TdcAlbaranesVentasCab::OnNewRecord()
@@ -66,7 +70,7 @@ void TdcAlbaranesVentasCab::BeforePost()
 
 void TdcAlbaranesVentasCab::Validate()
 {
-    CheckRanges(*this, VentasCabFields(), Alb);
+    fields::CheckRanges(*this, fields::VentasCabFields(), fields::inAlb);
 }
 
 bool TdcAlbaranesVentasCab::DoNavigate(int direction)
@@ -88,7 +92,7 @@ void TdcAlbaranesVentasLin::DefineFields()
     docs::AddCamposMedidas(*this);
     AddField(QStringLiteral("CALMargen"), TFieldType::BCD);
     AddField(QStringLiteral("CALDetalle"), TFieldType::String, 5);
-    ApplyFields(*this, VentasLinFields(), Alb);
+    fields::ApplyFields(*this, fields::VentasLinFields(), fields::inAlb);
 }
 
 void TdcAlbaranesVentasLin::OnCalcFields()
@@ -105,7 +109,7 @@ void TdcAlbaranesVentasLin::Validate()
     if (!docs::Cur(*this, "PrecioVenta").IsZero() && docs::Cur(*this, "Cantidad").IsZero())
         RaiseFieldError(FieldByName(QStringLiteral("Cantidad")), QStringLiteral("No puede ser 0"),
                         FieldByName(QStringLiteral("Producto")));
-    CheckRanges(*this, VentasLinFields(), Alb);
+    fields::CheckRanges(*this, fields::VentasLinFields(), fields::inAlb);
 }
 
 void TdcAlbaranesVentasLin::CalcularImportes(const TkxDataComponent* cab)
@@ -142,7 +146,7 @@ void TdcAlbaranesVentasLinComponentes::DefineFields()
 {
     SetCaption(QStringLiteral("Albaranes Ventas - Componentes Conjunto"));
     Audited = false;
-    ApplyFields(*this, VentasLinComponentesFields(), Alb);
+    fields::ApplyFields(*this, fields::VentasLinComponentesFields(), fields::inAlb);
 }
 
 // ------------------------------------------------------------ packages
@@ -157,7 +161,7 @@ void TdcAlbaranesVentasEmbalajes::DefineFields()
     SetCaption(QStringLiteral("Albaranes Ventas Embalajes"));
     Audited = false;
     AddField(QStringLiteral("CALContenido"), TFieldType::String, 12);
-    ApplyFields(*this, kAlbaranesVentasEmbalajesFields, Any);
+    fields::ApplyFields(*this, campos_albaranes::kAlbaranesVentasEmbalajesFields, fields::inAny);
 }
 
 void TdcAlbaranesVentasEmbalajes::OnNewRecord()
@@ -188,35 +192,50 @@ void TdcAlbaranesVentasEmbalajesContenido::DefineFields()
     AddField(QStringLiteral("CALUnidadMedida"), TFieldType::String, 12);
     AddField(QStringLiteral("CALCantPorEnvase"), TFieldType::BCD);
     AddField(QStringLiteral("CALCantidad"), TFieldType::BCD);
-    ApplyFields(*this, kAlbaranesVentasEmbalajesContenidoFields, Any);
+    fields::ApplyFields(*this, campos_albaranes::kAlbaranesVentasEmbalajesContenidoFields, fields::inAny);
+}
+
+const TdcAlbaranesVentasLin* TdcAlbaranesVentasEmbalajesContenido::Linea()
+{
+    const int linea = FieldByName(QStringLiteral("Linea"))->AsInteger();
+    if (linea == 0) return nullptr;
+    if (!m_linea) m_linea = CreateDataComponent<TdcAlbaranesVentasLin>(this, Connection());
+    const Variant key = VarArrayOf({FieldByName(QStringLiteral("Numero"))->Value(), Variant(linea)});
+    return m_linea->SelectByPK(key) ? m_linea : nullptr;
 }
 
 void TdcAlbaranesVentasEmbalajesContenido::OnCalcFields()
 {
-    const int linea = FieldByName(QStringLiteral("Linea"))->AsInteger();
-    if (linea == 0) return;
-    if (!m_linea) m_linea = CreateDataComponent<TdcAlbaranesVentasLin>(this, Connection());
-    if (!m_linea->SelectByPK(VarArrayOf({FieldByName(QStringLiteral("Numero"))->Value(), Variant(linea)}))) return;
-    const auto copy = [this](const char* to, const char* from) {
-        FieldByName(QString::fromLatin1(to))->SetAsString(m_linea->FieldByName(QString::fromLatin1(from))->AsString());
+    const TdcAlbaranesVentasLin* linea = Linea();
+    if (!linea) return;
+    const auto copy = [this, linea](const char* to, const char* from) {
+        FieldByName(QString::fromLatin1(to))->SetAsString(linea->FieldByName(QString::fromLatin1(from))->AsString());
     };
     copy("CALProducto", "Producto");
     copy("CALDescripcion", "Descripcion");
     copy("CALUnidadMedida", "UnidadMedida");
-    FieldByName(QStringLiteral("CALCantidad"))
-        ->SetAsCurrency(Money::FromDouble(m_linea->FieldByName(QStringLiteral("Envases"))->AsFloat()));
+    FieldByName(QStringLiteral("CALCantidad"))->SetAsCurrency(EnvasesDe(*linea));
     FieldByName(QStringLiteral("CALCantPorEnvase"))
-        ->SetAsCurrency(Money::FromDouble(m_linea->FieldByName(QStringLiteral("CantPorEnvase"))->AsFloat()));
+        ->SetAsCurrency(Money::FromDouble(linea->FieldByName(QStringLiteral("CantPorEnvase"))->AsFloat()));
+}
+
+Money TdcAlbaranesVentasEmbalajesContenido::EnvasesDe(const TkxDataComponent& linea)
+{
+    return Money::FromDouble(linea.FieldByName(QStringLiteral("Envases"))->AsFloat());
 }
 
 void TdcAlbaranesVentasEmbalajesContenido::Validate()
 {
     TField* cantidad = FieldByName(QStringLiteral("Cantidad"));
-    TField* linea = FieldByName(QStringLiteral("Linea"));
-    if (cantidad->AsCurrency() > FieldByName(QStringLiteral("CALCantidad"))->AsCurrency())
-        RaiseFieldError(cantidad, QStringLiteral("El valor no puede ser superior al campo \"Cantidad Total\" "), linea);
+    TField* clave = FieldByName(QStringLiteral("Linea"));
+    // The line's packages as CALCantidad shows them, read again for the
+    // record being posted.
+    const TdcAlbaranesVentasLin* linea = Linea();
+    const Money total = linea ? EnvasesDe(*linea) : Money();
+    if (cantidad->AsCurrency() > total)
+        RaiseFieldError(cantidad, QStringLiteral("El valor no puede ser superior al campo \"Cantidad Total\" "), clave);
     if (cantidad->AsCurrency() <= Money())
-        RaiseFieldError(cantidad, QStringLiteral("El valor no puede ser inferior o igual a 0"), linea);
+        RaiseFieldError(cantidad, QStringLiteral("El valor no puede ser inferior o igual a 0"), clave);
 }
 
 } // namespace sales

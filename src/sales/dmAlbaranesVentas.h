@@ -85,6 +85,9 @@ protected:
     void Validate() override;
 
 private:
+    // The note line of the row (selected by its key), or nullptr.
+    const TdcAlbaranesVentasLin* Linea();
+    static Money EnvasesDe(const TkxDataComponent& linea);
     TdcAlbaranesVentasLin* m_linea = nullptr;
 };
 

@@ -10,13 +10,12 @@
 
 namespace sales {
 
-using namespace fields;
-
 namespace {
 
-// The customer search in the mode that lists prospects too and returns the
-// code (quotes take prospects).
-const QString kBuscarClienteOProspecto = QStringLiteral("TqzVE010");
+// The customer search, and the caller field that asks it to list
+// prospects too and return the code picked (quotes take prospects).
+const QString kBuscarClientes = QStringLiteral("TqzVE010");
+const QString kConProspectos = QStringLiteral("Prospectos");
 
 } // namespace
 
@@ -31,8 +30,8 @@ void TdcDocumentosVentasCab::DefineFields()
 {
     SetCaption(QStringLiteral("Documentos Ventas Cabeceras"));
     AuditFieldNames = QStringLiteral("VenCliente;VenNombre");
-    ApplyFields(*this, VentasCabFields(), Doc);
-    GetFieldAnnex(FieldByName(QStringLiteral("VenCliente")))->LookupModule = QStringLiteral("TqzVE010");
+    fields::ApplyFields(*this, fields::VentasCabFields(), fields::inDoc);
+    GetFieldAnnex(FieldByName(QStringLiteral("VenCliente")))->LookupModule = kBuscarClientes;
 }
 
 void TdcDocumentosVentasCab::SetTipoDoc(int tipo)
@@ -50,7 +49,15 @@ void TdcDocumentosVentasCab::SetTipoDoc(int tipo)
         ->SetDisplayLabel(quote ? QString::fromUtf8("Nº Pedido Destino") : QString::fromUtf8("Nº Presupuesto Origen"));
     TField* cliente = FieldByName(QStringLiteral("VenCliente"));
     cliente->SetDisplayFormat(quote ? QStringLiteral("#;(#);") : QString());
-    GetFieldAnnex(cliente)->LookupModule = quote ? kBuscarClienteOProspecto : QStringLiteral("TqzVE010");
+    // The format's sections as integer fields do not read them: a prospect
+    // (a negative code) shows in brackets, zero as nothing.
+    cliente->OnGetText = quote ? [](TField* f, QString& text, bool displayText) {
+        if (!displayText || f->IsNull()) return;
+        const qint64 v = f->AsLargeInt();
+        text = v < 0 ? QStringLiteral("(%1)").arg(-v) : v == 0 ? QString() : QString::number(v);
+    } : std::function<void(TField*, QString&, bool)>();
+    GetFieldAnnex(cliente)->LookupModule = kBuscarClientes;
+    GetFieldAnnex(cliente)->LookupCallerField = quote ? kConProspectos : QString();
 }
 
 void TdcDocumentosVentasCab::OnNewRecord()
@@ -69,7 +76,7 @@ void TdcDocumentosVentasCab::BeforePost()
 
 void TdcDocumentosVentasCab::Validate()
 {
-    CheckRanges(*this, VentasCabFields(), Doc);
+    fields::CheckRanges(*this, fields::VentasCabFields(), fields::inDoc);
     // Orders take customers only; quotes any customer or prospect.
     TField* cliente = FieldByName(QStringLiteral("VenCliente"));
     if (m_tipoDoc == kTipoDocPedido && !cliente->IsNull() && cliente->AsLargeInt() < 0)
@@ -111,7 +118,7 @@ void TdcDocumentosVentasLin::DefineFields()
     AuditFieldNames = QStringLiteral("Producto;Descripcion");
     docs::AddCamposMedidas(*this);
     AddField(QStringLiteral("CALSumaImportes"), TFieldType::BCD);
-    ApplyFields(*this, VentasLinFields(), Doc);
+    fields::ApplyFields(*this, fields::VentasLinFields(), fields::inDoc);
 }
 
 void TdcDocumentosVentasLin::OnCalcFields()
@@ -129,7 +136,7 @@ void TdcDocumentosVentasLin::Validate()
     TField* segundo = FieldByName(QStringLiteral("UnidadesAEnviar2Viaje"));
     if (!segundo->AsCurrency().IsZero() && docs::Cur(*this, "UnidadesAEnviar") < segundo->AsCurrency())
         RaiseFieldError(segundo, QStringLiteral("Valor Incorrecto"), FieldByName(QStringLiteral("Producto")));
-    CheckRanges(*this, VentasLinFields(), Doc);
+    fields::CheckRanges(*this, fields::VentasLinFields(), fields::inDoc);
 }
 
 void TdcDocumentosVentasLin::CalcularImportes(const TkxDataComponent* cab)
@@ -175,7 +182,7 @@ void TdcDocumentosVentasLinComponentes::DefineFields()
 {
     SetCaption(QString::fromUtf8("Líneas Documentos Ventas - Componentes Conjunto"));
     Audited = false;
-    ApplyFields(*this, VentasLinComponentesFields(), Doc);
+    fields::ApplyFields(*this, fields::VentasLinComponentesFields(), fields::inDoc);
 }
 
 } // namespace sales

@@ -16,120 +16,124 @@
 
 namespace sales {
 
+// The rows of this unit's own tables.
+namespace campos_facturas {
 using namespace fields;
 
-namespace {
-
 const TDocField kFacturasVentasFields[] = {
-    {Any, "Numero", "Numero", Required | Code, 10, nullptr, "TqzVE401"},
-    {Any, "Serie", "Serie", Required | Serie, 3},
-    {Any, "Fecha", "Fecha Factura", Required, -1},
-    {Any, "Estado", "Estado", 0, -1, nullptr, nullptr, nullptr, nullptr, "|Retrocedida|Facturada|Impresa|Contabilizada|Histórico"},
-    {Any, "Cliente", "Cliente", Required, 8, nullptr, "TqzVE010"},
-    {Any, "Nombre", "Nombre Cliente", Words, 35},
-    {Any, "NombreFiscal", "Nombre Fiscal", Words, 35},
-    {Any, "Direc1", "Dirección 1", 0, -1},
-    {Any, "Direc2", "Dirección 2", 0, -1},
-    {Any, "Poblacion", "Población", 0, -1},
-    {Any, "CPostal", "C. Postal", 0, -1, nullptr, "TqzGN039B"},
-    {Any, "ClienteEstado", "Provincia", Code | NullBlank, -1},
-    {Any, "Pais", "País", Code | NullBlank, -1, "TluPaises"},
-    {Any, "Responsable", "Responsable", 0, -1},
-    {Any, "NIF", "NIF", 0, -1},
-    {Any, "Proyecto", "Proyecto", Code | NullBlank, -1, "TluProyectos", "TqzPY010"},
-    {Any, "MetodoFacturacion", "Metodo Facturación", 0, -1, nullptr, nullptr, nullptr, nullptr, "|Normal|Certificación a Origen"},
-    {Any, "FormaPago", "Forma Pago", Required | Code | NullBlank, -1, "TluFormasPago"},
-    {Any, "CtaPago", "Cta. Pago", Code | NullBlank, -1, "TluClientesCtaPago", nullptr, nullptr, "Cliente"},
-    {Any, "PagoTarjetaTipo", "Tipo Tarjeta", 0, -1},
-    {Any, "PagoTarjetaNumero", "Numero Tarjeta", 0, -1},
-    {Any, "PagoTarjetaTitular", "Titular Tarjeta", 0, -1},
-    {Any, "PagoTarjetaCaduca", "Tarjeta Caduca", 0, -1},
-    {Any, "RegimenIVA", "Régimen IVA", 0, -1, nullptr, nullptr, nullptr, nullptr, "|Normal|Con Recargo|Exento|Especial|Intracomunitario|Exportación|Inv. Sujeto Pasivo|Criterio de Caja|Agencias de Viaje"},
-    {Any, "GrupoContable", "Grupo Contable", Code | NullBlank, -1, "TluGruposContablesNegocio"},
-    {Any, "Moneda", "Moneda", Code | NullBlank, -1, "TluMonedas"},
-    {Any, "Cotizacion", "Cotización", 0, -1, nullptr, nullptr, "FmtCotizacion"},
-    {Any, "MonedaDecimales", "Decimales Moneda", 0, -1},
-    {Any, "PreciosConIVAIncluido", "Impuestos Incluidos", SiNo | ReadOnly, -1},
-    {Any, "ImporteDtos", "Importe Dtos.", 0, -1, nullptr, nullptr, "FmtMoneda"},
-    {Any, "ImporteNeto", "Importe Neto", 0, -1, nullptr, nullptr, "FmtMoneda"},
-    {Any, "ImporteIVA", "Importe IVA", 0, -1, nullptr, nullptr, "FmtMoneda"},
-    {Any, "PorcFinan", "% Financiación", 0, -1, nullptr, nullptr, "FmtDtos"},
-    {Any, "TipoIRPF", "Tipo IRPF", Code | NullBlank, -1, "TluTiposIRPF"},
-    {Any, "CalculoIRPF", "Tipo Calculo IRPF", 0, 12, nullptr, nullptr, nullptr, nullptr, "|Base Imponible|Base Imp. + Cuota IVA"},
-    {Any, "GrupoIRPF", "Grupo IRPF", 0, 12, nullptr, nullptr, nullptr, nullptr, "||Profesionales|Alquileres|Agricolas y Ganaderas|Estimación Objetiva|Consejeros|Intereses de préstamos no bancarios|Atribución de cargos"},
-    {Any, "PorcIRPF", "% IRPF", 0, -1, nullptr, nullptr, "FmtPorcImptos"},
-    {Any, "ImporteIRPF", "Importe IRPF", 0, -1, nullptr, nullptr, "FmtMoneda"},
-    {Any, "ImporteFinan", "Imp. Financiación", 0, -1, nullptr, nullptr, "FmtMoneda"},
-    {Any, "ImporteSuplidos", "Importe Suplidos", 0, -1, nullptr, nullptr, "FmtMoneda"},
-    {Any, "ImporteIPV", "Importe Impto. Especial (RAEE/IBEE/PV, ...)", 0, -1, nullptr, nullptr, "FmtMoneda"},
-    {Any, "TotalFactura", "Total Factura", 0, -1, nullptr, nullptr, "FmtMoneda"},
-    {Any, "ImporteCobrado", "Importe Cobrado", 0, -1, nullptr, nullptr, "FmtMoneda"},
-    {Any, "ImporteCobradoACuenta", "Importe Cobrado a Cuenta", 0, -1, nullptr, nullptr, "FmtMoneda"},
-    {Any, "ImporteAbonado", "Importe Abonado", 0, -1, nullptr, nullptr, "FmtMoneda"},
-    {Any, "FacturaAbonada", "Factura Abonada", 0, -1},
-    {Any, "CosteDL", "Coste (DL)", 0, -1, nullptr, nullptr, "FmtPrecioCoste"},
-    {Any, "Comision", "Comisión", 0, -1, nullptr, nullptr, "FmtMoneda"},
-    {Any, "CopiasImpresas", "Copias Impresas", ReadOnly, -1},
-    {Any, "FechaPrimeraImpr", "Fecha Primera Impresión", ReadOnly, -1},
-    {Any, "FechaUltimaImpr", "Fecha Ultima Impresión", ReadOnly, -1},
-    {Any, "EDINumRelacion", "EDI Nº Relación", NullBlank, -1},
-    {Any, "EDIFechaRelacion", "EDI Fecha Relación", NullBlank, -1},
-    {Any, "EDIFechaEnvio", "EDI Fecha Envio", NullBlank, -1},
-    {Any, "PuntoOperacional", "EDI Punto Operacional", Code | NullBlank, -1, "TluPuntosOperacionales"},
-    {Any, "CentralCompras", "Central de Compras", Code | NullBlank, -1, "TluCentralesCompra"},
-    {Any, "CertificacionNum", "Certificación Núm.", 0, -1},
-    {Any, "CertificacionTexto", "Certificación Texto", 0, -1},
-    {Any, "AsientoEjercicio", "Asiento Ejercicio", ReadOnly, -1},
-    {Any, "AsientoNumero", "Asiento Número", ReadOnly, -1},
-    {Any, "TipoNIF", "Tipo Identificación Fiscal", 0, 12, nullptr, nullptr, nullptr, nullptr, "||NIF|NIF-IVA (Intracomunitario)|Pasaporte|Doc. Oficial Identif. País Residencia|Cert. Residencia Fiscal|Otro|No Censado", nullptr, kNone, 7},
-    {Any, "TipoFiscal", "Tipo Fiscal", 0, 12, nullptr, nullptr, nullptr, nullptr, "||Persona Física|Jurídica", nullptr, kNone, 2},
-    {Any, "TipoResidenciaFiscal", "Tipo Residencia Fiscal", 0, 12, nullptr, nullptr, nullptr, nullptr, "|Residente|Unión Europea|Extranjero", nullptr, kNone, 2},
-    {Any, "PersonaFisicaNombre", "Persona Física Nombre", 0, -1},
-    {Any, "PersonaFisicaApellido1", "Persona Física Apellido 1", 0, -1},
-    {Any, "PersonaFisicaApellido2", "Persona Física Apellido 2", 0, -1},
-    {Any, "eFacturaTipo", "Tipo eFactura", 0, 12, nullptr, nullptr, nullptr, nullptr, "||PDF|Factura-e 3.2", nullptr, kNone, 2},
-    {Any, "eFacturaCAFiscal", "eFactura Centro Adm. Fiscal", Code | NullBlank, -1, "TluCentrosAdministrativos"},
-    {Any, "eFacturaCAReceptor", "eFactura Centro Adm. Receptor", Code | NullBlank, -1, "TluCentrosAdministrativos"},
-    {Any, "eFacturaCAPagador", "eFactura Centro Adm. Pagador", Code | NullBlank, -1, "TluCentrosAdministrativos"},
-    {Any, "eFacturaCAComprador", "eFactura Centro Adm. Comprador", Code | NullBlank, -1, "TluCentrosAdministrativos"},
-    {Any, "DescripcionOperacion", "Descripción Operación", NullBlank | LongText, -1},
-    {Any, "Observaciones", "Observaciones", 0, -1},
-    {Any, "FechaCreado", "Fecha Creada", ReadOnly, -1},
-    {Any, "FechaActualizado", "Fecha Actualizada", ReadOnly, -1},
-    {Any, "Operador", "Operador", ReadOnly, -1, "TluUsuarios"},
-    {Any, "LibreTexto1", "Libre Texto 1", 0, -1},
-    {Any, "LibreTexto2", "Libre Texto 2", 0, -1},
-    {Any, "LibreFecha1", "Libre Fecha", 0, -1},
-    {Any, "LibreEntero1", "Libre Entero", 0, -1},
-    {Any, "LibreNumerico1", "Libre Numérico", 0, -1},
-    {Any, "CALImporteTotal", "Importe Total", 0, -1, nullptr, nullptr, "FmtMoneda", nullptr, nullptr, nullptr, kNone, kNone, true},
-    {Any, "CALImporteTotalDL", "Importe Total (DL)", 0, -1, nullptr, nullptr, "FmtMoneda", nullptr, nullptr, nullptr, kNone, kNone, true},
+    {inAny, "Numero", "Numero", fRequired | fCode, 10, nullptr, "TqzVE401"},
+    {inAny, "Serie", "Serie", fRequired | fSerie, 3},
+    {inAny, "Fecha", "Fecha Factura", fRequired, -1},
+    {inAny, "Estado", "Estado", 0, -1, nullptr, nullptr, nullptr, nullptr, "|Retrocedida|Facturada|Impresa|Contabilizada|Histórico"},
+    {inAny, "Cliente", "Cliente", fRequired, 8, nullptr, "TqzVE010"},
+    {inAny, "Nombre", "Nombre Cliente", fWords, 35},
+    {inAny, "NombreFiscal", "Nombre Fiscal", fWords, 35},
+    {inAny, "Direc1", "Dirección 1", 0, -1},
+    {inAny, "Direc2", "Dirección 2", 0, -1},
+    {inAny, "Poblacion", "Población", 0, -1},
+    {inAny, "CPostal", "C. Postal", 0, -1, nullptr, "TqzGN039B"},
+    {inAny, "ClienteEstado", "Provincia", fCode | fNullBlank, -1},
+    {inAny, "Pais", "País", fCode | fNullBlank, -1, "TluPaises"},
+    {inAny, "Responsable", "Responsable", 0, -1},
+    {inAny, "NIF", "NIF", 0, -1},
+    {inAny, "Proyecto", "Proyecto", fCode | fNullBlank, -1, "TluProyectos", "TqzPY010"},
+    {inAny, "MetodoFacturacion", "Metodo Facturación", 0, -1, nullptr, nullptr, nullptr, nullptr, "|Normal|Certificación a Origen"},
+    {inAny, "FormaPago", "Forma Pago", fRequired | fCode | fNullBlank, -1, "TluFormasPago"},
+    {inAny, "CtaPago", "Cta. Pago", fCode | fNullBlank, -1, "TluClientesCtaPago", nullptr, nullptr, "Cliente"},
+    {inAny, "PagoTarjetaTipo", "Tipo Tarjeta", 0, -1},
+    {inAny, "PagoTarjetaNumero", "Numero Tarjeta", 0, -1},
+    {inAny, "PagoTarjetaTitular", "Titular Tarjeta", 0, -1},
+    {inAny, "PagoTarjetaCaduca", "Tarjeta Caduca", 0, -1},
+    {inAny, "RegimenIVA", "Régimen IVA", 0, -1, nullptr, nullptr, nullptr, nullptr, "|Normal|Con Recargo|Exento|Especial|Intracomunitario|Exportación|Inv. Sujeto Pasivo|Criterio de Caja|Agencias de Viaje"},
+    {inAny, "GrupoContable", "Grupo Contable", fCode | fNullBlank, -1, "TluGruposContablesNegocio"},
+    {inAny, "Moneda", "Moneda", fCode | fNullBlank, -1, "TluMonedas"},
+    {inAny, "Cotizacion", "Cotización", 0, -1, nullptr, nullptr, "FmtCotizacion"},
+    {inAny, "MonedaDecimales", "Decimales Moneda", 0, -1},
+    {inAny, "PreciosConIVAIncluido", "Impuestos Incluidos", fSiNo | fReadOnly, -1},
+    {inAny, "ImporteDtos", "Importe Dtos.", 0, -1, nullptr, nullptr, "FmtMoneda"},
+    {inAny, "ImporteNeto", "Importe Neto", 0, -1, nullptr, nullptr, "FmtMoneda"},
+    {inAny, "ImporteIVA", "Importe IVA", 0, -1, nullptr, nullptr, "FmtMoneda"},
+    {inAny, "PorcFinan", "% Financiación", 0, -1, nullptr, nullptr, "FmtDtos"},
+    {inAny, "TipoIRPF", "Tipo IRPF", fCode | fNullBlank, -1, "TluTiposIRPF"},
+    {inAny, "CalculoIRPF", "Tipo Calculo IRPF", 0, 12, nullptr, nullptr, nullptr, nullptr, "|Base Imponible|Base Imp. + Cuota IVA"},
+    {inAny, "GrupoIRPF", "Grupo IRPF", 0, 12, nullptr, nullptr, nullptr, nullptr, "||Profesionales|Alquileres|Agricolas y Ganaderas|Estimación Objetiva|Consejeros|Intereses de préstamos no bancarios|Atribución de cargos"},
+    {inAny, "PorcIRPF", "% IRPF", 0, -1, nullptr, nullptr, "FmtPorcImptos"},
+    {inAny, "ImporteIRPF", "Importe IRPF", 0, -1, nullptr, nullptr, "FmtMoneda"},
+    {inAny, "ImporteFinan", "Imp. Financiación", 0, -1, nullptr, nullptr, "FmtMoneda"},
+    {inAny, "ImporteSuplidos", "Importe Suplidos", 0, -1, nullptr, nullptr, "FmtMoneda"},
+    {inAny, "ImporteIPV", "Importe Impto. Especial (RAEE/IBEE/PV, ...)", 0, -1, nullptr, nullptr, "FmtMoneda"},
+    {inAny, "TotalFactura", "Total Factura", 0, -1, nullptr, nullptr, "FmtMoneda"},
+    {inAny, "ImporteCobrado", "Importe Cobrado", 0, -1, nullptr, nullptr, "FmtMoneda"},
+    {inAny, "ImporteCobradoACuenta", "Importe Cobrado a Cuenta", 0, -1, nullptr, nullptr, "FmtMoneda"},
+    {inAny, "ImporteAbonado", "Importe Abonado", 0, -1, nullptr, nullptr, "FmtMoneda"},
+    {inAny, "FacturaAbonada", "Factura Abonada", 0, -1},
+    {inAny, "CosteDL", "Coste (DL)", 0, -1, nullptr, nullptr, "FmtPrecioCoste"},
+    {inAny, "Comision", "Comisión", 0, -1, nullptr, nullptr, "FmtMoneda"},
+    {inAny, "CopiasImpresas", "Copias Impresas", fReadOnly, -1},
+    {inAny, "FechaPrimeraImpr", "Fecha Primera Impresión", fReadOnly, -1},
+    {inAny, "FechaUltimaImpr", "Fecha Ultima Impresión", fReadOnly, -1},
+    {inAny, "EDINumRelacion", "EDI Nº Relación", fNullBlank, -1},
+    {inAny, "EDIFechaRelacion", "EDI Fecha Relación", fNullBlank, -1},
+    {inAny, "EDIFechaEnvio", "EDI Fecha Envio", fNullBlank, -1},
+    {inAny, "PuntoOperacional", "EDI Punto Operacional", fCode | fNullBlank, -1, "TluPuntosOperacionales"},
+    {inAny, "CentralCompras", "Central de Compras", fCode | fNullBlank, -1, "TluCentralesCompra"},
+    {inAny, "CertificacionNum", "Certificación Núm.", 0, -1},
+    {inAny, "CertificacionTexto", "Certificación Texto", 0, -1},
+    {inAny, "AsientoEjercicio", "Asiento Ejercicio", fReadOnly, -1},
+    {inAny, "AsientoNumero", "Asiento Número", fReadOnly, -1},
+    {inAny, "TipoNIF", "Tipo Identificación Fiscal", 0, 12, nullptr, nullptr, nullptr, nullptr, "||NIF|NIF-IVA (Intracomunitario)|Pasaporte|Doc. Oficial Identif. País Residencia|Cert. Residencia Fiscal|Otro|No Censado", nullptr, kSinLimite, 7},
+    {inAny, "TipoFiscal", "Tipo Fiscal", 0, 12, nullptr, nullptr, nullptr, nullptr, "||Persona Física|Jurídica", nullptr, kSinLimite, 2},
+    {inAny, "TipoResidenciaFiscal", "Tipo Residencia Fiscal", 0, 12, nullptr, nullptr, nullptr, nullptr, "|Residente|Unión Europea|Extranjero", nullptr, kSinLimite, 2},
+    {inAny, "PersonaFisicaNombre", "Persona Física Nombre", 0, -1},
+    {inAny, "PersonaFisicaApellido1", "Persona Física Apellido 1", 0, -1},
+    {inAny, "PersonaFisicaApellido2", "Persona Física Apellido 2", 0, -1},
+    {inAny, "eFacturaTipo", "Tipo eFactura", 0, 12, nullptr, nullptr, nullptr, nullptr, "||PDF|Factura-e 3.2", nullptr, kSinLimite, 2},
+    {inAny, "eFacturaCAFiscal", "eFactura Centro Adm. Fiscal", fCode | fNullBlank, -1, "TluCentrosAdministrativos"},
+    {inAny, "eFacturaCAReceptor", "eFactura Centro Adm. Receptor", fCode | fNullBlank, -1, "TluCentrosAdministrativos"},
+    {inAny, "eFacturaCAPagador", "eFactura Centro Adm. Pagador", fCode | fNullBlank, -1, "TluCentrosAdministrativos"},
+    {inAny, "eFacturaCAComprador", "eFactura Centro Adm. Comprador", fCode | fNullBlank, -1, "TluCentrosAdministrativos"},
+    {inAny, "DescripcionOperacion", "Descripción Operación", fNullBlank | fLongText, -1},
+    {inAny, "Observaciones", "Observaciones", 0, -1},
+    {inAny, "FechaCreado", "Fecha Creada", fReadOnly, -1},
+    {inAny, "FechaActualizado", "Fecha Actualizada", fReadOnly, -1},
+    {inAny, "Operador", "Operador", fReadOnly, -1, "TluUsuarios"},
+    {inAny, "LibreTexto1", "Libre Texto 1", 0, -1},
+    {inAny, "LibreTexto2", "Libre Texto 2", 0, -1},
+    {inAny, "LibreFecha1", "Libre Fecha", 0, -1},
+    {inAny, "LibreEntero1", "Libre Entero", 0, -1},
+    {inAny, "LibreNumerico1", "Libre Numérico", 0, -1},
+    {inAny, "CALImporteTotal", "Importe Total", 0, -1, nullptr, nullptr, "FmtMoneda", nullptr, nullptr, nullptr, kSinLimite, kSinLimite, true},
+    {inAny, "CALImporteTotalDL", "Importe Total (DL)", 0, -1, nullptr, nullptr, "FmtMoneda", nullptr, nullptr, nullptr, kSinLimite, kSinLimite, true},
 };
 
 const TDocField kFacturasVentasIVAFields[] = {
-    {Any, "Numero", "No. Factura", 0, -1},
-    {Any, "Tipo", "Tipo", 0, -1},
-    {Any, "Base", "Base", 0, 10, nullptr, nullptr, "FmtMoneda"},
-    {Any, "PorcIVA", "% IVA", 0, 5, nullptr, nullptr, "FmtPorcImptos"},
-    {Any, "CuotaIVA", "Cuota IVA", 0, 10, nullptr, nullptr, "FmtMoneda"},
-    {Any, "PorcRE", "% RE", 0, 5, nullptr, nullptr, "FmtPorcImptos"},
-    {Any, "CuotaRE", "Cuota RE", 0, 10, nullptr, nullptr, "FmtMoneda"},
+    {inAny, "Numero", "No. Factura", 0, -1},
+    {inAny, "Tipo", "Tipo", 0, -1},
+    {inAny, "Base", "Base", 0, 10, nullptr, nullptr, "FmtMoneda"},
+    {inAny, "PorcIVA", "% IVA", 0, 5, nullptr, nullptr, "FmtPorcImptos"},
+    {inAny, "CuotaIVA", "Cuota IVA", 0, 10, nullptr, nullptr, "FmtMoneda"},
+    {inAny, "PorcRE", "% RE", 0, 5, nullptr, nullptr, "FmtPorcImptos"},
+    {inAny, "CuotaRE", "Cuota RE", 0, 10, nullptr, nullptr, "FmtMoneda"},
 };
 
 const TDocField kFacturasVentasAlbaFields[] = {
-    {Any, "Numero", "Factura", Required | Code, 10},
-    {Any, "NumAlbaran", "Albarán", 0, 10},
+    {inAny, "Numero", "Factura", fRequired | fCode, 10},
+    {inAny, "NumAlbaran", "Albarán", 0, 10},
 };
 
 const TDocField kFacturasVentasComiFields[] = {
-    {Any, "Numero", "No. Factura", 0, -1},
-    {Any, "Linea", "Línea", 0, -1},
-    {Any, "Vendedor", "Vendedor", 0, -1},
-    {Any, "Base", "Base Comisión", 0, -1},
-    {Any, "PorcComision", "% Comisión", 0, -1},
-    {Any, "ImporteComision", "Importe Comisión", 0, -1},
-    {Any, "Pendiente", "Pendiente", 0, -1},
+    {inAny, "Numero", "No. Factura", 0, -1},
+    {inAny, "Linea", "Línea", 0, -1},
+    {inAny, "Vendedor", "Vendedor", 0, -1},
+    {inAny, "Base", "Base Comisión", 0, -1},
+    {inAny, "PorcComision", "% Comisión", 0, -1},
+    {inAny, "ImporteComision", "Importe Comisión", 0, -1},
+    {inAny, "Pendiente", "Pendiente", 0, -1},
 };
+
+} // namespace campos_facturas
+
+namespace {
 
 // The number with the highest sort key of a series.
 QStringList UltimoNumeroSQL()
@@ -185,7 +189,7 @@ void TdcFacturasVentas::DefineFields()
     AuditFieldNames = QStringLiteral("Cliente;Fecha");
     AddField(QStringLiteral("CALImporteTotal"), TFieldType::BCD);
     AddField(QStringLiteral("CALImporteTotalDL"), TFieldType::BCD);
-    ApplyFields(*this, kFacturasVentasFields, Any);
+    fields::ApplyFields(*this, campos_facturas::kFacturasVentasFields, fields::inAny);
     FieldByName(QStringLiteral("NumeroOrden"))->SetVisible(false);
 }
 
@@ -214,9 +218,9 @@ void TdcFacturasVentas::OnCalcFields()
     const Money total = products::CalcTotalFactura(cur("ImporteNeto"), cur("ImporteIVA"), cur("ImporteIRPF"),
                                                    cur("ImporteFinan"), cur("ImporteSuplidos"));
     FieldByName(QStringLiteral("CALImporteTotal"))->SetAsCurrency(total);
-    const Money tasa = Money::FromDouble(FieldByName(QStringLiteral("Cotizacion"))->AsFloat());
     FieldByName(QStringLiteral("CALImporteTotalDL"))
-        ->SetAsCurrency(RoundCurr(masters::RegistroEmpresaActiva().Decimales, MultiplicarGuardado(total, tasa)));
+        ->SetAsCurrency(CalcImporteTotalDL(total, FieldByName(QStringLiteral("Cotizacion"))->AsFloat(),
+                                           masters::RegistroEmpresaActiva().Decimales));
 }
 
 bool TdcFacturasVentas::DoNavigate(int direction)
@@ -272,7 +276,7 @@ void TdcFacturasVentasAlba::DefineFields()
 {
     SetCaption(QStringLiteral("Facturas Ventas Lineas"));
     Audited = false;
-    ApplyFields(*this, kFacturasVentasAlbaFields, Any);
+    fields::ApplyFields(*this, campos_facturas::kFacturasVentasAlbaFields, fields::inAny);
 }
 
 void TdcFacturasVentasIVA::GetParams(TkxDCParams& params)
@@ -284,7 +288,7 @@ void TdcFacturasVentasIVA::DefineFields()
 {
     SetCaption(QStringLiteral("Facturas Ventas IVA"));
     Audited = false;
-    ApplyFields(*this, kFacturasVentasIVAFields, Any);
+    fields::ApplyFields(*this, campos_facturas::kFacturasVentasIVAFields, fields::inAny);
 }
 
 void TdcFacturasVentasComi::GetParams(TkxDCParams& params)
@@ -296,7 +300,7 @@ void TdcFacturasVentasComi::DefineFields()
 {
     SetCaption(QStringLiteral("Facturas Ventas Comisiones"));
     Audited = false;
-    ApplyFields(*this, kFacturasVentasComiFields, Any);
+    fields::ApplyFields(*this, campos_facturas::kFacturasVentasComiFields, fields::inAny);
 }
 
 // ------------------------------------------------------------ the invoice's lines

@@ -74,6 +74,11 @@ Money CalcImporteDL(Money importe, const TMonedaDocumento& moneda)
     return RoundCurr(2, MultiplicarGuardado(importe, tasa));
 }
 
+Money CalcImporteTotalDL(Money total, double cotizacion, uint8_t decimalesEmpresa)
+{
+    return RoundCurr(decimalesEmpresa, MultiplicarGuardado(total, Money::FromDouble(cotizacion)));
+}
+
 Money CalcImporteComponente(uint8_t decimalesEmpresa, Money precio, double cantidad, const QList<Money>& dtos)
 {
     return ApplyDescuentosRounded(decimalesEmpresa, dtos, MultiplicarGuardado(precio, Money::FromDouble(cantidad)), Money());

@@ -84,6 +84,10 @@ Money CalcImporteRecargoLinea(uint8_t decimales, Money cantidad, Money ipv);
 // rounded to 2 decimals whatever the document's decimals; else the amount.
 Money CalcImporteDL(Money importe, const TMonedaDocumento& moneda);
 
+// An invoice's total in the company currency: (total × rate, stored)
+// rounded to the company's decimals.
+Money CalcImporteTotalDL(Money total, double cotizacion, uint8_t decimalesEmpresa);
+
 // A kit component's amount: price × quantity stored, discounted, rounded to
 // the company's decimals.
 Money CalcImporteComponente(uint8_t decimalesEmpresa, Money precio, double cantidad, const QList<Money>& dtos);

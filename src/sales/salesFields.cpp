@@ -1,6 +1,7 @@
 #include "sales/salesFields_p.h"
 
 #include "framework/data/kxFields.h"
+#include "masters/mastersCampos.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "products/productsOptions.h"
 #include "sales/salesOptions.h"
@@ -9,19 +10,15 @@ namespace sales::fields {
 
 namespace {
 
-// The company's display format of that name.
+// The company's display format of that name: masters' formats, and the
+// rates', commissions' and exchange rates' formats the documents show.
 QString CompanyFormat(const QString& name)
 {
     const masters::TqzRegistroEmpresaActiva& r = masters::RegistroEmpresaActiva();
-    const std::pair<const char*, const QString*> formats[] = {
-        {"FmtMoneda", &r.FmtMoneda},         {"FmtCantidad", &r.FmtCantidad},     {"FmtPrecioCoste", &r.FmtPrecioCoste},
-        {"FmtPrecioVenta", &r.FmtPrecioVenta}, {"FmtDtos", &r.FmtDtos},           {"FmtMargen", &r.FmtMargen},
-        {"FmtPeso", &r.FmtPeso},             {"FmtFlotante", &r.FmtFlotante},     {"FmtVolumen", &r.FmtVolumen},
-        {"FmtPorcImptos", &r.FmtPorcImptos}, {"FmtPorcComis", &r.FmtPorcComis},   {"FmtCotizacion", &r.FmtCotizacion},
-    };
-    for (const auto& [key, value] : formats)
-        if (name == QLatin1String(key)) return *value;
-    return QString();
+    if (name == QLatin1String("FmtPorcImptos")) return r.FmtPorcImptos;
+    if (name == QLatin1String("FmtPorcComis")) return r.FmtPorcComis;
+    if (name == QLatin1String("FmtCotizacion")) return r.FmtCotizacion;
+    return masters::FormatoEmpresa(name);
 }
 
 // The company's title of a free field or a product attribute.
@@ -56,40 +53,39 @@ QStringList SeriesLetters()
 
 } // namespace
 
-void ApplyFields(const TkxDataComponent& dc, std::span<const TDocField> fields, unsigned table)
+void ApplyFields(TkxDataComponent& dc, std::span<const TDocField> fields, unsigned table)
 {
+    const std::pair<unsigned, unsigned> words[] = {
+        {fRequired, masters::kRequerido}, {fCode, masters::kCodigo},      {fUpper, masters::kMayusculas},   {fNullBlank, masters::kNuloSiVacio},
+        {fWords, masters::kPalabras},     {fSiNo, masters::kSiNo},        {fReadOnly, masters::kSoloLectura}, {fNewOnly, masters::kSoloNuevo},
+        {fHidden, masters::kOculto},
+    };
     for (const TDocField& s : fields) {
         if (!(s.in & table)) continue;
-        TField* f = dc.DeclaredField(QString::fromLatin1(s.name));
-        if (s.label) f->SetDisplayLabel(QString::fromUtf8(s.label));
-        else if (s.title) {
+        masters::TCampo campo{s.name, s.label};
+        for (const auto& [mine, theirs] : words)
+            if (s.flags & mine) campo.flags |= theirs;
+        campo.width = s.width;
+        campo.lookup = s.lookup;
+        campo.module = s.module;
+        masters::AplicarCampo(dc, campo);
+        TField* f = dc.FieldByName(QString::fromLatin1(s.name));
+        if (!s.label && s.title) {
             const QString title = CompanyTitle(QString::fromLatin1(s.title));
             if (!title.isEmpty()) f->SetDisplayLabel(title);
         }
-        if (s.width >= 0) f->SetDisplayWidth(s.width);
-        if (s.flags & Required) f->SetRequired(true);
-        if (s.flags & Hidden) f->SetVisible(false);
         if (s.format) {
             const QString format = s.format[0] == '=' ? QString::fromUtf8(s.format + 1)
                                                       : CompanyFormat(QString::fromLatin1(s.format));
             if (!format.isEmpty()) f->SetDisplayFormat(format);
         }
         if (s.options) f->SetDisplayFormat(QString::fromUtf8(s.options));
+        if (s.flags & fSerie) f->SetDisplayFormat(JoinOptions(SeriesLetters()));
         TkxFieldAnnex* annex = GetFieldAnnex(f);
         if (!annex) continue;
-        if (s.flags & Code) annex->SetIsCode(true);
-        if (s.flags & Upper) annex->UpperCase = true;
-        if (s.flags & NullBlank) annex->NullIfBlank = true;
-        if (s.flags & Words) annex->LikeSearch = true;
-        if (s.flags & SiNo) annex->SetIsBoolean(true);
-        if (s.flags & ReadOnly) annex->InputKind = 1;
-        if (s.flags & NewOnly) annex->InputKind = 2;
-        if (s.flags & LongText) annex->LongText = true;
-        if (s.flags & Dec4) annex->SetDecimals(4);
-        if (s.flags & Serie) f->SetDisplayFormat(JoinOptions(SeriesLetters()));
+        if (s.flags & fLongText) annex->LongText = true;
+        if (s.flags & fDec4) annex->SetDecimals(4);
         if (s.keyWith) annex->KeyPrefixFields = QString::fromLatin1(s.keyWith);
-        if (s.lookup) annex->LookupListClass = LookUpListClassByName(QString::fromLatin1(s.lookup));
-        if (s.module) annex->LookupModule = QString::fromLatin1(s.module);
     }
 }
 
@@ -97,11 +93,11 @@ void CheckRanges(const TkxDataComponent& dc, std::span<const TDocField> fields, 
 {
     for (const TDocField& s : fields) {
         if (!(s.in & table)) continue;
-        if (s.min == kNone && s.max == kNone) continue;
+        if (s.min == kSinLimite && s.max == kSinLimite) continue;
         TField* f = dc.FieldByName(QString::fromLatin1(s.name));
         if (f->IsNull()) continue;
         const qint64 v = f->AsLargeInt();
-        if ((s.min != kNone && v < s.min) || (s.max != kNone && v > s.max))
+        if ((s.min != kSinLimite && v < s.min) || (s.max != kSinLimite && v > s.max))
             RaiseFieldError(f, QStringLiteral("Valor fuera de rango"));
     }
 }

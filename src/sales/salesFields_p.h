@@ -14,25 +14,25 @@
 namespace sales::fields {
 
 enum : unsigned {
-    Required = 1u << 0,
-    Code = 1u << 1,
-    Upper = 1u << 2,
-    NullBlank = 1u << 3,
-    Words = 1u << 4,
-    SiNo = 1u << 5,
-    ReadOnly = 1u << 6,
-    NewOnly = 1u << 7,
-    Serie = 1u << 8,    // pick list of a blank (0) and "A" to "Z" (1 to 26)
-    LongText = 1u << 9, // a button opens the text window on the field
-    Dec4 = 1u << 10,    // input rounded to 4 decimals
-    Hidden = 1u << 11,
+    fRequired = 1u << 0,
+    fCode = 1u << 1,
+    fUpper = 1u << 2,
+    fNullBlank = 1u << 3,
+    fWords = 1u << 4,
+    fSiNo = 1u << 5,
+    fReadOnly = 1u << 6,
+    fNewOnly = 1u << 7,
+    fSerie = 1u << 8,    // pick list of a blank (0) and "A" to "Z" (1 to 26)
+    fLongText = 1u << 9, // a button opens the text window on the field
+    fDec4 = 1u << 10,    // input rounded to 4 decimals
+    fHidden = 1u << 11,
 };
 
-inline constexpr int kNone = INT_MIN;
+inline constexpr int kSinLimite = INT_MIN;
 
 // Which tables a row belongs to: quotes and orders, delivery notes, both,
 // any (tables of their own rows).
-enum : unsigned { Doc = 1u, Alb = 2u, Both = Doc | Alb, Any = ~0u };
+enum : unsigned { inDoc = 1u, inAlb = 2u, inBoth = inDoc | inAlb, inAny = ~0u };
 
 struct TDocField {
     unsigned in;
@@ -48,14 +48,14 @@ struct TDocField {
     // The company's title of a free field (a parameter name), or "ATTRn"
     // for the title of product attribute n.
     const char* title = nullptr;
-    int min = kNone;
-    int max = kNone;
+    int min = kSinLimite;
+    int max = kSinLimite;
     bool calculated = false;
 };
 
 // Decorates each field of the list that is in the table (calculated ones
 // must exist already).
-void ApplyFields(const TkxDataComponent& dc, std::span<const TDocField> fields, unsigned table);
+void ApplyFields(TkxDataComponent& dc, std::span<const TDocField> fields, unsigned table);
 
 // The range of an integer field set by its row (min, max), checked on post:
 // "<field>: Valor fuera de rango" when the value lies outside.
