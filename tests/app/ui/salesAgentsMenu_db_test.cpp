@@ -4,10 +4,12 @@
 // Comisiones" (VE903) and "Diario Comisiones" (VE422) each open their
 // window; the commission table's is saved as a picture of the program.
 #include "app/dmUsuarios.h"
+#include "app/kxBDScript.h"
 #include "app/ui/appProgram.h"
 #include "app/ui/kxMainMenu.h"
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/qzMainForm.h"
+#include "framework/data/kxClass.h"
 #include "framework/data/kxLibrary.h"
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxRegist.h"
@@ -95,16 +97,20 @@ TEST_F(SalesAgentsMenu, EachEntryOpensItsWindow)
     menu->OpenSubArea(vendedores);
     ASSERT_TRUE(menu->ModulePanelShown());
     const struct {
+        const char* entry;
         const char* window;
         const char* title;
-    } entries[] = {{"TqzVE901", "Vendedores"},
-                   {"TqzVE902", "Grupos Comisiones"},
-                   {"TqzVE903", "Tabla Comisiones"},
-                   {"TqzVE422", "Diario de Comisiones"}};
+    } entries[] = {{"Entrar", "TqzVE901", "Vendedores"},
+                   {"Grupos Comisiones", "TqzVE902", "Grupos Comisiones"},
+                   {"Tabla Comisiones", "TqzVE903", "Tabla Comisiones"},
+                   {"Diario Comisiones", "TqzVE422", "Diario de Comisiones"}};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(entries[i].window);
+        const int row = menu->ModuleCaptions().indexOf(QString::fromUtf8(entries[i].entry));
+        ASSERT_GE(row, 0) << menu->ModuleCaptions().join(u'|').toStdString();
+        EXPECT_FALSE(menu->GreyedModules().contains(row));
         const int before = form.MdiArea()->subWindowList().size();
-        menu->RunModule(i);
+        menu->RunModule(row);
         QApplication::processEvents();
         ASSERT_EQ(form.MdiArea()->subWindowList().size(), before + 1) << messages.join(u'|').toStdString();
         auto* window = qobject_cast<TkxModuleForm*>(form.MdiArea()->subWindowList().last()->widget());
