@@ -1,6 +1,7 @@
 #include "sales/salesFields_p.h"
 
 #include "framework/data/kxFields.h"
+#include "framework/data/kxSchema.h"
 #include "masters/mastersCampos.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "products/productsOptions.h"
@@ -87,6 +88,10 @@ void ApplyFields(TkxDataComponent& dc, std::span<const TDocField> fields, unsign
         if (s.flags & fDec4) annex->SetDecimals(4);
         if (s.keyWith) annex->KeyPrefixFields = QString::fromLatin1(s.keyWith);
     }
+    // A key column holds a value: the record is not posted without it.
+    if (const TkxTableDecl* declared = dc.Table())
+        for (const QString& key : declared->PrimaryKey)
+            if (key != QLatin1String("Empresa")) dc.FieldByName(key)->SetRequired(true);
 }
 
 void CheckRanges(const TkxDataComponent& dc, std::span<const TDocField> fields, unsigned table)

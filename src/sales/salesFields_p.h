@@ -54,7 +54,7 @@ struct TDocField {
 };
 
 // Decorates each field of the list that is in the table (calculated ones
-// must exist already).
+// must exist already); the key's fields are required.
 void ApplyFields(TkxDataComponent& dc, std::span<const TDocField> fields, unsigned table);
 
 // The range of an integer field set by its row (min, max), checked on post:

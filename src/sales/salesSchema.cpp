@@ -733,7 +733,7 @@ const TCol kAlbaranesVentasEmbalajesContenido[] = {
 const TCol kFacturasVentas[] = {
     {Any, "Numero", T::String, 20},
     // The number's sort key (OrdenNumeroFactura in dmFacturasVentas.h).
-    {Any, "NumeroOrden", T::String, 80},
+    {Any, "NumeroOrden", T::String, 160},
     {Any, "Serie", T::Smallint},
     {Any, "Fecha", T::DateTime},
     {Any, "Estado", T::Smallint},
