@@ -10,6 +10,7 @@
 #include "sales/dmAlbaranesVentas.h"
 #include "sales/dmCentrosAdministrativos.h"
 #include "sales/dmClientes.h"
+#include "sales/dmVendedores.h"
 #include "sales/dmDocumentosVentas.h"
 #include "sales/dmFacturasVentas.h"
 #include "sales/salesOptions.h"
@@ -96,6 +97,7 @@ void Register()
     RegisterClientes();
     RegisterDataComponentClass<TdcCentrosAdministrativos>();
     RegisterLookUpListClass<TluCentrosAdministrativos>();
+    RegisterVendedores();
     RegisterSalesDocuments();
     RegisterContributions();
 }

@@ -349,6 +349,86 @@ void AddCustomerSubTables(QList<TkxTableDecl>& tables)
     tables << NewTable(std::move(contactos));
 }
 
+// A table new in kSalesDataVersion: it and each of its columns.
+void NewInSalesData(TkxTableDecl& table)
+{
+    table.Version = kSalesDataVersion;
+    for (TkxColumnDecl& column : table.Columns) column = Since(kSalesDataVersion, std::move(column));
+}
+
+// The sales agents, the commission groups and the commission % of each
+// group for each product category (a parent category covers the
+// sub-categories without a row of their own), valid between two dates.
+void AddAgentsAndCommissions(QList<TkxTableDecl>& tables)
+{
+    using T = TFieldType;
+
+    TkxTableDecl vendedores;
+    vendedores.Name = QStringLiteral("Vendedores");
+    vendedores.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Codigo", T::String, 20)),
+        SchemaColumn("Nombre", T::String, 100),
+        SchemaColumn("GrupoComis", T::String, 20),
+        WithDefault(SchemaColumn("Estatus", T::Smallint), "0", true),
+        SchemaColumn("NIF", T::String, 20),
+        WithDefault(SchemaColumn("PorcRetencion", T::BCD), "0"),
+        SchemaColumn("DirFiscal1", T::String, 100),
+        SchemaColumn("DirFiscal2", T::String, 100),
+        SchemaColumn("Poblacion", T::String, 60),
+        SchemaColumn("CPostal", T::String, 10),
+        SchemaColumn("Estado", T::String, 60),
+        SchemaColumn("Pais", T::String, 10),
+        SchemaColumn("Telefono1", T::String, 20),
+        SchemaColumn("Telefono2", T::String, 20),
+        SchemaColumn("Telefono3", T::String, 20),
+        SchemaColumn("Fax", T::String, 20),
+        SchemaColumn("EMail1", T::String, 100),
+        SchemaColumn("EMail2", T::String, 100),
+        SchemaColumn("CCC", T::String, 34),
+        SchemaColumn("PaginaWeb", T::String, 100),
+        SchemaColumn("Comentario", T::Memo),
+        SchemaColumn("LibreTexto1", T::String, 100),
+        SchemaColumn("LibreTexto2", T::String, 100),
+        SchemaColumn("LibreFecha1", T::DateTime),
+        SchemaColumn("LibreEntero1", T::Integer),
+        SchemaColumn("LibreNumerico1", T::BCD),
+    };
+    vendedores.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
+    vendedores.PerCompany = true;
+    NewInSalesData(vendedores);
+    tables << vendedores;
+
+    TkxTableDecl grupos;
+    grupos.Name = QStringLiteral("ComisionesGrupos");
+    grupos.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Codigo", T::String, 20)),
+        SchemaColumn("Descripcion", T::String, 100),
+    };
+    grupos.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
+    grupos.PerCompany = true;
+    NewInSalesData(grupos);
+    tables << grupos;
+
+    TkxTableDecl comisiones;
+    comisiones.Name = QStringLiteral("Comisiones");
+    comisiones.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("GrupoComision", T::String, 20)),
+        NotNull(SchemaColumn("CategoriaProducto", T::String, 30)),
+        SchemaColumn("FechaInicio", T::DateTime),
+        SchemaColumn("FechaFin", T::DateTime),
+        WithDefault(SchemaColumn("Comision", T::BCD), "0"),
+        WithDefault(SchemaColumn("FactorDirecto", T::BCD), "1"),
+        WithDefault(SchemaColumn("FactorIndirecto", T::BCD), "1"),
+    };
+    comisiones.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("GrupoComision"), QStringLiteral("CategoriaProducto")};
+    comisiones.PerCompany = true;
+    NewInSalesData(comisiones);
+    tables << comisiones;
+}
+
 // ------------------------------------------------------------ sales documents
 
 namespace documents {
@@ -832,6 +912,7 @@ QList<TkxTableDecl> Build()
     AddDeliveryAddresses(tables);
     AddBankAccounts(tables);
     AddCustomerSubTables(tables);
+    AddAgentsAndCommissions(tables);
     AddSalesDocuments(tables);
     return tables;
 }

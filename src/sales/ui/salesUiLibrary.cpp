@@ -1,7 +1,11 @@
 #include "sales/ui/salesUiLibrary.h"
 
+#include "framework/reports/ui/kxReportsUiLibrary.h"
+#include "framework/data/kxClass.h"
+#include "framework/windows/kxModulViews.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxWindowsLibrary.h"
+#include "sales/qzBuscarNIFDuplicado.h"
 #include "sales/salesLibrary.h"
 #include "sales/ui/qzGN040.h"
 #include "sales/ui/qzGN045.h"
@@ -9,13 +13,29 @@
 #include "sales/ui/qzVE301.h"
 #include "sales/ui/qzVE401.h"
 #include "sales/pcCreditoClientes.h"
+#include "sales/ui/qzVE422.h"
+#include "sales/ui/qzVE801.h"
+#include "sales/ui/qzVE901.h"
+#include "sales/ui/qzVE902.h"
+#include "sales/ui/qzVE903.h"
+#include "sales/ui/qzVE906.h"
 
 namespace sales {
 
 namespace {
 
+// Shows a window by class name with one preset field filter, for the rules
+// of the core library (the customers that share a tax identifier).
+void ShowFilteredModule(const QString& className, const QString& table, const QString& field, const QString& value)
+{
+    TkxModuleForm* window = CreateModule(className);
+    if (auto* views = dynamic_cast<TkxModuleViewsForm*>(window)) views->GetFieldFilters().Add(table, field, value);
+    window->ShowModule();
+}
+
 void Register()
 {
+    ShowFilteredModuleHook() = &ShowFilteredModule;
     RegisterModuleClass<TqzGN040>();
     RegisterModuleClass<TqzGN045>();
     RegisterModuleClass<TqzVE101>();
@@ -30,6 +50,12 @@ void Register()
         window->ShowModuleModal();
         FreeModule(window);
     };
+    RegisterModuleClass<TqzVE422>();
+    RegisterModuleClass<TqzVE801>();
+    RegisterModuleClass<TqzVE901>();
+    RegisterModuleClass<TqzVE902>();
+    RegisterModuleClass<TqzVE903>();
+    RegisterModuleClass<TqzVE906>();
 }
 
 } // namespace
@@ -37,7 +63,7 @@ void Register()
 const TkxLibrary& UiLibrary()
 {
     static const TkxLibrary library{QStringLiteral("sales_ui"), nullptr, &Register,
-                                    {&Library(), &FrameworkWindowsLibrary()}};
+                                    {&Library(), &FrameworkReportsUiLibrary(), &FrameworkWindowsLibrary()}};
     return library;
 }
 
