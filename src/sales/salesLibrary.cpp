@@ -7,6 +7,7 @@
 #include "products/productsLibrary.h"
 #include "sales/dmCentrosAdministrativos.h"
 #include "sales/dmClientes.h"
+#include "sales/dmPromociones.h"
 #include "sales/salesOptions.h"
 #include "sales/salesSchema.h"
 
@@ -52,6 +53,9 @@ void Register()
     RegisterDataComponentClass<TdcClientesCtaPago>();
     RegisterDataComponentClass<TdcCentrosAdministrativos>();
     RegisterLookUpListClass<TluCentrosAdministrativos>();
+    RegisterDataComponentClass<TdcPromociones>();
+    RegisterDataComponentClass<TdcPromocionesClientes>();
+    RegisterDataComponentClass<TdcPromocionesProductos>();
     RegisterContributions();
 }
 

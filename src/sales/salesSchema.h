@@ -5,6 +5,10 @@
 
 namespace sales {
 
+// The database version from which the customer record and sales data
+// tables and columns exist.
+inline constexpr int kSalesDataVersion = 32;
+
 const QList<TkxTableDecl>& SalesTables();
 // One of them by name: what this area's data components point at
 // (sales::Table(QStringLiteral("...")) in GetParams); raises EDatabaseError
