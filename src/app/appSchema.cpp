@@ -195,7 +195,7 @@ void InitializeDatabase(TkxConnection& connection)
     // (kxBDScript.h) and would find those columns already there.
     const int version = RecordedVersionOrProgram(connection);
     tables.removeIf([&](const TkxTableDecl& t) { return t.Version > version; });
-    for (TkxTableDecl& t : tables) t.Columns.removeIf([&](const TkxColumnDecl& c) { return c.Version > version; });
+    for (TkxTableDecl& t : tables) t = TableAtVersion(t, version);
     CreateTables(connection, tables);
     CreateViews(connection, DeclaredViews());
     RunInTransaction(connection, [&] {

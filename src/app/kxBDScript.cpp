@@ -43,19 +43,6 @@ TkxFormatsImport& FormatsImport()
     return import;
 }
 
-// A column added to an existing table: its type, default and, with a
-// default, its NOT NULL.
-QString AddColumnStatement(const TkxDialect& dialect, const TkxTableDecl& table, const TkxColumnDecl& c)
-{
-    QString sql = QStringLiteral("ALTER TABLE ") + TkxDialect::QuoteIdentifier(table.Name) + QStringLiteral(" ADD COLUMN ") +
-                  TkxDialect::QuoteIdentifier(c.Name) + u' ' + dialect.ColumnType(c.Type, c.Size);
-    if (!c.Default.isEmpty()) {
-        sql += QStringLiteral(" DEFAULT ") + (c.Default == QLatin1String("NOW") ? dialect.Now() : c.Default);
-        if (c.NotNull) sql += QStringLiteral(" NOT NULL");
-    }
-    return sql;
-}
-
 QString JoinBatch(const QStringList& statements)
 {
     QString batch;
@@ -159,9 +146,7 @@ TkxDatabaseScript GenerateDatabaseScript(const TkxDialect& dialect, const QList<
                 statements << CreateTableStatements(dialect, t);
                 continue;
             }
-            if (t.Version > v) continue;
-            for (const TkxColumnDecl& c : t.Columns)
-                if (c.Version == v) statements << AddColumnStatement(dialect, t, c);
+            statements << UpgradeTableStatements(dialect, t, v);
         }
         if (statements.isEmpty()) continue;
         statements << QStringLiteral("UPDATE _Properties SET Version = %1, Rev = 0").arg(v);

@@ -1,6 +1,7 @@
 #include "sales/salesLibrary.h"
 
 #include "framework/data/kxFields.h"
+#include "accounting/accountingLibrary.h"
 #include "masters/mastersContributions.h"
 #include "masters/mastersLibrary.h"
 #include "portfolio/portfolioLibrary.h"
@@ -48,9 +49,7 @@ void RegisterContributions()
 
 void Register()
 {
-    RegisterDataComponentClass<TdcCategoriasDtos>();
-    RegisterDataComponentClass<TdcClientes>();
-    RegisterDataComponentClass<TdcClientesCtaPago>();
+    RegisterClientes();
     RegisterDataComponentClass<TdcCentrosAdministrativos>();
     RegisterLookUpListClass<TluCentrosAdministrativos>();
     RegisterDataComponentClass<TdcPromociones>();
@@ -64,7 +63,7 @@ void Register()
 const TkxLibrary& Library()
 {
     static const TkxLibrary library{QStringLiteral("sales"), &SalesTables, &Register,
-                                    {&products::Library(), &portfolio::Library(), &masters::Library()}};
+                                    {&products::Library(), &portfolio::Library(), &accounting::Library(), &masters::Library()}};
     return library;
 }
 

@@ -5,8 +5,8 @@
 
 namespace sales {
 
-// The database version from which the customer record and sales data
-// tables and columns exist.
+// The database version from which the customer record is complete and the
+// customers' sub-tables and the sales data exist.
 inline constexpr int kSalesDataVersion = 32;
 
 const QList<TkxTableDecl>& SalesTables();

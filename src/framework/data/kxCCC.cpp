@@ -137,6 +137,16 @@ QString CalcularDigitosIBAN(const QString& country, const QString& account)
     return country.toUpper() + QStringLiteral("%1").arg(check, 2, 10, QChar(u'0'));
 }
 
+bool IsValidIBAN(const QString& iban)
+{
+    QString text = iban.toUpper();
+    text.remove(u' ');
+    if (text.startsWith(QLatin1String("IBAN"))) text = text.mid(4);
+    if (text.size() < 5 || !IsAsciiLetter(text[0]) || !IsAsciiLetter(text[1]) || !text[2].isDigit() || !text[3].isDigit())
+        return false;
+    return Mod97(text.mid(4) + text.left(4)) == 1;
+}
+
 namespace {
 
 // The GS1 mod-10 check digit of a text of digits: weights 3 and 1

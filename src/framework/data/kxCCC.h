@@ -62,6 +62,12 @@ bool ValidarNIFPais(int tipoIdentificacion, const QString& country, const QStrin
 // or the account is empty or holds anything but letters and digits.
 QString CalcularDigitosIBAN(const QString& country, const QString& account);
 
+// True when the IBAN, its blanks removed and an "IBAN" prefix dropped (any
+// letter case), is two letters, two digits and at least one letter or digit
+// more, and moving its first four characters to the end gives a number
+// (letters counting as 10 to 35) whose remainder modulo 97 is 1 (ISO 7064).
+bool IsValidIBAN(const QString& iban);
+
 // EAN and GTIN codes (EAN-8, UPC-A, EAN-13, GTIN-14) end in the GS1 mod-10
 // check digit of the digits before it: weights 3 and 1 alternating from the
 // rightmost digit, the digit that brings the weighted sum to a multiple of

@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 [[noreturn]] void Fail(const TkxTableDecl& table, const QString& what)
@@ -115,6 +117,90 @@ QStringList CreateTableStatements(const TkxDialect& d, const TkxTableDecl& table
                    .arg(ix.Unique ? QStringLiteral("UNIQUE ") : QString(), d.QuoteIdentifier(name),
                         d.QuoteIdentifier(table.Name), cols);
     }
+    return out;
+}
+
+TkxTableDecl TableAtVersion(const TkxTableDecl& table, int version)
+{
+    TkxTableDecl t = table;
+    if (t.Version > version) {
+        t.Columns.clear();
+        return t;
+    }
+    t.Columns.removeIf([&](const TkxColumnDecl& c) { return c.Version > version; });
+    for (TkxColumnDecl& c : t.Columns)
+        if (c.RetypedIn > version) {
+            c.Type = c.FormerType;
+            c.Size = c.FormerSize;
+            c.RetypedIn = 0;
+        }
+    return t;
+}
+
+namespace {
+
+// A column added to an existing table: its type, default and, with a
+// default, its NOT NULL.
+QString AddColumnStatement(const TkxDialect& d, const TkxTableDecl& table, const TkxColumnDecl& c)
+{
+    QString sql = QStringLiteral("ALTER TABLE ") + d.QuoteIdentifier(table.Name) + QStringLiteral(" ADD COLUMN ") +
+                  d.QuoteIdentifier(c.Name) + u' ' + d.ColumnType(c.Type, c.Size);
+    if (!c.Default.isEmpty()) {
+        sql += QStringLiteral(" DEFAULT ") + DefaultExpression(d, c.Default);
+        if (c.NotNull) sql += QStringLiteral(" NOT NULL");
+    }
+    return sql;
+}
+
+// SQLite changes no column's type: the table is made again under a passing
+// name at the new version, the rows of the old one copied over (the
+// retyped columns converted), the old one dropped and the new one renamed,
+// its indexes made last under their own names.
+QStringList RebuildTableStatements(const TkxDialect& d, const TkxTableDecl& table, int version)
+{
+    const TkxTableDecl before = TableAtVersion(table, version - 1);
+    TkxTableDecl after = TableAtVersion(table, version);
+    const QStringList create = CreateTableStatements(d, after);
+    after.Name = table.Name + QStringLiteral("_v") + QString::number(version);
+    QStringList out;
+    out << CreateTableStatements(d, after).first();
+    QStringList names, values;
+    for (const TkxColumnDecl& c : before.Columns) {
+        const TkxColumnDecl* now = FindColumn(after, c.Name);
+        names << d.QuoteIdentifier(c.Name);
+        values << (now->Type == c.Type && now->Size == c.Size
+                       ? d.QuoteIdentifier(c.Name)
+                       : QStringLiteral("CAST(%1 AS %2)").arg(d.QuoteIdentifier(c.Name), d.ColumnType(now->Type, now->Size)));
+    }
+    out << QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+               .arg(d.QuoteIdentifier(after.Name), names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
+                    d.QuoteIdentifier(table.Name));
+    out << QStringLiteral("DROP TABLE ") + d.QuoteIdentifier(table.Name);
+    out << QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(d.QuoteIdentifier(after.Name), d.QuoteIdentifier(table.Name));
+    out << create.mid(1);
+    return out;
+}
+
+} // namespace
+
+QStringList UpgradeTableStatements(const TkxDialect& d, const TkxTableDecl& table, int version)
+{
+    QStringList out;
+    if (table.Version >= version) return out;
+    const bool retyped = std::any_of(table.Columns.cbegin(), table.Columns.cend(),
+                                     [&](const TkxColumnDecl& c) { return c.RetypedIn == version && c.Version < version; });
+    if (retyped && d.Backend() == TkxBackend::SQLite) {
+        out << RebuildTableStatements(d, table, version);
+    } else {
+        for (const TkxColumnDecl& c : table.Columns) {
+            if (c.Version == version) out << AddColumnStatement(d, table, c);
+            else if (c.RetypedIn == version && c.Version < version)
+                out << QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3 USING CAST(%2 AS %3)")
+                           .arg(d.QuoteIdentifier(table.Name), d.QuoteIdentifier(c.Name), d.ColumnType(c.Type, c.Size));
+        }
+    }
+    for (const TkxTableDecl::Upgrade& u : table.Upgrades)
+        if (u.Version == version) out << u.Sql;
     return out;
 }
 

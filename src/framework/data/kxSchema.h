@@ -25,6 +25,11 @@ struct TkxColumnDecl {
     bool Identity = false;
     // Database version in which the column first appeared (0: with its table).
     int Version = 0;
+    // Database version in which the column took its present type (0: it
+    // always had it), and the type and size it had before.
+    int RetypedIn = 0;
+    TFieldType FormerType = TFieldType::Unknown;
+    int FormerSize = 0;
 };
 
 struct TkxIndexDecl {
@@ -55,6 +60,14 @@ struct TkxTableDecl {
     bool PerCompany = false;
     // Database version in which the table first appeared (0: the first).
     int Version = 0;
+    // Statements in the SQL both backends read that the upgrade to a
+    // version runs on the table's rows after its columns of that version
+    // are in place (to fill new columns from the old ones).
+    struct Upgrade {
+        int Version = 0;
+        QString Sql;
+    };
+    QList<Upgrade> Upgrades;
 };
 
 // A view of the database: a SELECT over declared tables, written in the SQL
@@ -75,6 +88,10 @@ TkxColumnDecl WithDefault(TkxColumnDecl column, const char* value, bool notNull 
 TkxColumnDecl NotNull(TkxColumnDecl column);
 TkxColumnDecl AsIdentity(TkxColumnDecl column);
 TkxColumnDecl Since(int version, TkxColumnDecl column);
+// The column whose type became its present one in `version`; before it was
+// formerType (of formerSize characters for a String). The upgrade to that
+// version keeps every row, converting the values (CAST).
+TkxColumnDecl Retyped(int version, TFieldType formerType, int formerSize, TkxColumnDecl column);
 // A table named name with those columns and key; a table of one company's
 // rows (perCompany) gets a first column "Empresa", also first in its key
 // when it has one. For the tests' and benchmarks' throw-away tables: the
@@ -98,6 +115,17 @@ QString ComponentKeyFields(const TkxTableDecl& table);
 const QList<TkxTableDecl>& FrameworkTables();
 // One of them by name (TableOf over FrameworkTables()).
 const TkxTableDecl& FrameworkTable(const QString& name);
+
+// The table as a database of that version has it: without the columns
+// (or the table: no columns) that came later, and with the former types of
+// the columns retyped later.
+TkxTableDecl TableAtVersion(const TkxTableDecl& table, int version);
+// The statements that bring the table from version - 1 to `version`: the
+// columns added in it and the types changed in it (a table whose columns
+// change type is rebuilt on SQLite, its rows copied over), then the table's
+// Upgrades of that version. Empty when nothing of the table changed then;
+// the table itself must exist before `version`.
+QStringList UpgradeTableStatements(const TkxDialect& dialect, const TkxTableDecl& table, int version);
 
 // The statements that create the table and its indexes when they do not
 // exist yet. Throws EDatabaseError on a declaration that cannot be built

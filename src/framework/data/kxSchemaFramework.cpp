@@ -134,6 +134,14 @@ TkxColumnDecl Since(int version, TkxColumnDecl c)
     return c;
 }
 
+TkxColumnDecl Retyped(int version, TFieldType formerType, int formerSize, TkxColumnDecl c)
+{
+    c.RetypedIn = version;
+    c.FormerType = formerType;
+    c.FormerSize = formerSize;
+    return c;
+}
+
 TkxTableDecl DeclareTable(const char* name, QList<TkxColumnDecl> columns, QStringList key, bool perCompany)
 {
     TkxTableDecl t;
