@@ -357,6 +357,18 @@ QString TNumeracionPromociones::Tomar()
     return numero;
 }
 
+void TNumeracionPromociones::Seguir(TdcPromociones& dc)
+{
+    TDataSet* q = dc.Query();
+    TField* codigo = dc.FieldByName(kCodigo);
+    q->OnNewRecord = [this, codigo](TDataSet*) { codigo->SetAsString(Tomar()); };
+    q->BeforePost = [this, codigo](TDataSet* ds) {
+        if (ds->State() == TDataSetState::Insert && codigo->AsString().trimmed().isEmpty()) codigo->SetAsString(Tomar());
+    };
+    q->AfterPost = [this, codigo](TDataSet*) { Guardado(codigo->AsString()); };
+    q->AfterCancel = [this](TDataSet*) { Cancelado(); };
+}
+
 void TNumeracionPromociones::Devolver()
 {
     if (!m_tomado.isEmpty()) m_contadores->ReturnNumber(kContadorPromociones, 0, QDate::currentDate(), m_tomado);

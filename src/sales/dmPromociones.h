@@ -92,6 +92,11 @@ class TNumeracionPromociones {
 public:
     TNumeracionPromociones(QObject* owner, TkxConnection* connection);
 
+    // Numbers the new records of the component: a number on each new record
+    // and before the post of an inserted one left without code; given back
+    // after a cancel, or after a post under another code.
+    void Seguir(TdcPromociones& promociones);
+
     // The next number for a new promotion. When a promotion has that code
     // already, the counter is brought to the last promotion's code and the
     // next number taken again.
