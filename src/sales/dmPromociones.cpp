@@ -21,6 +21,9 @@ const QString kCodigo = QStringLiteral("Codigo");
 // Amounts shown blank when zero.
 const QString kBlankZero = QStringLiteral(";; ");
 
+// Read-only in the edit controls; the component itself writes it.
+void ShownReadOnly(TField* f) { GetFieldAnnex(f)->InputKind = 1; }
+
 TkxSmallintField* Options(const TkxDataComponent& dc, const char* name, const QString& label, const QStringList& texts)
 {
     auto* f = dc.Decorate<TkxSmallintField>(QString::fromLatin1(name), label);
@@ -31,7 +34,7 @@ TkxSmallintField* Options(const TkxDataComponent& dc, const char* name, const QS
 void UserField(const TkxDataComponent& dc, const char* name, const QString& label)
 {
     auto* f = dc.Decorate<TkxSmallintField>(QString::fromLatin1(name), label);
-    f->SetReadOnly(true);
+    ShownReadOnly(f);
     f->GetAnnex()->LookupListClass = LookUpListClassByName(QStringLiteral("TluUsuarios"));
 }
 
@@ -40,7 +43,7 @@ void DefineCreationStamp(const TkxDataComponent& dc)
 {
     auto* creado = dc.Decorate<TkxDateTimeField>(QStringLiteral("FechaCreado"), QStringLiteral("Fecha Creado"));
     creado->SetRequired(true);
-    creado->SetReadOnly(true);
+    ShownReadOnly(creado);
     UserField(dc, "CreadoPorUsuario", QStringLiteral("Creado por Usuario"));
 }
 
@@ -112,15 +115,14 @@ void TdcPromociones::DefineFields()
     Decorate<TkxFloatField>(QStringLiteral("UnidadesSinCargo"), QStringLiteral("Unid. Regalo"))->SetDisplayFormat(kBlankZero);
     Options(*this, "MostrarMensajeAviso", QStringLiteral("Tipo Unid. Regalo "),
             {QStringLiteral("Restar de Cant. Pedida"), QStringLiteral("Agregar a Cant. Pedida")});
-    Options(*this, "Clientes", QStringLiteral("Clientes"), {QStringLiteral("Todos"), QStringLiteral("Selección")})
-        ->SetReadOnly(true);
+    ShownReadOnly(Options(*this, "Clientes", QStringLiteral("Clientes"), {QStringLiteral("Todos"), QStringLiteral("Selección")}));
     Options(*this, "Estado", QStringLiteral("Estado Promoción"), {QStringLiteral("Activa"), QStringLiteral("Finalizada")});
     Decorate(QStringLiteral("Comentario"), QStringLiteral("Comentario"));
     for (const char* name : {"FechaCreado", "FechaModificado"}) {
         auto* f = Decorate<TkxDateTimeField>(QString::fromLatin1(name),
                                              name[5] == 'C' ? QStringLiteral("Fecha Creado") : QStringLiteral("Fecha Modificado"));
         f->SetRequired(true);
-        f->SetReadOnly(true);
+        ShownReadOnly(f);
     }
     UserField(*this, "CreadoPorUsuario", QStringLiteral("Creado por Usuario"));
     UserField(*this, "ModificadoPorUsuario", QStringLiteral("Modificado por Usuario"));
@@ -221,7 +223,7 @@ void TdcPromocionesClientes::DefineFields()
     cliente->SetRequired(true);
     cliente->GetAnnex()->LookupModule = QStringLiteral("TqzVE010");
     auto* nombre = Decorate<TkxStringField>(QStringLiteral("ClienteNombre"), QStringLiteral("Nombre Cliente"));
-    nombre->SetReadOnly(true);
+    ShownReadOnly(nombre);
     DefineCreationStamp(*this);
     // The customer must exist; his name is kept with the row.
     auto* lookup = new TkxQuery(this);
@@ -279,7 +281,7 @@ void TdcPromocionesProductos::DefineFields()
     producto->SetRequired(true);
     producto->GetAnnex()->LookupModule = QStringLiteral("TqzPR010");
     auto* nombre = Decorate<TkxStringField>(QStringLiteral("NombreProducto"), QStringLiteral("Nombre Producto"));
-    nombre->SetReadOnly(true);
+    ShownReadOnly(nombre);
     const products::TProductsOptions& o = products::ProductsOptions();
     const char* const lists[] = {"TluVariante1", "TluVariante2", "TluVariante3", "TluProductosAtributos4"};
     for (int n = 1; n <= 4; ++n) {
@@ -337,6 +339,8 @@ bool TNumeracionPromociones::Existe(const QString& codigo)
 
 QString TNumeracionPromociones::Tomar()
 {
+    // A number taken before and not used goes back first.
+    Devolver();
     const QDate today = QDate::currentDate();
     QString numero = m_contadores->GetNextNumber(kContadorPromociones, 0, today, false, QStringLiteral("000000"));
     if (!numero.isEmpty() && Existe(numero)) {

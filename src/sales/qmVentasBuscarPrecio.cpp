@@ -136,16 +136,14 @@ TqzVentasBuscarPrecios::TqzVentasBuscarPrecios(QObject* owner, TkxConnection* co
     m_producto = Prepared(this, c,
                           {QStringLiteral("SELECT TVTarifaVenta, TVDto, DimVariantes FROM Productos"),
                            QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND Codigo = :PARAM_PRODUCTO")});
-    const QString columns = QStringLiteral("SELECT Contador, Tarifa, Unidad, Moneda, FechaInicio, FechaFin, PrecioVenta, Dto "
-                                           "FROM ProductosTarifas");
-    // Read in Contador order, so that the last row that passes is the same
+    // Every row of the product, in Contador order: the tariff is compared
+    // here, without letter case, and the last row that passes is the same
     // on every backend.
     m_tarifas = Prepared(this, c,
-                         {columns, QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND Producto = :PARAM_PRODUCTO AND Tarifa = :PARAM_TARIFA"),
+                         {QStringLiteral("SELECT Contador, Tarifa, Unidad, Moneda, FechaInicio, FechaFin, PrecioVenta, Dto "
+                                         "FROM ProductosTarifas"),
+                          QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND Producto = :PARAM_PRODUCTO"),
                           QStringLiteral("ORDER BY Contador")});
-    m_tarifasTodas = Prepared(this, c,
-                              {columns, QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND Producto = :PARAM_PRODUCTO"),
-                               QStringLiteral("ORDER BY Contador")});
     m_variante = Prepared(this, c,
                           {QStringLiteral("SELECT PrecioVenta, DtoVenta, CodBarras FROM ProductosVariantesPrecios"),
                            QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND CodProducto = :PARAM_PRODUCTO AND ClaveVariante = :PARAM_CLAVE")});
@@ -163,16 +161,15 @@ void TqzVentasBuscarPrecios::Execute(const QString& producto, const QString& atr
     if (factor < Money()) factor = Money::FromInt(1);
     const bool hasFactor = !factor.IsZero();
 
-    TkxQuery& rows = tarifa.isEmpty() ? *m_tarifasTodas : *m_tarifas;
-    if (tarifa.isEmpty()) Run(rows, {{"PARAM_PRODUCTO", Variant(producto)}});
-    else Run(rows, {{"PARAM_PRODUCTO", Variant(producto)}, {"PARAM_TARIFA", Variant(tarifa)}});
+    TkxQuery& rows = *m_tarifas;
+    Run(rows, {{"PARAM_PRODUCTO", Variant(producto)}});
     bool passed = false;
     for (rows.First(); !rows.Eof(); rows.Next()) {
         const QString rowTarifa = Text(rows, "Tarifa");
         const QString unidad = Text(rows, "Unidad");
         const QString rowMoneda = Text(rows, "Moneda");
-        if (!rowTarifa.isEmpty() && rowTarifa.compare(tarifa, Qt::CaseInsensitive) != 0) continue;
-        if (tarifa.isEmpty() && !rowTarifa.isEmpty()) continue;
+        // Of the tariff named (letter case aside); without a name, of none.
+        if (tarifa.isEmpty() ? !rowTarifa.isEmpty() : rowTarifa.compare(tarifa, Qt::CaseInsensitive) != 0) continue;
         if (!unidad.isEmpty() && unidad != unidadMedida) continue;
         if (!rowMoneda.isEmpty() && rowMoneda != moneda) continue;
         if (!ValidOn(rows, fecha)) continue;

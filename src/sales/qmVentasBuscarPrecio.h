@@ -79,8 +79,7 @@ public:
 
 private:
     TkxQuery* m_producto;
-    TkxQuery* m_tarifas;     // of one tariff
-    TkxQuery* m_tarifasTodas; // of every tariff
+    TkxQuery* m_tarifas;
     TkxQuery* m_variante;
 };
 
