@@ -199,13 +199,7 @@ void TdcRHEmpleados::BeforePost()
     StampStaffChange(*this);
     // A code typed into the field directly (an import, a script) is sealed
     // before it reaches the database.
-    TField* secret = FieldByName(QStringLiteral("TerminalContrasenya"));
-    const QString stored = secret->AsString();
-    if (secret->IsNull() || stored.isEmpty()) {
-        secret->Clear();
-    } else if (!IsSealedSecret(stored)) {
-        secret->SetAsString(SealSecret(stored));
-    }
+    SealFieldBeforePost(FieldByName(QStringLiteral("TerminalContrasenya")));
 }
 
 void TdcRHEmpleados::OnCalcFields()
@@ -218,18 +212,12 @@ void TdcRHEmpleados::OnCalcFields()
 
 QString TdcRHEmpleados::TerminalPassword() const
 {
-    const TField* secret = FieldByName(QStringLiteral("TerminalContrasenya"));
-    if (secret->IsNull() || secret->AsString().isEmpty()) return QString();
-    return OpenSealedSecret(secret->AsString());
+    return OpenSealedField(FieldByName(QStringLiteral("TerminalContrasenya")));
 }
 
 void TdcRHEmpleados::SetTerminalPassword(const QString& plain)
 {
-    TField* secret = FieldByName(QStringLiteral("TerminalContrasenya"));
-    if (plain.isEmpty())
-        secret->Clear();
-    else
-        secret->SetAsString(SealSecret(plain));
+    SetSealedField(FieldByName(QStringLiteral("TerminalContrasenya")), plain);
 }
 
 // ------------------------------------------------------------ schedules

@@ -13,6 +13,7 @@
 #include "framework/data/kxStop.h"
 #include "framework/data/kxUtils.h"
 #include "masters/dmAuxiliares.h"
+#include "masters/mastersCampos.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "products/dmProductosTarifas.h"
 #include "products/kxPrecios.h"
@@ -28,64 +29,11 @@ namespace {
 const QString kProductSearch = QStringLiteral("TqzPR010");
 const QString kSupplierSearch = QStringLiteral("TqzPV010");
 
-enum : unsigned {
-    Required = 1u << 0,
-    Code = 1u << 1,     // code field
-    Upper = 1u << 2,
-    NullBlank = 1u << 3,
-    Words = 1u << 4,    // word search
-    SiNo = 1u << 5,
-    KeyWithCodigo = 1u << 6,
-    Hidden = 1u << 7,   // not shown in grids
-};
-
-// What a stored field shows and accepts.
-struct TProductoField {
-    const char* name;
-    const char* label;          // nullptr: the label is set elsewhere (free fields)
-    unsigned flags = 0;
-    int width = -1;
-    const char* lookup = nullptr;
-    const char* module = nullptr;
-    const char* format = nullptr; // company format parameter
-};
-
-// The company's display format of that name.
-QString CompanyFormat(const QString& name)
-{
-    const masters::TqzRegistroEmpresaActiva& r = masters::RegistroEmpresaActiva();
-    const std::pair<const char*, const QString*> formats[] = {
-        {"FmtMoneda", &r.FmtMoneda},       {"FmtCantidad", &r.FmtCantidad},   {"FmtPrecioCoste", &r.FmtPrecioCoste},
-        {"FmtPrecioVenta", &r.FmtPrecioVenta}, {"FmtDtos", &r.FmtDtos},       {"FmtMargen", &r.FmtMargen},
-        {"FmtPeso", &r.FmtPeso},           {"FmtFlotante", &r.FmtFlotante},   {"FmtVolumen", &r.FmtVolumen},
-    };
-    for (const auto& [key, value] : formats)
-        if (name == QLatin1String(key)) return *value;
-    return QString();
-}
-
-void Apply(TkxDataComponent& dc, const TProductoField& s)
-{
-    TField* f = dc.DeclaredField(QString::fromLatin1(s.name));
-    if (s.label) f->SetDisplayLabel(QString::fromUtf8(s.label));
-    if (s.width >= 0) f->SetDisplayWidth(s.width);
-    if (s.flags & Required) f->SetRequired(true);
-    if (s.flags & Hidden) f->SetVisible(false);
-    if (s.format) {
-        const QString format = CompanyFormat(QString::fromLatin1(s.format));
-        if (!format.isEmpty()) f->SetDisplayFormat(format);
-    }
-    TkxFieldAnnex* annex = GetFieldAnnex(f);
-    if (!annex) return;
-    if (s.flags & Code) annex->SetIsCode(true);
-    if (s.flags & Upper) annex->UpperCase = true;
-    if (s.flags & NullBlank) annex->NullIfBlank = true;
-    if (s.flags & Words) annex->LikeSearch = true;
-    if (s.flags & SiNo) annex->SetIsBoolean(true);
-    if (s.flags & KeyWithCodigo) annex->KeyPrefixFields = QStringLiteral("Codigo");
-    if (s.lookup) annex->LookupListClass = LookUpListClassByName(QString::fromLatin1(s.lookup));
-    if (s.module) annex->LookupModule = QString::fromLatin1(s.module);
-}
+using TProductoField = masters::TCampo;
+// The option words of the field table below.
+constexpr unsigned Required = masters::kRequerido, Code = masters::kCodigo, Upper = masters::kMayusculas,
+                   NullBlank = masters::kNuloSiVacio, Words = masters::kPalabras, SiNo = masters::kSiNo,
+                   KeyWithCodigo = masters::kClaveConCodigo, Hidden = masters::kOculto;
 
 const TProductoField kFields[] = {
     {"Codigo", "Código Producto", Required | Code | Upper, 8, nullptr, "TqzPR010"},
@@ -377,7 +325,7 @@ void TdcProductos::DefineFields()
 {
     SetCaption(QStringLiteral("Productos"));
     AuditFieldNames = QStringLiteral("Nombre");
-    for (const TProductoField& field : kFields) Apply(*this, field);
+    for (const TProductoField& field : kFields) masters::AplicarCampo(*this, field);
 
     const TProductsOptions& o = ProductsOptions();
     for (int n = 1; n <= 4; ++n) {
@@ -413,7 +361,7 @@ void TdcProductos::DefineFields()
     const auto calculated = [this](const char* name, const char* label, const char* format) {
         TField* f = AddField(QString::fromLatin1(name), TFieldType::BCD);
         f->SetDisplayLabel(QString::fromUtf8(label));
-        const QString fmt = CompanyFormat(QString::fromLatin1(format));
+        const QString fmt = masters::FormatoEmpresa(QString::fromLatin1(format));
         if (!fmt.isEmpty()) f->SetDisplayFormat(fmt);
         return f;
     };

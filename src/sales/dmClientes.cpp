@@ -14,6 +14,7 @@
 #include "framework/data/kxUtils.h"
 #include "masters/dmAuxiliares.h"
 #include "masters/dmAuxiliaresComercial.h"
+#include "masters/mastersCampos.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "products/productsOptions.h"
 #include "products/qmProductos.h"
@@ -25,71 +26,14 @@ namespace sales {
 
 namespace {
 
-enum : unsigned {
-    Required = 1u << 0,
-    Code = 1u << 1,
-    Upper = 1u << 2,
-    NullBlank = 1u << 3,
-    Words = 1u << 4, // word search
-    SiNo = 1u << 5,
-    KeyWithCodigo = 1u << 6,
-    Hidden = 1u << 7,
-    ReadOnly = 1u << 8,
-    NewOnly = 1u << 9,
-    LeftAligned = 1u << 10,
-};
+using masters::TCampo;
+// The option words of the field tables below.
+constexpr unsigned Required = masters::kRequerido, Code = masters::kCodigo, Upper = masters::kMayusculas,
+                   NullBlank = masters::kNuloSiVacio, Words = masters::kPalabras, SiNo = masters::kSiNo,
+                   KeyWithCodigo = masters::kClaveConCodigo, Hidden = masters::kOculto, ReadOnly = masters::kSoloLectura,
+                   NewOnly = masters::kSoloNuevo, LeftAligned = masters::kIzquierda;
 
-// What a stored field shows and accepts.
-struct TCampo {
-    const char* name;
-    const char* label; // nullptr: the column's name
-    unsigned flags = 0;
-    int width = -1;
-    const char* lookup = nullptr;
-    const char* module = nullptr;
-    const char* format = nullptr; // company display format
-};
-
-QString CompanyFormat(const QString& name)
-{
-    const masters::TqzRegistroEmpresaActiva& r = masters::RegistroEmpresaActiva();
-    if (name == QLatin1String("FmtMoneda")) return r.FmtMoneda;
-    if (name == QLatin1String("FmtDtos")) return r.FmtDtos;
-    if (name == QLatin1String("FmtPrecioVenta")) return r.FmtPrecioVenta;
-    if (name == QLatin1String("FmtEntero")) return QStringLiteral("#,##0;; ");
-    return QString();
-}
-
-void Apply(TkxDataComponent& dc, const TCampo& s)
-{
-    TField* f = dc.DeclaredField(QString::fromLatin1(s.name));
-    if (s.label) f->SetDisplayLabel(QString::fromUtf8(s.label));
-    if (s.width >= 0) f->SetDisplayWidth(s.width);
-    if (s.flags & Required) f->SetRequired(true);
-    if (s.flags & Hidden) f->SetVisible(false);
-    if (s.flags & LeftAligned) f->SetAlignment(Qt::AlignLeft);
-    if (s.format) {
-        const QString format = CompanyFormat(QString::fromLatin1(s.format));
-        if (!format.isEmpty()) f->SetDisplayFormat(format);
-    }
-    TkxFieldAnnex* annex = GetFieldAnnex(f);
-    if (!annex) return;
-    if (s.flags & Code) annex->SetIsCode(true);
-    if (s.flags & Upper) annex->UpperCase = true;
-    if (s.flags & NullBlank) annex->NullIfBlank = true;
-    if (s.flags & Words) annex->LikeSearch = true;
-    if (s.flags & SiNo) annex->SetIsBoolean(true);
-    if (s.flags & KeyWithCodigo) annex->KeyPrefixFields = QStringLiteral("Codigo");
-    if (s.flags & ReadOnly) annex->InputKind = 1;
-    if (s.flags & NewOnly) annex->InputKind = 2;
-    if (s.lookup) annex->LookupListClass = LookUpListClassByName(QString::fromLatin1(s.lookup));
-    if (s.module) annex->LookupModule = QString::fromLatin1(s.module);
-}
-
-void ApplyAll(TkxDataComponent& dc, std::initializer_list<TCampo> campos)
-{
-    for (const TCampo& c : campos) Apply(dc, c);
-}
+void ApplyAll(TkxDataComponent& dc, std::initializer_list<TCampo> campos) { masters::AplicarCampos(dc, campos); }
 
 void SetOptions(TkxDataComponent& dc, const char* name, const QStringList& options)
 {
@@ -283,7 +227,7 @@ void DecorateDtos(TkxDataComponent& dc, const char* dtoLabel)
     for (int n = 1; n <= 3; ++n) {
         TField* dto = dc.FieldByName(QStringLiteral("Dto%1").arg(n));
         dto->SetDisplayLabel(QString::fromUtf8(dtoLabel) + QString::number(n));
-        const QString format = CompanyFormat(QStringLiteral("FmtDtos"));
+        const QString format = masters::FormatoEmpresa(QStringLiteral("FmtDtos"));
         if (!format.isEmpty()) dto->SetDisplayFormat(format);
     }
 }
@@ -361,7 +305,7 @@ void TdcClientes::DefineFields()
 {
     SetCaption(QStringLiteral("Clientes"));
     AuditFieldNames = QStringLiteral("Nombre");
-    for (const TCampo& c : kClientes) Apply(*this, c);
+    for (const TCampo& c : kClientes) masters::AplicarCampo(*this, c);
     FieldByName(kCodigo)->SetDisplayWidth(accounting::GetLongitudCodigoAuxiliar() + 1);
     SetOptions(*this, "Estatus", {QStringLiteral("Activo"), QStringLiteral("Baja")});
     SetOptions(*this, "RegimenIVA",
@@ -431,12 +375,7 @@ void TdcClientes::BeforePost()
     if (facturarA->IsNull()) facturarA->SetAsInteger(FieldByName(kCodigo)->AsInteger());
     // A password typed into the field directly (an import, a script) is
     // sealed before it reaches the database.
-    TField* secret = FieldByName(QStringLiteral("Contrasenya"));
-    const QString stored = secret->AsString();
-    if (stored.isEmpty())
-        secret->Clear();
-    else if (!IsSealedSecret(stored))
-        secret->SetAsString(SealSecret(stored));
+    SealFieldBeforePost(FieldByName(QStringLiteral("Contrasenya")));
 }
 
 void TdcClientes::Validate()
@@ -558,7 +497,7 @@ void TdcClientes::ConfirmClienteWarnings()
     }
     if (FieldByName(QStringLiteral("Estatus"))->AsInteger() == 1 &&
         ShowMessageDlgEx(QStringLiteral("Este Cliente esta de Baja.") + kCRLF + kCRLF + QStringLiteral("¿Desea Continuar?"), nombre,
-                         TMsgDlgType::mtWarning, mbYesNo, 3, false, 0) != mrYes)
+                         TMsgDlgType::mtWarning, mbYesNo, 2, false, 0) != mrYes)
         throw EAbort(QString());
     const QString aviso = FieldByName(QStringLiteral("MensajeAviso"))->AsString();
     if (aviso.trimmed().isEmpty()) return;
@@ -576,18 +515,12 @@ void TdcClientes::ConfirmClienteWarnings()
 
 QString TdcClientes::Contrasenya() const
 {
-    const TField* secret = FieldByName(QStringLiteral("Contrasenya"));
-    if (secret->IsNull() || secret->AsString().isEmpty()) return QString();
-    return OpenSealedSecret(secret->AsString());
+    return OpenSealedField(FieldByName(QStringLiteral("Contrasenya")));
 }
 
 void TdcClientes::SetContrasenya(const QString& plain)
 {
-    TField* secret = FieldByName(QStringLiteral("Contrasenya"));
-    if (plain.isEmpty())
-        secret->Clear();
-    else
-        secret->SetAsString(SealSecret(plain));
+    SetSealedField(FieldByName(QStringLiteral("Contrasenya")), plain);
 }
 
 // ------------------------------------------------------------ delivery addresses
@@ -797,13 +730,6 @@ void TdcClientesVinculos::DefineFields()
 
 // ------------------------------------------------------------ discounts
 
-struct TdcClientesDtos::TLookups {
-    products::TqzGetDescripcionCategoriaProducto producto;
-    TLookups(TkxConnection* c) : producto(nullptr, c) {}
-};
-
-TdcClientesDtos::~TdcClientesDtos() = default;
-
 void TdcClientesDtos::GetParams(TkxDCParams& params)
 {
     params.Table = &sales::Table(QStringLiteral("ClientesDtos"));
@@ -825,18 +751,10 @@ void TdcClientesDtos::Validate()
 
 void TdcClientesDtos::OnCalcFields()
 {
-    if (!m_lookups) m_lookups = std::make_unique<TLookups>(Connection());
+    if (!m_categoria) m_categoria = new products::TqzGetDescripcionCategoriaProducto(this, Connection());
     FieldByName(QStringLiteral("CALDescripcionCategoriaProducto"))
-        ->SetAsString(m_lookups->producto.Execute(FieldByName(QStringLiteral("CategoriaProducto"))->AsString()));
+        ->SetAsString(m_categoria->Execute(FieldByName(QStringLiteral("CategoriaProducto"))->AsString()));
 }
-
-struct TdcCategoriasDtos::TLookups {
-    products::TqzGetDescripcionCategoriaProducto producto;
-    TqzGetDescripcionCategoriaCliente cliente;
-    TLookups(TkxConnection* c) : producto(nullptr, c), cliente(nullptr, c) {}
-};
-
-TdcCategoriasDtos::~TdcCategoriasDtos() = default;
 
 void TdcCategoriasDtos::GetParams(TkxDCParams& params)
 {
@@ -861,23 +779,16 @@ void TdcCategoriasDtos::Validate()
 
 void TdcCategoriasDtos::OnCalcFields()
 {
-    if (!m_lookups) m_lookups = std::make_unique<TLookups>(Connection());
+    if (!m_categoria) m_categoria = new products::TqzGetDescripcionCategoriaProducto(this, Connection());
+    if (!m_categoriaCliente) m_categoriaCliente = new TqzGetDescripcionCategoriaCliente(this, Connection());
     FieldByName(QStringLiteral("CALDescripcionCategoriaProducto"))
-        ->SetAsString(m_lookups->producto.Execute(FieldByName(QStringLiteral("CategoriaProducto"))->AsString()));
+        ->SetAsString(m_categoria->Execute(FieldByName(QStringLiteral("CategoriaProducto"))->AsString()));
     QString descripcion;
-    m_lookups->cliente.Execute(FieldByName(QStringLiteral("CategoriaCliente"))->AsString(), descripcion);
+    m_categoriaCliente->Execute(FieldByName(QStringLiteral("CategoriaCliente"))->AsString(), descripcion);
     FieldByName(QStringLiteral("CALDescripcionCategoriaCliente"))->SetAsString(descripcion);
 }
 
 // ------------------------------------------------------------ special prices
-
-struct TdcClientesPrecios::TLookups {
-    products::TqzGetNombreProducto producto;
-    TqzGetNombreCliente cliente;
-    TLookups(TkxConnection* c) : producto(nullptr, c), cliente(nullptr, c) {}
-};
-
-TdcClientesPrecios::~TdcClientesPrecios() = default;
 
 void TdcClientesPrecios::GetParams(TkxDCParams& params)
 {
@@ -924,17 +835,17 @@ void TdcClientesPrecios::Validate()
 void TdcClientesPrecios::OnCalcFields()
 {
     if (!CalcProducto && !CalcCliente) return;
-    if (!m_lookups) m_lookups = std::make_unique<TLookups>(Connection());
     if (CalcProducto) {
-        m_lookups->producto.Execute(FieldByName(QStringLiteral("Producto"))->AsString());
-        FieldByName(QStringLiteral("CALNombreProducto"))->SetAsString(m_lookups->producto.Nombre());
-        for (int n = 1; n <= 4; ++n)
-            FieldByName(QStringLiteral("CALAtributo%1").arg(n))->SetAsString(m_lookups->producto.Atributo(n));
+        if (!m_producto) m_producto = new products::TqzGetNombreProducto(this, Connection());
+        m_producto->Execute(FieldByName(QStringLiteral("Producto"))->AsString());
+        FieldByName(QStringLiteral("CALNombreProducto"))->SetAsString(m_producto->Nombre());
+        for (int n = 1; n <= 4; ++n) FieldByName(QStringLiteral("CALAtributo%1").arg(n))->SetAsString(m_producto->Atributo(n));
     }
     if (CalcCliente) {
         const TField* cliente = FieldByName(QStringLiteral("Cliente"));
         QString nombre;
-        if (!cliente->IsNull() && m_lookups->cliente.Execute(cliente->AsInteger())) nombre = m_lookups->cliente.Nombre();
+        if (!m_cliente) m_cliente = new TqzGetNombreCliente(this, Connection());
+        if (!cliente->IsNull() && m_cliente->Execute(cliente->AsInteger())) nombre = m_cliente->Nombre();
         FieldByName(QStringLiteral("CALNombreCliente"))->SetAsString(nombre);
     }
 }

@@ -14,11 +14,18 @@
 #include <QDateTime>
 
 #include <functional>
-#include <memory>
 
 class TkxQuery;
 
+namespace products {
+class TqzGetDescripcionCategoriaProducto;
+class TqzGetNombreProducto;
+} // namespace products
+
 namespace sales {
+
+class TqzGetDescripcionCategoriaCliente;
+class TqzGetNombreCliente;
 
 // ------------------------------------------------------------ customers
 
@@ -162,7 +169,6 @@ protected:
 class TdcClientesDtos : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    ~TdcClientesDtos() override;
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -171,15 +177,13 @@ protected:
     void OnCalcFields() override;
 
 private:
-    struct TLookups;
-    std::unique_ptr<TLookups> m_lookups;
+    products::TqzGetDescripcionCategoriaProducto* m_categoria = nullptr;
 };
 
 // Tariff and discounts of a customer category for a product category.
 class TdcCategoriasDtos : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    ~TdcCategoriasDtos() override;
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -188,8 +192,8 @@ protected:
     void OnCalcFields() override;
 
 private:
-    struct TLookups;
-    std::unique_ptr<TLookups> m_lookups;
+    products::TqzGetDescripcionCategoriaProducto* m_categoria = nullptr;
+    TqzGetDescripcionCategoriaCliente* m_categoriaCliente = nullptr;
 };
 
 // A customer's special conditions for a product: a tariff or a price, three
@@ -197,7 +201,6 @@ private:
 class TdcClientesPrecios : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
-    ~TdcClientesPrecios() override;
 
     // Which calculated names are filled.
     bool CalcProducto = false;
@@ -210,8 +213,8 @@ protected:
     void OnCalcFields() override;
 
 private:
-    struct TLookups;
-    std::unique_ptr<TLookups> m_lookups;
+    products::TqzGetNombreProducto* m_producto = nullptr;
+    TqzGetNombreCliente* m_cliente = nullptr;
 };
 
 // The same with the key order Producto;Cliente (a product's customers).

@@ -2,11 +2,13 @@
 // administrative centres shared by every company (all fields required, a
 // new one in "ESP", the same list in every company, no audit rows); the
 // discounts by customer and product category of each company with their
-// validity period.
+// validity period (a bound counts only when set).
 #include "sales/dmCentrosAdministrativos.h"
 #include "sales/dmClientes.h"
 #include "sales/salesLibrary.h"
 #include "sales/salesSchema.h"
+#include "masters/mastersSchema.h"
+#include "products/productsSchema.h"
 
 #include "framework/data/kxDB.h"
 #include "framework/data/kxExceptions.h"
@@ -31,6 +33,8 @@ protected:
         saved = Session();
         conn = KxConnectTestDatabase(db);
         CreateTables(*conn, FrameworkTables());
+        CreateTables(*conn, masters::MastersTables());
+        CreateTables(*conn, products::ProductsTables());
         CreateTables(*conn, SalesTables());
         Session().CurrentCompany = 1;
         Session().AuditDataChanges = false;
@@ -136,7 +140,8 @@ TEST_F(SalesMasters, CategoryDiscountsBelongToTheCompanyAndCheckTheirPeriod)
         QDateTime inicio, fin;
         bool accepted;
     } periods[] = {
-        {{}, {}, true}, {jan, dec, true}, {jan, jan, true}, {{}, dec, true}, {dec, jan, false}, {jan, {}, false},
+        // A bound counts only when it is set: from the first of January on.
+        {{}, {}, true}, {jan, dec, true}, {jan, jan, true}, {{}, dec, true}, {dec, jan, false}, {jan, {}, true},
     };
     int n = 0;
     for (const auto& p : periods) {
@@ -160,7 +165,7 @@ TEST_F(SalesMasters, CategoryDiscountsBelongToTheCompanyAndCheckTheirPeriod)
         }
     }
     EXPECT_EQ(Rows(QStringLiteral("SELECT Empresa, CategoriaCliente, CategoriaProducto FROM CategoriasDtos ORDER BY CategoriaProducto")),
-              (QStringList{"1|Mayorista|P0", "1|Mayorista|P1", "1|Mayorista|P2", "1|Mayorista|P3"}));
+              (QStringList{"1|Mayorista|P0", "1|Mayorista|P1", "1|Mayorista|P2", "1|Mayorista|P3", "1|Mayorista|P5"}));
     Session().CurrentCompany = 2;
     EXPECT_FALSE(dc->SelectAll());
 }

@@ -1,5 +1,6 @@
 #include "framework/data/kxSecretBox.h"
 
+#include "framework/data/kxDataSet.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxPasswordHash.h"
 #include "framework/data/kxPasswordStore.h"
@@ -65,4 +66,27 @@ QString OpenSealedSecret(const QString& sealed)
     const QString plain = QString::fromUtf8(message);
     sodium_memzero(message.data(), size_t(message.size()));
     return plain;
+}
+
+void SealFieldBeforePost(TField* field)
+{
+    const QString stored = field->AsString();
+    if (stored.isEmpty())
+        field->Clear();
+    else if (!IsSealedSecret(stored))
+        field->SetAsString(SealSecret(stored));
+}
+
+QString OpenSealedField(const TField* field)
+{
+    if (field->IsNull() || field->AsString().isEmpty()) return QString();
+    return OpenSealedSecret(field->AsString());
+}
+
+void SetSealedField(TField* field, const QString& plain)
+{
+    if (plain.isEmpty())
+        field->Clear();
+    else
+        field->SetAsString(SealSecret(plain));
 }

@@ -16,5 +16,14 @@ QString SealSecret(const QString& plain);
 QString OpenSealedSecret(const QString& sealed);
 bool IsSealedSecret(const QString& text);
 
+// A data component's field that keeps a secret sealed. Before a post: an
+// empty value becomes null and a value typed in clear (an import, a
+// script) is sealed. Read back: the secret, empty for none. Set: sealed,
+// null for an empty secret.
+class TField;
+void SealFieldBeforePost(TField* field);
+QString OpenSealedField(const TField* field);
+void SetSealedField(TField* field, const QString& plain);
+
 // Name of the key in the secret store.
 inline constexpr const char* kCompanySecretsKeyName = "CompanySecretsKey";

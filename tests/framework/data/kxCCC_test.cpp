@@ -79,6 +79,51 @@ TEST(CalcularDigitosIBAN, AgreesWithAnIndependentChecker)
     EXPECT_EQ(CalcularDigitosIBAN(QStringLiteral("gb"), QStringLiteral("nwbk60161331926819")), QStringLiteral("GB29"));
 }
 
+// The expected answers are stdnum.iban.is_valid (Debian python3-stdnum 1.18)
+// over accounts of the right format for their country, each valid one
+// spoiled once by a changed character and once by two swapped neighbours;
+// a text that begins with "IBAN" is answered as the text after it. The rows
+// are printed by scripts/iban-cases.py.
+TEST(IsValidIBAN, AgreesWithAnIndependentChecker)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"ES9121000418450200051332", true},
+        {"ES9121000418450200051330", false},
+        {"ES9121000418450200053132", false},
+        {"GB82WEST12345698765432", true},
+        {"GB82WAST12345698765432", false},
+        {"GB82WEST12345697865432", false},
+        {"DE89370400440532013000", true},
+        {"DE89370400440532010000", false},
+        {"DE89370040440532013000", false},
+        {"FR1420041010050500013M02606", true},
+        {"FR1420041010050500013M02616", false},
+        {"FR1420041010050500103M02606", false},
+        {"NL91ABNA0417164300", true},
+        {"NL91ABNA0417104300", false},
+        {"NL91ABNA4017164300", false},
+        {"BE71096123456769", true},
+        {"BE71096123056769", false},
+        {"BE71096123546769", false},
+        {"IT60X0542811101000000123456", true},
+        {"IT60X0542811101000100123456", false},
+        {"IT60X0548211101000000123456", false},
+        {"PT50000201231234567890154", true},
+        {"PT50010201231234567890154", false},
+        {"PT50002001231234567890154", false},
+        {"CH9300762011623852957", true},
+        {"CH9300762011623850957", false},
+        {"CH9300672011623852957", false},
+        {"es91 2100 0418 4502 0005 1332", true},
+        {"IBAN ES91 2100 0418 4502 0005 1332", true},
+        {"ES0021000418450200051332", false},
+        {"ES91", false},
+        {"ES91 2100 0418*4502 0005 1332", false},
+        {"", false},
+    };
+    for (const auto& [iban, valid] : cases) EXPECT_EQ(IsValidIBAN(QString::fromLatin1(iban)), valid) << iban;
+}
+
 TEST(CalcularDigitosIBAN, RaisesOnWhatItCannotConvert)
 {
     const std::pair<const char*, const char*> cases[] = {

@@ -244,3 +244,48 @@ TEST_F(Schema, InvalidDeclarationsAreRefusedBeforeReachingTheServer)
         EXPECT_THROW(CreateTableStatements(conn->Dialect(), t), EDatabaseError);
     }
 }
+
+// A column whose type changes in a version: the upgrade keeps every row and
+// converts its values (on SQLite the table is made again and keeps its
+// indexes), adds the columns of that version and then runs the table's own
+// statements of that version.
+TEST_F(Schema, AnUpgradeRetypesAColumnKeepingRowsAndIndexes)
+{
+    TkxTableDecl t;
+    t.Name = QStringLiteral("Cuentas");
+    t.Columns = {Col("Cliente", T::Integer), Retyped(2, T::Smallint, 0, Col("Codigo", T::String, 20)), Col("Numero", T::String, 34),
+                 Since(2, WithDefault(Col("Usada", T::Integer), "0")), Since(2, Col("Copia", T::String, 34))};
+    t.PrimaryKey = {QStringLiteral("Cliente"), QStringLiteral("Codigo")};
+    t.Indexes = {{QString(), {QStringLiteral("Numero")}, true}};
+    t.Upgrades = {{2, QStringLiteral("UPDATE Cuentas SET Copia = Numero")}, {3, QStringLiteral("UPDATE Cuentas SET Copia = 'no'")}};
+
+    // As version 1 had it: a small integer code, no later columns.
+    TkxTableDecl old = t;
+    old.Columns = {Col("Cliente", T::Integer), Col("Codigo", T::Smallint), Col("Numero", T::String, 34)};
+    CreateTables(*conn, {old});
+    Exec(QStringLiteral("INSERT INTO Cuentas (Cliente, Codigo, Numero) VALUES (7, 1, 'A'), (7, 12, 'B')"));
+    EXPECT_EQ(TableAtVersion(t, 1).Columns.size(), 3);
+    EXPECT_EQ(FindColumn(TableAtVersion(t, 1), QStringLiteral("Codigo"))->Type, T::Smallint);
+    EXPECT_EQ(FindColumn(TableAtVersion(t, 2), QStringLiteral("Codigo"))->Type, T::String);
+
+    EXPECT_TRUE(UpgradeTableStatements(conn->Dialect(), t, 4).isEmpty());
+    RunInTransaction(*conn, [&] {
+        for (const QString& s : UpgradeTableStatements(conn->Dialect(), t, 2)) conn->ExecuteDirect(s);
+    });
+    const auto text = [&](const QString& sql) {
+        QStringList out;
+        for (const QList<Variant>& row : Rows(sql)) {
+            QStringList values;
+            for (const Variant& v : row) values << v.ToString();
+            out << values.join(u'|');
+        }
+        return out;
+    };
+    EXPECT_EQ(text(QStringLiteral("SELECT Cliente, Codigo, Numero, Usada, Copia FROM Cuentas ORDER BY Codigo")),
+              (QStringList{"7|1|A|0|A", "7|12|B|0|B"}));
+    // The code holds text now; the key and the unique index still hold.
+    Exec(QStringLiteral("INSERT INTO Cuentas (Cliente, Codigo, Numero) VALUES (7, 'Principal', 'C')"));
+    EXPECT_THROW(Exec(QStringLiteral("INSERT INTO Cuentas (Cliente, Codigo, Numero) VALUES (7, 'Principal', 'D')")), EDBDuplicateKey);
+    EXPECT_THROW(Exec(QStringLiteral("INSERT INTO Cuentas (Cliente, Codigo, Numero) VALUES (7, 'Otra', 'A')")), EDBDuplicateKey);
+    EXPECT_EQ(text(QStringLiteral("SELECT Codigo FROM Cuentas ORDER BY Codigo")), (QStringList{"1", "12", "Principal"}));
+}
