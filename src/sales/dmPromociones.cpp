@@ -17,14 +17,14 @@ namespace sales {
 
 namespace {
 
-const QString kCodigo = QStringLiteral("Codigo");
+const QString kPromoCodigo = QStringLiteral("Codigo");
 // Amounts shown blank when zero.
-const QString kBlankZero = QStringLiteral(";; ");
+const QString kPromoBlankZero = QStringLiteral(";; ");
 
 // Read-only in the edit controls; the component itself writes it.
 void ShownReadOnly(TField* f) { GetFieldAnnex(f)->InputKind = 1; }
 
-TkxSmallintField* Options(const TkxDataComponent& dc, const char* name, const QString& label, const QStringList& texts)
+TkxSmallintField* OptionsField(const TkxDataComponent& dc, const char* name, const QString& label, const QStringList& texts)
 {
     auto* f = dc.Decorate<TkxSmallintField>(QString::fromLatin1(name), label);
     *f->GetAnnex()->GetOptions() = texts;
@@ -53,19 +53,19 @@ void StampCreation(const TkxDataComponent& dc)
     dc.FieldByName(QStringLiteral("CreadoPorUsuario"))->SetAsInteger(CurrentUserNumber());
 }
 
-QString Quoted(const TField* f) { return u'"' + f->DisplayLabel() + u'"'; }
+QString QuotedLabel(const TField* f) { return u'"' + f->DisplayLabel() + u'"'; }
 
 // Adds one row per key through dc in one transaction of its connection,
 // skipping keys already listed; returns how many were added.
 template <class Key, class Fill>
-int AddRows(TkxDataComponent& dc, const QString& codigo, const QList<Key>& keys, const QString& keyField, Fill fill)
+int AddPromotionRows(TkxDataComponent& dc, const QString& codigo, const QList<Key>& keys, const QString& keyField, Fill fill)
 {
     int added = 0;
     RunInTransaction(*dc.Connection(), [&] {
         for (const Key& key : keys) {
             if (dc.LocatePK(VarArrayOf({Variant(codigo), Variant(key)}))) continue;
             dc.Append();
-            dc.FieldByName(kCodigo)->SetValue(Variant(codigo));
+            dc.FieldByName(kPromoCodigo)->SetValue(Variant(codigo));
             dc.FieldByName(keyField)->SetValue(Variant(key));
             fill(dc);
             dc.Post();
@@ -95,7 +95,7 @@ void TdcPromociones::DefineFields()
 {
     SetCaption(QStringLiteral("Promociones"));
     AuditFieldNames = QStringLiteral("Descripcion");
-    auto* codigo = Decorate<TkxStringField>(kCodigo, QStringLiteral("Cód. Promoción"));
+    auto* codigo = Decorate<TkxStringField>(kPromoCodigo, QStringLiteral("Cód. Promoción"));
     codigo->SetRequired(true);
     codigo->GetAnnex()->LookupModule = QStringLiteral("TqzVE080");
     Decorate<TkxStringField>(QStringLiteral("Descripcion"), QStringLiteral("Descripción Promoción"))->SetRequired(true);
@@ -105,18 +105,18 @@ void TdcPromociones::DefineFields()
         f->GetAnnex()->DateOnly = true;
     }
     Decorate<TkxFloatField>(QStringLiteral("UnidadesPedidoMinimo"), QStringLiteral("Unid. Pedido Mínimo"))->SetRequired(true);
-    Options(*this, "TipoPromocion", QStringLiteral("Tipo Promoción"),
+    OptionsField(*this, "TipoPromocion", QStringLiteral("Tipo Promoción"),
             {QStringLiteral("Precio"), QStringLiteral("Unidades Sin Cargo"), QStringLiteral("Todo")});
-    Decorate<TkxBCDField>(QStringLiteral("Precio"), QStringLiteral("Precio"))->SetDisplayFormat(kBlankZero);
+    Decorate<TkxBCDField>(QStringLiteral("Precio"), QStringLiteral("Precio"))->SetDisplayFormat(kPromoBlankZero);
     for (int n = 1; n <= 3; ++n)
-        Decorate<TkxBCDField>(QStringLiteral("Dto%1").arg(n), QStringLiteral("% Dto. %1").arg(n))->SetDisplayFormat(kBlankZero);
+        Decorate<TkxBCDField>(QStringLiteral("Dto%1").arg(n), QStringLiteral("% Dto. %1").arg(n))->SetDisplayFormat(kPromoBlankZero);
     Decorate<TkxFloatField>(QStringLiteral("UnidadesCalculoSinCargo"), QStringLiteral("Unid. Base Calculo sin Cargo"))
-        ->SetDisplayFormat(kBlankZero);
-    Decorate<TkxFloatField>(QStringLiteral("UnidadesSinCargo"), QStringLiteral("Unid. Regalo"))->SetDisplayFormat(kBlankZero);
-    Options(*this, "MostrarMensajeAviso", QStringLiteral("Tipo Unid. Regalo "),
+        ->SetDisplayFormat(kPromoBlankZero);
+    Decorate<TkxFloatField>(QStringLiteral("UnidadesSinCargo"), QStringLiteral("Unid. Regalo"))->SetDisplayFormat(kPromoBlankZero);
+    OptionsField(*this, "MostrarMensajeAviso", QStringLiteral("Tipo Unid. Regalo "),
             {QStringLiteral("Restar de Cant. Pedida"), QStringLiteral("Agregar a Cant. Pedida")});
-    ShownReadOnly(Options(*this, "Clientes", QStringLiteral("Clientes"), {QStringLiteral("Todos"), QStringLiteral("Selección")}));
-    Options(*this, "Estado", QStringLiteral("Estado Promoción"), {QStringLiteral("Activa"), QStringLiteral("Finalizada")});
+    ShownReadOnly(OptionsField(*this, "Clientes", QStringLiteral("Clientes"), {QStringLiteral("Todos"), QStringLiteral("Selección")}));
+    OptionsField(*this, "Estado", QStringLiteral("Estado Promoción"), {QStringLiteral("Activa"), QStringLiteral("Finalizada")});
     Decorate(QStringLiteral("Comentario"), QStringLiteral("Comentario"));
     for (const char* name : {"FechaCreado", "FechaModificado"}) {
         auto* f = Decorate<TkxDateTimeField>(QString::fromLatin1(name),
@@ -159,7 +159,7 @@ void TdcPromociones::Validate()
     TField* inicio = FieldByName(QStringLiteral("FechaInicio"));
     TField* fin = FieldByName(QStringLiteral("FechaFin"));
     if (!inicio->IsNull() && !fin->IsNull() && inicio->AsDateTime() > fin->AsDateTime())
-        RaiseError(QStringLiteral("La \" ") + fin->DisplayLabel() + QStringLiteral("\" es inferior a ") + Quoted(inicio));
+        RaiseError(QStringLiteral("La \" ") + fin->DisplayLabel() + QStringLiteral("\" es inferior a ") + QuotedLabel(inicio));
     const int tipo = FieldByName(QStringLiteral("TipoPromocion"))->AsInteger();
     if (tipo == kPromocionPrecio || tipo == kPromocionTodo) {
         const QStringList names{QStringLiteral("Precio"), QStringLiteral("Dto1"), QStringLiteral("Dto2"), QStringLiteral("Dto3")};
@@ -177,7 +177,7 @@ void TdcPromociones::Validate()
         if (base->AsFloat() == 0)
             RaiseStop(QStringLiteral("Debe rellenar los campos: ") + base->DisplayLabel() + QStringLiteral(", ") + regalo->DisplayLabel());
         if (!(base->AsFloat() > regalo->AsFloat()))
-            RaiseStop(QStringLiteral("Las ") + Quoted(regalo) + QStringLiteral(" deben ser inferiores a ") + Quoted(base));
+            RaiseStop(QStringLiteral("Las ") + QuotedLabel(regalo) + QStringLiteral(" deben ser inferiores a ") + QuotedLabel(base));
     }
 }
 
@@ -198,7 +198,7 @@ void TdcPromociones::SincronizarClientes()
 {
     if (!GetActive() || IsEmpty()) return;
     TField* clientes = FieldByName(QStringLiteral("Clientes"));
-    const bool listed = TieneClientes(FieldByName(kCodigo)->AsString());
+    const bool listed = TieneClientes(FieldByName(kPromoCodigo)->AsString());
     int wanted = clientes->AsInteger();
     if (listed && wanted == 0) wanted = 1;
     else if (!listed && wanted == 1) wanted = 0;
@@ -218,7 +218,7 @@ void TdcPromocionesClientes::GetParams(TkxDCParams& params)
 void TdcPromocionesClientes::DefineFields()
 {
     SetCaption(QStringLiteral("Promociones Clientes"));
-    Decorate<TkxStringField>(kCodigo, QStringLiteral("Códi. Promoción"));
+    Decorate<TkxStringField>(kPromoCodigo, QStringLiteral("Códi. Promoción"));
     auto* cliente = Decorate<TkxIntegerField>(QStringLiteral("Cliente"), QStringLiteral("Cód. Cliente"));
     cliente->SetRequired(true);
     cliente->GetAnnex()->LookupModule = QStringLiteral("TqzVE010");
@@ -243,7 +243,7 @@ void TdcPromocionesClientes::BeforePost() { StampCreation(*this); }
 
 bool TdcPromocionesClientes::SelectOfPromocion(const QString& codigo)
 {
-    return SelectWhere({kCodigo}, 0, QStringLiteral("Cliente"), codigo, QStringLiteral("="));
+    return SelectWhere({kPromoCodigo}, 0, QStringLiteral("Cliente"), codigo, QStringLiteral("="));
 }
 
 int TdcPromocionesClientes::AgregarClientes(const QString& codigo, const QList<int>& clientes)
@@ -252,7 +252,7 @@ int TdcPromocionesClientes::AgregarClientes(const QString& codigo, const QList<i
     for (int c : clientes)
         if (c > 0 && !codes.contains(c)) codes << c;
     SelectOfPromocion(codigo);
-    return AddRows(*this, codigo, codes, QStringLiteral("Cliente"), [](TkxDataComponent&) {});
+    return AddPromotionRows(*this, codigo, codes, QStringLiteral("Cliente"), [](TkxDataComponent&) {});
 }
 
 void TdcPromocionesClientes::ExcluirTodos(const QString& codigo)
@@ -276,7 +276,7 @@ void TdcPromocionesProductos::GetParams(TkxDCParams& params)
 void TdcPromocionesProductos::DefineFields()
 {
     SetCaption(QStringLiteral("Promociones Productos"));
-    Decorate<TkxStringField>(kCodigo, QStringLiteral("Cód. Promoción"));
+    Decorate<TkxStringField>(kPromoCodigo, QStringLiteral("Cód. Promoción"));
     auto* producto = Decorate<TkxStringField>(QStringLiteral("Producto"), QStringLiteral("Cód. Producto"));
     producto->SetRequired(true);
     producto->GetAnnex()->LookupModule = QStringLiteral("TqzPR010");
@@ -305,7 +305,7 @@ void TdcPromocionesProductos::BeforePost() { StampCreation(*this); }
 
 bool TdcPromocionesProductos::SelectOfPromocion(const QString& codigo)
 {
-    return SelectWhere({kCodigo}, 0, QStringLiteral("Producto"), codigo, QStringLiteral("="));
+    return SelectWhere({kPromoCodigo}, 0, QStringLiteral("Producto"), codigo, QStringLiteral("="));
 }
 
 int TdcPromocionesProductos::AgregarProductos(const QString& codigo, const QStringList& productos)
@@ -316,7 +316,7 @@ int TdcPromocionesProductos::AgregarProductos(const QString& codigo, const QStri
         if (!code.isEmpty() && !codes.contains(code)) codes << code;
     }
     SelectOfPromocion(codigo);
-    return AddRows(*this, codigo, codes, QStringLiteral("Producto"), [](TkxDataComponent&) {});
+    return AddPromotionRows(*this, codigo, codes, QStringLiteral("Producto"), [](TkxDataComponent&) {});
 }
 
 // ------------------------------------------------------------ numbering
@@ -364,7 +364,7 @@ QString TNumeracionPromociones::Tomar()
 void TNumeracionPromociones::Seguir(TdcPromociones& dc)
 {
     TDataSet* q = dc.Query();
-    TField* codigo = dc.FieldByName(kCodigo);
+    TField* codigo = dc.FieldByName(kPromoCodigo);
     q->OnNewRecord = [this, codigo](TDataSet*) { codigo->SetAsString(Tomar()); };
     q->BeforePost = [this, codigo](TDataSet* ds) {
         if (ds->State() == TDataSetState::Insert && codigo->AsString().trimmed().isEmpty()) codigo->SetAsString(Tomar());

@@ -15,7 +15,7 @@ namespace {
 // the join of PromocionesClientes) or for every customer. The order the
 // database gives is not used: the rows are ordered below, alike on every
 // backend.
-QStringList Statement(bool selected)
+QStringList PromotionStatement(bool selected)
 {
     QStringList lines{
         QStringLiteral("SELECT"),
@@ -40,22 +40,22 @@ QStringList Statement(bool selected)
     return lines;
 }
 
-struct TRow {
+struct TPromotionRow {
     std::array<QString, 3> Atributos; // trimmed
     QString Codigo;
     int Index = 0;
 };
 
-bool NoAttributes(const TRow& r)
+bool PromotionWithoutAttributes(const TPromotionRow& r)
 {
     return r.Atributos[0].isEmpty() && r.Atributos[1].isEmpty() && r.Atributos[2].isEmpty();
 }
 
 // Rows without attributes first; then by the attributes without letter
 // case (an empty one first); last by the code.
-bool Before(const TRow& a, const TRow& b)
+bool PromotionBefore(const TPromotionRow& a, const TPromotionRow& b)
 {
-    if (NoAttributes(a) != NoAttributes(b)) return NoAttributes(a);
+    if (PromotionWithoutAttributes(a) != PromotionWithoutAttributes(b)) return PromotionWithoutAttributes(a);
     for (int i = 0; i < 3; ++i) {
         const int c = a.Atributos[i].compare(b.Atributos[i], Qt::CaseInsensitive);
         if (c != 0) return c < 0;
@@ -63,7 +63,7 @@ bool Before(const TRow& a, const TRow& b)
     return a.Codigo < b.Codigo;
 }
 
-bool Matches(const TRow& r, const std::array<QString, 3>& line)
+bool PromotionMatches(const TPromotionRow& r, const std::array<QString, 3>& line)
 {
     for (int i = 0; i < 3; ++i)
         if (!r.Atributos[i].isEmpty() && r.Atributos[i].compare(line[i].trimmed(), Qt::CaseInsensitive) != 0) return false;
@@ -78,8 +78,8 @@ TqzPromocionesVentas::TqzPromocionesVentas(QObject* owner, TkxConnection* connec
     TkxConnection* c = connection ? connection : MainConnection();
     m_selected->SetConnection(c);
     m_everyone->SetConnection(c);
-    m_selected->SetSQL(Statement(true));
-    m_everyone->SetSQL(Statement(false));
+    m_selected->SetSQL(PromotionStatement(true));
+    m_everyone->SetSQL(PromotionStatement(false));
 }
 
 TqzPromocionesVentas::~TqzPromocionesVentas() = default;
@@ -96,19 +96,19 @@ void TqzPromocionesVentas::Clear()
 
 bool TqzPromocionesVentas::Choose(TkxQuery& q, int dimVariantes, const QString& a1, const QString& a2, const QString& a3)
 {
-    std::vector<TRow> rows;
+    std::vector<TPromotionRow> rows;
     int index = 0;
     for (q.First(); !q.Eof(); q.Next(), ++index) {
-        TRow r;
+        TPromotionRow r;
         for (int i = 0; i < 3; ++i) r.Atributos[i] = q.FieldByName(QStringLiteral("Atributo%1").arg(i + 1))->AsString().trimmed();
         r.Codigo = q.FieldByName(QStringLiteral("Codigo"))->AsString();
         r.Index = index;
         rows.push_back(r);
     }
-    std::stable_sort(rows.begin(), rows.end(), Before);
+    std::stable_sort(rows.begin(), rows.end(), PromotionBefore);
     const std::array<QString, 3> line{a1, a2, a3};
     const auto chosen = std::find_if(rows.begin(), rows.end(),
-                                     [&](const TRow& r) { return dimVariantes <= 0 || Matches(r, line); });
+                                     [&](const TPromotionRow& r) { return dimVariantes <= 0 || PromotionMatches(r, line); });
     if (chosen == rows.end()) return false;
     q.First();
     for (int i = 0; i < chosen->Index; ++i) q.Next();

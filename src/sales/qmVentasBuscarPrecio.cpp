@@ -21,7 +21,7 @@ namespace sales {
 
 namespace {
 
-TPreguntaUnidadesPresenter& UnidadesPresenter()
+TPreguntaUnidadesPresenter& UnidadesPresenterSlot()
 {
     static TPreguntaUnidadesPresenter presenter;
     return presenter;
@@ -29,11 +29,11 @@ TPreguntaUnidadesPresenter& UnidadesPresenter()
 
 std::optional<QString> PreguntarUnidades(const TPreguntaUnidadesPromocion& pregunta)
 {
-    if (UnidadesPresenter()) return UnidadesPresenter()(pregunta);
+    if (UnidadesPresenterSlot()) return UnidadesPresenterSlot()(pregunta);
     return pregunta.Propuesta;
 }
 
-TkxQuery* Prepared(QObject* owner, TkxConnection* connection, const QStringList& lines)
+TkxQuery* PreparedLookup(QObject* owner, TkxConnection* connection, const QStringList& lines)
 {
     auto* q = new TkxQuery(owner);
     q->SetConnection(connection);
@@ -43,7 +43,7 @@ TkxQuery* Prepared(QObject* owner, TkxConnection* connection, const QStringList&
 
 // Runs a prepared query again in the current company with the values
 // given; true when it returned a row.
-bool Run(TkxQuery& q, std::initializer_list<std::pair<const char*, Variant>> values)
+bool RunLookup(TkxQuery& q, std::initializer_list<std::pair<const char*, Variant>> values)
 {
     q.ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(CurrentCompany());
     for (const auto& [name, value] : values) q.ParamByName(QString::fromLatin1(name)).SetValue(value);
@@ -52,7 +52,7 @@ bool Run(TkxQuery& q, std::initializer_list<std::pair<const char*, Variant>> val
 }
 
 // A connection of the lookup's own that only reads, when none is given.
-TkxConnection* ReadOnly(TkxConnection* given, std::unique_ptr<TkxConnection>& own)
+TkxConnection* ReadingConnection(TkxConnection* given, std::unique_ptr<TkxConnection>& own)
 {
     if (given) return given;
     own = CreateFormsConnection();
@@ -61,48 +61,48 @@ TkxConnection* ReadOnly(TkxConnection* given, std::unique_ptr<TkxConnection>& ow
     return own.get();
 }
 
-QString Text(const TkxQuery& q, const char* name) { return q.FieldByName(QString::fromLatin1(name))->AsString(); }
-Money Amount(const TkxQuery& q, const char* name) { return q.FieldByName(QString::fromLatin1(name))->AsCurrency(); }
+QString TextOf(const TkxQuery& q, const char* name) { return q.FieldByName(QString::fromLatin1(name))->AsString(); }
+Money AmountOf(const TkxQuery& q, const char* name) { return q.FieldByName(QString::fromLatin1(name))->AsCurrency(); }
 
 // A bound of a validity period counts only when it is set.
-bool IsSet(const TField* f) { return !f->IsNull() && f->AsDateTime().date() > QDate(1899, 12, 30); }
+bool BoundIsSet(const TField* f) { return !f->IsNull() && f->AsDateTime().date() > QDate(1899, 12, 30); }
 
 // Valid on the date: neither a set start after it nor a set end before it.
-bool ValidOn(const TkxQuery& q, const QDateTime& fecha)
+bool ValidOnDate(const TkxQuery& q, const QDateTime& fecha)
 {
     const TField* inicio = q.FieldByName(QStringLiteral("FechaInicio"));
     const TField* fin = q.FieldByName(QStringLiteral("FechaFin"));
-    if (IsSet(inicio) && inicio->AsDateTime() > fecha) return false;
-    if (IsSet(fin) && fin->AsDateTime() < fecha) return false;
+    if (BoundIsSet(inicio) && inicio->AsDateTime() > fecha) return false;
+    if (BoundIsSet(fin) && fin->AsDateTime() < fecha) return false;
     return true;
 }
 
 // A category one level up (A:B:C gives A:B); empty at the top.
-QString ParentCategory(const QString& categoria)
+QString ParentCategoryOf(const QString& categoria)
 {
     const int at = categoria.lastIndexOf(products::ProductsOptions().SepSubCategorias);
     return at < 0 ? QString() : categoria.left(at);
 }
 
 // Reads q for the category and each category above it until a row comes.
-bool Climb(TkxQuery& q, const char* keyName, const Variant& key, QString categoria)
+bool ClimbCategories(TkxQuery& q, const char* keyName, const Variant& key, QString categoria)
 {
     while (!categoria.isEmpty()) {
-        if (Run(q, {{keyName, key}, {"PARAM_CATEGORIA", Variant(categoria)}})) return true;
-        categoria = ParentCategory(categoria);
+        if (RunLookup(q, {{keyName, key}, {"PARAM_CATEGORIA", Variant(categoria)}})) return true;
+        categoria = ParentCategoryOf(categoria);
     }
     return false;
 }
 
 Money TimesFactor(Money factor, Money value) { return masters::ApplyCurrencyRate(factor, value); }
 
-bool IvaIncluido() { return products::ProductsOptions().PrecioVentaIVAIncluido; }
+bool VentaIvaIncluido() { return products::ProductsOptions().PrecioVentaIVAIncluido; }
 
 // A price taken as VAT-inclusive in a VAT-inclusive company: kept in
 // precioConIVA, the net price worked out with the VAT only.
 void TakeAsVatInclusive(Money iva, Money& precio, Money& precioConIVA)
 {
-    if (!IvaIncluido()) return;
+    if (!VentaIvaIncluido()) return;
     precioConIVA = precio;
     precio = products::CalcBaseFromPrecioConIVA(precio, iva, Money(), Money());
 }
@@ -116,8 +116,8 @@ const QStringList kDtosVenta{QStringLiteral("SELECT CantMinima, PrecioVenta, Dto
 // The code whose quantity prices a product uses; nullopt without product.
 std::optional<QString> CodigoDtoCant(TkxQuery& producto, const QString& codigo)
 {
-    if (!Run(producto, {{"PARAM_PRODUCTO", Variant(codigo)}})) return std::nullopt;
-    const QString code = Text(producto, "CodDtoCantVent").trimmed();
+    if (!RunLookup(producto, {{"PARAM_PRODUCTO", Variant(codigo)}})) return std::nullopt;
+    const QString code = TextOf(producto, "CodDtoCantVent").trimmed();
     return code.isEmpty() ? codigo : code;
 }
 
@@ -125,7 +125,7 @@ std::optional<QString> CodigoDtoCant(TkxQuery& producto, const QString& codigo)
 
 TPreguntaUnidadesPresenter SetPreguntaUnidadesPresenter(TPreguntaUnidadesPresenter presenter)
 {
-    return std::exchange(UnidadesPresenter(), std::move(presenter));
+    return std::exchange(UnidadesPresenterSlot(), std::move(presenter));
 }
 
 // ------------------------------------------------------------ tariff price
@@ -133,18 +133,18 @@ TPreguntaUnidadesPresenter SetPreguntaUnidadesPresenter(TPreguntaUnidadesPresent
 TqzVentasBuscarPrecios::TqzVentasBuscarPrecios(QObject* owner, TkxConnection* connection) : QObject(owner)
 {
     TkxConnection* c = connection ? connection : MainConnection();
-    m_producto = Prepared(this, c,
+    m_producto = PreparedLookup(this, c,
                           {QStringLiteral("SELECT TVTarifaVenta, TVDto, DimVariantes FROM Productos"),
                            QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND Codigo = :PARAM_PRODUCTO")});
     // Every row of the product, in Contador order: the tariff is compared
     // here, without letter case, and the last row that passes is the same
     // on every backend.
-    m_tarifas = Prepared(this, c,
+    m_tarifas = PreparedLookup(this, c,
                          {QStringLiteral("SELECT Contador, Tarifa, Unidad, Moneda, FechaInicio, FechaFin, PrecioVenta, Dto "
                                          "FROM ProductosTarifas"),
                           QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND Producto = :PARAM_PRODUCTO"),
                           QStringLiteral("ORDER BY Contador")});
-    m_variante = Prepared(this, c,
+    m_variante = PreparedLookup(this, c,
                           {QStringLiteral("SELECT PrecioVenta, DtoVenta, CodBarras FROM ProductosVariantesPrecios"),
                            QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND CodProducto = :PARAM_PRODUCTO AND ClaveVariante = :PARAM_CLAVE")});
 }
@@ -162,35 +162,35 @@ void TqzVentasBuscarPrecios::Execute(const QString& producto, const QString& atr
     const bool hasFactor = !factor.IsZero();
 
     TkxQuery& rows = *m_tarifas;
-    Run(rows, {{"PARAM_PRODUCTO", Variant(producto)}});
+    RunLookup(rows, {{"PARAM_PRODUCTO", Variant(producto)}});
     bool passed = false;
     for (rows.First(); !rows.Eof(); rows.Next()) {
-        const QString rowTarifa = Text(rows, "Tarifa");
-        const QString unidad = Text(rows, "Unidad");
-        const QString rowMoneda = Text(rows, "Moneda");
+        const QString rowTarifa = TextOf(rows, "Tarifa");
+        const QString unidad = TextOf(rows, "Unidad");
+        const QString rowMoneda = TextOf(rows, "Moneda");
         // Of the tariff named (letter case aside); without a name, of none.
         if (tarifa.isEmpty() ? !rowTarifa.isEmpty() : rowTarifa.compare(tarifa, Qt::CaseInsensitive) != 0) continue;
         if (!unidad.isEmpty() && unidad != unidadMedida) continue;
         if (!rowMoneda.isEmpty() && rowMoneda != moneda) continue;
-        if (!ValidOn(rows, fecha)) continue;
+        if (!ValidOnDate(rows, fecha)) continue;
         // A row for a unit of measure already prices that unit.
-        precio = Amount(rows, "PrecioVenta");
+        precio = AmountOf(rows, "PrecioVenta");
         if (hasFactor && unidad.isEmpty()) precio = TimesFactor(factor, precio);
-        dto = Amount(rows, "Dto");
+        dto = AmountOf(rows, "Dto");
         passed = true;
     }
     if (!passed) {
-        if (!Run(*m_producto, {{"PARAM_PRODUCTO", Variant(producto)}})) return;
-        precio = Amount(*m_producto, "TVTarifaVenta");
-        dto = Amount(*m_producto, "TVDto");
+        if (!RunLookup(*m_producto, {{"PARAM_PRODUCTO", Variant(producto)}})) return;
+        precio = AmountOf(*m_producto, "TVTarifaVenta");
+        dto = AmountOf(*m_producto, "TVDto");
         if (m_producto->FieldByName(QStringLiteral("DimVariantes"))->AsInteger() > 0 &&
-            Run(*m_variante, {{"PARAM_PRODUCTO", Variant(producto)},
+            RunLookup(*m_variante, {{"PARAM_PRODUCTO", Variant(producto)},
                               {"PARAM_CLAVE", Variant(products::JoinAtributosVariante(atributo1, atributo2, atributo3))}})) {
-            const Money variantPrice = Amount(*m_variante, "PrecioVenta");
+            const Money variantPrice = AmountOf(*m_variante, "PrecioVenta");
             if (variantPrice > Money()) precio = variantPrice;
-            const Money variantDto = Amount(*m_variante, "DtoVenta");
+            const Money variantDto = AmountOf(*m_variante, "DtoVenta");
             if (!variantDto.IsZero()) dto = variantDto;
-            const QString barcode = Text(*m_variante, "CodBarras");
+            const QString barcode = TextOf(*m_variante, "CodBarras");
             if (!barcode.isEmpty()) codEAN = barcode;
         }
         if (hasFactor) precio = TimesFactor(factor, precio);
@@ -202,19 +202,19 @@ void TqzVentasBuscarPrecios::Execute(const QString& producto, const QString& atr
 
 TqzVentasBuscarClienteDtos::TqzVentasBuscarClienteDtos(QObject* owner, TkxConnection* connection) : QObject(owner)
 {
-    TkxConnection* c = ReadOnly(connection, m_own);
-    m_producto = Prepared(this, c,
+    TkxConnection* c = ReadingConnection(connection, m_own);
+    m_producto = PreparedLookup(this, c,
                           {QStringLiteral("SELECT Categoria, PermiteDtoClieProd FROM Productos"),
                            QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND Codigo = :PARAM_PRODUCTO")});
-    m_cliente = Prepared(this, c,
+    m_cliente = PreparedLookup(this, c,
                          {QStringLiteral("SELECT Categoria, PermiteDtoCategoria FROM Clientes"),
                           QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND Codigo = :PARAM_Cliente")});
     const QString columns = QStringLiteral("SELECT Tarifa, Dto1, Dto2, Dto3, FechaInicio, FechaFin");
-    m_categorias = Prepared(this, c,
+    m_categorias = PreparedLookup(this, c,
                             {columns, QStringLiteral("FROM CategoriasDtos"),
                              QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND CategoriaCliente = :PARAM_CATCLIENTE AND "
                                             "CategoriaProducto = :PARAM_CATEGORIA")});
-    m_clientesDtos = Prepared(this, c,
+    m_clientesDtos = PreparedLookup(this, c,
                               {columns, QStringLiteral("FROM ClientesDtos"),
                                QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND Cliente = :PARAM_Cliente AND "
                                               "CategoriaProducto = :PARAM_CATEGORIA")});
@@ -229,26 +229,26 @@ void TqzVentasBuscarClienteDtos::Execute(int cliente, const QString& producto, c
     if (producto.isEmpty()) return;
     QString catCliente, catProducto;
     int permiteCategoria = 0, permiteClieProd = 0;
-    if (Run(*m_cliente, {{"PARAM_Cliente", Variant(static_cast<long long>(cliente))}})) {
-        catCliente = Text(*m_cliente, "Categoria");
+    if (RunLookup(*m_cliente, {{"PARAM_Cliente", Variant(static_cast<long long>(cliente))}})) {
+        catCliente = TextOf(*m_cliente, "Categoria");
         permiteCategoria = m_cliente->FieldByName(QStringLiteral("PermiteDtoCategoria"))->AsInteger();
     }
-    if (Run(*m_producto, {{"PARAM_PRODUCTO", Variant(producto)}})) {
-        catProducto = Text(*m_producto, "Categoria");
+    if (RunLookup(*m_producto, {{"PARAM_PRODUCTO", Variant(producto)}})) {
+        catProducto = TextOf(*m_producto, "Categoria");
         permiteClieProd = m_producto->FieldByName(QStringLiteral("PermiteDtoClieProd"))->AsInteger();
     }
     const auto take = [&](const TkxQuery& q) {
-        result.Tarifa = Text(q, "Tarifa");
-        result.Dto1 = Amount(q, "Dto1");
-        result.Dto2 = Amount(q, "Dto2");
-        result.Dto3 = Amount(q, "Dto3");
+        result.Tarifa = TextOf(q, "Tarifa");
+        result.Dto1 = AmountOf(q, "Dto1");
+        result.Dto2 = AmountOf(q, "Dto2");
+        result.Dto3 = AmountOf(q, "Dto3");
     };
     if (permiteCategoria != 0 && !catCliente.isEmpty() && !catProducto.isEmpty() &&
-        Climb(*m_categorias, "PARAM_CATCLIENTE", Variant(catCliente), catProducto) && ValidOn(*m_categorias, fecha))
+        ClimbCategories(*m_categorias, "PARAM_CATCLIENTE", Variant(catCliente), catProducto) && ValidOnDate(*m_categorias, fecha))
         take(*m_categorias);
     if (permiteClieProd != 0 && !catProducto.isEmpty() &&
-        Climb(*m_clientesDtos, "PARAM_Cliente", Variant(static_cast<long long>(cliente)), catProducto) &&
-        ValidOn(*m_clientesDtos, fecha))
+        ClimbCategories(*m_clientesDtos, "PARAM_Cliente", Variant(static_cast<long long>(cliente)), catProducto) &&
+        ValidOnDate(*m_clientesDtos, fecha))
         take(*m_clientesDtos);
 }
 
@@ -256,9 +256,9 @@ void TqzVentasBuscarClienteDtos::Execute(int cliente, const QString& producto, c
 
 TqzVentasBuscarDtoCant::TqzVentasBuscarDtoCant(QObject* owner, TkxConnection* connection) : QObject(owner)
 {
-    TkxConnection* c = ReadOnly(connection, m_own);
-    m_producto = Prepared(this, c, kCodDtoCantVent);
-    m_dtos = Prepared(this, c, kDtosVenta);
+    TkxConnection* c = ReadingConnection(connection, m_own);
+    m_producto = PreparedLookup(this, c, kCodDtoCantVent);
+    m_dtos = PreparedLookup(this, c, kDtosVenta);
 }
 
 TqzVentasBuscarDtoCant::~TqzVentasBuscarDtoCant() = default;
@@ -269,14 +269,14 @@ bool TqzVentasBuscarDtoCant::Execute(const QString& producto, Money& dto, Money 
     if (producto.isEmpty() || cantidad.IsZero()) return false;
     const std::optional<QString> code = CodigoDtoCant(*m_producto, producto);
     if (!code) return false;
-    Run(*m_dtos, {{"PARAM_PRODUCTO", Variant(*code)}});
+    RunLookup(*m_dtos, {{"PARAM_PRODUCTO", Variant(*code)}});
     const Money magnitude = cantidad < Money() ? -cantidad : cantidad;
     bool walked = false;
     for (m_dtos->First(); !m_dtos->Eof(); m_dtos->Next()) {
         walked = true;
-        if (Amount(*m_dtos, "CantMinima") > magnitude) break;
-        precio = Amount(*m_dtos, "PrecioVenta");
-        dto = Amount(*m_dtos, "Dto");
+        if (AmountOf(*m_dtos, "CantMinima") > magnitude) break;
+        precio = AmountOf(*m_dtos, "PrecioVenta");
+        dto = AmountOf(*m_dtos, "Dto");
     }
     return walked;
 }
@@ -284,9 +284,9 @@ bool TqzVentasBuscarDtoCant::Execute(const QString& producto, Money& dto, Money 
 TqzVentasTieneTarifasEscalares::TqzVentasTieneTarifasEscalares(QObject* owner, TkxConnection* connection)
     : QObject(owner)
 {
-    TkxConnection* c = ReadOnly(connection, m_own);
-    m_producto = Prepared(this, c, kCodDtoCantVent);
-    m_dtos = Prepared(this, c, kDtosVenta);
+    TkxConnection* c = ReadingConnection(connection, m_own);
+    m_producto = PreparedLookup(this, c, kCodDtoCantVent);
+    m_dtos = PreparedLookup(this, c, kDtosVenta);
 }
 
 TqzVentasTieneTarifasEscalares::~TqzVentasTieneTarifasEscalares() = default;
@@ -295,7 +295,7 @@ bool TqzVentasTieneTarifasEscalares::Execute(const QString& producto)
 {
     if (producto.isEmpty()) return false;
     const std::optional<QString> code = CodigoDtoCant(*m_producto, producto);
-    return code && Run(*m_dtos, {{"PARAM_PRODUCTO", Variant(*code)}});
+    return code && RunLookup(*m_dtos, {{"PARAM_PRODUCTO", Variant(*code)}});
 }
 
 // ------------------------------------------------------------ the chain
@@ -307,11 +307,11 @@ TqzVentasBuscarPrecioYDtos::TqzVentasBuscarPrecioYDtos(QObject* owner, TkxConnec
     m_clienteDtos = new TqzVentasBuscarClienteDtos(this, connection);
     m_dtoCant = new TqzVentasBuscarDtoCant(this, connection);
     m_escalares = new TqzVentasTieneTarifasEscalares(this, connection);
-    m_clientesPrecios = Prepared(this, m_connection,
+    m_clientesPrecios = PreparedLookup(this, m_connection,
                                  {QStringLiteral("SELECT Tarifa, Precio, Dto1, Dto2, Dto3, ReferenciaCliente, FechaInicio, FechaFin"),
                                   QStringLiteral("FROM ClientesPrecios"),
                                   QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND Cliente = :PARAM_CLIENTE AND Producto = :PARAM_PRODUCTO")});
-    m_proyecto = Prepared(this, m_connection,
+    m_proyecto = PreparedLookup(this, m_connection,
                           {QStringLiteral("SELECT Precio, Dto1, Dto2, Dto3 FROM ProyectosProductos"),
                            QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND Codigo = :PARAM_PROYECTO AND Producto = :PARAM_PRODUCTO")});
 }
@@ -373,12 +373,12 @@ bool TqzVentasBuscarPrecioYDtos::Promocion(const TBuscarPrecioLinea& l, Money fa
 bool TqzVentasBuscarPrecioYDtos::PrecioProyecto(const TBuscarPrecioLinea& l, Money factor, TqzPrecioYDtos& r)
 {
     if (l.Proyecto.isEmpty() ||
-        !Run(*m_proyecto, {{"PARAM_PROYECTO", Variant(l.Proyecto)}, {"PARAM_PRODUCTO", Variant(l.Producto)}}))
+        !RunLookup(*m_proyecto, {{"PARAM_PROYECTO", Variant(l.Proyecto)}, {"PARAM_PRODUCTO", Variant(l.Producto)}}))
         return false;
-    r.PrecioVenta = TimesFactor(factor, Amount(*m_proyecto, "Precio"));
-    r.Dto1 = Amount(*m_proyecto, "Dto1");
-    r.Dto2 = Amount(*m_proyecto, "Dto2");
-    r.Dto3 = Amount(*m_proyecto, "Dto3");
+    r.PrecioVenta = TimesFactor(factor, AmountOf(*m_proyecto, "Precio"));
+    r.Dto1 = AmountOf(*m_proyecto, "Dto1");
+    r.Dto2 = AmountOf(*m_proyecto, "Dto2");
+    r.Dto3 = AmountOf(*m_proyecto, "Dto3");
     return true;
 }
 
@@ -391,17 +391,17 @@ void TqzVentasBuscarPrecioYDtos::Tarifa(const TBuscarPrecioLinea& l, const QStri
 bool TqzVentasBuscarPrecioYDtos::PrecioEspecial(const TBuscarPrecioLinea& l, Money factor, TqzPrecioYDtos& r)
 {
     TkxQuery& q = *m_clientesPrecios;
-    if (!Run(q, {{"PARAM_CLIENTE", Variant(static_cast<long long>(l.Cliente))}, {"PARAM_PRODUCTO", Variant(l.Producto)}}))
+    if (!RunLookup(q, {{"PARAM_CLIENTE", Variant(static_cast<long long>(l.Cliente))}, {"PARAM_PRODUCTO", Variant(l.Producto)}}))
         return false;
-    r.ReferenciaCliente = Text(q, "ReferenciaCliente");
-    if (!ValidOn(q, l.Fecha)) return false;
-    const QString tarifa = Text(q, "Tarifa");
-    const Money precio = Amount(q, "Precio");
-    const Money dtos[3] = {Amount(q, "Dto1"), Amount(q, "Dto2"), Amount(q, "Dto3")};
+    r.ReferenciaCliente = TextOf(q, "ReferenciaCliente");
+    if (!ValidOnDate(q, l.Fecha)) return false;
+    const QString tarifa = TextOf(q, "Tarifa");
+    const Money precio = AmountOf(q, "Precio");
+    const Money dtos[3] = {AmountOf(q, "Dto1"), AmountOf(q, "Dto2"), AmountOf(q, "Dto3")};
     Money* targets[3] = {&r.Dto1, &r.Dto2, &r.Dto3};
     if (tarifa.isEmpty() && !precio.IsZero()) {
         r.PrecioVenta = TimesFactor(factor, precio);
-        if (IvaIncluido()) {
+        if (VentaIvaIncluido()) {
             r.PrecioVentaConIVA = precio;
             r.PrecioVenta = products::CalcBaseFromPrecioConIVA(r.PrecioVenta, l.IVA, Money(), Money());
         }
@@ -417,11 +417,11 @@ bool TqzVentasBuscarPrecioYDtos::PrecioEspecial(const TBuscarPrecioLinea& l, Mon
 Money TqzVentasBuscarPrecioYDtos::CosteEstandar(const QString& producto, Money factor)
 {
     if (!m_coste)
-        m_coste = Prepared(this, m_connection,
+        m_coste = PreparedLookup(this, m_connection,
                            {QStringLiteral("SELECT ") + products::kCosteNetoColumnas + QStringLiteral(" FROM Productos"),
                             QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND Codigo = :PARAM_PRODUCTO")});
-    if (producto.trimmed().isEmpty() || !Run(*m_coste, {{"PARAM_PRODUCTO", Variant(producto)}})) return Money();
-    const Money coste = Amount(*m_coste, "TCCosteEstandard");
+    if (producto.trimmed().isEmpty() || !RunLookup(*m_coste, {{"PARAM_PRODUCTO", Variant(producto)}})) return Money();
+    const Money coste = AmountOf(*m_coste, "TCCosteEstandard");
     return factor.IsZero() ? coste : TimesFactor(factor, coste);
 }
 
@@ -477,9 +477,9 @@ TqzPrecioYDtos TqzVentasBuscarPrecioYDtos::Execute(const TBuscarPrecioLinea& l)
 
 QString TqzVentasBuscarPrecioYDtos::GetReferenciaCliente(int cliente, const QString& producto)
 {
-    if (!Run(*m_clientesPrecios, {{"PARAM_CLIENTE", Variant(static_cast<long long>(cliente))}, {"PARAM_PRODUCTO", Variant(producto)}}))
+    if (!RunLookup(*m_clientesPrecios, {{"PARAM_CLIENTE", Variant(static_cast<long long>(cliente))}, {"PARAM_PRODUCTO", Variant(producto)}}))
         return QString();
-    return Text(*m_clientesPrecios, "ReferenciaCliente");
+    return TextOf(*m_clientesPrecios, "ReferenciaCliente");
 }
 
 QString TqzVentasBuscarPrecioYDtos::GetProductoDeReferencia(int cliente, const QString& referencia)
@@ -488,9 +488,9 @@ QString TqzVentasBuscarPrecioYDtos::GetProductoDeReferencia(int cliente, const Q
     q.SetConnection(m_connection);
     q.SetSQL({QStringLiteral("SELECT Producto FROM ClientesPrecios"),
               QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND Cliente = :PARAM_CLIENTE AND ReferenciaCliente = :PARAM_REFERENCIA")});
-    if (!Run(q, {{"PARAM_CLIENTE", Variant(static_cast<long long>(cliente))}, {"PARAM_REFERENCIA", Variant(referencia)}}))
+    if (!RunLookup(q, {{"PARAM_CLIENTE", Variant(static_cast<long long>(cliente))}, {"PARAM_REFERENCIA", Variant(referencia)}}))
         return QString();
-    return Text(q, "Producto");
+    return TextOf(q, "Producto");
 }
 
 void TqzVentasBuscarPrecioYDtos::SetReferenciaCliente(int cliente, const QString& producto, const QString& referencia)

@@ -11,8 +11,8 @@
 namespace sales {
 
 namespace {
-const QString kTable = QStringLiteral("Promociones");
-const QString kCodeParam = QStringLiteral("promocodigo");
+const QString kVE080Table = QStringLiteral("Promociones");
+const QString kVE080CodeParam = QStringLiteral("promocodigo");
 } // namespace
 
 void TqzVE080::mfOnCreate()
@@ -31,23 +31,23 @@ void TqzVE080::DefineDefaultView()
 {
     TkxQueryMaker& design = *DesignQueryMaker();
     for (const char* f : {"Codigo", "Descripcion", "FechaInicio", "FechaFin", "TipoPromocion", "Precio", "Dto1", "Estado"})
-        design.Columns.Add(kTable, QString::fromLatin1(f));
-    for (const char* f : {"Codigo", "Descripcion", "FechaInicio", "FechaFin", "Estado"}) design.Filters.Add(kTable, QString::fromLatin1(f));
-    design.Order.Add(kTable, QStringLiteral("Codigo"));
+        design.Columns.Add(kVE080Table, QString::fromLatin1(f));
+    for (const char* f : {"Codigo", "Descripcion", "FechaInicio", "FechaFin", "Estado"}) design.Filters.Add(kVE080Table, QString::fromLatin1(f));
+    design.Order.Add(kVE080Table, QStringLiteral("Codigo"));
 }
 
 void TqzVE080::BuildQuery()
 {
     CopyDesign();
     TkxQueryMaker& q = *QueryMaker();
-    q.ResultFields.Add(kTable, QStringLiteral("Codigo"));
+    q.ResultFields.Add(kVE080Table, QStringLiteral("Codigo"));
     if (!LocateValue().IsEmpty()) {
         // The code handed in, bound.
         q.Filters.Clear();
         TkxQueryFilter* f = q.Filters.Add(QString(), QString());
         f->ExpressionIsSQL = true;
-        f->Expression = QStringLiteral("Promociones.Codigo = :") + kCodeParam;
-        q.SQLParams << qMakePair(kCodeParam, Variant(LocateValue().ToString()));
+        f->Expression = QStringLiteral("Promociones.Codigo = :") + kVE080CodeParam;
+        q.SQLParams << qMakePair(kVE080CodeParam, Variant(LocateValue().ToString()));
     } else if (SimpleMode()) {
         q.Filters.Clear();
         AddSimpleSearchFilter({QStringLiteral("Promociones.Codigo"), QStringLiteral("Promociones.Descripcion")});

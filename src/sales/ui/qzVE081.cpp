@@ -14,7 +14,7 @@
 namespace sales {
 
 namespace {
-const QString kCodigo = QStringLiteral("Codigo");
+const QString kVE081Codigo = QStringLiteral("Codigo");
 } // namespace
 
 TqzVE081::TqzVE081(QObject* caller, bool embedded) : TkxMFData(caller, embedded) {}
@@ -35,7 +35,7 @@ void TqzVE081::mfOnCreate()
     SetTitle(QStringLiteral("Promociones Ventas"));
     SetCaptionFields(QStringLiteral("Codigo;Descripcion"));
 
-    auto* codigo = dcPromociones->DeclaredField<TkxStringField>(kCodigo);
+    auto* codigo = dcPromociones->DeclaredField<TkxStringField>(kVE081Codigo);
     codigo->GetAnnex()->LookupModule.clear();
     codigo->GetAnnex()->OnEditButton = [this](TkxFieldAnnex*) { Find(); };
     codigo->OnChange = [this](TField* f) {
@@ -99,11 +99,14 @@ void TqzVE081::KindChanged(TField* field)
 
 void TqzVE081::FollowKind()
 {
+    // Read-only in the window's controls; the component still writes them.
     const int tipo = dcPromociones->FieldByName(QStringLiteral("TipoPromocion"))->AsInteger();
-    for (const char* name : {"UnidadesCalculoSinCargo", "UnidadesSinCargo"})
-        dcPromociones->FieldByName(QString::fromLatin1(name))->SetReadOnly(tipo == kPromocionPrecio);
-    for (const char* name : {"Precio", "Dto1", "Dto2"})
-        dcPromociones->FieldByName(QString::fromLatin1(name))->SetReadOnly(tipo == kPromocionUnidades);
+    const auto follow = [this](std::initializer_list<const char*> names, bool readOnly) {
+        for (const char* name : names)
+            GetFieldAnnex(dcPromociones->FieldByName(QString::fromLatin1(name)))->InputKind = readOnly ? 1 : 0;
+    };
+    follow({"UnidadesCalculoSinCargo", "UnidadesSinCargo"}, tipo == kPromocionPrecio);
+    follow({"Precio", "Dto1", "Dto2"}, tipo == kPromocionUnidades);
 }
 
 void TqzVE081::ShowPromocion(const QString& code)
@@ -128,7 +131,7 @@ void TqzVE081::CodeTyped(const QString& code)
             dcPromociones->SelectByPK(code);
         } else {
             ShowWarning(QStringLiteral("Numero Inexistente: ") + code);
-            dcPromociones->FieldByName(kCodigo)->FocusControl();
+            dcPromociones->FieldByName(kVE081Codigo)->FocusControl();
         }
     } else if (state == TDataSetState::Insert && !code.trimmed().isEmpty() && dcPromocionesCheck->SelectByPK(code)) {
         dcPromociones->Cancel();
@@ -154,7 +157,7 @@ void TqzVE081::Find()
 
 void TqzVE081::GoTo()
 {
-    const QString current = dcPromociones->GetActive() ? dcPromociones->FieldByName(kCodigo)->AsString() : QString();
+    const QString current = dcPromociones->GetActive() ? dcPromociones->FieldByName(kVE081Codigo)->AsString() : QString();
     bool ok = false;
     const QString code = QInputDialog::getText(this, QStringLiteral("Ir al Registro"), QStringLiteral("Cód. Promoción"),
                                                QLineEdit::Normal, current, &ok);
@@ -165,7 +168,7 @@ void TqzVE081::SeleccionarClientes()
 {
     PostPendingChanges();
     if (!dcPromociones->GetActive() || dcPromociones->IsEmpty()) return;
-    const QString code = dcPromociones->FieldByName(kCodigo)->AsString();
+    const QString code = dcPromociones->FieldByName(kVE081Codigo)->AsString();
     if (code.isEmpty()) return;
     TkxModuleForm* window = CreateModule(QStringLiteral("TqzVE082"));
     if (!window) return;

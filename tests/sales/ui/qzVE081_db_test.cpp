@@ -20,6 +20,7 @@
 #include "sales/ui/salesUiLibrary.h"
 #include "support/ui/kxTestShots.h"
 
+#include "framework/data/kxFields.h"
 #include "framework/reports/kxQueryLineReport.h"
 #include "framework/windows/kxModulsForm.h"
 
@@ -96,11 +97,13 @@ TEST_F(PromotionWindows, RecordWindowNumbersFollowsTheKindAndShowsFinished)
     EXPECT_EQ(ds->FieldByName(QStringLiteral("Codigo"))->AsString(), QStringLiteral("000001"));
     Fill(ds, "Descripcion=Verano;FechaInicio=01/06/2026;FechaFin=31/08/2026;Dto1=10");
     // Kind 0: the free units are read-only; kind 1 clears the price fields.
-    EXPECT_TRUE(ds->FieldByName(QStringLiteral("UnidadesSinCargo"))->ReadOnly());
+    const auto readOnly = [ds](const char* name) { return GetFieldAnnex(ds->FieldByName(QString::fromLatin1(name)))->InputKind == 1; };
+    EXPECT_TRUE(readOnly("UnidadesSinCargo"));
+    EXPECT_FALSE(readOnly("Precio"));
     ds->FieldByName(QStringLiteral("TipoPromocion"))->SetAsInteger(kPromocionUnidades);
     EXPECT_EQ(ds->FieldByName(QStringLiteral("Dto1"))->AsCurrency(), Money());
-    EXPECT_TRUE(ds->FieldByName(QStringLiteral("Precio"))->ReadOnly());
-    EXPECT_FALSE(ds->FieldByName(QStringLiteral("UnidadesSinCargo"))->ReadOnly());
+    EXPECT_TRUE(readOnly("Precio"));
+    EXPECT_FALSE(readOnly("UnidadesSinCargo"));
     Fill(ds, "UnidadesCalculoSinCargo=10;UnidadesSinCargo=1;Estado=1");
     w->SaveData();
     EXPECT_EQ(Rows(QStringLiteral("SELECT Codigo, Descripcion, TipoPromocion, Estado FROM Promociones")),
