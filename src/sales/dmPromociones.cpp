@@ -55,20 +55,25 @@ void StampCreation(const TkxDataComponent& dc)
 
 QString QuotedLabel(const TField* f) { return u'"' + f->DisplayLabel() + u'"'; }
 
-// Adds one row per key through dc in one transaction of its connection,
-// skipping keys already listed; returns how many were added.
-template <class Key, class Fill>
-int AddPromotionRows(TkxDataComponent& dc, const QString& codigo, const QList<Key>& keys, const QString& keyField, Fill fill)
+// Adds one row per key through dc, whose rows are those of the promotion,
+// in one transaction of its connection, skipping keys already listed;
+// returns how many were added.
+template <class Key>
+int AddPromotionRows(TkxDataComponent& dc, const QString& codigo, const QList<Key>& keys, const QString& keyField)
 {
+    QStringList listed;
+    TField* field = dc.FieldByName(keyField);
+    for (dc.First(); !dc.Eof(); dc.Next()) listed << field->AsString();
     int added = 0;
     RunInTransaction(*dc.Connection(), [&] {
         for (const Key& key : keys) {
-            if (dc.LocatePK(VarArrayOf({Variant(codigo), Variant(key)}))) continue;
+            const QString text = Variant(key).ToString();
+            if (listed.contains(text)) continue;
             dc.Append();
             dc.FieldByName(kPromoCodigo)->SetValue(Variant(codigo));
-            dc.FieldByName(keyField)->SetValue(Variant(key));
-            fill(dc);
+            field->SetValue(Variant(key));
             dc.Post();
+            listed << text;
             ++added;
         }
     });
@@ -252,7 +257,7 @@ int TdcPromocionesClientes::AgregarClientes(const QString& codigo, const QList<i
     for (int c : clientes)
         if (c > 0 && !codes.contains(c)) codes << c;
     SelectOfPromocion(codigo);
-    return AddPromotionRows(*this, codigo, codes, QStringLiteral("Cliente"), [](TkxDataComponent&) {});
+    return AddPromotionRows(*this, codigo, codes, QStringLiteral("Cliente"));
 }
 
 void TdcPromocionesClientes::ExcluirTodos(const QString& codigo)
@@ -316,7 +321,7 @@ int TdcPromocionesProductos::AgregarProductos(const QString& codigo, const QStri
         if (!code.isEmpty() && !codes.contains(code)) codes << code;
     }
     SelectOfPromocion(codigo);
-    return AddPromotionRows(*this, codigo, codes, QStringLiteral("Producto"), [](TkxDataComponent&) {});
+    return AddPromotionRows(*this, codigo, codes, QStringLiteral("Producto"));
 }
 
 // ------------------------------------------------------------ numbering

@@ -27,10 +27,14 @@ protected:
         for (int c : {10, 11, 12}) Insert(QStringLiteral("Clientes"), {{"Codigo", c}, {"Nombre", QStringLiteral("Cliente %1").arg(c)}});
         for (const char* p : {"P1", "P2", "P3"}) Insert(QStringLiteral("Productos"), {{"Codigo", p}, {"Nombre", p}});
     }
-    // A promotion posted through the component.
+    // A new promotion in the component, to post.
     void Fill(TdcPromociones* dc, const QString& code, int tipo, double base, double regalo, const char* precio)
     {
         dc->Append();
+        SetFields(dc, code, tipo, base, regalo, precio);
+    }
+    void SetFields(TdcPromociones* dc, const QString& code, int tipo, double base, double regalo, const char* precio)
+    {
         dc->FieldByName(QStringLiteral("Codigo"))->SetAsString(code);
         dc->FieldByName(QStringLiteral("Descripcion"))->SetAsString(QStringLiteral("Promo ") + code);
         dc->FieldByName(QStringLiteral("FechaInicio"))->SetAsDateTime(kDia.addDays(-5));
@@ -116,16 +120,16 @@ TEST_F(Promotions, Numbering)
     dc->Cancel();
     dc->Append();
     EXPECT_EQ(dc->FieldByName(QStringLiteral("Codigo"))->AsString(), QStringLiteral("000001"));
-    Fill(dc, QStringLiteral("000001"), 0, 0, 0, "1");
+    SetFields(dc, QStringLiteral("000001"), 0, 0, 0, "1");
     dc->Cancel();
     // A code typed by hand: the counter's number goes back.
     dc->Append();
-    Fill(dc, QStringLiteral("000050"), 0, 0, 0, "1");
+    SetFields(dc, QStringLiteral("000050"), 0, 0, 0, "1");
     dc->Post();
     // The counter's number left blank: numbered before the post.
     dc->Append();
     const QString taken = dc->FieldByName(QStringLiteral("Codigo"))->AsString();
-    Fill(dc, taken, 0, 0, 0, "1");
+    SetFields(dc, taken, 0, 0, 0, "1");
     dc->FieldByName(QStringLiteral("Codigo"))->SetAsString(QString());
     dc->Post();
     EXPECT_EQ(dc->FieldByName(QStringLiteral("Codigo"))->AsString(), QStringLiteral("000001"));
@@ -143,7 +147,8 @@ TEST_F(Promotions, Numbering)
 // all in one transaction; the customer list sets Clientes.
 TEST_F(Promotions, CustomersAndProducts)
 {
-    Insert(QStringLiteral("Promociones"), {{"Codigo", "A"}, {"Descripcion", "A"}, {"Clientes", 0}});
+    Insert(QStringLiteral("Promociones"), {{"Codigo", "A"}, {"Descripcion", "A"}, {"Clientes", 0}, {"Precio", Money::FromInt(1)},
+                                           {"FechaInicio", kDia}, {"FechaFin", kDia}});
     auto* promo = Make<TdcPromociones>();
     auto* clientes = Make<TdcPromocionesClientes>();
     auto* productos = Make<TdcPromocionesProductos>();
