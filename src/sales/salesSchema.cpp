@@ -4,6 +4,15 @@ namespace sales {
 
 namespace {
 
+// A table new with the sales data: it and every column of it exist from
+// kSalesDataVersion on.
+void SinceSalesData(TkxTableDecl& table)
+{
+    table.Version = kSalesDataVersion;
+    for (TkxColumnDecl& c : table.Columns) c.Version = kSalesDataVersion;
+}
+
+
 using T = TFieldType;
 
 // The discounts of each customer category for each product category, and
@@ -230,7 +239,7 @@ void AddDeliveryAddresses(QList<TkxTableDecl>& tables)
     };
     dir.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Cliente"), QStringLiteral("Codigo")};
     dir.PerCompany = true;
-    dir.Version = kSalesDataVersion;
+    SinceSalesData(dir);
     tables << dir;
 }
 
@@ -278,7 +287,7 @@ void AddCustomerSubTables(QList<TkxTableDecl>& tables)
         key.prepend(QStringLiteral("Empresa"));
         t.PrimaryKey = std::move(key);
         t.PerCompany = true;
-        t.Version = kSalesDataVersion;
+        SinceSalesData(t);
         return t;
     };
     const auto discounts = [] {
@@ -339,16 +348,8 @@ void AddCustomerSubTables(QList<TkxTableDecl>& tables)
     };
     contactos.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Cliente"), QStringLiteral("Contador")};
     contactos.PerCompany = true;
-    contactos.Version = kSalesDataVersion;
+    SinceSalesData(contactos);
     tables << contactos;
-}
-
-// A table new with the sales data: it and every column of it exist from
-// kSalesDataVersion on.
-void SinceSalesData(TkxTableDecl& table)
-{
-    table.Version = kSalesDataVersion;
-    for (TkxColumnDecl& c : table.Columns) c.Version = kSalesDataVersion;
 }
 
 // Sales promotions: a price, discounts or free units on listed products

@@ -47,7 +47,7 @@ TqrPromociones::TqrPromociones(QObject* owner, TkxConnection* connection, bool w
         AddSource(CreateDataComponent<portfolio::TdcFormasPago>(this, connection));
     }
     DrillDownFields.Add(kPromociones, QStringLiteral("Codigo"));
-    TkxInputField* periodo = Options.Add(kPeriodo, QStringLiteral("Solo las Vigentes del día"), ifDate);
+    TkxInputField* periodo = Options.Add(QStringLiteral("Solo las Vigentes del día"), kPeriodo, ifDate);
     periodo->SetValue(Variant());
     GetOrder().Add(kPromociones, QStringLiteral("Codigo"));
 }

@@ -13,6 +13,7 @@
 #include "sales/ui/qzVE086.h"
 
 #include "masters/ui/mastersWindowsFixture.h"
+#include "portfolio/portfolioSchema.h"
 #include "sales/dmPromociones.h"
 #include "sales/salesLibrary.h"
 #include "sales/salesOptions.h"
@@ -41,6 +42,7 @@ protected:
         MastersWindows::SetUp();
         savedOptions = SalesOptions();
         SalesOptions().PromocionesVentasActivas = true;
+        CreateTables(*conn, portfolio::PortfolioTables());
         CreateTables(*conn, SalesTables());
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
         SetMessagePresenter([this](const TkxMessageRequest& r) {
@@ -109,7 +111,7 @@ TEST_F(PromotionWindows, RecordWindowNumbersFollowsTheKindAndShowsFinished)
     EXPECT_EQ(Rows(QStringLiteral("SELECT Codigo, Descripcion, TipoPromocion, Estado FROM Promociones")),
               QStringList{QStringLiteral("000001|Verano|1|1")});
     QApplication::processEvents();
-    EXPECT_EQ(w->GetInfoBarText(), QStringLiteral("FINALIZADA"));
+    EXPECT_EQ(w->GetInfoBarText().trimmed(), QStringLiteral("FINALIZADA"));
 
     Screenshot(QStringLiteral("VE081"));
     const QImage shot = main->grab().toImage();
