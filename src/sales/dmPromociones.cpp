@@ -27,7 +27,7 @@ void ShownReadOnly(TField* f) { GetFieldAnnex(f)->InputKind = 1; }
 TkxSmallintField* OptionsField(const TkxDataComponent& dc, const char* name, const QString& label, const QStringList& texts)
 {
     auto* f = dc.Decorate<TkxSmallintField>(QString::fromLatin1(name), label);
-    *f->GetAnnex()->GetOptions() = texts;
+    f->SetDisplayFormat(JoinOptions(texts));
     return f;
 }
 

@@ -106,7 +106,7 @@ TEST_F(PromotionWindows, RecordWindowNumbersFollowsTheKindAndShowsFinished)
     EXPECT_EQ(ds->FieldByName(QStringLiteral("Dto1"))->AsCurrency(), Money());
     EXPECT_TRUE(readOnly("Precio"));
     EXPECT_FALSE(readOnly("UnidadesSinCargo"));
-    Fill(ds, "UnidadesCalculoSinCargo=10;UnidadesSinCargo=1;Estado=1");
+    Fill(ds, "UnidadesCalculoSinCargo=10;UnidadesSinCargo=1;Estado=Finalizada");
     w->SaveData();
     EXPECT_EQ(Rows(QStringLiteral("SELECT Codigo, Descripcion, TipoPromocion, Estado FROM Promociones")),
               QStringList{QStringLiteral("000001|Verano|1|1")});
