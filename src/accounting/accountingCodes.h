@@ -11,7 +11,7 @@ namespace accounting {
 // (ContableGruposClientes, ";"-separated); empty when there is none.
 QString GetGrupoClientesPrincipal();
 // The digits of customer and supplier codes: the sub-account length less
-// the number of chart levels, plus 2 (6 with 8 and 5).
+// the number of chart levels, plus 2 (5 with 8 and 5).
 int GetLongitudCodigoAuxiliar();
 
 } // namespace accounting

@@ -205,6 +205,18 @@ const std::pair<const char*, const char*> kConsentimientos[] = {
     {"RGPD_RD_TransferenciasInternacionales", "RGPD_RD_TransferenciasInternacionalesFecha"},
 };
 
+// A new record shows the whole numbers its table gives columns left out,
+// so that what it holds is what the database keeps.
+void FillDeclaredDefaults(TkxDataComponent& dc)
+{
+    for (const TkxColumnDecl& c : dc.Table()->Columns) {
+        bool number = false;
+        const int value = c.Default.toInt(&number);
+        TField* f = dc.FindField(c.Name);
+        if (number && f && f->IsNull()) f->SetAsInteger(value);
+    }
+}
+
 bool Editing(const TkxDataComponent& dc)
 {
     return dc.GetState() == TDataSetState::Edit || dc.GetState() == TDataSetState::Insert;
@@ -261,6 +273,12 @@ Variant FirstKey(const TkxLookUpList& list)
 }
 
 } // namespace
+
+void TdcConDefectos::OnNewRecord()
+{
+    TkxDataComponent::OnNewRecord();
+    FillDeclaredDefaults(*this);
+}
 
 // ------------------------------------------------------------ customers
 
@@ -352,7 +370,7 @@ void TdcClientes::DefineFields()
 
 void TdcClientes::OnNewRecord()
 {
-    TkxDataComponent::OnNewRecord();
+    TdcConDefectos::OnNewRecord();
     FieldByName(QStringLiteral("TTelefono3"))->SetAsInteger(6);
     for (const char* name : {"PermiteDtoCant", "PermiteDtoCategoria", "PermiteComision", "ValorarAlbaran", "EnviarATPV"})
         FieldByName(QString::fromLatin1(name))->SetAsInteger(1);
@@ -576,7 +594,7 @@ void TdcClientesDirEnvio::DefineFields()
 
 void TdcClientesDirEnvio::OnNewRecord()
 {
-    TkxDataComponent::OnNewRecord();
+    TdcConDefectos::OnNewRecord();
     FieldByName(QStringLiteral("TTelefono3"))->SetAsInteger(6);
     if (ECommerceConfigurado() && ECommerceConfigurado()()) FieldByName(QStringLiteral("Pais"))->SetAsString(QStringLiteral("724"));
 }
@@ -648,7 +666,7 @@ void TdcClientesCtaPago::DefineFields()
 
 void TdcClientesCtaPago::OnNewRecord()
 {
-    TkxDataComponent::OnNewRecord();
+    TdcConDefectos::OnNewRecord();
     for (const char* name : {"SEPA_TipoMandato", "SEPA_TipoPago", "ContadorUsada", "Cancelada"})
         FieldByName(QString::fromLatin1(name))->SetAsInteger(0);
     FieldByName(QStringLiteral("SEPA_Sufijo"))->SetAsString(masters::RegistroEmpresaActiva().SEPA_Sufijo);

@@ -27,6 +27,16 @@ namespace sales {
 class TqzGetDescripcionCategoriaCliente;
 class TqzGetNombreCliente;
 
+// A data component whose new records show the whole numbers that its table
+// gives the columns an insert leaves out (what the database will keep).
+class TdcConDefectos : public TkxDataComponent {
+public:
+    using TkxDataComponent::TkxDataComponent;
+
+protected:
+    void OnNewRecord() override;
+};
+
 // ------------------------------------------------------------ customers
 
 // The push of a customer to the online shop: saved after a post, deleted
@@ -44,9 +54,9 @@ TClienteSyncLink& ClienteSyncLink();
 // "724", zone "ESP"); installed with the link, unset: not configured.
 std::function<bool()>& ECommerceConfigurado();
 
-class TdcClientes : public TkxDataComponent {
+class TdcClientes : public TdcConDefectos {
 public:
-    using TkxDataComponent::TkxDataComponent;
+    using TdcConDefectos::TdcConDefectos;
 
     // Saving and deleting a customer pass it on at once to the shop.
     bool SyncVumo = false;
@@ -92,9 +102,9 @@ private:
 
 // A delivery address; the address "1" is the one the shop holds, so saving
 // or deleting it sends its customer again.
-class TdcClientesDirEnvio : public TkxDataComponent {
+class TdcClientesDirEnvio : public TdcConDefectos {
 public:
-    using TkxDataComponent::TkxDataComponent;
+    using TdcConDefectos::TdcConDefectos;
     bool SyncVumo = false;
 
 protected:
@@ -119,9 +129,9 @@ struct TUsoMandato {
 };
 
 // A bank account of a customer (key Cliente;Codigo) and its SEPA mandate.
-class TdcClientesCtaPago : public TkxDataComponent {
+class TdcClientesCtaPago : public TdcConDefectos {
 public:
-    using TkxDataComponent::TkxDataComponent;
+    using TdcConDefectos::TdcConDefectos;
 
     // The IBAN check (blanks and an "IBAN" prefix dropped; mod 97 = 1).
     static bool IsValidIBAN(const QString& text);
@@ -137,27 +147,27 @@ protected:
     void BeforePost() override;
 };
 
-class TdcClientesCategorias : public TkxDataComponent {
+class TdcClientesCategorias : public TdcConDefectos {
 public:
-    using TkxDataComponent::TkxDataComponent;
+    using TdcConDefectos::TdcConDefectos;
 
 protected:
     void GetParams(TkxDCParams& params) override;
     void DefineFields() override;
 };
 
-class TdcClientesNotas : public TkxDataComponent {
+class TdcClientesNotas : public TdcConDefectos {
 public:
-    using TkxDataComponent::TkxDataComponent;
+    using TdcConDefectos::TdcConDefectos;
 
 protected:
     void GetParams(TkxDCParams& params) override;
     void DefineFields() override;
 };
 
-class TdcClientesVinculos : public TkxDataComponent {
+class TdcClientesVinculos : public TdcConDefectos {
 public:
-    using TkxDataComponent::TkxDataComponent;
+    using TdcConDefectos::TdcConDefectos;
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -166,9 +176,9 @@ protected:
 
 // A customer's tariff and discounts for a product category, valid between
 // two dates (a bound counts only when set).
-class TdcClientesDtos : public TkxDataComponent {
+class TdcClientesDtos : public TdcConDefectos {
 public:
-    using TkxDataComponent::TkxDataComponent;
+    using TdcConDefectos::TdcConDefectos;
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -181,9 +191,9 @@ private:
 };
 
 // Tariff and discounts of a customer category for a product category.
-class TdcCategoriasDtos : public TkxDataComponent {
+class TdcCategoriasDtos : public TdcConDefectos {
 public:
-    using TkxDataComponent::TkxDataComponent;
+    using TdcConDefectos::TdcConDefectos;
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -198,9 +208,9 @@ private:
 
 // A customer's special conditions for a product: a tariff or a price, three
 // discounts, its own reference, a validity period.
-class TdcClientesPrecios : public TkxDataComponent {
+class TdcClientesPrecios : public TdcConDefectos {
 public:
-    using TkxDataComponent::TkxDataComponent;
+    using TdcConDefectos::TdcConDefectos;
 
     // Which calculated names are filled.
     bool CalcProducto = false;
@@ -227,9 +237,9 @@ protected:
 };
 
 // A contact of a customer, numbered by the database (Contador).
-class TdcClientesContactos : public TkxDataComponent {
+class TdcClientesContactos : public TdcConDefectos {
 public:
-    using TkxDataComponent::TkxDataComponent;
+    using TdcConDefectos::TdcConDefectos;
 
 protected:
     void GetParams(TkxDCParams& params) override;

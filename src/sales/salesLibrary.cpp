@@ -16,6 +16,18 @@ namespace sales {
 
 namespace {
 
+// The component the cleaning utilities change a customer's column through:
+// they change one column of rows that may be kept from before the customer
+// record was complete (with no payment method, say), so the record's
+// checks and required fields are not theirs to make.
+TkxDataComponent* ClienteParaLimpieza(QObject* owner, TkxConnection* connection)
+{
+    TkxDataComponent* dc = CreateDataComponent<TdcClientes>(owner, connection);
+    dc->SkipValidation = true;
+    for (TField* f : dc->DataSet()->Fields()) f->SetRequired(false);
+    return dc;
+}
+
 // What sales hands to masters: its company options, the customers'
 // columns that the data-cleaning utilities walk (their tax identifiers,
 // and their bank accounts, which give the direct-debit mandate that the
@@ -29,7 +41,7 @@ void RegisterContributions()
                                .Table = QStringLiteral("Clientes"),
                                .Column = QStringLiteral("NIF"),
                                .Key = {QStringLiteral("Codigo")},
-                               .Component = ComponentFactory<TdcClientes>()});
+                               .Component = &ClienteParaLimpieza});
     RegisterContributedColumn({.Kind = TDataColumnKind::BankAccount,
                                .Table = QStringLiteral("ClientesCtaPago"),
                                .Column = QStringLiteral("NumeroCuenta"),

@@ -4,15 +4,6 @@ namespace sales {
 
 namespace {
 
-// A table new with the sales data: it and every column of it exist from
-// kSalesDataVersion on.
-void SinceSalesData(TkxTableDecl& table)
-{
-    table.Version = kSalesDataVersion;
-    for (TkxColumnDecl& c : table.Columns) c.Version = kSalesDataVersion;
-}
-
-
 using T = TFieldType;
 
 // The discounts of each customer category for each product category, and
@@ -196,6 +187,15 @@ void AddCustomerRecord(QList<TkxTableDecl>& tables)
     tables << clientes;
 }
 
+// A table new with the sales data: it and every column of it are of
+// kSalesDataVersion.
+TkxTableDecl NewTable(TkxTableDecl table)
+{
+    table.Version = kSalesDataVersion;
+    for (TkxColumnDecl& c : table.Columns) c.Version = kSalesDataVersion;
+    return table;
+}
+
 // The delivery addresses of a customer.
 void AddDeliveryAddresses(QList<TkxTableDecl>& tables)
 {
@@ -239,8 +239,7 @@ void AddDeliveryAddresses(QList<TkxTableDecl>& tables)
     };
     dir.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Cliente"), QStringLiteral("Codigo")};
     dir.PerCompany = true;
-    SinceSalesData(dir);
-    tables << dir;
+    tables << NewTable(std::move(dir));
 }
 
 // The bank accounts each customer pays from, each with its direct-debit
@@ -287,8 +286,7 @@ void AddCustomerSubTables(QList<TkxTableDecl>& tables)
         key.prepend(QStringLiteral("Empresa"));
         t.PrimaryKey = std::move(key);
         t.PerCompany = true;
-        SinceSalesData(t);
-        return t;
+        return NewTable(std::move(t));
     };
     const auto discounts = [] {
         return QList<TkxColumnDecl>{
@@ -348,8 +346,7 @@ void AddCustomerSubTables(QList<TkxTableDecl>& tables)
     };
     contactos.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Cliente"), QStringLiteral("Contador")};
     contactos.PerCompany = true;
-    SinceSalesData(contactos);
-    tables << contactos;
+    tables << NewTable(std::move(contactos));
 }
 
 // Sales promotions: a price, discounts or free units on listed products
@@ -392,8 +389,7 @@ void AddPromotions(QList<TkxTableDecl>& tables)
     };
     promociones.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
     promociones.PerCompany = true;
-    SinceSalesData(promociones);
-    tables << promociones;
+    tables << NewTable(std::move(promociones));
 
     const TkxTableDecl::ForeignKey ofPromotion{{QStringLiteral("Empresa"), QStringLiteral("Codigo")},
                                                QStringLiteral("Promociones"),
@@ -413,8 +409,7 @@ void AddPromotions(QList<TkxTableDecl>& tables)
     clientes.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("Cliente")}, false, false}};
     clientes.ForeignKeys = {ofPromotion};
     clientes.PerCompany = true;
-    SinceSalesData(clientes);
-    tables << clientes;
+    tables << NewTable(std::move(clientes));
 
     TkxTableDecl productos;
     productos.Name = QStringLiteral("PromocionesProductos");
@@ -434,8 +429,7 @@ void AddPromotions(QList<TkxTableDecl>& tables)
     productos.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("Producto")}, false, false}};
     productos.ForeignKeys = {ofPromotion};
     productos.PerCompany = true;
-    SinceSalesData(productos);
-    tables << productos;
+    tables << NewTable(std::move(productos));
 }
 
 QList<TkxTableDecl> Build()

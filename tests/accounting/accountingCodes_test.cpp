@@ -27,7 +27,7 @@ TEST(AccountingCodes, CodesHaveTheSubAccountLengthLessTheLevelsAndTwo)
     const masters::TqzRegistroEmpresaActiva saved = masters::RegistroEmpresaActiva();
     const struct {
         int length, levels, digits;
-    } cases[] = {{8, 5, 6}, {10, 5, 7}, {9, 4, 7}};
+    } cases[] = {{8, 5, 5}, {10, 5, 7}, {9, 4, 7}};
     for (const auto& c : cases) {
         masters::RegistroEmpresaActiva().ContableSubcuentasLong = uint8_t(c.length);
         masters::RegistroEmpresaActiva().ContableNivelesPC = uint8_t(c.levels);

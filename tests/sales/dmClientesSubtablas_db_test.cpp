@@ -13,6 +13,7 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxUtilsCompany.h"
+#include "products/productsOptions.h"
 
 #include <QDateTime>
 
@@ -95,7 +96,13 @@ TEST_F(Subtablas, SpecialPricesShowTheNamesAskedForAndHaveASecondKeyOrder)
     AddCliente(5, QStringLiteral("Bar Pepe"));
     Exec(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre, Atributo2) VALUES (1, 'CAFE', 'Café molido', 'Tueste')"));
     Exec(QStringLiteral("INSERT INTO ClientesPrecios (Empresa, Cliente, Producto, Precio) VALUES (1, 5, 'CAFE', 7.5)"));
+    // An attribute without a caption of the company's shows its number.
+    const products::TProductsOptions savedOptions = products::ProductsOptions();
+    products::ProductsOptions().ProAtributoTitulo[0] = QString();
+    products::ProductsOptions().ProAtributoTitulo[1] = QStringLiteral("Tueste");
     auto dc = Make<TdcClientesPrecios>();
+    products::ProductsOptions() = savedOptions;
+    EXPECT_EQ(dc->FieldByName(QStringLiteral("CALAtributo2"))->DisplayLabel(), QStringLiteral("Tueste"));
     ASSERT_TRUE(dc->SelectAll());
     EXPECT_TRUE(dc->FieldByName(QStringLiteral("CALNombreProducto"))->AsString().isEmpty());
     dc->CalcProducto = true;

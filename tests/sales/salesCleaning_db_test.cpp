@@ -1,10 +1,13 @@
 // The customers join the data-cleaning utilities of masters through the
-// columns sales registers: their tax identifiers are cleaned, the accounts
+// columns sales registers, also customers kept from before their record
+// was complete (no name, no payment method): their tax identifiers are
+// cleaned, the accounts
 // of active customers become IBAN with a new mandate, and a bill to collect
 // from such an account takes that mandate. The IBAN was made with
 // python3-stdnum's stdnum.es.ccc.to_iban.
 #include "masters/cleaningFixture.h"
 
+#include "accounting/accountingSchema.h"
 #include "portfolio/portfolioLibrary.h"
 #include "portfolio/portfolioSchema.h"
 #include "sales/salesLibrary.h"
@@ -18,7 +21,9 @@ class SalesCleaning : public CleaningFixture {
 protected:
     void SetUp() override
     {
-        Prepare(portfolio::PortfolioTables() + sales::SalesTables(), {&portfolio::Library(), &sales::Library()});
+        // Sales stands on accounting, whose accounts are cleaned too.
+        Prepare(portfolio::PortfolioTables() + accounting::AccountingTables() + sales::SalesTables(),
+                {&portfolio::Library(), &sales::Library()});
     }
 };
 
@@ -44,8 +49,9 @@ TEST_F(SalesCleaning, CustomersColumnsAreCleanedAndGiveTheirMandates)
     EXPECT_EQ(Rows("SELECT CCC, Swift, SEPA_ReferenciaMandato, SEPA_TipoAdeudo FROM Efectos"),
               QStringList{"ES9121000418450200051332|CAIXESBBXXX|00000001|RCUR"});
     // The bills, registered below sales, are converted after the accounts.
-    EXPECT_EQ(phases, (QStringList{"Bancos/Leyendo...", "Bancos/Bancos...", "Clientes/Leyendo...", "Clientes/Clientes...",
-                                   "Efectos/Leyendo...", "Efectos/Efectos..."}));
+    // The ledger accounts of accounting, which sales stands on, come between.
+    EXPECT_EQ(phases, (QStringList{"Bancos/Leyendo...", "Bancos/Bancos...", "ZEVCuentas/Leyendo...", "ZEVCuentas/Cuentas Contables...",
+                                   "Clientes/Leyendo...", "Clientes/Clientes...", "Efectos/Leyendo...", "Efectos/Efectos..."}));
     EXPECT_TRUE(Notes(sepa).isEmpty()) << Notes(sepa).join(u'\n').toStdString();
 }
 

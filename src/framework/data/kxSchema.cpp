@@ -128,6 +128,9 @@ TkxTableDecl TableAtVersion(const TkxTableDecl& table, int version)
         return t;
     }
     t.Columns.removeIf([&](const TkxColumnDecl& c) { return c.Version > version; });
+    t.Indexes.removeIf([&](const TkxIndexDecl& ix) {
+        return std::any_of(ix.Columns.cbegin(), ix.Columns.cend(), [&](const QString& n) { return !FindColumn(t, n); });
+    });
     for (TkxColumnDecl& c : t.Columns)
         if (c.RetypedIn > version) {
             c.Type = c.FormerType;
@@ -198,6 +201,8 @@ QStringList UpgradeTableStatements(const TkxDialect& d, const TkxTableDecl& tabl
                 out << QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3 USING CAST(%2 AS %3)")
                            .arg(d.QuoteIdentifier(table.Name), d.QuoteIdentifier(c.Name), d.ColumnType(c.Type, c.Size));
         }
+        // The indexes over the columns added now.
+        if (!out.isEmpty()) out << CreateTableStatements(d, TableAtVersion(table, version)).mid(1);
     }
     for (const TkxTableDecl::Upgrade& u : table.Upgrades)
         if (u.Version == version) out << u.Sql;

@@ -2,7 +2,7 @@
 // categories, administrative centres): each opens by class name with its
 // title and columns, shows its rows in order, and adds, edits and deletes a
 // row through the standard actions; the discounts window edits through its
-// grid with no main dataset.
+// grid with no main dataset, and its screenshot shows every cell.
 #include "sales/ui/qzGN040.h"
 
 #include "masters/ui/mastersWindowsFixture.h"
@@ -13,6 +13,11 @@
 
 #include "framework/windows/kxApplication.h"
 #include "framework/windows/kxGrids.h"
+#include "support/kxTestDb.h"
+#include "support/ui/kxTestShots.h"
+
+#include <QApplication>
+#include <QDateTime>
 
 using namespace sales;
 
@@ -96,6 +101,29 @@ TEST_F(SalesWindows, DiscountsWindowHasNoMainDatasetAndEditsThroughTheGrid)
     EXPECT_TRUE(w->HasPendingChanges());
     w->SaveData();
     EXPECT_EQ(Rows(QStringLiteral("SELECT CategoriaCliente, CategoriaProducto FROM CategoriasDtos")), QStringList{"A|B"});
+}
+
+} // namespace
+
+namespace {
+
+// The discounts window as the menu entry "Descuentos Categorias" (GN040)
+// opens it: the rows of the company, one of them valid from a date on with
+// no end, each cell shown with its text.
+TEST_F(SalesWindows, DiscountsWindowScreenshot)
+{
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO CategoriasDtos (Empresa, CategoriaCliente, CategoriaProducto, Dto1, Dto2, "
+                                       "FechaInicio) VALUES (1, 'Mayorista', 'Fruta', 5, 2, %1), (1, 'Detalle', 'Verdura', 3, 0, NULL)")
+                            .arg(conn->Dialect().DateTimeLiteral(QDateTime(QDate(2026, 3, 1), QTime(0, 0)))));
+    auto* w = Open<TqzGN040>(QStringLiteral("Tqz") + QStringLiteral("GN040"));
+    ASSERT_NE(w, nullptr);
+    w->show();
+    QApplication::processEvents();
+    const QImage shot = w->grab().toImage();
+    const QString file = KxTestFilePath(QStringLiteral("qzGN040_%1.png").arg(Backend()));
+    ASSERT_TRUE(shot.save(file, "PNG")) << file.toStdString();
+    EXPECT_EQ(w->GetGridDataSet()->RecordCount(), 2);
+    EXPECT_EQ(KxCellsShownProblems(shot, w, w->Grid(), {0, 1}, {0, 1, 2, 3}), QString()) << file.toStdString();
 }
 
 } // namespace
