@@ -70,7 +70,7 @@ protected:
 // The checks of a promotion, in their order.
 TEST_F(Promotions, Checks)
 {
-    auto* dc = Make<TdcPromociones>();
+    auto dc = Make<TdcPromociones>();
     dc->SelectAll();
     const struct {
         const char* Name;
@@ -95,9 +95,9 @@ TEST_F(Promotions, Checks)
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        Fill(dc, QStringLiteral("C%1").arg(++n), c.Tipo, c.Base, c.Regalo, c.Precio);
+        Fill(dc.get(), QStringLiteral("C%1").arg(++n), c.Tipo, c.Base, c.Regalo, c.Precio);
         if (c.FinAntes) dc->FieldByName(QStringLiteral("FechaFin"))->SetAsDateTime(kDia.addDays(-6));
-        const QString error = PostError(dc);
+        const QString error = PostError(dc.get());
         if (c.Error.isEmpty()) EXPECT_EQ(error, QString());
         else EXPECT_TRUE(error.contains(c.Error)) << error.toStdString();
     }
@@ -111,7 +111,7 @@ TEST_F(Promotions, Checks)
 // promotion has already brings the counter past the last code.
 TEST_F(Promotions, Numbering)
 {
-    auto* dc = Make<TdcPromociones>();
+    auto dc = Make<TdcPromociones>();
     TNumeracionPromociones numeracion(&owner, conn.get());
     numeracion.Seguir(*dc);
     dc->SelectAll();
@@ -120,16 +120,16 @@ TEST_F(Promotions, Numbering)
     dc->Cancel();
     dc->Append();
     EXPECT_EQ(dc->FieldByName(QStringLiteral("Codigo"))->AsString(), QStringLiteral("000001"));
-    SetFields(dc, QStringLiteral("000001"), 0, 0, 0, "1");
+    SetFields(dc.get(), QStringLiteral("000001"), 0, 0, 0, "1");
     dc->Cancel();
     // A code typed by hand: the counter's number goes back.
     dc->Append();
-    SetFields(dc, QStringLiteral("000050"), 0, 0, 0, "1");
+    SetFields(dc.get(), QStringLiteral("000050"), 0, 0, 0, "1");
     dc->Post();
     // The counter's number left blank: numbered before the post.
     dc->Append();
     const QString taken = dc->FieldByName(QStringLiteral("Codigo"))->AsString();
-    SetFields(dc, taken, 0, 0, 0, "1");
+    SetFields(dc.get(), taken, 0, 0, 0, "1");
     dc->FieldByName(QStringLiteral("Codigo"))->SetAsString(QString());
     dc->Post();
     EXPECT_EQ(dc->FieldByName(QStringLiteral("Codigo"))->AsString(), QStringLiteral("000001"));
@@ -149,9 +149,9 @@ TEST_F(Promotions, CustomersAndProducts)
 {
     Insert(QStringLiteral("Promociones"), {{"Codigo", "A"}, {"Descripcion", "A"}, {"Clientes", 0}, {"Precio", Money::FromInt(1)},
                                            {"FechaInicio", kDia}, {"FechaFin", kDia}});
-    auto* promo = Make<TdcPromociones>();
-    auto* clientes = Make<TdcPromocionesClientes>();
-    auto* productos = Make<TdcPromocionesProductos>();
+    auto promo = Make<TdcPromociones>();
+    auto clientes = Make<TdcPromocionesClientes>();
+    auto productos = Make<TdcPromocionesProductos>();
     EXPECT_EQ(clientes->AgregarClientes(QStringLiteral("A"), {10, 11, 10, 0}), 2);
     EXPECT_EQ(clientes->AgregarClientes(QStringLiteral("A"), {11, 12}), 1);
     EXPECT_EQ(Rows(QStringLiteral("SELECT Cliente, ClienteNombre, CreadoPorUsuario FROM PromocionesClientes ORDER BY Cliente")),

@@ -75,21 +75,7 @@ protected:
     {
         QList<std::pair<const char*, Variant>> values{{"Codigo", code}, {"Nombre", code}};
         for (const auto& v : more) values << v;
-        InsertList(QStringLiteral("Productos"), values);
-    }
-    void InsertList(const QString& table, const QList<std::pair<const char*, Variant>>& values)
-    {
-        QStringList names{QStringLiteral("Empresa")}, params{QStringLiteral(":PEMPRESA")};
-        for (int n = 0; n < values.size(); ++n) {
-            names << QString::fromLatin1(values[n].first);
-            params << QStringLiteral(":P%1").arg(n);
-        }
-        TkxQuery q;
-        q.SetConnection(conn.get());
-        q.SetSQL({QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), params.join(u','))});
-        q.ParamByName(QStringLiteral("PEMPRESA")).SetAsInteger(1);
-        for (int n = 0; n < values.size(); ++n) q.ParamByName(QStringLiteral("P%1").arg(n)).SetValue(values[n].second);
-        q.ExecSQL();
+        Insert(QStringLiteral("Productos"), values);
     }
     void Promotion(const char* code, int tipo, const char* product, std::initializer_list<std::pair<const char*, Variant>> more)
     {
@@ -97,7 +83,7 @@ protected:
                                                       {"FechaInicio", kAyer},  {"FechaFin", kHoy},
                                                       {"TipoPromocion", tipo}, {"Clientes", 0}, {"Estado", 0}};
         for (const auto& v : more) values << v;
-        InsertList(QStringLiteral("Promociones"), values);
+        Insert(QStringLiteral("Promociones"), values);
         Insert(QStringLiteral("PromocionesProductos"), {{"Codigo", code}, {"Producto", product}});
     }
 

@@ -1,55 +1,34 @@
-// The stage of a sales test on a real database, once per backend: the
-// tables of the framework, masters, products and sales, company 1 current,
-// user 7, the audit off, the sales and products options at their defaults;
-// everything given back afterwards. Insert() writes a row with bound values.
+// The stage of the sales tests on a real database, once per backend: the
+// customers' database (customersDatabase.h) with the sales library
+// registered and the products' options at their defaults, given back
+// afterwards; Insert() writes a row of company 1 with bound values.
 #pragma once
 
-#include "framework/data/kxDB.h"
-#include "framework/data/kxDBComponent.h"
-#include "framework/data/kxLibrary.h"
-#include "framework/data/kxSchema.h"
-#include "framework/data/kxSession.h"
-#include "masters/mastersSchema.h"
-#include "products/productsOptions.h"
-#include "products/productsSchema.h"
-#include "sales/salesLibrary.h"
-#include "sales/salesOptions.h"
-#include "sales/salesSchema.h"
-#include "support/kxTestConnection.h"
+#include "customersDatabase.h"
 
-#include <gtest/gtest.h>
-#include <initializer_list>
-#include <memory>
+#include "framework/data/kxDB.h"
+#include "framework/data/kxLibrary.h"
+#include "products/productsOptions.h"
+#include "sales/salesLibrary.h"
+
+#include <QList>
 #include <utility>
 
-class SalesDbTest : public ::testing::Test {
+class SalesDbTest : public CustomersDatabase {
 protected:
     void SetUp() override
     {
-        saved = Session();
-        savedSales = sales::SalesOptions();
         savedProducts = products::ProductsOptions();
-        RegisterLibraries({&sales::Library()});
-        Session().CurrentCompany = 1;
-        Session().CurrentUserNumber = 7;
-        Session().AuditDataChanges = false;
-        sales::SalesOptions() = sales::TSalesOptions();
         products::ProductsOptions() = products::TProductsOptions();
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, masters::MastersTables());
-        CreateTables(*conn, products::ProductsTables());
-        CreateTables(*conn, sales::SalesTables());
+        RegisterLibraries({&sales::Library()});
+        CustomersDatabase::SetUp();
     }
     void TearDown() override
     {
-        conn.reset();
-        Session() = saved;
-        sales::SalesOptions() = savedSales;
+        CustomersDatabase::TearDown();
         products::ProductsOptions() = savedProducts;
     }
-    // One row of the current company, its values bound.
-    void Insert(const QString& table, std::initializer_list<std::pair<const char*, Variant>> values)
+    void Insert(const QString& table, const QList<std::pair<const char*, Variant>>& values)
     {
         QStringList names{QStringLiteral("Empresa")}, params{QStringLiteral(":PEMPRESA")};
         int n = 0;
@@ -65,17 +44,7 @@ protected:
         for (const auto& v : values) q.ParamByName(QStringLiteral("P%1").arg(n++)).SetValue(v.second);
         q.ExecSQL();
     }
-    QStringList Rows(const QString& sql) { return KxQueryRows(*conn, sql, true); }
-    template <class DC>
-    DC* Make()
-    {
-        return CreateDataComponent<DC>(&owner, conn.get());
-    }
 
-    TkxSession saved;
-    sales::TSalesOptions savedSales;
     products::TProductsOptions savedProducts;
-    TkxTestDatabase db;
-    std::unique_ptr<TkxConnection> conn;
     QObject owner;
 };
