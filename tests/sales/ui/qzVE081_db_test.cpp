@@ -147,11 +147,13 @@ TEST_F(PromotionWindows, PickedManyAtOnceAndListed)
     EXPECT_EQ(Run(productos, QStringLiteral("Productos"), QStringLiteral("Nombre")),
               (QStringList{QStringLiteral("Dos"), QStringLiteral("Tres"), QStringLiteral("Uno")}));
     // Customers with promotions; a user limited to his sales agent's
-    // customers sees only his.
+    // customers sees only his, the agent's code bound (a quote in it is
+    // only a character).
+    Exec(QStringLiteral("UPDATE Clientes SET Vendedor = 'V''1' WHERE Codigo IN (10, 12)"));
     for (bool limited : {false, true}) {
         SCOPED_TRACE(limited ? "limited user" : "any user");
         Session().CRMOwnCustomersOnly = limited;
-        Session().UserSalesAgent = QStringLiteral("V1");
+        Session().UserSalesAgent = QStringLiteral("V'1");
         qzVE086::TqrReport report(nullptr, conn.get());
         const QStringList expected = limited ? QStringList{QStringLiteral("10"), QStringLiteral("12")}
                                              : QStringList{QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12")};
