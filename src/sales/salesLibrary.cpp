@@ -13,6 +13,7 @@
 #include "sales/dmVendedores.h"
 #include "sales/dmDocumentosVentas.h"
 #include "sales/dmFacturasVentas.h"
+#include "sales/dmPromociones.h"
 #include "sales/salesOptions.h"
 #include "sales/pcVistasVentas.h"
 #include "sales/salesSchema.h"
@@ -99,6 +100,9 @@ void Register()
     RegisterLookUpListClass<TluCentrosAdministrativos>();
     RegisterVendedores();
     RegisterSalesDocuments();
+    RegisterDataComponentClass<TdcPromociones>();
+    RegisterDataComponentClass<TdcPromocionesClientes>();
+    RegisterDataComponentClass<TdcPromocionesProductos>();
     RegisterContributions();
 }
 

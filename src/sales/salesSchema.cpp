@@ -902,6 +902,87 @@ void AddSalesDocuments(QList<TkxTableDecl>& tables)
                             {Names({"NumAlbaran"})});
     tables << DocumentTable("FacturasVentasIVA", kFacturasVentasIVA, Any, Names({"Numero", "Tipo"}));
     tables << DocumentTable("FacturasVentasComi", kFacturasVentasComi, Any, Names({"Numero", "Vendedor"}));
+// Sales promotions: a price, discounts or free units on listed products
+// between two dates, for every customer or for the customers listed; the
+// listed customers and the listed products (narrowed to variant values
+// when their attributes are given).
+void AddPromotions(QList<TkxTableDecl>& tables)
+{
+    using T = TFieldType;
+    TkxTableDecl promociones;
+    promociones.Name = QStringLiteral("Promociones");
+    promociones.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Codigo", T::String, 20)),
+        SchemaColumn("Descripcion", T::String, 100),
+        SchemaColumn("FechaInicio", T::DateTime),
+        SchemaColumn("FechaFin", T::DateTime),
+        WithDefault(SchemaColumn("UnidadesPedidoMinimo", T::Float), "0"),
+        WithDefault(SchemaColumn("TipoPromocion", T::Smallint), "0"),
+        WithDefault(SchemaColumn("Precio", T::BCD), "0"),
+        WithDefault(SchemaColumn("Dto1", T::BCD), "0"),
+        WithDefault(SchemaColumn("Dto2", T::BCD), "0"),
+        WithDefault(SchemaColumn("Dto3", T::BCD), "0"),
+        WithDefault(SchemaColumn("UnidadesCalculoSinCargo", T::Float), "0"),
+        WithDefault(SchemaColumn("UnidadesSinCargo", T::Float), "0"),
+        WithDefault(SchemaColumn("MostrarMensajeAviso", T::Smallint), "0"),
+        WithDefault(SchemaColumn("Clientes", T::Smallint), "0"),
+        WithDefault(SchemaColumn("Estado", T::Smallint), "0"),
+        SchemaColumn("Comentario", T::Memo),
+        SchemaColumn("FechaCreado", T::DateTime),
+        SchemaColumn("FechaModificado", T::DateTime),
+        SchemaColumn("CreadoPorUsuario", T::Smallint),
+        SchemaColumn("ModificadoPorUsuario", T::Smallint),
+        SchemaColumn("LibreTexto1", T::String, 100),
+        SchemaColumn("LibreTexto2", T::String, 100),
+        SchemaColumn("LibreFecha1", T::DateTime),
+        SchemaColumn("LibreFecha2", T::DateTime),
+        SchemaColumn("LibreEntero1", T::Integer),
+        SchemaColumn("LibreNumerico1", T::BCD),
+    };
+    promociones.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
+    promociones.PerCompany = true;
+    tables << NewTable(std::move(promociones));
+
+    const TkxTableDecl::ForeignKey ofPromotion{{QStringLiteral("Empresa"), QStringLiteral("Codigo")},
+                                               QStringLiteral("Promociones"),
+                                               {QStringLiteral("Empresa"), QStringLiteral("Codigo")},
+                                               true};
+    TkxTableDecl clientes;
+    clientes.Name = QStringLiteral("PromocionesClientes");
+    clientes.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Codigo", T::String, 20)),
+        NotNull(SchemaColumn("Cliente", T::Integer)),
+        SchemaColumn("ClienteNombre", T::String, 100),
+        SchemaColumn("FechaCreado", T::DateTime),
+        SchemaColumn("CreadoPorUsuario", T::Smallint),
+    };
+    clientes.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo"), QStringLiteral("Cliente")};
+    clientes.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("Cliente")}, false, false}};
+    clientes.ForeignKeys = {ofPromotion};
+    clientes.PerCompany = true;
+    tables << NewTable(std::move(clientes));
+
+    TkxTableDecl productos;
+    productos.Name = QStringLiteral("PromocionesProductos");
+    productos.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Codigo", T::String, 20)),
+        NotNull(SchemaColumn("Producto", T::String, 30)),
+        SchemaColumn("NombreProducto", T::String, 100),
+        SchemaColumn("Atributo1", T::String, 30),
+        SchemaColumn("Atributo2", T::String, 30),
+        SchemaColumn("Atributo3", T::String, 30),
+        SchemaColumn("Atributo4", T::String, 30),
+        SchemaColumn("FechaCreado", T::DateTime),
+        SchemaColumn("CreadoPorUsuario", T::Smallint),
+    };
+    productos.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo"), QStringLiteral("Producto")};
+    productos.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("Producto")}, false, false}};
+    productos.ForeignKeys = {ofPromotion};
+    productos.PerCompany = true;
+    tables << NewTable(std::move(productos));
 }
 
 QList<TkxTableDecl> Build()
@@ -914,6 +995,7 @@ QList<TkxTableDecl> Build()
     AddCustomerSubTables(tables);
     AddAgentsAndCommissions(tables);
     AddSalesDocuments(tables);
+    AddPromotions(tables);
     return tables;
 }
 

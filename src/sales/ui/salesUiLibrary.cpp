@@ -19,6 +19,17 @@
 #include "sales/ui/qzVE902.h"
 #include "sales/ui/qzVE903.h"
 #include "sales/ui/qzVE906.h"
+#include "sales/qmVentasBuscarPrecio.h"
+#include "sales/ui/qzVE080.h"
+#include "sales/ui/qzVE081.h"
+#include "sales/ui/qzVE082.h"
+#include "sales/ui/qzVE083.h"
+#include "sales/ui/qzVE084.h"
+#include "sales/ui/qzVE085.h"
+#include "sales/ui/qzVE086.h"
+
+#include <QApplication>
+#include <QInputDialog>
 
 namespace sales {
 
@@ -31,6 +42,14 @@ void ShowFilteredModule(const QString& className, const QString& table, const QS
     TkxModuleForm* window = CreateModule(className);
     if (auto* views = dynamic_cast<TkxModuleViewsForm*>(window)) views->GetFieldFilters().Add(table, field, value);
     window->ShowModule();
+// The promotion's units asked in an input box.
+std::optional<QString> AskUnidadesPromocion(const TPreguntaUnidadesPromocion& pregunta)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), pregunta.Caption, pregunta.Prompt,
+                                               QLineEdit::Normal, pregunta.Propuesta, &ok);
+    if (!ok) return std::nullopt;
+    return text;
 }
 
 void Register()
@@ -56,6 +75,14 @@ void Register()
     RegisterModuleClass<TqzVE902>();
     RegisterModuleClass<TqzVE903>();
     RegisterModuleClass<TqzVE906>();
+    RegisterModuleClass<TqzVE080>();
+    RegisterModuleClass<TqzVE081>();
+    RegisterModuleClass<TqzVE082>();
+    RegisterModuleClass<TqzVE083>();
+    RegisterModuleClass<TqzVE084>();
+    RegisterModuleClass<TqzVE085>();
+    RegisterModuleClass<TqzVE086>();
+    SetPreguntaUnidadesPresenter(&AskUnidadesPromocion);
 }
 
 } // namespace
