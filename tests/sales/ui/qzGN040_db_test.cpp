@@ -120,10 +120,13 @@ TEST_F(SalesWindows, DiscountsWindowScreenshot)
     w->show();
     QApplication::processEvents();
     const QImage shot = w->grab().toImage();
-    const QString file = KxTestFilePath(QStringLiteral("qzGN040_%1.png").arg(Backend()));
+    const QString file = KxTestFilePath(QStringLiteral("qzGN040.png"));
     ASSERT_TRUE(shot.save(file, "PNG")) << file.toStdString();
     EXPECT_EQ(w->GetGridDataSet()->RecordCount(), 2);
-    EXPECT_EQ(KxCellsShownProblems(shot, w, w->Grid(), {0, 1}, {0, 1, 2, 3}), QString()) << file.toStdString();
+    // "Detalle" first; its second discount, 0, shows blank.
+    EXPECT_EQ(w->GetGridDataSet()->FieldByName(QStringLiteral("CategoriaCliente"))->AsString(), QStringLiteral("Detalle"));
+    EXPECT_EQ(KxCellsShownProblems(shot, w, w->Grid(), {0, 1}, {0, 1, 2}), QString()) << file.toStdString();
+    EXPECT_EQ(KxCellsShownProblems(shot, w, w->Grid(), {1}, {3}), QString()) << file.toStdString();
 }
 
 } // namespace
