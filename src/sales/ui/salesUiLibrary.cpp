@@ -42,6 +42,8 @@ void ShowFilteredModule(const QString& className, const QString& table, const QS
     TkxModuleForm* window = CreateModule(className);
     if (auto* views = dynamic_cast<TkxModuleViewsForm*>(window)) views->GetFieldFilters().Add(table, field, value);
     window->ShowModule();
+}
+
 // The promotion's units asked in an input box.
 std::optional<QString> AskUnidadesPromocion(const TPreguntaUnidadesPromocion& pregunta)
 {
