@@ -397,9 +397,9 @@ void TdcProductos::OnNewRecord()
     for (const char* name : {"Grosor", "MinimoAFacturar"}) FieldByName(QString::fromLatin1(name))->SetAsFloat(0);
 }
 
-Money TdcProductos::Currency(const char* name) const
+Money TdcProductos::Currency(const QString& name) const
 {
-    return FieldByName(QString::fromLatin1(name))->AsCurrency();
+    return FieldByName(name)->AsCurrency();
 }
 
 void TdcProductos::OnCalcFields()
@@ -409,13 +409,13 @@ void TdcProductos::OnCalcFields()
     const Money neto = CosteNetoProducto(*DataSet());
     FieldByName(QStringLiteral("CALCosteNeto"))->SetAsCurrency(neto);
     // 2, 3. The margins of the tariff over the net and the last cost.
-    const Money tarifa = Currency("TVTarifaVenta");
+    const Money tarifa = Currency(QStringLiteral("TVTarifaVenta"));
     const auto margen = [this, tarifa](Money coste) {
         if (coste.IsZero()) return Money();
         return GetTipoCalculoMargen() == 1 ? CalcMargenSobreCoste(coste, tarifa) : CalcMargenSobreVenta(coste, tarifa);
     };
     FieldByName(QStringLiteral("CALMargenCosteNeto"))->SetAsCurrency(margen(neto));
-    FieldByName(QStringLiteral("CALMargenUltimoCoste"))->SetAsCurrency(margen(Currency("UltimoCoste")));
+    FieldByName(QStringLiteral("CALMargenUltimoCoste"))->SetAsCurrency(margen(Currency(QStringLiteral("UltimoCoste"))));
     // 4. VAT and the VAT-inclusive price.
     TField* iva = FieldByName(QStringLiteral("CALIVA"));
     TField* conIVA = FieldByName(QStringLiteral("CALPrecioConIVA"));
@@ -437,11 +437,11 @@ void TdcProductos::BeforeEdit()
 {
     TkxDataComponent::BeforeEdit();
     CheckAccesoRestringido();
-    m_oldCosteNeto = Currency("CALCosteNeto");
-    m_oldTarifa = Currency("TVTarifaVenta");
-    m_oldRecargo1 = Currency("TVRecargo1");
-    m_oldRecargo2 = Currency("TVRecargo2");
-    m_oldDto = Currency("TVDto");
+    m_oldCosteNeto = Currency(QStringLiteral("CALCosteNeto"));
+    m_oldTarifa = Currency(QStringLiteral("TVTarifaVenta"));
+    m_oldRecargo1 = Currency(QStringLiteral("TVRecargo1"));
+    m_oldRecargo2 = Currency(QStringLiteral("TVRecargo2"));
+    m_oldDto = Currency(QStringLiteral("TVDto"));
 }
 
 void TdcProductos::Validate()
@@ -450,13 +450,19 @@ void TdcProductos::Validate()
     CheckAccesoRestringido();
     TField* codigo = FieldByName(QStringLiteral("Codigo"));
     // 1. Nothing negative.
-    for (const char* name : kNotNegative) {
-        TField* f = FieldByName(QString::fromLatin1(name));
+    // The names made once: this check runs at every post.
+    static const QStringList notNegative = [] {
+        QStringList names;
+        for (const char* name : kNotNegative) names << QString::fromLatin1(name);
+        return names;
+    }();
+    for (const QString& name : notNegative) {
+        TField* f = FieldByName(name);
         if (f->AsCurrency() < Money()) RaiseFieldError(f, QStringLiteral("No puede ser Negativo"), codigo);
     }
     // 2. The alternative and the associated product differ from the product.
-    for (const char* name : {"ProdAlternativo", "EnlazarCon"}) {
-        TField* f = FieldByName(QString::fromLatin1(name));
+    for (const QString& name : {QStringLiteral("ProdAlternativo"), QStringLiteral("EnlazarCon")}) {
+        TField* f = FieldByName(name);
         if (!f->AsString().isEmpty() && f->AsString() == codigo->AsString())
             RaiseError(QStringLiteral("El contenido del campo \"") + f->DisplayLabel() +
                        QStringLiteral("\" debe ser diferente al contenido del campo ") + codigo->DisplayLabel());
@@ -472,9 +478,9 @@ void TdcProductos::BeforePost()
     // A new product has its dates from OnNewRecord; an edited one moves them
     // only when the net cost or the sale conditions changed.
     if (GetState() == TDataSetState::Edit) {
-        if (Currency("CALCosteNeto") != m_oldCosteNeto) FieldByName(QStringLiteral("TCActualizada"))->SetAsDateTime(now);
-        if (Currency("TVTarifaVenta") != m_oldTarifa || Currency("TVRecargo1") != m_oldRecargo1 ||
-            Currency("TVDto") != m_oldDto || Currency("TVRecargo2") != m_oldRecargo2)
+        if (Currency(QStringLiteral("CALCosteNeto")) != m_oldCosteNeto) FieldByName(QStringLiteral("TCActualizada"))->SetAsDateTime(now);
+        if (Currency(QStringLiteral("TVTarifaVenta")) != m_oldTarifa || Currency(QStringLiteral("TVRecargo1")) != m_oldRecargo1 ||
+            Currency(QStringLiteral("TVDto")) != m_oldDto || Currency(QStringLiteral("TVRecargo2")) != m_oldRecargo2)
             FieldByName(QStringLiteral("TVActualizada"))->SetAsDateTime(now);
     }
     if (!DesdeSincronizacion) FieldByName(QStringLiteral("Actualizado"))->SetAsDateTime(now);
@@ -530,8 +536,8 @@ uint8_t TdcProductos::GetBaseCalculo() const
 Money TdcProductos::GetCosteBase() const
 {
     switch (GetBaseCalculo()) {
-    case 1: return Currency("TCCosteEstandard");
-    case 2: return Currency("CALCosteNeto");
+    case 1: return Currency(QStringLiteral("TCCosteEstandard"));
+    case 2: return Currency(QStringLiteral("CALCosteNeto"));
     case 3: return GetCosteReferencia();
     default: return Money();
     }
@@ -539,8 +545,8 @@ Money TdcProductos::GetCosteBase() const
 
 Money TdcProductos::GetCosteReferencia() const
 {
-    const Money ultimo = Currency("UltimoCoste");
-    return ultimo > Money() ? ultimo : Currency("CALCosteNeto");
+    const Money ultimo = Currency(QStringLiteral("UltimoCoste"));
+    return ultimo > Money() ? ultimo : Currency(QStringLiteral("CALCosteNeto"));
 }
 
 Money TdcProductos::GetPctIVA()
@@ -571,7 +577,7 @@ Money TdcProductos::GetPrecioConIVALote()
         m_lote = PrecioConIVALoteFactory()(Connection());
         if (!m_lote) return Money();
     }
-    return m_lote->PrecioConIVA(FieldByName(QStringLiteral("Codigo"))->AsString(), Currency("TVTarifaVenta"));
+    return m_lote->PrecioConIVA(FieldByName(QStringLiteral("Codigo"))->AsString(), Currency(QStringLiteral("TVTarifaVenta")));
 }
 
 bool TdcProductos::IsConjunto()
@@ -623,7 +629,7 @@ bool TdcProductos::RecalcTarifaVenta(bool confirm, bool post)
     if (kind == 0 || GetBaseCalculo() == 0) return false;
     const uint8_t mode = uint8_t(ClampRedondeo(FieldByName(QStringLiteral("TVRedondeo"))->AsInteger()));
     const Money coste = GetCosteBase();
-    const Money margen = Currency("TVMargen");
+    const Money margen = Currency(QStringLiteral("TVMargen"));
     const Money pct = GetPctIVA();
     const Money nueva = kind == 1 ? CalcPrecioVentaMargenCoste(mode, coste, margen, pct)
                                   : CalcPrecioVentaMargenVenta(mode, coste, margen, pct);
@@ -657,7 +663,7 @@ void TdcProductos::RecalcMargen()
     if (kind == 0 || GetBaseCalculo() == 0) return;
     TGuard guard(m_recalculandoMargen);
     const Money coste = GetCosteBase();
-    const Money tarifa = Currency("TVTarifaVenta");
+    const Money tarifa = Currency(QStringLiteral("TVTarifaVenta"));
     Money margen;
     if (kind == 1) {
         margen = CalcMargenSobreCoste(coste, tarifa);
@@ -734,11 +740,11 @@ void TdcProductos::ValidateMargenVenta()
 
 void TdcProductos::ConfirmCosteSobreTarifa()
 {
-    const Money tarifa = Currency("TVTarifaVenta");
+    const Money tarifa = Currency(QStringLiteral("TVTarifaVenta"));
     QString question;
-    if (Currency("CALCosteNeto") > tarifa)
+    if (Currency(QStringLiteral("CALCosteNeto")) > tarifa)
         question = QStringLiteral("El Coste Neto es superior a la Tarifa de Venta\r\n¿Confirma?");
-    else if (Currency("UltimoCoste") > tarifa)
+    else if (Currency(QStringLiteral("UltimoCoste")) > tarifa)
         question = QStringLiteral("El Ultimo Coste es superior a la Tarifa de Venta\r\n¿Confirma?");
     else
         return;

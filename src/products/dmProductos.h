@@ -187,7 +187,7 @@ protected:
     bool DoNavigate(int direction) override { return NavigateByKey(direction); }
 
 private:
-    Money Currency(const char* name) const;
+    Money Currency(const QString& name) const;
     void CheckAccesoRestringido() const;
 
     QString m_tipoIVA;

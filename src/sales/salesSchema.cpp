@@ -902,6 +902,8 @@ void AddSalesDocuments(QList<TkxTableDecl>& tables)
                             {Names({"NumAlbaran"})});
     tables << DocumentTable("FacturasVentasIVA", kFacturasVentasIVA, Any, Names({"Numero", "Tipo"}));
     tables << DocumentTable("FacturasVentasComi", kFacturasVentasComi, Any, Names({"Numero", "Vendedor"}));
+}
+
 // Sales promotions: a price, discounts or free units on listed products
 // between two dates, for every customer or for the customers listed; the
 // listed customers and the listed products (narrowed to variant values

@@ -444,11 +444,11 @@ void TkxTableQuery::InternalPost(TRecord& record, bool inserting)
     }
     TkxConnection& conn = RequireConnection();
     const TkxDialect& d = conn.Dialect();
-    TkxDBCommand cmd;
-    cmd.SetConnection(&conn);
-    std::vector<std::pair<QString, Variant>> values;
 
     if (inserting) {
+        TkxDBCommand cmd;
+        cmd.SetConnection(&conn);
+        std::vector<std::pair<QString, Variant>> values;
         QStringList cols, params;
         QList<TField*> generated;
         int n = 0;

@@ -501,7 +501,9 @@ TField* TDataSet::FindField(const QString& name) const
     // The exact spelling first, then any letter case: a record of a
     // hundred fields is searched many times a row by batch processes.
     const TFieldIndex& index = FieldIndex();
-    TNameHit& hit = m_nameHits[(reinterpret_cast<uintptr_t>(name.constData()) >> 3) % m_nameHits.size()];
+    // A multiplicative hash of the address spreads literals that lie close.
+    const uint64_t spread = uint64_t(reinterpret_cast<uintptr_t>(name.constData())) * 0x9E3779B97F4A7C15ull;
+    TNameHit& hit = m_nameHits[(spread >> 56) % m_nameHits.size()];
     if (hit.Field && hit.Name.constData() == name.constData() && hit.Name.size() == name.size()) {
         // The same characters as last time, checked against the name found.
         if (hit.Folded ? hit.Field->FieldName().compare(name, Qt::CaseInsensitive) == 0 : hit.Field->FieldName() == name)
