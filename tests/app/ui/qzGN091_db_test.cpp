@@ -92,10 +92,11 @@ TEST_F(RecalculationWindow, EightRowsAllOff)
 TEST_F(RecalculationWindow, TheWindowSaysWhichRowsHaveNothingToDo)
 {
     {
-        // Every view rebuild registered (the fixture); no invoice tables.
+        // Every view rebuild registered (the fixture), and the sales
+        // documents' invoices and lines declared: every row has work.
         QPointer<TqzGN091> w = Open();
         ASSERT_TRUE(w);
-        EXPECT_EQ(w->GetInfoBarText().trimmed(), QStringLiteral("Nada que recalcular en este programa: Total Facturas, Importes con IVA"));
+        EXPECT_EQ(w->GetInfoBarText().trimmed(), QString());
         w->SubWindow()->close();
         Flush();
     }
@@ -107,7 +108,7 @@ TEST_F(RecalculationWindow, TheWindowSaysWhichRowsHaveNothingToDo)
     QPointer<TqzGN091> w = Open();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->GetInfoBarText().trimmed(),
-              QStringLiteral("Nada que recalcular en este programa: Alquiler, Contable, Total Facturas, Importes con IVA"));
+              QStringLiteral("Nada que recalcular en este programa: Alquiler, Contable"));
 }
 
 TEST_F(RecalculationWindow, ARunExecutesTheChosenRowsInOrder)
