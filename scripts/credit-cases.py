@@ -11,15 +11,9 @@ on account. The shortfall of an amount is the available credit less the
 amount; the credit-limit question comes only when it is below 0.
 Run:  python3 scripts/credit-cases.py
 """
-from decimal import ROUND_HALF_EVEN, Decimal, getcontext
-
-getcontext().prec = 60
-D = Decimal
-UNIT = D("0.0001")
+from decimalsteps import D, store
 
 
-def store(x):
-    return x.quantize(UNIT, rounding=ROUND_HALF_EVEN)
 
 
 # name, limit, circulating, open, credit notes, on account,

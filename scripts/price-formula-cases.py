@@ -9,21 +9,12 @@ ROUND_HALF_EVEN. The inputs are a few chosen to land on exact halves and a
 seeded random draw. Run:  python3 scripts/price-formula-cases.py
 """
 import random
-from decimal import ROUND_HALF_EVEN, ROUND_HALF_UP, Decimal, getcontext
+from decimal import ROUND_HALF_EVEN, ROUND_HALF_UP, Decimal
 
-getcontext().prec = 60
-D = Decimal
-UNIT = D("0.0001")
+from decimalsteps import D, UNIT, store, round_curr
 
 
-def store(x):
-    return x.quantize(UNIT, rounding=ROUND_HALF_EVEN)
 
-
-def round_curr(n, x):
-    if n >= 4:
-        return x
-    return x.quantize(D(1).scaleb(-n), rounding=ROUND_HALF_UP)
 
 
 def by_mode(mode, x):

@@ -8,15 +8,11 @@ factor x value, stored; a VAT-inclusive price gives the net price
 price / (1 + VAT / 100), stored (the surcharge never enters). Whole units of
 a promotion are cut toward zero. Run:  python3 scripts/price-search-cases.py
 """
-from decimal import ROUND_HALF_EVEN, ROUND_DOWN, Decimal, getcontext
+from decimal import ROUND_DOWN
 
-getcontext().prec = 60
-D = Decimal
-UNIT = D("0.0001")
+from decimalsteps import D, UNIT, store
 
 
-def store(x):
-    return x.quantize(UNIT, rounding=ROUND_HALF_EVEN)
 
 
 def times_factor(factor, value):

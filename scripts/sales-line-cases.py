@@ -8,20 +8,12 @@ with ROUND_HALF_UP (an exact half away from zero). The inputs are the
 examples of the rules, a few chosen to land on halves and a seeded random
 draw. Run:  python3 scripts/sales-line-cases.py
 """
-import importlib.util
-import pathlib
 import random
 from decimal import Decimal
 
-# store (0.0001, half to even) and round_curr (N decimals, half up) are the
-# price formulas' own, from the script that checks them.
-_spec = importlib.util.spec_from_file_location(
-    "price_formula_cases", pathlib.Path(__file__).with_name("price-formula-cases.py"))
-_pf = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(_pf)
-store = _pf.store
-round_curr = _pf.round_curr
-D = Decimal
+# store (0.0001, half to even) and round_curr (N decimals, half up): the
+# steps of the price formulas.
+from decimalsteps import D, round_curr, store
 
 
 def discounted(dtos, amount):

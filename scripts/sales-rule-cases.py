@@ -8,15 +8,9 @@ with ROUND_HALF_EVEN; a factor above 0 gives the magnitude of the stored
 factor × cost, a factor below 0 the magnitude of the cost, a factor of 0 the
 cost as stored. Run:  python3 scripts/sales-rule-cases.py
 """
-from decimal import ROUND_HALF_EVEN, Decimal, getcontext
-
-getcontext().prec = 60
-D = Decimal
-UNIT = D("0.0001")
+from decimalsteps import D, store
 
 
-def store(x):
-    return x.quantize(UNIT, rounding=ROUND_HALF_EVEN)
 
 
 def commission(pct, direct, indirect, modality):
