@@ -38,7 +38,8 @@ void TkxParams::BindTo(const QStringList& names, TkxDbStatement& statement) cons
 {
     for (int i = 0; i < names.size(); ++i) {
         const TkxParam* p = i < Count() && m_items[i]->Name() == names[i] ? m_items[i].get() : FindParam(names[i]);
-        const Variant value = p ? p->Value() : Variant();
+        static const Variant unset;
+        const Variant& value = p ? p->Value() : unset;
         // Neither backend keeps a NUL inside a text alike: refused, naming
         // the parameter.
         if (value.Type() == TVarType::String && value.AsStringPtr()->contains(QChar(0))) {
