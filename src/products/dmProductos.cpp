@@ -1,5 +1,6 @@
 #include "products/dmProductos.h"
 
+#include "framework/data/kxAvisoNotas.h"
 #include "framework/data/kxClass.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDBLookUp.h"
@@ -765,17 +766,8 @@ void TdcProductos::ConfirmProductoWarnings()
                           QStringLiteral("¿Desea Continuar?"),
                       nombre, 2))
         throw EAbort(QString());
-    const QString aviso = FieldByName(QStringLiteral("MensajeAviso"))->AsString();
-    if (aviso.trimmed().isEmpty()) return;
-    TkxOptionsRequest ask;
-    ask.message = aviso;
-    ask.caption = QStringLiteral("Aviso para ") + nombre;
-    ask.options = {QStringLiteral("&Cancelar"), QStringLiteral("&Continuar"), QStringLiteral("&Ver Notas")};
-    ask.optionIndex = 0;
-    const int answer = AskOptions(ask);
-    if (answer != 1 && answer != 2) throw EAbort(QString());
-    if (answer == 2 && TkxLookUpList::OpenModuleHook())
-        TkxLookUpList::OpenModuleHook()(QStringLiteral("TqzPR007"), Variant(FieldByName(QStringLiteral("Codigo"))->AsString()));
+    ConfirmAvisoConNotas(FieldByName(QStringLiteral("MensajeAviso"))->AsString(), nombre, TMsgDlgType::mtConfirmation,
+                         QStringLiteral("TqzPR007"), Variant(FieldByName(QStringLiteral("Codigo"))->AsString()));
 }
 
 void TdcProductos::EditarComentario()

@@ -1,6 +1,7 @@
 #include "sales/dmClientes.h"
 
 #include "accounting/accountingCodes.h"
+#include "framework/data/kxAvisoNotas.h"
 #include "framework/data/kxCCC.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDBQuery.h"
@@ -517,18 +518,8 @@ void TdcClientes::ConfirmClienteWarnings()
         ShowMessageDlgEx(QStringLiteral("Este Cliente esta de Baja.") + kCRLF + kCRLF + QStringLiteral("¿Desea Continuar?"), nombre,
                          TMsgDlgType::mtWarning, mbYesNo, 2, false, 0) != mrYes)
         throw EAbort(QString());
-    const QString aviso = FieldByName(QStringLiteral("MensajeAviso"))->AsString();
-    if (aviso.trimmed().isEmpty()) return;
-    TkxOptionsRequest ask;
-    ask.kind = TMsgDlgType::mtWarning;
-    ask.message = aviso;
-    ask.caption = QStringLiteral("Aviso para ") + nombre;
-    ask.options = {QStringLiteral("&Cancelar"), QStringLiteral("&Continuar"), QStringLiteral("&Ver Notas")};
-    ask.optionIndex = 0;
-    const int answer = AskOptions(ask);
-    if (answer != 1 && answer != 2) throw EAbort(QString());
-    if (answer == 2 && TkxLookUpList::OpenModuleHook())
-        TkxLookUpList::OpenModuleHook()(QStringLiteral("TqzVE003"), Variant(FieldByName(kCodigo)->AsInteger()));
+    ConfirmAvisoConNotas(FieldByName(QStringLiteral("MensajeAviso"))->AsString(), nombre, TMsgDlgType::mtWarning,
+                         QStringLiteral("TqzVE003"), Variant(FieldByName(kCodigo)->AsInteger()));
 }
 
 QString TdcClientes::Contrasenya() const
