@@ -899,6 +899,7 @@ void TkxDataComponent::ResolveMasterFields()
 {
     m_masterFields.clear();
     if (!m_masterDataSet) return;
+    m_masterFieldsVersion = m_masterDataSet->FieldsVersion();
     for (const QString& n : m_masterFieldNames.split(u';', Qt::SkipEmptyParts)) {
         TField* f = m_masterDataSet->FindField(n.trimmed());
         if (!f) RaiseErrorFmt(QStringLiteral("MasterField %s not Found."), {n.trimmed()});
@@ -909,9 +910,9 @@ void TkxDataComponent::ResolveMasterFields()
 void TkxDataComponent::MasterChanged()
 {
     if (!m_masterDataSet || !m_masterDataSet->Active()) return;
-    QStringList names;
-    for (TField* f : m_masterFields) names << f->FieldName();
-    const Variant values = GetFieldValues(m_masterDataSet, names.join(u';'));
+    // Found again only when the master's fields were made anew.
+    if (m_masterFieldsVersion != m_masterDataSet->FieldsVersion()) ResolveMasterFields();
+    const Variant values = FieldsToVariant(&m_masterFields);
     if (OnMasterChange) OnMasterChange(this);
     m_masterValues = values;
 }

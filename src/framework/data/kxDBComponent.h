@@ -261,6 +261,7 @@ private:
     TDataSet* m_masterDataSet = nullptr;
     int m_masterListener = 0;
     QList<TField*> m_masterFields;
+    uint64_t m_masterFieldsVersion = 0; // the master's field list they were found in
     Variant m_masterValues;
     // The statement lines of the last SelectWhere and what they were built
     // from: a repeated select of the same shape skips building its text.

@@ -34,10 +34,19 @@ TkxParam* TkxParams::FindParam(const QString& name) const
     return nullptr;
 }
 
+namespace {
+// Parameters made from a statement's names share their characters with
+// them: the same characters are the same name without a comparison.
+bool SameName(const QString& a, const QString& b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+} // namespace
+
 void TkxParams::BindTo(const QStringList& names, TkxDbStatement& statement) const
 {
     for (int i = 0; i < names.size(); ++i) {
-        const TkxParam* p = i < Count() && m_items[i]->Name() == names[i] ? m_items[i].get() : FindParam(names[i]);
+        const TkxParam* p = i < Count() && SameName(m_items[i]->Name(), names[i]) ? m_items[i].get() : FindParam(names[i]);
         static const Variant unset;
         const Variant& value = p ? p->Value() : unset;
         // Neither backend keeps a NUL inside a text alike: refused, naming

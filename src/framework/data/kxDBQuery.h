@@ -177,6 +177,7 @@ public:
 protected:
     void InternalOpen() override;
     void InternalPost(TRecord& record, bool inserting) override;
+    bool PostKeepsValues(bool inserting) const override { return !inserting && !UpdateWriter; }
     void InternalDelete(TRecord& record) override;
 
 private:

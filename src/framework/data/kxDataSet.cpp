@@ -57,6 +57,7 @@ const Variant& TField::ValueRef() const
     static const Variant null = Variant::Null();
     if (!m_dataSet || m_index < 0) return null;
     if (m_dataSet->m_calcStale && Calculated()) m_dataSet->RefreshStaleCalculated();
+    if (m_dataSet->m_state == TDataSetState::CalcFields) m_dataSet->NoteCalculatedRead(m_index);
     const std::span<const Variant> values = m_dataSet->ActiveValues();
     if (m_index >= static_cast<int>(values.size())) return null;
     const Variant& v = values[m_index];
@@ -410,6 +411,10 @@ void TDataSet::Open()
     m_texts.Clear();
     InternalOpen();
     BindFields();
+    // What the calculated fields read is learnt again with the rows.
+    FieldIndex();
+    std::fill(m_fieldIndex.CalcReads.begin(), m_fieldIndex.CalcReads.end(), uint8_t(0));
+    m_fieldIndex.CalcReadsKnown = false;
     m_state = TDataSetState::Browse;
     m_modified = false;
     m_sortText.clear();
@@ -465,6 +470,11 @@ void TDataSet::InternalOpen() {}
 
 void TDataSet::InternalPost(TRecord&, bool) {}
 
+bool TDataSet::PostKeepsValues(bool) const
+{
+    return false;
+}
+
 void TDataSet::InternalDelete(TRecord&) {}
 
 void TDataSet::BindFields()
@@ -486,6 +496,9 @@ const TDataSet::TFieldIndex& TDataSet::FieldIndex() const
     index.Exact.reserve(m_fields.size());
     index.Folded.reserve(m_fields.size());
     for (TField* f : m_fields) index.HasCalculated |= f->Calculated();
+    int width = 0;
+    for (TField* f : m_fields) width = std::max(width, f->Index() + 1);
+    index.CalcReads.assign(static_cast<size_t>(width), 0);
     // Backwards, so that the first of fields of one name keeps it.
     for (auto it = m_fields.crbegin(); it != m_fields.crend(); ++it) {
         index.Exact.insert((*it)->FieldName(), *it);
@@ -504,18 +517,13 @@ TField* TDataSet::FindField(const QString& name) const
     // A multiplicative hash of the address spreads literals that lie close.
     const uint64_t spread = uint64_t(reinterpret_cast<uintptr_t>(name.constData())) * 0x9E3779B97F4A7C15ull;
     TNameHit& hit = m_nameHits[(spread >> 56) % m_nameHits.size()];
-    if (hit.Field && hit.Name.constData() == name.constData() && hit.Name.size() == name.size()) {
-        // The same characters as last time, checked against the name found.
-        if (hit.Folded ? hit.Field->FieldName().compare(name, Qt::CaseInsensitive) == 0 : hit.Field->FieldName() == name)
-            return hit.Field;
-    }
-    bool folded = false;
+    // The same characters as last time are the same name: the hit holds a
+    // reference to them, so they are neither freed nor changed in place
+    // (a change copies them first), and a literal's never change.
+    if (hit.Field && hit.Name.constData() == name.constData() && hit.Name.size() == name.size()) return hit.Field;
     TField* f = index.Exact.value(name);
-    if (!f) {
-        f = index.Folded.value(name.toLower());
-        folded = true;
-    }
-    if (f && !name.isNull()) hit = {name, f, folded};
+    if (!f) f = index.Folded.value(name.toLower());
+    if (f && !name.isNull()) hit = {name, f};
     return f;
 }
 
@@ -643,7 +651,9 @@ void TDataSet::Edit()
     }
     if (m_readOnly) throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
     DoEvent(TDataSetEvent::BeforeEdit);
-    m_edit = m_records[m_current].Values.ToVector();
+    // Into the buffer's own room: an edit after an edit allocates nothing.
+    const TRowValues& values = m_records[m_current].Values;
+    m_edit.assign(values.begin(), values.end());
     m_modified = false;
     m_calcStale = false;
     SetState(TDataSetState::Edit);
@@ -699,6 +709,7 @@ void TDataSet::Post()
     }
     const bool inserting = m_state == TDataSetState::Insert;
     TRecord rec;
+    bool calculated = false;
     if (inserting) {
         rec.Values = m_edit;
         rec.State = TRecord::Inserted;
@@ -708,27 +719,43 @@ void TDataSet::Post()
         m_current = m_insertIndex;
         m_records[m_current].State = TRecord::Unchanged;
     } else {
+        // The calculated fields on the buffer, should a change have left
+        // them behind: when the write keeps the values, they are the stored
+        // record's too.
+        const bool keeps = PostKeepsValues(false);
+        if (keeps) RefreshStaleCalculated();
         TRecord& target = m_records[m_current];
-        rec.Values = m_edit;
         // The values read are the stored record's own, lent to the write
-        // (not copied) and given back should it fail.
+        // (not copied) and given back should it fail; so are the buffer's.
         const bool lent = target.Original.empty();
+        const bool inPlace = lent && target.Values.size() == m_edit.size();
+        if (inPlace) rec.Values = TRowValues::Lent(m_edit.data(), m_edit.size());
+        else rec.Values = m_edit;
         if (lent) rec.Original = std::move(target.Values);
         else rec.Original = target.Original;
         rec.State = TRecord::Modified;
         try {
             InternalPost(rec, false);
         } catch (...) {
+            if (inPlace) rec.Values.Forget();
             if (lent) target.Values = std::move(rec.Original);
             throw;
         }
-        target.Values = std::move(rec.Values);
+        if (inPlace) {
+            // The record's room takes the buffer's values.
+            rec.Values.Forget();
+            target.Values = std::move(rec.Original);
+            std::move(m_edit.begin(), m_edit.end(), target.Values.begin());
+        } else {
+            target.Values = std::move(rec.Values);
+        }
         target.Original.clear();
         target.State = TRecord::Unchanged;
+        calculated = keeps;
     }
     // The stored record's calculated fields, once per post.
     m_calcStale = false;
-    if (HasCalculatedFields()) CalculateFields(m_records[m_current].Values);
+    if (!calculated && HasCalculatedFields()) CalculateFields(m_records[m_current].Values);
     m_edit.clear();
     m_modified = false;
     SetState(TDataSetState::Browse);
@@ -788,8 +815,13 @@ void TDataSet::FieldChanged(TField* field)
 {
     m_modified = true;
     // Computed when one of them is read (or at the post), not at every
-    // change: a process that sets ten fields pays for one calculation.
-    if (!field->Calculated() && HasCalculatedFields()) m_calcStale = true;
+    // change: a process that sets ten fields pays for one calculation; and
+    // only after a change of a field they were computed from.
+    if (!field->Calculated() && HasCalculatedFields()) {
+        const TFieldIndex& index = FieldIndex();
+        const auto at = static_cast<size_t>(field->Index());
+        if (!index.CalcReadsKnown || at >= index.CalcReads.size() || index.CalcReads[at]) m_calcStale = true;
+    }
     Notify(TDataChange::FieldChanged, field);
 }
 
@@ -826,6 +858,7 @@ void TDataSet::CalculateFields(std::span<Variant> values)
     }
     for (TField* f : m_fields)
         if (f->Calculated() && f->Index() < static_cast<int>(m_edit.size())) m_edit[f->Index()] = Variant::Null();
+    FieldIndex(); // the reads are noted against the current field list
     m_state = TDataSetState::CalcFields;
     try {
         DoEvent(TDataSetEvent::CalcFields);
@@ -835,6 +868,7 @@ void TDataSet::CalculateFields(std::span<Variant> values)
         throw;
     }
     m_state = saved;
+    m_fieldIndex.CalcReadsKnown = true;
     if (!useEdit) giveBack();
 }
 

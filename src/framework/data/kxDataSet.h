@@ -315,6 +315,15 @@ public:
     void resize(size_t count);
     void assign(size_t count, const Variant& value);
     void clear() { Release(); }
+    // Values lent from elsewhere (a buffer that keeps owning them): the
+    // row reads and writes them in place and forgets them unreleased.
+    static TRowValues Lent(Variant* values, size_t count) { return InStore(values, count); }
+    void Forget() noexcept
+    {
+        m_data = nullptr;
+        m_size = 0;
+        m_stored = false;
+    }
 
 private:
     void Allocate(size_t count);
@@ -487,6 +496,9 @@ protected:
     virtual void InternalClose() {}
     // Writes the record where the data lives (the database for queries).
     virtual void InternalPost(TRecord& record, bool inserting);
+    // Whether InternalPost leaves the values it is given as they are (the
+    // record's calculated fields, computed on the buffer, then stand).
+    virtual bool PostKeepsValues(bool inserting) const;
     virtual void InternalDelete(TRecord& record);
     // Index positions of the fields once the field list is final.
     void BindFields();
@@ -528,6 +540,11 @@ private:
         uint64_t Version = ~uint64_t(0);
         QHash<QString, TField*> Exact, Folded;
         bool HasCalculated = false;
+        // The fields the calculated ones were computed from, by index: all
+        // that any calculation so far read (a change of another leaves
+        // them as they are); unknown until one has run.
+        std::vector<uint8_t> CalcReads;
+        bool CalcReadsKnown = false;
     };
     mutable TFieldIndex m_fieldIndex;
     // The last fields found, by where the name's characters lie: the names
@@ -535,7 +552,6 @@ private:
     struct TNameHit {
         QString Name;
         TField* Field = nullptr;
-        bool Folded = false;
     };
     mutable std::array<TNameHit, 64> m_nameHits;
     const TFieldIndex& FieldIndex() const;
@@ -544,6 +560,11 @@ private:
     // they are computed again when one of them is read, and at the post.
     bool m_calcStale = false;
     void RefreshStaleCalculated();
+    void NoteCalculatedRead(int index) const
+    {
+        std::vector<uint8_t>& reads = m_fieldIndex.CalcReads;
+        if (index >= 0 && static_cast<size_t>(index) < reads.size()) reads[static_cast<size_t>(index)] = 1;
+    }
 
     friend class TField;
 };

@@ -113,6 +113,43 @@ TEST_F(People, CalculatedFieldsAreComputedWhenReadNotAtEveryChange)
     EXPECT_EQ(twice->AsCurrency(), Money::FromInt(12));
 }
 
+// A change of a field the calculation did not read leaves the calculated
+// fields as they are (a stamp set before a post costs no calculation); a
+// field read only under a condition counts once the condition read it.
+TEST_F(People, OnlyAChangeOfAFieldTheCalculationReadComputesItAgain)
+{
+    int runs = 0;
+    ds.OnCalcFields = [this, &runs](TDataSet*) {
+        ++runs;
+        const Money a = amount->AsCurrency();
+        twice->SetAsCurrency(a > Money::FromInt(100) ? Money::FromInt(name->AsString().size()) : a * 2);
+    };
+    ds.Locate(QStringLiteral("Codigo"), 2);
+    ds.Edit();
+    amount->SetAsCurrency(Money::FromInt(6));
+    EXPECT_EQ(twice->AsCurrency(), Money::FromInt(12));
+    const int afterAmount = runs;
+    name->SetAsString(QStringLiteral("otra"));
+    code->SetValue(9);
+    EXPECT_EQ(twice->AsCurrency(), Money::FromInt(12));
+    EXPECT_EQ(runs, afterAmount);
+    ds.Post();
+    EXPECT_EQ(twice->AsCurrency(), Money::FromInt(12));
+
+    // Over a hundred the name counts, and a change of it is seen.
+    ds.Edit();
+    amount->SetAsCurrency(Money::FromInt(200));
+    EXPECT_EQ(twice->AsCurrency(), Money::FromInt(4));
+    name->SetAsString(QStringLiteral("cristina"));
+    EXPECT_EQ(twice->AsCurrency(), Money::FromInt(8));
+    ds.Post();
+    EXPECT_EQ(twice->AsCurrency(), Money::FromInt(8));
+    ds.Edit();
+    name->SetAsString(QStringLiteral("eva"));
+    ds.Post();
+    EXPECT_EQ(twice->AsCurrency(), Money::FromInt(3));
+}
+
 // Fields are found by their exact name, else in any letter case; of two
 // fields of one name the first; under a new name once renamed.
 TEST_F(People, FieldsAreFoundByNameInAnyCase)
