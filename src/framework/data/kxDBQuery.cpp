@@ -346,6 +346,8 @@ struct TkxTableQuery::TUpdateCache {
     TkxConnection* Connection = nullptr;
     uint64_t FieldsVersion = 0;
     QList<TField*> Keys;
+    QList<TField*> Match; // the key, after the company the row was read with
+    QByteArray Shape;     // the last post's, its room kept for the next
     QHash<QByteArray, std::shared_ptr<TStatement>> Statements;
 };
 
@@ -513,26 +515,27 @@ void TkxTableQuery::InternalPost(TRecord& record, bool inserting)
         cache.Connection = &conn;
         cache.FieldsVersion = FieldsVersion();
         cache.Keys = keys;
+        cache.Match = keys;
+        if (TField* company = CompanyKeyField(*this, keys)) cache.Match.prepend(company);
     }
-    QList<TField*> match = keys;
-    if (TField* company = CompanyKeyField(*this, keys)) match.prepend(company);
+    const QList<TField*>& match = cache.Match;
     // The shape: per field, unchanged (0), changed from a value (1) or
     // from null (2); per matched key field, a value (1) or null (2).
-    QByteArray shape;
-    shape.reserve(Fields().size() + match.size());
+    QByteArray& shape = cache.Shape;
+    shape.resize(Fields().size() + match.size());
+    char* at = shape.data();
     bool changed = false;
     for (TField* f : Fields()) {
-        char c = 0;
+        *at = 0;
         if (!f->Calculated()) {
             const Variant& old = record.Original[f->Index()];
-            if (!(record.Values[f->Index()] == old)) c = old.IsEmpty() ? 2 : 1;
+            if (!(record.Values[f->Index()] == old)) *at = old.IsEmpty() ? 2 : 1;
         }
-        changed |= c != 0;
-        shape.append(c);
+        changed |= *at++ != 0;
     }
     if (!changed) return;
     if (keys.isEmpty()) throw EDatabaseError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(Name()));
-    for (TField* k : match) shape.append(record.Original[k->Index()].IsEmpty() ? 2 : 1);
+    for (TField* k : match) *at++ = record.Original[k->Index()].IsEmpty() ? 2 : 1;
 
     std::shared_ptr<TUpdateCache::TStatement>& statement = cache.Statements[shape];
     if (!statement) {

@@ -3,6 +3,7 @@
 #include "framework/data/kxExceptions.h"
 
 #include <QCollator>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <numeric>
@@ -89,7 +90,7 @@ void TField::SetValue(const Variant& value)
     if (st != TDataSetState::CalcFields && !CanModify())
         throw EDatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(DisplayName()));
     Variant v = Normalize(value);
-    std::vector<Variant>& values = m_dataSet->ActiveValuesForWrite();
+    const std::span<Variant> values = m_dataSet->ActiveValuesForWrite();
     if (m_index < 0 || m_index >= static_cast<int>(values.size())) return;
     if (OnValidate && st != TDataSetState::CalcFields) {
         // The handler sees the new value; on refusal the old one comes back.
@@ -495,10 +496,18 @@ const TDataSet::TFieldIndex& TDataSet::FieldIndex() const
     index.Version = m_fieldsVersion;
     index.Exact.reserve(m_fields.size());
     index.Folded.reserve(m_fields.size());
-    for (TField* f : m_fields) index.HasCalculated |= f->Calculated();
-    int width = 0;
-    for (TField* f : m_fields) width = std::max(width, f->Index() + 1);
-    index.CalcReads.assign(static_cast<size_t>(width), 0);
+    // The places BindFields gives the fields (data fields first, then the
+    // calculated ones), which follow from the list alone: the index holds
+    // whether or not the dataset was opened since the list changed.
+    int dataFields = 0;
+    for (TField* f : m_fields) dataFields += f->Calculated() ? 0 : 1;
+    int place = dataFields;
+    for (TField* f : m_fields) {
+        if (!f->Calculated()) continue;
+        index.HasCalculated = true;
+        index.Calculated.push_back(place++);
+    }
+    index.CalcReads.assign(static_cast<size_t>(m_fields.size()), 0);
     // Backwards, so that the first of fields of one name keeps it.
     for (auto it = m_fields.crbegin(); it != m_fields.crend(); ++it) {
         index.Exact.insert((*it)->FieldName(), *it);
@@ -515,8 +524,9 @@ TField* TDataSet::FindField(const QString& name) const
     // hundred fields is searched many times a row by batch processes.
     const TFieldIndex& index = FieldIndex();
     // A multiplicative hash of the address spreads literals that lie close.
+    static_assert(std::tuple_size_v<decltype(m_nameHits)> == 256);
     const uint64_t spread = uint64_t(reinterpret_cast<uintptr_t>(name.constData())) * 0x9E3779B97F4A7C15ull;
-    TNameHit& hit = m_nameHits[(spread >> 56) % m_nameHits.size()];
+    TNameHit& hit = m_nameHits[spread >> 56];
     // The same characters as last time are the same name: the hit holds a
     // reference to them, so they are neither freed nor changed in place
     // (a change copies them first), and a literal's never change.
@@ -536,8 +546,8 @@ TField* TDataSet::FieldByName(const QString& name) const
 std::span<const Variant> TDataSet::OtherActiveValues() const
 {
     static const std::vector<Variant> empty;
-    if (m_state == TDataSetState::Edit || m_state == TDataSetState::Insert || m_state == TDataSetState::CalcFields ||
-        m_state == TDataSetState::SetKey)
+    if (m_state == TDataSetState::CalcFields) return m_calcValues;
+    if (m_state == TDataSetState::Edit || m_state == TDataSetState::Insert || m_state == TDataSetState::SetKey)
         return m_edit;
     if (m_current >= 0 && m_current < RecordCount()) {
         const TRowValues& values = m_records[m_current].Values;
@@ -546,8 +556,9 @@ std::span<const Variant> TDataSet::OtherActiveValues() const
     return empty;
 }
 
-std::vector<Variant>& TDataSet::ActiveValuesForWrite()
+std::span<Variant> TDataSet::ActiveValuesForWrite()
 {
+    if (m_state == TDataSetState::CalcFields) return m_calcValues;
     return m_edit;
 }
 
@@ -844,32 +855,23 @@ void TDataSet::RefreshStaleCalculated()
 void TDataSet::CalculateFields(std::span<Variant> values)
 {
     if (!OnCalcFields && m_fields.isEmpty()) return;
-    // Run the handler with the record as the active buffer.
+    // The handler reads and writes the record in place, as the active one.
+    for (int i : FieldIndex().Calculated)
+        if (static_cast<size_t>(i) < values.size()) values[static_cast<size_t>(i)] = Variant::Null();
     const TDataSetState saved = m_state;
-    std::vector<Variant> savedEdit;
-    const bool useEdit = values.data() == m_edit.data();
-    auto giveBack = [&] {
-        std::move(m_edit.begin(), m_edit.begin() + std::min(m_edit.size(), values.size()), values.begin());
-        m_edit.swap(savedEdit);
-    };
-    if (!useEdit) {
-        savedEdit.swap(m_edit);
-        m_edit.assign(std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
-    }
-    for (TField* f : m_fields)
-        if (f->Calculated() && f->Index() < static_cast<int>(m_edit.size())) m_edit[f->Index()] = Variant::Null();
-    FieldIndex(); // the reads are noted against the current field list
+    const std::span<Variant> outer = m_calcValues;
+    m_calcValues = values;
     m_state = TDataSetState::CalcFields;
     try {
         DoEvent(TDataSetEvent::CalcFields);
     } catch (...) {
         m_state = saved;
-        if (!useEdit) giveBack();
+        m_calcValues = outer;
         throw;
     }
     m_state = saved;
+    m_calcValues = outer;
     m_fieldIndex.CalcReadsKnown = true;
-    if (!useEdit) giveBack();
 }
 
 bool TDataSet::Locate(const QString& keyFields, const Variant& keyValues, int options)
@@ -1021,7 +1023,9 @@ void TDataSet::Notify(TDataChange change, TField* field)
         return;
     }
     if (m_listeners.empty()) return;
-    const auto listeners = m_listeners; // a listener may remove itself
+    // A listener may remove itself: they are called from a copy, kept on
+    // the stack for the few a dataset usually has.
+    const QVarLengthArray<std::pair<int, Listener>, 4> listeners(m_listeners.begin(), m_listeners.end());
     for (const auto& [id, l] : listeners) l(change, field);
 }
 

@@ -465,7 +465,7 @@ public:
         }
         return OtherActiveValues();
     }
-    std::vector<Variant>& ActiveValuesForWrite();
+    std::span<Variant> ActiveValuesForWrite();
     const TRecord* CurrentRecord() const;
     // The loaded records without moving the cursor (TCursorInspect): the
     // values of the record at a 0-based index, and the position of the
@@ -524,6 +524,8 @@ private:
     int m_current = -1;        // index into m_records
     int m_insertIndex = -1;    // where an inserted record goes
     std::vector<Variant> m_edit;
+    // The record whose calculated fields are being computed.
+    std::span<Variant> m_calcValues;
     bool m_eof = true, m_bof = true, m_modified = false, m_readOnly = false;
     int m_disableCount = 0;
     int m_dataFieldCount = 0;
@@ -540,6 +542,7 @@ private:
         uint64_t Version = ~uint64_t(0);
         QHash<QString, TField*> Exact, Folded;
         bool HasCalculated = false;
+        std::vector<int> Calculated; // the calculated fields' indexes
         // The fields the calculated ones were computed from, by index: all
         // that any calculation so far read (a change of another leaves
         // them as they are); unknown until one has run.
@@ -553,7 +556,7 @@ private:
         QString Name;
         TField* Field = nullptr;
     };
-    mutable std::array<TNameHit, 64> m_nameHits;
+    mutable std::array<TNameHit, 256> m_nameHits;
     const TFieldIndex& FieldIndex() const;
     bool HasCalculatedFields() const { return FieldIndex().HasCalculated; }
     // The calculated fields of the edit buffer wait for a changed field:

@@ -332,12 +332,16 @@ int DateTimeToStorageChars(const QDateTime& value, char* buf)
 {
     const QDate d = value.date();
     const QTime t = value.time();
+    // The parts of the date at once: each of year(), month() and day()
+    // would work them all out again.
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day);
     char* out = buf;
-    Put(out, d.year(), 4);
+    Put(out, year, 4);
     *out++ = '-';
-    Put(out, d.month(), 2);
+    Put(out, month, 2);
     *out++ = '-';
-    Put(out, d.day(), 2);
+    Put(out, day, 2);
     *out++ = ' ';
     Put(out, t.hour(), 2);
     *out++ = ':';

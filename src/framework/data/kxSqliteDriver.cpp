@@ -198,7 +198,7 @@ public:
             // The bytes stay alive in the statement until the next bind of
             // the parameter, so SQLite need not copy them.
             QByteArray& u = Keep(index);
-            u = v.AsStringPtr()->toUtf8();
+            Utf8Into(*v.AsStringPtr(), u);
             rc = sqlite3_bind_text(m_stmt, p, u.constData(), static_cast<int>(u.size()), SQLITE_STATIC);
             break;
         }
@@ -310,6 +310,23 @@ private:
             return QByteArray(static_cast<const char*>(b), sqlite3_value_bytes(v));
         }
         default: return Variant::Null();
+        }
+    }
+
+    // A text's bytes into the room the parameter kept: codes and names are
+    // mostly plain ASCII, written as they are; others are encoded.
+    static void Utf8Into(const QString& text, QByteArray& out)
+    {
+        const qsizetype n = text.size();
+        const char16_t* from = reinterpret_cast<const char16_t*>(text.constData());
+        out.resize(n);
+        char* to = out.data();
+        for (qsizetype i = 0; i < n; ++i) {
+            if (from[i] >= 0x80) {
+                out = text.toUtf8();
+                return;
+            }
+            to[i] = char(from[i]);
         }
     }
 
