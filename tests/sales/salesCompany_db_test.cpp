@@ -99,7 +99,9 @@ protected:
         QStringList names, values;
         for (const TkxColumnDecl& c : table.Columns) {
             names << c.Name;
-            values << (c.Name == QLatin1String("Linea") ? QStringLiteral("2") : c.Name == QLatin1String("IVA") ? QStringLiteral("10") : c.Name);
+            values << (c.Name == QLatin1String("Linea")  ? QStringLiteral("2")
+                       : c.Name == QLatin1String("IVA") ? QStringLiteral("10")
+                                                        : c.Name);
         }
         src->ExecuteDirect(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE Empresa = 1")
                                .arg(table.Name, names.join(u','), values.join(u',')));

@@ -280,15 +280,16 @@ const QString kBillsIndex = QStringLiteral("IX_Efectos_Empresa_Cuenta");
 
 TEST_F(SalesUpgrade, DocumentsOfVersion31GetTheirTotalsAndTheBillsTheirIndex)
 {
-    // The documents' tables and the sales views as a database kept by the
-    // program before the sales data holds them: its own tables of those
-    // names, with their rows, and the views as plain views.
+    // What a database of version 31 kept by the program's earlier release
+    // holds: the documents' tables under these names with their rows, and
+    // the sales views as plain views. The upgrade takes them as they are.
     QList<TkxTableDecl> documents;
     for (const char* table : {"DocumentosVentasCab", "DocumentosVentasLin", "AlbaranesVentasCab", "AlbaranesVentasLin", "FacturasVentas"})
         documents << sales::Table(QLatin1String(table));
     CreateTables(*conn, documents);
     for (const THeader& h : kHeaders)
-        conn->ExecuteDirect(QStringLiteral("INSERT INTO %1 (Empresa, %2Numero, VenCliente, Estado, Cotizacion) VALUES (%3, %4'%5', %6, %7, %8)")
+        conn->ExecuteDirect(QStringLiteral("INSERT INTO %1 (Empresa, %2Numero, VenCliente, Estado, Cotizacion) "
+                                           "VALUES (%3, %4'%5', %6, %7, %8)")
                                 .arg(h.TipoDoc == 0 ? QStringLiteral("AlbaranesVentasCab") : QStringLiteral("DocumentosVentasCab"),
                                      h.TipoDoc == 0 ? QString() : QStringLiteral("TipoDoc, "))
                                 .arg(h.Empresa)
@@ -330,7 +331,8 @@ TEST_F(SalesUpgrade, DocumentsOfVersion31GetTheirTotalsAndTheBillsTheirIndex)
     // The documents' totals are tables now, the old plain views gone.
     QStringList tables;
     for (const QString& t : KxQueryRows(*conn, conn->Dialect().BaseTablesQuery())) tables << t.toLower();
-    for (const char* kept : {"vistaalbaranesventastotales", "vistadocumentosventastotales"}) EXPECT_TRUE(tables.contains(QLatin1String(kept))) << kept;
+    for (const char* kept : {"vistaalbaranesventastotales", "vistadocumentosventastotales"})
+        EXPECT_TRUE(tables.contains(QLatin1String(kept))) << kept;
 
     // The totals kept as tables follow the lines written after the upgrade.
     const TLine later[] = {{1, 0, "A1", 4, "10", "0", "2.5", "0", "2.75", "1"}, {1, 2, "P2", 2, "4", "0.5", "1", "0", "1.045", "0"}};
