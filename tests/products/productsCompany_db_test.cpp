@@ -7,13 +7,12 @@
 
 #include "framework/data/kxDB.h"
 #include "framework/data/kxLibrary.h"
-#include "framework/data/kxMoney.h"
 #include "framework/data/kxSession.h"
 #include "masters/qzVAVAZEmpresas.h"
 #include "masters/qzZEVEmpresas.h"
+#include "support/kxTestCompanyRows.h"
 #include "support/kxTestConnection.h"
 
-#include <QDateTime>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -29,40 +28,6 @@ QList<TkxTableDecl> CompanyTables()
     return tables;
 }
 
-// The value every column of its type gets: the same text in every text
-// column, so that each row's references to a product, a warehouse or a lot
-// find the row written before it.
-Variant ValueOf(const TkxColumnDecl& c)
-{
-    switch (c.Type) {
-    case TFieldType::String: return Variant(QStringLiteral("A"));
-    case TFieldType::Memo: return Variant(QStringLiteral("nota\r\ncon «acentos» y 'comillas'"));
-    case TFieldType::Smallint:
-    case TFieldType::Integer:
-    case TFieldType::Word:
-    case TFieldType::Largeint: return Variant(1);
-    case TFieldType::Boolean: return Variant(true);
-    case TFieldType::Float: return Variant(2.25);
-    case TFieldType::Currency:
-    case TFieldType::BCD: return Variant(Money::FromUnits(123456));
-    case TFieldType::Blob: return Variant(QByteArray("\0\xff\x01", 3));
-    default: return Variant(QDateTime(QDate(2026, 3, 5), QTime(10, 20, 30)));
-    }
-}
-
-// A table's rows of a company as texts, without the company and the
-// columns the database numbers, in a fixed order.
-QStringList Rows(TkxConnection& conn, const TkxTableDecl& table, int company)
-{
-    QStringList names;
-    for (const TkxColumnDecl& c : table.Columns)
-        if (!c.Identity && c.Name != QLatin1String("Empresa")) names << c.Name;
-    QStringList rows =
-        KxQueryRows(conn, QStringLiteral("SELECT %1 FROM %2 WHERE Empresa = %3").arg(names.join(u','), table.Name).arg(company), true);
-    rows.sort();
-    return rows;
-}
-
 class ProductsCompany : public ::testing::Test {
 protected:
     void SetUp() override
@@ -76,7 +41,7 @@ protected:
         CreateTables(*dst, DeclaredTables());
         src->ExecuteDirect(QStringLiteral("INSERT INTO Empresa (ID, Nombre) VALUES (1, 'Uno'), (2, 'Dos')"));
         for (int company : {1, 2})
-            for (const TkxTableDecl& t : CompanyTables()) Fill(t, company);
+            for (const TkxTableDecl& t : CompanyTables()) KxInsertSampleRow(*src, t, company);
         src->ExecuteDirect(QStringLiteral("INSERT INTO ProductosVariantesPlantillas (Codigo, Variante1Definicion, FechaCreado, "
                                           "OperadorCreado, FechaModificado, OperadorModificado) "
                                           "VALUES ('TALLAS', 'Talla', '2026-01-01', 1, '2026-01-01', 1)"));
@@ -88,24 +53,6 @@ protected:
         dst.reset();
         Session() = saved;
     }
-    // One row of the table for the company, every column filled.
-    void Fill(const TkxTableDecl& table, int company)
-    {
-        QStringList names, marks;
-        VariantList values;
-        for (const TkxColumnDecl& c : table.Columns) {
-            if (c.Identity) continue;
-            names << c.Name;
-            marks << QStringLiteral(":P%1").arg(values.size());
-            values << (c.Name == QLatin1String("Empresa") ? Variant(company) : ValueOf(c));
-        }
-        TkxConnection::Prepared& p =
-            src->Prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table.Name, names.join(u','), marks.join(u',')));
-        for (int k = 0; k < values.size(); ++k) p.Statement->Bind(k, values[k]);
-        p.Statement->Execute();
-        p.Statement->Reset();
-    }
-
     TkxSession saved;
     TkxTestDatabase srcDb, dstDb;
     std::unique_ptr<TkxConnection> src, dst;
@@ -117,13 +64,13 @@ TEST_F(ProductsCompany, IsCopiedRowForRowIntoANewCompany)
     masters::TNUREmpresas tool(src.get());
     tool.CopyCompany(1, 3, QStringLiteral("Copia"));
     for (const TkxTableDecl& t : CompanyTables()) {
-        const QStringList original = Rows(*src, t, 1);
+        const QStringList original = KxCompanyRows(*src, t, 1);
         ASSERT_EQ(original.size(), 1) << t.Name.toStdString();
-        EXPECT_EQ(Rows(*src, t, 3), original) << t.Name.toStdString();
+        EXPECT_EQ(KxCompanyRows(*src, t, 3), original) << t.Name.toStdString();
     }
     tool.EmptyCompany(3);
-    for (const TkxTableDecl& t : CompanyTables()) EXPECT_EQ(Rows(*src, t, 3), QStringList()) << t.Name.toStdString();
-    for (const TkxTableDecl& t : CompanyTables()) EXPECT_EQ(Rows(*src, t, 1).size(), 1) << t.Name.toStdString();
+    for (const TkxTableDecl& t : CompanyTables()) EXPECT_EQ(KxCompanyRows(*src, t, 3), QStringList()) << t.Name.toStdString();
+    for (const TkxTableDecl& t : CompanyTables()) EXPECT_EQ(KxCompanyRows(*src, t, 1).size(), 1) << t.Name.toStdString();
 }
 
 TEST_F(ProductsCompany, IsExportedAndImportedIntoAnEmptyDatabaseRowForRowWithoutTheSharedTemplates)
@@ -133,10 +80,10 @@ TEST_F(ProductsCompany, IsExportedAndImportedIntoAnEmptyDatabaseRowForRowWithout
     masters::TTALVOEmpresas importer(dst.get());
     importer.ImportCompany(1, folder.path());
     for (const TkxTableDecl& t : CompanyTables()) {
-        const QStringList original = Rows(*src, t, 1);
+        const QStringList original = KxCompanyRows(*src, t, 1);
         ASSERT_EQ(original.size(), 1) << t.Name.toStdString();
-        EXPECT_EQ(Rows(*dst, t, 1), original) << t.Name.toStdString();
-        EXPECT_EQ(Rows(*dst, t, 2), QStringList()) << t.Name.toStdString();
+        EXPECT_EQ(KxCompanyRows(*dst, t, 1), original) << t.Name.toStdString();
+        EXPECT_EQ(KxCompanyRows(*dst, t, 2), QStringList()) << t.Name.toStdString();
     }
     EXPECT_EQ(KxQueryRows(*dst, QStringLiteral("SELECT COUNT(*) FROM ProductosVariantesPlantillas")), QStringList{"0"});
 }

@@ -1,22 +1,33 @@
 // A database of the version before the sales data (31), brought up to this
-// program's by the start-up and the upgrade, once per backend: every
-// customer and bank account is kept, the customers complete their record
-// (invoicing themselves, with the defaults of a new customer) and an
-// account's number code becomes its text; the customers' new tables exist.
+// program's by the start-up, the upgrade and the steps after it, once per
+// backend: every customer and bank account is kept, the customers complete
+// their record (invoicing themselves, with the defaults of a new customer)
+// and an account's number code becomes its text; the customers' new tables
+// exist. The quotes, orders, delivery notes and invoices the database holds
+// get their totals: the sales views, those kept as tables among them, hold
+// the sums of the lines and follow the lines' later writes, and the
+// invoices' totals are computed again; the bills are kept and are found by
+// their account through an index of their own.
 #include "sales/dmClientes.h"
+#include "sales/pcVistasVentas.h"
 #include "sales/salesLibrary.h"
 #include "sales/salesSchema.h"
 
 #include "app/appLibrary.h"
 #include "app/appSchema.h"
-#include "app/kxBDScript.h"
+#include "app/frmActualizatBDSteps.h"
 #include "app/qzProperties.h"
 #include "framework/data/kxDB.h"
+#include "framework/data/kxDialect.h"
 #include "framework/data/kxFields.h"
+#include "framework/data/kxMoney.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
 #include "support/kxTestConnection.h"
 
+#include <QMap>
+#include <QTemporaryDir>
+#include <array>
 #include <gtest/gtest.h>
 
 using namespace sales;
@@ -51,17 +62,50 @@ QList<TkxTableDecl> TablesOfVersion31()
     return {clientes, cuentas};
 }
 
-TEST(SalesUpgrade, CustomersAndTheirAccountsOfVersion31AreKeptWhole)
-{
-    const TkxSession saved = Session();
-    Session().CurrentCompany = 1;
-    Session().CurrentUserNumber = 4;
-    Session().AuditDataChanges = false;
-    RegisterLibraries({&app::Library(), &sales::Library()});
+// A database that says it is of version 31, brought up by the program's
+// unattended upgrade (that of a restored backup): the start-up's
+// preparation, the revisions of the upgrade and the steps after them, the
+// views rebuilt among them.
+class SalesUpgrade : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = Session();
+        Session().CurrentCompany = 1;
+        Session().CurrentUserNumber = 4;
+        Session().AuditDataChanges = false;
+        RegisterLibraries({&app::Library(), &sales::Library()});
+        conn = KxConnectTestDatabase(db);
+        CreateTables(*conn, {TableOf(app::AdministrationTables(), QStringLiteral("_Properties"))});
+        app::WriteVersion(*conn, 31, 0);
+    }
+    void TearDown() override
+    {
+        conn.reset();
+        Session() = saved;
+    }
+    // The old designs the upgrade saves go to a folder of the test's.
+    void Upgrade()
+    {
+        QTemporaryDir data;
+        const bool wasSet = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+        const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+        app::UpgradeDatabaseUnattended([&] { return KxConnectTestDatabase(db); });
+        if (wasSet) qputenv("XDG_DATA_HOME", savedData);
+        else qunsetenv("XDG_DATA_HOME");
+        EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Version, Rev FROM _Properties")),
+                  QStringList{QStringLiteral("%1|%2").arg(app::kDatabaseVersion).arg(app::kDatabaseRevision)});
+        EXPECT_EQ(app::kDatabaseVersion, 32);
+    }
+
+    TkxSession saved;
     TkxTestDatabase db;
-    auto conn = KxConnectTestDatabase(db);
-    CreateTables(*conn, {TableOf(app::AdministrationTables(), QStringLiteral("_Properties"))});
-    app::WriteVersion(*conn, 31, 0);
+    std::unique_ptr<TkxConnection> conn;
+};
+
+TEST_F(SalesUpgrade, CustomersAndTheirAccountsOfVersion31AreKeptWhole)
+{
     CreateTables(*conn, TablesOfVersion31());
     conn->ExecuteDirect(QStringLiteral("INSERT INTO Clientes (Empresa, Codigo, Nombre, Estatus, NIF) VALUES "
                                        "(1, 7, 'Bar Pepe', 0, 'B12345678'), (1, -2, 'Posible', 1, NULL), (2, 7, 'Otra', 0, 'A1')"));
@@ -70,16 +114,7 @@ TEST(SalesUpgrade, CustomersAndTheirAccountsOfVersion31AreKeptWhole)
                                        "(1, 7, 1, 'ES9121000418450200051332', 'CAIXESBBXXX', 'M-1', 1, 1), "
                                        "(1, 7, 12, 'ES0021000418450200051332', NULL, NULL, 0, 0)"));
 
-    // What the start-up and the upgrade do.
-    app::InitializeDatabase(*conn);
-    app::TkxBDScript script;
-    script.Connect = [&] { return KxConnectTestDatabase(db); };
-    QStringList log;
-    script.Log = [&](const QString& line) { log << line; };
-    ASSERT_TRUE(script.UpgradeDatabase()) << log.join(u'\n').toStdString();
-    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Version, Rev FROM _Properties")),
-              QStringList{QStringLiteral("%1|%2").arg(app::kDatabaseVersion).arg(app::kDatabaseRevision)});
-    EXPECT_EQ(app::kDatabaseVersion, 32);
+    Upgrade();
 
     EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Empresa, Codigo, Nombre, Estatus, NIF, FacturarA, PermiteDtoCant, "
                                                 "PermiteComision, ValorarAlbaran, EnviarATPV, TTelefono3, TipoNIF "
@@ -104,7 +139,224 @@ TEST(SalesUpgrade, CustomersAndTheirAccountsOfVersion31AreKeptWhole)
     // The customers' new tables are there.
     for (const char* table : {"ClientesDirEnvio", "ClientesPrecios", "ClientesContactos", "ClientesCategorias"})
         EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))), QStringList{"0"}) << table;
-    Session() = saved;
+}
+
+
+// ------------------------------------------------------------ documents and bills
+
+// A document header: TipoDoc 0 is a delivery note, 1 a quote, 2 an order.
+struct THeader {
+    int Empresa, TipoDoc;
+    const char* Numero;
+    int Cliente, Estado, Cotizacion;
+};
+const THeader kHeaders[] = {
+    {1, 0, "A1", 7, 0, 1}, {1, 0, "A2", 7, 1, 2}, {2, 0, "A1", 7, 0, 1},
+    {1, 1, "P1", 7, 0, 1}, {1, 2, "P1", 7, 0, 2}, {1, 2, "P2", 8, 1, 1},
+};
+
+struct TLine {
+    int Empresa, TipoDoc;
+    const char* Numero;
+    int Linea;
+    const char *IVA, *RE, *Importe, *Suplidos, *ConIVA, *Coste;
+};
+const TLine kLines[] = {
+    {1, 0, "A1", 1, "21", "0", "10.25", "0", "12.4025", "6"},
+    {1, 0, "A1", 2, "21", "0", "3.1", "0", "3.751", "2.5"},
+    {1, 0, "A1", 3, "10", "0", "7.33", "1.5", "8.063", "4"},
+    {1, 0, "A2", 1, "21", "5.2", "100", "0", "126.2", "60"},
+    {2, 0, "A1", 1, "21", "0", "1", "0", "1.21", "0.5"},
+    {1, 1, "P1", 1, "21", "0", "40", "0", "48.4", "30"},
+    {1, 2, "P1", 1, "21", "0", "40", "0", "48.4", "30"},
+    {1, 2, "P1", 2, "21", "0", "0.01", "0", "0.0121", "0"},
+    {1, 2, "P2", 1, "4", "0.5", "12.5", "2", "13.0625", "9"},
+};
+
+Money M(const char* text) { return *Money::FromSqlText(QString::fromLatin1(text)); }
+
+// A view's rows as texts, every number in the one form of Money::ToSqlText
+// (rounded to four decimals: the per-customer sums multiply by a floating
+// rate), sorted.
+QStringList ViewRows(TkxConnection& conn, const QString& sql)
+{
+    QStringList rows;
+    for (const QString& row : KxQueryRows(conn, sql, true)) {
+        QStringList fields = row.split(u'|');
+        for (QString& f : fields)
+            if (const std::optional<Money> m = Money::FromSqlText(f)) f = m->ToSqlText();
+        rows << fields.join(u'|');
+    }
+    rows.sort();
+    return rows;
+}
+
+// The sums of the lines by group, as the views should hold them: "group|
+// Importe|Suplidos|ConIVA|Coste|NumMovi".
+struct TSums {
+    Money Importe, Suplidos, ConIVA, Coste;
+    int Lines = 0;
+};
+QStringList Expected(const QMap<QString, TSums>& groups)
+{
+    QStringList rows;
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it)
+        rows << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                    .arg(it.key(), it->Importe.ToSqlText(), it->Suplidos.ToSqlText(), it->ConIVA.ToSqlText(), it->Coste.ToSqlText())
+                    .arg(it->Lines);
+    rows.sort();
+    return rows;
+}
+
+// Each document's totals by VAT and surcharge rate (notes: "Empresa|Numero|
+// IVA|RE"; quotes and orders with TipoDoc after Empresa).
+QStringList DocumentTotals(const QList<TLine>& lines, bool notes)
+{
+    QMap<QString, TSums> groups;
+    for (const TLine& l : lines) {
+        if ((l.TipoDoc == 0) != notes) continue;
+        const QString kind = notes ? QString() : QStringLiteral("%1|").arg(l.TipoDoc);
+        TSums& s = groups[QStringLiteral("%1|%2%3|%4|%5").arg(l.Empresa).arg(kind, QLatin1String(l.Numero), M(l.IVA).ToSqlText(),
+                                                                       M(l.RE).ToSqlText())];
+        s.Importe += M(l.Importe);
+        s.Suplidos += M(l.Suplidos);
+        s.ConIVA += M(l.ConIVA);
+        s.Coste += M(l.Coste);
+        ++s.Lines;
+    }
+    return Expected(groups);
+}
+
+// Each customer's totals by state (and kind) at the document's rate; the
+// cost stays as it is.
+QStringList CustomerTotals(const QList<TLine>& lines, bool notes)
+{
+    QMap<QString, TSums> groups;
+    for (const TLine& l : lines) {
+        if ((l.TipoDoc == 0) != notes) continue;
+        const THeader* h = nullptr;
+        for (const THeader& c : kHeaders)
+            if (c.Empresa == l.Empresa && c.TipoDoc == l.TipoDoc && qstrcmp(c.Numero, l.Numero) == 0) h = &c;
+        const QString kind = notes ? QString() : QStringLiteral("%1|").arg(l.TipoDoc);
+        TSums& s = groups[QStringLiteral("%1|%2|%3%4").arg(l.Empresa).arg(h->Cliente).arg(kind).arg(h->Estado)];
+        s.Importe += M(l.Importe) * h->Cotizacion;
+        s.Suplidos += M(l.Suplidos) * h->Cotizacion;
+        s.ConIVA += M(l.ConIVA) * h->Cotizacion;
+        s.Coste += M(l.Coste);
+        ++s.Lines;
+    }
+    return Expected(groups);
+}
+
+void InsertLine(TkxConnection& conn, const TLine& l)
+{
+    const bool note = l.TipoDoc == 0;
+    conn.ExecuteDirect(QStringLiteral("INSERT INTO %1 (Empresa, %2Numero, Linea, IVA, RE, Importe, ImporteSuplidos, ImporteConIVA, "
+                                      "ImporteCoste) VALUES (%3, %4'%5', %6, %7, %8, %9, %10, %11, %12)")
+                           .arg(note ? QStringLiteral("AlbaranesVentasLin") : QStringLiteral("DocumentosVentasLin"),
+                                note ? QString() : QStringLiteral("TipoDoc, "))
+                           .arg(l.Empresa)
+                           .arg(note ? QString() : QStringLiteral("%1, ").arg(l.TipoDoc), QLatin1String(l.Numero))
+                           .arg(l.Linea)
+                           .arg(QLatin1String(l.IVA), QLatin1String(l.RE), QLatin1String(l.Importe), QLatin1String(l.Suplidos),
+                                QLatin1String(l.ConIVA), QLatin1String(l.Coste)));
+}
+
+// The columns of an index in their order, lower-cased, from the database's
+// own catalogue; none when the index does not exist.
+QStringList IndexColumns(TkxConnection& conn, const QString& index)
+{
+    if (conn.Dialect().Backend() == TkxBackend::SQLite)
+        return KxQueryRows(conn, QStringLiteral("SELECT lower(name) FROM pragma_index_info('%1') ORDER BY seqno").arg(index));
+    return KxQueryRows(conn, QStringLiteral("SELECT lower(pg_get_indexdef(c.oid, k, true)) FROM pg_class c "
+                                            "JOIN pg_index i ON i.indexrelid = c.oid "
+                                            "JOIN pg_namespace n ON n.oid = c.relnamespace AND n.nspname = current_schema() "
+                                            "CROSS JOIN generate_series(1, i.indnatts) AS k "
+                                            "WHERE c.relname = lower('%1') ORDER BY k")
+                                 .arg(index));
+}
+
+const QString kBillsIndex = QStringLiteral("IX_Efectos_Empresa_Cuenta");
+
+TEST_F(SalesUpgrade, DocumentsOfVersion31GetTheirTotalsAndTheBillsTheirIndex)
+{
+    // What a database of version 31 kept by the program's earlier release
+    // holds: the documents' tables under these names with their rows, and
+    // the sales views as plain views. The upgrade takes them as they are.
+    QList<TkxTableDecl> documents;
+    for (const char* table : {"DocumentosVentasCab", "DocumentosVentasLin", "AlbaranesVentasCab", "AlbaranesVentasLin", "FacturasVentas"})
+        documents << sales::Table(QLatin1String(table));
+    CreateTables(*conn, documents);
+    for (const THeader& h : kHeaders)
+        conn->ExecuteDirect(QStringLiteral("INSERT INTO %1 (Empresa, %2Numero, VenCliente, Estado, Cotizacion) "
+                                           "VALUES (%3, %4'%5', %6, %7, %8)")
+                                .arg(h.TipoDoc == 0 ? QStringLiteral("AlbaranesVentasCab") : QStringLiteral("DocumentosVentasCab"),
+                                     h.TipoDoc == 0 ? QString() : QStringLiteral("TipoDoc, "))
+                                .arg(h.Empresa)
+                                .arg(h.TipoDoc == 0 ? QString() : QStringLiteral("%1, ").arg(h.TipoDoc), QLatin1String(h.Numero))
+                                .arg(h.Cliente)
+                                .arg(h.Estado)
+                                .arg(h.Cotizacion));
+    QList<TLine> lines(std::begin(kLines), std::end(kLines));
+    for (const TLine& l : lines) InsertLine(*conn, l);
+    for (const TkxViewDecl& view : SalesViews()) conn->ExecuteDirect(CreateViewStatement(conn->Dialect(), view));
+    // An invoice whose stored total is stale.
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO FacturasVentas (Empresa, Numero, Cliente, ImporteNeto, ImporteIVA, ImporteIRPF, "
+                                       "ImporteFinan, ImporteSuplidos, TotalFactura) VALUES (1, 'F1', 7, 100, 21, 15, 0, 3.5, 0)"));
+    // The bills as version 31 has them: no account yet, and no index on it.
+    app::InitializeDatabase(*conn);
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO Efectos (Empresa, Numero, Cartera, Cancelado, Documento, NumeroVto) "
+                                       "VALUES (1, 1, 0, 0, 'F1', 1), (1, 2, 1, 0, 'C9', 2)"));
+    EXPECT_EQ(IndexColumns(*conn, kBillsIndex), QStringList());
+
+    Upgrade();
+
+    const auto views = [&] {
+        return std::array{
+            ViewRows(*conn, QStringLiteral("SELECT Empresa, Numero, IVA, RE, Importe, Suplidos, ImporteConIVA, Coste, NumMovi "
+                                           "FROM VistaAlbaranesVentasTotales")),
+            ViewRows(*conn, QStringLiteral("SELECT Empresa, TipoDoc, Numero, IVA, RE, Importe, Suplidos, ImporteConIVA, Coste, NumMovi "
+                                           "FROM VistaDocumentosVentasTotales")),
+            ViewRows(*conn, QStringLiteral("SELECT Empresa, VenCliente, Estado, Importe, ImporteSuplidos, ImporteConIVA, Coste, NumMovi "
+                                           "FROM VistaAlbaranesVentasClientes")),
+            ViewRows(*conn, QStringLiteral("SELECT Empresa, VenCliente, TipoDoc, Estado, Importe, ImporteSuplidos, ImporteConIVA, Coste, "
+                                           "NumMovi FROM VistaDocumentosVentasClientes")),
+        };
+    };
+    const auto expected = [&] {
+        return std::array{DocumentTotals(lines, true), DocumentTotals(lines, false), CustomerTotals(lines, true),
+                          CustomerTotals(lines, false)};
+    };
+    EXPECT_EQ(views(), expected());
+    // The documents' totals are tables now, the old plain views gone.
+    QStringList tables;
+    for (const QString& t : KxQueryRows(*conn, conn->Dialect().BaseTablesQuery())) tables << t.toLower();
+    for (const char* kept : {"vistaalbaranesventastotales", "vistadocumentosventastotales"})
+        EXPECT_TRUE(tables.contains(QLatin1String(kept))) << kept;
+
+    // The totals kept as tables follow the lines written after the upgrade.
+    const TLine later[] = {{1, 0, "A1", 4, "10", "0", "2.5", "0", "2.75", "1"}, {1, 2, "P2", 2, "4", "0.5", "1", "0", "1.045", "0"}};
+    for (const TLine& l : later) {
+        InsertLine(*conn, l);
+        lines << l;
+    }
+    conn->ExecuteDirect(QStringLiteral("DELETE FROM AlbaranesVentasLin WHERE Empresa = 1 AND Numero = 'A2'"));
+    lines.removeIf([](const TLine& l) { return l.Empresa == 1 && l.TipoDoc == 0 && qstrcmp(l.Numero, "A2") == 0; });
+    EXPECT_EQ(views(), expected());
+
+    // The invoice's total computed again: net + VAT - withholding - financing
+    // + outlays.
+    const Money total = M("100") + M("21") - M("15") - M("0") + M("3.5");
+    EXPECT_EQ(ViewRows(*conn, QStringLiteral("SELECT Numero, TotalFactura FROM FacturasVentas")),
+              QStringList{QStringLiteral("F1|") + total.ToSqlText()});
+
+    // The bills are kept, with what version 32 adds at its defaults, and
+    // found by their account through the new index.
+    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Numero, Cartera, Documento, NumeroVto, Cuenta, Situacion, ImportePdte "
+                                                "FROM Efectos ORDER BY Numero"),
+                          true),
+              (QStringList{"1|0|F1|1|<null>|0|0", "2|1|C9|2|<null>|0|0"}));
+    EXPECT_EQ(IndexColumns(*conn, kBillsIndex), (QStringList{"empresa", "cuenta"}));
 }
 
 } // namespace
