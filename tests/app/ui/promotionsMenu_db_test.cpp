@@ -1,11 +1,12 @@
 // The promotions of "Ventas > Promociones" as a new user meets them: on a
-// new database, "Entrar" (VE081) takes a new promotion; its customers
-// (VE082, from "Seleccionar Clientes") and its products (VE083) are picked
-// several at once in their searches; then the listings "Listado" (VE084),
-// "Productos en Promoción" (VE085) and "Clientes con Promociones" (VE086)
-// show them, the last one to a user limited to his own sales agent's
-// customers only with his. The record window is saved as a picture and
-// every label of it shows its whole caption.
+// new database, "Entrar" (VE081) takes a new promotion, which "Buscar"
+// (VE080) finds; its customers (VE082, from "Seleccionar Clientes") and
+// its products (VE083) are picked several at once in their searches; then
+// the listings "Listado" (VE084), "Productos en Promoción" (VE085) and
+// "Clientes con Promociones" (VE086) show them, the last one to a user
+// limited to his own sales agent's customers only with his. The record
+// window is saved as a picture in which every caption and value shows
+// whole.
 #include "app/ui/mainFormTestSupport.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxFields.h"
@@ -16,6 +17,7 @@
 #include "framework/reports/ui/kxReportPreview.h"
 #include "sales/dmPromociones.h"
 #include "sales/salesOptions.h"
+#include "sales/ui/qzVE080.h"
 #include "sales/ui/qzVE081.h"
 #include "sales/ui/qzVE082.h"
 #include "sales/ui/qzVE083.h"
@@ -209,6 +211,13 @@ TEST_F(PromotionsMenu, APromotionWithCustomersAndProductsPickedAtOnceIsListed)
     for (const char* c : {"Diez", "Once"})
         EXPECT_EQ(LinesWith(conPromociones, {codigo, QString::fromLatin1(c)}), 3) << c << " in " << conPromociones.join(u'\n').toStdString();
     EXPECT_EQ(LinesWith(conPromociones, {QStringLiteral("Doce")}), 0);
+
+    // "Buscar" finds it by a part of its description.
+    auto* buscar = dynamic_cast<TqzVE080*>(Entry("Buscar"));
+    ASSERT_NE(buscar, nullptr);
+    buscar->edtTexto->setText(QStringLiteral("Vera"));
+    buscar->Search();
+    EXPECT_EQ(Column(buscar->QueryMaker()->GetQuery(), "Codigo"), QStringList{codigo});
 
     // The same user limited to the customers of his sales agent V1.
     Exec(QStringLiteral("UPDATE Usuarios SET Vendedor = 'V1', Parametros = 'CRMClientes=1' WHERE ID = %1")
