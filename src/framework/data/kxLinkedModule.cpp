@@ -12,3 +12,15 @@ bool ShowLinkedModule(const QString& className, QObject* link)
     ShowLinkedModuleHook()(className, link);
     return true;
 }
+
+TkxPickKeysHook& PickKeysHook()
+{
+    static TkxPickKeysHook hook;
+    return hook;
+}
+
+QStringList PickKeys(const QString& className)
+{
+    if (!PickKeysHook()) return {};
+    return PickKeysHook()(className);
+}

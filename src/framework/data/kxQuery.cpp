@@ -11,6 +11,7 @@
 #include "framework/data/kxSession.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -468,15 +469,32 @@ struct TkxCustomQueryMaker::Build {
         return Qualified(table, field);
     }
 
+    // The select list. A field column whose name an earlier column already
+    // gives is named apart ("Codigo_1"), so that whatever finds a result
+    // field by its name (a report's columns, its drill-down) tells the
+    // Codigo of two tables apart.
     QString SelectList() const
     {
         QString text;
+        QSet<QString> names;
         for (int i = 0; i < m.Columns.Count(); ++i) {
             if (i > 0) {
                 text += QStringLiteral(", ");
                 if (i % 4 == 0) text += kLineBreak + kIndent;
             }
-            text += SelectColumn(*m.Columns.Items(i));
+            const TkxQueryCol& c = *m.Columns.Items(i);
+            const QString column = SelectColumn(c);
+            text += column;
+            // A computed column has its alias already.
+            const QString name = c.FieldName.trimmed();
+            if (names.contains(name.toLower()) && !column.startsWith(u'(')) {
+                QString apart;
+                for (int n = 1; names.contains((apart = name + u'_' + QString::number(n)).toLower()); ++n) {}
+                text += QStringLiteral(" AS ") + Q(apart);
+                names.insert(apart.toLower());
+            } else {
+                names.insert(name.toLower());
+            }
         }
         return text;
     }

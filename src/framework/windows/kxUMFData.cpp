@@ -6,6 +6,7 @@
 #include "framework/data/kxDCForms.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxModulesXML.h"
 #include "framework/windows/kxDesign.h"
@@ -16,6 +17,7 @@
 #include "framework/windows/kxUMFDataRO.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -47,6 +49,42 @@ bool IsDateTimeField(const TField* f)
 {
     return f->DataType() == TFieldType::DateTime || f->DataType() == TFieldType::Date ||
            f->DataType() == TFieldType::Time;
+}
+
+// The font the standard design's labels and edits are drawn in (Verdana
+// 11 px, as the window's).
+QFont StandardDesignFont()
+{
+    QFont font(QStringLiteral("Verdana"));
+    font.setPixelSize(11);
+    return font;
+}
+
+// The right edge of the standard design's first label column: 120, or more
+// when a caption would not fit left of it.
+int StandardLabelsRight(const QList<TField*>& fields, const QFontMetrics& metrics)
+{
+    int widest = 0;
+    for (const TField* f : fields) widest = std::max(widest, metrics.horizontalAdvance(f->DisplayLabel() + u':'));
+    return std::max(120, widest + 8);
+}
+
+// An edit's width in the standard design: by the field's kind (a date
+// with its time wider than a date alone), widened so that the longest
+// option of an option field shows whole beside its button.
+int StandardEditWidth(const TField* f, const QFontMetrics& metrics)
+{
+    const TkxFieldAnnex* annex = GetFieldAnnex(f);
+    const bool withTime = f->DataType() == TFieldType::DateTime && !(annex && annex->DateOnly);
+    const int w = withTime                   ? 150
+                  : IsDateTimeField(f)       ? 120
+                  : IsStringField(f)         ? std::min(8 * f->DisplayWidth(), 300)
+                                             : 100;
+    if (!IsOptionField(f)) return w;
+    int widest = 0;
+    for (const QString& option : f->DisplayFormat().split(u'|', Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(option));
+    return std::max(w, widest + 30);
 }
 
 } // namespace
@@ -525,18 +563,21 @@ QString TkxMFData::BuildStandardDesign()
             line(12, QStringLiteral("Font.Style = [fsBold, fsItalic]"));
             line(12, QStringLiteral("ParentFont = False"));
             line(10, QStringLiteral("end"));
-            int x = 120, y = 46;
+            const QFontMetrics metrics(StandardDesignFont());
+            // Each column moves right by what the first one's labels need.
+            const int shift = StandardLabelsRight(fields, metrics) - 120;
+            int x = 120 + shift, y = 46;
             for (int i = 0; i < fields.size(); ++i) {
                 const TField* f = fields[i];
                 if (f->FieldName().compare(u"Empresa", Qt::CaseInsensitive) == 0) continue;
                 if (i == 49) {
-                    x = 590;
+                    x = 590 + 2 * shift;
                     y = 46;
                 } else if (i == 99) {
-                    x = 1030;
+                    x = 1030 + 3 * shift;
                     y = 46;
                 }
-                const int w = IsDateTimeField(f) ? 120 : IsStringField(f) ? std::min(8 * f->DisplayWidth(), 300) : 100;
+                const int w = StandardEditWidth(f, metrics);
                 line(10, QStringLiteral("object kxLabel%1: TkxLabel").arg(i + 1));
                 line(12, QStringLiteral("Left = %1").arg(x));
                 line(12, QStringLiteral("Top = %1").arg(y + 2));

@@ -6,6 +6,7 @@
 #include "framework/data/kxUtils.h"
 #include "framework/data/kxViewLookUps.h"
 #include "framework/data/kxLinkedModule.h"
+#include "framework/data/kxMessages.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -50,5 +51,16 @@ void InstallModuleHooks()
             ~Free() { FreeModule(w); }
         } free{window};
         window->ShowModuleModal();
+    };
+    // Several records picked at once in a window of their search.
+    PickKeysHook() = [](const QString& className) -> QStringList {
+        TkxModuleForm* window = CreateModule(className);
+        struct Free {
+            TkxModuleForm* w;
+            ~Free() { FreeModule(w); }
+        } free{window};
+        window->Link().SetMode(QStringLiteral("MS"));
+        if (window->ShowModuleModal() != mrOk) return {};
+        return window->Link().ResultValue.ToString().split(u'|', Qt::SkipEmptyParts);
     };
 }

@@ -1,10 +1,10 @@
 #include "sales/ui/qzVE082.h"
 
 #include "framework/data/kxFields.h"
+#include "framework/data/kxLinkedModule.h"
 #include "framework/data/kxMessages.h"
 #include "framework/windows/kxDlgs.h"
 #include "framework/windows/kxHourglass.h"
-#include "framework/windows/kxModulsFactory.h"
 #include "sales/dmPromociones.h"
 
 #include <QMenu>
@@ -47,18 +47,6 @@ QString TqzPromocionGrid::Codigo() const
     return dcPromociones->FieldByName(QStringLiteral("Codigo"))->AsString();
 }
 
-QStringList TqzPromocionGrid::PickMany(const QString& windowClass)
-{
-    TkxModuleForm* window = CreateModule(windowClass);
-    struct Free {
-        TkxModuleForm* w;
-        ~Free() { FreeModule(w); }
-    } free{window};
-    window->Link().SetMode(QStringLiteral("MS"));
-    if (window->ShowModuleModal() != mrOk) return {};
-    return window->Link().ResultValue.ToString().split(u'|', Qt::SkipEmptyParts);
-}
-
 // ------------------------------------------------------------ customers
 
 void TqzVE082::mfOnCreate()
@@ -87,9 +75,9 @@ void TqzVE082::Add(const QStringList& keys)
     dcClientes->AgregarClientes(Codigo(), clientes);
 }
 
-void TqzVE082::AgregarClientes() { Add(PickMany(QStringLiteral("TqzVE010"))); }
+void TqzVE082::AgregarClientes() { Add(PickKeys(QStringLiteral("TqzVE010"))); }
 
-void TqzVE082::IncluirGrupo() { Add(PickMany(QStringLiteral("TqzVE012"))); }
+void TqzVE082::IncluirGrupo() { Add(PickKeys(QStringLiteral("TqzVE012"))); }
 
 void TqzVE082::ExcluirTodos()
 {

@@ -30,9 +30,6 @@ protected:
     virtual void LoadRows(const QString& codigo) = 0;
     // The promotion's code ("" without one).
     QString Codigo() const;
-    // The keys a multi-select window returned ("|"-separated), or none
-    // when it was cancelled.
-    QStringList PickMany(const QString& windowClass);
 
 private:
     bool m_ownMaster = false;

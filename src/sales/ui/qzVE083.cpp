@@ -1,6 +1,7 @@
 #include "sales/ui/qzVE083.h"
 
 #include "framework/data/kxFields.h"
+#include "framework/data/kxLinkedModule.h"
 #include "framework/windows/kxHourglass.h"
 #include "sales/dmPromociones.h"
 
@@ -26,7 +27,7 @@ void TqzVE083::LoadRows(const QString& codigo) { dcProductos->SelectOfPromocion(
 
 void TqzVE083::AgregarProductos()
 {
-    const QStringList keys = PickMany(QStringLiteral("TqzPR010"));
+    const QStringList keys = PickKeys(QStringLiteral("TqzPR010"));
     if (keys.isEmpty() || Codigo().isEmpty()) return;
     TkxHourglass hourglass;
     dcProductos->AgregarProductos(Codigo(), keys);

@@ -1,16 +1,35 @@
 // The program's connection settings pointed at the test database, as the
-// main window tests start the program on it, and the stand-in sales window
-// those tests open from the menu.
+// main window tests start the program on it, the stand-in sales window
+// those tests open from the menu, and the stage of the tests that walk the
+// menu as a new user does.
 #pragma once
 
+#include "app/dmUsuarios.h"
+#include "app/kxBDScript.h"
+#include "app/ui/appProgram.h"
+#include "app/ui/kxMainMenu.h"
+#include "app/ui/qzMainForm.h"
+#include "framework/data/kxClass.h"
 #include "framework/data/kxDBConnection.h"
+#include "framework/data/kxLibrary.h"
+#include "framework/data/kxMessages.h"
+#include "framework/data/kxRegist.h"
+#include "framework/data/kxSession.h"
+#include "framework/windows/kxModuls.h"
 #include "framework/windows/kxModulsForm.h"
+#include "masters/qzRegistroEmpresaActiva.h"
 #include "masters/ui/qzGN901B.h"
 #include "support/kxTestConnection.h"
 #include "support/kxTestDb.h"
+#include "support/kxTestSecrets.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <gtest/gtest.h>
 
 // Stands for a sales window of the program. The window registry is one per
 // process, so every test of the program registers this one class under the
@@ -37,3 +56,96 @@ inline bool KxAcceptFirstCompany(TkxConnection& connection)
     editor.PressOk();
     return editor.result() == QDialog::Accepted;
 }
+
+// Before the program starts in a test: its settings in the folder, no
+// session, an empty module catalogue and the whole program registered.
+inline void KxPrepareProgram(const QTemporaryDir& config)
+{
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    qputenv("XDG_STATE_HOME", config.path().toUtf8());
+    Session() = TkxSession();
+    ModulesCollection().Clear();
+    RegisterLibraries(app::ProgramLibraries());
+}
+
+// A new database, its first administrator ("Admin", who chooses his first
+// password) and its first company, with the whole program registered and
+// its shipped data at hand: where a new user starts. Every message is kept
+// in messages and answered as Enter would.
+class NewProgramMenu : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KxPrepareProgram(config);
+        app::SetProgramDataFolder(QStringLiteral(KX_DATA_FOLDER));
+        m_presenter = SetMessagePresenter([this](const TkxMessageRequest& r) {
+            messages << r.message;
+            return DefaultAnswer(r.buttons, r.defaultButton);
+        });
+    }
+    void TearDown() override
+    {
+        SetMessagePresenter(m_presenter);
+        app::SetProgramDataFolder(QString());
+        Session() = TkxSession();
+        ModulesCollection().Clear();
+        masters::RegistroEmpresaActiva() = masters::TqzRegistroEmpresaActiva();
+    }
+    // Starts the program in form, shown at 1100 x 720, up to the first
+    // company open.
+    void Start(app::TqzMainForm& form)
+    {
+        form.AutoStart = false;
+        form.CreateFirstCompany = KxAcceptFirstCompany;
+        form.Terminate = [] {};
+        form.ChooseCompany = [] { return -1; };
+        form.Create({});
+        KxPointSettingsAtTestDatabase(db);
+        form.LoginDialog = [logins = 0](QString& user, QString& password) mutable {
+            if (logins++) return false;
+            user = QStringLiteral("Admin");
+            password.clear();
+            return true;
+        };
+        form.AskNewPassword = [](app::TdcUsuarios2*, const QString&, QString& chosen) {
+            chosen = QStringLiteral("Primera#Clave-2024");
+            return true;
+        };
+        form.show();
+        form.setWindowState(Qt::WindowNoState);
+        form.resize(1100, 720);
+        form.Start();
+    }
+    // The entry of the main menu's area and sub-area clicked (it must be
+    // offered, not greyed, and open one window): the window it opened.
+    TkxModuleForm* RunEntry(app::TqzMainForm& form, const QString& area, const QString& subArea, const QString& entry)
+    {
+        app::TMainMenuForm* menu = form.MainMenu();
+        if (!menu) return nullptr;
+        menu->OpenArea(menu->AreaCaptions().indexOf(area));
+        const int sub = menu->SubAreaCaptions().indexOf(subArea);
+        EXPECT_GE(sub, 0) << subArea.toStdString();
+        if (sub < 0) return nullptr;
+        menu->OpenSubArea(sub);
+        EXPECT_TRUE(menu->ModulePanelShown());
+        const int row = menu->ModuleCaptions().indexOf(entry);
+        EXPECT_GE(row, 0) << menu->ModuleCaptions().join(u'|').toStdString();
+        if (row < 0) return nullptr;
+        EXPECT_FALSE(menu->GreyedModules().contains(row));
+        const int before = form.MdiArea()->subWindowList().size();
+        menu->RunModule(row);
+        QApplication::processEvents();
+        EXPECT_EQ(form.MdiArea()->subWindowList().size(), before + 1) << messages.join(u'|').toStdString();
+        if (form.MdiArea()->subWindowList().size() != before + 1) return nullptr;
+        return qobject_cast<TkxModuleForm*>(form.MdiArea()->subWindowList().last()->widget());
+    }
+
+    QTemporaryDir config;
+    TkxTestSecretStore secrets;
+    TkxCheapPasswordHashes cheap;
+    TkxTestDatabase db;
+    QStringList messages;
+
+private:
+    TkxMessagePresenter m_presenter;
+};

@@ -71,11 +71,7 @@ class MainForm : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-        qputenv("XDG_STATE_HOME", config.path().toUtf8());
-        Session() = TkxSession();
-        ModulesCollection().Clear();
-        RegisterLibraries(ProgramLibraries());
+        KxPrepareProgram(config);
         // Stand-ins for the sales windows the program does not have yet.
         for (const QString& name : {QStringLiteral("TqzVE302"), QStringLiteral("TqzVE301")})
             if (!IsModuleClassRegistered(name)) RegisterModuleClass<TqzTstVentas>(name);

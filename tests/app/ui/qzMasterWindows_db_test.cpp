@@ -59,11 +59,7 @@ class MasterWindows : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-        qputenv("XDG_STATE_HOME", config.path().toUtf8());
-        Session() = TkxSession();
-        ModulesCollection().Clear();
-        RegisterLibraries(ProgramLibraries());
+        KxPrepareProgram(config);
         presenter = SetMessagePresenter([this](const TkxMessageRequest& r) {
             messages << r.message;
             return r.buttons.testFlag(TMsgDlgBtn::mbYes) ? mrYes : DefaultAnswer(r.buttons, r.defaultButton);

@@ -33,6 +33,27 @@ const TkxTableDecl& PedidosTable()
     return t;
 }
 
+// Sales areas, each of one customer: a code of its own beside the customer's.
+const TkxTableDecl& ZonasTable()
+{
+    static const TkxTableDecl t =
+        KxTestTable(QStringLiteral("Zonas"), {SchemaColumn("Codigo", T::String, 10), SchemaColumn("Cliente", T::Integer)},
+                    {QStringLiteral("Codigo")}, true);
+    return t;
+}
+
+class TdcZonas : public TkxDataComponent {
+public:
+    using TkxDataComponent::TkxDataComponent;
+
+protected:
+    void GetParams(TkxDCParams& p) override
+    {
+        CustomDefinitions = false;
+        p.Table = &ZonasTable();
+    }
+};
+
 class TdcClientes : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
@@ -80,7 +101,7 @@ protected:
     void SetUp() override
     {
         conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, {ClientesTable(), PedidosTable()});
+        CreateTables(*conn, {ClientesTable(), PedidosTable(), ZonasTable()});
         Run(QStringLiteral("INSERT INTO Clientes VALUES (:E, :C, :N, :S)"), {1, 1, QStringLiteral("Ana García"), 0});
         Run(QStringLiteral("INSERT INTO Clientes VALUES (:E, :C, :N, :S)"), {1, 2, kQuoted, 1});
         Run(QStringLiteral("INSERT INTO Clientes VALUES (:E, :C, :N, :S)"), {1, 3, kKeywords, 0});
@@ -240,6 +261,29 @@ TEST_F(QueryMakerDb, LimitDistinctAndRequery)
     maker->Prepare();
     EXPECT_TRUE(maker->Prepared());
     EXPECT_TRUE(maker->GetQuery()->SQLText().endsWith(QStringLiteral("LIMIT 2\r\n")));
+}
+
+TEST_F(QueryMakerDb, ColumnsOfOneNameFromTwoTablesAreToldApart)
+{
+    Run(QStringLiteral("INSERT INTO Zonas VALUES (:E, :C, :L)"), {1, QStringLiteral("Norte"), 1});
+    Run(QStringLiteral("INSERT INTO Zonas VALUES (:E, :C, :L)"), {1, QStringLiteral("Sur"), 2});
+    auto* zonas = CreateDataComponent<TdcZonas>(owner.get(), conn.get());
+    maker->Sources.Add(clientes);
+    maker->Sources.Add(zonas);
+    maker->Joins.Add(QStringLiteral("Clientes"), QStringLiteral("Codigo"), QStringLiteral("Zonas"), QStringLiteral("Cliente"), 2);
+    TkxQueryCol* cliente = maker->Columns.Add(QStringLiteral("Clientes"), QStringLiteral("Codigo"));
+    TkxQueryCol* zona = maker->Columns.Add(QStringLiteral("Zonas"), QStringLiteral("Codigo"));
+    maker->Order.Add(QStringLiteral("Clientes"), QStringLiteral("Codigo"));
+    maker->Prepare();
+    maker->Open();
+    ASSERT_NE(zona->Field, nullptr);
+    // Each result field found by its own name holds its own table's code.
+    EXPECT_EQ(maker->GetQuery()->FindField(cliente->Field->FieldName()), cliente->Field);
+    EXPECT_EQ(maker->GetQuery()->FindField(zona->Field->FieldName()), zona->Field);
+    QStringList rows;
+    TkxQuery* q = maker->GetQuery();
+    for (q->First(); !q->Eof(); q->Next()) rows << cliente->Field->AsString() + u'|' + zona->Field->AsString();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("1|Norte"), QStringLiteral("2|Sur")}));
 }
 
 } // namespace

@@ -240,8 +240,8 @@ QString Lines(std::initializer_list<QString> lines)
 }
 
 // The standard design of the fields Empresa (left out, index 0),
-// Codigo (integer), Nombre (string of 10), Alta (date-time) and Nota
-// (string of 50): five fields, height 5 x 17 + 160.
+// Codigo (integer), Nombre (string of 10), Alta (date-time, shown with its
+// time) and Nota (string of 50): five fields, height 5 x 17 + 160.
 TEST_F(RecordWindowTest, TheStandardDesignIsTheTextOfTheFields)
 {
     TqzTSTREC* w = Open();
@@ -291,7 +291,7 @@ TEST_F(RecordWindowTest, TheStandardDesignIsTheTextOfTheFields)
                                QStringLiteral("            ParentFont = False"), QStringLiteral("          end")});
             expected += field(1, 46, 100, "Codigo");
             expected += field(2, 62, 80, "Nombre");
-            expected += field(3, 78, 120, "Alta");
+            expected += field(3, 78, 150, "Alta");
             expected += field(4, 94, 300, "Nota");
         }
         expected += Lines({QStringLiteral("        end"), QStringLiteral("      end")});
