@@ -210,6 +210,9 @@ void TkxQuery::InternalOpen()
             st.Execute();
         }
         const int cols = st.ColumnCount();
+        // The statement may serve another query too: each open says its own types.
+        for (int c = 0; c < cols; ++c)
+            st.DeclareColumnType(c, c < static_cast<int>(m_columnTypes.size()) ? m_columnTypes[c] : TFieldType::Unknown);
         // Fields: those declared are bound by name; without declared data
         // fields, one default field per column.
         bool declared = false;

@@ -81,6 +81,11 @@ public:
     int MaxRecords() const { return m_maxRecords; }
     void SetMaxRecords(int n) { m_maxRecords = std::max(0, n); }
 
+    // The types of the result's columns by position, for a column whose
+    // type the database does not tell (an expression on SQLite): its field
+    // and its values take the type given here (Unknown: none given).
+    void SetColumnTypes(std::vector<TFieldType> types) { m_columnTypes = std::move(types); }
+
     // Called after every open, before the time is traced.
     std::function<void(TkxQuery*)> AfterOpenCursor;
     void SetAfterOpenCursor(std::function<void(TkxQuery*)> handler) { AfterOpenCursor = std::move(handler); }
@@ -137,6 +142,7 @@ private:
     // The statement OpenFrom opens on, executed and standing on its first row.
     std::shared_ptr<TkxConnection::Prepared> m_openFrom;
     bool m_infoOnly = false;
+    std::vector<TFieldType> m_columnTypes;
 };
 
 // Runs the query again with its parameters as they stand, for the small

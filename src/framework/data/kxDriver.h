@@ -68,6 +68,14 @@ public:
     virtual void Execute() = 0;
     virtual int ColumnCount() const = 0;
     virtual const TkxColumnInfo& Column(int index) const = 0;
+    // The type a column of Unknown type is read as (Unknown again: the
+    // values as the backend gives them); a column the backend types keeps
+    // its own.
+    virtual void DeclareColumnType(int index, TFieldType type)
+    {
+        (void)index;
+        (void)type;
+    }
     // Moves to the next row of the result; false after the last.
     virtual bool Next() = 0;
     virtual Variant Value(int column) const = 0;

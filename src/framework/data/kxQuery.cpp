@@ -9,6 +9,7 @@
 #include "framework/data/kxSQL.h"
 #include "framework/data/kxSQLParams.h"
 #include "framework/data/kxSession.h"
+#include "framework/data/kxUtils.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -65,6 +66,17 @@ QString JoinKeyword(uint8_t kind)
     case 3: return QStringLiteral("FULL JOIN");
     default: return QString();
     }
+}
+
+// A result field of the query shows its numbers with the display format,
+// as a data component's field does; its edit text stays plain.
+void ShowNumbersWith(TField* f, const QString& format)
+{
+    f->SetDisplayFormat(format);
+    f->OnGetText = [](TField* field, QString& text, bool displayText) {
+        if (field->IsNull()) return;
+        text = FormatFloat(displayText ? field->DisplayFormat() : QString(), field->AsFloat());
+    };
 }
 
 [[noreturn]] void UnknownField(const QString& field, const QString& table)
@@ -469,6 +481,24 @@ struct TkxCustomQueryMaker::Build {
         return Qualified(table, field);
     }
 
+    // The type a select column declares for its result: an expression's
+    // (its own or the stand-in's); Unknown for a table's field, whose type
+    // the database tells.
+    TFieldType DeclaredType(const TkxQueryCol& c) const
+    {
+        if (c.ColType() == TkxQueryColType::qcExpression) return c.DataType;
+        if (!c.TableName.trimmed().isEmpty() && !IsSourceField(c.TableName, c.FieldName))
+            if (const TkxQueryCol* s = StandIn(c.TableName, c.FieldName)) return s->DataType;
+        return TFieldType::Unknown;
+    }
+
+    std::vector<TFieldType> ColumnTypes() const
+    {
+        std::vector<TFieldType> types;
+        for (int i = 0; i < m.Columns.Count(); ++i) types.push_back(DeclaredType(*m.Columns.Items(i)));
+        return types;
+    }
+
     // The select list. A field column whose name an earlier column already
     // gives is named apart ("Codigo_1"), so that whatever finds a result
     // field by its name (a report's columns, its drill-down) tells the
@@ -758,6 +788,9 @@ void TkxCustomQueryMaker::PrepareQuery(bool autoGroup)
     m_query->SetConnection(m_connection);
 
     const QString sql = BuildSQL();
+    // SQLite gives an expression no type: the result of a sum declared as
+    // money must be money there too.
+    m_query->SetColumnTypes(Build{*this, Dialect()}.ColumnTypes());
     if (!(m_prepared && sql == m_query->SQLText())) {
         m_prepared = false;
         DropResultFields();
@@ -865,12 +898,16 @@ void TkxCustomQueryMaker::ApplyAttributes()
                     text = displayText ? GetOptionText(static_cast<int>(field->AsLargeInt()), options)
                                        : field->Value().ToString();
                 };
-            } else if ((IsNumericField(f) && IsNumericField(sf)) || (IsDateTime(f) && IsDateTime(sf))) {
+            } else if (IsNumericField(f) && IsNumericField(sf)) {
+                if (!sf->DisplayFormat().isEmpty()) ShowNumbersWith(f, sf->DisplayFormat());
+            } else if (IsDateTime(f) && IsDateTime(sf)) {
                 if (!sf->DisplayFormat().isEmpty()) f->SetDisplayFormat(sf->DisplayFormat());
             }
-        } else if (const TkxQueryCol* calc = CalculatedColumns.Find(c->TableName, c->FieldName)) {
+        } else if (const TkxQueryCol* calc = c->ColType() == TkxQueryColType::qcExpression
+                                                 ? c
+                                                 : CalculatedColumns.Find(c->TableName, c->FieldName)) {
             f->SetDisplayLabel(calc->GetDisplayLabel());
-            if (IsNumericField(f) && !calc->DisplayFormat.isEmpty()) f->SetDisplayFormat(calc->DisplayFormat);
+            if (IsNumericField(f) && !calc->DisplayFormat.isEmpty()) ShowNumbersWith(f, calc->DisplayFormat);
         }
     }
 }

@@ -167,6 +167,7 @@ public:
         for (int c = 0; c < cols; ++c) {
             m_columns[c].Name = QString::fromUtf8(sqlite3_column_name(stmt, c));
             m_columns[c].Type = TypeFromDecl(sqlite3_column_decltype(stmt, c), m_columns[c].Size);
+            m_untyped.push_back(m_columns[c].Type == TFieldType::Unknown);
         }
     }
     ~SqliteStatement() override { sqlite3_finalize(m_stmt); }
@@ -243,6 +244,13 @@ public:
 
     int ColumnCount() const override { return static_cast<int>(m_columns.size()); }
     const TkxColumnInfo& Column(int index) const override { return m_columns[index]; }
+
+    // An expression has no declared type: the values are read as the
+    // statement's user declares them (a sum of amounts as money).
+    void DeclareColumnType(int index, TFieldType type) override
+    {
+        if (m_untyped[static_cast<size_t>(index)]) m_columns[index].Type = type;
+    }
 
     bool Next() override
     {
@@ -344,6 +352,7 @@ private:
     int m_paramCount = 0;
     std::vector<QByteArray> m_keep;
     std::vector<TkxColumnInfo> m_columns;
+    std::vector<bool> m_untyped; // columns without a declared type (expressions)
     bool m_executed = false, m_pendingRow = false, m_done = false;
     int64_t m_rowsAffected = 0;
 };

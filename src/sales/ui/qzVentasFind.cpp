@@ -6,6 +6,7 @@
 #include "framework/data/kxSession.h"
 #include "framework/windows/kxModulFind.h"
 #include "framework/windows/kxModulsFactory.h"
+#include "masters/mastersCampos.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -70,7 +71,8 @@ void AddTotalesColumns(TkxQueryMaker& maker, const TVentasFind& find)
     for (const TTotal& t : kTotales) {
         TkxQueryCol* c = maker.CalculatedColumns.AddExpression(
             QString::fromLatin1(t.Name), TotalExpression(find, t.Column), QString::fromUtf8(t.Caption),
-            t.Money ? TFieldType::BCD : TFieldType::Integer, t.Money ? QStringLiteral("FmtMoneda") : QString());
+            t.Money ? TFieldType::BCD : TFieldType::Integer,
+            t.Money ? masters::FormatoEmpresa(QStringLiteral("FmtMoneda")) : QString());
         // Named as the columns of the totals: TOTALES.SumaImportes ...
         c->TableName = kTotalesTable;
     }

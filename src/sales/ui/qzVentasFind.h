@@ -33,7 +33,8 @@ QString VentasSearchPattern(const QString& text);
 // SumaImportesConIVA, SumaSuplidos, SumaCostes and Lineas, in the maker's
 // catalogue of computed columns (the design's and the run query's). Each
 // sums the rows of that document in the view; a document without lines
-// has them empty.
+// has them empty. The amounts are money in the company's money format, the
+// lines a whole number.
 void AddTotalesColumns(TkxQueryMaker& maker, const TVentasFind& find);
 
 // The run query of a window from its design and the search: the key handed

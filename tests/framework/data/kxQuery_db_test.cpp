@@ -242,6 +242,37 @@ TEST_F(QueryMakerDb, ColumnsTakeTheSourceCaptionsAndFormats)
     EXPECT_EQ(maker->ResultFields.GetFieldNames().toLower(), QStringLiteral("numero"));
 }
 
+TEST_F(QueryMakerDb, ComputedColumnsTakeTheirDeclaredTypeAndFormat)
+{
+    maker->Sources.Add(pedidos);
+    maker->SetApplyFieldAttributes(true);
+    maker->Columns.Add(QStringLiteral("Pedidos"), QStringLiteral("Numero"));
+    maker->Columns.AddExpression(QStringLiteral("Veinte"), QStringLiteral("Pedidos.Importe * 20"), QStringLiteral("Veinte veces"),
+                                 TFieldType::BCD, QStringLiteral("#,##0.000"));
+    // A stand-in of the catalogue for a field the table lacks.
+    maker->CalculatedColumns.AddExpression(QStringLiteral("Siguiente"), QStringLiteral("Pedidos.Numero + 1"), QString(),
+                                           TFieldType::Integer)->TableName = QStringLiteral("Pedidos");
+    maker->Columns.Add(QStringLiteral("Pedidos"), QStringLiteral("Siguiente"));
+    maker->Order.Add(QStringLiteral("Pedidos"), QStringLiteral("Numero"));
+    maker->Prepare();
+    maker->Open();
+    const TField* veinte = maker->Columns.Items(1)->Field;
+    const TField* siguiente = maker->Columns.Items(2)->Field;
+    ASSERT_NE(veinte, nullptr);
+    ASSERT_NE(siguiente, nullptr);
+    EXPECT_EQ(veinte->DataType(), TFieldType::BCD);
+    EXPECT_TRUE(IsNumericField(siguiente));
+    // Each row as shown: the amount in its format, and both on the right.
+    QStringList shown;
+    TkxQuery* q = maker->GetQuery();
+    for (q->First(); !q->Eof(); q->Next())
+        shown << veinte->DisplayText() + u'|' + siguiente->DisplayText() + u'|' +
+                     (veinte->Alignment() == Qt::AlignRight && siguiente->Alignment() == Qt::AlignRight ? u'>' : u'<');
+    EXPECT_EQ(shown, (QStringList{"2.010,000|11|>", "1.000,000|12|>", "600,000|13|>", "100,000|14|>"}));
+    q->First();
+    EXPECT_EQ(veinte->Value().ToMoney(), Money::FromInt(2010));
+}
+
 TEST_F(QueryMakerDb, LimitDistinctAndRequery)
 {
     maker->Sources.Add(pedidos);

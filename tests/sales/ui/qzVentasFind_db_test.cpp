@@ -3,13 +3,15 @@
 // customer number for a text of digits; invoices: the digits are the
 // customer), the totals and line counts of the documents from the sales
 // views, a quote window that never lists orders whatever its filter rows,
-// the number a LOOKUP returns, a user limited to his own sales agent's
+// the number a LOOKUP returns, the totals shown as money in the company's
+// format and right-aligned, a user limited to his own sales agent's
 // customers, and a search text that reaches the database only bound.
 #include "sales/ui/qzVE200Base.h"
 #include "sales/ui/qzVE301.h"
 #include "sales/ui/qzVE401.h"
 
 #include "framework/data/kxQuery.h"
+#include "masters/qzRegistroEmpresaActiva.h"
 #include "masters/ui/mastersWindowsFixture.h"
 #include "portfolio/portfolioSchema.h"
 #include "sales/pcVistasVentas.h"
@@ -35,6 +37,8 @@ protected:
     {
         MastersWindows::SetUp();
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
+        // A new company's money format.
+        masters::RegistroEmpresaActiva().FmtMoneda = QStringLiteral("#,##0.00##;; ");
         CreateTables(*conn, portfolio::PortfolioTables());
         CreateTables(*conn, SalesTables());
         CreateViews(*conn, SalesViews());
@@ -109,9 +113,52 @@ TEST_F(SalesFind, DeliveryNotesByNumberNameReferenceOrCustomerWithTheirTotals)
     w->parentWidget()->showMaximized();
     QApplication::processEvents();
     const QImage shot = w->grab().toImage();
-    ASSERT_TRUE(shot.save(KxTestFilePath(QStringLiteral("qzVE301_totales_") + Backend() + QStringLiteral(".png")), "PNG"));
+    ASSERT_TRUE(shot.save(KxTestFilePath(QStringLiteral("qzVE301_totales.png")), "PNG"));
     EXPECT_EQ(KxCellsShownProblems(shot, w, w->gridQuery, {0, 3}, {1, 6, 7}), QString());
     Screenshot(QStringLiteral("qzVE301"));
+}
+
+TEST_F(SalesFind, TotalsShowAsMoneyInTheCompanysFormatRightAligned)
+{
+    // A note whose two lines sum to 1234.5.
+    Exec(QStringLiteral("INSERT INTO AlbaranesVentasCab (Empresa, Numero, Fecha, VenCliente, VenNombre, SuReferencia, Estado, "
+                        "Cotizacion) VALUES (1, 'D-1', '2024-03-08 00:00:00.000', 15, 'Quince', 'R8', 0, 1)"));
+    Exec(QStringLiteral("INSERT INTO AlbaranesVentasLin (Empresa, Numero, Linea, IVA, RE, Importe, ImporteConIVA, ImporteSuplidos, "
+                        "ImporteCoste) VALUES (1, 'D-1', 1, 21, 0, 1000.25, 1210.30, 0, 1), (1, 'D-1', 2, 21, 0, 234.25, 283.44, 0, 1)"));
+    // The company's money format, and how it writes 1234.5 and 3.
+    const struct {
+        const char* format;
+        const char* d1;
+        const char* b9;
+    } cases[] = {
+        {"#,##0.00##;; ", "1.234,50", "3,00"},
+        {"#,##0.000", "1.234,500", "3,000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        masters::RegistroEmpresaActiva().FmtMoneda = QString::fromLatin1(c.format);
+        auto* w = Open<TqzVE301>(QStringLiteral("TqzVE301"));
+        ASSERT_NE(w, nullptr);
+        Search(w, QStringLiteral("D-1"));
+        // Each cell as the grid shows it: its text, and "<" or ">" for its side.
+        const auto cell = [&](const QString& numero, const char* field) {
+            TDataSet* ds = w->gridQuery->DataSet();
+            int row = 0;
+            for (ds->First(); !ds->Eof() && ds->FieldByName(QStringLiteral("Numero"))->AsString() != numero; ds->Next()) ++row;
+            for (int col = 0; col < w->gridQuery->Columns().Count(); ++col)
+                if (w->gridQuery->Columns().Item(col)->FieldName().compare(QLatin1String(field), Qt::CaseInsensitive) == 0) {
+                    const QModelIndex i = w->gridQuery->model()->index(row, col);
+                    const auto side = i.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask;
+                    return i.data().toString() + (side == Qt::AlignRight ? u'>' : u'<');
+                }
+            return QStringLiteral("no column");
+        };
+        EXPECT_EQ(cell(QStringLiteral("D-1"), "SumaImportes"), QString::fromUtf8(c.d1) + u'>');
+        EXPECT_EQ(cell(QStringLiteral("D-1"), "Lineas"), QStringLiteral("2>"));
+        Search(w, QStringLiteral("B-9"));
+        EXPECT_EQ(cell(QStringLiteral("B-9"), "SumaImportes"), QString::fromUtf8(c.b9) + u'>');
+        w->close();
+    }
 }
 
 TEST_F(SalesFind, AQuoteWindowNeverListsOrders)
