@@ -5,6 +5,7 @@
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMessages.h"
 #include "framework/windows/kxDBEdit.h"
+#include "framework/windows/kxRecordNavigation.h"
 #include "framework/windows/kxDlgs.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "products/dmAlmacenes.h"
@@ -107,25 +108,7 @@ void TqzGN014::CodeChanged(TField* field)
 
 void TqzGN014::CodeTyped(const QString& code)
 {
-    if (m_checking || !dcAlmacenes->GetActive()) return;
-    struct Flag {
-        bool& f;
-        explicit Flag(bool& x) : f(x) { f = true; }
-        ~Flag() { f = false; }
-    } flag(m_checking);
-    const TDataSetState state = dcAlmacenes->GetState();
-    if (state == TDataSetState::Edit) {
-        dcAlmacenes->Cancel();
-        if (dcAlmacenesCheck->SelectByPK(code)) {
-            dcAlmacenes->SelectByPKOrRaise(code);
-        } else {
-            ShowWarning(kCodigoInexistente + code);
-            dcAlmacenes->FieldByName(kCodigo)->FocusControl();
-        }
-    } else if (state == TDataSetState::Insert && !code.trimmed().isEmpty() && dcAlmacenesCheck->SelectByPK(code)) {
-        dcAlmacenes->Cancel();
-        dcAlmacenes->SelectByPK(code);
-    }
+    GoToTypedCode(*dcAlmacenes, *dcAlmacenesCheck, kCodigo, code, kCodigoInexistente, m_checking);
 }
 
 } // namespace masters

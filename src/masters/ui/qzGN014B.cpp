@@ -6,6 +6,7 @@
 #include "framework/data/kxProcess.h"
 #include "framework/data/kxQuery.h"
 #include "framework/windows/kxModulsFactory.h"
+#include "framework/windows/kxRecordNavigation.h"
 #include "products/dmAlmacenes.h"
 
 #include <QLineEdit>
@@ -101,17 +102,7 @@ void TqzGN014B::BuildQuery()
 
 void TqzGN014B::SelectRecord()
 {
-    const QString key = ReturnSelectedKeys().section(u'|', 0, 0);
-    if (Link().Mode() == QStringLiteral("LOOKUP")) {
-        Link().ResultValue = key;
-        Link().SetResultKind(QStringLiteral("PK"));
-        SetModalResult(mrOk);
-        return;
-    }
-    TkxModuleForm* window = CreateModule(QStringLiteral("TqzGN014"));
-    window->Link().InputValue = key;
-    window->Link().SetInputKind(QStringLiteral("PK"));
-    window->ShowModule();
+    OpenSelectedRecord(*this, QStringLiteral("TqzGN014"));
 }
 
 } // namespace masters

@@ -5,6 +5,7 @@
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxQuery.h"
 #include "framework/windows/kxModulsFactory.h"
+#include "framework/windows/kxRecordNavigation.h"
 #include "sales/dmPromociones.h"
 
 
@@ -57,17 +58,7 @@ void TqzVE080::BuildQuery()
 
 void TqzVE080::SelectRecord()
 {
-    const QString key = ReturnSelectedKeys().section(u'|', 0, 0);
-    if (Link().Mode() == QStringLiteral("LOOKUP")) {
-        Link().ResultValue = key;
-        Link().SetResultKind(QStringLiteral("PK"));
-        SetModalResult(mrOk);
-        return;
-    }
-    TkxModuleForm* window = CreateModule(QStringLiteral("TqzVE081"));
-    window->Link().InputValue = key;
-    window->Link().SetInputKind(QStringLiteral("PK"));
-    window->ShowModule();
+    OpenSelectedRecord(*this, QStringLiteral("TqzVE081"));
 }
 
 } // namespace sales

@@ -4,6 +4,7 @@
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMessages.h"
 #include "framework/windows/kxDlgs.h"
+#include "framework/windows/kxRecordNavigation.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "sales/dmPromociones.h"
 
@@ -118,25 +119,7 @@ void TqzVE081::ShowPromocion(const QString& code)
 
 void TqzVE081::CodeTyped(const QString& code)
 {
-    if (m_checking || !dcPromociones->GetActive()) return;
-    struct Flag {
-        bool& f;
-        explicit Flag(bool& x) : f(x) { f = true; }
-        ~Flag() { f = false; }
-    } flag(m_checking);
-    const TDataSetState state = dcPromociones->GetState();
-    if (state == TDataSetState::Edit) {
-        dcPromociones->Cancel();
-        if (dcPromocionesCheck->SelectByPK(code)) {
-            dcPromociones->SelectByPK(code);
-        } else {
-            ShowWarning(QStringLiteral("Numero Inexistente: ") + code);
-            dcPromociones->FieldByName(kVE081Codigo)->FocusControl();
-        }
-    } else if (state == TDataSetState::Insert && !code.trimmed().isEmpty() && dcPromocionesCheck->SelectByPK(code)) {
-        dcPromociones->Cancel();
-        dcPromociones->SelectByPK(code);
-    }
+    GoToTypedCode(*dcPromociones, *dcPromocionesCheck, kVE081Codigo, code, QStringLiteral("Numero Inexistente: "), m_checking);
 }
 
 void TqzVE081::Find()
