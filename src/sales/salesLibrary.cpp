@@ -7,6 +7,7 @@
 #include "masters/mastersLibrary.h"
 #include "portfolio/portfolioLibrary.h"
 #include "products/productsLibrary.h"
+#include "products/pcVentasProducto.h"
 #include "sales/dmAlbaranesVentas.h"
 #include "sales/dmCentrosAdministrativos.h"
 #include "sales/dmClientes.h"
@@ -17,6 +18,8 @@
 #include "sales/salesOptions.h"
 #include "sales/pcVistasVentas.h"
 #include "sales/salesSchema.h"
+
+#include "framework/data/kxDB.h"
 
 namespace sales {
 
@@ -39,6 +42,31 @@ TkxDataComponent* ClienteParaLimpieza(QObject* owner, TkxConnection* connection)
 // and their bank accounts, which give the direct-debit mandate that the
 // bills to collect take), and the administrative centres' list that a
 // project's electronic-invoice columns offer.
+// The units of a product sold per month of a year: its delivery-note lines
+// by the date of their note, for the product card's statistics.
+std::array<Money, 12> UnidadesVendidasPorMes(TkxConnection* connection, int empresa, const QString& producto, int anyo)
+{
+    std::array<Money, 12> meses{};
+    TkxQuery q;
+    q.SetConnection(connection ? connection : MainConnection());
+    q.SetSQL({QStringLiteral("SELECT AlbaranesVentasCab.Fecha, SUM(AlbaranesVentasLin.Unidades) AS CAL_UNIDADES"),
+              QStringLiteral("FROM AlbaranesVentasCab INNER JOIN AlbaranesVentasLin ON"),
+              QStringLiteral("  AlbaranesVentasCab.Empresa = AlbaranesVentasLin.Empresa AND AlbaranesVentasCab.Numero = AlbaranesVentasLin.Numero"),
+              QStringLiteral("WHERE AlbaranesVentasCab.Empresa = :PARAM_EMPRESA AND AlbaranesVentasLin.Producto = :PARAM_PRODUCTO"),
+              QStringLiteral("  AND AlbaranesVentasCab.Fecha >= :PARAM_DESDE AND AlbaranesVentasCab.Fecha < :PARAM_HASTA"),
+              QStringLiteral("GROUP BY AlbaranesVentasCab.Fecha")});
+    q.ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(empresa);
+    q.ParamByName(QStringLiteral("PARAM_PRODUCTO")).SetAsString(producto);
+    q.ParamByName(QStringLiteral("PARAM_DESDE")).SetValue(Variant(QDateTime(QDate(anyo, 1, 1), QTime(0, 0))));
+    q.ParamByName(QStringLiteral("PARAM_HASTA")).SetValue(Variant(QDateTime(QDate(anyo + 1, 1, 1), QTime(0, 0))));
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) {
+        const QDate fecha = q.Fields()[0]->AsDateTime().date();
+        if (fecha.isValid()) meses[static_cast<size_t>(fecha.month() - 1)] += q.Fields()[1]->AsCurrency();
+    }
+    return meses;
+}
+
 void RegisterContributions()
 {
     using namespace masters;
@@ -104,6 +132,8 @@ void Register()
     RegisterDataComponentClass<TdcPromocionesClientes>();
     RegisterDataComponentClass<TdcPromocionesProductos>();
     RegisterContributions();
+    // The units sold that the product card's statistics show.
+    products::UnidadesVendidasPorMes() = &UnidadesVendidasPorMes;
 }
 
 } // namespace

@@ -90,4 +90,64 @@ bool TqzTieneMovimientos::Execute(int empresa, const QString& producto)
     return !m_query->IsEmpty() && m_query->Fields()[0]->AsInteger() != 0;
 }
 
+// ------------------------------------------------------------ TqzBuscarPorEAN
+
+namespace {
+
+TkxQuery* BarcodeQuery(QObject* owner, TkxConnection* connection, const QString& columns, const QString& table,
+                       const QString& barcode)
+{
+    return MakeQuery(owner, connection,
+                     {QStringLiteral("SELECT ") + columns, QStringLiteral("FROM ") + table,
+                      QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND ") + barcode + QStringLiteral(" = :PARAM_CODIGO"),
+                      QStringLiteral("ORDER BY 1")});
+}
+
+bool RunBarcode(TkxQuery& query, const QString& codigo)
+{
+    query.ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(CurrentCompany());
+    query.ParamByName(QStringLiteral("PARAM_CODIGO")).SetAsString(codigo);
+    RerunQuery(query);
+    return !query.IsEmpty();
+}
+
+} // namespace
+
+TqzBuscarPorEAN::TqzBuscarPorEAN(QObject* owner, TkxConnection* connection)
+    : QObject(owner),
+      m_productos(BarcodeQuery(this, connection, QStringLiteral("Codigo"), QStringLiteral("Productos"),
+                               QStringLiteral("CodBarras"))),
+      m_unidades(BarcodeQuery(this, connection, QStringLiteral("Producto, UnidadMedida"),
+                              QStringLiteral("ProductosUnidadesMed"), QStringLiteral("EAN"))),
+      m_variantes(BarcodeQuery(this, connection, QStringLiteral("CodProducto, ClaveVariante"),
+                               QStringLiteral("ProductosVariantesPrecios"), QStringLiteral("CodBarras")))
+{
+}
+
+TqzBuscarPorEAN::~TqzBuscarPorEAN() = default;
+
+bool TqzBuscarPorEAN::Buscar(const QString& codigo)
+{
+    m_producto.clear();
+    m_unidad.clear();
+    m_variante.clear();
+    const QString code = codigo.trimmed();
+    if (code.isEmpty()) return false;
+    if (RunBarcode(*m_productos, code)) {
+        m_producto = m_productos->Fields()[0]->AsString();
+        return true;
+    }
+    if (RunBarcode(*m_unidades, code)) {
+        m_producto = m_unidades->Fields()[0]->AsString();
+        m_unidad = m_unidades->Fields()[1]->AsString();
+        return true;
+    }
+    if (RunBarcode(*m_variantes, code)) {
+        m_producto = m_variantes->Fields()[0]->AsString();
+        m_variante = m_variantes->Fields()[1]->AsString();
+        return true;
+    }
+    return false;
+}
+
 } // namespace stock

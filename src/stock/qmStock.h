@@ -56,4 +56,27 @@ private:
     TkxQuery* m_query;
 };
 
+// The product of a barcode in the current company: the product's own
+// barcode (Productos.CodBarras), else the EAN of one of its units
+// (ProductosUnidadesMed.EAN), else the barcode of one of its variants
+// (ProductosVariantesPrecios.CodBarras), in that order.
+class TqzBuscarPorEAN : public QObject {
+public:
+    explicit TqzBuscarPorEAN(QObject* owner = nullptr, TkxConnection* connection = nullptr);
+    ~TqzBuscarPorEAN() override;
+    // True when found; false for a blank code (nothing read).
+    bool Buscar(const QString& codigo);
+    // Of the last code found: the product, and the unit or the variant key
+    // when it was theirs.
+    const QString& Producto() const { return m_producto; }
+    const QString& UnidadMedida() const { return m_unidad; }
+    const QString& ClaveVariante() const { return m_variante; }
+
+private:
+    TkxQuery* m_productos;
+    TkxQuery* m_unidades;
+    TkxQuery* m_variantes;
+    QString m_producto, m_unidad, m_variante;
+};
+
 } // namespace stock
