@@ -219,7 +219,7 @@ void DuplicarProducto(TkxConnection* connection, TDuplicacionProducto& d)
     {
         TkxQuery empresa;
         empresa.SetConnection(conn);
-        empresa.SetSQL({QStringLiteral("SELECT Codigo FROM Empresa WHERE Codigo = :PARAM_EMPRESA")});
+        empresa.SetSQL({QStringLiteral("SELECT ID FROM Empresa WHERE ID = :PARAM_EMPRESA")});
         empresa.ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(d.Empresa);
         empresa.Open();
         if (empresa.IsEmpty())
