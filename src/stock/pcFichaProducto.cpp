@@ -25,8 +25,8 @@
 namespace stock {
 
 namespace {
-const QString kCodigo = QStringLiteral("Codigo");
-const QString kInicialProductos = QStringLiteral("00000");
+const QString kFichaCodigo = QStringLiteral("Codigo");
+const QString kFichaInicial = QStringLiteral("00000");
 } // namespace
 
 // ------------------------------------------------------------ automatic codes
@@ -40,7 +40,7 @@ TNumeracionProductos::TNumeracionProductos(QObject* owner, TkxConnection* connec
 QString TNumeracionProductos::Asignar()
 {
     Devolver();
-    const QString numero = m_contadores->GetNextNumber(kContadorProductos, 0, QDate::currentDate(), false, kInicialProductos);
+    const QString numero = m_contadores->GetNextNumber(kContadorProductos, 0, QDate::currentDate(), false, kFichaInicial);
     if (numero.isEmpty()) return QString();
     m_tomado = numero;
     if (m_existe->Execute(numero)) {
@@ -111,7 +111,7 @@ void ValidarTrazabilidad(products::TdcProductos& producto, bool activar)
 {
     if (producto.GetState() == TDataSetState::Insert) return;
     TqzTieneMovimientos movimientos(nullptr, producto.Connection());
-    if (!movimientos.Execute(CurrentCompany(), producto.FieldByName(kCodigo)->AsString())) return;
+    if (!movimientos.Execute(CurrentCompany(), producto.FieldByName(kFichaCodigo)->AsString())) return;
     if (!activar) RaiseStop(kNoDesactivarTrazabilidad);
     if (!ConfirmYesNo(kActivarTrazabilidad, QString(), 0)) throw EAbort(QString());
 }
@@ -119,7 +119,7 @@ void ValidarTrazabilidad(products::TdcProductos& producto, bool activar)
 void ComprobarFitosanitario(products::TdcProductos& producto, bool clasificacion)
 {
     if (producto.FieldByName(QStringLiteral("Fitosanitario"))->AsInteger() != 1) return;
-    TField* codigo = producto.FieldByName(kCodigo);
+    TField* codigo = producto.FieldByName(kFichaCodigo);
     TField* registro = producto.FieldByName(QStringLiteral("NumRegistroFitosanitario"));
     if (registro->AsString().trimmed().isEmpty()) RaiseFieldError(registro, kNoPuedeQuedarSinRellenar, codigo);
     if (!clasificacion) return;
@@ -156,7 +156,7 @@ bool CalcularCoste(products::TdcProductos& producto, int opcion)
     // Closing the question is no choice: nothing is written.
     if (opcion != 0 && opcion != 1) return false;
     if (!producto.GetActive() || producto.IsEmpty()) return false;
-    const QString codigo = producto.FieldByName(kCodigo)->AsString();
+    const QString codigo = producto.FieldByName(kFichaCodigo)->AsString();
     TkxConnection* connection = producto.Connection();
     bool especiales = false;
     if (producto.IsConjunto()) {
@@ -205,7 +205,7 @@ bool CopiarDeProducto(products::TdcProductos& destino, const QString& origen)
     std::unique_ptr<products::TdcProductos> fuente(CreateDataComponent<products::TdcProductos>(nullptr, connection));
     if (!fuente->SelectByPK(origen)) return false;
     CopyRecordFields(fuente->DataSet(), destino.DataSet(),
-                     {kCodigo, QStringLiteral("TCActualizada"), QStringLiteral("TVActualizada"), QStringLiteral("FechaAlta"),
+                     {kFichaCodigo, QStringLiteral("TCActualizada"), QStringLiteral("TVActualizada"), QStringLiteral("FechaAlta"),
                       QStringLiteral("Actualizado"), QStringLiteral("Operador"), QStringLiteral("CodBarras")},
                      true);
     std::unique_ptr<products::TdcProductosTarifas> tarifas(
@@ -217,7 +217,7 @@ bool CopiarDeProducto(products::TdcProductos& destino, const QString& origen)
                                                      Variant(origen), Variant(QStringLiteral("=")));
     if (!hayTarifas && !hayVariantes) return false;
     // The product and its rows are saved together or not at all.
-    const QString codigo = destino.FieldByName(kCodigo)->AsString();
+    const QString codigo = destino.FieldByName(kFichaCodigo)->AsString();
     std::unique_ptr<products::TdcProductosTarifas> nuevasTarifas(
         CreateDataComponent<products::TdcProductosTarifas>(nullptr, connection));
     std::unique_ptr<products::TdcProductosVariantes> nuevasVariantes(
@@ -225,7 +225,7 @@ bool CopiarDeProducto(products::TdcProductos& destino, const QString& origen)
     try {
         RunInTransaction(*connection, [&] {
             destino.Post();
-            const QString nuevo = destino.FieldByName(kCodigo)->AsString();
+            const QString nuevo = destino.FieldByName(kFichaCodigo)->AsString();
             if (hayTarifas) {
                 nuevasTarifas->SelectByPK(Variant());
                 CopiarFilas(*tarifas, *nuevasTarifas,

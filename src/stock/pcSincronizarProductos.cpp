@@ -35,7 +35,7 @@ std::unique_ptr<DC> Make(TkxConnection* connection)
 }
 
 // The key text of a row by the fields.
-QString Clave(const TkxDataComponent& dc, const QStringList& campos)
+QString ClaveFila(const TkxDataComponent& dc, const QStringList& campos)
 {
     QStringList partes;
     for (const QString& campo : campos) partes << dc.FieldByName(campo)->AsString();
@@ -46,7 +46,7 @@ QString Clave(const TkxDataComponent& dc, const QStringList& campos)
 // `empresaOrigen` that the destination product lacks (by the fields
 // `clave`), the fields `excluidos` left out, with the company and the
 // product field set.
-void CopiarFilas(TkxDataComponent& origen, TkxDataComponent& destino, int empresaOrigen, int empresaDestino,
+void CopiarFilasEntreEmpresas(TkxDataComponent& origen, TkxDataComponent& destino, int empresaOrigen, int empresaDestino,
                  const QString& campo, const QString& producto, const QString& productoDestino, const QString& orden,
                  const QStringList& excluidos, const QStringList& clave)
 {
@@ -54,11 +54,11 @@ void CopiarFilas(TkxDataComponent& origen, TkxDataComponent& destino, int empres
         return;
     destino.SelectWhereForCompany(empresaDestino, {campo}, 0, orden, Variant(productoDestino), Variant(QStringLiteral("=")));
     QSet<QString> existentes;
-    for (destino.First(); !destino.Eof(); destino.Next()) existentes.insert(Clave(destino, clave));
+    for (destino.First(); !destino.Eof(); destino.Next()) existentes.insert(ClaveFila(destino, clave));
     QStringList fuera = excluidos;
     fuera << QStringLiteral("Empresa");
     for (origen.First(); !origen.Eof(); origen.Next()) {
-        if (existentes.contains(Clave(origen, clave))) continue;
+        if (existentes.contains(ClaveFila(origen, clave))) continue;
         destino.Append();
         CopyRecordFields(origen.DataSet(), destino.DataSet(), fuera, true);
         destino.GetCompanyField()->SetValue(empresaDestino);
@@ -92,32 +92,32 @@ void TSincronizarProductos::CopyProductoBase(int empresaOrigen, const QString& p
                                              int empresaDestino)
 {
     if (producto.trimmed().isEmpty()) return;
-    auto origen = Make<products::TdcProductos>(m_connection);
+    auto origen = HacerSinc<products::TdcProductos>(m_connection);
     origen->SelectByPKForCompanyOrRaise(empresaOrigen, Variant(producto));
     const auto valor = [&](const char* campo) { return origen->FieldByName(QString::fromLatin1(campo))->AsString(); };
     {
-        auto a = Make<products::TdcProductosCategorias>(m_connection);
-        auto b = Make<products::TdcProductosCategorias>(m_connection);
+        auto a = HacerSinc<products::TdcProductosCategorias>(m_connection);
+        auto b = HacerSinc<products::TdcProductosCategorias>(m_connection);
         CopyMaestro(*a, *b, empresaOrigen, valor("Categoria"), empresaDestino);
     }
     {
-        auto a = Make<masters::TdcTiposIVA>(m_connection);
-        auto b = Make<masters::TdcTiposIVA>(m_connection);
+        auto a = HacerSinc<masters::TdcTiposIVA>(m_connection);
+        auto b = HacerSinc<masters::TdcTiposIVA>(m_connection);
         CopyMaestro(*a, *b, empresaOrigen, valor("TipoIVA"), empresaDestino);
         CopyMaestro(*a, *b, empresaOrigen, valor("TipoIVAEspecial"), empresaDestino);
     }
     {
-        auto a = Make<masters::TdcGruposContablesProductos>(m_connection);
-        auto b = Make<masters::TdcGruposContablesProductos>(m_connection);
+        auto a = HacerSinc<masters::TdcGruposContablesProductos>(m_connection);
+        auto b = HacerSinc<masters::TdcGruposContablesProductos>(m_connection);
         CopyMaestro(*a, *b, empresaOrigen, valor("GrupoContable"), empresaDestino);
     }
     {
-        auto a = Make<masters::TdcUnidadesMedida>(m_connection);
-        auto b = Make<masters::TdcUnidadesMedida>(m_connection);
+        auto a = HacerSinc<masters::TdcUnidadesMedida>(m_connection);
+        auto b = HacerSinc<masters::TdcUnidadesMedida>(m_connection);
         for (const char* campo : {"UnidadMedidaBase", "UnidadMedidaCompra", "UnidadMedidaVenta"})
             CopyMaestro(*a, *b, empresaOrigen, valor(campo), empresaDestino);
     }
-    auto destino = Make<products::TdcProductos>(m_connection);
+    auto destino = HacerSinc<products::TdcProductos>(m_connection);
     if (destino->SelectByPKForCompany(empresaDestino, Variant(productoDestino))) destino->Edit();
     else destino->Append();
     CopyRecordFields(origen->DataSet(), destino->DataSet(),
@@ -129,10 +129,10 @@ void TSincronizarProductos::CopyProductoBase(int empresaOrigen, const QString& p
     destino->FieldByName(QStringLiteral("Codigo"))->SetAsString(productoDestino);
     destino->Post();
 
-    auto nota = Make<products::TdcProductosNotas>(m_connection);
+    auto nota = HacerSinc<products::TdcProductosNotas>(m_connection);
     if (!nota->SelectByPKForCompany(empresaOrigen, Variant(producto))) return;
     const QString texto = nota->FieldByName(QStringLiteral("Notas"))->AsString();
-    auto notaDestino = Make<products::TdcProductosNotas>(m_connection);
+    auto notaDestino = HacerSinc<products::TdcProductosNotas>(m_connection);
     if (notaDestino->SelectByPKForCompany(empresaDestino, Variant(productoDestino))) {
         notaDestino->Edit();
     } else {
@@ -149,27 +149,27 @@ void TSincronizarProductos::CopyProducto(int empresaOrigen, const QString& produ
 {
     if (producto.trimmed().isEmpty()) return;
     {
-        auto destino = Make<products::TdcProductos>(m_connection);
+        auto destino = HacerSinc<products::TdcProductos>(m_connection);
         if (!destino->SelectByPKForCompany(empresaDestino, Variant(productoDestino)))
             CopyProductoBase(empresaOrigen, producto, productoDestino, empresaDestino);
     }
     {
-        auto a = Make<products::TdcProductosTarifas>(m_connection);
-        auto b = Make<products::TdcProductosTarifas>(m_connection);
-        CopiarFilas(*a, *b, empresaOrigen, empresaDestino, QStringLiteral("Producto"), producto, productoDestino,
+        auto a = HacerSinc<products::TdcProductosTarifas>(m_connection);
+        auto b = HacerSinc<products::TdcProductosTarifas>(m_connection);
+        CopiarFilasEntreEmpresas(*a, *b, empresaOrigen, empresaDestino, QStringLiteral("Producto"), producto, productoDestino,
                     QStringLiteral("Tarifa"), {QStringLiteral("Contador")},
                     {QStringLiteral("Tarifa"), QStringLiteral("Unidad"), QStringLiteral("FechaInicio")});
     }
     {
-        auto a = Make<products::TdcProductosVariantes>(m_connection);
-        auto b = Make<products::TdcProductosVariantes>(m_connection);
-        CopiarFilas(*a, *b, empresaOrigen, empresaDestino, QStringLiteral("CodProducto"), producto, productoDestino,
+        auto a = HacerSinc<products::TdcProductosVariantes>(m_connection);
+        auto b = HacerSinc<products::TdcProductosVariantes>(m_connection);
+        CopiarFilasEntreEmpresas(*a, *b, empresaOrigen, empresaDestino, QStringLiteral("CodProducto"), producto, productoDestino,
                     QStringLiteral("NumVariante, Atributo"), {}, {QStringLiteral("NumVariante"), QStringLiteral("Atributo")});
     }
     {
-        auto a = Make<products::TdcProductosUnidadesMed>(m_connection);
-        auto b = Make<products::TdcProductosUnidadesMed>(m_connection);
-        CopiarFilas(*a, *b, empresaOrigen, empresaDestino, QStringLiteral("Producto"), producto, productoDestino,
+        auto a = HacerSinc<products::TdcProductosUnidadesMed>(m_connection);
+        auto b = HacerSinc<products::TdcProductosUnidadesMed>(m_connection);
+        CopiarFilasEntreEmpresas(*a, *b, empresaOrigen, empresaDestino, QStringLiteral("Producto"), producto, productoDestino,
                     QStringLiteral("UnidadMedida"), {}, {QStringLiteral("UnidadMedida")});
     }
 }
@@ -226,14 +226,14 @@ void DuplicarProducto(TkxConnection* connection, TDuplicacionProducto& d)
             throw EkxDCRecordNotFound(
                 QStringLiteral("La clave \"%1\" no existe en la tabla \"%2\".").arg(QString::number(d.Empresa), QStringLiteral("Empresa")));
     }
-    auto productos = Make<products::TdcProductos>(conn);
+    auto productos = HacerSinc<products::TdcProductos>(conn);
     productos->SelectByPKOrRaise(Variant(d.Origen));
     QString destino = d.Destino.trimmed();
     std::unique_ptr<masters::TdcContadores> contadores;
     QString numero;
     if (d.Empresa == CurrentCompany()) {
         if (destino.isEmpty() || destino.compare(kCodigoAutomatico, Qt::CaseInsensitive) == 0) {
-            contadores = Make<masters::TdcContadores>(conn);
+            contadores = HacerSinc<masters::TdcContadores>(conn);
             numero = contadores->GetNextNumber(kContadorProductos, 0, QDate::currentDate(), false, QStringLiteral("00000"));
             destino = numero;
         } else if (destino.compare(d.Origen, Qt::CaseInsensitive) == 0) {
@@ -247,7 +247,7 @@ void DuplicarProducto(TkxConnection* connection, TDuplicacionProducto& d)
     const auto devolver = [&] {
         if (contadores && !numero.isEmpty()) contadores->ReturnNumber(kContadorProductos, 0, QDate::currentDate(), numero);
     };
-    auto existente = Make<products::TdcProductos>(conn);
+    auto existente = HacerSinc<products::TdcProductos>(conn);
     if (existente->SelectByPKForCompany(d.Empresa, Variant(destino)) &&
         !WarningYesNo(QStringLiteral("El Coódigo ") + destino + QStringLiteral(" ya existe. ¿Desea continuar?"), QString(), 2)) {
         devolver();
@@ -260,7 +260,7 @@ void DuplicarProducto(TkxConnection* connection, TDuplicacionProducto& d)
         throw;
     }
     d.Copiado = true;
-    auto lineas = Make<products::TdcProductosConjuntos>(conn);
+    auto lineas = HacerSinc<products::TdcProductosConjuntos>(conn);
     d.Conjunto = lineas->SelectWhere({QStringLiteral("Conjunto")}, 0, QStringLiteral("Linea"), Variant(d.Origen),
                                      Variant(QStringLiteral("=")));
 }

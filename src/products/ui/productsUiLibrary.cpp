@@ -11,6 +11,10 @@
 #include "products/ui/qzPR041.h"
 #include "products/ui/qzPR042.h"
 #include "products/ui/qzPR044.h"
+#include "products/ui/qzPR002.h"
+#include "products/ui/qzPR002D.h"
+#include "products/ui/qzPR002E.h"
+#include "products/ui/qzPR002M.h"
 #include "purchases/purchasesLibrary.h"
 #include "stock/stockLibrary.h"
 
@@ -30,6 +34,11 @@ void Register()
     RegisterModuleClass<TqzPR041>();
     RegisterModuleClass<TqzPR042>();
     RegisterModuleClass<TqzPR044>();
+    // The product card with its copy, duplication and statistics windows.
+    RegisterModuleClass<TqzPR002>();
+    RegisterModuleClass<TqzPR002M>();
+    RegisterModuleClass<TqzPR002D>();
+    RegisterModuleClass<TqzPR002E>();
 }
 
 } // namespace
