@@ -29,7 +29,7 @@ namespace stock {
 namespace {
 
 template <class DC>
-std::unique_ptr<DC> Make(TkxConnection* connection)
+std::unique_ptr<DC> HacerSinc(TkxConnection* connection)
 {
     return std::unique_ptr<DC>(CreateDataComponent<DC>(nullptr, connection));
 }
