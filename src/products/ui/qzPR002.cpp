@@ -115,6 +115,9 @@ void TqzPR002::mfOnCreate()
     // 3. the product's events
     TDataSet* q = dcProductos->Query();
     EncadenarPR002(q->BeforeInsert, [this](TDataSet*) { m_codigoAnterior = Codigo(); });
+    EncadenarPR002(q->AfterOpen, [this](TDataSet*) {
+        if (dcProductos->IsEmpty()) FilaStock();
+    });
     EncadenarPR002(q->AfterScroll, [this](TDataSet*) {
         if (!products::SinAccesoRestringido() || dcProductos->IsEmpty() ||
             dcProductos->FieldByName(QStringLiteral("AccesoRestringido"))->AsInteger() != 1) {
@@ -137,6 +140,8 @@ void TqzPR002::mfOnCreate()
     EncadenarPR002(q->AfterPost, [this](TDataSet*) {
         m_numeracion->Guardado(dcProductos->FieldByName(kPR002Codigo)->AsString());
         m_nombreAnterior = dcProductos->FieldByName(kPR002Nombre)->AsString();
+        // A new product gets its stock row.
+        FilaStock();
         if (m_recalculoPendiente) QTimer::singleShot(0, this, [this] { TarifasEspeciales(); });
     });
     EncadenarPR002(q->AfterCancel, [this](TDataSet*) {
@@ -166,11 +171,11 @@ void TqzPR002::mfOnCreate()
     }
 }
 
-void TqzPR002::PrepareShow()
+void TqzPR002::LoadUserSettings()
 {
     // The card's own design, when the user has none stored.
     InstalarDisenoFicha(*this);
-    TkxMFData::PrepareShow();
+    TkxMFData::LoadUserSettings();
 }
 
 void TqzPR002::BuildMenus()
@@ -553,6 +558,7 @@ void TqzPR002::FilaStock()
         }
     }
     LlenarVariables();
+    ShowInfoBar(stock::TextoInfoBar(*dcProductos));
 }
 
 void TqzPR002::SetVariable(const QString& name, const QString& value)

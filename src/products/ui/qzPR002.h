@@ -40,7 +40,7 @@ public:
     ~TqzPR002() override;
 
     void mfOnCreate() override;
-    void PrepareShow() override;
+    void LoadUserSettings() override;
     void Find() override;
     void GoTo() override;
     void OpenData() override;

@@ -82,10 +82,10 @@ void TqzPR002E::mfOnCreate()
     SetReadOnly(1);
 }
 
-void TqzPR002E::PrepareShow()
+void TqzPR002E::LoadUserSettings()
 {
     InstalarDisenoEstadisticas(*this);
-    TkxMFData::PrepareShow();
+    TkxMFData::LoadUserSettings();
 }
 
 TDataSet* TqzPR002E::ProductosDataSet() const { return dcProductos->Query(); }

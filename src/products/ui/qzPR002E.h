@@ -18,7 +18,7 @@ public:
     using TkxMFData::TkxMFData;
 
     void mfOnCreate() override;
-    void PrepareShow() override;
+    void LoadUserSettings() override;
     void OpenData() override;
     void DataChanged() override;
     void Navigate(int kind) override;

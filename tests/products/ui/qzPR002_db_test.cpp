@@ -1,0 +1,286 @@
+// The product card on both backends, offscreen: it opens on the product
+// the user saw last; "Nuevo" proposes the next product number, given back
+// on cancel; a code typed over a product moves to that product without
+// saving, an unknown one warns; a barcode read with the reader's prefix
+// moves to its product; the alias follows the name while equal; the stock
+// row of the card's warehouse is made; the information bar; restricted
+// products and read-only users; sub-windows opened by class name with the
+// card's product component; the statistics window of a product without
+// sales. A picture of the card with its information bar is saved.
+#include "productsWindowsFixture.h"
+
+#include "framework/data/kxDataSet.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxMemData.h"
+#include "framework/data/kxSchema.h"
+#include "framework/windows/kxApplication.h"
+#include "framework/windows/kxModulsFactory.h"
+#include "masters/dmContadores.h"
+#include "products/dmProductos.h"
+#include "products/productsOptions.h"
+#include "products/ui/qzPR002.h"
+#include "products/ui/qzPR002E.h"
+#include "stock/dmMovimientos.h"
+#include "stock/stockSchema.h"
+
+#include <QAction>
+#include <QLabel>
+
+namespace {
+
+using products::TqzPR002;
+
+// A stand-in for the windows the card opens by class name: it keeps what
+// the card handed it.
+class TqzStandIn : public TkxModuleForm {
+public:
+    using TkxModuleForm::TkxModuleForm;
+    void mfOnCreate() override
+    {
+        last = this;
+        caller = Link().Caller.data();
+    }
+    void AfterShowModule() override { value = Link().InputValue.IsEmpty() ? QString() : Link().InputValue.ToString(); }
+    static inline TqzStandIn* last = nullptr;
+    QObject* caller = nullptr;
+    QString value;
+};
+
+class ProductCard : public ProductsWindowsTest {
+protected:
+    void RegisterWindows() override
+    {
+        RegisterModuleClass<TqzStandIn>(QStringLiteral("TqzPR007"));
+    }
+    void SetUp() override
+    {
+        ProductsWindowsTest::SetUp();
+        CreateViews(*conn, stock::StockViews());
+        savedOptions = products::ProductsOptions();
+        products::ProductsOptions().AlmacenCentral = QStringLiteral("CEN");
+        Exec(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo, Descripcion) VALUES (1, 'CEN', 'Central')"));
+        Producto(QStringLiteral("A"), QStringLiteral("Aceite"));
+        Producto(QStringLiteral("B"), QStringLiteral("Bolsa"), QStringLiteral("8412345000018"));
+        Producto(QStringLiteral("R"), QStringLiteral("Reservado"), QString(), QStringLiteral("0"), 1);
+        TqzStandIn::last = nullptr;
+    }
+    void TearDown() override
+    {
+        products::ProductsOptions() = savedOptions;
+        masters::RegistroEmpresaActiva().TPVCharLectorOptico.clear();
+        ProductsWindowsTest::TearDown();
+    }
+    TqzPR002* Card(const QString& code = QString())
+    {
+        auto* w = dynamic_cast<TqzPR002*>(CreateModule(QStringLiteral("TqzPR002")));
+        if (!w) return nullptr;
+        if (!code.isEmpty()) {
+            w->Link().InputValue = Variant(code);
+            w->Link().SetInputKind(QStringLiteral("PK"));
+        }
+        w->ShowModule();
+        QApplication::processEvents();
+        return w;
+    }
+    static QString Field(TqzPR002* w, const char* name)
+    {
+        return w->dcProductos->FieldByName(QString::fromLatin1(name))->AsString();
+    }
+    void Type(TqzPR002* w, const QString& code)
+    {
+        w->dcProductos->FieldByName(QStringLiteral("Codigo"))->SetAsString(code);
+        QApplication::processEvents();
+    }
+    products::TProductsOptions savedOptions;
+};
+
+TEST_F(ProductCard, NewProductTakesTheNextNumberGivenBackOnCancel)
+{
+    TqzPR002* w = Card(QStringLiteral("A"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Title(), QStringLiteral("Producto"));
+    w->actNuevo->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(w->dcProductos->GetState(), TDataSetState::Insert);
+    const QString first = Field(w, "Codigo");
+    EXPECT_FALSE(first.isEmpty());
+    EXPECT_EQ(w->CodigoAnterior(), QStringLiteral("A"));
+    EXPECT_TRUE(w->actCopiarAnterior->isEnabled());
+    w->dcProductos->Cancel();
+    QApplication::processEvents();
+    // The number went back: the next new product is offered it again.
+    w->actNuevo->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(Field(w, "Codigo"), first);
+    w->dcProductos->FieldByName(QStringLiteral("Nombre"))->SetAsString(QStringLiteral("Nuevo"));
+    w->dcProductos->FieldByName(QStringLiteral("GrupoContable"))->SetAsString(QStringLiteral("Mercaderias"));
+    w->dcProductos->FieldByName(QStringLiteral("TipoIVA"))->SetAsString(QStringLiteral("General"));
+    w->dcProductos->Post();
+    QApplication::processEvents();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Codigo, Nombre, Alias FROM Productos WHERE Codigo = '%1'").arg(first)),
+              QStringList{first + QStringLiteral("|Nuevo|Nuevo")});
+    // Its stock row in the card's warehouse was made.
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Producto, Almacen FROM ProductosStocks WHERE Producto = '%1'").arg(first)),
+              QStringList{first + QStringLiteral("|CEN")});
+    w->close();
+    FlushDeletes();
+    // Opened again without a code, it shows the product seen last.
+    TqzPR002* again = Card();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(Field(again, "Codigo"), first);
+}
+
+TEST_F(ProductCard, TypedCodesAndBarcodes)
+{
+    TqzPR002* w = Card(QStringLiteral("A"));
+    ASSERT_NE(w, nullptr);
+    // Over a product being edited: the other product, the edit not saved.
+    w->dcProductos->Edit();
+    w->dcProductos->FieldByName(QStringLiteral("Nombre"))->SetAsString(QStringLiteral("Cambiado"));
+    Type(w, QStringLiteral("B"));
+    EXPECT_EQ(Field(w, "Codigo"), QStringLiteral("B"));
+    EXPECT_EQ(w->dcProductos->GetState(), TDataSetState::Browse);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Nombre FROM Productos WHERE Codigo = 'A'")), QStringList{QStringLiteral("Aceite")});
+    // An unknown code warns and stays.
+    asked.clear();
+    w->dcProductos->Edit();
+    Type(w, QStringLiteral("NOEXISTE"));
+    EXPECT_TRUE(asked.contains(QStringLiteral("Codigo Inexistente: NOEXISTE"))) << asked.join(u'|').toStdString();
+    EXPECT_EQ(Field(w, "Codigo"), QStringLiteral("B"));
+    // A new record given an existing code shows that product instead.
+    w->actNuevo->trigger();
+    QApplication::processEvents();
+    const QString drawn = Field(w, "Codigo");
+    Type(w, QStringLiteral("A"));
+    EXPECT_EQ(w->dcProductos->GetState(), TDataSetState::Browse);
+    EXPECT_EQ(Field(w, "Codigo"), QStringLiteral("A"));
+    w->actNuevo->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(Field(w, "Codigo"), drawn);
+    w->dcProductos->Cancel();
+    // A barcode read with the reader's prefix: the product of the barcode,
+    // by the product's own barcode or a unit's EAN.
+    masters::RegistroEmpresaActiva().TPVCharLectorOptico = QStringLiteral("#");
+    Exec(QStringLiteral("INSERT INTO ProductosUnidadesMed (Empresa, Producto, UnidadMedida, EAN) VALUES (1, 'A', 'CAJA', '8412345000025')"));
+    w->dcProductos->Edit();
+    Type(w, QStringLiteral("#8412345000018"));
+    EXPECT_EQ(Field(w, "Codigo"), QStringLiteral("B"));
+    w->dcProductos->Edit();
+    Type(w, QStringLiteral("#8412345000025"));
+    EXPECT_EQ(Field(w, "Codigo"), QStringLiteral("A"));
+    asked.clear();
+    w->dcProductos->Edit();
+    Type(w, QStringLiteral("#999"));
+    EXPECT_TRUE(asked.contains(QStringLiteral("No existe ningun Producto con el Código de Barras: 999"))) << asked.join(u'|').toStdString();
+}
+
+TEST_F(ProductCard, AliasFollowsTheNameOnlyWhileEqual)
+{
+    Exec(QStringLiteral("UPDATE Productos SET Alias = 'Aceite' WHERE Codigo = 'A'"));
+    Exec(QStringLiteral("UPDATE Productos SET Alias = 'Mi bolsa' WHERE Codigo = 'B'"));
+    TqzPR002* w = Card(QStringLiteral("A"));
+    ASSERT_NE(w, nullptr);
+    w->dcProductos->Edit();
+    w->dcProductos->FieldByName(QStringLiteral("Nombre"))->SetAsString(QStringLiteral("Aceite de oliva"));
+    EXPECT_EQ(Field(w, "Alias"), QStringLiteral("Aceite de oliva"));
+    w->dcProductos->Post();
+    w->dcProductos->SelectByPK(Variant(QStringLiteral("B")));
+    QApplication::processEvents();
+    w->dcProductos->Edit();
+    w->dcProductos->FieldByName(QStringLiteral("Nombre"))->SetAsString(QStringLiteral("Bolsa grande"));
+    EXPECT_EQ(Field(w, "Alias"), QStringLiteral("Mi bolsa"));
+    w->dcProductos->Cancel();
+}
+
+TEST_F(ProductCard, InformationBarAndPicture)
+{
+    Exec(QStringLiteral("UPDATE Productos SET Estatus = 1, Bloqueado = 1, MensajeAviso = 'Revisar proveedor' WHERE Codigo = 'A'"));
+    TqzPR002* w = Card(QStringLiteral("A"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->GetInfoBarText().trimmed(), QStringLiteral("BAJA BLOQUEADO Revisar proveedor"));
+    EXPECT_FALSE(w->InfoBar()->isHidden());
+    // The shipped design shows the product and its stock row.
+    QStringList labels;
+    for (const QLabel* label : w->findChildren<QLabel*>()) labels << label->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral("Código Producto:"))) << labels.join(u'|').toStdString();
+    EXPECT_TRUE(labels.contains(QStringLiteral("Stock Actual:"))) << labels.join(u'|').toStdString();
+    Screenshot(QStringLiteral("qzPR002_ficha"));
+    w->dcProductos->SelectByPK(Variant(QStringLiteral("B")));
+    QApplication::processEvents();
+    EXPECT_EQ(Field(w, "Codigo"), QStringLiteral("B"));
+    EXPECT_TRUE(w->InfoBar()->isHidden());
+}
+
+TEST_F(ProductCard, RestrictedProductIsNotShownToAUserWithoutTheRight)
+{
+    Session().UserRestrictedAreaAccess = false;
+    asked.clear();
+    TqzPR002* w = Card(QStringLiteral("R"));
+    ASSERT_NE(w, nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->dcProductos->IsEmpty());
+    EXPECT_TRUE(asked.contains(QStringLiteral("Acceso Restringido a este Conjunto"))) << asked.join(u'|').toStdString();
+    // Nor may he make one restricted.
+    w->dcProductos->SelectByPK(Variant(QStringLiteral("A")));
+    w->dcProductos->Edit();
+    EXPECT_THROW(w->dcProductos->FieldByName(QStringLiteral("AccesoRestringido"))->SetAsInteger(1), EStop);
+    w->dcProductos->Cancel();
+}
+
+TEST_F(ProductCard, ReadOnlyForAUserWithoutTheProductsRight)
+{
+    Session().UserProductsRight = 1;
+    TqzPR002* w = Card(QStringLiteral("A"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Field(w, "Codigo"), QStringLiteral("A"));
+    EXPECT_ANY_THROW(w->dcProductos->Edit());
+    EXPECT_EQ(w->dcProductos->GetState(), TDataSetState::Browse);
+    for (QAction* a : {w->actNuevo, w->actDuplicar, w->actCopiarModelo, w->actCalcularCoste}) EXPECT_FALSE(a->isEnabled());
+    // No stock row is made for him.
+    EXPECT_TRUE(Rows(QStringLiteral("SELECT Producto FROM ProductosStocks")).isEmpty());
+}
+
+TEST_F(ProductCard, SubWindowsOpenByClassNameWithTheCardsProduct)
+{
+    TqzPR002* w = Card(QStringLiteral("A"));
+    ASSERT_NE(w, nullptr);
+    w->dcProductos->Edit();
+    w->dcProductos->FieldByName(QStringLiteral("Nombre"))->SetAsString(QStringLiteral("Aceite virgen"));
+    w->findChild<QAction*>(QStringLiteral("actNotas"))->trigger();
+    QApplication::processEvents();
+    // Saved first, then opened with the component and the code.
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Nombre FROM Productos WHERE Codigo = 'A'")), QStringList{QStringLiteral("Aceite virgen")});
+    ASSERT_NE(TqzStandIn::last, nullptr);
+    EXPECT_EQ(TqzStandIn::last->caller, w->dcProductos);
+    EXPECT_EQ(TqzStandIn::last->value, QStringLiteral("A"));
+    // A window not built yet: the factory's message.
+    try {
+        w->AbrirVentana(QStringLiteral("TqzPR018"), true, false, true);
+        FAIL() << "opened";
+    } catch (const EkxException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("No se encontró la Clase TqzPR018"));
+    }
+}
+
+TEST_F(ProductCard, StatisticsOfAProductWithoutSales)
+{
+    Exec(QStringLiteral("INSERT INTO Movimientos (Empresa, Producto, Almacen, Fecha, Origen, Unidades) VALUES "
+                        "(1, 'A', 'CEN', '2025-03-04', 4, 5), (1, 'A', 'CEN', '2025-06-01', 0, 1)"));
+    auto* w = dynamic_cast<products::TqzPR002E*>(CreateModule(QStringLiteral("TqzPR002E")));
+    ASSERT_NE(w, nullptr);
+    w->Link().InputValue = Variant(QStringLiteral("A"));
+    w->ShowModule();
+    QApplication::processEvents();
+    EXPECT_EQ(w->Title(), QStringLiteral("Estadísticas Producto "));
+    TDataSet* e = w->Estadisticas->DataSet();
+    EXPECT_EQ(e->FieldByName(QStringLiteral("UltimoMovimiento"))->AsDateTime().date(), QDate(2025, 6, 1));
+    EXPECT_EQ(e->FieldByName(QStringLiteral("UltimaCompra"))->AsDateTime().date(), QDate(2025, 3, 4));
+    EXPECT_TRUE(e->FieldByName(QStringLiteral("UltimaVenta"))->IsNull());
+    TDataSet* actual = w->VentasActuales->DataSet();
+    EXPECT_EQ(actual->FieldByName(QStringLiteral("Periodo"))->AsInteger(), QDate::currentDate().year());
+    EXPECT_EQ(w->VentasAnteriores->DataSet()->FieldByName(QStringLiteral("Periodo"))->AsInteger(), QDate::currentDate().year() - 1);
+    for (int m = 1; m <= 12; ++m) EXPECT_TRUE(actual->FieldByName(QStringLiteral("Mes%1").arg(m))->AsCurrency().IsZero());
+    EXPECT_TRUE(actual->FieldByName(QStringLiteral("Total"))->AsCurrency().IsZero());
+}
+
+} // namespace
