@@ -416,9 +416,7 @@ void TqzPR002::BuildFieldHooks()
     for (const char* name : {"TCCosteEstandard", "TCDto1", "TCDto2", "TCRecargo1", "TCRecargo2", "UltimoCoste"})
         dcProductos->FieldByName(QString::fromLatin1(name))->OnChange = [this](TField*) { CosteCambiado(); };
     for (const char* name : {"TVBaseCalculo", "TVMargen", "TVRedondeo"})
-        dcProductos->FieldByName(QString::fromLatin1(name))->OnChange = [this](TField*) {
-            if (!m_ocupado && dcProductos->GetBaseCalculo() != 0) dcProductos->RecalcTarifaVenta(true, false);
-        };
+        dcProductos->FieldByName(QString::fromLatin1(name))->OnChange = [this](TField*) { OfrecerTarifa(); };
     dcProductos->FieldByName(QStringLiteral("TVMargen"))->OnValidate = [this](TField*) { dcProductos->ValidateMargenVenta(); };
     TField* tarifa = dcProductos->FieldByName(QStringLiteral("TVTarifaVenta"));
     tarifa->OnChange = [this](TField*) { dcProductos->RecalcMargen(); };
@@ -650,7 +648,17 @@ void TqzPR002::CosteCambiado()
 {
     if (m_ocupado) return;
     m_recalculoPendiente = true;
-    if (dcProductos->GetBaseCalculo() != 0) dcProductos->RecalcTarifaVenta(true, false);
+    OfrecerTarifa();
+}
+
+void TqzPR002::OfrecerTarifa()
+{
+    // A field's change handler runs before the record's calculated fields
+    // (the net cost) follow it: the tariff is offered once the change is done.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_ocupado && EditandoPR002(dcProductos) && dcProductos->GetBaseCalculo() != 0)
+            dcProductos->RecalcTarifaVenta(true, false);
+    });
 }
 
 void TqzPR002::TarifasEspeciales()

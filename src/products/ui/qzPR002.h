@@ -100,6 +100,7 @@ private:
     void LlenarVariables();
     void SetVariable(const QString& name, const QString& value);
     void CosteCambiado();
+    void OfrecerTarifa();
     void TarifasEspeciales();
     void CopiarDe(const QString& origen);
     void MostrarProducto(const QString& codigo);

@@ -22,7 +22,7 @@ QString QuotedPR002(const QString& text) { return u'\'' + QString(text).replace(
 int EditWidthPR002(const TField* f)
 {
     switch (f->DataType()) {
-    case TFieldType::String: return std::clamp(8 * f->DisplayWidth(), 60, 260);
+    case TFieldType::String: return std::clamp(8 * f->DisplayWidth(), 120, 260);
     case TFieldType::DateTime:
     case TFieldType::Date: return 120;
     default: return 100;

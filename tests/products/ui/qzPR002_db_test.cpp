@@ -11,6 +11,8 @@
 
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxLinkedFiles.h"
+#include "framework/data/kxSession.h"
 #include "framework/data/kxMemData.h"
 #include "framework/data/kxSchema.h"
 #include "framework/windows/kxApplication.h"
@@ -22,6 +24,11 @@
 #include "products/ui/qzPR002E.h"
 #include "stock/dmMovimientos.h"
 #include "stock/stockSchema.h"
+#include "support/kxTestQuestions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <QAction>
 #include <QLabel>
@@ -281,6 +288,54 @@ TEST_F(ProductCard, StatisticsOfAProductWithoutSales)
     EXPECT_EQ(w->VentasAnteriores->DataSet()->FieldByName(QStringLiteral("Periodo"))->AsInteger(), QDate::currentDate().year() - 1);
     for (int m = 1; m <= 12; ++m) EXPECT_TRUE(actual->FieldByName(QStringLiteral("Mes%1").arg(m))->AsCurrency().IsZero());
     EXPECT_TRUE(actual->FieldByName(QStringLiteral("Total"))->AsCurrency().IsZero());
+}
+
+TEST_F(ProductCard, CostChangeOffersTheTariffAndSavingTheSpecialTariffs)
+{
+    // Margins on cost; the tariff from the net cost.
+    products::ProductsOptions().TipoCalculoMArgen = 1;
+    Exec(QStringLiteral("UPDATE Productos SET TVBaseCalculo = 2, TCCosteEstandard = 10, TVMargen = 50, TVTarifaVenta = 15 "
+                        "WHERE Codigo = 'A'"));
+    Exec(QStringLiteral("INSERT INTO ProductosTarifas (Empresa, Producto, Tarifa, Margen, BaseCalculo, PrecioVenta) VALUES "
+                        "(1, 'A', 'MAYOR', 20, 2, 1)"));
+    TqzPR002* w = Card(QStringLiteral("A"));
+    ASSERT_NE(w, nullptr);
+    TkxScriptedQuestions q;
+    q.Answers = {0, mrYes};
+    w->dcProductos->Edit();
+    w->dcProductos->FieldByName(QStringLiteral("TCDto1"))->SetAsInteger(10);
+    QApplication::processEvents();
+    ASSERT_EQ(q.Asked.size(), 1);
+    EXPECT_TRUE(q.Asked[0].Options);
+    EXPECT_NE(w->dcProductos->FieldByName(QStringLiteral("TVTarifaVenta"))->AsCurrency(), Money::FromInt(15));
+    w->dcProductos->Post();
+    QApplication::processEvents();
+    ASSERT_EQ(q.Asked.size(), 2);
+    EXPECT_EQ(q.Asked[1].Message, QStringLiteral("¿Recalcular Tarifas Especiales?"));
+    EXPECT_NE(Rows(QStringLiteral("SELECT PrecioVenta FROM ProductosTarifas WHERE Producto = 'A'")).value(0).toDouble(), 1.0);
+}
+
+TEST_F(ProductCard, DeletingRemovesTheLinkedFilesFolderAndIsRefusedWhileItHoldsFiles)
+{
+    QTemporaryDir root;
+    const QString saved = CompanyOptions().CarpetaVinculos;
+    CompanyOptions().CarpetaVinculos = root.path();
+    const QString folder = LinkedFolderPath(QStringLiteral("Productos\\A"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile file(folder + QStringLiteral("/ficha.pdf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    TqzPR002* w = Card(QStringLiteral("A"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->LinkedFilesFolder(), QStringLiteral("Productos\\A"));
+    EXPECT_THROW(w->DeleteRecord(), EStop);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Codigo FROM Productos WHERE Codigo = 'A'")).size(), 1);
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/ficha.pdf")));
+    w->DeleteRecord();
+    QApplication::processEvents();
+    EXPECT_TRUE(Rows(QStringLiteral("SELECT Codigo FROM Productos WHERE Codigo = 'A'")).isEmpty());
+    EXPECT_FALSE(QDir(folder).exists());
+    CompanyOptions().CarpetaVinculos = saved;
 }
 
 } // namespace
