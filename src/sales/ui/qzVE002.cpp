@@ -178,6 +178,14 @@ void TqzVE002::UpdateEditActions()
     if (ClientesSoloLectura() && actNuevo) actNuevo->setEnabled(false);
 }
 
+void TqzVE002::StateChanged()
+{
+    TkxMFData::StateChanged();
+    const bool inserting = dcClientes && dcClientes->GetState() == TDataSetState::Insert;
+    if (actCodigoAutomatico) actCodigoAutomatico->setEnabled(inserting);
+    if (actCopiarModelo) actCopiarModelo->setEnabled(inserting);
+}
+
 void TqzVE002::OpenData()
 {
     const Variant given = Link().InputValue;

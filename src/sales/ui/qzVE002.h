@@ -34,6 +34,7 @@ public:
     void Find() override;
     void GoTo() override;
     void UpdateEditActions() override;
+    void StateChanged() override;
     QString LinkedFilesFolder() const override;
 
     // Shows the customer of the code (his sales agent's limit applied).
