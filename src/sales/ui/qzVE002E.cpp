@@ -1,5 +1,6 @@
 #include "sales/ui/qzVE002E.h"
 
+#include "framework/data/kxDCForms.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
@@ -82,7 +83,66 @@ void RellenarAnyo(TkxMemoryDataSet* ds, const TVentasAnyoCliente& v)
     });
 }
 
+// The design shipped with the window: the customer, the economic state
+// and the two years' sales by month.
+QString DisenoEstadisticas()
+{
+    QStringList l;
+    int n = 0;
+    const auto label = [&](int x, int y, const QString& caption, bool right = true) {
+        l << QStringLiteral("    object kxLabel%1: TkxLabel").arg(++n) << QStringLiteral("      Left = %1").arg(x)
+          << QStringLiteral("      Top = %1").arg(y + 2);
+        if (right) l << QStringLiteral("      Alignment = taRightJustify");
+        l << QStringLiteral("      Caption = '%1'").arg(caption) << QStringLiteral("      Font.Color = clNavy")
+          << QStringLiteral("      Font.Height = -11") << QStringLiteral("      Font.Name = 'Verdana'")
+          << QStringLiteral("      Font.Style = []") << QStringLiteral("    end");
+    };
+    const auto edit = [&](int x, int y, int w, const QString& source, const QString& field) {
+        l << QStringLiteral("    object kxDBEdit%1: TkxDBEdit").arg(++n) << QStringLiteral("      Left = %1").arg(x)
+          << QStringLiteral("      Top = %1").arg(y) << QStringLiteral("      Width = %1").arg(w) << QStringLiteral("      Height = 17")
+          << QStringLiteral("      DataSource = DS") + source << QStringLiteral("      DataField = '%1'").arg(field)
+          << QStringLiteral("      TabOrder = %1").arg(n) << QStringLiteral("    end");
+    };
+    l << QStringLiteral("object TqzVE002E_Form: TkxDesignDBForm") << QStringLiteral("  Left = 16") << QStringLiteral("  Top = 99")
+      << QStringLiteral("  Width = 1010") << QStringLiteral("  Height = 330") << QStringLiteral("  PixelsPerInch = 96")
+      << QStringLiteral("  TextHeight = 13") << QStringLiteral("  object DesignerArea: TPanel") << QStringLiteral("    Align = alClient")
+      << QStringLiteral("    BevelOuter = bvNone") << QStringLiteral("    Color = 15921906") << QStringLiteral("    TabOrder = 0");
+    label(110, 12, QStringLiteral("Cliente:"));
+    edit(120, 12, 60, QStringLiteral("dcClientes"), QStringLiteral("Codigo"));
+    edit(185, 12, 300, QStringLiteral("dcClientes"), QStringLiteral("Nombre"));
+    label(600, 12, QStringLiteral("Facturar a:"));
+    edit(610, 12, 60, QStringLiteral("dcClientes"), QStringLiteral("FacturarA"));
+    const char* const captions[] = {"Pdte. Facturar", "Pdte. Servir", "Pdte. Cobrar", "Impagados",
+                                    "Circulante",     "Pdte. Abonos", "A Cuenta",     "Crédito Disponible"};
+    for (int i = 0; i < 8; ++i) {
+        const int x = i < 4 ? 110 : 600, y = 50 + (i % 4) * 22;
+        label(x, y, QString::fromUtf8(captions[i]));
+        edit(x + 10, y, 110, QStringLiteral("Ventas"), QString::fromLatin1(kVentasCampos[i]));
+    }
+    const char* const meses[] = {"Año", "Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio",
+                                 "Agosto", "Septiembre", "Octubre", "Noviembre", "Diciembre", "Total"};
+    for (int c = 0; c < 14; ++c) {
+        const int x = 10 + c * 70;
+        label(x, 160, QString::fromUtf8(meses[c]), false);
+        const QString field = c == 0 ? QStringLiteral("Periodo") : c == 13 ? QStringLiteral("Total") : QStringLiteral("Mes%1").arg(c);
+        edit(x, 180, 68, QStringLiteral("VentasActuales"), field);
+        edit(x, 202, 68, QStringLiteral("VentasAnteriores"), field);
+    }
+    l << QStringLiteral("  end") << QStringLiteral("end");
+    return l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
 } // namespace
+
+void TqzVE002E::LoadUserSettings()
+{
+    // The shipped design, until one is stored for the window.
+    TkxDCFormStore store(Connection());
+    TkxDCFormStore::Design design;
+    if (!store.ReadDesign(ClassName(), QStringLiteral("Form"), 1, design) || design.Object.trimmed().isEmpty())
+        store.WriteDesign(ClassName(), QStringLiteral("Form"), DisenoEstadisticas(), 1);
+    TkxMFData::LoadUserSettings();
+}
 
 TqzVE002E::TqzVE002E(QObject* caller, bool embedded) : TkxMFData(caller, embedded) {}
 

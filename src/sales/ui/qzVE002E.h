@@ -27,6 +27,7 @@ public:
     void mfOnCreate() override;
     void OpenData() override;
     void Navigate(int kind) override;
+    void LoadUserSettings() override;
     // The figures of the shown customer, as of the date (today when null).
     void Recalcular();
 
