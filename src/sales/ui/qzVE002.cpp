@@ -1,5 +1,6 @@
 #include "sales/ui/qzVE002.h"
 
+#include "framework/data/kxClass.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxExecut.h"
 #include "framework/data/kxExceptions.h"
@@ -7,6 +8,7 @@
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/kxUtils.h"
+#include "framework/reports/ui/kxModulReportViews.h"
 #include "framework/windows/kxDlgs.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "portfolio/dmFormasPago.h"
@@ -161,7 +163,7 @@ void TqzVE002::mfOnCreate()
               [this] { OpenForCliente(QStringLiteral("TqzVE021E"), true, true); });
     mnuAcciones->addSeparator();
     AddAction(QStringLiteral("Imprimir Consentimiento RGPD..."), mnuAcciones, 0, QStringLiteral("actImprimirRGPD"), QString(),
-              [this] { OpenForCliente(QStringLiteral("TqzVE002RGPD"), true, true); });
+              [this] { ImprimirConsentimiento(); });
 
     // A user limited to his sales agent's customers does not wander.
     if (ClientesDeSuVendedor() && actGoTo) actGoTo->setVisible(false);
@@ -303,6 +305,21 @@ void TqzVE002::ExplorarPaginaWeb()
     const QString address = DireccionWebCliente(dcClientes->FieldByName(QStringLiteral("PaginaWeb"))->AsString());
     if (address.isEmpty()) return;
     OpenWebAddress(address);
+}
+
+void TqzVE002::ImprimirConsentimiento()
+{
+    PostPendingChanges();
+    const int codigo = Codigo();
+    TkxModuleForm* window = CreateModule(QStringLiteral("TqzVE002RGPD"), dcClientes);
+    if (!window) return;
+    struct Free {
+        TkxModuleForm* w;
+        ~Free() { FreeModule(w); }
+    } free{window};
+    if (auto* views = dynamic_cast<TkxModuleReportViewsForm*>(window))
+        views->GetFieldFilters().Add(QStringLiteral("Clientes"), QStringLiteral("Codigo"), QString::number(codigo));
+    window->ShowModuleModal();
 }
 
 void TqzVE002::EnviarEMail()

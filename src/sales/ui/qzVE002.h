@@ -47,6 +47,8 @@ public:
     // "Explorar Página WEB...": only http and https addresses open.
     void ExplorarPaginaWeb();
     void EnviarEMail();
+    // "Imprimir Consentimiento RGPD...": the consent print on this customer, modally.
+    void ImprimirConsentimiento();
     // The customer's code; 0 when there is none.
     int Codigo() const;
 

@@ -29,6 +29,7 @@
 #include "sales/ui/qzVE086.h"
 #include "sales/ui/qzVE002.h"
 #include "sales/ui/qzVE002E.h"
+#include "sales/ui/qzVE002RGPD.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -88,6 +89,7 @@ void Register()
     RegisterModuleClass<TqzVE086>();
     RegisterModuleClass<TqzVE002>();
     RegisterModuleClass<TqzVE002E>();
+    RegisterModuleClass<TqzVE002RGPD>();
     SetPreguntaUnidadesPresenter(&AskUnidadesPromocion);
 }
 

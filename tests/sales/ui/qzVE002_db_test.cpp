@@ -8,6 +8,7 @@
 // customer. Pictures of both windows are saved.
 #include "sales/ui/qzVE002.h"
 #include "sales/ui/qzVE002E.h"
+#include "sales/ui/qzVE002RGPD.h"
 
 #include "accounting/accountingSchema.h"
 #include "masters/ui/mastersWindowsFixture.h"
@@ -24,7 +25,15 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMemData.h"
+#include "framework/data/kxClass.h"
+#include "framework/reports/ui/kxReportPreview.h"
+#include "framework/reports/ui/kxQueryPageReport.h"
 #include "framework/windows/kxModulsForm.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
 
 using namespace sales;
 
@@ -37,6 +46,7 @@ protected:
     void SetUp() override
     {
         MastersWindows::SetUp();
+        KxPointSettingsAtTestDatabase(db); // the report's own connection
         savedOptions = SalesOptions();
         SalesOptions().FormaPagoContado = QStringLiteral("CON");
         CreateTables(*conn, portfolio::PortfolioTables());
@@ -61,6 +71,13 @@ protected:
     {
         MastersWindows::TearDown();
         SalesOptions() = savedOptions;
+    }
+    static QString RunTool(const QString& program, const QStringList& arguments)
+    {
+        QProcess p;
+        p.start(program, arguments);
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput());
     }
     static QString Value(TDataSet* ds, const char* name) { return ds->FieldByName(QString::fromLatin1(name))->AsString(); }
     TSalesOptions savedOptions;
@@ -158,6 +175,53 @@ TEST_F(CustomerCard, TheStatisticsShowTheInvoiceToCustomersStateAndItsOwnSales)
     QApplication::processEvents();
     EXPECT_EQ(w->dcClientes->FieldByName(QStringLiteral("Codigo"))->AsInteger(), 10);
     EXPECT_EQ(w->VentasActuales->FieldByName(QStringLiteral("Total"))->AsCurrency(), Money());
+    w->close();
+    FlushDeletes();
+}
+
+TEST_F(CustomerCard, TheConsentPrintsBothAddressBlocks)
+{
+    Exec(QStringLiteral("UPDATE Clientes SET NombreFiscal = 'Central Hierros S.L.', DirFiscal1 = 'Calle Mayor 1', "
+                        "CPostal = '46001', Poblacion = 'Valencia', Estado = 'Valencia', Pais = 'ES', "
+                        "DireccionPostal = 'Apartado 77', NIF = 'B12345674' WHERE Codigo = 10"));
+    TkxModuleForm* window = CreateModule(QStringLiteral("TqzVE002RGPD"));
+    auto* w = dynamic_cast<TqzVE002RGPD*>(window);
+    ASSERT_NE(w, nullptr);
+    // As the card opens it: on its customer.
+    w->GetFieldFilters().Add(QStringLiteral("Clientes"), QStringLiteral("Codigo"), QStringLiteral("10"));
+    w->ShowModule();
+    QApplication::processEvents();
+    EXPECT_EQ(w->Title(), QStringLiteral("Impresión Consentimiento RGPD"));
+
+    // Copies: 1 to 100, anything else 1.
+    for (const auto& [typed, copies] : {std::pair{0, 1}, std::pair{101, 1}, std::pair{-2, 1}, std::pair{100, 100}, std::pair{2, 2}}) {
+        w->report->Options.FindByName(QStringLiteral("Copias"))->SetValue(Variant(typed));
+        w->report->BeforeExecute();
+        EXPECT_EQ(w->report->GetCopies(), copies) << typed;
+    }
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("rgpd.pdf"));
+    auto previous = QueryPageReportHooks().PrintPages;
+    QueryPageReportHooks().PrintPages = [&](const TkxPreparedPages& pages, const QString&) { ExportPagesToPDF(pdf, &pages); };
+    w->AskPrinter = false; // the printer dialog answered
+    w->StartRun(0); // "Impresora"
+    QApplication::processEvents();
+    QueryPageReportHooks().PrintPages = previous;
+    ASSERT_TRUE(QFileInfo::exists(pdf)) << asked.join(u'|').toStdString();
+    const QString text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    for (const char* expected : {"CONSENTIMIENTO PARA EL TRATAMIENTO DE DATOS PERSONALES", "Apartado 77", "Calle Mayor 1",
+                                 "46001 Valencia (Valencia)", "Central Hierros S.L.", "B12345674"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    // Only the customer filtered, once per copy (the last run asked two).
+    EXPECT_FALSE(text.contains(QStringLiteral("Sucursal"))) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("CONSENTIMIENTO PARA EL TRATAMIENTO")), 2) << text.toStdString();
+    // The first page's picture, beside the windows' ones.
+    const QString base = dir.filePath(QStringLiteral("rgpd"));
+    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-f"),
+                                         QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf, base});
+    EXPECT_TRUE(QFile::copy(base + QStringLiteral("-1.png"), KxScreenshotPath(QStringLiteral("VE002RGPD_") + Backend() + QStringLiteral(".png"))) ||
+                QFileInfo::exists(KxScreenshotPath(QStringLiteral("VE002RGPD_") + Backend() + QStringLiteral(".png"))));
     w->close();
     FlushDeletes();
 }
