@@ -27,6 +27,9 @@
 #include "sales/ui/qzVE084.h"
 #include "sales/ui/qzVE085.h"
 #include "sales/ui/qzVE086.h"
+#include "sales/ui/qzVE002.h"
+#include "sales/ui/qzVE002E.h"
+#include "sales/ui/qzVE002RGPD.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -84,6 +87,9 @@ void Register()
     RegisterModuleClass<TqzVE084>();
     RegisterModuleClass<TqzVE085>();
     RegisterModuleClass<TqzVE086>();
+    RegisterModuleClass<TqzVE002>();
+    RegisterModuleClass<TqzVE002E>();
+    RegisterModuleClass<TqzVE002RGPD>();
     SetPreguntaUnidadesPresenter(&AskUnidadesPromocion);
 }
 

@@ -1,0 +1,71 @@
+// The customer card (menu "Ventas > Clientes > Entrar", code VE002): one
+// customer at a time, opened on the customer the link names, else on the
+// one this user saw last. Its rules (automatic code, typed code, ledger
+// account, tax identifier, e-mails, postcode, surcharge, checks before the
+// post, ledger account after it, linked files before a delete) live in
+// TpcFichaCliente; the window adds the menus that open the customer's
+// other windows by class name, passing its customer component so that they
+// share it. A user limited to his sales agent's customers has neither
+// "Ir a..." nor navigation; a read-only user gets a read-only card.
+#pragma once
+
+#include "framework/windows/kxUMFData.h"
+
+class QMenu;
+
+namespace portfolio {
+class TdcFormasPago;
+}
+
+namespace sales {
+
+class TdcClientes;
+class TpcFichaCliente;
+
+class TqzVE002 : public TkxMFData {
+public:
+    explicit TqzVE002(QObject* caller = nullptr, bool embedded = false);
+    ~TqzVE002() override;
+    void mfOnCreate() override;
+    void OpenData() override;
+    void DataChanged() override;
+    void DataReloaded() override;
+    void Navigate(int kind) override;
+    void Find() override;
+    void GoTo() override;
+    void UpdateEditActions() override;
+    void StateChanged() override;
+    QString LinkedFilesFolder() const override;
+
+    // Shows the customer of the code (his sales agent's limit applied).
+    void ShowCliente(int codigo);
+    // "Copiar Modelo": the model asked in VE002M, then copied.
+    void CopiarModelo();
+    // Opens a window of the customer by class name with the customer
+    // component as caller and the code as link value; modal when asked.
+    TkxModuleForm* OpenForCliente(const QString& className, bool save = true, bool modal = false);
+    // "Explorar Página WEB...": only http and https addresses open.
+    void ExplorarPaginaWeb();
+    void EnviarEMail();
+    // "Imprimir Consentimiento RGPD...": the consent print on this customer, modally.
+    void ImprimirConsentimiento();
+    // The customer's code; 0 when there is none.
+    int Codigo() const;
+
+    TdcClientes* dcClientes = nullptr;
+    portfolio::TdcFormasPago* dcFormasPago = nullptr;
+    TpcFichaCliente* ficha = nullptr;
+    QMenu* mnuHistorico = nullptr;
+    QMenu* mnuCliente = nullptr;
+    QMenu* mnuAcciones = nullptr;
+    QAction* actExplorar = nullptr;
+    QAction* actNuevo = nullptr;
+    QAction* actCodigoAutomatico = nullptr;
+    QAction* actCopiarModelo = nullptr;
+
+private:
+    void LoadFormaPago();
+    void NuevoDocumento(const QString& className);
+};
+
+} // namespace sales

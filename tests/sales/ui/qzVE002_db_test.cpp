@@ -1,0 +1,229 @@
+// The customer card (what "Ventas > Clientes > Entrar" opens, code VE002)
+// and the customer statistics (VE002E) as a user meets them: a new
+// customer takes the next code and the cash payment method and is saved
+// with its ledger account; the information bar shows a blocked customer;
+// a user limited to his sales agent's customers opens only those and does
+// not navigate; a read-only user gets a read-only card; the statistics show
+// the figures of the shown customer, opened alone or on the card's
+// customer. Pictures of both windows are saved.
+#include "sales/ui/qzVE002.h"
+#include "sales/ui/qzVE002E.h"
+#include "sales/ui/qzVE002RGPD.h"
+
+#include "accounting/accountingSchema.h"
+#include "masters/ui/mastersWindowsFixture.h"
+#include "portfolio/portfolioSchema.h"
+#include "sales/dmClientes.h"
+#include "sales/pcFichaClientes.h"
+#include "sales/pcVistasVentas.h"
+#include "sales/salesLibrary.h"
+#include "sales/salesOptions.h"
+#include "sales/salesSchema.h"
+#include "sales/ui/salesUiLibrary.h"
+#include "support/ui/kxTestShots.h"
+
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxMemData.h"
+#include "framework/data/kxClass.h"
+#include "framework/reports/ui/kxReportPreview.h"
+#include "framework/reports/ui/kxQueryPageReport.h"
+#include "framework/windows/kxModulsForm.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace sales;
+
+namespace {
+
+Money M(const char* text) { return *Money::FromSqlText(QString::fromLatin1(text)); }
+
+class CustomerCard : public MastersWindows {
+protected:
+    void SetUp() override
+    {
+        MastersWindows::SetUp();
+        KxPointSettingsAtTestDatabase(db); // the report's own connection
+        savedOptions = SalesOptions();
+        SalesOptions().FormaPagoContado = QStringLiteral("CON");
+        CreateTables(*conn, portfolio::PortfolioTables());
+        CreateTables(*conn, accounting::AccountingTables());
+        CreateTables(*conn, SalesTables());
+        CreateViews(*conn, SalesViews());
+        RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
+        SetMessagePresenter([this](const TkxMessageRequest& r) {
+            asked << r.message;
+            return mrOk;
+        });
+        Exec(QStringLiteral("INSERT INTO Clientes (Empresa, Codigo, Nombre, FacturarA, FormaPago, Vendedor, CuentaContable, "
+                            "LimiteCredito, TipoNIF) VALUES "
+                            "(1, 10, 'Central', 10, 'CON', 'V1', '43000010', 1000, 0), "
+                            "(1, 20, 'Sucursal', 10, 'CON', 'V2', '43000020', 0, 0)"));
+        Exec(QStringLiteral("INSERT INTO AlbaranesVentasCab (Empresa, Numero, VenCliente, Fecha, Estado, Cotizacion) VALUES "
+                            "(1, 'B1', 20, '") + QString::number(QDate::currentDate().year()) + QStringLiteral("-02-03 00:00:00', 2, 1)"));
+        Exec(QStringLiteral("INSERT INTO AlbaranesVentasLin (Empresa, Numero, Linea, Importe, ImporteConIVA, ImporteSuplidos, "
+                            "ImporteCoste) VALUES (1, 'B1', 1, 12.5, 15, 0, 0)"));
+    }
+    void TearDown() override
+    {
+        MastersWindows::TearDown();
+        SalesOptions() = savedOptions;
+    }
+    static QString RunTool(const QString& program, const QStringList& arguments)
+    {
+        QProcess p;
+        p.start(program, arguments);
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    static QString Value(TDataSet* ds, const char* name) { return ds->FieldByName(QString::fromLatin1(name))->AsString(); }
+    TSalesOptions savedOptions;
+};
+
+TEST_F(CustomerCard, ANewCustomerIsNumberedSavedAndShown)
+{
+    auto* w = Open<TqzVE002>(QStringLiteral("TqzVE002"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Title(), QStringLiteral("Cliente"));
+    TDataSet* ds = w->dcClientes->DataSet();
+    EXPECT_FALSE(w->actCodigoAutomatico->isEnabled());
+    w->actNuevo->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(ds->State(), TDataSetState::Insert);
+    // The counter's first number belongs to nobody's code: 1.
+    EXPECT_EQ(Value(ds, "Codigo"), QStringLiteral("1"));
+    EXPECT_EQ(Value(ds, "FormaPago"), QStringLiteral("CON"));
+    EXPECT_TRUE(w->actCodigoAutomatico->isEnabled());
+    Fill(ds, "Nombre=Ferretería Sol;NIF=B12345674;Bloqueado=Si");
+    ds->FieldByName(QStringLiteral("TipoNIF"))->SetAsInteger(0);
+    w->SaveData();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Codigo, Nombre, FacturarA, CuentaContable, NIF FROM Clientes WHERE Codigo = 1")),
+              QStringList{QStringLiteral("1|Ferretería Sol|1|43000001|B12345674")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Cuenta, Descripcion FROM ZEVCuentas")), QStringList{QStringLiteral("43000001|Ferretería Sol")});
+    QApplication::processEvents();
+    EXPECT_EQ(w->GetInfoBarText().trimmed(), QStringLiteral("BLOQUEADO"));
+    Screenshot(QStringLiteral("VE002"));
+    w->close();
+    FlushDeletes();
+
+    // Opened again: on the customer this user saw last.
+    auto* again = Open<TqzVE002>(QStringLiteral("TqzVE002"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(Value(again->dcClientes->DataSet(), "Codigo"), QStringLiteral("1"));
+}
+
+TEST_F(CustomerCard, LimitedAndReadOnlyUsers)
+{
+    Session().CRMOwnCustomersOnly = true;
+    Session().UserSalesAgent = QStringLiteral("V1");
+    // Another agent's customer is not shown.
+    for (const auto& [code, shown] : {std::pair{20, false}, std::pair{10, true}}) {
+        SCOPED_TRACE(code);
+        TkxModuleForm* window = CreateModule(QStringLiteral("TqzVE002"));
+        auto* w = dynamic_cast<TqzVE002*>(window);
+        ASSERT_NE(w, nullptr);
+        w->Link().InputValue = Variant(code);
+        w->ShowModule();
+        QApplication::processEvents();
+        EXPECT_EQ(w->Codigo(), shown ? code : 0);
+        if (shown) {
+            // No navigation away from it.
+            w->Navigate(2);
+            EXPECT_EQ(w->Codigo(), code);
+        }
+        w->close();
+        FlushDeletes();
+    }
+    Session().CRMOwnCustomersOnly = false;
+    Session().UserCustomersRight = 1;
+    auto* w = Open<TqzVE002>(QStringLiteral("TqzVE002"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->ReadOnlyMode(), 1);
+    EXPECT_FALSE(w->actNuevo->isEnabled());
+    asked.clear();
+    EXPECT_ANY_THROW(w->dcClientes->Edit());
+    EXPECT_ANY_THROW(w->dcClientes->Append());
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM Contadores")), QStringList{QStringLiteral("0")});
+}
+
+TEST_F(CustomerCard, TheStatisticsShowTheInvoiceToCustomersStateAndItsOwnSales)
+{
+    TkxModuleForm* window = CreateModule(QStringLiteral("TqzVE002E"));
+    auto* w = dynamic_cast<TqzVE002E*>(window);
+    ASSERT_NE(w, nullptr);
+    w->Link().InputValue = Variant(20);
+    w->ShowModule();
+    QApplication::processEvents();
+    EXPECT_EQ(w->Title(), QStringLiteral("Estadísticas Cliente"));
+    // Central's limit, nothing pending; Sucursal's own sales of February.
+    EXPECT_EQ(w->Ventas->FieldByName(QStringLiteral("CreditoDisponible"))->AsCurrency(), M("1000"));
+    EXPECT_EQ(w->VentasActuales->FieldByName(QStringLiteral("Periodo"))->AsInteger(), QDate::currentDate().year());
+    EXPECT_EQ(w->VentasActuales->FieldByName(QStringLiteral("Mes2"))->AsCurrency(), M("12.5"));
+    EXPECT_EQ(w->VentasActuales->FieldByName(QStringLiteral("Total"))->AsCurrency(), M("12.5"));
+    EXPECT_EQ(w->VentasAnteriores->FieldByName(QStringLiteral("Periodo"))->AsInteger(), QDate::currentDate().year() - 1);
+    Screenshot(QStringLiteral("VE002E"));
+    // Its own customer is only read: an edit does nothing and says nothing.
+    asked.clear();
+    EXPECT_ANY_THROW(w->dcClientes->Edit());
+    EXPECT_TRUE(asked.isEmpty());
+    // Navigation moves the customer and recomputes (Central has no sales).
+    w->Navigate(0);
+    QApplication::processEvents();
+    EXPECT_EQ(w->dcClientes->FieldByName(QStringLiteral("Codigo"))->AsInteger(), 10);
+    EXPECT_EQ(w->VentasActuales->FieldByName(QStringLiteral("Total"))->AsCurrency(), Money());
+    w->close();
+    FlushDeletes();
+}
+
+TEST_F(CustomerCard, TheConsentPrintsBothAddressBlocks)
+{
+    Exec(QStringLiteral("UPDATE Clientes SET NombreFiscal = 'Central Hierros S.L.', DirFiscal1 = 'Calle Mayor 1', "
+                        "CPostal = '46001', Poblacion = 'Valencia', Estado = 'Valencia', Pais = 'ES', "
+                        "DireccionPostal = 'Apartado 77', NIF = 'B12345674' WHERE Codigo = 10"));
+    TkxModuleForm* window = CreateModule(QStringLiteral("TqzVE002RGPD"));
+    auto* w = dynamic_cast<TqzVE002RGPD*>(window);
+    ASSERT_NE(w, nullptr);
+    // As the card opens it: on its customer.
+    w->GetFieldFilters().Add(QStringLiteral("Clientes"), QStringLiteral("Codigo"), QStringLiteral("10"));
+    w->ShowModule();
+    QApplication::processEvents();
+    EXPECT_EQ(w->Title(), QStringLiteral("Impresión Consentimiento RGPD"));
+
+    // Copies: 1 to 100, anything else 1.
+    for (const auto& [typed, copies] : {std::pair{0, 1}, std::pair{101, 1}, std::pair{-2, 1}, std::pair{100, 100}, std::pair{2, 2}}) {
+        w->report->Options.FindByName(QStringLiteral("Copias"))->SetValue(Variant(typed));
+        w->report->BeforeExecute();
+        EXPECT_EQ(w->report->GetCopies(), copies) << typed;
+    }
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("rgpd.pdf"));
+    auto previous = QueryPageReportHooks().PrintPages;
+    QueryPageReportHooks().PrintPages = [&](const TkxPreparedPages& pages, const QString&) { ExportPagesToPDF(pdf, &pages); };
+    w->AskPrinter = false; // the printer dialog answered
+    w->StartRun(0); // "Impresora"
+    QApplication::processEvents();
+    QueryPageReportHooks().PrintPages = previous;
+    ASSERT_TRUE(QFileInfo::exists(pdf)) << asked.join(u'|').toStdString();
+    const QString text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    for (const char* expected : {"CONSENTIMIENTO PARA EL TRATAMIENTO DE DATOS PERSONALES", "Apartado 77", "Calle Mayor 1",
+                                 "46001 Valencia (Valencia)", "Central Hierros S.L.", "B12345674"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    // Only the customer filtered, once per copy (the last run asked two).
+    EXPECT_FALSE(text.contains(QStringLiteral("Sucursal"))) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("CONSENTIMIENTO PARA EL TRATAMIENTO")), 2) << text.toStdString();
+    // The first page's picture, beside the windows' ones.
+    const QString base = dir.filePath(QStringLiteral("rgpd"));
+    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-f"),
+                                         QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf, base});
+    EXPECT_TRUE(QFile::copy(base + QStringLiteral("-1.png"), KxScreenshotPath(QStringLiteral("VE002RGPD_") + Backend() + QStringLiteral(".png"))) ||
+                QFileInfo::exists(KxScreenshotPath(QStringLiteral("VE002RGPD_") + Backend() + QStringLiteral(".png"))));
+    w->close();
+    FlushDeletes();
+}
+
+} // namespace
