@@ -22,6 +22,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <memory>
@@ -598,6 +599,86 @@ QList<TVarianteSeleccionada> TpcVariantes::Seleccion() const
         ds->PeekRecord(old);
     }
     return result;
+}
+
+} // namespace products
+
+namespace products {
+
+int DimensionesVariantes(const QString& atributo1, const QString& atributo2, const QString& atributo3)
+{
+    const bool a1 = !atributo1.trimmed().isEmpty(), a2 = !atributo2.trimmed().isEmpty(), a3 = !atributo3.trimmed().isEmpty();
+    if (a1 && a2 && a3) return 3;
+    if (a1 && a2) return 2;
+    return a1 ? 1 : 0;
+}
+
+bool TieneValoresVariantes(TkxConnection* connection, const QString& producto)
+{
+    TkxQuery query;
+    query.SetConnection(connection ? connection : MainConnection());
+    query.SetSQL({QStringLiteral("SELECT COUNT(*) FROM ProductosVariantes WHERE Empresa = :PARAM_EMPRESA AND CodProducto = :PARAM_PRODUCTO")});
+    query.ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(CurrentCompany());
+    query.ParamByName(QStringLiteral("PARAM_PRODUCTO")).SetAsString(producto);
+    query.Open();
+    return !query.IsEmpty() && query.Fields()[0]->AsInteger() > 0;
+}
+
+void AplicarPlantillaVariantes(TdcProductos* productos, const QString& plantilla)
+{
+    TkxConnection* connection = productos->Connection();
+    std::unique_ptr<TdcProductosVariantesPlantillas> plantillas(
+        CreateDataComponent<TdcProductosVariantesPlantillas>(nullptr, connection));
+    plantillas->DisableControls();
+    plantillas->SelectByPKOrRaise(plantilla);
+    TDataSet* producto = productos->DataSet();
+    if (!EditandoOInsertando(producto)) productos->Edit();
+    for (int n = 1; n <= 3; ++n) {
+        const QString nombre = plantillas->FieldByName(QStringLiteral("Variante%1Definicion").arg(n))->AsString();
+        TField* f = productos->FieldByName(QStringLiteral("Atributo%1").arg(n));
+        if (nombre.isEmpty()) f->Clear(); else f->SetAsString(nombre);
+    }
+    productos->Post();
+    const QString codigo = productos->FieldByName(QStringLiteral("Codigo"))->AsString();
+    const QString codigoPlantilla = plantillas->FieldByName(QStringLiteral("Codigo"))->AsString();
+
+    std::unique_ptr<TdcProductosVariantesPlantillasAtributos> valores(
+        CreateDataComponent<TdcProductosVariantesPlantillasAtributos>(nullptr, connection));
+    std::unique_ptr<TdcProductosVariantes> variantes(CreateDataComponent<TdcProductosVariantes>(nullptr, connection));
+    valores->DisableControls();
+    variantes->DisableControls();
+    // The product's own values, which the template's do not repeat.
+    QSet<QString> existentes;
+    variantes->SelectWhere({QStringLiteral("CodProducto")}, 0, QString(), codigo, QStringLiteral("="));
+    for (variantes->First(); !variantes->Eof(); variantes->Next())
+        existentes.insert(variantes->FieldByName(QStringLiteral("NumVariante"))->AsString() + u'\x1f' +
+                          variantes->FieldByName(QStringLiteral("Atributo"))->AsString());
+    // Adds dimension n; true when the template has values for it.
+    const auto agregar = [&](int n) {
+        valores->SelectWhere({QStringLiteral("CodPlantilla"), QStringLiteral("NumVariante")}, 0, QStringLiteral("Atributo"),
+                             VarArrayOf({codigoPlantilla, n}), VarArrayOf({QStringLiteral("="), QStringLiteral("=")}));
+        QStringList lista;
+        for (valores->First(); !valores->Eof(); valores->Next()) lista << valores->FieldByName(QStringLiteral("Atributo"))->AsString();
+        for (const QString& valor : lista) {
+            if (existentes.contains(QString::number(n) + u'\x1f' + valor)) continue;
+            try {
+                variantes->AppendRecord();
+                variantes->FieldByName(QStringLiteral("CodProducto"))->SetAsString(codigo);
+                variantes->FieldByName(QStringLiteral("NumVariante"))->SetAsInteger(n);
+                variantes->FieldByName(QStringLiteral("Atributo"))->SetAsString(valor);
+                variantes->Post();
+            } catch (const std::exception&) {
+                // A value that cannot be stored is skipped.
+                if (EditandoOInsertando(variantes->DataSet())) variantes->Cancel();
+            }
+        }
+        return !lista.isEmpty();
+    };
+    const auto nombre = [productos](int n) { return productos->FieldByName(QStringLiteral("Atributo%1").arg(n))->AsString(); };
+    if (nombre(1).isEmpty()) return;
+    if (!agregar(1) || nombre(2).isEmpty()) return;
+    if (!agregar(2) || nombre(3).isEmpty()) return;
+    agregar(3);
 }
 
 } // namespace products

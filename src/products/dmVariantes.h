@@ -85,6 +85,20 @@ struct TOpcionVer {
     int Dimension = 1;
 };
 
+// The number of dimensions of a product from its dimension names: 3 when
+// the three are filled (trimmed), else 2 when the first two are, else 1
+// when the first is, else 0.
+int DimensionesVariantes(const QString& atributo1, const QString& atributo2, const QString& atributo3);
+// Whether the product has values in ProductosVariantes.
+bool TieneValoresVariantes(TkxConnection* connection, const QString& producto);
+// Applies a template to the current product of the component: its
+// dimension names become the product's Atributo1 to Atributo3 (posted) and
+// its values are added to the product's own (values the product has are
+// skipped); dimension 2 only when the template had values for dimension 1,
+// dimension 3 only when it had some for dimension 2. An unknown template
+// stops with the key-not-found message.
+void AplicarPlantillaVariantes(TdcProductos* productos, const QString& plantilla);
+
 class TpcVariantes : public QObject {
 public:
     // The product component gives the product (its current record) and the

@@ -2,6 +2,8 @@
 
 #include "framework/data/kxDB.h"
 #include "framework/data/kxSession.h"
+#include "framework/data/kxStop.h"
+#include "products/dmProductosVariantes.h"
 #include "stock/stockSchema.h"
 
 namespace stock {
@@ -112,6 +114,35 @@ QList<TStockVariante> TqzGetStockVariantes::Execute(int empresa, const QString& 
     for (m_query->First(); !m_query->Eof(); m_query->Next())
         result.append({f[0]->AsString(), f[1]->AsString(), f[2]->AsString(), f[3]->AsCurrency()});
     return result;
+}
+
+// ------------------------------------------------------------ CheckAtributoVarianteLibre
+
+void CheckAtributoVarianteLibre(TkxConnection* connection, int empresa, const QString& producto, int dimension,
+                                const QString& valor)
+{
+    if (dimension < 1 || dimension > 3 || valor.trimmed().isEmpty()) return;
+    TkxConnection* conn = connection ? connection : MainConnection();
+    {
+        TkxQuery claves;
+        claves.SetConnection(conn);
+        claves.SetSQL({QStringLiteral("SELECT ClaveVariante FROM ProductosVariantesPrecios"),
+                       QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND CodProducto = :PARAM_PRODUCTO")});
+        claves.ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(empresa);
+        claves.ParamByName(QStringLiteral("PARAM_PRODUCTO")).SetAsString(producto);
+        claves.Open();
+        for (claves.First(); !claves.Eof(); claves.Next()) {
+            // The key's own value of the dimension: S is not part of XS:Rojo.
+            const std::array<QString, 3> partes = products::SplitClaveVariante(claves.Fields()[0]->AsString());
+            if (partes[static_cast<size_t>(dimension - 1)].compare(valor.trimmed(), Qt::CaseInsensitive) == 0)
+                RaiseStop(kAtributoConPropiedades);
+        }
+    }
+    TqzGetStockVariantes stock(nullptr, conn);
+    for (const TStockVariante& grupo : stock.Execute(empresa, producto)) {
+        const QString& propio = dimension == 1 ? grupo.Atributo1 : dimension == 2 ? grupo.Atributo2 : grupo.Atributo3;
+        if (propio.compare(valor.trimmed(), Qt::CaseInsensitive) == 0 && !grupo.Stock.IsZero()) RaiseStop(kAtributoConStock);
+    }
 }
 
 } // namespace stock

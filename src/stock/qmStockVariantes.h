@@ -76,4 +76,16 @@ private:
     TkxQuery* m_query;
 };
 
+// Before a value of a product's variant dimension is changed or deleted:
+// stops when a variant key of the product's prices holds the value in that
+// dimension's place (letter case ignored), or when a variant with that value
+// in that dimension has a stock other than 0.
+void CheckAtributoVarianteLibre(TkxConnection* connection, int empresa, const QString& producto, int dimension,
+                                const QString& valor);
+inline const QString kAtributoConPropiedades = QStringLiteral(
+    "No es posible Modificar/Borrar este atributo porque tiene propiedades especiales tipo Precio, EAN, ... Primero "
+    "debera borrar todas sus propiedades para poder realizar esta acción.");
+inline const QString kAtributoConStock =
+    QStringLiteral("No es posible Modificar/Borrar este atributo porque el stock no es zero");
+
 } // namespace stock
