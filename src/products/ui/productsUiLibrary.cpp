@@ -11,6 +11,9 @@
 #include "products/ui/qzPR041.h"
 #include "products/ui/qzPR042.h"
 #include "products/ui/qzPR044.h"
+#include "products/ui/qzPR002VS.h"
+#include "products/ui/qzPR002VT.h"
+#include "products/ui/qzPR002VU.h"
 #include "purchases/purchasesLibrary.h"
 #include "stock/stockLibrary.h"
 
@@ -30,6 +33,10 @@ void Register()
     RegisterModuleClass<TqzPR041>();
     RegisterModuleClass<TqzPR042>();
     RegisterModuleClass<TqzPR044>();
+    // Variants: the variant grids (prices, stocks, the selector).
+    RegisterModuleClass<TqzPR002VT>();
+    RegisterModuleClass<TqzPR002VS>();
+    RegisterModuleClass<TqzPR002VU>();
 }
 
 } // namespace
