@@ -11,9 +11,14 @@
 #include "products/ui/qzPR041.h"
 #include "products/ui/qzPR042.h"
 #include "products/ui/qzPR044.h"
+#include "products/ui/qzPR002VA.h"
+#include "products/ui/qzPR002VD.h"
 #include "products/ui/qzPR002VS.h"
 #include "products/ui/qzPR002VT.h"
 #include "products/ui/qzPR002VU.h"
+#include "products/ui/qzPR035.h"
+#include "products/ui/qzPR035A.h"
+#include "products/ui/qzPR035B.h"
 #include "purchases/purchasesLibrary.h"
 #include "stock/stockLibrary.h"
 
@@ -33,10 +38,21 @@ void Register()
     RegisterModuleClass<TqzPR041>();
     RegisterModuleClass<TqzPR042>();
     RegisterModuleClass<TqzPR044>();
-    // Variants: the variant grids (prices, stocks, the selector).
+    // Variants: the definition with the values of each dimension, the
+    // variant grids (prices, stocks, the selector), the templates with
+    // their finder and the values of each dimension.
+    RegisterModuleClass<TqzPR002VD>();
+    RegisterModuleClass<TqzPR002VA1>();
+    RegisterModuleClass<TqzPR002VA2>();
+    RegisterModuleClass<TqzPR002VA3>();
     RegisterModuleClass<TqzPR002VT>();
     RegisterModuleClass<TqzPR002VS>();
     RegisterModuleClass<TqzPR002VU>();
+    RegisterModuleClass<TqzPR035>();
+    RegisterModuleClass<TqzPR035B>();
+    RegisterModuleClass<TqzPR035D1>();
+    RegisterModuleClass<TqzPR035D2>();
+    RegisterModuleClass<TqzPR035D3>();
 }
 
 } // namespace
