@@ -70,8 +70,9 @@ void Fill(TBenchDatabase& db)
     CreateTables(c, products::ProductsTables());
     CreateTables(c, stock::StockTables());
     const auto text = [pg](const char* prefix, const QString& n) {
-        return pg ? QStringLiteral("'%1' || lpad((%2)::text, 2, '0')").arg(QLatin1String(prefix), n)
-                  : QStringLiteral("'%1' || printf('%02d', %2)").arg(QLatin1String(prefix), n);
+        const QString quoted = u'\'' + QLatin1String(prefix) + u'\'';
+        return pg ? quoted + QStringLiteral(" || lpad((") + n + QStringLiteral(")::text, 2, '0')")
+                  : quoted + QStringLiteral(" || printf('%02d', ") + n + u')';
     };
     RunInTransaction(c, [&] {
         c.ExecuteDirect(QStringLiteral("INSERT INTO TiposIVA (Empresa, Nombre, IVA) VALUES (1, 'General', 21)"));
