@@ -15,6 +15,14 @@
 #include "products/ui/qzPR002D.h"
 #include "products/ui/qzPR002E.h"
 #include "products/ui/qzPR002M.h"
+#include "products/ui/qzPR002VA.h"
+#include "products/ui/qzPR002VD.h"
+#include "products/ui/qzPR002VS.h"
+#include "products/ui/qzPR002VT.h"
+#include "products/ui/qzPR002VU.h"
+#include "products/ui/qzPR035.h"
+#include "products/ui/qzPR035A.h"
+#include "products/ui/qzPR035B.h"
 #include "purchases/purchasesLibrary.h"
 #include "stock/stockLibrary.h"
 
@@ -39,6 +47,21 @@ void Register()
     RegisterModuleClass<TqzPR002M>();
     RegisterModuleClass<TqzPR002D>();
     RegisterModuleClass<TqzPR002E>();
+    // Variants: the definition with the values of each dimension, the
+    // variant grids (prices, stocks, the selector), the templates with
+    // their finder and the values of each dimension.
+    RegisterModuleClass<TqzPR002VD>();
+    RegisterModuleClass<TqzPR002VA1>();
+    RegisterModuleClass<TqzPR002VA2>();
+    RegisterModuleClass<TqzPR002VA3>();
+    RegisterModuleClass<TqzPR002VT>();
+    RegisterModuleClass<TqzPR002VS>();
+    RegisterModuleClass<TqzPR002VU>();
+    RegisterModuleClass<TqzPR035>();
+    RegisterModuleClass<TqzPR035B>();
+    RegisterModuleClass<TqzPR035D1>();
+    RegisterModuleClass<TqzPR035D2>();
+    RegisterModuleClass<TqzPR035D3>();
 }
 
 } // namespace
