@@ -4,6 +4,7 @@
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxWindowsLibrary.h"
 #include "products/productsLibrary.h"
+#include "products/ui/qzPR010.h"
 #include "products/ui/qzPR022.h"
 #include "products/ui/qzPR023.h"
 #include "products/ui/qzPR023E.h"
@@ -30,6 +31,8 @@ void Register()
     RegisterModuleClass<TqzPR041>();
     RegisterModuleClass<TqzPR042>();
     RegisterModuleClass<TqzPR044>();
+    // The product finder.
+    RegisterModuleClass<TqzPR010>();
 }
 
 } // namespace
