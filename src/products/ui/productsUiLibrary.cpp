@@ -5,6 +5,7 @@
 #include "framework/windows/kxWindowsLibrary.h"
 #include "products/productsLibrary.h"
 #include "products/ui/qzPR010.h"
+#include "products/ui/qzPR011.h"
 #include "products/ui/qzPR022.h"
 #include "products/ui/qzPR023.h"
 #include "products/ui/qzPR023E.h"
@@ -31,8 +32,9 @@ void Register()
     RegisterModuleClass<TqzPR041>();
     RegisterModuleClass<TqzPR042>();
     RegisterModuleClass<TqzPR044>();
-    // The product finder.
+    // The product finder and explorer.
     RegisterModuleClass<TqzPR010>();
+    RegisterModuleClass<TqzPR011>();
 }
 
 } // namespace
