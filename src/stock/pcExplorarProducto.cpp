@@ -198,7 +198,7 @@ TResultadoExplorar ExplorarProducto(TkxConnection& connection, int empresa, cons
         lineas[i].ConRegistros = lineas[i].ConUnidades = lineas[i].ConImporte = true;
     }
     TConsulta mov(connection, empresa, filtro,
-                  {QStringLiteral("SELECT Origen, COUNT(*), SUM(Importe), MAX(Fecha), Tipo, SUM(Unidades)"),
+                  {QStringLiteral("SELECT Origen, COUNT(*) AS Registros, SUM(Importe) AS Importe, MAX(Fecha) AS Fecha, Tipo, SUM(Unidades) AS Unidades"),
                    QStringLiteral("FROM  Movimientos"), QStringLiteral("WHERE"), QStringLiteral("    Empresa = :PAM_EMPRESA")},
                   ConLote | ConVariante, {QStringLiteral("GROUP BY Origen, Tipo")},
                   {T::Smallint, T::Largeint, T::BCD, T::DateTime, T::Smallint, T::BCD});
