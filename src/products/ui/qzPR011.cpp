@@ -41,6 +41,7 @@ void TqzPR011::mfOnCreate()
         [](QObject* owner) -> TkxLookUpList* { return new TluVariante3(owner); };
     variantes->Expand();
     Table()->FieldByName(QStringLiteral("Unidades"))->SetVisible(true);
+    gridQuery->DefaultCellText = false;
     gridQuery->OnDrawColumnText = [this](QPainter* p, const QRect& r, int col, TColumn* c) { Pintar(p, r, col, c); };
 }
 
@@ -86,17 +87,25 @@ void TqzPR011::OpenData()
 
 void TqzPR011::Pintar(QPainter* painter, const QRect& rect, int dataCol, TColumn* column)
 {
+    // The colour of the line drawn, read from its record.
     TDataSet* t = Table();
-    const auto money = [t](const char* name) {
-        const TField* f = t->FieldByName(QString::fromLatin1(name));
-        return f->IsNull() ? Money() : f->AsCurrency();
-    };
-    switch (stock::ColorLineaExplorar(t->FieldByName(QStringLiteral("Codigo"))->AsInteger(),
-                                      t->FieldByName(QStringLiteral("Descripcion"))->AsString(),
-                                      t->FieldByName(QStringLiteral("Registros"))->AsLargeInt(), money("Importe"), money("Unidades"))) {
-    case stock::TColorExplorar::Rojo: painter->setPen(Qt::red); break;
-    case stock::TColorExplorar::Gris: painter->setPen(Qt::gray); break;
-    case stock::TColorExplorar::Normal: painter->setPen(Qt::black); break;
+    const int row = gridQuery->rowAt(rect.center().y());
+    if (t->Active() && row >= 0 && row < t->RecordCount()) {
+        const int active = t->ActiveRecordIndex();
+        const int old = row != active ? t->PeekRecord(row) : -2;
+        const auto money = [t](const char* name) {
+            const TField* f = t->FieldByName(QString::fromLatin1(name));
+            return f->IsNull() ? Money() : f->AsCurrency();
+        };
+        const stock::TColorExplorar color = stock::ColorLineaExplorar(
+            t->FieldByName(QStringLiteral("Codigo"))->AsInteger(), t->FieldByName(QStringLiteral("Descripcion"))->AsString(),
+            t->FieldByName(QStringLiteral("Registros"))->AsLargeInt(), money("Importe"), money("Unidades"));
+        if (old != -2) t->PeekRecord(old);
+        switch (color) {
+        case stock::TColorExplorar::Rojo: painter->setPen(Qt::red); break;
+        case stock::TColorExplorar::Gris: painter->setPen(Qt::gray); break;
+        case stock::TColorExplorar::Normal: painter->setPen(Qt::black); break;
+        }
     }
     gridQuery->DrawColumnText(painter, rect, dataCol, column);
 }

@@ -178,7 +178,16 @@ TEST_F(ProductExplorer, TheWindowShowsTheShortfallInRed)
     EXPECT_EQ(t->FieldByName(QStringLiteral("Unidades"))->AsCurrency(), Money::FromInt(-1));
     w->parentWidget()->showMaximized();
     QApplication::processEvents();
-    ASSERT_TRUE(w->grab().toImage().save(KxTestFilePath(QStringLiteral("qzPR011_faltas.png")), "PNG"));
+    const QImage shot = w->grab().toImage();
+    ASSERT_TRUE(shot.save(KxTestFilePath(QStringLiteral("qzPR011_faltas.png")), "PNG"));
+    // The shortfall's text is drawn in red.
+    int red = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 80 && c.blue() < 80) ++red;
+        }
+    EXPECT_GT(red, 10);
     Screenshot(QStringLiteral("qzPR011"));
 }
 
