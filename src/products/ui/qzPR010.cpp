@@ -20,6 +20,7 @@
 #include "products/kxPrecios.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QMenu>
 
 namespace products {
@@ -32,9 +33,14 @@ const QString kPR010Estatus = QStringLiteral("Estatus");
 const QString kPR010PatternParam = QStringLiteral("pr010patron");
 const QString kPR010AlmacenParam = QStringLiteral("pr010almacen");
 const QString kPR010ConIVA = QStringLiteral("TarifaVentaConIVA");
+const QString kPR010DesdeParam = QStringLiteral("pr010desde");
+const QString kPR010HastaParam = QStringLiteral("pr010hasta");
 
 // The stock columns offered: each one figure of the product's rows in a
-// view, summed for the row shown (of one warehouse when given).
+// view, summed for the row shown (of one warehouse when given). The stock
+// sums the movements themselves, as VistaProductosStocks does, through
+// their index by company, product and warehouse: a grouped view is not
+// narrowed to the row's product by every backend.
 struct TStockColumnPR010 {
     const char* Source; // the name the column goes by
     const char* Name;
@@ -43,7 +49,7 @@ struct TStockColumnPR010 {
     const char* Sum;
 };
 const TStockColumnPR010 kPR010StockColumns[] = {
-    {"STOCKS", "StockActual", "Stock", "VistaProductosStocks",
+    {"STOCKS", "StockActual", "Stock", "Movimientos",
      "SUM(CASE S.Tipo WHEN 0 THEN S.Unidades ELSE 0 END) - SUM(CASE S.Tipo WHEN 1 THEN S.Unidades ELSE 0 END)"},
     {"STOCKS_PdtRecibir", "UnidadesPdtRecibir", "Stock Pdte. Recibir", "VistaProductosPdtRecibir", "SUM(S.Unidades)"},
     {"STOCKS_PdtServir", "UnidadesPdtServir", "Stock Pdte. Servir", "VistaProductosPdtServir", "SUM(S.Unidades)"},
@@ -56,6 +62,22 @@ QString OptionTextPR010(const TkxInputFields& options, const QString& name)
 }
 
 } // namespace
+
+std::optional<std::pair<QString, QString>> PrefijoCodigo(const QString& filter)
+{
+    // Only a plain text of ASCII characters ended by one "*": no other
+    // wildcard, operator, range or list of the filter syntax.
+    static const QRegularExpression plain(QStringLiteral("^[\\x21-\\x7E]+\\*$"));
+    static const QRegularExpression syntax(QStringLiteral("[%_?|;<>=!\\\\]|\\.\\.|\\*."));
+    const QString text = filter.trimmed();
+    if (!plain.match(text).hasMatch() || syntax.match(text).hasMatch()) return std::nullopt;
+    const QString prefix = text.chopped(1);
+    // Every letter case of the prefix lies between its upper-case form and
+    // its lower-case form with the last character raised by one.
+    QString hasta = prefix.toLower();
+    hasta.back() = QChar(static_cast<char16_t>(hasta.back().unicode() + 1));
+    return std::pair{prefix.toUpper(), hasta};
+}
 
 QString BuscarProductosPattern(const QString& text)
 {
@@ -156,6 +178,18 @@ void TqzPR010Base::BuildQuery()
         for (int i = 0; i < design.Filters.Count(); ++i) {
             const TkxQueryFilter* f = design.Filters.Items(i);
             q.Filters.Add(f->TableName, f->FieldName)->Expression = f->Expression;
+            // A code prefix also bounds the codes on the key's index, so
+            // that the rows in code order start at the first that matches.
+            if (f->TableName.compare(kPR010Productos, Qt::CaseInsensitive) == 0 &&
+                f->FieldName.compare(QStringLiteral("Codigo"), Qt::CaseInsensitive) == 0)
+                if (const auto range = PrefijoCodigo(f->Expression)) {
+                    TkxQueryFilter* r = q.Filters.Add(QString(), QString());
+                    r->ExpressionIsSQL = true;
+                    r->Expression = QStringLiteral("Productos.Codigo >= :%1 AND Productos.Codigo < :%2")
+                                        .arg(kPR010DesdeParam, kPR010HastaParam);
+                    q.SQLParams.append({kPR010DesdeParam, Variant(range->first)});
+                    q.SQLParams.append({kPR010HastaParam, Variant(range->second)});
+                }
         }
     }
     const TkxInputField* estatus = Options().FindByName(kPR010Estatus);

@@ -16,6 +16,9 @@
 
 #include "framework/windows/kxModulFind.h"
 
+#include <optional>
+#include <utility>
+
 namespace masters {
 class TdcTiposIVA;
 }
@@ -29,6 +32,12 @@ class TdcProductosCategorias;
 // blank and each "*" any text, "\", "%" and "_" escaped with "\"
 // ("tor roj" gives "%tor%roj%", "50%" gives "%50\%%").
 QString BuscarProductosPattern(const QString& text);
+
+// Bounds [from, to) that hold every code a code filter row of the form
+// "text*" (ASCII text) matches, whatever its letter case: the text in upper
+// case, and in lower case with its last character raised by one. None for
+// any other filter text.
+std::optional<std::pair<QString, QString>> PrefijoCodigo(const QString& filter);
 
 class TqzPR010Base : public TkxModuleFind {
     Q_OBJECT

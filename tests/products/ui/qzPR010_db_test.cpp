@@ -154,6 +154,28 @@ TEST_F(ProductFinder, StockColumnsOfOneWarehouseOrAllAndTheVatInclusivePrice)
     Screenshot(QStringLiteral("qzPR010"));
 }
 
+// A code prefix in the filter row also bounds the codes on the key: every
+// letter case of the prefix inside the bounds, no other filter bounded.
+TEST_F(ProductFinder, ACodePrefixInTheFilterRowFindsEveryLetterCase)
+{
+    EXPECT_EQ(PrefijoCodigo(QStringLiteral("tor-*")), (std::pair{QStringLiteral("TOR-"), QStringLiteral("tor.")}));
+    for (const char* other : {"tor", "*tor", "t*r*", "a..b*", "a|b*", "50%*", "a_b*", ">a*", "ñu*", "a b*"})
+        EXPECT_FALSE(PrefijoCodigo(QString::fromUtf8(other)).has_value()) << other;
+    Producto(QStringLiteral("tor-3"), QStringLiteral("Tuerca"));
+    Producto(QStringLiteral("Tor-4"), QStringLiteral("Tuerca"));
+    Producto(QStringLiteral("TORA"), QStringLiteral("Tuerca"));
+    auto* w = Open<TqzPR010>(QStringLiteral("TqzPR010"));
+    ASSERT_NE(w, nullptr);
+    w->SetSearchMode(false);
+    for (const char* filter : {"tor-*", "TOR-*", "Tor-*"}) {
+        SCOPED_TRACE(filter);
+        w->DesignQueryMaker()->Filters.Items(0)->Expression = QString::fromLatin1(filter);
+        w->RebuildSheet();
+        w->Search();
+        EXPECT_EQ(Shown(w, "Codigo"), (QStringList{"TOR-1", "TOR-2", "Tor-4", "tor-3"}));
+    }
+}
+
 TEST_F(ProductFinder, ALookupReturnsOneCodeOrSeveralJoined)
 {
     auto* w = Open<TqzPR010>(QStringLiteral("TqzPR010"));
