@@ -212,6 +212,10 @@ void Raw(benchmark::State& state, TkxBackend backend, bool stock)
     SetMainConnection(nullptr);
     size_t rows = 0;
     std::vector<QString> values;
+    // Warm: the server's plan of the prepared statement settles after its
+    // first runs, as it has on the window's side.
+    for (int i = 0; i < 6; ++i) raw.Run([] {});
+    std::vector<double> times;
     for (auto _ : state) {
         TBenchClock clock;
         clock.Start();
@@ -223,8 +227,10 @@ void Raw(benchmark::State& state, TkxBackend backend, bool stock)
         });
         clock.Stop();
         state.SetIterationTime(clock.Seconds());
+        times.push_back(clock.Seconds() * 1000);
     }
     state.counters["rows"] = double(rows);
+    state.counters["raw_ms"] = BenchMedian(times);
 }
 
 bool HasPostgreSQL() { return !qEnvironmentVariableIsEmpty("PGHOST") || !qEnvironmentVariableIsEmpty("PGDATABASE"); }
