@@ -18,6 +18,8 @@
 #include "sales/salesOptions.h"
 #include "sales/pcVistasVentas.h"
 #include "sales/salesSchema.h"
+#include "stock/stockLibrary.h"
+#include "stock/stockSchema.h"
 
 #include "framework/data/kxDB.h"
 
@@ -120,9 +122,23 @@ void RegisterSalesDocuments()
     RegisterDataComponentClass<TdcFacturasVentasComi>();
 }
 
+// The units still to serve on the open sales orders (kind 2, state below
+// 1), per product, warehouse and variant: the rows of stock's view.
+void ContributePendingToServe()
+{
+    stock::ContributeViewSource(
+        QStringLiteral("VistaProductosPdtServir"),
+        QStringLiteral("SELECT L.Empresa, L.Almacen, L.Producto, L.Atributo1, L.Atributo2, L.Atributo3, SUM(L.Unidades), COUNT(*)\n"
+                       "FROM DocumentosVentasLin L\n"
+                       "JOIN DocumentosVentasCab C ON (C.Empresa = L.Empresa AND C.TipoDoc = L.TipoDoc AND C.Numero = L.Numero)\n"
+                       "WHERE L.TipoDoc = 2 AND C.Estado < 1 AND L.Producto IS NOT NULL\n"
+                       "GROUP BY L.Empresa, L.Producto, L.Atributo1, L.Atributo2, L.Atributo3, L.Almacen"));
+}
+
 void Register()
 {
     RegisterKeptViews();
+    ContributePendingToServe();
     RegisterClientes();
     RegisterDataComponentClass<TdcCentrosAdministrativos>();
     RegisterLookUpListClass<TluCentrosAdministrativos>();
@@ -141,7 +157,8 @@ void Register()
 const TkxLibrary& Library()
 {
     static const TkxLibrary library{QStringLiteral("sales"), &SalesTables, &Register,
-                                    {&products::Library(), &portfolio::Library(), &accounting::Library(), &masters::Library()},
+                                    {&products::Library(), &portfolio::Library(), &accounting::Library(), &masters::Library(),
+                                     &stock::Library()},
                                     &SalesViews};
     return library;
 }

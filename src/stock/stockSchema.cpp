@@ -95,22 +95,69 @@ void AddMovements(QList<TkxTableDecl>& tables)
 // the rows that match. A plain view: each read sums the movements of the
 // product through their index, so nothing is stored that could drift from
 // them.
+//
+// Beside it, the units still to serve on open sales orders and still to
+// receive on open purchase orders (VistaProductosPdtServir,
+// VistaProductosPdtRecibir: company, warehouse, product, variant, units,
+// lines) and what launched production orders will still produce and
+// consume (VistaProductosOPLanzadasEntrada, VistaProductosOPLanzadasConsumo).
+// Their rows come from the documents of higher areas, which give their
+// SELECT (ContributeViewSource); until then each is empty, with the same
+// columns.
 QList<TkxViewDecl> BuildViews()
 {
+    const auto names = [](std::initializer_list<const char*> list) {
+        QStringList out;
+        for (const char* n : list) out << QString::fromLatin1(n);
+        return out;
+    };
     TkxViewDecl stocks;
     stocks.Name = QStringLiteral("VistaProductosStocks");
-    stocks.Columns = {QStringLiteral("Empresa"),     QStringLiteral("Almacen"),        QStringLiteral("Producto"),
-                      QStringLiteral("Atributo1"),   QStringLiteral("Atributo2"),      QStringLiteral("Atributo3"),
-                      QStringLiteral("UnidadMedida"), QStringLiteral("NumeroSerie"),   QStringLiteral("FechaCaducidad"),
-                      QStringLiteral("Tipo"),        QStringLiteral("Unidades"),       QStringLiteral("Cantidad"),
-                      QStringLiteral("NumMovi")};
+    stocks.Columns = names({"Empresa", "Almacen", "Producto", "Atributo1", "Atributo2", "Atributo3", "UnidadMedida",
+                            "NumeroSerie", "FechaCaducidad", "Tipo", "Unidades", "Cantidad", "NumMovi"});
     stocks.Select = QStringLiteral(
         "SELECT Empresa, Almacen, Producto, Atributo1, Atributo2, Atributo3, UnidadMedida, NumeroSerie, FechaCaducidad, "
         "Tipo, SUM(Unidades), SUM(Cantidad), COUNT(*)\n"
         "FROM Movimientos\n"
         "GROUP BY Empresa, Almacen, Producto, Atributo1, Atributo2, Atributo3, UnidadMedida, NumeroSerie, "
         "FechaCaducidad, Tipo");
-    return {stocks};
+    QList<TkxViewDecl> views{stocks};
+
+    const QString noOrders = QStringLiteral(
+        "SELECT Empresa, Almacen, Producto, Atributo1, Atributo2, Atributo3, SUM(Unidades), COUNT(*)\n"
+        "FROM Movimientos WHERE 1 = 0\n"
+        "GROUP BY Empresa, Almacen, Producto, Atributo1, Atributo2, Atributo3");
+    for (const char* name : {"VistaProductosPdtServir", "VistaProductosPdtRecibir"}) {
+        TkxViewDecl pending;
+        pending.Name = QString::fromLatin1(name);
+        pending.Columns = names({"Empresa", "Almacen", "Producto", "Atributo1", "Atributo2", "Atributo3", "Unidades", "Lineas"});
+        pending.Select = noOrders;
+        views << pending;
+    }
+
+    TkxViewDecl entrada;
+    entrada.Name = QStringLiteral("VistaProductosOPLanzadasEntrada");
+    entrada.Columns = names({"Empresa", "Producto", "Almacen", "CantNecesaria", "CantProducida", "CantRechazo", "NumMovi"});
+    entrada.Select = QStringLiteral(
+        "SELECT Empresa, Producto, Almacen, SUM(Unidades), SUM(Unidades), SUM(Unidades), COUNT(*)\n"
+        "FROM Movimientos WHERE 1 = 0\n"
+        "GROUP BY Empresa, Producto, Almacen");
+    views << entrada;
+    TkxViewDecl consumo;
+    consumo.Name = QStringLiteral("VistaProductosOPLanzadasConsumo");
+    consumo.Columns = names({"Empresa", "Producto", "Almacen", "CantNecesaria", "CantConsumida", "NumMovi"});
+    consumo.Select = QStringLiteral(
+        "SELECT Empresa, Producto, Almacen, SUM(Unidades), SUM(Unidades), COUNT(*)\n"
+        "FROM Movimientos WHERE 1 = 0\n"
+        "GROUP BY Empresa, Producto, Almacen");
+    views << consumo;
+    return views;
+}
+
+QList<TkxViewDecl>& MutableViews()
+{
+    static QList<TkxViewDecl> views = BuildViews();
+    return views;
 }
 
 QList<TkxTableDecl> Build()
@@ -130,8 +177,17 @@ const QList<TkxTableDecl>& StockTables()
 
 const QList<TkxViewDecl>& StockViews()
 {
-    static const QList<TkxViewDecl> views = BuildViews();
-    return views;
+    return MutableViews();
+}
+
+void ContributeViewSource(const QString& view, const QString& select)
+{
+    for (TkxViewDecl& v : MutableViews())
+        if (v.Name.compare(view, Qt::CaseInsensitive) == 0) {
+            v.Select = select;
+            return;
+        }
+    throw EDatabaseError(QStringLiteral("La vista %1 no está declarada").arg(view));
 }
 
 const TkxTableDecl& Table(const QString& name) { return TableOf(StockTables(), name); }

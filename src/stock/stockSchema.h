@@ -2,7 +2,9 @@
 // (Movimientos: entries and exits, the only record of stock) and one row per
 // product and warehouse with its location, minimum and average cost
 // (ProductosStocks); and the view that sums the movements
-// (VistaProductosStocks), which the stock readers read.
+// (VistaProductosStocks), which the stock readers read; the views of the
+// units pending on open orders and of launched production orders, whose rows
+// the areas that keep those documents give.
 #pragma once
 
 #include "framework/data/kxSchema.h"
@@ -17,6 +19,12 @@ const TkxTableDecl& Table(const QString& name);
 // The view of the name (letter case ignored); raises EDatabaseError when
 // the area declares no such view.
 const TkxViewDecl& View(const QString& name);
+
+// Gives the view of the name the SELECT that fills it, over the tables of
+// the area that calls it (a higher one, from its library's registration);
+// the columns stay as declared. Raises EDatabaseError for a view not
+// declared here.
+void ContributeViewSource(const QString& view, const QString& select);
 
 // The stock sum over the rows of VistaProductosStocks: entries (Tipo 0)
 // less exits (Tipo 1).

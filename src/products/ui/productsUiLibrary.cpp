@@ -4,6 +4,10 @@
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxWindowsLibrary.h"
 #include "products/productsLibrary.h"
+#include "products/ui/qzPR010.h"
+#include "products/ui/qzPR009.h"
+#include "products/ui/qzPR011.h"
+#include "products/ui/qzPR019.h"
 #include "products/ui/qzPR022.h"
 #include "products/ui/qzPR023.h"
 #include "products/ui/qzPR023E.h"
@@ -62,6 +66,12 @@ void Register()
     RegisterModuleClass<TqzPR035D1>();
     RegisterModuleClass<TqzPR035D2>();
     RegisterModuleClass<TqzPR035D3>();
+    // The product finder and explorer.
+    RegisterModuleClass<TqzPR010>();
+    RegisterModuleClass<TqzPR011>();
+    // The product's quantity prices and supplier tariffs.
+    RegisterModuleClass<TqzPR009>();
+    RegisterModuleClass<TqzPR019>();
 }
 
 } // namespace
