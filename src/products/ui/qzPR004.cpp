@@ -57,7 +57,7 @@ void TqzPR004::Insertar()
         throw;
     }
     dcCategorias->Reopen();
-    dcCategorias->LocatePK(Variant(codigo));
+    dcCategorias->Query()->Locate(QStringLiteral("Codigo"), Variant(codigo));
 }
 
 } // namespace products

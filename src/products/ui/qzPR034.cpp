@@ -22,6 +22,8 @@ const QString kCab = QStringLiteral("AlbaranesComprasCab");
 const QString kImporte = QStringLiteral("HC_Importe");
 const QString kCotizacion = QStringLiteral("HC_Cotizacion");
 const QString kSoloTotales = QStringLiteral("SoloTotales");
+const QString kImporteDL = QStringLiteral("_ImporteDL");
+const QString kImporteDLCaption = QStringLiteral("Importe (DL)");
 } // namespace
 
 TqrLineReport::TqrLineReport(QObject* owner, TkxConnection* connection) : TkxQueryLineReport(owner)
@@ -30,10 +32,10 @@ TqrLineReport::TqrLineReport(QObject* owner, TkxConnection* connection) : TkxQue
     GetSources().Add(CreateDataComponent<TdcProductos>(this, connection));
     GetSources().Add(CreateDataComponent<purchases::TdcAlbaranesComprasCab>(this, connection));
     DrillDownFields.Add(kCab, QStringLiteral("Numero"));
-    Options.Add(kSoloTotales, QStringLiteral("Solo Totales"), ifBoolean);
+    Options.Add(QStringLiteral("Solo Totales"), kSoloTotales, ifBoolean);
 
-    TkxQueryReportCol* c = ReportColumns.Add(QStringLiteral("_ImporteDL"));
-    c->Title().SetCaption(QStringLiteral("Importe (DL)"));
+    TkxQueryReportCol* c = ReportColumns.Add(kImporteDL);
+    c->Title().SetCaption(kImporteDLCaption);
     c->ContentsType = TLineContentsType::ctCurrency;
     c->Alignment = TReportAlignment::Right;
     c->Format = masters::RegistroEmpresaActiva().FmtMoneda;
@@ -51,7 +53,7 @@ TqrLineReport::TqrLineReport(QObject* owner, TkxConnection* connection) : TkxQue
     DesignColumns.Add(QStringLiteral("Nombre"), QStringLiteral("Productos"));
     DesignColumns.Add(QStringLiteral("Cantidad"), kLin);
     DesignColumns.Add(QStringLiteral("Importe"), kLin);
-    DesignColumns.Add(QStringLiteral("_ImporteDL"));
+    DesignColumns.Add(kImporteDL);
     GetOrder().Add(kCab, QStringLiteral("Fecha"));
 }
 
@@ -64,6 +66,14 @@ void TqrLineReport::DefineQuery(TkxQueryMaker* maker)
                                  TFieldType::BCD);
     maker->Columns.AddExpression(kCotizacion, kCab + QStringLiteral(".Cotizacion"), kCotizacion, TFieldType::Float);
     FiltroAccesoRestringido(*maker);
+}
+
+void TqrLineReport::BeforeFillReport()
+{
+    // The column keeps its caption in every design.
+    for (int i = 0; i < DesignColumns.Count(); ++i)
+        if (DesignColumns.GetItem(i)->FieldName.compare(kImporteDL, Qt::CaseInsensitive) == 0)
+            DesignColumns.GetItem(i)->Title().SetCaption(kImporteDLCaption);
 }
 
 void TqrLineReport::BeforeGenerate(TLineReport*)

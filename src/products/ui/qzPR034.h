@@ -23,6 +23,7 @@ public:
     TqrLineReport(QObject* owner, TkxConnection* connection);
 
     void DefineQuery(TkxQueryMaker* maker) override;
+    void BeforeFillReport() override;
     void BeforeGenerate(TLineReport* engine) override;
     void DrillDown(const QString& key) override;
 };
