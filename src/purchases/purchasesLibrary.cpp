@@ -3,6 +3,7 @@
 #include "masters/mastersContributions.h"
 #include "masters/mastersLibrary.h"
 #include "portfolio/portfolioLibrary.h"
+#include "purchases/dmAlbaranesCompras.h"
 #include "purchases/dmProveedores.h"
 #include "purchases/purchasesOptions.h"
 #include "purchases/purchasesSchema.h"
@@ -46,6 +47,9 @@ void Register()
 {
     RegisterDataComponentClass<TdcProveedores>();
     RegisterDataComponentClass<TdcProveedoresCtaPago>();
+    // The purchase delivery notes.
+    RegisterDataComponentClass<TdcAlbaranesComprasCab>();
+    RegisterDataComponentClass<TdcAlbaranesComprasLin>();
     RegisterContributions();
 }
 

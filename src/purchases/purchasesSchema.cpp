@@ -41,6 +41,36 @@ QList<TkxTableDecl> Build()
     proveedoresCtaPago.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Proveedor"), QStringLiteral("Codigo")};
     proveedoresCtaPago.PerCompany = true;
     tables << proveedoresCtaPago;
+
+    // Purchase delivery notes: the header (its supplier, date and the rate
+    // of its currency) and its lines (the product, quantity and amount).
+    TkxTableDecl albaranesCab;
+    albaranesCab.Name = QStringLiteral("AlbaranesComprasCab");
+    albaranesCab.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Numero", T::String, 20)),
+        SchemaColumn("Fecha", T::DateTime),
+        SchemaColumn("ComProveedor", T::Integer),
+        SchemaColumn("Cotizacion", T::Float),
+    };
+    albaranesCab.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Numero")};
+    albaranesCab.PerCompany = true;
+    tables << albaranesCab;
+
+    TkxTableDecl albaranesLin;
+    albaranesLin.Name = QStringLiteral("AlbaranesComprasLin");
+    albaranesLin.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Numero", T::String, 20)),
+        NotNull(SchemaColumn("Linea", T::Integer)),
+        SchemaColumn("Producto", T::String, 20),
+        SchemaColumn("Cantidad", T::BCD),
+        SchemaColumn("Importe", T::BCD),
+    };
+    albaranesLin.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Numero"), QStringLiteral("Linea")};
+    albaranesLin.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("Producto")}, false, false}};
+    albaranesLin.PerCompany = true;
+    tables << albaranesLin;
     return tables;
 }
 

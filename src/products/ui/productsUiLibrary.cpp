@@ -27,6 +27,15 @@
 #include "products/ui/qzPR035.h"
 #include "products/ui/qzPR035A.h"
 #include "products/ui/qzPR035B.h"
+#include "products/ui/qzPR003.h"
+#include "products/ui/qzPR004.h"
+#include "products/ui/qzPR004B.h"
+#include "products/ui/qzPR006.h"
+#include "products/ui/qzPR007.h"
+#include "products/ui/qzPR032E.h"
+#include "products/ui/qzPR034.h"
+#include "products/ui/qzPR036.h"
+#include "products/ui/qzPR102.h"
 #include "purchases/purchasesLibrary.h"
 #include "stock/stockLibrary.h"
 
@@ -72,6 +81,19 @@ void Register()
     // The product's quantity prices and supplier tariffs.
     RegisterModuleClass<TqzPR009>();
     RegisterModuleClass<TqzPR019>();
+    // The detail grids of a product and the small masters around it: units,
+    // categories and their finder, special tariffs, notes, stocks per
+    // warehouse, seasons, kit components, and the purchase history.
+    RegisterModuleClass<TqzPR003>();
+    RegisterModuleClass<TqzPR004>();
+    RegisterModuleClass<TqzPR004B>();
+    RegisterModuleClass<TqzPR006>();
+    RegisterModuleClass<TqzPR007>();
+    RegisterModuleClass<TqzPR032E>();
+    RegisterModuleClass<TqzPR034>();
+    RegisterModuleClass<TqzPR002HC>();
+    RegisterModuleClass<TqzPR036>();
+    RegisterModuleClass<TqzPR102>();
 }
 
 } // namespace

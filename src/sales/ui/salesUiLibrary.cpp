@@ -18,6 +18,8 @@
 #include "sales/ui/qzVE901.h"
 #include "sales/ui/qzVE902.h"
 #include "sales/ui/qzVE903.h"
+#include "sales/ui/qzPR006C.h"
+#include "products/ui/productsUiLibrary.h"
 #include "sales/ui/qzVE906.h"
 #include "sales/qmVentasBuscarPrecio.h"
 #include "sales/ui/qzVE080.h"
@@ -90,6 +92,8 @@ void Register()
     RegisterModuleClass<TqzVE002>();
     RegisterModuleClass<TqzVE002E>();
     RegisterModuleClass<TqzVE002RGPD>();
+    // The customer prices of a product, opened from the product card.
+    RegisterModuleClass<TqzPR006C>();
     SetPreguntaUnidadesPresenter(&AskUnidadesPromocion);
 }
 
@@ -98,7 +102,7 @@ void Register()
 const TkxLibrary& UiLibrary()
 {
     static const TkxLibrary library{QStringLiteral("sales_ui"), nullptr, &Register,
-                                    {&Library(), &FrameworkReportsUiLibrary(), &FrameworkWindowsLibrary()}};
+                                    {&Library(), &products::UiLibrary(), &FrameworkReportsUiLibrary(), &FrameworkWindowsLibrary()}};
     return library;
 }
 
