@@ -27,6 +27,8 @@
 #include "sales/ui/qzVE084.h"
 #include "sales/ui/qzVE085.h"
 #include "sales/ui/qzVE086.h"
+// The customer's accounts and sub-screens.
+#include "sales/ui/qzVE005.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -85,6 +87,8 @@ void Register()
     RegisterModuleClass<TqzVE085>();
     RegisterModuleClass<TqzVE086>();
     SetPreguntaUnidadesPresenter(&AskUnidadesPromocion);
+    // The customer's accounts and sub-screens.
+    RegisterModuleClass<TqzVE005>();
 }
 
 } // namespace
