@@ -2,8 +2,12 @@
 
 #include "framework/data/kxDBComponent.h"
 #include "framework/data/kxDataSet.h"
+#include "framework/data/kxExecut.h"
+#include "framework/data/kxMessages.h"
 #include "framework/data/kxSession.h"
 #include "sales/dmClientes.h"
+
+#include <QRegularExpression>
 
 namespace sales {
 
@@ -15,6 +19,28 @@ bool ClienteVisible(const TkxDataComponent& clientes)
                                                                                           Qt::CaseInsensitive) == 0;
 }
 
+bool AbrirVinculoCliente(int tipo, const QString& vinculo)
+{
+    const QString target = vinculo.trimmed();
+    const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]+):"));
+    bool valid = true;
+    if (tipo == 1) {
+        // A drive letter ("C:") is a path, not a scheme.
+        const QRegularExpressionMatch m = scheme.match(target);
+        valid = !m.hasMatch() || m.captured(1).size() == 1 || m.captured(1).compare(QLatin1String("file"), Qt::CaseInsensitive) == 0;
+    } else if (tipo == 3) {
+        const QString address = WebAddressOf(target);
+        const QString s = scheme.match(address).captured(1).toLower();
+        valid = address.isEmpty() || s == QLatin1String("http") || s == QLatin1String("https");
+    }
+    if (!valid) {
+        ShowWarning(QStringLiteral("Vínculo no válido: ") + target);
+        return false;
+    }
+    ExecuteLink(tipo, target);
+    return true;
+}
+
 bool ClientesSoloLectura() { return Session().UserCustomersRight == 1; }
 
 TDetalleCliente::TDetalleCliente(TdcClientes* clientes, TkxDataComponent* detalle, bool compartido, const QString& defaultField)
@@ -24,6 +50,12 @@ TDetalleCliente::TDetalleCliente(TdcClientes* clientes, TkxDataComponent* detall
     detalle->Query()->BeforeInsert = guardar;
     detalle->Query()->BeforePost = guardar;
     detalle->Query()->AfterPost = [this](TDataSet*) { DespuesDeGrabar(); };
+    // A new row belongs to the customer shown.
+    detalle->OnNewRecordHandler = [this](TkxDataComponent* dc) {
+        TField* cliente = dc->FindField(QStringLiteral("Cliente"));
+        if (cliente && m_clientes->GetActive() && !m_clientes->IsEmpty())
+            cliente->SetValue(m_clientes->FieldByName(QStringLiteral("Codigo"))->Value());
+    };
 }
 
 void TDetalleCliente::GuardarCliente()

@@ -19,6 +19,13 @@ bool ClienteVisible(const TkxDataComponent& clientes);
 // True when the logged user's customers right is read only.
 bool ClientesSoloLectura();
 
+// Opens a customer's stored link by its kind through ExecuteLink: 1 a local
+// file (a program only after the user's yes; an address of any scheme but
+// "file" is refused), 2 an e-mail address, 3 a web address (only http or
+// https; another scheme is refused). A refusal shows "Vínculo no válido: "
+// and the target, and gives false.
+bool AbrirVinculoCliente(int tipo, const QString& vinculo);
+
 class TDetalleCliente : public QObject {
 public:
     // defaultField: the customer's field that takes the code of its first
