@@ -29,9 +29,12 @@ bool AbrirVinculoCliente(int tipo, const QString& vinculo)
         const QRegularExpressionMatch m = scheme.match(target);
         valid = !m.hasMatch() || m.captured(1).size() == 1 || m.captured(1).compare(QLatin1String("file"), Qt::CaseInsensitive) == 0;
     } else if (tipo == 3) {
-        const QString address = WebAddressOf(target);
-        const QString s = scheme.match(address).captured(1).toLower();
-        valid = address.isEmpty() || s == QLatin1String("http") || s == QLatin1String("https");
+        // A scheme of its own ("ftp://", "javascript:") must be http or
+        // https; a host with a port ("www.example.com:8080") has none.
+        const QRegularExpressionMatch m = scheme.match(target);
+        const QString s = m.captured(1).toLower();
+        const bool own = m.hasMatch() && (target.mid(m.capturedEnd()).startsWith(QLatin1String("//")) || !s.contains(u'.'));
+        valid = !own || s == QLatin1String("http") || s == QLatin1String("https");
     }
     if (!valid) {
         ShowWarning(QStringLiteral("Vínculo no válido: ") + target);
