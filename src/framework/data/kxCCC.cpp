@@ -137,6 +137,13 @@ QString CalcularDigitosIBAN(const QString& country, const QString& account)
     return country.toUpper() + QStringLiteral("%1").arg(check, 2, 10, QChar(u'0'));
 }
 
+QString CalcularIdentificadorSEPA(const QString& country, const QString& suffix, const QString& nif)
+{
+    QString id = nif.toUpper();
+    id.remove(u' ');
+    return CalcularDigitosIBAN(country, id) + suffix + id;
+}
+
 bool IsValidIBAN(const QString& iban)
 {
     QString text = iban.toUpper();

@@ -62,6 +62,16 @@ bool ValidarNIFPais(int tipoIdentificacion, const QString& country, const QStrin
 // or the account is empty or holds anything but letters and digits.
 QString CalcularDigitosIBAN(const QString& country, const QString& account);
 
+// The SEPA creditor identifier: the country, two check digits, the
+// creditor's business code (suffix) and the tax identifier without blanks.
+// The check digits are 98 minus the ISO 7064 mod-97 remainder of the tax
+// identifier followed by the country and "00" (letters as 10 to 35, lower
+// case as upper case), written with two digits; the suffix takes no part.
+// ("ES", "000", "B12345678" gives "ES97000B12345678".) Raises EkxException
+// like CalcularDigitosIBAN when the country or the identifier cannot be
+// read.
+QString CalcularIdentificadorSEPA(const QString& country, const QString& suffix, const QString& nif);
+
 // True when the IBAN, its blanks removed and an "IBAN" prefix dropped (any
 // letter case), is two letters, two digits and at least one letter or digit
 // more, and moving its first four characters to the end gives a number

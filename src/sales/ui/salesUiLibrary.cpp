@@ -32,6 +32,17 @@
 #include "sales/ui/qzVE002.h"
 #include "sales/ui/qzVE002E.h"
 #include "sales/ui/qzVE002RGPD.h"
+// The customer's accounts and sub-screens.
+#include "sales/ui/qzVE005.h"
+#include "sales/ui/qzVE002T.h"
+#include "sales/ui/qzVE003.h"
+#include "sales/ui/qzVE004.h"
+#include "sales/ui/qzVE006.h"
+#include "sales/ui/qzVE007.h"
+#include "sales/ui/qzVE008.h"
+#include "sales/ui/qzVE009.h"
+#include "sales/ui/qzVE011.h"
+#include "sales/ui/qzVE012.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -95,6 +106,17 @@ void Register()
     // The customer prices of a product, opened from the product card.
     RegisterModuleClass<TqzPR006C>();
     SetPreguntaUnidadesPresenter(&AskUnidadesPromocion);
+    // The customer's accounts and sub-screens.
+    RegisterModuleClass<TqzVE005>();
+    RegisterModuleClass<TqzVE002T>();
+    RegisterModuleClass<TqzVE003>();
+    RegisterModuleClass<TqzVE004>();
+    RegisterModuleClass<TqzVE006>();
+    RegisterModuleClass<TqzVE007>();
+    RegisterModuleClass<TqzVE008>();
+    RegisterModuleClass<TqzVE009>();
+    RegisterModuleClass<TqzVE011>();
+    RegisterModuleClass<TqzVE012>();
 }
 
 } // namespace

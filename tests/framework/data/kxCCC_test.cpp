@@ -383,3 +383,34 @@ TEST(EAN13CheckDigit, OfTheFirstTwelveCharacters)
 }
 
 } // namespace
+
+namespace {
+
+// The creditor identifiers below were built with
+// stdnum.eu.at_02.calc_check_digits and each passes stdnum.eu.at_02.is_valid;
+// the wrong ones fail it.
+TEST(CalcularIdentificadorSEPA, AgreesWithAnIndependentChecker)
+{
+    const struct {
+        const char* nif;
+        const char* suffix;
+        const char* id;
+    } cases[] = {
+        {"B12345678", "000", "ES97000B12345678"}, {"A58818501", "001", "ES30001A58818501"},
+        {"12345678Z", "ABC", "ES58ABC12345678Z"}, {"X1234567L", "000", "ES59000X1234567L"},
+        {"Q2826000H", "ZZZ", "ES37ZZZQ2826000H"}, {"b 1234 5678", "000", "ES97000B12345678"},
+        {"ESB12345678", "000", "ES25000ESB12345678"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CalcularIdentificadorSEPA(QStringLiteral("ES"), QString::fromLatin1(c.suffix), QString::fromLatin1(c.nif)),
+                  QString::fromLatin1(c.id))
+            << c.nif;
+    // The suffix takes no part in the check digits ("ES59ZZZX1234567L" is
+    // valid, "ES58ZZZX1234567L" is not).
+    EXPECT_EQ(CalcularIdentificadorSEPA(QStringLiteral("ES"), QStringLiteral("ZZZ"), QStringLiteral("X1234567L")),
+              QStringLiteral("ES59ZZZX1234567L"));
+    EXPECT_THROW(CalcularIdentificadorSEPA(QStringLiteral("ES"), QStringLiteral("000"), QString()), EkxException);
+    EXPECT_THROW(CalcularIdentificadorSEPA(QStringLiteral("E"), QStringLiteral("000"), QStringLiteral("B12345678")), EkxException);
+}
+
+} // namespace

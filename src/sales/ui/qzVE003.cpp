@@ -1,0 +1,44 @@
+#include "sales/ui/qzVE003.h"
+
+#include "framework/data/kxDBComponent.h"
+#include "framework/windows/kxDlgs.h"
+#include "sales/dmClientes.h"
+#include "sales/pcClientesDetalle.h"
+
+namespace sales {
+
+void TqzVE003::mfOnCreate()
+{
+    TkxModuleFormNotes::mfOnCreate();
+    dcNotas = CreateDataComponent<TdcClientesNotas>(this, Connection());
+    Cliente.Preparar(this, dcNotas->Connection());
+    dcNotas->SetMasterDataSet(Cliente.dcClientes->Query());
+    dcNotas->OnMasterChange = [this](TkxDataComponent*) { LoadRows(); };
+    new TDetalleCliente(Cliente.dcClientes, dcNotas, !Cliente.Propio);
+    DataSets().Add(Cliente.dcClientes->Query());
+    SetNotesField(QStringLiteral("Notas"));
+    SetNotesDataSet(dcNotas->Query());
+    SetDataSet(Cliente.dcClientes->Query());
+    if (!Cliente.Propio) SetSharedDataSet(true);
+    SetTitle(dcNotas->GetCaption());
+    SetCaptionFields(QStringLiteral("Codigo;Nombre"));
+    if (ClientesSoloLectura()) SetReadOnly(1);
+}
+
+void TqzVE003::OpenData()
+{
+    Cliente.Abrir(Link().InputValue);
+    LoadRows();
+}
+
+void TqzVE003::LoadRows()
+{
+    dcNotas->SelectWhere({QStringLiteral("Cliente")}, 0, QString(), Variant(Cliente.Codigo()), Variant(QStringLiteral("=")));
+}
+
+void TqzVE003::Navigate(int kind)
+{
+    if (!Cliente.Navegar(kind)) WarningBeep();
+}
+
+} // namespace sales
