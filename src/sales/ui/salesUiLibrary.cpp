@@ -27,6 +27,8 @@
 #include "sales/ui/qzVE084.h"
 #include "sales/ui/qzVE085.h"
 #include "sales/ui/qzVE086.h"
+#include "sales/ui/qzVE010.h"
+#include "sales/ui/qzVE015.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -84,6 +86,9 @@ void Register()
     RegisterModuleClass<TqzVE084>();
     RegisterModuleClass<TqzVE085>();
     RegisterModuleClass<TqzVE086>();
+    // The customer search and explorer.
+    RegisterModuleClass<TqzVE010>();
+    RegisterModuleClass<TqzVE015>();
     SetPreguntaUnidadesPresenter(&AskUnidadesPromocion);
 }
 
