@@ -1,6 +1,7 @@
 #include "sales/ui/qzVE010.h"
 
 #include "framework/data/kxDB.h"
+#include "framework/windows/kxGrids.h"
 #include "framework/data/kxDialect.h"
 #include "framework/data/kxProcess.h"
 #include "framework/data/kxQuery.h"
@@ -126,7 +127,7 @@ void TqzVE010Base::SelectRecord()
         if (keys.contains(u'|')) {
             Link().SetResultKind(QStringLiteral("MS"));
         } else {
-            Link().ResultValue = QueryMaker()->ResultFields.GetValues();
+            Link().ResultValue = Variant(static_cast<long long>(keys.toLongLong()));
             Link().SetResultKind(QStringLiteral("PK"));
         }
         SetModalResult(mrOk);
@@ -135,11 +136,18 @@ void TqzVE010Base::SelectRecord()
     Ficha();
 }
 
+Variant TqzVE010Base::CurrentCode() const
+{
+    TDataSet* ds = gridQuery ? gridQuery->DataSet() : nullptr;
+    if (!ds || ds->IsEmpty()) return Variant();
+    return Variant(static_cast<long long>(ds->FieldByName(QStringLiteral("Codigo"))->AsInteger()));
+}
+
 void TqzVE010Base::Ficha()
 {
     if (!ResultOpen()) return;
     TkxModuleForm* card = CreateModule(QStringLiteral("TqzVE002"));
-    card->Link().InputValue = QueryMaker()->ResultFields.GetValues();
+    card->Link().InputValue = CurrentCode();
     card->Link().SetInputKind(QStringLiteral("PK"));
     card->ShowModule();
 }
@@ -150,7 +158,7 @@ void TqzVE010Base::Explorar()
     TkxHourglass wait;
     auto* explorer = dynamic_cast<TqzVE015*>(CreateModule(QStringLiteral("TqzVE015")));
     if (!explorer) return;
-    explorer->SetFiltroCliente(QueryMaker()->ResultFields.GetValues().ToString());
+    explorer->SetFiltroCliente(CurrentCode().ToString());
     explorer->ShowModule();
     explorer->RefreshData();
 }

@@ -33,6 +33,8 @@ public:
     // The card, and the explorer, on the current row.
     void Ficha();
     void Explorar();
+    // The code of the current row (Null without rows).
+    Variant CurrentCode() const;
 
     TdcClientes* dcClientes = nullptr;
 };
