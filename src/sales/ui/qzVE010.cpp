@@ -18,11 +18,11 @@
 namespace sales {
 
 namespace {
-const QString kTable = QStringLiteral("Clientes");
-const QString kEstatus = QStringLiteral("Estatus");
-const QString kPatternParam = QStringLiteral("clipatron");
-const QString kCodeParam = QStringLiteral("clicodigo");
-const QString kAgentParam = QStringLiteral("clivendedor");
+const QString kClientesTable = QStringLiteral("Clientes");
+const QString kClientesEstatus = QStringLiteral("Estatus");
+const QString kClientesPatternParam = QStringLiteral("clipatron");
+const QString kClientesCodeParam = QStringLiteral("clicodigo");
+const QString kClientesAgentParam = QStringLiteral("clivendedor");
 } // namespace
 
 QString ClientesSearchPattern(const QString& text)
@@ -40,7 +40,7 @@ void TqzVE010Base::mfOnCreate()
     DesignQueryMaker()->Sources.Add(dcClientes);
     QueryMaker()->SetConnection(MainConnection());
     QueryMaker()->Sources.Add(dcClientes);
-    TkxInputField* estatus = Options().Add(kEstatus, kEstatus, ifList);
+    TkxInputField* estatus = Options().Add(kClientesEstatus, kClientesEstatus, ifList);
     estatus->GetItems() = QStringList{QStringLiteral("Solo Activos"), QStringLiteral("Todos")};
     estatus->SetValue(0);
     QMenu* menu = AddMenu(QStringLiteral("Cliente"), QStringLiteral("mnuCliente"));
@@ -52,10 +52,10 @@ void TqzVE010Base::DefineDefaultView()
 {
     TkxQueryMaker& design = *DesignQueryMaker();
     for (const char* f : {"Codigo", "Nombre", "Responsable", "Poblacion", "Telefono1", "Telefono2", "NombreFiscal"})
-        design.Columns.Add(kTable, QString::fromLatin1(f));
+        design.Columns.Add(kClientesTable, QString::fromLatin1(f));
     for (const char* f : {"Codigo", "Nombre", "NombreFiscal", "Responsable", "Poblacion"})
-        design.Filters.Add(kTable, QString::fromLatin1(f));
-    design.Order.Add(kTable, QStringLiteral("Nombre"));
+        design.Filters.Add(kClientesTable, QString::fromLatin1(f));
+    design.Order.Add(kClientesTable, QStringLiteral("Nombre"));
 }
 
 void TqzVE010Base::BuildQuery()
@@ -66,7 +66,7 @@ void TqzVE010Base::BuildQuery()
     q.Company = CurrentCompany();
     q.SQLParams.clear();
     q.ResultFields.Clear();
-    q.ResultFields.Add(kTable, QStringLiteral("Codigo"));
+    q.ResultFields.Add(kClientesTable, QStringLiteral("Codigo"));
     const auto sqlFilter = [&q](const QString& expression) {
         TkxQueryFilter* f = q.Filters.Add(QString(), QString());
         f->ExpressionIsSQL = true;
@@ -75,22 +75,22 @@ void TqzVE010Base::BuildQuery()
     const QString text = edtTexto->text().trimmed();
     if (!LocateValue().IsEmpty()) {
         // The code handed in, bound.
-        sqlFilter(QStringLiteral("Clientes.Codigo = :") + kCodeParam);
-        q.SQLParams.append({kCodeParam, Variant(static_cast<long long>(LocateValue().ToString().trimmed().toLongLong()))});
+        sqlFilter(QStringLiteral("Clientes.Codigo = :") + kClientesCodeParam);
+        q.SQLParams.append({kClientesCodeParam, Variant(static_cast<long long>(LocateValue().ToString().trimmed().toLongLong()))});
     } else {
         if (SimpleMode()) {
             static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
             if (digits.match(text).hasMatch()) {
-                sqlFilter(QStringLiteral("Clientes.Codigo = :") + kCodeParam);
-                q.SQLParams.append({kCodeParam, Variant(static_cast<long long>(text.toLongLong()))});
+                sqlFilter(QStringLiteral("Clientes.Codigo = :") + kClientesCodeParam);
+                q.SQLParams.append({kClientesCodeParam, Variant(static_cast<long long>(text.toLongLong()))});
             } else if (!text.isEmpty()) {
                 QStringList fields{QStringLiteral("Nombre"), QStringLiteral("NombreFiscal"), QStringLiteral("Poblacion"),
                                    QStringLiteral("Responsable"), QStringLiteral("Alias")};
                 if (text.size() > 5) fields << QStringLiteral("NIF");
                 QStringList parts;
-                for (const QString& field : fields) parts << dialect.LikeCI(kTable + u'.' + field, u':' + kPatternParam);
+                for (const QString& field : fields) parts << dialect.LikeCI(kClientesTable + u'.' + field, u':' + kClientesPatternParam);
                 sqlFilter(parts.join(QStringLiteral(" OR ")));
-                q.SQLParams.append({kPatternParam, Variant(ClientesSearchPattern(text))});
+                q.SQLParams.append({kClientesPatternParam, Variant(ClientesSearchPattern(text))});
             }
         } else {
             for (int i = 0; i < design.Filters.Count(); ++i) {
@@ -98,7 +98,7 @@ void TqzVE010Base::BuildQuery()
                 q.Filters.Add(f->TableName, f->FieldName)->Expression = f->Expression;
             }
         }
-        const TkxInputField* estatus = Options().FindByName(kEstatus);
+        const TkxInputField* estatus = Options().FindByName(kClientesEstatus);
         if (estatus && !estatus->GetValue().IsEmpty() && estatus->GetValue().ToInt() == 0)
             sqlFilter(QStringLiteral("Clientes.Estatus = 0"));
         // Prospects have negative codes.
@@ -106,8 +106,8 @@ void TqzVE010Base::BuildQuery()
     }
     // A user limited to his own sales agent's customers, in every mode.
     if (Session().CRMOwnCustomersOnly) {
-        sqlFilter(dialect.EqualsCI(QStringLiteral("Clientes.Vendedor"), u':' + kAgentParam));
-        q.SQLParams.append({kAgentParam, Variant(Session().UserSalesAgent)});
+        sqlFilter(dialect.EqualsCI(QStringLiteral("Clientes.Vendedor"), u':' + kClientesAgentParam));
+        q.SQLParams.append({kClientesAgentParam, Variant(Session().UserSalesAgent)});
     }
     q.Columns.Clear();
     q.Order.Clear();

@@ -20,9 +20,9 @@ namespace sales {
 
 namespace {
 
-const QString kCliente = QStringLiteral("Cliente");
-const QString kDocumento = QStringLiteral("Documento");
-const QString kProyecto = QStringLiteral("Proyecto");
+const QString kExpCliente = QStringLiteral("Cliente");
+const QString kExpDocumento = QStringLiteral("Documento");
+const QString kExpProyecto = QStringLiteral("Proyecto");
 
 // Draws each line in the colour of its figures.
 class TColoresExplorador : public QStyledItemDelegate {
@@ -70,22 +70,22 @@ void TqzVE015::mfOnCreate()
 {
     SetTitle(QStringLiteral("Clientes: Explorar"));
     m_explorador = new TExploradorClientes(this, MainConnection());
-    TkxDataSheetNode* cliente = OptionSheet->Add(QStringLiteral("Cliente"), kCliente, ntString);
+    TkxDataSheetNode* cliente = OptionSheet->Add(QStringLiteral("Cliente"), kExpCliente, ntString);
     cliente->LookupModule = QStringLiteral("TqzVE010");
-    OptionSheet->Add(QString::fromUtf8("Nº Documento"), kDocumento, ntString);
-    TkxDataSheetNode* proyecto = OptionSheet->Add(QStringLiteral("Proyecto"), kProyecto, ntString);
+    OptionSheet->Add(QString::fromUtf8("Nº Documento"), kExpDocumento, ntString);
+    TkxDataSheetNode* proyecto = OptionSheet->Add(QStringLiteral("Proyecto"), kExpProyecto, ntString);
     proyecto->OnButtonClick = [](TkxDataSheetNode*) { OpenModule(QStringLiteral("TqzPY010")); };
     // A changed filter leaves no figures of the others.
-    for (const QString& name : {kCliente, kDocumento, kProyecto})
+    for (const QString& name : {kExpCliente, kExpDocumento, kExpProyecto})
         OptionSheet->FindNode(name)->OnChange = [this](TkxDataSheetNode*) { SetGridDataSet(nullptr); };
     gridQuery->setItemDelegate(new TColoresExplorador(gridQuery, m_explorador));
 }
 
 void TqzVE015::SetFiltroCliente(const QString& cliente)
 {
-    OptionSheet->FindNode(kCliente)->SetValue(cliente);
-    OptionSheet->FindNode(kDocumento)->SetValue(QString());
-    OptionSheet->FindNode(kProyecto)->SetValue(QString());
+    OptionSheet->FindNode(kExpCliente)->SetValue(cliente);
+    OptionSheet->FindNode(kExpDocumento)->SetValue(QString());
+    OptionSheet->FindNode(kExpProyecto)->SetValue(QString());
 }
 
 void TqzVE015::BeforeShowModule()
@@ -94,7 +94,7 @@ void TqzVE015::BeforeShowModule()
     // [customer, document, project] handed in: explored at once.
     if (Link().InputValue.IsArray()) {
         const VariantList values = Link().InputValue.ToArray();
-        const QString names[] = {kCliente, kDocumento, kProyecto};
+        const QString names[] = {kExpCliente, kExpDocumento, kExpProyecto};
         for (int i = 0; i < 3; ++i)
             OptionSheet->FindNode(names[i])->SetValue(i < values.size() ? values[i].ToString() : QString());
         RefreshData();
@@ -104,7 +104,7 @@ void TqzVE015::BeforeShowModule()
 void TqzVE015::OpenData()
 {
     const auto text = [this](const QString& name) { return OptionSheet->FindNode(name)->GetValue().ToString().trimmed(); };
-    m_explorador->Ejecutar({text(kCliente), text(kDocumento), text(kProyecto)});
+    m_explorador->Ejecutar({text(kExpCliente), text(kExpDocumento), text(kExpProyecto)});
     setWindowTitle(m_explorador->NombreCliente().isEmpty() ? Title() : m_explorador->NombreCliente());
     for (const TFilaExplorador& f : m_explorador->Filas())
         AppendLine(f.Codigo, f.Descripcion, f.Registros, Variant(f.Importe),
@@ -142,13 +142,13 @@ void TqzVE015::OpenItem()
 void TqzVE015::LoadUserSettings()
 {
     TkxModuleNavigateForm::LoadUserSettings();
-    OptionSheet->FindNode(kCliente)->SetValue(ReadUserString(kCliente, QString()));
+    OptionSheet->FindNode(kExpCliente)->SetValue(ReadUserString(kExpCliente, QString()));
 }
 
 void TqzVE015::SaveUserSettings()
 {
     TkxModuleNavigateForm::SaveUserSettings();
-    WriteUserString(kCliente, OptionSheet->FindNode(kCliente)->GetValue().ToString());
+    WriteUserString(kExpCliente, OptionSheet->FindNode(kExpCliente)->GetValue().ToString());
 }
 
 } // namespace sales

@@ -29,6 +29,11 @@
 #include "sales/ui/qzVE086.h"
 #include "sales/ui/qzVE010.h"
 #include "sales/ui/qzVE015.h"
+#include "sales/ui/qzVE020.h"
+#include "sales/ui/qzVE022.h"
+#include "sales/ui/qzVE023.h"
+#include "sales/ui/qzVE024.h"
+#include "sales/ui/qzVE032.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -89,6 +94,12 @@ void Register()
     // The customer search and explorer.
     RegisterModuleClass<TqzVE010>();
     RegisterModuleClass<TqzVE015>();
+    // The customer listings.
+    RegisterModuleClass<TqzVE020>();
+    RegisterModuleClass<TqzVE022>();
+    RegisterModuleClass<TqzVE023>();
+    RegisterModuleClass<TqzVE024>();
+    RegisterModuleClass<TqzVE032>();
     SetPreguntaUnidadesPresenter(&AskUnidadesPromocion);
 }
 
