@@ -34,6 +34,9 @@
 #include "sales/ui/qzVE023.h"
 #include "sales/ui/qzVE024.h"
 #include "sales/ui/qzVE032.h"
+#include "sales/ui/qzVE021.h"
+#include "sales/ui/qzVE021E.h"
+#include "sales/ui/qzVE025.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -100,6 +103,9 @@ void Register()
     RegisterModuleClass<TqzVE023>();
     RegisterModuleClass<TqzVE024>();
     RegisterModuleClass<TqzVE032>();
+    RegisterModuleClass<TqzVE021>();
+    RegisterModuleClass<TqzVE021E>();
+    RegisterModuleClass<TqzVE025>();
     SetPreguntaUnidadesPresenter(&AskUnidadesPromocion);
 }
 
