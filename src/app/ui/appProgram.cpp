@@ -6,7 +6,7 @@
 #include "products/ui/productsUiLibrary.h"
 #include "purchases/purchasesLibrary.h"
 #include "sales/ui/salesUiLibrary.h"
-#include "services/servicesLibrary.h"
+#include "services/ui/servicesUiLibrary.h"
 #include "stock/stockLibrary.h"
 
 namespace app {
@@ -18,7 +18,7 @@ const TkxLibraryList& ProgramLibraries()
     static const TkxLibraryList libraries{&UiLibrary(),          &portfolio::UiLibrary(), &products::UiLibrary(),
                                           &sales::UiLibrary(),   &purchases::Library(),   &accounting::Library(),
                                           &stock::Library(),
-                                          &services::Library()};
+                                          &services::UiLibrary()};
     return libraries;
 }
 
