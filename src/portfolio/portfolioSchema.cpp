@@ -95,6 +95,7 @@ QList<TkxTableDecl> Build()
         since(WithDefault(SchemaColumn("ImportePdte", T::BCD), "0")),
         since(SchemaColumn("Remesa", T::Integer)),
         since(SchemaColumn("FechaVto", T::DateTime)),
+        since(SchemaColumn("FechaFra", T::DateTime)),
     };
     efectos.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Numero")};
     // A customer's open bills are read by their account.

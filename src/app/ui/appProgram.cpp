@@ -6,6 +6,7 @@
 #include "products/ui/productsUiLibrary.h"
 #include "purchases/purchasesLibrary.h"
 #include "sales/ui/salesUiLibrary.h"
+#include "services/ui/servicesUiLibrary.h"
 #include "stock/stockLibrary.h"
 
 namespace app {
@@ -16,7 +17,8 @@ const TkxLibraryList& ProgramLibraries()
     // are registered before them, each after its own (RegisterLibraries).
     static const TkxLibraryList libraries{&UiLibrary(),          &portfolio::UiLibrary(), &products::UiLibrary(),
                                           &sales::UiLibrary(),   &purchases::Library(),   &accounting::Library(),
-                                          &stock::Library()};
+                                          &stock::Library(),
+                                          &services::UiLibrary()};
     return libraries;
 }
 

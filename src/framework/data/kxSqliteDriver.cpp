@@ -123,6 +123,36 @@ void CaseFunction(sqlite3_context* ctx, int, sqlite3_value** argv, bool upper)
     const QByteArray out = FoldTextCase(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0]), upper);
     sqlite3_result_text(ctx, out.constData(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
 }
+// string_agg(text, separator), PostgreSQL's aggregate: the texts that are
+// not null, in the order the rows come, joined by the separator; null when
+// there is none.
+struct TStringAgg {
+    std::string* text;
+};
+void StringAggStep(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
+    auto* agg = static_cast<TStringAgg*>(sqlite3_aggregate_context(ctx, sizeof(TStringAgg)));
+    if (!agg) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    if (!agg->text) agg->text = new std::string();
+    else if (sqlite3_value_type(argv[1]) != SQLITE_NULL)
+        agg->text->append(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])), sqlite3_value_bytes(argv[1]));
+    agg->text->append(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0]));
+}
+void StringAggFinal(sqlite3_context* ctx)
+{
+    auto* agg = static_cast<TStringAgg*>(sqlite3_aggregate_context(ctx, 0));
+    if (!agg || !agg->text) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_text(ctx, agg->text->data(), static_cast<int>(agg->text->size()), SQLITE_TRANSIENT);
+    delete agg->text;
+    agg->text = nullptr;
+}
 // kx_next_number(text, step): the dialect's NextNumberText. The letters and
 // digits it reads are ASCII, so the UTF-8 bytes serve.
 void NextNumberFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -392,6 +422,7 @@ public:
         sqlite3_progress_handler(m_db, kDeadlineCheckSteps, CheckDeadline, m_clock.get());
         sqlite3_create_function_v2(m_db, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LowerFunction, nullptr, nullptr, nullptr);
         sqlite3_create_function_v2(m_db, "upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, UpperFunction, nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(m_db, "string_agg", 2, SQLITE_UTF8, nullptr, nullptr, StringAggStep, StringAggFinal, nullptr);
         sqlite3_create_function_v2(m_db, "kx_next_number", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, NextNumberFunction,
                                    nullptr, nullptr, nullptr);
         try {

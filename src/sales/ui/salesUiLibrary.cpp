@@ -43,6 +43,16 @@
 #include "sales/ui/qzVE009.h"
 #include "sales/ui/qzVE011.h"
 #include "sales/ui/qzVE012.h"
+#include "sales/ui/qzVE010.h"
+#include "sales/ui/qzVE015.h"
+#include "sales/ui/qzVE020.h"
+#include "sales/ui/qzVE022.h"
+#include "sales/ui/qzVE023.h"
+#include "sales/ui/qzVE024.h"
+#include "sales/ui/qzVE032.h"
+#include "sales/ui/qzVE021.h"
+#include "sales/ui/qzVE021E.h"
+#include "sales/ui/qzVE025.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -105,6 +115,18 @@ void Register()
     RegisterModuleClass<TqzVE002RGPD>();
     // The customer prices of a product, opened from the product card.
     RegisterModuleClass<TqzPR006C>();
+    // The customer search and explorer.
+    RegisterModuleClass<TqzVE010>();
+    RegisterModuleClass<TqzVE015>();
+    // The customer listings.
+    RegisterModuleClass<TqzVE020>();
+    RegisterModuleClass<TqzVE022>();
+    RegisterModuleClass<TqzVE023>();
+    RegisterModuleClass<TqzVE024>();
+    RegisterModuleClass<TqzVE032>();
+    RegisterModuleClass<TqzVE021>();
+    RegisterModuleClass<TqzVE021E>();
+    RegisterModuleClass<TqzVE025>();
     SetPreguntaUnidadesPresenter(&AskUnidadesPromocion);
     // The customer's accounts and sub-screens.
     RegisterModuleClass<TqzVE005>();

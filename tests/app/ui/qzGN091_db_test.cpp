@@ -100,7 +100,8 @@ TEST_F(RecalculationWindow, TheWindowSaysWhichRowsHaveNothingToDo)
         w->SubWindow()->close();
         Flush();
     }
-    // The rental rebuilds and the balances are not registered; the
+    // The rental rebuilds and the balances are not registered; the rental
+    // views the services area declares still give "Alquiler" work, as the
     // workshop's rebuild still serves "Ventas" and "Taller".
     for (const char* name : {"RebuildVistaALPresupuestosClientes", "RebuildVistaALContratosClientes",
                              "RebuildVistaProductosStocksAlquiler", "RegenerarVistasSaldos"})
@@ -108,7 +109,7 @@ TEST_F(RecalculationWindow, TheWindowSaysWhichRowsHaveNothingToDo)
     QPointer<TqzGN091> w = Open();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->GetInfoBarText().trimmed(),
-              QStringLiteral("Nada que recalcular en este programa: Alquiler, Contable"));
+              QStringLiteral("Nada que recalcular en este programa: Contable"));
 }
 
 TEST_F(RecalculationWindow, ARunExecutesTheChosenRowsInOrder)

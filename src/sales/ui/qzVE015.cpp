@@ -1,0 +1,154 @@
+#include "sales/ui/qzVE015.h"
+
+#include "framework/data/kxDB.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxMemData.h"
+#include "framework/data/kxMessages.h"
+#include "framework/data/kxClass.h"
+#include "framework/windows/kxGrids.h"
+#include "framework/windows/kxDSheet.h"
+#include "framework/windows/kxHourglass.h"
+#include "framework/windows/kxModulViews.h"
+#include "framework/windows/kxModulsFactory.h"
+#include "framework/reports/ui/kxModulReportViews.h"
+#include "masters/qzRegistroEmpresaActiva.h"
+#include "sales/pcExplorarClientes.h"
+
+#include <QStyledItemDelegate>
+
+namespace sales {
+
+namespace {
+
+const QString kExpCliente = QStringLiteral("Cliente");
+const QString kExpDocumento = QStringLiteral("Documento");
+const QString kExpProyecto = QStringLiteral("Proyecto");
+
+// Draws each line in the colour of its figures.
+class TColoresExplorador : public QStyledItemDelegate {
+public:
+    TColoresExplorador(QObject* parent, const TExploradorClientes* explorador)
+        : QStyledItemDelegate(parent), m_explorador(explorador)
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QList<TFilaExplorador>& filas = m_explorador->Filas();
+        if (index.row() < 0 || index.row() >= filas.size()) return;
+        QColor colour;
+        switch (TExploradorClientes::Color(filas[index.row()], QDate::currentDate(),
+                                           masters::RegistroEmpresaActiva().DiasCirculante)) {
+        case TColorFilaExplorador::Gris: colour = Qt::gray; break;
+        case TColorFilaExplorador::Rojo: colour = Qt::red; break;
+        case TColorFilaExplorador::Verde: colour = QColor(0, 128, 0); break;
+        case TColorFilaExplorador::Normal: colour = Qt::black; break;
+        }
+        option->palette.setColor(QPalette::Text, colour);
+        option->palette.setColor(QPalette::HighlightedText, colour);
+    }
+
+private:
+    const TExploradorClientes* m_explorador;
+};
+
+bool ModuloPermitido(const QString& code)
+{
+    try {
+        CheckModuleAccess(QStringLiteral("Tqz") + code);
+        return true;
+    } catch (const EStop&) {
+        return false;
+    }
+}
+
+} // namespace
+
+void TqzVE015::mfOnCreate()
+{
+    SetTitle(QStringLiteral("Clientes: Explorar"));
+    m_explorador = new TExploradorClientes(this, MainConnection());
+    TkxDataSheetNode* cliente = OptionSheet->Add(QStringLiteral("Cliente"), kExpCliente, ntString);
+    cliente->LookupModule = QStringLiteral("TqzVE010");
+    OptionSheet->Add(QString::fromUtf8("Nº Documento"), kExpDocumento, ntString);
+    TkxDataSheetNode* proyecto = OptionSheet->Add(QStringLiteral("Proyecto"), kExpProyecto, ntString);
+    proyecto->OnButtonClick = [](TkxDataSheetNode*) { OpenModule(QStringLiteral("TqzPY010")); };
+    // A changed filter leaves no figures of the others.
+    for (const QString& name : {kExpCliente, kExpDocumento, kExpProyecto})
+        OptionSheet->FindNode(name)->OnChange = [this](TkxDataSheetNode*) { SetGridDataSet(nullptr); };
+    gridQuery->setItemDelegate(new TColoresExplorador(gridQuery, m_explorador));
+}
+
+void TqzVE015::SetFiltroCliente(const QString& cliente)
+{
+    OptionSheet->FindNode(kExpCliente)->SetValue(cliente);
+    OptionSheet->FindNode(kExpDocumento)->SetValue(QString());
+    OptionSheet->FindNode(kExpProyecto)->SetValue(QString());
+}
+
+void TqzVE015::BeforeShowModule()
+{
+    TkxModuleNavigateForm::BeforeShowModule();
+    // [customer, document, project] handed in: explored at once.
+    if (Link().InputValue.IsArray()) {
+        const VariantList values = Link().InputValue.ToArray();
+        const QString names[] = {kExpCliente, kExpDocumento, kExpProyecto};
+        for (int i = 0; i < 3; ++i)
+            OptionSheet->FindNode(names[i])->SetValue(i < values.size() ? values[i].ToString() : QString());
+        RefreshData();
+    }
+}
+
+void TqzVE015::OpenData()
+{
+    const auto text = [this](const QString& name) { return OptionSheet->FindNode(name)->GetValue().ToString().trimmed(); };
+    m_explorador->Ejecutar({text(kExpCliente), text(kExpDocumento), text(kExpProyecto)});
+    setWindowTitle(m_explorador->NombreCliente().isEmpty() ? Title() : m_explorador->NombreCliente());
+    for (const TFilaExplorador& f : m_explorador->Filas())
+        AppendLine(f.Codigo, f.Descripcion, f.Registros, Variant(f.Importe),
+                   f.Fecha.isValid() ? Variant(f.Fecha) : Variant());
+    for (const QString& aviso : m_explorador->Avisos()) ShowWarning(aviso);
+}
+
+void TqzVE015::OpenItem()
+{
+    if (!Table()->Active() || Table()->IsEmpty()) return;
+    TkxHourglass wait;
+    const auto a = m_explorador->Apertura(Table()->FieldByName(QStringLiteral("Codigo"))->AsInteger(), &ModuloPermitido);
+    if (!a) return;
+    TkxModuleForm* window = CreateModule(a->Modulo);
+    TkxFieldFilters* filters = nullptr;
+    if (auto* views = dynamic_cast<TkxModuleViewsForm*>(window)) filters = &views->GetFieldFilters();
+    else if (auto* report = dynamic_cast<TkxModuleReportViewsForm*>(window)) filters = &report->GetFieldFilters();
+    if (filters)
+        for (const auto& f : a->Filtros) filters->Add(f.Tabla, f.Campo, f.Expresion);
+    if (!a->Valor.isEmpty()) {
+        window->Link().InputValue = Variant(a->Valor);
+        window->Link().SetInputKind(QStringLiteral("PK"));
+    }
+    if (a->Modal) {
+        struct Free {
+            TkxModuleForm* w;
+            ~Free() { FreeModule(w); }
+        } free{window};
+        window->ShowModuleModal();
+        return;
+    }
+    window->ShowModule();
+}
+
+void TqzVE015::LoadUserSettings()
+{
+    TkxModuleNavigateForm::LoadUserSettings();
+    OptionSheet->FindNode(kExpCliente)->SetValue(ReadUserString(kExpCliente, QString()));
+}
+
+void TqzVE015::SaveUserSettings()
+{
+    TkxModuleNavigateForm::SaveUserSettings();
+    WriteUserString(kExpCliente, OptionSheet->FindNode(kExpCliente)->GetValue().ToString());
+}
+
+} // namespace sales
