@@ -52,7 +52,6 @@ void TqzPR008I::mfOnCreate()
 void TqzPR008I::HacerSoloVer()
 {
     m_soloVer = true;
-    if (m_campo == kCodConjunto) BottomBar()->hide();
     PopupMenu()->clear();
     for (const char* name : {"actPegar", "actBorrar"})
         if (auto* a = findChild<QAction*>(QString::fromLatin1(name))) {
@@ -64,6 +63,9 @@ void TqzPR008I::HacerSoloVer()
 void TqzPR008I::OpenData()
 {
     if (m_propio) dcProductos->SelectByPK(Link().InputValue);
+    // A production order's picture has no button panel (the menu's
+    // toolbar is built after the window is made).
+    if (m_campo == kCodConjunto) BottomBar()->hide();
     m_abierta = true;
     Mostrar();
 }
