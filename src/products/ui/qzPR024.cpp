@@ -21,8 +21,10 @@ void TqzPR025::mfOnCreate()
 
 void TqzPR025::OpenData()
 {
-    TqzProductosMaestroGrid::OpenData();
-    if (!dcTipos->IsEmpty() || !PuedeModificarProductos()) return;
+    if (!PuedeModificarProductos()) {
+        TqzProductosMaestroGrid::OpenData();
+        return;
+    }
     TkxHourglass hourglass;
     CrearTiposProductosIniciales(*dcTipos);
 }
