@@ -16,6 +16,7 @@
 #include "framework/windows/kxModulsFactory.h"
 #include "products/dmProductos.h"
 #include "products/dmProductosDescriptivos.h"
+#include "products/ui/qzPR008.h"
 #include "products/ui/qzPR008I.h"
 #include "products/ui/qzPR013.h"
 #include "products/ui/qzPR018.h"
@@ -24,6 +25,8 @@
 #include "support/kxTestTables.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QPointer>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -251,6 +254,44 @@ TEST_F(ProductoDetalleWindows, LinksOpenedByKindWebOnlyAsHttp)
     DesktopOpenHook() = previous;
 }
 
+TEST_F(ProductoDetalleWindows, TheStoredPictureFollowsTheProduct)
+{
+    QImage green(12, 6, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(green.save(&buffer, "PNG"));
+    std::unique_ptr<TdcProductosImagenes> imagenes(CreateDataComponent<TdcProductosImagenes>(nullptr, conn.get()));
+    imagenes->AppendRecord();
+    imagenes->FieldByName(QStringLiteral("Producto"))->SetAsString(QStringLiteral("P2"));
+    imagenes->FieldByName(QStringLiteral("Imagen"))->SetValue(Variant(png));
+    imagenes->Post();
+
+    auto* w = OpenWith<TqzPR008>(QStringLiteral("TqzPR008"), nullptr, Variant(QStringLiteral("P1")));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Title(), QStringLiteral("Producto Imagen"));
+    EXPECT_TRUE(w->Image()->Picture().isNull());
+    w->Navigate(2);
+    EXPECT_EQ(w->Image()->Picture().size(), QSize(12, 6));
+    EXPECT_EQ(w->Image()->Picture().pixelColor(3, 3), QColor(Qt::green));
+}
+
+TEST_F(ProductoDetalleWindows, ASharedProductIsTheCallersAndTheWindowClosesWithIt)
+{
+    auto* traducciones = OpenWith<TqzPR018>(QStringLiteral("TqzPR018"), nullptr, Variant(QStringLiteral("P1")));
+    ASSERT_NE(traducciones, nullptr);
+    EXPECT_FALSE(traducciones->SharedDataSet());
+    EXPECT_EQ(traducciones->Title(), QStringLiteral("Traducciones Producto"));
+    QPointer<TqzPR013> vinculos = OpenWith<TqzPR013>(QStringLiteral("TqzPR013"), traducciones->dcProductos(), Variant());
+    ASSERT_FALSE(vinculos.isNull());
+    EXPECT_EQ(vinculos->dcProductos(), traducciones->dcProductos());
+    EXPECT_TRUE(vinculos->SharedDataSet());
+    traducciones->close();
+    FlushDeletes();
+    EXPECT_TRUE(vinculos.isNull());
+}
+
 TEST_F(ProductoDetalleWindows, APhaselessProductGetsTheFourPhasesOnce)
 {
     Exec(QStringLiteral("INSERT INTO ProductosFasesFabricacion (Empresa, Producto, Codigo, Orden, Nombre) VALUES "
@@ -276,6 +317,8 @@ TEST_F(ProductoDetalleWindows, APhaselessProductGetsTheFourPhasesOnce)
     EXPECT_EQ(Rows(sql), expected);
     // The phase written by the window can be found by its typed code.
     EXPECT_TRUE(w->dcFases->Query()->Locate(QStringLiteral("Codigo"), Variant(QStringLiteral("ALMACENAJE"))));
+    w->dcFases->First();
+    Screenshot(QStringLiteral("PR027"));
 }
 
 TEST_F(ProductoDetalleWindows, AllergenAndClassCodesMustExistInTheirMaster)
