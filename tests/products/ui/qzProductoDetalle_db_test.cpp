@@ -317,6 +317,18 @@ TEST_F(ProductoDetalleWindows, APhaselessProductGetsTheFourPhasesOnce)
     EXPECT_EQ(Rows(sql), expected);
     // The phase written by the window can be found by its typed code.
     EXPECT_TRUE(w->dcFases->Query()->Locate(QStringLiteral("Codigo"), Variant(QStringLiteral("ALMACENAJE"))));
+    // A phase edited: the product is posted again first (its stamp of the
+    // user), the phases stay.
+    const QString operador = QStringLiteral("SELECT Operador FROM Productos WHERE Codigo = 'P1'");
+    const QStringList before = Rows(operador);
+    EXPECT_NE(before, QStringList{QString::number(CurrentUserNumber())});
+    w->dcFases->Edit();
+    EXPECT_EQ(Rows(operador), QStringList{QString::number(CurrentUserNumber())});
+    w->dcFases->FieldByName(QStringLiteral("Nombre"))->SetAsString(QStringLiteral("Almacén"));
+    w->dcFases->Post();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Nombre FROM ProductosFasesFabricacion WHERE Codigo = 'ALMACENAJE'")),
+              QStringList{QStringLiteral("Almacén")});
+    EXPECT_EQ(w->dcFases->Query()->RecordCount(), 4);
     w->dcFases->First();
     Screenshot(QStringLiteral("PR027"));
 }
