@@ -39,14 +39,18 @@ void TqzPR008I::mfOnCreate()
     SetDataSet(dcOrigen->Query());
     if (dcProductos) SetCaptionFields(QStringLiteral("Codigo;Nombre"));
     // Every move of the record (not a change of a field) reads the picture.
-    const int listener = dcOrigen->Query()->AddListener([this](TDataChange change, TField*) {
+    m_escuchado = dcOrigen->Query();
+    m_listener = m_escuchado->AddListener([this](TDataChange change, TField*) {
         if (m_abierta && (change == TDataChange::Opened || change == TDataChange::Scrolled ||
                           change == TDataChange::DataSetChanged))
             Mostrar();
     });
-    TDataSet* ds = dcOrigen->Query();
-    connect(this, &QObject::destroyed, ds, [ds, listener] { ds->RemoveListener(listener); });
     if (m_soloVer || !PuedeModificarProductos()) HacerSoloVer();
+}
+
+TqzPR008I::~TqzPR008I()
+{
+    if (m_escuchado && m_listener) m_escuchado->RemoveListener(m_listener);
 }
 
 void TqzPR008I::HacerSoloVer()

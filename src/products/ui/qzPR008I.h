@@ -11,6 +11,9 @@
 
 #include "framework/windows/kxModulJPG.h"
 
+#include <QPointer>
+
+class TDataSet;
 class TkxDataComponent;
 
 namespace products {
@@ -21,6 +24,7 @@ class TqzPR008I : public TkxFormJPG {
     Q_OBJECT
 public:
     using TkxFormJPG::TkxFormJPG;
+    ~TqzPR008I() override;
     void mfOnCreate() override;
     void OpenData() override;
     void Navigate(int kind) override;
@@ -37,6 +41,8 @@ public:
 private:
     void Mostrar();
     void HacerSoloVer();
+    QPointer<TDataSet> m_escuchado; // the dataset whose moves are followed
+    int m_listener = 0;
     QString m_campo;
     bool m_propio = false;
     bool m_soloVer = false;

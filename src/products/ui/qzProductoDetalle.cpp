@@ -24,12 +24,21 @@ void TProductoDeVentana::Enlazar(TkxModuleDBForm* window, TkxDataComponent* deta
     if (!Propio) window->SetSharedDataSet(true);
     window->SetCaptionFields(QStringLiteral("Codigo;Nombre"));
     if (!detalle) return;
+    m_detalle = detalle;
     detalle->SetMasterDataSet(dcProductos->Query());
     detalle->OnMasterChange = [this](TkxDataComponent*) { Recargar(); };
     window->DataSets().Add(detalle->Query());
     TDataSet* ds = detalle->Query();
     ds->BeforeInsert = [this](TDataSet*) { PostarProducto(); };
     ds->BeforePost = [this](TDataSet*) { PostarProducto(); };
+}
+
+TProductoDeVentana::~TProductoDeVentana()
+{
+    if (m_detalle) {
+        m_detalle->OnMasterChange = nullptr;
+        m_detalle->SetMasterDataSet(nullptr);
+    }
 }
 
 void TProductoDeVentana::Abrir()

@@ -11,6 +11,7 @@
 
 #include "framework/windows/kxModulGrid.h"
 
+#include <QPointer>
 #include <functional>
 
 class TkxModuleDBForm;
@@ -22,6 +23,12 @@ class TdcProductos;
 
 class TProductoDeVentana {
 public:
+    TProductoDeVentana() = default;
+    // The detail stops following the product (the window is going).
+    ~TProductoDeVentana();
+    TProductoDeVentana(const TProductoDeVentana&) = delete;
+    TProductoDeVentana& operator=(const TProductoDeVentana&) = delete;
+
     // Sets the window up: product first, then the detail, main dataset the
     // product; `cargar` reads the detail rows of the product whose code it
     // gets ("" without one) and runs on every change of the product.
@@ -46,6 +53,7 @@ public:
 
 private:
     TkxModuleDBForm* m_window = nullptr;
+    QPointer<TkxDataComponent> m_detalle;
     std::function<void(const QString&)> m_cargar;
 };
 
