@@ -13,16 +13,16 @@ namespace products {
 
 namespace {
 
-const QString kCodigo = QStringLiteral("Codigo");
+const QString kCodigoMaestro = QStringLiteral("Codigo");
 
 // Restores the controls of a dataset however the block is left.
-struct TControlsOff {
-    explicit TControlsOff(TkxDataComponent& dc) : m_dc(dc) { m_dc.DisableControls(); }
-    ~TControlsOff() { m_dc.EnableControls(); }
+struct TControlesApagados {
+    explicit TControlesApagados(TkxDataComponent& dc) : m_dc(dc) { m_dc.DisableControls(); }
+    ~TControlesApagados() { m_dc.EnableControls(); }
     TkxDataComponent& m_dc;
 };
 
-bool EsWeb(const QString& scheme)
+bool EsEsquemaWeb(const QString& scheme)
 {
     return scheme.compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 ||
            scheme.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
@@ -43,10 +43,10 @@ QString DireccionWebVinculo(const QString& vinculo)
     // (a digit makes it a host's port).
     static const QRegularExpression schemePrefix(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):(?!\\d)"));
     const QRegularExpressionMatch m = schemePrefix.match(a);
-    if (m.hasMatch() && !EsWeb(m.captured(1))) return QString();
+    if (m.hasMatch() && !EsEsquemaWeb(m.captured(1))) return QString();
     const QString target = WebAddressOf(a);
     const QUrl url(target, QUrl::StrictMode);
-    if (!url.isValid() || !EsWeb(url.scheme()) || url.host().isEmpty()) return QString();
+    if (!url.isValid() || !EsEsquemaWeb(url.scheme()) || url.host().isEmpty()) return QString();
     return target;
 }
 
@@ -81,15 +81,15 @@ const QStringList& TiposProductosIniciales()
 
 int CrearTiposProductosIniciales(TdcProductosTipos& dc)
 {
-    TControlsOff off(dc);
-    if (dc.SelectAll(kCodigo)) return 0;
+    TControlesApagados off(dc);
+    if (dc.SelectAll(kCodigoMaestro)) return 0;
     for (const QString& tipo : TiposProductosIniciales()) {
         dc.Append();
-        dc.FieldByName(kCodigo)->SetAsString(tipo);
+        dc.FieldByName(kCodigoMaestro)->SetAsString(tipo);
         dc.FieldByName(QStringLiteral("Descripcion"))->SetAsString(tipo);
         dc.Post();
     }
-    dc.SelectAll(kCodigo);
+    dc.SelectAll(kCodigoMaestro);
     return int(TiposProductosIniciales().size());
 }
 
@@ -106,7 +106,7 @@ const QList<TFaseInicial>& FasesFabricacionIniciales()
 
 int CargarFasesFabricacion(TdcProductosFasesFabricacion& dc, const QString& producto)
 {
-    TControlsOff off(dc);
+    TControlesApagados off(dc);
     const QStringList key{QStringLiteral("Producto")};
     const QString orden = QStringLiteral("Orden");
     if (dc.SelectWhere(key, 0, orden, Variant(producto), QStringLiteral("=")) || producto.isEmpty()) return 0;
@@ -114,7 +114,7 @@ int CargarFasesFabricacion(TdcProductosFasesFabricacion& dc, const QString& prod
         dc.Append();
         dc.FieldByName(QStringLiteral("Producto"))->SetAsString(producto);
         dc.FieldByName(orden)->SetAsInteger(f.Orden);
-        dc.FieldByName(kCodigo)->SetAsString(f.Codigo);
+        dc.FieldByName(kCodigoMaestro)->SetAsString(f.Codigo);
         dc.FieldByName(QStringLiteral("Nombre"))->SetAsString(f.Nombre);
         dc.FieldByName(QStringLiteral("TipoProductos"))->SetAsString(f.TipoProductos);
         dc.Post();

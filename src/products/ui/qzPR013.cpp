@@ -12,7 +12,7 @@
 namespace products {
 
 namespace {
-const QString kVinculo = QStringLiteral("Vinculo");
+const QString kCampoVinculo = QStringLiteral("Vinculo");
 }
 
 void TqzPR013::mfOnCreate()
@@ -20,16 +20,15 @@ void TqzPR013::mfOnCreate()
     dcVinculos = CreateDataComponent<TdcProductosVinculos>(this, Connection());
     SetUp(dcVinculos, dcVinculos->GetCaption(), QStringLiteral("Nombre;Tipo;Vinculo"));
     QMenu* menu = AddMenu(QStringLiteral("&Vínculos"), QStringLiteral("mnuVinculos"));
-    QAction* abrir = AddAction(QStringLiteral("&Abrir"), menu, 0, QStringLiteral("actAbrir"), QString(), [this] { AbrirVinculo(); });
+    AddAction(QStringLiteral("&Abrir"), menu, 0, QStringLiteral("actAbrir"), QString(), [this] { AbrirVinculo(); });
     QAction* adjuntar = AddAction(QStringLiteral("Adjun&tar Documento..."), menu, 0, QStringLiteral("actAdjuntar"), QString(),
                                   [this] { AdjuntarDocumento(); });
-    Q_UNUSED(abrir);
     VinculoPopup = new QMenu(this);
     VinculoPopup->setObjectName(QStringLiteral("PopupVinculo"));
     QAction* abrirVinculo = VinculoPopup->addAction(QStringLiteral("&Abrir Vínculo"), this, [this] { AbrirVinculo(); });
     VinculoPopup->setDefaultAction(abrirVinculo);
     VinculoPopup->addAction(adjuntar);
-    GetFieldAnnex(dcVinculos->FieldByName(kVinculo))->PopupMenu = VinculoPopup;
+    GetFieldAnnex(dcVinculos->FieldByName(kCampoVinculo))->PopupMenu = VinculoPopup;
 }
 
 void TqzPR013::LoadRows(const QString& codigo)
@@ -41,7 +40,7 @@ void TqzPR013::AbrirVinculo()
 {
     if (!dcVinculos->GetActive() || dcVinculos->IsEmpty()) return;
     AbrirVinculoProducto(dcVinculos->FieldByName(QStringLiteral("Tipo"))->AsInteger(),
-                         dcVinculos->FieldByName(kVinculo)->AsString());
+                         dcVinculos->FieldByName(kCampoVinculo)->AsString());
 }
 
 void TqzPR013::AdjuntarDocumento()
@@ -50,7 +49,7 @@ void TqzPR013::AdjuntarDocumento()
     QString file;
     {
         TkxHourglass hourglass;
-        file = InicioAdjuntarDocumento(dcVinculos->IsEmpty() ? QString() : dcVinculos->FieldByName(kVinculo)->AsString());
+        file = InicioAdjuntarDocumento(dcVinculos->IsEmpty() ? QString() : dcVinculos->FieldByName(kCampoVinculo)->AsString());
         if (!SelectOpenFile(file, QString(), QStringLiteral("Todos los archivos (*)"))) return;
     }
     TDataSet* ds = dcVinculos->Query();
@@ -58,7 +57,7 @@ void TqzPR013::AdjuntarDocumento()
         if (dcVinculos->IsEmpty()) ds->Append();
         else ds->Edit();
     }
-    ds->FieldByName(kVinculo)->SetAsString(file);
+    ds->FieldByName(kCampoVinculo)->SetAsString(file);
     ds->FieldByName(QStringLiteral("Tipo"))->SetAsInteger(int(TkxLinkKind::lkDocument));
 }
 

@@ -1,45 +1,12 @@
-// The four attribute masters of products: "Atributos Productos (1)" (PR014)
-// to "(4)" (PR017), each a grid over every row of its table by code; the
-// windows the attribute drop-downs open with "Editar...". PR015 is also the
-// catalogue entry "Atributos".
+// "Atributos Productos (1)" (PR014): the values of the products' attribute
+// 1, by code; the window the attribute's drop-down opens with "Editar...".
 #pragma once
 
-#include "framework/windows/kxModulGrid.h"
-
-class TkxDataComponent;
+#include "products/ui/qzProductosMaestro.h"
 
 namespace products {
 
-// A grid over every row of one master table, by code; read-only for a
-// user who may not change products.
-class TqzProductosMaestroGrid : public TkxModuleFormGrid {
-    Q_OBJECT
-public:
-    using TkxModuleFormGrid::TkxModuleFormGrid;
-    void OpenData() override;
-    TkxDataComponent* dcMaestro = nullptr;
-
-protected:
-    // The component, the window's title and default columns.
-    void SetUp(TkxDataComponent* dc, const QString& title, const QString& columns);
-};
-
 class TqzPR014 : public TqzProductosMaestroGrid {
-public:
-    using TqzProductosMaestroGrid::TqzProductosMaestroGrid;
-    void mfOnCreate() override;
-};
-class TqzPR015 : public TqzProductosMaestroGrid {
-public:
-    using TqzProductosMaestroGrid::TqzProductosMaestroGrid;
-    void mfOnCreate() override;
-};
-class TqzPR016 : public TqzProductosMaestroGrid {
-public:
-    using TqzProductosMaestroGrid::TqzProductosMaestroGrid;
-    void mfOnCreate() override;
-};
-class TqzPR017 : public TqzProductosMaestroGrid {
 public:
     using TqzProductosMaestroGrid::TqzProductosMaestroGrid;
     void mfOnCreate() override;

@@ -1,8 +1,9 @@
 // "Listado de EAN's" (PR021): the products with the barcodes of their
-// units of measure (see qzPR020.h).
+// units of measure (see qrListadoProductos.h).
 #pragma once
 
-#include "products/ui/qzPR020.h"
+#include "framework/reports/ui/kxModulLinesReport.h"
+#include "products/ui/qrListadoProductos.h"
 
 namespace products {
 

@@ -1,29 +1,17 @@
-// "Tabla Fabricantes" (PR024), "Tabla Tipos Productos" (PR025): the
-// manufacturers and the product types, each a grid over every row by code.
-// A company without product types gets the five usual ones when PR025
-// opens.
+// "Tabla Fabricantes" (PR024): the manufacturers of products, by code.
 #pragma once
 
-#include "products/ui/qzPR014.h"
+#include "products/ui/qzProductosMaestro.h"
 
 namespace products {
 
 class TdcProductosFabricantes;
-class TdcProductosTipos;
 
 class TqzPR024 : public TqzProductosMaestroGrid {
 public:
     using TqzProductosMaestroGrid::TqzProductosMaestroGrid;
     void mfOnCreate() override;
     TdcProductosFabricantes* dcFabricantes = nullptr;
-};
-
-class TqzPR025 : public TqzProductosMaestroGrid {
-public:
-    using TqzProductosMaestroGrid::TqzProductosMaestroGrid;
-    void mfOnCreate() override;
-    void OpenData() override;
-    TdcProductosTipos* dcTipos = nullptr;
 };
 
 } // namespace products

@@ -1,13 +1,14 @@
 #include "products/ui/qzPR026.h"
 
 #include "framework/data/kxDataSet.h"
+#include "framework/data/kxMessages.h"
 #include "framework/windows/kxDBGrids.h"
 #include "products/dmProductosDescriptivos.h"
 
 namespace products {
 
 namespace {
-const QString kCodigo = QStringLiteral("Codigo");
+const QString kCodigoTipo = QStringLiteral("Codigo");
 }
 
 void TqzPR026::mfOnCreate()
@@ -25,13 +26,13 @@ void TqzPR026::OpenData()
 {
     TDataSet* ds = dcTipos->Query();
     ds->DisableControls();
-    dcTipos->SelectAll(kCodigo);
+    dcTipos->SelectAll(kCodigoTipo);
     TkxModuleFormGridMultiSelect::OpenData();
     for (const QString& code : PreselectedKeys())
-        if (ds->Locate(kCodigo, Variant(code), loCaseInsensitive) && !Selection().CurrentRowSelected())
+        if (ds->Locate(kCodigoTipo, Variant(code), loCaseInsensitive) && !Selection().CurrentRowSelected())
             Selection().SetCurrentRowSelected(true);
     ds->First();
-    if (!PreselectedKeys().isEmpty()) ds->Locate(kCodigo, Variant(PreselectedKeys().first()), loCaseInsensitive);
+    if (!PreselectedKeys().isEmpty()) ds->Locate(kCodigoTipo, Variant(PreselectedKeys().first()), loCaseInsensitive);
     ds->EnableControls();
 }
 
@@ -40,10 +41,10 @@ QStringList TqzPR026::Marcados() const
     TDataSet* ds = dcTipos->Query();
     QStringList codes;
     if (!ds->Active()) return codes;
-    const Variant place(ds->IsEmpty() ? QString() : ds->FieldByName(kCodigo)->AsString());
+    const Variant place(ds->IsEmpty() ? QString() : ds->FieldByName(kCodigoTipo)->AsString());
     for (ds->First(); !ds->Eof(); ds->Next())
-        if (Selection().CurrentRowSelected()) codes << ds->FieldByName(kCodigo)->AsString();
-    ds->Locate(kCodigo, place);
+        if (Selection().CurrentRowSelected()) codes << ds->FieldByName(kCodigoTipo)->AsString();
+    ds->Locate(kCodigoTipo, place);
     return codes;
 }
 

@@ -6,6 +6,7 @@
 #include "framework/windows/kxDlgs.h"
 #include "framework/windows/kxModulsDB.h"
 #include "products/dmProductos.h"
+#include "products/pcProductosDetalle.h"
 
 namespace products {
 
@@ -96,5 +97,19 @@ void TqzProductoGrid::SetUp(TkxDataComponent* dc, const QString& title, const QS
 void TqzProductoGrid::OpenData() { producto.Abrir(); }
 
 void TqzProductoGrid::Navigate(int kind) { producto.Navegar(kind); }
+
+void TqzProductoCodigosGrid::SetUpCodigos(TkxDataComponent* dc, const QString& column, TkxDataComponent* maestro,
+                                          const QString& title)
+{
+    m_dc = dc;
+    m_column = column;
+    SetUp(dc, title, column);
+    ExigirCodigoEnMaestro(dc->FieldByName(column), maestro);
+}
+
+void TqzProductoCodigosGrid::LoadRows(const QString& codigo)
+{
+    m_dc->SelectWhere({QStringLiteral("Producto")}, 0, m_column, Variant(codigo), QStringLiteral("="));
+}
 
 } // namespace products

@@ -61,7 +61,8 @@ private:
 // is 0).
 bool PuedeModificarProductos();
 
-// A grid of one product's detail rows.
+// A grid of one product's detail rows (links PR013, translations PR018,
+// phases PR027).
 class TqzProductoGrid : public TkxModuleFormGrid {
     Q_OBJECT
 public:
@@ -77,6 +78,24 @@ protected:
     // title and default columns; LoadRows reads the rows.
     void SetUp(TkxDataComponent* dc, const QString& title, const QString& columns);
     virtual void LoadRows(const QString& codigo) = 0;
+};
+
+// A grid of one product's codes of a master (allergens, phytosanitary
+// classes): a code that the master does not hold is refused with the
+// master's not-found error.
+class TqzProductoCodigosGrid : public TqzProductoGrid {
+    Q_OBJECT
+public:
+    using TqzProductoGrid::TqzProductoGrid;
+
+protected:
+    // The detail dc, its code column, the master that holds the codes.
+    void SetUpCodigos(TkxDataComponent* dc, const QString& column, TkxDataComponent* maestro, const QString& title);
+    void LoadRows(const QString& codigo) override;
+
+private:
+    TkxDataComponent* m_dc = nullptr;
+    QString m_column;
 };
 
 } // namespace products

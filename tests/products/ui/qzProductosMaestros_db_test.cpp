@@ -15,6 +15,7 @@
 #include "products/ui/qzPR020.h"
 #include "products/ui/qzPR021.h"
 #include "products/ui/qzPR024.h"
+#include "products/ui/qzPR025.h"
 #include "products/ui/qzPR026.h"
 
 using namespace products;
