@@ -36,6 +36,22 @@
 #include "products/ui/qzPR034.h"
 #include "products/ui/qzPR036.h"
 #include "products/ui/qzPR102.h"
+#include "products/ui/qzPR008.h"
+#include "products/ui/qzPR008I.h"
+#include "products/ui/qzPR013.h"
+#include "products/ui/qzPR014.h"
+#include "products/ui/qzPR015.h"
+#include "products/ui/qzPR016.h"
+#include "products/ui/qzPR017.h"
+#include "products/ui/qzPR018.h"
+#include "products/ui/qzPR020.h"
+#include "products/ui/qzPR021.h"
+#include "products/ui/qzPR024.h"
+#include "products/ui/qzPR025.h"
+#include "products/ui/qzPR026.h"
+#include "products/ui/qzPR027.h"
+#include "products/ui/qzPR028.h"
+#include "products/ui/qzPR029.h"
 #include "purchases/purchasesLibrary.h"
 #include "stock/stockLibrary.h"
 
@@ -94,6 +110,25 @@ void Register()
     RegisterModuleClass<TqzPR002HC>();
     RegisterModuleClass<TqzPR036>();
     RegisterModuleClass<TqzPR102>();
+    // A product's picture, picture file, links, translations, phases,
+    // allergens and phytosanitary classes; the attribute masters, the
+    // manufacturers and product types; the product and EAN listings.
+    RegisterModuleClass<TqzPR008>();
+    RegisterModuleClass<TqzPR008I>();
+    RegisterModuleClass<TqzPR013>();
+    RegisterModuleClass<TqzPR018>();
+    RegisterModuleClass<TqzPR027>();
+    RegisterModuleClass<TqzPR028>();
+    RegisterModuleClass<TqzPR029>();
+    RegisterModuleClass<TqzPR014>();
+    RegisterModuleClass<TqzPR015>();
+    RegisterModuleClass<TqzPR016>();
+    RegisterModuleClass<TqzPR017>();
+    RegisterModuleClass<TqzPR024>();
+    RegisterModuleClass<TqzPR025>();
+    RegisterModuleClass<TqzPR026>();
+    RegisterModuleClass<TqzPR020>();
+    RegisterModuleClass<TqzPR021>();
 }
 
 } // namespace

@@ -1,0 +1,25 @@
+// "Alérgenos Producto" (PR028): the allergens of a product; a code that
+// the allergens master (Alergenos) does not hold is refused with its
+// not-found error.
+#pragma once
+
+#include "products/ui/qzProductoVentana.h"
+
+namespace masters {
+class TdcAlergenos;
+}
+
+namespace products {
+
+class TdcProductosAlergenos;
+
+class TqzPR028 : public TqzProductoCodigosGrid {
+    Q_OBJECT
+public:
+    using TqzProductoCodigosGrid::TqzProductoCodigosGrid;
+    void mfOnCreate() override;
+    TdcProductosAlergenos* dcAlergenos = nullptr;
+    masters::TdcAlergenos* dcMaestro = nullptr;
+};
+
+} // namespace products
