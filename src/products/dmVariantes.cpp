@@ -1,4 +1,5 @@
 #include "products/dmVariantes.h"
+#include "products/pcDetallesProducto.h"
 
 #include "framework/data/kxCCC.h"
 #include "framework/data/kxDB.h"

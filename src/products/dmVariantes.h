@@ -46,7 +46,6 @@ inline const QString kSustituirCodigo = QStringLiteral("¿Sustituir el Código A
 inline const QString kGenerarCodigos = QStringLiteral("¿Generar Codigos de Barras?");
 inline const QString kFaltaEANFabricante =
     QStringLiteral("Debe Asginar el \"Número EAN Fabricante\" en los parámetros de la empresa");
-inline const QString kValorIncorrecto = QStringLiteral("Valor Incorrecto");
 
 // The memory list: Clave, Master, V1..V3 (the values in display order),
 // Variante (the indented label), CodBarras, Referencia, the prices and

@@ -44,7 +44,6 @@ bool AbrirVinculoCliente(int tipo, const QString& vinculo)
     return true;
 }
 
-bool ClientesSoloLectura() { return Session().UserCustomersRight == 1; }
 
 TDetalleCliente::TDetalleCliente(TdcClientes* clientes, TkxDataComponent* detalle, bool compartido, const QString& defaultField)
     : QObject(detalle), m_clientes(clientes), m_detalle(detalle), m_compartido(compartido), m_defaultField(defaultField)

@@ -4,6 +4,8 @@
 // is the card's, and what the logged user may see and change.
 #pragma once
 
+#include "sales/pcFichaClientes.h"
+
 #include <QObject>
 #include <QString>
 
@@ -16,8 +18,6 @@ class TdcClientes;
 // True when the logged user may see the customer loaded: a user limited to
 // his own sales agent's customers sees only those whose Vendedor is his.
 bool ClienteVisible(const TkxDataComponent& clientes);
-// True when the logged user's customers right is read only.
-bool ClientesSoloLectura();
 
 // Opens a customer's stored link by its kind through ExecuteLink: 1 a local
 // file (a program only after the user's yes; an address of any scheme but

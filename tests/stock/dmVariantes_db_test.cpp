@@ -14,6 +14,7 @@
 #include "products/dmProductos.h"
 #include "products/dmProductosVariantes.h"
 #include "products/dmVariantes.h"
+#include "products/pcDetallesProducto.h"
 #include "products/puGenerarEAN.h"
 #include "stock/qmStockVariantes.h"
 #include "support/kxTestQuestions.h"
