@@ -117,6 +117,27 @@ TEST_F(VariantWindows, StockGridShowsSubtotalsAndChangesItsView)
     EXPECT_EQ(KxControlsShownProblems(shot, w, {w->Grid(), w->CaptionBar()}), QString());
 }
 
+// A grid layout stored before a warehouse was opened still shows the new
+// warehouse's column.
+TEST_F(VariantWindows, StoredLayoutGetsTheColumnOfANewWarehouse)
+{
+    auto* w = OpenFor<TqzPR002VS>(QStringLiteral("TqzPR002VS"), QStringLiteral("CAM"));
+    ASSERT_NE(w, nullptr);
+    w->Grid()->Columns().Move(0, 1);
+    w->Grid()->OnLayoutChanged(w->Grid());
+    w->close();
+    FlushDeletes();
+    Exec(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo) VALUES (1, 'Sur')"));
+    Move("Sur", "M", "Azul", 0, "6");
+    w = OpenFor<TqzPR002VS>(QStringLiteral("TqzPR002VS"), QStringLiteral("CAM"));
+    ASSERT_NE(w, nullptr);
+    QStringList columns;
+    for (int i = 0; i < w->Grid()->Columns().Count(); ++i) columns << w->Grid()->Columns().Item(i)->FieldName();
+    // The stored order (total first) stays; the new warehouse comes last.
+    EXPECT_EQ(columns, (QStringList{"StockTotal", "Variante", "Almacen_Central", "Almacen_Norte", "Almacen_Sur"}));
+    EXPECT_EQ(Filas(w, QStringLiteral("Almacen_Sur")).first(), QStringLiteral("M|6"));
+}
+
 // Opened with the card's product component the grid shares it and follows
 // its navigation; the stock list of the next product is loaded.
 TEST_F(VariantWindows, SharesTheCardsProduct)
