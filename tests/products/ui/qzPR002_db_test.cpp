@@ -115,7 +115,13 @@ TEST_F(ProductCard, NewProductTakesTheNextNumberGivenBackOnCancel)
     EXPECT_TRUE(w->actCopiarAnterior->isEnabled());
     w->dcProductos->Cancel();
     QApplication::processEvents();
-    // The number went back: the next new product is offered it again.
+    // The number went back to the counter.
+    {
+        std::unique_ptr<masters::TdcContadores> c(CreateDataComponent<masters::TdcContadores>(nullptr, conn.get()));
+        EXPECT_EQ(c->GetNextNumber(2, 0, QDate::currentDate()), first);
+        c->ReturnNumber(2, 0, QDate::currentDate(), first);
+    }
+    // The next new product is offered it again.
     w->actNuevo->trigger();
     QApplication::processEvents();
     EXPECT_EQ(Field(w, "Codigo"), first);
