@@ -21,7 +21,9 @@
 #include "products/dmProductos.h"
 #include "products/productsOptions.h"
 #include "products/ui/qzPR002.h"
+#include "products/ui/qzPR002D.h"
 #include "products/ui/qzPR002E.h"
+#include "framework/windows/kxDSheet.h"
 #include "stock/dmMovimientos.h"
 #include "stock/stockSchema.h"
 #include "support/kxTestQuestions.h"
@@ -115,7 +117,13 @@ TEST_F(ProductCard, NewProductTakesTheNextNumberGivenBackOnCancel)
     EXPECT_TRUE(w->actCopiarAnterior->isEnabled());
     w->dcProductos->Cancel();
     QApplication::processEvents();
-    // The number went back: the next new product is offered it again.
+    // The number went back to the counter.
+    {
+        std::unique_ptr<masters::TdcContadores> c(CreateDataComponent<masters::TdcContadores>(nullptr, conn.get()));
+        EXPECT_EQ(c->GetNextNumber(2, 0, QDate::currentDate()), first);
+        c->ReturnNumber(2, 0, QDate::currentDate(), first);
+    }
+    // The next new product is offered it again.
     w->actNuevo->trigger();
     QApplication::processEvents();
     EXPECT_EQ(Field(w, "Codigo"), first);
@@ -336,6 +344,27 @@ TEST_F(ProductCard, DeletingRemovesTheLinkedFilesFolderAndIsRefusedWhileItHoldsF
     EXPECT_TRUE(Rows(QStringLiteral("SELECT Codigo FROM Productos WHERE Codigo = 'A'")).isEmpty());
     EXPECT_FALSE(QDir(folder).exists());
     CompanyOptions().CarpetaVinculos = saved;
+}
+
+TEST_F(ProductCard, DuplicationIntoAnotherCompanyKeepsTheCodeAndSaysWhere)
+{
+    Exec(QStringLiteral("INSERT INTO Empresa (ID, Nombre) VALUES (2, 'Dos')"));
+    Exec(QStringLiteral("INSERT INTO GruposContablesProductos (Empresa, Codigo) VALUES (1, 'Mercaderias')"));
+    Exec(QStringLiteral("INSERT INTO ProductosTarifas (Empresa, Producto, Tarifa, PrecioVenta) VALUES (1, 'A', 'PVP', 3)"));
+    auto* d = dynamic_cast<products::TqzPR002D*>(CreateModule(QStringLiteral("TqzPR002D")));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->Title(), QStringLiteral("Duplicar Producto"));
+    d->SetOrigen(QStringLiteral("A"));
+    d->ModuleShown();
+    EXPECT_EQ(d->OptionSheet->NodeByName(QStringLiteral("Codigo"))->GetValue().ToString(), QStringLiteral("[Automatico]"));
+    d->OptionSheet->NodeByName(QStringLiteral("EmpresaDestino"))->SetValue(Variant(2));
+    EXPECT_EQ(d->OptionSheet->NodeByName(QStringLiteral("Codigo"))->GetValue().ToString(), QStringLiteral("A"));
+    asked.clear();
+    d->Execute();
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Se ha creado/modificado el Producto: A en la Empresa: 2")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Codigo, Nombre FROM Productos WHERE Empresa = 2")), QStringList{QStringLiteral("A|Aceite")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Tarifa FROM ProductosTarifas WHERE Empresa = 2")), QStringList{QStringLiteral("PVP")});
+    FreeModule(d);
 }
 
 } // namespace
