@@ -6,7 +6,9 @@
 #include "products/productsLibrary.h"
 #include "products/ui/qzPR010.h"
 #include "products/ui/qzPR009.h"
+#include "products/ui/qzPR010M.h"
 #include "products/ui/qzPR011.h"
+#include "products/ui/qzPR012.h"
 #include "products/ui/qzPR019.h"
 #include "products/ui/qzPR022.h"
 #include "products/ui/qzPR023.h"
@@ -15,6 +17,7 @@
 #include "products/ui/qzPR041.h"
 #include "products/ui/qzPR042.h"
 #include "products/ui/qzPR044.h"
+#include "products/ui/qzPR110.h"
 #include "purchases/purchasesLibrary.h"
 #include "stock/stockLibrary.h"
 
@@ -40,6 +43,10 @@ void Register()
     // The product's quantity prices and supplier tariffs.
     RegisterModuleClass<TqzPR009>();
     RegisterModuleClass<TqzPR019>();
+    // The products and stocks query, the finders by reference and of kits.
+    RegisterModuleClass<TqzPR010M>();
+    RegisterModuleClass<TqzPR012>();
+    RegisterModuleClass<TqzPR110>();
 }
 
 } // namespace
