@@ -123,10 +123,11 @@ QList<TkxViewDecl> BuildViews()
         "FechaCaducidad, Tipo");
     QList<TkxViewDecl> views{stocks};
 
+    // Empty, and standing on no table until a higher area gives the rows.
     const QString noOrders = QStringLiteral(
-        "SELECT Empresa, Almacen, Producto, Atributo1, Atributo2, Atributo3, SUM(Unidades), COUNT(*)\n"
-        "FROM Movimientos WHERE 1 = 0\n"
-        "GROUP BY Empresa, Almacen, Producto, Atributo1, Atributo2, Atributo3");
+        "SELECT CAST(NULL AS SMALLINT), CAST(NULL AS VARCHAR(30)), CAST(NULL AS VARCHAR(30)), CAST(NULL AS VARCHAR(20)), "
+        "CAST(NULL AS VARCHAR(20)), CAST(NULL AS VARCHAR(20)), CAST(0 AS NUMERIC(18, 4)), CAST(0 AS INTEGER)\n"
+        "WHERE 1 = 0");
     for (const char* name : {"VistaProductosPdtServir", "VistaProductosPdtRecibir"}) {
         TkxViewDecl pending;
         pending.Name = QString::fromLatin1(name);
@@ -139,17 +140,17 @@ QList<TkxViewDecl> BuildViews()
     entrada.Name = QStringLiteral("VistaProductosOPLanzadasEntrada");
     entrada.Columns = names({"Empresa", "Producto", "Almacen", "CantNecesaria", "CantProducida", "CantRechazo", "NumMovi"});
     entrada.Select = QStringLiteral(
-        "SELECT Empresa, Producto, Almacen, SUM(Unidades), SUM(Unidades), SUM(Unidades), COUNT(*)\n"
-        "FROM Movimientos WHERE 1 = 0\n"
-        "GROUP BY Empresa, Producto, Almacen");
+        "SELECT CAST(NULL AS SMALLINT), CAST(NULL AS VARCHAR(30)), CAST(NULL AS VARCHAR(30)), CAST(0 AS NUMERIC(18, 4)), "
+        "CAST(0 AS NUMERIC(18, 4)), CAST(0 AS NUMERIC(18, 4)), CAST(0 AS INTEGER)\n"
+        "WHERE 1 = 0");
     views << entrada;
     TkxViewDecl consumo;
     consumo.Name = QStringLiteral("VistaProductosOPLanzadasConsumo");
     consumo.Columns = names({"Empresa", "Producto", "Almacen", "CantNecesaria", "CantConsumida", "NumMovi"});
     consumo.Select = QStringLiteral(
-        "SELECT Empresa, Producto, Almacen, SUM(Unidades), SUM(Unidades), COUNT(*)\n"
-        "FROM Movimientos WHERE 1 = 0\n"
-        "GROUP BY Empresa, Producto, Almacen");
+        "SELECT CAST(NULL AS SMALLINT), CAST(NULL AS VARCHAR(30)), CAST(NULL AS VARCHAR(30)), CAST(0 AS NUMERIC(18, 4)), "
+        "CAST(0 AS NUMERIC(18, 4)), CAST(0 AS INTEGER)\n"
+        "WHERE 1 = 0");
     views << consumo;
     return views;
 }

@@ -140,7 +140,6 @@ TEST_F(SalesViewsTest, ARebuildComputesAgainAndAFailedOneKeepsTheOldView)
 // their count; quotes, served orders and lines without a product never.
 TEST_F(SalesViewsTest, PendingToServeSumsTheOpenOrdersLines)
 {
-    CreateTables(*conn, stock::StockTables());
     conn->ExecuteDirect(QStringLiteral("INSERT INTO DocumentosVentasCab (Empresa, TipoDoc, Numero, Estado) VALUES "
                                        "(1, 2, 'P1', 0), (1, 2, 'P2', 1), (1, 1, 'Q1', 0), (2, 2, 'P1', 0)"));
     conn->ExecuteDirect(QStringLiteral(
@@ -148,7 +147,7 @@ TEST_F(SalesViewsTest, PendingToServeSumsTheOpenOrdersLines)
         "(1, 2, 'P1', 1, 'X', 'A1', NULL, 5), (1, 2, 'P1', 2, 'X', 'A1', NULL, 3), (1, 2, 'P1', 3, 'X', 'A1', 'ROJO', 2), "
         "(1, 2, 'P1', 4, 'X', 'A2', NULL, 1), (1, 2, 'P1', 5, NULL, 'A1', NULL, 9), (1, 2, 'P2', 1, 'X', 'A1', NULL, 7), "
         "(1, 1, 'Q1', 1, 'X', 'A1', NULL, 11), (2, 2, 'P1', 1, 'X', 'A1', NULL, 13)"));
-    CreateViews(*conn, stock::StockViews());
+    CreateViews(*conn, {stock::View(QStringLiteral("VistaProductosPdtServir"))});
     EXPECT_EQ(Rows(QStringLiteral("SELECT Empresa, Almacen, Producto, COALESCE(Atributo1, '-') AS A, Unidades, Lineas FROM "
                                   "VistaProductosPdtServir ORDER BY Empresa, Almacen, Producto, A")),
               (QStringList{"1|A1|X|-|8|2", "1|A1|X|ROJO|2|1", "1|A2|X|-|1|1", "2|A1|X|-|13|1"}));

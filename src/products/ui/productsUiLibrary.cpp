@@ -6,7 +6,9 @@
 #include "products/productsLibrary.h"
 #include "products/ui/qzPR010.h"
 #include "products/ui/qzPR009.h"
+#include "products/ui/qzPR010M.h"
 #include "products/ui/qzPR011.h"
+#include "products/ui/qzPR012.h"
 #include "products/ui/qzPR019.h"
 #include "products/ui/qzPR022.h"
 #include "products/ui/qzPR023.h"
@@ -52,6 +54,7 @@
 #include "products/ui/qzPR027.h"
 #include "products/ui/qzPR028.h"
 #include "products/ui/qzPR029.h"
+#include "products/ui/qzPR110.h"
 #include "purchases/purchasesLibrary.h"
 #include "stock/stockLibrary.h"
 
@@ -129,6 +132,10 @@ void Register()
     RegisterModuleClass<TqzPR026>();
     RegisterModuleClass<TqzPR020>();
     RegisterModuleClass<TqzPR021>();
+    // The products and stocks query, the finders by reference and of kits.
+    RegisterModuleClass<TqzPR010M>();
+    RegisterModuleClass<TqzPR012>();
+    RegisterModuleClass<TqzPR110>();
 }
 
 } // namespace
