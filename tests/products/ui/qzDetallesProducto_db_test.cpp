@@ -294,6 +294,10 @@ TEST_F(SpecialTariffs, ANewRowTakesTheProductsSettingsAndPriceAndMarginFollowEac
         EXPECT_EQ(dc->FieldByName(QStringLiteral("Margen"))->AsCurrency(), M(c.margen)) << c.field << " " << c.value;
     }
     EXPECT_TRUE(asked.isEmpty()) << asked.join(u'|').toStdString();
+    // A margin on sale of 100 is refused as it is typed; the row keeps its figures.
+    EXPECT_THROW(dc->FieldByName(QStringLiteral("Margen"))->SetAsCurrency(M("100")), EkxDCError);
+    EXPECT_EQ(dc->FieldByName(QStringLiteral("Margen"))->AsCurrency(), M("32.8667"));
+    EXPECT_EQ(dc->FieldByName(QStringLiteral("PrecioVenta"))->AsCurrency(), M("15"));
     dc->Post();
     EXPECT_EQ(Rows(QStringLiteral("SELECT Producto, Tarifa, PrecioVenta, Margen FROM ProductosTarifas")),
               QStringList{"P1|Distribuidor|15|32.8667"});
