@@ -204,12 +204,16 @@ void TdcProductosTarifas::Validate()
     TField* tarifa = FieldByName(QStringLiteral("Tarifa"));
     if (tarifa->AsString().trimmed().isEmpty() && (!IsSet(fin) || !IsSet(inicio)))
         RaiseFieldError(tarifa, QStringLiteral("No puede quedarse sin rellenar."), FieldByName(QStringLiteral("Producto")));
-    if (ProductsOptions().TipoCalculoMArgen == 2) {
-        TField* margen = FieldByName(QStringLiteral("Margen"));
-        if (margen->AsCurrency() > Money::FromUnits(999999))
-            RaiseFieldError(margen, QStringLiteral("El margen sobre venta no puede ser superior al ") + Money::FromInt(100).Format(0, false) +
-                                        QStringLiteral(" %"));
-    }
+    ValidateMargenVenta();
+}
+
+void TdcProductosTarifas::ValidateMargenVenta()
+{
+    if (ProductsOptions().TipoCalculoMArgen != 2) return;
+    TField* margen = FieldByName(QStringLiteral("Margen"));
+    if (margen->AsCurrency() > Money::FromUnits(999999))
+        RaiseFieldError(margen, QStringLiteral("El margen sobre venta no puede ser superior al ") + Money::FromInt(100).Format(0, false) +
+                                    QStringLiteral(" %"));
 }
 
 void TdcProductosTarifas::BeforePost()

@@ -38,6 +38,9 @@ public:
     void RecalcPrecioVenta(bool confirm);
     // The row's margin from its cost base and price.
     void RecalcMargen();
+    // With the margin on sale (TipoCalculoMArgen 2), a margin above
+    // 99.9999 is refused.
+    void ValidateMargenVenta();
     // Asks before keeping a price below the product's net or last cost;
     // any answer but Yes aborts silently.
     void ConfirmCosteSobreTarifa();

@@ -23,9 +23,6 @@ void TqzPR007::mfOnCreate()
     dcNotas->OnMasterChange = [this](TkxDataComponent*) {
         dcNotas->SelectWhere({QStringLiteral("Producto")}, 0, QString(), Variant(Codigo()), Variant(QStringLiteral("=")));
     };
-    dcNotas->OnNewRecordHandler = [this](TkxDataComponent*) {
-        dcNotas->FieldByName(QStringLiteral("Producto"))->SetAsString(Codigo());
-    };
     Antes(dcNotas->Query()->BeforeInsert, [this](TDataSet*) { PostProducto(); });
     Antes(dcNotas->Query()->BeforePost, [this](TDataSet*) { PostProducto(); });
     DataSets().Add(dcProductos->Query());

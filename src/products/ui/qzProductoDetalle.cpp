@@ -33,10 +33,8 @@ void TqzProductoDetalle::SetUp(TkxDataComponent* detalle, const QString& title, 
     if (m_ownMaster) dcProductos = CreateDataComponent<TdcProductos>(this, Connection());
     detalle->SetMasterDataSet(dcProductos->Query());
     detalle->OnMasterChange = [this](TkxDataComponent*) { LoadRows(Codigo()); };
-    detalle->OnNewRecordHandler = [this](TkxDataComponent* dc) {
-        if (TField* producto = dc->FindField(QStringLiteral("Producto"))) producto->SetAsString(Codigo());
-        NuevoDetalle();
-    };
+    // New rows take the product's code from the master/detail link.
+    detalle->OnNewRecordHandler = [this](TkxDataComponent*) { NuevoDetalle(); };
     DataSets().Add(dcProductos->Query());
     DataSets().Add(detalle->Query());
     SetDataSet(dcProductos->Query());

@@ -34,8 +34,7 @@ protected:
     // columns and caption fields.
     void SetUp(TkxDataComponent* detalle, const QString& title, const QString& columns, const QString& captionFields);
     virtual void LoadRows(const QString& codigo) = 0;
-    // A new detail row's defaults, after its Producto took the product's
-    // code.
+    // A new detail row's defaults (its product's code is in place).
     virtual void NuevoDetalle() {}
     // Selects the product by the link's key (an own product only).
     virtual void SelectProducto();

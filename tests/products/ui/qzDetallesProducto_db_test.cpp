@@ -28,6 +28,7 @@
 #include "products/ui/qzPR004.h"
 #include "products/ui/qzPR004B.h"
 #include "products/ui/qzPR006.h"
+#include "products/ui/qzPR007.h"
 #include "products/ui/qzPR032E.h"
 #include "products/ui/qzPR034.h"
 #include "products/ui/qzPR036.h"
@@ -126,6 +127,55 @@ TEST_F(ProductDetailWindows, AUnitsBarcodeOffersTheCheckDigitAndQuestionsAnyInva
     dc->Post();
     EXPECT_EQ(Rows(QStringLiteral("SELECT Producto, UnidadMedida, EAN FROM ProductosUnidadesMed")),
               QStringList{QStringLiteral("P1|CAJA|5901234123457")});
+}
+
+TEST_F(ProductDetailWindows, OpenedFromACardTheUnitsFollowTheCardsProduct)
+{
+    Producto(QStringLiteral("P2"), QStringLiteral("Silla"));
+    Exec(QStringLiteral("INSERT INTO ProductosUnidadesMed (Empresa, Producto, UnidadMedida) VALUES (1, 'P1', 'CAJA'), "
+                        "(1, 'P2', 'PACK'), (1, 'P2', 'PALET')"));
+    std::unique_ptr<TdcProductos> card(CreateDataComponent<TdcProductos>(nullptr, conn.get()));
+    ASSERT_TRUE(card->SelectByPK(Variant(QStringLiteral("P1"))));
+    auto* w = dynamic_cast<TqzPR003*>(CreateModule(QStringLiteral("TqzPR003"), card.get()));
+    ASSERT_NE(w, nullptr);
+    w->ShowModule();
+    QApplication::processEvents();
+    EXPECT_EQ(w->dcProductos, card.get());
+    EXPECT_TRUE(w->SharedDataSet());
+    const auto units = [&] {
+        QStringList list;
+        for (w->dcUnidades->First(); !w->dcUnidades->Eof(); w->dcUnidades->Next())
+            list << w->dcUnidades->FieldByName(QStringLiteral("UnidadMedida"))->AsString();
+        return list;
+    };
+    EXPECT_EQ(units(), QStringList{"CAJA"});
+    card->SelectByPK(Variant(QStringLiteral("P2")));
+    EXPECT_EQ(units(), (QStringList{"PACK", "PALET"}));
+    // A pending edit of the card's product is not the window's to save.
+    card->Edit();
+    EXPECT_FALSE(w->HasPendingChanges());
+    card->Cancel();
+    FreeModule(w);
+    FlushDeletes();
+}
+
+TEST_F(ProductDetailWindows, TheNotesAreThoseOfTheProductTheKeyNames)
+{
+    Producto(QStringLiteral("P2"), QStringLiteral("Silla"));
+    Exec(QStringLiteral("INSERT INTO ProductosNotas (Empresa, Producto, Notas) VALUES (1, 'P2', 'Tapizada')"));
+    auto* w = OpenOn<TqzPR007>(QStringLiteral("TqzPR007"), Variant(QStringLiteral("P2")));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->dcNotas->FieldByName(QStringLiteral("Notas"))->AsString(), QStringLiteral("Tapizada"));
+    FreeModule(w);
+    FlushDeletes();
+    w = OpenOn<TqzPR007>(QStringLiteral("TqzPR007"), Variant(QStringLiteral("P1")));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->dcNotas->IsEmpty());
+    w->dcNotas->AppendRecord();
+    w->dcNotas->FieldByName(QStringLiteral("Notas"))->SetAsString(QStringLiteral("Roble"));
+    w->dcNotas->Post();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Producto, Notas FROM ProductosNotas ORDER BY Producto")),
+              (QStringList{"P1|Roble", "P2|Tapizada"}));
 }
 
 // ------------------------------------------------------------ categories
@@ -244,6 +294,10 @@ TEST_F(SpecialTariffs, ANewRowTakesTheProductsSettingsAndPriceAndMarginFollowEac
         EXPECT_EQ(dc->FieldByName(QStringLiteral("Margen"))->AsCurrency(), M(c.margen)) << c.field << " " << c.value;
     }
     EXPECT_TRUE(asked.isEmpty()) << asked.join(u'|').toStdString();
+    // A margin on sale of 100 is refused as it is typed; the row keeps its figures.
+    EXPECT_THROW(dc->FieldByName(QStringLiteral("Margen"))->SetAsCurrency(M("100")), EkxDCError);
+    EXPECT_EQ(dc->FieldByName(QStringLiteral("Margen"))->AsCurrency(), M("32.8667"));
+    EXPECT_EQ(dc->FieldByName(QStringLiteral("PrecioVenta"))->AsCurrency(), M("15"));
     dc->Post();
     EXPECT_EQ(Rows(QStringLiteral("SELECT Producto, Tarifa, PrecioVenta, Margen FROM ProductosTarifas")),
               QStringList{"P1|Distribuidor|15|32.8667"});
