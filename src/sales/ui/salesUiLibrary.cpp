@@ -28,7 +28,9 @@
 #include "sales/ui/qzVE085.h"
 #include "sales/ui/qzVE086.h"
 #include "sales/ui/qzVE002.h"
+#include "sales/ui/qzVE002A.h"
 #include "sales/ui/qzVE002E.h"
+#include "sales/ui/qzVE002M.h"
 #include "sales/ui/qzVE002RGPD.h"
 
 #include <QApplication>
@@ -90,6 +92,8 @@ void Register()
     RegisterModuleClass<TqzVE002>();
     RegisterModuleClass<TqzVE002E>();
     RegisterModuleClass<TqzVE002RGPD>();
+    RegisterModuleClass<TqzVE002A>();
+    RegisterModuleClass<TqzVE002M>();
     SetPreguntaUnidadesPresenter(&AskUnidadesPromocion);
 }
 
