@@ -64,6 +64,8 @@ TEST_F(EstadisticasCliente, TheInvoiceToCustomersStateAndItsOwnSalesByMonth)
     Note("A1", 10, QDate(2026, 3, 4), 0, 1.0, {"100", "50"});
     Bill(1, "43000010", 0, "200");
     Bill(2, "43000010", 1, "50");
+    Bill(6, "43000010", 2, "20"); // credit notes pending
+    Bill(7, "43000010", 3, "30"); // paid on account
     // Sucursal's own sales: March 2026 two notes (one invoiced, state 2, one
     // at rate 1.5), May 2026 one; December 2025 one; 2024 is out.
     Note("B1", 20, QDate(2026, 3, 10), 2, 1.0, {"10.25", "4.75"});
@@ -80,8 +82,10 @@ TEST_F(EstadisticasCliente, TheInvoiceToCustomersStateAndItsOwnSalesByMonth)
     EXPECT_EQ(s.PdteServir, Money());
     EXPECT_EQ(s.PdteCobrar, M("200"));
     EXPECT_EQ(s.PdteImpagados, M("50"));
-    // 1000 - 300 - 200 - 50
-    EXPECT_EQ(s.CreditoDisponible, M("450"));
+    EXPECT_EQ(s.PdteAbonos, M("20"));
+    EXPECT_EQ(s.ACuenta, M("30"));
+    // 1000 - 300 - 200 - 50 - 20 + 30
+    EXPECT_EQ(s.CreditoDisponible, M("460"));
 
     EXPECT_EQ(e.Actuales.Periodo, 2026);
     EXPECT_EQ(e.Anteriores.Periodo, 2025);
@@ -99,7 +103,7 @@ TEST_F(EstadisticasCliente, TheInvoiceToCustomersStateAndItsOwnSalesByMonth)
     // credit is negative.
     Exec(QStringLiteral("UPDATE Clientes SET LimiteCredito = 0"));
     e.Calcular(10, 10, QDate(2026, 12, 31));
-    EXPECT_EQ(e.Estado.CreditoDisponible, M("-550"));
+    EXPECT_EQ(e.Estado.CreditoDisponible, M("-540"));
     EXPECT_EQ(e.Actuales.Meses[2], M("150"));
     EXPECT_EQ(e.Actuales.Total, M("150"));
     EXPECT_EQ(e.Anteriores.Total, Money());

@@ -409,6 +409,30 @@ TEST_F(FichaCliente, TheLedgerAccountIsCreatedAndKeptInLine)
     EXPECT_EQ(account(), QStringList{QStringLiteral("43000003|Tres S.L.|<null>")});
 }
 
+TEST_F(FichaCliente, ANewCustomerCopiesItsModel)
+{
+    Cliente(1, "Modelo");
+    Exec(QStringLiteral("UPDATE Clientes SET NombreFiscal = 'Modelo S.A.', CuentaContable = '43000001', Poblacion = 'Elche', "
+                        "Tarifa = 'T2', Dto = 5, Vendedor = 'V9' WHERE Codigo = 1"));
+    Open(1);
+    EXPECT_FALSE(ficha->CopiarModelo(1)); // only while inserting
+    clientes->Append();
+    const int codigo = F("Codigo")->AsInteger();
+    const QString cuenta = F("CuentaContable")->AsString();
+    EXPECT_FALSE(ficha->CopiarModelo(77)); // no such customer
+    ASSERT_TRUE(ficha->CopiarModelo(1));
+    // Copied.
+    EXPECT_EQ(F("Nombre")->AsString() + u'|' + F("NombreFiscal")->AsString() + u'|' + F("Poblacion")->AsString() + u'|' +
+                  F("Tarifa")->AsString() + u'|' + F("Vendedor")->AsString(),
+              QStringLiteral("Modelo|Modelo S.A.|Elche|T2|V9"));
+    EXPECT_EQ(F("Dto")->AsCurrency(), Money::FromInt(5));
+    // Kept: its own code, account and invoice-to customer.
+    EXPECT_EQ(F("Codigo")->AsInteger(), codigo);
+    EXPECT_EQ(F("CuentaContable")->AsString(), cuenta);
+    EXPECT_EQ(F("FacturarA")->AsInteger(), codigo);
+    clientes->Cancel();
+}
+
 TEST_F(FichaCliente, ReadOnlyUsersChangeNothing)
 {
     Cliente(1, "Uno");

@@ -14,6 +14,7 @@
 #include "portfolio/dmFormasPago.h"
 #include "sales/dmClientes.h"
 #include "sales/pcFichaClientes.h"
+#include "sales/ui/qzVE002M.h"
 
 #include <QActionGroup>
 #include <QInputDialog>
@@ -294,10 +295,15 @@ void TqzVE002::NuevoDocumento(const QString& className)
 void TqzVE002::CopiarModelo()
 {
     if (dcClientes->GetState() != TDataSetState::Insert) return;
-    bool ok = false;
-    const int modelo = QInputDialog::getInt(this, QStringLiteral("Copiar Cliente Modelo"), QStringLiteral("Cliente Modelo"), 0,
-                                            -2147483647, 2147483647, 1, &ok);
-    if (ok && modelo != 0) ficha->CopiarModelo(modelo);
+    auto* dialog = dynamic_cast<TqzVE002M*>(CreateModule(QStringLiteral("TqzVE002M")));
+    if (!dialog) return;
+    struct Free {
+        TkxModuleForm* w;
+        ~Free() { FreeModule(w); }
+    } free{dialog};
+    if (dialog->ShowModuleModal() != mrOk) return;
+    const int modelo = dialog->GetClienteModelo();
+    if (modelo != 0) ficha->CopiarModelo(modelo);
 }
 
 void TqzVE002::ExplorarPaginaWeb()

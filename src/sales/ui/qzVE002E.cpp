@@ -155,14 +155,9 @@ void TqzVE002E::mfOnCreate()
 {
     dcClientes = dynamic_cast<TdcClientes*>(Link().Caller.data());
     m_shared = dcClientes != nullptr;
-    if (!m_shared) {
-        dcClientes = CreateDataComponent<TdcClientes>(this, Connection());
-        // Its own customer is only looked at: every write stops quietly.
-        const auto refuse = [](TDataSet*) { throw EAbort(QString()); };
-        dcClientes->DataSet()->BeforeEdit = refuse;
-        dcClientes->DataSet()->BeforeInsert = refuse;
-        dcClientes->DataSet()->BeforeDelete = refuse;
-    }
+    // Its own customer is only looked at: the window's read-only mode
+    // makes the component refuse every write.
+    if (!m_shared) dcClientes = CreateDataComponent<TdcClientes>(this, Connection());
     estadisticas = new TpcEstadisticasCliente(this, Connection());
     Ventas = UnaFila(CreateMemoryDataComponent<TdmVentasEstado>(this, QStringLiteral("Ventas")));
     VentasActuales = UnaFila(CreateMemoryDataComponent<TdmVentasAnyo>(this, QStringLiteral("VentasActuales")));

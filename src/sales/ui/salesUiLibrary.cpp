@@ -30,7 +30,9 @@
 #include "sales/ui/qzVE085.h"
 #include "sales/ui/qzVE086.h"
 #include "sales/ui/qzVE002.h"
+#include "sales/ui/qzVE002A.h"
 #include "sales/ui/qzVE002E.h"
+#include "sales/ui/qzVE002M.h"
 #include "sales/ui/qzVE002RGPD.h"
 // The customer's accounts and sub-screens.
 #include "sales/ui/qzVE005.h"
@@ -127,6 +129,8 @@ void Register()
     RegisterModuleClass<TqzVE021>();
     RegisterModuleClass<TqzVE021E>();
     RegisterModuleClass<TqzVE025>();
+    RegisterModuleClass<TqzVE002A>();
+    RegisterModuleClass<TqzVE002M>();
     SetPreguntaUnidadesPresenter(&AskUnidadesPromocion);
     // The customer's accounts and sub-screens.
     RegisterModuleClass<TqzVE005>();

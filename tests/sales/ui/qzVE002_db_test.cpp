@@ -7,7 +7,9 @@
 // the figures of the shown customer, opened alone or on the card's
 // customer. Pictures of both windows are saved.
 #include "sales/ui/qzVE002.h"
+#include "sales/ui/qzVE002A.h"
 #include "sales/ui/qzVE002E.h"
+#include "sales/ui/qzVE002M.h"
 #include "sales/ui/qzVE002RGPD.h"
 
 #include "accounting/accountingSchema.h"
@@ -31,6 +33,7 @@
 #include "framework/windows/kxModulsForm.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -137,6 +140,17 @@ TEST_F(CustomerCard, LimitedAndReadOnlyUsers)
         w->close();
         FlushDeletes();
     }
+    // Nor in the statistics.
+    for (const auto& [code, shown] : {std::pair{20, false}, std::pair{10, true}}) {
+        auto* e = dynamic_cast<TqzVE002E*>(CreateModule(QStringLiteral("TqzVE002E")));
+        ASSERT_NE(e, nullptr);
+        e->Link().InputValue = Variant(code);
+        e->ShowModule();
+        QApplication::processEvents();
+        EXPECT_EQ(e->dcClientes->IsEmpty(), !shown) << code;
+        e->close();
+        FlushDeletes();
+    }
     Session().CRMOwnCustomersOnly = false;
     Session().UserCustomersRight = 1;
     auto* w = Open<TqzVE002>(QStringLiteral("TqzVE002"));
@@ -168,8 +182,12 @@ TEST_F(CustomerCard, TheStatisticsShowTheInvoiceToCustomersStateAndItsOwnSales)
     Screenshot(QStringLiteral("VE002E"));
     // Its own customer is only read: an edit does nothing and says nothing.
     asked.clear();
-    EXPECT_ANY_THROW(w->dcClientes->Edit());
-    EXPECT_TRUE(asked.isEmpty());
+    ASSERT_NE(w->actEdit, nullptr);
+    w->actEdit->trigger();
+    Command("actDataSetInsert");
+    Command("actDataSetDelete");
+    EXPECT_EQ(w->dcClientes->GetState(), TDataSetState::Browse);
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(u'|').toStdString();
     // Navigation moves the customer and recomputes (Central has no sales).
     w->Navigate(0);
     QApplication::processEvents();
@@ -177,6 +195,67 @@ TEST_F(CustomerCard, TheStatisticsShowTheInvoiceToCustomersStateAndItsOwnSales)
     EXPECT_EQ(w->VentasActuales->FieldByName(QStringLiteral("Total"))->AsCurrency(), Money());
     w->close();
     FlushDeletes();
+}
+
+// Stands for the delivery-note window.
+class TqzAlbaranPrueba : public TkxModuleForm {
+public:
+    TqzAlbaranPrueba(QObject* caller, bool embedded) : TkxModuleForm(caller, embedded) { last = this; }
+    static inline QPointer<TqzAlbaranPrueba> last;
+};
+
+TEST_F(CustomerCard, ACustomersDeliveryNotesOpenTheirWindow)
+{
+    Exec(QStringLiteral("INSERT INTO AlbaranesVentasCab (Empresa, Numero, VenCliente, Proyecto, Estado, Cotizacion) VALUES "
+                        "(1, 'B2', 20, 'OBRA', 0, 1), (1, 'C1', 10, 'OBRA', 0, 1)"));
+    for (const auto& [cliente, proyecto, numbers] :
+         {std::tuple{"20", "", "B1;B2"}, std::tuple{"", "OBRA", "B2;C1"}, std::tuple{"20", "OBRA", "B2"}}) {
+        SCOPED_TRACE(std::string(cliente) + "/" + proyecto);
+        auto* w = dynamic_cast<TqzVE002A*>(CreateModule(QStringLiteral("TqzVE002A")));
+        ASSERT_NE(w, nullptr);
+        w->Cliente = QString::fromLatin1(cliente);
+        w->Proyecto = QString::fromLatin1(proyecto);
+        w->ShowModule();
+        QApplication::processEvents();
+        EXPECT_EQ(w->Title(), QStringLiteral("Albaranes Cliente"));
+        w->ExecuteQuery();
+        QStringList found;
+        TDataSet* rows = w->QueryMaker()->GetQuery();
+        for (rows->First(); !rows->Eof(); rows->Next()) found << rows->FieldByName(QStringLiteral("Numero"))->AsString();
+        found.sort();
+        EXPECT_EQ(found.join(u';'), QString::fromLatin1(numbers));
+        // A row opens its note; until that window exists, the factory says so.
+        rows->First();
+        if (std::string(numbers) == "B2") {
+            EXPECT_THROW(w->OpenRecord(), EkxBase);
+            RegisterModuleClass<TqzAlbaranPrueba>(QStringLiteral("TqzVE302"));
+            w->OpenRecord();
+            QApplication::processEvents();
+            ASSERT_NE(TqzAlbaranPrueba::last, nullptr);
+            EXPECT_EQ(TqzAlbaranPrueba::last->Link().InputValue.ToString(), QStringLiteral("B2"));
+            EXPECT_EQ(TqzAlbaranPrueba::last->Link().InputKind(), QStringLiteral("PK"));
+        }
+        w->close();
+        FlushDeletes();
+    }
+}
+
+TEST_F(CustomerCard, TheModelCustomerIsAskedAndRemembered)
+{
+    for (int round = 0; round < 2; ++round) {
+        auto* m = dynamic_cast<TqzVE002M*>(CreateModule(QStringLiteral("TqzVE002M")));
+        ASSERT_NE(m, nullptr);
+        m->ShowModule();
+        QApplication::processEvents();
+        EXPECT_EQ(m->Title(), QStringLiteral("Copiar Cliente Modelo"));
+        // The last value this user chose.
+        EXPECT_EQ(m->GetClienteModelo(), round == 0 ? 0 : 20);
+        m->SetClienteModelo(20);
+        m->Execute();
+        EXPECT_EQ(m->ModalResult(), mrOk);
+        m->close();
+        FlushDeletes();
+    }
 }
 
 TEST_F(CustomerCard, TheConsentPrintsBothAddressBlocks)
