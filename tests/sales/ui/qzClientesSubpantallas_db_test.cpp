@@ -387,4 +387,61 @@ TEST_F(CustomerSubScreens, ALinkOpensOnlyAsItsKindAllows)
     DesktopOpenHook() = previous;
 }
 
+TEST_F(CustomerSubScreens, CategoriesAreKeptInTheirGrid)
+{
+    answer = mrYes; // "¿Borrar?"
+    CheckGridWindow({"TqzVE006", "Categorias Clientes", "Codigo;Descripcion", "Codigo=may;Descripcion=Mayoristas",
+                     "SELECT Empresa, Codigo, Descripcion FROM ClientesCategorias", "1|May|Mayoristas", "Descripcion=Tiendas",
+                     "1|May|Tiendas"});
+}
+
+TEST_F(CustomerSubScreens, NotesLinksAndContactsOfACustomer)
+{
+    // A note written for a customer without notes.
+    auto* notas = OpenOn<TqzVE003>(QStringLiteral("TqzVE003"), Variant(10));
+    ASSERT_NE(notas, nullptr);
+    EXPECT_EQ(notas->Title(), QStringLiteral("Notas Clientes"));
+    TDataSet* ds = notas->GetNotesDataSet();
+    ds->Append();
+    ds->FieldByName(QStringLiteral("Notas"))->SetAsString(QStringLiteral("Llamar antes de servir"));
+    notas->SaveData();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Cliente, Notas FROM ClientesNotas")), QStringList{"10|Llamar antes de servir"});
+
+    // A document attached: the file chosen, kind 1.
+    auto* vinculos = OpenOn<TqzVE008>(QStringLiteral("TqzVE008"), Variant(10));
+    ASSERT_NE(vinculos, nullptr);
+    EXPECT_EQ(vinculos->Title(), QStringLiteral("Vínculos Clientes"));
+    const QString file = dir.filePath(QStringLiteral("pedido.pdf"));
+    auto previous = SelectOpenFileHook();
+    SelectOpenFileHook() = [&](QString& fileName, const QString&, const QString&) {
+        fileName = file;
+        return true;
+    };
+    TDataSet* links = vinculos->GetGridDataSet();
+    links->Append();
+    links->FieldByName(QStringLiteral("Nombre"))->SetAsString(QStringLiteral("Pedido"));
+    vinculos->actAdjuntar->trigger();
+    SelectOpenFileHook() = previous;
+    links->Post();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Cliente, Nombre, Tipo, Vinculo FROM ClientesVinculos")),
+              QStringList{QStringLiteral("10|Pedido|1|") + file});
+
+    // A contact without e-mail still writes: an empty message.
+    Exec(QStringLiteral("INSERT INTO ClientesContactos (Empresa, Cliente, Nombre, EMail) VALUES (1, 10, 'Ana', NULL)"));
+    auto* contactos = OpenOn<TqzVE011>(QStringLiteral("TqzVE011"), Variant(10));
+    ASSERT_NE(contactos, nullptr);
+    EXPECT_EQ(contactos->Title(), QStringLiteral("Clientes Contactos"));
+    QList<QUrl> opened;
+    auto open = DesktopOpenHook();
+    DesktopOpenHook() = [&](const QUrl& url) {
+        opened << url;
+        return true;
+    };
+    contactos->actEnviarEMail->trigger();
+    DesktopOpenHook() = open;
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].scheme(), QStringLiteral("mailto"));
+    EXPECT_TRUE(opened[0].path().isEmpty());
+}
+
 } // namespace
