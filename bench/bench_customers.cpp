@@ -21,7 +21,9 @@
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/kxUtils.h"
+#include "masters/mastersSchema.h"
 #include "masters/qzRegistroEmpresaActiva.h"
+#include "products/productsSchema.h"
 #include "portfolio/portfolioSchema.h"
 #include "products/kxPrecios.h"
 #include "sales/pcListadosClientes.h"
@@ -62,6 +64,8 @@ void Fill(TBenchDatabase& db)
     const TkxBackend b = db.params.Backend;
     const bool pg = b == TkxBackend::PostgreSQL;
     CreateTables(c, FrameworkTables());
+    CreateTables(c, masters::MastersTables());
+    CreateTables(c, products::ProductsTables());
     CreateTables(c, portfolio::PortfolioTables());
     CreateTables(c, sales::SalesTables());
     const auto cuenta = [pg](const QString& n) {

@@ -25,9 +25,10 @@ void TdcOTOperacionesTarifasClientes::DefineFields()
     for (const char* name : {"Dto1", "Dto2"})
         Decorate(QString::fromLatin1(name), QStringLiteral("Dto. ") + QChar(name[3]))
             ->SetDisplayFormat(masters::FormatoEmpresa(QStringLiteral("FmtDtos")));
-    Decorate(QStringLiteral("FechaCreado"), QStringLiteral("Fecha Creado"))->SetReadOnly(true);
-    Decorate(QStringLiteral("FechaActualizado"), QStringLiteral("Fecha Actualizado"))->SetReadOnly(true);
-    Decorate(QStringLiteral("Operador"), QStringLiteral("Operador"))->SetReadOnly(true);
+    // Stamps: shown, never typed.
+    for (const auto& [name, label] : {std::pair{"FechaCreado", "Fecha Creado"}, std::pair{"FechaActualizado", "Fecha Actualizado"},
+                                      std::pair{"Operador", "Operador"}})
+        GetFieldAnnex(Decorate(QString::fromLatin1(name), QString::fromLatin1(label)))->InputKind = 1;
 }
 
 void TdcOTOperacionesTarifasClientes::BeforePost()
