@@ -2,6 +2,7 @@
 
 #include "framework/data/kxQuery.h"
 #include "masters/dmAuxiliaresComercial.h"
+#include "masters/dmTransporte.h"
 #include "portfolio/dmFormasPago.h"
 #include "sales/dmClientes.h"
 #include "sales/dmVendedores.h"

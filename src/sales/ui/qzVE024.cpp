@@ -4,6 +4,7 @@
 #include "framework/data/kxQuery.h"
 #include "framework/reports/ReportEngine.h"
 #include "masters/dmAuxiliaresComercial.h"
+#include "masters/dmTransporte.h"
 #include "masters/mastersCampos.h"
 #include "sales/dmClientes.h"
 #include "sales/dmVendedores.h"
