@@ -59,7 +59,7 @@ class ProductCard : public ProductsWindowsTest {
 protected:
     void RegisterWindows() override
     {
-        RegisterModuleClass<TqzStandIn>(QStringLiteral("TqzPR007"));
+        RegisterModuleClass<TqzStandIn>(QStringLiteral("TqzMF016"));
     }
     void SetUp() override
     {
@@ -261,7 +261,7 @@ TEST_F(ProductCard, SubWindowsOpenByClassNameWithTheCardsProduct)
     ASSERT_NE(w, nullptr);
     w->dcProductos->Edit();
     w->dcProductos->FieldByName(QStringLiteral("Nombre"))->SetAsString(QStringLiteral("Aceite virgen"));
-    w->findChild<QAction*>(QStringLiteral("actNotas"))->trigger();
+    w->findChild<QAction*>(QStringLiteral("actMFS"))->trigger();
     QApplication::processEvents();
     // Saved first, then opened with the component and the code.
     EXPECT_EQ(Rows(QStringLiteral("SELECT Nombre FROM Productos WHERE Codigo = 'A'")), QStringList{QStringLiteral("Aceite virgen")});
@@ -270,10 +270,10 @@ TEST_F(ProductCard, SubWindowsOpenByClassNameWithTheCardsProduct)
     EXPECT_EQ(TqzStandIn::last->value, QStringLiteral("A"));
     // A window not built yet: the factory's message.
     try {
-        w->AbrirVentana(QStringLiteral("TqzPR018"), true, false, true);
+        w->AbrirVentana(QStringLiteral("TqzPR101"), true, false, true);
         FAIL() << "opened";
     } catch (const EkxException& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("No se encontró la Clase TqzPR018"));
+        EXPECT_EQ(e.Message(), QStringLiteral("No se encontró la Clase TqzPR101"));
     }
 }
 
