@@ -36,6 +36,7 @@ void TqzPR006::mfOnCreate()
     };
     for (const char* name : {"Margen", "BaseCalculo", "Redondeo"})
         dcTarifas->FieldByName(QString::fromLatin1(name))->OnChange = [this](TField*) { RecalcularPrecio(); };
+    dcTarifas->FieldByName(QStringLiteral("Margen"))->OnValidate = [this](TField*) { dcTarifas->ValidateMargenVenta(); };
     TField* precio = dcTarifas->FieldByName(QStringLiteral("PrecioVenta"));
     precio->OnChange = [this](TField*) {
         if (!m_recalculando) dcTarifas->RecalcMargen();

@@ -107,12 +107,15 @@ void TqzPR002HC::mfOnCreate()
     SetTitle(QStringLiteral("Histórico Compras Producto"));
 }
 
-void TqzPR002HC::PrepareShow()
+void TqzPR002HC::BeforeShowModule()
 {
-    TqzPR034::PrepareShow();
-    GetFieldFilters().Add(QStringLiteral("AlbaranesComprasCab"), QStringLiteral("ComProveedor"), Proveedor);
-    GetFieldFilters().Add(QStringLiteral("AlbaranesComprasCab"), QStringLiteral("Fecha"), Fechas);
-    GetFieldFilters().Add(QStringLiteral("AlbaranesComprasLin"), QStringLiteral("Producto"), Producto);
+    const std::tuple<QString, QString, const QString*> presets[] = {
+        {QStringLiteral("AlbaranesComprasCab"), QStringLiteral("ComProveedor"), &Proveedor},
+        {QStringLiteral("AlbaranesComprasCab"), QStringLiteral("Fecha"), &Fechas},
+        {QStringLiteral("AlbaranesComprasLin"), QStringLiteral("Producto"), &Producto}};
+    for (const auto& [table, field, value] : presets)
+        if (!value->trimmed().isEmpty()) GetFieldFilters().Add(table, field, *value);
+    TqzPR034::BeforeShowModule();
 }
 
 } // namespace products

@@ -45,7 +45,8 @@ public:
     void mfOnCreate() override;
     // Set by the opener before the window is shown.
     QString Proveedor, Fechas, Producto;
-    void PrepareShow() override;
+    // They become the window's field filters before its options are shown.
+    void BeforeShowModule() override;
 };
 
 } // namespace products

@@ -472,7 +472,11 @@ TEST_F(ProductDetailWindows, ThePurchaseHistoryShowsEachLinesAmountInTheLocalCur
     Exec(QStringLiteral("INSERT INTO AlbaranesComprasCab (Empresa, Numero, Fecha, ComProveedor, Cotizacion) VALUES "
                         "(1, 'AC1', '2026-03-01', 7, 1.1), (1, 'AC2', '2026-03-02', 7, 1.2345)"));
     Exec(QStringLiteral("INSERT INTO AlbaranesComprasLin (Empresa, Numero, Linea, Producto, Cantidad, Importe) VALUES "
-                        "(1, 'AC1', 1, 'P1', 4, 100), (1, 'AC2', 1, 'P1', 2, 123.4567), (1, 'AC2', 2, 'PR', 1, 50)"));
+                        "(1, 'AC1', 1, 'P1', 4, 100), (1, 'AC2', 1, 'P1', 2, 123.4567), (1, 'AC2', 2, 'PR', 1, 50), "
+                        "(1, 'AC3', 1, 'P3', 1, 20)"));
+    Exec(QStringLiteral("INSERT INTO AlbaranesComprasCab (Empresa, Numero, Fecha, ComProveedor, Cotizacion) VALUES "
+                        "(1, 'AC3', '2026-03-03', 8, 1)"));
+    Producto(QStringLiteral("P3"), QStringLiteral("Banco"));
     auto* w = Open<TqzPR034>(QStringLiteral("TqzPR034"));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Title(), QStringLiteral("Histórico Compras Productos"));
@@ -501,7 +505,40 @@ TEST_F(ProductDetailWindows, ThePurchaseHistoryShowsEachLinesAmountInTheLocalCur
     EXPECT_EQ(line("AC2"), QStringLiteral("AC2 P1 152,41")) << text.toStdString();
     // The restricted product's line is left out.
     EXPECT_FALSE(text.contains(QStringLiteral(" PR "))) << text.toStdString();
+    EXPECT_EQ(line("AC3"), QStringLiteral("AC3 P3 20,00")) << text.toStdString();
     EXPECT_EQ(ImporteMonedaLocal(*Money::FromSqlText(QStringLiteral("123.4567")), 1.2345), *Money::FromSqlText(QStringLiteral("152.4073")));
+}
+
+TEST_F(ProductDetailWindows, OnePurchaseHistoryShowsOnlyTheProductItsOpenerSets)
+{
+    masters::RegistroEmpresaActiva().FmtMoneda = QStringLiteral("#,##0.00;-#,##0.00; ");
+    Producto(QStringLiteral("P3"), QStringLiteral("Banco"));
+    Exec(QStringLiteral("INSERT INTO AlbaranesComprasCab (Empresa, Numero, Fecha, ComProveedor, Cotizacion) VALUES "
+                        "(1, 'AC1', '2026-03-01', 7, 2), (1, 'AC3', '2026-03-03', 8, 1)"));
+    Exec(QStringLiteral("INSERT INTO AlbaranesComprasLin (Empresa, Numero, Linea, Producto, Cantidad, Importe) VALUES "
+                        "(1, 'AC1', 1, 'P1', 4, 100), (1, 'AC3', 1, 'P3', 1, 20)"));
+    auto* w = dynamic_cast<TqzPR002HC*>(CreateModule(QStringLiteral("TqzPR002HC")));
+    ASSERT_NE(w, nullptr);
+    w->Producto = QStringLiteral("P1");
+    w->ShowModule();
+    QApplication::processEvents();
+    EXPECT_EQ(w->Title(), QStringLiteral("Histórico Compras Producto"));
+    TkxQueryLineReport* r = w->report;
+    r->DesignColumns.Clear();
+    r->DesignColumns.Add(QStringLiteral("Numero"), QStringLiteral("AlbaranesComprasCab"));
+    r->DesignColumns.Add(QStringLiteral("Producto"), QStringLiteral("AlbaranesComprasLin"));
+    r->DesignColumns.Add(QStringLiteral("_ImporteDL"));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("compras.pdf"));
+    w->RunFileDialog = [&](TkxReportFileDialog& dlg) {
+        dlg.FileName = pdf;
+        return true;
+    };
+    w->StartRun(int(TkxLineReportOutput::lroPDF));
+    ASSERT_TRUE(QFile::exists(pdf)) << asked.join(u'|').toStdString();
+    const QString text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("200,00"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("AC3"))) << text.toStdString();
 }
 
 } // namespace
