@@ -1,6 +1,7 @@
 #include "sales/ui/qzVE002.h"
 
 #include "framework/data/kxClass.h"
+#include "framework/data/kxDCForms.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxExecut.h"
 #include "framework/data/kxExceptions.h"
@@ -26,7 +27,109 @@ namespace {
 
 const QString kVE002Codigo = QStringLiteral("Codigo");
 
+// The pages of the card's shipped design and the fields each shows, in
+// order; a field of the customer that no page names goes to the last one.
+struct TPaginaFicha {
+    const char* caption;
+    std::initializer_list<const char*> fields;
+};
+const TPaginaFicha kPaginasFicha[] = {
+    {"General",
+     {"Codigo", "Nombre", "NombreFiscal", "Alias", "Estatus", "Bloqueado", "TipoNIF", "NIF", "TipoFiscal", "TipoResidenciaFiscal",
+      "DirFiscal1", "DirFiscal2", "CPostal", "Poblacion", "Estado", "Pais", "DireccionPostal", "Responsable", "Telefono1",
+      "Telefono2", "Telefono3", "TTelefono3", "Fax", "EMail1", "EMail2", "PaginaWeb", "MensajeAviso", "Comentario"}},
+    {"Comercial",
+     {"FormaPago", "DiaPago1", "DiaPago2", "DiaPago3", "LimiteCredito", "FacturarA", "CuentaContable", "PartidaContable",
+      "GrupoContable", "CtaPago", "Prorroga", "Vacaciones", "Categoria", "Actividad", "Vendedor", "Tarifa", "Dto",
+      "RegimenIVA", "TipoIRPF", "RecargoEnergetico", "AplicarIPV", "Moneda", "Idioma", "CodigoCYC", "Serie", "TipoFra",
+      "AgruparAlbaranes", "CopiasAlb", "CopiasFra", "FormatoDocumentos", "ValorarAlbaran", "PermiteDtoCant",
+      "PermiteDtoCategoria", "PermiteComision", "TextoFijoEnDocumentos"}},
+    {"Envío y EDI",
+     {"DirEnvio", "Transportista", "Portes", "Ruta", "Zona", "OrdenReparto", "HorarioReparto", "IncotermsCodigo",
+      "IncotermsPoblacion", "IntrastatNaturaleza", "IntrastatModoTransporte", "IntrastatPuerto", "EDI_Pide", "EDI_Recibe",
+      "EDI_Factura", "CentralCompras", "SuCodigo", "AlmacenTPV", "EnviarATPV", "eFacturaTipo", "eFacturaCAFiscal",
+      "eFacturaCAReceptor", "eFacturaCAPagador", "eFacturaCAComprador"}},
+    {"RGPD",
+     {"RGPD_RD_AutorizaTratamiento", "RGPD_RD_AutorizaTratamientoFecha", "RGPD_RD_EnvioPublicidad",
+      "RGPD_RD_EnvioPublicidadFecha", "RGPD_RD_CesionDatos", "RGPD_RD_CesionDatosFecha",
+      "RGPD_RD_TransferenciasInternacionales", "RGPD_RD_TransferenciasInternacionalesFecha", "RGPD_RD_Comentario",
+      "RGPD_RD_FechaSolicitud", "RGPD_RD_FechaRecepcionSolicitud", "RGPD_DS_Motivo", "RGPD_DS_FechaRecepcion",
+      "RGPD_DS_FechaActivacion"}},
+    {"Otros", {"PersonaFisicaNombre", "PersonaFisicaApellido1", "PersonaFisicaApellido2", "TipoCarnetManipulador",
+               "NoCarnetManipulador", "eCommerceId", "FechaAlta", "Actualizado", "Operador"}},
+};
+
+QString QuotedDesignText(const QString& text) { return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\''; }
+
 } // namespace
+
+QString DisenoFichaCliente(const TdcClientes& clientes)
+{
+    QStringList l;
+    int n = 0;
+    const auto line = [&l](int indent, const QString& text) { l << QString(indent, u' ') + text; };
+    QStringList shown;
+    for (const TPaginaFicha& p : kPaginasFicha)
+        for (const char* f : p.fields) shown << QString::fromLatin1(f);
+    QStringList rest;
+    for (const TField* f : clientes.DataSet()->Fields()) {
+        const QString name = f->FieldName();
+        if (!shown.contains(name) && name != QStringLiteral("Empresa") && name != QStringLiteral("Contrasenya") && f->Visible())
+            rest << name;
+    }
+    line(0, QStringLiteral("object TqzVE002_Form: TkxDesignDBForm"));
+    for (const char* p : {"Left = 16", "Top = 99", "Width = 990", "Height = 520", "PixelsPerInch = 96", "TextHeight = 13"})
+        line(2, QString::fromLatin1(p));
+    line(2, QStringLiteral("object DesignerArea: TPanel"));
+    for (const char* p : {"Align = alClient", "BevelOuter = bvNone", "Color = 15921906", "TabOrder = 0"}) line(4, QString::fromLatin1(p));
+    line(4, QStringLiteral("object PageControl: TkxPageControl"));
+    for (const char* p : {"ActivePage = TabSheet1", "Align = alClient", "HotTrack = True", "TabOrder = 0"}) line(6, QString::fromLatin1(p));
+    int page = 0;
+    for (const TPaginaFicha& p : kPaginasFicha) {
+        ++page;
+        QStringList fields;
+        for (const char* f : p.fields)
+            if (clientes.FindField(QString::fromLatin1(f))) fields << QString::fromLatin1(f);
+        if (page == int(std::size(kPaginasFicha))) fields << rest;
+        line(6, QStringLiteral("object TabSheet%1: TTabSheet").arg(page));
+        line(8, QStringLiteral("Caption = ") + QuotedDesignText(QString::fromUtf8(p.caption)));
+        line(8, QStringLiteral("object kxFrame%1: TkxFrame").arg(page));
+        for (const char* q : {"Align = alClient", "Color = 15921906", "InnerEdges = []", "OuterEdges = []", "TabOrder = 0"})
+            line(10, QString::fromLatin1(q));
+        // Two columns of up to 20 rows each.
+        const int perColumn = std::max<int>(15, (int(fields.size()) + 1) / 2);
+        for (int i = 0; i < fields.size(); ++i) {
+            const TField* f = clientes.FieldByName(fields[i]);
+            const int column = i / perColumn;
+            const int x = 290 + column * 450, y = 12 + (i % perColumn) * 21;
+            const bool text = f->DataType() == TFieldType::String || f->DataType() == TFieldType::Memo;
+            const int width = text ? std::clamp(7 * f->DisplayWidth() + 12, 60, 230) : 110;
+            line(10, QStringLiteral("object kxLabel%1: TkxLabel").arg(++n));
+            line(12, QStringLiteral("Left = %1").arg(x - 6));
+            line(12, QStringLiteral("Top = %1").arg(y + 2));
+            line(12, QStringLiteral("Alignment = taRightJustify"));
+            line(12, QStringLiteral("Caption = ") + QuotedDesignText(f->DisplayLabel() + u':'));
+            for (const char* q : {"Font.Color = clNavy", "Font.Height = -11", "Font.Name = 'Verdana'", "Font.Style = []"})
+                line(12, QString::fromLatin1(q));
+            line(10, QStringLiteral("end"));
+            line(10, QStringLiteral("object kxDBEdit%1: TkxDBEdit").arg(++n));
+            line(12, QStringLiteral("Left = %1").arg(x));
+            line(12, QStringLiteral("Top = %1").arg(y));
+            line(12, QStringLiteral("Width = %1").arg(width));
+            line(12, QStringLiteral("Height = 17"));
+            line(12, QStringLiteral("DataSource = DSdcClientes"));
+            line(12, QStringLiteral("DataField = ") + QuotedDesignText(f->FieldName()));
+            line(12, QStringLiteral("TabOrder = %1").arg(i));
+            line(10, QStringLiteral("end"));
+        }
+        line(8, QStringLiteral("end"));
+        line(6, QStringLiteral("end"));
+    }
+    line(4, QStringLiteral("end"));
+    line(2, QStringLiteral("end"));
+    line(0, QStringLiteral("end"));
+    return l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
 
 TqzVE002::TqzVE002(QObject* caller, bool embedded) : TkxMFData(caller, embedded) {}
 
@@ -168,6 +271,16 @@ void TqzVE002::mfOnCreate()
 
     // A user limited to his sales agent's customers does not wander.
     if (ClientesDeSuVendedor() && actGoTo) actGoTo->setVisible(false);
+}
+
+void TqzVE002::LoadUserSettings()
+{
+    // The shipped design, until one is stored for the window.
+    TkxDCFormStore store(Connection());
+    TkxDCFormStore::Design design;
+    if (!store.ReadDesign(ClassName(), QStringLiteral("Form"), 1, design) || design.Object.trimmed().isEmpty())
+        store.WriteDesign(ClassName(), QStringLiteral("Form"), DisenoFichaCliente(*dcClientes), 1);
+    TkxMFData::LoadUserSettings();
 }
 
 void TqzVE002::UpdateEditActions()

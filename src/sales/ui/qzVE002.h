@@ -22,6 +22,10 @@ namespace sales {
 class TdcClientes;
 class TpcFichaCliente;
 
+// The card's shipped design: its fields in pages (general, commercial,
+// delivery and EDI, data protection, others).
+QString DisenoFichaCliente(const TdcClientes& clientes);
+
 class TqzVE002 : public TkxMFData {
 public:
     explicit TqzVE002(QObject* caller = nullptr, bool embedded = false);
@@ -34,6 +38,7 @@ public:
     void Find() override;
     void GoTo() override;
     void UpdateEditActions() override;
+    void LoadUserSettings() override;
     void StateChanged() override;
     QString LinkedFilesFolder() const override;
 

@@ -33,6 +33,7 @@
 #include "framework/windows/kxModulsForm.h"
 
 #include <QFileInfo>
+#include <QTabWidget>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -109,6 +110,12 @@ TEST_F(CustomerCard, ANewCustomerIsNumberedSavedAndShown)
     QApplication::processEvents();
     EXPECT_EQ(w->GetInfoBarText().trimmed(), QStringLiteral("BLOQUEADO"));
     Screenshot(QStringLiteral("VE002"));
+    // The shipped design's data-protection page, every field in its pages.
+    auto* pages = w->findChild<QTabWidget*>();
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->count(), 5);
+    pages->setCurrentIndex(3);
+    Screenshot(QStringLiteral("VE002_RGPD"));
     w->close();
     FlushDeletes();
 
