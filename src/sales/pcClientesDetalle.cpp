@@ -52,12 +52,6 @@ TDetalleCliente::TDetalleCliente(TdcClientes* clientes, TkxDataComponent* detall
     detalle->Query()->BeforeInsert = guardar;
     detalle->Query()->BeforePost = guardar;
     detalle->Query()->AfterPost = [this](TDataSet*) { DespuesDeGrabar(); };
-    // A new row belongs to the customer shown.
-    detalle->OnNewRecordHandler = [this](TkxDataComponent* dc) {
-        TField* cliente = dc->FindField(QStringLiteral("Cliente"));
-        if (cliente && m_clientes->GetActive() && !m_clientes->IsEmpty())
-            cliente->SetValue(m_clientes->FieldByName(QStringLiteral("Codigo"))->Value());
-    };
 }
 
 void TDetalleCliente::GuardarCliente()

@@ -9,6 +9,7 @@
 // user limited to his sales agent's customers sees no other's rows; the
 // selection wizard (VE012) stays open with nothing ticked; a link opens
 // only as its kind allows.
+#include "sales/ui/qzVE002F.h"
 #include "sales/ui/qzVE002T.h"
 #include "sales/ui/qzVE003.h"
 #include "sales/ui/qzVE004.h"
@@ -29,6 +30,7 @@
 #include "sales/ui/salesUiLibrary.h"
 
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxQuery.h"
 #include "framework/data/kxExecut.h"
 #include "framework/windows/kxGrids.h"
 
@@ -442,6 +444,37 @@ TEST_F(CustomerSubScreens, NotesLinksAndContactsOfACustomer)
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].scheme(), QStringLiteral("mailto"));
     EXPECT_TRUE(opened[0].path().isEmpty());
+}
+
+TEST_F(CustomerSubScreens, TheInvoicesOfACustomerOrOfAProject)
+{
+    Exec(QStringLiteral("INSERT INTO FacturasVentas (Empresa, Numero, Fecha, Cliente, Nombre, Proyecto) VALUES "
+                        "(1, 'F1', '2026-01-10', 10, 'Diez', 'P1'), (1, 'F2', '2026-01-11', 11, 'Once', 'P1'), "
+                        "(1, 'F3', '2026-01-12', 10, 'Diez', NULL)"));
+    const struct {
+        const char* cliente;
+        const char* proyecto;
+        QStringList facturas;
+    } cases[] = {{"10", "", {"F1", "F3"}}, {"", "P1", {"F1", "F2"}}, {"10", "P1", {"F1"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.cliente) + "/" + c.proyecto);
+        // Created by class: the unit registers no name.
+        auto* w = new TqzVE002F();
+        w->SetClassName(QStringLiteral("TqzVE002F"));
+        w->AfterConstruction();
+        w->Cliente = QString::fromLatin1(c.cliente);
+        w->Proyecto = QString::fromLatin1(c.proyecto);
+        w->ShowModule();
+        QApplication::processEvents();
+        EXPECT_EQ(w->Title(), QStringLiteral("Facturas Cliente"));
+        w->ExecuteQuery();
+        QStringList numeros = Column(w->QueryMaker()->GetQuery(), QStringLiteral("Numero"));
+        numeros.sort();
+        EXPECT_EQ(numeros, c.facturas);
+        w->close();
+        FlushDeletes();
+    }
+    EXPECT_FALSE(IsModuleClassRegistered(QStringLiteral("TqzVE002F")));
 }
 
 } // namespace
