@@ -98,6 +98,8 @@ TEST_F(ProductFinders, TheKitFinderListsEachKitOnce)
     };
     EXPECT_EQ(search("kit"), (QStringList{"K1", "KS"}));
     EXPECT_EQ(search("k"), (QStringList{"K1", "KS"}));
+    // "Tablero" and "Pata" have no components.
+    EXPECT_EQ(search("a"), QStringList{"K1"});
     EXPECT_EQ(search("kit%"), QStringList());
     w->Options().FindByName(QStringLiteral("Estatus"))->SetValue(1);
     w->RebuildSheet();
