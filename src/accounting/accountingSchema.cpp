@@ -4,7 +4,7 @@ namespace accounting {
 
 namespace {
 
-constexpr int kJournalVersion = 32;
+constexpr int kJournalVersion = 33;
 
 QList<TkxTableDecl> Build()
 {

@@ -7,6 +7,8 @@ namespace {
 // The version of the database in which the bills got what a customer's
 // portfolio state reads and the remittances of bills to collect appeared.
 constexpr int kReceivablesStateVersion = 32;
+// The invoice date of a bill, which the customer windows show.
+constexpr int kInvoiceDateVersion = 33;
 
 QList<TkxTableDecl> Build()
 {
@@ -95,7 +97,7 @@ QList<TkxTableDecl> Build()
         since(WithDefault(SchemaColumn("ImportePdte", T::BCD), "0")),
         since(SchemaColumn("Remesa", T::Integer)),
         since(SchemaColumn("FechaVto", T::DateTime)),
-        since(SchemaColumn("FechaFra", T::DateTime)),
+        Since(kInvoiceDateVersion, SchemaColumn("FechaFra", T::DateTime)),
     };
     efectos.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Numero")};
     // A customer's open bills are read by their account.

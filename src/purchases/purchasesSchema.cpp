@@ -4,6 +4,9 @@ namespace purchases {
 
 namespace {
 
+// The database version that brought the purchase delivery notes.
+constexpr int kPurchaseNotesVersion = 33;
+
 QList<TkxTableDecl> Build()
 {
     using T = TFieldType;
@@ -71,6 +74,12 @@ QList<TkxTableDecl> Build()
     albaranesLin.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("Producto")}, false, false}};
     albaranesLin.PerCompany = true;
     tables << albaranesLin;
+    // Both new in the database version that brought them, with every column.
+    for (TkxTableDecl& t : tables) {
+        if (t.Name != albaranesCab.Name && t.Name != albaranesLin.Name) continue;
+        t.Version = kPurchaseNotesVersion;
+        for (TkxColumnDecl& c : t.Columns) c.Version = kPurchaseNotesVersion;
+    }
     return tables;
 }
 

@@ -5,7 +5,7 @@ namespace services {
 namespace {
 
 using T = TFieldType;
-constexpr int kServicesVersion = 32;
+constexpr int kServicesVersion = 33;
 
 // A table new in kServicesVersion, with every column of it.
 TkxTableDecl NewTable(TkxTableDecl table)

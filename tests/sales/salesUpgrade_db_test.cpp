@@ -20,6 +20,7 @@
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDialect.h"
 #include "framework/data/kxFields.h"
+#include "framework/data/kxLibrary.h"
 #include "framework/data/kxMoney.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
@@ -96,7 +97,7 @@ protected:
         else qunsetenv("XDG_DATA_HOME");
         EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Version, Rev FROM _Properties")),
                   QStringList{QStringLiteral("%1|%2").arg(app::kDatabaseVersion).arg(app::kDatabaseRevision)});
-        EXPECT_EQ(app::kDatabaseVersion, 32);
+        EXPECT_EQ(app::kDatabaseVersion, 33);
     }
 
     TkxSession saved;
@@ -360,3 +361,22 @@ TEST_F(SalesUpgrade, DocumentsOfVersion31GetTheirTotalsAndTheBillsTheirIndex)
 }
 
 } // namespace
+
+// A database made by the release of version 32, every table as that version
+// declared it and its bills holding a row: the upgrade to 33 gives the bills
+// their invoice date and makes the journal-entry tables, the row kept.
+TEST_F(SalesUpgrade, ADatabaseOfVersion32GetsTheBillsInvoiceDateAndTheJournalTables)
+{
+    QList<TkxTableDecl> tables = DeclaredTables();
+    tables.removeIf([](const TkxTableDecl& t) { return t.Version > 32 || t.Name == QLatin1String("_Properties"); });
+    for (TkxTableDecl& t : tables) t = TableAtVersion(t, 32);
+    CreateTables(*conn, tables);
+    conn->ExecuteDirect(QStringLiteral("UPDATE _Properties SET Version = 32, Rev = 0"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO Efectos (Empresa, Numero) VALUES (1, 5)"));
+    ASSERT_ANY_THROW(conn->ExecuteDirect(QStringLiteral("SELECT FechaFra FROM Efectos")));
+
+    Upgrade();
+
+    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Numero, FechaFra FROM Efectos"), true), QStringList{"5|<null>"});
+    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT COUNT(*) FROM ZEVAsientosLin")), QStringList{"0"});
+}
