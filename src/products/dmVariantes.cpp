@@ -144,7 +144,6 @@ TpcVariantes::TpcVariantes(QObject* owner, TdcProductos* productos)
 {
     m_dcVariantes->DisableControls();
     m_dcPrecios->DisableControls();
-    ProductoDeCodBarras = [this](const QString& codigo) { return BuscarProductoPorEAN(codigo); };
 }
 
 TpcVariantes::~TpcVariantes() = default;
@@ -551,27 +550,6 @@ void TpcVariantes::ValidarCodBarras(TField* field)
     const QString otro = ProductoDeCodBarras ? ProductoDeCodBarras(codigo) : QString();
     if (!otro.isEmpty() && otro.compare(CodigoProducto(), Qt::CaseInsensitive) != 0)
         RaiseStop(QStringLiteral("Código Duplicado. El Producto: ") + otro + QStringLiteral(" tiene el mismo Código de Barras."));
-}
-
-QString TpcVariantes::BuscarProductoPorEAN(const QString& codigo)
-{
-    // The product's barcode, else a unit's EAN, else a variant's barcode,
-    // in the open company.
-    static const char* const kLecturas[] = {
-        "SELECT Codigo FROM Productos WHERE Empresa = :PARAM_EMPRESA AND CodBarras = :PARAM_CODIGO",
-        "SELECT Producto FROM ProductosUnidadesMed WHERE Empresa = :PARAM_EMPRESA AND EAN = :PARAM_CODIGO",
-        "SELECT CodProducto FROM ProductosVariantesPrecios WHERE Empresa = :PARAM_EMPRESA AND CodBarras = :PARAM_CODIGO",
-    };
-    for (const char* sql : kLecturas) {
-        TkxQuery query;
-        query.SetConnection(m_productos->Connection());
-        query.SetSQL({QString::fromLatin1(sql)});
-        query.ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(CurrentCompany());
-        query.ParamByName(QStringLiteral("PARAM_CODIGO")).SetAsString(codigo);
-        query.Open();
-        if (!query.IsEmpty()) return query.Fields()[0]->AsString();
-    }
-    return QString();
 }
 
 void TpcVariantes::SetDatosLinea(const QString& a1, const QString& a2, const QString& a3, double unidades)

@@ -154,8 +154,8 @@ public:
     bool Cargando() const { return m_cargando; }
     // Installed by the caller; without one the stock shows 0.
     TStockVariantesReader Stock;
-    // The product that owns a barcode (empty: none); the default reads the
-    // product's barcode, the units' EAN and the variants' barcode.
+    // The product that owns a barcode (empty: none), installed by the caller
+    // (stock's barcode lookup); without one no other product's barcode is seen.
     std::function<QString(const QString& codigo)> ProductoDeCodBarras;
 
 private:
@@ -166,7 +166,6 @@ private:
     void ValidarCodBarras(TField* field);
     void CheckModificable() const;
     QString CodigoProducto() const;
-    QString BuscarProductoPorEAN(const QString& codigo);
 
     TdcProductos* m_productos;
     TdcProductosVariantes* m_dcVariantes;

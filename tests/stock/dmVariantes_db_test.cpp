@@ -16,6 +16,7 @@
 #include "products/dmVariantes.h"
 #include "products/pcDetallesProducto.h"
 #include "products/puGenerarEAN.h"
+#include "stock/qmStock.h"
 #include "stock/qmStockVariantes.h"
 #include "support/kxTestQuestions.h"
 
@@ -47,6 +48,8 @@ protected:
         productos->SelectByPK(QStringLiteral("CAM"));
         reader = std::make_unique<TqmStockProductoPorVariantes>(nullptr, conn.get());
         pc = std::make_unique<TpcVariantes>(nullptr, productos.get());
+        ean = std::make_unique<stock::TqzBuscarPorEAN>(nullptr, conn.get());
+        pc->ProductoDeCodBarras = [this](const QString& codigo) { return ean->Buscar(codigo) ? ean->Producto() : QString(); };
         pc->Stock.Abrir = [this](int e, const QString& p) { reader->Abrir(e, p); };
         pc->Stock.GetStock = [this](const QString& w, const QString& a1, const QString& a2, const QString& a3) {
             return reader->GetStock(w, a1, a2, a3);
@@ -110,6 +113,7 @@ protected:
     std::unique_ptr<TdcProductos> productos;
     std::unique_ptr<TqmStockProductoPorVariantes> reader;
     std::unique_ptr<TpcVariantes> pc;
+    std::unique_ptr<stock::TqzBuscarPorEAN> ean;
 };
 
 // Sizes and colours laid out in each view order: the value of the

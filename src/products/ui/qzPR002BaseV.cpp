@@ -8,6 +8,7 @@
 #include "framework/windows/kxHourglass.h"
 #include "products/dmProductos.h"
 #include "products/dmVariantes.h"
+#include "stock/qmStock.h"
 #include "stock/qmStockVariantes.h"
 
 #include <QActionGroup>
@@ -56,6 +57,8 @@ void TqzPR002BaseV::mfOnCreate()
         return m_stock->GetStock(w, a1, a2, a3);
     };
     m_pc->Stock.Cerrar = [this] { m_stock->Cerrar(); };
+    auto* ean = new stock::TqzBuscarPorEAN(this, dcProductos->Connection());
+    m_pc->ProductoDeCodBarras = [ean](const QString& codigo) { return ean->Buscar(codigo) ? ean->Producto() : QString(); };
 
     // The caption bar with the view menu.
     m_captionBar = new QLabel(ClientArea());
