@@ -1,7 +1,9 @@
 #include "sales/ui/qzVE025.h"
 
+#include "framework/data/kxCCC.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxMemData.h"
+#include "masters/qzRegistroEmpresaActiva.h"
 #include "sales/dmClientes.h"
 
 namespace sales {
@@ -18,6 +20,13 @@ void qzVE025::TqrClientesEtiquetas::AcceptRecord(const Variant& keyValues, int c
 {
     TqrEtiquetasClientesBase::AcceptRecord(keyValues, currentCopy, copies, skip);
     if (skip) return;
+    // The company's creditor identifier, under the company's own suffix.
+    TDataSet* d = dcDirecciones->DataSet();
+    d->Edit();
+    d->FieldByName(QStringLiteral("IDPresentador"))
+        ->SetAsString(CalcularIdentificadorSEPA(QStringLiteral("ES"), masters::RegistroEmpresaActiva().SEPA_Sufijo,
+                                                masters::RegistroEmpresaActiva().NIF));
+    d->Post();
     // The customer's default bank account.
     dcCuentas->SelectByPK(VarArrayOf({dcClientes->FieldByName(QStringLiteral("Codigo"))->Value(),
                                       dcClientes->FieldByName(QStringLiteral("CtaPago"))->Value()}));

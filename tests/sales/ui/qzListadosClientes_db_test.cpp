@@ -6,12 +6,14 @@
 #include "sales/ui/qrEtiquetasClientes.h"
 #include "sales/ui/qzVE020.h"
 #include "sales/ui/qzVE024.h"
+#include "sales/ui/qzVE025.h"
 
 #include "framework/data/kxProcess.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "masters/ui/mastersWindowsFixture.h"
 #include "portfolio/portfolioSchema.h"
 #include "sales/pcVistasVentas.h"
+#include "sales/dmClientes.h"
 #include "sales/salesLibrary.h"
 #include "sales/salesSchema.h"
 #include "sales/ui/salesUiLibrary.h"
@@ -123,6 +125,27 @@ TEST_F(CustomerListings, TheCustomerListingJoinsTheDefaultAddressAndLeavesProspe
     ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ(lines[0], QStringLiteral("Uno Almacen Toledo"));
     EXPECT_EQ(lines[1], QStringLiteral("Dos"));
+}
+
+// A letter carries the company's creditor identifier under the company's
+// suffix (the value python3-stdnum's eu.at_02 accepts) and the customer's
+// default bank account.
+TEST_F(CustomerListings, ALetterCarriesTheCompanysCreditorIdentifier)
+{
+    masters::RegistroEmpresaActiva().NIF = QStringLiteral("B12345678");
+    masters::RegistroEmpresaActiva().SEPA_Sufijo = QStringLiteral("001");
+    Exec(QStringLiteral("UPDATE Clientes SET CtaPago = '2' WHERE Empresa = 1 AND Codigo = 1"));
+    Exec(QStringLiteral("INSERT INTO ClientesCtaPago (Empresa, Cliente, Codigo, NumeroCuenta) VALUES "
+                        "(1, 1, '1', 'ES7620770024003102575766'), (1, 1, '2', 'ES9121000418450200051332')"));
+    qzVE025::TqrClientesEtiquetas report(nullptr, conn.get());
+    int copies = 1;
+    bool skip = true;
+    report.AcceptRecord(Variant(1LL), 1, copies, skip);
+    ASSERT_FALSE(skip);
+    EXPECT_EQ(report.dcDirecciones->DataSet()->FieldByName(QStringLiteral("IDPresentador"))->AsString(),
+              QStringLiteral("ES97001B12345678"));
+    EXPECT_EQ(report.dcCuentas->DataSet()->FieldByName(QStringLiteral("NumeroCuenta"))->AsString(),
+              QStringLiteral("ES9121000418450200051332"));
 }
 
 TEST_F(CustomerListings, CopiesFromOneToAHundredElseOne)
