@@ -4,7 +4,7 @@
 #pragma once
 
 #include "framework/windows/kxModulImags.h"
-#include "products/ui/qzProductoVentana.h"
+#include "products/ui/qzProductoDetalle.h"
 
 namespace products {
 

@@ -4,7 +4,7 @@
 #include "framework/data/kxDataSet.h"
 #include "framework/windows/kxDlgs.h"
 #include "products/dmProductos.h"
-#include "products/ui/qzProductoVentana.h"
+#include "products/ui/qzProductoDetalle.h"
 
 #include <QAction>
 #include <QMenu>

@@ -9,13 +9,16 @@ namespace products {
 void TqzPR009::mfOnCreate()
 {
     dcDtosVenta = CreateDataComponent<TdcProductosDtosVenta>(this, Connection());
-    SetUp(dcDtosVenta, QStringLiteral("CantMinima"), QStringLiteral("Precios/Dtos. por Cantidad"),
-          QStringLiteral("CantMinima;PrecioVenta;Dto"), QStringLiteral("Codigo"));
+    OrdenDetalle = QStringLiteral("CantMinima");
+    PostarProductoAntes = true;
+    PermisoProductos = true;
+    SetUp(dcDtosVenta, QStringLiteral("Precios/Dtos. por Cantidad"), QStringLiteral("CantMinima;PrecioVenta;Dto"),
+          QStringLiteral("Codigo"));
 }
 
 bool TqzPR009::SoloLectura() const
 {
-    return TqzProductoSubGrid::SoloLectura() || (Session().UserLoggedIn && !Session().UserCanChangePrices);
+    return TqzProductoDetalle::SoloLectura() || (Session().UserLoggedIn && !Session().UserCanChangePrices);
 }
 
 } // namespace products

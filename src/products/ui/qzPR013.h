@@ -5,7 +5,7 @@
 // folder of linked files or in the folder of the row's file.
 #pragma once
 
-#include "products/ui/qzProductoVentana.h"
+#include "products/ui/qzProductoDetalle.h"
 
 class QMenu;
 

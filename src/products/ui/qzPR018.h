@@ -2,7 +2,7 @@
 // languages, by language.
 #pragma once
 
-#include "products/ui/qzProductoVentana.h"
+#include "products/ui/qzProductoDetalle.h"
 
 namespace products {
 

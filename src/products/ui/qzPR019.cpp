@@ -12,13 +12,16 @@ void TqzPR019::mfOnCreate()
     dcProveedores = CreateDataComponent<TdcProductosProveedores>(this, Connection());
     dcProveedores->CalcNombreProveedor = true;
     dcProveedores->FieldByName(QStringLiteral("CALNombreProducto"))->SetVisible(false);
-    SetUp(dcProveedores, QStringLiteral("Proveedor"), QStringLiteral("Tarifas Proveedores"),
+    OrdenDetalle = QStringLiteral("Proveedor");
+    PostarProductoAntes = true;
+    PermisoProductos = true;
+    SetUp(dcProveedores, QStringLiteral("Tarifas Proveedores"),
           QStringLiteral("Proveedor;CALNombreProveedor;Referencia;TCCosteEstandard;TCDto1;TCDto2;PlazoEntrega;FechaActualizacion;"
                          "Comentario;"),
           QStringLiteral("Codigo;Nombre"));
     // While the product is posted again its rows are not read again.
     dcProveedores->OnMasterChange = [this](TkxDataComponent*) {
-        if (!m_reposting) LoadRows();
+        if (!m_reposting) LoadRows(Codigo());
     };
     TDataSet* q = dcProveedores->Query();
     const auto hoy = [this](TDataSet*) {

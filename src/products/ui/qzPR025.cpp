@@ -3,7 +3,7 @@
 #include "framework/windows/kxHourglass.h"
 #include "products/dmProductosDescriptivos.h"
 #include "products/pcProductosDetalle.h"
-#include "products/ui/qzProductoVentana.h"
+#include "products/ui/qzProductoDetalle.h"
 
 namespace products {
 

@@ -17,7 +17,7 @@ void TqzPR027::mfOnCreate()
     const auto repost = [this](TDataSet*) { RepostProducto(); };
     ds->BeforeInsert = [this](TDataSet*) {
         if (m_seeding) return;
-        producto.PostarProducto();
+        PostProducto();
         RepostProducto();
     };
     ds->BeforeEdit = repost;
@@ -26,17 +26,17 @@ void TqzPR027::mfOnCreate()
 
 void TqzPR027::OpenData()
 {
-    if (producto.Propio) producto.Abrir();
-    else if (dcProductos()->GetActive()) producto.Recargar();
+    if (!ProductoCompartido()) TqzProductoDetalle::OpenData();
+    else if (dcProductos()->GetActive()) Recargar();
 }
 
 void TqzPR027::RepostProducto()
 {
-    producto.SinRecarga = true;
+    SinRecarga() = true;
     struct Restore {
         bool& flag;
         ~Restore() { flag = false; }
-    } restore{producto.SinRecarga};
+    } restore{SinRecarga()};
     dcFases->RepostMaster();
 }
 

@@ -5,7 +5,7 @@
 // own rules run), the phases not read again meanwhile.
 #pragma once
 
-#include "products/ui/qzProductoVentana.h"
+#include "products/ui/qzProductoDetalle.h"
 
 namespace products {
 

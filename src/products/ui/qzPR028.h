@@ -3,7 +3,7 @@
 // not-found error.
 #pragma once
 
-#include "products/ui/qzProductoVentana.h"
+#include "products/ui/qzProductoDetalle.h"
 
 namespace masters {
 class TdcAlergenos;
@@ -13,10 +13,10 @@ namespace products {
 
 class TdcProductosAlergenos;
 
-class TqzPR028 : public TqzProductoCodigosGrid {
+class TqzPR028 : public TqzProductoGrid {
     Q_OBJECT
 public:
-    using TqzProductoCodigosGrid::TqzProductoCodigosGrid;
+    using TqzProductoGrid::TqzProductoGrid;
     void mfOnCreate() override;
     TdcProductosAlergenos* dcAlergenos = nullptr;
     masters::TdcAlergenos* dcMaestro = nullptr;

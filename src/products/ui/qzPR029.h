@@ -4,7 +4,7 @@
 // not-found error.
 #pragma once
 
-#include "products/ui/qzProductoVentana.h"
+#include "products/ui/qzProductoDetalle.h"
 
 namespace masters {
 class TdcClasificacionFitosanitarios;
@@ -14,10 +14,10 @@ namespace products {
 
 class TdcProductosClasificacionFitosanitarios;
 
-class TqzPR029 : public TqzProductoCodigosGrid {
+class TqzPR029 : public TqzProductoGrid {
     Q_OBJECT
 public:
-    using TqzProductoCodigosGrid::TqzProductoCodigosGrid;
+    using TqzProductoGrid::TqzProductoGrid;
     void mfOnCreate() override;
     TdcProductosClasificacionFitosanitarios* dcClasificaciones = nullptr;
     masters::TdcClasificacionFitosanitarios* dcMaestro = nullptr;

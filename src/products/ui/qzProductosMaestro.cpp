@@ -1,7 +1,7 @@
 #include "products/ui/qzProductosMaestro.h"
 
 #include "framework/data/kxDBComponent.h"
-#include "products/ui/qzProductoVentana.h"
+#include "products/ui/qzProductoDetalle.h"
 
 namespace products {
 

@@ -346,7 +346,7 @@ TEST_F(ProductoDetalleWindows, AllergenAndClassCodesMustExistInTheirMaster)
     for (const Case& c : {Case{"TqzPR028", "Alergeno", "Gluten", "ProductosAlergenos"},
                           Case{"TqzPR029", "ClasificacionFitosanitario", "Xn", "ProductosClasificacionFitosanitarios"}}) {
         SCOPED_TRACE(c.window);
-        auto* w = OpenWith<TqzProductoCodigosGrid>(QString::fromLatin1(c.window), nullptr, Variant(QStringLiteral("P1")));
+        auto* w = OpenWith<TqzProductoGrid>(QString::fromLatin1(c.window), nullptr, Variant(QStringLiteral("P1")));
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->GetDefaultColumns(), QString::fromLatin1(c.column));
         TDataSet* ds = w->GetGridDataSet();
