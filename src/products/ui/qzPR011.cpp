@@ -40,6 +40,11 @@ void TqzPR011::mfOnCreate()
     OptionSheet->AddChild(variantes, QStringLiteral("Atributo 3"), ntString, QStringLiteral("VariantesAtributo3"))->LookupListClass =
         [](QObject* owner) -> TkxLookUpList* { return new TluVariante3(owner); };
     variantes->Expand();
+    // A changed filter hides the figures of the former ones until the next run.
+    for (const char* name : kFiltrosPR011)
+        OptionSheet->FindNode(QString::fromLatin1(name))->OnChange = [this](TkxDataSheetNode*) {
+            if (!m_filling) SetGridDataSet(nullptr);
+        };
     Table()->FieldByName(QStringLiteral("Unidades"))->SetVisible(true);
     gridQuery->DefaultCellText = false;
     gridQuery->OnDrawColumnText = [this](QPainter* p, const QRect& r, int col, TColumn* c) { Pintar(p, r, col, c); };
@@ -69,6 +74,11 @@ void TqzPR011::SetNumeroSerie(const QString& lote) { SetFiltro(QStringLiteral("L
 
 void TqzPR011::OpenData()
 {
+    m_filling = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{m_filling};
     for (const char* name : kFiltrosPR011) SetFiltro(QString::fromLatin1(name), Filtro(QString::fromLatin1(name)).trimmed());
     stock::TFiltroExplorar filtro;
     filtro.Producto = Filtro(QStringLiteral("Producto"));

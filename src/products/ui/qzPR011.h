@@ -37,6 +37,7 @@ public:
     void SetFiltro(const QString& name, const QString& value);
 
 private:
+    bool m_filling = false;
     void Pintar(QPainter* painter, const QRect& rect, int dataCol, TColumn* column);
 };
 

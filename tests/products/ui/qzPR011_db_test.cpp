@@ -179,6 +179,10 @@ TEST_F(ProductExplorer, TheWindowShowsTheShortfallInRed)
     w->parentWidget()->showMaximized();
     QApplication::processEvents();
     const QImage shot = w->grab().toImage();
+    // Another product hides the figures until the next run.
+    EXPECT_FALSE(w->gridQuery->isHidden());
+    w->OptionSheet->FindNode(QStringLiteral("Producto"))->SetValue(Variant(QStringLiteral("P2")));
+    EXPECT_TRUE(w->gridQuery->isHidden());
     ASSERT_TRUE(shot.save(KxTestFilePath(QStringLiteral("qzPR011_faltas.png")), "PNG"));
     // The shortfall's text is drawn in red.
     int red = 0;
