@@ -253,10 +253,15 @@ std::vector<int> Sizes(int& argc, char** argv)
 
 } // namespace
 
+// bench_products_variants.cpp
+void RegisterVariantBenchmarks();
+void CloseVariantDatabases();
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     InitTimeZone();
+    InitMemoryAllocator();
     const std::vector<int> sizes = Sizes(argc, argv);
     QApplication app(argc, argv);
     RegisterLibraries({&products::UiLibrary()});
@@ -272,9 +277,11 @@ int main(int argc, char** argv)
             }
         }
     }
+    RegisterVariantBenchmarks();
     ::benchmark::Initialize(&argc, argv);
     ::benchmark::RunSpecifiedBenchmarks();
     ::benchmark::Shutdown();
     Databases().clear();
+    CloseVariantDatabases();
     return 0;
 }

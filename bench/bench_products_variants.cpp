@@ -256,13 +256,9 @@ bool HasPostgreSQL() { return !qEnvironmentVariableIsEmpty("PGHOST") || !qEnviro
 
 } // namespace
 
-int main(int argc, char** argv)
+// The variant grid's benchmarks, registered by bench_products' main.
+void RegisterVariantBenchmarks()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    InitTimeZone();
-    InitMemoryAllocator();
-    QApplication app(argc, argv);
-    RegisterLibraries({&products::UiLibrary()});
     for (TkxBackend backend : {TkxBackend::SQLite, TkxBackend::PostgreSQL}) {
         if (backend == TkxBackend::PostgreSQL && !HasPostgreSQL()) continue;
         const std::string b = backend == TkxBackend::SQLite ? "sqlite" : "postgresql";
@@ -274,9 +270,6 @@ int main(int argc, char** argv)
                 ->Unit(benchmark::kMillisecond)
                 ->UseManualTime();
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Databases().clear();
-    return 0;
 }
+
+void CloseVariantDatabases() { Databases().clear(); }
