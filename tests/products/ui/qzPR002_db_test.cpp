@@ -13,6 +13,7 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxLinkedFiles.h"
 #include "framework/data/kxSession.h"
+#include "framework/data/kxIncidences.h"
 #include "framework/data/kxMemData.h"
 #include "framework/data/kxRegist.h"
 #include "framework/windows/kxDBCtrls.h"
@@ -382,6 +383,36 @@ TEST_F(ProductCard, DuplicationIntoAnotherCompanyKeepsTheCodeAndSaysWhere)
     EXPECT_EQ(asked, QStringList{QStringLiteral("Se ha creado/modificado el Producto: A en la Empresa: 2")});
     EXPECT_EQ(Rows(QStringLiteral("SELECT Codigo, Nombre FROM Productos WHERE Empresa = 2")), QStringList{QStringLiteral("A|Aceite")});
     EXPECT_EQ(Rows(QStringLiteral("SELECT Tarifa FROM ProductosTarifas WHERE Empresa = 2")), QStringList{QStringLiteral("PVP")});
+    FreeModule(d);
+}
+
+// A copy that fails half-way (the accounting group is missing after the
+// category was copied) writes nothing, and the run ends with its incidence
+// list naming the failure instead of the information or the card.
+TEST_F(ProductCard, FailedDuplicationWritesNothingAndListsWhatFailed)
+{
+    Exec(QStringLiteral("INSERT INTO Empresa (ID, Nombre) VALUES (2, 'Dos')"));
+    Exec(QStringLiteral("INSERT INTO ProductosCategorias (Empresa, Codigo, Descripcion) VALUES (1, 'CAT', 'Uno')"));
+    Exec(QStringLiteral("UPDATE Productos SET Categoria = 'CAT' WHERE Empresa = 1 AND Codigo = 'A'"));
+    QStringList shown;
+    IncidencesPresenter() = [&](const TkxIncidenceCollection& list, const QString&) {
+        for (int i = 0; i < list.Count(); ++i) shown << QString::number(list.GetItem(i).Kind) + u'|' + list.GetItem(i).Text;
+    };
+    auto* d = dynamic_cast<products::TqzPR002D*>(CreateModule(QStringLiteral("TqzPR002D")));
+    ASSERT_NE(d, nullptr);
+    d->SetOrigen(QStringLiteral("A"));
+    d->ModuleShown();
+    d->OptionSheet->NodeByName(QStringLiteral("EmpresaDestino"))->SetValue(Variant(2));
+    asked.clear();
+    EXPECT_NO_THROW(d->Execute());
+    IncidencesPresenter() = {};
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(u';').toStdString();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("1|No se ha copiado el Producto A en A de la Empresa 2: "))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("Mercaderias"))) << shown[0].toStdString();
+    EXPECT_EQ(d->ModalResult(), mrOk);
+    EXPECT_TRUE(Rows(QStringLiteral("SELECT Codigo FROM ProductosCategorias WHERE Empresa = 2")).isEmpty());
+    EXPECT_TRUE(Rows(QStringLiteral("SELECT Codigo FROM Productos WHERE Empresa = 2")).isEmpty());
     FreeModule(d);
 }
 
