@@ -5,6 +5,7 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMessages.h"
+#include "framework/data/kxRegist.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/kxStop.h"
 #include "framework/data/kxUtils.h"
@@ -84,6 +85,17 @@ QString AlmacenFicha(TkxConnection* connection)
 }
 
 bool ProductosSoloLectura() { return Session().UserLoggedIn && Session().UserProductsRight != 0; }
+
+bool NombrePorMedidas()
+{
+    const TkxApplicationRegistry installation(QStringLiteral("\\Software\\VAVAZ\\ZIZIZUVI\\Instalacion"));
+    return installation.ReadInteger(QStringLiteral("NombrePorMedidas"), 0) == 1;
+}
+
+QString NombreDeMedidas(const QString& textoMedidas)
+{
+    return textoMedidas.startsWith(QStringLiteral(">=")) ? textoMedidas.mid(2) : textoMedidas;
+}
 
 bool AplicarPrecioConIVA(products::TdcProductos& producto, const QString& texto)
 {

@@ -83,6 +83,13 @@ QString AlmacenFicha(TkxConnection* connection);
 // Whether the logged-in user may only read products (his products
 // permission is not 0).
 bool ProductosSoloLectura();
+// The installation's name entry by measures (value "NombrePorMedidas" = 1 of
+// the installation settings, key "Instalacion"; off when missing): F3 in the
+// card's name opens the measures dialog instead of "Extracto".
+bool NombrePorMedidas();
+// The name the measures dialog's text gives: that text without its ">="
+// prefix.
+QString NombreDeMedidas(const QString& textoMedidas);
 
 // The net sale tariff of a typed VAT-inclusive price: the price less the
 // VAT of the product's VAT type (no surcharge, no per-unit tax). The text is

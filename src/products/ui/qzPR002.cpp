@@ -10,6 +10,7 @@
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/kxStop.h"
+#include "framework/windows/kxDBCtrls.h"
 #include "framework/windows/kxDlgs.h"
 #include "framework/windows/kxHourglass.h"
 #include "framework/windows/kxModulsFactory.h"
@@ -26,7 +27,9 @@
 #include "stock/pcFichaProducto.h"
 #include "stock/qmStock.h"
 
+#include <QApplication>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
 #include <QUrl>
@@ -156,6 +159,7 @@ void TqzPR002::mfOnCreate()
     };
 
     // 4. menus and field hooks
+    m_nombrePorMedidas = stock::NombrePorMedidas();
     BuildMenus();
     BuildFieldHooks();
 
@@ -169,6 +173,41 @@ void TqzPR002::mfOnCreate()
         for (auto* event : {&q->BeforeEdit, &q->BeforeDelete, &q->BeforeInsert})
             *event = [](TDataSet*) { throw EAbort(QString()); };
     }
+
+    // 7. with the name entry by measures the window sees key presses first
+    if (m_nombrePorMedidas) qApp->installEventFilter(this);
+}
+
+bool TqzPR002::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3 &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && isAncestorOf(widget)) {
+            for (QWidget* w = widget; w && w != this; w = w->parentWidget()) {
+                auto* edit = dynamic_cast<TkxMaskDBEdit*>(w);
+                if (!edit) continue;
+                if (edit->Field() && edit->Field() == dcProductos->FindField(kPR002Nombre)) {
+                    NombrePorMedidas();
+                    return true;
+                }
+                break;
+            }
+        }
+    }
+    return TkxMFData::eventFilter(watched, event);
+}
+
+void TqzPR002::NombrePorMedidas()
+{
+    TkxModuleForm* w = CreateModule(QStringLiteral("TqzPR010E"), this);
+    if (!w) return;
+    const bool ok = w->ShowModuleModal() == mrOk;
+    const QString texto = w->Link().ResultValue.IsEmpty() ? QString() : w->Link().ResultValue.ToString();
+    FreeModule(w);
+    if (!ok) return;
+    if (!EditandoPR002(dcProductos)) dcProductos->Edit();
+    dcProductos->FieldByName(kPR002Nombre)->SetAsString(stock::NombreDeMedidas(texto));
 }
 
 void TqzPR002::LoadUserSettings()
@@ -185,7 +224,8 @@ void TqzPR002::BuildMenus()
     };
     // "&Histórico"
     QMenu* historico = AddMenu(QStringLiteral("&Histórico"), QStringLiteral("mnuHistorico"));
-    AddAction(QStringLiteral("Extracto"), historico, 0, QStringLiteral("actExtracto"), QStringLiteral("F3"), [this] {
+    AddAction(QStringLiteral("Extracto"), historico, 0, QStringLiteral("actExtracto"),
+              m_nombrePorMedidas ? QString() : QStringLiteral("F3"), [this] {
         if (TkxModuleForm* w = CreateModule(QStringLiteral("TqzPR030"), this)) {
             w->Link().InputValue = Variant(VariantList{Variant(Codigo()), Variant(m_almacen)});
             w->ShowModuleModal();

@@ -65,6 +65,9 @@ public:
     void RecalcularTarifasVenta();
     void ECommerce();
     void ClasificacionFitosanitaria();
+    // With the installation's name entry by measures: the measures dialog
+    // (TqzPR010E) modally; on OK the product's name takes its text.
+    void NombrePorMedidas();
     // Opens a sub-window by class name: with the product component (when
     // `conComponente`), the code (or `valor`) as link value, modally when
     // asked (then freed: nullptr returned); the product saved first when
@@ -92,6 +95,9 @@ public:
     QAction* actEstadisticas = nullptr;
     QAction* actVariantes = nullptr;
     QAction* actUsadoEn = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildMenus();
@@ -121,6 +127,7 @@ private:
     bool m_tecleando = false;
     bool m_precioConIVA = false;
     bool m_soloLectura = false;
+    bool m_nombrePorMedidas = false;
 };
 
 } // namespace products

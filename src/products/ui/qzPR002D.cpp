@@ -1,5 +1,6 @@
 #include "products/ui/qzPR002D.h"
 
+#include "framework/data/kxExceptions.h"
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxSession.h"
 #include "framework/windows/kxDSheet.h"
@@ -63,9 +64,16 @@ void TqzPR002D::Execute()
     const Variant destino = OptionSheet->NodeByName(kPR002DCodigo)->GetValue();
     d.Destino = destino.IsEmpty() ? QString() : destino.ToString();
     d.EmpresaDestino = EmpresaDestino();
-    {
+    Incidencias.Clear();
+    try {
         TkxHourglass hourglass;
         stock::DuplicarProducto(Connection(), d);
+    } catch (const EStop& e) {
+        // The copy runs in one transaction: nothing of it was written.
+        Incidencias.Add(KxExceptionMessage(e), kxIncidenceError);
+        Incidencias.Show();
+        SetModalResult(mrOk);
+        return;
     }
     m_destino = d.Codigo;
     if (d.Copiado && d.Conjunto &&
@@ -78,7 +86,9 @@ void TqzPR002D::Execute()
             FreeModule(kit);
         }
     }
-    if (d.Copiado) {
+    if (Incidencias.Count() > 0) {
+        Incidencias.Show();
+    } else if (d.Copiado) {
         if (d.Empresa != CurrentCompany()) {
             ShowMessageKind(QStringLiteral("Se ha creado/modificado el Producto: ") + d.Codigo + QStringLiteral(" en la Empresa: ") +
                                 QString::number(d.Empresa),

@@ -4,9 +4,11 @@
 // next product number; another company keeps the code. A kit offers to
 // copy its lines through the kit duplication window. Within the company
 // the card then opens on the new product; into another company the run
-// ends saying where the product went.
+// ends saying where the product went. A copy that fails writes nothing
+// and the run ends showing its incidence list with what failed.
 #pragma once
 
+#include "framework/data/kxIncidences.h"
 #include "framework/reports/ui/kxModulOptions.h"
 
 namespace products {
@@ -28,6 +30,8 @@ public:
     // The code and company of the last run's copy.
     const QString& Destino() const { return m_destino; }
     int EmpresaDestino() const;
+    // What the last run has to say (shown at its end when not empty).
+    TkxIncidenceCollection Incidencias;
 
 private:
     void Proponer();

@@ -13,7 +13,10 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxLinkedFiles.h"
 #include "framework/data/kxSession.h"
+#include "framework/data/kxIncidences.h"
 #include "framework/data/kxMemData.h"
+#include "framework/data/kxRegist.h"
+#include "framework/windows/kxDBCtrls.h"
 #include "framework/data/kxSchema.h"
 #include "framework/windows/kxApplication.h"
 #include "framework/windows/kxModulsFactory.h"
@@ -33,6 +36,7 @@
 #include <QTemporaryDir>
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLabel>
 
 namespace {
@@ -55,11 +59,26 @@ public:
     QString value;
 };
 
+// The measures dialog: closes at once with OK and the text it was given.
+class TqzMedidasStandIn : public TkxModuleForm {
+public:
+    using TkxModuleForm::TkxModuleForm;
+    void AfterShowModule() override
+    {
+        ++opened;
+        Link().ResultValue = Variant(text);
+        SetModalResult(mrOk);
+    }
+    static inline int opened = 0;
+    static inline QString text;
+};
+
 class ProductCard : public ProductsWindowsTest {
 protected:
     void RegisterWindows() override
     {
         RegisterModuleClass<TqzStandIn>(QStringLiteral("TqzMF016"));
+        RegisterModuleClass<TqzMedidasStandIn>(QStringLiteral("TqzPR010E"));
     }
     void SetUp() override
     {
@@ -365,6 +384,81 @@ TEST_F(ProductCard, DuplicationIntoAnotherCompanyKeepsTheCodeAndSaysWhere)
     EXPECT_EQ(Rows(QStringLiteral("SELECT Codigo, Nombre FROM Productos WHERE Empresa = 2")), QStringList{QStringLiteral("A|Aceite")});
     EXPECT_EQ(Rows(QStringLiteral("SELECT Tarifa FROM ProductosTarifas WHERE Empresa = 2")), QStringList{QStringLiteral("PVP")});
     FreeModule(d);
+}
+
+// A copy that fails half-way (the accounting group is missing after the
+// category was copied) writes nothing, and the run ends with its incidence
+// list naming the failure instead of the information or the card.
+TEST_F(ProductCard, FailedDuplicationWritesNothingAndListsWhatFailed)
+{
+    Exec(QStringLiteral("INSERT INTO Empresa (ID, Nombre) VALUES (2, 'Dos')"));
+    Exec(QStringLiteral("INSERT INTO ProductosCategorias (Empresa, Codigo, Descripcion) VALUES (1, 'CAT', 'Uno')"));
+    Exec(QStringLiteral("UPDATE Productos SET Categoria = 'CAT' WHERE Empresa = 1 AND Codigo = 'A'"));
+    QStringList shown;
+    IncidencesPresenter() = [&](const TkxIncidenceCollection& list, const QString&) {
+        for (int i = 0; i < list.Count(); ++i) shown << QString::number(list.GetItem(i).Kind) + u'|' + list.GetItem(i).Text;
+    };
+    auto* d = dynamic_cast<products::TqzPR002D*>(CreateModule(QStringLiteral("TqzPR002D")));
+    ASSERT_NE(d, nullptr);
+    d->SetOrigen(QStringLiteral("A"));
+    d->ModuleShown();
+    d->OptionSheet->NodeByName(QStringLiteral("EmpresaDestino"))->SetValue(Variant(2));
+    asked.clear();
+    EXPECT_NO_THROW(d->Execute());
+    IncidencesPresenter() = {};
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(u';').toStdString();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("1|No se ha copiado el Producto A en A de la Empresa 2: "))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("Mercaderias"))) << shown[0].toStdString();
+    EXPECT_EQ(d->ModalResult(), mrOk);
+    EXPECT_TRUE(Rows(QStringLiteral("SELECT Codigo FROM ProductosCategorias WHERE Empresa = 2")).isEmpty());
+    EXPECT_TRUE(Rows(QStringLiteral("SELECT Codigo FROM Productos WHERE Empresa = 2")).isEmpty());
+    FreeModule(d);
+}
+
+// The installation's name entry by measures: off, F3 is "Extracto" and the
+// name stays; on, "Extracto" loses F3 and F3 in the name (only there) opens
+// the measures dialog, whose text without ">=" becomes the name.
+TEST_F(ProductCard, F3InTheNameEntersMeasuresOnlyWhenTheInstallationSaysSo)
+{
+    struct Case {
+        int setting;
+        const char* shortcut;
+        int opened;
+        const char* name;
+    } cases[] = {{0, "F3", 0, "Aceite"}, {1, "", 1, "  12.50   3.00"}};
+    TqzMedidasStandIn::text = QStringLiteral(">=  12.50   3.00");
+    TkxApplicationRegistry installation(QStringLiteral("\\Software\\VAVAZ\\ZIZIZUVI\\Instalacion"));
+    for (const Case& c : cases) {
+        installation.WriteInteger(QStringLiteral("NombrePorMedidas"), c.setting);
+        TqzMedidasStandIn::opened = 0;
+        TqzPR002* w = Card(QStringLiteral("A"));
+        ASSERT_NE(w, nullptr);
+        auto* extracto = w->findChild<QAction*>(QStringLiteral("actExtracto"));
+        ASSERT_NE(extracto, nullptr);
+        EXPECT_EQ(extracto->shortcut().toString(), QString::fromLatin1(c.shortcut)) << c.setting;
+        TkxMaskDBEdit* nombre = nullptr;
+        TkxMaskDBEdit* otra = nullptr;
+        for (TkxMaskDBEdit* e : w->findChildren<TkxMaskDBEdit*>()) {
+            if (!e->Field()) continue;
+            if (e->Field() == w->dcProductos->FindField(QStringLiteral("Nombre"))) nombre = e;
+            else if (e->Field() == w->dcProductos->FindField(QStringLiteral("Referencia"))) otra = e;
+        }
+        ASSERT_NE(nombre, nullptr);
+        ASSERT_NE(otra, nullptr);
+        // F3 elsewhere never opens the dialog.
+        QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+        QApplication::sendEvent(otra, &f3);
+        EXPECT_EQ(TqzMedidasStandIn::opened, 0) << c.setting;
+        QKeyEvent f3Nombre(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+        QApplication::sendEvent(nombre, &f3Nombre);
+        QApplication::processEvents();
+        EXPECT_EQ(TqzMedidasStandIn::opened, c.opened) << c.setting;
+        EXPECT_EQ(Field(w, "Nombre"), QString::fromLatin1(c.name)) << c.setting;
+        w->dcProductos->Cancel();
+        FreeModule(w);
+    }
+    installation.WriteInteger(QStringLiteral("NombrePorMedidas"), 0);
 }
 
 } // namespace
