@@ -1,5 +1,6 @@
 #include "sales/ui/qzVE002.h"
 
+#include "masters/qzRegistroEmpresaActiva.h"
 #include "framework/data/kxClass.h"
 #include "framework/data/kxDCForms.h"
 #include "framework/data/kxDataSet.h"
@@ -233,7 +234,9 @@ void TqzVE002::mfOnCreate()
     item(QStringLiteral("Descuentos por Categorías"), QStringLiteral("actDescuentosCategorias"), QString(), QStringLiteral("TqzVE009"));
     item(QStringLiteral("Precios/Dtos. por Producto"), QStringLiteral("actPreciosProducto"), QString(), QStringLiteral("TqzVE007"));
     mnuCliente->addSeparator();
-    AddAction(QStringLiteral("Máquina(s)"), mnuCliente, 0, QStringLiteral("actTaller"), QString(), [this] {
+    // The workshop's object: vehicles when the company's work orders are about vehicles.
+    const QString objeto = masters::RegistroEmpresaActiva().OTTipo == 1 ? QStringLiteral("Vehículo") : QStringLiteral("Máquina");
+    AddAction(objeto + QStringLiteral("(s)"), mnuCliente, 0, QStringLiteral("actTaller"), QString(), [this] {
         OpenForCliente(QStringLiteral("TqzOT023"), true, true);
     });
     item(QStringLiteral("Precios por Operación"), QStringLiteral("actPreciosOperacion"), QString(), QStringLiteral("TqzVE013"));

@@ -13,6 +13,7 @@
 #include "sales/ui/qzVE002RGPD.h"
 
 #include "accounting/accountingSchema.h"
+#include "masters/qzRegistroEmpresaActiva.h"
 #include "masters/ui/mastersWindowsFixture.h"
 #include "portfolio/portfolioSchema.h"
 #include "sales/dmClientes.h"
@@ -313,3 +314,22 @@ TEST_F(CustomerCard, TheConsentPrintsBothAddressBlocks)
 }
 
 } // namespace
+
+// The customer menu names the workshop's object after the company's kind of
+// work orders: vehicles for OTTipo 1, machines otherwise.
+TEST_F(CustomerCard, TheWorkshopEntryNamesVehiclesOrMachines)
+{
+    const uint8_t saved = masters::RegistroEmpresaActiva().OTTipo;
+    const std::pair<uint8_t, QString> cases[] = {{1, QStringLiteral("Vehículo(s)")}, {0, QStringLiteral("Máquina(s)")}};
+    for (const auto& [tipo, caption] : cases) {
+        masters::RegistroEmpresaActiva().OTTipo = tipo;
+        auto* w = Open<TqzVE002>(QStringLiteral("TqzVE002"));
+        ASSERT_NE(w, nullptr);
+        auto* action = w->findChild<QAction*>(QStringLiteral("actTaller"));
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->text(), caption) << int(tipo);
+        w->close();
+        FlushDeletes();
+    }
+    masters::RegistroEmpresaActiva().OTTipo = saved;
+}
