@@ -20,6 +20,18 @@ void OpenSelectedRecord(TkxModuleFind& find, const QString& recordWindow)
     window->ShowModule();
 }
 
+QString PickRecordKey(const QString& findWindow)
+{
+    TkxModuleForm* window = CreateModule(findWindow);
+    if (!window) return QString();
+    struct Free {
+        TkxModuleForm* w;
+        ~Free() { FreeModule(w); }
+    } free{window};
+    window->Link().SetMode(QStringLiteral("LOOKUP"));
+    return window->ShowModuleModal() == mrOk ? window->Link().ResultValue.ToString() : QString();
+}
+
 void GoToTypedCode(TkxDataComponent& records, TkxDataComponent& check, const QString& keyField, const QString& code,
                    const QString& missing, bool& busy)
 {

@@ -11,6 +11,11 @@ class TkxModuleFind;
 // one (mode "LOOKUP"), else shown in its record window `recordWindow`.
 void OpenSelectedRecord(TkxModuleFind& find, const QString& recordWindow);
 
+// A record window's "Buscar": its find window `findWindow` shown modally to
+// pick one record (mode "LOOKUP"); the chosen key, or "" when none was
+// chosen or the window does not exist.
+QString PickRecordKey(const QString& findWindow);
+
 // A code typed in a record window's key field. A record being edited is
 // left for the record of that code (looked for through `check`, so that
 // the edited one stays as it was), or, when there is none, the warning

@@ -90,17 +90,8 @@ void TqzPR035::MostrarPlantilla(const QString& codigo)
 void TqzPR035::Find()
 {
     PostPendingChanges();
-    TkxModuleForm* window = CreateModule(QStringLiteral("TqzPR035B"));
-    if (!window) return;
-    struct Free {
-        TkxModuleForm* w;
-        ~Free() { FreeModule(w); }
-    } free{window};
-    window->Link().SetMode(QStringLiteral("LOOKUP"));
-    if (window->ShowModuleModal() == mrOk) {
-        const QString key = window->Link().ResultValue.ToString();
-        if (!key.isEmpty()) MostrarPlantilla(key);
-    }
+    const QString key = PickRecordKey(QStringLiteral("TqzPR035B"));
+    if (!key.isEmpty()) MostrarPlantilla(key);
     SelectActiveControlText(this);
 }
 

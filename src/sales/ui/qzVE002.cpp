@@ -11,6 +11,7 @@
 #include "framework/data/kxSession.h"
 #include "framework/data/kxUtils.h"
 #include "framework/reports/ui/kxModulReportViews.h"
+#include "framework/windows/kxRecordNavigation.h"
 #include "framework/windows/kxDlgs.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "portfolio/dmFormasPago.h"
@@ -357,17 +358,8 @@ void TqzVE002::ShowCliente(int codigo)
 void TqzVE002::Find()
 {
     PostPendingChanges();
-    TkxModuleForm* window = CreateModule(QStringLiteral("TqzVE010"));
-    if (!window) return;
-    struct Free {
-        TkxModuleForm* w;
-        ~Free() { FreeModule(w); }
-    } free{window};
-    window->Link().SetMode(QStringLiteral("LOOKUP"));
-    if (window->ShowModuleModal() == mrOk) {
-        const QString key = window->Link().ResultValue.ToString();
-        if (!key.isEmpty()) ShowCliente(key.toInt());
-    }
+    const QString key = PickRecordKey(QStringLiteral("TqzVE010"));
+    if (!key.isEmpty()) ShowCliente(key.toInt());
 }
 
 void TqzVE002::GoTo()

@@ -125,17 +125,8 @@ void TqzVE081::CodeTyped(const QString& code)
 void TqzVE081::Find()
 {
     PostPendingChanges();
-    TkxModuleForm* window = CreateModule(QStringLiteral("TqzVE080"));
-    if (!window) return;
-    struct Free {
-        TkxModuleForm* w;
-        ~Free() { FreeModule(w); }
-    } free{window};
-    window->Link().SetMode(QStringLiteral("LOOKUP"));
-    if (window->ShowModuleModal() == mrOk) {
-        const QString key = window->Link().ResultValue.ToString();
-        if (!key.isEmpty()) ShowPromocion(key);
-    }
+    const QString key = PickRecordKey(QStringLiteral("TqzVE080"));
+    if (!key.isEmpty()) ShowPromocion(key);
 }
 
 void TqzVE081::GoTo()
