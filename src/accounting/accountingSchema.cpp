@@ -6,10 +6,19 @@ namespace {
 
 constexpr int kJournalVersion = 33;
 
-QList<TkxTableDecl> Build()
+using T = TFieldType;
+
+// A table new in a version, with every column of that version.
+TkxTableDecl NewTable(TkxTableDecl table, int version)
 {
-    using T = TFieldType;
-    QList<TkxTableDecl> tables;
+    table.Version = version;
+    for (TkxColumnDecl& c : table.Columns) c.Version = version;
+    return table;
+}
+
+// The chart of accounts and the fiscal years with their counters.
+void ChartTables(QList<TkxTableDecl>& tables)
+{
     // The accounts of each company's chart: so far the columns of the
     // account holder's tax identifier and bank account.
     TkxTableDecl zevCuentas;
@@ -26,13 +35,6 @@ QList<TkxTableDecl> Build()
     zevCuentas.PerCompany = true;
     tables << zevCuentas;
 
-    // New with version 32: the fiscal years and the journal entries, so far
-    // with the columns the customer explorer and the current balance read.
-    const auto newTable = [](TkxTableDecl table) {
-        table.Version = kJournalVersion;
-        for (TkxColumnDecl& c : table.Columns) c.Version = kJournalVersion;
-        return table;
-    };
     // The company's fiscal years; Estado 0 "Abierto", 1 "Cerrado".
     TkxTableDecl zevEjercicios;
     zevEjercicios.Name = QStringLiteral("ZEVEjercicios");
@@ -43,8 +45,13 @@ QList<TkxTableDecl> Build()
     };
     zevEjercicios.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Ejercicio")};
     zevEjercicios.PerCompany = true;
-    tables << newTable(zevEjercicios);
+    tables << NewTable(zevEjercicios, kJournalVersion);
 
+}
+
+// The journal entries: headers and lines.
+void JournalTables(QList<TkxTableDecl>& tables)
+{
     // The header of a journal entry; Estado 0 "Borrador", 1 "Diario".
     TkxTableDecl asientosCab;
     asientosCab.Name = QStringLiteral("ZEVAsientosCab");
@@ -57,7 +64,7 @@ QList<TkxTableDecl> Build()
     };
     asientosCab.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Ejercicio"), QStringLiteral("Numero")};
     asientosCab.PerCompany = true;
-    tables << newTable(asientosCab);
+    tables << NewTable(asientosCab, kJournalVersion);
 
     // The lines of a journal entry: Debe and Haber are the line's debit and
     // credit amounts.
@@ -78,7 +85,35 @@ QList<TkxTableDecl> Build()
                               QStringLiteral("Linea")};
     asientosLin.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("Cuenta")}, false, false}};
     asientosLin.PerCompany = true;
-    tables << newTable(asientosLin);
+    tables << NewTable(asientosLin, kJournalVersion);
+}
+
+// The two VAT books: invoices, their bases, cash-basis movements and the SII log.
+void VatBookTables(QList<TkxTableDecl>& tables)
+{
+    Q_UNUSED(tables);
+}
+
+// Analytic centres, fixed assets and budgets.
+void AnalyticTables(QList<TkxTableDecl>& tables)
+{
+    Q_UNUSED(tables);
+}
+
+// Bank reconciliation links of entry lines.
+void ReconciliationTables(QList<TkxTableDecl>& tables)
+{
+    Q_UNUSED(tables);
+}
+
+QList<TkxTableDecl> Build()
+{
+    QList<TkxTableDecl> tables;
+    ChartTables(tables);
+    JournalTables(tables);
+    VatBookTables(tables);
+    AnalyticTables(tables);
+    ReconciliationTables(tables);
     return tables;
 }
 

@@ -5,6 +5,10 @@
 
 namespace accounting {
 
+// The database version that brings the accounting's chart, journal, VAT-book
+// and analytic tables with their columns.
+inline constexpr int kAccountingVersion = 34;
+
 const QList<TkxTableDecl>& AccountingTables();
 // One of them by name: what this area's data components point at
 // (accounting::Table(QStringLiteral("...")) in GetParams); raises EDatabaseError
