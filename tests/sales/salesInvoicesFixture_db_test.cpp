@@ -25,6 +25,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <ostream>
+
+// How a failed comparison prints an amount.
+void PrintTo(const Money& value, std::ostream* os) { *os << value.ToSqlText().toStdString(); }
 
 namespace {
 
@@ -354,4 +359,29 @@ TEST_F(SalesInvoicesFixture, IsDeterministic)
     EXPECT_NE(totals(1), totals(3));
 }
 
+// The bills' columns of a later database version are filled where the
+// table has them: the invoice number in Factura, the bill type.
+TEST_F(SalesInvoicesFixture, FillsTheBillColumnsTheDatabaseHas)
+{
+    const TkxTableDecl& efectos = portfolio::Table(QStringLiteral("Efectos"));
+    for (const auto& [name, size] : {std::pair{"Factura", 20}, std::pair{"TipoEfecto", 10}}) {
+        if (FindColumn(efectos, QString::fromLatin1(name))) continue;
+        conn->ExecuteDirect(QStringLiteral("ALTER TABLE Efectos ADD COLUMN %1 %2")
+                                .arg(QString::fromLatin1(name), conn->Dialect().ColumnType(TFieldType::String, size)));
+    }
+    TSalesInvoicesOptions o;
+    o.Facturas = 8;
+    o.Clientes = 3;
+    o.NumeroOrden = &sales::OrdenNumeroFactura;
+    KxBuildSalesInvoices(*conn, o);
+    const QList<VariantList> rows =
+        Read(QStringLiteral("SELECT Documento, Factura, TipoEfecto FROM Efectos WHERE Empresa = :E"), 1);
+    ASSERT_EQ(rows.size(), 10); // two bills on invoices 4 and 8
+    for (const VariantList& r : rows) {
+        EXPECT_EQ(r[1].ToString(), r[0].ToString());
+        EXPECT_EQ(r[2].ToString(), QStringLiteral("RC"));
+    }
+}
+
 } // namespace
+
