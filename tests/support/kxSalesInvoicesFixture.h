@@ -8,19 +8,21 @@
 // generator, so the same options give the same rows on every machine.
 //
 // What is written, all of the company given (tables expected empty of it):
-// - masters: the VAT types "G21" (21 %, surcharge 5.2 %), "R10" (10 %, 1.4 %)
-//   and "S4" (4 %, 0.5 %) with their output accounts; the withholding type
-//   "IRPF15" (15 %, account 47300001); the business group "NAC", the product
-//   groups "MER" and "SER" and their pairs in GruposContablesCtas with sales,
-//   stock and cost accounts (table below);
+// - masters: the VAT types "G21" (21 %, surcharge 5.2 %), "R10" (10 %,
+//   1.4 %) and "S4" (4 %, 0.5 %) with their output accounts (the input ones:
+//   472 in place of 477); the withholding type "IRPF15" (15 %, account
+//   47300001); the business group "NAC", the product groups "MER" and "SER"
+//   and their two pairs in GruposContablesCtas with sales, stock and cost
+//   accounts (kx_sales_fixture below);
 // - portfolio: the bill type "RC", the payment methods "R30" (one bill at
-//   30 days) and "R3060" (two bills at 30 and 60 days), both settled on the
-//   spot through 57000001; one bill of Efectos per invoice, two for a
-//   quarter of them (Cartera 0, the invoice number in Documento, the
-//   customer's account, FechaFra the invoice date, FechaVto 30 and 60 days
-//   later, ImportePdte: the total halved and the rest); the columns Factura,
-//   Serie, Nombre, ImporteInicial, FormaPago and TipoEfecto are filled too
-//   where the database has them;
+//   30 days) and "R3060" (two bills at 30 and 60 days), both with the
+//   Contrapartida 57000001; one bill of Efectos per invoice, two for a
+//   quarter of them, numbered on from the company's highest bill (Cartera
+//   0, the invoice number in Documento, the customer's account and code,
+//   FechaFra the invoice date, FechaVto 30 and 60 days later, ImportePdte
+//   the total, or its half and the rest); the columns Factura, Serie,
+//   Nombre, ImporteInicial, FormaPago and TipoEfecto are filled too where
+//   the database has them;
 // - sales: customers 1 .. Clientes (ledger account 43000001 .., a valid DNI,
 //   every third with the bank account 21000418450200051332, also put on
 //   his bills), one delivery note per invoice (AlbaranesVentasCab, Estado 2
