@@ -360,8 +360,9 @@ TEST_F(SalesInvoicesFixture, IsDeterministic)
 }
 
 // The bills' columns of a later database version are filled where the
-// table has them: the invoice number in Factura, the bill type.
-TEST_F(SalesInvoicesFixture, FillsTheBillColumnsTheDatabaseHas)
+// table has them: the invoice number in Factura, the bill type; the bills
+// are numbered on from the company's highest.
+TEST_F(SalesInvoicesFixture, FillsTheBillColumnsTheDatabaseHasAfterItsBills)
 {
     const TkxTableDecl& efectos = portfolio::Table(QStringLiteral("Efectos"));
     for (const auto& [name, size] : {std::pair{"Factura", 20}, std::pair{"TipoEfecto", 10}}) {
@@ -373,13 +374,16 @@ TEST_F(SalesInvoicesFixture, FillsTheBillColumnsTheDatabaseHas)
     o.Facturas = 8;
     o.Clientes = 3;
     o.NumeroOrden = &sales::OrdenNumeroFactura;
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO Efectos (Empresa, Numero, Documento) VALUES (1, 500, 'X1')"));
     KxBuildSalesInvoices(*conn, o);
-    const QList<VariantList> rows =
-        Read(QStringLiteral("SELECT Documento, Factura, TipoEfecto FROM Efectos WHERE Empresa = :E"), 1);
+    const QList<VariantList> rows = Read(QStringLiteral("SELECT Documento, Factura, TipoEfecto, Numero FROM Efectos "
+                                                        "WHERE Empresa = :E AND Numero > 500 ORDER BY Numero"),
+                                         1);
     ASSERT_EQ(rows.size(), 10); // two bills on invoices 4 and 8
-    for (const VariantList& r : rows) {
-        EXPECT_EQ(r[1].ToString(), r[0].ToString());
-        EXPECT_EQ(r[2].ToString(), QStringLiteral("RC"));
+    for (int k = 0; k < rows.size(); ++k) {
+        EXPECT_EQ(rows[k][1].ToString(), rows[k][0].ToString());
+        EXPECT_EQ(rows[k][2].ToString(), QStringLiteral("RC"));
+        EXPECT_EQ(rows[k][3].ToInt(), 501 + k);
     }
 }
 

@@ -201,14 +201,7 @@ TSalesInvoicesFixture KxBuildSalesInvoices(TkxConnection& connection, const TSal
                   {}};
     const QStringList efectosOpcionales{QStringLiteral("Factura"), QStringLiteral("Serie"), QStringLiteral("Nombre"),
                                         QStringLiteral("ImporteInicial"), QStringLiteral("FormaPago"), QStringLiteral("TipoEfecto")};
-    int numeroEfecto = 0;
-    {
-        TkxConnection::Prepared& p = connection.Prepare(QStringLiteral("SELECT MAX(Numero) FROM Efectos WHERE Empresa = :EMPRESA"));
-        p.Statement->Bind(0, empresa);
-        p.Statement->Execute();
-        if (p.Statement->Next() && !p.Statement->Value(0).IsNull()) numeroEfecto = p.Statement->Value(0).ToInt();
-        p.Statement->Reset();
-    }
+    int numeroEfecto = 0; // from 1 here, moved past the company's highest bill when written
 
     const int dias = o.Mes.daysInMonth();
     const QDate primero(o.Mes.year(), o.Mes.month(), 1);
@@ -309,6 +302,12 @@ TSalesInvoicesFixture KxBuildSalesInvoices(TkxConnection& connection, const TSal
 
     RunInTransaction(connection, [&] {
         for (const TRows& rows : tables) Write(connection, rows);
+        TkxConnection::Prepared& p = connection.Prepare(QStringLiteral("SELECT MAX(Numero) FROM Efectos WHERE Empresa = :EMPRESA"));
+        p.Statement->Bind(0, empresa);
+        p.Statement->Execute();
+        const int highest = p.Statement->Next() && !p.Statement->Value(0).IsNull() ? p.Statement->Value(0).ToInt() : 0;
+        p.Statement->Reset();
+        for (VariantList& row : efectos.Rows) row[1] = Variant(highest + row[1].ToInt());
         Write(connection, efectos, efectosOpcionales);
     });
     return result;
