@@ -29,7 +29,7 @@
 #include <ostream>
 
 // How a failed comparison prints an amount.
-void PrintTo(const Money& value, std::ostream* os) { *os << value.ToSqlText().toStdString(); }
+static void PrintTo(const Money& value, std::ostream* os) { *os << value.ToSqlText().toStdString(); }
 
 namespace {
 
