@@ -248,6 +248,12 @@ TEST_F(FacturasLibro, TheDeclaredPeriodIsReadAtEachCheck)
     dc->Post();
     EXPECT_EQ(Rows(QStringLiteral("SELECT Numero FROM ZEVFacturasCab ORDER BY Numero")),
               (QStringList{"1", "2", "4", "5"}));
+    // A later declaration is seen too, once a date has been read.
+    Liquidado(QStringLiteral("30/04/2026"));
+    dc->ComprobarPeriodoDeclarado = true;
+    Nueva(*dc, 6, QDate(2026, 4, 15));
+    EXPECT_EQ(Refused<EStop>([&] { dc->Post(); }), QString(cerrado).replace(QStringLiteral("31/03"), QStringLiteral("30/04")));
+    dc->Cancel();
 }
 
 TEST_F(FacturasLibro, AnInvoiceWithAnySiiTraceCountsAsRegistered)
@@ -354,6 +360,7 @@ TEST_F(FacturasLibro, SavingABaseFillsTheDeductibleAmountOnlyWhenItIsAll)
         {0, "100", "12.34", "12.34"}, // typed by hand: kept
         {0, "100", "-26.2", "-26.2"}, // as much as the quotas, either sign
         {0, "100", "26.21", nullptr},
+        {0, "100", "-26.21", nullptr},
         {1, "100", "5", "0"},        // issued book: always 0
     };
     int lin = 0;
