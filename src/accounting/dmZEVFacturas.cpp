@@ -200,7 +200,7 @@ void TdcZEVFacturasCab::DefineFields()
     for (int m = 1; m <= 12; ++m) periodos << QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
     periodos << QStringLiteral("0A (Anual)");
     *GetFieldAnnex(FieldByName(QStringLiteral("Rectificativa349Periodo")))->GetOptions() = periodos;
-    const QString porcentaje = FormatoEmpresa(QStringLiteral("FmtPorcImptos"));
+    const QString porcentaje = RegistroEmpresaActiva().FmtPorcImptos;
     if (!porcentaje.isEmpty()) Formato(*this, "IRPFPorc", porcentaje);
     for (const char* name : {"IRPFBase", "IRPFImporte", "Suplidos", "ImporteMetalico", "PPagoImporte",
                              "FinanciacionImporte", "OtrosImpuestos", "ImporteFactura"})
@@ -397,7 +397,7 @@ void TdcZEVFacturasIVA::DefineFields()
     for (const char* name : {"Base", "PorcIVA", "CuotaIVA", "BaseRectificada", "CuotaRectificada", "CuotaDeducible"})
         Formato(*this, name, kFormatoBase);
     Formato(*this, "CuotaRE", kFormatoImporte);
-    const QString porcentaje = FormatoEmpresa(QStringLiteral("FmtPorcImptos"));
+    const QString porcentaje = RegistroEmpresaActiva().FmtPorcImptos;
     if (!porcentaje.isEmpty()) Formato(*this, "PorcRE", porcentaje);
     Formato(*this, "PorcDeducible", QStringLiteral("##0.0;;"));
     Opciones(*this, "TipoBase", {"Entrega Bienes", "Prestación Servicio"});

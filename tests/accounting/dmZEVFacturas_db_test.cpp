@@ -144,9 +144,15 @@ TEST_F(FacturasLibro, TheSiiStateIsCaptionedWithTheProgramsTitle)
 {
     const QString before = QCoreApplication::applicationName();
     QCoreApplication::setApplicationName(QStringLiteral("Programa Prueba"));
+    masters::RegistroEmpresaActiva().FmtPorcImptos = QStringLiteral("#0.00 %");
     auto cab = Cab(false);
     std::unique_ptr<TdcZEVFacturasIVACaja> caja(CreateDataComponent<TdcZEVFacturasIVACaja>(nullptr, conn.get()));
+    std::unique_ptr<TdcZEVFacturasIVA> iva(CreateDataComponent<TdcZEVFacturasIVA>(nullptr, conn.get()));
     QCoreApplication::setApplicationName(before);
+    // Tax rates in the company's format of percentages.
+    EXPECT_EQ(cab->FieldByName(QStringLiteral("IRPFPorc"))->DisplayFormat(), QStringLiteral("#0.00 %"));
+    EXPECT_EQ(iva->FieldByName(QStringLiteral("PorcRE"))->DisplayFormat(), QStringLiteral("#0.00 %"));
+    EXPECT_EQ(iva->FieldByName(QStringLiteral("CuotaIVA"))->DisplayFormat(), QStringLiteral("#,##0.00##;;"));
     EXPECT_EQ(cab->FieldByName(QStringLiteral("SII_Estado"))->DisplayLabel(),
               QStringLiteral("SII - Estado Programa Prueba"));
     EXPECT_EQ(caja->FieldByName(QStringLiteral("SII_Estado"))->DisplayLabel(),
