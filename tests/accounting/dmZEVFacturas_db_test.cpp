@@ -444,3 +444,40 @@ TEST_F(FacturasLibro, NavigationStaysInTheBookAndCrossesYears)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FacturasLibro, CashRowsAndTheSiiLogAreStampedWithTheClockAndTheUser)
+{
+    std::unique_ptr<TdcZEVFacturasIVACaja> caja(CreateDataComponent<TdcZEVFacturasIVACaja>(nullptr, conn.get()));
+    caja->SelectAll();
+    caja->Append();
+    for (const char* name : {"Importe", "Base", "IVA"})
+        EXPECT_EQ(caja->FieldByName(QString::fromLatin1(name))->AsCurrency(), Money()) << name;
+    caja->FieldByName(QStringLiteral("Ejercicio"))->SetAsInteger(2026);
+    caja->FieldByName(QStringLiteral("Libro"))->SetAsInteger(1);
+    caja->FieldByName(QStringLiteral("Numero"))->SetAsInteger(8);
+    caja->FieldByName(QStringLiteral("Lin"))->SetAsInteger(10000);
+    caja->Post();
+    SetCurrentDateTime(QDateTime(QDate(2026, 6, 1), QTime(12, 0)));
+    Session().CurrentUserNumber = 9;
+    caja->Edit();
+    caja->FieldByName(QStringLiteral("Importe"))->SetAsCurrency(M("121"));
+    caja->Post();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT FechaCreado, FechaModificado, Operador, Importe FROM ZEVFacturasIVACaja")),
+              QStringList{"20-05-2026 09:15:00|01-06-2026 12:00:00|9|121"});
+
+    std::unique_ptr<TdcZEVFacturasSIILog> log(CreateDataComponent<TdcZEVFacturasSIILog>(nullptr, conn.get()));
+    log->SelectAll();
+    log->Append();
+    log->FieldByName(QStringLiteral("Ejercicio"))->SetAsInteger(2026);
+    log->FieldByName(QStringLiteral("Libro"))->SetAsInteger(1);
+    log->FieldByName(QStringLiteral("Numero"))->SetAsInteger(8);
+    log->FieldByName(QStringLiteral("FechaEnvio"))->SetAsDateTime(QDateTime(QDate(2026, 6, 1), QTime(12, 5)));
+    log->FieldByName(QStringLiteral("Accion"))->SetAsInteger(0);
+    log->Post();
+    EXPECT_EQ(log->FieldByName(QStringLiteral("Accion"))->DisplayText(), QStringLiteral("Alta"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Numero, Accion, Usuario FROM ZEVFacturasSIILog")), QStringList{"8|0|9"});
+}
+
+} // namespace
