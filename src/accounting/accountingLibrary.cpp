@@ -3,6 +3,7 @@
 #include "accounting/accountingOptions.h"
 #include "accounting/accountingSchema.h"
 #include "accounting/dmZEVCuentas.h"
+#include "accounting/dmZEVFacturas.h"
 #include "masters/mastersContributions.h"
 #include "masters/mastersLibrary.h"
 #include "portfolio/portfolioLibrary.h"
@@ -35,6 +36,11 @@ void RegisterContributions()
 void Register()
 {
     RegisterDataComponentClass<TdcZEVCuentas>();
+    // The VAT books.
+    RegisterDataComponentClass<TdcZEVFacturasCab>();
+    RegisterDataComponentClass<TdcZEVFacturasIVA>();
+    RegisterDataComponentClass<TdcZEVFacturasIVACaja>();
+    RegisterDataComponentClass<TdcZEVFacturasSIILog>();
     RegisterContributions();
 }
 

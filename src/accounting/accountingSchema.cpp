@@ -91,7 +91,154 @@ void JournalTables(QList<TkxTableDecl>& tables)
 // The two VAT books: invoices, their bases, cash-basis movements and the SII log.
 void VatBookTables(QList<TkxTableDecl>& tables)
 {
-    Q_UNUSED(tables);
+    const auto key = [](std::initializer_list<const char*> names) {
+        QStringList list;
+        for (const char* n : names) list << QString::fromLatin1(n);
+        return list;
+    };
+
+    // The invoices of the two VAT books: Libro 0 received, 1 issued, numbered
+    // inside the book and the year; SII_ columns hold the state of the
+    // invoice in the tax agency's immediate supply service.
+    TkxTableDecl facturasCab;
+    facturasCab.Name = QStringLiteral("ZEVFacturasCab");
+    facturasCab.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Ejercicio", T::Smallint)),
+        NotNull(SchemaColumn("Libro", T::Smallint)),
+        NotNull(SchemaColumn("Numero", T::Integer)),
+        SchemaColumn("Fecha", T::DateTime),
+        SchemaColumn("FechaEmision", T::DateTime),
+        SchemaColumn("Serie", T::String, 10),
+        SchemaColumn("Documento", T::String, 40),
+        SchemaColumn("HastaDocumento", T::String, 40),
+        WithDefault(SchemaColumn("Tipo", T::Smallint), "0", true),
+        SchemaColumn("CriterioIVA", T::Smallint),
+        SchemaColumn("Cuenta", T::String, 20),
+        SchemaColumn("Nombre", T::String, 120),
+        SchemaColumn("TipoNIF", T::Smallint),
+        SchemaColumn("NIF", T::String, 20),
+        SchemaColumn("Pais", T::String, 3),
+        WithDefault(SchemaColumn("Naturaleza", T::Smallint), "0"),
+        SchemaColumn("Comentario", T::String, 255),
+        SchemaColumn("IRPFPorc", T::BCD),
+        SchemaColumn("IRPFBase", T::BCD),
+        SchemaColumn("IRPFImporte", T::BCD),
+        SchemaColumn("Suplidos", T::BCD),
+        SchemaColumn("ImporteMetalico", T::BCD),
+        SchemaColumn("PPagoImporte", T::BCD),
+        SchemaColumn("FinanciacionImporte", T::BCD),
+        SchemaColumn("OtrosImpuestos", T::BCD),
+        SchemaColumn("ImporteFactura", T::BCD),
+        SchemaColumn("Origen", T::Smallint),
+        SchemaColumn("OrigenDocumento", T::String, 40),
+        SchemaColumn("Asiento", T::Integer),
+        SchemaColumn("NumeroVinculado", T::Integer),
+        SchemaColumn("TipoOperacion349", T::Smallint),
+        SchemaColumn("Rectificativa349TipoOperacion", T::Smallint),
+        SchemaColumn("Rectificativa349Ejercicio", T::Smallint),
+        SchemaColumn("Rectificativa349Periodo", T::String, 10),
+        SchemaColumn("Rectificativa349Base", T::BCD),
+        SchemaColumn("DescripcionOperacion", T::String, 500),
+        SchemaColumn("SII_Estado", T::Smallint),
+        SchemaColumn("SII_Anulado", T::Smallint),
+        SchemaColumn("SII_EstadoHacienda", T::Smallint),
+        SchemaColumn("SII_CSV", T::String, 38),
+        SchemaColumn("SII_TS_Presentacion", T::DateTime),
+        SchemaColumn("SII_TS_UltModificacion", T::DateTime),
+        SchemaColumn("SII_Ejercicio", T::Smallint),
+        SchemaColumn("SII_Periodo", T::Smallint),
+        SchemaColumn("SII_TipoFactura", T::String, 2),
+        SchemaColumn("SII_ClaveRegimen", T::String, 2),
+        SchemaColumn("SII_TipoNoExenta", T::String, 2),
+        SchemaColumn("SII_CausaExencion", T::String, 2),
+        SchemaColumn("SII_TipoRectificativa", T::String, 2),
+        SchemaColumn("CreadoPor", T::Smallint),
+        SchemaColumn("FechaCreado", T::DateTime),
+        SchemaColumn("Actualizado", T::DateTime),
+        SchemaColumn("ActualizadoPor", T::Smallint),
+        SchemaColumn("LibreTexto1", T::String, 50),
+        SchemaColumn("LibreTexto2", T::String, 50),
+        SchemaColumn("LibreFecha1", T::DateTime),
+        SchemaColumn("LibreEntero1", T::Integer),
+        SchemaColumn("LibreNumerico1", T::BCD),
+    };
+    facturasCab.PrimaryKey = key({"Empresa", "Ejercicio", "Libro", "Numero"});
+    // The invoices of an account in a book.
+    facturasCab.Indexes = {{QString(), key({"Empresa", "Cuenta", "Libro"}), false, false}};
+    facturasCab.PerCompany = true;
+    tables << NewTable(facturasCab, kAccountingVersion);
+
+    // The VAT bases of a book invoice, one per rate.
+    TkxTableDecl facturasIVA;
+    facturasIVA.Name = QStringLiteral("ZEVFacturasIVA");
+    facturasIVA.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Ejercicio", T::Smallint)),
+        NotNull(SchemaColumn("Libro", T::Smallint)),
+        NotNull(SchemaColumn("Numero", T::Integer)),
+        NotNull(SchemaColumn("Lin", T::Integer)),
+        WithDefault(SchemaColumn("Base", T::BCD), "0"),
+        WithDefault(SchemaColumn("PorcIVA", T::BCD), "0"),
+        WithDefault(SchemaColumn("CuotaIVA", T::BCD), "0"),
+        WithDefault(SchemaColumn("PorcRE", T::BCD), "0"),
+        WithDefault(SchemaColumn("CuotaRE", T::BCD), "0"),
+        WithDefault(SchemaColumn("TipoBase", T::Smallint), "0"),
+        SchemaColumn("BaseRectificada", T::BCD),
+        SchemaColumn("CuotaRectificada", T::BCD),
+        WithDefault(SchemaColumn("PorcDeducible", T::BCD), "100"),
+        WithDefault(SchemaColumn("CuotaDeducible", T::BCD), "0"),
+    };
+    facturasIVA.PrimaryKey = key({"Empresa", "Ejercicio", "Libro", "Numero", "Lin"});
+    facturasIVA.PerCompany = true;
+    tables << NewTable(facturasIVA, kAccountingVersion);
+
+    // Each collection (issued book) or payment (received book) of a
+    // cash-basis invoice.
+    TkxTableDecl facturasIVACaja;
+    facturasIVACaja.Name = QStringLiteral("ZEVFacturasIVACaja");
+    facturasIVACaja.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Ejercicio", T::Smallint)),
+        NotNull(SchemaColumn("Libro", T::Smallint)),
+        NotNull(SchemaColumn("Numero", T::Integer)),
+        NotNull(SchemaColumn("Lin", T::Integer)),
+        SchemaColumn("Fecha", T::DateTime),
+        WithDefault(SchemaColumn("Importe", T::BCD), "0"),
+        WithDefault(SchemaColumn("Base", T::BCD), "0"),
+        WithDefault(SchemaColumn("IVA", T::BCD), "0"),
+        SchemaColumn("Medio", T::Smallint),
+        SchemaColumn("IBAN", T::String, 34),
+        SchemaColumn("Comentario", T::String, 255),
+        SchemaColumn("Efecto", T::Integer),
+        SchemaColumn("SII_Estado", T::Smallint),
+        SchemaColumn("SII_CSV", T::String, 38),
+        SchemaColumn("SII_TS_Presentacion", T::DateTime),
+        SchemaColumn("FechaCreado", T::DateTime),
+        SchemaColumn("FechaModificado", T::DateTime),
+        SchemaColumn("Operador", T::Smallint),
+    };
+    facturasIVACaja.PrimaryKey = key({"Empresa", "Ejercicio", "Libro", "Numero", "Lin"});
+    facturasIVACaja.PerCompany = true;
+    tables << NewTable(facturasIVACaja, kAccountingVersion);
+
+    // One row per exchange of an invoice with the tax agency; Accion 0 "Alta",
+    // 1 "Modificación", 2 "Anulación", 3 "Consulta".
+    TkxTableDecl siiLog;
+    siiLog.Name = QStringLiteral("ZEVFacturasSIILog");
+    siiLog.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Ejercicio", T::Smallint)),
+        NotNull(SchemaColumn("Libro", T::Smallint)),
+        NotNull(SchemaColumn("Numero", T::Integer)),
+        NotNull(SchemaColumn("FechaEnvio", T::DateTime)),
+        SchemaColumn("Accion", T::Smallint),
+        SchemaColumn("Resultado", T::String, 2000),
+        SchemaColumn("Usuario", T::Smallint),
+    };
+    siiLog.PrimaryKey = key({"Empresa", "Ejercicio", "Libro", "Numero", "FechaEnvio"});
+    siiLog.PerCompany = true;
+    tables << NewTable(siiLog, kAccountingVersion);
 }
 
 // Analytic centres, fixed assets and budgets.

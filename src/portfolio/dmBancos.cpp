@@ -35,10 +35,46 @@ void TdcEfectos::DefineFields()
     Decorate(QStringLiteral("ClienteProveedor"), QStringLiteral("Cliente/Proveedor"));
     TField* situacion = Decorate(QStringLiteral("Situacion"), QStringLiteral("Situación"));
     situacion->SetDisplayFormat(JoinOptions({QStringLiteral(" "), QStringLiteral("Impagado"), QStringLiteral("Abono"),
-                                             QStringLiteral("A Cuenta")}));
+                                             QStringLiteral("A Cuenta"), QStringLiteral("Borrador"),
+                                             QStringLiteral("Procesada")}));
     Decorate(QStringLiteral("ImportePdte"), QStringLiteral("Importe Pendiente"));
     Decorate(QStringLiteral("Remesa"), QStringLiteral("Remesa"));
     Decorate(QStringLiteral("FechaVto"), QStringLiteral("Fecha Vto."));
+    Decorate(QStringLiteral("FechaFra"), QStringLiteral("Fecha Factura"));
+    Decorate(QStringLiteral("Documento"), QStringLiteral("Documento"));
+    Decorate(QStringLiteral("Factura"), QStringLiteral("Factura"));
+    Decorate(QStringLiteral("NumeroVto"), QStringLiteral("Número Vto."));
+    TField* estado = Decorate(QStringLiteral("Estado"), QStringLiteral("Estado"));
+    estado->SetDisplayFormat(JoinOptions({QStringLiteral("Pdte. Imprimir"), QStringLiteral("Impreso"),
+                                          QStringLiteral("Remesado"), QStringLiteral("Contabilizado")}));
+    Decorate(QStringLiteral("Serie"), QStringLiteral("Serie"));
+    Decorate(QStringLiteral("Banco"), QStringLiteral("Banco"));
+    Decorate(QStringLiteral("Nombre"), QStringLiteral("Nombre"));
+    Decorate(QStringLiteral("Moneda"), QStringLiteral("Moneda"));
+    Decorate(QStringLiteral("Cotizacion"), QStringLiteral("Cotización"));
+    Decorate(QStringLiteral("ImporteInicial"), QStringLiteral("Importe Inicial"));
+    Decorate(QStringLiteral("TipoEfecto"), QStringLiteral("Tipo Efecto"));
+    Decorate(QStringLiteral("VendedorComprador"), QStringLiteral("Vendedor/Comprador"));
+    Decorate(QStringLiteral("FormaPago"), QStringLiteral("Forma Pago"));
+    Decorate(QStringLiteral("IBAN"), QStringLiteral("IBAN"));
+    Decorate(QStringLiteral("Swift"), QStringLiteral("Swift"));
+    GetFieldAnnex(Decorate(QStringLiteral("Conforme"), QStringLiteral("Conforme")))->SetIsBoolean(true);
+    TField* cancelado = Decorate(QStringLiteral("Cancelado"), QStringLiteral("Cancelado"));
+    GetFieldAnnex(cancelado)->SetIsBoolean(true);
+    Decorate(QStringLiteral("FechaCancel"), QStringLiteral("Fecha Cancelación"));
+    Decorate(QStringLiteral("Comentario"), QStringLiteral("Comentario"));
+    Decorate(QStringLiteral("FechaCobroPago"), QStringLiteral("Fecha Cobro/Pago"));
+    Decorate(QStringLiteral("FechaImpago"), QStringLiteral("Fecha Impago"));
+    TField* medio = Decorate(QStringLiteral("MedioCobroPago"), QStringLiteral("Medio Cobro/Pago"));
+    medio->SetDisplayFormat(
+        JoinOptions({QStringLiteral("Cta. Bancaria"), QStringLiteral("Cheque"), QStringLiteral("Otros")}));
+    GetFieldAnnex(medio)->NullIfBlank = true;
+    Decorate(QStringLiteral("ImpagoAsientoEjercicio"), QStringLiteral("Impago Asiento Ejercicio"));
+    Decorate(QStringLiteral("ImpagoAsientoNumero"), QStringLiteral("Impago Asiento Número"));
+    Decorate(QStringLiteral("FraContableEjercicio"), QStringLiteral("Fra. Contable Ejercicio"));
+    Decorate(QStringLiteral("FraContableLibro"), QStringLiteral("Fra. Contable Libro"));
+    Decorate(QStringLiteral("FraContableNumero"), QStringLiteral("Fra. Contable Número"));
+    Decorate(QStringLiteral("FraContableIVACajaLinea"), QStringLiteral("Fra. Contable IVA Caja Línea"));
 }
 
 void TdcEfectos::OnNewRecord()

@@ -9,6 +9,9 @@ namespace {
 constexpr int kReceivablesStateVersion = 32;
 // The invoice date of a bill, which the customer windows show.
 constexpr int kInvoiceDateVersion = 33;
+// What the accounting's postings write on a bill: its invoice, the VAT-book
+// invoice it belongs to, its kind and the collection or payment data.
+constexpr int kBillPostingVersion = 34;
 
 QList<TkxTableDecl> Build()
 {
@@ -98,6 +101,34 @@ QList<TkxTableDecl> Build()
         since(SchemaColumn("Remesa", T::Integer)),
         since(SchemaColumn("FechaVto", T::DateTime)),
         Since(kInvoiceDateVersion, SchemaColumn("FechaFra", T::DateTime)),
+        // Since the posting version: the invoice and its VAT-book invoice
+        // (FraContable...), the bill's kind, state and amounts, its
+        // collection or payment (MedioCobroPago 0 bank account, 1 cheque,
+        // 2 others; null when not given) and the entry of an unpaid return.
+        Since(kBillPostingVersion, SchemaColumn("Factura", T::String, 20)),
+        Since(kBillPostingVersion, SchemaColumn("Serie", T::Smallint)),
+        Since(kBillPostingVersion, WithDefault(SchemaColumn("Estado", T::Smallint), "0", true)),
+        Since(kBillPostingVersion, SchemaColumn("Banco", T::String, 10)),
+        Since(kBillPostingVersion, SchemaColumn("Nombre", T::String, 100)),
+        Since(kBillPostingVersion, SchemaColumn("Moneda", T::String, 3)),
+        Since(kBillPostingVersion, WithDefault(SchemaColumn("Cotizacion", T::Float), "1")),
+        Since(kBillPostingVersion, WithDefault(SchemaColumn("ImporteInicial", T::BCD), "0")),
+        Since(kBillPostingVersion, SchemaColumn("TipoEfecto", T::String, 10)),
+        Since(kBillPostingVersion, SchemaColumn("VendedorComprador", T::Integer)),
+        Since(kBillPostingVersion, SchemaColumn("FormaPago", T::String, 10)),
+        Since(kBillPostingVersion, SchemaColumn("IBAN", T::String, 34)),
+        Since(kBillPostingVersion, WithDefault(SchemaColumn("Conforme", T::Smallint), "0")),
+        Since(kBillPostingVersion, SchemaColumn("FechaCancel", T::DateTime)),
+        Since(kBillPostingVersion, SchemaColumn("Comentario", T::String, 255)),
+        Since(kBillPostingVersion, SchemaColumn("FechaCobroPago", T::DateTime)),
+        Since(kBillPostingVersion, SchemaColumn("FechaImpago", T::DateTime)),
+        Since(kBillPostingVersion, SchemaColumn("MedioCobroPago", T::Smallint)),
+        Since(kBillPostingVersion, SchemaColumn("ImpagoAsientoEjercicio", T::Smallint)),
+        Since(kBillPostingVersion, SchemaColumn("ImpagoAsientoNumero", T::Integer)),
+        Since(kBillPostingVersion, SchemaColumn("FraContableEjercicio", T::Smallint)),
+        Since(kBillPostingVersion, SchemaColumn("FraContableLibro", T::Smallint)),
+        Since(kBillPostingVersion, SchemaColumn("FraContableNumero", T::Integer)),
+        Since(kBillPostingVersion, SchemaColumn("FraContableIVACajaLinea", T::Integer)),
     };
     efectos.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Numero")};
     // A customer's open bills are read by their account.

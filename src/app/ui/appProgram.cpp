@@ -8,6 +8,7 @@
 #include "sales/ui/salesUiLibrary.h"
 #include "services/ui/servicesUiLibrary.h"
 #include "stock/stockLibrary.h"
+#include "tax/taxLibrary.h"
 
 namespace app {
 
@@ -18,7 +19,8 @@ const TkxLibraryList& ProgramLibraries()
     static const TkxLibraryList libraries{&UiLibrary(),          &portfolio::UiLibrary(), &products::UiLibrary(),
                                           &sales::UiLibrary(),   &purchases::Library(),   &accounting::Library(),
                                           &stock::Library(),
-                                          &services::UiLibrary()};
+                                          &services::UiLibrary(),
+                                          &tax::Library()};
     return libraries;
 }
 

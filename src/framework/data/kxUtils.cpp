@@ -1,5 +1,7 @@
 #include "framework/data/kxUtils.h"
 
+#include "framework/data/kxClock.h"
+
 #include "framework/data/kxClassFormat_p.h"
 
 #include <ctime>
@@ -832,9 +834,28 @@ void SortIntegers(std::span<int> values, int highIndex)
 // ---------------------------------------------------------------------------
 // Dates and times
 
+namespace {
+QDateTime& FixedNow()
+{
+    static QDateTime fixed;
+    return fixed;
+}
+} // namespace
+
+QDateTime CurrentDateTime()
+{
+    const QDateTime& fixed = FixedNow();
+    return fixed.isValid() ? fixed : QDateTime::currentDateTime();
+}
+
+void SetCurrentDateTime(const QDateTime& fixed)
+{
+    FixedNow() = fixed;
+}
+
 QDate CurrentDate()
 {
-    return QDate::currentDate();
+    return CurrentDateTime().date();
 }
 
 QDateTime UserTextToDate(const QString& text)
