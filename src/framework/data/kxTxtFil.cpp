@@ -117,6 +117,7 @@ QString TkxCustomTextFile::Decode(const QByteArray& bytes) const
     switch (m_encoding) {
     case TkxTextFileEncoding::Utf8: return QString::fromUtf8(bytes);
     case TkxTextFileEncoding::Latin1: return QString::fromLatin1(bytes);
+    case TkxTextFileEncoding::Oem850: return OemToAnsiStr(bytes);
     case TkxTextFileEncoding::Windows1252: break;
     }
     return FromWindows1252(bytes);
@@ -133,6 +134,7 @@ QByteArray TkxCustomTextFile::Encode(const QString& text) const
         for (QChar c : text) out.append(c.unicode() < 256 ? static_cast<char>(c.unicode()) : '?');
         return out;
     }
+    case TkxTextFileEncoding::Oem850: return AnsiToOemStr(text);
     case TkxTextFileEncoding::Windows1252: break;
     }
     return ToWindows1252(text);

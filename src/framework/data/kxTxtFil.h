@@ -1,7 +1,8 @@
 // The text file component: reads and writes plain text files line by line
 // (design exchange files, bank and accounting files, EDI and terminal
 // files). Files hold 8-bit Windows-1252 text unless another encoding is
-// chosen; the text is converted at the file's edge and is Unicode inside.
+// chosen (Oem850: the OEM code page 850 of other programs' files); the text
+// is converted at the file's edge and is Unicode inside.
 // The unit also holds the splitter of delimited lines with quoted fields.
 #pragma once
 
@@ -16,7 +17,7 @@
 KX_EXCEPTION(EkxTextFileError, EkxBase)
 
 enum class TkxTextFileMode : int { Read = 0, Rewrite = 1, Append = 2 };
-enum class TkxTextFileEncoding : int { Windows1252, Latin1, Utf8 };
+enum class TkxTextFileEncoding : int { Windows1252, Latin1, Utf8, Oem850 };
 
 class TkxCustomTextFile : public QObject {
 public:

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -179,6 +180,37 @@ TEST_F(TextFile, WritesWindows1252LinesWithCrLfAndAppends)
     utf8.WriteLine();
     utf8.Close();
     EXPECT_EQ(Read(PathOf("utf8.txt")), QStringLiteral("Ωmega\r\n").toUtf8());
+}
+
+// Files read by other programs in the OEM code page 850: the bytes are those
+// of the code page (A4 ñ, A5 Ñ, A0 á, A7 º), iconv reads them back, and the
+// component reads its own file back.
+TEST_F(TextFile, WritesAndReadsTheOemCodePage850)
+{
+    const QString path = PathOf("oem.txt");
+    const QString text = QStringLiteral("ñÑáº Peña 1º €");
+    {
+        TkxTextFile file;
+        file.SetFileName(path);
+        file.SetMode(TkxTextFileMode::Rewrite);
+        file.SetEncoding(TkxTextFileEncoding::Oem850);
+        file.Open();
+        file.Line = text;
+        file.WriteLine();
+        file.Close();
+    }
+    EXPECT_EQ(Read(path), QByteArray("\xA4\xA5\xA0\xA7 Pe\xA4" "a 1\xA7 ?\r\n"));
+
+    QProcess iconv;
+    iconv.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("CP850"), QStringLiteral("-t"),
+                                          QStringLiteral("UTF-8"), path});
+    ASSERT_TRUE(iconv.waitForFinished(10000));
+    EXPECT_EQ(QString::fromUtf8(iconv.readAllStandardOutput()), QStringLiteral("ñÑáº Peña 1º ?\r\n"));
+
+    TkxTextFile back;
+    back.SetFileName(path);
+    back.SetEncoding(TkxTextFileEncoding::Oem850);
+    EXPECT_EQ(ReadAll(back), QStringList{QStringLiteral("ñÑáº Peña 1º ?")});
 }
 
 TEST_F(TextFile, RewritingAnExistingFileAsksFirst)
