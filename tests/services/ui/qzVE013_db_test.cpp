@@ -140,4 +140,31 @@ TEST_F(WorkshopPrices, TheCardsPendingCustomerChangeIsSavedAndTheTypedRowKept)
     w->close();
     FlushDeletes();
 }
+// A user whose customers right is read only changes no price even with the
+// price right; one limited to his sales agent's customers sees no other's.
+TEST_F(WorkshopPrices, ReadOnlyAndLimitedUsers)
+{
+    Session().UserCanChangePrices = true;
+    Session().UserCustomersRight = 1;
+    auto* w = OpenOn(7);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->ReadOnlyMode(), 1);
+    EXPECT_ANY_THROW(w->GetGridDataSet()->Append());
+    w->close();
+    FlushDeletes();
+
+    Session().UserCustomersRight = 0;
+    Exec(QStringLiteral("UPDATE Clientes SET Vendedor = 'V1' WHERE Codigo = 7"));
+    Exec(QStringLiteral("UPDATE Clientes SET Vendedor = 'V2' WHERE Codigo = 8"));
+    Session().CRMOwnCustomersOnly = true;
+    Session().UserSalesAgent = QStringLiteral("V1");
+    for (const auto& [cliente, tipos] : {std::pair{7, QStringList{"ACE=12.5", "REV=30"}}, std::pair{8, QStringList{}}}) {
+        SCOPED_TRACE(cliente);
+        w = OpenOn(cliente);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(Tipos(w), tipos);
+        w->close();
+        FlushDeletes();
+    }
+}
 } // namespace
