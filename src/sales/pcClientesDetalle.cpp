@@ -9,6 +9,8 @@
 
 #include <QRegularExpression>
 
+#include <limits>
+
 namespace sales {
 
 bool ClienteVisible(const TkxDataComponent& clientes)
@@ -57,7 +59,28 @@ TDetalleCliente::TDetalleCliente(TdcClientes* clientes, TkxDataComponent* detall
 void TDetalleCliente::GuardarCliente()
 {
     const TDataSetState state = m_clientes->GetState();
-    if (state == TDataSetState::Edit || state == TDataSetState::Insert) m_clientes->Post();
+    if (state == TDataSetState::Insert || (state == TDataSetState::Edit && m_clientes->DataSet()->Modified())) m_clientes->Post();
+}
+
+int TDetalleCliente::CodigoCliente() const
+{
+    if (!m_clientes->GetActive() || m_clientes->IsEmpty()) return std::numeric_limits<int>::min();
+    return m_clientes->FieldByName(QStringLiteral("Codigo"))->AsInteger();
+}
+
+void TDetalleCliente::SeguirCliente(std::function<void()> cargar)
+{
+    m_cargar = std::move(cargar);
+    m_detalle->OnMasterChange = [this](TkxDataComponent*) {
+        if (m_leido && *m_leido == CodigoCliente()) return;
+        Cargar();
+    };
+}
+
+void TDetalleCliente::Cargar()
+{
+    m_leido = CodigoCliente();
+    if (m_cargar) m_cargar();
 }
 
 void TDetalleCliente::DespuesDeGrabar()

@@ -9,6 +9,9 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 class TkxDataComponent;
 
 namespace sales {
@@ -33,11 +36,24 @@ public:
     // empty: none.
     TDetalleCliente(TdcClientes* clientes, TkxDataComponent* detalle, bool compartido, const QString& defaultField = QString());
 
-    // Posts a pending edit or insert of the customer.
+    // Posts the customer when it has pending changes: a new customer, or
+    // one in edit with a changed field (an edit without change is left as
+    // it is, nothing written).
     void GuardarCliente();
+
+    // The rows follow the customer: `cargar` reads them again whenever the
+    // customer moves to another code; a save or reread of the same customer
+    // reads nothing again, so that a row being typed is kept.
+    void SeguirCliente(std::function<void()> cargar);
+    // Reads the rows now (opening, refreshing).
+    void Cargar();
 
 private:
     void DespuesDeGrabar();
+    int CodigoCliente() const;
+
+    std::function<void()> m_cargar;
+    std::optional<int> m_leido;
 
     TdcClientes* m_clientes;
     TkxDataComponent* m_detalle;

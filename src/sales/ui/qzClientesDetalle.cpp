@@ -64,8 +64,8 @@ void TqzClienteDetalleGrid::SetUp(TkxDataComponent* dc, const QString& title, co
     m_order = order;
     m_cliente.Preparar(this, dc->Connection());
     dc->SetMasterDataSet(dcClientes()->Query());
-    dc->OnMasterChange = [this](TkxDataComponent*) { LoadRows(); };
     m_detalle = new TDetalleCliente(dcClientes(), dc, !m_cliente.Propio, defaultField);
+    m_detalle->SeguirCliente([this] { LoadRows(); });
     DataSets().Add(dcClientes()->Query());
     DataSets().Add(dc->Query());
     SetDataSet(dcClientes()->Query());
@@ -83,7 +83,7 @@ void TqzClienteDetalleGrid::SetUp(TkxDataComponent* dc, const QString& title, co
 void TqzClienteDetalleGrid::OpenData()
 {
     m_cliente.Abrir(Link().InputValue);
-    LoadRows();
+    m_detalle->Cargar();
 }
 
 void TqzClienteDetalleGrid::LoadRows()

@@ -1,6 +1,7 @@
 // What the windows over a customer's rows share (accounts VE005, bills
 // VE002T, notes VE003, addresses VE004, prices VE007, links VE008,
-// discounts VE009, contacts VE011): the customer is the card's component
+// discounts VE009, contacts VE011, and the workshop prices VE013 that
+// services brings): the customer is the card's component
 // when the link hands one (shared: neither posted, counted nor closed here,
 // and the window closes with the card), else one of their own reading the
 // customer the link names. The rows follow the customer; navigation moves

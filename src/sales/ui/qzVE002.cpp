@@ -275,6 +275,7 @@ void TqzVE002::mfOnCreate()
 
     // A user limited to his sales agent's customers does not wander.
     if (ClientesDeSuVendedor() && actGoTo) actGoTo->setVisible(false);
+    PrepararMenusCampos();
 }
 
 void TqzVE002::LoadUserSettings()
@@ -438,8 +439,68 @@ void TqzVE002::ImprimirConsentimiento()
 
 void TqzVE002::EnviarEMail()
 {
-    const QString to = DireccionesEMailCliente(*dcClientes);
+    // One recipient per address: a "mailto:" link separates them by ",".
+    const QString to = MailAddressList(DireccionesEMailCliente(*dcClientes)).join(u',');
     if (!to.isEmpty()) MailTo(to);
+}
+
+// ------------------------------------------------------------ the fields' pop-ups
+
+void TqzVE002::PrepararMenusCampos()
+{
+    // The code: the automatic code (as the action, only while inserting) and the counters.
+    pmCodigo = new QMenu(this);
+    QAction* automatico = pmCodigo->addAction(QStringLiteral("Asignar Automático"));
+    connect(automatico, &QAction::triggered, this, [this] {
+        if (actCodigoAutomatico && actCodigoAutomatico->isEnabled()) actCodigoAutomatico->trigger();
+    });
+    pmCodigo->setDefaultAction(automatico);
+    pmCodigo->addSeparator();
+    connect(pmCodigo->addAction(QStringLiteral("Contadores...")), &QAction::triggered, this, [this] {
+        if (TkxModuleForm* w = CreateModule(QStringLiteral("TqzGN031"), this)) w->ShowModule();
+    });
+    GetFieldAnnex(dcClientes->FieldByName(kVE002Codigo))->PopupMenu = pmCodigo;
+
+    // The third phone's kind, checked on each pop-up.
+    pmTelefono3 = new QMenu(this);
+    connect(pmTelefono3, &QMenu::aboutToShow, this, [this] { PrepararTelefono3(); });
+    GetFieldAnnex(dcClientes->FieldByName(QStringLiteral("Telefono3")))->PopupMenu = pmTelefono3;
+
+    pmEMail = new QMenu(this);
+    QAction* correo = pmEMail->addAction(QStringLiteral("Enviar EMail..."));
+    connect(correo, &QAction::triggered, this, [this] { EnviarEMail(); });
+    pmEMail->setDefaultAction(correo);
+    for (const char* name : {"EMail1", "EMail2"})
+        GetFieldAnnex(dcClientes->FieldByName(QString::fromLatin1(name)))->PopupMenu = pmEMail;
+
+    pmPaginaWeb = new QMenu(this);
+    QAction* web = pmPaginaWeb->addAction(QStringLiteral("Explorar Página WEB..."));
+    connect(web, &QAction::triggered, this, [this] { ExplorarPaginaWeb(); });
+    pmPaginaWeb->setDefaultAction(web);
+    GetFieldAnnex(dcClientes->FieldByName(QStringLiteral("PaginaWeb")))->PopupMenu = pmPaginaWeb;
+}
+
+void TqzVE002::PrepararTelefono3()
+{
+    if (actTiposTelefono.isEmpty()) {
+        auto* group = new QActionGroup(pmTelefono3);
+        for (int i = 0; i < 13; ++i) {
+            QAction* a = pmTelefono3->addAction(TdcClientes::GetTipoTelefonoText(i));
+            a->setObjectName(QStringLiteral("T%1").arg(i));
+            a->setCheckable(true);
+            group->addAction(a);
+            connect(a, &QAction::triggered, this, [this, i] {
+                if (!dcClientes->GetActive() || dcClientes->IsEmpty()) return;
+                const TDataSetState st = dcClientes->GetState();
+                if (st != TDataSetState::Edit && st != TDataSetState::Insert) dcClientes->Edit();
+                dcClientes->FieldByName(QStringLiteral("TTelefono3"))->SetAsInteger(i);
+            });
+            actTiposTelefono << a;
+        }
+    }
+    const bool hay = dcClientes->GetActive() && !dcClientes->IsEmpty();
+    const int tipo = hay ? dcClientes->FieldByName(QStringLiteral("TTelefono3"))->AsInteger() : -1;
+    for (int i = 0; i < actTiposTelefono.size(); ++i) actTiposTelefono[i]->setChecked(i == tipo);
 }
 
 } // namespace sales

@@ -11,6 +11,8 @@
 
 #include "framework/windows/kxUMFData.h"
 
+#include <QList>
+
 class QMenu;
 
 namespace portfolio {
@@ -68,7 +70,17 @@ public:
     QAction* actCodigoAutomatico = nullptr;
     QAction* actCopiarModelo = nullptr;
 
+    // The fields' pop-ups: the code's ("Asignar Automático", "Contadores..."),
+    // the third phone's kinds ("T0".."T12"), the e-mails' and the web page's.
+    QMenu* pmCodigo = nullptr;
+    QMenu* pmTelefono3 = nullptr;
+    QMenu* pmEMail = nullptr;
+    QMenu* pmPaginaWeb = nullptr;
+    QList<QAction*> actTiposTelefono;
+
 private:
+    void PrepararMenusCampos();
+    void PrepararTelefono3();
     void LoadFormaPago();
     void NuevoDocumento(const QString& className);
 };

@@ -13,8 +13,8 @@ void TqzVE003::mfOnCreate()
     dcNotas = CreateDataComponent<TdcClientesNotas>(this, Connection());
     Cliente.Preparar(this, dcNotas->Connection());
     dcNotas->SetMasterDataSet(Cliente.dcClientes->Query());
-    dcNotas->OnMasterChange = [this](TkxDataComponent*) { LoadRows(); };
-    new TDetalleCliente(Cliente.dcClientes, dcNotas, !Cliente.Propio);
+    m_detalle = new TDetalleCliente(Cliente.dcClientes, dcNotas, !Cliente.Propio);
+    m_detalle->SeguirCliente([this] { LoadRows(); });
     DataSets().Add(Cliente.dcClientes->Query());
     SetNotesField(QStringLiteral("Notas"));
     SetNotesDataSet(dcNotas->Query());
@@ -28,7 +28,7 @@ void TqzVE003::mfOnCreate()
 void TqzVE003::OpenData()
 {
     Cliente.Abrir(Link().InputValue);
-    LoadRows();
+    m_detalle->Cargar();
 }
 
 void TqzVE003::LoadRows()

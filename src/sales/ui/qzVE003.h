@@ -20,6 +20,9 @@ public:
 
     TdcClientesNotas* dcNotas = nullptr;
     TClienteVentana Cliente;
+
+private:
+    TDetalleCliente* m_detalle = nullptr;
 };
 
 } // namespace sales

@@ -102,7 +102,8 @@ void TqzVE004::EnviarEMail()
 {
     const QString uno = dcDirecciones->FieldByName(QStringLiteral("EMail1"))->AsString();
     const QString dos = dcDirecciones->FieldByName(QStringLiteral("EMail2"))->AsString();
-    MailTo(dos.isEmpty() ? uno : uno + u';' + dos);
+    // One recipient per address: a "mailto:" link separates them by ",".
+    MailTo(MailAddressList(dos.isEmpty() ? uno : uno + u';' + dos).join(u','));
 }
 
 void TqzVE004::MostrarMapa()

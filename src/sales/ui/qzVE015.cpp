@@ -74,7 +74,7 @@ void TqzVE015::mfOnCreate()
     cliente->LookupModule = QStringLiteral("TqzVE010");
     OptionSheet->Add(QString::fromUtf8("Nº Documento"), kExpDocumento, ntString);
     TkxDataSheetNode* proyecto = OptionSheet->Add(QStringLiteral("Proyecto"), kExpProyecto, ntString);
-    proyecto->OnButtonClick = [](TkxDataSheetNode*) { OpenModule(QStringLiteral("TqzPY010")); };
+    proyecto->OnButtonClick = [this](TkxDataSheetNode*) { ElegirProyecto(); };
     // A changed filter leaves no figures of the others.
     for (const QString& name : {kExpCliente, kExpDocumento, kExpProyecto})
         OptionSheet->FindNode(name)->OnChange = [this](TkxDataSheetNode*) { SetGridDataSet(nullptr); };
@@ -86,6 +86,26 @@ void TqzVE015::SetFiltroCliente(const QString& cliente)
     OptionSheet->FindNode(kExpCliente)->SetValue(cliente);
     OptionSheet->FindNode(kExpDocumento)->SetValue(QString());
     OptionSheet->FindNode(kExpProyecto)->SetValue(QString());
+}
+
+void TqzVE015::ElegirProyecto()
+{
+    TkxModuleForm* finder = CreateModule(QStringLiteral("TqzPY010"));
+    if (!finder) return;
+    struct Free {
+        TkxModuleForm* w;
+        ~Free() { FreeModule(w); }
+    } free{finder};
+    const QString cliente = OptionSheet->FindNode(kExpCliente)->GetValue().ToString().trimmed();
+    if (!cliente.isEmpty())
+        if (auto* views = dynamic_cast<TkxModuleViewsForm*>(finder))
+            views->GetFieldFilters().Add(QStringLiteral("Proyectos"), QStringLiteral("Cliente"), cliente);
+    finder->Link().SetMode(QStringLiteral("LOOKUP"));
+    if (finder->ShowModuleModal() != mrOk) return;
+    const QString elegido = finder->Link().ResultValue.IsEmpty() ? QString() : finder->Link().ResultValue.ToString().trimmed();
+    if (elegido.isEmpty()) return;
+    OptionSheet->FindNode(kExpProyecto)->SetValue(elegido);
+    RefreshData();
 }
 
 void TqzVE015::BeforeShowModule()

@@ -26,6 +26,10 @@ public:
 
     // The customer's code in "Cliente", the other filters emptied.
     void SetFiltroCliente(const QString& cliente);
+    // The button of "Proyecto": the project finder (TqzPY010) picks one,
+    // limited to the customer's projects when "Cliente" has one; the chosen
+    // project goes into the row and the explorer runs again.
+    void ElegirProyecto();
     TExploradorClientes* Explorador() const { return m_explorador; }
 
 private:

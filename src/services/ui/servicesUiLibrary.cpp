@@ -2,6 +2,7 @@
 
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxWindowsLibrary.h"
+#include "sales/ui/salesUiLibrary.h"
 #include "services/servicesLibrary.h"
 #include "services/ui/qzVE013.h"
 
@@ -19,7 +20,7 @@ void Register()
 const TkxLibrary& UiLibrary()
 {
     static const TkxLibrary library{QStringLiteral("services_ui"), nullptr, &Register,
-                                    {&Library(), &FrameworkWindowsLibrary()}};
+                                    {&Library(), &sales::UiLibrary(), &FrameworkWindowsLibrary()}};
     return library;
 }
 

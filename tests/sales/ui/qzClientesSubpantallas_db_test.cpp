@@ -22,6 +22,7 @@
 #include "sales/ui/qzVE012.h"
 
 #include "masters/ui/mastersWindowsFixture.h"
+#include "masters/ui/qzGN039B.h"
 #include "portfolio/portfolioSchema.h"
 #include "sales/dmClientes.h"
 #include "sales/pcClientesDetalle.h"
@@ -33,12 +34,17 @@
 #include "framework/data/kxQuery.h"
 #include "framework/data/kxExecut.h"
 #include "framework/windows/kxGrids.h"
+#include "framework/windows/kxMapNet.h"
 
 #include <QDateTime>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTimer>
 #include <QUrl>
+#include <QUrlQuery>
 
 using namespace sales;
 
@@ -477,4 +483,83 @@ TEST_F(CustomerSubScreens, TheInvoicesOfACustomerOrOfAProject)
     EXPECT_FALSE(IsModuleClassRegistered(QStringLiteral("TqzVE002F")));
 }
 
+TEST_F(CustomerSubScreens, APostcodeOfTwoTownsIsPickedInThePostcodeFinder)
+{
+    // One postcode, two towns (the finder lists them by country).
+    Exec(QStringLiteral("INSERT INTO CodigosPostales (Pais, Codigo, Poblacion, Estado) VALUES "
+                        "('724', '28280', 'El Escorial', 'Madrid'), ('620', '28280', 'Vila Nova', 'Lisboa')"));
+    auto* w = OpenOn<TqzVE004>(QStringLiteral("TqzVE004"), Variant(10));
+    ASSERT_NE(w, nullptr);
+    TDataSet* ds = w->GetGridDataSet();
+    ds->Append();
+    Fill(ds, "Codigo=1;Nombre=Central");
+    // The user picks the second row of the finder.
+    QString searched;
+    int listed = -1;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        masters::TqzGN039B* finder = nullptr;
+        for (QWidget* top : QApplication::allWidgets())
+            if (auto* f = dynamic_cast<masters::TqzGN039B*>(top); f && f->isVisible()) finder = f;
+        if (!finder) return;
+        answer.stop();
+        searched = finder->SearchEdit()->text();
+        listed = finder->Grid()->rowCount();
+        finder->Grid()->selectRow(1);
+        finder->AcceptRecord();
+    });
+    answer.start();
+    ds->FieldByName(QStringLiteral("CPostal"))->SetText(QStringLiteral("28280"));
+    EXPECT_EQ(searched, QStringLiteral("28280"));
+    EXPECT_EQ(listed, 2);
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("CPostal"))->AsString(), QStringLiteral("28280"));
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("Poblacion"))->AsString(), QStringLiteral("El Escorial"));
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("Estado"))->AsString(), QStringLiteral("Madrid"));
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("Pais"))->AsString(), QStringLiteral("724")); // it was empty
+    ds->Post();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT CPostal, Poblacion, Estado, Pais FROM ClientesDirEnvio WHERE Cliente = 10")),
+              QStringList{"28280|El Escorial|Madrid|724"});
+}
+
+TEST_F(CustomerSubScreens, TheTownsMapSearchesTownAndPostcodeOnTheWebOnly)
+{
+    Exec(QStringLiteral("INSERT INTO ClientesDirEnvio (Empresa, Cliente, Codigo, Nombre, CPostal, Poblacion) VALUES "
+                        "(1, 10, '1', 'Central', '07660', 'Cala d''Or & x=1#y')"));
+    auto* w = OpenOn<TqzVE004>(QStringLiteral("TqzVE004"), Variant(10));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->actMapa->text(), QStringLiteral("Mostrar Mapa Población..."));
+    QList<QUrl> opened;
+    auto previous = DesktopOpenHook();
+    DesktopOpenHook() = [&](const QUrl& url) {
+        opened << url;
+        return true;
+    };
+    QString title, town, postcode;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<TfrmMapNet*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        title = dialog->windowTitle();
+        town = dialog->edtPloblacion()->text();
+        postcode = dialog->edtPostal()->text();
+        dialog->btnIniciar()->click(); // the first service
+        dialog->SetSearchService(TkxMapService::Maporama);
+        dialog->btnIniciar()->click();
+        dialog->btnCerrar()->click();
+    });
+    w->actMapa->trigger();
+    DesktopOpenHook() = previous;
+    EXPECT_EQ(title, QStringLiteral("Buscar Mapa Población en Internet"));
+    EXPECT_EQ(town, QStringLiteral("Cala d'Or & x=1#y"));
+    EXPECT_EQ(postcode, QStringLiteral("07660"));
+    ASSERT_EQ(opened.size(), 2);
+    // Web addresses only, the town and postcode as values of the query.
+    for (const QUrl& url : opened) EXPECT_TRUE(url.scheme() == QStringLiteral("https") || url.scheme() == QStringLiteral("http"));
+    EXPECT_EQ(opened[0].path(), QStringLiteral("/maps"));
+    EXPECT_EQ(QUrlQuery(opened[0]).queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded), QStringLiteral("07660, Cala d'Or & x=1#y"));
+    EXPECT_FALSE(QUrlQuery(opened[0]).hasQueryItem(QStringLiteral("x")));
+    EXPECT_EQ(QUrlQuery(opened[1]).queryItemValue(QStringLiteral("CITYNAME"), QUrl::FullyDecoded), QStringLiteral("Cala d'Or & x=1#y"));
+    EXPECT_EQ(QUrlQuery(opened[1]).queryItemValue(QStringLiteral("ZIPCODE"), QUrl::FullyDecoded), QStringLiteral("07660"));
+    EXPECT_TRUE(opened[1].fragment().isEmpty());
+}
 } // namespace

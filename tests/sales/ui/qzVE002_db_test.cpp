@@ -26,6 +26,7 @@
 #include "support/ui/kxTestShots.h"
 
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxExecut.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMemData.h"
 #include "framework/data/kxClass.h"
@@ -34,6 +35,8 @@
 #include "framework/windows/kxModulsForm.h"
 
 #include <QFileInfo>
+#include <QMenu>
+#include <QUrl>
 #include <QTabWidget>
 #include <QPointer>
 #include <QProcess>
@@ -311,6 +314,76 @@ TEST_F(CustomerCard, TheConsentPrintsBothAddressBlocks)
                 QFileInfo::exists(KxScreenshotPath(QStringLiteral("VE002RGPD_") + Backend() + QStringLiteral(".png"))));
     w->close();
     FlushDeletes();
+}
+
+TEST_F(CustomerCard, TheFieldsPopUpsNumberWriteAndChooseThePhonesKind)
+{
+    Exec(QStringLiteral("UPDATE Clientes SET EMail1 = 'ana@example.com', EMail2 = 'luis@example.com', TTelefono3 = 2 "
+                        "WHERE Codigo = 10"));
+    TkxModuleForm* window = CreateModule(QStringLiteral("TqzVE002"));
+    auto* w = dynamic_cast<TqzVE002*>(window);
+    ASSERT_NE(w, nullptr);
+    w->Link().InputValue = Variant(10);
+    w->ShowModule();
+    QApplication::processEvents();
+    TDataSet* ds = w->dcClientes->DataSet();
+
+    // The e-mails' pop-up writes to both addresses, each a recipient.
+    ASSERT_NE(w->pmEMail, nullptr);
+    EXPECT_EQ(w->pmEMail->defaultAction()->text(), QStringLiteral("Enviar EMail..."));
+    QList<QUrl> opened;
+    auto previous = DesktopOpenHook();
+    DesktopOpenHook() = [&](const QUrl& url) {
+        opened << url;
+        return true;
+    };
+    w->pmEMail->defaultAction()->trigger();
+    DesktopOpenHook() = previous;
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].scheme(), QStringLiteral("mailto"));
+    EXPECT_EQ(opened[0].path(), QStringLiteral("ana@example.com,luis@example.com"));
+
+    // The third phone's kinds: the current one checked; a choice edits.
+    w->pmTelefono3->popup(QPoint(0, 0));
+    QApplication::processEvents();
+    ASSERT_EQ(w->actTiposTelefono.size(), 13);
+    const char* kinds[] = {"Teléfono Principal", "Trabajo", "Particular", "Voz", "Fax", "Mensajes", "Móvil",
+                           "Localizador (Pager)", "BBS", "Modem", "Coche", "RDSI", "Video"};
+    for (int i = 0; i < 13; ++i) {
+        EXPECT_EQ(w->actTiposTelefono[i]->text(), QString::fromUtf8(kinds[i])) << i;
+        EXPECT_EQ(w->actTiposTelefono[i]->isChecked(), i == 2) << i;
+    }
+    w->actTiposTelefono[11]->trigger();
+    w->pmTelefono3->close();
+    EXPECT_EQ(ds->State(), TDataSetState::Edit);
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("TTelefono3"))->AsInteger(), 11);
+    ds->Cancel();
+
+    // "Asignar Automático" does nothing to a saved customer...
+    ASSERT_NE(w->pmCodigo, nullptr);
+    EXPECT_EQ(w->pmCodigo->defaultAction()->text(), QStringLiteral("Asignar Automático"));
+    w->pmCodigo->defaultAction()->trigger();
+    EXPECT_EQ(ds->State(), TDataSetState::Browse);
+    EXPECT_EQ(Value(ds, "Codigo"), QStringLiteral("10"));
+    // ... and numbers a new one: number 1 is now a customer's, so the
+    // counter moves past the highest code (20) and 21 is proposed.
+    w->actNuevo->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(Value(ds, "Codigo"), QStringLiteral("1"));
+    Exec(QStringLiteral("INSERT INTO Clientes (Empresa, Codigo, Nombre) VALUES (1, 1, 'Otro')"));
+    w->pmCodigo->defaultAction()->trigger();
+    EXPECT_EQ(Value(ds, "Codigo"), QStringLiteral("21"));
+    ds->Cancel();
+
+    // "Contadores..." opens the counters' window.
+    QAction* contadores = w->pmCodigo->actions().last();
+    EXPECT_EQ(contadores->text(), QStringLiteral("Contadores..."));
+    contadores->trigger();
+    QApplication::processEvents();
+    bool found = false;
+    for (TkxModuleForm* f : main->findChildren<TkxModuleForm*>())
+        found = found || f->ClassName() == QStringLiteral("TqzGN031");
+    EXPECT_TRUE(found);
 }
 
 } // namespace

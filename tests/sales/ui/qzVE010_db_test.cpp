@@ -23,9 +23,14 @@
 #include "framework/windows/kxApplication.h"
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxGrids.h"
+#include "framework/data/kxClass.h"
+#include "framework/data/kxMemData.h"
+#include "framework/windows/kxModulFind.h"
 #include "framework/windows/kxModulsFactory.h"
 
 #include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 
 using namespace sales;
 
@@ -162,4 +167,77 @@ TEST_F(CustomerFind, TheExplorerRunsFromItsFiltersAndColoursItsLines)
     Screenshot(QStringLiteral("qzVE015"));
 }
 
+// Stands for the project finder: it notes how it was asked and picks the
+// project it is told to.
+class TqzProyectoPrueba : public TkxModuleFind {
+public:
+    using TkxModuleFind::TkxModuleFind;
+    static inline QString pick;
+    static inline QString mode;
+    static inline QStringList filters;
+    void AfterShowModule() override
+    {
+        TkxModuleFind::AfterShowModule();
+        mode = Link().Mode();
+        filters.clear();
+        if (HasFieldFilters())
+            for (int i = 0; i < GetFieldFilters().Count(); ++i)
+                filters << GetFieldFilters()[i]->TableName + u'.' + GetFieldFilters()[i]->FieldName + u'=' +
+                               GetFieldFilters()[i]->Expression;
+        QPointer<TqzProyectoPrueba> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (!self) return;
+            if (pick.isEmpty()) {
+                self->SetModalResult(mrCancel);
+                return;
+            }
+            self->Link().ResultValue = Variant(pick);
+            self->SetModalResult(mrOk);
+        });
+    }
+};
+
+TEST_F(CustomerFind, TheExplorerRunsAgainOnTheProjectChosen)
+{
+    Exec(QStringLiteral("INSERT INTO AlbaranesVentasCab (Empresa, Numero, VenCliente, Proyecto, Fecha, Estado, Cotizacion) VALUES "
+                        "(1, 'A1', 1, 'OBRA1', '2026-01-10 00:00:00', 0, 1), (1, 'A2', 1, NULL, '2026-01-11 00:00:00', 0, 1), "
+                        "(1, 'A3', 1, 'OBRA1', '2026-01-12 00:00:00', 2, 1)"));
+    auto* w = Open<TqzVE015>(QStringLiteral("TqzVE015"));
+    ASSERT_NE(w, nullptr);
+    w->SetFiltroCliente(QStringLiteral("1"));
+    w->RefreshData();
+    ASSERT_NE(w->Explorador()->Fila(41), nullptr);
+    EXPECT_EQ(w->Explorador()->Fila(41)->Registros, 2);
+    EXPECT_EQ(w->Explorador()->Fila(11), nullptr); // the history only with a project
+    const auto proyecto = [w] { return w->OptionSheet->FindNode(QStringLiteral("Proyecto"))->GetValue().ToString(); };
+
+    // Until the project finder exists, the factory says so and nothing changes.
+    EXPECT_THROW(w->ElegirProyecto(), EkxBase);
+    EXPECT_TRUE(proyecto().isEmpty());
+
+    RegisterModuleClass<TqzProyectoPrueba>(QStringLiteral("TqzPY010"));
+    // Closed without a choice: nothing changes.
+    TqzProyectoPrueba::pick.clear();
+    w->ElegirProyecto();
+    EXPECT_TRUE(proyecto().isEmpty());
+    EXPECT_EQ(w->Explorador()->Fila(41)->Registros, 2);
+
+    // A project chosen among the customer's: in its row, and explored.
+    TqzProyectoPrueba::pick = QStringLiteral("OBRA1");
+    w->ElegirProyecto();
+    EXPECT_EQ(TqzProyectoPrueba::mode, QStringLiteral("LOOKUP"));
+    EXPECT_EQ(TqzProyectoPrueba::filters, QStringList{QStringLiteral("Proyectos.Cliente=1")});
+    EXPECT_EQ(proyecto(), QStringLiteral("OBRA1"));
+    ASSERT_NE(w->Explorador()->Fila(41), nullptr);
+    EXPECT_EQ(w->Explorador()->Fila(41)->Registros, 1);
+    ASSERT_NE(w->Explorador()->Fila(11), nullptr);
+    EXPECT_EQ(w->Explorador()->Fila(11)->Registros, 1);
+    EXPECT_EQ(w->Table()->RecordCount(), int(w->Explorador()->Filas().size()));
+
+    // Without a customer the finder lists every project.
+    w->OptionSheet->FindNode(QStringLiteral("Cliente"))->SetValue(QString());
+    w->ElegirProyecto();
+    EXPECT_TRUE(TqzProyectoPrueba::filters.isEmpty());
+    EXPECT_EQ(w->Explorador()->Fila(41)->Registros, 1);
+}
 } // namespace
