@@ -1,5 +1,6 @@
 #include "sales/ui/qzVE002.h"
 
+#include "masters/pcTiendaOnline.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "framework/data/kxClass.h"
 #include "framework/data/kxDCForms.h"
@@ -232,6 +233,12 @@ void TqzVE002::mfOnCreate()
         w->ShowModule();
     });
     mnuCliente->addSeparator();
+    // "eCommerce": the customer in the online shop's back office, only where
+    // the installation has a shop.
+    actECommerce = AddAction(QStringLiteral("eCommerce"), mnuCliente, 0, QStringLiteral("actECommerce"), QStringLiteral("Ctrl+Y"),
+                             [this] { ECommerce(); });
+    actECommerce->setVisible(masters::TiendaOnline() != masters::TTiendaOnline::Ninguna);
+    mnuCliente->addSeparator();
     item(QStringLiteral("Descuentos por Categorías"), QStringLiteral("actDescuentosCategorias"), QString(), QStringLiteral("TqzVE009"));
     item(QStringLiteral("Precios/Dtos. por Producto"), QStringLiteral("actPreciosProducto"), QString(), QStringLiteral("TqzVE007"));
     mnuCliente->addSeparator();
@@ -333,6 +340,7 @@ void TqzVE002::DataChanged()
     TkxMFData::DataChanged();
     if (!dcClientes->GetActive()) return;
     LoadFormaPago();
+    if (actECommerce) actECommerce->setEnabled(ECommerceActivo());
     ShowInfoBar(TextoBarraCliente(*dcClientes));
 }
 
@@ -440,6 +448,19 @@ void TqzVE002::EnviarEMail()
 {
     const QString to = DireccionesEMailCliente(*dcClientes);
     if (!to.isEmpty()) MailTo(to);
+}
+
+bool TqzVE002::ECommerceActivo() const
+{
+    if (!dcClientes || !dcClientes->GetActive() || dcClientes->IsEmpty()) return false;
+    return masters::ECommerceDisponible(masters::TiendaOnline(), dcClientes->FieldByName(QStringLiteral("eCommerceId"))->AsString());
+}
+
+void TqzVE002::ECommerce()
+{
+    PostPendingChanges();
+    if (!ECommerceActivo()) return;
+    masters::AbrirClienteTienda(Codigo(), dcClientes->FieldByName(QStringLiteral("eCommerceId"))->AsString());
 }
 
 } // namespace sales
