@@ -388,6 +388,13 @@ void ReadCompanyParameters(const TListaParametros& p, TqzRegistroEmpresaActiva& 
     r.RecargoEnergetico = TextToFloat(text("RecargoEnergetico"));
     if (!std::isfinite(r.RecargoEnergetico)) r.RecargoEnergetico = 0;
     r.AlquilerDtoCliente = int32("AlquilerDtoCliente", r.AlquilerDtoCliente);
+    // The online shop's links.
+    r.PrestaShopParams.ShopUrl = text("PrestaShopURL").trimmed();
+    r.PrestaShopParams.TokenProductos = text("PrestaShopTokenProductos").trimmed();
+    r.PrestaShopParams.TokenClientes = text("PrestaShopTokenClientes").trimmed();
+    r.PrestaShopParams.TokenPedidos = text("PrestaShopTokenPedidos").trimmed();
+    r.VumoParams.ConnectDatabase = text("ConnectDatabase").trimmed();
+    r.VumoParams.URLBackoffice = text("URLBackoffice").trimmed();
 
     // Step 3: the folder of linked files.
     if (r.CarpetaVinculos.trimmed().isEmpty())

@@ -16,12 +16,22 @@
 
 namespace masters {
 
-// The link to the online shop.
+// The link to a PrestaShop shop: the address of its back office and the
+// tokens of its product, customer and order pages. An address set means the
+// installation links with the shop.
 struct TPrestaShopParams {
-    QString ShopUrl;        // address of the shop
-    QString ApiKey;         // key of the shop's web service
-    QString ConsumerKey;    // access token of the client
-    QString ConsumerSecret; // its secret
+    QString ShopUrl;        // address of the shop's back office
+    QString TokenProductos; // token of its product pages; blank: none
+    QString TokenClientes;  // of its customer pages
+    QString TokenPedidos;   // of its order pages
+};
+
+// The link to the Vumo e-commerce service: a database name set means the
+// installation links with it; the back office's pages open at URLBackoffice
+// followed by the page's query keys.
+struct TVumoParams {
+    QString ConnectDatabase; // the service's database
+    QString URLBackoffice;   // the start of the back office's page addresses
 };
 
 // What masters keeps of the open company: its identity, the display
@@ -104,6 +114,7 @@ struct TqzRegistroEmpresaActiva {
     double RecargoEnergetico = 0;              // energy surcharge
     // The online shop.
     TPrestaShopParams PrestaShopParams;
+    TVumoParams VumoParams;
 };
 
 // The one record of the process.

@@ -233,6 +233,17 @@ TEST_F(ParametrosEmpresa, ParametersConvertOrFallBack)
              EXPECT_EQ(r.SII_FechaInicio, QDate(2017, 7, 1));
              EXPECT_EQ(r.SII_DiasPlazoEnvioFacturas, 4);
          }},
+        // The online shop's links, trimmed.
+        {"PrestaShopURL= https://tienda.example/admin \nPrestaShopTokenProductos=tp\nPrestaShopTokenClientes=tc\n"
+         "PrestaShopTokenPedidos=to\nConnectDatabase= vumo_db \nURLBackoffice=http://vumo.example/backoffice/index.html?",
+         [](const R& r) {
+             EXPECT_EQ(r.PrestaShopParams.ShopUrl, QStringLiteral("https://tienda.example/admin"));
+             EXPECT_EQ(r.PrestaShopParams.TokenProductos, QStringLiteral("tp"));
+             EXPECT_EQ(r.PrestaShopParams.TokenClientes, QStringLiteral("tc"));
+             EXPECT_EQ(r.PrestaShopParams.TokenPedidos, QStringLiteral("to"));
+             EXPECT_EQ(r.VumoParams.ConnectDatabase, QStringLiteral("vumo_db"));
+             EXPECT_EQ(r.VumoParams.URLBackoffice, QStringLiteral("http://vumo.example/backoffice/index.html?"));
+         }},
         {"DiasCirculante=30\nContableNivelesPC=300\nContableSubcuentasLong=10", [](const R& r) {
              EXPECT_EQ(r.DiasCirculante, 30);
              EXPECT_EQ(r.ContableNivelesPC, 5);

@@ -164,6 +164,17 @@ QList<TOpcionEmpresa> FilasMasters()
     in({"Cristalerias"});
     add("Recargo Energético", T::Decimal, "RecargoEnergetico", Variant(0.0));
 
+    // The online shop's links: PrestaShop when its address is set, else
+    // Vumo when its database is.
+    in({"eCommerce", "PrestaShop"});
+    text("URL", "PrestaShopURL");
+    text("Token Productos", "PrestaShopTokenProductos");
+    text("Token Clientes", "PrestaShopTokenClientes");
+    text("Token Pedidos", "PrestaShopTokenPedidos");
+    in({"eCommerce", "Vumo"});
+    text("Base de Datos", "ConnectDatabase");
+    text("URL Backoffice", "URLBackoffice");
+
     in({"Sistema"});
     text("Carpeta Vinculos", "CarpetaVinculos");
     lookup("Grupo Contable Producto Estándard", "GrupoContableProd", "TluGruposContablesProductos");

@@ -55,6 +55,7 @@
 #include "products/ui/qzPR028.h"
 #include "products/ui/qzPR029.h"
 #include "products/ui/qzPR110.h"
+#include "products/ui/qzPR010E.h"
 #include "purchases/purchasesLibrary.h"
 #include "stock/stockLibrary.h"
 
@@ -136,6 +137,8 @@ void Register()
     RegisterModuleClass<TqzPR010M>();
     RegisterModuleClass<TqzPR012>();
     RegisterModuleClass<TqzPR110>();
+    // The measures dialog of the name searches by measures.
+    RegisterModuleClass<TqzPR010E>();
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxRecordNavigation.h"
 #include "masters/mastersContributions.h"
+#include "masters/pcTiendaOnline.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "products/dmProductos.h"
 #include "products/dmProductosClasificacion.h"
@@ -639,8 +640,7 @@ void TqzPR002::DataChanged()
     actCopiarModelo->setEnabled(escribe && insertando);
     actCodigoAutomatico->setEnabled(escribe && insertando);
     actDuplicar->setEnabled(escribe && !Codigo().isEmpty());
-    const bool prestaShop = !masters::RegistroEmpresaActiva().PrestaShopParams.ShopUrl.trimmed().isEmpty();
-    actECommerce->setEnabled(!prestaShop || !dcProductos->FieldByName(QStringLiteral("eCommerceId"))->AsString().isEmpty());
+    actECommerce->setEnabled(ECommerceActivo());
     ShowInfoBar(stock::TextoInfoBar(*dcProductos));
 }
 
@@ -783,18 +783,18 @@ void TqzPR002::CalcularCoste()
             if (auto* db = dynamic_cast<TkxModuleDBForm*>(w)) db->RefreshData();
 }
 
+bool TqzPR002::ECommerceActivo() const
+{
+    // Offered with a shop: with PrestaShop only for a product it knows.
+    if (!dcProductos || !dcProductos->GetActive()) return false;
+    return masters::ECommerceDisponible(masters::TiendaOnline(), dcProductos->FieldByName(QStringLiteral("eCommerceId"))->AsString());
+}
+
 void TqzPR002::ECommerce()
 {
     SaveData();
-    const QString tienda = masters::RegistroEmpresaActiva().PrestaShopParams.ShopUrl.trimmed();
-    if (tienda.isEmpty() || !dcProductos->GetActive()) return;
-    const QString id = dcProductos->FieldByName(QStringLiteral("eCommerceId"))->AsString().trimmed();
-    if (id.isEmpty()) RaiseStop(QStringLiteral("Producto no vinculado con PrestaShop"));
-    // Only a web address of the shop opens.
-    const QUrl url(tienda + QStringLiteral("?controller=AdminProducts&id_product=") +
-                   QString::fromLatin1(QUrl::toPercentEncoding(id)) + QStringLiteral("&updateproduct"));
-    if (url.scheme() != QStringLiteral("http") && url.scheme() != QStringLiteral("https")) return;
-    OpenWebAddress(url.toString());
+    if (!dcProductos->GetActive() || Codigo().isEmpty()) return;
+    masters::AbrirProductoTienda(Codigo(), dcProductos->FieldByName(QStringLiteral("eCommerceId"))->AsString());
 }
 
 void TqzPR002::ClasificacionFitosanitaria()

@@ -64,6 +64,8 @@ public:
     void CalcularCoste();
     void RecalcularTarifasVenta();
     void ECommerce();
+    // Whether "eCommerce" is offered for the product shown.
+    bool ECommerceActivo() const;
     void ClasificacionFitosanitaria();
     // With the installation's name entry by measures: the measures dialog
     // (TqzPR010E) modally; on OK the product's name takes its text.

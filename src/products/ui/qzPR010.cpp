@@ -10,7 +10,9 @@
 #include "framework/data/kxUtils.h"
 #include "framework/windows/kxDBGrids.h"
 #include "framework/windows/kxGrids.h"
+#include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxHourglass.h"
+#include "framework/windows/kxModInputUtils.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "masters/dmAuxiliares.h"
 #include "masters/qzRegistroEmpresaActiva.h"
@@ -18,7 +20,9 @@
 #include "products/dmProductos.h"
 #include "products/dmProductosClasificacion.h"
 #include "products/kxPrecios.h"
+#include "stock/pcFichaProducto.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QMenu>
@@ -137,6 +141,33 @@ void TqzPR010Base::mfOnCreate()
     AddMenuSeparator(menu);
     actPricol = AddAction(QStringLiteral("Pricol"), menu, 0, QStringLiteral("actPricol"), QStringLiteral("F9"), [this] { Pricol(); });
     SetBottomBarVisible(false);
+    m_busquedaMedidas = stock::NombrePorMedidas();
+}
+
+void TqzPR010Base::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F3 && event->modifiers() == Qt::NoModifier && BuscarPorMedidas()) {
+        event->accept();
+        return;
+    }
+    TkxModuleFind::keyPressEvent(event);
+}
+
+bool TqzPR010Base::BuscarPorMedidas()
+{
+    if (!m_busquedaMedidas || !Sheet) return false;
+    TkxDataSheetNode* row = Sheet->CurrentNode();
+    const TkxQueryFilter* filter = FilterOfRow(row);
+    if (!filter || filter->TableName.compare(kPR010Productos, Qt::CaseInsensitive) != 0 ||
+        filter->FieldName.compare(QStringLiteral("Nombre"), Qt::CaseInsensitive) != 0)
+        return false;
+    TkxModuleForm* medidas = CreateModule(QStringLiteral("TqzPR010E"), this);
+    if (!medidas) return true;
+    const bool ok = medidas->ShowModuleModal() == mrOk;
+    const Variant texto = medidas->Link().ResultValue;
+    FreeModule(medidas);
+    if (ok && !texto.IsEmpty()) row->SetValue(Variant(texto.ToString()));
+    return true;
 }
 
 void TqzPR010Base::DefineDefaultView()

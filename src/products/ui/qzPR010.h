@@ -53,6 +53,11 @@ public:
     void Explorar();
     void Stocks();
     void Pricol();
+    // With the installation's measure search (stock::NombrePorMedidas): F3
+    // on the filter row of the product's name opens the measures dialog
+    // (TqzPR010E) modally, and on OK its text becomes that row's filter.
+    // False when the selected row is not that one (or the search is off).
+    bool BuscarPorMedidas();
 
     TdcProductos* dcProductos = nullptr;
     TdcProductosCategorias* dcCategorias = nullptr;
@@ -62,9 +67,13 @@ public:
     QAction* actStocks = nullptr;
     QAction* actPricol = nullptr;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void AddStockColumns(TkxQueryMaker& maker, const QString& almacen);
     QString m_presetKey;
+    bool m_busquedaMedidas = false;
 };
 
 class TqzPR010 : public TqzPR010Base {

@@ -1,5 +1,6 @@
 #include "sales/ui/qzVE002.h"
 
+#include "masters/pcTiendaOnline.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "framework/data/kxClass.h"
 #include "framework/data/kxDCForms.h"
@@ -232,6 +233,12 @@ void TqzVE002::mfOnCreate()
         w->ShowModule();
     });
     mnuCliente->addSeparator();
+    // "eCommerce": the customer in the online shop's back office, only where
+    // the installation has a shop.
+    actECommerce = AddAction(QStringLiteral("eCommerce"), mnuCliente, 0, QStringLiteral("actECommerce"), QStringLiteral("Ctrl+Y"),
+                             [this] { ECommerce(); });
+    actECommerce->setVisible(masters::TiendaOnline() != masters::TTiendaOnline::Ninguna);
+    mnuCliente->addSeparator();
     item(QStringLiteral("Descuentos por Categorías"), QStringLiteral("actDescuentosCategorias"), QString(), QStringLiteral("TqzVE009"));
     item(QStringLiteral("Precios/Dtos. por Producto"), QStringLiteral("actPreciosProducto"), QString(), QStringLiteral("TqzVE007"));
     mnuCliente->addSeparator();
@@ -334,6 +341,7 @@ void TqzVE002::DataChanged()
     TkxMFData::DataChanged();
     if (!dcClientes->GetActive()) return;
     LoadFormaPago();
+    if (actECommerce) actECommerce->setEnabled(ECommerceActivo());
     ShowInfoBar(TextoBarraCliente(*dcClientes));
 }
 
@@ -501,6 +509,19 @@ void TqzVE002::PrepararTelefono3()
     const bool hay = dcClientes->GetActive() && !dcClientes->IsEmpty();
     const int tipo = hay ? dcClientes->FieldByName(QStringLiteral("TTelefono3"))->AsInteger() : -1;
     for (int i = 0; i < actTiposTelefono.size(); ++i) actTiposTelefono[i]->setChecked(i == tipo);
+}
+
+bool TqzVE002::ECommerceActivo() const
+{
+    if (!dcClientes || !dcClientes->GetActive() || dcClientes->IsEmpty()) return false;
+    return masters::ECommerceDisponible(masters::TiendaOnline(), dcClientes->FieldByName(QStringLiteral("eCommerceId"))->AsString());
+}
+
+void TqzVE002::ECommerce()
+{
+    PostPendingChanges();
+    if (!ECommerceActivo()) return;
+    masters::AbrirClienteTienda(Codigo(), dcClientes->FieldByName(QStringLiteral("eCommerceId"))->AsString());
 }
 
 } // namespace sales

@@ -58,6 +58,11 @@ public:
     void ImprimirConsentimiento();
     // The customer's code; 0 when there is none.
     int Codigo() const;
+    // "eCommerce": saved, then the customer's page in the online shop's
+    // back office (PrestaShop: of its eCommerceId; Vumo: of its code).
+    void ECommerce();
+    // Whether "eCommerce" is offered for the customer shown.
+    bool ECommerceActivo() const;
 
     TdcClientes* dcClientes = nullptr;
     portfolio::TdcFormasPago* dcFormasPago = nullptr;
@@ -69,6 +74,7 @@ public:
     QAction* actNuevo = nullptr;
     QAction* actCodigoAutomatico = nullptr;
     QAction* actCopiarModelo = nullptr;
+    QAction* actECommerce = nullptr;
 
     // The fields' pop-ups: the code's ("Asignar Automático", "Contadores..."),
     // the third phone's kinds ("T0".."T12"), the e-mails' and the web page's.

@@ -10,6 +10,7 @@
 #include "productsWindowsFixture.h"
 
 #include "framework/data/kxDataSet.h"
+#include "framework/data/kxExecut.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxLinkedFiles.h"
 #include "framework/data/kxSession.h"
@@ -21,11 +22,13 @@
 #include "framework/windows/kxApplication.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "masters/dmContadores.h"
+#include "masters/qzRegistroEmpresaActiva.h"
 #include "products/dmProductos.h"
 #include "products/productsOptions.h"
 #include "products/ui/qzPR002.h"
 #include "products/ui/qzPR002D.h"
 #include "products/ui/qzPR002E.h"
+#include "products/ui/qzPR010E.h"
 #include "framework/windows/kxDSheet.h"
 #include "stock/dmMovimientos.h"
 #include "stock/stockSchema.h"
@@ -38,6 +41,9 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QUrl>
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -59,18 +65,26 @@ public:
     QString value;
 };
 
-// The measures dialog: closes at once with OK and the text it was given.
-class TqzMedidasStandIn : public TkxModuleForm {
-public:
-    using TkxModuleForm::TkxModuleForm;
-    void AfterShowModule() override
+// The measures dialog, answered as soon as it shows: the measures 12.5 and
+// 3, then "Aceptar".
+struct TMedidasRespondidas {
+    TMedidasRespondidas()
     {
-        ++opened;
-        Link().ResultValue = Variant(text);
-        SetModalResult(mrOk);
+        QObject::connect(&poll, &QTimer::timeout, [this] {
+            for (QWidget* widget : QApplication::allWidgets()) {
+                auto* dialog = dynamic_cast<products::TqzPR010E*>(widget);
+                if (!dialog || !dialog->isVisible()) continue;
+                ++opened;
+                dialog->OptionSheet->NodeByName(QStringLiteral("Medida1"))->SetValue(Variant(*Money::FromSqlText(QStringLiteral("12.5"))));
+                dialog->OptionSheet->NodeByName(QStringLiteral("Medida2"))->SetValue(Variant(Money::FromInt(3)));
+                dialog->btnOk->click();
+                return;
+            }
+        });
+        poll.start(10);
     }
-    static inline int opened = 0;
-    static inline QString text;
+    QTimer poll;
+    int opened = 0;
 };
 
 class ProductCard : public ProductsWindowsTest {
@@ -78,7 +92,6 @@ protected:
     void RegisterWindows() override
     {
         RegisterModuleClass<TqzStandIn>(QStringLiteral("TqzMF016"));
-        RegisterModuleClass<TqzMedidasStandIn>(QStringLiteral("TqzPR010E"));
     }
     void SetUp() override
     {
@@ -426,12 +439,12 @@ TEST_F(ProductCard, F3InTheNameEntersMeasuresOnlyWhenTheInstallationSaysSo)
         const char* shortcut;
         int opened;
         const char* name;
-    } cases[] = {{0, "F3", 0, "Aceite"}, {1, "", 1, "  12.50   3.00"}};
-    TqzMedidasStandIn::text = QStringLiteral(">=  12.50   3.00");
+    } cases[] = {{0, "F3", 0, "Aceite"}, {1, "", 1, "  12.50    3.00"}};
+    TMedidasRespondidas medidas;
     TkxApplicationRegistry installation(QStringLiteral("\\Software\\VAVAZ\\ZIZIZUVI\\Instalacion"));
     for (const Case& c : cases) {
         installation.WriteInteger(QStringLiteral("NombrePorMedidas"), c.setting);
-        TqzMedidasStandIn::opened = 0;
+        medidas.opened = 0;
         TqzPR002* w = Card(QStringLiteral("A"));
         ASSERT_NE(w, nullptr);
         auto* extracto = w->findChild<QAction*>(QStringLiteral("actExtracto"));
@@ -449,16 +462,68 @@ TEST_F(ProductCard, F3InTheNameEntersMeasuresOnlyWhenTheInstallationSaysSo)
         // F3 elsewhere never opens the dialog.
         QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
         QApplication::sendEvent(otra, &f3);
-        EXPECT_EQ(TqzMedidasStandIn::opened, 0) << c.setting;
+        EXPECT_EQ(medidas.opened, 0) << c.setting;
         QKeyEvent f3Nombre(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
         QApplication::sendEvent(nombre, &f3Nombre);
         QApplication::processEvents();
-        EXPECT_EQ(TqzMedidasStandIn::opened, c.opened) << c.setting;
+        EXPECT_EQ(medidas.opened, c.opened) << c.setting;
         EXPECT_EQ(Field(w, "Nombre"), QString::fromLatin1(c.name)) << c.setting;
         w->dcProductos->Cancel();
         FreeModule(w);
     }
     installation.WriteInteger(QStringLiteral("NombrePorMedidas"), 0);
+}
+
+// "eCommerce" (Ctrl+Y) with each shop: none, it is off; PrestaShop, only
+// for a product the shop knows, whose page it opens; Vumo, the item page of
+// the product's code. The product is saved first.
+TEST_F(ProductCard, ECommerceOpensTheProductInTheShopsBackOffice)
+{
+    const masters::TqzRegistroEmpresaActiva saved = masters::RegistroEmpresaActiva();
+    const auto previous = DesktopOpenHook();
+    QStringList opened;
+    DesktopOpenHook() = [&](const QUrl& url) {
+        opened << url.toString(QUrl::FullyEncoded);
+        return true;
+    };
+    Exec(QStringLiteral("UPDATE Productos SET eCommerceId = 27 WHERE Codigo = 'B'"));
+    const struct {
+        const char* shop;
+        const char* database;
+        const char* code;
+        bool enabled;
+        const char* page;
+    } cases[] = {
+        {"", "", "B", false, ""},
+        {"https://tienda.example/admin", "vumo_db", "A", false, ""},
+        {"https://tienda.example/admin", "vumo_db", "B", true,
+         "https://tienda.example/admin?controller=AdminProducts&id_product=27&updateproduct"},
+        {"", "vumo_db", "A", true, "http://vumo.example/bo/index.html?msg=ItemEdit&CODART=A"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.shop) + "|" + c.database + "|" + c.code);
+        masters::RegistroEmpresaActiva().PrestaShopParams = masters::TPrestaShopParams{QString::fromLatin1(c.shop), {}, {}, {}};
+        masters::RegistroEmpresaActiva().VumoParams =
+            masters::TVumoParams{QString::fromLatin1(c.database), QStringLiteral("http://vumo.example/bo/index.html?")};
+        opened.clear();
+        TqzPR002* w = Card(QString::fromLatin1(c.code));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->actECommerce->shortcut().toString(), QStringLiteral("Ctrl+Y"));
+        EXPECT_EQ(w->actECommerce->isEnabled(), c.enabled);
+        // A pending change is saved before the page opens.
+        w->dcProductos->Edit();
+        w->dcProductos->FieldByName(QStringLiteral("Referencia"))->SetAsString(QStringLiteral("REF"));
+        if (c.enabled) w->actECommerce->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(opened, *c.page ? QStringList{QString::fromLatin1(c.page)} : QStringList());
+        if (c.enabled)
+            EXPECT_EQ(Rows(QStringLiteral("SELECT Referencia FROM Productos WHERE Codigo = '") + QString::fromLatin1(c.code) + u'\''),
+                      QStringList{QStringLiteral("REF")});
+        if (w->dcProductos->GetState() != TDataSetState::Browse) w->dcProductos->Cancel();
+        FreeModule(w);
+    }
+    DesktopOpenHook() = previous;
+    masters::RegistroEmpresaActiva() = saved;
 }
 
 } // namespace

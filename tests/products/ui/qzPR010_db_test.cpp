@@ -13,10 +13,17 @@
 #include "framework/windows/kxApplication.h"
 #include "framework/windows/kxDBGrids.h"
 #include "framework/windows/kxGrids.h"
+#include "framework/windows/kxDSheet.h"
+#include "framework/windows/kxModInputUtils.h"
+#include "framework/data/kxRegist.h"
+#include "products/ui/qzPR010E.h"
 #include "productsWindowsFixture.h"
 #include "support/ui/kxTestShots.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 
 using namespace products;
 
@@ -200,6 +207,64 @@ TEST_F(ProductFinder, ALookupReturnsOneCodeOrSeveralJoined)
     w->SelectRecord();
     EXPECT_EQ(w->Link().ResultKind(), QStringLiteral("MS"));
     EXPECT_EQ(w->Link().ResultValue.ToString(), QStringLiteral("TOR-1|TOR-2|VIEJO"));
+}
+
+// The installation's measure search: F3 on the name's filter row opens the
+// measures dialog, whose text (12.5, 0, 3 give ">=  12.50") becomes that
+// row's filter; on another row, or without the setting, F3 opens nothing.
+TEST_F(ProductFinder, F3OnTheNameFilterRowEntersTheMeasuresWhenTheInstallationSaysSo)
+{
+    TkxApplicationRegistry installation(QStringLiteral("\\Software\\VAVAZ\\ZIZIZUVI\\Instalacion"));
+    int opened = 0;
+    // The dialog, answered once it shows: the three measures and "Aceptar".
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        TqzPR010E* dialog = nullptr;
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* d = dynamic_cast<TqzPR010E*>(widget); d && d->isVisible()) dialog = d;
+        if (!dialog) return;
+        ++opened;
+        dialog->OptionSheet->NodeByName(QStringLiteral("Medida1"))->SetValue(Variant(*Money::FromSqlText(QStringLiteral("12.5"))));
+        dialog->OptionSheet->NodeByName(QStringLiteral("Medida2"))->SetValue(Variant(Money()));
+        dialog->OptionSheet->NodeByName(QStringLiteral("Medida3"))->SetValue(Variant(Money::FromInt(3)));
+        dialog->btnOk->click();
+    });
+    poll.start(10);
+    const auto row = [](TqzPR010Base* w, const char* field) -> TkxDataSheetNode* {
+        for (int i = 1; i < w->Sheet->ItemCount(); ++i) {
+            TkxDataSheetNode* n = w->Sheet->Items(i);
+            const TkxQueryFilter* f = FilterOfRow(n);
+            if (f && f->FieldName == QString::fromLatin1(field)) return n;
+        }
+        return nullptr;
+    };
+    const auto f3 = [](TqzPR010Base* w) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+        QApplication::sendEvent(w->Sheet, &key);
+        QApplication::processEvents();
+    };
+    const struct {
+        int setting;
+        const char* field;
+        int opened;
+        const char* filter;
+    } cases[] = {{0, "Nombre", 0, ""}, {1, "Codigo", 0, ""}, {1, "Nombre", 1, ">=  12.50"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field + QString::number(c.setting).toStdString());
+        installation.WriteInteger(QStringLiteral("NombrePorMedidas"), c.setting);
+        opened = 0;
+        auto* w = Open<TqzPR010>(QStringLiteral("TqzPR010"));
+        ASSERT_NE(w, nullptr);
+        w->SetSearchMode(false);
+        TkxDataSheetNode* target = row(w, c.field);
+        ASSERT_NE(target, nullptr);
+        w->Sheet->Select(target);
+        f3(w);
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(target->GetText(), QString::fromLatin1(c.filter));
+        FreeModule(w);
+    }
+    installation.WriteInteger(QStringLiteral("NombrePorMedidas"), 0);
 }
 
 } // namespace

@@ -42,6 +42,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QUrl>
 
 using namespace sales;
 
@@ -405,4 +406,66 @@ TEST_F(CustomerCard, TheWorkshopEntryNamesVehiclesOrMachines)
         FlushDeletes();
     }
     masters::RegistroEmpresaActiva().OTTipo = saved;
+}
+
+// "eCommerce" (Ctrl+Y) of the customer with each shop: none, it is not
+// there; PrestaShop, only for a customer the shop knows, whose customer page
+// it opens; Vumo, the page of the customer's code. The customer is saved
+// first.
+TEST_F(CustomerCard, ECommerceOpensTheCustomerInTheShopsBackOffice)
+{
+    const masters::TqzRegistroEmpresaActiva saved = masters::RegistroEmpresaActiva();
+    const auto previous = DesktopOpenHook();
+    QStringList opened;
+    DesktopOpenHook() = [&](const QUrl& url) {
+        opened << url.toString(QUrl::FullyEncoded);
+        return true;
+    };
+    Exec(QStringLiteral("UPDATE Clientes SET eCommerceId = 77 WHERE Codigo = 20"));
+    const struct {
+        const char* shop;
+        const char* token;
+        const char* database;
+        int codigo;
+        bool visible;
+        bool enabled;
+        const char* page;
+    } cases[] = {
+        {"", "", "", 20, false, false, ""},
+        {"https://tienda.example/admin", "", "vumo_db", 10, true, false, ""},
+        {"https://tienda.example/admin", "t1", "vumo_db", 20, true, true,
+         "https://tienda.example/admin?controller=AdminCustomers&id_customer=77&viewcustomer&token=t1"},
+        {"", "", "vumo_db", 10, true, true, "http://vumo.example/bo/index.html?msg=CustomerEdit&CODCLI=10"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.shop) + "|" + c.database + "|" + std::to_string(c.codigo));
+        masters::RegistroEmpresaActiva().PrestaShopParams =
+            masters::TPrestaShopParams{QString::fromLatin1(c.shop), {}, QString::fromLatin1(c.token), {}};
+        masters::RegistroEmpresaActiva().VumoParams =
+            masters::TVumoParams{QString::fromLatin1(c.database), QStringLiteral("http://vumo.example/bo/index.html?")};
+        opened.clear();
+        auto* w = Open<TqzVE002>(QStringLiteral("TqzVE002"));
+        ASSERT_NE(w, nullptr);
+        w->ShowCliente(c.codigo);
+        QApplication::processEvents();
+        ASSERT_NE(w->actECommerce, nullptr);
+        EXPECT_EQ(w->actECommerce->shortcut().toString(), QStringLiteral("Ctrl+Y"));
+        EXPECT_EQ(w->actECommerce->isVisible(), c.visible);
+        EXPECT_EQ(w->actECommerce->isEnabled(), c.enabled);
+        // A pending change is saved before the page opens.
+        TDataSet* ds = w->dcClientes->DataSet();
+        ds->Edit();
+        ds->FieldByName(QStringLiteral("Alias"))->SetAsString(QStringLiteral("Tienda"));
+        if (c.enabled) w->actECommerce->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(opened, *c.page ? QStringList{QString::fromLatin1(c.page)} : QStringList());
+        if (c.enabled)
+            EXPECT_EQ(Rows(QStringLiteral("SELECT Alias FROM Clientes WHERE Codigo = %1").arg(c.codigo)),
+                      QStringList{QStringLiteral("Tienda")});
+        if (ds->State() != TDataSetState::Browse) ds->Cancel();
+        w->close();
+        FlushDeletes();
+    }
+    DesktopOpenHook() = previous;
+    masters::RegistroEmpresaActiva() = saved;
 }
