@@ -3,6 +3,8 @@
 #include "accounting/accountingOptions.h"
 #include "accounting/accountingSchema.h"
 #include "accounting/dmZEVCuentas.h"
+#include "accounting/dmZEVEjercicios.h"
+#include "masters/pcNuevaEmpresa.h"
 #include "masters/mastersContributions.h"
 #include "masters/mastersLibrary.h"
 #include "portfolio/portfolioLibrary.h"
@@ -32,10 +34,22 @@ void RegisterContributions()
                                .Component = ComponentFactory<TdcZEVCuentas>()});
 }
 
+// The chart and the fiscal years: a new company gets the fiscal year of its
+// creation.
+void RegisterChart()
+{
+    RegisterDataComponentClass<TdcZEVEjercicios>();
+    masters::NewCompanySteps().FiscalYear = [](TkxConnection& connection, int company, int year) {
+        std::unique_ptr<TdcZEVEjercicios> years(CreateDataComponent<TdcZEVEjercicios>(nullptr, &connection));
+        years->AddEjercicioEmpresa(company, year);
+    };
+}
+
 void Register()
 {
     RegisterDataComponentClass<TdcZEVCuentas>();
     RegisterContributions();
+    RegisterChart();
 }
 
 } // namespace

@@ -378,7 +378,7 @@ TEST_F(FichaCliente, TheLedgerAccountIsCreatedAndKeptInLine)
 {
     Cliente(3, "Tres");
     Open(3);
-    const auto account = [this] { return Rows(QStringLiteral("SELECT Cuenta, Descripcion, NIF FROM ZEVCuentas")); };
+    const auto account = [this] { return Rows(QStringLiteral("SELECT Cuenta, Titulo, NIF FROM ZEVCuentas")); };
     clientes->Edit();
     F("TipoNIF")->SetAsInteger(0);
     F("CuentaContable")->SetText(QStringLiteral("43.3"));
