@@ -16,6 +16,9 @@
 
 using namespace accounting;
 
+// Texts shown as texts in failures.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
 namespace {
 
 class FiscalYears : public ::testing::Test {
@@ -108,10 +111,10 @@ TEST_F(FiscalYears, DatesAreCheckedAgainstTheYear)
 {
     dc->AddEjercicio(2026);
     EXPECT_EQ(Message([&] { dc->ComprobarFechaAsiento(2026, 0, QDate(2026, 1, 2)); }),
-              QStringLiteral("Ejercicio: 2026 La Fecha para el asiento de Apertura debe ser 01/01/2026"));
+              QStringLiteral("Ejercicio: 2026 La Fecha para el asiento de Apertura debe ser 01-01-2026"));
     EXPECT_EQ(Message([&] { dc->ComprobarFechaAsiento(2026, 1, QDate(2026, 1, 2)); }), QStringLiteral("<no error>"));
     EXPECT_EQ(Message([&] { dc->ComprobarFechaAsiento(2026, 2, QDate(2026, 12, 30)); }),
-              QStringLiteral("Ejercicio: 2026 La Fecha para el asiento de Cierre debe ser 31/12/2026"));
+              QStringLiteral("Ejercicio: 2026 La Fecha para el asiento de Cierre debe ser 31-12-2026"));
     EXPECT_EQ(Message([&] { dc->ComprobarFechaEjercicio(2026, QDate(2027, 1, 1)); }),
               QStringLiteral("La Fecha no esta entre los limites establecidos para el ejercicio 2026"));
     EXPECT_TRUE(Message([&] { dc->ComprobarFechaEjercicio(2025, QDate(2025, 3, 1)); })
