@@ -39,6 +39,7 @@ void RegisterContributions()
 void RegisterChart()
 {
     RegisterDataComponentClass<TdcZEVEjercicios>();
+    RegisterLookUpListClass<TluZEVEjercicios>();
     masters::NewCompanySteps().FiscalYear = [](TkxConnection& connection, int company, int year) {
         std::unique_ptr<TdcZEVEjercicios> years(CreateDataComponent<TdcZEVEjercicios>(nullptr, &connection));
         years->AddEjercicioEmpresa(company, year);

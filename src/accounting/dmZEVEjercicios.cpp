@@ -177,4 +177,15 @@ void TdcZEVEjercicios::ComprobarFechaAsiento(int year, int tipo, const QDate& da
                     DateToShortText(cierre));
 }
 
+TluZEVEjercicios::TluZEVEjercicios(QObject* owner)
+    : TkxDataComponentLookUpList(
+          owner,
+          [](QObject* o, TkxConnection* connection) -> TkxDataComponent* {
+              return CreateDataComponent<TdcZEVEjercicios>(o, connection);
+          },
+          QStringLiteral("Ejercicio"), QStringLiteral("Ejercicio"), QStringLiteral("Ejercicio DESC"))
+{
+    SetModuleName(QStringLiteral("TqzZEV591"));
+}
+
 } // namespace accounting

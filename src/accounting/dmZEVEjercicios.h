@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/data/kxDBComponent.h"
+#include "framework/data/kxDBLookUp.h"
 
 #include <QDate>
 
@@ -50,6 +51,14 @@ protected:
 private:
     int Draw(const QString& column);
     int m_estadoInicial = 0;
+};
+
+// The company's fiscal years, newest first; read on a read-only connection
+// of its own made on the first drop-down (unless one is given) and
+// re-selected at each; "Editar..." opens TqzZEV591.
+class TluZEVEjercicios : public TkxDataComponentLookUpList {
+public:
+    explicit TluZEVEjercicios(QObject* owner = nullptr);
 };
 
 // EStop "No existe ningun ejercicio para la fecha ...".
