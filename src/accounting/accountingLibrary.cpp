@@ -4,6 +4,8 @@
 #include "accounting/accountingSchema.h"
 #include "accounting/dmZEVCuentas.h"
 #include "accounting/dmZEVFacturas.h"
+#include "accounting/dmZEVEjercicios.h"
+#include "masters/pcNuevaEmpresa.h"
 #include "masters/mastersContributions.h"
 #include "masters/mastersLibrary.h"
 #include "portfolio/portfolioLibrary.h"
@@ -33,6 +35,18 @@ void RegisterContributions()
                                .Component = ComponentFactory<TdcZEVCuentas>()});
 }
 
+// The chart and the fiscal years: a new company gets the fiscal year of its
+// creation.
+void RegisterChart()
+{
+    RegisterDataComponentClass<TdcZEVEjercicios>();
+    RegisterLookUpListClass<TluZEVEjercicios>();
+    masters::NewCompanySteps().FiscalYear = [](TkxConnection& connection, int company, int year) {
+        std::unique_ptr<TdcZEVEjercicios> years(CreateDataComponent<TdcZEVEjercicios>(nullptr, &connection));
+        years->AddEjercicioEmpresa(company, year);
+    };
+}
+
 void Register()
 {
     RegisterDataComponentClass<TdcZEVCuentas>();
@@ -42,6 +56,7 @@ void Register()
     RegisterDataComponentClass<TdcZEVFacturasIVACaja>();
     RegisterDataComponentClass<TdcZEVFacturasSIILog>();
     RegisterContributions();
+    RegisterChart();
 }
 
 } // namespace

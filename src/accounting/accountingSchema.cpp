@@ -1,5 +1,7 @@
 #include "accounting/accountingSchema.h"
 
+#include "framework/data/kxUtils.h"
+
 namespace accounting {
 
 namespace {
@@ -19,34 +21,104 @@ TkxTableDecl NewTable(TkxTableDecl table, int version)
 // The chart of accounts and the fiscal years with their counters.
 void ChartTables(QList<TkxTableDecl>& tables)
 {
-    // The accounts of each company's chart: so far the columns of the
-    // account holder's tax identifier and bank account.
+    const int v = kAccountingVersion;
+    // The accounts of each company's chart: groups and sub-accounts, with
+    // the name, tax and address data of the customer or supplier behind a
+    // sub-account. Account codes compare byte by byte on every backend.
+    // Titulo was Descripcion before version 34.
     TkxTableDecl zevCuentas;
     zevCuentas.Name = QStringLiteral("ZEVCuentas");
     zevCuentas.Columns = {
         NotNull(SchemaColumn("Empresa", T::Smallint)),
-        NotNull(SchemaColumn("Cuenta", T::String, 20)),
-        SchemaColumn("Descripcion", T::String, 100),
+        Retyped(v, T::String, 20, InByteOrder(NotNull(SchemaColumn("Cuenta", T::String, 20)))),
+        Renamed(v, "Descripcion", SchemaColumn("Titulo", T::String, 100)),
         SchemaColumn("NIF", T::String, 20),
         SchemaColumn("CuentaBanco", T::String, 34),
         SchemaColumn("Swift", T::String, 11),
+        Since(v, SchemaColumn("Comentario", T::Memo)),
+        Since(v, SchemaColumn("FechaBloqueo", T::DateTime)),
+        Since(v, WithDefault(SchemaColumn("Estatus", T::Smallint), "0", true)),
+        Since(v, SchemaColumn("MensajeAviso", T::String, 255)),
+        Since(v, SchemaColumn("GestionFicha", T::Smallint)),
+        Since(v, SchemaColumn("GestionCodigo", T::Integer)),
+        Since(v, SchemaColumn("NombreComercial", T::String, 100)),
+        Since(v, SchemaColumn("Responsable", T::String, 60)),
+        Since(v, SchemaColumn("TipoNIF", T::Smallint)),
+        Since(v, SchemaColumn("DirFiscal1", T::String, 100)),
+        Since(v, SchemaColumn("DirFiscal2", T::String, 100)),
+        Since(v, SchemaColumn("Poblacion", T::String, 60)),
+        Since(v, SchemaColumn("CPostal", T::String, 10)),
+        Since(v, SchemaColumn("Estado", T::String, 60)),
+        Since(v, SchemaColumn("Pais", T::String, 10)),
+        Since(v, SchemaColumn("DireccionPostal", T::Memo)),
+        Since(v, SchemaColumn("Telefono1", T::String, 20)),
+        Since(v, SchemaColumn("Telefono2", T::String, 20)),
+        Since(v, SchemaColumn("Telefono3", T::String, 20)),
+        Since(v, SchemaColumn("Fax", T::String, 20)),
+        Since(v, SchemaColumn("EMail1", T::String, 100)),
+        Since(v, SchemaColumn("IBAN", T::String, 34)),
+        Since(v, SchemaColumn("SEPA_TipoMandato", T::Smallint)),
+        Since(v, SchemaColumn("SEPA_ReferenciaMandato", T::String, 35)),
+        Since(v, SchemaColumn("SEPA_FechaFirmaMandato", T::DateTime)),
+        Since(v, SchemaColumn("SEPA_TipoPago", T::Smallint)),
+        Since(v, SchemaColumn("SEPA_Sufijo", T::String, 3)),
+        Since(v, SchemaColumn("FormaPago", T::String, 20)),
+        Since(v, SchemaColumn("DiaPago1", T::Smallint)),
+        Since(v, SchemaColumn("DiaPago2", T::Smallint)),
+        Since(v, SchemaColumn("DiaPago3", T::Smallint)),
+        Since(v, WithDefault(SchemaColumn("LibreEntero1", T::Smallint), "0", true)),
+        Since(v, WithDefault(SchemaColumn("RegimenIVA", T::Smallint), "0", true)),
+        Since(v, SchemaColumn("FechaCreacion", T::DateTime)),
+        Since(v, SchemaColumn("Actualizada", T::DateTime)),
+        Since(v, SchemaColumn("Operador", T::Smallint)),
+        Since(v, SchemaColumn("LibreTexto1", T::String, 100)),
+        Since(v, SchemaColumn("LibreTexto2", T::String, 100)),
+        Since(v, SchemaColumn("LibreFecha1", T::DateTime)),
+        Since(v, WithDefault(SchemaColumn("LibreNumerico1", T::BCD), "0", true)),
     };
     zevCuentas.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Cuenta")};
     zevCuentas.PerCompany = true;
     tables << zevCuentas;
 
-    // The company's fiscal years; Estado 0 "Abierto", 1 "Cerrado".
+    // The company's fiscal years; Estado 0 "Abierto", 1 "Cerrado". The three
+    // counters hold the last entry number and the last register numbers of
+    // the received (book 0) and issued (book 1) VAT books.
     TkxTableDecl zevEjercicios;
     zevEjercicios.Name = QStringLiteral("ZEVEjercicios");
     zevEjercicios.Columns = {
-        NotNull(SchemaColumn("Empresa", T::Smallint)),
-        NotNull(SchemaColumn("Ejercicio", T::Smallint)),
-        WithDefault(SchemaColumn("Estado", T::Smallint), "0", true),
+        Since(kJournalVersion, NotNull(SchemaColumn("Empresa", T::Smallint))),
+        Since(kJournalVersion, NotNull(SchemaColumn("Ejercicio", T::Smallint))),
+        Since(kJournalVersion, WithDefault(SchemaColumn("Estado", T::Smallint), "0", true)),
+        Since(v, SchemaColumn("FechaApertura", T::DateTime)),
+        Since(v, SchemaColumn("FechaCierre", T::DateTime)),
+        Since(v, SchemaColumn("ContadorAsientos", T::Integer)),
+        Since(v, SchemaColumn("ContadorFrasCompra", T::Integer)),
+        Since(v, SchemaColumn("ContadorFrasVenta", T::Integer)),
+        Since(v, SchemaColumn("FechaProtegido", T::DateTime)),
+        Since(v, SchemaColumn("Comentario", T::Memo)),
+        Since(v, WithDefault(SchemaColumn("ContadorCambiosEstado", T::Smallint), "0", true)),
+        Since(v, SchemaColumn("UltimaFechaCierre", T::DateTime)),
+        Since(v, SchemaColumn("UltimaFechaAbierto", T::DateTime)),
+        Since(v, SchemaColumn("UltimaFechaCierreForzoso", T::DateTime)),
+        Since(v, SchemaColumn("CreadoPor", T::Smallint)),
+        Since(v, SchemaColumn("FechaCreado", T::DateTime)),
+        Since(v, SchemaColumn("Actualizado", T::DateTime)),
+        Since(v, SchemaColumn("ActualizadoPor", T::Smallint)),
     };
     zevEjercicios.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Ejercicio")};
     zevEjercicios.PerCompany = true;
-    tables << NewTable(zevEjercicios, kJournalVersion);
-
+    // A company that exists when the accounting comes gets the fiscal year
+    // of today (the program's date), 1 January to 31 December, open, its
+    // entry counter at 1.
+    const int year = CurrentDate().year();
+    zevEjercicios.Upgrades = {
+        {v, QStringLiteral("INSERT INTO ZEVEjercicios (Empresa, Ejercicio, Estado, FechaApertura, FechaCierre, "
+                           "ContadorAsientos, ContadorCambiosEstado) "
+                           "SELECT e.ID, %1, 0, '%1-01-01 00:00:00.000', '%1-12-31 00:00:00.000', 1, 0 FROM Empresa e "
+                           "WHERE NOT EXISTS (SELECT 1 FROM ZEVEjercicios x WHERE x.Empresa = e.ID AND x.Ejercicio = %1)")
+                .arg(year)}};
+    zevEjercicios.Version = kJournalVersion;
+    tables << zevEjercicios;
 }
 
 // The journal entries: headers and lines.

@@ -5,14 +5,38 @@
 
 namespace accounting {
 
-// An account: Cuenta, NIF, CuentaBanco, Swift.
+// An account of the company's chart: a group (fewer digits than the
+// sub-account length) or a sub-account, with the name, tax and address
+// data of the customer or supplier behind it. Key Cuenta; a new row starts
+// Estatus 0, LibreEntero1 ("Tipo IRPF") 0, RegimenIVA 0, created today;
+// every save stamps Actualizada and Operador.
 class TdcZEVCuentas : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
 
+    // On: Cuenta is captioned "Grupo / Subcuenta" and takes any character
+    // (group patterns); off: "Cuenta", a code.
+    void SetModoGrupo(bool value);
+    // On: only Cuenta and Titulo are shown.
+    void SetSoloCuentaTitulo(bool value);
+    bool SoloCuentaTitulo() const { return m_soloCuentaTitulo; }
+    // Navigation (0 first, 1 prior, 2 next, 3 last) that skips group
+    // accounts; false when no sub-account lies that way.
+    bool NavigateSubcuentas(int direction);
+    // The address blocks of the current row, lines joined by CR LF.
+    QString GetTextoDireccionFiscal() const;
+    QString GetTextoDireccionPostal() const;
+
 protected:
+    // Navigation by Cuenta.
+    bool DoNavigate(int direction) override;
     void GetParams(TkxDCParams& params) override;
     void DefineFields() override;
+    void OnNewRecord() override;
+    void BeforePost() override;
+
+private:
+    bool m_soloCuentaTitulo = false;
 };
 
 } // namespace accounting

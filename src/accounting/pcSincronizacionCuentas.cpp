@@ -23,7 +23,7 @@ bool TNURSincronizacionGestionConCuentas::Execute()
         const TField* f = m_cuentas->FieldByName(QString::fromLatin1(name));
         return f->Size() > 0 ? value.left(f->Size()) : value;
     };
-    const std::pair<const char*, QString> values[] = {{"Descripcion", fit("Descripcion", titulo)},
+    const std::pair<const char*, QString> values[] = {{"Titulo", fit("Titulo", titulo)},
                                                       {"NIF", fit("NIF", Cuenta.NIF)}};
     if (!existe) {
         m_cuentas->Append();

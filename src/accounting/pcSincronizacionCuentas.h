@@ -12,7 +12,7 @@ namespace accounting {
 class TdcZEVCuentas;
 
 // What the record gives its ledger account. The chart keeps, of these, the
-// account's title (Descripcion) and tax identifier (NIF); the rest travels
+// account's title (Titulo) and tax identifier (NIF); the rest travels
 // with the record for the columns a chart may hold.
 struct TCuentaGestion {
     QString Cuenta;

@@ -55,13 +55,27 @@ void DefineGroupFields(TkxDataComponent* dc, const QString& caption)
 
 QString ExpandirSubcuenta(const QString& text, int length)
 {
-    const QString t = text.trimmed();
-    const int dot = t.indexOf(u'.');
-    if (dot < 0) return t;
-    const QString before = t.left(dot);
-    const QString after = t.mid(dot + 1);
-    const int zeros = length - static_cast<int>(before.size()) - static_cast<int>(after.size());
-    return before + QString(std::max(zeros, 0), u'0') + after;
+    // Digits and the first dot only, up to one character more than a
+    // sub-account has.
+    QString kept;
+    int dot = -1;
+    for (const QChar c : text) {
+        if (kept.size() >= length + 1) break;
+        if (c.isDigit() && c.unicode() < 128) kept += c;
+        else if (c == u'.' && dot < 0) {
+            dot = static_cast<int>(kept.size());
+            kept += c;
+        }
+    }
+    if (kept.isEmpty()) return QString();
+    QString result = kept;
+    if (dot >= 0) {
+        const QString left = kept.left(dot).trimmed();
+        const QString right = kept.mid(dot + 1).trimmed().left(12);
+        const int zeros = length - static_cast<int>(left.size()) - static_cast<int>(right.size());
+        result = zeros > 0 ? left + QString(zeros, u'0') + right : left + right;
+    }
+    return result.left(length).trimmed();
 }
 
 QString ExpandirSubcuenta(const QString& text)

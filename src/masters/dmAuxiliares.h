@@ -21,11 +21,13 @@ namespace masters {
 
 // ------------------------------------------------------------ sub-accounts
 
-// An account typed with a dot, expanded to a sub-account of `length`
-// characters: the digits before the first dot, zeros, the digits after it
-// ("7.1" with 8 gives "70000001"). A text without a dot comes back trimmed
-// as it is; when the two parts already fill the length they are joined
-// without zeros.
+// An account typed with a dot standing for a run of zeros, expanded to a
+// sub-account of `length` characters: only digits and the first dot are
+// kept (at most length + 1 characters); with a dot, the digits before it,
+// zeros up to the length and the digits after it ("43.1" with 8 gives
+// "43000001", "57.1.2" gives "57000012"); without one the digits as they
+// are ("4300001" stays). The result is cut to `length`; nothing kept gives
+// an empty text.
 QString ExpandirSubcuenta(const QString& text, int length);
 // The same with the open company's sub-account length.
 QString ExpandirSubcuenta(const QString& text);

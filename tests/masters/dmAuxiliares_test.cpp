@@ -23,7 +23,12 @@ TEST(Subaccounts, ExpandedToTheLength)
         {"4300.0001", 8, "43000001", true},
         {"43000001", 8, "43000001", true},        // no dot: as typed
         {"4300001", 8, "4300001", false},         // too short
-        {"12345.6789", 8, "123456789", false},    // the parts alone are too long
+        {"12345.6789", 8, "12345678", true},      // reading stops at 9 characters, cut to 8
+        {"43.1", 8, "43000001", true},
+        {"430.12", 8, "43000012", true},
+        {"57.1.2", 8, "57000012", true},          // the second dot is ignored
+        {"4x3.0-1", 8, "43000001", true},         // only digits and the dot are read
+        {"abc", 8, "", false},
         {".5", 8, "00000005", true},
     };
     for (const auto& c : cases) {

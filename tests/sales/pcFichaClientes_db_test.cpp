@@ -176,7 +176,7 @@ TEST_F(FichaCliente, TheLedgerAccountIsExpandedAndChecked)
         {17, "43.7", mrCancel, "", true},        // "07" is not 17
         {17, "43.17", mrOk, "43000017", false},
         {7, "4300007", mrOk, nullptr, false},    // seven digits: not a sub-account
-        {7, "43.123456789", mrOk, nullptr, false},
+        {7, "43.123456789", mrOk, "43123456", true}, // read up to 9 characters, cut to 8
         {7, "", mrOk, "", false},
     };
     for (const auto& c : cases) {
@@ -378,7 +378,7 @@ TEST_F(FichaCliente, TheLedgerAccountIsCreatedAndKeptInLine)
 {
     Cliente(3, "Tres");
     Open(3);
-    const auto account = [this] { return Rows(QStringLiteral("SELECT Cuenta, Descripcion, NIF FROM ZEVCuentas")); };
+    const auto account = [this] { return Rows(QStringLiteral("SELECT Cuenta, Titulo, NIF FROM ZEVCuentas")); };
     clientes->Edit();
     F("TipoNIF")->SetAsInteger(0);
     F("CuentaContable")->SetText(QStringLiteral("43.3"));

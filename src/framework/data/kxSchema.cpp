@@ -27,6 +27,15 @@ QString ColumnList(const TkxDialect& d, const TkxTableDecl& table, const QString
     return out.join(QStringLiteral(", "));
 }
 
+// The column's type as the dialect writes it, with the byte-order
+// collation where the backend needs one (SQLite compares bytes already).
+QString ColumnTypeOf(const TkxDialect& d, const TkxColumnDecl& c)
+{
+    QString type = d.ColumnType(c.Type, c.Size);
+    if (c.ByteOrder && d.Backend() == TkxBackend::PostgreSQL) type += QStringLiteral(" COLLATE \"C\"");
+    return type;
+}
+
 bool InList(const QStringList& list, const QString& name)
 {
     return list.contains(name, Qt::CaseInsensitive);
@@ -79,7 +88,7 @@ QStringList CreateTableStatements(const TkxDialect& d, const TkxTableDecl& table
             parts << d.IdentityColumn(c.Name, c.Type, identityIsKey);
             continue;
         }
-        QString def = d.QuoteIdentifier(c.Name) + u' ' + d.ColumnType(c.Type, c.Size);
+        QString def = d.QuoteIdentifier(c.Name) + u' ' + ColumnTypeOf(d, c);
         // Key columns are NOT NULL: SQLite would otherwise accept nulls in them.
         if (c.NotNull || InList(table.PrimaryKey, c.Name)) def += QStringLiteral(" NOT NULL");
         if (!c.Default.isEmpty()) def += QStringLiteral(" DEFAULT ") + DefaultExpression(d, c.Default);
@@ -137,6 +146,12 @@ TkxTableDecl TableAtVersion(const TkxTableDecl& table, int version)
             c.Type = c.FormerType;
             c.Size = c.FormerSize;
             c.RetypedIn = 0;
+            c.ByteOrder = false;
+        }
+    for (TkxColumnDecl& c : t.Columns)
+        if (c.RenamedIn > version) {
+            c.Name = c.FormerName;
+            c.RenamedIn = 0;
         }
     return t;
 }
@@ -148,7 +163,7 @@ namespace {
 QString AddColumnStatement(const TkxDialect& d, const TkxTableDecl& table, const TkxColumnDecl& c)
 {
     QString sql = QStringLiteral("ALTER TABLE ") + d.QuoteIdentifier(table.Name) + QStringLiteral(" ADD COLUMN ") +
-                  d.QuoteIdentifier(c.Name) + u' ' + d.ColumnType(c.Type, c.Size);
+                  d.QuoteIdentifier(c.Name) + u' ' + ColumnTypeOf(d, c);
     if (!c.Default.isEmpty()) {
         sql += QStringLiteral(" DEFAULT ") + DefaultExpression(d, c.Default);
         if (c.NotNull) sql += QStringLiteral(" NOT NULL");
@@ -170,11 +185,15 @@ QStringList RebuildTableStatements(const TkxDialect& d, const TkxTableDecl& tabl
     out << CreateTableStatements(d, after).first();
     QStringList names, values;
     for (const TkxColumnDecl& c : before.Columns) {
-        const TkxColumnDecl* now = FindColumn(after, c.Name);
-        names << d.QuoteIdentifier(c.Name);
+        // A column renamed in this version has its new name already.
+        QString name = c.Name;
+        for (const TkxColumnDecl& r : table.Columns)
+            if (r.RenamedIn == version && r.FormerName.compare(c.Name, Qt::CaseInsensitive) == 0) name = r.Name;
+        const TkxColumnDecl* now = FindColumn(after, name);
+        names << d.QuoteIdentifier(name);
         values << (now->Type == c.Type && now->Size == c.Size
-                       ? d.QuoteIdentifier(c.Name)
-                       : QStringLiteral("CAST(%1 AS %2)").arg(d.QuoteIdentifier(c.Name), d.ColumnType(now->Type, now->Size)));
+                       ? d.QuoteIdentifier(name)
+                       : QStringLiteral("CAST(%1 AS %2)").arg(d.QuoteIdentifier(name), d.ColumnType(now->Type, now->Size)));
     }
     out << QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
                .arg(d.QuoteIdentifier(after.Name), names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
@@ -191,19 +210,31 @@ QStringList UpgradeTableStatements(const TkxDialect& d, const TkxTableDecl& tabl
 {
     QStringList out;
     if (table.Version >= version) return out;
-    const bool retyped = std::any_of(table.Columns.cbegin(), table.Columns.cend(),
-                                     [&](const TkxColumnDecl& c) { return c.RetypedIn == version && c.Version < version; });
+    // Renamed columns first: what follows names them by their new name.
+    for (const TkxColumnDecl& c : table.Columns)
+        if (c.RenamedIn == version && c.Version < version)
+            out << QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
+                       .arg(d.QuoteIdentifier(table.Name), d.QuoteIdentifier(c.FormerName), d.QuoteIdentifier(c.Name));
+    const int renames = static_cast<int>(out.size());
+    // A column given only the byte-order collation changes nothing on SQLite.
+    const bool sqlite = d.Backend() == TkxBackend::SQLite;
+    auto retypedNow = [&](const TkxColumnDecl& c) {
+        return c.RetypedIn == version && c.Version < version &&
+               !(sqlite && c.Type == c.FormerType && c.Size == c.FormerSize);
+    };
+    const bool retyped = std::any_of(table.Columns.cbegin(), table.Columns.cend(), retypedNow);
     if (retyped && d.Backend() == TkxBackend::SQLite) {
         out << RebuildTableStatements(d, table, version);
     } else {
         for (const TkxColumnDecl& c : table.Columns) {
             if (c.Version == version) out << AddColumnStatement(d, table, c);
-            else if (c.RetypedIn == version && c.Version < version)
-                out << QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3 USING CAST(%2 AS %3)")
-                           .arg(d.QuoteIdentifier(table.Name), d.QuoteIdentifier(c.Name), d.ColumnType(c.Type, c.Size));
+            else if (retypedNow(c))
+                out << QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3 USING CAST(%2 AS %4)")
+                           .arg(d.QuoteIdentifier(table.Name), d.QuoteIdentifier(c.Name), ColumnTypeOf(d, c),
+                                d.ColumnType(c.Type, c.Size));
         }
         // The indexes over the columns added now.
-        if (!out.isEmpty()) out << CreateTableStatements(d, TableAtVersion(table, version)).mid(1);
+        if (out.size() > renames) out << CreateTableStatements(d, TableAtVersion(table, version)).mid(1);
     }
     for (const TkxTableDecl::Upgrade& u : table.Upgrades)
         if (u.Version == version) out << u.Sql;

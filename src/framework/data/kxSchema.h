@@ -30,6 +30,14 @@ struct TkxColumnDecl {
     int RetypedIn = 0;
     TFieldType FormerType = TFieldType::Unknown;
     int FormerSize = 0;
+    // A String column whose values compare and sort byte by byte on every
+    // backend (codes such as account numbers): COLLATE "C" on PostgreSQL,
+    // SQLite's own comparison.
+    bool ByteOrder = false;
+    // Database version in which the column took its present name (0: it
+    // always had it), and the name it had before.
+    int RenamedIn = 0;
+    QString FormerName;
 };
 
 struct TkxIndexDecl {
@@ -92,6 +100,11 @@ TkxColumnDecl Since(int version, TkxColumnDecl column);
 // formerType (of formerSize characters for a String). The upgrade to that
 // version keeps every row, converting the values (CAST).
 TkxColumnDecl Retyped(int version, TFieldType formerType, int formerSize, TkxColumnDecl column);
+// The column that compares in byte order (TkxColumnDecl::ByteOrder).
+TkxColumnDecl InByteOrder(TkxColumnDecl column);
+// The column named formerName until `version`; the upgrade to that version
+// renames it, keeping its values.
+TkxColumnDecl Renamed(int version, const char* formerName, TkxColumnDecl column);
 // A table named name with those columns and key; a table of one company's
 // rows (perCompany) gets a first column "Empresa", also first in its key
 // when it has one. For the tests' and benchmarks' throw-away tables: the

@@ -134,6 +134,19 @@ TkxColumnDecl Since(int version, TkxColumnDecl c)
     return c;
 }
 
+TkxColumnDecl InByteOrder(TkxColumnDecl c)
+{
+    c.ByteOrder = true;
+    return c;
+}
+
+TkxColumnDecl Renamed(int version, const char* formerName, TkxColumnDecl c)
+{
+    c.RenamedIn = version;
+    c.FormerName = QString::fromUtf8(formerName);
+    return c;
+}
+
 TkxColumnDecl Retyped(int version, TFieldType formerType, int formerSize, TkxColumnDecl c)
 {
     c.RetypedIn = version;

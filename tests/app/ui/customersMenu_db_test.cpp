@@ -55,7 +55,7 @@ TEST_F(CustomersMenu, EntrarOpensTheCardWhereANewCustomerIsSaved)
     const QString cuenta = ds->FieldByName(QStringLiteral("CuentaContable"))->AsString();
     EXPECT_EQ(cuenta.size(), masters::RegistroEmpresaActiva().ContableSubcuentasLong);
     EXPECT_TRUE(cuenta.endsWith(u'1')) << cuenta.toStdString();
-    EXPECT_EQ(Rows(QStringLiteral("SELECT Descripcion, NIF FROM ZEVCuentas WHERE Cuenta = '%1'").arg(cuenta)),
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Titulo, NIF FROM ZEVCuentas WHERE Cuenta = '%1'").arg(cuenta)),
               QStringList{QStringLiteral("Primer Cliente|12345678Z")});
     EXPECT_TRUE(form->grab().save(KxTestFilePath(QStringLiteral("VURaru_cliente_VE002.png")), "PNG"));
 }

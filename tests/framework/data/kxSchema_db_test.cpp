@@ -289,3 +289,58 @@ TEST_F(Schema, AnUpgradeRetypesAColumnKeepingRowsAndIndexes)
     EXPECT_THROW(Exec(QStringLiteral("INSERT INTO Cuentas (Cliente, Codigo, Numero) VALUES (7, 'Otra', 'A')")), EDBDuplicateKey);
     EXPECT_EQ(text(QStringLiteral("SELECT Codigo FROM Cuentas ORDER BY Codigo")), (QStringList{"1", "12", "Principal"}));
 }
+
+namespace {
+
+// A column renamed in a version keeps its values under the new name; a
+// column in byte order sorts and compares codes byte by byte (capitals
+// before small letters, "Z" < "a") on both backends, whether created so or
+// given the order by an upgrade; a retype of a column with another type in
+// the same version still keeps the renamed column's values.
+TEST_F(Schema, AnUpgradeRenamesAColumnAndGivesCodesTheByteOrder)
+{
+    TkxTableDecl t;
+    t.Name = QStringLiteral("Codigos");
+    t.Columns = {Retyped(2, T::String, 20, InByteOrder(Col("Codigo", T::String, 20))),
+                 Renamed(2, "Descripcion", Col("Titulo", T::String, 40)),
+                 Retyped(2, T::Smallint, 0, Col("Grupo", T::String, 10))};
+    t.PrimaryKey = {QStringLiteral("Codigo")};
+
+    const TkxTableDecl old = TableAtVersion(t, 1);
+    ASSERT_TRUE(FindColumn(old, QStringLiteral("Descripcion")));
+    EXPECT_FALSE(FindColumn(old, QStringLiteral("Titulo")));
+    EXPECT_FALSE(FindColumn(old, QStringLiteral("Codigo"))->ByteOrder);
+    CreateTables(*conn, {old});
+    Exec(QStringLiteral("INSERT INTO Codigos (Codigo, Descripcion, Grupo) VALUES ('a', 'Letra', 1), ('Z', 'Mayúscula', 2), "
+                        "('43000001', 'Cuenta', 3)"));
+    RunInTransaction(*conn, [&] {
+        for (const QString& s : UpgradeTableStatements(conn->Dialect(), t, 2)) conn->ExecuteDirect(s);
+    });
+    const auto text = [&](const QString& sql) {
+        QStringList out;
+        for (const QList<Variant>& row : Rows(sql)) {
+            QStringList values;
+            for (const Variant& v : row) values << v.ToString();
+            out << values.join(u'|');
+        }
+        return out;
+    };
+    EXPECT_EQ(text(QStringLiteral("SELECT Codigo, Titulo, Grupo FROM Codigos ORDER BY Codigo")),
+              (QStringList{"43000001|Cuenta|3", "Z|Mayúscula|2", "a|Letra|1"}));
+    EXPECT_EQ(text(QStringLiteral("SELECT Max(Codigo) FROM Codigos WHERE Codigo < 'a'")), QStringList{"Z"});
+
+    // Created at the present version straight away.
+    TkxTableDecl fresh = t;
+    fresh.Name = QStringLiteral("CodigosNuevos");
+    CreateTables(*conn, {fresh});
+    Exec(QStringLiteral("INSERT INTO CodigosNuevos (Codigo, Titulo) VALUES ('b', 'x'), ('B', 'y'), ('4', 'z')"));
+    EXPECT_EQ(text(QStringLiteral("SELECT Codigo FROM CodigosNuevos ORDER BY Codigo")), (QStringList{"4", "B", "b"}));
+    // PostgreSQL's own collation may sort so too: the columns name "C".
+    if (conn->Dialect().Backend() == TkxBackend::PostgreSQL)
+        EXPECT_EQ(text(QStringLiteral("SELECT lower(table_name), collation_name FROM information_schema.columns "
+                                      "WHERE lower(column_name) = 'codigo' AND lower(table_name) IN ('codigos', 'codigosnuevos') "
+                                      "ORDER BY 1")),
+                  (QStringList{"codigos|C", "codigosnuevos|C"}));
+}
+
+} // namespace

@@ -111,7 +111,7 @@ TEST_F(CustomerCard, ANewCustomerIsNumberedSavedAndShown)
     w->SaveData();
     EXPECT_EQ(Rows(QStringLiteral("SELECT Codigo, Nombre, FacturarA, CuentaContable, NIF FROM Clientes WHERE Codigo = 1")),
               QStringList{QStringLiteral("1|Ferretería Sol|1|43000001|B12345674")});
-    EXPECT_EQ(Rows(QStringLiteral("SELECT Cuenta, Descripcion FROM ZEVCuentas")), QStringList{QStringLiteral("43000001|Ferretería Sol")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Cuenta, Titulo FROM ZEVCuentas")), QStringList{QStringLiteral("43000001|Ferretería Sol")});
     QApplication::processEvents();
     EXPECT_EQ(w->GetInfoBarText().trimmed(), QStringLiteral("BLOQUEADO"));
     Screenshot(QStringLiteral("VE002"));

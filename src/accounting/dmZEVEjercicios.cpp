@@ -1,0 +1,191 @@
+#include "accounting/dmZEVEjercicios.h"
+
+#include "accounting/accountingSchema.h"
+#include "framework/data/kxDBConnection.h"
+#include "framework/data/kxDBQuery.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxSession.h"
+#include "framework/data/kxUtils.h"
+#include "masters/mastersCampos.h"
+
+namespace accounting {
+
+using namespace masters;
+
+void RaiseNoExisteEjercicio(const QDate& date)
+{
+    throw EStop(QStringLiteral("No existe ningun ejercicio para la fecha ") + DateToShortText(date) +
+                QStringLiteral(".\r\n\r\nNOTA: Si desea introducir asientos con esta fecha deberá crear un nuevo "
+                               "ejercicio contable desde el módulo \"Ejercicios\""));
+}
+
+void TdcZEVEjercicios::GetParams(TkxDCParams& params)
+{
+    params.Table = &accounting::Table(QStringLiteral("ZEVEjercicios"));
+    Audited = false;
+}
+
+void TdcZEVEjercicios::DefineFields()
+{
+    SetCaption(QStringLiteral("Ejercicios Contables"));
+    AplicarCampos(*this, {
+        {"Ejercicio", "Ejercicio", kRequerido | kSoloNuevo | kIzquierda},
+        {"Estado", "Estado", kRequerido | kSoloLectura | kIzquierda},
+        {"FechaApertura", "Fecha Apertura", kRequerido},
+        {"FechaCierre", "Fecha Cierre", kRequerido},
+        {"ContadorAsientos", "Contador Asientos"},
+        {"ContadorFrasCompra", "Contador Fras. Compra"},
+        {"ContadorFrasVenta", "Contador Fras. Venta"},
+        {"FechaProtegido", "Fecha Protegido"},
+        {"Comentario", "Comentario"},
+        {"ContadorCambiosEstado", "Contador Cambios Estado", kSoloLectura},
+        {"UltimaFechaCierre", "Última Fecha Cierre", kSoloLectura},
+        {"UltimaFechaAbierto", "Última Fecha Reabierto", kSoloLectura},
+        {"UltimaFechaCierreForzoso", "Última Fecha Cierre/Apertura Forzosa", kSoloLectura},
+        {"CreadoPor", "Creado Por", kSoloLectura, -1, "TluUsuarios"},
+        {"FechaCreado", "Fecha Creado", kSoloLectura},
+        {"Actualizado", "Actualizado", kSoloLectura},
+        {"ActualizadoPor", "Actualizado Por", kSoloLectura, -1, "TluUsuarios"},
+    });
+    FieldByName(QStringLiteral("Estado"))->SetDisplayFormat(JoinOptions({QStringLiteral("Abierto"), QStringLiteral("Cerrado")}));
+    for (const char* d : {"FechaApertura", "FechaCierre", "FechaProtegido"})
+        static_cast<TkxDateTimeField*>(FieldByName(QString::fromLatin1(d)))->GetAnnex()->DateOnly = true;
+}
+
+void TdcZEVEjercicios::OnNewRecord()
+{
+    TkxDataComponent::OnNewRecord();
+    FieldByName(QStringLiteral("Estado"))->SetAsInteger(0);
+    FieldByName(QStringLiteral("ContadorAsientos"))->SetAsInteger(1);
+    FieldByName(QStringLiteral("ContadorCambiosEstado"))->SetAsInteger(0);
+    FieldByName(QStringLiteral("FechaCreado"))->SetAsDateTime(QDateTime::currentDateTime());
+    FieldByName(QStringLiteral("CreadoPor"))->SetAsInteger(CurrentUserNumber());
+    m_estadoInicial = 0;
+}
+
+void TdcZEVEjercicios::BeforeEdit()
+{
+    m_estadoInicial = FieldByName(QStringLiteral("Estado"))->AsInteger();
+}
+
+void TdcZEVEjercicios::BeforePost()
+{
+    TField* actualizado = FieldByName(QStringLiteral("Actualizado"));
+    TField* actualizadoPor = FieldByName(QStringLiteral("ActualizadoPor"));
+    TField* creado = FieldByName(QStringLiteral("FechaCreado"));
+    if (actualizado->IsNull() && !creado->IsNull()) {
+        // The first save copies the creation values.
+        actualizado->SetValue(creado->Value());
+        actualizadoPor->SetValue(FieldByName(QStringLiteral("CreadoPor"))->Value());
+    } else {
+        actualizado->SetAsDateTime(QDateTime::currentDateTime());
+        actualizadoPor->SetAsInteger(CurrentUserNumber());
+    }
+    if (FieldByName(QStringLiteral("Estado"))->AsInteger() != m_estadoInicial) {
+        TField* cambios = FieldByName(QStringLiteral("ContadorCambiosEstado"));
+        cambios->SetAsInteger(cambios->AsInteger() + 1);
+        m_estadoInicial = FieldByName(QStringLiteral("Estado"))->AsInteger();
+    }
+}
+
+void TdcZEVEjercicios::Validate()
+{
+    TField* apertura = FieldByName(QStringLiteral("FechaApertura"));
+    TField* cierre = FieldByName(QStringLiteral("FechaCierre"));
+    if (!apertura->IsNull() && !cierre->IsNull() && apertura->AsDateTime() > cierre->AsDateTime())
+        RaiseFieldError(cierre, QStringLiteral("El valor de este campo no puede ser inferior al campo %1").arg(apertura->DisplayLabel()),
+                        FieldByName(QStringLiteral("Ejercicio")));
+}
+
+int TdcZEVEjercicios::Draw(const QString& column)
+{
+    if (!GetActive() || IsEmpty()) throw EkxException(QStringLiteral("No hay ningún ejercicio seleccionado"));
+    Cancel();
+    const int company = GetCompanyField()->AsInteger();
+    const int year = FieldByName(QStringLiteral("Ejercicio"))->AsInteger();
+    TkxConnection& connection = *Connection();
+    int value = 0;
+    RunInTransaction(connection, [&] {
+        // The update takes the row's lock (the write lock on SQLite) before
+        // the value is read: a second program waits here, then reads what
+        // the first one committed.
+        TkxQuery update;
+        update.SetConnection(&connection);
+        update.SetSQL({QStringLiteral("UPDATE ZEVEjercicios SET %1 = COALESCE(%1, 0) + 1 "
+                                      "WHERE Empresa = :PARAM_EMPRESA AND Ejercicio = :PARAM_EJERCICIO")
+                           .arg(column)});
+        update.ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(company);
+        update.ParamByName(QStringLiteral("PARAM_EJERCICIO")).SetAsInteger(year);
+        if (update.ExecSQL() != 1) throw EkxException(QStringLiteral("No existe el ejercicio %1").arg(year));
+        TkxQuery read;
+        read.SetConnection(&connection);
+        read.SetSQL({QStringLiteral("SELECT %1 FROM ZEVEjercicios WHERE Empresa = :PARAM_EMPRESA AND Ejercicio = :PARAM_EJERCICIO")
+                         .arg(column)});
+        read.ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(company);
+        read.ParamByName(QStringLiteral("PARAM_EJERCICIO")).SetAsInteger(year);
+        read.Open();
+        value = read.Fields()[0]->AsInteger();
+    });
+    SelectByPKForCompany(company, Variant(year));
+    return value;
+}
+
+int TdcZEVEjercicios::NextNumeroAsiento() { return Draw(QStringLiteral("ContadorAsientos")); }
+int TdcZEVEjercicios::NextNumeroFacturaCompra() { return Draw(QStringLiteral("ContadorFrasCompra")); }
+int TdcZEVEjercicios::NextNumeroFacturaVenta() { return Draw(QStringLiteral("ContadorFrasVenta")); }
+
+void TdcZEVEjercicios::AddEjercicio(int year) { AddEjercicioEmpresa(0, year); }
+
+void TdcZEVEjercicios::AddEjercicioEmpresa(int company, int year)
+{
+    if (year < 1986 || year > 9999)
+        throw EStop(QStringLiteral("No es psoible añadir un ejercicio con el año: ") + QString::number(year));
+    AppendRecord();
+    if (company != 0) GetCompanyField()->SetAsInteger(company);
+    FieldByName(QStringLiteral("Ejercicio"))->SetAsInteger(year);
+    FieldByName(QStringLiteral("FechaApertura"))->SetAsDateTime(QDateTime(QDate(year, 1, 1), QTime(0, 0)));
+    FieldByName(QStringLiteral("FechaCierre"))->SetAsDateTime(QDateTime(QDate(year, 12, 31), QTime(0, 0)));
+    try {
+        Post();
+    } catch (...) {
+        Cancel();
+        throw;
+    }
+}
+
+void TdcZEVEjercicios::ComprobarFechaEjercicio(int year, const QDate& date)
+{
+    if (!SelectByPK(Variant(year))) RaiseNoExisteEjercicio(date);
+    if (FieldByName(QStringLiteral("Estado"))->AsInteger() == 1)
+        throw EStop(QStringLiteral("El Ejercicio %1 esta cerrado. ").arg(year));
+    const QDate apertura = FieldByName(QStringLiteral("FechaApertura"))->AsDateTime().date();
+    const QDate cierre = FieldByName(QStringLiteral("FechaCierre"))->AsDateTime().date();
+    if (date < apertura || date > cierre)
+        throw EStop(QStringLiteral("La Fecha no esta entre los limites establecidos para el ejercicio %1").arg(year));
+}
+
+void TdcZEVEjercicios::ComprobarFechaAsiento(int year, int tipo, const QDate& date)
+{
+    ComprobarFechaEjercicio(year, date);
+    const QDate apertura = FieldByName(QStringLiteral("FechaApertura"))->AsDateTime().date();
+    const QDate cierre = FieldByName(QStringLiteral("FechaCierre"))->AsDateTime().date();
+    if (tipo == 0 && date != apertura)
+        throw EStop(QStringLiteral("Ejercicio: %1 La Fecha para el asiento de Apertura debe ser ").arg(year) +
+                    DateToShortText(apertura));
+    if (tipo == 2 && date != cierre)
+        throw EStop(QStringLiteral("Ejercicio: %1 La Fecha para el asiento de Cierre debe ser ").arg(year) +
+                    DateToShortText(cierre));
+}
+
+TluZEVEjercicios::TluZEVEjercicios(QObject* owner)
+    : TkxDataComponentLookUpList(
+          owner,
+          [](QObject* o, TkxConnection* connection) -> TkxDataComponent* {
+              return CreateDataComponent<TdcZEVEjercicios>(o, connection);
+          },
+          QStringLiteral("Ejercicio"), QStringLiteral("Ejercicio"), QStringLiteral("Ejercicio DESC"))
+{
+    SetModuleName(QStringLiteral("TqzZEV591"));
+}
+
+} // namespace accounting

@@ -1,0 +1,67 @@
+// The company's fiscal years with the counters of journal entries and of
+// the two VAT books (ZEVEjercicios).
+#pragma once
+
+#include "framework/data/kxDBComponent.h"
+#include "framework/data/kxDBLookUp.h"
+
+#include <QDate>
+
+namespace accounting {
+
+// A fiscal year: Estado 0 "Abierto", 1 "Cerrado". A new row is open with
+// ContadorAsientos 1 and the book counters empty.
+class TdcZEVEjercicios : public TkxDataComponent {
+public:
+    using TkxDataComponent::TkxDataComponent;
+
+    // The next number of the year the component stands on: the entry
+    // number (a new year gives 2 first), the register number of the
+    // received-invoice book (0) and of the issued-invoice book (1) (1
+    // first). The year row is re-read and locked inside the caller's
+    // transaction (another program drawing in the same year waits for it,
+    // and a rollback gives the number back); outside any transaction the
+    // draw runs in a short one of its own. The component's row shows the
+    // new value afterwards.
+    int NextNumeroAsiento();
+    int NextNumeroFacturaCompra();
+    int NextNumeroFacturaVenta();
+
+    // Adds the year (1 January to 31 December, open) to the current
+    // company, or to the company given; a year outside 1986..9999 is
+    // refused with EStop "No es psoible añadir un ejercicio con el año: ".
+    void AddEjercicio(int year);
+    void AddEjercicioEmpresa(int company, int year);
+
+    // Selects the year and checks the date: no year (RaiseNoExisteEjercicio),
+    // a closed year, a date outside its range stop with EStop.
+    void ComprobarFechaEjercicio(int year, const QDate& date);
+    // The same, then an opening entry (tipo 0) must be dated on the first
+    // day and a closing one (tipo 2) on the last.
+    void ComprobarFechaAsiento(int year, int tipo, const QDate& date);
+
+protected:
+    void GetParams(TkxDCParams& params) override;
+    void DefineFields() override;
+    void Validate() override;
+    void BeforeEdit() override;
+    void BeforePost() override;
+    void OnNewRecord() override;
+
+private:
+    int Draw(const QString& column);
+    int m_estadoInicial = 0;
+};
+
+// The company's fiscal years, newest first; read on a read-only connection
+// of its own made on the first drop-down (unless one is given) and
+// re-selected at each; "Editar..." opens TqzZEV591.
+class TluZEVEjercicios : public TkxDataComponentLookUpList {
+public:
+    explicit TluZEVEjercicios(QObject* owner = nullptr);
+};
+
+// EStop "No existe ningun ejercicio para la fecha ...".
+[[noreturn]] void RaiseNoExisteEjercicio(const QDate& date);
+
+} // namespace accounting

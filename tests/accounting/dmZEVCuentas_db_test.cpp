@@ -1,0 +1,157 @@
+// The accounts of the chart: a new account's defaults and stamps, the
+// navigation from sub-account to sub-account, the address blocks; the
+// fiscal-year drop-down and the fiscal year a new company gets.
+#include "accounting/dmZEVCuentas.h"
+#include "accounting/dmZEVEjercicios.h"
+
+#include "accounting/accountingLibrary.h"
+#include "accounting/accountingSchema.h"
+#include "framework/data/kxLibrary.h"
+#include "framework/data/kxSchema.h"
+#include "framework/data/kxSession.h"
+#include "framework/data/kxUtils.h"
+#include "masters/mastersSchema.h"
+#include "masters/pcNuevaEmpresa.h"
+#include "masters/qzRegistroEmpresaActiva.h"
+#include "support/kxTestConnection.h"
+
+#include <gtest/gtest.h>
+
+using namespace accounting;
+
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+class Accounts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = Session();
+        savedCompany = masters::RegistroEmpresaActiva();
+        masters::RegistroEmpresaActiva().ContableSubcuentasLong = 8;
+        RegisterLibraries({&accounting::Library()});
+        conn = KxConnectTestDatabase(db);
+        CreateTables(*conn, FrameworkTables());
+        CreateTables(*conn, masters::MastersTables());
+        CreateTables(*conn, AccountingTables());
+        Session().CurrentCompany = 1;
+        Session().CurrentUserNumber = 7;
+        Session().AuditDataChanges = false;
+        dc = CreateDataComponent<TdcZEVCuentas>(owner.get(), conn.get());
+    }
+    void TearDown() override
+    {
+        owner.reset();
+        conn.reset();
+        Session() = saved;
+        masters::RegistroEmpresaActiva() = savedCompany;
+    }
+    void Add(const char* cuenta, const char* titulo, int company = 1)
+    {
+        conn->ExecuteDirect(QStringLiteral("INSERT INTO ZEVCuentas (Empresa, Cuenta, Titulo) VALUES (%1, '%2', '%3')")
+                                .arg(company)
+                                .arg(QString::fromLatin1(cuenta), QString::fromUtf8(titulo)));
+    }
+    QString Current() { return dc->FieldByName(QStringLiteral("Cuenta"))->AsString(); }
+    void Set(const char* field, const QString& value) { dc->FieldByName(QString::fromLatin1(field))->SetAsString(value); }
+
+    TkxSession saved;
+    masters::TqzRegistroEmpresaActiva savedCompany;
+    TkxTestDatabase db;
+    std::unique_ptr<QObject> owner = std::make_unique<QObject>();
+    std::unique_ptr<TkxConnection> conn;
+    TdcZEVCuentas* dc = nullptr;
+};
+
+TEST_F(Accounts, ANewAccountHasItsDefaultsAndEverySaveIsStamped)
+{
+    dc->AppendRecord();
+    Set("Cuenta", QStringLiteral("43000001"));
+    Set("Titulo", QStringLiteral("Ferretería Sol"));
+    dc->Post();
+    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Empresa, Cuenta, Titulo, Estatus, LibreEntero1, RegimenIVA, "
+                                                "LibreNumerico1, Operador FROM ZEVCuentas"),
+                          true),
+              QStringList{QStringLiteral("1|43000001|Ferretería Sol|0|0|0|0|7")});
+    EXPECT_EQ(dc->FieldByName(QStringLiteral("FechaCreacion"))->AsDateTime(), QDateTime(CurrentDate(), QTime(0, 0)));
+    EXPECT_FALSE(dc->FieldByName(QStringLiteral("Actualizada"))->IsNull());
+    EXPECT_EQ(dc->FieldByName(QStringLiteral("LibreEntero1"))->DisplayLabel(), QStringLiteral("Tipo IRPF"));
+    EXPECT_EQ(dc->FieldByName(QStringLiteral("Titulo"))->DisplayLabel(), QStringLiteral("Título"));
+    Session().CurrentUserNumber = 9;
+    dc->Edit();
+    Set("NombreComercial", QStringLiteral("Sol"));
+    dc->Post();
+    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Operador FROM ZEVCuentas")), QStringList{"9"});
+}
+
+TEST_F(Accounts, SubAccountNavigationSkipsGroups)
+{
+    for (const auto& [c, t] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"4", "Grupo 4"}, {"43", "Clientes"}, {"43000001", "Uno"}, {"4300", "Subgrupo"},
+             {"43000002", "Dos"}, {"44", "Otros"}, {"5", "Grupo 5"}})
+        Add(c, t);
+    Add("43000009", "De otra empresa", 2);
+    ASSERT_TRUE(dc->NavigateSubcuentas(0));
+    EXPECT_EQ(Current(), QStringLiteral("43000001"));
+    ASSERT_TRUE(dc->NavigateSubcuentas(2));
+    EXPECT_EQ(Current(), QStringLiteral("43000002"));
+    // Everything after the last sub-account is a group: false, and the
+    // component stays on the last row it selected.
+    EXPECT_FALSE(dc->NavigateSubcuentas(2));
+    EXPECT_EQ(Current(), QStringLiteral("5"));
+    ASSERT_TRUE(dc->NavigateSubcuentas(3));
+    EXPECT_EQ(Current(), QStringLiteral("43000002"));
+    ASSERT_TRUE(dc->NavigateSubcuentas(1));
+    EXPECT_EQ(Current(), QStringLiteral("43000001"));
+    EXPECT_FALSE(dc->NavigateSubcuentas(1));
+}
+
+TEST_F(Accounts, AddressBlocks)
+{
+    Add("43000001", "Ferretería Sol SL");
+    ASSERT_TRUE(dc->SelectByPK(Variant(QStringLiteral("43000001"))));
+    dc->Edit();
+    Set("NombreComercial", QStringLiteral("  ferretería sol sl "));
+    // An empty postcode and town still give a line of one blank.
+    EXPECT_EQ(dc->GetTextoDireccionFiscal(), QStringLiteral("Ferretería Sol SL\r\n "));
+    Set("NombreComercial", QStringLiteral("Sol"));
+    Set("DirFiscal1", QStringLiteral("Calle Mayor 1"));
+    Set("CPostal", QStringLiteral(" 46001 "));
+    Set("Poblacion", QStringLiteral("Valencia"));
+    Set("Estado", QStringLiteral("Valencia"));
+    Set("Pais", QStringLiteral("ES"));
+    EXPECT_EQ(dc->GetTextoDireccionFiscal(),
+              QStringLiteral("Ferretería Sol SL\r\nSol\r\nCalle Mayor 1\r\n46001 Valencia (Valencia)\r\nES"));
+    EXPECT_EQ(dc->GetTextoDireccionPostal(), dc->GetTextoDireccionFiscal());
+    Set("DireccionPostal", QStringLiteral("Apartado 12\r\n46080 Valencia"));
+    EXPECT_EQ(dc->GetTextoDireccionPostal(), QStringLiteral("Ferretería Sol SL\r\nSol\r\nApartado 12\r\n46080 Valencia"));
+    dc->Cancel();
+}
+
+TEST_F(Accounts, TheYearListAndTheYearOfANewCompany)
+{
+    ASSERT_TRUE(masters::NewCompanySteps().FiscalYear);
+    masters::NewCompanySteps().FiscalYear(*conn, 1, 2024);
+    masters::NewCompanySteps().FiscalYear(*conn, 1, 2026);
+    masters::NewCompanySteps().FiscalYear(*conn, 2, 2025);
+    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Empresa, Ejercicio, Estado, ContadorAsientos FROM ZEVEjercicios "
+                                                "ORDER BY Empresa, Ejercicio")),
+              (QStringList{"1|2024|0|1", "1|2026|0|1", "2|2025|0|1"}));
+    TluZEVEjercicios list;
+    list.SetConnection(conn.get());
+    EXPECT_EQ(list.DataComponent(), nullptr); // nothing made before the first drop-down
+    list.PrepareDropDown();
+    EXPECT_EQ(list.ModuleName(), QStringLiteral("TqzZEV591"));
+    TkxDataComponent* years = list.DataComponent();
+    ASSERT_NE(years, nullptr);
+    QStringList shown;
+    for (years->First(); !years->Eof(); years->Next()) shown << years->FieldByName(QStringLiteral("Ejercicio"))->AsString();
+    EXPECT_EQ(shown, (QStringList{"2026", "2024"}));
+    // Each drop-down reads the rows again.
+    masters::NewCompanySteps().FiscalYear(*conn, 1, 2027);
+    list.PrepareDropDown();
+    EXPECT_EQ(years->FieldByName(QStringLiteral("Ejercicio"))->AsInteger(), 2027);
+}
+
+} // namespace

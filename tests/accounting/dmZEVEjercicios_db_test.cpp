@@ -1,0 +1,138 @@
+// Fiscal years: creation, the date checks, the stamps and the counters
+// drawn under the year row's lock.
+#include "accounting/dmZEVEjercicios.h"
+
+#include "accounting/accountingSchema.h"
+#include "framework/data/kxDBConnection.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxSchema.h"
+#include "framework/data/kxSession.h"
+#include "masters/mastersSchema.h"
+#include "support/kxTestConnection.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace accounting;
+
+// Texts shown as texts in failures.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+class FiscalYears : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        conn = KxConnectTestDatabase(db);
+        CreateTables(*conn, FrameworkTables());
+        CreateTables(*conn, masters::MastersTables());
+        CreateTables(*conn, AccountingTables());
+        Session().CurrentCompany = 1;
+        Session().CurrentUserNumber = 7;
+        Session().AuditDataChanges = false;
+        dc = CreateDataComponent<TdcZEVEjercicios>(owner.get(), conn.get());
+    }
+    QString Message(const std::function<void()>& f)
+    {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            return QString::fromStdString(e.what());
+        }
+        return QStringLiteral("<no error>");
+    }
+    TkxTestDatabase db;
+    std::unique_ptr<QObject> owner = std::make_unique<QObject>();
+    std::unique_ptr<TkxConnection> conn;
+    TdcZEVEjercicios* dc = nullptr;
+};
+
+TEST_F(FiscalYears, AddingAYearOutsideTheRangeIsRefused)
+{
+    for (int year : {1985, 10000})
+        EXPECT_EQ(Message([&] { dc->AddEjercicio(year); }),
+                  QStringLiteral("No es psoible añadir un ejercicio con el año: ") + QString::number(year));
+    dc->AddEjercicio(1986);
+    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Empresa, Ejercicio, Estado, ContadorAsientos, ContadorFrasCompra, "
+                                                 "ContadorFrasVenta, ContadorCambiosEstado FROM ZEVEjercicios"), true),
+              QStringList{QStringLiteral("1|1986|0|1|<null>|<null>|0")});
+    ASSERT_TRUE(dc->SelectByPK(Variant(1986)));
+    EXPECT_EQ(dc->FieldByName(QStringLiteral("FechaApertura"))->AsDateTime().date(), QDate(1986, 1, 1));
+    EXPECT_EQ(dc->FieldByName(QStringLiteral("FechaCierre"))->AsDateTime().date(), QDate(1986, 12, 31));
+    // The first save copies the creation stamps.
+    EXPECT_EQ(dc->FieldByName(QStringLiteral("Actualizado"))->AsDateTime(), dc->FieldByName(QStringLiteral("FechaCreado"))->AsDateTime());
+    EXPECT_EQ(dc->FieldByName(QStringLiteral("ActualizadoPor"))->AsInteger(), 7);
+    dc->AddEjercicioEmpresa(3, 2026);
+    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Empresa FROM ZEVEjercicios WHERE Ejercicio = 2026")), QStringList{"3"});
+}
+
+TEST_F(FiscalYears, CountersStartAndStep)
+{
+    dc->AddEjercicio(2026);
+    ASSERT_TRUE(dc->SelectByPK(Variant(2026)));
+    EXPECT_EQ(dc->NextNumeroAsiento(), 2);
+    EXPECT_EQ(dc->NextNumeroAsiento(), 3);
+    EXPECT_EQ(dc->NextNumeroFacturaCompra(), 1);
+    EXPECT_EQ(dc->NextNumeroFacturaVenta(), 1);
+    EXPECT_EQ(dc->NextNumeroFacturaVenta(), 2);
+    EXPECT_EQ(dc->FieldByName(QStringLiteral("ContadorFrasVenta"))->AsInteger(), 2);
+    // A rolled-back draw gives its number back.
+    conn->BeginTrans();
+    EXPECT_EQ(dc->NextNumeroAsiento(), 4);
+    conn->RollbackTrans();
+    ASSERT_TRUE(dc->SelectByPK(Variant(2026)));
+    EXPECT_EQ(dc->NextNumeroAsiento(), 4);
+}
+
+TEST_F(FiscalYears, ASecondProgramWaitsForTheFirstAndTakesTheNextNumber)
+{
+    dc->AddEjercicio(2026);
+    ASSERT_TRUE(dc->SelectByPK(Variant(2026)));
+    std::unique_ptr<TkxConnection> other = KxConnectTestDatabase(db);
+    other->SetLockTimeout(20000);
+    QObject otherOwner;
+    auto* rival = CreateDataComponent<TdcZEVEjercicios>(&otherOwner, other.get());
+    ASSERT_TRUE(rival->SelectByPK(Variant(2026)));
+
+    conn->BeginTrans();
+    EXPECT_EQ(dc->NextNumeroAsiento(), 2);
+    int second = 0;
+    std::thread t([&] { second = rival->NextNumeroAsiento(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(second, 0); // still waiting for the first program's transaction
+    conn->CommitTrans();
+    t.join();
+    EXPECT_EQ(second, 3);
+}
+
+TEST_F(FiscalYears, DatesAreCheckedAgainstTheYear)
+{
+    dc->AddEjercicio(2026);
+    EXPECT_EQ(Message([&] { dc->ComprobarFechaAsiento(2026, 0, QDate(2026, 1, 2)); }),
+              QStringLiteral("Ejercicio: 2026 La Fecha para el asiento de Apertura debe ser 01-01-2026"));
+    EXPECT_EQ(Message([&] { dc->ComprobarFechaAsiento(2026, 1, QDate(2026, 1, 2)); }), QStringLiteral("<no error>"));
+    EXPECT_EQ(Message([&] { dc->ComprobarFechaAsiento(2026, 2, QDate(2026, 12, 30)); }),
+              QStringLiteral("Ejercicio: 2026 La Fecha para el asiento de Cierre debe ser 31-12-2026"));
+    EXPECT_EQ(Message([&] { dc->ComprobarFechaEjercicio(2026, QDate(2027, 1, 1)); }),
+              QStringLiteral("La Fecha no esta entre los limites establecidos para el ejercicio 2026"));
+    EXPECT_TRUE(Message([&] { dc->ComprobarFechaEjercicio(2025, QDate(2025, 3, 1)); })
+                    .startsWith(QStringLiteral("No existe ningun ejercicio para la fecha ")));
+    // Closing counts one change of state; a save without one counts none.
+    ASSERT_TRUE(dc->SelectByPK(Variant(2026)));
+    dc->Edit();
+    dc->Post();
+    EXPECT_EQ(dc->FieldByName(QStringLiteral("ContadorCambiosEstado"))->AsInteger(), 0);
+    dc->Edit();
+    dc->FieldByName(QStringLiteral("Estado"))->SetAsInteger(1);
+    dc->Post();
+    EXPECT_EQ(dc->FieldByName(QStringLiteral("ContadorCambiosEstado"))->AsInteger(), 1);
+    // A closed year refuses a date inside it before the range is looked at.
+    EXPECT_EQ(Message([&] { dc->ComprobarFechaEjercicio(2026, QDate(2026, 5, 1)); }),
+              QStringLiteral("El Ejercicio 2026 esta cerrado. "));
+    EXPECT_EQ(Message([&] { dc->ComprobarFechaEjercicio(2026, QDate(2030, 5, 1)); }),
+              QStringLiteral("El Ejercicio 2026 esta cerrado. "));
+}
+
+} // namespace
