@@ -2,6 +2,9 @@
 
 #include "accounting/accountingOptions.h"
 #include "accounting/accountingSchema.h"
+#include "accounting/dmZEVAnalitica.h"
+#include "accounting/dmZEVAsientos.h"
+#include "accounting/dmZEVConciliacion.h"
 #include "accounting/dmZEVCuentas.h"
 #include "masters/mastersContributions.h"
 #include "masters/mastersLibrary.h"
@@ -35,6 +38,18 @@ void RegisterContributions()
 void Register()
 {
     RegisterDataComponentClass<TdcZEVCuentas>();
+    // The journal-entry, analytic and reconciliation tables.
+    RegisterDataComponentClass<TdcZEVAsientosCab>();
+    RegisterDataComponentClass<TdcZEVAsientosLin>();
+    RegisterDataComponentClass<TdcZEVDiarios>();
+    RegisterLookUpListClass<TluZEVDiarios>();
+    RegisterDataComponentClass<TdcZEVCentros>();
+    RegisterDataComponentClass<TdcZEVCentrosIndirectosReparto>();
+    RegisterLookUpListClass<TluZEVCentrosDirectos>();
+    RegisterDataComponentClass<TdcZEVInmovilizado>();
+    RegisterLookUpListClass<TluZEVInmovilizadoCategorias>();
+    RegisterDataComponentClass<TdcZEVCuentasPresupuesto>();
+    RegisterDataComponentClass<TdcBancosMovimientosConciliacion>();
     RegisterContributions();
 }
 

@@ -45,6 +45,12 @@ QString DefaultExpression(const TkxDialect& d, const QString& text)
     return u'(' + t + u')';
 }
 
+// A stored generated column's clause, the same on both backends.
+QString GeneratedClause(const TkxColumnDecl& c)
+{
+    return QStringLiteral(" GENERATED ALWAYS AS (%1) STORED").arg(c.Generated);
+}
+
 } // namespace
 
 QStringList CreateTableStatements(const TkxDialect& d, const TkxTableDecl& table)
@@ -80,6 +86,11 @@ QStringList CreateTableStatements(const TkxDialect& d, const TkxTableDecl& table
             continue;
         }
         QString def = d.QuoteIdentifier(c.Name) + u' ' + d.ColumnType(c.Type, c.Size);
+        if (!c.Generated.isEmpty()) {
+            if (InList(table.PrimaryKey, c.Name)) Fail(table, QStringLiteral("la columna %1 es calculada y clave").arg(c.Name));
+            parts << def + GeneratedClause(c);
+            continue;
+        }
         // Key columns are NOT NULL: SQLite would otherwise accept nulls in them.
         if (c.NotNull || InList(table.PrimaryKey, c.Name)) def += QStringLiteral(" NOT NULL");
         if (!c.Default.isEmpty()) def += QStringLiteral(" DEFAULT ") + DefaultExpression(d, c.Default);
@@ -132,12 +143,17 @@ TkxTableDecl TableAtVersion(const TkxTableDecl& table, int version)
     t.Indexes.removeIf([&](const TkxIndexDecl& ix) {
         return std::any_of(ix.Columns.cbegin(), ix.Columns.cend(), [&](const QString& n) { return !FindColumn(t, n); });
     });
-    for (TkxColumnDecl& c : t.Columns)
+    for (TkxColumnDecl& c : t.Columns) {
         if (c.RetypedIn > version) {
             c.Type = c.FormerType;
             c.Size = c.FormerSize;
             c.RetypedIn = 0;
         }
+        if (c.GeneratedIn > version) {
+            c.Generated.clear();
+            c.GeneratedIn = 0;
+        }
+    }
     return t;
 }
 
@@ -149,6 +165,7 @@ QString AddColumnStatement(const TkxDialect& d, const TkxTableDecl& table, const
 {
     QString sql = QStringLiteral("ALTER TABLE ") + d.QuoteIdentifier(table.Name) + QStringLiteral(" ADD COLUMN ") +
                   d.QuoteIdentifier(c.Name) + u' ' + d.ColumnType(c.Type, c.Size);
+    if (!c.Generated.isEmpty()) return sql + GeneratedClause(c);
     if (!c.Default.isEmpty()) {
         sql += QStringLiteral(" DEFAULT ") + DefaultExpression(d, c.Default);
         if (c.NotNull) sql += QStringLiteral(" NOT NULL");
@@ -160,10 +177,15 @@ QString AddColumnStatement(const TkxDialect& d, const TkxTableDecl& table, const
 // name at the new version, the rows of the old one copied over (the
 // retyped columns converted), the old one dropped and the new one renamed,
 // its indexes made last under their own names.
-QStringList RebuildTableStatements(const TkxDialect& d, const TkxTableDecl& table, int version)
+// `added`: the plain columns of the version are already in the old table.
+// Generated columns are never copied: the new table computes them.
+QStringList RebuildTableStatements(const TkxDialect& d, const TkxTableDecl& table, int version, bool added = false)
 {
-    const TkxTableDecl before = TableAtVersion(table, version - 1);
+    TkxTableDecl before = TableAtVersion(table, version - 1);
     TkxTableDecl after = TableAtVersion(table, version);
+    if (added)
+        for (const TkxColumnDecl& c : after.Columns)
+            if (c.Version == version && c.Generated.isEmpty()) before.Columns << c;
     const QStringList create = CreateTableStatements(d, after);
     after.Name = table.Name + QStringLiteral("_v") + QString::number(version);
     QStringList out;
@@ -171,6 +193,7 @@ QStringList RebuildTableStatements(const TkxDialect& d, const TkxTableDecl& tabl
     QStringList names, values;
     for (const TkxColumnDecl& c : before.Columns) {
         const TkxColumnDecl* now = FindColumn(after, c.Name);
+        if (!now || !now->Generated.isEmpty() || !c.Generated.isEmpty()) continue;
         names << d.QuoteIdentifier(c.Name);
         values << (now->Type == c.Type && now->Size == c.Size
                        ? d.QuoteIdentifier(c.Name)
@@ -193,6 +216,34 @@ QStringList UpgradeTableStatements(const TkxDialect& d, const TkxTableDecl& tabl
     if (table.Version >= version) return out;
     const bool retyped = std::any_of(table.Columns.cbegin(), table.Columns.cend(),
                                      [&](const TkxColumnDecl& c) { return c.RetypedIn == version && c.Version < version; });
+    // Columns that became generated, or generated ones new in an existing
+    // table: the plain new columns come first and the table's Upgrades then
+    // fill them from the old values; only after that do the generated
+    // columns replace the old ones (SQLite adds no stored generated column:
+    // it makes the table again).
+    const bool generated = std::any_of(table.Columns.cbegin(), table.Columns.cend(), [&](const TkxColumnDecl& c) {
+        return (c.GeneratedIn == version && c.Version < version) || (!c.Generated.isEmpty() && c.Version == version);
+    });
+    if (generated) {
+        for (const TkxColumnDecl& c : table.Columns)
+            if (c.Version == version && c.Generated.isEmpty()) out << AddColumnStatement(d, table, c);
+        const bool sqlite = d.Backend() == TkxBackend::SQLite;
+        if (!sqlite)
+            for (const TkxColumnDecl& c : table.Columns)
+                if (c.RetypedIn == version && c.Version < version)
+                    out << QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3 USING CAST(%2 AS %3)")
+                               .arg(d.QuoteIdentifier(table.Name), d.QuoteIdentifier(c.Name), d.ColumnType(c.Type, c.Size));
+        for (const TkxTableDecl::Upgrade& u : table.Upgrades)
+            if (u.Version == version) out << u.Sql;
+        if (sqlite) return out << RebuildTableStatements(d, table, version, true);
+        for (const TkxColumnDecl& c : table.Columns) {
+            if (c.GeneratedIn == version && c.Version < version)
+                out << QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(d.QuoteIdentifier(table.Name), d.QuoteIdentifier(c.Name));
+            if ((c.GeneratedIn == version && c.Version < version) || (!c.Generated.isEmpty() && c.Version == version))
+                out << AddColumnStatement(d, table, c);
+        }
+        return out << CreateTableStatements(d, TableAtVersion(table, version)).mid(1);
+    }
     if (retyped && d.Backend() == TkxBackend::SQLite) {
         out << RebuildTableStatements(d, table, version);
     } else {

@@ -30,6 +30,13 @@ struct TkxColumnDecl {
     int RetypedIn = 0;
     TFieldType FormerType = TFieldType::Unknown;
     int FormerSize = 0;
+    // A stored generated column: the database computes it from the row's
+    // other columns by this expression (SQL both backends read); the data
+    // layer never writes it. Empty: a plain column.
+    QString Generated;
+    // Database version in which a plain column became generated (0: it
+    // always was); the upgrade to it keeps the rows.
+    int GeneratedIn = 0;
 };
 
 struct TkxIndexDecl {
@@ -92,6 +99,9 @@ TkxColumnDecl Since(int version, TkxColumnDecl column);
 // formerType (of formerSize characters for a String). The upgrade to that
 // version keeps every row, converting the values (CAST).
 TkxColumnDecl Retyped(int version, TFieldType formerType, int formerSize, TkxColumnDecl column);
+// The column computed and stored by the database from the expression
+// (TkxColumnDecl::Generated); a plain column until `since` when not 0.
+TkxColumnDecl GeneratedAs(const char* expression, TkxColumnDecl column, int since = 0);
 // A table named name with those columns and key; a table of one company's
 // rows (perCompany) gets a first column "Empresa", also first in its key
 // when it has one. For the tests' and benchmarks' throw-away tables: the
