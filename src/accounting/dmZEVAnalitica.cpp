@@ -143,7 +143,7 @@ void TdcZEVCentros::OnCalcFields()
     TField* reparto = FieldByName(QStringLiteral("CALReparto"));
     QString estado = QStringLiteral(" - ");
     if (CalcularReparto && FieldByName(QStringLiteral("Tipo"))->AsInteger() != 0) {
-        if (GetState() == TDataSetState::Insert) {
+        if (m_nuevo) {
             estado = QStringLiteral(" Pulse para Reparto!");
         } else {
             // Made once, on the component's connection, and re-run per row.
@@ -158,6 +158,12 @@ void TdcZEVCentros::OnCalcFields()
         }
     }
     reparto->SetAsString(estado);
+}
+
+void TdcZEVCentros::OnNewRecord()
+{
+    TkxDataComponent::OnNewRecord();
+    m_nuevo = true;
 }
 
 void TdcZEVCentrosIndirectosReparto::GetParams(TkxDCParams& params)

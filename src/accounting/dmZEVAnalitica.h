@@ -62,8 +62,12 @@ protected:
     void DefineFields() override;
     void Validate() override;
     void OnCalcFields() override;
+    void OnNewRecord() override;
+    void AfterPost() override { m_nuevo = false; }
+    void AfterCancel() override { m_nuevo = false; }
 
 private:
+    bool m_nuevo = false; // the record being inserted is not stored yet
     TNURCentrosBuscarTotalRepartoFijo* m_fijo = nullptr;
     TNURCentrosBuscarTotalRepartoVariable* m_variable = nullptr;
 };

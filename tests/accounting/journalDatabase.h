@@ -63,7 +63,7 @@ protected:
             return e.Message();
         }
     }
-    static Money M(const char* text) { return *Money::Parse(QString::fromLatin1(text)); }
+    static Money M(const char* text) { return *Money::FromSqlText(QString::fromLatin1(text)); }
 
     TkxSession saved;
     TkxTestDatabase db;
