@@ -143,7 +143,8 @@ TkxDatabaseScript GenerateDatabaseScript(const TkxDialect& dialect, const QList<
         QStringList statements;
         for (const TkxTableDecl& t : tables) {
             if (t.Version == v) {
-                statements << CreateTableStatements(dialect, t);
+                // As it was then: the later revisions add what came after.
+                statements << CreateTableStatements(dialect, TableAtVersion(t, v));
                 continue;
             }
             statements << UpgradeTableStatements(dialect, t, v);
