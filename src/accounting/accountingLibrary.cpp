@@ -2,6 +2,9 @@
 
 #include "accounting/accountingOptions.h"
 #include "accounting/accountingSchema.h"
+#include "accounting/dmZEVAnalitica.h"
+#include "accounting/dmZEVAsientos.h"
+#include "accounting/dmZEVConciliacion.h"
 #include "accounting/dmZEVCuentas.h"
 #include "accounting/dmZEVFacturas.h"
 #include "accounting/dmZEVEjercicios.h"
@@ -55,6 +58,18 @@ void Register()
     RegisterDataComponentClass<TdcZEVFacturasIVA>();
     RegisterDataComponentClass<TdcZEVFacturasIVACaja>();
     RegisterDataComponentClass<TdcZEVFacturasSIILog>();
+    // The journal-entry, analytic and reconciliation tables.
+    RegisterDataComponentClass<TdcZEVAsientosCab>();
+    RegisterDataComponentClass<TdcZEVAsientosLin>();
+    RegisterDataComponentClass<TdcZEVDiarios>();
+    RegisterLookUpListClass<TluZEVDiarios>();
+    RegisterDataComponentClass<TdcZEVCentros>();
+    RegisterDataComponentClass<TdcZEVCentrosIndirectosReparto>();
+    RegisterLookUpListClass<TluZEVCentrosDirectos>();
+    RegisterDataComponentClass<TdcZEVInmovilizado>();
+    RegisterLookUpListClass<TluZEVInmovilizadoCategorias>();
+    RegisterDataComponentClass<TdcZEVCuentasPresupuesto>();
+    RegisterDataComponentClass<TdcBancosMovimientosConciliacion>();
     RegisterContributions();
     RegisterChart();
 }

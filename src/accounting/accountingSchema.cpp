@@ -1,6 +1,7 @@
 #include "accounting/accountingSchema.h"
 
 #include "framework/data/kxUtils.h"
+#include <algorithm>
 
 namespace accounting {
 
@@ -10,11 +11,12 @@ constexpr int kJournalVersion = 33;
 
 using T = TFieldType;
 
-// A table new in a version, with every column of that version.
+// A table new in a version, with every column of that version or of the
+// later one it is marked Since.
 TkxTableDecl NewTable(TkxTableDecl table, int version)
 {
     table.Version = version;
-    for (TkxColumnDecl& c : table.Columns) c.Version = version;
+    for (TkxColumnDecl& c : table.Columns) c.Version = std::max(c.Version, version);
     return table;
 }
 
@@ -121,10 +123,25 @@ void ChartTables(QList<TkxTableDecl>& tables)
     tables << zevEjercicios;
 }
 
-// The journal entries: headers and lines.
+// The journal entries: headers, lines and the journals they are assigned to.
+// Account codes: ZEVAsientosLin.Cuenta and .CuentaError.
 void JournalTables(QList<TkxTableDecl>& tables)
 {
-    // The header of a journal entry; Estado 0 "Borrador", 1 "Diario".
+    // The journals an entry can be assigned to.
+    TkxTableDecl diarios;
+    diarios.Name = QStringLiteral("ZEVDiarios");
+    diarios.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Codigo", T::Smallint)),
+        SchemaColumn("Descripcion", T::String, 60),
+    };
+    diarios.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
+    diarios.PerCompany = true;
+    tables << NewTable(diarios, kAccountingVersion);
+
+    // The header of a journal entry; Estado 0 "Borrador", 1 "Diario"; Tipo 0
+    // opening, 1 normal, 2 closing; Mes the period (0 opening, 1 to 12, 13
+    // closing, 99 outside the year); Origen the kind of document it came from.
     TkxTableDecl asientosCab;
     asientosCab.Name = QStringLiteral("ZEVAsientosCab");
     asientosCab.Columns = {
@@ -133,13 +150,27 @@ void JournalTables(QList<TkxTableDecl>& tables)
         NotNull(SchemaColumn("Numero", T::Integer)),
         WithDefault(SchemaColumn("Estado", T::Word), "0", true),
         SchemaColumn("Fecha", T::DateTime),
+        Since(kAccountingVersion, WithDefault(SchemaColumn("Tipo", T::Word), "1", true)),
+        Since(kAccountingVersion, SchemaColumn("Mes", T::Word)),
+        Since(kAccountingVersion, SchemaColumn("Diario", T::Smallint)),
+        Since(kAccountingVersion, SchemaColumn("Justificante", T::Largeint)),
+        Since(kAccountingVersion, WithDefault(SchemaColumn("Origen", T::Smallint), "0")),
+        Since(kAccountingVersion, SchemaColumn("OrigenDocumento", T::String, 50)),
+        Since(kAccountingVersion, SchemaColumn("FechaCreado", T::DateTime)),
+        Since(kAccountingVersion, SchemaColumn("CreadoPor", T::Smallint)),
+        Since(kAccountingVersion, SchemaColumn("Actualizado", T::DateTime)),
+        Since(kAccountingVersion, SchemaColumn("ActualizadoPor", T::Smallint)),
+        Since(kAccountingVersion, SchemaColumn("Comentario", T::String, 255)),
     };
     asientosCab.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Ejercicio"), QStringLiteral("Numero")};
+    asientosCab.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("Ejercicio"), QStringLiteral("Estado")}, false, false}};
     asientosCab.PerCompany = true;
     tables << NewTable(asientosCab, kJournalVersion);
 
-    // The lines of a journal entry: Debe and Haber are the line's debit and
-    // credit amounts.
+    // The lines of a journal entry. The program writes Importe and Signo
+    // ('D' debit, 'H' credit); the database derives Debe and Haber from them
+    // (plain columns until this version: the upgrade turns each row's Debe
+    // and Haber into Importe and Signo, keeping Debe - Haber).
     TkxTableDecl asientosLin;
     asientosLin.Name = QStringLiteral("ZEVAsientosLin");
     asientosLin.Columns = {
@@ -150,13 +181,36 @@ void JournalTables(QList<TkxTableDecl>& tables)
         SchemaColumn("Cuenta", T::String, 20),
         SchemaColumn("Proyecto", T::String, 20),
         SchemaColumn("Documento", T::String, 20),
-        WithDefault(SchemaColumn("Debe", T::BCD), "0"),
-        WithDefault(SchemaColumn("Haber", T::BCD), "0"),
+        GeneratedAs("CASE WHEN Signo = 'D' THEN Importe ELSE 0 END", WithDefault(SchemaColumn("Debe", T::BCD), "0"),
+                    kAccountingVersion),
+        GeneratedAs("CASE WHEN Signo = 'D' THEN 0 ELSE Importe END", WithDefault(SchemaColumn("Haber", T::BCD), "0"),
+                    kAccountingVersion),
+        Since(kAccountingVersion, SchemaColumn("Modelo", T::Smallint)),
+        Since(kAccountingVersion, SchemaColumn("ModeloLinea", T::Integer)),
+        Since(kAccountingVersion, SchemaColumn("CuentaError", T::String, 20)),
+        Since(kAccountingVersion, SchemaColumn("Centro", T::String, 20)),
+        Since(kAccountingVersion, SchemaColumn("Concepto", T::String, 100)),
+        Since(kAccountingVersion, SchemaColumn("Signo", T::String, 1)),
+        Since(kAccountingVersion, WithDefault(SchemaColumn("Importe", T::BCD), "0", true)),
+        Since(kAccountingVersion, WithDefault(SchemaColumn("FacturaLibro", T::Smallint), "0")),
+        Since(kAccountingVersion, SchemaColumn("FacturaNumero", T::Integer)),
+        Since(kAccountingVersion, SchemaColumn("Efecto", T::Integer)),
+        Since(kAccountingVersion, WithDefault(SchemaColumn("Punteo", T::Smallint), "0")),
+        Since(kAccountingVersion, SchemaColumn("FechaValor", T::DateTime)),
+        Since(kAccountingVersion, SchemaColumn("LibreClave1", T::String, 20)),
     };
     asientosLin.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Ejercicio"), QStringLiteral("Numero"),
                               QStringLiteral("Linea")};
     asientosLin.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("Cuenta")}, false, false}};
     asientosLin.PerCompany = true;
+    // A line of both sides keeps its balance as a debit of Debe - Haber.
+    asientosLin.Upgrades = {
+        {kAccountingVersion,
+         QStringLiteral("UPDATE ZEVAsientosLin SET "
+                        "Signo = CASE WHEN COALESCE(Haber, 0) <> 0 AND COALESCE(Debe, 0) = 0 THEN 'H' ELSE 'D' END, "
+                        "Importe = CASE WHEN COALESCE(Haber, 0) <> 0 AND COALESCE(Debe, 0) = 0 THEN Haber "
+                        "ELSE COALESCE(Debe, 0) - COALESCE(Haber, 0) END")},
+    };
     tables << NewTable(asientosLin, kJournalVersion);
 }
 
@@ -313,16 +367,131 @@ void VatBookTables(QList<TkxTableDecl>& tables)
     tables << NewTable(siiLog, kAccountingVersion);
 }
 
-// Analytic centres, fixed assets and budgets.
+// Analytic centres, fixed assets and budgets. Account codes:
+// ZEVCentros.Formula, ZEVInmovilizado.CuentaInmovilizado, .CuentaAcumulado,
+// .CuentaDotacion, ZEVCuentasPresupuesto.Cuenta.
 void AnalyticTables(QList<TkxTableDecl>& tables)
 {
-    Q_UNUSED(tables);
+    const auto key = [](std::initializer_list<const char*> names) {
+        QStringList out{QStringLiteral("Empresa")};
+        for (const char* n : names) out << QString::fromLatin1(n);
+        return out;
+    };
+
+    // Analytic centres; Tipo 0 "Directo", 1 "Indirecto"; Formula: the account
+    // whose balance per direct centre distributes an indirect one (blank:
+    // fixed percentages); Estatus 0 "Activo", 1 "Baja".
+    TkxTableDecl centros;
+    centros.Name = QStringLiteral("ZEVCentros");
+    centros.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Codigo", T::String, 20)),
+        SchemaColumn("Descripcion", T::String, 60),
+        WithDefault(SchemaColumn("Tipo", T::Smallint), "0", true),
+        SchemaColumn("Formula", T::String, 20),
+        WithDefault(SchemaColumn("Estatus", T::Smallint), "0"),
+    };
+    centros.PrimaryKey = key({"Codigo"});
+    centros.PerCompany = true;
+    tables << NewTable(centros, kAccountingVersion);
+
+    // The share of each indirect centre given to each direct one.
+    TkxTableDecl reparto;
+    reparto.Name = QStringLiteral("ZEVCentrosIndirectosReparto");
+    reparto.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("CentroIndirecto", T::String, 20)),
+        NotNull(SchemaColumn("CentroDirecto", T::String, 20)),
+        WithDefault(SchemaColumn("PorcentajeReparto", T::BCD), "0"),
+    };
+    reparto.PrimaryKey = key({"CentroIndirecto", "CentroDirecto"});
+    reparto.PerCompany = true;
+    tables << NewTable(reparto, kAccountingVersion);
+
+    // Fixed assets with their amortisation plan and accounts.
+    TkxTableDecl inmovilizado;
+    inmovilizado.Name = QStringLiteral("ZEVInmovilizado");
+    inmovilizado.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Codigo", T::Integer)),
+        SchemaColumn("Nombre", T::String, 100),
+        WithDefault(SchemaColumn("Estado", T::Smallint), "0"),
+        SchemaColumn("Categoria", T::String, 50),
+        SchemaColumn("FechaCompra", T::DateTime),
+        WithDefault(SchemaColumn("ValorCompra", T::BCD), "0"),
+        WithDefault(SchemaColumn("ValorPendiente", T::BCD), "0"),
+        SchemaColumn("FechaAjuste", T::DateTime),
+        SchemaColumn("ValorAjuste", T::BCD),
+        WithDefault(SchemaColumn("Anyos", T::Smallint), "4"),
+        WithDefault(SchemaColumn("Metodo", T::Smallint), "2"),
+        WithDefault(SchemaColumn("MetodoImporte", T::BCD), "0"),
+        WithDefault(SchemaColumn("Periodicidad", T::Smallint), "0"),
+        SchemaColumn("CuentaInmovilizado", T::String, 20),
+        SchemaColumn("CentroInmovilizado", T::String, 20),
+        SchemaColumn("CuentaAcumulado", T::String, 20),
+        SchemaColumn("CentroAcumulado", T::String, 20),
+        SchemaColumn("CuentaDotacion", T::String, 20),
+        SchemaColumn("Centro", T::String, 20),
+        SchemaColumn("UltimoApunteAmort", T::Smallint),
+        SchemaColumn("UltimaFechaAmort", T::DateTime),
+        SchemaColumn("AsientoEjercicio", T::Smallint),
+        SchemaColumn("AsientoNumero", T::Integer),
+        SchemaColumn("NumeroSerie", T::String, 50),
+        SchemaColumn("Ubicacion", T::String, 100),
+        SchemaColumn("Comentario", T::String, 255),
+        SchemaColumn("CreadoPor", T::Smallint),
+        SchemaColumn("FechaCreado", T::DateTime),
+        SchemaColumn("Actualizado", T::DateTime),
+        SchemaColumn("ActualizadoPor", T::Smallint),
+        SchemaColumn("LibreTexto1", T::String, 100),
+        SchemaColumn("LibreTexto2", T::String, 100),
+        SchemaColumn("LibreFecha1", T::DateTime),
+        SchemaColumn("LibreEntero1", T::Integer),
+        SchemaColumn("LibreNumerico1", T::BCD),
+    };
+    inmovilizado.PrimaryKey = key({"Codigo"});
+    inmovilizado.PerCompany = true;
+    tables << NewTable(inmovilizado, kAccountingVersion);
+
+    // Budgeted debit and credit of an account by centre and month.
+    TkxTableDecl presupuesto;
+    presupuesto.Name = QStringLiteral("ZEVCuentasPresupuesto");
+    presupuesto.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Ejercicio", T::Smallint)),
+        NotNull(SchemaColumn("Cuenta", T::String, 20)),
+        NotNull(SchemaColumn("Centro", T::String, 20)),
+        NotNull(SchemaColumn("Mes", T::Smallint)),
+        WithDefault(SchemaColumn("Debe", T::BCD), "0"),
+        WithDefault(SchemaColumn("Haber", T::BCD), "0"),
+    };
+    presupuesto.PrimaryKey = key({"Ejercicio", "Cuenta", "Centro", "Mes"});
+    presupuesto.PerCompany = true;
+    tables << NewTable(presupuesto, kAccountingVersion);
 }
 
-// Bank reconciliation links of entry lines.
+// Bank reconciliation links of entry lines: the bank movement (NumOperacion)
+// matched with an entry line.
 void ReconciliationTables(QList<TkxTableDecl>& tables)
 {
-    Q_UNUSED(tables);
+    TkxTableDecl conciliacion;
+    conciliacion.Name = QStringLiteral("BancosMovimientosConciliacion");
+    conciliacion.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("NumOperacion", T::Integer)),
+        NotNull(SchemaColumn("AsientoEjercicio", T::Smallint)),
+        NotNull(SchemaColumn("AsientoNumero", T::Integer)),
+        NotNull(SchemaColumn("AsientoLinea", T::Integer)),
+    };
+    conciliacion.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("NumOperacion"), QStringLiteral("AsientoEjercicio"),
+                               QStringLiteral("AsientoNumero"), QStringLiteral("AsientoLinea")};
+    // The links of an entry's lines, which its return to the draft removes.
+    conciliacion.Indexes = {{QString(),
+                             {QStringLiteral("Empresa"), QStringLiteral("AsientoEjercicio"), QStringLiteral("AsientoNumero")},
+                             false,
+                             false}};
+    conciliacion.PerCompany = true;
+    tables << NewTable(conciliacion, kAccountingVersion);
 }
 
 QList<TkxTableDecl> Build()

@@ -125,7 +125,7 @@ void CopyRows(const TkxTableDecl& table, int source, int dest, TkxConnection& de
     if (&destConnection == &sourceConnection) {
         QStringList names;
         for (const TkxColumnDecl& c : table.Columns)
-            if (!c.Identity && c.Name.compare(QLatin1String("Empresa"), Qt::CaseInsensitive) != 0)
+            if (!c.Identity && c.Generated.isEmpty() && c.Name.compare(QLatin1String("Empresa"), Qt::CaseInsensitive) != 0)
                 names << TkxDialect::QuoteIdentifier(c.Name);
         const QString list = names.join(u',');
         TkxConnection::Prepared& p = destConnection.Prepare(
@@ -181,7 +181,8 @@ void TkxCopiarRegistro::MapFields(const QStringList& source, const TkxTableDecl&
     for (const TkxColumnDecl& column : target.Columns) {
         m_target << column.Name;
         int index = -1;
-        if (!column.Identity) {
+        // The database numbers identity columns and computes generated ones.
+        if (!column.Identity && column.Generated.isEmpty()) {
             for (int s = 0; s < source.size(); ++s)
                 if (source[s].compare(column.Name, Qt::CaseInsensitive) == 0) {
                     index = s;

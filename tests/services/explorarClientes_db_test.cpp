@@ -111,8 +111,10 @@ protected:
                 const char* documento = nullptr, const char* proyecto = nullptr)
     {
         Insert("ZEVAsientosCab", {{"Ejercicio", ejercicio}, {"Numero", numero}, {"Estado", estado}, {"Fecha", D(ejercicio, 3, numero)}});
+        // The database derives Debe and Haber from the side and the amount.
+        const bool credito = M(debe) == M("0") && !(M(haber) == M("0"));
         Insert("ZEVAsientosLin", {{"Ejercicio", ejercicio}, {"Numero", numero}, {"Linea", 10000}, {"Cuenta", S(cuenta)},
-                                  {"Debe", M(debe)}, {"Haber", M(haber)},
+                                  {"Signo", S(credito ? "H" : "D")}, {"Importe", credito ? M(haber) : M(debe) - M(haber)},
                                   {"Documento", documento ? S(documento) : Variant()},
                                   {"Proyecto", proyecto ? S(proyecto) : Variant()}});
     }

@@ -43,7 +43,8 @@ void KxInsertSampleRow(TkxConnection& connection, const TkxTableDecl& table, int
     QStringList names, marks;
     VariantList values;
     for (const TkxColumnDecl& c : table.Columns) {
-        if (c.Identity) continue;
+        // The database numbers identity columns and computes generated ones.
+        if (c.Identity || !c.Generated.isEmpty()) continue;
         names << c.Name;
         marks << QStringLiteral(":P%1").arg(values.size());
         values << (c.Name == kCompany ? Variant(company) : KxSampleValue(c));

@@ -304,7 +304,12 @@ TField* TkxDataComponent::AddColumnField(const TkxColumnDecl& c)
     case TFieldType::Unknown: RaiseError(QStringLiteral("La columna %1 de la tabla %2 es de tipo desconocido").arg(c.Name, m_tableName));
     }
     // A column that must hold a value and gets none from the database.
-    f->SetRequired(c.NotNull && c.Default.isEmpty() && !c.Identity);
+    f->SetRequired(c.NotNull && c.Default.isEmpty() && !c.Identity && c.Generated.isEmpty());
+    // Computed by the database: shown, never written.
+    if (!c.Generated.isEmpty()) {
+        f->SetGenerated(true);
+        f->SetReadOnly(true);
+    }
     return f;
 }
 

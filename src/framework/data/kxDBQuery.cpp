@@ -470,9 +470,9 @@ void TkxTableQuery::InternalPost(TRecord& record, bool inserting)
         for (TField* f : Fields()) {
             if (f->Calculated()) continue;
             const Variant& v = record.Values[f->Index()];
-            // An identity column, or a key left empty for the database to
-            // fill: its value comes back with the insert.
-            if (v.IsEmpty() && (f->DataType() == TFieldType::AutoInc || GetPrimaryKeyList().contains(f))) {
+            // An identity column, a generated column, or a key left empty
+            // for the database to fill: its value comes back with the insert.
+            if (f->Generated() || (v.IsEmpty() && (f->DataType() == TFieldType::AutoInc || GetPrimaryKeyList().contains(f)))) {
                 generated << f;
                 continue;
             }
@@ -530,7 +530,7 @@ void TkxTableQuery::InternalPost(TRecord& record, bool inserting)
     bool changed = false;
     for (TField* f : Fields()) {
         *at = 0;
-        if (!f->Calculated()) {
+        if (!f->Calculated() && !f->Generated()) {
             const Variant& old = record.Original[f->Index()];
             if (!(record.Values[f->Index()] == old)) *at = old.IsEmpty() ? 2 : 1;
         }

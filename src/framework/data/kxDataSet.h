@@ -65,6 +65,9 @@ public:
     void SetRequired(bool v) { m_required = v; }
     bool ReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool v) { m_readOnly = v; }
+    // The database computes the column (a generated column): read, never written.
+    bool Generated() const { return m_generated; }
+    void SetGenerated(bool v) { m_generated = v; }
     bool Visible() const { return m_visible; }
     void SetVisible(bool v) { m_visible = v; }
     TFieldKind FieldKind() const { return m_kind; }
@@ -159,7 +162,7 @@ private:
     TFieldType m_type;
     QString m_fieldName, m_displayLabel, m_displayFormat, m_editFormat, m_rejectedChars, m_editMask;
     int m_size = 0, m_displayWidth = -1, m_designInfo = 0, m_tag = 0, m_index = -1;
-    bool m_required = false, m_readOnly = false, m_visible = true;
+    bool m_required = false, m_readOnly = false, m_visible = true, m_generated = false;
     TFieldKind m_kind = TFieldKind::Data;
     Qt::Alignment m_alignment = Qt::AlignLeft;
     TDataSet* m_dataSet = nullptr;

@@ -54,6 +54,12 @@ QString DefaultExpression(const TkxDialect& d, const QString& text)
     return u'(' + t + u')';
 }
 
+// A stored generated column's clause, the same on both backends.
+QString GeneratedClause(const TkxColumnDecl& c)
+{
+    return QStringLiteral(" GENERATED ALWAYS AS (%1) STORED").arg(c.Generated);
+}
+
 } // namespace
 
 QStringList CreateTableStatements(const TkxDialect& d, const TkxTableDecl& table)
@@ -89,6 +95,11 @@ QStringList CreateTableStatements(const TkxDialect& d, const TkxTableDecl& table
             continue;
         }
         QString def = d.QuoteIdentifier(c.Name) + u' ' + ColumnTypeOf(d, c);
+        if (!c.Generated.isEmpty()) {
+            if (InList(table.PrimaryKey, c.Name)) Fail(table, QStringLiteral("la columna %1 es calculada y clave").arg(c.Name));
+            parts << def + GeneratedClause(c);
+            continue;
+        }
         // Key columns are NOT NULL: SQLite would otherwise accept nulls in them.
         if (c.NotNull || InList(table.PrimaryKey, c.Name)) def += QStringLiteral(" NOT NULL");
         if (!c.Default.isEmpty()) def += QStringLiteral(" DEFAULT ") + DefaultExpression(d, c.Default);
@@ -141,18 +152,22 @@ TkxTableDecl TableAtVersion(const TkxTableDecl& table, int version)
     t.Indexes.removeIf([&](const TkxIndexDecl& ix) {
         return std::any_of(ix.Columns.cbegin(), ix.Columns.cend(), [&](const QString& n) { return !FindColumn(t, n); });
     });
-    for (TkxColumnDecl& c : t.Columns)
+    for (TkxColumnDecl& c : t.Columns) {
         if (c.RetypedIn > version) {
             c.Type = c.FormerType;
             c.Size = c.FormerSize;
             c.RetypedIn = 0;
             c.ByteOrder = false;
         }
-    for (TkxColumnDecl& c : t.Columns)
         if (c.RenamedIn > version) {
             c.Name = c.FormerName;
             c.RenamedIn = 0;
         }
+        if (c.GeneratedIn > version) {
+            c.Generated.clear();
+            c.GeneratedIn = 0;
+        }
+    }
     return t;
 }
 
@@ -164,6 +179,7 @@ QString AddColumnStatement(const TkxDialect& d, const TkxTableDecl& table, const
 {
     QString sql = QStringLiteral("ALTER TABLE ") + d.QuoteIdentifier(table.Name) + QStringLiteral(" ADD COLUMN ") +
                   d.QuoteIdentifier(c.Name) + u' ' + ColumnTypeOf(d, c);
+    if (!c.Generated.isEmpty()) return sql + GeneratedClause(c);
     if (!c.Default.isEmpty()) {
         sql += QStringLiteral(" DEFAULT ") + DefaultExpression(d, c.Default);
         if (c.NotNull) sql += QStringLiteral(" NOT NULL");
@@ -175,10 +191,15 @@ QString AddColumnStatement(const TkxDialect& d, const TkxTableDecl& table, const
 // name at the new version, the rows of the old one copied over (the
 // retyped columns converted), the old one dropped and the new one renamed,
 // its indexes made last under their own names.
-QStringList RebuildTableStatements(const TkxDialect& d, const TkxTableDecl& table, int version)
+// `added`: the plain columns of the version are already in the old table.
+// Generated columns are never copied: the new table computes them.
+QStringList RebuildTableStatements(const TkxDialect& d, const TkxTableDecl& table, int version, bool added = false)
 {
-    const TkxTableDecl before = TableAtVersion(table, version - 1);
+    TkxTableDecl before = TableAtVersion(table, version - 1);
     TkxTableDecl after = TableAtVersion(table, version);
+    if (added)
+        for (const TkxColumnDecl& c : after.Columns)
+            if (c.Version == version && c.Generated.isEmpty()) before.Columns << c;
     const QStringList create = CreateTableStatements(d, after);
     after.Name = table.Name + QStringLiteral("_v") + QString::number(version);
     QStringList out;
@@ -190,6 +211,7 @@ QStringList RebuildTableStatements(const TkxDialect& d, const TkxTableDecl& tabl
         for (const TkxColumnDecl& r : table.Columns)
             if (r.RenamedIn == version && r.FormerName.compare(c.Name, Qt::CaseInsensitive) == 0) name = r.Name;
         const TkxColumnDecl* now = FindColumn(after, name);
+        if (!now || !now->Generated.isEmpty() || !c.Generated.isEmpty()) continue;
         names << d.QuoteIdentifier(name);
         values << (now->Type == c.Type && now->Size == c.Size
                        ? d.QuoteIdentifier(name)
@@ -223,6 +245,34 @@ QStringList UpgradeTableStatements(const TkxDialect& d, const TkxTableDecl& tabl
                !(sqlite && c.Type == c.FormerType && c.Size == c.FormerSize);
     };
     const bool retyped = std::any_of(table.Columns.cbegin(), table.Columns.cend(), retypedNow);
+    // Columns that became generated, or generated ones new in an existing
+    // table: the plain new columns come first and the table's Upgrades then
+    // fill them from the old values; only after that do the generated
+    // columns replace the old ones (SQLite adds no stored generated column:
+    // it makes the table again).
+    const bool generated = std::any_of(table.Columns.cbegin(), table.Columns.cend(), [&](const TkxColumnDecl& c) {
+        return (c.GeneratedIn == version && c.Version < version) || (!c.Generated.isEmpty() && c.Version == version);
+    });
+    if (generated) {
+        for (const TkxColumnDecl& c : table.Columns)
+            if (c.Version == version && c.Generated.isEmpty()) out << AddColumnStatement(d, table, c);
+        if (!sqlite)
+            for (const TkxColumnDecl& c : table.Columns)
+                if (retypedNow(c))
+                    out << QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3 USING CAST(%2 AS %4)")
+                               .arg(d.QuoteIdentifier(table.Name), d.QuoteIdentifier(c.Name), ColumnTypeOf(d, c),
+                                    d.ColumnType(c.Type, c.Size));
+        for (const TkxTableDecl::Upgrade& u : table.Upgrades)
+            if (u.Version == version) out << u.Sql;
+        if (sqlite) return out << RebuildTableStatements(d, table, version, true);
+        for (const TkxColumnDecl& c : table.Columns) {
+            if (c.GeneratedIn == version && c.Version < version)
+                out << QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(d.QuoteIdentifier(table.Name), d.QuoteIdentifier(c.Name));
+            if ((c.GeneratedIn == version && c.Version < version) || (!c.Generated.isEmpty() && c.Version == version))
+                out << AddColumnStatement(d, table, c);
+        }
+        return out << CreateTableStatements(d, TableAtVersion(table, version)).mid(1);
+    }
     if (retyped && d.Backend() == TkxBackend::SQLite) {
         out << RebuildTableStatements(d, table, version);
     } else {

@@ -38,6 +38,13 @@ struct TkxColumnDecl {
     // always had it), and the name it had before.
     int RenamedIn = 0;
     QString FormerName;
+    // A stored generated column: the database computes it from the row's
+    // other columns by this expression (SQL both backends read); the data
+    // layer never writes it. Empty: a plain column.
+    QString Generated;
+    // Database version in which a plain column became generated (0: it
+    // always was); the upgrade to it keeps the rows.
+    int GeneratedIn = 0;
 };
 
 struct TkxIndexDecl {
@@ -105,6 +112,9 @@ TkxColumnDecl InByteOrder(TkxColumnDecl column);
 // The column named formerName until `version`; the upgrade to that version
 // renames it, keeping its values.
 TkxColumnDecl Renamed(int version, const char* formerName, TkxColumnDecl column);
+// The column computed and stored by the database from the expression
+// (TkxColumnDecl::Generated); a plain column until `since` when not 0.
+TkxColumnDecl GeneratedAs(const char* expression, TkxColumnDecl column, int since = 0);
 // A table named name with those columns and key; a table of one company's
 // rows (perCompany) gets a first column "Empresa", also first in its key
 // when it has one. For the tests' and benchmarks' throw-away tables: the

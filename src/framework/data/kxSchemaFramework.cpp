@@ -155,6 +155,13 @@ TkxColumnDecl Retyped(int version, TFieldType formerType, int formerSize, TkxCol
     return c;
 }
 
+TkxColumnDecl GeneratedAs(const char* expression, TkxColumnDecl c, int since)
+{
+    c.Generated = QString::fromLatin1(expression);
+    c.GeneratedIn = since;
+    return c;
+}
+
 TkxTableDecl DeclareTable(const char* name, QList<TkxColumnDecl> columns, QStringList key, bool perCompany)
 {
     TkxTableDecl t;

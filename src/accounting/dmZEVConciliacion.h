@@ -1,0 +1,20 @@
+// The bank-reconciliation links of entry lines (BancosMovimientosConciliacion).
+#pragma once
+
+#include "framework/data/kxDBComponent.h"
+
+namespace accounting {
+
+// A bank movement (NumOperacion) matched with an entry line, key
+// NumOperacion;AsientoEjercicio;AsientoNumero;AsientoLinea. The return of an
+// entry to the draft removes the rows of its lines.
+class TdcBancosMovimientosConciliacion : public TkxDataComponent {
+public:
+    using TkxDataComponent::TkxDataComponent;
+
+protected:
+    void GetParams(TkxDCParams& params) override;
+    void DefineFields() override;
+};
+
+} // namespace accounting

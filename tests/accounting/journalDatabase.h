@@ -1,0 +1,71 @@
+// The database the journal, analytic and reconciliation tests work on, once
+// per backend: the framework's and accounting's tables, company 1 current,
+// user 7, the audit off; the session is given back afterwards.
+#pragma once
+
+#include "accounting/accountingLibrary.h"
+#include "accounting/accountingSchema.h"
+#include "framework/data/kxDBComponent.h"
+#include "framework/data/kxDBQuery.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxLibrary.h"
+#include "framework/data/kxMoney.h"
+#include "framework/data/kxSchema.h"
+#include "framework/data/kxSession.h"
+#include "support/kxTestConnection.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+class JournalDatabase : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = Session();
+        Session().CurrentCompany = 1;
+        Session().CurrentUserNumber = 7;
+        Session().AuditDataChanges = false;
+        RegisterLibraries({&accounting::Library()});
+        conn = KxConnectTestDatabase(db);
+        CreateTables(*conn, FrameworkTables());
+        CreateTables(*conn, accounting::AccountingTables());
+    }
+    void TearDown() override
+    {
+        conn.reset();
+        Session() = saved;
+    }
+    QStringList Rows(const QString& sql) { return KxQueryRows(*conn, sql, true); }
+    void Exec(const QString& sql) { conn->ExecuteDirect(sql); }
+    // One money value a statement reads.
+    Money MoneyOf(const QString& sql)
+    {
+        TkxQuery q;
+        q.SetConnection(conn.get());
+        q.SetSQLText(sql);
+        q.SetColumnTypes({TFieldType::BCD});
+        q.Open();
+        return q.Fields()[0]->AsCurrency();
+    }
+    template <class DC>
+    std::unique_ptr<DC> Make()
+    {
+        return std::unique_ptr<DC>(CreateDataComponent<DC>(nullptr, conn.get()));
+    }
+    // The message of the post, empty when it was accepted (a refused post
+    // leaves the record in edit state).
+    static QString PostMessage(TkxDataComponent& dc)
+    {
+        try {
+            dc.Post();
+            return QString();
+        } catch (const EkxBase& e) {
+            return e.Message();
+        }
+    }
+    static Money M(const char* text) { return *Money::FromSqlText(QString::fromLatin1(text)); }
+
+    TkxSession saved;
+    TkxTestDatabase db;
+    std::unique_ptr<TkxConnection> conn;
+};
