@@ -12,6 +12,7 @@
 #include "framework/data/kxUtils.h"
 #include "masters/mastersCampos.h"
 #include "masters/qzParametrosEmpresa.h"
+#include "accounting/dmZEVCampos_p.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 
 #include <climits>
@@ -22,7 +23,7 @@ namespace {
 
 using namespace masters;
 
-const QString kFormatoImporte = QStringLiteral("#,##0.00##;; ");
+using campos::kFormatoImporte;
 const QString kFormatoBase = QStringLiteral("#,##0.00##;;");
 
 QStringList Textos(std::initializer_list<const char*> texts)
