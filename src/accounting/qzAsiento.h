@@ -4,3 +4,55 @@
 #pragma once
 
 #include "accounting/qzAsientoMemoria.h"
+
+#include <QObject>
+#include <memory>
+
+class TkxConnection;
+
+namespace accounting {
+
+// What a posting wrote.
+struct TAsientoContabilizado {
+    int Empresa = 0;       // company the entry was posted in
+    int16_t Ejercicio = 0; // fiscal year of the entry
+    int Numero = 0;        // entry number
+    int16_t FacturaLibro = 0; // book of the last VAT-book invoice: 0 received, 1 issued
+    int FacturaNumero = 0;    // its register number; 0 when the entry carried none
+};
+
+// The one road of an entry built in memory to the books: the accounts it
+// lists, the fiscal year of its date, the next entry number, header, lines,
+// VAT-book invoices with their register numbers, the issued twin of a
+// received intra-community invoice and the links of its bills, all on the
+// connection given, inside the caller's transaction (the engine opens
+// none). Origen: 1 sales invoice, 2 purchase invoice, 3 collection ... (the
+// option list of ZEVAsientosCab.Origen).
+class TNURAsiento : public QObject {
+public:
+    // Without a connection the engine works on one of its own.
+    explicit TNURAsiento(QObject* owner = nullptr, TkxConnection* connection = nullptr);
+    ~TNURAsiento() override;
+
+    // Posts the entry in the open company, as a draft (Estado 0).
+    void Contabilizar(TAsiento& asiento, uint8_t origen, const QString& origenDocumento, TAsientoContabilizado& resultado);
+    // The same in another company (0: the open one); the open company is
+    // restored on every path.
+    void ContabilizarEnEmpresa(int empresa, TAsiento& asiento, uint8_t origen, const QString& origenDocumento,
+                               TAsientoContabilizado& resultado);
+    // ContabilizarEnEmpresa, then the full check of the entry written: its
+    // first error stops the posting (EStop); a correct entry goes to the
+    // journal (Estado 1).
+    void ContabilizarYDiagnosticar(int empresa, TAsiento& asiento, uint8_t origen, const QString& origenDocumento,
+                                   TAsientoContabilizado& resultado);
+
+private:
+    struct TDatos;
+    std::unique_ptr<TDatos> d;
+};
+
+// The company a document of the series is posted in: the company of the
+// VAT-exempt series when the series is that one, else the open company.
+int GetEmpresaContable(int serie);
+
+} // namespace accounting
