@@ -1,5 +1,7 @@
 #include "accounting/qmZEV.h"
 
+#include "accounting/zevUtils.h"
+
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDBQuery.h"
 #include "framework/data/kxExceptions.h"
@@ -18,21 +20,6 @@ const QString kEmpresa = QStringLiteral("PARAM_EMPRESA");
 const QString kCuenta = QStringLiteral("PARAM_CUENTA");
 const QString kEjercicio = QStringLiteral("PARA_EJERCICIO");
 const QString kAsiento = QStringLiteral("PARA_ASIENTO");
-
-QString BuildNivelesCuentaSQL(const QString& niveles, const QString& alias)
-{
-    const int l = masters::RegistroEmpresaActiva().ContableNivelesPC;
-    const int s = masters::RegistroEmpresaActiva().ContableSubcuentasLong;
-    QStringList parts;
-    for (const QString& t : niveles.split(u';')) {
-        bool ok = false;
-        const int n = t.trimmed().toInt(&ok);
-        if (!ok || n < 1 || n > 6) continue;
-        parts << (n == l ? QStringLiteral("LENGTH(%1.Cuenta) >= %2").arg(alias).arg(s)
-                         : QStringLiteral("LENGTH(%1.Cuenta) = %2").arg(alias).arg(n));
-    }
-    return parts.join(QStringLiteral(" OR "));
-}
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "accounting/qmZEV.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDBQuery.h"
+#include "framework/data/kxDialect.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
@@ -15,6 +16,7 @@
 #include "support/kxTestConnection.h"
 #include "support/kxTestQuestions.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace accounting;
@@ -42,7 +44,18 @@ protected:
         Session() = saved;
         masters::RegistroEmpresaActiva() = savedRegistro;
     }
-    void Exec(const QString& sql) { conn->ExecuteDirect(sql); }
+    void Exec(const QString& sql)
+    {
+        // Dates written as the layer writes them: 'yyyy-MM-dd ...' becomes the dialect's literal.
+        QString text = sql;
+        static const QRegularExpression date(QStringLiteral("'(\\d{4})-(\\d{2})-(\\d{2}) 00:00:00'"));
+        QRegularExpressionMatch m;
+        while ((m = date.match(text)).hasMatch())
+            text.replace(m.capturedStart(), m.capturedLength(),
+                         conn->Dialect().DateTimeLiteral(QDateTime(QDate(m.captured(1).toInt(), m.captured(2).toInt(),
+                                                                         m.captured(3).toInt()), QTime(0, 0))));
+        conn->ExecuteDirect(text);
+    }
     void Accounts(int empresa, const QStringList& codes)
     {
         for (const QString& c : codes)
@@ -105,7 +118,8 @@ TEST_F(QueryComponents, ANewAccountCodeIsProposedUnderItsParentOnly)
         {"4310", "43100000"},     // a last-level group without sub-accounts
         {"43", "432"},
         {"430", "4301"},          // 4300 taken
-        {"5", "50"},              // a group without children gets its first
+        {"5", "58"},              // after its last child (57)
+        {"8", "80"},              // a group without children gets its first
         {"44", "440"},
         {"60", ""},               // its last child (609) taken: nothing
         {"", ""},
