@@ -1,6 +1,6 @@
 #include "app/ui/appProgram.h"
 
-#include "accounting/accountingLibrary.h"
+#include "accounting/ui/accountingUiLibrary.h"
 #include "app/ui/appUiLibrary.h"
 #include "portfolio/ui/portfolioUiLibrary.h"
 #include "products/ui/productsUiLibrary.h"
@@ -17,7 +17,7 @@ const TkxLibraryList& ProgramLibraries()
     // The libraries no other library of the program stands on; the rest
     // are registered before them, each after its own (RegisterLibraries).
     static const TkxLibraryList libraries{&UiLibrary(),          &portfolio::UiLibrary(), &products::UiLibrary(),
-                                          &sales::UiLibrary(),   &purchases::Library(),   &accounting::Library(),
+                                          &sales::UiLibrary(),   &purchases::Library(),   &accounting::UiLibrary(),
                                           &stock::Library(),
                                           &services::UiLibrary(),
                                           &tax::Library()};
