@@ -1,4 +1,5 @@
 #include "products/ui/qzPR010.h"
+#include "products/ui/qzPR010E.h"
 
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDataSet.h"
@@ -153,22 +154,7 @@ void TqzPR010Base::keyPressEvent(QKeyEvent* event)
     TkxModuleFind::keyPressEvent(event);
 }
 
-bool TqzPR010Base::BuscarPorMedidas()
-{
-    if (!m_busquedaMedidas || !Sheet) return false;
-    TkxDataSheetNode* row = Sheet->CurrentNode();
-    const TkxQueryFilter* filter = FilterOfRow(row);
-    if (!filter || filter->TableName.compare(kPR010Productos, Qt::CaseInsensitive) != 0 ||
-        filter->FieldName.compare(QStringLiteral("Nombre"), Qt::CaseInsensitive) != 0)
-        return false;
-    TkxModuleForm* medidas = CreateModule(QStringLiteral("TqzPR010E"), this);
-    if (!medidas) return true;
-    const bool ok = medidas->ShowModuleModal() == mrOk;
-    const Variant texto = medidas->Link().ResultValue;
-    FreeModule(medidas);
-    if (ok && !texto.IsEmpty()) row->SetValue(Variant(texto.ToString()));
-    return true;
-}
+bool TqzPR010Base::BuscarPorMedidas() { return m_busquedaMedidas && FiltroPorMedidas(*this, kPR010Productos); }
 
 void TqzPR010Base::DefineDefaultView()
 {

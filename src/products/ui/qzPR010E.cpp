@@ -1,5 +1,9 @@
 #include "products/ui/qzPR010E.h"
 
+#include "framework/windows/kxModInputUtils.h"
+#include "framework/windows/kxModulViews.h"
+#include "framework/windows/kxModulsFactory.h"
+
 #include "framework/windows/kxDSheet.h"
 #include "products/pcMedidas.h"
 
@@ -33,6 +37,23 @@ void TqzPR010E::Execute()
 {
     Link().ResultValue = Variant(Texto());
     SetModalResult(mrOk);
+}
+
+bool FiltroPorMedidas(TkxModuleViewsForm& ventana, const QString& tabla)
+{
+    if (!ventana.Sheet) return false;
+    TkxDataSheetNode* row = ventana.Sheet->CurrentNode();
+    const TkxQueryFilter* filter = FilterOfRow(row);
+    if (!filter || filter->TableName.compare(tabla, Qt::CaseInsensitive) != 0 ||
+        filter->FieldName.compare(QStringLiteral("Nombre"), Qt::CaseInsensitive) != 0)
+        return false;
+    TkxModuleForm* medidas = CreateModule(QStringLiteral("TqzPR010E"), &ventana);
+    if (!medidas) return true;
+    const bool ok = medidas->ShowModuleModal() == mrOk;
+    const Variant texto = medidas->Link().ResultValue;
+    FreeModule(medidas);
+    if (ok && !texto.IsEmpty()) row->SetValue(Variant(texto.ToString()));
+    return true;
 }
 
 } // namespace products

@@ -10,6 +10,8 @@
 
 #include <QList>
 
+class TkxModuleViewsForm;
+
 namespace products {
 
 class TqzPR010E : public TkxModuleOptionsForm {
@@ -25,5 +27,11 @@ public:
     // The text of the measures.
     QString Texto() const;
 };
+
+// F3 of the product queries with the installation's measure search: when
+// the window's selected filter row is the name of the products (table
+// `tabla`, field Nombre), opens the measures dialog modally and on OK puts
+// its text in that row. False, with nothing opened, on any other row.
+bool FiltroPorMedidas(TkxModuleViewsForm& ventana, const QString& tabla);
 
 } // namespace products

@@ -12,6 +12,10 @@
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "products/dmProductos.h"
 #include "products/kxPrecios.h"
+#include "products/ui/qzPR010E.h"
+#include "stock/pcFichaProducto.h"
+
+#include <QKeyEvent>
 
 namespace products {
 
@@ -32,6 +36,17 @@ void TqzPR010M::mfOnCreate()
     TkxInputField* estatus = Options().Add(kPR010MEstatus, kPR010MEstatus, ifList);
     estatus->GetItems() = QStringList{QStringLiteral("Activo"), QStringLiteral("Baja")};
     estatus->SetValue(0);
+    m_busquedaMedidas = stock::NombrePorMedidas();
+}
+
+void TqzPR010M::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F3 && event->modifiers() == Qt::NoModifier && m_busquedaMedidas &&
+        FiltroPorMedidas(*this, kPR010MProductos)) {
+        event->accept();
+        return;
+    }
+    TkxModuleQuery::keyPressEvent(event);
 }
 
 void TqzPR010M::NoStoredView()

@@ -3,7 +3,8 @@
 // says) with their stock summed over every warehouse, the sale tariff, its
 // VAT % and the VAT-inclusive tariff; "Estatus" chooses active or withdrawn
 // products; restricted products never for a user without the right.
-// Opening a row opens the product's stock window on [company, code].
+// With the installation's measure search F3 on the name's filter row
+// enters the measures. Opening a row opens the product's stock window on [company, code].
 #pragma once
 
 #include "framework/windows/kxModulQry.h"
@@ -29,6 +30,12 @@ public:
 
 protected:
     void NoStoredView() override;
+    // F3 on the name's filter row: the measures (FiltroPorMedidas), with
+    // the installation's measure search.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool m_busquedaMedidas = false;
 };
 
 } // namespace products

@@ -230,7 +230,7 @@ TEST_F(ProductFinder, F3OnTheNameFilterRowEntersTheMeasuresWhenTheInstallationSa
         dialog->btnOk->click();
     });
     poll.start(10);
-    const auto row = [](TqzPR010Base* w, const char* field) -> TkxDataSheetNode* {
+    const auto row = [](TkxModuleViewsForm* w, const char* field) -> TkxDataSheetNode* {
         for (int i = 1; i < w->Sheet->ItemCount(); ++i) {
             TkxDataSheetNode* n = w->Sheet->Items(i);
             const TkxQueryFilter* f = FilterOfRow(n);
@@ -238,24 +238,28 @@ TEST_F(ProductFinder, F3OnTheNameFilterRowEntersTheMeasuresWhenTheInstallationSa
         }
         return nullptr;
     };
-    const auto f3 = [](TqzPR010Base* w) {
+    const auto f3 = [](TkxModuleViewsForm* w) {
         QKeyEvent key(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
         QApplication::sendEvent(w->Sheet, &key);
         QApplication::processEvents();
     };
+    // The finder and the products-and-stocks query alike.
     const struct {
+        const char* window;
         int setting;
         const char* field;
         int opened;
         const char* filter;
-    } cases[] = {{0, "Nombre", 0, ""}, {1, "Codigo", 0, ""}, {1, "Nombre", 1, ">=  12.50"}};
+    } cases[] = {{"TqzPR010", 0, "Nombre", 0, ""},  {"TqzPR010", 1, "Codigo", 0, ""},
+                 {"TqzPR010", 1, "Nombre", 1, ">=  12.50"}, {"TqzPR010M", 0, "Nombre", 0, ""},
+                 {"TqzPR010M", 1, "Codigo", 0, ""}, {"TqzPR010M", 1, "Nombre", 1, ">=  12.50"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.field + QString::number(c.setting).toStdString());
+        SCOPED_TRACE(std::string(c.window) + c.field + QString::number(c.setting).toStdString());
         installation.WriteInteger(QStringLiteral("NombrePorMedidas"), c.setting);
         opened = 0;
-        auto* w = Open<TqzPR010>(QStringLiteral("TqzPR010"));
+        auto* w = Open<TkxModuleViewsForm>(QString::fromLatin1(c.window));
         ASSERT_NE(w, nullptr);
-        w->SetSearchMode(false);
+        if (auto* finder = dynamic_cast<TqzPR010Base*>(w)) finder->SetSearchMode(false);
         TkxDataSheetNode* target = row(w, c.field);
         ASSERT_NE(target, nullptr);
         w->Sheet->Select(target);
