@@ -1,5 +1,7 @@
 #include "accounting/qzAsientoMemoria.h"
 
+#include "framework/data/kxUtils.h"
+
 #include <QCollator>
 #include <QLocale>
 
@@ -89,7 +91,7 @@ TAsientoEfectos* TLineaAsiento::GetEfectos()
     return m_efectos.get();
 }
 
-TAsiento::TAsiento() : m_fecha(QDate::currentDate(), QTime(0, 0)) {}
+TAsiento::TAsiento() : m_fecha(CurrentDate(), QTime(0, 0)) {}
 
 void TAsiento::SetFecha(const QDateTime& fecha)
 {

@@ -6,6 +6,7 @@
 #include "framework/data/kxMoney.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/kxTxtFil.h"
+#include "framework/data/kxUtils.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 
 #include <QDir>
@@ -309,7 +310,7 @@ void ExportarAsientoTexto(const TAsiento* asiento, const QString& carpeta, QStri
     if (!continuar) {
         file.SetEncoding(TkxTextFileEncoding::Windows1252);
         file.Line = QStringLiteral("IP") + Pad(20, QStringLiteral("VAVAZ SQL")) +
-                    QDate::currentDate().toString(u"ddMMyy") + QStringLiteral("PENDIENTE") + QStringLiteral("  2");
+                    CurrentDate().toString(u"ddMMyy") + QStringLiteral("PENDIENTE") + QStringLiteral("  2");
         file.WriteLine();
     }
     for (const TRegistro& r : registros) {
