@@ -3,6 +3,7 @@
 // fiscal-year drop-down and the fiscal year a new company gets.
 #include "accounting/dmZEVCuentas.h"
 #include "accounting/dmZEVEjercicios.h"
+#include "journalDatabase.h"
 
 #include "accounting/accountingLibrary.h"
 #include "accounting/accountingSchema.h"
@@ -19,33 +20,19 @@
 
 using namespace accounting;
 
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-
 namespace {
 
-class Accounts : public ::testing::Test {
+class Accounts : public JournalDatabase {
 protected:
     void SetUp() override
     {
-        saved = Session();
-        savedCompany = masters::RegistroEmpresaActiva();
-        masters::RegistroEmpresaActiva().ContableSubcuentasLong = 8;
-        RegisterLibraries({&accounting::Library()});
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, masters::MastersTables());
-        CreateTables(*conn, AccountingTables());
-        Session().CurrentCompany = 1;
-        Session().CurrentUserNumber = 7;
-        Session().AuditDataChanges = false;
+        JournalDatabase::SetUp();
         dc = CreateDataComponent<TdcZEVCuentas>(owner.get(), conn.get());
     }
     void TearDown() override
     {
         owner.reset();
-        conn.reset();
-        Session() = saved;
-        masters::RegistroEmpresaActiva() = savedCompany;
+        JournalDatabase::TearDown();
     }
     void Add(const char* cuenta, const char* titulo, int company = 1)
     {
@@ -56,11 +43,7 @@ protected:
     QString Current() { return dc->FieldByName(QStringLiteral("Cuenta"))->AsString(); }
     void Set(const char* field, const QString& value) { dc->FieldByName(QString::fromLatin1(field))->SetAsString(value); }
 
-    TkxSession saved;
-    masters::TqzRegistroEmpresaActiva savedCompany;
-    TkxTestDatabase db;
     std::unique_ptr<QObject> owner = std::make_unique<QObject>();
-    std::unique_ptr<TkxConnection> conn;
     TdcZEVCuentas* dc = nullptr;
 };
 

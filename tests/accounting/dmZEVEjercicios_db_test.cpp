@@ -1,6 +1,7 @@
 // Fiscal years: creation, the date checks, the stamps and the counters
 // drawn under the year row's lock.
 #include "accounting/dmZEVEjercicios.h"
+#include "journalDatabase.h"
 
 #include "accounting/accountingSchema.h"
 #include "framework/data/kxDBConnection.h"
@@ -16,23 +17,20 @@
 
 using namespace accounting;
 
-// Texts shown as texts in failures.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 
-class FiscalYears : public ::testing::Test {
+class FiscalYears : public JournalDatabase {
 protected:
     void SetUp() override
     {
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, masters::MastersTables());
-        CreateTables(*conn, AccountingTables());
-        Session().CurrentCompany = 1;
-        Session().CurrentUserNumber = 7;
-        Session().AuditDataChanges = false;
+        JournalDatabase::SetUp();
         dc = CreateDataComponent<TdcZEVEjercicios>(owner.get(), conn.get());
+    }
+    void TearDown() override
+    {
+        owner.reset();
+        JournalDatabase::TearDown();
     }
     QString Message(const std::function<void()>& f)
     {
@@ -43,9 +41,7 @@ protected:
         }
         return QStringLiteral("<no error>");
     }
-    TkxTestDatabase db;
     std::unique_ptr<QObject> owner = std::make_unique<QObject>();
-    std::unique_ptr<TkxConnection> conn;
     TdcZEVEjercicios* dc = nullptr;
 };
 

@@ -6,6 +6,7 @@
 #include "accounting/accountingLibrary.h"
 #include "accounting/accountingSchema.h"
 #include "accounting/dmZEVFacturas.h"
+#include "journalDatabase.h"
 
 #include "framework/data/kxClock.h"
 #include "framework/data/kxDB.h"
@@ -26,27 +27,17 @@
 using namespace accounting;
 
 // Readable failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const Money& m, std::ostream* os) { *os << m.Format(4, false).toStdString(); }
 
 namespace {
 
 Money M(const char* text) { return *Money::FromSqlText(QString::fromLatin1(text)); }
 
-class FacturasLibro : public ::testing::Test {
+class FacturasLibro : public JournalDatabase {
 protected:
     void SetUp() override
     {
-        saved = Session();
-        savedRegistro = masters::RegistroEmpresaActiva();
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, masters::MastersTables());
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, AccountingTables());
-        Session().CurrentCompany = 1;
-        Session().CurrentUserNumber = 7;
-        Session().AuditDataChanges = false;
+        JournalDatabase::SetUp();
         masters::RegistroEmpresaActiva().Decimales = 2;
         std::unique_ptr<masters::TdcEmpresa> empresa(CreateDataComponent<masters::TdcEmpresa>(nullptr, conn.get()));
         empresa->AppendRecord();
@@ -60,11 +51,8 @@ protected:
     void TearDown() override
     {
         SetCurrentDateTime(QDateTime());
-        conn.reset();
-        Session() = saved;
-        masters::RegistroEmpresaActiva() = savedRegistro;
+        JournalDatabase::TearDown();
     }
-    QStringList Rows(const QString& sql) { return KxQueryRows(*conn, sql, true); }
     std::unique_ptr<TdcZEVFacturasCab> Cab(bool emitidas)
     {
         std::unique_ptr<TdcZEVFacturasCab> dc(CreateDataComponent<TdcZEVFacturasCab>(nullptr, conn.get()));
@@ -98,10 +86,6 @@ protected:
         masters::SetParametroEmpresa(conn.get(), 1, QStringLiteral("LiquidacionIVAHastaFecha"), fecha);
     }
 
-    TkxSession saved;
-    masters::TqzRegistroEmpresaActiva savedRegistro;
-    TkxTestDatabase db;
-    std::unique_ptr<TkxConnection> conn;
 };
 
 TEST_F(FacturasLibro, TheBookSwitchesTheKindsAndTheBookOfNewRows)

@@ -1,6 +1,8 @@
-// The database the journal, analytic and reconciliation tests work on, once
-// per backend: the framework's and accounting's tables, company 1 current,
-// user 7, the audit off; the session is given back afterwards.
+// The database the accounting's tests work on, once per backend: the
+// tables of the framework, masters, portfolio and accounting, company 1
+// current, user 7, the audit off, a chart of 5 levels and 8-digit
+// sub-accounts; the session and the company's registry are given back
+// afterwards.
 #pragma once
 
 #include "accounting/accountingLibrary.h"
@@ -12,6 +14,9 @@
 #include "framework/data/kxMoney.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
+#include "masters/mastersSchema.h"
+#include "masters/qzRegistroEmpresaActiva.h"
+#include "portfolio/portfolioSchema.h"
 #include "support/kxTestConnection.h"
 
 #include <gtest/gtest.h>
@@ -22,18 +27,24 @@ protected:
     void SetUp() override
     {
         saved = Session();
+        savedRegistro = masters::RegistroEmpresaActiva();
+        masters::RegistroEmpresaActiva().ContableNivelesPC = 5;
+        masters::RegistroEmpresaActiva().ContableSubcuentasLong = 8;
         Session().CurrentCompany = 1;
         Session().CurrentUserNumber = 7;
         Session().AuditDataChanges = false;
         RegisterLibraries({&accounting::Library()});
         conn = KxConnectTestDatabase(db);
         CreateTables(*conn, FrameworkTables());
+        CreateTables(*conn, masters::MastersTables());
+        CreateTables(*conn, portfolio::PortfolioTables());
         CreateTables(*conn, accounting::AccountingTables());
     }
     void TearDown() override
     {
         conn.reset();
         Session() = saved;
+        masters::RegistroEmpresaActiva() = savedRegistro;
     }
     QStringList Rows(const QString& sql) { return KxQueryRows(*conn, sql, true); }
     void Exec(const QString& sql) { conn->ExecuteDirect(sql); }
@@ -66,6 +77,7 @@ protected:
     static Money M(const char* text) { return *Money::FromSqlText(QString::fromLatin1(text)); }
 
     TkxSession saved;
+    masters::TqzRegistroEmpresaActiva savedRegistro;
     TkxTestDatabase db;
     std::unique_ptr<TkxConnection> conn;
 };

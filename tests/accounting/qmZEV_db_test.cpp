@@ -4,6 +4,7 @@
 // look-ups are defined by, worked out by hand over the rows written here.
 #include "accounting/accountingSchema.h"
 #include "accounting/qmZEV.h"
+#include "journalDatabase.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDBQuery.h"
 #include "framework/data/kxDialect.h"
@@ -23,27 +24,8 @@ using namespace accounting;
 
 namespace {
 
-class QueryComponents : public ::testing::Test {
+class QueryComponents : public JournalDatabase {
 protected:
-    void SetUp() override
-    {
-        saved = Session();
-        savedRegistro = masters::RegistroEmpresaActiva();
-        Session().CurrentCompany = 1;
-        masters::RegistroEmpresaActiva().ContableNivelesPC = 5;
-        masters::RegistroEmpresaActiva().ContableSubcuentasLong = 8;
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, masters::MastersTables());
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, AccountingTables());
-    }
-    void TearDown() override
-    {
-        conn.reset();
-        Session() = saved;
-        masters::RegistroEmpresaActiva() = savedRegistro;
-    }
     void Exec(const QString& sql)
     {
         // Dates written as the layer writes them: 'yyyy-MM-dd ...' becomes the dialect's literal.
@@ -68,11 +50,6 @@ protected:
         buscar.Buscar(cuenta, siguiente);
         return siguiente;
     }
-
-    TkxSession saved;
-    masters::TqzRegistroEmpresaActiva savedRegistro;
-    TkxTestDatabase db;
-    std::unique_ptr<TkxConnection> conn;
 };
 
 TEST_F(QueryComponents, AccountsAreFoundByCodeInTheOpenCompanyOnly)
