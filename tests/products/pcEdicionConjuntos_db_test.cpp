@@ -266,22 +266,24 @@ TEST_F(EdicionConjuntos, NavigationReachesOnlyProductsWithLines)
 {
     Product(1, "C");
     Product(1, "M");
+    Product(1, "N");
+    Line(1, "C", 10000, "B", 1);
     Line(1, "M", 10000, "A", 1);
-    // Kits: K and M; A, B, C and R have no lines.
+    // Kits: C, K and M; A, B, N and R have no lines.
     ASSERT_TRUE(pc->SelectConjunto(QStringLiteral("K")));
     auto at = [this] { return pc->dcProductos->FieldByName("Codigo")->AsString(); };
-    EXPECT_TRUE(pc->NavigateConjunto(2));
-    EXPECT_EQ(at(), QStringLiteral("M"));
+    const struct {
+        int direction;
+        bool moved;
+        const char* kit;
+    } steps[] = {{2, true, "M"}, {2, false, "M"}, {1, true, "K"}, {1, true, "C"}, {1, false, "C"}, {3, true, "M"}, {0, true, "C"}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.direction);
+        EXPECT_EQ(pc->NavigateConjunto(s.direction), s.moved);
+        EXPECT_EQ(at(), QString::fromLatin1(s.kit));
+    }
+    ASSERT_TRUE(pc->NavigateConjunto(3));
     EXPECT_EQ(Shown(), QStringList{"10000:A"});
-    EXPECT_FALSE(pc->NavigateConjunto(2)); // the last: a beep, and stays
-    EXPECT_EQ(at(), QStringLiteral("M"));
-    EXPECT_TRUE(pc->NavigateConjunto(1));
-    EXPECT_EQ(at(), QStringLiteral("K"));
-    EXPECT_FALSE(pc->NavigateConjunto(1));
-    EXPECT_TRUE(pc->NavigateConjunto(3));
-    EXPECT_EQ(at(), QStringLiteral("M"));
-    EXPECT_TRUE(pc->NavigateConjunto(0));
-    EXPECT_EQ(at(), QStringLiteral("K"));
 }
 
 TEST_F(EdicionConjuntos, MovingALineSwapsTwoNumbersAndTheEndsStay)
