@@ -42,6 +42,14 @@ QString ExpandirElementoCTE(const TkxConnection& connection)
         .arg(code, text, real, escaped);
 }
 
+QString UsadoEnConjuntosSQL(const TkxConnection& connection)
+{
+    return ExpandirElementoCTE(connection) +
+           QStringLiteral(" SELECT A.Nivel, A.Conjunto, P.Nombre, P.Atributo1, P.Atributo2, P.Atributo3, P.Atributo4, A.Cant"
+                          " FROM Arbol A INNER JOIN Productos P ON P.Empresa = :PARAM_EMPRESA AND P.Codigo = A.Conjunto"
+                          " WHERE P.Estatus = :PARAM_ESTATUS AND A.Nivel > 0 ORDER BY A.Nivel, A.Conjunto");
+}
+
 QList<TExpansionRow> ExpandirElemento(TkxConnection& connection, int company, const QString& elemento)
 {
     TkxQuery query;

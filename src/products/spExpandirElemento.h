@@ -25,6 +25,13 @@ struct TExpansionRow {
 // the kit lines' declared columns.
 QString ExpandirElementoCTE(const TkxConnection& connection);
 
+// The where-used window's statement: each kit above the product (level 1
+// on) with its level, code, name, attributes 1 to 4 and quantity, of the
+// status :PARAM_ESTATUS (0 active, 1 discontinued), by level and code.
+// Parameters :PARAM_EMPRESA, :PARAM_ELEMENTO, :PARAM_ELEMENTO2 (both the
+// product's code) and :PARAM_ESTATUS.
+QString UsadoEnConjuntosSQL(const TkxConnection& connection);
+
 // Every row of the expansion of the product in the company, the product's
 // own row (level 0) first, then by level and kit code.
 QList<TExpansionRow> ExpandirElemento(TkxConnection& connection, int company, const QString& elemento);
