@@ -38,6 +38,7 @@ void TqzPR101::mfOnCreate()
                                      "CALTarifaVenta;CALImporteCosteNeto;CALImporteCosteUltimo"));
     m_totales = new QLabel;
     m_totales->setObjectName(QStringLiteral("lblTotales"));
+    m_totales->setWordWrap(true);
     if (TotalsBar) TotalsBar->addWidget(m_totales, 1);
     SetTotalsVisible(true);
     for (TkxDataComponent* dc : {static_cast<TkxDataComponent*>(pcConjuntos->dcProductos), static_cast<TkxDataComponent*>(pcConjuntos->dcLineas)})
