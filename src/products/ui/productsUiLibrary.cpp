@@ -54,6 +54,9 @@
 #include "products/ui/qzPR027.h"
 #include "products/ui/qzPR028.h"
 #include "products/ui/qzPR029.h"
+#include "products/ui/qzPR101.h"
+#include "products/ui/qzPR101D.h"
+#include "products/ui/qzPR002X.h"
 #include "products/ui/qzPR110.h"
 #include "products/ui/qzPR010E.h"
 #include "purchases/purchasesLibrary.h"
@@ -139,6 +142,10 @@ void Register()
     RegisterModuleClass<TqzPR110>();
     // The measures dialog of the name searches by measures.
     RegisterModuleClass<TqzPR010E>();
+    // The kit window, the kit duplication and the where-used window.
+    RegisterModuleClass<TqzPR101>();
+    RegisterModuleClass<TqzPR101D>();
+    RegisterModuleClass<TqzPR002X>();
 }
 
 } // namespace
