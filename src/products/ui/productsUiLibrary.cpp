@@ -38,6 +38,8 @@
 #include "products/ui/qzPR034.h"
 #include "products/ui/qzPR036.h"
 #include "products/ui/qzPR102.h"
+#include "products/ui/qrConjuntosAlergenos.h"
+#include "products/ui/qrConjuntosEscandallo.h"
 #include "products/ui/qzPR008.h"
 #include "products/ui/qzPR008I.h"
 #include "products/ui/qzPR013.h"
@@ -139,6 +141,11 @@ void Register()
     RegisterModuleClass<TqzPR110>();
     // The measures dialog of the name searches by measures.
     RegisterModuleClass<TqzPR010E>();
+    // The kit cost breakdown and the kit allergen reports.
+    RegisterModuleClass<TqzPR120>();
+    RegisterModuleClass<TqzPR101I>();
+    RegisterModuleClass<TqzPR121>();
+    RegisterModuleClass<TqzPR122>();
 }
 
 } // namespace
