@@ -31,9 +31,10 @@ TqrConjuntosEscandallo::TqrConjuntosEscandallo(QObject* owner, TkxConnection* co
     GetSources().Add(dcCategorias, QStringLiteral("Conjuntos Categorias"));
 
     const bool ipv = ProductsOptions().TratarRAEEComoCoste;
-    m_costeNeto = GetResultFields().AddExpression(QStringLiteral("CAL_CosteNeto"), ExpresionCosteNeto(kEscElementos, ipv),
+    FixedCols.AddExpression(QStringLiteral("CAL_CosteNeto"), ExpresionCosteNeto(kEscElementos, ipv),
                                                   QStringLiteral("Coste Neto"), TFieldType::Float,
                                                   QStringLiteral("#,##0.0###;; "));
+    m_costeNeto = GetResultFields().Add(QString(), QStringLiteral("CAL_CosteNeto"));
     m_ultimoCoste = GetResultFields().Add(kEscElementos, QStringLiteral("UltimoCoste"));
     m_tarifa = GetResultFields().Add(kEscElementos, QStringLiteral("TVTarifaVenta"));
     m_cantidad = GetResultFields().Add(kEscLineas, QStringLiteral("Cantidad"));
@@ -91,6 +92,7 @@ TqrConjuntosEscandallo::TqrConjuntosEscandallo(QObject* owner, TkxConnection* co
     const auto kit = [this](auto f) {
         return [this, f](TLineReportCol* c, TLineSummaryLevel level) {
             if (level == TLineSummaryLevel::sl2) f(c, m_totales.Nivel(2));
+            else if (c->ContentsType() == TLineContentsType::ctCurrency) c->SetAsCurrency(Money());
             else c->SetAsFloat(0);
         };
     };
