@@ -13,7 +13,9 @@
 #include "products/ui/qrConjuntosAlergenos.h"
 #include "products/ui/qrConjuntosEscandallo.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QWidget>
 #include <QTemporaryDir>
 
 using namespace products;
@@ -234,6 +236,51 @@ TEST_F(KitReportsOutput, TheAllergenListingGathersEveryLevelOfEachKit)
     lines = Lines(report);
     EXPECT_TRUE(With(lines, QStringLiteral("E NE")).isEmpty());
     EXPECT_EQ(With(lines, QStringLiteral("K NK")).size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The menu's "Escandallo" (PR120) and "Listado con Alérgenos" (PR122) and
+// the kit window's PR101I and PR121 are found by class name, each with its
+// title and report; PR101I filters on the kit it is given. The allergen
+// listing on screen is saved as a picture.
+TEST_F(KitReportsOutput, TheWindowsAreFoundByClassNameAndTheListingShows)
+{
+    const struct {
+        const char* clase;
+        const char* titulo;
+    } windows[] = {{"TqzPR120", "Escandallos"}, {"TqzPR101I", "Imprimir Conjunto"}, {"TqzPR121", "Alérgenos Conjunto"},
+                   {"TqzPR122", "Listado Alérgenos"}};
+    for (const auto& c : windows) {
+        auto* w = qobject_cast<TkxModuleLinesReport*>(CreateModule(QString::fromLatin1(c.clase)));
+        ASSERT_NE(w, nullptr) << c.clase;
+        EXPECT_EQ(w->Title(), QString::fromUtf8(c.titulo));
+        EXPECT_NE(w->Report(), nullptr);
+        FreeModule(w);
+    }
+    for (const char* p : {"K", "A", "S", "B"}) Prod(QString::fromLatin1(p), "1", "0", "1");
+    Linea(QStringLiteral("K"), 10000, QStringLiteral("A"), "1");
+    Linea(QStringLiteral("K"), 20000, QStringLiteral("S"), "1");
+    Linea(QStringLiteral("S"), 10000, QStringLiteral("B"), "1");
+    Alergeno(QStringLiteral("A"), QStringLiteral("Lacteos"));
+    Alergeno(QStringLiteral("B"), QStringLiteral("Gluten"));
+    auto* w = qobject_cast<TkxModuleLinesReport*>(CreateModule(QStringLiteral("TqzPR122")));
+    ASSERT_NE(w, nullptr);
+    w->ShowModule();
+    TkxQueryLineReport* report = w->Report();
+    report->Output = TkxLineReportOutput::lroScreen;
+    report->Execute();
+    QApplication::processEvents();
+    auto* preview = qobject_cast<QWidget*>(report->Preview());
+    ASSERT_NE(preview, nullptr);
+    preview->resize(900, 400);
+    preview->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(preview->grab().toImage().save(KxTestFilePath(QStringLiteral("qzPR122_alergenos.png")), "PNG"));
+    delete report->Preview();
+    FreeModule(w);
 }
 
 } // namespace
