@@ -60,8 +60,8 @@ TqrConjuntosAlergenos::TqrConjuntosAlergenos(QObject* owner, TkxConnection* conn
     });
     DesignColumns.Add(QStringLiteral("Conjunto"), kAlgLineas);
     DesignColumns.Add(QStringLiteral("Elemento"), kAlgLineas);
-    DesignColumns.Add(QStringLiteral("Nombre"), kAlgProductos);
-    DesignColumns.Add(QStringLiteral("_Alergenos"));
+    DesignColumns.Add(QStringLiteral("Nombre"), kAlgProductos)->Width = 300;
+    DesignColumns.Add(QStringLiteral("_Alergenos"))->Width = 500;
     GetOrder().Add(kAlgLineas, QStringLiteral("Conjunto"));
     GetOrder().Add(kAlgLineas, QStringLiteral("Linea"));
 }
@@ -121,8 +121,8 @@ qzPR122::TqrProductos::TqrProductos(QObject* owner, TkxConnection* connection)
     Options.Add(QStringLiteral("Solo con Alérgenos"), kSoloConAlergenos, ifBoolean)->SetValue(false);
     ColumnaAlergenosInforme(*this, [this] { return Actual.join(kAlgSeparador); });
     DesignColumns.Add(QStringLiteral("Codigo"), kAlgProductos);
-    DesignColumns.Add(QStringLiteral("Nombre"), kAlgProductos);
-    DesignColumns.Add(QStringLiteral("_Alergenos"));
+    DesignColumns.Add(QStringLiteral("Nombre"), kAlgProductos)->Width = 300;
+    DesignColumns.Add(QStringLiteral("_Alergenos"))->Width = 500;
     GetOrder().Add(kAlgProductos, QStringLiteral("Codigo"));
 }
 

@@ -275,7 +275,7 @@ TEST_F(KitReportsOutput, TheWindowsAreFoundByClassNameAndTheListingShows)
     QApplication::processEvents();
     auto* preview = qobject_cast<QWidget*>(report->Preview());
     ASSERT_NE(preview, nullptr);
-    preview->resize(900, 400);
+    preview->resize(1500, 300);
     preview->show();
     QApplication::processEvents();
     EXPECT_TRUE(preview->grab().toImage().save(KxTestFilePath(QStringLiteral("qzPR122_alergenos.png")), "PNG"));
