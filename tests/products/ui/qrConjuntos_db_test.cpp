@@ -166,6 +166,9 @@ TEST_F(KitReportsOutput, RestrictedKitsAndComponentsAreHiddenWithoutTheRight)
     Linea(QStringLiteral("K"), 10000, QStringLiteral("A"), "1");
     Linea(QStringLiteral("K"), 20000, QStringLiteral("Q"), "1");
     Linea(QStringLiteral("R"), 10000, QStringLiteral("A"), "1", 1);
+    // A line of R not flagged: the listing hides R by the kit's own flag.
+    Prod(QStringLiteral("F"), "1", "0", "1");
+    Linea(QStringLiteral("R"), 20000, QStringLiteral("F"), "1");
     Alergeno(QStringLiteral("A"), QStringLiteral("Apio"));
     Alergeno(QStringLiteral("Q"), QStringLiteral("Soja"));
     for (bool derecho : {true, false}) {
