@@ -38,6 +38,8 @@
 #include "products/ui/qzPR034.h"
 #include "products/ui/qzPR036.h"
 #include "products/ui/qzPR102.h"
+#include "products/ui/qrConjuntosAlergenos.h"
+#include "products/ui/qrConjuntosEscandallo.h"
 #include "products/ui/qzPR008.h"
 #include "products/ui/qzPR008I.h"
 #include "products/ui/qzPR013.h"
@@ -146,6 +148,11 @@ void Register()
     RegisterModuleClass<TqzPR101>();
     RegisterModuleClass<TqzPR101D>();
     RegisterModuleClass<TqzPR002X>();
+    // The kit cost breakdown and the kit allergen reports.
+    RegisterModuleClass<TqzPR120>();
+    RegisterModuleClass<TqzPR101I>();
+    RegisterModuleClass<TqzPR121>();
+    RegisterModuleClass<TqzPR122>();
 }
 
 } // namespace
