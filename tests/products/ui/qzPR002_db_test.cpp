@@ -7,6 +7,9 @@
 // products and read-only users; sub-windows opened by class name with the
 // card's product component; the statistics window of a product without
 // sales. A picture of the card with its information bar is saved.
+#include "products/dmProductos.h"
+#include "products/pcEdicionConjuntos.h"
+#include "products/ui/qzPR101.h"
 #include "productsWindowsFixture.h"
 
 #include "framework/data/kxDataSet.h"
@@ -300,12 +303,16 @@ TEST_F(ProductCard, SubWindowsOpenByClassNameWithTheCardsProduct)
     ASSERT_NE(TqzStandIn::last, nullptr);
     EXPECT_EQ(TqzStandIn::last->caller, w->dcProductos);
     EXPECT_EQ(TqzStandIn::last->value, QStringLiteral("A"));
-    // A window not built yet: the factory's message.
+    // "Lista Componentes": the kit window on the card's product.
+    auto* kit = dynamic_cast<products::TqzPR101*>(w->AbrirVentana(QStringLiteral("TqzPR101"), true, false, true));
+    ASSERT_NE(kit, nullptr);
+    EXPECT_EQ(kit->pcConjuntos->dcProductos->FieldByName(QStringLiteral("Codigo"))->AsString(), QStringLiteral("A"));
+    // A window that does not exist: the factory's message.
     try {
-        w->AbrirVentana(QStringLiteral("TqzPR101"), true, false, true);
+        w->AbrirVentana(QStringLiteral("TqzPR999"), true, false, true);
         FAIL() << "opened";
     } catch (const EkxException& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("No se encontró la Clase TqzPR101"));
+        EXPECT_EQ(e.Message(), QStringLiteral("No se encontró la Clase TqzPR999"));
     }
 }
 
