@@ -622,17 +622,5 @@ void ComprobarFechasRegistroSII(bool siiActivo, int dias, TLibroIVA libro, const
         throw EkxException(QStringLiteral("La Fecha del Registro de unaa Factura de Recibida no puede ser del Futuro"));
 }
 
-int SiguienteNumeroLibro(TkxConnection* connection, int empresa, int ejercicio, TLibroIVA libro)
-{
-    TkxQuery q;
-    q.SetConnection(connection);
-    q.SetSQL({QStringLiteral("SELECT MAX(Numero) AS N FROM ZEVFacturasCab"),
-              QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND Ejercicio = :PARAM_EJERCICIO AND Libro = :PARAM_LIBRO")});
-    q.ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(empresa);
-    q.ParamByName(QStringLiteral("PARAM_EJERCICIO")).SetAsInteger(ejercicio);
-    q.ParamByName(QStringLiteral("PARAM_LIBRO")).SetAsInteger(static_cast<int>(libro));
-    q.Open();
-    return q.FieldByName(QStringLiteral("N"))->AsInteger() + 1;
-}
 
 } // namespace accounting

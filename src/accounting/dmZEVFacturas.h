@@ -146,10 +146,4 @@ void ComprobarFechasRegistroSII(bool siiActivo, int dias, TLibroIVA libro, const
 // Calendar months between the months of two dates, either order, days ignored.
 int MesesEntre(const QDate& a, const QDate& b);
 
-// Stand-in for the fiscal-year counter of the issued book (the year row's
-// NextNumeroFacturaVenta replaces it once the counters live there): the next
-// register number of the book in the year, one above the highest used, read
-// on `connection` (call it inside the caller's transaction).
-int SiguienteNumeroLibro(TkxConnection* connection, int empresa, int ejercicio, TLibroIVA libro);
-
 } // namespace accounting
