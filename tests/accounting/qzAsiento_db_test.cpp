@@ -213,10 +213,12 @@ TEST_F(Motor, WritesTheHeaderLinesInvoicesAndBillLinksOfAnEntry)
     // The next entry takes the next numbers.
     TAsiento b;
     b.SetFecha(QDate(2026, 5, 13));
-    Factura(Linea(b, u'D', "43000001", "10"), u'R', QDate(2026, 5, 13), "A-8");
+    // An intra-community delivery: issued kind 4, 349 operation 2.
+    Factura(Linea(b, u'D', "43000001", "10"), u'R', QDate(2026, 5, 13), "A-8")->RegimenIVA = 4;
     engine->Contabilizar(b, 1, QStringLiteral("A-8"), r);
     EXPECT_EQ(r.Numero, 3);
     EXPECT_EQ(r.FacturaNumero, 3);
+    EXPECT_EQ(Rows("SELECT Tipo, TipoOperacion349, Asiento FROM ZEVFacturasCab WHERE Numero = 3"), QStringList{"4|2|3"});
 }
 
 TEST_F(Motor, CreatesOrUpdatesTheAccountsOnlyWhenTheirDataDiffer)
