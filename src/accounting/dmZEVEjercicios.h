@@ -6,6 +6,9 @@
 #include "framework/data/kxDBLookUp.h"
 
 #include <QDate>
+#include <QHash>
+
+class TkxQuery;
 
 namespace accounting {
 
@@ -51,6 +54,7 @@ protected:
 private:
     int Draw(const QString& column);
     int m_estadoInicial = 0;
+    QHash<QString, TkxQuery*> m_draws; // the draw of each counter, prepared once
 };
 
 // The company's fiscal years, newest first; read on a read-only connection

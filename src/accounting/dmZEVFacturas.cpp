@@ -273,9 +273,10 @@ QDate TdcZEVFacturasCab::GetFechaLiquidacionIVA()
     return GetLiquidacionIVAHastaFecha(Connection(), CurrentCompany()).date();
 }
 
-void TdcZEVFacturasCab::ComprobarPeriodoCerrado()
+void TdcZEVFacturasCab::ComprobarPeriodoCerrado() { ComprobarPeriodoCerrado(GetFechaLiquidacionIVA()); }
+
+void TdcZEVFacturasCab::ComprobarPeriodoCerrado(const QDate& liquidacion)
 {
-    const QDate liquidacion = GetFechaLiquidacionIVA();
     if (!liquidacion.isValid()) return;
     const QDate fecha = FechaDe(FieldByName(QStringLiteral("Fecha")));
     if (fecha.isValid() && fecha <= liquidacion)

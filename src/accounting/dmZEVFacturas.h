@@ -54,6 +54,8 @@ public:
     // Refuses (EStop) the current invoice when its Fecha is on or before the
     // company's VAT-settlement date; no settlement date refuses nothing.
     void ComprobarPeriodoCerrado();
+    // The same against a settlement date the caller read (null: none).
+    void ComprobarPeriodoCerrado(const QDate& liquidacion);
     // The company's VAT-settlement date (null when none), read from the
     // company's parameters at every call: a period declared while the
     // component lives is seen at the next check.

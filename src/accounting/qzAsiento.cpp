@@ -294,7 +294,8 @@ void TNURAsiento::TDatos::EscribirFactura(const TAsientoIVA& iva, const TLineaAs
     if (iva.Rectificativa) campo("Naturaleza")->SetAsInteger(1);
     const QDate emision = DiaMotor(iva.FechaEmision);
     campo("FechaEmision")->SetAsDateTime(QDateTime(emision.isValid() ? emision : fecha, QTime()));
-    facturas->ComprobarPeriodoCerrado();
+    // The settlement date of the company posted into, read at this posting.
+    facturas->ComprobarPeriodoCerrado(masters::ParametroToDate(p.Value(QStringLiteral("LiquidacionIVAHastaFecha"))));
     campo("Libro")->SetAsInteger(recibida ? 0 : 1);
     const int numero = recibida ? ejercicios->NextNumeroFacturaCompra() : ejercicios->NextNumeroFacturaVenta();
     campo("Numero")->SetAsInteger(numero);
@@ -381,7 +382,16 @@ void TNURAsiento::Contabilizar(TAsiento& asiento, uint8_t origen, const QString&
 
     // 2. The fiscal year of the date, checked for a normal entry.
     const QDate fecha = DiaMotor(asiento.Fecha());
-    const int ejercicio = d->buscarEjercicio->Buscar(true, QDateTime(fecha, QTime()));
+    // The year the engine stands on answers when its dates enclose the date
+    // (years never overlap); otherwise the look-up finds it.
+    int ejercicio = 0;
+    TdcZEVEjercicios& ej = *d->ejercicios;
+    if (ej.GetActive() && !ej.IsEmpty() && ej.GetCompanyField()->AsInteger() == empresa &&
+        DiaMotor(ej.FieldByName(QStringLiteral("FechaApertura"))->AsDateTime()) <= fecha &&
+        DiaMotor(ej.FieldByName(QStringLiteral("FechaCierre"))->AsDateTime()) >= fecha)
+        ejercicio = ej.FieldByName(QStringLiteral("Ejercicio"))->AsInteger();
+    else
+        ejercicio = d->buscarEjercicio->Buscar(true, QDateTime(fecha, QTime()));
     resultado.Ejercicio = static_cast<int16_t>(ejercicio);
     d->ejercicios->ComprobarFechaAsiento(ejercicio, 1, fecha);
 
