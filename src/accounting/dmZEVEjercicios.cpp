@@ -128,7 +128,7 @@ int TdcZEVEjercicios::Draw(const QString& column)
         draw->Close();
         if (!drawn) throw EkxException(QStringLiteral("No existe el ejercicio %1").arg(year));
     });
-    SelectByPKForCompany(company, Variant(year));
+    if (m_releer) SelectByPKForCompany(company, Variant(year));
     return value;
 }
 

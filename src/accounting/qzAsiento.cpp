@@ -161,6 +161,9 @@ TNURAsiento::TNURAsiento(QObject* owner, TkxConnection* connection) : QObject(ow
     d->cuentas = CreateDataComponent<TdcZEVCuentas>(this, d->conn);
     d->ejercicios = CreateDataComponent<TdcZEVEjercicios>(this, d->conn);
     d->facturas = CreateDataComponent<TdcZEVFacturasCab>(this, d->conn);
+    // The engine reads only the numbers it draws; the year row is selected
+    // (and checked) at each posting.
+    d->ejercicios->SetReleerTrasNumero(false);
     for (TkxDataComponent* dc : std::initializer_list<TkxDataComponent*>{d->cab, d->lin, d->cuentas, d->facturas})
         dc->DisableControls();
     d->buscarEjercicio = new TNURBuscarEjercicio(this, d->conn);
