@@ -152,8 +152,9 @@ TNURAsiento::TNURAsiento(QObject* owner, TkxConnection* connection) : QObject(ow
 {
     d->conn = connection;
     if (!d->conn) {
+        // A connection that writes: the engine's own one posts outside any
+        // caller's transaction.
         d->propia = std::make_unique<TkxConnection>();
-        d->propia->SetMode(1);
         d->conn = d->propia.get();
     }
     d->cab = CreateDataComponent<TdcZEVAsientosCab>(this, d->conn);
