@@ -105,28 +105,30 @@ int TdcZEVEjercicios::Draw(const QString& column)
     const int year = FieldByName(QStringLiteral("Ejercicio"))->AsInteger();
     TkxConnection& connection = *Connection();
     int value = 0;
+    // One statement per counter, prepared once: the update takes the row's
+    // lock (the write lock on SQLite) before it adds one, and returns the
+    // new value; a second program waits here, then reads what the first
+    // one committed.
+    TkxQuery*& draw = m_draws[column];
+    if (!draw || draw->Connection() != &connection) {
+        delete draw;
+        draw = new TkxQuery(this);
+        draw->SetConnection(&connection);
+        draw->SetSQL({QStringLiteral("UPDATE ZEVEjercicios SET %1 = COALESCE(%1, 0) + 1 "
+                                     "WHERE Empresa = :PARAM_EMPRESA AND Ejercicio = :PARAM_EJERCICIO RETURNING %1")
+                          .arg(column)});
+    }
     RunInTransaction(connection, [&] {
-        // The update takes the row's lock (the write lock on SQLite) before
-        // the value is read: a second program waits here, then reads what
-        // the first one committed.
-        TkxQuery update;
-        update.SetConnection(&connection);
-        update.SetSQL({QStringLiteral("UPDATE ZEVEjercicios SET %1 = COALESCE(%1, 0) + 1 "
-                                      "WHERE Empresa = :PARAM_EMPRESA AND Ejercicio = :PARAM_EJERCICIO")
-                           .arg(column)});
-        update.ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(company);
-        update.ParamByName(QStringLiteral("PARAM_EJERCICIO")).SetAsInteger(year);
-        if (update.ExecSQL() != 1) throw EkxException(QStringLiteral("No existe el ejercicio %1").arg(year));
-        TkxQuery read;
-        read.SetConnection(&connection);
-        read.SetSQL({QStringLiteral("SELECT %1 FROM ZEVEjercicios WHERE Empresa = :PARAM_EMPRESA AND Ejercicio = :PARAM_EJERCICIO")
-                         .arg(column)});
-        read.ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(company);
-        read.ParamByName(QStringLiteral("PARAM_EJERCICIO")).SetAsInteger(year);
-        read.Open();
-        value = read.Fields()[0]->AsInteger();
+        draw->ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(company);
+        draw->ParamByName(QStringLiteral("PARAM_EJERCICIO")).SetAsInteger(year);
+        draw->Close();
+        draw->Open();
+        const bool drawn = !draw->IsEmpty();
+        if (drawn) value = draw->Fields()[0]->AsInteger();
+        draw->Close();
+        if (!drawn) throw EkxException(QStringLiteral("No existe el ejercicio %1").arg(year));
     });
-    SelectByPKForCompany(company, Variant(year));
+    if (m_releer) SelectByPKForCompany(company, Variant(year));
     return value;
 }
 

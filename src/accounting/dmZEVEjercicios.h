@@ -6,6 +6,9 @@
 #include "framework/data/kxDBLookUp.h"
 
 #include <QDate>
+#include <QHash>
+
+class TkxQuery;
 
 namespace accounting {
 
@@ -26,6 +29,10 @@ public:
     int NextNumeroAsiento();
     int NextNumeroFacturaCompra();
     int NextNumeroFacturaVenta();
+    // Whether a draw re-reads the year row afterwards (on by default); a
+    // caller that only wants the numbers (the posting engine) switches it
+    // off and saves a round trip per number.
+    void SetReleerTrasNumero(bool value) { m_releer = value; }
 
     // Adds the year (1 January to 31 December, open) to the current
     // company, or to the company given; a year outside 1986..9999 is
@@ -51,6 +58,8 @@ protected:
 private:
     int Draw(const QString& column);
     int m_estadoInicial = 0;
+    bool m_releer = true;
+    QHash<QString, TkxQuery*> m_draws; // the draw of each counter, prepared once
 };
 
 // The company's fiscal years, newest first; read on a read-only connection

@@ -273,9 +273,10 @@ QDate TdcZEVFacturasCab::GetFechaLiquidacionIVA()
     return GetLiquidacionIVAHastaFecha(Connection(), CurrentCompany()).date();
 }
 
-void TdcZEVFacturasCab::ComprobarPeriodoCerrado()
+void TdcZEVFacturasCab::ComprobarPeriodoCerrado() { ComprobarPeriodoCerrado(GetFechaLiquidacionIVA()); }
+
+void TdcZEVFacturasCab::ComprobarPeriodoCerrado(const QDate& liquidacion)
 {
-    const QDate liquidacion = GetFechaLiquidacionIVA();
     if (!liquidacion.isValid()) return;
     const QDate fecha = FechaDe(FieldByName(QStringLiteral("Fecha")));
     if (fecha.isValid() && fecha <= liquidacion)
@@ -622,17 +623,5 @@ void ComprobarFechasRegistroSII(bool siiActivo, int dias, TLibroIVA libro, const
         throw EkxException(QStringLiteral("La Fecha del Registro de unaa Factura de Recibida no puede ser del Futuro"));
 }
 
-int SiguienteNumeroLibro(TkxConnection* connection, int empresa, int ejercicio, TLibroIVA libro)
-{
-    TkxQuery q;
-    q.SetConnection(connection);
-    q.SetSQL({QStringLiteral("SELECT MAX(Numero) AS N FROM ZEVFacturasCab"),
-              QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND Ejercicio = :PARAM_EJERCICIO AND Libro = :PARAM_LIBRO")});
-    q.ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(empresa);
-    q.ParamByName(QStringLiteral("PARAM_EJERCICIO")).SetAsInteger(ejercicio);
-    q.ParamByName(QStringLiteral("PARAM_LIBRO")).SetAsInteger(static_cast<int>(libro));
-    q.Open();
-    return q.FieldByName(QStringLiteral("N"))->AsInteger() + 1;
-}
 
 } // namespace accounting

@@ -54,6 +54,8 @@ public:
     // Refuses (EStop) the current invoice when its Fecha is on or before the
     // company's VAT-settlement date; no settlement date refuses nothing.
     void ComprobarPeriodoCerrado();
+    // The same against a settlement date the caller read (null: none).
+    void ComprobarPeriodoCerrado(const QDate& liquidacion);
     // The company's VAT-settlement date (null when none), read from the
     // company's parameters at every call: a period declared while the
     // component lives is seen at the next check.
@@ -145,11 +147,5 @@ bool EnPlazoPresentacionSII(int dias, const QDate& registro, const QDate& factur
 void ComprobarFechasRegistroSII(bool siiActivo, int dias, TLibroIVA libro, const QDate& fechaFactura);
 // Calendar months between the months of two dates, either order, days ignored.
 int MesesEntre(const QDate& a, const QDate& b);
-
-// Stand-in for the fiscal-year counter of the issued book (the year row's
-// NextNumeroFacturaVenta replaces it once the counters live there): the next
-// register number of the book in the year, one above the highest used, read
-// on `connection` (call it inside the caller's transaction).
-int SiguienteNumeroLibro(TkxConnection* connection, int empresa, int ejercicio, TLibroIVA libro);
 
 } // namespace accounting

@@ -1,29 +1,516 @@
 #include "accounting/qzAsiento.h"
 
+#include "accounting/accountingContributions.h"
+#include "accounting/dmZEVAsientos.h"
+#include "accounting/dmZEVCuentas.h"
+#include "accounting/dmZEVEjercicios.h"
+#include "accounting/dmZEVFacturas.h"
+#include "accounting/qmZEV.h"
+#include "accounting/qzDiagnosisAsiento.h"
+#include "accounting/zevUtils.h"
+
+#include "framework/data/kxBulkInsert.h"
+#include "framework/data/kxDBConnection.h"
+#include "framework/data/kxDBQuery.h"
+#include "framework/data/kxDataRights.h"
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxSession.h"
+#include "framework/data/kxStop.h"
+#include "masters/qzParametrosEmpresa.h"
+
+#include <QHash>
+#include <QSet>
+#include <map>
 
 namespace accounting {
 
-struct TNURAsiento::TDatos {};
+namespace {
 
-TNURAsiento::TNURAsiento(QObject* owner, TkxConnection*) : QObject(owner), d(std::make_unique<TDatos>()) {}
-TNURAsiento::~TNURAsiento() = default;
+const QString kParamEmpresaMotor = QStringLiteral("PARAM_EMPRESA");
 
-void TNURAsiento::Contabilizar(TAsiento&, uint8_t, const QString&, TAsientoContabilizado&)
+QDate DiaMotor(const QDateTime& d) { return d.isValid() ? d.date() : QDate(); }
+
+// The columns of a line and of a VAT base as the engine writes them.
+const QStringList kColumnasLineaMotor = {
+    QStringLiteral("Empresa"),  QStringLiteral("Ejercicio"),   QStringLiteral("Numero"),   QStringLiteral("Linea"),
+    QStringLiteral("Cuenta"),   QStringLiteral("CuentaError"), QStringLiteral("Centro"),   QStringLiteral("Proyecto"),
+    QStringLiteral("Concepto"), QStringLiteral("Documento"),   QStringLiteral("Signo"),    QStringLiteral("Importe"),
+    QStringLiteral("FacturaLibro"), QStringLiteral("FacturaNumero"), QStringLiteral("Efecto"),
+};
+const QStringList kColumnasIVAMotor = {
+    QStringLiteral("Empresa"),  QStringLiteral("Ejercicio"), QStringLiteral("Libro"),   QStringLiteral("Numero"),
+    QStringLiteral("Lin"),      QStringLiteral("Base"),      QStringLiteral("PorcIVA"), QStringLiteral("CuotaIVA"),
+    QStringLiteral("PorcRE"),   QStringLiteral("CuotaRE"),   QStringLiteral("TipoBase"), QStringLiteral("PorcDeducible"),
+    QStringLiteral("CuotaDeducible"),
+};
+
+Variant TextoMotor(const QString& s) { return s.isEmpty() ? Variant() : Variant(s); }
+
+// The kind of a book invoice from its VAT regime, and its 349 operation.
+void TipoFacturaMotor(int regimen, bool recibida, int& tipo, int& operacion349)
 {
-    throw EkxException(QStringLiteral("El motor de asientos no está disponible"));
+    operacion349 = 0;
+    switch (regimen) {
+    case 4:
+        tipo = recibida ? 2 : 4;
+        operacion349 = recibida ? 1 : 2;
+        break;
+    case 5: tipo = 3; break;
+    case 6: tipo = recibida ? 6 : 5; break;
+    case 7: tipo = 7; break;
+    case 8: tipo = 8; break;
+    default: tipo = 0; break;
+    }
 }
 
-void TNURAsiento::ContabilizarEnEmpresa(int, TAsiento&, uint8_t, const QString&, TAsientoContabilizado&)
+// Restores the open company when it goes out of scope.
+class TEmpresaTemporal {
+public:
+    explicit TEmpresaTemporal(int empresa) : m_anterior(Session().CurrentCompany) { Session().CurrentCompany = empresa; }
+    ~TEmpresaTemporal() { Session().CurrentCompany = m_anterior; }
+    TEmpresaTemporal(const TEmpresaTemporal&) = delete;
+    TEmpresaTemporal& operator=(const TEmpresaTemporal&) = delete;
+
+private:
+    int m_anterior;
+};
+
+} // namespace
+
+struct TNURAsiento::TDatos {
+    std::unique_ptr<TkxConnection> propia;
+    TkxConnection* conn = nullptr;
+    TdcZEVAsientosCab* cab = nullptr;
+    TdcZEVAsientosLin* lin = nullptr;
+    TdcZEVCuentas* cuentas = nullptr;
+    TdcZEVEjercicios* ejercicios = nullptr;
+    TdcZEVFacturasCab* facturas = nullptr;
+    TNURBuscarEjercicio* buscarEjercicio = nullptr;
+    TqzDiagnosisAsiento* diagnosis = nullptr;
+    std::unique_ptr<TkxBulkInserter> lineas;
+    std::unique_ptr<TkxBulkInserter> bases;
+    // Which of a set of codes exist, one prepared statement per set size.
+    std::map<int, std::unique_ptr<TkxQuery>> existenCuentas, existenCentros;
+    std::unique_ptr<TkxQuery> efecto, parametros;
+
+    // The company parameters the posting needs, read from the company it
+    // posts into, once per posting and only when asked.
+    bool parametrosLeidos = false;
+    masters::TListaParametros lista;
+
+    const masters::TListaParametros& Parametros()
+    {
+        if (parametrosLeidos) return lista;
+        if (!parametros) {
+            parametros = std::make_unique<TkxQuery>();
+            parametros->SetConnection(conn);
+            parametros->SetSQL({QStringLiteral("SELECT Parametros FROM Empresa WHERE ID = :PARAM_ID")});
+        }
+        parametros->ParamByName(QStringLiteral("PARAM_ID")).SetAsInteger(CurrentCompany());
+        RerunQuery(*parametros);
+        lista.SetText(parametros->IsEmpty() ? QString() : parametros->Fields()[0]->AsString());
+        parametros->Close();
+        parametrosLeidos = true;
+        return lista;
+    }
+
+    // The codes of `codigos` found in the table (ZEVCuentas by Cuenta or
+    // ZEVCentros by Codigo) of the open company.
+    QSet<QString> Existentes(const QSet<QString>& codigos, bool centros)
+    {
+        QSet<QString> encontrados;
+        if (codigos.isEmpty()) return encontrados;
+        auto& cache = centros ? existenCentros : existenCuentas;
+        std::unique_ptr<TkxQuery>& q = cache[static_cast<int>(codigos.size())];
+        if (!q) {
+            QString sql = centros ? QStringLiteral("SELECT Codigo FROM ZEVCentros WHERE Empresa = :PARAM_EMPRESA AND Codigo IN (")
+                                  : QStringLiteral("SELECT Cuenta FROM ZEVCuentas WHERE Empresa = :PARAM_EMPRESA AND Cuenta IN (");
+            for (int i = 0; i < codigos.size(); ++i) sql += (i ? QStringLiteral(", :C%1") : QStringLiteral(":C%1")).arg(i);
+            sql += QLatin1Char(')');
+            q = std::make_unique<TkxQuery>();
+            q->SetConnection(conn);
+            q->SetSQL({sql});
+        }
+        q->ParamByName(kParamEmpresaMotor).SetAsInteger(CurrentCompany());
+        int i = 0;
+        for (const QString& c : codigos) q->ParamByName(QStringLiteral("C%1").arg(i++)).SetAsString(c);
+        RerunQuery(*q);
+        for (q->First(); !q->Eof(); q->Next()) encontrados.insert(q->Fields()[0]->AsString());
+        q->Close();
+        return encontrados;
+    }
+
+    void ActualizarCuentas(TAsiento& asiento);
+    bool CuentaDistinta(const TAsientoCuenta& item);
+    void EscribirFactura(const TAsientoIVA& iva, const TLineaAsiento& linea, int ejercicio, int asientoNumero,
+                         TAsientoContabilizado& resultado, VariantList& fila);
+    void EnlazarEfectos(const TAsientoEfectos& efectos, int ejercicio, int numero);
+};
+
+TNURAsiento::TNURAsiento(QObject* owner, TkxConnection* connection) : QObject(owner), d(std::make_unique<TDatos>())
 {
-    throw EkxException(QStringLiteral("El motor de asientos no está disponible"));
+    d->conn = connection;
+    if (!d->conn) {
+        // A connection that writes: the engine's own one posts outside any
+        // caller's transaction.
+        d->propia = std::make_unique<TkxConnection>();
+        d->conn = d->propia.get();
+    }
+    d->cab = CreateDataComponent<TdcZEVAsientosCab>(this, d->conn);
+    d->lin = CreateDataComponent<TdcZEVAsientosLin>(this, d->conn);
+    d->cuentas = CreateDataComponent<TdcZEVCuentas>(this, d->conn);
+    d->ejercicios = CreateDataComponent<TdcZEVEjercicios>(this, d->conn);
+    d->facturas = CreateDataComponent<TdcZEVFacturasCab>(this, d->conn);
+    // The engine reads only the numbers it draws; the year row is selected
+    // (and checked) at each posting.
+    d->ejercicios->SetReleerTrasNumero(false);
+    for (TkxDataComponent* dc : std::initializer_list<TkxDataComponent*>{d->cab, d->lin, d->cuentas, d->facturas})
+        dc->DisableControls();
+    d->buscarEjercicio = new TNURBuscarEjercicio(this, d->conn);
 }
 
-void TNURAsiento::ContabilizarYDiagnosticar(int, TAsiento&, uint8_t, const QString&, TAsientoContabilizado&)
+TNURAsiento::~TNURAsiento()
 {
-    throw EkxException(QStringLiteral("El motor de asientos no está disponible"));
+    // Gathered rows never outlive a posting; the statements go before the
+    // connection they run on.
+    d->lineas.reset();
+    d->bases.reset();
+    d->existenCuentas.clear();
+    d->existenCentros.clear();
+    d->efecto.reset();
+    d->parametros.reset();
+    delete d->diagnosis;
+    delete d->buscarEjercicio;
+    delete d->cab;
+    delete d->lin;
+    delete d->cuentas;
+    delete d->ejercicios;
+    delete d->facturas;
 }
 
-int GetEmpresaContable(int) { return 0; }
+bool TNURAsiento::TDatos::CuentaDistinta(const TAsientoCuenta& item)
+{
+    const auto texto = [&](const char* name) { return cuentas->FieldByName(QString::fromLatin1(name))->AsString(); };
+    const std::pair<const char*, const QString*> campos[] = {
+        {"Titulo", &item.Titulo},       {"NombreComercial", &item.NombreComercial}, {"Responsable", &item.Responsable},
+        {"NIF", &item.NIF},             {"DirFiscal1", &item.DirFiscal1},           {"DirFiscal2", &item.DirFiscal2},
+        {"Poblacion", &item.Poblacion}, {"CPostal", &item.CPostal},                 {"Estado", &item.Estado},
+        {"Pais", &item.Pais},           {"DireccionPostal", &item.DireccionPostal}, {"Telefono1", &item.Telefono1},
+        {"Telefono2", &item.Telefono2}, {"Telefono3", &item.Telefono3},             {"Fax", &item.Fax},
+        {"EMail1", &item.EMail1},
+    };
+    for (const auto& [name, valor] : campos)
+        if (!SameClave(texto(name), *valor)) return true;
+    if (!Parametros().Bool(QStringLiteral("RegimenCriterioIVACaja"), false) &&
+        !SameClave(texto("RegimenIVA"), QString::number(item.RegimenIVA)))
+        return true;
+    return false;
+}
+
+void TNURAsiento::TDatos::ActualizarCuentas(TAsiento& asiento)
+{
+    TAsientoCuentas* lista = asiento.GetCuentas();
+    const int empresa = CurrentCompany();
+    for (int i = 0; i < lista->Count(); ++i) {
+        const TAsientoCuenta& item = *lista->GetCuenta(i);
+        if (item.Cuenta().isEmpty()) continue;
+        // Each account is written under a savepoint of the caller's
+        // transaction: a failed statement would otherwise abort the whole
+        // transaction on PostgreSQL.
+        const bool guardado = conn->InTransaction();
+        bool marcado = false;
+        try {
+            bool cambiada = false;
+            if (cuentas->SelectByPKForCompany(empresa, Variant(item.Cuenta()))) {
+                cambiada = CuentaDistinta(item);
+            } else {
+                cambiada = true;
+            }
+            if (!cambiada) continue;
+            if (guardado) {
+                conn->ExecuteDirect(QStringLiteral("SAVEPOINT kx_cuenta_asiento"));
+                marcado = true;
+            }
+            if (cuentas->IsEmpty()) {
+                cuentas->Append();
+                cuentas->FieldByName(QStringLiteral("Cuenta"))->SetAsString(item.Cuenta());
+            } else {
+                cuentas->Edit();
+            }
+            const auto set = [&](const char* name, const QString& v) {
+                cuentas->FieldByName(QString::fromLatin1(name))->SetAsString(v);
+            };
+            cuentas->FieldByName(QStringLiteral("GestionFicha"))->SetAsInteger(item.GestionFicha);
+            cuentas->FieldByName(QStringLiteral("GestionCodigo"))->SetAsInteger(item.GestionCodigo);
+            set("Titulo", item.Titulo);
+            set("NombreComercial", item.NombreComercial);
+            set("Responsable", item.Responsable);
+            set("NIF", item.NIF);
+            set("DirFiscal1", item.DirFiscal1);
+            set("DirFiscal2", item.DirFiscal2);
+            set("Poblacion", item.Poblacion);
+            set("CPostal", item.CPostal);
+            set("Estado", item.Estado);
+            set("Pais", item.Pais);
+            set("DireccionPostal", item.DireccionPostal);
+            set("Telefono1", item.Telefono1);
+            set("Telefono2", item.Telefono2);
+            set("Telefono3", item.Telefono3);
+            set("Fax", item.Fax);
+            set("EMail1", item.EMail1);
+            cuentas->FieldByName(QStringLiteral("RegimenIVA"))->SetAsInteger(item.RegimenIVA);
+            cuentas->Post();
+            if (marcado) conn->ExecuteDirect(QStringLiteral("RELEASE SAVEPOINT kx_cuenta_asiento"));
+        } catch (const std::exception&) {
+            // The account is left as it was; the lines show it in CuentaError.
+            try {
+                cuentas->Cancel();
+                if (marcado) {
+                    conn->ExecuteDirect(QStringLiteral("ROLLBACK TO SAVEPOINT kx_cuenta_asiento"));
+                    conn->ExecuteDirect(QStringLiteral("RELEASE SAVEPOINT kx_cuenta_asiento"));
+                }
+            } catch (const std::exception&) {
+            }
+        }
+    }
+}
+
+void TNURAsiento::TDatos::EscribirFactura(const TAsientoIVA& iva, const TLineaAsiento&, int ejercicio, int asientoNumero,
+                                          TAsientoContabilizado& resultado, VariantList& fila)
+{
+    const bool recibida = iva.Libro == QLatin1Char('S');
+    const QDate fecha = DiaMotor(iva.Fecha);
+    // The date checks, with the parameters of the company posted into.
+    const masters::TListaParametros& p = Parametros();
+    ComprobarFechasRegistroSII(p.Bool(QStringLiteral("SII_Activo"), false),
+                               p.Integer<int>(QStringLiteral("SII_DiasPlazoEnvioFacturas"), 4),
+                               recibida ? TLibroIVA::Recibidas : TLibroIVA::Emitidas, fecha);
+
+    if (facturas->Emitidas() != !recibida || !facturas->GetActive()) {
+        facturas->Cancel();
+        facturas->SetEmitidas(!recibida);
+    }
+    facturas->AppendRecord();
+    const auto campo = [&](const char* name) { return facturas->FieldByName(QString::fromLatin1(name)); };
+    campo("Ejercicio")->SetAsInteger(ejercicio);
+    campo("Fecha")->SetAsDateTime(QDateTime(fecha, QTime()));
+    if (iva.Rectificativa) campo("Naturaleza")->SetAsInteger(1);
+    const QDate emision = DiaMotor(iva.FechaEmision);
+    campo("FechaEmision")->SetAsDateTime(QDateTime(emision.isValid() ? emision : fecha, QTime()));
+    // The settlement date of the company posted into, read at this posting.
+    facturas->ComprobarPeriodoCerrado(masters::ParametroToDate(p.Value(QStringLiteral("LiquidacionIVAHastaFecha"))));
+    campo("Libro")->SetAsInteger(recibida ? 0 : 1);
+    const int numero = recibida ? ejercicios->NextNumeroFacturaCompra() : ejercicios->NextNumeroFacturaVenta();
+    campo("Numero")->SetAsInteger(numero);
+    int tipo = 0, operacion349 = 0;
+    TipoFacturaMotor(iva.RegimenIVA, recibida, tipo, operacion349);
+    campo("Tipo")->SetAsInteger(tipo);
+    if (operacion349) campo("TipoOperacion349")->SetAsInteger(operacion349);
+    campo("Serie")->SetAsString(iva.Serie);
+    campo("Documento")->SetAsString(iva.Documento);
+    campo("Cuenta")->SetAsString(iva.Cuenta);
+    campo("Nombre")->SetAsString(iva.Nombre);
+    campo("NIF")->SetAsString(iva.NIF);
+    campo("Pais")->SetAsString(iva.Pais);
+    campo("TipoNIF")->SetAsInteger(iva.TipoNIF);
+    if (iva.IRPFImporte != Money()) {
+        campo("IRPFBase")->SetAsCurrency(iva.IRPFBase);
+        campo("IRPFImporte")->SetAsCurrency(iva.IRPFImporte);
+        campo("IRPFPorc")->SetAsCurrency(iva.IRPFPorc);
+    }
+    campo("Suplidos")->SetAsCurrency(iva.Suplidos);
+    campo("FinanciacionImporte")->SetAsCurrency(iva.FinanciacionImporte);
+    campo("PPagoImporte")->SetAsCurrency(iva.PPagoImporte);
+    campo("ImporteFactura")->SetAsCurrency(iva.ImporteFactura);
+    campo("DescripcionOperacion")->SetAsString(iva.DescripcionOperacion);
+    campo("Asiento")->SetAsInteger(asientoNumero);
+    facturas->Post();
+    const int libro = recibida ? 0 : 1;
+    resultado.FacturaLibro = static_cast<int16_t>(libro);
+    resultado.FacturaNumero = numero;
+
+    // The VAT bases, numbered 10000, 20000 ... within the invoice.
+    if (iva.Count() > 0) {
+        if (!bases) bases = std::make_unique<TkxBulkInserter>(*conn, QStringLiteral("ZEVFacturasIVA"), kColumnasIVAMotor);
+        for (int i = 0; i < iva.Count(); ++i) {
+            const TAsientoIVALin& b = *iva.GetLinea(i);
+            const Money deducible = recibida ? b.CuotaIVA + b.CuotaRE : Money();
+            bases->Add({Variant(CurrentCompany()), Variant(ejercicio), Variant(libro), Variant(numero),
+                        Variant((i + 1) * 10000), Variant(b.Base), Variant(b.PorcIVA), Variant(b.CuotaIVA),
+                        Variant(b.PorcRE), Variant(b.CuotaRE), Variant(0), Variant(Money::FromInt(100)),
+                        Variant(deducible)});
+        }
+        bases->Flush();
+    }
+
+    // The entry line is linked to its invoice: 1 received book, 2 issued.
+    fila[12] = Variant(recibida ? 1 : 2);
+    fila[13] = Variant(numero);
+
+    // A received intra-community acquisition gets its twin in the issued book.
+    if (recibida && tipo == 2)
+        if (const TClonarIntracomunitario& clonar = ClonarIntracomunitario()) clonar(*facturas);
+}
+
+void TNURAsiento::TDatos::EnlazarEfectos(const TAsientoEfectos& efectos, int ejercicio, int numero)
+{
+    if (!efecto) {
+        efecto = std::make_unique<TkxQuery>();
+        efecto->SetConnection(conn);
+        efecto->SetSQL({QStringLiteral("UPDATE Efectos SET FraContableEjercicio = :PARAM_EJERCICIO, "
+                                       "FraContableNumero = :PARAM_NUMERO WHERE Empresa = :PARAM_EMPRESA "
+                                       "AND Numero = :PARAM_EFECTO")});
+    }
+    for (int i = 0; i < efectos.Count(); ++i) {
+        const int bill = efectos.GetEfecto(i)->Numero;
+        if (bill == 0) continue;
+        efecto->ParamByName(QStringLiteral("PARAM_EJERCICIO")).SetAsInteger(ejercicio);
+        efecto->ParamByName(QStringLiteral("PARAM_NUMERO")).SetAsInteger(numero);
+        efecto->ParamByName(kParamEmpresaMotor).SetAsInteger(CurrentCompany());
+        efecto->ParamByName(QStringLiteral("PARAM_EFECTO")).SetAsInteger(bill);
+        efecto->ExecSQL(); // a bill that is not found is skipped
+    }
+}
+
+void TNURAsiento::Contabilizar(TAsiento& asiento, uint8_t origen, const QString& origenDocumento,
+                               TAsientoContabilizado& resultado)
+{
+    resultado = TAsientoContabilizado();
+    resultado.Empresa = CurrentCompany();
+    d->parametrosLeidos = false;
+    const int empresa = CurrentCompany();
+
+    // 1. The accounts the entry lists; a failed account never stops it.
+    d->ActualizarCuentas(asiento);
+
+    // 2. The fiscal year of the date, checked for a normal entry.
+    const QDate fecha = DiaMotor(asiento.Fecha());
+    // The year the engine stands on answers when its dates enclose the date
+    // (years never overlap); otherwise the look-up finds it.
+    int ejercicio = 0;
+    TdcZEVEjercicios& ej = *d->ejercicios;
+    if (ej.GetActive() && !ej.IsEmpty() && ej.GetCompanyField()->AsInteger() == empresa &&
+        DiaMotor(ej.FieldByName(QStringLiteral("FechaApertura"))->AsDateTime()) <= fecha &&
+        DiaMotor(ej.FieldByName(QStringLiteral("FechaCierre"))->AsDateTime()) >= fecha)
+        ejercicio = ej.FieldByName(QStringLiteral("Ejercicio"))->AsInteger();
+    else
+        ejercicio = d->buscarEjercicio->Buscar(true, QDateTime(fecha, QTime()));
+    resultado.Ejercicio = static_cast<int16_t>(ejercicio);
+    d->ejercicios->ComprobarFechaAsiento(ejercicio, 1, fecha);
+
+    // 3. The header with the year's next entry number.
+    const int numero = d->ejercicios->NextNumeroAsiento();
+    resultado.Numero = numero;
+    const QDate apertura = DiaMotor(d->ejercicios->FieldByName(QStringLiteral("FechaApertura"))->AsDateTime());
+    const QDate cierre = DiaMotor(d->ejercicios->FieldByName(QStringLiteral("FechaCierre"))->AsDateTime());
+    d->cab->AppendRecord();
+    d->cab->FieldByName(QStringLiteral("Ejercicio"))->SetAsInteger(ejercicio);
+    d->cab->FieldByName(QStringLiteral("Numero"))->SetAsInteger(numero);
+    d->cab->FieldByName(QStringLiteral("Fecha"))->SetAsDateTime(QDateTime(fecha, QTime()));
+    d->cab->FieldByName(QStringLiteral("Tipo"))->SetAsInteger(1);
+    d->cab->FieldByName(QStringLiteral("Mes"))->SetAsInteger(GetPeriodoAsiento(1, cierre, apertura, fecha));
+    d->cab->FieldByName(QStringLiteral("Origen"))->SetAsInteger(origen);
+    d->cab->FieldByName(QStringLiteral("OrigenDocumento"))->SetAsString(origenDocumento);
+    d->cab->FieldByName(QStringLiteral("Comentario"))->SetAsString(asiento.Comentario);
+    d->cab->Post();
+
+    // 4. The lines: accounts and centres that exist, looked up together.
+    QSet<QString> codigos, centros;
+    for (int i = 0; i < asiento.Count(); ++i) {
+        const TLineaAsiento& l = *asiento.GetLinea(i);
+        if (!l.Cuenta.isEmpty()) codigos.insert(l.Cuenta);
+        if (!l.Centro.isEmpty()) centros.insert(l.Centro);
+    }
+    const QSet<QString> cuentasExistentes = d->Existentes(codigos, false);
+    const QSet<QString> centrosExistentes = d->Existentes(centros, true);
+
+    std::vector<VariantList> filas;
+    filas.reserve(static_cast<size_t>(asiento.Count()));
+    for (int i = 0; i < asiento.Count(); ++i) {
+        const TLineaAsiento& l = *asiento.GetLinea(i);
+        const bool existe = cuentasExistentes.contains(l.Cuenta);
+        const QString signo = l.Signo.isNull() ? QString() : QString(l.Signo).toUpper();
+        if (existe && signo != QLatin1String("D") && signo != QLatin1String("H"))
+            throw EStop(QStringLiteral("Signo Incorrecto"));
+        VariantList fila{Variant(empresa),
+                         Variant(ejercicio),
+                         Variant(numero),
+                         Variant((i + 1) * 10000),
+                         existe ? Variant(l.Cuenta) : Variant(),
+                         existe ? Variant() : TextoMotor(l.Cuenta),
+                         centrosExistentes.contains(l.Centro) ? Variant(l.Centro) : Variant(),
+                         TextoMotor(l.Proyecto),
+                         TextoMotor(l.Concepto),
+                         TextoMotor(l.Documento),
+                         TextoMotor(signo),
+                         Variant(l.Importe),
+                         Variant(0),
+                         Variant(),
+                         l.Efecto != 0 ? Variant(l.Efecto) : Variant()};
+        // 5. The VAT-book invoice the line carries and its bills.
+        if (l.HasAsientoIVA()) {
+            d->EscribirFactura(*l.AsientoIVA(), l, ejercicio, numero, resultado, fila);
+            if (l.HasEfectos()) d->EnlazarEfectos(*l.Efectos(), ejercicio, resultado.FacturaNumero);
+        }
+        filas.push_back(std::move(fila));
+    }
+    if (!filas.empty()) {
+        if (!d->lineas) d->lineas = std::make_unique<TkxBulkInserter>(*d->conn, QStringLiteral("ZEVAsientosLin"), kColumnasLineaMotor);
+        for (const VariantList& fila : filas) d->lineas->Add(fila);
+        d->lineas->Flush();
+    }
+}
+
+void TNURAsiento::ContabilizarEnEmpresa(int empresa, TAsiento& asiento, uint8_t origen, const QString& origenDocumento,
+                                        TAsientoContabilizado& resultado)
+{
+    if (empresa == 0 || empresa == CurrentCompany()) {
+        Contabilizar(asiento, origen, origenDocumento, resultado);
+        return;
+    }
+    // Another company only when the user's group may work in it.
+    CheckDataAction(TkxDataAction::Post, nullptr, empresa);
+    TEmpresaTemporal cambio(empresa);
+    Contabilizar(asiento, origen, origenDocumento, resultado);
+}
+
+void TNURAsiento::ContabilizarYDiagnosticar(int empresa, TAsiento& asiento, uint8_t origen,
+                                            const QString& origenDocumento, TAsientoContabilizado& resultado)
+{
+    ContabilizarEnEmpresa(empresa, asiento, origen, origenDocumento, resultado);
+    // The header component stands on the entry just written; its lines are
+    // read back for the check.
+    d->lin->SelectWhereForCompany(resultado.Empresa, {QStringLiteral("Ejercicio"), QStringLiteral("Numero")}, 0,
+                                  QStringLiteral("Linea"),
+                                  Variant(VariantList{Variant(resultado.Ejercicio), Variant(resultado.Numero)}),
+                                  Variant(VariantList{Variant(QStringLiteral("=")), Variant(QStringLiteral("="))}));
+    if (!d->diagnosis) {
+        d->diagnosis = new TqzDiagnosisAsiento(nullptr, d->conn);
+        d->diagnosis->Cabecera = d->cab;
+        d->diagnosis->Lineas = d->lin;
+    }
+    d->diagnosis->Diagnosticar(true);
+    d->diagnosis->MarcarDiario();
+}
+
+int GetEmpresaContable(int serie)
+{
+    // The VAT-exempt series and its company are parameters of the open company.
+    const int empresa = CurrentCompany();
+    const auto entero = [&](const QString& clave) {
+        return masters::ParametroToInteger(masters::GetParametroEmpresa(nullptr, empresa, clave)).value_or(0);
+    };
+    const int64_t serieExenta = entero(QStringLiteral("SerieIVAExento"));
+    if (serieExenta > 0 && serieExenta == serie) {
+        const int64_t destino = entero(QStringLiteral("EmpresaIVAExento"));
+        if (destino == 0)
+            RaiseStop(QStringLiteral("No se ha definido la empresa para las Facturas con IVA Exento. Para poder "
+                                     "contabilizar estas facturas vaya al mantenimiento de los datos de la empresa e "
+                                     "indique el número de empresa para esta serie."));
+        return static_cast<int>(destino);
+    }
+    return empresa;
+}
 
 } // namespace accounting

@@ -1,6 +1,7 @@
 #include "tax/qzClonarIntracomunitario.h"
 
 #include "accounting/accountingSchema.h"
+#include "accounting/dmZEVEjercicios.h"
 #include "accounting/dmZEVFacturas.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxExceptions.h"
@@ -60,13 +61,15 @@ void Clonar(TdcZEVFacturasCab& recibida)
         numeroEmitida = vinculado;
     } else {
         // A new copy in the issued book, issued on the day it is registered.
-        numeroEmitida = SiguienteNumeroLibro(connection, CurrentCompany(), ejercicio, TLibroIVA::Emitidas);
+        // The next register number of the issued book, drawn from the year.
+        std::unique_ptr<TdcZEVEjercicios> ejercicios(CreateDataComponent<TdcZEVEjercicios>(nullptr, connection));
+        ejercicios->SelectByPKForCompanyOrRaise(CurrentCompany(), Variant(ejercicio));
+        numeroEmitida = ejercicios->NextNumeroFacturaVenta();
         const QStringList columnas =
             Copiables(QStringLiteral("ZEVFacturasCab"),
                       {kVinculado, QStringLiteral("CreadoPor"), QStringLiteral("FechaCreado"),
                        QStringLiteral("Actualizado"), QStringLiteral("ActualizadoPor")});
-        emitida->SelectAll();
-        emitida->Append();
+        emitida->AppendRecord();
         for (const QString& c : columnas) {
             if (c.startsWith(QLatin1String("SII_"))) continue;
             emitida->FieldByName(c)->SetValue(recibida.FieldByName(c)->Value());

@@ -1,5 +1,5 @@
 // The issued twin of a received intra-community invoice, once per backend:
-// numbered after the issued book's last number, linked both ways, not to be
+// numbered by the year's issued-book counter, linked both ways, not to be
 // sent to the SII, its bases those of the received invoice (replaced when
 // it is linked already); its own transaction only when none is open; and
 // the hook the accounting's posting calls, filled by the library.
@@ -49,6 +49,10 @@ protected:
         empresa->FieldByName(QStringLiteral("NIF"))->SetAsString(QStringLiteral("B12345678"));
         empresa->Post();
         SetCurrentDateTime(QDateTime(QDate(2026, 5, 20), QTime(9, 0)));
+        // The year 2026 has issued 3 register numbers so far.
+        Sql("INSERT INTO ZEVEjercicios (Empresa, Ejercicio, Estado, FechaApertura, FechaCierre, ContadorAsientos, "
+            "ContadorFrasVenta) VALUES (1, 2026, 0, '2026-01-01', '2026-12-31', 1, 3), "
+            "(1, 2025, 0, '2025-01-01', '2025-12-31', 1, 9)");
         // Issued 1 to 3 of 2026 and 9 of 2025; the received invoice 5 of
         // 2026, an acquisition from a French supplier, with two bases.
         Sql("INSERT INTO ZEVFacturasCab (Empresa, Ejercicio, Libro, Numero, Fecha, Tipo) VALUES "
