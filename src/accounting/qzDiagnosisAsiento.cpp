@@ -5,6 +5,7 @@
 #include "accounting/dmZEVEjercicios.h"
 #include "accounting/dmZEVFacturas.h"
 #include "accounting/zevUtils.h"
+#include "framework/data/kxClock.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDBQuery.h"
 #include "framework/data/kxDataRights.h"
@@ -16,6 +17,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <algorithm>
 #include <optional>
@@ -425,6 +427,8 @@ void TqzDiagnosisAsiento::MarcarBorrador() { DxMarcar(Cabecera, 0); }
 
 struct TqzTraspasoBorradores::TDatos {
     TkxConnection* conexion = nullptr;
+    // The record number of each header of the year read, by entry number.
+    QHash<int, int> filas;
     TqzDiagnosisAsiento* diagnosis = nullptr;
     TdcZEVAsientosCab* cabecera = nullptr;
     TdcZEVAsientosLin* lineas = nullptr;
@@ -449,6 +453,44 @@ TqzTraspasoBorradores::~TqzTraspasoBorradores() = default;
 TdcZEVAsientosCab* TqzTraspasoBorradores::Cabecera() const { return d->cabecera; }
 TdcZEVAsientosLin* TqzTraspasoBorradores::Lineas() const { return d->lineas; }
 TqzDiagnosisAsiento* TqzTraspasoBorradores::Diagnosis() const { return d->diagnosis; }
+
+void TqzTraspasoBorradores::LeerCabeceras(int ejercicio, const QList<int>& numeros)
+{
+    // Company, year and numbers are integers of the program, written into
+    // the text.
+    QStringList lista;
+    for (int n : numeros) lista << QString::number(n);
+    d->cabecera->SelectSQL(QStringLiteral("Select * From ZEVAsientosCab Where Empresa = %1 AND Ejercicio = %2 AND Numero IN (%3)")
+                               .arg(CurrentCompany())
+                               .arg(ejercicio)
+                               .arg(lista.join(u',')));
+    // Where each header lies among the rows read.
+    d->filas.clear();
+    TDataSet* ds = d->cabecera->DataSet();
+    TField* numero = ds->FieldByName(kDxNumero);
+    for (ds->First(); !ds->Eof(); ds->Next()) d->filas.insert(numero->AsInteger(), ds->RecNo());
+}
+
+void TqzTraspasoBorradores::MarcarDiarioEnBloque(int ejercicio, const QList<int>& numeros)
+{
+    // What MarcarDiario does to each header (Estado 1 and the stamps of a
+    // save: a first save copies the creation values), in one statement.
+    // The numbers are integers of the program, written into the text.
+    QStringList lista;
+    for (int n : numeros) lista << QString::number(n);
+    TkxQuery q;
+    q.SetConnection(d->cabecera->Connection());
+    q.SetSQL({QStringLiteral("UPDATE ZEVAsientosCab SET Estado = 1, "
+                             "Actualizado = CASE WHEN Actualizado IS NULL THEN FechaCreado ELSE :PARAM_AHORA END, "
+                             "ActualizadoPor = CASE WHEN Actualizado IS NULL THEN CreadoPor ELSE :PARAM_USUARIO END "
+                             "WHERE Empresa = :PARAM_EMPRESA AND Ejercicio = :PARAM_EJERCICIO AND Numero IN (%1)")
+                  .arg(lista.join(u','))});
+    q.ParamByName(QStringLiteral("PARAM_AHORA")).SetValue(Variant(CurrentDateTime()));
+    q.ParamByName(QStringLiteral("PARAM_USUARIO")).SetAsInteger(CurrentUserNumber());
+    q.ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(CurrentCompany());
+    q.ParamByName(QStringLiteral("PARAM_EJERCICIO")).SetAsInteger(ejercicio);
+    q.ExecSQL();
+}
 
 int TqzTraspasoBorradores::ProcesarTodos(const QList<TClaveAsiento>& claves) { return Procesar(claves, false, nullptr); }
 
@@ -478,15 +520,26 @@ int TqzTraspasoBorradores::Procesar(const QList<TClaveAsiento>& claves, bool par
     for (qsizetype desde = 0; desde < claves.size() && !parar; desde += kDxAsientosPorLote) {
         const qsizetype hasta = std::min<qsizetype>(claves.size(), desde + kDxAsientosPorLote);
         RunInTransaction(*conexion, [&] {
-            for (qsizetype i = desde; i < hasta; ++i) {
+            // The headers of the batch in one read per year; the correct
+            // entries, by year, marked together.
+            QMap<int, QList<int>> lote, correctos;
+            for (qsizetype i = desde; i < hasta; ++i) lote[claves[i].Ejercicio] << claves[i].Numero;
+            int ejercicioLeido = -1;
+            for (qsizetype i = desde; i < hasta && !parar; ++i) {
                 const TClaveAsiento& clave = claves[i];
-                if (!d->cabecera->SelectByPK(DxClaveAsiento(clave.Ejercicio, clave.Numero))) continue;
+                if (clave.Ejercicio != ejercicioLeido) {
+                    LeerCabeceras(clave.Ejercicio, lote.value(clave.Ejercicio));
+                    ejercicioLeido = clave.Ejercicio;
+                }
+                const auto fila = d->filas.constFind(clave.Numero);
+                if (fila == d->filas.cend()) continue;
+                d->cabecera->DataSet()->SetRecNo(*fila);
                 if (AlEmpezarAsiento)
                     AlEmpezarAsiento(QStringLiteral("Asiento: ") + QString::number(clave.Ejercicio) + QStringLiteral(" / ") +
                                      QString::number(clave.Numero));
                 DxAbrirLineas(*d->lineas, clave.Ejercicio, clave.Numero);
                 if (diagnosis.Diagnosticar(false)) {
-                    diagnosis.MarcarDiario();
+                    if (d->cabecera->FieldByName(kDxEstado)->AsInteger() != 1) correctos[clave.Ejercicio] << clave.Numero;
                 } else {
                     ++conErrores;
                     if (pararEnError) {
@@ -495,8 +548,8 @@ int TqzTraspasoBorradores::Procesar(const QList<TClaveAsiento>& claves, bool par
                     }
                 }
                 if (AlTerminarAsiento) AlTerminarAsiento();
-                if (parar) return;
             }
+            for (auto it = correctos.cbegin(); it != correctos.cend(); ++it) MarcarDiarioEnBloque(it.key(), it.value());
         });
     }
     return conErrores;

@@ -109,8 +109,10 @@ struct TClaveAsiento {
 // The passing of draft entries to the journal (the draft diagnosis): each
 // entry of a list is selected (skipped when missing), its lines read in one
 // query, checked in full (Diagnosticar(false)) and, without errors, marked
-// Diario. Account and year reads are kept for the whole run. Outside a
-// transaction of the caller the marks are committed in batches.
+// Diario. The headers of a batch are read together, account and year
+// reads are kept for the whole run, and the
+// correct entries of each batch are marked in one statement. Outside a
+// transaction of the caller each batch is committed on its own.
 class TqzTraspasoBorradores : public QObject {
 public:
     explicit TqzTraspasoBorradores(QObject* owner = nullptr, TkxConnection* connection = nullptr);
@@ -135,6 +137,8 @@ public:
 
 private:
     int Procesar(const QList<TClaveAsiento>& claves, bool pararEnError, TAsientoErrorItem* error);
+    void LeerCabeceras(int ejercicio, const QList<int>& numeros);
+    void MarcarDiarioEnBloque(int ejercicio, const QList<int>& numeros);
     struct TDatos;
     std::unique_ptr<TDatos> d;
 };
