@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class TkxConnection;
@@ -82,6 +83,16 @@ public:
     void MarcarDiario();
     void MarcarBorrador();
 
+    // What a check reads of the fiscal years, the accounts (existence and
+    // lock date) and the centres is read once per check. With
+    // MantenerCache it is kept from one check to the next (a run over many
+    // entries, which changes none of them) until VaciarCache or a change
+    // of the open company.
+    bool MantenerCache = false;
+    void VaciarCache();
+    // The hourglass while a check runs (off under a progress window).
+    bool MostrarReloj = true;
+
 private:
     bool Comprobar(int tipo, bool lanzar);
     struct TDatos;
@@ -89,12 +100,57 @@ private:
     TAsientoErrorColeccion m_errores;
 };
 
+// The key of a journal entry.
+struct TClaveAsiento {
+    int Ejercicio = 0;
+    int Numero = 0;
+};
+
+// The passing of draft entries to the journal (the draft diagnosis): each
+// entry of a list is selected (skipped when missing), its lines read in one
+// query, checked in full (Diagnosticar(false)) and, without errors, marked
+// Diario. The headers of a batch are read together, account and year
+// reads are kept for the whole run, and the
+// correct entries of each batch are marked in one statement. Outside a
+// transaction of the caller each batch is committed on its own.
+class TqzTraspasoBorradores : public QObject {
+public:
+    explicit TqzTraspasoBorradores(QObject* owner = nullptr, TkxConnection* connection = nullptr);
+    ~TqzTraspasoBorradores() override;
+
+    TdcZEVAsientosCab* Cabecera() const;
+    TdcZEVAsientosLin* Lineas() const;
+    TqzDiagnosisAsiento* Diagnosis() const;
+
+    // Called before each entry with "Asiento: <year> / <number>" and after
+    // it (the progress of the caller).
+    std::function<void(const QString& tarea)> AlEmpezarAsiento;
+    std::function<void()> AlTerminarAsiento;
+
+    // Every entry: the correct ones go to the journal; the result is the
+    // number of entries with errors.
+    int ProcesarTodos(const QList<TClaveAsiento>& claves);
+    // Stops at the first entry with errors (the entries before it stay in
+    // the journal): false, with its first error in `error`; true when
+    // every entry passed.
+    bool ProcesarHastaError(const QList<TClaveAsiento>& claves, TAsientoErrorItem& error);
+
+private:
+    int Procesar(const QList<TClaveAsiento>& claves, bool pararEnError, TAsientoErrorItem* error);
+    void LeerCabeceras(int ejercicio, const QList<int>& numeros);
+    void MarcarDiarioEnBloque(int ejercicio, const QList<int>& numeros);
+    struct TDatos;
+    std::unique_ptr<TDatos> d;
+};
+
 // Deletes the entry of a document in a company: false when the entry does
 // not exist; refused (EStop) when it belongs to another document or its
 // invoice is with the tax agency's SII, or (an entry in the journal) when the
 // back-to-draft check fails. The entry's VAT-book invoices leave the book in
 // the same transaction (bases removed, amounts zeroed, entry link cleared,
-// register number kept). The open company is restored on every path.
+// register number kept). Another company is entered only when the company
+// check of the data rights lets the user's group work in it (else EStop with
+// its message); the open company is restored on every path.
 class TqzBorrarAsiento : public QObject {
 public:
     explicit TqzBorrarAsiento(QObject* owner = nullptr, TkxConnection* connection = nullptr);

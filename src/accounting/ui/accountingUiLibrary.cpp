@@ -1,7 +1,10 @@
 #include "accounting/ui/accountingUiLibrary.h"
 
 #include "accounting/accountingLibrary.h"
+#include "accounting/qmZEV.h"
+#include "accounting/ui/qzZEV522.h"
 #include "framework/windows/kxModulsFactory.h"
+#include "framework/windows/kxModulsForm.h"
 #include "framework/windows/kxWindowsLibrary.h"
 
 namespace accounting {
@@ -10,6 +13,17 @@ namespace {
 
 void Register()
 {
+    // The diagnosis of draft entries, opened modally where a process needs
+    // the drafts passed to the journal first.
+    RegisterModuleClass<TqzZEV522>();
+    AbrirDiagnosisBorrador() = [] {
+        TkxModuleForm* window = CreateModule(QStringLiteral("TqzZEV522"));
+        struct TLiberar {
+            TkxModuleForm* window;
+            ~TLiberar() { FreeModule(window); }
+        } liberar{window};
+        window->ShowModuleModal();
+    };
 }
 
 } // namespace

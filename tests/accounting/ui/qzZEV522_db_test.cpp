@@ -1,0 +1,200 @@
+// The draft diagnosis window on both backends, offscreen: with "Directo"
+// every correct draft of the query goes to the journal at once and the
+// warning counts the others; with a selection the first entry in error
+// stops the run with its first error (the journal-entry window is asked for
+// by class name); when every ticked entry passes the wizard closes after its
+// message; a loaded query sets "Directo" back to no; the program's hook
+// opens the window modally. A picture of the window with its warning is
+// saved.
+#include "accounting/accountingSchema.h"
+#include "accounting/qmZEV.h"
+#include "accounting/ui/accountingUiLibrary.h"
+#include "accounting/ui/qzZEV522.h"
+#include "framework/windows/kxApplication.h"
+#include "framework/windows/kxDlgs.h"
+#include "framework/windows/kxModulsStatusBar.h"
+#include "masters/dmEmpresa.h"
+#include "masters/mastersSchema.h"
+#include "masters/qzRegistroEmpresaActiva.h"
+#include "portfolio/portfolioSchema.h"
+#include "support/ui/kxTestMainWindow.h"
+
+#include <QCheckBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+
+std::unique_ptr<QCoreApplication> KxCreateTestApplication(int& argc, char** argv)
+{
+    return std::make_unique<TkxApplication>(argc, argv);
+}
+
+namespace {
+
+using accounting::TqzZEV522;
+
+class DiagnosisBorradorWindow : public TkxMainWindowTest {
+protected:
+    QList<TkxTableDecl> TestTables() const override
+    {
+        return masters::MastersTables() + portfolio::PortfolioTables() + accounting::AccountingTables();
+    }
+    TkxLibraryList Libraries() const override { return {&accounting::UiLibrary()}; }
+    void SetUp() override
+    {
+        TkxMainWindowTest::SetUp();
+        KxPointSettingsAtTestDatabase(db);
+        savedRegistro = masters::RegistroEmpresaActiva();
+        masters::TqzRegistroEmpresaActiva& r = masters::RegistroEmpresaActiva();
+        r.ContableNivelesPC = 5;
+        r.ContableSubcuentasLong = 8;
+        r.Decimales = 2;
+        std::unique_ptr<masters::TdcEmpresa> e(CreateDataComponent<masters::TdcEmpresa>(nullptr, conn.get()));
+        e->AppendRecord();
+        e->FieldByName(QStringLiteral("ID"))->SetAsInteger(1);
+        e->FieldByName(QStringLiteral("Nombre"))->SetAsString(QStringLiteral("Uno"));
+        e->FieldByName(QStringLiteral("NIF"))->SetAsString(QStringLiteral("B12345678"));
+        e->FieldByName(QStringLiteral("Decimales"))->SetAsInteger(2);
+        e->Post();
+        Fecha(QStringLiteral("INSERT INTO ZEVEjercicios (Empresa, Ejercicio, Estado, FechaApertura, FechaCierre) VALUES "
+                             "(1, 2026, 0, %1, %2)"),
+              {QDate(2026, 1, 1), QDate(2026, 12, 31)});
+        for (const char* c : {"4", "43", "430", "4300", "43000001", "7", "70", "700", "7000", "70000001"})
+            Exec(QStringLiteral("INSERT INTO ZEVCuentas (Empresa, Cuenta, Titulo) VALUES (1, '%1', 'Cuenta')").arg(QLatin1String(c)));
+        // Drafts 2 and 4 are correct, 3 has one line; 5 is in the journal.
+        for (int n : {2, 3, 4, 5}) {
+            Fecha(QStringLiteral("INSERT INTO ZEVAsientosCab (Empresa, Ejercicio, Numero, Estado, Tipo, Mes, Fecha) "
+                                 "VALUES (1, 2026, %1, %2, 1, 4, %3)")
+                      .arg(n)
+                      .arg(n == 5 ? 1 : 0),
+                  {QDate(2026, 4, 10 + n)});
+            Linea(n, 10000, "43000001", "D");
+            if (n != 3) Linea(n, 20000, "70000001", "H");
+        }
+    }
+    void TearDown() override
+    {
+        TkxMainWindowTest::TearDown();
+        masters::RegistroEmpresaActiva() = savedRegistro;
+    }
+    // A statement whose %1, %2 ... are dates in the dialect's form.
+    void Fecha(QString sql, const QList<QDate>& fechas)
+    {
+        for (const QDate& f : fechas) sql = sql.arg(conn->Dialect().DateTimeLiteral(QDateTime(f, QTime(0, 0))));
+        Exec(sql);
+    }
+    void Linea(int numero, int linea, const char* cuenta, const char* signo)
+    {
+        Exec(QStringLiteral("INSERT INTO ZEVAsientosLin (Empresa, Ejercicio, Numero, Linea, Cuenta, Signo, Importe) "
+                            "VALUES (1, 2026, %1, %2, '%3', '%4', 121.5)")
+                 .arg(numero)
+                 .arg(linea)
+                 .arg(QLatin1String(cuenta), QLatin1String(signo)));
+    }
+    QStringList Estados() { return Rows(QStringLiteral("SELECT Numero, Estado FROM ZEVAsientosCab ORDER BY Numero")); }
+    static QStringList Listed(TqzZEV522* w)
+    {
+        QStringList out;
+        TDataSet* ds = w->ResultDataSet();
+        if (!ds) return out;
+        for (ds->First(); !ds->Eof(); ds->Next()) out << ds->FieldByName(QStringLiteral("Numero"))->AsString();
+        return out;
+    }
+
+    masters::TqzRegistroEmpresaActiva savedRegistro;
+};
+
+const QString kAviso = QStringLiteral("1 Asientos no se han podido traspasar al Diario debido a que contienen errores");
+
+TEST_F(DiagnosisBorradorWindow, DirectModePassesEveryCorrectDraftAndCountsTheOthers)
+{
+    auto* w = Open<TqzZEV522>(QStringLiteral("TqzZEV522"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Title(), QStringLiteral("Diagnosis Asientos Borrador"));
+    EXPECT_FALSE(w->Directo());
+    w->SetDirecto(true);
+
+    // The warning is drawn over the window when it comes.
+    QImage shot;
+    const TkxMessagePresenter previous = SetMessagePresenter({});
+    SetMessagePresenter([&](const TkxMessageRequest& r) {
+        if (r.kind == TMsgDlgType::mtWarning && shot.isNull()) {
+            std::unique_ptr<TMessageForm> form(CreateMessageForm(r.message, r.kind, r.buttons));
+            form->show();
+            QApplication::processEvents();
+            shot = w->grab().toImage();
+            const QImage box = form->grab().toImage();
+            QPainter p(&shot);
+            p.drawImage((shot.width() - box.width()) / 2, (shot.height() - box.height()) / 2, box);
+        }
+        return previous(r);
+    });
+    w->btnNext->click();
+    QApplication::processEvents();
+    SetMessagePresenter(previous);
+
+    EXPECT_EQ(asked, QStringList{kAviso});
+    EXPECT_EQ(Estados(), (QStringList{"2|1", "3|0", "4|1", "5|1"}));
+    // No rows shown; the progress window is gone.
+    EXPECT_EQ(w->Notebook->currentIndex(), 0);
+    EXPECT_EQ(ModuleStatusBar().ProcessDialog(), nullptr);
+    ASSERT_FALSE(shot.isNull());
+    const QString file = KxTestFilePath(QStringLiteral("qzZEV522_aviso.png"));
+    EXPECT_TRUE(shot.save(file, "PNG")) << file.toStdString();
+
+    // A loaded query of the user sets "Directo" back to no.
+    w->SetDirecto(true);
+    w->LoadViewUserData();
+    EXPECT_FALSE(w->Directo());
+}
+
+TEST_F(DiagnosisBorradorWindow, SelectionStopsAtTheFirstEntryWithErrorsAndClosesWhenAllPass)
+{
+    auto* w = Open<TqzZEV522>(QStringLiteral("TqzZEV522"));
+    ASSERT_NE(w, nullptr);
+    w->btnNext->click();
+    QApplication::processEvents();
+    EXPECT_EQ(Listed(w), (QStringList{"2", "3", "4"})); // drafts only
+    w->chkAll->click();
+    w->btnFinish->click();
+    QApplication::processEvents();
+    // Entry 3 is asked of the journal-entry window, which is not there yet,
+    // and its first error is shown; 2 went to the journal, 4 was not reached.
+    ASSERT_EQ(asked.size(), 2) << asked.join(u'|').toStdString();
+    EXPECT_EQ(asked[0], QStringLiteral("No se encontró la Clase TqzZEV521"));
+    EXPECT_EQ(asked[1], QStringLiteral("Asiento Incompleto"));
+    EXPECT_EQ(Estados(), (QStringList{"2|1", "3|0", "4|0", "5|1"}));
+    EXPECT_TRUE(w->isVisible());
+
+    Linea(3, 20000, "70000001", "H");
+    asked.clear();
+    w->btnPrior->click();
+    w->btnNext->click();
+    QApplication::processEvents();
+    EXPECT_EQ(Listed(w), (QStringList{"3", "4"}));
+    QPointer<TqzZEV522> alive(w);
+    w->chkAll->click();
+    w->btnFinish->click();
+    FlushDeletes();
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Proceso de Diagnosis y traspaso de asientos al diario finalizado correctamente.")});
+    EXPECT_EQ(Estados(), (QStringList{"2|1", "3|1", "4|1", "5|1"}));
+    EXPECT_TRUE(alive.isNull() || !alive->isVisible());
+}
+
+TEST_F(DiagnosisBorradorWindow, TheProgramsHookOpensTheWindowModally)
+{
+    ASSERT_TRUE(static_cast<bool>(accounting::AbrirDiagnosisBorrador()));
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* top : QApplication::allWidgets())
+            if (auto* w = dynamic_cast<TqzZEV522*>(top); w && w->isVisible()) {
+                modal = w->InModalLoop();
+                w->close();
+            }
+    });
+    accounting::AbrirDiagnosisBorrador()();
+    EXPECT_TRUE(modal);
+}
+
+} // namespace
