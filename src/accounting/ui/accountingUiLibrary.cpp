@@ -1,6 +1,7 @@
 #include "accounting/ui/accountingUiLibrary.h"
 
 #include "accounting/accountingLibrary.h"
+#include "accounting/ui/qzZEVResultadoAsientos.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxWindowsLibrary.h"
 
@@ -10,6 +11,8 @@ namespace {
 
 void Register()
 {
+    // The entries a posting run generated.
+    RegisterModuleClass<TqzZEVResultadoAsientos>();
 }
 
 } // namespace
