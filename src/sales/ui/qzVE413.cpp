@@ -19,6 +19,26 @@ namespace {
 
 const QString kFacturas = QStringLiteral("FacturasVentas");
 
+// A connection of the window's own on the program's database (the same
+// settings as the program's connection), so that the run's transaction is
+// the window's alone.
+TkxConnection* ConexionPropia(QObject* owner, TkxConnection* principal)
+{
+    if (!principal) return CreateFormsConnection(owner).release();
+    auto* c = new TkxConnection(owner);
+    c->SetBackend(principal->Backend());
+    c->SetServer(principal->Server());
+    c->SetPort(principal->Port());
+    c->SetUserName(principal->UserName());
+    c->SetSchema(principal->Schema());
+    c->SetDatabase(principal->GetDatabase());
+    c->SetSslMode(principal->SslMode());
+    c->SetSslRootCert(principal->SslRootCert());
+    c->SetLockTimeout(principal->LockTimeout());
+    c->OnWillConnect = principal->OnWillConnect;
+    return c;
+}
+
 } // namespace
 
 TqzVE413::~TqzVE413() = default;
@@ -26,7 +46,7 @@ TqzVE413::~TqzVE413() = default;
 void TqzVE413::mfOnCreate()
 {
     SetTitle(QStringLiteral("Asiento Facturas Ventas"));
-    m_connection = CreateFormsConnection(this).release();
+    m_connection = ConexionPropia(this, Connection());
     m_facturas = CreateDataComponent<TdcFacturasVentas>(this, m_connection);
     m_lista = accounting::CreateListaAsientosDataSet(this);
     DesignQueryMaker()->Sources.Add(m_facturas);
