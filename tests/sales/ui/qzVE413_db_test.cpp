@@ -72,7 +72,7 @@ TEST_F(AsientoFacturasVentasWindow, ListsOnlyInvoicesNotYetPosted)
     EXPECT_EQ(Listed(w), (QStringList{"F0000001", "F0000002", "F0000003"})) << asked.join(u'|').toStdString();
     w->chkAll->click();
     QApplication::processEvents();
-    const QString file = KxTestFilePath(QStringLiteral("qzVE413_seleccion_%1.png").arg(Backend()));
+    const QString file = KxTestFilePath(QStringLiteral("qzVE413_seleccion.png"));
     ASSERT_TRUE(w->grab().toImage().save(file, "PNG"));
 }
 
@@ -97,7 +97,7 @@ TEST_F(AsientoFacturasVentasWindow, ParametersFormKeepsWhatIsAcceptedForAllUsers
                                 b->OptionSheet->NodeByName(QString::fromLatin1(name))->GetValue().ToString();
             if (!cancel) {
                 ASSERT_TRUE(b->grab().toImage().save(
-                    KxTestFilePath(QStringLiteral("qzVE413B_parametros_%1.png").arg(Backend())), "PNG"));
+                    KxTestFilePath(QStringLiteral("qzVE413B_parametros.png")), "PNG"));
                 b->OptionSheet->NodeByName(QStringLiteral("CuentaPPago"))->SetValue(Variant(QStringLiteral("66500009")));
                 b->OptionSheet->NodeByName(QStringLiteral("ContabilizarExistencias"))->SetValue(Variant(true));
                 b->Execute();
@@ -175,7 +175,7 @@ TEST_F(AsientoFacturasVentasWindow, GeneratedEntriesAreListedAndOpenOnlyInTheirC
         }
         if (!r) return;
         title = r->Title();
-        r->grab().toImage().save(KxTestFilePath(QStringLiteral("qzZEVResultadoAsientos_%1.png").arg(Backend())), "PNG");
+        r->grab().toImage().save(KxTestFilePath(QStringLiteral("qzZEVResultadoAsientos.png")), "PNG");
         TDataSet* ds = r->GetGridDataSet();
         const auto open = [&](int row) {
             ds->First();
