@@ -131,8 +131,10 @@ QList<TkxTableDecl> Build()
         Since(kBillPostingVersion, SchemaColumn("FraContableIVACajaLinea", T::Integer)),
     };
     efectos.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Numero")};
-    // A customer's open bills are read by their account.
-    efectos.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("Cuenta")}, false, false}};
+    // A customer's open bills are read by their account; an invoice's bills
+    // by its number (the posting of each sales invoice).
+    efectos.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("Cuenta")}, false, false},
+                       {QString(), {QStringLiteral("Empresa"), QStringLiteral("Factura")}, false, false}};
     efectos.PerCompany = true;
     tables << efectos;
 

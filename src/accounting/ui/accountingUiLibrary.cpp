@@ -3,6 +3,7 @@
 #include "accounting/accountingLibrary.h"
 #include "accounting/qmZEV.h"
 #include "accounting/ui/qzZEV522.h"
+#include "accounting/ui/qzZEVResultadoAsientos.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxModulsForm.h"
 #include "framework/windows/kxWindowsLibrary.h"
@@ -24,6 +25,8 @@ void Register()
         } liberar{window};
         window->ShowModuleModal();
     };
+    // The entries a posting run generated.
+    RegisterModuleClass<TqzZEVResultadoAsientos>();
 }
 
 } // namespace

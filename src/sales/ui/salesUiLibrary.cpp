@@ -1,4 +1,6 @@
 #include "sales/ui/salesUiLibrary.h"
+#include "sales/ui/qzVE413.h"
+#include "accounting/ui/accountingUiLibrary.h"
 
 #include "framework/reports/ui/kxReportsUiLibrary.h"
 #include "framework/data/kxClass.h"
@@ -143,6 +145,9 @@ void Register()
     RegisterModuleClass<TqzVE009>();
     RegisterModuleClass<TqzVE011>();
     RegisterModuleClass<TqzVE012>();
+    // The posting of sales invoices and its parameters.
+    RegisterModuleClass<TqzVE413>();
+    RegisterModuleClass<TqzVE413B>();
 }
 
 } // namespace
@@ -150,7 +155,7 @@ void Register()
 const TkxLibrary& UiLibrary()
 {
     static const TkxLibrary library{QStringLiteral("sales_ui"), nullptr, &Register,
-                                    {&Library(), &products::UiLibrary(), &FrameworkReportsUiLibrary(), &FrameworkWindowsLibrary()}};
+                                    {&Library(), &products::UiLibrary(), &accounting::UiLibrary(), &FrameworkReportsUiLibrary(), &FrameworkWindowsLibrary()}};
     return library;
 }
 
