@@ -40,6 +40,7 @@
 #include "products/ui/qzPR102.h"
 #include "products/ui/qrConjuntosAlergenos.h"
 #include "products/ui/qrConjuntosEscandallo.h"
+#include "products/ui/qzPR050.h"
 #include "products/ui/qzPR008.h"
 #include "products/ui/qzPR008I.h"
 #include "products/ui/qzPR013.h"
@@ -119,6 +120,7 @@ void Register()
     RegisterModuleClass<TqzPR002HC>();
     RegisterModuleClass<TqzPR036>();
     RegisterModuleClass<TqzPR102>();
+    RegisterModuleClass<TqzPR050>();
     // A product's picture, picture file, links, translations, phases,
     // allergens and phytosanitary classes; the attribute masters, the
     // manufacturers and product types; the product and EAN listings.

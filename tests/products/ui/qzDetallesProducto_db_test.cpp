@@ -33,6 +33,8 @@
 #include "products/ui/qzPR034.h"
 #include "products/ui/qzPR036.h"
 #include "products/ui/qzPR102.h"
+#include "products/ui/qzPR050.h"
+#include "products/dmProductosFichaTecnica.h"
 #include "stock/dmMovimientos.h"
 #include "stock/stockSchema.h"
 #include "framework/data/kxSchema.h"
@@ -542,3 +544,38 @@ TEST_F(ProductDetailWindows, OnePurchaseHistoryShowsOnlyTheProductItsOpenerSets)
 }
 
 } // namespace
+
+// ------------------------------------------------------------ technical-sheet revisions
+
+TEST_F(ProductDetailWindows, SheetRevisionsListNewestFirstOnTheOneInForceAndRefuseInput)
+{
+    Producto(QStringLiteral("F1"), QStringLiteral("Zumo"));
+    Producto(QStringLiteral("F2"), QStringLiteral("Batido"));
+    const QString fecha = conn->Dialect().DateTimeLiteral(QDateTime(QDate(2026, 1, 10), QTime(0, 0)));
+    for (const auto& [cod, revision, estado] :
+         {std::tuple{"F1", 1, 4}, std::tuple{"F1", 2, 3}, std::tuple{"F1", 3, 0}, std::tuple{"F2", 1, 0}})
+        Exec(QStringLiteral("INSERT INTO ProductosFichaTecnica (Empresa, CodProducto, Revision, FechaRevision, Estado, "
+                            "FechaCreado, FechaModificado, Operador) VALUES (1, '%1', %2, %4, %3, %4, %4, 1)")
+                 .arg(QString::fromLatin1(cod))
+                 .arg(revision)
+                 .arg(estado)
+                 .arg(fecha));
+    auto* w = OpenOn<TqzPR050>(QStringLiteral("TqzPR050"), Variant(QStringLiteral("F1")));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Title(), QStringLiteral("Ficha Técnica"));
+    TDataSet* ds = w->dcFicha->DataSet();
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("Revision"))->AsInteger(), 2);
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("Estado"))->DisplayText(), QStringLiteral("Vigente"));
+    QStringList revisions;
+    for (ds->First(); !ds->Eof(); ds->Next()) revisions << ds->FieldByName(QStringLiteral("Revision"))->AsString();
+    EXPECT_EQ(revisions, (QStringList{"3", "2", "1"}));
+    EXPECT_THROW(w->dcFicha->Edit(), std::exception);
+    FreeModule(w);
+    FlushDeletes();
+    // Without a revision in force: on the newest.
+    w = OpenOn<TqzPR050>(QStringLiteral("TqzPR050"), Variant(QStringLiteral("F2")));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->dcFicha->FieldByName(QStringLiteral("Revision"))->AsInteger(), 1);
+    FreeModule(w);
+    FlushDeletes();
+}
