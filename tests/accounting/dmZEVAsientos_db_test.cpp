@@ -134,7 +134,7 @@ TEST_F(Asientos, TheUpgradeOfAVersion33DatabaseKeepsItsLines)
     const QString index = QStringLiteral("ix_zevasientoslin_empresa_cuenta");
     const QString sql = conn->Dialect().Backend() == TkxBackend::SQLite
                             ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND lower(name) = '%1'")
-                            : QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE lower(indexname) = '%1'");
+                            : QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() AND lower(indexname) = '%1'");
     EXPECT_EQ(Rows(sql.arg(index)), QStringList{"1"});
 }
 

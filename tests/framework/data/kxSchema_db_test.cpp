@@ -338,7 +338,7 @@ TEST_F(Schema, AnUpgradeRenamesAColumnAndGivesCodesTheByteOrder)
     // PostgreSQL's own collation may sort so too: the columns name "C".
     if (conn->Dialect().Backend() == TkxBackend::PostgreSQL)
         EXPECT_EQ(text(QStringLiteral("SELECT lower(table_name), collation_name FROM information_schema.columns "
-                                      "WHERE lower(column_name) = 'codigo' AND lower(table_name) IN ('codigos', 'codigosnuevos') "
+                                      "WHERE table_schema = current_schema() AND lower(column_name) = 'codigo' AND lower(table_name) IN ('codigos', 'codigosnuevos') "
                                       "ORDER BY 1")),
                   (QStringList{"codigos|C", "codigosnuevos|C"}));
 }
