@@ -12,6 +12,7 @@
 #include "products/dmProductosTarifas.h"
 #include "products/dmProductos.h"
 #include "products/dmProductosDescriptivos.h"
+#include "products/dmProductosFichaTecnica.h"
 #include "products/pcCalculadoraIVALotes.h"
 #include "products/productsOptions.h"
 #include "products/productsSchema.h"
@@ -46,6 +47,7 @@ void Register()
     RegisterProductosDescriptivos();
     RegisterFichaTecnica();
     RegisterProductosVariantes();
+    RegisterProductosFichaTecnica();
     RegisterContributions();
 }
 

@@ -434,6 +434,164 @@ void AddTechnicalSheetTables(QList<TkxTableDecl>& tables)
     tables << normas;
 }
 
+// ------------------------------------------------------------ technical sheets of a product
+
+// The version of the database in which the products got their technical sheets.
+constexpr int kTechnicalSheetVersion = 35;
+
+TkxTableDecl NewSheetTable(TkxTableDecl table)
+{
+    table.Version = kTechnicalSheetVersion;
+    for (TkxColumnDecl& c : table.Columns) c.Version = kTechnicalSheetVersion;
+    return table;
+}
+
+// The technical sheets of a company's products, one row per product and
+// revision, and their lines: the texts of the five text groups (each line
+// numbered by the database), the characteristics, the nutrition analysis
+// and the norms. A sheet goes with its product; its lines go with it.
+void AddProductSheetTables(QList<TkxTableDecl>& tables)
+{
+    const QStringList sheetKey = {QStringLiteral("Empresa"), QStringLiteral("CodProducto"), QStringLiteral("Revision")};
+    const auto ofSheet = [&sheetKey] {
+        return TkxTableDecl::ForeignKey{sheetKey, QStringLiteral("ProductosFichaTecnica"), sheetKey, true};
+    };
+    const auto key = [](std::initializer_list<const char*> names) {
+        QStringList k{QStringLiteral("Empresa"), QStringLiteral("CodProducto"), QStringLiteral("Revision")};
+        for (const char* n : names) k << QString::fromLatin1(n);
+        return k;
+    };
+
+    TkxTableDecl ficha;
+    ficha.Name = QStringLiteral("ProductosFichaTecnica");
+    ficha.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("CodProducto", T::String, 30)),
+        NotNull(SchemaColumn("Revision", T::Integer)),
+        NotNull(SchemaColumn("FechaRevision", T::DateTime)),
+        WithDefault(SchemaColumn("Estado", T::Smallint), "0", true),
+        SchemaColumn("Descripcion", T::String, 250),
+        SchemaColumn("Pack", T::String, 100),
+        SchemaColumn("CodigoEnvase", T::String, 30),
+        SchemaColumn("CodigoFCE", T::String, 30),
+        SchemaColumn("CodigoSID", T::String, 30),
+        SchemaColumn("FormatoImpresion", T::String, 60),
+        SchemaColumn("Comentario", T::Memo),
+        WithDefault(SchemaColumn("AnalisisNutricionalCant", T::Float), "100", true),
+        WithDefault(SchemaColumn("AnalisisNutricionalUnidadMedida", T::Smallint), "1", true),
+        WithDefault(SchemaColumn("AnalisisNutricionalRacionCant", T::Float), "200", true),
+        WithDefault(SchemaColumn("AnalisisNutricionalRacionesEnvase", T::Float), "0", true),
+        SchemaColumn("AnalisisNutricionalTexto", T::String, 100),
+        SchemaColumn("AnalisisNutricionalRacionTexto", T::String, 100),
+        NotNull(SchemaColumn("FechaCreado", T::DateTime)),
+        NotNull(SchemaColumn("FechaModificado", T::DateTime)),
+        NotNull(SchemaColumn("Operador", T::Smallint)),
+        SchemaColumn("ElaboradoPor", T::Smallint),
+        SchemaColumn("FechaElaborado", T::DateTime),
+        SchemaColumn("AprobadoPor", T::Smallint),
+        SchemaColumn("FechaAprobado", T::DateTime),
+        SchemaColumn("FechaCambioEstado", T::DateTime),
+        SchemaColumn("CambioEstadoPor", T::Smallint),
+        SchemaColumn("LibreTexto1", T::String, 100),
+        SchemaColumn("LibreTexto2", T::String, 100),
+        SchemaColumn("LibreTexto3", T::String, 100),
+        SchemaColumn("LibreTexto4", T::String, 100),
+        SchemaColumn("LibreNumerico1", T::Float),
+        SchemaColumn("LibreNumerico2", T::Float),
+        SchemaColumn("LibreNumerico3", T::Float),
+        SchemaColumn("LibreEntero1", T::Integer),
+        SchemaColumn("LibreEntero2", T::Integer),
+        SchemaColumn("LibreEntero3", T::Integer),
+        SchemaColumn("LibreFecha1", T::DateTime),
+        SchemaColumn("LibreFecha2", T::DateTime),
+        SchemaColumn("LibreFecha3", T::DateTime),
+    };
+    ficha.PrimaryKey = sheetKey;
+    ficha.PerCompany = true;
+    ficha.ForeignKeys = {{{QStringLiteral("Empresa"), QStringLiteral("CodProducto")},
+                          QStringLiteral("Productos"),
+                          {QStringLiteral("Empresa"), QStringLiteral("Codigo")},
+                          true}};
+    tables << NewSheetTable(std::move(ficha));
+
+    TkxTableDecl textos;
+    textos.Name = QStringLiteral("ProductosFichaTecnicaTextos");
+    textos.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("CodProducto", T::String, 30)),
+        NotNull(SchemaColumn("Revision", T::Integer)),
+        NotNull(SchemaColumn("Grupo", T::Smallint)),
+        AsIdentity(SchemaColumn("id", T::Integer)),
+        WithDefault(SchemaColumn("Posicion", T::Integer), "0"),
+        SchemaColumn("Texto", T::String, 250),
+        WithDefault(SchemaColumn("EstiloTexto", T::Smallint), "0"),
+        SchemaColumn("Comentario", T::String, 255),
+    };
+    textos.PrimaryKey = key({"Grupo", "id"});
+    textos.PerCompany = true;
+    textos.ForeignKeys = {ofSheet()};
+    tables << NewSheetTable(std::move(textos));
+
+    TkxTableDecl caracteres;
+    caracteres.Name = QStringLiteral("ProductosFichaTecnicaCaracteres");
+    caracteres.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("CodProducto", T::String, 30)),
+        NotNull(SchemaColumn("Revision", T::Integer)),
+        NotNull(SchemaColumn("GrupoCaracter", T::Smallint)),
+        NotNull(SchemaColumn("ClaveCaracter", T::String, 100)),
+        SchemaColumn("Valor", T::String, 100),
+        SchemaColumn("Detalles", T::String, 100),
+        SchemaColumn("Comentario", T::String, 255),
+        WithDefault(SchemaColumn("EstiloTexto", T::Smallint), "0"),
+        WithDefault(SchemaColumn("Posicion", T::Integer), "0"),
+    };
+    caracteres.PrimaryKey = key({"GrupoCaracter", "ClaveCaracter"});
+    caracteres.PerCompany = true;
+    caracteres.ForeignKeys = {ofSheet()};
+    tables << NewSheetTable(std::move(caracteres));
+
+    TkxTableDecl nutricional;
+    nutricional.Name = QStringLiteral("ProductosFichaTecnicaAnalisisNutricional");
+    nutricional.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("CodProducto", T::String, 30)),
+        NotNull(SchemaColumn("Revision", T::Integer)),
+        NotNull(SchemaColumn("Clave", T::String, 100)),
+        SchemaColumn("SignoValor", T::String, 5),
+        WithDefault(SchemaColumn("Valor", T::Float), "0", true),
+        SchemaColumn("ValorIRAdultos", T::Float),
+        SchemaColumn("ValorIRNinyos", T::Float),
+        WithDefault(SchemaColumn("UnidadMedida", T::Smallint), "0"),
+        WithDefault(SchemaColumn("Posicion", T::Integer), "0", true),
+        SchemaColumn("Comentario", T::String, 255),
+        WithDefault(SchemaColumn("EstiloTexto", T::Smallint), "0"),
+    };
+    nutricional.PrimaryKey = key({"Clave"});
+    nutricional.PerCompany = true;
+    nutricional.ForeignKeys = {ofSheet()};
+    tables << NewSheetTable(std::move(nutricional));
+
+    TkxTableDecl normas;
+    normas.Name = QStringLiteral("ProductosFichaTecnicaNormas");
+    normas.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("CodProducto", T::String, 30)),
+        NotNull(SchemaColumn("Revision", T::Integer)),
+        NotNull(SchemaColumn("GrupoNormas", T::Smallint)),
+        NotNull(SchemaColumn("ClaveNorma", T::String, 100)),
+        SchemaColumn("Detalles", T::String, 100),
+        SchemaColumn("Pais", T::String, 10),
+        WithDefault(SchemaColumn("Posicion", T::Integer), "0"),
+        SchemaColumn("Comentario", T::String, 255),
+        WithDefault(SchemaColumn("EstiloTexto", T::Smallint), "0"),
+    };
+    normas.PrimaryKey = key({"GrupoNormas", "ClaveNorma"});
+    normas.PerCompany = true;
+    normas.ForeignKeys = {ofSheet()};
+    tables << NewSheetTable(std::move(normas));
+}
+
 // ------------------------------------------------------------ variants
 
 // The values each product allows in each of its variant dimensions, the
@@ -668,6 +826,7 @@ QList<TkxTableDecl> Build()
     AddTechnicalSheetTables(tables);
     AddProductSubTables(tables);
     AddVariantTables(tables);
+    AddProductSheetTables(tables);
     return tables;
 }
 
