@@ -164,6 +164,7 @@ void TkxFormJPG::CopyPicture()
 
 void TkxFormJPG::PastePicture()
 {
+    if (!CanReplaceImage()) return;
     const QMimeData* data = QApplication::clipboard()->mimeData();
     if (!data || !data->hasImage()) return;
     const QImage image = qvariant_cast<QImage>(data->imageData());

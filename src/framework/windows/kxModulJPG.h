@@ -40,6 +40,9 @@ public:
 
     // Whether "Borrar" may delete the picture (true here).
     virtual bool CanDeleteImage() { return true; }
+    // Whether "Pegar" may write a picture into the file (true here);
+    // "Guardar..." and "Copiar" only copy it out and stay free.
+    virtual bool CanReplaceImage() { return true; }
 
     // The save dialog: starts with the name and replaces it on OK (tests
     // answer it here); empty: the file dialog (filter "JPG|*.JPG", default

@@ -62,6 +62,8 @@
 #include "products/ui/qzPR002X.h"
 #include "products/ui/qzPR110.h"
 #include "products/ui/qzPR010E.h"
+#include "products/ui/qzPR051I.h"
+#include "products/ui/qzPR051Secciones.h"
 #include "purchases/purchasesLibrary.h"
 #include "stock/stockLibrary.h"
 
@@ -155,6 +157,29 @@ void Register()
     RegisterModuleClass<TqzPR101I>();
     RegisterModuleClass<TqzPR121>();
     RegisterModuleClass<TqzPR122>();
+    // The technical sheet's section grids and pictures, docked by the
+    // sheet window's design.
+    RegisterModuleClass<TqzPR051DE>();
+    RegisterModuleClass<TqzPR051IN>();
+    RegisterModuleClass<TqzPR051PP>();
+    RegisterModuleClass<TqzPR051CL>();
+    RegisterModuleClass<TqzPR051GS>();
+    RegisterModuleClass<TqzPR051CO>();
+    RegisterModuleClass<TqzPR051CF>();
+    RegisterModuleClass<TqzPR051CM>();
+    RegisterModuleClass<TqzPR051UC>();
+    RegisterModuleClass<TqzPR051EN>();
+    RegisterModuleClass<TqzPR051EM>();
+    RegisterModuleClass<TqzPR051PA>();
+    RegisterModuleClass<TqzPR051AL>();
+    RegisterModuleClass<TqzPR051IE>();
+    RegisterModuleClass<TqzPR051IC>();
+    RegisterModuleClass<TqzPR051ON>();
+    RegisterModuleClass<TqzPR051AN>();
+    RegisterModuleClass<TqzPR051I>();
+    RegisterModuleClass<TqzPR051IL>();
+    RegisterModuleClass<TqzPR051IP>();
+    RegisterModuleClass<TqzPR051IIN>();
 }
 
 } // namespace

@@ -343,8 +343,12 @@ void TkxQRPrinter::PaintControl(QPainter& p, QWidget& control, const QPointF& or
     p.save();
     // Sizes in pixels of the page (96 dpi), so that the pages print alike on
     // every device: a font in points would be sized again by the device.
-    QFont font = control.font();
-    if (font.pointSizeF() > 0) font.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pointSizeF() * 96 / 72))));
+    const auto pageFont = [&control] {
+        QFont f = control.font();
+        if (f.pointSizeF() > 0) f.setPixelSize(std::max(1, static_cast<int>(std::lround(f.pointSizeF() * 96 / 72))));
+        return f;
+    };
+    QFont font = pageFont();
     p.setFont(font);
     p.setPen(Qt::black);
     if (auto* shape = qobject_cast<TkxQRShape*>(&control)) {
@@ -401,6 +405,8 @@ void TkxQRPrinter::PaintControl(QPainter& p, QWidget& control, const QPointF& or
         p.drawText(QRectF(-box.width(), -box.height(), 2 * box.width(), 2 * box.height()), Qt::AlignCenter, text);
     } else if (auto* t = qobject_cast<TkxQRCustomText*>(&control)) {
         const QString text = ControlText(control);
+        // The print event may have set the control's font for this record.
+        p.setFont(pageFont());
         int align = t->Alignment() == TkxQRCustomText::taRightJustify ? Qt::AlignRight
                   : t->Alignment() == TkxQRCustomText::taCenter       ? Qt::AlignHCenter
                                                                       : Qt::AlignLeft;
