@@ -15,6 +15,9 @@
 
 class QLabel;
 class QMenu;
+class QPainter;
+class QRect;
+class TColumn;
 
 namespace stock {
 class TqmStockProductoPorVariantes;
@@ -56,7 +59,7 @@ public:
     QMenu* MenuVer() const { return m_menuVer; }
 
 private:
-    void PintarCelda(class QPainter* painter, const QRect& rect, int dataCol, class TColumn* column);
+    void PintarCelda(QPainter* painter, const QRect& rect, int dataCol, TColumn* column);
     QString Codigo() const;
 
     TpcVariantes* m_pc = nullptr;

@@ -1,6 +1,7 @@
 #include "products/ui/qzPR101D.h"
 
 #include "framework/data/kxDB.h"
+#include "framework/data/kxFields.h"
 #include "framework/data/kxIncidences.h"
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxSession.h"
