@@ -32,25 +32,9 @@
 
 namespace {
 
-std::map<int, std::unique_ptr<TBenchDatabase>>& Databases()
-{
-    static std::map<int, std::unique_ptr<TBenchDatabase>> dbs;
-    return dbs;
-}
-
 TBenchDatabase& WhereUsedDatabase(TkxBackend backend)
 {
-    auto& db = Databases()[int(backend)];
-    if (db) return *db;
-    db = std::make_unique<TBenchDatabase>();
-    try {
-        OpenEmptyBenchDatabase(*db, backend, QStringLiteral("kitswhereused"));
-        ConnectBenchDatabase(*db);
-        kxBenchKits::FillWhereUsed(*db);
-    } catch (const std::exception& e) {
-        db->error = std::string("no database: ") + e.what();
-    }
-    return *db;
+    return CachedBenchDatabase(backend, QStringLiteral("kitswhereused"), [](TBenchDatabase& db) { kxBenchKits::FillWhereUsed(db); });
 }
 
 // The window's query, its parameters set for "C0", active kits.
@@ -145,6 +129,6 @@ int main(int argc, char** argv)
     ::benchmark::Initialize(&argc, argv);
     ::benchmark::RunSpecifiedBenchmarks();
     ::benchmark::Shutdown();
-    Databases().clear();
+    ClearBenchDatabases(QStringLiteral("kitswhereused"));
     return 0;
 }

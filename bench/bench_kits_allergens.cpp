@@ -91,25 +91,9 @@ void Fill(TBenchDatabase& db)
     c.ExecuteDirect(QStringLiteral("ANALYZE"));
 }
 
-std::map<int, std::unique_ptr<TBenchDatabase>>& Databases()
-{
-    static std::map<int, std::unique_ptr<TBenchDatabase>> dbs;
-    return dbs;
-}
-
 TBenchDatabase& Database(TkxBackend backend)
 {
-    auto& db = Databases()[int(backend)];
-    if (db) return *db;
-    db = std::make_unique<TBenchDatabase>();
-    try {
-        OpenEmptyBenchDatabase(*db, backend, QStringLiteral("kits"));
-        ConnectBenchDatabase(*db);
-        Fill(*db);
-    } catch (const std::exception& e) {
-        db->error = std::string("no database: ") + e.what();
-    }
-    return *db;
+    return CachedBenchDatabase(backend, QStringLiteral("kits"), [](TBenchDatabase& db) { Fill(db); });
 }
 
 void SetUpSession(TBenchDatabase& db)
@@ -195,6 +179,6 @@ int main(int argc, char** argv)
     ::benchmark::Initialize(&argc, argv);
     ::benchmark::RunSpecifiedBenchmarks();
     ::benchmark::Shutdown();
-    Databases().clear();
+    ClearBenchDatabases(QStringLiteral("kits"));
     return 0;
 }

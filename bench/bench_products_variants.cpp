@@ -105,25 +105,9 @@ void Fill(TBenchDatabase& db)
     c.ExecuteDirect(QStringLiteral("ANALYZE"));
 }
 
-std::map<int, std::unique_ptr<TBenchDatabase>>& Databases()
-{
-    static std::map<int, std::unique_ptr<TBenchDatabase>> dbs;
-    return dbs;
-}
-
 TBenchDatabase& Database(TkxBackend backend)
 {
-    auto& db = Databases()[int(backend)];
-    if (db) return *db;
-    db = std::make_unique<TBenchDatabase>();
-    try {
-        OpenEmptyBenchDatabase(*db, backend, QStringLiteral("variants"));
-        ConnectBenchDatabase(*db);
-        Fill(*db);
-    } catch (const std::exception& e) {
-        db->error = std::string("no database: ") + e.what();
-    }
-    return *db;
+    return CachedBenchDatabase(backend, QStringLiteral("variants"), [](TBenchDatabase& db) { Fill(db); });
 }
 
 void SetUpSession(TBenchDatabase& db)
@@ -272,4 +256,4 @@ void RegisterVariantBenchmarks()
     }
 }
 
-void CloseVariantDatabases() { Databases().clear(); }
+void CloseVariantDatabases() { ClearBenchDatabases(QStringLiteral("variants")); }

@@ -9,8 +9,11 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 struct TBenchDatabase {
     TkxConnectParams params;
@@ -69,4 +72,35 @@ inline void ConnectBenchDatabase(TBenchDatabase& db)
     db.conn->SetDatabase(db.params.Database);
     db.conn->SetSchema(db.params.Schema);
     db.conn->Open();
+}
+
+// The database of one benchmark and backend, made, connected and filled on
+// first use and kept for the program's run; a failure is kept in db.error.
+inline std::map<std::pair<QString, int>, std::unique_ptr<TBenchDatabase>>& BenchDatabases()
+{
+    static std::map<std::pair<QString, int>, std::unique_ptr<TBenchDatabase>> dbs;
+    return dbs;
+}
+
+inline TBenchDatabase& CachedBenchDatabase(TkxBackend backend, const QString& name,
+                                           const std::function<void(TBenchDatabase&)>& fill)
+{
+    auto& db = BenchDatabases()[{name, int(backend)}];
+    if (db) return *db;
+    db = std::make_unique<TBenchDatabase>();
+    try {
+        OpenEmptyBenchDatabase(*db, backend, name);
+        ConnectBenchDatabase(*db);
+        fill(*db);
+    } catch (const std::exception& e) {
+        db->error = std::string("no database: ") + e.what();
+    }
+    return *db;
+}
+
+// Closes and forgets the databases of one benchmark.
+inline void ClearBenchDatabases(const QString& name)
+{
+    auto& dbs = BenchDatabases();
+    for (auto it = dbs.begin(); it != dbs.end();) it = it->first.first == name ? dbs.erase(it) : std::next(it);
 }

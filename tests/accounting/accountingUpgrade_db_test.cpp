@@ -68,7 +68,7 @@ TEST_F(AccountingUpgrade, AccountsKeepTheirTitleAndCompaniesGetTheYearOfToday)
 
     Upgrade();
 
-    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Version FROM _Properties")), QStringList{"34"});
+    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Version FROM _Properties")), QStringList{QString::number(app::kDatabaseVersion)});
     EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Cuenta, Titulo, NIF, Estatus, RegimenIVA, LibreEntero1 FROM ZEVCuentas "
                                                 "ORDER BY Cuenta"),
                           true),

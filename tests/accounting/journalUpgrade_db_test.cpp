@@ -74,7 +74,7 @@ TEST_F(JournalUpgrade, TheLinesOfAVersion33JournalKeepTheirSides)
     if (wasSet) qputenv("XDG_DATA_HOME", savedData);
     else qunsetenv("XDG_DATA_HOME");
 
-    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Version FROM _Properties")), QStringList{"34"});
+    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Version FROM _Properties")), QStringList{QString::number(app::kDatabaseVersion)});
     const struct {
         int linea;
         const char* signo;
