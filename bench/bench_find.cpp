@@ -240,8 +240,6 @@ void Search(benchmark::State& state, TkxBackend backend, bool filter)
     SetMainConnection(nullptr);
 }
 
-bool HasPostgreSQL() { return !qEnvironmentVariableIsEmpty("PGHOST") || !qEnvironmentVariableIsEmpty("PGDATABASE"); }
-
 } // namespace
 
 int main(int argc, char** argv)

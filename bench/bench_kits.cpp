@@ -108,8 +108,6 @@ void Run(benchmark::State& state, TkxBackend backend, bool raw)
     state.counters["rows"] = double(layerRows.size());
 }
 
-bool HasPostgreSQL() { return !qEnvironmentVariableIsEmpty("PGHOST") || !qEnvironmentVariableIsEmpty("PGDATABASE"); }
-
 } // namespace
 
 int main(int argc, char** argv)

@@ -158,8 +158,6 @@ void Allergens(benchmark::State& state, TkxBackend backend)
     SetMainConnection(nullptr);
 }
 
-bool HasPostgreSQL() { return !qEnvironmentVariableIsEmpty("PGHOST") || !qEnvironmentVariableIsEmpty("PGDATABASE"); }
-
 } // namespace
 
 int main(int argc, char** argv)

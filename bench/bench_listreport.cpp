@@ -616,8 +616,6 @@ void Xlsx(benchmark::State& state, TkxBackend backend)
     state.counters["bytes"] = double(QFileInfo(report.ExportFileName).size());
 }
 
-bool HasPostgreSQL() { return !qEnvironmentVariableIsEmpty("PGHOST") || !qEnvironmentVariableIsEmpty("PGDATABASE"); }
-
 } // namespace
 
 int main(int argc, char** argv)

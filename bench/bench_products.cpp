@@ -233,8 +233,6 @@ void Raw(benchmark::State& state, TkxBackend backend, bool stock)
     state.counters["raw_ms"] = BenchMedian(times);
 }
 
-bool HasPostgreSQL() { return !qEnvironmentVariableIsEmpty("PGHOST") || !qEnvironmentVariableIsEmpty("PGDATABASE"); }
-
 // --sizes=a,b,... taken out of the arguments.
 std::vector<int> Sizes(int& argc, char** argv)
 {

@@ -236,8 +236,6 @@ void Variants(benchmark::State& state, TkxBackend backend, bool rawOnly)
     SetMainConnection(nullptr);
 }
 
-bool HasPostgreSQL() { return !qEnvironmentVariableIsEmpty("PGHOST") || !qEnvironmentVariableIsEmpty("PGDATABASE"); }
-
 } // namespace
 
 // The variant grid's benchmarks, registered by bench_products' main.

@@ -277,8 +277,6 @@ void Credit(benchmark::State& state, TkxBackend backend)
     SetMainConnection(nullptr);
 }
 
-bool HasPostgreSQL() { return !qEnvironmentVariableIsEmpty("PGHOST") || !qEnvironmentVariableIsEmpty("PGDATABASE"); }
-
 } // namespace
 
 int main(int argc, char** argv)

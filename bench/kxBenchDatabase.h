@@ -104,3 +104,6 @@ inline void ClearBenchDatabases(const QString& name)
     auto& dbs = BenchDatabases();
     for (auto it = dbs.begin(); it != dbs.end();) it = it->first.first == name ? dbs.erase(it) : std::next(it);
 }
+
+// Whether libpq's environment names a server: the PostgreSQL cases run only then.
+inline bool HasPostgreSQL() { return !qEnvironmentVariableIsEmpty("PGHOST") || !qEnvironmentVariableIsEmpty("PGDATABASE"); }
