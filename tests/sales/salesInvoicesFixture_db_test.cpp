@@ -11,6 +11,7 @@
 #include "framework/data/kxDriver.h"
 #include "framework/data/kxMoney.h"
 #include "framework/data/kxSchema.h"
+#include "accounting/accountingSchema.h"
 #include "masters/mastersSchema.h"
 #include "portfolio/portfolioSchema.h"
 #include "products/productsSchema.h"
@@ -385,6 +386,38 @@ TEST_F(SalesInvoicesFixture, FillsTheBillColumnsTheDatabaseHasAfterItsBills)
         EXPECT_EQ(rows[k][2].ToString(), QStringLiteral("RC"));
         EXPECT_EQ(rows[k][3].ToInt(), 501 + k);
     }
+}
+
+// The chart a posting needs: every account of the masters, the customers
+// and the extra ones with their parents down to the first digit, and the
+// open year of the invoices; a second call adds nothing.
+TEST_F(SalesInvoicesFixture, ChartForPostingHoldsEveryAccountWithItsParentsAndTheYear)
+{
+    CreateTables(*conn, accounting::AccountingTables());
+    TSalesInvoicesOptions o;
+    o.Facturas = 4;
+    o.Clientes = 2;
+    o.NumeroOrden = &sales::OrdenNumeroFactura;
+    const TSalesInvoicesFixture fx = KxBuildSalesInvoices(*conn, o);
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO ZEVCuentas (Empresa, Cuenta, Titulo) VALUES (1, '43000001', 'Mio')"));
+    KxAddSalesPostingChart(*conn, o, fx, {QStringLiteral("66530001")});
+    KxAddSalesPostingChart(*conn, o, fx, {QStringLiteral("66530001")});
+    QSet<QString> cuentas;
+    for (const VariantList& r : Read(QStringLiteral("SELECT Cuenta FROM ZEVCuentas WHERE Empresa = :E"), 1))
+        cuentas.insert(r[0].ToString().trimmed());
+    for (const char* c : {"4", "43", "430", "4300", "43000001", "43000002", "47700021", "47710010", "47300001", "7", "70", "700",
+                          "7000", "70000001", "70500001", "57000001", "5700", "6", "665", "66530001", "30000001"})
+        EXPECT_TRUE(cuentas.contains(QString::fromLatin1(c))) << c;
+    const QList<VariantList> mio =
+        Read(QStringLiteral("SELECT Titulo FROM ZEVCuentas WHERE Empresa = :E AND Cuenta = '43000001'"), 1);
+    ASSERT_EQ(mio.size(), 1);
+    EXPECT_EQ(mio[0][0].ToString(), QStringLiteral("Mio"));
+    const QList<VariantList> year =
+        Read(QStringLiteral("SELECT Ejercicio, Estado, ContadorAsientos FROM ZEVEjercicios WHERE Empresa = :E"), 1);
+    ASSERT_EQ(year.size(), 1);
+    EXPECT_EQ(year[0][0].ToInt(), 2026);
+    EXPECT_EQ(year[0][1].ToInt(), 0);
+    EXPECT_EQ(year[0][2].ToInt(), 1);
 }
 
 } // namespace

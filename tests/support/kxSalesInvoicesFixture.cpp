@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <stdexcept>
@@ -311,4 +312,58 @@ TSalesInvoicesFixture KxBuildSalesInvoices(TkxConnection& connection, const TSal
         Write(connection, efectos, efectosOpcionales);
     });
     return result;
+}
+
+void KxAddSalesPostingChart(TkxConnection& connection, const TSalesInvoicesOptions& o,
+                            const TSalesInvoicesFixture& fixture, const QStringList& extra)
+{
+    const QString empresa = QString::number(o.Empresa);
+    const auto read = [&connection](const QString& sql) {
+        QStringList values;
+        TkxConnection::Prepared& p = connection.Prepare(sql);
+        p.Statement->Execute();
+        while (p.Statement->Next())
+            if (!p.Statement->Value(0).IsNull()) values << p.Statement->Value(0).ToString().trimmed();
+        p.Statement->Reset();
+        return values;
+    };
+    QSet<QString> cuentas(fixture.CuentasClientes.cbegin(), fixture.CuentasClientes.cend());
+    for (const QString& c : extra) cuentas.insert(c);
+    cuentas.insert(QString::fromLatin1(kContrapartidaFormasPago));
+    const QString where = QStringLiteral(" WHERE Empresa = ") + empresa;
+    for (const QString& sql :
+         {QStringLiteral("SELECT CtaRepercutido FROM TiposIVA"), QStringLiteral("SELECT CtaRepercutidoRE FROM TiposIVA"),
+          QStringLiteral("SELECT CtaVentas FROM TiposIRPF"), QStringLiteral("SELECT CtaVentas FROM GruposContablesCtas"),
+          QStringLiteral("SELECT CtaExistencias FROM GruposContablesCtas"),
+          QStringLiteral("SELECT CtaCostes FROM GruposContablesCtas")})
+        for (const QString& c : read(sql + where)) cuentas.insert(c);
+    QSet<QString> todas;
+    for (const QString& c : std::as_const(cuentas)) {
+        if (c.isEmpty()) continue;
+        todas.insert(c);
+        for (int n = 1; n <= 4 && n < c.size(); ++n) todas.insert(c.left(n));
+    }
+    const QStringList existentes = read(QStringLiteral("SELECT Cuenta FROM ZEVCuentas") + where);
+    for (const QString& c : existentes) todas.remove(c);
+    QStringList nuevas(todas.cbegin(), todas.cend());
+    std::sort(nuevas.begin(), nuevas.end());
+
+    RunInTransaction(connection, [&] {
+    TkxBulkInserter cuentasIns(connection, QStringLiteral("ZEVCuentas"),
+                               {QStringLiteral("Empresa"), QStringLiteral("Cuenta"), QStringLiteral("Titulo")});
+    for (const QString& c : nuevas) cuentasIns.Add({Variant(o.Empresa), Variant(c), Variant(QStringLiteral("Cuenta ") + c)});
+    cuentasIns.Flush();
+    if (read(QStringLiteral("SELECT Ejercicio FROM ZEVEjercicios") + where +
+             QStringLiteral(" AND Ejercicio = ") + QString::number(o.Mes.year()))
+            .isEmpty()) {
+        TkxBulkInserter ejercicio(connection, QStringLiteral("ZEVEjercicios"),
+                                  {QStringLiteral("Empresa"), QStringLiteral("Ejercicio"), QStringLiteral("Estado"),
+                                   QStringLiteral("FechaApertura"), QStringLiteral("FechaCierre"),
+                                   QStringLiteral("ContadorAsientos")});
+        ejercicio.Add({Variant(o.Empresa), Variant(o.Mes.year()), Variant(0),
+                       Variant(QDateTime(QDate(o.Mes.year(), 1, 1), QTime(0, 0))),
+                       Variant(QDateTime(QDate(o.Mes.year(), 12, 31), QTime(0, 0))), Variant(1)});
+        ejercicio.Flush();
+    }
+    });
 }

@@ -124,3 +124,13 @@ struct TSalesInvoicesFixture {
 // throws, and std::invalid_argument for options out of range (no invoices
 // or customers, more than 9,999,999 invoices, no NumeroOrden, no date).
 TSalesInvoicesFixture KxBuildSalesInvoices(TkxConnection& connection, const TSalesInvoicesOptions& options = {});
+
+// What posting the invoices needs beyond them, in the fixture's company:
+// its fiscal year of the invoices' month (1 January to 31 December, open,
+// the entry counter at 1, the book counters empty) unless it exists, and a
+// chart of 5 levels and 8-digit sub-accounts holding every account the
+// invoices post to (the masters' accounts, the customers', the payment
+// counterpart and `extra`, e.g. the financing accounts of the posting's
+// parameters) with every parent of lengths 1 to 4. Existing rows are kept.
+void KxAddSalesPostingChart(TkxConnection& connection, const TSalesInvoicesOptions& options,
+                            const TSalesInvoicesFixture& fixture, const QStringList& extra = {});
