@@ -6,7 +6,10 @@
 // end (the invoice "Contabilizada", the file written); a run whose third
 // invoice fails leaves none of the three posted; the month of the invoice
 // fixture builds balanced entries whose sales lines add up to the lines of
-// each group pair.
+// each group pair. The cases of the table are also posted through the
+// engine, as drafts and checked into the journal, and read back from the
+// entry, VAT-book, invoice and bill tables; refusals and a failing run leave
+// nothing written and take no number.
 #include "salesDbTest.h"
 
 #include "accounting/accountingSchema.h"
@@ -20,9 +23,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <ostream>
 
 static void PrintTo(const Money& value, std::ostream* os) { *os << value.ToSqlText().toStdString(); }
+static void PrintTo(const QString& value, std::ostream* os) { *os << '"' << value.toStdString() << '"'; }
 
 namespace {
 
@@ -204,6 +209,224 @@ protected:
         return QString();
     }
 };
+
+// The same invoices posted through the engine (TpuAsiento::AsentarFactura /
+// AsentarFacturas) into the fiscal year 2026, with a chart holding every
+// account they post to and its parents; what was written is read back from
+// the tables.
+class AsientoVentasContabilizado : public AsientoVentas {
+protected:
+    void SetUp() override
+    {
+        AsientoVentas::SetUp();
+        CreateTables(*conn, accounting::AccountingTables());
+        // The engine reads the company's data on the program's connection.
+        SetMainConnection(conn.get());
+        TSalesInvoicesOptions o; // company 1, March 2026
+        TSalesInvoicesFixture clientes;
+        clientes.CuentasClientes = QStringList{QStringLiteral("43000001")};
+        KxAddSalesPostingChart(*conn, o, clientes,
+                               {QStringLiteral("66530001"), QStringLiteral("76900001"), QStringLiteral("47701001")});
+    }
+    void TearDown() override
+    {
+        SetMainConnection(nullptr);
+        AsientoVentas::TearDown();
+    }
+    // The invoice with one receivable bill of its total.
+    void EscribirConEfecto(const TFacturaCaso& f)
+    {
+        Escribir(f);
+        Insert(QStringLiteral("Efectos"), {{"Numero", ++efectos},
+                                           {"Cartera", 0},
+                                           {"Factura", f.Numero},
+                                           {"FechaFra", QDateTime(QDate(2026, 3, 15), QTime())},
+                                           {"FechaVto", QDateTime(QDate(2026, 4, 14), QTime())},
+                                           {"ImportePdte", f.Total()},
+                                           {"TipoEfecto", QStringLiteral("RC")}});
+    }
+    QString Posting(sales::TpuAsiento& pu, const QString& numero)
+    {
+        try {
+            pu.AsentarFactura(numero);
+        } catch (const EkxBase& e) {
+            return e.Message();
+        }
+        return QString();
+    }
+    QStringList Contadores()
+    {
+        return Rows(QStringLiteral("SELECT ContadorAsientos, ContadorFrasVenta FROM ZEVEjercicios WHERE Empresa = 1"));
+    }
+    // Nothing of any entry written: no header, line, book invoice or bill link.
+    void NadaContabilizado()
+    {
+        EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM ZEVAsientosCab")), QStringList{QStringLiteral("0")});
+        EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM ZEVAsientosLin")), QStringList{QStringLiteral("0")});
+        EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM ZEVFacturasCab")), QStringList{QStringLiteral("0")});
+        EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM ZEVFacturasIVA")), QStringList{QStringLiteral("0")});
+        EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM Efectos WHERE FraContableNumero IS NOT NULL")),
+                  QStringList{QStringLiteral("0")});
+    }
+    int efectos = 0;
+};
+
+TEST_F(AsientoVentasContabilizado, EachInvoiceIsWrittenWithItsBookInvoiceStateAndBillLink)
+{
+    sales::SalesOptions().SerieAbonos = 2;
+    struct TCaso {
+        const char* Nombre;
+        std::function<void(TFacturaCaso&)> Preparar;
+        QStringList Lineas; // Cuenta|CuentaError|Signo|Debe|Haber
+        QString Libro;      // Tipo|Naturaleza|Serie|IRPFBase|IRPFImporte|ImporteFactura
+    };
+    const QList<TCaso> casos{
+        {"withholding 15 %",
+         [](TFacturaCaso& f) {
+             f.TipoIRPF = QStringLiteral("IRPF15");
+             f.PorcIRPF = M("15");
+             f.IRPF = M("150");
+         },
+         {"43000001|<null>|D|1060|0", "47300001|<null>|D|150|0", "47700021|<null>|H|0|210",
+          "70000001|<null>|H|0|1000"},
+         "0|0|A|1000|150|1060"},
+        {"VAT-inclusive prices",
+         [](TFacturaCaso& f) {
+             f.PreciosConIVA = true;
+             f.Neto = M("826.45");
+             f.IVA = M("173.55");
+             f.Lineas = {{"MER", "500.00"}, {"MER", "326.44"}};
+             f.IVAs = {{"G21", "826.45", "21", "173.55"}};
+         },
+         {"43000001|<null>|D|1000|0", "47700021|<null>|H|0|173.55", "70000001|<null>|H|0|826.45"},
+         "0|0|A|0|0|1000"},
+        {"prompt-payment discount 20",
+         [](TFacturaCaso& f) { f.Finan = M("20"); },
+         {"43000001|<null>|D|1190|0", "66530001|<null>|D|20|0", "47700021|<null>|H|0|210",
+          "70000001|<null>|H|0|1000"},
+         "0|0|A|0|0|1190"},
+        {"financing charged 20",
+         [](TFacturaCaso& f) { f.Finan = M("-20"); },
+         {"43000001|<null>|D|1230|0", "76900001|<null>|H|0|20", "47700021|<null>|H|0|210",
+          "70000001|<null>|H|0|1000"},
+         "0|0|A|0|0|1230"},
+        {"cash-basis regime 7",
+         [](TFacturaCaso& f) { f.RegimenIVA = 7; },
+         {"43000001|<null>|D|1210|0", "47701001|<null>|H|0|210", "70000001|<null>|H|0|1000"},
+         "7|0|A|0|0|1210"},
+        {"credit-note series",
+         [](TFacturaCaso& f) { f.Serie = 2; },
+         {"43000001|<null>|D|1210|0", "47700021|<null>|H|0|210", "70000001|<null>|H|0|1000"},
+         "0|1|B|0|0|1210"},
+    };
+    // Once posted as a draft, once with the check that passes it to the journal.
+    int asiento = 1, libro = 0, n = 0;
+    for (const bool diagnosis : {false, true}) {
+        for (const TCaso& c : casos) {
+            TFacturaCaso f = Simple(QStringLiteral("F%1").arg(++n));
+            c.Preparar(f);
+            EscribirConEfecto(f);
+            sales::TpuAsiento pu(&owner, conn.get());
+            pu.ConDiagnosis = diagnosis;
+            const QString error = Posting(pu, f.Numero);
+            const std::string caso = std::string(c.Nombre) + (diagnosis ? " (checked)" : " (draft)");
+            ASSERT_EQ(error, QString()) << caso;
+            ++asiento;
+            ++libro;
+            EXPECT_EQ(pu.Empresa, 1) << caso;
+            EXPECT_EQ(pu.Ejercicio, 2026) << caso;
+            EXPECT_EQ(pu.Numero, asiento) << caso;
+            const QString clave = QStringLiteral("Ejercicio = 2026 AND Numero = %1").arg(asiento);
+            EXPECT_EQ(Rows(QStringLiteral("SELECT Estado, Tipo, Origen, OrigenDocumento, Fecha FROM ZEVAsientosCab WHERE ") +
+                           clave),
+                      QStringList{QStringLiteral("%1|1|1|%2|15-03-2026").arg(diagnosis ? 1 : 0).arg(f.Numero)})
+                << caso;
+            EXPECT_EQ(Rows(QStringLiteral("SELECT Cuenta, CuentaError, Signo, Debe, Haber FROM ZEVAsientosLin WHERE ") +
+                           clave + QStringLiteral(" ORDER BY Linea")),
+                      c.Lineas)
+                << caso;
+            EXPECT_EQ(Rows(QStringLiteral("SELECT SUM(Debe) - SUM(Haber) FROM ZEVAsientosLin WHERE ") + clave),
+                      QStringList{QStringLiteral("0")})
+                << caso;
+            // The customer's line names the book invoice (issued book: 2).
+            EXPECT_EQ(Rows(QStringLiteral("SELECT FacturaLibro, FacturaNumero FROM ZEVAsientosLin WHERE ") + clave +
+                           QStringLiteral(" AND Linea = 10000")),
+                      QStringList{QStringLiteral("2|%1").arg(libro)})
+                << caso;
+            EXPECT_EQ(Rows(QStringLiteral("SELECT Tipo, Naturaleza, Serie, IRPFBase, IRPFImporte, ImporteFactura, "
+                                          "Documento, Cuenta, Asiento FROM ZEVFacturasCab WHERE Libro = 1 AND Numero = %1")
+                               .arg(libro)),
+                      QStringList{c.Libro + QStringLiteral("|%1|43000001|%2").arg(f.Numero).arg(asiento)})
+                << caso;
+            // The invoice is "Contabilizada" with its entry; its bill points at the book invoice.
+            EXPECT_EQ(Rows(QStringLiteral("SELECT Estado, AsientoEjercicio, AsientoNumero FROM FacturasVentas WHERE "
+                                          "Numero = '%1'")
+                               .arg(f.Numero)),
+                      QStringList{QStringLiteral("3|2026|%1").arg(asiento)})
+                << caso;
+            EXPECT_EQ(Rows(QStringLiteral("SELECT FraContableEjercicio, FraContableLibro, FraContableNumero FROM Efectos "
+                                          "WHERE Factura = '%1'")
+                               .arg(f.Numero)),
+                      QStringList{QStringLiteral("2026|1|%1").arg(libro)})
+                << caso;
+        }
+    }
+    EXPECT_EQ(Contadores(), QStringList{QStringLiteral("%1|%2").arg(asiento).arg(libro)});
+}
+
+TEST_F(AsientoVentasContabilizado, RefusalsWriteNothingAndTakeNoNumber)
+{
+    TFacturaCaso sinCuentas = Simple(QStringLiteral("F9"));
+    sinCuentas.GrupoNegocio = QStringLiteral("EXP");
+    EscribirConEfecto(sinCuentas);
+    sales::TpuAsiento pu(&owner, conn.get());
+    // A group pair without accounts.
+    EXPECT_EQ(Posting(pu, QStringLiteral("F9")), QStringLiteral("Grupo de Cuentas no definidas: EXP.MER"));
+    NadaContabilizado();
+    EXPECT_EQ(Contadores(), QStringList{QStringLiteral("1|<null>")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Estado FROM FacturasVentas WHERE Numero = 'F9'")), QStringList{QStringLiteral("1")});
+
+    // Posted twice: the second is refused and the first stays alone.
+    EscribirConEfecto(Simple(QStringLiteral("F1")));
+    EXPECT_EQ(Posting(pu, QStringLiteral("F1")), QString());
+    EXPECT_EQ(Posting(pu, QStringLiteral("F1")), QStringLiteral("F1 Esta factura ya esta asentada"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Numero, OrigenDocumento FROM ZEVAsientosCab")), QStringList{QStringLiteral("2|F1")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Numero FROM ZEVFacturasCab")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(Contadores(), QStringList{QStringLiteral("2|1")});
+}
+
+TEST_F(AsientoVentasContabilizado, RunWhoseThirdInvoiceFailsWhileBuildingLeavesNothingAndNumbersOn)
+{
+    EscribirConEfecto(Simple(QStringLiteral("F1")));
+    EscribirConEfecto(Simple(QStringLiteral("F2")));
+    TFacturaCaso mala = Simple(QStringLiteral("F3"));
+    mala.GrupoNegocio = QStringLiteral("EXP");
+    EscribirConEfecto(mala);
+    sales::TpuAsiento pu(&owner, conn.get());
+    pu.ConDiagnosis = true;
+    try {
+        pu.AsentarFacturas({QStringLiteral("F1"), QStringLiteral("F2"), QStringLiteral("F3")}, nullptr);
+        ADD_FAILURE() << "the run went through";
+    } catch (const EStop& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Grupo de Cuentas no definidas: EXP.MER"));
+    }
+    EXPECT_FALSE(conn->InTransaction());
+    NadaContabilizado();
+    EXPECT_EQ(Contadores(), QStringList{QStringLiteral("1|<null>")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Numero, Estado, AsientoNumero FROM FacturasVentas ORDER BY Numero")),
+              (QStringList{QStringLiteral("F1|1|<null>"), QStringLiteral("F2|1|<null>"), QStringLiteral("F3|1|<null>")}));
+
+    // Without the faulty invoice the run takes the first numbers.
+    const QList<sales::TAsientoGenerado> lista = pu.AsentarFacturas({QStringLiteral("F1"), QStringLiteral("F2")}, nullptr);
+    ASSERT_EQ(lista.size(), 2);
+    EXPECT_EQ(lista.at(0).Numero, 2);
+    EXPECT_EQ(lista.at(1).Numero, 3);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Numero, Estado, OrigenDocumento FROM ZEVAsientosCab ORDER BY Numero")),
+              (QStringList{QStringLiteral("2|1|F1"), QStringLiteral("3|1|F2")}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Factura, FraContableNumero FROM Efectos ORDER BY Factura")),
+              (QStringList{QStringLiteral("F1|1"), QStringLiteral("F2|2"), QStringLiteral("F3|<null>")}));
+    EXPECT_EQ(Contadores(), QStringList{QStringLiteral("3|2")});
+}
 
 TEST_F(AsientoVentas, WithholdingInvoiceGivesCustomerNetOfWithholdingAndItsBookRecord)
 {
