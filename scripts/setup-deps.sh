@@ -24,6 +24,7 @@ packages=(
   postgresql              # the server the PostgreSQL tests start
   postgresql-client       # pg_dump and pg_restore: backup and restore on PostgreSQL (major version >= the server's)
   xvfb xauth              # a display for window tests that need a real one
+  hledger                 # the posting tests read the balances of the posted journal back with it
 )
 
 missing=()
