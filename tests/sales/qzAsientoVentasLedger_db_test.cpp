@@ -168,7 +168,7 @@ TEST_F(AsientoVentasLedger, TheBalancesOfThePostedMonthAgreeWithHledgerAndTheInv
         QStringLiteral("SELECT Cuenta, SUM(Debe) - SUM(Haber) FROM ZEVAsientosLin WHERE Empresa = 1 GROUP BY Cuenta"), false);
     EXPECT_EQ(balances.keys(), lineas.keys());
     for (auto it = lineas.cbegin(); it != lineas.cend(); ++it)
-        EXPECT_EQ(balances.value(it.key()).ToSqlText(), it.value().ToSqlText()) << it.key().toStdString();
+        EXPECT_EQ(balances.value(it.key()).ToSqlText().toStdString(), it.value().ToSqlText().toStdString()) << it.key().toStdString();
 
     // The invoices' own amounts: VAT and surcharge quotas of their VAT rows
     // (credits), the withholding and each customer's totals (debits), the
@@ -199,7 +199,7 @@ TEST_F(AsientoVentasLedger, TheBalancesOfThePostedMonthAgreeWithHledgerAndTheInv
     EXPECT_EQ(esperado.size(), 3 + 3 + 1 + 1000 + 2);
     for (auto it = esperado.cbegin(); it != esperado.cend(); ++it) {
         ASSERT_TRUE(balances.contains(it.key())) << it.key().toStdString();
-        EXPECT_EQ(balances.value(it.key()).ToSqlText(), it.value().ToSqlText()) << it.key().toStdString();
+        EXPECT_EQ(balances.value(it.key()).ToSqlText().toStdString(), it.value().ToSqlText().toStdString()) << it.key().toStdString();
     }
     // Nothing else was posted.
     EXPECT_EQ(balances.size(), esperado.size());
