@@ -210,6 +210,14 @@ protected:
     }
 };
 
+// Rows compared as one text, readable when a comparison fails.
+struct TFilas {
+    QStringList Filas;
+    TFilas(const QStringList& filas) : Filas(filas) {}
+    bool operator==(const TFilas& o) const { return Filas == o.Filas; }
+};
+void PrintTo(const TFilas& f, std::ostream* os) { *os << '[' << f.Filas.join(QStringLiteral("] [")).toStdString() << ']'; }
+
 // The same invoices posted through the engine (TpuAsiento::AsentarFactura /
 // AsentarFacturas) into the fiscal year 2026, with a chart holding every
 // account they post to and its parents; what was written is read back from
@@ -245,16 +253,17 @@ protected:
                                            {"ImportePdte", f.Total()},
                                            {"TipoEfecto", QStringLiteral("RC")}});
     }
-    QString Posting(sales::TpuAsiento& pu, const QString& numero)
+    std::string Posting(sales::TpuAsiento& pu, const QString& numero)
     {
         try {
             pu.AsentarFactura(numero);
         } catch (const EkxBase& e) {
-            return e.Message();
+            return e.Message().toStdString();
         }
-        return QString();
+        return std::string();
     }
-    QStringList Contadores()
+    TFilas Rows(const QString& sql) { return AsientoVentas::Rows(sql); }
+    TFilas Contadores()
     {
         return Rows(QStringLiteral("SELECT ContadorAsientos, ContadorFrasVenta FROM ZEVEjercicios WHERE Empresa = 1"));
     }
@@ -328,9 +337,9 @@ TEST_F(AsientoVentasContabilizado, EachInvoiceIsWrittenWithItsBookInvoiceStateAn
             EscribirConEfecto(f);
             sales::TpuAsiento pu(&owner, conn.get());
             pu.ConDiagnosis = diagnosis;
-            const QString error = Posting(pu, f.Numero);
+            const std::string error = Posting(pu, f.Numero);
             const std::string caso = std::string(c.Nombre) + (diagnosis ? " (checked)" : " (draft)");
-            ASSERT_EQ(error, QString()) << caso;
+            ASSERT_EQ(error, "") << caso;
             ++asiento;
             ++libro;
             EXPECT_EQ(pu.Empresa, 1) << caso;
@@ -343,7 +352,7 @@ TEST_F(AsientoVentasContabilizado, EachInvoiceIsWrittenWithItsBookInvoiceStateAn
                 << caso;
             EXPECT_EQ(Rows(QStringLiteral("SELECT Cuenta, CuentaError, Signo, Debe, Haber FROM ZEVAsientosLin WHERE ") +
                            clave + QStringLiteral(" ORDER BY Linea")),
-                      c.Lineas)
+                      TFilas(c.Lineas))
                 << caso;
             EXPECT_EQ(Rows(QStringLiteral("SELECT SUM(Debe) - SUM(Haber) FROM ZEVAsientosLin WHERE ") + clave),
                       QStringList{QStringLiteral("0")})
@@ -381,15 +390,15 @@ TEST_F(AsientoVentasContabilizado, RefusalsWriteNothingAndTakeNoNumber)
     EscribirConEfecto(sinCuentas);
     sales::TpuAsiento pu(&owner, conn.get());
     // A group pair without accounts.
-    EXPECT_EQ(Posting(pu, QStringLiteral("F9")), QStringLiteral("Grupo de Cuentas no definidas: EXP.MER"));
+    EXPECT_EQ(Posting(pu, QStringLiteral("F9")), "Grupo de Cuentas no definidas: EXP.MER");
     NadaContabilizado();
     EXPECT_EQ(Contadores(), QStringList{QStringLiteral("1|<null>")});
     EXPECT_EQ(Rows(QStringLiteral("SELECT Estado FROM FacturasVentas WHERE Numero = 'F9'")), QStringList{QStringLiteral("1")});
 
     // Posted twice: the second is refused and the first stays alone.
     EscribirConEfecto(Simple(QStringLiteral("F1")));
-    EXPECT_EQ(Posting(pu, QStringLiteral("F1")), QString());
-    EXPECT_EQ(Posting(pu, QStringLiteral("F1")), QStringLiteral("F1 Esta factura ya esta asentada"));
+    EXPECT_EQ(Posting(pu, QStringLiteral("F1")), "");
+    EXPECT_EQ(Posting(pu, QStringLiteral("F1")), "F1 Esta factura ya esta asentada");
     EXPECT_EQ(Rows(QStringLiteral("SELECT Numero, OrigenDocumento FROM ZEVAsientosCab")), QStringList{QStringLiteral("2|F1")});
     EXPECT_EQ(Rows(QStringLiteral("SELECT Numero FROM ZEVFacturasCab")), QStringList{QStringLiteral("1")});
     EXPECT_EQ(Contadores(), QStringList{QStringLiteral("2|1")});
