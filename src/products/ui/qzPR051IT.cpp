@@ -417,4 +417,13 @@ void TqzPR051IT::SelectView(const QString& name)
     if (report) report->Options.FindByName(QStringLiteral("Lote"))->SetValue(Variant());
 }
 
+void ImprimirFichaTecnica(QObject* caller, const QString& producto, int revision, bool comercial)
+{
+    // To be completed with the print of one sheet.
+    Q_UNUSED(caller);
+    Q_UNUSED(producto);
+    Q_UNUSED(revision);
+    Q_UNUSED(comercial);
+}
+
 } // namespace products

@@ -91,4 +91,10 @@ protected:
 };
 } // namespace qzPR051IT
 
+// Prints the sheet (product, revision) of the open company as the sheet
+// window's "Imprimir Ficha Técnica" (or, with comercial, "Imprimir Ficha
+// Comercial") does: the print window over that one sheet, in the view its
+// FormatoImpresion names.
+void ImprimirFichaTecnica(QObject* caller, const QString& producto, int revision, bool comercial);
+
 } // namespace products
