@@ -133,6 +133,9 @@ TEST_F(KitWindows, WhereUsedListsEveryLevelAndEndsOnACycle)
     };
     // PATA: 4 in MESA, 6 in SALON directly and 2 x 4 = 8 through MESA.
     EXPECT_EQ(rows(), (QStringList{"1|MESA|Mesa|4", "1|SALON|Salón|6", "2|SALON|Salón|8"}));
+    // The captions as the window names them, on either backend.
+    for (const char* name : {"Nivel", "Conjunto", "Nombre", "Cant"})
+        EXPECT_EQ(w->qryArbol->FieldByName(QString::fromLatin1(name))->DisplayLabel(), QString::fromLatin1(name));
     Screenshot(QStringLiteral("qzPR002X_usado_en"));
     w->findChild<QAction*>(QStringLiteral("actSoloBajas"))->trigger();
     EXPECT_EQ(rows(), QStringList());
