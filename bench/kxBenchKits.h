@@ -1,5 +1,5 @@
 // The kit structures the kit benchmarks run on, built before the clock in
-// a bench database (kxBenchDatabase.h); bench_kits.cpp's halves share them.
+// a bench database (kxBenchDatabase.h); bench_kits.cpp uses them.
 // - FillWhereUsed: the component "C0" that 2,000 kits contain at up to six
 //   levels: 500 kits hold C0 directly (level 1), then 500, 400, 300, 200 and
 //   100 kits each hold one kit of the level below (levels 2 to 6); every kit

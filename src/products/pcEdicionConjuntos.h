@@ -76,10 +76,11 @@ public:
     // Línea?" for the lines.
     QString GetDeleteQuestion(const TDataSet* dataSet) const;
     bool Busy() const { return m_busy; }
+    // The kit is restricted and the user may not access restricted areas.
+    bool Restringido() const;
 
 private:
     void InstallEvents();
-    bool Restringido() const;
     bool FindLinea(int linea);
     void Info(const QString& text) const;
     void SaveWindow() const;

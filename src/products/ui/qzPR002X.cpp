@@ -10,6 +10,8 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 
 namespace products {
@@ -57,12 +59,28 @@ void TqzPR002X::Cargar(const QString& codigo)
     qryArbol->ParamByName(QStringLiteral("PARAM_ELEMENTO2")).SetAsString(codigo);
     qryArbol->ParamByName(QStringLiteral("PARAM_ESTATUS")).SetAsInteger(m_estatus);
     qryArbol->Open();
+    // The columns' own captions (a backend may give the names in lower case).
+    for (const char* name : {"Nivel", "Conjunto", "Nombre", "Cant"})
+        if (TField* f = qryArbol->FindField(QString::fromLatin1(name))) f->SetDisplayLabel(QString::fromLatin1(name));
     // The attributes take the company's titles.
     for (int n = 1; n <= 4; ++n) {
         QString title = ProductsOptions().ProAtributoTitulo.at(n - 1).trimmed();
         if (title.isEmpty()) title = QStringLiteral("Atributo %1").arg(n);
         if (TField* f = qryArbol->FindField(QStringLiteral("Atributo%1").arg(n))) f->SetDisplayLabel(title);
     }
+}
+
+void TqzPR002X::FitToContent()
+{
+    // The query's columns exist only once it has opened, after the window is
+    // placed: the width of the four default columns is given here.
+    TkxModuleFormGrid::FitToContent();
+    QWidget* frame = SubWindow() ? static_cast<QWidget*>(SubWindow()) : this;
+    QMdiArea* area = ModuleMdiArea();
+    if (FitMode == 0 || !area || frame->isMinimized() || frame->isMaximized()) return;
+    QRect r = frame->geometry();
+    r.setWidth(qMax(r.width(), qMin(780, area->viewport()->width() - r.left())));
+    frame->setGeometry(r);
 }
 
 void TqzPR002X::OpenData()

@@ -19,6 +19,7 @@ public:
     using TkxModuleFormGrid::TkxModuleFormGrid;
     void mfOnCreate() override;
     void OpenData() override;
+    void FitToContent() override;
     void Navigate(int kind) override;
     void OpenRecord() override;
 
