@@ -20,11 +20,29 @@
 #include <QHash>
 #include <QProcess>
 
+#include <algorithm>
 #include <csignal>
 #include <iostream>
 #include <sys/types.h>
 
+static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
 namespace {
+
+// Empty when two snapshots of a table hold the same rows, else the first
+// row that differs.
+std::string FirstDifference(const QStringList& before, const QStringList& after)
+{
+    for (qsizetype i = 0; i < std::max(before.size(), after.size()); ++i)
+        if (before.value(i) != after.value(i))
+            return QStringLiteral("row %1 was \"%2\", is \"%3\" (%4 rows, now %5)")
+                .arg(i)
+                .arg(before.value(i), after.value(i))
+                .arg(before.size())
+                .arg(after.size())
+                .toStdString();
+    return std::string();
+}
 
 Money M(const QString& text)
 {
@@ -188,8 +206,8 @@ TEST_F(PostingPrograms, FourProgramsAtOnceNumberWithoutGaps)
     // What the programs were told is what the database holds.
     EXPECT_EQ(asientos.size(), kFacturas);
 
-    EXPECT_EQ(EntryNumbers(), Numbers(2, kFacturas + 1));
-    EXPECT_EQ(BookNumbers(), Numbers(1, kFacturas));
+    EXPECT_EQ(FirstDifference(Numbers(2, kFacturas + 1), EntryNumbers()), "");
+    EXPECT_EQ(FirstDifference(Numbers(1, kFacturas), BookNumbers()), "");
     EXPECT_EQ(Counters(), QStringList{QStringLiteral("%1|%2|<null>").arg(kFacturas + 1).arg(kFacturas)});
     ExpectWholeEntries(kFacturas);
 }
@@ -225,9 +243,9 @@ TEST_F(PostingPrograms, RunKilledHalfWayLeavesNothing)
     for (const char* tabla : {"ZEVAsientosCab", "ZEVAsientosLin", "ZEVFacturasCab", "ZEVFacturasIVA"})
         EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(tabla))), QStringList{"0"}) << tabla;
     EXPECT_EQ(Counters(), contadores);
-    EXPECT_EQ(Rows(QStringLiteral("SELECT * FROM FacturasVentas ORDER BY Empresa, Numero")), facturas);
-    EXPECT_EQ(Rows(QStringLiteral("SELECT * FROM Efectos ORDER BY Empresa, Cartera, Numero")), efectos);
-    EXPECT_EQ(Rows(QString::fromLatin1(cuentasSql)), cuentas);
+    EXPECT_EQ(FirstDifference(facturas, Rows(QStringLiteral("SELECT * FROM FacturasVentas ORDER BY Empresa, Numero"))), "");
+    EXPECT_EQ(FirstDifference(efectos, Rows(QStringLiteral("SELECT * FROM Efectos ORDER BY Empresa, Cartera, Numero"))), "");
+    EXPECT_EQ(FirstDifference(cuentas, Rows(QString::fromLatin1(cuentasSql))), "");
 
     // The next run takes the numbers from the start.
     std::unique_ptr<QProcess> q = Start(1, kFacturas, "run");
@@ -235,8 +253,8 @@ TEST_F(PostingPrograms, RunKilledHalfWayLeavesNothing)
     ASSERT_EQ(lineas.size(), kFacturas);
     EXPECT_EQ(lineas.first(), QStringLiteral("F0000001 2026 2"));
     EXPECT_EQ(lineas.last(), QStringLiteral("F0001000 2026 1001"));
-    EXPECT_EQ(EntryNumbers(), Numbers(2, kFacturas + 1));
-    EXPECT_EQ(BookNumbers(), Numbers(1, kFacturas));
+    EXPECT_EQ(FirstDifference(Numbers(2, kFacturas + 1), EntryNumbers()), "");
+    EXPECT_EQ(FirstDifference(Numbers(1, kFacturas), BookNumbers()), "");
     EXPECT_EQ(Counters(), QStringList{QStringLiteral("%1|%2|<null>").arg(kFacturas + 1).arg(kFacturas)});
     ExpectWholeEntries(kFacturas);
 }
