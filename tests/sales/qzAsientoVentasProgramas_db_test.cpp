@@ -235,6 +235,20 @@ TEST_F(PostingPrograms, RunKilledHalfWayLeavesNothing)
         salida += p->readAllStandardOutput();
     }
     ASSERT_EQ(salida, QByteArray("posted 500\n")) << p->readAllStandardError().constData();
+    // The run holds the year's counters: another desktop that draws a
+    // number now waits (here: for a moment, then gives up).
+    {
+        std::unique_ptr<TkxConnection> otro = KxConnectTestDatabase(db);
+        otro->SetLockTimeout(50);
+        bool espera = false;
+        try {
+            otro->ExecuteDirect(QStringLiteral("UPDATE ZEVEjercicios SET ContadorAsientos = ContadorAsientos + 1 "
+                                               "WHERE Empresa = 1 AND Ejercicio = 2026"));
+        } catch (const EDBConflict&) {
+            espera = true;
+        }
+        EXPECT_TRUE(espera);
+    }
     ASSERT_EQ(::kill(static_cast<pid_t>(p->processId()), SIGKILL), 0);
     ASSERT_TRUE(p->waitForFinished(60000));
     EXPECT_EQ(p->exitStatus(), QProcess::CrashExit);
