@@ -154,6 +154,11 @@ protected:
                                       "a.Empresa = b.Empresa AND a.Ejercicio = b.Ejercicio AND a.Numero = b.Asiento "
                                       "AND a.OrigenDocumento = b.Documento WHERE b.Empresa = 1 AND b.Libro = 1")),
                   QStringList{QString::number(facturas)});
+        // Its bases: one per VAT type of the invoice (three on every one).
+        EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM ZEVFacturasIVA i JOIN ZEVFacturasCab b ON b.Empresa = i.Empresa "
+                                      "AND b.Ejercicio = i.Ejercicio AND b.Libro = i.Libro AND b.Numero = i.Numero "
+                                      "WHERE i.Empresa = 1")),
+                  QStringList{QString::number(3 * facturas)});
         // A quarter of the invoices have two bills (every fourth), the others one.
         EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM Efectos e JOIN ZEVFacturasCab b ON b.Empresa = e.Empresa "
                                       "AND b.Ejercicio = e.FraContableEjercicio AND b.Libro = e.FraContableLibro "
