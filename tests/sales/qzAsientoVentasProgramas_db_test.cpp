@@ -25,9 +25,10 @@
 #include <iostream>
 #include <sys/types.h>
 
-static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-
 namespace {
+
+// Rows as one text, for readable failures.
+std::string Texto(const QStringList& rows) { return rows.join(QStringLiteral("; ")).toStdString(); }
 
 // Empty when two snapshots of a table hold the same rows, else the first
 // row that differs.
@@ -130,11 +131,11 @@ protected:
         EXPECT_EQ(cortos, 0);
 
         // Each invoice posted once, by the entry it points at.
-        EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT OrigenDocumento) FROM ZEVAsientosCab "
-                                      "WHERE Empresa = 1 AND Ejercicio = 2026 AND Origen = 1")),
-                  QStringList{QStringLiteral("%1|%1").arg(facturas)});
-        EXPECT_EQ(Rows(QStringLiteral("SELECT Estado, COUNT(*) FROM FacturasVentas WHERE Empresa = 1 GROUP BY Estado")),
-                  QStringList{QStringLiteral("3|%1").arg(facturas)});
+        EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT OrigenDocumento) FROM ZEVAsientosCab "
+                                      "WHERE Empresa = 1 AND Ejercicio = 2026 AND Origen = 1"))),
+                  Texto({QStringLiteral("%1|%1").arg(facturas)}));
+        EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT Estado, COUNT(*) FROM FacturasVentas WHERE Empresa = 1 GROUP BY Estado"))),
+                  Texto({QStringLiteral("3|%1").arg(facturas)}));
         const QStringList clienteTotal = Rows(QStringLiteral(
             "SELECT l.Signo, l.Cuenta, l.Importe, f.TotalFactura, c.CuentaContable FROM FacturasVentas f "
             "JOIN ZEVAsientosCab a ON a.Empresa = f.Empresa AND a.Ejercicio = f.AsientoEjercicio "
@@ -150,21 +151,21 @@ protected:
         EXPECT_EQ(otros, 0);
 
         // One book invoice per entry, of that invoice; its bills linked to it.
-        EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM ZEVFacturasCab b JOIN ZEVAsientosCab a ON "
+        EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT COUNT(*) FROM ZEVFacturasCab b JOIN ZEVAsientosCab a ON "
                                       "a.Empresa = b.Empresa AND a.Ejercicio = b.Ejercicio AND a.Numero = b.Asiento "
-                                      "AND a.OrigenDocumento = b.Documento WHERE b.Empresa = 1 AND b.Libro = 1")),
-                  QStringList{QString::number(facturas)});
+                                      "AND a.OrigenDocumento = b.Documento WHERE b.Empresa = 1 AND b.Libro = 1"))),
+                  Texto({QString::number(facturas)}));
         // Its bases: one per VAT type of the invoice (three on every one).
-        EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM ZEVFacturasIVA i JOIN ZEVFacturasCab b ON b.Empresa = i.Empresa "
+        EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT COUNT(*) FROM ZEVFacturasIVA i JOIN ZEVFacturasCab b ON b.Empresa = i.Empresa "
                                       "AND b.Ejercicio = i.Ejercicio AND b.Libro = i.Libro AND b.Numero = i.Numero "
-                                      "WHERE i.Empresa = 1")),
-                  QStringList{QString::number(3 * facturas)});
+                                      "WHERE i.Empresa = 1"))),
+                  Texto({QString::number(3 * facturas)}));
         // A quarter of the invoices have two bills (every fourth), the others one.
-        EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM Efectos e JOIN ZEVFacturasCab b ON b.Empresa = e.Empresa "
+        EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT COUNT(*) FROM Efectos e JOIN ZEVFacturasCab b ON b.Empresa = e.Empresa "
                                       "AND b.Ejercicio = e.FraContableEjercicio AND b.Libro = e.FraContableLibro "
                                       "AND b.Numero = e.FraContableNumero AND b.Documento = e.Factura "
-                                      "WHERE e.Empresa = 1 AND e.Cartera = 0")),
-                  QStringList{QString::number(facturas + facturas / 4)});
+                                      "WHERE e.Empresa = 1 AND e.Cartera = 0"))),
+                  Texto({QString::number(facturas + facturas / 4)}));
     }
 
     QStringList EntryNumbers()
@@ -213,7 +214,7 @@ TEST_F(PostingPrograms, FourProgramsAtOnceNumberWithoutGaps)
 
     EXPECT_EQ(FirstDifference(Numbers(2, kFacturas + 1), EntryNumbers()), "");
     EXPECT_EQ(FirstDifference(Numbers(1, kFacturas), BookNumbers()), "");
-    EXPECT_EQ(Counters(), QStringList{QStringLiteral("%1|%2|<null>").arg(kFacturas + 1).arg(kFacturas)});
+    EXPECT_EQ(Texto(Counters()), Texto({QStringLiteral("%1|%2|<null>").arg(kFacturas + 1).arg(kFacturas)}));
     ExpectWholeEntries(kFacturas);
 }
 
@@ -229,7 +230,7 @@ TEST_F(PostingPrograms, RunKilledHalfWayLeavesNothing)
     const QStringList efectos = Rows(QStringLiteral("SELECT * FROM Efectos ORDER BY Empresa, Cartera, Numero"));
     const QStringList facturas = Rows(QStringLiteral("SELECT * FROM FacturasVentas ORDER BY Empresa, Numero"));
     const QStringList contadores = Counters();
-    ASSERT_EQ(contadores, QStringList{QStringLiteral("1|<null>|<null>")});
+    ASSERT_EQ(Texto(contadores), Texto({QStringLiteral("1|<null>|<null>")}));
 
     QElapsedTimer timer;
     timer.start();
@@ -239,7 +240,7 @@ TEST_F(PostingPrograms, RunKilledHalfWayLeavesNothing)
         p->waitForReadyRead(1000);
         salida += p->readAllStandardOutput();
     }
-    ASSERT_EQ(salida, QByteArray("posted 500\n")) << p->readAllStandardError().constData();
+    ASSERT_EQ(salida.toStdString(), "posted 500\n") << p->readAllStandardError().constData();
     // The run holds the year's counters: another desktop that draws a
     // number now waits (here: for a moment, then gives up).
     {
@@ -260,8 +261,8 @@ TEST_F(PostingPrograms, RunKilledHalfWayLeavesNothing)
     std::cout << "[          ] killed after posting " << kFacturas / 2 << " invoices in " << timer.elapsed() << " ms\n";
 
     for (const char* tabla : {"ZEVAsientosCab", "ZEVAsientosLin", "ZEVFacturasCab", "ZEVFacturasIVA"})
-        EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(tabla))), QStringList{"0"}) << tabla;
-    EXPECT_EQ(Counters(), contadores);
+        EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(tabla)))), Texto({"0"})) << tabla;
+    EXPECT_EQ(Texto(Counters()), Texto(contadores));
     EXPECT_EQ(FirstDifference(facturas, Rows(QStringLiteral("SELECT * FROM FacturasVentas ORDER BY Empresa, Numero"))), "");
     EXPECT_EQ(FirstDifference(efectos, Rows(QStringLiteral("SELECT * FROM Efectos ORDER BY Empresa, Cartera, Numero"))), "");
     EXPECT_EQ(FirstDifference(cuentas, Rows(QString::fromLatin1(cuentasSql))), "");
@@ -270,11 +271,11 @@ TEST_F(PostingPrograms, RunKilledHalfWayLeavesNothing)
     std::unique_ptr<QProcess> q = Start(1, kFacturas, "run");
     const QStringList lineas = Finish(*q);
     ASSERT_EQ(lineas.size(), kFacturas);
-    EXPECT_EQ(lineas.first(), QStringLiteral("F0000001 2026 2"));
-    EXPECT_EQ(lineas.last(), QStringLiteral("F0001000 2026 1001"));
+    EXPECT_EQ(lineas.first().toStdString(), "F0000001 2026 2");
+    EXPECT_EQ(lineas.last().toStdString(), "F0001000 2026 1001");
     EXPECT_EQ(FirstDifference(Numbers(2, kFacturas + 1), EntryNumbers()), "");
     EXPECT_EQ(FirstDifference(Numbers(1, kFacturas), BookNumbers()), "");
-    EXPECT_EQ(Counters(), QStringList{QStringLiteral("%1|%2|<null>").arg(kFacturas + 1).arg(kFacturas)});
+    EXPECT_EQ(Texto(Counters()), Texto({QStringLiteral("%1|%2|<null>").arg(kFacturas + 1).arg(kFacturas)}));
     ExpectWholeEntries(kFacturas);
 }
 
