@@ -353,12 +353,27 @@ TEST_F(Motor, PostsInAnotherCompanyWithItsOwnParametersAndRestoresTheOpenOne)
     EXPECT_EQ(Rows("SELECT Linea, Cuenta FROM ZEVAsientosLin WHERE Empresa = 2 AND Numero = 3 ORDER BY Linea"),
               (QStringList{"10000|43000001", "20000|70000000"}));
 
-    // A posting that raises in the other company restores the open one too.
+    // A posting that raises in the other company restores the open one too,
+    // and leaves the open company's registry as it was.
+    masters::TqzRegistroEmpresaActiva& registro = masters::RegistroEmpresaActiva();
+    registro.Nombre = QStringLiteral("Empresa 1");
+    registro.Decimales = 2;
+    const auto huella = [&] {
+        return QStringLiteral("%1|%2|%3|%4|%5|%6")
+            .arg(registro.Nombre)
+            .arg(int(registro.Decimales))
+            .arg(int(registro.SII_Activo))
+            .arg(int(registro.RegimenCriterioIVACaja))
+            .arg(int(registro.ContableSubcuentasLong))
+            .arg(int(registro.ContableNivelesPC));
+    };
+    const QString antes = huella();
     TAsiento sinEjercicio;
     sinEjercicio.SetFecha(QDate(2031, 1, 1));
     EXPECT_TRUE(Refused([&] { engine->ContabilizarEnEmpresa(2, sinEjercicio, 0, QString(), r); })
                     .startsWith(QStringLiteral("No existe ningun ejercicio para la fecha")));
     EXPECT_EQ(CurrentCompany(), 1);
+    EXPECT_EQ(huella().toStdString(), antes.toStdString());
 
     // A company the user's group may not work in is refused before anything.
     Session().UserLoggedIn = true;
