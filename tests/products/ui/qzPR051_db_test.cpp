@@ -39,6 +39,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <memory>
+
 using namespace products;
 
 namespace {
@@ -128,14 +130,32 @@ protected:
             return estado;
         });
     }
+    // Runs `accion` on the window of class W once it is shown modally
+    // (looked for every few milliseconds).
+    template <class W>
+    void CuandoSeMuestre(std::function<void(W*)> accion)
+    {
+        auto* timer = new QTimer(main.get());
+        timer->setInterval(5);
+        auto intentos = std::make_shared<int>(0);
+        QObject::connect(timer, &QTimer::timeout, timer, [this, timer, accion, intentos] {
+            W* w = nullptr;
+            for (W* c : main->findChildren<W*>())
+                if (c->InModalLoop()) w = c;
+            if (!w && ++*intentos < 2000) return;
+            timer->stop();
+            timer->deleteLater();
+            if (w) accion(w);
+        });
+        timer->start();
+    }
     // Runs `accion` on the dialog TqzPR051D once it is shown modally; the
     // dialog is closed (cancelled) afterwards when the action left it open.
     void EnDialogo(std::function<void(TqzPR051D*)> accion)
     {
-        QTimer::singleShot(0, [this, accion] {
-            auto* d = main->findChild<TqzPR051D*>();
-            dialogoVisto = d != nullptr;
-            if (!d) return;
+        dialogoVisto = false;
+        CuandoSeMuestre<TqzPR051D>([this, accion](TqzPR051D* d) {
+            dialogoVisto = true;
             accion(d);
             if (d->ModalResult() == 0) d->SetModalResult(mrCancel);
         });
@@ -447,9 +467,7 @@ TEST_F(VentanaFicha, TheRevisionListOpensTheSheet)
     ASSERT_EQ(lista->dcFicha->FieldByName(QStringLiteral("Revision"))->AsInteger(), 1); // the one in force
 
     int vista = 0;
-    QTimer::singleShot(0, [&] {
-        auto* w = main->findChild<TqzPR051*>();
-        if (!w) return;
+    CuandoSeMuestre<TqzPR051>([&](TqzPR051* w) {
         vista = w->dcFicha->FieldByName(QStringLiteral("Revision"))->AsInteger();
         EXPECT_TRUE(w->ProductoCompartido());
         w->Navigate(2); // next: revision 2
@@ -461,10 +479,7 @@ TEST_F(VentanaFicha, TheRevisionListOpensTheSheet)
 
     // "Borrar" on the elaborated revision 2: the warning, nothing deleted.
     asked.clear();
-    QTimer::singleShot(0, [&] {
-        QApplication::processEvents();
-        if (auto* w = main->findChild<TqzPR051*>()) w->close();
-    });
+    CuandoSeMuestre<TqzPR051>([](TqzPR051* w) { w->close(); });
     lista->AbrirFicha(QStringLiteral("BORRAR"));
     EXPECT_TRUE(asked.contains(kSoloEdicion)) << asked.join(u'\n').toStdString();
     EXPECT_EQ(Uno(QStringLiteral("SELECT COUNT(*) FROM ProductosFichaTecnica")), QStringLiteral("2"));
