@@ -18,6 +18,7 @@
 #include "framework/data/kxModulesXML.h"
 #include "framework/data/kxSession.h"
 #include "framework/windows/kxDSheet.h"
+#include "framework/windows/kxGrids.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "products/dmProductosFichaTecnica.h"
 #include "products/ui/kxDisenosVariantes.h"
@@ -258,6 +259,57 @@ TEST_F(VentanaFicha, OnlyASheetInEditionChanges)
     EXPECT_EQ(Uno(QStringLiteral("SELECT COUNT(*) FROM ProductosFichaTecnica")), QStringLiteral("0"));
     EXPECT_FALSE(QDir(carpeta).exists());
     EXPECT_TRUE(QDir(dir.path()).exists());
+}
+
+// "Tabla" acts on the section grid that holds the focus; the nutrition
+// grid's captions follow the sheet's quantities as they are typed.
+TEST_F(VentanaFicha, TheTableMenuAndTheNutritionCaptions)
+{
+    Ficha(QStringLiteral("P1"), 1, kFichaEdicion);
+    TqzPR051* w = Abrir(QStringLiteral("P1"), 1);
+    ASSERT_NE(w, nullptr);
+    auto* co = Docked<TqzPR051BaseCaracteres>(w, "TqzPR051CO");
+    auto* cf = Docked<TqzPR051BaseCaracteres>(w, "TqzPR051CF");
+    ASSERT_NE(co, nullptr);
+    ASSERT_NE(cf, nullptr);
+    const QString sql = QStringLiteral("SELECT ClaveCaracter, Posicion FROM ProductosFichaTecnicaCaracteres WHERE GrupoCaracter = 0 "
+                                       "ORDER BY Posicion");
+    ASSERT_EQ(Rows(sql), (QStringList{"Olor|1", "Color|2"}));
+    // Nothing focused in a section: nothing moves.
+    w->setFocus();
+    EXPECT_EQ(w->SeccionConFoco(), nullptr);
+    w->BajarLinea();
+    EXPECT_EQ(Rows(sql), (QStringList{"Olor|1", "Color|2"}));
+    // The organoleptic grid focused: its current line moves down, then up.
+    ASSERT_NE(co->Grid(), nullptr);
+    co->Grid()->setFocus();
+    EXPECT_EQ(w->SeccionConFoco(), co);
+    co->dcLineas->First();
+    w->BajarLinea();
+    EXPECT_EQ(Rows(sql), (QStringList{"Color|1", "Olor|2"}));
+    w->SubirLinea();
+    EXPECT_EQ(Rows(sql), (QStringList{"Olor|1", "Color|2"}));
+    // The physico-chemical grid focused: the insert lands there.
+    cf->Grid()->setFocus();
+    EXPECT_EQ(w->SeccionConFoco(), cf);
+    w->InsertarLinea();
+    EXPECT_EQ(cf->dcLineas->GetState(), TDataSetState::Insert);
+    EXPECT_EQ(cf->dcLineas->FieldByName(QStringLiteral("Posicion"))->AsInteger(), 2);
+    cf->dcLineas->Cancel();
+
+    // The sheet's base quantity and serving typed: the captions follow.
+    auto* an = Docked<TqzPR051AN>(w, "TqzPR051AN");
+    ASSERT_NE(an, nullptr);
+    TkxDataComponent* lineas = an->dcLineas;
+    EXPECT_EQ(lineas->FieldByName(QStringLiteral("Valor"))->DisplayLabel(), QStringLiteral("100 ml"));
+    w->dcFicha->Edit();
+    w->dcFicha->FieldByName(QStringLiteral("AnalisisNutricionalCant"))->SetAsFloat(250);
+    w->dcFicha->FieldByName(QStringLiteral("AnalisisNutricionalRacionCant"))->SetAsFloat(30);
+    EXPECT_EQ(lineas->FieldByName(QStringLiteral("Valor"))->DisplayLabel(), QStringLiteral("250 ml"));
+    EXPECT_EQ(lineas->FieldByName(QStringLiteral("CAL_IR"))->DisplayLabel(), QStringLiteral("% I.R. (250 ml)"));
+    EXPECT_EQ(lineas->FieldByName(QStringLiteral("CAL_ValorRacion"))->DisplayLabel(), QStringLiteral("30 ml"));
+    EXPECT_EQ(lineas->FieldByName(QStringLiteral("CAL_IR_Racion"))->DisplayLabel(), QStringLiteral("% I.R. Ración (30 ml)"));
+    w->dcFicha->Post();
 }
 
 // The state moves with their stamps; "Vigente" needs the approval and no
