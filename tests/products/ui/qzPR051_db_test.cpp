@@ -535,6 +535,26 @@ TEST_F(VentanaFicha, TheRevisionListOpensTheSheet)
     lista->AbrirFicha(QStringLiteral("BORRAR"));
     EXPECT_TRUE(asked.contains(kSoloEdicion)) << asked.join(u'\n').toStdString();
     EXPECT_EQ(Uno(QStringLiteral("SELECT COUNT(*) FROM ProductosFichaTecnica")), QStringLiteral("2"));
+
+    // "Nueva" on revision 2: the dialog proposes 3, copying revision 2; the
+    // list then stands on revision 3.
+    Exec(QStringLiteral("INSERT INTO ProductosFichaTecnicaNormas (Empresa, CodProducto, Revision, GrupoNormas, Posicion, ClaveNorma) "
+                        "VALUES (1, 'P1', 2, 0, 1, 'Norma A')"));
+    int propuesta = 0;
+    QString origen;
+    EnDialogo([&](TqzPR051D* d) {
+        propuesta = d->Revision();
+        origen = d->OptionSheet->NodeByName(QStringLiteral("OrigenProducto"))->GetValue().ToString() + u'/' +
+                 d->OptionSheet->NodeByName(QStringLiteral("OrigenRevision"))->GetValue().ToString();
+        d->btnOk->click();
+        CuandoSeMuestre<TqzPR051>([](TqzPR051* w) { w->close(); });
+    });
+    lista->AbrirFicha(QStringLiteral("INSERT"));
+    EXPECT_EQ(propuesta, 3);
+    EXPECT_EQ(origen, QStringLiteral("P1/2"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Revision, ClaveNorma FROM ProductosFichaTecnicaNormas ORDER BY Revision")),
+              (QStringList{"2|Norma A", "3|Norma A"}));
+    EXPECT_EQ(lista->dcFicha->FieldByName(QStringLiteral("Revision"))->AsInteger(), 3);
 }
 
 // data/designs/PR051.xml is the design the window ships, as the program's
