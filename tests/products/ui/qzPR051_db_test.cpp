@@ -204,6 +204,8 @@ TEST_F(VentanaFicha, OnlyASheetInEditionChanges)
     ASSERT_FALSE(cf->dcLineas->IsEmpty());
     EXPECT_THROW(cf->dcLineas->Edit(), EAbort);
     EXPECT_EQ(w->GetInfoBarText().trimmed(), kSoloEdicion);
+    if (w->SubWindow()) w->SubWindow()->showMaximized();
+    Screenshot(QStringLiteral("PR051_aprobada"));
     EXPECT_THROW(cf->dcLineas->Append(), EAbort);
     // The empty groups were not filled from the catalogue.
     EXPECT_EQ(Uno(QStringLiteral("SELECT COUNT(*) FROM ProductosFichaTecnicaCaracteres")), QStringLiteral("1"));
