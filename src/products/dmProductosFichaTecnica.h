@@ -80,6 +80,8 @@ protected:
     void DefineFields() override;
     void OnNewRecord() override;
     void BeforePost() override;
+    // First, prior, next and last revision of the same product.
+    bool DoNavigate(int direction) override { return NavigateByKey(direction); }
 };
 
 // The text lines of the five text groups; `id` is numbered by the database.

@@ -367,6 +367,26 @@ TEST_F(DatabaseCreation, DesignsComeFromTheProgramsDataFolderAndAFailureIsReport
     SetProgramDataFolder(QString());
 }
 
+// The designs the program ships (data/designs, merged by the build into
+// the program's folder) go into a new database: the technical-sheet window
+// with every section, the nutrition grid and the pictures docked.
+TEST_F(DatabaseCreation, ANewDatabaseGetsTheShippedDesigns)
+{
+    SetProgramDataFolder(QStringLiteral(KX_PROGRAM_FOLDER));
+    ASSERT_TRUE(QFileInfo::exists(QStringLiteral(KX_PROGRAM_FOLDER "/VavazModules.xml")));
+    TkxBDScript script;
+    ASSERT_TRUE(script.CreateDatabase(name, dir.path())) << messages.join(u'\n').toStdString();
+    SetProgramDataFolder(QString());
+    auto conn = ConnectNew();
+    const QStringList design =
+        KxQueryRows(*conn, QStringLiteral("SELECT Object FROM _Modules WHERE ID = 'TqzPR051' AND Name = 'Form' AND Type = 1"));
+    ASSERT_EQ(design.size(), 1);
+    for (const char* m : {"DE", "IN", "PP", "CL", "GS", "CO", "CF", "CM", "UC", "EN", "EM", "PA", "AL", "IE", "IC", "ON", "AN",
+                          "I", "IL", "IP", "IIN"})
+        EXPECT_TRUE(design[0].contains(QStringLiteral("Module = 'TqzPR051%1'").arg(QString::fromLatin1(m)))) << m;
+    EXPECT_TRUE(design[0].contains(QStringLiteral("Caption = 'Análisis Nutricional'")));
+}
+
 // ------------------------------------------------------------ upgrades
 
 // A revision that creates its own table and records its numbers.

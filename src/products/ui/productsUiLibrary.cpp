@@ -62,6 +62,7 @@
 #include "products/ui/qzPR002X.h"
 #include "products/ui/qzPR110.h"
 #include "products/ui/qzPR010E.h"
+#include "products/ui/qzPR051.h"
 #include "products/ui/qzPR051I.h"
 #include "products/ui/qzPR051Secciones.h"
 #include "purchases/purchasesLibrary.h"
@@ -180,6 +181,9 @@ void Register()
     RegisterModuleClass<TqzPR051IL>();
     RegisterModuleClass<TqzPR051IP>();
     RegisterModuleClass<TqzPR051IIN>();
+    // The sheet window and its new-revision dialog.
+    RegisterModuleClass<TqzPR051>();
+    RegisterModuleClass<TqzPR051D>();
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "framework/data/kxDBComponent.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDataSet.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/windows/kxDlgs.h"
 #include "framework/data/kxFields.h"
 #include "products/dmFichaTecnica.h"
 #include "products/dmProductosFichaTecnica.h"

@@ -4,6 +4,7 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMessages.h"
+#include "framework/data/kxUtils.h"
 #include "framework/windows/kxDBEdit.h"
 #include "framework/windows/kxHourglass.h"
 #include "framework/windows/kxModulsFactory.h"
