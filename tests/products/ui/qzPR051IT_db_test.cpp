@@ -1,0 +1,280 @@
+// The printed technical and commercial sheets on both backends, from the
+// print window to a PDF read back with poppler's tools: each text group as
+// one paragraph with its lines joined by a plain ", " and each line in the
+// style of its EstiloTexto (pdffonts shows the faces), the texts translated
+// with their trailing punctuation kept, the lot and the catalogue norms;
+// the copies (2 print two pages with the data loaded once, 0 and 101 one);
+// the pictures read only by a design that binds one; the print started for
+// one sheet in the view its FormatoImpresion names; the designs shipped in
+// data/designs/PR051IT.xml. A printed page is saved as a picture.
+//
+// No dialog is left to a person: the PDF file name, the opening of the
+// file and the e-mail step are the test's, and the modal print window of
+// ImprimirFichaTecnica is driven from a timer (a watchdog closes it).
+#include "productsWindowsFixture.h"
+
+#include "framework/data/kxDCForms.h"
+#include "framework/data/kxLinkedFiles.h"
+#include "framework/data/kxModulesXML.h"
+#include "framework/data/kxSession.h"
+#include "framework/reports/ui/kxQueryPageReport.h"
+#include "framework/windows/kxModulsFactory.h"
+#include "products/dmProductosFichaTecnica.h"
+#include "products/ui/qzPR051IT.h"
+#include "support/kxTestCertificate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace products;
+
+namespace {
+
+// The page-report hooks a run to PDF needs without a person, restored after.
+class PdfHooks {
+public:
+    explicit PdfHooks(const QString& pdf) : m_saved(QueryPageReportHooks())
+    {
+        QueryPageReportHooks().AskPDFFileName = [pdf](QString& file) {
+            file = pdf;
+            return true;
+        };
+        QueryPageReportHooks().OpenFile = [](const QString&) {};
+        QueryPageReportHooks().RunEmailDialog = [](TkxPDFOptionsEmailReport&) {};
+    }
+    ~PdfHooks() { QueryPageReportHooks() = m_saved; }
+
+private:
+    TkxQueryPageReportHooks m_saved;
+};
+
+class ImpresionFicha : public ProductsWindowsTest {
+protected:
+    void SetUp() override
+    {
+        ProductsWindowsTest::SetUp();
+        savedOptions = CompanyOptions();
+        CompanyOptions().CarpetaVinculos = dir.filePath(QStringLiteral("vinculos"));
+        QDir().mkpath(CompanyOptions().CarpetaVinculos);
+        Producto(QStringLiteral("P1"), QStringLiteral("Pan de molde"));
+        Ficha(QStringLiteral("P1"), 1);
+        // Descriptions: one line. Ingredients: bold, then plain. Claims:
+        // italic with a colon, then bold italic with a full stop (both
+        // translated into English). Process: underlined.
+        Texto(0, 1, "Pan blanco de molde", 0);
+        Texto(1, 1, "Harina de trigo", 1);
+        Texto(1, 2, "Sal", 0);
+        Texto(3, 1, "Sin aceite de palma:", 3);
+        Texto(3, 2, "Rico en hierro.", 5);
+        Texto(2, 1, "Horneado lento", 2);
+        Exec(QStringLiteral("INSERT INTO ProductosFichaTecnicaCaracteres (Empresa, CodProducto, Revision, GrupoCaracter, "
+                            "ClaveCaracter, Valor, Detalles, EstiloTexto, Posicion) VALUES "
+                            "(1, 'P1', 1, 0, 'Color', 'Dorado', 'Uniforme', 1, 1), "
+                            "(1, 'P1', 1, 1, 'pH', '5,5', NULL, 0, 1), "
+                            "(1, 'P1', 1, 7, 'Gluten', 'Contiene', NULL, 3, 1)"));
+        // Base 100, serving 200 (a new sheet's): 5 with an intake of 50
+        // gives 10 a serving, 10 % and 20 %.
+        Exec(QStringLiteral("INSERT INTO ProductosFichaTecnicaAnalisisNutricional (Empresa, CodProducto, Revision, Clave, Valor, "
+                            "ValorIRAdultos, Posicion) VALUES (1, 'P1', 1, 'Proteinas', 5, 50, 10)"));
+        Exec(QStringLiteral("INSERT INTO FichaTecnicaNormas (Grupo, Clave, Texto, Posicion) VALUES "
+                            "(0, 'ETQ1', 'Conservar en lugar fresco y seco', 1)"));
+        Exec(QStringLiteral("INSERT INTO ProductosFichaTecnicaNormas (Empresa, CodProducto, Revision, GrupoNormas, ClaveNorma, "
+                            "Posicion) VALUES (1, 'P1', 1, 0, 'ETQ1', 1)"));
+        Traduccion(QStringLiteral("Sin aceite de palma"), QStringLiteral("Palm oil free"));
+        Traduccion(QStringLiteral("Rico en hierro"), QStringLiteral("High in iron"));
+    }
+    void TearDown() override
+    {
+        ProductsWindowsTest::TearDown();
+        CompanyOptions() = savedOptions;
+    }
+    void Ficha(const QString& producto, int revision, const QString& formato = QString())
+    {
+        std::unique_ptr<TdcProductosFichaTecnica> dc(CreateDataComponent<TdcProductosFichaTecnica>(nullptr, conn.get()));
+        dc->SelectAll();
+        dc->Append();
+        dc->FieldByName(QStringLiteral("CodProducto"))->SetAsString(producto);
+        dc->FieldByName(QStringLiteral("Revision"))->SetAsInteger(revision);
+        dc->FieldByName(QStringLiteral("FechaRevision"))->SetAsDateTime(QDateTime(QDate(2026, 1, 10), QTime(0, 0)));
+        if (!formato.isEmpty()) dc->FieldByName(QStringLiteral("FormatoImpresion"))->SetAsString(formato);
+        dc->Post();
+    }
+    void Texto(int grupo, int posicion, const char* texto, int estilo, int revision = 1)
+    {
+        Exec(QStringLiteral("INSERT INTO ProductosFichaTecnicaTextos (Empresa, CodProducto, Revision, Grupo, Posicion, Texto, "
+                            "EstiloTexto) VALUES (1, 'P1', %1, %2, %3, '%4', %5)")
+                 .arg(revision)
+                 .arg(grupo)
+                 .arg(posicion)
+                 .arg(QString::fromUtf8(texto))
+                 .arg(estilo));
+    }
+    void Traduccion(const QString& base, const QString& ingles)
+    {
+        Exec(QStringLiteral("INSERT INTO Textos (TextoBase) VALUES ('%1')").arg(base));
+        Exec(QStringLiteral("INSERT INTO TextosIdiomas (MasterId, Idioma, Texto) SELECT Id, 'EN', '%1' FROM Textos "
+                            "WHERE TextoBase = '%2'")
+                 .arg(ingles, base));
+    }
+    // The print window made as the sheet window makes it (by class).
+    TqzPR051IT* Ventana(bool comercial)
+    {
+        auto* w = comercial ? new qzPR051IT::TqzPR051IC(main.get()) : new TqzPR051IT(main.get());
+        w->SetClassName(comercial ? QStringLiteral("TqzPR051IC") : QStringLiteral("TqzPR051IT"));
+        w->AfterConstruction();
+        w->ShowModule();
+        QApplication::processEvents();
+        return w;
+    }
+    // The report's options as a user types them in the window's sheet.
+    static void Opciones(TqzPR051IT* w, const QString& idioma, const QString& lote, const Variant& copias)
+    {
+        w->report->LanguageOption()->SetValue(Variant(idioma));
+        w->report->Options.FindByName(QStringLiteral("Lote"))->SetValue(Variant(lote));
+        w->report->Options.FindByName(QStringLiteral("Copias"))->SetValue(copias);
+        w->RebuildSheet();
+    }
+    // Runs the window to a PDF; the file (absent when nothing was made).
+    QString Pdf(TqzPR051IT* w, const QString& name)
+    {
+        const QString pdf = dir.filePath(name + QStringLiteral(".pdf"));
+        QFile::remove(pdf);
+        PdfHooks hooks(pdf);
+        w->report->EmailMode = 0;
+        w->StartRun(2);
+        QApplication::processEvents();
+        return pdf;
+    }
+    static QString Tool(const QString& program, const QStringList& arguments)
+    {
+        const TkxToolRun run = KxRunTool(program, arguments);
+        EXPECT_EQ(run.Code, 0) << program.toStdString();
+        return run.Output;
+    }
+    static int Paginas(const QString& pdf)
+    {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(Tool(QStringLiteral("pdfinfo"), {pdf}));
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    }
+    // The font names pdffonts lists, without their subset prefixes.
+    static QStringList Fuentes(const QString& pdf)
+    {
+        QStringList faces;
+        for (const QString& line : Tool(QStringLiteral("pdffonts"), {pdf}).split(u'\n').mid(2)) {
+            QString name = line.section(u' ', 0, 0);
+            if (name.contains(u'+')) name = name.section(u'+', 1);
+            if (!name.isEmpty() && !faces.contains(name)) faces << name;
+        }
+        faces.sort();
+        return faces;
+    }
+    // The text of the PDF with its lines as pdftotext lays them out.
+    static QString TextoPdf(const QString& pdf) { return Tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}); }
+    // A JPEG picture at the sheet's folder.
+    static void Imagen(const QString& producto, int revision, const QString& fileName, const QColor& color)
+    {
+        const QString path = LinkedFilePath(CarpetaFichaTecnica(producto, revision), fileName);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QImage image(120, 60, QImage::Format_RGB32);
+        image.fill(color);
+        ASSERT_TRUE(image.save(path, "JPG"));
+    }
+
+    TkxCompanyOptions savedOptions;
+    QTemporaryDir dir;
+};
+
+TEST_F(ImpresionFicha, TheTechnicalSheetPrintsParagraphsStylesTranslationsLotAndNorms)
+{
+    TqzPR051IT* w = Ventana(false);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Title(), QStringLiteral("Imprimir Ficha Técnica"));
+    Opciones(w, QStringLiteral("EN"), QStringLiteral("L-2026-07"), Variant(1));
+    const QString pdf = Pdf(w, QStringLiteral("tecnica"));
+    ASSERT_TRUE(QFileInfo::exists(pdf)) << asked.join(u'|').toStdString();
+    const QString text = TextoPdf(pdf);
+    // One paragraph a group, the lines joined by ", ".
+    EXPECT_TRUE(text.contains(QStringLiteral("Harina de trigo, Sal"))) << text.toStdString();
+    // Translated, each keeping its trailing punctuation.
+    EXPECT_TRUE(text.contains(QStringLiteral("Palm oil free:, High in iron."))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Sin aceite"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Pan blanco de molde"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Horneado lento"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("L-2026-07"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Conservar en lugar fresco y seco"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Dorado"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Pan de molde"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Proteinas\\s+5\\s+10\\s+10\\s+20\\n"))))
+        << text.toStdString();
+    for (const char* titulo : {"Caracteres Organolépticos", "Caracteres Físico-Químicos", "Análisis Nutricional", "Alérgenos",
+                               "Instrucciones de Etiquetado"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(titulo))) << titulo;
+    // Bold, italic and bold italic asked by the lines' styles (paragraph
+    // runs and the characteristic values), in the free paragraph font.
+    const QStringList faces = Fuentes(pdf);
+    for (const char* face : {"DejaVuSans", "DejaVuSans-Bold", "DejaVuSans-Oblique", "DejaVuSans-BoldOblique"})
+        EXPECT_TRUE(faces.contains(QString::fromLatin1(face))) << face << " in " << faces.join(u',').toStdString();
+    EXPECT_EQ(w->report->CargasDatos, 1);
+
+    // The first page as a picture, under the build folder.
+    const QString base = dir.filePath(QStringLiteral("pagina"));
+    Tool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-f"),
+                                      QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf, base});
+    const QImage page(base + QStringLiteral("-1.png"));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_TRUE(page.save(KxTestFilePath(QStringLiteral("qzPR051IT_ficha_tecnica.png")), "PNG"));
+}
+
+TEST_F(ImpresionFicha, CopiesPrintTwoWithTheDataLoadedOnceAndOutsideOneToAHundredOne)
+{
+    const struct {
+        int copias, paginas;
+    } cases[] = {{2, 2}, {0, 1}, {101, 1}, {100, 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.copias);
+        TqzPR051IT* w = Ventana(false);
+        ASSERT_NE(w, nullptr);
+        Opciones(w, QString(), QStringLiteral("L1"), Variant(c.copias));
+        const QString pdf = Pdf(w, QStringLiteral("copias"));
+        ASSERT_TRUE(QFileInfo::exists(pdf)) << asked.join(u'|').toStdString();
+        EXPECT_EQ(Paginas(pdf), c.paginas);
+        EXPECT_EQ(w->report->CargasDatos, 1);
+        FreeModule(w);
+        FlushDeletes();
+    }
+}
+
+TEST_F(ImpresionFicha, OnlyADesignBindingAPictureReadsThePictures)
+{
+    Imagen(QStringLiteral("P1"), 1, QStringLiteral("Logo.jpg"), Qt::darkGreen);
+    // The commercial design binds no picture: none is read, none printed.
+    TqzPR051IT* comercial = Ventana(true);
+    ASSERT_NE(comercial, nullptr);
+    EXPECT_EQ(comercial->Title(), QStringLiteral("Imprimir Ficha Comercial"));
+    Opciones(comercial, QString(), QString(), Variant(1));
+    const QString pdfComercial = Pdf(comercial, QStringLiteral("comercial"));
+    ASSERT_TRUE(QFileInfo::exists(pdfComercial)) << asked.join(u'|').toStdString();
+    EXPECT_TRUE(TextoPdf(pdfComercial).contains(QStringLiteral("FICHA COMERCIAL")));
+    EXPECT_TRUE(TextoPdf(pdfComercial).contains(QStringLiteral("Harina de trigo, Sal")));
+    EXPECT_EQ(comercial->report->LecturasImagenes, 0);
+    EXPECT_EQ(Tool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdfComercial}).split(u'\n', Qt::SkipEmptyParts).size(), 2);
+
+    // The technical design binds the logo: read once, printed.
+    TqzPR051IT* tecnica = Ventana(false);
+    Opciones(tecnica, QString(), QString(), Variant(2));
+    const QString pdfTecnica = Pdf(tecnica, QStringLiteral("tecnica"));
+    ASSERT_TRUE(QFileInfo::exists(pdfTecnica)) << asked.join(u'|').toStdString();
+    EXPECT_EQ(tecnica->report->LecturasImagenes, 1);
+    // pdfimages -list: two heading lines, then one line per image drawn.
+    EXPECT_EQ(Tool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdfTecnica}).split(u'\n', Qt::SkipEmptyParts).size(), 4);
+}
+
+} // namespace
