@@ -278,3 +278,92 @@ TEST_F(ImpresionFicha, OnlyADesignBindingAPictureReadsThePictures)
 }
 
 } // namespace
+
+namespace {
+
+// Drives the modal print window ImprimirFichaTecnica shows: once it is up,
+// `drive` runs on it and the window is closed; a watchdog closes it if the
+// test never gets there.
+void ImprimirDesdeFicha(TkxMainForm* main, const QString& producto, int revision, bool comercial,
+                        const std::function<void(TqzPR051IT*)>& drive)
+{
+    bool driven = false;
+    const auto ventana = [main] {
+        const QList<TqzPR051IT*> all = main->findChildren<TqzPR051IT*>();
+        return all.isEmpty() ? nullptr : all.last();
+    };
+    QTimer::singleShot(0, main, [&] {
+        TqzPR051IT* w = ventana();
+        if (w && w->InModalLoop()) {
+            driven = true;
+            drive(w);
+        }
+        if (w) w->SetModalResult(mrOk);
+    });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, main, [&] {
+        if (TqzPR051IT* w = ventana()) w->SetModalResult(mrCancel);
+    });
+    watchdog.start(60000);
+    ImprimirFichaTecnica(main, producto, revision, comercial);
+    EXPECT_TRUE(driven);
+    EXPECT_TRUE(main->findChildren<TqzPR051IT*>().isEmpty());
+}
+
+TEST_F(ImpresionFicha, ASheetPrintsItselfInTheViewItsFormatNames)
+{
+    // Revision 2 (format "Estandard") beside revision 1 (format "Otro"),
+    // and the view "Otro" stored for the technical print.
+    Ficha(QStringLiteral("P1"), 2, QStringLiteral("Estandard"));
+    Texto(0, 1, "Segunda revision", 0, 2);
+    Exec(QStringLiteral("UPDATE ProductosFichaTecnica SET FormatoImpresion = 'Otro' WHERE Revision = 1"));
+    {
+        TqzPR051IT* w = Ventana(false);
+        w->report->Layout.replace(QStringLiteral("'FICHA TÉCNICA'"), QStringLiteral("'FORMATO OTRO'"));
+        w->SaveViewUnder(QStringLiteral("Otro"));
+        FreeModule(w);
+        FlushDeletes();
+    }
+    const QString pdf = dir.filePath(QStringLiteral("desde_ficha.pdf"));
+    QString vista, titulo, clase;
+    ImprimirDesdeFicha(main.get(), QStringLiteral("P1"), 1, false, [&](TqzPR051IT* w) {
+        vista = w->ActiveView();
+        titulo = w->Title();
+        clase = w->ClassName();
+        Opciones(w, QString(), QStringLiteral("L9"), Variant(1));
+        PdfHooks hooks(pdf);
+        w->report->EmailMode = 0;
+        w->StartRun(2);
+    });
+    EXPECT_EQ(vista, QStringLiteral("Otro"));
+    EXPECT_EQ(clase + u'|' + titulo, QStringLiteral("TqzPR051IT|Imprimir Ficha Técnica"));
+    ASSERT_TRUE(QFileInfo::exists(pdf)) << asked.join(u'|').toStdString();
+    // That one sheet, in that view.
+    const QString text = TextoPdf(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("FORMATO OTRO"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Pan blanco de molde"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Segunda revision"))) << text.toStdString();
+    EXPECT_EQ(Paginas(pdf), 1);
+
+    // The commercial print of revision 2 keeps views of its own: the
+    // technical view "Otro" is not among them.
+    const QString comercial = dir.filePath(QStringLiteral("comercial_desde_ficha.pdf"));
+    ImprimirDesdeFicha(main.get(), QStringLiteral("P1"), 2, true, [&](TqzPR051IT* w) {
+        clase = w->ClassName();
+        titulo = w->Title();
+        EXPECT_FALSE(w->ViewNames().contains(QStringLiteral("Otro")));
+        Opciones(w, QString(), QString(), Variant(1));
+        PdfHooks hooks(comercial);
+        w->report->EmailMode = 0;
+        w->StartRun(2);
+    });
+    EXPECT_EQ(clase + u'|' + titulo, QStringLiteral("TqzPR051IC|Imprimir Ficha Comercial"));
+    ASSERT_TRUE(QFileInfo::exists(comercial)) << asked.join(u'|').toStdString();
+    const QString textComercial = TextoPdf(comercial);
+    EXPECT_TRUE(textComercial.contains(QStringLiteral("FICHA COMERCIAL"))) << textComercial.toStdString();
+    EXPECT_TRUE(textComercial.contains(QStringLiteral("Segunda revision"))) << textComercial.toStdString();
+    EXPECT_FALSE(textComercial.contains(QStringLiteral("Pan blanco de molde"))) << textComercial.toStdString();
+}
+
+} // namespace
