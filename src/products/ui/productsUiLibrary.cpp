@@ -64,6 +64,7 @@
 #include "products/ui/qzPR010E.h"
 #include "products/ui/qzPR051I.h"
 #include "products/ui/qzPR051Secciones.h"
+#include "products/ui/qzPR052.h"
 #include "purchases/purchasesLibrary.h"
 #include "stock/stockLibrary.h"
 
@@ -180,6 +181,8 @@ void Register()
     RegisterModuleClass<TqzPR051IL>();
     RegisterModuleClass<TqzPR051IP>();
     RegisterModuleClass<TqzPR051IIN>();
+    // The technical-sheet listing.
+    RegisterModuleClass<TqzPR052>();
 }
 
 } // namespace

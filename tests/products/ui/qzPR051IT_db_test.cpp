@@ -367,3 +367,104 @@ TEST_F(ImpresionFicha, ASheetPrintsItselfInTheViewItsFormatNames)
 }
 
 } // namespace
+
+#include "framework/reports/ui/kxModulLinesReport.h"
+#include "products/ui/qzPR052.h"
+
+namespace {
+
+class ListadoFichas : public ProductsWindowsTest {
+protected:
+    void SetUp() override
+    {
+        ProductsWindowsTest::SetUp();
+        Producto(QStringLiteral("P1"), QStringLiteral("Pan"));
+        Producto(QStringLiteral("P2"), QStringLiteral("Sin ficha"));
+        Producto(QStringLiteral("P3"), QStringLiteral("Galleta"));
+        Producto(QStringLiteral("PR"), QStringLiteral("Reservado"), QString(), QStringLiteral("0"), 1);
+        // P1: revision 1 in force, revision 2 historic (the latest);
+        // P3: one sheet in Edición; PR restricted. Company 2 holds a later
+        // revision of P1 that company 1 never shows.
+        Ficha(1, QStringLiteral("P1"), 1, 3, QDate(2026, 1, 10), QStringLiteral("Primera"));
+        Ficha(1, QStringLiteral("P1"), 2, 4, QDate(2026, 3, 2), QStringLiteral("Segunda"));
+        Ficha(1, QStringLiteral("P3"), 1, 0, QDate(2026, 2, 5), QStringLiteral("Borrador"));
+        Ficha(1, QStringLiteral("PR"), 1, 3, QDate(2026, 2, 6), QStringLiteral("Oculta"));
+        Exec(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre, TipoIVA, GrupoContable) VALUES "
+                            "(2, 'P1', 'Pan dos', 'General', 'Mercaderias')"));
+        Ficha(2, QStringLiteral("P1"), 7, 3, QDate(2026, 4, 1), QStringLiteral("Otra empresa"));
+    }
+    void Ficha(int empresa, const QString& producto, int revision, int estado, const QDate& fecha, const QString& comentario)
+    {
+        Exec(QStringLiteral("INSERT INTO ProductosFichaTecnica (Empresa, CodProducto, Revision, FechaRevision, Estado, Comentario, "
+                            "FechaCreado, FechaModificado, Operador) VALUES (%1, '%2', %3, '%4', %5, '%6', '%4', '%4', 1)")
+                 .arg(empresa)
+                 .arg(producto)
+                 .arg(revision)
+                 .arg(fecha.toString(Qt::ISODate))
+                 .arg(estado)
+                 .arg(comentario));
+    }
+    // The report's text lines (blanks squeezed), empty ones left out.
+    QStringList Lineas(TkxQueryLineReport& report)
+    {
+        const QString path = dir.filePath(QStringLiteral("listado.txt"));
+        QFile::remove(path);
+        report.Output = TkxLineReportOutput::lroTextFile;
+        report.ExportFileName = path;
+        report.Execute();
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        QStringList out;
+        const QString all = QString::fromUtf8(f.readAll());
+        for (const QString& line : all.split(u'\n'))
+            if (QRegularExpression(QStringLiteral("^P[0-9R]\\t")).match(line).hasMatch()) out << line.simplified();
+        if (out.isEmpty()) ADD_FAILURE() << all.toStdString();
+        if (!all.contains(QStringLiteral("Código Producto\tDescripción\tNº Revisión\tFecha Revisión\tComentario Revisión\t")))
+            ADD_FAILURE() << all.toStdString();
+        return out;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(ListadoFichas, EachProductShowsItsLatestRevisionWhateverItsState)
+{
+    auto* w = Open<TqzPR052>(QStringLiteral("TqzPR052"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Title(), QStringLiteral("Listado Fichas Técnicas"));
+    qzPR052::TqrListadoFichasTecnicas* r = w->report;
+    TkxSession& s = Session();
+    const bool before = s.UserRestrictedAreaAccess;
+    s.UserRestrictedAreaAccess = true;
+    // Only products with a sheet (the default): the historic revision 2 of
+    // P1, the draft of P3, the restricted product for a user with the right.
+    EXPECT_EQ(Lineas(*r), (QStringList{"P1 Pan 2 02-03-2026 Segunda", "P3 Galleta 1 05-02-2026 Borrador",
+                                       "PR Reservado 1 06-02-2026 Oculta"}));
+    // Every product, those without a sheet with empty sheet columns.
+    r->Options.FindByName(QStringLiteral("SoloConFicha"))->SetValue(false);
+    EXPECT_EQ(Lineas(*r), (QStringList{"P1 Pan 2 02-03-2026 Segunda", "P2 Sin ficha", "P3 Galleta 1 05-02-2026 Borrador",
+                                       "PR Reservado 1 06-02-2026 Oculta"}));
+    // A user without the right to restricted records does not see PR.
+    s.UserRestrictedAreaAccess = false;
+    const QStringList sinDerecho = Lineas(*r);
+    s.UserRestrictedAreaAccess = before;
+    EXPECT_EQ(sinDerecho, (QStringList{"P1 Pan 2 02-03-2026 Segunda", "P2 Sin ficha", "P3 Galleta 1 05-02-2026 Borrador"}));
+}
+
+TEST_F(ListadoFichas, ARowOpensTheProductsSheetRevisions)
+{
+    auto* w = Open<TqzPR052>(QStringLiteral("TqzPR052"));
+    ASSERT_NE(w, nullptr);
+    QString abierta, producto;
+    QTimer::singleShot(0, main.get(), [&] {
+        for (TkxModuleForm* f : main->findChildren<TkxModuleForm*>())
+            if (f->ClassName() == QStringLiteral("TqzPR050") && f->InModalLoop()) {
+                abierta = f->ClassName();
+                producto = f->Link().InputValue.ToString();
+                f->SetModalResult(mrOk);
+            }
+    });
+    w->report->DrillDown(QStringLiteral("P3"));
+    EXPECT_EQ(abierta + u'|' + producto, QStringLiteral("TqzPR050|P3"));
+}
+
+} // namespace
