@@ -468,3 +468,79 @@ TEST_F(ListadoFichas, ARowOpensTheProductsSheetRevisions)
 }
 
 } // namespace
+
+namespace {
+
+QString Leer(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QString();
+    return QString::fromLatin1(f.readAll());
+}
+
+// The print designs as the program builds them: for each print window its
+// report's design stored as the view "Estandard" (the sheets' default
+// FormatoImpresion), exported one window after the other and written as
+// one design file.
+QString DisenosDelPrograma(TkxMainForm* main, TkxConnection* conn, const QString& folder)
+{
+    QStringList modulos;
+    for (const bool comercial : {false, true}) {
+        auto* w = comercial ? new qzPR051IT::TqzPR051IC(main) : new TqzPR051IT(main);
+        const QString clase = comercial ? QStringLiteral("TqzPR051IC") : QStringLiteral("TqzPR051IT");
+        w->SetClassName(clase);
+        w->AfterConstruction();
+        w->SaveViewUnder(QStringLiteral("Estandard"));
+        const QString titulo = w->Title();
+        FreeModule(w);
+        const QString file = QDir(folder).filePath(clase + QStringLiteral(".xml"));
+        TkxModulesXML().ExportModule(file, kPageReportViewType, conn, titulo, QStringLiteral("Estandard"), clase);
+        QStringList lines = Leer(file).split(QStringLiteral("\r\n"));
+        const qsizetype open = lines.indexOf(QStringLiteral("<VavazModules Version=\"1.0\">"));
+        const qsizetype close = lines.indexOf(QStringLiteral("</VavazModules>"));
+        EXPECT_TRUE(open >= 0 && close > open) << Leer(file).toStdString();
+        if (open >= 0 && close > open) modulos << lines.mid(open + 1, close - open - 1);
+    }
+    return QStringList({QStringLiteral("<?xml version='1.0' encoding='ISO-8859-1'?>"), QStringLiteral("<VavazModules Version=\"1.0\">")})
+               .join(QStringLiteral("\r\n")) +
+           QStringLiteral("\r\n") + modulos.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n</VavazModules>\r\n");
+}
+
+TEST_F(ImpresionFicha, TheShippedDesignsAreTheProgramsAndImportAsTheStandardViews)
+{
+    const QString shipped = QStringLiteral(KX_DATA_FOLDER "/designs/PR051IT.xml");
+    const QString made = DisenosDelPrograma(main.get(), conn.get(), dir.path());
+    if (qEnvironmentVariableIsSet("KX_WRITE_DESIGNS")) {
+        QDir().mkpath(QFileInfo(shipped).absolutePath());
+        QFile f(shipped);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(made.toLatin1());
+    }
+    EXPECT_EQ(Leer(shipped), made) << "data/designs/PR051IT.xml is not the program's: run this test with KX_WRITE_DESIGNS=1";
+
+    // A database without designs takes them from the file: the view
+    // "Estandard" of each print, which the print of a sheet then uses.
+    Exec(QStringLiteral("DELETE FROM _Modules"));
+    for (const char* clase : {"TqzPR051IT", "TqzPR051IC"})
+        EXPECT_TRUE(TkxModulesXML().ImportModule(shipped, kPageReportViewType, conn.get(), QString(), QString::fromLatin1(clase)))
+            << clase;
+    TkxDCFormStore store(conn.get());
+    TkxDCFormStore::Design tecnica, comercial;
+    ASSERT_TRUE(store.ReadDesign(QStringLiteral("TqzPR051IT"), QStringLiteral("Estandard"), kPageReportViewType, tecnica));
+    ASSERT_TRUE(store.ReadDesign(QStringLiteral("TqzPR051IC"), QStringLiteral("Estandard"), kPageReportViewType, comercial));
+    EXPECT_TRUE(tecnica.Object.contains(QStringLiteral("dcFT_Imagenes")));
+    EXPECT_FALSE(comercial.Object.contains(QStringLiteral("dcFT_Imagenes")));
+    const QString pdf = dir.filePath(QStringLiteral("importada.pdf"));
+    QString vista;
+    ImprimirDesdeFicha(main.get(), QStringLiteral("P1"), 1, true, [&](TqzPR051IT* w) {
+        vista = w->ActiveView();
+        Opciones(w, QString(), QString(), Variant(1));
+        PdfHooks hooks(pdf);
+        w->report->EmailMode = 0;
+        w->StartRun(2);
+    });
+    EXPECT_EQ(vista, QStringLiteral("Estandard"));
+    EXPECT_TRUE(TextoPdf(pdf).contains(QStringLiteral("FICHA COMERCIAL")));
+}
+
+} // namespace
