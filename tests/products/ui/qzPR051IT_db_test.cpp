@@ -233,22 +233,62 @@ TEST_F(ImpresionFicha, TheTechnicalSheetPrintsParagraphsStylesTranslationsLotAnd
     EXPECT_TRUE(page.save(KxTestFilePath(QStringLiteral("qzPR051IT_ficha_tecnica.png")), "PNG"));
 }
 
+TEST_F(ImpresionFicha, ALinesStyleGivesTheFaceItsValuesPrintIn)
+{
+    // No paragraphs: only the allergen line's style decides the slanted faces.
+    Exec(QStringLiteral("DELETE FROM ProductosFichaTecnicaTextos"));
+    const struct {
+        int estilo;
+        bool negritaCursiva, cursiva;
+    } cases[] = {{5, true, false}, {3, false, true}, {7, true, false}, {0, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.estilo);
+        Exec(QStringLiteral("UPDATE ProductosFichaTecnicaCaracteres SET EstiloTexto = %1 WHERE ClaveCaracter = 'Gluten'").arg(c.estilo));
+        TqzPR051IT* w = Ventana(true);
+        Opciones(w, QString(), QString(), Variant(1));
+        const QString pdf = Pdf(w, QStringLiteral("estilo"));
+        ASSERT_TRUE(QFileInfo::exists(pdf)) << asked.join(u'|').toStdString();
+        const QStringList faces = Fuentes(pdf);
+        EXPECT_EQ(faces.contains(QStringLiteral("DejaVuSans-BoldOblique")), c.negritaCursiva) << faces.join(u',').toStdString();
+        EXPECT_EQ(faces.contains(QStringLiteral("DejaVuSans-Oblique")), c.cursiva) << faces.join(u',').toStdString();
+        FreeModule(w);
+        FlushDeletes();
+    }
+}
+
+TEST_F(ImpresionFicha, TheLotIsAskedAnewWheneverAViewIsLoaded)
+{
+    TqzPR051IT* w = Ventana(false);
+    Opciones(w, QString(), QStringLiteral("L-77"), Variant(3));
+    w->SaveUserState();
+    w->LoadView();
+    EXPECT_TRUE(w->report->Options.FindByName(QStringLiteral("Lote"))->GetAsString().isEmpty());
+    EXPECT_EQ(w->report->Options.FindByName(QStringLiteral("Copias"))->GetValue().ToInt(), 3);
+}
+
 TEST_F(ImpresionFicha, CopiesPrintTwoWithTheDataLoadedOnceAndOutsideOneToAHundredOne)
 {
     const struct {
         int copias, paginas;
     } cases[] = {{2, 2}, {0, 1}, {101, 1}, {100, 100}};
+    // Both prints: the commercial sheet is short enough for two on a page,
+    // so each copy must start its own.
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.copias);
-        TqzPR051IT* w = Ventana(false);
-        ASSERT_NE(w, nullptr);
-        Opciones(w, QString(), QStringLiteral("L1"), Variant(c.copias));
-        const QString pdf = Pdf(w, QStringLiteral("copias"));
-        ASSERT_TRUE(QFileInfo::exists(pdf)) << asked.join(u'|').toStdString();
-        EXPECT_EQ(Paginas(pdf), c.paginas);
-        EXPECT_EQ(w->report->CargasDatos, 1);
-        FreeModule(w);
-        FlushDeletes();
+        for (const bool comercial : {false, true}) {
+            SCOPED_TRACE(c.copias);
+            SCOPED_TRACE(comercial);
+            TqzPR051IT* w = Ventana(comercial);
+            ASSERT_NE(w, nullptr);
+            Opciones(w, QString(), QStringLiteral("L1"), Variant(c.copias));
+            const QString pdf = Pdf(w, QStringLiteral("copias"));
+            ASSERT_TRUE(QFileInfo::exists(pdf)) << asked.join(u'|').toStdString();
+            EXPECT_EQ(Paginas(pdf), c.paginas);
+            // The sheet on each of them.
+            EXPECT_EQ(TextoPdf(pdf).count(QStringLiteral("Pan de molde")), c.paginas);
+            EXPECT_EQ(w->report->CargasDatos, 1);
+            FreeModule(w);
+            FlushDeletes();
+        }
     }
 }
 
@@ -319,7 +359,9 @@ TEST_F(ImpresionFicha, ASheetPrintsItselfInTheViewItsFormatNames)
     Texto(0, 1, "Segunda revision", 0, 2);
     Exec(QStringLiteral("UPDATE ProductosFichaTecnica SET FormatoImpresion = 'Otro' WHERE Revision = 1"));
     {
+        // Beside the standard view, the one a user would get otherwise.
         TqzPR051IT* w = Ventana(false);
+        w->SaveViewUnder(QStringLiteral("Estandard"));
         w->report->Layout.replace(QStringLiteral("'FICHA TÉCNICA'"), QStringLiteral("'FORMATO OTRO'"));
         w->SaveViewUnder(QStringLiteral("Otro"));
         FreeModule(w);
