@@ -92,6 +92,11 @@ TkxQueryLineReportHooks& QueryLineReportHooks()
 QString TkxQueryReportColTitle::DefaultCaption() const
 {
     if (m_column->SourceField) return m_column->SourceField->DisplayLabel();
+    // A column of the report's own expressions: the caption they give.
+    if (m_column->SourceTable.isEmpty() && m_column->Collection())
+        if (const TkxQueryCol* e = m_column->Collection()->FindExpressionColumn(QString(), m_column->FieldName);
+            e && !e->DisplayLabel.isEmpty())
+            return e->DisplayLabel;
     if (!m_column->SourceTable.isEmpty()) {
         if (TkxQueryLineReport* r = m_column->Collection() ? m_column->Collection()->Report() : nullptr)
             if (TkxQuerySource* s = r->GetSources().Find(m_column->SourceTable))
@@ -490,6 +495,8 @@ void TkxQueryLineReport::FillEngine()
         lc->Title().SetCaption(c->Title().Caption());
         if (c->ResultField) lc->SetFieldName(c->ResultField->FieldName());
         if (!c->Format.isEmpty()) lc->SetDisplayFormat(c->Format);
+        else if (c->ExpressionColumn && !c->ExpressionColumn->DisplayFormat.isEmpty())
+            lc->SetDisplayFormat(c->ExpressionColumn->DisplayFormat);
         if (!c->SourceTable.isEmpty()) {
             if (c->SourceField && IsOptionField(c->SourceField)) lc->EnumList() = OptionList(c->SourceField);
             else if (c->Format.isEmpty() && c->SourceField &&

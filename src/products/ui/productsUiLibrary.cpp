@@ -65,6 +65,7 @@
 #include "products/ui/qzPR051.h"
 #include "products/ui/qzPR051I.h"
 #include "products/ui/qzPR051Secciones.h"
+#include "products/ui/qzPR052.h"
 #include "purchases/purchasesLibrary.h"
 #include "stock/stockLibrary.h"
 
@@ -184,6 +185,8 @@ void Register()
     // The sheet window and its new-revision dialog.
     RegisterModuleClass<TqzPR051>();
     RegisterModuleClass<TqzPR051D>();
+    // The technical-sheet listing.
+    RegisterModuleClass<TqzPR052>();
 }
 
 } // namespace

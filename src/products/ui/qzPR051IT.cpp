@@ -7,6 +7,8 @@
 #include "framework/data/kxMemData.h"
 #include "framework/reports/ui/kxDesignReport.h"
 #include "framework/reports/ui/kxQuickReport.h"
+#include "framework/windows/kxHourglass.h"
+#include "framework/windows/kxModulsFactory.h"
 #include "products/dmFichaTecnica.h"
 #include "products/dmProductos.h"
 #include "products/dmProductosFichaTecnica.h"
@@ -121,6 +123,11 @@ void UnRegistroVacio(TkxMemoryDataSet* ds)
 
 QString Quoted(const QString& text) { return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\''; }
 
+// The shipped designs, written as the designer stores them: a detail band
+// per sheet (each sheet, and each copy, on a new page) with the heading,
+// the product, the lot and the paragraphs, then each section as a title
+// band (a sub-detail over the sheet, which has one record) followed by the
+// lines of its data set. The technical sheet also prints the logo.
 QString Diseno(bool comercial)
 {
     QStringList l;
@@ -129,74 +136,100 @@ QString Diseno(bool comercial)
         l << QStringLiteral("        Left = %1").arg(x) << QStringLiteral("        Top = %1").arg(y)
           << QStringLiteral("        Width = %1").arg(w) << QStringLiteral("        Height = %1").arg(h);
     };
-    const auto label = [&](int x, int y, int w, int h, const QString& caption, bool bold = false) {
+    const auto font = [&](bool bold, int height) {
+        if (height) l << QStringLiteral("        Font.Height = -%1").arg(height);
+        if (bold) l << QStringLiteral("        Font.Style = [fsBold]");
+    };
+    const auto label = [&](int x, int y, int w, int h, const QString& caption, bool bold = false, int height = 0) {
         l << QStringLiteral("      object qrLabel%1: TkxQRLabel").arg(++n);
         pos(x, y, w, h);
         l << QStringLiteral("        AutoSize = False") << QStringLiteral("        Caption = ") + Quoted(caption);
-        if (bold) l << QStringLiteral("        Font.Style = [fsBold]");
+        font(bold, height);
         l << QStringLiteral("      end");
     };
-    const auto bound = [&](const char* kind, int x, int y, int w, int h, const QString& dataSet, const QString& field) {
-        l << QStringLiteral("      object qr%1%2: %3").arg(QString::fromLatin1(kind).mid(5)).arg(++n).arg(QString::fromLatin1(kind));
+    const auto bound = [&](const char* kind, int x, int y, int w, int h, const QString& dataSet, const QString& field,
+                           bool bold = false) {
+        const QString k = QString::fromLatin1(kind);
+        l << QStringLiteral("      object qr%1%2: %3").arg(k.mid(5)).arg(++n).arg(k);
         pos(x, y, w, h);
-        if (QString::fromLatin1(kind) == QStringLiteral("TkxQRDBText"))
-            l << QStringLiteral("        AutoSize = False") << QStringLiteral("        WordWrap = True");
+        if (k == QStringLiteral("TkxQRDBText")) l << QStringLiteral("        AutoSize = False") << QStringLiteral("        WordWrap = True");
+        if (k == QStringLiteral("TkxQRDBImage")) l << QStringLiteral("        Stretch = True");
         l << QStringLiteral("        DataSet = ") + dataSet << QStringLiteral("        DataField = ") + Quoted(field)
-          << QStringLiteral("        DataSetName = ") + Quoted(dataSet) << QStringLiteral("      end");
+          << QStringLiteral("        DataSetName = ") + Quoted(dataSet);
+        font(bold, 0);
+        l << QStringLiteral("      end");
     };
-    QStringList dataSets = {QStringLiteral("dcProductosFichaTecnica"), QStringLiteral("dcProductos"),
-                            QStringLiteral("dcFT_TextosEnParrafos"), QStringLiteral("dcFT_AnalisisNutricional"),
-                            QStringLiteral("dcFT_CaracteresOrganolepticos"), QStringLiteral("dcFT_Alergenos"),
-                            QStringLiteral("dcFT_InstruccionesEtiquetado"), QStringLiteral("VarsDataSet")};
-    if (!comercial) dataSets << QStringLiteral("dcFT_Imagenes");
+    const QString ficha = QStringLiteral("dcProductosFichaTecnica");
+    QStringList dataSets = {ficha, QStringLiteral("dcProductos"), QStringLiteral("dcFT_TextosEnParrafos"),
+                            QStringLiteral("dcFT_AnalisisNutricional"), QStringLiteral("dcFT_Alergenos"),
+                            QStringLiteral("VarsDataSet")};
+    if (!comercial)
+        dataSets << QStringLiteral("dcFT_CaracteresOrganolepticos") << QStringLiteral("dcFT_CaracteresFisicoQuimicos")
+                 << QStringLiteral("dcFT_CaracteresMicrobiologicos") << QStringLiteral("dcFT_UtilizacionConservacion")
+                 << QStringLiteral("dcFT_InstruccionesEtiquetado") << QStringLiteral("dcFT_Imagenes");
     l << QStringLiteral("object FichaTecnica_Form: TkxDesignReport") << QStringLiteral("  object Report: TkxQuickReport")
       << QStringLiteral("    Page.PaperSize = A4") << QStringLiteral("    Page.LeftMargin = 20") << QStringLiteral("    Page.TopMargin = 20")
-      << QStringLiteral("    Page.RightMargin = 20") << QStringLiteral("    Page.BottomMargin = 20")
-      << QStringLiteral("    object Cabecera: TkxQRBand") << QStringLiteral("      Height = 380") << QStringLiteral("      BandType = rbDetail");
-    label(0, 0, 400, 24, comercial ? QStringLiteral("FICHA COMERCIAL") : QStringLiteral("FICHA TÉCNICA"), true);
-    if (!comercial) bound("TkxQRDBImage", 520, 0, 120, 60, QStringLiteral("dcFT_Imagenes"), QStringLiteral("Logo"));
-    label(0, 30, 80, 18, QStringLiteral("Producto:"), true);
-    bound("TkxQRDBText", 80, 30, 120, 18, QStringLiteral("dcProductosFichaTecnica"), QStringLiteral("CodProducto"));
-    bound("TkxQRDBText", 200, 30, 300, 18, QStringLiteral("dcProductos"), QStringLiteral("Nombre"));
-    label(0, 50, 80, 18, QStringLiteral("Revisión:"), true);
-    bound("TkxQRDBText", 80, 50, 60, 18, QStringLiteral("dcProductosFichaTecnica"), QStringLiteral("Revision"));
-    label(160, 50, 40, 18, QStringLiteral("Lote:"), true);
-    bound("TkxQRDBText", 200, 50, 200, 18, QStringLiteral("VarsDataSet"), QStringLiteral("Lote"));
-    int y = 80;
+      << QStringLiteral("    Page.RightMargin = 20") << QStringLiteral("    Page.BottomMargin = 20");
+
+    // The sheet: heading, product, revision, lot and the paragraphs.
     const QStringList titulos = {QStringLiteral("Descripción"), QStringLiteral("Ingredientes"), QStringLiteral("Claims"),
                                  QStringLiteral("Proceso Productivo")};
-    for (int i = 0; i < 4; ++i) {
-        if (comercial && i == 3) break;
+    const int parrafos = comercial ? 3 : 4;
+    l << QStringLiteral("    object Cabecera: TkxQRBand") << QStringLiteral("      Height = %1").arg(104 + parrafos * 76)
+      << QStringLiteral("      BandType = rbDetail") << QStringLiteral("      ForceNewPage = True");
+    label(0, 0, 440, 28, comercial ? QStringLiteral("FICHA COMERCIAL") : QStringLiteral("FICHA TÉCNICA"), true, 19);
+    if (!comercial) bound("TkxQRDBImage", 520, 0, 120, 60, QStringLiteral("dcFT_Imagenes"), QStringLiteral("Logo"));
+    label(0, 36, 80, 18, QStringLiteral("Producto:"), true);
+    bound("TkxQRDBText", 80, 36, 100, 18, ficha, QStringLiteral("CodProducto"));
+    bound("TkxQRDBText", 180, 36, 330, 18, QStringLiteral("dcProductos"), QStringLiteral("Nombre"), true);
+    label(0, 56, 80, 18, QStringLiteral("Revisión:"), true);
+    bound("TkxQRDBText", 80, 56, 50, 18, ficha, QStringLiteral("Revision"));
+    label(130, 56, 50, 18, QStringLiteral("Fecha:"), true);
+    bound("TkxQRDBText", 180, 56, 100, 18, ficha, QStringLiteral("FechaRevision"));
+    label(290, 56, 40, 18, QStringLiteral("Lote:"), true);
+    bound("TkxQRDBText", 330, 56, 180, 18, QStringLiteral("VarsDataSet"), QStringLiteral("Lote"));
+    int y = 90;
+    for (int i = 0; i < parrafos; ++i) {
         label(0, y, 640, 18, titulos[i], true);
-        bound("TkxQRDBRichText", 0, y + 18, 640, 50, QStringLiteral("dcFT_TextosEnParrafos"), CamposParrafos()[i]);
-        y += 72;
+        bound("TkxQRDBRichText", 0, y + 20, 640, 52, QStringLiteral("dcFT_TextosEnParrafos"), CamposParrafos()[i]);
+        y += 76;
     }
     l << QStringLiteral("    end");
-    const auto sub = [&](const QString& dataSet, const QString& title, const QStringList& fields, const QList<int>& widths) {
-        l << QStringLiteral("    object Titulo%1: TkxQRChildBand").arg(++n) << QStringLiteral("      Height = 22");
-        label(0, 2, 640, 18, title, true);
+
+    // A section: its title (and column captions), then its lines.
+    const auto seccion = [&](const QString& dataSet, const QString& title, const QStringList& fields, const QList<int>& widths,
+                             const QStringList& captions = {}) {
+        l << QStringLiteral("    object Titulo%1: TkxQRSubDetail").arg(++n) << QStringLiteral("      Height = %1").arg(captions.isEmpty() ? 26 : 44)
+          << QStringLiteral("      DataSet = ") + ficha << QStringLiteral("      DataSetName = ") + Quoted(ficha);
+        label(0, 6, 640, 18, title, true);
+        for (int i = 0, x = 0; i < captions.size(); x += widths[i], ++i) label(x, 24, widths[i], 18, captions[i], true);
         l << QStringLiteral("    end");
         l << QStringLiteral("    object Lineas%1: TkxQRSubDetail").arg(++n) << QStringLiteral("      Height = 18")
           << QStringLiteral("      DataSet = ") + dataSet << QStringLiteral("      DataSetName = ") + Quoted(dataSet);
-        int x = 0;
-        for (int i = 0; i < fields.size(); ++i) {
-            bound("TkxQRDBText", x, 0, widths[i], 18, dataSet, fields[i]);
-            x += widths[i];
-        }
+        for (int i = 0, x = 0; i < fields.size(); x += widths[i], ++i) bound("TkxQRDBText", x, 0, widths[i], 18, dataSet, fields[i]);
         l << QStringLiteral("    end");
     };
-    sub(QStringLiteral("dcFT_AnalisisNutricional"), QStringLiteral("Análisis Nutricional"),
-        {QStringLiteral("Clave"), QStringLiteral("Valor"), QStringLiteral("CAL_IR"), QStringLiteral("CAL_ValorRacion"),
-         QStringLiteral("CAL_IR_Racion")},
-        {240, 100, 100, 100, 100});
+    const QStringList caracter = {QStringLiteral("ClaveCaracter"), QStringLiteral("Valor"), QStringLiteral("Detalles")};
+    const QList<int> anchosCaracter = {220, 220, 200};
     if (!comercial) {
-        sub(QStringLiteral("dcFT_CaracteresOrganolepticos"), QStringLiteral("Caracteres Organolépticos"),
-            {QStringLiteral("ClaveCaracter"), QStringLiteral("Valor"), QStringLiteral("Detalles")}, {240, 240, 160});
-        sub(QStringLiteral("dcFT_InstruccionesEtiquetado"), QStringLiteral("Instrucciones de Etiquetado"),
-            {QStringLiteral("ClaveNorma"), QStringLiteral("Texto")}, {200, 440});
+        seccion(QStringLiteral("dcFT_CaracteresOrganolepticos"), QStringLiteral("Caracteres Organolépticos"), caracter, anchosCaracter);
+        seccion(QStringLiteral("dcFT_CaracteresFisicoQuimicos"), QStringLiteral("Caracteres Físico-Químicos"), caracter, anchosCaracter);
+        seccion(QStringLiteral("dcFT_CaracteresMicrobiologicos"), QStringLiteral("Caracteres Microbiológicos"), caracter,
+                anchosCaracter);
     }
-    sub(QStringLiteral("dcFT_Alergenos"), QStringLiteral("Alérgenos"),
-        {QStringLiteral("ClaveCaracter"), QStringLiteral("Valor")}, {400, 100});
+    seccion(QStringLiteral("dcFT_AnalisisNutricional"), QStringLiteral("Análisis Nutricional"),
+            {QStringLiteral("Clave"), QStringLiteral("Valor"), QStringLiteral("CAL_IR"), QStringLiteral("CAL_ValorRacion"),
+             QStringLiteral("CAL_IR_Racion")},
+            {240, 100, 100, 100, 100},
+            {QStringLiteral("Nutriente"), QStringLiteral("Valor"), QStringLiteral("% I.R."), QStringLiteral("Valor Ración"),
+             QStringLiteral("% I.R. Ración")});
+    seccion(QStringLiteral("dcFT_Alergenos"), QStringLiteral("Alérgenos"), caracter, anchosCaracter);
+    if (!comercial) {
+        seccion(QStringLiteral("dcFT_UtilizacionConservacion"), QStringLiteral("Utilización y Conservación"), caracter,
+                anchosCaracter);
+        seccion(QStringLiteral("dcFT_InstruccionesEtiquetado"), QStringLiteral("Instrucciones de Etiquetado"),
+                {QStringLiteral("ClaveNorma"), QStringLiteral("Texto")}, {200, 440});
+    }
     l << QStringLiteral("  end");
     for (const QString& ds : dataSets) l << QStringLiteral("  object %1: TkxDesignDataSet").arg(ds) << QStringLiteral("  end");
     l << QStringLiteral("end");
@@ -410,20 +443,36 @@ void TqzPR051IT::mfOnCreate()
     SetReport(report);
 }
 
-void TqzPR051IT::SelectView(const QString& name)
+void TqzPR051IT::AfterLoadView()
 {
-    TkxModulePageReport::SelectView(name);
-    // The lot is asked anew for every view.
+    TkxModulePageReport::AfterLoadView();
     if (report) report->Options.FindByName(QStringLiteral("Lote"))->SetValue(Variant());
 }
 
 void ImprimirFichaTecnica(QObject* caller, const QString& producto, int revision, bool comercial)
 {
-    // To be completed with the print of one sheet.
-    Q_UNUSED(caller);
-    Q_UNUSED(producto);
-    Q_UNUSED(revision);
-    Q_UNUSED(comercial);
+    TqzPR051IT* window = nullptr;
+    {
+        TkxHourglass wait;
+        QString formato;
+        {
+            std::unique_ptr<TdcProductosFichaTecnica> ficha(CreateDataComponent<TdcProductosFichaTecnica>(nullptr, MainConnection()));
+            if (ficha->SelectByPK(Variant(VariantList{Variant(producto), Variant(revision)})))
+                formato = ficha->FieldByName(QStringLiteral("FormatoImpresion"))->AsString().trimmed();
+        }
+        std::unique_ptr<TqzPR051IT> made(comercial ? new qzPR051IT::TqzPR051IC(caller) : new TqzPR051IT(caller));
+        made->SetClassName(comercial ? QStringLiteral("TqzPR051IC") : QStringLiteral("TqzPR051IT"));
+        made->AfterConstruction();
+        window = made.release();
+        if (!formato.isEmpty()) window->SelectView(formato);
+        window->GetFieldFilters().Add(QStringLiteral("ProductosFichaTecnica"), qzPR051IT::kCodProducto, producto);
+        window->GetFieldFilters().Add(QStringLiteral("ProductosFichaTecnica"), qzPR051IT::kRevision, QString::number(revision));
+    }
+    struct Free {
+        TkxModuleForm* w;
+        ~Free() { FreeModule(w); }
+    } free{window};
+    window->ShowModuleModal();
 }
 
 } // namespace products

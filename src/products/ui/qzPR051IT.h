@@ -71,7 +71,8 @@ class TqzPR051IT : public TkxModulePageReport {
 public:
     using TkxModulePageReport::TkxModulePageReport;
     void mfOnCreate() override;
-    void SelectView(const QString& name) override;
+    // The lot is asked anew for every view loaded.
+    void AfterLoadView() override;
     qzPR051IT::TqrReport* report = nullptr;
 
 protected:
@@ -93,8 +94,11 @@ protected:
 
 // Prints the sheet (product, revision) of the open company as the sheet
 // window's "Imprimir Ficha Técnica" (or, with comercial, "Imprimir Ficha
-// Comercial") does: the print window over that one sheet, in the view its
-// FormatoImpresion names.
+// Comercial") does: under the hourglass the print window is made (by class,
+// it is not registered), takes the view the sheet's FormatoImpresion names
+// (when the window class has it), filters on that one sheet and is shown
+// modally; the user picks language, lot, copies and output there. The
+// caller saves its pending changes first.
 void ImprimirFichaTecnica(QObject* caller, const QString& producto, int revision, bool comercial);
 
 } // namespace products

@@ -5,9 +5,7 @@
 // the catalogue refused, renumbering after a delete (none for nutrition),
 // moves up and down written in one transaction (an error leaves every
 // position as it was), a text line inserted at the current one, the
-// pictures pasted only in "Edición"; and the technical sheet printed into
-// a PDF read back with pdftotext and pdffonts, its copies loading the data
-// once, the commercial design reading no picture.
+// pictures pasted only in "Edición". The prints are in qzPR051IT_db_test.
 #include "productsWindowsFixture.h"
 
 #include "framework/data/kxDataSet.h"

@@ -196,6 +196,7 @@ struct TkxQRPrinter::TState {
     std::unique_ptr<QPainter> Painter;
     double Y = 0;        // where the next band goes (96 dpi pixels)
     double Bottom = 0;   // where the page footer starts
+    double BodyTop = 0;  // where the page's first band below its headers goes
     double Left = 0;
     QSizeF PagePixels;
     bool InPage = false;
@@ -448,6 +449,7 @@ void TkxQRPrinter::StartPage(TState& state)
     if (m_pageNumber == 1)
         for (TkxQRCustomBand* b : state.Titles) PrintBand(b, state);
     for (TkxQRCustomBand* b : state.ColumnHeaders) PrintBand(b, state, false);
+    state.BodyTop = state.Y;
 }
 
 void TkxQRPrinter::EndPage(TState& state)
@@ -467,6 +469,11 @@ void TkxQRPrinter::PrintBand(TkxQRCustomBand* band, TState& state, bool mayBreak
 {
     if (!band) return;
     const double h = BandHeight(*band);
+    if (auto* own = qobject_cast<TkxQRBand*>(band);
+        mayBreak && own && own->ForceNewPage() && state.InPage && state.Y > state.BodyTop + 0.01) {
+        EndPage(state);
+        StartPage(state);
+    }
     if (mayBreak && state.Y + h > state.Bottom + 0.01 && state.Y > m_report.Page().TopMargin / 25.4 * 96 + 0.01) {
         EndPage(state);
         StartPage(state);

@@ -135,14 +135,20 @@ protected:
 class TkxQRBand : public TkxQRCustomBand {
     Q_OBJECT
     Q_PROPERTY(TBandType BandType READ BandType WRITE SetBandType)
+    Q_PROPERTY(bool ForceNewPage READ ForceNewPage WRITE SetForceNewPage)
 public:
     explicit TkxQRBand(QWidget* parent = nullptr);
     TBandType BandType() const { return m_type; }
     void SetBandType(TBandType type);
     TBandType Kind() const override { return m_type; }
+    // The band starts a new page whenever something else already printed
+    // on the page below its headers (a detail band: one record a page).
+    bool ForceNewPage() const { return m_forceNewPage; }
+    void SetForceNewPage(bool value) { m_forceNewPage = value; }
 
 private:
     TBandType m_type = rbTitle;
+    bool m_forceNewPage = false;
 };
 
 // A band that prints after another (its ParentBand).

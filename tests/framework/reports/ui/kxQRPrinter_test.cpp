@@ -401,6 +401,45 @@ TEST_F(QRPrinterTest, GroupsPrintHeadersAndFootersWithTheirOwnSums)
                                   QStringLiteral("10,00 b1")}));
 }
 
+// A detail band that forces a new page: each record on its own page under
+// the page header; the first record stays on the first page.
+TEST_F(QRPrinterTest, ADetailBandForcingANewPagePrintsEachRecordOnItsOwnPage)
+{
+    const auto design = [](bool force) {
+        return Lines({"object Hojas_Form: TkxDesignReport", "  object Report: TkxQuickReport",
+                      "    object Cabecera: TkxQRBand", "      Height = 30", "      BandType = rbPageHeader",
+                      "      object qrTitulo: TkxQRLabel", "        Caption = 'CABECERA'", "      end", "    end",
+                      "    object Detalle: TkxQRBand", "      Height = 20", "      BandType = rbDetail"}) +
+               (force ? QStringLiteral("      ForceNewPage = True\r\n") : QString()) +
+               Lines({"      object qrArticulo: TkxQRDBText", "        Width = 200", "        DataSet = dcLineas",
+                      "        DataField = 'Articulo'", "        DataSetName = 'dcLineas'", "      end", "    end", "  end",
+                      "  object dcLineas: TkxDesignDataSet", "  end", "end"});
+    };
+    AddLine(QStringLiteral("A"), QStringLiteral("uno"), "1");
+    AddLine(QStringLiteral("A"), QStringLiteral("dos"), "1");
+    AddLine(QStringLiteral("A"), QStringLiteral("tres"), "1");
+    for (const bool force : {true, false}) {
+        SCOPED_TRACE(force);
+        auto host = Load(design(force));
+        TkxPreparedPages pages;
+        ASSERT_EQ(Prepare(*host, pages), force ? 3 : 1);
+        const QString pdf = dir.filePath(QStringLiteral("hojas.pdf"));
+        ExportPagesToPDF(pdf, &pages);
+        const QStringList text = PdfPages(pdf, force ? 3 : 1);
+        if (force) {
+            const char* const articulos[] = {"uno", "dos", "tres"};
+            for (int page = 0; page < 3; ++page) {
+                QStringList lines;
+                for (const QString& l : text[page].split(u'\n'))
+                    if (!l.simplified().isEmpty()) lines << l.simplified();
+                EXPECT_EQ(lines, (QStringList{QStringLiteral("CABECERA"), QString::fromLatin1(articulos[page])})) << page;
+            }
+        } else {
+            EXPECT_EQ(text[0].simplified(), QStringLiteral("CABECERA uno dos tres"));
+        }
+    }
+}
+
 // With a need-data handler the engine steps nothing itself: the detail
 // prints once per record the handler gives, groups compare each record
 // with the one before (a footer prints when the next record, already
