@@ -7,7 +7,7 @@
 // company's model line for line, a missing model refused and a cancelled
 // dialog leaving a blank sheet; PR050's "Ficha" menu opening the window;
 // the shipped design (data/designs/PR051.xml is the design the window
-// writes; KX_WRITE_DESIGNS=<folder> writes it there again) and screenshots
+// writes; KX_WRITE_DESIGNS=1 writes it there again) and screenshots
 // of the window's pages.
 #include "productsWindowsFixture.h"
 
@@ -560,7 +560,7 @@ TEST_F(VentanaFicha, TheRevisionListOpensTheSheet)
 }
 
 // data/designs/PR051.xml is the design the window ships, as the program's
-// export writes it (KX_WRITE_DESIGNS=<folder> writes it there first).
+// export writes it (KX_WRITE_DESIGNS=1 writes it there first).
 TEST_F(VentanaFicha, TheShippedDesignFileIsTheWindowsDesign)
 {
     AsegurarDiseno(conn.get(), QStringLiteral("TqzPR051"), DisenoPR051());
@@ -571,9 +571,8 @@ TEST_F(VentanaFicha, TheShippedDesignFileIsTheWindowsDesign)
     QFile nuevo(escrito);
     ASSERT_TRUE(nuevo.open(QIODevice::ReadOnly));
     const QByteArray bytes = nuevo.readAll();
-    const QByteArray carpeta = qgetenv("KX_WRITE_DESIGNS");
-    if (!carpeta.isEmpty()) {
-        QFile f(QDir(QString::fromLocal8Bit(carpeta)).filePath(QStringLiteral("PR051.xml")));
+    if (qEnvironmentVariableIsSet("KX_WRITE_DESIGNS")) {
+        QFile f(QStringLiteral(KX_SOURCE_FOLDER "/data/designs/PR051.xml"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
     }
