@@ -163,16 +163,7 @@ void Allergens(benchmark::State& state, TkxBackend backend, bool rawOnly)
     if (!same || kits != kConjuntos || conAlergenos != rawLists.size())
         return state.SkipWithError("the raw allergen lists differ from the listing's");
     if (rawOnly) {
-        std::vector<double> times;
-        for (auto _ : state) {
-            TBenchClock clock;
-            clock.Start();
-            rawRun();
-            clock.Stop();
-            state.SetIterationTime(clock.Seconds());
-            times.push_back(clock.Seconds() * 1000);
-        }
-        state.counters["raw_ms"] = BenchMedian(times);
+        RunAlone(state, rawRun);
     } else {
         RunAlternating(state, TimedSide("raw", rawRun), TimedSide("allergens", listRun));
     }
@@ -241,16 +232,7 @@ void Run(benchmark::State& state, TkxBackend backend, bool raw)
     }
     if (rawRows != layerRows) return state.SkipWithError("the raw statement's rows differ from the layer's");
     if (raw) {
-        std::vector<double> times;
-        for (auto _ : state) {
-            TBenchClock clock;
-            clock.Start();
-            rawRun();
-            clock.Stop();
-            state.SetIterationTime(clock.Seconds());
-            times.push_back(clock.Seconds() * 1000);
-        }
-        state.counters["raw_ms"] = BenchMedian(times);
+        RunAlone(state, rawRun);
     } else {
         RunAlternating(state, TimedSide("raw", rawRun), TimedSide("whereused", [&] { layerRows = LayerRun(q); }));
     }

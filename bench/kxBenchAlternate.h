@@ -102,3 +102,19 @@ inline void RunAlternating(benchmark::State& state, const TBenchSide& baseline, 
 {
     RunInTurn(state, {baseline, measured}, warmUp);
 }
+
+// One side alone, every iteration timed: its median in milliseconds as the
+// counter `counter`.
+inline void RunAlone(benchmark::State& state, const std::function<void()>& run, const char* counter = "raw_ms")
+{
+    std::vector<double> times;
+    for (auto _ : state) {
+        TBenchClock clock;
+        clock.Start();
+        run();
+        clock.Stop();
+        state.SetIterationTime(clock.Seconds());
+        times.push_back(clock.Seconds() * 1000);
+    }
+    state.counters[counter] = BenchMedian(times);
+}
