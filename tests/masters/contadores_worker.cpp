@@ -9,6 +9,7 @@
 #include "framework/data/kxDB.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/kxUtils.h"
+#include "support/kxWorkerDatabase.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -30,14 +31,7 @@ int main(int argc, char** argv)
     }
     try {
         TkxConnection connection;
-        if (args[1] == QLatin1String("postgresql")) {
-            connection.SetBackend(TkxBackend::PostgreSQL);
-            connection.SetDatabase(QString()); // libpq's default
-            connection.SetSchema(args[2]);
-        } else {
-            connection.SetBackend(TkxBackend::SQLite);
-            connection.SetDatabase(args[2]);
-        }
+        KxSetWorkerDatabase(connection, args[1], args[2]);
         connection.Open();
         Session().CurrentCompany = 1;
         const int count = args[3].toInt();

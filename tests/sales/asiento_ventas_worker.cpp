@@ -21,6 +21,7 @@
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "sales/qzAsientoVentas.h"
 #include "sales/salesLibrary.h"
+#include "support/kxWorkerDatabase.h"
 
 #include <QCoreApplication>
 
@@ -40,14 +41,7 @@ int main(int argc, char** argv)
     }
     try {
         TkxConnection connection;
-        if (args[1] == QLatin1String("postgresql")) {
-            connection.SetBackend(TkxBackend::PostgreSQL);
-            connection.SetDatabase(QString()); // libpq's default
-            connection.SetSchema(args[2]);
-        } else {
-            connection.SetBackend(TkxBackend::SQLite);
-            connection.SetDatabase(args[2]);
-        }
+        KxSetWorkerDatabase(connection, args[1], args[2]);
         // The test bounds the work, not the time: the other programs' runs
         // are waited for however long they take.
         connection.SetLockTimeout(0);
