@@ -42,6 +42,7 @@
 #include "sales/salesLibrary.h"
 #include "sales/salesSchema.h"
 #include "support/kxSalesInvoicesFixture.h"
+#include "support/kxTestTrace.h"
 
 #include "kxBenchDatabase.h"
 
@@ -423,9 +424,10 @@ void Concurrent(benchmark::State& state, TkxBackend backend)
             programas.back()->start(g_self, {QStringLiteral("--worker"), nombre, donde,
                                              e.Facturas.mid(p * porPrograma, porPrograma).join(u',')});
         }
+        bool fallo = false;
         for (auto& w : programas)
-            if (!w->waitForFinished(-1) || w->exitStatus() != QProcess::NormalExit || w->exitCode() != 0)
-                return state.SkipWithError("a posting program failed");
+            if (!w->waitForFinished(-1) || w->exitStatus() != QProcess::NormalExit || w->exitCode() != 0) fallo = true;
+        if (fallo) return state.SkipWithError("a posting program failed");
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetIterationTime(s);
         total += s;
@@ -444,6 +446,10 @@ int Worker(const QStringList& args)
     PrepararSesion();
     TkxConnection c;
     c.SetLockTimeout(600000);
+    c.SetServer(QString());
+    c.SetPort(0);
+    c.SetUserName(QString());
+    c.SetDatabase(QString());
     if (args[0] == QLatin1String("postgresql")) {
         c.SetBackend(TkxBackend::PostgreSQL);
         c.SetSchema(args[1]);
@@ -482,6 +488,19 @@ int main(int argc, char** argv)
         }
     }
     g_self = QCoreApplication::applicationFilePath();
+    if (!qEnvironmentVariableIsEmpty("KX_POSTING_TRACE")) {
+        TBenchDatabase& db = CachedBenchDatabase(qEnvironmentVariable("KX_POSTING_TRACE") == QLatin1String("postgresql") ? TkxBackend::PostgreSQL : TkxBackend::SQLite, kNombre, &Rellenar);
+        PrepararSesion();
+        SetMainConnection(db.conn.get());
+        sales::TpuAsiento pu(nullptr, db.conn.get());
+        pu.ConDiagnosis = qEnvironmentVariableIsSet("KX_POSTING_DIAG");
+        const QStringList f = Estados()[int(db.params.Backend)].Facturas;
+        pu.AsentarFacturas(f.mid(0, 5), nullptr);
+        TkxTraceCapture cap;
+        pu.AsentarFacturas(f.mid(5, 2), nullptr);
+        for (const QString& l : cap.Lines) std::printf("%s\n", qPrintable(l));
+        return 0;
+    }
     const int iteraciones = qEnvironmentVariableIsEmpty("KX_POSTING_ITERATIONS")
                                 ? 3
                                 : std::max(1, qEnvironmentVariableIntValue("KX_POSTING_ITERATIONS"));

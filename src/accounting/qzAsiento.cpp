@@ -95,13 +95,19 @@ struct TNURAsiento::TDatos {
     std::unique_ptr<TkxQuery> efecto, parametros;
 
     // The company parameters the posting needs, read from the company it
-    // posts into, once per posting and only when asked.
+    // posts into, once per posting (once per run and company in a run) and
+    // only when asked.
     bool parametrosLeidos = false;
+    int parametrosEmpresa = 0;
     masters::TListaParametros lista;
+    // A run of postings in one transaction (EmpezarLote): the year (company,
+    // year) whose number the run drew, so whose row it holds locked.
+    bool enLote = false;
+    std::pair<int, int> ejercicioBloqueado{0, 0};
 
     const masters::TListaParametros& Parametros()
     {
-        if (parametrosLeidos) return lista;
+        if (parametrosLeidos && parametrosEmpresa == CurrentCompany()) return lista;
         if (!parametros) {
             parametros = std::make_unique<TkxQuery>();
             parametros->SetConnection(conn);
@@ -112,6 +118,7 @@ struct TNURAsiento::TDatos {
         lista.SetText(parametros->IsEmpty() ? QString() : parametros->Fields()[0]->AsString());
         parametros->Close();
         parametrosLeidos = true;
+        parametrosEmpresa = CurrentCompany();
         return lista;
     }
 
@@ -233,6 +240,9 @@ void TNURAsiento::TDatos::ActualizarCuentas(TAsiento& asiento)
                 marcado = true;
             }
             if (cuentas->IsEmpty()) {
+                // A new account: the diagnosis' checks kept in a run may
+                // hold it as missing.
+                if (diagnosis) diagnosis->VaciarCache();
                 cuentas->Append();
                 cuentas->FieldByName(QStringLiteral("Cuenta"))->SetAsString(item.Cuenta());
             } else {
@@ -378,7 +388,7 @@ void TNURAsiento::Contabilizar(TAsiento& asiento, uint8_t origen, const QString&
 {
     resultado = TAsientoContabilizado();
     resultado.Empresa = CurrentCompany();
-    d->parametrosLeidos = false;
+    if (!d->enLote) d->parametrosLeidos = false;
     const int empresa = CurrentCompany();
 
     // 1. The accounts the entry lists; a failed account never stops it.
@@ -397,10 +407,14 @@ void TNURAsiento::Contabilizar(TAsiento& asiento, uint8_t origen, const QString&
     else
         ejercicio = d->buscarEjercicio->Buscar(true, QDateTime(fecha, QTime()));
     resultado.Ejercicio = static_cast<int16_t>(ejercicio);
-    d->ejercicios->ComprobarFechaAsiento(ejercicio, 1, fecha);
+    // In a run, a year whose number the run drew is locked by it: it stays
+    // open and its dates enclose the date (it was found by them).
+    if (!d->enLote || d->ejercicioBloqueado != std::pair<int, int>(empresa, ejercicio))
+        d->ejercicios->ComprobarFechaAsiento(ejercicio, 1, fecha);
 
     // 3. The header with the year's next entry number.
     const int numero = d->ejercicios->NextNumeroAsiento();
+    if (d->enLote) d->ejercicioBloqueado = {empresa, ejercicio};
     resultado.Numero = numero;
     const QDate apertura = DiaMotor(d->ejercicios->FieldByName(QStringLiteral("FechaApertura"))->AsDateTime());
     const QDate cierre = DiaMotor(d->ejercicios->FieldByName(QStringLiteral("FechaCierre"))->AsDateTime());
@@ -490,8 +504,28 @@ void TNURAsiento::ContabilizarYDiagnosticar(int empresa, TAsiento& asiento, uint
         d->diagnosis->Cabecera = d->cab;
         d->diagnosis->Lineas = d->lin;
     }
+    d->diagnosis->MantenerCache = d->enLote;
     d->diagnosis->Diagnosticar(true);
     d->diagnosis->MarcarDiario();
+}
+
+void TNURAsiento::EmpezarLote()
+{
+    d->enLote = true;
+    d->parametrosLeidos = false;
+    d->ejercicioBloqueado = {0, 0};
+    if (d->diagnosis) d->diagnosis->VaciarCache();
+}
+
+void TNURAsiento::TerminarLote()
+{
+    d->enLote = false;
+    d->parametrosLeidos = false;
+    d->ejercicioBloqueado = {0, 0};
+    if (d->diagnosis) {
+        d->diagnosis->MantenerCache = false;
+        d->diagnosis->VaciarCache();
+    }
 }
 
 int GetEmpresaContable(int serie)

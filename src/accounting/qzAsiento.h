@@ -46,6 +46,16 @@ public:
     void ContabilizarYDiagnosticar(int empresa, TAsiento& asiento, uint8_t origen, const QString& origenDocumento,
                                    TAsientoContabilizado& resultado);
 
+    // A run of postings in one transaction of the caller, from EmpezarLote
+    // to TerminarLote (call it on every path, before the commit or the
+    // rollback): the parameters of each company posted into, the check of a
+    // year whose number was already drawn in the run (its row stays locked
+    // until the transaction ends) and the diagnosis' account, year and
+    // centre checks are read once and kept from one posting to the next.
+    // An account the engine creates empties the diagnosis' checks.
+    void EmpezarLote();
+    void TerminarLote();
+
 private:
     struct TDatos;
     std::unique_ptr<TDatos> d;
