@@ -64,6 +64,18 @@ void TipoFacturaMotor(int regimen, bool recibida, int& tipo, int& operacion349)
     }
 }
 
+// Whether two account items carry the same data (every field the engine
+// writes, compared exactly).
+bool MismaCuenta(const TAsientoCuenta& a, const TAsientoCuenta& b)
+{
+    return a.GestionFicha == b.GestionFicha && a.GestionCodigo == b.GestionCodigo && a.Titulo == b.Titulo &&
+           a.NombreComercial == b.NombreComercial && a.Responsable == b.Responsable && a.NIF == b.NIF &&
+           a.DirFiscal1 == b.DirFiscal1 && a.DirFiscal2 == b.DirFiscal2 && a.Poblacion == b.Poblacion &&
+           a.CPostal == b.CPostal && a.Estado == b.Estado && a.Pais == b.Pais && a.DireccionPostal == b.DireccionPostal &&
+           a.Telefono1 == b.Telefono1 && a.Telefono2 == b.Telefono2 && a.Telefono3 == b.Telefono3 && a.Fax == b.Fax &&
+           a.EMail1 == b.EMail1 && a.RegimenIVA == b.RegimenIVA;
+}
+
 // Restores the open company when it goes out of scope.
 class TEmpresaTemporal {
 public:
@@ -104,6 +116,39 @@ struct TNURAsiento::TDatos {
     // year) whose number the run drew, so whose row it holds locked.
     bool enLote = false;
     std::pair<int, int> ejercicioBloqueado{0, 0};
+    // In a run: the accounts and centres known to exist ("company|code";
+    // none is deleted while the run stands), the accounts the run wrote
+    // (locked by it until it ends) with the data written, and the lines and
+    // VAT bases gathered, written together (before any read of them, and
+    // at the run's end).
+    QSet<QString> cuentasConocidas, centrosConocidos;
+    QHash<QString, TAsientoCuenta> cuentasEscritas;
+    std::vector<VariantList> lineasPendientes, basesPendientes;
+    static constexpr size_t kFilasPendientes = 2000;
+
+    void Volcar(std::unique_ptr<TkxBulkInserter>& ins, const QString& tabla, const QStringList& columnas,
+                std::vector<VariantList>& filas)
+    {
+        if (filas.empty()) return;
+        if (!ins) ins = std::make_unique<TkxBulkInserter>(*conn, tabla, columnas);
+        std::vector<VariantList> enviar;
+        enviar.swap(filas);
+        for (const VariantList& fila : enviar) ins->Add(fila);
+        ins->Flush();
+    }
+    void VolcarLineas() { Volcar(lineas, QStringLiteral("ZEVAsientosLin"), kColumnasLineaMotor, lineasPendientes); }
+    void VolcarBases() { Volcar(bases, QStringLiteral("ZEVFacturasIVA"), kColumnasIVAMotor, basesPendientes); }
+    void OlvidarLote()
+    {
+        enLote = false;
+        parametrosLeidos = false;
+        ejercicioBloqueado = {0, 0};
+        cuentasConocidas.clear();
+        centrosConocidos.clear();
+        cuentasEscritas.clear();
+        lineasPendientes.clear();
+        basesPendientes.clear();
+    }
 
     const masters::TListaParametros& Parametros()
     {
@@ -124,9 +169,18 @@ struct TNURAsiento::TDatos {
 
     // The codes of `codigos` found in the table (ZEVCuentas by Cuenta or
     // ZEVCentros by Codigo) of the open company.
-    QSet<QString> Existentes(const QSet<QString>& codigos, bool centros)
+    QSet<QString> Existentes(const QSet<QString>& todos, bool centros)
     {
         QSet<QString> encontrados;
+        QSet<QString> codigos = todos;
+        QSet<QString>& conocidos = centros ? centrosConocidos : cuentasConocidas;
+        const QString empresa = QString::number(CurrentCompany()) + u'|';
+        if (enLote)
+            for (const QString& c : todos)
+                if (conocidos.contains(empresa + c)) {
+                    encontrados.insert(c);
+                    codigos.remove(c);
+                }
         if (codigos.isEmpty()) return encontrados;
         auto& cache = centros ? existenCentros : existenCuentas;
         std::unique_ptr<TkxQuery>& q = cache[static_cast<int>(codigos.size())];
@@ -143,7 +197,11 @@ struct TNURAsiento::TDatos {
         int i = 0;
         for (const QString& c : codigos) q->ParamByName(QStringLiteral("C%1").arg(i++)).SetAsString(c);
         RerunQuery(*q);
-        for (q->First(); !q->Eof(); q->Next()) encontrados.insert(q->Fields()[0]->AsString());
+        for (q->First(); !q->Eof(); q->Next()) {
+            const QString c = q->Fields()[0]->AsString();
+            encontrados.insert(c);
+            if (enLote) conocidos.insert(empresa + c);
+        }
         q->Close();
         return encontrados;
     }
@@ -222,6 +280,13 @@ void TNURAsiento::TDatos::ActualizarCuentas(TAsiento& asiento)
     for (int i = 0; i < lista->Count(); ++i) {
         const TAsientoCuenta& item = *lista->GetCuenta(i);
         if (item.Cuenta().isEmpty()) continue;
+        // An account this run wrote holds what it wrote (its row is locked
+        // by the run): the same data need no read.
+        const QString clave = QString::number(empresa) + u'|' + item.Cuenta();
+        if (enLote) {
+            const auto escrita = cuentasEscritas.constFind(clave);
+            if (escrita != cuentasEscritas.cend() && MismaCuenta(*escrita, item)) continue;
+        }
         // Each account is written under a savepoint of the caller's
         // transaction: a failed statement would otherwise abort the whole
         // transaction on PostgreSQL.
@@ -272,6 +337,7 @@ void TNURAsiento::TDatos::ActualizarCuentas(TAsiento& asiento)
             cuentas->FieldByName(QStringLiteral("RegimenIVA"))->SetAsInteger(item.RegimenIVA);
             cuentas->Post();
             if (marcado) conn->ExecuteDirect(QStringLiteral("RELEASE SAVEPOINT kx_cuenta_asiento"));
+            if (enLote) cuentasEscritas.insert(clave, item);
         } catch (const std::exception&) {
             // The account is left as it was; the lines show it in CuentaError.
             try {
@@ -342,16 +408,15 @@ void TNURAsiento::TDatos::EscribirFactura(const TAsientoIVA& iva, const TLineaAs
 
     // The VAT bases, numbered 10000, 20000 ... within the invoice.
     if (iva.Count() > 0) {
-        if (!bases) bases = std::make_unique<TkxBulkInserter>(*conn, QStringLiteral("ZEVFacturasIVA"), kColumnasIVAMotor);
         for (int i = 0; i < iva.Count(); ++i) {
             const TAsientoIVALin& b = *iva.GetLinea(i);
             const Money deducible = recibida ? b.CuotaIVA + b.CuotaRE : Money();
-            bases->Add({Variant(CurrentCompany()), Variant(ejercicio), Variant(libro), Variant(numero),
-                        Variant((i + 1) * 10000), Variant(b.Base), Variant(b.PorcIVA), Variant(b.CuotaIVA),
-                        Variant(b.PorcRE), Variant(b.CuotaRE), Variant(0), Variant(Money::FromInt(100)),
-                        Variant(deducible)});
+            basesPendientes.push_back({Variant(CurrentCompany()), Variant(ejercicio), Variant(libro), Variant(numero),
+                                       Variant((i + 1) * 10000), Variant(b.Base), Variant(b.PorcIVA), Variant(b.CuotaIVA),
+                                       Variant(b.PorcRE), Variant(b.CuotaRE), Variant(0), Variant(Money::FromInt(100)),
+                                       Variant(deducible)});
         }
-        bases->Flush();
+        if (!enLote || basesPendientes.size() >= kFilasPendientes) VolcarBases();
     }
 
     // The entry line is linked to its invoice: 1 received book, 2 issued.
@@ -360,7 +425,10 @@ void TNURAsiento::TDatos::EscribirFactura(const TAsientoIVA& iva, const TLineaAs
 
     // A received intra-community acquisition gets its twin in the issued book.
     if (recibida && tipo == 2)
-        if (const TClonarIntracomunitario& clonar = ClonarIntracomunitario()) clonar(*facturas);
+        if (const TClonarIntracomunitario& clonar = ClonarIntracomunitario()) {
+            VolcarBases();
+            clonar(*facturas);
+        }
 }
 
 void TNURAsiento::TDatos::EnlazarEfectos(const TAsientoEfectos& efectos, int ejercicio, int numero)
@@ -469,11 +537,8 @@ void TNURAsiento::Contabilizar(TAsiento& asiento, uint8_t origen, const QString&
         }
         filas.push_back(std::move(fila));
     }
-    if (!filas.empty()) {
-        if (!d->lineas) d->lineas = std::make_unique<TkxBulkInserter>(*d->conn, QStringLiteral("ZEVAsientosLin"), kColumnasLineaMotor);
-        for (const VariantList& fila : filas) d->lineas->Add(fila);
-        d->lineas->Flush();
-    }
+    for (VariantList& fila : filas) d->lineasPendientes.push_back(std::move(fila));
+    if (!d->enLote || d->lineasPendientes.size() >= TDatos::kFilasPendientes) d->VolcarLineas();
 }
 
 void TNURAsiento::ContabilizarEnEmpresa(int empresa, TAsiento& asiento, uint8_t origen, const QString& origenDocumento,
@@ -493,6 +558,8 @@ void TNURAsiento::ContabilizarYDiagnosticar(int empresa, TAsiento& asiento, uint
                                             const QString& origenDocumento, TAsientoContabilizado& resultado)
 {
     ContabilizarEnEmpresa(empresa, asiento, origen, origenDocumento, resultado);
+    d->VolcarBases();
+    d->VolcarLineas();
     // The header component stands on the entry just written; its lines are
     // read back for the check.
     d->lin->SelectWhereForCompany(resultado.Empresa, {QStringLiteral("Ejercicio"), QStringLiteral("Numero")}, 0,
@@ -511,17 +578,18 @@ void TNURAsiento::ContabilizarYDiagnosticar(int empresa, TAsiento& asiento, uint
 
 void TNURAsiento::EmpezarLote()
 {
+    d->OlvidarLote();
     d->enLote = true;
-    d->parametrosLeidos = false;
-    d->ejercicioBloqueado = {0, 0};
     if (d->diagnosis) d->diagnosis->VaciarCache();
 }
 
-void TNURAsiento::TerminarLote()
+void TNURAsiento::TerminarLote(bool escribir)
 {
-    d->enLote = false;
-    d->parametrosLeidos = false;
-    d->ejercicioBloqueado = {0, 0};
+    if (escribir && d->enLote) {
+        d->VolcarBases();
+        d->VolcarLineas();
+    }
+    d->OlvidarLote();
     if (d->diagnosis) {
         d->diagnosis->MantenerCache = false;
         d->diagnosis->VaciarCache();

@@ -47,14 +47,18 @@ public:
                                    TAsientoContabilizado& resultado);
 
     // A run of postings in one transaction of the caller, from EmpezarLote
-    // to TerminarLote (call it on every path, before the commit or the
-    // rollback): the parameters of each company posted into, the check of a
-    // year whose number was already drawn in the run (its row stays locked
-    // until the transaction ends) and the diagnosis' account, year and
-    // centre checks are read once and kept from one posting to the next.
-    // An account the engine creates empties the diagnosis' checks.
+    // to TerminarLote: the parameters of each company posted into, the
+    // check of a year whose number was already drawn in the run (its row
+    // stays locked until the transaction ends), the accounts and centres
+    // found, the accounts the run wrote and the diagnosis' account, year
+    // and centre checks are read once and kept from one posting to the
+    // next; the entries' lines and VAT bases are gathered and written
+    // together. TerminarLote() writes what is gathered (errors propagate:
+    // call it before the commit); TerminarLote(false) drops it (on the way
+    // to a rollback). An account the engine creates empties the diagnosis'
+    // checks.
     void EmpezarLote();
-    void TerminarLote();
+    void TerminarLote(bool escribir = true);
 
 private:
     struct TDatos;

@@ -656,7 +656,7 @@ QList<TAsientoGenerado> TpuAsiento::AsentarFacturas(const QStringList& numeros,
         {
             d.EnLote = false;
             d.VaciarLote();
-            d.Motor->TerminarLote();
+            d.Motor->TerminarLote(false); // what was not written goes with the rollback
         }
     };
     conn.BeginTrans();
@@ -676,6 +676,7 @@ QList<TAsientoGenerado> TpuAsiento::AsentarFacturas(const QStringList& numeros,
                     lista << TAsientoGenerado{Empresa, Ejercicio, Titulo, Fecha, Numero};
                 }
             }
+            d->Motor->TerminarLote(); // the gathered lines and bases
         }
         conn.CommitTrans();
     } catch (...) {
