@@ -125,6 +125,15 @@ struct TNURAsiento::TDatos {
     QHash<QString, TAsientoCuenta> cuentasEscritas;
     std::vector<VariantList> lineasPendientes, basesPendientes;
     static constexpr size_t kFilasPendientes = 2000;
+    // In a run with diagnosis: the entries posted and not yet checked, by
+    // company, checked together (as the drafts' passing to the journal
+    // does) every kAsientosPorDiagnosis entries and at the run's end.
+    std::map<int, QList<TClaveAsiento>> diagnosisPendiente;
+    int asientosPendientes = 0;
+    static constexpr int kAsientosPorDiagnosis = 200;
+    TqzTraspasoBorradores* traspaso = nullptr;
+
+    void DiagnosticarPendientes();
 
     void Volcar(std::unique_ptr<TkxBulkInserter>& ins, const QString& tabla, const QStringList& columnas,
                 std::vector<VariantList>& filas)
@@ -148,6 +157,8 @@ struct TNURAsiento::TDatos {
         cuentasEscritas.clear();
         lineasPendientes.clear();
         basesPendientes.clear();
+        diagnosisPendiente.clear();
+        asientosPendientes = 0;
     }
 
     const masters::TListaParametros& Parametros()
@@ -246,6 +257,7 @@ TNURAsiento::~TNURAsiento()
     d->efecto.reset();
     d->parametros.reset();
     delete d->diagnosis;
+    delete d->traspaso;
     delete d->buscarEjercicio;
     delete d->cab;
     delete d->lin;
@@ -431,6 +443,23 @@ void TNURAsiento::TDatos::EscribirFactura(const TAsientoIVA& iva, const TLineaAs
         }
 }
 
+void TNURAsiento::TDatos::DiagnosticarPendientes()
+{
+    VolcarBases();
+    VolcarLineas();
+    std::map<int, QList<TClaveAsiento>> pendientes;
+    pendientes.swap(diagnosisPendiente);
+    asientosPendientes = 0;
+    if (!traspaso) traspaso = new TqzTraspasoBorradores(nullptr, conn);
+    for (const auto& [empresa, claves] : pendientes) {
+        TEmpresaTemporal cambio(empresa);
+        // The full check of each entry, in order; the correct ones go to the
+        // journal; the first error stops the run.
+        TAsientoErrorItem error;
+        if (!traspaso->ProcesarHastaError(claves, error)) throw EStop(error.Mensaje());
+    }
+}
+
 void TNURAsiento::TDatos::EnlazarEfectos(const TAsientoEfectos& efectos, int ejercicio, int numero)
 {
     if (!efecto) {
@@ -558,6 +587,11 @@ void TNURAsiento::ContabilizarYDiagnosticar(int empresa, TAsiento& asiento, uint
                                             const QString& origenDocumento, TAsientoContabilizado& resultado)
 {
     ContabilizarEnEmpresa(empresa, asiento, origen, origenDocumento, resultado);
+    if (d->enLote) {
+        d->diagnosisPendiente[resultado.Empresa].append({resultado.Ejercicio, resultado.Numero});
+        if (++d->asientosPendientes >= TDatos::kAsientosPorDiagnosis) d->DiagnosticarPendientes();
+        return;
+    }
     d->VolcarBases();
     d->VolcarLineas();
     // The header component stands on the entry just written; its lines are
@@ -588,6 +622,7 @@ void TNURAsiento::TerminarLote(bool escribir)
     if (escribir && d->enLote) {
         d->VolcarBases();
         d->VolcarLineas();
+        d->DiagnosticarPendientes();
     }
     d->OlvidarLote();
     if (d->diagnosis) {

@@ -53,7 +53,9 @@ public:
     // found, the accounts the run wrote and the diagnosis' account, year
     // and centre checks are read once and kept from one posting to the
     // next; the entries' lines and VAT bases are gathered and written
-    // together. TerminarLote() writes what is gathered (errors propagate:
+    // together; ContabilizarYDiagnosticar checks the entries in batches, in
+    // order, as the drafts' passing to the journal does (the first error
+    // stops the run). TerminarLote() writes and checks what is gathered (errors propagate:
     // call it before the commit); TerminarLote(false) drops it (on the way
     // to a rollback). An account the engine creates empties the diagnosis'
     // checks.
