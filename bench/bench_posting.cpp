@@ -25,6 +25,8 @@
 //   transaction; the time runs from the first start to the last exit.
 // Each case reports "entries/s"; the ratios of the targets are printed at
 // the end. KX_POSTING_ITERATIONS sets the iterations of each case (3).
+// KX_POSTING_TRACE=<sqlite|postgresql> instead prints the statements of two
+// invoices posted in a run (KX_POSTING_DIAG=1: with diagnosis).
 #include "accounting/accountingSchema.h"
 #include "accounting/qzDiagnosisAsiento.h"
 #include "framework/data/kxBulkInsert.h"
@@ -477,6 +479,7 @@ void Ratio(const char* nombre, const std::string& a, const std::string& b, const
 int main(int argc, char** argv)
 {
     InitTimeZone();
+    InitMemoryAllocator();
     QCoreApplication app(argc, argv);
     RegisterLibraries({&sales::Library()});
     if (argc >= 2 && std::strcmp(argv[1], "--worker") == 0) {
@@ -499,6 +502,8 @@ int main(int argc, char** argv)
         TkxTraceCapture cap;
         pu.AsentarFacturas(f.mid(5, 2), nullptr);
         for (const QString& l : cap.Lines) std::printf("%s\n", qPrintable(l));
+        SetMainConnection(nullptr);
+        BenchDatabases().clear(); // the server schema goes now, while the program stands
         return 0;
     }
     const int iteraciones = qEnvironmentVariableIsEmpty("KX_POSTING_ITERATIONS")

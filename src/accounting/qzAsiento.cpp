@@ -115,7 +115,23 @@ struct TNURAsiento::TDatos {
     // A run of postings in one transaction (EmpezarLote): the year (company,
     // year) whose number the run drew, so whose row it holds locked.
     bool enLote = false;
-    std::pair<int, int> ejercicioBloqueado{0, 0};
+    std::pair<int, int> ejercicioBloqueado{0, 0}, ejercicioPrebloqueado{0, 0};
+    std::unique_ptr<TkxQuery> bloqueo;
+
+    // Takes the year row's lock in the caller's transaction (a write that
+    // changes nothing).
+    void BloquearEjercicio(int empresa, int ejercicio)
+    {
+        if (!bloqueo) {
+            bloqueo = std::make_unique<TkxQuery>();
+            bloqueo->SetConnection(conn);
+            bloqueo->SetSQL({QStringLiteral("UPDATE ZEVEjercicios SET ContadorAsientos = ContadorAsientos "
+                                            "WHERE Empresa = :PARAM_EMPRESA AND Ejercicio = :PARAM_EJERCICIO")});
+        }
+        bloqueo->ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(empresa);
+        bloqueo->ParamByName(QStringLiteral("PARAM_EJERCICIO")).SetAsInteger(ejercicio);
+        bloqueo->ExecSQL();
+    }
     // In a run: the accounts and centres known to exist ("company|code";
     // none is deleted while the run stands), the accounts the run wrote
     // (locked by it until it ends) with the data written, and the lines and
@@ -152,6 +168,7 @@ struct TNURAsiento::TDatos {
         enLote = false;
         parametrosLeidos = false;
         ejercicioBloqueado = {0, 0};
+        ejercicioPrebloqueado = {0, 0};
         cuentasConocidas.clear();
         centrosConocidos.clear();
         cuentasEscritas.clear();
@@ -256,6 +273,7 @@ TNURAsiento::~TNURAsiento()
     d->existenCentros.clear();
     d->efecto.reset();
     d->parametros.reset();
+    d->bloqueo.reset();
     delete d->diagnosis;
     delete d->traspaso;
     delete d->buscarEjercicio;
@@ -488,13 +506,10 @@ void TNURAsiento::Contabilizar(TAsiento& asiento, uint8_t origen, const QString&
     if (!d->enLote) d->parametrosLeidos = false;
     const int empresa = CurrentCompany();
 
-    // 1. The accounts the entry lists; a failed account never stops it.
-    d->ActualizarCuentas(asiento);
-
-    // 2. The fiscal year of the date, checked for a normal entry.
+    // The fiscal year of the date: the year the engine stands on answers
+    // when its dates enclose the date (years never overlap); otherwise the
+    // look-up finds it (a missing year is refused in step 2).
     const QDate fecha = DiaMotor(asiento.Fecha());
-    // The year the engine stands on answers when its dates enclose the date
-    // (years never overlap); otherwise the look-up finds it.
     int ejercicio = 0;
     TdcZEVEjercicios& ej = *d->ejercicios;
     if (ej.GetActive() && !ej.IsEmpty() && ej.GetCompanyField()->AsInteger() == empresa &&
@@ -502,7 +517,22 @@ void TNURAsiento::Contabilizar(TAsiento& asiento, uint8_t origen, const QString&
         DiaMotor(ej.FieldByName(QStringLiteral("FechaCierre"))->AsDateTime()) >= fecha)
         ejercicio = ej.FieldByName(QStringLiteral("Ejercicio"))->AsInteger();
     else
-        ejercicio = d->buscarEjercicio->Buscar(true, QDateTime(fecha, QTime()));
+        ejercicio = d->buscarEjercicio->Buscar(false, QDateTime(fecha, QTime()));
+    // Inside the caller's transaction the year's row is locked before any
+    // account is written (its counter locks it anyway): a program holding
+    // it for a run then never waits for an account that another program
+    // holds while that one waits for the year (a deadlock).
+    if (ejercicio != 0 && d->conn->InTransaction() &&
+        (!d->enLote || d->ejercicioPrebloqueado != std::pair<int, int>(empresa, ejercicio))) {
+        d->BloquearEjercicio(empresa, ejercicio);
+        if (d->enLote) d->ejercicioPrebloqueado = {empresa, ejercicio};
+    }
+
+    // 1. The accounts the entry lists; a failed account never stops it.
+    d->ActualizarCuentas(asiento);
+
+    // 2. The fiscal year of the date, checked for a normal entry.
+    if (ejercicio == 0) ejercicio = d->buscarEjercicio->Buscar(true, QDateTime(fecha, QTime()));
     resultado.Ejercicio = static_cast<int16_t>(ejercicio);
     // In a run, a year whose number the run drew is locked by it: it stays
     // open and its dates enclose the date (it was found by them).
