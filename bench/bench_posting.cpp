@@ -176,9 +176,18 @@ void Restaurar(TBenchDatabase& db, const QString& prefijo)
         }
         c.ExecuteDirect(QStringLiteral("DELETE FROM kxbulk_fv; DELETE FROM kxbulk_ef; DELETE FROM kxbulk_cu"));
     });
-    if (db.params.Backend == TkxBackend::PostgreSQL)
-        for (const QString& t : kTablasEscritas) c.ExecuteDirect(QStringLiteral("VACUUM ANALYZE %1").arg(t));
-    else c.ExecuteDirect(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    if (db.params.Backend == TkxBackend::SQLite) {
+        c.ExecuteDirect(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        return;
+    }
+    // The input tables are vacuumed and analysed again; the journal's tables
+    // keep the statistics of a posted month (taken once, autovacuum off for
+    // them), as a company's journal has them. Analysed while empty, the
+    // reads of the diagnosis plan scans of the whole table (see
+    // docs/performance.md); KX_POSTING_EMPTY_STATISTICS=1 measures that.
+    const bool vacias = !qEnvironmentVariableIsEmpty("KX_POSTING_EMPTY_STATISTICS");
+    for (const QString& t : kTablasEscritas)
+        if (vacias || !kTablasNuevas.contains(t)) c.ExecuteDirect(QStringLiteral("VACUUM ANALYZE %1").arg(t));
 }
 
 // What the baseline writes, read from a posted copy.
@@ -242,6 +251,11 @@ void Rellenar(TBenchDatabase& db)
         pu.AsentarFacturas(e.Facturas, nullptr);
     }
     Copiar(c, QStringLiteral("kxb1_"));
+    if (db.params.Backend == TkxBackend::PostgreSQL)
+        for (const QString& t : kTablasNuevas) {
+            c.ExecuteDirect(QStringLiteral("ANALYZE %1").arg(t));
+            c.ExecuteDirect(QStringLiteral("ALTER TABLE %1 SET (autovacuum_enabled = false)").arg(t));
+        }
     e.Asientos = Contar(c, QStringLiteral("SELECT COUNT(*) FROM ZEVAsientosCab"));
     e.Lineas = Contar(c, QStringLiteral("SELECT COUNT(*) FROM ZEVAsientosLin"));
     if (e.Asientos != kFacturas) throw std::runtime_error("the run did not post every invoice");
