@@ -64,6 +64,18 @@ void TipoFacturaMotor(int regimen, bool recibida, int& tipo, int& operacion349)
     }
 }
 
+// Whether two account items carry the same data (every field the engine
+// writes, compared exactly).
+bool MismaCuenta(const TAsientoCuenta& a, const TAsientoCuenta& b)
+{
+    return a.GestionFicha == b.GestionFicha && a.GestionCodigo == b.GestionCodigo && a.Titulo == b.Titulo &&
+           a.NombreComercial == b.NombreComercial && a.Responsable == b.Responsable && a.NIF == b.NIF &&
+           a.DirFiscal1 == b.DirFiscal1 && a.DirFiscal2 == b.DirFiscal2 && a.Poblacion == b.Poblacion &&
+           a.CPostal == b.CPostal && a.Estado == b.Estado && a.Pais == b.Pais && a.DireccionPostal == b.DireccionPostal &&
+           a.Telefono1 == b.Telefono1 && a.Telefono2 == b.Telefono2 && a.Telefono3 == b.Telefono3 && a.Fax == b.Fax &&
+           a.EMail1 == b.EMail1 && a.RegimenIVA == b.RegimenIVA;
+}
+
 // Restores the open company when it goes out of scope.
 class TEmpresaTemporal {
 public:
@@ -95,13 +107,80 @@ struct TNURAsiento::TDatos {
     std::unique_ptr<TkxQuery> efecto, parametros;
 
     // The company parameters the posting needs, read from the company it
-    // posts into, once per posting and only when asked.
+    // posts into, once per posting (once per run and company in a run) and
+    // only when asked.
     bool parametrosLeidos = false;
+    int parametrosEmpresa = 0;
     masters::TListaParametros lista;
+    // A run of postings in one transaction (EmpezarLote): the year (company,
+    // year) whose number the run drew, so whose row it holds locked.
+    bool enLote = false;
+    std::pair<int, int> ejercicioBloqueado{0, 0}, ejercicioPrebloqueado{0, 0};
+    std::unique_ptr<TkxQuery> bloqueo;
+
+    // Takes the year row's lock in the caller's transaction (a write that
+    // changes nothing).
+    void BloquearEjercicio(int empresa, int ejercicio)
+    {
+        if (!bloqueo) {
+            bloqueo = std::make_unique<TkxQuery>();
+            bloqueo->SetConnection(conn);
+            bloqueo->SetSQL({QStringLiteral("UPDATE ZEVEjercicios SET ContadorAsientos = ContadorAsientos "
+                                            "WHERE Empresa = :PARAM_EMPRESA AND Ejercicio = :PARAM_EJERCICIO")});
+        }
+        bloqueo->ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(empresa);
+        bloqueo->ParamByName(QStringLiteral("PARAM_EJERCICIO")).SetAsInteger(ejercicio);
+        bloqueo->ExecSQL();
+    }
+    // In a run: the accounts and centres known to exist ("company|code";
+    // none is deleted while the run stands), the accounts the run wrote
+    // (locked by it until it ends) with the data written, and the lines and
+    // VAT bases gathered, written together (before any read of them, and
+    // at the run's end).
+    QSet<QString> cuentasConocidas, centrosConocidos;
+    QHash<QString, TAsientoCuenta> cuentasEscritas;
+    std::vector<VariantList> lineasPendientes, basesPendientes;
+    static constexpr size_t kFilasPendientes = 2000;
+    // In a run with diagnosis: the entries posted and not yet checked, by
+    // company, checked together (as the drafts' passing to the journal
+    // does) every kAsientosPorDiagnosis entries and at the run's end.
+    std::map<int, QList<TClaveAsiento>> diagnosisPendiente;
+    int asientosPendientes = 0;
+    static constexpr int kAsientosPorDiagnosis = 200;
+    TqzTraspasoBorradores* traspaso = nullptr;
+
+    void DiagnosticarPendientes();
+
+    void Volcar(std::unique_ptr<TkxBulkInserter>& ins, const QString& tabla, const QStringList& columnas,
+                std::vector<VariantList>& filas)
+    {
+        if (filas.empty()) return;
+        if (!ins) ins = std::make_unique<TkxBulkInserter>(*conn, tabla, columnas);
+        std::vector<VariantList> enviar;
+        enviar.swap(filas);
+        for (const VariantList& fila : enviar) ins->Add(fila);
+        ins->Flush();
+    }
+    void VolcarLineas() { Volcar(lineas, QStringLiteral("ZEVAsientosLin"), kColumnasLineaMotor, lineasPendientes); }
+    void VolcarBases() { Volcar(bases, QStringLiteral("ZEVFacturasIVA"), kColumnasIVAMotor, basesPendientes); }
+    void OlvidarLote()
+    {
+        enLote = false;
+        parametrosLeidos = false;
+        ejercicioBloqueado = {0, 0};
+        ejercicioPrebloqueado = {0, 0};
+        cuentasConocidas.clear();
+        centrosConocidos.clear();
+        cuentasEscritas.clear();
+        lineasPendientes.clear();
+        basesPendientes.clear();
+        diagnosisPendiente.clear();
+        asientosPendientes = 0;
+    }
 
     const masters::TListaParametros& Parametros()
     {
-        if (parametrosLeidos) return lista;
+        if (parametrosLeidos && parametrosEmpresa == CurrentCompany()) return lista;
         if (!parametros) {
             parametros = std::make_unique<TkxQuery>();
             parametros->SetConnection(conn);
@@ -112,14 +191,24 @@ struct TNURAsiento::TDatos {
         lista.SetText(parametros->IsEmpty() ? QString() : parametros->Fields()[0]->AsString());
         parametros->Close();
         parametrosLeidos = true;
+        parametrosEmpresa = CurrentCompany();
         return lista;
     }
 
     // The codes of `codigos` found in the table (ZEVCuentas by Cuenta or
     // ZEVCentros by Codigo) of the open company.
-    QSet<QString> Existentes(const QSet<QString>& codigos, bool centros)
+    QSet<QString> Existentes(const QSet<QString>& todos, bool centros)
     {
         QSet<QString> encontrados;
+        QSet<QString> codigos = todos;
+        QSet<QString>& conocidos = centros ? centrosConocidos : cuentasConocidas;
+        const QString empresa = QString::number(CurrentCompany()) + u'|';
+        if (enLote)
+            for (const QString& c : todos)
+                if (conocidos.contains(empresa + c)) {
+                    encontrados.insert(c);
+                    codigos.remove(c);
+                }
         if (codigos.isEmpty()) return encontrados;
         auto& cache = centros ? existenCentros : existenCuentas;
         std::unique_ptr<TkxQuery>& q = cache[static_cast<int>(codigos.size())];
@@ -136,7 +225,11 @@ struct TNURAsiento::TDatos {
         int i = 0;
         for (const QString& c : codigos) q->ParamByName(QStringLiteral("C%1").arg(i++)).SetAsString(c);
         RerunQuery(*q);
-        for (q->First(); !q->Eof(); q->Next()) encontrados.insert(q->Fields()[0]->AsString());
+        for (q->First(); !q->Eof(); q->Next()) {
+            const QString c = q->Fields()[0]->AsString();
+            encontrados.insert(c);
+            if (enLote) conocidos.insert(empresa + c);
+        }
         q->Close();
         return encontrados;
     }
@@ -180,7 +273,9 @@ TNURAsiento::~TNURAsiento()
     d->existenCentros.clear();
     d->efecto.reset();
     d->parametros.reset();
+    d->bloqueo.reset();
     delete d->diagnosis;
+    delete d->traspaso;
     delete d->buscarEjercicio;
     delete d->cab;
     delete d->lin;
@@ -215,6 +310,13 @@ void TNURAsiento::TDatos::ActualizarCuentas(TAsiento& asiento)
     for (int i = 0; i < lista->Count(); ++i) {
         const TAsientoCuenta& item = *lista->GetCuenta(i);
         if (item.Cuenta().isEmpty()) continue;
+        // An account this run wrote holds what it wrote (its row is locked
+        // by the run): the same data need no read.
+        const QString clave = QString::number(empresa) + u'|' + item.Cuenta();
+        if (enLote) {
+            const auto escrita = cuentasEscritas.constFind(clave);
+            if (escrita != cuentasEscritas.cend() && MismaCuenta(*escrita, item)) continue;
+        }
         // Each account is written under a savepoint of the caller's
         // transaction: a failed statement would otherwise abort the whole
         // transaction on PostgreSQL.
@@ -233,6 +335,9 @@ void TNURAsiento::TDatos::ActualizarCuentas(TAsiento& asiento)
                 marcado = true;
             }
             if (cuentas->IsEmpty()) {
+                // A new account: the diagnosis' checks kept in a run may
+                // hold it as missing.
+                if (diagnosis) diagnosis->VaciarCache();
                 cuentas->Append();
                 cuentas->FieldByName(QStringLiteral("Cuenta"))->SetAsString(item.Cuenta());
             } else {
@@ -262,6 +367,7 @@ void TNURAsiento::TDatos::ActualizarCuentas(TAsiento& asiento)
             cuentas->FieldByName(QStringLiteral("RegimenIVA"))->SetAsInteger(item.RegimenIVA);
             cuentas->Post();
             if (marcado) conn->ExecuteDirect(QStringLiteral("RELEASE SAVEPOINT kx_cuenta_asiento"));
+            if (enLote) cuentasEscritas.insert(clave, item);
         } catch (const std::exception&) {
             // The account is left as it was; the lines show it in CuentaError.
             try {
@@ -332,16 +438,15 @@ void TNURAsiento::TDatos::EscribirFactura(const TAsientoIVA& iva, const TLineaAs
 
     // The VAT bases, numbered 10000, 20000 ... within the invoice.
     if (iva.Count() > 0) {
-        if (!bases) bases = std::make_unique<TkxBulkInserter>(*conn, QStringLiteral("ZEVFacturasIVA"), kColumnasIVAMotor);
         for (int i = 0; i < iva.Count(); ++i) {
             const TAsientoIVALin& b = *iva.GetLinea(i);
             const Money deducible = recibida ? b.CuotaIVA + b.CuotaRE : Money();
-            bases->Add({Variant(CurrentCompany()), Variant(ejercicio), Variant(libro), Variant(numero),
-                        Variant((i + 1) * 10000), Variant(b.Base), Variant(b.PorcIVA), Variant(b.CuotaIVA),
-                        Variant(b.PorcRE), Variant(b.CuotaRE), Variant(0), Variant(Money::FromInt(100)),
-                        Variant(deducible)});
+            basesPendientes.push_back({Variant(CurrentCompany()), Variant(ejercicio), Variant(libro), Variant(numero),
+                                       Variant((i + 1) * 10000), Variant(b.Base), Variant(b.PorcIVA), Variant(b.CuotaIVA),
+                                       Variant(b.PorcRE), Variant(b.CuotaRE), Variant(0), Variant(Money::FromInt(100)),
+                                       Variant(deducible)});
         }
-        bases->Flush();
+        if (!enLote || basesPendientes.size() >= kFilasPendientes) VolcarBases();
     }
 
     // The entry line is linked to its invoice: 1 received book, 2 issued.
@@ -350,7 +455,27 @@ void TNURAsiento::TDatos::EscribirFactura(const TAsientoIVA& iva, const TLineaAs
 
     // A received intra-community acquisition gets its twin in the issued book.
     if (recibida && tipo == 2)
-        if (const TClonarIntracomunitario& clonar = ClonarIntracomunitario()) clonar(*facturas);
+        if (const TClonarIntracomunitario& clonar = ClonarIntracomunitario()) {
+            VolcarBases();
+            clonar(*facturas);
+        }
+}
+
+void TNURAsiento::TDatos::DiagnosticarPendientes()
+{
+    VolcarBases();
+    VolcarLineas();
+    std::map<int, QList<TClaveAsiento>> pendientes;
+    pendientes.swap(diagnosisPendiente);
+    asientosPendientes = 0;
+    if (!traspaso) traspaso = new TqzTraspasoBorradores(nullptr, conn);
+    for (const auto& [empresa, claves] : pendientes) {
+        TEmpresaTemporal cambio(empresa);
+        // The full check of each entry, in order; the correct ones go to the
+        // journal; the first error stops the run.
+        TAsientoErrorItem error;
+        if (!traspaso->ProcesarHastaError(claves, error)) throw EStop(error.Mensaje());
+    }
 }
 
 void TNURAsiento::TDatos::EnlazarEfectos(const TAsientoEfectos& efectos, int ejercicio, int numero)
@@ -378,16 +503,13 @@ void TNURAsiento::Contabilizar(TAsiento& asiento, uint8_t origen, const QString&
 {
     resultado = TAsientoContabilizado();
     resultado.Empresa = CurrentCompany();
-    d->parametrosLeidos = false;
+    if (!d->enLote) d->parametrosLeidos = false;
     const int empresa = CurrentCompany();
 
-    // 1. The accounts the entry lists; a failed account never stops it.
-    d->ActualizarCuentas(asiento);
-
-    // 2. The fiscal year of the date, checked for a normal entry.
+    // The fiscal year of the date: the year the engine stands on answers
+    // when its dates enclose the date (years never overlap); otherwise the
+    // look-up finds it (a missing year is refused in step 2).
     const QDate fecha = DiaMotor(asiento.Fecha());
-    // The year the engine stands on answers when its dates enclose the date
-    // (years never overlap); otherwise the look-up finds it.
     int ejercicio = 0;
     TdcZEVEjercicios& ej = *d->ejercicios;
     if (ej.GetActive() && !ej.IsEmpty() && ej.GetCompanyField()->AsInteger() == empresa &&
@@ -395,12 +517,31 @@ void TNURAsiento::Contabilizar(TAsiento& asiento, uint8_t origen, const QString&
         DiaMotor(ej.FieldByName(QStringLiteral("FechaCierre"))->AsDateTime()) >= fecha)
         ejercicio = ej.FieldByName(QStringLiteral("Ejercicio"))->AsInteger();
     else
-        ejercicio = d->buscarEjercicio->Buscar(true, QDateTime(fecha, QTime()));
+        ejercicio = d->buscarEjercicio->Buscar(false, QDateTime(fecha, QTime()));
+    // Inside the caller's transaction the year's row is locked before any
+    // account is written (its counter locks it anyway): a program holding
+    // it for a run then never waits for an account that another program
+    // holds while that one waits for the year (a deadlock).
+    if (ejercicio != 0 && d->conn->InTransaction() &&
+        (!d->enLote || d->ejercicioPrebloqueado != std::pair<int, int>(empresa, ejercicio))) {
+        d->BloquearEjercicio(empresa, ejercicio);
+        if (d->enLote) d->ejercicioPrebloqueado = {empresa, ejercicio};
+    }
+
+    // 1. The accounts the entry lists; a failed account never stops it.
+    d->ActualizarCuentas(asiento);
+
+    // 2. The fiscal year of the date, checked for a normal entry.
+    if (ejercicio == 0) ejercicio = d->buscarEjercicio->Buscar(true, QDateTime(fecha, QTime()));
     resultado.Ejercicio = static_cast<int16_t>(ejercicio);
-    d->ejercicios->ComprobarFechaAsiento(ejercicio, 1, fecha);
+    // In a run, a year whose number the run drew is locked by it: it stays
+    // open and its dates enclose the date (it was found by them).
+    if (!d->enLote || d->ejercicioBloqueado != std::pair<int, int>(empresa, ejercicio))
+        d->ejercicios->ComprobarFechaAsiento(ejercicio, 1, fecha);
 
     // 3. The header with the year's next entry number.
     const int numero = d->ejercicios->NextNumeroAsiento();
+    if (d->enLote) d->ejercicioBloqueado = {empresa, ejercicio};
     resultado.Numero = numero;
     const QDate apertura = DiaMotor(d->ejercicios->FieldByName(QStringLiteral("FechaApertura"))->AsDateTime());
     const QDate cierre = DiaMotor(d->ejercicios->FieldByName(QStringLiteral("FechaCierre"))->AsDateTime());
@@ -455,11 +596,8 @@ void TNURAsiento::Contabilizar(TAsiento& asiento, uint8_t origen, const QString&
         }
         filas.push_back(std::move(fila));
     }
-    if (!filas.empty()) {
-        if (!d->lineas) d->lineas = std::make_unique<TkxBulkInserter>(*d->conn, QStringLiteral("ZEVAsientosLin"), kColumnasLineaMotor);
-        for (const VariantList& fila : filas) d->lineas->Add(fila);
-        d->lineas->Flush();
-    }
+    for (VariantList& fila : filas) d->lineasPendientes.push_back(std::move(fila));
+    if (!d->enLote || d->lineasPendientes.size() >= TDatos::kFilasPendientes) d->VolcarLineas();
 }
 
 void TNURAsiento::ContabilizarEnEmpresa(int empresa, TAsiento& asiento, uint8_t origen, const QString& origenDocumento,
@@ -479,6 +617,13 @@ void TNURAsiento::ContabilizarYDiagnosticar(int empresa, TAsiento& asiento, uint
                                             const QString& origenDocumento, TAsientoContabilizado& resultado)
 {
     ContabilizarEnEmpresa(empresa, asiento, origen, origenDocumento, resultado);
+    if (d->enLote) {
+        d->diagnosisPendiente[resultado.Empresa].append({resultado.Ejercicio, resultado.Numero});
+        if (++d->asientosPendientes >= TDatos::kAsientosPorDiagnosis) d->DiagnosticarPendientes();
+        return;
+    }
+    d->VolcarBases();
+    d->VolcarLineas();
     // The header component stands on the entry just written; its lines are
     // read back for the check.
     d->lin->SelectWhereForCompany(resultado.Empresa, {QStringLiteral("Ejercicio"), QStringLiteral("Numero")}, 0,
@@ -490,8 +635,30 @@ void TNURAsiento::ContabilizarYDiagnosticar(int empresa, TAsiento& asiento, uint
         d->diagnosis->Cabecera = d->cab;
         d->diagnosis->Lineas = d->lin;
     }
+    d->diagnosis->MantenerCache = d->enLote;
     d->diagnosis->Diagnosticar(true);
     d->diagnosis->MarcarDiario();
+}
+
+void TNURAsiento::EmpezarLote()
+{
+    d->OlvidarLote();
+    d->enLote = true;
+    if (d->diagnosis) d->diagnosis->VaciarCache();
+}
+
+void TNURAsiento::TerminarLote(bool escribir)
+{
+    if (escribir && d->enLote) {
+        d->VolcarBases();
+        d->VolcarLineas();
+        d->DiagnosticarPendientes();
+    }
+    d->OlvidarLote();
+    if (d->diagnosis) {
+        d->diagnosis->MantenerCache = false;
+        d->diagnosis->VaciarCache();
+    }
 }
 
 int GetEmpresaContable(int serie)

@@ -46,6 +46,22 @@ public:
     void ContabilizarYDiagnosticar(int empresa, TAsiento& asiento, uint8_t origen, const QString& origenDocumento,
                                    TAsientoContabilizado& resultado);
 
+    // A run of postings in one transaction of the caller, from EmpezarLote
+    // to TerminarLote: the parameters of each company posted into, the
+    // check of a year whose number was already drawn in the run (its row
+    // stays locked until the transaction ends), the accounts and centres
+    // found, the accounts the run wrote and the diagnosis' account, year
+    // and centre checks are read once and kept from one posting to the
+    // next; the entries' lines and VAT bases are gathered and written
+    // together; ContabilizarYDiagnosticar checks the entries in batches, in
+    // order, as the drafts' passing to the journal does (the first error
+    // stops the run). TerminarLote() writes and checks what is gathered (errors propagate:
+    // call it before the commit); TerminarLote(false) drops it (on the way
+    // to a rollback). An account the engine creates empties the diagnosis'
+    // checks.
+    void EmpezarLote();
+    void TerminarLote(bool escribir = true);
+
 private:
     struct TDatos;
     std::unique_ptr<TDatos> d;

@@ -13,6 +13,7 @@
 #include "sales/salesOptions.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QList>
 
 namespace sales {
@@ -126,6 +127,36 @@ const QString kSqlGrupo = QStringLiteral(
 const QString kSqlFormaPago =
     QStringLiteral("SELECT Contrapartida FROM FormasPago WHERE Empresa = :EMPRESA AND Codigo = :CODIGO");
 
+// The same reads for a run's invoices in batches of kLote (the list padded
+// with its last number, so that one statement serves every batch): the
+// invoice's number ends each row of the notes, VAT rows and bills.
+constexpr int kLote = 200;
+QString ListaParametros(const QString& prefijo)
+{
+    QStringList p;
+    for (int i = 0; i < kLote; ++i) p << QStringLiteral(":%1%2").arg(prefijo).arg(i);
+    return p.join(QStringLiteral(", "));
+}
+const QString kSqlFacturaLote = QString(kSqlFactura).replace(QStringLiteral("Numero = :NUMERO"),
+                                                             QStringLiteral("Numero IN (") + ListaParametros(QStringLiteral("N")) + u')');
+const QString kSqlClienteLote = QString(kSqlCliente).replace(QStringLiteral("Codigo = :CODIGO"),
+                                                             QStringLiteral("Codigo IN (") + ListaParametros(QStringLiteral("C")) + u')');
+const QString kSqlAlbaranesLote =
+    QString(kSqlAlbaranes)
+        .replace(QStringLiteral("al.PrecioCosteManualDL "), QStringLiteral("al.PrecioCosteManualDL, fa.Numero "))
+        .replace(QStringLiteral("fa.Numero = :NUMERO"), QStringLiteral("fa.Numero IN (") + ListaParametros(QStringLiteral("N")) + u')')
+        .replace(QStringLiteral("ORDER BY fa.NumAlbaran"), QStringLiteral("ORDER BY fa.Numero, fa.NumAlbaran"));
+const QString kSqlIVALote =
+    QString(kSqlIVA)
+        .replace(QStringLiteral("ti.CtaRepercutidoRE "), QStringLiteral("ti.CtaRepercutidoRE, fi.Numero "))
+        .replace(QStringLiteral("fi.Numero = :NUMERO"), QStringLiteral("fi.Numero IN (") + ListaParametros(QStringLiteral("N")) + u')')
+        .replace(QStringLiteral("ORDER BY fi.Tipo"), QStringLiteral("ORDER BY fi.Numero, fi.Tipo"));
+const QString kSqlEfectosLote =
+    QString(kSqlEfectos)
+        .replace(QStringLiteral("Cuenta FROM"), QStringLiteral("Cuenta, Factura FROM"))
+        .replace(QStringLiteral("Factura = :FACTURA"), QStringLiteral("Factura IN (") + ListaParametros(QStringLiteral("N")) + u')')
+        .replace(QStringLiteral("ORDER BY FechaVto"), QStringLiteral("ORDER BY Factura, FechaVto"));
+
 const QString kSqlMarcarExportada =
     QStringLiteral("UPDATE FacturasVentas SET Estado = 3 WHERE Empresa = :EMPRESA AND Numero = :NUMERO");
 const QString kSqlMarcarContabilizada = QStringLiteral(
@@ -196,7 +227,82 @@ struct TpuAsiento::TDatos {
     // Of the invoice last built.
     Row Factura;
     int Serie = 0;
+
+    // In a run (AsentarFacturas): the rows of the invoices of the current
+    // batch, read together and each used once; the customers of the batch;
+    // and what the run reads again and again, read once: the group pairs'
+    // accounts, the withholding types' accounts, the company of each series.
+    struct TLeida {
+        Row Factura;
+        QList<Row> Albaranes, IVAs, Efectos;
+    };
+    bool EnLote = false;
+    QHash<QString, TLeida> Leidas;
+    QHash<int, Row> Clientes;
+    QHash<QString, QList<Row>> CuentasGrupo, TiposIRPF;
+    QHash<int, int> EmpresasSerie;
+
+    void VaciarLote()
+    {
+        Leidas.clear();
+        Clientes.clear();
+        CuentasGrupo.clear();
+        TiposIRPF.clear();
+        EmpresasSerie.clear();
+    }
+    // Reads the invoices `numeros` (at most kLote) of the company together.
+    void Precargar(int empresa, const QStringList& numeros);
+    // A read of the run's kept ones, or of the database.
+    QList<Row> LeerGuardado(QHash<QString, QList<Row>>& guardadas, const QString& clave, const QString& sql,
+                            const QHash<QString, Variant>& params)
+    {
+        if (EnLote) {
+            const auto it = guardadas.constFind(clave);
+            if (it != guardadas.cend()) return *it;
+        }
+        QList<Row> rows = Leer(*Connection, sql, params);
+        if (EnLote) guardadas.insert(clave, rows);
+        return rows;
+    }
 };
+
+void TpuAsiento::TDatos::Precargar(int empresa, const QStringList& numeros)
+{
+    Leidas.clear();
+    Clientes.clear();
+    if (numeros.isEmpty()) return;
+    TkxConnection& conn = *Connection;
+    QHash<QString, Variant> params{{QStringLiteral("EMPRESA"), empresa}};
+    for (int i = 0; i < kLote; ++i)
+        params.insert(QStringLiteral("N%1").arg(i), numeros.at(std::min<int>(i, static_cast<int>(numeros.size()) - 1)));
+    QList<int> clientes;
+    for (const Row& f : Leer(conn, kSqlFacturaLote, params)) {
+        Leidas[Texto(f[fNumero])].Factura = f;
+        if (!f[fCliente].IsNull() && !clientes.contains(Entero(f[fCliente]))) clientes << Entero(f[fCliente]);
+    }
+    for (const Row& a : Leer(conn, kSqlAlbaranesLote, params)) {
+        const auto it = Leidas.find(Texto(a.last()));
+        if (it != Leidas.end()) it->Albaranes << a.mid(0, a.size() - 1);
+    }
+    for (const Row& r : Leer(conn, kSqlIVALote, params)) {
+        const auto it = Leidas.find(Texto(r.last()));
+        if (it != Leidas.end()) it->IVAs << r.mid(0, r.size() - 1);
+    }
+    for (const Row& e : Leer(conn, kSqlEfectosLote, params)) {
+        const auto it = Leidas.find(Texto(e.last()));
+        if (it != Leidas.end()) it->Efectos << e.mid(0, e.size() - 1);
+    }
+    if (clientes.isEmpty()) return;
+    QHash<QString, Variant> codigos{{QStringLiteral("EMPRESA"), empresa}};
+    for (int i = 0; i < kLote; ++i)
+        codigos.insert(QStringLiteral("C%1").arg(i), clientes.at(std::min<int>(i, static_cast<int>(clientes.size()) - 1)));
+    for (int desde = 0; desde < clientes.size(); desde += kLote) {
+        for (int i = 0; i < kLote; ++i)
+            codigos.insert(QStringLiteral("C%1").arg(i),
+                           clientes.at(std::min<int>(desde + i, static_cast<int>(clientes.size()) - 1)));
+        for (const Row& c : Leer(conn, kSqlClienteLote, codigos)) Clientes.insert(Entero(c[cCodigo]), c);
+    }
+}
 
 TpuAsiento::TpuAsiento(QObject* owner, TkxConnection* connection) : QObject(owner), d(std::make_unique<TDatos>())
 {
@@ -219,15 +325,28 @@ void TpuAsiento::ConstruirAsiento(const QString& numero)
     const auto& registro = masters::RegistroEmpresaActiva();
     const int decimales = registro.Decimales;
 
-    // 1. The invoice and its customer.
+    // 1. The invoice and its customer (in a run, as its batch read them;
+    // each invoice's rows are used once, so that a number listed twice is
+    // read again and found posted).
+    const auto leida = d->Leidas.constFind(numero);
+    const bool precargada = leida != d->Leidas.cend();
+    TDatos::TLeida filas;
+    if (precargada) {
+        filas = *leida;
+        d->Leidas.erase(leida);
+    }
     const QList<Row> facturas =
-        Leer(conn, kSqlFactura, {{QStringLiteral("EMPRESA"), empresa}, {QStringLiteral("NUMERO"), numero}});
+        precargada ? QList<Row>{filas.Factura}
+                   : Leer(conn, kSqlFactura, {{QStringLiteral("EMPRESA"), empresa}, {QStringLiteral("NUMERO"), numero}});
     if (facturas.isEmpty()) throw EStop(numero + QStringLiteral(" Número de factura inexistente"));
     const Row& f = facturas.first();
     if (Entero(f[fEstado]) > 2) throw EStop(numero + QStringLiteral(" Esta factura ya esta asentada"));
     const QString cliente = Texto(f[fCliente]);
+    const auto clienteLeido = d->Clientes.constFind(Entero(f[fCliente]));
     const QList<Row> clientes =
-        Leer(conn, kSqlCliente, {{QStringLiteral("EMPRESA"), empresa}, {QStringLiteral("CODIGO"), Entero(f[fCliente])}});
+        precargada && clienteLeido != d->Clientes.cend()
+            ? QList<Row>{*clienteLeido}
+            : Leer(conn, kSqlCliente, {{QStringLiteral("EMPRESA"), empresa}, {QStringLiteral("CODIGO"), Entero(f[fCliente])}});
     if (clientes.isEmpty()) throw EStop(cliente + QStringLiteral(" Código de Cliente inexistente"));
     const Row& c = clientes.first();
     d->Factura = f;
@@ -273,7 +392,8 @@ void TpuAsiento::ConstruirAsiento(const QString& numero)
 
     // 4. Sales groups of the delivery notes' lines.
     const QList<Row> albaranes =
-        Leer(conn, kSqlAlbaranes, {{QStringLiteral("EMPRESA"), empresa}, {QStringLiteral("NUMERO"), numero}});
+        precargada ? filas.Albaranes
+                   : Leer(conn, kSqlAlbaranes, {{QStringLiteral("EMPRESA"), empresa}, {QStringLiteral("NUMERO"), numero}});
     QString centro;
     Money sumaLineas;
     QString albaranAnterior;
@@ -333,7 +453,7 @@ void TpuAsiento::ConstruirAsiento(const QString& numero)
 
     // 7. The VAT-book record.
     const QList<Row> ivas =
-        Leer(conn, kSqlIVA, {{QStringLiteral("EMPRESA"), empresa}, {QStringLiteral("NUMERO"), numero}});
+        precargada ? filas.IVAs : Leer(conn, kSqlIVA, {{QStringLiteral("EMPRESA"), empresa}, {QStringLiteral("NUMERO"), numero}});
     if (asiento.Clase() == u'A' && !ivas.isEmpty()) {
         TAsientoIVA* iva = lineaCliente->GetAsientoIVA();
         iva->Libro = u'R';
@@ -375,7 +495,8 @@ void TpuAsiento::ConstruirAsiento(const QString& numero)
 
     // 8. The bills, linked to the book invoice once posted.
     const QList<Row> efectos =
-        Leer(conn, kSqlEfectos, {{QStringLiteral("EMPRESA"), empresa}, {QStringLiteral("FACTURA"), numero}});
+        precargada ? filas.Efectos
+                   : Leer(conn, kSqlEfectos, {{QStringLiteral("EMPRESA"), empresa}, {QStringLiteral("FACTURA"), numero}});
     if (!efectos.isEmpty()) {
         TAsientoEfectos* lista = lineaCliente->GetEfectos();
         lista->Cartera = u'C';
@@ -404,8 +525,8 @@ void TpuAsiento::ConstruirAsiento(const QString& numero)
         QString cuenta = m_parametros.CuentaIRPF;
         const QString tipo = Texto(f[fTipoIRPF]);
         if (!tipo.trimmed().isEmpty()) {
-            const QList<Row> tipos =
-                Leer(conn, kSqlTipoIRPF, {{QStringLiteral("EMPRESA"), empresa}, {QStringLiteral("CODIGO"), tipo}});
+            const QList<Row> tipos = d->LeerGuardado(d->TiposIRPF, tipo, kSqlTipoIRPF,
+                                                     {{QStringLiteral("EMPRESA"), empresa}, {QStringLiteral("CODIGO"), tipo}});
             if (tipos.isEmpty()) throw EStop(tipo + QStringLiteral(" Tipo IRPF Inexistente"));
             cuenta = Texto(tipos.first()[0]);
         }
@@ -432,10 +553,10 @@ void TpuAsiento::ConstruirAsiento(const QString& numero)
     const Money totalGrupos = d->Grupos.TotalImporte();
     for (int i = 0; i < d->Grupos.Count(); ++i) {
         const accounting::TContrapartidaGrupo* g = d->Grupos.GetItem(i);
-        const QList<Row> cuentas = Leer(conn, kSqlGrupo,
-                                        {{QStringLiteral("EMPRESA"), empresa},
-                                         {QStringLiteral("NEGOCIO"), g->GrupoNegocio},
-                                         {QStringLiteral("PRODUCTO"), g->GrupoProducto}});
+        const QList<Row> cuentas = d->LeerGuardado(d->CuentasGrupo, g->GrupoNegocio + QChar(0) + g->GrupoProducto, kSqlGrupo,
+                                                   {{QStringLiteral("EMPRESA"), empresa},
+                                                    {QStringLiteral("NEGOCIO"), g->GrupoNegocio},
+                                                    {QStringLiteral("PRODUCTO"), g->GrupoProducto}});
         if (cuentas.isEmpty()) {
             if (g->Importe != Money() || g->Coste != Money())
                 throw EStop(QStringLiteral("Grupo de Cuentas no definidas: ") + g->GrupoNegocio + u'.' +
@@ -499,7 +620,9 @@ void TpuAsiento::AsentarFactura(const QString& numero)
         return;
     }
 
-    Empresa = accounting::GetEmpresaContable(d->Serie);
+    if (d->EnLote && d->EmpresasSerie.contains(d->Serie)) Empresa = d->EmpresasSerie.value(d->Serie);
+    else Empresa = accounting::GetEmpresaContable(d->Serie);
+    if (d->EnLote) d->EmpresasSerie.insert(d->Serie, Empresa);
     accounting::TAsientoContabilizado resultado;
     if (ConDiagnosis) d->Motor->ContabilizarYDiagnosticar(Empresa, d->Asiento, 1, numero, resultado);
     else d->Motor->ContabilizarEnEmpresa(Empresa, d->Asiento, 1, numero, resultado);
@@ -526,12 +649,34 @@ QList<TAsientoGenerado> TpuAsiento::AsentarFacturas(const QStringList& numeros,
 {
     TkxConnection& conn = *d->Connection;
     QList<TAsientoGenerado> lista;
+    // What the run reads once and keeps lives as long as its transaction.
+    struct TFinLote {
+        TDatos& d;
+        ~TFinLote()
+        {
+            d.EnLote = false;
+            d.VaciarLote();
+            d.Motor->TerminarLote(false); // what was not written goes with the rollback
+        }
+    };
     conn.BeginTrans();
     try {
-        for (const QString& numero : numeros) {
-            if (alEmpezar) alEmpezar(numero);
-            AsentarFactura(numero);
-            lista << TAsientoGenerado{Empresa, Ejercicio, Titulo, Fecha, Numero};
+        {
+            TFinLote fin{*d};
+            d->VaciarLote();
+            d->EnLote = true;
+            d->Motor->EmpezarLote();
+            const int empresa = CurrentCompany();
+            for (qsizetype desde = 0; desde < numeros.size(); desde += kLote) {
+                d->Precargar(empresa, numeros.mid(desde, kLote));
+                for (qsizetype i = desde; i < std::min<qsizetype>(numeros.size(), desde + kLote); ++i) {
+                    const QString& numero = numeros.at(i);
+                    if (alEmpezar) alEmpezar(numero);
+                    AsentarFactura(numero);
+                    lista << TAsientoGenerado{Empresa, Ejercicio, Titulo, Fecha, Numero};
+                }
+            }
+            d->Motor->TerminarLote(); // the gathered lines and bases
         }
         conn.CommitTrans();
     } catch (...) {

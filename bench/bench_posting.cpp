@@ -1,0 +1,559 @@
+// Posting a month of sales invoices, on SQLite and PostgreSQL. The input,
+// built before any clock: 10,000 invoices of 1,000 customers (the invoice
+// fixture's defaults: one delivery note of five lines over two group pairs
+// and three VAT rates each, a fifth with withholding, a quarter with two
+// bills) with the chart and the fiscal year their posting needs. Every
+// iteration starts from the same rows: the tables a run writes are put back
+// from copies taken before the clock (outside it).
+// - Post/<backend>/10000: TpuAsiento::AsentarFacturas over the 10,000
+//   invoices, one transaction, without diagnosis (the run of "Asiento
+//   Facturas Ventas").
+// - PostDiagnose/<backend>/10000: the same with the engine's diagnosis, as
+//   invoicing posts.
+// - Bulk/<backend>/10000: the baseline: the rows Post writes (headers,
+//   lines, book invoices and bases, the customers' accounts, the counters'
+//   last values, invoice states, bill links), read before the clock from a
+//   posted copy and written through TkxBulkInserter with set-based UPDATEs
+//   in one transaction.
+// - Diagnose/<backend>/10000: the drafts of a Post passed to the journal by
+//   the draft diagnosis (TqzTraspasoBorradores, the "Directo" of the drafts
+//   window).
+// - Export/<backend>/10000: the run in the text export mode ("Asientos.txt"
+//   in a temporary folder, emptied before each iteration).
+// - Concurrent/<backend>/4x2500: four processes (this program started again
+//   with "--worker") posting 2,500 invoices each at once, each in its own
+//   transaction; the time runs from the first start to the last exit.
+// Each case reports "entries/s"; the ratios of the targets are printed at
+// the end. KX_POSTING_ITERATIONS sets the iterations of each case (3).
+// KX_POSTING_TRACE=<sqlite|postgresql> instead prints the statements of two
+// invoices posted in a run (KX_POSTING_DIAG=1: with diagnosis).
+#include "accounting/accountingSchema.h"
+#include "accounting/qzDiagnosisAsiento.h"
+#include "framework/data/kxBulkInsert.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxLibrary.h"
+#include "framework/data/kxSchema.h"
+#include "framework/data/kxSession.h"
+#include "framework/data/kxUtils.h"
+#include "masters/mastersSchema.h"
+#include "masters/qzRegistroEmpresaActiva.h"
+#include "portfolio/portfolioSchema.h"
+#include "products/productsSchema.h"
+#include "sales/dmFacturasVentas.h"
+#include "sales/qzAsientoVentas.h"
+#include "sales/salesLibrary.h"
+#include "sales/salesSchema.h"
+#include "support/kxSalesInvoicesFixture.h"
+#include "support/kxTestTrace.h"
+
+#include "kxBenchDatabase.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kFacturas = 10000;
+constexpr int kProgramas = 4;
+const QString kNombre = QStringLiteral("posting");
+
+// The tables a posting run writes, put back before each iteration.
+const QStringList kTablasEscritas = {
+    QStringLiteral("ZEVAsientosCab"), QStringLiteral("ZEVAsientosLin"), QStringLiteral("ZEVFacturasCab"),
+    QStringLiteral("ZEVFacturasIVA"), QStringLiteral("ZEVCuentas"),     QStringLiteral("ZEVEjercicios"),
+    QStringLiteral("FacturasVentas"), QStringLiteral("Efectos"),
+};
+// The tables whose rows a run adds: the baseline inserts them.
+const QStringList kTablasNuevas = {
+    QStringLiteral("ZEVAsientosCab"), QStringLiteral("ZEVAsientosLin"), QStringLiteral("ZEVFacturasCab"),
+    QStringLiteral("ZEVFacturasIVA"),
+};
+// The columns of a customer's account an entry writes.
+const QStringList kColumnasCuenta = {
+    QStringLiteral("GestionFicha"), QStringLiteral("GestionCodigo"), QStringLiteral("Titulo"),
+    QStringLiteral("NombreComercial"), QStringLiteral("Responsable"), QStringLiteral("NIF"),
+    QStringLiteral("DirFiscal1"), QStringLiteral("DirFiscal2"), QStringLiteral("Poblacion"),
+    QStringLiteral("CPostal"), QStringLiteral("Estado"), QStringLiteral("Pais"),
+    QStringLiteral("DireccionPostal"), QStringLiteral("Telefono1"), QStringLiteral("Telefono2"),
+    QStringLiteral("Telefono3"), QStringLiteral("Fax"), QStringLiteral("EMail1"),
+    QStringLiteral("RegimenIVA"), QStringLiteral("FechaCreacion"), QStringLiteral("Actualizada"), QStringLiteral("Operador"),
+};
+
+QString g_self;
+
+// The session every process of the benchmark posts in.
+void PrepararSesion()
+{
+    Session().CurrentCompany = 1;
+    Session().CurrentUserNumber = 7;
+    Session().AuditDataChanges = false;
+    masters::TqzRegistroEmpresaActiva& r = masters::RegistroEmpresaActiva();
+    r.ContableSubcuentasLong = 8;
+    r.ContableNivelesPC = 5;
+    r.Decimales = 2;
+}
+
+TSalesInvoicesOptions Opciones()
+{
+    TSalesInvoicesOptions o;
+    o.NumeroOrden = &sales::OrdenNumeroFactura;
+    return o;
+}
+
+// Rows of a statement, every column.
+struct TFilas {
+    QStringList Columnas;
+    std::vector<VariantList> Filas;
+};
+
+TFilas Leer(TkxConnection& c, const QString& sql)
+{
+    TFilas out;
+    TkxConnection::Prepared& p = c.Prepare(sql);
+    p.Statement->Execute();
+    for (int i = 0; i < p.Statement->ColumnCount(); ++i) out.Columnas << p.Statement->Column(i).Name;
+    while (p.Statement->Next()) {
+        VariantList fila;
+        for (int i = 0; i < out.Columnas.size(); ++i) fila.push_back(p.Statement->Value(i));
+        out.Filas.push_back(std::move(fila));
+    }
+    p.Statement->Reset();
+    return out;
+}
+
+int64_t Contar(TkxConnection& c, const QString& sql)
+{
+    const TFilas f = Leer(c, sql);
+    return f.Filas.empty() || f.Filas.front().front().IsNull() ? 0 : f.Filas.front().front().ToInt64();
+}
+
+// The invoices in number order.
+QStringList Facturas(TkxConnection& c)
+{
+    QStringList out;
+    for (const VariantList& f : Leer(c, QStringLiteral("SELECT Numero FROM FacturasVentas WHERE Empresa = 1 ORDER BY Numero")).Filas)
+        out << f.front().ToString();
+    return out;
+}
+
+// The columns of a table that a program writes (not the generated ones).
+QString Columnas(const QString& tabla)
+{
+    QList<TkxTableDecl> todas = accounting::AccountingTables();
+    todas << sales::SalesTables() << portfolio::PortfolioTables();
+    QStringList out;
+    for (const TkxColumnDecl& col : TableOf(todas, tabla).Columns)
+        if (col.Generated.isEmpty()) out << col.Name;
+    return out.join(QStringLiteral(", "));
+}
+
+// Copies of the written tables under a prefix, and their return.
+void Copiar(TkxConnection& c, const QString& prefijo)
+{
+    for (const QString& t : kTablasEscritas) {
+        c.ExecuteDirect(QStringLiteral("DROP TABLE IF EXISTS %1%2").arg(prefijo, t));
+        c.ExecuteDirect(QStringLiteral("CREATE TABLE %1%2 AS SELECT %3 FROM %2").arg(prefijo, t, Columnas(t)));
+    }
+}
+
+void Restaurar(TBenchDatabase& db, const QString& prefijo)
+{
+    TkxConnection& c = *db.conn;
+    RunInTransaction(c, [&] {
+        for (const QString& t : kTablasEscritas) {
+            c.ExecuteDirect(QStringLiteral("DELETE FROM %1").arg(t));
+            c.ExecuteDirect(QStringLiteral("INSERT INTO %2 (%3) SELECT %3 FROM %1%2").arg(prefijo, t, Columnas(t)));
+        }
+        c.ExecuteDirect(QStringLiteral("DELETE FROM kxbulk_fv; DELETE FROM kxbulk_ef; DELETE FROM kxbulk_cu"));
+    });
+    if (db.params.Backend == TkxBackend::SQLite) {
+        c.ExecuteDirect(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        return;
+    }
+    // The input tables are vacuumed and analysed again; the journal's tables
+    // keep the statistics of a posted month (taken once, autovacuum off for
+    // them), as a company's journal has them. Analysed while empty, the
+    // reads of the diagnosis plan scans of the whole table (see
+    // docs/performance.md); KX_POSTING_EMPTY_STATISTICS=1 measures that.
+    const bool vacias = !qEnvironmentVariableIsEmpty("KX_POSTING_EMPTY_STATISTICS");
+    for (const QString& t : kTablasEscritas)
+        if (vacias || !kTablasNuevas.contains(t)) c.ExecuteDirect(QStringLiteral("VACUUM ANALYZE %1").arg(t));
+}
+
+// What the baseline writes, read from a posted copy.
+struct TBulk {
+    std::map<QString, TFilas> Nuevas;
+    TFilas Facturas, Efectos, Cuentas;
+    VariantList Contadores; // ContadorAsientos, ContadorFrasCompra, ContadorFrasVenta
+};
+
+struct TEstado {
+    TBulk Bulk;
+    QStringList Facturas;
+    int64_t Asientos = 0, Lineas = 0; // of one run
+};
+std::map<int, TEstado>& Estados()
+{
+    static std::map<int, TEstado> e;
+    return e;
+}
+
+// Each case's mean seconds per iteration, for the ratios at the end.
+std::map<std::string, double>& Medidas()
+{
+    static std::map<std::string, double> m;
+    return m;
+}
+
+void Rellenar(TBenchDatabase& db)
+{
+    TkxConnection& c = *db.conn;
+    PrepararSesion();
+    SetMainConnection(&c);
+    CreateTables(c, FrameworkTables());
+    CreateTables(c, masters::MastersTables());
+    CreateTables(c, products::ProductsTables());
+    CreateTables(c, portfolio::PortfolioTables());
+    CreateTables(c, accounting::AccountingTables());
+    CreateTables(c, sales::SalesTables());
+    const TSalesInvoicesOptions o = Opciones();
+    const TSalesInvoicesFixture fx = KxBuildSalesInvoices(c, o);
+    KxAddSalesPostingChart(c, o, fx);
+    // Staging tables of the baseline's set-based updates, with the types of
+    // their targets.
+    c.ExecuteDirect(QStringLiteral("CREATE TABLE kxbulk_fv AS SELECT Numero, AsientoEjercicio, AsientoNumero "
+                                   "FROM FacturasVentas WHERE 1 = 0"));
+    c.ExecuteDirect(QStringLiteral("CREATE UNIQUE INDEX kxbulk_fv_pk ON kxbulk_fv (Numero)"));
+    c.ExecuteDirect(QStringLiteral("CREATE TABLE kxbulk_ef AS SELECT Numero, FraContableEjercicio, FraContableLibro, "
+                                   "FraContableNumero FROM Efectos WHERE 1 = 0"));
+    c.ExecuteDirect(QStringLiteral("CREATE UNIQUE INDEX kxbulk_ef_pk ON kxbulk_ef (Numero)"));
+    c.ExecuteDirect(QStringLiteral("CREATE TABLE kxbulk_cu AS SELECT Cuenta, %1 FROM ZEVCuentas WHERE 1 = 0")
+                        .arg(kColumnasCuenta.join(QStringLiteral(", "))));
+    c.ExecuteDirect(QStringLiteral("CREATE UNIQUE INDEX kxbulk_cu_pk ON kxbulk_cu (Cuenta)"));
+    if (db.params.Backend == TkxBackend::PostgreSQL) c.ExecuteDirect(QStringLiteral("ANALYZE"));
+    Copiar(c, QStringLiteral("kxb0_"));
+
+    // One run, for the drafts of Diagnose and the rows of the baseline.
+    TEstado& e = Estados()[int(db.params.Backend)];
+    e.Facturas = Facturas(c);
+    {
+        sales::TpuAsiento pu(nullptr, &c);
+        pu.AsentarFacturas(e.Facturas, nullptr);
+    }
+    Copiar(c, QStringLiteral("kxb1_"));
+    if (db.params.Backend == TkxBackend::PostgreSQL)
+        for (const QString& t : kTablasNuevas) {
+            c.ExecuteDirect(QStringLiteral("ANALYZE %1").arg(t));
+            c.ExecuteDirect(QStringLiteral("ALTER TABLE %1 SET (autovacuum_enabled = false)").arg(t));
+        }
+    e.Asientos = Contar(c, QStringLiteral("SELECT COUNT(*) FROM ZEVAsientosCab"));
+    e.Lineas = Contar(c, QStringLiteral("SELECT COUNT(*) FROM ZEVAsientosLin"));
+    if (e.Asientos != kFacturas) throw std::runtime_error("the run did not post every invoice");
+    for (const QString& t : kTablasNuevas)
+        if (Contar(c, QStringLiteral("SELECT COUNT(*) FROM kxb0_%1").arg(t)) != 0)
+            throw std::runtime_error("the input holds rows of the run");
+    for (const QString& t : kTablasNuevas) e.Bulk.Nuevas[t] = Leer(c, QStringLiteral("SELECT %2 FROM %1").arg(t, Columnas(t)));
+    e.Bulk.Facturas = Leer(c, QStringLiteral("SELECT Numero, AsientoEjercicio, AsientoNumero FROM FacturasVentas "
+                                             "WHERE Empresa = 1 AND Estado = 3"));
+    e.Bulk.Efectos = Leer(c, QStringLiteral("SELECT Numero, FraContableEjercicio, FraContableLibro, FraContableNumero "
+                                            "FROM Efectos WHERE Empresa = 1 AND FraContableNumero IS NOT NULL"));
+    // The accounts the run rewrote: the customers' (kept in line with them).
+    e.Bulk.Cuentas = Leer(c, QStringLiteral("SELECT Cuenta, %1 FROM ZEVCuentas WHERE Empresa = 1 AND GestionFicha = 1")
+                                 .arg(kColumnasCuenta.join(QStringLiteral(", "))));
+    e.Bulk.Contadores = Leer(c, QStringLiteral("SELECT ContadorAsientos, ContadorFrasCompra, ContadorFrasVenta "
+                                               "FROM ZEVEjercicios WHERE Empresa = 1 AND Ejercicio = 2026"))
+                            .Filas.front();
+    Restaurar(db, QStringLiteral("kxb0_"));
+}
+
+TBenchDatabase* Base(benchmark::State& state, TkxBackend backend)
+{
+    if (backend == TkxBackend::PostgreSQL && !HasPostgreSQL()) {
+        state.SkipWithError("no PostgreSQL server named by libpq's environment");
+        return nullptr;
+    }
+    TBenchDatabase& db = CachedBenchDatabase(backend, kNombre, &Rellenar);
+    if (!db.error.empty()) {
+        state.SkipWithError(db.error.c_str());
+        return nullptr;
+    }
+    PrepararSesion();
+    SetMainConnection(db.conn.get());
+    return &db;
+}
+
+// Entries of company 1 after a run, and whether they are as the first run's.
+bool RunCompleta(TBenchDatabase& db, const TEstado& e, bool diario = false)
+{
+    TkxConnection& c = *db.conn;
+    if (Contar(c, QStringLiteral("SELECT COUNT(*) FROM ZEVAsientosCab")) != e.Asientos) return false;
+    if (Contar(c, QStringLiteral("SELECT COUNT(*) FROM ZEVAsientosLin")) != e.Lineas) return false;
+    if (Contar(c, QStringLiteral("SELECT COUNT(*) FROM FacturasVentas WHERE Estado = 3")) != kFacturas) return false;
+    if (diario && Contar(c, QStringLiteral("SELECT COUNT(*) FROM ZEVAsientosCab WHERE Estado = 1")) != e.Asientos)
+        return false;
+    return true;
+}
+
+void Informar(benchmark::State& state, const std::string& caso, double segundos, int64_t entradas)
+{
+    const double media = segundos / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    Medidas()[caso] = media;
+    state.counters["entries/s"] = static_cast<double>(entradas) / media;
+}
+
+// Post, PostDiagnose and Export: the run of the posting window.
+void Run(benchmark::State& state, TkxBackend backend, int modo)
+{
+    TBenchDatabase* db = Base(state, backend);
+    if (!db) return;
+    TEstado& e = Estados()[int(backend)];
+    QTemporaryDir carpeta;
+    double total = 0;
+    for (auto _ : state) {
+        Restaurar(*db, QStringLiteral("kxb0_"));
+        QDir(carpeta.path()).removeRecursively();
+        QDir().mkpath(carpeta.path());
+        sales::TpuAsiento pu(nullptr, db->conn.get());
+        pu.ConDiagnosis = modo == 1;
+        if (modo == 2) {
+            pu.ModoExportacion = 1;
+            pu.CarpetaExportacion = carpeta.path();
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        const QList<sales::TAsientoGenerado> lista = pu.AsentarFacturas(e.Facturas, nullptr);
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(s);
+        total += s;
+        if (lista.size() != kFacturas) return state.SkipWithError("not every invoice was posted");
+        if (modo != 2 && !RunCompleta(*db, e, modo == 1)) return state.SkipWithError("the run differs from the first one");
+        if (modo == 2 && (Contar(*db->conn, QStringLiteral("SELECT COUNT(*) FROM ZEVAsientosCab")) != 0 ||
+                          !QFile::exists(QDir(carpeta.path()).filePath(QStringLiteral("Asientos.txt")))))
+            return state.SkipWithError("the export wrote no file or posted");
+    }
+    Informar(state, (modo == 0 ? "Post/" : modo == 1 ? "PostDiagnose/" : "Export/") +
+                        std::string(backend == TkxBackend::SQLite ? "sqlite" : "postgresql"),
+             total, kFacturas);
+}
+
+// The baseline: the same rows written in bulk.
+void Bulk(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = Base(state, backend);
+    if (!db) return;
+    TkxConnection& c = *db->conn;
+    const TEstado& e = Estados()[int(backend)];
+    const TBulk& b = e.Bulk;
+    const auto insertar = [&](const QString& tabla, const TFilas& filas) {
+        TkxBulkInserter ins(c, tabla, filas.Columnas);
+        for (const VariantList& f : filas.Filas) ins.Add(f);
+        ins.Flush();
+    };
+    QStringList asignaciones;
+    for (const QString& col : kColumnasCuenta) asignaciones << QStringLiteral("%1 = t.%1").arg(col);
+    const QString sqlCuentas = QStringLiteral("UPDATE ZEVCuentas SET %1 FROM kxbulk_cu t "
+                                              "WHERE ZEVCuentas.Empresa = 1 AND ZEVCuentas.Cuenta = t.Cuenta")
+                                   .arg(asignaciones.join(QStringLiteral(", ")));
+    double total = 0;
+    for (auto _ : state) {
+        Restaurar(*db, QStringLiteral("kxb0_"));
+        const auto t0 = std::chrono::steady_clock::now();
+        RunInTransaction(c, [&] {
+            for (const QString& t : kTablasNuevas) insertar(t, b.Nuevas.at(t));
+            insertar(QStringLiteral("kxbulk_fv"), b.Facturas);
+            insertar(QStringLiteral("kxbulk_ef"), b.Efectos);
+            insertar(QStringLiteral("kxbulk_cu"), b.Cuentas);
+            c.ExecuteDirect(QStringLiteral("UPDATE FacturasVentas SET Estado = 3, AsientoEjercicio = t.AsientoEjercicio, "
+                                           "AsientoNumero = t.AsientoNumero FROM kxbulk_fv t "
+                                           "WHERE FacturasVentas.Empresa = 1 AND FacturasVentas.Numero = t.Numero"));
+            c.ExecuteDirect(QStringLiteral("UPDATE Efectos SET FraContableEjercicio = t.FraContableEjercicio, "
+                                           "FraContableLibro = t.FraContableLibro, FraContableNumero = t.FraContableNumero "
+                                           "FROM kxbulk_ef t WHERE Efectos.Empresa = 1 AND Efectos.Numero = t.Numero"));
+            c.ExecuteDirect(sqlCuentas);
+            c.ExecuteDirect(QStringLiteral("UPDATE ZEVEjercicios SET ContadorAsientos = %1, ContadorFrasCompra = %2, "
+                                           "ContadorFrasVenta = %3 WHERE Empresa = 1 AND Ejercicio = 2026")
+                                .arg(b.Contadores[0].IsNull() ? QStringLiteral("NULL") : b.Contadores[0].ToString(),
+                                     b.Contadores[1].IsNull() ? QStringLiteral("NULL") : b.Contadores[1].ToString(),
+                                     b.Contadores[2].IsNull() ? QStringLiteral("NULL") : b.Contadores[2].ToString()));
+        });
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(s);
+        total += s;
+        if (!RunCompleta(*db, e)) return state.SkipWithError("the baseline wrote other rows than the run");
+    }
+    Informar(state, "Bulk/" + std::string(backend == TkxBackend::SQLite ? "sqlite" : "postgresql"), total, kFacturas);
+}
+
+// The drafts of a Post to the journal.
+void Diagnose(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = Base(state, backend);
+    if (!db) return;
+    TkxConnection& c = *db->conn;
+    const TEstado& e = Estados()[int(backend)];
+    double total = 0;
+    for (auto _ : state) {
+        Restaurar(*db, QStringLiteral("kxb1_"));
+        const auto t0 = std::chrono::steady_clock::now();
+        QList<accounting::TClaveAsiento> claves;
+        for (const VariantList& f : Leer(c, QStringLiteral("SELECT Ejercicio, Numero FROM ZEVAsientosCab WHERE Empresa = 1 "
+                                                           "AND Estado < 1 ORDER BY Ejercicio, Numero"))
+                                        .Filas)
+            claves.append({f[0].ToInt(), f[1].ToInt()});
+        accounting::TqzTraspasoBorradores traspaso(nullptr, &c);
+        const int errores = traspaso.ProcesarTodos(claves);
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(s);
+        total += s;
+        if (errores != 0 || claves.size() != kFacturas || !RunCompleta(*db, e, true))
+            return state.SkipWithError("the drafts did not all pass to the journal");
+    }
+    Informar(state, "Diagnose/" + std::string(backend == TkxBackend::SQLite ? "sqlite" : "postgresql"), total, kFacturas);
+}
+
+// Four programs at once.
+void Concurrent(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = Base(state, backend);
+    if (!db) return;
+    const TEstado& e = Estados()[int(backend)];
+    const QString nombre = backend == TkxBackend::SQLite ? QStringLiteral("sqlite") : QStringLiteral("postgresql");
+    const QString donde = backend == TkxBackend::SQLite ? db->params.Database : db->params.Schema;
+    const int porPrograma = kFacturas / kProgramas;
+    double total = 0;
+    for (auto _ : state) {
+        Restaurar(*db, QStringLiteral("kxb0_"));
+        std::vector<std::unique_ptr<QProcess>> programas;
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int p = 0; p < kProgramas; ++p) {
+            programas.push_back(std::make_unique<QProcess>());
+            programas.back()->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            programas.back()->start(g_self, {QStringLiteral("--worker"), nombre, donde,
+                                             e.Facturas.mid(p * porPrograma, porPrograma).join(u',')});
+        }
+        bool fallo = false;
+        for (auto& w : programas)
+            if (!w->waitForFinished(-1) || w->exitStatus() != QProcess::NormalExit || w->exitCode() != 0) fallo = true;
+        if (fallo) return state.SkipWithError("a posting program failed");
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(s);
+        total += s;
+        if (!RunCompleta(*db, e)) return state.SkipWithError("the programs did not post every invoice");
+        // Numbers 2 .. 10,001 each once.
+        if (Contar(*db->conn, QStringLiteral("SELECT COUNT(DISTINCT Numero) FROM ZEVAsientosCab WHERE Numero BETWEEN 2 AND %1")
+                                  .arg(kFacturas + 1)) != kFacturas)
+            return state.SkipWithError("the entry numbers have gaps");
+    }
+    Informar(state, "Concurrent/" + nombre.toStdString(), total, kFacturas);
+}
+
+// The program one posting process runs: its invoices in one run.
+int Worker(const QStringList& args)
+{
+    PrepararSesion();
+    TkxConnection c;
+    c.SetLockTimeout(600000);
+    c.SetServer(QString());
+    c.SetPort(0);
+    c.SetUserName(QString());
+    c.SetDatabase(QString());
+    if (args[0] == QLatin1String("postgresql")) {
+        c.SetBackend(TkxBackend::PostgreSQL);
+        c.SetSchema(args[1]);
+    } else {
+        c.SetBackend(TkxBackend::SQLite);
+        c.SetDatabase(args[1]);
+    }
+    c.Open();
+    SetMainConnection(&c);
+    sales::TpuAsiento pu(nullptr, &c);
+    pu.AsentarFacturas(args[2].split(u','), nullptr);
+    SetMainConnection(nullptr);
+    return 0;
+}
+
+void Ratio(const char* nombre, const std::string& a, const std::string& b, const char* objetivo)
+{
+    const auto& m = Medidas();
+    if (!m.count(a) || !m.count(b)) return;
+    std::printf("%-44s %8.2f   (%s)\n", nombre, m.at(a) / m.at(b), objetivo);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    InitTimeZone();
+    InitMemoryAllocator();
+    QCoreApplication app(argc, argv);
+    RegisterLibraries({&sales::Library()});
+    if (argc >= 2 && std::strcmp(argv[1], "--worker") == 0) {
+        try {
+            return Worker(app.arguments().mid(2));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+    }
+    g_self = QCoreApplication::applicationFilePath();
+    if (!qEnvironmentVariableIsEmpty("KX_POSTING_TRACE")) {
+        TBenchDatabase& db = CachedBenchDatabase(qEnvironmentVariable("KX_POSTING_TRACE") == QLatin1String("postgresql") ? TkxBackend::PostgreSQL : TkxBackend::SQLite, kNombre, &Rellenar);
+        PrepararSesion();
+        SetMainConnection(db.conn.get());
+        sales::TpuAsiento pu(nullptr, db.conn.get());
+        pu.ConDiagnosis = qEnvironmentVariableIsSet("KX_POSTING_DIAG");
+        const QStringList f = Estados()[int(db.params.Backend)].Facturas;
+        pu.AsentarFacturas(f.mid(0, 5), nullptr);
+        TkxTraceCapture cap;
+        pu.AsentarFacturas(f.mid(5, 2), nullptr);
+        for (const QString& l : cap.Lines) std::printf("%s\n", qPrintable(l));
+        SetMainConnection(nullptr);
+        BenchDatabases().clear(); // the server schema goes now, while the program stands
+        return 0;
+    }
+    const int iteraciones = qEnvironmentVariableIsEmpty("KX_POSTING_ITERATIONS")
+                                ? 3
+                                : std::max(1, qEnvironmentVariableIntValue("KX_POSTING_ITERATIONS"));
+    for (TkxBackend backend : {TkxBackend::SQLite, TkxBackend::PostgreSQL}) {
+        const std::string b = backend == TkxBackend::SQLite ? "sqlite" : "postgresql";
+        const auto reg = [&](const std::string& name, auto fn) {
+            benchmark::RegisterBenchmark(name.c_str(), fn, backend)
+                ->Iterations(iteraciones)
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime();
+        };
+        reg("Post/" + b + "/10000", [](benchmark::State& s, TkxBackend k) { Run(s, k, 0); });
+        reg("PostDiagnose/" + b + "/10000", [](benchmark::State& s, TkxBackend k) { Run(s, k, 1); });
+        reg("Bulk/" + b + "/10000", &Bulk);
+        reg("Diagnose/" + b + "/10000", &Diagnose);
+        reg("Export/" + b + "/10000", [](benchmark::State& s, TkxBackend k) { Run(s, k, 2); });
+        reg("Concurrent/" + b + "/4x2500", &Concurrent);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    std::printf("\nRatios of this run (mean time per iteration):\n");
+    for (const std::string b : {"sqlite", "postgresql"}) {
+        Ratio(("Post / Bulk, " + b).c_str(), "Post/" + b, "Bulk/" + b, "<= 15");
+        Ratio(("PostDiagnose / Post, " + b).c_str(), "PostDiagnose/" + b, "Post/" + b, "<= 1.5");
+        Ratio(("Export / Post, " + b).c_str(), "Export/" + b, "Post/" + b, "<= 1");
+        Ratio(("Concurrent / Post (time), " + b).c_str(), "Concurrent/" + b, "Post/" + b,
+              "<= 1: as many entries/s as one program");
+        if (Medidas().count("Diagnose/" + b))
+            std::printf("%-44s %8.2f s (%s)\n", ("Diagnose, " + b).c_str(), Medidas().at("Diagnose/" + b),
+                        b == "sqlite" ? "<= 10 s" : "<= 20 s");
+    }
+    SetMainConnection(nullptr);
+    BenchDatabases().clear();
+    return 0;
+}
