@@ -108,12 +108,7 @@ TBenchDatabase& Database(TkxBackend backend)
 
 void SetUpSession(TBenchDatabase& db)
 {
-    SetMainConnection(db.conn.get());
-    Session().CurrentCompany = 1;
-    Session().CurrentUserNumber = 1;
-    Session().CurrentUserGroup = QStringLiteral("ADMIN");
-    Session().UserLoggedIn = true;
-    Session().AuditDataChanges = false;
+    SetUpBenchSession(db);
     Session().CRMOwnCustomersOnly = false;
     masters::RegistroEmpresaActiva().DiasCirculante = 58;
     masters::RegistroEmpresaActiva().FmtMoneda = QStringLiteral("#,##0.00");

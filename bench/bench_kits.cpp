@@ -109,13 +109,8 @@ TBenchDatabase& AllergensDatabase(TkxBackend backend)
 
 void SetUpSession(TBenchDatabase& db)
 {
-    SetMainConnection(db.conn.get());
-    Session().CurrentCompany = 1;
-    Session().CurrentUserNumber = 1;
-    Session().CurrentUserGroup = QStringLiteral("ADMIN");
-    Session().UserLoggedIn = true;
+    SetUpBenchSession(db);
     Session().UserRestrictedAreaAccess = true;
-    Session().AuditDataChanges = false;
 }
 
 void Allergens(benchmark::State& state, TkxBackend backend, bool rawOnly)

@@ -133,11 +133,7 @@ void Search(benchmark::State& state, TkxBackend backend, bool stock)
 {
     TBenchDatabase& db = Database(backend, int(state.range(0)));
     if (!db.error.empty()) return state.SkipWithError(db.error.c_str());
-    SetMainConnection(db.conn.get());
-    Session().CurrentCompany = 1;
-    Session().CurrentUserNumber = 1;
-    Session().CurrentUserGroup = QStringLiteral("ADMIN");
-    Session().UserLoggedIn = true;
+    SetUpBenchSession(db);
     Session().UserRestrictedAreaAccess = true;
     masters::RegistroEmpresaActiva().Decimales = 2;
     masters::RegistroEmpresaActiva().FmtPrecioVenta = QStringLiteral("#,##0.00##;; ");

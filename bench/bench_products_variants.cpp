@@ -112,12 +112,7 @@ TBenchDatabase& Database(TkxBackend backend)
 
 void SetUpSession(TBenchDatabase& db)
 {
-    SetMainConnection(db.conn.get());
-    Session().CurrentCompany = 1;
-    Session().CurrentUserNumber = 1;
-    Session().CurrentUserGroup = QStringLiteral("ADMIN");
-    Session().UserLoggedIn = true;
-    Session().AuditDataChanges = false;
+    SetUpBenchSession(db);
     masters::RegistroEmpresaActiva().Decimales = 2;
 }
 

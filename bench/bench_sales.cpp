@@ -142,12 +142,7 @@ TBenchDatabase& Database(TkxBackend backend, int lines)
 
 void SetUpSession(TBenchDatabase& db)
 {
-    SetMainConnection(db.conn.get());
-    Session().CurrentCompany = 1;
-    Session().CurrentUserNumber = 1;
-    Session().CurrentUserGroup = QStringLiteral("ADMIN");
-    Session().UserLoggedIn = true;
-    Session().AuditDataChanges = false;
+    SetUpBenchSession(db);
     masters::RegistroEmpresaActiva().DiasCirculante = 58;
     masters::RegistroEmpresaActiva().TPVClienteContado = 0;
 }

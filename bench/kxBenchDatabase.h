@@ -5,6 +5,7 @@
 
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDriver.h"
+#include "framework/data/kxSession.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -107,3 +108,16 @@ inline void ClearBenchDatabases(const QString& name)
 
 // Whether libpq's environment names a server: the PostgreSQL cases run only then.
 inline bool HasPostgreSQL() { return !qEnvironmentVariableIsEmpty("PGHOST") || !qEnvironmentVariableIsEmpty("PGDATABASE"); }
+
+// The session the windows and rules of a benchmark run in: the database's
+// connection as the program's, company 1, user 1 of the group "ADMIN"
+// logged in, no audit trail.
+inline void SetUpBenchSession(TBenchDatabase& db)
+{
+    SetMainConnection(db.conn.get());
+    Session().CurrentCompany = 1;
+    Session().CurrentUserNumber = 1;
+    Session().CurrentUserGroup = QStringLiteral("ADMIN");
+    Session().UserLoggedIn = true;
+    Session().AuditDataChanges = false;
+}

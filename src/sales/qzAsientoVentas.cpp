@@ -157,11 +157,14 @@ const QString kSqlEfectosLote =
         .replace(QStringLiteral("Factura = :FACTURA"), QStringLiteral("Factura IN (") + ListaParametros(QStringLiteral("N")) + u')')
         .replace(QStringLiteral("ORDER BY FechaVto"), QStringLiteral("ORDER BY Factura, FechaVto"));
 
-const QString kSqlMarcarExportada =
-    QStringLiteral("UPDATE FacturasVentas SET Estado = 3 WHERE Empresa = :EMPRESA AND Numero = :NUMERO");
+// The invoice is marked only while no other posting has marked it since it
+// was read (a desktop posting the same invoice at once): otherwise no row is
+// written and the posting is refused.
+const QString kSqlMarcarExportada = QStringLiteral(
+    "UPDATE FacturasVentas SET Estado = 3 WHERE Empresa = :EMPRESA AND Numero = :NUMERO AND Estado < 3");
 const QString kSqlMarcarContabilizada = QStringLiteral(
     "UPDATE FacturasVentas SET Estado = 3, AsientoEjercicio = :EJERCICIO, AsientoNumero = :ASIENTO "
-    "WHERE Empresa = :EMPRESA AND Numero = :NUMERO");
+    "WHERE Empresa = :EMPRESA AND Numero = :NUMERO AND Estado < 3");
 const QString kSqlEnlazarEfectos = QStringLiteral(
     "UPDATE Efectos SET FraContableEjercicio = :EJERCICIO, FraContableLibro = :LIBRO, FraContableNumero = :FRA "
     "WHERE Empresa = :EMPRESA AND Cartera = 0 AND Factura = :FACTURA");
@@ -189,17 +192,22 @@ QList<Row> Leer(TkxConnection& connection, const QString& sql, const QHash<QStri
     return rows;
 }
 
-void Ejecutar(TkxConnection& connection, const QString& sql, const QHash<QString, Variant>& params)
+// Runs a statement of the connection with its parameters by name: the
+// rows it wrote.
+int64_t Ejecutar(TkxConnection& connection, const QString& sql, const QHash<QString, Variant>& params)
 {
     TkxConnection::Prepared& p = connection.Prepare(sql);
     for (int i = 0; i < p.Names.size(); ++i) p.Statement->Bind(i, params.value(p.Names.at(i).toUpper()));
+    int64_t escritas = 0;
     try {
         p.Statement->Execute();
+        escritas = p.Statement->RowsAffected();
     } catch (...) {
         p.Statement->Reset();
         throw;
     }
     p.Statement->Reset();
+    return escritas;
 }
 
 QString Texto(const Variant& v) { return v.IsNull() ? QString() : v.ToString(); }
@@ -228,8 +236,8 @@ struct TpuAsiento::TDatos {
     Row Factura;
     int Serie = 0;
 
-    // In a run (AsentarFacturas): the rows of the invoices of the current
-    // batch, read together and each used once; the customers of the batch;
+    // In a run (AsentarFacturas): the rows of the run's invoices, read
+    // together in batches and each used once; their customers;
     // and what the run reads again and again, read once: the group pairs'
     // accounts, the withholding types' accounts, the company of each series.
     struct TLeida {
@@ -250,7 +258,8 @@ struct TpuAsiento::TDatos {
         TiposIRPF.clear();
         EmpresasSerie.clear();
     }
-    // Reads the invoices `numeros` (at most kLote) of the company together.
+    // Reads the invoices `numeros` (at most kLote) of the company together,
+    // adding them to those read before.
     void Precargar(int empresa, const QStringList& numeros);
     // A read of the run's kept ones, or of the database.
     QList<Row> LeerGuardado(QHash<QString, QList<Row>>& guardadas, const QString& clave, const QString& sql,
@@ -268,8 +277,6 @@ struct TpuAsiento::TDatos {
 
 void TpuAsiento::TDatos::Precargar(int empresa, const QStringList& numeros)
 {
-    Leidas.clear();
-    Clientes.clear();
     if (numeros.isEmpty()) return;
     TkxConnection& conn = *Connection;
     QHash<QString, Variant> params{{QStringLiteral("EMPRESA"), empresa}};
@@ -616,7 +623,8 @@ void TpuAsiento::AsentarFactura(const QString& numero)
         Empresa = empresa;
         Ejercicio = 0;
         Numero = 0;
-        Ejecutar(conn, kSqlMarcarExportada, {{QStringLiteral("EMPRESA"), empresa}, {QStringLiteral("NUMERO"), numero}});
+        if (Ejecutar(conn, kSqlMarcarExportada, {{QStringLiteral("EMPRESA"), empresa}, {QStringLiteral("NUMERO"), numero}}) != 1)
+            throw EStop(numero + QStringLiteral(" Esta factura ya esta asentada"));
         return;
     }
 
@@ -630,11 +638,12 @@ void TpuAsiento::AsentarFactura(const QString& numero)
     else if (Empresa == 0) Empresa = empresa;
     Ejercicio = resultado.Ejercicio;
     Numero = resultado.Numero;
-    Ejecutar(conn, kSqlMarcarContabilizada,
-             {{QStringLiteral("EMPRESA"), empresa},
-              {QStringLiteral("NUMERO"), numero},
-              {QStringLiteral("EJERCICIO"), static_cast<int>(resultado.Ejercicio)},
-              {QStringLiteral("ASIENTO"), resultado.Numero}});
+    if (Ejecutar(conn, kSqlMarcarContabilizada,
+                 {{QStringLiteral("EMPRESA"), empresa},
+                  {QStringLiteral("NUMERO"), numero},
+                  {QStringLiteral("EJERCICIO"), static_cast<int>(resultado.Ejercicio)},
+                  {QStringLiteral("ASIENTO"), resultado.Numero}}) != 1)
+        throw EStop(numero + QStringLiteral(" Esta factura ya esta asentada"));
     if (resultado.FacturaNumero != 0)
         Ejecutar(conn, kSqlEnlazarEfectos,
                  {{QStringLiteral("EMPRESA"), empresa},
@@ -667,14 +676,15 @@ QList<TAsientoGenerado> TpuAsiento::AsentarFacturas(const QStringList& numeros,
             d->EnLote = true;
             d->Motor->EmpezarLote();
             const int empresa = CurrentCompany();
-            for (qsizetype desde = 0; desde < numeros.size(); desde += kLote) {
+            // Every invoice is read before the first is posted: the reads of
+            // desktops posting at once overlap, while their writes wait for
+            // each other at the year's counter.
+            for (qsizetype desde = 0; desde < numeros.size(); desde += kLote)
                 d->Precargar(empresa, numeros.mid(desde, kLote));
-                for (qsizetype i = desde; i < std::min<qsizetype>(numeros.size(), desde + kLote); ++i) {
-                    const QString& numero = numeros.at(i);
-                    if (alEmpezar) alEmpezar(numero);
-                    AsentarFactura(numero);
-                    lista << TAsientoGenerado{Empresa, Ejercicio, Titulo, Fecha, Numero};
-                }
+            for (const QString& numero : numeros) {
+                if (alEmpezar) alEmpezar(numero);
+                AsentarFactura(numero);
+                lista << TAsientoGenerado{Empresa, Ejercicio, Titulo, Fecha, Numero};
             }
             d->Motor->TerminarLote(); // the gathered lines and bases
         }

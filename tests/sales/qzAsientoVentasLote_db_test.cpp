@@ -182,4 +182,24 @@ TEST_F(AsientoVentasLote, CheckFailingInTheRunStopsItAndNothingIsPosted)
     ComprobarRun(true);
 }
 
+// A run reads its invoices before it posts them. An invoice that another
+// desktop posts in between (here: marked when the run reaches it, as that
+// desktop's commit would leave it) is refused when the run marks it, and the
+// whole run goes back.
+TEST_F(AsientoVentasLote, InvoicePostedElsewhereAfterTheRunReadItIsRefused)
+{
+    const QString otra = fx.Facturas.at(400);
+    sales::TpuAsiento pu(&owner, conn.get());
+    try {
+        pu.AsentarFacturas(fx.Facturas, [&](const QString& numero) {
+            if (numero == otra)
+                Exec(QStringLiteral("UPDATE FacturasVentas SET Estado = 3 WHERE Empresa = 1 AND Numero = '%1'").arg(otra));
+        });
+        ADD_FAILURE() << "the run went through";
+    } catch (const EStop& e) {
+        EXPECT_EQ(e.Message(), otra + QStringLiteral(" Esta factura ya esta asentada"));
+    }
+    ComprobarNadaAsentado();
+}
+
 } // namespace
