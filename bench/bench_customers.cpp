@@ -52,12 +52,6 @@ constexpr int kNotas = 200000;   // five lines each
 constexpr int kPedidos = 100000; // two lines each
 constexpr int kEfectos = 100000;
 
-QString Series(TkxBackend backend, int n)
-{
-    if (backend == TkxBackend::PostgreSQL) return QStringLiteral("generate_series(1, %1) AS s(x)").arg(n);
-    return QStringLiteral("(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) SELECT x FROM c) s").arg(n);
-}
-
 void Fill(TBenchDatabase& db)
 {
     TkxConnection& c = *db.conn;

@@ -59,12 +59,6 @@ namespace {
 constexpr int kProductos = 20000;
 constexpr int kConjuntos = 5000;
 
-QString Series(TkxBackend backend, int n)
-{
-    if (backend == TkxBackend::PostgreSQL) return QStringLiteral("generate_series(1, %1) AS s(x)").arg(n);
-    return QStringLiteral("(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) SELECT x FROM c) s").arg(n);
-}
-
 void Fill(TBenchDatabase& db)
 {
     TkxConnection& c = *db.conn;

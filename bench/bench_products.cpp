@@ -53,12 +53,6 @@ namespace {
 const QString kPrefijo = QStringLiteral("P001*");
 
 // A series of numbers 1..n as rows of x, in the backend's SQL.
-QString Series(TkxBackend backend, int n)
-{
-    if (backend == TkxBackend::PostgreSQL) return QStringLiteral("generate_series(1, %1) AS s(x)").arg(n);
-    return QStringLiteral("(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) SELECT x FROM c) s").arg(n);
-}
-
 // Product x: code "P" and x in 7 digits, two VAT types, a tariff of x
 // cents; its movements: entries of x % 7 + 1 units in A1 and A2, one exit
 // of 1 in A1, an entry of 3 in A3 and an exit of 2 in A1.

@@ -52,12 +52,6 @@ constexpr int kCopas = 10;
 QString Producto(int tallas) { return QStringLiteral("VAR%1").arg(tallas); }
 
 // A series of numbers 1..n as rows of x, in the backend's SQL.
-QString Series(TkxBackend backend, int n)
-{
-    if (backend == TkxBackend::PostgreSQL) return QStringLiteral("generate_series(1, %1) AS s(x)").arg(n);
-    return QStringLiteral("(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) SELECT x FROM c) s").arg(n);
-}
-
 QString Value(const char* prefix, int n) { return QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(n, 2, 10, QLatin1Char('0')); }
 
 void Fill(TBenchDatabase& db)

@@ -58,12 +58,6 @@ constexpr int kPedidosCliente = 1000;
 constexpr int kEfectosCliente = 2000;
 
 // A series of numbers 1..n as rows of x, in the backend's SQL.
-QString Series(TkxBackend backend, int n)
-{
-    if (backend == TkxBackend::PostgreSQL) return QStringLiteral("generate_series(1, %1) AS s(x)").arg(n);
-    return QStringLiteral("(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) SELECT x FROM c) s").arg(n);
-}
-
 // Note k of n: ten years of notes, numbered by year ("2016/0000001"), the
 // newest the latest; the customer's open notes are the oldest.
 void Fill(TBenchDatabase& db, int lines)

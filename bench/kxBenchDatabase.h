@@ -121,3 +121,10 @@ inline void SetUpBenchSession(TBenchDatabase& db)
     Session().UserLoggedIn = true;
     Session().AuditDataChanges = false;
 }
+
+// A FROM item of the numbers 1 to n in the column s.x, on either backend.
+inline QString Series(TkxBackend backend, int n)
+{
+    if (backend == TkxBackend::PostgreSQL) return QStringLiteral("generate_series(1, %1) AS s(x)").arg(n);
+    return QStringLiteral("(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) SELECT x FROM c) s").arg(n);
+}
