@@ -159,8 +159,22 @@ bool TqzPR051Base::IrALinea(const Variant& valor)
     return false;
 }
 
+namespace {
+// The grid's controls switched off while the lines are re-read and
+// rewritten, on again on every path.
+struct TSinControles {
+    explicit TSinControles(TkxDataComponent* dc) : dc(dc) { dc->DisableControls(); }
+    ~TSinControles() { dc->EnableControls(); }
+    TSinControles(const TSinControles&) = delete;
+    TSinControles& operator=(const TSinControles&) = delete;
+    TkxDataComponent* dc;
+};
+} // namespace
+
 void TqzPR051Base::LeerLineas(QList<int>& posiciones, QList<Variant>& identidades)
 {
+    dcLineas->SetSort(QString());
+    dcLineas->Refresh();
     posiciones.clear();
     identidades.clear();
     dcLineas->First();
@@ -198,13 +212,7 @@ void TqzPR051Base::Renumerar(int direccion)
     if (dcLineas->GetState() != TDataSetState::Browse) dcLineas->Post();
     TInterno interno(Interno);
     const Variant recordada = dcLineas->IsEmpty() ? Variant() : dcLineas->FieldByName(CampoIdentidad())->Value();
-    dcLineas->DisableControls();
-    struct Enable {
-        TkxDataComponent* dc;
-        ~Enable() { dc->EnableControls(); }
-    } enable{dcLineas};
-    dcLineas->SetSort(QString());
-    dcLineas->Refresh();
+    const TSinControles sinControles(dcLineas);
     QList<int> posiciones;
     QList<Variant> identidades;
     LeerLineas(posiciones, identidades);
@@ -259,13 +267,7 @@ void TqzPR051BaseTextos::InsertarLinea()
     int nueva = -1;
     {
         TInterno interno(Interno);
-        dcLineas->DisableControls();
-        struct Enable {
-            TkxDataComponent* dc;
-            ~Enable() { dc->EnableControls(); }
-        } enable{dcLineas};
-        dcLineas->SetSort(QString());
-        dcLineas->Refresh();
+        const TSinControles sinControles(dcLineas);
         QList<int> posiciones;
         QList<Variant> identidades;
         LeerLineas(posiciones, identidades);

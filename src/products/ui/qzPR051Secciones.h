@@ -71,7 +71,7 @@ protected:
     bool PuedePrellenar() const;
     // Moves to the line whose identity is `valor`; false when not found.
     bool IrALinea(const Variant& valor);
-    // The positions of the lines in detail order and their identities.
+    // Reads the lines again in key order: their positions and identities.
     void LeerLineas(QList<int>& posiciones, QList<Variant>& identidades);
     // Writes the changes (index into the identities) in one transaction.
     void Escribir(const QList<TCambioPosicion>& cambios, const QList<Variant>& identidades);
