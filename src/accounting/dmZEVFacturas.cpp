@@ -275,15 +275,19 @@ QDate TdcZEVFacturasCab::GetFechaLiquidacionIVA()
 
 void TdcZEVFacturasCab::ComprobarPeriodoCerrado() { ComprobarPeriodoCerrado(GetFechaLiquidacionIVA()); }
 
+QString MensajePeriodoCerrado(const QDate& liquidacion)
+{
+    return QStringLiteral("PERIODO CERRADO PARA CONTABILIZACIÓN FACTURAS \r\n\r\nNo es posible introducir, "
+                          "modificar o borrar facturas con fecha anterior al %1 porque este periodo ya ha "
+                          "sido declarado.")
+        .arg(liquidacion.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
 void TdcZEVFacturasCab::ComprobarPeriodoCerrado(const QDate& liquidacion)
 {
     if (!liquidacion.isValid()) return;
     const QDate fecha = FechaDe(FieldByName(QStringLiteral("Fecha")));
-    if (fecha.isValid() && fecha <= liquidacion)
-        throw EStop(QStringLiteral("PERIODO CERRADO PARA CONTABILIZACIÓN FACTURAS \r\n\r\nNo es posible introducir, "
-                                   "modificar o borrar facturas con fecha anterior al %1 porque este periodo ya ha "
-                                   "sido declarado.")
-                        .arg(liquidacion.toString(QStringLiteral("dd/MM/yyyy"))));
+    if (fecha.isValid() && fecha <= liquidacion) throw EStop(MensajePeriodoCerrado(liquidacion));
 }
 
 bool TdcZEVFacturasCab::RegistradaEnSII() const

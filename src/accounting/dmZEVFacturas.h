@@ -35,6 +35,9 @@ inline constexpr int kTipoFacturaCriterioCaja = 7;
 // The message of a book invoice that falls outside the SII presentation
 // deadline (the callers of EnPlazoPresentacionSII raise it).
 QString MensajeFueraPlazoSII();
+// The refusal of a change dated on or before the VAT-settlement date
+// `liquidacion`: the period is declared.
+QString MensajePeriodoCerrado(const QDate& liquidacion);
 
 class TdcZEVFacturasCab : public TkxDataComponent {
 public:

@@ -17,6 +17,9 @@ void TdcBancos::DefineFields()
     Decorate(QStringLiteral("Descripcion"), QStringLiteral("Descripción"));
     Decorate(QStringLiteral("CCC"), QStringLiteral("Cuenta Bancaria"));
     Decorate(QStringLiteral("Swift"), QStringLiteral("Swift"));
+    Decorate(QStringLiteral("CuentaContable"), QStringLiteral("Cta. Contable"));
+    Decorate(QStringLiteral("CuentaEfecDescontados"), QStringLiteral("Cta. Efectos Descontados"));
+    Decorate(QStringLiteral("CuentaDeudasPorEfectos"), QStringLiteral("Cta. Deudas por Efectos Descontados"));
 }
 
 void TdcEfectos::GetParams(TkxDCParams& params)

@@ -12,6 +12,9 @@ constexpr int kInvoiceDateVersion = 33;
 // What the accounting's postings write on a bill: its invoice, the VAT-book
 // invoice it belongs to, its kind and the collection or payment data.
 constexpr int kBillPostingVersion = 34;
+// The ledger accounts of a bank that the collection and payment entries
+// post to: the bank itself, its discounted bills and the debt for them.
+constexpr int kBankAccountsVersion = 36;
 
 QList<TkxTableDecl> Build()
 {
@@ -67,6 +70,9 @@ QList<TkxTableDecl> Build()
         SchemaColumn("Descripcion", T::String, 50),
         SchemaColumn("CCC", T::String, 34),
         SchemaColumn("Swift", T::String, 11),
+        Since(kBankAccountsVersion, SchemaColumn("CuentaContable", T::String, 20)),
+        Since(kBankAccountsVersion, SchemaColumn("CuentaEfecDescontados", T::String, 20)),
+        Since(kBankAccountsVersion, SchemaColumn("CuentaDeudasPorEfectos", T::String, 20)),
     };
     bancos.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
     bancos.PerCompany = true;

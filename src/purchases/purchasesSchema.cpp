@@ -6,6 +6,8 @@ namespace {
 
 // The database version that brought the purchase delivery notes.
 constexpr int kPurchaseNotesVersion = 33;
+// The supplier's ledger account and the data it is kept in line with.
+constexpr int kSupplierAccountVersion = 36;
 
 QList<TkxTableDecl> Build()
 {
@@ -26,6 +28,24 @@ QList<TkxTableDecl> Build()
         SchemaColumn("Email1", T::String, 100),
         SchemaColumn("Email2", T::String, 100),
         SchemaColumn("Idioma", T::String, 10),
+        // Since the supplier-account version: what the supplier's ledger
+        // account is kept in line with when a payment is posted.
+        Since(kSupplierAccountVersion, SchemaColumn("CuentaContable", T::String, 20)),
+        Since(kSupplierAccountVersion, SchemaColumn("NombreFiscal", T::String, 100)),
+        Since(kSupplierAccountVersion, SchemaColumn("Responsable", T::String, 50)),
+        Since(kSupplierAccountVersion, SchemaColumn("TipoNIF", T::Smallint)),
+        Since(kSupplierAccountVersion, SchemaColumn("DirFiscal1", T::String, 100)),
+        Since(kSupplierAccountVersion, SchemaColumn("DirFiscal2", T::String, 100)),
+        Since(kSupplierAccountVersion, SchemaColumn("Poblacion", T::String, 50)),
+        Since(kSupplierAccountVersion, SchemaColumn("CPostal", T::String, 10)),
+        Since(kSupplierAccountVersion, SchemaColumn("Estado", T::String, 50)),
+        Since(kSupplierAccountVersion, SchemaColumn("Pais", T::String, 3)),
+        Since(kSupplierAccountVersion, SchemaColumn("DireccionPostal", T::String, 255)),
+        Since(kSupplierAccountVersion, SchemaColumn("Telefono1", T::String, 20)),
+        Since(kSupplierAccountVersion, SchemaColumn("Telefono2", T::String, 20)),
+        Since(kSupplierAccountVersion, SchemaColumn("Telefono3", T::String, 20)),
+        Since(kSupplierAccountVersion, SchemaColumn("Fax", T::String, 20)),
+        Since(kSupplierAccountVersion, WithDefault(SchemaColumn("RegimenIVA", T::Smallint), "0")),
     };
     proveedores.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
     proveedores.PerCompany = true;

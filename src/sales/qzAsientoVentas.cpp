@@ -3,6 +3,7 @@
 #include "accounting/accountingOptions.h"
 #include "accounting/qzExportarAsiento.h"
 #include "framework/data/kxDBConnection.h"
+#include "framework/data/kxDBPrepared.h"
 #include "framework/data/kxDCForms.h"
 #include "framework/data/kxDriver.h"
 #include "framework/data/kxExceptions.h"
@@ -169,45 +170,14 @@ const QString kSqlEnlazarEfectos = QStringLiteral(
     "UPDATE Efectos SET FraContableEjercicio = :EJERCICIO, FraContableLibro = :LIBRO, FraContableNumero = :FRA "
     "WHERE Empresa = :EMPRESA AND Cartera = 0 AND Factura = :FACTURA");
 
-// Runs a statement of the connection with its parameters by name.
+// The prepared statements of the connection, by parameter name.
 QList<Row> Leer(TkxConnection& connection, const QString& sql, const QHash<QString, Variant>& params)
 {
-    TkxConnection::Prepared& p = connection.Prepare(sql);
-    for (int i = 0; i < p.Names.size(); ++i) p.Statement->Bind(i, params.value(p.Names.at(i).toUpper()));
-    QList<Row> rows;
-    try {
-        p.Statement->Execute();
-        const int columns = p.Statement->ColumnCount();
-        while (p.Statement->Next()) {
-            Row row;
-            row.reserve(columns);
-            for (int c = 0; c < columns; ++c) row << p.Statement->Value(c);
-            rows << row;
-        }
-    } catch (...) {
-        p.Statement->Reset();
-        throw;
-    }
-    p.Statement->Reset();
-    return rows;
+    return KxPreparedRows(connection, sql, params);
 }
-
-// Runs a statement of the connection with its parameters by name: the
-// rows it wrote.
 int64_t Ejecutar(TkxConnection& connection, const QString& sql, const QHash<QString, Variant>& params)
 {
-    TkxConnection::Prepared& p = connection.Prepare(sql);
-    for (int i = 0; i < p.Names.size(); ++i) p.Statement->Bind(i, params.value(p.Names.at(i).toUpper()));
-    int64_t escritas = 0;
-    try {
-        p.Statement->Execute();
-        escritas = p.Statement->RowsAffected();
-    } catch (...) {
-        p.Statement->Reset();
-        throw;
-    }
-    p.Statement->Reset();
-    return escritas;
+    return KxPreparedExecute(connection, sql, params);
 }
 
 QString Texto(const Variant& v) { return v.IsNull() ? QString() : v.ToString(); }

@@ -1,5 +1,7 @@
 #include "support/kxSalesInvoicesFixture.h"
 
+#include "support/kxPostingChart.h"
+
 #include "framework/data/kxBulkInsert.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDialect.h"
@@ -337,33 +339,5 @@ void KxAddSalesPostingChart(TkxConnection& connection, const TSalesInvoicesOptio
           QStringLiteral("SELECT CtaExistencias FROM GruposContablesCtas"),
           QStringLiteral("SELECT CtaCostes FROM GruposContablesCtas")})
         for (const QString& c : read(sql + where)) cuentas.insert(c);
-    QSet<QString> todas;
-    for (const QString& c : std::as_const(cuentas)) {
-        if (c.isEmpty()) continue;
-        todas.insert(c);
-        for (int n = 1; n <= 4 && n < c.size(); ++n) todas.insert(c.left(n));
-    }
-    const QStringList existentes = read(QStringLiteral("SELECT Cuenta FROM ZEVCuentas") + where);
-    for (const QString& c : existentes) todas.remove(c);
-    QStringList nuevas(todas.cbegin(), todas.cend());
-    std::sort(nuevas.begin(), nuevas.end());
-
-    RunInTransaction(connection, [&] {
-    TkxBulkInserter cuentasIns(connection, QStringLiteral("ZEVCuentas"),
-                               {QStringLiteral("Empresa"), QStringLiteral("Cuenta"), QStringLiteral("Titulo")});
-    for (const QString& c : nuevas) cuentasIns.Add({Variant(o.Empresa), Variant(c), Variant(QStringLiteral("Cuenta ") + c)});
-    cuentasIns.Flush();
-    if (read(QStringLiteral("SELECT Ejercicio FROM ZEVEjercicios") + where +
-             QStringLiteral(" AND Ejercicio = ") + QString::number(o.Mes.year()))
-            .isEmpty()) {
-        TkxBulkInserter ejercicio(connection, QStringLiteral("ZEVEjercicios"),
-                                  {QStringLiteral("Empresa"), QStringLiteral("Ejercicio"), QStringLiteral("Estado"),
-                                   QStringLiteral("FechaApertura"), QStringLiteral("FechaCierre"),
-                                   QStringLiteral("ContadorAsientos")});
-        ejercicio.Add({Variant(o.Empresa), Variant(o.Mes.year()), Variant(0),
-                       Variant(QDateTime(QDate(o.Mes.year(), 1, 1), QTime(0, 0))),
-                       Variant(QDateTime(QDate(o.Mes.year(), 12, 31), QTime(0, 0))), Variant(1)});
-        ejercicio.Flush();
-    }
-    });
+    KxAddPostingChart(connection, o.Empresa, o.Mes.year(), cuentas);
 }

@@ -9,6 +9,7 @@
 #include "services/ui/servicesUiLibrary.h"
 #include "stock/stockLibrary.h"
 #include "tax/taxLibrary.h"
+#include "treasury/treasuryLibrary.h"
 
 namespace app {
 
@@ -20,7 +21,8 @@ const TkxLibraryList& ProgramLibraries()
                                           &sales::UiLibrary(),   &purchases::Library(),   &accounting::UiLibrary(),
                                           &stock::Library(),
                                           &services::UiLibrary(),
-                                          &tax::Library()};
+                                          &tax::Library(),
+                                          &treasury::Library()};
     return libraries;
 }
 

@@ -1,4 +1,5 @@
 #include "framework/data/kxDBConnection.h"
+#include "framework/data/kxDBPrepared.h"
 
 #include "framework/data/kxDBTrace.h"
 #include "framework/data/kxDriver.h"
@@ -246,6 +247,45 @@ void RunInTransaction(TkxConnection& connection, const std::function<void()>& wo
         if (own) connection.RollbackTrans();
         throw;
     }
+}
+
+QList<VariantList> KxPreparedRows(TkxConnection& connection, const QString& sql,
+                                  const QHash<QString, Variant>& params)
+{
+    TkxConnection::Prepared& p = connection.Prepare(sql);
+    for (int i = 0; i < p.Names.size(); ++i) p.Statement->Bind(i, params.value(p.Names.at(i).toUpper()));
+    QList<VariantList> rows;
+    try {
+        p.Statement->Execute();
+        const int columns = p.Statement->ColumnCount();
+        while (p.Statement->Next()) {
+            VariantList row;
+            row.reserve(columns);
+            for (int c = 0; c < columns; ++c) row << p.Statement->Value(c);
+            rows << std::move(row);
+        }
+    } catch (...) {
+        p.Statement->Reset();
+        throw;
+    }
+    p.Statement->Reset();
+    return rows;
+}
+
+int64_t KxPreparedExecute(TkxConnection& connection, const QString& sql, const QHash<QString, Variant>& params)
+{
+    TkxConnection::Prepared& p = connection.Prepare(sql);
+    for (int i = 0; i < p.Names.size(); ++i) p.Statement->Bind(i, params.value(p.Names.at(i).toUpper()));
+    int64_t written = 0;
+    try {
+        p.Statement->Execute();
+        written = p.Statement->RowsAffected();
+    } catch (...) {
+        p.Statement->Reset();
+        throw;
+    }
+    p.Statement->Reset();
+    return written;
 }
 
 int DeclaredColumnSize(TkxConnection& connection, const QString& table, const QString& column)

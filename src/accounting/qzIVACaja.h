@@ -1,0 +1,71 @@
+// Cash-basis VAT movements: under the cash-basis scheme (book invoices of
+// kind 7) the VAT of an invoice falls due, or becomes deductible, as its
+// bills are collected or paid. Each collection, payment, unpaid return or
+// cancellation of such a bill is a row of ZEVFacturasIVACaja with the part
+// of the invoice's base and VAT that the bill's amount covers; the bill
+// keeps the line of its last movement (FraContableIVACajaLinea).
+//
+// Nothing here opens a transaction: the callers (the collection and payment
+// entries, the bills' windows) hold theirs, and every error propagates.
+#pragma once
+
+#include "framework/data/kxMoney.h"
+
+#include <QDate>
+#include <QObject>
+#include <memory>
+
+class TkxConnection;
+
+namespace portfolio {
+class TdcEfectos;
+}
+
+namespace accounting {
+
+class TdcZEVFacturasCab;
+class TdcZEVFacturasIVACaja;
+
+// The base and VAT parts of an amount of a cash-basis invoice.
+struct TProporcionIVACaja {
+    Money Base;
+    Money IVA;
+};
+
+// How a bill was collected or paid (Efectos.MedioCobroPago,
+// ZEVFacturasIVACaja.Medio).
+enum class TMedioCobroPago : int { CuentaBancaria = 0, Cheque = 1, Otros = 2 };
+
+class TqzZEVRegistrarMovimientoIVACaja : public QObject {
+public:
+    TqzZEVRegistrarMovimientoIVACaja(QObject* owner, TkxConnection* connection);
+    ~TqzZEVRegistrarMovimientoIVACaja() override;
+
+    // The collection or payment of the bill the component is on: records
+    // its share of the invoice's base and VAT and returns that VAT (0, with
+    // nothing recorded, for a bill of no cash-basis invoice or a share
+    // without VAT). A bill without a means of payment asks for one through
+    // the options question; a cancelled question raises EAbort.
+    Money Registrar(portfolio::TdcEfectos& efectos);
+    // The unpaid return of the bill: the bill's last movement recorded again
+    // with the opposite sign ("Impagado"); returns its VAT, negative (0 when
+    // the bill has no movement).
+    Money Impagar(portfolio::TdcEfectos& efectos);
+    // Deletes the bill's last movement when its collection or payment is
+    // undone; refused (EStop) when the movement lies in a declared VAT period.
+    void Anular(portfolio::TdcEfectos& efectos);
+
+    // The parts of `importe` of the invoice Facturas() is on: its share of
+    // the invoice's total, rounded to the company's decimals and capped at
+    // what the invoice's movements have not yet taken.
+    void CalcularProporcion(TProporcionIVACaja& proporcion, Money importe);
+
+    TdcZEVFacturasCab& Facturas();
+    TdcZEVFacturasIVACaja& Movimientos();
+
+private:
+    struct TDatos;
+    std::unique_ptr<TDatos> d;
+};
+
+} // namespace accounting

@@ -1,0 +1,190 @@
+#include "treasury/qzAsientoCartera.h"
+
+#include "accounting/qzDiagnosisAsiento.h"
+#include "accounting/qzIVACaja.h"
+#include "framework/data/kxClock.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxDBPrepared.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxSession.h"
+#include "masters/qzRegistroEmpresaActiva.h"
+#include "portfolio/dmBancos.h"
+
+#include <QHash>
+#include <QSet>
+#include <optional>
+
+namespace treasury {
+
+namespace {
+
+// The customer or supplier of a ledger account, with what its account item
+// carries (the same columns in both tables).
+const QString kSqlFicha = QStringLiteral(
+    "SELECT Codigo, Nombre, NombreFiscal, Responsable, NIF, DirFiscal1, DirFiscal2, DireccionPostal, Poblacion, "
+    "CPostal, Estado, Pais, Telefono1, Telefono2, Telefono3, Fax, EMail1, RegimenIVA "
+    "FROM %1 WHERE Empresa = :EMPRESA AND CuentaContable = :CUENTA ORDER BY Codigo");
+enum {
+    fCodigo, fNombre, fNombreFiscal, fResponsable, fNIF, fDirFiscal1, fDirFiscal2, fDireccionPostal, fPoblacion,
+    fCPostal, fEstado, fPais, fTelefono1, fTelefono2, fTelefono3, fFax, fEMail1, fRegimenIVA
+};
+
+QString Texto(const Variant& v) { return v.IsNull() ? QString() : v.ToString(); }
+
+} // namespace
+
+struct TAsientoCartera::TDatos {
+    TkxConnection* Connection = nullptr;
+    portfolio::TCartera Cartera{};
+    std::unique_ptr<portfolio::TdcEfectos> Efectos;
+    std::unique_ptr<portfolio::TdcBancos> Bancos;
+    std::unique_ptr<accounting::TqzZEVRegistrarMovimientoIVACaja> IVACaja;
+    accounting::TAsiento Asiento;
+    std::unique_ptr<accounting::TNURAsiento> Motor;
+    QString SqlFicha;
+    // Customers or suppliers read by account in this entry, and the
+    // accounts already listed in it.
+    QHash<QString, std::optional<VariantList>> Fichas;
+    QSet<QString> Listadas;
+};
+
+TAsientoCartera::TAsientoCartera(QObject* owner, TkxConnection* connection, portfolio::TCartera cartera)
+    : QObject(owner), Fecha(CurrentDateTime().date()), d(std::make_unique<TDatos>())
+{
+    d->Connection = connection;
+    d->Cartera = cartera;
+    d->Efectos.reset(CreateDataComponent<portfolio::TdcEfectos>(nullptr, connection));
+    d->Efectos->SetTipoCartera(cartera);
+    d->Efectos->DisableControls();
+    d->Bancos.reset(CreateDataComponent<portfolio::TdcBancos>(nullptr, connection));
+    d->Bancos->DisableControls();
+    d->IVACaja = std::make_unique<accounting::TqzZEVRegistrarMovimientoIVACaja>(nullptr, connection);
+    d->Motor = std::make_unique<accounting::TNURAsiento>(nullptr, connection);
+    d->SqlFicha = kSqlFicha.arg(cartera == portfolio::TCartera::Cobro ? QStringLiteral("Clientes")
+                                                                      : QStringLiteral("Proveedores"));
+}
+
+TAsientoCartera::~TAsientoCartera() = default;
+
+accounting::TAsiento& TAsientoCartera::Asiento() { return d->Asiento; }
+portfolio::TdcEfectos& TAsientoCartera::DcEfectos() { return *d->Efectos; }
+portfolio::TdcBancos& TAsientoCartera::DcBancos() { return *d->Bancos; }
+accounting::TqzZEVRegistrarMovimientoIVACaja& TAsientoCartera::IVACaja() { return *d->IVACaja; }
+accounting::TNURAsiento& TAsientoCartera::Motor() { return *d->Motor; }
+
+void TAsientoCartera::Empezar()
+{
+    d->Asiento.Clear();
+    d->Asiento.SetFecha(Fecha);
+    d->Fichas.clear();
+    d->Listadas.clear();
+}
+
+void TAsientoCartera::SeleccionarBanco() { d->Bancos->SelectByPKOrRaise(Variant(Banco)); }
+
+void TAsientoCartera::SeleccionarEfecto(int numero) { d->Efectos->SelectByPKOrRaise(Variant(numero)); }
+
+QString TAsientoCartera::DelEfecto(const char* campo) const
+{
+    return d->Efectos->FieldByName(QString::fromLatin1(campo))->AsString();
+}
+
+QString TAsientoCartera::DelBanco(const char* campo) const
+{
+    return d->Bancos->FieldByName(QString::fromLatin1(campo))->AsString();
+}
+
+Money TAsientoCartera::ImportePdte() const
+{
+    return d->Efectos->FieldByName(QStringLiteral("ImportePdte"))->AsCurrency();
+}
+
+QString TAsientoCartera::Vencimiento() const
+{
+    return d->Efectos->FieldByName(QStringLiteral("FechaVto"))->AsDateTime().date().toString(QStringLiteral("dd-MM-yy"));
+}
+
+void TAsientoCartera::AnadirCuentaDelEfecto()
+{
+    const QString cuenta = DelEfecto("Cuenta").trimmed();
+    if (cuenta.isEmpty()) return;
+    auto leida = d->Fichas.constFind(cuenta);
+    if (leida == d->Fichas.cend()) {
+        const QList<VariantList> filas =
+            KxPreparedRows(*d->Connection, d->SqlFicha,
+                           {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())}, {QStringLiteral("CUENTA"), Variant(cuenta)}});
+        leida = d->Fichas.insert(cuenta, filas.isEmpty() ? std::nullopt : std::optional<VariantList>(filas.first()));
+    }
+    if (!*leida) return;
+    // The same account twice in one entry carries the same data: the
+    // engine would compare it again for nothing.
+    if (d->Listadas.contains(cuenta)) return;
+    d->Listadas.insert(cuenta);
+    const VariantList& f = **leida;
+    accounting::TAsientoCuenta* item = d->Asiento.GetCuentas()->Add();
+    item->SetCuenta(cuenta);
+    const QString nombre = Texto(f[fNombre]);
+    const QString fiscal = Texto(f[fNombreFiscal]);
+    item->Titulo = fiscal.trimmed().isEmpty() ? nombre : fiscal;
+    item->NombreComercial = nombre.trimmed().isEmpty() ? fiscal : nombre;
+    item->GestionFicha = d->Cartera == portfolio::TCartera::Cobro ? 1 : 2;
+    item->GestionCodigo = f[fCodigo].ToInt();
+    item->Responsable = Texto(f[fResponsable]);
+    item->NIF = Texto(f[fNIF]);
+    item->DirFiscal1 = Texto(f[fDirFiscal1]);
+    item->DirFiscal2 = Texto(f[fDirFiscal2]);
+    item->DireccionPostal = Texto(f[fDireccionPostal]);
+    item->Poblacion = Texto(f[fPoblacion]);
+    item->CPostal = Texto(f[fCPostal]);
+    item->Estado = Texto(f[fEstado]);
+    item->Pais = Texto(f[fPais]);
+    item->Telefono1 = Texto(f[fTelefono1]);
+    item->Telefono2 = Texto(f[fTelefono2]);
+    item->Telefono3 = Texto(f[fTelefono3]);
+    item->Fax = Texto(f[fFax]);
+    item->EMail1 = Texto(f[fEMail1]);
+    item->RegimenIVA = f[fRegimenIVA].IsNull() ? 0 : f[fRegimenIVA].ToInt();
+}
+
+accounting::TLineaAsiento* TAsientoCartera::Linea(const QString& cuenta, QChar signo, Money importe,
+                                                  const QString& concepto, const QString& documento, int efecto)
+{
+    accounting::TLineaAsiento* l = d->Asiento.AddLinea();
+    l->Cuenta = cuenta;
+    l->Signo = signo;
+    l->Importe = importe;
+    l->Concepto = concepto;
+    l->Documento = documento;
+    l->Efecto = efecto;
+    return l;
+}
+
+void TAsientoCartera::Publicar(int empresa, uint8_t origen, const QString& origenDocumento)
+{
+    if (masters::RegistroEmpresaActiva().ContableAnaliticaActivada)
+        d->Motor->ContabilizarEnEmpresa(empresa, d->Asiento, origen, origenDocumento, Resultado);
+    else
+        d->Motor->ContabilizarYDiagnosticar(empresa, d->Asiento, origen, origenDocumento, Resultado);
+}
+
+void TAsientoCartera::AnularAsiento(const QStringList& efectos, int empresa, int ejercicio, int numero,
+                                    bool impagados)
+{
+    // A bill returned unpaid refuses the undo before anything is touched.
+    if (impagados) {
+        for (const QString& efecto : efectos) {
+            SeleccionarEfecto(efecto.toInt());
+            const TField* impago = d->Efectos->FieldByName(QStringLiteral("ImpagoAsientoNumero"));
+            if (impago->AsInteger() != 0)
+                throw EStop(QStringLiteral("Error: Apunte con efecto relacionado con un Impagado en el Asiento: ") +
+                            impago->AsString());
+        }
+    }
+    for (const QString& efecto : efectos) {
+        SeleccionarEfecto(efecto.toInt());
+        d->IVACaja->Anular(*d->Efectos);
+    }
+    accounting::TqzBorrarAsiento(nullptr, d->Connection).Borrar(empresa, ejercicio, QString(), numero);
+}
+
+} // namespace treasury
