@@ -51,8 +51,10 @@ TEST_F(AsientoCarteraLedger, TheVATMovedAgreesWithTheMovementsAndTheInvoices)
     pago.Contabilizar();
     conn->CommitTrans();
     // One line per bill, two of VAT per bill, one of the bank.
-    EXPECT_EQ(Rows(QStringLiteral("SELECT Numero, COUNT(*) FROM ZEVAsientosLin GROUP BY Numero ORDER BY Numero")),
-              (QStringList{QStringLiteral("1|1501"), QStringLiteral("2|1501")}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT c.Origen, c.OrigenDocumento, COUNT(*) FROM ZEVAsientosCab c JOIN ZEVAsientosLin l "
+                                  "ON l.Empresa = c.Empresa AND l.Ejercicio = c.Ejercicio AND l.Numero = c.Numero "
+                                  "GROUP BY c.Origen, c.OrigenDocumento ORDER BY c.Origen")),
+              (QStringList{QStringLiteral("5|R-500|1501"), QStringLiteral("6|RP-500|1501")}));
 
     QMap<QString, Money> saldos;
     ASSERT_EQ(HledgerRechaza(&saldos), QString());
