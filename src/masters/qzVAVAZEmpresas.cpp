@@ -2,6 +2,7 @@
 
 #include "framework/data/kxBulkInsert.h"
 #include "framework/data/kxDBConnection.h"
+#include "framework/data/kxDBPrepared.h"
 #include "framework/data/kxDriver.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxLibrary.h"
@@ -34,27 +35,10 @@ QString AllColumns(const TkxTableDecl& table)
     return names.join(u',');
 }
 
-// The rows a statement whose only parameter is the company reads.
+// The rows a statement whose only parameter is :EMPRESA reads.
 QList<VariantList> Read(TkxConnection& connection, const QString& sql, int company)
 {
-    TkxConnection::Prepared& p = connection.Prepare(sql);
-    for (int k = 0; k < p.Names.size(); ++k) p.Statement->Bind(k, Variant(company));
-    QList<VariantList> rows;
-    try {
-        p.Statement->Execute();
-        const int n = p.Statement->ColumnCount();
-        while (p.Statement->Next()) {
-            VariantList row;
-            row.reserve(n);
-            for (int c = 0; c < n; ++c) row << p.Statement->Value(c);
-            rows << std::move(row);
-        }
-    } catch (...) {
-        p.Statement->Reset();
-        throw;
-    }
-    p.Statement->Reset();
-    return rows;
+    return KxPreparedRows(connection, sql, {{QStringLiteral("EMPRESA"), Variant(company)}});
 }
 
 // The company's rows of a table as the export writes them.

@@ -10,18 +10,21 @@
 
 #include <algorithm>
 
+QStringList KxReadColumn(TkxConnection& connection, const QString& sql)
+{
+    QStringList values;
+    TkxConnection::Prepared& p = connection.Prepare(sql);
+    p.Statement->Execute();
+    while (p.Statement->Next())
+        if (!p.Statement->Value(0).IsNull()) values << p.Statement->Value(0).ToString().trimmed();
+    p.Statement->Reset();
+    return values;
+}
+
 void KxAddPostingChart(TkxConnection& connection, int empresa, int ejercicio, const QSet<QString>& cuentas)
 {
     const QString where = QStringLiteral(" WHERE Empresa = ") + QString::number(empresa);
-    const auto read = [&connection](const QString& sql) {
-        QStringList values;
-        TkxConnection::Prepared& p = connection.Prepare(sql);
-        p.Statement->Execute();
-        while (p.Statement->Next())
-            if (!p.Statement->Value(0).IsNull()) values << p.Statement->Value(0).ToString().trimmed();
-        p.Statement->Reset();
-        return values;
-    };
+    const auto read = [&connection](const QString& sql) { return KxReadColumn(connection, sql); };
     QSet<QString> todas;
     for (const QString& c : cuentas) {
         if (c.isEmpty()) continue;

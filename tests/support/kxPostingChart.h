@@ -4,6 +4,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 class TkxConnection;
 
@@ -12,4 +13,8 @@ class TkxConnection;
 // it exists, and a chart of 5 levels and 8-digit sub-accounts holding every
 // account of `cuentas` with every parent of lengths 1 to 4. Existing rows
 // are kept; one transaction (joining the caller's when one is open).
+// The first column of the rows a statement without parameters reads, as
+// trimmed texts (nulls left out).
+QStringList KxReadColumn(TkxConnection& connection, const QString& sql);
+
 void KxAddPostingChart(TkxConnection& connection, int empresa, int ejercicio, const QSet<QString>& cuentas);

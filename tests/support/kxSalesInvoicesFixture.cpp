@@ -320,15 +320,7 @@ void KxAddSalesPostingChart(TkxConnection& connection, const TSalesInvoicesOptio
                             const TSalesInvoicesFixture& fixture, const QStringList& extra)
 {
     const QString empresa = QString::number(o.Empresa);
-    const auto read = [&connection](const QString& sql) {
-        QStringList values;
-        TkxConnection::Prepared& p = connection.Prepare(sql);
-        p.Statement->Execute();
-        while (p.Statement->Next())
-            if (!p.Statement->Value(0).IsNull()) values << p.Statement->Value(0).ToString().trimmed();
-        p.Statement->Reset();
-        return values;
-    };
+    const auto read = [&connection](const QString& sql) { return KxReadColumn(connection, sql); };
     QSet<QString> cuentas(fixture.CuentasClientes.cbegin(), fixture.CuentasClientes.cend());
     for (const QString& c : extra) cuentas.insert(c);
     cuentas.insert(QString::fromLatin1(kContrapartidaFormasPago));
