@@ -25,7 +25,9 @@
 //   set-based UPDATEs in one transaction.
 // Each case reports its time per bill; the ratios of the targets are
 // printed at the end. KX_BILLENTRIES_ITERATIONS sets the iterations of each
-// case (3).
+// case (3). KX_BILLENTRIES_TRACE=<sqlite|postgresql> instead prints, for
+// each of Remittance, Payments and Undo, the statements of one run with how
+// many times each ran.
 #include "accounting/accountingSchema.h"
 #include "framework/data/kxBulkInsert.h"
 #include "framework/data/kxDB.h"
@@ -40,6 +42,7 @@
 #include "purchases/purchasesSchema.h"
 #include "sales/salesSchema.h"
 #include "support/kxBillsFixture.h"
+#include "support/kxTestTrace.h"
 #include "treasury/qzAsientoCarteraPagos.h"
 #include "treasury/qzAsientoCarteraVentas.h"
 #include "treasury/treasuryLibrary.h"
@@ -49,6 +52,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+
+#include <algorithm>
 
 #include <chrono>
 #include <cstdio>
@@ -435,6 +440,38 @@ void Ratio(const char* nombre, const std::string& a, const std::string& b, const
     std::printf("%-40s %8.2f   (%s)\n", nombre, m.at(a) / m.at(b), objetivo);
 }
 
+// The statements of one run of each case, counted by their text.
+void Trazar(TkxBackend backend)
+{
+    TBenchDatabase& db = CachedBenchDatabase(backend, kNombre, &Rellenar);
+    if (!db.error.empty()) throw std::runtime_error(db.error);
+    PrepararSesion();
+    SetMainConnection(db.conn.get());
+    TkxConnection& c = *db.conn;
+    const TEstado& e = Estados()[int(backend)];
+    for (int caso = 0; caso < 3; ++caso) {
+        Restaurar(db, caso == 2 ? QStringLiteral("kxb1_") : QStringLiteral("kxb0_"));
+        std::map<QString, int> veces;
+        {
+            TkxTraceCapture cap;
+            EnTransaccion(c, [&] {
+                if (caso == 0) Remesar(c, e);
+                else if (caso == 1) Pagar(c, e);
+                else Deshacer(c, e);
+            });
+            // The trace's time and separator lines are left out.
+            for (const QString& l : cap.Lines)
+                if (!l.endsWith(QLatin1String(" ms")) && !l.startsWith(QLatin1String("----")))
+                    ++veces[l.simplified().left(200)];
+        }
+        std::printf("== %s\n", caso == 0 ? "Remittance" : caso == 1 ? "Payments" : "Undo");
+        std::vector<std::pair<int, QString>> orden;
+        for (const auto& [texto, n] : veces) orden.emplace_back(n, texto);
+        std::sort(orden.rbegin(), orden.rend());
+        for (const auto& [n, texto] : orden) std::printf("%7d  %s\n", n, qPrintable(texto));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -443,6 +480,13 @@ int main(int argc, char** argv)
     InitMemoryAllocator();
     QCoreApplication app(argc, argv);
     RegisterLibraries({&treasury::Library()});
+    if (!qEnvironmentVariableIsEmpty("KX_BILLENTRIES_TRACE")) {
+        Trazar(qEnvironmentVariable("KX_BILLENTRIES_TRACE") == QLatin1String("postgresql") ? TkxBackend::PostgreSQL
+                                                                                           : TkxBackend::SQLite);
+        SetMainConnection(nullptr);
+        BenchDatabases().clear(); // the server schema goes now, while the program stands
+        return 0;
+    }
     const int iteraciones = qEnvironmentVariableIsEmpty("KX_BILLENTRIES_ITERATIONS")
                                 ? 3
                                 : std::max(1, qEnvironmentVariableIntValue("KX_BILLENTRIES_ITERATIONS"));
