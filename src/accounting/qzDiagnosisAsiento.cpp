@@ -10,6 +10,7 @@
 #include "framework/data/kxDBQuery.h"
 #include "framework/data/kxDataRights.h"
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
 #include "framework/data/kxProcessUnit.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/kxUtils.h"
@@ -630,6 +631,56 @@ struct TDxComponentesAsiento {
     }
 };
 
+// Whether a customer's script runs on a dataset event of a component: the
+// component's own test, reached through a class of its family.
+struct TDxEventosCliente : TkxDataComponent {
+    static bool Tiene(const TkxDataComponent& dc, int code) { return (dc.*(&TDxEventosCliente::HasCustomEvent))(code); }
+};
+
+// Lines deleted by one statement of the set-based deletion.
+constexpr int kDxLineasPorBorrado = 1000;
+
+// Deletes the lines the component holds, all of the open company's entry
+// `ejercicio`/`numero`, as deleting them one by one does when nothing
+// watches each delete (no audit of them, no customer's script on the
+// delete or scroll events): the rights of the delete checked once (every
+// line is of the same company and data set), the lines read deleted by
+// their numbers in a few statements, and the same error when one of them
+// is gone. The component is left open on the entry's (no) lines. False,
+// with nothing done, when something watches the deletes.
+bool DxBorrarLineasEnBloque(TdcZEVAsientosLin& lineas, int ejercicio, int numero)
+{
+    if (Session().AuditDataChanges && lineas.Audited) return false;
+    for (int code : {4, 5, 12, 13}) // BeforeDelete, AfterDelete, BeforeScroll, AfterScroll
+        if (TDxEventosCliente::Tiene(lineas, code)) return false;
+    if (lineas.IsEmpty()) return true;
+    if (lineas.UserRights) {
+        lineas.First();
+        const TField* empresa = lineas.PerCompany() ? lineas.GetCompanyField() : nullptr;
+        CheckDataAction(TkxDataAction::Delete, lineas.DataSet(), empresa ? empresa->AsInteger() : -1);
+    }
+    // The line numbers are integers of the program, written into the text.
+    QStringList leidas;
+    const TField* linea = lineas.FieldByName(kDxLinea);
+    for (lineas.First(); !lineas.Eof(); lineas.Next()) leidas << QString::number(linea->AsInteger());
+    for (qsizetype desde = 0; desde < leidas.size(); desde += kDxLineasPorBorrado) {
+        const QStringList parte = leidas.mid(desde, kDxLineasPorBorrado);
+        TkxQuery q;
+        q.SetConnection(lineas.Connection());
+        q.SetSQL({QStringLiteral("DELETE FROM ZEVAsientosLin WHERE Empresa = :PARAM_EMPRESA AND Ejercicio = :PARAM_EJERCICIO "
+                                 "AND Numero = :PARAM_NUMERO AND Linea IN (%1)")
+                      .arg(parte.join(u','))});
+        q.ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(CurrentCompany());
+        q.ParamByName(QStringLiteral("PARAM_EJERCICIO")).SetAsInteger(ejercicio);
+        q.ParamByName(QStringLiteral("PARAM_NUMERO")).SetAsInteger(numero);
+        if (q.ExecSQL() != parte.size())
+            throw EDBRowNotFound(
+                QStringLiteral("Row cannot be located for deleting. Some values may have been changed since it was last read."));
+    }
+    DxAbrirLineas(lineas, ejercicio, numero);
+    return true;
+}
+
 } // namespace
 
 struct TqzBorrarAsiento::TDatos {
@@ -680,7 +731,8 @@ bool TqzBorrarAsiento::Borrar(int empresa, int ejercicio, const QString& documen
                 c.facturas->FieldByName(QStringLiteral("NumeroVinculado"))->AsInteger() == propio)
                 c.SacarDelLibro();
         }
-        for (c.lineas->First(); !c.lineas->IsEmpty();) c.lineas->Delete();
+        if (!DxBorrarLineasEnBloque(*c.lineas, ejercicio, numero))
+            for (c.lineas->First(); !c.lineas->IsEmpty();) c.lineas->Delete();
         c.cabecera->Delete();
     });
     return true;

@@ -246,9 +246,16 @@ Money TqzZEVRegistrarMovimientoIVACaja::Impagar(portfolio::TdcEfectos& efectos)
 
 void TqzZEVRegistrarMovimientoIVACaja::Anular(portfolio::TdcEfectos& efectos)
 {
+    std::optional<QDate> liquidacion;
+    Anular(efectos, liquidacion);
+}
+
+void TqzZEVRegistrarMovimientoIVACaja::Anular(portfolio::TdcEfectos& efectos, std::optional<QDate>& leida)
+{
     const auto clave = FacturaDelEfecto(efectos);
     if (!clave || !d->Movimiento(*clave, efectos)) return;
-    const QDate liquidacion = masters::GetLiquidacionIVAHastaFecha(d->Connection, CurrentCompany()).date();
+    if (!leida) leida = masters::GetLiquidacionIVAHastaFecha(d->Connection, CurrentCompany()).date();
+    const QDate liquidacion = *leida;
     const QDate fecha = d->Movimientos->FieldByName(QStringLiteral("Fecha"))->AsDateTime().date();
     if (liquidacion.isValid() && fecha.isValid() && fecha <= liquidacion) throw EStop(MensajePeriodoCerrado(liquidacion));
     d->Movimientos->Delete();

@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QObject>
 #include <memory>
+#include <optional>
 
 class TkxConnection;
 
@@ -54,6 +55,10 @@ public:
     // Deletes the bill's last movement when its collection or payment is
     // undone; refused (EStop) when the movement lies in a declared VAT period.
     void Anular(portfolio::TdcEfectos& efectos);
+    // The same for one bill of an undo of many: the settlement date of the
+    // VAT is read for the first bill that has a movement and kept in
+    // `liquidacion` for the next ones.
+    void Anular(portfolio::TdcEfectos& efectos, std::optional<QDate>& liquidacion);
 
     // The parts of `importe` of the invoice Facturas() is on: its share of
     // the invoice's total, rounded to the company's decimals and capped at

@@ -12,6 +12,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <optional>
 
 namespace treasury {
@@ -30,6 +31,17 @@ enum {
 };
 
 QString Texto(const Variant& v) { return v.IsNull() ? QString() : v.ToString(); }
+
+// The unpaid-return entry numbers of bills, read by number in batches of a
+// fixed size (the list padded with nulls, so one prepared statement serves
+// every batch).
+constexpr int kEfectosPorLectura = 500;
+const QString kSqlImpagos = [] {
+    QStringList numeros;
+    for (int i = 0; i < kEfectosPorLectura; ++i) numeros << QStringLiteral(":N%1").arg(i);
+    return QStringLiteral("SELECT Numero, ImpagoAsientoNumero FROM Efectos WHERE Empresa = :EMPRESA AND Numero IN (%1)")
+        .arg(numeros.join(QStringLiteral(", ")));
+}();
 
 } // namespace
 
@@ -171,18 +183,34 @@ void TAsientoCartera::AnularAsiento(const QStringList& efectos, int empresa, int
                                     bool impagados)
 {
     // A bill returned unpaid refuses the undo before anything is touched.
+    // The bills' unpaid entries are read together; a bill not read so is
+    // selected as any bill is (its missing-key error).
     if (impagados) {
+        QHash<int, Variant> leidos;
+        for (qsizetype desde = 0; desde < efectos.size(); desde += kEfectosPorLectura) {
+            QHash<QString, Variant> params{{QStringLiteral("EMPRESA"), Variant(CurrentCompany())}};
+            for (qsizetype i = desde; i < std::min(efectos.size(), desde + kEfectosPorLectura); ++i)
+                params.insert(QStringLiteral("N%1").arg(i - desde), Variant(efectos[i].toInt()));
+            for (const VariantList& fila : KxPreparedRows(*d->Connection, kSqlImpagos, params))
+                leidos.insert(fila[0].ToInt(), fila[1]);
+        }
         for (const QString& efecto : efectos) {
-            SeleccionarEfecto(efecto.toInt());
-            const TField* impago = d->Efectos->FieldByName(QStringLiteral("ImpagoAsientoNumero"));
-            if (impago->AsInteger() != 0)
+            auto leido = leidos.constFind(efecto.toInt());
+            if (leido == leidos.cend()) {
+                SeleccionarEfecto(efecto.toInt());
+                leido = leidos.insert(efecto.toInt(), d->Efectos->FieldByName(QStringLiteral("ImpagoAsientoNumero"))->Value());
+            }
+            if (!leido->IsNull() && leido->ToInt() != 0)
                 throw EStop(QStringLiteral("Error: Apunte con efecto relacionado con un Impagado en el Asiento: ") +
-                            impago->AsString());
+                            leido->ToString());
         }
     }
+    // The settlement date of the VAT is read once, for the first bill that
+    // has a movement to delete.
+    std::optional<QDate> liquidacion;
     for (const QString& efecto : efectos) {
         SeleccionarEfecto(efecto.toInt());
-        d->IVACaja->Anular(*d->Efectos);
+        d->IVACaja->Anular(*d->Efectos, liquidacion);
     }
     accounting::TqzBorrarAsiento(nullptr, d->Connection).Borrar(empresa, ejercicio, QString(), numero);
 }

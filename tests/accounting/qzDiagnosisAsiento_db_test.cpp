@@ -19,6 +19,7 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
+#include "framework/data/qmAudit.h"
 #include "masters/dmEmpresa.h"
 #include "masters/mastersSchema.h"
 #include "masters/qzParametrosEmpresa.h"
@@ -601,6 +602,53 @@ TEST_F(BorrarAsiento, AnotherCompanyIsEnteredOnlyWhenTheGroupMayWorkInIt)
     Asiento(14, QStringLiteral("2026-04-15"), 1, -1, 0, 2026, 2, QStringLiteral("F-14"));
     EXPECT_FALSE(BorrarStop(14, QStringLiteral("F-99"), 2).isEmpty());
     EXPECT_EQ(CurrentCompany(), 1);
+}
+
+// The lines of the entry deleted go, and only they, whether their deletes
+// are audited (one audit row per line, as a delete of each writes) or not
+// (no row); a user who may not delete leaves the entry whole.
+TEST_F(BorrarAsiento, TheLinesGoWithOrWithoutTheAuditOfTheirDeletes)
+{
+    struct Caso {
+        bool auditoria;
+        bool puedeBorrar;
+        QString parada;
+        QStringList lineas20, auditadas;
+    };
+    const QList<Caso> casos{
+        {false, true, QString(), {}, {}},
+        {true, true, QString(), {}, {"2|2026;20;10000", "2|2026;20;20000", "2|2026;20;30000"}},
+        {false, false, kxNoPermissionMessage, {"10000", "20000", "30000"}, {}},
+    };
+    CreateAuditComponent();
+    AuditWriter()->SetConnection(conn.get());
+    for (const Caso& caso : casos) {
+        Exec("DELETE FROM _Audit");
+        Asiento(20, QStringLiteral("2026-04-15"));
+        Linea(20, 10000, QStringLiteral("43000001"), QStringLiteral("D"), QStringLiteral("10"));
+        Linea(20, 20000, QStringLiteral("70000001"), QStringLiteral("H"), QStringLiteral("6"));
+        Linea(20, 30000, QStringLiteral("70000001"), QStringLiteral("H"), QStringLiteral("4"));
+        Session().AuditDataChanges = caso.auditoria;
+        Session().UserLoggedIn = !caso.puedeBorrar;
+        Session().UserCanDelete = caso.puedeBorrar;
+        QString parada;
+        try {
+            Borrar(20);
+        } catch (const EkxBase& e) {
+            parada = e.Message();
+        }
+        EXPECT_EQ(parada, caso.parada);
+        Session().AuditDataChanges = false;
+        Session().UserLoggedIn = false;
+        EXPECT_EQ(LineasDe(20), caso.lineas20);
+        EXPECT_EQ(LineasDe(12), (QStringList{"10000", "20000", "30000"}));
+        EXPECT_EQ(LineasDe(13), (QStringList{"10000", "20000"}));
+        EXPECT_EQ(Rows("SELECT Action, KeyId FROM _Audit WHERE TableName = 'ZEVAsientosLin' ORDER BY KeyId"), caso.auditadas);
+        Exec("DELETE FROM ZEVAsientosLin WHERE Numero = 20");
+        Exec("DELETE FROM ZEVAsientosCab WHERE Numero = 20");
+    }
+    AuditWriter()->SetConnection(nullptr);
+    FreeAuditComponent();
 }
 
 // ------------------------------------------------------------ fiscal data

@@ -343,6 +343,33 @@ TEST_F(AsientoCartera, UndoOfACollection)
               (QStringList{QStringLiteral("<null>"), QStringLiteral("<null>")}));
 }
 
+// The undo of a collection whose movements lie in a declared VAT period is
+// refused, nothing changed; once the declared period ends before them, the
+// movements and the entry go.
+TEST_F(AsientoCartera, UndoOfACollectionInADeclaredPeriod)
+{
+    Efecto(11, 0, "Bar Pepe", "F-1", "60.50", QDate(2025, 4, 30), true);
+    Efecto(12, 0, "Bar Pepe", "F-1", "60.50", QDate(2025, 5, 31), true);
+    TAsientoCobro cobro(&owner, conn.get());
+    cobro.Fecha = QDate(2025, 3, 14);
+    cobro.Banco = QStringLiteral("B1");
+    cobro.Efectos = QStringList{QStringLiteral("11"), QStringLiteral("12")};
+    cobro.Remesa = QStringLiteral("R-1");
+    cobro.FechaRemesa = QDate(2025, 3, 14);
+    ASSERT_EQ(EnTransaccion([&] { cobro.Contabilizar(); }), QString());
+    const QStringList antes = Huella();
+    // The movements are dated 14 March 2025.
+    masters::SetParametroEmpresa(conn.get(), 1, QStringLiteral("LiquidacionIVAHastaFecha"), QStringLiteral("14/03/2025"));
+    const QString rechazo = EnTransaccion([&] { cobro.Anular(1, cobro.Resultado.Ejercicio, cobro.Resultado.Numero); });
+    EXPECT_TRUE(rechazo.startsWith(QStringLiteral("PERIODO CERRADO PARA CONTABILIZACIÓN"))) << rechazo.toStdString();
+    EXPECT_EQ(Huella(), antes);
+
+    masters::SetParametroEmpresa(conn.get(), 1, QStringLiteral("LiquidacionIVAHastaFecha"), QStringLiteral("13/03/2025"));
+    EXPECT_EQ(EnTransaccion([&] { cobro.Anular(1, cobro.Resultado.Ejercicio, cobro.Resultado.Numero); }), QString());
+    EXPECT_EQ(Cabecera(cobro.Resultado), QStringList());
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM ZEVFacturasIVACaja")), QStringList{QStringLiteral("0")});
+}
+
 // A customer with a blank trade name: his fiscal name is the item's trade
 // name; a bill of an account with no customer adds no item.
 TEST_F(AsientoCartera, AccountItemsOfTheCustomers)

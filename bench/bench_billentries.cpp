@@ -1,0 +1,523 @@
+// The collection and payment entries of the portfolio of bills, on SQLite
+// and PostgreSQL. The input, built before any clock by the bills fixture
+// with its defaults (KxBuildBills): 5,000 bills to collect of 1,000
+// customers and 5,000 bills to pay of 500 suppliers, each of its own book
+// invoice (every second one cash-basis), with the bank "B1", the chart and
+// the fiscal year; analytics off, so every entry is checked by the engine's
+// diagnosis and goes to the journal, as the program posts them. Every
+// iteration starts from the same rows: the tables a run writes are put
+// back from copies taken before the clock (outside it).
+// - Remittance/<backend>/5000: TAsientoCobro::Contabilizar of a collection
+//   remittance of the 5,000 bills to collect, one transaction: one entry of
+//   10,001 lines (a credit per bill, two VAT lines per cash-basis bill, the
+//   bank's debit) and 2,500 cash-basis movements.
+// - Payments/<backend>/5000: TAsientoPago::Contabilizar of the 5,000 bills
+//   to pay without a payment run, one transaction: one entry of 15,000
+//   lines (the bank credited per bill) and 2,500 movements.
+// - Undo/<backend>/5000: TAsientoCobro::Anular of the remittance, one
+//   transaction: its movements deleted, the bills unlinked, the entry
+//   deleted. Its input, the posted remittance, is a copy made before the
+//   clock.
+// - Bulk/<backend>/5000: the baseline: the rows Remittance writes (the
+//   entry's header and lines, the movements, the customers' accounts, the
+//   year's counter, the bills' links to their movements), read before the
+//   clock from a posted copy and written through TkxBulkInserter with
+//   set-based UPDATEs in one transaction.
+// Each case reports its time per bill; the ratios of the targets are
+// printed at the end. KX_BILLENTRIES_ITERATIONS sets the iterations of each
+// case (3). KX_BILLENTRIES_TRACE=<sqlite|postgresql> instead prints, for
+// each of Remittance, Payments and Undo, the statements of one run with how
+// many times each ran.
+#include "accounting/accountingSchema.h"
+#include "framework/data/kxBulkInsert.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxLibrary.h"
+#include "framework/data/kxSchema.h"
+#include "framework/data/kxSession.h"
+#include "framework/data/kxUtils.h"
+#include "masters/mastersSchema.h"
+#include "masters/qzRegistroEmpresaActiva.h"
+#include "portfolio/portfolioSchema.h"
+#include "products/productsSchema.h"
+#include "purchases/purchasesSchema.h"
+#include "sales/salesSchema.h"
+#include "support/kxBillsFixture.h"
+#include "support/kxTestTrace.h"
+#include "treasury/qzAsientoCarteraPagos.h"
+#include "treasury/qzAsientoCarteraVentas.h"
+#include "treasury/treasuryLibrary.h"
+
+#include "kxBenchDatabase.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+constexpr int kEfectos = 5000;
+const QString kNombre = QStringLiteral("billentries");
+
+// What the fixture's defaults give, worked out from its description: every
+// second invoice is cash-basis, so 2,500 bills of each portfolio move VAT.
+// A remittance: a line per bill, two per cash-basis bill, the bank's.
+// Single payments: a line per bill and the bank's, two per cash-basis bill.
+constexpr int kCaja = kEfectos / 2;
+constexpr int kLineasRemesa = kEfectos + 2 * kCaja + 1;
+constexpr int kLineasPagos = 2 * kEfectos + 2 * kCaja;
+
+// The tables a collection, payment or undo writes, put back before each
+// iteration.
+const QStringList kTablasEscritas = {
+    QStringLiteral("ZEVAsientosCab"),     QStringLiteral("ZEVAsientosLin"), QStringLiteral("ZEVFacturasIVACaja"),
+    QStringLiteral("ZEVCuentas"),         QStringLiteral("ZEVEjercicios"),  QStringLiteral("Efectos"),
+};
+// The tables whose rows a collection adds: the baseline inserts them.
+const QStringList kTablasNuevas = {
+    QStringLiteral("ZEVAsientosCab"), QStringLiteral("ZEVAsientosLin"), QStringLiteral("ZEVFacturasIVACaja"),
+};
+// The columns of a customer's account an entry writes.
+const QStringList kColumnasCuenta = {
+    QStringLiteral("GestionFicha"), QStringLiteral("GestionCodigo"), QStringLiteral("Titulo"),
+    QStringLiteral("NombreComercial"), QStringLiteral("Responsable"), QStringLiteral("NIF"),
+    QStringLiteral("DirFiscal1"), QStringLiteral("DirFiscal2"), QStringLiteral("Poblacion"),
+    QStringLiteral("CPostal"), QStringLiteral("Estado"), QStringLiteral("Pais"),
+    QStringLiteral("DireccionPostal"), QStringLiteral("Telefono1"), QStringLiteral("Telefono2"),
+    QStringLiteral("Telefono3"), QStringLiteral("Fax"), QStringLiteral("EMail1"),
+    QStringLiteral("RegimenIVA"), QStringLiteral("FechaCreacion"), QStringLiteral("Actualizada"), QStringLiteral("Operador"),
+};
+
+// The session the entries are posted in: company 1 of two money decimals,
+// analytics and the SII off.
+void PrepararSesion()
+{
+    Session().CurrentCompany = 1;
+    Session().CurrentUserNumber = 7;
+    Session().AuditDataChanges = false;
+    masters::TqzRegistroEmpresaActiva& r = masters::RegistroEmpresaActiva();
+    r.ContableSubcuentasLong = 8;
+    r.ContableNivelesPC = 5;
+    r.Decimales = 2;
+    r.ContableAnaliticaActivada = false;
+    r.SII_Activo = false;
+}
+
+// Rows of a statement, every column.
+struct TFilas {
+    QStringList Columnas;
+    std::vector<VariantList> Filas;
+};
+
+TFilas Leer(TkxConnection& c, const QString& sql)
+{
+    TFilas out;
+    TkxConnection::Prepared& p = c.Prepare(sql);
+    p.Statement->Execute();
+    for (int i = 0; i < p.Statement->ColumnCount(); ++i) out.Columnas << p.Statement->Column(i).Name;
+    while (p.Statement->Next()) {
+        VariantList fila;
+        for (int i = 0; i < out.Columnas.size(); ++i) fila.push_back(p.Statement->Value(i));
+        out.Filas.push_back(std::move(fila));
+    }
+    p.Statement->Reset();
+    return out;
+}
+
+int64_t Contar(TkxConnection& c, const QString& sql)
+{
+    const TFilas f = Leer(c, sql);
+    return f.Filas.empty() || f.Filas.front().front().IsNull() ? 0 : f.Filas.front().front().ToInt64();
+}
+
+// The columns of a table that a program writes (not the generated ones).
+QString Columnas(const QString& tabla)
+{
+    QList<TkxTableDecl> todas = accounting::AccountingTables();
+    todas << portfolio::PortfolioTables();
+    QStringList out;
+    for (const TkxColumnDecl& col : TableOf(todas, tabla).Columns)
+        if (col.Generated.isEmpty()) out << col.Name;
+    return out.join(QStringLiteral(", "));
+}
+
+// Copies of the written tables under a prefix, and their return.
+void Copiar(TkxConnection& c, const QString& prefijo)
+{
+    for (const QString& t : kTablasEscritas) {
+        c.ExecuteDirect(QStringLiteral("DROP TABLE IF EXISTS %1%2").arg(prefijo, t));
+        c.ExecuteDirect(QStringLiteral("CREATE TABLE %1%2 AS SELECT %3 FROM %2").arg(prefijo, t, Columnas(t)));
+    }
+}
+
+void Restaurar(TBenchDatabase& db, const QString& prefijo)
+{
+    TkxConnection& c = *db.conn;
+    RunInTransaction(c, [&] {
+        for (const QString& t : kTablasEscritas) {
+            c.ExecuteDirect(QStringLiteral("DELETE FROM %1").arg(t));
+            c.ExecuteDirect(QStringLiteral("INSERT INTO %2 (%3) SELECT %3 FROM %1%2").arg(prefijo, t, Columnas(t)));
+        }
+        c.ExecuteDirect(QStringLiteral("DELETE FROM kxbulk_ef; DELETE FROM kxbulk_cu"));
+    });
+    if (db.params.Backend == TkxBackend::SQLite) {
+        c.ExecuteDirect(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        return;
+    }
+    // The input tables are vacuumed and analysed again; the tables a
+    // collection adds rows to keep the statistics of a posted remittance
+    // (taken once, autovacuum off for them), as a company's books have them.
+    for (const QString& t : kTablasEscritas)
+        if (!kTablasNuevas.contains(t)) c.ExecuteDirect(QStringLiteral("VACUUM ANALYZE %1").arg(t));
+}
+
+// What the baseline writes, read from a posted copy.
+struct TBulk {
+    std::map<QString, TFilas> Nuevas;
+    TFilas Efectos, Cuentas;
+    VariantList Contadores; // ContadorAsientos, ContadorFrasCompra, ContadorFrasVenta
+};
+
+struct TEstado {
+    TBulk Bulk;
+    TBillsFixture Efectos;
+    accounting::TAsientoContabilizado Remesa; // the remittance of the posted copy
+};
+std::map<int, TEstado>& Estados()
+{
+    static std::map<int, TEstado> e;
+    return e;
+}
+
+// Each case's mean seconds per iteration, for the ratios at the end.
+std::map<std::string, double>& Medidas()
+{
+    static std::map<std::string, double> m;
+    return m;
+}
+
+// The collection remittance of the bills to collect.
+accounting::TAsientoContabilizado Remesar(TkxConnection& c, const TEstado& e)
+{
+    const TBillsOptions o;
+    treasury::TAsientoCobro cobro(nullptr, &c);
+    cobro.Fecha = o.Cobro;
+    cobro.Banco = QString::fromLatin1(kx_bills_fixture::kBanco);
+    cobro.Efectos = e.Efectos.Cobros;
+    cobro.Remesa = QStringLiteral("RC-5000");
+    cobro.FechaRemesa = o.Cobro;
+    cobro.Contabilizar();
+    return cobro.Resultado;
+}
+
+// The payment of the bills to pay, one by one (no payment run).
+void Pagar(TkxConnection& c, const TEstado& e)
+{
+    const TBillsOptions o;
+    treasury::TAsientoPago pago(nullptr, &c);
+    pago.Fecha = o.Cobro;
+    pago.Banco = QString::fromLatin1(kx_bills_fixture::kBanco);
+    pago.Efectos = e.Efectos.Pagos;
+    pago.EsRemesa = false;
+    pago.Contabilizar();
+}
+
+// The undo of the posted remittance.
+void Deshacer(TkxConnection& c, const TEstado& e)
+{
+    treasury::TAsientoCobro cobro(nullptr, &c);
+    cobro.Efectos = e.Efectos.Cobros;
+    cobro.Anular(e.Remesa.Empresa, e.Remesa.Ejercicio, e.Remesa.Numero);
+}
+
+// The work inside the caller's transaction, as the remittance and bill
+// windows call the entries.
+void EnTransaccion(TkxConnection& c, const std::function<void()>& trabajo)
+{
+    c.BeginTrans();
+    try {
+        trabajo();
+    } catch (...) {
+        c.RollbackTrans();
+        throw;
+    }
+    c.CommitTrans();
+}
+
+void Rellenar(TBenchDatabase& db)
+{
+    TkxConnection& c = *db.conn;
+    PrepararSesion();
+    SetMainConnection(&c);
+    CreateTables(c, FrameworkTables());
+    CreateTables(c, masters::MastersTables());
+    CreateTables(c, products::ProductsTables());
+    CreateTables(c, sales::SalesTables());
+    CreateTables(c, portfolio::PortfolioTables());
+    CreateTables(c, purchases::PurchasesTables());
+    CreateTables(c, accounting::AccountingTables());
+    c.ExecuteDirect(QStringLiteral("INSERT INTO Empresa (ID, Nombre, NIF, Decimales) VALUES (1, 'Empresa 1', 'B12345671', 2)"));
+    TEstado& e = Estados()[int(db.params.Backend)];
+    e.Efectos = KxBuildBills(c);
+    if (e.Efectos.Cobros.size() != kEfectos || e.Efectos.Pagos.size() != kEfectos)
+        throw std::runtime_error("the fixture did not write the bills expected");
+    // Staging tables of the baseline's set-based updates, with the types of
+    // their targets.
+    c.ExecuteDirect(QStringLiteral("CREATE TABLE kxbulk_ef AS SELECT Numero, FraContableIVACajaLinea FROM Efectos WHERE 1 = 0"));
+    c.ExecuteDirect(QStringLiteral("CREATE UNIQUE INDEX kxbulk_ef_pk ON kxbulk_ef (Numero)"));
+    c.ExecuteDirect(QStringLiteral("CREATE TABLE kxbulk_cu AS SELECT Cuenta, %1 FROM ZEVCuentas WHERE 1 = 0")
+                        .arg(kColumnasCuenta.join(QStringLiteral(", "))));
+    c.ExecuteDirect(QStringLiteral("CREATE UNIQUE INDEX kxbulk_cu_pk ON kxbulk_cu (Cuenta)"));
+    if (db.params.Backend == TkxBackend::PostgreSQL) c.ExecuteDirect(QStringLiteral("ANALYZE"));
+    Copiar(c, QStringLiteral("kxb0_"));
+    for (const QString& t : kTablasNuevas)
+        if (Contar(c, QStringLiteral("SELECT COUNT(*) FROM kxb0_%1").arg(t)) != 0)
+            throw std::runtime_error("the input holds rows of a collection");
+
+    // One remittance: the input of Undo and the rows of the baseline.
+    EnTransaccion(c, [&] { e.Remesa = Remesar(c, e); });
+    Copiar(c, QStringLiteral("kxb1_"));
+    if (db.params.Backend == TkxBackend::PostgreSQL)
+        for (const QString& t : kTablasNuevas) {
+            c.ExecuteDirect(QStringLiteral("ANALYZE %1").arg(t));
+            c.ExecuteDirect(QStringLiteral("ALTER TABLE %1 SET (autovacuum_enabled = false)").arg(t));
+        }
+    if (Contar(c, QStringLiteral("SELECT COUNT(*) FROM ZEVAsientosLin")) != kLineasRemesa)
+        throw std::runtime_error("the remittance did not write the lines expected");
+    for (const QString& t : kTablasNuevas) e.Bulk.Nuevas[t] = Leer(c, QStringLiteral("SELECT %2 FROM %1").arg(t, Columnas(t)));
+    e.Bulk.Efectos = Leer(c, QStringLiteral("SELECT Numero, FraContableIVACajaLinea FROM Efectos "
+                                            "WHERE Empresa = 1 AND FraContableIVACajaLinea IS NOT NULL"));
+    // The accounts the remittance rewrote: the customers' (kept in line with them).
+    e.Bulk.Cuentas = Leer(c, QStringLiteral("SELECT Cuenta, %1 FROM ZEVCuentas WHERE Empresa = 1 AND GestionFicha = 1")
+                                 .arg(kColumnasCuenta.join(QStringLiteral(", "))));
+    e.Bulk.Contadores = Leer(c, QStringLiteral("SELECT ContadorAsientos, ContadorFrasCompra, ContadorFrasVenta "
+                                               "FROM ZEVEjercicios WHERE Empresa = 1 AND Ejercicio = 2025"))
+                            .Filas.front();
+    Restaurar(db, QStringLiteral("kxb0_"));
+}
+
+TBenchDatabase* Base(benchmark::State& state, TkxBackend backend)
+{
+    if (backend == TkxBackend::PostgreSQL && !HasPostgreSQL()) {
+        state.SkipWithError("no PostgreSQL server named by libpq's environment");
+        return nullptr;
+    }
+    TBenchDatabase& db = CachedBenchDatabase(backend, kNombre, &Rellenar);
+    if (!db.error.empty()) {
+        state.SkipWithError(db.error.c_str());
+        return nullptr;
+    }
+    PrepararSesion();
+    SetMainConnection(db.conn.get());
+    return &db;
+}
+
+// What a run left: the entries with their state and lines, the movements
+// and the bills that point at one.
+struct THuella {
+    int64_t Asientos, EnDiario, Lineas, Movimientos, Enlazados;
+    bool operator==(const THuella&) const = default;
+};
+
+THuella Huella(TkxConnection& c)
+{
+    return {Contar(c, QStringLiteral("SELECT COUNT(*) FROM ZEVAsientosCab")),
+            Contar(c, QStringLiteral("SELECT COUNT(*) FROM ZEVAsientosCab WHERE Estado = 1")),
+            Contar(c, QStringLiteral("SELECT COUNT(*) FROM ZEVAsientosLin")),
+            Contar(c, QStringLiteral("SELECT COUNT(*) FROM ZEVFacturasIVACaja")),
+            Contar(c, QStringLiteral("SELECT COUNT(*) FROM Efectos WHERE FraContableIVACajaLinea IS NOT NULL"))};
+}
+
+// Whether a written table holds exactly the rows of the posted copy.
+bool ComoLaCopia(TkxConnection& c, const QString& tabla)
+{
+    const QString columnas = Columnas(tabla);
+    return Contar(c, QStringLiteral("SELECT COUNT(*) FROM (SELECT %2 FROM %1 EXCEPT SELECT %2 FROM kxb1_%1) d")
+                         .arg(tabla, columnas)) == 0 &&
+           Contar(c, QStringLiteral("SELECT COUNT(*) FROM (SELECT %2 FROM kxb1_%1 EXCEPT SELECT %2 FROM %1) d")
+                         .arg(tabla, columnas)) == 0;
+}
+
+std::string Motor(TkxBackend backend) { return backend == TkxBackend::SQLite ? "sqlite" : "postgresql"; }
+
+void Informar(benchmark::State& state, const std::string& caso, double segundos)
+{
+    const double media = segundos / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    Medidas()[caso] = media;
+    state.counters["ms/bill"] = media * 1e3 / kEfectos;
+    state.counters["bills/s"] = kEfectos / media;
+}
+
+// Remittance (0), Payments (1) and Undo (2): one transaction of the entries
+// as a window calls them.
+void Run(benchmark::State& state, TkxBackend backend, int caso)
+{
+    TBenchDatabase* db = Base(state, backend);
+    if (!db) return;
+    TkxConnection& c = *db->conn;
+    const TEstado& e = Estados()[int(backend)];
+    const THuella esperada = caso == 0   ? THuella{1, 1, kLineasRemesa, kCaja, kCaja}
+                             : caso == 1 ? THuella{1, 1, kLineasPagos, kCaja, kCaja}
+                                         : THuella{0, 0, 0, 0, 0};
+    double total = 0;
+    for (auto _ : state) {
+        Restaurar(*db, caso == 2 ? QStringLiteral("kxb1_") : QStringLiteral("kxb0_"));
+        const auto t0 = std::chrono::steady_clock::now();
+        try {
+            EnTransaccion(c, [&] {
+                if (caso == 0) Remesar(c, e);
+                else if (caso == 1) Pagar(c, e);
+                else Deshacer(c, e);
+            });
+        } catch (const std::exception& error) {
+            return state.SkipWithError(error.what());
+        }
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(s);
+        total += s;
+        if (!(Huella(c) == esperada)) return state.SkipWithError("the run left other rows than expected");
+    }
+    Informar(state, (caso == 0 ? "Remittance/" : caso == 1 ? "Payments/" : "Undo/") + Motor(backend), total);
+}
+
+// The baseline: the remittance's rows written in bulk.
+void Bulk(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = Base(state, backend);
+    if (!db) return;
+    TkxConnection& c = *db->conn;
+    const TEstado& e = Estados()[int(backend)];
+    const TBulk& b = e.Bulk;
+    const auto insertar = [&](const QString& tabla, const TFilas& filas) {
+        TkxBulkInserter ins(c, tabla, filas.Columnas);
+        for (const VariantList& f : filas.Filas) ins.Add(f);
+        ins.Flush();
+    };
+    QStringList asignaciones;
+    for (const QString& col : kColumnasCuenta) asignaciones << QStringLiteral("%1 = t.%1").arg(col);
+    const QString sqlCuentas = QStringLiteral("UPDATE ZEVCuentas SET %1 FROM kxbulk_cu t "
+                                              "WHERE ZEVCuentas.Empresa = 1 AND ZEVCuentas.Cuenta = t.Cuenta")
+                                   .arg(asignaciones.join(QStringLiteral(", ")));
+    const auto numero = [](const Variant& v) { return v.IsNull() ? QStringLiteral("NULL") : v.ToString(); };
+    double total = 0;
+    for (auto _ : state) {
+        Restaurar(*db, QStringLiteral("kxb0_"));
+        const auto t0 = std::chrono::steady_clock::now();
+        RunInTransaction(c, [&] {
+            for (const QString& t : kTablasNuevas) insertar(t, b.Nuevas.at(t));
+            insertar(QStringLiteral("kxbulk_ef"), b.Efectos);
+            insertar(QStringLiteral("kxbulk_cu"), b.Cuentas);
+            c.ExecuteDirect(QStringLiteral("UPDATE Efectos SET FraContableIVACajaLinea = t.FraContableIVACajaLinea "
+                                           "FROM kxbulk_ef t WHERE Efectos.Empresa = 1 AND Efectos.Numero = t.Numero"));
+            c.ExecuteDirect(sqlCuentas);
+            c.ExecuteDirect(QStringLiteral("UPDATE ZEVEjercicios SET ContadorAsientos = %1, ContadorFrasCompra = %2, "
+                                           "ContadorFrasVenta = %3 WHERE Empresa = 1 AND Ejercicio = 2025")
+                                .arg(numero(b.Contadores[0]), numero(b.Contadores[1]), numero(b.Contadores[2])));
+        });
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(s);
+        total += s;
+        // Every written table as the posted remittance left it.
+        for (const QString& t : kTablasEscritas)
+            if (!ComoLaCopia(c, t))
+                return state.SkipWithError(("the baseline left " + t + " unlike the run").toStdString().c_str());
+    }
+    Informar(state, "Bulk/" + Motor(backend), total);
+}
+
+void Ratio(const char* nombre, const std::string& a, const std::string& b, const char* objetivo)
+{
+    const auto& m = Medidas();
+    if (!m.count(a) || !m.count(b)) return;
+    std::printf("%-40s %8.2f   (%s)\n", nombre, m.at(a) / m.at(b), objetivo);
+}
+
+// The statements of one run of each case, counted by their text.
+void Trazar(TkxBackend backend)
+{
+    TBenchDatabase& db = CachedBenchDatabase(backend, kNombre, &Rellenar);
+    if (!db.error.empty()) throw std::runtime_error(db.error);
+    PrepararSesion();
+    SetMainConnection(db.conn.get());
+    TkxConnection& c = *db.conn;
+    const TEstado& e = Estados()[int(backend)];
+    for (int caso = 0; caso < 3; ++caso) {
+        Restaurar(db, caso == 2 ? QStringLiteral("kxb1_") : QStringLiteral("kxb0_"));
+        std::map<QString, int> veces;
+        {
+            TkxTraceCapture cap;
+            EnTransaccion(c, [&] {
+                if (caso == 0) Remesar(c, e);
+                else if (caso == 1) Pagar(c, e);
+                else Deshacer(c, e);
+            });
+            // The trace's time and separator lines are left out.
+            for (const QString& l : cap.Lines)
+                if (!l.endsWith(QLatin1String(" ms")) && !l.startsWith(QLatin1String("----")))
+                    ++veces[l.simplified().left(200)];
+        }
+        std::printf("== %s\n", caso == 0 ? "Remittance" : caso == 1 ? "Payments" : "Undo");
+        std::vector<std::pair<int, QString>> orden;
+        for (const auto& [texto, n] : veces) orden.emplace_back(n, texto);
+        std::sort(orden.rbegin(), orden.rend());
+        for (const auto& [n, texto] : orden) std::printf("%7d  %s\n", n, qPrintable(texto));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    InitTimeZone();
+    InitMemoryAllocator();
+    QCoreApplication app(argc, argv);
+    RegisterLibraries({&treasury::Library()});
+    if (!qEnvironmentVariableIsEmpty("KX_BILLENTRIES_TRACE")) {
+        Trazar(qEnvironmentVariable("KX_BILLENTRIES_TRACE") == QLatin1String("postgresql") ? TkxBackend::PostgreSQL
+                                                                                           : TkxBackend::SQLite);
+        SetMainConnection(nullptr);
+        BenchDatabases().clear(); // the server schema goes now, while the program stands
+        return 0;
+    }
+    const int iteraciones = qEnvironmentVariableIsEmpty("KX_BILLENTRIES_ITERATIONS")
+                                ? 3
+                                : std::max(1, qEnvironmentVariableIntValue("KX_BILLENTRIES_ITERATIONS"));
+    for (TkxBackend backend : {TkxBackend::SQLite, TkxBackend::PostgreSQL}) {
+        const std::string b = Motor(backend);
+        const auto reg = [&](const std::string& name, auto fn) {
+            benchmark::RegisterBenchmark(name.c_str(), fn, backend)
+                ->Iterations(iteraciones)
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime();
+        };
+        reg("Remittance/" + b + "/5000", [](benchmark::State& s, TkxBackend k) { Run(s, k, 0); });
+        reg("Payments/" + b + "/5000", [](benchmark::State& s, TkxBackend k) { Run(s, k, 1); });
+        reg("Undo/" + b + "/5000", [](benchmark::State& s, TkxBackend k) { Run(s, k, 2); });
+        reg("Bulk/" + b + "/5000", &Bulk);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    std::printf("\nRatios of this run (mean time per iteration):\n");
+    for (const std::string b : {"sqlite", "postgresql"}) {
+        Ratio(("Remittance / Bulk, " + b).c_str(), "Remittance/" + b, "Bulk/" + b, "<= 15");
+        Ratio(("Payments / Bulk, " + b).c_str(), "Payments/" + b, "Bulk/" + b, "information");
+        Ratio(("Undo / Remittance, " + b).c_str(), "Undo/" + b, "Remittance/" + b, "<= 1");
+        for (const char* caso : {"Remittance/", "Payments/"})
+            if (Medidas().count(caso + b))
+                std::printf("%-40s %8.2f s (%s)\n", (std::string(caso) + b).c_str(), Medidas().at(caso + b),
+                            b == "sqlite" ? "<= 5 s" : "<= 10 s");
+    }
+    SetMainConnection(nullptr);
+    BenchDatabases().clear();
+    return 0;
+}
