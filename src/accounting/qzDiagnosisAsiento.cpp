@@ -631,12 +631,6 @@ struct TDxComponentesAsiento {
     }
 };
 
-// Whether a customer's script runs on a dataset event of a component: the
-// component's own test, reached through a class of its family.
-struct TDxEventosCliente : TkxDataComponent {
-    static bool Tiene(const TkxDataComponent& dc, int code) { return (dc.*(&TDxEventosCliente::HasCustomEvent))(code); }
-};
-
 // Lines deleted by one statement of the set-based deletion.
 constexpr int kDxLineasPorBorrado = 1000;
 
@@ -652,7 +646,7 @@ bool DxBorrarLineasEnBloque(TdcZEVAsientosLin& lineas, int ejercicio, int numero
 {
     if (Session().AuditDataChanges && lineas.Audited) return false;
     for (int code : {4, 5, 12, 13}) // BeforeDelete, AfterDelete, BeforeScroll, AfterScroll
-        if (TDxEventosCliente::Tiene(lineas, code)) return false;
+        if (lineas.HasCustomEvent(code)) return false;
     if (lineas.IsEmpty()) return true;
     if (lineas.UserRights) {
         lineas.First();

@@ -193,10 +193,11 @@ public:
     // Writes the audit row of a data change (0 insert, 1 modify, 2 delete).
     void WriteAudit(int action);
 
-protected:
     // Whether a customer's event script runs on the dataset event `code`
     // (DataSetEventNames).
     bool HasCustomEvent(int code) const { return code >= 0 && code < 16 && m_scripts[code] != nullptr; }
+
+protected:
 
     // Overridables, in the order a subclass meets them.
     virtual void GetParams(TkxDCParams& params) {}
