@@ -48,6 +48,7 @@
 #include "treasury/treasuryLibrary.h"
 
 #include "kxBenchDatabase.h"
+#include "kxBenchPosting.h"
 
 #include <benchmark/benchmark.h>
 
@@ -85,16 +86,6 @@ const QStringList kTablasEscritas = {
 const QStringList kTablasNuevas = {
     QStringLiteral("ZEVAsientosCab"), QStringLiteral("ZEVAsientosLin"), QStringLiteral("ZEVFacturasIVACaja"),
 };
-// The columns of a customer's account an entry writes.
-const QStringList kColumnasCuenta = {
-    QStringLiteral("GestionFicha"), QStringLiteral("GestionCodigo"), QStringLiteral("Titulo"),
-    QStringLiteral("NombreComercial"), QStringLiteral("Responsable"), QStringLiteral("NIF"),
-    QStringLiteral("DirFiscal1"), QStringLiteral("DirFiscal2"), QStringLiteral("Poblacion"),
-    QStringLiteral("CPostal"), QStringLiteral("Estado"), QStringLiteral("Pais"),
-    QStringLiteral("DireccionPostal"), QStringLiteral("Telefono1"), QStringLiteral("Telefono2"),
-    QStringLiteral("Telefono3"), QStringLiteral("Fax"), QStringLiteral("EMail1"),
-    QStringLiteral("RegimenIVA"), QStringLiteral("FechaCreacion"), QStringLiteral("Actualizada"), QStringLiteral("Operador"),
-};
 
 // The session the entries are posted in: company 1 of two money decimals,
 // analytics and the SII off.
@@ -111,67 +102,29 @@ void PrepararSesion()
     r.SII_Activo = false;
 }
 
-// Rows of a statement, every column.
-struct TFilas {
-    QStringList Columnas;
-    std::vector<VariantList> Filas;
-};
 
-TFilas Leer(TkxConnection& c, const QString& sql)
+// The declared tables of the written ones.
+const QList<TkxTableDecl>& Declaradas()
 {
-    TFilas out;
-    TkxConnection::Prepared& p = c.Prepare(sql);
-    p.Statement->Execute();
-    for (int i = 0; i < p.Statement->ColumnCount(); ++i) out.Columnas << p.Statement->Column(i).Name;
-    while (p.Statement->Next()) {
-        VariantList fila;
-        for (int i = 0; i < out.Columnas.size(); ++i) fila.push_back(p.Statement->Value(i));
-        out.Filas.push_back(std::move(fila));
-    }
-    p.Statement->Reset();
-    return out;
-}
-
-int64_t Contar(TkxConnection& c, const QString& sql)
-{
-    const TFilas f = Leer(c, sql);
-    return f.Filas.empty() || f.Filas.front().front().IsNull() ? 0 : f.Filas.front().front().ToInt64();
+    static const QList<TkxTableDecl> todas = [] {
+        QList<TkxTableDecl> t;
+        for (const QList<TkxTableDecl>& l : std::initializer_list<QList<TkxTableDecl>>{accounting::AccountingTables(), portfolio::PortfolioTables()}) t << l;
+        return t;
+    }();
+    return todas;
 }
 
 // The columns of a table that a program writes (not the generated ones).
-QString Columnas(const QString& tabla)
-{
-    QList<TkxTableDecl> todas = accounting::AccountingTables();
-    todas << portfolio::PortfolioTables();
-    QStringList out;
-    for (const TkxColumnDecl& col : TableOf(todas, tabla).Columns)
-        if (col.Generated.isEmpty()) out << col.Name;
-    return out.join(QStringLiteral(", "));
-}
+QString Columnas(const QString& tabla) { return ColumnasEscritas(Declaradas(), tabla); }
 
 // Copies of the written tables under a prefix, and their return.
-void Copiar(TkxConnection& c, const QString& prefijo)
-{
-    for (const QString& t : kTablasEscritas) {
-        c.ExecuteDirect(QStringLiteral("DROP TABLE IF EXISTS %1%2").arg(prefijo, t));
-        c.ExecuteDirect(QStringLiteral("CREATE TABLE %1%2 AS SELECT %3 FROM %2").arg(prefijo, t, Columnas(t)));
-    }
-}
+void Copiar(TkxConnection& c, const QString& prefijo) { CopiarTablas(c, Declaradas(), kTablasEscritas, prefijo); }
 
 void Restaurar(TBenchDatabase& db, const QString& prefijo)
 {
+    RestaurarTablas(db, Declaradas(), kTablasEscritas, prefijo, {QStringLiteral("kxbulk_ef"), QStringLiteral("kxbulk_cu")});
+    if (db.params.Backend == TkxBackend::SQLite) return;
     TkxConnection& c = *db.conn;
-    RunInTransaction(c, [&] {
-        for (const QString& t : kTablasEscritas) {
-            c.ExecuteDirect(QStringLiteral("DELETE FROM %1").arg(t));
-            c.ExecuteDirect(QStringLiteral("INSERT INTO %2 (%3) SELECT %3 FROM %1%2").arg(prefijo, t, Columnas(t)));
-        }
-        c.ExecuteDirect(QStringLiteral("DELETE FROM kxbulk_ef; DELETE FROM kxbulk_cu"));
-    });
-    if (db.params.Backend == TkxBackend::SQLite) {
-        c.ExecuteDirect(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        return;
-    }
     // The input tables are vacuumed and analysed again; the tables a
     // collection adds rows to keep the statistics of a posted remittance
     // (taken once, autovacuum off for them), as a company's books have them.
@@ -195,13 +148,6 @@ std::map<int, TEstado>& Estados()
 {
     static std::map<int, TEstado> e;
     return e;
-}
-
-// Each case's mean seconds per iteration, for the ratios at the end.
-std::map<std::string, double>& Medidas()
-{
-    static std::map<std::string, double> m;
-    return m;
 }
 
 // The collection remittance of the bills to collect.
@@ -273,9 +219,7 @@ void Rellenar(TBenchDatabase& db)
     // their targets.
     c.ExecuteDirect(QStringLiteral("CREATE TABLE kxbulk_ef AS SELECT Numero, FraContableIVACajaLinea FROM Efectos WHERE 1 = 0"));
     c.ExecuteDirect(QStringLiteral("CREATE UNIQUE INDEX kxbulk_ef_pk ON kxbulk_ef (Numero)"));
-    c.ExecuteDirect(QStringLiteral("CREATE TABLE kxbulk_cu AS SELECT Cuenta, %1 FROM ZEVCuentas WHERE 1 = 0")
-                        .arg(kColumnasCuenta.join(QStringLiteral(", "))));
-    c.ExecuteDirect(QStringLiteral("CREATE UNIQUE INDEX kxbulk_cu_pk ON kxbulk_cu (Cuenta)"));
+    CrearIntermediaCuentas(c);
     if (db.params.Backend == TkxBackend::PostgreSQL) c.ExecuteDirect(QStringLiteral("ANALYZE"));
     Copiar(c, QStringLiteral("kxb0_"));
     for (const QString& t : kTablasNuevas)
@@ -296,28 +240,18 @@ void Rellenar(TBenchDatabase& db)
     e.Bulk.Efectos = Leer(c, QStringLiteral("SELECT Numero, FraContableIVACajaLinea FROM Efectos "
                                             "WHERE Empresa = 1 AND FraContableIVACajaLinea IS NOT NULL"));
     // The accounts the remittance rewrote: the customers' (kept in line with them).
-    e.Bulk.Cuentas = Leer(c, QStringLiteral("SELECT Cuenta, %1 FROM ZEVCuentas WHERE Empresa = 1 AND GestionFicha = 1")
-                                 .arg(kColumnasCuenta.join(QStringLiteral(", "))));
-    e.Bulk.Contadores = Leer(c, QStringLiteral("SELECT ContadorAsientos, ContadorFrasCompra, ContadorFrasVenta "
-                                               "FROM ZEVEjercicios WHERE Empresa = 1 AND Ejercicio = 2025"))
-                            .Filas.front();
+    e.Bulk.Cuentas = CuentasClientesEscritas(c);
+    e.Bulk.Contadores = ContadoresEjercicio(c, 2025);
     Restaurar(db, QStringLiteral("kxb0_"));
 }
 
 TBenchDatabase* Base(benchmark::State& state, TkxBackend backend)
 {
-    if (backend == TkxBackend::PostgreSQL && !HasPostgreSQL()) {
-        state.SkipWithError("no PostgreSQL server named by libpq's environment");
-        return nullptr;
-    }
-    TBenchDatabase& db = CachedBenchDatabase(backend, kNombre, &Rellenar);
-    if (!db.error.empty()) {
-        state.SkipWithError(db.error.c_str());
-        return nullptr;
-    }
+    TBenchDatabase* db = BaseDeCaso(state, backend, kNombre, &Rellenar);
+    if (!db) return nullptr;
     PrepararSesion();
-    SetMainConnection(db.conn.get());
-    return &db;
+    SetMainConnection(db->conn.get());
+    return db;
 }
 
 // What a run left: the entries with their state and lines, the movements
@@ -345,8 +279,6 @@ bool ComoLaCopia(TkxConnection& c, const QString& tabla)
            Contar(c, QStringLiteral("SELECT COUNT(*) FROM (SELECT %2 FROM kxb1_%1 EXCEPT SELECT %2 FROM %1) d")
                          .arg(tabla, columnas)) == 0;
 }
-
-std::string Motor(TkxBackend backend) { return backend == TkxBackend::SQLite ? "sqlite" : "postgresql"; }
 
 void Informar(benchmark::State& state, const std::string& caso, double segundos)
 {
@@ -385,7 +317,7 @@ void Run(benchmark::State& state, TkxBackend backend, int caso)
         total += s;
         if (!(Huella(c) == esperada)) return state.SkipWithError("the run left other rows than expected");
     }
-    Informar(state, (caso == 0 ? "Remittance/" : caso == 1 ? "Payments/" : "Undo/") + Motor(backend), total);
+    Informar(state, (caso == 0 ? "Remittance/" : caso == 1 ? "Payments/" : "Undo/") + NombreMotor(backend), total);
 }
 
 // The baseline: the remittance's rows written in bulk.
@@ -396,17 +328,8 @@ void Bulk(benchmark::State& state, TkxBackend backend)
     TkxConnection& c = *db->conn;
     const TEstado& e = Estados()[int(backend)];
     const TBulk& b = e.Bulk;
-    const auto insertar = [&](const QString& tabla, const TFilas& filas) {
-        TkxBulkInserter ins(c, tabla, filas.Columnas);
-        for (const VariantList& f : filas.Filas) ins.Add(f);
-        ins.Flush();
-    };
-    QStringList asignaciones;
-    for (const QString& col : kColumnasCuenta) asignaciones << QStringLiteral("%1 = t.%1").arg(col);
-    const QString sqlCuentas = QStringLiteral("UPDATE ZEVCuentas SET %1 FROM kxbulk_cu t "
-                                              "WHERE ZEVCuentas.Empresa = 1 AND ZEVCuentas.Cuenta = t.Cuenta")
-                                   .arg(asignaciones.join(QStringLiteral(", ")));
-    const auto numero = [](const Variant& v) { return v.IsNull() ? QStringLiteral("NULL") : v.ToString(); };
+    const auto insertar = [&](const QString& tabla, const TFilas& filas) { InsertarFilas(c, tabla, filas); };
+    const QString sqlCuentas = SqlActualizarCuentas();
     double total = 0;
     for (auto _ : state) {
         Restaurar(*db, QStringLiteral("kxb0_"));
@@ -418,9 +341,7 @@ void Bulk(benchmark::State& state, TkxBackend backend)
             c.ExecuteDirect(QStringLiteral("UPDATE Efectos SET FraContableIVACajaLinea = t.FraContableIVACajaLinea "
                                            "FROM kxbulk_ef t WHERE Efectos.Empresa = 1 AND Efectos.Numero = t.Numero"));
             c.ExecuteDirect(sqlCuentas);
-            c.ExecuteDirect(QStringLiteral("UPDATE ZEVEjercicios SET ContadorAsientos = %1, ContadorFrasCompra = %2, "
-                                           "ContadorFrasVenta = %3 WHERE Empresa = 1 AND Ejercicio = 2025")
-                                .arg(numero(b.Contadores[0]), numero(b.Contadores[1]), numero(b.Contadores[2])));
+            c.ExecuteDirect(SqlContadoresEjercicio(b.Contadores, 2025));
         });
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetIterationTime(s);
@@ -430,15 +351,9 @@ void Bulk(benchmark::State& state, TkxBackend backend)
             if (!ComoLaCopia(c, t))
                 return state.SkipWithError(("the baseline left " + t + " unlike the run").toStdString().c_str());
     }
-    Informar(state, "Bulk/" + Motor(backend), total);
+    Informar(state, "Bulk/" + NombreMotor(backend), total);
 }
 
-void Ratio(const char* nombre, const std::string& a, const std::string& b, const char* objetivo)
-{
-    const auto& m = Medidas();
-    if (!m.count(a) || !m.count(b)) return;
-    std::printf("%-40s %8.2f   (%s)\n", nombre, m.at(a) / m.at(b), objetivo);
-}
 
 // The statements of one run of each case, counted by their text.
 void Trazar(TkxBackend backend)
@@ -491,7 +406,7 @@ int main(int argc, char** argv)
                                 ? 3
                                 : std::max(1, qEnvironmentVariableIntValue("KX_BILLENTRIES_ITERATIONS"));
     for (TkxBackend backend : {TkxBackend::SQLite, TkxBackend::PostgreSQL}) {
-        const std::string b = Motor(backend);
+        const std::string b = NombreMotor(backend);
         const auto reg = [&](const std::string& name, auto fn) {
             benchmark::RegisterBenchmark(name.c_str(), fn, backend)
                 ->Iterations(iteraciones)

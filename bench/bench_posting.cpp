@@ -47,6 +47,7 @@
 #include "support/kxTestTrace.h"
 
 #include "kxBenchDatabase.h"
+#include "kxBenchPosting.h"
 
 #include <benchmark/benchmark.h>
 
@@ -78,16 +79,6 @@ const QStringList kTablasNuevas = {
     QStringLiteral("ZEVAsientosCab"), QStringLiteral("ZEVAsientosLin"), QStringLiteral("ZEVFacturasCab"),
     QStringLiteral("ZEVFacturasIVA"),
 };
-// The columns of a customer's account an entry writes.
-const QStringList kColumnasCuenta = {
-    QStringLiteral("GestionFicha"), QStringLiteral("GestionCodigo"), QStringLiteral("Titulo"),
-    QStringLiteral("NombreComercial"), QStringLiteral("Responsable"), QStringLiteral("NIF"),
-    QStringLiteral("DirFiscal1"), QStringLiteral("DirFiscal2"), QStringLiteral("Poblacion"),
-    QStringLiteral("CPostal"), QStringLiteral("Estado"), QStringLiteral("Pais"),
-    QStringLiteral("DireccionPostal"), QStringLiteral("Telefono1"), QStringLiteral("Telefono2"),
-    QStringLiteral("Telefono3"), QStringLiteral("Fax"), QStringLiteral("EMail1"),
-    QStringLiteral("RegimenIVA"), QStringLiteral("FechaCreacion"), QStringLiteral("Actualizada"), QStringLiteral("Operador"),
-};
 
 QString g_self;
 
@@ -110,32 +101,6 @@ TSalesInvoicesOptions Opciones()
     return o;
 }
 
-// Rows of a statement, every column.
-struct TFilas {
-    QStringList Columnas;
-    std::vector<VariantList> Filas;
-};
-
-TFilas Leer(TkxConnection& c, const QString& sql)
-{
-    TFilas out;
-    TkxConnection::Prepared& p = c.Prepare(sql);
-    p.Statement->Execute();
-    for (int i = 0; i < p.Statement->ColumnCount(); ++i) out.Columnas << p.Statement->Column(i).Name;
-    while (p.Statement->Next()) {
-        VariantList fila;
-        for (int i = 0; i < out.Columnas.size(); ++i) fila.push_back(p.Statement->Value(i));
-        out.Filas.push_back(std::move(fila));
-    }
-    p.Statement->Reset();
-    return out;
-}
-
-int64_t Contar(TkxConnection& c, const QString& sql)
-{
-    const TFilas f = Leer(c, sql);
-    return f.Filas.empty() || f.Filas.front().front().IsNull() ? 0 : f.Filas.front().front().ToInt64();
-}
 
 // The invoices in number order.
 QStringList Facturas(TkxConnection& c)
@@ -146,40 +111,28 @@ QStringList Facturas(TkxConnection& c)
     return out;
 }
 
-// The columns of a table that a program writes (not the generated ones).
-QString Columnas(const QString& tabla)
+// The declared tables of the written ones.
+const QList<TkxTableDecl>& Declaradas()
 {
-    QList<TkxTableDecl> todas = accounting::AccountingTables();
-    todas << sales::SalesTables() << portfolio::PortfolioTables();
-    QStringList out;
-    for (const TkxColumnDecl& col : TableOf(todas, tabla).Columns)
-        if (col.Generated.isEmpty()) out << col.Name;
-    return out.join(QStringLiteral(", "));
+    static const QList<TkxTableDecl> todas = [] {
+        QList<TkxTableDecl> t;
+        for (const QList<TkxTableDecl>& l : std::initializer_list<QList<TkxTableDecl>>{accounting::AccountingTables(), sales::SalesTables(), portfolio::PortfolioTables()}) t << l;
+        return t;
+    }();
+    return todas;
 }
 
+// The columns of a table that a program writes (not the generated ones).
+QString Columnas(const QString& tabla) { return ColumnasEscritas(Declaradas(), tabla); }
+
 // Copies of the written tables under a prefix, and their return.
-void Copiar(TkxConnection& c, const QString& prefijo)
-{
-    for (const QString& t : kTablasEscritas) {
-        c.ExecuteDirect(QStringLiteral("DROP TABLE IF EXISTS %1%2").arg(prefijo, t));
-        c.ExecuteDirect(QStringLiteral("CREATE TABLE %1%2 AS SELECT %3 FROM %2").arg(prefijo, t, Columnas(t)));
-    }
-}
+void Copiar(TkxConnection& c, const QString& prefijo) { CopiarTablas(c, Declaradas(), kTablasEscritas, prefijo); }
 
 void Restaurar(TBenchDatabase& db, const QString& prefijo)
 {
+    RestaurarTablas(db, Declaradas(), kTablasEscritas, prefijo, {QStringLiteral("kxbulk_fv"), QStringLiteral("kxbulk_ef"), QStringLiteral("kxbulk_cu")});
+    if (db.params.Backend == TkxBackend::SQLite) return;
     TkxConnection& c = *db.conn;
-    RunInTransaction(c, [&] {
-        for (const QString& t : kTablasEscritas) {
-            c.ExecuteDirect(QStringLiteral("DELETE FROM %1").arg(t));
-            c.ExecuteDirect(QStringLiteral("INSERT INTO %2 (%3) SELECT %3 FROM %1%2").arg(prefijo, t, Columnas(t)));
-        }
-        c.ExecuteDirect(QStringLiteral("DELETE FROM kxbulk_fv; DELETE FROM kxbulk_ef; DELETE FROM kxbulk_cu"));
-    });
-    if (db.params.Backend == TkxBackend::SQLite) {
-        c.ExecuteDirect(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        return;
-    }
     // The input tables are vacuumed and analysed again; the journal's tables
     // keep the statistics of a posted month (taken once, autovacuum off for
     // them), as a company's journal has them. Analysed while empty, the
@@ -208,13 +161,6 @@ std::map<int, TEstado>& Estados()
     return e;
 }
 
-// Each case's mean seconds per iteration, for the ratios at the end.
-std::map<std::string, double>& Medidas()
-{
-    static std::map<std::string, double> m;
-    return m;
-}
-
 void Rellenar(TBenchDatabase& db)
 {
     TkxConnection& c = *db.conn;
@@ -237,9 +183,7 @@ void Rellenar(TBenchDatabase& db)
     c.ExecuteDirect(QStringLiteral("CREATE TABLE kxbulk_ef AS SELECT Numero, FraContableEjercicio, FraContableLibro, "
                                    "FraContableNumero FROM Efectos WHERE 1 = 0"));
     c.ExecuteDirect(QStringLiteral("CREATE UNIQUE INDEX kxbulk_ef_pk ON kxbulk_ef (Numero)"));
-    c.ExecuteDirect(QStringLiteral("CREATE TABLE kxbulk_cu AS SELECT Cuenta, %1 FROM ZEVCuentas WHERE 1 = 0")
-                        .arg(kColumnasCuenta.join(QStringLiteral(", "))));
-    c.ExecuteDirect(QStringLiteral("CREATE UNIQUE INDEX kxbulk_cu_pk ON kxbulk_cu (Cuenta)"));
+    CrearIntermediaCuentas(c);
     if (db.params.Backend == TkxBackend::PostgreSQL) c.ExecuteDirect(QStringLiteral("ANALYZE"));
     Copiar(c, QStringLiteral("kxb0_"));
 
@@ -268,28 +212,18 @@ void Rellenar(TBenchDatabase& db)
     e.Bulk.Efectos = Leer(c, QStringLiteral("SELECT Numero, FraContableEjercicio, FraContableLibro, FraContableNumero "
                                             "FROM Efectos WHERE Empresa = 1 AND FraContableNumero IS NOT NULL"));
     // The accounts the run rewrote: the customers' (kept in line with them).
-    e.Bulk.Cuentas = Leer(c, QStringLiteral("SELECT Cuenta, %1 FROM ZEVCuentas WHERE Empresa = 1 AND GestionFicha = 1")
-                                 .arg(kColumnasCuenta.join(QStringLiteral(", "))));
-    e.Bulk.Contadores = Leer(c, QStringLiteral("SELECT ContadorAsientos, ContadorFrasCompra, ContadorFrasVenta "
-                                               "FROM ZEVEjercicios WHERE Empresa = 1 AND Ejercicio = 2026"))
-                            .Filas.front();
+    e.Bulk.Cuentas = CuentasClientesEscritas(c);
+    e.Bulk.Contadores = ContadoresEjercicio(c, 2026);
     Restaurar(db, QStringLiteral("kxb0_"));
 }
 
 TBenchDatabase* Base(benchmark::State& state, TkxBackend backend)
 {
-    if (backend == TkxBackend::PostgreSQL && !HasPostgreSQL()) {
-        state.SkipWithError("no PostgreSQL server named by libpq's environment");
-        return nullptr;
-    }
-    TBenchDatabase& db = CachedBenchDatabase(backend, kNombre, &Rellenar);
-    if (!db.error.empty()) {
-        state.SkipWithError(db.error.c_str());
-        return nullptr;
-    }
+    TBenchDatabase* db = BaseDeCaso(state, backend, kNombre, &Rellenar);
+    if (!db) return nullptr;
     PrepararSesion();
-    SetMainConnection(db.conn.get());
-    return &db;
+    SetMainConnection(db->conn.get());
+    return db;
 }
 
 // Entries of company 1 after a run, and whether they are as the first run's.
@@ -341,7 +275,7 @@ void Run(benchmark::State& state, TkxBackend backend, int modo)
             return state.SkipWithError("the export wrote no file or posted");
     }
     Informar(state, (modo == 0 ? "Post/" : modo == 1 ? "PostDiagnose/" : "Export/") +
-                        std::string(backend == TkxBackend::SQLite ? "sqlite" : "postgresql"),
+                        NombreMotor(backend),
              total, kFacturas);
 }
 
@@ -353,16 +287,8 @@ void Bulk(benchmark::State& state, TkxBackend backend)
     TkxConnection& c = *db->conn;
     const TEstado& e = Estados()[int(backend)];
     const TBulk& b = e.Bulk;
-    const auto insertar = [&](const QString& tabla, const TFilas& filas) {
-        TkxBulkInserter ins(c, tabla, filas.Columnas);
-        for (const VariantList& f : filas.Filas) ins.Add(f);
-        ins.Flush();
-    };
-    QStringList asignaciones;
-    for (const QString& col : kColumnasCuenta) asignaciones << QStringLiteral("%1 = t.%1").arg(col);
-    const QString sqlCuentas = QStringLiteral("UPDATE ZEVCuentas SET %1 FROM kxbulk_cu t "
-                                              "WHERE ZEVCuentas.Empresa = 1 AND ZEVCuentas.Cuenta = t.Cuenta")
-                                   .arg(asignaciones.join(QStringLiteral(", ")));
+    const auto insertar = [&](const QString& tabla, const TFilas& filas) { InsertarFilas(c, tabla, filas); };
+    const QString sqlCuentas = SqlActualizarCuentas();
     double total = 0;
     for (auto _ : state) {
         Restaurar(*db, QStringLiteral("kxb0_"));
@@ -379,18 +305,14 @@ void Bulk(benchmark::State& state, TkxBackend backend)
                                            "FraContableLibro = t.FraContableLibro, FraContableNumero = t.FraContableNumero "
                                            "FROM kxbulk_ef t WHERE Efectos.Empresa = 1 AND Efectos.Numero = t.Numero"));
             c.ExecuteDirect(sqlCuentas);
-            c.ExecuteDirect(QStringLiteral("UPDATE ZEVEjercicios SET ContadorAsientos = %1, ContadorFrasCompra = %2, "
-                                           "ContadorFrasVenta = %3 WHERE Empresa = 1 AND Ejercicio = 2026")
-                                .arg(b.Contadores[0].IsNull() ? QStringLiteral("NULL") : b.Contadores[0].ToString(),
-                                     b.Contadores[1].IsNull() ? QStringLiteral("NULL") : b.Contadores[1].ToString(),
-                                     b.Contadores[2].IsNull() ? QStringLiteral("NULL") : b.Contadores[2].ToString()));
+            c.ExecuteDirect(SqlContadoresEjercicio(b.Contadores, 2026));
         });
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetIterationTime(s);
         total += s;
         if (!RunCompleta(*db, e)) return state.SkipWithError("the baseline wrote other rows than the run");
     }
-    Informar(state, "Bulk/" + std::string(backend == TkxBackend::SQLite ? "sqlite" : "postgresql"), total, kFacturas);
+    Informar(state, "Bulk/" + NombreMotor(backend), total, kFacturas);
 }
 
 // The drafts of a Post to the journal.
@@ -417,7 +339,7 @@ void Diagnose(benchmark::State& state, TkxBackend backend)
         if (errores != 0 || claves.size() != kFacturas || !RunCompleta(*db, e, true))
             return state.SkipWithError("the drafts did not all pass to the journal");
     }
-    Informar(state, "Diagnose/" + std::string(backend == TkxBackend::SQLite ? "sqlite" : "postgresql"), total, kFacturas);
+    Informar(state, "Diagnose/" + NombreMotor(backend), total, kFacturas);
 }
 
 // Four programs at once.
@@ -481,12 +403,6 @@ int Worker(const QStringList& args)
     return 0;
 }
 
-void Ratio(const char* nombre, const std::string& a, const std::string& b, const char* objetivo)
-{
-    const auto& m = Medidas();
-    if (!m.count(a) || !m.count(b)) return;
-    std::printf("%-44s %8.2f   (%s)\n", nombre, m.at(a) / m.at(b), objetivo);
-}
 
 } // namespace
 
@@ -524,7 +440,7 @@ int main(int argc, char** argv)
                                 ? 3
                                 : std::max(1, qEnvironmentVariableIntValue("KX_POSTING_ITERATIONS"));
     for (TkxBackend backend : {TkxBackend::SQLite, TkxBackend::PostgreSQL}) {
-        const std::string b = backend == TkxBackend::SQLite ? "sqlite" : "postgresql";
+        const std::string b = NombreMotor(backend);
         const auto reg = [&](const std::string& name, auto fn) {
             benchmark::RegisterBenchmark(name.c_str(), fn, backend)
                 ->Iterations(iteraciones)
