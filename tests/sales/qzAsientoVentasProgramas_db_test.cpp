@@ -15,6 +15,7 @@
 #include "portfolio/portfolioSchema.h"
 #include "sales/dmFacturasVentas.h"
 #include "support/kxSalesInvoicesFixture.h"
+#include "support/kxTestRows.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -26,24 +27,6 @@
 #include <sys/types.h>
 
 namespace {
-
-// Rows as one text, for readable failures.
-std::string Texto(const QStringList& rows) { return rows.join(QStringLiteral("; ")).toStdString(); }
-
-// Empty when two snapshots of a table hold the same rows, else the first
-// row that differs.
-std::string FirstDifference(const QStringList& before, const QStringList& after)
-{
-    for (qsizetype i = 0; i < std::max(before.size(), after.size()); ++i)
-        if (before.value(i) != after.value(i))
-            return QStringLiteral("row %1 was \"%2\", is \"%3\" (%4 rows, now %5)")
-                .arg(i)
-                .arg(before.value(i), after.value(i))
-                .arg(before.size())
-                .arg(after.size())
-                .toStdString();
-    return std::string();
-}
 
 Money M(const QString& text)
 {
@@ -131,11 +114,11 @@ protected:
         EXPECT_EQ(cortos, 0);
 
         // Each invoice posted once, by the entry it points at.
-        EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT OrigenDocumento) FROM ZEVAsientosCab "
+        EXPECT_EQ(KxRowsText(Rows(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT OrigenDocumento) FROM ZEVAsientosCab "
                                       "WHERE Empresa = 1 AND Ejercicio = 2026 AND Origen = 1"))),
-                  Texto({QStringLiteral("%1|%1").arg(facturas)}));
-        EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT Estado, COUNT(*) FROM FacturasVentas WHERE Empresa = 1 GROUP BY Estado"))),
-                  Texto({QStringLiteral("3|%1").arg(facturas)}));
+                  KxRowsText({QStringLiteral("%1|%1").arg(facturas)}));
+        EXPECT_EQ(KxRowsText(Rows(QStringLiteral("SELECT Estado, COUNT(*) FROM FacturasVentas WHERE Empresa = 1 GROUP BY Estado"))),
+                  KxRowsText({QStringLiteral("3|%1").arg(facturas)}));
         const QStringList clienteTotal = Rows(QStringLiteral(
             "SELECT l.Signo, l.Cuenta, l.Importe, f.TotalFactura, c.CuentaContable FROM FacturasVentas f "
             "JOIN ZEVAsientosCab a ON a.Empresa = f.Empresa AND a.Ejercicio = f.AsientoEjercicio "
@@ -151,21 +134,21 @@ protected:
         EXPECT_EQ(otros, 0);
 
         // One book invoice per entry, of that invoice; its bills linked to it.
-        EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT COUNT(*) FROM ZEVFacturasCab b JOIN ZEVAsientosCab a ON "
+        EXPECT_EQ(KxRowsText(Rows(QStringLiteral("SELECT COUNT(*) FROM ZEVFacturasCab b JOIN ZEVAsientosCab a ON "
                                       "a.Empresa = b.Empresa AND a.Ejercicio = b.Ejercicio AND a.Numero = b.Asiento "
                                       "AND a.OrigenDocumento = b.Documento WHERE b.Empresa = 1 AND b.Libro = 1"))),
-                  Texto({QString::number(facturas)}));
+                  KxRowsText({QString::number(facturas)}));
         // Its bases: one per VAT type of the invoice (three on every one).
-        EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT COUNT(*) FROM ZEVFacturasIVA i JOIN ZEVFacturasCab b ON b.Empresa = i.Empresa "
+        EXPECT_EQ(KxRowsText(Rows(QStringLiteral("SELECT COUNT(*) FROM ZEVFacturasIVA i JOIN ZEVFacturasCab b ON b.Empresa = i.Empresa "
                                       "AND b.Ejercicio = i.Ejercicio AND b.Libro = i.Libro AND b.Numero = i.Numero "
                                       "WHERE i.Empresa = 1"))),
-                  Texto({QString::number(3 * facturas)}));
+                  KxRowsText({QString::number(3 * facturas)}));
         // A quarter of the invoices have two bills (every fourth), the others one.
-        EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT COUNT(*) FROM Efectos e JOIN ZEVFacturasCab b ON b.Empresa = e.Empresa "
+        EXPECT_EQ(KxRowsText(Rows(QStringLiteral("SELECT COUNT(*) FROM Efectos e JOIN ZEVFacturasCab b ON b.Empresa = e.Empresa "
                                       "AND b.Ejercicio = e.FraContableEjercicio AND b.Libro = e.FraContableLibro "
                                       "AND b.Numero = e.FraContableNumero AND b.Documento = e.Factura "
                                       "WHERE e.Empresa = 1 AND e.Cartera = 0"))),
-                  Texto({QString::number(facturas + facturas / 4)}));
+                  KxRowsText({QString::number(facturas + facturas / 4)}));
     }
 
     QStringList EntryNumbers()
@@ -212,9 +195,9 @@ TEST_F(PostingPrograms, FourProgramsAtOnceNumberWithoutGaps)
     // What the programs were told is what the database holds.
     EXPECT_EQ(asientos.size(), kFacturas);
 
-    EXPECT_EQ(FirstDifference(Numbers(2, kFacturas + 1), EntryNumbers()), "");
-    EXPECT_EQ(FirstDifference(Numbers(1, kFacturas), BookNumbers()), "");
-    EXPECT_EQ(Texto(Counters()), Texto({QStringLiteral("%1|%2|<null>").arg(kFacturas + 1).arg(kFacturas)}));
+    EXPECT_EQ(KxFirstDifference(Numbers(2, kFacturas + 1), EntryNumbers()), "");
+    EXPECT_EQ(KxFirstDifference(Numbers(1, kFacturas), BookNumbers()), "");
+    EXPECT_EQ(KxRowsText(Counters()), KxRowsText({QStringLiteral("%1|%2|<null>").arg(kFacturas + 1).arg(kFacturas)}));
     ExpectWholeEntries(kFacturas);
 }
 
@@ -230,7 +213,7 @@ TEST_F(PostingPrograms, RunKilledHalfWayLeavesNothing)
     const QStringList efectos = Rows(QStringLiteral("SELECT * FROM Efectos ORDER BY Empresa, Cartera, Numero"));
     const QStringList facturas = Rows(QStringLiteral("SELECT * FROM FacturasVentas ORDER BY Empresa, Numero"));
     const QStringList contadores = Counters();
-    ASSERT_EQ(Texto(contadores), Texto({QStringLiteral("1|<null>|<null>")}));
+    ASSERT_EQ(KxRowsText(contadores), KxRowsText({QStringLiteral("1|<null>|<null>")}));
 
     QElapsedTimer timer;
     timer.start();
@@ -261,11 +244,11 @@ TEST_F(PostingPrograms, RunKilledHalfWayLeavesNothing)
     std::cout << "[          ] killed after posting " << kFacturas / 2 << " invoices in " << timer.elapsed() << " ms\n";
 
     for (const char* tabla : {"ZEVAsientosCab", "ZEVAsientosLin", "ZEVFacturasCab", "ZEVFacturasIVA"})
-        EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(tabla)))), Texto({"0"})) << tabla;
-    EXPECT_EQ(Texto(Counters()), Texto(contadores));
-    EXPECT_EQ(FirstDifference(facturas, Rows(QStringLiteral("SELECT * FROM FacturasVentas ORDER BY Empresa, Numero"))), "");
-    EXPECT_EQ(FirstDifference(efectos, Rows(QStringLiteral("SELECT * FROM Efectos ORDER BY Empresa, Cartera, Numero"))), "");
-    EXPECT_EQ(FirstDifference(cuentas, Rows(QString::fromLatin1(cuentasSql))), "");
+        EXPECT_EQ(KxRowsText(Rows(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(tabla)))), KxRowsText({"0"})) << tabla;
+    EXPECT_EQ(KxRowsText(Counters()), KxRowsText(contadores));
+    EXPECT_EQ(KxFirstDifference(facturas, Rows(QStringLiteral("SELECT * FROM FacturasVentas ORDER BY Empresa, Numero"))), "");
+    EXPECT_EQ(KxFirstDifference(efectos, Rows(QStringLiteral("SELECT * FROM Efectos ORDER BY Empresa, Cartera, Numero"))), "");
+    EXPECT_EQ(KxFirstDifference(cuentas, Rows(QString::fromLatin1(cuentasSql))), "");
 
     // The next run takes the numbers from the start.
     std::unique_ptr<QProcess> q = Start(1, kFacturas, "run");
@@ -273,9 +256,9 @@ TEST_F(PostingPrograms, RunKilledHalfWayLeavesNothing)
     ASSERT_EQ(lineas.size(), kFacturas);
     EXPECT_EQ(lineas.first().toStdString(), "F0000001 2026 2");
     EXPECT_EQ(lineas.last().toStdString(), "F0001000 2026 1001");
-    EXPECT_EQ(FirstDifference(Numbers(2, kFacturas + 1), EntryNumbers()), "");
-    EXPECT_EQ(FirstDifference(Numbers(1, kFacturas), BookNumbers()), "");
-    EXPECT_EQ(Texto(Counters()), Texto({QStringLiteral("%1|%2|<null>").arg(kFacturas + 1).arg(kFacturas)}));
+    EXPECT_EQ(KxFirstDifference(Numbers(2, kFacturas + 1), EntryNumbers()), "");
+    EXPECT_EQ(KxFirstDifference(Numbers(1, kFacturas), BookNumbers()), "");
+    EXPECT_EQ(KxRowsText(Counters()), KxRowsText({QStringLiteral("%1|%2|<null>").arg(kFacturas + 1).arg(kFacturas)}));
     ExpectWholeEntries(kFacturas);
 }
 

@@ -9,6 +9,7 @@
 #include "treasuryDatabase.h"
 
 #include "support/kxBillsFixture.h"
+#include "support/kxTestRows.h"
 
 #include <QProcess>
 
@@ -18,24 +19,6 @@
 #include <sys/types.h>
 
 namespace {
-
-// Rows as one text, for readable failures.
-std::string Texto(const QStringList& rows) { return rows.join(QStringLiteral("; ")).toStdString(); }
-
-// Empty when two snapshots of a table hold the same rows, else the first
-// row that differs.
-std::string FirstDifference(const QStringList& before, const QStringList& after)
-{
-    for (qsizetype i = 0; i < std::max(before.size(), after.size()); ++i)
-        if (before.value(i) != after.value(i))
-            return QStringLiteral("row %1 was \"%2\", is \"%3\" (%4 rows, now %5)")
-                .arg(i)
-                .arg(before.value(i), after.value(i))
-                .arg(before.size())
-                .arg(after.size())
-                .toStdString();
-    return std::string();
-}
 
 class RemesaProgramas : public TreasuryDatabase {
 protected:
@@ -78,7 +61,7 @@ TEST_F(RemesaProgramas, KilledHalfWayLeavesNothingAndTakesNoNumber)
     ASSERT_EQ(fx.Cobros.last().toStdString(), "500");
     // The fixture's year starts with its counter on 1.
     const char* contadorSql = "SELECT ContadorAsientos FROM ZEVEjercicios WHERE Empresa = 1 AND Ejercicio = 2025";
-    ASSERT_EQ(Texto(Rows(QString::fromLatin1(contadorSql))), "1");
+    ASSERT_EQ(KxRowsText(Rows(QString::fromLatin1(contadorSql))), "1");
     const char* const kTablas[] = {"Efectos", "ZEVCuentas", "ZEVEjercicios", "ZEVFacturasCab"};
     QHash<QString, QStringList> antes;
     for (const char* t : kTablas) antes[QString::fromLatin1(t)] = Snapshot(t);
@@ -110,10 +93,10 @@ TEST_F(RemesaProgramas, KilledHalfWayLeavesNothingAndTakesNoNumber)
         EXPECT_EQ(p->exitStatus(), QProcess::CrashExit);
 
         for (const char* tabla : {"ZEVAsientosCab", "ZEVAsientosLin", "ZEVFacturasIVACaja"})
-            EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(tabla)))), "0") << tabla;
-        EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT COUNT(*) FROM Efectos WHERE FraContableIVACajaLinea IS NOT NULL"))), "0");
-        EXPECT_EQ(Texto(Rows(QString::fromLatin1(contadorSql))), "1");
-        for (const char* t : kTablas) EXPECT_EQ(FirstDifference(antes.value(QString::fromLatin1(t)), Snapshot(t)), "") << t;
+            EXPECT_EQ(KxRowsText(Rows(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(tabla)))), "0") << tabla;
+        EXPECT_EQ(KxRowsText(Rows(QStringLiteral("SELECT COUNT(*) FROM Efectos WHERE FraContableIVACajaLinea IS NOT NULL"))), "0");
+        EXPECT_EQ(KxRowsText(Rows(QString::fromLatin1(contadorSql))), "1");
+        for (const char* t : kTablas) EXPECT_EQ(KxFirstDifference(antes.value(QString::fromLatin1(t)), Snapshot(t)), "") << t;
     }
 
     // The next run posts the whole remittance with the year's next number:
@@ -124,13 +107,13 @@ TEST_F(RemesaProgramas, KilledHalfWayLeavesNothingAndTakesNoNumber)
     EXPECT_EQ(q->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(q->exitCode(), 0) << err.constData();
     EXPECT_EQ(QString::fromUtf8(q->readAllStandardOutput()).toStdString(), "2025 2\n");
-    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT Ejercicio, Numero, Origen, OrigenDocumento FROM ZEVAsientosCab"))),
+    EXPECT_EQ(KxRowsText(Rows(QStringLiteral("SELECT Ejercicio, Numero, Origen, OrigenDocumento FROM ZEVAsientosCab"))),
               "2025|2|5|R-500");
-    EXPECT_EQ(Texto(Rows(QString::fromLatin1(contadorSql))), "2");
-    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT COUNT(*) FROM ZEVAsientosLin WHERE Numero = 2"))), "1501");
+    EXPECT_EQ(KxRowsText(Rows(QString::fromLatin1(contadorSql))), "2");
+    EXPECT_EQ(KxRowsText(Rows(QStringLiteral("SELECT COUNT(*) FROM ZEVAsientosLin WHERE Numero = 2"))), "1501");
     // One movement per bill, the first of its invoice, which the bill points at.
-    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT COUNT(*), MIN(Lin), MAX(Lin) FROM ZEVFacturasIVACaja"))), "500|1|1");
-    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT COUNT(*) FROM Efectos e JOIN ZEVFacturasIVACaja m ON "
+    EXPECT_EQ(KxRowsText(Rows(QStringLiteral("SELECT COUNT(*), MIN(Lin), MAX(Lin) FROM ZEVFacturasIVACaja"))), "500|1|1");
+    EXPECT_EQ(KxRowsText(Rows(QStringLiteral("SELECT COUNT(*) FROM Efectos e JOIN ZEVFacturasIVACaja m ON "
                                         "m.Empresa = e.Empresa AND m.Ejercicio = e.FraContableEjercicio AND m.Libro = e.FraContableLibro "
                                         "AND m.Numero = e.FraContableNumero AND m.Lin = e.FraContableIVACajaLinea "
                                         "AND m.Efecto = e.Numero"))),
