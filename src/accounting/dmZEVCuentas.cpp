@@ -2,7 +2,9 @@
 
 #include "accounting/accountingSchema.h"
 #include "accounting/zevUtils.h"
+#include "framework/data/kxDataRights.h"
 #include "framework/data/kxSession.h"
+#include "framework/data/kxStop.h"
 #include "framework/data/kxUtils.h"
 #include "masters/dmAuxiliares.h"
 #include "masters/mastersCampos.h"
@@ -92,6 +94,16 @@ void TdcZEVCuentas::DefineFields()
         static_cast<TkxDateTimeField*>(FieldByName(QString::fromLatin1(d)))->GetAnnex()->DateOnly = true;
     for (const char* t : {"Comentario", "DireccionPostal"})
         static_cast<TkxStringField*>(FieldByName(QString::fromLatin1(t)))->GetAnnex()->LongText = true;
+    FieldByName(QStringLiteral("FechaBloqueo"))->OnValidate = [this](TField*) { ComprobarFechaBloqueo(); };
+}
+
+void TdcZEVCuentas::ComprobarFechaBloqueo() const
+{
+    const TkxSession& s = Session();
+    if (!s.UserLoggedIn || s.UserRestrictedAreaAccess) return;
+    const TField* fecha = FieldByName(QStringLiteral("FechaBloqueo"));
+    // A new account has no stored value: any date is a change.
+    if (fecha->Value().ToDateTime() != fecha->OldValue().ToDateTime()) RaiseStop(kxNoPermissionMessage);
 }
 
 void TdcZEVCuentas::OnNewRecord()
@@ -104,6 +116,7 @@ void TdcZEVCuentas::OnNewRecord()
 
 void TdcZEVCuentas::BeforePost()
 {
+    ComprobarFechaBloqueo();
     FieldByName(QStringLiteral("Actualizada"))->SetAsDateTime(QDateTime::currentDateTime());
     FieldByName(QStringLiteral("Operador"))->SetAsInteger(CurrentUserNumber());
 }

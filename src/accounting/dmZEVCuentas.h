@@ -9,7 +9,11 @@ namespace accounting {
 // sub-account length) or a sub-account, with the name, tax and address
 // data of the customer or supplier behind it. Key Cuenta; a new row starts
 // Estatus 0, LibreEntero1 ("Tipo IRPF") 0, RegimenIVA 0, created today;
-// every save stamps Actualizada and Operador.
+// every save stamps Actualizada and Operador. The blocking date
+// (FechaBloqueo) is changed only by a user with the restricted-area right,
+// whatever writes it (a card, a grid, an import, a script): the field
+// refuses the value and the post refuses the record, with EStop "No tiene
+// permiso para realizar esta acción". Before a login nothing is refused.
 class TdcZEVCuentas : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
@@ -36,6 +40,10 @@ protected:
     void BeforePost() override;
 
 private:
+    // Refuses a blocking date that differs from the stored one (none on a
+    // new account) when the logged-in user lacks the restricted-area right.
+    void ComprobarFechaBloqueo() const;
+
     bool m_soloCuentaTitulo = false;
 };
 

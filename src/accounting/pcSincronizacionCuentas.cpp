@@ -1,49 +1,89 @@
 #include "accounting/pcSincronizacionCuentas.h"
 
 #include "accounting/dmZEVCuentas.h"
+#include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxFields.h"
+#include "masters/dmAuxiliares.h"
 
 namespace accounting {
 
-TNURSincronizacionGestionConCuentas::TNURSincronizacionGestionConCuentas(QObject* owner, TkxConnection* connection)
-    : QObject(owner), m_cuentas(CreateDataComponent<TdcZEVCuentas>(this, connection))
+namespace {
+
+// Equal without regard to case, through the locale's text comparison.
+bool MismoTexto(const QString& a, const QString& b)
 {
+    return QString::localeAwareCompare(a.toLower(), b.toLower()) == 0;
 }
 
-bool TNURSincronizacionGestionConCuentas::Execute()
+} // namespace
+
+TNURSincronizacionGestionConCuentas::TNURSincronizacionGestionConCuentas(QObject* owner, TkxConnection* connection)
+    : QObject(owner), m_connection(connection)
 {
-    const QString cuenta = Cuenta.Cuenta.trimmed();
-    if (cuenta.isEmpty()) return false;
-    const bool existe = m_cuentas->SelectByPK(Variant(cuenta));
-    const QString titulo = Cuenta.Titulo.trimmed().isEmpty() ? Cuenta.NombreFiscal : Cuenta.Titulo;
-    // The column's size bounds what is written, so that an equal value
-    // compares equal the next time.
-    const auto fit = [this](const char* name, const QString& value) {
-        const TField* f = m_cuentas->FieldByName(QString::fromLatin1(name));
-        return f->Size() > 0 ? value.left(f->Size()) : value;
+    if (!m_connection) {
+        m_ownConnection = std::make_unique<TkxConnection>();
+        m_connection = m_ownConnection.get();
+    }
+    m_cuentas = CreateDataComponent<TdcZEVCuentas>(this, m_connection);
+}
+
+TNURSincronizacionGestionConCuentas::~TNURSincronizacionGestionConCuentas()
+{
+    // The components go before the connection they work on.
+    delete m_tiposIRPF;
+    delete m_cuentas;
+}
+
+int TNURSincronizacionGestionConCuentas::GrupoIRPF(const QString& tipo)
+{
+    if (!m_tiposIRPF) m_tiposIRPF = CreateDataComponent<masters::TdcTiposIRPF>(nullptr, m_connection);
+    if (!m_tiposIRPF->SelectByPK(Variant(tipo))) return -1;
+    return m_tiposIRPF->FieldByName(QStringLiteral("Grupo"))->AsInteger();
+}
+
+void TNURSincronizacionGestionConCuentas::Sincronizar()
+{
+    const QString cuenta = Cuenta.Cuenta().trimmed();
+    if (cuenta.isEmpty()) return;
+    const TAsientoCuenta& c = Cuenta;
+    const auto field = [this](const char* name) { return m_cuentas->FieldByName(QString::fromLatin1(name)); };
+    // The copied values; numbers are compared as their text.
+    const std::pair<const char*, QString> texts[] = {
+        {"Titulo", c.Titulo},       {"NombreComercial", c.NombreComercial}, {"Responsable", c.Responsable},
+        {"NIF", c.NIF},             {"DirFiscal1", c.DirFiscal1},           {"DirFiscal2", c.DirFiscal2},
+        {"Poblacion", c.Poblacion}, {"CPostal", c.CPostal},                 {"Estado", c.Estado},
+        {"Pais", c.Pais},           {"DireccionPostal", c.DireccionPostal}, {"Telefono1", c.Telefono1},
+        {"Telefono2", c.Telefono2}, {"Telefono3", c.Telefono3},             {"Fax", c.Fax},
+        {"EMail1", c.EMail1},       {"FormaPago", c.FormaPago},
     };
-    const std::pair<const char*, QString> values[] = {{"Titulo", fit("Titulo", titulo)},
-                                                      {"NIF", fit("NIF", Cuenta.NIF)}};
-    if (!existe) {
+    const std::pair<const char*, int> numbers[] = {
+        {"RegimenIVA", c.RegimenIVA}, {"DiaPago1", c.DiaPago1}, {"DiaPago2", c.DiaPago2},
+        {"DiaPago3", c.DiaPago3},     {"TipoNIF", c.TipoNIF},
+    };
+    const QString tipoIRPF = c.TipoIRPF.trimmed();
+    const int grupo = tipoIRPF.isEmpty() ? -1 : GrupoIRPF(tipoIRPF);
+
+    if (m_cuentas->SelectByPK(Variant(cuenta))) {
+        bool cambiada = false;
+        for (const auto& [name, value] : texts)
+            if (!MismoTexto(field(name)->AsString(), value)) cambiada = true;
+        for (const auto& [name, value] : numbers)
+            if (!MismoTexto(field(name)->AsString(), QString::number(value))) cambiada = true;
+        const int libre = field("LibreEntero1")->AsInteger();
+        if (tipoIRPF.isEmpty() ? libre != 0 : grupo >= 0 && libre != grupo) cambiada = true;
+        if (!cambiada) return;
+        m_cuentas->Edit();
+    } else {
         m_cuentas->Append();
-        m_cuentas->FieldByName(QStringLiteral("Cuenta"))->SetAsString(cuenta);
-        for (const auto& [name, value] : values)
-            if (!value.isEmpty()) m_cuentas->FieldByName(QString::fromLatin1(name))->SetAsString(value);
-        m_cuentas->Post();
-        return true;
+        field("Cuenta")->SetAsString(cuenta);
     }
-    bool changed = false;
-    for (const auto& [name, value] : values) {
-        TField* f = m_cuentas->FieldByName(QString::fromLatin1(name));
-        if (f->AsString() == value) continue;
-        if (!changed) m_cuentas->Edit();
-        changed = true;
-        if (value.isEmpty()) f->Clear();
-        else f->SetAsString(value);
-    }
-    if (changed) m_cuentas->Post();
-    return changed;
+    field("GestionFicha")->SetAsInteger(c.GestionFicha);
+    field("GestionCodigo")->SetAsInteger(c.GestionCodigo);
+    for (const auto& [name, value] : texts) field(name)->SetAsString(value);
+    for (const auto& [name, value] : numbers) field(name)->SetAsInteger(value);
+    field("LibreEntero1")->SetAsInteger(grupo >= 0 ? grupo : 0);
+    m_cuentas->Post();
 }
 
 } // namespace accounting

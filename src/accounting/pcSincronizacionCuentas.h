@@ -1,48 +1,54 @@
 // The ledger account of a customer or supplier kept in line with its
-// record: created when missing, else changed only where a value differs.
+// record: created when missing, else rewritten only when a copied value
+// differs.
 #pragma once
+
+#include "accounting/qzAsientoMemoria.h"
 
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 class TkxConnection;
+
+namespace masters {
+class TdcTiposIRPF;
+}
 
 namespace accounting {
 
 class TdcZEVCuentas;
 
-// What the record gives its ledger account. The chart keeps, of these, the
-// account's title (Titulo) and tax identifier (NIF); the rest travels
-// with the record for the columns a chart may hold.
-struct TCuentaGestion {
-    QString Cuenta;
-    QString Titulo;
-    QString NombreFiscal;
-    int TipoPropietario = 0; // 1 customer, 2 supplier
-    int CodigoPropietario = 0;
-    QString Contacto;
-    QString Direccion1, Direccion2, DireccionPostal;
-    QString Poblacion, CPostal, Provincia, Pais;
-    QString Telefono1, Telefono2, Telefono3, Fax;
-    QString NIF;
-    QString EMail;
-    QString TipoIRPF;
-    QString FormaPago;
-    int DiaPago1 = 0, DiaPago2 = 0, DiaPago3 = 0;
-    int TipoNIF = 0;
-};
-
 class TNURSincronizacionGestionConCuentas : public QObject {
 public:
+    // Works on the connection given, or on one of its own when none is.
     TNURSincronizacionGestionConCuentas(QObject* owner, TkxConnection* connection);
+    ~TNURSincronizacionGestionConCuentas() override;
 
-    TCuentaGestion Cuenta;
-    // Creates the account of the current company when it does not exist,
-    // else writes the values that differ. True when a row was written.
-    bool Execute();
+    // What the record gives its account, filled by the caller before each
+    // call: GestionFicha 1 customer / 2 supplier, GestionCodigo its code,
+    // the account (trimmed), the names, address, telephones, tax data and
+    // payment terms.
+    TAsientoCuenta Cuenta;
+
+    // Brings the account of the current company in line with Cuenta:
+    // nothing without an account; a missing account is created; an existing
+    // one is rewritten only when a copied value differs, compared without
+    // regard to case (numbers as their text), and the withholding group
+    // (LibreEntero1) is the Grupo of the item's withholding type, 0 when it
+    // names none or an unknown one. An account left as it was keeps its
+    // stamps. Errors of the data components propagate; no transaction.
+    void Sincronizar();
 
 private:
-    TdcZEVCuentas* m_cuentas;
+    // The Grupo of the withholding type, or -1 when it does not exist.
+    int GrupoIRPF(const QString& tipo);
+
+    std::unique_ptr<TkxConnection> m_ownConnection;
+    TkxConnection* m_connection = nullptr;
+    TdcZEVCuentas* m_cuentas = nullptr;
+    masters::TdcTiposIRPF* m_tiposIRPF = nullptr;
 };
 
 } // namespace accounting

@@ -421,36 +421,38 @@ void TpcFichaCliente::SincronizarCuenta()
     const QString cuenta = FichaTexto(*m_clientes, "CuentaContable").trimmed();
     if (cuenta.isEmpty()) return;
     if (!m_sincronizacion) m_sincronizacion = new accounting::TNURSincronizacionGestionConCuentas(this, m_connection);
-    accounting::TCuentaGestion& c = m_sincronizacion->Cuenta;
+    accounting::TAsientoCuenta& c = m_sincronizacion->Cuenta;
     const auto t = [this](const char* name) { return FichaTexto(*m_clientes, name); };
     const auto n = [this](const char* name) { return m_clientes->FieldByName(QString::fromLatin1(name))->AsInteger(); };
-    c = accounting::TCuentaGestion();
-    c.Cuenta = cuenta;
-    c.Titulo = t("Nombre").trimmed().isEmpty() ? t("NombreFiscal") : t("Nombre");
-    c.NombreFiscal = t("NombreFiscal").trimmed().isEmpty() ? t("Nombre") : t("NombreFiscal");
-    c.TipoPropietario = 1;
-    c.CodigoPropietario = n("Codigo");
-    c.Contacto = t("Responsable");
-    c.Direccion1 = t("DirFiscal1");
-    c.Direccion2 = t("DirFiscal2");
+    c = accounting::TAsientoCuenta();
+    c.SetCuenta(cuenta);
+    // The account's title is the fiscal name and its trade name the
+    // customer's name, each taking the other when it is blank.
+    c.Titulo = t("NombreFiscal").trimmed().isEmpty() ? t("Nombre") : t("NombreFiscal");
+    c.NombreComercial = t("Nombre").trimmed().isEmpty() ? t("NombreFiscal") : t("Nombre");
+    c.GestionFicha = 1;
+    c.GestionCodigo = n("Codigo");
+    c.Responsable = t("Responsable");
+    c.DirFiscal1 = t("DirFiscal1");
+    c.DirFiscal2 = t("DirFiscal2");
     c.DireccionPostal = t("DireccionPostal");
     c.Poblacion = t("Poblacion");
     c.CPostal = t("CPostal");
-    c.Provincia = t("Estado");
+    c.Estado = t("Estado");
     c.Pais = t("Pais");
     c.Telefono1 = t("Telefono1");
     c.Telefono2 = t("Telefono2");
     c.Telefono3 = t("Telefono3");
     c.Fax = t("Fax");
     c.NIF = t("NIF");
-    c.EMail = t("EMail1");
+    c.EMail1 = t("EMail1");
     c.TipoIRPF = t("TipoIRPF");
     c.FormaPago = t("FormaPago");
     c.DiaPago1 = n("DiaPago1");
     c.DiaPago2 = n("DiaPago2");
     c.DiaPago3 = n("DiaPago3");
     c.TipoNIF = n("TipoNIF");
-    m_sincronizacion->Execute();
+    m_sincronizacion->Sincronizar();
 }
 
 // ------------------------------------------------------------ model customer

@@ -137,4 +137,108 @@ TEST_F(Accounts, TheYearListAndTheYearOfANewCompany)
     EXPECT_EQ(years->FieldByName(QStringLiteral("Ejercicio"))->AsInteger(), 2027);
 }
 
+TEST_F(Accounts, OnlyAUserWithTheRestrictedRightChangesTheBlockingDate)
+{
+    // Each case starts from 43000001 blocked on 15-03-2024 and 43000002
+    // without a date. viaPost: the field's own check is taken away (as a
+    // window that puts its own handler on the field does), so that only the
+    // post stands in the way.
+    enum class Do { Set, Clear, Same, OtherField, NewWithDate, NewWithoutDate };
+    struct Case {
+        const char* name;
+        bool loggedIn, right;
+        Do action;
+        bool viaPost;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"set, field", true, false, Do::Set, false, true},
+        {"set, post", true, false, Do::Set, true, true},
+        {"cleared, field", true, false, Do::Clear, false, true},
+        {"cleared, post", true, false, Do::Clear, true, true},
+        {"new account with a date, field", true, false, Do::NewWithDate, false, true},
+        {"new account with a date, post", true, false, Do::NewWithDate, true, true},
+        {"the same date", true, false, Do::Same, false, false},
+        {"the same date, post", true, false, Do::Same, true, false},
+        {"another column", true, false, Do::OtherField, true, false},
+        {"new account without a date", true, false, Do::NewWithoutDate, true, false},
+        {"with the right", true, true, Do::Set, false, false},
+        {"with the right, new", true, true, Do::NewWithDate, true, false},
+        {"before a login", false, false, Do::Set, true, false},
+    };
+    const QDateTime blocked(QDate(2024, 3, 15), QTime(0, 0));
+    const QDateTime other(QDate(2024, 4, 20), QTime(0, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec(QStringLiteral("DELETE FROM ZEVCuentas"));
+        Add("43000001", "Uno");
+        Add("43000002", "Dos");
+        {
+            TkxQuery q;
+            q.SetConnection(conn.get());
+            q.SetSQL({QStringLiteral("UPDATE ZEVCuentas SET FechaBloqueo = :P_FECHA WHERE Cuenta = '43000001'")});
+            q.ParamByName(QStringLiteral("P_FECHA")).SetValue(Variant(blocked));
+            q.ExecSQL();
+        }
+        const QStringList before = Rows(QStringLiteral("SELECT Cuenta, Titulo, FechaBloqueo FROM ZEVCuentas ORDER BY Cuenta"));
+        auto accounts = Make<TdcZEVCuentas>();
+        TField* fecha = accounts->FieldByName(QStringLiteral("FechaBloqueo"));
+        if (c.viaPost) fecha->OnValidate = nullptr;
+        Session().UserLoggedIn = c.loggedIn;
+        Session().UserRestrictedAreaAccess = c.right;
+        QString message;
+        bool stop = false;
+        // Where the refusal came: on the field or on the post.
+        const char* stage = "field";
+        try {
+            if (c.action == Do::NewWithDate || c.action == Do::NewWithoutDate) {
+                accounts->AppendRecord();
+                accounts->FieldByName(QStringLiteral("Cuenta"))->SetAsString(QStringLiteral("43000003"));
+                accounts->FieldByName(QStringLiteral("Titulo"))->SetAsString(QStringLiteral("Tres"));
+                if (c.action == Do::NewWithDate) fecha->SetAsDateTime(other);
+            } else {
+                ASSERT_TRUE(accounts->SelectByPK(Variant(QStringLiteral("43000001"))));
+                accounts->Edit();
+                accounts->FieldByName(QStringLiteral("Titulo"))->SetAsString(QStringLiteral("Cambiada"));
+                if (c.action == Do::Set) fecha->SetAsDateTime(other);
+                if (c.action == Do::Clear) fecha->Clear();
+                if (c.action == Do::Same) fecha->SetAsDateTime(blocked);
+            }
+            stage = "post";
+            accounts->Post();
+        } catch (const EStop& e) {
+            stop = true;
+            message = e.Message();
+        }
+        Session().UserLoggedIn = false;
+        if (accounts->GetState() != TDataSetState::Browse) accounts->Cancel();
+        const QStringList after = Rows(QStringLiteral("SELECT Cuenta, Titulo, FechaBloqueo FROM ZEVCuentas ORDER BY Cuenta"));
+        if (c.refused) {
+            EXPECT_TRUE(stop);
+            EXPECT_EQ(message, QStringLiteral("No tiene permiso para realizar esta acción"));
+            EXPECT_STREQ(stage, c.viaPost ? "post" : "field");
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        EXPECT_EQ(message, QString());
+        switch (c.action) {
+        case Do::Set:
+            EXPECT_EQ(after.value(0), QStringLiteral("43000001|Cambiada|20-04-2024"));
+            break;
+        case Do::Same:
+        case Do::OtherField:
+            EXPECT_EQ(after.value(0), QStringLiteral("43000001|Cambiada|15-03-2024"));
+            break;
+        case Do::NewWithDate:
+            EXPECT_EQ(after.value(2), QStringLiteral("43000003|Tres|20-04-2024"));
+            break;
+        case Do::NewWithoutDate:
+            EXPECT_EQ(after.value(2), QStringLiteral("43000003|Tres|<null>"));
+            break;
+        case Do::Clear:
+            break;
+        }
+    }
+}
+
 } // namespace

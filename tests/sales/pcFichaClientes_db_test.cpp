@@ -13,7 +13,6 @@
 #include "framework/data/kxLinkedFiles.h"
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxSession.h"
-#include "accounting/pcSincronizacionCuentas.h"
 #include "sales/dmClientes.h"
 #include "sales/pcFichaClientes.h"
 
@@ -378,35 +377,52 @@ TEST_F(FichaCliente, TheLedgerAccountIsCreatedAndKeptInLine)
 {
     Cliente(3, "Tres");
     Open(3);
-    const auto account = [this] { return Rows(QStringLiteral("SELECT Cuenta, Titulo, NIF FROM ZEVCuentas")); };
+    const auto account = [this] {
+        return Rows(QStringLiteral("SELECT Cuenta, GestionFicha, GestionCodigo, Titulo, NombreComercial, NIF FROM ZEVCuentas"));
+    };
     clientes->Edit();
     F("TipoNIF")->SetAsInteger(0);
     F("CuentaContable")->SetText(QStringLiteral("43.3"));
     F("NombreFiscal")->SetAsString(QStringLiteral("Tres S.L."));
     clientes->Post();
-    EXPECT_EQ(account(), QStringList{QStringLiteral("43000003|Tres|<null>")});
+    // The fiscal name is the account's title, the name its trade name.
+    EXPECT_EQ(account(), QStringList{QStringLiteral("43000003|1|3|Tres S.L.|Tres|<null>")});
     // A value that differs is written; the rest stays as the chart has it.
     Exec(QStringLiteral("UPDATE ZEVCuentas SET CuentaBanco = 'X'"));
     clientes->Edit();
     F("NIF")->SetText(QStringLiteral("B12345674"));
     clientes->Post();
-    EXPECT_EQ(account(), QStringList{QStringLiteral("43000003|Tres|B12345674")});
+    EXPECT_EQ(account(), QStringList{QStringLiteral("43000003|1|3|Tres S.L.|Tres|B12345674")});
     EXPECT_EQ(Rows(QStringLiteral("SELECT CuentaBanco FROM ZEVCuentas")), QStringList{QStringLiteral("X")});
-    // Without a trade name the fiscal name is the title.
+    // Without a trade name the fiscal name is both.
     clientes->Edit();
     F("Nombre")->SetAsString(QStringLiteral(" "));
     clientes->Post();
-    EXPECT_EQ(account(), QStringList{QStringLiteral("43000003|Tres S.L.|B12345674")});
+    EXPECT_EQ(account(), QStringList{QStringLiteral("43000003|1|3|Tres S.L.|Tres S.L.|B12345674")});
 
-    // Equal values are not written again (a row changed by hand stays).
-    accounting::TNURSincronizacionGestionConCuentas sync(nullptr, conn.get());
-    sync.Cuenta.Cuenta = QStringLiteral("43000003");
-    sync.Cuenta.Titulo = QStringLiteral("Tres S.L.");
-    sync.Cuenta.NIF = QStringLiteral("B12345674");
-    EXPECT_FALSE(sync.Execute());
-    sync.Cuenta.NIF.clear();
-    EXPECT_TRUE(sync.Execute());
-    EXPECT_EQ(account(), QStringList{QStringLiteral("43000003|Tres S.L.|<null>")});
+    // A save that changes only the case of a copied value leaves the
+    // account as it was, stamps and all.
+    {
+        TkxQuery q;
+        q.SetConnection(conn.get());
+        q.SetSQL({QStringLiteral("UPDATE ZEVCuentas SET Actualizada = :P_FECHA, Operador = 1")});
+        q.ParamByName(QStringLiteral("P_FECHA")).SetValue(Variant(QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5))));
+        q.ExecSQL();
+    }
+    clientes->Edit();
+    F("NombreFiscal")->SetAsString(QStringLiteral("TRES s.l."));
+    clientes->Post();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Titulo, Actualizada, Operador FROM ZEVCuentas")),
+              QStringList{QStringLiteral("Tres S.L.|02-01-2020 03:04:05|1")});
+    // The withholding type gives the account its group; the payment day
+    // goes with it.
+    Exec(QStringLiteral("INSERT INTO TiposIRPF (Empresa, Codigo, Descripcion, Grupo) VALUES (1, 'ALQ', 'Alquileres', 3)"));
+    clientes->Edit();
+    F("TipoIRPF")->SetAsString(QStringLiteral("ALQ"));
+    F("DiaPago2")->SetAsInteger(15);
+    clientes->Post();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Titulo, LibreEntero1, DiaPago2 FROM ZEVCuentas")),
+              QStringList{QStringLiteral("TRES s.l.|3|15")});
 }
 
 TEST_F(FichaCliente, ANewCustomerCopiesItsModel)
