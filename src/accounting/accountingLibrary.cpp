@@ -8,6 +8,10 @@
 #include "accounting/dmZEVCuentas.h"
 #include "accounting/dmZEVFacturas.h"
 #include "accounting/dmZEVEjercicios.h"
+#include "accounting/qzZEVPlanContable.h"
+#include "masters/pcEditorEmpresa.h"
+#include "masters/qzParametrosEmpresa.h"
+#include "masters/qzRegistroEmpresaActiva.h"
 #include "masters/pcNuevaEmpresa.h"
 #include "masters/mastersContributions.h"
 #include "masters/mastersLibrary.h"
@@ -36,6 +40,46 @@ void RegisterContributions()
                                .Phase = QStringLiteral("Cuentas Contables..."),
                                .Noun = QStringLiteral("Cuenta Contable"),
                                .Component = ComponentFactory<TdcZEVCuentas>()});
+    // The accounting's own columns that name a ledger account.
+    RegisterLedgerAccountColumns(QStringLiteral("ZEVAsientosLin"), {QStringLiteral("Cuenta"), QStringLiteral("CuentaError")});
+    RegisterLedgerAccountColumns(QStringLiteral("ZEVFacturasCab"), {QStringLiteral("Cuenta")});
+    RegisterLedgerAccountColumns(QStringLiteral("ZEVInmovilizado"),
+                                 {QStringLiteral("CuentaInmovilizado"), QStringLiteral("CuentaAcumulado"),
+                                  QStringLiteral("CuentaDotacion")});
+    RegisterLedgerAccountColumns(QStringLiteral("ZEVCuentasPresupuesto"), {QStringLiteral("Cuenta")});
+}
+
+// The company editor's work on the chart, inside its save's transaction:
+// the widening, then the higher levels, and analytics switched on after it.
+void RegisterChartSteps()
+{
+    // The length a widening just gave a company: the higher levels that
+    // follow in the same save read it, since the company's parameters are
+    // written after the steps.
+    static std::optional<std::pair<int, int>> widened;
+    masters::TChartOfAccountsSteps& steps = masters::ChartOfAccountsSteps();
+    steps.LengthenSubaccounts = [](TkxConnection& connection, int company, int from, int to) {
+        widened.reset();
+        const bool done = TNURAmpliarLongSubcuentas(nullptr, &connection).Execute(company, from, to);
+        if (done) widened = std::pair{company, to};
+        return done;
+    };
+    steps.RegenerateHigherLevelAccounts = [](TkxConnection& connection, int company) {
+        int length = masters::RegistroEmpresaActiva().ContableSubcuentasLong;
+        if (widened && widened->first == company) {
+            length = widened->second;
+        } else {
+            bool number = false;
+            const int stored =
+                masters::GetParametroEmpresa(&connection, company, QStringLiteral("ContableSubcuentasLong")).toInt(&number);
+            if (number) length = stored;
+        }
+        widened.reset();
+        TNURRegenerarCuentasNivelMayor(nullptr, &connection).Execute(company, length);
+    };
+    steps.ActivateAnalytics = [](TkxConnection& connection, int company, const QString& groups) {
+        TNURActivarAnalitica(nullptr, &connection).Execute(groups, company);
+    };
 }
 
 // The chart and the fiscal years: a new company gets the fiscal year of its
@@ -72,6 +116,7 @@ void Register()
     RegisterDataComponentClass<TdcBancosMovimientosConciliacion>();
     RegisterContributions();
     RegisterChart();
+    RegisterChartSteps();
 }
 
 } // namespace

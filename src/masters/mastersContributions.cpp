@@ -91,6 +91,12 @@ void RegisterContributedColumn(TContributedColumn column)
     Columns().append(std::move(column));
 }
 
+void RegisterLedgerAccountColumns(const QString& table, const QStringList& columns)
+{
+    for (const QString& column : columns)
+        RegisterContributedColumn({.Kind = TDataColumnKind::LedgerAccount, .Table = table, .Column = column});
+}
+
 QList<TContributedColumn> ContributedColumns(TDataColumnKind kind)
 {
     QList<TContributedColumn> out;

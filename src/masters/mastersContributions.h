@@ -25,6 +25,9 @@ namespace masters {
 enum class TDataColumnKind : uint8_t {
     TaxIdentifier, // a NIF: cleaned down to capital letters and digits
     BankAccount,   // an account code: an old CCC becomes an IBAN with its BIC
+    LedgerAccount, // a ledger account of the company's chart: renamed with the
+                   // sub-accounts when their length grows (only Table and
+                   // Column are read; the table has the Empresa column)
 };
 
 // What a bank account does with the direct-debit mandate (the columns
@@ -96,6 +99,8 @@ TkxDataComponentFactory ComponentFactory()
 void RegisterContributedColumn(TContributedColumn column);
 // The columns of a kind, in order of registration.
 QList<TContributedColumn> ContributedColumns(TDataColumnKind kind);
+// Registers columns of a table of the company as holding ledger accounts.
+void RegisterLedgerAccountColumns(const QString& table, const QStringList& columns);
 
 // The lists of codes that a library above masters keeps while columns of
 // masters' tables refer to them: the payment method of a project (the bills'

@@ -15,6 +15,7 @@
 #include "masters/dmProyectos.h"
 #include "masters/dmTextos.h"
 #include "masters/dmTransporte.h"
+#include "masters/mastersContributions.h"
 #include "masters/mastersSchema.h"
 #include "masters/spAuxiliares.h"
 
@@ -57,6 +58,15 @@ void Register()
     RegisterLookUpListClass<TluProyectos>();
     // Staff.
     RegisterPersonal();
+    // The ledger accounts of the VAT and withholding types and of the
+    // accounting-group pairs.
+    RegisterLedgerAccountColumns(QStringLiteral("TiposIVA"),
+                                 {QStringLiteral("CtaSoportado"), QStringLiteral("CtaRepercutido"),
+                                  QStringLiteral("CtaSoportadoRE"), QStringLiteral("CtaRepercutidoRE")});
+    RegisterLedgerAccountColumns(QStringLiteral("TiposIRPF"), {QStringLiteral("CtaVentas"), QStringLiteral("CtaCompras")});
+    RegisterLedgerAccountColumns(QStringLiteral("GruposContablesCtas"),
+                                 {QStringLiteral("CtaVentas"), QStringLiteral("CtaCompras"),
+                                  QStringLiteral("CtaExistencias"), QStringLiteral("CtaCostes")});
 }
 
 } // namespace

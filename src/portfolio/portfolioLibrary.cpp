@@ -35,6 +35,13 @@ void RegisterContributions()
                                .ActiveColumn = QStringLiteral("Cancelado"),
                                .Mandate = TMandateRole::Takes,
                                .MandateCondition = QStringLiteral("Cartera")});
+    // The ledger accounts of the payment methods' counterpart, of the banks
+    // and of the bills.
+    RegisterLedgerAccountColumns(QStringLiteral("FormasPago"), {QStringLiteral("Contrapartida")});
+    RegisterLedgerAccountColumns(QStringLiteral("Bancos"),
+                                 {QStringLiteral("CuentaContable"), QStringLiteral("CuentaEfecDescontados"),
+                                  QStringLiteral("CuentaDeudasPorEfectos")});
+    RegisterLedgerAccountColumns(QStringLiteral("Efectos"), {QStringLiteral("Cuenta")});
     masters::RegisterNewCompanyRows(QStringLiteral("portfolio"), &NewCompanyRows);
     RegisterSharedList(TSharedList::PaymentMethods, LookUpListClassOf<TluFormasPago>());
 }

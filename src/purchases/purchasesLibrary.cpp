@@ -37,6 +37,7 @@ void RegisterContributions()
                                .OwnerLink = QStringLiteral("Proveedor"),
                                .OwnerKey = QStringLiteral("Codigo"),
                                .OwnerActiveColumn = QStringLiteral("Estatus")});
+    RegisterLedgerAccountColumns(QStringLiteral("Proveedores"), {QStringLiteral("CuentaContable")});
     RegisterSupplierNameReader([](QObject* owner, TkxConnection* connection) -> TLectorNombreProveedor {
         auto* query = new TqzGetNombreProveedor(owner, connection);
         return [query](int proveedor) { return query->Execute(QString::number(proveedor)) ? query->Nombre() : QString(); };

@@ -92,6 +92,7 @@ void RegisterContributions()
                                .OwnerKey = QStringLiteral("Codigo"),
                                .OwnerActiveColumn = QStringLiteral("Estatus"),
                                .Mandate = TMandateRole::Gives});
+    RegisterLedgerAccountColumns(QStringLiteral("Clientes"), {QStringLiteral("CuentaContable")});
     RegisterSharedList(TSharedList::AdministrativeCentres, LookUpListClassOf<TluCentrosAdministrativos>());
 }
 

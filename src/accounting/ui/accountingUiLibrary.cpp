@@ -2,11 +2,15 @@
 
 #include "accounting/accountingLibrary.h"
 #include "accounting/qmZEV.h"
+#include "accounting/qzZEVPlanContable.h"
 #include "accounting/ui/qzZEV522.h"
 #include "accounting/ui/qzZEVResultadoAsientos.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxModulsForm.h"
 #include "framework/windows/kxWindowsLibrary.h"
+
+#include <QApplication>
+#include <QInputDialog>
 
 namespace accounting {
 
@@ -27,6 +31,14 @@ void Register()
     };
     // The entries a posting run generated.
     RegisterModuleClass<TqzZEVResultadoAsientos>();
+    // The default centre asked when analytics is switched on.
+    SetPreguntaCentroPresenter([](const TPreguntaCentroAnalitica& pregunta) -> std::optional<QString> {
+        bool ok = false;
+        const QString text = QInputDialog::getText(QApplication::activeWindow(), pregunta.Caption, pregunta.Prompt,
+                                                   QLineEdit::Normal, pregunta.Propuesta, &ok);
+        if (!ok) return std::nullopt;
+        return text;
+    });
 }
 
 } // namespace
