@@ -124,7 +124,7 @@ void Register()
 const TkxLibrary& Library()
 {
     static const TkxLibrary library{QStringLiteral("accounting"), &AccountingTables, &Register,
-                                    {&portfolio::Library(), &masters::Library()}, &AccountingViews};
+                                    {&portfolio::Library(), &masters::Library()}};
     return library;
 }
 
