@@ -32,25 +32,13 @@
 
 namespace {
 
-QString Leido(TkxConnection& connection, const char* sql)
-{
-    const QList<VariantList> filas = KxPreparedRows(connection, QString::fromLatin1(sql), {});
-    if (filas.isEmpty() || filas.first().isEmpty() || filas.first().first().IsNull()) return QStringLiteral("<null>");
-    return filas.first().first().ToString();
-}
-
 [[noreturn]] void Retener(TkxConnection& connection)
 {
     const QString linea =
         QStringLiteral("held %1 %2\n")
-            .arg(Leido(connection, "SELECT COUNT(*) FROM ZEVAsientosLin WHERE Empresa = 1 AND LENGTH(Cuenta) = 9"),
-                 Leido(connection, "SELECT COUNT(*) FROM ZEVCuentas WHERE Empresa = 1 AND LENGTH(Cuenta) = 9"));
-    std::fputs(linea.toUtf8().constData(), stdout);
-    std::fflush(stdout);
-    while (std::getchar() != EOF) {
-    }
-    std::fprintf(stderr, "not killed\n");
-    std::exit(3);
+            .arg(KxWorkerValue(connection, "SELECT COUNT(*) FROM ZEVAsientosLin WHERE Empresa = 1 AND LENGTH(Cuenta) = 9"),
+                 KxWorkerValue(connection, "SELECT COUNT(*) FROM ZEVCuentas WHERE Empresa = 1 AND LENGTH(Cuenta) = 9"));
+    KxHoldUntilKilled(linea);
 }
 
 } // namespace
@@ -66,10 +54,7 @@ int main(int argc, char** argv)
     }
     try {
         TkxConnection connection;
-        KxSetWorkerDatabase(connection, args[1], args[2]);
-        connection.SetLockTimeout(0);
-        connection.Open();
-        SetMainConnection(&connection);
+        KxOpenWorkerConnection(connection, args[1], args[2]);
         RegisterLibraries({&sales::Library(), &purchases::Library(), &accounting::Library()});
         Session().CurrentCompany = 1;
         Session().CurrentUserNumber = 7;

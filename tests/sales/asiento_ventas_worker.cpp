@@ -41,13 +41,7 @@ int main(int argc, char** argv)
     }
     try {
         TkxConnection connection;
-        KxSetWorkerDatabase(connection, args[1], args[2]);
-        // The test bounds the work, not the time: the other programs' runs
-        // are waited for however long they take.
-        connection.SetLockTimeout(0);
-        connection.Open();
-        // The company's parameters are read on the program's connection.
-        SetMainConnection(&connection);
+        KxOpenWorkerConnection(connection, args[1], args[2]);
         RegisterLibraries({&sales::Library()});
         Session().CurrentCompany = 1;
         Session().CurrentUserNumber = 7;

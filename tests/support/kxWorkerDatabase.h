@@ -5,8 +5,13 @@
 #pragma once
 
 #include "framework/data/kxDB.h"
+#include "framework/data/kxDBConnection.h"
+#include "framework/data/kxDBPrepared.h"
 
 #include <QString>
+
+#include <cstdio>
+#include <cstdlib>
 
 inline void KxSetWorkerDatabase(TkxConnection& connection, const QString& backend, const QString& where)
 {
@@ -18,4 +23,35 @@ inline void KxSetWorkerDatabase(TkxConnection& connection, const QString& backen
         connection.SetBackend(TkxBackend::SQLite);
         connection.SetDatabase(where);
     }
+}
+
+// Opens the connection on that database as the program's own (the company's
+// parameters are read on it), waiting for the other programs' locks however
+// long they are held: the test bounds the work, not the time.
+inline void KxOpenWorkerConnection(TkxConnection& connection, const QString& backend, const QString& where)
+{
+    KxSetWorkerDatabase(connection, backend, where);
+    connection.SetLockTimeout(0);
+    connection.Open();
+    SetMainConnection(&connection);
+}
+
+// The first value a statement reads, as text ("<null>" for none).
+inline QString KxWorkerValue(TkxConnection& connection, const char* sql)
+{
+    const QList<VariantList> filas = KxPreparedRows(connection, QString::fromLatin1(sql), {});
+    if (filas.isEmpty() || filas.first().isEmpty() || filas.first().first().IsNull()) return QStringLiteral("<null>");
+    return filas.first().first().ToString();
+}
+
+// Writes the line and waits, inside the program's open transaction, for
+// the test to kill the program; exits with 3 if its input closes first.
+[[noreturn]] inline void KxHoldUntilKilled(const QString& line)
+{
+    std::fputs(line.toUtf8().constData(), stdout);
+    std::fflush(stdout);
+    while (std::getchar() != EOF) {
+    }
+    std::fprintf(stderr, "not killed\n");
+    std::exit(3);
 }

@@ -40,28 +40,16 @@
 
 namespace {
 
-QString Leido(TkxConnection& connection, const char* sql)
-{
-    const QList<VariantList> filas = KxPreparedRows(connection, QString::fromLatin1(sql), {});
-    if (filas.isEmpty() || filas.first().isEmpty() || filas.first().first().IsNull()) return QStringLiteral("<null>");
-    return filas.first().first().ToString();
-}
-
 // Writes what the open transaction holds and waits there until killed.
 [[noreturn]] void Retener(TkxConnection& connection)
 {
     const QString linea =
         QStringLiteral("held %1 %2 %3 %4\n")
-            .arg(Leido(connection, "SELECT COUNT(*) FROM ZEVFacturasIVACaja WHERE Empresa = 1"),
-                 Leido(connection, "SELECT COUNT(*) FROM Efectos WHERE Empresa = 1 AND FraContableIVACajaLinea IS NOT NULL"),
-                 Leido(connection, "SELECT COUNT(*) FROM ZEVAsientosLin WHERE Empresa = 1"),
-                 Leido(connection, "SELECT ContadorAsientos FROM ZEVEjercicios WHERE Empresa = 1 AND Ejercicio = 2025"));
-    std::fputs(linea.toUtf8().constData(), stdout);
-    std::fflush(stdout);
-    while (std::getchar() != EOF) {
-    }
-    std::fprintf(stderr, "not killed\n");
-    std::exit(3);
+            .arg(KxWorkerValue(connection, "SELECT COUNT(*) FROM ZEVFacturasIVACaja WHERE Empresa = 1"),
+                 KxWorkerValue(connection, "SELECT COUNT(*) FROM Efectos WHERE Empresa = 1 AND FraContableIVACajaLinea IS NOT NULL"),
+                 KxWorkerValue(connection, "SELECT COUNT(*) FROM ZEVAsientosLin WHERE Empresa = 1"),
+                 KxWorkerValue(connection, "SELECT ContadorAsientos FROM ZEVEjercicios WHERE Empresa = 1 AND Ejercicio = 2025"));
+    KxHoldUntilKilled(linea);
 }
 
 } // namespace
@@ -77,11 +65,7 @@ int main(int argc, char** argv)
     }
     try {
         TkxConnection connection;
-        KxSetWorkerDatabase(connection, args[1], args[2]);
-        connection.SetLockTimeout(0);
-        connection.Open();
-        // The company's parameters are read on the program's connection.
-        SetMainConnection(&connection);
+        KxOpenWorkerConnection(connection, args[1], args[2]);
         RegisterLibraries({&treasury::Library()});
         Session().CurrentCompany = 1;
         Session().CurrentUserNumber = 7;
