@@ -124,7 +124,7 @@ void Register()
 const TkxLibrary& Library()
 {
     static const TkxLibrary library{QStringLiteral("accounting"), &AccountingTables, &Register,
-                                    {&portfolio::Library(), &masters::Library()}};
+                                    {&portfolio::Library(), &masters::Library()}, &AccountingViews};
     return library;
 }
 

@@ -8,6 +8,8 @@ namespace accounting {
 namespace {
 
 constexpr int kJournalVersion = 33;
+// The sums of the journal's lines kept per sub-account and period.
+constexpr int kBalancesVersion = 37;
 
 using T = TFieldType;
 
@@ -494,6 +496,36 @@ void ReconciliationTables(QList<TkxTableDecl>& tables)
     tables << NewTable(conciliacion, kAccountingVersion);
 }
 
+// The balances: the sums of the lines of the journal and of the draft per
+// company, fiscal year, entry state, sub-account, centre, project and period
+// of the entry, with the number of lines summed (a null centre or project
+// is a group of its own). Every balance reads them, never the lines.
+void BalanceTables(QList<TkxTableDecl>& tables)
+{
+    TkxTableDecl saldos;
+    saldos.Name = QStringLiteral("ZEVSubcuentasSaldos");
+    saldos.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Ejercicio", T::Smallint)),
+        NotNull(SchemaColumn("Estado", T::Smallint)),
+        NotNull(InByteOrder(SchemaColumn("Cuenta", T::String, 20))),
+        SchemaColumn("Centro", T::String, 20),
+        SchemaColumn("Proyecto", T::String, 20),
+        SchemaColumn("Mes", T::Word),
+        WithDefault(SchemaColumn("Debe", T::BCD), "0", true),
+        WithDefault(SchemaColumn("Haber", T::BCD), "0", true),
+        WithDefault(SchemaColumn("Apuntes", T::Integer), "0", true),
+    };
+    saldos.Indexes = {{QString(),
+                       {QStringLiteral("Empresa"), QStringLiteral("Ejercicio"), QStringLiteral("Estado"),
+                        QStringLiteral("Cuenta"), QStringLiteral("Centro"), QStringLiteral("Proyecto"),
+                        QStringLiteral("Mes")},
+                       false,
+                       false}};
+    saldos.PerCompany = true;
+    tables << NewTable(saldos, kBalancesVersion);
+}
+
 QList<TkxTableDecl> Build()
 {
     QList<TkxTableDecl> tables;
@@ -502,7 +534,30 @@ QList<TkxTableDecl> Build()
     VatBookTables(tables);
     AnalyticTables(tables);
     ReconciliationTables(tables);
+    BalanceTables(tables);
     return tables;
+}
+
+// The balances of every account: those of the sub-accounts and, for every
+// code length from 1 to 6, the same sums under the first characters of the
+// sub-account (the group accounts 4, 43, 430, 4300 ...).
+QList<TkxViewDecl> BuildViews()
+{
+    TkxViewDecl cuentas;
+    cuentas.Name = QStringLiteral("ZEVCuentasSaldos");
+    cuentas.Columns = {QStringLiteral("Empresa"), QStringLiteral("Ejercicio"), QStringLiteral("Estado"),
+                       QStringLiteral("Cuenta"),  QStringLiteral("Centro"),    QStringLiteral("Proyecto"),
+                       QStringLiteral("Mes"),     QStringLiteral("Debe"),      QStringLiteral("Haber")};
+    QStringList partes;
+    for (int n = 1; n <= 6; ++n)
+        partes << QStringLiteral("SELECT Empresa, Ejercicio, Estado, substr(Cuenta, 1, %1), Centro, Proyecto, Mes, "
+                                 "Sum(Debe), Sum(Haber) FROM ZEVSubcuentasSaldos "
+                                 "GROUP BY Empresa, Ejercicio, Estado, substr(Cuenta, 1, %1), Centro, Proyecto, Mes")
+                      .arg(n);
+    partes << QStringLiteral("SELECT Empresa, Ejercicio, Estado, Cuenta, Centro, Proyecto, Mes, Debe, Haber "
+                             "FROM ZEVSubcuentasSaldos");
+    cuentas.Select = partes.join(QStringLiteral(" UNION ALL "));
+    return {cuentas};
 }
 
 } // namespace
@@ -514,5 +569,11 @@ const QList<TkxTableDecl>& AccountingTables()
 }
 
 const TkxTableDecl& Table(const QString& name) { return TableOf(AccountingTables(), name); }
+
+const QList<TkxViewDecl>& AccountingViews()
+{
+    static const QList<TkxViewDecl> views = BuildViews();
+    return views;
+}
 
 } // namespace accounting

@@ -14,5 +14,8 @@ const QList<TkxTableDecl>& AccountingTables();
 // (accounting::Table(QStringLiteral("...")) in GetParams); raises EDatabaseError
 // when the area declares no such table.
 const TkxTableDecl& Table(const QString& name);
+// Its views: the balances of every account over the kept sums of the
+// sub-accounts (ZEVCuentasSaldos over ZEVSubcuentasSaldos).
+const QList<TkxViewDecl>& AccountingViews();
 
 } // namespace accounting
