@@ -171,6 +171,25 @@ TEST_F(Saldos, FixedDistributionOfAnIndirectCentre)
               (QStringList{"I|A", "I|B"}));
 }
 
+// Given no connection, a component opens its own: the distribution table
+// lives there and nowhere else.
+TEST_F(Saldos, TheDistributionTableLivesOnTheComponentsOwnConnection)
+{
+    KxPointSettingsAtTestDatabase(db);
+    Centro("A", 0);
+    Centro("I", 1);
+    Reparto("I", "A", "60");
+    Asiento(2026, 1, 1, 3);
+    Apunte(2026, 1, 10000, "60000001", 'D', "1000", "I");
+    Apunte(2026, 1, 20000, "57200001", 'H', "1000");
+    Resumir();
+    TNURSaldosCuentas saldos;
+    EXPECT_NE(&saldos.Connection(), conn.get());
+    saldos.Calcular(1, 2026, 0, 12, QString(), QStringLiteral("A"), true, QString(), QString());
+    EXPECT_EQ(Sumas(saldos, QStringLiteral("60000001")), QStringLiteral("si|600|0"));
+    EXPECT_THROW(Rows("SELECT * FROM \"#REPARTO\""), EkxBase);
+}
+
 // ------------------------------------------------------------ variable distribution
 
 // V distributes by the balance of the accounts beginning with 70 on each
