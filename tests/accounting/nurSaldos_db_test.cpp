@@ -325,7 +325,7 @@ TEST_F(Saldos, CompaniesLevelsAccountsProjectsAndPeriods)
         {0, 12, "", "", true, "43", "", "430", "si|110.25|0"},
         {0, 12, "", "", true, "43", "", "70000001", "no|0|0"},
         {0, 12, "", "", true, "430*|70", "", "70000001", "si|0|130.25"},
-        // A quote is a value, never part of the statement.
+        // A quote stays a value and never enters the statement.
         {0, 12, "", "", true, "4' OR '1'='1", "", "43000001", "no|0|0"},
         // The project, with analytics on only.
         {0, 12, "", "P1", true, "", "", "43000001", "si|10|0"},
