@@ -151,6 +151,15 @@ protected:
         Apunte(2026, 2, 1, "43000007", "0", "120", "A2", "P1");
         Apunte(2026, 3, 0, "43000007", "999", "0", "A1");            // a draft
         Apunte(2026, 4, 1, "43000008", "70", "0", "A4", "P1");
+        // The balance summary the program keeps in step with the lines,
+        // rebuilt here from them (the current balance reads only it).
+        conn->ExecuteDirect(QStringLiteral("DELETE FROM ZEVSubcuentasSaldos"));
+        conn->ExecuteDirect(QStringLiteral(
+            "INSERT INTO ZEVSubcuentasSaldos (Empresa, Ejercicio, Estado, Cuenta, Centro, Proyecto, Mes, Debe, Haber, "
+            "Apuntes) SELECT L.Empresa, L.Ejercicio, C.Estado, L.Cuenta, L.Centro, L.Proyecto, C.Mes, Sum(L.Debe), "
+            "Sum(L.Haber), Count(*) FROM ZEVAsientosLin L JOIN ZEVAsientosCab C ON C.Empresa = L.Empresa AND "
+            "C.Ejercicio = L.Ejercicio AND C.Numero = L.Numero "
+            "GROUP BY L.Empresa, L.Ejercicio, C.Estado, L.Cuenta, L.Centro, L.Proyecto, C.Mes"));
         const QDate today = QDate::currentDate();
         Efecto(1, "43000007", 0, 0, "70", today.addDays(-100));
         Efecto(2, "43000007", 0, 0, "5", today.addDays(-10));
