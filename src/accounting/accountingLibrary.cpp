@@ -8,6 +8,8 @@
 #include "accounting/dmZEVCuentas.h"
 #include "accounting/dmZEVFacturas.h"
 #include "accounting/dmZEVEjercicios.h"
+#include "accounting/zevSubcuentasSaldos.h"
+#include "masters/pcEditorEmpresa.h"
 #include "masters/pcNuevaEmpresa.h"
 #include "masters/mastersContributions.h"
 #include "masters/mastersLibrary.h"
@@ -48,6 +50,8 @@ void RegisterChart()
         std::unique_ptr<TdcZEVEjercicios> years(CreateDataComponent<TdcZEVEjercicios>(nullptr, &connection));
         years->AddEjercicioEmpresa(company, year);
     };
+    // The company editor rebuilds the balances after changing the chart.
+    masters::ChartOfAccountsSteps().RebuildBalanceViews = &RegenerarVistasSaldos;
 }
 
 void Register()

@@ -4,6 +4,8 @@
 #include "accounting/qmZEV.h"
 #include "accounting/ui/qzZEV522.h"
 #include "accounting/ui/qzZEVResultadoAsientos.h"
+#include "accounting/zevSubcuentasSaldos.h"
+#include "app/pcRecalculos.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxModulsForm.h"
 #include "framework/windows/kxWindowsLibrary.h"
@@ -27,6 +29,9 @@ void Register()
     };
     // The entries a posting run generated.
     RegisterModuleClass<TqzZEVResultadoAsientos>();
+    // The rebuild of the balances, in the recalculation window's row
+    // "Contable" (the window and its registry belong to the administration).
+    app::RegisterRecalculation(QStringLiteral("RegenerarVistasSaldos"), &RegenerarVistasSaldos);
 }
 
 } // namespace
