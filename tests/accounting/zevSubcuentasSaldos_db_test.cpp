@@ -31,6 +31,7 @@
 #include "framework/data/kxSession.h"
 #include "masters/dmEmpresa.h"
 #include "masters/mastersSchema.h"
+#include "masters/pcEditorEmpresa.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/portfolioSchema.h"
 #include "support/kxTestConnection.h"
@@ -477,6 +478,12 @@ TEST_F(SumasSaldos, TheRebuildMakesTheSumsOfTheLinesAgain)
     // The rebuilt rows go on being kept.
     Linea(2, 40000, T("47700021"), "D", "1");
     ExpectInStep("kept after the rebuild");
+
+    // The company editor's step after a change of the chart is this rebuild.
+    estropear();
+    ASSERT_TRUE(masters::ChartOfAccountsSteps().RebuildBalanceViews);
+    masters::ChartOfAccountsSteps().RebuildBalanceViews(*conn);
+    ExpectInStep("company editor's step");
 }
 
 // ------------------------------------------------------------ every account level
