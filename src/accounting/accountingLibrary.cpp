@@ -9,6 +9,7 @@
 #include "accounting/dmZEVFacturas.h"
 #include "accounting/dmZEVEjercicios.h"
 #include "accounting/qzZEVPlanContable.h"
+#include "accounting/zevSubcuentasSaldos.h"
 #include "masters/pcEditorEmpresa.h"
 #include "masters/qzParametrosEmpresa.h"
 #include "masters/qzRegistroEmpresaActiva.h"
@@ -92,6 +93,8 @@ void RegisterChart()
         std::unique_ptr<TdcZEVEjercicios> years(CreateDataComponent<TdcZEVEjercicios>(nullptr, &connection));
         years->AddEjercicioEmpresa(company, year);
     };
+    // The company editor rebuilds the balances after changing the chart.
+    masters::ChartOfAccountsSteps().RebuildBalanceViews = &RegenerarVistasSaldos;
 }
 
 void Register()

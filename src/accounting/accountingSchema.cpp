@@ -1,5 +1,7 @@
 #include "accounting/accountingSchema.h"
 
+#include "accounting/zevSubcuentasSaldos.h"
+
 #include "framework/data/kxUtils.h"
 #include <algorithm>
 
@@ -498,8 +500,8 @@ void ReconciliationTables(QList<TkxTableDecl>& tables)
 
 // The balances: the sums of the lines of the journal and of the draft per
 // company, fiscal year, entry state, sub-account, centre, project and period
-// of the entry, with the number of lines summed (a null centre or project
-// is a group of its own). Every balance reads them, never the lines.
+// of the entry, with the number of lines summed (a null account, centre or
+// project is a group of its own). Every balance reads them, never the lines.
 void BalanceTables(QList<TkxTableDecl>& tables)
 {
     TkxTableDecl saldos;
@@ -508,7 +510,7 @@ void BalanceTables(QList<TkxTableDecl>& tables)
         NotNull(SchemaColumn("Empresa", T::Smallint)),
         NotNull(SchemaColumn("Ejercicio", T::Smallint)),
         NotNull(SchemaColumn("Estado", T::Smallint)),
-        NotNull(InByteOrder(SchemaColumn("Cuenta", T::String, 20))),
+        InByteOrder(SchemaColumn("Cuenta", T::String, 20)),
         SchemaColumn("Centro", T::String, 20),
         SchemaColumn("Proyecto", T::String, 20),
         SchemaColumn("Mes", T::Word),
@@ -516,12 +518,9 @@ void BalanceTables(QList<TkxTableDecl>& tables)
         WithDefault(SchemaColumn("Haber", T::BCD), "0", true),
         WithDefault(SchemaColumn("Apuntes", T::Integer), "0", true),
     };
-    saldos.Indexes = {{QString(),
-                       {QStringLiteral("Empresa"), QStringLiteral("Ejercicio"), QStringLiteral("Estado"),
-                        QStringLiteral("Cuenta"), QStringLiteral("Centro"), QStringLiteral("Proyecto"),
-                        QStringLiteral("Mes")},
-                       false,
-                       false}};
+    // One row per group: the unique index on the group, nulls included, and
+    // the triggers that keep the sums come with the table.
+    saldos.Companions = &SubcuentasSaldosStatements;
     saldos.PerCompany = true;
     tables << NewTable(saldos, kBalancesVersion);
 }

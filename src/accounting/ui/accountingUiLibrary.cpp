@@ -5,6 +5,8 @@
 #include "accounting/qzZEVPlanContable.h"
 #include "accounting/ui/qzZEV522.h"
 #include "accounting/ui/qzZEVResultadoAsientos.h"
+#include "accounting/zevSubcuentasSaldos.h"
+#include "app/pcRecalculos.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxModulsForm.h"
 #include "framework/windows/kxWindowsLibrary.h"
@@ -39,6 +41,9 @@ void Register()
         if (!ok) return std::nullopt;
         return text;
     });
+    // The rebuild of the balances, in the recalculation window's row
+    // "Contable" (the window and its registry belong to the administration).
+    app::RegisterRecalculation(QStringLiteral("RegenerarVistasSaldos"), &RegenerarVistasSaldos);
 }
 
 } // namespace

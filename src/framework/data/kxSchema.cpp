@@ -138,6 +138,7 @@ QStringList CreateTableStatements(const TkxDialect& d, const TkxTableDecl& table
                    .arg(ix.Unique ? QStringLiteral("UNIQUE ") : QString(), d.QuoteIdentifier(name),
                         d.QuoteIdentifier(table.Name), cols);
     }
+    if (table.Companions) out << table.Companions(d);
     return out;
 }
 
@@ -221,7 +222,12 @@ QStringList RebuildTableStatements(const TkxDialect& d, const TkxTableDecl& tabl
                .arg(d.QuoteIdentifier(after.Name), names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
                     d.QuoteIdentifier(table.Name));
     out << QStringLiteral("DROP TABLE ") + d.QuoteIdentifier(table.Name);
+    // The triggers and views of other tables that name this one (the sums
+    // kept by triggers) name it again once the new table has its name: the
+    // rename checks none of them meanwhile.
+    out << QStringLiteral("PRAGMA legacy_alter_table = ON");
     out << QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(d.QuoteIdentifier(after.Name), d.QuoteIdentifier(table.Name));
+    out << QStringLiteral("PRAGMA legacy_alter_table = OFF");
     out << create.mid(1);
     return out;
 }

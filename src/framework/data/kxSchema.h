@@ -83,6 +83,13 @@ struct TkxTableDecl {
         QString Sql;
     };
     QList<Upgrade> Upgrades;
+    // Statements in the dialect's own SQL that come with the table wherever
+    // its creation statements go, after the table and its indexes: what a
+    // declaration cannot say (an index on expressions, the triggers that
+    // keep a table of sums in step with the tables it sums). Each must
+    // leave alone what exists already, as the table's creation does: they
+    // run again at every start. nullptr: none.
+    QStringList (*Companions)(const TkxDialect& dialect) = nullptr;
 };
 
 // A view of the database: a SELECT over declared tables, written in the SQL

@@ -265,7 +265,11 @@ public:
         } else if (rc == SQLITE_DONE) {
             m_pendingRow = false;
             m_done = true;
-            m_rowsAffected = sqlite3_total_changes(m_db) - before;
+            // The rows of the statement itself, as PostgreSQL counts them:
+            // not those its triggers changed (sqlite3_changes), and none
+            // for a statement that changed nothing (which leaves
+            // sqlite3_changes at the last change's count).
+            m_rowsAffected = sqlite3_total_changes(m_db) == before ? 0 : sqlite3_changes(m_db);
         } else {
             sqlite3_reset(m_stmt);
             ThrowSqlite(m_db, rc, m_clock.get());

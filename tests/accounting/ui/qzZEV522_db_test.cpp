@@ -4,12 +4,14 @@
 // stops the run with its first error (the journal-entry window is asked for
 // by class name); when every ticked entry passes the wizard closes after its
 // message; a loaded query sets "Directo" back to no; the program's hook
-// opens the window modally. A picture of the window with its warning is
+// opens the window modally. The library registers the rebuild of the
+// balances with the recalculations (row "Contable"). A picture of the window with its warning is
 // saved.
 #include "accounting/accountingSchema.h"
 #include "accounting/qmZEV.h"
 #include "accounting/ui/accountingUiLibrary.h"
 #include "accounting/ui/qzZEV522.h"
+#include "app/pcRecalculos.h"
 #include "framework/windows/kxApplication.h"
 #include "framework/windows/kxDlgs.h"
 #include "framework/windows/kxModulsStatusBar.h"
@@ -195,6 +197,21 @@ TEST_F(DiagnosisBorradorWindow, TheProgramsHookOpensTheWindowModally)
     });
     accounting::AbrirDiagnosisBorrador()();
     EXPECT_TRUE(modal);
+}
+
+// The recalculation "RegenerarVistasSaldos" that the library registers
+// makes the balance sums of the lines again.
+TEST_F(DiagnosisBorradorWindow, TheLibraryRegistersTheRebuildOfTheBalances)
+{
+    ASSERT_TRUE(app::IsRecalculationRegistered(QStringLiteral("RegenerarVistasSaldos")));
+    const QString sumas = QStringLiteral("SELECT Estado, Cuenta, Apuntes FROM ZEVSubcuentasSaldos ORDER BY Estado, Cuenta");
+    // Drafts 2, 3 and 4 and journal entry 5, as written above.
+    const QStringList bien{"0|43000001|3", "0|70000001|2", "1|43000001|1", "1|70000001|1"};
+    EXPECT_EQ(Rows(sumas), bien);
+    Exec(QStringLiteral("DELETE FROM ZEVSubcuentasSaldos WHERE Estado = 0"));
+    EXPECT_EQ(Rows(sumas), (QStringList{"1|43000001|1", "1|70000001|1"}));
+    app::RunRecalculation(QStringLiteral("RegenerarVistasSaldos"), *conn);
+    EXPECT_EQ(Rows(sumas), bien);
 }
 
 } // namespace
