@@ -65,6 +65,19 @@ void RegisterChartSteps()
         if (done) widened = std::pair{company, to};
         return done;
     };
+    // The accounts of cash-basis VAT, the stored ones or the defaults
+    // the company reads when none is stored.
+    steps.LengthenOptionAccounts = [](masters::TListaParametros& lista, int from, int to) {
+        const TAccountingOptions opciones = AccountingOptionList().Leer(lista);
+        const std::pair<const char*, const QString*> cuentas[] = {
+            {"ContableCuentaIVARepercutidoCriterioCaja", &opciones.ContableCuentaIVARepercutidoCriterioCaja},
+            {"ContableCuentaIVARepercutidoCobradoCriterioCaja", &opciones.ContableCuentaIVARepercutidoCobradoCriterioCaja},
+            {"ContableCuentaIVASoportadoCriterioCaja", &opciones.ContableCuentaIVASoportadoCriterioCaja},
+            {"ContableCuentaIVASoportadoPagoCriterioCaja", &opciones.ContableCuentaIVASoportadoPagoCriterioCaja},
+        };
+        for (const auto& [clave, cuenta] : cuentas)
+            if (cuenta->length() == from) lista.SetValue(QString::fromLatin1(clave), CodigoAmpliado(*cuenta, from, to));
+    };
     steps.RegenerateHigherLevelAccounts = [](TkxConnection& connection, int company) {
         int length = masters::RegistroEmpresaActiva().ContableSubcuentasLong;
         if (widened && widened->first == company) {

@@ -97,12 +97,15 @@ QStringList SqliteStatements()
                           "BEGIN %2 %3 END")
                .arg(LineaCambia(QStringLiteral("IS NOT")), linea(QStringLiteral("OLD"), QStringLiteral("-")),
                     linea(QStringLiteral("NEW"), QString()));
-    // Every line of one header, at its state and period.
+    // Every line of one header, at its state and period. The company and
+    // year are the header's; the account comes last in the grouping, or
+    // SQLite reads the lines through the (Empresa, Cuenta) index, every
+    // line of the company for each header, instead of the primary key.
     const auto cabecera = [](const QString& fila, const QString& signo) {
         return QStringLiteral("INSERT INTO ZEVSubcuentasSaldos_Mov SELECT l.Empresa, l.Ejercicio, %1.Estado, l.Cuenta, "
                               "l.Centro, l.Proyecto, %1.Mes, %2SUM(l.Debe), %2SUM(l.Haber), %2COUNT(*) FROM ZEVAsientosLin l "
                               "WHERE l.Empresa = %1.Empresa AND l.Ejercicio = %1.Ejercicio AND l.Numero = %1.Numero "
-                              "GROUP BY l.Empresa, l.Ejercicio, l.Cuenta, l.Centro, l.Proyecto;")
+                              "GROUP BY l.Centro, l.Proyecto, l.Cuenta;")
             .arg(fila, signo);
     };
     out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS ZEVSubcuentasSaldos_CabI AFTER INSERT ON ZEVAsientosCab BEGIN %1 END")

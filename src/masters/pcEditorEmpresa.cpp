@@ -11,6 +11,8 @@
 #include "framework/data/kxSession.h"
 #include "framework/data/kxStop.h"
 
+#include <QMap>
+
 namespace masters {
 
 void CheckCompanyAdministration()
@@ -22,6 +24,31 @@ TChartOfAccountsSteps& ChartOfAccountsSteps()
 {
     static TChartOfAccountsSteps steps;
     return steps;
+}
+
+namespace {
+
+QMap<QString, TSharedAccountsReader>& SharedAccountsReaders()
+{
+    static QMap<QString, TSharedAccountsReader> readers;
+    return readers;
+}
+
+} // namespace
+
+void RegisterSharedAccounts(const QString& key, TSharedAccountsReader reader)
+{
+    if (reader)
+        SharedAccountsReaders().insert(key, std::move(reader));
+    else
+        SharedAccountsReaders().remove(key);
+}
+
+QStringList SharedAccountsOfLength(TkxConnection& connection, int length)
+{
+    QStringList out;
+    for (const TSharedAccountsReader& reader : std::as_const(SharedAccountsReaders())) out << reader(connection, length);
+    return out;
 }
 
 void CheckNivelesPlanContable(int value)
@@ -116,7 +143,8 @@ bool TpcEditorEmpresa::Save(int id, const QString& nombre, const QString& nif, c
     TField* periodo = row.FieldByName(QStringLiteral("PeriodoProtegido"));
     if (periodoProtegido.isNull()) periodo->Clear();
     else periodo->SetAsDateTime(periodoProtegido);
-    row.FieldByName(QStringLiteral("Parametros"))->SetAsString(m_lista.Text());
+    TListaParametros lista = m_lista;
+    row.FieldByName(QStringLiteral("Parametros"))->SetAsString(lista.Text());
 
     // The accounts and the option that gives their length change together:
     // a save that fails leaves both as they were, and the next OK starts
@@ -129,6 +157,10 @@ bool TpcEditorEmpresa::Save(int id, const QString& nombre, const QString& nif, c
             if (steps.LengthenSubaccounts &&
                 !steps.LengthenSubaccounts(*m_connection, company, subcuentas->From, subcuentas->To))
                 return;
+            if (steps.LengthenOptionAccounts) {
+                steps.LengthenOptionAccounts(lista, subcuentas->From, subcuentas->To);
+                row.FieldByName(QStringLiteral("Parametros"))->SetAsString(lista.Text());
+            }
             if (steps.RegenerateHigherLevelAccounts) steps.RegenerateHigherLevelAccounts(*m_connection, company);
             if (steps.RebuildBalanceViews) steps.RebuildBalanceViews(*m_connection);
             if (steps.RebuildBankBalanceView) steps.RebuildBankBalanceView(*m_connection);
@@ -137,6 +169,7 @@ bool TpcEditorEmpresa::Save(int id, const QString& nombre, const QString& nif, c
         saved = true;
     });
     if (saved) {
+        m_lista = lista;
         m_company = company;
         m_creating = false;
     }

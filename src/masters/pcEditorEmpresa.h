@@ -32,6 +32,9 @@ struct TChartOfAccountsSteps {
     // Lengthens every sub-account code of the company from one length to
     // the other. False: the change could not be made (the save stops).
     std::function<bool(TkxConnection&, int company, int fromLength, int toLength)> LengthenSubaccounts;
+    // Lengthens, in the parameter list the save writes, the sub-accounts
+    // the company's options name (the accounts of cash-basis VAT).
+    std::function<void(TListaParametros&, int fromLength, int toLength)> LengthenOptionAccounts;
     // Rebuilds the higher-level accounts of the company.
     std::function<void(TkxConnection&, int company)> RegenerateHigherLevelAccounts;
     // Rebuilds the views of account balances and of bank balances.
@@ -41,6 +44,16 @@ struct TChartOfAccountsSteps {
     std::function<void(TkxConnection&, int company, const QString& groups)> ActivateAnalytics;
 };
 TChartOfAccountsSteps& ChartOfAccountsSteps();
+
+// The ledger accounts kept for every company at once (the posting accounts
+// of the sales entries, the entry models), which the widening of one
+// company's sub-accounts cannot change: each library that keeps some
+// registers, under a key of its own, a reader of those of a length as
+// lines "where: account"; the editor names them to the user after a
+// widening, to be reviewed by hand.
+using TSharedAccountsReader = std::function<QStringList(TkxConnection&, int length)>;
+void RegisterSharedAccounts(const QString& key, TSharedAccountsReader reader);
+QStringList SharedAccountsOfLength(TkxConnection& connection, int length);
 
 // "Niveles Plan Contable": 5 or 6, else EStop "Valor no permito".
 void CheckNivelesPlanContable(int value);

@@ -5,6 +5,7 @@
 #include "accounting/accountingLibrary.h"
 #include "masters/mastersContributions.h"
 #include "masters/mastersLibrary.h"
+#include "masters/pcEditorEmpresa.h"
 #include "portfolio/portfolioLibrary.h"
 #include "products/productsLibrary.h"
 #include "products/pcVentasProducto.h"
@@ -12,6 +13,7 @@
 #include "sales/dmCentrosAdministrativos.h"
 #include "sales/dmClientes.h"
 #include "sales/dmVendedores.h"
+#include "sales/qzAsientoVentas.h"
 #include "sales/dmDocumentosVentas.h"
 #include "sales/dmFacturasVentas.h"
 #include "sales/dmPromociones.h"
@@ -93,6 +95,21 @@ void RegisterContributions()
                                .OwnerActiveColumn = QStringLiteral("Estatus"),
                                .Mandate = TMandateRole::Gives});
     RegisterLedgerAccountColumns(QStringLiteral("Clientes"), {QStringLiteral("CuentaContable")});
+    // The posting accounts of the sales entries, kept for every company.
+    masters::RegisterSharedAccounts(QStringLiteral("Asiento Ventas Parametros"), [](TkxConnection& connection, int length) {
+        TAsientoParametros p;
+        p.Cargar(&connection);
+        const std::pair<const char*, const QString*> cuentas[] = {{"Cuenta P.Pago", &p.CuentaPPago},
+                                                                  {"Cuenta Financiación", &p.CuentaFinan},
+                                                                  {"Cuenta IRPF", &p.CuentaIRPF},
+                                                                  {"Cuenta Suplidos", &p.CuentaSuplidos},
+                                                                  {"Cuenta Impuesto/Recargo Especial", &p.CuentaImpuestoEspecial}};
+        QStringList out;
+        for (const auto& [nombre, cuenta] : cuentas)
+            if (cuenta->length() == length)
+                out << QStringLiteral("Asiento Ventas Parametros, %1: %2").arg(QString::fromUtf8(nombre), *cuenta);
+        return out;
+    });
     RegisterSharedList(TSharedList::AdministrativeCentres, LookUpListClassOf<TluCentrosAdministrativos>());
 }
 

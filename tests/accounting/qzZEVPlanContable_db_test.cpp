@@ -14,6 +14,7 @@
 #include "framework/data/kxStop.h"
 #include "masters/mastersContributions.h"
 #include "masters/pcEditorEmpresa.h"
+#include "masters/qzParametrosEmpresa.h"
 #include "portfolio/portfolioSchema.h"
 #include "purchases/purchasesLibrary.h"
 #include "purchases/purchasesSchema.h"
@@ -483,9 +484,21 @@ TEST_F(ChartProcesses, TheCompanyEditorWidensTheAccountsAndRegeneratesTheLevelsI
     masters::TpcEditorEmpresa editor(conn.get());
     editor.OpenForEdit(1);
     editor.Lista().SetValue(QStringLiteral("ContableSubcuentasLong"), QStringLiteral("9"));
+    // One cash-basis account stored, the other three the defaults.
+    editor.Lista().SetValue(QStringLiteral("ContableCuentaIVASoportadoCriterioCaja"), QStringLiteral("47201099"));
     ASSERT_TRUE(editor.Save(1, QStringLiteral("EMPRESA"), QString(), QDateTime(),
                             masters::TpcEditorEmpresa::TCambioSubcuentas{8, 9}));
     EXPECT_EQ(Nombrado(1), Todos("430100001"));
+    const struct {
+        const char* clave;
+        const char* cuenta;
+    } cajas[] = {{"ContableCuentaIVARepercutidoCriterioCaja", "477001001"},
+                 {"ContableCuentaIVARepercutidoCobradoCriterioCaja", "477000001"},
+                 {"ContableCuentaIVASoportadoCriterioCaja", "472001099"},
+                 {"ContableCuentaIVASoportadoPagoCriterioCaja", "472000001"}};
+    for (const auto& c : cajas)
+        EXPECT_EQ(masters::GetParametroEmpresa(conn.get(), 1, QString::fromLatin1(c.clave)), QString::fromLatin1(c.cuenta))
+            << c.clave;
     // The sixth level's groups are those of the widened codes.
     EXPECT_EQ(Rows(QStringLiteral("SELECT Cuenta FROM ZEVCuentas WHERE Empresa = 1 ORDER BY Cuenta")),
               (QStringList{QStringLiteral("4"), QStringLiteral("43"), QStringLiteral("430"), QStringLiteral("4301"),

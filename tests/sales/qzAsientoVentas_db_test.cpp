@@ -15,6 +15,7 @@
 #include "accounting/accountingSchema.h"
 #include "accounting/qzAsientoMemoria.h"
 #include "portfolio/portfolioSchema.h"
+#include "masters/pcEditorEmpresa.h"
 #include "sales/dmFacturasVentas.h"
 #include "sales/qzAsientoVentas.h"
 #include "support/kxSalesInvoicesFixture.h"
@@ -821,6 +822,16 @@ TEST_F(AsientoVentas, ParametersAreKeptForAllUsers)
     EXPECT_EQ(pu.Parametros().CuentaImpuestoEspecial, QStringLiteral("47500001"));
     EXPECT_TRUE(pu.Parametros().ContabilizarExistencias);
     EXPECT_EQ(pu.Parametros().CuentaFinan, QStringLiteral("76900001"));
+
+    // They are kept for every company: a widening of one company's
+    // sub-accounts names those of the old length, to be reviewed by hand.
+    p.CuentaFinan = QStringLiteral("769000001");
+    p.Guardar(conn.get());
+    EXPECT_EQ(masters::SharedAccountsOfLength(*conn, 8),
+              (QStringList{QStringLiteral("Asiento Ventas Parametros, Cuenta P.Pago: 66500001"),
+                           QStringLiteral("Asiento Ventas Parametros, Cuenta IRPF: 47300002"),
+                           QStringLiteral("Asiento Ventas Parametros, Cuenta Suplidos: 43800001"),
+                           QStringLiteral("Asiento Ventas Parametros, Cuenta Impuesto/Recargo Especial: 47500001")}));
 }
 
 TEST_F(AsientoVentas, MonthOfTheFixtureBuildsBalancedEntries)

@@ -561,6 +561,13 @@ bool TGN901B::CloseQuery()
             return false;
         if (creating) SeedNewCompany(m_editor->Connection(), m_editor->Company());
     }
+    if (cambio) {
+        const QStringList revisar = SharedAccountsOfLength(m_editor->Connection(), cambio->From);
+        if (!revisar.isEmpty())
+            ShowWarning(QStringLiteral("Estas cuentas son comunes a todas las empresas y conservan la longitud "
+                                       "anterior; revíselas a mano:\n") +
+                        revisar.join(u'\n'));
+    }
     if (!creating) ShowWarning(kRestartWarning);
     if (OnReloadCompany) OnReloadCompany();
     if (!creating && m_activateAnalytics) {

@@ -282,6 +282,15 @@ TEST_F(CompanyEditor, ANewSubaccountLengthIsConfirmedAndSavedWithTheAccounts)
         runs << QStringLiteral("%1:%2>%3").arg(company).arg(from).arg(to);
         return true;
     };
+    // What every company shares is named after the save, not changed.
+    QList<int> lengths;
+    RegisterSharedAccounts(QStringLiteral("test"), [&](TkxConnection&, int length) {
+        lengths << length;
+        return QStringList{QStringLiteral("Modelo 1: 4300000001"), QStringLiteral("Modelo 2: 5720000001")};
+    });
+    struct Unregister {
+        ~Unregister() { RegisterSharedAccounts(QStringLiteral("test"), nullptr); }
+    } unregister;
     auto w = Editor(1);
     Type(*w, "ContableSubcuentasLong", QStringLiteral("12"));
     answers = {mrNo};
@@ -296,6 +305,10 @@ TEST_F(CompanyEditor, ANewSubaccountLengthIsConfirmedAndSavedWithTheAccounts)
     EXPECT_EQ(w->result(), QDialog::Accepted);
     EXPECT_EQ(runs, QStringList{QStringLiteral("1:10>12")});
     EXPECT_EQ(Stored(1, "ContableSubcuentasLong"), QStringLiteral("12"));
+    EXPECT_EQ(lengths, QList<int>{10});
+    EXPECT_TRUE(asked.contains(QStringLiteral("Estas cuentas son comunes a todas las empresas y conservan la longitud "
+                                              "anterior; revíselas a mano:\nModelo 1: 4300000001\nModelo 2: 5720000001")))
+        << asked.join(u'|').toStdString();
     EXPECT_FALSE(w->ChartChanged());
 }
 
