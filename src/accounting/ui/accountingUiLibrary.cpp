@@ -3,6 +3,10 @@
 #include "accounting/accountingLibrary.h"
 #include "accounting/qmZEV.h"
 #include "accounting/qzZEVPlanContable.h"
+#include "accounting/ui/qzZEV511.h"
+#include "accounting/ui/qzZEV511E.h"
+#include "accounting/ui/qzZEV511I.h"
+#include "accounting/ui/qzZEV511R.h"
 #include "accounting/ui/qzZEV522.h"
 #include "accounting/ui/qzZEVResultadoAsientos.h"
 #include "accounting/zevSubcuentasSaldos.h"
@@ -31,6 +35,11 @@ void Register()
         } liberar{window};
         window->ShowModuleModal();
     };
+    // The account card, its bills and the chart's export and import.
+    RegisterModuleClass<TqzZEV511>();
+    RegisterModuleClass<TqzZEV511R>();
+    RegisterModuleClass<TqzZEV511E>();
+    RegisterModuleClass<TqzZEV511I>();
     // The entries a posting run generated.
     RegisterModuleClass<TqzZEVResultadoAsientos>();
     // The default centre asked when analytics is switched on.
