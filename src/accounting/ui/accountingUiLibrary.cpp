@@ -3,10 +3,17 @@
 #include "accounting/accountingLibrary.h"
 #include "accounting/qmZEV.h"
 #include "accounting/qzZEVPlanContable.h"
+#include "accounting/ui/qzZEV512.h"
+#include "accounting/ui/qzZEV512C.h"
+#include "accounting/ui/qzZEV512D.h"
+#include "accounting/ui/qzZEV512M.h"
 #include "accounting/ui/qzZEV522.h"
+#include "accounting/ui/qzZEV582.h"
+#include "accounting/ui/qzZEVNiveles.h"
 #include "accounting/ui/qzZEVResultadoAsientos.h"
 #include "accounting/zevSubcuentasSaldos.h"
 #include "app/pcRecalculos.h"
+#include "framework/reports/ui/kxReportsUiLibrary.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxModulsForm.h"
 #include "framework/windows/kxWindowsLibrary.h"
@@ -31,6 +38,15 @@ void Register()
         } liberar{window};
         window->ShowModuleModal();
     };
+    // The account search (Contable › Cuentas › Buscar), the level selector,
+    // the sub-accounts' multiple selection, and the finders that the
+    // account and centre fields name as their lookup windows.
+    RegisterModuleClass<TqzZEV512>();
+    RegisterModuleClass<TqzZEVNiveles>();
+    RegisterModuleClass<TqzZEV512M>();
+    RegisterModuleClass<TqzZEV512D>();
+    RegisterModuleClass<TqzZEV512C>();
+    RegisterModuleClass<TqzZEV582>();
     // The entries a posting run generated.
     RegisterModuleClass<TqzZEVResultadoAsientos>();
     // The default centre asked when analytics is switched on.
@@ -51,7 +67,7 @@ void Register()
 const TkxLibrary& UiLibrary()
 {
     static const TkxLibrary library{QStringLiteral("accounting_ui"), nullptr, &Register,
-                                    {&Library(), &FrameworkWindowsLibrary()}};
+                                    {&Library(), &FrameworkReportsUiLibrary(), &FrameworkWindowsLibrary()}};
     return library;
 }
 
