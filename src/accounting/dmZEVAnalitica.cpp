@@ -174,8 +174,8 @@ void TdcZEVCentrosIndirectosReparto::GetParams(TkxDCParams& params)
 void TdcZEVCentrosIndirectosReparto::DefineFields()
 {
     SetCaption(QStringLiteral("Centros Indirectos Reparto"));
-    Campo(*this, "CentroIndirecto", QStringLiteral("Centro Indirecto"), -1, fRequired);
-    Campo(*this, "CentroDirecto", QStringLiteral("Centro Directo"), -1, fRequired);
+    Campo(*this, "CentroIndirecto", QStringLiteral("Centro Indirecto"), -1, fRequired, {}, "TqzZEV582");
+    Campo(*this, "CentroDirecto", QStringLiteral("Centro Directo"), -1, fRequired, {}, "TqzZEV582");
     Campo(*this, "PorcentajeReparto", QStringLiteral("% Reparto"), -1, 0);
 }
 
@@ -316,8 +316,8 @@ void TdcZEVCuentasPresupuesto::DefineFields()
 {
     SetCaption(QStringLiteral("ZEVCuentasPresupuesto"));
     Campo(*this, "Ejercicio", QStringLiteral("Ejercicio"), -1, 0);
-    Campo(*this, "Cuenta", QStringLiteral("Cuenta"), -1, 0);
-    Campo(*this, "Centro", QStringLiteral("Centro"), -1, 0);
+    Campo(*this, "Cuenta", QStringLiteral("Cuenta"), -1, 0, {}, "TqzZEV512C");
+    Campo(*this, "Centro", QStringLiteral("Centro"), -1, 0, {}, "TqzZEV582");
     Campo(*this, "Mes", QStringLiteral("Mes"), -1, 0);
     Campo(*this, "Debe", QStringLiteral("Debe"), -1, 0);
     Campo(*this, "Haber", QStringLiteral("Haber"), -1, 0);

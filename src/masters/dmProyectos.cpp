@@ -116,7 +116,7 @@ void TdcProyectos::DefineFields()
                         {"MetodoFacturacion", "Metodo Facturación", 0, true},
                         {"TextoFactura", "Texto Factura", 60},
                         {"UltimaCertificacion", "Última Certificación"},
-                        {"PartidaContable", "Partida Contable"},
+                        {"PartidaContable", "Partida Contable", 0, false, false, nullptr, "TqzZEV582"},
                         {"RegimenIVA", "Régimen IVA"},
                         {"eFacturaCAFiscal", "eFactura Centro Adm. Fiscal", 0, false, true},
                         {"eFacturaCAReceptor", "eFactura Centro Adm. Receptor", 0, false, true},

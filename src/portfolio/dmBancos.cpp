@@ -17,9 +17,12 @@ void TdcBancos::DefineFields()
     Decorate(QStringLiteral("Descripcion"), QStringLiteral("Descripción"));
     Decorate(QStringLiteral("CCC"), QStringLiteral("Cuenta Bancaria"));
     Decorate(QStringLiteral("Swift"), QStringLiteral("Swift"));
-    Decorate(QStringLiteral("CuentaContable"), QStringLiteral("Cta. Contable"));
-    Decorate(QStringLiteral("CuentaEfecDescontados"), QStringLiteral("Cta. Efectos Descontados"));
-    Decorate(QStringLiteral("CuentaDeudasPorEfectos"), QStringLiteral("Cta. Deudas por Efectos Descontados"));
+    // The ledger accounts, with accounting's sub-account finder (by class name).
+    const QString finder = QStringLiteral("TqzZEV512C");
+    GetFieldAnnex(Decorate(QStringLiteral("CuentaContable"), QStringLiteral("Cta. Contable")))->LookupModule = finder;
+    GetFieldAnnex(Decorate(QStringLiteral("CuentaEfecDescontados"), QStringLiteral("Cta. Efectos Descontados")))->LookupModule = finder;
+    GetFieldAnnex(Decorate(QStringLiteral("CuentaDeudasPorEfectos"), QStringLiteral("Cta. Deudas por Efectos Descontados")))
+        ->LookupModule = finder;
 }
 
 void TdcEfectos::GetParams(TkxDCParams& params)
@@ -34,7 +37,7 @@ void TdcEfectos::DefineFields()
     TField* cartera = Decorate(QStringLiteral("Cartera"), QStringLiteral("Cartera"));
     cartera->SetDisplayFormat(JoinOptions({QStringLiteral("Cobro"), QStringLiteral("Pago")}));
     Decorate(QStringLiteral("CCC"), QStringLiteral("Cuenta Bancaria"));
-    Decorate(QStringLiteral("Cuenta"), QStringLiteral("Cuenta"));
+    GetFieldAnnex(Decorate(QStringLiteral("Cuenta"), QStringLiteral("Cuenta")))->LookupModule = QStringLiteral("TqzZEV512C");
     Decorate(QStringLiteral("ClienteProveedor"), QStringLiteral("Cliente/Proveedor"));
     TField* situacion = Decorate(QStringLiteral("Situacion"), QStringLiteral("Situación"));
     situacion->SetDisplayFormat(JoinOptions({QStringLiteral(" "), QStringLiteral("Impagado"), QStringLiteral("Abono"),

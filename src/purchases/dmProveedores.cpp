@@ -19,7 +19,9 @@ void TdcProveedores::DefineFields()
     Decorate(QStringLiteral("NIF"), QStringLiteral("NIF"));
     Decorate(QStringLiteral("NombreFiscal"), QStringLiteral("Nombre Fiscal Proveedor"));
     Decorate(QStringLiteral("Responsable"), QStringLiteral("Responsable"));
-    Decorate(QStringLiteral("CuentaContable"), QStringLiteral("Cta.Contable"));
+    // The sub-account finder of accounting, opened by class name.
+    GetFieldAnnex(Decorate(QStringLiteral("CuentaContable"), QStringLiteral("Cta.Contable")))->LookupModule =
+        QStringLiteral("TqzZEV512C");
     Decorate(QStringLiteral("TipoNIF"), QStringLiteral("Tipo NIF"));
     Decorate(QStringLiteral("DirFiscal1"), QStringLiteral("Dirección Fiscal"));
     Decorate(QStringLiteral("DirFiscal2"), QStringLiteral("Dirección Fiscal 2ª Línea"));

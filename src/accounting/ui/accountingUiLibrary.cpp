@@ -7,10 +7,17 @@
 #include "accounting/ui/qzZEV511E.h"
 #include "accounting/ui/qzZEV511I.h"
 #include "accounting/ui/qzZEV511R.h"
+#include "accounting/ui/qzZEV512.h"
+#include "accounting/ui/qzZEV512C.h"
+#include "accounting/ui/qzZEV512D.h"
+#include "accounting/ui/qzZEV512M.h"
 #include "accounting/ui/qzZEV522.h"
+#include "accounting/ui/qzZEV582.h"
+#include "accounting/ui/qzZEVNiveles.h"
 #include "accounting/ui/qzZEVResultadoAsientos.h"
 #include "accounting/zevSubcuentasSaldos.h"
 #include "app/pcRecalculos.h"
+#include "framework/reports/ui/kxReportsUiLibrary.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxModulsForm.h"
 #include "framework/windows/kxWindowsLibrary.h"
@@ -40,6 +47,15 @@ void Register()
     RegisterModuleClass<TqzZEV511R>();
     RegisterModuleClass<TqzZEV511E>();
     RegisterModuleClass<TqzZEV511I>();
+    // The account search (Contable › Cuentas › Buscar), the level selector,
+    // the sub-accounts' multiple selection, and the finders that the
+    // account and centre fields name as their lookup windows.
+    RegisterModuleClass<TqzZEV512>();
+    RegisterModuleClass<TqzZEVNiveles>();
+    RegisterModuleClass<TqzZEV512M>();
+    RegisterModuleClass<TqzZEV512D>();
+    RegisterModuleClass<TqzZEV512C>();
+    RegisterModuleClass<TqzZEV582>();
     // The entries a posting run generated.
     RegisterModuleClass<TqzZEVResultadoAsientos>();
     // The default centre asked when analytics is switched on.
@@ -60,7 +76,7 @@ void Register()
 const TkxLibrary& UiLibrary()
 {
     static const TkxLibrary library{QStringLiteral("accounting_ui"), nullptr, &Register,
-                                    {&Library(), &FrameworkWindowsLibrary()}};
+                                    {&Library(), &FrameworkReportsUiLibrary(), &FrameworkWindowsLibrary()}};
     return library;
 }
 
