@@ -3,10 +3,13 @@
 #include "accounting/accountingLibrary.h"
 #include "accounting/qmZEV.h"
 #include "accounting/qzZEVPlanContable.h"
+#include "accounting/ui/qzZEV511S.h"
 #include "accounting/ui/qzZEV522.h"
+#include "accounting/ui/qzZEV541D.h"
 #include "accounting/ui/qzZEVResultadoAsientos.h"
 #include "accounting/zevSubcuentasSaldos.h"
 #include "app/pcRecalculos.h"
+#include "framework/reports/ui/kxReportsUiLibrary.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxModulsForm.h"
 #include "framework/windows/kxWindowsLibrary.h"
@@ -31,6 +34,11 @@ void Register()
         } liberar{window};
         window->ShowModuleModal();
     };
+    // The monthly balances of an account and the drill-down into the posted
+    // lines behind a balance.
+    RegisterModuleClass<TqzZEV511S>();
+    RegisterModuleClass<TqzZEV541D>();
+    RegisterModuleClass<TqzZEV541DCuenta>();
     // The entries a posting run generated.
     RegisterModuleClass<TqzZEVResultadoAsientos>();
     // The default centre asked when analytics is switched on.
@@ -51,7 +59,7 @@ void Register()
 const TkxLibrary& UiLibrary()
 {
     static const TkxLibrary library{QStringLiteral("accounting_ui"), nullptr, &Register,
-                                    {&Library(), &FrameworkWindowsLibrary()}};
+                                    {&Library(), &FrameworkReportsUiLibrary(), &FrameworkWindowsLibrary()}};
     return library;
 }
 
