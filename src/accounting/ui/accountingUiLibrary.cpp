@@ -7,11 +7,13 @@
 #include "accounting/ui/qzZEV511E.h"
 #include "accounting/ui/qzZEV511I.h"
 #include "accounting/ui/qzZEV511R.h"
+#include "accounting/ui/qzZEV511S.h"
 #include "accounting/ui/qzZEV512.h"
 #include "accounting/ui/qzZEV512C.h"
 #include "accounting/ui/qzZEV512D.h"
 #include "accounting/ui/qzZEV512M.h"
 #include "accounting/ui/qzZEV522.h"
+#include "accounting/ui/qzZEV541D.h"
 #include "accounting/ui/qzZEV582.h"
 #include "accounting/ui/qzZEVNiveles.h"
 #include "accounting/ui/qzZEVResultadoAsientos.h"
@@ -56,6 +58,11 @@ void Register()
     RegisterModuleClass<TqzZEV512D>();
     RegisterModuleClass<TqzZEV512C>();
     RegisterModuleClass<TqzZEV582>();
+    // The monthly balances of an account and the drill-down into the posted
+    // lines behind a balance.
+    RegisterModuleClass<TqzZEV511S>();
+    RegisterModuleClass<TqzZEV541D>();
+    RegisterModuleClass<TqzZEV541DCuenta>();
     // The entries a posting run generated.
     RegisterModuleClass<TqzZEVResultadoAsientos>();
     // The default centre asked when analytics is switched on.

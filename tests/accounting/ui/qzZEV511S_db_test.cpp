@@ -1,0 +1,535 @@
+// The monthly balances of an account and the balance drill-down on both
+// backends, offscreen. An account in two open years (the first 2026, the
+// second 2025, as the statement opens it) with an opening entry, months with
+// amounts in one year only, a draft and a closing entry that never show;
+// the table in balance, debit and credit; the walk over the chart; the
+// filters a double click gives "Detalle Saldo" (March has amounts only in
+// the second year); the running balance of the drill-down, reset at each
+// group; and the trial balance of a range of periods, printed with "Solo
+// Totales". Every expected figure was worked out by hand from the entries
+// below. Pictures of both windows and of the printed trial balance are
+// saved.
+#include "accounting/accountingSchema.h"
+#include "accounting/nurSaldos.h"
+#include "accounting/ui/accountingUiLibrary.h"
+#include "accounting/ui/qzZEV511S.h"
+#include "accounting/ui/qzZEV541D.h"
+#include "framework/data/kxClass.h"
+#include "framework/data/kxDataSet.h"
+#include "framework/data/kxMemData.h"
+#include "framework/data/kxProcess.h"
+#include "framework/data/kxSchema.h"
+#include "framework/reports/ReportEngine.h"
+#include "framework/reports/ui/kxReportPreview.h"
+#include "framework/windows/kxApplication.h"
+#include "framework/windows/kxDBGrids.h"
+#include "framework/windows/kxDSheet.h"
+#include "framework/windows/kxGrids.h"
+#include "framework/windows/kxModInputUtils.h"
+#include "masters/dmEmpresa.h"
+#include "masters/mastersSchema.h"
+#include "masters/qzRegistroEmpresaActiva.h"
+#include "portfolio/portfolioSchema.h"
+#include "support/ui/kxTestMainWindow.h"
+#include "support/ui/kxTestShots.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMap>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QTemporaryDir>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.join(QStringLiteral(", ")).toStdString() << '}'; }
+
+namespace {
+
+using accounting::TqrZEVBalancesDrillDown;
+using accounting::TqzZEV511S;
+using accounting::TqzZEV541D;
+
+class SaldosMensuales : public TkxMainWindowTest {
+protected:
+    QList<TkxTableDecl> TestTables() const override
+    {
+        return masters::MastersTables() + portfolio::PortfolioTables() + accounting::AccountingTables();
+    }
+    TkxLibraryList Libraries() const override { return {&accounting::UiLibrary()}; }
+    void SetUp() override
+    {
+        MainWindowSize = QSize(1100, 700);
+        TkxMainWindowTest::SetUp();
+        KxPointSettingsAtTestDatabase(db);
+        CreateViews(*conn, accounting::AccountingViews());
+        savedRegistro = masters::RegistroEmpresaActiva();
+        masters::TqzRegistroEmpresaActiva& r = masters::RegistroEmpresaActiva();
+        r.ContableNivelesPC = 5;
+        r.ContableSubcuentasLong = 8;
+        r.Decimales = 2;
+        std::unique_ptr<masters::TdcEmpresa> e(CreateDataComponent<masters::TdcEmpresa>(nullptr, conn.get()));
+        e->AppendRecord();
+        e->FieldByName(QStringLiteral("ID"))->SetAsInteger(1);
+        e->FieldByName(QStringLiteral("Nombre"))->SetAsString(QStringLiteral("Uno"));
+        e->FieldByName(QStringLiteral("NIF"))->SetAsString(QStringLiteral("B12345678"));
+        e->FieldByName(QStringLiteral("Decimales"))->SetAsInteger(2);
+        e->Post();
+        for (int year : {2025, 2026})
+            Fecha(QStringLiteral("INSERT INTO ZEVEjercicios (Empresa, Ejercicio, Estado, FechaApertura, FechaCierre) "
+                                 "VALUES (1, %1, 0, %2, %3)")
+                      .arg(year),
+                  {QDate(year, 1, 1), QDate(year, 12, 31)});
+        const char* cuentas[][2] = {{"4", "Acreedores y deudores"}, {"43", "Clientes"}, {"430", "Clientes"},
+                                    {"4300", "Clientes"}, {"43000001", "Ferreteria Lopez"}, {"5", "Cuentas financieras"},
+                                    {"57", "Tesoreria"}, {"572", "Bancos"}, {"5720", "Bancos"},
+                                    {"57200001", "Banco Uno"}, {"7", "Ventas"}, {"70", "Ventas"},
+                                    {"700", "Ventas"}, {"7000", "Ventas"}, {"70000001", "Ventas mercaderias"}};
+        for (const auto& c : cuentas)
+            Exec(QStringLiteral("INSERT INTO ZEVCuentas (Empresa, Cuenta, Titulo) VALUES (1, '%1', '%2')")
+                     .arg(QLatin1String(c[0]), QLatin1String(c[1])));
+
+        // 2026, the first year: the opening entry, January, February, and a
+        // draft of January that never counts.
+        Asiento(2026, 1, 1, 0, QDate(2026, 1, 1), {{"43000001", "D", "300"}, {"57200001", "H", "300"}});
+        Asiento(2026, 2, 1, 1, QDate(2026, 1, 15), {{"43000001", "D", "50"}, {"70000001", "H", "50"}});
+        Asiento(2026, 3, 1, 2, QDate(2026, 2, 10), {{"57200001", "D", "20"}, {"43000001", "H", "20"}});
+        Asiento(2026, 4, 0, 1, QDate(2026, 1, 20), {{"43000001", "D", "999"}, {"70000001", "H", "999"}});
+        // 2025, the second year: January, March twice, and the closing entry.
+        Asiento(2025, 1, 1, 1, QDate(2025, 1, 10), {{"43000001", "D", "200"}, {"70000001", "H", "200"}});
+        Asiento(2025, 2, 1, 3, QDate(2025, 3, 5), {{"43000001", "D", "80.5"}, {"70000001", "H", "80.5"}});
+        Asiento(2025, 3, 1, 3, QDate(2025, 3, 20), {{"57200001", "D", "30"}, {"43000001", "H", "30"}});
+        Asiento(2025, 4, 1, 13, QDate(2025, 12, 31),
+                {{"70000001", "D", "280.5"}, {"43000001", "H", "250.5"}, {"57200001", "H", "30"}});
+    }
+    void TearDown() override
+    {
+        TkxMainWindowTest::TearDown();
+        masters::RegistroEmpresaActiva() = savedRegistro;
+    }
+
+    struct TLinea {
+        const char* cuenta;
+        const char* signo;
+        const char* importe;
+    };
+    void Asiento(int ejercicio, int numero, int estado, int mes, const QDate& fecha, std::initializer_list<TLinea> lineas)
+    {
+        Fecha(QStringLiteral("INSERT INTO ZEVAsientosCab (Empresa, Ejercicio, Numero, Estado, Tipo, Mes, Fecha) "
+                             "VALUES (1, %1, %2, %3, 1, %4, %5)")
+                  .arg(ejercicio)
+                  .arg(numero)
+                  .arg(estado)
+                  .arg(mes),
+              {fecha});
+        int linea = 10000;
+        for (const TLinea& l : lineas) {
+            Exec(QStringLiteral("INSERT INTO ZEVAsientosLin (Empresa, Ejercicio, Numero, Linea, Cuenta, Signo, Importe, "
+                                "Concepto) VALUES (1, %1, %2, %3, '%4', '%5', %6, 'Asiento %2')")
+                     .arg(ejercicio)
+                     .arg(numero)
+                     .arg(linea)
+                     .arg(QLatin1String(l.cuenta), QLatin1String(l.signo), QLatin1String(l.importe)));
+            linea += 10000;
+        }
+    }
+    // A statement whose last %n are dates in the dialect's form.
+    void Fecha(QString sql, const QList<QDate>& fechas)
+    {
+        for (const QDate& f : fechas) sql = sql.arg(conn->Dialect().DateTimeLiteral(QDateTime(f, QTime(0, 0))));
+        Exec(sql);
+    }
+
+    // The monthly window on an account, first year 2026, second 2025.
+    TqzZEV511S* AbrirMensual(const QString& cuenta)
+    {
+        auto* w = dynamic_cast<TqzZEV511S*>(CreateModule(QStringLiteral("TqzZEV511S")));
+        if (!w) return nullptr;
+        w->Link().InputValue = Variant(VariantList{Variant(cuenta), Variant(2026), Variant(2025)});
+        w->ShowModule();
+        QApplication::processEvents();
+        return w;
+    }
+    // The rows of the grid as the user reads them, cells joined by "|".
+    static QStringList Filas(TqzZEV511S* w)
+    {
+        QStringList out;
+        QAbstractItemModel* m = w->Grid()->model();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < m->columnCount(); ++c) cells << m->index(r, c).data().toString();
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+    static QStringList Titulos(TqzZEV511S* w)
+    {
+        QStringList out;
+        QAbstractItemModel* m = w->Grid()->model();
+        for (int c = 0; c < m->columnCount(); ++c) out << m->headerData(c, Qt::Horizontal).toString();
+        return out;
+    }
+
+    // The drill-down windows open, newest last.
+    static QList<TqzZEV541D*> Detalles()
+    {
+        QList<TqzZEV541D*> out;
+        for (QWidget* top : QApplication::allWidgets())
+            if (auto* d = dynamic_cast<TqzZEV541D*>(top)) out << d;
+        return out;
+    }
+    static QString Filtro(TqzZEV541D* d, const char* tabla, const char* campo)
+    {
+        const TkxQueryFilter* f = d->report->Filters.Find(QLatin1String(tabla), QLatin1String(campo));
+        return f ? f->Expression : QStringLiteral("<none>");
+    }
+    // The drill-down's report shown on the screen, line by line: "D" for a
+    // line of the journal, "G" and its text for a group heading, "T" and its
+    // text for a total; then account, debit, credit and the running balance
+    // as shown.
+    static QStringList Lineas(TqrZEVBalancesDrillDown* report)
+    {
+        QStringList out;
+        TLineReport* e = report->Engine();
+        if (!e || !e->DataTable()) return {QStringLiteral("<no report on screen>")};
+        TLineReportTable* t = e->DataTable();
+        const int kind = t->FieldByName(QStringLiteral("#LT"))->Index();
+        const int text = t->FieldByName(QStringLiteral("#BT"))->Index();
+        QList<TLineReportCol*> cols;
+        for (const char* name : {"ZEVAsientosLin_Cuenta", "ZEVAsientosLin_Debe", "ZEVAsientosLin_Haber", "_Saldo"})
+            for (TLineReportCol* c : e->VisibleColumns())
+                if (c->Name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) cols << c;
+        for (int r = 0; r < t->RecordCount(); ++r) {
+            const TRowValues& row = t->RecordValues(r);
+            const int k = static_cast<int>(row.at(kind).ToInt64());
+            if (k == 1) continue;
+            QStringList cells;
+            for (TLineReportCol* c : cols) {
+                const Variant& v = row.at(t->FieldByName(c->DataFieldName())->Index());
+                cells << (v.IsEmpty() ? QString() : c->ValueText(v, k == 2).trimmed());
+            }
+            QString banda;
+            if (k == 2 && e->TextTable() && !row.at(text).IsEmpty()) {
+                const int id = static_cast<int>(row.at(text).ToInt64());
+                if (id >= 1 && id <= e->TextTable()->RecordCount())
+                    banda = e->TextTable()->RecordValues(id - 1).at(3).ToString().section(QStringLiteral(" ("), 0, 0).trimmed();
+            }
+            const bool empty = std::all_of(cells.begin(), cells.end(), [](const QString& c) { return c.isEmpty(); });
+            if (k == 0) out << QStringLiteral("D|") + cells.join(u'|');
+            else if (empty) out << QStringLiteral("G|") + banda;
+            else out << QStringLiteral("T|") + banda + cells.join(u'|');
+        }
+        return out;
+    }
+    // Types the filter rows of the drill-down's sheet as the user does.
+    static void Filtrar(TqzZEV541D* d, const QString& cuenta, const QString& ejercicio, const QString& mes)
+    {
+        const QMap<QString, QString> textos = {{QStringLiteral("ZEVCuentas.Cuenta"), cuenta},
+                                               {QStringLiteral("ZEVAsientosCab.Ejercicio"), ejercicio},
+                                               {QStringLiteral("ZEVAsientosCab.Mes"), mes}};
+        int puestos = 0;
+        std::function<void(TkxDataSheetNode*)> recorrer = [&](TkxDataSheetNode* n) {
+            for (int i = 0; i < n->ChildCount(); ++i) {
+                TkxDataSheetNode* c = n->Child(i);
+                if (const TkxQueryFilter* f = FilterOfRow(c)) {
+                    const QString nombre = f->TableName + u'.' + f->FieldName;
+                    if (textos.contains(nombre)) {
+                        c->SetText(textos.value(nombre));
+                        ++puestos;
+                    }
+                }
+                recorrer(c);
+            }
+        };
+        recorrer(d->OptionSheet->Root());
+        EXPECT_EQ(puestos, 3);
+    }
+    // The lines grouped by account, as the design window leaves them.
+    static void AgruparPorCuenta(TqrZEVBalancesDrillDown* r)
+    {
+        r->GroupBy.Clear();
+        r->GroupByShow.Clear();
+        r->GroupBy.Add(QStringLiteral("ZEVAsientosLin"), QStringLiteral("Cuenta"));
+        r->GroupByShow.Add(QStringLiteral("ZEVAsientosLin"), QStringLiteral("Cuenta"));
+        r->GroupByShow.Add(QStringLiteral("ZEVCuentas"), QStringLiteral("Titulo"));
+        r->GetOrder().Clear();
+        r->GetOrder().Add(QStringLiteral("ZEVAsientosLin"), QStringLiteral("Cuenta"));
+        r->GetOrder().Add(QStringLiteral("ZEVAsientosCab"), QStringLiteral("Fecha"));
+        r->GetOrder().Add(QStringLiteral("ZEVAsientosCab"), QStringLiteral("Numero"));
+        r->GetOrder().Add(QStringLiteral("ZEVAsientosLin"), QStringLiteral("Linea"));
+    }
+    void Ver(TqzZEV541D* d)
+    {
+        d->StartRun(int(TkxLineReportOutput::lroScreen));
+        QApplication::processEvents();
+    }
+    static void CerrarVista(TqzZEV541D* d)
+    {
+        if (QObject* p = d->report->Preview()) delete p;
+        QApplication::processEvents();
+    }
+
+    masters::TqzRegistroEmpresaActiva savedRegistro;
+};
+
+// ------------------------------------------------------------ the monthly table
+
+TEST_F(SaldosMensuales, TheTableComparesTheTwoYearsMonthByMonthInEachKind)
+{
+    TqzZEV511S* w = AbrirMensual(QStringLiteral("43000001"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Title(), QStringLiteral("Saldos Mensuales"));
+    EXPECT_TRUE(w->windowTitle().contains(QStringLiteral("Ferreteria Lopez"))) << w->windowTitle().toStdString();
+    const QStringList vacios = {"abril||||", "mayo||||", "junio||||", "julio||||", "agosto||||", "septiembre||||",
+                                "octubre||||", "noviembre||||", "diciembre||||", "||||"};
+    struct Caso {
+        QAction* accion;
+        const char* tipo;
+        const char* prefijo;
+        QStringList filas; // Inicial, blank, enero, febrero, marzo; then TOTALES
+    };
+    const Caso casos[] = {
+        // Opening 300 only in 2026; January 50 against 200; February -20
+        // only in 2026; March 80.50 - 30 only in 2025; the closing entry of
+        // 2025 (-250.50) neither shown nor totalled, nor the draft of 2026.
+        {w->actSaldo, "S", "Saldo ",
+         {"Inicial|300,00||300,00|0,00", "||||", "enero|50,00|200,00|-150,00|-75,00", "febrero|-20,00||-20,00|0,00",
+          "marzo||50,50|-50,50|-100,00", "TOTALES|330,00|250,50|79,50|31,7365"}},
+        {w->actDebe, "D", "Debe ",
+         {"Inicial|300,00||300,00|0,00", "||||", "enero|50,00|200,00|-150,00|-75,00", "febrero|0,00||0,00|0,00",
+          "marzo||80,50|-80,50|-100,00", "TOTALES|350,00|280,50|69,50|24,7772"}},
+        {w->actHaber, "H", "Haber ",
+         {"Inicial|0,00||0,00|0,00", "||||", "enero|0,00|0,00|0,00|0,00", "febrero|20,00||20,00|0,00",
+          "marzo||30,00|-30,00|-100,00", "TOTALES|20,00|30,00|-10,00|-33,3333"}},
+    };
+    // Debit first, so that the balance is a recomputation too.
+    for (int i : {1, 2, 0}) {
+        const Caso& c = casos[i];
+        SCOPED_TRACE(c.tipo);
+        c.accion->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(w->Tipo(), QLatin1String(c.tipo));
+        EXPECT_EQ((QList<bool>{w->actSaldo->isChecked(), w->actDebe->isChecked(), w->actHaber->isChecked()}),
+                  (QList<bool>{i == 0, i == 1, i == 2}));
+        const QString prefijo = QLatin1String(c.prefijo);
+        EXPECT_EQ(Titulos(w), (QStringList{QStringLiteral("Mes"), prefijo + QStringLiteral("2026"), prefijo + QStringLiteral("2025"),
+                                           QStringLiteral("Diferencia"), QStringLiteral("% Desv.")}));
+        EXPECT_EQ(Filas(w), c.filas.mid(0, 5) + vacios + c.filas.mid(5));
+    }
+
+    w->SubWindow()->resize(620, 520);
+    QApplication::processEvents();
+    const QImage shot = w->SubWindow()->grab().toImage();
+    const QString file = KxTestFilePath(QStringLiteral("zev511s_saldos_mensuales.png"));
+    EXPECT_TRUE(shot.save(file, "PNG")) << file.toStdString();
+    EXPECT_EQ(KxCellsShownProblems(shot, w->SubWindow(), w->Grid(), {2, 15}, {0, 1, 2, 3, 4}), QString());
+}
+
+// The navigation commands walk the chart in code order (groups included)
+// and the table follows; past the last account it stays.
+TEST_F(SaldosMensuales, TheNavigationWalksTheChartAndTheTableFollows)
+{
+    TqzZEV511S* w = AbrirMensual(QStringLiteral("43000001"));
+    ASSERT_NE(w, nullptr);
+    const auto primeraYTotal = [&] {
+        const QStringList f = Filas(w);
+        return QStringList{w->Cuenta(), f.value(0), f.value(15)};
+    };
+    w->ExecuteCommand(9); // next
+    // Group 5 in 2026: the opening -300 and February's 20; in 2025 March's 30.
+    EXPECT_EQ(primeraYTotal(), (QStringList{"5", "Inicial|-300,00||-300,00|0,00", "TOTALES|-280,00|30,00|-310,00|-1.033,3333"}));
+    w->ExecuteCommand(10); // last
+    EXPECT_EQ(primeraYTotal(), (QStringList{"70000001", "Inicial||||", "TOTALES|-50,00|-280,50|230,50|-82,1747"}));
+    w->ExecuteCommand(9); // past the end: a beep, the same account
+    EXPECT_EQ(w->Cuenta(), QStringLiteral("70000001"));
+    w->ExecuteCommand(7); // first
+    EXPECT_EQ(primeraYTotal(), (QStringList{"4", "Inicial|300,00||300,00|0,00", "TOTALES|330,00|250,50|79,50|31,7365"}));
+    w->ExecuteCommand(8); // prior of the first
+    EXPECT_EQ(w->Cuenta(), QStringLiteral("4"));
+}
+
+// ------------------------------------------------------------ drilling down
+
+// A double click opens "Detalle Saldo" on the account followed by "*", the
+// year of the column that has the amount and the row's month.
+TEST_F(SaldosMensuales, ADoubleClickDrillsIntoTheYearWithTheAmountAndTheMonth)
+{
+    TqzZEV511S* w = AbrirMensual(QStringLiteral("43000001"));
+    ASSERT_NE(w, nullptr);
+    const struct {
+        int fila;
+        const char* ejercicio;
+        const char* mes;
+    } casos[] = {
+        {0, "2026", "0"},  // "Inicial": the opening entries
+        {2, "2026", "1"},  // amounts in both years: the first
+        {3, "2026", "2"},  // only in the first year
+        {4, "2025", "3"},  // March: only in the second year
+        {5, "2026", "4"},  // no amount at all: the first
+        {1, "2026", ""},   // the blank row: no month
+        {15, "2026", ""},  // "TOTALES": no month
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.fila);
+        const QList<TqzZEV541D*> antes = Detalles();
+        w->saldos->DataSet()->SetRecNo(c.fila + 1);
+        w->GridDblClick();
+        QApplication::processEvents();
+        TqzZEV541D* d = nullptr;
+        for (TqzZEV541D* o : Detalles())
+            if (!antes.contains(o)) d = o;
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->Title(), QStringLiteral("Detalle Saldo"));
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(Filtro(d, "ZEVCuentas", "Cuenta"), QStringLiteral("43000001*"));
+        EXPECT_EQ(Filtro(d, "ZEVAsientosCab", "Ejercicio"), QLatin1String(c.ejercicio));
+        EXPECT_EQ(Filtro(d, "ZEVAsientosCab", "Mes"), QLatin1String(c.mes));
+    }
+}
+
+// March has amounts only in 2025: the drill-down lists the two posted
+// lines of the account in March 2025 with their running balance.
+TEST_F(SaldosMensuales, TheMarchDrillDownListsThePostedLinesOfTheSecondYear)
+{
+    TqzZEV511S* w = AbrirMensual(QStringLiteral("43000001"));
+    ASSERT_NE(w, nullptr);
+    w->saldos->DataSet()->SetRecNo(5); // marzo
+    w->GridDblClick();
+    QApplication::processEvents();
+    ASSERT_EQ(Detalles().size(), 1);
+    TqzZEV541D* d = Detalles().first();
+    Ver(d);
+    EXPECT_EQ(Lineas(d->report),
+              (QStringList{"D|43000001|80,50||80,50", "D|43000001||30,00|50,50", "T|TOTALES|80,50|30,00|50,50"}));
+    CerrarVista(d);
+}
+
+// Grouped by account, the running balance starts again with every account
+// and each total carries the balance of its account; the end total that of
+// the whole report. 2026, every period, posted entries only.
+TEST_F(SaldosMensuales, TheRunningBalanceStartsAgainAtEachGroup)
+{
+    auto* d = Open<TqzZEV541D>(QStringLiteral("TqzZEV541D"));
+    ASSERT_NE(d, nullptr);
+    Filtrar(d, QStringLiteral("*"), QStringLiteral("2026"), QString());
+    AgruparPorCuenta(d->report);
+    Ver(d);
+    EXPECT_EQ(Lineas(d->report), (QStringList{
+                                     "G|43000001 - Ferreteria Lopez",
+                                     "D|43000001|300,00||300,00",
+                                     "D|43000001|50,00||350,00",
+                                     "D|43000001||20,00|330,00",
+                                     "T|43000001 - Ferreteria Lopez|350,00|20,00|330,00",
+                                     "G|57200001 - Banco Uno",
+                                     "D|57200001||300,00|-300,00",
+                                     "D|57200001|20,00||-280,00",
+                                     "T|57200001 - Banco Uno|20,00|300,00|-280,00",
+                                     "G|70000001 - Ventas mercaderias",
+                                     "D|70000001||50,00|-50,00",
+                                     "T|70000001 - Ventas mercaderias||50,00|-50,00",
+                                     "T|TOTALES|370,00|370,00|",
+                                 }));
+    CerrarVista(d);
+
+    // Without groups the balance runs over the whole report.
+    d->report->GroupBy.Clear();
+    d->report->GroupByShow.Clear();
+    Filtrar(d, QStringLiteral("43*"), QStringLiteral("2026"), QStringLiteral("0..1"));
+    Ver(d);
+    EXPECT_EQ(Lineas(d->report), (QStringList{"D|43000001|300,00||300,00", "D|43000001|50,00||350,00", "T|TOTALES|350,00||350,00"}));
+    CerrarVista(d);
+}
+
+// The trial balance of a range of periods: every account (or a group's)
+// with its debit, credit and balance, the lines themselves left out.
+TEST_F(SaldosMensuales, TheTrialBalanceOfARangeOfPeriods)
+{
+    auto* d = Open<TqzZEV541D>(QStringLiteral("TqzZEV541D"));
+    ASSERT_NE(d, nullptr);
+    AgruparPorCuenta(d->report);
+    d->report->Options.FindByName(QStringLiteral("SoloTotales"))->SetValue(Variant(true));
+    const struct {
+        const char* cuenta;
+        const char* ejercicio;
+        const char* meses;
+        QStringList esperado;
+    } casos[] = {
+        // January to March 2025, the closing entry of period 13 left out.
+        {"*", "2025", "1..3",
+         {"T|43000001 - Ferreteria Lopez|280,50|30,00|250,50", "T|57200001 - Banco Uno|30,00||30,00",
+          "T|70000001 - Ventas mercaderias||280,50|-280,50", "T|TOTALES|310,50|310,50|"}},
+        // A group: its one account (one group, so no end total).
+        {"4*", "2025", "1..3", {"T|43000001 - Ferreteria Lopez|280,50|30,00|250,50"}},
+        // The opening and January 2026; the draft of January left out.
+        {"*", "2026", "0..1",
+         {"T|43000001 - Ferreteria Lopez|350,00||350,00", "T|57200001 - Banco Uno||300,00|-300,00",
+          "T|70000001 - Ventas mercaderias||50,00|-50,00", "T|TOTALES|350,00|350,00|"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.cuenta) + " " + c.ejercicio + " " + c.meses);
+        Filtrar(d, QLatin1String(c.cuenta), QLatin1String(c.ejercicio), QLatin1String(c.meses));
+        Ver(d);
+        EXPECT_EQ(Lineas(d->report), c.esperado);
+        if (QLatin1String(c.cuenta) == QLatin1String("*") && QLatin1String(c.ejercicio) == QLatin1String("2025")) {
+            auto* preview = dynamic_cast<TkxModuleLReportPreview*>(d->report->Preview());
+            ASSERT_NE(preview, nullptr);
+            preview->SubWindow()->resize(900, 320);
+            QApplication::processEvents();
+            const QString file = KxTestFilePath(QStringLiteral("zev541d_balance.png"));
+            EXPECT_TRUE(preview->SubWindow()->grab().toImage().save(file, "PNG")) << file.toStdString();
+        }
+        CerrarVista(d);
+    }
+
+    // Printed to a PDF: one line per account with its three figures.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("balance.pdf"));
+    d->RunFileDialog = [&](TkxReportFileDialog& dlg) {
+        dlg.FileName = pdf;
+        return true;
+    };
+    Filtrar(d, QStringLiteral("*"), QStringLiteral("2025"), QStringLiteral("1..3"));
+    d->StartRun(int(TkxLineReportOutput::lroPDF));
+    ASSERT_TRUE(QFileInfo::exists(pdf)) << asked.join(u'|').toStdString();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    text.waitForFinished(60000);
+    const QString impreso = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* cifra : {"250,50", "-280,50", "310,50"})
+        EXPECT_TRUE(impreso.contains(QLatin1String(cifra))) << cifra << "\n" << impreso.toStdString();
+    EXPECT_FALSE(impreso.contains(QStringLiteral("Asiento 2"))) << impreso.toStdString(); // no detail line
+    QProcess png;
+    const QString base = KxTestFilePath(QStringLiteral("zev541d_balance_print.png")).chopped(4);
+    png.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
+                                           QStringLiteral("-singlefile"), pdf, base});
+    png.waitForFinished(60000);
+    EXPECT_TRUE(QFileInfo::exists(base + QStringLiteral(".png")));
+}
+
+// A line of the journal asks for its entry window (TqzZEV521) on the
+// line's key, which gives the factory's message until that window exists; a
+// total asks for nothing.
+TEST_F(SaldosMensuales, ADetailLineOpensItsEntry)
+{
+    ASSERT_FALSE(IsModuleClassRegistered(QStringLiteral("TqzZEV521")));
+    auto* d = Open<TqzZEV541D>(QStringLiteral("TqzZEV541D"));
+    ASSERT_NE(d, nullptr);
+    Filtrar(d, QStringLiteral("43000001"), QStringLiteral("2025"), QStringLiteral("3"));
+    Ver(d);
+    TLineReport* e = d->report->Engine();
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(static_cast<bool>(e->OnDrillDown));
+    const Variant clave(VariantList{Variant(2025), Variant(2), Variant(10000)});
+    TLineReportBand total(e, 99);
+    EXPECT_NO_THROW(e->OnDrillDown(e, nullptr, &total, clave));
+    try {
+        e->OnDrillDown(e, nullptr, nullptr, clave);
+        ADD_FAILURE() << "the entry window was not asked for";
+    } catch (const EkxBase& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("No se encontró la Clase TqzZEV521"));
+    }
+    CerrarVista(d);
+}
+
+} // namespace
