@@ -1,5 +1,7 @@
 #include "accounting/ui/qzZEV512D.h"
 
+#include "accounting/ui/qzZEV511.h"
+
 #include "accounting/dmZEVCuentas.h"
 #include "accounting/ui/qzZEVNiveles.h"
 #include "accounting/zevBuscarCuentas.h"
@@ -149,16 +151,13 @@ void TqzZEV512D::NewRecord()
 {
     // The card proposes the next free account under the current one's
     // parent and hands back the account it saved.
-    TkxModuleForm* ficha = CreateModule(QStringLiteral("TqzZEV511"), this);
+    auto* ficha = qobject_cast<TqzZEV511*>(CreateModule(QStringLiteral("TqzZEV511"), this));
     struct TLiberar {
         TkxModuleForm* w;
         ~TLiberar() { FreeModule(w); }
     } liberar{ficha};
-    ficha->Link().Command = QStringLiteral("NuevaCuentaSiguiente");
-    ficha->Link().InputValue = Variant(CuentaActual());
-    ficha->ShowModuleModal();
-    const Variant nueva = ficha->Link().ResultValue;
-    if (!nueva.IsEmpty() && !nueva.ToString().isEmpty()) SetSearchText(nueva.ToString());
+    const QString nueva = TqzZEV511::NuevaCuentaSiguiente(ficha, CuentaActual());
+    if (!nueva.isEmpty()) SetSearchText(nueva);
 }
 
 void TqzZEV512D::Ficha()

@@ -11,6 +11,7 @@
 #include "accounting/dmZEVAsientos.h"
 #include "accounting/dmZEVCuentas.h"
 #include "accounting/ui/accountingUiLibrary.h"
+#include "accounting/ui/qzZEV511.h"
 #include "accounting/ui/qzZEV512.h"
 #include "accounting/ui/qzZEV512C.h"
 #include "accounting/ui/qzZEV512D.h"
@@ -35,6 +36,7 @@
 #include "portfolio/portfolioSchema.h"
 #include "support/ui/kxTestMainWindow.h"
 
+#include <QApplication>
 #include <QAction>
 #include <QLineEdit>
 #include <QPointer>
@@ -257,8 +259,8 @@ TEST_F(BuscarCuentasWindows, TheLevelsAreKeptInAccountModeOnly)
     }
 }
 
-// "Extracto" only for a sub-account; "Ficha" and "Insertar Nueva" ask for
-// the card by class name.
+// "Extracto" only for a sub-account; "Ficha" and "Insertar Nueva" open the
+// card.
 TEST_F(BuscarCuentasWindows, StatementOnlyForASubaccount)
 {
     auto* w = Open<TqzZEV512D>(QStringLiteral("TqzZEV512D"));
@@ -276,9 +278,33 @@ TEST_F(BuscarCuentasWindows, StatementOnlyForASubaccount)
         return QString();
     };
     EXPECT_EQ(message([w] { w->Extracto(); }), QStringLiteral("No se encontró la Clase TqzZEV531"));
-    EXPECT_EQ(message([w] { w->Ficha(); }), QStringLiteral("No se encontró la Clase TqzZEV511"));
-    EXPECT_EQ(message([w] { w->NewRecord(); }), QStringLiteral("No se encontró la Clase TqzZEV511"));
     EXPECT_EQ(asked.size(), 1);
+
+    // "Ficha" opens the card of the account; "Insertar Nueva" the card of
+    // the next free sub-account under its parent, whose code comes back.
+    ASSERT_EQ(w->GetDataSet()->FieldByName(QStringLiteral("Cuenta"))->AsString(), QStringLiteral("43000031"));
+    QString shown;
+    const auto cardShown = [&shown](bool save) {
+        QTimer::singleShot(0, [&shown, save] {
+            TqzZEV511* card = nullptr;
+            for (QWidget* widget : QApplication::allWidgets())
+                if (auto* c = qobject_cast<TqzZEV511*>(widget)) card = c;
+            if (!card) return;
+            shown = card->Cuenta();
+            if (save) {
+                card->dcCuentas->FieldByName(QStringLiteral("Titulo"))->SetAsString(QStringLiteral("Nuevo"));
+                card->dcCuentas->Post();
+            }
+            card->close();
+        });
+    };
+    cardShown(false);
+    w->Ficha();
+    EXPECT_EQ(shown, QStringLiteral("43000031"));
+    cardShown(true);
+    w->NewRecord();
+    EXPECT_EQ(shown, QStringLiteral("43000032"));
+    EXPECT_EQ(w->GetDataSet()->FieldByName(QStringLiteral("Cuenta"))->AsString(), QStringLiteral("43000032"));
 }
 
 // The centre finder lists every centre of the status at first, standing
@@ -396,14 +422,13 @@ TEST_F(BuscarCuentasWindows, AccountSearchAddsStatusAndLevelsToTheUsersFilters)
     w->ExecuteQuery();
     EXPECT_EQ(listed(), Codes("4;430;5;572"));
 
-    // In LOOKUP mode the chosen account goes back; else the card is asked for.
+    // In LOOKUP mode the chosen account goes back; else its card opens.
     w->QueryMaker()->GetQuery()->Last();
-    try {
-        w->OpenRecord();
-        ADD_FAILURE() << "the card opened";
-    } catch (const EkxBase& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("No se encontró la Clase TqzZEV511"));
-    }
+    w->OpenRecord();
+    QStringList cards;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* card = qobject_cast<TqzZEV511*>(widget)) cards << card->Cuenta();
+    EXPECT_EQ(cards, QStringList{QStringLiteral("572")});
     w->Link().SetMode(QStringLiteral("LOOKUP"));
     w->OpenRecord();
     EXPECT_EQ(w->Link().ResultValue.ToString(), QStringLiteral("572"));
