@@ -3,10 +3,13 @@
 #include "accounting/accountingLibrary.h"
 #include "accounting/qmZEV.h"
 #include "accounting/qzZEVPlanContable.h"
+#include "accounting/ui/qzZEV500.h"
+#include "accounting/ui/qzZEV511I.h"
 #include "accounting/ui/qzZEV522.h"
 #include "accounting/ui/qzZEVResultadoAsientos.h"
 #include "accounting/zevSubcuentasSaldos.h"
 #include "app/pcRecalculos.h"
+#include "framework/reports/ui/kxReportsUiLibrary.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxModulsForm.h"
 #include "framework/windows/kxWindowsLibrary.h"
@@ -31,6 +34,12 @@ void Register()
         } liberar{window};
         window->ShowModuleModal();
     };
+    // The chart of accounts (menu Contable > Cuentas > Plan Contable) on its
+    // base, and its export and import of the chart as a text file.
+    RegisterModuleClass<TqzZEV500pc>();
+    RegisterModuleClass<TqzZEV500>();
+    RegisterModuleClass<TqzZEV511E>();
+    RegisterModuleClass<TqzZEV511I>();
     // The entries a posting run generated.
     RegisterModuleClass<TqzZEVResultadoAsientos>();
     // The default centre asked when analytics is switched on.
@@ -51,7 +60,7 @@ void Register()
 const TkxLibrary& UiLibrary()
 {
     static const TkxLibrary library{QStringLiteral("accounting_ui"), nullptr, &Register,
-                                    {&Library(), &FrameworkWindowsLibrary()}};
+                                    {&Library(), &FrameworkReportsUiLibrary(), &FrameworkWindowsLibrary()}};
     return library;
 }
 
