@@ -151,6 +151,12 @@ protected:
     }
     // What each window asked for found on its link when it showed.
     const QList<TPedida>& Pedidas() const { return pedidas; }
+    static QStringList Columnas(TqzZEV500* w)
+    {
+        QStringList out;
+        for (int i = 0; i < w->gridQuery->Columns().Count(); ++i) out << w->gridQuery->Columns()[i]->FieldName();
+        return out;
+    }
     static QStringList Listadas(TqzZEV500* w)
     {
         QStringList out;
@@ -276,6 +282,14 @@ TEST_F(ChartWindow, TheSearchListsCodesByPrefixAndTextInEitherMode)
     }
     EXPECT_FALSE(w->ListaAbierta()); // a blank text closes the list
 
+    // Folding the options searches the box's text again.
+    Teclear(w, QStringLiteral("5720"));
+    w->AlternarOpciones();
+    EXPECT_TRUE(w->OpcionesAbiertas());
+    w->edtTexto->setText(QStringLiteral("44"));
+    w->AlternarOpciones();
+    EXPECT_FALSE(w->OpcionesAbiertas());
+    EXPECT_EQ(J(Listadas(w)), "44");
     // A change of an option searches the current text again.
     w->SetEstatus(TqzZEV500::Todas);
     Teclear(w, QStringLiteral("43"));
@@ -311,7 +325,15 @@ TEST_F(ChartWindow, EnterAndTheListsKeysOpenTheCardOrGoToTheSearchBox)
     EXPECT_EQ(w->CuentaSeleccionada(), QStringLiteral("43000010"));
     QTest::keyClick(w->edtTexto, Qt::Key_Home);
     EXPECT_EQ(w->CuentaSeleccionada(), QStringLiteral("4300"));
-    QTest::keyClick(w->edtTexto, Qt::Key_Down);
+    // The navigation commands move the list too.
+    w->ExecuteCommand(10);
+    EXPECT_EQ(w->CuentaSeleccionada(), QStringLiteral("43000011"));
+    w->ExecuteCommand(8);
+    EXPECT_EQ(w->CuentaSeleccionada(), QStringLiteral("43000010"));
+    w->ExecuteCommand(7);
+    EXPECT_EQ(w->CuentaSeleccionada(), QStringLiteral("4300"));
+    w->ExecuteCommand(9);
+    EXPECT_EQ(w->CuentaSeleccionada(), QStringLiteral("43000001"));
     // Enter on the unchanged text opens the selected account's card.
     QTest::keyClick(w->edtTexto, Qt::Key_Return);
     ASSERT_EQ(Pedidas().size(), 1);
@@ -526,6 +548,10 @@ TEST_F(ChartWindow, TheSearchAndTheTreeWidthAreKeptPerUserAndTheModeForAll)
     w->Splitter->setSizes({260, 600});
     const int ancho = w->AnchoArbol();
     EXPECT_EQ(ancho, 260);
+    // The list's columns: "Cuenta;Titulo" at first; the user's are kept.
+    EXPECT_EQ(J(Columnas(w)), "Cuenta|Titulo");
+    SetGridColumns(QStringLiteral("Cuenta;Titulo;Estatus"), w->gridQuery);
+    w->gridQuery->OnLayoutChanged(w->gridQuery);
     w->close();
     FlushDeletes();
 
@@ -534,6 +560,7 @@ TEST_F(ChartWindow, TheSearchAndTheTreeWidthAreKeptPerUserAndTheModeForAll)
     EXPECT_EQ(w->edtTexto->text(), QStringLiteral("43.1"));
     EXPECT_EQ(J(Listadas(w)), J(QStringList{"43000001"}));
     EXPECT_EQ(w->AnchoArbol(), ancho);
+    EXPECT_EQ(J(Columnas(w)), "Cuenta|Titulo|Estatus");
     EXPECT_EQ(w->ModoBusqueda(), accounting::TModoBusquedaCuentas::CualquierPosicion);
     w->close();
     FlushDeletes();
