@@ -1,6 +1,7 @@
 #include "accounting/zevBuscarCuentas.h"
 
 #include "accounting/zevUtils.h"
+#include "framework/data/kxDialect.h"
 
 #include <QStringList>
 
@@ -25,6 +26,14 @@ QString PatronBuscarCuenta(const QString& text, bool cualquierPosicion)
         else pattern += EscaparLike(QString(c));
     }
     return cualquierPosicion ? u'%' + pattern + u'%' : pattern + u'%';
+}
+
+QString CondicionBuscarCuenta(const TkxDialect& dialect, const QString& tabla, const QString& param)
+{
+    QStringList partes;
+    for (const char* campo : {"Titulo", "NIF", "NombreComercial", "LibreTexto1", "LibreTexto2"})
+        partes << dialect.LikeCI(tabla + u'.' + QLatin1String(campo), u':' + param) + QStringLiteral(" ESCAPE '\\'");
+    return u'(' + partes.join(QStringLiteral(" OR ")) + u')';
 }
 
 std::optional<QString> PrefijoBuscarCuenta(const QString& text)

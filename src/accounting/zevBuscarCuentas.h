@@ -8,7 +8,15 @@
 
 #include <optional>
 
+class TkxDialect;
+
 namespace accounting {
+
+// The search modes the finders offer, in this order.
+enum class TModoBusquedaCuentas : int {
+    EmpiezaPor = 0,        // "que empieze por"
+    CualquierPosicion = 1, // "en cualquier posición del campo"
+};
 
 // "\", "%" and "_" escaped with "\": the text matches itself in a LIKE
 // with ESCAPE '\'.
@@ -20,6 +28,12 @@ QString EscaparLike(const QString& text);
 // each "*" and each blank any text. The user's "%" and "_" stand for
 // themselves in both.
 QString PatronBuscarCuenta(const QString& text, bool cualquierPosicion);
+
+// The condition over the account's Titulo, NIF, NombreComercial,
+// LibreTexto1 and LibreTexto2 in `tabla` (any of them, letter case
+// ignored) matching the pattern bound as the parameter `param` (without its
+// colon), in brackets.
+QString CondicionBuscarCuenta(const TkxDialect& dialect, const QString& tabla, const QString& param);
 
 // A typed number (IsNumerico) as the beginning of the codes it finds: the
 // trimmed text, or its expansion to a sub-account (ExpandirSubcuenta) when

@@ -3,6 +3,7 @@
 // value worked out by hand.
 #include "accounting/zevBuscarCuentas.h"
 
+#include "framework/data/kxDialect.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,15 @@ TEST_F(BuscarCuentas, NameSearchPatterns)
     };
     for (const auto& c : cases)
         EXPECT_EQ(PatronBuscarCuenta(QString::fromUtf8(c.text), c.anywhere), QString::fromUtf8(c.pattern)) << c.text;
+}
+
+TEST_F(BuscarCuentas, TheNameConditionNamesTheFiveColumnsAndTheBoundParameter)
+{
+    const QString condicion = CondicionBuscarCuenta(SQLiteDialect(), QStringLiteral("C"), QStringLiteral("P"));
+    QStringList partes;
+    for (const char* c : {"Titulo", "NIF", "NombreComercial", "LibreTexto1", "LibreTexto2"})
+        partes << QStringLiteral("LOWER(C.%1) LIKE LOWER(:P) ESCAPE '\\'").arg(QLatin1String(c));
+    EXPECT_EQ(condicion, u'(' + partes.join(QStringLiteral(" OR ")) + u')');
 }
 
 TEST_F(BuscarCuentas, TypedNumbersBecomeCodePrefixes)

@@ -3,6 +3,7 @@
 #include "accounting/accountingLibrary.h"
 #include "accounting/qmZEV.h"
 #include "accounting/qzZEVPlanContable.h"
+#include "accounting/ui/qzZEV500.h"
 #include "accounting/ui/qzZEV511.h"
 #include "accounting/ui/qzZEV511E.h"
 #include "accounting/ui/qzZEV511I.h"
@@ -44,6 +45,10 @@ void Register()
         } liberar{window};
         window->ShowModuleModal();
     };
+    // The chart of accounts (menu Contable > Cuentas > Plan Contable) on its
+    // base.
+    RegisterModuleClass<TqzZEV500pc>();
+    RegisterModuleClass<TqzZEV500>();
     // The account card, its bills and the chart's export and import.
     RegisterModuleClass<TqzZEV511>();
     RegisterModuleClass<TqzZEV511R>();

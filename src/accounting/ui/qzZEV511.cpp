@@ -172,10 +172,19 @@ void TqzZEV511::AbrirCuentas(const QStringList& cuentas)
 
 void TqzZEV511::OpenData()
 {
+    if (Link().Command == kNuevaCuenta && !Ficha->ModoNuevaCuenta())
+        Ficha->PrepararNuevaCuentaConTitulo(Link().InputValue.ToString(), QString());
     if (Ficha->ModoNuevaCuenta()) return;
     const Variant key = !Link().InputValue.IsEmpty() && !Link().InputValue.ToString().isEmpty() ? Link().InputValue : StoredPosition;
     dcCuentas->SelectByPK(key);
     ActualizarBarra();
+}
+
+bool TqzZEV511::CloseQuery()
+{
+    if (!TkxMFData::CloseQuery()) return false;
+    if (Link().Command == kNuevaCuenta) Link().ResultValue = Variant(Cuenta());
+    return true;
 }
 
 void TqzZEV511::DataReloaded()

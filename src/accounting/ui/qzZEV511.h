@@ -35,6 +35,7 @@ public:
     void Navigate(int kind) override;
     void DataChanged() override;
     void DataReloaded() override;
+    bool CloseQuery() override;
 
     // The window created and not shown: a new record proposing the next
     // free code under the parent of `cuenta`, the window shown modally; the
@@ -43,6 +44,11 @@ public:
     static QString NuevaCuentaSiguiente(TqzZEV511* window, const QString& cuenta);
     // A new record with the code and title; the caller shows the window.
     static void NuevaCuentaConTitulo(TqzZEV511* window, const QString& cuenta, const QString& titulo);
+    // A window that opens the card by class name asks for a new account
+    // with the link's command "NuevaCuenta" and the code as its input; the
+    // link's result is the code of the account the card holds when it
+    // closes ("" when the new record was cancelled).
+    static inline const QString kNuevaCuenta = QStringLiteral("NuevaCuenta");
 
     // The code of the account shown ("" when none).
     QString Cuenta() const;

@@ -113,11 +113,7 @@ void TqzZEV512D::RunSearch(const QString& text)
         f->Expression = k512DCuentas + QStringLiteral(".Cuenta LIKE :") + k512DPrefijo + QStringLiteral(" ESCAPE '\\'");
         m_maker->SQLParams.append({k512DPrefijo, Variant(EscaparLike(*prefijo) + u'%')});
     } else {
-        const TkxDialect& dialect = m_maker->Dialect();
-        QStringList parts;
-        for (const char* c : {"Titulo", "NIF", "NombreComercial", "LibreTexto1", "LibreTexto2"})
-            parts << dialect.LikeCI(k512DCuentas + u'.' + QString::fromLatin1(c), u':' + k512DPatron) + QStringLiteral(" ESCAPE '\\'");
-        f->Expression = u'(' + parts.join(QStringLiteral(" OR ")) + u')';
+        f->Expression = CondicionBuscarCuenta(m_maker->Dialect(), k512DCuentas, k512DPatron);
         const bool cualquierPosicion = ValorLista512D(OptionsSheet->NodeByName(k512DBuscar)) == 1;
         m_maker->SQLParams.append({k512DPatron, Variant(PatronBuscarCuenta(text, cualquierPosicion))});
     }

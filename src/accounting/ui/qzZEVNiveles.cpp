@@ -2,6 +2,7 @@
 
 #include "accounting/zevBuscarCuentas.h"
 #include "accounting/zevUtils.h"
+#include "framework/data/kxMessages.h"
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxModulsFactory.h"
 
