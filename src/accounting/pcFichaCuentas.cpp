@@ -13,6 +13,7 @@
 #include "framework/data/kxSession.h"
 #include "framework/data/kxStop.h"
 #include "framework/data/kxUtilsCompany.h"
+#include "masters/dmAuxiliaresGeo.h"
 #include "portfolio/dmBancos.h"
 
 #include <QTimer>
@@ -299,21 +300,13 @@ void TpcFichaCuenta::CodigoPostalValidado(TField* field)
     if (m_rellenandoCPostal) return;
     const QString cp = field->AsString().trimmed();
     if (cp.isEmpty()) return;
-    TkxQuery q;
-    q.SetConnection(m_connection);
-    q.SetSQL({QStringLiteral("SELECT Codigo, Poblacion, Estado, Pais FROM CodigosPostales WHERE Codigo = :PARAM_CODIGO")});
-    q.ParamByName(QStringLiteral("PARAM_CODIGO")).SetAsString(cp);
-    q.Open();
-    if (q.IsEmpty()) return;
-    if (q.RecordCount() == 1) {
+    const QList<masters::TLugarCodigoPostal> lugares = masters::LugaresCodigoPostal(m_connection, cp);
+    if (lugares.isEmpty()) return;
+    if (lugares.size() == 1) {
         TBanderaFicha bandera(m_rellenandoCPostal);
-        m_cuentas->FieldByName(QStringLiteral("Poblacion"))->SetAsString(q.FieldByName(QStringLiteral("Poblacion"))->AsString());
-        m_cuentas->FieldByName(QStringLiteral("Estado"))->SetAsString(q.FieldByName(QStringLiteral("Estado"))->AsString());
-        TField* pais = m_cuentas->FieldByName(QStringLiteral("Pais"));
-        if (pais->AsString().trimmed().isEmpty()) pais->SetAsString(q.FieldByName(QStringLiteral("Pais"))->AsString());
+        masters::RellenarLugar(*m_cuentas, lugares.front());
         return;
     }
-    q.Close();
     if (!ElegirCodigoPostal) return;
     QString elegido, poblacion, provincia, pais;
     if (!ElegirCodigoPostal(cp, elegido, poblacion, provincia, pais)) return;
@@ -329,10 +322,7 @@ void TpcFichaCuenta::RellenarCodigoPostal(const QString& cp, const QString& pobl
     try {
         if (!EditandoFicha(*m_cuentas)) m_cuentas->Edit();
         m_cuentas->FieldByName(QStringLiteral("CPostal"))->SetAsString(cp);
-        m_cuentas->FieldByName(QStringLiteral("Poblacion"))->SetAsString(poblacion);
-        m_cuentas->FieldByName(QStringLiteral("Estado"))->SetAsString(provincia);
-        TField* paisField = m_cuentas->FieldByName(QStringLiteral("Pais"));
-        if (paisField->AsString().trimmed().isEmpty()) paisField->SetAsString(pais);
+        masters::RellenarLugar(*m_cuentas, {cp, poblacion, provincia, pais});
     } catch (const std::exception&) {
         // The picker's values that do not fit the account are left out.
     }

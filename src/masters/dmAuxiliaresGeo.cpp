@@ -253,4 +253,26 @@ void SearchCodigosPostales(TkxConnection& connection, TkxQuery& query, const QSt
     query.Open();
 }
 
+QList<TLugarCodigoPostal> LugaresCodigoPostal(TkxConnection* connection, const QString& codigo)
+{
+    TkxQuery q;
+    q.SetConnection(connection);
+    q.SetSQL({QStringLiteral("SELECT Codigo, Poblacion, Estado, Pais FROM CodigosPostales WHERE Codigo = :PARAM_CODIGO")});
+    q.ParamByName(QStringLiteral("PARAM_CODIGO")).SetAsString(codigo);
+    q.Open();
+    QList<TLugarCodigoPostal> lugares;
+    for (q.First(); !q.Eof(); q.Next())
+        lugares.append({q.FieldByName(QStringLiteral("Codigo"))->AsString(), q.FieldByName(QStringLiteral("Poblacion"))->AsString(),
+                        q.FieldByName(QStringLiteral("Estado"))->AsString(), q.FieldByName(QStringLiteral("Pais"))->AsString()});
+    return lugares;
+}
+
+void RellenarLugar(TkxDataComponent& record, const TLugarCodigoPostal& lugar)
+{
+    record.FieldByName(QStringLiteral("Poblacion"))->SetAsString(lugar.Poblacion);
+    record.FieldByName(QStringLiteral("Estado"))->SetAsString(lugar.Provincia);
+    TField* pais = record.FieldByName(QStringLiteral("Pais"));
+    if (pais->AsString().trimmed().isEmpty()) pais->SetAsString(lugar.Pais);
+}
+
 } // namespace masters

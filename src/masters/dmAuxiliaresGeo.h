@@ -103,4 +103,17 @@ void InsertCodigosPostales(TkxConnection& connection, const std::vector<TCodigoP
 // Estado, Pais.
 void SearchCodigosPostales(TkxConnection& connection, TkxQuery& query, const QString& text, int maxRows);
 
+// The places a postcode names (of any country), as a card's postcode field
+// reads them when typed: one fills the card, several open the picker.
+struct TLugarCodigoPostal {
+    QString Codigo;
+    QString Poblacion;
+    QString Provincia;
+    QString Pais;
+};
+QList<TLugarCodigoPostal> LugaresCodigoPostal(TkxConnection* connection, const QString& codigo);
+// The place written into the record's Poblacion and Estado, and into Pais
+// while it is blank.
+void RellenarLugar(TkxDataComponent& record, const TLugarCodigoPostal& lugar);
+
 } // namespace masters

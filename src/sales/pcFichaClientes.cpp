@@ -13,6 +13,7 @@
 #include "framework/data/kxUtilsCompany.h"
 #include "masters/dmAuxiliares.h"
 #include "masters/dmAuxiliaresComercial.h"
+#include "masters/dmAuxiliaresGeo.h"
 #include "masters/dmContadores.h"
 #include "masters/qzParametrosEmpresa.h"
 #include "sales/dmClientes.h"
@@ -317,25 +318,15 @@ void TpcFichaCliente::CodigoPostalCambiado(TField* field)
     if (m_rellenandoCPostal) return;
     const QString cp = field->AsString().trimmed();
     if (cp.isEmpty()) return;
-    TkxQuery q;
-    q.SetConnection(m_connection);
-    q.SetSQL({QStringLiteral("SELECT Codigo, Poblacion, Estado, Pais FROM CodigosPostales WHERE Codigo = :PARAM_CODIGO")});
-    q.ParamByName(QStringLiteral("PARAM_CODIGO")).SetAsString(cp);
-    q.Open();
-    if (q.IsEmpty()) return;
-    if (q.RecordCount() == 1) {
-        const QString poblacion = q.FieldByName(QStringLiteral("Poblacion"))->AsString();
-        const QString estado = q.FieldByName(QStringLiteral("Estado"))->AsString();
-        const QString pais = q.FieldByName(QStringLiteral("Pais"))->AsString();
+    const QList<masters::TLugarCodigoPostal> lugares = masters::LugaresCodigoPostal(m_connection, cp);
+    if (lugares.isEmpty()) return;
+    if (lugares.size() == 1) {
         m_rellenandoCPostal = true;
         struct Done {
             bool& flag;
             ~Done() { flag = false; }
         } done{m_rellenandoCPostal};
-        m_clientes->FieldByName(QStringLiteral("Poblacion"))->SetAsString(poblacion);
-        m_clientes->FieldByName(QStringLiteral("Estado"))->SetAsString(estado);
-        TField* paisField = m_clientes->FieldByName(QStringLiteral("Pais"));
-        if (paisField->AsString().trimmed().isEmpty()) paisField->SetAsString(pais);
+        masters::RellenarLugar(*m_clientes, lugares.front());
         return;
     }
     if (!ElegirCodigoPostal) return;
@@ -352,10 +343,7 @@ void TpcFichaCliente::RellenarCodigoPostal(const QString& cp, const QString& pob
     } done{m_rellenandoCPostal};
     if (!FichaEditando(*m_clientes)) m_clientes->Edit();
     m_clientes->FieldByName(QStringLiteral("CPostal"))->SetAsString(cp);
-    m_clientes->FieldByName(QStringLiteral("Poblacion"))->SetAsString(poblacion);
-    m_clientes->FieldByName(QStringLiteral("Estado"))->SetAsString(provincia);
-    TField* paisField = m_clientes->FieldByName(QStringLiteral("Pais"));
-    if (paisField->AsString().trimmed().isEmpty()) paisField->SetAsString(pais);
+    masters::RellenarLugar(*m_clientes, {cp, poblacion, provincia, pais});
 }
 
 void TpcFichaCliente::RecargoTecleado(TField* field, const QString& text)
