@@ -24,6 +24,7 @@
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxModulsForm.h"
 #include "framework/windows/kxWindowsLibrary.h"
+#include "masters/ui/mastersUiLibrary.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -88,7 +89,7 @@ void Register()
 const TkxLibrary& UiLibrary()
 {
     static const TkxLibrary library{QStringLiteral("accounting_ui"), nullptr, &Register,
-                                    {&Library(), &FrameworkReportsUiLibrary(), &FrameworkWindowsLibrary()}};
+                                    {&Library(), &masters::UiLibrary(), &FrameworkReportsUiLibrary(), &FrameworkWindowsLibrary()}};
     return library;
 }
 

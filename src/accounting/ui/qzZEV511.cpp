@@ -12,6 +12,7 @@
 #include "framework/windows/kxHourglass.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxRecordNavigation.h"
+#include "masters/ui/qzGN039B.h"
 
 #include <QAction>
 #include <QInputDialog>
@@ -138,21 +139,12 @@ void TqzZEV511::BuildFieldHooks()
 
 bool TqzZEV511::ElegirCodigoPostal(const QString& cp, QString& elegido, QString& poblacion, QString& provincia, QString& pais)
 {
-    TkxModuleForm* picker = CreateModule(QStringLiteral("TqzGN039B"));
-    if (!picker) return false;
-    struct TLiberar {
-        TkxModuleForm* w;
-        ~TLiberar() { FreeModule(w); }
-    } liberar{picker};
-    picker->Link().InputValue = Variant(cp);
-    picker->Link().SetInputKind(QStringLiteral("PK"));
-    if (picker->ShowModuleModal() != mrOk) return false;
-    const VariantList v = picker->Link().InputValue.ToArray();
-    if (v.size() < 4) return false;
-    elegido = v[0].ToString();
-    poblacion = v[1].ToString();
-    provincia = v[2].ToString();
-    pais = v[3].ToString();
+    const std::optional<masters::TLugarCodigoPostal> lugar = masters::ElegirLugarCodigoPostal(cp);
+    if (!lugar) return false;
+    elegido = lugar->Codigo;
+    poblacion = lugar->Poblacion;
+    provincia = lugar->Provincia;
+    pais = lugar->Pais;
     return true;
 }
 

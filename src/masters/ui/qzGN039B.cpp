@@ -123,4 +123,20 @@ void ApplyCodigoPostal(const Variant& values, TDireccionPostal& address)
     if (address.Pais.trimmed().isEmpty()) address.Pais = list[3].ToString();
 }
 
+std::optional<TLugarCodigoPostal> ElegirLugarCodigoPostal(const QString& codigo)
+{
+    TkxModuleForm* picker = CreateModule(QStringLiteral("TqzGN039B"));
+    if (!picker) return std::nullopt;
+    struct TLiberar {
+        TkxModuleForm* w;
+        ~TLiberar() { FreeModule(w); }
+    } liberar{picker};
+    picker->Link().InputValue = Variant(codigo);
+    picker->Link().SetInputKind(QStringLiteral("PK"));
+    if (picker->ShowModuleModal() != mrOk) return std::nullopt;
+    const VariantList v = picker->Link().InputValue.ToArray();
+    if (v.size() < 4) return std::nullopt;
+    return TLugarCodigoPostal{v[0].ToString(), v[1].ToString(), v[2].ToString(), v[3].ToString()};
+}
+
 } // namespace masters

@@ -7,8 +7,10 @@
 #pragma once
 
 #include "framework/windows/kxModuls.h"
+#include "masters/dmAuxiliaresGeo.h"
 
 #include <memory>
+#include <optional>
 
 class QLineEdit;
 class QSpinBox;
@@ -51,5 +53,10 @@ struct TDireccionPostal {
     QString CodigoPostal, Poblacion, Provincia, Pais;
 };
 void ApplyCodigoPostal(const Variant& values, TDireccionPostal& address);
+
+// The finder shown modally on a postcode, for a card whose typed postcode
+// names several places: the place chosen, or nothing when it closes
+// without one.
+std::optional<TLugarCodigoPostal> ElegirLugarCodigoPostal(const QString& codigo);
 
 } // namespace masters

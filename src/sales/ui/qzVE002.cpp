@@ -1,5 +1,7 @@
 #include "sales/ui/qzVE002.h"
 
+#include "masters/ui/qzGN039B.h"
+
 #include "masters/pcTiendaOnline.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "framework/data/kxClass.h"
@@ -157,22 +159,13 @@ void TqzVE002::mfOnCreate()
     dcFormasPago->DataSet()->BeforeDelete = refuse;
     ficha = new TpcFichaCliente(this, Connection(), dcClientes);
     ficha->Seguir();
-    ficha->ElegirCodigoPostal = [this](const QString& cp, QString& elegido, QString& poblacion, QString& provincia, QString& pais) {
-        TkxModuleForm* picker = CreateModule(QStringLiteral("TqzGN039B"));
-        if (!picker) return false;
-        struct Free {
-            TkxModuleForm* w;
-            ~Free() { FreeModule(w); }
-        } free{picker};
-        picker->Link().InputValue = Variant(cp);
-        picker->Link().SetInputKind(QStringLiteral("PK"));
-        if (picker->ShowModuleModal() != mrOk) return false;
-        const VariantList v = picker->Link().InputValue.ToArray();
-        if (v.size() < 4) return false;
-        elegido = v[0].ToString();
-        poblacion = v[1].ToString();
-        provincia = v[2].ToString();
-        pais = v[3].ToString();
+    ficha->ElegirCodigoPostal = [](const QString& cp, QString& elegido, QString& poblacion, QString& provincia, QString& pais) {
+        const std::optional<masters::TLugarCodigoPostal> lugar = masters::ElegirLugarCodigoPostal(cp);
+        if (!lugar) return false;
+        elegido = lugar->Codigo;
+        poblacion = lugar->Poblacion;
+        provincia = lugar->Provincia;
+        pais = lugar->Pais;
         return true;
     };
     DataSets().Add(dcClientes->Query());

@@ -1,6 +1,7 @@
 #include "sales/ui/salesUiLibrary.h"
 #include "sales/ui/qzVE413.h"
 #include "accounting/ui/accountingUiLibrary.h"
+#include "masters/ui/mastersUiLibrary.h"
 
 #include "framework/reports/ui/kxReportsUiLibrary.h"
 #include "framework/data/kxClass.h"
@@ -155,7 +156,7 @@ void Register()
 const TkxLibrary& UiLibrary()
 {
     static const TkxLibrary library{QStringLiteral("sales_ui"), nullptr, &Register,
-                                    {&Library(), &products::UiLibrary(), &accounting::UiLibrary(), &FrameworkReportsUiLibrary(), &FrameworkWindowsLibrary()}};
+                                    {&Library(), &products::UiLibrary(), &accounting::UiLibrary(), &masters::UiLibrary(), &FrameworkReportsUiLibrary(), &FrameworkWindowsLibrary()}};
     return library;
 }
 
