@@ -9,17 +9,22 @@
 #include "accounting/accountingSchema.h"
 #include "accounting/qzZEVIntercambioCuentas.h"
 #include "accounting/qzZEVPlanContable.h"
+#include "accounting/zevSubcuentasSaldos.h"
+#include "kxSaldosHledger.h"
+#include "support/kxTestRows.h"
 #include "framework/data/kxClock.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxStop.h"
 #include "masters/mastersContributions.h"
 #include "masters/pcEditorEmpresa.h"
 #include "masters/qzParametrosEmpresa.h"
+#include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/portfolioSchema.h"
 #include "purchases/purchasesLibrary.h"
 #include "purchases/purchasesSchema.h"
 
 #include <QDateTime>
+#include <QMap>
 #include <QProcess>
 #include <csignal>
 #include <memory>
@@ -470,6 +475,130 @@ TEST_F(ChartProcesses, AWideningKilledHalfWayLeavesCodesAndReferencesAsTheyWere)
               QStringList{QStringLiteral("40")});
     EXPECT_EQ(Rows(QStringLiteral("SELECT MIN(Cuenta), MAX(Cuenta), COUNT(*) FROM ZEVCuentas")),
               QStringList{QStringLiteral("430000001|430000040|40")});
+}
+
+// ------------------------------------------------------------ balances after the processes
+
+namespace {
+
+// The summary's rows, or the same sums grouped over the lines joined to
+// their headers: the amounts as four-decimal texts.
+QStringList SumasSaldos(TkxConnection& conn, bool desdeLineas)
+{
+    const QString sql = desdeLineas
+        ? QStringLiteral("SELECT l.Ejercicio, c.Estado, l.Cuenta, l.Centro, l.Proyecto, c.Mes, ROUND(SUM(l.Debe), 4), ROUND(SUM(l.Haber), 4), "
+                         "COUNT(*) FROM ZEVAsientosLin l JOIN ZEVAsientosCab c ON c.Empresa = l.Empresa AND "
+                         "c.Ejercicio = l.Ejercicio AND c.Numero = l.Numero WHERE l.Empresa = 1 GROUP BY l.Ejercicio, "
+                         "c.Estado, l.Cuenta, l.Centro, l.Proyecto, c.Mes")
+        : QStringLiteral("SELECT Ejercicio, Estado, Cuenta, Centro, Proyecto, Mes, ROUND(Debe, 4), ROUND(Haber, 4), Apuntes "
+                         "FROM ZEVSubcuentasSaldos WHERE Empresa = 1");
+    QStringList filas;
+    for (const QString& fila : KxQueryRows(conn, sql, true)) {
+        QStringList c = fila.split(u'|');
+        for (int i : {6, 7}) {
+            const std::optional<Money> m = Money::FromSqlText(c[i]);
+            EXPECT_TRUE(m.has_value()) << c[i].toStdString();
+            c[i] = m.value_or(Money()).ToSqlText();
+        }
+        filas << c.join(u'|');
+    }
+    filas.sort();
+    return filas;
+}
+
+} // namespace
+
+// The balances of a journal of 5,000 entries against hledger, and the
+// summary against the lines, after each operation that rewrites lines or
+// headers: drafts passed to the journal and back, the sub-accounts widened,
+// two accounts interchanged, analytics switched on, the summary rebuilt.
+// The journal file follows each change by the rule the operation is
+// documented to apply.
+TEST_F(ChartProcesses, TheBalancesFollowTheJournalThroughEveryOperation)
+{
+    CreateViews(*conn, accounting::AccountingViews());
+    masters::RegistroEmpresaActiva().ContableNivelesPC = 5;
+    masters::RegistroEmpresaActiva().ContableSubcuentasLong = 8;
+    masters::RegistroEmpresaActiva().ContableAnaliticaActivada = true;
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO ZEVEjercicios (Empresa, Ejercicio, Estado) VALUES (1, 2025, 0), (1, 2026, 0)"));
+    TkxSaldosHledger h;
+    h.Construir(*conn);
+    for (const QString& c : h.cuentas) Cuenta(1, c.toLatin1().constData(), "CUENTA");
+    const auto comprobar = [&](const std::string& paso) {
+        EXPECT_EQ(KxFirstDifference(SumasSaldos(*conn, false), SumasSaldos(*conn, true)), "") << paso;
+        for (const int ejercicio : {2025, 2026}) h.CompararEjercicio(*conn, ejercicio, paso);
+    };
+    comprobar("written");
+
+    // Drafts to the journal, and back.
+    QMap<int, QStringList> borradores;
+    for (auto& e : h.entradas)
+        if (e.Estado == 0) {
+            borradores[e.Ejercicio] << QString::number(e.Numero);
+            e.Estado = 1;
+        }
+    ASSERT_FALSE(borradores.isEmpty());
+    conn->ExecuteDirect(QStringLiteral("UPDATE ZEVAsientosCab SET Estado = 1 WHERE Empresa = 1 AND Estado = 0"));
+    h.EscribirDiario();
+    comprobar("drafts in the journal");
+    for (auto it = borradores.cbegin(); it != borradores.cend(); ++it)
+        conn->ExecuteDirect(QStringLiteral("UPDATE ZEVAsientosCab SET Estado = 0 WHERE Empresa = 1 AND Ejercicio = %1 AND "
+                                           "Numero IN (%2)")
+                                .arg(it.key())
+                                .arg(it.value().join(u',')));
+    for (auto& e : h.entradas)
+        if (borradores.value(e.Ejercicio).contains(QString::number(e.Numero))) e.Estado = 0;
+    h.EscribirDiario();
+    comprobar("drafts back");
+
+    // Sub-accounts of 8 to 9 characters: the first four, a zero, the rest.
+    const auto ampliada = [](const QString& c) { return c.left(4) + u'0' + c.mid(4); };
+    ASSERT_TRUE(TNURAmpliarLongSubcuentas(nullptr, conn.get()).Execute(1, 8, 9));
+    masters::RegistroEmpresaActiva().ContableSubcuentasLong = 9;
+    for (QString& c : h.cuentas) c = ampliada(c);
+    for (auto& e : h.entradas)
+        for (auto& l : e.Lineas) l.Cuenta = ampliada(l.Cuenta);
+    h.EscribirDiario();
+    comprobar("widened");
+
+    // 572000001 interchanged into 572000002.
+    EXPECT_GT(TNURIntercambioCuentas(nullptr, conn.get()).Intercambiar(QStringLiteral("572000001"), QStringLiteral("572000002"), 1,
+                                                                        true),
+              0);
+    for (auto& e : h.entradas)
+        for (auto& l : e.Lineas)
+            if (l.Cuenta == QLatin1String("572000001")) l.Cuenta = QStringLiteral("572000002");
+    h.EscribirDiario();
+    comprobar("interchanged");
+
+    // Analytics on for groups 6 and 7 with the default centre "A": their
+    // lines without centre get it.
+    const TPreguntaCentroPresenter antes = SetPreguntaCentroPresenter(
+        [](const TPreguntaCentroAnalitica&) -> std::optional<QString> { return QStringLiteral("A"); });
+    TNURActivarAnalitica(nullptr, conn.get()).Execute(QStringLiteral("6;7"), 1);
+    SetPreguntaCentroPresenter(antes);
+    int dadas = 0;
+    for (auto& e : h.entradas)
+        for (auto& l : e.Lineas)
+            if (l.Centro.isEmpty() && (l.Cuenta.startsWith(u'6') || l.Cuenta.startsWith(u'7'))) {
+                l.Centro = QStringLiteral("A");
+                ++dadas;
+            }
+    ASSERT_GT(dadas, 0);
+    h.EscribirDiario();
+    comprobar("analytics");
+    {
+        TNURSaldosCuentas saldos(nullptr, conn.get());
+        saldos.Calcular(1, 2026, 0, 12, QString(), QStringLiteral("A"), false, QString(), QString());
+        h.Comparar(saldos,
+                   {QStringLiteral("-b"), QStringLiteral("2026-01-01"), QStringLiteral("-e"), QStringLiteral("2027-01-01"),
+                    QStringLiteral("tag:centro=^A$")},
+                   "analytics, centre A");
+    }
+
+    // The rebuild gives the same sums.
+    RegenerarVistasSaldos(*conn);
+    comprobar("rebuilt");
 }
 
 // ------------------------------------------------------------ the company editor
