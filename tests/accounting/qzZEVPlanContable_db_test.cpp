@@ -423,8 +423,8 @@ TEST_F(ChartProcesses, AWideningThatFailsLeavesCodesAndReferencesAsTheyWere)
 }
 
 // A widening killed (SIGKILL) half way, once the references are rewritten in
-// its transaction and before the accounts are: codes and references stay as
-// they were, and the next run widens them all.
+// its transaction and before the accounts are: codes, references and the
+// balance summary stay as they were, and the next run widens them all.
 TEST_F(ChartProcesses, AWideningKilledHalfWayLeavesCodesAndReferencesAsTheyWere)
 {
     constexpr int kCuentas = 40;
@@ -437,10 +437,11 @@ TEST_F(ChartProcesses, AWideningKilledHalfWayLeavesCodesAndReferencesAsTheyWere)
     const auto snapshot = [&] {
         return Rows(QStringLiteral("SELECT Cuenta FROM ZEVCuentas ORDER BY Cuenta")) +
                Rows(QStringLiteral("SELECT Numero, Cuenta FROM ZEVAsientosLin ORDER BY Numero")) +
-               Rows(QStringLiteral("SELECT Codigo, CuentaContable FROM Clientes ORDER BY Codigo"));
+               Rows(QStringLiteral("SELECT Codigo, CuentaContable FROM Clientes ORDER BY Codigo")) +
+               Rows(QStringLiteral("SELECT Cuenta, Apuntes FROM ZEVSubcuentasSaldos ORDER BY Cuenta"));
     };
     const QStringList antes = snapshot();
-    ASSERT_EQ(antes.size(), 3 * kCuentas);
+    ASSERT_EQ(antes.size(), 4 * kCuentas);
     const bool sqlite = db.Backend() == TkxBackend::SQLite;
     const auto start = [&](const QString& stop) {
         QStringList args{sqlite ? QStringLiteral("sqlite") : QStringLiteral("postgresql"),
@@ -472,6 +473,8 @@ TEST_F(ChartProcesses, AWideningKilledHalfWayLeavesCodesAndReferencesAsTheyWere)
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM ZEVAsientosLin WHERE Cuenta = "
                                   "(SELECT CuentaContable FROM Clientes WHERE Codigo = ZEVAsientosLin.Numero) "
                                   "AND LENGTH(Cuenta) = 9")),
+              QStringList{QStringLiteral("40")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM ZEVSubcuentasSaldos WHERE LENGTH(Cuenta) = 9 AND Apuntes = 1")),
               QStringList{QStringLiteral("40")});
     EXPECT_EQ(Rows(QStringLiteral("SELECT MIN(Cuenta), MAX(Cuenta), COUNT(*) FROM ZEVCuentas")),
               QStringList{QStringLiteral("430000001|430000040|40")});
