@@ -1,0 +1,571 @@
+// The chart of accounts walked as a new user walks it, through the menus
+// only, on a new database whose first company holds a small chart, three
+// bills of one customer and five posted entries over two years:
+// "Contable > Cuentas > Plan Contable" shows the tree and, after "43" and a
+// pause, the 43 accounts; "Insertar Nueva" on a customer opens the real
+// card on the next free sub-account, which is saved with its title; the
+// card opened again cancels and blocks it ("BAJA BLOQUEADA " in its bar);
+// "Cartera" lists the customer's pending bills; "Sistema > Empresas >
+// Modificar / Borrar" widens the sub-accounts from 8 to 9 digits, with the
+// bills, the lines and the balance summary following; back in the chart,
+// "Saldos" shows the monthly balances, a double click drills into a month,
+// and "Detalle Saldo" widened to every account, a range of periods, grouped
+// by account with "Solo Totales", prints the trial balance. Every expected
+// figure was worked out by hand from the entries below. The windows are
+// saved as pictures.
+#include "accounting/dmZEVCuentas.h"
+#include "accounting/nurSaldos.h"
+#include "accounting/ui/qzZEV500.h"
+#include "accounting/ui/qzZEV511.h"
+#include "accounting/ui/qzZEV511R.h"
+#include "accounting/ui/qzZEV511S.h"
+#include "accounting/ui/qzZEV541D.h"
+#include "app/ui/kxDlgAvancedUserForm.h"
+#include "app/ui/mainFormTestSupport.h"
+#include "framework/data/kxDataSet.h"
+#include "framework/data/kxDialect.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxMoney.h"
+#include "framework/reports/ReportEngine.h"
+#include "framework/reports/ui/kxReportPreview.h"
+#include "framework/windows/kxDSheet.h"
+#include "framework/windows/kxGrids.h"
+#include "framework/windows/kxModInputUtils.h"
+#include "portfolio/dmBancos.h"
+#include "support/kxTestDb.h"
+#include "support/ui/kxTestShots.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMap>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.join(QStringLiteral(", ")).toStdString() << '}'; }
+
+using namespace app;
+
+namespace {
+
+using accounting::TqrZEVBalancesDrillDown;
+using accounting::TqzZEV500;
+using accounting::TqzZEV511;
+using accounting::TqzZEV511R;
+using accounting::TqzZEV511S;
+using accounting::TqzZEV541D;
+
+std::string J(const QStringList& list) { return list.join(u'|').toStdString(); }
+
+// Runs `act` with a nested event loop once a visible window of type T
+// shows: `act` gets it. Polls, as the window may take a moment to show.
+template <class T>
+void AlMostrarse(QObject* owner, std::function<void(T*)> act)
+{
+    auto* timer = new QTimer(owner);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        for (QWidget* top : QApplication::allWidgets())
+            if (auto* w = dynamic_cast<T*>(top); w && w->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                act(w);
+                return;
+            }
+    });
+    timer->start();
+}
+
+class ChartMenu : public NewProgramMenu {
+protected:
+    void SetUp() override
+    {
+        NewProgramMenu::SetUp();
+        form = std::make_unique<TqzMainForm>();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        NewProgramMenu::TearDown();
+    }
+    QStringList Rows(const QString& sql) { return KxQueryRows(*form->Connection(), sql, true); }
+    void Exec(const QString& sql) { form->Connection()->ExecuteDirect(sql); }
+    QString Fecha(const QDate& d) { return form->Connection()->Dialect().DateTimeLiteral(QDateTime(d, QTime(0, 0))); }
+
+    // The company's chart, bills and posted entries.
+    void Datos()
+    {
+        for (int year : {2025, 2026})
+            if (Rows(QStringLiteral("SELECT COUNT(*) FROM ZEVEjercicios WHERE Empresa = %1 AND Ejercicio = %2").arg(e).arg(year)) ==
+                QStringList{QStringLiteral("0")})
+                Exec(QStringLiteral("INSERT INTO ZEVEjercicios (Empresa, Ejercicio, Estado, FechaApertura, FechaCierre) "
+                                    "VALUES (%1, %2, 0, %3, %4)")
+                         .arg(e)
+                         .arg(year)
+                         .arg(Fecha(QDate(year, 1, 1)), Fecha(QDate(year, 12, 31))));
+        const char* cuentas[][2] = {{"4", "ACREEDORES Y DEUDORES"}, {"43", "CLIENTES"}, {"430", "CLIENTES"},
+                                    {"4300", "CLIENTES EUROS"},     {"43000001", "CLIENTE UNO"}, {"43000002", "CLIENTE DOS"},
+                                    {"5", "CUENTAS FINANCIERAS"},   {"57", "TESORERIA"},   {"572", "BANCOS"},
+                                    {"5720", "BANCOS EUROS"},       {"57200001", "BANCO UNO"}, {"7", "VENTAS"},
+                                    {"70", "VENTAS"},               {"700", "VENTAS"},     {"7000", "VENTAS"},
+                                    {"70000001", "VENTAS MERCADERIAS"}};
+        for (const auto& c : cuentas)
+            Exec(QStringLiteral("INSERT INTO ZEVCuentas (Empresa, Cuenta, Titulo, Estatus) VALUES (%1, '%2', '%3', 0)")
+                     .arg(e)
+                     .arg(QLatin1String(c[0]), QLatin1String(c[1])));
+        // Bills of the first customer: 1 and 3 pending, 2 collected; 4 of the second.
+        const struct {
+            int numero;
+            const char* cuenta;
+            int cancelado;
+            QDate vto;
+            const char* importe;
+        } efectos[] = {{1, "43000001", 0, QDate(2026, 3, 10), "100.50"},
+                       {2, "43000001", 1, QDate(2026, 1, 10), "0"},
+                       {3, "43000001", 0, QDate(2026, 2, 10), "250"},
+                       {4, "43000002", 0, QDate(2026, 4, 10), "75"}};
+        for (const auto& b : efectos)
+            Exec(QStringLiteral("INSERT INTO Efectos (Empresa, Numero, Cartera, Cuenta, Cancelado, Documento, FechaFra, FechaVto, "
+                                "ImportePdte) VALUES (%1, %2, 0, '%3', %4, 'F-%2', %5, %6, %7)")
+                     .arg(e)
+                     .arg(b.numero)
+                     .arg(QLatin1String(b.cuenta))
+                     .arg(b.cancelado)
+                     .arg(Fecha(QDate(2026, 1, 5)), Fecha(b.vto), QLatin1String(b.importe)));
+        // 2025: March and April; 2026: January and February (twice).
+        Asiento(2025, 1, 3, QDate(2025, 3, 5), {{"43000001", "D", "100"}, {"70000001", "H", "100"}});
+        Asiento(2025, 2, 4, QDate(2025, 4, 10), {{"57200001", "D", "60"}, {"43000001", "H", "60"}});
+        Asiento(2026, 1, 1, QDate(2026, 1, 15), {{"43000001", "D", "250"}, {"70000001", "H", "250"}});
+        Asiento(2026, 2, 2, QDate(2026, 2, 10), {{"57200001", "D", "100"}, {"43000001", "H", "100"}});
+        Asiento(2026, 3, 2, QDate(2026, 2, 20), {{"43000002", "D", "40.5"}, {"70000001", "H", "40.5"}});
+    }
+    struct TLinea {
+        const char* cuenta;
+        const char* signo;
+        const char* importe;
+    };
+    void Asiento(int ejercicio, int numero, int mes, const QDate& fecha, std::initializer_list<TLinea> lineas)
+    {
+        Exec(QStringLiteral("INSERT INTO ZEVAsientosCab (Empresa, Ejercicio, Numero, Estado, Tipo, Mes, Fecha) "
+                            "VALUES (%1, %2, %3, 1, 1, %4, %5)")
+                 .arg(e)
+                 .arg(ejercicio)
+                 .arg(numero)
+                 .arg(mes)
+                 .arg(Fecha(fecha)));
+        int linea = 10000;
+        for (const TLinea& l : lineas) {
+            Exec(QStringLiteral("INSERT INTO ZEVAsientosLin (Empresa, Ejercicio, Numero, Linea, Cuenta, Signo, Importe, "
+                                "Concepto) VALUES (%1, %2, %3, %4, '%5', '%6', %7, 'Asiento %3')")
+                     .arg(e)
+                     .arg(ejercicio)
+                     .arg(numero)
+                     .arg(linea)
+                     .arg(QLatin1String(l.cuenta), QLatin1String(l.signo), QLatin1String(l.importe)));
+            linea += 10000;
+        }
+    }
+
+    // The balance summary, and the same sums grouped here over the lines
+    // joined to their headers (amounts as Money texts on both sides).
+    static QStringList Importes(const QStringList& rows)
+    {
+        QStringList out;
+        for (const QString& r : rows) {
+            QStringList c = r.split(u'|');
+            for (int i = 7; i <= 8 && i < c.size(); ++i) c[i] = Money::FromSqlText(c[i]).value_or(Money()).ToSqlText();
+            out << c.join(u'|');
+        }
+        return out;
+    }
+    QStringList Resumen()
+    {
+        return Importes(Rows(QStringLiteral("SELECT Empresa, Ejercicio, Estado, Cuenta, Centro, Proyecto, Mes, ROUND(Debe, 4), "
+                                            "ROUND(Haber, 4), Apuntes FROM ZEVSubcuentasSaldos ORDER BY Empresa, Ejercicio, "
+                                            "Estado, Cuenta, Centro, Proyecto, Mes")));
+    }
+    QStringList Agrupado()
+    {
+        return Importes(Rows(QStringLiteral(
+            "SELECT l.Empresa, l.Ejercicio, c.Estado, l.Cuenta, l.Centro, l.Proyecto, c.Mes, ROUND(SUM(l.Debe), 4), "
+            "ROUND(SUM(l.Haber), 4), COUNT(*) FROM ZEVAsientosLin l, ZEVAsientosCab c WHERE c.Empresa = l.Empresa "
+            "AND c.Ejercicio = l.Ejercicio AND c.Numero = l.Numero GROUP BY l.Empresa, l.Ejercicio, c.Estado, l.Cuenta, "
+            "l.Centro, l.Proyecto, c.Mes ORDER BY l.Empresa, l.Ejercicio, c.Estado, l.Cuenta, l.Centro, l.Proyecto, c.Mes")));
+    }
+
+    // The menu entry that opens a modal dialog instead of a window: clicked
+    // as RunEntry clicks it; `whileShown` runs with the dialog of type T.
+    template <class T>
+    void RunModalEntry(const QString& area, const QString& subArea, const QString& entry, std::function<void(T*)> whileShown)
+    {
+        app::TMainMenuForm* menu = form->MainMenu();
+        ASSERT_NE(menu, nullptr);
+        menu->OpenArea(menu->AreaCaptions().indexOf(area));
+        const int sub = menu->SubAreaCaptions().indexOf(subArea);
+        ASSERT_GE(sub, 0) << subArea.toStdString();
+        menu->OpenSubArea(sub);
+        const int row = menu->ModuleCaptions().indexOf(entry);
+        ASSERT_GE(row, 0) << menu->ModuleCaptions().join(u'|').toStdString();
+        EXPECT_FALSE(menu->GreyedModules().contains(row));
+        bool shown = false;
+        AlMostrarse<T>(form.get(), [&shown, whileShown](T* w) {
+            shown = true;
+            whileShown(w);
+        });
+        menu->RunModule(row);
+        QApplication::processEvents();
+        EXPECT_TRUE(shown) << entry.toStdString() << ": " << J(messages);
+    }
+
+    // The chart's list, code by code.
+    static QStringList Listadas(TqzZEV500* w)
+    {
+        QStringList out;
+        TDataSet* ds = w->ListDataSet();
+        if (!ds || !ds->Active()) return out;
+        const QString actual = w->CuentaSeleccionada();
+        for (ds->First(); !ds->Eof(); ds->Next()) out << ds->FieldByName(QStringLiteral("Cuenta"))->AsString().trimmed();
+        w->IrACuenta(actual);
+        return out;
+    }
+    // Types the text into the search box key by key and pauses.
+    static void Teclear(TqzZEV500* w, const QString& text)
+    {
+        w->edtTexto->setFocus();
+        w->edtTexto->clear();
+        QTest::keyClicks(w->edtTexto, text);
+        QTest::qWait(400);
+    }
+    // An action run as its menu or key runs it: a refusal goes to the box.
+    static void Disparar(QAction* action)
+    {
+        QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
+        QTest::qWait(50);
+    }
+    template <class T>
+    T* Abierta() const
+    {
+        QMdiSubWindow* sub = form->MdiArea()->activeSubWindow();
+        return sub ? dynamic_cast<T*>(sub->widget()) : nullptr;
+    }
+
+    // The drill-down's report shown on the screen, line by line (as the
+    // monthly balances' test reads it): "D" for a journal line, "G" and its
+    // text for a group heading, "T" and its text for a total; then account,
+    // debit, credit and the running balance as shown.
+    static QStringList Lineas(TqrZEVBalancesDrillDown* report)
+    {
+        QStringList out;
+        TLineReport* en = report->Engine();
+        if (!en || !en->DataTable()) return {QStringLiteral("<no report on screen>")};
+        TLineReportTable* t = en->DataTable();
+        const int kind = t->FieldByName(QStringLiteral("#LT"))->Index();
+        const int text = t->FieldByName(QStringLiteral("#BT"))->Index();
+        QList<TLineReportCol*> cols;
+        for (const char* name : {"ZEVAsientosLin_Cuenta", "ZEVAsientosLin_Debe", "ZEVAsientosLin_Haber", "_Saldo"})
+            for (TLineReportCol* c : en->VisibleColumns())
+                if (c->Name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) cols << c;
+        for (int r = 0; r < t->RecordCount(); ++r) {
+            const TRowValues& row = t->RecordValues(r);
+            const int k = static_cast<int>(row.at(kind).ToInt64());
+            if (k == 1) continue;
+            QStringList cells;
+            for (TLineReportCol* c : cols) {
+                const Variant& v = row.at(t->FieldByName(c->DataFieldName())->Index());
+                cells << (v.IsEmpty() ? QString() : c->ValueText(v, k == 2).trimmed());
+            }
+            QString banda;
+            if (k == 2 && en->TextTable() && !row.at(text).IsEmpty()) {
+                const int id = static_cast<int>(row.at(text).ToInt64());
+                if (id >= 1 && id <= en->TextTable()->RecordCount())
+                    banda = en->TextTable()->RecordValues(id - 1).at(3).ToString().section(QStringLiteral(" ("), 0, 0).trimmed();
+            }
+            const bool empty = std::all_of(cells.begin(), cells.end(), [](const QString& c) { return c.isEmpty(); });
+            if (k == 0) out << QStringLiteral("D|") + cells.join(u'|');
+            else if (empty) out << QStringLiteral("G|") + banda;
+            else out << QStringLiteral("T|") + banda + cells.join(u'|');
+        }
+        return out;
+    }
+    static QString Filtro(TqzZEV541D* d, const char* tabla, const char* campo)
+    {
+        const TkxQueryFilter* f = d->report->Filters.Find(QLatin1String(tabla), QLatin1String(campo));
+        return f ? f->Expression : QStringLiteral("<none>");
+    }
+    // Types the filter rows of the drill-down's sheet as the user does.
+    static void Filtrar(TqzZEV541D* d, const QString& cuenta, const QString& ejercicio, const QString& mes)
+    {
+        const QMap<QString, QString> textos = {{QStringLiteral("ZEVCuentas.Cuenta"), cuenta},
+                                               {QStringLiteral("ZEVAsientosCab.Ejercicio"), ejercicio},
+                                               {QStringLiteral("ZEVAsientosCab.Mes"), mes}};
+        int puestos = 0;
+        std::function<void(TkxDataSheetNode*)> recorrer = [&](TkxDataSheetNode* n) {
+            for (int i = 0; i < n->ChildCount(); ++i) {
+                TkxDataSheetNode* c = n->Child(i);
+                if (const TkxQueryFilter* f = FilterOfRow(c)) {
+                    const QString nombre = f->TableName + u'.' + f->FieldName;
+                    if (textos.contains(nombre)) {
+                        c->SetText(textos.value(nombre));
+                        ++puestos;
+                    }
+                }
+                recorrer(c);
+            }
+        };
+        recorrer(d->OptionSheet->Root());
+        EXPECT_EQ(puestos, 3);
+    }
+    // The lines grouped by account, as the design window leaves them.
+    static void AgruparPorCuenta(TqrZEVBalancesDrillDown* r)
+    {
+        r->GroupBy.Clear();
+        r->GroupByShow.Clear();
+        r->GroupBy.Add(QStringLiteral("ZEVAsientosLin"), QStringLiteral("Cuenta"));
+        r->GroupByShow.Add(QStringLiteral("ZEVAsientosLin"), QStringLiteral("Cuenta"));
+        r->GroupByShow.Add(QStringLiteral("ZEVCuentas"), QStringLiteral("Titulo"));
+        r->GetOrder().Clear();
+        r->GetOrder().Add(QStringLiteral("ZEVAsientosLin"), QStringLiteral("Cuenta"));
+        r->GetOrder().Add(QStringLiteral("ZEVAsientosCab"), QStringLiteral("Fecha"));
+        r->GetOrder().Add(QStringLiteral("ZEVAsientosCab"), QStringLiteral("Numero"));
+        r->GetOrder().Add(QStringLiteral("ZEVAsientosLin"), QStringLiteral("Linea"));
+    }
+    static void Ver(TqzZEV541D* d)
+    {
+        d->StartRun(int(TkxLineReportOutput::lroScreen));
+        QApplication::processEvents();
+    }
+    static void CerrarVista(TqzZEV541D* d)
+    {
+        if (QObject* p = d->report->Preview()) delete p;
+        QApplication::processEvents();
+    }
+    // The monthly table as the user reads it, cells joined by "|".
+    static QStringList Filas(TqzZEV511S* w)
+    {
+        QStringList out;
+        QAbstractItemModel* m = w->Grid()->model();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < m->columnCount(); ++c) cells << m->index(r, c).data().toString();
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+
+    std::unique_ptr<TqzMainForm> form;
+    int e = 0;
+};
+
+TEST_F(ChartMenu, AChartIsSearchedWidenedAndBalancedThroughTheMenus)
+{
+    Start(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    Datos();
+    messages.clear();
+
+    // 1. Contable > Cuentas > Plan Contable: the tree; "43" and a pause list the 43 accounts.
+    auto* plan = dynamic_cast<TqzZEV500*>(
+        RunEntry(*form, QStringLiteral("Contable"), QStringLiteral("Cuentas"), QStringLiteral("Plan Contable")));
+    ASSERT_NE(plan, nullptr) << J(messages);
+    EXPECT_EQ(plan->Title(), QStringLiteral("Plan Contable"));
+    ASSERT_EQ(plan->TreeView->topLevelItemCount(), 3);
+    EXPECT_EQ(plan->TreeView->topLevelItem(0)->text(0), QStringLiteral("4 ACREEDORES Y DEUDORES"));
+    EXPECT_EQ(plan->TreeView->topLevelItem(0)->child(0)->text(0), QStringLiteral("43 CLIENTES"));
+    plan->edtTexto->setFocus();
+    QTest::keyClicks(plan->edtTexto, QStringLiteral("43"));
+    QTest::qWait(400);
+    EXPECT_EQ(J(Listadas(plan)), "43|430|4300|43000001|43000002");
+    if (QMdiSubWindow* sub = plan->SubWindow()) sub->showMaximized();
+    QApplication::processEvents();
+    plan->TreeView->expandAll();
+    QApplication::processEvents();
+    EXPECT_TRUE(form->grab().save(KxTestFilePath(QStringLiteral("walk_plan_contable.png")), "PNG"));
+
+    // 2. "Insertar Nueva" (F6) on a customer: the real card proposes 43000003.
+    ASSERT_TRUE(plan->IrACuenta(QStringLiteral("43000002")));
+    QString propuesta;
+    AlMostrarse<TqzZEV511>(form.get(), [&](TqzZEV511* card) {
+        propuesta = card->Cuenta();
+        card->dcCuentas->FieldByName(QStringLiteral("Titulo"))->SetText(QStringLiteral("CLIENTE TRES"));
+        card->actSave->trigger();
+        card->close();
+    });
+    Disparar(plan->actInsertar);
+    EXPECT_EQ(propuesta, QStringLiteral("43000003")) << J(messages);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Cuenta, Titulo, Estatus FROM ZEVCuentas WHERE Empresa = %1 AND Cuenta = '43000003'").arg(e)),
+              QStringList{"43000003|CLIENTE TRES|0"});
+    EXPECT_EQ(J(Listadas(plan)), "43000003");
+    EXPECT_EQ(plan->CuentaSeleccionada(), QStringLiteral("43000003"));
+
+    // 3. Enter opens it: "Baja" and a blocking date, saved; the bar says so.
+    QString barra;
+    AlMostrarse<TqzZEV511>(form.get(), [&](TqzZEV511* card) {
+        EXPECT_EQ(card->Cuenta(), QStringLiteral("43000003"));
+        card->dcCuentas->Edit();
+        card->dcCuentas->FieldByName(QStringLiteral("Estatus"))->SetAsInteger(1);
+        card->dcCuentas->FieldByName(QStringLiteral("FechaBloqueo"))->SetAsDateTime(QDateTime(QDate(2026, 11, 30), QTime(0, 0)));
+        card->actSave->trigger();
+        QApplication::processEvents();
+        barra = card->GetInfoBarText();
+        card->grab().save(KxTestFilePath(QStringLiteral("walk_cuenta.png")), "PNG");
+        card->close();
+    });
+    plan->gridQuery->setFocus();
+    QTest::keyClick(plan->gridQuery, Qt::Key_Return);
+    QTest::qWait(50);
+    EXPECT_EQ(barra.trimmed(), QStringLiteral("BAJA BLOQUEADA")) << J(messages);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Estatus, FechaBloqueo FROM ZEVCuentas WHERE Empresa = %1 AND Cuenta = '43000003'").arg(e)),
+              QStringList{"1|30-11-2026"});
+
+    // 4. "Cartera" (F7) on the first customer: its pending bills, by due date.
+    Teclear(plan, QStringLiteral("43"));
+    ASSERT_TRUE(plan->IrACuenta(QStringLiteral("43000001")));
+    Disparar(plan->actCartera);
+    auto* efectos = Abierta<TqzZEV511R>();
+    ASSERT_NE(efectos, nullptr) << J(messages);
+    EXPECT_TRUE(efectos->windowTitle().startsWith(QStringLiteral("Efectos Pendientes de"))) << efectos->windowTitle().toStdString();
+    QStringList numeros;
+    TDataSet* q = efectos->dcEfectos->Query();
+    for (q->First(); !q->Eof(); q->Next()) numeros << q->FieldByName(QStringLiteral("Numero"))->AsString();
+    EXPECT_EQ(J(numeros), "3|1");
+    if (QMdiSubWindow* sub = efectos->SubWindow()) sub->showMaximized();
+    QApplication::processEvents();
+    EXPECT_TRUE(form->grab().save(KxTestFilePath(QStringLiteral("walk_efectos.png")), "PNG"));
+
+    // 5. Sistema > Empresas > Modificar / Borrar: "Longitud Subcuentas" 8 -> 9, confirmed.
+    const TkxMessagePresenter anterior = SetMessagePresenter([this](const TkxMessageRequest& r) {
+        messages << r.message;
+        if (r.message == QStringLiteral("¿Confirma el cambio de la longitud de las subcuentas?")) return int(mrYes);
+        return DefaultAnswer(r.buttons, r.defaultButton);
+    });
+    messages.clear();
+    // The entry is of the restricted area: the user types his password.
+    bool clave = false;
+    AlMostrarse<TfrmAccessoAreaRestringida>(form.get(), [&clave](TfrmAccessoAreaRestringida* d) {
+        clave = true;
+        EXPECT_EQ(d->edtUsuario()->text(), QStringLiteral("Admin"));
+        QTest::keyClicks(d->edtContrasenya(), QStringLiteral("Primera#Clave-2024"));
+        d->accept();
+        if (d->isVisible()) {
+            ADD_FAILURE() << "the password was refused";
+            d->reject();
+        }
+    });
+    RunModalEntry<masters::TGN901B>(QStringLiteral("Sistema"), QStringLiteral("Empresas"), QStringLiteral("Modificar / Borrar"),
+                                    [](masters::TGN901B* editor) {
+                                        editor->Row(QStringLiteral("ContableSubcuentasLong"))->SetText(QStringLiteral("9"));
+                                        try {
+                                            editor->PressOk();
+                                        } catch (const std::exception& x) {
+                                            ADD_FAILURE() << "the editor refused: " << x.what();
+                                            editor->PressCancel();
+                                        }
+                                    });
+    SetMessagePresenter(anterior);
+    EXPECT_TRUE(clave);
+    EXPECT_TRUE(messages.contains(QStringLiteral("¿Confirma el cambio de la longitud de las subcuentas?"))) << J(messages);
+    EXPECT_EQ(int(masters::RegistroEmpresaActiva().ContableSubcuentasLong), 9);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Cuenta, Titulo, Estatus FROM ZEVCuentas WHERE Empresa = %1 AND Cuenta LIKE '4%' "
+                                  "ORDER BY Cuenta")
+                       .arg(e)),
+              (QStringList{"4|ACREEDORES Y DEUDORES|0", "43|CLIENTES|0", "430|CLIENTES|0", "4300|CLIENTES EUROS|0",
+                           "430000001|CLIENTE UNO|0", "430000002|CLIENTE DOS|0", "430000003|CLIENTE TRES|1"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Cuenta FROM ZEVCuentas WHERE Empresa = %1 AND LENGTH(Cuenta) > 4 ORDER BY Cuenta").arg(e)),
+              (QStringList{"430000001", "430000002", "430000003", "572000001", "700000001"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT FechaBloqueo FROM ZEVCuentas WHERE Empresa = %1 AND Cuenta = '430000003'").arg(e)),
+              QStringList{"30-11-2026"});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Numero, Cuenta FROM Efectos WHERE Empresa = %1 ORDER BY Numero").arg(e)),
+              (QStringList{"1|430000001", "2|430000001", "3|430000001", "4|430000002"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Ejercicio, Numero, Linea, Cuenta FROM ZEVAsientosLin WHERE Empresa = %1 "
+                                  "ORDER BY Ejercicio, Numero, Linea")
+                       .arg(e)),
+              (QStringList{"2025|1|10000|430000001", "2025|1|20000|700000001", "2025|2|10000|572000001",
+                           "2025|2|20000|430000001", "2026|1|10000|430000001", "2026|1|20000|700000001",
+                           "2026|2|10000|572000001", "2026|2|20000|430000001", "2026|3|10000|430000002",
+                           "2026|3|20000|700000001"}));
+    const QStringList agrupado = Agrupado();
+    EXPECT_EQ(agrupado.size(), 10);
+    EXPECT_EQ(Resumen(), agrupado);
+
+    // 6. Back in the chart: "Saldos" on the first customer.
+    plan = dynamic_cast<TqzZEV500*>(
+        RunEntry(*form, QStringLiteral("Contable"), QStringLiteral("Cuentas"), QStringLiteral("Plan Contable")));
+    ASSERT_NE(plan, nullptr) << J(messages);
+    Teclear(plan, QStringLiteral("43"));
+    EXPECT_EQ(J(Listadas(plan)), "43|430|4300|430000001|430000002|430000003");
+    ASSERT_TRUE(plan->IrACuenta(QStringLiteral("430000001")));
+    Disparar(plan->actSaldos);
+    auto* mensual = Abierta<TqzZEV511S>();
+    ASSERT_NE(mensual, nullptr) << J(messages);
+    EXPECT_EQ(mensual->Title(), QStringLiteral("Saldos Mensuales"));
+    EXPECT_EQ(mensual->Cuenta(), QStringLiteral("430000001"));
+    // 2026 against 2025: January 250; February -100; March 100 and April
+    // -60 only in 2025; totals 150 against 40, 110 more, 275 %.
+    const QStringList filas = Filas(mensual);
+    ASSERT_EQ(filas.size(), 16);
+    EXPECT_EQ(filas.mid(2, 4), (QStringList{"enero|250,00||250,00|0,00", "febrero|-100,00||-100,00|0,00",
+                                            "marzo||100,00|-100,00|-100,00", "abril||-60,00|60,00|-100,00"}));
+    EXPECT_EQ(filas.last().toStdString(), "TOTALES|150,00|40,00|110,00|275,00");
+    ASSERT_NE(mensual->SubWindow(), nullptr);
+    mensual->SubWindow()->resize(620, 520);
+    QApplication::processEvents();
+    EXPECT_TRUE(mensual->SubWindow()->grab().save(KxTestFilePath(QStringLiteral("walk_saldos_mensuales.png")), "PNG"));
+
+    // A double click on February: "Detalle Saldo" on its one line.
+    mensual->saldos->DataSet()->SetRecNo(4);
+    mensual->GridDblClick();
+    QApplication::processEvents();
+    TqzZEV541D* detalle = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* d = dynamic_cast<TqzZEV541D*>(w)) detalle = d;
+    ASSERT_NE(detalle, nullptr) << J(messages);
+    EXPECT_EQ(detalle->Title(), QStringLiteral("Detalle Saldo"));
+    EXPECT_EQ(Filtro(detalle, "ZEVCuentas", "Cuenta"), QStringLiteral("430000001*"));
+    EXPECT_EQ(Filtro(detalle, "ZEVAsientosCab", "Ejercicio"), QStringLiteral("2026"));
+    EXPECT_EQ(Filtro(detalle, "ZEVAsientosCab", "Mes"), QStringLiteral("2"));
+    Ver(detalle);
+    EXPECT_EQ(J(Lineas(detalle->report)), J({"D|430000001||100,00|-100,00", "T|TOTALES||100,00|-100,00"}));
+    CerrarVista(detalle);
+
+    // Every account, January and February 2026, by account, totals only:
+    // the trial balance.
+    Filtrar(detalle, QStringLiteral("*"), QStringLiteral("2026"), QStringLiteral("1..2"));
+    AgruparPorCuenta(detalle->report);
+    detalle->report->Options.FindByName(QStringLiteral("SoloTotales"))->SetValue(Variant(true));
+    Ver(detalle);
+    EXPECT_EQ(J(Lineas(detalle->report)),
+              J({"T|430000001 - CLIENTE UNO|250,00|100,00|150,00", "T|430000002 - CLIENTE DOS|40,50||40,50",
+                 "T|572000001 - BANCO UNO|100,00||100,00", "T|700000001 - VENTAS MERCADERIAS||290,50|-290,50",
+                 "T|TOTALES|390,50|390,50|"}));
+    if (auto* preview = dynamic_cast<TkxModuleLReportPreview*>(detalle->report->Preview())) {
+        ASSERT_NE(preview->SubWindow(), nullptr);
+        preview->SubWindow()->resize(1000, 300);
+        QApplication::processEvents();
+        EXPECT_TRUE(preview->SubWindow()->grab().save(KxTestFilePath(QStringLiteral("walk_detalle_saldo.png")), "PNG"));
+    } else {
+        ADD_FAILURE() << "no preview";
+    }
+    CerrarVista(detalle);
+
+    // Printed to a PDF: the four accounts with their figures, no line.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("balance.pdf"));
+    detalle->RunFileDialog = [&](TkxReportFileDialog& dlg) {
+        dlg.FileName = pdf;
+        return true;
+    };
+    detalle->StartRun(int(TkxLineReportOutput::lroPDF));
+    ASSERT_TRUE(QFileInfo::exists(pdf)) << J(messages);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    text.waitForFinished(60000);
+    const QString impreso = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* cifra : {"430000001", "150,00", "40,50", "572000001", "-290,50", "390,50"})
+        EXPECT_TRUE(impreso.contains(QLatin1String(cifra))) << cifra << "\n" << impreso.toStdString();
+    EXPECT_FALSE(impreso.contains(QStringLiteral("Asiento 2"))) << impreso.toStdString();
+}
+
+} // namespace
