@@ -85,6 +85,19 @@ Money ImporteReal(const TField* field)
     return field->IsNull() ? Money() : Money::FromDouble(field->AsFloat());
 }
 
+// The account as the unique index of ZEVSubcuentasSaldos keys it
+// (IX_ZEVSubcuentasSaldos_Grupo, zevSubcuentasSaldos.cpp: a null account as
+// a text longer than any code): a condition or a grouping on this
+// expression walks that index after the company, year and state, where one
+// on the plain column reads every summary row of them. No account equals
+// the text, so both select and group the same rows.
+const QString kCuentaNula = QStringLiteral("'(sin valor)##########'");
+
+QString CuentaIndexada(const QString& alias)
+{
+    return QStringLiteral("COALESCE(%1.Cuenta, %2)").arg(alias, kCuentaNula);
+}
+
 bool AnaliticaActivada()
 {
     return masters::RegistroEmpresaActiva().ContableAnaliticaActivada;
@@ -241,21 +254,27 @@ void TNURSaldosCuentas::Calcular(int empresa, int ejercicio, int desdeMes, int h
     const bool analitica = AnaliticaActivada();
     const QString v = QStringLiteral("ZEVCuentasSaldos");
 
-    // Levels, account, centre and project, each in parentheses.
-    const auto restantes = [&](TCondiciones& c, bool conCentro) {
+    // Levels and account, each in parentheses, on the account codes of the
+    // relation `a`.
+    const auto deCuenta = [&](TCondiciones& c, const QString& a) {
         QStringList out;
         if (!niveles.trimmed().isEmpty()) {
-            const QString n = BuildNivelesCuentaSQL(niveles, v);
+            const QString n = BuildNivelesCuentaSQL(niveles, a);
             if (!n.isEmpty()) out << u'(' + n + u')';
         }
-        const QString cuenta = c.Filtro(v + QStringLiteral(".Cuenta"), TFieldType::String, cuentas, true);
+        const QString cuenta = c.Filtro(a + QStringLiteral(".Cuenta"), TFieldType::String, cuentas, true);
         if (!cuenta.isEmpty()) out << cuenta;
+        return out;
+    };
+    // Centre and project, each in parentheses, on the summary rows `a`.
+    const auto analiticas = [&](TCondiciones& c, bool conCentro, const QString& a) {
+        QStringList out;
         if (conCentro && analitica) {
-            const QString centro = c.Filtro(v + QStringLiteral(".Centro"), TFieldType::String, centros);
+            const QString centro = c.Filtro(a + QStringLiteral(".Centro"), TFieldType::String, centros);
             if (!centro.isEmpty()) out << centro;
         }
         if (analitica && !proyecto.trimmed().isEmpty())
-            out << QStringLiteral("(") + v + QStringLiteral(".Proyecto = ") + c.Valor(Variant(proyecto)) + u')';
+            out << QStringLiteral("(") + a + QStringLiteral(".Proyecto = ") + c.Valor(Variant(proyecto)) + u')';
         return out;
     };
 
@@ -268,14 +287,33 @@ void TNURSaldosCuentas::Calcular(int empresa, int ejercicio, int desdeMes, int h
 
     try {
         {
+            // The sums per account that ZEVCuentasSaldos gives, worked out
+            // in the other order: the summary rows first summed per
+            // sub-account (one walk of the index), then those sums added
+            // under their prefixes of 1 to 6 characters and the sub-account
+            // itself, as the view adds them. Through the view every summary
+            // row would be grouped seven times.
             TCondiciones c(conn.Dialect());
-            QStringList where{c.Empresas(v + QStringLiteral(".Empresa"), empresa, otrasEmpresas),
-                              v + QStringLiteral(".Ejercicio = ") + c.Valor(Variant(ejercicio)),
-                              v + QStringLiteral(".Estado = 1"), c.Periodos(v + QStringLiteral(".Mes"), desdeMes, hastaMes)};
-            where << restantes(c, true);
+            const QString s = QStringLiteral("S");
+            QStringList filas{c.Empresas(s + QStringLiteral(".Empresa"), empresa, otrasEmpresas),
+                              s + QStringLiteral(".Ejercicio = ") + c.Valor(Variant(ejercicio)),
+                              s + QStringLiteral(".Estado = 1"), c.Periodos(s + QStringLiteral(".Mes"), desdeMes, hastaMes)};
+            filas << analiticas(c, true, s);
+            QStringList prefijos;
+            for (int n = 1; n <= 6; ++n)
+                prefijos << QStringLiteral("SELECT substr(SC.Cuenta, 1, %1) AS Cuenta, SC.Debe AS Debe, SC.Haber AS Haber FROM SC")
+                                .arg(n);
+            prefijos << QStringLiteral("SELECT SC.Cuenta AS Cuenta, SC.Debe AS Debe, SC.Haber AS Haber FROM SC");
+            const QStringList cuenta = deCuenta(c, v);
             Leer(conn,
-                 {QStringLiteral("SELECT ZEVCuentasSaldos.Cuenta, Sum(Debe) AS DEBE, Sum(Haber) AS HABER"),
-                  QStringLiteral("FROM ZEVCuentasSaldos"), QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND ")),
+                 {QStringLiteral("WITH SC AS (SELECT NULLIF(%1, %2) AS Cuenta, Sum(S.Debe) AS Debe, Sum(S.Haber) AS Haber")
+                      .arg(CuentaIndexada(s), kCuentaNula),
+                  QStringLiteral("    FROM ZEVSubcuentasSaldos S WHERE ") + filas.join(QStringLiteral(" AND ")),
+                  QStringLiteral("    GROUP BY ") + CuentaIndexada(s) + u')',
+                  QStringLiteral("SELECT ZEVCuentasSaldos.Cuenta, Sum(ZEVCuentasSaldos.Debe) AS DEBE, "
+                                 "Sum(ZEVCuentasSaldos.Haber) AS HABER"),
+                  QStringLiteral("FROM (") + prefijos.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") ZEVCuentasSaldos"),
+                  cuenta.isEmpty() ? QString() : QStringLiteral("WHERE ") + cuenta.join(QStringLiteral(" AND ")),
                   QStringLiteral("GROUP BY ZEVCuentasSaldos.Cuenta"), QStringLiteral("ORDER BY ZEVCuentasSaldos.Cuenta")},
                  c.Params, {TFieldType::String, TFieldType::BCD, TFieldType::BCD}, copiar(m_directos, false));
         }
@@ -291,7 +329,7 @@ void TNURSaldosCuentas::Calcular(int empresa, int ejercicio, int desdeMes, int h
                          QStringLiteral(" R2 ON C.Codigo = R2.CentroIndirecto WHERE ") +
                          c.Empresas(QStringLiteral("C.Empresa"), empresa, otrasEmpresas) + QStringLiteral(" AND C.Tipo = 1 AND ") +
                          c.Filtro(QStringLiteral("R2.CentroDirecto"), TFieldType::String, centros) + u')';
-            where << restantes(c, false);
+            where << deCuenta(c, v) << analiticas(c, false, v);
             Leer(conn,
                  {QStringLiteral("SELECT ZEVCuentasSaldos.Cuenta, Sum(Debe * R.PorcentajeReparto / 100) AS DEBE, "
                                  "Sum(Haber * R.PorcentajeReparto / 100) AS HABER"),
@@ -506,9 +544,14 @@ TNURSaldoActualSubCuenta::TNURSaldoActualSubCuenta(QObject* owner, TkxConnection
     : QObject(owner), m_conexion(connection), m_query(new TkxQuery(this))
 {
     m_query->SetConnection(&m_conexion.Connection());
+    // The open years as a list of values, so that the summary's index is
+    // walked by its whole key whatever the planner knows of the tables (a
+    // join may be planned the other way round, over every row of the
+    // company).
     m_query->SetSQL({QStringLiteral("SELECT Sum(S.Debe) AS DEBE, Sum(S.Haber) AS HABER "), QStringLiteral("FROM ZEVSubcuentasSaldos S "),
-                     QStringLiteral("JOIN ZEVEjercicios E ON (S.Empresa = E.Empresa AND S.Ejercicio = E.Ejercicio)"),
-                     QStringLiteral("WHERE S.Empresa = :PARAM_EMPRESA AND E.Estado = 0 AND S.Estado = 1 AND S.Cuenta = :PARAM_CUENTA")});
+                     QStringLiteral("WHERE S.Empresa = :PARAM_EMPRESA AND S.Ejercicio IN (SELECT E.Ejercicio FROM ZEVEjercicios E "
+                                    "WHERE E.Empresa = :PARAM_EMPRESA_EJERCICIOS AND E.Estado = 0) AND S.Estado = 1 AND ") +
+                         CuentaIndexada(QStringLiteral("S")) + QStringLiteral(" = :PARAM_CUENTA")});
     m_query->SetColumnTypes({TFieldType::BCD, TFieldType::BCD});
 }
 
@@ -522,6 +565,7 @@ void TNURSaldoActualSubCuenta::GetSaldo(int empresa, const QString& cuenta, Mone
 {
     debe = haber = Money();
     m_query->ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(empresa);
+    m_query->ParamByName(QStringLiteral("PARAM_EMPRESA_EJERCICIOS")).SetAsInteger(empresa);
     m_query->ParamByName(QStringLiteral("PARAM_CUENTA")).SetAsString(cuenta);
     LeerPar(*m_query, debe, haber);
 }

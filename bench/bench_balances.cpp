@@ -1,0 +1,573 @@
+// The balances read from the summary tables, on SQLite and PostgreSQL. The
+// input, built before any clock and kept for the program's run: two
+// companies, each with 100,000 posted entries of 10 lines (1,000,000 lines)
+// in the fiscal year 2026, spread over the 12 months, over 2,000
+// sub-accounts of 8 digits under a chart of 5 levels (100 accounts of 4
+// digits with 20 sub-accounts each) and 10 centres. Lines and headers are
+// written in bulk before the summary table exists; the table then comes
+// with its triggers and its first filling by one grouped statement.
+// - TrialBalance/<backend>/1000000: TNURSaldosCuentas::Calcular of company 1
+//   for 2026, all levels, periods 0 to 99, read from the summary tables,
+//   then every account of the chart (groups and sub-accounts) looked up.
+// - Raw/<backend>/1000000: its baseline: the same sums (every sub-account and
+//   every prefix of 1 to 6 characters) by one GROUP BY over the lines joined
+//   to their headers, read into a hash and looked up the same way. Both
+//   sides' sums are compared once, before the clock.
+// - CurrentBalance/<backend>/1000000: TNURSaldoActualSubCuenta::GetSaldo of
+//   one sub-account over the open years, a different sub-account each time.
+// - Rebuild/<backend>/1000000: RegenerarVistasSaldos (it rebuilds the table
+//   of both companies: 2,000,000 lines).
+// - Widen/<backend>/1000000: the sub-accounts of company 1 widened from 8 to
+//   10 digits (TNURAmpliarLongSubcuentas, one transaction), once; the
+//   database is dropped afterwards. "ms/sub-account" is the time per
+//   sub-account.
+// - PostWithSums/<backend>/10000 and PostWithoutSums/<backend>/10000: the
+//   10,000-invoice posting of bench_posting (TpuAsiento::AsentarFacturas,
+//   one transaction, no diagnosis) into its database as the program makes
+//   it, and into a second one whose summary triggers the benchmark dropped
+//   after filling it; the written tables are put back from copies before
+//   each iteration, outside the clock.
+// The ratios of the targets are printed at the end. KX_BALANCES_ITERATIONS
+// sets the iterations of the posting and rebuild cases (3).
+#include "accounting/accountingLibrary.h"
+#include "accounting/accountingSchema.h"
+#include "accounting/nurSaldos.h"
+#include "accounting/qzZEVPlanContable.h"
+#include "accounting/zevSubcuentasSaldos.h"
+#include "framework/data/kxBulkInsert.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxDBQuery.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxLibrary.h"
+#include "framework/data/kxSchema.h"
+#include "framework/data/kxSession.h"
+#include "framework/data/kxUtils.h"
+#include "masters/mastersSchema.h"
+#include "masters/qzRegistroEmpresaActiva.h"
+#include "portfolio/portfolioSchema.h"
+#include "products/productsSchema.h"
+#include "sales/dmFacturasVentas.h"
+#include "sales/qzAsientoVentas.h"
+#include "sales/salesLibrary.h"
+#include "sales/salesSchema.h"
+#include "support/kxSalesInvoicesFixture.h"
+
+#include "kxBenchAlternate.h"
+#include "kxBenchDatabase.h"
+#include "kxBenchPosting.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QHash>
+
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <set>
+#include <vector>
+
+namespace {
+
+constexpr int kEjercicio = 2026;
+constexpr int kAsientos = 100000;
+constexpr int kLineasAsiento = 10;
+constexpr int kSubcuentas = 2000;
+constexpr int kCentros = 10;
+constexpr int kFacturas = 10000;
+const QString kSaldos = QStringLiteral("balances");
+const QString kConSumas = QStringLiteral("postsums");
+const QString kSinSumas = QStringLiteral("postnosums");
+
+int Iteraciones()
+{
+    return qEnvironmentVariableIsEmpty("KX_BALANCES_ITERATIONS")
+               ? 3
+               : std::max(1, qEnvironmentVariableIntValue("KX_BALANCES_ITERATIONS"));
+}
+
+void PrepararSesion()
+{
+    Session().CurrentCompany = 1;
+    Session().CurrentUserNumber = 7;
+    Session().AuditDataChanges = false;
+    masters::TqzRegistroEmpresaActiva& r = masters::RegistroEmpresaActiva();
+    r.ContableSubcuentasLong = 8;
+    r.ContableNivelesPC = 5;
+    r.ContableAnaliticaActivada = true;
+    r.Decimales = 2;
+}
+
+// Every table the programs' libraries declare, so that the widening finds
+// each declared account column.
+QList<TkxTableDecl> Tablas(bool conSaldos)
+{
+    QList<TkxTableDecl> out;
+    for (const QList<TkxTableDecl>& l : {FrameworkTables(), masters::MastersTables(), products::ProductsTables(),
+                                         portfolio::PortfolioTables(), accounting::AccountingTables(), sales::SalesTables()})
+        for (const TkxTableDecl& t : l)
+            if (conSaldos || t.Name != QLatin1String("ZEVSubcuentasSaldos")) out << t;
+    return out;
+}
+
+// ---------------------------------------------------------------- the journal
+
+// The 2,000 sub-accounts: 100 codes of 4 digits (first digit 1 to 7), 20
+// sub-accounts under each.
+const std::vector<QString>& Subcuentas()
+{
+    static const std::vector<QString> out = [] {
+        std::vector<QString> v;
+        for (int g = 0; g < kSubcuentas / 20; ++g) {
+            const QString grupo = QStringLiteral("%1%2%3%4").arg(1 + g / 15).arg(g % 5).arg((g / 5) % 3).arg(g % 2);
+            for (int s = 1; s <= 20; ++s) v.push_back(grupo + QStringLiteral("%1").arg(s, 4, 10, QLatin1Char('0')));
+        }
+        return v;
+    }();
+    return out;
+}
+
+// The chart: the sub-accounts and their prefixes of 1 to 4 characters.
+const std::vector<QString>& Plan()
+{
+    static const std::vector<QString> out = [] {
+        std::set<QString> s;
+        for (const QString& c : Subcuentas()) {
+            s.insert(c);
+            for (int n = 1; n <= 4; ++n) s.insert(c.left(n));
+        }
+        return std::vector<QString>(s.begin(), s.end());
+    }();
+    return out;
+}
+
+QString CodigoCentro(int i) { return QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0')); }
+
+void RellenarEmpresa(TkxConnection& c, int empresa)
+{
+    {
+        TkxBulkInserter ins(c, QStringLiteral("ZEVCuentas"), {QStringLiteral("Empresa"), QStringLiteral("Cuenta"), QStringLiteral("Titulo")});
+        for (const QString& cuenta : Plan()) ins.Add({Variant(empresa), Variant(cuenta), Variant(QStringLiteral("Cuenta ") + cuenta)});
+        ins.Flush();
+    }
+    {
+        TkxBulkInserter ins(c, QStringLiteral("ZEVCentros"),
+                            {QStringLiteral("Empresa"), QStringLiteral("Codigo"), QStringLiteral("Descripcion"), QStringLiteral("Tipo")});
+        for (int i = 1; i <= kCentros; ++i)
+            ins.Add({Variant(empresa), Variant(CodigoCentro(i)), Variant(QStringLiteral("Centro ") + CodigoCentro(i)), Variant(0)});
+        ins.Flush();
+    }
+    c.ExecuteDirect(QStringLiteral("INSERT INTO ZEVEjercicios (Empresa, Ejercicio, Estado) VALUES (%1, %2, 0)").arg(empresa).arg(kEjercicio));
+    {
+        TkxBulkInserter ins(c, QStringLiteral("ZEVAsientosCab"),
+                            {QStringLiteral("Empresa"), QStringLiteral("Ejercicio"), QStringLiteral("Numero"), QStringLiteral("Estado"),
+                             QStringLiteral("Fecha"), QStringLiteral("Tipo"), QStringLiteral("Mes")});
+        for (int n = 1; n <= kAsientos; ++n) {
+            const int mes = 1 + (n - 1) * 12 / kAsientos;
+            const QDate fecha(kEjercicio, mes, 1 + n % 28);
+            ins.Add({Variant(empresa), Variant(kEjercicio), Variant(n), Variant(1), Variant(fecha), Variant(1), Variant(mes)});
+        }
+        ins.Flush();
+    }
+    // Five debit lines and five credit lines of the same amounts: the entry
+    // balances. Accounts and centres drawn at random (a fixed seed).
+    std::mt19937 azar(static_cast<unsigned>(empresa));
+    std::uniform_int_distribution<int> subcuenta(0, kSubcuentas - 1), centro(1, kCentros), centimos(100, 500000);
+    TkxBulkInserter ins(c, QStringLiteral("ZEVAsientosLin"),
+                        {QStringLiteral("Empresa"), QStringLiteral("Ejercicio"), QStringLiteral("Numero"), QStringLiteral("Linea"),
+                         QStringLiteral("Cuenta"), QStringLiteral("Centro"), QStringLiteral("Signo"), QStringLiteral("Importe")});
+    const Variant d(QStringLiteral("D")), h(QStringLiteral("H"));
+    for (int n = 1; n <= kAsientos; ++n) {
+        Money importes[kLineasAsiento / 2];
+        for (Money& m : importes) m = Money::FromUnits(static_cast<int64_t>(centimos(azar)) * 100);
+        for (int l = 0; l < kLineasAsiento; ++l)
+            ins.Add({Variant(empresa), Variant(kEjercicio), Variant(n), Variant(l + 1), Variant(Subcuentas()[size_t(subcuenta(azar))]),
+                     Variant(CodigoCentro(centro(azar))), l < kLineasAsiento / 2 ? d : h, Variant(importes[l % (kLineasAsiento / 2)])});
+    }
+    ins.Flush();
+}
+
+void RellenarSaldos(TBenchDatabase& db)
+{
+    TkxConnection& c = *db.conn;
+    PrepararSesion();
+    SetMainConnection(&c);
+    CreateTables(c, Tablas(false));
+    RunInTransaction(c, [&] {
+        RellenarEmpresa(c, 1);
+        RellenarEmpresa(c, 2);
+    });
+    // The summary table with its triggers; it fills itself from the lines.
+    CreateTables(c, {accounting::Table(QStringLiteral("ZEVSubcuentasSaldos"))});
+    CreateViews(c, accounting::AccountingViews());
+    // PostgreSQL's autovacuum would analyse the tables; the program never
+    // analyses an SQLite database, so neither does the benchmark.
+    if (db.params.Backend == TkxBackend::PostgreSQL) c.ExecuteDirect(QStringLiteral("VACUUM ANALYZE"));
+    if (Contar(c, QStringLiteral("SELECT SUM(Apuntes) FROM ZEVSubcuentasSaldos")) != 2LL * kAsientos * kLineasAsiento)
+        throw std::runtime_error("the summary table does not hold every line");
+}
+
+TBenchDatabase* BaseSaldos(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = BaseDeCaso(state, backend, kSaldos, &RellenarSaldos);
+    if (!db) return nullptr;
+    PrepararSesion();
+    SetUpBenchSession(*db);
+    return db;
+}
+
+struct TSumas {
+    Money Debe, Haber;
+    bool operator==(const TSumas& o) const { return Debe == o.Debe && Haber == o.Haber; }
+};
+
+// Every account of the chart looked up in the trial balance: the sums of
+// the accounts found, to compare and to keep the work from being dropped.
+QHash<QString, TSumas> Buscar(accounting::TNURSaldosCuentas& saldos)
+{
+    QHash<QString, TSumas> out;
+    for (const QString& cuenta : Plan())
+        if (saldos.Buscar(cuenta)) out.insert(cuenta, {saldos.Debe(), saldos.Haber()});
+    return out;
+}
+
+QHash<QString, TSumas> TrialBalanceRun(accounting::TNURSaldosCuentas& saldos)
+{
+    saldos.Calcular(1, kEjercicio, 0, 99, QString(), QString(), false, QString(), QString());
+    return Buscar(saldos);
+}
+
+// The baseline's statement: the lines of the year's posted entries summed
+// per sub-account in one pass, then per prefix of 1 to 6 characters. The
+// headers come first and their lines by the primary key (CROSS JOIN keeps
+// that order on SQLite, where the planner otherwise walks the lines by
+// their account index and takes over ten times as long).
+QString SqlRaw()
+{
+    QStringList partes;
+    for (int n = 1; n <= 6; ++n)
+        partes << QStringLiteral("SELECT substr(Cuenta, 1, %1) AS Cuenta, Debe, Haber FROM s").arg(n);
+    partes << QStringLiteral("SELECT Cuenta, Debe, Haber FROM s");
+    return QStringLiteral("WITH s AS (SELECT l.Cuenta AS Cuenta, SUM(l.Debe) AS Debe, SUM(l.Haber) AS Haber "
+                          "FROM ZEVAsientosCab c CROSS JOIN ZEVAsientosLin l "
+                          "WHERE c.Empresa = 1 AND c.Ejercicio = %1 AND c.Estado = 1 AND c.Mes BETWEEN 0 AND 99 "
+                          "AND l.Empresa = c.Empresa AND l.Ejercicio = c.Ejercicio AND l.Numero = c.Numero "
+                          "GROUP BY l.Cuenta) "
+                          "SELECT Cuenta, SUM(Debe) AS Debe, SUM(Haber) AS Haber FROM (%2) t GROUP BY Cuenta ORDER BY Cuenta")
+        .arg(kEjercicio)
+        .arg(partes.join(QStringLiteral(" UNION ALL ")));
+}
+
+QHash<QString, TSumas> RawRun(TkxConnection& c)
+{
+    QHash<QString, TSumas> sumas;
+    TkxQuery q;
+    q.SetConnection(&c);
+    q.SetSQLText(SqlRaw());
+    q.SetColumnTypes({TFieldType::String, TFieldType::BCD, TFieldType::BCD});
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next())
+        sumas.insert(q.Fields()[0]->AsString(), {q.Fields()[1]->AsCurrency(), q.Fields()[2]->AsCurrency()});
+    q.Close();
+    QHash<QString, TSumas> out;
+    for (const QString& cuenta : Plan()) {
+        const auto it = sumas.constFind(cuenta);
+        if (it != sumas.constEnd()) out.insert(cuenta, *it);
+    }
+    return out;
+}
+
+// Each case's median seconds, for the ratios at the end.
+void Anotar(const std::string& caso, const std::vector<double>& tiempos) { Medidas()[caso] = BenchMedian(tiempos); }
+
+// Runs `run` every iteration, timed; its median is noted under `caso`.
+template <class F>
+void Medir(benchmark::State& state, const std::string& caso, F&& run)
+{
+    std::vector<double> tiempos;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        run();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(s);
+        tiempos.push_back(s);
+    }
+    state.counters["median_ms"] = BenchMedian(tiempos) * 1e3;
+    Anotar(caso, tiempos);
+}
+
+void TrialBalance(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = BaseSaldos(state, backend);
+    if (!db) return;
+    accounting::TNURSaldosCuentas saldos(nullptr, db->conn.get());
+    // Once, before the clock: the same sums as the lines give.
+    const QHash<QString, TSumas> esperado = RawRun(*db->conn);
+    if (TrialBalanceRun(saldos) != esperado || esperado.size() != static_cast<qsizetype>(Plan().size()))
+        return state.SkipWithError("the trial balance differs from the lines' sums");
+    int64_t cuentas = 0;
+    Medir(state, "TrialBalance/" + NombreMotor(backend), [&] { cuentas += TrialBalanceRun(saldos).size(); });
+    benchmark::DoNotOptimize(cuentas);
+}
+
+void Raw(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = BaseSaldos(state, backend);
+    if (!db) return;
+    int64_t cuentas = 0;
+    Medir(state, "Raw/" + NombreMotor(backend), [&] { cuentas += RawRun(*db->conn).size(); });
+    benchmark::DoNotOptimize(cuentas);
+}
+
+void CurrentBalance(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = BaseSaldos(state, backend);
+    if (!db) return;
+    accounting::TNURSaldoActualSubCuenta saldo(nullptr, db->conn.get());
+    // Once, before the clock: one sub-account against its lines.
+    Money debe, haber;
+    const QString primera = Subcuentas().front();
+    saldo.GetSaldo(1, primera, debe, haber);
+    const TFilas f = Leer(*db->conn, QStringLiteral("SELECT SUM(Debe), SUM(Haber) FROM ZEVAsientosLin WHERE Empresa = 1 "
+                                                    "AND Cuenta = '%1'")
+                                         .arg(primera));
+    if (debe != f.Filas.front()[0].ToMoney() || haber != f.Filas.front()[1].ToMoney() || debe == Money())
+        return state.SkipWithError("the current balance differs from the lines' sums");
+    size_t i = 0;
+    Money total;
+    Medir(state, "CurrentBalance/" + NombreMotor(backend), [&] {
+        saldo.GetSaldo(1, Subcuentas()[i++ % Subcuentas().size()], debe, haber);
+        total += debe - haber;
+    });
+    benchmark::DoNotOptimize(total);
+}
+
+void Rebuild(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = BaseSaldos(state, backend);
+    if (!db) return;
+    TkxConnection& c = *db->conn;
+    const QString suma = QStringLiteral("SELECT SUM(Apuntes) FROM ZEVSubcuentasSaldos");
+    std::vector<double> tiempos;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        accounting::RegenerarVistasSaldos(c);
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(s);
+        tiempos.push_back(s);
+        if (Contar(c, suma) != 2LL * kAsientos * kLineasAsiento) return state.SkipWithError("the rebuild lost lines");
+        // The rows it replaced go before the next case reads the table.
+        if (backend == TkxBackend::PostgreSQL) c.ExecuteDirect(QStringLiteral("VACUUM ANALYZE ZEVSubcuentasSaldos"));
+        else c.ExecuteDirect(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    state.counters["median_ms"] = BenchMedian(tiempos) * 1e3;
+    Anotar("Rebuild/" + NombreMotor(backend), tiempos);
+}
+
+void Widen(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = BaseSaldos(state, backend);
+    if (!db) return;
+    TkxConnection& c = *db->conn;
+    std::vector<double> tiempos;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        accounting::TNURAmpliarLongSubcuentas ampliar(nullptr, &c);
+        ampliar.Execute(1, 8, 10);
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(s);
+        tiempos.push_back(s);
+        if (Contar(c, QStringLiteral("SELECT COUNT(*) FROM ZEVAsientosLin WHERE Empresa = 1 AND LENGTH(Cuenta) = 10")) !=
+                int64_t(kAsientos) * kLineasAsiento ||
+            Contar(c, QStringLiteral("SELECT COUNT(*) FROM ZEVSubcuentasSaldos WHERE Empresa = 1 AND LENGTH(Cuenta) <> 10")) != 0)
+            return state.SkipWithError("the widening left lines or sums of 8 digits");
+    }
+    state.counters["median_ms"] = BenchMedian(tiempos) * 1e3;
+    state.counters["ms/sub-account"] = BenchMedian(tiempos) * 1e3 / kSubcuentas;
+    Anotar("Widen/" + NombreMotor(backend), tiempos);
+    // The company's codes are widened now: the next case builds the input again.
+    SetMainConnection(nullptr);
+    BenchDatabases().erase({kSaldos, int(backend)});
+}
+
+// ---------------------------------------------------------------- posting
+
+// The tables a posting run writes, put back before each iteration, and
+// those whose rows it adds.
+const QStringList kTablasEscritas = {
+    QStringLiteral("ZEVAsientosCab"), QStringLiteral("ZEVAsientosLin"), QStringLiteral("ZEVFacturasCab"),
+    QStringLiteral("ZEVFacturasIVA"), QStringLiteral("ZEVCuentas"),     QStringLiteral("ZEVEjercicios"),
+    QStringLiteral("FacturasVentas"), QStringLiteral("Efectos"),
+};
+const QStringList kTablasNuevas = {
+    QStringLiteral("ZEVAsientosCab"), QStringLiteral("ZEVAsientosLin"), QStringLiteral("ZEVFacturasCab"),
+    QStringLiteral("ZEVFacturasIVA"), QStringLiteral("ZEVSubcuentasSaldos"),
+};
+
+const QList<TkxTableDecl>& Declaradas()
+{
+    static const QList<TkxTableDecl> todas = Tablas(true);
+    return todas;
+}
+
+// The summary triggers, as zevSubcuentasSaldos.cpp names them.
+void QuitarDisparadores(TBenchDatabase& db)
+{
+    TkxConnection& c = *db.conn;
+    if (db.params.Backend == TkxBackend::SQLite) {
+        for (const char* n : {"LinI", "LinD", "LinU", "CabI", "CabD", "CabU"})
+            c.ExecuteDirect(QStringLiteral("DROP TRIGGER IF EXISTS ZEVSubcuentasSaldos_%1").arg(QLatin1String(n)));
+    } else {
+        for (const char* n : {"LinI", "LinD", "LinU"})
+            c.ExecuteDirect(QStringLiteral("DROP TRIGGER IF EXISTS ZEVSubcuentasSaldos_%1 ON ZEVAsientosLin").arg(QLatin1String(n)));
+        for (const char* n : {"CabID", "CabU"})
+            c.ExecuteDirect(QStringLiteral("DROP TRIGGER IF EXISTS ZEVSubcuentasSaldos_%1 ON ZEVAsientosCab").arg(QLatin1String(n)));
+    }
+}
+
+// The tables put back from their copies: the input holds no entry, so the
+// summary table is emptied. The triggers are off while the rows go (one
+// statement instead of the triggers' work per row) and, in the database
+// with the sums kept, made again afterwards as the table's declaration
+// makes them.
+void Restaurar(TBenchDatabase& db, bool conSumas)
+{
+    TkxConnection& c = *db.conn;
+    QuitarDisparadores(db);
+    RestaurarTablas(db, Declaradas(), kTablasEscritas, QStringLiteral("kxb0_"), {QStringLiteral("ZEVSubcuentasSaldos")});
+    if (conSumas)
+        for (const QString& sql : accounting::SubcuentasSaldosStatements(c.Dialect())) c.ExecuteDirect(sql);
+    if (db.params.Backend == TkxBackend::SQLite) return;
+    // As bench_posting: the input tables vacuumed and analysed again; the
+    // journal's and the summary's keep the statistics (and the size) of a
+    // posted month, as a company's have them. Vacuumed empty, the plans the
+    // triggers keep for the session read the lines by a scan.
+    for (const QString& t : kTablasEscritas)
+        if (!kTablasNuevas.contains(t)) c.ExecuteDirect(QStringLiteral("VACUUM ANALYZE %1").arg(t));
+}
+
+QStringList Facturas(TkxConnection& c)
+{
+    QStringList out;
+    for (const VariantList& f : Leer(c, QStringLiteral("SELECT Numero FROM FacturasVentas WHERE Empresa = 1 ORDER BY Numero")).Filas)
+        out << f.front().ToString();
+    return out;
+}
+
+std::map<std::pair<bool, int>, QStringList>& FacturasDe()
+{
+    static std::map<std::pair<bool, int>, QStringList> m;
+    return m;
+}
+
+void RellenarPosting(TBenchDatabase& db, bool conSumas)
+{
+    TkxConnection& c = *db.conn;
+    PrepararSesion();
+    masters::RegistroEmpresaActiva().ContableAnaliticaActivada = false;
+    SetMainConnection(&c);
+    CreateTables(c, Declaradas());
+    TSalesInvoicesOptions o;
+    o.NumeroOrden = &sales::OrdenNumeroFactura;
+    const TSalesInvoicesFixture fx = KxBuildSalesInvoices(c, o);
+    KxAddSalesPostingChart(c, o, fx);
+    if (!conSumas) QuitarDisparadores(db);
+    if (db.params.Backend == TkxBackend::PostgreSQL) c.ExecuteDirect(QStringLiteral("ANALYZE"));
+    CopiarTablas(c, Declaradas(), kTablasEscritas, QStringLiteral("kxb0_"));
+    QStringList& facturas = FacturasDe()[{conSumas, int(db.params.Backend)}];
+    facturas = Facturas(c);
+    // On PostgreSQL one run first, for the journal's statistics.
+    if (db.params.Backend == TkxBackend::PostgreSQL) {
+        {
+            sales::TpuAsiento pu(nullptr, &c);
+            pu.AsentarFacturas(facturas, nullptr);
+        }
+        for (const QString& t : kTablasNuevas) {
+            c.ExecuteDirect(QStringLiteral("ANALYZE %1").arg(t));
+            c.ExecuteDirect(QStringLiteral("ALTER TABLE %1 SET (autovacuum_enabled = false)").arg(t));
+        }
+    }
+    Restaurar(db, conSumas);
+}
+
+void Post(benchmark::State& state, TkxBackend backend, bool conSumas)
+{
+    TBenchDatabase* db = BaseDeCaso(state, backend, conSumas ? kConSumas : kSinSumas,
+                                    conSumas ? +[](TBenchDatabase& d) { RellenarPosting(d, true); }
+                                             : +[](TBenchDatabase& d) { RellenarPosting(d, false); });
+    if (!db) return;
+    PrepararSesion();
+    masters::RegistroEmpresaActiva().ContableAnaliticaActivada = false;
+    SetMainConnection(db->conn.get());
+    TkxConnection& c = *db->conn;
+    const QStringList& facturas = FacturasDe()[{conSumas, int(backend)}];
+    std::vector<double> tiempos;
+    for (auto _ : state) {
+        Restaurar(*db, conSumas);
+        sales::TpuAsiento pu(nullptr, &c);
+        const auto t0 = std::chrono::steady_clock::now();
+        const QList<sales::TAsientoGenerado> lista = pu.AsentarFacturas(facturas, nullptr);
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(s);
+        tiempos.push_back(s);
+        if (lista.size() != kFacturas || Contar(c, QStringLiteral("SELECT COUNT(*) FROM ZEVAsientosCab")) != kFacturas)
+            return state.SkipWithError("not every invoice was posted");
+        // With the triggers every line is summed; without them none.
+        const int64_t lineas = Contar(c, QStringLiteral("SELECT COUNT(*) FROM ZEVAsientosLin"));
+        const int64_t sumadas = Contar(c, QStringLiteral("SELECT SUM(Apuntes) FROM ZEVSubcuentasSaldos"));
+        if (sumadas != (conSumas ? lineas : 0)) return state.SkipWithError("the summary table is not as the case says");
+    }
+    state.counters["median_ms"] = BenchMedian(tiempos) * 1e3;
+    state.counters["entries/s"] = kFacturas / BenchMedian(tiempos);
+    Anotar((conSumas ? "PostWithSums/" : "PostWithoutSums/") + NombreMotor(backend), tiempos);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    InitTimeZone();
+    InitMemoryAllocator();
+    QCoreApplication app(argc, argv);
+    RegisterLibraries({&sales::Library()});
+    const int iteraciones = Iteraciones();
+    for (TkxBackend backend : {TkxBackend::SQLite, TkxBackend::PostgreSQL}) {
+        const std::string b = NombreMotor(backend);
+        const auto reg = [&](const std::string& name, auto fn, int n) {
+            auto* r = benchmark::RegisterBenchmark(name.c_str(), fn, backend)->Unit(benchmark::kMillisecond)->UseManualTime();
+            if (n > 0) r->Iterations(n);
+        };
+        reg("TrialBalance/" + b + "/1000000", &TrialBalance, 20);
+        reg("Raw/" + b + "/1000000", &Raw, iteraciones);
+        reg("CurrentBalance/" + b + "/1000000", &CurrentBalance, 2000);
+        reg("PostWithSums/" + b + "/10000", [](benchmark::State& s, TkxBackend k) { Post(s, k, true); }, iteraciones);
+        reg("PostWithoutSums/" + b + "/10000", [](benchmark::State& s, TkxBackend k) { Post(s, k, false); }, iteraciones);
+        reg("Rebuild/" + b + "/1000000", &Rebuild, iteraciones);
+        // Last of its backend: it changes the input for good.
+        reg("Widen/" + b + "/1000000", &Widen, 1);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    const auto& m = Medidas();
+    const auto ms = [&](const std::string& k) { return m.count(k) ? m.at(k) * 1e3 : -1.0; };
+    std::printf("\nTargets of this run (median per iteration):\n");
+    for (const std::string b : {"sqlite", "postgresql"}) {
+        if (m.count("TrialBalance/" + b))
+            std::printf("%-40s %10.2f ms (< 100 ms)\n", ("TrialBalance, " + b).c_str(), ms("TrialBalance/" + b));
+        Ratio(("Raw / TrialBalance, " + b).c_str(), "Raw/" + b, "TrialBalance/" + b, "reported");
+        if (m.count("CurrentBalance/" + b))
+            std::printf("%-40s %10.3f ms (< 1 ms)\n", ("CurrentBalance, " + b).c_str(), ms("CurrentBalance/" + b));
+        Ratio(("PostWithSums / PostWithoutSums, " + b).c_str(), "PostWithSums/" + b, "PostWithoutSums/" + b, "<= 1.5");
+        if (m.count("Rebuild/" + b))
+            std::printf("%-40s %10.2f s  (<= 20 s)\n", ("Rebuild, " + b).c_str(), ms("Rebuild/" + b) / 1e3);
+        if (m.count("Widen/" + b))
+            std::printf("%-40s %10.2f s  (<= 120 s), %.3f ms per sub-account\n", ("Widen, " + b).c_str(),
+                        ms("Widen/" + b) / 1e3, ms("Widen/" + b) / kSubcuentas);
+    }
+    SetMainConnection(nullptr);
+    BenchDatabases().clear();
+    return 0;
+}
