@@ -1,6 +1,7 @@
 #include "accounting/nurSaldos.h"
 
 #include "accounting/qmZEV.h"
+#include "accounting/zevSubcuentasSaldos.h"
 #include "accounting/zevUtils.h"
 
 #include "framework/data/kxDBConnection.h"
@@ -85,18 +86,6 @@ Money ImporteReal(const TField* field)
     return field->IsNull() ? Money() : Money::FromDouble(field->AsFloat());
 }
 
-// The account as the unique index of ZEVSubcuentasSaldos keys it
-// (IX_ZEVSubcuentasSaldos_Grupo, zevSubcuentasSaldos.cpp: a null account as
-// a text longer than any code): a condition or a grouping on this
-// expression walks that index after the company, year and state, where one
-// on the plain column reads every summary row of them. No account equals
-// the text, so both select and group the same rows.
-const QString kCuentaNula = QStringLiteral("'(sin valor)##########'");
-
-QString CuentaIndexada(const QString& alias)
-{
-    return QStringLiteral("COALESCE(%1.Cuenta, %2)").arg(alias, kCuentaNula);
-}
 
 bool AnaliticaActivada()
 {
@@ -307,9 +296,9 @@ void TNURSaldosCuentas::Calcular(int empresa, int ejercicio, int desdeMes, int h
             const QStringList cuenta = deCuenta(c, v);
             Leer(conn,
                  {QStringLiteral("WITH SC AS (SELECT NULLIF(%1, %2) AS Cuenta, Sum(S.Debe) AS Debe, Sum(S.Haber) AS Haber")
-                      .arg(CuentaIndexada(s), kCuentaNula),
+                      .arg(CuentaSaldosIndexada(s), CuentaSaldosNula()),
                   QStringLiteral("    FROM ZEVSubcuentasSaldos S WHERE ") + filas.join(QStringLiteral(" AND ")),
-                  QStringLiteral("    GROUP BY ") + CuentaIndexada(s) + u')',
+                  QStringLiteral("    GROUP BY ") + CuentaSaldosIndexada(s) + u')',
                   QStringLiteral("SELECT ZEVCuentasSaldos.Cuenta, Sum(ZEVCuentasSaldos.Debe) AS DEBE, "
                                  "Sum(ZEVCuentasSaldos.Haber) AS HABER"),
                   QStringLiteral("FROM (") + prefijos.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") ZEVCuentasSaldos"),
@@ -551,7 +540,7 @@ TNURSaldoActualSubCuenta::TNURSaldoActualSubCuenta(QObject* owner, TkxConnection
     m_query->SetSQL({QStringLiteral("SELECT Sum(S.Debe) AS DEBE, Sum(S.Haber) AS HABER "), QStringLiteral("FROM ZEVSubcuentasSaldos S "),
                      QStringLiteral("WHERE S.Empresa = :PARAM_EMPRESA AND S.Ejercicio IN (SELECT E.Ejercicio FROM ZEVEjercicios E "
                                     "WHERE E.Empresa = :PARAM_EMPRESA_EJERCICIOS AND E.Estado = 0) AND S.Estado = 1 AND ") +
-                         CuentaIndexada(QStringLiteral("S")) + QStringLiteral(" = :PARAM_CUENTA")});
+                         CuentaSaldosIndexada(QStringLiteral("S")) + QStringLiteral(" = :PARAM_CUENTA")});
     m_query->SetColumnTypes({TFieldType::BCD, TFieldType::BCD});
 }
 

@@ -241,6 +241,16 @@ QStringList SubcuentasSaldosStatements(const TkxDialect& dialect)
     return out;
 }
 
+QString CuentaSaldosIndexada(const QString& alias)
+{
+    return QStringLiteral("COALESCE(%1.Cuenta, %2)").arg(alias, kNulo);
+}
+
+QString CuentaSaldosNula()
+{
+    return kNulo;
+}
+
 void RegenerarVistasSaldos(TkxConnection& connection)
 {
     RunInTransaction(connection, [&] {

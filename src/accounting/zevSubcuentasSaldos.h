@@ -30,6 +30,14 @@ namespace accounting {
 // harmless when what it makes exists already.
 QStringList SubcuentasSaldosStatements(const TkxDialect& dialect);
 
+// The account of the summary rows of `alias` as the unique index keys it
+// (a null account as a text no code equals): a condition or a grouping on
+// it walks the index after the company, year and state, where one on the
+// plain column reads every summary row of them.
+QString CuentaSaldosIndexada(const QString& alias);
+// The text that stands for a null account in that expression.
+QString CuentaSaldosNula();
+
 // Rebuilds ZEVSubcuentasSaldos from the lines and their headers, in one
 // transaction (or inside the caller's), with plain statements: no object
 // of the schema is dropped or created. On PostgreSQL the table is locked
