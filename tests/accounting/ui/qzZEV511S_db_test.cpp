@@ -30,6 +30,7 @@
 #include "masters/mastersSchema.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/portfolioSchema.h"
+#include "support/ui/kxSaldosVentanas.h"
 #include "support/ui/kxTestMainWindow.h"
 #include "support/ui/kxTestShots.h"
 
@@ -151,18 +152,7 @@ protected:
         QApplication::processEvents();
         return w;
     }
-    // The rows of the grid as the user reads them, cells joined by "|".
-    static QStringList Filas(TqzZEV511S* w)
-    {
-        QStringList out;
-        QAbstractItemModel* m = w->Grid()->model();
-        for (int r = 0; r < m->rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < m->columnCount(); ++c) cells << m->index(r, c).data().toString();
-            out << cells.join(u'|');
-        }
-        return out;
-    }
+    static QStringList Filas(TqzZEV511S* w) { return KxFilasSaldosMensuales(w); }
     static QStringList Titulos(TqzZEV511S* w)
     {
         QStringList out;
@@ -179,96 +169,12 @@ protected:
             if (auto* d = dynamic_cast<TqzZEV541D*>(top)) out << d;
         return out;
     }
-    static QString Filtro(TqzZEV541D* d, const char* tabla, const char* campo)
-    {
-        const TkxQueryFilter* f = d->report->Filters.Find(QLatin1String(tabla), QLatin1String(campo));
-        return f ? f->Expression : QStringLiteral("<none>");
-    }
-    // The drill-down's report shown on the screen, line by line: "D" for a
-    // line of the journal, "G" and its text for a group heading, "T" and its
-    // text for a total; then account, debit, credit and the running balance
-    // as shown.
-    static QStringList Lineas(TqrZEVBalancesDrillDown* report)
-    {
-        QStringList out;
-        TLineReport* e = report->Engine();
-        if (!e || !e->DataTable()) return {QStringLiteral("<no report on screen>")};
-        TLineReportTable* t = e->DataTable();
-        const int kind = t->FieldByName(QStringLiteral("#LT"))->Index();
-        const int text = t->FieldByName(QStringLiteral("#BT"))->Index();
-        QList<TLineReportCol*> cols;
-        for (const char* name : {"ZEVAsientosLin_Cuenta", "ZEVAsientosLin_Debe", "ZEVAsientosLin_Haber", "_Saldo"})
-            for (TLineReportCol* c : e->VisibleColumns())
-                if (c->Name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) cols << c;
-        for (int r = 0; r < t->RecordCount(); ++r) {
-            const TRowValues& row = t->RecordValues(r);
-            const int k = static_cast<int>(row.at(kind).ToInt64());
-            if (k == 1) continue;
-            QStringList cells;
-            for (TLineReportCol* c : cols) {
-                const Variant& v = row.at(t->FieldByName(c->DataFieldName())->Index());
-                cells << (v.IsEmpty() ? QString() : c->ValueText(v, k == 2).trimmed());
-            }
-            QString banda;
-            if (k == 2 && e->TextTable() && !row.at(text).IsEmpty()) {
-                const int id = static_cast<int>(row.at(text).ToInt64());
-                if (id >= 1 && id <= e->TextTable()->RecordCount())
-                    banda = e->TextTable()->RecordValues(id - 1).at(3).ToString().section(QStringLiteral(" ("), 0, 0).trimmed();
-            }
-            const bool empty = std::all_of(cells.begin(), cells.end(), [](const QString& c) { return c.isEmpty(); });
-            if (k == 0) out << QStringLiteral("D|") + cells.join(u'|');
-            else if (empty) out << QStringLiteral("G|") + banda;
-            else out << QStringLiteral("T|") + banda + cells.join(u'|');
-        }
-        return out;
-    }
-    // Types the filter rows of the drill-down's sheet as the user does.
-    static void Filtrar(TqzZEV541D* d, const QString& cuenta, const QString& ejercicio, const QString& mes)
-    {
-        const QMap<QString, QString> textos = {{QStringLiteral("ZEVCuentas.Cuenta"), cuenta},
-                                               {QStringLiteral("ZEVAsientosCab.Ejercicio"), ejercicio},
-                                               {QStringLiteral("ZEVAsientosCab.Mes"), mes}};
-        int puestos = 0;
-        std::function<void(TkxDataSheetNode*)> recorrer = [&](TkxDataSheetNode* n) {
-            for (int i = 0; i < n->ChildCount(); ++i) {
-                TkxDataSheetNode* c = n->Child(i);
-                if (const TkxQueryFilter* f = FilterOfRow(c)) {
-                    const QString nombre = f->TableName + u'.' + f->FieldName;
-                    if (textos.contains(nombre)) {
-                        c->SetText(textos.value(nombre));
-                        ++puestos;
-                    }
-                }
-                recorrer(c);
-            }
-        };
-        recorrer(d->OptionSheet->Root());
-        EXPECT_EQ(puestos, 3);
-    }
-    // The lines grouped by account, as the design window leaves them.
-    static void AgruparPorCuenta(TqrZEVBalancesDrillDown* r)
-    {
-        r->GroupBy.Clear();
-        r->GroupByShow.Clear();
-        r->GroupBy.Add(QStringLiteral("ZEVAsientosLin"), QStringLiteral("Cuenta"));
-        r->GroupByShow.Add(QStringLiteral("ZEVAsientosLin"), QStringLiteral("Cuenta"));
-        r->GroupByShow.Add(QStringLiteral("ZEVCuentas"), QStringLiteral("Titulo"));
-        r->GetOrder().Clear();
-        r->GetOrder().Add(QStringLiteral("ZEVAsientosLin"), QStringLiteral("Cuenta"));
-        r->GetOrder().Add(QStringLiteral("ZEVAsientosCab"), QStringLiteral("Fecha"));
-        r->GetOrder().Add(QStringLiteral("ZEVAsientosCab"), QStringLiteral("Numero"));
-        r->GetOrder().Add(QStringLiteral("ZEVAsientosLin"), QStringLiteral("Linea"));
-    }
-    void Ver(TqzZEV541D* d)
-    {
-        d->StartRun(int(TkxLineReportOutput::lroScreen));
-        QApplication::processEvents();
-    }
-    static void CerrarVista(TqzZEV541D* d)
-    {
-        if (QObject* p = d->report->Preview()) delete p;
-        QApplication::processEvents();
-    }
+    static QString Filtro(TqzZEV541D* d, const char* tabla, const char* campo) { return KxFiltroDetalleSaldo(d, tabla, campo); }
+    static QStringList Lineas(TqrZEVBalancesDrillDown* report) { return KxLineasDetalleSaldo(report); }
+    static void Filtrar(TqzZEV541D* d, const QString& cuenta, const QString& ejercicio, const QString& mes) { KxFiltrarDetalleSaldo(d, cuenta, ejercicio, mes); }
+    static void AgruparPorCuenta(TqrZEVBalancesDrillDown* r) { KxAgruparDetallePorCuenta(r); }
+    static void Ver(TqzZEV541D* d) { KxVerDetalleSaldo(d); }
+    static void CerrarVista(TqzZEV541D* d) { KxCerrarVistaDetalleSaldo(d); }
 
     masters::TqzRegistroEmpresaActiva savedRegistro;
 };
