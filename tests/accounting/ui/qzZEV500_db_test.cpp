@@ -20,6 +20,7 @@
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/portfolioSchema.h"
 #include "support/ui/kxTestMainWindow.h"
+#include "support/ui/kxVentanasContables.h"
 
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -157,24 +158,8 @@ protected:
         for (int i = 0; i < w->gridQuery->Columns().Count(); ++i) out << w->gridQuery->Columns()[i]->FieldName();
         return out;
     }
-    static QStringList Listadas(TqzZEV500* w)
-    {
-        QStringList out;
-        TDataSet* ds = w->ListDataSet();
-        if (!ds || !ds->Active()) return out;
-        const QString actual = w->CuentaSeleccionada();
-        for (ds->First(); !ds->Eof(); ds->Next()) out << ds->FieldByName(QStringLiteral("Cuenta"))->AsString().trimmed();
-        w->IrACuenta(actual);
-        return out;
-    }
-    // Types the text into the search box key by key and pauses.
-    static void Teclear(TqzZEV500* w, const QString& text)
-    {
-        w->edtTexto->setFocus();
-        w->edtTexto->clear();
-        QTest::keyClicks(w->edtTexto, text);
-        QTest::qWait(400);
-    }
+    static QStringList Listadas(TqzZEV500* w) { return KxCuentasListadas(w); }
+    static void Teclear(TqzZEV500* w, const QString& text) { KxTeclearBusqueda(w, text); }
     // The tree, one line per node, indented one blank per level.
     static QStringList Arbol(const QTreeWidget* tree)
     {

@@ -30,7 +30,7 @@
 #include "masters/mastersSchema.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/portfolioSchema.h"
-#include "support/ui/kxSaldosVentanas.h"
+#include "support/ui/kxVentanasContables.h"
 #include "support/ui/kxTestMainWindow.h"
 #include "support/ui/kxTestShots.h"
 

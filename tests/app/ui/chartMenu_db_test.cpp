@@ -33,7 +33,7 @@
 #include "framework/windows/kxModInputUtils.h"
 #include "portfolio/dmBancos.h"
 #include "support/kxTestDb.h"
-#include "support/ui/kxSaldosVentanas.h"
+#include "support/ui/kxVentanasContables.h"
 #include "support/ui/kxTestShots.h"
 
 #include <QFileInfo>
@@ -220,25 +220,8 @@ protected:
         EXPECT_TRUE(shown) << entry.toStdString() << ": " << J(messages);
     }
 
-    // The chart's list, code by code.
-    static QStringList Listadas(TqzZEV500* w)
-    {
-        QStringList out;
-        TDataSet* ds = w->ListDataSet();
-        if (!ds || !ds->Active()) return out;
-        const QString actual = w->CuentaSeleccionada();
-        for (ds->First(); !ds->Eof(); ds->Next()) out << ds->FieldByName(QStringLiteral("Cuenta"))->AsString().trimmed();
-        w->IrACuenta(actual);
-        return out;
-    }
-    // Types the text into the search box key by key and pauses.
-    static void Teclear(TqzZEV500* w, const QString& text)
-    {
-        w->edtTexto->setFocus();
-        w->edtTexto->clear();
-        QTest::keyClicks(w->edtTexto, text);
-        QTest::qWait(400);
-    }
+    static QStringList Listadas(TqzZEV500* w) { return KxCuentasListadas(w); }
+    static void Teclear(TqzZEV500* w, const QString& text) { KxTeclearBusqueda(w, text); }
     // An action run as its menu or key runs it: a refusal goes to the box.
     static void Disparar(QAction* action)
     {

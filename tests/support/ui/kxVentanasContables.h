@@ -1,8 +1,10 @@
-// What the tests of the balance windows read and do on them as a user
-// would: the rows of "Saldos Mensuales", the filters, lines and grouping
-// of "Detalle Saldo", and its report shown and closed.
+// What the tests of the accounting windows read and do on them as a user
+// would: the list and the search box of "Plan Contable", the rows of
+// "Saldos Mensuales", the filters, lines and grouping of "Detalle Saldo",
+// and its report shown and closed.
 #pragma once
 
+#include "accounting/ui/qzZEV500.h"
 #include "accounting/ui/qzZEV511S.h"
 #include "accounting/ui/qzZEV541D.h"
 #include "framework/reports/ReportEngine.h"
@@ -10,15 +12,40 @@
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxGrids.h"
 #include "framework/windows/kxModInputUtils.h"
+#include "framework/data/kxDataSet.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QMap>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+
+// The chart's list, code by code; the account selected stays so.
+inline QStringList KxCuentasListadas(accounting::TqzZEV500* w)
+{
+    QStringList out;
+    TDataSet* ds = w->ListDataSet();
+    if (!ds || !ds->Active()) return out;
+    const QString actual = w->CuentaSeleccionada();
+    for (ds->First(); !ds->Eof(); ds->Next()) out << ds->FieldByName(QStringLiteral("Cuenta"))->AsString().trimmed();
+    w->IrACuenta(actual);
+    return out;
+}
+
+// Types the text into the chart's search box key by key and pauses past
+// the type-ahead's delay.
+inline void KxTeclearBusqueda(accounting::TqzZEV500* w, const QString& text)
+{
+    w->edtTexto->setFocus();
+    w->edtTexto->clear();
+    QTest::keyClicks(w->edtTexto, text);
+    QTest::qWait(400);
+}
 
 // The rows of the grid as the user reads them, cells joined by "|".
 inline QStringList KxFilasSaldosMensuales(accounting::TqzZEV511S* w)
