@@ -8,7 +8,23 @@ TClonarIntracomunitario& Clonar()
     static TClonarIntracomunitario clonar;
     return clonar;
 }
+TEditorFacturaLinea& Editor()
+{
+    static TEditorFacturaLinea editor;
+    return editor;
+}
+
+TAnularRegistroSII& Anulador()
+{
+    static TAnularRegistroSII anular;
+    return anular;
+}
 } // namespace
+
+void RegisterEditorFacturaLinea(TEditorFacturaLinea editor) { Editor() = std::move(editor); }
+const TEditorFacturaLinea& EditorFacturaLinea() { return Editor(); }
+void RegisterAnularRegistroSII(TAnularRegistroSII anular) { Anulador() = std::move(anular); }
+const TAnularRegistroSII& AnularRegistroSII() { return Anulador(); }
 
 void RegisterClonarIntracomunitario(TClonarIntracomunitario clonar)
 {
