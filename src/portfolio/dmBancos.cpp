@@ -97,6 +97,25 @@ void TdcEfectos::DefineFields()
     Decorate(QStringLiteral("FraContableLibro"), QStringLiteral("Fra. Contable Libro"));
     Decorate(QStringLiteral("FraContableNumero"), QStringLiteral("Fra. Contable Número"));
     Decorate(QStringLiteral("FraContableIVACajaLinea"), QStringLiteral("Fra. Contable IVA Caja Línea"));
+    TField* calEstado = AddField(QStringLiteral("CALEstado"), TFieldType::String, 50);
+    calEstado->SetDisplayLabel(QStringLiteral("Estado Efecto"));
+    calEstado->SetDisplayWidth(15);
+}
+
+void TdcEfectos::OnCalcFields()
+{
+    QString estado;
+    if (FieldByName(QStringLiteral("Cancelado"))->AsInteger() == 1) {
+        estado = QStringLiteral("Cancelado");
+    } else {
+        switch (static_cast<TSituacionEfecto>(FieldByName(QStringLiteral("Situacion"))->AsInteger())) {
+        case TSituacionEfecto::Impagado: estado = QStringLiteral("IMPAGADO Pendiente"); break;
+        case TSituacionEfecto::Abono: estado = QStringLiteral("ABONO Pendiente"); break;
+        case TSituacionEfecto::ACuenta: estado = QStringLiteral("A CUENTA"); break;
+        default: break;
+        }
+    }
+    FieldByName(QStringLiteral("CALEstado"))->SetAsString(estado);
 }
 
 void TdcEfectos::OnNewRecord()

@@ -31,7 +31,9 @@ enum class TEstadoEfecto : int { PdteImprimir = 0, Impreso = 1, Remesado = 2, Co
 
 // The bills of one portfolio: receivables (the default) or payables. A new
 // bill belongs to the component's portfolio; one saved without a number
-// gets the next of the company.
+// gets the next of the company. CALEstado ("Estado Efecto") reads
+// "Cancelado" for a settled bill, else "IMPAGADO Pendiente", "ABONO
+// Pendiente" or "A CUENTA" by its situation (empty for a plain pending one).
 class TdcEfectos : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
@@ -52,6 +54,7 @@ protected:
     void DefineFields() override;
     void OnNewRecord() override;
     void BeforePost() override;
+    void OnCalcFields() override;
 
 private:
     TCartera m_cartera = TCartera::Cobro;

@@ -1,7 +1,8 @@
 // A settled bill back to pending, once per backend: from an entry line that
 // goes (refused for a bill returned unpaid or in a remittance, asked before,
 // its cash-basis VAT movement undone through the registered hook) and from
-// the bills' windows ("Descancelar", asked in an options question).
+// the bills' windows ("Descancelar", asked in an options question); the
+// bill's state text; the number of a new bill.
 #include "portfolio/dmBancos.h"
 #include "portfolio/portfolioSchema.h"
 
@@ -166,6 +167,30 @@ TEST_F(EfectoPendiente, DescancelarAsksOnlyForACancelledOrOnAccountBill)
         EXPECT_EQ(a.Caption, QStringLiteral("Efecto : F-1"));
         EXPECT_EQ(a.OptionTexts, (QStringList{"No", "Si"}));
     }
+}
+
+// The state text of a bill as it is read.
+TEST_F(EfectoPendiente, TheStateTextFollowsCancellationAndSituation)
+{
+    struct Caso {
+        int cancelado, situacion;
+        QString texto;
+    };
+    const QList<Caso> casos = {
+        {0, 0, QString()},
+        {0, 1, QStringLiteral("IMPAGADO Pendiente")},
+        {0, 2, QStringLiteral("ABONO Pendiente")},
+        {0, 3, QStringLiteral("A CUENTA")},
+        {1, 1, QStringLiteral("Cancelado")},
+        {1, 0, QStringLiteral("Cancelado")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1/%2").arg(c.cancelado).arg(c.situacion).toStdString());
+        conn->ExecuteDirect(QStringLiteral("DELETE FROM Efectos"));
+        Efecto(c.cancelado, QStringLiteral(", Situacion"), QStringLiteral(", %1").arg(c.situacion));
+        EXPECT_EQ(efectos->FieldByName(QStringLiteral("CALEstado"))->AsString(), c.texto);
+    }
+    EXPECT_EQ(efectos->FieldByName(QStringLiteral("CALEstado"))->DisplayLabel(), QStringLiteral("Estado Efecto"));
 }
 
 // A bill saved without a number takes the next of the company.

@@ -43,8 +43,18 @@ public:
     QAction* actVer = nullptr;
     QAction* actFiltro[3] = {nullptr, nullptr, nullptr};
 
-private:
+protected:
+    // The grid's columns, and the bills' own menu (here "Efectos" with
+    // "Ver"), put before "Filtrar".
+    virtual QString ColumnasEfectos() const;
+    virtual void CrearMenuEfectos();
+    // The account whose bills are listed (empty without one).
     QString CuentaMostrada() const;
+    // Lists again and stands on the bill of that number (at the end when
+    // it is gone).
+    void VolverAEfecto(int numero);
+
+private:
 
     TFiltroEfectos m_filtro = TFiltroEfectos::Pendientes;
     QString m_cuentaListada;
