@@ -108,6 +108,17 @@ protected:
         for (ds->First(); !ds->Eof() && ds->FieldByName(QStringLiteral("Numero"))->AsInteger() != actual;) ds->Next();
         return out;
     }
+    // The window of the class shown on the account's bills.
+    template <class W>
+    W* Mostrar(const char* clase, const char* cuenta)
+    {
+        auto* w = dynamic_cast<W*>(CreateModule(QString::fromLatin1(clase)));
+        if (!w) return nullptr;
+        w->Link().InputValue = Variant(QString::fromLatin1(cuenta));
+        w->ShowModule();
+        QApplication::processEvents();
+        return w;
+    }
     // A click on the first cell of the grid's row, as the user ticks it.
     static void Click(TkxModuleFormGrid* w, int row)
     {
@@ -142,11 +153,8 @@ TEST_F(BillWindows, TheSelectionWindowsListThePendingBillsOfTheirPortfolio)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.clase);
-        auto* w = dynamic_cast<TqzCA642*>(CreateModule(QString::fromLatin1(c.clase)));
+        auto* w = Mostrar<TqzCA642>(c.clase, "43000001");
         ASSERT_NE(w, nullptr);
-        w->Link().InputValue = Variant(QStringLiteral("43000001"));
-        w->ShowModule();
-        QApplication::processEvents();
         EXPECT_EQ(w->Title(), c.titulo);
         EXPECT_EQ(Listed(w->dcEfectos), c.efectos);
         w->close();
@@ -206,11 +214,8 @@ TEST_F(BillWindows, TwoBillsTickedAreSettledIntoTheEntryOnOk)
 TEST_F(BillWindows, TheBillsOfALinesAccountByFilterWithTheirColumns)
 {
     Bills();
-    auto* w = dynamic_cast<TqzZEV521E*>(CreateModule(QStringLiteral("TqzZEV521E")));
+    auto* w = Mostrar<TqzZEV521E>("TqzZEV521E", "43000001");
     ASSERT_NE(w, nullptr);
-    w->Link().InputValue = Variant(QStringLiteral("43000001"));
-    w->ShowModule();
-    QApplication::processEvents();
     struct Caso {
         int filtro;
         QString titulo;
@@ -279,11 +284,8 @@ TEST_F(BillWindows, ANewBillTakesTheAccountsAndTheLinesData)
 TEST_F(BillWindows, CancelAndReopenABill)
 {
     Bills();
-    auto* w = dynamic_cast<TqzZEV521E*>(CreateModule(QStringLiteral("TqzZEV521E")));
+    auto* w = Mostrar<TqzZEV521E>("TqzZEV521E", "43000001");
     ASSERT_NE(w, nullptr);
-    w->Link().InputValue = Variant(QStringLiteral("43000001"));
-    w->ShowModule();
-    QApplication::processEvents();
     TDataSet* q = w->dcEfectos->Query();
     const auto numero = [&] { return q->FieldByName(QStringLiteral("Numero"))->AsInteger(); };
     const auto estado = [&](int n) {
