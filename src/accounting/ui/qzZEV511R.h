@@ -4,7 +4,8 @@
 // shares the card's accounts and follows the account the card shows;
 // otherwise it selects the account passed in. "Ver" or a double click opens
 // the bill in its window (TqzCA601 for receivables, TqzCA401 for payables)
-// and comes back to that bill.
+// and comes back to that bill. The bills window of an entry line
+// (TqzZEV521E) is this window with its own columns and bill menu.
 #pragma once
 
 #include "accounting/pcFichaCuentas.h"
