@@ -13,10 +13,12 @@
 #include "accounting/ui/accountingUiLibrary.h"
 #include "accounting/dmZEVAsientos.h"
 #include "accounting/qzAsientosEdicion.h"
+#include "accounting/ui/qzCA642.h"
 #include "accounting/ui/qzZEV520.h"
 #include "accounting/ui/qzZEV521.h"
 #include "accounting/ui/qzZEV521D.h"
 #include "accounting/ui/qzZEV521Diseno.h"
+#include "accounting/ui/qzZEV521E.h"
 #include "framework/data/kxClass.h"
 #include "framework/data/kxClock.h"
 #include "framework/data/kxDataSet.h"
@@ -31,6 +33,7 @@
 #include "framework/windows/kxDSheet.h"
 #include "masters/mastersSchema.h"
 #include "masters/qzRegistroEmpresaActiva.h"
+#include "portfolio/dmBancos.h"
 #include "portfolio/portfolioSchema.h"
 #include "support/ui/kxTestMainWindow.h"
 
@@ -506,6 +509,59 @@ TEST_F(EntryWindow, TheFindOpensTheEntryAndLineChosen)
     for (TqzZEV521* c : main->findChildren<TqzZEV521*>())
         if (c != w) abiertas << Mostrado(c);
     EXPECT_EQ(abiertas, QStringList{"2024/16 linea -"});
+}
+
+// The rules' windows: the bills of a line's account with the defaults of a
+// new bill, and the selection of the bills an entry settles, told the
+// entry, the line's model and the account.
+TEST_F(EntryWindow, TheRulesOpenTheBillsWindows)
+{
+    Exec(QStringLiteral("INSERT INTO Efectos (Empresa, Numero, Cartera, Cuenta, Cancelado, Documento, FechaFra, FechaVto, ImportePdte) "
+                        "VALUES (1, 1, 0, '43000001', 0, 'F-1', %1, %2, 100)")
+             .arg(Fecha("2024-03-04"), Fecha("2024-04-04")));
+    TqzZEV521* w = Asiento(Clave({2024, 15}));
+    ASSERT_NE(w, nullptr);
+    const auto modal = [](auto* tipo) -> decltype(tipo) {
+        using T = std::remove_pointer_t<decltype(tipo)>;
+        if (auto* m = dynamic_cast<T*>(QApplication::activeModalWidget())) return m;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (T* c : top->findChildren<T*>())
+                if (c->isVisible()) return c;
+        return nullptr;
+    };
+    QString cartera;
+    QTimer::singleShot(0, [&] {
+        TqzZEV521E* e = modal(static_cast<TqzZEV521E*>(nullptr));
+        if (!e) return;
+        e->Nuevo();
+        TDataSet* b = e->dcEfectos->Query();
+        cartera = QStringLiteral("%1|%2|%3|%4|%5")
+                      .arg(e->Link().InputValue.ToString(), b->FieldByName(QStringLiteral("Cuenta"))->AsString(),
+                           b->FieldByName(QStringLiteral("Documento"))->AsString(),
+                           b->FieldByName(QStringLiteral("FechaFra"))->AsDateTime().date().toString(Qt::ISODate),
+                           b->FieldByName(QStringLiteral("ImportePdte"))->AsCurrency().ToSqlText());
+        b->Cancel();
+        e->close();
+    });
+    w->Edicion->AbrirCartera(TCarteraCuenta{QStringLiteral("43000001"), QStringLiteral("F-7"), *Money::FromSqlText(QStringLiteral("12.5")),
+                                            QDate(2024, 3, 4)});
+    EXPECT_EQ(cartera, QStringLiteral("43000001|43000001|F-7|2024-03-04|") + Money::FromSqlText(QStringLiteral("12.5"))->ToSqlText());
+
+    QString seleccion;
+    QTimer::singleShot(0, [&] {
+        TqzCA642* s = modal(static_cast<TqzCA642*>(nullptr));
+        if (!s) return;
+        seleccion = QStringLiteral("%1|%2|%3|%4|%5|%6")
+                        .arg(s->ClassName())
+                        .arg(s->AsientoEjercicio)
+                        .arg(s->AsientoNumero)
+                        .arg(s->Modelo)
+                        .arg(s->Link().InputValue.ToString())
+                        .arg(s->dcEfectos->Query()->RecordCount());
+        s->close();
+    });
+    EXPECT_FALSE(w->Edicion->SeleccionarEfectos(TSeleccionEfectos{QStringLiteral("TqzCA642C"), 2024, 15, 3, QStringLiteral("43000001")}));
+    EXPECT_EQ(seleccion, QStringLiteral("TqzCA642C|2024|15|3|43000001|1"));
 }
 
 } // namespace
