@@ -439,8 +439,9 @@ TEST_F(EntryWindow, DeletingTheHeaderTakesItsEmptyFolderOfLinkedFiles)
 }
 
 // "Duplicar...": the dialog on the entry shown; on "Aceptar" a window on
-// the copy; closing it on the copy still in the draft offers the journal,
-// and "No" warns that it stays in the draft.
+// the copy; closing it on the copy still in the draft offers the journal:
+// "No" warns that it stays in the draft, "Yes" passes it (or, refused,
+// shows why and stays open).
 TEST_F(EntryWindow, DuplicatingOpensAWindowOnTheCopy)
 {
     TqzZEV521* w = Asiento(Clave({2024, 15}));
@@ -475,6 +476,45 @@ TEST_F(EntryWindow, DuplicatingOpensAWindowOnTheCopy)
     FlushDeletes();
     EXPECT_EQ(asked, (QStringList{"¿Desea pasar el asiento al Diario?", "El asiento se ha guardado en el borrador!"}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT Estado FROM ZEVAsientosCab WHERE Empresa = 1 AND Numero = 21")), QStringList{"0"});
+
+    // Opened again for a copy: "Yes" passes it to the journal as it closes.
+    const auto abrirCopia = [this](int numero) {
+        auto* c = dynamic_cast<TqzZEV521*>(CreateModule(QStringLiteral("TqzZEV521")));
+        c->Duplicado = true;
+        c->Link().InputValue = Clave({2024, numero});
+        c->ShowModule();
+        QApplication::processEvents();
+        return c;
+    };
+    // Refused by the journal (the chart lacks the groups), the error is
+    // shown and the window stays on the copy.
+    copia = abrirCopia(21);
+    QPointer<TqzZEV521> abierta(copia);
+    asked.clear();
+    answers = {mrYes};
+    copia->close();
+    FlushDeletes();
+    EXPECT_EQ(asked, (QStringList{"¿Desea pasar el asiento al Diario?", "Cuenta Nivel superior no existe:  4300"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Estado FROM ZEVAsientosCab WHERE Empresa = 1 AND Numero = 21")), QStringList{"0"});
+    ASSERT_TRUE(abierta && abierta->isVisible());
+    for (const char* grupo : {"4", "43", "430", "4300", "47", "477", "4770", "7", "70", "700", "7000"})
+        Exec(QStringLiteral("INSERT INTO ZEVCuentas (Empresa, Cuenta, Titulo, Estatus) VALUES (1, '%1', 'Grupo', 0)").arg(QLatin1String(grupo)));
+    asked.clear();
+    answers = {mrYes};
+    copia->close();
+    FlushDeletes();
+    EXPECT_EQ(asked, QStringList{"¿Desea pasar el asiento al Diario?"});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Estado FROM ZEVAsientosCab WHERE Empresa = 1 AND Numero = 21")), QStringList{"1"});
+    // "Pasar al Diario y Nuevo Asiento" on a copy closes its window with
+    // nothing more to ask.
+    copia = abrirCopia(15);
+    QPointer<TqzZEV521> viva(copia);
+    asked.clear();
+    copia->actPasarAlDiarioYNuevo->trigger();
+    FlushDeletes();
+    EXPECT_EQ(asked, QStringList{});
+    EXPECT_TRUE(viva.isNull() || !viva->isVisible());
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Estado FROM ZEVAsientosCab WHERE Empresa = 1 AND Numero = 15")), QStringList{"1"});
 }
 
 // The find of the window: the search modally, the row chosen opened with
