@@ -356,6 +356,100 @@ TEST_F(EdicionAsientos, AnAmountIsRoundedToTheCompanyDecimalsAndTheTotalsFollowT
     EXPECT_EQ(ed->Variable(QStringLiteral("TotalHaber")), Money());
 }
 
+TEST_F(EdicionAsientos, EnterOnAnEmptyAccountCellRepeatsTheLastAccountAndAmount)
+{
+    Cab()->Append();
+    Teclear(QStringLiteral("43.1"), QStringLiteral("75"));
+    Lin()->Append();
+    ed->IntroEnCuenta(QStringLiteral("  "));
+    EXPECT_EQ(L("Cuenta")->AsString(), QStringLiteral("43000001"));
+    EXPECT_EQ(L("Importe")->AsCurrency(), Money::FromInt(75));
+    // A typed cell is the grid's own.
+    L("Cuenta")->SetText(QStringLiteral("70000001"));
+    ed->IntroEnCuenta(QStringLiteral("70000001"));
+    EXPECT_EQ(L("Cuenta")->AsString(), QStringLiteral("70000001"));
+}
+
+TEST_F(EdicionAsientos, EnteringAColumnToTheRightSkipsWhatTheLineDoesNotUse)
+{
+    Asiento(12, {"10000|43000001|D|10", "20000|70000001|H|10"});
+    ed->AbrirAsiento(2024, 12);
+    struct Caso {
+        int linea;
+        int salida, entrada;
+        QString campo;
+        bool analitica;
+        bool salta;
+    };
+    const QList<Caso> casos = {
+        {10000, 3, 5, QStringLiteral("CALHaber"), false, true},  // a debit line skips Haber
+        {10000, 3, 4, QStringLiteral("CALDebe"), false, false},
+        {20000, 3, 4, QStringLiteral("CALDebe"), false, true},   // a credit line skips Debe
+        {20000, 5, 4, QStringLiteral("CALDebe"), false, false},  // moving left: nothing skipped
+        {10000, 1, 2, QStringLiteral("Signo"), false, true},     // a sign already there
+        {10000, 6, 7, QStringLiteral("FacturaNumero"), false, true},
+        {10000, 1, 2, QStringLiteral("Centro"), false, true},    // analytics off
+        {20000, 1, 2, QStringLiteral("Centro"), true, false},    // 7: an analytic account
+        {10000, 1, 2, QStringLiteral("Centro"), true, true},     // 4: not analytic
+        {10000, 1, 2, QStringLiteral("Concepto"), false, false},
+    };
+    for (const Caso& c : casos) {
+        masters::RegistroEmpresaActiva().ContableAnaliticaActivada = c.analitica;
+        ASSERT_TRUE(Lin()->Locate(QStringLiteral("Linea"), Variant(c.linea)));
+        ed->ColumnaSaliendo(c.salida);
+        EXPECT_EQ(ed->ColumnaEntrando(c.entrada, c.campo), c.salta) << c.campo.toStdString() << ' ' << c.linea;
+    }
+}
+
+TEST_F(EdicionAsientos, TheTypeOfAnEntryMovesItsDateAndPeriodAfterTheQuestion)
+{
+    Asiento(13, {});
+    ed->AbrirAsiento(2024, 13);
+    struct Caso {
+        int tipo;
+        int respuesta; // to "¿Confirma el cambio de Tipo de Asiento?"
+        int tipoFinal;
+        QDate fecha;
+        int mes;
+    };
+    const QList<Caso> casos = {
+        {0, mrYes, 0, QDate(2024, 1, 1), 0},
+        {2, mrYes, 2, QDate(2024, 12, 31), 13},
+        {1, mrNo, 2, QDate(2024, 12, 31), 13},
+        {1, mrYes, 1, QDate(2024, 12, 31), 12},
+    };
+    for (const Caso& c : casos) {
+        TkxScriptedQuestions preguntas;
+        preguntas.Answers = {c.respuesta};
+        Cab()->Edit();
+        EXPECT_EQ(Fallo([&] { C("Tipo")->SetAsInteger(c.tipo); }), c.respuesta == mrYes ? QString() : QStringLiteral("EAbort"));
+        EXPECT_EQ(C("Tipo")->AsInteger(), c.tipoFinal) << c.tipo;
+        EXPECT_EQ(C("Fecha")->AsDateTime().date(), c.fecha) << c.tipo;
+        EXPECT_EQ(C("Mes")->AsInteger(), c.mes) << c.tipo;
+        Cab()->Post();
+        ASSERT_EQ(preguntas.Asked.size(), 1);
+        EXPECT_EQ(preguntas.Asked[0].Message, QStringLiteral("¿Confirma el cambio de Tipo de Asiento?"));
+    }
+}
+
+TEST_F(EdicionAsientos, ADateOfAnotherYearIsRefusedOnAnEntryWithLines)
+{
+    Asiento(14, {"10000|43000001|D|10", "20000|70000001|H|10"});
+    ed->AbrirAsiento(2024, 14);
+    Cab()->Edit();
+    const QString fallo = Fallo([&] { C("Fecha")->SetAsDateTime(QDateTime(QDate(2025, 2, 1), QTime(0, 0))); });
+    EXPECT_TRUE(fallo.startsWith(QStringLiteral("EStop: No es posible cambiar la fecha de un asiento con líneas"))) << fallo.toStdString();
+    EXPECT_EQ(C("Ejercicio")->AsInteger(), 2024);
+    // Within its year the date moves and the period follows.
+    C("Fecha")->SetAsDateTime(QDateTime(QDate(2024, 7, 20), QTime(0, 0)));
+    EXPECT_EQ(C("Mes")->AsInteger(), 7);
+    Cab()->Post();
+    // The next new header starts on the date last set.
+    Cab()->Append();
+    EXPECT_EQ(C("Fecha")->AsDateTime().date(), QDate(2024, 7, 20));
+    Cab()->Cancel();
+}
+
 // ------------------------------------------------------------ years, guards, journal
 
 TEST_F(EdicionAsientos, ADateOfTheNextYearMakesThatYearAndOneYearFurtherIsRefused)
