@@ -8,12 +8,12 @@ namespace accounting {
 
 namespace {
 
-constexpr long double MaxExponent = 11356.0L;  // beyond it e^x leaves the extended range
-constexpr long double MaxAngle = 9e18L;
-constexpr long double MaxInteger = 1e9L;
+constexpr long double MpMaxExponent = 11356.0L;  // beyond it e^x leaves the extended range
+constexpr long double MpMaxAngle = 9e18L;
+constexpr long double MpMaxInteger = 1e9L;
 
-bool IsLetter(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
-bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool MpIsLetter(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+bool MpIsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 } // namespace
 
@@ -38,10 +38,16 @@ void TMathParser::TokenError(int code)
 void TMathParser::MathError(int code)
 {
     m_mathError = true;
-    if (code != 0) {
-        m_errorCode = code;
-        DoParseError(code);
-    }
+    m_errorCode = code;
+    DoParseError(code);
+}
+
+void TMathParser::FaultError(TMathFault fault, int position, const QString& function)
+{
+    m_mathFault = fault;
+    m_faultFunction = function;
+    m_position = position;
+    MathError(ErrMath);
 }
 
 void TMathParser::NextToken()
@@ -61,10 +67,10 @@ void TMathParser::NextToken()
         ++m_position;
         return;
     }
-    if (IsDigit(c) || c == u'.') {
+    if (MpIsDigit(c) || c == u'.') {
         bool digits = false;
-        while (i < n && (IsDigit(s[i]) || s[i] == u'.')) {
-            digits = digits || IsDigit(s[i]);
+        while (i < n && (MpIsDigit(s[i]) || s[i] == u'.')) {
+            digits = digits || MpIsDigit(s[i]);
             ++i;
         }
         if (!digits) { // a point alone is no number
@@ -75,7 +81,7 @@ void TMathParser::NextToken()
         if (i < n && (s[i] == u'E' || s[i] == u'e')) {
             ++i;
             if (i < n && (s[i] == u'+' || s[i] == u'-')) ++i;
-            for (int k = 0; k < 4 && i < n && IsDigit(s[i]); ++k) ++i;
+            for (int k = 0; k < 4 && i < n && MpIsDigit(s[i]); ++k) ++i;
         }
         const int start = m_position - 1;
         std::string text = s.mid(start, i - start).toStdString();
@@ -94,12 +100,13 @@ void TMathParser::NextToken()
         m_position = i + 1;
         return;
     }
-    if (IsLetter(c)) {
-        while (i < n && (IsLetter(s[i]) || IsDigit(s[i]) || s[i] == u'_')) ++i;
+    if (MpIsLetter(c)) {
+        while (i < n && (MpIsLetter(s[i]) || MpIsDigit(s[i]) || s[i] == u'_')) ++i;
         const QString name = s.mid(m_position - 1, i - (m_position - 1));
         m_position = i + 1;
         const QString upper = name.toUpper();
-        for (const char* f : {"ABS", "ATAN", "COS", "EXP", "LN", "ROUND", "SIN", "SQRT", "SQR", "TRUNC"}) {
+        for (const char* f :
+             {"ABS", "ATAN", "COS", "EXP", "IFNEG", "IFPOS", "LN", "ROUND", "SIN", "SQRT", "SQR", "TRUNC"}) {
             if (upper == QLatin1String(f)) {
                 m_token = Tok::Function;
                 m_tokenFunction = upper;
@@ -151,7 +158,7 @@ bool TMathParser::ReduceTop(int minPrecedence)
         const int p = op == Tok::Power ? 4 : op == Tok::Mod ? 3 : (op == Tok::Times || op == Tok::Divide) ? 2 : 1;
         if (p < minPrecedence) break;
         long double r = 0;
-        if (!ApplyBinary(op, m_stack[m_top - 3].value, m_stack[m_top - 1].value, r)) return false;
+        if (!ApplyBinary(m_stack[m_top - 2], m_stack[m_top - 3].value, m_stack[m_top - 1].value, r)) return false;
         m_top -= 2;
         m_stack[m_top - 1].value = r;
     }
@@ -169,9 +176,9 @@ bool TMathParser::ReduceUnary()
     return true;
 }
 
-bool TMathParser::ApplyBinary(Tok op, long double a, long double b, long double& r)
+bool TMathParser::ApplyBinary(const Entry& entry, long double a, long double b, long double& r)
 {
-    switch (op) {
+    switch (entry.op) {
     case Tok::Plus: r = a + b; return true;
     case Tok::Minus: r = a - b; return true;
     case Tok::Times: r = a * b; return true;
@@ -183,9 +190,15 @@ bool TMathParser::ApplyBinary(Tok op, long double a, long double b, long double&
         r = a / b;
         return true;
     case Tok::Power: {
-        if (!(a > 0)) break;
+        if (!(a > 0)) {
+            FaultError(TMathFault::PowerBase, entry.position);
+            return false;
+        }
         const long double e = b * std::log(a);
-        if (!(std::fabs(e) <= MaxExponent)) break;
+        if (!(std::fabs(e) <= MpMaxExponent)) {
+            FaultError(TMathFault::PowerRange, entry.position);
+            return false;
+        }
         r = std::exp(e);
         return true;
     }
@@ -201,26 +214,29 @@ bool TMathParser::ApplyBinary(Tok op, long double a, long double b, long double&
     }
     default: break;
     }
-    MathError();
+    MathError(ErrMath); // no other operator reaches a reduction
     return false;
 }
 
-bool TMathParser::ApplyFunction(const QString& f, long double x, long double& r)
+bool TMathParser::ApplyFunction(const Entry& entry, long double x, long double& r)
 {
+    const QString& f = entry.function;
     bool ok = true;
     if (f == u"ABS") r = std::fabs(x);
+    else if (f == u"IFPOS") r = x > 0 ? x : 0;
+    else if (f == u"IFNEG") r = x < 0 ? x : 0;
     else if (f == u"ATAN") r = std::atan(x);
     else if (f == u"COS" || f == u"SIN") {
-        ok = std::fabs(x) <= MaxAngle;
+        ok = std::fabs(x) <= MpMaxAngle;
         if (ok) r = f == u"COS" ? std::cos(x) : std::sin(x);
     } else if (f == u"EXP") {
-        ok = std::fabs(x) <= MaxExponent;
+        ok = std::fabs(x) <= MpMaxExponent;
         if (ok) r = std::exp(x);
     } else if (f == u"LN") {
         ok = x > 0;
         if (ok) r = std::log(x);
     } else if (f == u"ROUND" || f == u"TRUNC") {
-        ok = std::fabs(x) <= MaxInteger;
+        ok = std::fabs(x) <= MpMaxInteger;
         if (ok) r = f == u"ROUND" ? std::nearbyint(x) : std::trunc(x);
     } else if (f == u"SQRT") {
         ok = x >= 0;
@@ -231,7 +247,7 @@ bool TMathParser::ApplyFunction(const QString& f, long double x, long double& r)
     } else {
         ok = false;
     }
-    if (!ok) MathError();
+    if (!ok) FaultError(TMathFault::FunctionArgument, entry.position, f);
     return ok;
 }
 
@@ -249,6 +265,8 @@ void TMathParser::Parse()
     m_mathError = false;
     m_tokenError = false;
     m_errorCode = 0;
+    m_mathFault = TMathFault::None;
+    m_faultFunction.clear();
     m_tokenStart = 1;
     long double result = 0;
     bool accepted = false;
@@ -270,11 +288,12 @@ void TMathParser::Parse()
                 break;
             case Tok::Function: {
                 const QString name = m_tokenFunction;
+                const int start = m_tokenStart;
                 NextToken();
                 if (m_mathError) break;
                 if (m_token != Tok::LParen) {
                     TokenError(ErrOpenParenExpected);
-                } else if (Push(Entry{Kind::Function, Tok::Function, 0, name})) {
+                } else if (Push(Entry{Kind::Function, Tok::Function, 0, name, start})) {
                     NextToken();
                 }
                 break;
@@ -286,7 +305,7 @@ void TMathParser::Parse()
                 }
                 break;
             case Tok::ErrorMark:
-                MathError();
+                FaultError(TMathFault::ErrorMark, m_tokenStart);
                 break;
             default:
                 TokenError(ErrOperandExpected);
@@ -309,7 +328,7 @@ void TMathParser::Parse()
                 TokenError(InsideParentheses() ? ErrCloseParenExpected : ErrOperatorExpected);
                 break;
             }
-            if (Push(Entry{Kind::Op, t, 0, {}})) {
+            if (Push(Entry{Kind::Op, t, 0, {}, m_tokenStart})) {
                 NextToken();
                 operand = true;
             }
@@ -323,7 +342,7 @@ void TMathParser::Parse()
                 break;
             }
             long double v = m_stack[m_top - 1].value;
-            if (open.kind == Kind::Function && !ApplyFunction(open.function, v, v)) break;
+            if (open.kind == Kind::Function && !ApplyFunction(open, v, v)) break;
             --m_top;
             m_stack[m_top - 1] = Entry{Kind::Value, Tok::Number, v, {}};
             ReduceUnary();

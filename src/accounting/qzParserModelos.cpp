@@ -1,5 +1,6 @@
 #include "accounting/qzParserModelos.h"
 
+#include "framework/data/kxExceptions.h"
 #include "framework/data/kxMessages.h"
 
 namespace accounting {
@@ -13,13 +14,27 @@ QString TkxMathParser::ErrorText(int code)
     case ErrOpenParenExpected: return QStringLiteral("Se esperaba abrir parentesis.");
     case ErrCloseParenExpected: return QStringLiteral("Se esperaba cerrar parentesis.");
     case ErrBadNumber: return QStringLiteral("Expresion númerica incorrecta.");
+    case ErrMath: return QStringLiteral("Error de cálculo.");
     default: return QStringLiteral("Error indefinido.");
     }
 }
 
+QString TkxMathParser::MathFaultText(TMathFault fault, const QString& function)
+{
+    switch (fault) {
+    case TMathFault::FunctionArgument: return QStringLiteral("Valor fuera de rango en la función %1.").arg(function);
+    case TMathFault::PowerBase: return QStringLiteral("La base de una potencia debe ser mayor que cero.");
+    case TMathFault::PowerRange: return QStringLiteral("Resultado fuera de rango en la potencia.");
+    case TMathFault::ErrorMark: return QStringLiteral("Marca de error en la expresión.");
+    case TMathFault::None: break;
+    }
+    return ErrorText(ErrMath);
+}
+
 void TkxMathParser::DoParseError(int code)
 {
-    m_message = ErrorText(code) + QStringLiteral(" Posición: ") + QString::number(Position());
+    const QString text = code == ErrMath ? MathFaultText(MathFault(), MathFaultFunction()) : ErrorText(code);
+    m_message = text + QStringLiteral(" Posición: ") + QString::number(Position());
     if (ShowErrors) ShowError(m_message);
     if (OnError) OnError(code);
     TMathParser::DoParseError(code);
@@ -49,6 +64,25 @@ Money TModeloParser::Importe() const
     return Money::FromDouble(static_cast<double>(Value()));
 }
 
+bool TModeloParser::Calcular(const QString& formula, Money& importe, QString& error)
+{
+    importe = Money();
+    error.clear();
+    ParseString = formula;
+    Evaluar();
+    if (ParseError()) {
+        error = ErrorMessage();
+        return false;
+    }
+    try {
+        importe = Importe();
+    } catch (const EVariantError& e) {
+        error = e.Message();
+        return false;
+    }
+    return true;
+}
+
 bool TModeloParser::DoGetVar(const QString& name, long double& value)
 {
     const QString n = name.toUpper();
@@ -74,8 +108,14 @@ bool TModeloParser::DoGetVar(const QString& name, long double& value)
     return true;
 }
 
+QString FormulaConPunto(const QString& formula)
+{
+    QString r = formula;
+    return r.replace(u',', u'.');
+}
+
 namespace {
-QList<TParserElemento> Lista(std::initializer_list<std::pair<const char*, const char*>> items, int tipo)
+QList<TParserElemento> PmLista(std::initializer_list<std::pair<const char*, const char*>> items, int tipo)
 {
     QList<TParserElemento> r;
     for (const auto& [n, d] : items) r.append({QString::fromUtf8(n), QString::fromUtf8(d), tipo});
@@ -85,7 +125,7 @@ QList<TParserElemento> Lista(std::initializer_list<std::pair<const char*, const 
 
 QList<TParserElemento> FuncionesEspeciales()
 {
-    return Lista({{"ROUND", "Redondea un valor. [ROUND(10,5) = 11]"},
+    return PmLista({{"ROUND", "Redondea un valor. [ROUND(10,5) = 11]"},
                   {"TRUNC", "Devuelve el valor entero. [TRUNC(10,5) = 10]"},
                   {"ABS", "Devuelve el valor absoluto. [ABS(-10,5) = 10,5]"},
                   {"IFPOS", "Devuelve 0 si el valor no es positivo. [IFPOS(10) = 10; IFPOS(-10) = 0]"},
@@ -95,7 +135,7 @@ QList<TParserElemento> FuncionesEspeciales()
 
 QList<TParserElemento> FuncionesMatematicas()
 {
-    return Lista({{"SQRT", "Devuelve la raiz cuadrada."},
+    return PmLista({{"SQRT", "Devuelve la raiz cuadrada."},
                   {"SQR", "Devuelve la raiz."},
                   {"EXP", "Devuelve el exponencial."},
                   {"LN", "Devuelve el logaritmo natural."},
@@ -107,7 +147,7 @@ QList<TParserElemento> FuncionesMatematicas()
 
 QList<TParserElemento> VariablesAsiento()
 {
-    return Lista({{"AstDebe", "Importe Debe acumulado"},
+    return PmLista({{"AstDebe", "Importe Debe acumulado"},
                   {"AstHaber", "Importe Haber acumulado "},
                   {"AstDiferencia", "Suma del Debe y del Haber acumulados"},
                   {"AstCuadre", "Importe para cuadrar el asiento."}},
@@ -116,7 +156,7 @@ QList<TParserElemento> VariablesAsiento()
 
 QList<TParserElemento> VariablesCuenta()
 {
-    return Lista({{"CtaDebe", "Debe Actual de la Cuenta"},
+    return PmLista({{"CtaDebe", "Debe Actual de la Cuenta"},
                   {"CtaHaber", "Haber Actual de la Cuenta "},
                   {"CtaSaldo", "Saldo Actual de la Cuenta"}},
                  0);
@@ -124,7 +164,7 @@ QList<TParserElemento> VariablesCuenta()
 
 QList<TParserElemento> VariablesFactura()
 {
-    return Lista({{"FraTotal", "Importe total factura"},
+    return PmLista({{"FraTotal", "Importe total factura"},
                   {"FraTotalBases", "Suma de todas las bases imponibles."},
                   {"FraTotalCuotas", "Suma de todas las cuotas de IVA y RE."},
                   {"FraRetencion", "Importe retención."},

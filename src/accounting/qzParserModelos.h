@@ -13,9 +13,10 @@
 namespace accounting {
 
 // The parser with the message of its last error: the Spanish text of the
-// code, " Posición: " and the position. While ShowErrors is on (from
-// creation) the message goes to an error box; then OnError, when set, is
-// called with the code.
+// code (for a calculation error, the text of its fault naming the function
+// or the operator), " Posición: " and the position. While ShowErrors is on
+// (from creation) the message goes to an error box; then OnError, when set,
+// is called with the code.
 class TkxMathParser : public TMathParser {
 public:
     bool ShowErrors = true;
@@ -27,6 +28,9 @@ public:
     QString ErrorMessage() const { return m_message; }
 
     static QString ErrorText(int code);
+    // Text of a calculation error (code 9); function names the function
+    // whose argument is out of range.
+    static QString MathFaultText(TMathFault fault, const QString& function);
 
 protected:
     void DoParseError(int code) override;
@@ -51,10 +55,18 @@ public:
     void Reiniciar();
     // The value of the last evaluation as an amount of four decimals.
     Money Importe() const;
+    // Evaluates formula as it is (no change of decimal commas): true with
+    // the amount of four decimals, 0 for a blank formula; false with the
+    // full error message and an amount of 0 on a syntax or calculation
+    // error or a value no amount can hold. The error box follows ShowErrors.
+    bool Calcular(const QString& formula, Money& importe, QString& error);
 
 protected:
     bool DoGetVar(const QString& name, long double& value) override;
 };
+
+// The formula with every decimal comma written as a point.
+QString FormulaConPunto(const QString& formula);
 
 // One entry of the formula editor's lists: 1 a function, 0 a variable.
 struct TParserElemento {

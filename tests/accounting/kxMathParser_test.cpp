@@ -64,6 +64,15 @@ TEST(MathParser, ValuesOfWellFormedExpressions)
         {"TRUNC(-2.7)", -2},
         {"TRUNC(2.7)", 2},
         {"ABS(-10.5)", 10.5L},
+        {"IFPOS(-10)", 0},
+        {"IFPOS(10)", 10},
+        {"IFPOS(0)", 0},
+        {"IFNEG(-10)", -10},
+        {"IFNEG(10)", 0},
+        {"ifneg(0)", 0},
+        {"IFPOS(2-5)*3", 0},
+        {"IfNeg(2-5)*3", -9},
+        {"-IFPOS(4)", -4},
         {"SQRT(16)", 4},
         {"SQR(3)", 9},
         {"sqr(-3)+1", 10},
@@ -106,28 +115,65 @@ TEST(MathParser, TranscendentalFunctions)
     }
 }
 
-// Bad arguments, bad powers and "!" fail without an error code: the value
-// is 0 and no error event is raised.
-TEST(MathParser, SilentMathErrors)
+struct MathFaultCase {
+    const char* text;
+    TMathParser::TMathFault fault;
+    const char* function;
+    int position; // first character of the function, the "^" or the "!"
+};
+
+// Bad arguments, bad powers and "!" are calculation errors of code 9.
+TEST(MathParser, CalculationErrorsAndPositions)
 {
-    for (const char* text : {"-2^2", "0^2", "(-8)^(1/3)", "2^20000", "LN(0)", "LN(-1)", "SQRT(-1)", "EXP(11357)",
-                             "EXP(-11357)", "ROUND(2000000000)", "TRUNC(-2000000000)", "SIN(1E19)", "COS(-1E19)",
-                             "SQR(1E3000)", "2+!", "!", "ABS(!)"}) {
+    using F = TMathParser::TMathFault;
+    const MathFaultCase cases[] = {
+        {"-2^2", F::PowerBase, "", 3},
+        {"0^2", F::PowerBase, "", 2},
+        {"(-8)^(1/3)", F::PowerBase, "", 5},
+        {"3 * (1 - (0 - 2) ^ 2)", F::PowerBase, "", 18},
+        {"2^20000", F::PowerRange, "", 2},
+        {"0.5^2^20000", F::PowerRange, "", 6},
+        {"LN(0)", F::FunctionArgument, "LN", 1},
+        {"LN(-1)", F::FunctionArgument, "LN", 1},
+        {"1 + abs(ln(0))", F::FunctionArgument, "LN", 9},
+        {"SQRT(-1)", F::FunctionArgument, "SQRT", 1},
+        {"EXP(20000)", F::FunctionArgument, "EXP", 1},
+        {"EXP(-11357)", F::FunctionArgument, "EXP", 1},
+        {"ROUND(2000000000)", F::FunctionArgument, "ROUND", 1},
+        {"TRUNC(-2000000000)", F::FunctionArgument, "TRUNC", 1},
+        {"SIN(1E19)", F::FunctionArgument, "SIN", 1},
+        {"COS(-1E19)", F::FunctionArgument, "COS", 1},
+        {"SQR(1E3000)", F::FunctionArgument, "SQR", 1},
+        {"2+!", F::ErrorMark, "", 3},
+        {"!", F::ErrorMark, "", 1},
+        {"ABS(!)", F::ErrorMark, "", 5},
+        {"2*(3+!)", F::ErrorMark, "", 6},
+    };
+    for (const auto& c : cases) {
         TMathParser p;
-        p.ParseString = QString::fromLatin1(text);
-        int errors = 0;
-        p.OnParseError = [&](int) { ++errors; };
+        p.ParseString = QString::fromLatin1(c.text);
+        QList<int> codes;
+        p.OnParseError = [&](int code) { codes.append(code); };
         p.Parse();
-        EXPECT_TRUE(p.ParseError()) << text;
-        EXPECT_EQ(double(p.Value()), 0.0) << text;
-        EXPECT_EQ(errors, 0) << text;
+        EXPECT_TRUE(p.ParseError()) << c.text;
+        EXPECT_EQ(double(p.Value()), 0.0) << c.text;
+        EXPECT_EQ(codes, QList<int>{9}) << c.text;
+        EXPECT_EQ(p.ErrorCode(), 9) << c.text;
+        EXPECT_EQ(p.MathFault(), c.fault) << c.text;
+        EXPECT_EQ(p.MathFaultFunction(), QString::fromLatin1(c.function)) << c.text;
+        EXPECT_EQ(p.Position(), c.position) << c.text;
     }
-    // The limits themselves are still valid.
-    for (const char* text : {"ROUND(1000000000)", "EXP(11356)", "SIN(9E18)"}) {
-        TMathParser p;
+    // The limits themselves are still valid, and a later good parse clears
+    // the fault.
+    TMathParser p;
+    for (const char* text : {"ROUND(1000000000)", "EXP(11356)", "SIN(9E18)", "TRUNC(-1000000000)"}) {
+        p.ParseString = QStringLiteral("LN(0)");
+        p.Parse();
         p.ParseString = QString::fromLatin1(text);
         p.Parse();
         EXPECT_FALSE(p.ParseError()) << text;
+        EXPECT_EQ(p.ErrorCode(), 0) << text;
+        EXPECT_EQ(p.MathFault(), TMathParser::TMathFault::None) << text;
     }
 }
 
@@ -165,6 +211,10 @@ TEST(MathParser, ErrorCodesAndPositions)
         {"1/(2-2)", 8, 8},
         {"5 MOD 0.4", 8, 10},
         {"((((((((((((((1))))))))))))))", 1, 15},
+        {"((((((((((((((((1))))))))))))))))", 1, 15},
+        {"IFPOS2(1)", 3, 1},
+        {"1+IFNEGx", 3, 3},
+        {"IFPOS 4", 5, 7},
         {"ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(1))))))))))))))", 1, 57},
         {"ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(-1)))))))))))))", 1, 54},
     };
@@ -208,7 +258,15 @@ TEST_F(ShownMessages, SpanishMessagesWithThePosition)
         {"2+*3", "Se esperaba una expresión. Posición: 3"},
         {"1.2.3", "Expresion númerica incorrecta. Posición: 4"},
         {"10/0", "Error indefinido. Posición: 5"},
-        {"((((((((((((((1))))))))))))))", "Parser stack overflow. Posición: 15"},
+        {"5 MOD 0.4", "Error indefinido. Posición: 10"},
+        {"2 * 7 MOD 3", "Se esperaba un operador. Posición: 7"},
+        {"((((((((((((((((1))))))))))))))))", "Parser stack overflow. Posición: 15"},
+        {"-2^2", "La base de una potencia debe ser mayor que cero. Posición: 3"},
+        {"2^20000", "Resultado fuera de rango en la potencia. Posición: 2"},
+        {"LN(0)", "Valor fuera de rango en la función LN. Posición: 1"},
+        {"1 + sqrt(-1)", "Valor fuera de rango en la función SQRT. Posición: 5"},
+        {"EXP(20000)", "Valor fuera de rango en la función EXP. Posición: 1"},
+        {"2+!", "Marca de error en la expresión. Posición: 3"},
     };
     for (const auto& [text, message] : cases) {
         shown.clear();
@@ -227,21 +285,20 @@ TEST_F(ShownMessages, SpanishMessagesWithThePosition)
         EXPECT_EQ(after.size(), 1) << text;
     }
     EXPECT_EQ(TkxMathParser::ErrorText(2), QStringLiteral("Error indefinido."));
+    EXPECT_EQ(TkxMathParser::ErrorText(9), QStringLiteral("Error de cálculo."));
 }
 
-TEST_F(ShownMessages, SilentErrorsBlankFormulasAndHiddenBoxes)
+TEST_F(ShownMessages, BlankFormulasAndHiddenBoxes)
 {
     TkxMathParser p;
-    p.ParseString = QStringLiteral("-2^2");
-    EXPECT_TRUE(p.Evaluar());
-    EXPECT_TRUE(p.ParseError());
-    EXPECT_TRUE(shown.isEmpty());
-    EXPECT_TRUE(p.ErrorMessage().isEmpty());
-
+    p.ParseString = QStringLiteral("1/0");
+    p.Evaluar();
+    shown.clear();
     p.ParseString = QStringLiteral("   ");
     EXPECT_TRUE(p.Evaluar());
     EXPECT_FALSE(p.ParseError());
     EXPECT_EQ(double(p.Value()), 0.0);
+    EXPECT_TRUE(p.ErrorMessage().isEmpty());
     EXPECT_TRUE(shown.isEmpty());
 
     p.ShowErrors = false;
@@ -252,6 +309,11 @@ TEST_F(ShownMessages, SilentErrorsBlankFormulasAndHiddenBoxes)
     EXPECT_TRUE(shown.isEmpty());
     EXPECT_EQ(code, 4);
     EXPECT_EQ(p.ErrorMessage(), QStringLiteral("Se esperaba un operador. Posición: 3"));
+    p.ParseString = QStringLiteral("SQRT(-4)");
+    p.Evaluar();
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(code, 9);
+    EXPECT_EQ(p.ErrorMessage(), QStringLiteral("Valor fuera de rango en la función SQRT. Posición: 1"));
 }
 
 Money M(const char* text) { return *Money::FromSqlText(QString::fromLatin1(text)); }
@@ -337,6 +399,66 @@ TEST_F(ShownMessages, CheckOnlyAndRestart)
     p.Evaluar();
     EXPECT_FALSE(p.ParseError());
     EXPECT_EQ(p.Importe(), Money());
+}
+
+TEST_F(ShownMessages, AmountsForTheEntryEditor)
+{
+    struct Case {
+        const char* formula;
+        bool ok;
+        const char* importe;
+        const char* error;
+    };
+    // Amounts to four decimals, the fifth deciding (python3: round(2/3, 4)
+    // is 0.6667, 123.45 * 0.21 is 25.9245).
+    const Case cases[] = {
+        {"", true, "0", ""},
+        {"   ", true, "0", ""},
+        {"2/3", true, "0.6667", ""},
+        {"-2/3", true, "-0.6667", ""},
+        {"FraTotalBases * 0.21", true, "25.9245", ""},
+        {"IFPOS(AstCuadre) + 0.00005", true, "40.0001", ""},
+        {"1,5", false, "0", "Se esperaba un operador. Posición: 2"},
+        {"10/0", false, "0", "Error indefinido. Posición: 5"},
+        {"(FraTotalBases", false, "0", "Se esperaba cerrar parentesis. Posición: 15"},
+        {"LN(AstCuadre - 40)", false, "0", "Valor fuera de rango en la función LN. Posición: 1"},
+        {"1E20", false, "0", "Importe fuera de rango"},
+    };
+    TModeloParser p;
+    p.ShowErrors = false;
+    p.FraTotalBases = M("123.45");
+    p.AstDebe = M("100");
+    p.AstHaber = M("60");
+    p.Lado = QStringLiteral("H");
+    for (const auto& c : cases) {
+        Money importe = M("7");
+        QString error = QStringLiteral("previous");
+        EXPECT_EQ(p.Calcular(QString::fromLatin1(c.formula), importe, error), c.ok) << c.formula;
+        EXPECT_EQ(importe, M(c.importe)) << c.formula;
+        EXPECT_EQ(error, QString::fromUtf8(c.error)) << c.formula;
+    }
+    EXPECT_TRUE(shown.isEmpty());
+
+    // With the boxes on, the error is shown as well.
+    p.ShowErrors = true;
+    Money importe;
+    QString error;
+    EXPECT_FALSE(p.Calcular(QStringLiteral("2+!"), importe, error));
+    EXPECT_EQ(error, QStringLiteral("Marca de error en la expresión. Posición: 3"));
+    EXPECT_EQ(shown, QStringList{error});
+}
+
+TEST(ParserFormulas, DecimalCommasBecomePoints)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"ROUND(FraTotalBases * 0,21)", "ROUND(FraTotalBases * 0.21)"},
+        {"1,5+2,25", "1.5+2.25"},
+        {",5", ".5"},
+        {"AstCuadre", "AstCuadre"},
+        {"", ""},
+    };
+    for (const auto& [formula, expected] : cases)
+        EXPECT_EQ(FormulaConPunto(QString::fromLatin1(formula)), QString::fromLatin1(expected)) << formula;
 }
 
 TEST(ParserLists, NamesDescriptionsAndKinds)
