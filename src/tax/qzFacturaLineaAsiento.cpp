@@ -9,6 +9,9 @@
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxSession.h"
+#include "framework/data/kxCCC.h"
+#include "framework/data/kxUtils.h"
+#include "accounting/zevUtils.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/dmBancos.h"
 #include "tax/qzClonarIntracomunitario.h"
@@ -56,6 +59,14 @@ bool IsTipoAutoliquidado(bool emitidas, int tipo) { return !emitidas && (tipo ==
 bool IsTipoImportExport(bool emitidas, int tipo) { return emitidas ? tipo == 3 : (tipo == 3 || tipo == 10); }
 
 bool IsEntregaIntracomunitaria(bool emitidas, int tipo) { return emitidas && tipo == 4; }
+
+bool IsTipoNacional(bool emitidas, int tipo)
+{
+    if (emitidas) return tipo != 2 && tipo != 3 && tipo != 4;
+    return tipo != 2 && tipo != 3 && tipo != 9 && tipo != 10;
+}
+
+bool IsTipoConTotalCuadrado(int tipo) { return tipo != 2 && tipo != 4 && tipo != 5 && tipo != 6 && tipo != 9; }
 
 Money BaseDeTotal(Money total, Money porcIVA, Money porcRE, int decimales)
 {
@@ -147,6 +158,149 @@ TCifrasFactura CifrasFactura(TkxConnection& connection, int ejercicio, bool emit
          {QStringLiteral("NUMERO"), Variant(numero)}});
     if (!efectos.isEmpty() && !efectos[0][0].IsEmpty()) cifras.Efectos = efectos[0][0].ToMoney();
     return cifras;
+}
+
+namespace {
+
+// An amount as "#,##0.00##" shows it: two to four decimals.
+QString ImporteFLA(Money importe)
+{
+    QString texto = importe.Format(4, true);
+    for (int i = 0; i < 2 && texto.endsWith(u'0'); ++i) texto.chop(1);
+    return texto;
+}
+
+// The tax country of a country code: "ES" for none, else the code, or the
+// fiscal code the countries' table gives it.
+QString PaisFiscalFLA(TkxConnection& connection, const QString& pais)
+{
+    const QString codigo = pais.trimmed().toUpper();
+    if (codigo.isEmpty()) return QStringLiteral("ES");
+    const QList<VariantList> filas = KxPreparedRows(
+        connection, QStringLiteral("SELECT CodigoFiscal FROM Paises WHERE Codigo = :CODIGO"),
+        {{QStringLiteral("CODIGO"), Variant(pais.trimmed())}});
+    if (!filas.isEmpty() && !filas[0][0].IsEmpty()) {
+        const QString fiscal = filas[0][0].ToString().trimmed().toUpper();
+        if (!fiscal.isEmpty()) return fiscal;
+    }
+    return codigo;
+}
+
+const char* const kTiposIRPFFLA[] = {"", "Profesionales", "Alquileres", "Agricolas y Ganaderas", "Estimación Objetiva",
+                                     "Consejeros"};
+
+} // namespace
+
+QString ComprobarFacturaAsiento(TkxConnection& connection, const TdcZEVFacturasCab& factura,
+                                const TFacturaLineaAsiento& linea)
+{
+    QStringList problemas;
+    const auto valor = [&factura](const char* name) { return factura.FieldByName(QString::fromLatin1(name)); };
+    const bool emitida = valor("Libro")->AsInteger() == static_cast<int>(TLibroIVA::Emitidas);
+    const int tipo = valor("Tipo")->AsInteger();
+    const QDate fecha = valor("Fecha")->AsDateTime().date();
+    const QDate emision = valor("FechaEmision")->AsDateTime().date();
+    const QString cuenta = valor("Cuenta")->AsString().trimmed();
+    const QString nif = valor("NIF")->AsString().trimmed();
+    const int tipoNIF = valor("TipoNIF")->AsInteger();
+    const bool sinIdentificar = emitida && tipoNIF == 0 && nif.isEmpty();
+
+    if (valor("Ejercicio")->AsInteger() != linea.Ejercicio)
+        problemas << QStringLiteral("El Ejercicio no corresponde con el Ejercicio del Asiento");
+    if (fecha != linea.Fecha)
+        problemas << QStringLiteral("La Fecha de Registro Fiscal no corresponde con la Fecha del Asiento");
+    const masters::TqzRegistroEmpresaActiva& empresa = masters::RegistroEmpresaActiva();
+    if (empresa.SII_Activo && empresa.SII_DiasPlazoEnvioFacturas != 0 && valor("SII_Estado")->AsInteger() == 0) {
+        QDate referencia = emision;
+        if (!emitida) {
+            const QDate creada = valor("FechaCreado")->AsDateTime().date();
+            referencia = creada.isValid() && fecha <= creada ? creada : fecha;
+        }
+        if (!EnPlazoPresentacionSII(empresa.SII_DiasPlazoEnvioFacturas, referencia, fecha))
+            problemas << MensajeFueraPlazoSII();
+    }
+    const QDate hoy = CurrentDate();
+    if (fecha > hoy)
+        problemas << QStringLiteral("La Fecha de Registro es Futura (%1 dias)").arg(hoy.daysTo(fecha));
+    if (emitida && emision != fecha)
+        problemas << QStringLiteral("La Fecha de Emisión és diferente a la Fecha de Registro Fiscal");
+    if (!IsSubcuenta(cuenta)) problemas << QStringLiteral("Cuenta Incorrecta");
+    if (cuenta != linea.Cuenta.trimmed())
+        problemas << QStringLiteral("La Cuenta no corresponde con la Cuenta del Asiento");
+    const bool delLibro = !cuenta.isEmpty() && (emitida ? !IsCuentaProveedor(cuenta) : !IsCuentaCliente(cuenta));
+    if (!delLibro)
+        problemas << QStringLiteral("La Cuenta: ") + valor("Cuenta")->AsString() +
+                         QStringLiteral(" no pertenece al grupo previsto para facturas de ") +
+                         (emitida ? QStringLiteral("Emitida") : QStringLiteral("Recibida"));
+    if (!cuenta.isEmpty()) {
+        const QList<VariantList> irpf = KxPreparedRows(
+            connection, QStringLiteral("SELECT LibreEntero1 FROM ZEVCuentas WHERE Empresa = :EMPRESA AND Cuenta = :CUENTA"),
+            {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())}, {QStringLiteral("CUENTA"), Variant(cuenta)}});
+        const int clase = irpf.isEmpty() || irpf[0][0].IsEmpty() ? 0 : irpf[0][0].ToInt();
+        if (clase > 0 && valor("IRPFImporte")->AsCurrency().IsZero())
+            problemas << QStringLiteral("La Cuenta: ") + valor("Cuenta")->AsString() +
+                             QStringLiteral(" es de Tipo IRPF ") +
+                             (clase <= 5 ? QString::fromUtf8(kTiposIRPFFLA[clase]) : QString::number(clase)) +
+                             QStringLiteral(" y el campo Importe IRPF esta en blanco");
+    }
+    const QString documento = valor("Documento")->AsString().trimmed();
+    if (documento != linea.Documento.trimmed())
+        problemas << QStringLiteral("El Número de Documento no corresponde con el Documento del Asiento");
+    if (!sinIdentificar && !valor("HastaDocumento")->AsString().trimmed().isEmpty())
+        problemas << QStringLiteral("Solo es posible rellenar el campo \"Hasta Documento\" para ventas al contado y "
+                                    "sin Identifación");
+    if (valor("Nombre")->AsString().trimmed().isEmpty()) problemas << QStringLiteral("El Campo Nombre esta en blanco");
+    if (!sinIdentificar) {
+        if (!nif.isEmpty()) {
+            if ((tipoNIF == 0 || tipoNIF == 1) && StripToAlphanumeric(nif).size() != 9)
+                problemas << QStringLiteral("NIF Incorrecto");
+        } else if (emitida) {
+            problemas << QStringLiteral("Debe rellear el NIF. (Para Ventas al Contado debe dejar en blanco el "
+                                        "\"Tipo de Identificación\")");
+        } else {
+            problemas << QStringLiteral("Debe rellear el NIF");
+        }
+    }
+    const QString pais = valor("Pais")->AsString().trimmed();
+    if (IsTipoNacional(emitida, tipo)) {
+        const bool extranjero = !pais.isEmpty() && PaisFiscalFLA(connection, pais) != QLatin1String("ES");
+        if (!extranjero && tipoNIF > 1) problemas << QStringLiteral("El Campo Tipo Identificación es Incorrecto");
+    } else {
+        if (pais.isEmpty()) problemas << QStringLiteral("El Campo País esta en blanco");
+        if (IsTipoAutoliquidado(emitida, tipo) || IsEntregaIntracomunitaria(emitida, tipo)) {
+            if (tipoNIF != 2)
+                problemas << QStringLiteral("El Campo Tipo Identificación debe ser NIF-IVA (Intracomunitario)");
+        } else if (tipoNIF < 2) {
+            problemas << QStringLiteral("El Campo Tipo Identificación es Incorrecto");
+        }
+    }
+    if (!documento.isEmpty()) {
+        const QList<VariantList> otras = KxPreparedRows(
+            connection,
+            QStringLiteral("SELECT Numero FROM ZEVFacturasCab WHERE Empresa = :EMPRESA AND Ejercicio = :EJERCICIO "
+                           "AND Libro = :LIBRO AND Documento = :DOCUMENTO AND Cuenta = :CUENTA ORDER BY Numero"),
+            {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())},
+             {QStringLiteral("EJERCICIO"), valor("Ejercicio")->Value()},
+             {QStringLiteral("LIBRO"), valor("Libro")->Value()},
+             {QStringLiteral("DOCUMENTO"), Variant(documento)},
+             {QStringLiteral("CUENTA"), valor("Cuenta")->Value()}});
+        const int numero = valor("Numero")->AsInteger();
+        for (const VariantList& o : otras)
+            if (o[0].ToInt() != numero) {
+                problemas << QStringLiteral("Ya esiste otro registro de factura con el mismo número de documento para "
+                                            "este ejercicio. (Registro: %1)")
+                                 .arg(o[0].ToInt());
+                break;
+            }
+    }
+    const TField* total = valor("ImporteFactura");
+    if (IsTipoConTotalCuadrado(tipo) && !total->IsNull() && total->AsCurrency() != linea.Importe)
+        problemas << QStringLiteral("El Total de la Factura no coincide con Importe del Asiento (Diferencia: ") +
+                         ImporteFLA(linea.Importe - total->AsCurrency()) + u')';
+
+    QString texto;
+    for (const QString& p : problemas) texto += QStringLiteral("- ") + p + QStringLiteral("\r\n");
+    return texto;
 }
 
 bool TqzFacturaLineaAsiento::Preparar(TFacturaLineaAsiento& factura)

@@ -12,6 +12,10 @@
 
 class TkxConnection;
 
+namespace accounting {
+class TdcZEVFacturasCab;
+}
+
 namespace tax {
 
 // The kind of book invoice (Tipo) of an entry-model line's VAT kind
@@ -29,6 +33,10 @@ bool IsTipoAutoliquidado(bool emitidas, int tipo);
 bool IsTipoImportExport(bool emitidas, int tipo);
 // Intra-community supplies (issued 4).
 bool IsEntregaIntracomunitaria(bool emitidas, int tipo);
+// The counterparty is in Spain: all but received 2, 3, 9, 10 and issued 2, 3, 4.
+bool IsTipoNacional(bool emitidas, int tipo);
+// The invoice's total must equal its parts: all but 2, 4, 5, 6 and 9.
+bool IsTipoConTotalCuadrado(int tipo);
 
 // The base whose total with the rates (percentages) is `total`, rounded to
 // `decimales` (halves away from zero): total / (1 + (iva + re) / 100).
@@ -55,6 +63,13 @@ bool BuscarDatosUltimaFactura(TkxConnection& connection, const QString& cuenta, 
 // financing, prompt-payment discount and other taxes, and what its bills
 // still have pending.
 accounting::TCifrasFactura CifrasFactura(TkxConnection& connection, int ejercicio, bool emitida, int numero);
+
+// What differs between the invoice the component stands on and the entry
+// line it was opened from, or does not agree with the line's book: one
+// line per problem ("- " and the text, a line break after each); empty
+// when there is none.
+QString ComprobarFacturaAsiento(TkxConnection& connection, const accounting::TdcZEVFacturasCab& factura,
+                                const accounting::TFacturaLineaAsiento& linea);
 
 // One opening of the invoice of an entry line, on the connection the
 // invoice window works on: Preparar before the window shows the invoice,

@@ -7,6 +7,7 @@
 #include "taxDatabase.h"
 
 #include "accounting/accountingContributions.h"
+#include "accounting/dmZEVFacturas.h"
 
 inline void PrintTo(const Money& m, std::ostream* os) { *os << m.Format(4, false).toStdString(); }
 
@@ -250,6 +251,134 @@ TEST_F(FacturaLinea, TheEightFiguresAreThoseOfTheInvoiceAsTheUserLeftIt)
     EXPECT_EQ(emitida.Bases, M("10"));
     Sql("UPDATE ZEVFacturasIVA SET CuotaIVA = 0.4, CuotaRE = 0.05 WHERE Libro = 1 AND Numero = 1");
     EXPECT_EQ(tax::CifrasFactura(*conn, 2026, true, 1).Cuotas, M("0.45"));
+}
+
+// The lines the window lists when it closes on an invoice that does not
+// agree with its entry line: each case changes one thing of a fresh
+// invoice made from the line (or of the line) and expects its one line.
+TEST_F(FacturaLinea, TheInvoiceIsComparedWithItsEntryLine)
+{
+    Sql("INSERT INTO Paises (Codigo, Descripcion, CodigoFiscal) VALUES ('FR', 'Francia', NULL), "
+        "('XC', 'Ceuta', 'es')");
+    struct Case {
+        const char* what;
+        bool emitida;
+        const char* sql; // run on the invoice made (its key in the WHERE), or nullptr
+        std::function<void(accounting::TFacturaLineaAsiento&)> linea;
+        bool siiActivo;
+        QString lines;
+    };
+    const QString recibida = QStringLiteral(" WHERE Libro = 0 AND Numero = 8");
+    const auto nada = [](accounting::TFacturaLineaAsiento&) {};
+    const Case cases[] = {
+        {"received, as made", false, nullptr, nada, false, QString()},
+        {"issued, as made", true, nullptr, nada, false, QString()},
+        {"another year", false, nullptr, [](accounting::TFacturaLineaAsiento& l) { l.Ejercicio = 2025; }, false,
+         QStringLiteral("- El Ejercicio no corresponde con el Ejercicio del Asiento\r\n")},
+        {"another date", false, nullptr, [](accounting::TFacturaLineaAsiento& l) { l.Fecha = QDate(2026, 5, 13); },
+         false, QStringLiteral("- La Fecha de Registro Fiscal no corresponde con la Fecha del Asiento\r\n")},
+        // Registered on 20-05 (today) for an invoice of March: two months.
+        {"outside the SII deadline", false, "UPDATE ZEVFacturasCab SET Fecha = '2026-03-31', FechaEmision = '2026-03-31'",
+         [](accounting::TFacturaLineaAsiento& l) { l.Fecha = QDate(2026, 3, 31); }, true,
+         QStringLiteral("- La Fecha del Registro Contable de la Factura esta fuera del Plazo de Presentación del "
+                        "SII\r\n")},
+        {"outside the SII deadline, but registered there", false,
+         "UPDATE ZEVFacturasCab SET Fecha = '2026-03-31', FechaEmision = '2026-03-31', SII_Estado = 3",
+         [](accounting::TFacturaLineaAsiento& l) { l.Fecha = QDate(2026, 3, 31); }, true, QString()},
+        {"inside the SII deadline", false, nullptr, nada, true, QString()},
+        {"a future date", false, "UPDATE ZEVFacturasCab SET Fecha = '2026-05-21'",
+         [](accounting::TFacturaLineaAsiento& l) { l.Fecha = QDate(2026, 5, 21); }, false,
+         QStringLiteral("- La Fecha de Registro es Futura (1 dias)\r\n")},
+        {"issued another day", true, "UPDATE ZEVFacturasCab SET FechaEmision = '2026-05-13'", nada, false,
+         QStringLiteral("- La Fecha de Emisión és diferente a la Fecha de Registro Fiscal\r\n")},
+        {"an account too short", false, "UPDATE ZEVFacturasCab SET Cuenta = '4000007'",
+         [](accounting::TFacturaLineaAsiento& l) { l.Cuenta = QStringLiteral("4000007"); }, false,
+         QStringLiteral("- Cuenta Incorrecta\r\n")},
+        {"another account", false, nullptr,
+         [](accounting::TFacturaLineaAsiento& l) { l.Cuenta = QStringLiteral("40000005"); }, false,
+         QStringLiteral("- La Cuenta no corresponde con la Cuenta del Asiento\r\n")},
+        {"a customer in the received book", false, "UPDATE ZEVFacturasCab SET Cuenta = '43000002'",
+         [](accounting::TFacturaLineaAsiento& l) { l.Cuenta = QStringLiteral("43000002"); }, false,
+         QStringLiteral("- La Cuenta: 43000002 no pertenece al grupo previsto para facturas de Recibida\r\n")},
+        {"a withholding account without withholding", false,
+         "UPDATE ZEVCuentas SET LibreEntero1 = 2 WHERE Cuenta = '40000007'", nada, false,
+         QStringLiteral("- La Cuenta: 40000007 es de Tipo IRPF Alquileres y el campo Importe IRPF esta en "
+                        "blanco\r\n")},
+        {"another document", false, nullptr,
+         [](accounting::TFacturaLineaAsiento& l) { l.Documento = QStringLiteral("F-101"); }, false,
+         QStringLiteral("- El Número de Documento no corresponde con el Documento del Asiento\r\n")},
+        {"a range of documents", false, "UPDATE ZEVFacturasCab SET HastaDocumento = 'F-105'", nada, false,
+         QStringLiteral("- Solo es posible rellenar el campo \"Hasta Documento\" para ventas al contado y sin "
+                        "Identifación\r\n")},
+        {"no name", false, "UPDATE ZEVFacturasCab SET Nombre = NULL", nada, false,
+         QStringLiteral("- El Campo Nombre esta en blanco\r\n")},
+        {"a short NIF", false, "UPDATE ZEVFacturasCab SET NIF = 'B-95.00'", nada, false,
+         QStringLiteral("- NIF Incorrecto\r\n")},
+        {"no NIF, received", false, "UPDATE ZEVFacturasCab SET NIF = NULL", nada, false,
+         QStringLiteral("- Debe rellear el NIF\r\n")},
+        {"no NIF, issued", true, "UPDATE ZEVFacturasCab SET NIF = NULL", nada, false,
+         QStringLiteral("- Debe rellear el NIF. (Para Ventas al Contado debe dejar en blanco el \"Tipo de "
+                        "Identificación\")\r\n")},
+        {"a foreign identifier in Spain", false, "UPDATE ZEVFacturasCab SET TipoNIF = 2", nada, false,
+         QStringLiteral("- El Campo Tipo Identificación es Incorrecto\r\n")},
+        {"a foreign identifier abroad", false, "UPDATE ZEVFacturasCab SET TipoNIF = 2, Pais = 'FR'", nada, false,
+         QString()},
+        {"a foreign identifier in a country taxed as Spain", false,
+         "UPDATE ZEVFacturasCab SET TipoNIF = 2, Pais = 'XC'", nada, false,
+         QStringLiteral("- El Campo Tipo Identificación es Incorrecto\r\n")},
+        {"an intra-community supply without country", true, "UPDATE ZEVFacturasCab SET Pais = NULL", nada, false,
+         QStringLiteral("- El Campo País esta en blanco\r\n")},
+        // The French identifier is no Spanish NIF either.
+        {"an intra-community supply to a Spanish NIF", true, "UPDATE ZEVFacturasCab SET TipoNIF = 1", nada, false,
+         QStringLiteral("- NIF Incorrecto\r\n- El Campo Tipo Identificación debe ser NIF-IVA (Intracomunitario)\r\n")},
+        {"an export with a Spanish NIF", true, "UPDATE ZEVFacturasCab SET Tipo = 3, TipoNIF = 1", nada, false,
+         QStringLiteral("- NIF Incorrecto\r\n- El Campo Tipo Identificación es Incorrecto\r\n")},
+        {"the same document recorded twice", false,
+         "UPDATE ZEVFacturasCab SET Documento = 'F-100', Cuenta = '40000007' WHERE Libro = 0 AND Numero = 2; "
+         "UPDATE ZEVFacturasCab SET Asiento = 15",
+         nada, false,
+         QStringLiteral("- Ya esiste otro registro de factura con el mismo número de documento para este ejercicio. "
+                        "(Registro: 2)\r\n")},
+        {"a total other than the line's", false, "UPDATE ZEVFacturasCab SET ImporteFactura = 1200", nada, false,
+         QStringLiteral("- El Total de la Factura no coincide con Importe del Asiento (Diferencia: 10,00)\r\n")},
+        {"a total other than the line's, in four decimals", false,
+         "UPDATE ZEVFacturasCab SET ImporteFactura = 1210.125", nada, false,
+         QStringLiteral("- El Total de la Factura no coincide con Importe del Asiento (Diferencia: -0,125)\r\n")},
+        {"no total", false, "UPDATE ZEVFacturasCab SET ImporteFactura = NULL", nada, false, QString()},
+        {"an intra-community supply need not square", true, "UPDATE ZEVFacturasCab SET ImporteFactura = 900", nada,
+         false, QString()},
+        {"two at once, in order", false, "UPDATE ZEVFacturasCab SET Nombre = NULL",
+         [](accounting::TFacturaLineaAsiento& l) { l.Ejercicio = 2025; }, false,
+         QStringLiteral("- El Ejercicio no corresponde con el Ejercicio del Asiento\r\n- El Campo Nombre esta en "
+                        "blanco\r\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        masters::RegistroEmpresaActiva().SII_Activo = c.siiActivo;
+        masters::RegistroEmpresaActiva().SII_DiasPlazoEnvioFacturas = 4;
+        accounting::TFacturaLineaAsiento f =
+            c.emitida ? Linea(true, 5, "43000002", "1000") : Linea(false, 2, "40000007", "1210");
+        tax::TqzFacturaLineaAsiento entrada(conn.get());
+        ASSERT_TRUE(entrada.Preparar(f));
+        const QString clave = c.emitida ? QStringLiteral(" WHERE Libro = 1 AND Numero = 4") : recibida;
+        if (c.sql) {
+            for (const QString& sql : QString::fromUtf8(c.sql).split(QStringLiteral("; "))) {
+                if (sql.contains(QLatin1String(" WHERE "))) conn->ExecuteDirect(sql);
+                else if (sql.startsWith(QLatin1String("UPDATE ZEVFacturasCab"))) conn->ExecuteDirect(sql + clave);
+                else conn->ExecuteDirect(sql);
+            }
+        }
+        c.linea(f);
+        std::unique_ptr<accounting::TdcZEVFacturasCab> cab(
+            CreateDataComponent<accounting::TdcZEVFacturasCab>(nullptr, conn.get()));
+        cab->SetEmitidas(c.emitida);
+        ASSERT_TRUE(cab->SelectByPK(
+            Variant(VariantList{Variant(2026), Variant(c.emitida ? 1 : 0), Variant(c.emitida ? 4 : 8)})));
+        EXPECT_EQ(tax::ComprobarFacturaAsiento(*conn, *cab, f), c.lines);
+        Deshacer();
+        Sql("UPDATE ZEVCuentas SET LibreEntero1 = 0");
+        Sql("UPDATE ZEVFacturasCab SET Documento = NULL WHERE Libro = 0 AND Numero = 2");
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "framework/data/kxDCForms.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/kxDataSet.h"
+#include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMessages.h"
 #include "framework/windows/kxDlgs.h"
@@ -192,6 +193,25 @@ void TqzZEV561::AppendMainRecord()
     TkxMFData::AppendMainRecord();
 }
 
+bool TqzZEV561::CloseQuery()
+{
+    // Pending changes are saved without asking; a refused save keeps the
+    // window open with its message.
+    try {
+        PostPendingChanges();
+    } catch (const EAbort&) {
+        return false;
+    } catch (const EkxBase& e) {
+        ShowError(e.Message(), DisplayTitle());
+        return false;
+    }
+    if (!TkxMFData::CloseQuery()) return false;
+    if (!m_desdeAsiento || !m_linea || !dcCab->GetActive() || dcCab->IsEmpty()) return true;
+    const QString problemas = ComprobarFacturaAsiento(*Connection(), *dcCab, *m_linea);
+    if (problemas.isEmpty()) return true;
+    return WarningYesNo(problemas + QStringLiteral("\r\n\r\n¿Confirma Registro Factura?"), DisplayTitle(), 2);
+}
+
 bool TqzZEV561::EntradaDesdeAsiento(TFacturaLineaAsiento& factura)
 {
     factura.Emitida = IsEmitidas();
@@ -203,7 +223,9 @@ bool TqzZEV561::EntradaDesdeAsiento(TFacturaLineaAsiento& factura)
     Link().SetInputKind(QStringLiteral("PK"));
     // An entry in the journal: the invoice is only shown.
     if (factura.Estado == 1) SetReadOnly(1);
+    m_linea = &factura;
     ShowModuleModal();
+    m_linea = nullptr;
     entrada.Terminar(factura);
     return true;
 }

@@ -33,6 +33,10 @@ public:
     void OpenData() override;
     void Navigate(int kind) override;
     void AppendMainRecord() override;
+    // Pending changes saved (without asking); opened from an entry line, an invoice that
+    // does not agree with the line lists its problems and closes only when
+    // the user confirms it ("¿Confirma Registro Factura?").
+    bool CloseQuery() override;
 
     // The book: issued (TqzZEV565) or received.
     virtual bool IsEmitidas() const { return false; }
@@ -52,6 +56,7 @@ private:
     void CargarBases();
 
     bool m_desdeAsiento = false;
+    const accounting::TFacturaLineaAsiento* m_linea = nullptr;
 };
 
 class TqzZEV565 : public TqzZEV561 {

@@ -214,4 +214,27 @@ TEST_F(InvoiceOfAnEntryLine, AMissingInvoiceTheUserDoesNotCreateIsNeverShown)
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM ZEVFacturasCab")), QStringList{"2"});
 }
 
+TEST_F(InvoiceOfAnEntryLine, AnInvoiceThatDoesNotAgreeWithItsLineClosesOnlyWhenConfirmed)
+{
+    accounting::TFacturaLineaAsiento f = Linea(false, "40000007", "1210");
+    bool cerradaConNo = true;
+    Editar(f, [&](tax::TqzZEV561* w) {
+        w->dcCab->Edit();
+        w->dcCab->FieldByName(QStringLiteral("Documento"))->SetAsString(QStringLiteral("F-999"));
+        // Answered No the window stays; the test's own close then answers Yes.
+        asked.clear();
+        answers = {mrNo, mrYes};
+        cerradaConNo = w->close();
+    });
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(cerradaConNo);
+    const QString pregunta = QStringLiteral(
+        "- El Número de Documento no corresponde con el Documento del Asiento\r\n\r\n\r\n¿Confirma Registro Factura?");
+    EXPECT_EQ(asked, (QStringList{pregunta, pregunta}));
+    EXPECT_EQ(Shown(), nullptr);
+    EXPECT_EQ(f.FacturaNumero, 8);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Documento FROM ZEVFacturasCab WHERE Libro = 0 AND Numero = 8")),
+              QStringList{"F-999"});
+}
+
 } // namespace
