@@ -126,6 +126,25 @@ protected:
                      .arg(p[0], p[1], p[2], p[3]));
         }
     }
+    // An entry model; its lines "Linea|Descripcion|Cuenta|Signo|Importe|Condicion".
+    void Modelo(int codigo, const QString& descripcion, const QStringList& lineas)
+    {
+        Exec(QStringLiteral("INSERT INTO ZEVModelosAsientoCab (Codigo, Descripcion) VALUES (%1, '%2')").arg(codigo).arg(descripcion));
+        for (const QString& l : lineas) {
+            const QStringList p = l.split(u'|');
+            const auto texto = [](const QString& v) { return v.isEmpty() ? QStringLiteral("NULL") : u'\'' + v + u'\''; };
+            Exec(QStringLiteral("INSERT INTO ZEVModelosAsientoLin (Codigo, Linea, Descripcion, Cuenta, Signo, Importe, Condicion) "
+                                "VALUES (%1, %2, %3, %4, %5, %6, %7)")
+                     .arg(codigo)
+                     .arg(p[0], texto(p[1]), texto(p[2]), p[3], texto(p[4]), p[5]));
+        }
+    }
+    QStringList LineasModelo(int numero)
+    {
+        return Rows(QStringLiteral("SELECT Linea, Cuenta, Signo, Importe, Modelo, ModeloLinea, Concepto, Documento FROM ZEVAsientosLin "
+                                   "WHERE Empresa = 1 AND Ejercicio = 2024 AND Numero = %1 ORDER BY Linea")
+                        .arg(numero));
+    }
     TDataSet* Cab() const { return ed->Cabecera()->DataSet(); }
     TDataSet* Lin() const { return ed->Lineas()->DataSet(); }
     TField* L(const char* campo) const { return ed->Lineas()->FieldByName(QString::fromLatin1(campo)); }
@@ -448,6 +467,110 @@ TEST_F(EdicionAsientos, ADateOfAnotherYearIsRefusedOnAnEntryWithLines)
     Cab()->Append();
     EXPECT_EQ(C("Fecha")->AsDateTime().date(), QDate(2024, 7, 20));
     Cab()->Cancel();
+}
+
+// ------------------------------------------------------------ entry models
+
+TEST_F(EdicionAsientos, AModelOnTheLastLineAppendsItsOtherLinesWithTheirFormulas)
+{
+    Modelo(1, QStringLiteral("Venta"),
+           {"1|Cliente|430|1||0", "2|Retencion|57000001|2|AstHaber|1", "3|Base|70000001|2|AstDebe / 1,21|0",
+            "4|Cuota|57000001|2|AstDebe - AstHaber|0"});
+    Cab()->Append();
+    Lin()->Append();
+    L("Cuenta")->SetText(QStringLiteral("43.1"));
+    L("Concepto")->SetText(QStringLiteral("Factura 7"));
+    L("Documento")->SetText(QStringLiteral("F7"));
+    L("CALDebe")->SetText(QStringLiteral("121"));
+    L("Modelo")->SetAsInteger(1);
+    EXPECT_EQ(L("ModeloLinea")->AsInteger(), 1);
+    EXPECT_EQ(ed->Variables()->FieldByName(QStringLiteral("Modelo"))->AsString(), QStringLiteral("Venta: Cliente"));
+    Lin()->Post();
+    // 121 / 1.21 = 100 and 121 - 100 = 21; the withholding of 0 makes no line.
+    EXPECT_EQ(LineasModelo(C("Numero")->AsInteger()),
+              (QStringList{"10000|43000001|D|121|1|1|Factura 7|F7", "20000|70000001|H|100|<null>|3|Factura 7|F7",
+                           "30000|57000001|H|21|<null>|4|Factura 7|F7"}))
+        << KxRowsText(LineasModelo(C("Numero")->AsInteger()));
+    EXPECT_EQ(ed->Variable(QStringLiteral("Diferencia")), Money());
+    EXPECT_FALSE(ed->Generando());
+}
+
+TEST_F(EdicionAsientos, AFormulaThatCannotBeWorkedOutStopsTheModelAtItsLine)
+{
+    Modelo(2, QStringLiteral("Cobro"), {"1|Cliente||1||0", "2|Caja|57000001|2|40|0", "3|Resto|70000001|2|AstDebe +* 2|0",
+                                         "4|Otra|70000001|2|5|0"});
+    Cab()->Append();
+    Lin()->Append();
+    L("Cuenta")->SetText(QStringLiteral("43.1"));
+    L("CALDebe")->SetText(QStringLiteral("100"));
+    L("Modelo")->SetAsInteger(2);
+    const QString fallo = Fallo([&] { Lin()->Post(); });
+    EXPECT_TRUE(fallo.startsWith(QStringLiteral("EStop: "))) << fallo.toStdString();
+    for (const QString& parte : {QStringLiteral("línea 3 (Resto)"), QStringLiteral("modelo de asiento 2"),
+                                 QStringLiteral("\"AstDebe +* 2\""), QStringLiteral("Posición: ")})
+        EXPECT_TRUE(fallo.contains(parte)) << fallo.toStdString() << " / " << parte.toStdString();
+    const int numero = C("Numero")->AsInteger();
+    EXPECT_EQ(LineasModelo(numero), (QStringList{"10000|43000001|D|100|2|1|Cuenta 43000001|<null>", "20000|57000001|H|40|<null>|2|Cuenta 43000001|<null>"}))
+        << KxRowsText(LineasModelo(numero));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Estado FROM ZEVAsientosCab WHERE Numero = %1").arg(numero)), QStringList{"0"});
+    EXPECT_FALSE(ed->Generando());
+    EXPECT_EQ(Lin()->State(), TDataSetState::Browse);
+}
+
+TEST_F(EdicionAsientos, AModelLineOfAGroupTakesTheLastAccountOfThatGroup)
+{
+    Modelo(3, QStringLiteral("Grupo"), {"1|Cliente|430|1||0"});
+    struct Caso {
+        QString anterior;
+        QString cuenta;
+        Money importe;
+    };
+    const QList<Caso> casos = {
+        {QStringLiteral("43000001"), QStringLiteral("43000001"), Money::FromInt(55)},
+        {QStringLiteral("40000001"), QStringLiteral("430"), Money()}, // the group itself, unchecked
+    };
+    for (const Caso& c : casos) {
+        Cab()->Append();
+        Teclear(c.anterior, QStringLiteral("55"));
+        Lin()->Append();
+        EXPECT_EQ(Fallo([&] { L("Modelo")->SetAsInteger(3); }), QString()) << c.anterior.toStdString();
+        EXPECT_EQ(L("Cuenta")->AsString(), c.cuenta) << c.anterior.toStdString();
+        EXPECT_EQ(L("Importe")->AsCurrency(), c.importe) << c.anterior.toStdString();
+        EXPECT_EQ(L("Signo")->AsString(), QStringLiteral("D"));
+        Lin()->Cancel();
+    }
+}
+
+TEST_F(EdicionAsientos, AnEmptyFormulaAsksForTheAmountWithADecimalComma)
+{
+    Modelo(4, QStringLiteral("Libre"), {"1|Cliente||1||0", "2|Importe venta|70000001|2||0"});
+    QStringList pedido;
+    ed->PedirTexto = [&](const QString& titulo, const QString& prompt, QString& valor) {
+        pedido << titulo << prompt;
+        valor = QStringLiteral("12,50");
+        return true;
+    };
+    Cab()->Append();
+    Lin()->Append();
+    L("Cuenta")->SetText(QStringLiteral("43.1"));
+    L("CALDebe")->SetText(QStringLiteral("12,5"));
+    L("Modelo")->SetAsInteger(4);
+    Lin()->Post();
+    EXPECT_EQ(pedido, (QStringList{QStringLiteral("Introducir Importe"), QStringLiteral("Importe venta")}));
+    EXPECT_EQ(Lineas(C("Numero")->AsInteger()), (QStringList{"10000|43000001|D|12.5", "20000|70000001|H|12.5"}));
+}
+
+TEST_F(EdicionAsientos, TheFormulaOfTheModelLineGivesTheAmountWhenTheAccountChanges)
+{
+    Modelo(5, QStringLiteral("Fijo"), {"1|Cuota fija||1|10,5 * 2|0"});
+    TkxScriptedQuestions preguntas;
+    Cab()->Append();
+    Lin()->Append();
+    L("Modelo")->SetAsInteger(5);
+    L("Cuenta")->SetText(QStringLiteral("43.1"));
+    EXPECT_EQ(L("Importe")->AsCurrency(), Money::FromInt(21));
+    EXPECT_TRUE(preguntas.Asked.isEmpty());
+    Lin()->Cancel();
 }
 
 // ------------------------------------------------------------ years, guards, journal
