@@ -59,7 +59,8 @@ void TdcEfectos::DefineFields()
     situacion->SetDisplayFormat(JoinOptions({QStringLiteral(" "), QStringLiteral("Impagado"), QStringLiteral("Abono"),
                                              QStringLiteral("A Cuenta"), QStringLiteral("Borrador"),
                                              QStringLiteral("Procesada")}));
-    Decorate(QStringLiteral("ImportePdte"), QStringLiteral("Importe Pendiente"));
+    Decorate(QStringLiteral("ImportePdte"), QStringLiteral("Importe Pendiente"))
+        ->SetDisplayFormat(QStringLiteral("#,##0.00##;;"));
     Decorate(QStringLiteral("Remesa"), QStringLiteral("Remesa"));
     Decorate(QStringLiteral("FechaVto"), QStringLiteral("Fecha Vto."));
     Decorate(QStringLiteral("FechaFra"), QStringLiteral("Fecha Factura"));
@@ -74,7 +75,8 @@ void TdcEfectos::DefineFields()
     Decorate(QStringLiteral("Nombre"), QStringLiteral("Nombre"));
     Decorate(QStringLiteral("Moneda"), QStringLiteral("Moneda"));
     Decorate(QStringLiteral("Cotizacion"), QStringLiteral("Cotización"));
-    Decorate(QStringLiteral("ImporteInicial"), QStringLiteral("Importe Inicial"));
+    Decorate(QStringLiteral("ImporteInicial"), QStringLiteral("Importe Inicial"))
+        ->SetDisplayFormat(QStringLiteral("#,##0.00##;;"));
     Decorate(QStringLiteral("TipoEfecto"), QStringLiteral("Tipo Efecto"));
     Decorate(QStringLiteral("VendedorComprador"), QStringLiteral("Vendedor/Comprador"));
     Decorate(QStringLiteral("FormaPago"), QStringLiteral("Forma Pago"));
