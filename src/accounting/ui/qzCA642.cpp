@@ -4,7 +4,9 @@
 #include "accounting/qzCancelarEfectosAsiento.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxFields.h"
+#include "framework/data/kxDBQuery.h"
 #include "framework/data/kxMessages.h"
+#include "framework/data/kxSession.h"
 #include "framework/windows/kxDBGrids.h"
 #include "framework/windows/kxGrids.h"
 #include "framework/windows/kxHourglass.h"
@@ -30,7 +32,21 @@ void TqzCA642::mfOnCreate()
 void TqzCA642::OpenData()
 {
     TkxHourglass hourglass;
-    SeleccionarEfectosCuenta(*dcEfectos, Link().InputValue.ToString(), TFiltroEfectos::Pendientes, Cartera());
+    const QString cuenta = Link().InputValue.ToString().trimmed();
+    if (!cuenta.isEmpty()) {
+        SeleccionarEfectosCuenta(*dcEfectos, cuenta, TFiltroEfectos::Pendientes, Cartera());
+        return;
+    }
+    // A new line without account (the "Cartera" menu): every pending bill
+    // of the portfolio, for the user to tick.
+    QStringList sql{QStringLiteral("SELECT * FROM Efectos WHERE Empresa = :PARAM_EMPRESA AND Cancelado = 0")};
+    if (Cartera() >= 0) sql << QStringLiteral("AND Cartera = %1").arg(Cartera());
+    sql << QStringLiteral("ORDER BY FechaVto ASC, Numero ASC");
+    TkxDataQuery* q = dcEfectos->Query();
+    q->Close();
+    q->SetSQL(sql);
+    q->ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(CurrentCompany());
+    q->Open();
 }
 
 void TqzCA642::GridDblClick() { Grid()->SetCurrentRowSelected(!Grid()->CurrentRowSelected()); }

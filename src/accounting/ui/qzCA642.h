@@ -1,11 +1,11 @@
 // The bill selection windows of a hand-typed entry: the pending bills of
-// one account (the start value), by due date, among which the user ticks
-// those the entry settles (a click toggles a row; with none ticked, the
-// current row). "  OK  " settles them into the entry
-// (TpuCancelarEfectosAsiento, one transaction) and closes with modal result
-// 1. TqzCA642 lists the bills of both portfolios, TqzCA642C ("Seleccionar
-// efectos a Cobrar") the bills to collect and TqzCA642P ("Seleccionar
-// efectos a Pagar") the bills to pay.
+// one account (the start value; without one, of every account), by due
+// date, among which the user ticks those the entry settles (a click
+// toggles a row; with none ticked, the current row). "  OK  " settles them
+// into the entry (TpuCancelarEfectosAsiento, one transaction) and closes
+// with modal result 1. TqzCA642 lists the bills of both portfolios,
+// TqzCA642C ("Seleccionar efectos a Cobrar") the bills to collect and
+// TqzCA642P ("Seleccionar efectos a Pagar") the bills to pay.
 #pragma once
 
 #include "framework/windows/kxModulGrid.h"
