@@ -329,6 +329,10 @@ TEST_F(EntryMenu, AnEntryIsTypedSettledPostedCopiedAndFoundThroughTheMenus)
             }
         });
         w->OpenRecord();
+        if (w->ModalResult() != mrOk) {
+            ADD_FAILURE() << "the selection stays open: " << J(messages);
+            w->close();
+        }
     });
     Disparar(asiento->actCancelarCobros);
     QTest::qWait(100);
@@ -349,6 +353,7 @@ TEST_F(EntryMenu, AnEntryIsTypedSettledPostedCopiedAndFoundThroughTheMenus)
     QApplication::processEvents();
     Foto(form.get(), "entry_walk_asiento.png");
     Lin()->Cancel();
+    Foto(form.get(), "entry_walk_asiento_lineas.png");
 
     // 3. "Pasar al Diario" (Alt+F4), "Pasar al Borrador" (Alt+F9), and to
     // the journal again.
@@ -459,6 +464,7 @@ TEST_F(EntryMenu, AnEntryIsTypedSettledPostedCopiedAndFoundThroughTheMenus)
         EXPECT_EQ(debe, informes.at(1).value(cuenta)) << c.cuenta;
         EXPECT_EQ(haber, -informes.at(2).value(cuenta)) << c.cuenta;
         EXPECT_EQ(saldo, informes.at(0).value(cuenta)) << c.cuenta;
+        if (cuenta == QLatin1String("43000001")) Foto(form.get(), "entry_walk_asiento_saldo.png");
     }
     Lin()->Cancel();
     Cab()->Cancel();
