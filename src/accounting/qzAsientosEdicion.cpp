@@ -11,7 +11,6 @@
 #include "accounting/qmZEV.h"
 #include "accounting/qzBuscarContrapartida.h"
 #include "accounting/qzDiagnosisAsiento.h"
-#include "accounting/qzIVACaja.h"
 #include "accounting/qzParserModelos.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDBQuery.h"
@@ -880,23 +879,7 @@ void TpcEdicionAsientos::AntesDeBorrarLinea()
 void TpcEdicionAsientos::DejarEfectoPendiente(int efecto)
 {
     if (!d->efectos) d->efectos = CreateDataComponent<portfolio::TdcEfectos>(this, m_connection);
-    portfolio::TdcEfectos& e = *d->efectos;
-    if (!e.SelectByPK(Variant(efecto))) return;
-    const int impago = e.FieldByName(QStringLiteral("ImpagoAsientoNumero"))->AsInteger();
-    if (impago != 0)
-        throw EStop(QStringLiteral("Error: Apunte con efecto relacionado con un Impagado en el Asiento: ") + QString::number(impago));
-    const int remesa = e.FieldByName(QStringLiteral("Remesa"))->AsInteger();
-    if (remesa != 0)
-        throw EStop(QStringLiteral("No es posible borrar este apunte porque esa relacionado con la Remesa: ") + QString::number(remesa));
-    if (!ConfirmYesNo(QStringLiteral("¿Confirma que desea dejar como pendiente el efecto relacionado con este apunte?")))
-        throw EAbort(QString());
-    TqzZEVRegistrarMovimientoIVACaja ivaCaja(nullptr, m_connection);
-    ivaCaja.Anular(e);
-    e.Edit();
-    e.FieldByName(QStringLiteral("Cancelado"))->SetAsInteger(0);
-    e.FieldByName(QStringLiteral("FechaCancel"))->Clear();
-    e.FieldByName(QStringLiteral("FechaCobroPago"))->Clear();
-    e.Post();
+    if (d->efectos->SelectByPK(Variant(efecto))) d->efectos->DejarPendiente();
 }
 
 void TpcEdicionAsientos::Rotulos()

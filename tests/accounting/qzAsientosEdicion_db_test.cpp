@@ -574,6 +574,45 @@ TEST_F(EdicionAsientos, TheFormulaOfTheModelLineGivesTheAmountWhenTheAccountChan
     Lin()->Cancel();
 }
 
+TEST_F(EdicionAsientos, DeletingALineOfABillLeavesTheBillPendingWhenTheUserAgrees)
+{
+    Exec("INSERT INTO Efectos (Empresa, Numero, Cartera, Cuenta, Documento, Cancelado, Estado, Remesa) VALUES "
+         "(1, 21, 0, '43000001', 'F-21', 1, 3, NULL), (1, 22, 0, '43000001', 'F-22', 1, 3, 5)");
+    Asiento(15, {"10000|43000001|H|50", "20000|57000001|D|80", "30000|43000001|H|30"});
+    Exec("UPDATE ZEVAsientosLin SET Efecto = 21 WHERE Numero = 15 AND Linea = 10000");
+    Exec("UPDATE ZEVAsientosLin SET Efecto = 22 WHERE Numero = 15 AND Linea = 30000");
+    ed->AbrirAsiento(2024, 15);
+    const QString pregunta = QStringLiteral("¿Confirma que desea dejar como pendiente el efecto relacionado con este apunte?");
+    struct Caso {
+        int linea;
+        int respuesta;
+        QString fallo;
+        QStringList preguntas;
+        QStringList lineas; // of the entry afterwards
+        QStringList efectos; // Numero|Cancelado
+    };
+    const QList<Caso> casos = {
+        {10000, mrNo, QStringLiteral("EAbort"), {pregunta}, {"10000", "20000", "30000"}, {"21|1", "22|1"}},
+        {30000, mrYes, QStringLiteral("EStop: No es posible borrar este apunte porque esa relacionado con la Remesa: 5"), {},
+         {"10000", "20000", "30000"}, {"21|1", "22|1"}},
+        {10000, mrYes, QString(), {pregunta}, {"20000", "30000"}, {"21|0", "22|1"}},
+    };
+    for (const Caso& c : casos) {
+        TkxScriptedQuestions preguntas;
+        preguntas.Answers = {c.respuesta};
+        ASSERT_TRUE(Lin()->Locate(QStringLiteral("Linea"), Variant(c.linea)));
+        EXPECT_EQ(Fallo([&] { Lin()->Delete(); }), c.fallo) << c.linea;
+        QStringList hechas;
+        for (const auto& a : preguntas.Asked) hechas << a.Message;
+        EXPECT_EQ(hechas, c.preguntas) << c.linea;
+        EXPECT_EQ(Rows("SELECT Linea FROM ZEVAsientosLin WHERE Numero = 15 ORDER BY Linea"), c.lineas) << c.linea;
+        EXPECT_EQ(Rows("SELECT Numero, Cancelado FROM Efectos WHERE Empresa = 1 ORDER BY Numero"), c.efectos) << c.linea;
+    }
+    // The totals follow the lines left: 80 debit, 30 credit.
+    EXPECT_EQ(ed->Variable(QStringLiteral("TotalDebe")), Money::FromInt(80));
+    EXPECT_EQ(ed->Variable(QStringLiteral("TotalHaber")), Money::FromInt(30));
+}
+
 // ------------------------------------------------------------ years, guards, journal
 
 TEST_F(EdicionAsientos, ADateOfTheNextYearMakesThatYearAndOneYearFurtherIsRefused)
