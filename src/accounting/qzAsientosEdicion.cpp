@@ -118,7 +118,7 @@ struct TpcEdicionAsientos::TDatos {
     bool nuevoRegistro = false;    // a new line is initialised: no live totals
     bool enDebeHaber = false;      // re-entry guard of CALDebe/CALHaber
     bool enImporte = false;        // re-entry guard of the rounding
-    bool insertandoLinea = false;  // between before-insert and new record of a line
+    bool repostando = false;       // the header is saved again for a line
     int ultimaColumna = -1;
     int lineaNueva = 0;
     // Totals at edit start, and without the edited line.
@@ -288,7 +288,13 @@ void TpcEdicionAsientos::InstalarCabecera()
     cab->AfterPost = [this](TDataSet*) {
         d->reservaEjercicio = 0;
         d->reservaNumero = 0;
-        if (!d->insertandoLinea) AbrirLineasSiCambia();
+        if (d->repostando) {
+            // Saved for a line of its own: the lines shown are its lines.
+            d->lineasEjercicio = Cab(kEdiEjercicio)->AsInteger();
+            d->lineasNumero = Cab(kEdiNumero)->AsInteger();
+        } else {
+            AbrirLineasSiCambia();
+        }
     };
     cab->BeforeDelete = [this](TDataSet*) {
         const int origen = Cab(QStringLiteral("Origen"))->AsInteger();
@@ -612,8 +618,7 @@ void TpcEdicionAsientos::InstalarLineas()
             lin->Last();
         }
         d->lineaNueva = NextLineNumber(Lin(kEdiLinea));
-        TEdiBandera insertando(d->insertandoLinea);
-        m_lineas->RepostMaster();
+        GuardarCabecera();
     };
     m_lineas->OnNewRecordHandler = [this](TkxDataComponent*) {
         TEdiBandera nuevo(d->nuevoRegistro);
@@ -624,7 +629,7 @@ void TpcEdicionAsientos::InstalarLineas()
         LimpiarCifrasCuenta();
         GuardarTotales();
     };
-    lin->BeforeEdit = [this](TDataSet*) { m_lineas->RepostMaster(); };
+    lin->BeforeEdit = [this](TDataSet*) { GuardarCabecera(); };
     lin->AfterEdit = [this](TDataSet*) {
         MostrarSaldoCuenta();
         GuardarTotales();
@@ -716,6 +721,12 @@ void TpcEdicionAsientos::InstalarLineas()
     if (TkxFieldAnnex* annex = GetFieldAnnex(Lin(kEdiFacturaNumero)))
         annex->OnEditButton = [this](TkxFieldAnnex*) { BotonFacturaNumero(); };
     InstalarModelo();
+}
+
+void TpcEdicionAsientos::GuardarCabecera()
+{
+    TEdiBandera repostando(d->repostando);
+    m_lineas->RepostMaster();
 }
 
 void TpcEdicionAsientos::TextoCuenta(const QString& texto)
@@ -872,7 +883,7 @@ void TpcEdicionAsientos::AntesDeBorrarLinea()
             }
         }
     }
-    if (!d->borrandoAsiento) m_lineas->RepostMaster();
+    if (!d->borrandoAsiento) GuardarCabecera();
     GuardarTotales();
 }
 
