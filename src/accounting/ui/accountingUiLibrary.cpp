@@ -13,6 +13,8 @@
 #include "accounting/ui/qzZEV512C.h"
 #include "accounting/ui/qzZEV512D.h"
 #include "accounting/ui/qzZEV512M.h"
+#include "accounting/ui/qzZEV520.h"
+#include "accounting/ui/qzZEV521D.h"
 #include "accounting/ui/qzZEV522.h"
 #include "accounting/ui/qzZEV541D.h"
 #include "accounting/ui/qzZEV582.h"
@@ -69,6 +71,10 @@ void Register()
     RegisterModuleClass<TqzZEV511S>();
     RegisterModuleClass<TqzZEV541D>();
     RegisterModuleClass<TqzZEV541DCuenta>();
+    // The entries: their search (Contable › Asientos › Buscar) and the
+    // copy of one.
+    RegisterModuleClass<TqzZEV520>();
+    RegisterModuleClass<TqzZEV521D>();
     // The entries a posting run generated.
     RegisterModuleClass<TqzZEVResultadoAsientos>();
     // The default centre asked when analytics is switched on.

@@ -3,6 +3,7 @@
 #include "accounting/dmZEVAnalitica.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDataSet.h"
+#include "framework/data/kxMessages.h"
 #include "framework/data/kxQuery.h"
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxModulsFactory.h"
