@@ -1,0 +1,611 @@
+// Typing journal entries by hand, on SQLite and PostgreSQL, over the journal
+// of bench_balances (kxBenchBalancesDb.h: 2 companies x 1,000,000 posted
+// lines in 2026, 2,000 sub-accounts). Added to it before any clock: the
+// year's dates and entry counter, three draft entries of company 1 dated
+// 15 June 2026 (100001: 500 lines, 100002: 50 lines, 100003: 10 lines), and
+// the entry model 1 of 20 lines whose formulas use the entry's totals and
+// the account's balance ("AstDebe*0.01", "CtaSaldo*0+AstHaber*0.01", the
+// last "AstCuadre"). Lines of accounts of the groups 6 and 7 carry a centre
+// (the company keeps analytic accounts); the entries balance.
+// - Journal/<backend>/500: the 500-line entry passed to the journal with
+//   the full diagnosis and its state saved; put back to the draft outside
+//   the clock.
+// - Duplicate/<backend>/500: TpcDuplicarAsiento loads the 500-line entry
+//   and copies it to another date with a new amount (the other lines
+//   scaled); the copy is deleted outside the clock.
+// Each case has a baseline that does the same work with plain statements
+// prepared on the same connection (Raw<case>/<backend>/<n>); both sides'
+// results are compared once before the clock. The medians, the targets and
+// the ratios are printed at the end.
+#include "accounting/accountingLibrary.h"
+#include "accounting/dmZEVAsientos.h"
+#include "accounting/qzDiagnosisAsiento.h"
+#include "accounting/qzDuplicarAsiento.h"
+#include "accounting/zevUtils.h"
+#include "framework/data/kxBulkInsert.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxDBConnection.h"
+#include "framework/data/kxDataSet.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxLibrary.h"
+#include "framework/data/kxSession.h"
+#include "framework/data/kxUtils.h"
+#include "masters/qzRegistroEmpresaActiva.h"
+#include "sales/salesLibrary.h"
+
+#include "kxBenchAlternate.h"
+#include "kxBenchBalancesDb.h"
+#include "kxBenchDatabase.h"
+#include "kxBenchPosting.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace kxBenchSaldos;
+
+const QString kTecleo = QStringLiteral("entrytyping");
+// The draft entries of company 1 added to the journal, and their lines.
+constexpr int kAsientoGrande = kAsientos + 1;
+constexpr int kAsientoLinea = kAsientos + 2;
+constexpr int kAsientoModelo = kAsientos + 3;
+constexpr int kLineasGrande = 500;
+constexpr int kLineasLinea = 50;
+constexpr int kLineasModelo = 10;
+constexpr int kModelo = 1;
+constexpr int kLineasDelModelo = 20;
+const QDate kFechaAsientos(kEjercicio, 6, 15);
+// The date the copies take.
+const QDate kFechaCopia(kEjercicio, 9, 30);
+
+// ---------------------------------------------------------------- the input
+
+// The accounts of the groups 1 to 5 (no centre) and 6 and 7 (analytic).
+bool EsAnalitica(const QString& cuenta) { return cuenta.startsWith(u'6') || cuenta.startsWith(u'7'); }
+
+// The lines of a draft entry: pairs of a debit and a credit of the same
+// amount, accounts and centres drawn with a fixed seed.
+void LineasAsiento(TkxBulkInserter& ins, int numero, int lineas)
+{
+    std::mt19937 azar(static_cast<unsigned>(numero));
+    std::uniform_int_distribution<int> subcuenta(0, kSubcuentas - 1), centro(1, kCentros), centimos(100, 500000);
+    Money importe;
+    for (int l = 0; l < lineas; ++l) {
+        if (l % 2 == 0) importe = Money::FromUnits(static_cast<int64_t>(centimos(azar)) * 100);
+        const QString cuenta = Subcuentas()[size_t(subcuenta(azar))];
+        ins.Add({Variant(1), Variant(kEjercicio), Variant(numero), Variant((l + 1) * 10000), Variant(cuenta),
+                 EsAnalitica(cuenta) ? Variant(CodigoCentro(centro(azar))) : Variant(),
+                 Variant(QStringLiteral("Concepto %1").arg(l / 2 + 1)), Variant(QStringLiteral("DOC-%1").arg(numero)),
+                 Variant(l % 2 == 0 ? QStringLiteral("D") : QStringLiteral("H")), Variant(importe)});
+    }
+}
+
+// A sub-account of the groups 1 to 5, a different one for each n.
+QString SubcuentaSinCentro(int n)
+{
+    const auto& s = Subcuentas();
+    for (size_t i = size_t(n) * 97;; i += 13) {
+        const QString& c = s[i % s.size()];
+        if (!EsAnalitica(c)) return c;
+    }
+}
+
+// Whether the program declares the entry-model tables.
+bool HayModelos()
+{
+    for (const TkxTableDecl& t : Tablas(false))
+        if (t.Name == QLatin1String("ZEVModelosAsientoLin")) return true;
+    return false;
+}
+
+// The model: its first line (no formula: the typed line's own amount) and
+// 19 more on accounts of the groups 1 to 5, debits of 1 % of the entry's
+// debit and credits of 1 % of its credit plus the account's balance times
+// zero, the last one balancing the entry.
+QString FormulaModelo(int linea)
+{
+    if (linea == 1) return QString();
+    if (linea == kLineasDelModelo) return QStringLiteral("AstCuadre");
+    return linea % 2 == 0 ? QStringLiteral("AstDebe*0.01") : QStringLiteral("CtaSaldo*0+AstHaber*0.01");
+}
+int SignoModelo(int linea) { return linea == kLineasDelModelo ? 2 : linea % 2 == 0 ? 1 : 2; }
+
+void RellenarModelo(TkxConnection& c)
+{
+    c.ExecuteDirect(QStringLiteral("INSERT INTO ZEVModelosAsientoCab (Codigo, Descripcion) VALUES (%1, 'Modelo de prueba')").arg(kModelo));
+    TkxBulkInserter ins(c, QStringLiteral("ZEVModelosAsientoLin"),
+                        {QStringLiteral("Codigo"), QStringLiteral("Linea"), QStringLiteral("Descripcion"), QStringLiteral("Cuenta"),
+                         QStringLiteral("Signo"), QStringLiteral("Importe")});
+    for (int l = 1; l <= kLineasDelModelo; ++l)
+        ins.Add({Variant(kModelo), Variant(l * 10000), Variant(QStringLiteral("Línea %1").arg(l)), Variant(SubcuentaSinCentro(l)),
+                 Variant(SignoModelo(l)), FormulaModelo(l).isEmpty() ? Variant() : Variant(FormulaModelo(l))});
+    ins.Flush();
+}
+
+void RellenarTecleo(TBenchDatabase& db)
+{
+    RellenarSaldos(db);
+    TkxConnection& c = *db.conn;
+    RunInTransaction(c, [&] {
+        TkxConnection::Prepared& ej = c.Prepare(QStringLiteral(
+            "UPDATE ZEVEjercicios SET FechaApertura = :A, FechaCierre = :C, ContadorAsientos = :N WHERE Ejercicio = :E"));
+        int k = 0;
+        for (const Variant& v : {Variant(QDateTime(QDate(kEjercicio, 1, 1), QTime(0, 0))),
+                                 Variant(QDateTime(QDate(kEjercicio, 12, 31), QTime(0, 0))), Variant(kAsientoModelo),
+                                 Variant(kEjercicio)})
+            ej.Statement->Bind(k++, v);
+        ej.Statement->Execute();
+        ej.Statement->Reset();
+        {
+            TkxBulkInserter ins(c, QStringLiteral("ZEVAsientosCab"),
+                                {QStringLiteral("Empresa"), QStringLiteral("Ejercicio"), QStringLiteral("Numero"),
+                                 QStringLiteral("Estado"), QStringLiteral("Fecha"), QStringLiteral("Tipo"), QStringLiteral("Mes")});
+            for (int n : {kAsientoGrande, kAsientoLinea, kAsientoModelo})
+                ins.Add({Variant(1), Variant(kEjercicio), Variant(n), Variant(0), Variant(kFechaAsientos), Variant(1),
+                         Variant(kFechaAsientos.month())});
+            ins.Flush();
+        }
+        {
+            TkxBulkInserter ins(c, QStringLiteral("ZEVAsientosLin"),
+                                {QStringLiteral("Empresa"), QStringLiteral("Ejercicio"), QStringLiteral("Numero"),
+                                 QStringLiteral("Linea"), QStringLiteral("Cuenta"), QStringLiteral("Centro"),
+                                 QStringLiteral("Concepto"), QStringLiteral("Documento"), QStringLiteral("Signo"),
+                                 QStringLiteral("Importe")});
+            LineasAsiento(ins, kAsientoGrande, kLineasGrande);
+            LineasAsiento(ins, kAsientoLinea, kLineasLinea);
+            LineasAsiento(ins, kAsientoModelo, kLineasModelo);
+            ins.Flush();
+        }
+        if (HayModelos()) RellenarModelo(c);
+    });
+    if (db.params.Backend == TkxBackend::PostgreSQL) c.ExecuteDirect(QStringLiteral("ANALYZE"));
+}
+
+TBenchDatabase* BaseTecleo(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = BaseDeCaso(state, backend, kTecleo, &RellenarTecleo);
+    if (!db) return nullptr;
+    PrepararSesion();
+    SetUpBenchSession(*db);
+    Session().UserRestrictedAreaAccess = true;
+    return db;
+}
+
+// ---------------------------------------------------------------- plain statements
+
+// A statement prepared on the connection, run with `valores`; each row
+// goes to `fila` (when given).
+void Ejecutar(TkxConnection& c, const QString& sql, const VariantList& valores,
+              const std::function<void(TkxDbStatement&)>& fila = {})
+{
+    TkxConnection::Prepared& p = c.Prepare(sql);
+    for (int i = 0; i < int(valores.size()); ++i) p.Statement->Bind(i, valores[size_t(i)]);
+    p.Statement->Execute();
+    if (fila)
+        while (p.Statement->Next()) fila(*p.Statement);
+    p.Statement->Reset();
+}
+
+Variant Ahora() { return Variant(QDateTime::currentDateTime()); }
+
+// One stored line of an entry, as the baselines keep it.
+struct TLinea {
+    int Linea = 0;
+    QString Cuenta, Centro, Concepto, Documento, Signo;
+    Money Importe;
+    Variant Proyecto, Modelo, ModeloLinea, CuentaError, FacturaLibro, LibreClave1;
+    bool operator==(const TLinea& o) const
+    {
+        return Linea == o.Linea && Cuenta == o.Cuenta && Centro == o.Centro && Concepto == o.Concepto &&
+               Documento == o.Documento && Signo == o.Signo && Importe == o.Importe;
+    }
+};
+
+const QString kColumnasLinea = QStringLiteral(
+    "Linea, Cuenta, Centro, Concepto, Documento, Signo, Importe, Proyecto, Modelo, ModeloLinea, CuentaError, "
+    "FacturaLibro, LibreClave1");
+
+std::vector<TLinea> LeerLineas(TkxConnection& c, int numero)
+{
+    std::vector<TLinea> out;
+    Ejecutar(c,
+             QStringLiteral("SELECT %1 FROM ZEVAsientosLin WHERE Empresa = :E AND Ejercicio = :J AND Numero = :N ORDER BY Linea")
+                 .arg(kColumnasLinea),
+             {Variant(1), Variant(kEjercicio), Variant(numero)}, [&](TkxDbStatement& s) {
+                 TLinea l;
+                 l.Linea = s.Value(0).ToInt();
+                 l.Cuenta = s.Value(1).ToString();
+                 l.Centro = s.Value(2).ToString();
+                 l.Concepto = s.Value(3).ToString();
+                 l.Documento = s.Value(4).ToString();
+                 l.Signo = s.Value(5).ToString();
+                 l.Importe = s.Value(6).ToMoney();
+                 l.Proyecto = s.Value(7);
+                 l.Modelo = s.Value(8);
+                 l.ModeloLinea = s.Value(9);
+                 l.CuentaError = s.Value(10);
+                 l.FacturaLibro = s.Value(11);
+                 l.LibreClave1 = s.Value(12);
+                 out.push_back(std::move(l));
+             });
+    return out;
+}
+
+void BorrarAsiento(TkxConnection& c, int numero)
+{
+    RunInTransaction(c, [&] {
+        for (const char* t : {"ZEVAsientosLin", "ZEVAsientosCab"})
+            c.ExecuteDirect(QStringLiteral("DELETE FROM %1 WHERE Empresa = 1 AND Ejercicio = %2 AND Numero = %3")
+                                .arg(QLatin1String(t))
+                                .arg(kEjercicio)
+                                .arg(numero));
+        c.ExecuteDirect(QStringLiteral("UPDATE ZEVEjercicios SET ContadorAsientos = %1 WHERE Empresa = 1 AND Ejercicio = %2")
+                            .arg(kAsientoModelo)
+                            .arg(kEjercicio));
+    });
+}
+
+int EstadoAsiento(TkxConnection& c, int numero)
+{
+    return int(Contar(c, QStringLiteral("SELECT Estado FROM ZEVAsientosCab WHERE Empresa = 1 AND Ejercicio = %1 AND Numero = %2")
+                             .arg(kEjercicio)
+                             .arg(numero)));
+}
+
+void PonerBorrador(TkxConnection& c, int numero)
+{
+    c.ExecuteDirect(QStringLiteral("UPDATE ZEVAsientosCab SET Estado = 0 WHERE Empresa = 1 AND Ejercicio = %1 AND Numero = %2")
+                        .arg(kEjercicio)
+                        .arg(numero));
+}
+
+// ---------------------------------------------------------------- timing
+
+void Anotar(const std::string& caso, const std::vector<double>& tiempos) { Medidas()[caso] = BenchMedian(tiempos); }
+
+// `antes` and `despues` run untimed around the timed `run` of every
+// iteration; the median is noted under `caso`.
+void Medir(benchmark::State& state, const std::string& caso, const std::function<void()>& antes,
+           const std::function<void()>& run, const std::function<void()>& despues)
+{
+    std::vector<double> tiempos;
+    for (auto _ : state) {
+        if (antes) antes();
+        const auto t0 = std::chrono::steady_clock::now();
+        run();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(s);
+        tiempos.push_back(s);
+        if (despues) despues();
+    }
+    state.counters["median_ms"] = BenchMedian(tiempos) * 1e3;
+    Anotar(caso, tiempos);
+}
+
+// ---------------------------------------------------------------- Journal
+
+// The full check of the entry as plain statements: the year, the accounts
+// and their parents, the centres in one statement each, the lines (already
+// in memory, as the window has them) walked once, then the state written.
+// The errors found, none when the entry passes.
+int RawJournalRun(TkxConnection& c, const std::vector<TLinea>& lineas, int numero)
+{
+    int errores = 0;
+    QDate apertura, cierre, protegido;
+    int estado = -1;
+    Ejecutar(c,
+             QStringLiteral("SELECT Estado, FechaApertura, FechaCierre, FechaProtegido FROM ZEVEjercicios "
+                            "WHERE Empresa = :E AND Ejercicio = :J"),
+             {Variant(1), Variant(kEjercicio)}, [&](TkxDbStatement& s) {
+                 estado = s.Value(0).ToInt();
+                 apertura = s.Value(1).ToDateTime().date();
+                 cierre = s.Value(2).ToDateTime().date();
+                 if (!s.Value(3).IsNull()) protegido = s.Value(3).ToDateTime().date();
+             });
+    if (estado != 0 || kFechaAsientos < apertura || kFechaAsientos > cierre ||
+        (protegido.isValid() && protegido >= kFechaAsientos) ||
+        accounting::GetPeriodoAsiento(1, cierre, apertura, kFechaAsientos) != kFechaAsientos.month())
+        ++errores;
+    QSet<QString> cuentas, centros;
+    for (const TLinea& l : lineas) {
+        for (QString p = l.Cuenta; !p.isEmpty(); p = accounting::GetCuentaPadre(p)) cuentas.insert(p);
+        if (!l.Centro.isEmpty()) centros.insert(l.Centro);
+    }
+    const auto lista = [](const QSet<QString>& s) {
+        QStringList out;
+        for (const QString& v : s) out << QStringLiteral("'") + v + QStringLiteral("'");
+        return out.join(u',');
+    };
+    QHash<QString, QDateTime> existentes;
+    Ejecutar(c, QStringLiteral("SELECT Cuenta, FechaBloqueo FROM ZEVCuentas WHERE Empresa = 1 AND Cuenta IN (%1)").arg(lista(cuentas)),
+             {}, [&](TkxDbStatement& s) {
+                 existentes.insert(s.Value(0).ToString(), s.Value(1).IsNull() ? QDateTime() : s.Value(1).ToDateTime());
+             });
+    QSet<QString> centrosExistentes;
+    if (!centros.isEmpty())
+        Ejecutar(c, QStringLiteral("SELECT Codigo FROM ZEVCentros WHERE Empresa = 1 AND Codigo IN (%1)").arg(lista(centros)), {},
+                 [&](TkxDbStatement& s) { centrosExistentes.insert(s.Value(0).ToString()); });
+    const QDateTime fechaHora(kFechaAsientos, QTime(0, 0));
+    const int decimales = masters::RegistroEmpresaActiva().Decimales;
+    Money debe, haber;
+    for (const TLinea& l : lineas) {
+        if (!accounting::IsSubcuenta(l.Cuenta)) ++errores;
+        for (QString p = l.Cuenta; !p.isEmpty(); p = accounting::GetCuentaPadre(p)) {
+            const auto it = existentes.constFind(p);
+            if (it == existentes.cend() || (it->isValid() && *it >= fechaHora)) ++errores;
+        }
+        if (accounting::IsCuentaAnalitica(l.Cuenta) == l.Centro.isEmpty()) ++errores;
+        if (!l.Centro.isEmpty() && !centrosExistentes.contains(l.Centro)) ++errores;
+        if (RoundCurr(decimales, l.Importe) != l.Importe) ++errores;
+        if (l.Signo == QLatin1String("D")) debe += l.Importe;
+        else if (l.Signo == QLatin1String("H")) haber += l.Importe;
+        else ++errores;
+    }
+    if (lineas.size() < 2 || debe != haber) ++errores;
+    if (errores == 0)
+        Ejecutar(c,
+                 QStringLiteral("UPDATE ZEVAsientosCab SET Estado = 1, Actualizado = :A, ActualizadoPor = :U "
+                                "WHERE Empresa = :E AND Ejercicio = :J AND Numero = :N"),
+                 {Ahora(), Variant(CurrentUserNumber()), Variant(1), Variant(kEjercicio), Variant(numero)});
+    return errores;
+}
+
+void RawJournal(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = BaseTecleo(state, backend);
+    if (!db) return;
+    TkxConnection& c = *db->conn;
+    std::vector<TLinea> lineas;
+    int errores = 0;
+    Medir(
+        state, "RawJournal/" + NombreMotor(backend), [&] { lineas = LeerLineas(c, kAsientoGrande); },
+        [&] { errores += RawJournalRun(c, lineas, kAsientoGrande); },
+        [&] {
+            if (EstadoAsiento(c, kAsientoGrande) != 1) errores += 1000;
+            PonerBorrador(c, kAsientoGrande);
+        });
+    if (errores) state.SkipWithError("the plain check found errors in the entry");
+}
+
+// The window's header and lines on the entry, and the diagnosis that
+// passes it to the journal.
+struct TEntradaDiario {
+    accounting::TdcZEVAsientosCab* Cab;
+    accounting::TdcZEVAsientosLin* Lin;
+    accounting::TqzDiagnosisAsiento Diagnosis;
+    explicit TEntradaDiario(TkxConnection& c)
+        : Cab(CreateDataComponent<accounting::TdcZEVAsientosCab>(nullptr, &c)),
+          Lin(CreateDataComponent<accounting::TdcZEVAsientosLin>(nullptr, &c)), Diagnosis(nullptr, &c)
+    {
+        Diagnosis.Cabecera = Cab;
+        Diagnosis.Lineas = Lin;
+    }
+    ~TEntradaDiario()
+    {
+        delete Lin;
+        delete Cab;
+    }
+    void Abrir(int numero)
+    {
+        Cab->SelectByPK(VarArrayOf({Variant(kEjercicio), Variant(numero)}));
+        Lin->SelectWhere({QStringLiteral("Ejercicio"), QStringLiteral("Numero")}, 0, QStringLiteral("Linea"),
+                         VarArrayOf({Variant(kEjercicio), Variant(numero)}),
+                         VarArrayOf({Variant(QStringLiteral("=")), Variant(QStringLiteral("="))}));
+    }
+    void PasarAlDiario()
+    {
+        Diagnosis.Diagnosticar(true);
+        Diagnosis.MarcarDiario();
+    }
+};
+
+void Journal(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = BaseTecleo(state, backend);
+    if (!db) return;
+    TkxConnection& c = *db->conn;
+    TEntradaDiario e(c);
+    // Once, before the clock: the entry passes both checks.
+    e.Abrir(kAsientoGrande);
+    if (!e.Diagnosis.Diagnosticar(false) || e.Lin->DataSet()->RecordCount() != kLineasGrande ||
+        RawJournalRun(c, LeerLineas(c, kAsientoGrande), kAsientoGrande) != 0)
+        return state.SkipWithError("the entry does not pass the checks");
+    PonerBorrador(c, kAsientoGrande);
+    bool fallo = false;
+    Medir(
+        state, "Journal/" + NombreMotor(backend), [&] { e.Abrir(kAsientoGrande); }, [&] { e.PasarAlDiario(); },
+        [&] {
+            fallo = fallo || EstadoAsiento(c, kAsientoGrande) != 1;
+            PonerBorrador(c, kAsientoGrande);
+        });
+    if (fallo) state.SkipWithError("the entry did not reach the journal");
+}
+
+// ---------------------------------------------------------------- Duplicate
+
+const Money kNuevoImporte = Money::FromUnits(123456700); // 12,345.67
+
+// The copy's amount of a line: the first line's amount becomes the new
+// one, the others are scaled by new / old to the company's decimals.
+Money Escalar(Money importe, Money anterior)
+{
+    if (importe == anterior) return kNuevoImporte;
+    const __int128 producto = static_cast<__int128>(importe.Units()) * kNuevoImporte.Units();
+    __int128 cociente = producto / anterior.Units();
+    const __int128 resto = producto % anterior.Units();
+    const auto abs128 = [](__int128 v) { return v < 0 ? -v : v; };
+    if (abs128(resto) * 2 >= abs128(__int128(anterior.Units())))
+        cociente += ((producto < 0) != (anterior.Units() < 0)) ? -1 : 1;
+    return RoundCurr(masters::RegistroEmpresaActiva().Decimales, Money::FromUnits(static_cast<int64_t>(cociente)));
+}
+
+// The copy as plain statements in one transaction: the source's header and
+// lines read, the year of the new date checked, the next number drawn from
+// the year's counter, the header and each line inserted. The copy's number.
+int RawDuplicateRun(TkxConnection& c, int origen)
+{
+    int numero = 0;
+    RunInTransaction(c, [&] {
+        int tipo = 1;
+        Variant justificante, comentario;
+        Ejecutar(c,
+                 QStringLiteral("SELECT Tipo, Justificante, Comentario FROM ZEVAsientosCab "
+                                "WHERE Empresa = :E AND Ejercicio = :J AND Numero = :N"),
+                 {Variant(1), Variant(kEjercicio), Variant(origen)}, [&](TkxDbStatement& s) {
+                     tipo = s.Value(0).ToInt();
+                     justificante = s.Value(1);
+                     comentario = s.Value(2);
+                 });
+        const std::vector<TLinea> lineas = LeerLineas(c, origen);
+        const Variant fecha(QDateTime(kFechaCopia, QTime(0, 0)));
+        int ejercicio = 0, estado = -1;
+        QDate apertura, cierre;
+        Ejecutar(c,
+                 QStringLiteral("SELECT Ejercicio, Estado, FechaApertura, FechaCierre FROM ZEVEjercicios "
+                                "WHERE Empresa = :E AND FechaApertura <= :F1 AND FechaCierre >= :F2"),
+                 {Variant(1), fecha, fecha}, [&](TkxDbStatement& s) {
+                     ejercicio = s.Value(0).ToInt();
+                     estado = s.Value(1).ToInt();
+                     apertura = s.Value(2).ToDateTime().date();
+                     cierre = s.Value(3).ToDateTime().date();
+                 });
+        if (ejercicio == 0 || estado != 0) throw EStop(QStringLiteral("no open year"));
+        Ejecutar(c,
+                 QStringLiteral("UPDATE ZEVEjercicios SET ContadorAsientos = ContadorAsientos + 1 "
+                                "WHERE Empresa = :E AND Ejercicio = :J"),
+                 {Variant(1), Variant(ejercicio)});
+        Ejecutar(c, QStringLiteral("SELECT ContadorAsientos FROM ZEVEjercicios WHERE Empresa = :E AND Ejercicio = :J"),
+                 {Variant(1), Variant(ejercicio)}, [&](TkxDbStatement& s) { numero = s.Value(0).ToInt(); });
+        const Variant ahora = Ahora(), usuario(CurrentUserNumber());
+        Ejecutar(c,
+                 QStringLiteral("INSERT INTO ZEVAsientosCab (Empresa, Ejercicio, Numero, Estado, Fecha, Tipo, Mes, Justificante, "
+                                "Comentario, FechaCreado, CreadoPor, Actualizado, ActualizadoPor) "
+                                "VALUES (:E, :J, :N, 0, :F, :T, :M, :JU, :CO, :FC, :CP, :A, :AP)"),
+                 {Variant(1), Variant(ejercicio), Variant(numero), fecha, Variant(tipo),
+                  Variant(accounting::GetPeriodoAsiento(tipo, cierre, apertura, kFechaCopia)), justificante, comentario, ahora,
+                  usuario, ahora, usuario});
+        const Money anterior = lineas.front().Importe;
+        const QString insertar = QStringLiteral(
+            "INSERT INTO ZEVAsientosLin (Empresa, Ejercicio, Numero, Linea, Cuenta, Centro, Concepto, Documento, Signo, "
+            "Importe, Proyecto, Modelo, ModeloLinea, CuentaError, FacturaLibro, LibreClave1, Punteo) "
+            "VALUES (:E, :J, :N, :L, :CU, :CE, :CO, :DO, :S, :I, :P, :MO, :ML, :CR, :FL, :LC, 0)");
+        const auto texto = [](const QString& s) { return s.isEmpty() ? Variant() : Variant(s); };
+        for (const TLinea& l : lineas)
+            Ejecutar(c, insertar,
+                     {Variant(1), Variant(ejercicio), Variant(numero), Variant(l.Linea), texto(l.Cuenta), texto(l.Centro),
+                      texto(l.Concepto), texto(l.Documento), texto(l.Signo), Variant(Escalar(l.Importe, anterior)), l.Proyecto,
+                      l.Modelo, l.ModeloLinea, l.CuentaError, l.FacturaLibro, l.LibreClave1});
+    });
+    return numero;
+}
+
+int DuplicateRun(TkxConnection& c, int origen)
+{
+    accounting::TpcDuplicarAsiento dup(nullptr, &c);
+    dup.Cargar(VarArrayOf({Variant(kEjercicio), Variant(origen)}));
+    dup.NuevaFecha = kFechaCopia;
+    dup.NuevoImporte = kNuevoImporte;
+    Variant clave;
+    dup.Duplicar(clave);
+    return clave.Elements().value(1).ToInt();
+}
+
+void RawDuplicate(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = BaseTecleo(state, backend);
+    if (!db) return;
+    TkxConnection& c = *db->conn;
+    int copia = 0;
+    bool fallo = false;
+    Medir(
+        state, "RawDuplicate/" + NombreMotor(backend), {}, [&] { copia = RawDuplicateRun(c, kAsientoGrande); },
+        [&] {
+            fallo = fallo || LeerLineas(c, copia).size() != size_t(kLineasGrande);
+            BorrarAsiento(c, copia);
+        });
+    if (fallo) state.SkipWithError("the copy does not hold every line");
+}
+
+void Duplicate(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = BaseTecleo(state, backend);
+    if (!db) return;
+    TkxConnection& c = *db->conn;
+    // Once, before the clock: both sides make the same copy.
+    {
+        const int a = DuplicateRun(c, kAsientoGrande);
+        const std::vector<TLinea> la = LeerLineas(c, a);
+        BorrarAsiento(c, a);
+        const int b = RawDuplicateRun(c, kAsientoGrande);
+        const std::vector<TLinea> lb = LeerLineas(c, b);
+        BorrarAsiento(c, b);
+        if (a != b || la != lb || la.size() != size_t(kLineasGrande) || la.front().Importe != kNuevoImporte)
+            return state.SkipWithError("the copy differs from the plain statements' copy");
+    }
+    int copia = 0;
+    bool fallo = false;
+    Medir(
+        state, "Duplicate/" + NombreMotor(backend), {}, [&] { copia = DuplicateRun(c, kAsientoGrande); },
+        [&] {
+            fallo = fallo || LeerLineas(c, copia).size() != size_t(kLineasGrande);
+            BorrarAsiento(c, copia);
+        });
+    if (fallo) state.SkipWithError("the copy does not hold every line");
+}
+
+void Objetivo(const std::string& caso, const std::string& b, double objetivoMs)
+{
+    const auto& m = Medidas();
+    const std::string k = caso + "/" + b;
+    if (!m.count(k)) return;
+    std::printf("%-28s %10.2f ms (<= %.0f ms)", (caso + ", " + b).c_str(), m.at(k) * 1e3, objetivoMs);
+    if (m.count("Raw" + k)) std::printf("   %6.2f x the plain statements (%.2f ms)", m.at(k) / m.at("Raw" + k), m.at("Raw" + k) * 1e3);
+    std::printf("\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    InitTimeZone();
+    InitMemoryAllocator();
+    QApplication app(argc, argv);
+    RegisterLibraries({&sales::Library()});
+    for (TkxBackend backend : {TkxBackend::SQLite, TkxBackend::PostgreSQL}) {
+        const std::string b = NombreMotor(backend);
+        const auto reg = [&](const std::string& name, auto fn, int n) {
+            benchmark::RegisterBenchmark(name.c_str(), fn, backend)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(n);
+        };
+        reg("RawJournal/" + b + "/500", &RawJournal, 20);
+        reg("Journal/" + b + "/500", &Journal, 20);
+        reg("RawDuplicate/" + b + "/500", &RawDuplicate, 10);
+        reg("Duplicate/" + b + "/500", &Duplicate, 10);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    std::printf("\nTargets of this run (median per iteration):\n");
+    for (const std::string b : {"sqlite", "postgresql"}) {
+        const bool pg = b == "postgresql";
+        Objetivo("Journal", b, pg ? 600 : 300);
+        Objetivo("Duplicate", b, pg ? 1000 : 500);
+    }
+    SetMainConnection(nullptr);
+    BenchDatabases().clear();
+    return 0;
+}
