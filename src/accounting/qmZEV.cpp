@@ -217,7 +217,7 @@ Money TNURSaldoCartera::GetSaldo(const QString& cuenta)
 
 TNURTotalesAsiento::TNURTotalesAsiento(QObject* owner, TkxConnection* connection)
     : TNURConsulta(owner, connection,
-                   {QStringLiteral("SELECT SUM(Debe), Sum(Haber) FROM ZEVAsientosLin WHERE Empresa = :PARAM_EMPRESA "
+                   {QStringLiteral("SELECT SUM(Debe) AS Debe, SUM(Haber) AS Haber FROM ZEVAsientosLin WHERE Empresa = :PARAM_EMPRESA "
                                    "AND Ejercicio = :PARA_EJERCICIO AND Numero = :PARA_ASIENTO")})
 {
     m_query->SetColumnTypes({TFieldType::BCD, TFieldType::BCD});

@@ -179,6 +179,42 @@ public:
     bool Generando() const { return m_generando; }
 
 private:
+    void InstalarCabecera();
+    void InstalarLineas();
+    void InstalarModelo();
+    void SetVariable(const QString& nombre, const Variant& valor);
+    void Info(const QString& texto) const;
+    void Repintar() const;
+    int EjercicioCabecera() const;
+    int NumeroCabecera() const;
+    bool EnDiario() const;
+    bool HayLineas() const;
+    TField* Lin(const QString& campo) const;
+    TField* Cab(const QString& campo) const;
+    void LimpiarCifrasCuenta();
+    void IrAlNumero(int numero);
+    void ValidarFecha(const QDate& fecha);
+    void CrearEjercicioSiguiente(const QDate& fecha);
+    void CambioFecha(const QDate& fecha);
+    void CambioTipo(int tipo);
+    void CalcularPeriodo();
+    void DevolverNumeroReservado();
+    void AbrirLineasSiCambia();
+    void IrALinea(int linea);
+    void TextoCuenta(const QString& texto);
+    void CambioCuenta();
+    void GuardarTotales();
+    void ActualizarTotalesLinea();
+    void DespuesDeGuardarLinea();
+    void AntesDeBorrarLinea();
+    void DejarEfectoPendiente(int efecto);
+    void Rotulos();
+    void MostrarModelo();
+    QString DescripcionModelo(int modelo) const;
+    bool ModeloLineaActual(int& cartera, int& libro, int* tipoIVA = nullptr);
+    QString Contrapartida();
+    void AplicarFormulaCuenta();
+
     struct TDatos;
     std::unique_ptr<TDatos> d;
 
@@ -192,8 +228,6 @@ private:
     Money m_ultimoImporte;
     TCifrasFactura m_cifras;
     bool m_generando = false;
-
-    friend struct TEdicionAsientosEventos;
 };
 
 } // namespace accounting

@@ -461,46 +461,50 @@ void TkxTableQuery::InternalPost(TRecord& record, bool inserting)
     const TkxDialect& d = conn.Dialect();
 
     if (inserting) {
-        TkxDBCommand cmd;
-        cmd.SetConnection(&conn);
-        std::vector<std::pair<QString, Variant>> values;
-        QStringList cols, params;
-        QList<TField*> generated;
-        int n = 0;
-        for (TField* f : Fields()) {
-            if (f->Calculated()) continue;
-            const Variant& v = record.Values[f->Index()];
-            // An identity column, a generated column, or a key left empty
-            // for the database to fill: its value comes back with the insert.
-            if (f->Generated() || (v.IsEmpty() && (f->DataType() == TFieldType::AutoInc || GetPrimaryKeyList().contains(f)))) {
-                generated << f;
-                continue;
+        const auto insert = [&] {
+            TkxDBCommand cmd;
+            cmd.SetConnection(&conn);
+            std::vector<std::pair<QString, Variant>> values;
+            QStringList cols, params;
+            QList<TField*> generated;
+            int n = 0;
+            for (TField* f : Fields()) {
+                if (f->Calculated()) continue;
+                const Variant& v = record.Values[f->Index()];
+                // An identity column, a generated column, or a key left empty
+                // for the database to fill: its value comes back with the insert.
+                if (f->Generated() || (v.IsEmpty() && (f->DataType() == TFieldType::AutoInc || GetPrimaryKeyList().contains(f)))) {
+                    generated << f;
+                    continue;
+                }
+                if (v.IsEmpty()) continue; // the column's default applies
+                const QString p = QStringLiteral("v%1").arg(n++);
+                cols << d.QuoteIdentifier(f->FieldName());
+                params << u':' + p;
+                values.emplace_back(p, v);
             }
-            if (v.IsEmpty()) continue; // the column's default applies
-            const QString p = QStringLiteral("v%1").arg(n++);
-            cols << d.QuoteIdentifier(f->FieldName());
-            params << u':' + p;
-            values.emplace_back(p, v);
-        }
-        QString sql = QStringLiteral("INSERT INTO %1 ").arg(d.QuoteIdentifier(table));
-        sql += cols.isEmpty() ? QStringLiteral("DEFAULT VALUES")
-                              : QStringLiteral("(%1) VALUES (%2)").arg(cols.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
-        if (!generated.isEmpty()) {
-            // Identity values come back with the insert.
-            QStringList ret;
-            for (TField* f : generated) ret << d.QuoteIdentifier(f->FieldName());
-            sql += QStringLiteral(" RETURNING ") + ret.join(QStringLiteral(", "));
-            TkxQuery q;
-            q.SetConnection(&conn);
-            q.SetSQLText(sql);
-            for (auto& [name, v] : values) q.ParamByName(name).SetValue(v);
-            q.Open();
-            for (int k = 0; k < generated.size(); ++k) record.Values[generated[k]->Index()] = q.Fields()[k]->Value();
-            return;
-        }
-        cmd.SetCommandText(sql);
-        for (auto& [name, v] : values) cmd.ParamByName(name).SetValue(v);
-        cmd.Execute();
+            QString sql = QStringLiteral("INSERT INTO %1 ").arg(d.QuoteIdentifier(table));
+            sql += cols.isEmpty() ? QStringLiteral("DEFAULT VALUES")
+                                  : QStringLiteral("(%1) VALUES (%2)").arg(cols.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
+            if (!generated.isEmpty()) {
+                // Identity values come back with the insert.
+                QStringList ret;
+                for (TField* f : generated) ret << d.QuoteIdentifier(f->FieldName());
+                sql += QStringLiteral(" RETURNING ") + ret.join(QStringLiteral(", "));
+                TkxQuery q;
+                q.SetConnection(&conn);
+                q.SetSQLText(sql);
+                for (auto& [name, v] : values) q.ParamByName(name).SetValue(v);
+                q.Open();
+                for (int k = 0; k < generated.size(); ++k) record.Values[generated[k]->Index()] = q.Fields()[k]->Value();
+                return;
+            }
+            cmd.SetCommandText(sql);
+            for (auto& [name, v] : values) cmd.ParamByName(name).SetValue(v);
+            cmd.Execute();
+        };
+        if (InsertBracket) InsertBracket(record.Values, insert);
+        else insert();
         return;
     }
 

@@ -179,6 +179,12 @@ public:
     // record afterwards; an exception leaves the record as it was. Unset:
     // the usual statement.
     std::function<void(TRowValues& values, const TRowValues& original)> UpdateWriter;
+    // Runs the insert of a new record through the caller: it gets the values
+    // about to be written (which it may still change, such as a number drawn
+    // now) and the usual insert, to run once, typically both inside one
+    // transaction. An exception leaves the record unposted with its edit
+    // values as they were. Unset: the usual insert alone.
+    std::function<void(TRowValues& values, const std::function<void()>& insert)> InsertBracket;
 
 protected:
     void InternalOpen() override;
