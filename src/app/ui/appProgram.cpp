@@ -8,7 +8,7 @@
 #include "sales/ui/salesUiLibrary.h"
 #include "services/ui/servicesUiLibrary.h"
 #include "stock/stockLibrary.h"
-#include "tax/taxLibrary.h"
+#include "tax/ui/taxUiLibrary.h"
 #include "treasury/treasuryLibrary.h"
 
 namespace app {
@@ -21,7 +21,7 @@ const TkxLibraryList& ProgramLibraries()
                                           &sales::UiLibrary(),   &purchases::Library(),   &accounting::UiLibrary(),
                                           &stock::Library(),
                                           &services::UiLibrary(),
-                                          &tax::Library(),
+                                          &tax::UiLibrary(),
                                           &treasury::Library()};
     return libraries;
 }

@@ -1,0 +1,233 @@
+#include "tax/ui/qzZEV561.h"
+
+#include "accounting/dmZEVFacturas.h"
+#include "framework/data/kxDBPrepared.h"
+#include "framework/data/kxDCForms.h"
+#include "framework/data/kxSession.h"
+#include "framework/data/kxDataSet.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxMessages.h"
+#include "framework/windows/kxDlgs.h"
+#include "tax/qzFacturaLineaAsiento.h"
+
+#include <QList>
+
+namespace tax {
+
+using namespace accounting;
+
+namespace {
+
+const QString kClaveZEV561 = QStringLiteral("Ejercicio;Libro;Numero");
+const QString kColumnasBasesZEV561 = QStringLiteral("Base;PorcIVA;CuotaIVA;PorcRE;CuotaRE");
+
+// The header's fields of the design, column by column.
+const QList<QList<const char*>>& ColumnasZEV561()
+{
+    static const QList<QList<const char*>> columnas = {
+        {"Ejercicio", "Libro", "Numero", "Fecha", "FechaEmision", "Documento", "Tipo"},
+        {"Cuenta", "Nombre", "NIF", "ImporteFactura", "IRPFImporte", "Suplidos", "OtrosImpuestos"},
+    };
+    return columnas;
+}
+
+QString TextoZEV561(const QString& s) { return QString(s).replace(u'\'', QStringLiteral("''")); }
+
+int AnchoZEV561(const TField* f)
+{
+    switch (f->DataType()) {
+    case TFieldType::String: return std::clamp(7 * f->DisplayWidth() + 12, 60, 250);
+    case TFieldType::DateTime:
+    case TFieldType::Date: return 110;
+    default: return 100;
+    }
+}
+
+} // namespace
+
+QString DisenoZEV561(TDataSet* cabecera, TDataSet* bases)
+{
+    QStringList l;
+    const auto line = [&l](int nivel, const QString& text) { l << QString(nivel * 2, u' ') + text; };
+    const QString fuente = QStringLiteral("DS") + TkxMFData::DataSetDesignName(cabecera);
+    line(0, QStringLiteral("object TqzZEV561_Form: TkxDesignDBForm"));
+    line(1, QStringLiteral("Width = 900"));
+    line(1, QStringLiteral("Height = 400"));
+    line(1, QStringLiteral("object DesignerArea: TPanel"));
+    line(2, QStringLiteral("Align = alClient"));
+    int orden = 0;
+    int alto = 0;
+    for (int c = 0; c < ColumnasZEV561().size(); ++c) {
+        const int x = 8 + c * 430;
+        int y = 10;
+        for (const char* name : ColumnasZEV561()[c]) {
+            const TField* f = cabecera->FindField(QString::fromLatin1(name));
+            if (!f) continue;
+            const QString campo = QString::fromLatin1(name);
+            line(2, QStringLiteral("object lbl%1: TkxLabel").arg(campo));
+            line(3, QStringLiteral("Left = %1").arg(x));
+            line(3, QStringLiteral("Top = %1").arg(y + 2));
+            line(3, QStringLiteral("Width = 150"));
+            line(3, QStringLiteral("Alignment = taRightJustify"));
+            line(3, QStringLiteral("AutoSize = False"));
+            line(3, QStringLiteral("Caption = '%1:'").arg(TextoZEV561(f->DisplayLabel())));
+            line(3, QStringLiteral("Font.Color = clNavy"));
+            line(2, QStringLiteral("end"));
+            line(2, QStringLiteral("object %1: TkxDBEdit").arg(campo));
+            line(3, QStringLiteral("Left = %1").arg(x + 156));
+            line(3, QStringLiteral("Top = %1").arg(y));
+            line(3, QStringLiteral("Width = %1").arg(AnchoZEV561(f)));
+            line(3, QStringLiteral("Height = 19"));
+            line(3, QStringLiteral("TabOrder = %1").arg(orden++));
+            line(3, QStringLiteral("DataSource = ") + fuente);
+            line(3, QStringLiteral("DataField = '%1'").arg(campo));
+            line(2, QStringLiteral("end"));
+            y += 24;
+        }
+        alto = std::max(alto, y);
+    }
+    line(2, QStringLiteral("object GridPanel: TkxGridPanel"));
+    line(3, QStringLiteral("Left = 8"));
+    line(3, QStringLiteral("Top = %1").arg(alto + 10));
+    line(3, QStringLiteral("Width = 860"));
+    line(3, QStringLiteral("Height = 180"));
+    line(3, QStringLiteral("DataSource = DS") + TkxMFData::DataSetDesignName(bases));
+    line(3, QStringLiteral("DefaultColumns = '%1'").arg(kColumnasBasesZEV561));
+    line(2, QStringLiteral("end"));
+    line(1, QStringLiteral("end"));
+    line(0, QStringLiteral("end"));
+    return l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+void AsegurarDisenoZEV561(TkxConnection* connection, const QString& ventana, TDataSet* cabecera, TDataSet* bases)
+{
+    TkxDCFormStore store(connection);
+    store.Initialize();
+    TkxDCFormStore::Design design;
+    const QString form = QStringLiteral("Form");
+    if (store.ReadDesign(ventana, form, 1, design) && !design.Object.isEmpty()) return;
+    store.WriteDesign(ventana, form, DisenoZEV561(cabecera, bases), 1);
+}
+
+TqzZEV561::TqzZEV561(QObject* caller, bool embedded) : TkxMFData(caller, embedded) {}
+
+TqzZEV561::~TqzZEV561() = default;
+
+void TqzZEV561::mfOnCreate()
+{
+    SetTitle(IsEmitidas() ? QStringLiteral("Factura Emitida") : QStringLiteral("Factura Recibida"));
+    RememberPosition = 1;
+    dcCab = CreateDataComponent<TdcZEVFacturasCab>(this, Connection());
+    dcCab->SetEmitidas(IsEmitidas());
+    dcCab->ComprobarPeriodoDeclarado = true;
+    DataSets().Add(dcCab->Query());
+    SetDataSet(dcCab->Query());
+    SetCaptionFields(QStringLiteral("Ejercicio;Numero;Nombre"));
+
+    // The bases of the invoice shown, numbered in steps of 10000.
+    dcIVA = CreateDataComponent<TdcZEVFacturasIVA>(this, Connection());
+    dcIVA->SetMasterDataSet(dcCab->Query());
+    dcIVA->SetMasterFields(kClaveZEV561);
+    dcIVA->OnMasterChange = [this](TkxDataComponent*) { CargarBases(); };
+    dcIVA->OnNewRecordHandler = [this](TkxDataComponent*) {
+        QHash<QString, Variant> clave;
+        for (const QString& k : kClaveZEV561.split(u';')) {
+            const Variant v = dcCab->FieldByName(k)->Value();
+            dcIVA->FieldByName(k)->SetValue(v);
+            clave.insert(k.toUpper(), v);
+        }
+        clave.insert(QStringLiteral("EMPRESA"), Variant(CurrentCompany()));
+        const QList<VariantList> ultima = KxPreparedRows(
+            *Connection(),
+            QStringLiteral("SELECT MAX(Lin) FROM ZEVFacturasIVA WHERE Empresa = :EMPRESA AND Ejercicio = :EJERCICIO "
+                           "AND Libro = :LIBRO AND Numero = :NUMERO"),
+            clave);
+        const int lin = ultima.isEmpty() || ultima[0][0].IsEmpty() ? 0 : ultima[0][0].ToInt();
+        dcIVA->FieldByName(QStringLiteral("Lin"))->SetAsInteger(lin + 10000);
+    };
+    DataSets().Add(dcIVA->Query());
+}
+
+void TqzZEV561::LoadUserSettings()
+{
+    AsegurarDisenoZEV561(Connection(), ClassName(), dcCab->Query(), dcIVA->Query());
+    TkxMFData::LoadUserSettings();
+}
+
+void TqzZEV561::CargarBases()
+{
+    if (!dcCab->GetActive() || dcCab->IsEmpty() || dcCab->GetState() == TDataSetState::Insert) {
+        dcIVA->SelectWhere({QStringLiteral("Numero")}, 0, QStringLiteral("Lin"), Variant(VariantList{Variant(-1)}),
+                           Variant(VariantList{Variant(QStringLiteral("="))}));
+        return;
+    }
+    VariantList clave;
+    for (const QString& k : kClaveZEV561.split(u';')) clave << dcCab->FieldByName(k)->Value();
+    dcIVA->SelectWhere(kClaveZEV561.split(u';'), 0, QStringLiteral("Lin"), Variant(clave),
+                       Variant(VariantList{Variant(QStringLiteral("=")), Variant(QStringLiteral("=")),
+                                           Variant(QStringLiteral("="))}));
+}
+
+void TqzZEV561::OpenData()
+{
+    const Variant key = !Link().InputValue.IsEmpty() ? Link().InputValue : StoredPosition;
+    if (!key.IsEmpty()) dcCab->SelectByPK(key);
+    else dcCab->Navigate(3);
+    CargarBases();
+}
+
+void TqzZEV561::Navigate(int kind)
+{
+    if (m_desdeAsiento) return;
+    if (!dcCab->Navigate(kind)) WarningBeep();
+}
+
+void TqzZEV561::AppendMainRecord()
+{
+    if (m_desdeAsiento) {
+        ShowMessageKind(QStringLiteral("No es posible realizar esta acción desde la Entrada de Asientos"), QString(),
+                        TMsgDlgType::mtInformation);
+        return;
+    }
+    TkxMFData::AppendMainRecord();
+}
+
+bool TqzZEV561::CloseQuery()
+{
+    // Pending changes are saved without asking; a refused save keeps the
+    // window open with its message.
+    try {
+        PostPendingChanges();
+    } catch (const EAbort&) {
+        return false;
+    } catch (const EkxBase& e) {
+        ShowError(e.Message(), DisplayTitle());
+        return false;
+    }
+    if (!TkxMFData::CloseQuery()) return false;
+    if (!m_desdeAsiento || !m_linea || !dcCab->GetActive() || dcCab->IsEmpty()) return true;
+    const QString problemas = ComprobarFacturaAsiento(*Connection(), *dcCab, *m_linea);
+    if (problemas.isEmpty()) return true;
+    return WarningYesNo(problemas + QStringLiteral("\r\n\r\n¿Confirma Registro Factura?"), DisplayTitle(), 2);
+}
+
+bool TqzZEV561::EntradaDesdeAsiento(TFacturaLineaAsiento& factura)
+{
+    factura.Emitida = IsEmitidas();
+    TqzFacturaLineaAsiento entrada(Connection());
+    m_desdeAsiento = true;
+    if (!entrada.Preparar(factura)) return true;
+    Link().InputValue = Variant(VariantList{Variant(factura.Ejercicio), Variant(IsEmitidas() ? 1 : 0),
+                                            Variant(factura.FacturaNumero)});
+    Link().SetInputKind(QStringLiteral("PK"));
+    // An entry in the journal: the invoice is only shown.
+    if (factura.Estado == 1) SetReadOnly(1);
+    m_linea = &factura;
+    ShowModuleModal();
+    m_linea = nullptr;
+    entrada.Terminar(factura);
+    return true;
+}
+
+} // namespace tax

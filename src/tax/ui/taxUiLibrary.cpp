@@ -1,0 +1,41 @@
+#include "tax/ui/taxUiLibrary.h"
+
+#include "accounting/accountingContributions.h"
+#include "framework/windows/kxModulsFactory.h"
+#include "framework/windows/kxWindowsLibrary.h"
+#include "tax/taxLibrary.h"
+#include "tax/ui/qzZEV561.h"
+
+namespace tax {
+
+namespace {
+
+void Register()
+{
+    // The invoice of the received book and of the issued book.
+    RegisterModuleClass<TqzZEV561>();
+    RegisterModuleClass<TqzZEV565>();
+    // The entry editing's invoice of a line: the window of its book,
+    // created for the one opening and freed after it.
+    accounting::RegisterEditorFacturaLinea([](accounting::TFacturaLineaAsiento& factura) {
+        auto* window = dynamic_cast<TqzZEV561*>(
+            CreateModule(factura.Emitida ? QStringLiteral("TqzZEV565") : QStringLiteral("TqzZEV561")));
+        if (!window) return;
+        struct TLiberar {
+            TkxModuleForm* window;
+            ~TLiberar() { FreeModule(window); }
+        } liberar{window};
+        window->EntradaDesdeAsiento(factura);
+    });
+}
+
+} // namespace
+
+const TkxLibrary& UiLibrary()
+{
+    static const TkxLibrary library{QStringLiteral("tax_ui"), nullptr, &Register,
+                                    {&Library(), &FrameworkWindowsLibrary()}};
+    return library;
+}
+
+} // namespace tax
