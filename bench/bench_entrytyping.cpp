@@ -7,9 +7,17 @@
 // the account's balance ("AstDebe*0.01", "CtaSaldo*0+AstHaber*0.01", the
 // last "AstCuadre"). Lines of accounts of the groups 6 and 7 carry a centre
 // (the company keeps analytic accounts); the entries balance.
-// - Journal/<backend>/500: the 500-line entry passed to the journal with
-//   the full diagnosis and its state saved; put back to the draft outside
-//   the clock.
+// - Line/<backend>/1000000: one line typed into the 50-line entry through
+//   TpcEdicionAsientos, as the window types it: appended after the last
+//   line, the account typed with a dot ("1000.7") and expanded, its title
+//   and balance shown, the amount typed in the debit column, posted, the
+//   totals read again. The line is deleted outside the clock.
+// - Journal/<backend>/500: the 500-line entry passed to the journal
+//   (PasarAlDiario: the full diagnosis, the state saved); opened before and
+//   put back to the draft after, outside the clock.
+// - Model/<backend>/20: the model's first line saved as the entry's last
+//   line (outside the clock), then its 19 other lines appended
+//   (GenerarLineasModelo); the appended lines deleted outside the clock.
 // - Duplicate/<backend>/500: TpcDuplicarAsiento loads the 500-line entry
 //   and copies it to another date with a new amount (the other lines
 //   scaled); the copy is deleted outside the clock.
@@ -19,8 +27,10 @@
 // the ratios are printed at the end.
 #include "accounting/accountingLibrary.h"
 #include "accounting/dmZEVAsientos.h"
-#include "accounting/qzDiagnosisAsiento.h"
+#include "accounting/qzAsientosEdicion.h"
 #include "accounting/qzDuplicarAsiento.h"
+#include "accounting/qzParserModelos.h"
+#include "accounting/zevSubcuentasSaldos.h"
 #include "accounting/zevUtils.h"
 #include "framework/data/kxBulkInsert.h"
 #include "framework/data/kxDB.h"
@@ -29,6 +39,7 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxLibrary.h"
+#include "framework/data/kxMemData.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/kxUtils.h"
 #include "masters/qzRegistroEmpresaActiva.h"
@@ -181,6 +192,7 @@ TBenchDatabase* BaseTecleo(benchmark::State& state, TkxBackend backend)
     PrepararSesion();
     SetUpBenchSession(*db);
     Session().UserRestrictedAreaAccess = true;
+    Session().UserCanDelete = true;
     return db;
 }
 
@@ -295,6 +307,25 @@ void Medir(benchmark::State& state, const std::string& caso, const std::function
     Anotar(caso, tiempos);
 }
 
+// The component the entry window owns, its hooks answered as a user who
+// never needs a picker would answer them (a picker asked for is counted).
+struct TEditor {
+    accounting::TpcEdicionAsientos Ed;
+    int Preguntas = 0;
+    explicit TEditor(TkxConnection& c) : Ed(nullptr, &c)
+    {
+        Ed.MostrarInfo = [](const QString&) {};
+        Ed.BuscarSubcuenta = [this](const QString&, QString&) { return ++Preguntas, false; };
+        Ed.BuscarCentro = [this](const QString&, QString&) { return ++Preguntas, false; };
+        Ed.PedirTexto = [this](const QString&, const QString&, QString&) { return ++Preguntas, false; };
+        Ed.AbrirModulo = [this](const QString&, const Variant&) { ++Preguntas; };
+        Ed.AbrirCartera = [this](const accounting::TCarteraCuenta&) { ++Preguntas; };
+        Ed.SeleccionarEfectos = [this](const accounting::TSeleccionEfectos&) { return ++Preguntas, false; };
+    }
+    TDataSet* Lin() const { return Ed.Lineas()->DataSet(); }
+    TField* L(const char* campo) const { return Ed.Lineas()->FieldByName(QString::fromLatin1(campo)); }
+};
+
 // ---------------------------------------------------------------- Journal
 
 // The full check of the entry as plain statements: the year, the accounts
@@ -380,53 +411,24 @@ void RawJournal(benchmark::State& state, TkxBackend backend)
     if (errores) state.SkipWithError("the plain check found errors in the entry");
 }
 
-// The window's header and lines on the entry, and the diagnosis that
-// passes it to the journal.
-struct TEntradaDiario {
-    accounting::TdcZEVAsientosCab* Cab;
-    accounting::TdcZEVAsientosLin* Lin;
-    accounting::TqzDiagnosisAsiento Diagnosis;
-    explicit TEntradaDiario(TkxConnection& c)
-        : Cab(CreateDataComponent<accounting::TdcZEVAsientosCab>(nullptr, &c)),
-          Lin(CreateDataComponent<accounting::TdcZEVAsientosLin>(nullptr, &c)), Diagnosis(nullptr, &c)
-    {
-        Diagnosis.Cabecera = Cab;
-        Diagnosis.Lineas = Lin;
-    }
-    ~TEntradaDiario()
-    {
-        delete Lin;
-        delete Cab;
-    }
-    void Abrir(int numero)
-    {
-        Cab->SelectByPK(VarArrayOf({Variant(kEjercicio), Variant(numero)}));
-        Lin->SelectWhere({QStringLiteral("Ejercicio"), QStringLiteral("Numero")}, 0, QStringLiteral("Linea"),
-                         VarArrayOf({Variant(kEjercicio), Variant(numero)}),
-                         VarArrayOf({Variant(QStringLiteral("=")), Variant(QStringLiteral("="))}));
-    }
-    void PasarAlDiario()
-    {
-        Diagnosis.Diagnosticar(true);
-        Diagnosis.MarcarDiario();
-    }
-};
-
 void Journal(benchmark::State& state, TkxBackend backend)
 {
     TBenchDatabase* db = BaseTecleo(state, backend);
     if (!db) return;
     TkxConnection& c = *db->conn;
-    TEntradaDiario e(c);
-    // Once, before the clock: the entry passes both checks.
-    e.Abrir(kAsientoGrande);
-    if (!e.Diagnosis.Diagnosticar(false) || e.Lin->DataSet()->RecordCount() != kLineasGrande ||
-        RawJournalRun(c, LeerLineas(c, kAsientoGrande), kAsientoGrande) != 0)
+    TEditor e(c);
+    // Once, before the clock: the entry passes the plain check.
+    if (RawJournalRun(c, LeerLineas(c, kAsientoGrande), kAsientoGrande) != 0)
         return state.SkipWithError("the entry does not pass the checks");
     PonerBorrador(c, kAsientoGrande);
     bool fallo = false;
     Medir(
-        state, "Journal/" + NombreMotor(backend), [&] { e.Abrir(kAsientoGrande); }, [&] { e.PasarAlDiario(); },
+        state, "Journal/" + NombreMotor(backend),
+        [&] {
+            e.Ed.AbrirAsiento(kEjercicio, kAsientoGrande);
+            fallo = fallo || e.Lin()->RecordCount() != kLineasGrande;
+        },
+        [&] { e.Ed.PasarAlDiario(true); },
         [&] {
             fallo = fallo || EstadoAsiento(c, kAsientoGrande) != 1;
             PonerBorrador(c, kAsientoGrande);
@@ -566,6 +568,300 @@ void Duplicate(benchmark::State& state, TkxBackend backend)
     if (fallo) state.SkipWithError("the copy does not hold every line");
 }
 
+// ---------------------------------------------------------------- Line
+
+// The account of the n-th typed line and its text with a dot ("1000.7"
+// for 10000007).
+QString CuentaTecleada(int n) { return SubcuentaSinCentro(n + 1000); }
+QString TextoCuenta(const QString& cuenta)
+{
+    return cuenta.left(4) + QStringLiteral(".") + QString::number(cuenta.mid(4).toInt());
+}
+const QString kImporteTecleado = QStringLiteral("1234,56");
+const Money kImporteLinea = Money::FromUnits(12345600);
+
+// A line typed into the entry: appended, the account with a dot, the
+// amount in the debit column, posted.
+void LineRun(TEditor& e, int n)
+{
+    e.Lin()->Last();
+    e.Lin()->Append();
+    e.L("Cuenta")->SetText(TextoCuenta(CuentaTecleada(n)));
+    e.L("CALDebe")->SetText(kImporteTecleado);
+    e.Lin()->Post();
+}
+
+const QString kSqlSaldoActual = QStringLiteral(
+    "SELECT Sum(S.Debe), Sum(S.Haber) FROM ZEVSubcuentasSaldos S WHERE S.Empresa = :E AND S.Ejercicio IN "
+    "(SELECT E.Ejercicio FROM ZEVEjercicios E WHERE E.Empresa = :E2 AND E.Estado = 0) AND S.Estado = 1 AND %1 = :C");
+
+// The figures the window shows of an account: its title and its current
+// balance over the open years.
+struct TCifrasCuenta {
+    QString Titulo;
+    Money Debe, Haber;
+};
+TCifrasCuenta LeerCuenta(TkxConnection& c, const QString& cuenta)
+{
+    TCifrasCuenta out;
+    Ejecutar(c, QStringLiteral("SELECT Titulo, NombreComercial FROM ZEVCuentas WHERE Empresa = :E AND Cuenta = :C"),
+             {Variant(1), Variant(cuenta)}, [&](TkxDbStatement& s) {
+                 out.Titulo = accounting::NombreCuentaCompleto(s.Value(0).ToString(), s.Value(1).ToString());
+             });
+    Ejecutar(c, kSqlSaldoActual.arg(accounting::CuentaSaldosIndexada(QStringLiteral("S"))), {Variant(1), Variant(1), Variant(cuenta)},
+             [&](TkxDbStatement& s) {
+                 out.Debe = s.Value(0).ToMoney();
+                 out.Haber = s.Value(1).ToMoney();
+             });
+    return out;
+}
+
+struct TTotales {
+    Money Debe, Haber;
+};
+TTotales LeerTotales(TkxConnection& c, int numero)
+{
+    TTotales t;
+    Ejecutar(c,
+             QStringLiteral("SELECT SUM(Debe), SUM(Haber) FROM ZEVAsientosLin WHERE Empresa = :E AND Ejercicio = :J AND Numero = :N"),
+             {Variant(1), Variant(kEjercicio), Variant(numero)}, [&](TkxDbStatement& s) {
+                 t.Debe = s.Value(0).ToMoney();
+                 t.Haber = s.Value(1).ToMoney();
+             });
+    return t;
+}
+
+// The header's modification stamp (the entry is saved before its lines).
+void SellarCabecera(TkxConnection& c, int numero)
+{
+    Ejecutar(c,
+             QStringLiteral("UPDATE ZEVAsientosCab SET Actualizado = :A, ActualizadoPor = :U "
+                            "WHERE Empresa = :E AND Ejercicio = :J AND Numero = :N"),
+             {Ahora(), Variant(CurrentUserNumber()), Variant(1), Variant(kEjercicio), Variant(numero)});
+}
+
+void InsertarLinea(TkxConnection& c, int numero, int linea, const QString& cuenta, const QString& concepto,
+                   const QString& documento, const QString& signo, Money importe, const Variant& modeloLinea = Variant())
+{
+    Ejecutar(c,
+             QStringLiteral("INSERT INTO ZEVAsientosLin (Empresa, Ejercicio, Numero, Linea, Cuenta, Concepto, Documento, Signo, "
+                            "Importe, ModeloLinea, Punteo) VALUES (:E, :J, :N, :L, :C, :CO, :D, :S, :I, :ML, 0)"),
+             {Variant(1), Variant(kEjercicio), Variant(numero), Variant(linea), Variant(cuenta),
+              concepto.isEmpty() ? Variant() : Variant(concepto), documento.isEmpty() ? Variant() : Variant(documento),
+              Variant(signo), Variant(importe), modeloLinea});
+}
+
+// The typed line as plain statements: the text expanded, the account's
+// title and balance read, the header stamped, the line inserted after the
+// last one (known from the lines read when the entry opened), the totals
+// read again.
+TTotales RawLineRun(TkxConnection& c, int n, int ultimaLinea, const QString& documento)
+{
+    const QString cuenta = accounting::ExpandirSubcuenta(TextoCuenta(CuentaTecleada(n)));
+    const TCifrasCuenta cifras = LeerCuenta(c, cuenta);
+    SellarCabecera(c, kAsientoLinea);
+    InsertarLinea(c, kAsientoLinea, ultimaLinea + 10000, cuenta, cifras.Titulo, documento, QStringLiteral("D"), kImporteLinea);
+    return LeerTotales(c, kAsientoLinea);
+}
+
+void BorrarLineasDesde(TkxConnection& c, int numero, int linea)
+{
+    c.ExecuteDirect(QStringLiteral("DELETE FROM ZEVAsientosLin WHERE Empresa = 1 AND Ejercicio = %1 AND Numero = %2 AND Linea >= %3")
+                        .arg(kEjercicio)
+                        .arg(numero)
+                        .arg(linea));
+}
+
+constexpr int kUltimaLineaLinea = kLineasLinea * 10000;
+
+void RawLine(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = BaseTecleo(state, backend);
+    if (!db) return;
+    TkxConnection& c = *db->conn;
+    const std::vector<TLinea> lineas = LeerLineas(c, kAsientoLinea);
+    const TTotales antes = LeerTotales(c, kAsientoLinea);
+    int n = 0;
+    bool fallo = false;
+    Medir(
+        state, "RawLine/" + NombreMotor(backend), {},
+        [&] {
+            const TTotales t = RawLineRun(c, n++, lineas.back().Linea, lineas.back().Documento);
+            fallo = fallo || t.Debe != antes.Debe + kImporteLinea;
+        },
+        [&] { BorrarLineasDesde(c, kAsientoLinea, kUltimaLineaLinea + 1); });
+    if (fallo) state.SkipWithError("the plain statements' totals are wrong");
+}
+
+void Line(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = BaseTecleo(state, backend);
+    if (!db) return;
+    TkxConnection& c = *db->conn;
+    TEditor e(c);
+    e.Ed.AbrirAsiento(kEjercicio, kAsientoLinea);
+    const TTotales antes = LeerTotales(c, kAsientoLinea);
+    // Once, before the clock: the figures the window shows are those the
+    // plain statements read, the line is stored as typed and the totals
+    // count it.
+    {
+        const QString cuenta = CuentaTecleada(0);
+        const TCifrasCuenta cifras = LeerCuenta(c, cuenta);
+        e.Lin()->Last();
+        e.Lin()->Append();
+        e.L("Cuenta")->SetText(TextoCuenta(cuenta));
+        e.L("CALDebe")->SetText(kImporteTecleado);
+        const bool figuras = e.L("Cuenta")->AsString() == cuenta &&
+                             e.Ed.Variables()->FieldByName(QStringLiteral("CuentaTitulo"))->AsString() == cifras.Titulo &&
+                             e.Ed.Variable(QStringLiteral("CuentaSaldo")) == cifras.Debe - cifras.Haber &&
+                             e.Ed.Variable(QStringLiteral("TotalDebe")) == antes.Debe + kImporteLinea &&
+                             cifras.Debe != Money();
+        e.Lin()->Post();
+        const std::vector<TLinea> lineas = LeerLineas(c, kAsientoLinea);
+        const bool guardada = lineas.size() == size_t(kLineasLinea + 1) && lineas.back().Cuenta == cuenta &&
+                              lineas.back().Importe == kImporteLinea && lineas.back().Signo == QLatin1String("D") &&
+                              lineas.back().Linea == kUltimaLineaLinea + 10000 &&
+                              e.Ed.Variable(QStringLiteral("TotalDebe")) == antes.Debe + kImporteLinea;
+        e.Lin()->Delete();
+        if (!figuras || !guardada || e.Preguntas != 0 || LeerLineas(c, kAsientoLinea).size() != size_t(kLineasLinea))
+            return state.SkipWithError("the typed line differs from the plain statements' figures");
+    }
+    int n = 0;
+    Medir(state, "Line/" + NombreMotor(backend), {}, [&] { LineRun(e, n++); }, [&] { e.Lin()->Delete(); });
+    if (e.Preguntas != 0 || LeerLineas(c, kAsientoLinea).size() != size_t(kLineasLinea))
+        state.SkipWithError("a picker was asked for, or a typed line stayed");
+}
+
+// ---------------------------------------------------------------- Model
+
+// The first line of the model as the window saves it: the model's first
+// account, a debit of 1,000.00 after the entry's last line.
+constexpr int kLineaPrimeraModelo = (kLineasModelo + 1) * 10000;
+const Money kImportePrimeraModelo = Money::FromInt(1000);
+
+void PrimeraLineaModelo(TkxConnection& c)
+{
+    InsertarLinea(c, kAsientoModelo, kLineaPrimeraModelo, SubcuentaSinCentro(1), QStringLiteral("Modelo"), QStringLiteral("DOC-M"),
+                  QStringLiteral("D"), kImportePrimeraModelo, Variant(10000));
+    c.ExecuteDirect(QStringLiteral("UPDATE ZEVAsientosLin SET Modelo = %1 WHERE Empresa = 1 AND Ejercicio = %2 AND Numero = %3 "
+                                   "AND Linea = %4")
+                        .arg(kModelo)
+                        .arg(kEjercicio)
+                        .arg(kAsientoModelo)
+                        .arg(kLineaPrimeraModelo));
+}
+
+// The model's lines after the first as plain statements: the model read,
+// then for each line its formula evaluated on the entry's totals and the
+// account's balance, the account's title read, the header stamped, the
+// line inserted and the totals read again.
+void RawModelRun(TkxConnection& c)
+{
+    struct TLineaModelo {
+        int Linea, Signo;
+        QString Cuenta, Formula;
+    };
+    std::vector<TLineaModelo> modelo;
+    Ejecutar(c, QStringLiteral("SELECT Linea, Cuenta, Signo, Importe FROM ZEVModelosAsientoLin WHERE Codigo = :M ORDER BY Linea"),
+             {Variant(kModelo)}, [&](TkxDbStatement& s) {
+                 modelo.push_back({s.Value(0).ToInt(), s.Value(2).ToInt(), s.Value(1).ToString(), s.Value(3).ToString()});
+             });
+    accounting::TModeloParser parser;
+    parser.ShowErrors = false;
+    TTotales t = LeerTotales(c, kAsientoModelo);
+    int linea = kLineaPrimeraModelo;
+    for (size_t i = 1; i < modelo.size(); ++i) {
+        const TLineaModelo& m = modelo[i];
+        const QString signo = m.Signo == 1 ? QStringLiteral("D") : QStringLiteral("H");
+        parser.Reiniciar();
+        parser.AstDebe = t.Debe;
+        parser.AstHaber = t.Haber;
+        parser.Lado = signo;
+        const QString formula = accounting::FormulaConPunto(m.Formula.trimmed());
+        Money importe;
+        QString error;
+        parser.Calcular(formula, importe, error);
+        const TCifrasCuenta cifras = LeerCuenta(c, m.Cuenta);
+        parser.CtaDebe = cifras.Debe;
+        parser.CtaHaber = cifras.Haber;
+        parser.Calcular(formula, importe, error);
+        linea += 10000;
+        SellarCabecera(c, kAsientoModelo);
+        InsertarLinea(c, kAsientoModelo, linea, m.Cuenta, QStringLiteral("Modelo"), QStringLiteral("DOC-M"), signo,
+                      RoundCurr(masters::RegistroEmpresaActiva().Decimales, importe), Variant(m.Linea));
+        t = LeerTotales(c, kAsientoModelo);
+    }
+}
+
+// The lines the model appended: "Linea|Cuenta|Signo|Importe".
+QStringList LineasGeneradas(TkxConnection& c)
+{
+    QStringList out;
+    for (const TLinea& l : LeerLineas(c, kAsientoModelo))
+        if (l.Linea > kLineaPrimeraModelo)
+            out << QStringLiteral("%1|%2|%3|%4").arg(l.Linea).arg(l.Cuenta, l.Signo, l.Importe.ToSqlText());
+    return out;
+}
+
+bool ModeloCuadra(TkxConnection& c)
+{
+    const TTotales t = LeerTotales(c, kAsientoModelo);
+    return t.Debe == t.Haber;
+}
+
+void RawModel(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = BaseTecleo(state, backend);
+    if (!db) return;
+    if (!HayModelos()) return state.SkipWithError("no entry-model tables");
+    TkxConnection& c = *db->conn;
+    bool fallo = false;
+    Medir(
+        state, "RawModel/" + NombreMotor(backend), [&] { PrimeraLineaModelo(c); }, [&] { RawModelRun(c); },
+        [&] {
+            fallo = fallo || LineasGeneradas(c).size() != kLineasDelModelo - 1 || !ModeloCuadra(c);
+            BorrarLineasDesde(c, kAsientoModelo, kLineaPrimeraModelo);
+        });
+    if (fallo) state.SkipWithError("the plain statements did not append the balanced model");
+}
+
+void Model(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = BaseTecleo(state, backend);
+    if (!db) return;
+    if (!HayModelos()) return state.SkipWithError("no entry-model tables");
+    TkxConnection& c = *db->conn;
+    TEditor e(c);
+    const auto antes = [&] {
+        PrimeraLineaModelo(c);
+        e.Ed.AbrirAsiento(kEjercicio, kAsientoModelo);
+        e.Lin()->Last();
+    };
+    const auto despues = [&] { BorrarLineasDesde(c, kAsientoModelo, kLineaPrimeraModelo); };
+    // Once, before the clock: both sides append the same lines, and the
+    // entry balances.
+    {
+        antes();
+        e.Ed.GenerarLineasModelo();
+        const QStringList componente = LineasGeneradas(c);
+        const bool cuadra = ModeloCuadra(c);
+        despues();
+        PrimeraLineaModelo(c);
+        RawModelRun(c);
+        const QStringList planas = LineasGeneradas(c);
+        despues();
+        if (componente != planas || componente.size() != kLineasDelModelo - 1 || !cuadra || e.Preguntas != 0)
+            return state.SkipWithError("the model's lines differ from the plain statements' lines");
+    }
+    bool fallo = false;
+    Medir(state, "Model/" + NombreMotor(backend), antes, [&] { e.Ed.GenerarLineasModelo(); },
+          [&] {
+              fallo = fallo || LineasGeneradas(c).size() != kLineasDelModelo - 1;
+              despues();
+          });
+    if (fallo || e.Preguntas != 0) state.SkipWithError("the model was not appended whole");
+}
+
 void Objetivo(const std::string& caso, const std::string& b, double objetivoMs)
 {
     const auto& m = Medidas();
@@ -587,11 +883,28 @@ int main(int argc, char** argv)
     RegisterLibraries({&sales::Library()});
     for (TkxBackend backend : {TkxBackend::SQLite, TkxBackend::PostgreSQL}) {
         const std::string b = NombreMotor(backend);
-        const auto reg = [&](const std::string& name, auto fn, int n) {
-            benchmark::RegisterBenchmark(name.c_str(), fn, backend)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(n);
+        // A case that throws is skipped with the error's text.
+        const auto reg = [&](const std::string& name, void (*fn)(benchmark::State&, TkxBackend), int n) {
+            benchmark::RegisterBenchmark(
+                name.c_str(),
+                [fn](benchmark::State& state, TkxBackend k) {
+                    try {
+                        fn(state, k);
+                    } catch (const std::exception& e) {
+                        state.SkipWithError(e.what());
+                    }
+                },
+                backend)
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
+                ->Iterations(n);
         };
+        reg("RawLine/" + b + "/1000000", &RawLine, 200);
+        reg("Line/" + b + "/1000000", &Line, 200);
         reg("RawJournal/" + b + "/500", &RawJournal, 20);
         reg("Journal/" + b + "/500", &Journal, 20);
+        reg("RawModel/" + b + "/20", &RawModel, 20);
+        reg("Model/" + b + "/20", &Model, 20);
         reg("RawDuplicate/" + b + "/500", &RawDuplicate, 10);
         reg("Duplicate/" + b + "/500", &Duplicate, 10);
     }
@@ -602,7 +915,9 @@ int main(int argc, char** argv)
     std::printf("\nTargets of this run (median per iteration):\n");
     for (const std::string b : {"sqlite", "postgresql"}) {
         const bool pg = b == "postgresql";
+        Objetivo("Line", b, pg ? 40 : 20);
         Objetivo("Journal", b, pg ? 600 : 300);
+        Objetivo("Model", b, pg ? 400 : 200);
         Objetivo("Duplicate", b, pg ? 1000 : 500);
     }
     SetMainConnection(nullptr);
