@@ -8,6 +8,7 @@
 #include "accounting/dmZEVCuentas.h"
 #include "accounting/dmZEVFacturas.h"
 #include "accounting/dmZEVEjercicios.h"
+#include "accounting/dmZEVModelos.h"
 #include "accounting/qzZEVPlanContable.h"
 #include "accounting/zevSubcuentasSaldos.h"
 #include "masters/pcEditorEmpresa.h"
@@ -130,6 +131,15 @@ void Register()
     RegisterLookUpListClass<TluZEVInmovilizadoCategorias>();
     RegisterDataComponentClass<TdcZEVCuentasPresupuesto>();
     RegisterDataComponentClass<TdcBancosMovimientosConciliacion>();
+    // The entry models, the report definitions and the free codes.
+    RegisterDataComponentClass<TdcZEVModelosAsientoCab>();
+    RegisterDataComponentClass<TdcZEVModelosAsientoLin>();
+    RegisterLookUpListClass<TluZEVModelosAsientoCab>();
+    RegisterDataComponentClass<TdcZEVInformesCab>();
+    RegisterDataComponentClass<TdcZEVInformesLin>();
+    RegisterLookUpListClass<TluZEVInformesCab>();
+    RegisterDataComponentClass<TdcZEVTablaLibre1>();
+    RegisterLookUpListClass<TluZEVTablaLibre1>();
     RegisterContributions();
     RegisterChart();
     RegisterChartSteps();

@@ -12,6 +12,8 @@ namespace {
 constexpr int kJournalVersion = 33;
 // The sums of the journal's lines kept per sub-account and period.
 constexpr int kBalancesVersion = 37;
+// The entry models, the report definitions and the free codes of the lines.
+constexpr int kModelsVersion = 38;
 
 using T = TFieldType;
 
@@ -525,6 +527,97 @@ void BalanceTables(QList<TkxTableDecl>& tables)
     tables << NewTable(saldos, kBalancesVersion);
 }
 
+// The entry models with their lines and the financial report definitions
+// with theirs, shared by every company; the free codes a journal line can
+// carry (ZEVAsientosLin.LibreClave1), per company.
+void ModelTables(QList<TkxTableDecl>& tables)
+{
+    // The header of an entry model; Codigo 1 to 32767.
+    TkxTableDecl modelosCab;
+    modelosCab.Name = QStringLiteral("ZEVModelosAsientoCab");
+    modelosCab.Columns = {
+        NotNull(SchemaColumn("Codigo", T::Smallint)),
+        SchemaColumn("Descripcion", T::String, 60),
+        SchemaColumn("Grupo", T::String, 60),
+        SchemaColumn("Comentario", T::String, 255),
+        SchemaColumn("CreadoPor", T::Smallint),
+        SchemaColumn("FechaCreado", T::DateTime),
+        SchemaColumn("Actualizado", T::DateTime),
+        SchemaColumn("ActualizadoPor", T::Smallint),
+    };
+    modelosCab.PrimaryKey = {QStringLiteral("Codigo")};
+    modelosCab.PerCompany = false;
+    tables << NewTable(modelosCab, kModelsVersion);
+
+    // The lines of an entry model: the account, side and amount formula of
+    // each line the model generates; LibroFras, TipoIVA, Cartera and
+    // Condicion are option numbers (0 none).
+    TkxTableDecl modelosLin;
+    modelosLin.Name = QStringLiteral("ZEVModelosAsientoLin");
+    modelosLin.Columns = {
+        NotNull(SchemaColumn("Codigo", T::Smallint)),
+        NotNull(SchemaColumn("Linea", T::Integer)),
+        SchemaColumn("Descripcion", T::String, 100),
+        SchemaColumn("Cuenta", T::String, 20),
+        WithDefault(SchemaColumn("Signo", T::Smallint), "0"),
+        SchemaColumn("Importe", T::String, 255),
+        WithDefault(SchemaColumn("LibroFras", T::Smallint), "0"),
+        WithDefault(SchemaColumn("TipoIVA", T::Smallint), "0"),
+        WithDefault(SchemaColumn("Cartera", T::Smallint), "0"),
+        WithDefault(SchemaColumn("Condicion", T::Smallint), "0"),
+    };
+    modelosLin.PrimaryKey = {QStringLiteral("Codigo"), QStringLiteral("Linea")};
+    modelosLin.PerCompany = false;
+    tables << NewTable(modelosLin, kModelsVersion);
+
+    // The header of a financial report definition.
+    TkxTableDecl informesCab;
+    informesCab.Name = QStringLiteral("ZEVInformesCab");
+    informesCab.Columns = {
+        NotNull(SchemaColumn("Codigo", T::String, 20)),
+        SchemaColumn("Nombre", T::String, 100),
+        SchemaColumn("CreadoPor", T::Smallint),
+        SchemaColumn("FechaCreado", T::DateTime),
+        SchemaColumn("Actualizado", T::DateTime),
+        SchemaColumn("ActualizadoPor", T::Smallint),
+        SchemaColumn("Comentario", T::String, 255),
+    };
+    informesCab.PrimaryKey = {QStringLiteral("Codigo")};
+    informesCab.PerCompany = false;
+    tables << NewTable(informesCab, kModelsVersion);
+
+    // The lines of a report definition: a text and a formula for the left
+    // (I) and the right (D) half, when each half prints, and the lettering.
+    TkxTableDecl informesLin;
+    informesLin.Name = QStringLiteral("ZEVInformesLin");
+    informesLin.Columns = {
+        NotNull(SchemaColumn("Codigo", T::String, 20)),
+        NotNull(SchemaColumn("Linea", T::Integer)),
+        SchemaColumn("TextoI", T::String, 100),
+        SchemaColumn("FormulaI", T::String, 255),
+        WithDefault(SchemaColumn("ImprimirI", T::Smallint), "0"),
+        SchemaColumn("TextoD", T::String, 100),
+        SchemaColumn("FormulaD", T::String, 255),
+        WithDefault(SchemaColumn("ImprimirD", T::Smallint), "0"),
+        WithDefault(SchemaColumn("EstiloLetra", T::Smallint), "0"),
+    };
+    informesLin.PrimaryKey = {QStringLiteral("Codigo"), QStringLiteral("Linea")};
+    informesLin.PerCompany = false;
+    tables << NewTable(informesLin, kModelsVersion);
+
+    // The free codes of a company.
+    TkxTableDecl libre;
+    libre.Name = QStringLiteral("ZEVTablaLibre1");
+    libre.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Codigo", T::String, 20)),
+        SchemaColumn("Descripcion", T::String, 60),
+    };
+    libre.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
+    libre.PerCompany = true;
+    tables << NewTable(libre, kModelsVersion);
+}
+
 QList<TkxTableDecl> Build()
 {
     QList<TkxTableDecl> tables;
@@ -534,6 +627,7 @@ QList<TkxTableDecl> Build()
     AnalyticTables(tables);
     ReconciliationTables(tables);
     BalanceTables(tables);
+    ModelTables(tables);
     return tables;
 }
 

@@ -92,7 +92,8 @@ TEST_F(JournalUpgrade, TheLinesOfAVersion33JournalKeepTheirSides)
     // The header keeps its row and gains the normal kind; the new tables are there.
     EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Numero, Estado, Tipo FROM ZEVAsientosCab")), QStringList{"7|1|1"});
     for (const char* table : {"ZEVDiarios", "ZEVCentros", "ZEVCentrosIndirectosReparto", "ZEVInmovilizado", "ZEVCuentasPresupuesto",
-                              "BancosMovimientosConciliacion"})
+                              "BancosMovimientosConciliacion", "ZEVModelosAsientoCab", "ZEVModelosAsientoLin", "ZEVInformesCab",
+                              "ZEVInformesLin", "ZEVTablaLibre1"})
         EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))), QStringList{"0"}) << table;
 }
 
