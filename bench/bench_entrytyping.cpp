@@ -21,6 +21,12 @@
 // - Duplicate/<backend>/500: TpcDuplicarAsiento loads the 500-line entry
 //   and copies it to another date with a new amount (the other lines
 //   scaled); the copy is deleted outside the clock.
+// - Open/<backend>/500: the entry window TqzZEV521 on the 500-line entry,
+//   offscreen, from the factory (CreateModule) to its first paint (shown,
+//   then drawn whole with grab); freed outside the clock. Its baseline reads
+//   the header, the lines with their accounts' titles and the totals with
+//   plain statements into plain widgets (edit boxes, a QTableWidget,
+//   labels), shown and drawn the same way.
 // Each case has a baseline that does the same work with plain statements
 // prepared on the same connection (Raw<case>/<backend>/<n>); both sides'
 // results are compared once before the clock. The medians, the targets and
@@ -30,6 +36,11 @@
 #include "accounting/qzAsientosEdicion.h"
 #include "accounting/qzDuplicarAsiento.h"
 #include "accounting/qzParserModelos.h"
+#include "accounting/ui/accountingUiLibrary.h"
+#if __has_include("accounting/ui/qzZEV521.h")
+#include "accounting/ui/qzZEV521.h"
+#define KX_BENCH_VENTANA 1
+#endif
 #include "accounting/zevSubcuentasSaldos.h"
 #include "accounting/zevUtils.h"
 #include "framework/data/kxBulkInsert.h"
@@ -43,6 +54,8 @@
 #include "framework/data/kxSession.h"
 #include "framework/data/kxUtils.h"
 #include "masters/qzRegistroEmpresaActiva.h"
+#include "framework/windows/kxModulsFactory.h"
+#include "framework/windows/kxModulsForm.h"
 #include "sales/salesLibrary.h"
 
 #include "kxBenchAlternate.h"
@@ -55,8 +68,13 @@
 #include <QApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QHBoxLayout>
 #include <QHash>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSet>
+#include <QTableWidget>
+#include <QVBoxLayout>
 
 #include <chrono>
 #include <cstdio>
@@ -862,6 +880,104 @@ void Model(benchmark::State& state, TkxBackend backend)
     if (fallo || e.Preguntas != 0) state.SkipWithError("the model was not appended whole");
 }
 
+#ifdef KX_BENCH_VENTANA
+// ---------------------------------------------------------------- Open
+
+// The window on the 500-line entry, from the factory to its first paint
+// (offscreen): created by class name, given the entry's key, shown and
+// drawn whole.
+TkxModuleForm* OpenRun()
+{
+    TkxModuleForm* w = CreateModule(QStringLiteral("TqzZEV521"));
+    w->Link().InputValue = VarArrayOf({Variant(kEjercicio), Variant(kAsientoGrande)});
+    w->Link().SetInputKind(QStringLiteral("PK"));
+    w->ShowModule();
+    benchmark::DoNotOptimize(w->grab());
+    return w;
+}
+
+// The same picture as plain statements and plain widgets: the header read
+// by its key, the lines with their accounts' titles, the totals; the header
+// in edit boxes, the lines in a table of the window's columns, the totals in
+// labels; shown and drawn whole.
+QWidget* RawOpenRun(TkxConnection& c)
+{
+    auto* w = new QWidget;
+    auto* v = new QVBoxLayout(w);
+    auto* cabecera = new QHBoxLayout;
+    v->addLayout(cabecera);
+    Ejecutar(c,
+             QStringLiteral("SELECT Ejercicio, Numero, Fecha, Tipo, Mes, Estado, Diario, Justificante, Comentario "
+                            "FROM ZEVAsientosCab WHERE Empresa = :E AND Ejercicio = :J AND Numero = :N"),
+             {Variant(1), Variant(kEjercicio), Variant(kAsientoGrande)}, [&](TkxDbStatement& s) {
+                 for (int i = 0; i < 9; ++i) cabecera->addWidget(new QLineEdit(s.Value(i).ToString()));
+             });
+    const QStringList columnas = {QStringLiteral("Cuenta"),   QStringLiteral("Título"), QStringLiteral("Centro"),
+                                  QStringLiteral("Concepto"), QStringLiteral("Documento"), QStringLiteral("Debe"),
+                                  QStringLiteral("Haber")};
+    auto* tabla = new QTableWidget(0, int(columnas.size()));
+    tabla->setHorizontalHeaderLabels(columnas);
+    v->addWidget(tabla);
+    Ejecutar(c,
+             QStringLiteral("SELECT l.Cuenta, a.Titulo, l.Centro, l.Concepto, l.Documento, l.Debe, l.Haber "
+                            "FROM ZEVAsientosLin l LEFT JOIN ZEVCuentas a ON a.Empresa = l.Empresa AND a.Cuenta = l.Cuenta "
+                            "WHERE l.Empresa = :E AND l.Ejercicio = :J AND l.Numero = :N ORDER BY l.Linea"),
+             {Variant(1), Variant(kEjercicio), Variant(kAsientoGrande)}, [&](TkxDbStatement& s) {
+                 const int fila = tabla->rowCount();
+                 tabla->insertRow(fila);
+                 for (int i = 0; i < 5; ++i) tabla->setItem(fila, i, new QTableWidgetItem(s.Value(i).ToString()));
+                 for (int i = 5; i < 7; ++i)
+                     tabla->setItem(fila, i, new QTableWidgetItem(s.Value(i).ToMoney().Format()));
+             });
+    const TTotales t = LeerTotales(c, kAsientoGrande);
+    auto* totales = new QHBoxLayout;
+    v->addLayout(totales);
+    for (const Money& m : {t.Debe, t.Haber, t.Debe - t.Haber}) totales->addWidget(new QLabel(m.Format()));
+    w->resize(1000, 700);
+    w->show();
+    benchmark::DoNotOptimize(w->grab());
+    return w;
+}
+
+void RawOpen(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = BaseTecleo(state, backend);
+    if (!db) return;
+    QWidget* w = nullptr;
+    bool fallo = false;
+    Medir(state, "RawOpen/" + NombreMotor(backend), {}, [&] { w = RawOpenRun(*db->conn); },
+          [&] {
+              fallo = fallo || w->findChild<QTableWidget*>()->rowCount() != kLineasGrande;
+              delete w;
+              QApplication::processEvents();
+          });
+    if (fallo) state.SkipWithError("the plain window does not show every line");
+}
+
+void Open(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = BaseTecleo(state, backend);
+    if (!db) return;
+    // Once, before the clock: the window shows the entry's 500 lines.
+    {
+        TkxModuleForm* w = OpenRun();
+        auto* v = dynamic_cast<accounting::TqzZEV521*>(w);
+        const bool todas = v && v->Edicion && v->Edicion->Lineas()->DataSet()->RecordCount() == kLineasGrande &&
+                           v->Edicion->Cabecera()->FieldByName(QStringLiteral("Numero"))->AsInteger() == kAsientoGrande;
+        FreeModule(w);
+        QApplication::processEvents();
+        if (!todas) return state.SkipWithError("the window does not show the entry's lines");
+    }
+    TkxModuleForm* w = nullptr;
+    Medir(state, "Open/" + NombreMotor(backend), {}, [&] { w = OpenRun(); },
+          [&] {
+              FreeModule(w);
+              QApplication::processEvents();
+          });
+}
+
+#endif
+
 void Objetivo(const std::string& caso, const std::string& b, double objetivoMs)
 {
     const auto& m = Medidas();
@@ -880,7 +996,7 @@ int main(int argc, char** argv)
     InitTimeZone();
     InitMemoryAllocator();
     QApplication app(argc, argv);
-    RegisterLibraries({&sales::Library()});
+    RegisterLibraries({&sales::Library(), &accounting::UiLibrary()});
     for (TkxBackend backend : {TkxBackend::SQLite, TkxBackend::PostgreSQL}) {
         const std::string b = NombreMotor(backend);
         // A case that throws is skipped with the error's text.
@@ -907,6 +1023,10 @@ int main(int argc, char** argv)
         reg("Model/" + b + "/20", &Model, 20);
         reg("RawDuplicate/" + b + "/500", &RawDuplicate, 10);
         reg("Duplicate/" + b + "/500", &Duplicate, 10);
+#ifdef KX_BENCH_VENTANA
+        reg("RawOpen/" + b + "/500", &RawOpen, 20);
+        reg("Open/" + b + "/500", &Open, 20);
+#endif
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
@@ -919,6 +1039,7 @@ int main(int argc, char** argv)
         Objetivo("Journal", b, pg ? 600 : 300);
         Objetivo("Model", b, pg ? 400 : 200);
         Objetivo("Duplicate", b, pg ? 1000 : 500);
+        Objetivo("Open", b, pg ? 250 : 150);
     }
     SetMainConnection(nullptr);
     BenchDatabases().clear();
