@@ -94,6 +94,9 @@ constexpr int kAsientoModelo = kAsientos + 3;
 constexpr int kLineasGrande = 500;
 constexpr int kLineasLinea = 50;
 constexpr int kLineasModelo = 10;
+// A company with the same chart and no journal: its 50-line entry is the
+// only one.
+constexpr int kEmpresaSinDiario = 3;
 constexpr int kModelo = 1;
 constexpr int kLineasDelModelo = 20;
 const QDate kFechaAsientos(kEjercicio, 6, 15);
@@ -107,7 +110,7 @@ bool EsAnalitica(const QString& cuenta) { return cuenta.startsWith(u'6') || cuen
 
 // The lines of a draft entry: pairs of a debit and a credit of the same
 // amount, accounts and centres drawn with a fixed seed.
-void LineasAsiento(TkxBulkInserter& ins, int numero, int lineas)
+void LineasAsiento(TkxBulkInserter& ins, int numero, int lineas, int empresa = 1)
 {
     std::mt19937 azar(static_cast<unsigned>(numero));
     std::uniform_int_distribution<int> subcuenta(0, kSubcuentas - 1), centro(1, kCentros), centimos(100, 500000);
@@ -115,7 +118,7 @@ void LineasAsiento(TkxBulkInserter& ins, int numero, int lineas)
     for (int l = 0; l < lineas; ++l) {
         if (l % 2 == 0) importe = Money::FromUnits(static_cast<int64_t>(centimos(azar)) * 100);
         const QString cuenta = Subcuentas()[size_t(subcuenta(azar))];
-        ins.Add({Variant(1), Variant(kEjercicio), Variant(numero), Variant((l + 1) * 10000), Variant(cuenta),
+        ins.Add({Variant(empresa), Variant(kEjercicio), Variant(numero), Variant((l + 1) * 10000), Variant(cuenta),
                  EsAnalitica(cuenta) ? Variant(CodigoCentro(centro(azar))) : Variant(),
                  Variant(QStringLiteral("Concepto %1").arg(l / 2 + 1)), Variant(QStringLiteral("DOC-%1").arg(numero)),
                  Variant(l % 2 == 0 ? QStringLiteral("D") : QStringLiteral("H")), Variant(importe)});
@@ -169,6 +172,7 @@ void RellenarTecleo(TBenchDatabase& db)
     RellenarSaldos(db);
     TkxConnection& c = *db.conn;
     RunInTransaction(c, [&] {
+        RellenarEmpresa(c, kEmpresaSinDiario, 0);
         TkxConnection::Prepared& ej = c.Prepare(QStringLiteral(
             "UPDATE ZEVEjercicios SET FechaApertura = :A, FechaCierre = :C, ContadorAsientos = :N WHERE Ejercicio = :E"));
         int k = 0;
@@ -185,6 +189,8 @@ void RellenarTecleo(TBenchDatabase& db)
             for (int n : {kAsientoGrande, kAsientoLinea, kAsientoModelo})
                 ins.Add({Variant(1), Variant(kEjercicio), Variant(n), Variant(0), Variant(kFechaAsientos), Variant(1),
                          Variant(kFechaAsientos.month())});
+            ins.Add({Variant(kEmpresaSinDiario), Variant(kEjercicio), Variant(kAsientoLinea), Variant(0), Variant(kFechaAsientos),
+                     Variant(1), Variant(kFechaAsientos.month())});
             ins.Flush();
         }
         {
@@ -196,6 +202,7 @@ void RellenarTecleo(TBenchDatabase& db)
             LineasAsiento(ins, kAsientoGrande, kLineasGrande);
             LineasAsiento(ins, kAsientoLinea, kLineasLinea);
             LineasAsiento(ins, kAsientoModelo, kLineasModelo);
+            LineasAsiento(ins, kAsientoLinea, kLineasLinea, kEmpresaSinDiario);
             ins.Flush();
         }
         if (HayModelos()) RellenarModelo(c);
@@ -254,7 +261,7 @@ std::vector<TLinea> LeerLineas(TkxConnection& c, int numero)
     Ejecutar(c,
              QStringLiteral("SELECT %1 FROM ZEVAsientosLin WHERE Empresa = :E AND Ejercicio = :J AND Numero = :N ORDER BY Linea")
                  .arg(kColumnasLinea),
-             {Variant(1), Variant(kEjercicio), Variant(numero)}, [&](TkxDbStatement& s) {
+             {Variant(CurrentCompany()), Variant(kEjercicio), Variant(numero)}, [&](TkxDbStatement& s) {
                  TLinea l;
                  l.Linea = s.Value(0).ToInt();
                  l.Cuenta = s.Value(1).ToString();
@@ -623,10 +630,10 @@ TCifrasCuenta LeerCuenta(TkxConnection& c, const QString& cuenta)
 {
     TCifrasCuenta out;
     Ejecutar(c, QStringLiteral("SELECT Titulo, NombreComercial FROM ZEVCuentas WHERE Empresa = :E AND Cuenta = :C"),
-             {Variant(1), Variant(cuenta)}, [&](TkxDbStatement& s) {
+             {Variant(CurrentCompany()), Variant(cuenta)}, [&](TkxDbStatement& s) {
                  out.Titulo = accounting::NombreCuentaCompleto(s.Value(0).ToString(), s.Value(1).ToString());
              });
-    Ejecutar(c, kSqlSaldoActual.arg(accounting::CuentaSaldosIndexada(QStringLiteral("S"))), {Variant(1), Variant(1), Variant(cuenta)},
+    Ejecutar(c, kSqlSaldoActual.arg(accounting::CuentaSaldosIndexada(QStringLiteral("S"))), {Variant(CurrentCompany()), Variant(CurrentCompany()), Variant(cuenta)},
              [&](TkxDbStatement& s) {
                  out.Debe = s.Value(0).ToMoney();
                  out.Haber = s.Value(1).ToMoney();
@@ -642,7 +649,7 @@ TTotales LeerTotales(TkxConnection& c, int numero)
     TTotales t;
     Ejecutar(c,
              QStringLiteral("SELECT SUM(Debe), SUM(Haber) FROM ZEVAsientosLin WHERE Empresa = :E AND Ejercicio = :J AND Numero = :N"),
-             {Variant(1), Variant(kEjercicio), Variant(numero)}, [&](TkxDbStatement& s) {
+             {Variant(CurrentCompany()), Variant(kEjercicio), Variant(numero)}, [&](TkxDbStatement& s) {
                  t.Debe = s.Value(0).ToMoney();
                  t.Haber = s.Value(1).ToMoney();
              });
@@ -655,7 +662,7 @@ void SellarCabecera(TkxConnection& c, int numero)
     Ejecutar(c,
              QStringLiteral("UPDATE ZEVAsientosCab SET Actualizado = :A, ActualizadoPor = :U "
                             "WHERE Empresa = :E AND Ejercicio = :J AND Numero = :N"),
-             {Ahora(), Variant(CurrentUserNumber()), Variant(1), Variant(kEjercicio), Variant(numero)});
+             {Ahora(), Variant(CurrentUserNumber()), Variant(CurrentCompany()), Variant(kEjercicio), Variant(numero)});
 }
 
 void InsertarLinea(TkxConnection& c, int numero, int linea, const QString& cuenta, const QString& concepto,
@@ -664,7 +671,7 @@ void InsertarLinea(TkxConnection& c, int numero, int linea, const QString& cuent
     Ejecutar(c,
              QStringLiteral("INSERT INTO ZEVAsientosLin (Empresa, Ejercicio, Numero, Linea, Cuenta, Concepto, Documento, Signo, "
                             "Importe, ModeloLinea, Punteo) VALUES (:E, :J, :N, :L, :C, :CO, :D, :S, :I, :ML, 0)"),
-             {Variant(1), Variant(kEjercicio), Variant(numero), Variant(linea), Variant(cuenta),
+             {Variant(CurrentCompany()), Variant(kEjercicio), Variant(numero), Variant(linea), Variant(cuenta),
               concepto.isEmpty() ? Variant() : Variant(concepto), documento.isEmpty() ? Variant() : Variant(documento),
               Variant(signo), Variant(importe), modeloLinea});
 }
@@ -684,25 +691,37 @@ TTotales RawLineRun(TkxConnection& c, int n, int ultimaLinea, const QString& doc
 
 void BorrarLineasDesde(TkxConnection& c, int numero, int linea)
 {
-    c.ExecuteDirect(QStringLiteral("DELETE FROM ZEVAsientosLin WHERE Empresa = 1 AND Ejercicio = %1 AND Numero = %2 AND Linea >= %3")
+    c.ExecuteDirect(QStringLiteral("DELETE FROM ZEVAsientosLin WHERE Empresa = %4 AND Ejercicio = %1 AND Numero = %2 AND Linea >= %3")
                         .arg(kEjercicio)
                         .arg(numero)
-                        .arg(linea));
+                        .arg(linea)
+                        .arg(CurrentCompany()));
 }
 
 constexpr int kUltimaLineaLinea = kLineasLinea * 10000;
 
-void RawLine(benchmark::State& state, TkxBackend backend)
+// The name of the journal's size in a case's name: "" for the journal of
+// 1,000,000 lines, "/0" for the company without one.
+std::string Diario(int empresa) { return empresa == kEmpresaSinDiario ? "/0" : ""; }
+void RawLine(benchmark::State& state, TkxBackend backend, int empresa);
+void Line(benchmark::State& state, TkxBackend backend, int empresa);
+void RawLineLleno(benchmark::State& state, TkxBackend backend) { RawLine(state, backend, 1); }
+void LineLleno(benchmark::State& state, TkxBackend backend) { Line(state, backend, 1); }
+void RawLineVacio(benchmark::State& state, TkxBackend backend) { RawLine(state, backend, kEmpresaSinDiario); }
+void LineVacio(benchmark::State& state, TkxBackend backend) { Line(state, backend, kEmpresaSinDiario); }
+
+void RawLine(benchmark::State& state, TkxBackend backend, int empresa)
 {
     TBenchDatabase* db = BaseTecleo(state, backend);
     if (!db) return;
+    Session().CurrentCompany = empresa;
     TkxConnection& c = *db->conn;
     const std::vector<TLinea> lineas = LeerLineas(c, kAsientoLinea);
     const TTotales antes = LeerTotales(c, kAsientoLinea);
     int n = 0;
     bool fallo = false;
     Medir(
-        state, "RawLine/" + NombreMotor(backend), {},
+        state, "RawLine/" + NombreMotor(backend) + Diario(empresa), {},
         [&] {
             const TTotales t = RawLineRun(c, n++, lineas.back().Linea, lineas.back().Documento);
             fallo = fallo || t.Debe != antes.Debe + kImporteLinea;
@@ -711,10 +730,11 @@ void RawLine(benchmark::State& state, TkxBackend backend)
     if (fallo) state.SkipWithError("the plain statements' totals are wrong");
 }
 
-void Line(benchmark::State& state, TkxBackend backend)
+void Line(benchmark::State& state, TkxBackend backend, int empresa)
 {
     TBenchDatabase* db = BaseTecleo(state, backend);
     if (!db) return;
+    Session().CurrentCompany = empresa;
     TkxConnection& c = *db->conn;
     TEditor e(c);
     e.Ed.AbrirAsiento(kEjercicio, kAsientoLinea);
@@ -733,7 +753,7 @@ void Line(benchmark::State& state, TkxBackend backend)
                              e.Ed.Variables()->FieldByName(QStringLiteral("CuentaTitulo"))->AsString() == cifras.Titulo &&
                              e.Ed.Variable(QStringLiteral("CuentaSaldo")) == cifras.Debe - cifras.Haber &&
                              e.Ed.Variable(QStringLiteral("TotalDebe")) == antes.Debe + kImporteLinea &&
-                             cifras.Debe != Money();
+                             (cifras.Debe != Money()) == (empresa == 1);
         e.Lin()->Post();
         const std::vector<TLinea> lineas = LeerLineas(c, kAsientoLinea);
         const bool guardada = lineas.size() == size_t(kLineasLinea + 1) && lineas.back().Cuenta == cuenta &&
@@ -745,7 +765,7 @@ void Line(benchmark::State& state, TkxBackend backend)
             return state.SkipWithError("the typed line differs from the plain statements' figures");
     }
     int n = 0;
-    Medir(state, "Line/" + NombreMotor(backend), {}, [&] { LineRun(e, n++); }, [&] { e.Lin()->Delete(); });
+    Medir(state, "Line/" + NombreMotor(backend) + Diario(empresa), {}, [&] { LineRun(e, n++); }, [&] { e.Lin()->Delete(); });
     if (e.Preguntas != 0 || LeerLineas(c, kAsientoLinea).size() != size_t(kLineasLinea))
         state.SkipWithError("a picker was asked for, or a typed line stayed");
 }
@@ -1015,8 +1035,10 @@ int main(int argc, char** argv)
                 ->UseManualTime()
                 ->Iterations(n);
         };
-        reg("RawLine/" + b + "/1000000", &RawLine, 200);
-        reg("Line/" + b + "/1000000", &Line, 200);
+        reg("RawLine/" + b + "/1000000", &RawLineLleno, 200);
+        reg("Line/" + b + "/1000000", &LineLleno, 200);
+        reg("RawLine/" + b + "/0", &RawLineVacio, 200);
+        reg("Line/" + b + "/0", &LineVacio, 200);
         reg("RawJournal/" + b + "/500", &RawJournal, 20);
         reg("Journal/" + b + "/500", &Journal, 20);
         reg("RawModel/" + b + "/20", &RawModel, 20);
@@ -1036,6 +1058,9 @@ int main(int argc, char** argv)
     for (const std::string b : {"sqlite", "postgresql"}) {
         const bool pg = b == "postgresql";
         Objetivo("Line", b, pg ? 40 : 20);
+        if (Medidas().count("Line/" + b) && Medidas().count("Line/" + b + "/0"))
+            std::printf("%-28s %10.2f    (flat: about 1)\n", ("Line 1,000,000 / 0 lines, " + b).c_str(),
+                        Medidas().at("Line/" + b) / Medidas().at("Line/" + b + "/0"));
         Objetivo("Journal", b, pg ? 600 : 300);
         Objetivo("Model", b, pg ? 400 : 200);
         Objetivo("Duplicate", b, pg ? 1000 : 500);

@@ -96,7 +96,9 @@ inline const std::vector<QString>& Plan()
 
 inline QString CodigoCentro(int i) { return QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0')); }
 
-inline void RellenarEmpresa(TkxConnection& c, int empresa)
+// The company's chart, centres, year and its first `asientos` posted
+// entries (none: a company without a journal).
+inline void RellenarEmpresa(TkxConnection& c, int empresa, int asientos = kAsientos)
 {
     {
         TkxBulkInserter ins(c, QStringLiteral("ZEVCuentas"), {QStringLiteral("Empresa"), QStringLiteral("Cuenta"), QStringLiteral("Titulo")});
@@ -115,7 +117,7 @@ inline void RellenarEmpresa(TkxConnection& c, int empresa)
         TkxBulkInserter ins(c, QStringLiteral("ZEVAsientosCab"),
                             {QStringLiteral("Empresa"), QStringLiteral("Ejercicio"), QStringLiteral("Numero"), QStringLiteral("Estado"),
                              QStringLiteral("Fecha"), QStringLiteral("Tipo"), QStringLiteral("Mes")});
-        for (int n = 1; n <= kAsientos; ++n) {
+        for (int n = 1; n <= asientos; ++n) {
             const int mes = 1 + (n - 1) * 12 / kAsientos;
             const QDate fecha(kEjercicio, mes, 1 + n % 28);
             ins.Add({Variant(empresa), Variant(kEjercicio), Variant(n), Variant(1), Variant(fecha), Variant(1), Variant(mes)});
@@ -130,7 +132,7 @@ inline void RellenarEmpresa(TkxConnection& c, int empresa)
                         {QStringLiteral("Empresa"), QStringLiteral("Ejercicio"), QStringLiteral("Numero"), QStringLiteral("Linea"),
                          QStringLiteral("Cuenta"), QStringLiteral("Centro"), QStringLiteral("Signo"), QStringLiteral("Importe")});
     const Variant d(QStringLiteral("D")), h(QStringLiteral("H"));
-    for (int n = 1; n <= kAsientos; ++n) {
+    for (int n = 1; n <= asientos; ++n) {
         Money importes[kLineasAsiento / 2];
         for (Money& m : importes) m = Money::FromUnits(static_cast<int64_t>(centimos(azar)) * 100);
         for (int l = 0; l < kLineasAsiento; ++l)
