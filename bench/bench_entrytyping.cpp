@@ -1058,9 +1058,11 @@ int main(int argc, char** argv)
     for (const std::string b : {"sqlite", "postgresql"}) {
         const bool pg = b == "postgresql";
         Objetivo("Line", b, pg ? 40 : 20);
-        if (Medidas().count("Line/" + b) && Medidas().count("Line/" + b + "/0"))
-            std::printf("%-28s %10.2f    (flat: about 1)\n", ("Line 1,000,000 / 0 lines, " + b).c_str(),
-                        Medidas().at("Line/" + b) / Medidas().at("Line/" + b + "/0"));
+        // Flat in the journal's size: as near 1 as the plain statements'.
+        const auto& m = Medidas();
+        if (m.count("Line/" + b) && m.count("Line/" + b + "/0") && m.count("RawLine/" + b) && m.count("RawLine/" + b + "/0"))
+            std::printf("%-28s %10.2f    (the plain statements: %.2f)\n", ("Line 1,000,000 / 0 lines, " + b).c_str(),
+                        m.at("Line/" + b) / m.at("Line/" + b + "/0"), m.at("RawLine/" + b) / m.at("RawLine/" + b + "/0"));
         Objetivo("Journal", b, pg ? 600 : 300);
         Objetivo("Model", b, pg ? 400 : 200);
         Objetivo("Duplicate", b, pg ? 1000 : 500);
