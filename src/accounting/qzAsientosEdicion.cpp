@@ -5,11 +5,14 @@
 #include "accounting/dmZEVCuentas.h"
 #include "accounting/dmZEVEjercicios.h"
 #include "accounting/dmZEVFacturas.h"
+#include "accounting/dmZEVModelos.h"
 #include "accounting/accountingContributions.h"
 #include "accounting/nurSaldos.h"
 #include "accounting/qmZEV.h"
+#include "accounting/qzBuscarContrapartida.h"
 #include "accounting/qzDiagnosisAsiento.h"
 #include "accounting/qzIVACaja.h"
+#include "accounting/qzParserModelos.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDBQuery.h"
 #include "framework/data/kxDBUtils.h"
@@ -166,7 +169,6 @@ TpcEdicionAsientos::TpcEdicionAsientos(QObject* owner, TkxConnection* connection
     InstalarLineas();
 }
 
-TpcEdicionAsientos::~TpcEdicionAsientos() = default;
 
 // ------------------------------------------------------------ small helpers
 
@@ -1090,13 +1092,133 @@ void TpcEdicionAsientos::BotonDocumento()
 
 // ------------------------------------------------------------ entry models
 
-void TpcEdicionAsientos::InstalarModelo() {}
+// One line of an entry model as read.
+struct TEdicionLineaModelo {
+    int Linea = 0;
+    QString Descripcion, Cuenta, Importe;
+    int Signo = 0, LibroFras = 0, TipoIVA = 0, Cartera = 0, Condicion = 0;
+};
 
-void TpcEdicionAsientos::MostrarModelo() {}
+struct TpcEdicionAsientos::TModelos {
+    TdcZEVModelosAsientoCab* cabecera = nullptr;
+    TdcZEVModelosAsientoLin* lineas = nullptr;
+    TqzBuscarContrapartida* contrapartida = nullptr;
+    TModeloParser parser;
+    // The lines of the model last opened.
+    int abierto = -1;
+    QList<TEdicionLineaModelo> filas;
+};
 
-QString TpcEdicionAsientos::DescripcionModelo(int) const
+TpcEdicionAsientos::TModelos& TpcEdicionAsientos::Modelos()
 {
-    return QString();
+    if (!m_modelos) {
+        m_modelos = std::make_unique<TModelos>();
+        m_modelos->cabecera = CreateDataComponent<TdcZEVModelosAsientoCab>(this, m_connection);
+        m_modelos->lineas = CreateDataComponent<TdcZEVModelosAsientoLin>(this, m_connection);
+        m_modelos->contrapartida = new TqzBuscarContrapartida(this, m_connection);
+        // Errors are told by the component, with the model line.
+        m_modelos->parser.ShowErrors = false;
+    }
+    return *m_modelos;
+}
+
+void TpcEdicionAsientos::AbrirLineasModelo(int modelo)
+{
+    TModelos& m = Modelos();
+    m.filas.clear();
+    m.abierto = modelo;
+    m.lineas->SelectWhere({QStringLiteral("Codigo")}, 0, kEdiLinea, Variant(modelo), Variant(QStringLiteral("=")));
+    for (m.lineas->First(); !m.lineas->Eof(); m.lineas->Next()) {
+        TEdicionLineaModelo l;
+        l.Linea = m.lineas->FieldByName(kEdiLinea)->AsInteger();
+        l.Descripcion = m.lineas->FieldByName(QStringLiteral("Descripcion"))->AsString();
+        l.Cuenta = m.lineas->FieldByName(kEdiCuenta)->AsString().trimmed();
+        l.Importe = m.lineas->FieldByName(kEdiImporte)->AsString();
+        l.Signo = m.lineas->FieldByName(kEdiSigno)->AsInteger();
+        l.LibroFras = m.lineas->FieldByName(QStringLiteral("LibroFras"))->AsInteger();
+        l.TipoIVA = m.lineas->FieldByName(QStringLiteral("TipoIVA"))->AsInteger();
+        l.Cartera = m.lineas->FieldByName(QStringLiteral("Cartera"))->AsInteger();
+        l.Condicion = m.lineas->FieldByName(QStringLiteral("Condicion"))->AsInteger();
+        m.filas << l;
+    }
+}
+
+const TEdicionLineaModelo* TpcEdicionAsientos::LineaModelo(int modelo, int linea)
+{
+    if (modelo <= 0) return nullptr;
+    if (Modelos().abierto != modelo) AbrirLineasModelo(modelo);
+    for (const TEdicionLineaModelo& l : m_modelos->filas)
+        if (l.Linea == linea) return &l;
+    return nullptr;
+}
+
+void TpcEdicionAsientos::InstalarModelo()
+{
+    TField* modelo = Lin(kEdiModelo);
+    modelo->OnValidate = [this](TField* field) {
+        const int codigo = field->AsInteger();
+        if (codigo == 0) {
+            SetVariable(kEdiModelo, Variant::Null());
+            return;
+        }
+        if (!Modelos().cabecera->SelectByPK(Variant(codigo)))
+            throw EStop(QStringLiteral("El modelo de asiento: ") + QString::number(codigo) + QStringLiteral(" no existe"));
+        if (Lin(kEdiFacturaNumero)->AsInteger() != 0) {
+            AbrirLineasModelo(codigo);
+            const int libro = m_modelos->filas.isEmpty() ? 0 : m_modelos->filas.first().LibroFras;
+            if (libro > 0 && libro != Lin(kEdiFacturaLibro)->AsInteger() &&
+                !ConfirmYesNo(QStringLiteral("El Modelo no corresponde con el Libro de Facturas para esta línea. ¿Confirma el Cambio? "),
+                              QString(), 3))
+                throw EAbort(QString());
+        }
+    };
+    modelo->OnChange = [this](TField* field) {
+        if (m_generando) return;
+        const int codigo = field->AsInteger();
+        if (codigo <= 0) return;
+        AbrirLineasModelo(codigo);
+        if (m_modelos->filas.isEmpty()) return;
+        const TEdicionLineaModelo primera = m_modelos->filas.first();
+        Lin(kEdiModeloLinea)->SetAsInteger(primera.Linea);
+        SetVariable(kEdiModelo, Variant(DescripcionModelo(codigo) + QStringLiteral(": ") + primera.Descripcion));
+        if (!IsSubcuenta(Lin(kEdiCuenta)->AsString()) && !primera.Cuenta.isEmpty()) {
+            QString cuenta = primera.Cuenta;
+            bool conImporte = false;
+            if (IsSubcuenta(m_ultimaCuenta) && m_ultimaCuenta.startsWith(primera.Cuenta)) {
+                cuenta = m_ultimaCuenta;
+                conImporte = !m_ultimoImporte.IsZero();
+            }
+            const Money importe = m_ultimoImporte;
+            {
+                TEdiBandera interna(d->cuentaInterna);
+                Lin(kEdiCuenta)->SetAsString(cuenta);
+            }
+            if (conImporte) Lin(kEdiImporte)->SetAsCurrency(importe);
+        }
+        if (Lin(kEdiFacturaNumero)->AsInteger() == 0) Lin(kEdiFacturaLibro)->SetAsInteger(primera.LibroFras);
+        if (primera.Signo == 1) Lin(kEdiSigno)->SetAsString(QStringLiteral("D"));
+        else if (primera.Signo == 2) Lin(kEdiSigno)->SetAsString(QStringLiteral("H"));
+    };
+}
+
+void TpcEdicionAsientos::MostrarModelo()
+{
+    const int modelo = Lin(kEdiModelo)->AsInteger();
+    QString texto = DescripcionModelo(modelo);
+    if (modelo > 0) {
+        AbrirLineasModelo(modelo);
+        if (const TEdicionLineaModelo* l = LineaModelo(modelo, Lin(kEdiModeloLinea)->AsInteger()))
+            texto += QStringLiteral(": ") + l->Descripcion;
+    }
+    SetVariable(kEdiModelo, texto.isEmpty() ? Variant::Null() : Variant(texto));
+}
+
+QString TpcEdicionAsientos::DescripcionModelo(int modelo)
+{
+    if (modelo <= 0) return QString();
+    TdcZEVModelosAsientoCab* cabecera = Modelos().cabecera;
+    if (!cabecera->SelectByPK(Variant(modelo))) return QString();
+    return cabecera->FieldByName(QStringLiteral("Descripcion"))->AsString();
 }
 
 bool TpcEdicionAsientos::ModeloLineaActual(int& cartera, int& libro, int* tipoIVA)
@@ -1104,17 +1226,143 @@ bool TpcEdicionAsientos::ModeloLineaActual(int& cartera, int& libro, int* tipoIV
     cartera = 0;
     libro = 0;
     if (tipoIVA) *tipoIVA = 0;
-    return false;
+    const TEdicionLineaModelo* l = LineaModelo(Lin(kEdiModelo)->AsInteger(), Lin(kEdiModeloLinea)->AsInteger());
+    if (!l) return false;
+    cartera = l->Cartera;
+    libro = l->LibroFras;
+    if (tipoIVA) *tipoIVA = l->TipoIVA;
+    return true;
 }
 
 QString TpcEdicionAsientos::Contrapartida()
 {
-    return QString();
+    TqzBuscarContrapartida* buscar = Modelos().contrapartida;
+    buscar->Preparar(CurrentCompany(), Lin(kEdiCuenta)->AsString(), Lin(kEdiLinea)->AsInteger(), Lin(kEdiNumero)->AsInteger(),
+                     Lin(kEdiEjercicio)->AsInteger(), Lin(kEdiModelo)->AsInteger());
+    QString cuenta, centro;
+    int siguiente = 0;
+    buscar->GetContrapartida(cuenta, centro, siguiente);
+    return cuenta;
 }
 
-void TpcEdicionAsientos::AplicarFormulaCuenta() {}
+Money TpcEdicionAsientos::CalcularFormula(int modelo, const TEdicionLineaModelo& linea, const QString& formula)
+{
+    Money importe;
+    QString error;
+    if (!Modelos().parser.Calcular(formula, importe, error))
+        throw EStop(QStringLiteral("No se puede calcular el importe de la línea %1 (%2) del modelo de asiento %3, fórmula \"%4\": %5")
+                        .arg(linea.Linea)
+                        .arg(linea.Descripcion)
+                        .arg(modelo)
+                        .arg(formula, error));
+    return importe;
+}
 
-void TpcEdicionAsientos::GenerarLineasModelo() {}
+void TpcEdicionAsientos::AplicarFormulaCuenta()
+{
+    const int modelo = Lin(kEdiModelo)->AsInteger();
+    const TEdicionLineaModelo* l = LineaModelo(modelo, Lin(kEdiModeloLinea)->AsInteger());
+    if (!l || l->Importe.trimmed().isEmpty()) return;
+    const TEdicionLineaModelo linea = *l;
+    TModeloParser& parser = m_modelos->parser;
+    parser.Reiniciar();
+    parser.CtaDebe = Variable(QStringLiteral("CuentaDebe"));
+    parser.CtaHaber = Variable(QStringLiteral("CuentaHaber"));
+    Money importe;
+    try {
+        importe = CalcularFormula(modelo, linea, FormulaConPunto(linea.Importe.trimmed()));
+    } catch (const EStop& e) {
+        // The account stays; the amount is typed by hand.
+        ShowError(e.Message());
+        return;
+    }
+    if (!importe.IsZero()) Lin(kEdiImporte)->SetAsCurrency(importe.Rounded(4));
+    Repintar();
+}
+
+void TpcEdicionAsientos::GenerarLineasModelo()
+{
+    const int modelo = Lin(kEdiModelo)->AsInteger();
+    if (modelo <= 0) return;
+    TModelos& m = Modelos();
+    m.parser.CtaDebe = Money();
+    m.parser.CtaHaber = Money();
+    AbrirLineasModelo(modelo);
+    const QList<TEdicionLineaModelo> filas = m.filas;
+    m.contrapartida->Preparar(CurrentCompany(), Lin(kEdiCuenta)->AsString(), Lin(kEdiLinea)->AsInteger(), Lin(kEdiNumero)->AsInteger(),
+                              Lin(kEdiEjercicio)->AsInteger(), modelo);
+    TEdiBandera generando(m_generando);
+    for (int i = 1; i < filas.size(); ++i) {
+        const TEdicionLineaModelo& fila = filas.at(i);
+        QString formula = fila.Importe.trimmed();
+        if (formula.isEmpty()) {
+            QString valor;
+            if (PedirTexto && PedirTexto(QStringLiteral("Introducir Importe"), fila.Descripcion, valor)) formula = valor.trimmed();
+        }
+        formula = FormulaConPunto(formula);
+        TModeloParser& parser = m.parser;
+        const auto valores = [&] {
+            parser.FraTotalBases = m_cifras.Bases;
+            parser.FraTotalCuotas = m_cifras.Cuotas;
+            parser.FraSuplidos = m_cifras.Suplidos;
+            parser.FraRetencion = m_cifras.Retencion;
+            parser.FraFinanciacion = m_cifras.GastosFinancieros;
+            parser.FraPPago = m_cifras.DtoProntoPago;
+            parser.FraTotalCartera = m_cifras.Efectos;
+            parser.FraOtrosImpuestos = m_cifras.OtrosImpuestos;
+            parser.AstDebe = Variable(kEdiTotalDebe);
+            parser.AstHaber = Variable(kEdiTotalHaber);
+            parser.Lado = fila.Signo == 1 ? QStringLiteral("D") : QStringLiteral("H");
+        };
+        valores();
+        parser.CtaDebe = Money();
+        parser.CtaHaber = Money();
+        // A formula that cannot be worked out writes no line: the lines
+        // made so far stay, and the user hears which line and formula.
+        Money importe = CalcularFormula(modelo, fila, formula);
+        if (fila.Condicion == 1 && importe.IsZero()) continue;
+        const int linea = Lin(kEdiLinea)->AsInteger() + 10000;
+        m_lineas->Append();
+        try {
+            Lin(kEdiLinea)->SetAsInteger(linea);
+            QString cuenta = fila.Cuenta.isEmpty() ? m_ultimaCuenta : fila.Cuenta;
+            QString centro;
+            if (IsCodigoCuentaValido(cuenta) && cuenta.length() == LongitudSubcuenta()) {
+                Lin(kEdiCuenta)->SetAsString(cuenta);
+            } else {
+                QString propuesta;
+                int siguiente = 0;
+                if (m.contrapartida->GetCuentaModeloLinea(fila.Linea, propuesta, siguiente, centro) && !propuesta.isEmpty())
+                    cuenta = propuesta;
+                QString elegida;
+                if (!BuscarSubcuenta || !BuscarSubcuenta(cuenta, elegida)) {
+                    m_lineas->Cancel();
+                    return;
+                }
+                Lin(kEdiCuenta)->SetAsString(elegida);
+            }
+            const QString cuentaLinea = Lin(kEdiCuenta)->AsString();
+            if (masters::RegistroEmpresaActiva().ContableAnaliticaActivada && IsCuentaAnalitica(cuentaLinea)) {
+                QString elegido;
+                if (BuscarCentro && BuscarCentro(centro, elegido)) Lin(kEdiCentro)->SetAsString(elegido);
+            }
+            if (fila.Signo == 1) Lin(kEdiSigno)->SetAsString(QStringLiteral("D"));
+            else if (fila.Signo == 2) Lin(kEdiSigno)->SetAsString(QStringLiteral("H"));
+            valores();
+            d->saldoCuenta->GetSaldo(CurrentCompany(), cuentaLinea, parser.CtaDebe, parser.CtaHaber);
+            importe = CalcularFormula(modelo, fila, formula);
+            Lin(kEdiConcepto)->SetAsString(m_ultimoConcepto);
+            Lin(kEdiDocumento)->SetAsString(m_ultimoDocumento);
+            Lin(kEdiModelo)->Clear();
+            Lin(kEdiModeloLinea)->SetAsInteger(fila.Linea);
+            Lin(kEdiImporte)->SetAsCurrency(importe.Rounded(4));
+            m_lineas->Post();
+        } catch (...) {
+            if (EdiEditando(m_lineas)) m_lineas->Cancel();
+            throw;
+        }
+    }
+}
 
 // ------------------------------------------------------------ the grid
 
@@ -1185,5 +1433,7 @@ void TpcEdicionAsientos::IntroEnCuenta(const QString& textoCelda)
     Lin(kEdiCuenta)->SetAsString(m_ultimaCuenta);
     if (!importe.IsZero()) Lin(kEdiImporte)->SetAsCurrency(importe);
 }
+
+TpcEdicionAsientos::~TpcEdicionAsientos() = default;
 
 } // namespace accounting

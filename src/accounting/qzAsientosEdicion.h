@@ -29,6 +29,7 @@ namespace accounting {
 
 class TdcZEVAsientosCab;
 class TdcZEVAsientosLin;
+struct TEdicionLineaModelo;
 
 // "ASIENTO EN EL DIARIO. Si desea modificarlo debera pasarlo al \"Borrador\""
 extern const QString kAsientoEnElDiario;
@@ -210,13 +211,19 @@ private:
     void DejarEfectoPendiente(int efecto);
     void Rotulos();
     void MostrarModelo();
-    QString DescripcionModelo(int modelo) const;
+    QString DescripcionModelo(int modelo);
     bool ModeloLineaActual(int& cartera, int& libro, int* tipoIVA = nullptr);
     QString Contrapartida();
     void AplicarFormulaCuenta();
+    struct TModelos;
+    TModelos& Modelos();
+    void AbrirLineasModelo(int modelo);
+    const TEdicionLineaModelo* LineaModelo(int modelo, int linea);
+    Money CalcularFormula(int modelo, const TEdicionLineaModelo& linea, const QString& formula);
 
     struct TDatos;
     std::unique_ptr<TDatos> d;
+    std::unique_ptr<TModelos> m_modelos;
 
     TkxConnection* m_connection = nullptr;
     TdcZEVAsientosCab* m_cabecera = nullptr;

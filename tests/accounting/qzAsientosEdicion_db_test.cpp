@@ -126,6 +126,25 @@ protected:
                      .arg(p[0], p[1], p[2], p[3]));
         }
     }
+    // An entry model; its lines "Linea|Descripcion|Cuenta|Signo|Importe|Condicion".
+    void Modelo(int codigo, const QString& descripcion, const QStringList& lineas)
+    {
+        Exec(QStringLiteral("INSERT INTO ZEVModelosAsientoCab (Codigo, Descripcion) VALUES (%1, '%2')").arg(codigo).arg(descripcion));
+        for (const QString& l : lineas) {
+            const QStringList p = l.split(u'|');
+            const auto texto = [](const QString& v) { return v.isEmpty() ? QStringLiteral("NULL") : u'\'' + v + u'\''; };
+            Exec(QStringLiteral("INSERT INTO ZEVModelosAsientoLin (Codigo, Linea, Descripcion, Cuenta, Signo, Importe, Condicion) "
+                                "VALUES (%1, %2, %3, %4, %5, %6, %7)")
+                     .arg(codigo)
+                     .arg(p[0], texto(p[1]), texto(p[2]), p[3], texto(p[4]), p[5]));
+        }
+    }
+    QStringList LineasModelo(int numero)
+    {
+        return Rows(QStringLiteral("SELECT Linea, Cuenta, Signo, Importe, Modelo, ModeloLinea, Concepto, Documento FROM ZEVAsientosLin "
+                                   "WHERE Empresa = 1 AND Ejercicio = 2024 AND Numero = %1 ORDER BY Linea")
+                        .arg(numero));
+    }
     TDataSet* Cab() const { return ed->Cabecera()->DataSet(); }
     TDataSet* Lin() const { return ed->Lineas()->DataSet(); }
     TField* L(const char* campo) const { return ed->Lineas()->FieldByName(QString::fromLatin1(campo)); }
@@ -354,6 +373,204 @@ TEST_F(EdicionAsientos, AnAmountIsRoundedToTheCompanyDecimalsAndTheTotalsFollowT
     Lin()->Cancel();
     EXPECT_EQ(ed->Variable(QStringLiteral("TotalDebe")), Money::FromInt(50));
     EXPECT_EQ(ed->Variable(QStringLiteral("TotalHaber")), Money());
+}
+
+TEST_F(EdicionAsientos, EnterOnAnEmptyAccountCellRepeatsTheLastAccountAndAmount)
+{
+    Cab()->Append();
+    Teclear(QStringLiteral("43.1"), QStringLiteral("75"));
+    Lin()->Append();
+    ed->IntroEnCuenta(QStringLiteral("  "));
+    EXPECT_EQ(L("Cuenta")->AsString(), QStringLiteral("43000001"));
+    EXPECT_EQ(L("Importe")->AsCurrency(), Money::FromInt(75));
+    // A typed cell is the grid's own.
+    L("Cuenta")->SetText(QStringLiteral("70000001"));
+    ed->IntroEnCuenta(QStringLiteral("70000001"));
+    EXPECT_EQ(L("Cuenta")->AsString(), QStringLiteral("70000001"));
+}
+
+TEST_F(EdicionAsientos, EnteringAColumnToTheRightSkipsWhatTheLineDoesNotUse)
+{
+    Asiento(12, {"10000|43000001|D|10", "20000|70000001|H|10"});
+    ed->AbrirAsiento(2024, 12);
+    struct Caso {
+        int linea;
+        int salida, entrada;
+        QString campo;
+        bool analitica;
+        bool salta;
+    };
+    const QList<Caso> casos = {
+        {10000, 3, 5, QStringLiteral("CALHaber"), false, true},  // a debit line skips Haber
+        {10000, 3, 4, QStringLiteral("CALDebe"), false, false},
+        {20000, 3, 4, QStringLiteral("CALDebe"), false, true},   // a credit line skips Debe
+        {20000, 5, 4, QStringLiteral("CALDebe"), false, false},  // moving left: nothing skipped
+        {10000, 1, 2, QStringLiteral("Signo"), false, true},     // a sign already there
+        {10000, 6, 7, QStringLiteral("FacturaNumero"), false, true},
+        {10000, 1, 2, QStringLiteral("Centro"), false, true},    // analytics off
+        {20000, 1, 2, QStringLiteral("Centro"), true, false},    // 7: an analytic account
+        {10000, 1, 2, QStringLiteral("Centro"), true, true},     // 4: not analytic
+        {10000, 1, 2, QStringLiteral("Concepto"), false, false},
+    };
+    for (const Caso& c : casos) {
+        masters::RegistroEmpresaActiva().ContableAnaliticaActivada = c.analitica;
+        ASSERT_TRUE(Lin()->Locate(QStringLiteral("Linea"), Variant(c.linea)));
+        ed->ColumnaSaliendo(c.salida);
+        EXPECT_EQ(ed->ColumnaEntrando(c.entrada, c.campo), c.salta) << c.campo.toStdString() << ' ' << c.linea;
+    }
+}
+
+TEST_F(EdicionAsientos, TheTypeOfAnEntryMovesItsDateAndPeriodAfterTheQuestion)
+{
+    Asiento(13, {});
+    ed->AbrirAsiento(2024, 13);
+    struct Caso {
+        int tipo;
+        int respuesta; // to "¿Confirma el cambio de Tipo de Asiento?"
+        int tipoFinal;
+        QDate fecha;
+        int mes;
+    };
+    const QList<Caso> casos = {
+        {0, mrYes, 0, QDate(2024, 1, 1), 0},
+        {2, mrYes, 2, QDate(2024, 12, 31), 13},
+        {1, mrNo, 2, QDate(2024, 12, 31), 13},
+        {1, mrYes, 1, QDate(2024, 12, 31), 12},
+    };
+    for (const Caso& c : casos) {
+        TkxScriptedQuestions preguntas;
+        preguntas.Answers = {c.respuesta};
+        Cab()->Edit();
+        EXPECT_EQ(Fallo([&] { C("Tipo")->SetAsInteger(c.tipo); }), c.respuesta == mrYes ? QString() : QStringLiteral("EAbort"));
+        EXPECT_EQ(C("Tipo")->AsInteger(), c.tipoFinal) << c.tipo;
+        EXPECT_EQ(C("Fecha")->AsDateTime().date(), c.fecha) << c.tipo;
+        EXPECT_EQ(C("Mes")->AsInteger(), c.mes) << c.tipo;
+        Cab()->Post();
+        ASSERT_EQ(preguntas.Asked.size(), 1);
+        EXPECT_EQ(preguntas.Asked[0].Message, QStringLiteral("¿Confirma el cambio de Tipo de Asiento?"));
+    }
+}
+
+TEST_F(EdicionAsientos, ADateOfAnotherYearIsRefusedOnAnEntryWithLines)
+{
+    Asiento(14, {"10000|43000001|D|10", "20000|70000001|H|10"});
+    ed->AbrirAsiento(2024, 14);
+    Cab()->Edit();
+    const QString fallo = Fallo([&] { C("Fecha")->SetAsDateTime(QDateTime(QDate(2025, 2, 1), QTime(0, 0))); });
+    EXPECT_TRUE(fallo.startsWith(QStringLiteral("EStop: No es posible cambiar la fecha de un asiento con líneas"))) << fallo.toStdString();
+    EXPECT_EQ(C("Ejercicio")->AsInteger(), 2024);
+    // Within its year the date moves and the period follows.
+    C("Fecha")->SetAsDateTime(QDateTime(QDate(2024, 7, 20), QTime(0, 0)));
+    EXPECT_EQ(C("Mes")->AsInteger(), 7);
+    Cab()->Post();
+    // The next new header starts on the date last set.
+    Cab()->Append();
+    EXPECT_EQ(C("Fecha")->AsDateTime().date(), QDate(2024, 7, 20));
+    Cab()->Cancel();
+}
+
+// ------------------------------------------------------------ entry models
+
+TEST_F(EdicionAsientos, AModelOnTheLastLineAppendsItsOtherLinesWithTheirFormulas)
+{
+    Modelo(1, QStringLiteral("Venta"),
+           {"1|Cliente|430|1||0", "2|Retencion|57000001|2|AstHaber|1", "3|Base|70000001|2|AstDebe / 1,21|0",
+            "4|Cuota|57000001|2|AstDebe - AstHaber|0"});
+    Cab()->Append();
+    Lin()->Append();
+    L("Cuenta")->SetText(QStringLiteral("43.1"));
+    L("Concepto")->SetText(QStringLiteral("Factura 7"));
+    L("Documento")->SetText(QStringLiteral("F7"));
+    L("CALDebe")->SetText(QStringLiteral("121"));
+    L("Modelo")->SetAsInteger(1);
+    EXPECT_EQ(L("ModeloLinea")->AsInteger(), 1);
+    EXPECT_EQ(ed->Variables()->FieldByName(QStringLiteral("Modelo"))->AsString(), QStringLiteral("Venta: Cliente"));
+    Lin()->Post();
+    // 121 / 1.21 = 100 and 121 - 100 = 21; the withholding of 0 makes no line.
+    EXPECT_EQ(LineasModelo(C("Numero")->AsInteger()),
+              (QStringList{"10000|43000001|D|121|1|1|Factura 7|F7", "20000|70000001|H|100|<null>|3|Factura 7|F7",
+                           "30000|57000001|H|21|<null>|4|Factura 7|F7"}))
+        << KxRowsText(LineasModelo(C("Numero")->AsInteger()));
+    EXPECT_EQ(ed->Variable(QStringLiteral("Diferencia")), Money());
+    EXPECT_FALSE(ed->Generando());
+}
+
+TEST_F(EdicionAsientos, AFormulaThatCannotBeWorkedOutStopsTheModelAtItsLine)
+{
+    Modelo(2, QStringLiteral("Cobro"), {"1|Cliente||1||0", "2|Caja|57000001|2|40|0", "3|Resto|70000001|2|AstDebe +* 2|0",
+                                         "4|Otra|70000001|2|5|0"});
+    Cab()->Append();
+    Lin()->Append();
+    L("Cuenta")->SetText(QStringLiteral("43.1"));
+    L("CALDebe")->SetText(QStringLiteral("100"));
+    L("Modelo")->SetAsInteger(2);
+    const QString fallo = Fallo([&] { Lin()->Post(); });
+    EXPECT_TRUE(fallo.startsWith(QStringLiteral("EStop: "))) << fallo.toStdString();
+    for (const QString& parte : {QStringLiteral("línea 3 (Resto)"), QStringLiteral("modelo de asiento 2"),
+                                 QStringLiteral("\"AstDebe +* 2\""), QStringLiteral("Posición: ")})
+        EXPECT_TRUE(fallo.contains(parte)) << fallo.toStdString() << " / " << parte.toStdString();
+    const int numero = C("Numero")->AsInteger();
+    EXPECT_EQ(LineasModelo(numero), (QStringList{"10000|43000001|D|100|2|1|Cuenta 43000001|<null>", "20000|57000001|H|40|<null>|2|Cuenta 43000001|<null>"}))
+        << KxRowsText(LineasModelo(numero));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Estado FROM ZEVAsientosCab WHERE Numero = %1").arg(numero)), QStringList{"0"});
+    EXPECT_FALSE(ed->Generando());
+    EXPECT_EQ(Lin()->State(), TDataSetState::Browse);
+}
+
+TEST_F(EdicionAsientos, AModelLineOfAGroupTakesTheLastAccountOfThatGroup)
+{
+    Modelo(3, QStringLiteral("Grupo"), {"1|Cliente|430|1||0"});
+    struct Caso {
+        QString anterior;
+        QString cuenta;
+        Money importe;
+    };
+    const QList<Caso> casos = {
+        {QStringLiteral("43000001"), QStringLiteral("43000001"), Money::FromInt(55)},
+        {QStringLiteral("40000001"), QStringLiteral("430"), Money()}, // the group itself, unchecked
+    };
+    for (const Caso& c : casos) {
+        Cab()->Append();
+        Teclear(c.anterior, QStringLiteral("55"));
+        Lin()->Append();
+        EXPECT_EQ(Fallo([&] { L("Modelo")->SetAsInteger(3); }), QString()) << c.anterior.toStdString();
+        EXPECT_EQ(L("Cuenta")->AsString(), c.cuenta) << c.anterior.toStdString();
+        EXPECT_EQ(L("Importe")->AsCurrency(), c.importe) << c.anterior.toStdString();
+        EXPECT_EQ(L("Signo")->AsString(), QStringLiteral("D"));
+        Lin()->Cancel();
+    }
+}
+
+TEST_F(EdicionAsientos, AnEmptyFormulaAsksForTheAmountWithADecimalComma)
+{
+    Modelo(4, QStringLiteral("Libre"), {"1|Cliente||1||0", "2|Importe venta|70000001|2||0"});
+    QStringList pedido;
+    ed->PedirTexto = [&](const QString& titulo, const QString& prompt, QString& valor) {
+        pedido << titulo << prompt;
+        valor = QStringLiteral("12,50");
+        return true;
+    };
+    Cab()->Append();
+    Lin()->Append();
+    L("Cuenta")->SetText(QStringLiteral("43.1"));
+    L("CALDebe")->SetText(QStringLiteral("12,5"));
+    L("Modelo")->SetAsInteger(4);
+    Lin()->Post();
+    EXPECT_EQ(pedido, (QStringList{QStringLiteral("Introducir Importe"), QStringLiteral("Importe venta")}));
+    EXPECT_EQ(Lineas(C("Numero")->AsInteger()), (QStringList{"10000|43000001|D|12.5", "20000|70000001|H|12.5"}));
+}
+
+TEST_F(EdicionAsientos, TheFormulaOfTheModelLineGivesTheAmountWhenTheAccountChanges)
+{
+    Modelo(5, QStringLiteral("Fijo"), {"1|Cuota fija||1|10,5 * 2|0"});
+    TkxScriptedQuestions preguntas;
+    Cab()->Append();
+    Lin()->Append();
+    L("Modelo")->SetAsInteger(5);
+    L("Cuenta")->SetText(QStringLiteral("43.1"));
+    EXPECT_EQ(L("Importe")->AsCurrency(), Money::FromInt(21));
+    EXPECT_TRUE(preguntas.Asked.isEmpty());
+    Lin()->Cancel();
 }
 
 // ------------------------------------------------------------ years, guards, journal
