@@ -804,6 +804,8 @@ void RawModelRun(TkxConnection& c)
              {Variant(kModelo)}, [&](TkxDbStatement& s) {
                  modelo.push_back({s.Value(0).ToInt(), s.Value(2).ToInt(), s.Value(1).ToString(), s.Value(3).ToString()});
              });
+    // The concept and document the window remembers: its first line's.
+    const QString concepto = QStringLiteral("Concepto 1"), documento = QStringLiteral("DOC-%1").arg(kAsientoModelo);
     accounting::TModeloParser parser;
     parser.ShowErrors = false;
     TTotales t = LeerTotales(c, kAsientoModelo);
@@ -825,7 +827,7 @@ void RawModelRun(TkxConnection& c)
         parser.Calcular(formula, importe, error);
         linea += 10000;
         SellarCabecera(c, kAsientoModelo);
-        InsertarLinea(c, kAsientoModelo, linea, m.Cuenta, QStringLiteral("Modelo"), QStringLiteral("DOC-M"), signo,
+        InsertarLinea(c, kAsientoModelo, linea, m.Cuenta, concepto, documento, signo,
                       RoundCurr(masters::RegistroEmpresaActiva().Decimales, importe), Variant(m.Linea));
         t = LeerTotales(c, kAsientoModelo);
     }
