@@ -14,6 +14,7 @@
 #include "accounting/ui/qzZEV512D.h"
 #include "accounting/ui/qzZEV512M.h"
 #include "accounting/ui/qzZEV520.h"
+#include "accounting/ui/qzZEV521.h"
 #include "accounting/ui/qzZEV521D.h"
 #include "accounting/ui/qzZEV522.h"
 #include "accounting/ui/qzZEV541D.h"
@@ -71,8 +72,9 @@ void Register()
     RegisterModuleClass<TqzZEV511S>();
     RegisterModuleClass<TqzZEV541D>();
     RegisterModuleClass<TqzZEV541DCuenta>();
-    // The entries: their search (Contable › Asientos › Buscar) and the
-    // copy of one.
+    // The entries: the entry window (Contable › Asientos › Entrar), their
+    // search (Contable › Asientos › Buscar) and the copy of one.
+    RegisterModuleClass<TqzZEV521>();
     RegisterModuleClass<TqzZEV520>();
     RegisterModuleClass<TqzZEV521D>();
     // The entries a posting run generated.

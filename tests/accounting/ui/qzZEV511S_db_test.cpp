@@ -10,9 +10,12 @@
 // below. Pictures of both windows and of the printed trial balance are
 // saved.
 #include "accounting/accountingSchema.h"
+#include "accounting/dmZEVAsientos.h"
 #include "accounting/nurSaldos.h"
+#include "accounting/qzAsientosEdicion.h"
 #include "accounting/ui/accountingUiLibrary.h"
 #include "accounting/ui/qzZEV511S.h"
+#include "accounting/ui/qzZEV521.h"
 #include "accounting/ui/qzZEV541D.h"
 #include "framework/data/kxClass.h"
 #include "framework/data/kxDataSet.h"
@@ -413,12 +416,10 @@ TEST_F(SaldosMensuales, TheTrialBalanceOfARangeOfPeriods)
     EXPECT_TRUE(QFileInfo::exists(base + QStringLiteral(".png")));
 }
 
-// A line of the journal asks for its entry window (TqzZEV521) on the
-// line's key, which gives the factory's message until that window exists; a
-// total asks for nothing.
+// A line of the journal opens its entry window (TqzZEV521) on the line's
+// key; a total opens nothing.
 TEST_F(SaldosMensuales, ADetailLineOpensItsEntry)
 {
-    ASSERT_FALSE(IsModuleClassRegistered(QStringLiteral("TqzZEV521")));
     auto* d = Open<TqzZEV541D>(QStringLiteral("TqzZEV541D"));
     ASSERT_NE(d, nullptr);
     Filtrar(d, QStringLiteral("43000001"), QStringLiteral("2025"), QStringLiteral("3"));
@@ -428,13 +429,22 @@ TEST_F(SaldosMensuales, ADetailLineOpensItsEntry)
     ASSERT_TRUE(static_cast<bool>(e->OnDrillDown));
     const Variant clave(VariantList{Variant(2025), Variant(2), Variant(10000)});
     TLineReportBand total(e, 99);
+    const auto abiertos = [this] {
+        QStringList out;
+        for (accounting::TqzZEV521* w : main->findChildren<accounting::TqzZEV521*>()) {
+            TDataSet* cab = w->Edicion->Cabecera()->Query();
+            TDataSet* lin = w->Edicion->Lineas()->Query();
+            out << cab->FieldByName(QStringLiteral("Ejercicio"))->AsString() + u'/' + cab->FieldByName(QStringLiteral("Numero"))->AsString() +
+                       u'/' + (lin->IsEmpty() ? QString() : lin->FieldByName(QStringLiteral("Linea"))->AsString());
+        }
+        return out;
+    };
     EXPECT_NO_THROW(e->OnDrillDown(e, nullptr, &total, clave));
-    try {
-        e->OnDrillDown(e, nullptr, nullptr, clave);
-        ADD_FAILURE() << "the entry window was not asked for";
-    } catch (const EkxBase& error) {
-        EXPECT_EQ(error.Message(), QStringLiteral("No se encontró la Clase TqzZEV521"));
-    }
+    QApplication::processEvents();
+    EXPECT_EQ(abiertos(), QStringList{});
+    e->OnDrillDown(e, nullptr, nullptr, clave);
+    QApplication::processEvents();
+    EXPECT_EQ(abiertos(), QStringList{"2025/2/10000"});
     CerrarVista(d);
 }
 

@@ -1,15 +1,18 @@
 // The draft diagnosis window on both backends, offscreen: with "Directo"
 // every correct draft of the query goes to the journal at once and the
 // warning counts the others; with a selection the first entry in error
-// stops the run with its first error (the journal-entry window is asked for
-// by class name); when every ticked entry passes the wizard closes after its
-// message; a loaded query sets "Directo" back to no; the program's hook
-// opens the window modally. The library registers the rebuild of the
-// balances with the recalculations (row "Contable"). A picture of the window with its warning is
-// saved.
+// stops the run with its first error, shown in the journal-entry window;
+// when every ticked entry passes the wizard closes after its message; a
+// loaded query sets "Directo" back to no; the program's hook opens the
+// window modally. The library registers the rebuild of the balances with
+// the recalculations (row "Contable"). A picture of the window with its
+// warning is saved.
 #include "accounting/accountingSchema.h"
 #include "accounting/qmZEV.h"
 #include "accounting/ui/accountingUiLibrary.h"
+#include "accounting/dmZEVAsientos.h"
+#include "accounting/qzAsientosEdicion.h"
+#include "accounting/ui/qzZEV521.h"
 #include "accounting/ui/qzZEV522.h"
 #include "app/pcRecalculos.h"
 #include "framework/windows/kxApplication.h"
@@ -161,11 +164,13 @@ TEST_F(DiagnosisBorradorWindow, SelectionStopsAtTheFirstEntryWithErrorsAndCloses
     w->chkAll->click();
     w->btnFinish->click();
     QApplication::processEvents();
-    // Entry 3 is asked of the journal-entry window, which is not there yet,
-    // and its first error is shown; 2 went to the journal, 4 was not reached.
-    ASSERT_EQ(asked.size(), 2) << asked.join(u'|').toStdString();
-    EXPECT_EQ(asked[0], QStringLiteral("No se encontró la Clase TqzZEV521"));
-    EXPECT_EQ(asked[1], QStringLiteral("Asiento Incompleto"));
+    // Entry 3 opens in the journal-entry window and its first error is
+    // shown; 2 went to the journal, 4 was not reached.
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Asiento Incompleto")});
+    QStringList abiertos;
+    for (accounting::TqzZEV521* e : main->findChildren<accounting::TqzZEV521*>())
+        abiertos << e->Edicion->Cabecera()->FieldByName(QStringLiteral("Numero"))->AsString();
+    EXPECT_EQ(abiertos, QStringList{"3"});
     EXPECT_EQ(Estados(), (QStringList{"2|1", "3|0", "4|0", "5|1"}));
     EXPECT_TRUE(w->isVisible());
 

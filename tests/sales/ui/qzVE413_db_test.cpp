@@ -3,9 +3,10 @@
 // "Impresa" (whatever the user filters); "Parametros Asiento" shows
 // "Asiento Ventas Parametros" and keeps what is accepted for all users (a
 // cancelled form keeps nothing); a run whose third invoice fails leaves
-// every invoice as it was; "Asientos Generados" lists a run's entries and
-// refuses to open one of another company. Pictures of the three windows are
-// saved under the build folder.
+// every invoice as it was; "Asientos Generados" lists a run's entries,
+// opens one of the company in the journal-entry window and refuses one of
+// another company. Pictures of the three windows are saved under the build
+// folder.
 #include "sales/ui/qzVE413.h"
 
 #include "accounting/accountingSchema.h"
@@ -197,8 +198,12 @@ TEST_F(AsientoFacturasVentasWindow, GeneratedEntriesAreListedAndOpenOnlyInTheirC
     EXPECT_EQ(otherCompany,
               QStringLiteral("Este Asiento pertenece a otra Empresa. Para Visualizarlo debe cambiar de Empresa"));
     EXPECT_EQ(exported, QString());
-    // The journal-entry window does not exist yet: the factory says so.
-    EXPECT_TRUE(first.contains(QStringLiteral("TqzZEV521"))) << first.toStdString();
+    // The entry of this company opens in the journal-entry window.
+    EXPECT_EQ(first, QString());
+    int ventanas = 0;
+    for (QWidget* w : QApplication::allWidgets())
+        if (QLatin1String(w->metaObject()->className()) == QLatin1String("accounting::TqzZEV521")) ++ventanas;
+    EXPECT_EQ(ventanas, 1);
 }
 
 } // namespace
