@@ -37,10 +37,7 @@
 #include "accounting/qzDuplicarAsiento.h"
 #include "accounting/qzParserModelos.h"
 #include "accounting/ui/accountingUiLibrary.h"
-#if __has_include("accounting/ui/qzZEV521.h")
 #include "accounting/ui/qzZEV521.h"
-#define KX_BENCH_VENTANA 1
-#endif
 #include "accounting/zevSubcuentasSaldos.h"
 #include "accounting/zevUtils.h"
 #include "framework/data/kxBulkInsert.h"
@@ -902,7 +899,6 @@ void Model(benchmark::State& state, TkxBackend backend)
     if (fallo || e.Preguntas != 0) state.SkipWithError("the model was not appended whole");
 }
 
-#ifdef KX_BENCH_VENTANA
 // ---------------------------------------------------------------- Open
 
 // The window on the 500-line entry, from the factory to its first paint
@@ -998,8 +994,6 @@ void Open(benchmark::State& state, TkxBackend backend)
           });
 }
 
-#endif
-
 void Objetivo(const std::string& caso, const std::string& b, double objetivoMs)
 {
     const auto& m = Medidas();
@@ -1047,10 +1041,8 @@ int main(int argc, char** argv)
         reg("Model/" + b + "/20", &Model, 20);
         reg("RawDuplicate/" + b + "/500", &RawDuplicate, 10);
         reg("Duplicate/" + b + "/500", &Duplicate, 10);
-#ifdef KX_BENCH_VENTANA
         reg("RawOpen/" + b + "/500", &RawOpen, 20);
         reg("Open/" + b + "/500", &Open, 20);
-#endif
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
