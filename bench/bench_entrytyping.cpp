@@ -6,12 +6,16 @@
 // the entry model 1 of 20 lines whose formulas use the entry's totals and
 // the account's balance ("AstDebe*0.01", "CtaSaldo*0+AstHaber*0.01", the
 // last "AstCuadre"). Lines of accounts of the groups 6 and 7 carry a centre
-// (the company keeps analytic accounts); the entries balance.
+// (the company keeps analytic accounts); the entries balance. Company 3
+// gets the same chart, centres and year, and a draft entry of 50 lines.
 // - Line/<backend>/1000000: one line typed into the 50-line entry through
 //   TpcEdicionAsientos, as the window types it: appended after the last
 //   line, the account typed with a dot ("1000.7") and expanded, its title
 //   and balance shown, the amount typed in the debit column, posted, the
 //   totals read again. The line is deleted outside the clock.
+// - Line/<backend>/0: the same in company 3, which has the chart and that
+//   entry of 50 lines but no journal: the line's time should not grow with
+//   the journal.
 // - Journal/<backend>/500: the 500-line entry passed to the journal
 //   (PasarAlDiario: the full diagnosis, the state saved); opened before and
 //   put back to the draft after, outside the clock.
@@ -132,14 +136,6 @@ QString SubcuentaSinCentro(int n)
     }
 }
 
-// Whether the program declares the entry-model tables.
-bool HayModelos()
-{
-    for (const TkxTableDecl& t : Tablas(false))
-        if (t.Name == QLatin1String("ZEVModelosAsientoLin")) return true;
-    return false;
-}
-
 // The model: its first line (no formula: the typed line's own amount) and
 // 19 more on accounts of the groups 1 to 5, debits of 1 % of the entry's
 // debit and credits of 1 % of its credit plus the account's balance times
@@ -202,7 +198,7 @@ void RellenarTecleo(TBenchDatabase& db)
             LineasAsiento(ins, kAsientoLinea, kLineasLinea, kEmpresaSinDiario);
             ins.Flush();
         }
-        if (HayModelos()) RellenarModelo(c);
+        RellenarModelo(c);
     });
     if (db.params.Backend == TkxBackend::PostgreSQL) c.ExecuteDirect(QStringLiteral("ANALYZE"));
 }
@@ -850,7 +846,6 @@ void RawModel(benchmark::State& state, TkxBackend backend)
 {
     TBenchDatabase* db = BaseTecleo(state, backend);
     if (!db) return;
-    if (!HayModelos()) return state.SkipWithError("no entry-model tables");
     TkxConnection& c = *db->conn;
     bool fallo = false;
     Medir(
@@ -866,7 +861,6 @@ void Model(benchmark::State& state, TkxBackend backend)
 {
     TBenchDatabase* db = BaseTecleo(state, backend);
     if (!db) return;
-    if (!HayModelos()) return state.SkipWithError("no entry-model tables");
     TkxConnection& c = *db->conn;
     TEditor e(c);
     const auto antes = [&] {
