@@ -9,6 +9,7 @@
 #include "accounting/dmZEVFacturas.h"
 #include "accounting/dmZEVEjercicios.h"
 #include "accounting/dmZEVModelos.h"
+#include "accounting/qzIVACaja.h"
 #include "accounting/qzZEVPlanContable.h"
 #include "accounting/zevSubcuentasSaldos.h"
 #include "masters/pcEditorEmpresa.h"
@@ -17,6 +18,7 @@
 #include "masters/pcNuevaEmpresa.h"
 #include "masters/mastersContributions.h"
 #include "masters/mastersLibrary.h"
+#include "portfolio/dmBancos.h"
 #include "portfolio/portfolioLibrary.h"
 
 namespace accounting {
@@ -49,6 +51,11 @@ void RegisterContributions()
                                  {QStringLiteral("CuentaInmovilizado"), QStringLiteral("CuentaAcumulado"),
                                   QStringLiteral("CuentaDotacion")});
     RegisterLedgerAccountColumns(QStringLiteral("ZEVCuentasPresupuesto"), {QStringLiteral("Cuenta")});
+    // A bill back to pending drops its last cash-basis VAT movement, on the
+    // bill's connection.
+    portfolio::RegisterAnularIVACajaEfecto([](portfolio::TdcEfectos& efectos) {
+        TqzZEVRegistrarMovimientoIVACaja(nullptr, efectos.Connection()).Anular(efectos);
+    });
 }
 
 // The company editor's work on the chart, inside its save's transaction:

@@ -84,11 +84,12 @@ QString TituloEfectosCuenta(TFiltroEfectos filtro)
     return QStringLiteral("Todos los Efectos de");
 }
 
-void SeleccionarEfectosCuenta(portfolio::TdcEfectos& efectos, const QString& cuenta, TFiltroEfectos filtro)
+void SeleccionarEfectosCuenta(portfolio::TdcEfectos& efectos, const QString& cuenta, TFiltroEfectos filtro, int cartera)
 {
     QStringList sql{QStringLiteral("SELECT * FROM Efectos"), QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND Cuenta = :PARAM_CUENTA")};
     if (filtro == TFiltroEfectos::Pendientes) sql << QStringLiteral("AND Cancelado = 0");
     else if (filtro == TFiltroEfectos::Cancelados) sql << QStringLiteral("AND Cancelado = 1");
+    if (cartera >= 0) sql << QStringLiteral("AND Cartera = %1").arg(cartera);
     sql << QStringLiteral("ORDER BY FechaVto ASC, Numero ASC");
     TkxDataQuery* q = efectos.Query();
     q->Close();

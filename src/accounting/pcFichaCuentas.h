@@ -49,8 +49,10 @@ enum class TFiltroEfectos : int { Pendientes = 0, Cancelados = 1, Todos = 2 };
 // "Efectos Pendientes de", "Efectos Cancelados de", "Todos los Efectos de".
 QString TituloEfectosCuenta(TFiltroEfectos filtro);
 // Selects into the component the bills of the open company whose Cuenta is
-// the account (bound), by due date, limited by the filter.
-void SeleccionarEfectosCuenta(portfolio::TdcEfectos& efectos, const QString& cuenta, TFiltroEfectos filtro);
+// the account (bound), by due date, limited by the filter and, when given,
+// to one portfolio (0 receivables, 1 payables).
+void SeleccionarEfectosCuenta(portfolio::TdcEfectos& efectos, const QString& cuenta, TFiltroEfectos filtro,
+                              int cartera = -1);
 
 class TpcFichaCuenta : public QObject {
 public:

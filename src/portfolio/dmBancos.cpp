@@ -1,9 +1,25 @@
 #include "portfolio/dmBancos.h"
 
+#include "framework/data/kxDBConnection.h"
+#include "framework/data/kxDBPrepared.h"
+#include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
+#include "framework/data/kxMessages.h"
+#include "framework/data/kxSession.h"
 #include "portfolio/portfolioSchema.h"
 
 namespace portfolio {
+
+namespace {
+TAnularIVACajaEfecto& AnuladorIVACaja()
+{
+    static TAnularIVACajaEfecto anular;
+    return anular;
+}
+} // namespace
+
+void RegisterAnularIVACajaEfecto(TAnularIVACajaEfecto anular) { AnuladorIVACaja() = std::move(anular); }
+const TAnularIVACajaEfecto& AnularIVACajaEfecto() { return AnuladorIVACaja(); }
 
 void TdcBancos::GetParams(TkxDCParams& params)
 {
@@ -43,7 +59,8 @@ void TdcEfectos::DefineFields()
     situacion->SetDisplayFormat(JoinOptions({QStringLiteral(" "), QStringLiteral("Impagado"), QStringLiteral("Abono"),
                                              QStringLiteral("A Cuenta"), QStringLiteral("Borrador"),
                                              QStringLiteral("Procesada")}));
-    Decorate(QStringLiteral("ImportePdte"), QStringLiteral("Importe Pendiente"));
+    Decorate(QStringLiteral("ImportePdte"), QStringLiteral("Importe Pendiente"))
+        ->SetDisplayFormat(QStringLiteral("#,##0.00##;;"));
     Decorate(QStringLiteral("Remesa"), QStringLiteral("Remesa"));
     Decorate(QStringLiteral("FechaVto"), QStringLiteral("Fecha Vto."));
     Decorate(QStringLiteral("FechaFra"), QStringLiteral("Fecha Factura"));
@@ -58,7 +75,8 @@ void TdcEfectos::DefineFields()
     Decorate(QStringLiteral("Nombre"), QStringLiteral("Nombre"));
     Decorate(QStringLiteral("Moneda"), QStringLiteral("Moneda"));
     Decorate(QStringLiteral("Cotizacion"), QStringLiteral("Cotización"));
-    Decorate(QStringLiteral("ImporteInicial"), QStringLiteral("Importe Inicial"));
+    Decorate(QStringLiteral("ImporteInicial"), QStringLiteral("Importe Inicial"))
+        ->SetDisplayFormat(QStringLiteral("#,##0.00##;;"));
     Decorate(QStringLiteral("TipoEfecto"), QStringLiteral("Tipo Efecto"));
     Decorate(QStringLiteral("VendedorComprador"), QStringLiteral("Vendedor/Comprador"));
     Decorate(QStringLiteral("FormaPago"), QStringLiteral("Forma Pago"));
@@ -81,12 +99,84 @@ void TdcEfectos::DefineFields()
     Decorate(QStringLiteral("FraContableLibro"), QStringLiteral("Fra. Contable Libro"));
     Decorate(QStringLiteral("FraContableNumero"), QStringLiteral("Fra. Contable Número"));
     Decorate(QStringLiteral("FraContableIVACajaLinea"), QStringLiteral("Fra. Contable IVA Caja Línea"));
+    TField* calEstado = AddField(QStringLiteral("CALEstado"), TFieldType::String, 50);
+    calEstado->SetDisplayLabel(QStringLiteral("Estado Efecto"));
+    calEstado->SetDisplayWidth(15);
+}
+
+void TdcEfectos::OnCalcFields()
+{
+    QString estado;
+    if (FieldByName(QStringLiteral("Cancelado"))->AsInteger() == 1) {
+        estado = QStringLiteral("Cancelado");
+    } else {
+        switch (static_cast<TSituacionEfecto>(FieldByName(QStringLiteral("Situacion"))->AsInteger())) {
+        case TSituacionEfecto::Impagado: estado = QStringLiteral("IMPAGADO Pendiente"); break;
+        case TSituacionEfecto::Abono: estado = QStringLiteral("ABONO Pendiente"); break;
+        case TSituacionEfecto::ACuenta: estado = QStringLiteral("A CUENTA"); break;
+        default: break;
+        }
+    }
+    FieldByName(QStringLiteral("CALEstado"))->SetAsString(estado);
 }
 
 void TdcEfectos::OnNewRecord()
 {
     TkxDataComponent::OnNewRecord();
     FieldByName(QStringLiteral("Cartera"))->SetAsInteger(static_cast<int>(m_cartera));
+}
+
+void TdcEfectos::BeforePost()
+{
+    TField* numero = FieldByName(QStringLiteral("Numero"));
+    if (!numero->IsNull() && numero->AsInteger() != 0) return;
+    const QList<VariantList> filas =
+        KxPreparedRows(*Connection(), QStringLiteral("SELECT MAX(Numero) FROM Efectos WHERE Empresa = :EMPRESA"),
+                       {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())}});
+    const bool hay = !filas.isEmpty() && !filas.first().isEmpty() && !filas.first().first().IsNull();
+    numero->SetAsInteger(hay ? filas.first().first().ToInt() + 1 : 1);
+}
+
+void TdcEfectos::DejarPendiente()
+{
+    const TField* impago = FieldByName(QStringLiteral("ImpagoAsientoNumero"));
+    if (!impago->IsNull() && impago->AsInteger() != 0)
+        throw EStop(QStringLiteral("Error: Apunte con efecto relacionado con un Impagado en el Asiento: ") +
+                    QString::number(impago->AsInteger()));
+    const TField* remesa = FieldByName(QStringLiteral("Remesa"));
+    if (!remesa->IsNull() && remesa->AsInteger() != 0)
+        throw EStop(QStringLiteral("No es posible borrar este apunte porque esa relacionado con la Remesa: ") +
+                    QString::number(remesa->AsInteger()));
+    if (!ConfirmYesNo(QStringLiteral("¿Confirma que desea dejar como pendiente el efecto relacionado con este apunte?")))
+        throw EAbort(QString());
+    if (const TAnularIVACajaEfecto& anular = AnularIVACajaEfecto()) anular(*this);
+    Edit();
+    FieldByName(QStringLiteral("Cancelado"))->SetAsInteger(0);
+    FieldByName(QStringLiteral("Estado"))->SetAsInteger(static_cast<int>(TEstadoEfecto::PdteImprimir));
+    FieldByName(QStringLiteral("FechaCobroPago"))->Clear();
+    FieldByName(QStringLiteral("MedioCobroPago"))->Clear();
+    Post();
+}
+
+bool DescancelarEfecto(TdcEfectos& efectos)
+{
+    const bool cancelado = efectos.FieldByName(QStringLiteral("Cancelado"))->AsInteger() == 1;
+    const bool aCuenta =
+        efectos.FieldByName(QStringLiteral("Situacion"))->AsInteger() == static_cast<int>(TSituacionEfecto::ACuenta);
+    if (!cancelado && !aCuenta) return false;
+    TkxOptionsRequest pregunta;
+    pregunta.message = QStringLiteral("¿Desea volverlo ha dejar como Pendiente?");
+    pregunta.caption = QStringLiteral("Efecto : ") + efectos.FieldByName(QStringLiteral("Documento"))->AsString();
+    pregunta.options = {QStringLiteral("No"), QStringLiteral("Si")};
+    pregunta.optionIndex = 0;
+    if (AskOptions(pregunta) != 1) return false;
+    efectos.Edit();
+    efectos.FieldByName(QStringLiteral("Cancelado"))->SetAsInteger(0);
+    efectos.FieldByName(QStringLiteral("FechaCancel"))->Clear();
+    efectos.FieldByName(QStringLiteral("Remesa"))->Clear();
+    efectos.FieldByName(QStringLiteral("Estado"))->SetAsInteger(static_cast<int>(TEstadoEfecto::Impreso));
+    efectos.Post();
+    return true;
 }
 
 void TdcRemesasCobros::GetParams(TkxDCParams& params)

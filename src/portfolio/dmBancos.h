@@ -4,6 +4,8 @@
 
 #include "framework/data/kxDBComponent.h"
 
+#include <functional>
+
 namespace portfolio {
 
 // Bill portfolios (Cartera).
@@ -24,8 +26,14 @@ protected:
     void DefineFields() override;
 };
 
+// States of a bill (Estado).
+enum class TEstadoEfecto : int { PdteImprimir = 0, Impreso = 1, Remesado = 2, Contabilizado = 3 };
+
 // The bills of one portfolio: receivables (the default) or payables. A new
-// bill belongs to the component's portfolio.
+// bill belongs to the component's portfolio; one saved without a number
+// gets the next of the company. CALEstado ("Estado Efecto") reads
+// "Cancelado" for a settled bill, else "IMPAGADO Pendiente", "ABONO
+// Pendiente" or "A CUENTA" by its situation (empty for a plain pending one).
 class TdcEfectos : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
@@ -33,14 +41,37 @@ public:
     void SetTipoCartera(TCartera cartera) { m_cartera = cartera; }
     TCartera GetTipoCartera() const { return m_cartera; }
 
+    // The bill the component is on back to pending, when the entry line
+    // that settled it goes: refused (EStop) for a bill returned unpaid in
+    // an entry or taken by a remittance; asks for confirmation (No: silent
+    // EAbort); undoes the bill's cash-basis VAT movement (AnularIVACajaEfecto)
+    // and leaves it pending (Cancelado 0, Estado 0) without collection or
+    // payment date and means.
+    void DejarPendiente();
+
 protected:
     void GetParams(TkxDCParams& params) override;
     void DefineFields() override;
     void OnNewRecord() override;
+    void BeforePost() override;
+    void OnCalcFields() override;
 
 private:
     TCartera m_cartera = TCartera::Cobro;
 };
+
+// A cancelled bill, or one collected on account, back to pending after
+// the user says "Si" in the options question titled "Efecto : " + its
+// document: Cancelado 0, no cancellation date nor remittance, Estado 1
+// (printed). True when done; false for any other bill or answer.
+bool DescancelarEfecto(TdcEfectos& efectos);
+
+// The undo of the cash-basis VAT movement of the bill the component is on,
+// given by the accounting's registration (the VAT books are above the
+// bills); empty until then, and nothing is undone.
+using TAnularIVACajaEfecto = std::function<void(TdcEfectos& efectos)>;
+void RegisterAnularIVACajaEfecto(TAnularIVACajaEfecto anular);
+const TAnularIVACajaEfecto& AnularIVACajaEfecto();
 
 class TdcRemesasCobros : public TkxDataComponent {
 public:

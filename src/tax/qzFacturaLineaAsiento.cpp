@@ -1,5 +1,7 @@
 #include "tax/qzFacturaLineaAsiento.h"
 
+#include "accounting/qzBuscarContrapartida.h"
+
 #include "accounting/accountingOptions.h"
 #include "accounting/dmZEVCuentas.h"
 #include "accounting/dmZEVEjercicios.h"
@@ -90,32 +92,10 @@ Money BaseDeTotal(Money total, Money porcIVA, Money porcRE, int decimales)
 bool BuscarDatosUltimaFactura(TkxConnection& connection, const QString& cuenta, bool emitidas,
                               TDatosUltimaFactura& datos)
 {
-    const TAccountingOptions& opciones = AccountingOptions();
     datos = TDatosUltimaFactura();
-    datos.PorcIVA = emitidas ? opciones.ContableRepercutidoPorcIVA : opciones.ContableSoportadoPorcIVA;
-    datos.PorcRE = emitidas ? opciones.ContableRepercutidoPorcRE : opciones.ContableSoportadoPorcRE;
-    const QList<VariantList> filas = KxPreparedRows(
-        connection,
-        QStringLiteral("SELECT ZEVFacturasCab.Tipo, ZEVFacturasCab.IRPFPorc, ZEVFacturasIVA.PorcIVA, "
-                       "ZEVFacturasIVA.PorcRE, ZEVFacturasIVA.PorcDeducible, ZEVFacturasCab.DescripcionOperacion "
-                       "FROM ZEVFacturasCab LEFT JOIN ZEVFacturasIVA ON (ZEVFacturasCab.Empresa = "
-                       "ZEVFacturasIVA.Empresa AND ZEVFacturasCab.Ejercicio = ZEVFacturasIVA.Ejercicio AND "
-                       "ZEVFacturasCab.Libro = ZEVFacturasIVA.Libro AND ZEVFacturasCab.Numero = ZEVFacturasIVA.Numero) "
-                       "WHERE ZEVFacturasCab.Empresa = :PARAM_EMPRESA AND ZEVFacturasCab.Cuenta = :PARAM_CUENTA "
-                       "AND ZEVFacturasCab.Libro = :PARAM_LIBRO "
-                       "ORDER BY ZEVFacturasCab.Ejercicio DESC, ZEVFacturasCab.Numero DESC, ZEVFacturasIVA.Lin ASC"),
-        {{QStringLiteral("PARAM_EMPRESA"), Variant(CurrentCompany())},
-         {QStringLiteral("PARAM_CUENTA"), Variant(cuenta)},
-         {QStringLiteral("PARAM_LIBRO"), Variant(emitidas ? 1 : 0)}});
-    if (filas.isEmpty()) return false;
-    const VariantList& f = filas.first();
-    datos.Tipo = f[0].ToInt();
-    datos.IRPFPorc = f[1].ToMoney();
-    datos.PorcIVA = f[2].ToMoney();
-    datos.PorcRE = f[3].ToMoney();
-    if (!emitidas && !f[4].IsEmpty()) datos.PorcDeducible = f[4].ToMoney();
-    datos.DescripcionOperacion = f[5].IsEmpty() ? QString() : f[5].ToString();
-    return true;
+    accounting::TqzBuscarDatosUltimaFactura buscar(nullptr, &connection);
+    return buscar.Buscar(cuenta, emitidas ? 1 : 0, datos.Tipo, datos.IRPFPorc, datos.PorcIVA, datos.PorcRE,
+                         datos.PorcDeducible, datos.DescripcionOperacion);
 }
 
 TCifrasFactura CifrasFactura(TkxConnection& connection, int ejercicio, bool emitida, int numero)

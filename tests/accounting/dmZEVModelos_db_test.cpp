@@ -260,7 +260,7 @@ TEST_F(Modelos, TheDropDownListsOfModelsReportsAndFreeCodes)
 {
     Modelo(5, "Cinco", 0);
     Modelo(2, "Dos", 0);
-    Exec(QStringLiteral("INSERT INTO ZEVInformesCab (Codigo, Nombre) VALUES ('PYG', 'Perdidas'), ('BAL', 'Balance')"));
+    Exec(QStringLiteral("INSERT INTO ZEVInformesCab (Codigo, Nombre) VALUES ('PYG', 'Cuenta de resultados'), ('BAL', 'Situacion')"));
     Exec(QStringLiteral("INSERT INTO ZEVTablaLibre1 (Empresa, Codigo, Descripcion) VALUES "
                         "(1, 'Z1', 'Zeta'), (1, 'A1', 'Ae'), (2, 'B2', 'Otra empresa')"));
     const struct {
@@ -271,7 +271,7 @@ TEST_F(Modelos, TheDropDownListsOfModelsReportsAndFreeCodes)
         QStringList rows;
     } cases[] = {
         {"TluZEVModelosAsientoCab", "Codigo;Descripcion", "TqzZEV513", "Codigo", {"2|Dos", "5|Cinco"}},
-        {"TluZEVInformesCab", "Nombre", "", "Codigo", {"BAL|Balance", "PYG|Perdidas"}},
+        {"TluZEVInformesCab", "Nombre", "", "Codigo", {"BAL|Situacion", "PYG|Cuenta de resultados"}},
         {"TluZEVTablaLibre1", "Codigo;Descripcion", "TqzZEV524", "Codigo", {"A1|Ae", "Z1|Zeta"}},
     };
     for (const auto& c : cases) {

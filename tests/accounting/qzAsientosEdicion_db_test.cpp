@@ -28,6 +28,7 @@
 #include "support/kxTestQuestions.h"
 #include "support/kxTestRows.h"
 
+#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -675,6 +676,39 @@ TEST_F(EdicionAsientos, AReceivedInvoiceLineGetsItsAmountPositiveOnTheCreditSide
     EXPECT_EQ(Rows(QStringLiteral("SELECT FacturaLibro, FacturaNumero FROM ZEVAsientosLin WHERE Numero = %1")
                        .arg(C("Numero")->AsInteger())),
               QStringList{"1|5"});
+}
+
+// ------------------------------------------------------------ two programs at once
+
+TEST_F(EdicionAsientos, TwoProgramsTypingEntriesInOneYearTakeEveryNumberOnce)
+{
+    constexpr int kCada = 300;
+    const bool sqlite = db.Backend() == TkxBackend::SQLite;
+    std::vector<std::unique_ptr<QProcess>> programas;
+    for (int p = 1; p <= 2; ++p) {
+        auto proceso = std::make_unique<QProcess>();
+        proceso->start(QStringLiteral(KX_ASIENTO_EDICION_WORKER),
+                       {sqlite ? QStringLiteral("sqlite") : QStringLiteral("postgresql"), sqlite ? db.Params().Database : db.Params().Schema,
+                        QString::number(p), QString::number(kCada)});
+        ASSERT_TRUE(proceso->waitForStarted(10000));
+        programas.push_back(std::move(proceso));
+    }
+    for (auto& p : programas) {
+        EXPECT_TRUE(p->waitForFinished(-1));
+        const QByteArray err = p->readAllStandardError();
+        EXPECT_EQ(p->exitCode(), 0) << err.constData();
+    }
+    // Four entries of five stored by each program: 480 numbers, 2 to 481
+    // (a new year's counter starts at 1), each once, the counter on the last.
+    const int guardados = 2 * kCada * 4 / 5;
+    EXPECT_EQ(Rows("SELECT COUNT(*), COUNT(DISTINCT Numero), MIN(Numero), MAX(Numero) FROM ZEVAsientosCab WHERE Empresa = 1 AND "
+                   "Ejercicio = 2024"),
+              QStringList{QStringLiteral("%1|%1|2|%2").arg(guardados).arg(guardados + 1)});
+    EXPECT_EQ(Contador(), QString::number(guardados + 1));
+    // Each entry holds the two lines of one program's entry.
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM (SELECT Numero FROM ZEVAsientosLin WHERE Empresa = 1 AND Ejercicio = 2024 GROUP BY Numero "
+                   "HAVING COUNT(*) = 2 AND COUNT(DISTINCT Documento) = 1 AND SUM(Debe) = SUM(Haber)) x"),
+              QStringList{QString::number(guardados)});
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "accounting/accountingLibrary.h"
 #include "accounting/qmZEV.h"
 #include "accounting/qzZEVPlanContable.h"
+#include "accounting/ui/qzCA642.h"
 #include "accounting/ui/qzZEV500.h"
 #include "accounting/ui/qzZEV511.h"
 #include "accounting/ui/qzZEV511E.h"
@@ -16,6 +17,7 @@
 #include "accounting/ui/qzZEV520.h"
 #include "accounting/ui/qzZEV521.h"
 #include "accounting/ui/qzZEV521D.h"
+#include "accounting/ui/qzZEV521E.h"
 #include "accounting/ui/qzZEV522.h"
 #include "accounting/ui/qzZEV541D.h"
 #include "accounting/ui/qzZEV582.h"
@@ -77,6 +79,13 @@ void Register()
     RegisterModuleClass<TqzZEV521>();
     RegisterModuleClass<TqzZEV520>();
     RegisterModuleClass<TqzZEV521D>();
+    // The bills a hand-typed entry settles, chosen among the pending bills
+    // of the line's account.
+    RegisterModuleClass<TqzCA642>();
+    RegisterModuleClass<TqzCA642C>();
+    RegisterModuleClass<TqzCA642P>();
+    // The bills of a line's account, from the journal-entry window.
+    RegisterModuleClass<TqzZEV521E>();
     // The entries a posting run generated.
     RegisterModuleClass<TqzZEVResultadoAsientos>();
     // The default centre asked when analytics is switched on.

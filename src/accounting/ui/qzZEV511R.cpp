@@ -28,13 +28,12 @@ void TqzZEV511R::mfOnCreate()
     SetDataSet(dcCuentas->Query());
     if (m_compartida) SetSharedDataSet(true);
     SetGridDataSet(dcEfectos->Query());
-    SetDefaultColumns(QStringLiteral("Documento;FechaFra;FechaVto;TipoEfecto;ImportePdte;Estado;"));
+    SetDefaultColumns(ColumnasEfectos());
     SetGridMode(1);
     SetCaptionFields(QStringLiteral("Cuenta;Titulo"));
     SetTitle(TituloEfectosCuenta(m_filtro));
 
-    QMenu* efectos = AddMenu(QStringLiteral("Efectos"), QStringLiteral("mnuEfectos"));
-    actVer = AddAction(QStringLiteral("Ver"), efectos, 0, QStringLiteral("actVer"), QString(), [this] { OpenRecord(); });
+    CrearMenuEfectos();
     QMenu* filtrar = AddMenu(QStringLiteral("Filtrar"), QStringLiteral("mnuFiltrar"));
     for (int i = 0; i < 3; ++i) {
         actFiltro[i] = AddAction(QString::fromLatin1(kFiltrosZEV511R[i]), filtrar, i, QStringLiteral("actFiltro%1").arg(i), QString(),
@@ -42,6 +41,17 @@ void TqzZEV511R::mfOnCreate()
         actFiltro[i]->setCheckable(true);
     }
     actFiltro[0]->setChecked(true);
+}
+
+QString TqzZEV511R::ColumnasEfectos() const
+{
+    return QStringLiteral("Documento;FechaFra;FechaVto;TipoEfecto;ImportePdte;Estado;");
+}
+
+void TqzZEV511R::CrearMenuEfectos()
+{
+    QMenu* efectos = AddMenu(QStringLiteral("Efectos"), QStringLiteral("mnuEfectos"));
+    actVer = AddAction(QStringLiteral("Ver"), efectos, 0, QStringLiteral("actVer"), QString(), [this] { OpenRecord(); });
 }
 
 QString TqzZEV511R::CuentaMostrada() const
@@ -86,6 +96,7 @@ void TqzZEV511R::Recargar()
 
 void TqzZEV511R::OpenRecord()
 {
+    PostPendingChanges();
     if (!dcEfectos->GetActive() || dcEfectos->IsEmpty()) return;
     const Variant numero = dcEfectos->FieldByName(QStringLiteral("Numero"))->Value();
     const bool pagos = dcEfectos->FieldByName(QStringLiteral("Cartera"))->AsInteger() != 0;
@@ -99,12 +110,17 @@ void TqzZEV511R::OpenRecord()
         w->Link().SetInputKind(QStringLiteral("PK"));
         w->ShowModuleModal();
     }
+    // Back to the bill opened.
+    VolverAEfecto(numero.ToInt());
+}
+
+void TqzZEV511R::VolverAEfecto(int numero)
+{
     RefreshData();
-    // Back to the bill opened (or to the end).
     TDataSet* q = dcEfectos->Query();
     q->DisableControls();
     q->First();
-    while (!q->Eof() && q->FieldByName(QStringLiteral("Numero"))->AsInteger() != numero.ToInt()) q->Next();
+    while (!q->Eof() && q->FieldByName(QStringLiteral("Numero"))->AsInteger() != numero) q->Next();
     q->EnableControls();
 }
 

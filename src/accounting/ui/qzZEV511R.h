@@ -4,7 +4,8 @@
 // shares the card's accounts and follows the account the card shows;
 // otherwise it selects the account passed in. "Ver" or a double click opens
 // the bill in its window (TqzCA601 for receivables, TqzCA401 for payables)
-// and comes back to that bill.
+// and comes back to that bill. The bills window of an entry line
+// (TqzZEV521E) is this window with its own columns and bill menu.
 #pragma once
 
 #include "accounting/pcFichaCuentas.h"
@@ -43,8 +44,18 @@ public:
     QAction* actVer = nullptr;
     QAction* actFiltro[3] = {nullptr, nullptr, nullptr};
 
-private:
+protected:
+    // The grid's columns, and the bills' own menu (here "Efectos" with
+    // "Ver"), put before "Filtrar".
+    virtual QString ColumnasEfectos() const;
+    virtual void CrearMenuEfectos();
+    // The account whose bills are listed (empty without one).
     QString CuentaMostrada() const;
+    // Lists again and stands on the bill of that number (at the end when
+    // it is gone).
+    void VolverAEfecto(int numero);
+
+private:
 
     TFiltroEfectos m_filtro = TFiltroEfectos::Pendientes;
     QString m_cuentaListada;

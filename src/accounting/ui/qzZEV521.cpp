@@ -2,9 +2,11 @@
 
 #include "accounting/dmZEVAsientos.h"
 #include "accounting/qzAsientosEdicion.h"
+#include "accounting/ui/qzCA642.h"
 #include "accounting/ui/qzZEV520.h"
 #include "accounting/ui/qzZEV521D.h"
 #include "accounting/ui/qzZEV521Diseno.h"
+#include "accounting/ui/qzZEV521E.h"
 #include "framework/data/kxClass.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxExceptions.h"
@@ -16,7 +18,6 @@
 #include "framework/windows/kxDBEdit.h"
 #include "framework/windows/kxDlgs.h"
 #include "framework/windows/kxGrids.h"
-#include "framework/windows/kxModulViews.h"
 #include "framework/windows/kxModulsFactory.h"
 
 #include <QAction>
@@ -129,29 +130,25 @@ void TqzZEV521::BuildHooks()
         w->Link().SetInputKind(QStringLiteral("PK"));
         w->ShowModule();
     };
-    // The bills of the account: the account as start value, the document,
-    // amount and date of a new bill after it.
+    // The bills of the account, with the document, amount and date of a new
+    // bill.
     e.AbrirCartera = [this](const TCarteraCuenta& c) {
-        TkxModuleForm* w = CreateModule(QStringLiteral("TqzZEV521E"), this);
+        auto* w = dynamic_cast<TqzZEV521E*>(CreateModule(QStringLiteral("TqzZEV521E"), this));
         if (!w) return;
         TLiberarZEV521 liberar{w};
-        w->Link().InputValue = VarArrayOf({Variant(c.Cuenta), Variant(c.Documento), Variant(c.Importe),
-                                           c.Fecha.isValid() ? Variant(QDateTime(c.Fecha, QTime(0, 0))) : Variant()});
-        w->Link().SetInputKind(QStringLiteral("PK"));
-        w->ShowModuleModal();
+        w->MostrarParaCuenta(c.Cuenta, c.Documento, c.Importe, c.Fecha);
     };
-    // A bill selection: the account as start value and as the filter of the
-    // bills' account; the entry key and the line's model in the command
-    // ("Ejercicio;Numero;Modelo").
+    // A bill selection: the entry, the line's model and the account (the
+    // start value, whose pending bills it lists).
     e.SeleccionarEfectos = [this](const TSeleccionEfectos& s) {
-        TkxModuleForm* w = CreateModule(s.Clase, this);
+        auto* w = dynamic_cast<TqzCA642*>(CreateModule(s.Clase, this));
         if (!w) return false;
         TLiberarZEV521 liberar{w};
+        w->AsientoEjercicio = s.Ejercicio;
+        w->AsientoNumero = s.Numero;
+        w->Modelo = s.Modelo;
         w->Link().InputValue = Variant(s.Cuenta);
         w->Link().SetInputKind(QStringLiteral("PK"));
-        w->Link().Command = QStringLiteral("%1;%2;%3").arg(s.Ejercicio).arg(s.Numero).arg(s.Modelo);
-        if (auto* views = dynamic_cast<TkxModuleViewsForm*>(w))
-            views->GetFieldFilters().Add(QStringLiteral("Efectos"), QStringLiteral("Cuenta"), s.Cuenta);
         return w->ShowModuleModal() == mrOk;
     };
     e.RepintarRejilla = [this] {

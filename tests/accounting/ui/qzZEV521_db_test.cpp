@@ -4,7 +4,8 @@
 // and enables its actions by the entry's state and the user's right;
 // deleting the header takes the entry's empty folder of linked files and
 // stops at one with files, deleting a line never touches it; "Duplicar..."
-// opens a window on the copy, which offers the journal when it closes;
+// opens a window on the copy, which offers the journal when it closes; the
+// grid's columns and keys and the rules' bills windows reach the rules;
 // "Duplicar Asiento" proposes the first line's values and makes the copy;
 // "Buscar Asientos" lists headers, lines and accounts joined by company and
 // gives back the key of the row chosen. Pictures of the windows are saved.
@@ -13,10 +14,12 @@
 #include "accounting/ui/accountingUiLibrary.h"
 #include "accounting/dmZEVAsientos.h"
 #include "accounting/qzAsientosEdicion.h"
+#include "accounting/ui/qzCA642.h"
 #include "accounting/ui/qzZEV520.h"
 #include "accounting/ui/qzZEV521.h"
 #include "accounting/ui/qzZEV521D.h"
 #include "accounting/ui/qzZEV521Diseno.h"
+#include "accounting/ui/qzZEV521E.h"
 #include "framework/data/kxClass.h"
 #include "framework/data/kxClock.h"
 #include "framework/data/kxDataSet.h"
@@ -31,6 +34,7 @@
 #include "framework/windows/kxDSheet.h"
 #include "masters/mastersSchema.h"
 #include "masters/qzRegistroEmpresaActiva.h"
+#include "portfolio/dmBancos.h"
 #include "portfolio/portfolioSchema.h"
 #include "support/ui/kxTestMainWindow.h"
 
@@ -40,6 +44,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -436,8 +441,9 @@ TEST_F(EntryWindow, DeletingTheHeaderTakesItsEmptyFolderOfLinkedFiles)
 }
 
 // "Duplicar...": the dialog on the entry shown; on "Aceptar" a window on
-// the copy; closing it on the copy still in the draft offers the journal,
-// and "No" warns that it stays in the draft.
+// the copy; closing it on the copy still in the draft offers the journal:
+// "No" warns that it stays in the draft, "Yes" passes it (or, refused,
+// shows why and stays open).
 TEST_F(EntryWindow, DuplicatingOpensAWindowOnTheCopy)
 {
     TqzZEV521* w = Asiento(Clave({2024, 15}));
@@ -472,6 +478,45 @@ TEST_F(EntryWindow, DuplicatingOpensAWindowOnTheCopy)
     FlushDeletes();
     EXPECT_EQ(asked, (QStringList{"¿Desea pasar el asiento al Diario?", "El asiento se ha guardado en el borrador!"}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT Estado FROM ZEVAsientosCab WHERE Empresa = 1 AND Numero = 21")), QStringList{"0"});
+
+    // Opened again for a copy: "Yes" passes it to the journal as it closes.
+    const auto abrirCopia = [this](int numero) {
+        auto* c = dynamic_cast<TqzZEV521*>(CreateModule(QStringLiteral("TqzZEV521")));
+        c->Duplicado = true;
+        c->Link().InputValue = Clave({2024, numero});
+        c->ShowModule();
+        QApplication::processEvents();
+        return c;
+    };
+    // Refused by the journal (the chart lacks the groups), the error is
+    // shown and the window stays on the copy.
+    copia = abrirCopia(21);
+    QPointer<TqzZEV521> abierta(copia);
+    asked.clear();
+    answers = {mrYes};
+    copia->close();
+    FlushDeletes();
+    EXPECT_EQ(asked, (QStringList{"¿Desea pasar el asiento al Diario?", "Cuenta Nivel superior no existe:  4300"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Estado FROM ZEVAsientosCab WHERE Empresa = 1 AND Numero = 21")), QStringList{"0"});
+    ASSERT_TRUE(abierta && abierta->isVisible());
+    for (const char* grupo : {"4", "43", "430", "4300", "47", "477", "4770", "7", "70", "700", "7000"})
+        Exec(QStringLiteral("INSERT INTO ZEVCuentas (Empresa, Cuenta, Titulo, Estatus) VALUES (1, '%1', 'Grupo', 0)").arg(QLatin1String(grupo)));
+    asked.clear();
+    answers = {mrYes};
+    copia->close();
+    FlushDeletes();
+    EXPECT_EQ(asked, QStringList{"¿Desea pasar el asiento al Diario?"});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Estado FROM ZEVAsientosCab WHERE Empresa = 1 AND Numero = 21")), QStringList{"1"});
+    // "Pasar al Diario y Nuevo Asiento" on a copy closes its window with
+    // nothing more to ask.
+    copia = abrirCopia(15);
+    QPointer<TqzZEV521> viva(copia);
+    asked.clear();
+    copia->actPasarAlDiarioYNuevo->trigger();
+    FlushDeletes();
+    EXPECT_EQ(asked, QStringList{});
+    EXPECT_TRUE(viva.isNull() || !viva->isVisible());
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Estado FROM ZEVAsientosCab WHERE Empresa = 1 AND Numero = 15")), QStringList{"1"});
 }
 
 // The find of the window: the search modally, the row chosen opened with
@@ -506,6 +551,87 @@ TEST_F(EntryWindow, TheFindOpensTheEntryAndLineChosen)
     for (TqzZEV521* c : main->findChildren<TqzZEV521*>())
         if (c != w) abiertas << Mostrado(c);
     EXPECT_EQ(abiertas, QStringList{"2024/16 linea -"});
+}
+
+// The grid's columns and keys reach the rules: going forward the sign
+// column is passed by; come back to it, "d" makes the credit line a debit
+// and moves on.
+TEST_F(EntryWindow, TheGridsColumnsAndKeysReachTheRules)
+{
+    TqzZEV521* w = Asiento(Clave({2024, 15, 20000}));
+    ASSERT_NE(w, nullptr);
+    TkxDBGrid* g = w->Rejilla();
+    ASSERT_NE(g, nullptr);
+    TdcZEVAsientosLin* lin = w->Edicion->Lineas();
+    const auto columna = [g] { return g->GetSelectedField() ? g->GetSelectedField()->FieldName() : QString(); };
+    g->setFocus();
+    g->SetSelectedField(lin->FieldByName(QStringLiteral("Signo")));
+    QApplication::processEvents();
+    EXPECT_NE(columna(), QStringLiteral("Signo"));
+    g->SetSelectedField(lin->FieldByName(QStringLiteral("Modelo")));
+    QApplication::processEvents();
+    g->SetSelectedField(lin->FieldByName(QStringLiteral("Signo")));
+    QApplication::processEvents();
+    ASSERT_EQ(columna(), QStringLiteral("Signo"));
+    QTest::keyClick(g, Qt::Key_D);
+    QApplication::processEvents();
+    EXPECT_EQ(lin->FieldByName(QStringLiteral("Linea"))->AsInteger(), 20000);
+    EXPECT_EQ(lin->FieldByName(QStringLiteral("Signo"))->AsString(), QStringLiteral("D"));
+    EXPECT_NE(columna(), QStringLiteral("Signo"));
+    lin->Cancel();
+}
+
+// The rules' windows: the bills of a line's account with the defaults of a
+// new bill, and the selection of the bills an entry settles, told the
+// entry, the line's model and the account.
+TEST_F(EntryWindow, TheRulesOpenTheBillsWindows)
+{
+    Exec(QStringLiteral("INSERT INTO Efectos (Empresa, Numero, Cartera, Cuenta, Cancelado, Documento, FechaFra, FechaVto, ImportePdte) "
+                        "VALUES (1, 1, 0, '43000001', 0, 'F-1', %1, %2, 100)")
+             .arg(Fecha("2024-03-04"), Fecha("2024-04-04")));
+    TqzZEV521* w = Asiento(Clave({2024, 15}));
+    ASSERT_NE(w, nullptr);
+    const auto modal = [](auto* tipo) -> decltype(tipo) {
+        using T = std::remove_pointer_t<decltype(tipo)>;
+        if (auto* m = dynamic_cast<T*>(QApplication::activeModalWidget())) return m;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (T* c : top->findChildren<T*>())
+                if (c->isVisible()) return c;
+        return nullptr;
+    };
+    QString cartera;
+    QTimer::singleShot(0, [&] {
+        TqzZEV521E* e = modal(static_cast<TqzZEV521E*>(nullptr));
+        if (!e) return;
+        e->Nuevo();
+        TDataSet* b = e->dcEfectos->Query();
+        cartera = QStringLiteral("%1|%2|%3|%4|%5")
+                      .arg(e->Link().InputValue.ToString(), b->FieldByName(QStringLiteral("Cuenta"))->AsString(),
+                           b->FieldByName(QStringLiteral("Documento"))->AsString(),
+                           b->FieldByName(QStringLiteral("FechaFra"))->AsDateTime().date().toString(Qt::ISODate),
+                           b->FieldByName(QStringLiteral("ImportePdte"))->AsCurrency().ToSqlText());
+        b->Cancel();
+        e->close();
+    });
+    w->Edicion->AbrirCartera(TCarteraCuenta{QStringLiteral("43000001"), QStringLiteral("F-7"), *Money::FromSqlText(QStringLiteral("12.5")),
+                                            QDate(2024, 3, 4)});
+    EXPECT_EQ(cartera, QStringLiteral("43000001|43000001|F-7|2024-03-04|") + Money::FromSqlText(QStringLiteral("12.5"))->ToSqlText());
+
+    QString seleccion;
+    QTimer::singleShot(0, [&] {
+        TqzCA642* s = modal(static_cast<TqzCA642*>(nullptr));
+        if (!s) return;
+        seleccion = QStringLiteral("%1|%2|%3|%4|%5|%6")
+                        .arg(s->ClassName())
+                        .arg(s->AsientoEjercicio)
+                        .arg(s->AsientoNumero)
+                        .arg(s->Modelo)
+                        .arg(s->Link().InputValue.ToString())
+                        .arg(s->dcEfectos->Query()->RecordCount());
+        s->close();
+    });
+    EXPECT_FALSE(w->Edicion->SeleccionarEfectos(TSeleccionEfectos{QStringLiteral("TqzCA642C"), 2024, 15, 3, QStringLiteral("43000001")}));
+    EXPECT_EQ(seleccion, QStringLiteral("TqzCA642C|2024|15|3|43000001|1"));
 }
 
 } // namespace

@@ -1,0 +1,210 @@
+// A settled bill back to pending, once per backend: from an entry line that
+// goes (refused for a bill returned unpaid or in a remittance, asked before,
+// its cash-basis VAT movement undone through the registered hook) and from
+// the bills' windows ("Descancelar", asked in an options question); the
+// bill's state text; the number of a new bill.
+#include "portfolio/dmBancos.h"
+#include "portfolio/portfolioSchema.h"
+
+#include "framework/data/kxDB.h"
+#include "framework/data/kxDBConnection.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxSchema.h"
+#include "framework/data/kxSession.h"
+#include "support/kxTestConnection.h"
+#include "support/kxTestQuestions.h"
+
+#include <gtest/gtest.h>
+
+using namespace portfolio;
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QStringLiteral("], [")).toStdString() << ']'; }
+
+namespace {
+
+class EfectoPendiente : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = Session();
+        Session().CurrentCompany = 1;
+        Session().CurrentUserNumber = 7;
+        Session().AuditDataChanges = false;
+        conn = KxConnectTestDatabase(db);
+        CreateTables(*conn, FrameworkTables());
+        CreateTables(*conn, PortfolioTables());
+        SetMainConnection(conn.get());
+        savedHook = AnularIVACajaEfecto();
+        RegisterAnularIVACajaEfecto([this](TdcEfectos& e) { undone << e.FieldByName(QStringLiteral("Numero"))->AsInteger(); });
+        efectos.reset(CreateDataComponent<TdcEfectos>(nullptr, conn.get()));
+    }
+    void TearDown() override
+    {
+        efectos.reset();
+        RegisterAnularIVACajaEfecto(savedHook);
+        SetMainConnection(nullptr);
+        conn.reset();
+        Session() = saved;
+    }
+    QString Fecha(const QDate& d) { return conn->Dialect().DateTimeLiteral(QDateTime(d, QTime(0, 0))); }
+    // Bill 1 of document F-1, collected by cheque on 1 February 2026,
+    // cancelled then or not, state 3, with the other columns given; the
+    // component stands on it.
+    void Efecto(int cancelado, const QString& columnas, const QString& valores)
+    {
+        const QString fecha = Fecha(QDate(2026, 2, 1));
+        conn->ExecuteDirect(QStringLiteral("INSERT INTO Efectos (Empresa, Numero, Cartera, Documento, Cancelado, Estado, "
+                                           "FechaCancel, FechaCobroPago, MedioCobroPago%1) VALUES (1, 1, 0, 'F-1', %2, 3, "
+                                           "%3, %3, 1%4)")
+                                .arg(columnas)
+                                .arg(cancelado)
+                                .arg(fecha, valores));
+        ASSERT_TRUE(efectos->SelectByPK(Variant(1)));
+    }
+    QStringList Estado()
+    {
+        return KxQueryRows(*conn,
+                           QStringLiteral("SELECT Cancelado, Estado, FechaCancel, FechaCobroPago, MedioCobroPago, Remesa, "
+                                          "Situacion FROM Efectos"),
+                           true);
+    }
+
+    TkxSession saved;
+    TkxTestDatabase db;
+    std::unique_ptr<TkxConnection> conn;
+    std::unique_ptr<TdcEfectos> efectos;
+    TAnularIVACajaEfecto savedHook;
+    QList<int> undone;
+};
+
+TEST_F(EfectoPendiente, FromTheEntryLineRefusedAskedOrPending)
+{
+    struct Caso {
+        const char* nombre;
+        QString columnas, valores; // besides those of every bill
+        std::deque<int> respuestas;
+        QString rechazo;           // EStop's text; "<abort>" for the silent stop; empty: done
+        QStringList filas;
+        QList<int> deshechos;
+    };
+    const QString cancelado = QStringLiteral("1|3|01-02-2026|01-02-2026|1|");
+    const QList<Caso> casos = {
+        {"returned unpaid", QStringLiteral(", ImpagoAsientoEjercicio, ImpagoAsientoNumero"), QStringLiteral(", 2026, 57"), {},
+         QStringLiteral("Error: Apunte con efecto relacionado con un Impagado en el Asiento: 57"),
+         {cancelado + QStringLiteral("<null>|0")}, {}},
+        {"in a remittance", QStringLiteral(", Remesa"), QStringLiteral(", 12"), {},
+         QStringLiteral("No es posible borrar este apunte porque esa relacionado con la Remesa: 12"),
+         {cancelado + QStringLiteral("12|0")}, {}},
+        {"unpaid entry 0 and remittance 0 are none; the user says No", QStringLiteral(", ImpagoAsientoNumero, Remesa"),
+         QStringLiteral(", 0, 0"), {mrNo}, QStringLiteral("<abort>"), {cancelado + QStringLiteral("0|0")}, {}},
+        {"the user says Yes", QString(), QString(), {mrYes}, QString(),
+         {QStringLiteral("0|0|01-02-2026|<null>|<null>|<null>|0")}, {1}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        conn->ExecuteDirect(QStringLiteral("DELETE FROM Efectos"));
+        undone.clear();
+        Efecto(1, c.columnas, c.valores);
+        TkxScriptedQuestions preguntas;
+        preguntas.Answers = c.respuestas;
+        QString rechazo;
+        try {
+            efectos->DejarPendiente();
+        } catch (const EAbort&) {
+            rechazo = QStringLiteral("<abort>");
+        } catch (const EStop& e) {
+            rechazo = e.Message();
+        }
+        EXPECT_EQ(rechazo, c.rechazo);
+        EXPECT_EQ(Estado(), c.filas);
+        EXPECT_EQ(undone, c.deshechos);
+        if (c.respuestas.empty()) {
+            EXPECT_TRUE(preguntas.Asked.isEmpty());
+        } else {
+            ASSERT_EQ(preguntas.Asked.size(), 1);
+            EXPECT_EQ(preguntas.Asked[0].Message,
+                      QStringLiteral("¿Confirma que desea dejar como pendiente el efecto relacionado con este apunte?"));
+            EXPECT_EQ(preguntas.Asked[0].DefaultButton, 1);
+        }
+    }
+}
+
+TEST_F(EfectoPendiente, DescancelarAsksOnlyForACancelledOrOnAccountBill)
+{
+    struct Caso {
+        const char* nombre;
+        int cancelado, situacion;
+        std::deque<int> respuestas; // option indexes: 0 "No", 1 "Si", -1 closed
+        bool hecho;
+        QString fila;
+    };
+    const QString igual = QStringLiteral("3|01-02-2026|01-02-2026|1|12|");
+    const QList<Caso> casos = {
+        {"pending", 0, 0, {}, false, QStringLiteral("0|") + igual + u'0'},
+        {"cancelled, No", 1, 0, {0}, false, QStringLiteral("1|") + igual + u'0'},
+        {"cancelled, closed", 1, 0, {-1}, false, QStringLiteral("1|") + igual + u'0'},
+        {"cancelled, Si", 1, 0, {1}, true, QStringLiteral("0|1|<null>|01-02-2026|1|<null>|0")},
+        {"collected on account, Si", 0, 3, {1}, true, QStringLiteral("0|1|<null>|01-02-2026|1|<null>|3")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        conn->ExecuteDirect(QStringLiteral("DELETE FROM Efectos"));
+        Efecto(c.cancelado, QStringLiteral(", Remesa, Situacion"), QStringLiteral(", 12, %1").arg(c.situacion));
+        TkxScriptedQuestions preguntas;
+        preguntas.Answers = c.respuestas;
+        EXPECT_EQ(DescancelarEfecto(*efectos), c.hecho);
+        EXPECT_EQ(Estado(), QStringList{c.fila});
+        if (c.respuestas.empty()) {
+            EXPECT_TRUE(preguntas.Asked.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(preguntas.Asked.size(), 1);
+        const TkxScriptedQuestions::TAsked& a = preguntas.Asked[0];
+        EXPECT_TRUE(a.Options);
+        EXPECT_EQ(a.Message, QStringLiteral("¿Desea volverlo ha dejar como Pendiente?"));
+        EXPECT_EQ(a.Caption, QStringLiteral("Efecto : F-1"));
+        EXPECT_EQ(a.OptionTexts, (QStringList{"No", "Si"}));
+    }
+}
+
+// The state text of a bill as it is read.
+TEST_F(EfectoPendiente, TheStateTextFollowsCancellationAndSituation)
+{
+    struct Caso {
+        int cancelado, situacion;
+        QString texto;
+    };
+    const QList<Caso> casos = {
+        {0, 0, QString()},
+        {0, 1, QStringLiteral("IMPAGADO Pendiente")},
+        {0, 2, QStringLiteral("ABONO Pendiente")},
+        {0, 3, QStringLiteral("A CUENTA")},
+        {1, 1, QStringLiteral("Cancelado")},
+        {1, 0, QStringLiteral("Cancelado")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1/%2").arg(c.cancelado).arg(c.situacion).toStdString());
+        conn->ExecuteDirect(QStringLiteral("DELETE FROM Efectos"));
+        Efecto(c.cancelado, QStringLiteral(", Situacion"), QStringLiteral(", %1").arg(c.situacion));
+        EXPECT_EQ(efectos->FieldByName(QStringLiteral("CALEstado"))->AsString(), c.texto);
+    }
+    EXPECT_EQ(efectos->FieldByName(QStringLiteral("CALEstado"))->DisplayLabel(), QStringLiteral("Estado Efecto"));
+}
+
+// A bill saved without a number takes the next of the company.
+TEST_F(EfectoPendiente, ANewBillTakesTheNextNumber)
+{
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO Efectos (Empresa, Numero, Cartera) VALUES (1, 7, 0), (2, 40, 0)"));
+    for (int esperado : {8, 9}) {
+        efectos->AppendRecord();
+        efectos->FieldByName(QStringLiteral("Documento"))->SetAsString(QStringLiteral("N"));
+        efectos->Post();
+        EXPECT_EQ(efectos->FieldByName(QStringLiteral("Numero"))->AsInteger(), esperado);
+    }
+    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Empresa, Numero FROM Efectos ORDER BY Empresa, Numero"), true),
+              (QStringList{"1|7", "1|8", "1|9", "2|40"}));
+}
+
+} // namespace
