@@ -11,7 +11,6 @@
 #include "accounting/qmZEV.h"
 #include "accounting/qzBuscarContrapartida.h"
 #include "accounting/qzDiagnosisAsiento.h"
-#include "accounting/qzIVACaja.h"
 #include "accounting/qzParserModelos.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDBQuery.h"
@@ -119,7 +118,7 @@ struct TpcEdicionAsientos::TDatos {
     bool nuevoRegistro = false;    // a new line is initialised: no live totals
     bool enDebeHaber = false;      // re-entry guard of CALDebe/CALHaber
     bool enImporte = false;        // re-entry guard of the rounding
-    bool insertandoLinea = false;  // between before-insert and new record of a line
+    bool repostando = false;       // the header is saved again for a line
     int ultimaColumna = -1;
     int lineaNueva = 0;
     // Totals at edit start, and without the edited line.
@@ -289,7 +288,13 @@ void TpcEdicionAsientos::InstalarCabecera()
     cab->AfterPost = [this](TDataSet*) {
         d->reservaEjercicio = 0;
         d->reservaNumero = 0;
-        if (!d->insertandoLinea) AbrirLineasSiCambia();
+        if (d->repostando) {
+            // Saved for a line of its own: the lines shown are its lines.
+            d->lineasEjercicio = Cab(kEdiEjercicio)->AsInteger();
+            d->lineasNumero = Cab(kEdiNumero)->AsInteger();
+        } else {
+            AbrirLineasSiCambia();
+        }
     };
     cab->BeforeDelete = [this](TDataSet*) {
         const int origen = Cab(QStringLiteral("Origen"))->AsInteger();
@@ -613,8 +618,7 @@ void TpcEdicionAsientos::InstalarLineas()
             lin->Last();
         }
         d->lineaNueva = NextLineNumber(Lin(kEdiLinea));
-        TEdiBandera insertando(d->insertandoLinea);
-        m_lineas->RepostMaster();
+        GuardarCabecera();
     };
     m_lineas->OnNewRecordHandler = [this](TkxDataComponent*) {
         TEdiBandera nuevo(d->nuevoRegistro);
@@ -625,7 +629,7 @@ void TpcEdicionAsientos::InstalarLineas()
         LimpiarCifrasCuenta();
         GuardarTotales();
     };
-    lin->BeforeEdit = [this](TDataSet*) { m_lineas->RepostMaster(); };
+    lin->BeforeEdit = [this](TDataSet*) { GuardarCabecera(); };
     lin->AfterEdit = [this](TDataSet*) {
         MostrarSaldoCuenta();
         GuardarTotales();
@@ -717,6 +721,12 @@ void TpcEdicionAsientos::InstalarLineas()
     if (TkxFieldAnnex* annex = GetFieldAnnex(Lin(kEdiFacturaNumero)))
         annex->OnEditButton = [this](TkxFieldAnnex*) { BotonFacturaNumero(); };
     InstalarModelo();
+}
+
+void TpcEdicionAsientos::GuardarCabecera()
+{
+    TEdiBandera repostando(d->repostando);
+    m_lineas->RepostMaster();
 }
 
 void TpcEdicionAsientos::TextoCuenta(const QString& texto)
@@ -873,30 +883,14 @@ void TpcEdicionAsientos::AntesDeBorrarLinea()
             }
         }
     }
-    if (!d->borrandoAsiento) m_lineas->RepostMaster();
+    if (!d->borrandoAsiento) GuardarCabecera();
     GuardarTotales();
 }
 
 void TpcEdicionAsientos::DejarEfectoPendiente(int efecto)
 {
     if (!d->efectos) d->efectos = CreateDataComponent<portfolio::TdcEfectos>(this, m_connection);
-    portfolio::TdcEfectos& e = *d->efectos;
-    if (!e.SelectByPK(Variant(efecto))) return;
-    const int impago = e.FieldByName(QStringLiteral("ImpagoAsientoNumero"))->AsInteger();
-    if (impago != 0)
-        throw EStop(QStringLiteral("Error: Apunte con efecto relacionado con un Impagado en el Asiento: ") + QString::number(impago));
-    const int remesa = e.FieldByName(QStringLiteral("Remesa"))->AsInteger();
-    if (remesa != 0)
-        throw EStop(QStringLiteral("No es posible borrar este apunte porque esa relacionado con la Remesa: ") + QString::number(remesa));
-    if (!ConfirmYesNo(QStringLiteral("¿Confirma que desea dejar como pendiente el efecto relacionado con este apunte?")))
-        throw EAbort(QString());
-    TqzZEVRegistrarMovimientoIVACaja ivaCaja(nullptr, m_connection);
-    ivaCaja.Anular(e);
-    e.Edit();
-    e.FieldByName(QStringLiteral("Cancelado"))->SetAsInteger(0);
-    e.FieldByName(QStringLiteral("FechaCancel"))->Clear();
-    e.FieldByName(QStringLiteral("FechaCobroPago"))->Clear();
-    e.Post();
+    if (d->efectos->SelectByPK(Variant(efecto))) d->efectos->DejarPendiente();
 }
 
 void TpcEdicionAsientos::Rotulos()

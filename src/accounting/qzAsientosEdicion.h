@@ -202,6 +202,7 @@ private:
     void DevolverNumeroReservado();
     void AbrirLineasSiCambia();
     void IrALinea(int linea);
+    void GuardarCabecera();
     void TextoCuenta(const QString& texto);
     void CambioCuenta();
     void GuardarTotales();

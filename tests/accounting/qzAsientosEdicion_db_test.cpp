@@ -574,6 +574,93 @@ TEST_F(EdicionAsientos, TheFormulaOfTheModelLineGivesTheAmountWhenTheAccountChan
     Lin()->Cancel();
 }
 
+TEST_F(EdicionAsientos, DeletingALineOfABillLeavesTheBillPendingWhenTheUserAgrees)
+{
+    Exec("INSERT INTO Efectos (Empresa, Numero, Cartera, Cuenta, Documento, Cancelado, Estado, Remesa) VALUES "
+         "(1, 21, 0, '43000001', 'F-21', 1, 3, NULL), (1, 22, 0, '43000001', 'F-22', 1, 3, 5)");
+    Asiento(15, {"10000|43000001|H|50", "20000|57000001|D|80", "30000|43000001|H|30"});
+    Exec("UPDATE ZEVAsientosLin SET Efecto = 21 WHERE Numero = 15 AND Linea = 10000");
+    Exec("UPDATE ZEVAsientosLin SET Efecto = 22 WHERE Numero = 15 AND Linea = 30000");
+    ed->AbrirAsiento(2024, 15);
+    const QString pregunta = QStringLiteral("¿Confirma que desea dejar como pendiente el efecto relacionado con este apunte?");
+    struct Caso {
+        int linea;
+        int respuesta;
+        QString fallo;
+        QStringList preguntas;
+        QStringList lineas; // of the entry afterwards
+        QStringList efectos; // Numero|Cancelado
+    };
+    const QList<Caso> casos = {
+        {10000, mrNo, QStringLiteral("EAbort"), {pregunta}, {"10000", "20000", "30000"}, {"21|1", "22|1"}},
+        {30000, mrYes, QStringLiteral("EStop: No es posible borrar este apunte porque esa relacionado con la Remesa: 5"), {},
+         {"10000", "20000", "30000"}, {"21|1", "22|1"}},
+        {10000, mrYes, QString(), {pregunta}, {"20000", "30000"}, {"21|0", "22|1"}},
+    };
+    for (const Caso& c : casos) {
+        TkxScriptedQuestions preguntas;
+        preguntas.Answers = {c.respuesta};
+        ASSERT_TRUE(Lin()->Locate(QStringLiteral("Linea"), Variant(c.linea)));
+        EXPECT_EQ(Fallo([&] { Lin()->Delete(); }), c.fallo) << c.linea;
+        QStringList hechas;
+        for (const auto& a : preguntas.Asked) hechas << a.Message;
+        EXPECT_EQ(hechas, c.preguntas) << c.linea;
+        EXPECT_EQ(Rows("SELECT Linea FROM ZEVAsientosLin WHERE Numero = 15 ORDER BY Linea"), c.lineas) << c.linea;
+        EXPECT_EQ(Rows("SELECT Numero, Cancelado FROM Efectos WHERE Empresa = 1 ORDER BY Numero"), c.efectos) << c.linea;
+    }
+    // The totals follow the lines left: 80 debit, 30 credit.
+    EXPECT_EQ(ed->Variable(QStringLiteral("TotalDebe")), Money::FromInt(80));
+    EXPECT_EQ(ed->Variable(QStringLiteral("TotalHaber")), Money::FromInt(30));
+}
+
+TEST_F(EdicionAsientos, TheConceptFollowsTheLastOneTypedWhileTheEntryDoesNotBalance)
+{
+    Cab()->Append();
+    struct Paso {
+        QString antes;     // concept typed before the account ("" none)
+        QString cuenta;
+        QString concepto;  // proposed when the account is typed
+        QString tecleado;  // typed over it ("" none)
+        QString debe, haber;
+    };
+    const QList<Paso> pasos = {
+        {QString(), QStringLiteral("43.1"), QStringLiteral("Cuenta 43000001"), QStringLiteral("Factura 9"), QStringLiteral("100"), QString()},
+        {QString(), QStringLiteral("70000001"), QStringLiteral("Factura 9"), QString(), QString(), QStringLiteral("100")},
+        // Balanced: another account takes its own name, whatever was typed.
+        {QStringLiteral("Nota"), QStringLiteral("57000001"), QStringLiteral("Cuenta 57000001"), QString(), QStringLiteral("0"), QString()},
+        // Still balanced, the same account again: the concept typed was forgotten.
+        {QString(), QStringLiteral("."), QStringLiteral("Cuenta 57000001"), QString(), QStringLiteral("0"), QString()},
+    };
+    for (const Paso& p : pasos) {
+        Lin()->Append();
+        if (!p.antes.isEmpty()) L("Concepto")->SetText(p.antes);
+        L("Cuenta")->SetText(p.cuenta);
+        EXPECT_EQ(L("Concepto")->AsString(), p.concepto) << p.cuenta.toStdString();
+        if (!p.tecleado.isEmpty()) L("Concepto")->SetText(p.tecleado);
+        if (!p.debe.isEmpty()) L("CALDebe")->SetText(p.debe);
+        if (!p.haber.isEmpty()) L("CALHaber")->SetText(p.haber);
+        Lin()->Post();
+    }
+}
+
+TEST_F(EdicionAsientos, AChangedTickedLineLosesItsTickAndALineWithoutInvoiceSaysSo)
+{
+    Asiento(16, {"10000|43000001|D|10", "20000|70000001|H|10"});
+    Exec("UPDATE ZEVAsientosLin SET Punteo = 1, FechaValor = '2024-03-11 00:00:00' WHERE Numero = 16 AND Linea = 10000");
+    ed->AbrirAsiento(2024, 16);
+    Lin()->Edit();
+    L("CALDebe")->SetText(QStringLiteral("12"));
+    L("CALHaber")->SetText(QStringLiteral("12"));
+    Lin()->Post();
+    EXPECT_EQ(Rows("SELECT Linea, Signo, Importe, Punteo, FechaValor FROM ZEVAsientosLin WHERE Numero = 16 ORDER BY Linea"),
+              (QStringList{"10000|H|12|0|<null>", "20000|H|10|0|<null>"}));
+    TkxScriptedQuestions preguntas;
+    ed->VerRegistroFactura();
+    ASSERT_EQ(preguntas.Asked.size(), 1);
+    EXPECT_EQ(preguntas.Asked[0].Message, QStringLiteral("Esta línea no tiene ninguna factura vinculada"));
+    EXPECT_EQ(preguntas.Asked[0].Kind, TMsgDlgType::mtInformation);
+}
+
 // ------------------------------------------------------------ years, guards, journal
 
 TEST_F(EdicionAsientos, ADateOfTheNextYearMakesThatYearAndOneYearFurtherIsRefused)

@@ -4,7 +4,8 @@
 // and enables its actions by the entry's state and the user's right;
 // deleting the header takes the entry's empty folder of linked files and
 // stops at one with files, deleting a line never touches it; "Duplicar..."
-// opens a window on the copy, which offers the journal when it closes;
+// opens a window on the copy, which offers the journal when it closes; the
+// grid's columns and keys and the rules' bills windows reach the rules;
 // "Duplicar Asiento" proposes the first line's values and makes the copy;
 // "Buscar Asientos" lists headers, lines and accounts joined by company and
 // gives back the key of the row chosen. Pictures of the windows are saved.
@@ -43,6 +44,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -549,6 +551,34 @@ TEST_F(EntryWindow, TheFindOpensTheEntryAndLineChosen)
     for (TqzZEV521* c : main->findChildren<TqzZEV521*>())
         if (c != w) abiertas << Mostrado(c);
     EXPECT_EQ(abiertas, QStringList{"2024/16 linea -"});
+}
+
+// The grid's columns and keys reach the rules: going forward the sign
+// column is passed by; come back to it, "d" makes the credit line a debit
+// and moves on.
+TEST_F(EntryWindow, TheGridsColumnsAndKeysReachTheRules)
+{
+    TqzZEV521* w = Asiento(Clave({2024, 15, 20000}));
+    ASSERT_NE(w, nullptr);
+    TkxDBGrid* g = w->Rejilla();
+    ASSERT_NE(g, nullptr);
+    TdcZEVAsientosLin* lin = w->Edicion->Lineas();
+    const auto columna = [g] { return g->GetSelectedField() ? g->GetSelectedField()->FieldName() : QString(); };
+    g->setFocus();
+    g->SetSelectedField(lin->FieldByName(QStringLiteral("Signo")));
+    QApplication::processEvents();
+    EXPECT_NE(columna(), QStringLiteral("Signo"));
+    g->SetSelectedField(lin->FieldByName(QStringLiteral("Modelo")));
+    QApplication::processEvents();
+    g->SetSelectedField(lin->FieldByName(QStringLiteral("Signo")));
+    QApplication::processEvents();
+    ASSERT_EQ(columna(), QStringLiteral("Signo"));
+    QTest::keyClick(g, Qt::Key_D);
+    QApplication::processEvents();
+    EXPECT_EQ(lin->FieldByName(QStringLiteral("Linea"))->AsInteger(), 20000);
+    EXPECT_EQ(lin->FieldByName(QStringLiteral("Signo"))->AsString(), QStringLiteral("D"));
+    EXPECT_NE(columna(), QStringLiteral("Signo"));
+    lin->Cancel();
 }
 
 // The rules' windows: the bills of a line's account with the defaults of a
