@@ -647,6 +647,7 @@ void TDataSet::Prior()
 
 void TDataSet::SetState(TDataSetState state)
 {
+    m_peekRecord = -1;
     if (m_state == state) return;
     m_state = state;
     Notify(TDataChange::StateChanged);

@@ -461,6 +461,10 @@ public:
     // Record access for subclasses and utilities.
     std::span<const Variant> ActiveValues() const
     {
+        if (m_peekRecord >= 0) {
+            const TRowValues& values = m_records[static_cast<size_t>(m_peekRecord)].Values;
+            return {values.data(), values.size()};
+        }
         // Browsing (the usual case) reads the current record.
         if (m_state == TDataSetState::Browse && m_current >= 0 && static_cast<size_t>(m_current) < m_records.size()) {
             const TRowValues& values = m_records[static_cast<size_t>(m_current)].Values;
@@ -476,11 +480,25 @@ public:
     const TRowValues& RecordValues(int index) const { return m_records.at(index).Values; }
     int ActiveRecordIndex() const { return m_state == TDataSetState::Insert ? m_insertIndex : m_current; }
     // Makes the loaded record at index the one the fields read, with no
-    // event and no scroll (a grid paints its rows so), and returns the
-    // index it replaced; only while browsing (else nothing changes and -2
-    // is returned). Put the returned index back when done.
+    // event and no scroll (a grid paints its rows so), and returns what to
+    // pass back when done (put it back). While a record is edited or
+    // inserted, index counts the new record's place too, and the fields read
+    // another record's stored values until put back; the active record
+    // itself is not peeked. -2 when nothing changed (a bad index, another
+    // state).
     int PeekRecord(int index)
     {
+        if (index == kPeekEnd) {
+            m_peekRecord = -1;
+            return -2;
+        }
+        if (m_state == TDataSetState::Edit || m_state == TDataSetState::Insert) {
+            const int active = ActiveRecordIndex();
+            const int record = m_state == TDataSetState::Insert && index > active ? index - 1 : index;
+            if (index == active || index < 0 || record >= RecordCount() || m_peekRecord >= 0) return -2;
+            m_peekRecord = record;
+            return kPeekEnd;
+        }
         if (m_state != TDataSetState::Browse || index < -1 || index >= RecordCount()) return -2;
         const int old = m_current;
         m_current = index;
@@ -526,6 +544,8 @@ private:
     TDataSetState m_state = TDataSetState::Inactive;
     int m_current = -1;        // index into m_records
     int m_insertIndex = -1;    // where an inserted record goes
+    int m_peekRecord = -1;     // the record the fields read while another is edited (PeekRecord)
+    static constexpr int kPeekEnd = -3;
     std::vector<Variant> m_edit;
     // The record whose calculated fields are being computed.
     std::span<Variant> m_calcValues;

@@ -116,6 +116,35 @@ TEST_F(CustomGridFixture, CellTextsFollowTheColumnFormats)
     }
 }
 
+// A text made from the record's other fields (a debit column showing the
+// amount only on debit lines) reads each painted row's own values, also
+// while another row is being edited or a new one inserted.
+TEST_F(CustomGridFixture, RowsShowTheirOwnTextsWhileAnotherIsEdited)
+{
+    nombre->OnGetText = [this](TField*, QString& text, bool) {
+        text = codigo->Value().ToString() + QLatin1Char(':') + nombre->Value().ToString();
+    };
+    grid->Columns().Clear();
+    grid->Columns().Add()->SetFieldName(QStringLiteral("Nombre"));
+    const auto texts = [this] {
+        QStringList out;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            out << grid->model()->index(r, 0).data().toString().trimmed();
+        return out;
+    };
+    ds.SetRecNo(2);
+    ds.Edit();
+    nombre->SetAsString(QStringLiteral("ALFA"));
+    EXPECT_EQ(texts(), QStringList({"1:delta", "2:ALFA", "3:charlie", "4:Bravo", "5:eco"}));
+    ds.Cancel();
+    ds.Append();
+    codigo->SetValue(6);
+    nombre->SetAsString(QStringLiteral("nuevo"));
+    EXPECT_EQ(texts(), QStringList({"1:delta", "2:Alfa", "3:charlie", "4:Bravo", "5:eco", "6:nuevo"}));
+    ds.Cancel();
+    nombre->OnGetText = nullptr;
+}
+
 TEST_F(CustomGridFixture, TitleClicksSortAReadOnlyGrid)
 {
     QStringList titleClicks;
