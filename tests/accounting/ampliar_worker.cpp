@@ -17,8 +17,6 @@
 #include "framework/data/kxClock.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDBPrepared.h"
-#include "framework/data/kxLibrary.h"
-#include "framework/data/kxSession.h"
 #include "framework/data/kxUtils.h"
 #include "purchases/purchasesLibrary.h"
 #include "sales/salesLibrary.h"
@@ -54,11 +52,7 @@ int main(int argc, char** argv)
     }
     try {
         TkxConnection connection;
-        KxOpenWorkerConnection(connection, args[1], args[2]);
-        RegisterLibraries({&sales::Library(), &purchases::Library(), &accounting::Library()});
-        Session().CurrentCompany = 1;
-        Session().CurrentUserNumber = 7;
-        Session().AuditDataChanges = false;
+        KxStartWorker(connection, args[1], args[2], {&sales::Library(), &purchases::Library(), &accounting::Library()});
         SetCurrentDateTime(QDateTime(QDate(2025, 4, 1), QTime(9, 0)));
 
         accounting::TNURAmpliarLongSubcuentas ampliar(nullptr, &connection);

@@ -14,11 +14,8 @@
 #include "accounting/qzAsientosEdicion.h"
 #include "framework/data/kxClock.h"
 #include "framework/data/kxDataSet.h"
-#include "framework/data/kxLibrary.h"
-#include "framework/data/kxSession.h"
 #include "framework/data/kxUtils.h"
 #include "accounting/dmZEVAsientos.h"
-#include "masters/qzRegistroEmpresaActiva.h"
 #include "support/kxWorkerDatabase.h"
 
 #include <QCoreApplication>
@@ -37,16 +34,8 @@ int main(int argc, char** argv)
     }
     try {
         TkxConnection connection;
-        KxOpenWorkerConnection(connection, args[1], args[2]);
-        RegisterLibraries({&accounting::Library()});
-        Session().CurrentCompany = 1;
-        Session().CurrentUserNumber = 7;
-        Session().AuditDataChanges = false;
-        masters::TqzRegistroEmpresaActiva& registro = masters::RegistroEmpresaActiva();
-        registro.Decimales = 2;
-        registro.ContableSubcuentasLong = 8;
-        registro.ContableNivelesPC = 5;
-        registro.ContableAnaliticaActivada = false;
+        KxStartWorker(connection, args[1], args[2], {&accounting::Library()});
+        KxWorkerCompanyRecord();
         SetCurrentDateTime(QDateTime(QDate(2024, 5, 20), QTime(9, 0)));
 
         const int p = args[3].toInt();

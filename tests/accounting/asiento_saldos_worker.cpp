@@ -22,10 +22,7 @@
 #include "accounting/qzAsiento.h"
 #include "accounting/zevSubcuentasSaldos.h"
 #include "framework/data/kxDB.h"
-#include "framework/data/kxLibrary.h"
-#include "framework/data/kxSession.h"
 #include "framework/data/kxUtils.h"
-#include "masters/qzRegistroEmpresaActiva.h"
 #include "support/kxWorkerDatabase.h"
 
 #include <QCoreApplication>
@@ -55,20 +52,8 @@ int main(int argc, char** argv)
     }
     try {
         TkxConnection connection;
-        KxSetWorkerDatabase(connection, args[1], args[2]);
-        // The test bounds the work, not the time.
-        connection.SetLockTimeout(0);
-        connection.Open();
-        SetMainConnection(&connection);
-        RegisterLibraries({&accounting::Library()});
-        Session().CurrentCompany = 1;
-        Session().CurrentUserNumber = 7;
-        Session().AuditDataChanges = false;
-        masters::TqzRegistroEmpresaActiva& registro = masters::RegistroEmpresaActiva();
-        registro.Decimales = 2;
-        registro.ContableSubcuentasLong = 8;
-        registro.ContableNivelesPC = 5;
-        registro.ContableAnaliticaActivada = false;
+        KxStartWorker(connection, args[1], args[2], {&accounting::Library()});
+        KxWorkerCompanyRecord();
         if (rebuild) {
             accounting::RegenerarVistasSaldos(connection);
             return 0;

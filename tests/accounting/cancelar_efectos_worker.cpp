@@ -13,8 +13,6 @@
 #include "accounting/qzCancelarEfectosAsiento.h"
 #include "framework/data/kxClock.h"
 #include "framework/data/kxDB.h"
-#include "framework/data/kxLibrary.h"
-#include "framework/data/kxSession.h"
 #include "framework/data/kxUtils.h"
 #include "support/kxWorkerDatabase.h"
 
@@ -34,11 +32,7 @@ int main(int argc, char** argv)
     }
     try {
         TkxConnection connection;
-        KxOpenWorkerConnection(connection, args[1], args[2]);
-        RegisterLibraries({&accounting::Library()});
-        Session().CurrentCompany = 1;
-        Session().CurrentUserNumber = 7;
-        Session().AuditDataChanges = false;
+        KxStartWorker(connection, args[1], args[2], {&accounting::Library()});
         SetCurrentDateTime(QDateTime(QDate(2026, 3, 12), QTime(9, 30)));
 
         accounting::TpuCancelarEfectosAsiento proceso(nullptr, &connection);

@@ -14,12 +14,12 @@
 #include "framework/data/kxFields.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
-#include "masters/dmEmpresa.h"
 #include "masters/mastersSchema.h"
 #include "masters/qzParametrosEmpresa.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/portfolioSchema.h"
 #include "support/kxTestConnection.h"
+#include "support/kxTestEmpresa.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -39,13 +39,7 @@ protected:
     {
         JournalDatabase::SetUp();
         masters::RegistroEmpresaActiva().Decimales = 2;
-        std::unique_ptr<masters::TdcEmpresa> empresa(CreateDataComponent<masters::TdcEmpresa>(nullptr, conn.get()));
-        empresa->AppendRecord();
-        empresa->FieldByName(QStringLiteral("ID"))->SetAsInteger(1);
-        empresa->FieldByName(QStringLiteral("Nombre"))->SetAsString(QStringLiteral("Empresa Uno"));
-        empresa->FieldByName(QStringLiteral("NIF"))->SetAsString(QStringLiteral("B12345678"));
-        empresa->FieldByName(QStringLiteral("Decimales"))->SetAsInteger(2);
-        empresa->Post();
+        KxAltaEmpresa(*conn, 1, QStringLiteral("Empresa Uno"), QStringLiteral("B12345678"));
         SetCurrentDateTime(QDateTime(QDate(2026, 5, 20), QTime(9, 15)));
     }
     void TearDown() override

@@ -17,7 +17,6 @@
 #include "support/kxTestConnection.h"
 #include "support/kxTestQuestions.h"
 
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace accounting;
@@ -26,18 +25,8 @@ namespace {
 
 class QueryComponents : public JournalDatabase {
 protected:
-    void Exec(const QString& sql)
-    {
-        // Dates written as the layer writes them: 'yyyy-MM-dd ...' becomes the dialect's literal.
-        QString text = sql;
-        static const QRegularExpression date(QStringLiteral("'(\\d{4})-(\\d{2})-(\\d{2}) 00:00:00'"));
-        QRegularExpressionMatch m;
-        while ((m = date.match(text)).hasMatch())
-            text.replace(m.capturedStart(), m.capturedLength(),
-                         conn->Dialect().DateTimeLiteral(QDateTime(QDate(m.captured(1).toInt(), m.captured(2).toInt(),
-                                                                         m.captured(3).toInt()), QTime(0, 0))));
-        conn->ExecuteDirect(text);
-    }
+    // Dates written as 'yyyy-MM-dd 00:00:00' become the dialect's literal.
+    void Exec(const QString& sql) { KxExecWithDates(*conn, sql); }
     void Accounts(int empresa, const QStringList& codes)
     {
         for (const QString& c : codes)

@@ -17,12 +17,12 @@
 #include "framework/data/kxFields.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
-#include "masters/dmEmpresa.h"
 #include "masters/mastersSchema.h"
 #include "masters/qzParametrosEmpresa.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/portfolioSchema.h"
 #include "support/kxTestConnection.h"
+#include "support/kxTestEmpresa.h"
 
 #include <gtest/gtest.h>
 
@@ -53,15 +53,7 @@ protected:
         // engine must read those of the company it posts into instead.
         masters::RegistroEmpresaActiva().SII_Activo = false;
         masters::RegistroEmpresaActiva().RegimenCriterioIVACaja = false;
-        std::unique_ptr<masters::TdcEmpresa> empresa(CreateDataComponent<masters::TdcEmpresa>(nullptr, conn.get()));
-        for (int id : {1, 2}) {
-            empresa->AppendRecord();
-            empresa->FieldByName(QStringLiteral("ID"))->SetAsInteger(id);
-            empresa->FieldByName(QStringLiteral("Nombre"))->SetAsString(QStringLiteral("Empresa %1").arg(id));
-            empresa->FieldByName(QStringLiteral("NIF"))->SetAsString(QStringLiteral("B1234567%1").arg(id));
-            empresa->FieldByName(QStringLiteral("Decimales"))->SetAsInteger(2);
-            empresa->Post();
-        }
+        for (int id : {1, 2}) KxAltaEmpresa(*conn, id, QStringLiteral("Empresa %1").arg(id), QStringLiteral("B1234567%1").arg(id));
         Sql("INSERT INTO ZEVEjercicios (Empresa, Ejercicio, Estado, FechaApertura, FechaCierre, ContadorAsientos) VALUES "
             "(1, 2026, 0, '2026-01-01', '2026-12-31', 1), (2, 2026, 0, '2026-01-01', '2026-12-31', 1)");
         Sql("INSERT INTO ZEVCuentas (Empresa, Cuenta, Titulo, NIF, RegimenIVA) VALUES "

@@ -20,16 +20,15 @@
 #include "framework/data/kxMemData.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
-#include "masters/dmEmpresa.h"
 #include "masters/mastersSchema.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/portfolioSchema.h"
 #include "support/kxTestConnection.h"
+#include "support/kxTestEmpresa.h"
 #include "support/kxTestQuestions.h"
 #include "support/kxTestRows.h"
 
 #include <QProcess>
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace accounting;
@@ -65,13 +64,7 @@ protected:
         CreateTables(*conn, masters::MastersTables());
         CreateTables(*conn, portfolio::PortfolioTables());
         CreateTables(*conn, AccountingTables());
-        std::unique_ptr<masters::TdcEmpresa> e(CreateDataComponent<masters::TdcEmpresa>(nullptr, conn.get()));
-        e->AppendRecord();
-        e->FieldByName(QStringLiteral("ID"))->SetAsInteger(1);
-        e->FieldByName(QStringLiteral("Nombre"))->SetAsString(QStringLiteral("Empresa 1"));
-        e->FieldByName(QStringLiteral("NIF"))->SetAsString(QStringLiteral("B12345671"));
-        e->FieldByName(QStringLiteral("Decimales"))->SetAsInteger(2);
-        e->Post();
+        KxAltaEmpresa(*conn, 1, QStringLiteral("Empresa 1"), QStringLiteral("B12345671"));
         Exec("INSERT INTO ZEVEjercicios (Empresa, Ejercicio, Estado, FechaApertura, FechaCierre, ContadorAsientos) VALUES "
              "(1, 2024, 0, '2024-01-01 00:00:00', '2024-12-31 00:00:00', 1)");
         for (const char* c : {"4", "40", "400", "4000", "40000001", "43", "430", "4300", "43000001", "43000002", "5", "57", "570",
@@ -96,17 +89,8 @@ protected:
         Session() = saved;
         masters::RegistroEmpresaActiva() = savedRegistro;
     }
-    void Exec(const QString& sql)
-    {
-        QString text = sql;
-        static const QRegularExpression date(QStringLiteral("'(\\d{4})-(\\d{2})-(\\d{2}) 00:00:00'"));
-        QRegularExpressionMatch m;
-        while ((m = date.match(text)).hasMatch())
-            text.replace(m.capturedStart(), m.capturedLength(),
-                         conn->Dialect().DateTimeLiteral(
-                             QDateTime(QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()), QTime(0, 0))));
-        conn->ExecuteDirect(text);
-    }
+    // Dates written as 'yyyy-MM-dd 00:00:00' become the dialect's literal.
+    void Exec(const QString& sql) { KxExecWithDates(*conn, sql); }
     void Exec(const char* sql) { Exec(QString::fromUtf8(sql)); }
     QStringList Rows(const QString& sql) { return KxQueryRows(*conn, sql, true); }
     QStringList Rows(const char* sql) { return Rows(QString::fromUtf8(sql)); }

@@ -24,6 +24,7 @@
 #include "portfolio/portfolioSchema.h"
 #include "support/kxTestConnection.h"
 #include "support/kxTestQuestions.h"
+#include "support/kxTestWorkers.h"
 
 #include <QProcess>
 
@@ -180,22 +181,11 @@ TEST_F(CancelarEfectosAsiento, AFailureAfterTheFirstBillLeavesNothing)
 // holds its transaction after the first bill and is killed there.
 TEST_F(CancelarEfectosAsiento, ARunKilledAfterTheFirstBillLeavesNothing)
 {
-    const bool sqlite = db.Backend() == TkxBackend::SQLite;
     const auto start = [&](const QString& stop) {
-        QStringList args{sqlite ? QStringLiteral("sqlite") : QStringLiteral("postgresql"),
-                         sqlite ? db.Params().Database : db.Params().Schema};
-        if (!stop.isEmpty()) args << stop;
-        auto p = std::make_unique<QProcess>();
-        p->start(QStringLiteral(KX_CANCELAR_EFECTOS_WORKER), args);
-        EXPECT_TRUE(p->waitForStarted(10000));
-        return p;
+        return KxStartWorkerProgram(db, QStringLiteral(KX_CANCELAR_EFECTOS_WORKER), stop.isEmpty() ? QStringList() : QStringList{stop});
     };
     std::unique_ptr<QProcess> p = start(QStringLiteral("stop"));
-    QByteArray salida;
-    while (!salida.contains('\n') && p->state() == QProcess::Running) {
-        p->waitForReadyRead(1000);
-        salida += p->readAllStandardOutput();
-    }
+    const QByteArray salida = KxReadWorkerLine(*p);
     // Inside its transaction: one bill cancelled, its line written.
     ASSERT_EQ(salida.toStdString(), "held 1 3\n") << p->readAllStandardError().constData();
     ASSERT_EQ(::kill(static_cast<pid_t>(p->processId()), SIGKILL), 0);

@@ -20,14 +20,13 @@
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/qmAudit.h"
-#include "masters/dmEmpresa.h"
 #include "masters/mastersSchema.h"
 #include "masters/qzParametrosEmpresa.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/portfolioSchema.h"
 #include "support/kxTestConnection.h"
+#include "support/kxTestEmpresa.h"
 
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace accounting;
@@ -59,15 +58,7 @@ protected:
         CreateTables(*conn, masters::MastersTables());
         CreateTables(*conn, portfolio::PortfolioTables());
         CreateTables(*conn, AccountingTables());
-        for (int id : {1, 2}) {
-            std::unique_ptr<masters::TdcEmpresa> e(CreateDataComponent<masters::TdcEmpresa>(nullptr, conn.get()));
-            e->AppendRecord();
-            e->FieldByName(QStringLiteral("ID"))->SetAsInteger(id);
-            e->FieldByName(QStringLiteral("Nombre"))->SetAsString(QStringLiteral("Empresa %1").arg(id));
-            e->FieldByName(QStringLiteral("NIF"))->SetAsString(QStringLiteral("B1234567%1").arg(id));
-            e->FieldByName(QStringLiteral("Decimales"))->SetAsInteger(2);
-            e->Post();
-        }
+        for (int id : {1, 2}) KxAltaEmpresa(*conn, id, QStringLiteral("Empresa %1").arg(id), QStringLiteral("B1234567%1").arg(id));
         Exec("INSERT INTO ZEVEjercicios (Empresa, Ejercicio, Estado, FechaApertura, FechaCierre) VALUES "
              "(1, 2026, 0, '2026-01-01 00:00:00', '2026-12-31 00:00:00'), "
              "(1, 2025, 1, '2025-01-01 00:00:00', '2025-12-31 00:00:00'), "
@@ -86,17 +77,8 @@ protected:
     }
     // Dates written as the layer writes them: 'yyyy-MM-dd 00:00:00' becomes
     // the dialect's literal.
-    void Exec(const QString& sql)
-    {
-        QString text = sql;
-        static const QRegularExpression date(QStringLiteral("'(\\d{4})-(\\d{2})-(\\d{2}) 00:00:00'"));
-        QRegularExpressionMatch m;
-        while ((m = date.match(text)).hasMatch())
-            text.replace(m.capturedStart(), m.capturedLength(),
-                         conn->Dialect().DateTimeLiteral(
-                             QDateTime(QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()), QTime(0, 0))));
-        conn->ExecuteDirect(text);
-    }
+    // Dates written as 'yyyy-MM-dd 00:00:00' become the dialect's literal.
+    void Exec(const QString& sql) { KxExecWithDates(*conn, sql); }
     void Exec(const char* sql) { Exec(QString::fromUtf8(sql)); }
     QStringList Rows(const QString& sql) { return KxQueryRows(*conn, sql, true); }
     QStringList Rows(const char* sql) { return Rows(QString::fromUtf8(sql)); }

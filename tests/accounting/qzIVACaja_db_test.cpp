@@ -14,13 +14,13 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
-#include "masters/dmEmpresa.h"
 #include "masters/mastersSchema.h"
 #include "masters/qzParametrosEmpresa.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/dmBancos.h"
 #include "portfolio/portfolioSchema.h"
 #include "support/kxTestConnection.h"
+#include "support/kxTestEmpresa.h"
 #include "support/kxTestQuestions.h"
 
 #include <gtest/gtest.h>
@@ -50,13 +50,7 @@ protected:
         Session().CurrentUserNumber = 7;
         Session().AuditDataChanges = false;
         masters::RegistroEmpresaActiva().Decimales = 2;
-        std::unique_ptr<masters::TdcEmpresa> empresa(CreateDataComponent<masters::TdcEmpresa>(nullptr, conn.get()));
-        empresa->AppendRecord();
-        empresa->FieldByName(QStringLiteral("ID"))->SetAsInteger(1);
-        empresa->FieldByName(QStringLiteral("Nombre"))->SetAsString(QStringLiteral("Empresa 1"));
-        empresa->FieldByName(QStringLiteral("NIF"))->SetAsString(QStringLiteral("B12345674"));
-        empresa->FieldByName(QStringLiteral("Decimales"))->SetAsInteger(2);
-        empresa->Post();
+        KxAltaEmpresa(*conn, 1, QStringLiteral("Empresa 1"), QStringLiteral("B12345674"));
         SetCurrentDateTime(QDateTime(QDate(2025, 4, 1), QTime(9, 0)));
         // Invoice 1: issued, cash basis, 100.00 + 21.00. Invoice 2: the same
         // amounts of the normal kind.

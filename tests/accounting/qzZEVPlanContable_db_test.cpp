@@ -12,6 +12,7 @@
 #include "accounting/zevSubcuentasSaldos.h"
 #include "kxSaldosHledger.h"
 #include "support/kxTestRows.h"
+#include "support/kxTestWorkers.h"
 #include "framework/data/kxClock.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxStop.h"
@@ -442,23 +443,12 @@ TEST_F(ChartProcesses, AWideningKilledHalfWayLeavesCodesAndReferencesAsTheyWere)
     };
     const QStringList antes = snapshot();
     ASSERT_EQ(antes.size(), 4 * kCuentas);
-    const bool sqlite = db.Backend() == TkxBackend::SQLite;
     const auto start = [&](const QString& stop) {
-        QStringList args{sqlite ? QStringLiteral("sqlite") : QStringLiteral("postgresql"),
-                         sqlite ? db.Params().Database : db.Params().Schema};
-        if (!stop.isEmpty()) args << stop;
-        auto p = std::make_unique<QProcess>();
-        p->start(QStringLiteral(KX_AMPLIAR_WORKER), args);
-        EXPECT_TRUE(p->waitForStarted(10000));
-        return p;
+        return KxStartWorkerProgram(db, QStringLiteral(KX_AMPLIAR_WORKER), stop.isEmpty() ? QStringList() : QStringList{stop});
     };
 
     std::unique_ptr<QProcess> p = start(QStringLiteral("20"));
-    QByteArray salida;
-    while (!salida.contains('\n') && p->state() == QProcess::Running) {
-        p->waitForReadyRead(1000);
-        salida += p->readAllStandardOutput();
-    }
+    const QByteArray salida = KxReadWorkerLine(*p);
     // Every line already names its new code inside the transaction; no
     // account does yet.
     ASSERT_EQ(salida.toStdString(), "held 40 0\n") << p->readAllStandardError().constData();

@@ -29,16 +29,16 @@
 #include "framework/data/kxMoney.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
-#include "masters/dmEmpresa.h"
 #include "masters/mastersSchema.h"
 #include "masters/pcEditorEmpresa.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/portfolioSchema.h"
 #include "support/kxTestConnection.h"
+#include "support/kxTestEmpresa.h"
+#include "support/kxTestWorkers.h"
 
 #include <QMap>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -98,15 +98,7 @@ protected:
         CreateTables(*conn, AccountingTables());
         CreateViews(*conn, accounting::Library().Views ? accounting::Library().Views() : QList<TkxViewDecl>());
         SetMainConnection(conn.get());
-        for (int id : {1, 2}) {
-            std::unique_ptr<masters::TdcEmpresa> e(CreateDataComponent<masters::TdcEmpresa>(nullptr, conn.get()));
-            e->AppendRecord();
-            e->FieldByName(QStringLiteral("ID"))->SetAsInteger(id);
-            e->FieldByName(QStringLiteral("Nombre"))->SetAsString(QStringLiteral("Empresa %1").arg(id));
-            e->FieldByName(QStringLiteral("NIF"))->SetAsString(QStringLiteral("B1234567%1").arg(id));
-            e->FieldByName(QStringLiteral("Decimales"))->SetAsInteger(2);
-            e->Post();
-        }
+        for (int id : {1, 2}) KxAltaEmpresa(*conn, id, QStringLiteral("Empresa %1").arg(id), QStringLiteral("B1234567%1").arg(id));
         Exec("INSERT INTO ZEVEjercicios (Empresa, Ejercicio, Estado, FechaApertura, FechaCierre, ContadorAsientos) VALUES "
              "(1, 2026, 0, '2026-01-01 00:00:00', '2026-12-31 00:00:00', 1), "
              "(1, 2025, 0, '2025-01-01 00:00:00', '2025-12-31 00:00:00', 1), "
@@ -130,17 +122,8 @@ protected:
     }
     // Dates written as the layer writes them: 'yyyy-MM-dd 00:00:00' becomes
     // the dialect's literal.
-    void Exec(const QString& sql)
-    {
-        QString text = sql;
-        static const QRegularExpression date(QStringLiteral("'(\\d{4})-(\\d{2})-(\\d{2}) 00:00:00'"));
-        QRegularExpressionMatch m;
-        while ((m = date.match(text)).hasMatch())
-            text.replace(m.capturedStart(), m.capturedLength(),
-                         conn->Dialect().DateTimeLiteral(
-                             QDateTime(QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()), QTime(0, 0))));
-        conn->ExecuteDirect(text);
-    }
+    // Dates written as 'yyyy-MM-dd 00:00:00' become the dialect's literal.
+    void Exec(const QString& sql) { KxExecWithDates(*conn, sql); }
     void Exec(const char* sql) { Exec(QString::fromUtf8(sql)); }
     QStringList Rows(const QString& sql) { return KxQueryRows(*conn, sql, true); }
     QStringList Rows(const char* sql) { return Rows(QString::fromUtf8(sql)); }
@@ -537,23 +520,9 @@ class SumasSaldosProgramas : public SumasSaldos {
 protected:
     std::unique_ptr<QProcess> Start(const QStringList& tail)
     {
-        const bool sqlite = db.Backend() == TkxBackend::SQLite;
-        QStringList args{sqlite ? QStringLiteral("sqlite") : QStringLiteral("postgresql"),
-                         sqlite ? db.Params().Database : db.Params().Schema};
-        args << tail;
-        auto p = std::make_unique<QProcess>();
-        p->start(QStringLiteral(KX_ASIENTO_SALDOS_WORKER), args);
-        EXPECT_TRUE(p->waitForStarted(10000));
-        return p;
+        return KxStartWorkerProgram(db, QStringLiteral(KX_ASIENTO_SALDOS_WORKER), tail);
     }
-    static void Finish(QProcess& p)
-    {
-        EXPECT_TRUE(p.waitForFinished(-1));
-        const QByteArray err = p.readAllStandardError();
-        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(p.exitCode(), 0) << err.constData();
-        EXPECT_TRUE(err.isEmpty()) << err.constData();
-    }
+    static void Finish(QProcess& p) { KxExpectWorkerEndsWell(p); }
     // The debit of all entries 0 .. count - 1 of program p, by the
     // worker's rule: base + 21 % of it in whole cents, rounded down.
     static Money Total(int p, int count)

@@ -15,10 +15,7 @@
 // environment. Any error is written to the error output and ends the
 // program with exit code 1.
 #include "framework/data/kxDB.h"
-#include "framework/data/kxLibrary.h"
-#include "framework/data/kxSession.h"
 #include "framework/data/kxUtils.h"
-#include "masters/qzRegistroEmpresaActiva.h"
 #include "sales/qzAsientoVentas.h"
 #include "sales/salesLibrary.h"
 #include "support/kxWorkerDatabase.h"
@@ -41,15 +38,8 @@ int main(int argc, char** argv)
     }
     try {
         TkxConnection connection;
-        KxOpenWorkerConnection(connection, args[1], args[2]);
-        RegisterLibraries({&sales::Library()});
-        Session().CurrentCompany = 1;
-        Session().CurrentUserNumber = 7;
-        Session().AuditDataChanges = false;
-        masters::TqzRegistroEmpresaActiva& registro = masters::RegistroEmpresaActiva();
-        registro.Decimales = 2;
-        registro.ContableSubcuentasLong = 8;
-        registro.ContableNivelesPC = 5;
+        KxStartWorker(connection, args[1], args[2], {&sales::Library()});
+        KxWorkerCompanyRecord();
 
         const int first = args[3].toInt();
         const int count = args[4].toInt();

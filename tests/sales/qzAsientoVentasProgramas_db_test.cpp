@@ -16,6 +16,7 @@
 #include "sales/dmFacturasVentas.h"
 #include "support/kxSalesInvoicesFixture.h"
 #include "support/kxTestRows.h"
+#include "support/kxTestWorkers.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -65,27 +66,15 @@ protected:
 
     std::unique_ptr<QProcess> Start(int first, int count, const char* mode, int signal = -1)
     {
-        const bool sqlite = db.Backend() == TkxBackend::SQLite;
-        QStringList args{sqlite ? QStringLiteral("sqlite") : QStringLiteral("postgresql"),
-                         sqlite ? db.Params().Database : db.Params().Schema, QString::number(first),
-                         QString::number(count), QString::fromLatin1(mode)};
+        QStringList args{QString::number(first), QString::number(count), QString::fromLatin1(mode)};
         if (signal >= 0) args << QString::number(signal);
-        auto p = std::make_unique<QProcess>();
-        p->start(QStringLiteral(KX_ASIENTO_VENTAS_WORKER), args);
-        EXPECT_TRUE(p->waitForStarted(10000));
-        return p;
+        return KxStartWorkerProgram(db, QStringLiteral(KX_ASIENTO_VENTAS_WORKER), args);
     }
 
     // Waits for a program that must end well; its lines "<invoice> <year> <entry>".
     static QStringList Finish(QProcess& p)
     {
-        // No time limit of its own: every program posts a bounded number of
-        // invoices, and the test run's time-out catches a hang.
-        EXPECT_TRUE(p.waitForFinished(-1));
-        const QByteArray err = p.readAllStandardError();
-        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(p.exitCode(), 0) << err.constData();
-        EXPECT_TRUE(err.isEmpty()) << err.constData();
+        KxExpectWorkerEndsWell(p);
         return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     }
 
@@ -218,11 +207,7 @@ TEST_F(PostingPrograms, RunKilledHalfWayLeavesNothing)
     QElapsedTimer timer;
     timer.start();
     std::unique_ptr<QProcess> p = Start(1, kFacturas, "run", kFacturas / 2);
-    QByteArray salida;
-    while (!salida.contains('\n') && p->state() == QProcess::Running) {
-        p->waitForReadyRead(1000);
-        salida += p->readAllStandardOutput();
-    }
+    const QByteArray salida = KxReadWorkerLine(*p);
     ASSERT_EQ(salida.toStdString(), "posted 500\n") << p->readAllStandardError().constData();
     // The run holds the year's counters: another desktop that draws a
     // number now waits (here: for a moment, then gives up).

@@ -1,5 +1,10 @@
 #include "support/kxTestConnection.h"
 
+#include "framework/data/kxDialect.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
 std::unique_ptr<TkxConnection> KxConnectTestDatabase(const TkxTestDatabase& db)
 {
     auto c = KxTestDatabaseConnection(db);
@@ -47,4 +52,16 @@ QStringList KxQueryRows(TkxConnection& connection, const QString& sql, bool mark
         out << cols.join(u'|');
     }
     return out;
+}
+
+void KxExecWithDates(TkxConnection& connection, const QString& sql)
+{
+    QString text = sql;
+    static const QRegularExpression date(QStringLiteral("'(\\d{4})-(\\d{2})-(\\d{2}) 00:00:00'"));
+    QRegularExpressionMatch m;
+    while ((m = date.match(text)).hasMatch())
+        text.replace(m.capturedStart(), m.capturedLength(),
+                     connection.Dialect().DateTimeLiteral(
+                         QDateTime(QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()), QTime(0, 0))));
+    connection.ExecuteDirect(text);
 }

@@ -20,3 +20,7 @@ void KxPointSettingsAtTestDatabase(const TkxTestDatabase& db);
 // The rows a statement gives, each as its columns' texts joined by "|";
 // null values as "" or, with markNulls, as "<null>".
 QStringList KxQueryRows(TkxConnection& connection, const QString& sql, bool markNulls = false);
+
+// Runs a statement written with dates as 'yyyy-MM-dd 00:00:00' (midnight),
+// each turned first into the connection's dialect's literal for that time.
+void KxExecWithDates(TkxConnection& connection, const QString& sql);

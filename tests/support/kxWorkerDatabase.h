@@ -7,6 +7,9 @@
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDBPrepared.h"
+#include "framework/data/kxLibrary.h"
+#include "framework/data/kxSession.h"
+#include "masters/qzRegistroEmpresaActiva.h"
 
 #include <QString>
 
@@ -34,6 +37,32 @@ inline void KxOpenWorkerConnection(TkxConnection& connection, const QString& bac
     connection.SetLockTimeout(0);
     connection.Open();
     SetMainConnection(&connection);
+}
+
+// Starts a helper program's work on that database: opens the connection as
+// above, registers the program's libraries and works as user 7 of company 1,
+// leaving no trace of its changes in the audit trail.
+inline void KxStartWorker(TkxConnection& connection, const QString& backend, const QString& where,
+                          const TkxLibraryList& libraries)
+{
+    KxOpenWorkerConnection(connection, backend, where);
+    RegisterLibraries(libraries);
+    Session().CurrentCompany = 1;
+    Session().CurrentUserNumber = 7;
+    Session().AuditDataChanges = false;
+}
+
+// Gives company 1 the parameters the posting programs work with: amounts in
+// two decimals, 8-character sub-accounts in a 5-level chart, no analytic
+// accounting. Returns the record for the program's own further settings.
+inline masters::TqzRegistroEmpresaActiva& KxWorkerCompanyRecord()
+{
+    masters::TqzRegistroEmpresaActiva& registro = masters::RegistroEmpresaActiva();
+    registro.Decimales = 2;
+    registro.ContableSubcuentasLong = 8;
+    registro.ContableNivelesPC = 5;
+    registro.ContableAnaliticaActivada = false;
+    return registro;
 }
 
 // The first value a statement reads, as text ("<null>" for none).

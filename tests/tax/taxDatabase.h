@@ -13,12 +13,12 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
-#include "masters/dmEmpresa.h"
 #include "masters/mastersSchema.h"
 #include "masters/qzParametrosEmpresa.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/portfolioSchema.h"
 #include "support/kxTestConnection.h"
+#include "support/kxTestEmpresa.h"
 #include "support/kxTestQuestions.h"
 
 #include <gtest/gtest.h>
@@ -46,13 +46,7 @@ protected:
         Session().AuditDataChanges = false;
         masters::RegistroEmpresaActiva().Decimales = 2;
         masters::RegistroEmpresaActiva().RegimenCriterioIVACaja = false;
-        std::unique_ptr<masters::TdcEmpresa> empresa(CreateDataComponent<masters::TdcEmpresa>(nullptr, conn.get()));
-        empresa->AppendRecord();
-        empresa->FieldByName(QStringLiteral("ID"))->SetAsInteger(1);
-        empresa->FieldByName(QStringLiteral("Nombre"))->SetAsString(QStringLiteral("Empresa Uno"));
-        empresa->FieldByName(QStringLiteral("NIF"))->SetAsString(QStringLiteral("B12345678"));
-        empresa->FieldByName(QStringLiteral("Decimales"))->SetAsInteger(2);
-        empresa->Post();
+        KxAltaEmpresa(*conn, 1, QStringLiteral("Empresa Uno"), QStringLiteral("B12345678"));
         SetCurrentDateTime(QDateTime(QDate(2026, 5, 20), QTime(9, 0)));
         Sql("INSERT INTO ZEVEjercicios (Empresa, Ejercicio, Estado, FechaApertura, FechaCierre, ContadorAsientos, "
             "ContadorFrasCompra, ContadorFrasVenta) VALUES (1, 2026, 0, '2026-01-01', '2026-12-31', 20, 7, 3), "

@@ -23,10 +23,7 @@
 #include "framework/data/kxDBComponent.h"
 #include "framework/data/kxDBPrepared.h"
 #include "framework/data/kxDataSet.h"
-#include "framework/data/kxLibrary.h"
-#include "framework/data/kxSession.h"
 #include "framework/data/kxUtils.h"
-#include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/dmBancos.h"
 #include "support/kxWorkerDatabase.h"
 #include "treasury/qzAsientoCarteraVentas.h"
@@ -65,17 +62,8 @@ int main(int argc, char** argv)
     }
     try {
         TkxConnection connection;
-        KxOpenWorkerConnection(connection, args[1], args[2]);
-        RegisterLibraries({&treasury::Library()});
-        Session().CurrentCompany = 1;
-        Session().CurrentUserNumber = 7;
-        Session().AuditDataChanges = false;
-        masters::TqzRegistroEmpresaActiva& registro = masters::RegistroEmpresaActiva();
-        registro.Decimales = 2;
-        registro.ContableSubcuentasLong = 8;
-        registro.ContableNivelesPC = 5;
-        registro.ContableAnaliticaActivada = false;
-        registro.SII_Activo = false;
+        KxStartWorker(connection, args[1], args[2], {&treasury::Library()});
+        KxWorkerCompanyRecord().SII_Activo = false;
         SetCurrentDateTime(QDateTime(QDate(2025, 4, 1), QTime(9, 0)));
 
         const int first = args[3].toInt();

@@ -10,6 +10,7 @@
 
 #include "support/kxBillsFixture.h"
 #include "support/kxTestRows.h"
+#include "support/kxTestWorkers.h"
 
 #include <QProcess>
 
@@ -24,14 +25,9 @@ class RemesaProgramas : public TreasuryDatabase {
 protected:
     std::unique_ptr<QProcess> Start(int count, const QString& stop = QString())
     {
-        const bool sqlite = db.Backend() == TkxBackend::SQLite;
-        QStringList args{sqlite ? QStringLiteral("sqlite") : QStringLiteral("postgresql"),
-                         sqlite ? db.Params().Database : db.Params().Schema, QStringLiteral("1"), QString::number(count)};
+        QStringList args{QStringLiteral("1"), QString::number(count)};
         if (!stop.isEmpty()) args << stop;
-        auto p = std::make_unique<QProcess>();
-        p->start(QStringLiteral(KX_CARTERA_WORKER), args);
-        EXPECT_TRUE(p->waitForStarted(10000));
-        return p;
+        return KxStartWorkerProgram(db, QStringLiteral(KX_CARTERA_WORKER), args);
     }
     // The tables a remittance writes to, each in key order.
     QStringList Snapshot(const char* tabla)
@@ -82,11 +78,7 @@ TEST_F(RemesaProgramas, KilledHalfWayLeavesNothingAndTakesNoNumber)
     for (const Corte& corte : cortes) {
         SCOPED_TRACE(corte.parada);
         std::unique_ptr<QProcess> p = Start(kEfectos, QString::fromLatin1(corte.parada));
-        QByteArray salida;
-        while (!salida.contains('\n') && p->state() == QProcess::Running) {
-            p->waitForReadyRead(1000);
-            salida += p->readAllStandardOutput();
-        }
+        const QByteArray salida = KxReadWorkerLine(*p);
         ASSERT_EQ(salida.toStdString(), corte.retenido) << p->readAllStandardError().constData();
         ASSERT_EQ(::kill(static_cast<pid_t>(p->processId()), SIGKILL), 0);
         ASSERT_TRUE(p->waitForFinished(60000));

@@ -11,9 +11,9 @@
 #include "framework/data/kxClock.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDataRights.h"
-#include "masters/dmEmpresa.h"
 #include "portfolio/portfolioSchema.h"
 #include "purchases/purchasesSchema.h"
+#include "support/kxTestEmpresa.h"
 #include "treasury/treasuryLibrary.h"
 
 #include <QFile>
@@ -36,15 +36,7 @@ protected:
         r.Decimales = 2;
         r.ContableAnaliticaActivada = false;
         r.SII_Activo = false;
-        std::unique_ptr<masters::TdcEmpresa> empresa(CreateDataComponent<masters::TdcEmpresa>(nullptr, conn.get()));
-        for (int id : {1, 2}) {
-            empresa->AppendRecord();
-            empresa->FieldByName(QStringLiteral("ID"))->SetAsInteger(id);
-            empresa->FieldByName(QStringLiteral("Nombre"))->SetAsString(QStringLiteral("Empresa %1").arg(id));
-            empresa->FieldByName(QStringLiteral("NIF"))->SetAsString(QStringLiteral("B1234567%1").arg(id));
-            empresa->FieldByName(QStringLiteral("Decimales"))->SetAsInteger(2);
-            empresa->Post();
-        }
+        for (int id : {1, 2}) KxAltaEmpresa(*conn, id, QStringLiteral("Empresa %1").arg(id), QStringLiteral("B1234567%1").arg(id));
         SetCurrentDateTime(QDateTime(QDate(2025, 4, 1), QTime(9, 0)));
     }
     void TearDown() override

@@ -20,7 +20,7 @@
 #include "portfolio/dmBancos.h"
 #include "portfolio/portfolioSchema.h"
 #include "support/kxTestQuestions.h"
-#include "support/ui/kxTestMainWindow.h"
+#include "support/ui/kxVentanasContables.h"
 #include "support/ui/kxTestShots.h"
 
 #include <QAction>
@@ -35,19 +35,11 @@ namespace {
 
 using namespace accounting;
 
-class BillWindows : public TkxMainWindowTest {
+class BillWindows : public TkxVentanasContablesTest {
 protected:
-    QList<TkxTableDecl> TestTables() const override
-    {
-        return masters::MastersTables() + portfolio::PortfolioTables() + accounting::AccountingTables();
-    }
-    TkxLibraryList Libraries() const override { return {&accounting::UiLibrary()}; }
     void SetUp() override
     {
-        TkxMainWindowTest::SetUp();
-        savedRegistro = masters::RegistroEmpresaActiva();
-        masters::RegistroEmpresaActiva().ContableNivelesPC = 5;
-        masters::RegistroEmpresaActiva().ContableSubcuentasLong = 8;
+        TkxVentanasContablesTest::SetUp();
         masters::RegistroEmpresaActiva().Decimales = 2;
         SetCurrentDateTime(QDateTime(QDate(2026, 3, 12), QTime(9, 30)));
         for (const char* c : {"4", "40", "400", "4000", "43", "430", "4300"}) Add(c, "Grupo");
@@ -66,9 +58,8 @@ protected:
     }
     void TearDown() override
     {
-        TkxMainWindowTest::TearDown();
+        TkxVentanasContablesTest::TearDown();
         SetCurrentDateTime(QDateTime());
-        masters::RegistroEmpresaActiva() = savedRegistro;
     }
     void Add(const char* cuenta, const char* titulo)
     {
@@ -134,8 +125,6 @@ protected:
         for (int c = 0; c < m->columnCount(); ++c) out << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
         return out;
     }
-
-    masters::TqzRegistroEmpresaActiva savedRegistro;
 };
 
 TEST_F(BillWindows, TheSelectionWindowsListThePendingBillsOfTheirPortfolio)

@@ -19,7 +19,6 @@
 #include "masters/mastersSchema.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/portfolioSchema.h"
-#include "support/ui/kxTestMainWindow.h"
 #include "support/ui/kxVentanasContables.h"
 
 #include <QLineEdit>
@@ -93,21 +92,13 @@ const std::pair<const char*, const char*> kCuentas[] = {
     {"43000011", "ABXC SL"},
 };
 
-class ChartWindow : public TkxMainWindowTest {
+class ChartWindow : public TkxVentanasContablesTest {
 protected:
-    QList<TkxTableDecl> TestTables() const override
-    {
-        return masters::MastersTables() + portfolio::PortfolioTables() + accounting::AccountingTables();
-    }
-    TkxLibraryList Libraries() const override { return {&accounting::UiLibrary()}; }
     void SetUp() override
     {
         MainWindowSize = QSize(1000, 600);
-        TkxMainWindowTest::SetUp();
+        TkxVentanasContablesTest::SetUp();
         KxPointSettingsAtTestDatabase(db);
-        savedRegistro = masters::RegistroEmpresaActiva();
-        masters::RegistroEmpresaActiva().ContableNivelesPC = 5;
-        masters::RegistroEmpresaActiva().ContableSubcuentasLong = 8;
         for (int ejercicio : {2025, 2026})
             Exec(QStringLiteral("INSERT INTO ZEVEjercicios (Empresa, Ejercicio, Estado) VALUES (1, %1, 0)").arg(ejercicio));
         for (const auto& [cuenta, titulo] : kCuentas)
@@ -119,11 +110,6 @@ protected:
         Exec(QStringLiteral("UPDATE ZEVCuentas SET LibreTexto2 = 'ver GARCIA LOPEZ', NIF = 'B12345674' WHERE Cuenta = '43000006'"));
         // Another company's account is never listed.
         Exec(QStringLiteral("INSERT INTO ZEVCuentas (Empresa, Cuenta, Titulo, Estatus) VALUES (2, '43000099', 'GARCIA LOPEZ OTRA', 0)"));
-    }
-    void TearDown() override
-    {
-        TkxMainWindowTest::TearDown();
-        masters::RegistroEmpresaActiva() = savedRegistro;
     }
 
     // The chart window as the menu opens it, its other windows recorded.
@@ -182,7 +168,6 @@ protected:
         return Rows(QStringLiteral("SELECT Cuenta, Titulo FROM ZEVCuentas WHERE Empresa = 1 %1 ORDER BY Cuenta").arg(where));
     }
 
-    masters::TqzRegistroEmpresaActiva savedRegistro;
     QList<TPedida> pedidas;
     std::function<void(TVentanaPrueba*)> alta;
 };

@@ -29,12 +29,11 @@
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxGrids.h"
 #include "framework/windows/kxModInputUtils.h"
-#include "masters/dmEmpresa.h"
 #include "masters/mastersSchema.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/portfolioSchema.h"
+#include "support/kxTestEmpresa.h"
 #include "support/ui/kxVentanasContables.h"
-#include "support/ui/kxTestMainWindow.h"
 #include "support/ui/kxTestShots.h"
 
 #include <QAction>
@@ -55,31 +54,17 @@ using accounting::TqrZEVBalancesDrillDown;
 using accounting::TqzZEV511S;
 using accounting::TqzZEV541D;
 
-class SaldosMensuales : public TkxMainWindowTest {
+class SaldosMensuales : public TkxVentanasContablesTest {
 protected:
-    QList<TkxTableDecl> TestTables() const override
-    {
-        return masters::MastersTables() + portfolio::PortfolioTables() + accounting::AccountingTables();
-    }
-    TkxLibraryList Libraries() const override { return {&accounting::UiLibrary()}; }
     void SetUp() override
     {
         MainWindowSize = QSize(1100, 700);
-        TkxMainWindowTest::SetUp();
+        TkxVentanasContablesTest::SetUp();
         KxPointSettingsAtTestDatabase(db);
         CreateViews(*conn, accounting::AccountingViews());
-        savedRegistro = masters::RegistroEmpresaActiva();
         masters::TqzRegistroEmpresaActiva& r = masters::RegistroEmpresaActiva();
-        r.ContableNivelesPC = 5;
-        r.ContableSubcuentasLong = 8;
         r.Decimales = 2;
-        std::unique_ptr<masters::TdcEmpresa> e(CreateDataComponent<masters::TdcEmpresa>(nullptr, conn.get()));
-        e->AppendRecord();
-        e->FieldByName(QStringLiteral("ID"))->SetAsInteger(1);
-        e->FieldByName(QStringLiteral("Nombre"))->SetAsString(QStringLiteral("Uno"));
-        e->FieldByName(QStringLiteral("NIF"))->SetAsString(QStringLiteral("B12345678"));
-        e->FieldByName(QStringLiteral("Decimales"))->SetAsInteger(2);
-        e->Post();
+        KxAltaEmpresa(*conn, 1, QStringLiteral("Uno"), QStringLiteral("B12345678"));
         for (int year : {2025, 2026})
             Fecha(QStringLiteral("INSERT INTO ZEVEjercicios (Empresa, Ejercicio, Estado, FechaApertura, FechaCierre) "
                                  "VALUES (1, %1, 0, %2, %3)")
@@ -106,11 +91,6 @@ protected:
         Asiento(2025, 3, 1, 3, QDate(2025, 3, 20), {{"57200001", "D", "30"}, {"43000001", "H", "30"}});
         Asiento(2025, 4, 1, 13, QDate(2025, 12, 31),
                 {{"70000001", "D", "280.5"}, {"43000001", "H", "250.5"}, {"57200001", "H", "30"}});
-    }
-    void TearDown() override
-    {
-        TkxMainWindowTest::TearDown();
-        masters::RegistroEmpresaActiva() = savedRegistro;
     }
 
     struct TLinea {
@@ -178,8 +158,6 @@ protected:
     static void AgruparPorCuenta(TqrZEVBalancesDrillDown* r) { KxAgruparDetallePorCuenta(r); }
     static void Ver(TqzZEV541D* d) { KxVerDetalleSaldo(d); }
     static void CerrarVista(TqzZEV541D* d) { KxCerrarVistaDetalleSaldo(d); }
-
-    masters::TqzRegistroEmpresaActiva savedRegistro;
 };
 
 // ------------------------------------------------------------ the monthly table

@@ -23,7 +23,7 @@
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/dmBancos.h"
 #include "portfolio/portfolioSchema.h"
-#include "support/ui/kxTestMainWindow.h"
+#include "support/ui/kxVentanasContables.h"
 
 #include <QFile>
 #include <QMdiSubWindow>
@@ -59,19 +59,11 @@ public:
     using TqzEfectoPrueba::TqzEfectoPrueba;
 };
 
-class AccountCardWindow : public TkxMainWindowTest {
+class AccountCardWindow : public TkxVentanasContablesTest {
 protected:
-    QList<TkxTableDecl> TestTables() const override
-    {
-        return masters::MastersTables() + portfolio::PortfolioTables() + accounting::AccountingTables();
-    }
-    TkxLibraryList Libraries() const override { return {&accounting::UiLibrary()}; }
     void SetUp() override
     {
-        TkxMainWindowTest::SetUp();
-        savedRegistro = masters::RegistroEmpresaActiva();
-        masters::RegistroEmpresaActiva().ContableNivelesPC = 5;
-        masters::RegistroEmpresaActiva().ContableSubcuentasLong = 8;
+        TkxVentanasContablesTest::SetUp();
         for (const char* c : {"4", "43", "430", "4300"}) Add(c, "Clientes");
         Add("43000001", "Hierros del Norte S.L.");
         Add("43000002", "Hierros del Norte (Almacén)");
@@ -83,11 +75,6 @@ protected:
         Exec(QStringLiteral("UPDATE ZEVCuentas SET NIF = 'B12345674' WHERE Cuenta = '43000002'"));
         TqzEfectoPrueba::opened.clear();
         TqzEfectoPrueba::whileShown = nullptr;
-    }
-    void TearDown() override
-    {
-        TkxMainWindowTest::TearDown();
-        masters::RegistroEmpresaActiva() = savedRegistro;
     }
     void RegisterWindows() override
     {
@@ -133,8 +120,6 @@ protected:
             if (e->Field() && e->Field()->FieldName() == field) return e;
         return nullptr;
     }
-
-    masters::TqzRegistroEmpresaActiva savedRegistro;
 };
 
 TEST_F(AccountCardWindow, TheCardOpensOnItsDesignWithTheInformationBar)

@@ -34,7 +34,7 @@
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/dmBancos.h"
 #include "portfolio/portfolioSchema.h"
-#include "support/ui/kxTestMainWindow.h"
+#include "support/ui/kxVentanasContables.h"
 
 #include <QApplication>
 #include <QAction>
@@ -51,20 +51,11 @@ namespace {
 
 using namespace accounting;
 
-class BuscarCuentasWindows : public TkxMainWindowTest {
+class BuscarCuentasWindows : public TkxVentanasContablesTest {
 protected:
-    QList<TkxTableDecl> TestTables() const override
-    {
-        return masters::MastersTables() + portfolio::PortfolioTables() + accounting::AccountingTables();
-    }
-    TkxLibraryList Libraries() const override { return {&accounting::UiLibrary()}; }
     void SetUp() override
     {
-        TkxMainWindowTest::SetUp();
-        savedRegistro = masters::RegistroEmpresaActiva();
-        masters::TqzRegistroEmpresaActiva& r = masters::RegistroEmpresaActiva();
-        r.ContableNivelesPC = 5;
-        r.ContableSubcuentasLong = 8;
+        TkxVentanasContablesTest::SetUp();
         // Cuenta, Titulo, NombreComercial, NIF, LibreTexto1, Estatus.
         const char* const cuentas[][6] = {
             {"4", "Acreedores y deudores", "", "", "", "0"},
@@ -91,11 +82,6 @@ protected:
         // Another company's account never shows.
         Exec(QStringLiteral("INSERT INTO ZEVCuentas (Empresa, Cuenta, Titulo, Estatus, LibreEntero1, RegimenIVA, LibreNumerico1) "
                             "VALUES (2, '43000009', 'Garcia Lopez Otra', 0, 0, 0, 0)"));
-    }
-    void TearDown() override
-    {
-        TkxMainWindowTest::TearDown();
-        masters::RegistroEmpresaActiva() = savedRegistro;
     }
     static QString Nulo(const char* text)
     {
@@ -124,8 +110,6 @@ protected:
     {
         w->OptionsSheet->NodeByName(QString::fromLatin1(name))->SetValue(value);
     }
-
-    masters::TqzRegistroEmpresaActiva savedRegistro;
 };
 
 // Account mode: the text typed, the options set, the codes listed.

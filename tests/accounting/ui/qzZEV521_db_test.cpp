@@ -36,7 +36,7 @@
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/dmBancos.h"
 #include "portfolio/portfolioSchema.h"
-#include "support/ui/kxTestMainWindow.h"
+#include "support/ui/kxVentanasContables.h"
 
 #include <QAction>
 #include <QDir>
@@ -51,20 +51,12 @@ namespace {
 
 using namespace accounting;
 
-class EntryWindow : public TkxMainWindowTest {
+class EntryWindow : public TkxVentanasContablesTest {
 protected:
-    QList<TkxTableDecl> TestTables() const override
-    {
-        return masters::MastersTables() + portfolio::PortfolioTables() + accounting::AccountingTables();
-    }
-    TkxLibraryList Libraries() const override { return {&accounting::UiLibrary()}; }
     void SetUp() override
     {
-        TkxMainWindowTest::SetUp();
+        TkxVentanasContablesTest::SetUp();
         KxPointSettingsAtTestDatabase(db); // the dialogs' own connections
-        savedRegistro = masters::RegistroEmpresaActiva();
-        masters::RegistroEmpresaActiva().ContableNivelesPC = 5;
-        masters::RegistroEmpresaActiva().ContableSubcuentasLong = 8;
         masters::RegistroEmpresaActiva().Decimales = 2;
         SetCurrentDateTime(QDateTime(QDate(2024, 11, 8), QTime(10, 0)));
         std::unique_ptr<TdcZEVEjercicios> ejercicios(CreateDataComponent<TdcZEVEjercicios>(nullptr, conn.get()));
@@ -119,11 +111,10 @@ protected:
     bool savedAcceso = false;
     void TearDown() override
     {
-        TkxMainWindowTest::TearDown();
+        TkxVentanasContablesTest::TearDown();
         CompanyOptions().CarpetaVinculos.clear();
         Session().UserRestrictedAreaAccess = savedAcceso;
         SetCurrentDateTime(QDateTime());
-        masters::RegistroEmpresaActiva() = savedRegistro;
     }
     QString Fecha(const char* iso)
     {
@@ -167,8 +158,6 @@ protected:
     {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->showMaximized();
     }
-
-    masters::TqzRegistroEmpresaActiva savedRegistro;
 };
 
 // The dialog proposes today and the first line's concept, document and

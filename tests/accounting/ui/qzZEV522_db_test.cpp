@@ -18,11 +18,11 @@
 #include "framework/windows/kxApplication.h"
 #include "framework/windows/kxDlgs.h"
 #include "framework/windows/kxModulsStatusBar.h"
-#include "masters/dmEmpresa.h"
 #include "masters/mastersSchema.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/portfolioSchema.h"
-#include "support/ui/kxTestMainWindow.h"
+#include "support/kxTestEmpresa.h"
+#include "support/ui/kxVentanasContables.h"
 
 #include <QCheckBox>
 #include <QPainter>
@@ -39,29 +39,15 @@ namespace {
 
 using accounting::TqzZEV522;
 
-class DiagnosisBorradorWindow : public TkxMainWindowTest {
+class DiagnosisBorradorWindow : public TkxVentanasContablesTest {
 protected:
-    QList<TkxTableDecl> TestTables() const override
-    {
-        return masters::MastersTables() + portfolio::PortfolioTables() + accounting::AccountingTables();
-    }
-    TkxLibraryList Libraries() const override { return {&accounting::UiLibrary()}; }
     void SetUp() override
     {
-        TkxMainWindowTest::SetUp();
+        TkxVentanasContablesTest::SetUp();
         KxPointSettingsAtTestDatabase(db);
-        savedRegistro = masters::RegistroEmpresaActiva();
         masters::TqzRegistroEmpresaActiva& r = masters::RegistroEmpresaActiva();
-        r.ContableNivelesPC = 5;
-        r.ContableSubcuentasLong = 8;
         r.Decimales = 2;
-        std::unique_ptr<masters::TdcEmpresa> e(CreateDataComponent<masters::TdcEmpresa>(nullptr, conn.get()));
-        e->AppendRecord();
-        e->FieldByName(QStringLiteral("ID"))->SetAsInteger(1);
-        e->FieldByName(QStringLiteral("Nombre"))->SetAsString(QStringLiteral("Uno"));
-        e->FieldByName(QStringLiteral("NIF"))->SetAsString(QStringLiteral("B12345678"));
-        e->FieldByName(QStringLiteral("Decimales"))->SetAsInteger(2);
-        e->Post();
+        KxAltaEmpresa(*conn, 1, QStringLiteral("Uno"), QStringLiteral("B12345678"));
         Fecha(QStringLiteral("INSERT INTO ZEVEjercicios (Empresa, Ejercicio, Estado, FechaApertura, FechaCierre) VALUES "
                              "(1, 2026, 0, %1, %2)"),
               {QDate(2026, 1, 1), QDate(2026, 12, 31)});
@@ -77,11 +63,6 @@ protected:
             Linea(n, 10000, "43000001", "D");
             if (n != 3) Linea(n, 20000, "70000001", "H");
         }
-    }
-    void TearDown() override
-    {
-        TkxMainWindowTest::TearDown();
-        masters::RegistroEmpresaActiva() = savedRegistro;
     }
     // A statement whose %1, %2 ... are dates in the dialect's form.
     void Fecha(QString sql, const QList<QDate>& fechas)
@@ -106,8 +87,6 @@ protected:
         for (ds->First(); !ds->Eof(); ds->Next()) out << ds->FieldByName(QStringLiteral("Numero"))->AsString();
         return out;
     }
-
-    masters::TqzRegistroEmpresaActiva savedRegistro;
 };
 
 const QString kAviso = QStringLiteral("1 Asientos no se han podido traspasar al Diario debido a que contienen errores");

@@ -1,9 +1,11 @@
-// What the tests of the accounting windows read and do on them as a user
-// would: the list and the search box of "Plan Contable", the rows of
+// The main window the tests of the accounting windows open them in, and
+// what they read and do on them as a user would: the list and the search box of "Plan Contable", the rows of
 // "Saldos Mensuales", the filters, lines and grouping of "Detalle Saldo",
 // and its report shown and closed.
 #pragma once
 
+#include "accounting/accountingSchema.h"
+#include "accounting/ui/accountingUiLibrary.h"
 #include "accounting/ui/qzZEV500.h"
 #include "accounting/ui/qzZEV511S.h"
 #include "accounting/ui/qzZEV541D.h"
@@ -13,6 +15,10 @@
 #include "framework/windows/kxGrids.h"
 #include "framework/windows/kxModInputUtils.h"
 #include "framework/data/kxDataSet.h"
+#include "masters/mastersSchema.h"
+#include "masters/qzRegistroEmpresaActiva.h"
+#include "portfolio/portfolioSchema.h"
+#include "support/ui/kxTestMainWindow.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -24,6 +30,35 @@
 
 #include <algorithm>
 #include <functional>
+
+// The main window over the masters', portfolio's and accounting's tables,
+// with the accounting windows registered; company 1 keeps a chart of 5
+// levels and 8-character sub-accounts. The company's parameters are put
+// back after each test.
+class TkxVentanasContablesTest : public TkxMainWindowTest {
+protected:
+    QList<TkxTableDecl> TestTables() const override
+    {
+        return masters::MastersTables() + portfolio::PortfolioTables() + accounting::AccountingTables();
+    }
+    TkxLibraryList Libraries() const override { return {&accounting::UiLibrary()}; }
+    void SetUp() override
+    {
+        TkxMainWindowTest::SetUp();
+        savedRegistro = masters::RegistroEmpresaActiva();
+        masters::TqzRegistroEmpresaActiva& r = masters::RegistroEmpresaActiva();
+        r.ContableNivelesPC = 5;
+        r.ContableSubcuentasLong = 8;
+    }
+    void TearDown() override
+    {
+        TkxMainWindowTest::TearDown();
+        masters::RegistroEmpresaActiva() = savedRegistro;
+    }
+
+private:
+    masters::TqzRegistroEmpresaActiva savedRegistro;
+};
 
 // The chart's list, code by code; the account selected stays so.
 inline QStringList KxCuentasListadas(accounting::TqzZEV500* w)
