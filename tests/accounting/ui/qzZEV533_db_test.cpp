@@ -12,6 +12,7 @@
 #include "accounting/ui/qzZEV521.h"
 #include "accounting/ui/qzZEV533.h"
 #include "framework/data/kxDBComponent.h"
+#include "support/kxTestConnection.h"
 #include "support/ui/kxVentanasContables.h"
 
 #include <QAction>
@@ -31,6 +32,8 @@ protected:
     {
         MainWindowSize = QSize(1000, 640);
         TkxVentanasContablesTest::SetUp();
+        // The window reads the accounts on a connection of its own.
+        KxPointSettingsAtTestDatabase(db);
         Exec(QStringLiteral("INSERT INTO ZEVCuentas (Empresa, Cuenta, Titulo) VALUES (1, '43000001', 'Ferreteria Lopez')"));
         Exec(QStringLiteral("INSERT INTO ZEVCuentas (Empresa, Cuenta, Titulo) VALUES (1, '43000002', 'Almacenes Gil')"));
         const QByteArray marcador = KxMarcadorConcepto().toUtf8();
