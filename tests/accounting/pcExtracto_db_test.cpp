@@ -75,6 +75,10 @@ protected:
             }
         }
         lin.Flush();
+        // The planner's statistics of a journal in use (a server's
+        // maintenance gathers them after such a load).
+        Exec("ANALYZE ZEVAsientosCab");
+        Exec("ANALYZE ZEVAsientosLin");
     }
 
     // One posted entry of two lines: the account on the side given and the
@@ -184,6 +188,188 @@ TEST_F(Extracto, TwoScratchRecordsKeepTheirOwnValuesAndNothingIsStored)
     EXPECT_TRUE(b->FieldByName(QStringLiteral("Money1"))->IsNull());
     EXPECT_EQ(b->FieldByName(QStringLiteral("Entero3"))->AsInteger(), 4);
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM ZEVTemporal"), QStringList{"0"});
+}
+
+// ------------------------------------------------------------ against hledger
+
+// hledger's output of a report on the journal, as CSV rows of unquoted cells.
+QList<QStringList> Hledger(const QString& diario, const QStringList& argumentos)
+{
+    QProcess hledger;
+    hledger.start(QStringLiteral("hledger"), QStringList{"-f", diario} + argumentos + QStringList{"-O", "csv"});
+    EXPECT_TRUE(hledger.waitForStarted(10000)) << "hledger is not installed";
+    hledger.waitForFinished(300000);
+    EXPECT_EQ(hledger.exitCode(), 0) << hledger.readAllStandardError().toStdString();
+    QList<QStringList> filas;
+    for (const QString& linea : QString::fromUtf8(hledger.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+        QStringList celdas = linea.trimmed().split(QStringLiteral("\",\""));
+        for (QString& c : celdas) c.remove(u'"');
+        filas << celdas;
+    }
+    return filas;
+}
+
+Money Importe(const QString& texto)
+{
+    const auto m = Money::FromSqlText(texto);
+    EXPECT_TRUE(m.has_value()) << texto.toStdString();
+    return m.value_or(Money());
+}
+
+// Three open years of one account, 40,000 posted lines with the opening and
+// closing entries, drafts, neighbouring accounts and another company's lines
+// around them; the statement loaded page by page gives every line the
+// running total hledger's register gives it, and the header hledger's sums.
+TEST_F(Extracto, EveryLineCarriesHledgersRunningTotal)
+{
+    Ejercicios({{2024, 0}, {2025, 0}, {2026, 0}});
+    const QString cuenta = QStringLiteral("43000001");
+    std::mt19937 azar(20261216);
+    const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+    std::vector<TAsientoPrueba> asientos;
+    Money saldo;
+    int total = 0;
+    const auto cuentaLineas = [&](const TAsientoPrueba& a) {
+        for (const TLineaPrueba& l : a.Lineas)
+            if (l.Cuenta == cuenta && a.Estado == 1) {
+                saldo += l.Debe ? l.Importe : -l.Importe;
+                ++total;
+            }
+    };
+    // The year's own lines of the account: 40,000 in all with the two
+    // opening and the two closing lines.
+    const int objetivo[] = {13332, 13332, 13332};
+    for (int anio = 2024; anio <= 2026; ++anio) {
+        int numero = 0;
+        if (anio > 2024) {
+            TAsientoPrueba a;
+            a.Ejercicio = anio;
+            a.Numero = ++numero;
+            a.Tipo = 0;
+            a.Mes = 0;
+            a.Fecha = QDate(anio, 1, 1);
+            const bool debe = saldo > Money();
+            const Money importe = debe ? saldo : -saldo;
+            a.Lineas = {{QStringLiteral("12900001"), !debe, importe}, {cuenta, debe, importe}};
+            cuentaLineas(a);
+            asientos.push_back(a);
+        }
+        std::vector<TAsientoPrueba> normales;
+        int propias = 0;
+        while (propias < objetivo[anio - 2024]) {
+            TAsientoPrueba a;
+            a.Ejercicio = anio;
+            a.Estado = entre(1, 20) == 1 ? 0 : 1;
+            const int k = std::min(entre(1, 4), objetivo[anio - 2024] - propias);
+            Money neto;
+            for (int i = 0; i < k; ++i) {
+                TLineaPrueba l{cuenta, entre(0, 1) == 0, Money::FromUnits(int64_t(entre(1, 500000)) * 100)};
+                neto += l.Debe ? l.Importe : -l.Importe;
+                a.Lineas.push_back(l);
+            }
+            if (a.Estado == 1) propias += k;
+            if (entre(1, 8) == 1) {
+                const Money m = Money::FromUnits(int64_t(entre(1, 90000)) * 100);
+                a.Lineas.push_back({QStringLiteral("43000002"), true, m});
+                neto += m;
+            }
+            if (neto != Money()) {
+                const TLineaPrueba cierre{QStringLiteral("70000001"), neto < Money(), neto < Money() ? -neto : neto};
+                a.Lineas.insert(a.Lineas.begin() + entre(0, int(a.Lineas.size())), cierre);
+            }
+            normales.push_back(a);
+        }
+        // Dated 2 January to 30 December in the order of their numbers.
+        for (size_t i = 0; i < normales.size(); ++i) {
+            TAsientoPrueba& a = normales[i];
+            a.Numero = ++numero;
+            a.Fecha = QDate(anio, 1, 2).addDays(qint64(i * 362 / normales.size()));
+            a.Mes = a.Fecha.month();
+            cuentaLineas(a);
+            asientos.push_back(a);
+        }
+        if (anio < 2026) {
+            TAsientoPrueba a;
+            a.Ejercicio = anio;
+            a.Numero = ++numero;
+            a.Tipo = 2;
+            a.Mes = 13;
+            a.Fecha = QDate(anio, 12, 31);
+            const bool debe = saldo < Money();
+            const Money importe = debe ? -saldo : saldo;
+            a.Lineas = {{cuenta, debe, importe}, {QStringLiteral("12900001"), !debe, importe}};
+            cuentaLineas(a);
+            asientos.push_back(a);
+        }
+    }
+    ASSERT_EQ(total, 40000);
+    // Another company's lines on the same code.
+    for (int n = 1; n <= 3; ++n) {
+        TAsientoPrueba a = Simple(2025, n, QDate(2025, 4, n), cuenta, true, "999.99");
+        a.Empresa = 2;
+        asientos.push_back(a);
+    }
+    Escribir(asientos);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString diario = dir.filePath(QStringLiteral("extracto.journal"));
+    {
+        QFile file(diario);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+        QTextStream out(&file);
+        for (const TAsientoPrueba& a : asientos) {
+            if (a.Estado != 1 || a.Empresa != 1) continue;
+            out << '\n' << a.Fecha.toString(Qt::ISODate) << " Asiento " << a.Ejercicio << '/' << a.Numero << '\n';
+            for (const TLineaPrueba& l : a.Lineas)
+                out << "    " << l.Cuenta << "    " << (l.Debe ? l.Importe : -l.Importe).ToSqlText() << '\n';
+        }
+    }
+    const QString patron = QStringLiteral("^43000001$");
+    QStringList esperado;
+    for (const QStringList& fila : Hledger(diario, {QStringLiteral("register"), patron})) {
+        if (fila.size() != 7 || fila.at(0) == QLatin1String("txnidx")) continue;
+        esperado << QStringLiteral("%1|%2|%3").arg(fila.at(3).section(u' ', 1), Importe(fila.at(5)).ToSqlText(),
+                                                   Importe(fila.at(6)).ToSqlText());
+    }
+    ASSERT_EQ(esperado.size(), 40000);
+    const auto suma = [&](const QStringList& extra) {
+        for (const QStringList& fila : Hledger(diario, QStringList{QStringLiteral("balance"), patron} + extra))
+            if (fila.size() == 2 && fila.at(0) == cuenta) return Importe(fila.at(1));
+        return Money();
+    };
+
+    auto pc = Nuevo();
+    ASSERT_TRUE(pc->IntroducirCuenta(cuenta));
+    int paginas = 1;
+    while (pc->PuedeCargarMas()) {
+        pc->CargarMas();
+        ASSERT_LT(++paginas, 10);
+    }
+    EXPECT_EQ(paginas, 3); // 15,000 + 15,000 + 10,000
+    TDataSet* L = pc->Lineas();
+    ASSERT_EQ(L->RecordCount(), 40000);
+    QStringList obtenido;
+    for (L->Last(); !L->Bof(); L->Prior()) {
+        obtenido << QStringLiteral("%1/%2|%3|%4")
+                        .arg(L->FieldByName("Ejercicio")->AsInteger())
+                        .arg(L->FieldByName("Numero")->AsInteger())
+                        .arg((L->FieldByName("Debe")->AsCurrency() - L->FieldByName("Haber")->AsCurrency()).ToSqlText(),
+                             L->FieldByName("Saldo")->AsCurrency().ToSqlText());
+        if (obtenido.size() == 40000) break;
+    }
+    ASSERT_EQ(obtenido.size(), 40000);
+    for (int i = 0; i < 40000; ++i)
+        if (obtenido.at(i) != esperado.at(i)) {
+            ADD_FAILURE() << "line " << i << ": " << obtenido.at(i).toStdString() << " != " << esperado.at(i).toStdString();
+            break;
+        }
+    TdcZEVTemporal* cab = pc->Cabecera();
+    EXPECT_EQ(cab->FieldByName("Money1")->AsCurrency(), suma({QStringLiteral("amt:>0")}));
+    EXPECT_EQ(cab->FieldByName("Money2")->AsCurrency(), -suma({QStringLiteral("amt:<0")}));
+    EXPECT_EQ(cab->FieldByName("Money3")->AsCurrency(), suma({}));
+    EXPECT_EQ(cab->FieldByName("Money3")->AsCurrency(), saldo);
+    EXPECT_EQ(cab->FieldByName("Texto2")->AsString(), QStringLiteral("Cuenta 43000001"));
 }
 
 // ------------------------------------------------------------ pages and years
