@@ -287,7 +287,15 @@ void TpcExtracto::Cargar()
         ReconstruirVista(true);
         return;
     }
-    d->cuentas->SelectByPKOrRaise(d->cuenta);
+    try {
+        d->cuentas->SelectByPKOrRaise(d->cuenta);
+    } catch (...) {
+        // A missing account: nothing of the one shown before stays.
+        cab.FieldByName(QStringLiteral("Texto2"))->Clear();
+        for (const char* n : {"Money1", "Money2", "Money3", "Money4"}) importe(n)->Clear();
+        ReconstruirVista(true);
+        throw;
+    }
     cab.FieldByName(QStringLiteral("Texto2"))
         ->SetValue(NombreCuentaCompleto(d->cuentas->FieldByName(QStringLiteral("Titulo"))->AsString(),
                                         d->cuentas->FieldByName(QStringLiteral("NombreComercial"))->AsString()));
