@@ -16,7 +16,6 @@
 #include "framework/data/kxSession.h"
 #include "framework/data/kxUtils.h"
 
-#include <QHash>
 #include <QSet>
 
 namespace accounting {
