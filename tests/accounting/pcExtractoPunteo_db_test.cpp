@@ -213,7 +213,7 @@ TEST_F(ExtractoPunteo, AutomaticReconciliationTicksTheGroupsThatCancelOut)
         {"two lines of one document cancel out", {{"F1", "D", "100"}, {"F1", "H", "100"}}, {kTicado, kTicado}, 1},
         {"a cent off", {{"F1", "D", "100"}, {"F1", "H", "99.99"}}, {kLibre, kLibre}, 0},
         {"a single line of zero", {{"F1", "D", "0"}, {"F2", "D", "5"}}, {kLibre, kLibre}, 0},
-        {"blank documents never take part",
+        {"blank documents are never grouped",
          {{"", "D", "50"}, {"", "H", "50"}, {"   ", "D", "20"}, {"   ", "H", "20"}, {nullptr, "D", "7"}, {nullptr, "H", "7"}},
          {kLibre, kLibre, kLibre, kLibre, kLibre, kLibre},
          0},
