@@ -14,6 +14,8 @@
 #include "accounting/pcExtracto.h"
 #include "accounting/ui/qzZEV531.h"
 #include "accounting/ui/qzZEV531Diseno.h"
+#include "accounting/ui/qzZEV531P2.h"
+#include "accounting/ui/qzZEV533.h"
 #include "accounting/ui/qzZEV531Punteo.h"
 #include "framework/data/kxClock.h"
 #include "framework/data/kxDataSet.h"
@@ -31,6 +33,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -39,6 +42,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.join(QStringLiteral(", ")).toStdString() << '}'; }
@@ -565,6 +569,129 @@ TEST_F(Statement, TheAccountTypedIsShownAndEscapeClearsIt)
     EXPECT_TRUE(texto1->IsNull() || texto1->AsString().isEmpty());
     EXPECT_TRUE(cuenta->hasFocus() || cuenta->isAncestorOf(QApplication::focusWidget()));
     EXPECT_EQ(asked, QStringList{});
+}
+
+// "Conciliar" (F10) takes the lines selected in the grid with Ctrl and a
+// click: one line alone is refused, 100 and 40 do not cancel out, the two
+// lines of 30 of document R-1 do and are ticked; the selection is cleared.
+TEST_F(Statement, ConciliarTakesTheLinesSelectedInTheGrid)
+{
+    Asiento(2024, 5, 1, QDate(2024, 4, 1), {{"43000001", "D", "30", "R-1"}, {"43000001", "H", "30", "R-1"}});
+    TqzZEV531* w = Extracto(Variant(QStringLiteral("43000001")));
+    ASSERT_NE(w, nullptr);
+    Maximizar(w);
+    TkxDBGrid* g = w->Rejilla();
+    ASSERT_NE(g, nullptr);
+    // Rows: the marker, 2024/1, 2024/2, 2024/3, 2024/5 line 10000, line 20000.
+    ASSERT_EQ(Filas(w, {QStringLiteral("Numero")}),
+              (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("5"),
+                           QStringLiteral("5")}));
+    const auto seleccionar = [g](std::initializer_list<int> filas) {
+        g->setFocus();
+        for (int f : filas)
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::ControlModifier, g->visualRect(g->model()->index(f, 2)).center());
+    };
+    const QString ticked = QStringLiteral("SELECT Numero, Linea FROM ZEVAsientosLin WHERE Empresa = 1 AND Punteo = 1 ORDER BY Numero, Linea");
+    struct TCaso {
+        const char* seleccion;
+        std::initializer_list<int> filas;
+        const char* mensaje;
+        QStringList punteadas;
+    };
+    const TCaso casos[] = {
+        {"one line", {1}, "Debe seleccionar al menos dos líneas", {}},
+        {"100 and 40", {1, 2}, "No es posible conciliar porque los importes no suman 0", {}},
+        {"30 and 30", {4, 5}, nullptr, {QStringLiteral("5|10000"), QStringLiteral("5|20000")}},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.seleccion);
+        asked.clear();
+        seleccionar(c.filas);
+        ASSERT_EQ(g->SelectedRows().Count(), static_cast<int>(c.filas.size()));
+        QTest::keyClick(g, Qt::Key_F10);
+        QApplication::processEvents();
+        if (c.mensaje) {
+            ASSERT_EQ(asked.size(), 1);
+            EXPECT_TRUE(asked[0].startsWith(QString::fromUtf8(c.mensaje))) << asked[0].toStdString();
+        } else {
+            EXPECT_EQ(asked, QStringList{});
+            EXPECT_EQ(g->SelectedRows().Count(), 0);
+        }
+        EXPECT_EQ(Rows(ticked), c.punteadas);
+        // A plain click clears what is left selected.
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(3, 2)).center());
+    }
+}
+
+// "Imprimir" and "Exportar a Excel" open the print options with the
+// statement's caption and the period from the line after the current one
+// (2024/2) to the last line, for the printer (1) or a workbook (4), and
+// leave the grid where it stood, also after the workbook was written;
+// "Documentos Vivos" shows the open items of the lines loaded: F-1
+// (100 - 40) and F-2, not the marker.
+TEST_F(Statement, ThePrintTheExportAndTheOpenItems)
+{
+    TqzZEV531* w = Extracto(Clave("43000001", 2024, 1, 10000));
+    ASSERT_NE(w, nullptr);
+    QTemporaryDir dir;
+    const QString libro = dir.filePath(QStringLiteral("extracto.xlsx"));
+    TqzZEV531P2::Dialogos() = {};
+    TqzZEV531P2::Dialogos().GuardarComo = [&libro](TkxReportFileDialog& d) {
+        d.FileName = libro;
+        return true;
+    };
+    TqzZEV531P2::Dialogos().AbrirArchivo = [](const QString&) {};
+    struct TVolver {
+        ~TVolver() { TqzZEV531P2::Dialogos() = {}; }
+    } volver;
+    struct TCaso {
+        const char* accion;
+        QAction* TqzZEV531::*accionDe;
+        int salida;
+    };
+    const TCaso casos[] = {{"Imprimir", &TqzZEV531::actImprimir, 1}, {"Exportar a Excel", &TqzZEV531::actExportarExcel, 4}};
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.accion);
+        QString periodo, caption;
+        int salida = 0;
+        bool modal = false;
+        QTimer::singleShot(0, w, [&] {
+            for (QWidget* top : QApplication::allWidgets())
+                if (auto* p = dynamic_cast<TqzZEV531P2*>(top); p && p->isVisible()) {
+                    periodo = p->Periodo();
+                    caption = p->Caption();
+                    salida = p->Salida();
+                    modal = p->InModalLoop();
+                    // The workbook is written ("Aceptar"); the printer is left.
+                    if (salida == 4) p->Execute();
+                    else p->SetModalResult(mrCancel);
+                }
+        });
+        (w->*c.accionDe)->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(modal);
+        EXPECT_EQ(periodo, QStringLiteral("10-02-2024..05-03-2024"));
+        EXPECT_EQ(caption, w->windowTitle());
+        EXPECT_EQ(salida, c.salida);
+        EXPECT_EQ(Actual(w), QStringLiteral("2024/1/10000"));
+        EXPECT_TRUE(w->Rejilla()->updatesEnabled());
+        EXPECT_EQ(QFileInfo::exists(libro), c.salida == 4);
+    }
+    QStringList vivos;
+    QTimer::singleShot(0, w, [&] {
+        for (QWidget* top : QApplication::allWidgets())
+            if (auto* d = dynamic_cast<TqzZEV533*>(top); d && d->isVisible()) {
+                TDataSet* ds = d->Grid()->DataSet();
+                for (ds->First(); !ds->Eof(); ds->Next())
+                    vivos << ds->FieldByName(QStringLiteral("Documento"))->AsString() + u'|' +
+                                 ds->FieldByName(QStringLiteral("Numero"))->AsString();
+                d->SetModalResult(mrCancel);
+            }
+    });
+    w->actDocumentosVivos->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(vivos, (QStringList{QStringLiteral("F-1|1"), QStringLiteral("F-1|2"), QStringLiteral("F-2|3")}));
+    EXPECT_FALSE(Abierta(QStringLiteral("TqzZEV533")));
 }
 
 // The statement and the ticking panel beside it, as pictures.
