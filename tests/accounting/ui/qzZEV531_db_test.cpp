@@ -694,6 +694,95 @@ TEST_F(Statement, ThePrintTheExportAndTheOpenItems)
     EXPECT_FALSE(Abierta(QStringLiteral("TqzZEV533")));
 }
 
+// The mouse in ticking mode: a click in the Punteo cell ticks the line and
+// a double click there opens nothing; a double click elsewhere on a line
+// opens its entry modally on [Ejercicio, Numero, Linea].
+TEST_F(Statement, TheMouseTicksInThePunteoColumnAndOpensTheEntryElsewhere)
+{
+    TqzZEV531* w = Extracto(Variant(QStringLiteral("43000001")));
+    ASSERT_NE(w, nullptr);
+    Maximizar(w);
+    w->SetPunteo(true);
+    QApplication::processEvents();
+    TkxDBGrid* g = w->Rejilla();
+    ASSERT_NE(g, nullptr);
+    int punteo = -1, concepto = -1;
+    for (int i = 0; i < g->Columns().Count(); ++i) {
+        if (g->Columns().Item(i)->FieldName() == QLatin1String("Punteo")) punteo = i;
+        if (g->Columns().Item(i)->FieldName() == QLatin1String("Concepto")) concepto = i;
+    }
+    ASSERT_GE(punteo, 0);
+    ASSERT_GE(concepto, 0);
+    const auto centro = [g](int fila, int col) { return g->visualRect(g->model()->index(fila, col)).center(); };
+    QStringList asientos;
+    const auto vigilar = [&] {
+        QTimer::singleShot(0, w, [&] {
+            for (QWidget* top : QApplication::allWidgets())
+                if (auto* a = dynamic_cast<TkxModuleForm*>(top); a && a->isVisible() && a->ClassName() == QLatin1String("TqzZEV521")) {
+                    QStringList clave;
+                    for (const Variant& v : a->Link().InputValue.Elements()) clave << v.ToString();
+                    asientos << clave.join(u'/') + (a->InModalLoop() ? QStringLiteral(" modal") : QString());
+                    a->SetModalResult(mrCancel);
+                    a->close();
+                }
+        });
+    };
+    // Row 2 is 2024/2, the collection of 40.
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, centro(2, punteo));
+    QApplication::processEvents();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Numero, Linea FROM ZEVAsientosLin WHERE Empresa = 1 AND Punteo = 1")),
+              QStringList{QStringLiteral("2|20000")});
+    EXPECT_EQ(w->Panel()->lblHaberCount->text(), QStringLiteral("1"));
+    vigilar();
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, centro(2, punteo));
+    QApplication::processEvents();
+    EXPECT_EQ(asientos, QStringList{});
+    vigilar();
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, centro(2, concepto));
+    QApplication::processEvents();
+    EXPECT_EQ(asientos, QStringList{QStringLiteral("2024/2/20000 modal")});
+}
+
+// The ticking panel opens as "Puntear Extracto", 252 by 500 at 712, 150,
+// where the user left it next time; "Ver" filters the grid ("Solo
+// Punteados": the ticked line and the marker); "Conciliar" offers its
+// three tools.
+TEST_F(Statement, TheTickingPanel)
+{
+    Exec(QStringLiteral("UPDATE ZEVAsientosLin SET Punteo = 1 WHERE Empresa = 1 AND Ejercicio = 2024 AND Numero = 2 AND Linea = 20000"));
+    TqzZEV531* w = Extracto(Variant(QStringLiteral("43000001")));
+    ASSERT_NE(w, nullptr);
+    w->SetPunteo(true);
+    QApplication::processEvents();
+    TqzZEV531Punteo* p = w->Panel();
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->SubWindow(), nullptr);
+    EXPECT_EQ(p->SubWindow()->geometry(), QRect(712, 150, 252, 500));
+    EXPECT_EQ(p->Title(), QStringLiteral("Puntear Extracto"));
+    EXPECT_TRUE(p->rbtTodos->isChecked());
+    EXPECT_TRUE(p->rbtPorFecha->isChecked());
+    p->rbtSoloPunteados->click();
+    QApplication::processEvents();
+    EXPECT_EQ(w->Extracto->FiltroPunteo(), 1);
+    EXPECT_EQ(Filas(w, {QStringLiteral("Numero")}), (QStringList{QStringLiteral("0"), QStringLiteral("2")}));
+    p->rbtTodos->click();
+    QApplication::processEvents();
+    EXPECT_EQ(Filas(w, {QStringLiteral("Numero")}).size(), 4);
+    QStringList conciliar;
+    for (QAction* a : p->PopupMenu1->actions()) conciliar << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(conciliar, (QStringList{QStringLiteral("Conciliar Automáticamente por Documento"), QStringLiteral("-"),
+                                      QStringLiteral("Puntear Todos hasta Fecha"), QStringLiteral("Despuntear todos hasta Fecha")}));
+    // Moved and closed, it opens where it was left.
+    p->SubWindow()->setGeometry(600, 100, 260, 480);
+    p->sbtTerminar->click();
+    QApplication::processEvents();
+    ASSERT_EQ(w->Panel(), nullptr);
+    w->SetPunteo(true);
+    QApplication::processEvents();
+    ASSERT_NE(w->Panel(), nullptr);
+    EXPECT_EQ(w->Panel()->SubWindow()->geometry(), QRect(600, 100, 260, 480));
+}
+
 // The statement and the ticking panel beside it, as pictures.
 TEST_F(Statement, Pictures)
 {
