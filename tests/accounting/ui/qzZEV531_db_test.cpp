@@ -783,6 +783,72 @@ TEST_F(Statement, TheTickingPanel)
     EXPECT_EQ(w->Panel()->SubWindow()->geometry(), QRect(600, 100, 260, 480));
 }
 
+// The account's windows open by class name on the account: the card as a
+// normal window, the bills modally, the monthly balances of the statement
+// year against the year before; the entry of the current line modally.
+TEST_F(Statement, TheAccountsWindowsOpenOnTheAccount)
+{
+    TqzZEV531* w = Extracto(Clave("43000001", 2024, 3, 10000));
+    ASSERT_NE(w, nullptr);
+    struct TCaso {
+        const char* clase;
+        QAction* TqzZEV531::*accion;
+        const char* valor;
+        bool modal;
+    };
+    const TCaso casos[] = {
+        {"TqzZEV511", &TqzZEV531::actFicha, "43000001", false},
+        {"TqzZEV521E", &TqzZEV531::actCartera, "43000001", true},
+        {"TqzZEV511S", &TqzZEV531::actSaldosMensuales, "43000001/2024/2023", false},
+        {"TqzZEV521", &TqzZEV531::actMostrarAsiento, "2024/3/10000", true},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.clase);
+        QStringList vistas;
+        const auto mirar = [&] {
+            for (QWidget* top : QApplication::allWidgets())
+                if (auto* a = dynamic_cast<TkxModuleForm*>(top);
+                    a && a != w && a->isVisible() && a->ClassName() == QLatin1String(c.clase)) {
+                    QStringList valor;
+                    const Variant& v = a->Link().InputValue;
+                    for (const Variant& e : v.IsArray() ? v.Elements() : VariantList{v}) valor << e.ToString();
+                    vistas << valor.join(u'/') + (a->InModalLoop() ? QStringLiteral(" modal") : QString());
+                    a->SetModalResult(mrCancel);
+                    a->close();
+                }
+        };
+        QTimer::singleShot(0, w, mirar);
+        (w->*c.accion)->trigger();
+        QApplication::processEvents();
+        if (!c.modal) mirar();
+        QApplication::processEvents();
+        EXPECT_EQ(vistas, QStringList{QString::fromLatin1(c.valor) + (c.modal ? QStringLiteral(" modal") : QString())});
+    }
+    EXPECT_EQ(asked, QStringList{});
+}
+
+// New, Save, Delete and Cancel do nothing; Refresh reads the account
+// again, with a line posted meanwhile (balance 310,50 + 9,50 = 320,00).
+TEST_F(Statement, StandardCommandsDoNothingAndRefreshReloads)
+{
+    TqzZEV531* w = Extracto(Variant(QStringLiteral("43000001")));
+    ASSERT_NE(w, nullptr);
+    const QStringList antes = Filas(w, kColumnasVistas);
+    for (uint8_t orden : {0, 1, 2, 5}) {
+        SCOPED_TRACE(orden);
+        w->ExecuteCommand(orden);
+        QApplication::processEvents();
+        EXPECT_EQ(Filas(w, kColumnasVistas), antes);
+        EXPECT_EQ(w->Extracto->Cuenta(), QStringLiteral("43000001"));
+    }
+    EXPECT_EQ(asked, QStringList{});
+    Asiento(2024, 6, 1, QDate(2024, 5, 2), {{"43000001", "D", "9.5", "F-3"}, {"70000001", "H", "9.5", "F-3"}});
+    w->ExecuteCommand(4);
+    QApplication::processEvents();
+    EXPECT_EQ(Filas(w, kColumnasVistas).value(4), QStringLiteral("02-05-2024|6|9,50||320,00"));
+    EXPECT_EQ(w->Extracto->Cabecera()->Query()->FieldByName(QStringLiteral("Money3"))->AsCurrency(), Money::FromUnits(3200000));
+}
+
 // The statement and the ticking panel beside it, as pictures.
 TEST_F(Statement, Pictures)
 {
