@@ -790,17 +790,22 @@ TEST_F(Statement, TheAccountsWindowsOpenOnTheAccount)
 {
     TqzZEV531* w = Extracto(Clave("43000001", 2024, 3, 10000));
     ASSERT_NE(w, nullptr);
+    // The button of "Saldo Cartera" opens the bills too.
+    const auto botonCartera = [w] {
+        GetFieldAnnex(w->Extracto->Cabecera()->Query()->FieldByName(QStringLiteral("Money4")))->DoEditButton();
+    };
     struct TCaso {
         const char* clase;
-        QAction* TqzZEV531::*accion;
+        std::function<void()> abrir;
         const char* valor;
         bool modal;
     };
     const TCaso casos[] = {
-        {"TqzZEV511", &TqzZEV531::actFicha, "43000001", false},
-        {"TqzZEV521E", &TqzZEV531::actCartera, "43000001", true},
-        {"TqzZEV511S", &TqzZEV531::actSaldosMensuales, "43000001/2024/2023", false},
-        {"TqzZEV521", &TqzZEV531::actMostrarAsiento, "2024/3/10000", true},
+        {"TqzZEV511", [w] { w->actFicha->trigger(); }, "43000001", false},
+        {"TqzZEV521E", [w] { w->actCartera->trigger(); }, "43000001", true},
+        {"TqzZEV521E", botonCartera, "43000001", true},
+        {"TqzZEV511S", [w] { w->actSaldosMensuales->trigger(); }, "43000001/2024/2023", false},
+        {"TqzZEV521", [w] { w->actMostrarAsiento->trigger(); }, "2024/3/10000", true},
     };
     for (const TCaso& c : casos) {
         SCOPED_TRACE(c.clase);
@@ -818,7 +823,7 @@ TEST_F(Statement, TheAccountsWindowsOpenOnTheAccount)
                 }
         };
         QTimer::singleShot(0, w, mirar);
-        (w->*c.accion)->trigger();
+        c.abrir();
         QApplication::processEvents();
         if (!c.modal) mirar();
         QApplication::processEvents();
