@@ -617,6 +617,29 @@ TEST_F(Extracto, TheTypedAccountIsExpandedOrLookedFor)
     }
 }
 
+// An account missing from the chart stops the load with the chart's message
+// and leaves nothing of the account shown before.
+TEST_F(Extracto, AMissingAccountStopsTheLoad)
+{
+    Ejercicios({{2026, 0}});
+    Escribir({Simple(2026, 1, QDate(2026, 2, 1), QStringLiteral("43000001"), true, "5"),
+              Simple(2026, 2, QDate(2026, 2, 1), QStringLiteral("43000009"), true, "5")});
+    auto pc = Nuevo();
+    pc->IntroducirCuenta(QStringLiteral("43000001"));
+    ASSERT_EQ(pc->Vista()->RecordCount(), 1);
+    bool parada = false;
+    try {
+        pc->IntroducirCuenta(QStringLiteral("43.9"));
+    } catch (const EkxBase&) {
+        parada = true;
+    }
+    EXPECT_TRUE(parada);
+    EXPECT_EQ(pc->Lineas()->RecordCount(), 0);
+    EXPECT_EQ(pc->Vista()->RecordCount(), 0);
+    EXPECT_TRUE(pc->Cabecera()->FieldByName("Texto2")->IsNull());
+    EXPECT_TRUE(pc->Cabecera()->FieldByName("Money3")->IsNull());
+}
+
 // The header's balance against the pending bills of the account, compared
 // without their signs.
 TEST_F(Extracto, TheBillsCheckComparesAbsoluteValues)
