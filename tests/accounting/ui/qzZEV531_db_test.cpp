@@ -854,6 +854,19 @@ TEST_F(Statement, StandardCommandsDoNothingAndRefreshReloads)
     EXPECT_EQ(w->Extracto->Cabecera()->Query()->FieldByName(QStringLiteral("Money3"))->AsCurrency(), Money::FromUnits(3200000));
 }
 
+// In the restricted statement the bank account typed is refused, and
+// "Cuenta" shows the customer's account again.
+TEST_F(Statement, TheRestrictedStatementRefusesAnAccountOfNoCustomer)
+{
+    TqzZEV531* w = Extracto(Variant(QStringLiteral("43000001")), QStringLiteral("TqzZEV531D"));
+    ASSERT_NE(w, nullptr);
+    TField* texto1 = w->Extracto->Cabecera()->Query()->FieldByName(QStringLiteral("Texto1"));
+    EXPECT_EQ(Refusal([texto1] { texto1->SetAsString(QStringLiteral("57200001")); }),
+              QStringLiteral("La Cuenta a consultar no pertence a ningun grupo previsto para Clientes o Proveedores"));
+    EXPECT_EQ(w->Extracto->Cuenta(), QStringLiteral("43000001"));
+    EXPECT_EQ(texto1->AsString(), QStringLiteral("43000001"));
+}
+
 // The statement and the ticking panel beside it, as pictures.
 TEST_F(Statement, Pictures)
 {
