@@ -259,8 +259,7 @@ void TpcDocumentosVivos::SetSoloVivos(bool soloVivos)
             Money suma;
             const auto cerrar = [&](int fin) {
                 if (inicio >= 0 && suma != Money())
-                    for (int i = inicio; i < fin; ++i)
-                        if (InfFecha(origen, i).isValid()) DvAnadir(tabla, origen->RecordValues(i));
+                    for (int i = inicio; i < fin; ++i) DvAnadir(tabla, origen->RecordValues(i));
             };
             for (int i = 0; i < filas; ++i) {
                 if (!InfFecha(origen, i).isValid()) {
