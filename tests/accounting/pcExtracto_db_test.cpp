@@ -489,7 +489,11 @@ TEST_F(Extracto, EarlierYearsLoadOnRequestAndCarryTheBalanceOn)
     auto pc = Nuevo();
     EXPECT_EQ(pc->EjercicioExtracto(), 2026);
     EXPECT_EQ(pc->EjercicioMasAntiguo(), 2024);
+    // F9 while the load ends (the status bar is being cleared) does nothing.
+    pc->MostrarEstado = [&](const QString&) { pc->CargarMas(); };
     ASSERT_TRUE(pc->IntroducirCuenta(c));
+    pc->MostrarEstado = nullptr;
+    EXPECT_EQ(pc->EjercicioCargadoMasBajo(), 2026);
     EXPECT_EQ(S(Filas(pc->Lineas())), S({"1|<null>|0|<null>|<null>|<null>|" + MarcadorAnio(2025)}));
     EXPECT_EQ(Filas(pc->Vista()), Filas(pc->Lineas()));
     EXPECT_TRUE(pc->EjercicioAnteriorDisponible());
