@@ -17,6 +17,7 @@
 #include "framework/windows/kxGrids.h"
 #include "support/ui/kxVentanasContables.h"
 
+#include <QFile>
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QPushButton>
@@ -174,6 +175,10 @@ TEST_F(ImprimirExtracto, TheWorkbookOfAPeriodHoldsTheOpeningBalanceItsLinesAndTh
         EXPECT_EQ(pedido.ProposedName, kCaption + QStringLiteral(".xlsx"));
         EXPECT_EQ(abiertos, QStringList{archivo});
         EXPECT_EQ(asked, QStringList());
+        // A copy to look at, beside the pictures.
+        const QString copia = KxTestFilePath(QStringLiteral("zev531p2_extracto%1.xlsx").arg(n));
+        QFile::remove(copia);
+        QFile::copy(archivo, copia);
         const QStringList libro = LeerLibro(archivo);
         ASSERT_FALSE(libro.isEmpty());
         EXPECT_EQ(libro.first(), QStringLiteral("'Fecha'|'Asiento'|'Concepto'|'Documento'|'Debe'|'Haber'|'Punteo'|'Saldo'"));
