@@ -348,7 +348,9 @@ void TqzZEV531::SetPunteo(bool on)
         m_panel = dynamic_cast<TqzZEV531Punteo*>(CreateModule(QStringLiteral("TqzZEV531Punteo"), this));
         if (!m_panel) return;
         m_panel->Extracto = Extracto;
-        m_panel->AlCerrar = [this] { PanelCerrado(); };
+        m_panel->AlCerrar = [ventana = QPointer<TqzZEV531>(this)] {
+            if (ventana) ventana->PanelCerrado();
+        };
         m_panel->ShowModule();
     }
     m_panel->Mostrar();

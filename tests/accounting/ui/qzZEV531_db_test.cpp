@@ -540,15 +540,46 @@ TEST_F(Statement, ADigitGoesToADateAndEscapeCloses)
     EXPECT_FALSE(Abierta(QStringLiteral("TqzZEV531")));
 }
 
+// Opened empty, the account typed in "Cuenta" is expanded and shown
+// ("43.2" is 43000002, with its title in the caption); Escape in the grid
+// then clears the account, gives "Cuenta" the focus and keeps the window.
+TEST_F(Statement, TheAccountTypedIsShownAndEscapeClearsIt)
+{
+    TqzZEV531* w = Extracto(Variant());
+    ASSERT_NE(w, nullptr);
+    TkxMaskDBEdit* cuenta = nullptr;
+    for (TkxMaskDBEdit* e : w->findChildren<TkxMaskDBEdit*>())
+        if (e->Field() && e->Field()->FieldName() == QLatin1String("Texto1")) cuenta = e;
+    ASSERT_NE(cuenta, nullptr);
+    TField* texto1 = w->Extracto->Cabecera()->Query()->FieldByName(QStringLiteral("Texto1"));
+    texto1->SetAsString(QStringLiteral("43.2"));
+    QApplication::processEvents();
+    EXPECT_EQ(w->Extracto->Cuenta(), QStringLiteral("43000002"));
+    EXPECT_EQ(texto1->AsString(), QStringLiteral("43000002"));
+    EXPECT_TRUE(w->windowTitle().contains(QStringLiteral("Hierros del Norte"))) << w->windowTitle().toStdString();
+    w->Rejilla()->setFocus();
+    QTest::keyClick(w->Rejilla(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(Abierta(QStringLiteral("TqzZEV531")));
+    EXPECT_EQ(w->Extracto->Cuenta(), QString());
+    EXPECT_TRUE(texto1->IsNull() || texto1->AsString().isEmpty());
+    EXPECT_TRUE(cuenta->hasFocus() || cuenta->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(asked, QStringList{});
+}
+
 // The statement and the ticking panel beside it, as pictures.
 TEST_F(Statement, Pictures)
 {
     Exec(QStringLiteral("UPDATE ZEVAsientosLin SET Punteo = 1 WHERE Empresa = 1 AND Ejercicio = 2024 AND Numero = 2 AND Linea = 20000"));
     TqzZEV531* w = Extracto(Variant(QStringLiteral("43000001")));
     ASSERT_NE(w, nullptr);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->setGeometry(0, 0, 700, 420);
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    sub->setGeometry(0, 0, 1000, 420);
     QApplication::processEvents();
     Screenshot(QStringLiteral("zev531_extracto"));
+    // The panel opens at 712, 150: the statement narrows to its left.
+    sub->setGeometry(0, 0, 710, 560);
     w->SetPunteo(true);
     QApplication::processEvents();
     ASSERT_NE(w->Panel(), nullptr);

@@ -374,7 +374,10 @@ TEST_F(StatementMenu, TheBankStatementIsReadTickedReconciledPrintedAndExportedTh
     // 1. Contable > Histórico > Extractos; the bank typed as "572.1".
     auto* w = dynamic_cast<TqzZEV531*>(RunEntry(*form, QStringLiteral("Contable"), QStringLiteral("Histórico"), QStringLiteral("Extractos")));
     ASSERT_NE(w, nullptr) << J(messages);
-    EXPECT_TRUE(w->Title().startsWith(QStringLiteral("Extracto"))) << w->Title().toStdString();
+    // It opens empty, waiting for an account.
+    EXPECT_EQ(w->Title(), QStringLiteral("Extracto"));
+    EXPECT_EQ(w->Extracto->Cuenta(), QString());
+    EXPECT_FALSE(w->actCargarMas->isEnabled());
     TField* cuenta = w->Extracto->Cabecera()->FieldByName(QStringLiteral("Texto1"));
     cuenta->SetText(QStringLiteral("572.1"));
     QApplication::processEvents();
