@@ -298,9 +298,10 @@ protected:
         }
         return r;
     }
-    // The statement's workbook: from the column titles' row on, per row
-    // the Concepto, Debe and Haber cells and, on the opening line, Saldo
-    // ("|"-joined; amounts as Money texts, empty cells empty).
+    // The statement's workbook: the rows below the column titles, each as
+    // its Numero, Concepto, Debe, Haber, Saldo and Punteo cells
+    // ("|"-joined; amounts as Money texts; empty cells and amounts of 0,
+    // blank on screen, empty); the blank separating row left out.
     QStringList HojaExtracto(const QString& libro)
     {
         QStringList filas;
@@ -320,11 +321,10 @@ protected:
                 if (!col.contains(QStringLiteral("Concepto"))) col.clear();
                 continue;
             }
-            const QString concepto = texto("Concepto");
-            if (concepto.isEmpty() && texto("Debe").isEmpty() && texto("Haber").isEmpty()) continue;
-            QString linea = concepto + u'|' + texto("Debe") + u'|' + texto("Haber");
-            if (concepto.startsWith(QLatin1String("SALDO ANTERIOR"))) linea += u'|' + texto("Saldo");
-            filas << linea;
+            QStringList celdas;
+            for (const char* nombre : {"Numero", "Concepto", "Debe", "Haber", "Saldo", "Punteo"}) celdas << texto(nombre);
+            if (celdas.join(QString()).isEmpty()) continue;
+            filas << celdas.join(u'|');
         }
         return filas;
     }
@@ -520,13 +520,18 @@ TEST_F(StatementMenu, TheBankStatementIsReadTickedReconciledPrintedAndExportedTh
     EXPECT_EQ(periodo.at(0).value(kBanco), M("639.9"));
     EXPECT_EQ(-periodo.at(1).value(kBanco), M("664.99"));
     QStringList hoja;
-    QStringList esperadoHoja{QStringLiteral("SALDO ANTERIOR .......|||") + antes.at(0).value(kBanco).ToSqlText()};
+    // Each line with hledger's running total after it, "·" when ticked.
+    QMap<QString, QString> saldoTras;
+    for (const QString& r : registro) saldoTras.insert(r.section(u'|', 0, 0), r.section(u'|', 1));
+    QStringList esperadoHoja{QStringLiteral("|SALDO ANTERIOR .......|||") + antes.at(0).value(kBanco).ToSqlText() + u'|'};
     for (const TMovimiento& m : kBancoMov)
         if (m.estado == 1 && m.fecha >= QDate(2026, 2, 1))
-            esperadoHoja << QString::fromUtf8(m.concepto) + u'|' + (m.debe ? M(m.importe).ToSqlText() : QString()) + u'|' +
-                                (m.debe ? QString() : M(m.importe).ToSqlText());
-    esperadoHoja << QStringLiteral("TOTAL .......|") + periodo.at(0).value(kBanco).ToSqlText() + u'|' +
-                        (-periodo.at(1).value(kBanco)).ToSqlText();
+            esperadoHoja << QStringList{QString::number(m.numero), QString::fromUtf8(m.concepto),
+                                        m.debe ? M(m.importe).ToSqlText() : QString(), m.debe ? QString() : M(m.importe).ToSqlText(),
+                                        saldoTras.value(Clave(m.ejercicio, m.numero)), m.fin ? QStringLiteral("·") : QString()}
+                                .join(u'|');
+    esperadoHoja << QStringLiteral("|TOTAL .......|") + periodo.at(0).value(kBanco).ToSqlText() + u'|' +
+                        (-periodo.at(1).value(kBanco)).ToSqlText() + QStringLiteral("||");
     EXPECT_EQ(J(HojaExtracto(libro)), J(esperadoHoja));
 
     // 4. "Documentos Vivos" (Alt+F6): the documents that do not cancel out.
