@@ -44,12 +44,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -397,6 +397,9 @@ TEST_F(StatementMenu, TheBankStatementIsReadTickedReconciledPrintedAndExportedTh
     EXPECT_TRUE(w->actCargarMas->isEnabled());
     EXPECT_EQ(w->actCargarMas->shortcut().toString(), QStringLiteral("F9"));
     Foto(form.get(), "statement_walk_extracto.png");
+    // The marker's and the newest line's Concepto are drawn.
+    QApplication::processEvents();
+    EXPECT_EQ(KxCellsShownProblems(w->grab().toImage(), w, w->Rejilla(), {0, v->RecordCount() - 1}, {2}), QString());
 
     // F9: 2025, its balance running on from this year's.
     Disparar(w->actCargarMas);
@@ -424,6 +427,10 @@ TEST_F(StatementMenu, TheBankStatementIsReadTickedReconciledPrintedAndExportedTh
     EXPECT_EQ(panel->lblDebeCountNP->text(), QString::number(debeNP - 1));
     Foto(form.get(), "statement_walk_puntear.png");
     Foto(panel->SubWindow() ? static_cast<QWidget*>(panel->SubWindow()) : panel, "statement_walk_puntear_panel.png");
+    EXPECT_EQ(KxControlsShownProblems(panel->grab().toImage(), panel,
+                                      {panel->lblDebeImporte, panel->lblHaberImporte, panel->lblDebeImporteNP,
+                                       panel->lblHaberImporteNP, panel->SpeedButton1, panel->sbtTerminar}),
+              QString());
     // Ctrl+click on the two "Traspaso" lines, "Conciliar" (F10).
     ClicFila(w, FilaDe(w, 2025, 6), true);
     ClicFila(w, FilaDe(w, 2026, 3), true);
