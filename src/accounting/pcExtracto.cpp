@@ -182,6 +182,12 @@ TpcExtracto::TpcExtracto(QObject* owner, TkxConnection* connection) : QObject(ow
         f->SetDisplayFormat(modelo->DisplayFormat());
         f->SetAlignment(modelo->Alignment());
         f->SetVisible(modelo->Visible());
+        TkxFieldAnnex* desde = GetFieldAnnex(modelo);
+        TkxFieldAnnex* hacia = GetFieldAnnex(f);
+        if (desde && hacia) {
+            hacia->DateOnly = desde->DateOnly;
+            if (desde->IsBoolean() && f->DataType() != TFieldType::String) hacia->SetIsBoolean(true);
+        }
     }
     d->V()->FieldByName(QStringLiteral("Debe"))->SetDisplayFormat(campos::kFormatoImporte);
     d->V()->FieldByName(QStringLiteral("Haber"))->SetDisplayFormat(campos::kFormatoImporte);
@@ -254,7 +260,6 @@ bool TpcExtracto::IntroducirCuenta(const QString& texto)
     else campo->SetValue(nueva);
     d->cuenta = nueva;
     Cargar();
-    if (Punteo()) CalcularTotales();
     return true;
 }
 
@@ -279,9 +284,18 @@ void TpcExtracto::Cargar()
         for (const char* n : {"Money1", "Money2", "Money3", "Money4"}) importe(n)->Clear();
         if (MostrarInfo) MostrarInfo(QString());
         ReconstruirVista(true);
+        if (Punteo()) CalcularTotales();
         return;
     }
-    d->cuentas->SelectByPKOrRaise(d->cuenta);
+    try {
+        d->cuentas->SelectByPKOrRaise(d->cuenta);
+    } catch (...) {
+        // A missing account: nothing of the one shown before stays.
+        cab.FieldByName(QStringLiteral("Texto2"))->Clear();
+        for (const char* n : {"Money1", "Money2", "Money3", "Money4"}) importe(n)->Clear();
+        ReconstruirVista(true);
+        throw;
+    }
     cab.FieldByName(QStringLiteral("Texto2"))
         ->SetValue(NombreCuentaCompleto(d->cuentas->FieldByName(QStringLiteral("Titulo"))->AsString(),
                                         d->cuentas->FieldByName(QStringLiteral("NombreComercial"))->AsString()));
@@ -301,6 +315,8 @@ void TpcExtracto::Cargar()
     AbrirConsulta(">=", d->ejercicioExtracto);
     d->saldo = saldo;
     CargarPagina(true);
+    // In ticking mode every reload recomputes the ticking totals.
+    if (Punteo()) CalcularTotales();
 }
 
 void TpcExtracto::AbrirConsulta(const char* comparacion, int ejercicio)
@@ -469,7 +485,6 @@ bool TpcExtracto::Navegar(int direccion)
     d->cabecera->FieldByName(QStringLiteral("Texto1"))->SetValue(codigo);
     d->cuenta = codigo;
     Cargar();
-    if (Punteo()) CalcularTotales();
     return true;
 }
 

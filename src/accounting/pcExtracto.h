@@ -123,7 +123,8 @@ public:
     // reloads (and recomputes the ticking totals in ticking mode).
     bool IntroducirCuenta(const QString& texto);
     // Reload of the account shown (Refresh): title, sums, "Saldo Cartera",
-    // the bills check, and the first page from the first open year.
+    // the bills check, and the first page from the first open year; in
+    // ticking mode the ticking totals too.
     void Cargar();
     // F9: the next page, or the year before once the open years are loaded.
     void CargarMas();

@@ -7,6 +7,7 @@
 #include "journalDatabase.h"
 
 #include "framework/data/kxBulkInsert.h"
+#include "framework/data/kxFields.h"
 #include "framework/data/kxMemData.h"
 
 #include <QDate>
@@ -188,6 +189,49 @@ TEST_F(Extracto, TwoScratchRecordsKeepTheirOwnValuesAndNothingIsStored)
     EXPECT_TRUE(b->FieldByName(QStringLiteral("Money1"))->IsNull());
     EXPECT_EQ(b->FieldByName(QStringLiteral("Entero3"))->AsInteger(), 4);
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM ZEVTemporal"), QStringList{"0"});
+}
+
+// ------------------------------------------------------------ captions and formats
+
+TEST_F(Extracto, TheHeaderAndTheGridFieldsCarryTheirCaptionsAndFormats)
+{
+    auto pc = Nuevo();
+    const struct {
+        bool cabecera;
+        const char* campo;
+        const char* titulo;
+        int ancho;           // -1: not checked
+        const char* formato; // nullptr: not checked
+        bool visible;
+    } casos[] = {
+        {true, "Texto1", "Cuenta", 10, nullptr, true},
+        {true, "Texto2", "Titulo", 30, nullptr, true},
+        {true, "Money1", "Debe", -1, "#,##0.00##;; ", true},
+        {true, "Money2", "Haber", -1, "#,##0.00##;; ", true},
+        {true, "Money3", "Saldo", -1, "#,##0.00##;; ", true},
+        {true, "Money4", "Saldo Cartera", -1, "#,##0.00##;; ", true},
+        {true, "Texto3", "Texto3", -1, nullptr, false},
+        {false, "Debe", nullptr, -1, "#,##0.00##;; ", true},
+        {false, "Haber", nullptr, -1, "#,##0.00##;; ", true},
+        {false, "Saldo", "Saldo", -1, "#,##0.00##;;", true},
+        {false, "Punteo", "Punteo", 5, nullptr, true},
+        {false, "FechaValor", "Fecha Punteado", -1, nullptr, true},
+        {false, "Concepto", "Concepto", 25, nullptr, true},
+        {false, "Documento", "Documento", 8, nullptr, true},
+        {false, "Comentario", "Comentario", 30, nullptr, true},
+        {false, "Tipo", "Tipo Asiento", -1, nullptr, true},
+        {false, "Importe", "Importe", -1, nullptr, false},
+    };
+    EXPECT_EQ(pc->Vista()->Name(), QStringLiteral("DSExtractoLin"));
+    for (const auto& c : casos) {
+        TDataSet* ds = c.cabecera ? pc->Cabecera()->DataSet() : pc->Vista();
+        TField* f = ds->FieldByName(QString::fromLatin1(c.campo));
+        if (c.titulo) EXPECT_EQ(f->DisplayLabel(), QString::fromLatin1(c.titulo)) << c.campo;
+        if (c.ancho >= 0) EXPECT_EQ(f->DisplayWidth(), c.ancho) << c.campo;
+        if (c.formato) EXPECT_EQ(f->DisplayFormat(), QString::fromLatin1(c.formato)) << c.campo;
+        EXPECT_EQ(f->Visible(), c.visible) << c.campo;
+    }
+    EXPECT_TRUE(GetFieldAnnex(pc->Vista()->FieldByName("Fecha"))->DateOnly);
 }
 
 // ------------------------------------------------------------ against hledger
@@ -571,6 +615,29 @@ TEST_F(Extracto, TheTypedAccountIsExpandedOrLookedFor)
         EXPECT_EQ(pc->Cabecera()->FieldByName("Texto1")->AsString(), QString::fromLatin1(c.cuenta)) << c.texto;
         EXPECT_EQ(pc->Cabecera()->FieldByName("Texto2")->AsString(), QString::fromLatin1(c.titulo)) << c.texto;
     }
+}
+
+// An account missing from the chart stops the load with the chart's message
+// and leaves nothing of the account shown before.
+TEST_F(Extracto, AMissingAccountStopsTheLoad)
+{
+    Ejercicios({{2026, 0}});
+    Escribir({Simple(2026, 1, QDate(2026, 2, 1), QStringLiteral("43000001"), true, "5"),
+              Simple(2026, 2, QDate(2026, 2, 1), QStringLiteral("43000009"), true, "5")});
+    auto pc = Nuevo();
+    pc->IntroducirCuenta(QStringLiteral("43000001"));
+    ASSERT_EQ(pc->Vista()->RecordCount(), 1);
+    bool parada = false;
+    try {
+        pc->IntroducirCuenta(QStringLiteral("43.9"));
+    } catch (const EkxBase&) {
+        parada = true;
+    }
+    EXPECT_TRUE(parada);
+    EXPECT_EQ(pc->Lineas()->RecordCount(), 0);
+    EXPECT_EQ(pc->Vista()->RecordCount(), 0);
+    EXPECT_TRUE(pc->Cabecera()->FieldByName("Texto2")->IsNull());
+    EXPECT_TRUE(pc->Cabecera()->FieldByName("Money3")->IsNull());
 }
 
 // The header's balance against the pending bills of the account, compared
