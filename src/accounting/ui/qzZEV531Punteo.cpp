@@ -137,12 +137,15 @@ void TqzZEV531Punteo::mfOnCreate()
 
 void TqzZEV531Punteo::AfterShowModule()
 {
-    TkxModuleStoreForm::AfterShowModule();
+    // A tool window with the system menu only, then placed by its stored
+    // position, or where it opens the first time.
     if (QMdiSubWindow* sub = SubWindow()) {
         sub->setWindowFlags(Qt::SubWindow | Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-        if (ReadUserString(QStringLiteral("Position"), QString()).isEmpty()) sub->setGeometry(kSitioPunteo);
         sub->show();
     }
+    const bool guardada = !ReadUserString(QStringLiteral("Position"), QString()).isEmpty();
+    TkxModuleStoreForm::AfterShowModule();
+    if (QMdiSubWindow* sub = SubWindow(); sub && !guardada) sub->setGeometry(kSitioPunteo);
 }
 
 void TqzZEV531Punteo::Mostrar()

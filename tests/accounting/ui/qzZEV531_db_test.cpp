@@ -14,6 +14,8 @@
 #include "accounting/pcExtracto.h"
 #include "accounting/ui/qzZEV531.h"
 #include "accounting/ui/qzZEV531Diseno.h"
+#include "accounting/ui/qzZEV531P2.h"
+#include "accounting/ui/qzZEV533.h"
 #include "accounting/ui/qzZEV531Punteo.h"
 #include "framework/data/kxClock.h"
 #include "framework/data/kxDataSet.h"
@@ -31,6 +33,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -39,6 +42,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.join(QStringLiteral(", ")).toStdString() << '}'; }
@@ -565,6 +569,302 @@ TEST_F(Statement, TheAccountTypedIsShownAndEscapeClearsIt)
     EXPECT_TRUE(texto1->IsNull() || texto1->AsString().isEmpty());
     EXPECT_TRUE(cuenta->hasFocus() || cuenta->isAncestorOf(QApplication::focusWidget()));
     EXPECT_EQ(asked, QStringList{});
+}
+
+// "Conciliar" (F10) takes the lines selected in the grid with Ctrl and a
+// click: one line alone is refused, 100 and 40 do not cancel out, the two
+// lines of 30 of document R-1 do and are ticked; the selection is cleared.
+TEST_F(Statement, ConciliarTakesTheLinesSelectedInTheGrid)
+{
+    Asiento(2024, 5, 1, QDate(2024, 4, 1), {{"43000001", "D", "30", "R-1"}, {"43000001", "H", "30", "R-1"}});
+    TqzZEV531* w = Extracto(Variant(QStringLiteral("43000001")));
+    ASSERT_NE(w, nullptr);
+    Maximizar(w);
+    TkxDBGrid* g = w->Rejilla();
+    ASSERT_NE(g, nullptr);
+    // Rows: the marker, 2024/1, 2024/2, 2024/3, 2024/5 line 10000, line 20000.
+    ASSERT_EQ(Filas(w, {QStringLiteral("Numero")}),
+              (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("5"),
+                           QStringLiteral("5")}));
+    const auto seleccionar = [g](std::initializer_list<int> filas) {
+        g->setFocus();
+        for (int f : filas)
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::ControlModifier, g->visualRect(g->model()->index(f, 2)).center());
+    };
+    const QString ticked = QStringLiteral("SELECT Numero, Linea FROM ZEVAsientosLin WHERE Empresa = 1 AND Punteo = 1 ORDER BY Numero, Linea");
+    struct TCaso {
+        const char* seleccion;
+        std::initializer_list<int> filas;
+        const char* mensaje;
+        QStringList punteadas;
+    };
+    const TCaso casos[] = {
+        {"one line", {1}, "Debe seleccionar al menos dos líneas", {}},
+        {"100 and 40", {1, 2}, "No es posible conciliar porque los importes no suman 0", {}},
+        {"30 and 30", {4, 5}, nullptr, {QStringLiteral("5|10000"), QStringLiteral("5|20000")}},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.seleccion);
+        asked.clear();
+        seleccionar(c.filas);
+        ASSERT_EQ(g->SelectedRows().Count(), static_cast<int>(c.filas.size()));
+        QTest::keyClick(g, Qt::Key_F10);
+        QApplication::processEvents();
+        if (c.mensaje) {
+            ASSERT_EQ(asked.size(), 1);
+            EXPECT_TRUE(asked[0].startsWith(QString::fromUtf8(c.mensaje))) << asked[0].toStdString();
+        } else {
+            EXPECT_EQ(asked, QStringList{});
+            EXPECT_EQ(g->SelectedRows().Count(), 0);
+        }
+        EXPECT_EQ(Rows(ticked), c.punteadas);
+        // A plain click clears what is left selected.
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(3, 2)).center());
+    }
+}
+
+// "Imprimir" and "Exportar a Excel" open the print options with the
+// statement's caption and the period from the line after the current one
+// (2024/2) to the last line, for the printer (1) or a workbook (4), and
+// leave the grid where it stood, also after the workbook was written;
+// "Documentos Vivos" shows the open items of the lines loaded: F-1
+// (100 - 40) and F-2, not the marker.
+TEST_F(Statement, ThePrintTheExportAndTheOpenItems)
+{
+    TqzZEV531* w = Extracto(Clave("43000001", 2024, 1, 10000));
+    ASSERT_NE(w, nullptr);
+    QTemporaryDir dir;
+    const QString libro = dir.filePath(QStringLiteral("extracto.xlsx"));
+    TqzZEV531P2::Dialogos() = {};
+    TqzZEV531P2::Dialogos().GuardarComo = [&libro](TkxReportFileDialog& d) {
+        d.FileName = libro;
+        return true;
+    };
+    TqzZEV531P2::Dialogos().AbrirArchivo = [](const QString&) {};
+    struct TVolver {
+        ~TVolver() { TqzZEV531P2::Dialogos() = {}; }
+    } volver;
+    struct TCaso {
+        const char* accion;
+        QAction* TqzZEV531::*accionDe;
+        int salida;
+    };
+    const TCaso casos[] = {{"Imprimir", &TqzZEV531::actImprimir, 1}, {"Exportar a Excel", &TqzZEV531::actExportarExcel, 4}};
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.accion);
+        QString periodo, caption;
+        int salida = 0;
+        bool modal = false;
+        QTimer::singleShot(0, w, [&] {
+            for (QWidget* top : QApplication::allWidgets())
+                if (auto* p = dynamic_cast<TqzZEV531P2*>(top); p && p->isVisible()) {
+                    periodo = p->Periodo();
+                    caption = p->Caption();
+                    salida = p->Salida();
+                    modal = p->InModalLoop();
+                    // The workbook is written ("Aceptar"); the printer is left.
+                    if (salida == 4) p->Execute();
+                    else p->SetModalResult(mrCancel);
+                }
+        });
+        (w->*c.accionDe)->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(modal);
+        EXPECT_EQ(periodo, QStringLiteral("10-02-2024..05-03-2024"));
+        EXPECT_EQ(caption, w->windowTitle());
+        EXPECT_EQ(salida, c.salida);
+        EXPECT_EQ(Actual(w), QStringLiteral("2024/1/10000"));
+        EXPECT_TRUE(w->Rejilla()->updatesEnabled());
+        EXPECT_EQ(QFileInfo::exists(libro), c.salida == 4);
+    }
+    QStringList vivos;
+    QTimer::singleShot(0, w, [&] {
+        for (QWidget* top : QApplication::allWidgets())
+            if (auto* d = dynamic_cast<TqzZEV533*>(top); d && d->isVisible()) {
+                TDataSet* ds = d->Grid()->DataSet();
+                for (ds->First(); !ds->Eof(); ds->Next())
+                    vivos << ds->FieldByName(QStringLiteral("Documento"))->AsString() + u'|' +
+                                 ds->FieldByName(QStringLiteral("Numero"))->AsString();
+                d->SetModalResult(mrCancel);
+            }
+    });
+    w->actDocumentosVivos->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(vivos, (QStringList{QStringLiteral("F-1|1"), QStringLiteral("F-1|2"), QStringLiteral("F-2|3")}));
+    EXPECT_FALSE(Abierta(QStringLiteral("TqzZEV533")));
+}
+
+// The mouse in ticking mode: a click in the Punteo cell ticks the line and
+// a double click there opens nothing; a double click elsewhere on a line
+// opens its entry modally on [Ejercicio, Numero, Linea].
+TEST_F(Statement, TheMouseTicksInThePunteoColumnAndOpensTheEntryElsewhere)
+{
+    TqzZEV531* w = Extracto(Variant(QStringLiteral("43000001")));
+    ASSERT_NE(w, nullptr);
+    Maximizar(w);
+    w->SetPunteo(true);
+    QApplication::processEvents();
+    TkxDBGrid* g = w->Rejilla();
+    ASSERT_NE(g, nullptr);
+    int punteo = -1, concepto = -1;
+    for (int i = 0; i < g->Columns().Count(); ++i) {
+        if (g->Columns().Item(i)->FieldName() == QLatin1String("Punteo")) punteo = i;
+        if (g->Columns().Item(i)->FieldName() == QLatin1String("Concepto")) concepto = i;
+    }
+    ASSERT_GE(punteo, 0);
+    ASSERT_GE(concepto, 0);
+    const auto centro = [g](int fila, int col) { return g->visualRect(g->model()->index(fila, col)).center(); };
+    QStringList asientos;
+    const auto vigilar = [&] {
+        QTimer::singleShot(0, w, [&] {
+            for (QWidget* top : QApplication::allWidgets())
+                if (auto* a = dynamic_cast<TkxModuleForm*>(top); a && a->isVisible() && a->ClassName() == QLatin1String("TqzZEV521")) {
+                    QStringList clave;
+                    for (const Variant& v : a->Link().InputValue.Elements()) clave << v.ToString();
+                    asientos << clave.join(u'/') + (a->InModalLoop() ? QStringLiteral(" modal") : QString());
+                    a->SetModalResult(mrCancel);
+                    a->close();
+                }
+        });
+    };
+    // Row 2 is 2024/2, the collection of 40.
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, centro(2, punteo));
+    QApplication::processEvents();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Numero, Linea FROM ZEVAsientosLin WHERE Empresa = 1 AND Punteo = 1")),
+              QStringList{QStringLiteral("2|20000")});
+    EXPECT_EQ(w->Panel()->lblHaberCount->text(), QStringLiteral("1"));
+    vigilar();
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, centro(2, punteo));
+    QApplication::processEvents();
+    EXPECT_EQ(asientos, QStringList{});
+    vigilar();
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, centro(2, concepto));
+    QApplication::processEvents();
+    EXPECT_EQ(asientos, QStringList{QStringLiteral("2024/2/20000 modal")});
+}
+
+// The ticking panel opens as "Puntear Extracto", 252 by 500 at 712, 150,
+// where the user left it next time; "Ver" filters the grid ("Solo
+// Punteados": the ticked line and the marker); "Conciliar" offers its
+// three tools.
+TEST_F(Statement, TheTickingPanel)
+{
+    Exec(QStringLiteral("UPDATE ZEVAsientosLin SET Punteo = 1 WHERE Empresa = 1 AND Ejercicio = 2024 AND Numero = 2 AND Linea = 20000"));
+    TqzZEV531* w = Extracto(Variant(QStringLiteral("43000001")));
+    ASSERT_NE(w, nullptr);
+    w->SetPunteo(true);
+    QApplication::processEvents();
+    TqzZEV531Punteo* p = w->Panel();
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->SubWindow(), nullptr);
+    EXPECT_EQ(p->SubWindow()->geometry(), QRect(712, 150, 252, 500));
+    EXPECT_EQ(p->Title(), QStringLiteral("Puntear Extracto"));
+    EXPECT_TRUE(p->rbtTodos->isChecked());
+    EXPECT_TRUE(p->rbtPorFecha->isChecked());
+    p->rbtSoloPunteados->click();
+    QApplication::processEvents();
+    EXPECT_EQ(w->Extracto->FiltroPunteo(), 1);
+    EXPECT_EQ(Filas(w, {QStringLiteral("Numero")}), (QStringList{QStringLiteral("0"), QStringLiteral("2")}));
+    p->rbtTodos->click();
+    QApplication::processEvents();
+    EXPECT_EQ(Filas(w, {QStringLiteral("Numero")}).size(), 4);
+    QStringList conciliar;
+    for (QAction* a : p->PopupMenu1->actions()) conciliar << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(conciliar, (QStringList{QStringLiteral("Conciliar Automáticamente por Documento"), QStringLiteral("-"),
+                                      QStringLiteral("Puntear Todos hasta Fecha"), QStringLiteral("Despuntear todos hasta Fecha")}));
+    // Moved and closed, it opens where it was left.
+    p->SubWindow()->setGeometry(600, 100, 260, 480);
+    p->sbtTerminar->click();
+    QApplication::processEvents();
+    ASSERT_EQ(w->Panel(), nullptr);
+    w->SetPunteo(true);
+    QApplication::processEvents();
+    ASSERT_NE(w->Panel(), nullptr);
+    EXPECT_EQ(w->Panel()->SubWindow()->geometry(), QRect(600, 100, 260, 480));
+}
+
+// The account's windows open by class name on the account: the card as a
+// normal window, the bills modally, the monthly balances of the statement
+// year against the year before; the entry of the current line modally.
+TEST_F(Statement, TheAccountsWindowsOpenOnTheAccount)
+{
+    TqzZEV531* w = Extracto(Clave("43000001", 2024, 3, 10000));
+    ASSERT_NE(w, nullptr);
+    // The button of "Saldo Cartera" opens the bills too.
+    const auto botonCartera = [w] {
+        GetFieldAnnex(w->Extracto->Cabecera()->Query()->FieldByName(QStringLiteral("Money4")))->DoEditButton();
+    };
+    struct TCaso {
+        const char* clase;
+        std::function<void()> abrir;
+        const char* valor;
+        bool modal;
+    };
+    const TCaso casos[] = {
+        {"TqzZEV511", [w] { w->actFicha->trigger(); }, "43000001", false},
+        {"TqzZEV521E", [w] { w->actCartera->trigger(); }, "43000001", true},
+        {"TqzZEV521E", botonCartera, "43000001", true},
+        {"TqzZEV511S", [w] { w->actSaldosMensuales->trigger(); }, "43000001/2024/2023", false},
+        {"TqzZEV521", [w] { w->actMostrarAsiento->trigger(); }, "2024/3/10000", true},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.clase);
+        QStringList vistas;
+        const auto mirar = [&] {
+            for (QWidget* top : QApplication::allWidgets())
+                if (auto* a = dynamic_cast<TkxModuleForm*>(top);
+                    a && a != w && a->isVisible() && a->ClassName() == QLatin1String(c.clase)) {
+                    QStringList valor;
+                    const Variant& v = a->Link().InputValue;
+                    for (const Variant& e : v.IsArray() ? v.Elements() : VariantList{v}) valor << e.ToString();
+                    vistas << valor.join(u'/') + (a->InModalLoop() ? QStringLiteral(" modal") : QString());
+                    a->SetModalResult(mrCancel);
+                    a->close();
+                }
+        };
+        QTimer::singleShot(0, w, mirar);
+        c.abrir();
+        QApplication::processEvents();
+        if (!c.modal) mirar();
+        QApplication::processEvents();
+        EXPECT_EQ(vistas, QStringList{QString::fromLatin1(c.valor) + (c.modal ? QStringLiteral(" modal") : QString())});
+    }
+    EXPECT_EQ(asked, QStringList{});
+}
+
+// New, Save, Delete and Cancel do nothing; Refresh reads the account
+// again, with a line posted meanwhile (balance 310,50 + 9,50 = 320,00).
+TEST_F(Statement, StandardCommandsDoNothingAndRefreshReloads)
+{
+    TqzZEV531* w = Extracto(Variant(QStringLiteral("43000001")));
+    ASSERT_NE(w, nullptr);
+    const QStringList antes = Filas(w, kColumnasVistas);
+    for (uint8_t orden : {0, 1, 2, 5}) {
+        SCOPED_TRACE(orden);
+        w->ExecuteCommand(orden);
+        QApplication::processEvents();
+        EXPECT_EQ(Filas(w, kColumnasVistas), antes);
+        EXPECT_EQ(w->Extracto->Cuenta(), QStringLiteral("43000001"));
+    }
+    EXPECT_EQ(asked, QStringList{});
+    Asiento(2024, 6, 1, QDate(2024, 5, 2), {{"43000001", "D", "9.5", "F-3"}, {"70000001", "H", "9.5", "F-3"}});
+    w->ExecuteCommand(4);
+    QApplication::processEvents();
+    EXPECT_EQ(Filas(w, kColumnasVistas).value(4), QStringLiteral("02-05-2024|6|9,50||320,00"));
+    EXPECT_EQ(w->Extracto->Cabecera()->Query()->FieldByName(QStringLiteral("Money3"))->AsCurrency(), Money::FromUnits(3200000));
+}
+
+// In the restricted statement the bank account typed is refused, and
+// "Cuenta" shows the customer's account again.
+TEST_F(Statement, TheRestrictedStatementRefusesAnAccountOfNoCustomer)
+{
+    TqzZEV531* w = Extracto(Variant(QStringLiteral("43000001")), QStringLiteral("TqzZEV531D"));
+    ASSERT_NE(w, nullptr);
+    TField* texto1 = w->Extracto->Cabecera()->Query()->FieldByName(QStringLiteral("Texto1"));
+    EXPECT_EQ(Refusal([texto1] { texto1->SetAsString(QStringLiteral("57200001")); }),
+              QStringLiteral("La Cuenta a consultar no pertence a ningun grupo previsto para Clientes o Proveedores"));
+    EXPECT_EQ(w->Extracto->Cuenta(), QStringLiteral("43000001"));
+    EXPECT_EQ(texto1->AsString(), QStringLiteral("43000001"));
 }
 
 // The statement and the ticking panel beside it, as pictures.
