@@ -27,7 +27,7 @@ const QString kInfPunteo = QStringLiteral("Punteo");
 Variant InfValor(const TDataSet* ds, const QString& campo, int fila)
 {
     const TField* f = ds->FindField(campo);
-    if (!f || f->FieldNo() <= 0) return Variant();
+    if (!f || f->FieldNo() <= 0 || fila < 0 || fila >= ds->RecordCount()) return Variant();
     return ds->RecordValues(fila).at(static_cast<size_t>(f->FieldNo() - 1));
 }
 
