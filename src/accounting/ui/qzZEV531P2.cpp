@@ -28,26 +28,6 @@ const QString kP2Total = QStringLiteral("TOTAL .......");
 // The tick mark of a ticked line in the Punteo column.
 const QString kP2Punteado = QStringLiteral("\u00B7");
 
-TReportFont P2Fuente(const QFont& font, const QColor& color)
-{
-    TReportFont f;
-    f.Name = font.family();
-    f.Size = font.pointSize() > 0 ? font.pointSize() : 8;
-    f.Color = color.isValid() ? (color.rgb() & 0xFFFFFF) : clReportBlack;
-    f.Bold = font.bold();
-    f.Italic = font.italic();
-    f.Underline = font.underline();
-    f.StrikeOut = font.strikeOut();
-    return f;
-}
-
-TReportAlignment P2Alineacion(Qt::Alignment a)
-{
-    if (a & Qt::AlignRight) return TReportAlignment::Right;
-    if (a & Qt::AlignHCenter) return TReportAlignment::Center;
-    return TReportAlignment::Left;
-}
-
 bool P2Importe(TFieldType t) { return t == TFieldType::Currency || t == TFieldType::BCD; }
 
 // The save dialog of the workbook: the stored folder, the caption proposed;
@@ -167,8 +147,8 @@ void TqzZEV531P2::Generar()
     }
 
     // 2. Fonts.
-    report->Font = P2Fuente(m_grid->GridFont(), m_grid->palette().color(QPalette::Text));
-    report->FontTitleCols = P2Fuente(m_grid->TitleFont(), m_grid->palette().color(QPalette::ButtonText));
+    report->Font = ReportFontOf(m_grid->GridFont(), m_grid->palette().color(QPalette::Text));
+    report->FontTitleCols = ReportFontOf(m_grid->TitleFont(), m_grid->palette().color(QPalette::ButtonText));
 
     // 3. Titles.
     TLineReportTitle* empresa = report->AddTitle();
@@ -200,19 +180,19 @@ void TqzZEV531P2::Generar()
         TLineReportCol* col = report->AddColumn();
         col->Name = c.Field->FieldName();
         col->SetFieldName(c.Field->FieldName());
-        col->SetFont(P2Fuente(c.Font, c.FontColor));
+        col->SetFont(ReportFontOf(c.Font, c.FontColor));
         col->SetColor(c.Color.isValid() && c.Color != fondo ? (c.Color.rgb() & 0xFFFFFF) : clReportWhite);
         col->SetWidth(c.Width);
-        col->SetAlignment(P2Alineacion(c.Alignment));
+        col->SetAlignment(ReportAlignmentOf(c.Alignment));
         const TFieldType tipo = c.Field->DataType();
         col->SetContentsType(tipo == TFieldType::Float ? TLineContentsType::ctFloat
                              : tipo == TFieldType::Currency ? TLineContentsType::ctCurrency
                              : tipo == TFieldType::BCD      ? TLineContentsType::ctBCD
                                                             : TLineContentsType::ctString);
         if (P2Importe(tipo) && !c.Field->DisplayFormat().isEmpty()) col->SetDisplayFormat(c.Field->DisplayFormat());
-        col->Title().SetAlignment(P2Alineacion(c.TitleAlignment));
+        col->Title().SetAlignment(ReportAlignmentOf(c.TitleAlignment));
         col->Title().SetCaption(c.TitleCaption);
-        col->Title().SetFont(P2Fuente(c.TitleFont, c.TitleFontColor));
+        col->Title().SetFont(ReportFontOf(c.TitleFont, c.TitleFontColor));
         if (c.TitleColor.isValid() && c.TitleColor != tituloFondo)
             col->Title().SetColor(c.TitleColor.rgb() & 0xFFFFFF);
         columnas.push_back({col, c.Field});

@@ -1017,8 +1017,6 @@ void TkxGridPanel::focusInEvent(QFocusEvent* event)
     if (m_grid && m_grid->isVisible() && m_grid->focusPolicy() != Qt::NoFocus) m_grid->setFocus();
 }
 
-namespace {
-
 TReportFont ReportFontOf(const QFont& font, const QColor& color)
 {
     TReportFont f;
@@ -1038,8 +1036,6 @@ TReportAlignment ReportAlignmentOf(Qt::Alignment a)
     if (a & Qt::AlignHCenter) return TReportAlignment::Center;
     return TReportAlignment::Left;
 }
-
-}  // namespace
 
 void TkxGridPanel::Print()
 {

@@ -28,6 +28,8 @@ class TDlgDualList;
 class TDlgCustomGridCols;
 class TLineReport;
 class TCustomLineReport;
+struct TReportFont;
+enum class TReportAlignment : int;
 
 class TkxCustomDBGrid : public TkxBaseDBGrid, public TkxSearchGridColumns, public TkxCustomizableGrid {
     Q_OBJECT
@@ -147,6 +149,12 @@ public:
 int GetFieldColumnWidth(TField* field, int width);
 // Replaces a grid's columns by those of a ";"-separated list of field names.
 void SetGridColumns(const QString& list, TkxBaseDBGrid* grid);
+
+// The report's font of a widget's font in the colour given (black when the
+// colour is not valid, 8 points when the font has no point size).
+TReportFont ReportFontOf(const QFont& font, const QColor& color);
+// The report's alignment of a widget's horizontal alignment.
+TReportAlignment ReportAlignmentOf(Qt::Alignment a);
 
 class TkxGridPanel;
 
