@@ -13,8 +13,6 @@
 #include "framework/windows/kxModulsFactory.h"
 
 #include <QDesktopServices>
-#include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -29,20 +27,6 @@ const QString kP2Total = QStringLiteral("TOTAL .......");
 const QString kP2Punteado = QStringLiteral("\u00B7");
 
 bool P2Importe(TFieldType t) { return t == TFieldType::Currency || t == TFieldType::BCD; }
-
-// The save dialog of the workbook: the stored folder, the caption proposed;
-// the chosen folder stored.
-bool P2DialogoGuardar(QWidget* parent, TkxReportFileDialog& dlg)
-{
-    QFileDialog dialog(parent, dlg.Title, dlg.Folder);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(dlg.DefaultExtension.mid(1));
-    dialog.setNameFilters(dlg.Filter.split(QStringLiteral(";;")));
-    dialog.selectFile(QDir(dlg.Folder).filePath(dlg.ProposedName));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    dlg.FileName = dialog.selectedFiles().first();
-    return true;
-}
 
 } // namespace
 
@@ -137,7 +121,7 @@ void TqzZEV531P2::Generar()
         dlg.ProposedName = kxReportFileNames::ProposedName(m_caption, QStringLiteral(".xlsx"));
         dlg.DefaultExtension = QStringLiteral(".xlsx");
         dlg.Filter = QStringLiteral("Excel (*.xlsx)");
-        const bool ok = Dialogos().GuardarComo ? Dialogos().GuardarComo(dlg) : P2DialogoGuardar(this, dlg);
+        const bool ok = Dialogos().GuardarComo ? Dialogos().GuardarComo(dlg) : ReportSaveFileDialog(this, dlg);
         if (!ok || dlg.FileName.trimmed().isEmpty()) return;
         QString archivo = dlg.FileName;
         if (QFileInfo(archivo).suffix().isEmpty()) archivo += QStringLiteral(".xlsx");

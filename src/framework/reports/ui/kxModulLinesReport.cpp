@@ -267,7 +267,7 @@ QString TkxModuleLinesReport::ProposedFileName() const
     return windowTitle() + QStringLiteral(" - ") + Session().CurrentCompanyName;
 }
 
-static bool LinesFileDialog(QWidget* parent, TkxReportFileDialog& dlg)
+bool ReportSaveFileDialog(QWidget* parent, TkxReportFileDialog& dlg)
 {
     QFileDialog dialog(parent, dlg.Title, dlg.Folder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -291,7 +291,7 @@ bool TkxModuleLinesReport::AskExportFileName(QString& fileName)
     dlg.ProposedName = kxReportFileNames::ProposedName(fileName, QStringLiteral(".xlsx"));
     dlg.DefaultExtension = QStringLiteral(".xlsx");
     dlg.Filter = QStringLiteral("Excel (*.xlsx);;Texto (*.txt)");
-    const bool ok = RunFileDialog ? RunFileDialog(dlg) : LinesFileDialog(this, dlg);
+    const bool ok = RunFileDialog ? RunFileDialog(dlg) : ReportSaveFileDialog(this, dlg);
     if (!ok || dlg.FileName.isEmpty()) return false;
     const kxReportFileNames::TExportChoice choice = kxReportFileNames::ExportChoice(dlg.FileName, dlg.TextFilter);
     fileName = choice.FileName;
@@ -310,7 +310,7 @@ bool TkxModuleLinesReport::AskPDFFileName(QString& fileName)
     dlg.ProposedName = kxReportFileNames::ProposedName(fileName, QStringLiteral(".pdf"));
     dlg.DefaultExtension = QStringLiteral(".pdf");
     dlg.Filter = QStringLiteral("PDF (*.pdf)");
-    const bool ok = RunFileDialog ? RunFileDialog(dlg) : LinesFileDialog(this, dlg);
+    const bool ok = RunFileDialog ? RunFileDialog(dlg) : ReportSaveFileDialog(this, dlg);
     if (!ok || dlg.FileName.isEmpty()) return false;
     fileName = dlg.FileName;
     if (!fileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) fileName += QStringLiteral(".pdf");

@@ -53,6 +53,11 @@ struct TkxReportFileDialog {
     bool TextFilter = false;
 };
 
+// The save dialog of a report's file: opens in the folder given with the
+// proposed name, the default extension added to a name without one; tells
+// whether a "Texto" filter was chosen. False when cancelled.
+bool ReportSaveFileDialog(QWidget* parent, TkxReportFileDialog& dlg);
+
 class TkxModuleLinesReport : public TkxModuleReportViewsForm {
     Q_OBJECT
 public:
