@@ -22,6 +22,7 @@
 #include "accounting/ui/qzZEV541D.h"
 #include "app/ui/kxDlgAvancedUserForm.h"
 #include "app/ui/mainFormTestSupport.h"
+#include "app/ui/menuWalkTestSupport.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxDialect.h"
 #include "framework/data/kxFields.h"
@@ -60,24 +61,6 @@ using accounting::TqzZEV541D;
 
 std::string J(const QStringList& list) { return list.join(u'|').toStdString(); }
 
-// Runs `act` with a nested event loop once a visible window of type T
-// shows: `act` gets it. Polls, as the window may take a moment to show.
-template <class T>
-void AlMostrarse(QObject* owner, std::function<void(T*)> act)
-{
-    auto* timer = new QTimer(owner);
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        for (QWidget* top : QApplication::allWidgets())
-            if (auto* w = dynamic_cast<T*>(top); w && w->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                act(w);
-                return;
-            }
-    });
-    timer->start();
-}
 
 class ChartMenu : public NewProgramMenu {
 protected:
@@ -211,7 +194,7 @@ protected:
         ASSERT_GE(row, 0) << menu->ModuleCaptions().join(u'|').toStdString();
         EXPECT_FALSE(menu->GreyedModules().contains(row));
         bool shown = false;
-        AlMostrarse<T>(form.get(), [&shown, whileShown](T* w) {
+        KxWhenShown<T>(form.get(), [&shown, whileShown](T* w) {
             shown = true;
             whileShown(w);
         });
@@ -223,11 +206,7 @@ protected:
     static QStringList Listadas(TqzZEV500* w) { return KxCuentasListadas(w); }
     static void Teclear(TqzZEV500* w, const QString& text) { KxTeclearBusqueda(w, text); }
     // An action run as its menu or key runs it: a refusal goes to the box.
-    static void Disparar(QAction* action)
-    {
-        QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
-        QTest::qWait(50);
-    }
+    static void Disparar(QAction* action) { KxTriggerMenu(action, 50); }
     template <class T>
     T* Abierta() const
     {
@@ -276,7 +255,7 @@ TEST_F(ChartMenu, AChartIsSearchedWidenedAndBalancedThroughTheMenus)
     // 2. "Insertar Nueva" (F6) on a customer: the real card proposes 43000003.
     ASSERT_TRUE(plan->IrACuenta(QStringLiteral("43000002")));
     QString propuesta;
-    AlMostrarse<TqzZEV511>(form.get(), [&](TqzZEV511* card) {
+    KxWhenShown<TqzZEV511>(form.get(), [&](TqzZEV511* card) {
         propuesta = card->Cuenta();
         card->dcCuentas->FieldByName(QStringLiteral("Titulo"))->SetText(QStringLiteral("CLIENTE TRES"));
         card->actSave->trigger();
@@ -291,7 +270,7 @@ TEST_F(ChartMenu, AChartIsSearchedWidenedAndBalancedThroughTheMenus)
 
     // 3. Enter opens it: "Baja" and a blocking date, saved; the bar says so.
     QString barra;
-    AlMostrarse<TqzZEV511>(form.get(), [&](TqzZEV511* card) {
+    KxWhenShown<TqzZEV511>(form.get(), [&](TqzZEV511* card) {
         EXPECT_EQ(card->Cuenta(), QStringLiteral("43000003"));
         card->dcCuentas->Edit();
         card->dcCuentas->FieldByName(QStringLiteral("Estatus"))->SetAsInteger(1);
@@ -333,7 +312,7 @@ TEST_F(ChartMenu, AChartIsSearchedWidenedAndBalancedThroughTheMenus)
     messages.clear();
     // The entry is of the restricted area: the user types his password.
     bool clave = false;
-    AlMostrarse<TfrmAccessoAreaRestringida>(form.get(), [&clave](TfrmAccessoAreaRestringida* d) {
+    KxWhenShown<TfrmAccessoAreaRestringida>(form.get(), [&clave](TfrmAccessoAreaRestringida* d) {
         clave = true;
         EXPECT_EQ(d->edtUsuario()->text(), QStringLiteral("Admin"));
         QTest::keyClicks(d->edtContrasenya(), QStringLiteral("Primera#Clave-2024"));

@@ -27,6 +27,7 @@
 #include "accounting/ui/qzZEV521D.h"
 #include "accounting/ui/qzZEV521E.h"
 #include "app/ui/mainFormTestSupport.h"
+#include "app/ui/menuWalkTestSupport.h"
 #include "framework/data/kxClock.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxDialect.h"
@@ -64,24 +65,6 @@ using accounting::TqzZEV521E;
 std::string J(const QStringList& list) { return list.join(u'|').toStdString(); }
 Money M(const char* text) { return *Money::FromSqlText(QString::fromLatin1(text)); }
 
-// Runs `act` once a visible window of type T shows (a modal one runs it in
-// its own loop). Polls, as the window may take a moment to show.
-template <class T>
-void AlMostrarseAsiento(QObject* owner, std::function<void(T*)> act)
-{
-    auto* timer = new QTimer(owner);
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        for (QWidget* top : QApplication::allWidgets())
-            if (auto* w = dynamic_cast<T*>(top); w && w->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                act(w);
-                return;
-            }
-    });
-    timer->start();
-}
 
 class EntryMenu : public NewProgramMenu {
 protected:
@@ -170,16 +153,8 @@ protected:
     }
     // An action run as its menu or key runs it: a modal window it opens is
     // answered by whatever waits for it.
-    static void Disparar(QAction* action)
-    {
-        QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
-        QTest::qWait(80);
-    }
-    static void Foto(QWidget* w, const char* nombre)
-    {
-        QApplication::processEvents();
-        EXPECT_TRUE(w->grab().save(KxTestFilePath(QString::fromLatin1(nombre)), "PNG")) << nombre;
-    }
+    static void Disparar(QAction* action) { KxTriggerMenu(action, 80); }
+    static void Foto(QWidget* w, const char* nombre) { KxSaveShot(w, nombre); }
     // The user completes the invoice the line made: one base of 100 at 21 %.
     void CompletarFactura(tax::TqzZEV561* w, const char* foto)
     {
@@ -253,7 +228,7 @@ TEST_F(EntryMenu, AnEntryIsTypedSettledPostedCopiedAndFoundThroughTheMenus)
     L("CALDebe")->SetText(QStringLiteral("121"));
     L("FacturaLibro")->SetAsInteger(2);
     bool factura = false;
-    AlMostrarseAsiento<tax::TqzZEV565>(form.get(), [&](tax::TqzZEV565* w) {
+    KxWhenShown<tax::TqzZEV565>(form.get(), [&](tax::TqzZEV565* w) {
         factura = true;
         CompletarFactura(w, "entry_walk_factura_emitida.png");
     });
@@ -292,7 +267,7 @@ TEST_F(EntryMenu, AnEntryIsTypedSettledPostedCopiedAndFoundThroughTheMenus)
     Lin()->First();
     EXPECT_EQ(asiento->actCartera->shortcut().toString(), QStringLiteral("F7"));
     QStringList pendientes;
-    AlMostrarseAsiento<TqzZEV521E>(form.get(), [&](TqzZEV521E* w) {
+    KxWhenShown<TqzZEV521E>(form.get(), [&](TqzZEV521E* w) {
         TDataSet* q = w->dcEfectos->Query();
         for (q->First(); !q->Eof(); q->Next()) pendientes << q->FieldByName(QStringLiteral("Numero"))->AsString();
         w->resize(900, 400);
@@ -308,7 +283,7 @@ TEST_F(EntryMenu, AnEntryIsTypedSettledPostedCopiedAndFoundThroughTheMenus)
     Lin()->First();
     QString seleccion, propuesta;
     QStringList listados;
-    AlMostrarseAsiento<TqzCA642>(form.get(), [&](TqzCA642* w) {
+    KxWhenShown<TqzCA642>(form.get(), [&](TqzCA642* w) {
         seleccion = w->windowTitle();
         TDataSet* q = w->dcEfectos->Query();
         for (q->First(); !q->Eof(); q->Next()) listados << q->FieldByName(QStringLiteral("Numero"))->AsString();
@@ -316,7 +291,7 @@ TEST_F(EntryMenu, AnEntryIsTypedSettledPostedCopiedAndFoundThroughTheMenus)
         w->GridDblClick();
         w->resize(900, 400);
         Foto(w, "entry_walk_seleccion_efectos.png");
-        AlMostrarseAsiento<TqzZEV512C>(form.get(), [&](TqzZEV512C* b) {
+        KxWhenShown<TqzZEV512C>(form.get(), [&](TqzZEV512C* b) {
             propuesta = b->Link().InputValue.ToString();
             TDataSet* c = b->GetDataSet();
             QStringList vistas;
@@ -373,12 +348,12 @@ TEST_F(EntryMenu, AnEntryIsTypedSettledPostedCopiedAndFoundThroughTheMenus)
     EXPECT_EQ(asiento->actDuplicar->shortcut().toString(), QStringLiteral("Ctrl+D"));
     QString dialogo;
     bool facturaCopia = false;
-    AlMostrarseAsiento<TqzZEV521D>(form.get(), [&](TqzZEV521D* d) {
+    KxWhenShown<TqzZEV521D>(form.get(), [&](TqzZEV521D* d) {
         dialogo = d->Title();
         d->SetNuevaFecha(QDate(2026, 3, 20));
         d->OptionSheet->NodeByName(QStringLiteral("NuevoImporte"))->SetText(QStringLiteral("242"));
         Foto(d, "entry_walk_duplicar.png");
-        AlMostrarseAsiento<tax::TqzZEV565>(form.get(), [&](tax::TqzZEV565* w) {
+        KxWhenShown<tax::TqzZEV565>(form.get(), [&](tax::TqzZEV565* w) {
             facturaCopia = true;
             w->close();
         });
@@ -407,7 +382,7 @@ TEST_F(EntryMenu, AnEntryIsTypedSettledPostedCopiedAndFoundThroughTheMenus)
     // 5. "Buscar..." (Ctrl+B): the copy's sales line.
     EXPECT_EQ(asiento->actBuscar->shortcut().toString(), QStringLiteral("Ctrl+B"));
     QString buscar;
-    AlMostrarseAsiento<TqzZEV520>(form.get(), [&](TqzZEV520* f) {
+    KxWhenShown<TqzZEV520>(form.get(), [&](TqzZEV520* f) {
         buscar = f->Title();
         f->ExecuteQuery();
         TDataSet* rows = f->QueryMaker()->GetQuery();

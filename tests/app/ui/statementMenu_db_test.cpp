@@ -28,6 +28,7 @@
 #include "accounting/ui/qzZEV531Punteo.h"
 #include "accounting/ui/qzZEV533.h"
 #include "app/ui/mainFormTestSupport.h"
+#include "app/ui/menuWalkTestSupport.h"
 #include "framework/data/kxClock.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxDialect.h"
@@ -123,24 +124,6 @@ const TMovimiento kClienteMov[] = {
 
 QString Clave(int ejercicio, int numero) { return QStringLiteral("%1/%2").arg(ejercicio).arg(numero); }
 
-// Runs `act` once a visible window of type T shows (a modal one runs it in
-// its own loop). Polls, as the window may take a moment to show.
-template <class T>
-void AlMostrarse(QObject* owner, std::function<void(T*)> act)
-{
-    auto* timer = new QTimer(owner);
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        for (QWidget* top : QApplication::allWidgets())
-            if (auto* w = dynamic_cast<T*>(top); w && w->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                act(w);
-                return;
-            }
-    });
-    timer->start();
-}
 
 // hledger's register of one account: for each posting, in the journal's
 // order (by date, entries of one date as written), the entry's
@@ -265,16 +248,8 @@ protected:
                                  QDate(anyo + 1, 1, 1).toString(Qt::ISODate)};
         return diario.Hledger({fechas + QStringList{QStringLiteral("amt:>0")}, fechas + QStringList{QStringLiteral("amt:<0")}, fechas});
     }
-    static void Disparar(QAction* action)
-    {
-        QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
-        QTest::qWait(80);
-    }
-    static void Foto(QWidget* w, const char* nombre)
-    {
-        QApplication::processEvents();
-        EXPECT_TRUE(w->grab().save(KxTestFilePath(QString::fromLatin1(nombre)), "PNG")) << nombre;
-    }
+    static void Disparar(QAction* action) { KxTriggerMenu(action, 80); }
+    static void Foto(QWidget* w, const char* nombre) { KxSaveShot(w, nombre); }
     // The header's figures: debit, credit, balance.
     QStringList Cabecera(TqzZEV531* w)
     {
@@ -476,12 +451,12 @@ TEST_F(StatementMenu, TheBankStatementIsReadTickedReconciledPrintedAndExportedTh
     int impresora = 0;
     QStringList abiertos;
     QString propuesto, titulo;
-    AlMostrarse<accounting::TqzZEV531P2>(form.get(), [&](accounting::TqzZEV531P2* p) {
+    KxWhenShown<accounting::TqzZEV531P2>(form.get(), [&](accounting::TqzZEV531P2* p) {
         titulo = p->windowTitle();
         propuesto = p->OptionSheet->NodeByName(QStringLiteral("Periodo"))->GetText();
         Foto(p, "statement_walk_imprimir.png");
         // The printer dialog, cancelled.
-        AlMostrarse<QPrintDialog>(form.get(), [&](QPrintDialog* d) {
+        KxWhenShown<QPrintDialog>(form.get(), [&](QPrintDialog* d) {
             ++impresora;
             d->reject();
         });
@@ -507,7 +482,7 @@ TEST_F(StatementMenu, TheBankStatementIsReadTickedReconciledPrintedAndExportedTh
         return true;
     };
     dialogos.AbrirArchivo = [&](const QString& f) { abiertos << f; };
-    AlMostrarse<accounting::TqzZEV531P2>(form.get(), [&](accounting::TqzZEV531P2* p) {
+    KxWhenShown<accounting::TqzZEV531P2>(form.get(), [&](accounting::TqzZEV531P2* p) {
         titulo = p->windowTitle();
         p->OptionSheet->NodeByName(QStringLiteral("Periodo"))->SetText(QStringLiteral("01-02-2026.."));
         p->btnOk->click();
@@ -544,7 +519,7 @@ TEST_F(StatementMenu, TheBankStatementIsReadTickedReconciledPrintedAndExportedTh
     // 4. "Documentos Vivos" (Alt+F6): the documents that do not cancel out.
     EXPECT_EQ(w->actDocumentosVivos->shortcut().toString(), QStringLiteral("Alt+F6"));
     QStringList vivos;
-    AlMostrarse<accounting::TqzZEV533>(form.get(), [&](accounting::TqzZEV533* d) {
+    KxWhenShown<accounting::TqzZEV533>(form.get(), [&](accounting::TqzZEV533* d) {
         TDataSet* t = d->GetGridDataSet();
         for (t->First(); !t->Eof(); t->Next())
             vivos << t->FieldByName(QStringLiteral("Documento"))->AsString() + u'|' +

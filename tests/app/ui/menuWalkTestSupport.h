@@ -1,0 +1,50 @@
+// What the menu walks of the app's tests share: waiting for a window to
+// show (a modal one too), triggering a menu action as a user's click does,
+// and saving a window's picture.
+#pragma once
+
+#include "support/kxTestDb.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// Runs `act` once a visible window of type T shows (a modal one runs it in
+// its own loop): `act` gets it. Polls, as the window may take a moment to
+// show.
+template <class T>
+void KxWhenShown(QObject* owner, std::function<void(T*)> act)
+{
+    auto* timer = new QTimer(owner);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        for (QWidget* top : QApplication::allWidgets())
+            if (auto* w = dynamic_cast<T*>(top); w && w->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                act(w);
+                return;
+            }
+    });
+    timer->start();
+}
+
+// Triggers the action from the event loop, as a click on its menu item
+// does, and lets `ms` milliseconds of events run.
+inline void KxTriggerMenu(QAction* action, int ms)
+{
+    QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
+    QTest::qWait(ms);
+}
+
+// Saves the window's picture as `name` in the tests' output folder.
+inline void KxSaveShot(QWidget* w, const char* name)
+{
+    QApplication::processEvents();
+    EXPECT_TRUE(w->grab().save(KxTestFilePath(QString::fromLatin1(name)), "PNG")) << name;
+}
