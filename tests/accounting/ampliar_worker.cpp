@@ -63,12 +63,7 @@ int main(int argc, char** argv)
                 if (!tarea.isEmpty() && paso == parada) Retener(connection);
             };
         ampliar.Execute(1, 8, 9);
-        if (ok) {
-            std::fprintf(stderr, "never stopped\n");
-            return 1;
-        }
-        std::printf("done\n");
-        return 0;
+        return KxWorkerDone(ok);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

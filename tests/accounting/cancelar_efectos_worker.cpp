@@ -46,12 +46,7 @@ int main(int argc, char** argv)
                                                        "Ejercicio = 2026 AND Numero = 5")));
             };
         proceso.Ejecutar(2026, 5, {1, 2});
-        if (parar) {
-            std::fprintf(stderr, "never stopped\n");
-            return 1;
-        }
-        std::printf("done\n");
-        return 0;
+        return KxWorkerDone(parar);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

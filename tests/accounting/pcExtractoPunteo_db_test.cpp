@@ -15,6 +15,7 @@
 #include "framework/data/kxMemData.h"
 #include "framework/data/kxMessages.h"
 #include "journalDatabase.h"
+#include "totalesPunteoTexto.h"
 #include "support/kxTestQuestions.h"
 #include "support/kxTestWorkers.h"
 
@@ -44,18 +45,7 @@ struct TApunte {
 };
 
 // The totals as one text, to compare them whole.
-QString Texto(const TTotalesPunteo& t)
-{
-    return QStringLiteral("punteado D %1 %2 H %3 %4 | no punteado D %5 %6 H %7 %8")
-        .arg(t.DebeCount)
-        .arg(t.DebeImporte.ToSqlText())
-        .arg(t.HaberCount)
-        .arg(t.HaberImporte.ToSqlText())
-        .arg(t.DebeCountNP)
-        .arg(t.DebeImporteNP.ToSqlText())
-        .arg(t.HaberCountNP)
-        .arg(t.HaberImporteNP.ToSqlText());
-}
+QString Texto(const TTotalesPunteo& t) { return KxTextoTotalesPunteo(t); }
 
 TTotalesPunteo Totales(int dc, const char* di, int hc, const char* hi, int dcnp, const char* dinp, int hcnp, const char* hinp)
 {

@@ -23,6 +23,7 @@
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxUtils.h"
 #include "support/kxWorkerDatabase.h"
+#include "totalesPunteoTexto.h"
 
 #include <QCoreApplication>
 
@@ -50,19 +51,6 @@ private:
     int m_parada;
     int m_vistas = 0;
 };
-
-QString Texto(const accounting::TTotalesPunteo& t)
-{
-    return QStringLiteral("punteado D %1 %2 H %3 %4 | no punteado D %5 %6 H %7 %8")
-        .arg(t.DebeCount)
-        .arg(t.DebeImporte.ToSqlText())
-        .arg(t.HaberCount)
-        .arg(t.HaberImporte.ToSqlText())
-        .arg(t.DebeCountNP)
-        .arg(t.DebeImporteNP.ToSqlText())
-        .arg(t.HaberCountNP)
-        .arg(t.HaberImporteNP.ToSqlText());
-}
 
 } // namespace
 
@@ -96,7 +84,7 @@ int main(int argc, char** argv)
                 }
                 extracto.PuntearLinea();
             }
-            std::printf("%s\n", qPrintable(Texto(extracto.Totales())));
+            std::printf("%s\n", qPrintable(KxTextoTotalesPunteo(extracto.Totales())));
             return 0;
         }
         SetMessagePresenter([](const TkxMessageRequest& r) {
@@ -108,12 +96,7 @@ int main(int argc, char** argv)
             SQLTrace().SetActive(true);
         }
         extracto.ConciliarPorDocumento();
-        if (args.size() == 5) {
-            std::fprintf(stderr, "never stopped\n");
-            return 1;
-        }
-        std::printf("done\n");
-        return 0;
+        return KxWorkerDone(args.size() == 5);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

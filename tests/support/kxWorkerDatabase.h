@@ -84,3 +84,15 @@ inline QString KxWorkerValue(TkxConnection& connection, const char* sql)
     std::fprintf(stderr, "not killed\n");
     std::exit(3);
 }
+
+// The end of a run: "done" and exit code 0, or, when the run was to be held
+// and killed before its end, "never stopped" on the error output and 1.
+inline int KxWorkerDone(bool heldToBeKilled)
+{
+    if (heldToBeKilled) {
+        std::fprintf(stderr, "never stopped\n");
+        return 1;
+    }
+    std::printf("done\n");
+    return 0;
+}
