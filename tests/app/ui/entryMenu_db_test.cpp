@@ -66,23 +66,9 @@ std::string J(const QStringList& list) { return list.join(u'|').toStdString(); }
 Money M(const char* text) { return *Money::FromSqlText(QString::fromLatin1(text)); }
 
 
-class EntryMenu : public NewProgramMenu {
+class EntryMenu : public KxDatedMenuWalk {
 protected:
-    void SetUp() override
-    {
-        NewProgramMenu::SetUp();
-        SetCurrentDateTime(QDateTime(QDate(2026, 3, 10), QTime(10, 0)));
-        form = std::make_unique<TqzMainForm>();
-    }
-    void TearDown() override
-    {
-        form.reset();
-        SetCurrentDateTime(QDateTime());
-        NewProgramMenu::TearDown();
-    }
-    QStringList Rows(const QString& sql) { return KxQueryRows(*form->Connection(), sql, true); }
-    void Exec(const QString& sql) { form->Connection()->ExecuteDirect(sql); }
-    QString Fecha(const QDate& d) { return form->Connection()->Dialect().DateTimeLiteral(QDateTime(d, QTime(0, 0))); }
+    EntryMenu() : KxDatedMenuWalk(QDateTime(QDate(2026, 3, 10), QTime(10, 0))) {}
 
     void Datos()
     {
@@ -182,10 +168,8 @@ protected:
                  Lin()->Active() && !Lin()->IsEmpty() ? L("Linea")->AsString() : QStringLiteral("-"));
     }
 
-    std::unique_ptr<TqzMainForm> form;
     TqzZEV521* asiento = nullptr;
     QString facturaTitulo;
-    int e = 0;
 };
 
 TEST_F(EntryMenu, AnEntryIsTypedSettledPostedCopiedAndFoundThroughTheMenus)

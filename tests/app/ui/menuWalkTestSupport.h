@@ -1,8 +1,14 @@
-// What the menu walks of the app's tests share: waiting for a window to
-// show (a modal one too), triggering a menu action as a user's click does,
-// and saving a window's picture.
+// What the menu walks of the app's tests share: the fixture of a walk on a
+// new database at a date, waiting for a window to show (a modal one too),
+// triggering a menu action as a user's click does, and saving a window's
+// picture.
 #pragma once
 
+#include "app/ui/mainFormTestSupport.h"
+#include "app/ui/qzMainForm.h"
+#include "framework/data/kxClock.h"
+#include "framework/data/kxDialect.h"
+#include "support/kxTestConnection.h"
 #include "support/kxTestDb.h"
 
 #include <QAction>
@@ -13,6 +19,36 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+
+// A walk of the menus on a new database with the clock set at `now`: the
+// main form, made at the start and destroyed at the end, and statements on
+// its connection. `e` is the company the walk works in.
+class KxDatedMenuWalk : public NewProgramMenu {
+protected:
+    explicit KxDatedMenuWalk(const QDateTime& now) : m_now(now) {}
+    void SetUp() override
+    {
+        NewProgramMenu::SetUp();
+        SetCurrentDateTime(m_now);
+        form = std::make_unique<app::TqzMainForm>();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        SetCurrentDateTime(QDateTime());
+        NewProgramMenu::TearDown();
+    }
+    QStringList Rows(const QString& sql) { return KxQueryRows(*form->Connection(), sql, true); }
+    void Exec(const QString& sql) { form->Connection()->ExecuteDirect(sql); }
+    QString Fecha(const QDate& d) { return form->Connection()->Dialect().DateTimeLiteral(QDateTime(d, QTime(0, 0))); }
+
+    std::unique_ptr<app::TqzMainForm> form;
+    int e = 0;
+
+private:
+    QDateTime m_now;
+};
 
 // Runs `act` once a visible window of type T shows (a modal one runs it in
 // its own loop): `act` gets it. Polls, as the window may take a moment to

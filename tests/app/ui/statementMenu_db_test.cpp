@@ -149,23 +149,9 @@ QStringList HledgerRegistro(const QString& diario, const QString& cuenta)
     return filas;
 }
 
-class StatementMenu : public NewProgramMenu {
+class StatementMenu : public KxDatedMenuWalk {
 protected:
-    void SetUp() override
-    {
-        NewProgramMenu::SetUp();
-        SetCurrentDateTime(QDateTime(QDate(2026, 6, 15), QTime(10, 0)));
-        form = std::make_unique<TqzMainForm>();
-    }
-    void TearDown() override
-    {
-        form.reset();
-        SetCurrentDateTime(QDateTime());
-        NewProgramMenu::TearDown();
-    }
-    QStringList Rows(const QString& sql) { return KxQueryRows(*form->Connection(), sql, true); }
-    void Exec(const QString& sql) { form->Connection()->ExecuteDirect(sql); }
-    QString Fecha(const QDate& d) { return form->Connection()->Dialect().DateTimeLiteral(QDateTime(d, QTime(0, 0))); }
+    StatementMenu() : KxDatedMenuWalk(QDateTime(QDate(2026, 6, 15), QTime(10, 0))) {}
 
     // 2025 closed, 2026 open; the chart the entries use.
     void Datos()
@@ -325,9 +311,7 @@ protected:
         QApplication::processEvents();
     }
 
-    std::unique_ptr<TqzMainForm> form;
     TkxSaldosHledger diario;
-    int e = 0;
 };
 
 TEST_F(StatementMenu, TheBankStatementIsReadTickedReconciledPrintedAndExportedThroughTheMenus)
