@@ -50,7 +50,11 @@ constexpr int kExtrNumColumnas = int(sizeof(kExtrColumnas) / sizeof(kExtrColumna
 
 // The posted lines of one account of the current company, newest first;
 // the year condition is ">=" (the open years) or "=" (one earlier year).
-QString ExtrSqlLineas(const char* comparacion)
+// A page reads at most one row more than it shows (that row tells that more
+// follow); the next page starts after the key of the last line shown, so no
+// page reads or sends the rows of the pages before it. The lines are read
+// first, through their account index: the entry headers are found by key.
+QString ExtrSqlLineas(const char* comparacion, bool despues)
 {
     return QStringLiteral(
                "SELECT ZEVAsientosCab.Ejercicio, ZEVAsientosCab.Numero, ZEVAsientosCab.Fecha, "
@@ -59,14 +63,26 @@ QString ExtrSqlLineas(const char* comparacion)
                "ZEVAsientosLin.Debe, ZEVAsientosLin.Haber, ZEVAsientosLin.Centro, ZEVAsientosLin.Punteo, "
                "ZEVAsientosLin.FechaValor, ZEVAsientosLin.FacturaLibro, ZEVAsientosLin.FacturaNumero, "
                "ZEVAsientosLin.Proyecto, ZEVAsientosLin.LibreClave1, ZEVAsientosCab.Tipo "
-               "FROM ZEVAsientosCab LEFT JOIN ZEVAsientosLin ON ZEVAsientosLin.Empresa = ZEVAsientosCab.Empresa "
-               "AND ZEVAsientosLin.Ejercicio = ZEVAsientosCab.Ejercicio AND ZEVAsientosLin.Numero = ZEVAsientosCab.Numero "
-               "WHERE ZEVAsientosCab.Empresa = :PARAM_EMPRESA AND ZEVAsientosLin.Cuenta = :PARAM_CUENTA "
-               "AND ZEVAsientosCab.Ejercicio %1 :PARAM_EJERCICIO AND ZEVAsientosCab.Estado = 1 "
+               "FROM ZEVAsientosLin CROSS JOIN ZEVAsientosCab "
+               "WHERE ZEVAsientosLin.Empresa = :PARAM_EMPRESA AND ZEVAsientosLin.Cuenta = :PARAM_CUENTA "
+               "AND ZEVAsientosCab.Empresa = ZEVAsientosLin.Empresa AND ZEVAsientosCab.Ejercicio = ZEVAsientosLin.Ejercicio "
+               "AND ZEVAsientosCab.Numero = ZEVAsientosLin.Numero "
+               "AND ZEVAsientosCab.Ejercicio %1 :PARAM_EJERCICIO AND ZEVAsientosCab.Estado = 1 %2"
                "ORDER BY ZEVAsientosCab.Ejercicio DESC, ZEVAsientosCab.Tipo DESC, ZEVAsientosCab.Fecha DESC, "
-               "ZEVAsientosCab.Numero DESC, ZEVAsientosLin.Linea DESC")
-        .arg(QLatin1String(comparacion));
+               "ZEVAsientosCab.Numero DESC, ZEVAsientosLin.Linea DESC LIMIT %3")
+        .arg(QLatin1String(comparacion),
+             despues ? QStringLiteral("AND (ZEVAsientosCab.Ejercicio, ZEVAsientosCab.Tipo, ZEVAsientosCab.Fecha, "
+                                      "ZEVAsientosCab.Numero, ZEVAsientosLin.Linea) < (:PARAM_K_EJERCICIO, :PARAM_K_TIPO, "
+                                      ":PARAM_K_FECHA, :PARAM_K_NUMERO, :PARAM_K_LINEA) ")
+                     : QString())
+        .arg(kExtractoLineasPagina + 1);
 }
+
+// The columns of the page key, in the order of the query's ORDER BY, and the
+// parameters that take the key of the last line shown.
+const int kExtrClave[] = {0, 20, 2, 1, 5};
+const char* const kExtrParamsClave[] = {"PARAM_K_EJERCICIO", "PARAM_K_TIPO", "PARAM_K_FECHA", "PARAM_K_NUMERO",
+                                        "PARAM_K_LINEA"};
 
 // The record sets of the statement: the query's columns, Saldo and Contador.
 class TExtrLineas : public TkxMemoryDataComponent {
@@ -118,11 +134,13 @@ struct TpcExtracto::Private {
     TExtrLineas* lineas = nullptr;
     TExtrLineas* vista = nullptr;
 
-    // The lines query of the current load: its own statement (no other
-    // caller can reset it while a page is pending) and whether the cursor
-    // stands on a row not yet copied (the first row of the next page).
+    // The query of the page being read (its own statement), the year
+    // condition of the current load, and the key of the last line copied
+    // (empty before the first), after which the next page starts.
     std::unique_ptr<TkxDbStatement> consulta;
-    bool filaPendiente = false;
+    const char* comparacion = ">=";
+    int ejercicioConsulta = 0;
+    VariantList clave;
 
     QString cuenta;
     int ejercicioMasAntiguo = 0, ejercicioExtracto = 0, ejercicioCargadoMasBajo = 0;
@@ -268,7 +286,7 @@ void TpcExtracto::Cargar()
     if (d->cargando) return;
     d->ejercicioCargadoMasBajo = d->ejercicioExtracto;
     d->consulta.reset();
-    d->filaPendiente = false;
+    d->clave.clear();
     d->masLineas = false;
     d->ejercicioAnterior = false;
     d->contador = 0;
@@ -321,16 +339,27 @@ void TpcExtracto::Cargar()
 
 void TpcExtracto::AbrirConsulta(const char* comparacion, int ejercicio)
 {
+    d->comparacion = comparacion;
+    d->ejercicioConsulta = ejercicio;
+    d->clave.clear();
+    EjecutarConsulta();
+}
+
+void TpcExtracto::EjecutarConsulta()
+{
     d->consulta.reset();
-    d->filaPendiente = false;
-    const TkxParsedSql parsed = ParseNamedParams(ExtrSqlLineas(comparacion), d->conn->Dialect());
+    const bool despues = !d->clave.isEmpty();
+    const TkxParsedSql parsed = ParseNamedParams(ExtrSqlLineas(d->comparacion, despues), d->conn->Dialect());
     d->consulta = d->conn->Driver().Prepare(parsed.Native);
     for (int i = 0; i < kExtrNumColumnas; ++i) d->consulta->DeclareColumnType(i, kExtrColumnas[i].Tipo);
     for (int i = 0; i < parsed.Names.size(); ++i) {
         const QString& nombre = parsed.Names.at(i);
         if (nombre == QLatin1String("PARAM_EMPRESA")) d->consulta->Bind(i, Variant(CurrentCompany()));
         else if (nombre == QLatin1String("PARAM_CUENTA")) d->consulta->Bind(i, Variant(d->cuenta));
-        else d->consulta->Bind(i, Variant(ejercicio));
+        else if (nombre == QLatin1String("PARAM_EJERCICIO")) d->consulta->Bind(i, Variant(d->ejercicioConsulta));
+        else
+            for (int k = 0; k < 5; ++k)
+                if (nombre == QLatin1String(kExtrParamsClave[k])) d->consulta->Bind(i, d->clave.at(k));
     }
     d->consulta->Execute();
 }
@@ -362,10 +391,11 @@ void TpcExtracto::CargarPagina(bool primera)
             L->Last();
             if (!L->IsEmpty() && L->FieldByName(QStringLiteral("Fecha"))->IsNull()) L->Delete();
         }
+        // A page after the first starts after the last line copied.
+        if (d->masLineas && !d->consulta && !d->clave.isEmpty()) EjecutarConsulta();
         d->masLineas = false;
         int progreso = 0, pagina = 0;
-        while (d->consulta && (d->filaPendiente || d->consulta->Next())) {
-            d->filaPendiente = true;
+        while (d->consulta && d->consulta->Next()) {
             if (++progreso > kExtractoProgreso) {
                 if (MostrarEstado) MostrarEstado(QStringLiteral("Cargando Apuntes: ") + QString::number(d->contador));
                 progreso = 0;
@@ -378,6 +408,7 @@ void TpcExtracto::CargarPagina(bool primera)
                 L->FieldByName(QStringLiteral("Concepto"))->SetValue(QStringLiteral("[F9] Más Lineas ") + QString(100, u'='));
                 L->FieldByName(QStringLiteral("Documento"))->SetValue(QString(100, u'='));
                 L->Post();
+                d->consulta.reset();
                 break;
             }
             L->Append();
@@ -386,11 +417,12 @@ void TpcExtracto::CargarPagina(bool primera)
             contador->SetAsInteger(++d->contador);
             d->saldo -= debe->AsCurrency() - haber->AsCurrency();
             L->Post();
-            d->filaPendiente = false;
+            d->clave.clear();
+            for (int k : kExtrClave) d->clave << d->consulta->Value(k);
         }
         if (!d->masLineas) {
             d->consulta.reset();
-            d->filaPendiente = false;
+            d->clave.clear();
             if (d->ejercicioMasAntiguo != 0 && d->ejercicioMasAntiguo < d->ejercicioCargadoMasBajo) {
                 d->ejercicioAnterior = true;
                 L->Append();
@@ -456,7 +488,7 @@ void TpcExtracto::CargarMas()
 
 void TpcExtracto::CargarPendientes()
 {
-    while (d->masLineas && d->consulta && !d->cargando) CargarPagina(false);
+    while (d->masLineas && (d->consulta || !d->clave.isEmpty()) && !d->cargando) CargarPagina(false);
 }
 
 bool TpcExtracto::Cargando() const { return d->cargando; }

@@ -197,9 +197,12 @@ private:
     // Loading, the view and navigation (pcExtracto.cpp).
     struct Private;
     std::unique_ptr<Private> d;
-    // Runs the lines query of the account with the year condition (">=" the
-    // open years, "=" one earlier year).
+    // Starts the lines of the account with the year condition (">=" the
+    // open years, "=" one earlier year): runs the query of its first page.
     void AbrirConsulta(const char* comparacion, int ejercicio);
+    // Runs the query of the next page: at most one row more than a page,
+    // after the last line copied when there is one.
+    void EjecutarConsulta();
     // Copies the next page into Lineas() (the first one of a load: the view
     // placed on its newest line).
     void CargarPagina(bool primera);
