@@ -9,6 +9,7 @@
 #include "accounting/dmZEVFacturas.h"
 #include "accounting/dmZEVEjercicios.h"
 #include "accounting/dmZEVModelos.h"
+#include "accounting/dmZEVTemporal.h"
 #include "accounting/qzIVACaja.h"
 #include "accounting/qzZEVPlanContable.h"
 #include "accounting/zevSubcuentasSaldos.h"
@@ -147,6 +148,8 @@ void Register()
     RegisterLookUpListClass<TluZEVInformesCab>();
     RegisterDataComponentClass<TdcZEVTablaLibre1>();
     RegisterLookUpListClass<TluZEVTablaLibre1>();
+    // The scratch record of the windows' input fields.
+    RegisterDataComponentClass<TdcZEVTemporal>();
     RegisterContributions();
     RegisterChart();
     RegisterChartSteps();

@@ -14,6 +14,8 @@ constexpr int kJournalVersion = 33;
 constexpr int kBalancesVersion = 37;
 // The entry models, the report definitions and the free codes of the lines.
 constexpr int kModelsVersion = 38;
+// The scratch record of the windows' input fields.
+constexpr int kScratchVersion = 39;
 
 using T = TFieldType;
 
@@ -618,6 +620,26 @@ void ModelTables(QList<TkxTableDecl>& tables)
     tables << NewTable(libre, kModelsVersion);
 }
 
+// The scratch record windows keep behind their input fields (never stored
+// as a rule), shared by every company; the database numbers its rows.
+void ScratchTables(QList<TkxTableDecl>& tables)
+{
+    TkxTableDecl temporal;
+    temporal.Name = QStringLiteral("ZEVTemporal");
+    temporal.Columns = {NotNull(AsIdentity(SchemaColumn("Contador", T::Integer)))};
+    const auto grupo = [&](const char* prefijo, T type, int size) {
+        for (int n = 1; n <= 12; ++n)
+            temporal.Columns << SchemaColumn((QByteArray(prefijo) + QByteArray::number(n)).constData(), type, size);
+    };
+    grupo("Texto", T::String, 255);
+    grupo("Entero", T::Integer, 0);
+    grupo("Money", T::BCD, 0);
+    grupo("Float", T::Float, 0);
+    grupo("Fecha", T::DateTime, 0);
+    temporal.PerCompany = false;
+    tables << NewTable(temporal, kScratchVersion);
+}
+
 QList<TkxTableDecl> Build()
 {
     QList<TkxTableDecl> tables;
@@ -628,6 +650,7 @@ QList<TkxTableDecl> Build()
     ReconciliationTables(tables);
     BalanceTables(tables);
     ModelTables(tables);
+    ScratchTables(tables);
     return tables;
 }
 

@@ -187,10 +187,24 @@ public:
     void PuntearHastaFecha(bool puntear);
     void PuntearHastaFecha(bool puntear, const QDate& fecha);
 
+    // Writes a value into the row with this Contador of Lineas() and of
+    // Vista() alike (a tick changes both), leaving both positions where
+    // they are.
+    void ActualizarFila(int contador, const QString& campo, const Variant& valor);
+
 private:
     // Loading, the view and navigation (pcExtracto.cpp).
     struct Private;
     std::unique_ptr<Private> d;
+    // Runs the lines query of the account with the year condition (">=" the
+    // open years, "=" one earlier year).
+    void AbrirConsulta(const char* comparacion, int ejercicio);
+    // Copies the next page into Lineas() (the first one of a load: the view
+    // placed on its newest line).
+    void CargarPagina(bool primera);
+    // Vista() anew from Lineas() with the filter and order, placed on the
+    // row with that Contador (or on its last row).
+    void ReconstruirVista(bool alFinal, int contador = -1);
     // Ticking and reconciliation (pcExtractoPunteo.cpp); the queries are
     // children of this object, prepared on first use.
     bool m_punteo = false;

@@ -93,7 +93,7 @@ TEST_F(JournalUpgrade, TheLinesOfAVersion33JournalKeepTheirSides)
     EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Numero, Estado, Tipo FROM ZEVAsientosCab")), QStringList{"7|1|1"});
     for (const char* table : {"ZEVDiarios", "ZEVCentros", "ZEVCentrosIndirectosReparto", "ZEVInmovilizado", "ZEVCuentasPresupuesto",
                               "BancosMovimientosConciliacion", "ZEVModelosAsientoCab", "ZEVModelosAsientoLin", "ZEVInformesCab",
-                              "ZEVInformesLin", "ZEVTablaLibre1"})
+                              "ZEVInformesLin", "ZEVTablaLibre1", "ZEVTemporal"})
         EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))), QStringList{"0"}) << table;
 }
 
