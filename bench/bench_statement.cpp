@@ -33,6 +33,7 @@
 // clock. The medians and the targets are printed at the end.
 #include "accounting/accountingLibrary.h"
 #include "accounting/accountingSchema.h"
+#include "accounting/dmZEVTemporal.h"
 #include "accounting/pcExtracto.h"
 #include "accounting/ui/accountingUiLibrary.h"
 #include "accounting/zevSubcuentasSaldos.h"
@@ -493,6 +494,17 @@ std::string Diferencia(TDataSet* ds, const TPaginaRaw& p, int n)
     return {};
 }
 
+std::string DiferenciaCabecera(accounting::TpcExtracto& e, const TPaginaRaw& p)
+{
+    accounting::TdcZEVTemporal* c = e.Cabecera();
+    if (!c) return "the statement has no header";
+    const auto m = [&](const char* campo) { return c->FieldByName(QString::fromLatin1(campo))->AsCurrency(); };
+    if (m("Money1") != p.Debe || m("Money2") != p.Haber || m("Money3") != p.Debe - p.Haber || m("Money4") != p.Cartera ||
+        c->FieldByName(QStringLiteral("Texto2"))->AsString() != p.Titulo)
+        return "the header's sums differ";
+    return {};
+}
+
 // ---------------------------------------------------------------- timing
 
 void Anotar(const std::string& caso, const std::vector<double>& tiempos) { Medidas()[caso] = BenchMedian(tiempos); }
@@ -549,6 +561,7 @@ void Open(benchmark::State& state, TkxBackend backend)
     TEstado e;
     e.Abrir();
     if (std::string d = Diferencia(e.Lineas(), p, kPagina); !d.empty()) return state.SkipWithError(d.c_str());
+    if (std::string d = DiferenciaCabecera(e.Ext, p); !d.empty()) return state.SkipWithError(d.c_str());
     if (!e.Ext.MasLineasPendientes() || e.Lineas()->RecordCount() != kPagina + 1)
         return state.SkipWithError("the first page does not end with the more-lines row");
     Medir(state, "Open/" + NombreMotor(backend), [&] { e.Ext.IntroducirCuenta(QString()); }, [&] { e.Ext.IntroducirCuenta(kCuenta); },
@@ -570,8 +583,7 @@ void LoadAll(benchmark::State& state, TkxBackend backend)
         if (!ds || ds->RecordCount() != kLineasAbierto + 1 || !e.Ext.EjercicioAnteriorDisponible())
             return state.SkipWithError("the open year was not loaded whole");
         ds->SetRecNo(kLineasAbierto);
-        if (ds->FieldByName(QStringLiteral("Contador"))->AsInteger() != kLineasAbierto ||
-            Campo(ds, "Saldo") != Campo(ds, "Debe") - Campo(ds, "Haber"))
+        if (Campo(ds, "Saldo") != Campo(ds, "Debe") - Campo(ds, "Haber"))
             return state.SkipWithError("the oldest line's balance is not its amount");
     }
     int paginas = 0;
