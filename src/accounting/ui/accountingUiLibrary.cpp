@@ -19,6 +19,8 @@
 #include "accounting/ui/qzZEV521D.h"
 #include "accounting/ui/qzZEV521E.h"
 #include "accounting/ui/qzZEV522.h"
+#include "accounting/ui/qzZEV531P2.h"
+#include "accounting/ui/qzZEV533.h"
 #include "accounting/ui/qzZEV541D.h"
 #include "accounting/ui/qzZEV582.h"
 #include "accounting/ui/qzZEVNiveles.h"
@@ -74,6 +76,9 @@ void Register()
     RegisterModuleClass<TqzZEV511S>();
     RegisterModuleClass<TqzZEV541D>();
     RegisterModuleClass<TqzZEV541DCuenta>();
+    // The print options of the account statement and its open items.
+    RegisterModuleClass<TqzZEV531P2>();
+    RegisterModuleClass<TqzZEV533>();
     // The entries: the entry window (Contable › Asientos › Entrar), their
     // search (Contable › Asientos › Buscar) and the copy of one.
     RegisterModuleClass<TqzZEV521>();
