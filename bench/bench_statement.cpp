@@ -36,17 +36,23 @@
 #include "accounting/dmZEVTemporal.h"
 #include "accounting/pcExtracto.h"
 #include "accounting/ui/accountingUiLibrary.h"
+#include "accounting/ui/qzZEV531P2.h"
 #include "accounting/zevSubcuentasSaldos.h"
 #include "framework/data/kxBulkInsert.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDataSet.h"
+#include "framework/data/kxDataSource.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxLibrary.h"
 #include "framework/data/kxMemData.h"
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/kxUtils.h"
+#include "framework/reports/ReportEngine.h"
+#include "framework/windows/kxGrids.h"
+#include "framework/windows/kxModulsFactory.h"
+#include "framework/windows/kxModulsForm.h"
 #include "sales/salesLibrary.h"
 
 #include "kxBenchAlternate.h"
@@ -60,6 +66,10 @@
 #include <QApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -626,6 +636,98 @@ void Reconcile(benchmark::State& state, TkxBackend backend)
     state.counters["groups"] = kGruposConciliables;
 }
 
+// The workbook read back by openpyxl: the lines between "SALDO ANTERIOR"
+// and the first empty row, and the debit and credit of the "TOTAL" row;
+// "rows|debe|haber".
+QString LeerLibro(const QString& archivo)
+{
+    const QString script = QStringLiteral(
+        "import sys, openpyxl\n"
+        "ws = openpyxl.load_workbook(sys.argv[1], read_only=True).worksheets[0]\n"
+        "rows = [list(r) for r in ws.iter_rows(values_only=True)]\n"
+        "t = next(i for i, r in enumerate(rows) if r and 'Debe' in r and 'Haber' in r)\n"
+        "d, h = rows[t].index('Debe'), rows[t].index('Haber')\n"
+        "i = next(i for i, r in enumerate(rows) if 'SALDO ANTERIOR .......' in r) + 1\n"
+        "n = 0\n"
+        "while i < len(rows) and any(v not in (None, '') for v in rows[i]):\n"
+        "    n += 1; i += 1\n"
+        "tot = next(r for r in rows if 'TOTAL .......' in r)\n"
+        "print('%d|%.2f|%.2f' % (n, tot[d], tot[h]))\n");
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, archivo});
+    p.waitForFinished(600000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed() + QString::fromUtf8(p.readAllStandardError()).trimmed();
+}
+
+// The grid of the statement's lines: the view's visible fields in order.
+struct TRejilla {
+    TDataSource Fuente;
+    TkxDBGrid* Grid = nullptr;
+    explicit TRejilla(TDataSet* vista)
+    {
+        Fuente.SetDataSet(vista);
+        Grid = new TkxDBGrid(nullptr);
+        Grid->SetDataSource(&Fuente);
+        for (TField* f : vista->Fields())
+            if (f->Visible()) Grid->Columns().Add()->SetFieldName(f->FieldName());
+        Grid->hide();
+    }
+    ~TRejilla() { delete Grid; }
+};
+
+void Excel(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = BaseExtracto(state, backend);
+    if (!db) return;
+    TEstado e;
+    e.Abrir();
+    e.CargarTodo();
+    if (!e.Ext.Vista() || e.Ext.Vista()->RecordCount() != kLineasAbierto + 1) return state.SkipWithError("the open year was not loaded");
+    TRejilla rejilla(e.Ext.Vista());
+    const QString archivo = BenchFolder().filePath(QStringLiteral("extracto.xlsx"));
+    const QString periodo = QStringLiteral("01-01-%1..31-12-%1").arg(kEjercicio);
+    QStringList abiertos;
+    accounting::TqzZEV531P2::Dialogos() = {};
+    accounting::TqzZEV531P2::Dialogos().GuardarComo = [&](TkxReportFileDialog& dlg) {
+        dlg.FileName = archivo;
+        return true;
+    };
+    accounting::TqzZEV531P2::Dialogos().AbrirArchivo = [&](const QString& f) { abiertos << f; };
+    // "Aceptar" pressed as soon as the window shows.
+    const auto exportar = [&] {
+        QTimer::singleShot(0, [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* p = dynamic_cast<accounting::TqzZEV531P2*>(w)) return p->btnOk->click();
+            for (QWidget* w : QApplication::allWidgets())
+                if (auto* p = dynamic_cast<accounting::TqzZEV531P2*>(w)) return p->btnOk->click();
+        });
+        accounting::TqzZEV531P2::Ejecutar(nullptr, rejilla.Grid, QStringLiteral("Extracto ") + kCuenta, periodo,
+                                          accounting::kExtractoSalidaExcel);
+    };
+    const auto borrar = [&] {
+        QFile::remove(archivo);
+        QApplication::processEvents();
+    };
+    // Once, before the clock: the workbook holds every line of the year and
+    // totals equal to the account's sums of the year.
+    {
+        exportar();
+        const TFilas sumas = Leer(*db->conn, QStringLiteral("SELECT SUM(L.Debe), SUM(L.Haber) FROM ZEVAsientosLin L WHERE "
+                                                            "L.Empresa = 1 AND L.Ejercicio = %1 AND L.Cuenta = '%2'")
+                                                 .arg(kEjercicio)
+                                                 .arg(kCuenta));
+        const QString esperado = QStringLiteral("%1|%2|%3")
+                                     .arg(kLineasAbierto)
+                                     .arg(sumas.Filas.front()[0].ToMoney().ToSqlText(), sumas.Filas.front()[1].ToMoney().ToSqlText());
+        const QString libro = LeerLibro(archivo);
+        if (abiertos != QStringList{archivo} || libro != esperado)
+            return state.SkipWithError(("the workbook differs: " + libro + " instead of " + esperado).toStdString().c_str());
+        borrar();
+    }
+    Medir(state, "Excel/" + NombreMotor(backend), {}, exportar, borrar);
+    accounting::TqzZEV531P2::Dialogos() = {};
+}
+
 void Objetivo(const std::string& caso, const std::string& b, double objetivoMs)
 {
     const auto& m = Medidas();
@@ -668,6 +770,7 @@ int main(int argc, char** argv)
         reg("Open/" + b + "/100000", &Open, 20);
         reg("LoadAll/" + b + "/100000", &LoadAll, 5);
         reg("Reconcile/" + b + "/100000", &Reconcile, 3);
+        reg("Excel/" + b + "/100000", &Excel, 3);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
@@ -679,6 +782,7 @@ int main(int argc, char** argv)
         Objetivo("Open", b, pg ? 500 : 300);
         Objetivo("LoadAll", b, pg ? 2500 : 1500);
         Objetivo("Reconcile", b, pg ? 40000 : 20000);
+        Objetivo("Excel", b, 5000);
     }
     SetMainConnection(nullptr);
     BenchDatabases().clear();
