@@ -36,6 +36,7 @@
 #include "accounting/dmZEVTemporal.h"
 #include "accounting/pcExtracto.h"
 #include "accounting/ui/accountingUiLibrary.h"
+#include "accounting/ui/qzZEV531.h"
 #include "accounting/ui/qzZEV531P2.h"
 #include "accounting/zevSubcuentasSaldos.h"
 #include "framework/data/kxBulkInsert.h"
@@ -455,30 +456,43 @@ void RawOpenRun(TRaw& r, TPaginaRaw& p)
 
 // ---------------------------------------------------------------- the statement
 
-// The statement's component with its hooks answered: the status bar lets
-// the event loop run, as the window's does; nothing else is asked for
-// (a question is counted).
+// The statement window TqzZEV531, offscreen, shown: the account typed in
+// its "Cuenta" field (Texto1), F9 through its action, the export through
+// its menu's entry; its own hooks answer the component (the status bar
+// lets the event loop run).
 struct TEstado {
-    accounting::TpcExtracto Ext;
-    int Preguntas = 0;
+    accounting::TqzZEV531* W = nullptr;
+    accounting::TpcExtracto* E = nullptr;
     TEstado()
     {
-        Ext.BuscarSubcuenta = [this](const QString&, QString&) { return ++Preguntas, false; };
-        Ext.MostrarEstado = [](const QString&) { QCoreApplication::processEvents(); };
-        Ext.MostrarInfo = [](const QString&) {};
-        Ext.AbrirModulo = [this](const QString&, const Variant&, bool) { ++Preguntas; };
-        Ext.PedirTexto = [this](const QString&, const QString&, QString&) { return ++Preguntas, false; };
-        Ext.VistaCambiada = [] {};
+        W = dynamic_cast<accounting::TqzZEV531*>(CreateModule(QStringLiteral("TqzZEV531")));
+        if (!W) throw std::runtime_error("no statement window");
+        W->ShowModule();
+        E = W->Extracto;
     }
-    TDataSet* Lineas() const { return Ext.Lineas(); }
+    ~TEstado()
+    {
+        FreeModule(W);
+        QApplication::processEvents();
+    }
+    TEstado(const TEstado&) = delete;
+    TEstado& operator=(const TEstado&) = delete;
+    TDataSet* Lineas() const { return E->Lineas(); }
+    TField* Texto1() const { return E->Cabecera()->Query()->FieldByName(QStringLiteral("Texto1")); }
+    void Teclear(const QString& texto)
+    {
+        if (texto.isEmpty()) Texto1()->Clear();
+        else Texto1()->SetAsString(texto);
+    }
+    // The account typed, the window drawn whole.
     void Abrir()
     {
-        Ext.IntroducirCuenta(QString());
-        Ext.IntroducirCuenta(kCuenta);
+        Teclear(kCuenta);
+        benchmark::DoNotOptimize(W->grab());
     }
     void CargarTodo()
     {
-        while (Ext.MasLineasPendientes()) Ext.CargarMas();
+        while (E->MasLineasPendientes()) W->CargarMas();
     }
 };
 
@@ -571,12 +585,15 @@ void Open(benchmark::State& state, TkxBackend backend)
     TEstado e;
     e.Abrir();
     if (std::string d = Diferencia(e.Lineas(), p, kPagina); !d.empty()) return state.SkipWithError(d.c_str());
-    if (std::string d = DiferenciaCabecera(e.Ext, p); !d.empty()) return state.SkipWithError(d.c_str());
-    if (!e.Ext.MasLineasPendientes() || e.Lineas()->RecordCount() != kPagina + 1)
+    if (std::string d = DiferenciaCabecera(*e.E, p); !d.empty()) return state.SkipWithError(d.c_str());
+    if (!e.E->MasLineasPendientes() || e.Lineas()->RecordCount() != kPagina + 1)
         return state.SkipWithError("the first page does not end with the more-lines row");
-    Medir(state, "Open/" + NombreMotor(backend), [&] { e.Ext.IntroducirCuenta(QString()); }, [&] { e.Ext.IntroducirCuenta(kCuenta); },
-          {});
-    if (e.Lineas()->RecordCount() != kPagina + 1 || e.Preguntas != 0) state.SkipWithError("the last run did not load the first page");
+    int mensajes = 0;
+    const TkxMessagePresenter anterior = SetMessagePresenter([&](const TkxMessageRequest&) { return ++mensajes, mrOk; });
+    Medir(state, "Open/" + NombreMotor(backend), [&] { e.Teclear(QString()); }, [&] { e.Abrir(); }, {});
+    SetMessagePresenter(anterior);
+    if (e.Lineas()->RecordCount() != kPagina + 1 || e.E->Cuenta() != kCuenta || mensajes != 0)
+        state.SkipWithError("the last run did not load the first page");
 }
 
 void LoadAll(benchmark::State& state, TkxBackend backend)
@@ -590,17 +607,21 @@ void LoadAll(benchmark::State& state, TkxBackend backend)
         e.Abrir();
         e.CargarTodo();
         TDataSet* ds = e.Lineas();
-        if (!ds || ds->RecordCount() != kLineasAbierto + 1 || !e.Ext.EjercicioAnteriorDisponible())
+        if (!ds || ds->RecordCount() != kLineasAbierto + 1 || !e.E->EjercicioAnteriorDisponible())
             return state.SkipWithError("the open year was not loaded whole");
         ds->SetRecNo(kLineasAbierto);
         if (Campo(ds, "Saldo") != Campo(ds, "Debe") - Campo(ds, "Haber"))
             return state.SkipWithError("the oldest line's balance is not its amount");
     }
     int paginas = 0;
-    Medir(state, "LoadAll/" + NombreMotor(backend), [&] { e.Abrir(); },
+    Medir(state, "LoadAll/" + NombreMotor(backend),
           [&] {
-              while (e.Ext.MasLineasPendientes()) {
-                  e.Ext.CargarMas();
+              e.Teclear(QString());
+              e.Abrir();
+          },
+          [&] {
+              while (e.E->MasLineasPendientes()) {
+                  e.W->CargarMas();
                   ++paginas;
               }
           },
@@ -623,13 +644,14 @@ void Reconcile(benchmark::State& state, TkxBackend backend)
     const auto antes = [&] {
         Despuntear(c);
         if (backend == TkxBackend::PostgreSQL) c.ExecuteDirect(QStringLiteral("VACUUM ANALYZE ZEVAsientosLin"));
+        e.Teclear(QString());
         e.Abrir();
         e.CargarTodo();
         preguntas = avisos = 0;
     };
     bool mal = false;
     const auto despues = [&] { mal = mal || Punteadas(c) != kLineasConciliables || preguntas != 1; };
-    Medir(state, "Reconcile/" + NombreMotor(backend), antes, [&] { e.Ext.ConciliarPorDocumento(); }, despues);
+    Medir(state, "Reconcile/" + NombreMotor(backend), antes, [&] { e.E->ConciliarPorDocumento(); }, despues);
     SetMessagePresenter(anterior);
     Despuntear(c);
     if (mal) state.SkipWithError("a run did not tick the lines of every document that cancels out, or asked more than once");
@@ -659,22 +681,6 @@ QString LeerLibro(const QString& archivo)
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed() + QString::fromUtf8(p.readAllStandardError()).trimmed();
 }
 
-// The grid of the statement's lines: the view's visible fields in order.
-struct TRejilla {
-    TDataSource Fuente;
-    TkxDBGrid* Grid = nullptr;
-    explicit TRejilla(TDataSet* vista)
-    {
-        Fuente.SetDataSet(vista);
-        Grid = new TkxDBGrid(nullptr);
-        Grid->SetDataSource(&Fuente);
-        for (TField* f : vista->Fields())
-            if (f->Visible()) Grid->Columns().Add()->SetFieldName(f->FieldName());
-        Grid->hide();
-    }
-    ~TRejilla() { delete Grid; }
-};
-
 void Excel(benchmark::State& state, TkxBackend backend)
 {
     TBenchDatabase* db = BaseExtracto(state, backend);
@@ -682,10 +688,8 @@ void Excel(benchmark::State& state, TkxBackend backend)
     TEstado e;
     e.Abrir();
     e.CargarTodo();
-    if (!e.Ext.Vista() || e.Ext.Vista()->RecordCount() != kLineasAbierto + 1) return state.SkipWithError("the open year was not loaded");
-    TRejilla rejilla(e.Ext.Vista());
+    if (e.E->Vista()->RecordCount() != kLineasAbierto + 1) return state.SkipWithError("the open year was not loaded");
     const QString archivo = BenchFolder().filePath(QStringLiteral("extracto.xlsx"));
-    const QString periodo = QStringLiteral("01-01-%1..31-12-%1").arg(kEjercicio);
     QStringList abiertos;
     accounting::TqzZEV531P2::Dialogos() = {};
     accounting::TqzZEV531P2::Dialogos().GuardarComo = [&](TkxReportFileDialog& dlg) {
@@ -701,8 +705,7 @@ void Excel(benchmark::State& state, TkxBackend backend)
             for (QWidget* w : QApplication::allWidgets())
                 if (auto* p = dynamic_cast<accounting::TqzZEV531P2*>(w)) return p->btnOk->click();
         });
-        accounting::TqzZEV531P2::Ejecutar(nullptr, rejilla.Grid, QStringLiteral("Extracto ") + kCuenta, periodo,
-                                          accounting::kExtractoSalidaExcel);
+        e.W->ExportarExcel();
     };
     const auto borrar = [&] {
         QFile::remove(archivo);

@@ -182,6 +182,12 @@ TpcExtracto::TpcExtracto(QObject* owner, TkxConnection* connection) : QObject(ow
         f->SetDisplayFormat(modelo->DisplayFormat());
         f->SetAlignment(modelo->Alignment());
         f->SetVisible(modelo->Visible());
+        TkxFieldAnnex* desde = GetFieldAnnex(modelo);
+        TkxFieldAnnex* hacia = GetFieldAnnex(f);
+        if (desde && hacia) {
+            hacia->DateOnly = desde->DateOnly;
+            if (desde->IsBoolean() && f->DataType() != TFieldType::String) hacia->SetIsBoolean(true);
+        }
     }
     d->V()->FieldByName(QStringLiteral("Debe"))->SetDisplayFormat(campos::kFormatoImporte);
     d->V()->FieldByName(QStringLiteral("Haber"))->SetDisplayFormat(campos::kFormatoImporte);

@@ -213,7 +213,7 @@ TEST_F(ExtractoPunteo, AutomaticReconciliationTicksTheGroupsThatCancelOut)
         {"two lines of one document cancel out", {{"F1", "D", "100"}, {"F1", "H", "100"}}, {kTicado, kTicado}, 1},
         {"a cent off", {{"F1", "D", "100"}, {"F1", "H", "99.99"}}, {kLibre, kLibre}, 0},
         {"a single line of zero", {{"F1", "D", "0"}, {"F2", "D", "5"}}, {kLibre, kLibre}, 0},
-        {"blank documents never take part",
+        {"blank documents are never grouped",
          {{"", "D", "50"}, {"", "H", "50"}, {"   ", "D", "20"}, {"   ", "H", "20"}, {nullptr, "D", "7"}, {nullptr, "H", "7"}},
          {kLibre, kLibre, kLibre, kLibre, kLibre, kLibre},
          0},
@@ -481,6 +481,48 @@ TEST_F(ExtractoPunteo, TickingOrUntickingEveryLineUpToADate)
     }
 }
 
+// A reconciliation whose third line cannot be written ticks none of its
+// lines: the database, the grid, the loaded rows and the totals stay as
+// they were; the automatic run stops there, its order restored.
+TEST_F(ExtractoPunteo, AReconciliationThatFailsTicksNoneOfItsLines)
+{
+    struct TCaso {
+        const char* Nombre;
+        bool PorDocumento;
+    };
+    const QList<TCaso> casos = {{"the chosen lines", false}, {"by document", true}};
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.Nombre);
+        Apuntes({{"X", "D", "100"}, {"X", "H", "60"}, {"X", "H", "40"}, {"Y", "D", "25"}, {"Y", "H", "25"}});
+        if (conn->Backend() == TkxBackend::PostgreSQL) {
+            Exec(QStringLiteral("CREATE OR REPLACE FUNCTION PruebaFallo() RETURNS trigger LANGUAGE plpgsql AS "
+                                "$f$ BEGIN RAISE EXCEPTION 'fallo de prueba'; END $f$"));
+            Exec(QStringLiteral("DROP TRIGGER IF EXISTS PruebaFallo ON ZEVAsientosLin"));
+            Exec(QStringLiteral("CREATE TRIGGER PruebaFallo BEFORE UPDATE ON ZEVAsientosLin FOR EACH ROW "
+                                "WHEN (NEW.Numero = 3 AND NEW.Punteo = 1) EXECUTE FUNCTION PruebaFallo()"));
+        } else {
+            Exec(QStringLiteral("DROP TRIGGER IF EXISTS PruebaFallo"));
+            Exec(QStringLiteral("CREATE TRIGGER PruebaFallo BEFORE UPDATE ON ZEVAsientosLin "
+                                "WHEN NEW.Numero = 3 AND NEW.Punteo = 1 BEGIN SELECT RAISE(ABORT, 'fallo de prueba'); END"));
+        }
+        Abrir();
+        extracto->SetPunteo(true);
+        extracto->SetOrdenLineas(2);
+        const TTotalesPunteo previos = extracto->Totales();
+        const QList<int> contadores = {Contador(1), Contador(2), Contador(3)};
+        TkxScriptedQuestions preguntas;
+        if (c.PorDocumento)
+            EXPECT_THROW(extracto->ConciliarPorDocumento(), EkxBase);
+        else
+            EXPECT_THROW(extracto->ConciliarSeleccion(contadores), EkxBase);
+        EXPECT_FALSE(conn->InTransaction());
+        EXPECT_EQ(Punteos(), (QStringList{kLibre, kLibre, kLibre, kLibre, kLibre}));
+        ExpectFilasComoBD();
+        EXPECT_EQ(Texto(extracto->Totales()), Texto(previos));
+        EXPECT_EQ(extracto->OrdenLineas(), 2);
+    }
+}
+
 // In restricted mode, without the right to the restricted areas, every
 // ticking operation refuses before it asks or writes anything.
 TEST_F(ExtractoPunteo, RestrictedModeRefusesTickingWithoutTheRight)
@@ -510,12 +552,18 @@ TEST_F(ExtractoPunteo, RestrictedModeRefusesTickingWithoutTheRight)
     };
     for (const TCaso& c : casos) {
         SCOPED_TRACE(c.Nombre);
+        // Each case from the same start, whatever the one before did.
+        Exec(QStringLiteral("UPDATE ZEVAsientosLin SET Punteo = 0, FechaValor = NULL"));
+        extracto->SetPunteo(false);
+        ASSERT_TRUE(extracto->IrALinea(2026, 1, 10000));
         TkxScriptedQuestions preguntas;
         QString error;
         try {
             c.Operacion();
         } catch (const EStop& e) {
             error = e.Message();
+        } catch (const std::exception& e) {
+            error = QStringLiteral("otro error: ") + KxExceptionMessage(e);
         }
         EXPECT_EQ(error, QStringLiteral("No tiene permisos para realizar esta acción"));
         EXPECT_TRUE(preguntas.Asked.isEmpty());

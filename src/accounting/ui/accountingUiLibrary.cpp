@@ -19,7 +19,9 @@
 #include "accounting/ui/qzZEV521D.h"
 #include "accounting/ui/qzZEV521E.h"
 #include "accounting/ui/qzZEV522.h"
+#include "accounting/ui/qzZEV531.h"
 #include "accounting/ui/qzZEV531P2.h"
+#include "accounting/ui/qzZEV531Punteo.h"
 #include "accounting/ui/qzZEV533.h"
 #include "accounting/ui/qzZEV541D.h"
 #include "accounting/ui/qzZEV582.h"
@@ -91,6 +93,12 @@ void Register()
     RegisterModuleClass<TqzCA642P>();
     // The bills of a line's account, from the journal-entry window.
     RegisterModuleClass<TqzZEV521E>();
+    // The account statement (Contable › Histórico › Extractos), its
+    // restricted form of the customer and supplier windows, and its ticking
+    // panel.
+    RegisterModuleClass<TqzZEV531>();
+    RegisterModuleClass<TqzZEV531D>();
+    RegisterModuleClass<TqzZEV531Punteo>();
     // The entries a posting run generated.
     RegisterModuleClass<TqzZEVResultadoAsientos>();
     // The default centre asked when analytics is switched on.

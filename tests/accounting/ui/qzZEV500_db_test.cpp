@@ -12,6 +12,8 @@
 #include "accounting/ui/accountingUiLibrary.h"
 #include "accounting/ui/qzZEV500.h"
 #include "accounting/ui/qzZEV511I.h"
+#include "accounting/ui/qzZEV531.h"
+#include "accounting/pcExtracto.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxSession.h"
 #include "framework/windows/kxDSheet.h"
@@ -366,11 +368,18 @@ TEST_F(ChartWindow, TheMenuOpensItsWindowsByClassNameAndOnlyForSubaccountsWhereA
     EXPECT_EQ(Pedidas()[2].input.ToString(), QStringLiteral("43000002"));
     EXPECT_EQ(Pedidas()[2].caller, static_cast<QObject*>(w->dcCuentas));
 
-    // Without the test's stand-ins the factory names the missing class.
+    // Without the test's stand-ins the factory opens the statement on the
+    // sub-account.
     asked.clear();
     w->CrearModulo = [](const QString& clase, QObject* caller) { return CreateModule(clase, caller); };
     Disparar(w->actExtracto);
-    EXPECT_EQ(J(asked), J(QStringList{QStringLiteral("No se encontró la Clase TqzZEV531")}));
+    QApplication::processEvents();
+    EXPECT_TRUE(asked.isEmpty()) << J(asked);
+    accounting::TqzZEV531* extracto = nullptr;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* e = qobject_cast<accounting::TqzZEV531*>(widget)) extracto = e;
+    ASSERT_NE(extracto, nullptr);
+    EXPECT_EQ(extracto->Extracto->Cuenta(), QStringLiteral("43000002"));
 }
 
 TEST_F(ChartWindow, ANewAccountIsProposedAsTheNextFreeSubaccountOfTheGroup)

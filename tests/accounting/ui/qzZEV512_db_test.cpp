@@ -16,6 +16,8 @@
 #include "accounting/ui/qzZEV512C.h"
 #include "accounting/ui/qzZEV512D.h"
 #include "accounting/ui/qzZEV512M.h"
+#include "accounting/ui/qzZEV531.h"
+#include "accounting/pcExtracto.h"
 #include "accounting/ui/qzZEV582.h"
 #include "accounting/ui/qzZEVNiveles.h"
 #include "framework/data/kxClass.h"
@@ -261,7 +263,16 @@ TEST_F(BuscarCuentasWindows, StatementOnlyForASubaccount)
         }
         return QString();
     };
-    EXPECT_EQ(message([w] { w->Extracto(); }), QStringLiteral("No se encontró la Clase TqzZEV531"));
+    // On a sub-account the statement opens on it.
+    EXPECT_EQ(message([w] { w->Extracto(); }), QString());
+    QApplication::processEvents();
+    TqzZEV531* extracto = nullptr;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* e = qobject_cast<TqzZEV531*>(widget)) extracto = e;
+    ASSERT_NE(extracto, nullptr);
+    EXPECT_EQ(extracto->Extracto->Cuenta(), QStringLiteral("43000031"));
+    extracto->close();
+    QApplication::processEvents();
     EXPECT_EQ(asked.size(), 1);
 
     // "Ficha" opens the card of the account; "Insertar Nueva" the card of

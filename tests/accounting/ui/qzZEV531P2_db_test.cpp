@@ -11,11 +11,13 @@
 #include "accounting/ui/qzZEV531P2.h"
 #include "framework/data/kxDataSource.h"
 #include "framework/data/kxFilters.h"
+#include "framework/data/kxSession.h"
 #include "framework/reports/ReportEngine.h"
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxGrids.h"
 #include "support/ui/kxVentanasContables.h"
 
+#include <QFile>
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QPushButton>
@@ -173,6 +175,10 @@ TEST_F(ImprimirExtracto, TheWorkbookOfAPeriodHoldsTheOpeningBalanceItsLinesAndTh
         EXPECT_EQ(pedido.ProposedName, kCaption + QStringLiteral(".xlsx"));
         EXPECT_EQ(abiertos, QStringList{archivo});
         EXPECT_EQ(asked, QStringList());
+        // A copy to look at, beside the pictures.
+        const QString copia = KxTestFilePath(QStringLiteral("zev531p2_extracto%1.xlsx").arg(n));
+        QFile::remove(copia);
+        QFile::copy(archivo, copia);
         const QStringList libro = LeerLibro(archivo);
         ASSERT_FALSE(libro.isEmpty());
         EXPECT_EQ(libro.first(), QStringLiteral("'Fecha'|'Asiento'|'Concepto'|'Documento'|'Debe'|'Haber'|'Punteo'|'Saldo'"));
@@ -181,6 +187,99 @@ TEST_F(ImprimirExtracto, TheWorkbookOfAPeriodHoldsTheOpeningBalanceItsLinesAndTh
         EXPECT_EQ(libro.last(), QLatin1String(c.suma));
         EXPECT_EQ(lineas->RecNo(), lineas->RecordCount()); // the grid stays on its row
     }
+}
+
+// A page writer that keeps each detail line's cells as their text.
+class TImpresoraPrueba : public TLineReportPageWriter {
+public:
+    TImpresoraPrueba(TCustomLineReport& report, QStringList& lineas) : m_report(report), m_lineas(lineas) {}
+    void BeginDoc() override {}
+    void EndDoc() override {}
+    void NewLine() override {}
+    void NewPage() override {}
+    void PrintTitles() override {}
+    void PrintColumnTitles() override {}
+    void PrintDetailLine() override
+    {
+        QStringList cells;
+        for (TLineReportCol* c : m_report.VisibleColumns()) cells << (c->Assigned() ? c->LineText().trimmed() : QString());
+        m_lineas << cells.join(u'|');
+    }
+    void PrintBandLine(TLineReportBand&) override {}
+    bool Aborted() const override { return false; }
+    bool Printing() const override { return true; }
+    int PageNumber() const override { return 1; }
+    QString OutputName() const override { return QStringLiteral("Prueba"); }
+
+private:
+    TCustomLineReport& m_report;
+    QStringList& m_lineas;
+};
+
+// Printed, after the printer dialog: the company, the user and the caption
+// as titles, the grid's columns with their captions, widths and colours,
+// and the same lines as the workbook.
+TEST_F(ImprimirExtracto, ThePrintHasTheTitlesTheGridsColumnsAndThePeriodsLines)
+{
+    grid->Columns()[4]->SetColor(QColor(0xFF, 0xFF, 0x00)); // Debe
+    grid->Columns()[2]->SetWidth(180);                      // Concepto
+    QStringList impresas;
+    const TLineReportUiHooks antes = LineReportUiHooks();
+    TLineReportUiHooks hooks = antes;
+    hooks.CreatePageWriter = [&](TCustomLineReport& r) -> std::unique_ptr<TLineReportPageWriter> {
+        return std::make_unique<TImpresoraPrueba>(r, impresas);
+    };
+    SetLineReportUiHooks(hooks);
+    int preguntas = 0;
+    TqzZEV531P2::Dialogos().Impresora = [&](TCustomLineReport&) {
+        ++preguntas;
+        return true;
+    };
+    auto* w = dynamic_cast<TqzZEV531P2*>(CreateModule(QStringLiteral("TqzZEV531P2")));
+    ASSERT_NE(w, nullptr);
+    w->SetGrid(grid);
+    w->SetCaption(kCaption);
+    w->SetPeriodo(QStringLiteral("01-02-2026..31-03-2026"));
+    w->SetSalida(accounting::kExtractoSalidaImpresora);
+    EXPECT_EQ(w->Title(), QStringLiteral("Imprimir Extracto"));
+    w->Generar();
+    SetLineReportUiHooks(antes);
+    EXPECT_EQ(preguntas, 1);
+    EXPECT_EQ(impresas, (QStringList{"||SALDO ANTERIOR .......|||||100,00",
+                                     "10-02-2026|3|Linea 3|F-2||40,00||60,00",
+                                     "10-02-2026|4|Linea 4|F-3|25,50||\u00B7|85,50",
+                                     "15-03-2026|5|Linea 5|F-4||10,25||75,25",
+                                     "|||||||",
+                                     "||TOTAL .......||25,50|50,25||"}));
+    TLineReport* r = w->Report();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Output(), TLineReportOutput::roPrinter);
+    EXPECT_EQ(r->ReportTitle, kCaption);
+    QStringList titulos;
+    for (const auto& t : r->Titles()) titulos << t->Caption;
+    EXPECT_EQ(titulos, (QStringList{QStringLiteral("1 - ") + Session().CurrentCompanyName, Session().CurrentUserLogin, kCaption}));
+    ASSERT_EQ(r->Titles().size(), 3u);
+    EXPECT_TRUE(r->Titles()[0]->ShowDate);
+    EXPECT_TRUE(r->Titles()[0]->ShowPageNumber);
+    EXPECT_EQ(r->Titles()[1]->Alignment, TReportAlignment::Right);
+    EXPECT_EQ(r->Titles()[2]->Alignment, TReportAlignment::Left);
+    EXPECT_EQ(r->Titles()[2]->Font(), r->FontTitleCols);
+    // Widths and alignment as the grid has them (numbers to the right).
+    QStringList columnas;
+    for (const auto& c : r->Columns())
+        columnas << QStringList{c->FieldName(), c->Title().Caption(), QString::number(c->Width()),
+                                QString::number(c->Color(), 16),
+                                c->Alignment() == TReportAlignment::Right ? QStringLiteral("R") : QStringLiteral("L")}
+                        .join(u' ');
+    EXPECT_EQ(columnas, (QStringList{"Fecha Fecha " + QString::number(grid->Columns()[0]->Width()) + " ffffff L",
+                                     "Numero Asiento " + QString::number(grid->Columns()[1]->Width()) + " ffffff R",
+                                     "Concepto Concepto 180 ffffff L",
+                                     "Documento Documento " + QString::number(grid->Columns()[3]->Width()) + " ffffff L",
+                                     "Debe Debe " + QString::number(grid->Columns()[4]->Width()) + " ffff00 R",
+                                     "Haber Haber " + QString::number(grid->Columns()[5]->Width()) + " ffffff R",
+                                     "Punteo Punteo " + QString::number(grid->Columns()[6]->Width()) + " ffffff R",
+                                     "Saldo Saldo " + QString::number(grid->Columns()[7]->Width()) + " ffffff R"}));
+    FreeModule(w);
 }
 
 // Cancelling the printer dialog or the save dialog stops without output and
