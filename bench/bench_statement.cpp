@@ -17,20 +17,28 @@
 //   whether a 15,001st line exists) read by bare statements straight on the
 //   client libraries into plain structs, each with the balance after it
 //   counted back from the account's balance.
-// - Open/<backend>/100000: the account typed into the statement
-//   (TpcExtracto::IntroducirCuenta) to the first page of 15,000 lines with
-//   their balances and the header's sums; the account is cleared outside
-//   the clock.
-// - LoadAll/<backend>/100000: F9 (CargarMas) from the first page until the
-//   open year is loaded (pages 2 to 7); the first page is loaded outside
-//   the clock.
+// - Open/<backend>/100000: the statement window TqzZEV531, offscreen, shown
+//   and empty: the account typed into its "Cuenta" field (Texto1) to the
+//   first page of 15,000 lines with their balances and the header's sums,
+//   the window drawn whole (grab); the account is cleared outside the clock.
+// - LoadAll/<backend>/100000: F9 ("Cargar más líneas") from the first page
+//   until the open year is loaded (pages 2 to 7); the first page is loaded
+//   outside the clock.
 // - Reconcile/<backend>/100000: the automatic reconciliation by document
 //   over the open year's loaded lines, "Yes to all" answered to its first
 //   question (15,000 groups, 50,000 lines ticked). Before each run, outside
 //   the clock, every line of the account is unticked and the year loaded
 //   again.
-// Each side's result is compared with the expected figures once before the
-// clock. The medians and the targets are printed at the end.
+// - Excel/<backend>/100000: "Exportar a Excel" over the loaded year: the
+//   print options (TqzZEV531P2, output Excel) with the period the window
+//   proposes, "Aceptar" pressed, the file of the save dialog answered by the
+//   benchmark, to the workbook written (its opening recorded, not done); the
+//   workbook is removed outside the clock.
+// Each case's result is compared with the expected figures once before the
+// clock: the first page and the header against the bare statements', the
+// oldest line's balance (its own amount), the lines ticked, and the
+// workbook read back by openpyxl (every line of the year, totals equal to
+// the account's sums). The medians and the targets are printed at the end.
 #include "accounting/accountingLibrary.h"
 #include "accounting/accountingSchema.h"
 #include "accounting/dmZEVTemporal.h"
