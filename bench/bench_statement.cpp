@@ -705,14 +705,19 @@ void Excel(benchmark::State& state, TkxBackend backend)
         return true;
     };
     accounting::TqzZEV531P2::Dialogos().AbrirArchivo = [&](const QString& f) { abiertos << f; };
-    // "Aceptar" pressed as soon as the window shows.
+    // "Aceptar" pressed as soon as the window shows (the timer tries until
+    // it is there: the event loop may run before the window exists).
     const auto exportar = [&] {
-        QTimer::singleShot(0, [] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* p = dynamic_cast<accounting::TqzZEV531P2*>(w)) return p->btnOk->click();
+        QTimer pulsar;
+        pulsar.setInterval(1);
+        QObject::connect(&pulsar, &QTimer::timeout, [&pulsar] {
             for (QWidget* w : QApplication::allWidgets())
-                if (auto* p = dynamic_cast<accounting::TqzZEV531P2*>(w)) return p->btnOk->click();
+                if (auto* p = dynamic_cast<accounting::TqzZEV531P2*>(w); p && p->isVisible()) {
+                    pulsar.stop();
+                    return p->btnOk->click();
+                }
         });
+        pulsar.start();
         e.W->ExportarExcel();
     };
     const auto borrar = [&] {
