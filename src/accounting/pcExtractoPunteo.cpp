@@ -102,6 +102,27 @@ void PuntEscribirFila(TDataSet& ds, int punteo, const QDateTime& fechaValor)
     ds.Post();
 }
 
+// Places the dataset on the row that carries the Contador. The statement's
+// lines are kept in load order (Contador rising): a binary search finds the
+// row at once; a dataset in another order is searched row by row.
+bool PuntIrAContador(TDataSet& ds, int contador)
+{
+    const int campo = ds.FieldByName(QStringLiteral("Contador"))->Index();
+    int bajo = 0, alto = ds.RecordCount() - 1;
+    while (bajo <= alto) {
+        const int medio = bajo + (alto - bajo) / 2;
+        const Variant& v = ds.RecordValues(medio)[size_t(campo)];
+        const int valor = v.IsNull() ? 0 : v.ToInt();
+        if (valor == contador) {
+            ds.SetRecNo(medio + 1);
+            return true;
+        }
+        if (valor < contador) bajo = medio + 1;
+        else alto = medio - 1;
+    }
+    return ds.Locate(QStringLiteral("Contador"), Variant(contador));
+}
+
 // Writes the tick into the row of a dataset that carries the Contador, the
 // dataset's position kept. The loaded rows are numbered in load order, so
 // the row of that number is tried before a search.
@@ -114,7 +135,7 @@ void PuntEscribirContador(TDataSet* ds, int contador, int punteo, const QDateTim
         ds->SetRecNo(contador);
         hallada = ds->FieldByName(QStringLiteral("Contador"))->AsInteger() == contador;
     }
-    if (!hallada) hallada = ds->Locate(QStringLiteral("Contador"), Variant(contador));
+    if (!hallada) hallada = PuntIrAContador(*ds, contador);
     if (hallada) PuntEscribirFila(*ds, punteo, fechaValor);
     if (recNo > 0 && recNo <= ds->RecordCount()) ds->SetRecNo(recNo);
 }
