@@ -10,6 +10,7 @@
 
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDBPrepared.h"
+#include "framework/data/kxDialect.h"
 #include "framework/data/kxDriver.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
@@ -50,11 +51,15 @@ constexpr int kExtrNumColumnas = int(sizeof(kExtrColumnas) / sizeof(kExtrColumna
 
 // The posted lines of one account of the current company, newest first;
 // the year condition is ">=" (the open years) or "=" (one earlier year).
-// A page reads at most one row more than it shows (that row tells that more
-// follow); the next page starts after the key of the last line shown, so no
-// page reads or sends the rows of the pages before it. The lines are read
-// first, through their account index: the entry headers are found by key.
-QString ExtrSqlLineas(const char* comparacion, bool despues)
+// The lines are read first, through their account index: the entry headers
+// are found by key. Where the client library receives a whole result at once
+// (PostgreSQL), the first page of a load reads at most one row more than it
+// shows (that row tells that more follow), so that opening an account does
+// not send its whole history; the next page reads the rest, after the key of
+// the last line shown, once for the pages that follow. SQLite hands the rows
+// over one at a time, and one statement serves every page of a load (its
+// sort is quicker without the limit).
+QString ExtrSqlLineas(const char* comparacion, bool despues, bool limite)
 {
     return QStringLiteral(
                "SELECT ZEVAsientosCab.Ejercicio, ZEVAsientosCab.Numero, ZEVAsientosCab.Fecha, "
@@ -65,17 +70,17 @@ QString ExtrSqlLineas(const char* comparacion, bool despues)
                "ZEVAsientosLin.Proyecto, ZEVAsientosLin.LibreClave1, ZEVAsientosCab.Tipo "
                "FROM ZEVAsientosLin CROSS JOIN ZEVAsientosCab "
                "WHERE ZEVAsientosLin.Empresa = :PARAM_EMPRESA AND ZEVAsientosLin.Cuenta = :PARAM_CUENTA "
-               "AND ZEVAsientosCab.Empresa = ZEVAsientosLin.Empresa AND ZEVAsientosCab.Ejercicio = ZEVAsientosLin.Ejercicio "
+               "AND ZEVAsientosCab.Empresa = ZEVAsientosLin.Empresa AND ZEVAsientosCab.Ejercicio = ZEVAsientosLin.Ejercicio + 0 "
                "AND ZEVAsientosCab.Numero = ZEVAsientosLin.Numero "
                "AND ZEVAsientosCab.Ejercicio %1 :PARAM_EJERCICIO AND ZEVAsientosCab.Estado = 1 %2"
                "ORDER BY ZEVAsientosCab.Ejercicio DESC, ZEVAsientosCab.Tipo DESC, ZEVAsientosCab.Fecha DESC, "
-               "ZEVAsientosCab.Numero DESC, ZEVAsientosLin.Linea DESC LIMIT %3")
+               "ZEVAsientosCab.Numero DESC, ZEVAsientosLin.Linea DESC%3")
         .arg(QLatin1String(comparacion),
              despues ? QStringLiteral("AND (ZEVAsientosCab.Ejercicio, ZEVAsientosCab.Tipo, ZEVAsientosCab.Fecha, "
                                       "ZEVAsientosCab.Numero, ZEVAsientosLin.Linea) < (:PARAM_K_EJERCICIO, :PARAM_K_TIPO, "
                                       ":PARAM_K_FECHA, :PARAM_K_NUMERO, :PARAM_K_LINEA) ")
                      : QString())
-        .arg(kExtractoLineasPagina + 1);
+        .arg(limite ? QStringLiteral(" LIMIT %1").arg(kExtractoLineasPagina + 1) : QString());
 }
 
 // The columns of the page key, in the order of the query's ORDER BY, and the
@@ -138,6 +143,10 @@ struct TpcExtracto::Private {
     // condition of the current load, and the key of the last line copied
     // (empty before the first), after which the next page starts.
     std::unique_ptr<TkxDbStatement> consulta;
+    // One statement for every page of a load (SQLite), else a first page
+    // read with a limit (conLimite); the cursor stands on the first row of
+    // the next page while one is pending (filaPendiente).
+    bool unaConsulta = false, conLimite = false, filaPendiente = false;
     const char* comparacion = ">=";
     int ejercicioConsulta = 0;
     VariantList clave;
@@ -156,6 +165,7 @@ struct TpcExtracto::Private {
 TpcExtracto::TpcExtracto(QObject* owner, TkxConnection* connection) : QObject(owner), d(std::make_unique<Private>())
 {
     d->conn = connection ? connection : MainConnection();
+    d->unaConsulta = d->conn->Dialect().Backend() == TkxBackend::SQLite;
     d->cabecera = CreateDataComponent<TdcZEVTemporal>(this, d->conn);
     d->cuentas = CreateDataComponent<TdcZEVCuentas>(this, d->conn);
     d->asientosCab = CreateDataComponent<TdcZEVAsientosCab>(this, d->conn);
@@ -286,6 +296,7 @@ void TpcExtracto::Cargar()
     if (d->cargando) return;
     d->ejercicioCargadoMasBajo = d->ejercicioExtracto;
     d->consulta.reset();
+    d->filaPendiente = false;
     d->clave.clear();
     d->masLineas = false;
     d->ejercicioAnterior = false;
@@ -348,8 +359,10 @@ void TpcExtracto::AbrirConsulta(const char* comparacion, int ejercicio)
 void TpcExtracto::EjecutarConsulta()
 {
     d->consulta.reset();
+    d->filaPendiente = false;
     const bool despues = !d->clave.isEmpty();
-    const TkxParsedSql parsed = ParseNamedParams(ExtrSqlLineas(d->comparacion, despues), d->conn->Dialect());
+    d->conLimite = !d->unaConsulta && !despues;
+    const TkxParsedSql parsed = ParseNamedParams(ExtrSqlLineas(d->comparacion, despues, d->conLimite), d->conn->Dialect());
     d->consulta = d->conn->Driver().Prepare(parsed.Native);
     for (int i = 0; i < kExtrNumColumnas; ++i) d->consulta->DeclareColumnType(i, kExtrColumnas[i].Tipo);
     for (int i = 0; i < parsed.Names.size(); ++i) {
@@ -395,7 +408,8 @@ void TpcExtracto::CargarPagina(bool primera)
         if (d->masLineas && !d->consulta && !d->clave.isEmpty()) EjecutarConsulta();
         d->masLineas = false;
         int progreso = 0, pagina = 0;
-        while (d->consulta && d->consulta->Next()) {
+        while (d->consulta && (d->filaPendiente || d->consulta->Next())) {
+            d->filaPendiente = true;
             if (++progreso > kExtractoProgreso) {
                 if (MostrarEstado) MostrarEstado(QStringLiteral("Cargando Apuntes: ") + QString::number(d->contador));
                 progreso = 0;
@@ -408,7 +422,7 @@ void TpcExtracto::CargarPagina(bool primera)
                 L->FieldByName(QStringLiteral("Concepto"))->SetValue(QStringLiteral("[F9] Más Lineas ") + QString(100, u'='));
                 L->FieldByName(QStringLiteral("Documento"))->SetValue(QString(100, u'='));
                 L->Post();
-                d->consulta.reset();
+                if (d->conLimite) d->consulta.reset();
                 break;
             }
             L->Append();
@@ -417,11 +431,15 @@ void TpcExtracto::CargarPagina(bool primera)
             contador->SetAsInteger(++d->contador);
             d->saldo -= debe->AsCurrency() - haber->AsCurrency();
             L->Post();
-            d->clave.clear();
-            for (int k : kExtrClave) d->clave << d->consulta->Value(k);
+            d->filaPendiente = false;
+            if (d->conLimite) {
+                d->clave.clear();
+                for (int k : kExtrClave) d->clave << d->consulta->Value(k);
+            }
         }
         if (!d->masLineas) {
             d->consulta.reset();
+            d->filaPendiente = false;
             d->clave.clear();
             if (d->ejercicioMasAntiguo != 0 && d->ejercicioMasAntiguo < d->ejercicioCargadoMasBajo) {
                 d->ejercicioAnterior = true;
