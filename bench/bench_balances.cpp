@@ -156,7 +156,6 @@ QHash<QString, TSumas> RawRun(TkxConnection& c)
 }
 
 // Each case's median seconds, for the ratios at the end.
-void Anotar(const std::string& caso, const std::vector<double>& tiempos) { Medidas()[caso] = BenchMedian(tiempos); }
 
 // Runs `run` every iteration, timed; its median is noted under `caso`.
 template <class F>

@@ -304,26 +304,7 @@ void PonerBorrador(TkxConnection& c, int numero)
 
 // ---------------------------------------------------------------- timing
 
-void Anotar(const std::string& caso, const std::vector<double>& tiempos) { Medidas()[caso] = BenchMedian(tiempos); }
 
-// `antes` and `despues` run untimed around the timed `run` of every
-// iteration; the median is noted under `caso`.
-void Medir(benchmark::State& state, const std::string& caso, const std::function<void()>& antes,
-           const std::function<void()>& run, const std::function<void()>& despues)
-{
-    std::vector<double> tiempos;
-    for (auto _ : state) {
-        if (antes) antes();
-        const auto t0 = std::chrono::steady_clock::now();
-        run();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        state.SetIterationTime(s);
-        tiempos.push_back(s);
-        if (despues) despues();
-    }
-    state.counters["median_ms"] = BenchMedian(tiempos) * 1e3;
-    Anotar(caso, tiempos);
-}
 
 // The component the entry window owns, its hooks answered as a user who
 // never needs a picker would answer them (a picker asked for is counted).
@@ -988,15 +969,6 @@ void Open(benchmark::State& state, TkxBackend backend)
           });
 }
 
-void Objetivo(const std::string& caso, const std::string& b, double objetivoMs)
-{
-    const auto& m = Medidas();
-    const std::string k = caso + "/" + b;
-    if (!m.count(k)) return;
-    std::printf("%-28s %10.2f ms (<= %.0f ms)", (caso + ", " + b).c_str(), m.at(k) * 1e3, objetivoMs);
-    if (m.count("Raw" + k)) std::printf("   %6.2f x the plain statements (%.2f ms)", m.at(k) / m.at("Raw" + k), m.at("Raw" + k) * 1e3);
-    std::printf("\n");
-}
 
 } // namespace
 
@@ -1009,34 +981,18 @@ int main(int argc, char** argv)
     RegisterLibraries({&sales::Library(), &accounting::UiLibrary()});
     for (TkxBackend backend : {TkxBackend::SQLite, TkxBackend::PostgreSQL}) {
         const std::string b = NombreMotor(backend);
-        // A case that throws is skipped with the error's text.
-        const auto reg = [&](const std::string& name, void (*fn)(benchmark::State&, TkxBackend), int n) {
-            benchmark::RegisterBenchmark(
-                name.c_str(),
-                [fn](benchmark::State& state, TkxBackend k) {
-                    try {
-                        fn(state, k);
-                    } catch (const std::exception& e) {
-                        state.SkipWithError(e.what());
-                    }
-                },
-                backend)
-                ->Unit(benchmark::kMillisecond)
-                ->UseManualTime()
-                ->Iterations(n);
-        };
-        reg("RawLine/" + b + "/1000000", &RawLineLleno, 200);
-        reg("Line/" + b + "/1000000", &LineLleno, 200);
-        reg("RawLine/" + b + "/0", &RawLineVacio, 200);
-        reg("Line/" + b + "/0", &LineVacio, 200);
-        reg("RawJournal/" + b + "/500", &RawJournal, 20);
-        reg("Journal/" + b + "/500", &Journal, 20);
-        reg("RawModel/" + b + "/20", &RawModel, 20);
-        reg("Model/" + b + "/20", &Model, 20);
-        reg("RawDuplicate/" + b + "/500", &RawDuplicate, 10);
-        reg("Duplicate/" + b + "/500", &Duplicate, 10);
-        reg("RawOpen/" + b + "/500", &RawOpen, 20);
-        reg("Open/" + b + "/500", &Open, 20);
+        RegistrarCaso("RawLine/" + b + "/1000000", &RawLineLleno, backend, 200);
+        RegistrarCaso("Line/" + b + "/1000000", &LineLleno, backend, 200);
+        RegistrarCaso("RawLine/" + b + "/0", &RawLineVacio, backend, 200);
+        RegistrarCaso("Line/" + b + "/0", &LineVacio, backend, 200);
+        RegistrarCaso("RawJournal/" + b + "/500", &RawJournal, backend, 20);
+        RegistrarCaso("Journal/" + b + "/500", &Journal, backend, 20);
+        RegistrarCaso("RawModel/" + b + "/20", &RawModel, backend, 20);
+        RegistrarCaso("Model/" + b + "/20", &Model, backend, 20);
+        RegistrarCaso("RawDuplicate/" + b + "/500", &RawDuplicate, backend, 10);
+        RegistrarCaso("Duplicate/" + b + "/500", &Duplicate, backend, 10);
+        RegistrarCaso("RawOpen/" + b + "/500", &RawOpen, backend, 20);
+        RegistrarCaso("Open/" + b + "/500", &Open, backend, 20);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -399,7 +399,10 @@ struct TRaw {
         : Cuenta(b, donde, kSqlCuenta, {Variant(1), Variant(kCuenta)}),
           Saldo(b, donde, SqlSaldo(), {Variant(1), Variant(1), Variant(kCuenta)}),
           Cartera(b, donde, kSqlCartera, {Variant(1), Variant(kCuenta)}),
-          Lineas(b, donde, kSqlLineas, {Variant(1), Variant(kCuenta), Variant(kEjercicio)})
+          // PostgreSQL's client library takes a whole result: the first page
+          // reads one row more than it shows, as the statement's own does.
+          Lineas(b, donde, b == TkxBackend::PostgreSQL ? kSqlLineas + QStringLiteral(" LIMIT 15001") : kSqlLineas,
+                 {Variant(1), Variant(kCuenta), Variant(kEjercicio)})
     {
     }
 };
@@ -539,24 +542,7 @@ std::string DiferenciaCabecera(accounting::TpcExtracto& e, const TPaginaRaw& p)
 
 // ---------------------------------------------------------------- timing
 
-void Anotar(const std::string& caso, const std::vector<double>& tiempos) { Medidas()[caso] = BenchMedian(tiempos); }
 
-void Medir(benchmark::State& state, const std::string& caso, const std::function<void()>& antes, const std::function<void()>& run,
-           const std::function<void()>& despues)
-{
-    std::vector<double> tiempos;
-    for (auto _ : state) {
-        if (antes) antes();
-        const auto t0 = std::chrono::steady_clock::now();
-        run();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        state.SetIterationTime(s);
-        tiempos.push_back(s);
-        if (despues) despues();
-    }
-    state.counters["median_ms"] = BenchMedian(tiempos) * 1e3;
-    Anotar(caso, tiempos);
-}
 
 // The expected figures of the first page, read once per backend by the
 // bare statements.
@@ -744,16 +730,6 @@ void Excel(benchmark::State& state, TkxBackend backend)
     accounting::TqzZEV531P2::Dialogos() = {};
 }
 
-void Objetivo(const std::string& caso, const std::string& b, double objetivoMs)
-{
-    const auto& m = Medidas();
-    const std::string k = caso + "/" + b;
-    if (!m.count(k)) return;
-    std::printf("%-28s %10.2f ms (<= %.0f ms)", (caso + ", " + b).c_str(), m.at(k) * 1e3, objetivoMs);
-    if (m.count("Raw" + k))
-        std::printf("   %6.2f x the bare statements (%.2f ms; <= 4)", m.at(k) / m.at("Raw" + k), m.at("Raw" + k) * 1e3);
-    std::printf("\n");
-}
 
 } // namespace
 
@@ -766,27 +742,11 @@ int main(int argc, char** argv)
     RegisterLibraries({&sales::Library(), &accounting::UiLibrary()});
     for (TkxBackend backend : {TkxBackend::SQLite, TkxBackend::PostgreSQL}) {
         const std::string b = NombreMotor(backend);
-        // A case that throws is skipped with the error's text.
-        const auto reg = [&](const std::string& name, void (*fn)(benchmark::State&, TkxBackend), int n) {
-            benchmark::RegisterBenchmark(
-                name.c_str(),
-                [fn](benchmark::State& state, TkxBackend k) {
-                    try {
-                        fn(state, k);
-                    } catch (const std::exception& e) {
-                        state.SkipWithError(e.what());
-                    }
-                },
-                backend)
-                ->Unit(benchmark::kMillisecond)
-                ->UseManualTime()
-                ->Iterations(n);
-        };
-        reg("RawOpen/" + b + "/100000", &RawOpen, 20);
-        reg("Open/" + b + "/100000", &Open, 20);
-        reg("LoadAll/" + b + "/100000", &LoadAll, 5);
-        reg("Reconcile/" + b + "/100000", &Reconcile, 3);
-        reg("Excel/" + b + "/100000", &Excel, 3);
+        RegistrarCaso("RawOpen/" + b + "/100000", &RawOpen, backend, 20);
+        RegistrarCaso("Open/" + b + "/100000", &Open, backend, 20);
+        RegistrarCaso("LoadAll/" + b + "/100000", &LoadAll, backend, 5);
+        RegistrarCaso("Reconcile/" + b + "/100000", &Reconcile, backend, 3);
+        RegistrarCaso("Excel/" + b + "/100000", &Excel, backend, 3);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
@@ -795,7 +755,7 @@ int main(int argc, char** argv)
     std::printf("\nTargets of this run (median per iteration):\n");
     for (const std::string b : {"sqlite", "postgresql"}) {
         const bool pg = b == "postgresql";
-        Objetivo("Open", b, pg ? 500 : 300);
+        Objetivo("Open", b, pg ? 500 : 300, "; <= 4");
         Objetivo("LoadAll", b, pg ? 2500 : 1500);
         Objetivo("Reconcile", b, pg ? 40000 : 20000);
         Objetivo("Excel", b, 5000);

@@ -5,6 +5,7 @@
 // and the ratios printed at the end.
 #pragma once
 
+#include "kxBenchAlternate.h"
 #include "kxBenchDatabase.h"
 
 #include "framework/data/kxBulkInsert.h"
@@ -17,7 +18,9 @@
 
 #include <QStringList>
 
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -178,6 +181,61 @@ inline std::map<std::string, double>& Medidas()
 {
     static std::map<std::string, double> m;
     return m;
+}
+
+inline void Anotar(const std::string& caso, const std::vector<double>& tiempos) { Medidas()[caso] = BenchMedian(tiempos); }
+
+// `antes` and `despues` run untimed around the timed `run` of every
+// iteration; the median is noted under `caso`.
+inline void Medir(benchmark::State& state, const std::string& caso, const std::function<void()>& antes,
+                  const std::function<void()>& run, const std::function<void()>& despues)
+{
+    std::vector<double> tiempos;
+    for (auto _ : state) {
+        if (antes) antes();
+        const auto t0 = std::chrono::steady_clock::now();
+        run();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(s);
+        tiempos.push_back(s);
+        if (despues) despues();
+    }
+    state.counters["median_ms"] = BenchMedian(tiempos) * 1e3;
+    Anotar(caso, tiempos);
+}
+
+// The median of "<caso>/<backend>" against its time target, and against
+// the bare statements of "Raw<caso>/<backend>" when they were timed (with
+// `limite`, the ratio's target, after them).
+inline void Objetivo(const std::string& caso, const std::string& b, double objetivoMs, const char* limite = "")
+{
+    const auto& m = Medidas();
+    const std::string k = caso + "/" + b;
+    if (!m.count(k)) return;
+    std::printf("%-28s %10.2f ms (<= %.0f ms)", (caso + ", " + b).c_str(), m.at(k) * 1e3, objetivoMs);
+    if (m.count("Raw" + k))
+        std::printf("   %6.2f x the bare statements (%.2f ms%s)", m.at(k) / m.at("Raw" + k), m.at("Raw" + k) * 1e3, limite);
+    std::printf("\n");
+}
+
+// Registers a case of one backend, run `iteraciones` times on manual time;
+// a case that throws is skipped with the error's text.
+inline void RegistrarCaso(const std::string& name, void (*fn)(benchmark::State&, TkxBackend), TkxBackend backend,
+                          int iteraciones)
+{
+    benchmark::RegisterBenchmark(
+        name.c_str(),
+        [fn](benchmark::State& state, TkxBackend k) {
+            try {
+                fn(state, k);
+            } catch (const std::exception& e) {
+                state.SkipWithError(e.what());
+            }
+        },
+        backend)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(iteraciones);
 }
 
 inline void Ratio(const char* nombre, const std::string& a, const std::string& b, const char* objetivo)

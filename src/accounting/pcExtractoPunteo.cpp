@@ -124,19 +124,12 @@ bool PuntIrAContador(TDataSet& ds, int contador)
 }
 
 // Writes the tick into the row of a dataset that carries the Contador, the
-// dataset's position kept. The loaded rows are numbered in load order, so
-// the row of that number is tried before a search.
+// dataset's position kept.
 void PuntEscribirContador(TDataSet* ds, int contador, int punteo, const QDateTime& fechaValor)
 {
     if (!ds || !ds->Active() || ds->IsEmpty()) return;
     const int recNo = ds->RecNo();
-    bool hallada = false;
-    if (contador >= 1 && contador <= ds->RecordCount()) {
-        ds->SetRecNo(contador);
-        hallada = ds->FieldByName(QStringLiteral("Contador"))->AsInteger() == contador;
-    }
-    if (!hallada) hallada = PuntIrAContador(*ds, contador);
-    if (hallada) PuntEscribirFila(*ds, punteo, fechaValor);
+    if (PuntIrAContador(*ds, contador)) PuntEscribirFila(*ds, punteo, fechaValor);
     if (recNo > 0 && recNo <= ds->RecordCount()) ds->SetRecNo(recNo);
 }
 
