@@ -99,7 +99,7 @@ TCreditoCliente TCreditoClientesListado::Calcular(int codigo, const QString& cue
     c.PdteAbonos = cartera.PdteAbonos;
     c.ACuenta = cartera.ACuenta;
     c.Circulante = cartera.Circulante;
-    c.CreditoDisponible = CalcCreditoDisponible(limite, c.Circulante, c.PdteCobrar, c.PdteImpagados, c.PdteFacturar,
+    c.CreditoDisponible = products::CalcCreditoDisponible(limite, c.Circulante, c.PdteCobrar, c.PdteImpagados, c.PdteFacturar,
                                                 c.PdteServir, c.PdteAbonos, c.ACuenta);
     c.CreditoConsumido = limite - c.CreditoDisponible;
     return c;

@@ -1,0 +1,7 @@
+#include "sales/qzDesglosarBases.h"
+
+namespace sales {
+
+TqzDesglosarBasesAlbaran::TqzDesglosarBasesAlbaran(QObject* owner, TkxConnection*) : QObject(owner) {}
+
+} // namespace sales

@@ -1,0 +1,7 @@
+#include "stock/qzStock.h"
+
+namespace stock {
+
+TqzStock::TqzStock(QObject* owner, TkxConnection*) : QObject(owner) {}
+
+} // namespace stock
