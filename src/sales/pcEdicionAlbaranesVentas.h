@@ -305,8 +305,23 @@ private:
 
 
     // ----- line rules (pcEdicionAlbaranesLin/Precios/Medidas.cpp) --------
-
-
+    stock::TqzBuscarPorEAN* BuscarEAN();
+    TqzVentasBuscarPrecioYDtos* BuscadorPrecios();
+    // The trimmed Producto is empty (a free line).
+    bool EsLineaSinProducto() const;
+    // Producto typed: reader prefix, barcodes and weight barcodes.
+    void TextoProductoLinea(TField* campo, const QString& texto);
+    void CambioCodEANLinea(const QString& codigo);
+    void CambioUnidadMedidaLinea();
+    void CambioCantidadLinea();
+    void CambioUnidadesLinea();
+    void CambioEnvasesLinea();
+    void CantidadesIntrastatLinea();
+    void CalcularLibreEnteroLinea();
+    void CambioImpuestosLinea();
+    void ValidarReferenciaCliente(const QString& referencia);
+    // Productos holds the line's product (read again when it does not).
+    void ProductoDeLinea();
 
     // ----- posting checks, list, totals (pcEdicionAlbaranesControl/Lista/Totales.cpp)
 
