@@ -358,7 +358,9 @@ void TpcEdicionAlbaranesVentas::CambioUnidadesLinea()
 
 void TpcEdicionAlbaranesVentas::CambioEnvasesLinea()
 {
-    if (m_cambiandoCantidad) return;
+    // The packages that the quantity or the units rule derives change
+    // nothing back.
+    if (m_cambiandoCantidad || m_cambiandoUnidades) return;
     TGuardaAlbaran guarda(m_cambiandoCantidad);
     TField* unidades = LinCampo(QStringLiteral("Unidades"));
     unidades->SetAsCurrency(products::CalcCantidadFromEnvases(unidades->AsCurrency(),
