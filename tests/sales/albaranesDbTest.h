@@ -3,8 +3,8 @@
 // company ready to take notes: two decimals, the VAT types G21 (21 % with
 // 5.2 % surcharge), R10 (10 %, 1.4 %), S4 (4 %, 0.5 %) and EX (exempt), the
 // warehouse "ALM", the user's centre "CEN" (series 1, warehouse "ALM"), the
-// payment method "CON", the delivery-note counter (kind 9) of series 1 and
-// 2, customer 1 in regime 0 and customer 2 in regime 1 (both on tariff
+// payment method "CON", the delivery-note counters (kind 9) of series 1
+// ("00001" next) and 2 ("B00001" next), customer 1 in regime 0 and customer 2 in regime 1 (both on tariff
 // "T1"), and the products P21 (G21, 10.00), P10 (R10, 5.00), P4 (S4, 2.00)
 // with their "T1" prices 9.00, 4.50 and 1.80, and PUM (G21, 3.00) sold in
 // boxes "CAJA" of 12.
@@ -47,9 +47,8 @@ protected:
         Insert(QStringLiteral("Almacenes"), {{"Codigo", "ALM"}, {"Descripcion", "Almacén"}});
         Insert(QStringLiteral("Centros"), {{"Codigo", "CEN"}, {"Descripcion", "Central"}, {"Almacen", "ALM"}, {"Serie", 1}});
         Insert(QStringLiteral("FormasPago"), {{"Codigo", "CON"}, {"Descripcion", "Contado"}});
-        for (int serie : {1, 2})
-            Insert(QStringLiteral("Contadores"),
-                   {{"Codigo", 9}, {"Serie", serie}, {"FechaInicio", Dia(2000, 1, 1)}, {"UltimoUsado", "00000"}});
+        Insert(QStringLiteral("Contadores"), {{"Codigo", 9}, {"Serie", 1}, {"FechaInicio", Dia(2000, 1, 1)}, {"UltimoUsado", "00000"}});
+        Insert(QStringLiteral("Contadores"), {{"Codigo", 9}, {"Serie", 2}, {"FechaInicio", Dia(2000, 1, 1)}, {"UltimoUsado", "B00000"}});
 
         AltaCliente(1, "Cliente Uno", 0);
         AltaCliente(2, "Cliente Dos", 1);
