@@ -321,12 +321,40 @@ private:
     void AplicarALineasSiLibre(const QList<int>& acciones, bool desactivarControles);
 
     // ----- line rules (pcEdicionAlbaranesLin/Precios/Medidas.cpp) --------
-
-
+    stock::TqzBuscarPorEAN* BuscarEAN();
+    TqzVentasBuscarPrecioYDtos* BuscadorPrecios();
+    // The trimmed Producto is empty (a free line).
+    bool EsLineaSinProducto() const;
+    // Producto typed: reader prefix, barcodes and weight barcodes.
+    void TextoProductoLinea(TField* campo, const QString& texto);
+    void CambioCodEANLinea(const QString& codigo);
+    void CambioUnidadMedidaLinea();
+    void CambioCantidadLinea();
+    void CambioUnidadesLinea();
+    void CambioEnvasesLinea();
+    void CantidadesIntrastatLinea();
+    void CalcularLibreEnteroLinea();
+    void CambioImpuestosLinea();
+    void ValidarReferenciaCliente(const QString& referencia);
+    // Productos holds the line's product (read again when it does not).
+    void ProductoDeLinea();
 
     // ----- posting checks, list, totals (pcEdicionAlbaranesControl/Lista/Totales.cpp)
-
-
+    void LinBeforeInsert();
+    void LinAfterInsert();
+    void LinBeforeEdit();
+    void LinAfterEdit();
+    void LinBeforePost();
+    void LinAfterPost();
+    void LinBeforeDelete();
+    void LinAfterDelete();
+    void LinEstadoCambiado();
+    // The product of the current line loaded in Productos (false: a free line).
+    bool CargarProductoDeLinea();
+    void MoverLinea(bool subir);
+    void SeleccionarLineasAlbaran();
+    int m_estadoLineas = 0; // the lines dataset's state as last seen
+    QString m_productoCargado;
 
     // ----- members -------------------------------------------------------
     TkxConnection* m_connection = nullptr;
