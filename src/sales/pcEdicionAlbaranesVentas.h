@@ -340,8 +340,21 @@ private:
     void ProductoDeLinea();
 
     // ----- posting checks, list, totals (pcEdicionAlbaranesControl/Lista/Totales.cpp)
-
-
+    void LinBeforeInsert();
+    void LinAfterInsert();
+    void LinBeforeEdit();
+    void LinAfterEdit();
+    void LinBeforePost();
+    void LinAfterPost();
+    void LinBeforeDelete();
+    void LinAfterDelete();
+    void LinEstadoCambiado();
+    // The product of the current line loaded in Productos (false: a free line).
+    bool CargarProductoDeLinea();
+    void MoverLinea(bool subir);
+    void SeleccionarLineasAlbaran();
+    int m_estadoLineas = 0; // the lines dataset's state as last seen
+    QString m_productoCargado;
 
     // ----- members -------------------------------------------------------
     TkxConnection* m_connection = nullptr;
