@@ -151,6 +151,46 @@ TEST_F(CodigosBarras, ScannedCodesFillTheLineAndNeverBecomeTheCode)
     }
 }
 
+// A code typed into the barcode column: a weight label, a barcode, a
+// product code, or nothing known.
+TEST_F(CodigosBarras, ACodeTypedAsTheBarcodeFindsTheProduct)
+{
+    const struct {
+        const char* Codigo;
+        QString Resultado;
+        const char* Producto;
+        const char* Unidad;
+        const char* Cantidad;
+    } casos[] = {
+        {"8412345678912", "abort", "PUM", "PACK", "1"},
+        {"PEAN", "abort", "PEAN", "", "1"},
+        {"2112345012346", "abort", "", "", "0"},
+        {"NADA", QString::fromUtf8("No existe ningun Producto con el Código de Barras: NADA"), "", "", "0"},
+    };
+    auto c = Componente();
+    int linea = 0;
+    for (const auto& k : casos) {
+        if (c->Lin()->GetState() != TDataSetState::Insert) c->Lin()->Append();
+        F(*c, "Linea")->SetAsInteger(linea += 10000);
+        QString resultado;
+        try {
+            F(*c, "CodEAN")->SetText(QString::fromLatin1(k.Codigo));
+        } catch (const EAbort&) {
+            resultado = QStringLiteral("abort");
+        } catch (const EkxBase& e) {
+            resultado = e.Message();
+        }
+        EXPECT_EQ(resultado, k.Resultado) << k.Codigo;
+        // The weight label stored its line and began the next one.
+        EXPECT_EQ(S(*c, "Producto"), QString::fromLatin1(k.Producto)) << k.Codigo;
+        if (*k.Unidad) EXPECT_EQ(S(*c, "UnidadMedida"), QString::fromLatin1(k.Unidad)) << k.Codigo;
+        EXPECT_EQ(C(*c, "Cantidad"), D(k.Cantidad)) << k.Codigo;
+        if (*k.Producto) c->Lin()->Cancel();
+    }
+    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT Linea, Producto, Unidades, Cantidad FROM AlbaranesVentasLin"))),
+              "30000|12345|1|1.234");
+}
+
 // Weight labels of the company: prefix "21", product 5 digits, weight 5
 // digits with the decimals from the third. The validity of each code is
 // python3-stdnum's (stdnum.ean.is_valid): only valid codes are weight
