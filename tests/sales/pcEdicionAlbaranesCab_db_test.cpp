@@ -443,8 +443,8 @@ TEST_F(EdicionAlbaranCab, TheVATRegimeGivesTheLineItsVATTypeAndSurcharge)
     for (const TCaso& caso : casos) {
         c->Cab()->Edit();
         CampoCab(*c, "RegimenIVA")->SetAsInteger(caso.Regimen);
-        producto->SelectByPKOrRaise(QStringLiteral("PESP"));
         c->Lin()->Edit();
+        producto->SelectByPKOrRaise(QStringLiteral("PESP"));
         AssignTipoIVAAlbaranLin(*c->Cab(), *c->Lin(), *producto);
         AssignIVAREAlbaranLin(*c->Cab(), *c->Lin(), *c->GetTiposIVA());
         QStringList v;
@@ -457,8 +457,8 @@ TEST_F(EdicionAlbaranCab, TheVATRegimeGivesTheLineItsVATTypeAndSurcharge)
     AltaProducto("PNOR", "S4", "10", {});
     c->Cab()->Edit();
     CampoCab(*c, "RegimenIVA")->SetAsInteger(3);
-    producto->SelectByPKOrRaise(QStringLiteral("PNOR"));
     c->Lin()->Edit();
+    producto->SelectByPKOrRaise(QStringLiteral("PNOR"));
     AssignTipoIVAAlbaranLin(*c->Cab(), *c->Lin(), *producto);
     EXPECT_EQ(c->Lin()->FieldByName(QStringLiteral("TipoIVA"))->AsString(), QStringLiteral("S4"));
     c->Lin()->Cancel();
