@@ -11,9 +11,6 @@
 #include "sales/dmAlbaranesVentas.h"
 #include "support/kxTestQuestions.h"
 
-#include "sales/pcVistasVentas.h"
-#include "stock/stockLibrary.h"
-
 #include "albaranesDbTest.h"
 
 #include <QTemporaryDir>
@@ -27,9 +24,6 @@ protected:
     void SetUp() override
     {
         AlbaranesDbTest::SetUp();
-        // The totals after every stored line read the sales views.
-        RegisterLibraries({&sales::Library(), &stock::Library()});
-        CreateViews(*conn, sales::SalesViews());
         ASSERT_TRUE(config.isValid());
         savedConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
