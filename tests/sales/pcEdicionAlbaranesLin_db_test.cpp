@@ -407,4 +407,35 @@ TEST_F(EdicionAlbaranLin, TheVariantPickerOpensOnlyOnANewOrTheLastLine)
     }
 }
 
+// The variants chosen in the picker become lines of their own, each stored;
+// a new empty line follows.
+TEST_F(EdicionAlbaranLin, ChosenVariantsBecomeLines)
+{
+    masters::RegistroEmpresaActiva().AvisaStockNegativo = false;
+    AltaProducto("PTAL", "G21", "5", {{"GrupoContable", "GP"}, {"DimVariantes", 1}});
+    for (const char* talla : {"S", "M", "L"})
+        Insert(QStringLiteral("ProductosVariantes"), {{"CodProducto", "PTAL"}, {"NumVariante", 1}, {"Atributo", talla}});
+    auto c = Componente();
+    c->Lin()->Append();
+    F(*c, "Producto")->SetText(QStringLiteral("PTAL"));
+    F(*c, "Atributo1")->SetText(QStringLiteral("M"));
+    F(*c, "Cantidad")->SetAsFloat(4);
+    QList<TVarianteElegida> presentadas;
+    c->ElegirVariantes = [&](const QString& producto, QList<TVarianteElegida>& variantes) {
+        EXPECT_EQ(producto, QStringLiteral("PTAL"));
+        presentadas = variantes;
+        variantes = {{QStringLiteral("S"), {}, {}, 2}, {QStringLiteral("M"), {}, {}, 0}, {QStringLiteral("L"), {}, {}, 3}};
+        return true;
+    };
+    c->SeleccionarVariantes();
+    ASSERT_EQ(presentadas.size(), 1);
+    EXPECT_EQ(presentadas.first().Atributo1, QStringLiteral("M"));
+    EXPECT_EQ(presentadas.first().Cantidad, 4);
+    EXPECT_EQ(c->Lin()->GetState(), TDataSetState::Insert);
+    EXPECT_TRUE(S(*c, "Producto").isEmpty());
+    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT Producto, Atributo1, Cantidad, Unidades, PrecioVenta, Importe "
+                                        "FROM AlbaranesVentasLin ORDER BY Linea"))),
+              "PTAL|S|2|2|5|10\nPTAL|L|3|3|5|15");
+}
+
 } // namespace
