@@ -30,6 +30,8 @@ protected:
         savedPrefijo = WeightBarcodePrefix();
         // Every product line takes an accounting group.
         masters::RegistroEmpresaActiva().GrupoContableProd = QStringLiteral("GP");
+        // Lines leave a warehouse without stock and without a question.
+        masters::RegistroEmpresaActiva().AvisaStockNegativo = false;
         Exec(QStringLiteral("UPDATE Productos SET GrupoContable = 'GP'"));
         NuevoAlbaran("00001", 1, {{"MonedaDecimales", 2}, {"PermiteDtoCant", 1}, {"PreciosConIVAIncluido", 0}});
     }
@@ -411,7 +413,6 @@ TEST_F(EdicionAlbaranLin, TheVariantPickerOpensOnlyOnANewOrTheLastLine)
 // a new empty line follows.
 TEST_F(EdicionAlbaranLin, ChosenVariantsBecomeLines)
 {
-    masters::RegistroEmpresaActiva().AvisaStockNegativo = false;
     AltaProducto("PTAL", "G21", "5", {{"GrupoContable", "GP"}, {"DimVariantes", 1}});
     for (const char* talla : {"S", "M", "L"})
         Insert(QStringLiteral("ProductosVariantes"), {{"CodProducto", "PTAL"}, {"NumVariante", 1}, {"Atributo", talla}});

@@ -30,6 +30,8 @@ protected:
         Insert(QStringLiteral("ClientesPrecios"), {{"Cliente", 1}, {"Producto", "PSIN"}, {"Dto1", D("7")}});
         // Every product line takes an accounting group.
         masters::RegistroEmpresaActiva().GrupoContableProd = QStringLiteral("GP");
+        // Lines leave a warehouse without stock and without a question.
+        masters::RegistroEmpresaActiva().AvisaStockNegativo = false;
         Exec(QStringLiteral("UPDATE Productos SET GrupoContable = 'GP'"));
     }
 
