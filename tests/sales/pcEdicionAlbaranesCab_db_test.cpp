@@ -463,6 +463,9 @@ TEST_F(EdicionAlbaranCab, TheCustomerChangeAsksChecksTheSeriesAndOffersToUpdateT
         EXPECT_EQ(Preguntas(q), "¿Confirma el cambio de Cliente para este documento?\n¿Desea actualizar los precios de las líneas?");
         EXPECT_EQ(c->Cab()->GetState(), TDataSetState::Browse);
         EXPECT_EQ(Cabecera("00050", "VenCliente, VenNombre, RegimenIVA"), "2|Cliente Dos|1");
+        // The line in the surcharge regime, its price kept.
+        EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT TipoIVA, IVA, RE, PrecioVenta FROM AlbaranesVentasLin WHERE Numero = '00050'"))),
+                  "G21|21|5.2|10");
     }
     {
         // A customer without series on a note of series B: a warning, and the change goes on.
