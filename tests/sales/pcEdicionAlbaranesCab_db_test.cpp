@@ -505,6 +505,36 @@ TEST_F(EdicionAlbaranCab, TheCustomersWarningsAskBeforeHeIsTaken)
     c->Cab()->Cancel();
 }
 
+TEST_F(EdicionAlbaranCab, TheCreditOfTheInvoicedCustomerIsCheckedWhenTheCustomerIsTaken)
+{
+    AltaCliente(13, "Central", 0, {{"CuentaContable", "43000013"}});
+    AltaCliente(14, "Sucursal", 0, {{"FacturarA", 13}});
+    AltaCliente(15, "Propio", 0, {{"CuentaContable", "43000013"}});
+    // An unpaid bill of 100.00 on the account of customer 13.
+    Exec(QStringLiteral("INSERT INTO Efectos (Empresa, Numero, Cartera, Cancelado, Cuenta, Situacion, ImportePdte) "
+                        "VALUES (1, 1, 0, 0, '43000013', 1, 100)"));
+    auto c = Componente();
+    c->AbrirAlbaran(QStringLiteral("99999"));
+    c->Cab()->Append();
+    {
+        TkxScriptedQuestions q;
+        q.Answers = {0}; // "Cancelar operación"
+        EXPECT_EQ(Rechazo([&] { CampoCab(*c, "VenCliente")->SetAsInteger(14); }), "EAbort:");
+        ASSERT_EQ(q.Asked.size(), 1);
+        EXPECT_EQ(q.Asked[0].Caption.toStdString(), "I M P A G A D O S");
+        // The invoiced customer's, not the one typed.
+        EXPECT_TRUE(Empieza(q.Asked[0].Message.toStdString(), "Central (43000013)\r\ntiene efectos IMPAGADOS"));
+        EXPECT_TRUE(CampoCab(*c, "VenCliente")->IsNull());
+    }
+    {
+        // Invoiced to himself (FacturarA 0): his credit is tested when lines are stored.
+        TkxScriptedQuestions q;
+        EXPECT_EQ(Rechazo([&] { CampoCab(*c, "VenCliente")->SetAsInteger(15); }), "");
+        EXPECT_TRUE(q.Asked.isEmpty());
+    }
+    c->Cab()->Cancel();
+}
+
 // ------------------------------------------------------------ taxes, currency, addresses
 
 TEST_F(EdicionAlbaranCab, TheVATRegimeGivesTheLineItsVATTypeAndSurcharge)
