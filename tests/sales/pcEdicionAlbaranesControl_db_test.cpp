@@ -9,6 +9,7 @@
 #include "framework/data/kxDBCommand.h"
 #include "portfolio/portfolioSchema.h"
 #include "sales/pcCreditoClientes.h"
+#include "products/dmProductos.h"
 #include "products/productsOptions.h"
 #include "sales/salesOptions.h"
 
@@ -404,6 +405,56 @@ TEST_F(LineasControl, TheTariffChangeQuestion)
         EXPECT_EQ(preguntas.Asked[0].OptionTexts, (QStringList{QStringLiteral("&Si"), QStringLiteral("&No")}));
         EXPECT_EQ(preguntas.Asked[0].OptionIndex, 0);
     }
+}
+
+TEST_F(LineasControl, TheCentresTariffAboveItsThresholdAndBackBelowIt)
+{
+    Exec(QStringLiteral("UPDATE Centros SET CambioTarifaSiTotalUnidadesEsSuperiorA = 10, CambioTarifaNombre = 'TC' "
+                        "WHERE Codigo = 'CEN'"));
+    Exec(QStringLiteral("UPDATE AlbaranesVentasCab SET Tarifa = 'T1' WHERE Numero = '1'"));
+    Componente();
+    auto cambios = [](const TkxScriptedQuestions& p) {
+        QStringList textos;
+        for (const auto& a : p.Asked)
+            if (a.Caption == QStringLiteral("Cambio de Tarifa")) textos << a.Message;
+        return textos;
+    };
+    auto tarifa = [&] { return comp->Cab()->FieldByName(QStringLiteral("Tarifa"))->AsString(); };
+    {
+        // Ten units: not above the threshold, nothing asked.
+        TkxScriptedQuestions preguntas;
+        Linea(QStringLiteral("P1"), Money::FromInt(10), Money::FromInt(1));
+        EXPECT_TRUE(cambios(preguntas).isEmpty());
+        EXPECT_EQ(tarifa(), QStringLiteral("T1"));
+    }
+    {
+        // The eleventh unit offers the centre's tariff.
+        TkxScriptedQuestions preguntas;
+        Linea(QStringLiteral("P2"), Money::FromInt(1), Money::FromInt(1));
+        EXPECT_EQ(cambios(preguntas),
+                  QStringList{QString::fromUtf8("La Suma de las Unidades es: 11\r\n ¿Confirma el Cambio de Tarifa?")});
+        EXPECT_EQ(tarifa(), QStringLiteral("TC"));
+    }
+    {
+        // Back to ten units: the customer's tariff is offered again.
+        TkxScriptedQuestions preguntas;
+        comp->Lin()->DataSet()->CheckBrowseMode();
+        comp->Cab()->DataSet()->CheckBrowseMode();
+        ASSERT_TRUE(comp->Lin()->DataSet()->Locate(QStringLiteral("Producto"), Variant(QStringLiteral("P2"))));
+        comp->Lin()->Delete();
+        EXPECT_EQ(cambios(preguntas),
+                  QStringList{QString::fromUtf8("La Suma de las Unidades es: 10\r\n ¿Confirma el Cambio de Tarifa?")});
+        EXPECT_EQ(tarifa(), QStringLiteral("T1"));
+    }
+}
+
+TEST_F(LineasControl, BackInBrowseTheLineLetsItsProductGo)
+{
+    Componente();
+    Rellenar(QStringLiteral("P1"), Money::FromInt(1), Money::FromInt(10));
+    comp->GetProductos()->SelectByPK(Variant(QStringLiteral("P1")));
+    comp->Lin()->Post();
+    EXPECT_TRUE(comp->GetProductos()->IsEmpty());
 }
 
 } // namespace
