@@ -457,4 +457,38 @@ TEST_F(LineasControl, BackInBrowseTheLineLetsItsProductGo)
     EXPECT_TRUE(comp->GetProductos()->IsEmpty());
 }
 
+TEST_F(LineasControl, ALineFromARentalContractIsChangedOrDeletedOnlyAfterAYes)
+{
+    Componente();
+    Linea(QStringLiteral("P1"), Money::FromInt(1), Money::FromInt(10));
+    Exec(QStringLiteral("UPDATE AlbaranesVentasCab SET VinculoOrigen = 2 WHERE Numero = '1'"));
+    Exec(QStringLiteral("UPDATE AlbaranesVentasLin SET VinculoOrigen = 3 WHERE Numero = '1'"));
+    comp.reset();
+    Componente();
+    {
+        TkxScriptedQuestions preguntas;
+        preguntas.Answers = {mrNo};
+        EXPECT_THROW(comp->Lin()->Edit(), EAbort);
+        EXPECT_EQ(comp->Lin()->GetState(), TDataSetState::Browse);
+        ASSERT_EQ(preguntas.Asked.size(), 1);
+        EXPECT_EQ(preguntas.Asked[0].Message,
+                  QString::fromUtf8("Este línea esta vinculada a un Contrato de Alquiler. ¿Desea continuar?"));
+    }
+    {
+        TkxScriptedQuestions preguntas;
+        preguntas.Answers = {mrNo};
+        EXPECT_THROW(comp->Lin()->Delete(), EAbort);
+        ASSERT_EQ(preguntas.Asked.size(), 1);
+        EXPECT_EQ(preguntas.Asked[0].Message,
+                  QString::fromUtf8("Este línea esta vinculada a un Contrato de Alquiler. ¿Confirma el Borrado?"));
+        EXPECT_EQ(Lineas().size(), 1);
+    }
+    {
+        TkxScriptedQuestions preguntas;
+        preguntas.Answers = {mrYes};
+        comp->Lin()->Delete();
+        EXPECT_TRUE(Lineas().isEmpty());
+    }
+}
+
 } // namespace
