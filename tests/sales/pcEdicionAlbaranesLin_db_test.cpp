@@ -197,6 +197,8 @@ protected:
         AltaProducto("PENV", "G21", "2", {});
         Insert(QStringLiteral("ProductosUnidadesMed"), {{"Producto", "PENV"}, {"UnidadMedida", "C6"}, {"CantPorEnvase", 6.0}});
         Insert(QStringLiteral("ProductosUnidadesMed"), {{"Producto", "PENV"}, {"UnidadMedida", "C12"}, {"CantPorEnvase", 12.0}});
+        // A dozen: 12 units to one quantity.
+        Insert(QStringLiteral("ProductosUnidadesMed"), {{"Producto", "PENV"}, {"UnidadMedida", "DOC"}, {"Cantidad", D("12")}});
     }
 };
 
@@ -248,19 +250,35 @@ TEST_F(Cantidades, QuantityUnitsAndPackagesFollowEachOther)
 
 TEST_F(Cantidades, AChangeOfUnitKeepsTheUnits)
 {
+    // 24 units in packages of 6, then in the new unit.
+    const struct {
+        const char* Unidad;
+        double CantPorEnvase;
+        const char* CantPorUnidad;
+        double Envases;
+        const char* Cantidad;
+    } casos[] = {
+        {"C12", 12, "0", 2, "24"},
+        {"DOC", 0, "12", 4, "2"},
+    };
     auto c = Componente();
-    NuevaLineaEn(*c, 10000);
-    F(*c, "Producto")->SetText(QStringLiteral("PENV"));
-    F(*c, "UnidadMedida")->SetAsString(QStringLiteral("C6"));
-    F(*c, "Unidades")->SetAsFloat(24);
-    EXPECT_DOUBLE_EQ(F(*c, "Envases")->AsFloat(), 4);
-    F(*c, "UnidadMedida")->SetAsString(QStringLiteral("C12"));
-    EXPECT_DOUBLE_EQ(F(*c, "CantPorEnvase")->AsFloat(), 12);
-    EXPECT_DOUBLE_EQ(F(*c, "Envases")->AsFloat(), 2);
-    EXPECT_EQ(C(*c, "Unidades"), D("24"));
-    EXPECT_EQ(C(*c, "Cantidad"), D("24"));
-    c->Lin()->Post();
-    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT UnidadMedida, Unidades, Envases FROM AlbaranesVentasLin"))), "C12|24|2");
+    int linea = 0;
+    for (const auto& k : casos) {
+        NuevaLineaEn(*c, linea += 10000);
+        F(*c, "Producto")->SetText(QStringLiteral("PENV"));
+        F(*c, "UnidadMedida")->SetAsString(QStringLiteral("C6"));
+        F(*c, "Unidades")->SetAsFloat(24);
+        EXPECT_DOUBLE_EQ(F(*c, "Envases")->AsFloat(), 4);
+        F(*c, "UnidadMedida")->SetAsString(QString::fromLatin1(k.Unidad));
+        EXPECT_DOUBLE_EQ(F(*c, "CantPorEnvase")->AsFloat(), k.CantPorEnvase) << k.Unidad;
+        EXPECT_EQ(C(*c, "CantPorUnidadMedida"), D(k.CantPorUnidad)) << k.Unidad;
+        EXPECT_DOUBLE_EQ(F(*c, "Envases")->AsFloat(), k.Envases) << k.Unidad;
+        EXPECT_EQ(C(*c, "Unidades"), D("24")) << k.Unidad;
+        EXPECT_EQ(C(*c, "Cantidad"), D(k.Cantidad)) << k.Unidad;
+        c->Lin()->Post();
+    }
+    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT UnidadMedida, Unidades, Cantidad FROM AlbaranesVentasLin ORDER BY Linea"))),
+              "C12|24|24\nDOC|24|2");
 }
 
 TEST_F(Cantidades, ANegativeQuantityPerPackageIsRefused)
