@@ -18,6 +18,7 @@
 #include "framework/data/kxMoney.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/portfolioSchema.h"
+#include "sales/pcVistasVentas.h"
 #include "stock/stockSchema.h"
 
 #include <QDate>
@@ -40,6 +41,8 @@ protected:
         CreateTables(*conn, portfolio::PortfolioTables());
         CreateTables(*conn, stock::StockTables());
         CreateViews(*conn, stock::StockViews());
+        // The notes' totals (the editing component reads them after every line).
+        CreateViews(*conn, sales::SalesViews());
         masters::RegistroEmpresaActiva().Decimales = 2;
         masters::RegistroEmpresaActiva().GrupoContableNego = QStringLiteral("NAC");
         Session().CurrentCentre = QStringLiteral("CEN");

@@ -7,8 +7,10 @@
 #include "albaranesLineasDbTest.h"
 
 #include "framework/data/kxDBCommand.h"
+#include "framework/data/kxRowTriggers.h"
 #include "portfolio/portfolioSchema.h"
 #include "sales/pcCreditoClientes.h"
+#include "masters/qzRegistroEmpresaActiva.h"
 #include "products/dmProductos.h"
 #include "products/productsOptions.h"
 #include "sales/salesOptions.h"
@@ -489,6 +491,42 @@ TEST_F(LineasControl, ALineFromARentalContractIsChangedOrDeletedOnlyAfterAYes)
         comp->Lin()->Delete();
         EXPECT_TRUE(Lineas().isEmpty());
     }
+}
+
+TEST_F(LineasControl, TheStockCheckCountsTheLinesOldUnitsBack)
+{
+    masters::RegistroEmpresaActiva().AvisaStockNegativo = true;
+    masters::RegistroEmpresaActiva().PermiteSalidaStockNegativo = false;
+    Exec(QStringLiteral("INSERT INTO Movimientos (Empresa, Producto, Almacen, Tipo, Unidades, PrecioNeto, Origen, Recalcular) "
+                        "VALUES (1, 'P1', 'ALM', 0, 5, 0, 0, 1)"));
+    // The lines write their movements.
+    CreateRowTriggers(*conn);
+    Componente();
+    {
+        // 5 of 5: the stock will be zero; going on stores the line.
+        TkxScriptedQuestions preguntas;
+        preguntas.Answers = {2};
+        Rellenar(QStringLiteral("P1"), Money::FromInt(5), Money::FromInt(10));
+        EXPECT_EQ(Grabar(), QString());
+        ASSERT_EQ(preguntas.Asked.size(), 1);
+        EXPECT_TRUE(preguntas.Asked[0].Message.startsWith(QString::fromUtf8("El stock sera cero después de este movimiento")))
+            << preguntas.Asked[0].Message.toStdString();
+    }
+    {
+        // 4 instead of those 5: 0 + 5 - 4 leaves 1, nothing asked.
+        TkxScriptedQuestions preguntas;
+        comp->Lin()->Edit();
+        L("Cantidad")->SetAsCurrency(Money::FromInt(4));
+        EXPECT_EQ(Grabar(), QString());
+        EXPECT_TRUE(preguntas.Asked.isEmpty());
+    }
+    {
+        // Two more on a new line: 1 - 2 is refused.
+        TkxScriptedQuestions preguntas;
+        Rellenar(QStringLiteral("P1"), Money::FromInt(2), Money::FromInt(10));
+        EXPECT_TRUE(Grabar().startsWith(QStringLiteral("Stock Insuficiente (Stock Actual:  1)")));
+    }
+    EXPECT_EQ(Lineas(), QStringList{QStringLiteral("10000|P1|4")});
 }
 
 } // namespace
