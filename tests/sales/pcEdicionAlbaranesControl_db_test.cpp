@@ -7,6 +7,9 @@
 #include "albaranesLineasDbTest.h"
 
 #include "framework/data/kxDBCommand.h"
+#include "framework/data/kxDBConnection.h"
+#include "framework/data/kxDialect.h"
+#include "framework/data/kxRegist.h"
 #include "framework/data/kxRowTriggers.h"
 #include "portfolio/portfolioSchema.h"
 #include "sales/pcCreditoClientes.h"
@@ -14,6 +17,8 @@
 #include "products/dmProductos.h"
 #include "products/productsOptions.h"
 #include "sales/salesOptions.h"
+
+#include <QTemporaryDir>
 
 using namespace sales;
 
@@ -527,6 +532,56 @@ TEST_F(LineasControl, TheStockCheckCountsTheLinesOldUnitsBack)
         EXPECT_TRUE(Grabar().startsWith(QStringLiteral("Stock Insuficiente (Stock Actual:  1)")));
     }
     EXPECT_EQ(Lineas(), QStringList{QStringLiteral("10000|P1|4")});
+}
+
+TEST_F(LineasControl, TheAlternativeProductIsOfferedWhenTheInstallationAsks)
+{
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    auto opcion = [](int valor) {
+        TkxApplicationRegistry(QStringLiteral("\\Software\\VAVAZ\\ZIZIZUVI\\Instalacion"))
+            .WriteInteger(QStringLiteral("OfrecerProductoAlternativo"), valor);
+    };
+    Exec(QStringLiteral("UPDATE Productos SET ProdAlternativo = 'P2', LibreFecha2 = %1 WHERE Codigo = 'P1'")
+             .arg(conn->Dialect().DateTimeLiteral(QDateTime(QDate(2026, 1, 15), QTime(0, 0)))));
+    struct Caso {
+        int opcion;
+        const char* ultimaVenta; // of P1 to customer 1 on another note; nullptr: never
+        bool ofrecido;
+    };
+    const Caso casos[] = {
+        {1, nullptr, true},
+        {1, "2026-01-10", true},  // the product changed after it
+        {1, "2026-02-01", false},
+        {0, nullptr, false},
+    };
+    for (const Caso& c : casos) {
+        opcion(c.opcion);
+        Exec(QStringLiteral("DELETE FROM AlbaranesVentasLin"));
+        Exec(QStringLiteral("DELETE FROM AlbaranesVentasCab WHERE Numero = '9'"));
+        if (c.ultimaVenta) {
+            Insert(QStringLiteral("AlbaranesVentasCab"),
+                   {{"Numero", QStringLiteral("9")}, {"Serie", 1}, {"Centro", QStringLiteral("CEN")},
+                    {"Fecha", QDateTime(QDate::fromString(QString::fromLatin1(c.ultimaVenta), Qt::ISODate), QTime(0, 0))},
+                    {"Estado", 0}, {"VenCliente", 1}, {"FraCliente", 1}});
+            Insert(QStringLiteral("AlbaranesVentasLin"),
+                   {{"Numero", QStringLiteral("9")}, {"Linea", 10000}, {"Producto", QStringLiteral("P1")}});
+        }
+        comp.reset();
+        Componente();
+        TkxScriptedQuestions preguntas;
+        preguntas.Answers = {2};
+        Linea(QStringLiteral("P1"), Money::FromInt(1), Money::FromInt(10));
+        comp->Lin()->Append();
+        EXPECT_EQ(preguntas.Asked.size(), c.ofrecido ? 1 : 0) << c.opcion << (c.ultimaVenta ? c.ultimaVenta : "-");
+        if (c.ofrecido && !preguntas.Asked.isEmpty())
+            EXPECT_EQ(preguntas.Asked[0].Message, QString::fromUtf8("¿Desea añadir el producto asociado Producto P2?"));
+        comp->Lin()->Cancel();
+    }
+    opcion(0);
+    qputenv("XDG_CONFIG_HOME", savedConfig);
 }
 
 } // namespace
