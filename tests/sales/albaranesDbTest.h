@@ -1,5 +1,6 @@
 // The stage of the delivery-note tests on a real database, once per backend:
-// the sales stage (salesDbTest.h) with the stock and portfolio tables, and a
+// the sales stage (salesDbTest.h) with the stock and portfolio tables, the
+// stock and sales views, and a
 // company ready to take notes: two decimals, the business group "NAC", the
 // withholding types IR15 (15 %) and IR07 (7 %), the VAT types G21 (21 % with
 // 5.2 % surcharge), R10 (10 %, 1.4 %), S4 (4 %, 0.5 %) and EX (exempt), the
@@ -41,7 +42,6 @@ protected:
         CreateTables(*conn, portfolio::PortfolioTables());
         CreateTables(*conn, stock::StockTables());
         CreateViews(*conn, stock::StockViews());
-        // The notes' totals (the editing component reads them after every line).
         CreateViews(*conn, sales::SalesViews());
         masters::RegistroEmpresaActiva().Decimales = 2;
         masters::RegistroEmpresaActiva().GrupoContableNego = QStringLiteral("NAC");
