@@ -1,6 +1,7 @@
 #include "sales/ui/qzVE413.h"
 
 #include "accounting/ui/qzZEVResultadoAsientos.h"
+#include "framework/data/kxMessages.h"
 #include "framework/data/kxDCForms.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxExceptions.h"

@@ -14,6 +14,9 @@
 #include "sales/ui/qzGN045.h"
 #include "sales/ui/qzVE200Base.h"
 #include "sales/ui/qzVE301.h"
+#include "sales/ui/qzVE302.h"
+#include "sales/ui/qzVE302I.h"
+#include "sales/ui/qzVE302M.h"
 #include "sales/ui/qzVE401.h"
 #include "sales/pcCreditoClientes.h"
 #include "sales/ui/qzVE422.h"
@@ -93,6 +96,10 @@ void Register()
     RegisterModuleClass<TqzVE101>();
     RegisterModuleClass<TqzVE201>();
     RegisterModuleClass<TqzVE301>();
+    // The delivery-note window and its line sub-windows.
+    RegisterModuleClass<TqzVE302>();
+    RegisterModuleClass<TqzVE302I>();
+    RegisterModuleClass<TqzVE302M>();
     RegisterModuleClass<TqzVE401>();
     // The credit check's "Ver estado económico": the customer's economic
     // state, modally, by its class name.
