@@ -17,6 +17,7 @@
 #include "masters/dmProyectos.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "masters/spAuxiliares.h"
+#include "products/dmProductos.h"
 #include "sales/dmAlbaranesVentas.h"
 #include "sales/dmClientes.h"
 #include "sales/dmVendedores.h"
@@ -454,6 +455,9 @@ namespace {
 void albcabCopiarFilas(TkxDataComponent& origen, TkxDataComponent& destino, const QString& numeroOrigen,
                        const QString& numeroNuevo, const QString& orden)
 {
+    // The rows are copied as they are stored: no check of their own.
+    destino.SkipValidation = true;
+    for (TField* f : destino.DataSet()->Fields()) f->SetRequired(false);
     origen.SelectWhere({QStringLiteral("Numero")}, 0, orden, numeroOrigen, Variant(QStringLiteral("=")));
     destino.SelectWhere({QStringLiteral("Numero")}, 0, orden, numeroNuevo, Variant(QStringLiteral("=")));
     for (origen.First(); !origen.Eof(); origen.Next()) {
@@ -483,6 +487,8 @@ bool CopiarAlbaranANumero(TkxConnection& connection, const QString& numeroOrigen
     if (!cabOrigen->SelectByPK(numeroOrigen)) return false;
     std::unique_ptr<TdcAlbaranesVentasCab> cab(CreateDataComponent<TdcAlbaranesVentasCab>(nullptr, &connection));
     cab->StampOnPost = false;
+    cab->SkipValidation = true;
+    for (TField* f : cab->DataSet()->Fields()) f->SetRequired(false);
     cab->SelectByPK(numeroNuevo);
     cab->Append();
     CopyRecordFields(cabOrigen->DataSet(), cab->DataSet(), {QStringLiteral("Numero"), QStringLiteral("Empresa")}, true);
@@ -493,14 +499,12 @@ bool CopiarAlbaranANumero(TkxConnection& connection, const QString& numeroOrigen
     {
         std::unique_ptr<TdcAlbaranesVentasLin> origen(CreateDataComponent<TdcAlbaranesVentasLin>(nullptr, &connection));
         std::unique_ptr<TdcAlbaranesVentasLin> destino(CreateDataComponent<TdcAlbaranesVentasLin>(nullptr, &connection));
-        origen->SkipValidation = destino->SkipValidation = true;
         albcabCopiarFilas(*origen, *destino, numeroOrigen, numeroNuevo, QStringLiteral("Linea"));
     }
     {
         std::unique_ptr<TdcAlbaranesVentasLinComponentes> origen(CreateDataComponent<TdcAlbaranesVentasLinComponentes>(nullptr, &connection));
         std::unique_ptr<TdcAlbaranesVentasLinComponentes> destino(CreateDataComponent<TdcAlbaranesVentasLinComponentes>(nullptr, &connection));
-        origen->SkipValidation = destino->SkipValidation = true;
-        albcabCopiarFilas(*origen, *destino, numeroOrigen, numeroNuevo, QStringLiteral("Linea;LineaComponente"));
+        albcabCopiarFilas(*origen, *destino, numeroOrigen, numeroNuevo, QStringLiteral("Linea, LineaComponente"));
     }
     {
         std::unique_ptr<TdcAlbaranesVentasEmbalajes> origen(CreateDataComponent<TdcAlbaranesVentasEmbalajes>(nullptr, &connection));
@@ -512,7 +516,7 @@ bool CopiarAlbaranANumero(TkxConnection& connection, const QString& numeroOrigen
             CreateDataComponent<TdcAlbaranesVentasEmbalajesContenido>(nullptr, &connection));
         std::unique_ptr<TdcAlbaranesVentasEmbalajesContenido> destino(
             CreateDataComponent<TdcAlbaranesVentasEmbalajesContenido>(nullptr, &connection));
-        albcabCopiarFilas(*origen, *destino, numeroOrigen, numeroNuevo, QStringLiteral("Pos;Linea"));
+        albcabCopiarFilas(*origen, *destino, numeroOrigen, numeroNuevo, QStringLiteral("Pos, Linea"));
     }
     if (borrarOrigen) {
         // The whole note goes: contents and packages, kit components,
@@ -572,7 +576,11 @@ void TpcEdicionAlbaranesVentas::AplicarALineas(const QList<int>& acciones, bool 
                 try {
                     m_lin->Edit();
                     const QString producto = LinCampo(QStringLiteral("Producto"))->AsString();
-                    if (!producto.isEmpty()) CargarProducto(producto, LinCampo(QStringLiteral("Almacen"))->AsString());
+                    if (!producto.isEmpty()) {
+                        CargarProducto(producto, LinCampo(QStringLiteral("Almacen"))->AsString());
+                        products::TdcProductos* p = GetProductos();
+                        if (p->IsEmpty() || p->FieldByName(QStringLiteral("Codigo"))->AsString() != producto) p->SelectByPK(producto);
+                    }
                     for (int accion : acciones) {
                         switch (accion) {
                         case 1: {
