@@ -371,10 +371,11 @@ void LinesWindow(benchmark::State& state, TkxBackend backend)
         v.W->DataChanged();
         QApplication::processEvents();
     };
-    // After each post the window's events run and its grid is painted.
+    // After each post the window's events run: the grid, marked for
+    // painting, is drawn with whatever else the post changed.
     const auto pintar = [&] {
+        v.W->Rejilla()->update();
         QApplication::processEvents();
-        v.W->Rejilla()->repaint();
     };
     std::vector<double> lineas;
     abrir();
