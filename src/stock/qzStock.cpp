@@ -229,7 +229,7 @@ Money TqzStock::GetCosteMovimiento(const QString& producto, const QString& almac
     const bool trazable = m_costeNeto->Fields()[0]->AsInteger() == 1;
     // The batch's cost: what its entries cost, by their units.
     if (trazable && !lote.trimmed().isEmpty()) {
-        QString sql = QStringLiteral("SELECT SUM(Unidades * PrecioNeto), SUM(Unidades) FROM Movimientos WHERE Empresa = :E "
+        QString sql = QStringLiteral("SELECT SUM(Unidades * PrecioNeto) AS Importe, SUM(Unidades) AS Cantidad FROM Movimientos WHERE Empresa = :E "
                                      "AND Producto = :P AND NumeroSerie = :L AND Tipo = 0");
         if (fechaCaducidad.isValid()) sql += QStringLiteral(" AND FechaCaducidad = :F");
         std::unique_ptr<TkxQuery> q(StkQuery(nullptr, m_connection, sql));
