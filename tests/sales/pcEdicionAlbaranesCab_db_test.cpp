@@ -188,6 +188,36 @@ TEST_F(EdicionAlbaranCab, ANewNoteTakesTheSeriesAndWarehouseOfTheUsersCentre)
     }
 }
 
+TEST_F(EdicionAlbaranCab, APointOfSaleNoteStartsWithTheCashCustomerSeriesAndLastAgent)
+{
+    masters::RegistroEmpresaActiva().TPVClienteContado = 2;
+    masters::RegistroEmpresaActiva().SerieTPV = 2;
+    VariableTPV("VendedorObligatorio", 1);
+    VariableTPV("VisorActivo", 1);
+    VariableTPV("MensajeVisor", QStringLiteral("BIENVENIDO"));
+    auto c = Componente();
+    c->SetModoTPV(true);
+    QStringList visor;
+    c->Visor()->Enviar = [&](const QString& a, const QString& b) { visor << a + u'|' + b; };
+    c->AbrirAlbaran(QStringLiteral("99999"));
+    c->Cab()->Append();
+    EXPECT_EQ(CampoCab(*c, "VenCliente")->AsInteger(), 2);
+    EXPECT_EQ(CampoCab(*c, "Serie")->AsInteger(), 2);
+    // 20 - 10 = 10 blanks, 5 on each side.
+    EXPECT_EQ(visor.join(u'\n').toStdString(), "     BIENVENIDO     |                    ");
+    EXPECT_TRUE(Empieza(Rechazo([&] { c->Cab()->Post(); }), "EkxDCError:Vendedor: No puede quedarse sin rellenar."));
+    {
+        TkxScriptedQuestions q;
+        CampoCab(*c, "Vendedor")->SetAsString(QStringLiteral("V1"));
+        EXPECT_EQ(Preguntas(q), "El código de Vendedor: V1 no esta creado");
+    }
+    c->Cab()->Post();
+    EXPECT_EQ(CampoCab(*c, "Numero")->AsString(), QStringLiteral("B00001"));
+    c->Cab()->Append();
+    EXPECT_EQ(CampoCab(*c, "Vendedor")->AsString(), QStringLiteral("V1"));
+    c->Cab()->Cancel();
+}
+
 TEST_F(EdicionAlbaranCab, TheCustomerFillsTheHeader)
 {
     AltaCliente(3, "Tres", 0, {{"TipoIRPF", "IR15"}, {"Dto", D("5")}, {"Vendedor", "V1"}, {"CPostal", "46001"}, {"Pais", "ES"}});
@@ -443,8 +473,8 @@ TEST_F(EdicionAlbaranCab, TheVATRegimeGivesTheLineItsVATTypeAndSurcharge)
     for (const TCaso& caso : casos) {
         c->Cab()->Edit();
         CampoCab(*c, "RegimenIVA")->SetAsInteger(caso.Regimen);
-        producto->SelectByPKOrRaise(QStringLiteral("PESP"));
         c->Lin()->Edit();
+        producto->SelectByPKOrRaise(QStringLiteral("PESP"));
         AssignTipoIVAAlbaranLin(*c->Cab(), *c->Lin(), *producto);
         AssignIVAREAlbaranLin(*c->Cab(), *c->Lin(), *c->GetTiposIVA());
         QStringList v;
@@ -457,8 +487,8 @@ TEST_F(EdicionAlbaranCab, TheVATRegimeGivesTheLineItsVATTypeAndSurcharge)
     AltaProducto("PNOR", "S4", "10", {});
     c->Cab()->Edit();
     CampoCab(*c, "RegimenIVA")->SetAsInteger(3);
-    producto->SelectByPKOrRaise(QStringLiteral("PNOR"));
     c->Lin()->Edit();
+    producto->SelectByPKOrRaise(QStringLiteral("PNOR"));
     AssignTipoIVAAlbaranLin(*c->Cab(), *c->Lin(), *producto);
     EXPECT_EQ(c->Lin()->FieldByName(QStringLiteral("TipoIVA"))->AsString(), QStringLiteral("S4"));
     c->Lin()->Cancel();
@@ -474,18 +504,19 @@ TEST_F(EdicionAlbaranCab, TheRegimeRewritesTheVATTypeOfEveryLineAndMarksIntrasta
     NuevaLinea("00050", 30000, "", "1", "5", "5", {{"Producto", Variant()}, {"TipoIVA", ""}});
     auto c = Componente();
     c->AbrirAlbaran(QStringLiteral("00050"));
-    const QString tipos = QStringLiteral("SELECT Linea, TipoIVA FROM AlbaranesVentasLin WHERE Numero = '00050' ORDER BY Linea");
+    const QString tipos =
+        QStringLiteral("SELECT Linea, TipoIVA, IVA, RE FROM AlbaranesVentasLin WHERE Numero = '00050' ORDER BY Linea");
     struct TCaso {
         int Regimen;
         bool Intrastat;
         const char* Tipos;
         const char* Declarar;
     } casos[] = {
-        {2, false, "10000|\n20000|\n30000|", "0"},
-        {0, false, "10000|R10\n20000|G21\n30000|G21", "0"},
-        {4, true, "10000|\n20000|\n30000|", "1"},
-        {1, true, "10000|R10\n20000|G21\n30000|G21", "0"},
-        {4, false, "10000|\n20000|\n30000|", "0"},
+        {2, false, "10000||0|0\n20000||0|0\n30000||0|0", "0"},
+        {0, false, "10000|R10|10|0\n20000|G21|21|0\n30000|G21|21|0", "0"},
+        {4, true, "10000||0|0\n20000||0|0\n30000||0|0", "1"},
+        {1, true, "10000|R10|10|1.4\n20000|G21|21|5.2\n30000|G21|21|5.2", "0"},
+        {4, false, "10000||0|0\n20000||0|0\n30000||0|0", "0"},
     };
     for (const TCaso& caso : casos) {
         masters::RegistroEmpresaActiva().IntrastatVentas = caso.Intrastat;
