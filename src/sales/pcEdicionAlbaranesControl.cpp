@@ -3,11 +3,320 @@
 // deleting a line asks.
 #include "sales/pcEdicionAlbaranesVentas.h"
 
+#include "framework/data/kxDB.h"
+#include "framework/data/kxDBComponent.h"
+#include "framework/data/kxDataSet.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxMessages.h"
+#include "framework/data/kxRegist.h"
+#include "framework/data/kxSession.h"
+#include "framework/data/kxStop.h"
+#include "masters/qzRegistroEmpresaActiva.h"
+#include "products/dmProductos.h"
+#include "products/dmProductosVariantes.h"
+#include "products/pcProductoAsociado.h"
+#include "products/productsOptions.h"
+#include "sales/dmAlbaranesVentas.h"
+#include "sales/salesOptions.h"
+#include "stock/dmMovimientos.h"
+#include "stock/qzStock.h"
+
 namespace sales {
 
-void TpcEdicionAlbaranesVentas::InstalarEventosLineas() {}
-bool TpcEdicionAlbaranesVentas::TieneComponentes() { return false; }
-void TpcEdicionAlbaranesVentas::VerComponentesConjunto() {}
-void TpcEdicionAlbaranesVentas::BuscarProductoAlternativo() {}
+namespace {
+
+// Whether the installation offers a product's alternative after a new line.
+bool albctlOfrecerProductoAlternativo()
+{
+    TkxApplicationRegistry installation(QStringLiteral("\\Software\\VAVAZ\\ZIZIZUVI\\Instalacion"));
+    return installation.ReadInteger(QStringLiteral("OfrecerProductoAlternativo"), 0) != 0;
+}
+
+// The date of the last delivery note of the product to the customer in the
+// current company; null when there is none.
+QDate albctlFechaUltimaVenta(TkxConnection* connection, const QString& producto, int cliente)
+{
+    TkxQuery q;
+    q.SetConnection(connection);
+    q.SetSQLText(QStringLiteral("SELECT MAX(c.Fecha) FROM AlbaranesVentasLin l INNER JOIN AlbaranesVentasCab c "
+                                "ON c.Empresa = l.Empresa AND c.Numero = l.Numero "
+                                "WHERE l.Empresa = :Empresa AND l.Producto = :Producto AND c.VenCliente = :Cliente"));
+    q.ParamByName(QStringLiteral("Empresa")).SetAsInteger(CurrentCompany());
+    q.ParamByName(QStringLiteral("Producto")).SetAsString(producto);
+    q.ParamByName(QStringLiteral("Cliente")).SetAsInteger(cliente);
+    q.Open();
+    if (q.Eof() || q.Fields()[0]->IsNull()) return QDate();
+    return q.Fields()[0]->AsDateTime().date();
+}
+
+QString albctlNombreProducto(TkxConnection* connection, const QString& producto)
+{
+    TkxQuery q;
+    q.SetConnection(connection);
+    q.SetSQLText(QStringLiteral("SELECT Nombre FROM Productos WHERE Empresa = :Empresa AND Codigo = :Codigo"));
+    q.ParamByName(QStringLiteral("Empresa")).SetAsInteger(CurrentCompany());
+    q.ParamByName(QStringLiteral("Codigo")).SetAsString(producto);
+    q.Open();
+    return q.Eof() ? producto : q.Fields()[0]->AsString();
+}
+
+} // namespace
+
+void TpcEdicionAlbaranesVentas::InstalarEventosLineas()
+{
+    TDataSet* ds = m_lin->DataSet();
+    ds->BeforeInsert = [this](TDataSet*) { LinBeforeInsert(); };
+    ds->AfterInsert = [this](TDataSet*) { LinAfterInsert(); };
+    ds->BeforeEdit = [this](TDataSet*) { LinBeforeEdit(); };
+    ds->AfterEdit = [this](TDataSet*) { LinAfterEdit(); };
+    ds->BeforePost = [this](TDataSet*) { LinBeforePost(); };
+    ds->AfterPost = [this](TDataSet*) { LinAfterPost(); };
+    ds->BeforeDelete = [this](TDataSet*) { LinBeforeDelete(); };
+    ds->AfterDelete = [this](TDataSet*) { LinAfterDelete(); };
+    ds->AddListener([this](TDataChange change, TField*) {
+        if (change == TDataChange::StateChanged) LinEstadoCambiado();
+    });
+}
+
+// When the lines come back to browse, the product and stock rows of the last
+// line are let go: a rule that needs them reads them again.
+void TpcEdicionAlbaranesVentas::LinEstadoCambiado()
+{
+    const int estado = static_cast<int>(m_lin->DataSet()->State());
+    const bool editando = m_estadoLineas == static_cast<int>(TDataSetState::Edit) ||
+                          m_estadoLineas == static_cast<int>(TDataSetState::Insert);
+    m_estadoLineas = estado;
+    if (!editando || estado != static_cast<int>(TDataSetState::Browse)) return;
+    m_productos->SelectByPK(Variant(QString()));
+    m_stocks->SelectByPK(VariantList{Variant(QString()), Variant(QString())});
+}
+
+bool TpcEdicionAlbaranesVentas::CargarProductoDeLinea()
+{
+    const QString producto = LinCampo(QStringLiteral("Producto"))->AsString().trimmed();
+    if (producto.isEmpty()) return false;
+    if (m_productos->GetActive() && !m_productos->IsEmpty() &&
+        m_productos->FieldByName(QStringLiteral("Codigo"))->AsString().compare(producto, Qt::CaseInsensitive) == 0)
+        return true;
+    return m_productos->SelectByPK(Variant(producto));
+}
+
+// ------------------------------------------------------------------ events
+
+void TpcEdicionAlbaranesVentas::LinAfterInsert()
+{
+    m_productoAnterior.clear();
+    m_stock->ClearLineaAnterior();
+    if (m_productoAAnadir.isEmpty()) return;
+    const QString producto = m_productoAAnadir;
+    const int respuesta = products::AskAddProductoAsociado(albctlNombreProducto(m_connection, producto));
+    if (respuesta != products::raMismasUnidades && respuesta != products::raUnaUnidad) return;
+    LinCampo(QStringLiteral("Producto"))->SetAsString(producto);
+    if (respuesta == products::raMismasUnidades)
+        LinCampo(QStringLiteral("Cantidad"))->SetAsCurrency(Money::FromDouble(m_unidadesAAnadir));
+    else
+        LinCampo(QStringLiteral("Cantidad"))->SetAsCurrency(Money::FromInt(1));
+    m_productoAAnadir.clear();
+    m_lin->Post();
+    m_lin->Append();
+}
+
+void TpcEdicionAlbaranesVentas::LinBeforeEdit()
+{
+    m_lin->RepostMaster();
+}
+
+void TpcEdicionAlbaranesVentas::LinAfterEdit()
+{
+    if (m_lin->GetTipoLinea() != 0) return;
+    const QString producto = LinCampo(QStringLiteral("Producto"))->AsString();
+    const QString almacen = LinCampo(QStringLiteral("Almacen"))->AsString();
+    CargarProducto(producto, almacen);
+    m_productoAnterior = producto;
+    m_stock->SetLineaAnterior(producto, almacen, LinCampo(QStringLiteral("Unidades"))->AsCurrency(),
+                              LinCampo(QStringLiteral("FechaCaducidad"))->AsDateTime().date(),
+                              LinCampo(QStringLiteral("Atributo1"))->AsString(),
+                              LinCampo(QStringLiteral("Atributo2"))->AsString(),
+                              LinCampo(QStringLiteral("Atributo3"))->AsString(),
+                              LinCampo(QStringLiteral("NumeroSerie"))->AsString());
+}
+
+void TpcEdicionAlbaranesVentas::LinBeforePost()
+{
+    auto campo = [this](const char* nombre) { return LinCampo(QString::fromLatin1(nombre)); };
+    auto cur = [&](const char* nombre) { return campo(nombre)->AsCurrency(); };
+    const QString kVacio = QStringLiteral("No puede quedarse sin rellenar.");
+
+    // 1. A customer discount on a line with neither quantity nor price goes.
+    if (!cur("DtoCliente").IsZero() && cur("Cantidad").IsZero() && cur("PrecioVenta").IsZero())
+        campo("DtoCliente")->SetAsCurrency(Money());
+    // 2. Bulk rewrites store their lines without the checks.
+    if (m_recalculandoLineas) return;
+
+    const bool insertando = m_lin->GetState() == TDataSetState::Insert;
+    const bool lineaProducto = m_lin->GetTipoLinea() == 0;
+    const Money cantidad = cur("Cantidad");
+    const Money precio = cur("PrecioVenta");
+    TField* producto = campo("Producto");
+
+    // 3. The credit-note series takes only returns.
+    const int serieAbonos = SalesOptions().SerieAbonos;
+    if (serieAbonos > 0 && CabCampo(QStringLiteral("Serie"))->AsInteger() == serieAbonos && cantidad > Money())
+        throw EStop(QStringLiteral("En Esta serie solo se permiten Abonos"));
+
+    // 4 to 6. Required fields.
+    const int regimen = CabCampo(QStringLiteral("RegimenIVA"))->AsInteger();
+    if (!precio.IsZero() && regimen != 2 && regimen != 4 && regimen != 5 && regimen != 6 &&
+        campo("TipoIVA")->AsString().trimmed().isEmpty())
+        RaiseFieldError(campo("TipoIVA"), kVacio, producto);
+    if (lineaProducto && campo("Almacen")->AsString().trimmed().isEmpty())
+        RaiseFieldError(campo("Almacen"), kVacio, producto);
+    if (!precio.IsZero()) {
+        if (campo("GrupoContable")->AsString().trimmed().isEmpty())
+            RaiseFieldError(campo("GrupoContable"), kVacio, producto);
+        if (cantidad.IsZero()) RaiseFieldError(campo("Cantidad"), QStringLiteral("No puede ser 0"), producto);
+    }
+
+    // 7. The product's sale-quantity limits.
+    if (cantidad > Money() && lineaProducto && CargarProductoDeLinea()) {
+        const Money minimo = m_productos->FieldByName(QStringLiteral("CantVentaMin"))->AsCurrency();
+        const Money maximo = m_productos->FieldByName(QStringLiteral("CantVentaMax"))->AsCurrency();
+        QString texto;
+        if (minimo > cantidad)
+            texto = Format(QString::fromUtf8("El valor mínimo permitido para el campo \"%s\" es %n"),
+                           {Variant(QStringLiteral("Cantidad")), Variant(minimo)});
+        else if (maximo > Money() && maximo < cantidad)
+            texto = Format(QString::fromUtf8("El valor máximo permitido para el campo \"%s\" es %n"),
+                           {Variant(QStringLiteral("Cantidad")), Variant(maximo)});
+        if (!texto.isEmpty() && !ConfirmYesNo(texto + QString::fromUtf8(" ¿Confirma Acción?"), QString(), 2))
+            throw EAbort(QString());
+    }
+
+    // 8. Variants.
+    const int dimVariantes = campo("DimVariantes")->AsInteger();
+    if (lineaProducto && dimVariantes > 0) {
+        const QString a1 = campo("Atributo1")->AsString(), a2 = campo("Atributo2")->AsString(),
+                      a3 = campo("Atributo3")->AsString();
+        const QString codigo = producto->AsString();
+        if ((a1 + a2 + a3).trimmed().isEmpty())
+            RaiseFieldError(producto,
+                            Format(QStringLiteral("%s es un producto con variantes. Debe rellenar algún atributo o haga "
+                                                  "clic en el botón del campo cantidad "),
+                                   {Variant(codigo)}),
+                            campo("Linea"));
+        if (!m_existeVariante) m_existeVariante = new products::TqzExisteVariante(this, m_connection);
+        if (!m_existeVariante->Execute(codigo, a1, a2, a3, dimVariantes))
+            RaiseFieldError(producto,
+                            Format(QStringLiteral("%s no existe con la variante: %s. Asegurese que ha rellenado todos los "
+                                                  "atributos de este producto"),
+                                   {Variant(codigo), Variant((a1 + u' ' + a2 + u' ' + a3).trimmed())}),
+                            campo("Linea"));
+    }
+
+    // 9. Stock (the line as it was before the edit counts back).
+    if (lineaProducto) {
+        const bool admitido = m_stock->CheckMovimiento(
+            producto->AsString(), campo("Almacen")->AsString(), true, true,
+            CabCampo(QStringLiteral("Fecha"))->AsDateTime().date(), cur("Unidades"),
+            campo("FechaCaducidad")->AsDateTime().date(), campo("Atributo1")->AsString(),
+            campo("Atributo2")->AsString(), campo("Atributo3")->AsString(), campo("NumeroSerie")->AsString());
+        if (!admitido) throw EStop(m_stock->Mensaje());
+        // 10. The cost from stock again.
+        AsignarCosteLinea();
+    }
+
+    // 11. Minimum margin.
+    const TSalesOptions& opciones = SalesOptions();
+    if (opciones.AvisaMargenMinimo && !precio.IsZero()) {
+        if (!opciones.PermiteVentaACosteZero) {
+            if (lineaProducto) {
+                if (cur("PrecioCosteDL") <= Money())
+                    RaiseFieldError(campo("PrecioCosteDL"), QStringLiteral("No puede ser 0"), campo("Linea"));
+            } else {
+                const int vinculo = campo("VinculoOrigen")->AsInteger();
+                if (cur("PrecioCosteManualDL") <= Money() && vinculo != 3 && vinculo != 4)
+                    RaiseFieldError(campo("PrecioCosteManualDL"), QStringLiteral("No puede ser 0"), campo("Linea"));
+            }
+        }
+        if (cur("CALMargen") < opciones.MargenMinimo) {
+            const QString texto = QStringLiteral("El Margen de Venta es inferior al Permitido");
+            if (!opciones.PermiteMargenMinimo) throw EStop(texto);
+            if (ShowMessageDlgEx(texto + QStringLiteral("\r\n") + QString::fromUtf8("¿Confirma?"), QString(),
+                                 TMsgDlgType::mtWarning, mbYesNo, 2, false, 0) != mrYes)
+                throw EAbort(QString());
+        }
+    }
+
+    // 12. Credit: only the change of the line's VAT-inclusive amount.
+    TField* importeConIVA = campo("ImporteConIVA");
+    const Variant anterior = importeConIVA->OldValue();
+    if (insertando || anterior.IsEmpty())
+        AcumularCredito(importeConIVA->AsCurrency());
+    else
+        AcumularCredito(importeConIVA->AsCurrency() - anterior.ToMoney());
+
+    // 13. The associated or alternative product offered after a new line.
+    if (insertando) {
+        m_productoAAnadir.clear();
+        if (lineaProducto && CargarProductoDeLinea())
+            m_productoAAnadir = m_productos->FieldByName(QStringLiteral("EnlazarCon"))->AsString().trimmed();
+        m_unidadesAAnadir = cur("Unidades").ToDouble();
+        if (albctlOfrecerProductoAlternativo()) BuscarProductoAlternativo();
+    } else {
+        m_productoAAnadir.clear();
+    }
+}
+
+void TpcEdicionAlbaranesVentas::LinBeforeDelete()
+{
+    m_lin->RepostMaster();
+    if (TieneComponentes() &&
+        !ConfirmYesNo(QString::fromUtf8("Esta Línea tiene Componentes. ¿Confirma el borrado?"), QString(), 2))
+        throw EAbort(QString());
+}
+
+// ------------------------------------------------------------------ commands
+
+bool TpcEdicionAlbaranesVentas::TieneComponentes()
+{
+    if (m_lin->GetTipoLinea() != 0 || m_sinComponentes) return false;
+    try {
+        TdcAlbaranesVentasLinComponentes* componentes = GetComponentes();
+        return componentes->SelectWhere({QStringLiteral("Numero"), QStringLiteral("Linea")}, 1,
+                                        QStringLiteral("LineaComponente"),
+                                        VariantList{LinCampo(QStringLiteral("Numero"))->Value(),
+                                                    LinCampo(QStringLiteral("Linea"))->Value()},
+                                        VariantList{Variant(QStringLiteral("=")), Variant(QStringLiteral("="))});
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception&) {
+        m_sinComponentes = true;
+        return false;
+    }
+}
+
+void TpcEdicionAlbaranesVentas::VerComponentesConjunto()
+{
+    Guardar();
+    const QString pedido = CabCampo(QStringLiteral("NumPedido"))->AsString().trimmed();
+    if (m_lin->GetTipoLinea() == 0 && !pedido.isEmpty() && pedido != QStringLiteral("0")) {
+        if (VerComponentes) VerComponentes();
+        return;
+    }
+    ShowMessageKind(QString::fromUtf8("Esta línea no tiene componentes"), QString(), TMsgDlgType::mtInformation);
+}
+
+void TpcEdicionAlbaranesVentas::BuscarProductoAlternativo()
+{
+    if (m_lin->GetTipoLinea() != 0 || !CargarProductoDeLinea()) return;
+    const QString alternativo = m_productos->FieldByName(QStringLiteral("ProdAlternativo"))->AsString().trimmed();
+    if (alternativo.isEmpty()) return;
+    const QDate ultimaVenta = albctlFechaUltimaVenta(m_connection, LinCampo(QStringLiteral("Producto"))->AsString(),
+                                                     CabCampo(QStringLiteral("VenCliente"))->AsInteger());
+    TField* fecha2 = m_productos->FieldByName(QStringLiteral("LibreFecha2"));
+    if (!ultimaVenta.isValid() || (!fecha2->IsNull() && fecha2->AsDateTime().date() > ultimaVenta))
+        m_productoAAnadir = alternativo;
+}
 
 } // namespace sales

@@ -3,20 +3,468 @@
 // chain.
 #include "sales/pcEdicionAlbaranesVentas.h"
 
+#include "framework/data/kxCCC.h"
+#include "framework/data/kxDBUtils.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxMessages.h"
+#include "framework/data/kxRegist.h"
+#include "framework/data/kxStop.h"
+#include "framework/data/kxUtilsCompany.h"
+#include "masters/qzRegistroEmpresaActiva.h"
+#include "products/dmProductos.h"
+#include "products/dmProductosClasificacion.h"
+#include "products/dmProductosVariantes.h"
+#include "products/pcConversiones.h"
+#include "sales/dmAlbaranesVentas.h"
+#include "stock/dmMovimientos.h"
+#include "stock/qmStock.h"
+
+#include <cmath>
+
 namespace sales {
 
-void TpcEdicionAlbaranesVentas::InstalarReglasLineas() {}
-void TpcEdicionAlbaranesVentas::CargarProducto(const QString&, const QString&) {}
-void TpcEdicionAlbaranesVentas::ValidarProducto(const QString&) {}
-void TpcEdicionAlbaranesVentas::AplicarProducto() {}
-void TpcEdicionAlbaranesVentas::AsignarLineaDesdeEAN(const QString&, const QString&, const QString&, const QString&,
-                                                     const QString&, const QString&) {}
-void TpcEdicionAlbaranesVentas::AsignarLineaDesdeEANPeso(const QString&) {}
-void TpcEdicionAlbaranesVentas::SeleccionarVariantes() {}
-void TpcEdicionAlbaranesVentas::AnadirLineaVariante(const QString&, const QString&, const QString&, double,
-                                                    const QString&) {}
-void TpcEdicionAlbaranesVentas::SeleccionarLote() {}
-void TpcEdicionAlbaranesVentas::BuscarProducto() {}
-void TpcEdicionAlbaranesVentas::VerStocks() {}
+namespace {
+
+const QString kAlbLinSinCodigoBarras = QStringLiteral("No existe ningun Producto con el Código de Barras: %s");
+
+// Runs body, then fin, also when body raises (the exception goes on).
+template <class Body, class Fin>
+void alblinFinally(Body body, Fin fin)
+{
+    try {
+        body();
+    } catch (...) {
+        fin();
+        throw;
+    }
+    fin();
+}
+
+// Whether the installation turns on LibreEntero1 from the units.
+bool alblinLibreEnteroPorUnidades()
+{
+    return TkxApplicationRegistry(QStringLiteral("\\Software\\VAVAZ\\ZIZIZUVI\\Instalacion"))
+               .ReadInteger(QStringLiteral("CalcularLibreEnteroPorUnidades"), 0) != 0;
+}
+
+bool alblinEditando(const TkxDataComponent* dc)
+{
+    const TDataSetState st = dc->GetState();
+    return st == TDataSetState::Edit || st == TDataSetState::Insert;
+}
+
+} // namespace
+
+// ------------------------------------------------------------ installation
+
+void TpcEdicionAlbaranesVentas::InstalarReglasLineas()
+{
+    // A new line: its number, VAT type, accounting group, warehouse and the
+    // customer's discount.
+    m_lin->OnNewRecordHandler = [this](TkxDataComponent*) {
+        const masters::TqzRegistroEmpresaActiva& empresa = masters::RegistroEmpresaActiva();
+        m_productoAnterior.clear();
+        LinCampo(QStringLiteral("Linea"))->SetAsInteger(m_siguienteLinea);
+        const int regimen = CabCampo(QStringLiteral("RegimenIVA"))->AsInteger();
+        if (regimen != 2 && regimen != 4 && regimen != 5 && regimen != 6)
+            LinCampo(QStringLiteral("TipoIVA"))->SetAsString(empresa.TipoIVA);
+        LinCampo(QStringLiteral("GrupoContable"))->SetAsString(empresa.GrupoContableProd);
+        LinCampo(QStringLiteral("Almacen"))->SetAsString(CabCampo(QStringLiteral("Almacen"))->AsString());
+        TGuardaAlbaran guarda(m_asignandoDtoCliente);
+        LinCampo(QStringLiteral("DtoCliente"))->SetAsCurrency(CabCampo(QStringLiteral("DtoCliente"))->AsCurrency());
+    };
+
+    TField* producto = LinCampo(QStringLiteral("Producto"));
+    producto->OnSetText = [this](TField* f, const QString& texto) { TextoProductoLinea(f, texto); };
+    producto->OnValidate = [this](TField* f) {
+        const QString numeroOP = LinCampo(QStringLiteral("NumeroOP"))->AsString().trimmed();
+        if (!numeroOP.isEmpty() && m_lin->GetState() != TDataSetState::Insert && TieneComponentes())
+            RaiseStop(QStringLiteral(
+                "No es posible modificar el código del Producto porque la línea tiene desglosado los elementos. "));
+        const QString codigo = f->AsString();
+        if (!codigo.trimmed().isEmpty()) ValidarProducto(codigo);
+    };
+    producto->OnChange = [this](TField* f) {
+        AplicarProducto();
+        m_productoAnterior = f->AsString();
+    };
+
+    LinCampo(QStringLiteral("CodEAN"))->OnChange = [this](TField* f) { CambioCodEANLinea(f->AsString().trimmed()); };
+
+    for (const char* atributo : {"Atributo1", "Atributo2", "Atributo3"})
+        LinCampo(QString::fromLatin1(atributo))->OnChange = [this](TField*) {
+            if (m_aplicandoProducto) return;
+            if (LinCampo(QStringLiteral("DimVariantes"))->AsInteger() > 0) AplicarProducto();
+        };
+
+    TField* unidad = LinCampo(QStringLiteral("UnidadMedida"));
+    unidad->OnValidate = [this](TField*) { ValidarProducto(m_productoAnterior); };
+    unidad->OnChange = [this](TField*) { CambioUnidadMedidaLinea(); };
+
+    const bool libreEntero = alblinLibreEnteroPorUnidades();
+    LinCampo(QStringLiteral("Cantidad"))->OnChange = [this](TField*) { CambioCantidadLinea(); };
+    LinCampo(QStringLiteral("Unidades"))->OnChange = [this, libreEntero](TField*) {
+        if (libreEntero) CalcularLibreEnteroLinea();
+        CambioUnidadesLinea();
+    };
+    LinCampo(QStringLiteral("Envases"))->OnChange = [this](TField*) { CambioEnvasesLinea(); };
+    TField* cantPorEnvase = LinCampo(QStringLiteral("CantPorEnvase"));
+    cantPorEnvase->OnValidate = [this](TField* f) {
+        if (f->AsFloat() < 0) RaiseFieldError(f, QStringLiteral("Valor Incorrecto"), LinCampo(QStringLiteral("Producto")));
+    };
+    cantPorEnvase->OnChange = [this](TField*) {
+        if (!m_aplicandoProducto) CambioEnvasesLinea();
+    };
+    LinCampo(QStringLiteral("Importe"))->OnChange = [this](TField* f) {
+        LinCampo(QStringLiteral("IntrastatImporteFacturado"))->SetAsCurrency(f->AsCurrency());
+        LinCampo(QStringLiteral("IntrastatValorEstadistico"))->SetAsCurrency(f->AsCurrency());
+    };
+    LinCampo(QStringLiteral("Almacen"))->OnChange = [this](TField* f) {
+        if (m_recalculandoLineas) return;
+        const QString codigo = LinCampo(QStringLiteral("Producto"))->AsString();
+        if (!codigo.trimmed().isEmpty()) CargarProducto(codigo, f->AsString());
+    };
+    LinCampo(QStringLiteral("LibreNumerico1"))->OnChange = [this, libreEntero](TField*) {
+        if (libreEntero) CalcularLibreEnteroLinea();
+    };
+}
+
+// ------------------------------------------------------------ the product
+
+stock::TqzBuscarPorEAN* TpcEdicionAlbaranesVentas::BuscarEAN()
+{
+    if (!m_buscarEAN) m_buscarEAN = new stock::TqzBuscarPorEAN(this, m_connection);
+    return m_buscarEAN;
+}
+
+bool TpcEdicionAlbaranesVentas::EsLineaSinProducto() const
+{
+    return LinCampo(QStringLiteral("Producto"))->AsString().trimmed().isEmpty();
+}
+
+void TpcEdicionAlbaranesVentas::CargarProducto(const QString& producto, const QString& almacen)
+{
+    GetProductos()->SelectByPKOrRaise(Variant(producto));
+    m_stocks->SelectByPK(VarArrayOf({Variant(producto), Variant(almacen)}));
+}
+
+void TpcEdicionAlbaranesVentas::TextoProductoLinea(TField* campo, const QString& texto)
+{
+    if (!m_asignandoCodigo) {
+        const QString lector = masters::RegistroEmpresaActiva().TPVCharLectorOptico;
+        if (!lector.isEmpty() && texto.startsWith(lector)) {
+            const QString codigo = texto.mid(1, 20);
+            if (!BuscarEAN()->Buscar(codigo)) RaiseStopFmt(kAlbLinSinCodigoBarras, {Variant(codigo)});
+            const auto atributos = products::SplitClaveVariante(m_buscarEAN->ClaveVariante());
+            AsignarLineaDesdeEAN(m_buscarEAN->Producto(), texto, atributos[2], atributos[1], atributos[0],
+                                 m_buscarEAN->UnidadMedida());
+        }
+        if (IsValidEAN(texto)) {
+            const QString codigo = texto.trimmed();
+            if (IsCompanyEan13(codigo)) AsignarLineaDesdeEANPeso(codigo);
+            if (BuscarEAN()->Buscar(codigo)) {
+                const auto atributos = products::SplitClaveVariante(m_buscarEAN->ClaveVariante());
+                AsignarLineaDesdeEAN(m_buscarEAN->Producto(), codigo, atributos[2], atributos[1], atributos[0],
+                                     m_buscarEAN->UnidadMedida());
+            }
+        }
+    }
+    campo->SetAsString(texto);
+}
+
+void TpcEdicionAlbaranesVentas::CambioCodEANLinea(const QString& codigo)
+{
+    if (m_asignandoCodigo || m_aplicandoProducto || codigo.isEmpty()) return;
+    if (IsCompanyEan13(codigo)) AsignarLineaDesdeEANPeso(codigo);
+    if (BuscarEAN()->Buscar(codigo)) {
+        const auto atributos = products::SplitClaveVariante(m_buscarEAN->ClaveVariante());
+        AsignarLineaDesdeEAN(m_buscarEAN->Producto(), codigo, atributos[2], atributos[1], atributos[0],
+                             m_buscarEAN->UnidadMedida());
+    }
+    if (GetProductos()->SelectByPK(Variant(codigo))) {
+        const auto atributos = products::SplitClaveVariante(m_buscarEAN->ClaveVariante());
+        AsignarLineaDesdeEAN(codigo, codigo, atributos[2], atributos[1], atributos[0],
+                             m_productos->FieldByName(QStringLiteral("UnidadMedidaVenta"))->AsString());
+    }
+    RaiseStopFmt(kAlbLinSinCodigoBarras, {Variant(codigo)});
+}
+
+void TpcEdicionAlbaranesVentas::ValidarProducto(const QString& producto)
+{
+    if (m_validandoProducto || m_aplicandoProducto || producto.trimmed().isEmpty()) return;
+    TGuardaAlbaran guarda(m_validandoProducto);
+    CargarProducto(producto, LinCampo(QStringLiteral("Almacen"))->AsString());
+    m_productos->ConfirmProductoWarnings();
+    const QString base = m_productos->FieldByName(QStringLiteral("UnidadMedidaBase"))->AsString();
+    QString unidad;
+    if (producto != m_productoAnterior) {
+        unidad = m_productos->FieldByName(QStringLiteral("UnidadMedidaVenta"))->AsString();
+        if (unidad.trimmed().isEmpty()) unidad = base;
+    } else {
+        unidad = LinCampo(QStringLiteral("UnidadMedida"))->AsString();
+    }
+    if (!unidad.trimmed().isEmpty() && unidad != base)
+        GetUnidadesMed()->SelectByPKOrRaise(VarArrayOf({Variant(producto), Variant(unidad)}));
+}
+
+void TpcEdicionAlbaranesVentas::AplicarProducto()
+{
+    if (m_aplicandoProducto) return;
+    LinCampo(QStringLiteral("PrecioCosteDL"))->SetAsCurrency(Money());
+    if (EsLineaSinProducto()) return;
+    alblinFinally(
+        [this] {
+            alblinFinally(
+                [this] {
+                    m_aplicandoProducto = true;
+                    const QString producto = LinCampo(QStringLiteral("Producto"))->AsString();
+                    CargarProducto(producto, LinCampo(QStringLiteral("Almacen"))->AsString());
+                    if (producto != m_productoAnterior) {
+                        FillAlbaranLinFromProducto(*m_lin, *m_productos);
+                        AssignTipoIVAAlbaranLin(*m_cab, *m_lin, *m_productos);
+                    }
+                    AsignarCosteLinea();
+                    const QString unidad = LinCampo(QStringLiteral("UnidadMedida"))->AsString();
+                    if (!unidad.trimmed().isEmpty() &&
+                        GetUnidadesMed()->SelectByPK(VarArrayOf({Variant(producto), Variant(unidad)}))) {
+                        LinCampo(QStringLiteral("CantPorEnvase"))->SetAsFloat(m_unidadesMed->GetCantPorEnvase());
+                        LinCampo(QStringLiteral("CantPorUnidadMedida"))->SetAsCurrency(m_unidadesMed->GetCantidad());
+                    } else {
+                        LinCampo(QStringLiteral("CantPorUnidadMedida"))->SetAsCurrency(Money());
+                        LinCampo(QStringLiteral("CantPorEnvase"))
+                            ->SetAsFloat(m_productos->FieldByName(QStringLiteral("CantPorEnvase"))->AsFloat());
+                    }
+                    if (CabCampo(QStringLiteral("AplicarIPV"))->AsInteger() == 1)
+                        LinCampo(QStringLiteral("IPV"))
+                            ->SetAsCurrency(m_productos->FieldByName(QStringLiteral("IPV"))->AsCurrency());
+                    BuscarPrecioLinea();
+                    for (const char* peso : {"PesoBruto", "PesoNeto", "Volumen"})
+                        LinCampo(QString::fromLatin1(peso))
+                            ->SetValue(m_productos->FieldByName(QString::fromLatin1(peso))->Value());
+                    if (LinCampo(QStringLiteral("FacturacionPor"))->AsInteger() > 0) CalcularMedidas();
+                },
+                [this] {
+                    m_aplicandoProducto = false;
+                    AsignarDtoClienteLinea();
+                    CalcularComision();
+                });
+        },
+        [this] { CalcularImportesLinea(); });
+}
+
+void TpcEdicionAlbaranesVentas::AsignarLineaDesdeEAN(const QString& producto, const QString& codEAN,
+                                                     const QString& atributo3, const QString& atributo2,
+                                                     const QString& atributo1, const QString& unidadMedida)
+{
+    {
+        TGuardaAlbaran guarda(m_asignandoCodigo);
+        LinCampo(QStringLiteral("Producto"))->SetAsString(producto);
+        LinCampo(QStringLiteral("CodEAN"))->SetAsString(codEAN);
+        // A product's own barcode names no unit: the line keeps the product's.
+        if (!unidadMedida.trimmed().isEmpty()) LinCampo(QStringLiteral("UnidadMedida"))->SetAsString(unidadMedida);
+        LinCampo(QStringLiteral("Atributo1"))->SetAsString(atributo1);
+        LinCampo(QStringLiteral("Atributo2"))->SetAsString(atributo2);
+        LinCampo(QStringLiteral("Atributo3"))->SetAsString(atributo3);
+        TField* cantidad = LinCampo(QStringLiteral("Cantidad"));
+        if (cantidad->AsCurrency().IsZero()) cantidad->SetAsCurrency(Money::FromInt(1));
+    }
+    if (EnfocarColumnaLinea) EnfocarColumnaLinea(QStringLiteral("Cantidad"));
+    throw EAbort(QString());
+}
+
+void TpcEdicionAlbaranesVentas::AsignarLineaDesdeEANPeso(const QString& codigo)
+{
+    const masters::TqzRegistroEmpresaActiva& empresa = masters::RegistroEmpresaActiva();
+    const int prefijo = static_cast<int>(empresa.EANPesoDigitosPrefijo.size());
+    const int largoCodigo = std::max<int>(0, empresa.EANPesoCodigoLong);
+    const QString producto = codigo.mid(prefijo, largoCodigo);
+    const QString pesoTexto = codigo.mid(prefijo + largoCodigo, std::max<int>(0, empresa.EANPesoPesoLong));
+    // The separator goes before the character at the decimal position.
+    const int enteros = std::clamp<int>(empresa.EANPesoPesoPosDecimales - 1, 0, static_cast<int>(pesoTexto.size()));
+    const QString entera = pesoTexto.left(enteros);
+    const QString decimales = pesoTexto.mid(enteros);
+    const Money peso = Money::FromSqlText(QStringLiteral("%1.%2").arg(entera.isEmpty() ? QStringLiteral("0") : entera,
+                                                                      decimales.isEmpty() ? QStringLiteral("0") : decimales))
+                           .value_or(Money());
+    {
+        TGuardaAlbaran guarda(m_asignandoCodigo);
+        LinCampo(QStringLiteral("Producto"))->SetAsString(producto);
+        LinCampo(QStringLiteral("CodEAN"))->SetAsString(codigo);
+        LinCampo(QStringLiteral("Unidades"))->SetAsCurrency(Money::FromInt(1));
+        LinCampo(QStringLiteral("Cantidad"))->SetAsCurrency(peso);
+    }
+    m_lin->Post();
+    m_lin->Append();
+    try {
+        if (EnfocarColumnaLinea) EnfocarColumnaLinea(QString());
+    } catch (...) {
+    }
+    throw EAbort(QString());
+}
+
+// ------------------------------------------------------------ units and quantities
+
+void TpcEdicionAlbaranesVentas::CambioUnidadMedidaLinea()
+{
+    const double envaseAnterior = LinCampo(QStringLiteral("CantPorEnvase"))->AsFloat();
+    const double unidadAnterior = LinCampo(QStringLiteral("CantPorUnidadMedida"))->AsCurrency().ToDouble();
+    const double factorAnterior = envaseAnterior != 0 ? envaseAnterior : unidadAnterior;
+    const Money unidades = LinCampo(QStringLiteral("Unidades"))->AsCurrency();
+    AplicarProducto();
+    const double cantPorEnvase = LinCampo(QStringLiteral("CantPorEnvase"))->AsFloat();
+    const Money cantPorUnidad = LinCampo(QStringLiteral("CantPorUnidadMedida"))->AsCurrency();
+    if (cantPorEnvase != 0 && cantPorEnvase != factorAnterior)
+        LinCampo(QStringLiteral("Envases"))->SetAsFloat(unidades.ToDouble() / cantPorEnvase);
+    else if (!cantPorUnidad.IsZero() && cantPorUnidad.ToDouble() != factorAnterior)
+        LinCampo(QStringLiteral("Cantidad"))->SetAsCurrency(unidades / cantPorUnidad);
+    else
+        LinCampo(QStringLiteral("Cantidad"))->SetAsCurrency(unidades);
+}
+
+void TpcEdicionAlbaranesVentas::CambioCantidadLinea()
+{
+    if (m_cambiandoUnidades) return;
+    TGuardaAlbaran guarda(m_cambiandoCantidad);
+    RecalcularDtoCantidad();
+    if (LinCampo(QStringLiteral("FacturacionPor"))->AsInteger() < 1) {
+        TField* unidades = LinCampo(QStringLiteral("Unidades"));
+        unidades->SetAsCurrency(m_lin->GetUnidadesFromCantidad());
+        TField* envases = LinCampo(QStringLiteral("Envases"));
+        envases->SetAsFloat(products::CalcEnvasesFromCantidad(unidades->AsCurrency(), envases->AsFloat(),
+                                                              LinCampo(QStringLiteral("CantPorEnvase"))->AsFloat()));
+    }
+    LinCampo(QStringLiteral("CantAFacturar"))->SetAsCurrency(LinCampo(QStringLiteral("Cantidad"))->AsCurrency());
+    CantidadesIntrastatLinea();
+}
+
+void TpcEdicionAlbaranesVentas::CambioUnidadesLinea()
+{
+    if (m_cambiandoCantidad) return;
+    TGuardaAlbaran guarda(m_cambiandoUnidades);
+    if (LinCampo(QStringLiteral("FacturacionPor"))->AsInteger() < 1) {
+        TField* cantidad = LinCampo(QStringLiteral("Cantidad"));
+        cantidad->SetAsCurrency(m_lin->GetCantidadFromUnidades());
+        LinCampo(QStringLiteral("CantAFacturar"))->SetAsCurrency(cantidad->AsCurrency());
+        TField* envases = LinCampo(QStringLiteral("Envases"));
+        envases->SetAsFloat(products::CalcEnvasesFromCantidad(LinCampo(QStringLiteral("Unidades"))->AsCurrency(),
+                                                              envases->AsFloat(),
+                                                              LinCampo(QStringLiteral("CantPorEnvase"))->AsFloat()));
+    } else {
+        CalcularMedidas();
+    }
+    CantidadesIntrastatLinea();
+}
+
+void TpcEdicionAlbaranesVentas::CambioEnvasesLinea()
+{
+    // The packages that the quantity or the units rule derives change
+    // nothing back.
+    if (m_cambiandoCantidad || m_cambiandoUnidades) return;
+    TGuardaAlbaran guarda(m_cambiandoCantidad);
+    TField* unidades = LinCampo(QStringLiteral("Unidades"));
+    unidades->SetAsCurrency(products::CalcCantidadFromEnvases(unidades->AsCurrency(),
+                                                              LinCampo(QStringLiteral("Envases"))->AsFloat(),
+                                                              LinCampo(QStringLiteral("CantPorEnvase"))->AsFloat()));
+    LinCampo(QStringLiteral("Cantidad"))->SetAsCurrency(unidades->AsCurrency());
+    LinCampo(QStringLiteral("CantAFacturar"))->SetAsCurrency(unidades->AsCurrency());
+}
+
+void TpcEdicionAlbaranesVentas::CantidadesIntrastatLinea()
+{
+    const Money cantidad = LinCampo(QStringLiteral("Cantidad"))->AsCurrency();
+    const Money unidades = LinCampo(QStringLiteral("Unidades"))->AsCurrency();
+    LinCampo(QStringLiteral("IntrastatMasaNeta"))->SetAsCurrency(cantidad);
+    LinCampo(QStringLiteral("IntrastatUnidadSuplementaria"))->SetAsCurrency(unidades != cantidad ? unidades : Money());
+}
+
+void TpcEdicionAlbaranesVentas::CalcularLibreEnteroLinea()
+{
+    const double numerico = LinCampo(QStringLiteral("LibreNumerico1"))->AsFloat();
+    if (numerico == 0) return;
+    // A divisor below 1 has no whole part: the value stays as it is.
+    const auto divisor = static_cast<int64_t>(std::trunc(numerico));
+    if (divisor == 0) return;
+    const int64_t unidades = LinCampo(QStringLiteral("Unidades"))->AsCurrency().Trunc();
+    LinCampo(QStringLiteral("LibreEntero1"))->SetAsInteger(unidades / divisor);
+}
+
+// ------------------------------------------------------------ buttons and pickers
+
+void TpcEdicionAlbaranesVentas::SeleccionarVariantes()
+{
+    if (EsLineaSinProducto()) return;
+    if (LinCampo(QStringLiteral("DimVariantes"))->AsInteger() < 1) {
+        VerStocks();
+        return;
+    }
+    if (m_lin->GetState() != TDataSetState::Insert && !IsLastRecord(m_lin->DataSet())) {
+        ShowWarning(QStringLiteral("Solo es posible seleccionar Variantes si la línea es nueva o es la última de la lista"));
+        return;
+    }
+    if (!alblinEditando(m_lin)) m_lin->Edit();
+    const QString producto = LinCampo(QStringLiteral("Producto"))->AsString();
+    QList<TVarianteElegida> variantes;
+    TVarianteElegida actual;
+    actual.Atributo1 = LinCampo(QStringLiteral("Atributo1"))->AsString();
+    actual.Atributo2 = LinCampo(QStringLiteral("Atributo2"))->AsString();
+    actual.Atributo3 = LinCampo(QStringLiteral("Atributo3"))->AsString();
+    actual.Cantidad = LinCampo(QStringLiteral("Cantidad"))->AsFloat();
+    variantes << actual;
+    if (!ElegirVariantes || !ElegirVariantes(producto, variantes)) return;
+    bool anadida = false;
+    for (const TVarianteElegida& v : variantes) {
+        if (v.Cantidad == 0) continue;
+        AnadirLineaVariante(producto, v.Atributo1, v.Atributo2, v.Cantidad, v.Atributo3);
+        anadida = true;
+    }
+    if (anadida && EnfocarColumnaLinea) EnfocarColumnaLinea(QString());
+}
+
+void TpcEdicionAlbaranesVentas::AnadirLineaVariante(const QString& producto, const QString& atributo1,
+                                                    const QString& atributo2, double cantidad, const QString& atributo3)
+{
+    if (!alblinEditando(m_lin)) m_lin->Edit();
+    if (LinCampo(QStringLiteral("Producto"))->AsString() != producto)
+        LinCampo(QStringLiteral("Producto"))->SetAsString(producto);
+    LinCampo(QStringLiteral("Atributo1"))->SetAsString(atributo1);
+    LinCampo(QStringLiteral("Atributo2"))->SetAsString(atributo2);
+    LinCampo(QStringLiteral("Atributo3"))->SetAsString(atributo3);
+    LinCampo(QStringLiteral("Cantidad"))->SetAsCurrency(Money::FromDouble(cantidad));
+    m_lin->Post();
+    m_lin->Append();
+}
+
+void TpcEdicionAlbaranesVentas::SeleccionarLote()
+{
+    const QString producto = LinCampo(QStringLiteral("Producto"))->AsString();
+    QString lote;
+    QDate caducidad;
+    if (!ElegirLote || !ElegirLote(producto, LinCampo(QStringLiteral("Almacen"))->AsString(), lote, caducidad)) return;
+    if (!alblinEditando(m_lin)) m_lin->Edit();
+    LinCampo(QStringLiteral("NumeroSerie"))->SetAsString(lote);
+    TField* fecha = LinCampo(QStringLiteral("FechaCaducidad"));
+    if (caducidad.isValid()) fecha->SetAsDateTime(QDateTime(caducidad, QTime(0, 0)));
+    else fecha->Clear();
+}
+
+void TpcEdicionAlbaranesVentas::BuscarProducto()
+{
+    QStringList codigos;
+    if (!ElegirProductos || !ElegirProductos(LinCampo(QStringLiteral("Producto"))->AsString(), codigos)) return;
+    if (codigos.isEmpty()) return;
+    if (!alblinEditando(m_lin)) m_lin->Edit();
+    if (codigos.size() == 1) {
+        LinCampo(QStringLiteral("Producto"))->SetAsString(codigos.first());
+        if (EnfocarColumnaLinea) EnfocarColumnaLinea(QStringLiteral("Descripcion"));
+    } else {
+        AnadirProductosMultiples(codigos.join(u'|'));
+    }
+}
+
+void TpcEdicionAlbaranesVentas::VerStocks()
+{
+    Abrir(QStringLiteral("TqzPR032"), Variant(LinCampo(QStringLiteral("Producto"))->AsString()), true);
+}
 
 } // namespace sales

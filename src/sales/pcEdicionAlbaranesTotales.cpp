@@ -2,11 +2,126 @@
 // centre's tariff after each stored or deleted line.
 #include "sales/pcEdicionAlbaranesVentas.h"
 
+#include "framework/data/kxDB.h"
+#include "framework/data/kxDBComponent.h"
+#include "framework/data/kxDataSet.h"
+#include "framework/data/kxMessages.h"
+#include "masters/qzRegistroEmpresaActiva.h"
+#include "products/kxPrecios.h"
+#include "products/productsOptions.h"
+#include "sales/dmAlbaranesVentas.h"
+#include "sales/dmClientes.h"
+#include "sales/kxTotalesFra.h"
+#include "sales/pcCreditoClientes.h"
+#include "sales/qzDesglosarBases.h"
+#include "sales/qzSumarUnidadesAlbaran.h"
+#include "sales/salesOptions.h"
+
 namespace sales {
 
-void TpcEdicionAlbaranesVentas::CalcularTotales() {}
-void TpcEdicionAlbaranesVentas::AcumularCredito(Money) {}
-void TpcEdicionAlbaranesVentas::ComprobarTarifaCentro() {}
-bool TpcEdicionAlbaranesVentas::ConfirmarCambioTarifa(double) { return false; }
+namespace {
+
+// The letter of a series (1 = "A" ... 26 = "Z").
+QString albtotLetraSerie(int serie)
+{
+    return serie >= 1 && serie <= 26 ? QString(QChar(u'A' + serie - 1)) : QString();
+}
+
+} // namespace
+
+// The totals of the note as stored: one grouped query by VAT and surcharge.
+void TpcEdicionAlbaranesVentas::CalcularTotales()
+{
+    TTotalesFra& totales = *m_totales;
+    totales.Clear();
+    TDataSet* cab = m_cab->DataSet();
+    const bool hayNota = cab->Active() && !cab->IsEmpty() && !CabCampo(QStringLiteral("Numero"))->IsNull();
+    Money cotizacion = Money::FromInt(1);
+    if (hayNota) {
+        totales.SetDecimales(CabCampo(QStringLiteral("MonedaDecimales"))->AsInteger());
+        TField* campoCotizacion = CabCampo(QStringLiteral("Cotizacion"));
+        if (!campoCotizacion->IsNull()) cotizacion = campoCotizacion->AsCurrency();
+        totales.Cotizacion = cotizacion.ToDouble();
+        totales.PreciosConIVAIncluido = CabCampo(QStringLiteral("PreciosConIVAIncluido"))->AsInteger() != 0;
+        m_desglosarBases->Execute(CabCampo(QStringLiteral("Numero"))->AsString(), totales);
+    }
+    const Money cuotas = totales.GetTotalCuotas();
+    const Money total = totales.GetTotal();
+    SetVariable(QStringLiteral("SumaImportes"), totales.Importe);
+    SetVariable(QStringLiteral("SumaSuplidos"), totales.Suplidos);
+    SetVariable(QStringLiteral("ImporteIVA"), cuotas);
+    SetVariable(QStringLiteral("TotalAlbaranConIVA"), total);
+    SetVariable(QStringLiteral("CosteTotal"), totales.Coste);
+    // Margin and profit in the company's currency.
+    const Money ventas = totales.Importe * cotizacion;
+    SetVariable(QStringLiteral("MargenTotal"),
+                products::CalcMargenPct(products::ProductsOptions().TipoCalculoMArgen, totales.Coste, ventas));
+    SetVariable(QStringLiteral("BeneficioTotal"), ventas - totales.Coste);
+}
+
+void TpcEdicionAlbaranesVentas::AcumularCredito(Money importe)
+{
+    if (m_validandoCliente || m_aplicandoCliente || !SalesOptions().AvisaLimiteCredito) return;
+    m_credito->ComprobarCredito(CabCampo(QStringLiteral("FraCliente"))->AsInteger(), importe);
+}
+
+void TpcEdicionAlbaranesVentas::LinAfterPost()
+{
+    CalcularTotales();
+    // Bulk rewrites and moves ask nothing after each line.
+    if (m_recalculandoLineas) return;
+    const int serieAbonos = SalesOptions().SerieAbonos;
+    const int serie = CabCampo(QStringLiteral("Serie"))->AsInteger();
+    if (Variable(QStringLiteral("SumaImportes")) < Money() && serieAbonos > 0 && serie != serieAbonos &&
+        serie != masters::RegistroEmpresaActiva().SerieTPV) {
+        const QString letra = albtotLetraSerie(serieAbonos);
+        if (ConfirmYesNo(QStringLiteral("Los abonos se deben realizar en la serie ") + letra + QStringLiteral(".\r\n") +
+                             QString::fromUtf8("¿Desea Cambiar este Albarán a la serie ") + letra + u'?',
+                         QStringLiteral("ABONO"), 2))
+            CambiarSerieA(serieAbonos);
+    }
+    ComprobarTarifaCentro();
+}
+
+void TpcEdicionAlbaranesVentas::LinAfterDelete()
+{
+    CalcularTotales();
+    if (m_recalculandoLineas) return;
+    ComprobarTarifaCentro();
+}
+
+void TpcEdicionAlbaranesVentas::ComprobarTarifaCentro()
+{
+    if (m_tarifaCentro.isEmpty() || m_unidadesCambioTarifa <= Money()) return;
+    if (!m_sumarUnidades) m_sumarUnidades = new TqzSumarUnidadesAlbaran(this, m_connection);
+    const double suma = m_sumarUnidades->Execute(CabCampo(QStringLiteral("Numero"))->AsString());
+    const QString tarifa = CabCampo(QStringLiteral("Tarifa"))->AsString();
+    if (Money::FromDouble(suma) > m_unidadesCambioTarifa) {
+        if (tarifa != m_tarifaCentro && ConfirmarCambioTarifa(suma)) {
+            if (m_cab->GetState() == TDataSetState::Browse) m_cab->Edit();
+            CabCampo(QStringLiteral("Tarifa"))->SetAsString(m_tarifaCentro);
+        }
+        return;
+    }
+    if (tarifa != m_tarifaCentro) return;
+    CargarCliente(CabCampo(QStringLiteral("VenCliente"))->AsInteger());
+    const QString tarifaCliente = m_clientes->FieldByName(QStringLiteral("Tarifa"))->AsString();
+    if (tarifaCliente != tarifa && ConfirmarCambioTarifa(suma)) {
+        if (m_cab->GetState() == TDataSetState::Browse) m_cab->Edit();
+        CabCampo(QStringLiteral("Tarifa"))->SetAsString(tarifaCliente);
+    }
+}
+
+bool TpcEdicionAlbaranesVentas::ConfirmarCambioTarifa(double sumaUnidades)
+{
+    TkxOptionsRequest pregunta;
+    pregunta.caption = QStringLiteral("Cambio de Tarifa");
+    pregunta.message = QStringLiteral("La Suma de las Unidades es: ") + QString::number(sumaUnidades, 'g', 15) +
+                       QStringLiteral("\r\n") + QString::fromUtf8(" ¿Confirma el Cambio de Tarifa?");
+    pregunta.kind = TMsgDlgType::mtConfirmation;
+    pregunta.options = {QStringLiteral("&Si"), QStringLiteral("&No")};
+    pregunta.optionIndex = 0;
+    return AskOptions(pregunta) == 0;
+}
 
 } // namespace sales

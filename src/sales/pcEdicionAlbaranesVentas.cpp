@@ -6,6 +6,9 @@
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDBComponent.h"
 #include "framework/data/kxMemData.h"
+#include "framework/data/kxMessages.h"
+#include "masters/qzRegistroEmpresaActiva.h"
+#include "sales/qzBuscarDatosCentro.h"
 #include "masters/dmAuxiliares.h"
 #include "masters/dmAuxiliaresGeo.h"
 #include "masters/dmContadores.h"
@@ -20,6 +23,7 @@
 #include "sales/pcCreditoClientes.h"
 #include "sales/pcVisorTPV.h"
 #include "sales/qzDesglosarBases.h"
+#include "sales/salesOptions.h"
 #include "stock/dmMovimientos.h"
 #include "stock/qzStock.h"
 
@@ -31,24 +35,34 @@ TpcEdicionAlbaranesVentas::TpcEdicionAlbaranesVentas(QObject* owner, TkxConnecti
     : TkxProcedureComponent(owner)
 {
     m_connection = connection ? connection : MainConnection();
+    // 1. The header and its lines.
     m_cab = CreateDataComponent<TdcAlbaranesVentasCab>(this, m_connection);
     m_lin = CreateDataComponent<TdcAlbaranesVentasLin>(this, m_connection);
     m_lin->SetMasterDataSet(m_cab->DataSet());
     m_lin->SetMasterFields(QStringLiteral("Numero"));
+    // 2. Stock checker, VAT groups, customers, credit, totals.
     m_stock = new stock::TqzStock(this, m_connection);
     m_desglosarBases = new TqzDesglosarBasesAlbaran(this, m_connection);
     m_clientes = CreateDataComponent<TdcClientes>(this, m_connection);
     m_credito = new TcCreditoDisponibleCliente(this, m_connection);
     m_totales = std::make_unique<TTotalesFra>(m_connection);
+    // 3. Products, the centre's defaults, the stock row.
     GetProductos();
+    m_datosCentro = new TqzBuscarDatosCentro(this, m_connection);
+    InicializarCentro();
     m_stocks = CreateDataComponent<stock::TdcProductosStocks>(this, m_connection);
+    // 4. The totals record.
     CrearVariables();
+    // 5. The rules: header, then lines.
     InstalarEventosCabecera();
     InstalarReglasLineas();
     InstalarReglasPrecios();
     InstalarReglasMedidas();
     InstalarEventosLineas();
-    m_visor = new TVE302Visor(this);
+    // 6. The point-of-sale settings and the pole display.
+    AplicarOpcionesTPV();
+    m_visor = new TVE302Visor(this, m_connection);
+    m_visor->SetActivo(m_visorActivo);
 }
 
 TpcEdicionAlbaranesVentas::~TpcEdicionAlbaranesVentas() = default;
@@ -57,10 +71,28 @@ void TpcEdicionAlbaranesVentas::CrearVariables()
 {
     auto* variables = new TkxMemoryDataComponent(this, QStringLiteral("Variables"));
     variables->Initialize();
-    for (const char* name : {"SumaImportes", "SumaSuplidos", "ImporteIVA", "TotalAlbaranConIVA", "CosteTotal",
-                             "MargenTotal", "BeneficioTotal"})
-        variables->AddBCDField(QString::fromLatin1(name));
+    struct TVariable {
+        const char* Nombre;
+        const char* Etiqueta;
+        QString masters::TqzRegistroEmpresaActiva::*Formato;
+    };
+    using R = masters::TqzRegistroEmpresaActiva;
+    static const TVariable kVariables[] = {
+        {"SumaImportes", "Suma Importes", &R::FmtMoneda},
+        {"SumaSuplidos", "Suma Suplidos", &R::FmtMoneda},
+        {"ImporteIVA", "Importe IVA", &R::FmtMoneda},
+        {"TotalAlbaranConIVA", "Total Albarán Con IVA", &R::FmtMoneda},
+        {"CosteTotal", "Coste Total", &R::FmtPrecioCoste},
+        {"MargenTotal", "Margen Total", &R::FmtMargen},
+        {"BeneficioTotal", "Beneficio Total", &R::FmtMoneda},
+    };
+    for (const TVariable& v : kVariables) variables->AddBCDField(QString::fromLatin1(v.Nombre));
     m_variables = variables->DataSet();
+    for (const TVariable& v : kVariables) {
+        TField* f = m_variables->FieldByName(QString::fromLatin1(v.Nombre));
+        f->SetDisplayLabel(QString::fromUtf8(v.Etiqueta));
+        f->SetDisplayFormat(masters::RegistroEmpresaActiva().*(v.Formato));
+    }
     m_variables->Open();
     m_variables->Append();
 }
@@ -139,23 +171,256 @@ TdcAlbaranesVentasCab* TpcEdicionAlbaranesVentas::GetCabBusqueda() { return albP
 
 // ------------------------------------------------------- loading and navigation
 
-void TpcEdicionAlbaranesVentas::AbrirAlbaran(const Variant&) {}
-void TpcEdicionAlbaranesVentas::CargarLineas(const Variant&) {}
-void TpcEdicionAlbaranesVentas::CargarAlbaranActual() {}
-void TpcEdicionAlbaranesVentas::Refrescar() {}
-bool TpcEdicionAlbaranesVentas::LocalizarLinea(int) { return false; }
-void TpcEdicionAlbaranesVentas::GetDeleteQuestion(const TDataSet*, QString&) {}
-bool TpcEdicionAlbaranesVentas::AsignarAutomaticoActivo() const { return false; }
-void TpcEdicionAlbaranesVentas::AplicarOpcionesTPV() {}
-void TpcEdicionAlbaranesVentas::CerrarVisor() {}
+void TpcEdicionAlbaranesVentas::AbrirAlbaran(const Variant& clave)
+{
+    Variant numero = clave;
+    Variant linea;
+    if (clave.IsArray()) {
+        const VariantList lista = clave.ToArray();
+        numero = lista.isEmpty() ? Variant() : lista.first();
+        if (lista.size() > 1) linea = lista.at(1);
+    }
+    m_cab->SelectByPK(numero);
+    CargarLineas(CabCampo(QStringLiteral("Numero"))->Value());
+    if (!linea.IsEmpty()) {
+        m_lin->DataSet()->Locate(QStringLiteral("Linea"), linea);
+        try {
+            if (EnfocarColumnaLinea) EnfocarColumnaLinea(QString());
+        } catch (...) {
+        }
+    }
+}
+
+void TpcEdicionAlbaranesVentas::CargarLineas(const Variant& numero)
+{
+    m_lin->SelectWhere({QStringLiteral("Numero")}, 0, QStringLiteral("Linea"), numero, Variant(QStringLiteral("=")));
+    m_credito->Reset();
+    CalcularTotales();
+}
+
+void TpcEdicionAlbaranesVentas::CargarAlbaranActual() { CargarLineas(CabCampo(QStringLiteral("Numero"))->Value()); }
+
+void TpcEdicionAlbaranesVentas::Refrescar()
+{
+    const Variant linea = LinCampo(QStringLiteral("Linea"))->Value();
+    m_lin->DisableControls();
+    try {
+        AbrirAlbaran(m_cab->GetPKValues());
+        m_lin->First();
+        while (!m_lin->Eof() && LinCampo(QStringLiteral("Linea"))->Value() != linea) m_lin->Next();
+    } catch (...) {
+        m_lin->EnableControls();
+        throw;
+    }
+    m_lin->EnableControls();
+}
+
+bool TpcEdicionAlbaranesVentas::LocalizarLinea(int linea)
+{
+    m_lin->First();
+    while (!m_lin->Eof()) {
+        if (LinCampo(QStringLiteral("Linea"))->AsInteger() == linea) return true;
+        m_lin->Next();
+    }
+    return false;
+}
+
+void TpcEdicionAlbaranesVentas::GetDeleteQuestion(const TDataSet* dataSet, QString& pregunta)
+{
+    m_lin->RepostMaster();
+    CheckModificable();
+    if (dataSet == m_cab->DataSet()) GetDeleteHeaderMessage(m_lin->DataSet()->RecordCount(), pregunta);
+    else if (dataSet == m_lin->DataSet()) pregunta = QString::fromUtf8("¿Borrar Línea?");
+}
+
+bool TpcEdicionAlbaranesVentas::AsignarAutomaticoActivo() const { return m_cab->GetState() == TDataSetState::Insert; }
+
+void TpcEdicionAlbaranesVentas::AplicarOpcionesTPV()
+{
+    const TOpcionesTPV opciones = TOpcionesTPV::Leer(m_connection);
+    m_vendedorObligatorio = opciones.VendedorObligatorio;
+    m_caja = opciones.Caja.trimmed();
+    if (m_caja.isEmpty()) m_caja = QStringLiteral("CENTRAL");
+    m_modoRapido = opciones.ModoRapido;
+    m_impresoraTicketsDefinida = !opciones.ImpresoraTickets.isEmpty();
+    m_visorActivo = opciones.VisorActivo;
+    if (m_visor) m_visor->SetActivo(m_visorActivo);
+}
+
+void TpcEdicionAlbaranesVentas::CerrarVisor()
+{
+    if (m_visor) m_visor->SetActivo(false);
+}
 
 // ------------------------------------------------------------- copy routines
 
-void FillAlbaranCabFromCliente(TdcAlbaranesVentasCab&, TdcClientes&) {}
-void FillAlbaranEnvioFromDirEnvio(TdcAlbaranesVentasCab&, TdcClientes&, TdcClientesDirEnvio&) {}
-void FillAlbaranLinFromProducto(TdcAlbaranesVentasLin&, products::TdcProductos&) {}
-void AssignTipoIVAAlbaranLin(TdcAlbaranesVentasCab&, TdcAlbaranesVentasLin&, products::TdcProductos&) {}
-void AssignIVAREAlbaranLin(TdcAlbaranesVentasCab&, TdcAlbaranesVentasLin&, masters::TdcTiposIVA&) {}
-void FillAlbaranCabFromProyecto(masters::TdcProyectos*, TdcAlbaranesVentasCab*) {}
+namespace {
+
+TField* albCampo(const TkxDataComponent& dc, const char* nombre) { return dc.FieldByName(QString::fromLatin1(nombre)); }
+Variant albValor(const TkxDataComponent& dc, const char* nombre) { return albCampo(dc, nombre)->Value(); }
+QString albTexto(const TkxDataComponent& dc, const char* nombre) { return albCampo(dc, nombre)->AsString(); }
+void albPoner(TkxDataComponent& dc, const char* nombre, const Variant& valor) { albCampo(dc, nombre)->SetValue(valor); }
+// The field of the target takes the source's of the same or another name.
+void albCopiar(TkxDataComponent& destino, const char* campo, const TkxDataComponent& origen, const char* desde = nullptr)
+{
+    albPoner(destino, campo, albValor(origen, desde ? desde : campo));
+}
+void albCopiarSiNoNulo(TkxDataComponent& destino, const char* campo, const TkxDataComponent& origen)
+{
+    if (!albCampo(origen, campo)->IsNull()) albCopiar(destino, campo, origen);
+}
+void albCopiarSiTexto(TkxDataComponent& destino, const char* campo, const TkxDataComponent& origen,
+                      const char* desde = nullptr)
+{
+    if (!albTexto(origen, desde ? desde : campo).trimmed().isEmpty()) albCopiar(destino, campo, origen, desde);
+}
+
+} // namespace
+
+void FillAlbaranCabFromCliente(TdcAlbaranesVentasCab& cab, TdcClientes& cliente)
+{
+    static const std::pair<const char*, const char*> kDireccion[] = {
+        {"VenNombre", "Nombre"},       {"VenDirec1", "DirFiscal1"}, {"VenDirec2", "DirFiscal2"},
+        {"VenCPostal", "CPostal"},     {"VenPoblacion", "Poblacion"}, {"VenEstado", "Estado"},
+        {"VenPais", "Pais"},           {"VenResponsable", "Responsable"}, {"VenTelefono", "Telefono1"}};
+    for (const auto& [campo, desde] : kDireccion) albCopiar(cab, campo, cliente, desde);
+    static const std::pair<const char*, const char*> kEnvio[] = {
+        {"EnvNombre", "VenNombre"},   {"EnvDirec1", "VenDirec1"},       {"EnvDirec2", "VenDirec2"},
+        {"EnvCPostal", "VenCPostal"}, {"EnvPoblacion", "VenPoblacion"}, {"EnvEstado", "VenEstado"},
+        {"EnvPais", "VenPais"},       {"EnvResponsable", "VenResponsable"}};
+    for (const auto& [campo, desde] : kEnvio) albCopiar(cab, campo, cab, desde);
+    for (const char* campo : {"Transportista", "Portes", "Ruta", "HorarioReparto", "IncotermsCodigo", "IncotermsPoblacion",
+                              "IntrastatNaturaleza", "IntrastatModoTransporte", "IntrastatPuerto"})
+        albCopiar(cab, campo, cliente);
+    albCopiar(cab, "EnvCodigo", cliente, "DirEnvio");
+    albCopiar(cab, "Zona", cliente);
+    albCopiarSiTexto(cab, "Vendedor", cliente);
+    albCopiar(cab, "Tarifa", cliente);
+    albCopiar(cab, "DtoCliente", cliente, "Dto");
+    albCopiar(cab, "Moneda", cliente);
+    albCopiarSiTexto(cab, "GrupoContable", cliente);
+    const int serieExento = SalesOptions().SerieIVAExento;
+    const int regimen = serieExento != 0 && albCampo(cab, "Serie")->AsInteger() == serieExento
+                            ? 2
+                            : albCampo(cliente, "RegimenIVA")->AsInteger();
+    albPoner(cab, "RegimenIVA", regimen);
+    if (regimen == 0) {
+        const QString tipo = albTexto(cliente, "TipoIRPF").trimmed();
+        albPoner(cab, "TipoIRPF", tipo.isEmpty() ? masters::RegistroEmpresaActiva().TipoIRPF : tipo);
+    }
+    for (const char* campo : {"FormaPago", "CtaPago", "TipoCarnetManipulador", "NoCarnetManipulador", "PermiteDtoCant"})
+        albCopiar(cab, campo, cliente);
+    if (albCampo(cliente, "PermiteComision")->AsInteger() == 0) albPoner(cab, "ModalidadComision", 2);
+    albCopiar(cab, "ValorarAlbaran", cliente);
+    albCopiar(cab, "CentralCompras", cliente);
+    for (const char* campo : {"LibreClave1", "LibreClave2", "LibreTexto1", "LibreTexto2", "LibreFecha1", "LibreEntero1",
+                              "LibreNumerico1"})
+        albCopiarSiNoNulo(cab, campo, cliente);
+    for (const char* campo : {"NIF", "TipoNIF", "TipoFra"}) albCopiar(cab, campo, cliente);
+    albCopiar(cab, "AgrupaAlbaranes", cliente, "AgruparAlbaranes");
+    if (cab.GetState() == TDataSetState::Insert && albCampo(cliente, "Serie")->AsInteger() != 0) {
+        albCopiar(cab, "Serie", cliente);
+        albPoner(cab, "Numero", Variant());
+    }
+    if (!albCampo(cliente, "RecargoEnergetico")->IsNull()) albCopiar(cab, "RecargoEnergetico", cliente);
+    else albPoner(cab, "RecargoEnergetico", masters::RegistroEmpresaActiva().RecargoEnergetico);
+    albCopiar(cab, "AplicarIPV", cliente);
+    const int facturarA = albCampo(cliente, "FacturarA")->AsInteger();
+    albPoner(cab, "FraCliente", facturarA != 0 ? Variant(facturarA) : albValor(cab, "VenCliente"));
+}
+
+void FillAlbaranEnvioFromDirEnvio(TdcAlbaranesVentasCab& cab, TdcClientes& cliente, TdcClientesDirEnvio& dirEnvio)
+{
+    static const char* const kEnvio[] = {"EnvNombre", "EnvDirec1",    "EnvDirec2", "EnvCPostal",
+                                         "EnvPoblacion", "EnvEstado", "EnvPais",   "EnvResponsable"};
+    if (!albTexto(cab, "EnvCodigo").isEmpty()) {
+        static const char* const kDireccion[] = {"Nombre",    "Direccion1", "Direccion2", "CPostal",
+                                                 "Poblacion", "Estado",     "Pais",       "Responsable"};
+        for (int i = 0; i < 8; ++i) albCopiar(cab, kEnvio[i], dirEnvio, kDireccion[i]);
+        for (const char* campo : {"Transportista", "Portes", "Ruta", "HorarioReparto"}) albCopiarSiTexto(cab, campo, dirEnvio);
+        albCopiarSiTexto(cab, "VenTelefono", dirEnvio, "Telefono1");
+        if (!albTexto(dirEnvio, "IncotermsCodigo").trimmed().isEmpty()) {
+            albCopiar(cab, "IncotermsCodigo", dirEnvio);
+            albCopiar(cab, "IncotermsPoblacion", dirEnvio);
+        }
+        for (const char* campo : {"IntrastatNaturaleza", "IntrastatModoTransporte", "IntrastatPuerto"})
+            if (!albTexto(dirEnvio, campo).isEmpty()) albCopiar(cab, campo, dirEnvio);
+        return;
+    }
+    static const char* const kVen[] = {"VenNombre",    "VenDirec1", "VenDirec2", "VenCPostal",
+                                       "VenPoblacion", "VenEstado", "VenPais",   "VenResponsable"};
+    for (int i = 0; i < 8; ++i) albCopiar(cab, kEnvio[i], cab, kVen[i]);
+    cliente.SelectByPKOrRaise(albValor(cab, "VenCliente"));
+    for (const char* campo : {"Transportista", "Portes", "Ruta", "HorarioReparto"}) albCopiar(cab, campo, cliente);
+    albCopiar(cab, "VenTelefono", cliente, "Telefono1");
+    for (const char* campo : {"IncotermsCodigo", "IncotermsPoblacion", "IntrastatNaturaleza", "IntrastatModoTransporte",
+                              "IntrastatPuerto"})
+        albCopiar(cab, campo, cliente);
+}
+
+void FillAlbaranLinFromProducto(TdcAlbaranesVentasLin& lin, products::TdcProductos& producto)
+{
+    albCopiar(lin, "Descripcion", producto, "Nombre");
+    albCopiar(lin, "CodEAN", producto, "CodBarras");
+    if (albCampo(producto, "DimVariantes")->AsInteger() < 1) {
+        for (const char* campo : {"Atributo1", "Atributo2", "Atributo3", "Atributo4"}) albCopiar(lin, campo, producto);
+    } else {
+        albCopiar(lin, "DimVariantes", producto);
+    }
+    for (const char* campo : {"LibreClave1", "LibreClave2", "LibreTexto1", "LibreFecha1", "LibreEntero1", "LibreNumerico1"})
+        albCopiarSiNoNulo(lin, campo, producto);
+    const QString venta = albTexto(producto, "UnidadMedidaVenta");
+    albPoner(lin, "UnidadMedida", venta.isEmpty() ? albValor(producto, "UnidadMedidaBase") : Variant(venta));
+    albCopiar(lin, "CantPorEnvase", producto);
+    albCopiar(lin, "GrupoContable", producto);
+    albCopiar(lin, "ImporteSuplidos", producto, "Suplidos");
+    albCopiar(lin, "IntrastatCodigoNC", producto, "IntraestatCodigoNC");
+    for (const char* campo : {"IntrastatPaisOrigen", "Fitosanitario", "FacturacionPor"}) albCopiar(lin, campo, producto);
+}
+
+void AssignTipoIVAAlbaranLin(TdcAlbaranesVentasCab& cab, TdcAlbaranesVentasLin& lin, products::TdcProductos& producto)
+{
+    switch (albCampo(cab, "RegimenIVA")->AsInteger()) {
+    case 0:
+    case 1: albCopiar(lin, "TipoIVA", producto); break;
+    case 3: {
+        const QString especial = albTexto(producto, "TipoIVAEspecial");
+        albPoner(lin, "TipoIVA", especial.isEmpty() ? albValor(producto, "TipoIVA") : Variant(especial));
+        break;
+    }
+    default: albPoner(lin, "TipoIVA", QString()); break;
+    }
+}
+
+void AssignIVAREAlbaranLin(TdcAlbaranesVentasCab& cab, TdcAlbaranesVentasLin& lin, masters::TdcTiposIVA& tiposIVA)
+{
+    albPoner(lin, "IVA", Money());
+    albPoner(lin, "RE", Money());
+    const QString tipo = albTexto(lin, "TipoIVA");
+    if (tipo.isEmpty()) return;
+    tiposIVA.SelectByPKOrRaise(tipo);
+    albCopiar(lin, "IVA", tiposIVA);
+    if (albCampo(cab, "RegimenIVA")->AsInteger() == 1) albCopiar(lin, "RE", tiposIVA);
+}
+
+void FillAlbaranCabFromProyecto(masters::TdcProyectos* proyectos, TdcAlbaranesVentasCab* cab)
+{
+    if (!proyectos || !cab) return;
+    if (cab->GetState() == TDataSetState::Browse) cab->Edit();
+    albCopiarSiTexto(*cab, "Almacen", *proyectos);
+    albCopiarSiTexto(*cab, "SuReferencia", *proyectos, "ReferenciaCliente");
+    albCopiarSiTexto(*cab, "FormaPago", *proyectos);
+    if (!albTexto(*proyectos, "Direccion1").trimmed().isEmpty()) {
+        albPoner(*cab, "EnvCodigo", Variant());
+        static const std::pair<const char*, const char*> kEnvio[] = {
+            {"EnvNombre", "Nombre"},   {"EnvDirec1", "Direccion1"},       {"EnvDirec2", "Direccion2"},
+            {"EnvCPostal", "CPostal"}, {"EnvPoblacion", "Poblacion"}, {"EnvEstado", "Comunidad"},
+            {"EnvPais", "Pais"}};
+        for (const auto& [campo, desde] : kEnvio) albCopiar(*cab, campo, *proyectos, desde);
+        albCopiarSiTexto(*cab, "EnvResponsable", *proyectos, "Responsable");
+        for (const char* campo : {"Ruta", "Transportista", "Portes"}) albCopiarSiTexto(*cab, campo, *proyectos);
+    }
+    albCopiar(*cab, "RegimenIVA", *proyectos);
+}
 
 } // namespace sales

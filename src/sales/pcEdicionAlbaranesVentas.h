@@ -103,6 +103,10 @@ void FillAlbaranCabFromProyecto(masters::TdcProyectos* proyectos, TdcAlbaranesVe
 // transaction; with borrarOrigen the old note goes whole. False when the
 // source does not exist.
 bool CopiarAlbaranANumero(TkxConnection& connection, int numeroOrigen, int serie, bool borrarOrigen, int& numeroNuevo);
+// The same with the numbers as the counters give them (texts such as
+// "B00012"); the form the component uses.
+bool CopiarAlbaranANumero(TkxConnection& connection, const QString& numeroOrigen, int serie, bool borrarOrigen,
+                          const QString& numeroNuevo);
 
 class TpcEdicionAlbaranesVentas : public TkxProcedureComponent {
 public:
@@ -214,6 +218,9 @@ public:
     void CargarCliente(int codigo);
     void CambiarSerie();
     bool CambiarSerieA(int serie);
+    // The screen tells whether its active control is an edit of Numero (the
+    // user overtypes the number to go to another note). Unset: never.
+    std::function<bool()> EditandoNumero;
 
     // ===== header: addresses, agent, currency, taxes, all lines ==========
     // Action codes of AplicarALineas.
@@ -301,16 +308,53 @@ private:
     TField* LinCampo(const QString& campo) const;
 
     // ----- header rules (pcEdicionAlbaranesCab.cpp) ---------------------
-
-
+    void NuevaCabecera();
+    void ValidarCliente(TField* campo);
+    void AplicarCliente(TField* campo);
+    void SaltarANumero(TField* campo);
+    void ValidarCodigoPostal(TField* campo);
+    void NIFTecleado(TField* campo, const QString& texto);
+    // Runs the work (a header change and the rewrite of the lines) in one
+    // transaction; on failure the note is read again as stored and the
+    // error passes on.
+    void EnTransaccion(const std::function<void()>& trabajo);
+    void AplicarALineasSiLibre(const QList<int>& acciones, bool desactivarControles);
 
     // ----- line rules (pcEdicionAlbaranesLin/Precios/Medidas.cpp) --------
-
-
+    stock::TqzBuscarPorEAN* BuscarEAN();
+    TqzVentasBuscarPrecioYDtos* BuscadorPrecios();
+    // The trimmed Producto is empty (a free line).
+    bool EsLineaSinProducto() const;
+    // Producto typed: reader prefix, barcodes and weight barcodes.
+    void TextoProductoLinea(TField* campo, const QString& texto);
+    void CambioCodEANLinea(const QString& codigo);
+    void CambioUnidadMedidaLinea();
+    void CambioCantidadLinea();
+    void CambioUnidadesLinea();
+    void CambioEnvasesLinea();
+    void CantidadesIntrastatLinea();
+    void CalcularLibreEnteroLinea();
+    void CambioImpuestosLinea();
+    void ValidarReferenciaCliente(const QString& referencia);
+    // Productos holds the line's product (read again when it does not).
+    void ProductoDeLinea();
 
     // ----- posting checks, list, totals (pcEdicionAlbaranesControl/Lista/Totales.cpp)
-
-
+    void LinBeforeInsert();
+    void LinAfterInsert();
+    void LinBeforeEdit();
+    void LinAfterEdit();
+    void LinBeforePost();
+    void LinAfterPost();
+    void LinBeforeDelete();
+    void LinAfterDelete();
+    void LinEstadoCambiado();
+    // The product of the current line loaded in Productos (false: a free line).
+    bool CargarProductoDeLinea();
+    void MoverLinea(bool subir);
+    void SeleccionarLineasAlbaran();
+    int m_estadoLineas = 0; // the lines dataset's state as last seen
+    QString m_productoCargado;
 
     // ----- members -------------------------------------------------------
     TkxConnection* m_connection = nullptr;

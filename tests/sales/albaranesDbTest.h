@@ -1,10 +1,11 @@
 // The stage of the delivery-note tests on a real database, once per backend:
 // the sales stage (salesDbTest.h) with the stock and portfolio tables, and a
-// company ready to take notes: two decimals, the VAT types G21 (21 % with
+// company ready to take notes: two decimals, the business group "NAC", the
+// withholding types IR15 (15 %) and IR07 (7 %), the VAT types G21 (21 % with
 // 5.2 % surcharge), R10 (10 %, 1.4 %), S4 (4 %, 0.5 %) and EX (exempt), the
 // warehouse "ALM", the user's centre "CEN" (series 1, warehouse "ALM"), the
-// payment method "CON", the delivery-note counter (kind 9) of series 1 and
-// 2, customer 1 in regime 0 and customer 2 in regime 1 (both on tariff
+// payment method "CON", the delivery-note counters (kind 9) of series 1
+// ("00001" next) and 2 ("B00001" next), customer 1 in regime 0 and customer 2 in regime 1 (both on tariff
 // "T1"), and the products P21 (G21, 10.00), P10 (R10, 5.00), P4 (S4, 2.00)
 // with their "T1" prices 9.00, 4.50 and 1.80, and PUM (G21, 3.00) sold in
 // boxes "CAJA" of 12.
@@ -21,6 +22,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 class AlbaranesDbTest : public SalesDbTest {
@@ -38,18 +41,20 @@ protected:
         CreateTables(*conn, stock::StockTables());
         CreateViews(*conn, stock::StockViews());
         masters::RegistroEmpresaActiva().Decimales = 2;
+        masters::RegistroEmpresaActiva().GrupoContableNego = QStringLiteral("NAC");
         Session().CurrentCentre = QStringLiteral("CEN");
 
         Insert(QStringLiteral("TiposIVA"), {{"Nombre", "G21"}, {"IVA", D("21")}, {"RE", D("5.2")}});
         Insert(QStringLiteral("TiposIVA"), {{"Nombre", "R10"}, {"IVA", D("10")}, {"RE", D("1.4")}});
         Insert(QStringLiteral("TiposIVA"), {{"Nombre", "S4"}, {"IVA", D("4")}, {"RE", D("0.5")}});
         Insert(QStringLiteral("TiposIVA"), {{"Nombre", "EX"}, {"IVA", D("0")}, {"RE", D("0")}});
+        Insert(QStringLiteral("TiposIRPF"), {{"Codigo", "IR15"}, {"PorcIRPF", D("15")}});
+        Insert(QStringLiteral("TiposIRPF"), {{"Codigo", "IR07"}, {"PorcIRPF", D("7")}});
         Insert(QStringLiteral("Almacenes"), {{"Codigo", "ALM"}, {"Descripcion", "Almacén"}});
         Insert(QStringLiteral("Centros"), {{"Codigo", "CEN"}, {"Descripcion", "Central"}, {"Almacen", "ALM"}, {"Serie", 1}});
         Insert(QStringLiteral("FormasPago"), {{"Codigo", "CON"}, {"Descripcion", "Contado"}});
-        for (int serie : {1, 2})
-            Insert(QStringLiteral("Contadores"),
-                   {{"Codigo", 9}, {"Serie", serie}, {"FechaInicio", Dia(2000, 1, 1)}, {"UltimoUsado", "00000"}});
+        Insert(QStringLiteral("Contadores"), {{"Codigo", 9}, {"Serie", 1}, {"FechaInicio", Dia(2000, 1, 1)}, {"UltimoUsado", "00000"}});
+        Insert(QStringLiteral("Contadores"), {{"Codigo", 9}, {"Serie", 2}, {"FechaInicio", Dia(2000, 1, 1)}, {"UltimoUsado", "B00000"}});
 
         AltaCliente(1, "Cliente Uno", 0);
         AltaCliente(2, "Cliente Dos", 1);
@@ -69,13 +74,25 @@ protected:
         Session().CurrentCentre = savedCentre;
     }
 
+    // The values with those of `mas` in place of the same names, and the
+    // new ones after.
+    static TValores Mezclar(TValores valores, const TValores& mas)
+    {
+        for (const auto& m : mas) {
+            auto it = std::find_if(valores.begin(), valores.end(),
+                                   [&](const auto& v) { return std::strcmp(v.first, m.first) == 0; });
+            if (it != valores.end()) it->second = m.second;
+            else valores << m;
+        }
+        return valores;
+    }
+
     // A product of the VAT type at the standard price (text), and more
     // columns.
     void AltaProducto(const char* codigo, const char* tipoIVA, const char* precio, const TValores& mas)
     {
         TValores v{{"Codigo", codigo}, {"Nombre", codigo}, {"TipoIVA", tipoIVA}, {"TVTarifaVenta", D(precio)}};
-        v << mas;
-        Insert(QStringLiteral("Productos"), v);
+        Insert(QStringLiteral("Productos"), Mezclar(v, mas));
     }
     // A customer in the VAT regime, on tariff "T1", paying "CON", and more
     // columns.
@@ -84,18 +101,17 @@ protected:
         TValores v{{"Codigo", codigo},       {"Nombre", nombre},   {"RegimenIVA", regimen},
                    {"Tarifa", "T1"},         {"FormaPago", "CON"}, {"NIF", "12345678Z"},
                    {"DirFiscal1", "Calle 1"}, {"Poblacion", "Valencia"}};
-        v << mas;
-        Insert(QStringLiteral("Clientes"), v);
+        Insert(QStringLiteral("Clientes"), Mezclar(v, mas));
     }
     // A stored note of series 1 in edition, for the customer, dated
-    // 2026-03-10, in warehouse "ALM", and more columns.
+    // 2026-03-10, centre "CEN", warehouse "ALM", paid "CON", and more (or
+// other) columns.
     void NuevoAlbaran(const char* numero, int cliente, const TValores& mas = {})
     {
         TValores v{{"Numero", numero},    {"Serie", 1},        {"Fecha", Dia(2026, 3, 10)}, {"Estado", 0},
-                   {"VenCliente", cliente}, {"FraCliente", cliente}, {"Almacen", "ALM"},
+                   {"VenCliente", cliente}, {"FraCliente", cliente}, {"Almacen", "ALM"}, {"Centro", "CEN"}, {"GrupoContable", "NAC"}, {"FormaPago", "CON"},
                    {"RegimenIVA", cliente == 2 ? 1 : 0}, {"Moneda", ""}, {"Cotizacion", 1.0}};
-        v << mas;
-        Insert(QStringLiteral("AlbaranesVentasCab"), v);
+        Insert(QStringLiteral("AlbaranesVentasCab"), Mezclar(v, mas));
     }
     // A stored product line of the note: units at the price, amount =
     // units x price (as text), and more columns.
@@ -106,8 +122,7 @@ protected:
                    {"Descripcion", producto},   {"Almacen", "ALM"},         {"Unidades", D(unidades)},
                    {"Cantidad", D(unidades)},   {"CantAFacturar", D("0")},  {"PrecioVenta", D(precio)},
                    {"Importe", D(importe)},     {"TipoIVA", "G21"},         {"IVA", D("21")}, {"RE", D("0")}};
-        v << mas;
-        Insert(QStringLiteral("AlbaranesVentasLin"), v);
+        Insert(QStringLiteral("AlbaranesVentasLin"), Mezclar(v, mas));
     }
     // The lines of a note: Linea|Producto|Unidades|PrecioVenta|Importe|TipoIVA|IVA|RE.
     QStringList Lineas(const QString& numero)
