@@ -6,6 +6,7 @@
 #include "framework/data/kxQuery.h"
 #include "framework/data/kxSQLParams.h"
 #include "framework/data/kxSession.h"
+#include "masters/mastersCampos.h"
 
 #include <algorithm>
 
@@ -19,13 +20,14 @@ struct TConsumoColumna {
     const char* Nombre;
     const char* Titulo;
     TFieldType Tipo;
+    const char* Formato; // the company's format of its kind
 };
 constexpr TConsumoColumna kConsumoColumnas[] = {
-    {"CAL_CANTIDAD", "Cantidad Acumulada", TFieldType::BCD},
-    {"CAL_CANTIDAD_FACTURADA", "Cantidad Facturada Acumulada", TFieldType::BCD},
-    {"CAL_UNIDADES", "Unidades Acumuladas", TFieldType::BCD},
-    {"CAL_IMPORTE_NETO_DL", "Importe Acumulado", TFieldType::BCD},
-    {"FechaUltVenta", "Fecha Últ. Venta", TFieldType::DateTime},
+    {"CAL_CANTIDAD", "Cantidad Acumulada", TFieldType::BCD, "FmtCantidad"},
+    {"CAL_CANTIDAD_FACTURADA", "Cantidad Facturada Acumulada", TFieldType::BCD, "FmtCantidad"},
+    {"CAL_UNIDADES", "Unidades Acumuladas", TFieldType::BCD, "FmtCantidad"},
+    {"CAL_IMPORTE_NETO_DL", "Importe Acumulado", TFieldType::BCD, "FmtMoneda"},
+    {"FechaUltVenta", "Fecha Últ. Venta", TFieldType::DateTime, ""},
 };
 
 // One filter text as a condition on a column of the period rows.
@@ -43,7 +45,9 @@ void AddConsumoClienteColumnas(TkxQueryCols& columnas)
 {
     for (const TConsumoColumna& c : kConsumoColumnas) {
         const QString nombre = QString::fromLatin1(c.Nombre);
-        columnas.AddExpression(nombre, kConsumoTabla + u'.' + nombre, QString::fromUtf8(c.Titulo), c.Tipo);
+        TkxQueryCol* col = columnas.AddExpression(nombre, kConsumoTabla + u'.' + nombre, QString::fromUtf8(c.Titulo), c.Tipo,
+                                                  masters::FormatoEmpresa(QString::fromLatin1(c.Formato)));
+        col->TableName = kConsumoTabla;
     }
 }
 

@@ -58,6 +58,9 @@
 #include "sales/ui/qzVE021.h"
 #include "sales/ui/qzVE021E.h"
 #include "sales/ui/qzVE025.h"
+#include "sales/ui/qzVE004B.h"
+#include "sales/ui/qzVE302K.h"
+#include "sales/ui/qzVE508.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -149,6 +152,10 @@ void Register()
     // The posting of sales invoices and its parameters.
     RegisterModuleClass<TqzVE413>();
     RegisterModuleClass<TqzVE413B>();
+    // The pickers of a delivery-note line.
+    RegisterModuleClass<TqzVE004B>();
+    RegisterModuleClass<TqzVE302K>();
+    RegisterModuleClass<TqzVE508>();
 }
 
 } // namespace
