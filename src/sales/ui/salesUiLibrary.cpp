@@ -61,6 +61,7 @@
 #include "sales/ui/qzVE004B.h"
 #include "sales/ui/qzVE302K.h"
 #include "sales/ui/qzVE508.h"
+#include "sales/ui/qzVE302DC.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -156,6 +157,7 @@ void Register()
     RegisterModuleClass<TqzVE004B>();
     RegisterModuleClass<TqzVE302K>();
     RegisterModuleClass<TqzVE508>();
+    RegisterModuleClass<TqzVE302DC>();
 }
 
 } // namespace

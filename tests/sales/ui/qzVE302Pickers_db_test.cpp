@@ -6,6 +6,10 @@
 #include "sales/ui/qzVE004B.h"
 #include "sales/ui/qzVE302K.h"
 #include "sales/ui/qzVE508.h"
+#include "sales/ui/qzVE302DC.h"
+#include "sales/dmAlbaranesVentas.h"
+#include "sales/pcComponentesAlbaran.h"
+#include "products/productsOptions.h"
 
 #include "framework/data/kxClass.h"
 #include "framework/data/kxExceptions.h"
@@ -233,6 +237,58 @@ TEST_F(LinePickers, ConsumedProductsGreyAndMarked)
     // None: refused.
     w->gridQuery->SelectedRows().Clear();
     EXPECT_THROW(w->Conforme(), EStop);
+}
+
+TEST_F(LinePickers, KitComponentsOfTheCallersLine)
+{
+    masters::RegistroEmpresaActiva().Decimales = 2;
+    products::ProductsOptions().TipoCalculoMArgen = 2;
+    Exec(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre, TVTarifaVenta, TCCosteEstandard) VALUES "
+                        "(1, 'KIT', 'Mesa completa', 0, 0), (1, 'C1', 'Tablero', 9, 4), (1, 'C2', 'Pata', 5, 2)"));
+    Exec(QStringLiteral("INSERT INTO ClientesPrecios (Empresa, Cliente, Producto, Precio, Dto1) VALUES (1, 1, 'C2', 4, 10)"));
+    Exec(QStringLiteral("INSERT INTO AlbaranesVentasCab (Empresa, Numero, Fecha, VenCliente, Estado) VALUES "
+                        "(1, 'A-1', '2026-03-10 00:00:00', 1, 0)"));
+    Exec(QStringLiteral("INSERT INTO AlbaranesVentasLin (Empresa, Numero, Linea, Producto, Descripcion, IVA) VALUES "
+                        "(1, 'A-1', 10000, 'KIT', 'Mesa completa', 21)"));
+    Exec(QStringLiteral("INSERT INTO AlbaranesVentasLinComponentes (Empresa, Numero, Linea, LineaComponente, Producto, "
+                        "Descripcion, Cantidad, PrecioCoste, PrecioVenta, Dto, Dto2, Dto3, Importe, AccesoRestringido) VALUES "
+                        "(1, 'A-1', 10000, 10000, 'C1', 'Tablero', 1, 4, 9, 0, 0, 0, 9, 0)"));
+    std::unique_ptr<TdcAlbaranesVentasLin> lin(CreateDataComponent<TdcAlbaranesVentasLin>(nullptr, conn.get()));
+    lin->SelectByPK(VariantList{Variant(QStringLiteral("A-1")), Variant(10000)});
+    auto* w = dynamic_cast<TqzVE302DC*>(CreateModule(QStringLiteral("TqzVE302DC"), lin.get()));
+    ASSERT_NE(w, nullptr);
+    w->ShowModule();
+    QApplication::processEvents();
+    EXPECT_EQ(w->Title(), QStringLiteral("Componentes Conjunto"));
+    TDataSet* ds = w->GetGridDataSet();
+    EXPECT_EQ(Filas(ds, "LineaComponente;Producto;Importe").join(u' ').toStdString(), "10000|C1|9");
+    // A leg typed after the top: the customer's price 4 less 10 %, 4 legs:
+    // 14.40.
+    ds->Last();
+    ds->Append();
+    ds->FieldByName(QStringLiteral("Cantidad"))->SetAsFloat(4);
+    ds->FieldByName(QStringLiteral("Producto"))->SetAsString(QStringLiteral("C2"));
+    ds->Post();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT LineaComponente, Producto, PrecioVenta, Dto, Importe FROM AlbaranesVentasLinComponentes "
+                                  "ORDER BY LineaComponente"))
+                  .join(u' ')
+                  .toStdString(),
+              "10000|C1|9|0|9 20000|C2|4|10|14.4");
+    // Sale 9 + 14.40 = 23.40; cost 4 + 4 × 2 = 12; margin over the sale
+    // (23.40 - 12) / 23.40 = 48.72 %.
+    const TTotalesComponentes t = w->Reglas()->CalcularTotales();
+    EXPECT_EQ(t.Venta.ToDouble(), 23.4);
+    EXPECT_EQ(t.Coste.ToDouble(), 12.0);
+    EXPECT_NEAR(t.Margen.ToDouble(), 48.7179, 0.005);
+    w->parentWidget()->showMaximized();
+    Foto(w, QStringLiteral("qzVE302DC_componentes"));
+    Screenshot(QStringLiteral("qzVE302DC"));
+    asked.clear();
+    w->MostrarTotales();
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_TRUE(asked.first().startsWith(QStringLiteral("Total Líneas Importe Venta: "))) << asked.first().toStdString();
+    w->close();
+    FlushDeletes();
 }
 
 } // namespace
