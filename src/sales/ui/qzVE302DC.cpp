@@ -11,6 +11,7 @@
 #include "sales/dmAlbaranesVentas.h"
 #include "sales/dmLineasVentas.h"
 #include "sales/pcComponentesAlbaran.h"
+#include "sales/ui/qzVE302Conexion_p.h"
 #include "sales/ui/qzVE302K.h"
 
 #include <QApplication>
@@ -18,35 +19,12 @@
 
 namespace sales {
 
-namespace {
-
-// A connection of the window's own on the program's database, with the
-// settings of the shared one.
-TkxConnection* ve302dcConexion(QObject* owner, TkxConnection* principal)
-{
-    if (!principal) return principal;
-    auto* c = new TkxConnection(owner);
-    c->SetBackend(principal->Backend());
-    c->SetServer(principal->Server());
-    c->SetPort(principal->Port());
-    c->SetUserName(principal->UserName());
-    c->SetSchema(principal->Schema());
-    c->SetDatabase(principal->GetDatabase());
-    c->SetSslMode(principal->SslMode());
-    c->SetSslRootCert(principal->SslRootCert());
-    c->SetLockTimeout(principal->LockTimeout());
-    c->OnWillConnect = principal->OnWillConnect;
-    return c;
-}
-
-} // namespace
-
 void TqzVE302DC::mfOnCreate()
 {
     SetTitle(QStringLiteral("Componentes Conjunto"));
     m_lin = dynamic_cast<TdcAlbaranesVentasLin*>(Link().Caller.data());
     if (!m_lin) m_lin = CreateDataComponent<TdcAlbaranesVentasLin>(this, Connection());
-    m_conexion = ve302dcConexion(this, Connection());
+    m_conexion = VE302ConexionPropia(this, Connection());
     m_reglas = new TpcComponentesAlbaran(m_lin, m_conexion, this);
     m_reglas->MostrarInfo = [this](const QString& texto) { ShowInfoBar(texto); };
     TDataSet* componentes = m_reglas->Componentes()->DataSet();

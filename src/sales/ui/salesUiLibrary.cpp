@@ -62,6 +62,7 @@
 #include "sales/ui/qzVE302K.h"
 #include "sales/ui/qzVE508.h"
 #include "sales/ui/qzVE302DC.h"
+#include "sales/ui/qzVE302D.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -158,6 +159,8 @@ void Register()
     RegisterModuleClass<TqzVE302K>();
     RegisterModuleClass<TqzVE508>();
     RegisterModuleClass<TqzVE302DC>();
+    RegisterModuleClass<TqzVE302D>();
+    RegisterModuleClass<TqzVE302DI>();
 }
 
 } // namespace

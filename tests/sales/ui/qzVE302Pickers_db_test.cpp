@@ -7,6 +7,10 @@
 #include "sales/ui/qzVE302K.h"
 #include "sales/ui/qzVE508.h"
 #include "sales/ui/qzVE302DC.h"
+#include "sales/ui/qzVE302D.h"
+#include "products/dmAlmacenes.h"
+#include "framework/reports/ui/kxReportPreview.h"
+#include "framework/reports/ui/kxQueryPageReport.h"
 #include "sales/dmAlbaranesVentas.h"
 #include "sales/pcComponentesAlbaran.h"
 #include "products/productsOptions.h"
@@ -26,7 +30,10 @@
 #include "sales/ui/salesUiLibrary.h"
 #include "support/kxTestDb.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QMenu>
 #include <QTimer>
 
@@ -287,6 +294,93 @@ TEST_F(LinePickers, KitComponentsOfTheCallersLine)
     w->MostrarTotales();
     ASSERT_FALSE(asked.isEmpty());
     EXPECT_TRUE(asked.first().startsWith(QStringLiteral("Total Líneas Importe Venta: "))) << asked.first().toStdString();
+    w->close();
+    FlushDeletes();
+}
+
+TEST_F(LinePickers, LineDetailWithTheInspectionAndItsPrint)
+{
+    Exec(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo, Descripcion) VALUES (1, 'ALM', 'Silo'), (1, 'B', 'Puerto')"));
+    Exec(QStringLiteral("INSERT INTO AlmacenesInspecciones (Empresa, Almacen, Fecha, PorcHumedad, PorcAcidez, PorcImpurezas) VALUES "
+                        "(1, 'ALM', '2026-03-01 00:00:00.000', 11.5, 0.75, 1.25), (1, 'ALM', '2026-03-10 00:00:00.000', 14, 1, 2), "
+                        "(1, 'B', '2026-03-04 00:00:00.000', 9.5, 0.5, 0.25)"));
+    Exec(QStringLiteral("INSERT INTO AlmacenesInspeccionesAnalisis (Empresa, Almacen, Fecha, Analisis, Valor) VALUES "
+                        "(1, 'ALM', '2026-03-01 00:00:00.000', 'PROTEINA', 12.5)"));
+    Exec(QStringLiteral("UPDATE Clientes SET Idioma = 'EN' WHERE Codigo = 1"));
+    Exec(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre) VALUES (1, 'TRIGO', 'Trigo blando')"));
+    Exec(QStringLiteral("INSERT INTO ProductosTraducciones (Empresa, Codigo, Idioma, Nombre) VALUES (1, 'TRIGO', 'EN', 'Soft wheat')"));
+    Exec(QStringLiteral("INSERT INTO Transportistas (Empresa, Codigo, Descripcion) VALUES (1, 'T1', 'Camiones Norte')"));
+    Exec(QStringLiteral("INSERT INTO AlbaranesVentasCab (Empresa, Numero, Fecha, VenCliente, Transportista, Estado) VALUES "
+                        "(1, 'A-7', '2026-03-05 00:00:00', 1, 'T1', 0)"));
+    Exec(QStringLiteral("INSERT INTO AlbaranesVentasLin (Empresa, Numero, Linea, Producto, Descripcion, Almacen, Cantidad) VALUES "
+                        "(1, 'A-7', 10000, 'TRIGO', 'Trigo blando', 'ALM', 24000)"));
+    std::unique_ptr<TdcAlbaranesVentasCab> cab(CreateDataComponent<TdcAlbaranesVentasCab>(nullptr, conn.get()));
+    std::unique_ptr<TdcAlbaranesVentasLin> lin(CreateDataComponent<TdcAlbaranesVentasLin>(nullptr, conn.get()));
+    cab->SelectByPK(Variant(QStringLiteral("A-7")));
+    lin->SelectByPK(VariantList{Variant(QStringLiteral("A-7")), Variant(10000)});
+    auto* w = dynamic_cast<TqzVE302D*>(CreateModule(QStringLiteral("TqzVE302D"), lin.get()));
+    ASSERT_NE(w, nullptr);
+    w->SetCabecera(cab.get());
+    w->ShowModule();
+    QApplication::processEvents();
+    EXPECT_EQ(w->Title(), QStringLiteral("Línea"));
+    const auto inspeccion = [w] {
+        TDataSet* ds = w->dcInspecciones->DataSet();
+        return ds->Active() && !ds->IsEmpty() ? ds->FieldByName(QStringLiteral("Almacen"))->AsString() + u' ' +
+                                                    ds->FieldByName(QStringLiteral("Fecha"))->AsDateTime().toString(QStringLiteral("dd-MM-yyyy"))
+                                              : QString();
+    };
+    // The note of 5 March: the inspection of 1 March, not the one of 10 March.
+    EXPECT_EQ(inspeccion().toStdString(), "ALM 01-03-2026");
+    w->parentWidget()->showMaximized();
+    Foto(w, QStringLiteral("qzVE302D_linea"));
+    Screenshot(QStringLiteral("qzVE302D"));
+    // Another warehouse typed: its inspection at once.
+    lin->DataSet()->Edit();
+    lin->FieldByName(QStringLiteral("Almacen"))->SetAsString(QStringLiteral("B"));
+    EXPECT_EQ(inspeccion().toStdString(), "B 04-03-2026");
+    lin->DataSet()->Cancel();
+    QApplication::processEvents();
+    EXPECT_EQ(inspeccion().toStdString(), "ALM 01-03-2026");
+
+    // The print: copies outside 1 to 100 print one.
+    auto* p = dynamic_cast<TqzVE302DI*>(CreateModule(QStringLiteral("TqzVE302DI")));
+    ASSERT_NE(p, nullptr);
+    p->GetFieldFilters().Add(QStringLiteral("AlbaranesVentasLin"), QStringLiteral("Numero"), QStringLiteral("A-7"));
+    p->GetFieldFilters().Add(QStringLiteral("AlbaranesVentasLin"), QStringLiteral("Linea"), QStringLiteral("10000"));
+    p->ShowModule();
+    QApplication::processEvents();
+    EXPECT_EQ(p->Title(), QStringLiteral("Imprimir Línea"));
+    for (const auto& [pedidas, copias] : {std::pair{0, 1}, std::pair{101, 1}, std::pair{100, 100}, std::pair{2, 2}}) {
+        p->report->Options.FindByName(QStringLiteral("Copias"))->SetValue(Variant(pedidas));
+        p->report->BeforeExecute();
+        EXPECT_EQ(p->report->GetCopies(), copias) << pedidas;
+    }
+    p->report->Options.FindByName(QStringLiteral("Copias"))->SetValue(Variant(1));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("linea.pdf"));
+    auto previous = QueryPageReportHooks().PrintPages;
+    QueryPageReportHooks().PrintPages = [&](const TkxPreparedPages& pages, const QString&) { ExportPagesToPDF(pdf, &pages); };
+    p->AskPrinter = false;
+    p->StartRun(0);
+    QApplication::processEvents();
+    QueryPageReportHooks().PrintPages = previous;
+    ASSERT_TRUE(QFileInfo::exists(pdf)) << asked.join(u'|').toStdString();
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    tool.waitForFinished(60000);
+    const QString texto = QString::fromUtf8(tool.readAllStandardOutput());
+    for (const char* esperado : {"A-7", "Uno", "Camiones Norte", "Trigo blando", "Soft wheat", "PROTEINA", "11", "ALM"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    QProcess png;
+    png.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-f"),
+                                         QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf,
+                                         dir.filePath(QStringLiteral("linea"))});
+    png.waitForFinished(60000);
+    const QString destino = KxTestFilePath(QStringLiteral("qzVE302DI_impresion.png"));
+    QFile::remove(destino);
+    EXPECT_TRUE(QFile::copy(dir.filePath(QStringLiteral("linea-1.png")), destino));
+    p->close();
     w->close();
     FlushDeletes();
 }
