@@ -23,7 +23,10 @@
 #include "sales/dmAlbaranesVentas.h"
 #include "sales/dmClientes.h"
 #include "sales/pcEdicionAlbaranesVentas.h"
+#include "sales/ui/qzVE302D.h"
 #include "sales/ui/qzVE302Diseno.h"
+#include "sales/ui/qzVE302K.h"
+#include "sales/ui/qzVE508.h"
 #include "stock/dmMovimientos.h"
 
 #include <QAction>
@@ -140,11 +143,13 @@ void TqzVE302::BuildHooks()
         if (!f && g->Columns().Count() > 0) f = Edicion->Lin()->FindField(g->Columns()[0]->FieldName());
         if (f) g->SetSelectedField(f);
     };
-    e.ElegirDireccionEnvio = [this](int cliente, const QString& texto, QString& codigo) {
-        TkxModuleForm* w = CreateModule(QStringLiteral("TqzVE302DI"), this);
+    // The customer's ship-to addresses (TqzVE004B).
+    e.ElegirDireccionEnvio = [this](int cliente, const QString&, QString& codigo) {
+        TkxModuleForm* w = CreateModule(QStringLiteral("TqzVE004B"), this);
         TLiberarVE302 liberar{w};
         w->Link().SetMode(QStringLiteral("LOOKUP"));
-        w->Link().InputValue = VarArrayOf({Variant(cliente), Variant(texto)});
+        w->Link().InputValue = Variant(cliente);
+        w->Link().SetInputKind(QStringLiteral("PK"));
         if (w->ShowModuleModal() != mrOk) return false;
         codigo = TextoClaveVE302(w->Link().ResultValue);
         return true;
@@ -177,27 +182,37 @@ void TqzVE302::BuildHooks()
             variantes << TVarianteElegida{s.Atributo1, s.Atributo2, s.Atributo3, s.Unidades};
         return !variantes.isEmpty();
     };
+    // The customer and product price history (TqzVE302K) on the date.
     e.ElegirPrecio = [this](int cliente, const QString& producto, const QDate& fecha, TPrecioElegido& precio) {
-        TkxModuleForm* w = CreateModule(QStringLiteral("TqzVE302D"), this);
+        auto* w = dynamic_cast<TqzVE302K*>(CreateModule(QStringLiteral("TqzVE302K"), this));
+        if (!w) return false;
         TLiberarVE302 liberar{w};
-        w->Link().SetMode(QStringLiteral("LOOKUP"));
-        w->Link().InputValue = VarArrayOf({Variant(cliente), Variant(producto), Variant(fecha)});
+        w->SetCliente(QString::number(cliente));
+        w->SetProducto(producto);
+        if (fecha.isValid()) w->SetFecha(QDateTime(fecha, QTime(0, 0)));
         if (w->ShowModuleModal() != mrOk) return false;
-        const VariantList r = w->Link().ResultValue.Elements();
-        precio = TPrecioElegido{};
-        precio.Precio = MoneyVE302(r.value(0));
-        precio.Dto1 = MoneyVE302(r.value(1));
-        precio.Dto2 = MoneyVE302(r.value(2));
-        precio.Dto3 = MoneyVE302(r.value(3));
-        precio.DtoCantidad = MoneyVE302(r.value(4));
-        precio.DtoCliente = MoneyVE302(r.value(5));
+        const TPrecioHistorico& h = w->Elegido();
+        precio = TPrecioElegido{h.Precio, h.Dto1, h.Dto2, h.Dto3, h.DtoCantidad, h.DtoCliente};
         return true;
     };
+    // The products the customer bought (TqzVE508), the note's own drawn grey.
     e.ElegirConsumo = [this](int cliente, QStringList& productos) {
-        TkxModuleForm* w = CreateModule(QStringLiteral("TqzVE508"), this);
+        auto* w = dynamic_cast<TqzVE508*>(CreateModule(QStringLiteral("TqzVE508"), this));
+        if (!w) return false;
         TLiberarVE302 liberar{w};
         w->Link().SetMode(QStringLiteral("LOOKUP"));
-        w->Link().InputValue = Variant(cliente);
+        w->GetFieldFilters().Add(QStringLiteral("Clientes"), QStringLiteral("Codigo"), QString::number(cliente));
+        QStringList enDocumento;
+        TDataSet* lin = Edicion->Lin()->Query();
+        if (lin->Active()) {
+            const int marca = lin->RecNo();
+            lin->DisableControls();
+            for (lin->First(); !lin->Eof(); lin->Next())
+                if (const QString p = lin->FieldByName(QStringLiteral("Producto"))->AsString().trimmed(); !p.isEmpty()) enDocumento << p;
+            if (marca > 0) lin->SetRecNo(marca);
+            lin->EnableControls();
+        }
+        if (!enDocumento.isEmpty()) w->Link().InputValue = Variant(enDocumento.join(u'|') + u'|');
         if (w->ShowModuleModal() != mrOk) return false;
         productos.clear();
         if (w->Link().ResultKind() == QLatin1String("MS")) {
@@ -209,7 +224,7 @@ void TqzVE302::BuildHooks()
         return !productos.isEmpty();
     };
     e.VerComponentes = [this] {
-        TkxModuleForm* w = CreateModule(QStringLiteral("TqzVE302DC"), Edicion);
+        TkxModuleForm* w = CreateModule(QStringLiteral("TqzVE302DC"), Edicion->Lin());
         TLiberarVE302 liberar{w};
         w->ShowModuleModal();
     };
@@ -405,9 +420,12 @@ void TqzVE302::LoadUserSettings()
 
 void TqzVE302::Abrir(const QString& clase, const Variant& valor, bool modal)
 {
-    // The memo and the kit components share the lines through the component.
-    const bool vinculada = clase == QLatin1String("TqzVE302M") || clase == QLatin1String("TqzVE302DC");
-    TkxModuleForm* w = CreateModule(clase, vinculada ? static_cast<QObject*>(Edicion) : this);
+    // The line's memo, detail and kit components share the note's lines.
+    const bool deLinea = clase.compare(QLatin1String("TqzVE302M"), Qt::CaseInsensitive) == 0 ||
+                         clase.compare(QLatin1String("TqzVE302D"), Qt::CaseInsensitive) == 0 ||
+                         clase.compare(QLatin1String("TqzVE302DC"), Qt::CaseInsensitive) == 0;
+    TkxModuleForm* w = CreateModule(clase, deLinea ? static_cast<QObject*>(Edicion->Lin()) : this);
+    if (auto* detalle = dynamic_cast<TqzVE302D*>(w)) detalle->SetCabecera(Edicion->Cab());
     w->Link().InputValue = valor;
     w->Link().SetInputKind(QStringLiteral("PK"));
     if (modal) {

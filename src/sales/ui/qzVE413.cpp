@@ -5,6 +5,7 @@
 #include "framework/data/kxDCForms.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxMessages.h"
 #include "framework/data/kxQuery.h"
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxHourglass.h"

@@ -61,6 +61,11 @@
 #include "sales/ui/qzVE021.h"
 #include "sales/ui/qzVE021E.h"
 #include "sales/ui/qzVE025.h"
+#include "sales/ui/qzVE004B.h"
+#include "sales/ui/qzVE302K.h"
+#include "sales/ui/qzVE508.h"
+#include "sales/ui/qzVE302DC.h"
+#include "sales/ui/qzVE302D.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -156,6 +161,13 @@ void Register()
     // The posting of sales invoices and its parameters.
     RegisterModuleClass<TqzVE413>();
     RegisterModuleClass<TqzVE413B>();
+    // The pickers of a delivery-note line.
+    RegisterModuleClass<TqzVE004B>();
+    RegisterModuleClass<TqzVE302K>();
+    RegisterModuleClass<TqzVE508>();
+    RegisterModuleClass<TqzVE302DC>();
+    RegisterModuleClass<TqzVE302D>();
+    RegisterModuleClass<TqzVE302DI>();
 }
 
 } // namespace

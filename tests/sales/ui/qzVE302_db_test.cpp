@@ -46,6 +46,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
@@ -73,6 +74,14 @@ protected:
         TkxApplicationRegistry(kInstalacion).WriteInteger(QStringLiteral("ExportacionLineasSocio"), 0);
         Exec(QStringLiteral("INSERT INTO TiposIVA (Empresa, Nombre, IVA, RE) VALUES (1, 'G21', 21, 5.2)"));
         Exec(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo, Descripcion) VALUES (1, 'ALM', 'Almacén')"));
+        Exec(QStringLiteral("INSERT INTO Centros (Empresa, Codigo, Descripcion, Almacen, Serie) VALUES (1, 'CEN', 'Central', 'ALM', 1)"));
+        Exec(QStringLiteral("INSERT INTO FormasPago (Empresa, Codigo, Descripcion) VALUES (1, 'CON', 'Contado')"));
+        Exec(QStringLiteral("INSERT INTO GruposContablesNegocio (Empresa, Codigo, Descripcion) VALUES (1, 'NAC', 'Nacional')"));
+        Exec(QStringLiteral("INSERT INTO GruposContablesProductos (Empresa, Codigo, Descripcion) VALUES (1, 'GC', 'General')"));
+        Exec(QStringLiteral("INSERT INTO Contadores (Empresa, Codigo, Serie, FechaInicio, UltimoUsado) VALUES (1, 9, 1, %1, '00000')")
+                 .arg(Fecha(2000, 1, 1)));
+        savedCentre = Session().CurrentCentre;
+        Session().CurrentCentre = QStringLiteral("CEN");
         Exec(QStringLiteral("INSERT INTO Clientes (Empresa, Codigo, Nombre, FacturarA, FormaPago, TipoNIF) VALUES "
                             "(1, 1, 'Ferretería Sol', 1, 'CON', 0)"));
         Exec(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre, TipoIVA) VALUES (1, 'P21', 'Tornillo', 'G21')"));
@@ -84,6 +93,7 @@ protected:
         TkxApplicationRegistry(kInstalacion).WriteInteger(QStringLiteral("ExportacionLineasSocio"), 0);
         MastersWindows::TearDown();
         masters::RegistroEmpresaActiva() = savedRegistro;
+        Session().CurrentCentre = savedCentre;
     }
     QString Fecha(int y, int m, int d) { return conn->Dialect().DateTimeLiteral(QDateTime(QDate(y, m, d), QTime(0, 0))); }
     // A stored note of customer 1 in the state, with more columns
@@ -92,10 +102,12 @@ protected:
     {
         QStringList columnas{QStringLiteral("Empresa"), QStringLiteral("Numero"), QStringLiteral("Serie"), QStringLiteral("Fecha"),
                              QStringLiteral("Estado"), QStringLiteral("VenCliente"), QStringLiteral("VenNombre"),
-                             QStringLiteral("Almacen"), QStringLiteral("Cotizacion")};
+                             QStringLiteral("Almacen"), QStringLiteral("Cotizacion"), QStringLiteral("Centro"),
+                             QStringLiteral("FormaPago"), QStringLiteral("FraCliente"), QStringLiteral("GrupoContable")};
         QStringList valores{QStringLiteral("1"), u'\'' + QString::fromLatin1(numero) + u'\'', QStringLiteral("1"), Fecha(2026, 3, 10),
                             QString::number(estado), QStringLiteral("1"), QStringLiteral("'Ferretería Sol'"), QStringLiteral("'ALM'"),
-                            QStringLiteral("1")};
+                            QStringLiteral("1"), QStringLiteral("'CEN'"), QStringLiteral("'CON'"), QStringLiteral("1"),
+                            QStringLiteral("'NAC'")};
         for (const QString& par : QString::fromUtf8(mas).split(u';', Qt::SkipEmptyParts)) {
             columnas << par.section(u'=', 0, 0);
             valores << par.section(u'=', 1);
@@ -109,7 +121,8 @@ protected:
         QStringList columnas{QStringLiteral("Empresa"),  QStringLiteral("Numero"),   QStringLiteral("Linea"),
                              QStringLiteral("Producto"), QStringLiteral("Descripcion"), QStringLiteral("Almacen"),
                              QStringLiteral("Unidades"), QStringLiteral("Cantidad"), QStringLiteral("PrecioVenta"),
-                             QStringLiteral("Importe"),  QStringLiteral("TipoIVA"),  QStringLiteral("IVA")};
+                             QStringLiteral("Importe"),  QStringLiteral("TipoIVA"),  QStringLiteral("IVA"),
+                             QStringLiteral("GrupoContable")};
         QStringList valores{QStringLiteral("1"),
                             u'\'' + QString::fromLatin1(numero) + u'\'',
                             QString::number(linea),
@@ -121,7 +134,8 @@ protected:
                             QString::fromLatin1(precio),
                             QString::fromLatin1(importe),
                             QStringLiteral("'G21'"),
-                            QStringLiteral("21")};
+                            QStringLiteral("21"),
+                            QStringLiteral("'GC'")};
         for (const QString& par : QString::fromUtf8(mas).split(u';', Qt::SkipEmptyParts)) {
             columnas << par.section(u'=', 0, 0);
             valores << par.section(u'=', 1);
@@ -144,12 +158,6 @@ protected:
     static void Cargar(TqzVE302* w, const QString& numero)
     {
         w->Edicion->AbrirAlbaran(Variant(numero));
-        TdcAlbaranesVentasCab* cab = w->Edicion->Cab();
-        {
-            cab->SelectByPK(Variant(numero));
-            w->Edicion->Lin()->SelectWhere({QStringLiteral("Numero")}, 0, QStringLiteral("Linea"), Variant(numero),
-                                           Variant(QStringLiteral("=")));
-        }
         w->DataChanged();
     }
     static QStringList Textos(QMenu* m)
@@ -166,6 +174,7 @@ protected:
         if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->showMaximized();
     }
     masters::TqzRegistroEmpresaActiva savedRegistro;
+    QString savedCentre;
 };
 
 // The menus "Cliente", "Producto", "&Líneas", "Albarán" and "&Imprimir" in
@@ -504,14 +513,20 @@ TEST_F(VentanaAlbaran, TheMemoFollowsTheCallersCurrentLine)
     EXPECT_EQ(memo(), QStringLiteral("primera"));
     m->Navigate(1); // already the first: stays
     EXPECT_EQ(lin->FieldByName(QStringLiteral("Linea"))->AsInteger(), 10000);
-    // What the memo holds is the caller's line's, saved with it.
-    lin->Edit();
-    lin->FieldByName(QStringLiteral("Memo"))->SetAsString(QStringLiteral("cambiada"));
+    // What is typed in the memo is the caller's line's, in its edit, for
+    // the caller to save or cancel.
+    QWidget* editor = m->DBMemo()->Editor();
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, QStringLiteral(" y mas"));
     QApplication::processEvents();
-    EXPECT_EQ(memo(), QStringLiteral("cambiada"));
-    lin->Post();
-    EXPECT_EQ(Rows(QStringLiteral("SELECT Memo FROM AlbaranesVentasLin WHERE Numero = 'A0' ORDER BY Linea")),
-              (QStringList{"cambiada", "segunda"}));
+    EXPECT_EQ(lin->State(), TDataSetState::Edit);
+    m->DBMemo()->DataLink()->UpdateRecord();
+    EXPECT_EQ(lin->FieldByName(QStringLiteral("Linea"))->AsInteger(), 10000);
+    EXPECT_EQ(lin->FieldByName(QStringLiteral("Memo"))->AsString(), QStringLiteral("primera y mas"));
+    lin->Cancel();
+    QApplication::processEvents();
+    EXPECT_EQ(memo(), QStringLiteral("primera"));
     // Any other link component: an empty window.
     TkxModuleForm* vacia = CreateModule(QStringLiteral("TqzVE302M"));
     EXPECT_EQ(dynamic_cast<TqzVE302M*>(vacia)->dcLineas, nullptr);
