@@ -584,4 +584,29 @@ TEST_F(LineasControl, TheAlternativeProductIsOfferedWhenTheInstallationAsks)
     qputenv("XDG_CONFIG_HOME", savedConfig);
 }
 
+TEST_F(LineasControl, ALinePostDoesNotReadTheCustomersDocumentsAgainWhileTheCreditLasts)
+{
+    Exec(QStringLiteral("UPDATE Clientes SET LimiteCredito = 1000, CuentaContable = '43000001' WHERE Codigo = 1"));
+    Componente();
+    TkxScriptedQuestions preguntas;
+    preguntas.Answers = {0};
+    // 121 of 1000: the check reads what the customer has pending.
+    Linea(QStringLiteral("P1"), Money::FromInt(1), Money::FromInt(100));
+    // Another note of 800 appears; the next 121 fit the 879 left and are
+    // stored without reading the customer's documents again.
+    Insert(QStringLiteral("AlbaranesVentasCab"), {{"Numero", QStringLiteral("8")}, {"Serie", 1}, {"Centro", QStringLiteral("CEN")},
+                                                  {"Fecha", Dia(2026, 3, 1)}, {"Estado", 0}, {"VenCliente", 1}, {"FraCliente", 1},
+                                                  {"Cotizacion", 1.0}});
+    Insert(QStringLiteral("AlbaranesVentasLin"), {{"Numero", QStringLiteral("8")}, {"Linea", 10000}, {"Importe", M("800")},
+                                                  {"ImporteConIVA", M("800")}, {"ImporteSuplidos", Money()}});
+    Linea(QStringLiteral("P1"), Money::FromInt(1), Money::FromInt(100));
+    EXPECT_TRUE(preguntas.Asked.isEmpty());
+    // 968 more do not fit what is left (758): the full check sees the other
+    // note (1000 - 242 - 800 - 968 < 0) and asks.
+    Rellenar(QStringLiteral("P2"), Money::FromInt(1), Money::FromInt(800));
+    EXPECT_EQ(Grabar(), QStringLiteral("<abort>"));
+    ASSERT_EQ(preguntas.Asked.size(), 1);
+    EXPECT_EQ(preguntas.Asked[0].Caption, QStringLiteral("I R R E G U L A R I D A D E S"));
+}
+
 } // namespace
