@@ -13,6 +13,7 @@
 #include "sales/dmClientes.h"
 #include "sales/kxTotalesFra.h"
 #include "sales/pcCreditoClientes.h"
+#include "sales/pcVisorTPV.h"
 #include "sales/qzDesglosarBases.h"
 #include "sales/qzSumarUnidadesAlbaran.h"
 #include "sales/salesOptions.h"
@@ -97,6 +98,10 @@ void TpcEdicionAlbaranesVentas::LinAfterPost()
             CambiarSerieA(serieAbonos);
     }
     ComprobarTarifaCentro();
+    // The pole display shows the line (nothing while it is off).
+    if (m_visor)
+        m_visor->MostrarLinea(LinCampo(QStringLiteral("Descripcion"))->AsString(),
+                              LinCampo(QStringLiteral("Importe"))->DisplayText());
 }
 
 void TpcEdicionAlbaranesVentas::LinAfterDelete()

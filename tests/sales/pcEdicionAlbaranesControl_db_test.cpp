@@ -13,6 +13,7 @@
 #include "framework/data/kxRowTriggers.h"
 #include "portfolio/portfolioSchema.h"
 #include "sales/pcCreditoClientes.h"
+#include "sales/pcVisorTPV.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "products/dmProductos.h"
 #include "products/productsOptions.h"
@@ -607,6 +608,25 @@ TEST_F(LineasControl, ALinePostDoesNotReadTheCustomersDocumentsAgainWhileTheCred
     EXPECT_EQ(Grabar(), QStringLiteral("<abort>"));
     ASSERT_EQ(preguntas.Asked.size(), 1);
     EXPECT_EQ(preguntas.Asked[0].Caption, QStringLiteral("I R R E G U L A R I D A D E S"));
+}
+
+TEST_F(LineasControl, ThePoleDisplayShowsEachStoredLineWhenItIsOn)
+{
+    masters::RegistroEmpresaActiva().FmtMoneda = QStringLiteral("#,##0.00");
+    Componente();
+    QList<QStringList> enviado;
+    comp->Visor()->Enviar = [&](const QString& a, const QString& b) { enviado << QStringList{a, b}; };
+    Rellenar(QStringLiteral("P1"), Money::FromInt(3), M("4.5"));
+    L("Descripcion")->SetAsString(QStringLiteral("Tornillos"));
+    comp->Lin()->Post();
+    EXPECT_TRUE(enviado.isEmpty()); // off
+    comp->Visor()->SetActivo(true);
+    enviado.clear();
+    comp->Lin()->Edit();
+    L("Descripcion")->SetAsString(QStringLiteral("Tuercas"));
+    comp->Lin()->Post();
+    ASSERT_FALSE(enviado.isEmpty());
+    EXPECT_EQ(enviado.last(), (QStringList{CentrarVisor(QStringLiteral("Tuercas")), CentrarVisor(QStringLiteral("13,50"))}));
 }
 
 } // namespace
