@@ -4,6 +4,7 @@
 #include "framework/data/kxLibrary.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxPasswordHash.h"
+#include "framework/data/kxRowTriggers.h"
 #include "app/qzPasswordPolicy.h"
 #include "app/qzProperties.h"
 
@@ -199,7 +200,12 @@ void InitializeDatabase(TkxConnection& connection)
     CreateTables(connection, tables);
     // An older database lacks the tables of later views: its upgrade
     // rebuilds every view once the tables are there.
-    if (version >= kDatabaseVersion) CreateViews(connection, DeclaredViews());
+    // The row triggers likewise: an older database gets them from the
+    // revisions of its upgrade.
+    if (version >= kDatabaseVersion) {
+        CreateViews(connection, DeclaredViews());
+        CreateRowTriggers(connection);
+    }
     RunInTransaction(connection, [&] {
         if (!HasRows(connection, QStringLiteral("_Properties"))) WriteVersion(connection, kDatabaseVersion, kDatabaseRevision);
         if (!HasRows(connection, QStringLiteral("Usuarios"))) AddFirstAdministrator(connection);

@@ -13,6 +13,7 @@
 #include "framework/data/kxModulesXML.h"
 #include "framework/data/kxPasswordHash.h"
 #include "framework/data/kxPasswordStore.h"
+#include "framework/data/kxRowTriggers.h"
 #include "framework/data/kxSchema.h"
 
 #include <QCoreApplication>
@@ -130,7 +131,7 @@ QList<TkxScriptRevision> SortedRevisions(QList<TkxScriptRevision> revisions)
 }
 
 TkxDatabaseScript GenerateDatabaseScript(const TkxDialect& dialect, const QList<TkxTableDecl>& tables, int version,
-                                         int revision)
+                                         int revision, const QList<TkxRowTriggerDecl>& triggers)
 {
     TkxDatabaseScript script;
     script.VersionText = QString::number(version);
@@ -138,6 +139,7 @@ TkxDatabaseScript GenerateDatabaseScript(const TkxDialect& dialect, const QList<
     script.HasCreation = true;
     QStringList creation;
     for (const TkxTableDecl& t : tables) creation << CreateTableStatements(dialect, t);
+    for (const TkxRowTriggerDecl& t : triggers) creation << RowTriggerStatements(dialect, t);
     script.Creation = JoinBatch(creation);
     for (int v = 1; v <= version; ++v) {
         QStringList statements;
@@ -149,6 +151,8 @@ TkxDatabaseScript GenerateDatabaseScript(const TkxDialect& dialect, const QList<
             }
             statements << UpgradeTableStatements(dialect, t, v);
         }
+        for (const TkxRowTriggerDecl& t : triggers)
+            if (t.Version == v) statements << RowTriggerStatements(dialect, t);
         if (statements.isEmpty()) continue;
         statements << QStringLiteral("UPDATE _Properties SET Version = %1, Rev = 0").arg(v);
         script.Revisions << TkxScriptRevision{v, 0, JoinBatch(statements)};
@@ -164,7 +168,7 @@ TkxDatabaseScript GenerateDatabaseScript(const TkxDialect& dialect, const QList<
 
 TkxDatabaseScript GenerateDatabaseScript(const TkxDialect& dialect)
 {
-    return GenerateDatabaseScript(dialect, DeclaredTables(), kDatabaseVersion, kDatabaseRevision);
+    return GenerateDatabaseScript(dialect, DeclaredTables(), kDatabaseVersion, kDatabaseRevision, RegisteredRowTriggers());
 }
 
 QByteArray DatabaseScriptXml(const TkxDatabaseScript& script)

@@ -28,6 +28,7 @@
 // leaves the database at its last completed revision.
 #pragma once
 
+#include "framework/data/kxRowTriggers.h"
 #include "framework/data/kxTypes.h"
 
 #include <QList>
@@ -76,10 +77,12 @@ QList<TkxScriptRevision> SortedRevisions(QList<TkxScriptRevision> revisions);
 // TkxColumnDecl::Version), a revision "version.0" that creates those tables,
 // adds those columns and records its number in _Properties; a last revision
 // at `version`.`revision` records those numbers when no other reaches them.
+// The row triggers given come after the tables in the creation batch and at
+// the end of the revision of their version (kxRowTriggers.h).
 TkxDatabaseScript GenerateDatabaseScript(const TkxDialect& dialect, const QList<TkxTableDecl>& tables, int version,
-                                         int revision);
-// The same for every registered library's tables at the version this
-// program expects.
+                                         int revision, const QList<TkxRowTriggerDecl>& triggers = {});
+// The same for every registered library's tables and row triggers at the
+// version this program expects.
 TkxDatabaseScript GenerateDatabaseScript(const TkxDialect& dialect);
 
 // The script as the XML file holds it (UTF-8).

@@ -18,6 +18,7 @@
 #include "products/pcProductoAsociado.h"
 #include "products/productsOptions.h"
 #include "sales/dmAlbaranesVentas.h"
+#include "sales/pcAlbaranesVinculados.h"
 #include "sales/salesOptions.h"
 #include "stock/dmMovimientos.h"
 #include "stock/qzStock.h"
@@ -76,6 +77,8 @@ void TpcEdicionAlbaranesVentas::InstalarEventosLineas()
     ds->AfterDelete = [this](TDataSet*) { LinAfterDelete(); };
     ds->AddListener([this](TDataChange change, TField*) {
         if (change == TDataChange::StateChanged) LinEstadoCambiado();
+        // Lines read again: the credit is checked in full at the next post.
+        if (change == TDataChange::Opened) m_creditoConocido = false;
     });
 }
 
@@ -125,6 +128,7 @@ void TpcEdicionAlbaranesVentas::LinAfterInsert()
 void TpcEdicionAlbaranesVentas::LinBeforeEdit()
 {
     m_lin->RepostMaster();
+    CheckChangeLineaVinculada(*m_cab, *m_lin);
 }
 
 void TpcEdicionAlbaranesVentas::LinAfterEdit()
@@ -271,6 +275,7 @@ void TpcEdicionAlbaranesVentas::LinBeforePost()
 void TpcEdicionAlbaranesVentas::LinBeforeDelete()
 {
     m_lin->RepostMaster();
+    CheckDeleteLineaVinculada(*m_cab, *m_lin);
     if (TieneComponentes() &&
         !ConfirmYesNo(QString::fromUtf8("Esta Línea tiene Componentes. ¿Confirma el borrado?"), QString(), 2))
         throw EAbort(QString());

@@ -17,6 +17,7 @@
 #include "sales/dmDocumentosVentas.h"
 #include "sales/dmFacturasVentas.h"
 #include "sales/dmPromociones.h"
+#include "sales/salesMovimientos.h"
 #include "sales/salesOptions.h"
 #include "sales/pcVistasVentas.h"
 #include "sales/salesSchema.h"
@@ -156,6 +157,7 @@ void ContributePendingToServe()
 void Register()
 {
     RegisterKeptViews();
+    RegisterMovimientosAlbaranes();
     ContributePendingToServe();
     RegisterClientes();
     RegisterDataComponentClass<TdcCentrosAdministrativos>();

@@ -108,8 +108,6 @@ private:
     TkxQuery* m_lote = nullptr;
     TkxQuery* m_stock = nullptr;
     TkxQuery* m_minimo = nullptr;
-    TkxQuery* m_costeLote = nullptr;
-    TkxQuery* m_costeVenta = nullptr;
     TkxQuery* m_costeNeto = nullptr;
     QString m_mensaje;
     bool m_rechazado = false;

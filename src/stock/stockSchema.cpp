@@ -13,6 +13,11 @@ using T = TFieldType;
 
 const QStringList kCodeKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
 
+// The version in which the documents' lines began to write their movements
+// (by triggers of the database): the document number widened to that of
+// the documents, and the movements of a document line found by an index.
+constexpr int kDocumentMovementsVersion = 40;
+
 // The movements of a company. A movement is an entry (Tipo 0) or an exit
 // (Tipo 1) of a quantity (Unidades, in the product's stock unit) of one
 // product, variant, batch and expiry date in one warehouse on one date; the
@@ -49,7 +54,7 @@ void AddMovements(QList<TkxTableDecl>& tables)
         WithDefault(SchemaColumn("Importe", T::BCD), "0"),
         SchemaColumn("Envases", T::Float),
         SchemaColumn("CantPorEnvase", T::Float),
-        SchemaColumn("Documento", T::String, 15),
+        Retyped(kDocumentMovementsVersion, T::String, 15, SchemaColumn("Documento", T::String, 20)),
         SchemaColumn("DocumentoLin", T::Integer),
         SchemaColumn("Operador", T::Smallint),
         SchemaColumn("FechaActualizado", T::DateTime),
@@ -57,8 +62,14 @@ void AddMovements(QList<TkxTableDecl>& tables)
     };
     movimientos.PerCompany = true;
     // The stock readers seek the movements of one product in one warehouse.
+    // The triggers of a document's lines find the movements of one line.
     movimientos.Indexes = {{QString(),
                             {QStringLiteral("Empresa"), QStringLiteral("Producto"), QStringLiteral("Almacen")},
+                            false,
+                            false},
+                           {QString(),
+                            {QStringLiteral("Empresa"), QStringLiteral("Documento"), QStringLiteral("DocumentoLin"),
+                             QStringLiteral("Origen")},
                             false,
                             false}};
     // A product with movements is not deleted.

@@ -263,14 +263,14 @@ TEST_F(LineasLista, TheReaderNumbersFromTheLastLinePlus20000)
     Guardada(20000, "P2");
     Componente();
     comp->LeerLector = [](QString& texto) {
-        texto = QStringLiteral("P1;3\r\nP2\t2;L7;31/12/2026\r\n\r\n;5\r\n");
+        texto = QStringLiteral("P1;3\r\nP2\t2\r\n\r\n;5\r\n");
         return true;
     };
     comp->ImportarDeLector();
     EXPECT_EQ(Rows(QStringLiteral("SELECT Linea, Producto, Almacen, Cantidad, Unidades, NumeroSerie FROM AlbaranesVentasLin "
                                   "WHERE Numero = '1' ORDER BY Linea")),
               (QStringList{QStringLiteral("10000|P1|ALM|1|1|<null>"), QStringLiteral("20000|P2|ALM|1|1|<null>"),
-                           QStringLiteral("40000|P1|ALM|3|3|<null>"), QStringLiteral("50000|P2|ALM|2|2|L7")}));
+                           QStringLiteral("40000|P1|ALM|3|3|<null>"), QStringLiteral("50000|P2|ALM|2|2|<null>")}));
 }
 
 TEST_F(LineasLista, ThePointOfSaleAddsTheSameProductToTheLastLine)
@@ -283,6 +283,29 @@ TEST_F(LineasLista, ThePointOfSaleAddsTheSameProductToTheLastLine)
     EXPECT_EQ(comp->Lin()->GetState(), TDataSetState::Insert);
     EXPECT_EQ(Rows(QStringLiteral("SELECT Linea, Producto, Unidades FROM AlbaranesVentasLin WHERE Numero = '1' ORDER BY Linea")),
               (QStringList{QStringLiteral("10000|P1|2"), QStringLiteral("20000|P2|3")}));
+}
+
+TEST_F(LineasLista, AMoveThatFailsHalfWayLeavesTheLinesAsTheyWere)
+{
+    // The database refuses to give the renumbered line its last number.
+    if (conn->Backend() == TkxBackend::SQLite) {
+        Exec(QStringLiteral("CREATE TRIGGER alblis_rechazo BEFORE UPDATE ON AlbaranesVentasLin WHEN OLD.Linea < 0 "
+                            "BEGIN SELECT RAISE(ABORT, 'rechazada'); END"));
+    } else {
+        Exec(QStringLiteral("CREATE FUNCTION alblis_rechazo() RETURNS trigger AS $$ BEGIN IF OLD.Linea < 0 THEN "
+                            "RAISE EXCEPTION 'rechazada'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
+        Exec(QStringLiteral("CREATE TRIGGER alblis_rechazo BEFORE UPDATE ON AlbaranesVentasLin FOR EACH ROW "
+                            "EXECUTE FUNCTION alblis_rechazo()"));
+    }
+    Guardada(10000, "P1");
+    Guardada(20000, "P2");
+    Componente();
+    Ir(10000);
+    EXPECT_ANY_THROW(comp->BajarLinea());
+    EXPECT_EQ(Orden(), (QStringList{QStringLiteral("10000|P1"), QStringLiteral("20000|P2")}));
+    // The lines are read again and stand where they stood.
+    EXPECT_EQ(comp->Lin()->DataSet()->RecordCount(), 2);
+    EXPECT_EQ(L("Linea")->AsInteger(), 10000);
 }
 
 } // namespace

@@ -52,6 +52,9 @@ protected:
     {
         SalesDbTest::SetUp();
         CreateViews(*conn, SalesViews());
+        // A VAT type whose code is a row number and bears no withholding: the
+        // breakdown does not read VAT types, so its items stay withheld.
+        Exec(QStringLiteral("INSERT INTO TiposIVA (Empresa, Nombre, IVA, RE, RetencionIRPF) VALUES (1, '1', 10, 0, 0)"));
         // Note A1: 21 % twice, 10 %, 21 % with RE 5.2 %, and a line of no
         // quantity; another note and another company's note of the same number.
         Exec(QStringLiteral(

@@ -97,7 +97,7 @@ protected:
         else qunsetenv("XDG_DATA_HOME");
         EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Version, Rev FROM _Properties")),
                   QStringList{QStringLiteral("%1|%2").arg(app::kDatabaseVersion).arg(app::kDatabaseRevision)});
-        EXPECT_EQ(app::kDatabaseVersion, 39);
+        EXPECT_EQ(app::kDatabaseVersion, 40);
     }
 
     TkxSession saved;
@@ -379,4 +379,46 @@ TEST_F(SalesUpgrade, ADatabaseOfVersion32GetsTheBillsInvoiceDateAndTheJournalTab
 
     EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Numero, FechaFra FROM Efectos"), true), QStringList{"5|<null>"});
     EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT COUNT(*) FROM ZEVAsientosLin")), QStringList{"0"});
+}
+
+// A database of version 39 holding delivery notes with product lines: the
+// upgrade to 40 gives every product line its stock movement (an exit of its
+// units from its warehouse), and the lines written afterwards keep theirs;
+// the movements take the documents' longest numbers.
+TEST_F(SalesUpgrade, TheDeliveryNoteLinesOfVersion39GetTheirStockMovements)
+{
+    QList<TkxTableDecl> tables = DeclaredTables();
+    tables.removeIf([](const TkxTableDecl& t) { return t.Version > 39 || t.Name == QLatin1String("_Properties"); });
+    for (TkxTableDecl& t : tables) t = TableAtVersion(t, 39);
+    CreateTables(*conn, tables);
+    conn->ExecuteDirect(QStringLiteral("UPDATE _Properties SET Version = 39, Rev = 0"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo) VALUES (1, 'ALM')"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre) VALUES (1, 'P1', 'Uno'), (1, 'P2', 'Dos')"));
+    const QString largo = QStringLiteral("A-2026/000000001"); // 16 characters
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasCab (Empresa, Numero, Almacen, VenCliente, VenNombre) VALUES "
+                                       "(1, 'A1', 'ALM', 7, 'Bar Pepe'), (1, '%1', 'ALM', 8, 'Otro')")
+                            .arg(largo));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasLin (Empresa, Numero, Linea, Producto, Unidades) VALUES "
+                                       "(1, 'A1', 10000, 'P1', 4), (1, 'A1', 20000, NULL, 1), (1, 'A1', 30000, 'P2', 2)"));
+
+    Upgrade();
+
+    const auto movimientos = [&] {
+        QStringList rows;
+        for (const QString& row : KxQueryRows(*conn, QStringLiteral("SELECT Documento, DocumentoLin, Producto, Almacen, Tipo, "
+                                                                    "Origen, Unidades, CodigoOrigen FROM Movimientos "
+                                                                    "ORDER BY Documento, DocumentoLin"))) {
+            QStringList fields = row.split(u'|');
+            fields[6] = M(fields[6].toLatin1().constData()).ToSqlText();
+            rows << fields.join(u'|');
+        }
+        return rows;
+    };
+    EXPECT_EQ(movimientos(), (QStringList{"A1|10000|P1|ALM|1|5|4|7", "A1|30000|P2|ALM|1|5|2|7"}));
+    conn->ExecuteDirect(QStringLiteral("UPDATE AlbaranesVentasLin SET Unidades = 1.5 WHERE Numero = 'A1' AND Linea = 30000"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasLin (Empresa, Numero, Linea, Producto, Unidades) VALUES "
+                                       "(1, '%1', 10000, 'P1', 3)")
+                            .arg(largo));
+    EXPECT_EQ(movimientos(), (QStringList{largo + QStringLiteral("|10000|P1|ALM|1|5|3|8"), "A1|10000|P1|ALM|1|5|4|7",
+                                          "A1|30000|P2|ALM|1|5|1.5|7"}));
 }

@@ -1,9 +1,11 @@
 #include "sales/ui/qzVE413.h"
 
 #include "accounting/ui/qzZEVResultadoAsientos.h"
+#include "framework/data/kxMessages.h"
 #include "framework/data/kxDCForms.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxMessages.h"
 #include "framework/data/kxQuery.h"
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxHourglass.h"

@@ -14,6 +14,9 @@
 #include "sales/ui/qzGN045.h"
 #include "sales/ui/qzVE200Base.h"
 #include "sales/ui/qzVE301.h"
+#include "sales/ui/qzVE302.h"
+#include "sales/ui/qzVE302I.h"
+#include "sales/ui/qzVE302M.h"
 #include "sales/ui/qzVE401.h"
 #include "sales/pcCreditoClientes.h"
 #include "sales/ui/qzVE422.h"
@@ -58,6 +61,11 @@
 #include "sales/ui/qzVE021.h"
 #include "sales/ui/qzVE021E.h"
 #include "sales/ui/qzVE025.h"
+#include "sales/ui/qzVE004B.h"
+#include "sales/ui/qzVE302K.h"
+#include "sales/ui/qzVE508.h"
+#include "sales/ui/qzVE302DC.h"
+#include "sales/ui/qzVE302D.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -93,6 +101,10 @@ void Register()
     RegisterModuleClass<TqzVE101>();
     RegisterModuleClass<TqzVE201>();
     RegisterModuleClass<TqzVE301>();
+    // The delivery-note window and its line sub-windows.
+    RegisterModuleClass<TqzVE302>();
+    RegisterModuleClass<TqzVE302I>();
+    RegisterModuleClass<TqzVE302M>();
     RegisterModuleClass<TqzVE401>();
     // The credit check's "Ver estado económico": the customer's economic
     // state, modally, by its class name.
@@ -149,6 +161,13 @@ void Register()
     // The posting of sales invoices and its parameters.
     RegisterModuleClass<TqzVE413>();
     RegisterModuleClass<TqzVE413B>();
+    // The pickers of a delivery-note line.
+    RegisterModuleClass<TqzVE004B>();
+    RegisterModuleClass<TqzVE302K>();
+    RegisterModuleClass<TqzVE508>();
+    RegisterModuleClass<TqzVE302DC>();
+    RegisterModuleClass<TqzVE302D>();
+    RegisterModuleClass<TqzVE302DI>();
 }
 
 } // namespace

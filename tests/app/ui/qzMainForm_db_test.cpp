@@ -641,7 +641,10 @@ TEST_F(Dispatch, WindowListAndDataActionsFollowTheOpenWindows)
     list = form->BuildWindowList();
     QStringList texts;
     for (QAction* a : list->actions()) texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(texts, (QStringList{"Menú", "Albaranes de Venta", "-", "Cerrar Todas"}));
+    ASSERT_EQ(texts.size(), 4);
+    EXPECT_EQ(texts[0], QStringLiteral("Menú"));
+    EXPECT_TRUE(texts[1].startsWith(QStringLiteral("Albarán Venta"))) << texts[1].toStdString();
+    EXPECT_EQ(texts.mid(2), (QStringList{"-", "Cerrar Todas"}));
     EXPECT_TRUE(form->Action(QStringLiteral("actDataSetInsert"))->isEnabled());
     form->MdiArea()->setActiveSubWindow(nullptr);
     EXPECT_FALSE(form->Action(QStringLiteral("actDataSetInsert"))->isEnabled());

@@ -11,6 +11,7 @@
 #include "sales/ui/qzVE002E.h"
 #include "sales/ui/qzVE002M.h"
 #include "sales/ui/qzVE002RGPD.h"
+#include "sales/ui/qzVE302.h"
 
 #include "accounting/accountingSchema.h"
 #include "masters/qzRegistroEmpresaActiva.h"
@@ -210,12 +211,6 @@ TEST_F(CustomerCard, TheStatisticsShowTheInvoiceToCustomersStateAndItsOwnSales)
 }
 
 // Stands for the delivery-note window.
-class TqzAlbaranPrueba : public TkxModuleForm {
-public:
-    TqzAlbaranPrueba(QObject* caller, bool embedded) : TkxModuleForm(caller, embedded) { last = this; }
-    static inline QPointer<TqzAlbaranPrueba> last;
-};
-
 TEST_F(CustomerCard, ACustomersDeliveryNotesOpenTheirWindow)
 {
     Exec(QStringLiteral("INSERT INTO AlbaranesVentasCab (Empresa, Numero, VenCliente, Proyecto, Estado, Cotizacion) VALUES "
@@ -236,16 +231,15 @@ TEST_F(CustomerCard, ACustomersDeliveryNotesOpenTheirWindow)
         for (rows->First(); !rows->Eof(); rows->Next()) found << rows->FieldByName(QStringLiteral("Numero"))->AsString();
         found.sort();
         EXPECT_EQ(found.join(u';'), QString::fromLatin1(numbers));
-        // A row opens its note; until that window exists, the factory says so.
+        // A row opens its note's window by class name, on the note.
         rows->First();
         if (std::string(numbers) == "B2") {
-            EXPECT_THROW(w->OpenRecord(), EkxBase);
-            RegisterModuleClass<TqzAlbaranPrueba>(QStringLiteral("TqzVE302"));
             w->OpenRecord();
             QApplication::processEvents();
-            ASSERT_NE(TqzAlbaranPrueba::last, nullptr);
-            EXPECT_EQ(TqzAlbaranPrueba::last->Link().InputValue.ToString(), QStringLiteral("B2"));
-            EXPECT_EQ(TqzAlbaranPrueba::last->Link().InputKind(), QStringLiteral("PK"));
+            const QList<TqzVE302*> abiertas = main->findChildren<TqzVE302*>();
+            ASSERT_EQ(abiertas.size(), 1);
+            EXPECT_EQ(abiertas[0]->Link().InputValue.ToString(), QStringLiteral("B2"));
+            EXPECT_EQ(abiertas[0]->Link().InputKind(), QStringLiteral("PK"));
         }
         w->close();
         FlushDeletes();

@@ -1,0 +1,809 @@
+#include "sales/ui/qzVE302.h"
+
+#include "framework/data/kxClass.h"
+#include "framework/data/kxDataSet.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxMemData.h"
+#include "framework/data/kxMessages.h"
+#include "framework/data/kxRegist.h"
+#include "framework/data/kxStop.h"
+#include "framework/data/kxTxtFil.h"
+#include "framework/windows/kxDlgGoto.h"
+#include "framework/windows/kxDlgs.h"
+#include "framework/windows/kxGrids.h"
+#include "framework/windows/kxHourglass.h"
+#include "framework/windows/kxModulViews.h"
+#include "framework/windows/kxModulsFactory.h"
+#include "framework/windows/kxPasteFromExcel.h"
+#include "masters/pcTiendaOnline.h"
+#include "masters/qzRegistroEmpresaActiva.h"
+#include "products/dmProductos.h"
+#include "products/ui/qzPR002VU.h"
+#include "sales/dmAlbaranesVentas.h"
+#include "sales/dmClientes.h"
+#include "sales/pcEdicionAlbaranesVentas.h"
+#include "sales/ui/qzVE302D.h"
+#include "sales/ui/qzVE302Diseno.h"
+#include "sales/ui/qzVE302K.h"
+#include "sales/ui/qzVE508.h"
+#include "stock/dmMovimientos.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QUrl>
+
+namespace sales {
+
+namespace {
+
+const QString kNumeroVE302 = QStringLiteral("Numero");
+const QString kEstadoVE302 = QStringLiteral("Estado");
+const QString kRecalcularTarifasVE302 = QStringLiteral("RecalcularTarifas");
+const QString kFicheroSocioVE302 = QStringLiteral("FicheroExportacionSocio");
+const QString kExcelColumnsVE302 = QStringLiteral("ExcelColumns");
+
+// Frees a window created here when it goes out of scope.
+struct TLiberarVE302 {
+    TkxModuleForm* w;
+    ~TLiberarVE302() { FreeModule(w); }
+};
+
+bool EditandoVE302(const TkxDataComponent* dc)
+{
+    return dc->GetState() == TDataSetState::Edit || dc->GetState() == TDataSetState::Insert;
+}
+
+// The text of a result key: the last element of an array (the number after
+// the company), or the value itself.
+QString TextoClaveVE302(const Variant& v)
+{
+    if (v.IsArray()) {
+        const VariantList l = v.Elements();
+        return l.isEmpty() ? QString() : l.last().ToString();
+    }
+    return v.IsEmpty() ? QString() : v.ToString();
+}
+
+std::optional<Money> MoneyVE302(const Variant& v)
+{
+    if (v.IsEmpty()) return std::nullopt;
+    return Money::FromSqlText(v.ToString());
+}
+
+} // namespace
+
+bool ExportacionLineasSocioActiva()
+{
+    return TkxApplicationRegistry(QStringLiteral("\\Software\\VAVAZ\\ZIZIZUVI\\Instalacion"))
+               .ReadInteger(QStringLiteral("ExportacionLineasSocio"), 0) == 1;
+}
+
+QString DireccionPedidoPrestaShop(const QString& direccionTienda, const QString& token, const QString& id)
+{
+    QString direccion = direccionTienda.trimmed() + QStringLiteral("?controller=AdminOrders&id_order=") +
+                        QString::fromLatin1(QUrl::toPercentEncoding(id.trimmed())) + QStringLiteral("&vieworder");
+    if (!token.trimmed().isEmpty()) direccion += QStringLiteral("&token=") + QString::fromLatin1(QUrl::toPercentEncoding(token.trimmed()));
+    return direccion;
+}
+
+QStringList CamposPegarLineasAlbaran()
+{
+    return {QStringLiteral("Producto"),  QStringLiteral("Descripcion"), QStringLiteral("Cantidad"),  QStringLiteral("Unidades"),
+            QStringLiteral("Envases"),   QStringLiteral("PrecioVenta"), QStringLiteral("DtoLinea1"), QStringLiteral("DtoLinea2"),
+            QStringLiteral("DtoLinea3"), QStringLiteral("UnidadMedida"), QStringLiteral("Almacen"),  QStringLiteral("NumeroSerie")};
+}
+
+TqzVE302::TqzVE302(QObject* caller, bool embedded) : TkxMFData(caller, embedded) {}
+
+TqzVE302::~TqzVE302() = default;
+
+void TqzVE302::mfOnCreate()
+{
+    Edicion = new TpcEdicionAlbaranesVentas(this, Connection());
+    TdcAlbaranesVentasCab* cab = Edicion->Cab();
+    TdcAlbaranesVentasLin* lin = Edicion->Lin();
+    SetDataSet(cab->Query());
+    DataSets().Add(cab->Query());
+    DataSets().Add(lin->Query());
+    TkxMemoryDataSet* variables = Edicion->Variables();
+    if (variables->objectName().isEmpty()) variables->setObjectName(QStringLiteral("Variables"));
+    ExtraDataSets().Add(variables);
+    ExtraDataSets().Add(Edicion->GetProductos()->Query());
+    ExtraDataSets().Add(Edicion->Stocks()->Query());
+    DockCaller = Edicion;
+    RememberPosition = 1;
+
+    SetTitle(QStringLiteral("Albarán Venta"));
+    SetCaptionFields(QStringLiteral("Numero;VenNombre"));
+
+    BuildHooks();
+    BuildMenus();
+
+    // The number's button runs the find.
+    TkxFieldAnnex* numero = GetFieldAnnex(cab->FieldByName(kNumeroVE302));
+    numero->LookupModule.clear();
+    numero->OnEditButton = [this](TkxFieldAnnex*) { Find(); };
+}
+
+void TqzVE302::BuildHooks()
+{
+    TpcEdicionAlbaranesVentas& e = *Edicion;
+    e.MostrarInfo = [this](const QString& texto) { ShowInfoBar(texto); };
+    e.GuardarVentana = [this] { SaveData(); };
+    e.AbrirModulo = [this](const QString& clase, const Variant& valor, bool modal) { Abrir(clase, valor, modal); };
+    e.EnfocarColumnaLinea = [this](const QString& campo) {
+        TkxDBGrid* g = Rejilla();
+        if (!g) return;
+        g->setFocus();
+        TField* f = campo.isEmpty() ? nullptr : Edicion->Lin()->FindField(campo);
+        if (!f && g->Columns().Count() > 0) f = Edicion->Lin()->FindField(g->Columns()[0]->FieldName());
+        if (f) g->SetSelectedField(f);
+    };
+    // The customer's ship-to addresses (TqzVE004B).
+    e.ElegirDireccionEnvio = [this](int cliente, const QString&, QString& codigo) {
+        TkxModuleForm* w = CreateModule(QStringLiteral("TqzVE004B"), this);
+        TLiberarVE302 liberar{w};
+        w->Link().SetMode(QStringLiteral("LOOKUP"));
+        w->Link().InputValue = Variant(cliente);
+        w->Link().SetInputKind(QStringLiteral("PK"));
+        if (w->ShowModuleModal() != mrOk) return false;
+        codigo = TextoClaveVE302(w->Link().ResultValue);
+        return true;
+    };
+    e.ElegirProductos = [this](const QString& texto, QStringList& codigos) {
+        TkxModuleForm* w = CreateModule(QStringLiteral("TqzPR010"), this);
+        TLiberarVE302 liberar{w};
+        w->Link().SetMode(QStringLiteral("LOOKUP"));
+        w->Link().InputValue = Variant(texto);
+        w->Link().CallerClassName = ClassName();
+        if (w->ShowModuleModal() != mrOk) return false;
+        codigos.clear();
+        if (w->Link().ResultKind() == QLatin1String("MS")) {
+            for (const QString& fila : w->Link().ResultValue.ToString().split(u'|', Qt::SkipEmptyParts))
+                codigos << fila.section(u'\t', -1);
+        } else {
+            codigos << TextoClaveVE302(w->Link().ResultValue);
+        }
+        return !codigos.isEmpty();
+    };
+    e.ElegirVariantes = [this](const QString& producto, QList<TVarianteElegida>& variantes) {
+        auto* w = dynamic_cast<products::TqzPR002VU*>(CreateModule(QStringLiteral("TqzPR002VU"), this));
+        if (!w) return false;
+        TLiberarVE302 liberar{w};
+        w->Link().InputValue = Variant(producto);
+        w->Link().SetInputKind(QStringLiteral("PK"));
+        if (w->ShowModuleModal() != mrOk) return false;
+        variantes.clear();
+        for (const products::TVarianteSeleccionada& s : w->Seleccion())
+            variantes << TVarianteElegida{s.Atributo1, s.Atributo2, s.Atributo3, s.Unidades};
+        return !variantes.isEmpty();
+    };
+    // The customer and product price history (TqzVE302K) on the date.
+    e.ElegirPrecio = [this](int cliente, const QString& producto, const QDate& fecha, TPrecioElegido& precio) {
+        auto* w = dynamic_cast<TqzVE302K*>(CreateModule(QStringLiteral("TqzVE302K"), this));
+        if (!w) return false;
+        TLiberarVE302 liberar{w};
+        w->SetCliente(QString::number(cliente));
+        w->SetProducto(producto);
+        if (fecha.isValid()) w->SetFecha(QDateTime(fecha, QTime(0, 0)));
+        if (w->ShowModuleModal() != mrOk) return false;
+        const TPrecioHistorico& h = w->Elegido();
+        precio = TPrecioElegido{h.Precio, h.Dto1, h.Dto2, h.Dto3, h.DtoCantidad, h.DtoCliente};
+        return true;
+    };
+    // The products the customer bought (TqzVE508), the note's own drawn grey.
+    e.ElegirConsumo = [this](int cliente, QStringList& productos) {
+        auto* w = dynamic_cast<TqzVE508*>(CreateModule(QStringLiteral("TqzVE508"), this));
+        if (!w) return false;
+        TLiberarVE302 liberar{w};
+        w->Link().SetMode(QStringLiteral("LOOKUP"));
+        w->GetFieldFilters().Add(QStringLiteral("Clientes"), QStringLiteral("Codigo"), QString::number(cliente));
+        QStringList enDocumento;
+        TDataSet* lin = Edicion->Lin()->Query();
+        if (lin->Active()) {
+            const int marca = lin->RecNo();
+            lin->DisableControls();
+            for (lin->First(); !lin->Eof(); lin->Next())
+                if (const QString p = lin->FieldByName(QStringLiteral("Producto"))->AsString().trimmed(); !p.isEmpty()) enDocumento << p;
+            if (marca > 0) lin->SetRecNo(marca);
+            lin->EnableControls();
+        }
+        if (!enDocumento.isEmpty()) w->Link().InputValue = Variant(enDocumento.join(u'|') + u'|');
+        if (w->ShowModuleModal() != mrOk) return false;
+        productos.clear();
+        if (w->Link().ResultKind() == QLatin1String("MS")) {
+            for (const QString& fila : w->Link().ResultValue.ToString().split(u'|', Qt::SkipEmptyParts))
+                productos << fila.section(u'\t', -1);
+        } else {
+            productos << TextoClaveVE302(w->Link().ResultValue);
+        }
+        return !productos.isEmpty();
+    };
+    e.VerComponentes = [this] {
+        TkxModuleForm* w = CreateModule(QStringLiteral("TqzVE302DC"), Edicion->Lin());
+        TLiberarVE302 liberar{w};
+        w->ShowModuleModal();
+    };
+    // The paste dialog, with the columns this user chose last time.
+    e.PegarFilas = [this](QList<QStringList>& filas, QStringList& campos) {
+        const QStringList disponibles = CamposPegarLineasAlbaran();
+        QStringList columnas = ColumnsFromText(ReadUserString(kExcelColumnsVE302, QString()), disponibles);
+        TkxFormPasteFromExcel dialogo(this);
+        if (!dialogo.Execute(Edicion->Lin()->Query(), disponibles, columnas)) return false;
+        WriteUserString(kExcelColumnsVE302, ColumnsToText(columnas));
+        filas = dialogo.Rows();
+        campos = columnas;
+        return true;
+    };
+    e.LeerLector = [this](QString& texto) {
+        bool ok = false;
+        const QString leido = QInputDialog::getMultiLineText(this, QStringLiteral("Importar de Lector"),
+                                                             QStringLiteral("Códigos leídos:"), texto, &ok);
+        if (ok) texto = leido;
+        return ok;
+    };
+    e.PedirTexto = [this](const QString& titulo, const QString& prompt, QString& valor) {
+        bool ok = false;
+        const QString texto = QInputDialog::getText(this, titulo, prompt, QLineEdit::Normal, valor, &ok);
+        if (ok) valor = texto;
+        return ok;
+    };
+    e.EditarTexto = [this](const QString& titulo, QString& texto) {
+        bool ok = false;
+        const QString nuevo = QInputDialog::getMultiLineText(this, titulo, QString(), texto, &ok);
+        if (ok) texto = nuevo;
+        return ok;
+    };
+}
+
+void TqzVE302::BuildMenus()
+{
+    // "Embalajes" takes Alt+F6 from the linked files.
+    actLinkedFiles->setShortcut(QKeySequence());
+    actLinkedFiles->setVisible(false);
+
+    maCliente = AddMenu(QStringLiteral("Cliente"), QStringLiteral("maCliente"));
+    MenuCliente();
+    maProducto = AddMenu(QStringLiteral("Producto"), QStringLiteral("maProducto"));
+    MenuProducto();
+
+    maAcciones = AddMenu(QStringLiteral("&Líneas"), QStringLiteral("maAcciones"));
+    actInsertar = AddAction(QStringLiteral("Insertar"), maAcciones, 0, QStringLiteral("actInsertar"), QStringLiteral("Ctrl+Insert"),
+                            [this] { Edicion->InsertarLinea(); });
+    actSubirLinea = AddAction(QStringLiteral("Subir Línea"), maAcciones, 0, QStringLiteral("actSubirLinea"), QStringLiteral("Ctrl+1"),
+                              [this] { Edicion->SubirLinea(); });
+    actBajarLinea = AddAction(QStringLiteral("Bajar Línea"), maAcciones, 0, QStringLiteral("actBajarLinea"), QStringLiteral("Ctrl+9"),
+                              [this] { Edicion->BajarLinea(); });
+    AddMenuSeparator(maAcciones);
+    actImportarDeOtroAlbaran = AddAction(QStringLiteral("Importar de otro Albarán..."), maAcciones, 0,
+                                         QStringLiteral("actImportarDeOtroAlbaran"), QString(), [this] { ImportarDeOtroAlbaran(); });
+    actPegarDesdeExcel = AddAction(QStringLiteral("Pegar desde Excel..."), maAcciones, 0, QStringLiteral("actPegarDesdeExcel"),
+                                   QStringLiteral("Ctrl+Shift+V"), [this] { Edicion->PegarDesdeExcel(); });
+    actImportarDeLector = AddAction(QStringLiteral("Importar de Lector..."), maAcciones, 0, QStringLiteral("actImportarDeLector"),
+                                    QString(), [this] { Edicion->ImportarDeLector(); });
+    AddMenuSeparator(maAcciones);
+    actComponentesConjunto = AddAction(QStringLiteral("Componentes Conjunto"), maAcciones, 0, QStringLiteral("actComponentesConjunto"),
+                                       QString(), [this] { Edicion->VerComponentesConjunto(); });
+
+    maAlbaran = AddMenu(QStringLiteral("Albarán"), QStringLiteral("maAlbaran"));
+    actNuevo = AddAction(QStringLiteral("Nuevo"), maAlbaran, 0, QStringLiteral("actNuevoAlbaran"), QStringLiteral("F6"),
+                         [this] { NuevoAlbaran(); });
+    AddMenuSeparator(maAlbaran);
+    actDuplicar = AddAction(QStringLiteral("Duplicar"), maAlbaran, 0, QStringLiteral("actDuplicar"), QStringLiteral("Ctrl+D"),
+                            [this] { Duplicar(); });
+    AddMenuSeparator(maAlbaran);
+    actPendienteDeFacturar = AddAction(QStringLiteral("Pendiente de Facturar..."), maAlbaran, 0, QStringLiteral("actPendienteDeFacturar"),
+                                       QString(), [this] { PendienteDeFacturar(); });
+    AddMenuSeparator(maAlbaran);
+    actVerPedidoOrigen = AddAction(QStringLiteral("Ver Pedido Origen"), maAlbaran, 0, QStringLiteral("actVerPedidoOrigen"), QString(),
+                                   [this] { Edicion->VerPedidoOrigen(); });
+    actVerPresupuestoOrigen = AddAction(QStringLiteral("Ver Presupuesto Origen"), maAlbaran, 0, QStringLiteral("actVerPresupuestoOrigen"),
+                                        QString(), [this] { Edicion->VerPresupuestoOrigen(); });
+    actVerPedidoECommerce = AddAction(QStringLiteral("Ver Pedido eCommerce"), maAlbaran, 0, QStringLiteral("actVerPedidoECommerce"),
+                                      QStringLiteral("Ctrl+Y"), [this] { VerPedidoECommerce(); });
+    actVerFacturaDestino = AddAction(QStringLiteral("Ver Factura Destino"), maAlbaran, 0, QStringLiteral("actVerFacturaDestino"),
+                                     QString(), [this] { Edicion->VerFacturaDestino(); });
+    AddMenuSeparator(maAlbaran);
+    actEmbalajes = AddAction(QStringLiteral("Embalajes"), maAlbaran, 0, QStringLiteral("actEmbalajes"), QStringLiteral("Alt+F6"),
+                             [this] { VerEmbalajes(); });
+    AddMenuSeparator(maAlbaran);
+    actRetroceder = AddAction(QStringLiteral("Retroceder..."), maAlbaran, 0, QStringLiteral("actRetroceder"), QStringLiteral("Alt+F9"),
+                              [this] { Retroceder(); });
+    AddMenuSeparator(maAlbaran);
+    actCambiarSerie = AddAction(QStringLiteral("Cambiar la Serie..."), maAlbaran, 0, QStringLiteral("actCambiarSerie"), QString(),
+                                [this] { Edicion->CambiarSerie(); });
+    if (ExportacionLineasSocioActiva()) {
+        AddMenuSeparator(maAlbaran);
+        actExportarLineasSocio = AddAction(QStringLiteral("Exportar Líneas Socio..."), maAlbaran, 0,
+                                           QStringLiteral("actExportarLineasSocio"), QString(), [this] { ExportarLineasSocio(); });
+    }
+    AddMenuSeparator(maAlbaran);
+
+    maImprimir = AddMenu(QStringLiteral("&Imprimir"), QStringLiteral("maImprimir"));
+    actImprimirAlbaran = AddAction(QStringLiteral("Albarán..."), maImprimir, 0, QStringLiteral("actImprimirAlbaran"), QStringLiteral("F9"),
+                                   [this] { ImprimirAlbaran(); });
+    AddMenuSeparator(maImprimir);
+    actImprimirFactura = AddAction(QStringLiteral("Factura..."), maImprimir, 0, QStringLiteral("actImprimirFactura"), QStringLiteral("F7"),
+                                   [this] { ImprimirFactura(); });
+    AddMenuSeparator(maImprimir);
+    actEtiquetas = AddAction(QStringLiteral("Etiquetas..."), maImprimir, 0, QStringLiteral("actEtiquetas"), QStringLiteral("Ctrl+E"),
+                             [this] { ImprimirEtiquetas(); });
+}
+
+// The customer's entries, as the customer field's menu has them.
+void TqzVE302::MenuCliente()
+{
+    const auto cliente = [this] { return Edicion->Cab()->FieldByName(QStringLiteral("VenCliente"))->AsInteger(); };
+    AddAction(QStringLiteral("Ficha"), maCliente, 0, QStringLiteral("actClienteFicha"), QString(), [this, cliente] {
+        if (cliente() != 0) Abrir(QStringLiteral("TqzVE002"), Variant(cliente()), false);
+    });
+    AddAction(QStringLiteral("Explorar"), maCliente, 0, QStringLiteral("actClienteExplorar"), QString(),
+              [this, cliente] { Abrir(QStringLiteral("TqzVE015"), Variant(cliente()), false); });
+    AddMenuSeparator(maCliente);
+    AddAction(QStringLiteral("Extracto Contable"), maCliente, 0, QStringLiteral("actClienteExtracto"), QString(), [this, cliente] {
+        TdcClientes* clientes = Edicion->GetClientes();
+        if (cliente() == 0 || !clientes->SelectByPK(Variant(cliente()))) return;
+        const QString cuenta = clientes->FieldByName(QStringLiteral("CuentaContable"))->AsString().trimmed();
+        if (!cuenta.isEmpty()) Abrir(QStringLiteral("TqzZEV531D"), Variant(cuenta), false);
+    });
+    AddMenuSeparator(maCliente);
+    AddAction(QStringLiteral("Estadísticas"), maCliente, 0, QStringLiteral("actClienteEstadisticas"), QString(),
+              [this, cliente] { Abrir(QStringLiteral("TqzVE002E"), Variant(cliente()), true); });
+    AddMenuSeparator(maCliente);
+    AddAction(QStringLiteral("Consumo"), maCliente, 0, QStringLiteral("actClienteConsumo"), QString(),
+              [this] { Edicion->AnadirConsumoCliente(); });
+    AddAction(QStringLiteral("Histórico"), maCliente, 0, QStringLiteral("actClienteHistorico"), QString(),
+              [this, cliente] { Abrir(QStringLiteral("TqzVE002H"), Variant(cliente()), false); });
+    AddMenuSeparator(maCliente);
+    QMenu* crm = maCliente->addMenu(QStringLiteral("CRM"));
+    crm->setObjectName(QStringLiteral("maCRM"));
+    AddAction(QStringLiteral("Actividades Cliente..."), crm, 0, QStringLiteral("actActividadesCliente"), QString(),
+              [this] { ActividadesCliente(); });
+    AddMenuSeparator(crm);
+    AddAction(QStringLiteral("Actividades Proyecto..."), crm, 0, QStringLiteral("actActividadesProyecto"), QString(),
+              [this] { ActividadesProyecto(); });
+    AddAction(QStringLiteral("Actividades Albarán..."), crm, 0, QStringLiteral("actActividadesAlbaran"), QString(),
+              [this] { ActividadesAlbaran(); });
+    AddMenuSeparator(maCliente);
+    AddAction(QStringLiteral("Tarjeta Fidelización..."), maCliente, 0, QStringLiteral("actTarjetaFidelizacion"), QString(),
+              [this] { TarjetaFidelizacion(); });
+}
+
+// The product's entries, as the line's product field menu has them (its
+// F3 not carried over).
+void TqzVE302::MenuProducto()
+{
+    AddAction(QStringLiteral("Ficha"), maProducto, 0, QStringLiteral("actProductoFicha"), QString(), [this] {
+        const QString p = ProductoActual();
+        Abrir(QStringLiteral("TqzPR002"), p.isEmpty() ? Variant() : Variant(p), false);
+    });
+    AddAction(QStringLiteral("Explorar"), maProducto, 0, QStringLiteral("actProductoExplorar"), QString(),
+              [this] { Abrir(QStringLiteral("TqzPR011"), Variant(ProductoActual()), false); });
+    AddMenuSeparator(maProducto);
+    AddAction(QStringLiteral("Extracto"), maProducto, 0, QStringLiteral("actProductoExtracto"), QString(), [this] {
+        TdcAlbaranesVentasLin* lin = Edicion->Lin();
+        const auto valor = [lin](const char* campo) {
+            TField* f = lin->FindField(QString::fromLatin1(campo));
+            return f && lin->GetActive() && !lin->IsEmpty() ? f->Value() : Variant();
+        };
+        Abrir(QStringLiteral("TqzPR030"), VarArrayOf({valor("Producto"), valor("Almacen"), valor("NumeroSerie"), valor("FechaCaducidad")}),
+              true);
+    });
+    AddMenuSeparator(maProducto);
+    AddMenuSeparator(maProducto);
+    AddAction(QStringLiteral("Stocks"), maProducto, 0, QStringLiteral("actProductoStocks"), QString(), [this] { Edicion->VerStocks(); });
+    AddMenuSeparator(maProducto);
+    AddAction(QStringLiteral("Precios"), maProducto, 0, QStringLiteral("actProductoPrecios"), QString(),
+              [this] { Edicion->VerPreciosProducto(); });
+    AddMenuSeparator(maProducto);
+    AddAction(QStringLiteral("Consumo"), maProducto, 0, QStringLiteral("actProductoConsumo"), QString(),
+              [this] { Abrir(QStringLiteral("TqzPR002C"), Variant(ProductoActual()), false); });
+    AddAction(QStringLiteral("Histórico"), maProducto, 0, QStringLiteral("actProductoHistorico"), QString(),
+              [this] { Abrir(QStringLiteral("TqzPR002H"), Variant(ProductoActual()), false); });
+    AddMenuSeparator(maProducto);
+    AddAction(QStringLiteral("Componentes Conjunto"), maProducto, 0, QStringLiteral("actProductoComponentes"), QString(),
+              [this] { Edicion->VerComponentesConjunto(); });
+}
+
+void TqzVE302::LoadUserSettings()
+{
+    // The window's own design, when the database has none.
+    AsegurarDisenoVE302(Connection(), Edicion->Cab()->Query(), Edicion->Lin()->Query(), Edicion->Variables());
+    TkxMFData::LoadUserSettings();
+}
+
+// ------------------------------------------------------------ helpers
+
+void TqzVE302::Abrir(const QString& clase, const Variant& valor, bool modal)
+{
+    // The line's memo, detail and kit components share the note's lines.
+    const bool deLinea = clase.compare(QLatin1String("TqzVE302M"), Qt::CaseInsensitive) == 0 ||
+                         clase.compare(QLatin1String("TqzVE302D"), Qt::CaseInsensitive) == 0 ||
+                         clase.compare(QLatin1String("TqzVE302DC"), Qt::CaseInsensitive) == 0;
+    TkxModuleForm* w = CreateModule(clase, deLinea ? static_cast<QObject*>(Edicion->Lin()) : this);
+    if (auto* detalle = dynamic_cast<TqzVE302D*>(w)) detalle->SetCabecera(Edicion->Cab());
+    w->Link().InputValue = valor;
+    w->Link().SetInputKind(QStringLiteral("PK"));
+    if (modal) {
+        TLiberarVE302 liberar{w};
+        w->ShowModuleModal();
+        return;
+    }
+    w->ShowModule();
+}
+
+TkxDBGrid* TqzVE302::Rejilla() const
+{
+    TkxGridPanel* panel = GridPanel();
+    return panel ? panel->Grid() : nullptr;
+}
+
+bool TqzVE302::HayCabecera() const
+{
+    const TdcAlbaranesVentasCab* cab = Edicion ? Edicion->Cab() : nullptr;
+    return cab && cab->GetActive() && (!cab->IsEmpty() || EditandoVE302(cab));
+}
+
+QString TqzVE302::CampoCab(const char* campo) const
+{
+    if (!HayCabecera()) return {};
+    const TField* f = Edicion->Cab()->FindField(QString::fromLatin1(campo));
+    return f && !f->IsNull() ? f->AsString().trimmed() : QString();
+}
+
+QString TqzVE302::Numero() const { return CampoCab("Numero"); }
+
+int TqzVE302::EstadoActual() const { return HayCabecera() ? Edicion->Cab()->FieldByName(kEstadoVE302)->AsInteger() : 0; }
+
+QString TqzVE302::ProductoActual() const
+{
+    const TdcAlbaranesVentasLin* lin = Edicion->Lin();
+    if (!lin->GetActive() || (lin->IsEmpty() && !EditandoVE302(lin))) return {};
+    return lin->FieldByName(QStringLiteral("Producto"))->AsString().trimmed();
+}
+
+// ------------------------------------------------------------ data
+
+void TqzVE302::OpenData()
+{
+    const Variant inicio = Link().InputValue;
+    if (!inicio.IsEmpty()) {
+        Edicion->AbrirAlbaran(inicio);
+    } else {
+        const VariantList guardada = StoredPosition.Elements();
+        Edicion->AbrirAlbaran(guardada.isEmpty() ? Variant() : guardada.last());
+    }
+    ActualizarAcciones();
+}
+
+void TqzVE302::DataReloaded()
+{
+    TkxMFData::DataReloaded();
+    Edicion->Refrescar();
+    ActualizarAcciones();
+}
+
+void TqzVE302::DataChanged()
+{
+    TkxMFData::DataChanged();
+    ActualizarAcciones();
+}
+
+void TqzVE302::StateChanged()
+{
+    TkxMFData::StateChanged();
+    ActualizarAcciones();
+}
+
+void TqzVE302::Navigate(int kind)
+{
+    if (Edicion->Cab()->Navigate(kind)) Edicion->CargarAlbaranActual();
+    else WarningBeep();
+    ActualizarAcciones();
+}
+
+void TqzVE302::UpdateEditActions()
+{
+    TkxMFData::UpdateEditActions();
+    if (actFind) actFind->setEnabled(true);
+    if (actGoTo) actGoTo->setEnabled(true);
+    ActualizarAcciones();
+}
+
+void TqzVE302::ActualizarAcciones()
+{
+    if (!Edicion || !actRetroceder) return;
+    const int estado = EstadoActual();
+    actRetroceder->setEnabled(estado < 3);
+    for (QAction* a : {actImportarDeOtroAlbaran, actInsertar, actPegarDesdeExcel, actSubirLinea, actBajarLinea, actImportarDeLector})
+        a->setEnabled(estado == 0);
+    actCambiarSerie->setEnabled(estado <= 1 && Edicion->Cab()->GetState() != TDataSetState::Insert);
+    actVerPedidoOrigen->setEnabled(!CampoCab("NumPedido").isEmpty());
+    actVerPresupuestoOrigen->setEnabled(!CampoCab("NumPresupuesto").isEmpty());
+    actVerFacturaDestino->setEnabled(!CampoCab("NumFactura").isEmpty());
+    actComponentesConjunto->setEnabled(true);
+    const TField* ecommerce = HayCabecera() ? Edicion->Cab()->FindField(QStringLiteral("eCommerceId")) : nullptr;
+    actVerPedidoECommerce->setEnabled(ecommerce && !ecommerce->IsNull());
+}
+
+bool TqzVE302::ElegirAlbaran(Variant& clave, bool soloPendientes)
+{
+    SaveData();
+    TkxModuleForm* w = CreateModule(QStringLiteral("TqzVE301"));
+    TLiberarVE302 liberar{w};
+    w->Link().SetMode(QStringLiteral("LOOKUP"));
+    w->Link().CallerClassName = ClassName();
+    if (soloPendientes)
+        if (auto* vistas = dynamic_cast<TkxModuleViewsForm*>(w))
+            vistas->GetFieldFilters().Add(QStringLiteral("AlbaranesVentasCab"), kEstadoVE302, QStringLiteral("<Facturado"));
+    if (w->ShowModuleModal() != mrOk) return false;
+    clave = w->Link().ResultValue;
+    return !clave.IsEmpty();
+}
+
+void TqzVE302::AbrirAlbaranElegido(const Variant& clave)
+{
+    if (EditandoVE302(Edicion->Cab())) Edicion->Cab()->Cancel();
+    Edicion->AbrirAlbaran(clave.IsArray() ? Variant(TextoClaveVE302(clave)) : clave);
+    ActualizarAcciones();
+}
+
+void TqzVE302::Find()
+{
+    Variant clave;
+    if (ElegirAlbaran(clave, false)) AbrirAlbaranElegido(clave);
+}
+
+void TqzVE302::PendienteDeFacturar()
+{
+    Variant clave;
+    if (ElegirAlbaran(clave, true)) AbrirAlbaranElegido(clave);
+}
+
+void TqzVE302::GoTo()
+{
+    auto* w = dynamic_cast<TkxFormGotoRecord*>(CreateModule(QStringLiteral("TkxFormGotoRecord"), this));
+    if (!w) return;
+    TLiberarVE302 liberar{w};
+    w->SetRecordID(Numero());
+    if (w->ShowModuleModal() == mrOk && !w->GetRecordID().isEmpty()) {
+        if (EditandoVE302(Edicion->Cab())) Edicion->Cab()->Cancel();
+        Edicion->AbrirAlbaran(Variant(w->GetRecordID()));
+        ActualizarAcciones();
+    }
+    SelectActiveControlText(this);
+}
+
+void TqzVE302::FirstActivate()
+{
+    TkxMFData::FirstActivate();
+    if (m_recalculoPreguntado || Link().InputValue.IsEmpty() || Link().CallerField != kRecalcularTarifasVE302 || Numero().isEmpty()) return;
+    m_recalculoPreguntado = true;
+    Edicion->RecalcularLineas(ConfirmYesNo(QStringLiteral("¿Desea actualizar los precios en las líneas?"), DisplayTitle(), 1));
+}
+
+void TqzVE302::GetDeleteQuestion(TDataSet* dataSet, QString& question) { Edicion->GetDeleteQuestion(dataSet, question); }
+
+void TqzVE302::ExecuteCommand(uint8_t kind)
+{
+    TkxMFData::ExecuteCommand(kind);
+    if (kind == 13) ActividadesAlbaran();
+}
+
+void TqzVE302::AfterShowModule()
+{
+    TkxMFData::AfterShowModule();
+    ActualizarAcciones();
+}
+
+void TqzVE302::DoneModule()
+{
+    TkxMFData::DoneModule();
+    if (Edicion) Edicion->CerrarVisor();
+}
+
+// ------------------------------------------------------------ commands
+
+void TqzVE302::NuevoParaCliente(int cliente)
+{
+    NuevoAlbaran();
+    Edicion->Cab()->FieldByName(QStringLiteral("VenCliente"))->SetAsInteger(cliente);
+}
+
+void TqzVE302::NuevoAlbaran()
+{
+    if (ReadOnlyMode() != 0) return;
+    AppendMainRecord();
+    ActualizarAcciones();
+}
+
+void TqzVE302::Duplicar()
+{
+    TkxHourglass reloj;
+    SaveData();
+    TkxModuleForm* w = CreateModule(QStringLiteral("TqzVE302DU"), this);
+    TLiberarVE302 liberar{w};
+    w->Link().InputValue = Variant(Numero());
+    w->ShowModuleModal();
+    Edicion->Refrescar();
+}
+
+void TqzVE302::ImportarDeOtroAlbaran()
+{
+    if (EstadoActual() != 0) return;
+    if (EditandoVE302(Edicion->Cab()) || EditandoVE302(Edicion->Lin())) SaveData();
+    if (EditandoVE302(Edicion->Cab()) || EditandoVE302(Edicion->Lin())) return;
+    TkxModuleForm* w = CreateModule(QStringLiteral("TqzVE302L"), this);
+    TLiberarVE302 liberar{w};
+    w->Link().InputValue = VarArrayOf({Variant(Numero()), Edicion->Cab()->FieldByName(QStringLiteral("VenCliente"))->Value()});
+    w->ShowModuleModal();
+    Edicion->Refrescar();
+    // The import window tells whether it copied lines and whether they
+    // take new prices in its result: [importadas, actualizarTarifas].
+    const VariantList r = w->Link().ResultValue.Elements();
+    if (r.size() >= 2 && r[0].ToBool()) Edicion->RecalcularLineas(r[1].ToBool());
+}
+
+void TqzVE302::ImprimirEtiquetas()
+{
+    TkxHourglass reloj;
+    SaveData();
+    TkxModuleForm* w = CreateModule(QStringLiteral("TqzVE302ET"), this);
+    TLiberarVE302 liberar{w};
+    if (auto* vistas = dynamic_cast<TkxModuleViewsForm*>(w))
+        vistas->GetFieldFilters().Add(QStringLiteral("AlbaranesVentasLin"), kNumeroVE302, Numero());
+    w->ShowModuleModal();
+    RefreshData();
+}
+
+void TqzVE302::VerEmbalajes()
+{
+    SaveData();
+    TkxModuleForm* w = CreateModule(QStringLiteral("TqzVE303"), Edicion->Cab());
+    TLiberarVE302 liberar{w};
+    w->Link().InputValue = Variant(Numero());
+    w->ShowModuleModal();
+}
+
+void TqzVE302::ActividadesAlbaran()
+{
+    SaveData();
+    CreateModule(QStringLiteral("TqzCRM009"), Edicion->Cab())->ShowModule();
+}
+
+void TqzVE302::ActividadesCliente()
+{
+    SaveData();
+    const int cliente = Edicion->Cab()->FieldByName(QStringLiteral("VenCliente"))->AsInteger();
+    if (cliente == 0) return;
+    Abrir(QStringLiteral("TqzCRM002"), Variant(cliente), false);
+}
+
+void TqzVE302::ActividadesProyecto()
+{
+    SaveData();
+    const QString proyecto = CampoCab("Proyecto");
+    if (proyecto.isEmpty()) return;
+    Abrir(QStringLiteral("TqzCRM006"), Variant(proyecto), false);
+}
+
+void TqzVE302::TarjetaFidelizacion()
+{
+    SaveData();
+    const int cliente = Edicion->Cab()->FieldByName(QStringLiteral("VenCliente"))->AsInteger();
+    if (cliente <= 0) return;
+    TkxModuleForm* w = CreateModule(QStringLiteral("TqzTAR010"), this);
+    TLiberarVE302 liberar{w};
+    w->Link().SetMode(QStringLiteral("ALBARAN"));
+    w->Link().InputValue = Variant(cliente);
+    w->ShowModuleModal();
+}
+
+// The order's page of the shop opens through the link opener, never a
+// shell; the address (with its token) is written nowhere.
+void TqzVE302::VerPedidoECommerce()
+{
+    SaveData();
+    const TField* id = HayCabecera() ? Edicion->Cab()->FindField(QStringLiteral("eCommerceId")) : nullptr;
+    if (!id || id->IsNull()) RaiseStop(QStringLiteral("Pedido no vinculado con PrestaShop"));
+    const masters::TPrestaShopParams& p = masters::RegistroEmpresaActiva().PrestaShopParams;
+    masters::AbrirDireccionTienda(DireccionPedidoPrestaShop(p.ShopUrl, p.TokenPedidos, id->AsString()));
+}
+
+// The print options of the note (TqzVE302B).
+void TqzVE302::ImprimirAlbaran()
+{
+    SaveData();
+    if (Numero().isEmpty()) return;
+    Abrir(QStringLiteral("TqzVE302B"), Variant(Numero()), true);
+    Edicion->Refrescar();
+}
+
+// An invoiced note: the print options of its invoice (TqzVE402C); else the
+// invoicing of this note on the spot (TqzVE302C).
+void TqzVE302::ImprimirFactura()
+{
+    SaveData();
+    if (Numero().isEmpty()) return;
+    if (EstadoActual() > 1) Abrir(QStringLiteral("TqzVE402C"), Variant(CampoCab("NumFactura")), true);
+    else Abrir(QStringLiteral("TqzVE302C"), Variant(Numero()), true);
+    Edicion->Refrescar();
+}
+
+// A printed or invoiced note back to edition: the undo of its invoice
+// (TpuRetrocederFactura) on the note.
+void TqzVE302::Retroceder()
+{
+    SaveData();
+    if (Numero().isEmpty() || EstadoActual() == 0) return;
+    Abrir(QStringLiteral("TpuRetrocederFactura"), Variant(Numero()), true);
+    Edicion->Refrescar();
+}
+
+// ------------------------------------------------------------ partner export
+
+void TqzVE302::CheckExportacionSocio()
+{
+    TdcAlbaranesVentasCab* cab = Edicion->Cab();
+    TdcAlbaranesVentasLin* lin = Edicion->Lin();
+    TField* socio = cab->FieldByName(QStringLiteral("LibreEntero1"));
+    if (socio->AsInteger() == 0)
+        RaiseStop(QStringLiteral("Albarán: %1 - Falta el código de cliente del socio en el campo %2")
+                      .arg(cab->FieldByName(kNumeroVE302)->AsString(), socio->DisplayLabel()));
+    int lineas = 0;
+    if (lin->GetActive())
+        for (lin->First(); !lin->Eof(); lin->Next()) {
+            if (lin->FieldByName(QStringLiteral("LibreTexto1"))->AsString().isEmpty()) continue;
+            for (const char* campo : {"LibreNumerico1", "LibreEntero1"}) {
+                TField* f = lin->FieldByName(QString::fromLatin1(campo));
+                if (f->AsCurrency().IsZero())
+                    RaiseStop(QStringLiteral("Línea: %1 (%2) - Falta Valor en el campo %3")
+                                  .arg(lin->FieldByName(QStringLiteral("Producto"))->AsString(),
+                                       lin->FieldByName(QStringLiteral("Descripcion"))->AsString(), f->DisplayLabel()));
+            }
+            ++lineas;
+        }
+    if (lineas == 0) RaiseStop(QStringLiteral("No hay ninguna línea para exportar al socio"));
+    if (!ConfirmYesNo(QStringLiteral("¿Confirma la exportación de %1 líneas?").arg(lineas), DisplayTitle(), 1)) throw EAbort(QString());
+}
+
+void TqzVE302::ExportarLineasSocio()
+{
+    if (!ExportacionLineasSocioActiva()) return;
+    SaveData();
+    CheckExportacionSocio();
+    QString fichero = ReadUserString(kFicheroSocioVE302, QStringLiteral("LineasSocio.txt"));
+    if (PedirFicheroExportacion) {
+        if (!PedirFicheroExportacion(fichero)) return;
+    } else {
+        fichero = QFileDialog::getSaveFileName(this, QString(), fichero, QStringLiteral("Archivos (*.txt)"));
+        if (fichero.isEmpty()) return;
+    }
+    {
+        TkxHourglass reloj;
+        TdcAlbaranesVentasLin* lin = Edicion->Lin();
+        const QString socio = Edicion->Cab()->FieldByName(QStringLiteral("LibreEntero1"))->AsString();
+        TkxTextFile f;
+        f.SetFileName(fichero);
+        f.SetMode(TkxTextFileMode::Rewrite);
+        f.SetEncoding(TkxTextFileEncoding::Windows1252);
+        f.ConfirmOverwrite = false;
+        f.Open();
+        const auto texto = [lin](const char* campo) { return lin->FieldByName(QString::fromLatin1(campo))->AsString(); };
+        for (lin->First(); !lin->Eof(); lin->Next()) {
+            if (texto("LibreTexto1").isEmpty()) continue;
+            const QStringList campos{texto("LibreTexto1"), texto("Unidades"),       texto("Numero"),       QString(),
+                                     texto("Descripcion"), texto("LibreNumerico1"), texto("LibreEntero1"), socio};
+            f.Line = campos.join(u';') + u';';
+            f.WriteLine();
+        }
+        f.Close();
+    }
+    WriteUserString(kFicheroSocioVE302, fichero);
+}
+
+} // namespace sales
