@@ -11,6 +11,7 @@
 #include "sales/dmAlbaranesVentas.h"
 #include "sales/dmLineasVentas.h"
 #include "sales/pcComponentesAlbaran.h"
+#include "sales/pcEdicionAlbaranesVentas.h"
 #include "sales/ui/qzVE302Conexion_p.h"
 #include "sales/ui/qzVE302K.h"
 
@@ -22,7 +23,10 @@ namespace sales {
 void TqzVE302DC::mfOnCreate()
 {
     SetTitle(QStringLiteral("Componentes Conjunto"));
+    // The caller's lines: given themselves, or through their editing
+    // component.
     m_lin = dynamic_cast<TdcAlbaranesVentasLin*>(Link().Caller.data());
+    if (auto* edicion = dynamic_cast<TpcEdicionAlbaranesVentas*>(Link().Caller.data())) m_lin = edicion->Lin();
     if (!m_lin) m_lin = CreateDataComponent<TdcAlbaranesVentasLin>(this, Connection());
     m_conexion = VE302ConexionPropia(this, Connection());
     m_reglas = new TpcComponentesAlbaran(m_lin, m_conexion, this);

@@ -82,6 +82,12 @@ void TqzVE508::BeforeShowModule()
     TkxModuleFind::BeforeShowModule();
 }
 
+void TqzVE508::SetCliente(int cliente, const QStringList& productosDocumento)
+{
+    GetFieldFilters().Add(kVe508Clientes, QStringLiteral("Codigo"), QString::number(cliente));
+    Link().InputValue = Variant(productosDocumento.join(u'|'));
+}
+
 void TqzVE508::BuildQuery()
 {
     CopyDesign();

@@ -31,6 +31,10 @@ public:
     // A row is picked by "Conforme" only.
     void SelectRecord() override {}
 
+    // What the caller gives: the customer's filter and the document's
+    // products (the same as a filter on Clientes.Codigo and the link value).
+    void SetCliente(int cliente, const QStringList& productosDocumento);
+
     void Conforme();
     void VerFicha();
     void Explorar();
