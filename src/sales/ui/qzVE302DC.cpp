@@ -26,10 +26,15 @@ void TqzVE302DC::mfOnCreate()
     // The caller's lines: given themselves, or through their editing
     // component.
     m_lin = dynamic_cast<TdcAlbaranesVentasLin*>(Link().Caller.data());
-    if (auto* edicion = dynamic_cast<TpcEdicionAlbaranesVentas*>(Link().Caller.data())) m_lin = edicion->Lin();
-    if (!m_lin) m_lin = CreateDataComponent<TdcAlbaranesVentasLin>(this, Connection());
-    m_conexion = VE302ConexionPropia(this, Connection());
-    m_reglas = new TpcComponentesAlbaran(m_lin, m_conexion, this);
+    if (auto* edicion = dynamic_cast<TpcEdicionAlbaranesVentas*>(Link().Caller.data())) {
+        // The editing component's lines and components, on its connection.
+        m_lin = edicion->Lin();
+        m_reglas = new TpcComponentesAlbaran(m_lin, edicion->Connection(), this, edicion->GetComponentes());
+    } else {
+        if (!m_lin) m_lin = CreateDataComponent<TdcAlbaranesVentasLin>(this, Connection());
+        m_conexion = VE302ConexionPropia(this, Connection());
+        m_reglas = new TpcComponentesAlbaran(m_lin, m_conexion, this);
+    }
     m_reglas->MostrarInfo = [this](const QString& texto) { ShowInfoBar(texto); };
     TDataSet* componentes = m_reglas->Componentes()->DataSet();
     DataSets().Add(componentes);

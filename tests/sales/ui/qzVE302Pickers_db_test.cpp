@@ -316,8 +316,14 @@ TEST_F(LinePickers, KitComponentsOfTheCallersLine)
     e->ShowModule();
     QApplication::processEvents();
     EXPECT_EQ(Filas(e->GetGridDataSet(), "LineaComponente;Producto").join(u' ').toStdString(), "10000|C1 20000|C2");
+    // Its components are the editing component's; closed, the window takes
+    // its rules away with it.
+    EXPECT_EQ(e->GetGridDataSet(), edicion.GetComponentes()->DataSet());
     e->close();
     FlushDeletes();
+    EXPECT_EQ(edicion.GetComponentes()->MasterDataSet(), nullptr);
+    EXPECT_FALSE(edicion.GetComponentes()->DataSet()->BeforeInsert);
+    EXPECT_FALSE(edicion.GetComponentes()->FieldByName(QStringLiteral("Producto"))->OnChange);
 }
 
 TEST_F(LinePickers, LineDetailWithTheInspectionAndItsPrint)
