@@ -242,6 +242,10 @@ TEST_F(LinePickers, ConsumedProductsGreyAndMarked)
     w->gridQuery->viewport()->update();
     Foto(w, QStringLiteral("qzVE508_consumo"));
     Screenshot(QStringLiteral("qzVE508"));
+    // A double click picks nothing.
+    w->GridDoubleClick();
+    EXPECT_NE(w->ModalResult(), mrOk);
+    EXPECT_TRUE(w->Link().ResultValue.IsEmpty());
     // Two marks: "MS" with both codes.
     w->Conforme();
     EXPECT_EQ(w->Link().ResultKind().toStdString(), "MS");
