@@ -260,6 +260,17 @@ TEST_F(LinePickers, ConsumedProductsGreyAndMarked)
     // None: refused.
     w->gridQuery->SelectedRows().Clear();
     EXPECT_THROW(w->Conforme(), EStop);
+    // Given the customer's number alone: that customer's products, none grey.
+    auto* v = dynamic_cast<TqzVE508*>(CreateModule(QStringLiteral("TqzVE508")));
+    ASSERT_NE(v, nullptr);
+    v->Link().InputValue = Variant(1);
+    v->ShowModule();
+    QApplication::processEvents();
+    v->SetSearchMode(false);
+    v->Search();
+    QApplication::processEvents();
+    EXPECT_TRUE(v->ProductosDocumento().isEmpty());
+    EXPECT_EQ(Filas(v->gridQuery->DataSet(), "Codigo").join(u' ').toStdString(), "P1 P2 P3");
 }
 
 TEST_F(LinePickers, KitComponentsOfTheCallersLine)
