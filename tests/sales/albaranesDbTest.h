@@ -90,11 +90,11 @@ protected:
         return valores;
     }
 
-    // A product of the VAT type at the standard price (text), and more
-    // columns.
+    // A product of the VAT type at the standard price (text), in the
+    // accounting group "MER", and more (or other) columns.
     void AltaProducto(const char* codigo, const char* tipoIVA, const char* precio, const TValores& mas)
     {
-        TValores v{{"Codigo", codigo}, {"Nombre", codigo}, {"TipoIVA", tipoIVA}, {"TVTarifaVenta", D(precio)}};
+        TValores v{{"Codigo", codigo}, {"Nombre", codigo}, {"TipoIVA", tipoIVA}, {"TVTarifaVenta", D(precio)}, {"GrupoContable", "MER"}};
         Insert(QStringLiteral("Productos"), Mezclar(v, mas));
     }
     // A customer in the VAT regime, on tariff "T1", paying "CON", and more

@@ -7,6 +7,7 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMemData.h"
+#include "framework/data/kxProcessUnit.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "products/dmProductos.h"
 #include "products/productsOptions.h"
@@ -294,9 +295,15 @@ TEST_F(EdicionAlbaranCab, TheNoteIsNumberedByTheCounterOnlyWhenNoNumberWasTyped)
     c->Cab()->Post();
     EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT Numero, Serie FROM AlbaranesVentasCab ORDER BY Numero"))), "00001|1\n77777|1");
     EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT UltimoUsado FROM Contadores WHERE Codigo = 9 AND Serie = 1"))), "00001");
-    // The number from the menu entry, on a new note only.
+    // The number from the menu entry, on a new note only, under the hourglass.
+    QList<bool> ocupado;
+    const auto hookAnterior = BusyStatusHook();
+    BusyStatusHook() = [&](const QString&, bool busy) { ocupado << busy; };
     c->Cab()->Append();
     c->AsignarNumero();
+    BusyStatusHook() = hookAnterior;
+    EXPECT_TRUE(ocupado.contains(true));
+    EXPECT_FALSE(ocupado.isEmpty() || ocupado.last());
     EXPECT_EQ(CampoCab(*c, "Numero")->AsString(), QStringLiteral("00002"));
     c->Cab()->Cancel();
     c->Cab()->Append();
