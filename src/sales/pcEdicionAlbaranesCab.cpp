@@ -353,10 +353,7 @@ void TpcEdicionAlbaranesVentas::ValidarCliente(TField* campo)
     CargarCliente(nuevo);
     m_clientes->ConfirmClienteWarnings();
     const int facturarA = m_clientes->FieldByName(QStringLiteral("FacturarA"))->AsInteger();
-    if (facturarA != 0) {
-        m_credito->Execute(facturarA);
-        m_credito->ComprobarCredito(facturarA, Money());
-    }
+    if (facturarA != 0) m_credito->ComprobarCredito(facturarA, Money());
     if (m_clienteAnterior != 0 && m_clienteAnterior != nuevo) {
         const int serieCliente = m_clientes->FieldByName(QStringLiteral("Serie"))->AsInteger();
         const int serie = CabCampo(QStringLiteral("Serie"))->AsInteger();

@@ -5,6 +5,7 @@
 
 #include "framework/data/kxDCForms.h"
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
 #include "framework/data/kxMemData.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "products/dmProductos.h"
@@ -102,6 +103,28 @@ TEST_F(EdicionAlbaranCab, ConstructionReadsTheCentreTheTotalsRecordAndThePointOf
     EXPECT_FALSE(c->ModoRapido());
     c->CerrarVisor();
     EXPECT_FALSE(c->Visor()->Activo());
+}
+
+TEST_F(EdicionAlbaranCab, TheUsersRightsLeaveTheCentreWarehouseAndPricesReadOnlyInTheControls)
+{
+    const QStringList lineas{QStringLiteral("Almacen"),   QStringLiteral("PrecioVenta"), QStringLiteral("PrecioVentaConIVA"),
+                             QStringLiteral("CantAFacturar"), QStringLiteral("DtoLinea1"), QStringLiteral("DtoLinea2"),
+                             QStringLiteral("DtoLinea3"), QStringLiteral("DtoCantidad"), QStringLiteral("DtoCliente")};
+    struct TCaso {
+        bool Centro, Precios;
+        const char* Esperado; // Centro, then the line fields above
+    } casos[] = {{false, false, "1 1 1 1 1 1 1 1 1 1"}, {true, false, "0 0 1 1 1 1 1 1 1 1"},
+                 {false, true, "1 1 0 0 0 0 0 0 0 0"}, {true, true, "0 0 0 0 0 0 0 0 0 0"}};
+    Session().UserLoggedIn = true;
+    for (const TCaso& caso : casos) {
+        Session().UserCanChangeCentre = caso.Centro;
+        Session().UserCanChangePrices = caso.Precios;
+        auto c = Componente();
+        QStringList v{QString::number(GetFieldAnnex(CampoCab(*c, "Centro"))->InputKind)};
+        for (const QString& f : lineas) v << QString::number(GetFieldAnnex(c->Lin()->FieldByName(f))->InputKind);
+        EXPECT_EQ(v.join(u' ').toStdString(), caso.Esperado) << caso.Centro << caso.Precios;
+        EXPECT_EQ(GetFieldAnnex(c->Lin()->FieldByName(QStringLiteral("CodEAN")))->LookupModule, QStringLiteral("TqzPR010"));
+    }
 }
 
 TEST_F(EdicionAlbaranCab, ThePoleDisplaySendsNothingWhileOffAndCentresItsTextsWhileOn)
@@ -440,6 +463,9 @@ TEST_F(EdicionAlbaranCab, TheCustomerChangeAsksChecksTheSeriesAndOffersToUpdateT
         EXPECT_EQ(Preguntas(q), "¿Confirma el cambio de Cliente para este documento?\n¿Desea actualizar los precios de las líneas?");
         EXPECT_EQ(c->Cab()->GetState(), TDataSetState::Browse);
         EXPECT_EQ(Cabecera("00050", "VenCliente, VenNombre, RegimenIVA"), "2|Cliente Dos|1");
+        // The line in the surcharge regime, its price kept.
+        EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT TipoIVA, IVA, RE, PrecioVenta FROM AlbaranesVentasLin WHERE Numero = '00050'"))),
+                  "G21|21|5.2|10");
     }
     {
         // A customer without series on a note of series B: a warning, and the change goes on.
@@ -452,6 +478,61 @@ TEST_F(EdicionAlbaranCab, TheCustomerChangeAsksChecksTheSeriesAndOffersToUpdateT
                                 "La Serie actual no es la estandard.  Asegurese que es la correcta para este cliente");
         c->Cab()->Cancel();
     }
+}
+
+TEST_F(EdicionAlbaranCab, TheCustomersWarningsAskBeforeHeIsTaken)
+{
+    AltaCliente(11, "Bloqueado", 0, {{"Bloqueado", 1}});
+    AltaCliente(12, "De Baja", 0, {{"Estatus", 1}});
+    auto c = Componente();
+    c->AbrirAlbaran(QStringLiteral("99999"));
+    c->Cab()->Append();
+    {
+        TkxScriptedQuestions q;
+        q.Answers = {0}; // "Cancelar"
+        EXPECT_EQ(Rechazo([&] { CampoCab(*c, "VenCliente")->SetAsInteger(11); }), "EAbort:");
+        EXPECT_EQ(Preguntas(q), "Cliente Bloqueado: Bloqueado");
+        EXPECT_TRUE(CampoCab(*c, "VenCliente")->IsNull());
+        EXPECT_TRUE(CampoCab(*c, "VenNombre")->IsNull());
+    }
+    {
+        TkxScriptedQuestions q;
+        q.Answers = {mrYes};
+        EXPECT_EQ(Rechazo([&] { CampoCab(*c, "VenCliente")->SetAsInteger(12); }), "");
+        EXPECT_EQ(Preguntas(q), "Este Cliente esta de Baja.\r\n\r\n¿Desea Continuar?");
+        EXPECT_EQ(CampoCab(*c, "VenNombre")->AsString(), QStringLiteral("De Baja"));
+    }
+    c->Cab()->Cancel();
+}
+
+TEST_F(EdicionAlbaranCab, TheCreditOfTheInvoicedCustomerIsCheckedWhenTheCustomerIsTaken)
+{
+    AltaCliente(13, "Central", 0, {{"CuentaContable", "43000013"}});
+    AltaCliente(14, "Sucursal", 0, {{"FacturarA", 13}});
+    AltaCliente(15, "Propio", 0, {{"CuentaContable", "43000013"}});
+    // An unpaid bill of 100.00 on the account of customer 13.
+    Exec(QStringLiteral("INSERT INTO Efectos (Empresa, Numero, Cartera, Cancelado, Cuenta, Situacion, ImportePdte) "
+                        "VALUES (1, 1, 0, 0, '43000013', 1, 100)"));
+    auto c = Componente();
+    c->AbrirAlbaran(QStringLiteral("99999"));
+    c->Cab()->Append();
+    {
+        TkxScriptedQuestions q;
+        q.Answers = {0}; // "Cancelar operación"
+        EXPECT_EQ(Rechazo([&] { CampoCab(*c, "VenCliente")->SetAsInteger(14); }), "EAbort:");
+        ASSERT_EQ(q.Asked.size(), 1);
+        EXPECT_EQ(q.Asked[0].Caption.toStdString(), "I M P A G A D O S");
+        // The invoiced customer's, not the one typed.
+        EXPECT_TRUE(Empieza(q.Asked[0].Message.toStdString(), "Central (43000013)\r\ntiene efectos IMPAGADOS"));
+        EXPECT_TRUE(CampoCab(*c, "VenCliente")->IsNull());
+    }
+    {
+        // Invoiced to himself (FacturarA 0): his credit is tested when lines are stored.
+        TkxScriptedQuestions q;
+        EXPECT_EQ(Rechazo([&] { CampoCab(*c, "VenCliente")->SetAsInteger(15); }), "");
+        EXPECT_TRUE(q.Asked.isEmpty());
+    }
+    c->Cab()->Cancel();
 }
 
 // ------------------------------------------------------------ taxes, currency, addresses
