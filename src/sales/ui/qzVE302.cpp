@@ -92,9 +92,8 @@ QString DireccionPedidoPrestaShop(const QString& direccionTienda, const QString&
 
 QStringList CamposPegarLineasAlbaran()
 {
-    return {QStringLiteral("Producto"),  QStringLiteral("Descripcion"), QStringLiteral("Cantidad"),  QStringLiteral("Unidades"),
-            QStringLiteral("Envases"),   QStringLiteral("PrecioVenta"), QStringLiteral("DtoLinea1"), QStringLiteral("DtoLinea2"),
-            QStringLiteral("DtoLinea3"), QStringLiteral("UnidadMedida"), QStringLiteral("Almacen"),  QStringLiteral("NumeroSerie")};
+    return {QStringLiteral("Producto"), QStringLiteral("Descripcion"), QStringLiteral("Cantidad"), QStringLiteral("PrecioVenta"),
+            QStringLiteral("DtoLinea1")};
 }
 
 TqzVE302::TqzVE302(QObject* caller, bool embedded) : TkxMFData(caller, embedded) {}
