@@ -30,6 +30,7 @@
 #include "masters/ui/mastersWindowsFixture.h"
 #include "portfolio/portfolioSchema.h"
 #include "products/dmProductos.h"
+#include "products/productsOptions.h"
 #include "products/dmProductosTarifas.h"
 #include "sales/dmAlbaranesVentas.h"
 #include "sales/pcVistasVentas.h"
@@ -403,7 +404,7 @@ TEST_F(VentanaAlbaran, PastedRowsBecomeLinesOfTheNote)
 
 // "Albarán Venta" with ten lines and its totals: ten lines of 2.00 a unit
 // with 1 to 10 units (cost 1.00 a unit) at 21 %: 110.00, VAT 23.10, total
-// 133.10, cost 55.00, profit 55.00.
+// 133.10, cost 55.00, profit 55.00, margin on the sale 50 %.
 TEST_F(VentanaAlbaran, ANoteOfTenLinesShowsItsTotals)
 {
     Nota("A10", 0);
@@ -412,6 +413,13 @@ TEST_F(VentanaAlbaran, ANoteOfTenLinesShowsItsTotals)
         Linea("A10", i * 10000, "P21", QStringLiteral("Tornillo %1 mm").arg(i * 5).toUtf8().constData(), u.constData(), "2",
               importe.constData(), QStringLiteral("ImporteCoste=%1;PrecioCosteDL=1").arg(i).toUtf8().constData());
     }
+    // The margin on the sale: (110 - 55) / 110 = 50 %.
+    const products::TProductsOptions antes = products::ProductsOptions();
+    products::ProductsOptions().TipoCalculoMArgen = 2;
+    struct TRestaurar {
+        products::TProductsOptions o;
+        ~TRestaurar() { products::ProductsOptions() = o; }
+    } restaurar{antes};
     TqzVE302* w = Albaran(QStringLiteral("A10"));
     ASSERT_NE(w, nullptr);
     Maximizar(w);
@@ -423,6 +431,7 @@ TEST_F(VentanaAlbaran, ANoteOfTenLinesShowsItsTotals)
     EXPECT_EQ(v("TotalAlbaranConIVA"), m("133.10"));
     EXPECT_EQ(v("CosteTotal"), m("55"));
     EXPECT_EQ(v("BeneficioTotal"), m("55"));
+    EXPECT_EQ(v("MargenTotal"), m("50"));
     ASSERT_NE(w->Rejilla(), nullptr);
     EXPECT_EQ(w->Rejilla()->DataSet()->RecordCount(), 10);
     Screenshot(QStringLiteral("ve302_albaran_diez_lineas"));
