@@ -275,7 +275,7 @@ void TpcEdicionAlbaranesVentas::AsignarNumero()
     TField* serie = CabCampo(QStringLiteral("Serie"));
     if (serie->AsInteger() == 0) RaiseFieldError(serie, kAlbcabSinRellenar, CabCampo(QStringLiteral("Numero")));
     if (m_cab->GetState() != TDataSetState::Insert) return;
-    TkxBusyStatus busy(QString());
+    TkxBusyStatus busy{QString()};
     const QString numero =
         GetContadores()->GetNextNumber(kAlbcabContador, serie->AsInteger(), CabCampo(QStringLiteral("Fecha"))->AsDateTime().date());
     CabCampo(QStringLiteral("Numero"))->SetAsString(numero);
@@ -344,7 +344,7 @@ void TpcEdicionAlbaranesVentas::CargarCliente(int codigo) { m_clientes->SelectBy
 void TpcEdicionAlbaranesVentas::ValidarCliente(TField* campo)
 {
     if (m_actualizandoCliente || m_validandoCliente || m_aplicandoCliente) return;
-    TkxBusyStatus busy(QString());
+    TkxBusyStatus busy{QString()};
     TGuardaAlbaran guarda(m_validandoCliente);
     const int nuevo = campo->AsInteger();
     if (m_cab->GetState() != TDataSetState::Insert && campo->OldValue().ToInt() != nuevo &&
@@ -353,10 +353,7 @@ void TpcEdicionAlbaranesVentas::ValidarCliente(TField* campo)
     CargarCliente(nuevo);
     m_clientes->ConfirmClienteWarnings();
     const int facturarA = m_clientes->FieldByName(QStringLiteral("FacturarA"))->AsInteger();
-    if (facturarA != 0) {
-        m_credito->Execute(facturarA);
-        m_credito->ComprobarCredito(facturarA, Money());
-    }
+    if (facturarA != 0) m_credito->ComprobarCredito(facturarA, Money());
     if (m_clienteAnterior != 0 && m_clienteAnterior != nuevo) {
         const int serieCliente = m_clientes->FieldByName(QStringLiteral("Serie"))->AsInteger();
         const int serie = CabCampo(QStringLiteral("Serie"))->AsInteger();
@@ -369,7 +366,7 @@ void TpcEdicionAlbaranesVentas::ValidarCliente(TField* campo)
 void TpcEdicionAlbaranesVentas::AplicarCliente(TField* campo)
 {
     if (m_actualizandoCliente) return;
-    TkxBusyStatus busy(QString());
+    TkxBusyStatus busy{QString()};
     if (!m_aplicandoCliente) {
         TGuardaAlbaran guarda(m_aplicandoCliente);
         try {
@@ -421,7 +418,7 @@ void TpcEdicionAlbaranesVentas::CambiarSerie()
 
 bool TpcEdicionAlbaranesVentas::CambiarSerieA(int serie)
 {
-    TkxBusyStatus busy(QString());
+    TkxBusyStatus busy{QString()};
     TGuardaAlbaran guarda(m_sinComprobarModificable);
     const QString origen = CabCampo(QStringLiteral("Numero"))->AsString();
     const int serieAnterior = CabCampo(QStringLiteral("Serie"))->AsInteger();
@@ -565,7 +562,7 @@ void TpcEdicionAlbaranesVentas::AplicarALineasSiLibre(const QList<int>& acciones
 void TpcEdicionAlbaranesVentas::AplicarALineas(const QList<int>& acciones, bool desactivarControles)
 {
     if (m_recalculandoLineas || m_aplicandoCliente || m_lin->IsEmpty()) return;
-    TkxBusyStatus busy(QString());
+    TkxBusyStatus busy{QString()};
     TGuardaAlbaran guarda(m_recalculandoLineas);
     if (desactivarControles) m_lin->DisableControls();
     try {

@@ -5,7 +5,9 @@
 
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDBComponent.h"
+#include "framework/data/kxFields.h"
 #include "framework/data/kxMemData.h"
+#include "framework/data/kxSession.h"
 #include "framework/data/kxMessages.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "sales/qzBuscarDatosCentro.h"
@@ -53,7 +55,17 @@ TpcEdicionAlbaranesVentas::TpcEdicionAlbaranesVentas(QObject* owner, TkxConnecti
     m_stocks = CreateDataComponent<stock::TdcProductosStocks>(this, m_connection);
     // 4. The totals record.
     CrearVariables();
-    // 5. The rules: header, then lines.
+    // 5. The rules: header, then lines. First the fields the user's rights
+    // leave read-only in the controls.
+    if (Session().UserLoggedIn && !Session().UserCanChangeCentre) {
+        GetFieldAnnex(CabCampo(QStringLiteral("Centro")))->InputKind = 1;
+        GetFieldAnnex(LinCampo(QStringLiteral("Almacen")))->InputKind = 1;
+    }
+    if (!PuedeCambiarPrecios())
+        for (const char* campo : {"PrecioVenta", "PrecioVentaConIVA", "CantAFacturar", "DtoLinea1", "DtoLinea2", "DtoLinea3",
+                                  "DtoCantidad", "DtoCliente", "PrecioCosteDL"})
+            GetFieldAnnex(LinCampo(QString::fromLatin1(campo)))->InputKind = 1;
+    GetFieldAnnex(LinCampo(QStringLiteral("CodEAN")))->LookupModule = QStringLiteral("TqzPR010");
     InstalarEventosCabecera();
     InstalarReglasLineas();
     InstalarReglasPrecios();

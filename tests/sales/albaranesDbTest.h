@@ -1,5 +1,6 @@
 // The stage of the delivery-note tests on a real database, once per backend:
-// the sales stage (salesDbTest.h) with the stock and portfolio tables, and a
+// the sales stage (salesDbTest.h) with the stock and portfolio tables, the
+// stock and sales views, and a
 // company ready to take notes: two decimals, the business group "NAC", the
 // withholding types IR15 (15 %) and IR07 (7 %), the VAT types G21 (21 % with
 // 5.2 % surcharge), R10 (10 %, 1.4 %), S4 (4 %, 0.5 %) and EX (exempt), the
@@ -18,6 +19,7 @@
 #include "framework/data/kxMoney.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/portfolioSchema.h"
+#include "sales/pcVistasVentas.h"
 #include "stock/stockSchema.h"
 
 #include <QDate>
@@ -40,6 +42,7 @@ protected:
         CreateTables(*conn, portfolio::PortfolioTables());
         CreateTables(*conn, stock::StockTables());
         CreateViews(*conn, stock::StockViews());
+        CreateViews(*conn, sales::SalesViews());
         masters::RegistroEmpresaActiva().Decimales = 2;
         masters::RegistroEmpresaActiva().GrupoContableNego = QStringLiteral("NAC");
         Session().CurrentCentre = QStringLiteral("CEN");

@@ -5,7 +5,9 @@
 
 #include "framework/data/kxDCForms.h"
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
 #include "framework/data/kxMemData.h"
+#include "framework/data/kxProcessUnit.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "products/dmProductos.h"
 #include "products/productsOptions.h"
@@ -104,6 +106,28 @@ TEST_F(EdicionAlbaranCab, ConstructionReadsTheCentreTheTotalsRecordAndThePointOf
     EXPECT_FALSE(c->Visor()->Activo());
 }
 
+TEST_F(EdicionAlbaranCab, TheUsersRightsLeaveTheCentreWarehouseAndPricesReadOnlyInTheControls)
+{
+    const QStringList lineas{QStringLiteral("Almacen"),   QStringLiteral("PrecioVenta"), QStringLiteral("PrecioVentaConIVA"),
+                             QStringLiteral("CantAFacturar"), QStringLiteral("DtoLinea1"), QStringLiteral("DtoLinea2"),
+                             QStringLiteral("DtoLinea3"), QStringLiteral("DtoCantidad"), QStringLiteral("DtoCliente")};
+    struct TCaso {
+        bool Centro, Precios;
+        const char* Esperado; // Centro, then the line fields above
+    } casos[] = {{false, false, "1 1 1 1 1 1 1 1 1 1"}, {true, false, "0 0 1 1 1 1 1 1 1 1"},
+                 {false, true, "1 1 0 0 0 0 0 0 0 0"}, {true, true, "0 0 0 0 0 0 0 0 0 0"}};
+    Session().UserLoggedIn = true;
+    for (const TCaso& caso : casos) {
+        Session().UserCanChangeCentre = caso.Centro;
+        Session().UserCanChangePrices = caso.Precios;
+        auto c = Componente();
+        QStringList v{QString::number(GetFieldAnnex(CampoCab(*c, "Centro"))->InputKind)};
+        for (const QString& f : lineas) v << QString::number(GetFieldAnnex(c->Lin()->FieldByName(f))->InputKind);
+        EXPECT_EQ(v.join(u' ').toStdString(), caso.Esperado) << caso.Centro << caso.Precios;
+        EXPECT_EQ(GetFieldAnnex(c->Lin()->FieldByName(QStringLiteral("CodEAN")))->LookupModule, QStringLiteral("TqzPR010"));
+    }
+}
+
 TEST_F(EdicionAlbaranCab, ThePoleDisplaySendsNothingWhileOffAndCentresItsTextsWhileOn)
 {
     QStringList enviado;
@@ -188,6 +212,36 @@ TEST_F(EdicionAlbaranCab, ANewNoteTakesTheSeriesAndWarehouseOfTheUsersCentre)
     }
 }
 
+TEST_F(EdicionAlbaranCab, APointOfSaleNoteStartsWithTheCashCustomerSeriesAndLastAgent)
+{
+    masters::RegistroEmpresaActiva().TPVClienteContado = 2;
+    masters::RegistroEmpresaActiva().SerieTPV = 2;
+    VariableTPV("VendedorObligatorio", 1);
+    VariableTPV("VisorActivo", 1);
+    VariableTPV("MensajeVisor", QStringLiteral("BIENVENIDO"));
+    auto c = Componente();
+    c->SetModoTPV(true);
+    QStringList visor;
+    c->Visor()->Enviar = [&](const QString& a, const QString& b) { visor << a + u'|' + b; };
+    c->AbrirAlbaran(QStringLiteral("99999"));
+    c->Cab()->Append();
+    EXPECT_EQ(CampoCab(*c, "VenCliente")->AsInteger(), 2);
+    EXPECT_EQ(CampoCab(*c, "Serie")->AsInteger(), 2);
+    // 20 - 10 = 10 blanks, 5 on each side.
+    EXPECT_EQ(visor.join(u'\n').toStdString(), "     BIENVENIDO     |                    ");
+    EXPECT_TRUE(Empieza(Rechazo([&] { c->Cab()->Post(); }), "EkxDCError:Vendedor: No puede quedarse sin rellenar."));
+    {
+        TkxScriptedQuestions q;
+        CampoCab(*c, "Vendedor")->SetAsString(QStringLiteral("V1"));
+        EXPECT_EQ(Preguntas(q), "El código de Vendedor: V1 no esta creado");
+    }
+    c->Cab()->Post();
+    EXPECT_EQ(CampoCab(*c, "Numero")->AsString(), QStringLiteral("B00001"));
+    c->Cab()->Append();
+    EXPECT_EQ(CampoCab(*c, "Vendedor")->AsString(), QStringLiteral("V1"));
+    c->Cab()->Cancel();
+}
+
 TEST_F(EdicionAlbaranCab, TheCustomerFillsTheHeader)
 {
     AltaCliente(3, "Tres", 0, {{"TipoIRPF", "IR15"}, {"Dto", D("5")}, {"Vendedor", "V1"}, {"CPostal", "46001"}, {"Pais", "ES"}});
@@ -241,9 +295,15 @@ TEST_F(EdicionAlbaranCab, TheNoteIsNumberedByTheCounterOnlyWhenNoNumberWasTyped)
     c->Cab()->Post();
     EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT Numero, Serie FROM AlbaranesVentasCab ORDER BY Numero"))), "00001|1\n77777|1");
     EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT UltimoUsado FROM Contadores WHERE Codigo = 9 AND Serie = 1"))), "00001");
-    // The number from the menu entry, on a new note only.
+    // The number from the menu entry, on a new note only, under the hourglass.
+    QList<bool> ocupado;
+    const auto hookAnterior = BusyStatusHook();
+    BusyStatusHook() = [&](const QString&, bool busy) { ocupado << busy; };
     c->Cab()->Append();
     c->AsignarNumero();
+    BusyStatusHook() = hookAnterior;
+    EXPECT_TRUE(ocupado.contains(true));
+    EXPECT_FALSE(ocupado.isEmpty() || ocupado.last());
     EXPECT_EQ(CampoCab(*c, "Numero")->AsString(), QStringLiteral("00002"));
     c->Cab()->Cancel();
     c->Cab()->Append();
@@ -410,6 +470,9 @@ TEST_F(EdicionAlbaranCab, TheCustomerChangeAsksChecksTheSeriesAndOffersToUpdateT
         EXPECT_EQ(Preguntas(q), "¿Confirma el cambio de Cliente para este documento?\n¿Desea actualizar los precios de las líneas?");
         EXPECT_EQ(c->Cab()->GetState(), TDataSetState::Browse);
         EXPECT_EQ(Cabecera("00050", "VenCliente, VenNombre, RegimenIVA"), "2|Cliente Dos|1");
+        // The line in the surcharge regime, its price kept.
+        EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT TipoIVA, IVA, RE, PrecioVenta FROM AlbaranesVentasLin WHERE Numero = '00050'"))),
+                  "G21|21|5.2|10");
     }
     {
         // A customer without series on a note of series B: a warning, and the change goes on.
@@ -422,6 +485,61 @@ TEST_F(EdicionAlbaranCab, TheCustomerChangeAsksChecksTheSeriesAndOffersToUpdateT
                                 "La Serie actual no es la estandard.  Asegurese que es la correcta para este cliente");
         c->Cab()->Cancel();
     }
+}
+
+TEST_F(EdicionAlbaranCab, TheCustomersWarningsAskBeforeHeIsTaken)
+{
+    AltaCliente(11, "Bloqueado", 0, {{"Bloqueado", 1}});
+    AltaCliente(12, "De Baja", 0, {{"Estatus", 1}});
+    auto c = Componente();
+    c->AbrirAlbaran(QStringLiteral("99999"));
+    c->Cab()->Append();
+    {
+        TkxScriptedQuestions q;
+        q.Answers = {0}; // "Cancelar"
+        EXPECT_EQ(Rechazo([&] { CampoCab(*c, "VenCliente")->SetAsInteger(11); }), "EAbort:");
+        EXPECT_EQ(Preguntas(q), "Cliente Bloqueado: Bloqueado");
+        EXPECT_TRUE(CampoCab(*c, "VenCliente")->IsNull());
+        EXPECT_TRUE(CampoCab(*c, "VenNombre")->IsNull());
+    }
+    {
+        TkxScriptedQuestions q;
+        q.Answers = {mrYes};
+        EXPECT_EQ(Rechazo([&] { CampoCab(*c, "VenCliente")->SetAsInteger(12); }), "");
+        EXPECT_EQ(Preguntas(q), "Este Cliente esta de Baja.\r\n\r\n¿Desea Continuar?");
+        EXPECT_EQ(CampoCab(*c, "VenNombre")->AsString(), QStringLiteral("De Baja"));
+    }
+    c->Cab()->Cancel();
+}
+
+TEST_F(EdicionAlbaranCab, TheCreditOfTheInvoicedCustomerIsCheckedWhenTheCustomerIsTaken)
+{
+    AltaCliente(13, "Central", 0, {{"CuentaContable", "43000013"}});
+    AltaCliente(14, "Sucursal", 0, {{"FacturarA", 13}});
+    AltaCliente(15, "Propio", 0, {{"CuentaContable", "43000013"}});
+    // An unpaid bill of 100.00 on the account of customer 13.
+    Exec(QStringLiteral("INSERT INTO Efectos (Empresa, Numero, Cartera, Cancelado, Cuenta, Situacion, ImportePdte) "
+                        "VALUES (1, 1, 0, 0, '43000013', 1, 100)"));
+    auto c = Componente();
+    c->AbrirAlbaran(QStringLiteral("99999"));
+    c->Cab()->Append();
+    {
+        TkxScriptedQuestions q;
+        q.Answers = {0}; // "Cancelar operación"
+        EXPECT_EQ(Rechazo([&] { CampoCab(*c, "VenCliente")->SetAsInteger(14); }), "EAbort:");
+        ASSERT_EQ(q.Asked.size(), 1);
+        EXPECT_EQ(q.Asked[0].Caption.toStdString(), "I M P A G A D O S");
+        // The invoiced customer's, not the one typed.
+        EXPECT_TRUE(Empieza(q.Asked[0].Message.toStdString(), "Central (43000013)\r\ntiene efectos IMPAGADOS"));
+        EXPECT_TRUE(CampoCab(*c, "VenCliente")->IsNull());
+    }
+    {
+        // Invoiced to himself (FacturarA 0): his credit is tested when lines are stored.
+        TkxScriptedQuestions q;
+        EXPECT_EQ(Rechazo([&] { CampoCab(*c, "VenCliente")->SetAsInteger(15); }), "");
+        EXPECT_TRUE(q.Asked.isEmpty());
+    }
+    c->Cab()->Cancel();
 }
 
 // ------------------------------------------------------------ taxes, currency, addresses
@@ -443,8 +561,8 @@ TEST_F(EdicionAlbaranCab, TheVATRegimeGivesTheLineItsVATTypeAndSurcharge)
     for (const TCaso& caso : casos) {
         c->Cab()->Edit();
         CampoCab(*c, "RegimenIVA")->SetAsInteger(caso.Regimen);
-        producto->SelectByPKOrRaise(QStringLiteral("PESP"));
         c->Lin()->Edit();
+        producto->SelectByPKOrRaise(QStringLiteral("PESP"));
         AssignTipoIVAAlbaranLin(*c->Cab(), *c->Lin(), *producto);
         AssignIVAREAlbaranLin(*c->Cab(), *c->Lin(), *c->GetTiposIVA());
         QStringList v;
@@ -457,8 +575,8 @@ TEST_F(EdicionAlbaranCab, TheVATRegimeGivesTheLineItsVATTypeAndSurcharge)
     AltaProducto("PNOR", "S4", "10", {});
     c->Cab()->Edit();
     CampoCab(*c, "RegimenIVA")->SetAsInteger(3);
-    producto->SelectByPKOrRaise(QStringLiteral("PNOR"));
     c->Lin()->Edit();
+    producto->SelectByPKOrRaise(QStringLiteral("PNOR"));
     AssignTipoIVAAlbaranLin(*c->Cab(), *c->Lin(), *producto);
     EXPECT_EQ(c->Lin()->FieldByName(QStringLiteral("TipoIVA"))->AsString(), QStringLiteral("S4"));
     c->Lin()->Cancel();
@@ -474,18 +592,19 @@ TEST_F(EdicionAlbaranCab, TheRegimeRewritesTheVATTypeOfEveryLineAndMarksIntrasta
     NuevaLinea("00050", 30000, "", "1", "5", "5", {{"Producto", Variant()}, {"TipoIVA", ""}});
     auto c = Componente();
     c->AbrirAlbaran(QStringLiteral("00050"));
-    const QString tipos = QStringLiteral("SELECT Linea, TipoIVA FROM AlbaranesVentasLin WHERE Numero = '00050' ORDER BY Linea");
+    const QString tipos =
+        QStringLiteral("SELECT Linea, TipoIVA, IVA, RE FROM AlbaranesVentasLin WHERE Numero = '00050' ORDER BY Linea");
     struct TCaso {
         int Regimen;
         bool Intrastat;
         const char* Tipos;
         const char* Declarar;
     } casos[] = {
-        {2, false, "10000|\n20000|\n30000|", "0"},
-        {0, false, "10000|R10\n20000|G21\n30000|G21", "0"},
-        {4, true, "10000|\n20000|\n30000|", "1"},
-        {1, true, "10000|R10\n20000|G21\n30000|G21", "0"},
-        {4, false, "10000|\n20000|\n30000|", "0"},
+        {2, false, "10000||0|0\n20000||0|0\n30000||0|0", "0"},
+        {0, false, "10000|R10|10|0\n20000|G21|21|0\n30000|G21|21|0", "0"},
+        {4, true, "10000||0|0\n20000||0|0\n30000||0|0", "1"},
+        {1, true, "10000|R10|10|1.4\n20000|G21|21|5.2\n30000|G21|21|5.2", "0"},
+        {4, false, "10000||0|0\n20000||0|0\n30000||0|0", "0"},
     };
     for (const TCaso& caso : casos) {
         masters::RegistroEmpresaActiva().IntrastatVentas = caso.Intrastat;
