@@ -50,18 +50,27 @@ public:
     ~TqzStock() override;
 
     // Checks one movement; false refuses it with Mensaje() as its text, true
-    // may still leave a warning in Mensaje(). In order: the protected period
-    // (raises), an inactive warehouse, a blocked product, a required batch
-    // and expiry date (traceable products), a blocked batch, an expired
-    // batch (before the date), the batch's stock and, when checkStock and
-    // the company's "AvisaStockNegativo" are on and goods leave, the stock
-    // after the movement with the line as it was before the edit added back
-    // (SetLineaAnterior): below 0 refused unless "PermiteSalidaStockNegativo",
-    // exactly 0 and below the product's minimum a warning. With report a
-    // refusal, or any message inside a transaction of the connection, raises
-    // EStop with the text; otherwise a refusal asks "&Ver Stocks",
-    // "&Cancelar" (silent stop, EAbort) or "&Continuar con la salida"
-    // (only offered for a warning or when "PermiteSalidaStockNegativo").
+    // may still leave a warning in Mensaje(). In order: a blocked batch
+    // ("El Lote <batch> esta Bloqueado. ..."), the protected period
+    // (CheckFecha, raises), an inactive warehouse, a blocked product, the
+    // batch and expiry date of a traceable product, the batch's stock in the
+    // warehouse ("No hay Stock Suficiente del Lote <batch> (Stock Actual:
+    // <stock>)", taken as the stock below 0, for goods that leave, units
+    // above 0, with checkStock), an expired batch (its expiry date
+    // before the movement's: a warning) and, for goods that leave with
+    // checkStock while the company's "AvisaStockNegativo" is on, the
+    // product's stock in the warehouse after
+    // the movement, with the units of the line before the edit given back
+    // when it was the same product and warehouse (SetLineaAnterior): below 0
+    // refused ("Stock Insuficiente (Stock Actual:  <stock>)", a warning when
+    // "PermiteSalidaStockNegativo"), exactly 0 and below the product's
+    // minimum (ProductosStocks.StockMinimo) warnings. The text is followed by
+    // "\r\n\r\nProducto: <code> - <name>[ <attributes>]\r\nAlmacen: <code>".
+    // A refusal with report, and any message while the connection is in a
+    // transaction, raise EStop with the text; a refusal without report
+    // answers false; a warning asks "&Ver Stocks" (opens the product's
+    // stocks, then stops silently), "&Cancelar" (EAbort) or "&Continuar con
+    // la salida" (true).
     bool CheckMovimiento(const QString& producto, const QString& almacen, bool checkStock, bool report,
                          const QDate& fecha, const Money& unidades, const QDate& fechaCaducidad = QDate(),
                          const QString& atributo1 = QString(), const QString& atributo2 = QString(),
@@ -71,8 +80,9 @@ public:
     // Whether the last check refused the movement.
     bool Rechazado() const { return m_rechazado; }
 
-    // A date before the company's protected stock date raises EStop
-    // kStockPeriodoBloqueado + the date "dd/MM/yyyy"; a null date passes.
+    // A date before the company's protected date (ProtectedPeriodDate) raises
+    // EStop kStockPeriodoBloqueado + that date in the short date format; the
+    // date itself, later ones and a null date pass.
     static void CheckFecha(const QDate& fecha);
     // An empty code passes; an inactive warehouse gives "Almacén Inactivo. "
     // + "\r\n\r\n" + "No se permiten movimientos en el Almacén: " + code +

@@ -5,6 +5,9 @@
 // SQL, as any writer of the tables would.
 #include "salesDbTest.h"
 
+#include "app/appLibrary.h"
+#include "app/appSchema.h"
+
 #include "framework/data/kxMoney.h"
 #include "framework/data/kxRowTriggers.h"
 #include "stock/qmStock.h"
@@ -129,7 +132,10 @@ TEST_F(MovimientosAlbaranes, AChangedLineMovesItsMovement)
         {"Producto = 'P1', Unidades = 2.5", "7.5", "0", "10"},
         {"Descripcion = 'Otra'", "7.5", "0", "10"},
     };
+    const auto numero = [&] { return Rows(QStringLiteral("SELECT Numero FROM Movimientos WHERE Origen = 5")).join(u','); };
+    QString antes;
     for (const TCase& c : cases) {
+        antes = numero();
         Exec(QStringLiteral("UPDATE AlbaranesVentasLin SET %1 WHERE Empresa = 1 AND Numero = 'A1' AND Linea = 10000")
                  .arg(QLatin1String(c.Set)));
         EXPECT_EQ(Stock("P1", "ALM"), M(c.StockP1Alm).ToSqlText()) << c.Set;
@@ -137,6 +143,8 @@ TEST_F(MovimientosAlbaranes, AChangedLineMovesItsMovement)
         EXPECT_EQ(Stock("P2", "ALM"), M(c.StockP2Alm).ToSqlText()) << c.Set;
         EXPECT_LE(Movimientos().size(), 1) << c.Set;
     }
+    // The last change left the movement as it was, not written again.
+    EXPECT_EQ(numero(), antes);
     // A line renumbered keeps one movement, under its new number.
     Exec(QStringLiteral("UPDATE AlbaranesVentasLin SET Linea = 15000 WHERE Empresa = 1 AND Numero = 'A1'"));
     EXPECT_EQ(Movimientos(), QStringList{"A1|15000|P1|ALM|1|5|2.5|1|Cliente 1|2.5|1.25|10"});
@@ -192,6 +200,16 @@ TEST_F(MovimientosAlbaranes, TheLinesAlreadyThereGetTheirMovementsOnce)
     Triggers();
     EXPECT_EQ(Movimientos(), QStringList{"A1|10000|P1|ALM|1|5|4|1|Cliente 1|2.5|1.25|10"});
     EXPECT_EQ(Stock("P1", "ALM"), M("6").ToSqlText());
+}
+
+// A new database gets the triggers with its tables.
+TEST_F(MovimientosAlbaranes, ANewDatabaseKeepsTheMovements)
+{
+    RegisterLibraries({&app::Library()});
+    app::InitializeDatabase(*conn);
+    Nota("A1");
+    Linea("A1", 10000, "P1", "4");
+    EXPECT_EQ(Movimientos(), QStringList{"A1|10000|P1|ALM|1|5|4|1|Cliente 1|2.5|1.25|10"});
 }
 
 } // namespace

@@ -92,7 +92,9 @@ bool Exists(TkxConnection& connection, const TkxRowTriggerDecl& t)
     if (connection.Dialect().Backend() == TkxBackend::SQLite)
         q.SetSQLText(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND lower(name) = lower(:N)"));
     else
-        q.SetSQLText(QStringLiteral("SELECT 1 FROM pg_trigger WHERE tgname = lower(:N)"));
+        q.SetSQLText(QStringLiteral("SELECT 1 FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+                                    "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                    "WHERE n.nspname = current_schema() AND t.tgname = lower(:N)"));
     q.ParamByName(QStringLiteral("N")).SetAsString(name);
     q.Open();
     return !q.IsEmpty();
