@@ -19,7 +19,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build-rel"
 read -r -a programs <<<"${KX_BENCH_PROGRAMS:-bench_dblayer bench_grid bench_find bench_selection bench_listreport \
 bench_linereport bench_report_expr bench_masters bench_counters bench_startup bench_billentries bench_balances bench_entrytyping \
-bench_statement}"
+bench_statement bench_delivery}"
 
 configure=(cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKX_UNITY=ON)
 if [[ ! -f $build/CMakeCache.txt ]]; then

@@ -18,6 +18,7 @@
 #include "products/pcProductoAsociado.h"
 #include "products/productsOptions.h"
 #include "sales/dmAlbaranesVentas.h"
+#include "sales/pcAlbaranesVinculados.h"
 #include "sales/salesOptions.h"
 #include "stock/dmMovimientos.h"
 #include "stock/qzStock.h"
@@ -125,6 +126,7 @@ void TpcEdicionAlbaranesVentas::LinAfterInsert()
 void TpcEdicionAlbaranesVentas::LinBeforeEdit()
 {
     m_lin->RepostMaster();
+    CheckChangeLineaVinculada(*m_cab, *m_lin);
 }
 
 void TpcEdicionAlbaranesVentas::LinAfterEdit()
@@ -271,6 +273,7 @@ void TpcEdicionAlbaranesVentas::LinBeforePost()
 void TpcEdicionAlbaranesVentas::LinBeforeDelete()
 {
     m_lin->RepostMaster();
+    CheckDeleteLineaVinculada(*m_cab, *m_lin);
     if (TieneComponentes() &&
         !ConfirmYesNo(QString::fromUtf8("Esta Línea tiene Componentes. ¿Confirma el borrado?"), QString(), 2))
         throw EAbort(QString());

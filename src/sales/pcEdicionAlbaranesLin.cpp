@@ -307,6 +307,8 @@ void TpcEdicionAlbaranesVentas::AsignarLineaDesdeEANPeso(const QString& codigo)
 
 void TpcEdicionAlbaranesVentas::CambioUnidadMedidaLinea()
 {
+    // A product being applied sets its unit and then its own factors.
+    if (m_aplicandoProducto) return;
     const double envaseAnterior = LinCampo(QStringLiteral("CantPorEnvase"))->AsFloat();
     const double unidadAnterior = LinCampo(QStringLiteral("CantPorUnidadMedida"))->AsCurrency().ToDouble();
     const double factorAnterior = envaseAnterior != 0 ? envaseAnterior : unidadAnterior;

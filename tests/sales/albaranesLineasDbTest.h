@@ -1,5 +1,6 @@
 // The stage of the tests of a delivery note's lines, once per backend: the
-// company ready to take notes (albaranesDbTest.h) with the sales views, "P1" (cost 60) and "P2" (cost 20) with their
+// company ready to take notes (albaranesDbTest.h) without the warning of
+// the stock left, "P1" (cost 60) and "P2" (cost 20) with their
 // stock rows, and note "1" of
 // customer 1 in series 1 (state 0, two decimals, rate 1). The editing
 // component opens that note; Linea() posts a line with its amounts written
@@ -29,7 +30,8 @@ protected:
     {
         AlbaranesDbTest::SetUp();
         RegisterLibraries({&sales::Library(), &stock::Library()});
-        CreateViews(*conn, sales::SalesViews());
+        // The stock left is checked only where a test asks for it.
+        masters::RegistroEmpresaActiva().AvisaStockNegativo = false;
         Producto(QStringLiteral("P1"), Money::FromInt(60));
         Producto(QStringLiteral("P2"), Money::FromInt(20));
         Insert(QStringLiteral("AlbaranesVentasCab"),

@@ -7,8 +7,11 @@
 #include "albaranesLineasDbTest.h"
 
 #include "framework/data/kxDBCommand.h"
+#include "framework/data/kxRowTriggers.h"
 #include "portfolio/portfolioSchema.h"
 #include "sales/pcCreditoClientes.h"
+#include "masters/qzRegistroEmpresaActiva.h"
+#include "products/dmProductos.h"
 #include "products/productsOptions.h"
 #include "sales/salesOptions.h"
 
@@ -404,6 +407,126 @@ TEST_F(LineasControl, TheTariffChangeQuestion)
         EXPECT_EQ(preguntas.Asked[0].OptionTexts, (QStringList{QStringLiteral("&Si"), QStringLiteral("&No")}));
         EXPECT_EQ(preguntas.Asked[0].OptionIndex, 0);
     }
+}
+
+TEST_F(LineasControl, TheCentresTariffAboveItsThresholdAndBackBelowIt)
+{
+    Exec(QStringLiteral("UPDATE Centros SET CambioTarifaSiTotalUnidadesEsSuperiorA = 10, CambioTarifaNombre = 'TC' "
+                        "WHERE Codigo = 'CEN'"));
+    Exec(QStringLiteral("UPDATE AlbaranesVentasCab SET Tarifa = 'T1' WHERE Numero = '1'"));
+    Componente();
+    auto cambios = [](const TkxScriptedQuestions& p) {
+        QStringList textos;
+        for (const auto& a : p.Asked)
+            if (a.Caption == QStringLiteral("Cambio de Tarifa")) textos << a.Message;
+        return textos;
+    };
+    auto tarifa = [&] { return comp->Cab()->FieldByName(QStringLiteral("Tarifa"))->AsString(); };
+    {
+        // Ten units: not above the threshold, nothing asked.
+        TkxScriptedQuestions preguntas;
+        Linea(QStringLiteral("P1"), Money::FromInt(10), Money::FromInt(1));
+        EXPECT_TRUE(cambios(preguntas).isEmpty());
+        EXPECT_EQ(tarifa(), QStringLiteral("T1"));
+    }
+    {
+        // The eleventh unit offers the centre's tariff.
+        TkxScriptedQuestions preguntas;
+        Linea(QStringLiteral("P2"), Money::FromInt(1), Money::FromInt(1));
+        EXPECT_EQ(cambios(preguntas),
+                  QStringList{QString::fromUtf8("La Suma de las Unidades es: 11\r\n ¿Confirma el Cambio de Tarifa?")});
+        EXPECT_EQ(tarifa(), QStringLiteral("TC"));
+    }
+    {
+        // Back to ten units: the customer's tariff is offered again.
+        TkxScriptedQuestions preguntas;
+        comp->Lin()->DataSet()->CheckBrowseMode();
+        comp->Cab()->DataSet()->CheckBrowseMode();
+        ASSERT_TRUE(comp->Lin()->DataSet()->Locate(QStringLiteral("Producto"), Variant(QStringLiteral("P2"))));
+        comp->Lin()->Delete();
+        EXPECT_EQ(cambios(preguntas),
+                  QStringList{QString::fromUtf8("La Suma de las Unidades es: 10\r\n ¿Confirma el Cambio de Tarifa?")});
+        EXPECT_EQ(tarifa(), QStringLiteral("T1"));
+    }
+}
+
+TEST_F(LineasControl, BackInBrowseTheLineLetsItsProductGo)
+{
+    Componente();
+    Rellenar(QStringLiteral("P1"), Money::FromInt(1), Money::FromInt(10));
+    comp->GetProductos()->SelectByPK(Variant(QStringLiteral("P1")));
+    comp->Lin()->Post();
+    EXPECT_TRUE(comp->GetProductos()->IsEmpty());
+}
+
+TEST_F(LineasControl, ALineFromARentalContractIsChangedOrDeletedOnlyAfterAYes)
+{
+    Componente();
+    Linea(QStringLiteral("P1"), Money::FromInt(1), Money::FromInt(10));
+    Exec(QStringLiteral("UPDATE AlbaranesVentasCab SET VinculoOrigen = 2 WHERE Numero = '1'"));
+    Exec(QStringLiteral("UPDATE AlbaranesVentasLin SET VinculoOrigen = 3 WHERE Numero = '1'"));
+    comp.reset();
+    Componente();
+    {
+        TkxScriptedQuestions preguntas;
+        preguntas.Answers = {mrNo};
+        EXPECT_THROW(comp->Lin()->Edit(), EAbort);
+        EXPECT_EQ(comp->Lin()->GetState(), TDataSetState::Browse);
+        ASSERT_EQ(preguntas.Asked.size(), 1);
+        EXPECT_EQ(preguntas.Asked[0].Message,
+                  QString::fromUtf8("Este línea esta vinculada a un Contrato de Alquiler. ¿Desea continuar?"));
+    }
+    {
+        TkxScriptedQuestions preguntas;
+        preguntas.Answers = {mrNo};
+        EXPECT_THROW(comp->Lin()->Delete(), EAbort);
+        ASSERT_EQ(preguntas.Asked.size(), 1);
+        EXPECT_EQ(preguntas.Asked[0].Message,
+                  QString::fromUtf8("Este línea esta vinculada a un Contrato de Alquiler. ¿Confirma el Borrado?"));
+        EXPECT_EQ(Lineas().size(), 1);
+    }
+    {
+        TkxScriptedQuestions preguntas;
+        preguntas.Answers = {mrYes};
+        comp->Lin()->Delete();
+        EXPECT_TRUE(Lineas().isEmpty());
+    }
+}
+
+TEST_F(LineasControl, TheStockCheckCountsTheLinesOldUnitsBack)
+{
+    masters::RegistroEmpresaActiva().AvisaStockNegativo = true;
+    masters::RegistroEmpresaActiva().PermiteSalidaStockNegativo = false;
+    Exec(QStringLiteral("INSERT INTO Movimientos (Empresa, Producto, Almacen, Tipo, Unidades, PrecioNeto, Origen, Recalcular) "
+                        "VALUES (1, 'P1', 'ALM', 0, 5, 0, 0, 1)"));
+    // The lines write their movements.
+    CreateRowTriggers(*conn);
+    Componente();
+    {
+        // 5 of 5: the stock will be zero; going on stores the line.
+        TkxScriptedQuestions preguntas;
+        preguntas.Answers = {2};
+        Rellenar(QStringLiteral("P1"), Money::FromInt(5), Money::FromInt(10));
+        EXPECT_EQ(Grabar(), QString());
+        ASSERT_EQ(preguntas.Asked.size(), 1);
+        EXPECT_TRUE(preguntas.Asked[0].Message.startsWith(QString::fromUtf8("El stock sera cero después de este movimiento")))
+            << preguntas.Asked[0].Message.toStdString();
+    }
+    {
+        // 4 instead of those 5: 0 + 5 - 4 leaves 1, nothing asked.
+        TkxScriptedQuestions preguntas;
+        comp->Lin()->Edit();
+        L("Cantidad")->SetAsCurrency(Money::FromInt(4));
+        EXPECT_EQ(Grabar(), QString());
+        EXPECT_TRUE(preguntas.Asked.isEmpty());
+    }
+    {
+        // Two more on a new line: 1 - 2 is refused.
+        TkxScriptedQuestions preguntas;
+        Rellenar(QStringLiteral("P1"), Money::FromInt(2), Money::FromInt(10));
+        EXPECT_TRUE(Grabar().startsWith(QStringLiteral("Stock Insuficiente (Stock Actual:  1)")));
+    }
+    EXPECT_EQ(Lineas(), QStringList{QStringLiteral("10000|P1|4")});
 }
 
 } // namespace

@@ -11,6 +11,9 @@
 #include "sales/dmAlbaranesVentas.h"
 #include "support/kxTestQuestions.h"
 
+#include "sales/pcVistasVentas.h"
+#include "stock/stockLibrary.h"
+
 #include "albaranesDbTest.h"
 
 #include <QTemporaryDir>
@@ -24,10 +27,16 @@ protected:
     void SetUp() override
     {
         AlbaranesDbTest::SetUp();
+        // The totals after every stored line read the sales views.
+        RegisterLibraries({&sales::Library(), &stock::Library()});
+        CreateViews(*conn, sales::SalesViews());
         ASSERT_TRUE(config.isValid());
         savedConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
         savedPrefijo = WeightBarcodePrefix();
+        // Every product line takes an accounting group.
+        masters::RegistroEmpresaActiva().GrupoContableProd = QStringLiteral("GP");
+        Exec(QStringLiteral("UPDATE Productos SET GrupoContable = 'GP'"));
         NuevoAlbaran("00001", 1, {{"MonedaDecimales", 2}, {"PermiteDtoCant", 1}, {"PreciosConIVAIncluido", 0}});
     }
     void TearDown() override
@@ -97,11 +106,11 @@ protected:
         r.TPVCharLectorOptico = QStringLiteral("*");
         SetWeightBarcodePrefix(QStringLiteral("21"));
         // Sold by weight: the quantity is the weight, the units the pieces.
-        AltaProducto("12345", "G21", "8", {{"UnidadMedidaBase", "KG"}, {"UnidadMedidaVenta", "KG"}, {"CantPorEnvase", 0.0}});
-        AltaProducto("PEAN", "G21", "4", {{"CodBarras", "8412345678905"}});
+        AltaProducto("12345", "G21", "8", {{"GrupoContable", "GP"}, {"UnidadMedidaBase", "KG"}, {"UnidadMedidaVenta", "KG"}, {"CantPorEnvase", 0.0}});
+        AltaProducto("PEAN", "G21", "4", {{"GrupoContable", "GP"}, {"CodBarras", "8412345678905"}});
         Insert(QStringLiteral("ProductosUnidadesMed"),
                {{"Producto", "PUM"}, {"UnidadMedida", "PACK"}, {"Cantidad", D("6")}, {"EAN", "8412345678912"}});
-        AltaProducto("PVAR", "G21", "7", {{"DimVariantes", 2}});
+        AltaProducto("PVAR", "G21", "7", {{"GrupoContable", "GP"}, {"DimVariantes", 2}});
         Insert(QStringLiteral("ProductosVariantesPrecios"),
                {{"CodProducto", "PVAR"}, {"ClaveVariante", "M:ROJO"}, {"CodBarras", "8480000123459"}});
     }
@@ -140,6 +149,46 @@ TEST_F(CodigosBarras, ScannedCodesFillTheLineAndNeverBecomeTheCode)
         EXPECT_EQ(C(*c, "Cantidad"), D(k.Cantidad)) << k.Texto;
         c->Lin()->Cancel();
     }
+}
+
+// A code typed into the barcode column: a weight label, a barcode, a
+// product code, or nothing known.
+TEST_F(CodigosBarras, ACodeTypedAsTheBarcodeFindsTheProduct)
+{
+    const struct {
+        const char* Codigo;
+        QString Resultado;
+        const char* Producto;
+        const char* Unidad;
+        const char* Cantidad;
+    } casos[] = {
+        {"8412345678912", "abort", "PUM", "PACK", "1"},
+        {"PEAN", "abort", "PEAN", "", "1"},
+        {"2112345012346", "abort", "", "", "0"},
+        {"NADA", QString::fromUtf8("No existe ningun Producto con el Código de Barras: NADA"), "", "", "0"},
+    };
+    auto c = Componente();
+    int linea = 0;
+    for (const auto& k : casos) {
+        if (c->Lin()->GetState() != TDataSetState::Insert) c->Lin()->Append();
+        F(*c, "Linea")->SetAsInteger(linea += 10000);
+        QString resultado;
+        try {
+            F(*c, "CodEAN")->SetText(QString::fromLatin1(k.Codigo));
+        } catch (const EAbort&) {
+            resultado = QStringLiteral("abort");
+        } catch (const EkxBase& e) {
+            resultado = e.Message();
+        }
+        EXPECT_EQ(resultado, k.Resultado) << k.Codigo;
+        // The weight label stored its line and began the next one.
+        EXPECT_EQ(S(*c, "Producto"), QString::fromLatin1(k.Producto)) << k.Codigo;
+        if (*k.Unidad) EXPECT_EQ(S(*c, "UnidadMedida"), QString::fromLatin1(k.Unidad)) << k.Codigo;
+        EXPECT_EQ(C(*c, "Cantidad"), D(k.Cantidad)) << k.Codigo;
+        if (*k.Producto) c->Lin()->Cancel();
+    }
+    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT Linea, Producto, Unidades, Cantidad FROM AlbaranesVentasLin"))),
+              "30000|12345|1|1.234");
 }
 
 // Weight labels of the company: prefix "21", product 5 digits, weight 5
@@ -194,9 +243,11 @@ protected:
     {
         EdicionAlbaranLin::SetUp();
         // Packages of 6 and of 12.
-        AltaProducto("PENV", "G21", "2", {});
+        AltaProducto("PENV", "G21", "2", {{"GrupoContable", "GP"}});
         Insert(QStringLiteral("ProductosUnidadesMed"), {{"Producto", "PENV"}, {"UnidadMedida", "C6"}, {"CantPorEnvase", 6.0}});
         Insert(QStringLiteral("ProductosUnidadesMed"), {{"Producto", "PENV"}, {"UnidadMedida", "C12"}, {"CantPorEnvase", 12.0}});
+        // A dozen: 12 units to one quantity.
+        Insert(QStringLiteral("ProductosUnidadesMed"), {{"Producto", "PENV"}, {"UnidadMedida", "DOC"}, {"Cantidad", D("12")}});
     }
 };
 
@@ -248,19 +299,35 @@ TEST_F(Cantidades, QuantityUnitsAndPackagesFollowEachOther)
 
 TEST_F(Cantidades, AChangeOfUnitKeepsTheUnits)
 {
+    // 24 units in packages of 6, then in the new unit.
+    const struct {
+        const char* Unidad;
+        double CantPorEnvase;
+        const char* CantPorUnidad;
+        double Envases;
+        const char* Cantidad;
+    } casos[] = {
+        {"C12", 12, "0", 2, "24"},
+        {"DOC", 0, "12", 4, "2"},
+    };
     auto c = Componente();
-    NuevaLineaEn(*c, 10000);
-    F(*c, "Producto")->SetText(QStringLiteral("PENV"));
-    F(*c, "UnidadMedida")->SetAsString(QStringLiteral("C6"));
-    F(*c, "Unidades")->SetAsFloat(24);
-    EXPECT_DOUBLE_EQ(F(*c, "Envases")->AsFloat(), 4);
-    F(*c, "UnidadMedida")->SetAsString(QStringLiteral("C12"));
-    EXPECT_DOUBLE_EQ(F(*c, "CantPorEnvase")->AsFloat(), 12);
-    EXPECT_DOUBLE_EQ(F(*c, "Envases")->AsFloat(), 2);
-    EXPECT_EQ(C(*c, "Unidades"), D("24"));
-    EXPECT_EQ(C(*c, "Cantidad"), D("24"));
-    c->Lin()->Post();
-    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT UnidadMedida, Unidades, Envases FROM AlbaranesVentasLin"))), "C12|24|2");
+    int linea = 0;
+    for (const auto& k : casos) {
+        NuevaLineaEn(*c, linea += 10000);
+        F(*c, "Producto")->SetText(QStringLiteral("PENV"));
+        F(*c, "UnidadMedida")->SetAsString(QStringLiteral("C6"));
+        F(*c, "Unidades")->SetAsFloat(24);
+        EXPECT_DOUBLE_EQ(F(*c, "Envases")->AsFloat(), 4);
+        F(*c, "UnidadMedida")->SetAsString(QString::fromLatin1(k.Unidad));
+        EXPECT_DOUBLE_EQ(F(*c, "CantPorEnvase")->AsFloat(), k.CantPorEnvase) << k.Unidad;
+        EXPECT_EQ(C(*c, "CantPorUnidadMedida"), D(k.CantPorUnidad)) << k.Unidad;
+        EXPECT_DOUBLE_EQ(F(*c, "Envases")->AsFloat(), k.Envases) << k.Unidad;
+        EXPECT_EQ(C(*c, "Unidades"), D("24")) << k.Unidad;
+        EXPECT_EQ(C(*c, "Cantidad"), D(k.Cantidad)) << k.Unidad;
+        c->Lin()->Post();
+    }
+    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT UnidadMedida, Unidades, Cantidad FROM AlbaranesVentasLin ORDER BY Linea"))),
+              "C12|24|24\nDOC|24|2");
 }
 
 TEST_F(Cantidades, ANegativeQuantityPerPackageIsRefused)

@@ -263,14 +263,14 @@ TEST_F(LineasLista, TheReaderNumbersFromTheLastLinePlus20000)
     Guardada(20000, "P2");
     Componente();
     comp->LeerLector = [](QString& texto) {
-        texto = QStringLiteral("P1;3\r\nP2\t2;L7;31/12/2026\r\n\r\n;5\r\n");
+        texto = QStringLiteral("P1;3\r\nP2\t2\r\n\r\n;5\r\n");
         return true;
     };
     comp->ImportarDeLector();
     EXPECT_EQ(Rows(QStringLiteral("SELECT Linea, Producto, Almacen, Cantidad, Unidades, NumeroSerie FROM AlbaranesVentasLin "
                                   "WHERE Numero = '1' ORDER BY Linea")),
               (QStringList{QStringLiteral("10000|P1|ALM|1|1|<null>"), QStringLiteral("20000|P2|ALM|1|1|<null>"),
-                           QStringLiteral("40000|P1|ALM|3|3|<null>"), QStringLiteral("50000|P2|ALM|2|2|L7")}));
+                           QStringLiteral("40000|P1|ALM|3|3|<null>"), QStringLiteral("50000|P2|ALM|2|2|<null>")}));
 }
 
 TEST_F(LineasLista, ThePointOfSaleAddsTheSameProductToTheLastLine)

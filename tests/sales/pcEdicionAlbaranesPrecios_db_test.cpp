@@ -12,6 +12,9 @@
 #include "sales/salesOptions.h"
 #include "support/kxTestQuestions.h"
 
+#include "sales/pcVistasVentas.h"
+#include "stock/stockLibrary.h"
+
 #include "albaranesDbTest.h"
 
 using namespace sales;
@@ -23,11 +26,17 @@ protected:
     void SetUp() override
     {
         AlbaranesDbTest::SetUp();
+        // The totals after every stored line read the sales views.
+        RegisterLibraries({&sales::Library(), &stock::Library()});
+        CreateViews(*conn, sales::SalesViews());
         AltaProducto("P999", "G21", "9.99", {});
         AltaProducto("PVID", "G21", "20", {{"MultiploAncho", 6.0}, {"MultiploAlto", 6.0}});
         AltaProducto("PENE", "G21", "5", {{"RecargoEnergetico", 1}});
         AltaProducto("PSIN", "G21", "0", {});
         Insert(QStringLiteral("ClientesPrecios"), {{"Cliente", 1}, {"Producto", "PSIN"}, {"Dto1", D("7")}});
+        // Every product line takes an accounting group.
+        masters::RegistroEmpresaActiva().GrupoContableProd = QStringLiteral("GP");
+        Exec(QStringLiteral("UPDATE Productos SET GrupoContable = 'GP'"));
     }
 
     // A note of customer 1 (2 for regime 1) with two decimals, and more
@@ -152,7 +161,7 @@ TEST_F(PreciosLinea, MeasuresAKindDoesNotUseAreRefused)
 TEST_F(PreciosLinea, APromotionSetsTheQuantitiesWithoutTheChain)
 {
     SalesOptions().PromocionesVentasActivas = true;
-    AltaProducto("PPRO", "G21", "3", {});
+    AltaProducto("PPRO", "G21", "3", {{"GrupoContable", "GP"}});
     Insert(QStringLiteral("Promociones"),
            {{"Codigo", "000001"}, {"Descripcion", "Diez mas uno"}, {"FechaInicio", Dia(2026, 3, 9)},
             {"FechaFin", Dia(2026, 3, 10)}, {"TipoPromocion", 1}, {"Clientes", 0}, {"Estado", 0},
@@ -200,7 +209,7 @@ TEST_F(PreciosLinea, AManualCostOnlyOnFreeLines)
 TEST_F(PreciosLinea, TheCommissionFollowsTheModality)
 {
     SalesOptions().CalculoComisiones = true;
-    AltaProducto("PCOM", "G21", "10", {{"Categoria", "CAT"}, {"PermiteComision", 1}});
+    AltaProducto("PCOM", "G21", "10", {{"GrupoContable", "GP"}, {"Categoria", "CAT"}, {"PermiteComision", 1}});
     Insert(QStringLiteral("Comisiones"), {{"GrupoComision", "G1"}, {"CategoriaProducto", "CAT"}, {"Comision", D("5")},
                                          {"FactorDirecto", D("1")}, {"FactorIndirecto", D("0.5")}});
     const struct {
