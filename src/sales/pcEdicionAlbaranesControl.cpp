@@ -77,6 +77,8 @@ void TpcEdicionAlbaranesVentas::InstalarEventosLineas()
     ds->AfterDelete = [this](TDataSet*) { LinAfterDelete(); };
     ds->AddListener([this](TDataChange change, TField*) {
         if (change == TDataChange::StateChanged) LinEstadoCambiado();
+        // Lines read again: the credit is checked in full at the next post.
+        if (change == TDataChange::Opened) m_creditoConocido = false;
     });
 }
 

@@ -13,6 +13,7 @@
 #include "sales/dmClientes.h"
 #include "sales/kxTotalesFra.h"
 #include "sales/pcCreditoClientes.h"
+#include "sales/pcVisorTPV.h"
 #include "sales/qzDesglosarBases.h"
 #include "sales/qzSumarUnidadesAlbaran.h"
 #include "sales/salesOptions.h"
@@ -59,10 +60,26 @@ void TpcEdicionAlbaranesVentas::CalcularTotales()
     SetVariable(QStringLiteral("BeneficioTotal"), ventas - totales.Coste);
 }
 
+// The customer's credit against the change of the note. The credit check
+// reads the customer's pending amounts over all his documents; once it has
+// passed, the credit left is kept here and each further line only takes its
+// change from it, so that a line post does not read them again. Only an
+// amount the credit left does not cover (or a check with 0, or the first one
+// after the lines were read) runs the check, with its questions.
 void TpcEdicionAlbaranesVentas::AcumularCredito(Money importe)
 {
     if (m_validandoCliente || m_aplicandoCliente || !SalesOptions().AvisaLimiteCredito) return;
-    m_credito->ComprobarCredito(CabCampo(QStringLiteral("FraCliente"))->AsInteger(), importe);
+    const int cliente = CabCampo(QStringLiteral("FraCliente"))->AsInteger();
+    if (m_creditoConocido && m_creditoCliente == cliente && !importe.IsZero() && m_creditoLibre - importe >= Money()) {
+        m_creditoLibre -= importe;
+        return;
+    }
+    m_creditoConocido = false;
+    m_credito->ComprobarCredito(cliente, importe);
+    const Money libre = m_credito->GetCreditoDisponible(cliente);
+    m_creditoCliente = cliente;
+    m_creditoLibre = libre - importe;
+    m_creditoConocido = libre > Money();
 }
 
 void TpcEdicionAlbaranesVentas::LinAfterPost()
@@ -81,6 +98,10 @@ void TpcEdicionAlbaranesVentas::LinAfterPost()
             CambiarSerieA(serieAbonos);
     }
     ComprobarTarifaCentro();
+    // The pole display shows the line (nothing while it is off).
+    if (m_visor)
+        m_visor->MostrarLinea(LinCampo(QStringLiteral("Descripcion"))->AsString(),
+                              LinCampo(QStringLiteral("Importe"))->DisplayText());
 }
 
 void TpcEdicionAlbaranesVentas::LinAfterDelete()

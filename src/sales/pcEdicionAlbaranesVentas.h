@@ -354,7 +354,10 @@ private:
     void MoverLinea(bool subir);
     void SeleccionarLineasAlbaran();
     int m_estadoLineas = 0; // the lines dataset's state as last seen
-    QString m_productoCargado;
+    // The customer's credit left after the last check (AcumularCredito).
+    bool m_creditoConocido = false;
+    int m_creditoCliente = 0;
+    Money m_creditoLibre;
 
     // ----- members -------------------------------------------------------
     TkxConnection* m_connection = nullptr;

@@ -42,7 +42,6 @@ protected:
         CreateTables(*conn, portfolio::PortfolioTables());
         CreateTables(*conn, stock::StockTables());
         CreateViews(*conn, stock::StockViews());
-        // The notes' totals (the editing component reads them after every line).
         CreateViews(*conn, sales::SalesViews());
         masters::RegistroEmpresaActiva().Decimales = 2;
         masters::RegistroEmpresaActiva().GrupoContableNego = QStringLiteral("NAC");

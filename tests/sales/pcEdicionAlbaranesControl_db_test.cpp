@@ -7,13 +7,19 @@
 #include "albaranesLineasDbTest.h"
 
 #include "framework/data/kxDBCommand.h"
+#include "framework/data/kxDBConnection.h"
+#include "framework/data/kxDialect.h"
+#include "framework/data/kxRegist.h"
 #include "framework/data/kxRowTriggers.h"
 #include "portfolio/portfolioSchema.h"
 #include "sales/pcCreditoClientes.h"
+#include "sales/pcVisorTPV.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "products/dmProductos.h"
 #include "products/productsOptions.h"
 #include "sales/salesOptions.h"
+
+#include <QTemporaryDir>
 
 using namespace sales;
 
@@ -527,6 +533,100 @@ TEST_F(LineasControl, TheStockCheckCountsTheLinesOldUnitsBack)
         EXPECT_TRUE(Grabar().startsWith(QStringLiteral("Stock Insuficiente (Stock Actual:  1)")));
     }
     EXPECT_EQ(Lineas(), QStringList{QStringLiteral("10000|P1|4")});
+}
+
+TEST_F(LineasControl, TheAlternativeProductIsOfferedWhenTheInstallationAsks)
+{
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    auto opcion = [](int valor) {
+        TkxApplicationRegistry(QStringLiteral("\\Software\\VAVAZ\\ZIZIZUVI\\Instalacion"))
+            .WriteInteger(QStringLiteral("OfrecerProductoAlternativo"), valor);
+    };
+    Exec(QStringLiteral("UPDATE Productos SET ProdAlternativo = 'P2', LibreFecha2 = %1 WHERE Codigo = 'P1'")
+             .arg(conn->Dialect().DateTimeLiteral(QDateTime(QDate(2026, 1, 15), QTime(0, 0)))));
+    struct Caso {
+        int opcion;
+        const char* ultimaVenta; // of P1 to customer 1 on another note; nullptr: never
+        bool ofrecido;
+    };
+    const Caso casos[] = {
+        {1, nullptr, true},
+        {1, "2026-01-10", true},  // the product changed after it
+        {1, "2026-02-01", false},
+        {0, nullptr, false},
+    };
+    for (const Caso& c : casos) {
+        opcion(c.opcion);
+        Exec(QStringLiteral("DELETE FROM AlbaranesVentasLin"));
+        Exec(QStringLiteral("DELETE FROM AlbaranesVentasCab WHERE Numero = '9'"));
+        if (c.ultimaVenta) {
+            Insert(QStringLiteral("AlbaranesVentasCab"),
+                   {{"Numero", QStringLiteral("9")}, {"Serie", 1}, {"Centro", QStringLiteral("CEN")},
+                    {"Fecha", QDateTime(QDate::fromString(QString::fromLatin1(c.ultimaVenta), Qt::ISODate), QTime(0, 0))},
+                    {"Estado", 0}, {"VenCliente", 1}, {"FraCliente", 1}});
+            Insert(QStringLiteral("AlbaranesVentasLin"),
+                   {{"Numero", QStringLiteral("9")}, {"Linea", 10000}, {"Producto", QStringLiteral("P1")}});
+        }
+        comp.reset();
+        Componente();
+        TkxScriptedQuestions preguntas;
+        preguntas.Answers = {2};
+        Linea(QStringLiteral("P1"), Money::FromInt(1), Money::FromInt(10));
+        comp->Lin()->Append();
+        EXPECT_EQ(preguntas.Asked.size(), c.ofrecido ? 1 : 0) << c.opcion << (c.ultimaVenta ? c.ultimaVenta : "-");
+        if (c.ofrecido && !preguntas.Asked.isEmpty())
+            EXPECT_EQ(preguntas.Asked[0].Message, QString::fromUtf8("¿Desea añadir el producto asociado Producto P2?"));
+        comp->Lin()->Cancel();
+    }
+    opcion(0);
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+}
+
+TEST_F(LineasControl, ALinePostDoesNotReadTheCustomersDocumentsAgainWhileTheCreditLasts)
+{
+    Exec(QStringLiteral("UPDATE Clientes SET LimiteCredito = 1000, CuentaContable = '43000001' WHERE Codigo = 1"));
+    Componente();
+    TkxScriptedQuestions preguntas;
+    preguntas.Answers = {0};
+    // 121 of 1000: the check reads what the customer has pending.
+    Linea(QStringLiteral("P1"), Money::FromInt(1), Money::FromInt(100));
+    // Another note of 800 appears; the next 121 fit the 879 left and are
+    // stored without reading the customer's documents again.
+    Insert(QStringLiteral("AlbaranesVentasCab"), {{"Numero", QStringLiteral("8")}, {"Serie", 1}, {"Centro", QStringLiteral("CEN")},
+                                                  {"Fecha", Dia(2026, 3, 1)}, {"Estado", 0}, {"VenCliente", 1}, {"FraCliente", 1},
+                                                  {"Cotizacion", 1.0}});
+    Insert(QStringLiteral("AlbaranesVentasLin"), {{"Numero", QStringLiteral("8")}, {"Linea", 10000}, {"Importe", M("800")},
+                                                  {"ImporteConIVA", M("800")}, {"ImporteSuplidos", Money()}});
+    Linea(QStringLiteral("P1"), Money::FromInt(1), Money::FromInt(100));
+    EXPECT_TRUE(preguntas.Asked.isEmpty());
+    // 968 more do not fit what is left (758): the full check sees the other
+    // note (1000 - 242 - 800 - 968 < 0) and asks.
+    Rellenar(QStringLiteral("P2"), Money::FromInt(1), Money::FromInt(800));
+    EXPECT_EQ(Grabar(), QStringLiteral("<abort>"));
+    ASSERT_EQ(preguntas.Asked.size(), 1);
+    EXPECT_EQ(preguntas.Asked[0].Caption, QStringLiteral("I R R E G U L A R I D A D E S"));
+}
+
+TEST_F(LineasControl, ThePoleDisplayShowsEachStoredLineWhenItIsOn)
+{
+    masters::RegistroEmpresaActiva().FmtMoneda = QStringLiteral("#,##0.00");
+    Componente();
+    QList<QStringList> enviado;
+    comp->Visor()->Enviar = [&](const QString& a, const QString& b) { enviado << QStringList{a, b}; };
+    Rellenar(QStringLiteral("P1"), Money::FromInt(3), M("4.5"));
+    L("Descripcion")->SetAsString(QStringLiteral("Tornillos"));
+    comp->Lin()->Post();
+    EXPECT_TRUE(enviado.isEmpty()); // off
+    comp->Visor()->SetActivo(true);
+    enviado.clear();
+    comp->Lin()->Edit();
+    L("Descripcion")->SetAsString(QStringLiteral("Tuercas"));
+    comp->Lin()->Post();
+    ASSERT_FALSE(enviado.isEmpty());
+    EXPECT_EQ(enviado.last(), (QStringList{CentrarVisor(QStringLiteral("Tuercas")), CentrarVisor(QStringLiteral("13,50"))}));
 }
 
 } // namespace

@@ -11,9 +11,6 @@
 #include "sales/dmAlbaranesVentas.h"
 #include "support/kxTestQuestions.h"
 
-#include "sales/pcVistasVentas.h"
-#include "stock/stockLibrary.h"
-
 #include "albaranesDbTest.h"
 
 #include <QTemporaryDir>
@@ -27,15 +24,14 @@ protected:
     void SetUp() override
     {
         AlbaranesDbTest::SetUp();
-        // The totals after every stored line read the sales views.
-        RegisterLibraries({&sales::Library(), &stock::Library()});
-        CreateViews(*conn, sales::SalesViews());
         ASSERT_TRUE(config.isValid());
         savedConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
         savedPrefijo = WeightBarcodePrefix();
         // Every product line takes an accounting group.
         masters::RegistroEmpresaActiva().GrupoContableProd = QStringLiteral("GP");
+        // Lines leave a warehouse without stock and without a question.
+        masters::RegistroEmpresaActiva().AvisaStockNegativo = false;
         Exec(QStringLiteral("UPDATE Productos SET GrupoContable = 'GP'"));
         NuevoAlbaran("00001", 1, {{"MonedaDecimales", 2}, {"PermiteDtoCant", 1}, {"PreciosConIVAIncluido", 0}});
     }
@@ -411,6 +407,36 @@ TEST_F(EdicionAlbaranLin, TheVariantPickerOpensOnlyOnANewOrTheLastLine)
                       QStringLiteral("Solo es posible seleccionar Variantes si la línea es nueva o es la última de la lista"));
         c->Lin()->Cancel();
     }
+}
+
+// The variants chosen in the picker become lines of their own, each stored;
+// a new empty line follows.
+TEST_F(EdicionAlbaranLin, ChosenVariantsBecomeLines)
+{
+    AltaProducto("PTAL", "G21", "5", {{"GrupoContable", "GP"}, {"DimVariantes", 1}});
+    for (const char* talla : {"S", "M", "L"})
+        Insert(QStringLiteral("ProductosVariantes"), {{"CodProducto", "PTAL"}, {"NumVariante", 1}, {"Atributo", talla}});
+    auto c = Componente();
+    c->Lin()->Append();
+    F(*c, "Producto")->SetText(QStringLiteral("PTAL"));
+    F(*c, "Atributo1")->SetText(QStringLiteral("M"));
+    F(*c, "Cantidad")->SetAsFloat(4);
+    QList<TVarianteElegida> presentadas;
+    c->ElegirVariantes = [&](const QString& producto, QList<TVarianteElegida>& variantes) {
+        EXPECT_EQ(producto, QStringLiteral("PTAL"));
+        presentadas = variantes;
+        variantes = {{QStringLiteral("S"), {}, {}, 2}, {QStringLiteral("M"), {}, {}, 0}, {QStringLiteral("L"), {}, {}, 3}};
+        return true;
+    };
+    c->SeleccionarVariantes();
+    ASSERT_EQ(presentadas.size(), 1);
+    EXPECT_EQ(presentadas.first().Atributo1, QStringLiteral("M"));
+    EXPECT_EQ(presentadas.first().Cantidad, 4);
+    EXPECT_EQ(c->Lin()->GetState(), TDataSetState::Insert);
+    EXPECT_TRUE(S(*c, "Producto").isEmpty());
+    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT Producto, Atributo1, Cantidad, Unidades, PrecioVenta, Importe "
+                                        "FROM AlbaranesVentasLin ORDER BY Linea"))),
+              "PTAL|S|2|2|5|10\nPTAL|L|3|3|5|15");
 }
 
 } // namespace

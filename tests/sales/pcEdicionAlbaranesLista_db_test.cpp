@@ -285,4 +285,27 @@ TEST_F(LineasLista, ThePointOfSaleAddsTheSameProductToTheLastLine)
               (QStringList{QStringLiteral("10000|P1|2"), QStringLiteral("20000|P2|3")}));
 }
 
+TEST_F(LineasLista, AMoveThatFailsHalfWayLeavesTheLinesAsTheyWere)
+{
+    // The database refuses to give the renumbered line its last number.
+    if (conn->Backend() == TkxBackend::SQLite) {
+        Exec(QStringLiteral("CREATE TRIGGER alblis_rechazo BEFORE UPDATE ON AlbaranesVentasLin WHEN OLD.Linea < 0 "
+                            "BEGIN SELECT RAISE(ABORT, 'rechazada'); END"));
+    } else {
+        Exec(QStringLiteral("CREATE FUNCTION alblis_rechazo() RETURNS trigger AS $$ BEGIN IF OLD.Linea < 0 THEN "
+                            "RAISE EXCEPTION 'rechazada'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
+        Exec(QStringLiteral("CREATE TRIGGER alblis_rechazo BEFORE UPDATE ON AlbaranesVentasLin FOR EACH ROW "
+                            "EXECUTE FUNCTION alblis_rechazo()"));
+    }
+    Guardada(10000, "P1");
+    Guardada(20000, "P2");
+    Componente();
+    Ir(10000);
+    EXPECT_ANY_THROW(comp->BajarLinea());
+    EXPECT_EQ(Orden(), (QStringList{QStringLiteral("10000|P1"), QStringLiteral("20000|P2")}));
+    // The lines are read again and stand where they stood.
+    EXPECT_EQ(comp->Lin()->DataSet()->RecordCount(), 2);
+    EXPECT_EQ(L("Linea")->AsInteger(), 10000);
+}
+
 } // namespace

@@ -12,9 +12,6 @@
 #include "sales/salesOptions.h"
 #include "support/kxTestQuestions.h"
 
-#include "sales/pcVistasVentas.h"
-#include "stock/stockLibrary.h"
-
 #include "albaranesDbTest.h"
 
 using namespace sales;
@@ -26,9 +23,6 @@ protected:
     void SetUp() override
     {
         AlbaranesDbTest::SetUp();
-        // The totals after every stored line read the sales views.
-        RegisterLibraries({&sales::Library(), &stock::Library()});
-        CreateViews(*conn, sales::SalesViews());
         AltaProducto("P999", "G21", "9.99", {});
         AltaProducto("PVID", "G21", "20", {{"MultiploAncho", 6.0}, {"MultiploAlto", 6.0}});
         AltaProducto("PENE", "G21", "5", {{"RecargoEnergetico", 1}});
@@ -36,6 +30,8 @@ protected:
         Insert(QStringLiteral("ClientesPrecios"), {{"Cliente", 1}, {"Producto", "PSIN"}, {"Dto1", D("7")}});
         // Every product line takes an accounting group.
         masters::RegistroEmpresaActiva().GrupoContableProd = QStringLiteral("GP");
+        // Lines leave a warehouse without stock and without a question.
+        masters::RegistroEmpresaActiva().AvisaStockNegativo = false;
         Exec(QStringLiteral("UPDATE Productos SET GrupoContable = 'GP'"));
     }
 
