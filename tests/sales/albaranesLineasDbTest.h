@@ -1,10 +1,10 @@
 // The stage of the tests of a delivery note's lines, once per backend: the
 // company ready to take notes (albaranesDbTest.h) without the warning of
-// the stock left, "P1" (cost 60) and "P2" (cost 20) with their
-// stock rows, and note "1" of
-// customer 1 in series 1 (state 0, two decimals, rate 1). The editing
-// component opens that note; Linea() posts a line with its amounts written
-// out, so that the stored lines hold what each test says.
+// the stock left, products "P1" (cost 60) and "P2" (cost 20) with their
+// stock rows, and note "1" of customer 1 in series 1 (state 0, two
+// decimals, rate 1). The editing component opens that note; Linea() posts
+// a line with its amounts written out, so that the stored lines hold what
+// each test says.
 #pragma once
 
 #include "albaranesDbTest.h"
@@ -52,12 +52,6 @@ protected:
                                              {"TCCosteEstandard", coste}, {"DimVariantes", 0}});
         Insert(QStringLiteral("ProductosStocks"),
                {{"Producto", codigo}, {"Almacen", QStringLiteral("ALM")}, {"CosteMedio", coste.ToDouble()}});
-    }
-    // The product's cost, wherever a line reads it.
-    void Coste(const QString& producto, int coste)
-    {
-        Exec(QStringLiteral("UPDATE Productos SET TCCosteEstandard = %1 WHERE Codigo = '%2'").arg(coste).arg(producto));
-        Exec(QStringLiteral("UPDATE ProductosStocks SET CosteMedio = %1 WHERE Producto = '%2'").arg(coste).arg(producto));
     }
     // The component on note "1" with its lines loaded.
     sales::TpcEdicionAlbaranesVentas& Componente()

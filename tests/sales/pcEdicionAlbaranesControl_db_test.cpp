@@ -629,4 +629,46 @@ TEST_F(LineasControl, ThePoleDisplayShowsEachStoredLineWhenItIsOn)
     EXPECT_EQ(enviado.last(), (QStringList{CentrarVisor(QStringLiteral("Tuercas")), CentrarVisor(QStringLiteral("13,50"))}));
 }
 
+TEST_F(LineasControl, AVariantProductNeedsAnExistingVariant)
+{
+    Producto(QStringLiteral("PV"), Money::FromInt(5));
+    Exec(QStringLiteral("UPDATE Productos SET DimVariantes = 1 WHERE Codigo = 'PV'"));
+    Insert(QStringLiteral("ProductosVariantes"), {{"CodProducto", QStringLiteral("PV")}, {"NumVariante", 1}, {"Atributo", QStringLiteral("ROJO")}});
+    Componente();
+    struct Caso {
+        const char* atributo;
+        QString mensaje; // the refusal; empty: stored
+    };
+    const Caso casos[] = {
+        {"", QString::fromUtf8("PV es un producto con variantes. Debe rellenar algún atributo o haga clic en el botón del campo cantidad")},
+        {"AZUL", QStringLiteral("PV no existe con la variante: AZUL. Asegurese que ha rellenado todos los atributos de este producto")},
+        {"rojo", QString()},
+    };
+    for (const Caso& c : casos) {
+        Rellenar(QStringLiteral("PV"), Money::FromInt(1), Money::FromInt(10));
+        L("DimVariantes")->SetAsInteger(1);
+        L("Atributo1")->SetAsString(QString::fromLatin1(c.atributo));
+        const QString mensaje = Grabar();
+        if (c.mensaje.isEmpty())
+            EXPECT_EQ(mensaje, QString()) << c.atributo;
+        else
+            EXPECT_TRUE(mensaje.contains(c.mensaje)) << c.atributo << ": " << mensaje.toStdString();
+        if (comp->Lin()->GetState() != TDataSetState::Browse) comp->Lin()->Cancel();
+    }
+}
+
+TEST_F(LineasControl, ACustomerDiscountGoesFromALineWithoutQuantityOrPrice)
+{
+    Componente();
+    comp->Lin()->Append();
+    L("Descripcion")->SetAsString(QStringLiteral("Texto"));
+    L("DtoCliente")->SetAsCurrency(Money::FromInt(5));
+    comp->Lin()->Post();
+    Rellenar(QStringLiteral("P1"), Money::FromInt(1), Money::FromInt(10));
+    L("DtoCliente")->SetAsCurrency(Money::FromInt(5));
+    comp->Lin()->Post();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Linea, DtoCliente FROM AlbaranesVentasLin WHERE Numero = '1' ORDER BY Linea")),
+              (QStringList{QStringLiteral("10000|0"), QStringLiteral("20000|5")}));
+}
+
 } // namespace
