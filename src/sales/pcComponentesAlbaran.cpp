@@ -36,17 +36,36 @@ bool cmpSinAccesoRestringido() { return !Session().UserRestrictedAreaAccess; }
 
 } // namespace
 
-TpcComponentesAlbaran::TpcComponentesAlbaran(TdcAlbaranesVentasLin* lin, TkxConnection* connection, QObject* owner)
-    : QObject(owner), m_lin(lin), m_connection(connection)
+TpcComponentesAlbaran::TpcComponentesAlbaran(TdcAlbaranesVentasLin* lin, TkxConnection* connection, QObject* owner,
+                                             TdcAlbaranesVentasLinComponentes* componentes)
+    : QObject(owner), m_lin(lin), m_connection(connection), m_ajenos(componentes != nullptr)
 {
-    m_componentes = CreateDataComponent<TdcAlbaranesVentasLinComponentes>(this, connection);
+    m_componentes = componentes ? componentes : CreateDataComponent<TdcAlbaranesVentasLinComponentes>(this, connection);
+    m_guardaComponentes = m_componentes;
     m_cab = CreateDataComponent<TdcAlbaranesVentasCab>(this, connection);
     m_productos = CreateDataComponent<products::TdcProductos>(this, connection);
     m_datosConjunto = new products::TqzGetDatosConjunto(this, connection);
     InstalarEventos();
 }
 
-TpcComponentesAlbaran::~TpcComponentesAlbaran() = default;
+TpcComponentesAlbaran::~TpcComponentesAlbaran()
+{
+    if (!m_ajenos || !m_guardaComponentes) return;
+    // The caller's components go back as they were given.
+    m_componentes->SetMasterDataSet(nullptr);
+    m_componentes->OnMasterChange = nullptr;
+    m_componentes->OnNewRecordHandler = nullptr;
+    TDataSet* ds = m_componentes->DataSet();
+    ds->BeforeInsert = nullptr;
+    ds->BeforeEdit = nullptr;
+    ds->BeforeDelete = nullptr;
+    ds->BeforePost = nullptr;
+    for (const char* campo : {"Producto", "Cantidad", "PrecioVenta", "Dto", "Dto2", "Dto3"}) {
+        TField* f = m_componentes->FieldByName(QString::fromLatin1(campo));
+        f->OnChange = nullptr;
+        f->OnValidate = nullptr;
+    }
+}
 
 void TpcComponentesAlbaran::InstalarEventos()
 {

@@ -12,6 +12,7 @@
 #include "framework/data/kxMoney.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -44,9 +45,12 @@ struct TTotalesComponentes {
 
 class TpcComponentesAlbaran : public QObject {
 public:
-    // `lin` is the caller's lines component; the components, the product and
-    // the note are read on `connection` (the window gives one of its own).
-    TpcComponentesAlbaran(TdcAlbaranesVentasLin* lin, TkxConnection* connection, QObject* owner = nullptr);
+    // `lin` is the caller's lines component; the product and the note are
+    // read on `connection`, and so are the components, in a component of
+    // their own unless the caller gives its own (which gets its events back
+    // empty when this object goes).
+    TpcComponentesAlbaran(TdcAlbaranesVentasLin* lin, TkxConnection* connection, QObject* owner = nullptr,
+                          TdcAlbaranesVentasLinComponentes* componentes = nullptr);
     ~TpcComponentesAlbaran() override;
 
     TdcAlbaranesVentasLin* Lin() const { return m_lin; }
@@ -86,10 +90,12 @@ private:
     TdcAlbaranesVentasLin* m_lin;
     TkxConnection* m_connection;
     TdcAlbaranesVentasLinComponentes* m_componentes = nullptr;
+    QPointer<QObject> m_guardaComponentes; // the caller's, while it lives
     TdcAlbaranesVentasCab* m_cab = nullptr;
     products::TdcProductos* m_productos = nullptr;
     products::TqzGetDatosConjunto* m_datosConjunto = nullptr;
     TqzVentasBuscarPrecioYDtos* m_precios = nullptr;
+    bool m_ajenos = false;
     bool m_reposting = false;
     bool m_asignando = false;
     int m_nuevaPosicion = 0;

@@ -42,7 +42,7 @@ QString ConsumoClienteEstadistica(const TkxDialect& dialect, const TConsumoClien
 void PrepararConsumoCliente(TkxQueryMaker& q, const TConsumoClienteFiltros& filtros, bool verRestringidos);
 
 // The product codes of the calling document from the link value (codes
-// joined with "|", blanks around them and empty pieces skipped), sorted,
+// joined with "|", blanks around them and empty ones skipped), sorted,
 // each once.
 QStringList ConsumoProductosDocumento(const QString& valor);
 

@@ -55,7 +55,7 @@ protected:
         QStringList codigos;
         TkxQuery* r = q.GetQuery();
         for (r->First(); !r->Eof(); r->Next()) codigos << r->Fields().at(0)->AsString();
-        // The typed text never becomes part of the statement.
+        // The typed text never enters the statement.
         if (texto.contains(u'\'')) EXPECT_FALSE(r->SQLText().contains(texto.trimmed())) << texto.toStdString();
         return codigos;
     }

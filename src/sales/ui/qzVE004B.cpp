@@ -26,10 +26,22 @@ void TqzVE004B::mfOnCreate()
 
 void TqzVE004B::BeforeShowModule()
 {
-    // The customer comes as the input value; it is no value to look up.
-    if (!Link().InputValue.IsEmpty()) m_cliente = Link().InputValue.ToInt();
+    // The customer comes as the input value, alone or followed by the text
+    // typed so far; it is no value to look up.
+    if (Link().InputValue.IsArray()) {
+        const VariantList valores = Link().InputValue.Elements();
+        m_cliente = valores.value(0).ToInt();
+        m_texto = valores.value(1).ToString();
+    } else if (!Link().InputValue.IsEmpty()) {
+        m_cliente = Link().InputValue.ToInt();
+    }
     Link().InputValue = Variant();
     TkxModuleFind::BeforeShowModule();
+    if (!m_texto.trimmed().isEmpty()) {
+        SetSearchMode(true);
+        edtTexto->setText(m_texto);
+        Search();
+    }
 }
 
 void TqzVE004B::DefineDefaultView()

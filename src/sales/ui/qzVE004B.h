@@ -1,6 +1,7 @@
 // "Buscar Dirección Envío" (VE004B): the ship-to addresses of one customer
-// (the link's input value), searched as pcDireccionesEnvio.h describes;
-// picking one returns its code.
+// (the link's input value: the code, or the code and a text to start the
+// search with), searched as pcDireccionesEnvio.h describes; picking one
+// returns its code.
 #pragma once
 
 #include "framework/windows/kxModulFind.h"
@@ -25,6 +26,7 @@ public:
 
 private:
     int m_cliente = 0;
+    QString m_texto;
 };
 
 } // namespace sales

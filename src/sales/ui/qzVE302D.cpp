@@ -15,6 +15,7 @@
 #include "sales/dmClientes.h"
 #include "sales/pcDetalleLineaAlbaran.h"
 #include "sales/ui/qzVE302Conexion_p.h"
+#include "products/ui/kxDisenosVariantes.h"
 
 #include <QMenu>
 
@@ -22,6 +23,52 @@ namespace sales {
 
 namespace {
 const QString kVe302dLineas = QStringLiteral("AlbaranesVentasLin");
+
+// The window's design shipped with the program: the line on the left, the
+// inspection of its warehouse on the right.
+QString ve302dDiseno(const QString& lineas, const QString& inspecciones)
+{
+    struct TCampo {
+        const char* Campo;
+        const char* Titulo;
+    };
+    const TCampo linea[] = {{"Numero", "Nº Albarán"}, {"Linea", "Línea"},       {"Producto", "Producto"},
+                            {"Descripcion", "Descripción"}, {"Almacen", "Almacén"}, {"Cantidad", "Cantidad"},
+                            {"Unidades", "Unidades"},    {"PrecioVenta", "Precio"}, {"Importe", "Importe"}};
+    const TCampo inspeccion[] = {{"Fecha", "Fecha Inspección"},
+                                 {"PorcHumedad", "% Humedad"},
+                                 {"PorcAcidez", "% Acidez"},
+                                 {"PorcImpurezas", "% Impurezas"},
+                                 {"Comentario", "Comentario"}};
+    QStringList l;
+    int n = 0;
+    const auto poner = [&](int x, int y, const TCampo& c, const QString& fuente) {
+        ++n;
+        l << QStringLiteral("    object kxLabel%1: TkxLabel").arg(n) << QStringLiteral("      Left = %1").arg(x)
+          << QStringLiteral("      Top = %1").arg(y + 2) << QStringLiteral("      Width = 120")
+          << QStringLiteral("      Caption = '%1:'").arg(QString::fromUtf8(c.Titulo)) << QStringLiteral("    end");
+        l << QStringLiteral("    object %1%2: TkxDBEdit").arg(QString::fromLatin1(c.Campo)).arg(n)
+          << QStringLiteral("      Left = %1").arg(x + 130) << QStringLiteral("      Top = %1").arg(y)
+          << QStringLiteral("      Width = 220") << QStringLiteral("      Height = 19") << QStringLiteral("      TabOrder = %1").arg(n)
+          << QStringLiteral("      DataSource = ") + fuente
+          << QStringLiteral("      DataField = '%1'").arg(QString::fromLatin1(c.Campo)) << QStringLiteral("    end");
+    };
+    l << QStringLiteral("object TqzVE302D_Form: TkxDesignDBForm") << QStringLiteral("  Width = 760") << QStringLiteral("  Height = 260")
+      << QStringLiteral("  object DesignerArea: TPanel") << QStringLiteral("    Align = alClient");
+    int y = 12;
+    for (const TCampo& c : linea) {
+        poner(10, y, c, lineas);
+        y += 24;
+    }
+    y = 12;
+    for (const TCampo& c : inspeccion) {
+        poner(390, y, c, inspecciones);
+        y += 24;
+    }
+    l << QStringLiteral("  end") << QStringLiteral("end");
+    return l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
 } // namespace
 
 // ------------------------------------------------------------ the line
@@ -48,6 +95,9 @@ void TqzVE302D::mfOnCreate()
             (cambio == TDataChange::FieldChanged && campo && campo->FieldName().compare(QLatin1String("Almacen"), Qt::CaseInsensitive) == 0))
             BuscarInspeccion();
     });
+    products::AsegurarDiseno(Connection(), QStringLiteral("TqzVE302D"),
+                             ve302dDiseno(QStringLiteral("DS") + DataSetDesignName(dcLineas->DataSet()),
+                                          QStringLiteral("DS") + DataSetDesignName(dcInspecciones->DataSet())));
     QMenu* imprimir = AddMenu(QStringLiteral("&Imprimir"), QStringLiteral("mnuImprimir"));
     connect(imprimir->menuAction(), &QAction::triggered, this, [this] { ImprimirLinea(); });
 }

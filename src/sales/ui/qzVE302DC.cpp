@@ -11,6 +11,7 @@
 #include "sales/dmAlbaranesVentas.h"
 #include "sales/dmLineasVentas.h"
 #include "sales/pcComponentesAlbaran.h"
+#include "sales/pcEdicionAlbaranesVentas.h"
 #include "sales/ui/qzVE302Conexion_p.h"
 #include "sales/ui/qzVE302K.h"
 
@@ -22,10 +23,18 @@ namespace sales {
 void TqzVE302DC::mfOnCreate()
 {
     SetTitle(QStringLiteral("Componentes Conjunto"));
+    // The caller's lines: given themselves, or through their editing
+    // component.
     m_lin = dynamic_cast<TdcAlbaranesVentasLin*>(Link().Caller.data());
-    if (!m_lin) m_lin = CreateDataComponent<TdcAlbaranesVentasLin>(this, Connection());
-    m_conexion = VE302ConexionPropia(this, Connection());
-    m_reglas = new TpcComponentesAlbaran(m_lin, m_conexion, this);
+    if (auto* edicion = dynamic_cast<TpcEdicionAlbaranesVentas*>(Link().Caller.data())) {
+        // The editing component's lines and components, on its connection.
+        m_lin = edicion->Lin();
+        m_reglas = new TpcComponentesAlbaran(m_lin, edicion->Connection(), this, edicion->GetComponentes());
+    } else {
+        if (!m_lin) m_lin = CreateDataComponent<TdcAlbaranesVentasLin>(this, Connection());
+        m_conexion = VE302ConexionPropia(this, Connection());
+        m_reglas = new TpcComponentesAlbaran(m_lin, m_conexion, this);
+    }
     m_reglas->MostrarInfo = [this](const QString& texto) { ShowInfoBar(texto); };
     TDataSet* componentes = m_reglas->Componentes()->DataSet();
     DataSets().Add(componentes);

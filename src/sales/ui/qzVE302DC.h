@@ -1,7 +1,7 @@
 // "Componentes Conjunto" (VE302DC): the kit components of the caller's
 // current delivery-note line (pcComponentesAlbaran.h), on a connection of
-// the window's own; the caller's lines component comes as the window's
-// caller. The price button of a component opens the customer's price
+// the window's own; the caller's lines component (or the delivery-note
+// editing component that owns it) comes as the window's caller. The price button of a component opens the customer's price
 // history; "Totales" shows the components' sale, cost and margin.
 #pragma once
 

@@ -26,6 +26,12 @@ void TqzVE302K::mfOnCreate()
 
 void TqzVE302K::OpenData()
 {
+    if (Link().InputValue.IsArray()) {
+        const VariantList valores = Link().InputValue.Elements();
+        m_cliente = valores.value(0).ToString();
+        m_producto = valores.value(1).ToString();
+        if (valores.size() > 2 && !valores.at(2).IsEmpty()) m_fecha = valores.at(2).ToDateTime();
+    }
     if (m_producto.trimmed().isEmpty()) return;
     m_historico->Execute(m_cliente, m_producto, m_fecha);
     SetTitle(m_cliente + u'/' + m_producto + QStringLiteral(" - ") + kVe302kTitulo);
@@ -73,6 +79,9 @@ void TqzVE302K::OpenRecord()
     TkxQuery* q = m_historico->Query();
     if (q->Active() && !q->IsEmpty()) {
         m_elegido = m_historico->Fila();
+        Link().ResultValue = VarArrayOf({Variant(m_elegido.Precio), Variant(m_elegido.Dto1), Variant(m_elegido.Dto2),
+                                         Variant(m_elegido.Dto3), Variant(m_elegido.DtoCantidad), Variant(m_elegido.DtoCliente),
+                                         Variant(m_elegido.UnidadMedida)});
         SetModalResult(mrOk);
         return;
     }

@@ -1,6 +1,9 @@
 // "Precios Cliente/Producto" (VE302K): the price history of a customer and
 // a product on a date (pcHistoricoPrecios.h), read only; "  OK  " or a
 // double click on a row hands its price, discounts and unit to the caller.
+// The caller sets customer, product and date, or gives them as the input
+// value [customer, product, date]; the choice is also the result value
+// [price, discount 1, 2, 3, quantity discount, customer discount, unit].
 #pragma once
 
 #include "framework/windows/kxModulGrid.h"

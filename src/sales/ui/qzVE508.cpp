@@ -74,12 +74,22 @@ void TqzVE508::DefineDefaultView()
 
 void TqzVE508::BeforeShowModule()
 {
-    // The link value lists the document's products; it is no search value.
-    if (!Link().InputValue.IsEmpty()) {
+    // A whole number given alone is the customer; otherwise the link value
+    // lists the document's products. Neither is a search value.
+    if (Link().InputValue.Type() == TVarType::Int) {
+        GetFieldFilters().Add(kVe508Clientes, QStringLiteral("Codigo"), QString::number(Link().InputValue.ToInt()));
+        Link().InputValue = Variant();
+    } else if (!Link().InputValue.IsEmpty()) {
         m_productosDocumento = ConsumoProductosDocumento(Link().InputValue.ToString());
         Link().InputValue = Variant();
     }
     TkxModuleFind::BeforeShowModule();
+}
+
+void TqzVE508::SetCliente(int cliente, const QStringList& productosDocumento)
+{
+    GetFieldFilters().Add(kVe508Clientes, QStringLiteral("Codigo"), QString::number(cliente));
+    Link().InputValue = Variant(productosDocumento.join(u'|'));
 }
 
 void TqzVE508::BuildQuery()

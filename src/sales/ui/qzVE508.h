@@ -1,7 +1,8 @@
 // "Seleccionar Productos Consumidos por el Cliente" (VE508): the products a
 // customer bought (pcConsumoCliente.h), several of them marked at once;
 // the products already in the calling document (the link value, codes
-// joined with "|") drawn grey. "Conforme" returns one code ("PK") or the
+// joined with "|"; a whole number alone is the customer instead) drawn
+// grey. "Conforme" returns one code ("PK") or the
 // marked codes ("MS", joined with "|").
 #pragma once
 
@@ -30,6 +31,10 @@ public:
     void BeforeShowModule() override;
     // A row is picked by "Conforme" only.
     void SelectRecord() override {}
+
+    // What the caller gives: the customer's filter and the document's
+    // products (the same as a filter on Clientes.Codigo and the link value).
+    void SetCliente(int cliente, const QStringList& productosDocumento);
 
     void Conforme();
     void VerFicha();

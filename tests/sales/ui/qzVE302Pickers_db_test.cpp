@@ -13,6 +13,7 @@
 #include "framework/reports/ui/kxQueryPageReport.h"
 #include "sales/dmAlbaranesVentas.h"
 #include "sales/pcComponentesAlbaran.h"
+#include "sales/pcEdicionAlbaranesVentas.h"
 #include "products/productsOptions.h"
 
 #include "framework/data/kxClass.h"
@@ -114,6 +115,14 @@ TEST_F(LinePickers, ShipToSearchOfOneCustomer)
     w->SelectRecord();
     EXPECT_EQ(w->Link().ResultValue.ToString().toStdString(), "120");
     EXPECT_EQ(w->ModalResult(), mrOk);
+    // Opened with the customer and the text typed in the note: that search.
+    auto* v = dynamic_cast<TqzVE004B*>(CreateModule(QStringLiteral("TqzVE004B")));
+    ASSERT_NE(v, nullptr);
+    v->Link().InputValue = VarArrayOf({Variant(1), Variant(QStringLiteral("tienda"))});
+    v->ShowModule();
+    QApplication::processEvents();
+    EXPECT_EQ(v->Cliente(), 1);
+    EXPECT_EQ(Filas(v->gridQuery->DataSet(), "Codigo").join(u' ').toStdString(), "120");
 }
 
 TEST_F(LinePickers, PriceHistoryHandsBackTheChosenRow)
@@ -142,9 +151,8 @@ TEST_F(LinePickers, PriceHistoryHandsBackTheChosenRow)
         SCOPED_TRACE(c.Fila);
         auto* w = dynamic_cast<TqzVE302K*>(CreateModule(QStringLiteral("TqzVE302K")));
         ASSERT_NE(w, nullptr);
-        w->SetCliente(QStringLiteral("1"));
-        w->SetProducto(QStringLiteral("P"));
-        w->SetFecha(QDateTime(QDate(2026, 3, 10), QTime(12, 0)));
+        // As the note window gives them: customer, product and date.
+        w->Link().InputValue = VarArrayOf({Variant(1), Variant(QStringLiteral("P")), Variant(QDate(2026, 3, 10))});
         QStringList filas;
         QString titulo;
         int intentos = 0;
@@ -171,6 +179,11 @@ TEST_F(LinePickers, PriceHistoryHandsBackTheChosenRow)
         EXPECT_EQ(w->Elegido().Precio.ToDouble(), QString::fromLatin1(c.Precio).toDouble());
         EXPECT_EQ(w->Elegido().Dto1.ToDouble(), QString::fromLatin1(c.Dto1).toDouble());
         EXPECT_EQ(w->Elegido().UnidadMedida.toStdString(), c.Unidad);
+        const VariantList r = w->Link().ResultValue.Elements();
+        ASSERT_EQ(r.size(), 7);
+        EXPECT_EQ(r.at(0).ToDouble(), QString::fromLatin1(c.Precio).toDouble());
+        EXPECT_EQ(r.at(1).ToDouble(), QString::fromLatin1(c.Dto1).toDouble());
+        EXPECT_EQ(r.at(6).ToString().toStdString(), c.Unidad);
         FreeModule(w);
         FlushDeletes();
     }
@@ -198,8 +211,7 @@ TEST_F(LinePickers, ConsumedProductsGreyAndMarked)
     Session().UserRestrictedAreaAccess = false;
     auto* w = dynamic_cast<TqzVE508*>(CreateModule(QStringLiteral("TqzVE508")));
     ASSERT_NE(w, nullptr);
-    w->GetFieldFilters().Add(QStringLiteral("Clientes"), QStringLiteral("Codigo"), QStringLiteral("1"));
-    w->Link().InputValue = Variant(QStringLiteral("P2|P3|"));
+    w->SetCliente(1, {QStringLiteral("P3"), QStringLiteral("P2"), QStringLiteral("P2")});
     w->ShowModule();
     QApplication::processEvents();
     w->SetSearchMode(false);
@@ -230,6 +242,10 @@ TEST_F(LinePickers, ConsumedProductsGreyAndMarked)
     w->gridQuery->viewport()->update();
     Foto(w, QStringLiteral("qzVE508_consumo"));
     Screenshot(QStringLiteral("qzVE508"));
+    // A double click picks nothing.
+    w->GridDoubleClick();
+    EXPECT_NE(w->ModalResult(), mrOk);
+    EXPECT_TRUE(w->Link().ResultValue.IsEmpty());
     // Two marks: "MS" with both codes.
     w->Conforme();
     EXPECT_EQ(w->Link().ResultKind().toStdString(), "MS");
@@ -244,6 +260,17 @@ TEST_F(LinePickers, ConsumedProductsGreyAndMarked)
     // None: refused.
     w->gridQuery->SelectedRows().Clear();
     EXPECT_THROW(w->Conforme(), EStop);
+    // Given the customer's number alone: that customer's products, none grey.
+    auto* v = dynamic_cast<TqzVE508*>(CreateModule(QStringLiteral("TqzVE508")));
+    ASSERT_NE(v, nullptr);
+    v->Link().InputValue = Variant(1);
+    v->ShowModule();
+    QApplication::processEvents();
+    v->SetSearchMode(false);
+    v->Search();
+    QApplication::processEvents();
+    EXPECT_TRUE(v->ProductosDocumento().isEmpty());
+    EXPECT_EQ(Filas(v->gridQuery->DataSet(), "Codigo").join(u' ').toStdString(), "P1 P2 P3");
 }
 
 TEST_F(LinePickers, KitComponentsOfTheCallersLine)
@@ -296,6 +323,22 @@ TEST_F(LinePickers, KitComponentsOfTheCallersLine)
     EXPECT_TRUE(asked.first().startsWith(QStringLiteral("Total Líneas Importe Venta: "))) << asked.first().toStdString();
     w->close();
     FlushDeletes();
+    // Opened by the note's editing component: the components of its line.
+    TpcEdicionAlbaranesVentas edicion(nullptr, conn.get());
+    ASSERT_TRUE(edicion.Lin()->SelectByPK(VariantList{Variant(QStringLiteral("A-1")), Variant(10000)}));
+    auto* e = dynamic_cast<TqzVE302DC*>(CreateModule(QStringLiteral("TqzVE302DC"), &edicion));
+    ASSERT_NE(e, nullptr);
+    e->ShowModule();
+    QApplication::processEvents();
+    EXPECT_EQ(Filas(e->GetGridDataSet(), "LineaComponente;Producto").join(u' ').toStdString(), "10000|C1 20000|C2");
+    // Its components are the editing component's; closed, the window takes
+    // its rules away with it.
+    EXPECT_EQ(e->GetGridDataSet(), edicion.GetComponentes()->DataSet());
+    e->close();
+    FlushDeletes();
+    EXPECT_EQ(edicion.GetComponentes()->MasterDataSet(), nullptr);
+    EXPECT_FALSE(edicion.GetComponentes()->DataSet()->BeforeInsert);
+    EXPECT_FALSE(edicion.GetComponentes()->FieldByName(QStringLiteral("Producto"))->OnChange);
 }
 
 TEST_F(LinePickers, LineDetailWithTheInspectionAndItsPrint)
