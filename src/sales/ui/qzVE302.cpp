@@ -200,7 +200,6 @@ void TqzVE302::BuildHooks()
         if (!w) return false;
         TLiberarVE302 liberar{w};
         w->Link().SetMode(QStringLiteral("LOOKUP"));
-        w->GetFieldFilters().Add(QStringLiteral("Clientes"), QStringLiteral("Codigo"), QString::number(cliente));
         QStringList enDocumento;
         TDataSet* lin = Edicion->Lin()->Query();
         if (lin->Active()) {
@@ -211,7 +210,7 @@ void TqzVE302::BuildHooks()
             if (marca > 0) lin->SetRecNo(marca);
             lin->EnableControls();
         }
-        if (!enDocumento.isEmpty()) w->Link().InputValue = Variant(enDocumento.join(u'|') + u'|');
+        w->SetCliente(cliente, enDocumento);
         if (w->ShowModuleModal() != mrOk) return false;
         productos.clear();
         if (w->Link().ResultKind() == QLatin1String("MS")) {
