@@ -21,6 +21,9 @@ struct TkxModuleStatusBar::Private {
 
     void Show(int panel, const QString& text)
     {
+        // The same text again (a grid's editor clears it at every change of
+        // its record) repaints nothing.
+        if (texts[panel] == text && (!panels[panel] || panels[panel]->text() == text)) return;
         texts[panel] = text;
         if (QLabel* label = panels[panel]) {
             label->setText(text);

@@ -19,8 +19,9 @@ public:
     QStatusBar* StatusBar() const;
     QString PanelText(int panel) const;
 
-    // Text of panel 0, repainted at once; every thousandth call lets the
-    // program handle its pending events so that the screen stays alive.
+    // Text of panel 0, repainted at once (the same text again repaints
+    // nothing); every thousandth call lets the program handle its pending
+    // events so that the screen stays alive.
     void SetText(const QString& text);
     QString GetText() const;
     void ShowServerName();

@@ -92,9 +92,8 @@ QString DireccionPedidoPrestaShop(const QString& direccionTienda, const QString&
 
 QStringList CamposPegarLineasAlbaran()
 {
-    return {QStringLiteral("Producto"),  QStringLiteral("Descripcion"), QStringLiteral("Cantidad"),  QStringLiteral("Unidades"),
-            QStringLiteral("Envases"),   QStringLiteral("PrecioVenta"), QStringLiteral("DtoLinea1"), QStringLiteral("DtoLinea2"),
-            QStringLiteral("DtoLinea3"), QStringLiteral("UnidadMedida"), QStringLiteral("Almacen"),  QStringLiteral("NumeroSerie")};
+    return {QStringLiteral("Producto"), QStringLiteral("Descripcion"), QStringLiteral("Cantidad"), QStringLiteral("PrecioVenta"),
+            QStringLiteral("DtoLinea1")};
 }
 
 TqzVE302::TqzVE302(QObject* caller, bool embedded) : TkxMFData(caller, embedded) {}
@@ -201,7 +200,6 @@ void TqzVE302::BuildHooks()
         if (!w) return false;
         TLiberarVE302 liberar{w};
         w->Link().SetMode(QStringLiteral("LOOKUP"));
-        w->GetFieldFilters().Add(QStringLiteral("Clientes"), QStringLiteral("Codigo"), QString::number(cliente));
         QStringList enDocumento;
         TDataSet* lin = Edicion->Lin()->Query();
         if (lin->Active()) {
@@ -212,7 +210,7 @@ void TqzVE302::BuildHooks()
             if (marca > 0) lin->SetRecNo(marca);
             lin->EnableControls();
         }
-        if (!enDocumento.isEmpty()) w->Link().InputValue = Variant(enDocumento.join(u'|') + u'|');
+        w->SetCliente(cliente, enDocumento);
         if (w->ShowModuleModal() != mrOk) return false;
         productos.clear();
         if (w->Link().ResultKind() == QLatin1String("MS")) {

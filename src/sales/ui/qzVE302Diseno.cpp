@@ -21,7 +21,7 @@ using TFilasVE302 = QList<QList<TCampoVE302>>;
 
 // The header, three rows.
 const TFilasVE302 kCabeceraVE302 = {
-    {{"Serie", 30}, {"Numero", 80}, {"Fecha", 90}, {"Estado", 90}, {"Centro", 60}, {"Almacen", 60}},
+    {{"Serie", 45}, {"Numero", 80}, {"Fecha", 90}, {"Estado", 90}, {"Centro", 60}, {"Almacen", 60}},
     {{"VenCliente", 70}, {"VenNombre", 260}, {"NIF", 100}, {"FormaPago", 60}, {"Tarifa", 60}},
     {{"EnvCodigo", 60}, {"EnvNombre", 260}, {"Vendedor", 60}, {"RegimenIVA", 110}, {"DtoCliente", 50}},
 };

@@ -21,6 +21,8 @@
 #include "framework/data/kxRegist.h"
 #include "framework/windows/kxDBEdit.h"
 #include "framework/windows/kxGrids.h"
+#include "framework/windows/kxDBGrids.h"
+#include "framework/windows/kxModulFind.h"
 #include "framework/windows/kxModulNotes.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxPasteFromExcel.h"
@@ -28,6 +30,7 @@
 #include "masters/ui/mastersWindowsFixture.h"
 #include "portfolio/portfolioSchema.h"
 #include "products/dmProductos.h"
+#include "products/productsOptions.h"
 #include "products/dmProductosTarifas.h"
 #include "sales/dmAlbaranesVentas.h"
 #include "sales/pcVistasVentas.h"
@@ -43,6 +46,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -103,11 +107,12 @@ protected:
         QStringList columnas{QStringLiteral("Empresa"), QStringLiteral("Numero"), QStringLiteral("Serie"), QStringLiteral("Fecha"),
                              QStringLiteral("Estado"), QStringLiteral("VenCliente"), QStringLiteral("VenNombre"),
                              QStringLiteral("Almacen"), QStringLiteral("Cotizacion"), QStringLiteral("Centro"),
-                             QStringLiteral("FormaPago"), QStringLiteral("FraCliente"), QStringLiteral("GrupoContable")};
+                             QStringLiteral("FormaPago"), QStringLiteral("FraCliente"), QStringLiteral("GrupoContable"),
+                             QStringLiteral("MonedaDecimales")};
         QStringList valores{QStringLiteral("1"), u'\'' + QString::fromLatin1(numero) + u'\'', QStringLiteral("1"), Fecha(2026, 3, 10),
                             QString::number(estado), QStringLiteral("1"), QStringLiteral("'Ferretería Sol'"), QStringLiteral("'ALM'"),
                             QStringLiteral("1"), QStringLiteral("'CEN'"), QStringLiteral("'CON'"), QStringLiteral("1"),
-                            QStringLiteral("'NAC'")};
+                            QStringLiteral("'NAC'"), QStringLiteral("2")};
         for (const QString& par : QString::fromUtf8(mas).split(u';', Qt::SkipEmptyParts)) {
             columnas << par.section(u'=', 0, 0);
             valores << par.section(u'=', 1);
@@ -269,19 +274,173 @@ TEST_F(VentanaAlbaran, TheActionsFollowTheNotesState)
     w->Edicion->Cab()->Cancel();
 }
 
-// The rules' information bar is the window's.
-TEST_F(VentanaAlbaran, TheRulesWriteTheWindowsInformationBar)
+// An invoiced note refuses an edit and says why in the window's
+// information bar; a note in history likewise.
+TEST_F(VentanaAlbaran, AnInvoicedNoteSaysWhyInTheInformationBar)
 {
     Nota("A2", 2, "NumFactura='F-1'");
+    Nota("A3", 3);
     TqzVE302* w = Albaran(QStringLiteral("A2"));
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(w->Edicion->MostrarInfo);
-    const QString texto = QStringLiteral("FACTURADO: No es posible modificar un Albarán Facturado.");
-    w->Edicion->MostrarInfo(texto);
-    EXPECT_EQ(w->GetInfoBarText().trimmed(), texto);
+    Cargar(w, QStringLiteral("A2"));
+    EXPECT_THROW(w->Edicion->Cab()->Edit(), EAbort);
+    EXPECT_EQ(w->Edicion->Cab()->GetState(), TDataSetState::Browse);
     EXPECT_TRUE(w->InfoBar()->isVisible());
+    EXPECT_EQ(w->GetInfoBarText().trimmed(), QStringLiteral("FACTURADO: No es posible modificar un Albarán Facturado. Si desea "
+                                                            "modificarlo debera retrocerder primero la Factura."));
+    Cargar(w, QStringLiteral("A3"));
+    EXPECT_THROW(w->Edicion->Cab()->Edit(), EAbort);
+    EXPECT_EQ(w->GetInfoBarText().trimmed(), QStringLiteral("HISTÓRICO: No es posible modificar un Albarán en Histórico"));
+    Maximizar(w);
+    Screenshot(QStringLiteral("ve302_facturado"));
     w->Edicion->MostrarInfo(QString());
     EXPECT_FALSE(w->InfoBar()->isVisible());
+}
+
+// Opened without a note, the window shows the one this user saw last;
+// opened for a duplicate ("RecalcularTarifas") it asks once about prices.
+TEST_F(VentanaAlbaran, ItReopensTheLastNoteAndAsksOnceAboutNewPrices)
+{
+    Nota("A0", 0);
+    Nota("A1", 0);
+    TqzVE302* w = Albaran(QStringLiteral("A1"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Numero(), QStringLiteral("A1"));
+    w->close();
+    FlushDeletes();
+    TqzVE302* otra = Albaran(QString());
+    ASSERT_NE(otra, nullptr);
+    EXPECT_EQ(otra->Numero(), QStringLiteral("A1"));
+    otra->close();
+    FlushDeletes();
+
+    const QString pregunta = QStringLiteral("¿Desea actualizar los precios en las líneas?");
+    asked.clear();
+    answers = {mrNo};
+    TqzVE302* copia = Albaran(QStringLiteral("A0"), QStringLiteral("RecalcularTarifas"));
+    ASSERT_NE(copia, nullptr);
+    copia->FirstActivate();
+    copia->FirstActivate();
+    EXPECT_EQ(asked.count(pregunta), 1);
+    // Without the command nothing is asked.
+    asked.clear();
+    TqzVE302* normal = Albaran(QStringLiteral("A0"));
+    ASSERT_NE(normal, nullptr);
+    normal->FirstActivate();
+    EXPECT_EQ(asked.count(pregunta), 0);
+}
+
+// "Pendiente de Facturar..." lists the notes in edition and printed only,
+// and opens the one chosen; the find opens any.
+TEST_F(VentanaAlbaran, PendingToInvoiceOffersNoInvoicedOrHistoryNotes)
+{
+    Nota("A0", 0);
+    Nota("A1", 1);
+    Nota("A2", 2);
+    Nota("A3", 3);
+    TqzVE302* w = Albaran(QStringLiteral("A3"));
+    ASSERT_NE(w, nullptr);
+    QStringList listadas;
+    QString elegir = QStringLiteral("A1");
+    const auto responder = [&] {
+        TkxModuleFind* f = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (TkxModuleFind* c : top->findChildren<TkxModuleFind*>())
+                if (c->isVisible() && c->ClassName() == QLatin1String("TqzVE301")) f = c;
+        if (!f) return;
+        // Shown with its preset filter the window has searched already;
+        // without one, every note.
+        TDataSet* filas = f->gridQuery->DataSet();
+        if (!filas || !filas->Active()) {
+            f->SetSearchMode(true);
+            f->edtTexto->setText(QStringLiteral("  "));
+            f->Search();
+            QApplication::processEvents();
+            filas = f->gridQuery->DataSet();
+        }
+        listadas.clear();
+        if (!filas) return;
+        for (filas->First(); !filas->Eof(); filas->Next()) listadas << filas->FieldByName(QStringLiteral("Numero"))->AsString();
+        for (filas->First(); !filas->Eof() && filas->FieldByName(QStringLiteral("Numero"))->AsString() != elegir;) filas->Next();
+        f->SelectRecord();
+    };
+    QTimer::singleShot(0, responder);
+    w->actPendienteDeFacturar->trigger();
+    listadas.sort();
+    EXPECT_EQ(listadas, (QStringList{"A0", "A1"}));
+    EXPECT_EQ(w->Numero(), QStringLiteral("A1"));
+    elegir = QStringLiteral("A2");
+    QTimer::singleShot(0, responder);
+    w->Find();
+    listadas.sort();
+    EXPECT_EQ(listadas, (QStringList{"A0", "A1", "A2", "A3"}));
+    EXPECT_EQ(w->Numero(), QStringLiteral("A2"));
+}
+
+// Ctrl+Shift+V: the clipboard's rows become lines of the note through the
+// rules, the columns chosen remembered.
+TEST_F(VentanaAlbaran, PastedRowsBecomeLinesOfTheNote)
+{
+    Nota("A0", 0);
+    TqzVE302* w = Albaran(QStringLiteral("A0"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->actPegarDesdeExcel->shortcut().toString(), QStringLiteral("Ctrl+Shift+V"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("P21\tTornillo grande\t4\r\nP21\tTornillo chico\t2\r\n"));
+    PasteFromExcelHook() = [](TkxFormPasteFromExcel& d) {
+        d.SetColumn(0, QStringLiteral("Producto"));
+        d.SetColumn(1, QStringLiteral("Descripcion"));
+        d.SetColumn(2, QStringLiteral("Cantidad"));
+        return true;
+    };
+    const TkxOptionsPresenter antes = SetOptionsPresenter([](const TkxOptionsRequest&) { return 2; }); // go on with the sale
+    answer = mrYes;
+    w->actPegarDesdeExcel->trigger();
+    SetOptionsPresenter(antes);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Producto, Descripcion, CAST(Cantidad AS INTEGER) FROM AlbaranesVentasLin WHERE Numero = 'A0' "
+                                  "ORDER BY Linea")),
+              (QStringList{"P21|Tornillo grande|4", "P21|Tornillo chico|2"}));
+    EXPECT_EQ(w->ReadUserString(QStringLiteral("ExcelColumns"), QString()), QStringLiteral("Producto;Descripcion;Cantidad"));
+}
+
+// "Albarán Venta" with ten lines and its totals: ten lines of 2.00 a unit
+// with 1 to 10 units (cost 1.00 a unit) at 21 %: 110.00, VAT 23.10, total
+// 133.10, cost 55.00, profit 55.00, margin on the sale 50 %.
+TEST_F(VentanaAlbaran, ANoteOfTenLinesShowsItsTotals)
+{
+    Nota("A10", 0);
+    for (int i = 1; i <= 10; ++i) {
+        const QByteArray u = QByteArray::number(i), importe = QByteArray::number(2 * i);
+        Linea("A10", i * 10000, "P21", QStringLiteral("Tornillo %1 mm").arg(i * 5).toUtf8().constData(), u.constData(), "2",
+              importe.constData(), QStringLiteral("ImporteCoste=%1;PrecioCosteDL=1").arg(i).toUtf8().constData());
+    }
+    // The margin on the sale: (110 - 55) / 110 = 50 %.
+    const products::TProductsOptions antes = products::ProductsOptions();
+    products::ProductsOptions().TipoCalculoMArgen = 2;
+    struct TRestaurar {
+        products::TProductsOptions o;
+        ~TRestaurar() { products::ProductsOptions() = o; }
+    } restaurar{antes};
+    TqzVE302* w = Albaran(QStringLiteral("A10"));
+    ASSERT_NE(w, nullptr);
+    Maximizar(w);
+    QApplication::processEvents();
+    const auto v = [w](const char* nombre) { return w->Edicion->Variable(QString::fromLatin1(nombre)).ToSqlText(); };
+    const auto m = [](const char* texto) { return Money::FromSqlText(QString::fromLatin1(texto))->ToSqlText(); };
+    EXPECT_EQ(v("SumaImportes"), m("110"));
+    EXPECT_EQ(v("ImporteIVA"), m("23.10"));
+    EXPECT_EQ(v("TotalAlbaranConIVA"), m("133.10"));
+    EXPECT_EQ(v("CosteTotal"), m("55"));
+    EXPECT_EQ(v("BeneficioTotal"), m("55"));
+    EXPECT_EQ(v("MargenTotal"), m("50"));
+    ASSERT_NE(w->Rejilla(), nullptr);
+    EXPECT_EQ(w->Rejilla()->DataSet()->RecordCount(), 10);
+    Screenshot(QStringLiteral("ve302_albaran_diez_lineas"));
+    const QImage foto = w->grab().toImage();
+    QList<const QWidget*> totales;
+    for (const char* nombre : {"VarSumaImportes", "VarImporteIVA", "VarTotalAlbaranConIVA", "VarBeneficioTotal"})
+        if (const QWidget* c = w->findChild<QWidget*>(QString::fromLatin1(nombre))) totales << c;
+    ASSERT_EQ(totales.size(), 4);
+    for (const QWidget* c : totales) EXPECT_EQ(KxControlsShownProblems(foto, w, {c}), QString()) << c->objectName().toStdString();
 }
 
 // A spreadsheet's copy read by hand: cells by tabs, rows by CR LF or LF,
@@ -322,7 +481,7 @@ TEST_F(VentanaAlbaran, ThePasteDialogRemembersTheColumnsChosen)
         preseleccion = d.Columns();
         if (elegir) {
             d.SetColumn(0, QStringLiteral("Producto"));
-            d.SetColumn(2, QStringLiteral("Unidades"));
+            d.SetColumn(2, QStringLiteral("Cantidad"));
         }
         return true;
     };
@@ -332,8 +491,8 @@ TEST_F(VentanaAlbaran, ThePasteDialogRemembersTheColumnsChosen)
     ASSERT_TRUE(w->Edicion->PegarFilas(filas, campos));
     EXPECT_EQ(preseleccion, (QStringList{QString(), QString(), QString()}));
     EXPECT_EQ(filas, (QList<QStringList>{{"P21", "Tornillo", "4"}, {"P10", "Tuerca", "2,5"}}));
-    EXPECT_EQ(campos, (QStringList{QStringLiteral("Producto"), QString(), QStringLiteral("Unidades")}));
-    EXPECT_EQ(w->ReadUserString(QStringLiteral("ExcelColumns"), QString()), QStringLiteral("Producto;;Unidades"));
+    EXPECT_EQ(campos, (QStringList{QStringLiteral("Producto"), QString(), QStringLiteral("Cantidad")}));
+    EXPECT_EQ(w->ReadUserString(QStringLiteral("ExcelColumns"), QString()), QStringLiteral("Producto;;Cantidad"));
     w->close();
     FlushDeletes();
 
@@ -342,7 +501,7 @@ TEST_F(VentanaAlbaran, ThePasteDialogRemembersTheColumnsChosen)
     elegir = false;
     filas.clear();
     ASSERT_TRUE(otra->Edicion->PegarFilas(filas, campos));
-    EXPECT_EQ(preseleccion, (QStringList{QStringLiteral("Producto"), QString(), QStringLiteral("Unidades")}));
+    EXPECT_EQ(preseleccion, (QStringList{QStringLiteral("Producto"), QString(), QStringLiteral("Cantidad")}));
     // Cancelled: nothing pasted, nothing remembered anew; an empty
     // clipboard says so and shows no dialog.
     PasteFromExcelHook() = [](TkxFormPasteFromExcel&) { return false; };
