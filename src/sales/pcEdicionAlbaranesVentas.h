@@ -157,7 +157,7 @@ public:
     // The lines grid goes to a column (a field name; empty: the first).
     std::function<void(const QString& campo)> EnfocarColumnaLinea;
     // Pickers. Each returns false when closed without a choice.
-    // Ship-to address of the customer (TqzVE302DI), starting from a text.
+    // Ship-to address of the customer (TqzVE004B), starting from a text.
     std::function<bool(int cliente, const QString& texto, QString& codigo)> ElegirDireccionEnvio;
     // Postal code (several towns share it): code, town, province, country.
     std::function<bool(const QString& cp, QString& cpElegido, QString& poblacion, QString& provincia, QString& pais)>
@@ -168,7 +168,7 @@ public:
     std::function<bool(const QString& producto, QList<TVarianteElegida>& variantes)> ElegirVariantes;
     // Batch and expiry date of a product in a warehouse.
     std::function<bool(const QString& producto, const QString& almacen, QString& lote, QDate& caducidad)> ElegirLote;
-    // A price from the customer and product price history (TqzVE302D).
+    // A price from the customer and product price history (TqzVE302K).
     std::function<bool(int cliente, const QString& producto, const QDate& fecha, TPrecioElegido& precio)> ElegirPrecio;
     // Products the customer bought (TqzVE508): their codes.
     std::function<bool(int cliente, QStringList& productos)> ElegirConsumo;

@@ -1,5 +1,6 @@
 #include "framework/reports/kxReportFunctions.h"
 
+#include "framework/data/kxConnectionCopy.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDialect.h"
 #include "framework/data/kxDriver.h"
@@ -354,17 +355,7 @@ TkxConnection* TkxReportFunctions::GetFieldConnection()
         TkxConnection* main = MainConnection();
         if (!main)
             return nullptr;
-        auto own = std::make_unique<TkxConnection>();
-        own->SetBackend(main->Backend());
-        own->SetServer(main->Server());
-        own->SetPort(main->Port());
-        own->SetUserName(main->UserName());
-        own->SetDatabase(main->GetDatabase());
-        own->SetSchema(main->Schema());
-        own->SetConnectTimeout(main->ConnectTimeout());
-        own->SetSslMode(main->SslMode());
-        own->SetSslRootCert(main->SslRootCert());
-        own->OnWillConnect = main->OnWillConnect;
+        std::unique_ptr<TkxConnection> own(NewConnectionLike(*main));
         own->BuildConnectionString();
         own->Open();
         m_ownConnection = std::move(own);

@@ -1,8 +1,9 @@
 #include "sales/ui/qzVE413.h"
 
 #include "accounting/ui/qzZEVResultadoAsientos.h"
-#include "framework/data/kxMessages.h"
+#include "framework/data/kxConnectionCopy.h"
 #include "framework/data/kxDCForms.h"
+#include "framework/data/kxMessages.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxMessages.h"
@@ -27,18 +28,7 @@ const QString kFacturas = QStringLiteral("FacturasVentas");
 TkxConnection* ConexionPropia(QObject* owner, TkxConnection* principal)
 {
     if (!principal) return CreateFormsConnection(owner).release();
-    auto* c = new TkxConnection(owner);
-    c->SetBackend(principal->Backend());
-    c->SetServer(principal->Server());
-    c->SetPort(principal->Port());
-    c->SetUserName(principal->UserName());
-    c->SetSchema(principal->Schema());
-    c->SetDatabase(principal->GetDatabase());
-    c->SetSslMode(principal->SslMode());
-    c->SetSslRootCert(principal->SslRootCert());
-    c->SetLockTimeout(principal->LockTimeout());
-    c->OnWillConnect = principal->OnWillConnect;
-    return c;
+    return NewConnectionLike(*principal, owner);
 }
 
 } // namespace
