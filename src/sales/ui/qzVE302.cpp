@@ -18,6 +18,7 @@
 #include "framework/windows/kxPasteFromExcel.h"
 #include "masters/pcTiendaOnline.h"
 #include "masters/qzRegistroEmpresaActiva.h"
+#include "masters/ui/qzGN039B.h"
 #include "products/dmProductos.h"
 #include "products/ui/qzPR002VU.h"
 #include "sales/dmAlbaranesVentas.h"
@@ -141,6 +142,16 @@ void TqzVE302::BuildHooks()
         TField* f = campo.isEmpty() ? nullptr : Edicion->Lin()->FindField(campo);
         if (!f && g->Columns().Count() > 0) f = Edicion->Lin()->FindField(g->Columns()[0]->FieldName());
         if (f) g->SetSelectedField(f);
+    };
+    // The towns of a postal code shared by several.
+    e.ElegirCodigoPostal = [](const QString& cp, QString& elegido, QString& poblacion, QString& provincia, QString& pais) {
+        const std::optional<masters::TLugarCodigoPostal> lugar = masters::ElegirLugarCodigoPostal(cp);
+        if (!lugar) return false;
+        elegido = lugar->Codigo;
+        poblacion = lugar->Poblacion;
+        provincia = lugar->Provincia;
+        pais = lugar->Pais;
+        return true;
     };
     // The customer's ship-to addresses (TqzVE004B).
     e.ElegirDireccionEnvio = [this](int cliente, const QString&, QString& codigo) {
