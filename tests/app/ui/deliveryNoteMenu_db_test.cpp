@@ -188,6 +188,10 @@ TEST_F(DeliveryNoteMenu, ANoteTypedByANewUserGivesTheTotalsWorkedOutByHand)
     EXPECT_EQ(Total("SumaImportes"), M("125.87").ToSqlText());
     EXPECT_EQ(Total("ImporteIVA"), M("28.86").ToSqlText());
     EXPECT_EQ(Total("TotalAlbaranConIVA"), M("154.73").ToSqlText());
+    // The note is stored in edition, shown as such.
+    EXPECT_EQ(J(Rows(QStringLiteral("SELECT Numero, Estado, Serie FROM AlbaranesVentasCab WHERE Empresa = %1").arg(e))),
+              J({numero + QStringLiteral("|0|1")}));
+    EXPECT_EQ(C("Estado")->DisplayText(), QStringLiteral("Edición"));
     KxSaveShot(w, "delivery_walk_albaran.png");
 }
 
