@@ -193,6 +193,69 @@ TEST_F(DeliveryNoteMenu, ANoteTypedByANewUserGivesTheTotalsWorkedOutByHand)
               J({numero + QStringLiteral("|0|1")}));
     EXPECT_EQ(C("Estado")->DisplayText(), QStringLiteral("Edición"));
     KxSaveShot(w, "delivery_walk_albaran.png");
+
+    // A note in the credit-note series ("B", for the invoice F-1 of 1 March)
+    // takes returns only: a positive line is refused, a negative one stored.
+    sales::SalesOptions().SerieAbonos = 2;
+    w->actNuevo->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(w->Edicion->Cab()->GetState(), TDataSetState::Insert) << J(messages);
+    C("Serie")->SetAsInteger(2);
+    C("VenCliente")->SetText(QStringLiteral("1"));
+    C("AbonoDeFactura")->SetText(QStringLiteral("F-1"));
+    C("AbonoFechaFra")->SetAsDateTime(QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
+    EXPECT_EQ(Linea("P1", "1"), QStringLiteral("En Esta serie solo se permiten Abonos")) << J(messages);
+    EXPECT_EQ(Linea("P1", "-1"), QString()) << J(messages);
+    if (w->Edicion->Lin()->GetState() != TDataSetState::Browse) w->Edicion->Lin()->Cancel();
+    const QString abono = C("Numero")->AsString();
+    EXPECT_EQ(J(Rows(QStringLiteral("SELECT c.Serie, l.Producto, l.Cantidad, l.Importe FROM AlbaranesVentasCab c JOIN AlbaranesVentasLin l "
+                                    "ON l.Empresa = c.Empresa AND l.Numero = c.Numero WHERE c.Empresa = %1 AND c.Numero = '%2'")
+                         .arg(e)
+                         .arg(abono))),
+              "2|P1|-1|-8");
+}
+
+// The stock of P1 in the note's warehouse, read by the stock reader, after
+// a line typed into the window is stored (2 units out), changed (5 units
+// out) and deleted (none): by hand 0 - 2 = -2, 0 - 5 = -5, 0. The totals
+// panel follows: 2 x 8.00 = 16.00, 5 x 8.00 = 40.00, nothing.
+TEST_F(DeliveryNoteMenu, TheStockFollowsALineStoredChangedAndDeleted)
+{
+    Start(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    Datos();
+    messages.clear();
+    w = dynamic_cast<sales::TqzVE302*>(RunEntry(*form, QStringLiteral("Ventas"), QStringLiteral("Albaranes"), QStringLiteral("Entrar")));
+    ASSERT_NE(w, nullptr) << J(messages);
+    w->actNuevo->trigger();
+    QApplication::processEvents();
+    C("VenCliente")->SetText(QStringLiteral("1"));
+    almacen = C("Almacen")->AsString();
+    ASSERT_FALSE(almacen.isEmpty());
+    EXPECT_EQ(Stock("P1"), Money());
+
+    EXPECT_EQ(Linea("P1", "2"), QString()) << J(messages);
+    if (w->Edicion->Lin()->GetState() != TDataSetState::Browse) w->Edicion->Lin()->Cancel();
+    EXPECT_EQ(Stock("P1"), M("-2"));
+    EXPECT_EQ(Total("SumaImportes"), M("16").ToSqlText());
+
+    TDataSet* lin = w->Edicion->Lin()->Query();
+    lin->First();
+    ASSERT_EQ(L("Producto")->AsString(), QStringLiteral("P1"));
+    lin->Edit();
+    L("Cantidad")->SetText(QStringLiteral("5"));
+    lin->Post();
+    QApplication::processEvents();
+    EXPECT_EQ(Stock("P1"), M("-5")) << J(messages);
+    EXPECT_EQ(Total("SumaImportes"), M("40").ToSqlText());
+
+    lin->First();
+    lin->Delete();
+    QApplication::processEvents();
+    EXPECT_EQ(Stock("P1"), Money()) << J(messages);
+    EXPECT_EQ(Total("SumaImportes"), Money().ToSqlText());
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM AlbaranesVentasLin WHERE Empresa = %1").arg(e)), QStringList{QStringLiteral("0")});
 }
 
 } // namespace
