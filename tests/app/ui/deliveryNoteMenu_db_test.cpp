@@ -24,6 +24,8 @@
 
 #include <QMdiSubWindow>
 
+inline void PrintTo(const Money& m, std::ostream* os) { *os << m.ToSqlText().toStdString(); }
+
 using namespace app;
 
 namespace {
