@@ -248,6 +248,9 @@ void TpcEdicionAlbaranesVentas::InicializarCentro()
 
 void TpcEdicionAlbaranesVentas::NuevaCabecera()
 {
+    // A new note is in edition (0): the lists of notes pending invoicing
+    // and the enabling of the window go by it.
+    CabCampo(QStringLiteral("Estado"))->SetAsInteger(0);
     CabCampo(QStringLiteral("Almacen"))->SetAsString(products::ProductsOptions().AlmacenCentral);
     CabCampo(QStringLiteral("Centro"))->SetAsString(m_centroDefecto);
     CabCampo(QStringLiteral("GrupoContable"))->SetAsString(masters::RegistroEmpresaActiva().GrupoContableNego);

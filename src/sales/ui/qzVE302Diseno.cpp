@@ -21,8 +21,8 @@ using TFilasVE302 = QList<QList<TCampoVE302>>;
 
 // The header, three rows.
 const TFilasVE302 kCabeceraVE302 = {
-    {{"Serie", 45}, {"Numero", 80}, {"Fecha", 90}, {"Estado", 90}, {"Centro", 60}, {"Almacen", 60}},
-    {{"VenCliente", 70}, {"VenNombre", 260}, {"NIF", 100}, {"FormaPago", 60}, {"Tarifa", 60}},
+    {{"Serie", 45}, {"Numero", 80}, {"Fecha", 90}, {"Estado", 90}, {"Centro", 90}, {"Almacen", 90}},
+    {{"VenCliente", 70}, {"VenNombre", 230}, {"NIF", 100}, {"FormaPago", 100}, {"Tarifa", 60}},
     {{"EnvCodigo", 60}, {"EnvNombre", 260}, {"Vendedor", 60}, {"RegimenIVA", 110}, {"DtoCliente", 50}},
 };
 
@@ -63,7 +63,7 @@ disenos::TFilas FilasVE302(TDataSet* ds, const TFilasVE302& filas, bool totales)
 
 QString ColumnasLineasVE302()
 {
-    return QStringLiteral("Producto;Descripcion;Cantidad;Unidades;PrecioVenta;DtoLinea1;DtoLinea2;Importe;TipoIVA;Almacen");
+    return QStringLiteral("Producto;Descripcion;Atributo1;Cantidad;Unidades;PrecioVenta;DtoLinea1;DtoLinea2;Importe;TipoIVA;Almacen");
 }
 
 QString DisenoVE302(TDataSet* cabecera, TDataSet* lineas, TDataSet* variables)

@@ -1,0 +1,263 @@
+// A delivery note typed as a new user types it, through the menus, on a new
+// database whose first company the program itself made: the user gives the
+// VAT types their surcharge, sets the company's weight barcodes, makes a
+// customer in regime 1 ("Con Recargo") with a special price, a product
+// with variants, a kit and a product sold by weight; "Ventas > Albaranes >
+// Entrar" opens "Albarán Venta", "Nuevo" starts a note, the customer is
+// typed and the lines are typed into the window's lines (by code, the
+// variants through the picker, the kit, the weight label in the product
+// column). The totals panel shows the totals worked out by hand; a
+// positive line in the credit-note series is refused; the stock after a
+// stored, changed and deleted line is the stock reader's.
+#include "app/ui/mainFormTestSupport.h"
+#include "app/ui/menuWalkTestSupport.h"
+#include "framework/data/kxDataSet.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxMoney.h"
+#include "masters/qzParametrosEmpresa.h"
+#include "sales/dmAlbaranesVentas.h"
+#include "sales/pcEdicionAlbaranesVentas.h"
+#include "sales/salesOptions.h"
+#include "sales/ui/qzVE302.h"
+#include "stock/qmStock.h"
+
+#include <QMdiSubWindow>
+
+inline void PrintTo(const Money& m, std::ostream* os) { *os << m.ToSqlText().toStdString(); }
+
+using namespace app;
+
+namespace {
+
+std::string J(const QStringList& list) { return list.join(u'|').toStdString(); }
+Money M(const char* text) { return *Money::FromSqlText(QString::fromLatin1(text)); }
+
+class DeliveryNoteMenu : public KxDatedMenuWalk {
+protected:
+    DeliveryNoteMenu() : KxDatedMenuWalk(QDateTime(QDate(2026, 3, 10), QTime(10, 0))) {}
+    void TearDown() override
+    {
+        sales::SalesOptions().SerieAbonos = savedSerieAbonos;
+        KxDatedMenuWalk::TearDown();
+    }
+
+    // What the new user sets up after the program made the company: the
+    // surcharges of the shipped VAT types, the company's weight labels
+    // ("21", product 5 digits, weight 5 digits, decimals from the third),
+    // the customer, the products and the counters of the notes.
+    void Datos()
+    {
+        Exec(QStringLiteral("UPDATE TiposIVA SET RE = 5.2 WHERE Empresa = %1 AND Nombre = 'Normal'").arg(e));
+        Exec(QStringLiteral("UPDATE TiposIVA SET RE = 1.4 WHERE Empresa = %1 AND Nombre = 'Reducido'").arg(e));
+        const char* parametros[][2] = {{"EANPesoDigitosPrefijo", "21"}, {"EANPesoCodigoLong", "5"}, {"EANPesoPesoLong", "5"},
+                                       {"EANPesoPesoPosDecimales", "3"}, {"AvisaStockNegativo", "0"}};
+        for (const auto& p : parametros)
+            masters::SetParametroEmpresa(form->Connection(), e, QString::fromLatin1(p[0]), QString::fromLatin1(p[1]));
+        masters::LoadActiveCompanySettings(form->Connection());
+        Exec(QStringLiteral("INSERT INTO Clientes (Empresa, Codigo, Nombre, FacturarA, FormaPago, TipoNIF, NIF, RegimenIVA, GrupoContable) "
+                            "VALUES (%1, 1, 'Bar Recargo', 1, 'Contado', 0, '12345678Z', 1, 'General')")
+                 .arg(e));
+        const char* productos[][4] = {{"P1", "Tornillo", "Normal", "10"},  {"PV", "Camiseta", "Normal", "5"},
+                                      {"KIT", "Caja montaje", "Normal", "20"}, {"12345", "Queso al peso", "Reducido", "8"},
+                                      {"P10", "Aceite", "Reducido", "3"}};
+        for (const auto& p : productos)
+            Exec(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre, TipoIVA, TVTarifaVenta, GrupoContable) "
+                                "VALUES (%1, '%2', '%3', '%4', %5, 'General')")
+                     .arg(e)
+                     .arg(QLatin1String(p[0]), QLatin1String(p[1]), QLatin1String(p[2]), QLatin1String(p[3])));
+        // The customer's special price of P1: 8.00 instead of 10.00.
+        Exec(QStringLiteral("INSERT INTO ClientesPrecios (Empresa, Cliente, Producto, Precio) VALUES (%1, 1, 'P1', 8)").arg(e));
+        // PV in sizes S, M and L.
+        Exec(QStringLiteral("UPDATE Productos SET DimVariantes = 1 WHERE Empresa = %1 AND Codigo = 'PV'").arg(e));
+        for (const char* talla : {"S", "M", "L"})
+            Exec(QStringLiteral("INSERT INTO ProductosVariantes (Empresa, CodProducto, NumVariante, Atributo) VALUES (%1, 'PV', 1, '%2')")
+                     .arg(e)
+                     .arg(QLatin1String(talla)));
+        // KIT: two P10 and one P1.
+        Exec(QStringLiteral("INSERT INTO ProductosConjuntos (Empresa, Conjunto, Linea, Elemento, Cantidad) VALUES (%1, 'KIT', 10000, 'P10', 2)").arg(e));
+        Exec(QStringLiteral("INSERT INTO ProductosConjuntos (Empresa, Conjunto, Linea, Elemento, Cantidad) VALUES (%1, 'KIT', 20000, 'P1', 1)").arg(e));
+        // 12345 is sold by the kilo.
+        Exec(QStringLiteral("UPDATE Productos SET UnidadMedidaBase = 'KG', UnidadMedidaVenta = 'KG' WHERE Empresa = %1 AND Codigo = '12345'").arg(e));
+        for (int serie : {1, 2})
+            Exec(QStringLiteral("INSERT INTO Contadores (Empresa, Codigo, Serie, FechaInicio, UltimoUsado) VALUES (%1, 9, %2, %3, '%4')")
+                     .arg(e)
+                     .arg(serie)
+                     .arg(Fecha(QDate(2000, 1, 1)), serie == 1 ? QStringLiteral("A0000") : QStringLiteral("B0000")));
+    }
+    TField* L(const char* campo) { return w->Edicion->Lin()->FieldByName(QString::fromLatin1(campo)); }
+    TField* C(const char* campo) { return w->Edicion->Cab()->FieldByName(QString::fromLatin1(campo)); }
+    // A line typed: a new line (the one the window started, or one
+    // appended), the product, the quantity, stored. The message of a
+    // refusal, empty when stored.
+    QString Linea(const char* producto, const char* cantidad)
+    {
+        try {
+            TDataSet* lin = w->Edicion->Lin()->Query();
+            if (lin->State() != TDataSetState::Insert) lin->Append();
+            L("Producto")->SetText(QString::fromLatin1(producto));
+            if (*cantidad) L("Cantidad")->SetText(QString::fromLatin1(cantidad));
+            lin->Post();
+            QApplication::processEvents();
+            return QString();
+        } catch (const EAbort&) {
+            return QStringLiteral("<abort>");
+        } catch (const EkxBase& ex) {
+            return ex.Message();
+        }
+    }
+    QString Total(const char* nombre) { return w->Edicion->Variable(QString::fromLatin1(nombre)).ToSqlText(); }
+    Money Stock(const char* producto)
+    {
+        stock::TqzGetStock s(nullptr, form->Connection());
+        return s.Execute(e, QString::fromLatin1(producto), almacen);
+    }
+
+    sales::TqzVE302* w = nullptr;
+    QString almacen;
+    int32_t savedSerieAbonos = sales::SalesOptions().SerieAbonos;
+};
+
+TEST_F(DeliveryNoteMenu, ANoteTypedByANewUserGivesTheTotalsWorkedOutByHand)
+{
+    Start(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    Datos();
+    messages.clear();
+
+    w = dynamic_cast<sales::TqzVE302*>(RunEntry(*form, QStringLiteral("Ventas"), QStringLiteral("Albaranes"), QStringLiteral("Entrar")));
+    ASSERT_NE(w, nullptr) << J(messages);
+    EXPECT_EQ(w->Title(), QStringLiteral("Albarán Venta"));
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->showMaximized();
+
+    // "Nuevo": the centre's series and warehouse; the customer typed.
+    w->actNuevo->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(w->Edicion->Cab()->GetState(), TDataSetState::Insert) << J(messages);
+    C("VenCliente")->SetText(QStringLiteral("1"));
+    EXPECT_EQ(C("VenNombre")->AsString(), QStringLiteral("Bar Recargo")) << J(messages);
+    EXPECT_EQ(C("RegimenIVA")->AsInteger(), 1);
+    almacen = C("Almacen")->AsString();
+    EXPECT_EQ(almacen, QStringLiteral("Central"));
+
+    // The picker answers S 2, M 1 and L 3 for the size typed.
+    w->Edicion->ElegirVariantes = [](const QString&, QList<sales::TVarianteElegida>& v) {
+        v = {{QStringLiteral("S"), {}, {}, 2}, {QStringLiteral("M"), {}, {}, 1}, {QStringLiteral("L"), {}, {}, 3}};
+        return true;
+    };
+
+    EXPECT_EQ(Linea("P1", "2"), QString()) << J(messages);
+    // PV: the size typed, the picker chooses the sizes; each a line.
+    {
+        TDataSet* lin = w->Edicion->Lin()->Query();
+        if (lin->State() != TDataSetState::Insert) lin->Append();
+        L("Producto")->SetText(QStringLiteral("PV"));
+        L("Atributo1")->SetText(QStringLiteral("M"));
+        w->Edicion->SeleccionarVariantes();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(Linea("KIT", "1"), QString()) << J(messages);
+    // The weight label in the product column: 1.234 kg of 12345, stored,
+    // a new line started.
+    EXPECT_EQ(Linea("2112345012346", ""), QStringLiteral("<abort>")) << J(messages);
+    EXPECT_EQ(Linea("P10", "4"), QString()) << J(messages);
+    EXPECT_EQ(Linea("P1", "1"), QString()) << J(messages);
+    EXPECT_EQ(Linea("P10", "2"), QString()) << J(messages);
+    EXPECT_EQ(Linea("P1", "3"), QString()) << J(messages);
+    if (w->Edicion->Lin()->GetState() != TDataSetState::Browse) w->Edicion->Lin()->Cancel();
+    QApplication::processEvents();
+
+    const QString numero = C("Numero")->AsString();
+    EXPECT_EQ(J(Rows(QStringLiteral("SELECT Producto, Atributo1, Cantidad, PrecioVenta, Importe, IVA, RE FROM AlbaranesVentasLin "
+                                    "WHERE Empresa = %1 AND Numero = '%2' ORDER BY Linea")
+                         .arg(e)
+                         .arg(numero))),
+              "P1|<null>|2|8|16|21|5.2|PV|S|2|5|10|21|5.2|PV|M|1|5|5|21|5.2|PV|L|3|5|15|21|5.2|KIT|<null>|1|20|20|21|5.2|"
+              "12345|<null>|1.234|8|9.87|10|1.4|P10|<null>|4|3|12|10|1.4|P1|<null>|1|8|8|21|5.2|P10|<null>|2|3|6|10|1.4|"
+              "P1|<null>|3|8|24|21|5.2");
+    // By hand, two decimals:
+    //   21 %: P1 2 x 8.00 = 16.00; PV 2 x 5 = 10.00, 1 x 5 = 5.00,
+    //         3 x 5 = 15.00; KIT 20.00; P1 1 x 8 = 8.00; P1 3 x 8 = 24.00;
+    //         base 16 + 10 + 5 + 15 + 20 + 8 + 24 = 98.00
+    //   10 %: 12345 1.234 x 8.00 = 9.872 -> 9.87; P10 4 x 3 = 12.00;
+    //         P10 2 x 3 = 6.00; base 9.87 + 12 + 6 = 27.87
+    //   Suma Importes 98.00 + 27.87 = 125.87
+    //   VAT 21 % of 98.00 = 20.58, 10 % of 27.87 = 2.787 -> 2.79;
+    //   RE 5.2 % of 98.00 = 5.096 -> 5.10, 1.4 % of 27.87 = 0.39018 -> 0.39;
+    //   Importe IVA (VAT and RE quotas) 20.58 + 2.79 + 5.10 + 0.39 = 28.86
+    //   Total Albarán Con IVA 125.87 + 28.86 = 154.73
+    EXPECT_EQ(Total("SumaImportes"), M("125.87").ToSqlText());
+    EXPECT_EQ(Total("ImporteIVA"), M("28.86").ToSqlText());
+    EXPECT_EQ(Total("TotalAlbaranConIVA"), M("154.73").ToSqlText());
+    // The note is stored in edition, shown as such.
+    EXPECT_EQ(J(Rows(QStringLiteral("SELECT Numero, Estado, Serie FROM AlbaranesVentasCab WHERE Empresa = %1").arg(e))),
+              J({numero + QStringLiteral("|0|1")}));
+    EXPECT_EQ(C("Estado")->DisplayText(), QStringLiteral("Edición"));
+    KxSaveShot(w, "delivery_walk_albaran.png");
+
+    // A note in the credit-note series ("B", for the invoice F-1 of 1 March)
+    // takes returns only: a positive line is refused, a negative one stored.
+    sales::SalesOptions().SerieAbonos = 2;
+    w->actNuevo->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(w->Edicion->Cab()->GetState(), TDataSetState::Insert) << J(messages);
+    C("Serie")->SetAsInteger(2);
+    C("VenCliente")->SetText(QStringLiteral("1"));
+    C("AbonoDeFactura")->SetText(QStringLiteral("F-1"));
+    C("AbonoFechaFra")->SetAsDateTime(QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
+    EXPECT_EQ(Linea("P1", "1"), QStringLiteral("En Esta serie solo se permiten Abonos")) << J(messages);
+    EXPECT_EQ(Linea("P1", "-1"), QString()) << J(messages);
+    if (w->Edicion->Lin()->GetState() != TDataSetState::Browse) w->Edicion->Lin()->Cancel();
+    const QString abono = C("Numero")->AsString();
+    EXPECT_EQ(J(Rows(QStringLiteral("SELECT c.Serie, l.Producto, l.Cantidad, l.Importe FROM AlbaranesVentasCab c JOIN AlbaranesVentasLin l "
+                                    "ON l.Empresa = c.Empresa AND l.Numero = c.Numero WHERE c.Empresa = %1 AND c.Numero = '%2'")
+                         .arg(e)
+                         .arg(abono))),
+              "2|P1|-1|-8");
+}
+
+// The stock of P1 in the note's warehouse, read by the stock reader, after
+// a line typed into the window is stored (2 units out), changed (5 units
+// out) and deleted (none): by hand 0 - 2 = -2, 0 - 5 = -5, 0. The totals
+// panel follows: 2 x 8.00 = 16.00, 5 x 8.00 = 40.00, nothing.
+TEST_F(DeliveryNoteMenu, TheStockFollowsALineStoredChangedAndDeleted)
+{
+    Start(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    Datos();
+    messages.clear();
+    w = dynamic_cast<sales::TqzVE302*>(RunEntry(*form, QStringLiteral("Ventas"), QStringLiteral("Albaranes"), QStringLiteral("Entrar")));
+    ASSERT_NE(w, nullptr) << J(messages);
+    w->actNuevo->trigger();
+    QApplication::processEvents();
+    C("VenCliente")->SetText(QStringLiteral("1"));
+    almacen = C("Almacen")->AsString();
+    ASSERT_FALSE(almacen.isEmpty());
+    EXPECT_EQ(Stock("P1"), Money());
+
+    EXPECT_EQ(Linea("P1", "2"), QString()) << J(messages);
+    if (w->Edicion->Lin()->GetState() != TDataSetState::Browse) w->Edicion->Lin()->Cancel();
+    EXPECT_EQ(Stock("P1"), M("-2"));
+    EXPECT_EQ(Total("SumaImportes"), M("16").ToSqlText());
+
+    TDataSet* lin = w->Edicion->Lin()->Query();
+    lin->First();
+    ASSERT_EQ(L("Producto")->AsString(), QStringLiteral("P1"));
+    lin->Edit();
+    L("Cantidad")->SetText(QStringLiteral("5"));
+    lin->Post();
+    QApplication::processEvents();
+    EXPECT_EQ(Stock("P1"), M("-5")) << J(messages);
+    EXPECT_EQ(Total("SumaImportes"), M("40").ToSqlText());
+
+    lin->First();
+    lin->Delete();
+    QApplication::processEvents();
+    EXPECT_EQ(Stock("P1"), Money()) << J(messages);
+    EXPECT_EQ(Total("SumaImportes"), Money().ToSqlText());
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM AlbaranesVentasLin WHERE Empresa = %1").arg(e)), QStringList{QStringLiteral("0")});
+}
+
+} // namespace
