@@ -10,6 +10,7 @@
 #include "accounting/ui/qzZEV522.h"
 #include "accounting/ui/qzZEVResultadoAsientos.h"
 #include "app/ui/mainFormTestSupport.h"
+#include "app/ui/menuWalkTestSupport.h"
 #include "framework/data/kxDataSet.h"
 #include "sales/dmFacturasVentas.h"
 #include "sales/ui/qzVE413.h"
@@ -71,13 +72,9 @@ TEST_F(PostingMenu, AMonthOfInvoicesGoesToTheJournalThroughTheMenus)
     // "Asientos Generados" comes modally; the user reads it and closes it.
     int generados = -1;
     QString titulo;
-    QTimer::singleShot(0, [&] {
-        accounting::TqzZEVResultadoAsientos* r = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (auto* w = dynamic_cast<accounting::TqzZEVResultadoAsientos*>(top)) r = w;
-            for (auto* c : top->findChildren<accounting::TqzZEVResultadoAsientos*>()) r = c;
-        }
-        if (!r) return;
+    // Answered once the window is shown: the posting's progress may run the
+    // event loop before it comes.
+    KxWhenShown<accounting::TqzZEVResultadoAsientos>(form.get(), [&](accounting::TqzZEVResultadoAsientos* r) {
         titulo = r->Title();
         generados = r->GetGridDataSet() ? r->GetGridDataSet()->RecordCount() : -1;
         r->grab().save(KxTestFilePath(QStringLiteral("VURaru_contabilizar_generados.png")), "PNG");
