@@ -2,34 +2,15 @@
 
 #include "framework/data/kxExceptions.h"
 #include "masters/dmAuxiliares.h"
+#include "products/kxPrecios.h"
 #include "sales/salesRules_p.h"
 
 namespace sales {
 
-namespace {
-
-// num / den as a count of ten-thousandths, an exact half to the even digit.
-Money totDividirGuardado(__int128 num, __int128 den)
-{
-    if (den < 0) {
-        num = -num;
-        den = -den;
-    }
-    __int128 q = num / den;
-    __int128 r = num % den;
-    if (r < 0) r = -r;
-    if (2 * r > den || (2 * r == den && q % 2 != 0)) q += num < 0 ? -1 : 1;
-    return Money::FromUnits(static_cast<int64_t>(q));
-}
-
-} // namespace
-
 Money CalcPorcentaje(int decimales, Money a, Money p)
 {
-    // a × p / 100 in ten-thousandths: a·p units over Scale × 100.
-    const Money guardado = totDividirGuardado(static_cast<__int128>(a.Units()) * p.Units(),
-                                              static_cast<__int128>(Money::Scale) * 100);
-    return RoundCurr(decimales, guardado);
+    // A quota without surcharge: a × p / 100 stored, then rounded.
+    return products::CalcCuotasImpuestos(static_cast<uint8_t>(decimales), a, p, Money());
 }
 
 // ------------------------------------------------------------ TBasesIVAFra
@@ -172,10 +153,8 @@ void TTotalesFra::DerivarBases()
     Importe = Money();
     for (int i = 0; i < Bases.Count(); ++i) {
         TBaseIVA& item = Bases.GetItem(i);
-        // ImporteConIVA / (1 + PorcIVA / 100) = ImporteConIVA × 100 / (100 + PorcIVA).
-        const __int128 num = static_cast<__int128>(item.ImporteConIVA.Units()) * Money::Scale * 100;
-        const __int128 den = static_cast<__int128>(Money::Scale) * 100 + item.PorcIVA.Units();
-        item.Base = den == 0 ? Money() : RoundCurr(Decimales, totDividirGuardado(num, den));
+        // ImporteConIVA / (1 + PorcIVA / 100), stored, then rounded.
+        item.Base = RoundCurr(Decimales, products::CalcBaseFromPrecioConIVA(item.ImporteConIVA, item.PorcIVA, Money(), Money()));
         Importe += item.Base;
         item.CuotaIVA = item.ImporteConIVA - item.Base;
     }
