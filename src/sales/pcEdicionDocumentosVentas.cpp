@@ -1,0 +1,251 @@
+// Construction of the quote and order editing component, its data
+// components created on first use, the totals record, loading and
+// navigation, the menus the windows copy, and the copy routines.
+#include "sales/pcEdicionDocumentosVentas.h"
+
+#include "framework/data/kxDBConnection.h"
+#include "framework/data/kxDBComponent.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxMemData.h"
+#include "framework/data/kxMessages.h"
+#include "framework/data/kxSession.h"
+#include "masters/dmAuxiliares.h"
+#include "masters/dmContadores.h"
+#include "masters/dmProyectos.h"
+#include "masters/qzRegistroEmpresaActiva.h"
+#include "masters/spAuxiliares.h"
+#include "products/dmProductos.h"
+#include "products/dmProductosClasificacion.h"
+#include "sales/dmClientes.h"
+#include "sales/dmDocumentosVentas.h"
+#include "sales/dmVendedores.h"
+#include "sales/kxTotalesFra.h"
+#include "sales/pcCreditoClientes.h"
+#include "sales/qzBuscarDatosCentro.h"
+#include "sales/qzDesglosarBases.h"
+#include "stock/dmMovimientos.h"
+#include "stock/qzStock.h"
+
+namespace sales {
+
+TpcEdicionDocumentosVentas::TpcEdicionDocumentosVentas(QObject* owner, TkxConnection* connection)
+    : TkxProcedureComponent(owner)
+{
+    m_connection = connection ? connection : MainConnection();
+    // 1. Header, lines (detail of the header), customers.
+    m_cab = CreateDataComponent<TdcDocumentosVentasCab>(this, m_connection);
+    m_lin = CreateDataComponent<TdcDocumentosVentasLin>(this, m_connection);
+    m_lin->SetMasterDataSet(m_cab->DataSet());
+    m_lin->SetMasterFields(QStringLiteral("TipoDoc;Numero"));
+    m_clientes = CreateDataComponent<TdcClientes>(this, m_connection);
+    // 3. Totals and the user's centre.
+    m_totales = std::make_unique<TTotalesFra>(m_connection);
+    m_buscarCentro = new TqzBuscarDatosCentro(this, m_connection);
+    m_serieCentro = 1;
+    m_centroUsuario = Session().CurrentCentre.trimmed();
+    m_almacenCentro.clear();
+    m_buscarCentro->Centro = m_centroUsuario;
+    if (!m_centroUsuario.isEmpty() && m_buscarCentro->Execute(false)) {
+        m_serieCentro = m_buscarCentro->Serie();
+        m_almacenCentro = m_buscarCentro->Almacen();
+    }
+    // 4. Stock row, stock checker, VAT groups, credit.
+    m_stocks = CreateDataComponent<stock::TdcProductosStocks>(this, m_connection);
+    m_stock = new stock::TqzStock(this, m_connection);
+    m_desglosarBases = new TqzDesglosarBasesDocumentosVentas(this, m_connection);
+    m_credito = new TcCreditoDisponibleCliente(this, m_connection);
+    // 5. The totals record.
+    CrearVariables();
+    // 6. The rules: the fields the user's rights leave read-only, then the
+    // header's events and fields, then the lines'.
+    if (Session().UserLoggedIn && !Session().UserCanChangeCentre) {
+        GetFieldAnnex(CabCampo(QStringLiteral("Centro")))->InputKind = 1;
+        GetFieldAnnex(LinCampo(QStringLiteral("Almacen")))->InputKind = 1;
+    }
+    if (Session().UserLoggedIn && !Session().UserRestrictedAreaAccess)
+        GetFieldAnnex(CabCampo(QStringLiteral("Conforme")))->InputKind = 1;
+    if (!PuedeCambiarPrecios())
+        for (const char* campo : {"PrecioVenta", "PrecioVentaConIVA", "CantAFacturar", "DtoLinea1", "DtoLinea2", "DtoLinea3",
+                                  "DtoCantidad", "DtoCliente", "PrecioCosteDL"})
+            GetFieldAnnex(LinCampo(QString::fromLatin1(campo)))->InputKind = 1;
+    GetFieldAnnex(LinCampo(QStringLiteral("Producto")))->LookupModule.clear();
+    GetFieldAnnex(LinCampo(QStringLiteral("CodEAN")))->LookupModule = QStringLiteral("TqzPR010");
+    InstalarEventosCabecera();
+    InstalarReglasCabecera();
+    InstalarReglasCabeceraDatos();
+    InstalarEventosLineas();
+    InstalarReglasLineas();
+    InstalarReglasMedidas();
+    InstalarReglasPrecios();
+    InstalarReglasControl();
+    InstalarReglasLista();
+    InstalarReglasOperaciones();
+}
+
+TpcEdicionDocumentosVentas::~TpcEdicionDocumentosVentas() = default;
+
+int TpcEdicionDocumentosVentas::TipoDoc() const { return m_cab->TipoDoc(); }
+
+void TpcEdicionDocumentosVentas::CrearVariables()
+{
+    auto* variables = new TkxMemoryDataComponent(this, QStringLiteral("Variables"));
+    variables->Initialize();
+    struct TVariable {
+        const char* Nombre;
+        const char* Etiqueta;
+        QString masters::TqzRegistroEmpresaActiva::*Formato;
+    };
+    using R = masters::TqzRegistroEmpresaActiva;
+    static const TVariable kVariables[] = {
+        {"SumaImportes", "Suma Importes", &R::FmtMoneda},   {"CosteTotal", "Coste Total", &R::FmtPrecioCoste},
+        {"MargenTotal", "Margen Total", &R::FmtMargen},      {"BeneficioTotal", "Beneficio Total", &R::FmtMoneda},
+        {"SumaSuplidos", "Suma Suplidos", &R::FmtMoneda},   {"ImporteIVA", "Importe IVA", &R::FmtMoneda},
+        {"TotalConIVA", "Total Con IVA", &R::FmtMoneda},
+    };
+    for (const TVariable& v : kVariables) variables->AddBCDField(QString::fromLatin1(v.Nombre));
+    m_variables = variables->DataSet();
+    for (const TVariable& v : kVariables) {
+        TField* f = m_variables->FieldByName(QString::fromLatin1(v.Nombre));
+        f->SetDisplayLabel(QString::fromUtf8(v.Etiqueta));
+        f->SetDisplayFormat(masters::RegistroEmpresaActiva().*(v.Formato));
+    }
+    m_variables->Open();
+    m_variables->Append();
+}
+
+Money TpcEdicionDocumentosVentas::Variable(const QString& nombre) const { return m_variables->FieldByName(nombre)->AsCurrency(); }
+
+void TpcEdicionDocumentosVentas::SetVariable(const QString& nombre, Money valor)
+{
+    m_variables->FieldByName(nombre)->SetAsCurrency(valor);
+}
+
+void TpcEdicionDocumentosVentas::Info(const QString& texto) const
+{
+    if (MostrarInfo) MostrarInfo(texto);
+}
+
+void TpcEdicionDocumentosVentas::Estado(const QString& texto) const
+{
+    if (MostrarEstado) MostrarEstado(texto);
+}
+
+void TpcEdicionDocumentosVentas::Guardar() const
+{
+    if (GuardarVentana) GuardarVentana();
+}
+
+void TpcEdicionDocumentosVentas::Abrir(const QString& clase, const Variant& valor, bool modal) const
+{
+    if (AbrirModulo) AbrirModulo(clase, valor, modal);
+}
+
+TField* TpcEdicionDocumentosVentas::CabCampo(const QString& campo) const { return m_cab->DataSet()->FieldByName(campo); }
+
+TField* TpcEdicionDocumentosVentas::LinCampo(const QString& campo) const { return m_lin->DataSet()->FieldByName(campo); }
+
+// ------------------------------------------------- data components on first use
+
+namespace {
+
+// Created on first use and owned by the component.
+template <typename T>
+T* docPrimerUso(T*& miembro, QObject* owner, TkxConnection* connection)
+{
+    if (!miembro) miembro = CreateDataComponent<T>(owner, connection);
+    return miembro;
+}
+
+} // namespace
+
+TdcClientes* TpcEdicionDocumentosVentas::GetClientes() { return docPrimerUso(m_clientes, this, m_connection); }
+TdcClientesDirEnvio* TpcEdicionDocumentosVentas::GetClientesDirEnvio() { return docPrimerUso(m_dirEnvio, this, m_connection); }
+TdcVendedores* TpcEdicionDocumentosVentas::GetVendedores() { return docPrimerUso(m_vendedores, this, m_connection); }
+masters::TdcMonedas* TpcEdicionDocumentosVentas::GetMonedas() { return docPrimerUso(m_monedas, this, m_connection); }
+masters::TdcTiposIVA* TpcEdicionDocumentosVentas::GetTiposIVA() { return docPrimerUso(m_tiposIVA, this, m_connection); }
+masters::TdcTiposIRPF* TpcEdicionDocumentosVentas::GetTiposIRPF() { return docPrimerUso(m_tiposIRPF, this, m_connection); }
+products::TdcProductos* TpcEdicionDocumentosVentas::GetProductos() { return docPrimerUso(m_productos, this, m_connection); }
+masters::TdcProyectos* TpcEdicionDocumentosVentas::GetProyectos() { return docPrimerUso(m_proyectos, this, m_connection); }
+products::TdcProductosUnidadesMed* TpcEdicionDocumentosVentas::GetProductosUnidadesMed()
+{
+    return docPrimerUso(m_unidadesMed, this, m_connection);
+}
+masters::TdcContadores* TpcEdicionDocumentosVentas::GetContadores() { return docPrimerUso(m_contadores, this, m_connection); }
+TdcDocumentosVentasCab* TpcEdicionDocumentosVentas::GetCabBusqueda()
+{
+    if (!m_cabBusqueda) {
+        docPrimerUso(m_cabBusqueda, this, m_connection);
+        m_cabBusqueda->SetTipoDoc(TipoDoc());
+    }
+    return m_cabBusqueda;
+}
+TdcDocumentosVentasLinComponentes* TpcEdicionDocumentosVentas::GetComponentes()
+{
+    return docPrimerUso(m_componentes, this, m_connection);
+}
+masters::TspGetCotizacionMoneda* TpcEdicionDocumentosVentas::GetCotizaciones()
+{
+    if (!m_cotizaciones) m_cotizaciones = new masters::TspGetCotizacionMoneda(this, m_connection);
+    return m_cotizaciones;
+}
+
+// ------------------------------------------------------- loading and navigation
+
+void TpcEdicionDocumentosVentas::AbrirDocumento(const Variant& clave)
+{
+    const VariantList lista = clave.IsArray() ? clave.ToArray() : VariantList{};
+    if (lista.size() < 2) return;
+    m_cab->SelectByPK(VariantList{lista.at(0), lista.at(1)});
+    CargarLineas(VariantList{CabCampo(QStringLiteral("TipoDoc"))->Value(), CabCampo(QStringLiteral("Numero"))->Value()});
+    if (lista.size() > 2 && m_lin->DataSet()->Locate(QStringLiteral("Linea"), lista.at(2))) {
+        try {
+            if (EnfocarColumnaLinea) EnfocarColumnaLinea(QStringLiteral("Producto"));
+        } catch (...) {
+        }
+    }
+}
+
+void TpcEdicionDocumentosVentas::CargarLineas(const Variant& clave)
+{
+    const VariantList lista = clave.IsArray() ? clave.ToArray() : VariantList{};
+    const Variant tipo = lista.size() > 0 ? lista.at(0) : Variant();
+    const Variant numero = lista.size() > 1 ? lista.at(1) : Variant();
+    m_lin->SelectWhere({QStringLiteral("TipoDoc"), QStringLiteral("Numero")}, 0, QStringLiteral("Linea"),
+                       VariantList{tipo, numero}, Variant(QStringLiteral("=;=")));
+    m_clientes->SelectByPK(CabCampo(QStringLiteral("VenCliente"))->Value());
+    m_credito->Reset();
+    CalcularTotales();
+}
+
+void TpcEdicionDocumentosVentas::CargarDocumentoActual()
+{
+    CargarLineas(VariantList{CabCampo(QStringLiteral("TipoDoc"))->Value(), CabCampo(QStringLiteral("Numero"))->Value()});
+}
+
+void TpcEdicionDocumentosVentas::Refrescar() { AbrirDocumento(m_cab->GetPKValues()); }
+
+void TpcEdicionDocumentosVentas::GetDeleteQuestion(const TDataSet* dataSet, QString& pregunta)
+{
+    if (dataSet == m_cab->DataSet()) GetDeleteHeaderMessage(m_lin->DataSet()->RecordCount(), pregunta);
+    else if (dataSet == m_lin->DataSet()) pregunta = QString::fromUtf8("¿Borrar Línea?");
+}
+
+bool TpcEdicionDocumentosVentas::AsignarAutomaticoActivo() const { return m_cab->GetState() == TDataSetState::Insert; }
+
+QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuNumero() { return {}; }
+QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuCliente() { return {}; }
+QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuProyecto() { return {}; }
+QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuProducto() { return {}; }
+QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuCantidades() { return {}; }
+QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuPrecio() { return {}; }
+
+// ------------------------------------------------------------- copy routines
+
+void FillDocumentoVentaCabFromCliente(TdcDocumentosVentasCab&, TdcClientes&) {}
+void FillDocumentoVentaEnvioFromDirEnvio(TdcDocumentosVentasCab&, TdcClientes&, TdcClientesDirEnvio&) {}
+void FillDocumentoVentaLinFromProducto(TdcDocumentosVentasLin&, products::TdcProductos&) {}
+void AssignTipoIVADocumentoVentaLin(TdcDocumentosVentasCab&, TdcDocumentosVentasLin&, products::TdcProductos&) {}
+void AssignIVAREDocumentoVentaLin(TdcDocumentosVentasCab&, TdcDocumentosVentasLin&, masters::TdcTiposIVA&) {}
+void FillDocumentoVentaCabFromProyecto(masters::TdcProyectos*, TdcDocumentosVentasCab*) {}
+
+} // namespace sales
