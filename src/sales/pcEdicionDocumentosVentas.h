@@ -259,6 +259,11 @@ public:
     void EditarComentario();
     void EditarReciboACuenta();
     void VerificarNIFCliente();
+    // The receivables' payment on account (GestionarReciboACuenta) with
+    // [document word, bill number, account, customer, date, document
+    // number]; answers the bill number it leaves (0: the bill was deleted).
+    // Unset: the routine opens through AbrirModulo and nothing is stored.
+    std::function<int(const VariantList& argumentos)> GestionarReciboACuenta;
     // @@datos-public
 
     // ===== lines: products, barcodes, units, quantities ==================
@@ -376,6 +381,11 @@ private:
     // @@cab-private
 
     // ----- header data (pcEdicionDocumentosCabDatos.cpp) ------------------
+    void CambiarFecha();
+    void CambiarFechaEntrega();
+    // Runs the work with the header's pending change in one transaction;
+    // on failure the document is read again as stored and the error goes on.
+    void TodoElDocumento(const std::function<void()>& trabajo);
     // @@datos-private
 
     // ----- lines (pcEdicionDocumentosLin.cpp) ------------------------------
