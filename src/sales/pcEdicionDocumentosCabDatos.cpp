@@ -20,6 +20,8 @@
 #include "sales/qzBuscarNIFDuplicado.h"
 #include "sales/salesEdicionCabDatos_p.h"
 
+#include <optional>
+
 namespace sales {
 
 namespace {
@@ -173,44 +175,29 @@ void TpcEdicionDocumentosVentas::ActualizarLineas(const QList<int>& acciones, bo
     if (m_sinComprobarLineas || m_aplicandoCliente || m_lin->IsEmpty()) return;
     TkxBusyStatus busy{QString()};
     TGuardaDocumento guarda(m_sinComprobarLineas);
-    if (desactivarControles) m_lin->DisableControls();
-    try {
-        TodoElDocumento([&] {
-            for (m_lin->First(); !m_lin->Eof(); m_lin->Next()) {
-                m_lin->Edit();
-                const QString producto = LinCampo(QStringLiteral("Producto"))->AsString();
-                const bool conProducto = !producto.isEmpty();
-                if (conProducto) CargarProductoYStock(producto, LinCampo(QStringLiteral("Almacen"))->AsString());
-                for (int accion : acciones) {
-                    switch (accion) {
-                    case kCdAccionTipoIVA: ActualizarTipoIVALinea(); break;
-                    case kCdAccionPrecio:
-                        if (conProducto) BuscarPrecioYDtos();
-                        break;
-                    case kCdAccionDtoCliente:
-                        LinCampo(QStringLiteral("DtoCliente"))->SetValue(CabCampo(QStringLiteral("DtoCliente"))->Value());
-                        break;
-                    case kCdAccionComision: AsignarComision(); break;
-                    case kCdAccionCoste:
-                        if (conProducto) AsignarCoste();
-                        break;
-                    case kCdAccionAlmacen:
-                        LinCampo(QStringLiteral("Almacen"))->SetValue(CabCampo(QStringLiteral("Almacen"))->Value());
-                        break;
-                    default: break;
-                    }
-                }
-                CalcularLinea();
-                m_lin->Post();
+    std::optional<TDisableControlsScope> sinControles;
+    if (desactivarControles) sinControles.emplace(m_lin->DataSet());
+    const auto deCabecera = [this](const QString& campo) { LinCampo(campo)->SetValue(CabCampo(campo)->Value()); };
+    TodoElDocumento([&] {
+        for (m_lin->First(); !m_lin->Eof(); m_lin->Next()) {
+            m_lin->Edit();
+            const QString producto = LinCampo(QStringLiteral("Producto"))->AsString();
+            const bool conProducto = !producto.isEmpty();
+            if (conProducto) CargarProductoYStock(producto, LinCampo(QStringLiteral("Almacen"))->AsString());
+            for (int accion : acciones) {
+                if (accion == kCdAccionTipoIVA) ActualizarTipoIVALinea();
+                else if (accion == kCdAccionPrecio && conProducto) BuscarPrecioYDtos();
+                else if (accion == kCdAccionDtoCliente) deCabecera(QStringLiteral("DtoCliente"));
+                else if (accion == kCdAccionComision) AsignarComision();
+                else if (accion == kCdAccionCoste && conProducto) AsignarCoste();
+                else if (accion == kCdAccionAlmacen) deCabecera(QStringLiteral("Almacen"));
             }
-            m_lin->First();
-            ComprobarCredito(Money());
-        });
-    } catch (...) {
-        if (desactivarControles) m_lin->EnableControls();
-        throw;
-    }
-    if (desactivarControles) m_lin->EnableControls();
+            CalcularLinea();
+            m_lin->Post();
+        }
+        m_lin->First();
+        ComprobarCredito(Money());
+    });
 }
 
 void TpcEdicionDocumentosVentas::RecalcularLineas(bool conPrecios)

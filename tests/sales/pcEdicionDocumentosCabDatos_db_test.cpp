@@ -11,28 +11,20 @@
 #include "support/kxTestQuestions.h"
 
 #include "documentosDbTest.h"
+#include "rechazosDocumentos.h"
 
 #include <algorithm>
 #include <functional>
 #include <string>
 
 using namespace sales;
+using rechazos::Empieza;
+using rechazos::Rechazo;
 
 namespace {
 
 class EdicionDocumentosCabDatos : public DocumentosDbTest {
 protected:
-    // "" when the work passes, else the exception's class and message.
-    static std::string Rechazo(const std::function<void()>& trabajo)
-    {
-        try {
-            trabajo();
-            return {};
-        } catch (const EkxBase& e) {
-            return (QString::fromLatin1(e.ClassName()) + u':' + e.Message()).toStdString();
-        }
-    }
-    static bool Empieza(const std::string& texto, const std::string& inicio) { return texto.rfind(inicio, 0) == 0; }
     static QString Fecha(const QDateTime& d) { return d.isValid() ? d.date().toString(Qt::ISODate) : QString(); }
 
     // The stored header's columns of an order, as read back by a data

@@ -12,11 +12,14 @@
 #include "sales/dmDocumentosVentas.h"
 
 #include "documentosDbTest.h"
+#include "rechazosDocumentos.h"
 
 #include <functional>
 #include <string>
 
 using namespace sales;
+using rechazos::Empieza;
+using rechazos::Rechazo;
 
 namespace {
 
@@ -40,16 +43,6 @@ protected:
         SetProtectedPeriodDate(savedProtegido);
         DocumentosDbTest::TearDown();
     }
-    static std::string Rechazo(const std::function<void()>& trabajo)
-    {
-        try {
-            trabajo();
-            return {};
-        } catch (const EkxBase& e) {
-            return (QString::fromLatin1(e.ClassName()) + u':' + e.Message()).toStdString();
-        }
-    }
-    static bool Empieza(const std::string& texto, const std::string& inicio) { return texto.rfind(inicio, 0) == 0; }
     static QString T(const char* texto) { return QString::fromLatin1(texto); }
 
     // The work inside one transaction of the test's connection, committed.
