@@ -164,9 +164,13 @@ void TpcEdicionDocumentosVentas::TodoElDocumento(const std::function<void()>& tr
             trabajo();
         },
         [&] {
+            // The header and its lines as they are stored again.
             if (cdEditando(*m_lin)) m_lin->Cancel();
             if (cdEditando(*m_cab)) m_cab->Cancel();
-            AbrirDocumento(clave);
+            m_cab->SelectByPK(clave);
+            m_lin->Refresh();
+            m_lin->First();
+            CalcularTotales();
         });
 }
 

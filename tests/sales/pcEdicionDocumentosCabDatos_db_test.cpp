@@ -46,13 +46,24 @@ protected:
     {
         auto lin = Make<TdcDocumentosVentasLin>();
         lin->SelectWhere({QStringLiteral("TipoDoc"), QStringLiteral("Numero")}, 0, QStringLiteral("Linea"),
-                         VariantList{Variant(tipo), Variant(QString::fromLatin1(numero))}, Variant(QStringLiteral("=;=")));
+                         VariantList{Variant(tipo), Variant(QString::fromLatin1(numero))},
+                         VariantList{Variant(QStringLiteral("=")), Variant(QStringLiteral("="))});
         QStringList valores;
         for (lin->First(); !lin->Eof(); lin->Next()) {
             TField* f = lin->FieldByName(QString::fromLatin1(campo));
             valores << (f->DataType() == TFieldType::DateTime ? Fecha(f->AsDateTime()) : f->AsString());
         }
         return valores.join(u'|').toStdString();
+    }
+    // The component of the kind on the stored document and its lines, read
+    // directly.
+    TpcEdicionDocumentosVentas& Cargar(int tipo, const char* numero)
+    {
+        const VariantList clave{Variant(tipo), Variant(QString::fromLatin1(numero))};
+        Componente(tipo).Cab()->SelectByPK(clave);
+        comp->Lin()->SelectWhere({QStringLiteral("TipoDoc"), QStringLiteral("Numero")}, 0, QStringLiteral("Linea"), clave,
+                                 VariantList{Variant(QStringLiteral("=")), Variant(QStringLiteral("="))});
+        return *comp;
     }
     // A line without product (a free line) of the VAT type.
     void LineaLibre(int tipo, const char* numero, int linea, const char* tipoIVA)
@@ -83,7 +94,7 @@ TEST_F(EdicionDocumentosCabDatos, TheDeliveryDateFollowsTheDateUnlessTheUserMove
         NuevoDocumento(2, numero.constData(), 1,
                        {{"FechaEntrega", caso.Entrega.isValid() ? Variant(QDateTime(caso.Entrega, QTime(0, 0))) : Variant()}});
         comp.reset();
-        Abrir(2, numero.constData());
+        Cargar(2, numero.constData());
         comp->Cab()->Edit();
         C("Fecha")->SetAsDateTime(QDateTime(caso.Nueva, QTime(0, 0)));
         EXPECT_EQ(C("FechaEntrega")->AsDateTime().date(), caso.Esperada) << caso.Entrega.toString().toStdString();
@@ -92,7 +103,7 @@ TEST_F(EdicionDocumentosCabDatos, TheDeliveryDateFollowsTheDateUnlessTheUserMove
     // Within one edit the date last seen is the one typed before: a delivery
     // date that followed it follows again, even to an earlier day.
     comp.reset();
-    Abrir(2, "00101");
+    Cargar(2, "00101");
     comp->Cab()->Edit();
     C("Fecha")->SetAsDateTime(Dia(2026, 3, 12));
     C("Fecha")->SetAsDateTime(Dia(2026, 3, 11));
@@ -104,7 +115,7 @@ TEST_F(EdicionDocumentosCabDatos, TheDeliveryDateOfTheHeaderGoesToEveryLine)
     NuevoDocumento(2, "00001", 1);
     NuevaLineaDoc(2, "00001", 10000, "P1", "1", "10", {{"FechaEntrega", Dia(2026, 3, 10)}});
     NuevaLineaDoc(2, "00001", 20000, "P2", "2", "5");
-    Abrir(2, "00001");
+    Cargar(2, "00001");
     comp->Cab()->Edit();
     C("FechaEntrega")->SetAsDateTime(Dia(2026, 3, 20));
     EXPECT_EQ(ColumnaLineas(2, "00001", "FechaEntrega"), "2026-03-20|2026-03-20");
@@ -125,7 +136,7 @@ TEST_F(EdicionDocumentosCabDatos, TheCurrencyGivesItsDecimalsAndTheRateOfTheDate
     Exec(QStringLiteral("INSERT INTO MonedasCotizaciones (Moneda, Fecha, Cotizacion) VALUES ('USD', '2026-03-01', 1.25)"));
     Exec(QStringLiteral("INSERT INTO MonedasCotizaciones (Moneda, Fecha, Cotizacion) VALUES ('USD', '2026-04-01', 1.5)"));
     NuevoDocumento(1, "00001", 1, {{"Cotizacion", 9.0}, {"MonedaDecimales", 5}});
-    Abrir(1, "00001");
+    Cargar(1, "00001");
     comp->Cab()->Edit();
     struct TCaso {
         const char* Moneda;
@@ -149,7 +160,7 @@ TEST_F(EdicionDocumentosCabDatos, ACodeOfNothingIsRefusedAndTheFieldKeepsItsValu
 {
     Insert(QStringLiteral("Proyectos"), {{"Codigo", "FIN"}, {"Cliente", 2}, {"Estado", 2}});
     NuevoDocumento(2, "00001", 1, {{"TipoIRPF", "IR15"}, {"Proyecto", ""}});
-    Abrir(2, "00001");
+    Cargar(2, "00001");
     comp->Cab()->Edit();
     struct TCaso {
         const char* Campo;
@@ -180,7 +191,7 @@ TEST_F(EdicionDocumentosCabDatos, AProjectWithoutCustomerChangesNothing)
            {{"Codigo", "OBRA"}, {"Cliente", 0}, {"Estado", 1}, {"Nombre", "Obra"}, {"Direccion1", "Calle Obra"}, {"Almacen", "AL2"}});
     Insert(QStringLiteral("Proyectos"), {{"Codigo", "OTRA"}, {"Cliente", 2}, {"Estado", 1}});
     NuevoDocumento(2, "00001", 1, {{"EnvNombre", "Envio"}, {"EnvDirec1", "Calle 1"}});
-    Abrir(2, "00001");
+    Cargar(2, "00001");
     comp->Cab()->Edit();
     C("Proyecto")->SetAsString(QStringLiteral("OBRA"));
     EXPECT_EQ(C("Proyecto")->AsString(), QStringLiteral("OBRA"));
@@ -198,7 +209,7 @@ TEST_F(EdicionDocumentosCabDatos, TheAgentBringsHisCommissionGroupAndAnUnknownOn
 {
     Insert(QStringLiteral("Vendedores"), {{"Codigo", "V1"}, {"GrupoComis", "GC1"}});
     NuevoDocumento(1, "00001", 1, {{"GrupoComision", "OLD"}});
-    Abrir(1, "00001");
+    Cargar(1, "00001");
     comp->Cab()->Edit();
     struct TCaso {
         const char* Vendedor;
@@ -251,7 +262,7 @@ TEST_F(EdicionDocumentosCabDatos, TheRegimeMarksIntrastatAndGivesFreeLinesTheirV
         Exec(QStringLiteral("UPDATE DocumentosVentasCab SET RegimenIVA = 3, IntrastatDeclarar = %1").arg(caso.DeclararAntes));
         masters::RegistroEmpresaActiva().IntrastatVentas = caso.IntrastatVentas;
         comp.reset();
-        Abrir(2, "00001");
+        Cargar(2, "00001");
         comp->Cab()->Edit();
         C("RegimenIVA")->SetAsInteger(caso.Regimen);
         EXPECT_EQ(ColumnaLineas(2, "00001", "TipoIVA"), caso.Tipos) << caso.Regimen;
@@ -263,7 +274,7 @@ TEST_F(EdicionDocumentosCabDatos, TheRegimeMarksIntrastatAndGivesFreeLinesTheirV
 TEST_F(EdicionDocumentosCabDatos, ATypedIdentifierIsStoredInCapitalsWithOnlyLettersAndDigits)
 {
     NuevoDocumento(1, "00001", 1);
-    Abrir(1, "00001");
+    Cargar(1, "00001");
     comp->Cab()->Edit();
     TField* nif = C("NIF");
     const QString noReconocido = QStringLiteral("NIF: no reconocido");
@@ -299,7 +310,7 @@ TEST_F(EdicionDocumentosCabDatos, TheWarehouseRewritesEveryLineOnceWithTheContro
     Insert(QStringLiteral("Almacenes"), {{"Codigo", "AL2"}, {"Descripcion", "Otro"}});
     NuevoDocumento(2, "00001", 1);
     for (int i = 1; i <= 10; ++i) NuevaLineaDoc(2, "00001", i * 10000, i % 2 ? "P1" : "P2", "1", "10");
-    Abrir(2, "00001");
+    Cargar(2, "00001");
     QStringList posts;
     comp->Lin()->DataSet()->BeforePost = [&](TDataSet* ds) {
         posts << QStringLiteral("%1%2").arg(ds->FieldByName(QStringLiteral("Linea"))->AsInteger()).arg(ds->ControlsDisabled() ? "-" : "+");
@@ -323,7 +334,7 @@ TEST_F(EdicionDocumentosCabDatos, TheActionsRunInTheOrderGivenAndRecalculatingCh
     NuevoDocumento(2, "00001", 1, {{"DtoCliente", D("4")}, {"Almacen", "AL2"}});
     LineaLibre(2, "00001", 10000, "");
     LineaLibre(2, "00001", 20000, "");
-    Abrir(2, "00001");
+    Cargar(2, "00001");
     QStringList hechos;
     for (const char* campo : {"TipoIVA", "DtoCliente", "Almacen"})
         L(campo)->OnChange = [&](TField* f) { hechos << f->FieldName(); };
@@ -356,7 +367,7 @@ TEST_F(EdicionDocumentosCabDatos, AChangeThatFailsOnALineLeavesTheDocumentAsStor
     // Units without a quantity: the line's post is refused.
     NuevaLineaDoc(2, "00001", 20000, "P2", "1", "10", {{"DtoCliente", D("0")}, {"Cantidad", D("0")}});
     NuevaLineaDoc(2, "00001", 30000, "P1", "1", "10", {{"DtoCliente", D("0")}});
-    Abrir(2, "00001");
+    Cargar(2, "00001");
     struct TCaso {
         const char* Campo;
         std::function<void()> Cambio;
@@ -380,7 +391,7 @@ TEST_F(EdicionDocumentosCabDatos, AChangeThatFailsOnALineLeavesTheDocumentAsStor
     }
     // Once the line is mended the same change goes through.
     Exec(QStringLiteral("UPDATE DocumentosVentasLin SET Cantidad = 1 WHERE Linea = 20000"));
-    Abrir(2, "00001");
+    Cargar(2, "00001");
     comp->Cab()->Edit();
     C("DtoCliente")->SetAsCurrency(D("7.5"));
     EXPECT_EQ(ColumnaLineas(2, "00001", "DtoCliente"), "7.5|7.5|7.5");
@@ -390,7 +401,7 @@ TEST_F(EdicionDocumentosCabDatos, AChangeThatFailsOnALineLeavesTheDocumentAsStor
 TEST_F(EdicionDocumentosCabDatos, ADocumentWithoutLinesKeepsTheHeaderInEdit)
 {
     NuevoDocumento(2, "00001", 1);
-    Abrir(2, "00001");
+    Cargar(2, "00001");
     comp->Cab()->Edit();
     C("DtoCliente")->SetAsCurrency(D("5"));
     C("FechaEntrega")->SetAsDateTime(Dia(2026, 3, 20));
@@ -404,7 +415,7 @@ TEST_F(EdicionDocumentosCabDatos, ThePaymentOnAccountIsAnOrdersForQuotesTooAndIt
 {
     Exec(QStringLiteral("UPDATE Clientes SET CuentaContable = '43000002' WHERE Codigo = 2"));
     NuevoDocumento(1, "00001", 1, {{"FraCliente", 2}, {"ReciboACuenta", 0}, {"Estado", 1}});
-    Abrir(1, "00001");
+    Cargar(1, "00001");
     int guardados = 0;
     comp->GuardarVentana = [&] { ++guardados; };
     VariantList recibidos;
@@ -436,7 +447,7 @@ TEST_F(EdicionDocumentosCabDatos, ThePaymentOnAccountIsAnOrdersForQuotesTooAndIt
 TEST_F(EdicionDocumentosCabDatos, TheCommentEditorStoresAChangedText)
 {
     NuevoDocumento(2, "00001", 1, {{"Comentario", "antes"}, {"Estado", 1}});
-    Abrir(2, "00001");
+    Cargar(2, "00001");
     struct TCaso {
         bool Acepta;
         const char* Texto;

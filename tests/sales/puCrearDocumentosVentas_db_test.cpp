@@ -45,6 +45,15 @@ protected:
     }
     static QString T(const char* texto) { return QString::fromLatin1(texto); }
 
+    // An order or quote header of customer 1 with the invoiced customer and
+    // the payment the header's copy of the customer gives (set here: the
+    // copy is not this service's).
+    static TkxDataComponent* Completar(TkxDataComponent* cab)
+    {
+        cab->FieldByName(T("FraCliente"))->SetAsInteger(1);
+        cab->FieldByName(T("FormaPago"))->SetAsString(T("CON"));
+        return cab;
+    }
     // The work inside one transaction of the test's connection, committed.
     void EnTransaccion(const std::function<void()>& trabajo)
     {
@@ -156,8 +165,8 @@ TEST_F(CrearDocumentosVentas, NoteLinesTakeTheProductsVATAndTheGivenTextOnlyWith
             ->Post();
         servicio.AddTexto(T("Gracias"));
     });
-    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT Linea, COALESCE(Producto, ''), Descripcion, Almacen, TipoIVA, IVA, RE, Cantidad, "
-                                        "PrecioVenta, COALESCE(DtoLinea1, 0), Importe, COALESCE(PrecioCosteManualDL, 0), GrupoContable "
+    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT Linea, COALESCE(Producto, '') AS Producto, Descripcion, Almacen, TipoIVA, IVA, RE, Cantidad, "
+                                        "PrecioVenta, COALESCE(DtoLinea1, 0) AS DtoLinea1, Importe, COALESCE(PrecioCosteManualDL, 0) AS PrecioCosteManualDL, GrupoContable "
                                         "FROM AlbaranesVentasLin WHERE Numero = '%1' ORDER BY Linea")
                              .arg(numero))),
               "10000|P10|P10|CENT|R10|10|1.4|2|10|5|19|0|GP\n"
@@ -174,7 +183,7 @@ TEST_F(CrearDocumentosVentas, EveryNewDocumentNumbersItsLinesFrom10000Again)
     EnTransaccion([&] {
         for (int n = 0; n < 2; ++n) {
             albaranes.NuevoAlbaran(1, 1, false, QDate(2026, 3, 10))->Post();
-            documentos.NuevoDocumento(2, 1, false, 1, QDate(2026, 3, 12))->Post();
+            Completar(documentos.NuevoDocumento(2, 1, false, 1, QDate(2026, 3, 12)))->Post();
             for (int i = 0; i < 2; ++i) {
                 albaranes.AddLinea(T(""), T(""), T(""), T(""), T("x"), T(""), uno, uno, uno, uno, Money(), Money(), Money(), T(""))->Post();
                 documentos.AddLinea(T(""), T(""), T(""), T(""), T("x"), T(""), uno, uno, uno, uno, Money(), Money(), Money(), T(""))->Post();
@@ -216,8 +225,8 @@ TEST_F(CrearDocumentosVentas, SearchedPricesGiveProductLinesTheTariffAndOtherLin
                                   producto[0] ? D("12") : D("50"), D("10"), Money(), Money(), T(""))
                     ->Post();
         });
-        EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT Linea, COALESCE(Producto, ''), COALESCE(PrecioVenta, 0), "
-                                            "COALESCE(DtoLinea1, 0), COALESCE(Importe, 0) "
+        EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT Linea, COALESCE(Producto, '') AS Producto, COALESCE(PrecioVenta, 0) AS PrecioVenta, "
+                                            "COALESCE(DtoLinea1, 0) AS DtoLinea1, COALESCE(Importe, 0) AS Importe "
                                             "FROM AlbaranesVentasLin WHERE Numero = '%1' ORDER BY Linea")
                                  .arg(numero))),
                   caso.Lineas)
@@ -234,7 +243,7 @@ TEST_F(CrearDocumentosVentas, TheServicesLeaveTheTransactionToTheCaller)
     albaranes.NuevoAlbaran(1, 1, false, QDate(2026, 3, 10))->Post();
     albaranes.AddLinea(T("P21"), T(""), T(""), T(""), T(""), T(""), uno, uno, uno, uno, Money(), Money(), Money(), T(""))->Post();
     albaranes.AddTexto(T("Texto"));
-    documentos.NuevoDocumento(1, 1, false, 1, QDate(2026, 3, 10))->Post();
+    Completar(documentos.NuevoDocumento(1, 1, false, 1, QDate(2026, 3, 10)))->Post();
     documentos.AddLinea(T(""), T(""), T(""), T(""), T("x"), T(""), uno, uno, uno, uno, Money(), Money(), Money(), T(""))->Post();
     ASSERT_TRUE(conn->InTransaction());
     conn->RollbackTrans();
