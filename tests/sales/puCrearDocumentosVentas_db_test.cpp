@@ -11,6 +11,8 @@
 #include "sales/dmAlbaranesVentas.h"
 #include "sales/dmDocumentosVentas.h"
 
+#include "support/kxTestQuestions.h"
+
 #include "documentosDbTest.h"
 #include "rechazosDocumentos.h"
 
@@ -93,6 +95,33 @@ TEST_F(CrearDocumentosVentas, BlockedInactiveAndMissingCustomersAreRefused)
     }
     EXPECT_EQ(Rows(QStringLiteral("SELECT UltimoUsado FROM Contadores WHERE Codigo IN (8, 9) AND Serie = 1")).join(u' '),
               QStringLiteral("00000 00000"));
+}
+
+TEST_F(CrearDocumentosVentas, TheCustomersWarningIsAskedOnlyWhenTheCallerWantsIt)
+{
+    Exec(QStringLiteral("UPDATE Clientes SET MensajeAviso = 'Paga tarde' WHERE Codigo = 1"));
+    TpuAlbaranVenta albaranes(&owner, conn.get());
+    TpuDocumentoVenta documentos(&owner, conn.get());
+    struct TCaso {
+        bool Confirmar;
+        int Respuesta; // option chosen: 0 "&Cancelar", 1 "&Continuar"
+        const char* Error;
+        int Preguntas;
+    } casos[] = {{false, 0, "", 0}, {true, 0, "EAbort:", 1}, {true, 1, "", 1}};
+    for (const TCaso& caso : casos) {
+        for (int documento = 0; documento < 2; ++documento) {
+            TkxScriptedQuestions q;
+            q.Answers = {caso.Respuesta};
+            const std::string error = Rechazo([&] {
+                TkxDataComponent* cab = documento == 0
+                                            ? static_cast<TkxDataComponent*>(albaranes.NuevoAlbaran(1, 1, caso.Confirmar, QDate(2026, 3, 10)))
+                                            : documentos.NuevoDocumento(2, 1, caso.Confirmar, 1, QDate(2026, 3, 10));
+                cab->Cancel();
+            });
+            EXPECT_EQ(error, caso.Error) << caso.Confirmar << caso.Respuesta << documento;
+            EXPECT_EQ(q.Asked.size(), caso.Preguntas) << caso.Confirmar << caso.Respuesta << documento;
+        }
+    }
 }
 
 TEST_F(CrearDocumentosVentas, ADeliveryNoteInsideTheProtectedStockPeriodIsRefusedButAnOrderIsNot)
