@@ -444,6 +444,31 @@ TEST_F(EdicionDocumentosCabDatos, ThePaymentOnAccountIsAnOrdersForQuotesTooAndIt
     EXPECT_EQ(Guardado(1, "00001", {"ReciboACuenta"}), "0");
 }
 
+TEST_F(EdicionDocumentosCabDatos, TheShipToSearchPutsTheChosenAddressOnTheHeader)
+{
+    Insert(QStringLiteral("ClientesDirEnvio"), {{"Cliente", 2}, {"Codigo", "D1"}, {"Nombre", "Almacen Sur"}});
+    NuevoDocumento(2, "00001", 2);
+    Cargar(2, "00001");
+    int preguntado = 0;
+    struct TCaso {
+        bool Elige;
+        TDataSetState Estado;
+        const char* Codigo;
+    } casos[] = {{false, TDataSetState::Browse, ""}, {true, TDataSetState::Edit, "D1"}};
+    for (const TCaso& caso : casos) {
+        comp->ElegirDireccionEnvio = [&](int cliente, QString& codigo) {
+            preguntado = cliente;
+            codigo = QStringLiteral("D1");
+            return caso.Elige;
+        };
+        comp->BuscarDireccionEnvio();
+        EXPECT_EQ(preguntado, 2);
+        EXPECT_EQ(comp->Cab()->GetState(), caso.Estado) << caso.Codigo;
+        EXPECT_EQ(C("EnvCodigo")->AsString(), QString::fromLatin1(caso.Codigo));
+    }
+    comp->Cab()->Cancel();
+}
+
 TEST_F(EdicionDocumentosCabDatos, TheCommentEditorStoresAChangedText)
 {
     NuevoDocumento(2, "00001", 1, {{"Comentario", "antes"}, {"Estado", 1}});
