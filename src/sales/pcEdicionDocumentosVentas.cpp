@@ -8,6 +8,7 @@
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMemData.h"
 #include "framework/data/kxMessages.h"
+#include "framework/data/kxProcessUnit.h"
 #include "framework/data/kxSession.h"
 #include "masters/dmAuxiliares.h"
 #include "masters/dmContadores.h"
@@ -23,6 +24,7 @@
 #include "sales/pcCreditoClientes.h"
 #include "sales/qzBuscarDatosCentro.h"
 #include "sales/qzDesglosarBases.h"
+#include "sales/salesEdicionCab_p.h"
 #include "stock/dmMovimientos.h"
 #include "stock/qzStock.h"
 
@@ -148,9 +150,21 @@ TField* TpcEdicionDocumentosVentas::LinCampo(const QString& campo) const { retur
 
 namespace {
 
-// Created on first use and owned by the component.
+// Created on first use and owned by the component, under the hourglass
+// (the cursor comes back also when the creation fails).
 template <typename T>
 T* docPrimerUso(T*& miembro, QObject* owner, TkxConnection* connection)
+{
+    if (!miembro) {
+        TkxBusyStatus busy{QString()};
+        miembro = CreateDataComponent<T>(owner, connection);
+    }
+    return miembro;
+}
+
+// The same without the hourglass.
+template <typename T>
+T* docPrimerUsoSinCursor(T*& miembro, QObject* owner, TkxConnection* connection)
 {
     if (!miembro) miembro = CreateDataComponent<T>(owner, connection);
     return miembro;
@@ -174,14 +188,14 @@ masters::TdcContadores* TpcEdicionDocumentosVentas::GetContadores() { return doc
 TdcDocumentosVentasCab* TpcEdicionDocumentosVentas::GetCabBusqueda()
 {
     if (!m_cabBusqueda) {
-        docPrimerUso(m_cabBusqueda, this, m_connection);
+        docPrimerUsoSinCursor(m_cabBusqueda, this, m_connection);
         m_cabBusqueda->SetTipoDoc(TipoDoc());
     }
     return m_cabBusqueda;
 }
 TdcDocumentosVentasLinComponentes* TpcEdicionDocumentosVentas::GetComponentes()
 {
-    return docPrimerUso(m_componentes, this, m_connection);
+    return docPrimerUsoSinCursor(m_componentes, this, m_connection);
 }
 masters::TspGetCotizacionMoneda* TpcEdicionDocumentosVentas::GetCotizaciones()
 {
@@ -232,20 +246,156 @@ void TpcEdicionDocumentosVentas::GetDeleteQuestion(const TDataSet* dataSet, QStr
 
 bool TpcEdicionDocumentosVentas::AsignarAutomaticoActivo() const { return m_cab->GetState() == TDataSetState::Insert; }
 
-QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuNumero() { return {}; }
-QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuCliente() { return {}; }
-QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuProyecto() { return {}; }
-QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuProducto() { return {}; }
-QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuCantidades() { return {}; }
-QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuPrecio() { return {}; }
+// ------------------------------------------------------------------- menus
+
+namespace {
+
+TItemMenuDocumento docItem(const char* texto, std::function<void()> accion, bool porDefecto = false, const char* atajo = "")
+{
+    TItemMenuDocumento item;
+    item.Texto = QString::fromUtf8(texto);
+    item.Atajo = QString::fromLatin1(atajo);
+    item.PorDefecto = porDefecto;
+    item.Accion = std::move(accion);
+    return item;
+}
+
+TItemMenuDocumento docSeparador() { return TItemMenuDocumento{}; }
+
+} // namespace
+
+QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuNumero()
+{
+    return {docItem("Asignar Automático", [this] { AsignarNumero(); }, true),
+            docItem("Contadores...", [this] { VerContadores(); })};
+}
+
+QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuCliente()
+{
+    const auto cliente = [this] { return CabCampo(QStringLiteral("VenCliente"))->AsInteger(); };
+    return {
+        docItem("Ficha",
+                [this, cliente] {
+                    if (cliente() != 0) Abrir(QStringLiteral("TqzVE002"), Variant(cliente()), false);
+                },
+                true),
+        docItem("Explorar",
+                [this, cliente] {
+                    Abrir(QStringLiteral("TqzVE015"), Variant(cliente()), false);
+                    Refrescar();
+                }),
+        docSeparador(),
+        docItem("Extracto",
+                [this, cliente] {
+                    TdcClientes* clientes = GetClientes();
+                    if (cliente() == 0 || !clientes->SelectByPK(Variant(cliente()))) return;
+                    const QString cuenta = clientes->FieldByName(QStringLiteral("CuentaContable"))->AsString().trimmed();
+                    if (!cuenta.isEmpty()) Abrir(QStringLiteral("TqzZEV531D"), Variant(cuenta), false);
+                }),
+        docSeparador(),
+        docItem("Estadísticas", [this, cliente] { Abrir(QStringLiteral("TqzVE002E"), Variant(cliente()), true); }),
+        docSeparador(),
+        docItem("Consumo", [this] { AnadirConsumoCliente(); }),
+        docItem("Histórico", [this, cliente] { Abrir(QStringLiteral("TqzVE002H"), Variant(cliente()), false); }),
+    };
+}
+
+QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuProyecto()
+{
+    return {docItem("Ficha", [this] { Abrir(QStringLiteral("TqzPY002"), CabCampo(QStringLiteral("Proyecto"))->Value(), false); },
+                    true)};
+}
+
+Variant TpcEdicionDocumentosVentas::ValorLinea(const QString& campo) const
+{
+    return m_lin->GetActive() && !m_lin->IsEmpty() ? LinCampo(campo)->Value() : Variant();
+}
+
+QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuProducto()
+{
+    const auto producto = [this] { return ValorLinea(QStringLiteral("Producto")); };
+    return {
+        docItem("Ficha",
+                [this, producto] {
+                    const Variant p = producto();
+                    Abrir(QStringLiteral("TqzPR002"), p.ToString().trimmed().isEmpty() ? Variant() : p, false);
+                },
+                true),
+        docItem("Explorar",
+                [this, producto] {
+                    Abrir(QStringLiteral("TqzPR011"),
+                          VariantList{producto(), ValorLinea(QStringLiteral("Almacen")), ValorLinea(QStringLiteral("NumeroSerie"))},
+                          false);
+                    Refrescar();
+                }),
+        docSeparador(),
+        docItem("Extracto",
+                [this, producto] {
+                    Abrir(QStringLiteral("TqzPR030"),
+                          VariantList{producto(), ValorLinea(QStringLiteral("Almacen")), ValorLinea(QStringLiteral("NumeroSerie")),
+                                      ValorLinea(QStringLiteral("FechaCaducidad"))},
+                          true);
+                },
+                false, "F3"),
+        docSeparador(),
+        docItem("Stocks", [this, producto] { Abrir(QStringLiteral("TqzPR032"), producto(), true); }),
+        docSeparador(),
+        docItem("Precios", [this] { VerPreciosProducto(); }),
+        docItem("Pricol", [this] { ImportarLineaPricol(); }, false, "Ctrl+T"),
+        docSeparador(),
+        docItem("Consumo", [this, producto] { Abrir(QStringLiteral("TqzPR002C"), producto(), false); }),
+        docItem("Histórico", [this, producto] { Abrir(QStringLiteral("TqzPR002H"), producto(), false); }),
+        docSeparador(),
+        docItem("Componentes Conjunto", [this] { VerComponentesConjunto(); }),
+    };
+}
+
+QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuCantidades()
+{
+    return {docItem("Stocks", [this] { Abrir(QStringLiteral("TqzPR032"), ValorLinea(QStringLiteral("Producto")), true); }, true)};
+}
+
+QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuPrecio()
+{
+    return {docItem("Precios", [this] { VerPreciosProducto(); }, true)};
+}
 
 // ------------------------------------------------------------- copy routines
 
-void FillDocumentoVentaCabFromCliente(TdcDocumentosVentasCab&, TdcClientes&) {}
-void FillDocumentoVentaEnvioFromDirEnvio(TdcDocumentosVentasCab&, TdcClientes&, TdcClientesDirEnvio&) {}
-void FillDocumentoVentaLinFromProducto(TdcDocumentosVentasLin&, products::TdcProductos&) {}
-void AssignTipoIVADocumentoVentaLin(TdcDocumentosVentasCab&, TdcDocumentosVentasLin&, products::TdcProductos&) {}
-void AssignIVAREDocumentoVentaLin(TdcDocumentosVentasCab&, TdcDocumentosVentasLin&, masters::TdcTiposIVA&) {}
-void FillDocumentoVentaCabFromProyecto(masters::TdcProyectos*, TdcDocumentosVentasCab*) {}
+void FillDocumentoVentaCabFromCliente(TdcDocumentosVentasCab& cab, TdcClientes& cliente)
+{
+    TRellenoCliente opciones;
+    opciones.VendedorSiempre = true;
+    opciones.IRPFSiempre = true;
+    opciones.CampoDocumento = "AlmacenDestinoTPV";
+    opciones.CampoCliente = "AlmacenTPV";
+    opciones.FraClienteAntesRecargo = true;
+    salesFillCabFromCliente(cab, cliente, opciones);
+}
+
+void FillDocumentoVentaEnvioFromDirEnvio(TdcDocumentosVentasCab& cab, TdcClientes& cliente, TdcClientesDirEnvio& dirEnvio)
+{
+    salesFillEnvioFromDirEnvio(cab, cliente, dirEnvio);
+}
+
+void FillDocumentoVentaLinFromProducto(TdcDocumentosVentasLin& lin, products::TdcProductos& producto)
+{
+    salesFillLinFromProducto(lin, producto);
+}
+
+void AssignTipoIVADocumentoVentaLin(TdcDocumentosVentasCab& cab, TdcDocumentosVentasLin& lin, products::TdcProductos& producto)
+{
+    salesAssignTipoIVALin(cab, lin, producto);
+}
+
+void AssignIVAREDocumentoVentaLin(TdcDocumentosVentasCab& cab, TdcDocumentosVentasLin& lin, masters::TdcTiposIVA& tiposIVA)
+{
+    salesAssignIVARELin(cab, lin, tiposIVA);
+}
+
+void FillDocumentoVentaCabFromProyecto(masters::TdcProyectos* proyectos, TdcDocumentosVentasCab* cab)
+{
+    salesFillCabFromProyecto(proyectos, cab);
+}
 
 } // namespace sales
