@@ -44,12 +44,6 @@ constexpr int kAlbcabPorDefectoNo = 2;
 
 const QString kAlbcabSinRellenar = QStringLiteral("No puede quedarse sin rellenar.");
 
-bool albcabEditando(const TkxDataComponent& dc)
-{
-    const TDataSetState st = dc.GetState();
-    return st == TDataSetState::Edit || st == TDataSetState::Insert;
-}
-
 } // namespace
 
 // ------------------------------------------------------------ the events
@@ -496,8 +490,8 @@ void TpcEdicionAlbaranesVentas::EnTransaccion(const std::function<void()>& traba
     } catch (...) {
         m_connection->RollbackTrans();
         // The note as it is stored again.
-        if (albcabEditando(*m_lin)) m_lin->Cancel();
-        if (albcabEditando(*m_cab)) m_cab->Cancel();
+        if (salesEditando(*m_lin)) m_lin->Cancel();
+        if (salesEditando(*m_cab)) m_cab->Cancel();
         AbrirAlbaran(numero);
         throw;
     }
@@ -517,7 +511,7 @@ void TpcEdicionAlbaranesVentas::AplicarALineas(const QList<int>& acciones, bool 
     if (desactivarControles) m_lin->DisableControls();
     try {
         EnTransaccion([&] {
-            if (albcabEditando(*m_cab)) m_cab->Post();
+            if (salesEditando(*m_cab)) m_cab->Post();
             for (m_lin->First(); !m_lin->Eof(); m_lin->Next()) {
                 const QString linea = LinCampo(QStringLiteral("Linea"))->AsString();
                 try {

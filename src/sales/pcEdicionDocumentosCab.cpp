@@ -22,14 +22,8 @@ namespace sales {
 
 namespace {
 
-const QString kDocHistorico =
+const QString kCabHistorico =
     QStringLiteral("HISTÓRICO.       (Para poder realizar cambios, es necesario retrocederlo)");
-
-bool doccabEditando(const TkxDataComponent& dc)
-{
-    const TDataSetState st = dc.GetState();
-    return st == TDataSetState::Edit || st == TDataSetState::Insert;
-}
 
 } // namespace
 
@@ -46,7 +40,7 @@ void TpcEdicionDocumentosVentas::InstalarEventosCabecera()
     };
     q->BeforeEdit = [this](TDataSet*) {
         if (!EnHistorico() || salesEditandoNumero(EditandoNumero)) return;
-        Info(kDocHistorico);
+        Info(kCabHistorico);
         throw EAbort(QString());
     };
     q->AfterEdit = [this](TDataSet*) {
@@ -65,7 +59,7 @@ void TpcEdicionDocumentosVentas::InstalarEventosCabecera()
     q->AfterCancel = [this](TDataSet*) { CargarDocumentoActual(); };
     q->BeforeDelete = [this](TDataSet*) {
         if (EnHistorico()) {
-            Info(kDocHistorico);
+            Info(kCabHistorico);
             throw EAbort(QString());
         }
         if (TipoDoc() == 1)
@@ -190,7 +184,7 @@ void TpcEdicionDocumentosVentas::CambiarCliente()
             try {
                 m_cab->Post();
             } catch (...) {
-                if (doccabEditando(*m_cab)) m_cab->Cancel();
+                if (salesEditando(*m_cab)) m_cab->Cancel();
                 throw;
             }
         }

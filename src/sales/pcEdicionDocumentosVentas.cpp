@@ -153,7 +153,7 @@ namespace {
 // Created on first use and owned by the component, under the hourglass
 // (the cursor comes back also when the creation fails).
 template <typename T>
-T* docPrimerUso(T*& miembro, QObject* owner, TkxConnection* connection)
+T* frmPrimerUso(T*& miembro, QObject* owner, TkxConnection* connection)
 {
     if (!miembro) {
         TkxBusyStatus busy{QString()};
@@ -164,7 +164,7 @@ T* docPrimerUso(T*& miembro, QObject* owner, TkxConnection* connection)
 
 // The same without the hourglass.
 template <typename T>
-T* docPrimerUsoSinCursor(T*& miembro, QObject* owner, TkxConnection* connection)
+T* frmPrimerUsoSinCursor(T*& miembro, QObject* owner, TkxConnection* connection)
 {
     if (!miembro) miembro = CreateDataComponent<T>(owner, connection);
     return miembro;
@@ -172,30 +172,30 @@ T* docPrimerUsoSinCursor(T*& miembro, QObject* owner, TkxConnection* connection)
 
 } // namespace
 
-TdcClientes* TpcEdicionDocumentosVentas::GetClientes() { return docPrimerUso(m_clientes, this, m_connection); }
-TdcClientesDirEnvio* TpcEdicionDocumentosVentas::GetClientesDirEnvio() { return docPrimerUso(m_dirEnvio, this, m_connection); }
-TdcVendedores* TpcEdicionDocumentosVentas::GetVendedores() { return docPrimerUso(m_vendedores, this, m_connection); }
-masters::TdcMonedas* TpcEdicionDocumentosVentas::GetMonedas() { return docPrimerUso(m_monedas, this, m_connection); }
-masters::TdcTiposIVA* TpcEdicionDocumentosVentas::GetTiposIVA() { return docPrimerUso(m_tiposIVA, this, m_connection); }
-masters::TdcTiposIRPF* TpcEdicionDocumentosVentas::GetTiposIRPF() { return docPrimerUso(m_tiposIRPF, this, m_connection); }
-products::TdcProductos* TpcEdicionDocumentosVentas::GetProductos() { return docPrimerUso(m_productos, this, m_connection); }
-masters::TdcProyectos* TpcEdicionDocumentosVentas::GetProyectos() { return docPrimerUso(m_proyectos, this, m_connection); }
+TdcClientes* TpcEdicionDocumentosVentas::GetClientes() { return frmPrimerUso(m_clientes, this, m_connection); }
+TdcClientesDirEnvio* TpcEdicionDocumentosVentas::GetClientesDirEnvio() { return frmPrimerUso(m_dirEnvio, this, m_connection); }
+TdcVendedores* TpcEdicionDocumentosVentas::GetVendedores() { return frmPrimerUso(m_vendedores, this, m_connection); }
+masters::TdcMonedas* TpcEdicionDocumentosVentas::GetMonedas() { return frmPrimerUso(m_monedas, this, m_connection); }
+masters::TdcTiposIVA* TpcEdicionDocumentosVentas::GetTiposIVA() { return frmPrimerUso(m_tiposIVA, this, m_connection); }
+masters::TdcTiposIRPF* TpcEdicionDocumentosVentas::GetTiposIRPF() { return frmPrimerUso(m_tiposIRPF, this, m_connection); }
+products::TdcProductos* TpcEdicionDocumentosVentas::GetProductos() { return frmPrimerUso(m_productos, this, m_connection); }
+masters::TdcProyectos* TpcEdicionDocumentosVentas::GetProyectos() { return frmPrimerUso(m_proyectos, this, m_connection); }
 products::TdcProductosUnidadesMed* TpcEdicionDocumentosVentas::GetProductosUnidadesMed()
 {
-    return docPrimerUso(m_unidadesMed, this, m_connection);
+    return frmPrimerUso(m_unidadesMed, this, m_connection);
 }
-masters::TdcContadores* TpcEdicionDocumentosVentas::GetContadores() { return docPrimerUso(m_contadores, this, m_connection); }
+masters::TdcContadores* TpcEdicionDocumentosVentas::GetContadores() { return frmPrimerUso(m_contadores, this, m_connection); }
 TdcDocumentosVentasCab* TpcEdicionDocumentosVentas::GetCabBusqueda()
 {
     if (!m_cabBusqueda) {
-        docPrimerUsoSinCursor(m_cabBusqueda, this, m_connection);
+        frmPrimerUsoSinCursor(m_cabBusqueda, this, m_connection);
         m_cabBusqueda->SetTipoDoc(TipoDoc());
     }
     return m_cabBusqueda;
 }
 TdcDocumentosVentasLinComponentes* TpcEdicionDocumentosVentas::GetComponentes()
 {
-    return docPrimerUsoSinCursor(m_componentes, this, m_connection);
+    return frmPrimerUsoSinCursor(m_componentes, this, m_connection);
 }
 masters::TspGetCotizacionMoneda* TpcEdicionDocumentosVentas::GetCotizaciones()
 {
@@ -225,7 +225,7 @@ void TpcEdicionDocumentosVentas::CargarLineas(const Variant& clave)
     const Variant tipo = lista.size() > 0 ? lista.at(0) : Variant();
     const Variant numero = lista.size() > 1 ? lista.at(1) : Variant();
     m_lin->SelectWhere({QStringLiteral("TipoDoc"), QStringLiteral("Numero")}, 0, QStringLiteral("Linea"),
-                       VariantList{tipo, numero}, Variant(QStringLiteral("=;=")));
+                       VariantList{tipo, numero}, VariantList{Variant(QStringLiteral("=")), Variant(QStringLiteral("="))});
     m_clientes->SelectByPK(CabCampo(QStringLiteral("VenCliente"))->Value());
     m_credito->Reset();
     CalcularTotales();
@@ -250,7 +250,7 @@ bool TpcEdicionDocumentosVentas::AsignarAutomaticoActivo() const { return m_cab-
 
 namespace {
 
-TItemMenuDocumento docItem(const char* texto, std::function<void()> accion, bool porDefecto = false, const char* atajo = "")
+TItemMenuDocumento frmItem(const char* texto, std::function<void()> accion, bool porDefecto = false, const char* atajo = "")
 {
     TItemMenuDocumento item;
     item.Texto = QString::fromUtf8(texto);
@@ -260,49 +260,49 @@ TItemMenuDocumento docItem(const char* texto, std::function<void()> accion, bool
     return item;
 }
 
-TItemMenuDocumento docSeparador() { return TItemMenuDocumento{}; }
+TItemMenuDocumento frmSeparador() { return TItemMenuDocumento{}; }
 
 } // namespace
 
 QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuNumero()
 {
-    return {docItem("Asignar Automático", [this] { AsignarNumero(); }, true),
-            docItem("Contadores...", [this] { VerContadores(); })};
+    return {frmItem("Asignar Automático", [this] { AsignarNumero(); }, true),
+            frmItem("Contadores...", [this] { VerContadores(); })};
 }
 
 QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuCliente()
 {
     const auto cliente = [this] { return CabCampo(QStringLiteral("VenCliente"))->AsInteger(); };
     return {
-        docItem("Ficha",
+        frmItem("Ficha",
                 [this, cliente] {
                     if (cliente() != 0) Abrir(QStringLiteral("TqzVE002"), Variant(cliente()), false);
                 },
                 true),
-        docItem("Explorar",
+        frmItem("Explorar",
                 [this, cliente] {
                     Abrir(QStringLiteral("TqzVE015"), Variant(cliente()), false);
                     Refrescar();
                 }),
-        docSeparador(),
-        docItem("Extracto",
+        frmSeparador(),
+        frmItem("Extracto",
                 [this, cliente] {
                     TdcClientes* clientes = GetClientes();
                     if (cliente() == 0 || !clientes->SelectByPK(Variant(cliente()))) return;
                     const QString cuenta = clientes->FieldByName(QStringLiteral("CuentaContable"))->AsString().trimmed();
                     if (!cuenta.isEmpty()) Abrir(QStringLiteral("TqzZEV531D"), Variant(cuenta), false);
                 }),
-        docSeparador(),
-        docItem("Estadísticas", [this, cliente] { Abrir(QStringLiteral("TqzVE002E"), Variant(cliente()), true); }),
-        docSeparador(),
-        docItem("Consumo", [this] { AnadirConsumoCliente(); }),
-        docItem("Histórico", [this, cliente] { Abrir(QStringLiteral("TqzVE002H"), Variant(cliente()), false); }),
+        frmSeparador(),
+        frmItem("Estadísticas", [this, cliente] { Abrir(QStringLiteral("TqzVE002E"), Variant(cliente()), true); }),
+        frmSeparador(),
+        frmItem("Consumo", [this] { AnadirConsumoCliente(); }),
+        frmItem("Histórico", [this, cliente] { Abrir(QStringLiteral("TqzVE002H"), Variant(cliente()), false); }),
     };
 }
 
 QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuProyecto()
 {
-    return {docItem("Ficha", [this] { Abrir(QStringLiteral("TqzPY002"), CabCampo(QStringLiteral("Proyecto"))->Value(), false); },
+    return {frmItem("Ficha", [this] { Abrir(QStringLiteral("TqzPY002"), CabCampo(QStringLiteral("Proyecto"))->Value(), false); },
                     true)};
 }
 
@@ -315,21 +315,21 @@ QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuProducto()
 {
     const auto producto = [this] { return ValorLinea(QStringLiteral("Producto")); };
     return {
-        docItem("Ficha",
+        frmItem("Ficha",
                 [this, producto] {
                     const Variant p = producto();
                     Abrir(QStringLiteral("TqzPR002"), p.ToString().trimmed().isEmpty() ? Variant() : p, false);
                 },
                 true),
-        docItem("Explorar",
+        frmItem("Explorar",
                 [this, producto] {
                     Abrir(QStringLiteral("TqzPR011"),
                           VariantList{producto(), ValorLinea(QStringLiteral("Almacen")), ValorLinea(QStringLiteral("NumeroSerie"))},
                           false);
                     Refrescar();
                 }),
-        docSeparador(),
-        docItem("Extracto",
+        frmSeparador(),
+        frmItem("Extracto",
                 [this, producto] {
                     Abrir(QStringLiteral("TqzPR030"),
                           VariantList{producto(), ValorLinea(QStringLiteral("Almacen")), ValorLinea(QStringLiteral("NumeroSerie")),
@@ -337,27 +337,27 @@ QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuProducto()
                           true);
                 },
                 false, "F3"),
-        docSeparador(),
-        docItem("Stocks", [this, producto] { Abrir(QStringLiteral("TqzPR032"), producto(), true); }),
-        docSeparador(),
-        docItem("Precios", [this] { VerPreciosProducto(); }),
-        docItem("Pricol", [this] { ImportarLineaPricol(); }, false, "Ctrl+T"),
-        docSeparador(),
-        docItem("Consumo", [this, producto] { Abrir(QStringLiteral("TqzPR002C"), producto(), false); }),
-        docItem("Histórico", [this, producto] { Abrir(QStringLiteral("TqzPR002H"), producto(), false); }),
-        docSeparador(),
-        docItem("Componentes Conjunto", [this] { VerComponentesConjunto(); }),
+        frmSeparador(),
+        frmItem("Stocks", [this, producto] { Abrir(QStringLiteral("TqzPR032"), producto(), true); }),
+        frmSeparador(),
+        frmItem("Precios", [this] { VerPreciosProducto(); }),
+        frmItem("Pricol", [this] { ImportarLineaPricol(); }, false, "Ctrl+T"),
+        frmSeparador(),
+        frmItem("Consumo", [this, producto] { Abrir(QStringLiteral("TqzPR002C"), producto(), false); }),
+        frmItem("Histórico", [this, producto] { Abrir(QStringLiteral("TqzPR002H"), producto(), false); }),
+        frmSeparador(),
+        frmItem("Componentes Conjunto", [this] { VerComponentesConjunto(); }),
     };
 }
 
 QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuCantidades()
 {
-    return {docItem("Stocks", [this] { Abrir(QStringLiteral("TqzPR032"), ValorLinea(QStringLiteral("Producto")), true); }, true)};
+    return {frmItem("Stocks", [this] { Abrir(QStringLiteral("TqzPR032"), ValorLinea(QStringLiteral("Producto")), true); }, true)};
 }
 
 QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuPrecio()
 {
-    return {docItem("Precios", [this] { VerPreciosProducto(); }, true)};
+    return {frmItem("Precios", [this] { VerPreciosProducto(); }, true)};
 }
 
 // ------------------------------------------------------------- copy routines

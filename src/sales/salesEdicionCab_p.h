@@ -21,6 +21,9 @@ class TcCreditoDisponibleCliente;
 class TdcClientes;
 class TqzBuscarDatosCentro;
 
+// Whether the component's record is being edited or inserted.
+bool salesEditando(const TkxDataComponent& dc);
+
 // --- numbering, series and centre -------------------------------------
 
 // Numbers a header being inserted with the next number of the counter kind

@@ -312,7 +312,9 @@ TEST_F(EdicionDocumentosCab, ChangingTheCustomerOfAStoredDocumentWithLinesAsksTw
         EXPECT_EQ(Preguntas(q), caso.Preguntas);
         ASSERT_FALSE(q.Asked.isEmpty());
         EXPECT_EQ(q.Asked.at(0).DefaultButton, caso.Defecto1);
-        if (q.Asked.size() > 1) EXPECT_EQ(q.Asked.at(1).DefaultButton, caso.Defecto2);
+        if (q.Asked.size() > 1) {
+            EXPECT_EQ(q.Asked.at(1).DefaultButton, caso.Defecto2);
+        }
         EXPECT_EQ(Cabecera(2, caso.Numero, "VenCliente, VenNombre"), caso.Guardado);
         if (c.Cab()->GetState() != TDataSetState::Browse) c.Cab()->Cancel();
         if (caso.Error.empty() && caso.Respuestas.size() == 2) siguiente = siguiente == 2 ? 1 : 2;
@@ -580,7 +582,9 @@ TEST_F(EdicionDocumentosCab, TheCustomerFillOfQuotesAndOrdersDiffersFromTheDeliv
         for (const QString& f : QString::fromLatin1(campos).split(u'|'))
             v << (cab->FieldByName(f)->IsNull() ? QStringLiteral("<null>") : cab->FieldByName(f)->AsString());
         EXPECT_EQ(v.join(u'|').toStdString(), caso.Esperado) << caso.Documento << caso.Nuevo;
-        if (caso.Extra) EXPECT_EQ(cab->FieldByName(QStringLiteral("AlmacenDestinoTPV"))->AsString(), QString::fromLatin1(caso.Extra));
+        if (caso.Extra) {
+            EXPECT_EQ(cab->FieldByName(QStringLiteral("AlmacenDestinoTPV"))->AsString(), QString::fromLatin1(caso.Extra));
+        }
         cab->Cancel();
     }
 }
