@@ -7,6 +7,7 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxLinkedFiles.h"
+#include "framework/data/kxProcessUnit.h"
 #include "framework/data/kxSession.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "products/productsOptions.h"
@@ -105,6 +106,49 @@ TEST_F(EdicionDocumentosCab, TheTotalsRecordHoldsItsFieldsInOrderWithTheirLabels
               "SumaImportes=Suma Importes;CosteTotal=Coste Total;MargenTotal=Margen Total;BeneficioTotal=Beneficio Total;"
               "SumaSuplidos=Suma Suplidos;ImporteIVA=Importe IVA;TotalConIVA=Total Con IVA");
     EXPECT_EQ(c.Variables()->State(), TDataSetState::Insert);
+}
+
+TEST_F(EdicionDocumentosCab, TheUsersRightsLeaveTheCentreWarehouseAndApprovalReadOnly)
+{
+    struct TCaso {
+        bool Centro, Restringidas;
+        const char* Esperado; // header Centro, line Almacen, header Conforme
+    } casos[] = {{false, false, "1 1 1"}, {true, false, "0 0 1"}, {false, true, "1 1 0"}, {true, true, "0 0 0"}};
+    const TkxSession guardada = Session();
+    Session().UserLoggedIn = true;
+    for (const TCaso& caso : casos) {
+        Session().UserCanChangeCentre = caso.Centro;
+        Session().UserRestrictedAreaAccess = caso.Restringidas;
+        comp.reset();
+        Componente(2);
+        const QStringList v{QString::number(GetFieldAnnex(C("Centro"))->InputKind),
+                            QString::number(GetFieldAnnex(L("Almacen"))->InputKind),
+                            QString::number(GetFieldAnnex(C("Conforme"))->InputKind)};
+        EXPECT_EQ(v.join(u' ').toStdString(), caso.Esperado) << caso.Centro << caso.Restringidas;
+        EXPECT_TRUE(GetFieldAnnex(L("Producto"))->LookupModule.isEmpty());
+        EXPECT_EQ(GetFieldAnnex(L("CodEAN"))->LookupModule, QStringLiteral("TqzPR010"));
+    }
+    comp.reset();
+    Session() = guardada;
+}
+
+TEST_F(EdicionDocumentosCab, TheLookUpComponentsAreMadeOnFirstUseUnderTheHourglass)
+{
+    TpcEdicionDocumentosVentas& c = Vacio(2);
+    QList<bool> ocupado;
+    const auto hookAnterior = BusyStatusHook();
+    BusyStatusHook() = [&](const QString&, bool busy) { ocupado << busy; };
+    auto* irpf = c.GetTiposIRPF();
+    const QList<bool> primera = ocupado;
+    ocupado.clear();
+    EXPECT_EQ(c.GetTiposIRPF(), irpf);
+    const QList<bool> segunda = ocupado;
+    c.GetCabBusqueda();
+    BusyStatusHook() = hookAnterior;
+    EXPECT_EQ(primera, (QList<bool>{true, false}));
+    EXPECT_TRUE(segunda.isEmpty());
+    EXPECT_TRUE(ocupado.isEmpty()); // the number look-up without it
+    EXPECT_EQ(c.GetCabBusqueda()->TipoDoc(), 2);
 }
 
 TEST_F(EdicionDocumentosCab, OpeningWithALineNumberPutsTheFocusOnThatLinesProduct)
@@ -540,50 +584,55 @@ TEST_F(EdicionDocumentosCab, TheCustomerFillOfQuotesAndOrdersDiffersFromTheDeliv
     Insert(QStringLiteral("Almacenes"), {{"Codigo", "A2"}, {"Descripcion", "Segundo"}});
     AltaCliente(7, "Siete", 1,
                 {{"TipoIRPF", "IR15"}, {"AlmacenTPV", "A2"}, {"PermiteComision", 1}, {"Serie", 2}, {"FacturarA", 2}});
-    NuevoDocumento(2, "00050", 1, {{"Vendedor", "V9"}, {"TipoIRPF", "IR07"}, {"ModalidadComision", 1}});
-    NuevoAlbaran("00050", 1, {{"Vendedor", "V9"}, {"TipoIRPF", "IR07"}, {"ModalidadComision", 1}});
+    const TValores cabecera{{"Vendedor", "V9"}, {"TipoIRPF", "IR07"}, {"ModalidadComision", 1}};
+    NuevoDocumento(2, "00050", 1, cabecera);
+    NuevoDocumento(2, "00051", 1, Mezclar(cabecera, {{"Serie", 2}}));
+    NuevoAlbaran("00050", 1, cabecera);
+    // Series 2 is the VAT-exempt one.
+    SalesOptions().SerieIVAExento = 2;
     const char* campos = "Vendedor|TipoIRPF|RegimenIVA|ModalidadComision|Serie|Numero|FraCliente";
     struct TCaso {
         const char* Documento; // "pedido" or "albaran"
-        bool Nuevo;
+        const char* Numero;    // nullptr: a new header
         const char* Esperado;
-        const char* Extra; // AlmacenDestinoTPV of the order
     } casos[] = {
-        // The customer's blank agent is copied, and its withholding type in any regime.
-        {"pedido", false, "<null>|IR15|1|1|1|00050|2", "A2"},
-        {"pedido", true, "<null>|IR15|1|<null>|2|<null>|2", "A2"},
+        // The customer's blank agent is copied, and its withholding type in
+        // any regime; his series does not change a stored header.
+        {"pedido", "00050", "<null>|IR15|1|1|1|00050|2"},
+        // A new header takes his series (the exempt one) and loses its
+        // number; the regime is still the customer's.
+        {"pedido", nullptr, "<null>|IR15|1|<null>|2|<null>|2"},
+        // A header already of the exempt series is exempt.
+        {"pedido", "00051", "<null>|IR15|2|1|2|00051|2"},
         // A delivery note keeps a set agent and has withholding only in regime 0.
-        {"albaran", false, "V9|IR07|1|1|1|00050|2", nullptr},
+        {"albaran", "00050", "V9|IR07|1|1|1|00050|2"},
     };
     std::unique_ptr<TdcClientes> cliente(CreateDataComponent<TdcClientes>(nullptr, conn.get()));
     ASSERT_TRUE(cliente->SelectByPK(Variant(7)));
     for (const TCaso& caso : casos) {
         std::unique_ptr<TkxDataComponent> cab;
-        if (QByteArray(caso.Documento) == "pedido") {
+        const bool pedido = QByteArray(caso.Documento) == "pedido";
+        if (pedido) {
             auto* doc = CreateDataComponent<TdcDocumentosVentasCab>(nullptr, conn.get());
             doc->SetTipoDoc(2);
             cab.reset(doc);
-            if (caso.Nuevo) {
-                doc->SelectByPK(VariantList{Variant(2), Variant(QStringLiteral("99999"))});
-                doc->Append();
-            } else {
-                doc->SelectByPK(VariantList{Variant(2), Variant(QStringLiteral("00050"))});
-                doc->Edit();
-            }
+            doc->SelectByPK(VariantList{Variant(2), Variant(QString::fromLatin1(caso.Numero ? caso.Numero : "99999"))});
+            if (caso.Numero) doc->Edit();
+            else doc->Append();
             FillDocumentoVentaCabFromCliente(*doc, *cliente);
         } else {
             auto* alb = CreateDataComponent<TdcAlbaranesVentasCab>(nullptr, conn.get());
             cab.reset(alb);
-            alb->SelectByPK(Variant(QStringLiteral("00050")));
+            alb->SelectByPK(Variant(QString::fromLatin1(caso.Numero)));
             alb->Edit();
             FillAlbaranCabFromCliente(*alb, *cliente);
         }
         QStringList v;
         for (const QString& f : QString::fromLatin1(campos).split(u'|'))
             v << (cab->FieldByName(f)->IsNull() ? QStringLiteral("<null>") : cab->FieldByName(f)->AsString());
-        EXPECT_EQ(v.join(u'|').toStdString(), caso.Esperado) << caso.Documento << caso.Nuevo;
-        if (caso.Extra) {
-            EXPECT_EQ(cab->FieldByName(QStringLiteral("AlmacenDestinoTPV"))->AsString(), QString::fromLatin1(caso.Extra));
+        EXPECT_EQ(v.join(u'|').toStdString(), caso.Esperado) << caso.Documento << " " << (caso.Numero ? caso.Numero : "new");
+        if (pedido) {
+            EXPECT_EQ(cab->FieldByName(QStringLiteral("AlmacenDestinoTPV"))->AsString(), QStringLiteral("A2"));
         }
         cab->Cancel();
     }
