@@ -269,13 +269,7 @@ void TpcEdicionAlbaranesVentas::CerrarVisor()
 
 void FillAlbaranCabFromCliente(TdcAlbaranesVentasCab& cab, TdcClientes& cliente)
 {
-    TRellenoCliente opciones;
-    opciones.VendedorSiempre = false;
-    opciones.IRPFSiempre = false;
-    opciones.CampoDocumento = "ValorarAlbaran";
-    opciones.CampoCliente = "ValorarAlbaran";
-    opciones.FraClienteAntesRecargo = false;
-    salesFillCabFromCliente(cab, cliente, opciones);
+    salesFillCabFromCliente(cab, cliente, kRellenoClienteAlbaran);
 }
 
 void FillAlbaranEnvioFromDirEnvio(TdcAlbaranesVentasCab& cab, TdcClientes& cliente, TdcClientesDirEnvio& dirEnvio)

@@ -364,13 +364,7 @@ QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuPrecio()
 
 void FillDocumentoVentaCabFromCliente(TdcDocumentosVentasCab& cab, TdcClientes& cliente)
 {
-    TRellenoCliente opciones;
-    opciones.VendedorSiempre = true;
-    opciones.IRPFSiempre = true;
-    opciones.CampoDocumento = "AlmacenDestinoTPV";
-    opciones.CampoCliente = "AlmacenTPV";
-    opciones.FraClienteAntesRecargo = true;
-    salesFillCabFromCliente(cab, cliente, opciones);
+    salesFillCabFromCliente(cab, cliente, kRellenoClienteDocumento);
 }
 
 void FillDocumentoVentaEnvioFromDirEnvio(TdcDocumentosVentasCab& cab, TdcClientes& cliente, TdcClientesDirEnvio& dirEnvio)

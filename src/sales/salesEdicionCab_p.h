@@ -76,6 +76,12 @@ struct TRellenoCliente {
     const char* CampoCliente = "";     // ... and the customer's it takes
     bool FraClienteAntesRecargo = true; // FraCliente before the energy surcharge
 };
+// Delivery notes: a set agent only, withholding in regime 0, whether the
+// note is valued; FraCliente last.
+inline constexpr TRellenoCliente kRellenoClienteAlbaran{false, false, "ValorarAlbaran", "ValorarAlbaran", false};
+// Quotes and orders: the agent and withholding always, the point-of-sale
+// destination warehouse; FraCliente before the energy surcharge.
+inline constexpr TRellenoCliente kRellenoClienteDocumento{true, true, "AlmacenDestinoTPV", "AlmacenTPV", true};
 void salesFillCabFromCliente(TkxDataComponent& cab, TkxDataComponent& cliente, const TRellenoCliente& opciones);
 void salesFillEnvioFromDirEnvio(TkxDataComponent& cab, TdcClientes& cliente, TkxDataComponent& dirEnvio);
 void salesFillLinFromProducto(TkxDataComponent& lin, TkxDataComponent& producto);
