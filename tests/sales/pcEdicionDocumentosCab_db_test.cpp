@@ -505,6 +505,7 @@ TEST_F(EdicionDocumentosCab, DeletingAQuoteRemovesItsLinkedFilesFolderFirst)
         {1, "00052", true, ""},                                                             // empty folder: removed
         {2, "00053", true, ""},                                                             // orders have no folder
         {1, "../x", false, "EStop:El nombre"},                                              // outside the root
+        {1, "/x", false, "EStop:El nombre"},                                                // an absolute part
     };
     for (const TCaso& caso : casos) {
         NuevoDocumento(caso.Tipo, caso.Numero, 1);
