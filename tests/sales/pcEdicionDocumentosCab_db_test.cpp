@@ -9,6 +9,8 @@
 #include "framework/data/kxLinkedFiles.h"
 #include "framework/data/kxProcessUnit.h"
 #include "framework/data/kxSession.h"
+#include "masters/dmProyectos.h"
+#include "products/dmProductos.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "products/productsOptions.h"
 #include "sales/dmAlbaranesVentas.h"
@@ -636,6 +638,89 @@ TEST_F(EdicionDocumentosCab, TheCustomerFillOfQuotesAndOrdersDiffersFromTheDeliv
             EXPECT_EQ(cab->FieldByName(QStringLiteral("AlmacenDestinoTPV"))->AsString(), QStringLiteral("A2"));
         }
         cab->Cancel();
+    }
+}
+
+TEST_F(EdicionDocumentosCab, TheShipToAndProjectFillsCopyOnlyWhatTheyHave)
+{
+    Exec(QStringLiteral("UPDATE Clientes SET Transportista = 'MRW', Telefono1 = '960000000' WHERE Codigo = 1"));
+    Insert(QStringLiteral("ClientesDirEnvio"),
+           {{"Cliente", 1}, {"Codigo", "D1"}, {"Nombre", "Nave"}, {"Direccion1", "Pol. 3"}, {"Transportista", " "}});
+    Insert(QStringLiteral("ClientesDirEnvio"), {{"Cliente", 1}, {"Codigo", "D2"}, {"Nombre", "Tienda"}, {"Transportista", "SEUR"}});
+    Insert(QStringLiteral("Proyectos"), {{"Codigo", "PRJ"}, {"Nombre", "Obra"}, {"Direccion1", "Calle Obra"}, {"Comunidad", "VAL"},
+                                         {"RegimenIVA", 1}, {"Almacen", "ALM"}});
+    Insert(QStringLiteral("Proyectos"), {{"Codigo", "SIN"}, {"RegimenIVA", 0}});
+    NuevoDocumento(2, "00050", 1,
+                   {{"VenNombre", "Cliente Uno"}, {"Transportista", "TIPSA"}, {"EnvNombre", "Antes"}, {"Almacen", "A9"}});
+    const char* campos = "EnvCodigo|EnvNombre|EnvDirec1|EnvEstado|Transportista|VenTelefono|RegimenIVA|Almacen";
+    struct TCaso {
+        const char* Fuente; // a ship-to code, "-" none, or "P:" + a project
+        const char* Esperado;
+    } casos[] = {
+        // A blank carrier of the address keeps the header's.
+        {"D1", "D1|Nave|Pol. 3|<null>|TIPSA|<null>|0|A9"},
+        {"D2", "D2|Tienda|<null>|<null>|SEUR|<null>|0|A9"},
+        // No address: the header's own customer address, and the
+        // customer's carrier and phone, whatever they are.
+        {"-", "<null>|Cliente Uno|<null>|<null>|MRW|960000000|0|A9"},
+        // A project with an address replaces the ship-to address.
+        {"P:PRJ", "<null>|Obra|Calle Obra|VAL|TIPSA|<null>|1|ALM"},
+        // Without one only its regime.
+        {"P:SIN", "<null>|Antes|<null>|<null>|TIPSA|<null>|0|A9"},
+    };
+    std::unique_ptr<TdcDocumentosVentasCab> cab(CreateDataComponent<TdcDocumentosVentasCab>(nullptr, conn.get()));
+    cab->SetTipoDoc(2);
+    std::unique_ptr<TdcClientes> cliente(CreateDataComponent<TdcClientes>(nullptr, conn.get()));
+    std::unique_ptr<TdcClientesDirEnvio> dirEnvio(CreateDataComponent<TdcClientesDirEnvio>(nullptr, conn.get()));
+    std::unique_ptr<masters::TdcProyectos> proyectos(CreateDataComponent<masters::TdcProyectos>(nullptr, conn.get()));
+    for (const TCaso& caso : casos) {
+        const QString fuente = QString::fromLatin1(caso.Fuente);
+        ASSERT_TRUE(cab->SelectByPK(VariantList{Variant(2), Variant(QStringLiteral("00050"))}));
+        if (fuente.startsWith(QStringLiteral("P:"))) {
+            ASSERT_TRUE(proyectos->SelectByPK(Variant(fuente.mid(2))));
+            FillDocumentoVentaCabFromProyecto(proyectos.get(), cab.get());
+        } else {
+            cab->Edit();
+            if (fuente == QStringLiteral("-")) {
+                cab->FieldByName(QStringLiteral("EnvCodigo"))->Clear();
+            } else {
+                cab->FieldByName(QStringLiteral("EnvCodigo"))->SetAsString(fuente);
+                ASSERT_TRUE(dirEnvio->SelectByPK(VariantList{Variant(1), Variant(fuente)}));
+            }
+            FillDocumentoVentaEnvioFromDirEnvio(*cab, *cliente, *dirEnvio);
+        }
+        QStringList v;
+        for (const QString& f : QString::fromLatin1(campos).split(u'|'))
+            v << (cab->FieldByName(f)->IsNull() ? QStringLiteral("<null>") : cab->FieldByName(f)->AsString());
+        EXPECT_EQ(v.join(u'|').toStdString(), caso.Esperado) << caso.Fuente;
+        EXPECT_EQ(cab->GetState(), TDataSetState::Edit);
+        cab->Cancel();
+    }
+}
+
+TEST_F(EdicionDocumentosCab, TheProductFillKeepsTheAttributesOfAVariantProduct)
+{
+    Exec(QStringLiteral("UPDATE Productos SET Atributo1 = 'ROJO', UnidadMedidaBase = 'UD' WHERE Codigo = 'P1'"));
+    ProductoConStock("PV", "10", {{"DimVariantes", 2}, {"Atributo1", "ROJO"}, {"UnidadMedidaVenta", "CAJA"}});
+    NuevoDocumento(1, "00050", 1);
+    NuevaLineaDoc(1, "00050", 10000, "P1", "1", "10", {{"Atributo1", "AZUL"}});
+    const char* campos = "Descripcion|Atributo1|DimVariantes|UnidadMedida|GrupoContable";
+    struct TCaso {
+        const char* Producto;
+        const char* Esperado;
+    } casos[] = {{"P1", "Producto P1|ROJO|<null>|UD|GC"}, {"PV", "Producto PV|AZUL|2|CAJA|GC"}};
+    std::unique_ptr<TdcDocumentosVentasLin> lin(CreateDataComponent<TdcDocumentosVentasLin>(nullptr, conn.get()));
+    std::unique_ptr<products::TdcProductos> producto(CreateDataComponent<products::TdcProductos>(nullptr, conn.get()));
+    for (const TCaso& caso : casos) {
+        ASSERT_TRUE(lin->SelectByPK(VariantList{Variant(1), Variant(QStringLiteral("00050")), Variant(10000)}));
+        ASSERT_TRUE(producto->SelectByPK(Variant(QString::fromLatin1(caso.Producto))));
+        lin->Edit();
+        FillDocumentoVentaLinFromProducto(*lin, *producto);
+        QStringList v;
+        for (const QString& f : QString::fromLatin1(campos).split(u'|'))
+            v << (lin->FieldByName(f)->IsNull() ? QStringLiteral("<null>") : lin->FieldByName(f)->AsString());
+        EXPECT_EQ(v.join(u'|').toStdString(), caso.Esperado) << caso.Producto;
+        lin->Cancel();
     }
 }
 
