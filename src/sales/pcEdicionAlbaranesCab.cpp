@@ -26,7 +26,6 @@
 #include "sales/pcVisorTPV.h"
 #include "sales/qzBuscarDatosCentro.h"
 #include "sales/qzBuscarNIFDuplicado.h"
-#include "products/productsOptions.h"
 #include "sales/salesEdicionCab_p.h"
 #include "sales/salesOptions.h"
 #include "stock/qzStock.h"
