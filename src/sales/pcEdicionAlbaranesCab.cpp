@@ -26,7 +26,7 @@
 #include "sales/pcVisorTPV.h"
 #include "sales/qzBuscarDatosCentro.h"
 #include "sales/qzBuscarNIFDuplicado.h"
-#include "products/productsOptions.h"
+#include "sales/salesEdicionCab_p.h"
 #include "sales/salesOptions.h"
 #include "stock/qzStock.h"
 
@@ -43,12 +43,6 @@ constexpr int kAlbcabPorDefectoNo = 2;
 
 const QString kAlbcabSinRellenar = QStringLiteral("No puede quedarse sin rellenar.");
 
-bool albcabEditando(const TkxDataComponent& dc)
-{
-    const TDataSetState st = dc.GetState();
-    return st == TDataSetState::Edit || st == TDataSetState::Insert;
-}
-
 } // namespace
 
 // ------------------------------------------------------------ the events
@@ -64,13 +58,7 @@ void TpcEdicionAlbaranesVentas::InstalarEventosCabecera()
     m_cab->OnNewRecordHandler = [this](TkxDataComponent*) { NuevaCabecera(); };
     q->BeforeEdit = [this](TDataSet*) {
         m_confirmadaEdicionImpreso = false;
-        bool numero = false;
-        try {
-            numero = EditandoNumero && EditandoNumero();
-        } catch (...) {
-            numero = false;
-        }
-        if (!numero) CheckModificable();
+        if (!salesEditandoNumero(EditandoNumero)) CheckModificable();
     };
     q->AfterEdit = [this](TDataSet*) {
         m_clienteAnterior = CabCampo(QStringLiteral("VenCliente"))->AsInteger();
@@ -106,29 +94,13 @@ void TpcEdicionAlbaranesVentas::InstalarEventosCabecera()
 
     // Number, series, centre, customer.
     CabCampo(QStringLiteral("Numero"))->OnChange = [this](TField* f) { SaltarANumero(f); };
-    CabCampo(QStringLiteral("Serie"))->OnValidate = [this](TField*) {
-        if (m_cab->GetState() == TDataSetState::Edit || !CabCampo(QStringLiteral("Numero"))->AsString().isEmpty())
-            throw EStop(QStringLiteral("No es posible cambiar la Serie si ya ha asignado un número al documento. "));
-    };
-    CabCampo(QStringLiteral("Serie"))->OnChange = [this](TField* f) {
-        const int exento = SalesOptions().SerieIVAExento;
-        if (exento != 0 && f->AsInteger() == exento) CabCampo(QStringLiteral("RegimenIVA"))->SetAsInteger(2);
-    };
+    CabCampo(QStringLiteral("Serie"))->OnValidate = [this](TField*) { salesValidarSerieCabecera(*m_cab); };
+    CabCampo(QStringLiteral("Serie"))->OnChange = [this](TField* f) { salesCambiarSerieCabecera(*m_cab, f); };
     CabCampo(QStringLiteral("Centro"))->OnValidate = [this](TField* f) {
-        if (f->AsString().isEmpty()) return;
-        m_datosCentro->Centro = f->AsString();
-        if (m_datosCentro->Execute(true)) {
-            m_serieCentro = m_datosCentro->Serie();
-            m_almacenCentro = m_datosCentro->Almacen();
-        }
+        salesValidarCentroCabecera(*m_datosCentro, f, m_serieCentro, m_almacenCentro);
     };
     CabCampo(QStringLiteral("Centro"))->OnChange = [this](TField* f) {
-        if (f->AsString().isEmpty()) return;
-        if (m_cab->GetState() == TDataSetState::Insert && CabCampo(QStringLiteral("Serie"))->AsInteger() != m_serieCentro) {
-            CabCampo(QStringLiteral("Serie"))->SetAsInteger(m_serieCentro);
-            CabCampo(QStringLiteral("Numero"))->Clear();
-        }
-        if (!m_almacenCentro.isEmpty()) CabCampo(QStringLiteral("Almacen"))->SetAsString(m_almacenCentro);
+        salesCambiarCentroCabecera(*m_cab, f, m_serieCentro, m_almacenCentro);
     };
     CabCampo(QStringLiteral("VenCliente"))->OnValidate = [this](TField* f) { ValidarCliente(f); };
     CabCampo(QStringLiteral("VenCliente"))->OnChange = [this](TField* f) { AplicarCliente(f); };
@@ -251,9 +223,7 @@ void TpcEdicionAlbaranesVentas::NuevaCabecera()
     // A new note is in edition (0): the lists of notes pending invoicing
     // and the enabling of the window go by it.
     CabCampo(QStringLiteral("Estado"))->SetAsInteger(0);
-    CabCampo(QStringLiteral("Almacen"))->SetAsString(products::ProductsOptions().AlmacenCentral);
-    CabCampo(QStringLiteral("Centro"))->SetAsString(m_centroDefecto);
-    CabCampo(QStringLiteral("GrupoContable"))->SetAsString(masters::RegistroEmpresaActiva().GrupoContableNego);
+    salesValoresCabeceraNueva(*m_cab, m_centroDefecto);
     if (m_modoTPV) {
         const masters::TqzRegistroEmpresaActiva& r = masters::RegistroEmpresaActiva();
         if (r.TPVClienteContado != 0) CabCampo(QStringLiteral("VenCliente"))->SetAsInteger(r.TPVClienteContado);
@@ -275,32 +245,13 @@ void TpcEdicionAlbaranesVentas::NuevaCabecera()
 
 void TpcEdicionAlbaranesVentas::AsignarNumero()
 {
-    TField* serie = CabCampo(QStringLiteral("Serie"));
-    if (serie->AsInteger() == 0) RaiseFieldError(serie, kAlbcabSinRellenar, CabCampo(QStringLiteral("Numero")));
-    if (m_cab->GetState() != TDataSetState::Insert) return;
-    TkxBusyStatus busy{QString()};
-    const QString numero =
-        GetContadores()->GetNextNumber(kAlbcabContador, serie->AsInteger(), CabCampo(QStringLiteral("Fecha"))->AsDateTime().date());
-    CabCampo(QStringLiteral("Numero"))->SetAsString(numero);
+    salesAsignarNumeroCabecera(*m_cab, *GetContadores(), kAlbcabContador);
 }
 
 void TpcEdicionAlbaranesVentas::SaltarANumero(TField* campo)
 {
     const QString numero = campo->AsString();
-    const TDataSetState estado = m_cab->GetState();
-    if (estado != TDataSetState::Edit && !(estado == TDataSetState::Insert && !numero.isEmpty())) return;
-    TdcAlbaranesVentasCab* busqueda = GetCabBusqueda();
-    const bool existe = busqueda->SelectByPK(numero);
-    busqueda->Close();
-    if (estado == TDataSetState::Insert && !existe) return; // the typed number stays: no counter at posting
-    m_cab->Cancel();
-    if (existe) {
-        m_cab->SelectByPK(numero);
-        CargarAlbaranActual();
-        return;
-    }
-    ShowWarning(QStringLiteral("Numero Inexistente: ") + numero);
-    CabCampo(QStringLiteral("Numero"))->FocusControl();
+    salesSaltarANumero(*m_cab, *GetCabBusqueda(), numero, numero, [this] { CargarAlbaranActual(); });
 }
 
 // ------------------------------------------------------------ modifiability
@@ -350,13 +301,7 @@ void TpcEdicionAlbaranesVentas::ValidarCliente(TField* campo)
     TkxBusyStatus busy{QString()};
     TGuardaAlbaran guarda(m_validandoCliente);
     const int nuevo = campo->AsInteger();
-    if (m_cab->GetState() != TDataSetState::Insert && campo->OldValue().ToInt() != nuevo &&
-        !ConfirmYesNo(QStringLiteral("¿Confirma el cambio de Cliente para este documento?"), QString(), kAlbcabPorDefectoNo))
-        throw EAbort(QString());
-    CargarCliente(nuevo);
-    m_clientes->ConfirmClienteWarnings();
-    const int facturarA = m_clientes->FieldByName(QStringLiteral("FacturarA"))->AsInteger();
-    if (facturarA != 0) m_credito->ComprobarCredito(facturarA, Money());
+    salesValidarClienteCabecera(*m_cab, campo, *m_clientes, *m_credito);
     if (m_clienteAnterior != 0 && m_clienteAnterior != nuevo) {
         const int serieCliente = m_clientes->FieldByName(QStringLiteral("Serie"))->AsInteger();
         const int serie = CabCampo(QStringLiteral("Serie"))->AsInteger();
@@ -372,15 +317,10 @@ void TpcEdicionAlbaranesVentas::AplicarCliente(TField* campo)
     TkxBusyStatus busy{QString()};
     if (!m_aplicandoCliente) {
         TGuardaAlbaran guarda(m_aplicandoCliente);
-        try {
+        salesRellenarClienteCabecera(*m_cab, [&] {
             CargarCliente(campo->AsInteger());
             FillAlbaranCabFromCliente(*m_cab, *m_clientes);
-        } catch (...) {
-            const bool insertando = m_cab->GetState() == TDataSetState::Insert;
-            if (albcabEditando(*m_cab)) m_cab->Cancel();
-            if (insertando) m_cab->Append();
-            throw;
-        }
+        });
     }
     const int nuevo = campo->AsInteger();
     if (m_clienteAnterior != 0 && m_clienteAnterior != nuevo && !m_lin->IsEmpty()) {
@@ -549,8 +489,8 @@ void TpcEdicionAlbaranesVentas::EnTransaccion(const std::function<void()>& traba
     } catch (...) {
         m_connection->RollbackTrans();
         // The note as it is stored again.
-        if (albcabEditando(*m_lin)) m_lin->Cancel();
-        if (albcabEditando(*m_cab)) m_cab->Cancel();
+        if (salesEditando(*m_lin)) m_lin->Cancel();
+        if (salesEditando(*m_cab)) m_cab->Cancel();
         AbrirAlbaran(numero);
         throw;
     }
@@ -570,7 +510,7 @@ void TpcEdicionAlbaranesVentas::AplicarALineas(const QList<int>& acciones, bool 
     if (desactivarControles) m_lin->DisableControls();
     try {
         EnTransaccion([&] {
-            if (albcabEditando(*m_cab)) m_cab->Post();
+            if (salesEditando(*m_cab)) m_cab->Post();
             for (m_lin->First(); !m_lin->Eof(); m_lin->Next()) {
                 const QString linea = LinCampo(QStringLiteral("Linea"))->AsString();
                 try {

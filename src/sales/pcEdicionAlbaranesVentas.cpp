@@ -25,6 +25,7 @@
 #include "sales/pcCreditoClientes.h"
 #include "sales/pcVisorTPV.h"
 #include "sales/qzDesglosarBases.h"
+#include "sales/salesEdicionCab_p.h"
 #include "sales/salesOptions.h"
 #include "stock/dmMovimientos.h"
 #include "stock/qzStock.h"
@@ -266,173 +267,34 @@ void TpcEdicionAlbaranesVentas::CerrarVisor()
 
 // ------------------------------------------------------------- copy routines
 
-namespace {
-
-TField* albCampo(const TkxDataComponent& dc, const char* nombre) { return dc.FieldByName(QString::fromLatin1(nombre)); }
-Variant albValor(const TkxDataComponent& dc, const char* nombre) { return albCampo(dc, nombre)->Value(); }
-QString albTexto(const TkxDataComponent& dc, const char* nombre) { return albCampo(dc, nombre)->AsString(); }
-void albPoner(TkxDataComponent& dc, const char* nombre, const Variant& valor) { albCampo(dc, nombre)->SetValue(valor); }
-// The field of the target takes the source's of the same or another name.
-void albCopiar(TkxDataComponent& destino, const char* campo, const TkxDataComponent& origen, const char* desde = nullptr)
-{
-    albPoner(destino, campo, albValor(origen, desde ? desde : campo));
-}
-void albCopiarSiNoNulo(TkxDataComponent& destino, const char* campo, const TkxDataComponent& origen)
-{
-    if (!albCampo(origen, campo)->IsNull()) albCopiar(destino, campo, origen);
-}
-void albCopiarSiTexto(TkxDataComponent& destino, const char* campo, const TkxDataComponent& origen,
-                      const char* desde = nullptr)
-{
-    if (!albTexto(origen, desde ? desde : campo).trimmed().isEmpty()) albCopiar(destino, campo, origen, desde);
-}
-
-} // namespace
-
 void FillAlbaranCabFromCliente(TdcAlbaranesVentasCab& cab, TdcClientes& cliente)
 {
-    static const std::pair<const char*, const char*> kDireccion[] = {
-        {"VenNombre", "Nombre"},       {"VenDirec1", "DirFiscal1"}, {"VenDirec2", "DirFiscal2"},
-        {"VenCPostal", "CPostal"},     {"VenPoblacion", "Poblacion"}, {"VenEstado", "Estado"},
-        {"VenPais", "Pais"},           {"VenResponsable", "Responsable"}, {"VenTelefono", "Telefono1"}};
-    for (const auto& [campo, desde] : kDireccion) albCopiar(cab, campo, cliente, desde);
-    static const std::pair<const char*, const char*> kEnvio[] = {
-        {"EnvNombre", "VenNombre"},   {"EnvDirec1", "VenDirec1"},       {"EnvDirec2", "VenDirec2"},
-        {"EnvCPostal", "VenCPostal"}, {"EnvPoblacion", "VenPoblacion"}, {"EnvEstado", "VenEstado"},
-        {"EnvPais", "VenPais"},       {"EnvResponsable", "VenResponsable"}};
-    for (const auto& [campo, desde] : kEnvio) albCopiar(cab, campo, cab, desde);
-    for (const char* campo : {"Transportista", "Portes", "Ruta", "HorarioReparto", "IncotermsCodigo", "IncotermsPoblacion",
-                              "IntrastatNaturaleza", "IntrastatModoTransporte", "IntrastatPuerto"})
-        albCopiar(cab, campo, cliente);
-    albCopiar(cab, "EnvCodigo", cliente, "DirEnvio");
-    albCopiar(cab, "Zona", cliente);
-    albCopiarSiTexto(cab, "Vendedor", cliente);
-    albCopiar(cab, "Tarifa", cliente);
-    albCopiar(cab, "DtoCliente", cliente, "Dto");
-    albCopiar(cab, "Moneda", cliente);
-    albCopiarSiTexto(cab, "GrupoContable", cliente);
-    const int serieExento = SalesOptions().SerieIVAExento;
-    const int regimen = serieExento != 0 && albCampo(cab, "Serie")->AsInteger() == serieExento
-                            ? 2
-                            : albCampo(cliente, "RegimenIVA")->AsInteger();
-    albPoner(cab, "RegimenIVA", regimen);
-    if (regimen == 0) {
-        const QString tipo = albTexto(cliente, "TipoIRPF").trimmed();
-        albPoner(cab, "TipoIRPF", tipo.isEmpty() ? masters::RegistroEmpresaActiva().TipoIRPF : tipo);
-    }
-    for (const char* campo : {"FormaPago", "CtaPago", "TipoCarnetManipulador", "NoCarnetManipulador", "PermiteDtoCant"})
-        albCopiar(cab, campo, cliente);
-    if (albCampo(cliente, "PermiteComision")->AsInteger() == 0) albPoner(cab, "ModalidadComision", 2);
-    albCopiar(cab, "ValorarAlbaran", cliente);
-    albCopiar(cab, "CentralCompras", cliente);
-    for (const char* campo : {"LibreClave1", "LibreClave2", "LibreTexto1", "LibreTexto2", "LibreFecha1", "LibreEntero1",
-                              "LibreNumerico1"})
-        albCopiarSiNoNulo(cab, campo, cliente);
-    for (const char* campo : {"NIF", "TipoNIF", "TipoFra"}) albCopiar(cab, campo, cliente);
-    albCopiar(cab, "AgrupaAlbaranes", cliente, "AgruparAlbaranes");
-    if (cab.GetState() == TDataSetState::Insert && albCampo(cliente, "Serie")->AsInteger() != 0) {
-        albCopiar(cab, "Serie", cliente);
-        albPoner(cab, "Numero", Variant());
-    }
-    if (!albCampo(cliente, "RecargoEnergetico")->IsNull()) albCopiar(cab, "RecargoEnergetico", cliente);
-    else albPoner(cab, "RecargoEnergetico", masters::RegistroEmpresaActiva().RecargoEnergetico);
-    albCopiar(cab, "AplicarIPV", cliente);
-    const int facturarA = albCampo(cliente, "FacturarA")->AsInteger();
-    albPoner(cab, "FraCliente", facturarA != 0 ? Variant(facturarA) : albValor(cab, "VenCliente"));
+    salesFillCabFromCliente(cab, cliente, kRellenoClienteAlbaran);
 }
 
 void FillAlbaranEnvioFromDirEnvio(TdcAlbaranesVentasCab& cab, TdcClientes& cliente, TdcClientesDirEnvio& dirEnvio)
 {
-    static const char* const kEnvio[] = {"EnvNombre", "EnvDirec1",    "EnvDirec2", "EnvCPostal",
-                                         "EnvPoblacion", "EnvEstado", "EnvPais",   "EnvResponsable"};
-    if (!albTexto(cab, "EnvCodigo").isEmpty()) {
-        static const char* const kDireccion[] = {"Nombre",    "Direccion1", "Direccion2", "CPostal",
-                                                 "Poblacion", "Estado",     "Pais",       "Responsable"};
-        for (int i = 0; i < 8; ++i) albCopiar(cab, kEnvio[i], dirEnvio, kDireccion[i]);
-        for (const char* campo : {"Transportista", "Portes", "Ruta", "HorarioReparto"}) albCopiarSiTexto(cab, campo, dirEnvio);
-        albCopiarSiTexto(cab, "VenTelefono", dirEnvio, "Telefono1");
-        if (!albTexto(dirEnvio, "IncotermsCodigo").trimmed().isEmpty()) {
-            albCopiar(cab, "IncotermsCodigo", dirEnvio);
-            albCopiar(cab, "IncotermsPoblacion", dirEnvio);
-        }
-        for (const char* campo : {"IntrastatNaturaleza", "IntrastatModoTransporte", "IntrastatPuerto"})
-            if (!albTexto(dirEnvio, campo).isEmpty()) albCopiar(cab, campo, dirEnvio);
-        return;
-    }
-    static const char* const kVen[] = {"VenNombre",    "VenDirec1", "VenDirec2", "VenCPostal",
-                                       "VenPoblacion", "VenEstado", "VenPais",   "VenResponsable"};
-    for (int i = 0; i < 8; ++i) albCopiar(cab, kEnvio[i], cab, kVen[i]);
-    cliente.SelectByPKOrRaise(albValor(cab, "VenCliente"));
-    for (const char* campo : {"Transportista", "Portes", "Ruta", "HorarioReparto"}) albCopiar(cab, campo, cliente);
-    albCopiar(cab, "VenTelefono", cliente, "Telefono1");
-    for (const char* campo : {"IncotermsCodigo", "IncotermsPoblacion", "IntrastatNaturaleza", "IntrastatModoTransporte",
-                              "IntrastatPuerto"})
-        albCopiar(cab, campo, cliente);
+    salesFillEnvioFromDirEnvio(cab, cliente, dirEnvio);
 }
 
 void FillAlbaranLinFromProducto(TdcAlbaranesVentasLin& lin, products::TdcProductos& producto)
 {
-    albCopiar(lin, "Descripcion", producto, "Nombre");
-    albCopiar(lin, "CodEAN", producto, "CodBarras");
-    if (albCampo(producto, "DimVariantes")->AsInteger() < 1) {
-        for (const char* campo : {"Atributo1", "Atributo2", "Atributo3", "Atributo4"}) albCopiar(lin, campo, producto);
-    } else {
-        albCopiar(lin, "DimVariantes", producto);
-    }
-    for (const char* campo : {"LibreClave1", "LibreClave2", "LibreTexto1", "LibreFecha1", "LibreEntero1", "LibreNumerico1"})
-        albCopiarSiNoNulo(lin, campo, producto);
-    const QString venta = albTexto(producto, "UnidadMedidaVenta");
-    albPoner(lin, "UnidadMedida", venta.isEmpty() ? albValor(producto, "UnidadMedidaBase") : Variant(venta));
-    albCopiar(lin, "CantPorEnvase", producto);
-    albCopiar(lin, "GrupoContable", producto);
-    albCopiar(lin, "ImporteSuplidos", producto, "Suplidos");
-    albCopiar(lin, "IntrastatCodigoNC", producto, "IntraestatCodigoNC");
-    for (const char* campo : {"IntrastatPaisOrigen", "Fitosanitario", "FacturacionPor"}) albCopiar(lin, campo, producto);
+    salesFillLinFromProducto(lin, producto);
 }
 
 void AssignTipoIVAAlbaranLin(TdcAlbaranesVentasCab& cab, TdcAlbaranesVentasLin& lin, products::TdcProductos& producto)
 {
-    switch (albCampo(cab, "RegimenIVA")->AsInteger()) {
-    case 0:
-    case 1: albCopiar(lin, "TipoIVA", producto); break;
-    case 3: {
-        const QString especial = albTexto(producto, "TipoIVAEspecial");
-        albPoner(lin, "TipoIVA", especial.isEmpty() ? albValor(producto, "TipoIVA") : Variant(especial));
-        break;
-    }
-    default: albPoner(lin, "TipoIVA", QString()); break;
-    }
+    salesAssignTipoIVALin(cab, lin, producto);
 }
 
 void AssignIVAREAlbaranLin(TdcAlbaranesVentasCab& cab, TdcAlbaranesVentasLin& lin, masters::TdcTiposIVA& tiposIVA)
 {
-    albPoner(lin, "IVA", Money());
-    albPoner(lin, "RE", Money());
-    const QString tipo = albTexto(lin, "TipoIVA");
-    if (tipo.isEmpty()) return;
-    tiposIVA.SelectByPKOrRaise(tipo);
-    albCopiar(lin, "IVA", tiposIVA);
-    if (albCampo(cab, "RegimenIVA")->AsInteger() == 1) albCopiar(lin, "RE", tiposIVA);
+    salesAssignIVARELin(cab, lin, tiposIVA);
 }
 
 void FillAlbaranCabFromProyecto(masters::TdcProyectos* proyectos, TdcAlbaranesVentasCab* cab)
 {
-    if (!proyectos || !cab) return;
-    if (cab->GetState() == TDataSetState::Browse) cab->Edit();
-    albCopiarSiTexto(*cab, "Almacen", *proyectos);
-    albCopiarSiTexto(*cab, "SuReferencia", *proyectos, "ReferenciaCliente");
-    albCopiarSiTexto(*cab, "FormaPago", *proyectos);
-    if (!albTexto(*proyectos, "Direccion1").trimmed().isEmpty()) {
-        albPoner(*cab, "EnvCodigo", Variant());
-        static const std::pair<const char*, const char*> kEnvio[] = {
-            {"EnvNombre", "Nombre"},   {"EnvDirec1", "Direccion1"},       {"EnvDirec2", "Direccion2"},
-            {"EnvCPostal", "CPostal"}, {"EnvPoblacion", "Poblacion"}, {"EnvEstado", "Comunidad"},
-            {"EnvPais", "Pais"}};
-        for (const auto& [campo, desde] : kEnvio) albCopiar(*cab, campo, *proyectos, desde);
-        albCopiarSiTexto(*cab, "EnvResponsable", *proyectos, "Responsable");
-        for (const char* campo : {"Ruta", "Transportista", "Portes"}) albCopiarSiTexto(*cab, campo, *proyectos);
-    }
-    albCopiar(*cab, "RegimenIVA", *proyectos);
+    salesFillCabFromProyecto(proyectos, cab);
 }
 
 } // namespace sales

@@ -8,6 +8,7 @@
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMemData.h"
 #include "framework/data/kxMessages.h"
+#include "framework/data/kxProcessUnit.h"
 #include "framework/data/kxSession.h"
 #include "masters/dmAuxiliares.h"
 #include "masters/dmContadores.h"
@@ -23,6 +24,7 @@
 #include "sales/pcCreditoClientes.h"
 #include "sales/qzBuscarDatosCentro.h"
 #include "sales/qzDesglosarBases.h"
+#include "sales/salesEdicionCab_p.h"
 #include "stock/dmMovimientos.h"
 #include "stock/qzStock.h"
 
@@ -148,9 +150,21 @@ TField* TpcEdicionDocumentosVentas::LinCampo(const QString& campo) const { retur
 
 namespace {
 
-// Created on first use and owned by the component.
+// Created on first use and owned by the component, under the hourglass
+// (the cursor comes back also when the creation fails).
 template <typename T>
-T* docPrimerUso(T*& miembro, QObject* owner, TkxConnection* connection)
+T* frmPrimerUso(T*& miembro, QObject* owner, TkxConnection* connection)
+{
+    if (!miembro) {
+        TkxBusyStatus busy{QString()};
+        miembro = CreateDataComponent<T>(owner, connection);
+    }
+    return miembro;
+}
+
+// The same without the hourglass.
+template <typename T>
+T* frmPrimerUsoSinCursor(T*& miembro, QObject* owner, TkxConnection* connection)
 {
     if (!miembro) miembro = CreateDataComponent<T>(owner, connection);
     return miembro;
@@ -158,30 +172,30 @@ T* docPrimerUso(T*& miembro, QObject* owner, TkxConnection* connection)
 
 } // namespace
 
-TdcClientes* TpcEdicionDocumentosVentas::GetClientes() { return docPrimerUso(m_clientes, this, m_connection); }
-TdcClientesDirEnvio* TpcEdicionDocumentosVentas::GetClientesDirEnvio() { return docPrimerUso(m_dirEnvio, this, m_connection); }
-TdcVendedores* TpcEdicionDocumentosVentas::GetVendedores() { return docPrimerUso(m_vendedores, this, m_connection); }
-masters::TdcMonedas* TpcEdicionDocumentosVentas::GetMonedas() { return docPrimerUso(m_monedas, this, m_connection); }
-masters::TdcTiposIVA* TpcEdicionDocumentosVentas::GetTiposIVA() { return docPrimerUso(m_tiposIVA, this, m_connection); }
-masters::TdcTiposIRPF* TpcEdicionDocumentosVentas::GetTiposIRPF() { return docPrimerUso(m_tiposIRPF, this, m_connection); }
-products::TdcProductos* TpcEdicionDocumentosVentas::GetProductos() { return docPrimerUso(m_productos, this, m_connection); }
-masters::TdcProyectos* TpcEdicionDocumentosVentas::GetProyectos() { return docPrimerUso(m_proyectos, this, m_connection); }
+TdcClientes* TpcEdicionDocumentosVentas::GetClientes() { return frmPrimerUso(m_clientes, this, m_connection); }
+TdcClientesDirEnvio* TpcEdicionDocumentosVentas::GetClientesDirEnvio() { return frmPrimerUso(m_dirEnvio, this, m_connection); }
+TdcVendedores* TpcEdicionDocumentosVentas::GetVendedores() { return frmPrimerUso(m_vendedores, this, m_connection); }
+masters::TdcMonedas* TpcEdicionDocumentosVentas::GetMonedas() { return frmPrimerUso(m_monedas, this, m_connection); }
+masters::TdcTiposIVA* TpcEdicionDocumentosVentas::GetTiposIVA() { return frmPrimerUso(m_tiposIVA, this, m_connection); }
+masters::TdcTiposIRPF* TpcEdicionDocumentosVentas::GetTiposIRPF() { return frmPrimerUso(m_tiposIRPF, this, m_connection); }
+products::TdcProductos* TpcEdicionDocumentosVentas::GetProductos() { return frmPrimerUso(m_productos, this, m_connection); }
+masters::TdcProyectos* TpcEdicionDocumentosVentas::GetProyectos() { return frmPrimerUso(m_proyectos, this, m_connection); }
 products::TdcProductosUnidadesMed* TpcEdicionDocumentosVentas::GetProductosUnidadesMed()
 {
-    return docPrimerUso(m_unidadesMed, this, m_connection);
+    return frmPrimerUso(m_unidadesMed, this, m_connection);
 }
-masters::TdcContadores* TpcEdicionDocumentosVentas::GetContadores() { return docPrimerUso(m_contadores, this, m_connection); }
+masters::TdcContadores* TpcEdicionDocumentosVentas::GetContadores() { return frmPrimerUso(m_contadores, this, m_connection); }
 TdcDocumentosVentasCab* TpcEdicionDocumentosVentas::GetCabBusqueda()
 {
     if (!m_cabBusqueda) {
-        docPrimerUso(m_cabBusqueda, this, m_connection);
+        frmPrimerUsoSinCursor(m_cabBusqueda, this, m_connection);
         m_cabBusqueda->SetTipoDoc(TipoDoc());
     }
     return m_cabBusqueda;
 }
 TdcDocumentosVentasLinComponentes* TpcEdicionDocumentosVentas::GetComponentes()
 {
-    return docPrimerUso(m_componentes, this, m_connection);
+    return frmPrimerUsoSinCursor(m_componentes, this, m_connection);
 }
 masters::TspGetCotizacionMoneda* TpcEdicionDocumentosVentas::GetCotizaciones()
 {
@@ -211,7 +225,7 @@ void TpcEdicionDocumentosVentas::CargarLineas(const Variant& clave)
     const Variant tipo = lista.size() > 0 ? lista.at(0) : Variant();
     const Variant numero = lista.size() > 1 ? lista.at(1) : Variant();
     m_lin->SelectWhere({QStringLiteral("TipoDoc"), QStringLiteral("Numero")}, 0, QStringLiteral("Linea"),
-                       VariantList{tipo, numero}, Variant(QStringLiteral("=;=")));
+                       VariantList{tipo, numero}, VariantList{Variant(QStringLiteral("=")), Variant(QStringLiteral("="))});
     m_clientes->SelectByPK(CabCampo(QStringLiteral("VenCliente"))->Value());
     m_credito->Reset();
     CalcularTotales();
@@ -232,20 +246,150 @@ void TpcEdicionDocumentosVentas::GetDeleteQuestion(const TDataSet* dataSet, QStr
 
 bool TpcEdicionDocumentosVentas::AsignarAutomaticoActivo() const { return m_cab->GetState() == TDataSetState::Insert; }
 
-QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuNumero() { return {}; }
-QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuCliente() { return {}; }
-QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuProyecto() { return {}; }
-QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuProducto() { return {}; }
-QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuCantidades() { return {}; }
-QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuPrecio() { return {}; }
+// ------------------------------------------------------------------- menus
+
+namespace {
+
+TItemMenuDocumento frmItem(const char* texto, std::function<void()> accion, bool porDefecto = false, const char* atajo = "")
+{
+    TItemMenuDocumento item;
+    item.Texto = QString::fromUtf8(texto);
+    item.Atajo = QString::fromLatin1(atajo);
+    item.PorDefecto = porDefecto;
+    item.Accion = std::move(accion);
+    return item;
+}
+
+TItemMenuDocumento frmSeparador() { return TItemMenuDocumento{}; }
+
+} // namespace
+
+QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuNumero()
+{
+    return {frmItem("Asignar Automático", [this] { AsignarNumero(); }, true),
+            frmItem("Contadores...", [this] { VerContadores(); })};
+}
+
+QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuCliente()
+{
+    const auto cliente = [this] { return CabCampo(QStringLiteral("VenCliente"))->AsInteger(); };
+    return {
+        frmItem("Ficha",
+                [this, cliente] {
+                    if (cliente() != 0) Abrir(QStringLiteral("TqzVE002"), Variant(cliente()), false);
+                },
+                true),
+        frmItem("Explorar",
+                [this, cliente] {
+                    Abrir(QStringLiteral("TqzVE015"), Variant(cliente()), false);
+                    Refrescar();
+                }),
+        frmSeparador(),
+        frmItem("Extracto",
+                [this, cliente] {
+                    TdcClientes* clientes = GetClientes();
+                    if (cliente() == 0 || !clientes->SelectByPK(Variant(cliente()))) return;
+                    const QString cuenta = clientes->FieldByName(QStringLiteral("CuentaContable"))->AsString().trimmed();
+                    if (!cuenta.isEmpty()) Abrir(QStringLiteral("TqzZEV531D"), Variant(cuenta), false);
+                }),
+        frmSeparador(),
+        frmItem("Estadísticas", [this, cliente] { Abrir(QStringLiteral("TqzVE002E"), Variant(cliente()), true); }),
+        frmSeparador(),
+        frmItem("Consumo", [this] { AnadirConsumoCliente(); }),
+        frmItem("Histórico", [this, cliente] { Abrir(QStringLiteral("TqzVE002H"), Variant(cliente()), false); }),
+    };
+}
+
+QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuProyecto()
+{
+    return {frmItem("Ficha", [this] { Abrir(QStringLiteral("TqzPY002"), CabCampo(QStringLiteral("Proyecto"))->Value(), false); },
+                    true)};
+}
+
+Variant TpcEdicionDocumentosVentas::ValorLinea(const QString& campo) const
+{
+    return m_lin->GetActive() && !m_lin->IsEmpty() ? LinCampo(campo)->Value() : Variant();
+}
+
+QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuProducto()
+{
+    const auto producto = [this] { return ValorLinea(QStringLiteral("Producto")); };
+    return {
+        frmItem("Ficha",
+                [this, producto] {
+                    const Variant p = producto();
+                    Abrir(QStringLiteral("TqzPR002"), p.ToString().trimmed().isEmpty() ? Variant() : p, false);
+                },
+                true),
+        frmItem("Explorar",
+                [this, producto] {
+                    Abrir(QStringLiteral("TqzPR011"),
+                          VariantList{producto(), ValorLinea(QStringLiteral("Almacen")), ValorLinea(QStringLiteral("NumeroSerie"))},
+                          false);
+                    Refrescar();
+                }),
+        frmSeparador(),
+        frmItem("Extracto",
+                [this, producto] {
+                    Abrir(QStringLiteral("TqzPR030"),
+                          VariantList{producto(), ValorLinea(QStringLiteral("Almacen")), ValorLinea(QStringLiteral("NumeroSerie")),
+                                      ValorLinea(QStringLiteral("FechaCaducidad"))},
+                          true);
+                },
+                false, "F3"),
+        frmSeparador(),
+        frmItem("Stocks", [this, producto] { Abrir(QStringLiteral("TqzPR032"), producto(), true); }),
+        frmSeparador(),
+        frmItem("Precios", [this] { VerPreciosProducto(); }),
+        frmItem("Pricol", [this] { ImportarLineaPricol(); }, false, "Ctrl+T"),
+        frmSeparador(),
+        frmItem("Consumo", [this, producto] { Abrir(QStringLiteral("TqzPR002C"), producto(), false); }),
+        frmItem("Histórico", [this, producto] { Abrir(QStringLiteral("TqzPR002H"), producto(), false); }),
+        frmSeparador(),
+        frmItem("Componentes Conjunto", [this] { VerComponentesConjunto(); }),
+    };
+}
+
+QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuCantidades()
+{
+    return {frmItem("Stocks", [this] { Abrir(QStringLiteral("TqzPR032"), ValorLinea(QStringLiteral("Producto")), true); }, true)};
+}
+
+QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuPrecio()
+{
+    return {frmItem("Precios", [this] { VerPreciosProducto(); }, true)};
+}
 
 // ------------------------------------------------------------- copy routines
 
-void FillDocumentoVentaCabFromCliente(TdcDocumentosVentasCab&, TdcClientes&) {}
-void FillDocumentoVentaEnvioFromDirEnvio(TdcDocumentosVentasCab&, TdcClientes&, TdcClientesDirEnvio&) {}
-void FillDocumentoVentaLinFromProducto(TdcDocumentosVentasLin&, products::TdcProductos&) {}
-void AssignTipoIVADocumentoVentaLin(TdcDocumentosVentasCab&, TdcDocumentosVentasLin&, products::TdcProductos&) {}
-void AssignIVAREDocumentoVentaLin(TdcDocumentosVentasCab&, TdcDocumentosVentasLin&, masters::TdcTiposIVA&) {}
-void FillDocumentoVentaCabFromProyecto(masters::TdcProyectos*, TdcDocumentosVentasCab*) {}
+void FillDocumentoVentaCabFromCliente(TdcDocumentosVentasCab& cab, TdcClientes& cliente)
+{
+    salesFillCabFromCliente(cab, cliente, kRellenoClienteDocumento);
+}
+
+void FillDocumentoVentaEnvioFromDirEnvio(TdcDocumentosVentasCab& cab, TdcClientes& cliente, TdcClientesDirEnvio& dirEnvio)
+{
+    salesFillEnvioFromDirEnvio(cab, cliente, dirEnvio);
+}
+
+void FillDocumentoVentaLinFromProducto(TdcDocumentosVentasLin& lin, products::TdcProductos& producto)
+{
+    salesFillLinFromProducto(lin, producto);
+}
+
+void AssignTipoIVADocumentoVentaLin(TdcDocumentosVentasCab& cab, TdcDocumentosVentasLin& lin, products::TdcProductos& producto)
+{
+    salesAssignTipoIVALin(cab, lin, producto);
+}
+
+void AssignIVAREDocumentoVentaLin(TdcDocumentosVentasCab& cab, TdcDocumentosVentasLin& lin, masters::TdcTiposIVA& tiposIVA)
+{
+    salesAssignIVARELin(cab, lin, tiposIVA);
+}
+
+void FillDocumentoVentaCabFromProyecto(masters::TdcProyectos* proyectos, TdcDocumentosVentasCab* cab)
+{
+    salesFillCabFromProyecto(proyectos, cab);
+}
 
 } // namespace sales

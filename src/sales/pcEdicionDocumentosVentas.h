@@ -363,6 +363,8 @@ private:
     void Abrir(const QString& clase, const Variant& valor, bool modal) const;
     TField* CabCampo(const QString& campo) const;
     TField* LinCampo(const QString& campo) const;
+    // The value of a field of the current line (null without lines).
+    Variant ValorLinea(const QString& campo) const;
     // @@frame-private
 
     // ----- each subject binds its own events and field rules --------------
@@ -378,6 +380,14 @@ private:
     void InstalarReglasOperaciones();   // pcEdicionDocumentosOperaciones.cpp
 
     // ----- header (pcEdicionDocumentosCab.cpp) -------------------------------
+    // Whether the header is in history state and the component is not
+    // writing it itself.
+    bool EnHistorico() const;
+    // Confirms the question and writes the state into the header.
+    void CambiarEstado(const QString& pregunta, int estado);
+    // The change of the header's customer: its fill, then the offer to
+    // update the lines of a stored document.
+    void CambiarCliente();
     // @@cab-private
 
     // ----- header data (pcEdicionDocumentosCabDatos.cpp) ------------------
