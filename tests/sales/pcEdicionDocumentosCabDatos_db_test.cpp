@@ -199,7 +199,9 @@ TEST_F(EdicionDocumentosCabDatos, AProjectWithoutCustomerChangesNothing)
     EXPECT_EQ(C("EnvNombre")->AsString(), QStringLiteral("Envio"));
     EXPECT_EQ(C("EnvDirec1")->AsString(), QStringLiteral("Calle 1"));
     EXPECT_EQ(C("Almacen")->AsString(), QStringLiteral("ALM"));
-    // A project of a customer brings its customer.
+    // A project of a customer brings its customer (the change confirmed).
+    TkxScriptedQuestions preguntas;
+    preguntas.Answers = {mrYes};
     C("Proyecto")->SetAsString(QStringLiteral("OTRA"));
     EXPECT_EQ(C("VenCliente")->AsInteger(), 2);
     comp->Cab()->Cancel();
