@@ -1,6 +1,7 @@
 #include "sales/ui/qzVE202B.h"
 
 #include "framework/data/kxDBConnection.h"
+#include "framework/data/kxMessages.h"
 #include "framework/reports/kxFormatosDocumentos.h"
 #include "framework/reports/kxTextoEmails.h"
 #include "framework/windows/kxDSheet.h"

@@ -1,5 +1,6 @@
 #include "sales/ui/qzVE202c.h"
 
+#include "framework/data/kxMessages.h"
 #include "framework/windows/kxDSheet.h"
 
 namespace sales {

@@ -293,13 +293,13 @@ TEST_F(ImprimirDocumentosVentas, ShippedDesignsAreTheProgramsAndTheFormatChooses
         QStringList({QStringLiteral("<?xml version='1.0' encoding='ISO-8859-1'?>"), QStringLiteral("<VavazModules Version=\"1.0\">")})
             .join(QStringLiteral("\r\n")) +
         QStringLiteral("\r\n") + modulos.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n</VavazModules>\r\n");
-    const QString shipped = QStringLiteral(KX_SOURCE_FOLDER "/data/designs/VE102B_VE202B.xml");
+    const QString shipped = QStringLiteral(KX_SOURCE_FOLDER "/data/designs/VE202B.xml");
     if (qEnvironmentVariableIsSet("KX_WRITE_DESIGNS")) {
         QFile f(shipped);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(made.toLatin1());
     }
-    EXPECT_EQ(Leer(shipped), made) << "data/designs/VE102B_VE202B.xml is not the program's: run this test with KX_WRITE_DESIGNS=1";
+    EXPECT_EQ(Leer(shipped), made) << "data/designs/VE202B.xml is not the program's: run this test with KX_WRITE_DESIGNS=1";
 
     Exec(QStringLiteral("DELETE FROM _Modules"));
     for (const auto& i : informes)
