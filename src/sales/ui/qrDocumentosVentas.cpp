@@ -78,8 +78,8 @@ QString DisenoDocumentoVenta(int tipoDoc)
     campo(420, 106, 220, 18, cab, QStringLiteral("VenPoblacion"));
     label(340, 124, 40, 18, QStringLiteral("NIF:"), true);
     campo(380, 124, 160, 18, cab, QStringLiteral("NIF"));
-    label(0, 70, 90, 18, QStringLiteral("Su Referencia:"), true);
-    campo(90, 70, 240, 18, cab, QStringLiteral("SuReferencia"));
+    label(0, 70, 100, 18, QStringLiteral("Su Referencia:"), true);
+    campo(100, 70, 230, 18, cab, QStringLiteral("SuReferencia"));
     label(0, 180, 100, 18, QStringLiteral("Producto"), true);
     label(100, 180, 300, 18, QString::fromUtf8("Descripción"), true);
     label(400, 180, 70, 18, QStringLiteral("Cantidad"), true);

@@ -14,6 +14,7 @@
 #include "framework/data/kxDCForms.h"
 #include "framework/data/kxModulesXML.h"
 #include "framework/data/kxUtilsCompany.h"
+#include "framework/reports/kxReportsSchema.h"
 #include "framework/reports/ui/kxModulPageBase.h"
 #include "framework/reports/ui/kxReportPreview.h"
 #include "framework/windows/kxDSheet.h"
@@ -53,6 +54,7 @@ protected:
         MastersWindows::SetUp();
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
         CreateTables(*conn, SalesTables());
+        CreateTables(*conn, FrameworkReportsTables());
         savedSales = SalesOptions();
         savedHooks = QueryPageReportHooks();
         masters::RegistroEmpresaActiva().Nombre = QStringLiteral("Ejemplo S.A.");
