@@ -288,8 +288,8 @@ void TpcEdicionDocumentosVentas::InstalarReglasOperaciones()
     GetFieldAnnex(memo)->OnEditButton = [this](TkxFieldAnnex*) { VerMemoLinea(); };
     // On one line in the grid: every line break shown as " | ".
     memo->OnGetText = [](TField* f, QString& texto, bool mostrar) {
-        if (!mostrar) return;
         texto = f->AsString();
+        if (!mostrar) return;
         texto.replace(QStringLiteral("\r\n"), QStringLiteral(" | "));
         texto.replace(u'\n', QStringLiteral(" | "));
         texto.replace(u'\r', QStringLiteral(" | "));

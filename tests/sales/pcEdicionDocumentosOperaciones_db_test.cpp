@@ -323,7 +323,8 @@ TEST_F(EdicionDocumentosOperaciones, MemoShowsOnOneLine)
         const QString memo = QString::fromUtf8(k.memo);
         L("Memo")->SetAsString(memo);
         EXPECT_EQ(L("Memo")->DisplayText(), QString::fromUtf8(k.mostrado)) << k.memo;
-        EXPECT_EQ(L("Memo")->AsString(), memo);
+        // Edited as it is.
+        EXPECT_EQ(L("Memo")->Text(), memo);
     }
     comp->Lin()->Cancel();
 }
