@@ -6,6 +6,7 @@
 // the component asks for is written down as "class|value|modal".
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
+#include "framework/data/kxMessages.h"
 #include "framework/data/kxStop.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 
@@ -117,6 +118,22 @@ TEST_F(EdicionDocumentosOperaciones, ConvertAnsweredNoChangesNothing)
     EXPECT_EQ(Rows(QStringLiteral("SELECT TipoDoc, Numero, Estado, PresupuestoOrigen FROM DocumentosVentasCab "
                                   "ORDER BY TipoDoc, Numero")),
               antes);
+}
+
+// Without the window's answer the question is the options dialog's.
+TEST_F(EdicionDocumentosOperaciones, ConvertAsksWithTheOptionsDialog)
+{
+    TpcEdicionDocumentosVentas& c = Documento(1);
+    QStringList preguntas;
+    const TkxOptionsPresenter anterior = SetOptionsPresenter([&](const TkxOptionsRequest& r) {
+        preguntas << r.caption + u'|' + r.message + u'|' + r.options.join(u',') + u'|' + QString::number(r.optionIndex);
+        return 1; // "&No"
+    });
+    c.ConvertirAPedido();
+    SetOptionsPresenter(anterior);
+    EXPECT_EQ(preguntas, QStringList{QString::fromUtf8("Convertir a Pedido|¿Confirma el Pedidos de este Presupuesto?|&Si,&No|0")});
+    EXPECT_TRUE(ventanas.isEmpty());
+    EXPECT_TRUE(estados.isEmpty());
 }
 
 // Needs the serving of quotes: the new order opens by [2, its number].
