@@ -395,6 +395,7 @@ void ReadCompanyParameters(const TListaParametros& p, TqzRegistroEmpresaActiva& 
     r.PrestaShopParams.TokenPedidos = text("PrestaShopTokenPedidos").trimmed();
     r.VumoParams.ConnectDatabase = text("ConnectDatabase").trimmed();
     r.VumoParams.URLBackoffice = text("URLBackoffice").trimmed();
+    r.VumoParams.PedidosSerieVavaz = int32("PedidosSerieVavaz", 9);
 
     // Step 3: the folder of linked files.
     if (r.CarpetaVinculos.trimmed().isEmpty())

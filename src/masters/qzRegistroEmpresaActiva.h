@@ -32,6 +32,7 @@ struct TPrestaShopParams {
 struct TVumoParams {
     QString ConnectDatabase; // the service's database
     QString URLBackoffice;   // the start of the back office's page addresses
+    int PedidosSerieVavaz = 9; // series of the sales orders that come from the service (0 none)
 };
 
 // What masters keeps of the open company: its identity, the display

@@ -418,6 +418,7 @@ private:
     // @@totales-private
 
     // ----- operations (pcEdicionDocumentosOperaciones.cpp) -----------------
+    void ImprimirConOpciones(const QString& clase);
     // @@operaciones-private
 
     // ----- members ---------------------------------------------------------

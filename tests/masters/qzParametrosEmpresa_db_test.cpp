@@ -244,6 +244,9 @@ TEST_F(ParametrosEmpresa, ParametersConvertOrFallBack)
              EXPECT_EQ(r.VumoParams.ConnectDatabase, QStringLiteral("vumo_db"));
              EXPECT_EQ(r.VumoParams.URLBackoffice, QStringLiteral("http://vumo.example/backoffice/index.html?"));
          }},
+        // The series of the shop's orders: "I" unless set.
+        {"ConnectDatabase=vumo_db", [](const R& r) { EXPECT_EQ(r.VumoParams.PedidosSerieVavaz, 9); }},
+        {"PedidosSerieVavaz=3", [](const R& r) { EXPECT_EQ(r.VumoParams.PedidosSerieVavaz, 3); }},
         {"DiasCirculante=30\nContableNivelesPC=300\nContableSubcuentasLong=10", [](const R& r) {
              EXPECT_EQ(r.DiasCirculante, 30);
              EXPECT_EQ(r.ContableNivelesPC, 5);

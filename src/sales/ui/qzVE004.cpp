@@ -6,6 +6,7 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxExecut.h"
 #include "framework/data/kxFields.h"
+#include "framework/data/kxMessages.h"
 #include "framework/windows/kxMapNet.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "masters/dmAuxiliaresGeo.h"

@@ -66,6 +66,9 @@
 #include "sales/ui/qzVE508.h"
 #include "sales/ui/qzVE302DC.h"
 #include "sales/ui/qzVE302D.h"
+#include "sales/ui/qzVE102B.h"
+#include "sales/ui/qzVE202B.h"
+#include "sales/ui/qzVE202c.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -168,6 +171,9 @@ void Register()
     RegisterModuleClass<TqzVE302DC>();
     RegisterModuleClass<TqzVE302D>();
     RegisterModuleClass<TqzVE302DI>();
+    RegisterModuleClass<TqzVE102B>();
+    RegisterModuleClass<TqzVE202B>();
+    RegisterModuleClass<TqzVE202c>();
 }
 
 } // namespace

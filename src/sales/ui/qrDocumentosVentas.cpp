@@ -1,0 +1,187 @@
+#include "sales/ui/qrDocumentosVentas.h"
+
+#include "framework/data/kxDCForms.h"
+#include "framework/data/kxDataSet.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxMemData.h"
+#include "framework/reports/kxFormatosDocumentos.h"
+#include "framework/reports/ui/kxModulPageBase.h"
+#include "sales/dmDocumentosVentas.h"
+
+#include <QStringList>
+
+namespace sales {
+
+namespace {
+
+const QString kCab = QStringLiteral("DocumentosVentasCab");
+const QString kFormato = QStringLiteral("Formato");
+const QString kFormatoEstandar = QStringLiteral("Estandard");
+
+QString Quoted(const QString& text) { return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\''; }
+
+} // namespace
+
+// The program's design, written as the designer stores it: a detail band
+// per document (each on a new page) with the title, number, date and the
+// customer, the column captions of the lines, a sub-detail over the lines
+// and, after them, the sum of their amounts.
+QString DisenoDocumentoVenta(int tipoDoc)
+{
+    const bool presupuesto = tipoDoc == kTipoDocPresupuesto;
+    QStringList l;
+    int n = 0;
+    const auto pos = [&](int x, int y, int w, int h) {
+        l << QStringLiteral("        Left = %1").arg(x) << QStringLiteral("        Top = %1").arg(y)
+          << QStringLiteral("        Width = %1").arg(w) << QStringLiteral("        Height = %1").arg(h);
+    };
+    const auto label = [&](int x, int y, int w, int h, const QString& caption, bool bold = false, int height = 0) {
+        l << QStringLiteral("      object qrLabel%1: TkxQRLabel").arg(++n);
+        pos(x, y, w, h);
+        l << QStringLiteral("        AutoSize = False") << QStringLiteral("        Caption = ") + Quoted(caption);
+        if (height) l << QStringLiteral("        Font.Height = -%1").arg(height);
+        if (bold) l << QStringLiteral("        Font.Style = [fsBold]");
+        l << QStringLiteral("      end");
+    };
+    const auto campo = [&](int x, int y, int w, int h, const QString& dataSet, const QString& field, bool derecha = false,
+                           bool bold = false) {
+        l << QStringLiteral("      object qrDBText%1: TkxQRDBText").arg(++n);
+        pos(x, y, w, h);
+        l << QStringLiteral("        AutoSize = False");
+        if (derecha) l << QStringLiteral("        Alignment = taRightJustify");
+        l << QStringLiteral("        DataSet = ") + dataSet << QStringLiteral("        DataField = ") + Quoted(field)
+          << QStringLiteral("        DataSetName = ") + Quoted(dataSet);
+        if (bold) l << QStringLiteral("        Font.Style = [fsBold]");
+        l << QStringLiteral("      end");
+    };
+    const QString cab = QStringLiteral("dcDocumentosVentasCab");
+    const QString lin = QStringLiteral("dcDocumentosVentasLin");
+    const QString vars = QStringLiteral("VarsDataSet");
+    l << QStringLiteral("object DocumentoVenta_Form: TkxDesignReport") << QStringLiteral("  object Report: TkxQuickReport")
+      << QStringLiteral("    Page.PaperSize = A4") << QStringLiteral("    Page.LeftMargin = 20") << QStringLiteral("    Page.TopMargin = 20")
+      << QStringLiteral("    Page.RightMargin = 20") << QStringLiteral("    Page.BottomMargin = 20");
+
+    // The document: title, number, date, customer and the column captions.
+    l << QStringLiteral("    object Cabecera: TkxQRBand") << QStringLiteral("      Height = 200") << QStringLiteral("      BandType = rbDetail")
+      << QStringLiteral("      ForceNewPage = True");
+    label(0, 0, 400, 28, presupuesto ? QStringLiteral("PRESUPUESTO") : QStringLiteral("PEDIDO"), true, 19);
+    label(0, 40, 90, 18, presupuesto ? QString::fromUtf8("Nº Presupuesto:") : QString::fromUtf8("Nº Pedido:"), true);
+    campo(90, 40, 120, 18, cab, QStringLiteral("Numero"));
+    label(220, 40, 50, 18, QStringLiteral("Fecha:"), true);
+    campo(270, 40, 100, 18, cab, QStringLiteral("Fecha"));
+    label(380, 40, 60, 18, QStringLiteral("Cliente:"), true);
+    campo(440, 40, 80, 18, cab, QStringLiteral("VenCliente"));
+    campo(340, 70, 300, 18, cab, QStringLiteral("VenNombre"), false, true);
+    campo(340, 88, 300, 18, cab, QStringLiteral("VenDirec1"));
+    campo(340, 106, 80, 18, cab, QStringLiteral("VenCPostal"));
+    campo(420, 106, 220, 18, cab, QStringLiteral("VenPoblacion"));
+    label(340, 124, 40, 18, QStringLiteral("NIF:"), true);
+    campo(380, 124, 160, 18, cab, QStringLiteral("NIF"));
+    label(0, 70, 100, 18, QStringLiteral("Su Referencia:"), true);
+    campo(100, 70, 230, 18, cab, QStringLiteral("SuReferencia"));
+    label(0, 180, 100, 18, QStringLiteral("Producto"), true);
+    label(100, 180, 300, 18, QString::fromUtf8("Descripción"), true);
+    label(400, 180, 70, 18, QStringLiteral("Cantidad"), true);
+    label(470, 180, 80, 18, QStringLiteral("Precio"), true);
+    label(550, 180, 90, 18, QStringLiteral("Importe"), true);
+    l << QStringLiteral("    end");
+
+    // The lines.
+    l << QStringLiteral("    object Lineas: TkxQRSubDetail") << QStringLiteral("      Height = 18") << QStringLiteral("      DataSet = ") + lin
+      << QStringLiteral("      DataSetName = ") + Quoted(lin);
+    campo(0, 0, 100, 18, lin, QStringLiteral("Producto"));
+    campo(100, 0, 300, 18, lin, QStringLiteral("Descripcion"));
+    campo(400, 0, 70, 18, lin, QStringLiteral("Cantidad"), true);
+    campo(470, 0, 80, 18, lin, QStringLiteral("PrecioVenta"), true);
+    campo(550, 0, 90, 18, lin, QStringLiteral("Importe"), true);
+    l << QStringLiteral("    end");
+
+    // After the lines: their sum (a sub-detail over the one header record).
+    l << QStringLiteral("    object Pie: TkxQRSubDetail") << QStringLiteral("      Height = 30") << QStringLiteral("      DataSet = ") + cab
+      << QStringLiteral("      DataSetName = ") + Quoted(cab);
+    label(400, 8, 150, 18, QStringLiteral("Suma Importes:"), true);
+    campo(550, 8, 90, 18, vars, QStringLiteral("SumaImportes"), true, true);
+    l << QStringLiteral("    end");
+    l << QStringLiteral("  end") << QStringLiteral("end");
+    return l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+TqrDocumentosVentas::TqrDocumentosVentas(QObject* owner, TkxConnection* connection, int tipoDoc)
+    : TkxQueryPageReport(owner), m_connection(connection), m_tipoDoc(tipoDoc)
+{
+    ReportName = tipoDoc == kTipoDocPresupuesto ? QStringLiteral("Presupuesto") : QStringLiteral("Pedido");
+    DesignAllowed = true;
+    Layout = DisenoDocumentoVenta(tipoDoc);
+    dcCab = CreateDataComponent<TdcDocumentosVentasCab>(this, connection, QStringLiteral("dcDocumentosVentasCab"));
+    dcCab->SetTipoDoc(tipoDoc);
+    dcLin = CreateDataComponent<TdcDocumentosVentasLin>(this, connection, QStringLiteral("dcDocumentosVentasLin"));
+    GetSources().Add(dcCab);
+    GetResultFields().Add(kCab, QStringLiteral("TipoDoc"));
+    GetResultFields().Add(kCab, QStringLiteral("Numero"));
+    GetOrder().Add(kCab, QStringLiteral("Numero"));
+    DataSets.Add(dcCab->Query());
+    DataSets.Add(dcLin->Query());
+    Options.Add(kFormato, kFormato, ifText)->SetValue(Variant(kFormatoEstandar));
+}
+
+void TqrDocumentosVentas::DefineVariables(TkxMemoryDataComponent* vars) { vars->AddBCDField(QStringLiteral("SumaImportes")); }
+
+void TqrDocumentosVentas::BeforeExecute()
+{
+    // 1. The design of the format: the report's stored design of that name,
+    // else the document format's, else the program's.
+    const QString formato = Options.FindByName(kFormato)->GetAsString().trimmed();
+    Layout = DisenoDocumentoVenta(m_tipoDoc);
+    if (!formato.isEmpty()) {
+        TkxDCFormStore disenos(m_connection);
+        TkxDCFormStore::Design diseno;
+        if (disenos.ReadDesign(ClaseDiseno(), formato, kPageReportViewType, diseno)) {
+            TkxQueryPageReportStore store;
+            store.Bind(this, false);
+            store.ReadDesign(diseno.Object);
+        } else {
+            const int tipo = static_cast<int>(m_tipoDoc == kTipoDocPresupuesto ? TDocumentKind::PresupuestoVentas
+                                                                               : TDocumentKind::PedidoVentas);
+            try {
+                Layout = ReadDocumentFormatDesign(m_connection, formato, tipo);
+            } catch (const EStop&) {
+                // The format has no design of this kind: the program's.
+            }
+        }
+    }
+    // 2. Exactly this document.
+    Filters.Clear();
+    Filters.Add(kCab, QStringLiteral("Numero"))->Expression = Numero;
+    Filters.Add(kCab, QStringLiteral("TipoDoc"))->Expression = QString::number(m_tipoDoc);
+}
+
+void TqrDocumentosVentas::AcceptRecord(const Variant& keyValues, int currentCopy, int& copies, bool& skip)
+{
+    Q_UNUSED(copies);
+    const VariantList key = keyValues.IsArray() ? keyValues.ToArray() : VariantList{keyValues};
+    skip = key.size() < 2 || key[1].IsNull() || !dcCab->SelectByPK(Variant(key));
+    if (skip || currentCopy > 1) return;
+    dcLin->SelectWhere({QStringLiteral("TipoDoc"), QStringLiteral("Numero")}, 0, QStringLiteral("Linea"), Variant(key),
+                       VariantList{QStringLiteral("="), QStringLiteral("=")});
+    Money suma;
+    for (dcLin->First(); !dcLin->Eof(); dcLin->Next()) suma += dcLin->FieldByName(QStringLiteral("Importe"))->AsCurrency();
+    dcLin->First();
+    if (TkxMemoryDataSet* vars = VarsDataSet(); vars && vars->Active()) {
+        if (vars->State() == TDataSetState::Browse) vars->Edit();
+        vars->FieldByName(QStringLiteral("SumaImportes"))->SetAsCurrency(suma);
+        vars->Post();
+    }
+}
+
+TqrPresupuestosVentas::TqrPresupuestosVentas(QObject* owner, TkxConnection* connection)
+    : TqrDocumentosVentas(owner, connection, kTipoDocPresupuesto)
+{
+}
+
+TqrPedidosVentas::TqrPedidosVentas(QObject* owner, TkxConnection* connection)
+    : TqrDocumentosVentas(owner, connection, kTipoDocPedido)
+{
+}
+
+} // namespace sales

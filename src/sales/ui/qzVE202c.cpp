@@ -1,0 +1,24 @@
+#include "sales/ui/qzVE202c.h"
+
+#include "framework/data/kxMessages.h"
+#include "framework/windows/kxDSheet.h"
+
+namespace sales {
+
+namespace {
+const QString kFechaAlb = QStringLiteral("FechaAlb");
+} // namespace
+
+void TqzVE202c::mfOnCreate()
+{
+    TkxModuleOptionsForm::mfOnCreate();
+    SetTitle(QString::fromUtf8("Crear Albarán"));
+    SetButtonsMode(1);
+    OptionSheet->Add(QString::fromUtf8("Fecha Albarán"), kFechaAlb, ntDate)->SetValue(Variant(QDate::currentDate()));
+}
+
+void TqzVE202c::Execute() { SetModalResult(mrOk); }
+
+QDate TqzVE202c::GetFechaAlbaran() const { return OptionSheet->NodeByName(kFechaAlb)->GetValue().ToDateTime().date(); }
+
+} // namespace sales
