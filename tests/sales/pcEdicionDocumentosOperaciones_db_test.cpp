@@ -196,7 +196,7 @@ TEST_F(EdicionDocumentosOperaciones, PrintOpensTheOptionsOfTheKindAndReadsNothin
 }
 
 // Needs the reload of a document (AbrirDocumento) once merged.
-TEST_F(EdicionDocumentosOperaciones, DISABLED_PrintReadsTheDocumentAgainOnOk)
+TEST_F(EdicionDocumentosOperaciones, PrintReadsTheDocumentAgainOnOk)
 {
     ImprimirCasos(true, "1");
 }
@@ -233,7 +233,7 @@ TEST_F(EdicionDocumentosOperaciones, PurchaseOrderRefusedForQuantityNotAboveZero
 }
 
 // Needs the reload of a document (AbrirDocumento) once merged.
-TEST_F(EdicionDocumentosOperaciones, DISABLED_PurchaseOrderMadeByTheOptionsOpens)
+TEST_F(EdicionDocumentosOperaciones, PurchaseOrderMadeByTheOptionsOpens)
 {
     TpcEdicionDocumentosVentas& c = Documento(2);
     IrALinea(20000);
@@ -259,7 +259,7 @@ TEST_F(EdicionDocumentosOperaciones, PurchaseOrderButtonOpensTheLinesOrder)
 }
 
 // Needs the reload of a document (AbrirDocumento) once merged.
-TEST_F(EdicionDocumentosOperaciones, DISABLED_ProductionOrderMadeComesBackToTheLine)
+TEST_F(EdicionDocumentosOperaciones, ProductionOrderMadeComesBackToTheLine)
 {
     Documento(2);
     IrALinea(20000);
