@@ -211,7 +211,7 @@ void TpcEdicionDocumentosVentas::CargarLineas(const Variant& clave)
     const Variant tipo = lista.size() > 0 ? lista.at(0) : Variant();
     const Variant numero = lista.size() > 1 ? lista.at(1) : Variant();
     m_lin->SelectWhere({QStringLiteral("TipoDoc"), QStringLiteral("Numero")}, 0, QStringLiteral("Linea"),
-                       VariantList{tipo, numero}, Variant(QStringLiteral("=;=")));
+                       VariantList{tipo, numero}, VariantList{Variant(QStringLiteral("=")), Variant(QStringLiteral("="))});
     m_clientes->SelectByPK(CabCampo(QStringLiteral("VenCliente"))->Value());
     m_credito->Reset();
     CalcularTotales();

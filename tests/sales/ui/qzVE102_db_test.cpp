@@ -1,0 +1,284 @@
+// "Presupuesto Venta" (VE102) on both backends, offscreen, as a user meets
+// it: the menus in their order with their shortcuts, the component's
+// customer and product entries copied without shortcuts and the fields'
+// pop-up menus with them; the actions enabled by the quote's state; "Nuevo"
+// always a new header; a key with a line placing the grid on that line;
+// the quote this user saw last; the price question of a duplicate asked
+// once; the windows opened by class name; the shipped design
+// (data/designs/VE102.xml, written with KX_WRITE_DESIGNS=1); a picture of
+// a quote of ten lines with its totals.
+#include "sales/ui/qzVE102.h"
+#include "sales/ui/qzVE200DocsDiseno.h"
+
+#include "documentosVentasWindows.h"
+
+#include "framework/data/kxModulesXML.h"
+#include "framework/windows/kxDBGrids.h"
+#include "framework/windows/kxGrids.h"
+#include "sales/dmDocumentosVentas.h"
+#include "support/ui/kxTestShots.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace sales;
+
+namespace {
+
+class VentanaPresupuesto : public VentanaDocumentoVentas {
+protected:
+    TqzVE102* Presupuesto(const QString& numero, const Variant& linea = Variant(), const QString& campo = QString())
+    {
+        return Ventana<TqzVE102>(QStringLiteral("TqzVE102"), 1, numero, linea, campo);
+    }
+};
+
+// The menus "&Cliente" (the component's customer entries, then CRM),
+// "&Producto" (the component's product entries, no shortcuts), "&Líneas",
+// "&Presupuesto" and "&Imprimir" in that order, each entry with its
+// shortcut; "Buscar... " (Ctrl+B) and "Ir a... " on; no two visible
+// actions share a shortcut.
+TEST_F(VentanaPresupuesto, TheMenusCarryTheirEntriesAndShortcuts)
+{
+    Documento(1, "Q1", 0);
+    TqzVE102* w = Presupuesto(QStringLiteral("Q1"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Title(), QStringLiteral("Presupuesto Venta"));
+    EXPECT_EQ(w->Edicion->TipoDoc(), 1);
+    const auto menu = [w](const char* nombre) { return w->findChild<QMenu*>(QString::fromLatin1(nombre)); };
+    const QStringList cliente = Items(w->Edicion->MenuCliente(), false) + QStringList{"-", "CRM"};
+    EXPECT_EQ(Textos(menu("maCliente")), cliente);
+    EXPECT_EQ(Textos(menu("maProducto")), Items(w->Edicion->MenuProducto(), false));
+    const struct {
+        const char* nombre;
+        const char* entradas;
+    } menus[] = {
+        {"maCRM", "Actividades Cliente...\n-\nActividades Proyecto...\nActividades Presupuesto..."},
+        {"maLineas", "-\nInsertar Línea Ctrl+Ins\nSubir Línea Ctrl+1\nBajar Línea Ctrl+9\n-\nImportar de otro Presupuesto...\n"
+                     "Pegar desde Excel... Ctrl+Shift+V\n-\nComponentes Conjunto"},
+        {"maPresupuesto", "Nuevo F6\n-\nDuplicar Ctrl+D\n-\nConvertir a Pedido... Ctrl+F\nVer Pedido Destino\n-\n"
+                          "Archivos Vinculados  Alt+F6\nVer Albaranes\n-\nCalculo Necesidades\n-\n-\nPasar a Histórico...\n"
+                          "Retroceder... Alt+F9"},
+        {"maImprimir", "Presupuesto... F9"},
+    };
+    for (const auto& m : menus) EXPECT_EQ(Textos(menu(m.nombre)).join(u'\n').toStdString(), m.entradas) << m.nombre;
+    EXPECT_EQ(OrdenMenus(w), (QStringList{"maCliente", "maProducto", "maLineas", "maPresupuesto", "maImprimir"}));
+    EXPECT_EQ(w->actFind->text(), QStringLiteral("Buscar... "));
+    EXPECT_EQ(w->actFind->shortcut().toString(), QStringLiteral("Ctrl+B"));
+    EXPECT_TRUE(w->actFind->isEnabled());
+    EXPECT_EQ(w->actGoTo->text(), QStringLiteral("Ir a... "));
+    EXPECT_TRUE(w->actGoTo->isEnabled());
+    EXPECT_EQ(AtajosRepetidos(w), QStringList());
+    // The fields' pop-up menus are the component's, shortcuts included.
+    TDataSet* cab = w->Edicion->Cab()->Query();
+    TDataSet* lin = w->Edicion->Lin()->Query();
+    const struct {
+        TDataSet* ds;
+        const char* campo;
+        QList<TItemMenuDocumento> items;
+    } popups[] = {
+        {cab, "Numero", w->Edicion->MenuNumero()},        {cab, "VenCliente", w->Edicion->MenuCliente()},
+        {cab, "Proyecto", w->Edicion->MenuProyecto()},    {lin, "Producto", w->Edicion->MenuProducto()},
+        {lin, "Cantidad", w->Edicion->MenuCantidades()},  {lin, "UnidadesAEnviar", w->Edicion->MenuCantidades()},
+        {lin, "PrecioVenta", w->Edicion->MenuPrecio()},
+    };
+    for (const auto& p : popups) {
+        const auto* popup = qobject_cast<QMenu*>(GetFieldAnnex(p.ds->FieldByName(QString::fromLatin1(p.campo)))->PopupMenu);
+        EXPECT_EQ(Textos(popup), Items(p.items, true)) << p.campo;
+    }
+    // The production features of a line are the order's.
+    EXPECT_FALSE(lin->FieldByName(QStringLiteral("NumeroOP"))->Visible());
+    EXPECT_FALSE(lin->FieldByName(QStringLiteral("PedidoCompraNumero"))->Visible());
+}
+
+// The actions by the quote's state: history (any Estado but 0) disables
+// every edit and enables "Retroceder..." and "Ver Albaranes"; "Ver Pedido
+// Destino" once the quote names its order.
+TEST_F(VentanaPresupuesto, TheActionsFollowTheQuotesState)
+{
+    Documento(1, "Q0", 0);
+    Documento(1, "Q1", 1, "PresupuestoOrigen='P-7'");
+    Documento(1, "Q2", 2);
+    TqzVE102* w = Presupuesto(QStringLiteral("Q0"));
+    ASSERT_NE(w, nullptr);
+    const auto habilitadas = [w] {
+        QString s;
+        for (QAction* a : {w->actRetroceder, w->actVerAlbaranes, w->actPasarAHistorico, w->actImportarDeOtro, w->actInsertar,
+                           w->actPegarDesdeExcel, w->actSubirLinea, w->actBajarLinea, w->actConvertirAPedido, w->actVerPedidoDestino,
+                           w->actComponentesConjunto, w->actCalculoNecesidades})
+            s += a->isEnabled() ? u'1' : u'0';
+        return s;
+    };
+    // Retroceder, Ver Albaranes, Pasar a Histórico, the five line commands,
+    // Convertir, Ver Pedido Destino, kit components, needs.
+    const struct {
+        const char* numero;
+        const char* esperado;
+    } casos[] = {
+        {"Q0", "001111111011"},
+        {"Q1", "110000000110"},
+        {"Q2", "110000000010"},
+        {"Q0", "001111111011"},
+    };
+    for (const auto& c : casos) {
+        Cargar(w, QString::fromLatin1(c.numero));
+        EXPECT_EQ(habilitadas(), QString::fromLatin1(c.esperado)) << c.numero;
+    }
+}
+
+// "Nuevo" (F6) appends a quote header even with the focus in the lines.
+TEST_F(VentanaPresupuesto, NewAlwaysAppendsAHeader)
+{
+    Documento(1, "Q1", 0);
+    Linea(1, "Q1", 10000, QStringLiteral("Uno"), 1);
+    TqzVE102* w = Presupuesto(QStringLiteral("Q1"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->Rejilla(), nullptr);
+    w->Rejilla()->setFocus();
+    w->actNuevo->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(w->Edicion->Cab()->GetState(), TDataSetState::Insert);
+    EXPECT_EQ(w->Edicion->Lin()->GetState(), TDataSetState::Browse);
+    EXPECT_EQ(w->Edicion->Cab()->FieldByName(QStringLiteral("TipoDoc"))->AsInteger(), 1);
+    w->Edicion->Cab()->Cancel();
+}
+
+// Opened on [1, number, line] the window shows that quote with the grid on
+// that line's product; opened without a key it shows the quote this user
+// saw last.
+TEST_F(VentanaPresupuesto, AKeyWithALinePlacesTheGridAndTheLastQuoteComesBack)
+{
+    Documento(1, "Q0", 0);
+    Documento(1, "Q1", 0);
+    Documento(2, "Q1", 0); // an order of the same number is not shown
+    for (int i = 1; i <= 3; ++i) Linea(1, "Q1", i * 10000, QStringLiteral("Línea %1").arg(i), i);
+    TqzVE102* w = Presupuesto(QStringLiteral("Q1"), Variant(20000));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Numero(), QStringLiteral("Q1"));
+    EXPECT_EQ(w->Edicion->Lin()->FieldByName(QStringLiteral("Linea"))->AsInteger(), 20000);
+    ASSERT_NE(w->Rejilla(), nullptr);
+    ASSERT_NE(w->Rejilla()->GetSelectedField(), nullptr);
+    EXPECT_EQ(w->Rejilla()->GetSelectedField()->FieldName(), QStringLiteral("Producto"));
+    w->close();
+    FlushDeletes();
+    TqzVE102* otra = Presupuesto(QString());
+    ASSERT_NE(otra, nullptr);
+    EXPECT_EQ(otra->Numero(), QStringLiteral("Q1"));
+    EXPECT_EQ(otra->Edicion->Cab()->FieldByName(QStringLiteral("TipoDoc"))->AsInteger(), 1);
+}
+
+// A duplicate opened with "RecalcularTarifas" asks once about new prices;
+// without the command nothing is asked.
+TEST_F(VentanaPresupuesto, ADuplicateAsksOnceAboutNewPrices)
+{
+    Documento(1, "Q0", 0);
+    const QString pregunta = QStringLiteral("¿Desea actualizar los precios en las líneas?");
+    answers = {mrNo};
+    TqzVE102* copia = Presupuesto(QStringLiteral("Q0"), Variant(), QStringLiteral("RecalcularTarifas"));
+    ASSERT_NE(copia, nullptr);
+    asked.clear();
+    copia->FirstActivate();
+    copia->FirstActivate();
+    EXPECT_EQ(asked.count(pregunta), 1);
+    asked.clear();
+    TqzVE102* normal = Presupuesto(QStringLiteral("Q0"));
+    ASSERT_NE(normal, nullptr);
+    normal->FirstActivate();
+    EXPECT_EQ(asked.count(pregunta), 0);
+}
+
+// The commands whose windows the program does not have yet open them by
+// class name: the factory's error names the class.
+TEST_F(VentanaPresupuesto, CommandsOpenTheirWindowsByClassName)
+{
+    Documento(1, "Q0", 0);
+    TqzVE102* w = Presupuesto(QStringLiteral("Q0"));
+    ASSERT_NE(w, nullptr);
+    const struct {
+        const char* accion;
+        const char* clase;
+    } casos[] = {
+        {"actDuplicar", "TqzVE202DU"},
+        {"actImportarDeOtro", "TqzVE202L"},
+        {"actCalculoNecesidades", "TqzVE221P"},
+        {"actActividadesDocumento", "TqzCRM008"},
+        {"actActividadesCliente", "TqzCRM002"},
+    };
+    for (const auto& c : casos) {
+        QAction* a = w->findChild<QAction*>(QString::fromLatin1(c.accion));
+        ASSERT_NE(a, nullptr) << c.accion;
+        EXPECT_EQ(ErrorDe(a), QStringLiteral("No se encontró la Clase ") + QString::fromLatin1(c.clase)) << c.accion;
+    }
+    // Without a project the project's activities open nothing.
+    EXPECT_EQ(ErrorDe(w->findChild<QAction*>(QStringLiteral("actActividadesProyecto"))), QString());
+    EXPECT_EQ(w->LinkedFilesFolder(), QStringLiteral("Presupuestos Ventas\\Q0"));
+}
+
+// "Presupuesto Venta" with ten lines and its totals panel filled.
+TEST_F(VentanaPresupuesto, AQuoteOfTenLinesShowsItsTotals)
+{
+    Documento(1, "Q10", 0);
+    for (int i = 1; i <= 10; ++i) Linea(1, "Q10", i * 10000, QStringLiteral("Tornillo %1 mm").arg(i * 5), i);
+    TqzVE102* w = Presupuesto(QStringLiteral("Q10"));
+    ASSERT_NE(w, nullptr);
+    Maximizar(w);
+    TotalesDiezLineas(w->Edicion);
+    QApplication::processEvents();
+    ASSERT_NE(w->Rejilla(), nullptr);
+    EXPECT_EQ(w->Rejilla()->DataSet(), w->Edicion->Lin()->Query());
+    EXPECT_EQ(w->Rejilla()->DataSet()->RecordCount(), 10);
+    Screenshot(QStringLiteral("ve102_presupuesto_diez_lineas"));
+    const QImage foto = w->grab().toImage();
+    QList<const QWidget*> controles;
+    for (const char* nombre : {"VarSumaImportes", "VarImporteIVA", "VarTotalConIVA", "VarBeneficioTotal", "VenNombre", "Numero"})
+        if (const QWidget* c = w->findChild<QWidget*>(QString::fromLatin1(nombre))) controles << c;
+    ASSERT_EQ(controles.size(), 6);
+    for (const QWidget* c : controles) EXPECT_EQ(KxControlsShownProblems(foto, w, {c}), QString()) << c->objectName().toStdString();
+}
+
+// data/designs/VE102.xml is the design the window ships, as the program's
+// export writes it (KX_WRITE_DESIGNS=1 writes it there first).
+TEST_F(VentanaPresupuesto, TheShippedDesignFileIsTheWindowsDesign)
+{
+    Documento(1, "Q0", 0);
+    TqzVE102* w = Presupuesto(QStringLiteral("Q0"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->DesignText(), DisenoDocumentosVentas(QStringLiteral("TqzVE102"), w->Edicion->Cab()->Query(), w->Edicion->Lin()->Query(),
+                                                      w->Edicion->Variables()));
+    QTemporaryDir salida;
+    const QString escrito = salida.filePath(QStringLiteral("VE102.xml"));
+    TkxModulesXML().ExportModule(escrito, 1, conn.get(), QStringLiteral("Presupuesto Venta"), QStringLiteral("Form"),
+                                 QStringLiteral("TqzVE102"));
+    QFile nuevo(escrito);
+    ASSERT_TRUE(nuevo.open(QIODevice::ReadOnly));
+    const QByteArray bytes = nuevo.readAll();
+    for (const char* campo : {"DataField = 'VenCliente'", "DataField = 'TotalConIVA'", "DataField = 'PresupuestoOrigen'",
+                              "object GridPanel: TkxGridPanel"})
+        EXPECT_TRUE(bytes.contains(campo)) << campo;
+    if (qEnvironmentVariableIsSet("KX_WRITE_DESIGNS")) {
+        QFile f(QStringLiteral(KX_SOURCE_FOLDER "/data/designs/VE102.xml"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    QFile enviado(QStringLiteral(KX_SOURCE_FOLDER "/data/designs/VE102.xml"));
+    ASSERT_TRUE(enviado.open(QIODevice::ReadOnly));
+    EXPECT_EQ(enviado.readAll(), bytes);
+}
+
+// Navigating past the last quote keeps it (an order of a later number is
+// not the next quote).
+TEST_F(VentanaPresupuesto, NavigatingPastTheLastQuoteKeepsIt)
+{
+    Documento(1, "Q0", 0);
+    Documento(1, "Q1", 0);
+    Documento(2, "Q2", 0);
+    TqzVE102* w = Presupuesto(QStringLiteral("Q1"));
+    ASSERT_NE(w, nullptr);
+    Cargar(w, QStringLiteral("Q1"));
+    w->Navigate(2);
+    EXPECT_EQ(w->Numero(), QStringLiteral("Q1"));
+    w->Navigate(1);
+    EXPECT_EQ(w->Numero(), QStringLiteral("Q0"));
+}
+
+} // namespace

@@ -1,0 +1,258 @@
+// "Pedido Venta" (VE202) on both backends, offscreen, as a user meets it:
+// the menus in their order with their shortcuts, the component's customer
+// and product entries copied without shortcuts; the actions enabled by the
+// order's state and links; "Nuevo" always a new header; a key with a line
+// placing the grid on that line; the order this user saw last; the shop's
+// order page through the link opener; the windows opened by class name;
+// the shipped design (data/designs/VE202.xml, written with
+// KX_WRITE_DESIGNS=1); a picture of an order of ten lines with its totals.
+#include "sales/ui/qzVE202.h"
+#include "sales/ui/qzVE200DocsDiseno.h"
+
+#include "documentosVentasWindows.h"
+
+#include "framework/data/kxModulesXML.h"
+#include "framework/data/kxStop.h"
+#include "framework/windows/kxDBGrids.h"
+#include "framework/windows/kxGrids.h"
+#include "sales/dmDocumentosVentas.h"
+#include "support/ui/kxTestShots.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+
+using namespace sales;
+
+namespace {
+
+class VentanaPedido : public VentanaDocumentoVentas {
+protected:
+    TqzVE202* Pedido(const QString& numero, const Variant& linea = Variant(), const QString& campo = QString())
+    {
+        return Ventana<TqzVE202>(QStringLiteral("TqzVE202"), 2, numero, linea, campo);
+    }
+};
+
+// The menus "&Cliente", "&Producto", "&Líneas", "Pedido" and "&Imprimir"
+// in that order, each entry with its shortcut; the copied product entries
+// carry no shortcut; no two visible actions share a shortcut.
+TEST_F(VentanaPedido, TheMenusCarryTheirEntriesAndShortcuts)
+{
+    Documento(2, "P1", 0);
+    TqzVE202* w = Pedido(QStringLiteral("P1"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Title(), QStringLiteral("Pedido Venta"));
+    EXPECT_EQ(w->Edicion->TipoDoc(), 2);
+    const auto menu = [w](const char* nombre) { return w->findChild<QMenu*>(QString::fromLatin1(nombre)); };
+    EXPECT_EQ(Textos(menu("maCliente")), Items(w->Edicion->MenuCliente(), false) + QStringList({"-", "CRM"}));
+    EXPECT_EQ(Textos(menu("maProducto")), Items(w->Edicion->MenuProducto(), false));
+    const struct {
+        const char* nombre;
+        const char* entradas;
+    } menus[] = {
+        {"maCRM", "Actividades Cliente...\n-\nActividades Proyecto...\nActividades Pedido..."},
+        {"maLineas", "Insertar Línea Ctrl+Ins\nSubir Línea Ctrl+1\nBajar Línea Ctrl+9\n-\nImportar de otro Pedido...\n"
+                     "Pegar desde Excel... Ctrl+Shift+V\n-\nComponentes Conjunto\nCrear Orden Producción\n-\nCrear Pedido Compra"},
+        {"maPedido", "Nuevo F6\n-\nDuplicar Ctrl+D\n-\nCrear Albarán... Ctrl+F\n-\nVer Albaranes del Pedido\nVer Presupuesto Origen\n"
+                     "Ver Pedido eCommerce Ctrl+Y\nCambiar Estado en Web eCommerce Ctrl+W\n-\nCalculo Necesidades\n-\n"
+                     "Pasar a Histórico...\nRetroceder... Alt+F9"},
+        {"maImprimir", "Pedido... F9\n-\nEtiquetas... Ctrl+E"},
+    };
+    for (const auto& m : menus) EXPECT_EQ(Textos(menu(m.nombre)).join(u'\n').toStdString(), m.entradas) << m.nombre;
+    EXPECT_EQ(OrdenMenus(w), (QStringList{"maCliente", "maProducto", "maLineas", "maPedido", "maImprimir"}));
+    EXPECT_TRUE(w->actFind->isEnabled());
+    EXPECT_TRUE(w->actGoTo->isEnabled());
+    EXPECT_EQ(AtajosRepetidos(w), QStringList());
+    TDataSet* lin = w->Edicion->Lin()->Query();
+    EXPECT_TRUE(lin->FieldByName(QStringLiteral("NumeroOP"))->Visible());
+    // The number's button runs the window's find; the shop state's fields
+    // have a button.
+    TDataSet* cab = w->Edicion->Cab()->Query();
+    EXPECT_TRUE(GetFieldAnnex(cab->FieldByName(QStringLiteral("Numero")))->LookupModule.isEmpty());
+    for (const char* campo : {"Numero", "WebEstatus", "ComentarioCliente"})
+        EXPECT_TRUE(bool(GetFieldAnnex(cab->FieldByName(QString::fromLatin1(campo)))->OnEditButton)) << campo;
+}
+
+// The actions by the order's state and links: history disables the line
+// commands, "Crear Albarán...", the production and purchase orders and the
+// needs and enables "Retroceder..."; the source quote and the shop order
+// when named.
+TEST_F(VentanaPedido, TheActionsFollowTheOrdersState)
+{
+    Documento(2, "P0", 0);
+    Documento(2, "P1", 1, "PresupuestoOrigen='Q-3'");
+    Documento(2, "P2", 0, "eCommerceId=77");
+    TqzVE202* w = Pedido(QStringLiteral("P0"));
+    ASSERT_NE(w, nullptr);
+    const auto habilitadas = [w] {
+        QString s;
+        for (QAction* a : {w->actRetroceder, w->actPasarAHistorico, w->actImportarDeOtro, w->actPegarDesdeExcel, w->actSubirLinea,
+                           w->actBajarLinea, w->actInsertar, w->actCrearAlbaran, w->actCrearOrdenProduccion, w->actCrearPedidoCompra,
+                           w->actComponentesConjunto, w->actVerPresupuestoOrigen, w->actVerAlbaranesPedido, w->actCalculoNecesidades,
+                           w->actVerPedidoECommerce})
+            s += a->isEnabled() ? u'1' : u'0';
+        return s;
+    };
+    // Retroceder, Pasar a Histórico, the five line commands, Crear Albarán,
+    // production, purchase, kit components, source quote, notes, needs,
+    // shop order.
+    const struct {
+        const char* numero;
+        const char* esperado;
+    } casos[] = {
+        {"P0", "011111111110110"},
+        {"P1", "100000000011100"},
+        {"P2", "011111111110111"},
+    };
+    for (const auto& c : casos) {
+        Cargar(w, QString::fromLatin1(c.numero));
+        EXPECT_EQ(habilitadas(), QString::fromLatin1(c.esperado)) << c.numero;
+    }
+}
+
+// "Nuevo" (F6) appends an order header even with the focus in the lines.
+TEST_F(VentanaPedido, NewAlwaysAppendsAHeader)
+{
+    Documento(2, "P1", 0);
+    Linea(2, "P1", 10000, QStringLiteral("Uno"), 1);
+    TqzVE202* w = Pedido(QStringLiteral("P1"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->Rejilla(), nullptr);
+    w->Rejilla()->setFocus();
+    w->actNuevo->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(w->Edicion->Cab()->GetState(), TDataSetState::Insert);
+    EXPECT_EQ(w->Edicion->Lin()->GetState(), TDataSetState::Browse);
+    EXPECT_EQ(w->Edicion->Cab()->FieldByName(QStringLiteral("TipoDoc"))->AsInteger(), 2);
+    w->Edicion->Cab()->Cancel();
+}
+
+// Opened on [2, number, line] the window shows that order with the grid on
+// that line's product; without a key, the order this user saw last.
+TEST_F(VentanaPedido, AKeyWithALinePlacesTheGridAndTheLastOrderComesBack)
+{
+    Documento(1, "P1", 0); // a quote of the same number is not shown
+    Documento(2, "P0", 0);
+    Documento(2, "P1", 0);
+    for (int i = 1; i <= 3; ++i) Linea(2, "P1", i * 10000, QStringLiteral("Línea %1").arg(i), i);
+    TqzVE202* w = Pedido(QStringLiteral("P1"), Variant(30000));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Numero(), QStringLiteral("P1"));
+    EXPECT_EQ(w->Edicion->Cab()->FieldByName(QStringLiteral("TipoDoc"))->AsInteger(), 2);
+    EXPECT_EQ(w->Edicion->Lin()->FieldByName(QStringLiteral("Linea"))->AsInteger(), 30000);
+    ASSERT_NE(w->Rejilla(), nullptr);
+    ASSERT_NE(w->Rejilla()->GetSelectedField(), nullptr);
+    EXPECT_EQ(w->Rejilla()->GetSelectedField()->FieldName(), QStringLiteral("Producto"));
+    w->close();
+    FlushDeletes();
+    TqzVE202* otra = Pedido(QString());
+    ASSERT_NE(otra, nullptr);
+    EXPECT_EQ(otra->Numero(), QStringLiteral("P1"));
+    EXPECT_EQ(otra->Edicion->Cab()->FieldByName(QStringLiteral("TipoDoc"))->AsInteger(), 2);
+}
+
+// "Ver Pedido eCommerce": the shop's order page with its token goes to
+// the link opener as one address; an order without a shop order stops.
+TEST_F(VentanaPedido, TheShopOrderOpensThroughTheLinkOpener)
+{
+    masters::RegistroEmpresaActiva().PrestaShopParams.ShopUrl = QStringLiteral("https://tienda.example/admin123/index.php");
+    masters::RegistroEmpresaActiva().PrestaShopParams.TokenPedidos = QStringLiteral("t0k&n");
+    Documento(2, "P2", 0, "eCommerceId=77");
+    Documento(2, "P3", 0);
+    TqzVE202* w = Pedido(QStringLiteral("P2"));
+    ASSERT_NE(w, nullptr);
+    QStringList abiertas;
+    DesktopOpenHook() = [&](const QUrl& url) {
+        abiertas << url.toString(QUrl::FullyEncoded);
+        return true;
+    };
+    w->actVerPedidoECommerce->trigger();
+    EXPECT_EQ(abiertas, QStringList{QStringLiteral(
+                            "https://tienda.example/admin123/index.php?controller=AdminOrders&id_order=77&vieworder&token=t0k%26n")});
+    Cargar(w, QStringLiteral("P3"));
+    try {
+        w->VerPedidoECommerce();
+        ADD_FAILURE() << "opened";
+    } catch (const EStop& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Pedido no vinculado con PrestaShop"));
+    }
+}
+
+// The commands whose windows the program does not have yet open them by
+// class name: the factory's error names the class.
+TEST_F(VentanaPedido, CommandsOpenTheirWindowsByClassName)
+{
+    Documento(2, "P0", 0);
+    Linea(2, "P0", 10000, QStringLiteral("Uno"), 1);
+    TqzVE202* w = Pedido(QStringLiteral("P0"));
+    ASSERT_NE(w, nullptr);
+    const struct {
+        const char* accion;
+        const char* clase;
+    } casos[] = {
+        {"actDuplicar", "TqzVE202DU"},
+        {"actImportarDeOtro", "TqzVE202L"},
+        {"actCalculoNecesidades", "TqzVE221D"},
+        {"actEtiquetas", "TqzVE202E"},
+        {"actActividadesDocumento", "TqzCRM007"},
+        {"actActividadesCliente", "TqzCRM002"},
+    };
+    for (const auto& c : casos) {
+        QAction* a = w->findChild<QAction*>(QString::fromLatin1(c.accion));
+        ASSERT_NE(a, nullptr) << c.accion;
+        EXPECT_EQ(ErrorDe(a), QStringLiteral("No se encontró la Clase ") + QString::fromLatin1(c.clase)) << c.accion;
+    }
+}
+
+// "Pedido Venta" with ten lines and its totals panel filled.
+TEST_F(VentanaPedido, AnOrderOfTenLinesShowsItsTotals)
+{
+    Documento(2, "P10", 0, "WebEstatus=1;ComentarioCliente='Entregar por la mañana'");
+    for (int i = 1; i <= 10; ++i) Linea(2, "P10", i * 10000, QStringLiteral("Tornillo %1 mm").arg(i * 5), i);
+    TqzVE202* w = Pedido(QStringLiteral("P10"));
+    ASSERT_NE(w, nullptr);
+    Maximizar(w);
+    TotalesDiezLineas(w->Edicion);
+    QApplication::processEvents();
+    ASSERT_NE(w->Rejilla(), nullptr);
+    EXPECT_EQ(w->Rejilla()->DataSet(), w->Edicion->Lin()->Query());
+    EXPECT_EQ(w->Rejilla()->DataSet()->RecordCount(), 10);
+    Screenshot(QStringLiteral("ve202_pedido_diez_lineas"));
+    const QImage foto = w->grab().toImage();
+    QList<const QWidget*> controles;
+    for (const char* nombre : {"VarSumaImportes", "VarImporteIVA", "VarTotalConIVA", "VarBeneficioTotal", "VenNombre", "ComentarioCliente"})
+        if (const QWidget* c = w->findChild<QWidget*>(QString::fromLatin1(nombre))) controles << c;
+    ASSERT_EQ(controles.size(), 6);
+    for (const QWidget* c : controles) EXPECT_EQ(KxControlsShownProblems(foto, w, {c}), QString()) << c->objectName().toStdString();
+}
+
+// data/designs/VE202.xml is the design the window ships, as the program's
+// export writes it (KX_WRITE_DESIGNS=1 writes it there first).
+TEST_F(VentanaPedido, TheShippedDesignFileIsTheWindowsDesign)
+{
+    Documento(2, "P0", 0);
+    TqzVE202* w = Pedido(QStringLiteral("P0"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->DesignText(), DisenoDocumentosVentas(QStringLiteral("TqzVE202"), w->Edicion->Cab()->Query(), w->Edicion->Lin()->Query(),
+                                                      w->Edicion->Variables()));
+    QTemporaryDir salida;
+    const QString escrito = salida.filePath(QStringLiteral("VE202.xml"));
+    TkxModulesXML().ExportModule(escrito, 1, conn.get(), QStringLiteral("Pedido Venta"), QStringLiteral("Form"), QStringLiteral("TqzVE202"));
+    QFile nuevo(escrito);
+    ASSERT_TRUE(nuevo.open(QIODevice::ReadOnly));
+    const QByteArray bytes = nuevo.readAll();
+    for (const char* campo : {"DataField = 'VenCliente'", "DataField = 'TotalConIVA'", "DataField = 'WebEstatus'",
+                              "object GridPanel: TkxGridPanel"})
+        EXPECT_TRUE(bytes.contains(campo)) << campo;
+    if (qEnvironmentVariableIsSet("KX_WRITE_DESIGNS")) {
+        QFile f(QStringLiteral(KX_SOURCE_FOLDER "/data/designs/VE202.xml"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    QFile enviado(QStringLiteral(KX_SOURCE_FOLDER "/data/designs/VE202.xml"));
+    ASSERT_TRUE(enviado.open(QIODevice::ReadOnly));
+    EXPECT_EQ(enviado.readAll(), bytes);
+}
+
+} // namespace
