@@ -35,7 +35,6 @@ namespace sales {
 namespace {
 
 const QString kNumero = QStringLiteral("Numero");
-const QString kEstado = QStringLiteral("Estado");
 const QString kVenCliente = QStringLiteral("VenCliente");
 const QString kExcelColumns = QStringLiteral("ExcelColumns");
 
@@ -80,31 +79,12 @@ TqzVE200Docs::~TqzVE200Docs() = default;
 void TqzVE200Docs::mfOnCreate()
 {
     Edicion = new TpcEdicionDocumentosVentas(this, Connection());
-    TdcDocumentosVentasCab* cab = Edicion->Cab();
-    cab->SetTipoDoc(TipoDocumento());
-    TdcDocumentosVentasLin* lin = Edicion->Lin();
-    SetDataSet(cab->Query());
-    DataSets().Add(cab->Query());
-    DataSets().Add(lin->Query());
-    TkxMemoryDataSet* variables = Edicion->Variables();
-    if (variables->objectName().isEmpty()) variables->setObjectName(QStringLiteral("Variables"));
-    ExtraDataSets().Add(variables);
-    ExtraDataSets().Add(Edicion->GetProductos()->Query());
-    ExtraDataSets().Add(Edicion->ProductosStocks()->Query());
-    DockCaller = Edicion;
-    RememberPosition = 1;
-
-    SetTitle(Titulo());
-    SetCaptionFields(QStringLiteral("Numero;VenNombre"));
-
+    Edicion->Cab()->SetTipoDoc(TipoDocumento());
+    RegistrarDatos(Edicion, Edicion->Cab(), Edicion->Lin(), Edicion->Variables(), Edicion->GetProductos()->Query(),
+                   Edicion->ProductosStocks()->Query(), Titulo());
     BuildHooks();
     BuildMenus();
-
-    // The number's button runs the find.
-    TkxFieldAnnex* numero = GetFieldAnnex(cab->FieldByName(kNumero));
-    numero->LookupModule.clear();
-    numero->OnEditButton = [this](TkxFieldAnnex*) { Find(); };
-    for (const QString& campo : CamposLineasOcultos()) lin->FieldByName(campo)->SetVisible(false);
+    for (const QString& campo : CamposLineasOcultos()) Edicion->Lin()->FieldByName(campo)->SetVisible(false);
 }
 
 void TqzVE200Docs::BuildHooks()
@@ -366,23 +346,6 @@ bool TqzVE200Docs::AbrirOpciones(const QString& clase, const Variant& valor)
     return w->ShowModuleModal() == mrOk;
 }
 
-bool TqzVE200Docs::HayCabecera() const
-{
-    const TdcDocumentosVentasCab* cab = Edicion ? Edicion->Cab() : nullptr;
-    return cab && cab->GetActive() && (!cab->IsEmpty() || Editando(cab));
-}
-
-QString TqzVE200Docs::CampoCab(const char* campo) const
-{
-    if (!HayCabecera()) return {};
-    const TField* f = Edicion->Cab()->FindField(QString::fromLatin1(campo));
-    return f && !f->IsNull() ? f->AsString().trimmed() : QString();
-}
-
-QString TqzVE200Docs::Numero() const { return CampoCab("Numero"); }
-
-int TqzVE200Docs::EstadoActual() const { return HayCabecera() ? Edicion->Cab()->FieldByName(kEstado)->AsInteger() : 0; }
-
 void TqzVE200Docs::AbrirClave(const Variant& numero, const Variant& linea)
 {
     if (Editando(Edicion->Cab())) Edicion->Cab()->Cancel();
@@ -495,22 +458,6 @@ void TqzVE200Docs::CalculoNecesidades()
         vistas->GetFieldFilters().Add(QStringLiteral("DocumentosVentasCab"), kNumero, Numero());
     w->ShowModuleModal();
     RefreshData();
-}
-
-void TqzVE200Docs::ActividadesCliente()
-{
-    SaveData();
-    const int cliente = HayCabecera() ? Edicion->Cab()->FieldByName(kVenCliente)->AsInteger() : 0;
-    if (cliente == 0) return;
-    Abrir(QStringLiteral("TqzCRM002"), Variant(cliente), false);
-}
-
-void TqzVE200Docs::ActividadesProyecto()
-{
-    SaveData();
-    const QString proyecto = CampoCab("Proyecto");
-    if (proyecto.isEmpty()) return;
-    Abrir(QStringLiteral("TqzCRM006"), Variant(proyecto), false);
 }
 
 void TqzVE200Docs::ActividadesDocumento()

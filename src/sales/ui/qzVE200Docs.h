@@ -51,15 +51,10 @@ public:
     void Duplicar();
     void ImportarDeOtroDocumento();
     void CalculoNecesidades();
-    void ActividadesCliente();
-    void ActividadesProyecto();
     void ActividadesDocumento();
     // Enables the actions by the document's state.
     void ActualizarAcciones() override;
 
-    // The document shown: its Numero (empty when none) and Estado.
-    QString Numero() const override;
-    int EstadoActual() const;
 
     TpcEdicionDocumentosVentas* Edicion = nullptr;
 
@@ -111,8 +106,6 @@ protected:
     void Abrir(const QString& clase, const Variant& valor, bool modal);
     // An options window by class name, modally: true on OK.
     bool AbrirOpciones(const QString& clase, const Variant& valor);
-    bool HayCabecera() const;
-    QString CampoCab(const char* campo) const;
     void AbrirClave(const Variant& numero, const Variant& linea = Variant());
 
 private:

@@ -87,29 +87,10 @@ TqzVE302::~TqzVE302() = default;
 void TqzVE302::mfOnCreate()
 {
     Edicion = new TpcEdicionAlbaranesVentas(this, Connection());
-    TdcAlbaranesVentasCab* cab = Edicion->Cab();
-    TdcAlbaranesVentasLin* lin = Edicion->Lin();
-    SetDataSet(cab->Query());
-    DataSets().Add(cab->Query());
-    DataSets().Add(lin->Query());
-    TkxMemoryDataSet* variables = Edicion->Variables();
-    if (variables->objectName().isEmpty()) variables->setObjectName(QStringLiteral("Variables"));
-    ExtraDataSets().Add(variables);
-    ExtraDataSets().Add(Edicion->GetProductos()->Query());
-    ExtraDataSets().Add(Edicion->Stocks()->Query());
-    DockCaller = Edicion;
-    RememberPosition = 1;
-
-    SetTitle(QStringLiteral("Albarán Venta"));
-    SetCaptionFields(QStringLiteral("Numero;VenNombre"));
-
+    RegistrarDatos(Edicion, Edicion->Cab(), Edicion->Lin(), Edicion->Variables(), Edicion->GetProductos()->Query(), Edicion->Stocks()->Query(),
+                   QStringLiteral("Albarán Venta"));
     BuildHooks();
     BuildMenus();
-
-    // The number's button runs the find.
-    TkxFieldAnnex* numero = GetFieldAnnex(cab->FieldByName(kNumeroVE302));
-    numero->LookupModule.clear();
-    numero->OnEditButton = [this](TkxFieldAnnex*) { Find(); };
 }
 
 void TqzVE302::BuildHooks()
@@ -378,23 +359,6 @@ void TqzVE302::Abrir(const QString& clase, const Variant& valor, bool modal)
     });
 }
 
-bool TqzVE302::HayCabecera() const
-{
-    const TdcAlbaranesVentasCab* cab = Edicion ? Edicion->Cab() : nullptr;
-    return cab && cab->GetActive() && (!cab->IsEmpty() || EditandoVE302(cab));
-}
-
-QString TqzVE302::CampoCab(const char* campo) const
-{
-    if (!HayCabecera()) return {};
-    const TField* f = Edicion->Cab()->FindField(QString::fromLatin1(campo));
-    return f && !f->IsNull() ? f->AsString().trimmed() : QString();
-}
-
-QString TqzVE302::Numero() const { return CampoCab("Numero"); }
-
-int TqzVE302::EstadoActual() const { return HayCabecera() ? Edicion->Cab()->FieldByName(kEstadoVE302)->AsInteger() : 0; }
-
 QString TqzVE302::ProductoActual() const
 {
     const TdcAlbaranesVentasLin* lin = Edicion->Lin();
@@ -562,22 +526,6 @@ void TqzVE302::ActividadesAlbaran()
 {
     SaveData();
     CreateModule(QStringLiteral("TqzCRM009"), Edicion->Cab())->ShowModule();
-}
-
-void TqzVE302::ActividadesCliente()
-{
-    SaveData();
-    const int cliente = Edicion->Cab()->FieldByName(QStringLiteral("VenCliente"))->AsInteger();
-    if (cliente == 0) return;
-    Abrir(QStringLiteral("TqzCRM002"), Variant(cliente), false);
-}
-
-void TqzVE302::ActividadesProyecto()
-{
-    SaveData();
-    const QString proyecto = CampoCab("Proyecto");
-    if (proyecto.isEmpty()) return;
-    Abrir(QStringLiteral("TqzCRM006"), Variant(proyecto), false);
 }
 
 void TqzVE302::TarjetaFidelizacion()

@@ -61,8 +61,6 @@ public:
     void VerEmbalajes();
     void PendienteDeFacturar();
     void ActividadesAlbaran();
-    void ActividadesCliente();
-    void ActividadesProyecto();
     void TarjetaFidelizacion();
     void VerPedidoECommerce();
     void ImprimirAlbaran();
@@ -74,8 +72,6 @@ public:
     // Enables the actions by the note's state.
     void ActualizarAcciones() override;
 
-    // The note shown: its Numero (empty when none).
-    QString Numero() const override;
 
     TpcEdicionAlbaranesVentas* Edicion = nullptr;
 
@@ -129,9 +125,6 @@ private:
     // the state when estadoMenorQue is set); true and the key chosen.
     bool ElegirAlbaran(Variant& clave, bool soloPendientes);
     void AbrirAlbaranElegido(const Variant& clave);
-    int EstadoActual() const;
-    bool HayCabecera() const;
-    QString CampoCab(const char* campo) const;
     QString ProductoActual() const;
 };
 

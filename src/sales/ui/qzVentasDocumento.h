@@ -10,8 +10,10 @@
 
 #include "framework/windows/kxUMFData.h"
 
+class TDataSet;
 class TkxDataComponent;
 class TkxDBGrid;
+class TkxMemoryDataSet;
 
 namespace sales {
 
@@ -30,10 +32,16 @@ public:
 
     // Enables the actions by the document shown.
     virtual void ActualizarAcciones() = 0;
-    // The document shown: its Numero (empty when none).
-    virtual QString Numero() const = 0;
+    // The document shown: its Numero (empty when none) and Estado.
+    QString Numero() const;
+    int EstadoActual() const;
     // The lines' grid of the design.
     TkxDBGrid* Rejilla() const;
+
+    // The CRM activities of the document's customer (TqzCRM002) and
+    // project (TqzCRM006), after saving; nothing without one.
+    void ActividadesCliente();
+    void ActividadesProyecto();
 
 protected:
     // The editing component's header, its loading of the lines and totals
@@ -43,6 +51,19 @@ protected:
     virtual void CargarDocumentoActual() = 0;
     virtual void RefrescarDocumento() = 0;
     virtual void RecalcularLineas(bool conPrecios) = 0;
+
+    // Registers the editing component's header (the main data set) and
+    // lines as the window's data sets, the totals record, the products and
+    // their stocks as read-only sources of the design, the component as
+    // the docked windows' link; the last record remembered; the title and
+    // the caption fields "Numero;VenNombre"; the number's button runs the
+    // find.
+    void RegistrarDatos(QObject* edicion, TkxDataComponent* cabecera, TkxDataComponent* lineas, TkxMemoryDataSet* variables,
+                        TDataSet* productos, TDataSet* stocks, const QString& titulo);
+    // Whether there is a header shown (stored or being typed), and the
+    // text of one of its fields (empty when none).
+    bool HayCabecera() const;
+    QString CampoCab(const char* campo) const;
 
 private:
     bool m_recalculoPreguntado = false;
