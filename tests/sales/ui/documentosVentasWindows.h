@@ -12,21 +12,31 @@
 #include "framework/data/kxExecut.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMemData.h"
+#include "framework/data/kxModulesXML.h"
+#include "framework/windows/kxDBGrids.h"
+#include "framework/windows/kxGrids.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "masters/ui/mastersWindowsFixture.h"
 #include "portfolio/portfolioSchema.h"
+#include "sales/dmDocumentosVentas.h"
 #include "sales/pcEdicionDocumentosVentas.h"
 #include "sales/pcVistasVentas.h"
 #include "sales/salesLibrary.h"
 #include "sales/salesSchema.h"
 #include "sales/ui/qzVE200Docs.h"
+#include "sales/ui/qzVE200DocsDiseno.h"
 #include "sales/ui/salesUiLibrary.h"
 #include "stock/stockSchema.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QAction>
+#include <QFile>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QTemporaryDir>
+
+#include <initializer_list>
 
 class VentanaDocumentoVentas : public MastersWindows {
 protected:
@@ -200,6 +210,99 @@ protected:
                        {"BeneficioTotal", "55"}, {"MargenTotal", "50"}, {"SumaSuplidos", "0"}};
         for (const auto& c : valores)
             v->FieldByName(QString::fromLatin1(c.campo))->SetAsCurrency(*Money::FromSqlText(QString::fromLatin1(c.valor)));
+    }
+    // "Nuevo" with the focus in the lines appends a header of the window's
+    // kind and leaves the lines alone.
+    static void ComprobarNuevo(sales::TqzVE200Docs* w)
+    {
+        ASSERT_NE(w->Rejilla(), nullptr);
+        w->Rejilla()->setFocus();
+        w->actNuevo->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(w->Edicion->Cab()->GetState(), TDataSetState::Insert);
+        EXPECT_EQ(w->Edicion->Lin()->GetState(), TDataSetState::Browse);
+        EXPECT_EQ(w->Edicion->Cab()->FieldByName(QStringLiteral("TipoDoc"))->AsInteger(), w->TipoDocumento());
+        w->Edicion->Cab()->Cancel();
+    }
+    // The window of the class opened on [tipo, numero, linea] shows that
+    // document with the grid on the line's product; closed and opened again
+    // without a key, it shows the same document.
+    template <class W>
+    void ComprobarClaveConLinea(const QString& clase, int tipo, const QString& numero, int linea)
+    {
+        W* w = Ventana<W>(clase, tipo, numero, Variant(linea));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->Numero(), numero);
+        EXPECT_EQ(w->Edicion->Cab()->FieldByName(QStringLiteral("TipoDoc"))->AsInteger(), tipo);
+        EXPECT_EQ(w->Edicion->Lin()->FieldByName(QStringLiteral("Linea"))->AsInteger(), linea);
+        ASSERT_NE(w->Rejilla(), nullptr);
+        ASSERT_NE(w->Rejilla()->GetSelectedField(), nullptr);
+        EXPECT_EQ(w->Rejilla()->GetSelectedField()->FieldName(), QStringLiteral("Producto"));
+        w->close();
+        FlushDeletes();
+        W* otra = Ventana<W>(clase, tipo, QString());
+        ASSERT_NE(otra, nullptr);
+        EXPECT_EQ(otra->Numero(), numero);
+        EXPECT_EQ(otra->Edicion->Cab()->FieldByName(QStringLiteral("TipoDoc"))->AsInteger(), tipo);
+    }
+    // Each action opens its window by class name: the factory's error
+    // names the class.
+    struct TAccionClase {
+        const char* accion;
+        const char* clase;
+    };
+    static void ComprobarClases(QWidget* w, std::initializer_list<TAccionClase> casos)
+    {
+        for (const TAccionClase& c : casos) {
+            QAction* a = w->findChild<QAction*>(QString::fromLatin1(c.accion));
+            ASSERT_NE(a, nullptr) << c.accion;
+            EXPECT_EQ(ErrorDe(a), QStringLiteral("No se encontró la Clase ") + QString::fromLatin1(c.clase)) << c.accion;
+        }
+    }
+    // A document of ten lines shown maximized with its totals: the grid on
+    // the lines, and the controls named (the totals first) drawn inside the
+    // window with their text; the picture saved as foto.
+    void ComprobarDiezLineas(sales::TqzVE200Docs* w, const QString& foto, const QStringList& controles)
+    {
+        Maximizar(w);
+        TotalesDiezLineas(w->Edicion);
+        QApplication::processEvents();
+        ASSERT_NE(w->Rejilla(), nullptr);
+        EXPECT_EQ(w->Rejilla()->DataSet(), w->Edicion->Lin()->Query());
+        EXPECT_EQ(w->Rejilla()->DataSet()->RecordCount(), 10);
+        Screenshot(foto);
+        const QImage imagen = w->grab().toImage();
+        for (const QString& nombre : QStringList{"VarSumaImportes", "VarImporteIVA", "VarTotalConIVA", "VarBeneficioTotal"} + controles) {
+            const QWidget* c = w->findChild<QWidget*>(nombre);
+            ASSERT_NE(c, nullptr) << nombre.toStdString();
+            EXPECT_EQ(KxControlsShownProblems(imagen, w, {c}), QString()) << nombre.toStdString();
+        }
+    }
+    // data/designs/<fichero> is the design the window ships, as the
+    // program's export writes it (KX_WRITE_DESIGNS=1 writes it there
+    // first), with the fields named.
+    void ComprobarDisenoEnviado(sales::TqzVE200Docs* w, const QString& fichero, const QString& titulo, const QStringList& campos)
+    {
+        EXPECT_EQ(w->DesignText(), sales::DisenoDocumentosVentas(w->ClassName(), w->Edicion->Cab()->Query(), w->Edicion->Lin()->Query(),
+                                                                 w->Edicion->Variables()));
+        QTemporaryDir salida;
+        const QString escrito = salida.filePath(fichero);
+        TkxModulesXML().ExportModule(escrito, 1, conn.get(), titulo, QStringLiteral("Form"), w->ClassName());
+        QFile nuevo(escrito);
+        ASSERT_TRUE(nuevo.open(QIODevice::ReadOnly));
+        const QByteArray bytes = nuevo.readAll();
+        for (const QString& campo : campos + QStringList{"VenCliente", "TotalConIVA"})
+            EXPECT_TRUE(bytes.contains(("DataField = '" + campo + "'").toUtf8())) << campo.toStdString();
+        EXPECT_TRUE(bytes.contains("object GridPanel: TkxGridPanel"));
+        const QString enviado = QStringLiteral(KX_SOURCE_FOLDER "/data/designs/") + fichero;
+        if (qEnvironmentVariableIsSet("KX_WRITE_DESIGNS")) {
+            QFile f(enviado);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        }
+        QFile guardado(enviado);
+        ASSERT_TRUE(guardado.open(QIODevice::ReadOnly));
+        EXPECT_EQ(guardado.readAll(), bytes);
     }
     masters::TqzRegistroEmpresaActiva savedRegistro;
     QString savedCentre;

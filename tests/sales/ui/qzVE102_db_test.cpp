@@ -8,18 +8,11 @@
 // (data/designs/VE102.xml, written with KX_WRITE_DESIGNS=1); a picture of
 // a quote of ten lines with its totals.
 #include "sales/ui/qzVE102.h"
-#include "sales/ui/qzVE200DocsDiseno.h"
 
 #include "documentosVentasWindows.h"
 
-#include "framework/data/kxModulesXML.h"
-#include "framework/windows/kxDBGrids.h"
-#include "framework/windows/kxGrids.h"
 #include "sales/dmDocumentosVentas.h"
-#include "support/ui/kxTestShots.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 
 using namespace sales;
 
@@ -133,14 +126,7 @@ TEST_F(VentanaPresupuesto, NewAlwaysAppendsAHeader)
     Linea(1, "Q1", 10000, QStringLiteral("Uno"), 1);
     TqzVE102* w = Presupuesto(QStringLiteral("Q1"));
     ASSERT_NE(w, nullptr);
-    ASSERT_NE(w->Rejilla(), nullptr);
-    w->Rejilla()->setFocus();
-    w->actNuevo->trigger();
-    QApplication::processEvents();
-    EXPECT_EQ(w->Edicion->Cab()->GetState(), TDataSetState::Insert);
-    EXPECT_EQ(w->Edicion->Lin()->GetState(), TDataSetState::Browse);
-    EXPECT_EQ(w->Edicion->Cab()->FieldByName(QStringLiteral("TipoDoc"))->AsInteger(), 1);
-    w->Edicion->Cab()->Cancel();
+    ComprobarNuevo(w);
 }
 
 // Opened on [1, number, line] the window shows that quote with the grid on
@@ -152,19 +138,7 @@ TEST_F(VentanaPresupuesto, AKeyWithALinePlacesTheGridAndTheLastQuoteComesBack)
     Documento(1, "Q1", 0);
     Documento(2, "Q1", 0); // an order of the same number is not shown
     for (int i = 1; i <= 3; ++i) Linea(1, "Q1", i * 10000, QStringLiteral("Línea %1").arg(i), i);
-    TqzVE102* w = Presupuesto(QStringLiteral("Q1"), Variant(20000));
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->Numero(), QStringLiteral("Q1"));
-    EXPECT_EQ(w->Edicion->Lin()->FieldByName(QStringLiteral("Linea"))->AsInteger(), 20000);
-    ASSERT_NE(w->Rejilla(), nullptr);
-    ASSERT_NE(w->Rejilla()->GetSelectedField(), nullptr);
-    EXPECT_EQ(w->Rejilla()->GetSelectedField()->FieldName(), QStringLiteral("Producto"));
-    w->close();
-    FlushDeletes();
-    TqzVE102* otra = Presupuesto(QString());
-    ASSERT_NE(otra, nullptr);
-    EXPECT_EQ(otra->Numero(), QStringLiteral("Q1"));
-    EXPECT_EQ(otra->Edicion->Cab()->FieldByName(QStringLiteral("TipoDoc"))->AsInteger(), 1);
+    ComprobarClaveConLinea<TqzVE102>(QStringLiteral("TqzVE102"), 1, QStringLiteral("Q1"), 20000);
 }
 
 // A duplicate opened with "RecalcularTarifas" asks once about new prices;
@@ -194,21 +168,11 @@ TEST_F(VentanaPresupuesto, CommandsOpenTheirWindowsByClassName)
     Documento(1, "Q0", 0);
     TqzVE102* w = Presupuesto(QStringLiteral("Q0"));
     ASSERT_NE(w, nullptr);
-    const struct {
-        const char* accion;
-        const char* clase;
-    } casos[] = {
-        {"actDuplicar", "TqzVE202DU"},
-        {"actImportarDeOtro", "TqzVE202L"},
-        {"actCalculoNecesidades", "TqzVE221P"},
-        {"actActividadesDocumento", "TqzCRM008"},
-        {"actActividadesCliente", "TqzCRM002"},
-    };
-    for (const auto& c : casos) {
-        QAction* a = w->findChild<QAction*>(QString::fromLatin1(c.accion));
-        ASSERT_NE(a, nullptr) << c.accion;
-        EXPECT_EQ(ErrorDe(a), QStringLiteral("No se encontró la Clase ") + QString::fromLatin1(c.clase)) << c.accion;
-    }
+    ComprobarClases(w, {{"actDuplicar", "TqzVE202DU"},
+                        {"actImportarDeOtro", "TqzVE202L"},
+                        {"actCalculoNecesidades", "TqzVE221P"},
+                        {"actActividadesDocumento", "TqzCRM008"},
+                        {"actActividadesCliente", "TqzCRM002"}});
     // Without a project the project's activities open nothing.
     EXPECT_EQ(ErrorDe(w->findChild<QAction*>(QStringLiteral("actActividadesProyecto"))), QString());
     EXPECT_EQ(w->LinkedFilesFolder(), QStringLiteral("Presupuestos Ventas\\Q0"));
@@ -217,52 +181,20 @@ TEST_F(VentanaPresupuesto, CommandsOpenTheirWindowsByClassName)
 // "Presupuesto Venta" with ten lines and its totals panel filled.
 TEST_F(VentanaPresupuesto, AQuoteOfTenLinesShowsItsTotals)
 {
-    Documento(1, "Q10", 0);
+    Documento(1, "Q10", 0, "SuReferencia='Obra Calle Mayor'");
     for (int i = 1; i <= 10; ++i) Linea(1, "Q10", i * 10000, QStringLiteral("Tornillo %1 mm").arg(i * 5), i);
     TqzVE102* w = Presupuesto(QStringLiteral("Q10"));
     ASSERT_NE(w, nullptr);
-    Maximizar(w);
-    TotalesDiezLineas(w->Edicion);
-    QApplication::processEvents();
-    ASSERT_NE(w->Rejilla(), nullptr);
-    EXPECT_EQ(w->Rejilla()->DataSet(), w->Edicion->Lin()->Query());
-    EXPECT_EQ(w->Rejilla()->DataSet()->RecordCount(), 10);
-    Screenshot(QStringLiteral("ve102_presupuesto_diez_lineas"));
-    const QImage foto = w->grab().toImage();
-    QList<const QWidget*> controles;
-    for (const char* nombre : {"VarSumaImportes", "VarImporteIVA", "VarTotalConIVA", "VarBeneficioTotal", "VenNombre", "Numero"})
-        if (const QWidget* c = w->findChild<QWidget*>(QString::fromLatin1(nombre))) controles << c;
-    ASSERT_EQ(controles.size(), 6);
-    for (const QWidget* c : controles) EXPECT_EQ(KxControlsShownProblems(foto, w, {c}), QString()) << c->objectName().toStdString();
+    ComprobarDiezLineas(w, QStringLiteral("ve102_presupuesto_diez_lineas"), {"VenNombre", "Numero", "SuReferencia"});
 }
 
-// data/designs/VE102.xml is the design the window ships, as the program's
-// export writes it (KX_WRITE_DESIGNS=1 writes it there first).
+// data/designs/VE102.xml is the design the window ships.
 TEST_F(VentanaPresupuesto, TheShippedDesignFileIsTheWindowsDesign)
 {
     Documento(1, "Q0", 0);
     TqzVE102* w = Presupuesto(QStringLiteral("Q0"));
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->DesignText(), DisenoDocumentosVentas(QStringLiteral("TqzVE102"), w->Edicion->Cab()->Query(), w->Edicion->Lin()->Query(),
-                                                      w->Edicion->Variables()));
-    QTemporaryDir salida;
-    const QString escrito = salida.filePath(QStringLiteral("VE102.xml"));
-    TkxModulesXML().ExportModule(escrito, 1, conn.get(), QStringLiteral("Presupuesto Venta"), QStringLiteral("Form"),
-                                 QStringLiteral("TqzVE102"));
-    QFile nuevo(escrito);
-    ASSERT_TRUE(nuevo.open(QIODevice::ReadOnly));
-    const QByteArray bytes = nuevo.readAll();
-    for (const char* campo : {"DataField = 'VenCliente'", "DataField = 'TotalConIVA'", "DataField = 'PresupuestoOrigen'",
-                              "object GridPanel: TkxGridPanel"})
-        EXPECT_TRUE(bytes.contains(campo)) << campo;
-    if (qEnvironmentVariableIsSet("KX_WRITE_DESIGNS")) {
-        QFile f(QStringLiteral(KX_SOURCE_FOLDER "/data/designs/VE102.xml"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-    }
-    QFile enviado(QStringLiteral(KX_SOURCE_FOLDER "/data/designs/VE102.xml"));
-    ASSERT_TRUE(enviado.open(QIODevice::ReadOnly));
-    EXPECT_EQ(enviado.readAll(), bytes);
+    ComprobarDisenoEnviado(w, QStringLiteral("VE102.xml"), QStringLiteral("Presupuesto Venta"), {"PresupuestoOrigen", "SuReferencia"});
 }
 
 // Navigating past the last quote keeps it (an order of a later number is

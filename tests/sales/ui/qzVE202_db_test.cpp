@@ -7,19 +7,12 @@
 // the shipped design (data/designs/VE202.xml, written with
 // KX_WRITE_DESIGNS=1); a picture of an order of ten lines with its totals.
 #include "sales/ui/qzVE202.h"
-#include "sales/ui/qzVE200DocsDiseno.h"
 
 #include "documentosVentasWindows.h"
 
-#include "framework/data/kxModulesXML.h"
 #include "framework/data/kxStop.h"
-#include "framework/windows/kxDBGrids.h"
-#include "framework/windows/kxGrids.h"
 #include "sales/dmDocumentosVentas.h"
-#include "support/ui/kxTestShots.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <QUrl>
 
 using namespace sales;
@@ -118,14 +111,7 @@ TEST_F(VentanaPedido, NewAlwaysAppendsAHeader)
     Linea(2, "P1", 10000, QStringLiteral("Uno"), 1);
     TqzVE202* w = Pedido(QStringLiteral("P1"));
     ASSERT_NE(w, nullptr);
-    ASSERT_NE(w->Rejilla(), nullptr);
-    w->Rejilla()->setFocus();
-    w->actNuevo->trigger();
-    QApplication::processEvents();
-    EXPECT_EQ(w->Edicion->Cab()->GetState(), TDataSetState::Insert);
-    EXPECT_EQ(w->Edicion->Lin()->GetState(), TDataSetState::Browse);
-    EXPECT_EQ(w->Edicion->Cab()->FieldByName(QStringLiteral("TipoDoc"))->AsInteger(), 2);
-    w->Edicion->Cab()->Cancel();
+    ComprobarNuevo(w);
 }
 
 // Opened on [2, number, line] the window shows that order with the grid on
@@ -136,20 +122,7 @@ TEST_F(VentanaPedido, AKeyWithALinePlacesTheGridAndTheLastOrderComesBack)
     Documento(2, "P0", 0);
     Documento(2, "P1", 0);
     for (int i = 1; i <= 3; ++i) Linea(2, "P1", i * 10000, QStringLiteral("Línea %1").arg(i), i);
-    TqzVE202* w = Pedido(QStringLiteral("P1"), Variant(30000));
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->Numero(), QStringLiteral("P1"));
-    EXPECT_EQ(w->Edicion->Cab()->FieldByName(QStringLiteral("TipoDoc"))->AsInteger(), 2);
-    EXPECT_EQ(w->Edicion->Lin()->FieldByName(QStringLiteral("Linea"))->AsInteger(), 30000);
-    ASSERT_NE(w->Rejilla(), nullptr);
-    ASSERT_NE(w->Rejilla()->GetSelectedField(), nullptr);
-    EXPECT_EQ(w->Rejilla()->GetSelectedField()->FieldName(), QStringLiteral("Producto"));
-    w->close();
-    FlushDeletes();
-    TqzVE202* otra = Pedido(QString());
-    ASSERT_NE(otra, nullptr);
-    EXPECT_EQ(otra->Numero(), QStringLiteral("P1"));
-    EXPECT_EQ(otra->Edicion->Cab()->FieldByName(QStringLiteral("TipoDoc"))->AsInteger(), 2);
+    ComprobarClaveConLinea<TqzVE202>(QStringLiteral("TqzVE202"), 2, QStringLiteral("P1"), 30000);
 }
 
 // "Ver Pedido eCommerce": the shop's order page with its token goes to
@@ -187,22 +160,12 @@ TEST_F(VentanaPedido, CommandsOpenTheirWindowsByClassName)
     Linea(2, "P0", 10000, QStringLiteral("Uno"), 1);
     TqzVE202* w = Pedido(QStringLiteral("P0"));
     ASSERT_NE(w, nullptr);
-    const struct {
-        const char* accion;
-        const char* clase;
-    } casos[] = {
-        {"actDuplicar", "TqzVE202DU"},
-        {"actImportarDeOtro", "TqzVE202L"},
-        {"actCalculoNecesidades", "TqzVE221D"},
-        {"actEtiquetas", "TqzVE202E"},
-        {"actActividadesDocumento", "TqzCRM007"},
-        {"actActividadesCliente", "TqzCRM002"},
-    };
-    for (const auto& c : casos) {
-        QAction* a = w->findChild<QAction*>(QString::fromLatin1(c.accion));
-        ASSERT_NE(a, nullptr) << c.accion;
-        EXPECT_EQ(ErrorDe(a), QStringLiteral("No se encontró la Clase ") + QString::fromLatin1(c.clase)) << c.accion;
-    }
+    ComprobarClases(w, {{"actDuplicar", "TqzVE202DU"},
+                        {"actImportarDeOtro", "TqzVE202L"},
+                        {"actCalculoNecesidades", "TqzVE221D"},
+                        {"actEtiquetas", "TqzVE202E"},
+                        {"actActividadesDocumento", "TqzCRM007"},
+                        {"actActividadesCliente", "TqzCRM002"}});
 }
 
 // "Pedido Venta" with ten lines and its totals panel filled.
@@ -212,47 +175,16 @@ TEST_F(VentanaPedido, AnOrderOfTenLinesShowsItsTotals)
     for (int i = 1; i <= 10; ++i) Linea(2, "P10", i * 10000, QStringLiteral("Tornillo %1 mm").arg(i * 5), i);
     TqzVE202* w = Pedido(QStringLiteral("P10"));
     ASSERT_NE(w, nullptr);
-    Maximizar(w);
-    TotalesDiezLineas(w->Edicion);
-    QApplication::processEvents();
-    ASSERT_NE(w->Rejilla(), nullptr);
-    EXPECT_EQ(w->Rejilla()->DataSet(), w->Edicion->Lin()->Query());
-    EXPECT_EQ(w->Rejilla()->DataSet()->RecordCount(), 10);
-    Screenshot(QStringLiteral("ve202_pedido_diez_lineas"));
-    const QImage foto = w->grab().toImage();
-    QList<const QWidget*> controles;
-    for (const char* nombre : {"VarSumaImportes", "VarImporteIVA", "VarTotalConIVA", "VarBeneficioTotal", "VenNombre", "ComentarioCliente"})
-        if (const QWidget* c = w->findChild<QWidget*>(QString::fromLatin1(nombre))) controles << c;
-    ASSERT_EQ(controles.size(), 6);
-    for (const QWidget* c : controles) EXPECT_EQ(KxControlsShownProblems(foto, w, {c}), QString()) << c->objectName().toStdString();
+    ComprobarDiezLineas(w, QStringLiteral("ve202_pedido_diez_lineas"), {"VenNombre", "WebEstatus", "ComentarioCliente"});
 }
 
-// data/designs/VE202.xml is the design the window ships, as the program's
-// export writes it (KX_WRITE_DESIGNS=1 writes it there first).
+// data/designs/VE202.xml is the design the window ships.
 TEST_F(VentanaPedido, TheShippedDesignFileIsTheWindowsDesign)
 {
     Documento(2, "P0", 0);
     TqzVE202* w = Pedido(QStringLiteral("P0"));
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->DesignText(), DisenoDocumentosVentas(QStringLiteral("TqzVE202"), w->Edicion->Cab()->Query(), w->Edicion->Lin()->Query(),
-                                                      w->Edicion->Variables()));
-    QTemporaryDir salida;
-    const QString escrito = salida.filePath(QStringLiteral("VE202.xml"));
-    TkxModulesXML().ExportModule(escrito, 1, conn.get(), QStringLiteral("Pedido Venta"), QStringLiteral("Form"), QStringLiteral("TqzVE202"));
-    QFile nuevo(escrito);
-    ASSERT_TRUE(nuevo.open(QIODevice::ReadOnly));
-    const QByteArray bytes = nuevo.readAll();
-    for (const char* campo : {"DataField = 'VenCliente'", "DataField = 'TotalConIVA'", "DataField = 'WebEstatus'",
-                              "object GridPanel: TkxGridPanel"})
-        EXPECT_TRUE(bytes.contains(campo)) << campo;
-    if (qEnvironmentVariableIsSet("KX_WRITE_DESIGNS")) {
-        QFile f(QStringLiteral(KX_SOURCE_FOLDER "/data/designs/VE202.xml"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-    }
-    QFile enviado(QStringLiteral(KX_SOURCE_FOLDER "/data/designs/VE202.xml"));
-    ASSERT_TRUE(enviado.open(QIODevice::ReadOnly));
-    EXPECT_EQ(enviado.readAll(), bytes);
+    ComprobarDisenoEnviado(w, QStringLiteral("VE202.xml"), QStringLiteral("Pedido Venta"), {"WebEstatus", "ComentarioCliente"});
 }
 
 } // namespace
