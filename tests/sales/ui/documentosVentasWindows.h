@@ -211,6 +211,21 @@ protected:
         for (const auto& c : valores)
             v->FieldByName(QString::fromLatin1(c.campo))->SetAsCurrency(*Money::FromSqlText(QString::fromLatin1(c.valor)));
     }
+    // The actions enabled ("1") or not ("0"), in the order given, for each
+    // document loaded in turn.
+    struct TCasoAcciones {
+        const char* numero;
+        const char* esperado;
+    };
+    static void ComprobarAcciones(sales::TqzVE200Docs* w, const QList<QAction*>& acciones, std::initializer_list<TCasoAcciones> casos)
+    {
+        for (const TCasoAcciones& c : casos) {
+            Cargar(w, QString::fromLatin1(c.numero));
+            QString habilitadas;
+            for (const QAction* a : acciones) habilitadas += a->isEnabled() ? u'1' : u'0';
+            EXPECT_EQ(habilitadas, QString::fromLatin1(c.esperado)) << c.numero;
+        }
+    }
     // "Nuevo" with the focus in the lines appends a header of the window's
     // kind and leaves the lines alone.
     static void ComprobarNuevo(sales::TqzVE200Docs* w)

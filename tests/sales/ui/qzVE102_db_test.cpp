@@ -94,29 +94,13 @@ TEST_F(VentanaPresupuesto, TheActionsFollowTheQuotesState)
     Documento(1, "Q2", 2);
     TqzVE102* w = Presupuesto(QStringLiteral("Q0"));
     ASSERT_NE(w, nullptr);
-    const auto habilitadas = [w] {
-        QString s;
-        for (QAction* a : {w->actRetroceder, w->actVerAlbaranes, w->actPasarAHistorico, w->actImportarDeOtro, w->actInsertar,
-                           w->actPegarDesdeExcel, w->actSubirLinea, w->actBajarLinea, w->actConvertirAPedido, w->actVerPedidoDestino,
-                           w->actComponentesConjunto, w->actCalculoNecesidades})
-            s += a->isEnabled() ? u'1' : u'0';
-        return s;
-    };
     // Retroceder, Ver Albaranes, Pasar a Histórico, the five line commands,
     // Convertir, Ver Pedido Destino, kit components, needs.
-    const struct {
-        const char* numero;
-        const char* esperado;
-    } casos[] = {
-        {"Q0", "001111111011"},
-        {"Q1", "110000000110"},
-        {"Q2", "110000000010"},
-        {"Q0", "001111111011"},
-    };
-    for (const auto& c : casos) {
-        Cargar(w, QString::fromLatin1(c.numero));
-        EXPECT_EQ(habilitadas(), QString::fromLatin1(c.esperado)) << c.numero;
-    }
+    ComprobarAcciones(w,
+                      {w->actRetroceder, w->actVerAlbaranes, w->actPasarAHistorico, w->actImportarDeOtro, w->actInsertar,
+                       w->actPegarDesdeExcel, w->actSubirLinea, w->actBajarLinea, w->actConvertirAPedido, w->actVerPedidoDestino,
+                       w->actComponentesConjunto, w->actCalculoNecesidades},
+                      {{"Q0", "001111111011"}, {"Q1", "110000000110"}, {"Q2", "110000000010"}, {"Q0", "001111111011"}});
 }
 
 // "Nuevo" (F6) appends a quote header even with the focus in the lines.

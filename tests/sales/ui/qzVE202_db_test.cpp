@@ -78,30 +78,15 @@ TEST_F(VentanaPedido, TheActionsFollowTheOrdersState)
     Documento(2, "P2", 0, "eCommerceId=77");
     TqzVE202* w = Pedido(QStringLiteral("P0"));
     ASSERT_NE(w, nullptr);
-    const auto habilitadas = [w] {
-        QString s;
-        for (QAction* a : {w->actRetroceder, w->actPasarAHistorico, w->actImportarDeOtro, w->actPegarDesdeExcel, w->actSubirLinea,
-                           w->actBajarLinea, w->actInsertar, w->actCrearAlbaran, w->actCrearOrdenProduccion, w->actCrearPedidoCompra,
-                           w->actComponentesConjunto, w->actVerPresupuestoOrigen, w->actVerAlbaranesPedido, w->actCalculoNecesidades,
-                           w->actVerPedidoECommerce})
-            s += a->isEnabled() ? u'1' : u'0';
-        return s;
-    };
     // Retroceder, Pasar a Histórico, the five line commands, Crear Albarán,
     // production, purchase, kit components, source quote, notes, needs,
     // shop order.
-    const struct {
-        const char* numero;
-        const char* esperado;
-    } casos[] = {
-        {"P0", "011111111110110"},
-        {"P1", "100000000011100"},
-        {"P2", "011111111110111"},
-    };
-    for (const auto& c : casos) {
-        Cargar(w, QString::fromLatin1(c.numero));
-        EXPECT_EQ(habilitadas(), QString::fromLatin1(c.esperado)) << c.numero;
-    }
+    ComprobarAcciones(w,
+                      {w->actRetroceder, w->actPasarAHistorico, w->actImportarDeOtro, w->actPegarDesdeExcel, w->actSubirLinea,
+                       w->actBajarLinea, w->actInsertar, w->actCrearAlbaran, w->actCrearOrdenProduccion, w->actCrearPedidoCompra,
+                       w->actComponentesConjunto, w->actVerPresupuestoOrigen, w->actVerAlbaranesPedido, w->actCalculoNecesidades,
+                       w->actVerPedidoECommerce},
+                      {{"P0", "011111111110110"}, {"P1", "100000000011100"}, {"P2", "011111111110111"}, {"P0", "011111111110110"}});
 }
 
 // "Nuevo" (F6) appends an order header even with the focus in the lines.
