@@ -72,6 +72,41 @@ TLineaCatalogo LineaCatalogoDe(const Variant& resultado)
 
 } // namespace
 
+void CopiarItemsDocumento(TkxModuleForm* ventana, QMenu* menu, const QList<TItemMenuDocumento>& items, const QString& prefijo)
+{
+    int n = 0;
+    for (const TItemMenuDocumento& item : items) {
+        if (item.Texto.isEmpty() || item.Texto == QLatin1String("-")) {
+            ventana->AddMenuSeparator(menu);
+            continue;
+        }
+        const std::function<void()> accion = item.Accion;
+        ventana->AddAction(item.Texto, menu, 0, prefijo + QString::number(++n), QString(), [accion] {
+            if (accion) accion();
+        });
+    }
+}
+
+QMenu* MenuEmergenteDocumento(QWidget* parent, const QList<TItemMenuDocumento>& items)
+{
+    if (items.isEmpty()) return nullptr;
+    auto* menu = new QMenu(parent);
+    for (const TItemMenuDocumento& item : items) {
+        if (item.Texto.isEmpty() || item.Texto == QLatin1String("-")) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* a = menu->addAction(item.Texto);
+        if (!item.Atajo.isEmpty()) a->setShortcut(QKeySequence(item.Atajo));
+        const std::function<void()> accion = item.Accion;
+        QObject::connect(a, &QAction::triggered, menu, [accion] {
+            if (accion) accion();
+        });
+        if (item.PorDefecto && !menu->defaultAction()) menu->setDefaultAction(a);
+    }
+    return menu;
+}
+
 TqzVE200Docs::TqzVE200Docs(QObject* caller, bool embedded) : TqzVentasDocumento(caller, embedded) {}
 
 TqzVE200Docs::~TqzVE200Docs() = default;
@@ -229,7 +264,7 @@ bool TqzVE200Docs::PegarDesdeExcel(const QString& columnasDefecto, QString& colu
 void TqzVE200Docs::BuildMenus()
 {
     maCliente = AddMenu(QStringLiteral("&Cliente"), QStringLiteral("maCliente"));
-    CopiarItems(Edicion->MenuCliente(), maCliente, QStringLiteral("actCliente"));
+    CopiarItemsDocumento(this, maCliente, Edicion->MenuCliente(), QStringLiteral("actCliente"));
     AddMenuSeparator(maCliente);
     QMenu* crm = maCliente->addMenu(QStringLiteral("CRM"));
     crm->setObjectName(QStringLiteral("maCRM"));
@@ -241,7 +276,7 @@ void TqzVE200Docs::BuildMenus()
     AddAction(TextoActividadesDocumento(), crm, 0, QStringLiteral("actActividadesDocumento"), QString(), [this] { ActividadesDocumento(); });
 
     maProducto = AddMenu(QStringLiteral("&Producto"), QStringLiteral("maProducto"));
-    CopiarItems(Edicion->MenuProducto(), maProducto, QStringLiteral("actProducto"));
+    CopiarItemsDocumento(this, maProducto, Edicion->MenuProducto(), QStringLiteral("actProducto"));
 
     maLineas = AddMenu(QStringLiteral("&Líneas"), QStringLiteral("maLineas"));
     if (TipoDocumento() == 1) AddMenuSeparator(maLineas);
@@ -268,49 +303,14 @@ void TqzVE200Docs::BuildMenus()
     // The fields' pop-up menus.
     TDataSet* cab = Edicion->Cab()->Query();
     TDataSet* lin = Edicion->Lin()->Query();
-    AsignarMenuCampo(cab, {kNumero}, MenuDeItems(Edicion->MenuNumero()));
-    AsignarMenuCampo(cab, {kVenCliente}, MenuDeItems(Edicion->MenuCliente()));
-    AsignarMenuCampo(cab, {QStringLiteral("Proyecto")}, MenuDeItems(Edicion->MenuProyecto()));
-    AsignarMenuCampo(lin, {QStringLiteral("Producto")}, MenuDeItems(Edicion->MenuProducto()));
+    AsignarMenuCampo(cab, {kNumero}, MenuEmergenteDocumento(this, Edicion->MenuNumero()));
+    AsignarMenuCampo(cab, {kVenCliente}, MenuEmergenteDocumento(this, Edicion->MenuCliente()));
+    AsignarMenuCampo(cab, {QStringLiteral("Proyecto")}, MenuEmergenteDocumento(this, Edicion->MenuProyecto()));
+    AsignarMenuCampo(lin, {QStringLiteral("Producto")}, MenuEmergenteDocumento(this, Edicion->MenuProducto()));
     AsignarMenuCampo(lin,
                      {QStringLiteral("Cantidad"), QStringLiteral("CantAEnviar"), QStringLiteral("Unidades"), QStringLiteral("UnidadesAEnviar")},
-                     MenuDeItems(Edicion->MenuCantidades()));
-    AsignarMenuCampo(lin, {QStringLiteral("PrecioVenta")}, MenuDeItems(Edicion->MenuPrecio()));
-}
-
-void TqzVE200Docs::CopiarItems(const QList<TItemMenuDocumento>& items, QMenu* menu, const QString& prefijo)
-{
-    int n = 0;
-    for (const TItemMenuDocumento& item : items) {
-        if (item.Texto.isEmpty() || item.Texto == QLatin1String("-")) {
-            AddMenuSeparator(menu);
-            continue;
-        }
-        const std::function<void()> accion = item.Accion;
-        AddAction(item.Texto, menu, 0, prefijo + QString::number(++n), QString(), [accion] {
-            if (accion) accion();
-        });
-    }
-}
-
-QMenu* TqzVE200Docs::MenuDeItems(const QList<TItemMenuDocumento>& items)
-{
-    if (items.isEmpty()) return nullptr;
-    auto* menu = new QMenu(this);
-    for (const TItemMenuDocumento& item : items) {
-        if (item.Texto.isEmpty() || item.Texto == QLatin1String("-")) {
-            menu->addSeparator();
-            continue;
-        }
-        QAction* a = menu->addAction(item.Texto);
-        if (!item.Atajo.isEmpty()) a->setShortcut(QKeySequence(item.Atajo));
-        const std::function<void()> accion = item.Accion;
-        connect(a, &QAction::triggered, this, [accion] {
-            if (accion) accion();
-        });
-        if (item.PorDefecto && !menu->defaultAction()) menu->setDefaultAction(a);
-    }
-    return menu;
+                     MenuEmergenteDocumento(this, Edicion->MenuCantidades()));
+    AsignarMenuCampo(lin, {QStringLiteral("PrecioVenta")}, MenuEmergenteDocumento(this, Edicion->MenuPrecio()));
 }
 
 void TqzVE200Docs::AsignarMenuCampo(TDataSet* dataSet, const QStringList& campos, QMenu* menu)

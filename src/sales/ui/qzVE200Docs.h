@@ -27,6 +27,15 @@ namespace sales {
 class TpcEdicionDocumentosVentas;
 struct TItemMenuDocumento;
 
+// The component's items as entries of a window's menu: same captions and
+// handlers, no shortcuts, an empty or "-" caption a separator line; the
+// actions named prefijo + their number.
+void CopiarItemsDocumento(TkxModuleForm* ventana, QMenu* menu, const QList<TItemMenuDocumento>& items, const QString& prefijo);
+// The component's items as a field's pop-up menu (owned by parent), their
+// shortcuts shown and the first item marked default the menu's default
+// action; nullptr when there are none.
+QMenu* MenuEmergenteDocumento(QWidget* parent, const QList<TItemMenuDocumento>& items);
+
 class TqzVE200Docs : public TqzVentasDocumento {
     Q_OBJECT
 public:
@@ -111,10 +120,6 @@ protected:
 private:
     void BuildHooks();
     void BuildMenus();
-    // The component's items as entries of a window menu (no shortcuts) or
-    // as a pop-up menu of fields (with them; the default item marked).
-    void CopiarItems(const QList<TItemMenuDocumento>& items, QMenu* menu, const QString& prefijo);
-    QMenu* MenuDeItems(const QList<TItemMenuDocumento>& items);
     void AsignarMenuCampo(TDataSet* dataSet, const QStringList& campos, QMenu* menu);
     bool PegarDesdeExcel(const QString& columnasDefecto, QString& columnas);
 };

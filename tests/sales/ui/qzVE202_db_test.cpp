@@ -11,6 +11,7 @@
 #include "documentosVentasWindows.h"
 
 #include "framework/data/kxStop.h"
+#include "framework/windows/kxModulsStatusBar.h"
 #include "sales/dmDocumentosVentas.h"
 
 #include <QUrl>
@@ -65,6 +66,71 @@ TEST_F(VentanaPedido, TheMenusCarryTheirEntriesAndShortcuts)
     EXPECT_TRUE(GetFieldAnnex(cab->FieldByName(QStringLiteral("Numero")))->LookupModule.isEmpty());
     for (const char* campo : {"Numero", "WebEstatus", "ComentarioCliente"})
         EXPECT_TRUE(bool(GetFieldAnnex(cab->FieldByName(QString::fromLatin1(campo)))->OnEditButton)) << campo;
+}
+
+// The component's items become the window menu's entries (captions and
+// handlers, no shortcuts) and a field's pop-up menu (with its shortcuts and
+// the default item); separators stay where they are.
+TEST_F(VentanaPedido, TheComponentsItemsBecomeMenuEntriesAndPopups)
+{
+    Documento(2, "P1", 0);
+    TqzVE202* w = Pedido(QStringLiteral("P1"));
+    ASSERT_NE(w, nullptr);
+    QStringList ejecutados;
+    const auto item = [&ejecutados](const char* texto, const char* atajo, bool defecto) {
+        const QString t = QString::fromUtf8(texto);
+        return TItemMenuDocumento{t, QString::fromLatin1(atajo), defecto, [&ejecutados, t] { ejecutados << t; }};
+    };
+    const QList<TItemMenuDocumento> items{item("Ficha", "", false),  item("Explorar", "", true), item("", "", false),
+                                          item("Extracto", "F3", false), item("-", "", false),   item("Pricol", "Ctrl+T", true)};
+    QMenu* menu = w->AddMenu(QStringLiteral("Prueba"), QStringLiteral("maPrueba"));
+    CopiarItemsDocumento(w, menu, items, QStringLiteral("actPrueba"));
+    EXPECT_EQ(Textos(menu), (QStringList{"Ficha", "Explorar", "-", "Extracto", "-", "Pricol"}));
+    QMenu* popup = MenuEmergenteDocumento(w, items);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(Textos(popup), (QStringList{"Ficha", "Explorar", "-", "Extracto F3", "-", "Pricol Ctrl+T"}));
+    ASSERT_NE(popup->defaultAction(), nullptr);
+    EXPECT_EQ(popup->defaultAction()->text(), QStringLiteral("Explorar"));
+    // Both run the component's handlers.
+    menu->actions().at(3)->trigger();
+    popup->actions().at(5)->trigger();
+    EXPECT_EQ(ejecutados, (QStringList{"Extracto", "Pricol"}));
+    EXPECT_EQ(MenuEmergenteDocumento(w, {}), nullptr);
+}
+
+// The window answers the component's hooks: the information and status
+// bars, the lines grid's columns (a field, the next one, the first), and
+// whether the focus edits the number.
+TEST_F(VentanaPedido, TheWindowAnswersTheComponentsHooks)
+{
+    Documento(2, "P1", 0);
+    Linea(2, "P1", 10000, QStringLiteral("Uno"), 1);
+    TqzVE202* w = Pedido(QStringLiteral("P1"));
+    ASSERT_NE(w, nullptr);
+    TpcEdicionDocumentosVentas* e = w->Edicion;
+    e->MostrarInfo(QStringLiteral("PEDIDO EN HISTÓRICO"));
+    EXPECT_TRUE(w->InfoBar()->isVisible());
+    EXPECT_EQ(w->GetInfoBarText().trimmed(), QStringLiteral("PEDIDO EN HISTÓRICO"));
+    e->MostrarInfo(QString());
+    EXPECT_FALSE(w->InfoBar()->isVisible());
+    e->MostrarEstado(QStringLiteral("Sirviendo Pedido..."));
+    EXPECT_EQ(ModuleStatusBar().GetText(), QStringLiteral("Sirviendo Pedido..."));
+    e->MostrarEstado(QString());
+    ASSERT_NE(w->Rejilla(), nullptr);
+    const auto columna = [w] { return w->Rejilla()->GetSelectedField() ? w->Rejilla()->GetSelectedField()->FieldName() : QString(); };
+    const struct {
+        const char* pedida;
+        const char* esperada;
+    } columnas[] = {{"Descripcion", "Descripcion"}, {"+", "Atributo1"}, {"", "Producto"}, {"PrecioVenta", "PrecioVenta"}};
+    for (const auto& c : columnas) {
+        e->EnfocarColumnaLinea(QString::fromLatin1(c.pedida));
+        EXPECT_EQ(columna(), QString::fromLatin1(c.esperada)) << c.pedida;
+    }
+    EXPECT_FALSE(e->EditandoNumero());
+    QWidget* numero = w->findChild<QWidget*>(QStringLiteral("Numero"));
+    ASSERT_NE(numero, nullptr);
+    numero->setFocus();
+    EXPECT_TRUE(e->EditandoNumero());
 }
 
 // The actions by the order's state and links: history disables the line
