@@ -11,9 +11,14 @@
 #include "documentosVentasWindows.h"
 
 #include "framework/data/kxStop.h"
+#include "framework/windows/kxDlgGoto.h"
+#include "framework/windows/kxModulFind.h"
 #include "framework/windows/kxModulsStatusBar.h"
 #include "sales/dmDocumentosVentas.h"
 
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 
 using namespace sales;
@@ -131,6 +136,69 @@ TEST_F(VentanaPedido, TheWindowAnswersTheComponentsHooks)
     ASSERT_NE(numero, nullptr);
     numero->setFocus();
     EXPECT_TRUE(e->EditandoNumero());
+}
+
+// "Buscar... " and the number's button offer the orders only (never a
+// quote) and open the one chosen; "Ir a... " opens the order of the number
+// typed; a cancelled dialog keeps the order shown.
+TEST_F(VentanaPedido, FindAndGoToOpenTheOrderChosen)
+{
+    Documento(1, "Q9", 0);
+    Documento(2, "P0", 0);
+    Documento(2, "P1", 0);
+    Documento(2, "P2", 1);
+    TqzVE202* w = Pedido(QStringLiteral("P0"));
+    ASSERT_NE(w, nullptr);
+    QStringList listadas;
+    QString elegir;
+    const auto responder = [&] {
+        TkxModuleFind* f = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (TkxModuleFind* c : top->findChildren<TkxModuleFind*>())
+                if (c->isVisible() && c->ClassName() == QLatin1String("TqzVE201")) f = c;
+        if (!f) return;
+        f->SetSearchMode(true);
+        f->edtTexto->setText(QStringLiteral("  "));
+        f->Search();
+        QApplication::processEvents();
+        TDataSet* filas = f->gridQuery->DataSet();
+        listadas.clear();
+        if (!filas) return;
+        for (filas->First(); !filas->Eof(); filas->Next()) listadas << filas->FieldByName(QStringLiteral("Numero"))->AsString();
+        for (filas->First(); !filas->Eof() && filas->FieldByName(QStringLiteral("Numero"))->AsString() != elegir;) filas->Next();
+        f->SelectRecord();
+    };
+    elegir = QStringLiteral("P2");
+    QTimer::singleShot(0, responder);
+    w->Find();
+    listadas.sort();
+    EXPECT_EQ(listadas, (QStringList{"P0", "P1", "P2"}));
+    EXPECT_EQ(w->Numero(), QStringLiteral("P2"));
+    EXPECT_TRUE(w->actRetroceder->isEnabled());
+    elegir = QStringLiteral("P1");
+    QTimer::singleShot(0, responder);
+    GetFieldAnnex(w->Edicion->Cab()->FieldByName(QStringLiteral("Numero")))->DoEditButton();
+    EXPECT_EQ(w->Numero(), QStringLiteral("P1"));
+
+    const auto irA = [](const QString& texto, bool aceptar) {
+        QTimer::singleShot(0, [texto, aceptar] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                for (TkxFormGotoRecord* g : top->findChildren<TkxFormGotoRecord*>()) {
+                    if (!g->isVisible()) continue;
+                    g->edtRecordID->setText(texto);
+                    (aceptar ? g->btnOk : g->btnCancel)->click();
+                }
+        });
+    };
+    irA(QStringLiteral("P0"), true);
+    w->GoTo();
+    EXPECT_EQ(w->Numero(), QStringLiteral("P0"));
+    irA(QStringLiteral("P2"), false);
+    w->GoTo();
+    EXPECT_EQ(w->Numero(), QStringLiteral("P0"));
+    irA(QStringLiteral("Q9"), true); // a quote's number is no order
+    w->GoTo();
+    EXPECT_EQ(w->Numero(), QString());
 }
 
 // The actions by the order's state and links: history disables the line
