@@ -11,6 +11,9 @@
 
 #include "documentosVentasWindows.h"
 
+#include "framework/data/kxClass.h"
+#include "framework/windows/kxModulViews.h"
+
 #include "sales/dmDocumentosVentas.h"
 
 
@@ -160,6 +163,36 @@ TEST_F(VentanaPresupuesto, CommandsOpenTheirWindowsByClassName)
     // Without a project the project's activities open nothing.
     EXPECT_EQ(ErrorDe(w->findChild<QAction*>(QStringLiteral("actActividadesProyecto"))), QString());
     EXPECT_EQ(w->LinkedFilesFolder(), QStringLiteral("Presupuestos Ventas\\Q0"));
+}
+
+// "Ver Albaranes" opens the delivery-note finder on the notes made from
+// the quote; the customer window's new quote is a new header for the
+// customer.
+TEST_F(VentanaPresupuesto, SeeNotesAndNewForACustomer)
+{
+    Documento(1, "Q1", 1);
+    TqzVE102* w = Presupuesto(QStringLiteral("Q1"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->actVerAlbaranes->isEnabled());
+    w->actVerAlbaranes->trigger();
+    QApplication::processEvents();
+    TkxModuleViewsForm* notas = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (TkxModuleViewsForm* c : top->findChildren<TkxModuleViewsForm*>())
+            if (c->isVisible() && c->ClassName() == QLatin1String("TqzVE301")) notas = c;
+    ASSERT_NE(notas, nullptr);
+    ASSERT_EQ(notas->GetFieldFilters().Count(), 1);
+    const TkxFieldFilter* filtro = notas->GetFieldFilters()[0];
+    EXPECT_EQ(QStringList({filtro->TableName, filtro->FieldName, filtro->Expression}),
+              (QStringList{"AlbaranesVentasCab", "NumPresupuesto", "Q1"}));
+    notas->close();
+    FlushDeletes();
+
+    w->NuevoParaCliente(1);
+    EXPECT_EQ(w->Edicion->Cab()->GetState(), TDataSetState::Insert);
+    EXPECT_EQ(w->Edicion->Cab()->FieldByName(QStringLiteral("VenCliente"))->AsInteger(), 1);
+    EXPECT_EQ(w->Edicion->Cab()->FieldByName(QStringLiteral("TipoDoc"))->AsInteger(), 1);
+    w->Edicion->Cab()->Cancel();
 }
 
 // "Presupuesto Venta" with ten lines and its totals panel filled.
