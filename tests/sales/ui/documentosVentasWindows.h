@@ -15,6 +15,7 @@
 #include "framework/data/kxModulesXML.h"
 #include "framework/windows/kxDBGrids.h"
 #include "framework/windows/kxGrids.h"
+#include "framework/windows/kxPasteFromExcel.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "masters/ui/mastersWindowsFixture.h"
@@ -68,6 +69,7 @@ protected:
     void TearDown() override
     {
         DesktopOpenHook() = nullptr;
+        PasteFromExcelHook() = nullptr;
         MastersWindows::TearDown();
         masters::RegistroEmpresaActiva() = savedRegistro;
         Session().CurrentCentre = savedCentre;

@@ -14,8 +14,11 @@
 #include "framework/windows/kxDlgGoto.h"
 #include "framework/windows/kxModulFind.h"
 #include "framework/windows/kxModulsStatusBar.h"
+#include "framework/windows/kxPasteFromExcel.h"
 #include "sales/dmDocumentosVentas.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -136,6 +139,29 @@ TEST_F(VentanaPedido, TheWindowAnswersTheComponentsHooks)
     ASSERT_NE(numero, nullptr);
     numero->setFocus();
     EXPECT_TRUE(e->EditandoNumero());
+}
+
+// The paste dialog over the lines opens with the columns remembered
+// preselected among the ones the rules offer; closed without accepting it
+// writes nothing and leaves the columns as they were.
+TEST_F(VentanaPedido, ThePasteDialogStartsFromTheColumnsRemembered)
+{
+    Documento(2, "P1", 0);
+    TqzVE202* w = Pedido(QStringLiteral("P1"));
+    ASSERT_NE(w, nullptr);
+    QGuiApplication::clipboard()->setText(QStringLiteral("P21\tTornillo grande\t4\t4\r\nP21\tTornillo chico\t2\t2\r\n"));
+    QStringList preseleccion;
+    PasteFromExcelHook() = [&](TkxFormPasteFromExcel& d) {
+        preseleccion = d.Columns();
+        d.SetColumn(1, QStringLiteral("Descripcion"));
+        return false;
+    };
+    const QString defecto = QStringLiteral("Producto;Descripcion;Unidades;Cantidad");
+    QString columnas = QStringLiteral("Producto;;Unidades;Borrado");
+    EXPECT_FALSE(w->Edicion->PegarDesdeExcelDialogo(defecto, columnas));
+    EXPECT_EQ(preseleccion, (QStringList{"Producto", "", "Unidades", ""}));
+    EXPECT_EQ(columnas, QStringLiteral("Producto;;Unidades;Borrado"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Producto FROM DocumentosVentasLin WHERE TipoDoc = 2 AND Numero = 'P1'")), QStringList());
 }
 
 // "Buscar... " and the number's button offer the orders only (never a
