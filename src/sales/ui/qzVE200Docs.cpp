@@ -97,7 +97,9 @@ QMenu* MenuEmergenteDocumento(QWidget* parent, const QList<TItemMenuDocumento>& 
             continue;
         }
         QAction* a = menu->addAction(item.Texto);
+        // Shown in the pop-up, never a shortcut of the window.
         if (!item.Atajo.isEmpty()) a->setShortcut(QKeySequence(item.Atajo));
+        a->setShortcutContext(Qt::WidgetShortcut);
         const std::function<void()> accion = item.Accion;
         QObject::connect(a, &QAction::triggered, menu, [accion] {
             if (accion) accion();

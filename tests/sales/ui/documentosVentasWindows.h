@@ -163,13 +163,14 @@ protected:
                         : i.Texto + (conAtajos && !i.Atajo.isEmpty() ? u' ' + QKeySequence(i.Atajo).toString() : QString()));
         return out;
     }
-    // The visible actions of the window that share a shortcut.
+    // The visible actions of the window that share a shortcut (the fields'
+    // pop-ups show theirs only inside the pop-up).
     static QStringList AtajosRepetidos(const QWidget* w)
     {
         QStringList repetidos;
         QMap<QString, QString> atajos;
         for (QAction* a : w->findChildren<QAction*>()) {
-            if (a->shortcut().isEmpty() || !a->isVisible()) continue;
+            if (a->shortcut().isEmpty() || !a->isVisible() || a->shortcutContext() == Qt::WidgetShortcut) continue;
             const QString atajo = a->shortcut().toString();
             if (atajos.contains(atajo)) repetidos << atajo + QStringLiteral(": ") + atajos.value(atajo) + QStringLiteral(" / ") + a->text();
             atajos.insert(atajo, a->text());

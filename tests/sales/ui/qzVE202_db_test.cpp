@@ -99,6 +99,7 @@ TEST_F(VentanaPedido, TheComponentsItemsBecomeMenuEntriesAndPopups)
     EXPECT_EQ(Textos(popup), (QStringList{"Ficha", "Explorar", "-", "Extracto F3", "-", "Pricol Ctrl+T"}));
     ASSERT_NE(popup->defaultAction(), nullptr);
     EXPECT_EQ(popup->defaultAction()->text(), QStringLiteral("Explorar"));
+    EXPECT_EQ(AtajosRepetidos(w), QStringList());
     // Both run the component's handlers.
     menu->actions().at(3)->trigger();
     popup->actions().at(5)->trigger();
