@@ -2,6 +2,7 @@
 
 #include "framework/data/kxClass.h"
 #include "framework/data/kxDataSet.h"
+#include "framework/data/kxLinkedFiles.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxModulViews.h"
 #include "sales/dmDocumentosVentas.h"
@@ -62,12 +63,6 @@ void TqzVE102::ActualizarAcciones()
     actVerPedidoDestino->setEnabled(!CampoCab("PresupuestoOrigen").isEmpty());
 }
 
-QString TqzVE102::LinkedFilesFolder() const
-{
-    const QString numero = Numero();
-    return numero.isEmpty() ? QString() : QStringLiteral("Presupuestos Ventas\\") + numero;
-}
-
 void TqzVE102::ConvertirAPedido()
 {
     SaveData();
@@ -84,7 +79,13 @@ void TqzVE102::VerAlbaranes()
     w->ShowModule();
 }
 
-void TqzVE102::ArchivosVinculados() { ExploreLinkedFiles(); }
+// The quote's folder of linked files (the editing rules remove it with the
+// quote).
+void TqzVE102::ArchivosVinculados()
+{
+    SaveData();
+    if (const QString numero = Numero(); !numero.isEmpty()) ExploreLinkedFilesFolder(QStringLiteral("Presupuestos Ventas\\") + numero);
+}
 
 void TqzVE102::Imprimir()
 {

@@ -17,7 +17,6 @@ public:
 
     int TipoDocumento() const override { return 1; }
     void ActualizarAcciones() override;
-    QString LinkedFilesFolder() const override;
 
     // The customer window's new quote ("Nuevo", F6).
     void NuevoPresupuesto() { NuevoDocumento(); }

@@ -12,6 +12,7 @@
 #include "documentosVentasWindows.h"
 
 #include "framework/data/kxClass.h"
+#include "framework/data/kxLinkedFiles.h"
 #include "framework/windows/kxModulViews.h"
 
 #include "sales/dmDocumentosVentas.h"
@@ -162,7 +163,11 @@ TEST_F(VentanaPresupuesto, CommandsOpenTheirWindowsByClassName)
                         {"actActividadesCliente", "TqzCRM002"}});
     // Without a project the project's activities open nothing.
     EXPECT_EQ(ErrorDe(w->findChild<QAction*>(QStringLiteral("actActividadesProyecto"))), QString());
-    EXPECT_EQ(w->LinkedFilesFolder(), QStringLiteral("Presupuestos Ventas\\Q0"));
+    // The linked files: the quote's folder, offered to be made when missing.
+    asked.clear();
+    answer = mrNo;
+    w->actArchivosVinculados->trigger();
+    EXPECT_EQ(asked, QStringList{LinkedFolderMissingQuestion(QStringLiteral("Presupuestos Ventas\\Q0"))});
 }
 
 // "Ver Albaranes" opens the delivery-note finder on the notes made from
