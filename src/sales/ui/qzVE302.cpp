@@ -28,6 +28,7 @@
 #include "sales/ui/qzVE302Diseno.h"
 #include "sales/ui/qzVE302K.h"
 #include "sales/ui/qzVE508.h"
+#include "sales/ui/qzVentasDocumentoHooks_p.h"
 #include "stock/dmMovimientos.h"
 
 #include <QAction>
@@ -43,30 +44,12 @@ namespace {
 
 const QString kNumeroVE302 = QStringLiteral("Numero");
 const QString kEstadoVE302 = QStringLiteral("Estado");
-const QString kRecalcularTarifasVE302 = QStringLiteral("RecalcularTarifas");
 const QString kFicheroSocioVE302 = QStringLiteral("FicheroExportacionSocio");
 const QString kExcelColumnsVE302 = QStringLiteral("ExcelColumns");
-
-// Frees a window created here when it goes out of scope.
-struct TLiberarVE302 {
-    TkxModuleForm* w;
-    ~TLiberarVE302() { FreeModule(w); }
-};
 
 bool EditandoVE302(const TkxDataComponent* dc)
 {
     return dc->GetState() == TDataSetState::Edit || dc->GetState() == TDataSetState::Insert;
-}
-
-// The text of a result key: the last element of an array (the number after
-// the company), or the value itself.
-QString TextoClaveVE302(const Variant& v)
-{
-    if (v.IsArray()) {
-        const VariantList l = v.Elements();
-        return l.isEmpty() ? QString() : l.last().ToString();
-    }
-    return v.IsEmpty() ? QString() : v.ToString();
 }
 
 std::optional<Money> MoneyVE302(const Variant& v)
@@ -97,36 +80,17 @@ QStringList CamposPegarLineasAlbaran()
             QStringLiteral("DtoLinea1")};
 }
 
-TqzVE302::TqzVE302(QObject* caller, bool embedded) : TkxMFData(caller, embedded) {}
+TqzVE302::TqzVE302(QObject* caller, bool embedded) : TqzVentasDocumento(caller, embedded) {}
 
 TqzVE302::~TqzVE302() = default;
 
 void TqzVE302::mfOnCreate()
 {
     Edicion = new TpcEdicionAlbaranesVentas(this, Connection());
-    TdcAlbaranesVentasCab* cab = Edicion->Cab();
-    TdcAlbaranesVentasLin* lin = Edicion->Lin();
-    SetDataSet(cab->Query());
-    DataSets().Add(cab->Query());
-    DataSets().Add(lin->Query());
-    TkxMemoryDataSet* variables = Edicion->Variables();
-    if (variables->objectName().isEmpty()) variables->setObjectName(QStringLiteral("Variables"));
-    ExtraDataSets().Add(variables);
-    ExtraDataSets().Add(Edicion->GetProductos()->Query());
-    ExtraDataSets().Add(Edicion->Stocks()->Query());
-    DockCaller = Edicion;
-    RememberPosition = 1;
-
-    SetTitle(QStringLiteral("Albarán Venta"));
-    SetCaptionFields(QStringLiteral("Numero;VenNombre"));
-
+    RegistrarDatos(Edicion, Edicion->Cab(), Edicion->Lin(), Edicion->Variables(), Edicion->GetProductos()->Query(), Edicion->Stocks()->Query(),
+                   QStringLiteral("Albarán Venta"));
     BuildHooks();
     BuildMenus();
-
-    // The number's button runs the find.
-    TkxFieldAnnex* numero = GetFieldAnnex(cab->FieldByName(kNumeroVE302));
-    numero->LookupModule.clear();
-    numero->OnEditButton = [this](TkxFieldAnnex*) { Find(); };
 }
 
 void TqzVE302::BuildHooks()
@@ -155,35 +119,22 @@ void TqzVE302::BuildHooks()
     };
     // The customer's ship-to addresses (TqzVE004B).
     e.ElegirDireccionEnvio = [this](int cliente, const QString&, QString& codigo) {
-        TkxModuleForm* w = CreateModule(QStringLiteral("TqzVE004B"), this);
-        TLiberarVE302 liberar{w};
-        w->Link().SetMode(QStringLiteral("LOOKUP"));
-        w->Link().InputValue = Variant(cliente);
-        w->Link().SetInputKind(QStringLiteral("PK"));
-        if (w->ShowModuleModal() != mrOk) return false;
-        codigo = TextoClaveVE302(w->Link().ResultValue);
-        return true;
+        return ElegirDireccionEnvioVentas(this, cliente, codigo);
     };
     e.ElegirProductos = [this](const QString& texto, QStringList& codigos) {
         TkxModuleForm* w = CreateModule(QStringLiteral("TqzPR010"), this);
-        TLiberarVE302 liberar{w};
+        TLiberarModuloVentas liberar{w};
         w->Link().SetMode(QStringLiteral("LOOKUP"));
         w->Link().InputValue = Variant(texto);
         w->Link().CallerClassName = ClassName();
         if (w->ShowModuleModal() != mrOk) return false;
-        codigos.clear();
-        if (w->Link().ResultKind() == QLatin1String("MS")) {
-            for (const QString& fila : w->Link().ResultValue.ToString().split(u'|', Qt::SkipEmptyParts))
-                codigos << fila.section(u'\t', -1);
-        } else {
-            codigos << TextoClaveVE302(w->Link().ResultValue);
-        }
+        codigos = CodigosElegidosVentas(*w);
         return !codigos.isEmpty();
     };
     e.ElegirVariantes = [this](const QString& producto, QList<TVarianteElegida>& variantes) {
         auto* w = dynamic_cast<products::TqzPR002VU*>(CreateModule(QStringLiteral("TqzPR002VU"), this));
         if (!w) return false;
-        TLiberarVE302 liberar{w};
+        TLiberarModuloVentas liberar{w};
         w->Link().InputValue = Variant(producto);
         w->Link().SetInputKind(QStringLiteral("PK"));
         if (w->ShowModuleModal() != mrOk) return false;
@@ -194,47 +145,22 @@ void TqzVE302::BuildHooks()
     };
     // The customer and product price history (TqzVE302K) on the date.
     e.ElegirPrecio = [this](int cliente, const QString& producto, const QDate& fecha, TPrecioElegido& precio) {
-        auto* w = dynamic_cast<TqzVE302K*>(CreateModule(QStringLiteral("TqzVE302K"), this));
-        if (!w) return false;
-        TLiberarVE302 liberar{w};
-        w->SetCliente(QString::number(cliente));
-        w->SetProducto(producto);
-        if (fecha.isValid()) w->SetFecha(QDateTime(fecha, QTime(0, 0)));
-        if (w->ShowModuleModal() != mrOk) return false;
-        const TPrecioHistorico& h = w->Elegido();
-        precio = TPrecioElegido{h.Precio, h.Dto1, h.Dto2, h.Dto3, h.DtoCantidad, h.DtoCliente};
-        return true;
+        return ElegirPrecioHistoricoVentas(this, cliente, producto, fecha, precio);
     };
     // The products the customer bought (TqzVE508), the note's own drawn grey.
     e.ElegirConsumo = [this](int cliente, QStringList& productos) {
         auto* w = dynamic_cast<TqzVE508*>(CreateModule(QStringLiteral("TqzVE508"), this));
         if (!w) return false;
-        TLiberarVE302 liberar{w};
+        TLiberarModuloVentas liberar{w};
         w->Link().SetMode(QStringLiteral("LOOKUP"));
-        QStringList enDocumento;
-        TDataSet* lin = Edicion->Lin()->Query();
-        if (lin->Active()) {
-            const int marca = lin->RecNo();
-            lin->DisableControls();
-            for (lin->First(); !lin->Eof(); lin->Next())
-                if (const QString p = lin->FieldByName(QStringLiteral("Producto"))->AsString().trimmed(); !p.isEmpty()) enDocumento << p;
-            if (marca > 0) lin->SetRecNo(marca);
-            lin->EnableControls();
-        }
-        w->SetCliente(cliente, enDocumento);
+        w->SetCliente(cliente, ProductosDeLineasVentas(Edicion->Lin()->Query()));
         if (w->ShowModuleModal() != mrOk) return false;
-        productos.clear();
-        if (w->Link().ResultKind() == QLatin1String("MS")) {
-            for (const QString& fila : w->Link().ResultValue.ToString().split(u'|', Qt::SkipEmptyParts))
-                productos << fila.section(u'\t', -1);
-        } else {
-            productos << TextoClaveVE302(w->Link().ResultValue);
-        }
+        productos = CodigosElegidosVentas(*w);
         return !productos.isEmpty();
     };
     e.VerComponentes = [this] {
         TkxModuleForm* w = CreateModule(QStringLiteral("TqzVE302DC"), Edicion->Lin());
-        TLiberarVE302 liberar{w};
+        TLiberarModuloVentas liberar{w};
         w->ShowModuleModal();
     };
     // The paste dialog, with the columns this user chose last time.
@@ -261,12 +187,7 @@ void TqzVE302::BuildHooks()
         if (ok) valor = texto;
         return ok;
     };
-    e.EditarTexto = [this](const QString& titulo, QString& texto) {
-        bool ok = false;
-        const QString nuevo = QInputDialog::getMultiLineText(this, titulo, QString(), texto, &ok);
-        if (ok) texto = nuevo;
-        return ok;
-    };
+    e.EditarTexto = [this](const QString& titulo, QString& texto) { return EditarTextoVentas(this, titulo, texto); };
 }
 
 void TqzVE302::BuildMenus()
@@ -422,7 +343,7 @@ void TqzVE302::LoadUserSettings()
 {
     // The window's own design, when the database has none.
     AsegurarDisenoVE302(Connection(), Edicion->Cab()->Query(), Edicion->Lin()->Query(), Edicion->Variables());
-    TkxMFData::LoadUserSettings();
+    TqzVentasDocumento::LoadUserSettings();
 }
 
 // ------------------------------------------------------------ helpers
@@ -433,40 +354,10 @@ void TqzVE302::Abrir(const QString& clase, const Variant& valor, bool modal)
     const bool deLinea = clase.compare(QLatin1String("TqzVE302M"), Qt::CaseInsensitive) == 0 ||
                          clase.compare(QLatin1String("TqzVE302D"), Qt::CaseInsensitive) == 0 ||
                          clase.compare(QLatin1String("TqzVE302DC"), Qt::CaseInsensitive) == 0;
-    TkxModuleForm* w = CreateModule(clase, deLinea ? static_cast<QObject*>(Edicion->Lin()) : this);
-    if (auto* detalle = dynamic_cast<TqzVE302D*>(w)) detalle->SetCabecera(Edicion->Cab());
-    w->Link().InputValue = valor;
-    w->Link().SetInputKind(QStringLiteral("PK"));
-    if (modal) {
-        TLiberarVE302 liberar{w};
-        w->ShowModuleModal();
-        return;
-    }
-    w->ShowModule();
+    AbrirModuloVentas(deLinea ? static_cast<QObject*>(Edicion->Lin()) : this, clase, valor, modal, [this](TkxModuleForm* w) {
+        if (auto* detalle = dynamic_cast<TqzVE302D*>(w)) detalle->SetCabecera(Edicion->Cab());
+    });
 }
-
-TkxDBGrid* TqzVE302::Rejilla() const
-{
-    TkxGridPanel* panel = GridPanel();
-    return panel ? panel->Grid() : nullptr;
-}
-
-bool TqzVE302::HayCabecera() const
-{
-    const TdcAlbaranesVentasCab* cab = Edicion ? Edicion->Cab() : nullptr;
-    return cab && cab->GetActive() && (!cab->IsEmpty() || EditandoVE302(cab));
-}
-
-QString TqzVE302::CampoCab(const char* campo) const
-{
-    if (!HayCabecera()) return {};
-    const TField* f = Edicion->Cab()->FindField(QString::fromLatin1(campo));
-    return f && !f->IsNull() ? f->AsString().trimmed() : QString();
-}
-
-QString TqzVE302::Numero() const { return CampoCab("Numero"); }
-
-int TqzVE302::EstadoActual() const { return HayCabecera() ? Edicion->Cab()->FieldByName(kEstadoVE302)->AsInteger() : 0; }
 
 QString TqzVE302::ProductoActual() const
 {
@@ -477,6 +368,11 @@ QString TqzVE302::ProductoActual() const
 
 // ------------------------------------------------------------ data
 
+TkxDataComponent* TqzVE302::CabeceraDocumento() const { return Edicion->Cab(); }
+void TqzVE302::CargarDocumentoActual() { Edicion->CargarAlbaranActual(); }
+void TqzVE302::RefrescarDocumento() { Edicion->Refrescar(); }
+void TqzVE302::RecalcularLineas(bool conPrecios) { Edicion->RecalcularLineas(conPrecios); }
+
 void TqzVE302::OpenData()
 {
     const Variant inicio = Link().InputValue;
@@ -486,40 +382,6 @@ void TqzVE302::OpenData()
         const VariantList guardada = StoredPosition.Elements();
         Edicion->AbrirAlbaran(guardada.isEmpty() ? Variant() : guardada.last());
     }
-    ActualizarAcciones();
-}
-
-void TqzVE302::DataReloaded()
-{
-    TkxMFData::DataReloaded();
-    Edicion->Refrescar();
-    ActualizarAcciones();
-}
-
-void TqzVE302::DataChanged()
-{
-    TkxMFData::DataChanged();
-    ActualizarAcciones();
-}
-
-void TqzVE302::StateChanged()
-{
-    TkxMFData::StateChanged();
-    ActualizarAcciones();
-}
-
-void TqzVE302::Navigate(int kind)
-{
-    if (Edicion->Cab()->Navigate(kind)) Edicion->CargarAlbaranActual();
-    else WarningBeep();
-    ActualizarAcciones();
-}
-
-void TqzVE302::UpdateEditActions()
-{
-    TkxMFData::UpdateEditActions();
-    if (actFind) actFind->setEnabled(true);
-    if (actGoTo) actGoTo->setEnabled(true);
     ActualizarAcciones();
 }
 
@@ -543,7 +405,7 @@ bool TqzVE302::ElegirAlbaran(Variant& clave, bool soloPendientes)
 {
     SaveData();
     TkxModuleForm* w = CreateModule(QStringLiteral("TqzVE301"));
-    TLiberarVE302 liberar{w};
+    TLiberarModuloVentas liberar{w};
     w->Link().SetMode(QStringLiteral("LOOKUP"));
     w->Link().CallerClassName = ClassName();
     if (soloPendientes)
@@ -557,7 +419,7 @@ bool TqzVE302::ElegirAlbaran(Variant& clave, bool soloPendientes)
 void TqzVE302::AbrirAlbaranElegido(const Variant& clave)
 {
     if (EditandoVE302(Edicion->Cab())) Edicion->Cab()->Cancel();
-    Edicion->AbrirAlbaran(clave.IsArray() ? Variant(TextoClaveVE302(clave)) : clave);
+    Edicion->AbrirAlbaran(clave.IsArray() ? Variant(TextoClaveVentas(clave)) : clave);
     ActualizarAcciones();
 }
 
@@ -575,43 +437,25 @@ void TqzVE302::PendienteDeFacturar()
 
 void TqzVE302::GoTo()
 {
-    auto* w = dynamic_cast<TkxFormGotoRecord*>(CreateModule(QStringLiteral("TkxFormGotoRecord"), this));
-    if (!w) return;
-    TLiberarVE302 liberar{w};
-    w->SetRecordID(Numero());
-    if (w->ShowModuleModal() == mrOk && !w->GetRecordID().isEmpty()) {
+    if (QString codigo; PedirCodigoIrAVentas(this, Numero(), codigo)) {
         if (EditandoVE302(Edicion->Cab())) Edicion->Cab()->Cancel();
-        Edicion->AbrirAlbaran(Variant(w->GetRecordID()));
+        Edicion->AbrirAlbaran(Variant(codigo));
         ActualizarAcciones();
     }
     SelectActiveControlText(this);
-}
-
-void TqzVE302::FirstActivate()
-{
-    TkxMFData::FirstActivate();
-    if (m_recalculoPreguntado || Link().InputValue.IsEmpty() || Link().CallerField != kRecalcularTarifasVE302 || Numero().isEmpty()) return;
-    m_recalculoPreguntado = true;
-    Edicion->RecalcularLineas(ConfirmYesNo(QStringLiteral("¿Desea actualizar los precios en las líneas?"), DisplayTitle(), 1));
 }
 
 void TqzVE302::GetDeleteQuestion(TDataSet* dataSet, QString& question) { Edicion->GetDeleteQuestion(dataSet, question); }
 
 void TqzVE302::ExecuteCommand(uint8_t kind)
 {
-    TkxMFData::ExecuteCommand(kind);
+    TqzVentasDocumento::ExecuteCommand(kind);
     if (kind == 13) ActividadesAlbaran();
-}
-
-void TqzVE302::AfterShowModule()
-{
-    TkxMFData::AfterShowModule();
-    ActualizarAcciones();
 }
 
 void TqzVE302::DoneModule()
 {
-    TkxMFData::DoneModule();
+    TqzVentasDocumento::DoneModule();
     if (Edicion) Edicion->CerrarVisor();
 }
 
@@ -635,7 +479,7 @@ void TqzVE302::Duplicar()
     TkxHourglass reloj;
     SaveData();
     TkxModuleForm* w = CreateModule(QStringLiteral("TqzVE302DU"), this);
-    TLiberarVE302 liberar{w};
+    TLiberarModuloVentas liberar{w};
     w->Link().InputValue = Variant(Numero());
     w->ShowModuleModal();
     Edicion->Refrescar();
@@ -647,7 +491,7 @@ void TqzVE302::ImportarDeOtroAlbaran()
     if (EditandoVE302(Edicion->Cab()) || EditandoVE302(Edicion->Lin())) SaveData();
     if (EditandoVE302(Edicion->Cab()) || EditandoVE302(Edicion->Lin())) return;
     TkxModuleForm* w = CreateModule(QStringLiteral("TqzVE302L"), this);
-    TLiberarVE302 liberar{w};
+    TLiberarModuloVentas liberar{w};
     w->Link().InputValue = VarArrayOf({Variant(Numero()), Edicion->Cab()->FieldByName(QStringLiteral("VenCliente"))->Value()});
     w->ShowModuleModal();
     Edicion->Refrescar();
@@ -662,7 +506,7 @@ void TqzVE302::ImprimirEtiquetas()
     TkxHourglass reloj;
     SaveData();
     TkxModuleForm* w = CreateModule(QStringLiteral("TqzVE302ET"), this);
-    TLiberarVE302 liberar{w};
+    TLiberarModuloVentas liberar{w};
     if (auto* vistas = dynamic_cast<TkxModuleViewsForm*>(w))
         vistas->GetFieldFilters().Add(QStringLiteral("AlbaranesVentasLin"), kNumeroVE302, Numero());
     w->ShowModuleModal();
@@ -673,7 +517,7 @@ void TqzVE302::VerEmbalajes()
 {
     SaveData();
     TkxModuleForm* w = CreateModule(QStringLiteral("TqzVE303"), Edicion->Cab());
-    TLiberarVE302 liberar{w};
+    TLiberarModuloVentas liberar{w};
     w->Link().InputValue = Variant(Numero());
     w->ShowModuleModal();
 }
@@ -684,29 +528,13 @@ void TqzVE302::ActividadesAlbaran()
     CreateModule(QStringLiteral("TqzCRM009"), Edicion->Cab())->ShowModule();
 }
 
-void TqzVE302::ActividadesCliente()
-{
-    SaveData();
-    const int cliente = Edicion->Cab()->FieldByName(QStringLiteral("VenCliente"))->AsInteger();
-    if (cliente == 0) return;
-    Abrir(QStringLiteral("TqzCRM002"), Variant(cliente), false);
-}
-
-void TqzVE302::ActividadesProyecto()
-{
-    SaveData();
-    const QString proyecto = CampoCab("Proyecto");
-    if (proyecto.isEmpty()) return;
-    Abrir(QStringLiteral("TqzCRM006"), Variant(proyecto), false);
-}
-
 void TqzVE302::TarjetaFidelizacion()
 {
     SaveData();
     const int cliente = Edicion->Cab()->FieldByName(QStringLiteral("VenCliente"))->AsInteger();
     if (cliente <= 0) return;
     TkxModuleForm* w = CreateModule(QStringLiteral("TqzTAR010"), this);
-    TLiberarVE302 liberar{w};
+    TLiberarModuloVentas liberar{w};
     w->Link().SetMode(QStringLiteral("ALBARAN"));
     w->Link().InputValue = Variant(cliente);
     w->ShowModuleModal();
@@ -717,10 +545,7 @@ void TqzVE302::TarjetaFidelizacion()
 void TqzVE302::VerPedidoECommerce()
 {
     SaveData();
-    const TField* id = HayCabecera() ? Edicion->Cab()->FindField(QStringLiteral("eCommerceId")) : nullptr;
-    if (!id || id->IsNull()) RaiseStop(QStringLiteral("Pedido no vinculado con PrestaShop"));
-    const masters::TPrestaShopParams& p = masters::RegistroEmpresaActiva().PrestaShopParams;
-    masters::AbrirDireccionTienda(DireccionPedidoPrestaShop(p.ShopUrl, p.TokenPedidos, id->AsString()));
+    AbrirPedidoTiendaVentas(HayCabecera() ? Edicion->Cab()->FindField(QStringLiteral("eCommerceId")) : nullptr);
 }
 
 // The print options of the note (TqzVE302B).

@@ -13,7 +13,7 @@
 #pragma once
 
 #include "framework/data/kxMoney.h"
-#include "framework/windows/kxUMFData.h"
+#include "sales/ui/qzVentasDocumento.h"
 
 #include <functional>
 
@@ -35,7 +35,7 @@ QString DireccionPedidoPrestaShop(const QString& direccionTienda, const QString&
 // The line fields the paste dialog offers, in order.
 QStringList CamposPegarLineasAlbaran();
 
-class TqzVE302 : public TkxMFData {
+class TqzVE302 : public TqzVentasDocumento {
     Q_OBJECT
 public:
     explicit TqzVE302(QObject* caller = nullptr, bool embedded = false);
@@ -43,18 +43,11 @@ public:
 
     void mfOnCreate() override;
     void LoadUserSettings() override;
-    void UpdateEditActions() override;
     void OpenData() override;
-    void DataChanged() override;
-    void StateChanged() override;
-    void DataReloaded() override;
-    void Navigate(int kind) override;
     void Find() override;
     void GoTo() override;
-    void FirstActivate() override;
     void GetDeleteQuestion(TDataSet* dataSet, QString& question) override;
     void ExecuteCommand(uint8_t kind) override;
-    void AfterShowModule() override;
     void DoneModule() override;
 
     // The customer window's new note for a customer.
@@ -68,8 +61,6 @@ public:
     void VerEmbalajes();
     void PendienteDeFacturar();
     void ActividadesAlbaran();
-    void ActividadesCliente();
-    void ActividadesProyecto();
     void TarjetaFidelizacion();
     void VerPedidoECommerce();
     void ImprimirAlbaran();
@@ -79,12 +70,8 @@ public:
     void CheckExportacionSocio();
     void ExportarLineasSocio();
     // Enables the actions by the note's state.
-    void ActualizarAcciones();
+    void ActualizarAcciones() override;
 
-    // The note shown: its Numero (empty when none).
-    QString Numero() const;
-    // The lines' grid of the design.
-    TkxDBGrid* Rejilla() const;
 
     TpcEdicionAlbaranesVentas* Edicion = nullptr;
 
@@ -120,6 +107,12 @@ public:
     QAction* actImprimirFactura = nullptr;
     QAction* actEtiquetas = nullptr;
 
+protected:
+    TkxDataComponent* CabeceraDocumento() const override;
+    void CargarDocumentoActual() override;
+    void RefrescarDocumento() override;
+    void RecalcularLineas(bool conPrecios) override;
+
 private:
     void BuildHooks();
     void BuildMenus();
@@ -132,12 +125,7 @@ private:
     // the state when estadoMenorQue is set); true and the key chosen.
     bool ElegirAlbaran(Variant& clave, bool soloPendientes);
     void AbrirAlbaranElegido(const Variant& clave);
-    int EstadoActual() const;
-    bool HayCabecera() const;
-    QString CampoCab(const char* campo) const;
     QString ProductoActual() const;
-
-    bool m_recalculoPreguntado = false;
 };
 
 } // namespace sales

@@ -17,6 +17,8 @@
 #include "sales/ui/qzVE302.h"
 #include "sales/ui/qzVE302I.h"
 #include "sales/ui/qzVE302M.h"
+#include "sales/ui/qzVE102.h"
+#include "sales/ui/qzVE202.h"
 #include "sales/ui/qzVE401.h"
 #include "sales/pcCreditoClientes.h"
 #include "sales/ui/qzVE422.h"
@@ -108,6 +110,8 @@ void Register()
     RegisterModuleClass<TqzVE302>();
     RegisterModuleClass<TqzVE302I>();
     RegisterModuleClass<TqzVE302M>();
+    RegisterModuleClass<TqzVE102>();
+    RegisterModuleClass<TqzVE202>();
     RegisterModuleClass<TqzVE401>();
     // The credit check's "Ver estado económico": the customer's economic
     // state, modally, by its class name.

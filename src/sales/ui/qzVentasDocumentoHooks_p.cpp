@@ -1,0 +1,121 @@
+#include "sales/ui/qzVentasDocumentoHooks_p.h"
+
+#include "framework/data/kxDataSet.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxStop.h"
+#include "framework/windows/kxDlgGoto.h"
+#include "framework/windows/kxModulsFactory.h"
+#include "framework/windows/kxModulsForm.h"
+#include "masters/pcTiendaOnline.h"
+#include "masters/qzRegistroEmpresaActiva.h"
+#include "sales/pcEdicionAlbaranesVentas.h"
+#include "sales/ui/qzVE302.h"
+#include "sales/ui/qzVE302K.h"
+
+#include <QInputDialog>
+
+namespace sales {
+
+TLiberarModuloVentas::~TLiberarModuloVentas() { FreeModule(w); }
+
+QString TextoClaveVentas(const Variant& v)
+{
+    if (v.IsArray()) {
+        const VariantList l = v.Elements();
+        return l.isEmpty() ? QString() : l.last().ToString();
+    }
+    return v.IsEmpty() ? QString() : v.ToString();
+}
+
+QStringList CodigosElegidosVentas(const TkxModuleForm& w)
+{
+    QStringList codigos;
+    if (w.Link().ResultKind() == QLatin1String("MS")) {
+        for (const QString& fila : w.Link().ResultValue.ToString().split(u'|', Qt::SkipEmptyParts)) codigos << fila.section(u'\t', -1);
+    } else if (const QString codigo = TextoClaveVentas(w.Link().ResultValue); !codigo.isEmpty()) {
+        codigos << codigo;
+    }
+    return codigos;
+}
+
+QStringList ProductosDeLineasVentas(TDataSet* lin)
+{
+    QStringList productos;
+    if (!lin || !lin->Active()) return productos;
+    const int marca = lin->RecNo();
+    lin->DisableControls();
+    for (lin->First(); !lin->Eof(); lin->Next())
+        if (const QString p = lin->FieldByName(QStringLiteral("Producto"))->AsString().trimmed(); !p.isEmpty()) productos << p;
+    if (marca > 0) lin->SetRecNo(marca);
+    lin->EnableControls();
+    return productos;
+}
+
+void AbrirModuloVentas(QObject* caller, const QString& clase, const Variant& valor, bool modal,
+                       const std::function<void(TkxModuleForm*)>& preparar)
+{
+    TkxModuleForm* w = CreateModule(clase, caller);
+    if (preparar) preparar(w);
+    w->Link().InputValue = valor;
+    w->Link().SetInputKind(QStringLiteral("PK"));
+    if (modal) {
+        TLiberarModuloVentas liberar{w};
+        w->ShowModuleModal();
+        return;
+    }
+    w->ShowModule();
+}
+
+bool ElegirDireccionEnvioVentas(QObject* caller, int cliente, QString& codigo)
+{
+    TkxModuleForm* w = CreateModule(QStringLiteral("TqzVE004B"), caller);
+    TLiberarModuloVentas liberar{w};
+    w->Link().SetMode(QStringLiteral("LOOKUP"));
+    w->Link().InputValue = Variant(cliente);
+    w->Link().SetInputKind(QStringLiteral("PK"));
+    if (w->ShowModuleModal() != mrOk) return false;
+    codigo = TextoClaveVentas(w->Link().ResultValue);
+    return true;
+}
+
+bool ElegirPrecioHistoricoVentas(QObject* caller, int cliente, const QString& producto, const QDate& fecha, TPrecioElegido& precio)
+{
+    auto* w = dynamic_cast<TqzVE302K*>(CreateModule(QStringLiteral("TqzVE302K"), caller));
+    if (!w) return false;
+    TLiberarModuloVentas liberar{w};
+    w->SetCliente(QString::number(cliente));
+    w->SetProducto(producto);
+    if (fecha.isValid()) w->SetFecha(QDateTime(fecha, QTime(0, 0)));
+    if (w->ShowModuleModal() != mrOk) return false;
+    const TPrecioHistorico& h = w->Elegido();
+    precio = TPrecioElegido{h.Precio, h.Dto1, h.Dto2, h.Dto3, h.DtoCantidad, h.DtoCliente};
+    return true;
+}
+
+bool EditarTextoVentas(QWidget* parent, const QString& titulo, QString& texto)
+{
+    bool ok = false;
+    const QString nuevo = QInputDialog::getMultiLineText(parent, titulo, QString(), texto, &ok);
+    if (ok) texto = nuevo;
+    return ok;
+}
+
+bool PedirCodigoIrAVentas(QObject* caller, const QString& actual, QString& codigo)
+{
+    auto* w = dynamic_cast<TkxFormGotoRecord*>(CreateModule(QStringLiteral("TkxFormGotoRecord"), caller));
+    if (!w) return false;
+    TLiberarModuloVentas liberar{w};
+    w->SetRecordID(actual);
+    if (w->ShowModuleModal() != mrOk || w->GetRecordID().isEmpty()) return false;
+    codigo = w->GetRecordID();
+    return true;
+}
+
+void AbrirPedidoTiendaVentas(const TField* id)
+{
+    if (!id || id->IsNull()) RaiseStop(QStringLiteral("Pedido no vinculado con PrestaShop"));
+    const masters::TPrestaShopParams& p = masters::RegistroEmpresaActiva().PrestaShopParams;
+    masters::AbrirDireccionTienda(DireccionPedidoPrestaShop(p.ShopUrl, p.TokenPedidos, id->AsString()));
+}
+
+} // namespace sales

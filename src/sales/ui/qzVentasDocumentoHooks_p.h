@@ -1,0 +1,61 @@
+// What the sales document windows (delivery notes, quotes, orders) answer
+// alike for their editing components: the windows opened by class name
+// with a start value, the pickers of ship-to addresses and of a price from
+// the history, the keys a find window gives back, the text editor and the
+// shop's order page.
+#pragma once
+
+#include "framework/data/kxVariant.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+class TField;
+class TkxModuleForm;
+class TDataSet;
+
+namespace sales {
+
+struct TPrecioElegido;
+
+// Frees a window created here when it goes out of scope.
+struct TLiberarModuloVentas {
+    TkxModuleForm* w;
+    ~TLiberarModuloVentas();
+};
+
+// The text of a result key: the last element of an array (the number after
+// the company), or the value itself.
+QString TextoClaveVentas(const Variant& v);
+// The codes a find window gave back: several rows ("MS": rows joined by
+// "|", the key's last field after a tab) or one key.
+QStringList CodigosElegidosVentas(const TkxModuleForm& w);
+// The products of a lines dataset, in order (the current row kept).
+QStringList ProductosDeLineasVentas(TDataSet* lineas);
+
+// Opens a window by class name with a start value ("PK"), its link
+// component the caller given; modally (freed after) or as a child window.
+// The factory's class-not-found error when the class does not exist;
+// preparar, when given, sets the window up before it shows.
+void AbrirModuloVentas(QObject* caller, const QString& clase, const Variant& valor, bool modal,
+                       const std::function<void(TkxModuleForm*)>& preparar = {});
+// The customer's ship-to addresses (TqzVE004B): true and the code chosen.
+bool ElegirDireccionEnvioVentas(QObject* caller, int cliente, QString& codigo);
+// A price from the customer and product price history (TqzVE302K) on the
+// date: true and the price chosen.
+bool ElegirPrecioHistoricoVentas(QObject* caller, int cliente, const QString& producto, const QDate& fecha, TPrecioElegido& precio);
+// A text edited in a memo editor: true when accepted.
+bool EditarTextoVentas(QWidget* parent, const QString& titulo, QString& texto);
+// The go-to-record dialog ("Ir al Registro") preset with the current code:
+// true and the code typed.
+bool PedirCodigoIrAVentas(QObject* caller, const QString& actual, QString& codigo);
+// The shop's back-office page of the order whose id the field holds,
+// through the link opener; the address (with its token) is written
+// nowhere. A field without an id: "Pedido no vinculado con PrestaShop".
+void AbrirPedidoTiendaVentas(const TField* eCommerceId);
+
+} // namespace sales
