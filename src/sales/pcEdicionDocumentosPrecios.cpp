@@ -1,20 +1,247 @@
+// The pricing of a quote or order line: price and discounts from the price
+// finder, the net and VAT-inclusive prices, VAT and surcharge, the chained
+// discounts, a typed margin that sets the price or a first discount, the
+// cost, the commission, the customer's references, the price history and
+// the line's amounts.
 #include "sales/pcEdicionDocumentosVentas.h"
 
+#include "framework/data/kxDataSet.h"
+#include "framework/data/kxFields.h"
 #include "framework/data/kxMoney.h"
+#include "framework/data/kxSession.h"
+#include "framework/data/kxStop.h"
+#include "masters/dmAuxiliares.h"
+#include "masters/qzRegistroEmpresaActiva.h"
+#include "products/dmProductos.h"
+#include "products/kxPrecios.h"
+#include "products/pcConversiones.h"
+#include "products/productsOptions.h"
+#include "sales/dmDocumentosVentas.h"
+#include "sales/pcEdicionAlbaranesVentas.h"
+#include "sales/qmVentasBuscarPrecio.h"
+#include "sales/qzVentasBuscarComision.h"
+#include "sales/salesEdicionPrecios_p.h"
+#include "stock/qzStock.h"
 
 namespace sales {
 
-void TpcEdicionDocumentosVentas::AsignarTipoIVA() {}
-void TpcEdicionDocumentosVentas::AsignarCoste() {}
-void TpcEdicionDocumentosVentas::BuscarPrecioYDtos() {}
-void TpcEdicionDocumentosVentas::AsignarDtoCliente() {}
-void TpcEdicionDocumentosVentas::AsignarComision() {}
-void TpcEdicionDocumentosVentas::RecalcularDtoCantidad() {}
-void TpcEdicionDocumentosVentas::CalcularLinea() {}
-void TpcEdicionDocumentosVentas::AplicarMargen() {}
-void TpcEdicionDocumentosVentas::VerPreciosProducto() {}
-bool TpcEdicionDocumentosVentas::PuedeCambiarPrecios() const { return false; }
-void TpcEdicionDocumentosVentas::InstalarReglasPrecios() {}
-TqzVentasBuscarPrecioYDtos* TpcEdicionDocumentosVentas::BuscadorPrecios() { return nullptr; }
+// ------------------------------------------------------------ installation
+
+void TpcEdicionDocumentosVentas::InstalarReglasPrecios()
+{
+    TField* tipoIVA = LinCampo(QStringLiteral("TipoIVA"));
+    tipoIVA->OnValidate = [this](TField* f) {
+        if (!f->AsString().trimmed().isEmpty()) GetTiposIVA()->SelectByPKOrRaise(Variant(f->AsString()));
+    };
+    tipoIVA->OnChange = [this](TField*) { precios::AsignarIVARE(*m_cab, *m_lin, *GetTiposIVA()); };
+
+    LinCampo(QStringLiteral("PrecioVenta"))->OnChange = [this](TField*) {
+        if (m_calculandoPrecio || m_aplicandoProducto) return;
+        TGuardaDocumento guarda(m_calculandoPrecio);
+        m_lin->CalcPrecioVentaConIVA();
+        if (LinCampo(QStringLiteral("FacturacionPor"))->AsInteger() > 0) CalcularFacturacionPorMedida(nullptr);
+        CalcularLinea();
+    };
+    LinCampo(QStringLiteral("PrecioVentaConIVA"))->OnChange = [this](TField*) {
+        if (m_calculandoPrecio || m_aplicandoProducto) return;
+        TGuardaDocumento guarda(m_calculandoPrecio);
+        m_lin->CalcPrecioVentaFromConIVA();
+        CalcularLinea();
+    };
+    const auto cambioImpuestos = [this] {
+        if (m_calculandoPrecio || m_aplicandoProducto) return;
+        TGuardaDocumento guarda(m_calculandoPrecio);
+        precios::DerivarPrecios(*m_cab, *m_lin);
+        CalcularLinea();
+    };
+    LinCampo(QStringLiteral("IVA"))->OnChange = [cambioImpuestos](TField*) { cambioImpuestos(); };
+    LinCampo(QStringLiteral("RE"))->OnChange = [cambioImpuestos](TField*) { cambioImpuestos(); };
+    LinCampo(QStringLiteral("IPV"))->OnChange = [this, cambioImpuestos](TField*) {
+        m_lin->CalcImporteRecargo(m_cab);
+        cambioImpuestos();
+    };
+    LinCampo(QStringLiteral("ImporteRecargo"))->OnChange = [this](TField*) { CalcularLinea(); };
+
+    for (const char* dto : precios::kDescuentos)
+        LinCampo(QString::fromLatin1(dto))->OnChange = [this](TField*) {
+            if (m_cambiandoDtoCantidad || m_asignandoDtoCliente) return;
+            if (LinCampo(QStringLiteral("FacturacionPor"))->AsInteger() > 0) CalcularFacturacionPorMedida(nullptr);
+            CalcularLinea();
+        };
+
+    TField* margen = LinCampo(QStringLiteral("Margen"));
+    margen->OnValidate = [this](TField* f) {
+        if (m_calculandoImportes) return;
+        const uint8_t tipo = products::ProductsOptions().TipoCalculoMArgen;
+        // Without a margin kind there is no price to reach: the typed
+        // margin would only wipe the price out with a 100 % discount.
+        if (tipo != 1 && tipo != 2) RaiseFieldError(f, QStringLiteral("Valor Incorrecto"));
+        if (!PuedeCambiarPrecios()) RaiseStop(kSinPermisoAccion);
+        if (tipo == 2 && !LinCampo(QStringLiteral("PrecioCosteDL"))->AsCurrency().IsZero() &&
+            f->AsFloat() > 99.99999)
+            RaiseStop(f->DisplayLabel() + QStringLiteral(": El margen sobre venta no puede ser superior al ") +
+                      QStringLiteral("100") + QStringLiteral(" %"));
+    };
+    margen->OnChange = [this](TField*) { AplicarMargen(); };
+
+    LinCampo(QStringLiteral("PrecioCosteDL"))->OnChange = [this](TField*) {
+        if (!m_aplicandoProducto) CalcularLinea();
+    };
+    TField* costeManual = LinCampo(QStringLiteral("PrecioCosteManualDL"));
+    costeManual->OnValidate = [this](TField* f) { precios::ValidarCosteManual(*m_lin, f); };
+    costeManual->OnChange = [this](TField* f) {
+        if (m_aplicandoProducto) return;
+        LinCampo(QStringLiteral("PrecioCosteDL"))->SetAsCurrency(f->AsCurrency());
+        CalcularLinea();
+    };
+
+    TField* referencia = LinCampo(QStringLiteral("CodigoClienteProducto"));
+    referencia->OnValidate = [this](TField* f) {
+        if (m_aplicandoProducto || m_sinComprobarLineas) return;
+        precios::ValidarReferenciaCliente(*m_cab, *m_lin, *BuscadorPrecios(), f->AsString().trimmed());
+    };
+    referencia->OnChange = [this](TField* f) {
+        if (m_aplicandoProducto || m_sinComprobarLineas) return;
+        precios::GuardarReferenciaCliente(*m_cab, *m_lin, *BuscadorPrecios(), f->AsString().trimmed());
+    };
+}
+
+TqzVentasBuscarPrecioYDtos* TpcEdicionDocumentosVentas::BuscadorPrecios()
+{
+    if (!m_buscarPrecio) m_buscarPrecio = new TqzVentasBuscarPrecioYDtos(this, m_connection);
+    return m_buscarPrecio;
+}
+
+// ------------------------------------------------------------ VAT, cost, commission
+
+void TpcEdicionDocumentosVentas::AsignarTipoIVA() { AssignTipoIVADocumentoVentaLin(*m_cab, *m_lin, *GetProductos()); }
+
+void TpcEdicionDocumentosVentas::AsignarCoste()
+{
+    LinCampo(QStringLiteral("PrecioCosteManualDL"))->SetAsCurrency(Money());
+    precios::AsignarCosteStock(*m_lin, *m_stock);
+}
+
+void TpcEdicionDocumentosVentas::AsignarComision()
+{
+    precios::AsignarComisionLinea(*m_cab, *m_lin, [this]() -> TqzVentasBuscarComision& {
+        if (!m_buscarComision) m_buscarComision = new TqzVentasBuscarComision(this, m_connection);
+        return *m_buscarComision;
+    });
+}
+
+// ------------------------------------------------------------ price and discounts
+
+void TpcEdicionDocumentosVentas::BuscarPrecioYDtos()
+{
+    const TqzPrecioYDtos r = BuscadorPrecios()->Execute(precios::ArgumentosBuscarPrecio(*m_cab, *m_lin));
+    if (!r.Aplicar) return;
+    precios::AplicarPrecioYDtos(*m_cab, *m_lin, r, m_calculandoPrecio);
+    if (r.CodPromocion.isEmpty()) {
+        LinCampo(QStringLiteral("CodPromocion"))->Clear();
+        return;
+    }
+    // The promotion's quantities, without the quantity cascade.
+    TGuardaDocumento unidades(m_cambiandoUnidades);
+    TGuardaDocumento cantidad(m_cambiandoCantidad);
+    LinCampo(QStringLiteral("CodPromocion"))->SetAsString(r.CodPromocion);
+    LinCampo(QStringLiteral("Unidades"))->SetAsCurrency(r.Unidades);
+    LinCampo(QStringLiteral("UnidadesAEnviar"))->SetAsCurrency(r.Unidades);
+    LinCampo(QStringLiteral("Cantidad"))->SetAsCurrency(r.Cantidad);
+    LinCampo(QStringLiteral("CantAEnviar"))->SetAsCurrency(r.Cantidad);
+    LinCampo(QStringLiteral("CantAFacturar"))->SetAsCurrency(r.CantAFacturar);
+    TField* envases = LinCampo(QStringLiteral("Envases"));
+    envases->SetAsFloat(products::CalcEnvasesFromCantidad(r.Unidades, envases->AsFloat(),
+                                                          LinCampo(QStringLiteral("CantPorEnvase"))->AsFloat()));
+}
+
+void TpcEdicionDocumentosVentas::AsignarDtoCliente()
+{
+    TGuardaDocumento guarda(m_asignandoDtoCliente);
+    LinCampo(QStringLiteral("DtoCliente"))->SetAsCurrency(CabCampo(QStringLiteral("DtoCliente"))->AsCurrency());
+}
+
+void TpcEdicionDocumentosVentas::RecalcularDtoCantidad()
+{
+    {
+        TGuardaDocumento guarda(m_cambiandoDtoCantidad);
+        LinCampo(QStringLiteral("DtoCantidad"))->SetAsCurrency(Money());
+    }
+    const QString producto = LinCampo(QStringLiteral("Producto"))->AsString();
+    if (!producto.trimmed().isEmpty() && BuscadorPrecios()->TieneTarifasEscalares(producto)) BuscarPrecioYDtos();
+}
+
+void TpcEdicionDocumentosVentas::CalcularLinea()
+{
+    if (m_aplicandoMargen) return;
+    TGuardaDocumento guarda(m_calculandoImportes);
+    m_lin->CalcularImportes(m_cab);
+}
+
+// ------------------------------------------------------------ typed margin
+
+void TpcEdicionDocumentosVentas::AplicarMargen()
+{
+    if (m_calculandoImportes || m_aplicandoMargen) return;
+    if (!PuedeCambiarPrecios()) RaiseStop(kSinPermisoAccion);
+    TGuardaDocumento guarda(m_aplicandoMargen);
+
+    // 1. The rounding of the price: the product's, or the company's
+    // decimals on a line without product.
+    const QString producto = LinCampo(QStringLiteral("Producto"))->AsString();
+    int redondeo = masters::RegistroEmpresaActiva().Decimales;
+    if (!producto.trimmed().isEmpty()) {
+        CargarProductoYStock(producto, LinCampo(QStringLiteral("Almacen"))->AsString());
+        products::TdcProductos* productos = GetProductos();
+        if (!productos->DataSet()->Active() || productos->FieldByName(QStringLiteral("Codigo"))->AsString() != producto)
+            productos->SelectByPKOrRaise(Variant(producto));
+        redondeo = productos->FieldByName(QStringLiteral("TVRedondeo"))->AsInteger();
+    }
+    redondeo = products::ClampRedondeo(redondeo);
+
+    // 2-3. The price the margin asks for, in the document's currency.
+    Money objetivo = products::CalcPrecioVentaFromCoste(
+        products::ProductsOptions().TipoCalculoMArgen, static_cast<uint8_t>(redondeo),
+        LinCampo(QStringLiteral("PrecioCosteDL"))->AsCurrency(), LinCampo(QStringLiteral("Margen"))->AsCurrency(),
+        LinCampo(QStringLiteral("IVA"))->AsCurrency());
+    const double cotizacion = CabCampo(QStringLiteral("Cotizacion"))->AsFloat();
+    if (cotizacion != 0) objetivo = RoundCurr(4, objetivo / Money::FromDouble(cotizacion));
+
+    // 4-5. No discounts; a lower price rises to the target, a higher one
+    // stays and a first discount brings it down to the target.
+    for (const char* dto : precios::kDescuentos) LinCampo(QString::fromLatin1(dto))->SetAsCurrency(Money());
+    const Money precio = LinCampo(QStringLiteral("PrecioVenta"))->AsCurrency();
+    if (precio < objetivo) {
+        TGuardaDocumento precioGuarda(m_calculandoPrecio);
+        m_lin->SetPrecioVenta(m_cab, objetivo);
+    } else if (!precio.IsZero()) {
+        LinCampo(QStringLiteral("DtoLinea1"))->SetAsCurrency(RoundCurr(2, (precio - objetivo) * 100 / precio));
+    }
+
+    // 6. The amounts (the margin they give back is not a typed one).
+    TGuardaDocumento importes(m_calculandoImportes);
+    m_lin->CalcularImportes(m_cab);
+}
+
+// ------------------------------------------------------------ price history
+
+bool TpcEdicionDocumentosVentas::PuedeCambiarPrecios() const
+{
+    // Before a login the program works on its own.
+    return !Session().UserLoggedIn || Session().UserCanChangePrices;
+}
+
+void TpcEdicionDocumentosVentas::VerPreciosProducto()
+{
+    if (LinCampo(QStringLiteral("Producto"))->AsString().trimmed().isEmpty()) return;
+    TPrecioElegido elegido;
+    if (!ElegirPrecio ||
+        !ElegirPrecio(CabCampo(QStringLiteral("VenCliente"))->AsInteger(), LinCampo(QStringLiteral("Producto"))->AsString(),
+                      CabCampo(QStringLiteral("Fecha"))->AsDateTime().date(), elegido))
+        return;
+    if (!PuedeCambiarPrecios()) RaiseStop(kSinPermisoAccion);
+    precios::AplicarPrecioElegido(*m_cab, *m_lin, elegido, m_calculandoPrecio);
+    CalcularLinea();
+}
 
 } // namespace sales
