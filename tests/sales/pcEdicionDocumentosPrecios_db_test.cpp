@@ -38,10 +38,14 @@ protected:
         DocumentosDbTest::TearDown();
     }
 
-    // A new line on the stored quote, numbered 10000.
+    // A new line on the stored quote, numbered 10000 (the quote and its
+    // lines selected here, so that nothing but the pricing rules runs).
     void LineaNueva(const char* numero)
     {
-        Abrir(1, numero);
+        const Variant clave = VariantList{Variant(1), Variant(QString::fromLatin1(numero))};
+        Componente(1).Cab()->SelectByPK(clave);
+        comp->Lin()->SelectWhere({QStringLiteral("TipoDoc"), QStringLiteral("Numero")}, 0, QStringLiteral("Linea"), clave,
+                                 VariantList{Variant(QStringLiteral("=")), Variant(QStringLiteral("="))});
         comp->Lin()->Append();
         L("Linea")->SetAsInteger(10000);
     }
