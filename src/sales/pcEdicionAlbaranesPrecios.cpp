@@ -22,52 +22,20 @@ namespace sales {
 
 void TpcEdicionAlbaranesVentas::InstalarReglasPrecios()
 {
-    LinCampo(QStringLiteral("PrecioVenta"))->OnChange = [this](TField*) {
-        if (m_calculandoPrecio || m_aplicandoProducto) return;
-        TGuardaAlbaran guarda(m_calculandoPrecio);
-        m_lin->CalcPrecioVentaConIVA();
-        if (LinCampo(QStringLiteral("FacturacionPor"))->AsInteger() > 0) CalcularMedidas();
-        CalcularImportesLinea();
-    };
-    LinCampo(QStringLiteral("PrecioVentaConIVA"))->OnChange = [this](TField*) {
-        if (m_calculandoPrecio || m_aplicandoProducto) return;
-        TGuardaAlbaran guarda(m_calculandoPrecio);
-        m_lin->CalcPrecioVentaFromConIVA();
-        CalcularImportesLinea();
-    };
-    LinCampo(QStringLiteral("IVA"))->OnChange = [this](TField*) { CambioImpuestosLinea(); };
-    LinCampo(QStringLiteral("RE"))->OnChange = [this](TField*) { CambioImpuestosLinea(); };
-    LinCampo(QStringLiteral("IPV"))->OnChange = [this](TField*) {
-        m_lin->CalcImporteRecargo(m_cab);
-        CambioImpuestosLinea();
-    };
-    LinCampo(QStringLiteral("ImporteRecargo"))->OnChange = [this](TField*) { CalcularImportesLinea(); };
+    precios::TReglasPrecioLinea reglas;
+    reglas.Cab = m_cab;
+    reglas.Lin = m_lin;
+    reglas.CalculandoPrecio = &m_calculandoPrecio;
+    reglas.AplicandoProducto = &m_aplicandoProducto;
+    reglas.CambiandoDtoCantidad = &m_recalculandoDtoCantidad;
+    reglas.AsignandoDtoCliente = &m_asignandoDtoCliente;
+    reglas.Calcular = [this] { CalcularImportesLinea(); };
+    reglas.Medidas = [this] { CalcularMedidas(); };
+    reglas.CalcImporteRecargo = [this] { m_lin->CalcImporteRecargo(m_cab); };
+    reglas.TiposIVA = [this]() -> masters::TdcTiposIVA& { return *GetTiposIVA(); };
+    precios::InstalarReglasPrecioLinea(reglas);
     LinCampo(QStringLiteral("CantAFacturar"))->OnChange = [this](TField*) {
         m_lin->CalcImporteRecargo(m_cab);
-        CalcularImportesLinea();
-    };
-
-    TField* tipoIVA = LinCampo(QStringLiteral("TipoIVA"));
-    tipoIVA->OnValidate = [this](TField* f) {
-        if (!f->AsString().trimmed().isEmpty()) GetTiposIVA()->SelectByPKOrRaise(Variant(f->AsString()));
-    };
-    tipoIVA->OnChange = [this](TField*) { AssignIVAREAlbaranLin(*m_cab, *m_lin, *GetTiposIVA()); };
-
-    for (const char* dto : precios::kDescuentos)
-        LinCampo(QString::fromLatin1(dto))->OnChange = [this](TField*) {
-            if (m_recalculandoDtoCantidad || m_asignandoDtoCliente) return;
-            if (LinCampo(QStringLiteral("FacturacionPor"))->AsInteger() > 0) CalcularMedidas();
-            CalcularImportesLinea();
-        };
-
-    LinCampo(QStringLiteral("PrecioCosteDL"))->OnChange = [this](TField*) {
-        if (!m_aplicandoProducto) CalcularImportesLinea();
-    };
-    TField* costeManual = LinCampo(QStringLiteral("PrecioCosteManualDL"));
-    costeManual->OnValidate = [this](TField* f) { precios::ValidarCosteManual(*m_lin, f); };
-    costeManual->OnChange = [this](TField* f) {
-        if (m_aplicandoProducto) return;
-        LinCampo(QStringLiteral("PrecioCosteDL"))->SetAsCurrency(f->AsCurrency());
         CalcularImportesLinea();
     };
 
@@ -83,14 +51,6 @@ TqzVentasBuscarPrecioYDtos* TpcEdicionAlbaranesVentas::BuscadorPrecios()
 {
     if (!m_buscarPrecio) m_buscarPrecio = new TqzVentasBuscarPrecioYDtos(this, m_connection);
     return m_buscarPrecio;
-}
-
-void TpcEdicionAlbaranesVentas::CambioImpuestosLinea()
-{
-    if (m_calculandoPrecio || m_aplicandoProducto) return;
-    TGuardaAlbaran guarda(m_calculandoPrecio);
-    precios::DerivarPrecios(*m_cab, *m_lin);
-    CalcularImportesLinea();
 }
 
 // ------------------------------------------------------------ price and discounts

@@ -29,45 +29,18 @@ namespace sales {
 
 void TpcEdicionDocumentosVentas::InstalarReglasPrecios()
 {
-    TField* tipoIVA = LinCampo(QStringLiteral("TipoIVA"));
-    tipoIVA->OnValidate = [this](TField* f) {
-        if (!f->AsString().trimmed().isEmpty()) GetTiposIVA()->SelectByPKOrRaise(Variant(f->AsString()));
-    };
-    tipoIVA->OnChange = [this](TField*) { precios::AsignarIVARE(*m_cab, *m_lin, *GetTiposIVA()); };
-
-    LinCampo(QStringLiteral("PrecioVenta"))->OnChange = [this](TField*) {
-        if (m_calculandoPrecio || m_aplicandoProducto) return;
-        TGuardaDocumento guarda(m_calculandoPrecio);
-        m_lin->CalcPrecioVentaConIVA();
-        if (LinCampo(QStringLiteral("FacturacionPor"))->AsInteger() > 0) CalcularFacturacionPorMedida(nullptr);
-        CalcularLinea();
-    };
-    LinCampo(QStringLiteral("PrecioVentaConIVA"))->OnChange = [this](TField*) {
-        if (m_calculandoPrecio || m_aplicandoProducto) return;
-        TGuardaDocumento guarda(m_calculandoPrecio);
-        m_lin->CalcPrecioVentaFromConIVA();
-        CalcularLinea();
-    };
-    const auto cambioImpuestos = [this] {
-        if (m_calculandoPrecio || m_aplicandoProducto) return;
-        TGuardaDocumento guarda(m_calculandoPrecio);
-        precios::DerivarPrecios(*m_cab, *m_lin);
-        CalcularLinea();
-    };
-    LinCampo(QStringLiteral("IVA"))->OnChange = [cambioImpuestos](TField*) { cambioImpuestos(); };
-    LinCampo(QStringLiteral("RE"))->OnChange = [cambioImpuestos](TField*) { cambioImpuestos(); };
-    LinCampo(QStringLiteral("IPV"))->OnChange = [this, cambioImpuestos](TField*) {
-        m_lin->CalcImporteRecargo(m_cab);
-        cambioImpuestos();
-    };
-    LinCampo(QStringLiteral("ImporteRecargo"))->OnChange = [this](TField*) { CalcularLinea(); };
-
-    for (const char* dto : precios::kDescuentos)
-        LinCampo(QString::fromLatin1(dto))->OnChange = [this](TField*) {
-            if (m_cambiandoDtoCantidad || m_asignandoDtoCliente) return;
-            if (LinCampo(QStringLiteral("FacturacionPor"))->AsInteger() > 0) CalcularFacturacionPorMedida(nullptr);
-            CalcularLinea();
-        };
+    precios::TReglasPrecioLinea reglas;
+    reglas.Cab = m_cab;
+    reglas.Lin = m_lin;
+    reglas.CalculandoPrecio = &m_calculandoPrecio;
+    reglas.AplicandoProducto = &m_aplicandoProducto;
+    reglas.CambiandoDtoCantidad = &m_cambiandoDtoCantidad;
+    reglas.AsignandoDtoCliente = &m_asignandoDtoCliente;
+    reglas.Calcular = [this] { CalcularLinea(); };
+    reglas.Medidas = [this] { CalcularFacturacionPorMedida(nullptr); };
+    reglas.CalcImporteRecargo = [this] { m_lin->CalcImporteRecargo(m_cab); };
+    reglas.TiposIVA = [this]() -> masters::TdcTiposIVA& { return *GetTiposIVA(); };
+    precios::InstalarReglasPrecioLinea(reglas);
 
     TField* margen = LinCampo(QStringLiteral("Margen"));
     margen->OnValidate = [this](TField* f) {
@@ -83,17 +56,6 @@ void TpcEdicionDocumentosVentas::InstalarReglasPrecios()
                       QStringLiteral("100") + QStringLiteral(" %"));
     };
     margen->OnChange = [this](TField*) { AplicarMargen(); };
-
-    LinCampo(QStringLiteral("PrecioCosteDL"))->OnChange = [this](TField*) {
-        if (!m_aplicandoProducto) CalcularLinea();
-    };
-    TField* costeManual = LinCampo(QStringLiteral("PrecioCosteManualDL"));
-    costeManual->OnValidate = [this](TField* f) { precios::ValidarCosteManual(*m_lin, f); };
-    costeManual->OnChange = [this](TField* f) {
-        if (m_aplicandoProducto) return;
-        LinCampo(QStringLiteral("PrecioCosteDL"))->SetAsCurrency(f->AsCurrency());
-        CalcularLinea();
-    };
 
     TField* referencia = LinCampo(QStringLiteral("CodigoClienteProducto"));
     referencia->OnValidate = [this](TField* f) {

@@ -29,6 +29,70 @@ void aEdicion(TkxDataComponent& dc)
 
 } // namespace
 
+void InstalarReglasPrecioLinea(const TReglasPrecioLinea& r)
+{
+    const TkxDataComponent& cab = *r.Cab;
+    TdcLineaVentas& lin = *r.Lin;
+    // Sets the price pair's guard for the life of the object.
+    struct TGuarda {
+        bool& g;
+        explicit TGuarda(bool& b) : g(b) { g = true; }
+        ~TGuarda() { g = false; }
+    };
+    const auto porMedida = [&lin] { return campo(lin, "FacturacionPor")->AsInteger() > 0; };
+
+    campo(lin, "PrecioVenta")->OnChange = [r, &lin, porMedida](TField*) {
+        if (*r.CalculandoPrecio || *r.AplicandoProducto) return;
+        TGuarda guarda(*r.CalculandoPrecio);
+        lin.CalcPrecioVentaConIVA();
+        if (porMedida()) r.Medidas();
+        r.Calcular();
+    };
+    campo(lin, "PrecioVentaConIVA")->OnChange = [r, &lin](TField*) {
+        if (*r.CalculandoPrecio || *r.AplicandoProducto) return;
+        TGuarda guarda(*r.CalculandoPrecio);
+        lin.CalcPrecioVentaFromConIVA();
+        r.Calcular();
+    };
+    const auto impuestos = [r, &cab, &lin] {
+        if (*r.CalculandoPrecio || *r.AplicandoProducto) return;
+        TGuarda guarda(*r.CalculandoPrecio);
+        DerivarPrecios(cab, lin);
+        r.Calcular();
+    };
+    campo(lin, "IVA")->OnChange = [impuestos](TField*) { impuestos(); };
+    campo(lin, "RE")->OnChange = [impuestos](TField*) { impuestos(); };
+    campo(lin, "IPV")->OnChange = [r, impuestos](TField*) {
+        r.CalcImporteRecargo();
+        impuestos();
+    };
+    campo(lin, "ImporteRecargo")->OnChange = [r](TField*) { r.Calcular(); };
+
+    TField* tipoIVA = campo(lin, "TipoIVA");
+    tipoIVA->OnValidate = [r](TField* f) {
+        if (!f->AsString().trimmed().isEmpty()) r.TiposIVA().SelectByPKOrRaise(Variant(f->AsString()));
+    };
+    tipoIVA->OnChange = [r, &cab, &lin](TField*) { AsignarIVARE(cab, lin, r.TiposIVA()); };
+
+    for (const char* dto : kDescuentos)
+        campo(lin, dto)->OnChange = [r, porMedida](TField*) {
+            if (*r.CambiandoDtoCantidad || *r.AsignandoDtoCliente) return;
+            if (porMedida()) r.Medidas();
+            r.Calcular();
+        };
+
+    campo(lin, "PrecioCosteDL")->OnChange = [r](TField*) {
+        if (!*r.AplicandoProducto) r.Calcular();
+    };
+    TField* costeManual = campo(lin, "PrecioCosteManualDL");
+    costeManual->OnValidate = [&lin](TField* f) { ValidarCosteManual(lin, f); };
+    costeManual->OnChange = [r, &lin](TField* f) {
+        if (*r.AplicandoProducto) return;
+        campo(lin, "PrecioCosteDL")->SetAsCurrency(f->AsCurrency());
+        r.Calcular();
+    };
+}
+
 TBuscarPrecioLinea ArgumentosBuscarPrecio(const TkxDataComponent& cab, const TkxDataComponent& lin)
 {
     TBuscarPrecioLinea l;

@@ -33,6 +33,32 @@ struct TPrecioElegido;
 
 namespace precios {
 
+// What the line rules shared by the editing components need of one: its
+// header and line, its guards (the price pair's, set by the rules; the
+// product's being applied and the two discount assignments, only read) and
+// its steps (the line's amounts, billing by measure, the special-tax
+// amount, the VAT types).
+struct TReglasPrecioLinea {
+    const TkxDataComponent* Cab = nullptr;
+    TdcLineaVentas* Lin = nullptr;
+    bool* CalculandoPrecio = nullptr;
+    const bool* AplicandoProducto = nullptr;
+    const bool* CambiandoDtoCantidad = nullptr;
+    const bool* AsignandoDtoCliente = nullptr;
+    std::function<void()> Calcular;
+    std::function<void()> Medidas;
+    std::function<void()> CalcImporteRecargo;
+    std::function<masters::TdcTiposIVA&()> TiposIVA;
+};
+
+// Binds the line's price rules: the net and VAT-inclusive prices (each
+// derives the other once, billing by measure after the net price when the
+// line bills by measure); VAT, surcharge and special tax (the price kept
+// by the header's kind derives the other); the VAT type (it must exist; it
+// loads VAT and surcharge); the five discounts; the cost and the manual
+// cost of a free line. Each ends with the line's amounts.
+void InstalarReglasPrecioLinea(const TReglasPrecioLinea& r);
+
 // The five discounts of a line in the order they chain.
 inline constexpr const char* kDescuentos[] = {"DtoLinea1", "DtoLinea2", "DtoLinea3", "DtoCantidad", "DtoCliente"};
 
