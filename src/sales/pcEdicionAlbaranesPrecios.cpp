@@ -9,7 +9,6 @@
 #include "framework/data/kxSession.h"
 #include "framework/data/kxStop.h"
 #include "masters/dmAuxiliares.h"
-#include "products/pcConversiones.h"
 #include "sales/dmAlbaranesVentas.h"
 #include "sales/qmVentasBuscarPrecio.h"
 #include "sales/qzVentasBuscarComision.h"
@@ -64,19 +63,7 @@ void TpcEdicionAlbaranesVentas::BuscarPrecioLinea()
         TGuardaAlbaran guarda(m_asignandoCodigo);
         LinCampo(QStringLiteral("CodEAN"))->SetAsString(r.CodEAN);
     }
-    if (!r.CodPromocion.isEmpty()) {
-        TGuardaAlbaran cantidad(m_cambiandoCantidad);
-        TGuardaAlbaran unidades(m_cambiandoUnidades);
-        LinCampo(QStringLiteral("CodPromocion"))->SetAsString(r.CodPromocion);
-        LinCampo(QStringLiteral("Cantidad"))->SetAsCurrency(r.Cantidad);
-        LinCampo(QStringLiteral("CantAFacturar"))->SetAsCurrency(r.CantAFacturar);
-        LinCampo(QStringLiteral("Unidades"))->SetAsCurrency(r.Unidades);
-        TField* envases = LinCampo(QStringLiteral("Envases"));
-        envases->SetAsFloat(products::CalcEnvasesFromCantidad(r.Unidades, envases->AsFloat(),
-                                                              LinCampo(QStringLiteral("CantPorEnvase"))->AsFloat()));
-    } else {
-        LinCampo(QStringLiteral("CodPromocion"))->Clear();
-    }
+    precios::AplicarPromocion(*m_lin, r, m_cambiandoCantidad, m_cambiandoUnidades, false);
 }
 
 void TpcEdicionAlbaranesVentas::RecalcularDtoCantidad()

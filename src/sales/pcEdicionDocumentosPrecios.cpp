@@ -14,7 +14,6 @@
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "products/dmProductos.h"
 #include "products/kxPrecios.h"
-#include "products/pcConversiones.h"
 #include "products/productsOptions.h"
 #include "sales/dmDocumentosVentas.h"
 #include "sales/pcEdicionAlbaranesVentas.h"
@@ -99,22 +98,7 @@ void TpcEdicionDocumentosVentas::BuscarPrecioYDtos()
     const TqzPrecioYDtos r = BuscadorPrecios()->Execute(precios::ArgumentosBuscarPrecio(*m_cab, *m_lin));
     if (!r.Aplicar) return;
     precios::AplicarPrecioYDtos(*m_cab, *m_lin, r, m_calculandoPrecio);
-    if (r.CodPromocion.isEmpty()) {
-        LinCampo(QStringLiteral("CodPromocion"))->Clear();
-        return;
-    }
-    // The promotion's quantities, without the quantity cascade.
-    TGuardaDocumento unidades(m_cambiandoUnidades);
-    TGuardaDocumento cantidad(m_cambiandoCantidad);
-    LinCampo(QStringLiteral("CodPromocion"))->SetAsString(r.CodPromocion);
-    LinCampo(QStringLiteral("Unidades"))->SetAsCurrency(r.Unidades);
-    LinCampo(QStringLiteral("UnidadesAEnviar"))->SetAsCurrency(r.Unidades);
-    LinCampo(QStringLiteral("Cantidad"))->SetAsCurrency(r.Cantidad);
-    LinCampo(QStringLiteral("CantAEnviar"))->SetAsCurrency(r.Cantidad);
-    LinCampo(QStringLiteral("CantAFacturar"))->SetAsCurrency(r.CantAFacturar);
-    TField* envases = LinCampo(QStringLiteral("Envases"));
-    envases->SetAsFloat(products::CalcEnvasesFromCantidad(r.Unidades, envases->AsFloat(),
-                                                          LinCampo(QStringLiteral("CantPorEnvase"))->AsFloat()));
+    precios::AplicarPromocion(*m_lin, r, m_cambiandoCantidad, m_cambiandoUnidades, true);
 }
 
 void TpcEdicionDocumentosVentas::AsignarDtoCliente()

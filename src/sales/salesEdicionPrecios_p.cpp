@@ -6,6 +6,7 @@
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxStop.h"
 #include "masters/dmAuxiliares.h"
+#include "products/pcConversiones.h"
 #include "sales/dmLineasVentas.h"
 #include "sales/pcEdicionAlbaranesVentas.h"
 #include "sales/qmVentasBuscarPrecio.h"
@@ -135,6 +136,34 @@ void AplicarPrecioYDtos(const TkxDataComponent& cab, TdcLineaVentas& lin, const 
     campo(lin, "DtoLinea3")->SetAsCurrency(r.Dto3);
     campo(lin, "DtoCantidad")->SetAsCurrency(r.DtoCantidad);
     campo(lin, "CodigoClienteProducto")->SetAsString(r.ReferenciaCliente);
+}
+
+void AplicarPromocion(const TkxDataComponent& lin, const TqzPrecioYDtos& r, bool& cambiandoCantidad, bool& cambiandoUnidades,
+                      bool aEnviar)
+{
+    if (r.CodPromocion.isEmpty()) {
+        campo(lin, "CodPromocion")->Clear();
+        return;
+    }
+    cambiandoCantidad = true;
+    cambiandoUnidades = true;
+    try {
+        campo(lin, "CodPromocion")->SetAsString(r.CodPromocion);
+        campo(lin, "Unidades")->SetAsCurrency(r.Unidades);
+        if (aEnviar) campo(lin, "UnidadesAEnviar")->SetAsCurrency(r.Unidades);
+        campo(lin, "Cantidad")->SetAsCurrency(r.Cantidad);
+        if (aEnviar) campo(lin, "CantAEnviar")->SetAsCurrency(r.Cantidad);
+        campo(lin, "CantAFacturar")->SetAsCurrency(r.CantAFacturar);
+        TField* envases = campo(lin, "Envases");
+        envases->SetAsFloat(
+            products::CalcEnvasesFromCantidad(r.Unidades, envases->AsFloat(), campo(lin, "CantPorEnvase")->AsFloat()));
+    } catch (...) {
+        cambiandoCantidad = false;
+        cambiandoUnidades = false;
+        throw;
+    }
+    cambiandoCantidad = false;
+    cambiandoUnidades = false;
 }
 
 void DerivarPrecios(const TkxDataComponent& cab, TdcLineaVentas& lin)

@@ -74,6 +74,13 @@ TBuscarPrecioLinea ArgumentosBuscarPrecio(const TkxDataComponent& cab, const Tkx
 void AplicarPrecioYDtos(const TkxDataComponent& cab, TdcLineaVentas& lin, const TqzPrecioYDtos& r,
                         bool& calculandoPrecio);
 
+// The search's promotion, with the quantity and units guards set (the
+// quantity cascade stays out): its code, units, quantity, quantity to
+// invoice (and, with aEnviar, the units and quantity to send) and the
+// packages of its units. Without a promotion the line's code is cleared.
+void AplicarPromocion(const TkxDataComponent& lin, const TqzPrecioYDtos& r, bool& cambiandoCantidad, bool& cambiandoUnidades,
+                      bool aEnviar);
+
 // After VAT or surcharge changed: with VAT-inclusive prices the net price
 // from the VAT-inclusive one, otherwise the VAT-inclusive one from the net.
 void DerivarPrecios(const TkxDataComponent& cab, TdcLineaVentas& lin);
