@@ -70,14 +70,12 @@ void TpcEdicionAlbaranesVentas::RecalcularDtoCantidad()
 {
     TGuardaAlbaran guarda(m_recalculandoDtoCantidad);
     LinCampo(QStringLiteral("DtoCantidad"))->SetAsCurrency(Money());
-    const QString producto = LinCampo(QStringLiteral("Producto"))->AsString();
-    if (!producto.trimmed().isEmpty() && BuscadorPrecios()->TieneTarifasEscalares(producto)) BuscarPrecioLinea();
+    if (precios::ConTarifasEscalares(*m_lin, *BuscadorPrecios())) BuscarPrecioLinea();
 }
 
 void TpcEdicionAlbaranesVentas::AsignarDtoClienteLinea()
 {
-    TGuardaAlbaran guarda(m_asignandoDtoCliente);
-    LinCampo(QStringLiteral("DtoCliente"))->SetAsCurrency(CabCampo(QStringLiteral("DtoCliente"))->AsCurrency());
+    precios::CopiarDtoCliente(*m_cab, *m_lin, m_asignandoDtoCliente);
 }
 
 void TpcEdicionAlbaranesVentas::AsignarCosteLinea()

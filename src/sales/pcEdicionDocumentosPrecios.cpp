@@ -103,8 +103,7 @@ void TpcEdicionDocumentosVentas::BuscarPrecioYDtos()
 
 void TpcEdicionDocumentosVentas::AsignarDtoCliente()
 {
-    TGuardaDocumento guarda(m_asignandoDtoCliente);
-    LinCampo(QStringLiteral("DtoCliente"))->SetAsCurrency(CabCampo(QStringLiteral("DtoCliente"))->AsCurrency());
+    precios::CopiarDtoCliente(*m_cab, *m_lin, m_asignandoDtoCliente);
 }
 
 void TpcEdicionDocumentosVentas::RecalcularDtoCantidad()
@@ -113,8 +112,7 @@ void TpcEdicionDocumentosVentas::RecalcularDtoCantidad()
         TGuardaDocumento guarda(m_cambiandoDtoCantidad);
         LinCampo(QStringLiteral("DtoCantidad"))->SetAsCurrency(Money());
     }
-    const QString producto = LinCampo(QStringLiteral("Producto"))->AsString();
-    if (!producto.trimmed().isEmpty() && BuscadorPrecios()->TieneTarifasEscalares(producto)) BuscarPrecioYDtos();
+    if (precios::ConTarifasEscalares(*m_lin, *BuscadorPrecios())) BuscarPrecioYDtos();
 }
 
 void TpcEdicionDocumentosVentas::CalcularLinea()

@@ -166,6 +166,24 @@ void AplicarPromocion(const TkxDataComponent& lin, const TqzPrecioYDtos& r, bool
     cambiandoUnidades = false;
 }
 
+void CopiarDtoCliente(const TkxDataComponent& cab, const TkxDataComponent& lin, bool& asignandoDtoCliente)
+{
+    asignandoDtoCliente = true;
+    try {
+        campo(lin, "DtoCliente")->SetAsCurrency(campo(cab, "DtoCliente")->AsCurrency());
+    } catch (...) {
+        asignandoDtoCliente = false;
+        throw;
+    }
+    asignandoDtoCliente = false;
+}
+
+bool ConTarifasEscalares(const TkxDataComponent& lin, TqzVentasBuscarPrecioYDtos& buscador)
+{
+    const QString producto = campo(lin, "Producto")->AsString();
+    return !producto.trimmed().isEmpty() && buscador.TieneTarifasEscalares(producto);
+}
+
 void DerivarPrecios(const TkxDataComponent& cab, TdcLineaVentas& lin)
 {
     if (campo(cab, "PreciosConIVAIncluido")->AsInteger() != 0) lin.CalcPrecioVentaFromConIVA();

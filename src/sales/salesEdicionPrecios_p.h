@@ -81,6 +81,12 @@ void AplicarPrecioYDtos(const TkxDataComponent& cab, TdcLineaVentas& lin, const 
 void AplicarPromocion(const TkxDataComponent& lin, const TqzPrecioYDtos& r, bool& cambiandoCantidad, bool& cambiandoUnidades,
                       bool aEnviar);
 
+// The header's customer discount on the line, with its guard set (the
+// discount rule stays out).
+void CopiarDtoCliente(const TkxDataComponent& cab, const TkxDataComponent& lin, bool& asignandoDtoCliente);
+// Whether the line has a product with prices by quantity.
+bool ConTarifasEscalares(const TkxDataComponent& lin, TqzVentasBuscarPrecioYDtos& buscador);
+
 // After VAT or surcharge changed: with VAT-inclusive prices the net price
 // from the VAT-inclusive one, otherwise the VAT-inclusive one from the net.
 void DerivarPrecios(const TkxDataComponent& cab, TdcLineaVentas& lin);
