@@ -45,9 +45,10 @@ void TpcEdicionDocumentosVentas::InstalarReglasPrecios()
     margen->OnValidate = [this](TField* f) {
         if (m_calculandoImportes) return;
         const uint8_t tipo = products::ProductsOptions().TipoCalculoMArgen;
-        // Without a margin kind there is no price to reach: the typed
-        // margin would only wipe the price out with a 100 % discount.
-        if (tipo != 1 && tipo != 2) RaiseFieldError(f, QStringLiteral("Valor Incorrecto"));
+        // Without a margin kind there is no price to reach: a typed margin
+        // would only wipe the price out with a 100 % discount (the 0 that
+        // such a company's lines hold changes nothing).
+        if (tipo != 1 && tipo != 2 && !f->AsCurrency().IsZero()) RaiseFieldError(f, QStringLiteral("Valor Incorrecto"));
         if (!PuedeCambiarPrecios()) RaiseStop(kSinPermisoAccion);
         if (tipo == 2 && !LinCampo(QStringLiteral("PrecioCosteDL"))->AsCurrency().IsZero() &&
             f->AsFloat() > 99.99999)
@@ -128,6 +129,8 @@ void TpcEdicionDocumentosVentas::AplicarMargen()
 {
     if (m_calculandoImportes || m_aplicandoMargen) return;
     if (!PuedeCambiarPrecios()) RaiseStop(kSinPermisoAccion);
+    const uint8_t tipo = products::ProductsOptions().TipoCalculoMArgen;
+    if (tipo != 1 && tipo != 2) return;
     TGuardaDocumento guarda(m_aplicandoMargen);
 
     // 1. The rounding of the price: the product's, or the company's
@@ -145,7 +148,7 @@ void TpcEdicionDocumentosVentas::AplicarMargen()
 
     // 2-3. The price the margin asks for, in the document's currency.
     Money objetivo = products::CalcPrecioVentaFromCoste(
-        products::ProductsOptions().TipoCalculoMArgen, static_cast<uint8_t>(redondeo),
+        tipo, static_cast<uint8_t>(redondeo),
         LinCampo(QStringLiteral("PrecioCosteDL"))->AsCurrency(), LinCampo(QStringLiteral("Margen"))->AsCurrency(),
         LinCampo(QStringLiteral("IVA"))->AsCurrency());
     const double cotizacion = CabCampo(QStringLiteral("Cotizacion"))->AsFloat();

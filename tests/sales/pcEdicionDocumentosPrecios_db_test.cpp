@@ -170,6 +170,7 @@ TEST_F(PreciosDocumento, ATypedMarginSetsThePriceOrAFirstDiscount)
         {"on sale, the limit itself", "00001", 2, "", "80", "90", "100", "limit", "90.0000", "5.0000"},
         {"on sale, just below the limit", "00001", 2, "", "80", "90", "99.9999", "", "80000000.0000", "0.0000"},
         {"no margin kind", "00001", 0, "", "80", "90", "25", "Valor Incorrecto", "90.0000", "5.0000"},
+        {"no margin kind, a margin of 0", "00001", 0, "", "80", "90", "0", "", "90.0000", "5.0000"},
         {"at the document's rate", "00002", 1, "", "80", "40", "25", "", "50.0000", "0.0000"},
         {"a line without product rounds to the company decimals", "00001", 1, "", "80", "50", "12.34", "", "89.9000",
          "0.0000"},
@@ -187,7 +188,7 @@ TEST_F(PreciosDocumento, ATypedMarginSetsThePriceOrAFirstDiscount)
         EXPECT_TRUE(resultado.contains(esperado)) << k.Nombre << ": " << resultado.toStdString();
         EXPECT_EQ(Valor("PrecioVenta"), k.PrecioDespues) << k.Nombre;
         EXPECT_EQ(Valor("DtoLinea1"), k.Dto1Despues) << k.Nombre;
-        if (resultado.isEmpty()) {
+        if (resultado.isEmpty() && k.Tipo != 0) {
             for (const char* dto : {"DtoLinea2", "DtoLinea3", "DtoCantidad", "DtoCliente"})
                 EXPECT_EQ(Valor(dto), "0.0000") << k.Nombre << ": " << dto;
         } else {
