@@ -133,7 +133,7 @@ void TpcEdicionDocumentosVentas::AplicarMargen()
     if (tipo != 1 && tipo != 2) return;
     TGuardaDocumento guarda(m_aplicandoMargen);
 
-    // 1. The rounding of the price: the product's, or the company's
+    // The rounding of the price: the product's, or the company's
     // decimals on a line without product.
     const QString producto = LinCampo(QStringLiteral("Producto"))->AsString();
     int redondeo = masters::RegistroEmpresaActiva().Decimales;
@@ -146,7 +146,7 @@ void TpcEdicionDocumentosVentas::AplicarMargen()
     }
     redondeo = products::ClampRedondeo(redondeo);
 
-    // 2-3. The price the margin asks for, in the document's currency.
+    // The price the margin asks for, in the document's currency.
     Money objetivo = products::CalcPrecioVentaFromCoste(
         tipo, static_cast<uint8_t>(redondeo),
         LinCampo(QStringLiteral("PrecioCosteDL"))->AsCurrency(), LinCampo(QStringLiteral("Margen"))->AsCurrency(),
@@ -154,7 +154,7 @@ void TpcEdicionDocumentosVentas::AplicarMargen()
     const double cotizacion = CabCampo(QStringLiteral("Cotizacion"))->AsFloat();
     if (cotizacion != 0) objetivo = RoundCurr(4, objetivo / Money::FromDouble(cotizacion));
 
-    // 4-5. No discounts; a lower price rises to the target, a higher one
+    // No discounts; a lower price rises to the target, a higher one
     // stays and a first discount brings it down to the target.
     for (const char* dto : precios::kDescuentos) LinCampo(QString::fromLatin1(dto))->SetAsCurrency(Money());
     const Money precio = LinCampo(QStringLiteral("PrecioVenta"))->AsCurrency();
@@ -165,7 +165,7 @@ void TpcEdicionDocumentosVentas::AplicarMargen()
         LinCampo(QStringLiteral("DtoLinea1"))->SetAsCurrency(RoundCurr(2, (precio - objetivo) * 100 / precio));
     }
 
-    // 6. The amounts (the margin they give back is not a typed one).
+    // The amounts (the margin they give back is not a typed one).
     TGuardaDocumento importes(m_calculandoImportes);
     m_lin->CalcularImportes(m_cab);
 }
