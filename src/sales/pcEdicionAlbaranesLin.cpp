@@ -17,6 +17,7 @@
 #include "products/dmProductosVariantes.h"
 #include "products/pcConversiones.h"
 #include "sales/dmAlbaranesVentas.h"
+#include "sales/salesEdicionLin_p.h"
 #include "stock/dmMovimientos.h"
 #include "stock/qmStock.h"
 
@@ -110,16 +111,11 @@ void TpcEdicionAlbaranesVentas::InstalarReglasLineas()
     };
     LinCampo(QStringLiteral("Envases"))->OnChange = [this](TField*) { CambioEnvasesLinea(); };
     TField* cantPorEnvase = LinCampo(QStringLiteral("CantPorEnvase"));
-    cantPorEnvase->OnValidate = [this](TField* f) {
-        if (f->AsFloat() < 0) RaiseFieldError(f, QStringLiteral("Valor Incorrecto"), LinCampo(QStringLiteral("Producto")));
-    };
+    cantPorEnvase->OnValidate = [this](TField* f) { edicion::ValidarCantPorEnvase(*m_lin, f); };
     cantPorEnvase->OnChange = [this](TField*) {
         if (!m_aplicandoProducto) CambioEnvasesLinea();
     };
-    LinCampo(QStringLiteral("Importe"))->OnChange = [this](TField* f) {
-        LinCampo(QStringLiteral("IntrastatImporteFacturado"))->SetAsCurrency(f->AsCurrency());
-        LinCampo(QStringLiteral("IntrastatValorEstadistico"))->SetAsCurrency(f->AsCurrency());
-    };
+    LinCampo(QStringLiteral("Importe"))->OnChange = [this](TField*) { edicion::ImporteIntrastat(*m_lin); };
     LinCampo(QStringLiteral("Almacen"))->OnChange = [this](TField* f) {
         if (m_recalculandoLineas) return;
         const QString codigo = LinCampo(QStringLiteral("Producto"))->AsString();
@@ -156,17 +152,15 @@ void TpcEdicionAlbaranesVentas::TextoProductoLinea(TField* campo, const QString&
         if (!lector.isEmpty() && texto.startsWith(lector)) {
             const QString codigo = texto.mid(1, 20);
             if (!BuscarEAN()->Buscar(codigo)) RaiseStopFmt(kAlbLinSinCodigoBarras, {Variant(codigo)});
-            const auto atributos = products::SplitClaveVariante(m_buscarEAN->ClaveVariante());
-            AsignarLineaDesdeEAN(m_buscarEAN->Producto(), texto, atributos[2], atributos[1], atributos[0],
-                                 m_buscarEAN->UnidadMedida());
+            const edicion::TProductoEAN p = edicion::ProductoDeEAN(*m_buscarEAN);
+            AsignarLineaDesdeEAN(p.Producto, texto, p.Atributo3, p.Atributo2, p.Atributo1, p.UnidadMedida);
         }
         if (IsValidEAN(texto)) {
             const QString codigo = texto.trimmed();
             if (IsCompanyEan13(codigo)) AsignarLineaDesdeEANPeso(codigo);
             if (BuscarEAN()->Buscar(codigo)) {
-                const auto atributos = products::SplitClaveVariante(m_buscarEAN->ClaveVariante());
-                AsignarLineaDesdeEAN(m_buscarEAN->Producto(), codigo, atributos[2], atributos[1], atributos[0],
-                                     m_buscarEAN->UnidadMedida());
+                const edicion::TProductoEAN p = edicion::ProductoDeEAN(*m_buscarEAN);
+                AsignarLineaDesdeEAN(p.Producto, codigo, p.Atributo3, p.Atributo2, p.Atributo1, p.UnidadMedida);
             }
         }
     }
@@ -178,9 +172,8 @@ void TpcEdicionAlbaranesVentas::CambioCodEANLinea(const QString& codigo)
     if (m_asignandoCodigo || m_aplicandoProducto || codigo.isEmpty()) return;
     if (IsCompanyEan13(codigo)) AsignarLineaDesdeEANPeso(codigo);
     if (BuscarEAN()->Buscar(codigo)) {
-        const auto atributos = products::SplitClaveVariante(m_buscarEAN->ClaveVariante());
-        AsignarLineaDesdeEAN(m_buscarEAN->Producto(), codigo, atributos[2], atributos[1], atributos[0],
-                             m_buscarEAN->UnidadMedida());
+        const edicion::TProductoEAN p = edicion::ProductoDeEAN(*m_buscarEAN);
+        AsignarLineaDesdeEAN(p.Producto, codigo, p.Atributo3, p.Atributo2, p.Atributo1, p.UnidadMedida);
     }
     if (GetProductos()->SelectByPK(Variant(codigo))) {
         const auto atributos = products::SplitClaveVariante(m_buscarEAN->ClaveVariante());
@@ -196,16 +189,7 @@ void TpcEdicionAlbaranesVentas::ValidarProducto(const QString& producto)
     TGuardaAlbaran guarda(m_validandoProducto);
     CargarProducto(producto, LinCampo(QStringLiteral("Almacen"))->AsString());
     m_productos->ConfirmProductoWarnings();
-    const QString base = m_productos->FieldByName(QStringLiteral("UnidadMedidaBase"))->AsString();
-    QString unidad;
-    if (producto != m_productoAnterior) {
-        unidad = m_productos->FieldByName(QStringLiteral("UnidadMedidaVenta"))->AsString();
-        if (unidad.trimmed().isEmpty()) unidad = base;
-    } else {
-        unidad = LinCampo(QStringLiteral("UnidadMedida"))->AsString();
-    }
-    if (!unidad.trimmed().isEmpty() && unidad != base)
-        GetUnidadesMed()->SelectByPKOrRaise(VarArrayOf({Variant(producto), Variant(unidad)}));
+    edicion::ComprobarUnidadProducto(*m_lin, *m_productos, *GetUnidadesMed(), producto, m_productoAnterior);
 }
 
 void TpcEdicionAlbaranesVentas::AplicarProducto()
@@ -225,16 +209,7 @@ void TpcEdicionAlbaranesVentas::AplicarProducto()
                         AssignTipoIVAAlbaranLin(*m_cab, *m_lin, *m_productos);
                     }
                     AsignarCosteLinea();
-                    const QString unidad = LinCampo(QStringLiteral("UnidadMedida"))->AsString();
-                    if (!unidad.trimmed().isEmpty() &&
-                        GetUnidadesMed()->SelectByPK(VarArrayOf({Variant(producto), Variant(unidad)}))) {
-                        LinCampo(QStringLiteral("CantPorEnvase"))->SetAsFloat(m_unidadesMed->GetCantPorEnvase());
-                        LinCampo(QStringLiteral("CantPorUnidadMedida"))->SetAsCurrency(m_unidadesMed->GetCantidad());
-                    } else {
-                        LinCampo(QStringLiteral("CantPorUnidadMedida"))->SetAsCurrency(Money());
-                        LinCampo(QStringLiteral("CantPorEnvase"))
-                            ->SetAsFloat(m_productos->FieldByName(QStringLiteral("CantPorEnvase"))->AsFloat());
-                    }
+                    edicion::AsignarFactoresUnidad(*m_lin, *m_productos, *GetUnidadesMed());
                     if (CabCampo(QStringLiteral("AplicarIPV"))->AsInteger() == 1)
                         LinCampo(QStringLiteral("IPV"))
                             ->SetAsCurrency(m_productos->FieldByName(QStringLiteral("IPV"))->AsCurrency());
@@ -275,24 +250,13 @@ void TpcEdicionAlbaranesVentas::AsignarLineaDesdeEAN(const QString& producto, co
 
 void TpcEdicionAlbaranesVentas::AsignarLineaDesdeEANPeso(const QString& codigo)
 {
-    const masters::TqzRegistroEmpresaActiva& empresa = masters::RegistroEmpresaActiva();
-    const int prefijo = static_cast<int>(empresa.EANPesoDigitosPrefijo.size());
-    const int largoCodigo = std::max<int>(0, empresa.EANPesoCodigoLong);
-    const QString producto = codigo.mid(prefijo, largoCodigo);
-    const QString pesoTexto = codigo.mid(prefijo + largoCodigo, std::max<int>(0, empresa.EANPesoPesoLong));
-    // The separator goes before the character at the decimal position.
-    const int enteros = std::clamp<int>(empresa.EANPesoPesoPosDecimales - 1, 0, static_cast<int>(pesoTexto.size()));
-    const QString entera = pesoTexto.left(enteros);
-    const QString decimales = pesoTexto.mid(enteros);
-    const Money peso = Money::FromSqlText(QStringLiteral("%1.%2").arg(entera.isEmpty() ? QStringLiteral("0") : entera,
-                                                                      decimales.isEmpty() ? QStringLiteral("0") : decimales))
-                           .value_or(Money());
+    const edicion::TEANPeso leido = edicion::LeerEANPeso(codigo);
     {
         TGuardaAlbaran guarda(m_asignandoCodigo);
-        LinCampo(QStringLiteral("Producto"))->SetAsString(producto);
+        LinCampo(QStringLiteral("Producto"))->SetAsString(leido.Producto);
         LinCampo(QStringLiteral("CodEAN"))->SetAsString(codigo);
         LinCampo(QStringLiteral("Unidades"))->SetAsCurrency(Money::FromInt(1));
-        LinCampo(QStringLiteral("Cantidad"))->SetAsCurrency(peso);
+        LinCampo(QStringLiteral("Cantidad"))->SetAsCurrency(leido.Peso);
     }
     m_lin->Post();
     m_lin->Append();
@@ -309,19 +273,10 @@ void TpcEdicionAlbaranesVentas::CambioUnidadMedidaLinea()
 {
     // A product being applied sets its unit and then its own factors.
     if (m_aplicandoProducto) return;
-    const double envaseAnterior = LinCampo(QStringLiteral("CantPorEnvase"))->AsFloat();
-    const double unidadAnterior = LinCampo(QStringLiteral("CantPorUnidadMedida"))->AsCurrency().ToDouble();
-    const double factorAnterior = envaseAnterior != 0 ? envaseAnterior : unidadAnterior;
+    const double factorAnterior = edicion::FactorUnidad(*m_lin);
     const Money unidades = LinCampo(QStringLiteral("Unidades"))->AsCurrency();
     AplicarProducto();
-    const double cantPorEnvase = LinCampo(QStringLiteral("CantPorEnvase"))->AsFloat();
-    const Money cantPorUnidad = LinCampo(QStringLiteral("CantPorUnidadMedida"))->AsCurrency();
-    if (cantPorEnvase != 0 && cantPorEnvase != factorAnterior)
-        LinCampo(QStringLiteral("Envases"))->SetAsFloat(unidades.ToDouble() / cantPorEnvase);
-    else if (!cantPorUnidad.IsZero() && cantPorUnidad.ToDouble() != factorAnterior)
-        LinCampo(QStringLiteral("Cantidad"))->SetAsCurrency(unidades / cantPorUnidad);
-    else
-        LinCampo(QStringLiteral("Cantidad"))->SetAsCurrency(unidades);
+    edicion::AjustarANuevaUnidad(*m_lin, unidades, factorAnterior);
 }
 
 void TpcEdicionAlbaranesVentas::CambioCantidadLinea()
@@ -374,10 +329,7 @@ void TpcEdicionAlbaranesVentas::CambioEnvasesLinea()
 
 void TpcEdicionAlbaranesVentas::CantidadesIntrastatLinea()
 {
-    const Money cantidad = LinCampo(QStringLiteral("Cantidad"))->AsCurrency();
-    const Money unidades = LinCampo(QStringLiteral("Unidades"))->AsCurrency();
-    LinCampo(QStringLiteral("IntrastatMasaNeta"))->SetAsCurrency(cantidad);
-    LinCampo(QStringLiteral("IntrastatUnidadSuplementaria"))->SetAsCurrency(unidades != cantidad ? unidades : Money());
+    edicion::CantidadesIntrastat(*m_lin, "Cantidad", "Unidades");
 }
 
 void TpcEdicionAlbaranesVentas::CalcularLibreEnteroLinea()
@@ -443,11 +395,7 @@ void TpcEdicionAlbaranesVentas::SeleccionarLote()
     QString lote;
     QDate caducidad;
     if (!ElegirLote || !ElegirLote(producto, LinCampo(QStringLiteral("Almacen"))->AsString(), lote, caducidad)) return;
-    if (!alblinEditando(m_lin)) m_lin->Edit();
-    LinCampo(QStringLiteral("NumeroSerie"))->SetAsString(lote);
-    TField* fecha = LinCampo(QStringLiteral("FechaCaducidad"));
-    if (caducidad.isValid()) fecha->SetAsDateTime(QDateTime(caducidad, QTime(0, 0)));
-    else fecha->Clear();
+    edicion::AsignarLote(*m_lin, lote, caducidad);
 }
 
 void TpcEdicionAlbaranesVentas::BuscarProducto()

@@ -1,0 +1,73 @@
+// What the line entry of delivery notes, quotes and orders shares: the
+// company's weight barcodes, a barcode's product, the unit of measure of a
+// line (its check, its factors and the quantities after a change of unit),
+// the Intrastat copies and the batch picked for a line.
+#pragma once
+
+#include "framework/data/kxMoney.h"
+
+#include <QDate>
+#include <QString>
+
+class TField;
+class TkxDataComponent;
+
+namespace products {
+class TdcProductos;
+class TdcProductosUnidadesMed;
+} // namespace products
+namespace stock {
+class TqzBuscarPorEAN;
+} // namespace stock
+
+namespace sales::edicion {
+
+// A company weight barcode read with the company's layout: the product
+// code after the prefix and the weight that follows it.
+struct TEANPeso {
+    QString Producto;
+    Money Peso;
+};
+TEANPeso LeerEANPeso(const QString& codigo);
+
+// The product, unit and variant attributes of the barcode the finder found.
+struct TProductoEAN {
+    QString Producto, UnidadMedida, Atributo1, Atributo2, Atributo3;
+};
+TProductoEAN ProductoDeEAN(const stock::TqzBuscarPorEAN& buscador);
+
+// The unit a product takes on the line must exist for it: the product's
+// sales unit (its base unit when it has none) for a new product, the
+// line's unit for the same product again. The product is the current row
+// of `productos`; a missing unit raises the missing-key error.
+void ComprobarUnidadProducto(const TkxDataComponent& lin, products::TdcProductos& productos,
+                             products::TdcProductosUnidadesMed& unidadesMed, const QString& producto,
+                             const QString& productoAnterior);
+
+// CantPorEnvase and CantPorUnidadMedida from the row of the line's unit, or
+// no unit factor and the product's packages factor.
+void AsignarFactoresUnidad(const TkxDataComponent& lin, products::TdcProductos& productos,
+                           products::TdcProductosUnidadesMed& unidadesMed);
+
+// The factor of the line's unit before a change of unit: the packages
+// factor, else the unit factor, else 0.
+double FactorUnidad(const TkxDataComponent& lin);
+// After a change of unit with the new factors loaded: the packages from
+// the units when the packages factor changed, else the quantity from the
+// units when the unit factor changed, else the quantity is the units.
+void AjustarANuevaUnidad(const TkxDataComponent& lin, Money unidades, double factorAnterior);
+
+// IntrastatMasaNeta from the quantity field and IntrastatUnidadSuplementaria
+// from the units field when they differ (0 when equal).
+void CantidadesIntrastat(const TkxDataComponent& lin, const char* cantidad, const char* unidades);
+// The invoiced amount and statistical value of Intrastat from Importe.
+void ImporteIntrastat(const TkxDataComponent& lin);
+
+// A negative packages factor is refused ("Valor Incorrecto").
+void ValidarCantPorEnvase(const TkxDataComponent& lin, TField* campo);
+
+// The batch picked and its expiry date (cleared when it has none); the line
+// goes into edit when it is not.
+void AsignarLote(TkxDataComponent& lin, const QString& lote, const QDate& caducidad);
+
+} // namespace sales::edicion
