@@ -27,8 +27,6 @@ namespace sales {
 
 namespace {
 
-const QString kAlbLinSinCodigoBarras = QStringLiteral("No existe ningun Producto con el Código de Barras: %s");
-
 // Runs body, then fin, also when body raises (the exception goes on).
 template <class Body, class Fin>
 void alblinFinally(Body body, Fin fin)
@@ -53,6 +51,15 @@ bool alblinEditando(const TkxDataComponent* dc)
 {
     const TDataSetState st = dc->GetState();
     return st == TDataSetState::Edit || st == TDataSetState::Insert;
+}
+
+// A barcode's line or a weight barcode's.
+edicion::TAccionesCodigo alblinAcciones(TpcEdicionAlbaranesVentas& c)
+{
+    return {[&c](const edicion::TProductoEAN& p, const QString& codEAN) {
+                c.AsignarLineaDesdeEAN(p.Producto, codEAN, p.Atributo3, p.Atributo2, p.Atributo1, p.UnidadMedida);
+            },
+            [&c](const QString& codigo) { c.AsignarLineaDesdeEANPeso(codigo); }};
 }
 
 } // namespace
@@ -147,40 +154,14 @@ void TpcEdicionAlbaranesVentas::CargarProducto(const QString& producto, const QS
 
 void TpcEdicionAlbaranesVentas::TextoProductoLinea(TField* campo, const QString& texto)
 {
-    if (!m_asignandoCodigo) {
-        const QString lector = masters::RegistroEmpresaActiva().TPVCharLectorOptico;
-        if (!lector.isEmpty() && texto.startsWith(lector)) {
-            const QString codigo = texto.mid(1, 20);
-            if (!BuscarEAN()->Buscar(codigo)) RaiseStopFmt(kAlbLinSinCodigoBarras, {Variant(codigo)});
-            const edicion::TProductoEAN p = edicion::ProductoDeEAN(*m_buscarEAN);
-            AsignarLineaDesdeEAN(p.Producto, texto, p.Atributo3, p.Atributo2, p.Atributo1, p.UnidadMedida);
-        }
-        if (IsValidEAN(texto)) {
-            const QString codigo = texto.trimmed();
-            if (IsCompanyEan13(codigo)) AsignarLineaDesdeEANPeso(codigo);
-            if (BuscarEAN()->Buscar(codigo)) {
-                const edicion::TProductoEAN p = edicion::ProductoDeEAN(*m_buscarEAN);
-                AsignarLineaDesdeEAN(p.Producto, codigo, p.Atributo3, p.Atributo2, p.Atributo1, p.UnidadMedida);
-            }
-        }
-    }
+    if (!m_asignandoCodigo) edicion::TextoProducto(texto, *BuscarEAN(), alblinAcciones(*this));
     campo->SetAsString(texto);
 }
 
 void TpcEdicionAlbaranesVentas::CambioCodEANLinea(const QString& codigo)
 {
     if (m_asignandoCodigo || m_aplicandoProducto || codigo.isEmpty()) return;
-    if (IsCompanyEan13(codigo)) AsignarLineaDesdeEANPeso(codigo);
-    if (BuscarEAN()->Buscar(codigo)) {
-        const edicion::TProductoEAN p = edicion::ProductoDeEAN(*m_buscarEAN);
-        AsignarLineaDesdeEAN(p.Producto, codigo, p.Atributo3, p.Atributo2, p.Atributo1, p.UnidadMedida);
-    }
-    if (GetProductos()->SelectByPK(Variant(codigo))) {
-        const auto atributos = products::SplitClaveVariante(m_buscarEAN->ClaveVariante());
-        AsignarLineaDesdeEAN(codigo, codigo, atributos[2], atributos[1], atributos[0],
-                             m_productos->FieldByName(QStringLiteral("UnidadMedidaVenta"))->AsString());
-    }
-    RaiseStopFmt(kAlbLinSinCodigoBarras, {Variant(codigo)});
+    edicion::CodigoBarrasTecleado(codigo, *BuscarEAN(), *GetProductos(), alblinAcciones(*this));
 }
 
 void TpcEdicionAlbaranesVentas::ValidarProducto(const QString& producto)
@@ -210,13 +191,9 @@ void TpcEdicionAlbaranesVentas::AplicarProducto()
                     }
                     AsignarCosteLinea();
                     edicion::AsignarFactoresUnidad(*m_lin, *m_productos, *GetUnidadesMed());
-                    if (CabCampo(QStringLiteral("AplicarIPV"))->AsInteger() == 1)
-                        LinCampo(QStringLiteral("IPV"))
-                            ->SetAsCurrency(m_productos->FieldByName(QStringLiteral("IPV"))->AsCurrency());
+                    edicion::IPVDeProducto(*m_lin, *m_cab, *m_productos);
                     BuscarPrecioLinea();
-                    for (const char* peso : {"PesoBruto", "PesoNeto", "Volumen"})
-                        LinCampo(QString::fromLatin1(peso))
-                            ->SetValue(m_productos->FieldByName(QString::fromLatin1(peso))->Value());
+                    edicion::PesosDeProducto(*m_lin, *m_productos);
                     if (LinCampo(QStringLiteral("FacturacionPor"))->AsInteger() > 0) CalcularMedidas();
                 },
                 [this] {
@@ -234,15 +211,7 @@ void TpcEdicionAlbaranesVentas::AsignarLineaDesdeEAN(const QString& producto, co
 {
     {
         TGuardaAlbaran guarda(m_asignandoCodigo);
-        LinCampo(QStringLiteral("Producto"))->SetAsString(producto);
-        LinCampo(QStringLiteral("CodEAN"))->SetAsString(codEAN);
-        // A product's own barcode names no unit: the line keeps the product's.
-        if (!unidadMedida.trimmed().isEmpty()) LinCampo(QStringLiteral("UnidadMedida"))->SetAsString(unidadMedida);
-        LinCampo(QStringLiteral("Atributo1"))->SetAsString(atributo1);
-        LinCampo(QStringLiteral("Atributo2"))->SetAsString(atributo2);
-        LinCampo(QStringLiteral("Atributo3"))->SetAsString(atributo3);
-        TField* cantidad = LinCampo(QStringLiteral("Cantidad"));
-        if (cantidad->AsCurrency().IsZero()) cantidad->SetAsCurrency(Money::FromInt(1));
+        edicion::RellenarLineaEAN(*m_lin, {producto, unidadMedida, atributo1, atributo2, atributo3}, codEAN);
     }
     if (EnfocarColumnaLinea) EnfocarColumnaLinea(QStringLiteral("Cantidad"));
     throw EAbort(QString());

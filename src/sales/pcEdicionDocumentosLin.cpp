@@ -26,8 +26,6 @@ namespace sales {
 
 namespace {
 
-const QString kDocLinSinCodigoBarras = QStringLiteral("No existe ningun Producto con el Código de Barras: %s");
-
 // Sets a guard for the life of the object and gives it back its value
 // after: a cascade that runs inside another one of the same guard leaves it
 // set for the outer one.
@@ -54,6 +52,15 @@ void doclinFinally(Body body, Fin fin)
         throw;
     }
     fin();
+}
+
+// A barcode's line or a weight barcode's, posted, and the next begun.
+edicion::TAccionesCodigo doclinAcciones(TpcEdicionDocumentosVentas& c)
+{
+    return {[&c](const edicion::TProductoEAN& p, const QString& codEAN) {
+                c.AnadirLineaPorEAN(p.Producto, codEAN, p.UnidadMedida, p.Atributo1, p.Atributo2, p.Atributo3);
+            },
+            [&c](const QString& codigo) { c.AnadirLineaPorEANPeso(codigo); }};
 }
 
 } // namespace
@@ -156,35 +163,14 @@ void TpcEdicionDocumentosVentas::CargarProductoYStock(const QString& producto, c
 
 void TpcEdicionDocumentosVentas::TextoProductoLinea(TField* campo, const QString& texto)
 {
-    if (!m_anadiendoPorCodigo) {
-        const QString lector = masters::RegistroEmpresaActiva().TPVCharLectorOptico;
-        if (!lector.isEmpty() && !texto.isEmpty() && texto.at(0) == lector.at(0)) {
-            const QString codigo = texto.mid(1, 20);
-            if (!BuscadorEAN()->Buscar(codigo)) RaiseStopFmt(kDocLinSinCodigoBarras, {Variant(codigo)});
-            const edicion::TProductoEAN p = edicion::ProductoDeEAN(*m_buscarEAN);
-            AnadirLineaPorEAN(p.Producto, texto, p.UnidadMedida, p.Atributo1, p.Atributo2, p.Atributo3);
-        } else if (IsValidEAN(texto)) {
-            if (IsCompanyEan13(texto.trimmed())) AnadirLineaPorEANPeso(texto.trimmed());
-            if (BuscadorEAN()->Buscar(texto)) {
-                const edicion::TProductoEAN p = edicion::ProductoDeEAN(*m_buscarEAN);
-                AnadirLineaPorEAN(p.Producto, texto, p.UnidadMedida, p.Atributo1, p.Atributo2, p.Atributo3);
-            }
-        }
-    }
+    if (!m_anadiendoPorCodigo) edicion::TextoProducto(texto, *BuscadorEAN(), doclinAcciones(*this));
     campo->SetAsString(texto);
 }
 
 void TpcEdicionDocumentosVentas::CambioCodEANLinea(const QString& codigo)
 {
     if (m_anadiendoPorCodigo || m_aplicandoProducto || codigo.isEmpty()) return;
-    if (IsCompanyEan13(codigo)) AnadirLineaPorEANPeso(codigo);
-    if (BuscadorEAN()->Buscar(codigo)) {
-        const edicion::TProductoEAN p = edicion::ProductoDeEAN(*m_buscarEAN);
-        AnadirLineaPorEAN(p.Producto, codigo, p.UnidadMedida, p.Atributo1, p.Atributo2, p.Atributo3);
-    }
-    if (GetProductos()->SelectByPK(Variant(codigo)))
-        AnadirLineaPorEAN(codigo, codigo, QString(), QString(), QString(), QString());
-    RaiseStopFmt(kDocLinSinCodigoBarras, {Variant(codigo)});
+    edicion::CodigoBarrasTecleado(codigo, *BuscadorEAN(), *GetProductos(), doclinAcciones(*this));
 }
 
 void TpcEdicionDocumentosVentas::ValidarProducto(const QString& codigo)
@@ -216,13 +202,9 @@ void TpcEdicionDocumentosVentas::AplicarProducto()
                         AsignarCoste();
                     }
                     edicion::AsignarFactoresUnidad(*m_lin, *m_productos, *GetProductosUnidadesMed());
-                    if (CabCampo(QStringLiteral("AplicarIPV"))->AsInteger() == 1)
-                        LinCampo(QStringLiteral("IPV"))
-                            ->SetAsCurrency(m_productos->FieldByName(QStringLiteral("IPV"))->AsCurrency());
+                    edicion::IPVDeProducto(*m_lin, *m_cab, *m_productos);
                     BuscarPrecioYDtos();
-                    for (const char* peso : {"PesoBruto", "PesoNeto", "Volumen"})
-                        LinCampo(QString::fromLatin1(peso))
-                            ->SetValue(m_productos->FieldByName(QString::fromLatin1(peso))->Value());
+                    edicion::PesosDeProducto(*m_lin, *m_productos);
                     if (LinCampo(QStringLiteral("FacturacionPor"))->AsInteger() > 0) CalcularFacturacionPorMedida(nullptr);
                 },
                 [this] {
@@ -239,15 +221,7 @@ void TpcEdicionDocumentosVentas::AnadirLineaPorEAN(const QString& producto, cons
                                                    const QString& atributo2, const QString& atributo3)
 {
     TGuardaDocumento guarda(m_anadiendoPorCodigo);
-    LinCampo(QStringLiteral("Producto"))->SetAsString(producto);
-    LinCampo(QStringLiteral("CodEAN"))->SetAsString(codEAN);
-    // A product's own barcode names no unit: the line keeps the product's.
-    if (!unidadMedida.trimmed().isEmpty()) LinCampo(QStringLiteral("UnidadMedida"))->SetAsString(unidadMedida);
-    LinCampo(QStringLiteral("Atributo1"))->SetAsString(atributo1);
-    LinCampo(QStringLiteral("Atributo2"))->SetAsString(atributo2);
-    LinCampo(QStringLiteral("Atributo3"))->SetAsString(atributo3);
-    TField* cantidad = LinCampo(QStringLiteral("Cantidad"));
-    if (cantidad->AsCurrency().IsZero()) cantidad->SetAsCurrency(Money::FromInt(1));
+    edicion::RellenarLineaEAN(*m_lin, {producto, unidadMedida, atributo1, atributo2, atributo3}, codEAN);
     TerminarLineaPorCodigo();
 }
 

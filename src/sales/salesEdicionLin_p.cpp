@@ -1,7 +1,10 @@
 #include "sales/salesEdicionLin_p.h"
 
+#include "framework/data/kxCCC.h"
 #include "framework/data/kxDBComponent.h"
 #include "framework/data/kxFields.h"
+#include "framework/data/kxStop.h"
+#include "framework/data/kxUtilsCompany.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "products/dmProductos.h"
 #include "products/dmProductosClasificacion.h"
@@ -15,6 +18,8 @@ namespace sales::edicion {
 namespace {
 
 TField* CampoLin(const TkxDataComponent& dc, const char* nombre) { return dc.FieldByName(QString::fromLatin1(nombre)); }
+
+const QString kSinCodigoBarras = QStringLiteral("No existe ningun Producto con el Código de Barras: %s");
 
 } // namespace
 
@@ -40,6 +45,46 @@ TProductoEAN ProductoDeEAN(const stock::TqzBuscarPorEAN& buscador)
 {
     const auto atributos = products::SplitClaveVariante(buscador.ClaveVariante());
     return {buscador.Producto(), buscador.UnidadMedida(), atributos[0], atributos[1], atributos[2]};
+}
+
+void TextoProducto(const QString& texto, stock::TqzBuscarPorEAN& buscador, const TAccionesCodigo& acciones)
+{
+    const QString lector = masters::RegistroEmpresaActiva().TPVCharLectorOptico;
+    if (!lector.isEmpty() && !texto.isEmpty() && texto.at(0) == lector.at(0)) {
+        const QString codigo = texto.mid(1, 20);
+        if (!buscador.Buscar(codigo)) RaiseStopFmt(kSinCodigoBarras, {Variant(codigo)});
+        acciones.Anadir(ProductoDeEAN(buscador), texto);
+    } else if (IsValidEAN(texto)) {
+        const QString codigo = texto.trimmed();
+        if (IsCompanyEan13(codigo)) acciones.AnadirPeso(codigo);
+        if (buscador.Buscar(codigo)) acciones.Anadir(ProductoDeEAN(buscador), codigo);
+    }
+}
+
+void CodigoBarrasTecleado(const QString& codigo, stock::TqzBuscarPorEAN& buscador, products::TdcProductos& productos,
+                          const TAccionesCodigo& acciones)
+{
+    if (IsCompanyEan13(codigo)) acciones.AnadirPeso(codigo);
+    if (buscador.Buscar(codigo)) acciones.Anadir(ProductoDeEAN(buscador), codigo);
+    if (productos.SelectByPK(Variant(codigo))) {
+        TProductoEAN p;
+        p.Producto = codigo;
+        p.UnidadMedida = productos.FieldByName(QStringLiteral("UnidadMedidaVenta"))->AsString();
+        acciones.Anadir(p, codigo);
+    }
+    RaiseStopFmt(kSinCodigoBarras, {Variant(codigo)});
+}
+
+void RellenarLineaEAN(const TkxDataComponent& lin, const TProductoEAN& producto, const QString& codEAN)
+{
+    CampoLin(lin, "Producto")->SetAsString(producto.Producto);
+    CampoLin(lin, "CodEAN")->SetAsString(codEAN);
+    if (!producto.UnidadMedida.trimmed().isEmpty()) CampoLin(lin, "UnidadMedida")->SetAsString(producto.UnidadMedida);
+    CampoLin(lin, "Atributo1")->SetAsString(producto.Atributo1);
+    CampoLin(lin, "Atributo2")->SetAsString(producto.Atributo2);
+    CampoLin(lin, "Atributo3")->SetAsString(producto.Atributo3);
+    TField* cantidad = CampoLin(lin, "Cantidad");
+    if (cantidad->AsCurrency().IsZero()) cantidad->SetAsCurrency(Money::FromInt(1));
 }
 
 void ComprobarUnidadProducto(const TkxDataComponent& lin, products::TdcProductos& productos,
@@ -70,6 +115,17 @@ void AsignarFactoresUnidad(const TkxDataComponent& lin, products::TdcProductos& 
         CampoLin(lin, "CantPorUnidadMedida")->SetAsCurrency(Money());
         CampoLin(lin, "CantPorEnvase")->SetAsFloat(productos.FieldByName(QStringLiteral("CantPorEnvase"))->AsFloat());
     }
+}
+
+void IPVDeProducto(const TkxDataComponent& lin, const TkxDataComponent& cab, const products::TdcProductos& productos)
+{
+    if (CampoLin(cab, "AplicarIPV")->AsInteger() == 1)
+        CampoLin(lin, "IPV")->SetAsCurrency(CampoLin(productos, "IPV")->AsCurrency());
+}
+
+void PesosDeProducto(const TkxDataComponent& lin, const products::TdcProductos& productos)
+{
+    for (const char* peso : {"PesoBruto", "PesoNeto", "Volumen"}) CampoLin(lin, peso)->SetValue(CampoLin(productos, peso)->Value());
 }
 
 double FactorUnidad(const TkxDataComponent& lin)

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 
 class TField;
 class TkxDataComponent;
@@ -36,6 +37,27 @@ struct TProductoEAN {
 };
 TProductoEAN ProductoDeEAN(const stock::TqzBuscarPorEAN& buscador);
 
+// What a line does with a code that names a product: a barcode found (its
+// product and the code to keep in CodEAN) and a company weight barcode.
+// Both end the typing (they raise).
+struct TAccionesCodigo {
+    std::function<void(const TProductoEAN& producto, const QString& codEAN)> Anadir;
+    std::function<void(const QString& codigo)> AnadirPeso;
+};
+// Text typed into Producto: with the reader's prefix, the barcode after it
+// (none found: "No existe ningun Producto con el Código de Barras: %s");
+// else a valid EAN, a weight barcode or one found. Returns when the text is
+// no barcode (the caller stores it).
+void TextoProducto(const QString& texto, stock::TqzBuscarPorEAN& buscador, const TAccionesCodigo& acciones);
+// A code typed into CodEAN (trimmed, not empty): a weight barcode, a
+// barcode found, a product's own code; else refused with the message above.
+[[noreturn]] void CodigoBarrasTecleado(const QString& codigo, stock::TqzBuscarPorEAN& buscador,
+                                       products::TdcProductos& productos, const TAccionesCodigo& acciones);
+// The line of a barcode: product, barcode, unit (when the barcode names
+// one; else the product's stays), attributes, and quantity 1 when it has
+// none.
+void RellenarLineaEAN(const TkxDataComponent& lin, const TProductoEAN& producto, const QString& codEAN);
+
 // The unit a product takes on the line must exist for it: the product's
 // sales unit (its base unit when it has none) for a new product, the
 // line's unit for the same product again. The product is the current row
@@ -48,6 +70,11 @@ void ComprobarUnidadProducto(const TkxDataComponent& lin, products::TdcProductos
 // no unit factor and the product's packages factor.
 void AsignarFactoresUnidad(const TkxDataComponent& lin, products::TdcProductos& productos,
                            products::TdcProductosUnidadesMed& unidadesMed);
+
+// The product's IPV when the header applies it (AplicarIPV 1).
+void IPVDeProducto(const TkxDataComponent& lin, const TkxDataComponent& cab, const products::TdcProductos& productos);
+// The product's gross and net weight and volume.
+void PesosDeProducto(const TkxDataComponent& lin, const products::TdcProductos& productos);
 
 // The factor of the line's unit before a change of unit: the packages
 // factor, else the unit factor, else 0.

@@ -139,8 +139,8 @@ TEST_F(EdicionDocumentoLin, TheQuantitiesFollowEachOther)
     }
 }
 
-// A product sold in boxes of 6 and in packs of 4 units; its own packages
-// hold 12.
+// A product sold in boxes of 6 (loose, or in packages of 12), in packs
+// whose packages hold 4 and in dozens; its own packages hold 12.
 class UnidadesMedida : public EdicionDocumentoLin {
 protected:
     void SetUp() override
@@ -153,6 +153,8 @@ protected:
                {{"Producto", "PCJ"}, {"UnidadMedida", "PAQ"}, {"Cantidad", D("0")}, {"CantPorEnvase", 4.0}});
         Insert(QStringLiteral("ProductosUnidadesMed"),
                {{"Producto", "PCJ"}, {"UnidadMedida", "DOC"}, {"Cantidad", D("0")}, {"CantPorEnvase", 12.0}});
+        Insert(QStringLiteral("ProductosUnidadesMed"),
+               {{"Producto", "PCJ"}, {"UnidadMedida", "C12"}, {"Cantidad", D("6")}, {"CantPorEnvase", 12.0}});
     }
     void LineaDe(const char* unidad)
     {
@@ -174,8 +176,10 @@ TEST_F(UnidadesMedida, TheQuantityCountsInTheLinesUnit)
         {"CAJA", {{"Unidades", "18"}}, {{"Cantidad", "3"}, {"CantAEnviar", "3"}}},
         {"CAJA", {{"Cantidad", "2"}, {"Unidades", "0"}}, {{"Cantidad", "2"}}},
         {"CAJA", {{"CantAEnviar", "2"}}, {{"UnidadesAEnviar", "12"}, {"IntrastatUnidadSuplementaria", "12"}}},
-        // The new unit keeps the packages factor of 12: the quantity is the units.
-        {"", {{"Unidades", "24"}, {"UnidadMedida", "DOC"}}, {{"Envases", "2"}, {"Cantidad", "24"}, {"CantPorEnvase", "12"}}},
+        // Boxes of 6 in packages of 12, then a unit with the same packages
+        // factor and no unit factor: the packages stay, the quantity is the units.
+        {"C12", {{"Unidades", "24"}, {"UnidadMedida", "DOC"}},
+         {{"Envases", "2"}, {"Cantidad", "24"}, {"CantPorEnvase", "12"}, {"CantPorUnidadMedida", "0"}}},
         // A packages factor of 4 in place of 12: the packages follow.
         {"", {{"Unidades", "24"}, {"UnidadMedida", "PAQ"}}, {{"Envases", "6"}, {"CantPorEnvase", "4"}}},
     };
