@@ -7,25 +7,17 @@
 #include "framework/data/kxUtilsCompany.h"
 #include "sales/salesOptions.h"
 
-#include "documentosDbTest.h"
+#include "documentosLineasDbTest.h"
 
 using namespace sales;
 
 namespace {
 
-class EdicionDocumentoLin : public DocumentosDbTest {
+class EdicionDocumentoLin : public DocumentosLineasDbTest {
 protected:
-    // The component of the kind on the stored document, its lines loaded.
-    void Cargar(int tipo, const char* numero)
-    {
-        const Variant doc(QString::fromLatin1(numero));
-        Componente(tipo).Cab()->SelectByPK(VarArrayOf({Variant(tipo), doc}));
-        comp->Lin()->SelectWhere({QStringLiteral("TipoDoc"), QStringLiteral("Numero")}, 0, QStringLiteral("Linea"),
-                                 VarArrayOf({Variant(tipo), doc}), VarArrayOf({Variant(QStringLiteral("=")), Variant(QStringLiteral("="))}));
-    }
     void SetUp() override
     {
-        DocumentosDbTest::SetUp();
+        DocumentosLineasDbTest::SetUp();
         autoRellenar = SalesOptions().PedidosVentasAutoRellenarCantEnviar;
         savedPrefijo = WeightBarcodePrefix();
         masters::RegistroEmpresaActiva().TipoIVA = QStringLiteral("R10");
@@ -35,7 +27,7 @@ protected:
     {
         SalesOptions().PedidosVentasAutoRellenarCantEnviar = autoRellenar;
         SetWeightBarcodePrefix(savedPrefijo);
-        DocumentosDbTest::TearDown();
+        DocumentosLineasDbTest::TearDown();
     }
 
     // A fresh component on order "00001" (stored with `cab`), on a new line.
@@ -45,12 +37,8 @@ protected:
         comp.reset();
         Exec(QStringLiteral("DELETE FROM DocumentosVentasCab"));
         NuevoDocumento(2, "00001", 1, cab);
-        Cargar(2, "00001");
-        comp->Lin()->Append();
+        LineaNuevaEn(2, "00001");
     }
-    // Types a number into a field as the grid does.
-    void Teclear(const char* campo, const char* valor) { L(campo)->SetAsFloat(QString::fromLatin1(valor).toDouble()); }
-    QString Texto4(const char* campo) { return L(campo)->AsCurrency().ToSqlText(); }
     // What a call raised: its message, "abort" for the silent stop, empty
     // for nothing.
     template <class F>
@@ -221,6 +209,44 @@ TEST_F(EdicionDocumentoLin, WhatIsInvoicedNeverExceedsWhatIsSent)
         if (k.Error.isEmpty()) EXPECT_EQ(error, QString()) << k.Campo << " " << k.Valor;
         else EXPECT_TRUE(error.contains(k.Error)) << k.Campo << " " << k.Valor << ": " << error.toStdString();
     }
+}
+
+TEST_F(EdicionDocumentoLin, ThePickedBatchAndItsExpiryFillTheLine)
+{
+    const struct {
+        const char* Lote;
+        QDate Caducidad;
+        bool Elegido;
+        const char* NumeroSerie;
+        QDate Fecha;
+    } casos[] = {
+        {"L1", QDate(2027, 5, 31), true, "L1", QDate(2027, 5, 31)},
+        {"L2", QDate(), true, "L2", QDate()},
+        {"L3", QDate(2027, 1, 1), false, "L2", QDate()},
+    };
+    LineaNueva(true);
+    L("Producto")->SetText(QStringLiteral("P1"));
+    QString pedido;
+    for (const auto& k : casos) {
+        comp->ElegirLote = [&](const QString& producto, const QString& almacen, QString& lote, QDate& caducidad) {
+            pedido = producto + u'/' + almacen;
+            lote = QString::fromLatin1(k.Lote);
+            caducidad = k.Caducidad;
+            return k.Elegido;
+        };
+        comp->SeleccionarLote();
+        EXPECT_EQ(pedido, QStringLiteral("P1/ALM")) << k.Lote;
+        EXPECT_EQ(L("NumeroSerie")->AsString(), QString::fromLatin1(k.NumeroSerie)) << k.Lote;
+        EXPECT_EQ(L("FechaCaducidad")->IsNull() ? QDate() : L("FechaCaducidad")->AsDateTime().date(), k.Fecha) << k.Lote;
+    }
+}
+
+TEST_F(EdicionDocumentoLin, TheAmountIsCopiedForIntrastat)
+{
+    LineaNueva(true);
+    Teclear("Importe", "123.45");
+    EXPECT_EQ(Texto4("IntrastatImporteFacturado"), QStringLiteral("123.45"));
+    EXPECT_EQ(Texto4("IntrastatValorEstadistico"), QStringLiteral("123.45"));
 }
 
 // ------------------------------------------------------------ barcodes

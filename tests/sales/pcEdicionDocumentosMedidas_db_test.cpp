@@ -5,25 +5,17 @@
 // measures a kind of billing refuses.
 #include "framework/data/kxExceptions.h"
 
-#include "documentosDbTest.h"
+#include "documentosLineasDbTest.h"
 
 using namespace sales;
 
 namespace {
 
-class MedidasDoc : public DocumentosDbTest {
+class MedidasDoc : public DocumentosLineasDbTest {
 protected:
-    // The component of the kind on the stored document, its lines loaded.
-    void Cargar(int tipo, const char* numero)
-    {
-        const Variant doc(QString::fromLatin1(numero));
-        Componente(tipo).Cab()->SelectByPK(VarArrayOf({Variant(tipo), doc}));
-        comp->Lin()->SelectWhere({QStringLiteral("TipoDoc"), QStringLiteral("Numero")}, 0, QStringLiteral("Linea"),
-                                 VarArrayOf({Variant(tipo), doc}), VarArrayOf({Variant(QStringLiteral("=")), Variant(QStringLiteral("="))}));
-    }
     void SetUp() override
     {
-        DocumentosDbTest::SetUp();
+        DocumentosLineasDbTest::SetUp();
         // Glass 4 mm thick that pays the energy surcharge.
         ProductoConStock("VID", "3", {{"Grosor", 4.0}, {"RecargoEnergetico", 1}});
         ProductoConStock("VM6", "3", {{"MultiploAncho", 6.0}});
@@ -33,13 +25,9 @@ protected:
     // A new line of the quote with the product typed.
     void Linea(const char* producto)
     {
-        comp.reset();
-        Cargar(1, "00001");
-        comp->Lin()->Append();
+        LineaNuevaEn(1, "00001");
         L("Producto")->SetText(QString::fromLatin1(producto));
     }
-    void Teclear(const char* campo, const char* valor) { L(campo)->SetAsFloat(QString::fromLatin1(valor).toDouble()); }
-    QString Texto4(const char* campo) { return L(campo)->AsCurrency().ToSqlText(); }
 };
 
 TEST_F(MedidasDoc, ThePiecesAndTheirMeasuresGiveThePricedQuantity)
