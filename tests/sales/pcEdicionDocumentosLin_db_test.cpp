@@ -6,6 +6,7 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxUtilsCompany.h"
 #include "sales/salesOptions.h"
+#include "stock/dmMovimientos.h"
 
 #include "documentosLineasDbTest.h"
 
@@ -239,6 +240,27 @@ TEST_F(EdicionDocumentoLin, ThePickedBatchAndItsExpiryFillTheLine)
         EXPECT_EQ(L("NumeroSerie")->AsString(), QString::fromLatin1(k.NumeroSerie)) << k.Lote;
         EXPECT_EQ(L("FechaCaducidad")->IsNull() ? QDate() : L("FechaCaducidad")->AsDateTime().date(), k.Fecha) << k.Lote;
     }
+}
+
+// The stock row the line's rules read is the product's in the line's
+// warehouse, and is let go when the line is left.
+TEST_F(EdicionDocumentoLin, TheStockRowFollowsTheLinesWarehouse)
+{
+    Insert(QStringLiteral("Almacenes"), {{"Codigo", "AL2"}, {"Descripcion", "Segundo"}});
+    Insert(QStringLiteral("ProductosStocks"), {{"Producto", "P1"}, {"Almacen", "AL2"}, {"CosteMedio", 99.0}});
+    auto fila = [&] {
+        stock::TdcProductosStocks* s = comp->ProductosStocks();
+        if (!s->GetActive() || s->IsEmpty()) return QString();
+        return s->FieldByName(QStringLiteral("Producto"))->AsString() + u'/' +
+               s->FieldByName(QStringLiteral("Almacen"))->AsString();
+    };
+    LineaNueva(true);
+    L("Producto")->SetText(QStringLiteral("P1"));
+    EXPECT_EQ(fila(), QStringLiteral("P1/ALM"));
+    L("Almacen")->SetAsString(QStringLiteral("AL2"));
+    EXPECT_EQ(fila(), QStringLiteral("P1/AL2"));
+    comp->Lin()->Cancel();
+    EXPECT_EQ(fila(), QString());
 }
 
 TEST_F(EdicionDocumentoLin, TheAmountIsCopiedForIntrastat)
