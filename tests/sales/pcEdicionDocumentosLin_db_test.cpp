@@ -263,6 +263,27 @@ TEST_F(EdicionDocumentoLin, TheStockRowFollowsTheLinesWarehouse)
     EXPECT_EQ(fila(), QString());
 }
 
+// A variant product is applied again when an attribute changes: its
+// packages factor comes back; a plain product keeps what was typed.
+TEST_F(EdicionDocumentoLin, AnAttributeReappliesAVariantProduct)
+{
+    ProductoConStock("PVAR", "5", {{"DimVariantes", 2}, {"CantPorEnvase", 12.0}});
+    ProductoConStock("PLANO", "5", {{"CantPorEnvase", 12.0}});
+    const struct {
+        const char* Producto;
+        const char* CantPorEnvase;
+    } casos[] = {{"PVAR", "12"}, {"PLANO", "5"}};
+    for (const auto& k : casos) {
+        LineaNueva(true);
+        L("Producto")->SetText(QString::fromLatin1(k.Producto));
+        // The product's dimensions, as the product's copy onto the line gives them.
+        L("DimVariantes")->SetAsInteger(k.Producto == QByteArray("PVAR") ? 2 : 0);
+        Teclear("CantPorEnvase", "5");
+        L("Atributo1")->SetAsString(QStringLiteral("ROJO"));
+        EXPECT_EQ(Texto4("CantPorEnvase"), QString::fromLatin1(k.CantPorEnvase)) << k.Producto;
+    }
+}
+
 TEST_F(EdicionDocumentoLin, TheAmountIsCopiedForIntrastat)
 {
     LineaNueva(true);
