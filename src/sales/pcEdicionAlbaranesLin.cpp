@@ -27,19 +27,6 @@ namespace sales {
 
 namespace {
 
-// Runs body, then fin, also when body raises (the exception goes on).
-template <class Body, class Fin>
-void alblinFinally(Body body, Fin fin)
-{
-    try {
-        body();
-    } catch (...) {
-        fin();
-        throw;
-    }
-    fin();
-}
-
 // Whether the installation turns on LibreEntero1 from the units.
 bool alblinLibreEnteroPorUnidades()
 {
@@ -178,9 +165,9 @@ void TpcEdicionAlbaranesVentas::AplicarProducto()
     if (m_aplicandoProducto) return;
     LinCampo(QStringLiteral("PrecioCosteDL"))->SetAsCurrency(Money());
     if (EsLineaSinProducto()) return;
-    alblinFinally(
+    edicion::Finally(
         [this] {
-            alblinFinally(
+            edicion::Finally(
                 [this] {
                     m_aplicandoProducto = true;
                     const QString producto = LinCampo(QStringLiteral("Producto"))->AsString();

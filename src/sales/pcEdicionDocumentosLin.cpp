@@ -41,19 +41,6 @@ private:
     bool m_antes;
 };
 
-// Runs body, then fin, also when body raises (the exception goes on).
-template <class Body, class Fin>
-void doclinFinally(Body body, Fin fin)
-{
-    try {
-        body();
-    } catch (...) {
-        fin();
-        throw;
-    }
-    fin();
-}
-
 // A barcode's line or a weight barcode's, posted, and the next begun.
 edicion::TAccionesCodigo doclinAcciones(TpcEdicionDocumentosVentas& c)
 {
@@ -189,9 +176,9 @@ void TpcEdicionDocumentosVentas::AplicarProducto()
         LinCampo(QStringLiteral("PrecioCosteDL"))->SetAsCurrency(Money());
         return;
     }
-    doclinFinally(
+    edicion::Finally(
         [this] {
-            doclinFinally(
+            edicion::Finally(
                 [this] {
                     m_aplicandoProducto = true;
                     const QString producto = LinCampo(QStringLiteral("Producto"))->AsString();

@@ -23,6 +23,19 @@ class TqzBuscarPorEAN;
 
 namespace sales::edicion {
 
+// Runs body, then fin, also when body raises (the exception goes on).
+template <class Body, class Fin>
+void Finally(Body body, Fin fin)
+{
+    try {
+        body();
+    } catch (...) {
+        fin();
+        throw;
+    }
+    fin();
+}
+
 // A company weight barcode read with the company's layout: the product
 // code after the prefix and the weight that follows it.
 struct TEANPeso {
