@@ -80,22 +80,11 @@ void TpcEdicionAlbaranesVentas::InstalarReglasLineas()
         const QString codigo = f->AsString();
         if (!codigo.trimmed().isEmpty()) ValidarProducto(codigo);
     };
-    producto->OnChange = [this](TField* f) {
-        AplicarProducto();
-        m_productoAnterior = f->AsString();
-    };
-
+    edicion::InstalarReglasProducto(*m_lin, {[this] { AplicarProducto(); },
+                                             [this](const QString& codigo) { ValidarProducto(codigo); },
+                                             &m_aplicandoProducto, &m_productoAnterior});
     LinCampo(QStringLiteral("CodEAN"))->OnChange = [this](TField* f) { CambioCodEANLinea(f->AsString().trimmed()); };
-
-    for (const char* atributo : {"Atributo1", "Atributo2", "Atributo3"})
-        LinCampo(QString::fromLatin1(atributo))->OnChange = [this](TField*) {
-            if (m_aplicandoProducto) return;
-            if (LinCampo(QStringLiteral("DimVariantes"))->AsInteger() > 0) AplicarProducto();
-        };
-
-    TField* unidad = LinCampo(QStringLiteral("UnidadMedida"));
-    unidad->OnValidate = [this](TField*) { ValidarProducto(m_productoAnterior); };
-    unidad->OnChange = [this](TField*) { CambioUnidadMedidaLinea(); };
+    LinCampo(QStringLiteral("UnidadMedida"))->OnChange = [this](TField*) { CambioUnidadMedidaLinea(); };
 
     const bool libreEntero = alblinLibreEnteroPorUnidades();
     LinCampo(QStringLiteral("Cantidad"))->OnChange = [this](TField*) { CambioCantidadLinea(); };
@@ -206,21 +195,11 @@ void TpcEdicionAlbaranesVentas::AsignarLineaDesdeEAN(const QString& producto, co
 
 void TpcEdicionAlbaranesVentas::AsignarLineaDesdeEANPeso(const QString& codigo)
 {
-    const edicion::TEANPeso leido = edicion::LeerEANPeso(codigo);
     {
         TGuardaAlbaran guarda(m_asignandoCodigo);
-        LinCampo(QStringLiteral("Producto"))->SetAsString(leido.Producto);
-        LinCampo(QStringLiteral("CodEAN"))->SetAsString(codigo);
-        LinCampo(QStringLiteral("Unidades"))->SetAsCurrency(Money::FromInt(1));
-        LinCampo(QStringLiteral("Cantidad"))->SetAsCurrency(leido.Peso);
+        edicion::RellenarLineaEANPeso(*m_lin, codigo);
     }
-    m_lin->Post();
-    m_lin->Append();
-    try {
-        if (EnfocarColumnaLinea) EnfocarColumnaLinea(QString());
-    } catch (...) {
-    }
-    throw EAbort(QString());
+    edicion::TerminarLineaPorCodigo(*m_lin, EnfocarColumnaLinea);
 }
 
 // ------------------------------------------------------------ units and quantities

@@ -90,22 +90,11 @@ void TpcEdicionDocumentosVentas::InstalarReglasLineas()
         const QString codigo = f->AsString();
         if (!codigo.trimmed().isEmpty()) ValidarProducto(codigo);
     };
-    producto->OnChange = [this](TField* f) {
-        AplicarProducto();
-        m_productoAnterior = f->AsString();
-    };
-
+    edicion::InstalarReglasProducto(*m_lin, {[this] { AplicarProducto(); },
+                                             [this](const QString& codigo) { ValidarProducto(codigo); },
+                                             &m_aplicandoProducto, &m_productoAnterior});
     LinCampo(QStringLiteral("CodEAN"))->OnChange = [this](TField* f) { CambioCodEANLinea(f->AsString().trimmed()); };
-
-    for (const char* atributo : {"Atributo1", "Atributo2", "Atributo3"})
-        LinCampo(QString::fromLatin1(atributo))->OnChange = [this](TField*) {
-            if (m_aplicandoProducto) return;
-            if (LinCampo(QStringLiteral("DimVariantes"))->AsInteger() > 0) AplicarProducto();
-        };
-
-    TField* unidad = LinCampo(QStringLiteral("UnidadMedida"));
-    unidad->OnValidate = [this](TField*) { ValidarProducto(m_productoAnterior); };
-    unidad->OnChange = [this](TField*) { CambiarUnidadMedida(); };
+    LinCampo(QStringLiteral("UnidadMedida"))->OnChange = [this](TField*) { CambiarUnidadMedida(); };
 
     for (const char* cantidad : {"Cantidad", "Unidades"})
         LinCampo(QString::fromLatin1(cantidad))->OnValidate = [this](TField*) { ComprobarVinculoOP(false); };
@@ -209,29 +198,14 @@ void TpcEdicionDocumentosVentas::AnadirLineaPorEAN(const QString& producto, cons
 {
     TGuardaDocumento guarda(m_anadiendoPorCodigo);
     edicion::RellenarLineaEAN(*m_lin, {producto, unidadMedida, atributo1, atributo2, atributo3}, codEAN);
-    TerminarLineaPorCodigo();
+    edicion::TerminarLineaPorCodigo(*m_lin, EnfocarColumnaLinea);
 }
 
 void TpcEdicionDocumentosVentas::AnadirLineaPorEANPeso(const QString& codigo)
 {
-    const edicion::TEANPeso leido = edicion::LeerEANPeso(codigo);
     TGuardaDocumento guarda(m_anadiendoPorCodigo);
-    LinCampo(QStringLiteral("Producto"))->SetAsString(leido.Producto);
-    LinCampo(QStringLiteral("CodEAN"))->SetAsString(codigo);
-    LinCampo(QStringLiteral("Unidades"))->SetAsCurrency(Money::FromInt(1));
-    LinCampo(QStringLiteral("Cantidad"))->SetAsCurrency(leido.Peso);
-    TerminarLineaPorCodigo();
-}
-
-void TpcEdicionDocumentosVentas::TerminarLineaPorCodigo()
-{
-    m_lin->Post();
-    m_lin->Append();
-    try {
-        if (EnfocarColumnaLinea) EnfocarColumnaLinea(QString());
-    } catch (...) {
-    }
-    throw EAbort(QString());
+    edicion::RellenarLineaEANPeso(*m_lin, codigo);
+    edicion::TerminarLineaPorCodigo(*m_lin, EnfocarColumnaLinea);
 }
 
 // ------------------------------------------------------------ units and quantities

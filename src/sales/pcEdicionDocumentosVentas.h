@@ -382,8 +382,6 @@ private:
     stock::TqzBuscarPorEAN* BuscadorEAN();
     void TextoProductoLinea(TField* campo, const QString& texto);
     void CambioCodEANLinea(const QString& codigo);
-    // Posts the line made from a code, starts the next and ends the typing.
-    [[noreturn]] void TerminarLineaPorCodigo();
     bool AutoRellenarCantEnviar() const;
     bool EsAbono() const;
     void CambioCantidadLinea(TField* campo);

@@ -2,6 +2,7 @@
 
 #include "framework/data/kxCCC.h"
 #include "framework/data/kxDBComponent.h"
+#include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxStop.h"
 #include "framework/data/kxUtilsCompany.h"
@@ -85,6 +86,41 @@ void RellenarLineaEAN(const TkxDataComponent& lin, const TProductoEAN& producto,
     CampoLin(lin, "Atributo3")->SetAsString(producto.Atributo3);
     TField* cantidad = CampoLin(lin, "Cantidad");
     if (cantidad->AsCurrency().IsZero()) cantidad->SetAsCurrency(Money::FromInt(1));
+}
+
+void RellenarLineaEANPeso(const TkxDataComponent& lin, const QString& codigo)
+{
+    const TEANPeso leido = LeerEANPeso(codigo);
+    CampoLin(lin, "Producto")->SetAsString(leido.Producto);
+    CampoLin(lin, "CodEAN")->SetAsString(codigo);
+    CampoLin(lin, "Unidades")->SetAsCurrency(Money::FromInt(1));
+    CampoLin(lin, "Cantidad")->SetAsCurrency(leido.Peso);
+}
+
+void TerminarLineaPorCodigo(TkxDataComponent& lin, const std::function<void(const QString&)>& enfocarColumna)
+{
+    lin.Post();
+    lin.Append();
+    try {
+        if (enfocarColumna) enfocarColumna(QString());
+    } catch (...) {
+    }
+    throw EAbort(QString());
+}
+
+void InstalarReglasProducto(const TkxDataComponent& lin, const TReglasProducto& reglas)
+{
+    CampoLin(lin, "Producto")->OnChange = [reglas](TField* f) {
+        reglas.Aplicar();
+        *reglas.Anterior = f->AsString();
+    };
+    TField* dimensiones = CampoLin(lin, "DimVariantes");
+    for (const char* atributo : {"Atributo1", "Atributo2", "Atributo3"})
+        CampoLin(lin, atributo)->OnChange = [reglas, dimensiones](TField*) {
+            if (*reglas.Aplicando) return;
+            if (dimensiones->AsInteger() > 0) reglas.Aplicar();
+        };
+    CampoLin(lin, "UnidadMedida")->OnValidate = [reglas](TField*) { reglas.Validar(*reglas.Anterior); };
 }
 
 void ComprobarUnidadProducto(const TkxDataComponent& lin, products::TdcProductos& productos,

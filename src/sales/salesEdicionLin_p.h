@@ -71,6 +71,26 @@ void TextoProducto(const QString& texto, stock::TqzBuscarPorEAN& buscador, const
 // none.
 void RellenarLineaEAN(const TkxDataComponent& lin, const TProductoEAN& producto, const QString& codEAN);
 
+// The line of a company weight barcode: its product, the barcode, one unit
+// and the weight as the quantity.
+void RellenarLineaEANPeso(const TkxDataComponent& lin, const QString& codigo);
+// The line made from a code is posted, a new one appended, the grid sent to
+// its first column (an error there is ignored), and the typing ends with a
+// silent abort.
+[[noreturn]] void TerminarLineaPorCodigo(TkxDataComponent& lin, const std::function<void(const QString&)>& enfocarColumna);
+
+// What the product, attribute and unit rules of a line call back.
+struct TReglasProducto {
+    std::function<void()> Aplicar;
+    std::function<void(const QString& codigo)> Validar;
+    const bool* Aplicando = nullptr; // a product being applied
+    QString* Anterior = nullptr;     // the product when the line's editing began
+};
+// A changed product is applied and remembered; a changed attribute of a
+// variant product applies it again (not while one is being applied); a unit
+// is checked against the product the line had.
+void InstalarReglasProducto(const TkxDataComponent& lin, const TReglasProducto& reglas);
+
 // The unit a product takes on the line must exist for it: the product's
 // sales unit (its base unit when it has none) for a new product, the
 // line's unit for the same product again. The product is the current row
