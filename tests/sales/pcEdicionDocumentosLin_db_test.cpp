@@ -190,6 +190,26 @@ TEST_F(UnidadesMedida, AUnitTheProductDoesNotHaveIsRefused)
     EXPECT_EQ(L("UnidadMedida")->AsString(), QStringLiteral("CAJA"));
 }
 
+// A new product brings its sales unit (its base unit without one): a unit
+// other than the base must be one of the product's.
+TEST_F(UnidadesMedida, ANewProductsSalesUnitMustBeItsOwn)
+{
+    ProductoConStock("PBOLSA", "1", {{"UnidadMedidaBase", "UD"}, {"UnidadMedidaVenta", "BOLSA"}});
+    ProductoConStock("PBASE", "1", {{"UnidadMedidaBase", "UD"}, {"UnidadMedidaVenta", ""}});
+    ProductoConStock("PVENTA", "1", {{"UnidadMedidaBase", "UD"}, {"UnidadMedidaVenta", "CAJA"}});
+    Insert(QStringLiteral("ProductosUnidadesMed"), {{"Producto", "PVENTA"}, {"UnidadMedida", "CAJA"}, {"Cantidad", D("6")}});
+    const struct {
+        const char* Producto;
+        bool Aceptado;
+    } casos[] = {{"PBOLSA", false}, {"PBASE", true}, {"PVENTA", true}, {"PCJ", true}};
+    for (const auto& k : casos) {
+        LineaNueva(true);
+        const QString error = Resultado([&] { L("Producto")->SetText(QString::fromLatin1(k.Producto)); });
+        EXPECT_EQ(error.isEmpty(), k.Aceptado) << k.Producto << ": " << error.toStdString();
+        EXPECT_EQ(L("Producto")->AsString(), k.Aceptado ? QString::fromLatin1(k.Producto) : QString()) << k.Producto;
+    }
+}
+
 TEST_F(EdicionDocumentoLin, WhatIsInvoicedNeverExceedsWhatIsSent)
 {
     const struct {
