@@ -17,6 +17,7 @@
 #include "products/dmProductosVariantes.h"
 #include "products/pcConversiones.h"
 #include "sales/dmAlbaranesVentas.h"
+#include "sales/salesEdicionLin_p.h"
 #include "stock/dmMovimientos.h"
 #include "stock/qmStock.h"
 
@@ -25,21 +26,6 @@
 namespace sales {
 
 namespace {
-
-const QString kAlbLinSinCodigoBarras = QStringLiteral("No existe ningun Producto con el Código de Barras: %s");
-
-// Runs body, then fin, also when body raises (the exception goes on).
-template <class Body, class Fin>
-void alblinFinally(Body body, Fin fin)
-{
-    try {
-        body();
-    } catch (...) {
-        fin();
-        throw;
-    }
-    fin();
-}
 
 // Whether the installation turns on LibreEntero1 from the units.
 bool alblinLibreEnteroPorUnidades()
@@ -52,6 +38,15 @@ bool alblinEditando(const TkxDataComponent* dc)
 {
     const TDataSetState st = dc->GetState();
     return st == TDataSetState::Edit || st == TDataSetState::Insert;
+}
+
+// A barcode's line or a weight barcode's.
+edicion::TAccionesCodigo alblinAcciones(TpcEdicionAlbaranesVentas& c)
+{
+    return {[&c](const edicion::TProductoEAN& p, const QString& codEAN) {
+                c.AsignarLineaDesdeEAN(p.Producto, codEAN, p.Atributo3, p.Atributo2, p.Atributo1, p.UnidadMedida);
+            },
+            [&c](const QString& codigo) { c.AsignarLineaDesdeEANPeso(codigo); }};
 }
 
 } // namespace
@@ -85,22 +80,11 @@ void TpcEdicionAlbaranesVentas::InstalarReglasLineas()
         const QString codigo = f->AsString();
         if (!codigo.trimmed().isEmpty()) ValidarProducto(codigo);
     };
-    producto->OnChange = [this](TField* f) {
-        AplicarProducto();
-        m_productoAnterior = f->AsString();
-    };
-
+    edicion::InstalarReglasProducto(*m_lin, {[this] { AplicarProducto(); },
+                                             [this](const QString& codigo) { ValidarProducto(codigo); },
+                                             &m_aplicandoProducto, &m_productoAnterior});
     LinCampo(QStringLiteral("CodEAN"))->OnChange = [this](TField* f) { CambioCodEANLinea(f->AsString().trimmed()); };
-
-    for (const char* atributo : {"Atributo1", "Atributo2", "Atributo3"})
-        LinCampo(QString::fromLatin1(atributo))->OnChange = [this](TField*) {
-            if (m_aplicandoProducto) return;
-            if (LinCampo(QStringLiteral("DimVariantes"))->AsInteger() > 0) AplicarProducto();
-        };
-
-    TField* unidad = LinCampo(QStringLiteral("UnidadMedida"));
-    unidad->OnValidate = [this](TField*) { ValidarProducto(m_productoAnterior); };
-    unidad->OnChange = [this](TField*) { CambioUnidadMedidaLinea(); };
+    LinCampo(QStringLiteral("UnidadMedida"))->OnChange = [this](TField*) { CambioUnidadMedidaLinea(); };
 
     const bool libreEntero = alblinLibreEnteroPorUnidades();
     LinCampo(QStringLiteral("Cantidad"))->OnChange = [this](TField*) { CambioCantidadLinea(); };
@@ -110,16 +94,11 @@ void TpcEdicionAlbaranesVentas::InstalarReglasLineas()
     };
     LinCampo(QStringLiteral("Envases"))->OnChange = [this](TField*) { CambioEnvasesLinea(); };
     TField* cantPorEnvase = LinCampo(QStringLiteral("CantPorEnvase"));
-    cantPorEnvase->OnValidate = [this](TField* f) {
-        if (f->AsFloat() < 0) RaiseFieldError(f, QStringLiteral("Valor Incorrecto"), LinCampo(QStringLiteral("Producto")));
-    };
+    cantPorEnvase->OnValidate = [this](TField* f) { edicion::ValidarCantPorEnvase(*m_lin, f); };
     cantPorEnvase->OnChange = [this](TField*) {
         if (!m_aplicandoProducto) CambioEnvasesLinea();
     };
-    LinCampo(QStringLiteral("Importe"))->OnChange = [this](TField* f) {
-        LinCampo(QStringLiteral("IntrastatImporteFacturado"))->SetAsCurrency(f->AsCurrency());
-        LinCampo(QStringLiteral("IntrastatValorEstadistico"))->SetAsCurrency(f->AsCurrency());
-    };
+    LinCampo(QStringLiteral("Importe"))->OnChange = [this](TField*) { edicion::ImporteIntrastat(*m_lin); };
     LinCampo(QStringLiteral("Almacen"))->OnChange = [this](TField* f) {
         if (m_recalculandoLineas) return;
         const QString codigo = LinCampo(QStringLiteral("Producto"))->AsString();
@@ -151,43 +130,14 @@ void TpcEdicionAlbaranesVentas::CargarProducto(const QString& producto, const QS
 
 void TpcEdicionAlbaranesVentas::TextoProductoLinea(TField* campo, const QString& texto)
 {
-    if (!m_asignandoCodigo) {
-        const QString lector = masters::RegistroEmpresaActiva().TPVCharLectorOptico;
-        if (!lector.isEmpty() && texto.startsWith(lector)) {
-            const QString codigo = texto.mid(1, 20);
-            if (!BuscarEAN()->Buscar(codigo)) RaiseStopFmt(kAlbLinSinCodigoBarras, {Variant(codigo)});
-            const auto atributos = products::SplitClaveVariante(m_buscarEAN->ClaveVariante());
-            AsignarLineaDesdeEAN(m_buscarEAN->Producto(), texto, atributos[2], atributos[1], atributos[0],
-                                 m_buscarEAN->UnidadMedida());
-        }
-        if (IsValidEAN(texto)) {
-            const QString codigo = texto.trimmed();
-            if (IsCompanyEan13(codigo)) AsignarLineaDesdeEANPeso(codigo);
-            if (BuscarEAN()->Buscar(codigo)) {
-                const auto atributos = products::SplitClaveVariante(m_buscarEAN->ClaveVariante());
-                AsignarLineaDesdeEAN(m_buscarEAN->Producto(), codigo, atributos[2], atributos[1], atributos[0],
-                                     m_buscarEAN->UnidadMedida());
-            }
-        }
-    }
+    if (!m_asignandoCodigo) edicion::TextoProducto(texto, *BuscarEAN(), alblinAcciones(*this));
     campo->SetAsString(texto);
 }
 
 void TpcEdicionAlbaranesVentas::CambioCodEANLinea(const QString& codigo)
 {
     if (m_asignandoCodigo || m_aplicandoProducto || codigo.isEmpty()) return;
-    if (IsCompanyEan13(codigo)) AsignarLineaDesdeEANPeso(codigo);
-    if (BuscarEAN()->Buscar(codigo)) {
-        const auto atributos = products::SplitClaveVariante(m_buscarEAN->ClaveVariante());
-        AsignarLineaDesdeEAN(m_buscarEAN->Producto(), codigo, atributos[2], atributos[1], atributos[0],
-                             m_buscarEAN->UnidadMedida());
-    }
-    if (GetProductos()->SelectByPK(Variant(codigo))) {
-        const auto atributos = products::SplitClaveVariante(m_buscarEAN->ClaveVariante());
-        AsignarLineaDesdeEAN(codigo, codigo, atributos[2], atributos[1], atributos[0],
-                             m_productos->FieldByName(QStringLiteral("UnidadMedidaVenta"))->AsString());
-    }
-    RaiseStopFmt(kAlbLinSinCodigoBarras, {Variant(codigo)});
+    edicion::CodigoBarrasTecleado(codigo, *BuscarEAN(), *GetProductos(), alblinAcciones(*this));
 }
 
 void TpcEdicionAlbaranesVentas::ValidarProducto(const QString& producto)
@@ -196,16 +146,7 @@ void TpcEdicionAlbaranesVentas::ValidarProducto(const QString& producto)
     TGuardaAlbaran guarda(m_validandoProducto);
     CargarProducto(producto, LinCampo(QStringLiteral("Almacen"))->AsString());
     m_productos->ConfirmProductoWarnings();
-    const QString base = m_productos->FieldByName(QStringLiteral("UnidadMedidaBase"))->AsString();
-    QString unidad;
-    if (producto != m_productoAnterior) {
-        unidad = m_productos->FieldByName(QStringLiteral("UnidadMedidaVenta"))->AsString();
-        if (unidad.trimmed().isEmpty()) unidad = base;
-    } else {
-        unidad = LinCampo(QStringLiteral("UnidadMedida"))->AsString();
-    }
-    if (!unidad.trimmed().isEmpty() && unidad != base)
-        GetUnidadesMed()->SelectByPKOrRaise(VarArrayOf({Variant(producto), Variant(unidad)}));
+    edicion::ComprobarUnidadProducto(*m_lin, *m_productos, *GetUnidadesMed(), producto, m_productoAnterior);
 }
 
 void TpcEdicionAlbaranesVentas::AplicarProducto()
@@ -213,9 +154,9 @@ void TpcEdicionAlbaranesVentas::AplicarProducto()
     if (m_aplicandoProducto) return;
     LinCampo(QStringLiteral("PrecioCosteDL"))->SetAsCurrency(Money());
     if (EsLineaSinProducto()) return;
-    alblinFinally(
+    edicion::Finally(
         [this] {
-            alblinFinally(
+            edicion::Finally(
                 [this] {
                     m_aplicandoProducto = true;
                     const QString producto = LinCampo(QStringLiteral("Producto"))->AsString();
@@ -225,23 +166,10 @@ void TpcEdicionAlbaranesVentas::AplicarProducto()
                         AssignTipoIVAAlbaranLin(*m_cab, *m_lin, *m_productos);
                     }
                     AsignarCosteLinea();
-                    const QString unidad = LinCampo(QStringLiteral("UnidadMedida"))->AsString();
-                    if (!unidad.trimmed().isEmpty() &&
-                        GetUnidadesMed()->SelectByPK(VarArrayOf({Variant(producto), Variant(unidad)}))) {
-                        LinCampo(QStringLiteral("CantPorEnvase"))->SetAsFloat(m_unidadesMed->GetCantPorEnvase());
-                        LinCampo(QStringLiteral("CantPorUnidadMedida"))->SetAsCurrency(m_unidadesMed->GetCantidad());
-                    } else {
-                        LinCampo(QStringLiteral("CantPorUnidadMedida"))->SetAsCurrency(Money());
-                        LinCampo(QStringLiteral("CantPorEnvase"))
-                            ->SetAsFloat(m_productos->FieldByName(QStringLiteral("CantPorEnvase"))->AsFloat());
-                    }
-                    if (CabCampo(QStringLiteral("AplicarIPV"))->AsInteger() == 1)
-                        LinCampo(QStringLiteral("IPV"))
-                            ->SetAsCurrency(m_productos->FieldByName(QStringLiteral("IPV"))->AsCurrency());
+                    edicion::AsignarFactoresUnidad(*m_lin, *m_productos, *GetUnidadesMed());
+                    edicion::IPVDeProducto(*m_lin, *m_cab, *m_productos);
                     BuscarPrecioLinea();
-                    for (const char* peso : {"PesoBruto", "PesoNeto", "Volumen"})
-                        LinCampo(QString::fromLatin1(peso))
-                            ->SetValue(m_productos->FieldByName(QString::fromLatin1(peso))->Value());
+                    edicion::PesosDeProducto(*m_lin, *m_productos);
                     if (LinCampo(QStringLiteral("FacturacionPor"))->AsInteger() > 0) CalcularMedidas();
                 },
                 [this] {
@@ -259,15 +187,7 @@ void TpcEdicionAlbaranesVentas::AsignarLineaDesdeEAN(const QString& producto, co
 {
     {
         TGuardaAlbaran guarda(m_asignandoCodigo);
-        LinCampo(QStringLiteral("Producto"))->SetAsString(producto);
-        LinCampo(QStringLiteral("CodEAN"))->SetAsString(codEAN);
-        // A product's own barcode names no unit: the line keeps the product's.
-        if (!unidadMedida.trimmed().isEmpty()) LinCampo(QStringLiteral("UnidadMedida"))->SetAsString(unidadMedida);
-        LinCampo(QStringLiteral("Atributo1"))->SetAsString(atributo1);
-        LinCampo(QStringLiteral("Atributo2"))->SetAsString(atributo2);
-        LinCampo(QStringLiteral("Atributo3"))->SetAsString(atributo3);
-        TField* cantidad = LinCampo(QStringLiteral("Cantidad"));
-        if (cantidad->AsCurrency().IsZero()) cantidad->SetAsCurrency(Money::FromInt(1));
+        edicion::RellenarLineaEAN(*m_lin, {producto, unidadMedida, atributo1, atributo2, atributo3}, codEAN);
     }
     if (EnfocarColumnaLinea) EnfocarColumnaLinea(QStringLiteral("Cantidad"));
     throw EAbort(QString());
@@ -275,32 +195,11 @@ void TpcEdicionAlbaranesVentas::AsignarLineaDesdeEAN(const QString& producto, co
 
 void TpcEdicionAlbaranesVentas::AsignarLineaDesdeEANPeso(const QString& codigo)
 {
-    const masters::TqzRegistroEmpresaActiva& empresa = masters::RegistroEmpresaActiva();
-    const int prefijo = static_cast<int>(empresa.EANPesoDigitosPrefijo.size());
-    const int largoCodigo = std::max<int>(0, empresa.EANPesoCodigoLong);
-    const QString producto = codigo.mid(prefijo, largoCodigo);
-    const QString pesoTexto = codigo.mid(prefijo + largoCodigo, std::max<int>(0, empresa.EANPesoPesoLong));
-    // The separator goes before the character at the decimal position.
-    const int enteros = std::clamp<int>(empresa.EANPesoPesoPosDecimales - 1, 0, static_cast<int>(pesoTexto.size()));
-    const QString entera = pesoTexto.left(enteros);
-    const QString decimales = pesoTexto.mid(enteros);
-    const Money peso = Money::FromSqlText(QStringLiteral("%1.%2").arg(entera.isEmpty() ? QStringLiteral("0") : entera,
-                                                                      decimales.isEmpty() ? QStringLiteral("0") : decimales))
-                           .value_or(Money());
     {
         TGuardaAlbaran guarda(m_asignandoCodigo);
-        LinCampo(QStringLiteral("Producto"))->SetAsString(producto);
-        LinCampo(QStringLiteral("CodEAN"))->SetAsString(codigo);
-        LinCampo(QStringLiteral("Unidades"))->SetAsCurrency(Money::FromInt(1));
-        LinCampo(QStringLiteral("Cantidad"))->SetAsCurrency(peso);
+        edicion::RellenarLineaEANPeso(*m_lin, codigo);
     }
-    m_lin->Post();
-    m_lin->Append();
-    try {
-        if (EnfocarColumnaLinea) EnfocarColumnaLinea(QString());
-    } catch (...) {
-    }
-    throw EAbort(QString());
+    edicion::TerminarLineaPorCodigo(*m_lin, EnfocarColumnaLinea);
 }
 
 // ------------------------------------------------------------ units and quantities
@@ -309,19 +208,10 @@ void TpcEdicionAlbaranesVentas::CambioUnidadMedidaLinea()
 {
     // A product being applied sets its unit and then its own factors.
     if (m_aplicandoProducto) return;
-    const double envaseAnterior = LinCampo(QStringLiteral("CantPorEnvase"))->AsFloat();
-    const double unidadAnterior = LinCampo(QStringLiteral("CantPorUnidadMedida"))->AsCurrency().ToDouble();
-    const double factorAnterior = envaseAnterior != 0 ? envaseAnterior : unidadAnterior;
+    const double factorAnterior = edicion::FactorUnidad(*m_lin);
     const Money unidades = LinCampo(QStringLiteral("Unidades"))->AsCurrency();
     AplicarProducto();
-    const double cantPorEnvase = LinCampo(QStringLiteral("CantPorEnvase"))->AsFloat();
-    const Money cantPorUnidad = LinCampo(QStringLiteral("CantPorUnidadMedida"))->AsCurrency();
-    if (cantPorEnvase != 0 && cantPorEnvase != factorAnterior)
-        LinCampo(QStringLiteral("Envases"))->SetAsFloat(unidades.ToDouble() / cantPorEnvase);
-    else if (!cantPorUnidad.IsZero() && cantPorUnidad.ToDouble() != factorAnterior)
-        LinCampo(QStringLiteral("Cantidad"))->SetAsCurrency(unidades / cantPorUnidad);
-    else
-        LinCampo(QStringLiteral("Cantidad"))->SetAsCurrency(unidades);
+    edicion::AjustarANuevaUnidad(*m_lin, unidades, factorAnterior);
 }
 
 void TpcEdicionAlbaranesVentas::CambioCantidadLinea()
@@ -374,10 +264,7 @@ void TpcEdicionAlbaranesVentas::CambioEnvasesLinea()
 
 void TpcEdicionAlbaranesVentas::CantidadesIntrastatLinea()
 {
-    const Money cantidad = LinCampo(QStringLiteral("Cantidad"))->AsCurrency();
-    const Money unidades = LinCampo(QStringLiteral("Unidades"))->AsCurrency();
-    LinCampo(QStringLiteral("IntrastatMasaNeta"))->SetAsCurrency(cantidad);
-    LinCampo(QStringLiteral("IntrastatUnidadSuplementaria"))->SetAsCurrency(unidades != cantidad ? unidades : Money());
+    edicion::CantidadesIntrastat(*m_lin, "Cantidad", "Unidades");
 }
 
 void TpcEdicionAlbaranesVentas::CalcularLibreEnteroLinea()
@@ -443,11 +330,7 @@ void TpcEdicionAlbaranesVentas::SeleccionarLote()
     QString lote;
     QDate caducidad;
     if (!ElegirLote || !ElegirLote(producto, LinCampo(QStringLiteral("Almacen"))->AsString(), lote, caducidad)) return;
-    if (!alblinEditando(m_lin)) m_lin->Edit();
-    LinCampo(QStringLiteral("NumeroSerie"))->SetAsString(lote);
-    TField* fecha = LinCampo(QStringLiteral("FechaCaducidad"));
-    if (caducidad.isValid()) fecha->SetAsDateTime(QDateTime(caducidad, QTime(0, 0)));
-    else fecha->Clear();
+    edicion::AsignarLote(*m_lin, lote, caducidad);
 }
 
 void TpcEdicionAlbaranesVentas::BuscarProducto()

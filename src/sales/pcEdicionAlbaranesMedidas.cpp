@@ -7,6 +7,7 @@
 #include "products/kxCristales.h"
 #include "products/kxPrecios.h"
 #include "sales/dmAlbaranesVentas.h"
+#include "sales/salesEdicionMedidas_p.h"
 
 namespace sales {
 
@@ -14,8 +15,6 @@ namespace {
 
 const char* const kAlbMedCampos[] = {"FacturacionPor", "MedidaAncho", "MedidaAlto", "ManufacturaAncho", "ManufacturaAlto"};
 
-// Money of a measure times a price, as a currency value.
-Money albmedProducto(double medida, Money precio) { return Money::FromDouble(medida * precio.ToDouble()); }
 
 } // namespace
 
@@ -30,15 +29,7 @@ void TpcEdicionAlbaranesVentas::InstalarReglasMedidas()
 }
 
 // The product of the line in Productos, read again when another is loaded.
-void TpcEdicionAlbaranesVentas::ProductoDeLinea()
-{
-    const QString producto = LinCampo(QStringLiteral("Producto"))->AsString();
-    products::TdcProductos* productos = GetProductos();
-    if (productos->GetActive() && !productos->IsEmpty() &&
-        productos->FieldByName(QStringLiteral("Codigo"))->AsString().compare(producto, Qt::CaseInsensitive) == 0)
-        return;
-    productos->SelectByPKOrRaise(Variant(producto));
-}
+void TpcEdicionAlbaranesVentas::ProductoDeLinea() { edicion::ProductoDeLinea(*m_lin, *GetProductos()); }
 
 void TpcEdicionAlbaranesVentas::CalcularMedidas()
 {
@@ -48,22 +39,12 @@ void TpcEdicionAlbaranesVentas::CalcularMedidas()
     TGuardaAlbaran guarda(m_calculandoMedidas);
     if (!m_cristal) m_cristal = new products::TkxCalculoMultiplesCristal(this);
     const bool libre = EsLineaSinProducto();
-    m_cristal->SetMedidaA(LinCampo(QStringLiteral("MedidaAncho"))->AsFloat());
-    m_cristal->SetMedidaB(LinCampo(QStringLiteral("MedidaAlto"))->AsFloat());
     double grosor = 0;
-    if (libre) {
-        m_cristal->SetMultiploA(1);
-        m_cristal->SetMultiploB(1);
-        m_cristal->SetSuperficieMinima(0);
-    } else {
+    if (!libre) {
         ProductoDeLinea();
-        m_cristal->SetMultiploA(m_productos->FieldByName(QStringLiteral("MultiploAncho"))->AsFloat());
-        m_cristal->SetMultiploB(m_productos->FieldByName(QStringLiteral("MultiploAlto"))->AsFloat());
-        m_cristal->SetSuperficieMinima(m_productos->FieldByName(QStringLiteral("MinimoAFacturar"))->AsFloat());
         grosor = m_productos->FieldByName(QStringLiteral("Grosor"))->AsFloat();
     }
-    m_cristal->SetCantosA(LinCampo(QStringLiteral("ManufacturaAncho"))->AsInteger());
-    m_cristal->SetCantosB(LinCampo(QStringLiteral("ManufacturaAlto"))->AsInteger());
+    edicion::CargarCalculadora(*m_cristal, *m_lin, libre ? nullptr : m_productos);
 
     TField* cantidad = LinCampo(QStringLiteral("Cantidad"));
     TField* pesoBruto = LinCampo(QStringLiteral("PesoBruto"));
@@ -78,7 +59,7 @@ void TpcEdicionAlbaranesVentas::CalcularMedidas()
         if (!LinCampo(QStringLiteral("PrecioVenta"))->AsCurrency().IsZero())
             cantidad->SetAsCurrency(CantidadPorMedida(unidades, superficie));
         else
-            cantidad->SetAsCurrency(albmedProducto(superficie, unidades));
+            cantidad->SetAsCurrency(Money::FromDouble(superficie * unidades.ToDouble()));
         pesoBruto->SetAsFloat(libre ? 0 : products::CalcPesoCristal(superficie, grosor));
         LinCampo(QStringLiteral("ManufacturaAncho"))->SetAsInteger(0);
         LinCampo(QStringLiteral("ManufacturaAlto"))->SetAsInteger(0);
@@ -98,31 +79,10 @@ void TpcEdicionAlbaranesVentas::CalcularMedidas()
 
 Money TpcEdicionAlbaranesVentas::CantidadPorMedida(Money unidades, double medida)
 {
-    QList<Money> dtos;
-    for (const char* dto : {"DtoLinea1", "DtoLinea2", "DtoLinea3", "DtoCantidad", "DtoCliente"})
-        dtos << LinCampo(QString::fromLatin1(dto))->AsCurrency();
-    const Money neto =
-        products::ApplyDescuentosRounded(4, dtos, LinCampo(QStringLiteral("PrecioVenta"))->AsCurrency(), Money());
-    if (unidades.IsZero() || neto.IsZero()) return Money();
-    const int decimales = std::clamp(CabCampo(QStringLiteral("MonedaDecimales"))->AsInteger(), 0, 4);
-    const Money pieza = albmedProducto(medida, neto).Rounded(decimales);
-    const Money importe = unidades * pieza;
-    const QString texto = QString::number(importe.ToDouble() / neto.ToDouble(), 'f', 4);
-    return Money::FromSqlText(texto).value_or(Money());
+    return edicion::CantidadEquivalente(*m_lin, *m_cab, unidades, medida);
 }
 
-void TpcEdicionAlbaranesVentas::ValidarMedidas(TField* campo)
-{
-    const int por = LinCampo(QStringLiteral("FacturacionPor"))->AsInteger();
-    if (por >= 2) return;
-    QList<const char*> nulos{"ManufacturaAncho", "ManufacturaAlto"};
-    if (por < 1) nulos = {"MedidaAncho", "MedidaAlto", "ManufacturaAncho", "ManufacturaAlto"};
-    for (const char* nombre : nulos) {
-        TField* f = LinCampo(QString::fromLatin1(nombre));
-        if (f->AsFloat() != 0) RaiseFieldError(f, QStringLiteral("Valor Incorrecto"), LinCampo(QStringLiteral("Linea")));
-    }
-    Q_UNUSED(campo);
-}
+void TpcEdicionAlbaranesVentas::ValidarMedidas(TField*) { edicion::ValidarMedidasLinea(*m_lin); }
 
 void TpcEdicionAlbaranesVentas::CalcularRecargoEnergetico()
 {
@@ -133,13 +93,7 @@ void TpcEdicionAlbaranesVentas::CalcularRecargoEnergetico()
         return;
     }
     ProductoDeLinea();
-    ipv->SetAsCurrency(Money());
-    if (m_productos->FieldByName(QStringLiteral("RecargoEnergetico"))->AsInteger() == 1 &&
-        !LinCampo(QStringLiteral("PrecioVenta"))->AsCurrency().IsZero()) {
-        const double tasa = CabCampo(QStringLiteral("RecargoEnergetico"))->AsFloat();
-        const double peso = LinCampo(QStringLiteral("PesoBruto"))->AsFloat();
-        ipv->SetAsCurrency(Money::FromDouble(tasa * peso).Rounded(2));
-    }
+    ipv->SetAsCurrency(edicion::RecargoEnergeticoLinea(*m_lin, *m_cab, *m_productos));
 }
 
 } // namespace sales

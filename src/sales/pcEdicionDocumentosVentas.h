@@ -399,6 +399,19 @@ private:
     // @@datos-private
 
     // ----- lines (pcEdicionDocumentosLin.cpp) ------------------------------
+    stock::TqzBuscarPorEAN* BuscadorEAN();
+    void TextoProductoLinea(TField* campo, const QString& texto);
+    void CambioCodEANLinea(const QString& codigo);
+    bool AutoRellenarCantEnviar() const;
+    bool EsAbono() const;
+    void CambioCantidadLinea(TField* campo);
+    void CambioUnidadesLinea(TField* campo);
+    void CambioCantAEnviarLinea(TField* campo);
+    void CambioUnidadesAEnviarLinea(TField* campo);
+    void CambioEnvasesLinea();
+    void CambioEnvasesAEnviarLinea();
+    void ValidarCantAFacturar(TField* campo);
+    void CantidadesIntrastatLinea();
     // @@lin-private
 
     // ----- measures (pcEdicionDocumentosMedidas.cpp) -----------------------
