@@ -1,10 +1,41 @@
+// The totals record of a quote or order as stored, and the invoiced
+// customer's credit against the document's growth.
 #include "sales/pcEdicionDocumentosVentas.h"
 
+#include "framework/data/kxDBComponent.h"
+#include "framework/data/kxFields.h"
 #include "framework/data/kxMoney.h"
+#include "sales/dmDocumentosVentas.h"
+#include "sales/kxTotalesFra.h"
+#include "sales/pcCreditoClientes.h"
+#include "sales/qzDesglosarBases.h"
+#include "sales/salesEdicionControl_p.h"
+#include "sales/salesOptions.h"
 
 namespace sales {
 
-void TpcEdicionDocumentosVentas::CalcularTotales() {}
-void TpcEdicionDocumentosVentas::ComprobarCredito(Money importe) {}
+void TpcEdicionDocumentosVentas::CalcularTotales()
+{
+    const TTotalesDocumento t = CalcularTotalesDocumento(*m_cab, *m_totales, [this](const QString& numero) {
+        m_desglosarBases->Execute(numero, CabCampo(QStringLiteral("TipoDoc"))->AsInteger(), *m_totales);
+    });
+    SetVariable(QStringLiteral("SumaImportes"), t.SumaImportes);
+    SetVariable(QStringLiteral("SumaSuplidos"), t.SumaSuplidos);
+    SetVariable(QStringLiteral("ImporteIVA"), t.ImporteIVA);
+    SetVariable(QStringLiteral("TotalConIVA"), t.TotalConIVA);
+    SetVariable(QStringLiteral("CosteTotal"), t.CosteTotal);
+    SetVariable(QStringLiteral("MargenTotal"), t.MargenTotal);
+    SetVariable(QStringLiteral("BeneficioTotal"), t.BeneficioTotal);
+}
+
+// Once a check has passed, the credit left is kept and a line post only
+// takes its amount from it, without reading the customer's pending amounts
+// again (salesEdicionControl_p.h).
+void TpcEdicionDocumentosVentas::ComprobarCredito(Money importe)
+{
+    if (!SalesOptions().AvisaLimiteCredito) return;
+    sales::AcumularCredito(*m_credito, m_creditoConocido, m_creditoCliente, m_creditoLibre,
+                           CabCampo(QStringLiteral("FraCliente"))->AsInteger(), importe);
+}
 
 } // namespace sales
