@@ -22,6 +22,7 @@ protected:
         savedProductsOpt = products::ProductsOptions();
         savedLoggedIn = Session().UserLoggedIn;
         savedChangePrices = Session().UserCanChangePrices;
+        savedRestricted = Session().UserRestrictedAreaAccess;
     }
     void TearDown() override
     {
@@ -30,6 +31,7 @@ protected:
         products::ProductsOptions() = savedProductsOpt;
         Session().UserLoggedIn = savedLoggedIn;
         Session().UserCanChangePrices = savedChangePrices;
+        Session().UserRestrictedAreaAccess = savedRestricted;
         DocumentosDbTest::TearDown();
     }
 
@@ -83,6 +85,7 @@ protected:
         L("PrecioVenta")->SetAsCurrency(precio);
         L("TipoIVA")->SetAsString(QStringLiteral("G21"));
         L("IVA")->SetAsCurrency(Money::FromInt(21));
+        L("ImporteSuplidos")->SetAsCurrency(Money());
         L("GrupoContable")->SetAsString(QStringLiteral("GC"));
         const Money importe = cantidad * precio;
         L("Importe")->SetAsCurrency(importe);
@@ -121,7 +124,8 @@ protected:
     // The stored line numbers with their products, "Linea|Producto".
     QStringList Numeros(int tipo, const char* numero)
     {
-        return Rows(QStringLiteral("SELECT Linea, Producto FROM DocumentosVentasLin WHERE Empresa = 1 AND TipoDoc = %1 "
+        return Rows(QStringLiteral("SELECT Linea, COALESCE(Producto, '') FROM DocumentosVentasLin WHERE Empresa = 1 "
+                                   "AND TipoDoc = %1 "
                                    "AND Numero = '%2' ORDER BY Linea")
                         .arg(tipo)
                         .arg(QString::fromLatin1(numero)));
@@ -131,4 +135,5 @@ protected:
     products::TProductsOptions savedProductsOpt;
     bool savedLoggedIn = false;
     bool savedChangePrices = false;
+    bool savedRestricted = false;
 };

@@ -102,8 +102,8 @@ TEST_F(DocumentosCredito, AnOrderLineChecksItsGrowthAQuoteNothing)
         Exec(QStringLiteral("DELETE FROM DocumentosVentasCab"));
         NuevoDocumento(c.tipo, "00001", 1);
         NuevoDocumento(2, "00002", 1); // the order of 605 the credit already serves
-        NuevaLineaDoc(2, "00002", 10000, "P1", "1", "500");
-        if (c.precioAnterior) NuevaLineaDoc(c.tipo, "00001", 10000, "P1", "1", "500");
+        NuevaLineaDoc(2, "00002", 10000, "P1", "1", "500", {{"ImporteSuplidos", D("0")}});
+        if (c.precioAnterior) NuevaLineaDoc(c.tipo, "00001", 10000, "P1", "1", "500", {{"ImporteSuplidos", D("0")}});
         comp.reset();
         Preparar(c.tipo, "00001");
         if (c.precioAnterior) {
@@ -123,6 +123,7 @@ TEST_F(DocumentosCredito, GoingOnIsRememberedUntilADocumentIsOpened)
 {
     NuevoDocumento(2, "00001", 1);
     Preparar(2, "00001");
+    Session().UserRestrictedAreaAccess = true; // may go on
     TkxScriptedQuestions preguntas;
     preguntas.Answers = {2}; // "Seguir con la operación"
     Rellenar(QStringLiteral("P1"), Money::FromInt(1), Money::FromInt(1000));
