@@ -112,11 +112,9 @@ void TpcEdicionAlbaranesVentas::LinBeforePost()
 {
     auto campo = [this](const char* nombre) { return LinCampo(QString::fromLatin1(nombre)); };
     auto cur = [&](const char* nombre) { return campo(nombre)->AsCurrency(); };
-    const QString kVacio = QStringLiteral("No puede quedarse sin rellenar.");
 
     // 1. A customer discount on a line with neither quantity nor price goes.
-    if (!cur("DtoCliente").IsZero() && cur("Cantidad").IsZero() && cur("PrecioVenta").IsZero())
-        campo("DtoCliente")->SetAsCurrency(Money());
+    QuitarDtoClienteSinImporte(*m_lin);
     // 2. Bulk rewrites store their lines without the checks.
     if (m_recalculandoLineas) return;
 
@@ -132,15 +130,10 @@ void TpcEdicionAlbaranesVentas::LinBeforePost()
         throw EStop(QStringLiteral("En Esta serie solo se permiten Abonos"));
 
     // 4 to 6. Required fields.
-    const int regimen = CabCampo(QStringLiteral("RegimenIVA"))->AsInteger();
-    if (!precio.IsZero() && regimen != 2 && regimen != 4 && regimen != 5 && regimen != 6 &&
-        campo("TipoIVA")->AsString().trimmed().isEmpty())
-        RaiseFieldError(campo("TipoIVA"), kVacio, producto);
-    if (lineaProducto && campo("Almacen")->AsString().trimmed().isEmpty())
-        RaiseFieldError(campo("Almacen"), kVacio, producto);
+    ExigirTipoIVALinea(*m_lin, CabCampo(QStringLiteral("RegimenIVA"))->AsInteger());
+    if (lineaProducto) ExigirCampoLinea(*m_lin, "Almacen");
     if (!precio.IsZero()) {
-        if (campo("GrupoContable")->AsString().trimmed().isEmpty())
-            RaiseFieldError(campo("GrupoContable"), kVacio, producto);
+        ExigirCampoLinea(*m_lin, "GrupoContable");
         if (cantidad.IsZero()) RaiseFieldError(campo("Cantidad"), QStringLiteral("No puede ser 0"), producto);
     }
 
@@ -180,12 +173,7 @@ void TpcEdicionAlbaranesVentas::LinBeforePost()
     ComprobarMargenMinimo(*m_lin, lineaProducto, cur("CALMargen"), vinculo == 3 || vinculo == 4);
 
     // 12. Credit: only the change of the line's VAT-inclusive amount.
-    TField* importeConIVA = campo("ImporteConIVA");
-    const Variant anterior = importeConIVA->OldValue();
-    if (insertando || anterior.IsEmpty())
-        AcumularCredito(importeConIVA->AsCurrency());
-    else
-        AcumularCredito(importeConIVA->AsCurrency() - anterior.ToMoney());
+    AcumularCredito(CrecimientoImporteLinea(*m_lin));
 
     // 13. The associated or alternative product offered after a new line.
     if (insertando) {

@@ -34,15 +34,9 @@ QString albtotLetraSerie(int serie)
 // The totals of the note as stored: one grouped query by VAT and surcharge.
 void TpcEdicionAlbaranesVentas::CalcularTotales()
 {
-    const TTotalesDocumento t = CalcularTotalesDocumento(
-        *m_cab, *m_totales, [this](const QString& numero) { m_desglosarBases->Execute(numero, *m_totales); });
-    SetVariable(QStringLiteral("SumaImportes"), t.SumaImportes);
-    SetVariable(QStringLiteral("SumaSuplidos"), t.SumaSuplidos);
-    SetVariable(QStringLiteral("ImporteIVA"), t.ImporteIVA);
-    SetVariable(QStringLiteral("TotalAlbaranConIVA"), t.TotalConIVA);
-    SetVariable(QStringLiteral("CosteTotal"), t.CosteTotal);
-    SetVariable(QStringLiteral("MargenTotal"), t.MargenTotal);
-    SetVariable(QStringLiteral("BeneficioTotal"), t.BeneficioTotal);
+    CalcularTotalesDocumento(
+        *m_cab, *m_totales, [this](const QString& numero) { m_desglosarBases->Execute(numero, *m_totales); },
+        QStringLiteral("TotalAlbaranConIVA"), [this](const QString& nombre, Money valor) { SetVariable(nombre, valor); });
 }
 
 // The customer's credit against the change of the note: the credit left

@@ -92,35 +92,26 @@ void TpcEdicionDocumentosVentas::LinBeforePost()
 {
     auto campo = [this](const char* nombre) { return LinCampo(QString::fromLatin1(nombre)); };
     auto cur = [&](const char* nombre) { return campo(nombre)->AsCurrency(); };
-    const QString kVacio = QStringLiteral("No puede quedarse sin rellenar.");
 
-    // 1. A customer discount on a line with neither quantity nor price goes.
-    if (!cur("DtoCliente").IsZero() && cur("Cantidad").IsZero() && cur("PrecioVenta").IsZero())
-        campo("DtoCliente")->SetAsCurrency(Money());
-    // 2. Moves and bulk rewrites store their lines without the checks.
+    QuitarDtoClienteSinImporte(*m_lin);
+    // Moves and bulk rewrites store their lines without the checks.
     if (m_sinComprobarLineas) return;
 
     const bool insertando = m_lin->GetState() == TDataSetState::Insert;
     const bool lineaProducto = m_lin->GetTipoLinea() == 0;
-    const Money precio = cur("PrecioVenta");
-    TField* producto = campo("Producto");
+    const bool conPrecio = !cur("PrecioVenta").IsZero();
 
-    // 3. The cost again, then 4. the minimum margin.
+    // The cost again, then the minimum margin.
     if (lineaProducto) AsignarCoste();
     ComprobarMargenMinimo(*m_lin, lineaProducto, cur("Margen"), false);
-    // 5 to 8. Required fields.
-    const int regimen = CabCampo(QStringLiteral("RegimenIVA"))->AsInteger();
-    if (!precio.IsZero() && regimen != 2 && regimen != 4 && regimen != 5 && regimen != 6 &&
-        campo("TipoIVA")->AsString().trimmed().isEmpty())
-        RaiseFieldError(campo("TipoIVA"), kVacio, producto);
-    if (!precio.IsZero() && cur("Cantidad").IsZero()) ConfirmFieldWarning(campo("Cantidad"), QStringLiteral("es 0"), 1);
-    if (!precio.IsZero() && campo("GrupoContable")->AsString().trimmed().isEmpty())
-        RaiseFieldError(campo("GrupoContable"), kVacio, producto);
-    if (lineaProducto && campo("Almacen")->AsString().trimmed().isEmpty())
-        RaiseFieldError(campo("Almacen"), kVacio, producto);
-    // 9. Variants.
+    // Required fields; a priced line without quantity asks.
+    ExigirTipoIVALinea(*m_lin, CabCampo(QStringLiteral("RegimenIVA"))->AsInteger());
+    if (conPrecio && cur("Cantidad").IsZero()) ConfirmFieldWarning(campo("Cantidad"), QStringLiteral("es 0"), 1);
+    if (conPrecio) ExigirCampoLinea(*m_lin, "GrupoContable");
+    if (lineaProducto) ExigirCampoLinea(*m_lin, "Almacen");
+    // Variants.
     if (lineaProducto) ComprobarVarianteLinea(*m_lin, m_existeVariante, this, m_connection);
-    // 10. The product's sale-quantity limits on the quantity to send.
+    // The product's sale-quantity limits on the quantity to send.
     const Money aEnviar = cur("CantAEnviar");
     if (aEnviar > Money() && lineaProducto && CargarProductoDeLinea()) {
         const Money minimo = m_productos->FieldByName(QStringLiteral("CantVentaMin"))->AsCurrency();
@@ -132,18 +123,9 @@ void TpcEdicionDocumentosVentas::LinBeforePost()
             RaiseStopFmt(QString::fromUtf8("El valor máximo permitido para el campo \"%s\" es %n"),
                          {Variant(QStringLiteral("CantAEnviar")), Variant(maximo)});
     }
-    // 11. Credit: a quote commits nothing; an order the growth of the line.
-    if (TipoDoc() == kTipoDocPedido) {
-        TField* importeConIVA = campo("ImporteConIVA");
-        const Variant anterior = importeConIVA->OldValue();
-        if (insertando || anterior.IsEmpty())
-            ComprobarCredito(importeConIVA->AsCurrency());
-        else
-            ComprobarCredito(importeConIVA->AsCurrency() - anterior.ToMoney());
-    } else {
-        ComprobarCredito(Money());
-    }
-    // 12. The associated (or alternative) product offered after a new line.
+    // Credit: a quote commits nothing; an order the growth of the line.
+    ComprobarCredito(TipoDoc() == kTipoDocPedido ? CrecimientoImporteLinea(*m_lin) : Money());
+    // The associated (or alternative) product offered after a new line.
     m_productoAsociadoPendiente.clear();
     if (!insertando) return;
     if (lineaProducto && CargarProductoDeLinea())

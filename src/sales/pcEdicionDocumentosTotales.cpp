@@ -16,16 +16,12 @@ namespace sales {
 
 void TpcEdicionDocumentosVentas::CalcularTotales()
 {
-    const TTotalesDocumento t = CalcularTotalesDocumento(*m_cab, *m_totales, [this](const QString& numero) {
-        m_desglosarBases->Execute(numero, CabCampo(QStringLiteral("TipoDoc"))->AsInteger(), *m_totales);
-    });
-    SetVariable(QStringLiteral("SumaImportes"), t.SumaImportes);
-    SetVariable(QStringLiteral("SumaSuplidos"), t.SumaSuplidos);
-    SetVariable(QStringLiteral("ImporteIVA"), t.ImporteIVA);
-    SetVariable(QStringLiteral("TotalConIVA"), t.TotalConIVA);
-    SetVariable(QStringLiteral("CosteTotal"), t.CosteTotal);
-    SetVariable(QStringLiteral("MargenTotal"), t.MargenTotal);
-    SetVariable(QStringLiteral("BeneficioTotal"), t.BeneficioTotal);
+    CalcularTotalesDocumento(
+        *m_cab, *m_totales,
+        [this](const QString& numero) {
+            m_desglosarBases->Execute(numero, CabCampo(QStringLiteral("TipoDoc"))->AsInteger(), *m_totales);
+        },
+        QStringLiteral("TotalConIVA"), [this](const QString& nombre, Money valor) { SetVariable(nombre, valor); });
 }
 
 // Once a check has passed, the credit left is kept and a line post only

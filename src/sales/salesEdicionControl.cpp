@@ -71,8 +71,8 @@ void MoverLineaDocumento(TkxDataComponent& lin, bool subir, const std::function<
     int posicion = actual;
     auto localizar = [&](int numero) { return ds->Locate(QStringLiteral("Linea"), Variant(numero)); };
     TSinControles sinControles(ds);
+    sinComprobar = true;
     try {
-        sinComprobar = true;
         recargar();
         if (localizar(actual)) {
             ClearDataSetSort(ds);
@@ -100,6 +100,7 @@ void MoverLineaDocumento(TkxDataComponent& lin, bool subir, const std::function<
             }
         }
     } catch (...) {
+        // The lines as stored, on the line that was current.
         try {
             recargar();
             localizar(posicion);
@@ -108,14 +109,39 @@ void MoverLineaDocumento(TkxDataComponent& lin, bool subir, const std::function<
         sinComprobar = false;
         throw;
     }
-    try {
-        recargar();
-        localizar(posicion);
-    } catch (...) {
-        sinComprobar = false;
-        throw;
-    }
     sinComprobar = false;
+    recargar();
+    localizar(posicion);
+}
+
+void QuitarDtoClienteSinImporte(TkxDataComponent& lin)
+{
+    TField* dto = campoDe(lin, "DtoCliente");
+    if (!dto->AsCurrency().IsZero() && campoDe(lin, "Cantidad")->AsCurrency().IsZero() &&
+        campoDe(lin, "PrecioVenta")->AsCurrency().IsZero())
+        dto->SetAsCurrency(Money());
+}
+
+void ExigirCampoLinea(TkxDataComponent& lin, const char* campo)
+{
+    TField* f = campoDe(lin, campo);
+    if (f->AsString().trimmed().isEmpty())
+        RaiseFieldError(f, QStringLiteral("No puede quedarse sin rellenar."), campoDe(lin, "Producto"));
+}
+
+void ExigirTipoIVALinea(TkxDataComponent& lin, int regimen)
+{
+    if (campoDe(lin, "PrecioVenta")->AsCurrency().IsZero() || regimen == 2 || regimen == 4 || regimen == 5 || regimen == 6)
+        return;
+    ExigirCampoLinea(lin, "TipoIVA");
+}
+
+Money CrecimientoImporteLinea(TkxDataComponent& lin)
+{
+    TField* importe = campoDe(lin, "ImporteConIVA");
+    const Variant anterior = importe->OldValue();
+    if (lin.GetState() == TDataSetState::Insert || anterior.IsEmpty()) return importe->AsCurrency();
+    return importe->AsCurrency() - anterior.ToMoney();
 }
 
 void ComprobarMargenMinimo(TkxDataComponent& lin, bool lineaProducto, Money margen, bool costeManualLibre)
@@ -260,8 +286,9 @@ void AcumularCredito(TcCreditoDisponibleCliente& credito, bool& conocido, int& c
     conocido = disponible > Money();
 }
 
-TTotalesDocumento CalcularTotalesDocumento(TkxDataComponent& cab, TTotalesFra& totales,
-                                           const std::function<void(const QString& numero)>& desglosar)
+void CalcularTotalesDocumento(TkxDataComponent& cab, TTotalesFra& totales,
+                              const std::function<void(const QString& numero)>& desglosar, const QString& nombreTotal,
+                              const std::function<void(const QString& nombre, Money valor)>& asignar)
 {
     totales.Clear();
     TDataSet* ds = cab.DataSet();
@@ -275,16 +302,15 @@ TTotalesDocumento CalcularTotalesDocumento(TkxDataComponent& cab, TTotalesFra& t
         totales.PreciosConIVAIncluido = campoDe(cab, "PreciosConIVAIncluido")->AsInteger() != 0;
         desglosar(numero->AsString());
     }
-    TTotalesDocumento t;
-    t.SumaImportes = totales.Importe;
-    t.SumaSuplidos = totales.Suplidos;
-    t.ImporteIVA = totales.GetTotalCuotas();
-    t.TotalConIVA = totales.GetTotal();
-    t.CosteTotal = totales.Coste;
+    asignar(QStringLiteral("SumaImportes"), totales.Importe);
+    asignar(QStringLiteral("SumaSuplidos"), totales.Suplidos);
+    asignar(QStringLiteral("ImporteIVA"), totales.GetTotalCuotas());
+    asignar(nombreTotal, totales.GetTotal());
+    asignar(QStringLiteral("CosteTotal"), totales.Coste);
     const Money base = totales.Importe * cotizacion;
-    t.MargenTotal = products::CalcMargenPct(products::ProductsOptions().TipoCalculoMArgen, totales.Coste, base);
-    t.BeneficioTotal = base - totales.Coste;
-    return t;
+    asignar(QStringLiteral("MargenTotal"),
+            products::CalcMargenPct(products::ProductsOptions().TipoCalculoMArgen, totales.Coste, base));
+    asignar(QStringLiteral("BeneficioTotal"), base - totales.Coste);
 }
 
 } // namespace sales

@@ -42,6 +42,21 @@ void IrALineaDesde(TkxDataComponent& lin, int numero);
 // stops with "Error" and rolls back.
 void MoverLineaDocumento(TkxDataComponent& lin, bool subir, const std::function<void()>& recargar, bool& sinComprobar);
 
+// The first step of a line's post: a customer discount on a line with
+// neither quantity nor price goes.
+void QuitarDtoClienteSinImporte(TkxDataComponent& lin);
+
+// A field the line must have ("No puede quedarse sin rellenar.", with its
+// product).
+void ExigirCampoLinea(TkxDataComponent& lin, const char* campo);
+// The VAT type of a priced line, except under the regimes without VAT
+// (2 exempt, 4 intra-community, 5 export, 6 reverse charge).
+void ExigirTipoIVALinea(TkxDataComponent& lin, int regimen);
+
+// What the line adds to the document's VAT-inclusive value: the whole of a
+// new line, else its growth over the stored amount.
+Money CrecimientoImporteLinea(TkxDataComponent& lin);
+
 // The minimum-margin check of a priced line, when the company warns about
 // it: the cost must not be 0 without the right to sell at cost 0 (the
 // product's cost on a product line, the typed cost otherwise, unless
@@ -94,13 +109,13 @@ void AcumularCredito(TcCreditoDisponibleCliente& credito, bool& conocido, int& c
                      int cliente, Money importe);
 
 // The totals record of a stored document.
-struct TTotalesDocumento {
-    Money SumaImportes, SumaSuplidos, ImporteIVA, TotalConIVA, CosteTotal, MargenTotal, BeneficioTotal;
-};
 // Clears the totals, takes the header's decimals, rate and VAT-inclusive
 // switch, lets `desglosar` add the stored VAT groups (only when the header
-// has a number) and sums; margin and profit in the company's currency.
-TTotalesDocumento CalcularTotalesDocumento(TkxDataComponent& cab, TTotalesFra& totales,
-                                           const std::function<void(const QString& numero)>& desglosar);
+// has a number) and sums; margin and profit in the company's currency. Each
+// total goes to `asignar` by its name in the totals record (the VAT-inclusive
+// total by `nombreTotal`).
+void CalcularTotalesDocumento(TkxDataComponent& cab, TTotalesFra& totales,
+                              const std::function<void(const QString& numero)>& desglosar, const QString& nombreTotal,
+                              const std::function<void(const QString& nombre, Money valor)>& asignar);
 
 } // namespace sales
