@@ -57,15 +57,7 @@ void TpcEdicionAlbaranesVentas::LinEstadoCambiado()
     m_stocks->SelectByPK(VariantList{Variant(QString()), Variant(QString())});
 }
 
-bool TpcEdicionAlbaranesVentas::CargarProductoDeLinea()
-{
-    const QString producto = LinCampo(QStringLiteral("Producto"))->AsString().trimmed();
-    if (producto.isEmpty()) return false;
-    if (m_productos->GetActive() && !m_productos->IsEmpty() &&
-        m_productos->FieldByName(QStringLiteral("Codigo"))->AsString().compare(producto, Qt::CaseInsensitive) == 0)
-        return true;
-    return m_productos->SelectByPK(Variant(producto));
-}
+bool TpcEdicionAlbaranesVentas::CargarProductoDeLinea() { return CargarProductoLinea(*m_lin, *m_productos); }
 
 // ------------------------------------------------------------------ events
 
@@ -73,18 +65,7 @@ void TpcEdicionAlbaranesVentas::LinAfterInsert()
 {
     m_productoAnterior.clear();
     m_stock->ClearLineaAnterior();
-    if (m_productoAAnadir.isEmpty()) return;
-    const QString producto = m_productoAAnadir;
-    const int respuesta = PreguntarProductoAsociado(m_connection, producto);
-    if (respuesta != products::raMismasUnidades && respuesta != products::raUnaUnidad) return;
-    LinCampo(QStringLiteral("Producto"))->SetAsString(producto);
-    if (respuesta == products::raMismasUnidades)
-        LinCampo(QStringLiteral("Cantidad"))->SetAsCurrency(Money::FromDouble(m_unidadesAAnadir));
-    else
-        LinCampo(QStringLiteral("Cantidad"))->SetAsCurrency(Money::FromInt(1));
-    m_productoAAnadir.clear();
-    m_lin->Post();
-    m_lin->Append();
+    OfrecerProductoAsociado(*m_lin, m_connection, m_productoAAnadir, {{"Cantidad", m_unidadesAAnadir}});
 }
 
 void TpcEdicionAlbaranesVentas::LinBeforeEdit()

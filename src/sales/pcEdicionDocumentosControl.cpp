@@ -49,34 +49,15 @@ void TpcEdicionDocumentosVentas::InstalarReglasControl()
     };
 }
 
-bool TpcEdicionDocumentosVentas::CargarProductoDeLinea()
-{
-    const QString producto = LinCampo(QStringLiteral("Producto"))->AsString().trimmed();
-    if (producto.isEmpty()) return false;
-    products::TdcProductos* productos = GetProductos();
-    if (productos->GetActive() && !productos->IsEmpty() &&
-        productos->FieldByName(QStringLiteral("Codigo"))->AsString().compare(producto, Qt::CaseInsensitive) == 0)
-        return true;
-    return productos->SelectByPK(Variant(producto));
-}
+bool TpcEdicionDocumentosVentas::CargarProductoDeLinea() { return CargarProductoLinea(*m_lin, *GetProductos()); }
 
 // ------------------------------------------------------------------ events
 
 void TpcEdicionDocumentosVentas::LinAfterInsert()
 {
     m_productoAnterior.clear();
-    if (m_productoAsociadoPendiente.isEmpty()) return;
-    const QString producto = m_productoAsociadoPendiente;
-    const int respuesta = PreguntarProductoAsociado(m_connection, producto);
-    if (respuesta != products::raMismasUnidades && respuesta != products::raUnaUnidad) return;
-    const bool mismas = respuesta == products::raMismasUnidades;
-    LinCampo(QStringLiteral("Producto"))->SetAsString(producto);
-    LinCampo(QStringLiteral("Cantidad"))->SetAsCurrency(mismas ? Money::FromDouble(m_cantidadAsociado) : Money::FromInt(1));
-    LinCampo(QStringLiteral("CantAEnviar"))
-        ->SetAsCurrency(mismas ? Money::FromDouble(m_cantAEnviarAsociado) : Money::FromInt(1));
-    m_productoAsociadoPendiente.clear();
-    m_lin->Post();
-    m_lin->Append();
+    OfrecerProductoAsociado(*m_lin, m_connection, m_productoAsociadoPendiente,
+                            {{"Cantidad", m_cantidadAsociado}, {"CantAEnviar", m_cantAEnviarAsociado}});
 }
 
 void TpcEdicionDocumentosVentas::LinBeforeEdit() { m_lin->RepostMaster(); }

@@ -217,15 +217,36 @@ QString ProductoAlternativoOfrecido(TkxDataComponent& productos, TkxConnection* 
     return QString();
 }
 
-int PreguntarProductoAsociado(TkxConnection* connection, const QString& producto)
+void OfrecerProductoAsociado(TkxDataComponent& lin, TkxConnection* connection, QString& pendiente,
+                             const QList<std::pair<const char*, double>>& cantidades)
 {
+    if (pendiente.isEmpty()) return;
+    const QString producto = pendiente;
     TkxQuery q;
     q.SetConnection(connection);
     q.SetSQLText(QStringLiteral("SELECT Nombre FROM Productos WHERE Empresa = :Empresa AND Codigo = :Codigo"));
     q.ParamByName(QStringLiteral("Empresa")).SetAsInteger(CurrentCompany());
     q.ParamByName(QStringLiteral("Codigo")).SetAsString(producto);
     q.Open();
-    return products::AskAddProductoAsociado(q.Eof() ? producto : q.Fields()[0]->AsString());
+    const int respuesta = products::AskAddProductoAsociado(q.Eof() ? producto : q.Fields()[0]->AsString());
+    if (respuesta != products::raMismasUnidades && respuesta != products::raUnaUnidad) return;
+    campoDe(lin, "Producto")->SetAsString(producto);
+    for (const auto& [campo, cantidad] : cantidades)
+        campoDe(lin, campo)->SetAsCurrency(respuesta == products::raMismasUnidades ? Money::FromDouble(cantidad)
+                                                                                  : Money::FromInt(1));
+    pendiente.clear();
+    lin.Post();
+    lin.Append();
+}
+
+bool CargarProductoLinea(TkxDataComponent& lin, TkxDataComponent& productos)
+{
+    const QString producto = campoDe(lin, "Producto")->AsString().trimmed();
+    if (producto.isEmpty()) return false;
+    if (productos.GetActive() && !productos.IsEmpty() &&
+        campoDe(productos, "Codigo")->AsString().compare(producto, Qt::CaseInsensitive) == 0)
+        return true;
+    return productos.SelectByPK(Variant(producto));
 }
 
 bool LineaTieneComponentes(TkxDataComponent& lin, const std::function<TkxDataComponent*()>& componentes,

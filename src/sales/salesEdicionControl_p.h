@@ -9,9 +9,11 @@
 #include "framework/data/kxMoney.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 class QObject;
 class TkxConnection;
@@ -82,9 +84,16 @@ QDate FechaUltimaVentaProductoCliente(TkxConnection* connection, const QString& 
 // customer or its LibreFecha2 is later than the last sale; empty otherwise.
 QString ProductoAlternativoOfrecido(TkxDataComponent& productos, TkxConnection* connection, int cliente);
 
-// Asks whether to add the associated product (by its name): the answer of
-// products::AskAddProductoAsociado.
-int PreguntarProductoAsociado(TkxConnection* connection, const QString& producto);
+// The product pending after a new line offered on the line just begun
+// (asked by its name): on "same quantities" each quantity field takes its
+// value, on "one unit" 1; then the pending product is cleared, the line
+// stored and another begun. "No" leaves the pending product.
+void OfrecerProductoAsociado(TkxDataComponent& lin, TkxConnection* connection, QString& pendiente,
+                             const QList<std::pair<const char*, double>>& cantidades);
+
+// The product of the current line loaded into `productos` (kept when it is
+// already there); false for a line without product or an unknown one.
+bool CargarProductoLinea(TkxDataComponent& lin, TkxDataComponent& productos);
 
 // Whether the current product line has kit components in `componentes`
 // (keys: the line's fields of those names). A failure to read sets
