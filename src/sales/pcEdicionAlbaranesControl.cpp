@@ -19,50 +19,12 @@
 #include "products/productsOptions.h"
 #include "sales/dmAlbaranesVentas.h"
 #include "sales/pcAlbaranesVinculados.h"
+#include "sales/salesEdicionControl_p.h"
 #include "sales/salesOptions.h"
 #include "stock/dmMovimientos.h"
 #include "stock/qzStock.h"
 
 namespace sales {
-
-namespace {
-
-// Whether the installation offers a product's alternative after a new line.
-bool albctlOfrecerProductoAlternativo()
-{
-    TkxApplicationRegistry installation(QStringLiteral("\\Software\\VAVAZ\\ZIZIZUVI\\Instalacion"));
-    return installation.ReadInteger(QStringLiteral("OfrecerProductoAlternativo"), 0) != 0;
-}
-
-// The date of the last delivery note of the product to the customer in the
-// current company; null when there is none.
-QDate albctlFechaUltimaVenta(TkxConnection* connection, const QString& producto, int cliente)
-{
-    TkxQuery q;
-    q.SetConnection(connection);
-    q.SetSQLText(QStringLiteral("SELECT MAX(c.Fecha) FROM AlbaranesVentasLin l INNER JOIN AlbaranesVentasCab c "
-                                "ON c.Empresa = l.Empresa AND c.Numero = l.Numero "
-                                "WHERE l.Empresa = :Empresa AND l.Producto = :Producto AND c.VenCliente = :Cliente"));
-    q.ParamByName(QStringLiteral("Empresa")).SetAsInteger(CurrentCompany());
-    q.ParamByName(QStringLiteral("Producto")).SetAsString(producto);
-    q.ParamByName(QStringLiteral("Cliente")).SetAsInteger(cliente);
-    q.Open();
-    if (q.Eof() || q.Fields()[0]->IsNull()) return QDate();
-    return q.Fields()[0]->AsDateTime().date();
-}
-
-QString albctlNombreProducto(TkxConnection* connection, const QString& producto)
-{
-    TkxQuery q;
-    q.SetConnection(connection);
-    q.SetSQLText(QStringLiteral("SELECT Nombre FROM Productos WHERE Empresa = :Empresa AND Codigo = :Codigo"));
-    q.ParamByName(QStringLiteral("Empresa")).SetAsInteger(CurrentCompany());
-    q.ParamByName(QStringLiteral("Codigo")).SetAsString(producto);
-    q.Open();
-    return q.Eof() ? producto : q.Fields()[0]->AsString();
-}
-
-} // namespace
 
 void TpcEdicionAlbaranesVentas::InstalarEventosLineas()
 {
@@ -95,15 +57,7 @@ void TpcEdicionAlbaranesVentas::LinEstadoCambiado()
     m_stocks->SelectByPK(VariantList{Variant(QString()), Variant(QString())});
 }
 
-bool TpcEdicionAlbaranesVentas::CargarProductoDeLinea()
-{
-    const QString producto = LinCampo(QStringLiteral("Producto"))->AsString().trimmed();
-    if (producto.isEmpty()) return false;
-    if (m_productos->GetActive() && !m_productos->IsEmpty() &&
-        m_productos->FieldByName(QStringLiteral("Codigo"))->AsString().compare(producto, Qt::CaseInsensitive) == 0)
-        return true;
-    return m_productos->SelectByPK(Variant(producto));
-}
+bool TpcEdicionAlbaranesVentas::CargarProductoDeLinea() { return CargarProductoLinea(*m_lin, *m_productos); }
 
 // ------------------------------------------------------------------ events
 
@@ -111,18 +65,7 @@ void TpcEdicionAlbaranesVentas::LinAfterInsert()
 {
     m_productoAnterior.clear();
     m_stock->ClearLineaAnterior();
-    if (m_productoAAnadir.isEmpty()) return;
-    const QString producto = m_productoAAnadir;
-    const int respuesta = products::AskAddProductoAsociado(albctlNombreProducto(m_connection, producto));
-    if (respuesta != products::raMismasUnidades && respuesta != products::raUnaUnidad) return;
-    LinCampo(QStringLiteral("Producto"))->SetAsString(producto);
-    if (respuesta == products::raMismasUnidades)
-        LinCampo(QStringLiteral("Cantidad"))->SetAsCurrency(Money::FromDouble(m_unidadesAAnadir));
-    else
-        LinCampo(QStringLiteral("Cantidad"))->SetAsCurrency(Money::FromInt(1));
-    m_productoAAnadir.clear();
-    m_lin->Post();
-    m_lin->Append();
+    OfrecerProductoAsociado(*m_lin, m_connection, m_productoAAnadir, {{"Cantidad", m_unidadesAAnadir}});
 }
 
 void TpcEdicionAlbaranesVentas::LinBeforeEdit()
@@ -150,11 +93,9 @@ void TpcEdicionAlbaranesVentas::LinBeforePost()
 {
     auto campo = [this](const char* nombre) { return LinCampo(QString::fromLatin1(nombre)); };
     auto cur = [&](const char* nombre) { return campo(nombre)->AsCurrency(); };
-    const QString kVacio = QStringLiteral("No puede quedarse sin rellenar.");
 
     // 1. A customer discount on a line with neither quantity nor price goes.
-    if (!cur("DtoCliente").IsZero() && cur("Cantidad").IsZero() && cur("PrecioVenta").IsZero())
-        campo("DtoCliente")->SetAsCurrency(Money());
+    QuitarDtoClienteSinImporte(*m_lin);
     // 2. Bulk rewrites store their lines without the checks.
     if (m_recalculandoLineas) return;
 
@@ -170,15 +111,10 @@ void TpcEdicionAlbaranesVentas::LinBeforePost()
         throw EStop(QStringLiteral("En Esta serie solo se permiten Abonos"));
 
     // 4 to 6. Required fields.
-    const int regimen = CabCampo(QStringLiteral("RegimenIVA"))->AsInteger();
-    if (!precio.IsZero() && regimen != 2 && regimen != 4 && regimen != 5 && regimen != 6 &&
-        campo("TipoIVA")->AsString().trimmed().isEmpty())
-        RaiseFieldError(campo("TipoIVA"), kVacio, producto);
-    if (lineaProducto && campo("Almacen")->AsString().trimmed().isEmpty())
-        RaiseFieldError(campo("Almacen"), kVacio, producto);
+    ExigirTipoIVALinea(*m_lin, CabCampo(QStringLiteral("RegimenIVA"))->AsInteger());
+    if (lineaProducto) ExigirCampoLinea(*m_lin, "Almacen");
     if (!precio.IsZero()) {
-        if (campo("GrupoContable")->AsString().trimmed().isEmpty())
-            RaiseFieldError(campo("GrupoContable"), kVacio, producto);
+        ExigirCampoLinea(*m_lin, "GrupoContable");
         if (cantidad.IsZero()) RaiseFieldError(campo("Cantidad"), QStringLiteral("No puede ser 0"), producto);
     }
 
@@ -198,25 +134,7 @@ void TpcEdicionAlbaranesVentas::LinBeforePost()
     }
 
     // 8. Variants.
-    const int dimVariantes = campo("DimVariantes")->AsInteger();
-    if (lineaProducto && dimVariantes > 0) {
-        const QString a1 = campo("Atributo1")->AsString(), a2 = campo("Atributo2")->AsString(),
-                      a3 = campo("Atributo3")->AsString();
-        const QString codigo = producto->AsString();
-        if ((a1 + a2 + a3).trimmed().isEmpty())
-            RaiseFieldError(producto,
-                            Format(QStringLiteral("%s es un producto con variantes. Debe rellenar algún atributo o haga "
-                                                  "clic en el botón del campo cantidad "),
-                                   {Variant(codigo)}),
-                            campo("Linea"));
-        if (!m_existeVariante) m_existeVariante = new products::TqzExisteVariante(this, m_connection);
-        if (!m_existeVariante->Execute(codigo, a1, a2, a3, dimVariantes))
-            RaiseFieldError(producto,
-                            Format(QStringLiteral("%s no existe con la variante: %s. Asegurese que ha rellenado todos los "
-                                                  "atributos de este producto"),
-                                   {Variant(codigo), Variant((a1 + u' ' + a2 + u' ' + a3).trimmed())}),
-                            campo("Linea"));
-    }
+    if (lineaProducto) ComprobarVarianteLinea(*m_lin, m_existeVariante, this, m_connection);
 
     // 9. Stock (the line as it was before the edit counts back).
     if (lineaProducto) {
@@ -230,35 +148,13 @@ void TpcEdicionAlbaranesVentas::LinBeforePost()
         AsignarCosteLinea();
     }
 
-    // 11. Minimum margin.
-    const TSalesOptions& opciones = SalesOptions();
-    if (opciones.AvisaMargenMinimo && !precio.IsZero()) {
-        if (!opciones.PermiteVentaACosteZero) {
-            if (lineaProducto) {
-                if (cur("PrecioCosteDL") <= Money())
-                    RaiseFieldError(campo("PrecioCosteDL"), QStringLiteral("No puede ser 0"), campo("Linea"));
-            } else {
-                const int vinculo = campo("VinculoOrigen")->AsInteger();
-                if (cur("PrecioCosteManualDL") <= Money() && vinculo != 3 && vinculo != 4)
-                    RaiseFieldError(campo("PrecioCosteManualDL"), QStringLiteral("No puede ser 0"), campo("Linea"));
-            }
-        }
-        if (cur("CALMargen") < opciones.MargenMinimo) {
-            const QString texto = QStringLiteral("El Margen de Venta es inferior al Permitido");
-            if (!opciones.PermiteMargenMinimo) throw EStop(texto);
-            if (ShowMessageDlgEx(texto + QStringLiteral("\r\n") + QString::fromUtf8("¿Confirma?"), QString(),
-                                 TMsgDlgType::mtWarning, mbYesNo, 2, false, 0) != mrYes)
-                throw EAbort(QString());
-        }
-    }
+    // 11. Minimum margin (a typed cost of a line brought from another
+    // document's kind 3 or 4 may stay 0).
+    const int vinculo = campo("VinculoOrigen")->AsInteger();
+    ComprobarMargenMinimo(*m_lin, lineaProducto, cur("CALMargen"), vinculo == 3 || vinculo == 4);
 
     // 12. Credit: only the change of the line's VAT-inclusive amount.
-    TField* importeConIVA = campo("ImporteConIVA");
-    const Variant anterior = importeConIVA->OldValue();
-    if (insertando || anterior.IsEmpty())
-        AcumularCredito(importeConIVA->AsCurrency());
-    else
-        AcumularCredito(importeConIVA->AsCurrency() - anterior.ToMoney());
+    AcumularCredito(CrecimientoImporteLinea(*m_lin));
 
     // 13. The associated or alternative product offered after a new line.
     if (insertando) {
@@ -266,7 +162,7 @@ void TpcEdicionAlbaranesVentas::LinBeforePost()
         if (lineaProducto && CargarProductoDeLinea())
             m_productoAAnadir = m_productos->FieldByName(QStringLiteral("EnlazarCon"))->AsString().trimmed();
         m_unidadesAAnadir = cur("Unidades").ToDouble();
-        if (albctlOfrecerProductoAlternativo()) BuscarProductoAlternativo();
+        if (OfrecerProductoAlternativo()) BuscarProductoAlternativo();
     } else {
         m_productoAAnadir.clear();
     }
@@ -276,29 +172,16 @@ void TpcEdicionAlbaranesVentas::LinBeforeDelete()
 {
     m_lin->RepostMaster();
     CheckDeleteLineaVinculada(*m_cab, *m_lin);
-    if (TieneComponentes() &&
-        !ConfirmYesNo(QString::fromUtf8("Esta Línea tiene Componentes. ¿Confirma el borrado?"), QString(), 2))
-        throw EAbort(QString());
+    if (TieneComponentes()) ConfirmarBorradoConComponentes();
 }
 
 // ------------------------------------------------------------------ commands
 
 bool TpcEdicionAlbaranesVentas::TieneComponentes()
 {
-    if (m_lin->GetTipoLinea() != 0 || m_sinComponentes) return false;
-    try {
-        TdcAlbaranesVentasLinComponentes* componentes = GetComponentes();
-        return componentes->SelectWhere({QStringLiteral("Numero"), QStringLiteral("Linea")}, 1,
-                                        QStringLiteral("LineaComponente"),
-                                        VariantList{LinCampo(QStringLiteral("Numero"))->Value(),
-                                                    LinCampo(QStringLiteral("Linea"))->Value()},
-                                        VariantList{Variant(QStringLiteral("=")), Variant(QStringLiteral("="))});
-    } catch (const EAbort&) {
-        throw;
-    } catch (const std::exception&) {
-        m_sinComponentes = true;
-        return false;
-    }
+    if (m_lin->GetTipoLinea() != 0) return false;
+    return LineaTieneComponentes(*m_lin, [this] { return GetComponentes(); },
+                                 {QStringLiteral("Numero"), QStringLiteral("Linea")}, m_sinComponentes);
 }
 
 void TpcEdicionAlbaranesVentas::VerComponentesConjunto()
@@ -315,13 +198,9 @@ void TpcEdicionAlbaranesVentas::VerComponentesConjunto()
 void TpcEdicionAlbaranesVentas::BuscarProductoAlternativo()
 {
     if (m_lin->GetTipoLinea() != 0 || !CargarProductoDeLinea()) return;
-    const QString alternativo = m_productos->FieldByName(QStringLiteral("ProdAlternativo"))->AsString().trimmed();
-    if (alternativo.isEmpty()) return;
-    const QDate ultimaVenta = albctlFechaUltimaVenta(m_connection, LinCampo(QStringLiteral("Producto"))->AsString(),
-                                                     CabCampo(QStringLiteral("VenCliente"))->AsInteger());
-    TField* fecha2 = m_productos->FieldByName(QStringLiteral("LibreFecha2"));
-    if (!ultimaVenta.isValid() || (!fecha2->IsNull() && fecha2->AsDateTime().date() > ultimaVenta))
-        m_productoAAnadir = alternativo;
+    const QString alternativo =
+        ProductoAlternativoOfrecido(*m_productos, m_connection, CabCampo(QStringLiteral("VenCliente"))->AsInteger());
+    if (!alternativo.isEmpty()) m_productoAAnadir = alternativo;
 }
 
 } // namespace sales

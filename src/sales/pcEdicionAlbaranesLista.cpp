@@ -12,6 +12,7 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxSession.h"
 #include "sales/dmAlbaranesVentas.h"
+#include "sales/salesEdicionControl_p.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -78,13 +79,7 @@ QDate alblisFecha(const QString& texto)
 // by InsertarLinea, which sets its own).
 void TpcEdicionAlbaranesVentas::LinBeforeInsert()
 {
-    TDataSet* ds = m_lin->DataSet();
-    ClearDataSetSort(ds);
-    TField* linea = LinCampo(QStringLiteral("Linea"));
-    TCursorInspect lineas(ds);
-    int ultima = 0;
-    for (int i = 0; i < lineas.Count(); ++i) ultima = std::max(ultima, lineas.Value(i, linea).ToInt());
-    m_siguienteLinea = ultima + kAlblisPaso;
+    m_siguienteLinea = SiguienteNumeroLinea(*m_lin);
     m_lin->RepostMaster();
 }
 
@@ -100,85 +95,24 @@ void TpcEdicionAlbaranesVentas::InsertarLinea()
     const int numero = InsertLineBetween(LinCampo(QStringLiteral("Linea")), true);
     if (numero < 0) return;
     Refrescar();
-    TAlblisSinControles sinControles(m_lin->DataSet());
-    m_lin->First();
-    while (!m_lin->Eof() && LinCampo(QStringLiteral("Linea"))->AsInteger() < numero) m_lin->Next();
+    IrALineaDesde(*m_lin, numero);
 }
 
 void TpcEdicionAlbaranesVentas::SubirLinea() { MoverLinea(true); }
 void TpcEdicionAlbaranesVentas::BajarLinea() { MoverLinea(false); }
 
-// Swaps the current line with the one before (subir) or after it, in one
-// transaction, through a negative number so that the key never repeats.
+// Swaps the current line with the one before (subir) or after it; the lines
+// are stored without their checks.
 void TpcEdicionAlbaranesVentas::MoverLinea(bool subir)
 {
     if (CabCampo(QStringLiteral("Estado"))->AsInteger() != 0) return;
     Guardar();
-    TDataSet* ds = m_lin->DataSet();
-    TField* linea = LinCampo(QStringLiteral("Linea"));
-    int posicion = linea->AsInteger();
-    const int actual = posicion;
-    auto localizar = [&](int numero) { return ds->Locate(QStringLiteral("Linea"), Variant(numero)); };
-    ds->DisableControls();
-    try {
-        {
-            TGuardaAlbaran guarda(m_recalculandoLineas);
-            SeleccionarLineasAlbaran();
-            localizar(actual);
-            ClearDataSetSort(ds);
-            if (localizar(actual)) {
-                const int indice = ds->RecNo();
-                const bool hayVecina = subir ? indice > 1 : indice < ds->RecordCount();
-                if (hayVecina) {
-                    ds->MoveBy(subir ? -1 : 1);
-                    const int vecina = linea->AsInteger();
-                    localizar(actual);
-                    RunInTransaction(*m_lin->Connection(), [&] {
-                        m_lin->Edit();
-                        linea->SetAsInteger(-actual);
-                        m_lin->Post();
-                        if (!localizar(vecina)) throw EStop(QStringLiteral("Error"));
-                        m_lin->Edit();
-                        linea->SetAsInteger(actual);
-                        m_lin->Post();
-                        if (!localizar(-actual)) throw EStop(QStringLiteral("Error"));
-                        m_lin->Edit();
-                        linea->SetAsInteger(vecina);
-                        m_lin->Post();
-                    });
-                    posicion = vecina;
-                }
-            }
-        }
-    } catch (...) {
-        try {
-            SeleccionarLineasAlbaran();
-            localizar(posicion);
-        } catch (...) {
-        }
-        ds->EnableControls();
-        throw;
-    }
-    SeleccionarLineasAlbaran();
-    localizar(posicion);
-    ds->EnableControls();
+    MoverLineaDocumento(*m_lin, subir, [this] { SeleccionarLineasAlbaran(); }, m_recalculandoLineas);
 }
 
 void TpcEdicionAlbaranesVentas::AnadirProductosMultiples(const QString& codigos)
 {
-    TDataSet* ds = m_lin->DataSet();
-    bool anadidas = false;
-    for (const QString& parte : codigos.split(u'|')) {
-        const QString codigo = parte.trimmed();
-        if (codigo.isEmpty()) continue;
-        if (ds->State() != TDataSetState::Edit && ds->State() != TDataSetState::Insert) m_lin->Append();
-        TField* producto = LinCampo(QStringLiteral("Producto"));
-        if (producto->AsString() != codigo) producto->SetAsString(codigo);
-        LinCampo(QStringLiteral("Cantidad"))->SetAsCurrency(Money::FromInt(1));
-        m_lin->AppendRecord();
-        anadidas = true;
-    }
-    if (anadidas && EnfocarColumnaLinea) EnfocarColumnaLinea(QString());
+    if (AnadirProductosALineas(*m_lin, codigos) && EnfocarColumnaLinea) EnfocarColumnaLinea(QString());
 }
 
 void TpcEdicionAlbaranesVentas::AnadirConsumoCliente()

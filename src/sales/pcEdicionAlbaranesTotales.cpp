@@ -16,6 +16,7 @@
 #include "sales/pcVisorTPV.h"
 #include "sales/qzDesglosarBases.h"
 #include "sales/qzSumarUnidadesAlbaran.h"
+#include "sales/salesEdicionControl_p.h"
 #include "sales/salesOptions.h"
 
 namespace sales {
@@ -33,53 +34,19 @@ QString albtotLetraSerie(int serie)
 // The totals of the note as stored: one grouped query by VAT and surcharge.
 void TpcEdicionAlbaranesVentas::CalcularTotales()
 {
-    TTotalesFra& totales = *m_totales;
-    totales.Clear();
-    TDataSet* cab = m_cab->DataSet();
-    const bool hayNota = cab->Active() && !cab->IsEmpty() && !CabCampo(QStringLiteral("Numero"))->IsNull();
-    Money cotizacion = Money::FromInt(1);
-    if (hayNota) {
-        totales.SetDecimales(CabCampo(QStringLiteral("MonedaDecimales"))->AsInteger());
-        TField* campoCotizacion = CabCampo(QStringLiteral("Cotizacion"));
-        if (!campoCotizacion->IsNull()) cotizacion = campoCotizacion->AsCurrency();
-        totales.Cotizacion = cotizacion.ToDouble();
-        totales.PreciosConIVAIncluido = CabCampo(QStringLiteral("PreciosConIVAIncluido"))->AsInteger() != 0;
-        m_desglosarBases->Execute(CabCampo(QStringLiteral("Numero"))->AsString(), totales);
-    }
-    const Money cuotas = totales.GetTotalCuotas();
-    const Money total = totales.GetTotal();
-    SetVariable(QStringLiteral("SumaImportes"), totales.Importe);
-    SetVariable(QStringLiteral("SumaSuplidos"), totales.Suplidos);
-    SetVariable(QStringLiteral("ImporteIVA"), cuotas);
-    SetVariable(QStringLiteral("TotalAlbaranConIVA"), total);
-    SetVariable(QStringLiteral("CosteTotal"), totales.Coste);
-    // Margin and profit in the company's currency.
-    const Money ventas = totales.Importe * cotizacion;
-    SetVariable(QStringLiteral("MargenTotal"),
-                products::CalcMargenPct(products::ProductsOptions().TipoCalculoMArgen, totales.Coste, ventas));
-    SetVariable(QStringLiteral("BeneficioTotal"), ventas - totales.Coste);
+    CalcularTotalesDocumento(
+        *m_cab, *m_totales, [this](const QString& numero) { m_desglosarBases->Execute(numero, *m_totales); },
+        QStringLiteral("TotalAlbaranConIVA"), [this](const QString& nombre, Money valor) { SetVariable(nombre, valor); });
 }
 
-// The customer's credit against the change of the note. The credit check
-// reads the customer's pending amounts over all his documents; once it has
-// passed, the credit left is kept here and each further line only takes its
-// change from it, so that a line post does not read them again. Only an
-// amount the credit left does not cover (or a check with 0, or the first one
-// after the lines were read) runs the check, with its questions.
+// The customer's credit against the change of the note: the credit left
+// after a passed check is kept, so that a line post does not read the
+// customer's pending amounts again (salesEdicionControl_p.h).
 void TpcEdicionAlbaranesVentas::AcumularCredito(Money importe)
 {
     if (m_validandoCliente || m_aplicandoCliente || !SalesOptions().AvisaLimiteCredito) return;
-    const int cliente = CabCampo(QStringLiteral("FraCliente"))->AsInteger();
-    if (m_creditoConocido && m_creditoCliente == cliente && !importe.IsZero() && m_creditoLibre - importe >= Money()) {
-        m_creditoLibre -= importe;
-        return;
-    }
-    m_creditoConocido = false;
-    m_credito->ComprobarCredito(cliente, importe);
-    const Money libre = m_credito->GetCreditoDisponible(cliente);
-    m_creditoCliente = cliente;
-    m_creditoLibre = libre - importe;
-    m_creditoConocido = libre > Money();
+    sales::AcumularCredito(*m_credito, m_creditoConocido, m_creditoCliente, m_creditoLibre,
+                           CabCampo(QStringLiteral("FraCliente"))->AsInteger(), importe);
 }
 
 void TpcEdicionAlbaranesVentas::LinAfterPost()

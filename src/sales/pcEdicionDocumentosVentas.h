@@ -422,9 +422,21 @@ private:
     // @@precios-private
 
     // ----- posting checks (pcEdicionDocumentosControl.cpp) -----------------
+    void LinBeforeEdit();
+    void LinAfterEdit();
+    void LinAfterInsert();
+    void LinBeforePost();
+    void LinBeforeDelete();
+    // Loads the current line's product into GetProductos(); false without one.
+    bool CargarProductoDeLinea();
     // @@control-private
 
     // ----- line list (pcEdicionDocumentosLista.cpp) ------------------------
+    void LinBeforeInsert();
+    void MoverLinea(bool subir);
+    void SeleccionarLineasDocumento();
+    // The first VAT type of the percentage; empty when none.
+    QString TipoIVADePorcentaje(Money porcentaje);
     // @@lista-private
 
     // ----- totals (pcEdicionDocumentosTotales.cpp) -------------------------
@@ -490,6 +502,11 @@ private:
     bool m_calculandoPrecio = false, m_cambiandoDtoCantidad = false, m_asignandoDtoCliente = false;
     bool m_calculandoImportes = false, m_aplicandoMargen = false;
     bool m_calculandoMedida = false;
+    // pcEdicionDocumentosTotales.cpp: the customer's credit left after the
+    // last check (read again after the lines are read).
+    bool m_creditoConocido = false;
+    int m_creditoCliente = 0;
+    Money m_creditoLibre;
     // @@members
 };
 
