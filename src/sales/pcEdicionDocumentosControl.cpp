@@ -155,7 +155,7 @@ void TpcEdicionDocumentosVentas::VerComponentesConjunto()
         VerComponentes(nullptr);
         return;
     }
-    TTotalesComponentes totales;
+    TTotalesConjunto totales;
     VerComponentes(&totales);
     if (totales.Componentes < 1) return;
     if (LinCampo(QStringLiteral("PrecioVenta"))->AsCurrency() != totales.PrecioVenta ||

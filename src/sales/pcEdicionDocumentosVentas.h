@@ -102,7 +102,7 @@ struct TProductosElegidos {
 
 // The totals of a line's kit components as the components window gives
 // them back.
-struct TTotalesComponentes {
+struct TTotalesConjunto {
     int Componentes = 0;
     Money PrecioVenta, Coste;
     double PesoNeto = 0, PesoBruto = 0, Volumen = 0;
@@ -206,7 +206,7 @@ public:
     std::function<bool(int cliente, const QString& productos, TProductosElegidos& elegidos)> ElegirConsumo;
     // The kit components of the current line (TqzVE202D), modally; with
     // totales set the window totals its components into it.
-    std::function<void(TTotalesComponentes* totales)> VerComponentes;
+    std::function<void(TTotalesConjunto* totales)> VerComponentes;
     // The paste dialog over the lines: the default and the chosen columns
     // (in and out); true when accepted.
     std::function<bool(const QString& columnasDefecto, QString& columnas)> PegarDesdeExcelDialogo;

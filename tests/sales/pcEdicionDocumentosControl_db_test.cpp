@@ -302,7 +302,7 @@ TEST_F(DocumentosControl, TheKitTotalsUpdateTheLine)
 {
     NuevaLineaDoc(2, "00001", 10000, "P1", "1", "10", {{"PrecioCosteDL", D("6")}});
     Preparar(2, "00001");
-    TTotalesComponentes dados;
+    TTotalesConjunto dados;
     dados.Componentes = 2;
     dados.PrecioVenta = D("10");
     dados.Coste = D("7.5");
@@ -310,7 +310,7 @@ TEST_F(DocumentosControl, TheKitTotalsUpdateTheLine)
     dados.PesoBruto = 2;
     dados.Volumen = 0.25;
     bool pedido = false;
-    comp->VerComponentes = [&](TTotalesComponentes* t) {
+    comp->VerComponentes = [&](TTotalesConjunto* t) {
         pedido = t != nullptr;
         if (t) *t = dados;
     };

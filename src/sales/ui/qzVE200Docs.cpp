@@ -216,7 +216,7 @@ void TqzVE200Docs::BuildHooks()
         return !elegidos.Codigos.isEmpty();
     };
     // The kit components of the line (TqzVE202D) on the lines.
-    e.VerComponentes = [this](TTotalesComponentes*) { Abrir(QStringLiteral("TqzVE202D"), Variant(), true); };
+    e.VerComponentes = [this](TTotalesConjunto*) { Abrir(QStringLiteral("TqzVE202D"), Variant(), true); };
     e.PegarDesdeExcelDialogo = [this](const QString& defecto, QString& columnas) { return PegarDesdeExcel(defecto, columnas); };
     e.LeerColumnasExcel = [this] { return ReadUserString(kExcelColumns, QString()); };
     e.GuardarColumnasExcel = [this](const QString& columnas) { WriteUserString(kExcelColumns, columnas); };
