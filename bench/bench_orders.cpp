@@ -36,6 +36,7 @@
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/portfolioSchema.h"
 #include "products/productsSchema.h"
+#include "sales/pcVistasVentas.h"
 #include "sales/puServirDocumentosVentas.h"
 #include "sales/salesLibrary.h"
 #include "sales/salesSchema.h"
@@ -182,6 +183,8 @@ TBenchDatabase* Base(benchmark::State& state, TkxBackend backend)
     TBenchDatabase* db = BaseDeCaso(state, backend, kNombre, &Rellenar);
     if (!db) return nullptr;
     SetUpBenchSession(*db);
+    // Served orders are deleted: the user may delete.
+    Session().UserCanDelete = true;
     masters::RegistroEmpresaActiva().Decimales = 2;
     return db;
 }
