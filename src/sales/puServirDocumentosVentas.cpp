@@ -306,6 +306,7 @@ double TpuServirPedido::Cotizacion(const QString& moneda, const QDate& fecha)
 
 void TpuServirPedido::BeforeProcess()
 {
+    m_productosVistos.clear();
     if (!m_resultado->Active()) m_resultado->Open();
     while (!m_resultado->IsEmpty()) {
         m_resultado->First();
@@ -500,7 +501,11 @@ void TpuServirPedido::CheckStockYCoste()
         SvSetM(l, "PrecioCosteDL", SvM(m_pedidoLin, "PrecioCosteManualDL"));
         return;
     }
-    m_productos->SelectByPKOrRaise(Variant(producto));
+    // A product found once in the run is there for the rest of it.
+    if (!m_productosVistos.contains(producto)) {
+        m_productos->SelectByPKOrRaise(Variant(producto));
+        m_productosVistos.insert(producto);
+    }
     const QString almacen = SvS(l, "Almacen");
     const QDate caducidad = SvF(l, "FechaCaducidad")->IsNull() ? QDate() : SvF(l, "FechaCaducidad")->AsDateTime().date();
     const QString lote = SvS(l, "NumeroSerie");
@@ -546,7 +551,10 @@ void TpuServirPedido::CopiarComponentes()
 
 QString TpuServirPedido::ServirEnAlbaran()
 {
-    m_clientes->SelectByPKOrRaise(SvF(m_pedido, "VenCliente")->Value());
+    // The customer of the order before stays loaded when it is the same.
+    const Variant cliente = SvF(m_pedido, "VenCliente")->Value();
+    if (m_clientes->IsEmpty() || SvF(m_clientes, "Codigo")->Value().ToString() != cliente.ToString())
+        m_clientes->SelectByPKOrRaise(cliente);
     const bool reparto = masters::RegistroEmpresaActiva().TPV_RepartoPedidosActivado;
     const bool abono = SvF(m_pedido, "EsAbono")->AsInteger() == 1;
     int pases = 1, primerPase = 0;

@@ -12,6 +12,7 @@
 #include "framework/data/kxProcessUnit.h"
 
 #include <QDate>
+#include <QSet>
 #include <QString>
 #include <memory>
 
@@ -134,6 +135,7 @@ private:
     TdcAlbaranesVentasLinComponentes* m_componentesDestino = nullptr;
     bool m_sinComponentes = false;
     int m_contadorLineas = 0;
+    QSet<QString> m_productosVistos; // the products located in this run
 };
 
 } // namespace sales
