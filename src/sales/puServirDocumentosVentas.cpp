@@ -91,6 +91,53 @@ void SvSeleccionarComponentes(TkxDataComponent* componentes, int tipo, const QSt
         Variant(VariantList{Variant(QStringLiteral("=")), Variant(QStringLiteral("=")), Variant(QStringLiteral("="))}));
 }
 
+// The served totals of a quote or order line grow by what it sends now.
+void SvSumarEnviado(TkxDataComponent* l)
+{
+    SvSetM(l, "CantEnviada", SvM(l, "CantEnviada") + SvM(l, "CantAEnviar"));
+    SvSetM(l, "UnidadesEnviadas", SvM(l, "UnidadesEnviadas") + SvM(l, "UnidadesAEnviar"));
+    SvSetM(l, "EnvasesEnviados", SvM(l, "EnvasesEnviados") + SvM(l, "EnvasesAEnviar"));
+    SvSetM(l, "ImporteEnviado", SvM(l, "ImporteEnviado") + SvM(l, "Importe"));
+}
+
+// The rate of a currency on a date (0: none), through the wrapper made on
+// first use.
+double SvCotizacion(masters::TspGetCotizacionMoneda*& wrapper, QObject* owner, TkxConnection* connection,
+                    const QString& moneda, const QDate& fecha)
+{
+    if (!wrapper) wrapper = new masters::TspGetCotizacionMoneda(owner, connection);
+    wrapper->Moneda = moneda;
+    wrapper->Fecha = fecha;
+    wrapper->Execute();
+    return wrapper->Cotizacion;
+}
+
+// The texts of a document that cannot be served.
+struct TSvTextos {
+    QString Inexistente, NoConforme, SinLineas;
+};
+
+// Loads the approved document with its lines; false, with the incidence,
+// when it is missing (error), not approved or without lines (warnings).
+bool SvAbrirDocumento(TkxDataComponent* cab, TkxDataComponent* lin, int tipo, const QString& numero,
+                      TkxIncidenceCollection& incidencias, const TSvTextos& textos)
+{
+    if (!cab->SelectByPK(SvClaveDocumento(tipo, numero))) {
+        incidencias.Add(numero + textos.Inexistente, kxIncidenceError);
+        return false;
+    }
+    if (SvF(cab, "Conforme")->AsInteger() != 1) {
+        incidencias.Add(numero + textos.NoConforme, kxIncidenceWarning);
+        return false;
+    }
+    SvSeleccionarLineas(lin, tipo, numero);
+    if (lin->IsEmpty()) {
+        incidencias.Add(numero + textos.SinLineas, kxIncidenceWarning);
+        return false;
+    }
+    return true;
+}
+
 // A target component emptied before the rows it appends.
 void SvVaciar(TkxDataComponent* dc) { dc->SelectByPK(Variant()); }
 
@@ -118,40 +165,23 @@ TpuServirPresupuesto::~TpuServirPresupuesto() = default;
 
 double TpuServirPresupuesto::Cotizacion(const QString& moneda, const QDate& fecha)
 {
-    if (!m_cotizacion) m_cotizacion = new masters::TspGetCotizacionMoneda(this, ProcessConnection);
-    m_cotizacion->Moneda = moneda;
-    m_cotizacion->Fecha = fecha;
-    m_cotizacion->Execute();
-    return m_cotizacion->Cotizacion;
+    return SvCotizacion(m_cotizacion, this, ProcessConnection, moneda, fecha);
 }
 
 void TpuServirPresupuesto::MarcarLineaServida()
 {
-    TdcDocumentosVentasLin* l = m_presupuestoLin;
-    l->Edit();
-    SvSetM(l, "CantEnviada", SvM(l, "CantEnviada") + SvM(l, "CantAEnviar"));
-    SvSetM(l, "UnidadesEnviadas", SvM(l, "UnidadesEnviadas") + SvM(l, "UnidadesAEnviar"));
-    SvSetM(l, "EnvasesEnviados", SvM(l, "EnvasesEnviados") + SvM(l, "EnvasesAEnviar"));
-    SvSetM(l, "ImporteEnviado", SvM(l, "ImporteEnviado") + SvM(l, "Importe"));
-    l->Post();
+    m_presupuestoLin->Edit();
+    SvSumarEnviado(m_presupuestoLin);
+    m_presupuestoLin->Post();
 }
 
 void TpuServirPresupuesto::ProcessStep()
 {
     NumPedido.clear();
-    if (!m_presupuesto->SelectByPK(SvClaveDocumento(kTipoDocPresupuesto, NumPresupuesto))) {
-        Incidences().Add(NumPresupuesto + QStringLiteral(": Número de Presupuesto Inexistente"), kxIncidenceError);
+    if (!SvAbrirDocumento(m_presupuesto, m_presupuestoLin, kTipoDocPresupuesto, NumPresupuesto, Incidences(),
+                          {QStringLiteral(": Número de Presupuesto Inexistente"), QStringLiteral(": Presupuesto no Conforme"),
+                           QStringLiteral(" Presupuesto sin Lineas")}))
         return;
-    }
-    if (SvF(m_presupuesto, "Conforme")->AsInteger() != 1) {
-        Incidences().Add(NumPresupuesto + QStringLiteral(": Presupuesto no Conforme"), kxIncidenceWarning);
-        return;
-    }
-    SvSeleccionarLineas(m_presupuestoLin, kTipoDocPresupuesto, NumPresupuesto);
-    if (m_presupuestoLin->IsEmpty()) {
-        Incidences().Add(NumPresupuesto + QStringLiteral(" Presupuesto sin Lineas"), kxIncidenceWarning);
-        return;
-    }
 
     // The order's header: the quote's, numbered and dated anew.
     SvVaciar(m_pedido);
@@ -297,11 +327,7 @@ TpuServirPedido::~TpuServirPedido() = default;
 
 double TpuServirPedido::Cotizacion(const QString& moneda, const QDate& fecha)
 {
-    if (!m_cotizacion) m_cotizacion = new masters::TspGetCotizacionMoneda(this, ProcessConnection);
-    m_cotizacion->Moneda = moneda;
-    m_cotizacion->Fecha = fecha;
-    m_cotizacion->Execute();
-    return m_cotizacion->Cotizacion;
+    return SvCotizacion(m_cotizacion, this, ProcessConnection, moneda, fecha);
 }
 
 void TpuServirPedido::BeforeProcess()
@@ -327,19 +353,10 @@ bool TpuServirPedido::EsPeriodico() const { return !SvS(m_pedido, "Periodicidad"
 
 void TpuServirPedido::ProcessStep()
 {
-    if (!m_pedido->SelectByPK(SvClaveDocumento(kTipoDocPedido, NumPedido))) {
-        Incidences().Add(NumPedido + QStringLiteral(": Número de Pedido Inexistente"), kxIncidenceError);
+    if (!SvAbrirDocumento(m_pedido, m_pedidoLin, kTipoDocPedido, NumPedido, Incidences(),
+                          {QStringLiteral(": Número de Pedido Inexistente"), QStringLiteral(": Pedido no Conforme"),
+                           QStringLiteral(" Pedido sin Lineas")}))
         return;
-    }
-    if (SvF(m_pedido, "Conforme")->AsInteger() != 1) {
-        Incidences().Add(NumPedido + QStringLiteral(": Pedido no Conforme"), kxIncidenceWarning);
-        return;
-    }
-    SvSeleccionarLineas(m_pedidoLin, kTipoDocPedido, NumPedido);
-    if (m_pedidoLin->IsEmpty()) {
-        Incidences().Add(NumPedido + QStringLiteral(" Pedido sin Lineas"), kxIncidenceWarning);
-        return;
-    }
     bool pendiente = false;
     for (m_pedidoLin->First(); !m_pedidoLin->Eof() && !pendiente; m_pedidoLin->Next())
         pendiente = !SvM(m_pedidoLin, "CantAEnviar").IsZero();
@@ -382,10 +399,7 @@ void TpuServirPedido::MarcarLineaServida()
 {
     TdcDocumentosVentasLin* l = m_pedidoLin;
     l->Edit();
-    SvSetM(l, "CantEnviada", SvM(l, "CantEnviada") + SvM(l, "CantAEnviar"));
-    SvSetM(l, "UnidadesEnviadas", SvM(l, "UnidadesEnviadas") + SvM(l, "UnidadesAEnviar"));
-    SvSetM(l, "EnvasesEnviados", SvM(l, "EnvasesEnviados") + SvM(l, "EnvasesAEnviar"));
-    SvSetM(l, "ImporteEnviado", SvM(l, "ImporteEnviado") + SvM(l, "Importe"));
+    SvSumarEnviado(l);
     if (!EsPeriodico()) {
         if (SvM(l, "UnidadesAEnviar") <= SvM(l, "Unidades")) SvSetM(l, "Unidades", SvM(l, "Unidades") - SvM(l, "UnidadesAEnviar"));
         if (SvM(l, "EnvasesAEnviar") <= SvM(l, "Envases")) SvSetM(l, "Envases", SvM(l, "Envases") - SvM(l, "EnvasesAEnviar"));

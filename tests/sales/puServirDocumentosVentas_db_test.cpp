@@ -31,6 +31,12 @@ protected:
         Insert(QStringLiteral("Almacenes"), {{"Codigo", "TPV"}, {"Descripcion", "Tienda"}});
     }
 
+    // No notes and no orders, for the next case of a table.
+    void BorrarDocumentos()
+    {
+        for (const char* tabla : {"AlbaranesVentasLin", "AlbaranesVentasCab", "DocumentosVentasLin", "DocumentosVentasCab"})
+            Exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabla)));
+    }
     // An order of customer 1 ("Cliente Uno").
     void Pedido(const char* numero, const TValores& mas = {})
     {
@@ -127,10 +133,7 @@ TEST_F(ServirDocumentos, TheOrderLineKeepsWhatIsStillPendingAndWhatGoesNext)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        Exec(QStringLiteral("DELETE FROM AlbaranesVentasLin"));
-        Exec(QStringLiteral("DELETE FROM AlbaranesVentasCab"));
-        Exec(QStringLiteral("DELETE FROM DocumentosVentasLin"));
-        Exec(QStringLiteral("DELETE FROM DocumentosVentasCab"));
+        BorrarDocumentos();
         SalesOptions().PedidosGuardarHistorico = true;
         SalesOptions().PedidosVentasAutoRellenarCantEnviar = c.autoRellenar;
         Pedido("PED1", {{"Periodicidad", c.periodico ? "MENSUAL" : ""}});
@@ -213,10 +216,7 @@ TEST_F(ServirDocumentos, TheCustomersPercentageDecidesHowManyNotes)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porcentaje);
-        Exec(QStringLiteral("DELETE FROM AlbaranesVentasLin"));
-        Exec(QStringLiteral("DELETE FROM AlbaranesVentasCab"));
-        Exec(QStringLiteral("DELETE FROM DocumentosVentasLin"));
-        Exec(QStringLiteral("DELETE FROM DocumentosVentasCab"));
+        BorrarDocumentos();
         Exec(QStringLiteral("UPDATE Clientes SET LibreNumerico1 = %1 WHERE Codigo = 1").arg(QLatin1String(c.porcentaje)));
         Pedido("PED1");
         LineaPedido("PED1", 10000, c.enviar, c.enviar);
@@ -285,10 +285,7 @@ TEST_F(ServirDocumentos, ServedLinesAndEmptyOrdersAreCleanedUp)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        Exec(QStringLiteral("DELETE FROM AlbaranesVentasLin"));
-        Exec(QStringLiteral("DELETE FROM AlbaranesVentasCab"));
-        Exec(QStringLiteral("DELETE FROM DocumentosVentasLin"));
-        Exec(QStringLiteral("DELETE FROM DocumentosVentasCab"));
+        BorrarDocumentos();
         SalesOptions().PedidosGuardarHistorico = c.historico;
         Pedido("PED1", {{"Proyecto", c.proyecto}, {"EsAbono", c.abono}});
         LineaPedido("PED1", 10000, "4", "4");
