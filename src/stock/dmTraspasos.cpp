@@ -60,6 +60,7 @@ void TdcTraspasosProductosCab::DefineFields()
     auto* numero = Decorate<TkxStringField>(QStringLiteral("Numero"), QStringLiteral("Número"), 10);
     numero->GetAnnex()->SetIsCode(true);
     numero->GetAnnex()->InputKind = kTrNewOnly;
+    numero->SetRequired(true);
     TField* serie = Decorate(QStringLiteral("Serie"), QStringLiteral("Serie"), 3);
     serie->SetRequired(true);
     GetFieldAnnex(serie)->InputKind = kTrNewOnly;
@@ -85,6 +86,7 @@ void TdcTraspasosProductosCab::DefineFields()
                              "DestinoNumDoc", "EnviadoATPV", "FechaActualizado"})
         GetFieldAnnex(Decorate(QString::fromLatin1(name), QString::fromLatin1(name)))->InputKind = kTrReadOnly;
     TField* creado = Decorate(QStringLiteral("FechaCreado"), QStringLiteral("Fecha Creado"));
+    creado->SetRequired(true);
     GetFieldAnnex(creado)->InputKind = kTrReadOnly;
     TField* operador = Decorate(QStringLiteral("Operador"), QStringLiteral("Operador"));
     GetFieldAnnex(operador)->InputKind = kTrReadOnly;
@@ -123,8 +125,8 @@ void TdcTraspasosProductosLin::DefineFields()
 {
     SetCaption(QStringLiteral("Traspasos Productos Lin."));
     const masters::TqzRegistroEmpresaActiva& company = masters::RegistroEmpresaActiva();
-    Decorate(QStringLiteral("Numero"), QStringLiteral("Número"));
-    Decorate(QStringLiteral("Linea"), QStringLiteral("Línea"));
+    Decorate(QStringLiteral("Numero"), QStringLiteral("Número"))->SetRequired(true);
+    Decorate(QStringLiteral("Linea"), QStringLiteral("Línea"))->SetRequired(true);
     auto* producto = TrCodigo(this, QStringLiteral("Producto"), QStringLiteral("Producto"), 10);
     producto->GetAnnex()->UpperCase = true;
     producto->GetAnnex()->LookupModule = QStringLiteral("TqzPR010");
