@@ -328,6 +328,19 @@ TEST_F(ServirDocumentos, OrdersThatCannotBeServedAreReported)
     EXPECT_TRUE(incidencias.contains(QStringLiteral("1|OTRO: Número de Pedido Inexistente")));
 }
 
+// A stock check that lets the goods leave with a remark warns and serves.
+TEST_F(ServirDocumentos, AStockRemarkWarnsAndTheOrderIsServed)
+{
+    masters::RegistroEmpresaActiva().AvisaStockNegativo = true;
+    masters::RegistroEmpresaActiva().PermiteSalidaStockNegativo = true;
+    Pedido("PED1");
+    LineaPedido("PED1", 10000, "2", "2");
+    ASSERT_TRUE(Servir({QStringLiteral("PED1")})) << incidencias.join(u'\n').toStdString();
+    ASSERT_EQ(incidencias.size(), 1);
+    EXPECT_TRUE(incidencias.first().startsWith(QStringLiteral("2|Stock Insuficiente"))) << incidencias.first().toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Unidades FROM AlbaranesVentasLin")), QStringList{QStringLiteral("2")});
+}
+
 // A run over many orders in which one order's stock check refuses its line
 // leaves every order, note and counter as it was.
 TEST_F(ServirDocumentos, AStockRefusalOnOneOrderRollsTheWholeRunBack)
