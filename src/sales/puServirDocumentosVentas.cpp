@@ -3,7 +3,6 @@
 #include "framework/data/kxClock.h"
 #include "framework/data/kxConnectionCopy.h"
 #include "framework/data/kxDBComponent.h"
-#include "framework/data/kxDBUtils.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMemData.h"
