@@ -11,7 +11,7 @@ class TkxConnection;
 namespace app {
 
 // The schema version this program expects.
-inline constexpr int kDatabaseVersion = 40;
+inline constexpr int kDatabaseVersion = 41;
 inline constexpr int kDatabaseRevision = 0;
 
 // The version and revision of the first row; both 0 when there is none.

@@ -12,13 +12,40 @@
 #include "framework/data/kxProcessUnit.h"
 
 #include <QDate>
+#include <QSet>
 #include <QString>
 #include <memory>
 
 class TkxConnection;
+class TkxDataComponent;
 class TkxMemoryDataSet;
 
+namespace masters {
+class TdcContadores;
+class TspGetCotizacionMoneda;
+} // namespace masters
+namespace products {
+class TdcProductos;
+}
+namespace stock {
+class TdcTraspasosProductosCab;
+class TdcTraspasosProductosLin;
+class TqzStock;
+} // namespace stock
+
 namespace sales {
+
+class TdcAlbaranesVentasCab;
+class TdcAlbaranesVentasLin;
+class TdcAlbaranesVentasLinComponentes;
+class TdcClientes;
+class TdcDocumentosVentasCab;
+class TdcDocumentosVentasLin;
+class TdcDocumentosVentasLinComponentes;
+
+// The series of the second delivery note when an order is distributed
+// between two ("TPV_RepartoPedidosActivado").
+inline constexpr int kSerieSegundoAlbaran = 12;
 
 class TpuServirPresupuesto : public TkxProcessUnit {
 public:
@@ -30,8 +57,25 @@ public:
     QDate Fecha;                      // date of the order and its counter; today at construction
     QString NumPedido;                // out: the order made; empty until one is
 
+    // Adds the current quote line's quantities to send to its served totals.
+    void MarcarLineaServida();
+
 protected:
     void ProcessStep() override;
+
+private:
+    // The rate of the currency on the date; 0 when there is none.
+    double Cotizacion(const QString& moneda, const QDate& fecha);
+
+    TdcDocumentosVentasCab* m_pedido = nullptr;
+    TdcDocumentosVentasLin* m_pedidoLin = nullptr;
+    TdcDocumentosVentasCab* m_presupuesto = nullptr;
+    TdcDocumentosVentasLin* m_presupuestoLin = nullptr;
+    TdcDocumentosVentasLinComponentes* m_componentesOrigen = nullptr;
+    TdcDocumentosVentasLinComponentes* m_componentesDestino = nullptr;
+    masters::TdcContadores* m_contadores = nullptr;
+    masters::TspGetCotizacionMoneda* m_cotizacion = nullptr;
+    bool m_conComponentes = true;
 };
 
 class TpuServirPedido : public TkxProcessUnit {
@@ -48,12 +92,50 @@ public:
     // NombreCliente), emptied when each run starts.
     TkxMemoryDataSet* Resultado() const { return m_resultado; }
 
+    // The steps of one serving (ProcessStep runs them).
+    // The note(s) of the order; the number of the last one made.
+    QString ServirEnAlbaran();
+    // The transfer of the order to its point-of-sale warehouse; its number.
+    QString ServirEnTraspaso();
+    // A new note from the order, in series `pase` 0 the order's, 1 the
+    // second note's; added to Resultado.
+    void CrearCabeceraAlbaran(int pase);
+    // The current order line after serving what it sends.
+    void MarcarLineaServida();
+    // The stock check and the cost of the current note line.
+    void CheckStockYCoste();
+    // The kit components of the current order line, onto the note line.
+    void CopiarComponentes();
+    void AddResultado(const QString& tipo, const QString& numero, const QString& nombre);
+
 protected:
     void BeforeProcess() override;
     void ProcessStep() override;
 
 private:
+    struct TEnvio;
+    double Cotizacion(const QString& moneda, const QDate& fecha);
+    void ServirLineaRepartida(int pase, const TEnvio& original, bool pase0);
+    void CopiarLineaAAlbaran();
+    bool EsPeriodico() const;
+
     TkxMemoryDataSet* m_resultado = nullptr;
+    TdcAlbaranesVentasCab* m_albaran = nullptr;
+    TdcAlbaranesVentasLin* m_albaranLin = nullptr;
+    TdcDocumentosVentasCab* m_pedido = nullptr;
+    TdcDocumentosVentasLin* m_pedidoLin = nullptr;
+    masters::TdcContadores* m_contadores = nullptr;
+    TdcClientes* m_clientes = nullptr;
+    products::TdcProductos* m_productos = nullptr;
+    stock::TdcTraspasosProductosCab* m_traspaso = nullptr;
+    stock::TdcTraspasosProductosLin* m_traspasoLin = nullptr;
+    stock::TqzStock* m_stock = nullptr;
+    masters::TspGetCotizacionMoneda* m_cotizacion = nullptr;
+    TdcDocumentosVentasLinComponentes* m_componentesOrigen = nullptr;
+    TdcAlbaranesVentasLinComponentes* m_componentesDestino = nullptr;
+    bool m_sinComponentes = false;
+    int m_contadorLineas = 0;
+    QSet<QString> m_productosVistos; // the products located in this run
 };
 
 } // namespace sales

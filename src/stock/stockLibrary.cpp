@@ -3,8 +3,10 @@
 #include "masters/mastersLibrary.h"
 #include "products/productsLibrary.h"
 #include "stock/dmMovimientos.h"
+#include "stock/dmTraspasos.h"
 #include "stock/spProductos.h"
 #include "stock/stockSchema.h"
+#include "stock/stockTraspasos.h"
 
 namespace stock {
 
@@ -13,6 +15,8 @@ namespace {
 void Register()
 {
     RegisterMovimientos();
+    RegisterTraspasos();
+    RegisterMovimientosTraspasos();
     RegisterKitProcedures();
 }
 

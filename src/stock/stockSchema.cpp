@@ -18,6 +18,9 @@ const QStringList kCodeKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo"
 // the documents, and the movements of a document line found by an index.
 constexpr int kDocumentMovementsVersion = 40;
 
+// The version that brought the warehouse transfers.
+constexpr int kTransfersVersion = 41;
+
 // The movements of a company. A movement is an entry (Tipo 0) or an exit
 // (Tipo 1) of a quantity (Unidades, in the product's stock unit) of one
 // product, variant, batch and expiry date in one warehouse on one date; the
@@ -100,6 +103,106 @@ void AddMovements(QList<TkxTableDecl>& tables)
     tables << stocks;
 }
 
+// A table new in the transfers' version: the table and every column of it.
+TkxTableDecl NewInTransfers(TkxTableDecl table)
+{
+    table.Version = kTransfersVersion;
+    for (TkxColumnDecl& c : table.Columns) c.Version = kTransfersVersion;
+    return table;
+}
+
+// The warehouse transfers of a company: a header (TraspasosProductosCab,
+// numbered by counter kind 15 in its series) and its lines
+// (TraspasosProductosLin), each line moving its units out of AlmacenOrigen
+// into AlmacenDestino. The movements of the lines are the database's
+// (stockTraspasos.cpp). Estado 0 "Edición", 1 "Finalizado"; the Origen and
+// Destino columns link the transfer with a document of another company.
+void AddTransfers(QList<TkxTableDecl>& tables)
+{
+    const auto libres = [](bool texto2) {
+        QList<TkxColumnDecl> c = {SchemaColumn("LibreClave1", T::String, 30), SchemaColumn("LibreClave2", T::String, 30),
+                                  SchemaColumn("LibreTexto1", T::String, 100)};
+        if (texto2) c << SchemaColumn("LibreTexto2", T::String, 100);
+        c << SchemaColumn("LibreFecha1", T::DateTime) << SchemaColumn("LibreEntero1", T::Integer)
+          << SchemaColumn("LibreNumerico1", T::BCD);
+        return c;
+    };
+
+    TkxTableDecl cab;
+    cab.Name = QStringLiteral("TraspasosProductosCab");
+    cab.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Numero", T::String, 20)),
+        WithDefault(SchemaColumn("Serie", T::Smallint), "1", true),
+        NotNull(SchemaColumn("Fecha", T::DateTime)),
+        SchemaColumn("Centro", T::String, 30),
+        SchemaColumn("DocumentoExterno", T::String, 30),
+        SchemaColumn("Proyecto", T::String, 30),
+        SchemaColumn("Comentario", T::String, 255),
+        WithDefault(SchemaColumn("Estado", T::Smallint), "0", true),
+        SchemaColumn("AlmacenOrigen", T::String, 30),
+        SchemaColumn("AlmacenDestino", T::String, 30),
+        SchemaColumn("Transportista", T::String, 20),
+        SchemaColumn("TransMatricula", T::String, 20),
+        SchemaColumn("TransNombre", T::String, 60),
+        SchemaColumn("TransNIF", T::String, 20),
+        SchemaColumn("TransTelefono", T::String, 30),
+        SchemaColumn("TransLocalizador", T::String, 30),
+        SchemaColumn("TransMatriculaCisterna", T::String, 20),
+        SchemaColumn("TransPrecintos", T::String, 60),
+        SchemaColumn("OrigenEmpresa", T::Smallint),
+        SchemaColumn("OrigenTipoDoc", T::Smallint),
+        SchemaColumn("OrigenNumDoc", T::String, 20),
+        SchemaColumn("DestinoEmpresa", T::Smallint),
+        SchemaColumn("DestinoTipoDoc", T::Smallint),
+        SchemaColumn("DestinoNumDoc", T::String, 20),
+        NotNull(SchemaColumn("FechaCreado", T::DateTime)),
+        SchemaColumn("FechaActualizado", T::DateTime),
+        WithDefault(SchemaColumn("EnviadoATPV", T::Smallint), "0", true),
+        SchemaColumn("Operador", T::Smallint),
+    };
+    cab.Columns << libres(true);
+    cab.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Numero")};
+    cab.PerCompany = true;
+    tables << NewInTransfers(cab);
+
+    TkxTableDecl lin;
+    lin.Name = QStringLiteral("TraspasosProductosLin");
+    lin.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Numero", T::String, 20)),
+        NotNull(SchemaColumn("Linea", T::Integer)),
+        SchemaColumn("Producto", T::String, 20),
+        SchemaColumn("Descripcion", T::String, 100),
+        SchemaColumn("Atributo1", T::String, 20),
+        SchemaColumn("Atributo2", T::String, 20),
+        SchemaColumn("Atributo3", T::String, 20),
+        SchemaColumn("Atributo4", T::String, 20),
+        SchemaColumn("NumeroSerie", T::String, 30),
+        SchemaColumn("FechaCaducidad", T::DateTime),
+        SchemaColumn("UnidadMedida", T::String, 30),
+        SchemaColumn("AlmacenOrigen", T::String, 30),
+        SchemaColumn("AlmacenDestino", T::String, 30),
+        WithDefault(SchemaColumn("Unidades", T::BCD), "0"),
+        WithDefault(SchemaColumn("Cantidad", T::BCD), "0"),
+        SchemaColumn("Envases", T::Float),
+        WithDefault(SchemaColumn("CantPorEnvase", T::Float), "1"),
+        WithDefault(SchemaColumn("Precio", T::BCD), "0"),
+        WithDefault(SchemaColumn("Importe", T::BCD), "0"),
+        WithDefault(SchemaColumn("PrecioNeto", T::BCD), "0"),
+        WithDefault(SchemaColumn("CantPorUnidadMedida", T::BCD), "0"),
+        WithDefault(SchemaColumn("Imprimir", T::Smallint), "1"),
+        WithDefault(SchemaColumn("DimVariantes", T::Smallint), "0"),
+    };
+    lin.Columns << libres(false);
+    lin.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Numero"), QStringLiteral("Linea")};
+    lin.PerCompany = true;
+    // The lines go with their transfer.
+    lin.ForeignKeys = {{{QStringLiteral("Empresa"), QStringLiteral("Numero")}, QStringLiteral("TraspasosProductosCab"),
+                        {QStringLiteral("Empresa"), QStringLiteral("Numero")}, true}};
+    tables << NewInTransfers(lin);
+}
+
 // The entries and the exits of every group of movements (company,
 // warehouse, product, variant, unit of measure, batch, expiry date and
 // kind), apart: the stock of anything is its entries less its exits over
@@ -176,6 +279,7 @@ QList<TkxTableDecl> Build()
 {
     QList<TkxTableDecl> tables;
     AddMovements(tables);
+    AddTransfers(tables);
     return tables;
 }
 

@@ -1,0 +1,339 @@
+// Serving sales orders and converting a quote, on SQLite and PostgreSQL.
+// The input, built before any clock and kept for the program's run: company
+// 1 with two decimals, the VAT type G21, the warehouse "ALM", the centre
+// "CEN", the payment method "CON", customer 1; 200 products "A0001" ...
+// "A0200" with a stock row in "ALM" and an entry of 1,000,000 units; the
+// order (kind 8) and delivery-note (kind 9) counters of series 1; 1,000
+// approved orders "P0001" ... "P1000" of 20 product lines each, every line
+// fully to send; and the approved quote "Q0001" of 200 lines. The notes'
+// stock movements are the database's row triggers'.
+// - Serve/<backend>/1000: the 1,000 orders served in one run
+//   (sales::TpuServirPedido over the orders one after another) into 1,000
+//   notes of 20 lines; every order is fully served, so its lines and header
+//   go. Orders, notes, movements and counters are put back before each
+//   iteration, outside the clock.
+// - Bulk/<backend>/1000: the baseline: the rows Serve writes (notes and
+//   their lines as the first, untimed, serving left them, the counter's
+//   last number) and the orders it removes, computed before the clock, then
+//   written in one transaction through the data layer's bulk inserter, the
+//   orders removed by two statements.
+// - Convert/<backend>/200: the 200-line quote turned into an order, kept as
+//   passed (sales::TpuServirPresupuesto), committed; the order made is
+//   removed and the quote reopened outside the clock.
+// Each case's result is checked once before the clock. The targets and the
+// ratio Serve / Bulk are printed at the end.
+#include "framework/data/kxBulkInsert.h"
+#include "framework/data/kxConnectionCopy.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxDBConnection.h"
+#include "framework/data/kxIncidences.h"
+#include "framework/data/kxLibrary.h"
+#include "framework/data/kxRowTriggers.h"
+#include "framework/data/kxSchema.h"
+#include "framework/data/kxSession.h"
+#include "framework/data/kxUtils.h"
+#include "masters/mastersSchema.h"
+#include "masters/qzRegistroEmpresaActiva.h"
+#include "portfolio/portfolioSchema.h"
+#include "products/productsSchema.h"
+#include "sales/pcVistasVentas.h"
+#include "sales/puServirDocumentosVentas.h"
+#include "sales/salesLibrary.h"
+#include "sales/salesSchema.h"
+#include "stock/stockLibrary.h"
+#include "stock/stockSchema.h"
+
+#include "kxBenchAlternate.h"
+#include "kxBenchDatabase.h"
+#include "kxBenchPosting.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+const QString kNombre = QStringLiteral("orders");
+constexpr int kPedidos = 1000;
+constexpr int kLineasPedido = 20;
+constexpr int kProductos = 200;
+constexpr int kLineasPresupuesto = 200;
+const QString kPresupuesto = QStringLiteral("Q0001");
+const QString kCopia = QStringLiteral("kxcopia_");
+
+QString Producto(int i) { return QStringLiteral("A%1").arg(i, 4, 10, QLatin1Char('0')); }
+QString Pedido(int n) { return QStringLiteral("P%1").arg(n, 4, 10, QLatin1Char('0')); }
+QDateTime Dia(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(0, 0)); }
+
+// The tables a serving writes, in the order they are put back (the notes'
+// lines before the movements their triggers keep).
+const QStringList& TablasServidas()
+{
+    static const QStringList t = {QStringLiteral("AlbaranesVentasLin"), QStringLiteral("AlbaranesVentasCab"),
+                                  QStringLiteral("DocumentosVentasLin"), QStringLiteral("DocumentosVentasCab"),
+                                  QStringLiteral("Contadores"),         QStringLiteral("Movimientos")};
+    return t;
+}
+
+QList<TkxTableDecl> Declaradas()
+{
+    QList<TkxTableDecl> t = sales::SalesTables();
+    t << stock::StockTables() << masters::MastersTables();
+    return t;
+}
+
+void Cabecera(TkxBulkInserter& cab, int tipo, const QString& numero)
+{
+    cab.Add({Variant(1), Variant(tipo), Variant(numero), Variant(1), Variant(Dia(2026, 3, 2)), Variant(Dia(2026, 3, 9)),
+             Variant(0), Variant(1), Variant(1), Variant(QStringLiteral("Cliente 1")), Variant(1), Variant(QStringLiteral("ALM")),
+             Variant(QStringLiteral("CEN")), Variant(QStringLiteral("CON")), Variant(0), Variant(2), Variant(1.0), Variant(0),
+             Variant(QStringLiteral("GC"))});
+}
+
+void Linea(TkxBulkInserter& lin, int tipo, const QString& numero, int linea, int producto, int cantidad)
+{
+    const Money c = Money::FromInt(cantidad), precio = Money::FromInt(10), importe = c * precio;
+    lin.Add({Variant(1), Variant(tipo), Variant(numero), Variant(linea), Variant(Producto(producto)), Variant(Producto(producto)),
+             Variant(QStringLiteral("ALM")), Variant(c), Variant(c), Variant(c), Variant(c), Variant(c), Variant(c), Variant(c),
+             Variant(1.0), Variant(precio), Variant(importe), Variant(importe + importe * Money::FromInt(21) / 100),
+             Variant(QStringLiteral("G21")), Variant(Money::FromInt(21)), Variant(Money()), Variant(QStringLiteral("GC"))});
+}
+
+void Rellenar(TBenchDatabase& db)
+{
+    TkxConnection& c = *db.conn;
+    SetUpBenchSession(db);
+    CreateTables(c, FrameworkTables());
+    CreateTables(c, masters::MastersTables());
+    CreateTables(c, products::ProductsTables());
+    CreateTables(c, portfolio::PortfolioTables());
+    CreateTables(c, sales::SalesTables());
+    CreateTables(c, stock::StockTables());
+    CreateViews(c, sales::SalesViews());
+    CreateViews(c, stock::StockViews());
+    CreateRowTriggers(c);
+    const Variant uno(1);
+    RunInTransaction(c, [&] {
+        c.ExecuteDirect(QStringLiteral("INSERT INTO TiposIVA (Empresa, Nombre, IVA, RE) VALUES (1, 'G21', 21, 5.2)"));
+        c.ExecuteDirect(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo, Descripcion) VALUES (1, 'ALM', 'Almacén')"));
+        c.ExecuteDirect(QStringLiteral("INSERT INTO Centros (Empresa, Codigo, Descripcion, Almacen, Serie) VALUES (1, 'CEN', 'Central', 'ALM', 1)"));
+        c.ExecuteDirect(QStringLiteral("INSERT INTO FormasPago (Empresa, Codigo, Descripcion) VALUES (1, 'CON', 'Contado')"));
+        c.ExecuteDirect(QStringLiteral("INSERT INTO Clientes (Empresa, Codigo, Nombre, FacturarA, RegimenIVA, FormaPago, NIF, TipoNIF, "
+                                       "GrupoContable) VALUES (1, 1, 'Cliente 1', 1, 0, 'CON', '12345678Z', 0, 'GC')"));
+        for (int clase : {8, 9})
+            c.ExecuteDirect(QStringLiteral("INSERT INTO Contadores (Empresa, Codigo, Serie, FechaInicio, UltimoUsado) "
+                                           "VALUES (1, %1, 1, %2, '00000')")
+                                .arg(clase)
+                                .arg(c.Dialect().DateTimeLiteral(Dia(2000, 1, 1))));
+        TkxBulkInserter productos(c, QStringLiteral("Productos"),
+                                  {QStringLiteral("Empresa"), QStringLiteral("Codigo"), QStringLiteral("Nombre"), QStringLiteral("TipoIVA"),
+                                   QStringLiteral("TVTarifaVenta"), QStringLiteral("TCCosteEstandard"), QStringLiteral("DimVariantes"),
+                                   QStringLiteral("GrupoContable")});
+        for (int i = 1; i <= kProductos; ++i)
+            productos.Add({uno, Variant(Producto(i)), Variant(QStringLiteral("Producto ") + Producto(i)), Variant(QStringLiteral("G21")),
+                           Variant(Money::FromInt(10)), Variant(Money::FromInt(6)), Variant(0), Variant(QStringLiteral("GC"))});
+        productos.Flush();
+        TkxBulkInserter stocks(c, QStringLiteral("ProductosStocks"),
+                               {QStringLiteral("Empresa"), QStringLiteral("Producto"), QStringLiteral("Almacen"), QStringLiteral("CosteMedio")});
+        TkxBulkInserter entradas(c, QStringLiteral("Movimientos"),
+                                 {QStringLiteral("Empresa"), QStringLiteral("Producto"), QStringLiteral("Almacen"), QStringLiteral("Fecha"),
+                                  QStringLiteral("Tipo"), QStringLiteral("Origen"), QStringLiteral("Unidades"), QStringLiteral("Cantidad")});
+        for (int i = 1; i <= kProductos; ++i) {
+            stocks.Add({uno, Variant(Producto(i)), Variant(QStringLiteral("ALM")), Variant(6.0)});
+            entradas.Add({uno, Variant(Producto(i)), Variant(QStringLiteral("ALM")), Variant(Dia(2026, 1, 1)), Variant(0), Variant(1),
+                          Variant(1000000.0), Variant(1000000.0)});
+        }
+        stocks.Flush();
+        entradas.Flush();
+        TkxBulkInserter cab(c, QStringLiteral("DocumentosVentasCab"),
+                            {QStringLiteral("Empresa"), QStringLiteral("TipoDoc"), QStringLiteral("Numero"), QStringLiteral("Serie"),
+                             QStringLiteral("Fecha"), QStringLiteral("FechaEntrega"), QStringLiteral("Estado"), QStringLiteral("Conforme"),
+                             QStringLiteral("VenCliente"), QStringLiteral("VenNombre"), QStringLiteral("FraCliente"), QStringLiteral("Almacen"),
+                             QStringLiteral("Centro"), QStringLiteral("FormaPago"), QStringLiteral("RegimenIVA"),
+                             QStringLiteral("MonedaDecimales"), QStringLiteral("Cotizacion"), QStringLiteral("PreciosConIVAIncluido"),
+                             QStringLiteral("GrupoContable")});
+        for (int n = 1; n <= kPedidos; ++n) Cabecera(cab, 2, Pedido(n));
+        Cabecera(cab, 1, kPresupuesto);
+        cab.Flush();
+        TkxBulkInserter lin(c, QStringLiteral("DocumentosVentasLin"),
+                            {QStringLiteral("Empresa"), QStringLiteral("TipoDoc"), QStringLiteral("Numero"), QStringLiteral("Linea"),
+                             QStringLiteral("Producto"), QStringLiteral("Descripcion"), QStringLiteral("Almacen"), QStringLiteral("Cantidad"),
+                             QStringLiteral("Unidades"), QStringLiteral("Envases"), QStringLiteral("CantAEnviar"),
+                             QStringLiteral("UnidadesAEnviar"), QStringLiteral("EnvasesAEnviar"), QStringLiteral("CantAFacturar"),
+                             QStringLiteral("CantPorEnvase"), QStringLiteral("PrecioVenta"), QStringLiteral("Importe"),
+                             QStringLiteral("ImporteConIVA"), QStringLiteral("TipoIVA"), QStringLiteral("IVA"), QStringLiteral("RE"),
+                             QStringLiteral("GrupoContable")});
+        for (int n = 1; n <= kPedidos; ++n)
+            for (int l = 1; l <= kLineasPedido; ++l)
+                Linea(lin, 2, Pedido(n), l * 10000, 1 + (n * kLineasPedido + l) % kProductos, 1 + l % 5);
+        for (int l = 1; l <= kLineasPresupuesto; ++l) Linea(lin, 1, kPresupuesto, l * 10000, 1 + (l - 1) % kProductos, 1 + l % 5);
+        lin.Flush();
+    });
+    CopiarTablas(c, Declaradas(), TablasServidas(), kCopia);
+    if (db.params.Backend == TkxBackend::PostgreSQL) c.ExecuteDirect(QStringLiteral("ANALYZE"));
+}
+
+TBenchDatabase* Base(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = BaseDeCaso(state, backend, kNombre, &Rellenar);
+    if (!db) return nullptr;
+    SetUpBenchSession(*db);
+    // Served orders are deleted: the user may delete.
+    Session().UserCanDelete = true;
+    masters::RegistroEmpresaActiva().Decimales = 2;
+    return db;
+}
+
+void Reponer(TBenchDatabase& db)
+{
+    RestaurarTablas(db, Declaradas(), TablasServidas(), kCopia, {});
+    if (db.params.Backend == TkxBackend::PostgreSQL) db.conn->ExecuteDirect(QStringLiteral("ANALYZE"));
+}
+
+// Serves every order in one run; the first incidence's text when it was not
+// committed.
+std::string Servir(sales::TpuServirPedido& proceso)
+{
+    int siguiente = 1;
+    proceso.OnNextItem = [&](TkxProcessUnit*, bool& done) {
+        done = siguiente > kPedidos;
+        if (!done) proceso.NumPedido = Pedido(siguiente++);
+    };
+    if (proceso.Execute(false)) return {};
+    std::string error = "the serving was not committed";
+    for (int i = 0; i < proceso.Incidences().Count(); ++i)
+        if (!proceso.Incidences().GetItem(i).Text.isEmpty()) error += ": " + proceso.Incidences().GetItem(i).Text.toStdString();
+    return error;
+}
+
+std::string ComprobarServido(TkxConnection& c)
+{
+    if (Contar(c, QStringLiteral("SELECT COUNT(*) FROM AlbaranesVentasCab")) != kPedidos) return "not every order made its note";
+    if (Contar(c, QStringLiteral("SELECT COUNT(*) FROM AlbaranesVentasLin")) != kPedidos * kLineasPedido)
+        return "the notes do not carry every line";
+    if (Contar(c, QStringLiteral("SELECT COUNT(*) FROM DocumentosVentasCab WHERE TipoDoc = 2")) != 0)
+        return "served orders were left";
+    if (Contar(c, QStringLiteral("SELECT COUNT(*) FROM Movimientos WHERE Origen = 5")) != kPedidos * kLineasPedido)
+        return "the notes' lines have no movements";
+    return {};
+}
+
+void Serve(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = Base(state, backend);
+    if (!db) return;
+    sales::TpuServirPedido proceso(nullptr, db->conn.get());
+    proceso.ShowIncidencesAtEnd = false;
+    proceso.Fecha = QDate(2026, 3, 15);
+    Reponer(*db);
+    if (std::string e = Servir(proceso); !e.empty()) return state.SkipWithError(e.c_str());
+    if (std::string e = ComprobarServido(*db->conn); !e.empty()) return state.SkipWithError(e.c_str());
+    std::string error;
+    Medir(state, "Serve/" + NombreMotor(backend), [&] { Reponer(*db); }, [&] { error = Servir(proceso); }, {});
+    if (!error.empty()) state.SkipWithError(error.c_str());
+}
+
+void Bulk(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = Base(state, backend);
+    if (!db) return;
+    TkxConnection& c = *db->conn;
+    // What a serving writes, as the untimed one left it.
+    Reponer(*db);
+    {
+        sales::TpuServirPedido proceso(nullptr, &c);
+        proceso.ShowIncidencesAtEnd = false;
+        proceso.Fecha = QDate(2026, 3, 15);
+        if (std::string e = Servir(proceso); !e.empty()) return state.SkipWithError(e.c_str());
+    }
+    const TFilas cabeceras = Leer(c, QStringLiteral("SELECT * FROM AlbaranesVentasCab"));
+    const TFilas lineas = Leer(c, QStringLiteral("SELECT * FROM AlbaranesVentasLin"));
+    const QString ultimo = Leer(c, QStringLiteral("SELECT UltimoUsado FROM Contadores WHERE Codigo = 9 AND Serie = 1"))
+                               .Filas.front()
+                               .front()
+                               .ToString();
+    const auto escribir = [&] {
+        RunInTransaction(c, [&] {
+            InsertarFilas(c, QStringLiteral("AlbaranesVentasCab"), cabeceras);
+            InsertarFilas(c, QStringLiteral("AlbaranesVentasLin"), lineas);
+            c.ExecuteDirect(QStringLiteral("UPDATE Contadores SET UltimoUsado = '%1' WHERE Empresa = 1 AND Codigo = 9 AND Serie = 1")
+                                .arg(ultimo));
+            c.ExecuteDirect(QStringLiteral("DELETE FROM DocumentosVentasLin WHERE Empresa = 1 AND TipoDoc = 2"));
+            c.ExecuteDirect(QStringLiteral("DELETE FROM DocumentosVentasCab WHERE Empresa = 1 AND TipoDoc = 2"));
+        });
+    };
+    Reponer(*db);
+    escribir();
+    if (std::string e = ComprobarServido(c); !e.empty()) return state.SkipWithError(e.c_str());
+    Medir(state, "Bulk/" + NombreMotor(backend), [&] { Reponer(*db); }, escribir, {});
+}
+
+void Convert(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = Base(state, backend);
+    if (!db) return;
+    TkxConnection& c = *db->conn;
+    sales::TpuServirPresupuesto proceso(nullptr, &c);
+    proceso.ShowIncidencesAtEnd = false;
+    proceso.NumPresupuesto = kPresupuesto;
+    proceso.MantenerPresupuesto = true;
+    proceso.Fecha = QDate(2026, 3, 15);
+    const auto reabrir = [&] {
+        RunInTransaction(c, [&] {
+            c.ExecuteDirect(QStringLiteral("DELETE FROM DocumentosVentasLin WHERE Empresa = 1 AND TipoDoc = 2 AND Numero LIKE '0%'"));
+            c.ExecuteDirect(QStringLiteral("DELETE FROM DocumentosVentasCab WHERE Empresa = 1 AND TipoDoc = 2 AND Numero LIKE '0%'"));
+            c.ExecuteDirect(QStringLiteral("UPDATE DocumentosVentasCab SET Estado = 0, PresupuestoOrigen = NULL WHERE Empresa = 1 AND "
+                                           "TipoDoc = 1"));
+        });
+    };
+    std::string error;
+    const auto convertir = [&] {
+        if (!proceso.Execute(true)) error = "the conversion was not committed";
+    };
+    reabrir();
+    convertir();
+    if (!error.empty()) return state.SkipWithError(error.c_str());
+    if (Contar(c, QStringLiteral("SELECT COUNT(*) FROM DocumentosVentasLin WHERE TipoDoc = 2 AND Numero = '%1'").arg(proceso.NumPedido)) !=
+        kLineasPresupuesto)
+        return state.SkipWithError("the order does not carry the quote's lines");
+    Medir(state, "Convert/" + NombreMotor(backend), reabrir, convertir, {});
+    if (!error.empty()) state.SkipWithError(error.c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    InitTimeZone();
+    InitMemoryAllocator();
+    QCoreApplication app(argc, argv);
+    RegisterLibraries({&sales::Library(), &stock::Library()});
+    for (TkxBackend backend : {TkxBackend::SQLite, TkxBackend::PostgreSQL}) {
+        const std::string b = NombreMotor(backend);
+        RegistrarCaso("Serve/" + b + "/1000", &Serve, backend, 3);
+        RegistrarCaso("Bulk/" + b + "/1000", &Bulk, backend, 3);
+        RegistrarCaso("Convert/" + b + "/200", &Convert, backend, 5);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    std::printf("\nTargets of this run (median per iteration):\n");
+    for (const std::string b : {"sqlite", "postgresql"}) {
+        const bool pg = b == "postgresql";
+        const auto& m = Medidas();
+        if (m.count("Serve/" + b))
+            std::printf("%-28s %10.2f ms  %8.1f orders/s (>= %d)\n", ("Serve, " + b).c_str(), m.at("Serve/" + b) * 1e3,
+                        kPedidos / m.at("Serve/" + b), pg ? 100 : 200);
+        Ratio(("Serve / Bulk, " + b).c_str(), "Serve/" + b, "Bulk/" + b, "<= 20");
+        Objetivo("Convert", b, pg ? 500 : 300);
+    }
+    SetMainConnection(nullptr);
+    BenchDatabases().clear();
+    return 0;
+}

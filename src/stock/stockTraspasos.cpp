@@ -1,0 +1,95 @@
+#include "stock/stockTraspasos.h"
+
+#include "framework/data/kxRowTriggers.h"
+
+namespace stock {
+
+namespace {
+
+// The version of the database that brought the transfers and their
+// triggers.
+constexpr int kTraspasosVersion = 41;
+
+// The movements of the lines `where` picks (alias L, the transfer C): for
+// each line with a product and units, an exit (Tipo 1) from its origin
+// warehouse and an entry (Tipo 0) into its destination, on the transfer's
+// date, at the line's net price, its amount the units at that price.
+QString InsertarMovimientos(const QString& where)
+{
+    const auto mov = [&](int tipo, const char* almacen) {
+        return QStringLiteral(
+                   "INSERT INTO Movimientos (Empresa, Producto, Atributo1, Atributo2, Atributo3, Atributo4, Almacen, Fecha, "
+                   "Tipo, NumeroSerie, FechaCaducidad, Origen, NombreOrigen, Unidades, Cantidad, UnidadMedida, PrecioNeto, "
+                   "Importe, Envases, CantPorEnvase, Documento, DocumentoLin, FechaActualizado, Proyecto) "
+                   "SELECT L.Empresa, L.Producto, L.Atributo1, L.Atributo2, L.Atributo3, L.Atributo4, L.%2, C.Fecha, %1, "
+                   "L.NumeroSerie, L.FechaCaducidad, 2, C.DocumentoExterno, L.Unidades, COALESCE(L.Cantidad, 0), "
+                   "L.UnidadMedida, COALESCE(L.PrecioNeto, 0), COALESCE(L.Importe, 0), L.Envases, L.CantPorEnvase, "
+                   "L.Numero, L.Linea, {NOW}, C.Proyecto "
+                   "FROM TraspasosProductosLin L "
+                   "JOIN TraspasosProductosCab C ON (C.Empresa = L.Empresa AND C.Numero = L.Numero) "
+                   "WHERE %3 AND L.Producto IS NOT NULL AND L.Producto <> '' AND L.Unidades IS NOT NULL "
+                   "AND L.Unidades <> 0 AND L.%2 IS NOT NULL AND L.%2 <> '';")
+            .arg(tipo)
+            .arg(QLatin1String(almacen), where);
+    };
+    return mov(1, "AlmacenOrigen") + u' ' + mov(0, "AlmacenDestino");
+}
+
+QString BorrarMovimientos(const QString& row, const QString& lineCondition)
+{
+    return QStringLiteral("DELETE FROM Movimientos WHERE Empresa = %1.Empresa AND Origen = 2 AND Documento = %1.Numero%2;")
+        .arg(row, lineCondition);
+}
+
+QString DeLinea(const QString& row) { return QStringLiteral(" AND DocumentoLin = %1.Linea").arg(row); }
+
+QString LineaDe(const QString& row)
+{
+    return QStringLiteral("L.Empresa = %1.Empresa AND L.Numero = %1.Numero AND L.Linea = %1.Linea").arg(row);
+}
+
+TkxRowTriggerDecl Lineas()
+{
+    TkxRowTriggerDecl t;
+    t.Name = QStringLiteral("TraspasosProductosLin_Movimientos");
+    t.Table = QStringLiteral("TraspasosProductosLin");
+    const QString nueva = QStringLiteral("NEW"), vieja = QStringLiteral("OLD");
+    t.OnInsert = InsertarMovimientos(LineaDe(nueva));
+    t.OnUpdate = BorrarMovimientos(vieja, DeLinea(vieja)) + u' ' + InsertarMovimientos(LineaDe(nueva));
+    t.OnDelete = BorrarMovimientos(vieja, DeLinea(vieja));
+    t.UpdateOf = {QStringLiteral("Numero"),         QStringLiteral("Linea"),          QStringLiteral("Producto"),
+                  QStringLiteral("Atributo1"),      QStringLiteral("Atributo2"),      QStringLiteral("Atributo3"),
+                  QStringLiteral("Atributo4"),      QStringLiteral("AlmacenOrigen"),  QStringLiteral("AlmacenDestino"),
+                  QStringLiteral("NumeroSerie"),    QStringLiteral("FechaCaducidad"), QStringLiteral("Unidades"),
+                  QStringLiteral("Cantidad"),       QStringLiteral("UnidadMedida"),   QStringLiteral("PrecioNeto"),
+                  QStringLiteral("Importe"),        QStringLiteral("Envases"),        QStringLiteral("CantPorEnvase")};
+    t.Version = kTraspasosVersion;
+    return t;
+}
+
+// A transfer whose number, date, external document or project changes gets
+// the movements of its lines again; a deleted transfer takes them with it.
+TkxRowTriggerDecl Cabecera()
+{
+    TkxRowTriggerDecl t;
+    t.Name = QStringLiteral("TraspasosProductosCab_Movimientos");
+    t.Table = QStringLiteral("TraspasosProductosCab");
+    const QString nueva = QStringLiteral("NEW"), vieja = QStringLiteral("OLD");
+    t.OnUpdate = BorrarMovimientos(vieja, QString()) + u' ' + BorrarMovimientos(nueva, QString()) + u' ' +
+                 InsertarMovimientos(QStringLiteral("L.Empresa = NEW.Empresa AND L.Numero IN (OLD.Numero, NEW.Numero)"));
+    t.OnDelete = BorrarMovimientos(vieja, QString());
+    t.UpdateOf = {QStringLiteral("Numero"), QStringLiteral("Fecha"), QStringLiteral("DocumentoExterno"),
+                  QStringLiteral("Proyecto")};
+    t.Version = kTraspasosVersion;
+    return t;
+}
+
+} // namespace
+
+void RegisterMovimientosTraspasos()
+{
+    RegisterRowTrigger(Lineas());
+    RegisterRowTrigger(Cabecera());
+}
+
+} // namespace stock
