@@ -334,7 +334,6 @@ private:
     void CambioEnvasesLinea();
     void CantidadesIntrastatLinea();
     void CalcularLibreEnteroLinea();
-    void CambioImpuestosLinea();
     void ValidarReferenciaCliente(const QString& referencia);
     // Productos holds the line's product (read again when it does not).
     void ProductoDeLinea();

@@ -83,7 +83,7 @@ void TpcEdicionDocumentosVentas::LinBeforePost()
     const bool conPrecio = !cur("PrecioVenta").IsZero();
 
     // The cost again, then the minimum margin.
-    if (lineaProducto) AsignarCoste();
+    if (lineaProducto && !m_costeDeComponentes) AsignarCoste();
     ComprobarMargenMinimo(*m_lin, lineaProducto, cur("Margen"), false);
     // Required fields; a priced line without quantity asks.
     ExigirTipoIVALinea(*m_lin, CabCampo(QStringLiteral("RegimenIVA"))->AsInteger());
@@ -158,6 +158,10 @@ void TpcEdicionDocumentosVentas::VerComponentesConjunto()
     TTotalesConjunto totales;
     VerComponentes(&totales);
     if (totales.Componentes < 1) return;
+    // The cost the line has (the components' when the user takes them)
+    // stays through this command's posts: they do not read the stock's cost
+    // over it.
+    TGuardaDocumento coste(m_costeDeComponentes);
     if (LinCampo(QStringLiteral("PrecioVenta"))->AsCurrency() != totales.PrecioVenta ||
         LinCampo(QStringLiteral("PrecioCosteDL"))->AsCurrency() != totales.Coste) {
         if (ConfirmYesNo(QString::fromUtf8("¿Actualizar Precios en la Línea?"), QString(), 1)) {

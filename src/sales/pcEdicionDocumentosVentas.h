@@ -245,7 +245,6 @@ public:
     QString CentroUsuario() const { return m_centroUsuario; }
     int SerieCentro() const { return m_serieCentro; }
     QString AlmacenCentro() const { return m_almacenCentro; }
-    // @@cab-public
 
     // ===== header: address, project, agent, currency, dates, taxes =======
     // (pcEdicionDocumentosCabDatos.cpp)
@@ -264,7 +263,6 @@ public:
     // number]; answers the bill number it leaves (0: the bill was deleted).
     // Unset: the routine opens through AbrirModulo and nothing is stored.
     std::function<int(const VariantList& argumentos)> GestionarReciboACuenta;
-    // @@datos-public
 
     // ===== lines: products, barcodes, units, quantities ==================
     // (pcEdicionDocumentosLin.cpp)
@@ -276,7 +274,6 @@ public:
                            const QString& atributo1, const QString& atributo2, const QString& atributo3);
     void AnadirLineaPorEANPeso(const QString& codigo);
     void SeleccionarLote();
-    // @@lin-public
 
     // ===== lines: measures and the energy surcharge ======================
     // (pcEdicionDocumentosMedidas.cpp)
@@ -285,7 +282,6 @@ public:
     Money CalcularCantidadEquivalente(Money piezas, double medida);
     void ValidarMedidas(TField* campo);
     void CalcularRecargoEnergetico();
-    // @@medidas-public
 
     // ===== lines: prices, discounts, VAT, margin, cost, commission =======
     // (pcEdicionDocumentosPrecios.cpp)
@@ -300,7 +296,6 @@ public:
     void VerPreciosProducto();
     // Whether the user may change prices (refusals: kSinPermisoAccion).
     bool PuedeCambiarPrecios() const;
-    // @@precios-public
 
     // ===== lines: posting checks, OP link, kit components ================
     // (pcEdicionDocumentosControl.cpp)
@@ -308,7 +303,6 @@ public:
     bool TieneComponentes();
     void VerComponentesConjunto();
     void BuscarProductoAlternativo();
-    // @@control-public
 
     // ===== line list: numbering, order, many lines, catalogue, paste =====
     // (pcEdicionDocumentosLista.cpp)
@@ -322,14 +316,12 @@ public:
     void AnadirProductos(const QString& lista);
     void ImportarLineaPricol();
     int SiguienteLinea() const { return m_siguienteLinea; }
-    // @@lista-public
 
     // ===== totals and credit (pcEdicionDocumentosTotales.cpp) ============
     void CalcularTotales();
     // The credit check of the invoiced customer with an amount (0: the
     // customer's state only).
     void ComprobarCredito(Money importe);
-    // @@totales-public
 
     // ===== converting, serving, printing, linked documents ===============
     // (pcEdicionDocumentosOperaciones.cpp)
@@ -351,7 +343,6 @@ public:
     void EditarDescripcionLinea();
     void VerPromocion();
     void AnadirConsumoCliente();
-    // @@operaciones-public
 
 private:
     // ----- frame (pcEdicionDocumentosVentas.cpp) --------------------------
@@ -365,7 +356,6 @@ private:
     TField* LinCampo(const QString& campo) const;
     // The value of a field of the current line (null without lines).
     Variant ValorLinea(const QString& campo) const;
-    // @@frame-private
 
     // ----- each subject binds its own events and field rules --------------
     void InstalarEventosCabecera();     // pcEdicionDocumentosCab.cpp (the header's dataset events)
@@ -388,7 +378,6 @@ private:
     // The change of the header's customer: its fill, then the offer to
     // update the lines of a stored document.
     void CambiarCliente();
-    // @@cab-private
 
     // ----- header data (pcEdicionDocumentosCabDatos.cpp) ------------------
     void CambiarFecha();
@@ -396,7 +385,6 @@ private:
     // Runs the work with the header's pending change in one transaction;
     // on failure the document is read again as stored and the error goes on.
     void TodoElDocumento(const std::function<void()>& trabajo);
-    // @@datos-private
 
     // ----- lines (pcEdicionDocumentosLin.cpp) ------------------------------
     stock::TqzBuscarPorEAN* BuscadorEAN();
@@ -412,14 +400,11 @@ private:
     void CambioEnvasesAEnviarLinea();
     void ValidarCantAFacturar(TField* campo);
     void CantidadesIntrastatLinea();
-    // @@lin-private
 
     // ----- measures (pcEdicionDocumentosMedidas.cpp) -----------------------
-    // @@medidas-private
 
     // ----- prices (pcEdicionDocumentosPrecios.cpp) -------------------------
     TqzVentasBuscarPrecioYDtos* BuscadorPrecios();
-    // @@precios-private
 
     // ----- posting checks (pcEdicionDocumentosControl.cpp) -----------------
     void LinBeforeEdit();
@@ -429,7 +414,6 @@ private:
     void LinBeforeDelete();
     // Loads the current line's product into GetProductos(); false without one.
     bool CargarProductoDeLinea();
-    // @@control-private
 
     // ----- line list (pcEdicionDocumentosLista.cpp) ------------------------
     void LinBeforeInsert();
@@ -437,14 +421,11 @@ private:
     void SeleccionarLineasDocumento();
     // The first VAT type of the percentage; empty when none.
     QString TipoIVADePorcentaje(Money porcentaje);
-    // @@lista-private
 
     // ----- totals (pcEdicionDocumentosTotales.cpp) -------------------------
-    // @@totales-private
 
     // ----- operations (pcEdicionDocumentosOperaciones.cpp) -----------------
     void ImprimirConOpciones(const QString& clase);
-    // @@operaciones-private
 
     // ----- members ---------------------------------------------------------
     TkxConnection* m_connection = nullptr;
@@ -507,7 +488,8 @@ private:
     bool m_creditoConocido = false;
     int m_creditoCliente = 0;
     Money m_creditoLibre;
-    // @@members
+    // The kit's components gave the line its cost: the post keeps it.
+    bool m_costeDeComponentes = false;
 };
 
 // Sets a guard for the life of the object and clears it after.

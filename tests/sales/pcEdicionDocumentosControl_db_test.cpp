@@ -92,7 +92,8 @@ TEST_F(DocumentosControl, ZeroCostAndMinimumMargin)
         if (c.respuesta) preguntas.Answers = {c.respuesta};
         Rellenar(QString::fromLatin1(c.producto), Money::FromInt(1), Money::FromInt(100));
         L(*c.producto ? "PrecioCosteDL" : "PrecioCosteManualDL")->SetAsCurrency(Money::FromInt(c.coste));
-        L("Margen")->SetAsCurrency(Money::FromInt(c.margenLinea));
+        // The line works its margin out of its price and cost.
+        EXPECT_EQ(L("Margen")->AsCurrency(), Money::FromInt(c.margenLinea)) << c.coste;
         const QString mensaje = Grabar();
         if (c.mensaje.startsWith(QStringLiteral("PrecioCoste")))
             EXPECT_TRUE(mensaje.startsWith(L(c.mensaje.toLatin1().constData())->DisplayName() + QStringLiteral(": No puede ser 0")))

@@ -136,9 +136,11 @@ TEST_F(EdicionDocumentosOperaciones, ConvertAsksWithTheOptionsDialog)
     EXPECT_TRUE(estados.isEmpty());
 }
 
-// Needs the serving of quotes: the new order opens by [2, its number].
-TEST_F(EdicionDocumentosOperaciones, DISABLED_ConvertOpensTheNewOrder)
+// The new order opens by [2, its number].
+TEST_F(EdicionDocumentosOperaciones, ConvertOpensTheNewOrder)
 {
+    // The stage's order "00001" is the counter's last.
+    Exec(QStringLiteral("UPDATE Contadores SET UltimoUsado = '00001' WHERE Codigo = 8 AND Serie = 1"));
     TpcEdicionDocumentosVentas& c = Documento(1);
     c.ConfirmarConversion = [] { return true; };
     c.ConvertirAPedido();

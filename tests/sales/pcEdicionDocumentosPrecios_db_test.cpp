@@ -109,10 +109,10 @@ TEST_F(PreciosDocumento, PricesTaxesAndDiscounts)
         {"no VAT type, no VAT", "00002", {{"TipoIVA", "G21"}, {"TipoIVA", ""}, {"PrecioVenta", "10"}},
          {{"IVA", "0.0000"}, {"RE", "0.0000"}, {"PrecioVentaConIVA", "10.0000"}}},
         {"two discounts chained, not added", "00001",
-         {{"CantAFacturar", "1"}, {"PrecioVenta", "100"}, {"DtoLinea1", "10"}, {"DtoLinea2", "5"}},
+         {{"CantAEnviar", "1"}, {"PrecioVenta", "100"}, {"DtoLinea1", "10"}, {"DtoLinea2", "5"}},
          {{"Importe", "85.5000"}, {"ImporteDtos", "14.5000"}}},
         {"five chained discounts", "00001",
-         {{"CantAFacturar", "3"}, {"PrecioVenta", "19.99"}, {"DtoLinea1", "10"}, {"DtoLinea2", "5"}, {"DtoLinea3", "2"},
+         {{"CantAEnviar", "3"}, {"PrecioVenta", "19.99"}, {"DtoLinea1", "10"}, {"DtoLinea2", "5"}, {"DtoLinea3", "2"},
           {"DtoCantidad", "3"}, {"DtoCliente", "1.5"}},
          {{"Importe", "48.0100"}, {"ImporteDtos", "11.9600"}}},
     };
@@ -330,12 +330,12 @@ TEST_F(PreciosDocumento, APromotionSetsTheQuantitiesWithoutTheChain)
     Insert(QStringLiteral("PromocionesProductos"), {{"Codigo", "000001"}, {"Producto", "PPRO"}});
     NuevoDocumento(1, "00001", 1);
     LineaNueva("00001");
-    Teclear({{"Producto", "PPRO"}, {"TipoIVA", "G21"}, {"Cantidad", "1"}});
+    // The product typed searches its price, which finds the promotion.
     const TPreguntaUnidadesPresenter antes =
         SetPreguntaUnidadesPresenter([](const TPreguntaUnidadesPromocion&) -> std::optional<QString> {
             return QStringLiteral("25");
         });
-    comp->BuscarPrecioYDtos();
+    Teclear({{"Producto", "PPRO"}, {"TipoIVA", "G21"}});
     SetPreguntaUnidadesPresenter(antes);
     // 25 units, two of them free: 23 to invoice.
     EXPECT_EQ(L("CodPromocion")->AsString(), QStringLiteral("000001"));
