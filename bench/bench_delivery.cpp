@@ -64,6 +64,7 @@
 
 #include "kxBenchAlternate.h"
 #include "kxBenchDatabase.h"
+#include "kxBenchVentas.h"
 #include "kxBenchPosting.h"
 #include "kxBenchRaw.h"
 
@@ -128,23 +129,10 @@ void Cabecera(TkxConnection& c, const QString& numero, int cliente)
 
 void RellenarNotas(TBenchDatabase& db)
 {
+    KxCrearEscenarioVentas(db, true);
     TkxConnection& c = *db.conn;
-    SetUpBenchSession(db);
-    CreateTables(c, FrameworkTables());
-    CreateTables(c, masters::MastersTables());
-    CreateTables(c, products::ProductsTables());
-    CreateTables(c, portfolio::PortfolioTables());
-    CreateTables(c, sales::SalesTables());
-    CreateTables(c, stock::StockTables());
-    CreateViews(c, sales::SalesViews());
-    CreateViews(c, stock::StockViews());
-    CreateRowTriggers(c);
     const Variant uno(1);
     RunInTransaction(c, [&] {
-        c.ExecuteDirect(QStringLiteral("INSERT INTO TiposIVA (Empresa, Nombre, IVA, RE, RetencionIRPF) VALUES (1, 'G21', 21, 5.2, 1)"));
-        c.ExecuteDirect(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo, Descripcion) VALUES (1, 'ALM', 'Almacén')"));
-        c.ExecuteDirect(QStringLiteral("INSERT INTO Centros (Empresa, Codigo, Descripcion, Almacen, Serie) VALUES (1, 'CEN', 'Central', 'ALM', 1)"));
-        c.ExecuteDirect(QStringLiteral("INSERT INTO FormasPago (Empresa, Codigo, Descripcion) VALUES (1, 'CON', 'Contado')"));
         for (int cliente : {1, 2})
             InsertarFila(c, QStringLiteral("Clientes"),
                          {QStringLiteral("Empresa"), QStringLiteral("Codigo"), QStringLiteral("Nombre"), QStringLiteral("FacturarA"),

@@ -45,6 +45,7 @@
 
 #include "kxBenchAlternate.h"
 #include "kxBenchDatabase.h"
+#include "kxBenchVentas.h"
 #include "kxBenchPosting.h"
 
 #include <benchmark/benchmark.h>
@@ -106,23 +107,10 @@ void Linea(TkxBulkInserter& lin, int tipo, const QString& numero, int linea, int
 
 void Rellenar(TBenchDatabase& db)
 {
+    KxCrearEscenarioVentas(db, false);
     TkxConnection& c = *db.conn;
-    SetUpBenchSession(db);
-    CreateTables(c, FrameworkTables());
-    CreateTables(c, masters::MastersTables());
-    CreateTables(c, products::ProductsTables());
-    CreateTables(c, portfolio::PortfolioTables());
-    CreateTables(c, sales::SalesTables());
-    CreateTables(c, stock::StockTables());
-    CreateViews(c, sales::SalesViews());
-    CreateViews(c, stock::StockViews());
-    CreateRowTriggers(c);
     const Variant uno(1);
     RunInTransaction(c, [&] {
-        c.ExecuteDirect(QStringLiteral("INSERT INTO TiposIVA (Empresa, Nombre, IVA, RE) VALUES (1, 'G21', 21, 5.2)"));
-        c.ExecuteDirect(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo, Descripcion) VALUES (1, 'ALM', 'Almacén')"));
-        c.ExecuteDirect(QStringLiteral("INSERT INTO Centros (Empresa, Codigo, Descripcion, Almacen, Serie) VALUES (1, 'CEN', 'Central', 'ALM', 1)"));
-        c.ExecuteDirect(QStringLiteral("INSERT INTO FormasPago (Empresa, Codigo, Descripcion) VALUES (1, 'CON', 'Contado')"));
         c.ExecuteDirect(QStringLiteral("INSERT INTO Clientes (Empresa, Codigo, Nombre, FacturarA, RegimenIVA, FormaPago, NIF, TipoNIF, "
                                        "GrupoContable) VALUES (1, 1, 'Cliente 1', 1, 0, 'CON', '12345678Z', 0, 'GC')"));
         for (int clase : {8, 9})

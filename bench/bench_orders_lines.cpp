@@ -41,6 +41,7 @@
 
 #include "kxBenchAlternate.h"
 #include "kxBenchDatabase.h"
+#include "kxBenchVentas.h"
 #include "kxBenchPosting.h"
 
 #include <benchmark/benchmark.h>
@@ -66,23 +67,10 @@ Money Cantidad(int i) { return Money::FromInt(1 + i % 7); }
 
 void Rellenar(TBenchDatabase& db)
 {
+    KxCrearEscenarioVentas(db, true);
     TkxConnection& c = *db.conn;
-    SetUpBenchSession(db);
-    CreateTables(c, FrameworkTables());
-    CreateTables(c, masters::MastersTables());
-    CreateTables(c, products::ProductsTables());
-    CreateTables(c, portfolio::PortfolioTables());
-    CreateTables(c, sales::SalesTables());
-    CreateTables(c, stock::StockTables());
-    CreateViews(c, sales::SalesViews());
-    CreateViews(c, stock::StockViews());
-    CreateRowTriggers(c);
     const Variant uno(1);
     RunInTransaction(c, [&] {
-        c.ExecuteDirect(QStringLiteral("INSERT INTO TiposIVA (Empresa, Nombre, IVA, RE, RetencionIRPF) VALUES (1, 'G21', 21, 5.2, 1)"));
-        c.ExecuteDirect(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo, Descripcion) VALUES (1, 'ALM', 'Almacén')"));
-        c.ExecuteDirect(QStringLiteral("INSERT INTO Centros (Empresa, Codigo, Descripcion, Almacen, Serie) VALUES (1, 'CEN', 'Central', 'ALM', 1)"));
-        c.ExecuteDirect(QStringLiteral("INSERT INTO FormasPago (Empresa, Codigo, Descripcion) VALUES (1, 'CON', 'Contado')"));
         TkxBulkInserter clientes(c, QStringLiteral("Clientes"),
                                  {QStringLiteral("Empresa"), QStringLiteral("Codigo"), QStringLiteral("Nombre"), QStringLiteral("FacturarA"),
                                   QStringLiteral("RegimenIVA"), QStringLiteral("Tarifa"), QStringLiteral("FormaPago"), QStringLiteral("NIF"),
