@@ -1,4 +1,5 @@
 #include "sales/ui/qzVE200Docs.h"
+#include "sales/ui/qzVE202c.h"
 
 #include "framework/data/kxClass.h"
 #include "framework/data/kxDataSet.h"
@@ -225,13 +226,9 @@ void TqzVE200Docs::BuildHooks()
     e.PedirFechaAlbaran = [this](QDate& fecha) {
         TkxModuleForm* w = CreateModule(QStringLiteral("TqzVE202c"), this);
         TLiberarModuloVentas liberar{w};
-        w->Link().InputValue = Variant(QDateTime(fecha.isValid() ? fecha : QDate::currentDate(), QTime(0, 0)));
         if (w->ShowModuleModal() != mrOk) return false;
-        if (!w->Link().ResultValue.IsEmpty()) fecha = w->Link().ResultValue.ToDateTime().date();
+        if (auto* opciones = qobject_cast<TqzVE202c*>(w)) fecha = opciones->GetFechaAlbaran();
         return true;
-    };
-    e.ConfirmarConversion = [this] {
-        return ConfirmYesNo(QStringLiteral("¿Confirma el Pedidos de este Presupuesto?"), QStringLiteral("Convertir a Pedido"), 1);
     };
     // The documents a serving made (TqzVE290A).
     e.MostrarResultadoServir = [this](TkxMemoryDataSet* resultado) {
