@@ -1,4 +1,5 @@
 #include "sales/salesEdicionCab_p.h"
+#include "sales/salesEdicionPrecios_p.h"
 
 #include "framework/data/kxDBComponent.h"
 #include "framework/data/kxExceptions.h"
@@ -280,13 +281,7 @@ void salesAssignTipoIVALin(TkxDataComponent& cab, TkxDataComponent& lin, TkxData
 
 void salesAssignIVARELin(TkxDataComponent& cab, TkxDataComponent& lin, TkxDataComponent& tiposIVA)
 {
-    edcPoner(lin, "IVA", Money());
-    edcPoner(lin, "RE", Money());
-    const QString tipo = edcTexto(lin, "TipoIVA");
-    if (tipo.isEmpty()) return;
-    tiposIVA.SelectByPKOrRaise(tipo);
-    edcCopiar(lin, "IVA", tiposIVA);
-    if (edcCampo(cab, "RegimenIVA")->AsInteger() == 1) edcCopiar(lin, "RE", tiposIVA);
+    precios::AsignarIVARE(cab, lin, tiposIVA);
 }
 
 void salesFillCabFromProyecto(TkxDataComponent* proyectos, TkxDataComponent* cab)

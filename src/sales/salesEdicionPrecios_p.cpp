@@ -190,7 +190,7 @@ void DerivarPrecios(const TkxDataComponent& cab, TdcLineaVentas& lin)
     else lin.CalcPrecioVentaConIVA();
 }
 
-void AsignarIVARE(const TkxDataComponent& cab, const TkxDataComponent& lin, masters::TdcTiposIVA& tiposIVA)
+void AsignarIVARE(const TkxDataComponent& cab, const TkxDataComponent& lin, TkxDataComponent& tiposIVA)
 {
     campo(lin, "IVA")->SetAsCurrency(Money());
     campo(lin, "RE")->SetAsCurrency(Money());

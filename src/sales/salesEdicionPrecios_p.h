@@ -93,7 +93,7 @@ void DerivarPrecios(const TkxDataComponent& cab, TdcLineaVentas& lin);
 
 // VAT and surcharge from the line's VAT type (0 without one; a missing type
 // raises the missing-key error); the surcharge only under regime 1.
-void AsignarIVARE(const TkxDataComponent& cab, const TkxDataComponent& lin, masters::TdcTiposIVA& tiposIVA);
+void AsignarIVARE(const TkxDataComponent& cab, const TkxDataComponent& lin, TkxDataComponent& tiposIVA);
 
 // PrecioCosteDL := the stock's cost of the product in the line's
 // warehouse, batch and serial number.
