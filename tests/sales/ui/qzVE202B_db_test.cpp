@@ -5,14 +5,17 @@
 // dialog and printed of the one document asked for; the preview before the
 // PDF options and the PDF's name made of the document word, number and
 // company; the designs of both reports as the program ships them in
-// data/designs. The first page of an order is saved as a picture under the
-// build folder.
+// data/designs; the totals of the printed document (the sum of the
+// amounts, the VAT breakdown, the VAT and the total) worked out by hand.
+// The window and the first page of an order are saved as pictures under
+// the build folder.
 #include "sales/ui/qzVE102B.h"
 #include "sales/ui/qzVE202B.h"
 #include "sales/ui/qzVE202c.h"
 
 #include "framework/data/kxDCForms.h"
 #include "framework/data/kxModulesXML.h"
+#include "framework/data/kxSchema.h"
 #include "framework/data/kxUtilsCompany.h"
 #include "framework/reports/kxReportsSchema.h"
 #include "framework/reports/ui/kxModulPageBase.h"
@@ -20,12 +23,14 @@
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "masters/ui/mastersWindowsFixture.h"
+#include "sales/pcVistasVentas.h"
 #include "sales/salesLibrary.h"
 #include "sales/salesOptions.h"
 #include "sales/salesSchema.h"
 #include "sales/ui/qrDocumentosVentas.h"
 #include "sales/ui/salesUiLibrary.h"
 #include "support/kxTestCertificate.h"
+#include "support/kxTestConnection.h"
 #include "support/kxTestDb.h"
 
 #include <QDir>
@@ -35,6 +40,7 @@
 #include <QPainter>
 #include <QPicture>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace sales;
@@ -55,6 +61,7 @@ protected:
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
         CreateTables(*conn, SalesTables());
         CreateTables(*conn, FrameworkReportsTables());
+        CreateViews(*conn, SalesViews());
         savedSales = SalesOptions();
         savedHooks = QueryPageReportHooks();
         masters::RegistroEmpresaActiva().Nombre = QStringLiteral("Ejemplo S.A.");
@@ -329,6 +336,113 @@ TEST_F(ImprimirDocumentosVentas, ShippedDesignsAreTheProgramsAndTheFormatChooses
         const QString texto = KxRunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).Output;
         EXPECT_EQ(texto.contains(QStringLiteral("HOJA DE PEDIDO PROPIA")), cliente == 2) << texto.toStdString();
         EXPECT_TRUE(texto.contains(QStringLiteral("Pedido uno"))) << texto.toStdString();
+        // The shipped design ends with the totals.
+        EXPECT_TRUE(texto.contains(QStringLiteral("Total Con IVA:"))) << texto.toStdString();
+    }
+}
+
+// An order and a quote of a customer under the surcharge regime, in euros
+// (two decimals), with lines at 21 % (surcharge 5,2 %) and at 10 %
+// (surcharge 1,4 %), one of them with a 10 % discount. By hand:
+//   21 %: 3 x 12,50 = 37,50 and 2 x 40,00 less 10 % = 72,00 (discount 8,00)
+//         base 109,50; VAT 109,50 x 21 % = 22,995 -> 23,00;
+//         surcharge 109,50 x 5,2 % = 5,694 -> 5,69
+//   10 %: 5 x 3,15 = 15,75; VAT 1,575 -> 1,58; surcharge 0,2205 -> 0,22
+//   Suma Importes 109,50 + 15,75 = 125,25
+//   Importe IVA 23,00 + 5,69 + 1,58 + 0,22 = 30,49
+//   Total 125,25 + 30,49 = 155,74
+// A document without discounts or surcharge prints neither.
+TEST_F(ImprimirDocumentosVentas, PdfEndsWithTheVatBreakdownAndTheTotals)
+{
+    Exec(QStringLiteral("UPDATE Clientes SET RegimenIVA = 1 WHERE Codigo = 1"));
+    const auto linea = [&](int tipo, const char* numero, int linea, const char* producto, const char* cantidad,
+                           const char* precio, const char* dto, const char* importe, const char* importeDtos,
+                           const char* iva, const char* re) {
+        Exec(QStringLiteral("INSERT INTO DocumentosVentasLin (Empresa, TipoDoc, Numero, Linea, Producto, Descripcion, "
+                            "Cantidad, PrecioVenta, DtoLinea1, Importe, ImporteDtos, ImporteConIVA, ImporteSuplidos, "
+                            "ImporteCoste, IVA, RE) VALUES (1, %1, '%2', %3, '%4', 'Producto %4', %5, %6, %7, %8, %9, "
+                            "0, 0, 0, %10, %11)")
+                 .arg(tipo)
+                 .arg(QString::fromLatin1(numero))
+                 .arg(linea)
+                 .arg(QString::fromLatin1(producto), QString::fromLatin1(cantidad), QString::fromLatin1(precio),
+                      QString::fromLatin1(dto), QString::fromLatin1(importe), QString::fromLatin1(importeDtos),
+                      QString::fromLatin1(iva), QString::fromLatin1(re)));
+    };
+    for (const int tipo : {1, 2}) {
+        KxExecWithDates(*conn, QStringLiteral("INSERT INTO DocumentosVentasCab (Empresa, TipoDoc, Numero, Serie, Fecha, Estado, "
+                                              "VenCliente, VenNombre, RegimenIVA, MonedaDecimales, Cotizacion, "
+                                              "PreciosConIVAIncluido) VALUES (1, %1, 'A000200', 1, '2026-12-16 00:00:00', 0, "
+                                              "1, 'Cliente 1', 1, 2, 1, 0)")
+                                   .arg(tipo));
+        linea(tipo, "A000200", 10000, "P21A", "3", "12.5", "0", "37.5", "0", "21", "5.2");
+        linea(tipo, "A000200", 20000, "P10", "5", "3.15", "0", "15.75", "0", "10", "1.4");
+        linea(tipo, "A000200", 30000, "P21B", "2", "40", "10", "72", "8", "21", "5.2");
+        // Without discount nor surcharge: 2 x 10,00 at 21 %: VAT 4,20, total 24,20.
+        Exec(QStringLiteral("INSERT INTO DocumentosVentasCab (Empresa, TipoDoc, Numero, Serie, Estado, VenCliente, VenNombre, "
+                            "MonedaDecimales, Cotizacion, PreciosConIVAIncluido) "
+                            "VALUES (1, %1, 'A000201', 1, 0, 3, 'Cliente 3', 2, 1, 0)")
+                 .arg(tipo));
+        linea(tipo, "A000201", 10000, "P1", "2", "10", "0", "20", "0", "21", "0");
+    }
+    // The texts in this order on one printed row.
+    const auto fila = [](std::initializer_list<const char*> textos) {
+        QStringList partes;
+        for (const char* t : textos) partes << QRegularExpression::escape(QString::fromLatin1(t));
+        return QRegularExpression(partes.join(QStringLiteral(" +")));
+    };
+    const struct Caso {
+        int tipo;
+        const char* numero;
+        const char* palabra;
+        QList<QRegularExpression> muestra, calla;
+    } casos[] = {
+        {2, "A000200", "Pedido",
+         {fila({"Suma Importes:", "125,25"}), fila({"Importe Dtos.:", "8,00"}),
+          fila({"Base Imponible", "% IVA", "Cuota IVA", "% RE", "Cuota RE"}), fila({"15,75", "10,00", "1,58", "1,40", "0,22"}),
+          fila({"109,50", "21,00", "23,00", "5,20", "5,69"}), fila({"Importe IVA:", "30,49"}),
+          fila({"Total Con IVA:", "155,74"})},
+         {QRegularExpression(QStringLiteral("Suma Suplidos"))}},
+        {1, "A000200", "Presupuesto",
+         {fila({"Suma Importes:", "125,25"}), fila({"15,75", "10,00", "1,58", "1,40", "0,22"}),
+          fila({"109,50", "21,00", "23,00", "5,20", "5,69"}), fila({"Importe IVA:", "30,49"}),
+          fila({"Total Con IVA:", "155,74"})},
+         {}},
+        {2, "A000201", "Pedido",
+         {fila({"Suma Importes:", "20,00"}), fila({"20,00", "21,00", "4,20"}), fila({"Importe IVA:", "4,20"}),
+          fila({"Total Con IVA:", "24,20"})},
+         // No discount line, no surcharge figures after the VAT amount.
+         {QRegularExpression(QStringLiteral("Importe Dtos")), QRegularExpression(QStringLiteral("4,20 +\\d+,\\d\\d"))}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(testing::Message() << k.palabra << " " << k.numero);
+        TqzImprimirDocumentoVenta* w = Ventana(k.tipo);
+        ASSERT_NE(w, nullptr);
+        w->SetDocumento(1, 1, QString::fromLatin1(k.numero));
+        w->RunPDFOptionsDialog = [&](TkxModuleOptionsForm*, const QString&, TkxPDFOptionsResult& r) {
+            r.Folder = dir.path();
+            return true;
+        };
+        Ejecutar(w, TkxPageReportOutput::proPDF);
+        const QString pdf = dir.filePath(QStringLiteral("%1 %2 - Ejemplo S.A.pdf").arg(QString::fromLatin1(k.palabra),
+                                                                                      QString::fromLatin1(k.numero)));
+        const QString texto = KxRunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).Output;
+        for (const QRegularExpression& e : k.muestra)
+            EXPECT_TRUE(e.match(texto).hasMatch()) << e.pattern().toStdString() << "\n" << texto.toStdString();
+        for (const QRegularExpression& e : k.calla)
+            EXPECT_FALSE(e.match(texto).hasMatch()) << e.pattern().toStdString() << "\n" << texto.toStdString();
+        if (k.tipo == 2 && qstrcmp(k.numero, "A000200") == 0) {
+            // The first page, as a picture under the build folder.
+            const QString base = dir.filePath(QStringLiteral("totales"));
+            EXPECT_EQ(KxRunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("90"),
+                                                             QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                                             QStringLiteral("1"), pdf, base})
+                          .Code,
+                      0);
+            const QImage pagina(base + QStringLiteral("-1.png"));
+            ASSERT_FALSE(pagina.isNull());
+            EXPECT_TRUE(pagina.save(KxScreenshotPath(QStringLiteral("order_pdf_page1.png")), "PNG"));
+        }
     }
 }
 
