@@ -23,6 +23,8 @@ void TqzImprimirDocumentoVenta::mfOnCreate()
     TkxModuleOptionsForm::mfOnCreate();
     SetTitle(Titulo());
     SetButtonsMode(2);
+    // One option: a small window, not the options windows' usual size.
+    resize(440, 150);
     TkxDataSheetNode* formato = OptionSheet->Add(kFormato, kFormato, ntString);
     formato->LookupListClass = [](QObject* owner) { return new TluFormatosDocumentosCab(owner); };
     formato->SetValue(Variant(QStringLiteral("Estandard")));

@@ -33,6 +33,7 @@
 #include "support/kxTestConnection.h"
 #include "support/kxTestDb.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,6 +41,7 @@
 #include <QPainter>
 #include <QPicture>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -444,6 +446,29 @@ TEST_F(ImprimirDocumentosVentas, PdfEndsWithTheVatBreakdownAndTheTotals)
             EXPECT_TRUE(pagina.save(KxScreenshotPath(QStringLiteral("order_pdf_page1.png")), "PNG"));
         }
     }
+}
+
+// "Imprimir Pedido" as the user sees it: the format proposed for the
+// customer and the four buttons of a print window; its picture is saved
+// under the build folder.
+TEST_F(ImprimirDocumentosVentas, OrderPrintWindowShowsTheFormatAndThePrintButtons)
+{
+    TqzImprimirDocumentoVenta* w = Ventana(2);
+    ASSERT_NE(w, nullptr);
+    // Opened as the order window opens it: [series, customer, number].
+    w->Link().InputValue = VariantList{Variant(2), Variant(2), Variant(QStringLiteral("A000123"))};
+    w->ShowModule();
+    QApplication::processEvents();
+    ASSERT_NE(w->SubWindow(), nullptr);
+    QWidget* marco = w->SubWindow();
+    EXPECT_EQ(w->Title(), QStringLiteral("Imprimir Pedido"));
+    EXPECT_EQ(w->Formato(), QStringLiteral("CLIENTE"));
+    QStringList botones;
+    for (QPushButton* b : {w->btnPrint, w->btnView, w->btnPDF, w->btnCancel, w->btnOk, w->btnStart})
+        if (b && b->isVisible()) botones << b->text();
+    EXPECT_EQ(botones, QStringList({QStringLiteral("&Imprimir"), QStringLiteral("&Visualizar"), QStringLiteral("&PDF"),
+                                    QStringLiteral("Cancelar")}));
+    EXPECT_TRUE(marco->grab().save(KxScreenshotPath(QStringLiteral("order_print_options.png")), "PNG"));
 }
 
 } // namespace
