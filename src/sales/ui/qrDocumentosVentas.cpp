@@ -244,7 +244,8 @@ void TqrDocumentosVentas::AcceptRecord(const Variant& keyValues, int currentCopy
     dcLin->SelectWhere({QStringLiteral("TipoDoc"), QStringLiteral("Numero")}, 0, QStringLiteral("Linea"), Variant(key),
                        VariantList{QStringLiteral("="), QStringLiteral("=")});
     Money descuentos;
-    for (dcLin->First(); !dcLin->Eof(); dcLin->Next()) descuentos += dcLin->FieldByName(QStringLiteral("ImporteDtos"))->AsCurrency();
+    for (dcLin->First(); !dcLin->Eof(); dcLin->Next())
+        descuentos += dcLin->FieldByName(QStringLiteral("ImporteDtos"))->AsCurrency();
     dcLin->First();
     CalcularTotales(descuentos);
 }
