@@ -353,7 +353,9 @@ TEST_F(ImprimirDocumentosVentas, ShippedDesignsAreTheProgramsAndTheFormatChooses
 //   Suma Importes 109,50 + 15,75 = 125,25
 //   Importe IVA 23,00 + 5,69 + 1,58 + 0,22 = 30,49
 //   Total 125,25 + 30,49 = 155,74
-// A document without discounts or surcharge prints neither.
+// A document without discounts or surcharge prints neither; its outlays
+// print and go into the total: 2 x 10,00 at 21 % with 5,00 of outlays:
+// VAT 4,20, total 20,00 + 4,20 + 5,00 = 29,20.
 TEST_F(ImprimirDocumentosVentas, PdfEndsWithTheVatBreakdownAndTheTotals)
 {
     Exec(QStringLiteral("UPDATE Clientes SET RegimenIVA = 1 WHERE Codigo = 1"));
@@ -380,12 +382,12 @@ TEST_F(ImprimirDocumentosVentas, PdfEndsWithTheVatBreakdownAndTheTotals)
         linea(tipo, "A000200", 10000, "P21A", "3", "12.5", "0", "37.5", "0", "21", "5.2");
         linea(tipo, "A000200", 20000, "P10", "5", "3.15", "0", "15.75", "0", "10", "1.4");
         linea(tipo, "A000200", 30000, "P21B", "2", "40", "10", "72", "8", "21", "5.2");
-        // Without discount nor surcharge: 2 x 10,00 at 21 %: VAT 4,20, total 24,20.
         Exec(QStringLiteral("INSERT INTO DocumentosVentasCab (Empresa, TipoDoc, Numero, Serie, Estado, VenCliente, VenNombre, "
                             "MonedaDecimales, Cotizacion, PreciosConIVAIncluido) "
                             "VALUES (1, %1, 'A000201', 1, 0, 3, 'Cliente 3', 2, 1, 0)")
                  .arg(tipo));
         linea(tipo, "A000201", 10000, "P1", "2", "10", "0", "20", "0", "21", "0");
+        Exec(QStringLiteral("UPDATE DocumentosVentasLin SET ImporteSuplidos = 5 WHERE Numero = 'A000201'"));
     }
     // The texts in this order on one printed row.
     const auto fila = [](std::initializer_list<const char*> textos) {
@@ -411,8 +413,8 @@ TEST_F(ImprimirDocumentosVentas, PdfEndsWithTheVatBreakdownAndTheTotals)
           fila({"Total Con IVA:", "155,74"})},
          {}},
         {2, "A000201", "Pedido",
-         {fila({"Suma Importes:", "20,00"}), fila({"20,00", "21,00", "4,20"}), fila({"Importe IVA:", "4,20"}),
-          fila({"Total Con IVA:", "24,20"})},
+         {fila({"Suma Importes:", "20,00"}), fila({"20,00", "21,00", "4,20"}), fila({"Suma Suplidos:", "5,00"}),
+          fila({"Importe IVA:", "4,20"}), fila({"Total Con IVA:", "29,20"})},
          // No discount line, no surcharge figures after the VAT amount.
          {QRegularExpression(QStringLiteral("Importe Dtos")), QRegularExpression(QStringLiteral("4,20 +\\d+,\\d\\d"))}},
     };
