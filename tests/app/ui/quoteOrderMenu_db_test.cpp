@@ -312,6 +312,14 @@ TEST_F(QuoteOrderMenu, AQuoteIsConvertedServedAndEveryLinkOpensItsDocument)
     // was 0.
     EXPECT_EQ(Lineas(albaran->Edicion->Lin(), {"Producto", "Cantidad"}),
               (QStringList{"TOR 60", "TAC 100", "BRO 3", "GUA 5", "ACE 1", "AGU 12", "TOR 50", "BRO 2", "ACE 2"}));
+    // Its totals by hand: 21 % base 60 x 0.15 + 8.00 + 12.75 + 16.00 + 7.50
+    // + 8.50 = 61.75, VAT 12.9675 -> 12.97; 10 % base 1 x 6.95 + 5.88 +
+    // 13.90 = 26.73, VAT 2.673 -> 2.67; Suma Importes 88.48, Importe IVA
+    // 15.64, Total 104.12.
+    QStringList totalesNota;
+    for (const char* v : {"SumaImportes", "ImporteIVA", "TotalAlbaranConIVA"})
+        totalesNota << albaran->Edicion->Variable(QString::fromLatin1(v)).ToSqlText();
+    EXPECT_EQ(totalesNota, (QStringList{M("88.48"), M("15.64"), M("104.12")}));
     // The new company keeps the served orders as history: every line
     // stays, pending = ordered - sent and the next quantity to send =
     // pending: TOR 100 - 60 = 40, MAR 2 - 0 = 2, ACE 4 - 1 = 3, the others
