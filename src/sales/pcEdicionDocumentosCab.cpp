@@ -67,7 +67,12 @@ void TpcEdicionDocumentosVentas::InstalarEventosCabecera()
         if (!kxDeleteDetail(m_cab->DataSet(), m_lin->DataSet())) throw EAbort(QString());
     };
     q->AfterDelete = [this](TDataSet*) { CargarDocumentoActual(); };
-    m_cab->OnNewRecordHandler = [this](TkxDataComponent*) { salesValoresCabeceraNueva(*m_cab, m_centroUsuario); };
+    m_cab->OnNewRecordHandler = [this](TkxDataComponent*) {
+        // A new quote or order is in edition (0): the lists of orders
+        // pending serving and the price history go by it.
+        CabCampo(QStringLiteral("Estado"))->SetAsInteger(0);
+        salesValoresCabeceraNueva(*m_cab, m_centroUsuario);
+    };
 }
 
 bool TpcEdicionDocumentosVentas::EnHistorico() const

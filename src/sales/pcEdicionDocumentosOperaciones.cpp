@@ -15,6 +15,7 @@
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxMoney.h"
 #include "framework/data/kxStop.h"
+#include "framework/data/kxUtils.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "sales/dmDocumentosVentas.h"
 #include "sales/puServirDocumentosVentas.h"
@@ -103,7 +104,7 @@ bool TpcEdicionDocumentosVentas::CrearAlbaran()
 bool TpcEdicionDocumentosVentas::ServirPedido()
 {
     ComprobarCredito(Money());
-    QDate fecha = QDate::currentDate();
+    QDate fecha = CurrentDate();
     if (!PedirFechaAlbaran || !PedirFechaAlbaran(fecha)) return false;
     ValidarCambioCliente();
     Estado(QStringLiteral("Servir Pedido: ") + CabCampo(kNumero)->AsString());

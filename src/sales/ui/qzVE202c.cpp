@@ -1,6 +1,7 @@
 #include "sales/ui/qzVE202c.h"
 
 #include "framework/data/kxMessages.h"
+#include "framework/data/kxUtils.h"
 #include "framework/windows/kxDSheet.h"
 
 namespace sales {
@@ -14,7 +15,7 @@ void TqzVE202c::mfOnCreate()
     TkxModuleOptionsForm::mfOnCreate();
     SetTitle(QString::fromUtf8("Crear Albarán"));
     SetButtonsMode(1);
-    OptionSheet->Add(QString::fromUtf8("Fecha Albarán"), kFechaAlb, ntDate)->SetValue(Variant(QDate::currentDate()));
+    OptionSheet->Add(QString::fromUtf8("Fecha Albarán"), kFechaAlb, ntDate)->SetValue(Variant(CurrentDate()));
 }
 
 void TqzVE202c::Execute() { SetModalResult(mrOk); }
