@@ -152,7 +152,7 @@ TkxDatabaseScript GenerateDatabaseScript(const TkxDialect& dialect, const QList<
             statements << UpgradeTableStatements(dialect, t, v);
         }
         for (const TkxRowTriggerDecl& t : triggers)
-            if (t.Version == v) statements << RowTriggerStatements(dialect, t);
+            if (t.Version == v || (v == kRowTriggersByKeyVersion && t.Version < v)) statements << RowTriggerStatements(dialect, t);
         if (statements.isEmpty()) continue;
         statements << QStringLiteral("UPDATE _Properties SET Version = %1, Rev = 0").arg(v);
         script.Revisions << TkxScriptRevision{v, 0, JoinBatch(statements)};

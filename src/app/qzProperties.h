@@ -11,8 +11,12 @@ class TkxConnection;
 namespace app {
 
 // The schema version this program expects.
-inline constexpr int kDatabaseVersion = 41;
+inline constexpr int kDatabaseVersion = 42;
 inline constexpr int kDatabaseRevision = 0;
+// The version whose upgrade creates every row trigger of an older version
+// again: their functions since find their rows by key whatever the plans
+// they kept.
+inline constexpr int kRowTriggersByKeyVersion = 42;
 
 // The version and revision of the first row; both 0 when there is none.
 void ReadVersion(TkxConnection& connection, int& version, int& rev);

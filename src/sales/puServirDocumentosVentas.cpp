@@ -364,19 +364,26 @@ void TpuServirPedido::ProcessStep()
         return;
     }
 
-    const QString documento = SvS(m_pedido, "AlmacenDestinoTPV").isEmpty() ? ServirEnAlbaran() : ServirEnTraspaso();
+    // The lines the clean-up deletes are not written as served first.
+    m_lineasABorrar.clear();
+    m_diferirBorradas = true;
+    QString documento;
+    try {
+        documento = SvS(m_pedido, "AlmacenDestinoTPV").isEmpty() ? ServirEnAlbaran() : ServirEnTraspaso();
+    } catch (...) {
+        m_diferirBorradas = false;
+        throw;
+    }
+    m_diferirBorradas = false;
 
     // Clean-up of the served lines.
     const TSalesOptions& opciones = SalesOptions();
-    const bool abono = SvF(m_pedido, "EsAbono")->AsInteger() == 1;
-    const bool conProyecto = !SvS(m_pedido, "Proyecto").isEmpty();
     m_pedidoLin->First();
     while (!m_pedidoLin->Eof()) {
-        const bool borrar = abono || (!opciones.PedidosGuardarHistorico && !conProyecto &&
-                                      SvM(m_pedidoLin, "Cantidad") <= Money() && !SvM(m_pedidoLin, "CantEnviada").IsZero());
-        if (borrar) m_pedidoLin->Delete();
+        if (m_lineasABorrar.contains(SvF(m_pedidoLin, "Linea")->AsInteger()) || SeBorraTrasServir()) m_pedidoLin->Delete();
         else m_pedidoLin->Next();
     }
+    m_lineasABorrar.clear();
     if (m_pedidoLin->IsEmpty()) {
         m_pedido->Delete();
     } else {
@@ -423,7 +430,28 @@ void TpuServirPedido::MarcarLineaServida()
     l->CalcularImportes(m_pedido);
     SvSetM(l, "IntrastatImporteFacturado", SvM(l, "Importe"));
     SvSetM(l, "IntrastatValorEstadistico", SvM(l, "Importe"));
+    // A line the clean-up deletes stays in edit for what its serving still
+    // reads; SiguienteLinea drops the change.
+    if (m_diferirBorradas && SeBorraTrasServir()) {
+        m_lineasABorrar.insert(SvF(l, "Linea")->AsInteger());
+        return;
+    }
     l->Post();
+}
+
+bool TpuServirPedido::SeBorraTrasServir() const
+{
+    const TkxDataComponent* l = m_pedidoLin;
+    return SvF(m_pedido, "EsAbono")->AsInteger() == 1 ||
+           (!SalesOptions().PedidosGuardarHistorico && SvS(m_pedido, "Proyecto").isEmpty() && SvM(l, "Cantidad") <= Money() &&
+            !SvM(l, "CantEnviada").IsZero());
+}
+
+void TpuServirPedido::SiguienteLinea()
+{
+    if (m_pedidoLin->GetState() == TDataSetState::Edit && m_lineasABorrar.contains(SvF(m_pedidoLin, "Linea")->AsInteger()))
+        m_pedidoLin->Cancel();
+    m_pedidoLin->Next();
 }
 
 void TpuServirPedido::CrearCabeceraAlbaran(int pase)
@@ -538,7 +566,7 @@ void TpuServirPedido::CheckStockYCoste()
     SvSetM(l, "PrecioCosteDL", m_stock->GetCosteMovimiento(producto, almacen, caducidad, lote));
 }
 
-void TpuServirPedido::CopiarComponentes()
+void TpuServirPedido::CargarComponentes()
 {
     if (m_sinComponentes) return;
     try {
@@ -547,9 +575,22 @@ void TpuServirPedido::CopiarComponentes()
             m_componentesDestino = CreateDataComponent<TdcAlbaranesVentasLinComponentes>(this, ProcessConnection);
             SvVaciar(m_componentesDestino);
         }
-        SvSeleccionarComponentes(m_componentesOrigen, SvF(m_pedidoLin, "TipoDoc")->AsInteger(), SvS(m_pedidoLin, "Numero"),
-                               SvF(m_pedidoLin, "Linea")->AsInteger());
+        m_componentesOrigen->SelectWhere({QStringLiteral("TipoDoc"), QStringLiteral("Numero")}, 0,
+                                         QStringLiteral("Linea, LineaComponente"),
+                                         Variant(VariantList{Variant(kTipoDocPedido), Variant(SvS(m_pedido, "Numero"))}),
+                                         Variant(VariantList{Variant(QStringLiteral("=")), Variant(QStringLiteral("="))}));
+    } catch (const std::exception&) {
+        m_sinComponentes = true;
+    }
+}
+
+void TpuServirPedido::CopiarComponentes()
+{
+    if (m_sinComponentes || !m_componentesOrigen || m_componentesOrigen->IsEmpty()) return;
+    const int linea = SvF(m_pedidoLin, "Linea")->AsInteger();
+    try {
         for (m_componentesOrigen->First(); !m_componentesOrigen->Eof(); m_componentesOrigen->Next()) {
+            if (SvF(m_componentesOrigen, "Linea")->AsInteger() != linea) continue;
             m_componentesDestino->AppendRecord();
             SvCopiarRegistro(m_componentesOrigen, m_componentesDestino);
             SvF(m_componentesDestino, "Numero")->SetAsString(SvS(m_albaranLin, "Numero"));
@@ -558,7 +599,7 @@ void TpuServirPedido::CopiarComponentes()
         }
     } catch (const std::exception&) {
         m_sinComponentes = true;
-        if (m_componentesDestino) m_componentesDestino->Cancel();
+        m_componentesDestino->Cancel();
     }
 }
 
@@ -593,12 +634,13 @@ QString TpuServirPedido::ServirEnAlbaran()
                                      SvM(m_pedidoLin, "CantAFacturar"), SvM(m_pedidoLin, "EnvasesAEnviar"),
                                      SvM(m_pedidoLin, "ImporteRecargo")});
 
+    CargarComponentes();
     QString ultimo;
     for (int pase = primerPase; pase < pases; ++pase) {
         if (pase == 1 && !segundoAlbaran) break;
         bool conAlbaran = false;
         m_contadorLineas = 0;
-        for (m_pedidoLin->First(); !m_pedidoLin->Eof(); m_pedidoLin->Next()) {
+        for (m_pedidoLin->First(); !m_pedidoLin->Eof(); SiguienteLinea()) {
             const TdcDocumentosVentasLin* o = m_pedidoLin;
             const bool pase0 = primerPase == 0;
             TEnvio original = originales.value(SvF(o, "Linea")->AsInteger());
@@ -680,7 +722,7 @@ QString TpuServirPedido::ServirEnAlbaran()
     // A distributed serving books on each line, once, everything both notes
     // sent of it (its quantities to send are still those it started with).
     if (pases == 2)
-        for (m_pedidoLin->First(); !m_pedidoLin->Eof(); m_pedidoLin->Next()) {
+        for (m_pedidoLin->First(); !m_pedidoLin->Eof(); SiguienteLinea()) {
             if (SvEsKG(m_pedidoLin) && !SvM(m_pedidoLin, "CantAEnviar").IsZero()) continue;
             MarcarLineaServida();
         }
@@ -713,7 +755,7 @@ QString TpuServirPedido::ServirEnTraspaso()
     stock::TdcTraspasosProductosLin* l = m_traspasoLin;
     SvVaciar(l);
     int contador = 0;
-    for (m_pedidoLin->First(); !m_pedidoLin->Eof(); m_pedidoLin->Next()) {
+    for (m_pedidoLin->First(); !m_pedidoLin->Eof(); SiguienteLinea()) {
         const TdcDocumentosVentasLin* o = m_pedidoLin;
         if (SvM(o, "CantAEnviar").IsZero()) continue;
         l->AppendRecord();

@@ -104,6 +104,8 @@ public:
     void MarcarLineaServida();
     // The stock check and the cost of the current note line.
     void CheckStockYCoste();
+    // The kit components of the order's lines, read once per order.
+    void CargarComponentes();
     // The kit components of the current order line, onto the note line.
     void CopiarComponentes();
     void AddResultado(const QString& tipo, const QString& numero, const QString& nombre);
@@ -118,6 +120,10 @@ private:
     void ServirLineaRepartida(int pase, const TEnvio& original, bool pase0);
     void CopiarLineaAAlbaran();
     bool EsPeriodico() const;
+    // Whether the clean-up deletes the current order line, as served.
+    bool SeBorraTrasServir() const;
+    // The next order line, the change of a line the clean-up deletes dropped.
+    void SiguienteLinea();
 
     TkxMemoryDataSet* m_resultado = nullptr;
     TdcAlbaranesVentasCab* m_albaran = nullptr;
@@ -136,6 +142,8 @@ private:
     bool m_sinComponentes = false;
     int m_contadorLineas = 0;
     QSet<QString> m_productosVistos; // the products located in this run
+    QSet<int> m_lineasABorrar;       // the order's lines the clean-up deletes, left unwritten
+    bool m_diferirBorradas = false;  // while an order is served
 };
 
 } // namespace sales

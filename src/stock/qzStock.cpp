@@ -58,6 +58,25 @@ Money StkSuma(TkxQuery& q)
     return total;
 }
 
+const QString kStkCosteVenta = QStringLiteral("SELECT S.CosteMedio, P.UltimoCoste FROM ProductosStocks S "
+                                              "JOIN Productos P ON (P.Empresa = S.Empresa AND P.Codigo = S.Producto) "
+                                              "WHERE S.Empresa = :E AND S.Producto = :P AND S.Almacen = :A");
+
+// The sale cost read by a query of kStkCosteVenta: the average cost's
+// absolute value, else the last cost's.
+Money StkCosteVenta(TkxQuery& q, int empresa, const QString& producto, const QString& almacen)
+{
+    q.ParamByName(QStringLiteral("E")).SetAsInteger(empresa);
+    StkParam(q, "P", producto);
+    StkParam(q, "A", almacen);
+    RerunQuery(q);
+    if (q.IsEmpty()) return {};
+    const Money medio = Money::FromDouble(std::abs(q.Fields()[0]->AsFloat()));
+    if (!medio.IsZero()) return medio;
+    const Money ultimo = q.Fields()[1]->AsCurrency();
+    return ultimo < Money() ? -ultimo : ultimo;
+}
+
 const QString kStkSumaStock = QStringLiteral("SELECT %1 FROM VistaProductosStocks WHERE Empresa = :E AND Producto = :P AND "
                                              "Almacen = :A");
 
@@ -75,6 +94,7 @@ TqzStock::TqzStock(QObject* owner, TkxConnection* connection) : QObject(owner), 
     m_minimo = StkQuery(this, c,
                         QStringLiteral("SELECT StockMinimo FROM ProductosStocks WHERE Empresa = :E AND Producto = :P AND "
                                        "Almacen = :A"));
+    m_costeVenta = StkQuery(this, c, kStkCosteVenta);
     m_costeNeto = StkQuery(this, c,
                            QStringLiteral("SELECT Trazabilidad, ") + products::kCosteNetoColumnas +
                                QStringLiteral(" FROM Productos WHERE Empresa = :E AND Codigo = :P"));
@@ -243,7 +263,7 @@ Money TqzStock::GetCosteMovimiento(const QString& producto, const QString& almac
             if (!unidades.IsZero()) return importe / unidades;
         }
     }
-    const Money venta = GetCosteVenta(m_connection, CurrentCompany(), producto, almacen);
+    const Money venta = StkCosteVenta(*m_costeVenta, CurrentCompany(), producto, almacen);
     if (!venta.IsZero()) return venta;
     return products::CosteNetoProducto(*m_costeNeto);
 }
@@ -272,18 +292,8 @@ Money GetCosteVenta(TkxConnection* connection, int empresa, const QString& produ
 {
     TkxQuery q;
     q.SetConnection(connection ? connection : MainConnection());
-    q.SetSQLText(QStringLiteral("SELECT S.CosteMedio, P.UltimoCoste FROM ProductosStocks S "
-                                "JOIN Productos P ON (P.Empresa = S.Empresa AND P.Codigo = S.Producto) "
-                                "WHERE S.Empresa = :E AND S.Producto = :P AND S.Almacen = :A"));
-    q.ParamByName(QStringLiteral("E")).SetAsInteger(empresa);
-    q.ParamByName(QStringLiteral("P")).SetAsString(producto);
-    q.ParamByName(QStringLiteral("A")).SetAsString(almacen);
-    q.Open();
-    if (q.IsEmpty()) return {};
-    const Money medio = Money::FromDouble(std::abs(q.Fields()[0]->AsFloat()));
-    if (!medio.IsZero()) return medio;
-    const Money ultimo = q.Fields()[1]->AsCurrency();
-    return ultimo < Money() ? -ultimo : ultimo;
+    q.SetSQLText(kStkCosteVenta);
+    return StkCosteVenta(q, empresa, producto, almacen);
 }
 
 } // namespace stock

@@ -119,6 +119,7 @@ private:
     TkxQuery* m_stock = nullptr;
     TkxQuery* m_minimo = nullptr;
     TkxQuery* m_costeNeto = nullptr;
+    TkxQuery* m_costeVenta = nullptr;
     QString m_mensaje;
     bool m_rechazado = false;
     TStockLinea m_anterior;

@@ -62,6 +62,9 @@ protected:
         o.NumeroOrden = &sales::OrdenNumeroFactura;
         const TSalesInvoicesFixture fx = KxBuildSalesInvoices(*conn, o);
         KxAddSalesPostingChart(*conn, o, fx);
+        // The statistics a database of this size has: the programs' plans
+        // are made on them, not on the tables as they were when empty.
+        conn->ExecuteDirect(QStringLiteral("ANALYZE"));
     }
 
     std::unique_ptr<QProcess> Start(int first, int count, const char* mode, int signal = -1)

@@ -3,6 +3,7 @@
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDialect.h"
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxRowTriggers.h"
 #include "framework/data/kxSchema.h"
 
 #include <QHash>
@@ -78,9 +79,10 @@ QStringList KeptCreateStatements(const TkxDialect& d, const TkxViewDecl& view, c
                    .arg(view.Name, kept.Source, KeptRefresh(view, kept, QStringLiteral("OLD")), KeptRefresh(view, kept, QStringLiteral("NEW")))
             << QStringLiteral("CREATE TRIGGER %1_D AFTER DELETE ON %2 BEGIN %3 END").arg(view.Name, kept.Source, KeptRefresh(view, kept, QStringLiteral("OLD")));
     } else {
-        out << QStringLiteral("CREATE FUNCTION %1_Mantener() RETURNS trigger LANGUAGE plpgsql AS $kept$ BEGIN "
-                              "IF TG_OP <> 'INSERT' THEN %2 END IF; IF TG_OP <> 'DELETE' THEN %3 END IF; RETURN NULL; END $kept$")
-                   .arg(view.Name, KeptRefresh(view, kept, QStringLiteral("OLD")), KeptRefresh(view, kept, QStringLiteral("NEW")))
+        out << QStringLiteral("CREATE FUNCTION %1_Mantener() RETURNS trigger LANGUAGE plpgsql %2 AS $kept$ BEGIN "
+                              "IF TG_OP <> 'INSERT' THEN %3 END IF; IF TG_OP <> 'DELETE' THEN %4 END IF; RETURN NULL; END $kept$")
+                   .arg(view.Name, QLatin1String(kKeyedTriggerFunctionSettings), KeptRefresh(view, kept, QStringLiteral("OLD")),
+                        KeptRefresh(view, kept, QStringLiteral("NEW")))
             << QStringLiteral("CREATE TRIGGER %1_Mantener AFTER INSERT OR UPDATE OR DELETE ON %2 FOR EACH ROW EXECUTE FUNCTION %1_Mantener()")
                    .arg(view.Name, kept.Source);
     }

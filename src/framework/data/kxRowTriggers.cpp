@@ -58,8 +58,8 @@ QStringList CreateStatements(const TkxDialect& d, const TkxRowTriggerDecl& t)
         for (const TEvent& e : kEvents)
             if (!(t.*e.Body).trimmed().isEmpty())
                 branches << QStringLiteral("IF TG_OP = '%1' THEN %2 END IF;").arg(QLatin1String(e.Verb), WithNow(d, t.*e.Body));
-        out << QStringLiteral("CREATE FUNCTION %1_F() RETURNS trigger LANGUAGE plpgsql AS $kxrt$ BEGIN %2 RETURN NULL; END $kxrt$")
-                   .arg(t.Name, branches.join(u' '));
+        out << QStringLiteral("CREATE FUNCTION %1_F() RETURNS trigger LANGUAGE plpgsql %2 AS $kxrt$ BEGIN %3 RETURN NULL; END $kxrt$")
+                   .arg(t.Name, QLatin1String(kKeyedTriggerFunctionSettings), branches.join(u' '));
     }
     for (const TEvent& e : kEvents) {
         const QString body = t.*e.Body;

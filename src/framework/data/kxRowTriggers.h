@@ -19,6 +19,13 @@
 class TkxConnection;
 class TkxDialect;
 
+// On PostgreSQL a trigger function keeps the plans of its statements for the
+// session: planned while the tables were small (a new company, a long run in
+// one transaction) they would read the tables whole ever after, a cost that
+// grows with every row. A trigger's statements find their rows by key, so
+// its function runs without sequential scans where an index serves.
+inline constexpr const char* kKeyedTriggerFunctionSettings = "SET enable_seqscan = off";
+
 struct TkxRowTriggerDecl {
     // Unique in the database: it names the triggers (Name + "_I", "_U",
     // "_D") and, on PostgreSQL, their function (Name + "_F").

@@ -15,6 +15,8 @@ void TqzVE202c::mfOnCreate()
     TkxModuleOptionsForm::mfOnCreate();
     SetTitle(QString::fromUtf8("Crear Albarán"));
     SetButtonsMode(1);
+    // One option: a small window, not the options windows' usual size.
+    resize(440, 150);
     OptionSheet->Add(QString::fromUtf8("Fecha Albarán"), kFechaAlb, ntDate)->SetValue(Variant(CurrentDate()));
 }
 

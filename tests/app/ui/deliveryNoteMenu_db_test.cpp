@@ -55,17 +55,12 @@ protected:
         for (const auto& p : parametros)
             masters::SetParametroEmpresa(form->Connection(), e, QString::fromLatin1(p[0]), QString::fromLatin1(p[1]));
         masters::LoadActiveCompanySettings(form->Connection());
-        Exec(QStringLiteral("INSERT INTO Clientes (Empresa, Codigo, Nombre, FacturarA, FormaPago, TipoNIF, NIF, RegimenIVA, GrupoContable) "
-                            "VALUES (%1, 1, 'Bar Recargo', 1, 'Contado', 0, '12345678Z', 1, 'General')")
-                 .arg(e));
-        const char* productos[][4] = {{"P1", "Tornillo", "Normal", "10"},  {"PV", "Camiseta", "Normal", "5"},
-                                      {"KIT", "Caja montaje", "Normal", "20"}, {"12345", "Queso al peso", "Reducido", "8"},
-                                      {"P10", "Aceite", "Reducido", "3"}};
-        for (const auto& p : productos)
-            Exec(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre, TipoIVA, TVTarifaVenta, GrupoContable) "
-                                "VALUES (%1, '%2', '%3', '%4', %5, 'General')")
-                     .arg(e)
-                     .arg(QLatin1String(p[0]), QLatin1String(p[1]), QLatin1String(p[2]), QLatin1String(p[3])));
+        ClienteContado("Bar Recargo", 1);
+        Productos({{"P1", "Tornillo", "Normal", "10"},
+                   {"PV", "Camiseta", "Normal", "5"},
+                   {"KIT", "Caja montaje", "Normal", "20"},
+                   {"12345", "Queso al peso", "Reducido", "8"},
+                   {"P10", "Aceite", "Reducido", "3"}});
         // The customer's special price of P1: 8.00 instead of 10.00.
         Exec(QStringLiteral("INSERT INTO ClientesPrecios (Empresa, Cliente, Producto, Precio) VALUES (%1, 1, 'P1', 8)").arg(e));
         // PV in sizes S, M and L.

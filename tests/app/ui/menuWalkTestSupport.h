@@ -42,6 +42,27 @@ protected:
     QStringList Rows(const QString& sql) { return KxQueryRows(*form->Connection(), sql, true); }
     void Exec(const QString& sql) { form->Connection()->ExecuteDirect(sql); }
     QString Fecha(const QDate& d) { return form->Connection()->Dialect().DateTimeLiteral(QDateTime(d, QTime(0, 0))); }
+    // Customer 1 of the walk's company, paying "Contado", in the VAT regime given.
+    void ClienteContado(const char* nombre, int regimenIVA)
+    {
+        Exec(QStringLiteral("INSERT INTO Clientes (Empresa, Codigo, Nombre, FacturarA, FormaPago, TipoNIF, NIF, RegimenIVA, GrupoContable) "
+                            "VALUES (%1, 1, '%2', 1, 'Contado', 0, '12345678Z', %3, 'General')")
+                 .arg(e)
+                 .arg(QLatin1String(nombre))
+                 .arg(regimenIVA));
+    }
+    // Products of the walk's company: code, name, VAT type and sale price.
+    struct TProductoPaseo {
+        const char *Codigo, *Nombre, *TipoIVA, *Precio;
+    };
+    void Productos(std::initializer_list<TProductoPaseo> productos)
+    {
+        for (const TProductoPaseo& p : productos)
+            Exec(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre, TipoIVA, TVTarifaVenta, GrupoContable) "
+                                "VALUES (%1, '%2', '%3', '%4', %5, 'General')")
+                     .arg(e)
+                     .arg(QLatin1String(p.Codigo), QLatin1String(p.Nombre), QLatin1String(p.TipoIVA), QLatin1String(p.Precio)));
+    }
 
     std::unique_ptr<app::TqzMainForm> form;
     int e = 0;

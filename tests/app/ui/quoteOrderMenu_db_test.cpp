@@ -78,18 +78,14 @@ protected:
         // No stock yet: the serving is not to warn of it.
         masters::SetParametroEmpresa(form->Connection(), e, QStringLiteral("AvisaStockNegativo"), QStringLiteral("0"));
         masters::LoadActiveCompanySettings(form->Connection());
-        Exec(QStringLiteral("INSERT INTO Clientes (Empresa, Codigo, Nombre, FacturarA, FormaPago, TipoNIF, NIF, RegimenIVA, GrupoContable) "
-                            "VALUES (%1, 1, 'Reformas Ebro', 1, 'Contado', 0, '12345678Z', 0, 'General')")
-                 .arg(e));
-        const char* productos[][4] = {{"TOR", "Tornillo 6 mm", "Normal", "0.15"}, {"TAC", "Taco nylon", "Normal", "0.08"},
-                                      {"BRO", "Broca 8 mm", "Normal", "4.25"},    {"MAR", "Martillo", "Normal", "12.5"},
-                                      {"GUA", "Guantes", "Normal", "3.2"},        {"ACE", "Aceite 1 l", "Reducido", "6.95"},
-                                      {"AGU", "Agua 1,5 l", "Reducido", "0.49"}};
-        for (const auto& p : productos)
-            Exec(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre, TipoIVA, TVTarifaVenta, GrupoContable) "
-                                "VALUES (%1, '%2', '%3', '%4', %5, 'General')")
-                     .arg(e)
-                     .arg(QLatin1String(p[0]), QLatin1String(p[1]), QLatin1String(p[2]), QLatin1String(p[3])));
+        ClienteContado("Reformas Ebro", 0);
+        Productos({{"TOR", "Tornillo 6 mm", "Normal", "0.15"},
+                   {"TAC", "Taco nylon", "Normal", "0.08"},
+                   {"BRO", "Broca 8 mm", "Normal", "4.25"},
+                   {"MAR", "Martillo", "Normal", "12.5"},
+                   {"GUA", "Guantes", "Normal", "3.2"},
+                   {"ACE", "Aceite 1 l", "Reducido", "6.95"},
+                   {"AGU", "Agua 1,5 l", "Reducido", "0.49"}});
         const char* contadores[][2] = {{"7", "P0000"}, {"8", "D0000"}, {"9", "A0000"}};
         for (const auto& c : contadores)
             if (Rows(QStringLiteral("SELECT COUNT(*) FROM Contadores WHERE Empresa = %1 AND Codigo = %2 AND Serie = 1").arg(e).arg(QLatin1String(c[0])))

@@ -55,6 +55,20 @@ QString Leer(const QString& file)
     return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
 }
 
+// The first page of a PDF rendered by pdftoppm (at `dpi`, its files named
+// from `base`), saved as a PNG at `destino`.
+void GuardarPrimeraPagina(const QString& pdf, const QString& base, int dpi, const QString& destino)
+{
+    EXPECT_EQ(KxRunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
+                                                     QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                                     QStringLiteral("1"), pdf, base})
+                  .Code,
+              0);
+    const QImage pagina(base + QStringLiteral("-1.png"));
+    ASSERT_FALSE(pagina.isNull());
+    EXPECT_TRUE(pagina.save(destino, "PNG"));
+}
+
 class ImprimirDocumentosVentas : public MastersWindows {
 protected:
     void SetUp() override
@@ -228,15 +242,7 @@ TEST_F(ImprimirDocumentosVentas, PdfShowsThePreviewFirstAndIsNamedByNumberAndCom
     EXPECT_FALSE(texto.Output.contains(QStringLiteral("Pedido dos"))) << texto.Output.toStdString();
 
     // The first page, as a picture under the build folder.
-    const QString base = dir.filePath(QStringLiteral("pagina"));
-    EXPECT_EQ(KxRunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
-                                                     QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                                     QStringLiteral("1"), pdf, base})
-                  .Code,
-              0);
-    const QImage pagina(base + QStringLiteral("-1.png"));
-    ASSERT_FALSE(pagina.isNull());
-    EXPECT_TRUE(pagina.save(KxTestFilePath(QStringLiteral("qzVE202B_pedido.png")), "PNG"));
+    GuardarPrimeraPagina(pdf, dir.filePath(QStringLiteral("pagina")), 80, KxTestFilePath(QStringLiteral("qzVE202B_pedido.png")));
 }
 
 TEST_F(ImprimirDocumentosVentas, PdfNameStaysInTheChosenFolder)
@@ -437,15 +443,7 @@ TEST_F(ImprimirDocumentosVentas, PdfEndsWithTheVatBreakdownAndTheTotals)
             EXPECT_FALSE(e.match(texto).hasMatch()) << e.pattern().toStdString() << "\n" << texto.toStdString();
         if (k.tipo == 2 && qstrcmp(k.numero, "A000200") == 0) {
             // The first page, as a picture under the build folder.
-            const QString base = dir.filePath(QStringLiteral("totales"));
-            EXPECT_EQ(KxRunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("90"),
-                                                             QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                                             QStringLiteral("1"), pdf, base})
-                          .Code,
-                      0);
-            const QImage pagina(base + QStringLiteral("-1.png"));
-            ASSERT_FALSE(pagina.isNull());
-            EXPECT_TRUE(pagina.save(KxScreenshotPath(QStringLiteral("order_pdf_page1.png")), "PNG"));
+            GuardarPrimeraPagina(pdf, dir.filePath(QStringLiteral("totales")), 90, KxScreenshotPath(QStringLiteral("order_pdf_page1.png")));
         }
     }
 }
