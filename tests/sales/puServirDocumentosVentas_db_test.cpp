@@ -341,17 +341,18 @@ TEST_F(ServirDocumentos, AStockRemarkWarnsAndTheOrderIsServed)
     EXPECT_EQ(Rows(QStringLiteral("SELECT Unidades FROM AlbaranesVentasLin")), QStringList{QStringLiteral("2")});
 }
 
-// A run over many orders in which one order's stock check refuses its line
-// leaves every order, note and counter as it was.
+// A run over 1,000 orders in which the 900th order's stock check refuses its
+// line leaves every order, note and counter as it was, the 899 orders
+// served before it included.
 TEST_F(ServirDocumentos, AStockRefusalOnOneOrderRollsTheWholeRunBack)
 {
     Exec(QStringLiteral("UPDATE Productos SET Bloqueado = 1 WHERE Codigo = 'P2'"));
     QStringList pedidos;
-    for (int i = 1; i <= 30; ++i) {
-        const QByteArray numero = QStringLiteral("PED%1").arg(i, 2, 10, QLatin1Char('0')).toLatin1();
+    for (int i = 1; i <= 1000; ++i) {
+        const QByteArray numero = QStringLiteral("PED%1").arg(i, 4, 10, QLatin1Char('0')).toLatin1();
         Pedido(numero.constData());
         LineaPedido(numero.constData(), 10000, "3", "2");
-        if (i == 27) NuevaLineaDoc(2, numero.constData(), 20000, "P2", "1", "5");
+        if (i == 900) NuevaLineaDoc(2, numero.constData(), 20000, "P2", "1", "5");
         pedidos << QString::fromLatin1(numero);
     }
     const QString antes = Rows(QStringLiteral("SELECT Numero, Linea, Cantidad, CantAEnviar, CantEnviada FROM DocumentosVentasLin "
@@ -364,8 +365,8 @@ TEST_F(ServirDocumentos, AStockRefusalOnOneOrderRollsTheWholeRunBack)
                                   "ORDER BY Numero, Linea")).join(u'\n'),
               antes);
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM AlbaranesVentasCab")), QStringList{QStringLiteral("0")});
-    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM DocumentosVentasCab WHERE NumAlbaran IS NOT NULL")),
-              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM DocumentosVentasCab WHERE TipoDoc = 2 AND NumAlbaran IS NULL")),
+              QStringList{QStringLiteral("1000")});
     EXPECT_EQ(Contador(9, 1), QStringLiteral("00000"));
 }
 
