@@ -153,12 +153,21 @@ bool PaintBarcode(QPainter& painter, const QRectF& box, TkxQRDBBarcode::TBarcode
     if (type == TkxQRDBBarcode::bcEAN13) {
         static const QRegularExpression digits(QStringLiteral("^[0-9]{12,13}$"));
         if (!digits.match(text).hasMatch()) return false;
+    } else if (type == TkxQRDBBarcode::bcGS1128) {
+        // An SSCC element string: "00" and 18 digits, handed to libzint with
+        // its application identifier in brackets.
+        static const QRegularExpression sscc(QStringLiteral("^00([0-9]{18})$"));
+        const QRegularExpressionMatch m = sscc.match(text);
+        if (!m.hasMatch()) return false;
+        data = QByteArrayLiteral("[00]") + m.captured(1).toLatin1();
     }
     const TZintApi& zint = Zint();
     std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(zint.ZBarcode_Create(), zint.ZBarcode_Delete);
     if (!symbol) return false;
-    symbol->symbology = type == TkxQRDBBarcode::bcEAN13 ? BARCODE_EANX : BARCODE_CODE128;
-    symbol->input_mode = UNICODE_MODE;
+    symbol->symbology = type == TkxQRDBBarcode::bcEAN13    ? BARCODE_EANX
+                        : type == TkxQRDBBarcode::bcGS1128 ? BARCODE_GS1_128
+                                                           : BARCODE_CODE128;
+    symbol->input_mode = type == TkxQRDBBarcode::bcGS1128 ? GS1_MODE : UNICODE_MODE;
     if (zint.ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()),
                         static_cast<int>(data.size())) >= ZINT_ERROR)
         return false;

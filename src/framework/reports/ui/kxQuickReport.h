@@ -448,8 +448,10 @@ class TkxQRDBBarcode : public TkxQRPrintable, public TkxQRDataBinding {
     Q_PROPERTY(TBarcodeType BarType READ BarType WRITE SetBarType)
     Q_PROPERTY(QString DataSetName READ DataSetName WRITE SetDataSetName)
 public:
-    // The symbologies printed: Code 128 and EAN-13.
-    enum TBarcodeType { bcCode128, bcEAN13 };
+    // The symbologies printed: Code 128, EAN-13 and GS1-128 (an SSCC with
+    // application identifier 00: the text "00" and 18 digits, printed as
+    // "(00)" and the digits).
+    enum TBarcodeType { bcCode128, bcEAN13, bcGS1128 };
     Q_ENUM(TBarcodeType)
     explicit TkxQRDBBarcode(QWidget* parent = nullptr);
     TBarcodeType BarType() const { return m_barType; }

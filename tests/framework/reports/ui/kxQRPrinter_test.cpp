@@ -4,7 +4,8 @@
 // pdftoppm and its barcodes read with zbarimg; paging repeats the page
 // header and footer; groups print their header and footer with the group's
 // sums; child bands print only when they have something to show; data
-// barcodes take their text from a field or an expression; a data image with
+// barcodes take their text from a field or an expression; a GS1-128 barcode
+// prints an SSCC with its application identifier; a data image with
 // AutoHeight collapses its band.
 #include "framework/reports/ui/kxQRPrinter.h"
 
@@ -288,6 +289,50 @@ TEST_F(QRPrinterTest, ADocumentPrintsToPdfWithItsLinesTotalAndReadableBarcodes)
     const QString codes = RunTool(QStringLiteral("zbarimg"), {QStringLiteral("-q"), png + QStringLiteral(".png")});
     EXPECT_TRUE(codes.contains(QStringLiteral("EAN-13:5901234123457"))) << codes.toStdString();
     EXPECT_TRUE(codes.contains(QStringLiteral("CODE-128:AL-2026/0042"))) << codes.toStdString();
+}
+
+TEST_F(QRPrinterTest, AGs1128BarcodePrintsAnSSCCWithItsApplicationIdentifier)
+{
+    // A package label's code: the SSCC 112345670000000425 (check digit 5 by
+    // hand: 3*(1+2+4+6+0+0+0+0+4) + (1+3+5+7+0+0+0+0+2) = 75) after the
+    // application identifier 00.
+    auto host = Load(Lines({
+        "object Etiqueta_Form: TkxDesignReport",
+        "  object Report: TkxQuickReport",
+        "    object Titulo: TkxQRBand",
+        "      Height = 200",
+        "      object bcSSCC: TkxQRDBBarcode",
+        "        Left = 20",
+        "        Top = 10",
+        "        Width = 600",
+        "        Height = 170",
+        "        Expression = '''00112345670000000425'''",
+        "        BarType = bcGS1128",
+        "      end",
+        "    end",
+        "  end",
+        "end",
+    }));
+    auto* bar = host->findChild<TkxQRDBBarcode*>(QStringLiteral("bcSSCC"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->BarType(), TkxQRDBBarcode::bcGS1128);
+    TkxPreparedPages pages;
+    ASSERT_EQ(Prepare(*host, pages), 1);
+    const QString pdf = dir.filePath(QStringLiteral("etiqueta.pdf"));
+    ExportPagesToPDF(pdf, &pages);
+    EXPECT_TRUE(PdfPages(pdf, 1).value(0).contains(QStringLiteral("(00)112345670000000425")));
+
+    const QString png = QStringLiteral(KX_SCREENSHOT_DIR "/qrprinter_gs1128");
+    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
+                                         QStringLiteral("-singlefile"), pdf, png});
+    ASSERT_TRUE(QFile::exists(png + QStringLiteral(".png")));
+    // zbarimg gives the element string, AI 00 first, and marks the symbol
+    // GS1 (its start carries FNC1), which a plain Code 128 of the same
+    // digits would not be.
+    const QString xml = RunTool(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--xml"), png + QStringLiteral(".png")});
+    EXPECT_TRUE(xml.contains(QStringLiteral("type='CODE-128'"))) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("modifiers='GS1'"))) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<![CDATA[00112345670000000425]]>"))) << xml.toStdString();
 }
 
 TEST_F(QRPrinterTest, PreparedPagesPrintThroughAPrinter)
@@ -606,6 +651,11 @@ TEST(QRBarcodeTest, AnEan13TakesOnlyTwelveOrThirteenDigits)
     EXPECT_FALSE(PaintBarcode(p, box, TkxQRDBBarcode::bcEAN13, QStringLiteral("ABCDEFGHIJKL")));
     EXPECT_FALSE(PaintBarcode(p, box, TkxQRDBBarcode::bcCode128, QString()));
     EXPECT_TRUE(PaintBarcode(p, box, TkxQRDBBarcode::bcCode128, QStringLiteral("ABC")));
+    // GS1-128 takes an SSCC: "00" and 18 digits.
+    EXPECT_TRUE(PaintBarcode(p, box, TkxQRDBBarcode::bcGS1128, QStringLiteral("00112345670000000425")));
+    for (const char* text : {"112345670000000425", "0011234567000000042", "001123456700000004250", "(00)112345670000000425",
+                             "0011234567000000042A"})
+        EXPECT_FALSE(PaintBarcode(p, box, TkxQRDBBarcode::bcGS1128, QString::fromLatin1(text))) << text;
 }
 
 TEST_F(QRPrinterTest, ADataImageWithAutoHeightCollapsesItsBandWhenEmpty)
