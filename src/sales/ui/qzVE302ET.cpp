@@ -98,6 +98,8 @@ TqrLiniaEtiquetas::TqrLiniaEtiquetas(QObject* owner, TkxConnection* connection) 
     GetSources().Add(dcLineas);
     GetResultFields().Add(kLineas, QStringLiteral("Numero"));
     GetResultFields().Add(kLineas, QStringLiteral("Linea"));
+    GetOrder().Add(kLineas, QStringLiteral("Numero"));
+    GetOrder().Add(kLineas, QStringLiteral("Linea"));
     for (TkxDataComponent* dc : std::initializer_list<TkxDataComponent*>{dcLineas, dcCabecera, dcProductos, dcClientes,
                                                                           dcFormasPago, dcVendedores, dcTransportistas})
         DataSets.Add(dc->DataSet());
