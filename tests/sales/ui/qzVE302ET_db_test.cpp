@@ -13,6 +13,7 @@
 #include "framework/data/kxClass.h"
 #include "framework/data/kxDBProcedure.h"
 #include "framework/data/kxDCForms.h"
+#include "framework/data/kxExceptions.h"
 #include "framework/data/kxModulesXML.h"
 #include "framework/reports/kxReportsSchema.h"
 #include "framework/reports/ui/kxModulPageBase.h"
@@ -238,7 +239,7 @@ TEST_F(EtiquetasLineas, TheLabelsPrintedAreTheLinesUnits)
 // The design sees, in this order after the working values: the line, its
 // note, product, customer, payment method, sales agent and carrier, each
 // on the printed line's rows; a line deleted after the list was made
-// prints no label.
+// prints no label, a line without its note raises.
 TEST_F(EtiquetasLineas, TheDesignSeesTheLineAndWhatItsNoteNames)
 {
     Nota("A1");
@@ -270,6 +271,10 @@ TEST_F(EtiquetasLineas, TheDesignSeesTheLineAndWhatItsNoteNames)
         EXPECT_EQ(d->FieldByName(QString::fromLatin1(v.campo))->AsString().trimmed(), QString::fromUtf8(v.valor)) << v.dataSet;
     }
 
+    // A line whose note is gone is an error; a line gone is skipped.
+    Exec(QStringLiteral("UPDATE AlbaranesVentasCab SET Numero = 'A9' WHERE Numero = 'A1'"));
+    EXPECT_THROW(r->AcceptRecord(VarArrayOf({Variant(QStringLiteral("A1")), Variant(2)}), 1, copias, saltar), EkxDCRecordNotFound);
+    Exec(QStringLiteral("UPDATE AlbaranesVentasCab SET Numero = 'A1' WHERE Numero = 'A9'"));
     Exec(QStringLiteral("DELETE FROM AlbaranesVentasLin WHERE Numero = 'A1' AND Linea = 1"));
     saltar = false;
     r->AcceptRecord(VarArrayOf({Variant(QStringLiteral("A1")), Variant(1)}), 1, copias, saltar);
