@@ -8,6 +8,7 @@
 // that a database without views takes from the program's file. A picture of
 // the window is saved.
 #include "sales/ui/qzVE302ET.h"
+#include "sales/ui/qzVE302.h"
 
 #include "accounting/accountingSchema.h"
 #include "framework/data/kxClass.h"
@@ -20,6 +21,7 @@
 #include "framework/reports/ui/kxReportPreview.h"
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxModulsFactory.h"
+#include "masters/qzRegistroEmpresaActiva.h"
 #include "masters/ui/mastersWindowsFixture.h"
 #include "portfolio/portfolioSchema.h"
 #include "sales/pcVistasVentas.h"
@@ -35,6 +37,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace sales;
 using sales::qzVE302ET::CopiasEtiquetaLinea;
@@ -329,6 +332,74 @@ TEST_F(EtiquetasLineas, TheShippedDesignIsTheWindowsAndANewDatabaseTakesIt)
     const QString texto = Imprimir(w);
     EXPECT_EQ(texto.count(QString::fromUtf8("Rápidos Norte")), 2) << texto.toStdString();
     EXPECT_EQ(texto.count(QString::fromUtf8("Ferretería Sol")), 0) << texto.toStdString();
+    FlushDeletes();
+}
+
+// "Etiquetas..." of the delivery note opens the window on that note's
+// lines only; printing closes it.
+class EtiquetasDesdeAlbaran : public EtiquetasLineas {
+protected:
+    void SetUp() override
+    {
+        EtiquetasLineas::SetUp();
+        savedRegistro = masters::RegistroEmpresaActiva();
+        masters::RegistroEmpresaActiva().Decimales = 2;
+        savedCentre = Session().CurrentCentre;
+        Session().CurrentCentre = QStringLiteral("CEN");
+        Exec(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo, Descripcion) VALUES (1, 'ALM', 'Central')"));
+        Exec(QStringLiteral("INSERT INTO Centros (Empresa, Codigo, Descripcion, Almacen, Serie) VALUES (1, 'CEN', 'Central', 'ALM', 1)"));
+    }
+    void TearDown() override
+    {
+        EtiquetasLineas::TearDown();
+        masters::RegistroEmpresaActiva() = savedRegistro;
+        Session().CurrentCentre = savedCentre;
+    }
+    masters::TqzRegistroEmpresaActiva savedRegistro;
+    QString savedCentre;
+};
+
+TEST_F(EtiquetasDesdeAlbaran, EtiquetasOpensOnTheNotesLines)
+{
+    Nota("A1");
+    Linea("A1", 1, "P1", "Tornillo", "2");
+    Linea("A1", 2, "P2", "Tuerca", "1.5");
+    Nota("A2");
+    Linea("A2", 1, "P1", "Clavo", "3");
+    Exec(QStringLiteral("UPDATE AlbaranesVentasCab SET Almacen = 'ALM', Centro = 'CEN', Cotizacion = 1, FraCliente = 1, "
+                        "MonedaDecimales = 2"));
+    auto* albaran = dynamic_cast<TqzVE302*>(CreateModule(QStringLiteral("TqzVE302")));
+    ASSERT_NE(albaran, nullptr);
+    albaran->Link().InputValue = Variant(QStringLiteral("A1"));
+    albaran->Link().SetInputKind(QStringLiteral("PK"));
+    albaran->ShowModule();
+    QApplication::processEvents();
+    ASSERT_EQ(albaran->Numero(), QStringLiteral("A1"));
+    QStringList vistos;
+    QString texto;
+    bool abierta = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (TqzVE302ET* e : top->findChildren<TqzVE302ET*>())
+                if (e->isVisible() && !abierta) {
+                    abierta = true;
+                    vistos = Registros(e);
+                    texto = Imprimir(e);
+                }
+        if (!abierta)
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* e = qobject_cast<TqzVE302ET*>(top); e && e->isVisible()) {
+                    abierta = true;
+                    vistos = Registros(e);
+                    texto = Imprimir(e);
+                }
+    });
+    albaran->ImprimirEtiquetas();
+    ASSERT_TRUE(abierta);
+    EXPECT_EQ(vistos, (QStringList{"A1/1: sí/2 Tornillo", "A1/2: sí/2 Tuerca"}));
+    EXPECT_EQ(texto.count(QStringLiteral("Tornillo")), 2) << texto.toStdString();
+    EXPECT_EQ(texto.count(QStringLiteral("Tuerca")), 2) << texto.toStdString();
+    EXPECT_EQ(texto.count(QStringLiteral("Clavo")), 0) << texto.toStdString();
     FlushDeletes();
 }
 
