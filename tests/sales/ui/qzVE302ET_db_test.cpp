@@ -35,6 +35,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -415,7 +416,17 @@ TEST_F(EtiquetasLineas, ThePictureOfTheWindow)
     w->resize(640, 420);
     QApplication::processEvents();
     EXPECT_TRUE(w->grab().save(KxScreenshotPath(QStringLiteral("ve302et_etiquetas.png")), "PNG"));
-    FreeModule(w);
+    // The first sheet of labels, as printed.
+    Imprimir(w);
+    const QString base = dir.filePath(QStringLiteral("hoja"));
+    EXPECT_EQ(KxRunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-f"),
+                                                     QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                                     dir.filePath(QStringLiteral("etiquetas.pdf")), base})
+                  .Code,
+              0);
+    const QImage hoja(base + QStringLiteral("-1.png"));
+    ASSERT_FALSE(hoja.isNull());
+    EXPECT_TRUE(hoja.save(KxScreenshotPath(QStringLiteral("ve302et_hoja.png")), "PNG"));
     FlushDeletes();
 }
 
