@@ -380,20 +380,16 @@ TEST_F(EtiquetasDesdeAlbaran, EtiquetasOpensOnTheNotesLines)
     QString texto;
     bool abierta = false;
     QTimer::singleShot(0, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            for (TqzVE302ET* e : top->findChildren<TqzVE302ET*>())
-                if (e->isVisible() && !abierta) {
-                    abierta = true;
-                    vistos = Registros(e);
-                    texto = Imprimir(e);
-                }
-        if (!abierta)
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* e = qobject_cast<TqzVE302ET*>(top); e && e->isVisible()) {
-                    abierta = true;
-                    vistos = Registros(e);
-                    texto = Imprimir(e);
-                }
+        TqzVE302ET* e = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* t = qobject_cast<TqzVE302ET*>(top); t && t->isVisible()) e = t;
+            for (TqzVE302ET* c : top->findChildren<TqzVE302ET*>())
+                if (c->isVisible()) e = c;
+        }
+        if (!e) return;
+        abierta = true;
+        vistos = Registros(e);
+        texto = Imprimir(e);
     });
     albaran->ImprimirEtiquetas();
     ASSERT_TRUE(abierta);
