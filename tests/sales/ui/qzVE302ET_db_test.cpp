@@ -3,10 +3,11 @@
 // halves to even; none for zero or negative units; a comment line
 // unselected), the lines the window offers for the note it was opened on,
 // the labels printed to a PDF and counted with pdftotext, the data sets the
-// label design sees, a line deleted after the list was made, and the
-// shipped design (data/designs/VE302ET.xml, written with KX_WRITE_DESIGNS=1)
-// that a database without views takes from the program's file. A picture of
-// the window is saved.
+// label design sees, a line deleted after the list was made, the shipped
+// design (data/designs/VE302ET.xml, written with KX_WRITE_DESIGNS=1) that a
+// database without views takes from the program's file, and the window as
+// the delivery note's "Etiquetas..." opens it. Pictures of the window and of
+// the first printed sheet are saved.
 #include "sales/ui/qzVE302ET.h"
 #include "sales/ui/qzVE302.h"
 
