@@ -387,6 +387,20 @@ TEST_F(DatabaseCreation, ANewDatabaseGetsTheShippedDesigns)
     EXPECT_TRUE(design[0].contains(QStringLiteral("Caption = 'Análisis Nutricional'")));
 }
 
+// The delivery note's line labels come with their standard design.
+TEST_F(DatabaseCreation, ANewDatabaseGetsTheLineLabelsDesign)
+{
+    SetProgramDataFolder(QStringLiteral(KX_PROGRAM_FOLDER));
+    TkxBDScript script;
+    ASSERT_TRUE(script.CreateDatabase(name, dir.path())) << messages.join(u'\n').toStdString();
+    SetProgramDataFolder(QString());
+    auto conn = ConnectNew();
+    const QStringList design =
+        KxQueryRows(*conn, QStringLiteral("SELECT Object FROM _Modules WHERE ID = 'TqzVE302ET' AND Name = 'Estandard' AND Type = 4"));
+    ASSERT_EQ(design.size(), 1);
+    EXPECT_TRUE(design[0].contains(QStringLiteral("dcAlbaranesVentasLin")));
+}
+
 // ------------------------------------------------------------ upgrades
 
 // A revision that creates its own table and records its numbers.

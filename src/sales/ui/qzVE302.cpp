@@ -9,6 +9,7 @@
 #include "framework/data/kxRegist.h"
 #include "framework/data/kxStop.h"
 #include "framework/data/kxTxtFil.h"
+#include "framework/reports/ui/kxModulReportViews.h"
 #include "framework/windows/kxDlgGoto.h"
 #include "framework/windows/kxDlgs.h"
 #include "framework/windows/kxGrids.h"
@@ -507,8 +508,11 @@ void TqzVE302::ImprimirEtiquetas()
     SaveData();
     TkxModuleForm* w = CreateModule(QStringLiteral("TqzVE302ET"), this);
     TLiberarModuloVentas liberar{w};
+    // A label window filters by the note's number like a views window.
     if (auto* vistas = dynamic_cast<TkxModuleViewsForm*>(w))
         vistas->GetFieldFilters().Add(QStringLiteral("AlbaranesVentasLin"), kNumeroVE302, Numero());
+    else if (auto* etiquetas = dynamic_cast<TkxModuleReportViewsForm*>(w))
+        etiquetas->GetFieldFilters().Add(QStringLiteral("AlbaranesVentasLin"), kNumeroVE302, Numero());
     w->ShowModuleModal();
     RefreshData();
 }
