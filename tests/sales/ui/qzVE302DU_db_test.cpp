@@ -199,6 +199,34 @@ TEST_F(DuplicarAlbaranVentana, ACopyIntoAnotherCompanyIsNamedInAnInformationBoxA
     EXPECT_EQ(Copias(), QStringList{QStringLiteral("2|E00041")});
 }
 
+// "Duplicar" (Ctrl+D) on the note's window opens this window on the note.
+TEST_F(DuplicarAlbaranVentana, TheNotesWindowOpensItOnItsNote)
+{
+    Exec(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre, TipoIVA) VALUES (2, 'P21', 'Tornillo', 'G21')"));
+    Exec(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre, TipoIVA) VALUES (2, 'P10', 'Tuerca', 'G21')"));
+    auto* nota = dynamic_cast<TqzVE302*>(CreateModule(QStringLiteral("TqzVE302")));
+    ASSERT_NE(nota, nullptr);
+    nota->Link().InputValue = Variant(QStringLiteral("A1"));
+    nota->Link().SetInputKind(QStringLiteral("PK"));
+    nota->ShowModule();
+    QApplication::processEvents();
+    ASSERT_EQ(nota->Numero(), QStringLiteral("A1"));
+    QString origen;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* w = dynamic_cast<TqzVE302DU*>(widget)) {
+                origen = w->NumeroOrigen;
+                Opciones(w, 0, QString(), 2);
+                w->RunButton(w->btnOk);
+            }
+    });
+    nota->Duplicar();
+    FlushDeletes();
+    EXPECT_EQ(origen, QStringLiteral("A1"));
+    EXPECT_TRUE(asked.contains(QString::fromUtf8("Se ha creado el Albarán: E00041 en la Empresa: 2"))) << asked.join(u'\n').toStdString();
+    EXPECT_EQ(Copias(), QStringList{QStringLiteral("2|E00041")});
+}
+
 TEST_F(DuplicarAlbaranVentana, ProductsMissingInTheOtherCompanyAreListedAndNothingIsCreated)
 {
     TqzVE302DU* w = Ventana();
