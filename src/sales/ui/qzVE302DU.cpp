@@ -105,14 +105,16 @@ bool TqzVE302DU::Duplicar()
 void TqzVE302DU::Execute()
 {
     bool hecho = false;
+    QString error;
     {
         TkxHourglass reloj;
         try {
             hecho = Duplicar();
         } catch (const std::exception& e) {
-            ShowError(KxExceptionMessage(e));
+            error = KxExceptionMessage(e);
         }
     }
+    if (!error.isEmpty()) ShowError(error);
     if (!hecho) {
         SetModalResult(mrCancel);
         return;
