@@ -72,6 +72,7 @@
 #include "sales/ui/qzVE202B.h"
 #include "sales/ui/qzVE202c.h"
 #include "sales/ui/qzVE302ET.h"
+#include "sales/ui/qzVE302DU.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -180,6 +181,7 @@ void Register()
     RegisterModuleClass<TqzVE202B>();
     RegisterModuleClass<TqzVE202c>();
     RegisterModuleClass<TqzVE302ET>();
+    RegisterModuleClass<TqzVE302DU>();
 }
 
 } // namespace
