@@ -71,6 +71,7 @@
 #include "sales/ui/qzVE102B.h"
 #include "sales/ui/qzVE202B.h"
 #include "sales/ui/qzVE202c.h"
+#include "sales/ui/qzVE302L.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -178,6 +179,7 @@ void Register()
     RegisterModuleClass<TqzVE102B>();
     RegisterModuleClass<TqzVE202B>();
     RegisterModuleClass<TqzVE202c>();
+    RegisterModuleClass<TqzVE302L>();
 }
 
 } // namespace
