@@ -161,7 +161,8 @@ TEST_F(ImportarLineasVentana, ListsTheCustomersNotesAndAppendsTheChosenOnesLines
     ASSERT_TRUE(Elegir(w, QStringLiteral("A2")));
     w->parentWidget()->showMaximized();
     QApplication::processEvents();
-    const QImage shot = w->grab().toImage();
+    QApplication::processEvents();
+    const QImage shot = w->window()->grab().toImage();
     EXPECT_TRUE(shot.save(KxTestFilePath(QStringLiteral("ve302l_importar.png")), "PNG"));
 
     w->OpenRecord();
@@ -201,6 +202,11 @@ TEST_F(ImportarLineasVentana, AStockRefusalKeepsTheWindowOpenAndAddsNothing)
     EXPECT_NE(w->ModalResult(), mrOk);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(Lineas("A1"), QStringList{"10000|P21|1|10|50"});
+    // Back on the filters: the customer preset and the option.
+    w->ShowFilterPage();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_TRUE(w->window()->grab().toImage().save(KxTestFilePath(QStringLiteral("ve302l_filtros.png")), "PNG"));
     w->close();
     FlushDeletes();
 }
