@@ -174,7 +174,10 @@ void TqrEmbalajesEtiquetas::AcceptRecord(const Variant& keyValues, int currentCo
     c->Append();
     c->FieldByName(QStringLiteral("TotalBultos"))->SetValue(Variant(m_totalBultos));
     c->FieldByName(QStringLiteral("NumeroBulto"))->SetValue(Variant(m_numeroBulto));
-    const TEtiquetaCodigo codigo = EtiquetaCodigoEmbalaje(Campo(dcEmbalajes, "EAN"), dcEmbalajes->FieldByName(QStringLiteral("TipoCodigoEAN"))->AsInteger());
+    // The code as stored: a code that fails its check prints its error and
+    // no barcode.
+    const TEtiquetaCodigo codigo =
+        EtiquetaCodigoEmbalaje(Campo(dcEmbalajes, "EAN"), dcEmbalajes->FieldByName(QStringLiteral("TipoCodigoEAN"))->AsInteger());
     c->FieldByName(QStringLiteral("SSCC"))->SetValue(Variant(codigo.Datos));
     c->FieldByName(QStringLiteral("SSCCTexto"))->SetValue(Variant(codigo.Texto));
     c->FieldByName(QStringLiteral("DireccionEnvio"))
