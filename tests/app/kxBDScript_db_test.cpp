@@ -401,6 +401,20 @@ TEST_F(DatabaseCreation, ANewDatabaseGetsTheLineLabelsDesign)
     EXPECT_TRUE(design[0].contains(QStringLiteral("dcAlbaranesVentasLin")));
 }
 
+// So do the labels of its packages.
+TEST_F(DatabaseCreation, ANewDatabaseGetsThePackageLabelsDesign)
+{
+    SetProgramDataFolder(QStringLiteral(KX_PROGRAM_FOLDER));
+    TkxBDScript script;
+    ASSERT_TRUE(script.CreateDatabase(name, dir.path())) << messages.join(u'\n').toStdString();
+    SetProgramDataFolder(QString());
+    auto conn = ConnectNew();
+    const QStringList design =
+        KxQueryRows(*conn, QStringLiteral("SELECT Object FROM _Modules WHERE ID = 'TqzVE303E' AND Name = 'Estandard' AND Type = 4"));
+    ASSERT_EQ(design.size(), 1);
+    EXPECT_TRUE(design[0].contains(QStringLiteral("BarType = bcGS1128")));
+}
+
 // ------------------------------------------------------------ upgrades
 
 // A revision that creates its own table and records its numbers.

@@ -74,6 +74,7 @@
 #include "sales/ui/qzVE302ET.h"
 #include "sales/ui/qzVE302DU.h"
 #include "sales/ui/qzVE302L.h"
+#include "sales/ui/qzVE303E.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -184,6 +185,7 @@ void Register()
     RegisterModuleClass<TqzVE302ET>();
     RegisterModuleClass<TqzVE302DU>();
     RegisterModuleClass<TqzVE302L>();
+    RegisterModuleClass<TqzVE303E>();
 }
 
 } // namespace
