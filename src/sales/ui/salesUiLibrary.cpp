@@ -73,6 +73,7 @@
 #include "sales/ui/qzVE202c.h"
 #include "sales/ui/qzVE302ET.h"
 #include "sales/ui/qzVE302DU.h"
+#include "sales/ui/qzVE303PL.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -182,6 +183,7 @@ void Register()
     RegisterModuleClass<TqzVE202c>();
     RegisterModuleClass<TqzVE302ET>();
     RegisterModuleClass<TqzVE302DU>();
+    RegisterModuleClass<TqzVE303PL>();
 }
 
 } // namespace
