@@ -105,9 +105,9 @@ protected:
     }
     void Nota(const QString& numero)
     {
-        Exec(QStringLiteral("INSERT INTO AlbaranesVentasCab (Empresa, Numero, Serie, Estado, VenCliente, VenNombre, VenDirec1, VenCPostal, "
+        Exec(QStringLiteral("INSERT INTO AlbaranesVentasCab (Empresa, Numero, Serie, Fecha, Estado, VenCliente, FraCliente, Almacen, Centro, GrupoContable, Cotizacion, VenNombre, VenDirec1, VenCPostal, "
                             "VenPoblacion, VenPais, EnvNombre, EnvDirec1, EnvCPostal, EnvPoblacion, EnvPais, FormaPago, ImpresoPackingList) "
-                            "VALUES (1, '%1', 1, 0, 1, 'Ferretería Sol', 'Calle Mayor 1', '46001', 'Valencia', 'ES', 'Almacén Sol', "
+                            "VALUES (1, '%1', 1, '2026-03-02', 0, 1, 1, 'ALM', 'CEN', 'NAC', 1, 'Ferretería Sol', 'Calle Mayor 1', '46001', 'Valencia', 'ES', 'Almacén Sol', "
                             "'Polígono 3', '46200', 'Paiporta', 'XX', 'CON', 0)")
                  .arg(QString(numero).replace(u'\'', QStringLiteral("''"))));
     }
