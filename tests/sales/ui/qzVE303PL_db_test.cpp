@@ -10,6 +10,8 @@
 #include "accounting/accountingSchema.h"
 #include "framework/data/kxClass.h"
 #include "framework/data/kxDBQuery.h"
+#include "framework/data/kxDCForms.h"
+#include "framework/data/kxModulesXML.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxFields.h"
 #include "framework/reports/kxReportsSchema.h"
@@ -199,6 +201,44 @@ TEST_F(PackingList, ANumberWithAQuoteIsOnlyAValue)
     int filas = 0;
     for (informe.dcPickingList->First(); !informe.dcPickingList->Eof(); informe.dcPickingList->Next()) ++filas;
     EXPECT_EQ(filas, 2);
+}
+
+// data/designs/VE303PL.xml is the window's standard design (written with
+// KX_WRITE_DESIGNS=1); a database takes it from the program's file and the
+// packing list prints with it.
+TEST_F(PackingList, TheShippedDesignIsTheWindowsAndPrints)
+{
+    qzVE303PL::TqrPackingListBase informe(nullptr, conn.get());
+    TkxQueryPageReportStore store;
+    store.Bind(&informe, false);
+    TkxDCFormStore disenos(conn.get());
+    ASSERT_TRUE(disenos.WriteDesign(QStringLiteral("TqzVE303PL"), QStringLiteral("Estandard"), store.DesignText(), kPageReportViewType));
+    const QString exportado = dir.filePath(QStringLiteral("VE303PL.xml"));
+    TkxModulesXML().ExportModule(exportado, kPageReportViewType, conn.get(), QStringLiteral("Impresión Packing List"),
+                                 QStringLiteral("Estandard"), QStringLiteral("TqzVE303PL"));
+    const auto leer = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    };
+    const QString made = leer(exportado);
+    const QString shipped = QStringLiteral(KX_SOURCE_FOLDER "/data/designs/VE303PL.xml");
+    if (qEnvironmentVariableIsSet("KX_WRITE_DESIGNS")) {
+        QFile f(shipped);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(made.toLatin1());
+    }
+    ASSERT_FALSE(made.isEmpty());
+    EXPECT_EQ(leer(shipped), made) << "data/designs/VE303PL.xml is not the program's: run this test with KX_WRITE_DESIGNS=1";
+
+    Exec(QStringLiteral("DELETE FROM _Modules"));
+    ASSERT_TRUE(TkxModulesXML().ImportModule(shipped, kPageReportViewType, conn.get(), QString(), QStringLiteral("TqzVE303PL")));
+    TkxDCFormStore::Design estandard;
+    ASSERT_TRUE(disenos.ReadDesign(QStringLiteral("TqzVE303PL"), QStringLiteral("Estandard"), kPageReportViewType, estandard));
+    EXPECT_TRUE(estandard.Object.contains(QStringLiteral("dcPickingList")));
+    TqzVE303PL* w = Ventana(QStringLiteral("A1"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(Imprimir(w, 1).contains(QStringLiteral("200000000000000017")));
+    FlushDeletes();
 }
 
 TEST_F(PackingList, ThePictureOfTheFirstPage)
