@@ -401,6 +401,20 @@ TEST_F(DatabaseCreation, ANewDatabaseGetsTheLineLabelsDesign)
     EXPECT_TRUE(design[0].contains(QStringLiteral("dcAlbaranesVentasLin")));
 }
 
+// The packing list of a delivery note comes with its standard design.
+TEST_F(DatabaseCreation, ANewDatabaseGetsThePackingListDesign)
+{
+    SetProgramDataFolder(QStringLiteral(KX_PROGRAM_FOLDER));
+    TkxBDScript script;
+    ASSERT_TRUE(script.CreateDatabase(name, dir.path())) << messages.join(u'\n').toStdString();
+    SetProgramDataFolder(QString());
+    auto conn = ConnectNew();
+    const QStringList design =
+        KxQueryRows(*conn, QStringLiteral("SELECT Object FROM _Modules WHERE ID = 'TqzVE303PL' AND Name = 'Estandard' AND Type = 4"));
+    ASSERT_EQ(design.size(), 1);
+    EXPECT_TRUE(design[0].contains(QStringLiteral("dcPickingList")));
+}
+
 // ------------------------------------------------------------ upgrades
 
 // A revision that creates its own table and records its numbers.
