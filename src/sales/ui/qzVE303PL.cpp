@@ -316,6 +316,8 @@ QString DisenoPackingList()
     field(90, 26, 140, 18, cab, QStringLiteral("Numero"));
     label(260, 26, 60, QStringLiteral("Fecha:"), true);
     field(320, 26, 140, 18, cab, QStringLiteral("Fecha"));
+    field(470, 26, 85, 18, vars, QStringLiteral("Clave1Descripcion"));
+    field(555, 26, 85, 18, vars, QStringLiteral("Clave2Descripcion"));
     label(0, 56, 200, QStringLiteral("Dirección Fiscal"), true);
     field(0, 74, 210, 108, vars, QStringLiteral("DireccionFiscal"));
     label(215, 56, 200, QStringLiteral("Dirección Postal"), true);
@@ -325,7 +327,8 @@ QString DisenoPackingList()
     label(0, 182, 160, QStringLiteral("Embalaje"), true);
     label(160, 182, 60, QStringLiteral("Línea"), true);
     label(220, 182, 120, QStringLiteral("Producto"), true);
-    label(340, 182, 220, QStringLiteral("Descripción"), true);
+    label(340, 182, 140, QStringLiteral("Descripción"), true);
+    label(480, 182, 80, QStringLiteral("Clasificación"), true);
     label(560, 182, 80, QStringLiteral("Cantidad"), true);
     l << QStringLiteral("    end");
     l << QStringLiteral("    object Contenido: TkxQRSubDetail") << QStringLiteral("      Height = 18") << QStringLiteral("      DataSet = ") + pl
@@ -333,7 +336,8 @@ QString DisenoPackingList()
     field(0, 0, 160, 18, pl, QStringLiteral("EAN"));
     field(160, 0, 60, 18, pl, QStringLiteral("Linea"));
     field(220, 0, 120, 18, lin, QStringLiteral("Producto"));
-    field(340, 0, 220, 18, lin, QStringLiteral("Descripcion"));
+    field(340, 0, 140, 18, lin, QStringLiteral("Descripcion"));
+    field(480, 0, 80, 18, QStringLiteral("LineasVars"), QStringLiteral("Clave1Descripcion"));
     field(560, 0, 80, 18, pl, QStringLiteral("Cantidad"));
     l << QStringLiteral("    end") << QStringLiteral("  end");
     for (const char* ds : {"dcPickingList", "dcAlbaranesVentasCab", "dcAlbaranesVentasLin", "dcClientes", "dcProductos", "CabeceraVars",

@@ -14,6 +14,7 @@
 #include "framework/data/kxModulesXML.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxFields.h"
+#include "framework/data/kxMemData.h"
 #include "framework/reports/kxReportsSchema.h"
 #include "framework/reports/ui/kxModulPageBase.h"
 #include "framework/reports/ui/kxReportPreview.h"
@@ -186,6 +187,23 @@ TEST_F(PackingList, PackagesByCodeWithTheirLinesAndTheAddresses)
     EXPECT_EQ(texto.count(QStringLiteral("100000000000000018")), 1) << texto.toStdString();
     for (const char* esperado : {"Sol Suministros S.L.", "46001 Valencia", "España", "Almacén Sol", "46200 Paiporta", "XX"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    FlushDeletes();
+}
+
+// The classification descriptions of the note (CL01, CL02) and of each
+// line (PR01) are printed; a code without a row prints nothing.
+TEST_F(PackingList, ClassificationDescriptions)
+{
+    Exec(QStringLiteral("INSERT INTO TablasClasificacion (Empresa, Tabla, Codigo, Descripcion) VALUES "
+                        "(1, 'CL01', 'A', 'Zona Norte'), (1, 'CL02', 'A', 'Mayorista'), (1, 'PR01', 'A', 'Metal'), (1, 'PR02', 'A', 'Acero')"));
+    Exec(QStringLiteral("UPDATE AlbaranesVentasCab SET LibreClave1 = 'A', LibreClave2 = 'Z'"));
+    Exec(QStringLiteral("UPDATE AlbaranesVentasLin SET LibreClave1 = 'A'"));
+    TqzVE303PL* w = Ventana(QStringLiteral("A1"));
+    ASSERT_NE(w, nullptr);
+    const QString texto = Imprimir(w, 1);
+    for (const char* esperado : {"Zona Norte", "Metal"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("Mayorista"))) << texto.toStdString();
     FlushDeletes();
 }
 
