@@ -327,18 +327,18 @@ QString DisenoPackingList()
     label(0, 182, 160, QStringLiteral("Embalaje"), true);
     label(160, 182, 60, QStringLiteral("Línea"), true);
     label(220, 182, 120, QStringLiteral("Producto"), true);
-    label(340, 182, 140, QStringLiteral("Descripción"), true);
-    label(480, 182, 80, QStringLiteral("Clasificación"), true);
-    label(560, 182, 80, QStringLiteral("Cantidad"), true);
+    label(340, 182, 125, QStringLiteral("Descripción"), true);
+    label(465, 182, 100, QStringLiteral("Clasificación"), true);
+    label(570, 182, 70, QStringLiteral("Cantidad"), true);
     l << QStringLiteral("    end");
     l << QStringLiteral("    object Contenido: TkxQRSubDetail") << QStringLiteral("      Height = 18") << QStringLiteral("      DataSet = ") + pl
       << QStringLiteral("      DataSetName = ") + quoted(pl);
     field(0, 0, 160, 18, pl, QStringLiteral("EAN"));
     field(160, 0, 60, 18, pl, QStringLiteral("Linea"));
     field(220, 0, 120, 18, lin, QStringLiteral("Producto"));
-    field(340, 0, 140, 18, lin, QStringLiteral("Descripcion"));
-    field(480, 0, 80, 18, QStringLiteral("LineasVars"), QStringLiteral("Clave1Descripcion"));
-    field(560, 0, 80, 18, pl, QStringLiteral("Cantidad"));
+    field(340, 0, 125, 18, lin, QStringLiteral("Descripcion"));
+    field(465, 0, 100, 18, QStringLiteral("LineasVars"), QStringLiteral("Clave1Descripcion"));
+    field(570, 0, 70, 18, pl, QStringLiteral("Cantidad"));
     l << QStringLiteral("    end") << QStringLiteral("  end");
     for (const char* ds : {"dcPickingList", "dcAlbaranesVentasCab", "dcAlbaranesVentasLin", "dcClientes", "dcProductos", "CabeceraVars",
                            "LineasVars"})
