@@ -387,32 +387,26 @@ TEST_F(DatabaseCreation, ANewDatabaseGetsTheShippedDesigns)
     EXPECT_TRUE(design[0].contains(QStringLiteral("Caption = 'Análisis Nutricional'")));
 }
 
-// The delivery note's line labels come with their standard design.
-TEST_F(DatabaseCreation, ANewDatabaseGetsTheLineLabelsDesign)
+// The label and packing-list designs of a delivery note come with a new
+// database: each stored once as its window's standard design.
+TEST_F(DatabaseCreation, ANewDatabaseGetsTheDeliveryNotePrintDesigns)
 {
     SetProgramDataFolder(QStringLiteral(KX_PROGRAM_FOLDER));
     TkxBDScript script;
     ASSERT_TRUE(script.CreateDatabase(name, dir.path())) << messages.join(u'\n').toStdString();
     SetProgramDataFolder(QString());
     auto conn = ConnectNew();
-    const QStringList design =
-        KxQueryRows(*conn, QStringLiteral("SELECT Object FROM _Modules WHERE ID = 'TqzVE302ET' AND Name = 'Estandard' AND Type = 4"));
-    ASSERT_EQ(design.size(), 1);
-    EXPECT_TRUE(design[0].contains(QStringLiteral("dcAlbaranesVentasLin")));
-}
-
-// So do the labels of its packages.
-TEST_F(DatabaseCreation, ANewDatabaseGetsThePackageLabelsDesign)
-{
-    SetProgramDataFolder(QStringLiteral(KX_PROGRAM_FOLDER));
-    TkxBDScript script;
-    ASSERT_TRUE(script.CreateDatabase(name, dir.path())) << messages.join(u'\n').toStdString();
-    SetProgramDataFolder(QString());
-    auto conn = ConnectNew();
-    const QStringList design =
-        KxQueryRows(*conn, QStringLiteral("SELECT Object FROM _Modules WHERE ID = 'TqzVE303E' AND Name = 'Estandard' AND Type = 4"));
-    ASSERT_EQ(design.size(), 1);
-    EXPECT_TRUE(design[0].contains(QStringLiteral("BarType = bcGS1128")));
+    const struct {
+        const char* ventana;
+        const char* contiene;
+    } casos[] = {{"TqzVE302ET", "dcAlbaranesVentasLin"}, {"TqzVE303E", "BarType = bcGS1128"}, {"TqzVE303PL", "dcPickingList"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.ventana);
+        const QStringList design = KxQueryRows(
+            *conn, QStringLiteral("SELECT Object FROM _Modules WHERE ID = '%1' AND Name = 'Estandard' AND Type = 4").arg(QLatin1String(c.ventana)));
+        ASSERT_EQ(design.size(), 1);
+        EXPECT_TRUE(design[0].contains(QLatin1String(c.contiene)));
+    }
 }
 
 // ------------------------------------------------------------ upgrades

@@ -75,6 +75,7 @@
 #include "sales/ui/qzVE302DU.h"
 #include "sales/ui/qzVE302L.h"
 #include "sales/ui/qzVE303E.h"
+#include "sales/ui/qzVE303PL.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -186,6 +187,7 @@ void Register()
     RegisterModuleClass<TqzVE302DU>();
     RegisterModuleClass<TqzVE302L>();
     RegisterModuleClass<TqzVE303E>();
+    RegisterModuleClass<TqzVE303PL>();
 }
 
 } // namespace
