@@ -1,0 +1,70 @@
+// The packages of a delivery note (AlbaranesVentasEmbalajes) and what they
+// carry (AlbaranesVentasEmbalajesContenido): the lines still to pack, the
+// lines not fully packed, the position of a new package and the totals per
+// unit of measure.
+//
+// A product line is fully packed when the containers (Cantidad) of its
+// content rows in the note add up to its Envases. Text lines (no Producto)
+// are never listed as pending and never count as not packed.
+#pragma once
+
+#include "framework/data/kxMoney.h"
+
+#include <QList>
+#include <QString>
+
+class TkxConnection;
+class TkxQuery;
+
+namespace sales {
+
+// A query with the company and the note bound as parameters, never quoted
+// into the text.
+struct TSQLLineasEmbalaje {
+    QString SQL;
+    int Empresa = 0;
+    QString Numero;
+    // Sets the text on the query and binds its parameters.
+    void Aplicar(TkxQuery& query) const;
+};
+
+// The note's product lines with containers left to pack: every column of
+// AlbaranesVentasLin plus CALEnvasesAsignados (the containers in the
+// note's packages) and CALEnvasesPendientes (Envases less those), the lines
+// whose pending value is not 0, by CantPorEnvase then Envases, both
+// descending. An over-packed line shows a negative pending value.
+TSQLLineasEmbalaje BuildSQLLineasPdtesEmbalar(int empresa, const QString& numero);
+
+// The note's product lines whose Envases is not exactly what its content
+// rows add up to (a line of no or 0 containers included), by Linea. A
+// note with none of them may be sent and printed without a question.
+TSQLLineasEmbalaje BuildSQLLineasNoEmbaladas(int empresa, const QString& numero);
+
+// The position of a new package of the note: the last position + 10000, or
+// 10000 when the note has none.
+int SiguientePosEmbalaje(TkxConnection* connection, int empresa, const QString& numero);
+
+// One entry of the totals bar: a unit of measure and its containers.
+struct TTotalEnbalaje {
+    QString Unidad;
+    Money Total;
+};
+
+// The totals per unit of measure of a window, at most kMaxUnidadesEmbalaje
+// distinct units; a value of a unit beyond them counts in Total only.
+inline constexpr int kMaxUnidadesEmbalaje = 100;
+struct TTotalesEmbalaje {
+    QList<TTotalEnbalaje> Unidades; // in order of first appearance
+    Money Total;
+    void Clear()
+    {
+        Unidades.clear();
+        Total = Money();
+    }
+};
+
+// Adds the value under its unit, compared without case; a new unit keeps
+// the text met first.
+void AddTotalEnbalaje(const QString& unidad, Money valor, TTotalesEmbalaje& totales);
+
+} // namespace sales
