@@ -1,8 +1,18 @@
 #include "sales/pcEmbalajesAlbaran.h"
 
+#include "framework/data/kxDBComponent.h"
+#include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDBQuery.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxSession.h"
+#include "sales/dmAlbaranesVentas.h"
+#include "sales/salesSSCC.h"
+
+#include <memory>
 
 namespace sales {
+
+const QString kDebeSeleccionarLinea = QStringLiteral("Debe Seleccionar como mínimo una línea");
 
 namespace {
 
@@ -10,7 +20,60 @@ namespace {
 const char* const kEmbalado = "(SELECT Linea, SUM(Cantidad) AS Embalado FROM AlbaranesVentasEmbalajesContenido"
                               " WHERE Empresa = :PEMPRESA2 AND Numero = :PNUMERO2 GROUP BY Linea) E";
 
+void AnadirContenido(TkxConnection* connection, const QString& numero, int pos, const QList<TLineaEmbalaje>& lineas)
+{
+    const std::unique_ptr<TdcAlbaranesVentasEmbalajesContenido> contenido(
+        CreateDataComponent<TdcAlbaranesVentasEmbalajesContenido>(nullptr, connection));
+    try {
+        for (const TLineaEmbalaje& l : lineas) {
+            contenido->AppendRecord();
+            contenido->FieldByName(QStringLiteral("Numero"))->SetAsString(numero);
+            contenido->FieldByName(QStringLiteral("Pos"))->SetAsInteger(pos);
+            contenido->FieldByName(QStringLiteral("Linea"))->SetAsInteger(l.Linea);
+            contenido->FieldByName(QStringLiteral("Cantidad"))->SetAsCurrency(l.Cantidad);
+            contenido->Post();
+        }
+    } catch (...) {
+        if (contenido->GetActive()) contenido->Cancel();
+        throw;
+    }
+}
+
 } // namespace
+
+void AgregarLineasEmbalaje(TkxConnection* connection, const QString& numero, int pos,
+                          const QList<TLineaEmbalaje>& lineas)
+{
+    RunInTransaction(*connection, [&] { AnadirContenido(connection, numero, pos, lineas); });
+}
+
+int CrearEmbalaje(TkxConnection* connection, masters::TdcContadores* contadores, const QString& numero,
+                  const QList<TLineaEmbalaje>& lineas)
+{
+    QList<TLineaEmbalaje> conCantidad;
+    for (const TLineaEmbalaje& l : lineas)
+        if (l.Cantidad != Money()) conCantidad << l;
+    if (conCantidad.isEmpty()) return 0;
+    int pos = 0;
+    RunInTransaction(*connection, [&] {
+        pos = SiguientePosEmbalaje(connection, CurrentCompany(), numero);
+        const std::unique_ptr<TdcAlbaranesVentasEmbalajes> embalaje(
+            CreateDataComponent<TdcAlbaranesVentasEmbalajes>(nullptr, connection));
+        try {
+            embalaje->AppendRecord();
+            embalaje->FieldByName(QStringLiteral("Numero"))->SetAsString(numero);
+            embalaje->FieldByName(QStringLiteral("Pos"))->SetAsInteger(pos);
+            embalaje->FieldByName(QStringLiteral("TipoEmbalaje"))->SetAsInteger(0);
+            embalaje->FieldByName(QStringLiteral("EAN"))->SetAsString(NuevoSSCC(connection, contadores));
+            embalaje->Post();
+        } catch (...) {
+            if (embalaje->GetActive()) embalaje->Cancel();
+            throw;
+        }
+        AnadirContenido(connection, numero, pos, conCantidad);
+    });
+    return pos;
+}
 
 void TSQLLineasEmbalaje::Aplicar(TkxQuery& query) const
 {

@@ -16,7 +16,20 @@
 class TkxConnection;
 class TkxQuery;
 
+namespace masters {
+class TdcContadores;
+}
+
 namespace sales {
+
+// The warning of a package built without any line.
+extern const QString kDebeSeleccionarLinea; // "Debe Seleccionar como mínimo una línea"
+
+// A line of the note and the containers of it that go in a package.
+struct TLineaEmbalaje {
+    int Linea = 0;
+    Money Cantidad;
+};
 
 // A query with the company and the note bound as parameters, never quoted
 // into the text.
@@ -43,6 +56,20 @@ TSQLLineasEmbalaje BuildSQLLineasNoEmbaladas(int empresa, const QString& numero)
 // The position of a new package of the note: the last position + 10000, or
 // 10000 when the note has none.
 int SiguientePosEmbalaje(TkxConnection* connection, int empresa, const QString& numero);
+
+// Adds the lines to the package (Numero, Pos) of the note, in one
+// transaction: when the contents component refuses a row (its error names
+// the line), nothing is added and the error goes on.
+void AgregarLineasEmbalaje(TkxConnection* connection, const QString& numero, int pos,
+                          const QList<TLineaEmbalaje>& lineas);
+
+// One new package of the note holding the lines whose Cantidad is not 0:
+// position the last + 10000, TipoEmbalaje 0 and a new SSCC, all in one
+// transaction with the counter's step (any error rolls it all back and
+// goes on). Answers the new position, or 0 when no line had a quantity
+// (nothing is created; the caller warns kDebeSeleccionarLinea).
+int CrearEmbalaje(TkxConnection* connection, masters::TdcContadores* contadores, const QString& numero,
+                  const QList<TLineaEmbalaje>& lineas);
 
 // One entry of the totals bar: a unit of measure and its containers.
 struct TTotalEnbalaje {

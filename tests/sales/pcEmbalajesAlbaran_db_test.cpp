@@ -5,6 +5,9 @@
 #include "sales/pcEmbalajesAlbaran.h"
 
 #include "framework/data/kxDBQuery.h"
+#include "framework/data/kxExceptions.h"
+#include "masters/dmContadores.h"
+#include "masters/dmEmpresa.h"
 
 #include "salesDbTest.h"
 
@@ -128,6 +131,93 @@ TEST_F(EmbalajesAlbaran, ANewPackageTakesTheLastPositionPlus10000)
     Embalaje(kNota, 20000);
     Embalaje(QStringLiteral("B"), 90000);
     EXPECT_EQ(SiguientePosEmbalaje(conn.get(), 1, kNota), 40000);
+}
+
+// Rows added to a package and packages built from chosen lines: 10000 has
+// 2 containers, 20000 has 3; note B is there to show nothing leaks.
+class EmbalajesAlbaranAlta : public EmbalajesAlbaran {
+protected:
+    void SetUp() override
+    {
+        EmbalajesAlbaran::SetUp();
+        std::unique_ptr<masters::TdcEmpresa> e(CreateDataComponent<masters::TdcEmpresa>(nullptr, conn.get()));
+        e->AppendRecord();
+        e->FieldByName(QStringLiteral("ID"))->SetAsInteger(1);
+        e->FieldByName(QStringLiteral("Nombre"))->SetAsString(QStringLiteral("Uno"));
+        e->FieldByName(QStringLiteral("NIF"))->SetAsString(QStringLiteral("B12345678"));
+        e->FieldByName(QStringLiteral("Parametros"))->SetAsString(QStringLiteral("NumeroEANFabricante=1234567"));
+        e->Post();
+        contadores = Make<masters::TdcContadores>();
+        Linea(kNota, 10000, QStringLiteral("P1"), 2, 5);
+        Linea(kNota, 20000, QStringLiteral("P2"), 3, 1);
+    }
+    void TearDown() override
+    {
+        contadores.reset();
+        EmbalajesAlbaran::TearDown();
+    }
+    QStringList Contenidos()
+    {
+        return Rows(QStringLiteral("SELECT Numero, Pos, Linea, Cantidad FROM AlbaranesVentasEmbalajesContenido"
+                                   " ORDER BY Numero, Pos, Linea"));
+    }
+    QStringList Embalajes()
+    {
+        return Rows(QStringLiteral("SELECT Numero, Pos, TipoEmbalaje, EAN FROM AlbaranesVentasEmbalajes ORDER BY Numero, Pos"));
+    }
+    std::unique_ptr<masters::TdcContadores> contadores;
+};
+
+TEST_F(EmbalajesAlbaranAlta, AddingLinesIsAllOrNothingAndTheRefusalNamesTheLine)
+{
+    Embalaje(kNota, 10000);
+    // 20000 asks 4 of its 3 containers: refused after 10000 went in.
+    try {
+        AgregarLineasEmbalaje(conn.get(), kNota, 10000, {{10000, Money::FromInt(2)}, {20000, Money::FromInt(4)}});
+        FAIL() << "refused";
+    } catch (const EkxDCError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("El valor no puede ser superior al campo \"Cantidad Total\" ")));
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("20000")));
+    }
+    EXPECT_TRUE(Contenidos().isEmpty());
+    EXPECT_THROW(AgregarLineasEmbalaje(conn.get(), kNota, 10000, {{20000, Money()}}), EkxDCError);
+    EXPECT_TRUE(Contenidos().isEmpty());
+
+    AgregarLineasEmbalaje(conn.get(), kNota, 10000, {{10000, Money::FromInt(2)}, {20000, Money::FromInt(3)}});
+    EXPECT_EQ(Contenidos().size(), 2);
+}
+
+// Prefix 1234567 and the counter's first serial 1: 1, 1234567, 000000001
+// and the GS1 check digit 2 (from the right, the digits weighing 3 add up
+// to 1+2+4+6+1 = 14, so 42; the others to 1+3+5+7 = 16; 58, and 10 - 8).
+const QString kPrimerSSCC = QStringLiteral("112345670000000012");
+
+TEST_F(EmbalajesAlbaranAlta, ConfirmMakesOnePackageOfTheLinesWithContainersAfterTheLastOne)
+{
+    Embalaje(kNota, 10000);
+    Embalaje(kNota, 30000);
+    EXPECT_EQ(CrearEmbalaje(conn.get(), contadores.get(), kNota, {{10000, Money()}, {20000, Money()}}), 0);
+    EXPECT_EQ(Embalajes().size(), 2);
+
+    EXPECT_EQ(CrearEmbalaje(conn.get(), contadores.get(), kNota, {{10000, Money::FromInt(1)}, {20000, Money()}}), 40000);
+    const QStringList embalajes = Embalajes();
+    ASSERT_EQ(embalajes.size(), 3);
+    EXPECT_EQ(embalajes.at(2), kNota + QStringLiteral("|40000|0|") + kPrimerSSCC);
+    EXPECT_EQ(Contenidos().size(), 1);
+    EXPECT_TRUE(Contenidos().at(0).startsWith(kNota + QStringLiteral("|40000|10000|1")));
+}
+
+// A refused row gives everything back: the package, its rows and the
+// counter's step (the next package takes serial 1 again).
+TEST_F(EmbalajesAlbaranAlta, ARefusalInConfirmLeavesNothingBehind)
+{
+    EXPECT_THROW(CrearEmbalaje(conn.get(), contadores.get(), kNota, {{10000, Money::FromInt(1)}, {20000, Money::FromInt(9)}}),
+                 EkxDCError);
+    EXPECT_TRUE(Embalajes().isEmpty());
+    EXPECT_TRUE(Contenidos().isEmpty());
+    contadores = Make<masters::TdcContadores>();
+    ASSERT_EQ(CrearEmbalaje(conn.get(), contadores.get(), kNota, {{20000, Money::FromInt(3)}}), 10000);
+    EXPECT_EQ(Embalajes().at(0).section(u'|', 3), kPrimerSSCC);
 }
 
 TEST(TotalesEmbalaje, UnitsComparedWithoutCaseKeepTheTextMetFirst)
