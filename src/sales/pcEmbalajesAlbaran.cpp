@@ -12,6 +12,7 @@
 
 namespace sales {
 
+const QString kEnviadoEDI = QStringLiteral("El Albarán ha sido enviado con el sistema EDI. ¿Desea modificarlo?");
 const QString kDebeSeleccionarLinea = QStringLiteral("Debe Seleccionar como mínimo una línea");
 
 namespace {
@@ -40,6 +41,17 @@ void AnadirContenido(TkxConnection* connection, const QString& numero, int pos, 
 }
 
 } // namespace
+
+bool CheckEnvioEDI(TkxDataComponent& cabecera, const std::function<bool(const QString&)>& confirmar)
+{
+    if (cabecera.FieldByName(QStringLiteral("EDINumExpedicion"))->AsInteger() == 0) return true;
+    if (!confirmar(kEnviadoEDI)) return false;
+    if (cabecera.GetState() == TDataSetState::Browse) cabecera.Edit();
+    cabecera.FieldByName(QStringLiteral("EDINumExpedicion"))->Clear();
+    cabecera.FieldByName(QStringLiteral("EDIFechaExpedicion"))->Clear();
+    cabecera.Post();
+    return true;
+}
 
 void AgregarLineasEmbalaje(TkxConnection* connection, const QString& numero, int pos,
                           const QList<TLineaEmbalaje>& lineas)

@@ -13,7 +13,10 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class TkxConnection;
+class TkxDataComponent;
 class TkxQuery;
 
 namespace masters {
@@ -24,6 +27,17 @@ namespace sales {
 
 // The warning of a package built without any line.
 extern const QString kDebeSeleccionarLinea; // "Debe Seleccionar como mínimo una línea"
+
+// The question before the packages of a note sent by EDI change.
+extern const QString kEnviadoEDI; // "El Albarán ha sido enviado con el sistema EDI. ¿Desea modificarlo?"
+
+// Before a package of the note (the current record of the header
+// component) is added, changed or deleted: a note sent by EDI
+// (EDINumExpedicion not 0) asks kEnviadoEDI through `confirmar`; No answers
+// false (the change does not happen); Yes forgets the sending
+// (EDINumExpedicion and EDIFechaExpedicion null, the note posted) and
+// answers true, so that later changes do not ask again.
+bool CheckEnvioEDI(TkxDataComponent& cabecera, const std::function<bool(const QString&)>& confirmar);
 
 // A line of the note and the containers of it that go in a package.
 struct TLineaEmbalaje {

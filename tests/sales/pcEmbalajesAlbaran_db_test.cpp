@@ -8,6 +8,7 @@
 #include "framework/data/kxExceptions.h"
 #include "masters/dmContadores.h"
 #include "masters/dmEmpresa.h"
+#include "sales/dmAlbaranesVentas.h"
 
 #include "salesDbTest.h"
 
@@ -218,6 +219,33 @@ TEST_F(EmbalajesAlbaranAlta, ARefusalInConfirmLeavesNothingBehind)
     contadores = Make<masters::TdcContadores>();
     ASSERT_EQ(CrearEmbalaje(conn.get(), contadores.get(), kNota, {{20000, Money::FromInt(3)}}), 10000);
     EXPECT_EQ(Embalajes().at(0).section(u'|', 3), kPrimerSSCC);
+}
+
+// A note sent by EDI asks once: No keeps the sending, Yes forgets it.
+TEST_F(EmbalajesAlbaran, ANoteSentByEDIAsksBeforeItsPackagesChangeThenForgetsTheSending)
+{
+    Insert(QStringLiteral("AlbaranesVentasCab"),
+           {{"Numero", "C"}, {"Serie", 1}, {"Fecha", QDateTime(QDate(2026, 3, 10), QTime(0, 0))}, {"VenCliente", 10},
+            {"FraCliente", 10}, {"Almacen", "ALM"}, {"Centro", "CEN"}, {"GrupoContable", "NAC"}, {"FormaPago", "CON"},
+            {"RegimenIVA", 0}, {"Moneda", ""}, {"Cotizacion", 1.0}, {"Estado", 0}, {"EDINumExpedicion", 7},
+            {"EDIFechaExpedicion", QDateTime(QDate(2026, 3, 11), QTime(0, 0))}});
+    auto cab = Make<TdcAlbaranesVentasCab>();
+    ASSERT_TRUE(cab->SelectByPK(Variant(QStringLiteral("C"))));
+    QStringList preguntas;
+    const auto respuesta = [&](bool si) {
+        return [&preguntas, si](const QString& p) {
+            preguntas << p;
+            return si;
+        };
+    };
+    EXPECT_FALSE(CheckEnvioEDI(*cab, respuesta(false)));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT EDINumExpedicion FROM AlbaranesVentasCab WHERE Numero = 'C'")), QStringList{"7"});
+    EXPECT_TRUE(CheckEnvioEDI(*cab, respuesta(true)));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT EDINumExpedicion, EDIFechaExpedicion FROM AlbaranesVentasCab WHERE Numero = 'C'")),
+              QStringList{"<null>|<null>"});
+    EXPECT_TRUE(CheckEnvioEDI(*cab, respuesta(false)));
+    EXPECT_EQ(preguntas, (QStringList{QStringLiteral("El Albarán ha sido enviado con el sistema EDI. ¿Desea modificarlo?"),
+                                      QStringLiteral("El Albarán ha sido enviado con el sistema EDI. ¿Desea modificarlo?")}));
 }
 
 TEST(TotalesEmbalaje, UnitsComparedWithoutCaseKeepTheTextMetFirst)
