@@ -9,6 +9,7 @@
 // the delivery note's "Etiquetas..." opens it. Pictures of the window and of
 // the first printed sheet are saved.
 #include "sales/ui/qzVE302ET.h"
+#include "shippedReportDesign.h"
 #include "sales/ui/qzVE302.h"
 
 #include "accounting/accountingSchema.h"
@@ -46,12 +47,6 @@ using sales::qzVE302ET::CopiasEtiquetaLinea;
 using sales::qzVE302ET::EtiquetaLinea;
 
 namespace {
-
-QString Leer(const QString& file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
-}
 
 Money Unidades(const char* texto) { return *Money::FromSqlText(QString::fromLatin1(texto)); }
 
@@ -296,27 +291,9 @@ TEST_F(EtiquetasLineas, TheDesignSeesTheLineAndWhatItsNoteNames)
 TEST_F(EtiquetasLineas, TheShippedDesignIsTheWindowsAndANewDatabaseTakesIt)
 {
     qzVE302ET::TqrLiniaEtiquetas informe(nullptr, conn.get());
-    TkxQueryPageReportStore store;
-    store.Bind(&informe, false);
-    TkxDCFormStore disenos(conn.get());
-    ASSERT_TRUE(disenos.WriteDesign(QStringLiteral("TqzVE302ET"), QStringLiteral("Estandard"), store.DesignText(), kPageReportViewType));
-    const QString exportado = dir.filePath(QStringLiteral("VE302ET.xml"));
-    TkxModulesXML().ExportModule(exportado, kPageReportViewType, conn.get(), QString::fromUtf8("Etiquetas Líneas"),
-                                 QStringLiteral("Estandard"), QStringLiteral("TqzVE302ET"));
-    const QString made = Leer(exportado);
-    const QString shipped = QStringLiteral(KX_SOURCE_FOLDER "/data/designs/VE302ET.xml");
-    if (qEnvironmentVariableIsSet("KX_WRITE_DESIGNS")) {
-        QFile f(shipped);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(made.toLatin1());
-    }
-    ASSERT_FALSE(made.isEmpty());
-    EXPECT_EQ(Leer(shipped), made) << "data/designs/VE302ET.xml is not the program's: run this test with KX_WRITE_DESIGNS=1";
-
-    Exec(QStringLiteral("DELETE FROM _Modules"));
-    ASSERT_TRUE(TkxModulesXML().ImportModule(shipped, kPageReportViewType, conn.get(), QString(), QStringLiteral("TqzVE302ET")));
     TkxDCFormStore::Design estandard;
-    ASSERT_TRUE(disenos.ReadDesign(QStringLiteral("TqzVE302ET"), QStringLiteral("Estandard"), kPageReportViewType, estandard));
+    KxShippedReportDesign(*conn, informe, QStringLiteral("TqzVE302ET"), QString::fromUtf8("Etiquetas Líneas"), QStringLiteral("VE302ET.xml"), dir, estandard);
+    if (HasFatalFailure()) return;
     EXPECT_TRUE(estandard.Object.contains(QStringLiteral("dcAlbaranesVentasLin")));
 
     // The stored design is the one that prints: its customer's name
@@ -326,6 +303,7 @@ TEST_F(EtiquetasLineas, TheShippedDesignIsTheWindowsAndANewDatabaseTakesIt)
     propio.replace(QStringLiteral("DataSetName = ''dcClientes''"), QStringLiteral("DataSetName = ''dcTransportistas''"));
     propio.replace(QStringLiteral("DataField = ''Nombre''"), QStringLiteral("DataField = ''Descripcion''"));
     ASSERT_NE(propio, estandard.Object);
+    TkxDCFormStore disenos(conn.get());
     ASSERT_TRUE(disenos.WriteDesign(QStringLiteral("TqzVE302ET"), QStringLiteral("Estandard"), propio, kPageReportViewType));
     Nota("A1");
     Linea("A1", 1, "P1", "Tornillo", "2");

@@ -8,6 +8,7 @@
 // the shipped design (data/designs/VE303E.xml, written with
 // KX_WRITE_DESIGNS=1), and a picture of the first label.
 #include "sales/ui/qzVE303E.h"
+#include "shippedReportDesign.h"
 
 #include "accounting/accountingSchema.h"
 #include "framework/data/kxClass.h"
@@ -49,12 +50,6 @@ namespace {
 // (9+7+5+3+1+8) = 105, check digit 5.
 const char* const kSSCC = "112345670000000425";
 const char* const kEAN13 = "8412345678905";
-
-QString Leer(const QString& file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
-}
 
 TEST(EtiquetasEmbalajesCopias, OutsideOneToAHundredPrintsOne)
 {
@@ -318,27 +313,9 @@ TEST_F(EtiquetasEmbalajes, TheDesignSeesThePackageItsNoteAndItsValues)
 TEST_F(EtiquetasEmbalajes, TheShippedDesignIsTheWindowsAndANewDatabaseTakesIt)
 {
     qzVE303E::TqrEmbalajesEtiquetas informe(nullptr, conn.get());
-    TkxQueryPageReportStore store;
-    store.Bind(&informe, false);
-    TkxDCFormStore disenos(conn.get());
-    ASSERT_TRUE(disenos.WriteDesign(QStringLiteral("TqzVE303E"), QStringLiteral("Estandard"), store.DesignText(), kPageReportViewType));
-    const QString exportado = dir.filePath(QStringLiteral("VE303E.xml"));
-    TkxModulesXML().ExportModule(exportado, kPageReportViewType, conn.get(), QStringLiteral("Etiquetas Embalajes"),
-                                 QStringLiteral("Estandard"), QStringLiteral("TqzVE303E"));
-    const QString made = Leer(exportado);
-    const QString shipped = QStringLiteral(KX_SOURCE_FOLDER "/data/designs/VE303E.xml");
-    if (qEnvironmentVariableIsSet("KX_WRITE_DESIGNS")) {
-        QFile f(shipped);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(made.toLatin1());
-    }
-    ASSERT_FALSE(made.isEmpty());
-    EXPECT_EQ(Leer(shipped), made) << "data/designs/VE303E.xml is not the program's: run this test with KX_WRITE_DESIGNS=1";
-
-    Exec(QStringLiteral("DELETE FROM _Modules"));
-    ASSERT_TRUE(TkxModulesXML().ImportModule(shipped, kPageReportViewType, conn.get(), QString(), QStringLiteral("TqzVE303E")));
     TkxDCFormStore::Design estandard;
-    ASSERT_TRUE(disenos.ReadDesign(QStringLiteral("TqzVE303E"), QStringLiteral("Estandard"), kPageReportViewType, estandard));
+    KxShippedReportDesign(*conn, informe, QStringLiteral("TqzVE303E"), QStringLiteral("Etiquetas Embalajes"), QStringLiteral("VE303E.xml"), dir, estandard);
+    if (HasFatalFailure()) return;
     EXPECT_TRUE(estandard.Object.contains(QStringLiteral("BarType = bcGS1128")));
 
     // The stored design is the one that prints: the carrier's name
@@ -348,6 +325,7 @@ TEST_F(EtiquetasEmbalajes, TheShippedDesignIsTheWindowsAndANewDatabaseTakesIt)
     propio.replace(QStringLiteral("DataSetName = ''dcTransportistas''"), QStringLiteral("DataSetName = ''dcAlbaranesVentasCab''"));
     propio.replace(QStringLiteral("DataField = ''Descripcion''"), QStringLiteral("DataField = ''VenNombre''"));
     ASSERT_NE(propio, estandard.Object);
+    TkxDCFormStore disenos(conn.get());
     ASSERT_TRUE(disenos.WriteDesign(QStringLiteral("TqzVE303E"), QStringLiteral("Estandard"), propio, kPageReportViewType));
     Nota("A1");
     Bulto("A1", 1, 0, kSSCC);

@@ -6,6 +6,7 @@
 // "packing list printed", and a note number with a quote in it. A picture
 // of the first printed page is saved.
 #include "sales/ui/qzVE303PL.h"
+#include "shippedReportDesign.h"
 
 #include "accounting/accountingSchema.h"
 #include "framework/data/kxClass.h"
@@ -227,31 +228,9 @@ TEST_F(PackingList, ANumberWithAQuoteIsOnlyAValue)
 TEST_F(PackingList, TheShippedDesignIsTheWindowsAndPrints)
 {
     qzVE303PL::TqrPackingListBase informe(nullptr, conn.get());
-    TkxQueryPageReportStore store;
-    store.Bind(&informe, false);
-    TkxDCFormStore disenos(conn.get());
-    ASSERT_TRUE(disenos.WriteDesign(QStringLiteral("TqzVE303PL"), QStringLiteral("Estandard"), store.DesignText(), kPageReportViewType));
-    const QString exportado = dir.filePath(QStringLiteral("VE303PL.xml"));
-    TkxModulesXML().ExportModule(exportado, kPageReportViewType, conn.get(), QStringLiteral("Impresión Packing List"),
-                                 QStringLiteral("Estandard"), QStringLiteral("TqzVE303PL"));
-    const auto leer = [](const QString& file) {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
-    };
-    const QString made = leer(exportado);
-    const QString shipped = QStringLiteral(KX_SOURCE_FOLDER "/data/designs/VE303PL.xml");
-    if (qEnvironmentVariableIsSet("KX_WRITE_DESIGNS")) {
-        QFile f(shipped);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(made.toLatin1());
-    }
-    ASSERT_FALSE(made.isEmpty());
-    EXPECT_EQ(leer(shipped), made) << "data/designs/VE303PL.xml is not the program's: run this test with KX_WRITE_DESIGNS=1";
-
-    Exec(QStringLiteral("DELETE FROM _Modules"));
-    ASSERT_TRUE(TkxModulesXML().ImportModule(shipped, kPageReportViewType, conn.get(), QString(), QStringLiteral("TqzVE303PL")));
     TkxDCFormStore::Design estandard;
-    ASSERT_TRUE(disenos.ReadDesign(QStringLiteral("TqzVE303PL"), QStringLiteral("Estandard"), kPageReportViewType, estandard));
+    KxShippedReportDesign(*conn, informe, QStringLiteral("TqzVE303PL"), QStringLiteral("Impresión Packing List"), QStringLiteral("VE303PL.xml"), dir, estandard);
+    if (HasFatalFailure()) return;
     EXPECT_TRUE(estandard.Object.contains(QStringLiteral("dcPickingList")));
     TqzVE303PL* w = Ventana(QStringLiteral("A1"));
     ASSERT_NE(w, nullptr);

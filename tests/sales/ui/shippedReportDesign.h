@@ -1,0 +1,46 @@
+// The round trip of a page report's standard design that the program ships
+// as a data file: made by the report, exported as the program exports it,
+// compared with the shipped file (rewritten when KX_WRITE_DESIGNS is set)
+// and imported back as a new database imports it.
+#pragma once
+
+#include "framework/data/kxDCForms.h"
+#include "framework/data/kxModulesXML.h"
+#include "framework/reports/ui/kxQueryPageReport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// Writes `report`'s design as window `ventana`'s "Estandard", exports it
+// into `dir` under `archivo` with the window's `titulo`, expects it to be
+// data/designs/`archivo`, then imports the shipped file into an empty
+// _Modules; `importado` is the design read back.
+inline void KxShippedReportDesign(TkxConnection& conn, TkxQueryPageReport& report, const QString& ventana,
+                                  const QString& titulo, const QString& archivo, const QTemporaryDir& dir,
+                                  TkxDCFormStore::Design& importado)
+{
+    const auto leer = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    };
+    TkxQueryPageReportStore store;
+    store.Bind(&report, false);
+    TkxDCFormStore disenos(&conn);
+    ASSERT_TRUE(disenos.WriteDesign(ventana, QStringLiteral("Estandard"), store.DesignText(), kPageReportViewType));
+    const QString exportado = dir.filePath(archivo);
+    TkxModulesXML().ExportModule(exportado, kPageReportViewType, &conn, titulo, QStringLiteral("Estandard"), ventana);
+    const QString made = leer(exportado);
+    const QString shipped = QStringLiteral(KX_SOURCE_FOLDER "/data/designs/") + archivo;
+    if (qEnvironmentVariableIsSet("KX_WRITE_DESIGNS")) {
+        QFile f(shipped);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(made.toLatin1());
+    }
+    ASSERT_FALSE(made.isEmpty());
+    EXPECT_EQ(leer(shipped), made) << "data/designs/" << archivo.toStdString()
+                                   << " is not the program's: run this test with KX_WRITE_DESIGNS=1";
+    conn.ExecuteDirect(QStringLiteral("DELETE FROM _Modules"));
+    ASSERT_TRUE(TkxModulesXML().ImportModule(shipped, kPageReportViewType, &conn, QString(), ventana));
+    ASSERT_TRUE(disenos.ReadDesign(ventana, QStringLiteral("Estandard"), kPageReportViewType, importado));
+}
