@@ -15,6 +15,10 @@
 // - Duplicate/<backend>/200: the note duplicated (sales::TpuDuplicarAlbaran,
 //   with its stock checks and kit components) and committed; the copy is
 //   removed, the counter and the source's comment put back outside the clock.
+// - PackingList/<backend>/200: the packing list of the 20 packages and 200
+//   lines (qzVE303PL::TqrPackingListBase) written to a PDF file.
+// - Labels/<backend>/20: the 20 package labels (qzVE303E::TqrEmbalajesEtiquetas)
+//   written to a PDF file.
 // Each case's result is checked once before the clock. The targets are
 // printed at the end.
 #include "framework/data/kxBulkInsert.h"
@@ -31,6 +35,9 @@
 #include "sales/puDuplicarAlbaran.h"
 #include "sales/salesLibrary.h"
 #include "sales/salesSSCC.h"
+#include "sales/ui/qzVE303E.h"
+#include "sales/ui/salesUiLibrary.h"
+#include "sales/ui/qzVE303PL.h"
 #include "stock/stockLibrary.h"
 
 #include "kxBenchAlternate.h"
@@ -40,7 +47,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QDate>
 #include <QDateTime>
 
@@ -221,6 +231,80 @@ void Pack(benchmark::State& state, TkxBackend backend)
     if (!error.empty()) state.SkipWithError(error.c_str());
 }
 
+// The note packed into its 20 packages, outside any clock.
+void Empaquetada(TkxConnection& c)
+{
+    SinEmbalajes(c);
+    std::unique_ptr<masters::TdcContadores> contadores(CreateDataComponent<masters::TdcContadores>(nullptr, &c));
+    for (int k = 0; k < kEmbalajes; ++k) sales::CrearEmbalaje(&c, contadores.get(), kNota, LineasDelEmbalaje(k));
+}
+
+// The text of a PDF file (pdftotext), empty when it cannot be read.
+QString TextoPDF(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000)) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Every package's SSCC is in the text.
+std::string ComprobarCodigos(TkxConnection& c, const QString& texto)
+{
+    const TFilas codigos = Leer(c, QStringLiteral("SELECT EAN FROM AlbaranesVentasEmbalajes WHERE Numero = '%1'").arg(kNota));
+    if (codigos.Filas.size() != size_t(kEmbalajes)) return "the note is not packed";
+    for (const auto& f : codigos.Filas)
+        if (!texto.contains(f.front().ToString())) return "a package's code is not printed: " + f.front().ToString().toStdString();
+    return {};
+}
+
+// A page report of the note to the PDF file `archivo` in the bench folder.
+void APDF(TkxQueryPageReport& r, const QString& tabla, const QString& archivo)
+{
+    r.Filters.Add(tabla, QStringLiteral("Numero"))->Expression = kNota;
+    r.Output = TkxPageReportOutput::proPDF;
+    r.AskFileName = false;
+    r.OpenPDF = false;
+    r.EmailMode = 0;
+    r.PDFFolder = BenchFolder().path();
+    r.DocumentName = archivo;
+}
+
+template <class TInforme>
+void Informe(benchmark::State& state, TkxBackend backend, const char* caso, const QString& tabla, const QString& archivo,
+             const char* esperado)
+{
+    TBenchDatabase* db = Base(state, backend);
+    if (!db) return;
+    TkxConnection& c = *db->conn;
+    Empaquetada(c);
+    const QString pdf = BenchFolder().filePath(archivo + QStringLiteral(".pdf"));
+    const auto imprimir = [&] {
+        TInforme r(nullptr, &c);
+        APDF(r, tabla, archivo);
+        r.Execute();
+    };
+    QFile::remove(pdf);
+    imprimir();
+    if (!QFileInfo::exists(pdf)) return state.SkipWithError("no PDF was written");
+    const QString texto = TextoPDF(pdf);
+    if (std::string e = ComprobarCodigos(c, texto); !e.empty()) return state.SkipWithError(e.c_str());
+    if (!texto.contains(QString::fromUtf8(esperado))) return state.SkipWithError("the PDF does not hold what it should");
+    Medir(state, caso + NombreMotor(backend), [&] { QFile::remove(pdf); }, imprimir, {});
+}
+
+void PackingList(benchmark::State& state, TkxBackend backend)
+{
+    Informe<sales::qzVE303PL::TqrPackingListBase>(state, backend, "PackingList/", QStringLiteral("AlbaranesVentasCab"),
+                                                  QStringLiteral("packing"), "PACKING LIST");
+}
+
+void Labels(benchmark::State& state, TkxBackend backend)
+{
+    Informe<sales::qzVE303E::TqrEmbalajesEtiquetas>(state, backend, "Labels/", QStringLiteral("AlbaranesVentasEmbalajes"),
+                                                    QStringLiteral("etiquetas"), "(00)");
+}
+
 // The copy of the note and what it wrote removed, the counter and the
 // source's comment put back.
 void QuitarCopias(TkxConnection& c)
@@ -271,11 +355,13 @@ int main(int argc, char** argv)
 {
     InitTimeZone();
     InitMemoryAllocator();
-    QCoreApplication app(argc, argv);
-    RegisterLibraries({&sales::Library(), &stock::Library()});
+    QApplication app(argc, argv);
+    RegisterLibraries({&sales::Library(), &sales::UiLibrary(), &stock::Library()});
     for (TkxBackend backend : {TkxBackend::SQLite, TkxBackend::PostgreSQL}) {
         const std::string b = NombreMotor(backend);
         RegistrarCaso("Pack/" + b + "/200", &Pack, backend, kEmbalajes);
+        RegistrarCaso("PackingList/" + b + "/200", &PackingList, backend, 5);
+        RegistrarCaso("Labels/" + b + "/20", &Labels, backend, 5);
         RegistrarCaso("Duplicate/" + b + "/200", &Duplicate, backend, 10);
     }
     benchmark::Initialize(&argc, argv);
@@ -286,6 +372,8 @@ int main(int argc, char** argv)
     for (const std::string b : {"sqlite", "postgresql"}) {
         const bool pg = b == "postgresql";
         Objetivo("Pack", b, pg ? 150 : 100);
+        Objetivo("PackingList", b, 1500);
+        Objetivo("Labels", b, 1000);
         Objetivo("Duplicate", b, pg ? 1000 : 500);
     }
     SetMainConnection(nullptr);
