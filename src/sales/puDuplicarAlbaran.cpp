@@ -9,6 +9,8 @@
 #include "framework/data/kxIncidences.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/kxUtils.h"
+
+#include <algorithm>
 #include "masters/dmAuxiliaresComercial.h"
 #include "masters/dmContadores.h"
 #include "masters/dmEmpresa.h"
@@ -75,9 +77,18 @@ private:
 };
 
 // A text followed by ". " when it is not empty, then `nota`.
-QString DuComentario(const QString& comentario, const QString& nota)
+// The comment with the note added, within the column's `tamano`
+// characters (0: no limit): the note stays whole, the earlier text gives
+// way at its end.
+QString DuComentario(const QString& comentario, const QString& nota, int tamano)
 {
-    return comentario.isEmpty() ? nota : comentario + QStringLiteral(". ") + nota;
+    if (comentario.isEmpty()) return tamano > 0 ? nota.left(tamano) : nota;
+    const QString separador = QStringLiteral(". ");
+    QString antes = comentario;
+    if (tamano > 0 && antes.size() + separador.size() + nota.size() > tamano)
+        antes.truncate(std::max<qsizetype>(0, tamano - separador.size() - nota.size()));
+    if (antes.isEmpty()) return tamano > 0 ? nota.left(tamano) : nota;
+    return antes + separador + nota;
 }
 
 } // namespace
@@ -178,7 +189,8 @@ bool TpuDuplicarAlbaran::Duplicar()
     DuF(m_nuevo, "FechaActualizado")->SetAsDateTime(creado);
     DuF(m_nuevo, "Estado")->SetAsInteger(0);
     DuF(m_nuevo, "Comentario")
-        ->SetAsString(DuComentario(DuS(m_origen, "Comentario"), QString::fromUtf8("Duplicado del Nº: ") + NumeroOrigen));
+        ->SetAsString(DuComentario(DuS(m_origen, "Comentario"), QString::fromUtf8("Duplicado del Nº: ") + NumeroOrigen,
+                                   DuF(m_nuevo, "Comentario")->Size()));
     m_nuevo->Post();
     NuevoNumero = numero;
 
@@ -186,7 +198,8 @@ bool TpuDuplicarAlbaran::Duplicar()
     if (DuF(m_origen, "Estado")->AsInteger() < 2) {
         m_origen->Edit();
         DuF(m_origen, "Comentario")
-            ->SetAsString(DuComentario(DuS(m_origen, "Comentario"), QString::fromUtf8("Generado Duplicado en al Nº: ") + numero));
+            ->SetAsString(DuComentario(DuS(m_origen, "Comentario"), QString::fromUtf8("Generado Duplicado en al Nº: ") + numero,
+                                       DuF(m_origen, "Comentario")->Size()));
         m_origen->Post();
     }
 

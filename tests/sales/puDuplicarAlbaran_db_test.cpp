@@ -187,6 +187,20 @@ TEST_F(DuplicarAlbaran, TheSourcesCommentIsNotedOnlyWhileItIsNeitherInvoicedNorI
     }
 }
 
+// A note duplicated again and again keeps its comment within the column's
+// 100 characters: the newest note whole, the earlier text cut at its end.
+TEST_F(DuplicarAlbaran, TheSourcesCommentStaysWithinItsColumn)
+{
+    const QString largo = QString(90, u'x');
+    Exec(QStringLiteral("UPDATE AlbaranesVentasCab SET Estado = 0, Comentario = '%1' WHERE Numero = 'S0007'").arg(largo));
+    ASSERT_TRUE(Duplicar());
+    ASSERT_TRUE(Duplicar());
+    // 100 - ". " - "Generado Duplicado en al Nº: 00002" (34) = 64 characters of the earlier text.
+    const QString nota = QString::fromUtf8("Generado Duplicado en al Nº: 00002");
+    EXPECT_EQ(Comentario(1, QStringLiteral("S0007")), QString(64, u'x') + QStringLiteral(". ") + nota);
+    EXPECT_EQ(Comentario(1, QStringLiteral("00002")).size(), 100);
+}
+
 TEST_F(DuplicarAlbaran, AnotherSeriesAndCentreGiveTheSeriesNumberAndTheCentresWarehouseOnEveryLine)
 {
     ASSERT_TRUE(Duplicar(0, 2, QStringLiteral(" CE2 ")));
