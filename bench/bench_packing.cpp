@@ -67,7 +67,7 @@ constexpr int kEmbalajes = 20;
 constexpr int kLineasEmbalaje = kLineas / kEmbalajes;
 constexpr int kProductos = 200;
 
-QString Producto(int i) { return QStringLiteral("A%1").arg(i, 4, 10, QLatin1Char('0')); }
+QString Producto(int i) { return KxProductoBench(i); }
 QDateTime Dia(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(0, 0)); }
 int Envases(int linea) { return 1 + linea % 3; }
 
@@ -93,26 +93,7 @@ void Rellenar(TBenchDatabase& db)
                                        "'00000'), (1, %2, 0, %1, '0')")
                             .arg(c.Dialect().DateTimeLiteral(Dia(2000, 1, 1)))
                             .arg(int(sales::kContadorSSCC)));
-        TkxBulkInserter productos(c, QStringLiteral("Productos"),
-                                  {QStringLiteral("Empresa"), QStringLiteral("Codigo"), QStringLiteral("Nombre"), QStringLiteral("TipoIVA"),
-                                   QStringLiteral("TVTarifaVenta"), QStringLiteral("TCCosteEstandard"), QStringLiteral("DimVariantes"),
-                                   QStringLiteral("GrupoContable")});
-        for (int i = 1; i <= kProductos; ++i)
-            productos.Add({uno, Variant(Producto(i)), Variant(QStringLiteral("Producto ") + Producto(i)), Variant(QStringLiteral("G21")),
-                           Variant(Money::FromInt(10)), Variant(Money::FromInt(6)), Variant(0), Variant(QStringLiteral("GC"))});
-        productos.Flush();
-        TkxBulkInserter stocks(c, QStringLiteral("ProductosStocks"),
-                               {QStringLiteral("Empresa"), QStringLiteral("Producto"), QStringLiteral("Almacen"), QStringLiteral("CosteMedio")});
-        TkxBulkInserter entradas(c, QStringLiteral("Movimientos"),
-                                 {QStringLiteral("Empresa"), QStringLiteral("Producto"), QStringLiteral("Almacen"), QStringLiteral("Fecha"),
-                                  QStringLiteral("Tipo"), QStringLiteral("Origen"), QStringLiteral("Unidades"), QStringLiteral("Cantidad")});
-        for (int i = 1; i <= kProductos; ++i) {
-            stocks.Add({uno, Variant(Producto(i)), Variant(QStringLiteral("ALM")), Variant(6.0)});
-            entradas.Add({uno, Variant(Producto(i)), Variant(QStringLiteral("ALM")), Variant(Dia(2026, 1, 1)), Variant(0), Variant(1),
-                          Variant(1000000.0), Variant(1000000.0)});
-        }
-        stocks.Flush();
-        entradas.Flush();
+        KxProductosConStock(c, kProductos);
         TkxBulkInserter cab(c, QStringLiteral("AlbaranesVentasCab"),
                             {QStringLiteral("Empresa"), QStringLiteral("Numero"), QStringLiteral("Serie"), QStringLiteral("Fecha"),
                              QStringLiteral("Estado"), QStringLiteral("VenCliente"), QStringLiteral("VenNombre"), QStringLiteral("FraCliente"),

@@ -5,7 +5,9 @@
 // products and documents after.
 #pragma once
 
+#include "framework/data/kxBulkInsert.h"
 #include "framework/data/kxDBConnection.h"
+#include "framework/data/kxMoney.h"
 #include "framework/data/kxLibrary.h"
 #include "framework/data/kxRowTriggers.h"
 #include "framework/data/kxSchema.h"
@@ -19,6 +21,7 @@
 
 #include "kxBenchDatabase.h"
 
+#include <QDateTime>
 #include <QString>
 
 // The tables, views and row triggers, then the company's base rows in one
@@ -44,4 +47,37 @@ inline void KxCrearEscenarioVentas(TBenchDatabase& db, bool retencionIRPF)
         c.ExecuteDirect(QStringLiteral("INSERT INTO Centros (Empresa, Codigo, Descripcion, Almacen, Serie) VALUES (1, 'CEN', 'Central', 'ALM', 1)"));
         c.ExecuteDirect(QStringLiteral("INSERT INTO FormasPago (Empresa, Codigo, Descripcion) VALUES (1, 'CON', 'Contado')"));
     });
+}
+
+// Product `i` of the serving benchmarks: "A0001", "A0002" ...
+inline QString KxProductoBench(int i) { return QStringLiteral("A%1").arg(i, 4, 10, QLatin1Char('0')); }
+
+// `cuantos` products of G21 (price 10, standard cost 6, group "GC"), each
+// with a stock row in "ALM" (average cost 6) and an entry of 1,000,000
+// units on 1 January 2026, written in bulk.
+inline void KxProductosConStock(TkxConnection& c, int cuantos)
+{
+    const Variant uno(1);
+    TkxBulkInserter productos(c, QStringLiteral("Productos"),
+                              {QStringLiteral("Empresa"), QStringLiteral("Codigo"), QStringLiteral("Nombre"), QStringLiteral("TipoIVA"),
+                               QStringLiteral("TVTarifaVenta"), QStringLiteral("TCCosteEstandard"), QStringLiteral("DimVariantes"),
+                               QStringLiteral("GrupoContable")});
+    for (int i = 1; i <= cuantos; ++i)
+        productos.Add({uno, Variant(KxProductoBench(i)), Variant(QStringLiteral("Producto ") + KxProductoBench(i)),
+                       Variant(QStringLiteral("G21")), Variant(Money::FromInt(10)), Variant(Money::FromInt(6)), Variant(0),
+                       Variant(QStringLiteral("GC"))});
+    productos.Flush();
+    TkxBulkInserter stocks(c, QStringLiteral("ProductosStocks"),
+                           {QStringLiteral("Empresa"), QStringLiteral("Producto"), QStringLiteral("Almacen"), QStringLiteral("CosteMedio")});
+    TkxBulkInserter entradas(c, QStringLiteral("Movimientos"),
+                             {QStringLiteral("Empresa"), QStringLiteral("Producto"), QStringLiteral("Almacen"), QStringLiteral("Fecha"),
+                              QStringLiteral("Tipo"), QStringLiteral("Origen"), QStringLiteral("Unidades"), QStringLiteral("Cantidad")});
+    const QDateTime enero(QDate(2026, 1, 1), QTime(0, 0));
+    for (int i = 1; i <= cuantos; ++i) {
+        stocks.Add({uno, Variant(KxProductoBench(i)), Variant(QStringLiteral("ALM")), Variant(6.0)});
+        entradas.Add({uno, Variant(KxProductoBench(i)), Variant(QStringLiteral("ALM")), Variant(enero), Variant(0), Variant(1),
+                      Variant(1000000.0), Variant(1000000.0)});
+    }
+    stocks.Flush();
+    entradas.Flush();
 }
