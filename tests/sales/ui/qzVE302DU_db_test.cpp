@@ -6,6 +6,7 @@
 // created; an error shown. A picture of the window is saved under the
 // build folder.
 #include "sales/ui/qzVE302DU.h"
+#include "salesWindowsStage.h"
 #include "sales/ui/qzVE302.h"
 
 #include "accounting/accountingSchema.h"
@@ -42,12 +43,7 @@ protected:
         KxPointSettingsAtTestDatabase(db);
         savedRegistro = masters::RegistroEmpresaActiva();
         masters::RegistroEmpresaActiva().Decimales = 2;
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, accounting::AccountingTables());
-        CreateTables(*conn, SalesTables());
-        CreateViews(*conn, SalesViews());
-        CreateTables(*conn, stock::StockTables());
-        CreateViews(*conn, stock::StockViews());
+        KxCrearTablasVentanasVentas(*conn);
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
         savedCentre = Session().CurrentCentre;
         Session().CurrentCentre = QStringLiteral("CEN");

@@ -9,6 +9,7 @@
 // the delivery note's "Etiquetas..." opens it. Pictures of the window and of
 // the first printed sheet are saved.
 #include "sales/ui/qzVE302ET.h"
+#include "salesWindowsStage.h"
 #include "shippedReportDesign.h"
 #include "sales/ui/qzVE302.h"
 
@@ -56,12 +57,7 @@ protected:
     {
         MastersWindows::SetUp();
         KxPointSettingsAtTestDatabase(db); // the report's own connection
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, accounting::AccountingTables());
-        CreateTables(*conn, SalesTables());
-        CreateViews(*conn, SalesViews());
-        CreateTables(*conn, stock::StockTables());
-        CreateViews(*conn, stock::StockViews());
+        KxCrearTablasVentanasVentas(*conn);
         CreateTables(*conn, FrameworkReportsTables());
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
         savedHooks = QueryPageReportHooks();

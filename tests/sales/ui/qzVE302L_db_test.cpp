@@ -6,6 +6,7 @@
 // note only when lines came in. The list is photographed (under the build
 // folder).
 #include "sales/ui/qzVE302L.h"
+#include "salesWindowsStage.h"
 #include "sales/ui/qzVE302.h"
 
 #include "accounting/accountingSchema.h"
@@ -43,12 +44,7 @@ protected:
         masters::RegistroEmpresaActiva().FmtCantidad = QStringLiteral("#,##0.00");
         // No stock is kept here: only a blocked product refuses a line.
         masters::RegistroEmpresaActiva().AvisaStockNegativo = false;
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, accounting::AccountingTables());
-        CreateTables(*conn, SalesTables());
-        CreateViews(*conn, SalesViews());
-        CreateTables(*conn, stock::StockTables());
-        CreateViews(*conn, stock::StockViews());
+        KxCrearTablasVentanasVentas(*conn);
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
         Exec(QStringLiteral("INSERT INTO TiposIVA (Empresa, Nombre, IVA, RE) VALUES (1, 'G21', 21, 5.2)"));
         Exec(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo, Descripcion) VALUES (1, 'ALM', 'Almacén')"));

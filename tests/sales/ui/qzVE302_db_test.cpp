@@ -7,6 +7,7 @@
 // the shipped design (data/designs/VE302.xml, written with
 // KX_WRITE_DESIGNS=1); a picture of a note of ten lines with its totals.
 #include "sales/ui/qzVE302.h"
+#include "salesWindowsStage.h"
 #include "sales/ui/qzVE302Diseno.h"
 #include "sales/ui/qzVE302I.h"
 #include "sales/ui/qzVE302M.h"
@@ -68,12 +69,7 @@ protected:
         KxPointSettingsAtTestDatabase(db); // the sub-windows' own connections
         savedRegistro = masters::RegistroEmpresaActiva();
         masters::RegistroEmpresaActiva().Decimales = 2;
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, accounting::AccountingTables());
-        CreateTables(*conn, SalesTables());
-        CreateViews(*conn, SalesViews());
-        CreateTables(*conn, stock::StockTables());
-        CreateViews(*conn, stock::StockViews());
+        KxCrearTablasVentanasVentas(*conn);
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
         TkxApplicationRegistry(kInstalacion).WriteInteger(QStringLiteral("ExportacionLineasSocio"), 0);
         Exec(QStringLiteral("INSERT INTO TiposIVA (Empresa, Nombre, IVA, RE) VALUES (1, 'G21', 21, 5.2)"));

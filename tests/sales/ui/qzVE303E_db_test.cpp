@@ -8,6 +8,7 @@
 // the shipped design (data/designs/VE303E.xml, written with
 // KX_WRITE_DESIGNS=1), and a picture of the first label.
 #include "sales/ui/qzVE303E.h"
+#include "salesWindowsStage.h"
 #include "shippedReportDesign.h"
 
 #include "accounting/accountingSchema.h"
@@ -81,12 +82,7 @@ protected:
     {
         MastersWindows::SetUp();
         KxPointSettingsAtTestDatabase(db); // the report's own connection
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, accounting::AccountingTables());
-        CreateTables(*conn, SalesTables());
-        CreateViews(*conn, SalesViews());
-        CreateTables(*conn, stock::StockTables());
-        CreateViews(*conn, stock::StockViews());
+        KxCrearTablasVentanasVentas(*conn);
         CreateTables(*conn, FrameworkReportsTables());
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
         savedHooks = QueryPageReportHooks();

@@ -6,6 +6,7 @@
 // "packing list printed", and a note number with a quote in it. A picture
 // of the first printed page is saved.
 #include "sales/ui/qzVE303PL.h"
+#include "salesWindowsStage.h"
 #include "shippedReportDesign.h"
 
 #include "accounting/accountingSchema.h"
@@ -77,12 +78,7 @@ protected:
     {
         MastersWindows::SetUp();
         KxPointSettingsAtTestDatabase(db);
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, accounting::AccountingTables());
-        CreateTables(*conn, SalesTables());
-        CreateViews(*conn, SalesViews());
-        CreateTables(*conn, stock::StockTables());
-        CreateViews(*conn, stock::StockViews());
+        KxCrearTablasVentanasVentas(*conn);
         CreateTables(*conn, FrameworkReportsTables());
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
         savedHooks = QueryPageReportHooks();

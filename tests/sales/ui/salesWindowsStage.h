@@ -1,0 +1,21 @@
+// The tables and views the sales windows' tests stand on: portfolio,
+// accounting, sales and stock, with their views.
+#pragma once
+
+#include "accounting/accountingSchema.h"
+#include "framework/data/kxDBConnection.h"
+#include "framework/data/kxSchema.h"
+#include "portfolio/portfolioSchema.h"
+#include "sales/pcVistasVentas.h"
+#include "sales/salesSchema.h"
+#include "stock/stockSchema.h"
+
+inline void KxCrearTablasVentanasVentas(TkxConnection& c)
+{
+    CreateTables(c, portfolio::PortfolioTables());
+    CreateTables(c, accounting::AccountingTables());
+    CreateTables(c, sales::SalesTables());
+    CreateViews(c, sales::SalesViews());
+    CreateTables(c, stock::StockTables());
+    CreateViews(c, stock::StockViews());
+}
