@@ -1,0 +1,21 @@
+// The totals bar of the windows that list what goes in a package: a panel
+// per unit of measure and a last panel with the grand total.
+#pragma once
+
+#include "sales/pcEmbalajesAlbaran.h"
+
+class QStatusBar;
+
+namespace sales {
+
+// Rebuilds the bar: for each unit in order of first appearance a panel 120
+// pixels wide reading "<unit>: <total>", then a right-aligned panel reading
+// "TOTAL:   <grand total>" followed by `blancos` blanks. Totals are plain
+// decimal text (no thousands separator, no trailing zeros).
+void MostrarTotalesEmbalaje(QStatusBar* bar, const TTotalesEmbalaje& totales, int blancos);
+
+// Makes the last panel as wide as the bar less the other panels; run on
+// every resize of the bar.
+void AjustarTotalesEmbalaje(QStatusBar* bar);
+
+} // namespace sales
