@@ -1,8 +1,10 @@
 #include "sales/dmAlbaranesVentas.h"
 
 #include "framework/data/kxFields.h"
+#include "masters/mastersCampos.h"
 #include "products/kxPrecios.h"
 #include "products/productsOptions.h"
+#include "sales/pcEmbalajesAlbaran.h"
 #include "sales/salesDocumentos_p.h"
 #include "sales/salesFields_p.h"
 #include "sales/salesSchema.h"
@@ -93,6 +95,29 @@ void TdcAlbaranesVentasLin::DefineFields()
     AddField(QStringLiteral("CALMargen"), TFieldType::BCD);
     AddField(QStringLiteral("CALDetalle"), TFieldType::String, 5);
     fields::ApplyFields(*this, fields::VentasLinFields(), fields::inAlb);
+}
+
+void TdcAlbaranesVentasLinExt::DefineFields()
+{
+    TdcAlbaranesVentasLin::DefineFields();
+    const QString formato = masters::FormatoEmpresa(QStringLiteral("FmtCantidad"));
+    const std::pair<const char*, const char*> campos[] = {{"CALEnvasesAsignados", "Envases Asignados"},
+                                                          {"CALEnvasesPendientes", "Envases Pdte. Asignar"}};
+    for (const auto& [nombre, titulo] : campos) {
+        TkxBCDField* f = AddCurrencyField(QString::fromLatin1(nombre));
+        f->SetDisplayLabel(QString::fromUtf8(titulo));
+        f->SetDisplayWidth(10);
+        if (!formato.isEmpty()) f->SetDisplayFormat(formato);
+    }
+}
+
+bool TdcAlbaranesVentasLinExt::SelectPdtesEmbalar(int empresa, const QString& numero)
+{
+    Initialize();
+    Query()->Close();
+    BuildSQLLineasPdtesEmbalar(empresa, numero).Aplicar(*Query());
+    Query()->Open();
+    return !IsEmpty();
 }
 
 void TdcAlbaranesVentasLin::OnCalcFields()

@@ -50,6 +50,21 @@ protected:
     void Validate() override;
 };
 
+// A line of a note with its containers already in the note's packages
+// (CALEnvasesAsignados, "Envases Asignados") and still to pack
+// (CALEnvasesPendientes, "Envases Pdte. Asignar"), both supplied by the
+// query of the lines still to pack; for reading only.
+class TdcAlbaranesVentasLinExt : public TdcAlbaranesVentasLin {
+public:
+    using TdcAlbaranesVentasLin::TdcAlbaranesVentasLin;
+    // Selects the note's product lines with containers left to pack (an
+    // over-packed line with a negative pending value included).
+    bool SelectPdtesEmbalar(int empresa, const QString& numero);
+
+protected:
+    void DefineFields() override;
+};
+
 // A component of a kit line; its amount at the company's decimals.
 class TdcAlbaranesVentasLinComponentes : public TdcComponenteVentas {
 public:

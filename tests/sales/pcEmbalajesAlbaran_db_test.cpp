@@ -100,6 +100,18 @@ TEST_F(EmbalajesAlbaran, PendingAndNotPackedLinesOfTheNoteOnly)
     // Note B's line is fully packed; another company has no lines.
     EXPECT_TRUE(Filas(BuildSQLLineasNoEmbaladas(1, QStringLiteral("B"))).empty());
     EXPECT_TRUE(Filas(BuildSQLLineasPdtesEmbalar(2, kNota)).empty());
+
+    // The line component the assignment windows read gets the same rows,
+    // with the two containers' fields filled by the query.
+    TdcAlbaranesVentasLinExt lineas(nullptr, conn.get());
+    lineas.Initialize();
+    ASSERT_TRUE(lineas.SelectPdtesEmbalar(1, kNota));
+    Filas_t pendientes;
+    for (lineas.First(); !lineas.Eof(); lineas.Next())
+        pendientes.emplace_back(lineas.FieldByName(QStringLiteral("Linea"))->AsInteger(),
+                                lineas.FieldByName(QStringLiteral("CALEnvasesPendientes"))->AsFloat());
+    EXPECT_EQ(pendientes, (Filas_t{{40000, 3}, {20000, -2}}));
+    EXPECT_EQ(lineas.FieldByName(QStringLiteral("CALEnvasesAsignados"))->DisplayLabel(), QStringLiteral("Envases Asignados"));
 }
 
 TEST_F(EmbalajesAlbaran, ANoteWithEveryProductLinePackedExactlyHasNothingNotPacked)
