@@ -4,6 +4,10 @@ namespace sales {
 
 namespace {
 
+// The version in which a package's content rows began to go with their
+// package and with their note line (deleting either deletes them).
+constexpr int kPackageContentKeysVersion = 43;
+
 using T = TFieldType;
 
 // The discounts of each customer category for each product category, and
@@ -894,8 +898,22 @@ void AddSalesDocuments(QList<TkxTableDecl>& tables)
     tables << DocumentTable("AlbaranesVentasLinComponentes", kVentasLinComponentes, Alb,
                             Names({"Numero", "Linea", "LineaComponente"}));
     tables << DocumentTable("AlbaranesVentasEmbalajes", kAlbaranesVentasEmbalajes, Any, Names({"Numero", "Pos"}));
-    tables << DocumentTable("AlbaranesVentasEmbalajesContenido", kAlbaranesVentasEmbalajesContenido, Any,
-                            Names({"Numero", "Pos", "Linea"}));
+    TkxTableDecl contenido = DocumentTable("AlbaranesVentasEmbalajesContenido", kAlbaranesVentasEmbalajesContenido, Any,
+                                           Names({"Numero", "Pos", "Linea"}));
+    contenido.ForeignKeys = {
+        {Names({"Empresa", "Numero", "Pos"}), QStringLiteral("AlbaranesVentasEmbalajes"), Names({"Empresa", "Numero", "Pos"}), true,
+         kPackageContentKeysVersion},
+        {Names({"Empresa", "Numero", "Linea"}), QStringLiteral("AlbaranesVentasLin"), Names({"Empresa", "Numero", "Linea"}), true,
+         kPackageContentKeysVersion}};
+    // The rows left behind before: of a package or a line deleted since.
+    contenido.Upgrades = {
+        {kPackageContentKeysVersion,
+         QStringLiteral("DELETE FROM AlbaranesVentasEmbalajesContenido WHERE NOT EXISTS (SELECT 1 FROM AlbaranesVentasEmbalajes e"
+                        " WHERE e.Empresa = AlbaranesVentasEmbalajesContenido.Empresa AND e.Numero = AlbaranesVentasEmbalajesContenido.Numero"
+                        " AND e.Pos = AlbaranesVentasEmbalajesContenido.Pos) OR NOT EXISTS (SELECT 1 FROM AlbaranesVentasLin l"
+                        " WHERE l.Empresa = AlbaranesVentasEmbalajesContenido.Empresa AND l.Numero = AlbaranesVentasEmbalajesContenido.Numero"
+                        " AND l.Linea = AlbaranesVentasEmbalajesContenido.Linea)")}};
+    tables << contenido;
     tables << DocumentTable("FacturasVentas", kFacturasVentas, Any, Names({"Numero"}),
                             {Names({"Cliente"}), Names({"Fecha"}), Names({"Serie", "NumeroOrden"})});
     tables << DocumentTable("FacturasVentasAlba", kFacturasVentasAlba, Any, Names({"Numero", "NumAlbaran"}),

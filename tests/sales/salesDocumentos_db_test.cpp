@@ -47,7 +47,7 @@ protected:
         // The documents' tables only: they stand on no other sales table.
         QList<TkxTableDecl> tables;
         for (const char* name : {"DocumentosVentasCab", "DocumentosVentasLin", "AlbaranesVentasCab", "AlbaranesVentasLin",
-                                 "AlbaranesVentasEmbalajesContenido", "FacturasVentas", "FacturasVentasAlba"})
+                                 "AlbaranesVentasEmbalajes", "AlbaranesVentasEmbalajesContenido", "FacturasVentas", "FacturasVentasAlba"})
             tables << sales::Table(QString::fromLatin1(name));
         CreateTables(*conn, tables);
         Session().CurrentCompany = 1;
@@ -433,6 +433,7 @@ TEST_F(SalesDocuments, PackageContentsStayWithinTheLinesPackages)
 {
     conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasLin (Empresa, Numero, Linea, Producto, Envases, CantPorEnvase) "
                                        "VALUES (1, 'N1', 1, 'P', 4, 6)"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasEmbalajes (Empresa, Numero, Pos) VALUES (1, 'N1', 1)"));
     auto* contenido = Make<TdcAlbaranesVentasEmbalajesContenido>();
     const struct {
         const char* cantidad;

@@ -97,7 +97,7 @@ protected:
         else qunsetenv("XDG_DATA_HOME");
         EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Version, Rev FROM _Properties")),
                   QStringList{QStringLiteral("%1|%2").arg(app::kDatabaseVersion).arg(app::kDatabaseRevision)});
-        EXPECT_EQ(app::kDatabaseVersion, 42);
+        EXPECT_EQ(app::kDatabaseVersion, 43);
     }
 
     TkxSession saved;
@@ -421,4 +421,40 @@ TEST_F(SalesUpgrade, TheDeliveryNoteLinesOfVersion39GetTheirStockMovements)
                             .arg(largo));
     EXPECT_EQ(movimientos(), (QStringList{largo + QStringLiteral("|10000|P1|ALM|1|5|3|8"), "A1|10000|P1|ALM|1|5|4|7",
                                           "A1|30000|P2|ALM|1|5|1.5|7"}));
+}
+
+// A database of version 42 whose packages lost content rows' package or
+// line: the upgrade to 43 removes those rows and keeps the others, and from
+// then on deleting a package or a packed note line deletes its content rows.
+TEST_F(SalesUpgrade, PackageContentsOfVersion42GoWithTheirPackageAndLine)
+{
+    QList<TkxTableDecl> tables = DeclaredTables();
+    tables.removeIf([](const TkxTableDecl& t) { return t.Version > 42 || t.Name == QLatin1String("_Properties"); });
+    for (TkxTableDecl& t : tables) t = TableAtVersion(t, 42);
+    CreateTables(*conn, tables);
+    conn->ExecuteDirect(QStringLiteral("UPDATE _Properties SET Version = 42, Rev = 0"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasCab (Empresa, Numero, VenCliente) VALUES (1, 'A1', 7), (2, 'A1', 7)"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasLin (Empresa, Numero, Linea, Producto, Envases) VALUES "
+                                       "(1, 'A1', 10000, 'P1', 4), (1, 'A1', 20000, 'P2', 2), (2, 'A1', 10000, 'P1', 1)"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasEmbalajes (Empresa, Numero, Pos) VALUES "
+                                       "(1, 'A1', 10000), (1, 'A1', 20000), (2, 'A1', 10000)"));
+    // Package 30000 and line 30000 of company 1 are gone; company 2 has no
+    // package 20000.
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasEmbalajesContenido (Empresa, Numero, Pos, Linea, Cantidad) VALUES "
+                                       "(1, 'A1', 10000, 10000, 2), (1, 'A1', 20000, 10000, 2), (1, 'A1', 20000, 20000, 2), "
+                                       "(1, 'A1', 30000, 10000, 1), (1, 'A1', 10000, 30000, 1), (2, 'A1', 10000, 10000, 1), "
+                                       "(2, 'A1', 20000, 10000, 1)"));
+
+    Upgrade();
+
+    const auto contenido = [&] {
+        return KxQueryRows(*conn, QStringLiteral("SELECT Empresa, Pos, Linea FROM AlbaranesVentasEmbalajesContenido "
+                                                 "ORDER BY Empresa, Pos, Linea"));
+    };
+    EXPECT_EQ(contenido(), (QStringList{"1|10000|10000", "1|20000|10000", "1|20000|20000", "2|10000|10000"}));
+    conn->ExecuteDirect(QStringLiteral("DELETE FROM AlbaranesVentasEmbalajes WHERE Empresa = 1 AND Pos = 10000"));
+    conn->ExecuteDirect(QStringLiteral("DELETE FROM AlbaranesVentasLin WHERE Empresa = 1 AND Linea = 20000"));
+    EXPECT_EQ(contenido(), (QStringList{"1|20000|10000", "2|10000|10000"}));
+    EXPECT_ANY_THROW(conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasEmbalajesContenido (Empresa, Numero, Pos, "
+                                                        "Linea, Cantidad) VALUES (1, 'A1', 20000, 30000, 1)")));
 }

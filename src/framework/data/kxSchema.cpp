@@ -60,6 +60,20 @@ QString GeneratedClause(const TkxColumnDecl& c)
     return QStringLiteral(" GENERATED ALWAYS AS (%1) STORED").arg(c.Generated);
 }
 
+// "FOREIGN KEY (...) REFERENCES ...", as a table's creation and an added
+// key write it.
+QString ForeignKeyClause(const TkxDialect& d, const TkxTableDecl& table, const TkxTableDecl::ForeignKey& fk)
+{
+    if (fk.RefTable.isEmpty() || fk.RefColumns.size() != fk.Columns.size())
+        Fail(table, QStringLiteral("clave ajena mal declarada"));
+    QStringList refs;
+    for (const QString& r : fk.RefColumns) refs << d.QuoteIdentifier(r);
+    QString def = QStringLiteral("FOREIGN KEY (%1) REFERENCES %2 (%3)")
+                      .arg(ColumnList(d, table, fk.Columns), d.QuoteIdentifier(fk.RefTable), refs.join(QStringLiteral(", ")));
+    if (fk.Cascade) def += QStringLiteral(" ON DELETE CASCADE");
+    return def;
+}
+
 } // namespace
 
 QStringList CreateTableStatements(const TkxDialect& d, const TkxTableDecl& table)
@@ -107,16 +121,7 @@ QStringList CreateTableStatements(const TkxDialect& d, const TkxTableDecl& table
     }
     if (!table.PrimaryKey.isEmpty() && !identityIsKey && !keyAsIndex)
         parts << QStringLiteral("PRIMARY KEY (%1)").arg(ColumnList(d, table, table.PrimaryKey));
-    for (const TkxTableDecl::ForeignKey& fk : table.ForeignKeys) {
-        if (fk.RefTable.isEmpty() || fk.RefColumns.size() != fk.Columns.size())
-            Fail(table, QStringLiteral("clave ajena mal declarada"));
-        QStringList refs;
-        for (const QString& r : fk.RefColumns) refs << d.QuoteIdentifier(r);
-        QString def = QStringLiteral("FOREIGN KEY (%1) REFERENCES %2 (%3)")
-                          .arg(ColumnList(d, table, fk.Columns), d.QuoteIdentifier(fk.RefTable), refs.join(QStringLiteral(", ")));
-        if (fk.Cascade) def += QStringLiteral(" ON DELETE CASCADE");
-        parts << def;
-    }
+    for (const TkxTableDecl::ForeignKey& fk : table.ForeignKeys) parts << ForeignKeyClause(d, table, fk);
 
     QStringList out;
     out << QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(d.QuoteIdentifier(table.Name), parts.join(QStringLiteral(", ")));
@@ -150,6 +155,7 @@ TkxTableDecl TableAtVersion(const TkxTableDecl& table, int version)
         return t;
     }
     t.Columns.removeIf([&](const TkxColumnDecl& c) { return c.Version > version; });
+    t.ForeignKeys.removeIf([&](const TkxTableDecl::ForeignKey& fk) { return fk.Version > version; });
     t.Indexes.removeIf([&](const TkxIndexDecl& ix) {
         return std::any_of(ix.Columns.cbegin(), ix.Columns.cend(), [&](const QString& n) { return !FindColumn(t, n); });
     });
@@ -251,6 +257,16 @@ QStringList UpgradeTableStatements(const TkxDialect& d, const TkxTableDecl& tabl
                !(sqlite && c.Type == c.FormerType && c.Size == c.FormerSize);
     };
     const bool retyped = std::any_of(table.Columns.cbegin(), table.Columns.cend(), retypedNow);
+    // Keys added to the existing table: SQLite adds none to a table, so it
+    // makes the table again; the version's Upgrades go first.
+    QList<TkxTableDecl::ForeignKey> keysAdded = table.ForeignKeys;
+    keysAdded.removeIf([&](const TkxTableDecl::ForeignKey& fk) { return fk.Version != version; });
+    bool upgradesRun = false;
+    if (!keysAdded.isEmpty()) {
+        for (const TkxTableDecl::Upgrade& u : table.Upgrades)
+            if (u.Version == version) out << u.Sql;
+        upgradesRun = true;
+    }
     // Columns that became generated, or generated ones new in an existing
     // table: the plain new columns come first and the table's Upgrades then
     // fill them from the old values; only after that do the generated
@@ -279,7 +295,7 @@ QStringList UpgradeTableStatements(const TkxDialect& d, const TkxTableDecl& tabl
         }
         return out << CreateTableStatements(d, TableAtVersion(table, version)).mid(1);
     }
-    if (retyped && d.Backend() == TkxBackend::SQLite) {
+    if ((retyped || !keysAdded.isEmpty()) && sqlite) {
         out << RebuildTableStatements(d, table, version);
     } else {
         for (const TkxColumnDecl& c : table.Columns) {
@@ -291,9 +307,12 @@ QStringList UpgradeTableStatements(const TkxDialect& d, const TkxTableDecl& tabl
         }
         // The indexes over the columns added now.
         if (out.size() > renames) out << CreateTableStatements(d, TableAtVersion(table, version)).mid(1);
+        for (const TkxTableDecl::ForeignKey& fk : keysAdded)
+            out << QStringLiteral("ALTER TABLE %1 ADD %2").arg(d.QuoteIdentifier(table.Name), ForeignKeyClause(d, table, fk));
     }
-    for (const TkxTableDecl::Upgrade& u : table.Upgrades)
-        if (u.Version == version) out << u.Sql;
+    if (!upgradesRun)
+        for (const TkxTableDecl::Upgrade& u : table.Upgrades)
+            if (u.Version == version) out << u.Sql;
     return out;
 }
 

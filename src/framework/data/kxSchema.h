@@ -67,6 +67,10 @@ struct TkxTableDecl {
         QString RefTable;
         QStringList RefColumns;
         bool Cascade = false; // deleting the referenced row deletes this one
+        // Database version in which the key was added to an existing table
+        // (0: with the table). That version's Upgrades of the table run
+        // before the key, to remove the rows it would refuse.
+        int Version = 0;
     };
     // A table that references another is declared after it.
     QList<ForeignKey> ForeignKeys;

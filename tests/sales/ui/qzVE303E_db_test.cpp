@@ -110,8 +110,14 @@ protected:
                  .arg(tipo)
                  .arg(QString::fromLatin1(codigo)));
     }
+    // The containers of a line of the note in a package (the line is made
+    // when the note has none of that number).
     void Envases(const char* numero, int pos, int linea, const char* cantidad)
     {
+        Exec(QStringLiteral("INSERT INTO AlbaranesVentasLin (Empresa, Numero, Linea, Producto) SELECT 1, '%1', %2, 'P1' "
+                            "WHERE NOT EXISTS (SELECT 1 FROM AlbaranesVentasLin WHERE Empresa = 1 AND Numero = '%1' AND Linea = %2)")
+                 .arg(QString::fromLatin1(numero))
+                 .arg(linea));
         Exec(QStringLiteral("INSERT INTO AlbaranesVentasEmbalajesContenido (Empresa, Numero, Pos, Linea, Cantidad) VALUES "
                             "(1, '%1', %2, %3, %4)")
                  .arg(QString::fromLatin1(numero))

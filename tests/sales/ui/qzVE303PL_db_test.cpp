@@ -90,12 +90,14 @@ protected:
         Exec(QStringLiteral("INSERT INTO Paises (Codigo, Descripcion) VALUES ('ES', 'España')"));
         Nota("A1");
         Exec(QStringLiteral("INSERT INTO AlbaranesVentasLin (Empresa, Numero, Linea, Producto, Descripcion, Unidades) VALUES "
-                            "(1, 'A1', 1, 'P1', 'Tornillo M6', 10), (1, 'A1', 2, 'P2', 'Tuerca M6', 20)"));
-        // Package 1 has the higher code: it lists second. Line 9 is gone.
+                            "(1, 'A1', 1, 'P1', 'Tornillo M6', 10), (1, 'A1', 2, 'P2', 'Tuerca M6', 20), (1, 'A1', 9, 'P2', 'Tuerca M8', 5)"));
+        // Package 1 has the higher code: it lists second.
         Exec(QStringLiteral("INSERT INTO AlbaranesVentasEmbalajes (Empresa, Numero, Pos, Nivel, TipoEmbalaje, TipoCodigoEAN, EAN) VALUES "
                             "(1, 'A1', 1, 0, 1, 0, '200000000000000017'), (1, 'A1', 2, 0, 1, 0, '100000000000000018')"));
         Exec(QStringLiteral("INSERT INTO AlbaranesVentasEmbalajesContenido (Empresa, Numero, Pos, Linea, Cantidad) VALUES "
                             "(1, 'A1', 1, 1, 10), (1, 'A1', 2, 2, 20), (1, 'A1', 2, 9, 5)"));
+        // Line 9 is deleted after it was packed: its containers go with it.
+        Exec(QStringLiteral("DELETE FROM AlbaranesVentasLin WHERE Empresa = 1 AND Numero = 'A1' AND Linea = 9"));
     }
     void TearDown() override
     {
