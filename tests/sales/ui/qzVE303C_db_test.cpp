@@ -13,6 +13,7 @@
 
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
 #include "framework/windows/kxDBGrids.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "masters/qzRegistroEmpresaActiva.h"
@@ -227,7 +228,7 @@ TEST_F(ContenidoEmbalajesVentana, ShowsThePackageByLineWithTotalsPerUnitAndFollo
 
 // Line 10000 has 4 containers: 0 and 5 are refused with the field's
 // message and nothing is saved; 4 is saved, with the package saved first,
-// and the totals follow.
+// and the totals follow a save and a delete.
 TEST_F(ContenidoEmbalajesVentana, ContainersOutsideTheLinesAreRefused)
 {
     TqzVE303C* w = Abrir(10000);
@@ -267,6 +268,11 @@ TEST_F(ContenidoEmbalajesVentana, ContainersOutsideTheLinesAreRefused)
     EXPECT_EQ(Rows(QStringLiteral("SELECT EAN FROM AlbaranesVentasEmbalajes WHERE Numero = 'A1' AND Pos = 10000")),
               QStringList{"112345670000000449"});
     EXPECT_EQ(Paneles(w->TotalsBar), (QStringList{"UD: 6", "TOTAL:   6          "}));
+    // A row deleted leaves the totals.
+    ASSERT_TRUE(ds->Locate(QStringLiteral("Linea"), Variant(10000)));
+    ds->Delete();
+    EXPECT_EQ(Guardado(10000), QStringList{"20000|2"});
+    EXPECT_EQ(Paneles(w->TotalsBar), (QStringList{"ud: 2", "TOTAL:   2          "}));
     w->close();
     FlushDeletes();
 }
@@ -313,7 +319,8 @@ TEST_F(ContenidoEmbalajesVentana, AddsTheTickedLinesWithTheirPendingContainers)
 }
 
 // The over-packed line (pending -2) ticked with another: the refusal names
-// it and neither line is added; cancelling the lines window adds nothing.
+// it and neither line is added; closing the lines window, opened from the
+// Linea cell's button, adds nothing.
 TEST_F(ContenidoEmbalajesVentana, ARefusedLineAddsNothing)
 {
     TqzVE303C* w = Abrir(40000);
@@ -336,7 +343,8 @@ TEST_F(ContenidoEmbalajesVentana, ARefusedLineAddsNothing)
         Marcar(l, 10000);
         l->close();
     });
-    w->AgregarLineas();
+    // The button of the Linea cell opens the same window.
+    GetFieldAnnex(w->dcContenido->FieldByName(QStringLiteral("Linea")))->DoEditButton();
     EXPECT_TRUE(lineasVistas);
     EXPECT_TRUE(Guardado(40000).isEmpty());
     w->close();
