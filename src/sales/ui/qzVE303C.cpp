@@ -11,6 +11,7 @@
 #include "sales/ui/embalajesTotales_p.h"
 #include "sales/ui/qzVE303L.h"
 
+#include <QAction>
 #include <QMenu>
 
 #include <memory>

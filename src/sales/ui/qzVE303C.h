@@ -13,7 +13,7 @@
 #include "framework/windows/kxModulGrid.h"
 #include "sales/pcEmbalajesAlbaran.h"
 
-#include <QAction>
+class QAction;
 
 namespace sales {
 
