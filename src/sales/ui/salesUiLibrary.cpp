@@ -76,6 +76,7 @@
 #include "sales/ui/qzVE302L.h"
 #include "sales/ui/qzVE303E.h"
 #include "sales/ui/qzVE303PL.h"
+#include "sales/ui/qzVE303.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -188,6 +189,7 @@ void Register()
     RegisterModuleClass<TqzVE302L>();
     RegisterModuleClass<TqzVE303E>();
     RegisterModuleClass<TqzVE303PL>();
+    RegisterModuleClass<TqzVE303>();
 }
 
 } // namespace
