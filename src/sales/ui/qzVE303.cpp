@@ -10,7 +10,7 @@
 #include "framework/data/kxSession.h"
 #include "framework/windows/kxDlgs.h"
 #include "framework/windows/kxHourglass.h"
-#include "framework/windows/kxModulViews.h"
+#include "framework/reports/ui/kxModulReportViews.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "masters/dmContadores.h"
 #include "sales/dmAlbaranesVentas.h"
@@ -205,7 +205,7 @@ void TqzVE303::Imprimir(const QString& clase, const QString& tabla)
     {
         TkxModuleForm* w = CreateModule(clase, this);
         TLiberarModuloVentas liberar{w};
-        if (auto* informe = dynamic_cast<TkxModuleViewsForm*>(w)) informe->GetFieldFilters().Add(tabla, kNumero, Numero());
+        if (auto* informe = dynamic_cast<TkxModuleReportViewsForm*>(w)) informe->GetFieldFilters().Add(tabla, kNumero, Numero());
         Modal(w);
     }
     SelectEmbalajes();
