@@ -92,6 +92,9 @@ void TqzVE303CE::mfOnCreate()
     dcContadores = CreateDataComponent<masters::TdcContadores>(this, connection);
     mdLineas = CreateMemoryDataComponent<TdmLineasEmbalaje>(this, QStringLiteral("mdLineas"), dcLineas->DataSet());
     TDataSet* ds = mdLineas->DataSet();
+    // As narrow as the contents of a package show them.
+    ds->FieldByName(QStringLiteral("Descripcion"))->SetDisplayWidth(30);
+    ds->FieldByName(QStringLiteral("UnidadMedida"))->SetDisplayWidth(12);
     DataSets().Add(ds);
     SetDataSet(ds);
     SetGridDataSet(ds);
@@ -142,6 +145,8 @@ void TqzVE303CE::OpenData()
 {
     CargarLineas();
     TkxModuleFormGridMultiSelect::OpenData();
+    // The check column came in after the window took its size.
+    FitToContent();
     CalcTotales();
 }
 
