@@ -231,6 +231,33 @@ TEST_F(Embalajes, AWrongCheckDigitAsks)
     EXPECT_THROW(ean->SetAsString(QStringLiteral("11234567000000042A")), EConvertError);
 }
 
+// "Contenido" posts the package being edited before its contents open
+// (with the packages and the package's note and position).
+TEST_F(Embalajes, TheContentsButtonPostsThePackageFirst)
+{
+    TqzVE303* w = Ventana("A1");
+    ASSERT_NE(w, nullptr);
+    QString abierta;
+    w->MostrarModal = [&](TkxModuleForm* v) {
+        const VariantList clave = v->Link().InputValue.Elements();
+        abierta = v->ClassName() + u'|' + clave.value(0).ToString() + u'|' + clave.value(1).ToString() +
+                  (v->Link().Caller.data() == w->dcEmbalajes ? QStringLiteral("|shared") : QString());
+        return mrCancel;
+    };
+    Paquetes(w)->Last();
+    Paquetes(w)->Edit();
+    Paquetes(w)->FieldByName(QStringLiteral("EAN"))->SetAsString(SSCC(9));
+    // The contents window is a module of its own, opened by name.
+    try {
+        GetFieldAnnex(Paquetes(w)->FieldByName(QStringLiteral("CALContenido")))->DoEditButton();
+    } catch (const std::exception&) {
+        EXPECT_FALSE(IsModuleClassRegistered(QStringLiteral("TqzVE303C")));
+    }
+    EXPECT_EQ(Paquetes(w)->State(), TDataSetState::Browse);
+    EXPECT_EQ(Guardados().value(1), QStringLiteral("20000|") + SSCC(9));
+    if (IsModuleClassRegistered(QStringLiteral("TqzVE303C"))) EXPECT_EQ(abierta, QStringLiteral("TqzVE303C|A1|20000|shared"));
+}
+
 // A note sent by EDI: No leaves the packages as they were, silently; Yes
 // forgets the sending once.
 TEST_F(Embalajes, ANoteSentByEDIAsksBeforeItsPackagesChange)
