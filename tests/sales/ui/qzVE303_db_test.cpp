@@ -432,4 +432,35 @@ TEST_F(Embalajes, AssigningLinesBuildsOnePackage)
     EXPECT_TRUE(abierta);
 }
 
+// On a note sent by EDI "Confirmar" asks like any other new package: No
+// makes none, Yes forgets the sending and makes it.
+TEST_F(Embalajes, ConfirmingOnANoteSentByEDIAsks)
+{
+    Exec(QStringLiteral("UPDATE AlbaranesVentasCab SET EDINumExpedicion = 7 WHERE Numero = 'A1'"));
+    TqzVE303* w = Ventana("A1");
+    ASSERT_NE(w, nullptr);
+    w->MostrarModal = [&](TkxModuleForm* v) {
+        auto* ce = dynamic_cast<TqzVE303CE*>(v);
+        EXPECT_NE(ce, nullptr);
+        if (!ce) return mrCancel;
+        ce->ShowModule();
+        QApplication::processEvents();
+        ce->GetGridDataSet()->First();
+        ce->ToggleCurrentRow();
+        answers = {mrNo};
+        ce->Confirmar();
+        EXPECT_EQ(asked, QStringList{kEnviadoEDI});
+        EXPECT_EQ(Guardados().size(), 2);
+        asked.clear();
+        answers = {mrYes};
+        ce->Confirmar();
+        EXPECT_EQ(asked, QStringList{kEnviadoEDI});
+        EXPECT_EQ(Guardados().size(), 3);
+        return mrCancel;
+    };
+    w->actAsignar->trigger();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM AlbaranesVentasCab WHERE Numero = 'A1' AND EDINumExpedicion IS NULL")),
+              QStringList{QStringLiteral("1")});
+}
+
 } // namespace
