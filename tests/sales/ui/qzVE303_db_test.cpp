@@ -6,6 +6,7 @@
 // and a package built from the lines still to pack with its totals per
 // unit. Pictures of both windows are saved under the build folder.
 #include "sales/ui/qzVE303.h"
+#include "sales/ui/qzVE302.h"
 #include "sales/ui/qzVE303CE.h"
 #include "salesWindowsStage.h"
 
@@ -19,6 +20,7 @@
 #include "masters/qzParametrosEmpresa.h"
 #include "masters/ui/mastersWindowsFixture.h"
 #include "sales/dmAlbaranesVentas.h"
+#include "sales/pcEdicionAlbaranesVentas.h"
 #include "sales/pcEmbalajesAlbaran.h"
 #include "sales/salesLibrary.h"
 #include "sales/salesSSCC.h"
@@ -29,6 +31,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <memory>
 
@@ -461,6 +464,29 @@ TEST_F(Embalajes, ConfirmingOnANoteSentByEDIAsks)
     w->actAsignar->trigger();
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM AlbaranesVentasCab WHERE Numero = 'A1' AND EDINumExpedicion IS NULL")),
               QStringList{QStringLiteral("1")});
+}
+
+// The note's window "Embalajes" opens this window on its own header
+// component and note.
+TEST_F(Embalajes, TheNoteWindowOpensItOnItsOwnNote)
+{
+    auto* nota = dynamic_cast<TqzVE302*>(CreateModule(QStringLiteral("TqzVE302")));
+    ASSERT_NE(nota, nullptr);
+    nota->Link().InputValue = Variant(QStringLiteral("A1"));
+    nota->Link().SetInputKind(QStringLiteral("PK"));
+    nota->ShowModule();
+    QApplication::processEvents();
+    QString visto;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* w = dynamic_cast<TqzVE303*>(widget)) {
+                visto = w->DisplayTitle() + u'|' + Column(Paquetes(w), QStringLiteral("Pos")).join(u',') +
+                        (w->dcCabecera == nota->Edicion->Cab() ? QStringLiteral("|shared") : QString());
+                w->SetModalResult(mrCancel);
+            }
+    });
+    nota->VerEmbalajes();
+    EXPECT_EQ(visto, QStringLiteral("Embalajes|10000,20000|shared"));
 }
 
 } // namespace
