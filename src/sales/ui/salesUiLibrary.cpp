@@ -77,6 +77,7 @@
 #include "sales/ui/qzVE303E.h"
 #include "sales/ui/qzVE303PL.h"
 #include "sales/ui/qzVE303C.h"
+#include "sales/ui/qzVE303.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -190,6 +191,7 @@ void Register()
     RegisterModuleClass<TqzVE303E>();
     RegisterModuleClass<TqzVE303PL>();
     RegisterModuleClass<TqzVE303C>();
+    RegisterModuleClass<TqzVE303>();
 }
 
 } // namespace
