@@ -100,6 +100,9 @@ void TdcAlbaranesVentasLin::DefineFields()
 void TdcAlbaranesVentasLinExt::DefineFields()
 {
     TdcAlbaranesVentasLin::DefineFields();
+    // As narrow as the contents of a package show them.
+    FieldByName(QStringLiteral("Descripcion"))->SetDisplayWidth(30);
+    FieldByName(QStringLiteral("UnidadMedida"))->SetDisplayWidth(12);
     const QString formato = masters::FormatoEmpresa(QStringLiteral("FmtCantidad"));
     const std::pair<const char*, const char*> campos[] = {{"CALEnvasesAsignados", "Envases Asignados"},
                                                           {"CALEnvasesPendientes", "Envases Pdte. Asignar"}};

@@ -8,6 +8,9 @@ class QStatusBar;
 
 namespace sales {
 
+// The blanks after the grand total of the contents and lines windows.
+inline constexpr int kBlancosTotalEmbalaje = 10;
+
 // Rebuilds the bar: for each unit in order of first appearance a panel 120
 // pixels wide reading "<unit>: <total>", then a right-aligned panel reading
 // "TOTAL:   <grand total>" followed by `blancos` blanks. Totals are plain

@@ -20,7 +20,6 @@ namespace sales {
 
 namespace {
 
-constexpr int kBlancosTotal = 10;
 const QString kNumero = QStringLiteral("Numero");
 const QString kPos = QStringLiteral("Pos");
 
@@ -139,7 +138,7 @@ void TqzVE303C::CalcTotales()
         AddTotalEnbalaje(dcTotales->FieldByName(QStringLiteral("CALUnidadMedida"))->AsString(),
                          dcTotales->FieldByName(QStringLiteral("Cantidad"))->AsCurrency(), m_totales);
     dcTotales->Close();
-    MostrarTotalesEmbalaje(TotalsBar, m_totales, kBlancosTotal);
+    MostrarTotalesEmbalaje(TotalsBar, m_totales, kBlancosTotalEmbalaje);
 }
 
 void TqzVE303C::AgregarLineas()

@@ -28,7 +28,7 @@ namespace {
 
 const QString kAsignados = QStringLiteral("CALEnvasesAsignados");
 const QString kPendientes = QStringLiteral("CALEnvasesPendientes");
-constexpr int kBlancosTotal = 5;
+constexpr int kBlancosTotalAsignacion = 5;
 
 // The lines still to pack, copied field by field from the line component:
 // its data fields with their captions and formats.
@@ -92,9 +92,6 @@ void TqzVE303CE::mfOnCreate()
     dcContadores = CreateDataComponent<masters::TdcContadores>(this, connection);
     mdLineas = CreateMemoryDataComponent<TdmLineasEmbalaje>(this, QStringLiteral("mdLineas"), dcLineas->DataSet());
     TDataSet* ds = mdLineas->DataSet();
-    // As narrow as the contents of a package show them.
-    ds->FieldByName(QStringLiteral("Descripcion"))->SetDisplayWidth(30);
-    ds->FieldByName(QStringLiteral("UnidadMedida"))->SetDisplayWidth(12);
     DataSets().Add(ds);
     SetDataSet(ds);
     SetGridDataSet(ds);
@@ -206,7 +203,7 @@ void TqzVE303CE::CalcTotales()
         }
         ds->SetRecNo(fila);
     }
-    MostrarTotalesEmbalaje(TotalsBar, Totales, kBlancosTotal);
+    MostrarTotalesEmbalaje(TotalsBar, Totales, kBlancosTotalAsignacion);
 }
 
 void TqzVE303CE::Confirmar()

@@ -11,7 +11,6 @@ namespace sales {
 
 namespace {
 
-constexpr int kBlancosTotal = 10;
 
 // Runs `visit` on every ticked row in the order of the selection list, the
 // grid standing still, and puts the cursor back where it was.
@@ -70,7 +69,7 @@ void TqzVE303L::CalcTotales()
         AddTotalEnbalaje(ds.FieldByName(QStringLiteral("UnidadMedida"))->AsString(),
                          ds.FieldByName(QStringLiteral("CALEnvasesPendientes"))->AsCurrency(), m_totales);
     });
-    MostrarTotalesEmbalaje(TotalsBar, m_totales, kBlancosTotal);
+    MostrarTotalesEmbalaje(TotalsBar, m_totales, kBlancosTotalEmbalaje);
 }
 
 QList<TLineaEmbalaje> TqzVE303L::Marcadas() const

@@ -2,6 +2,7 @@
 
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxFields.h"
+#include "framework/data/kxMessages.h"
 #include "framework/data/kxStop.h"
 #include "framework/windows/kxDlgGoto.h"
 #include "framework/windows/kxModulsFactory.h"

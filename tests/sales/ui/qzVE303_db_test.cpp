@@ -251,14 +251,10 @@ TEST_F(Embalajes, TheContentsButtonPostsThePackageFirst)
     Paquetes(w)->Edit();
     Paquetes(w)->FieldByName(QStringLiteral("EAN"))->SetAsString(SSCC(9));
     // The contents window is a module of its own, opened by name.
-    try {
-        GetFieldAnnex(Paquetes(w)->FieldByName(QStringLiteral("CALContenido")))->DoEditButton();
-    } catch (const std::exception&) {
-        EXPECT_FALSE(IsModuleClassRegistered(QStringLiteral("TqzVE303C")));
-    }
+    GetFieldAnnex(Paquetes(w)->FieldByName(QStringLiteral("CALContenido")))->DoEditButton();
     EXPECT_EQ(Paquetes(w)->State(), TDataSetState::Browse);
     EXPECT_EQ(Guardados().value(1), QStringLiteral("20000|") + SSCC(9));
-    if (IsModuleClassRegistered(QStringLiteral("TqzVE303C"))) EXPECT_EQ(abierta, QStringLiteral("TqzVE303C|A1|20000|shared"));
+    EXPECT_EQ(abierta, QStringLiteral("TqzVE303C|A1|20000|shared"));
 }
 
 // A note sent by EDI: No leaves the packages as they were, silently; Yes
