@@ -8,6 +8,7 @@
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDataRights.h"
 #include "framework/data/kxFields.h"
+#include "masters/mastersContributions.h"
 #include "masters/mastersLibrary.h"
 #include "masters/pcSeleccionEmpresa.h"
 #include "products/productsLibrary.h"
@@ -35,6 +36,11 @@ void Register()
     // An upgrade that changes the schema's major version rebuilds every view.
     SetRegenerateViews(&RegenerateAllViews);
     RegisterLookUpListClass<TluUsuarios>();
+    // The operator's name that the areas below print.
+    masters::RegisterUserNameReader([](QObject* owner, TkxConnection* connection) -> masters::TLectorNombreUsuario {
+        auto* usuarios = CreateDataComponent<TdcUsuarios>(owner, connection);
+        return [usuarios](int usuario) { return usuarios->GetUserName(usuario); };
+    });
     RegisterLookUpListClass<TluUsuariosGrupos>();
     // A row of UsuariosGruposEmpresa hides a company from the group in the company chooser.
     masters::SetDeniedCompaniesQuery(

@@ -63,7 +63,11 @@ std::optional<TProductoDescrito> DescribeProduct(TkxConnection* connection, int 
 
 namespace {
 
-TFabricaLectorNombreProveedor& SupplierNameReaderFactory()
+// The one registered maker of each kind of name reader (the makers of both
+// kinds have the same type).
+enum class TLectorNombre { Proveedor, Usuario };
+template <TLectorNombre kind>
+TFabricaLectorNombreProveedor& ReaderFactory()
 {
     static TFabricaLectorNombreProveedor factory;
     return factory;
@@ -73,12 +77,24 @@ TFabricaLectorNombreProveedor& SupplierNameReaderFactory()
 
 void RegisterSupplierNameReader(TFabricaLectorNombreProveedor factory)
 {
-    SupplierNameReaderFactory() = std::move(factory);
+    ReaderFactory<TLectorNombre::Proveedor>() = std::move(factory);
 }
 
 TLectorNombreProveedor SupplierNameReader(QObject* owner, TkxConnection* connection)
 {
-    return SupplierNameReaderFactory() ? SupplierNameReaderFactory()(owner, connection) : TLectorNombreProveedor();
+    const auto& factory = ReaderFactory<TLectorNombre::Proveedor>();
+    return factory ? factory(owner, connection) : TLectorNombreProveedor();
+}
+
+void RegisterUserNameReader(TFabricaLectorNombreUsuario factory)
+{
+    ReaderFactory<TLectorNombre::Usuario>() = std::move(factory);
+}
+
+TLectorNombreUsuario UserNameReader(QObject* owner, TkxConnection* connection)
+{
+    const auto& factory = ReaderFactory<TLectorNombre::Usuario>();
+    return factory ? factory(owner, connection) : TLectorNombreUsuario();
 }
 
 void RegisterContributedColumn(TContributedColumn column)

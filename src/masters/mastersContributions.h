@@ -145,4 +145,14 @@ using TFabricaLectorNombreProveedor = std::function<TLectorNombreProveedor(QObje
 void RegisterSupplierNameReader(TFabricaLectorNombreProveedor factory);
 TLectorNombreProveedor SupplierNameReader(QObject* owner, TkxConnection* connection);
 
+// The name of a user by number (his Nombre, else his Login; empty when there
+// is none), for what areas below the administration print of a record's
+// operator: the administration's library registers how a reader is made on
+// a connection, owned by owner. Without it no reader is made (an empty
+// function) and no name is shown.
+using TLectorNombreUsuario = std::function<QString(int usuario)>;
+using TFabricaLectorNombreUsuario = std::function<TLectorNombreUsuario(QObject* owner, TkxConnection* connection)>;
+void RegisterUserNameReader(TFabricaLectorNombreUsuario factory);
+TLectorNombreUsuario UserNameReader(QObject* owner, TkxConnection* connection);
+
 } // namespace masters

@@ -90,6 +90,42 @@ bool TqzTieneMovimientos::Execute(int empresa, const QString& producto)
     return !m_query->IsEmpty() && m_query->Fields()[0]->AsInteger() != 0;
 }
 
+// ------------------------------------------------------------ TqzGetFechaProduccionLote
+
+namespace {
+
+// Movimientos.Tipo of an entry and Origen of production.
+constexpr int kTipoEntrada = 0;
+constexpr int kOrigenProduccion = 3;
+
+} // namespace
+
+TqzGetFechaProduccionLote::TqzGetFechaProduccionLote(QObject* owner, TkxConnection* connection)
+    : QObject(owner),
+      m_query(MakeQuery(this, connection,
+                        {QStringLiteral("SELECT Fecha"), QStringLiteral("FROM Movimientos"),
+                         QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND Producto = :PARAM_PRODUCTO AND NumeroSerie = :PARAM_LOTE AND"),
+                         QStringLiteral("\t    FechaCaducidad = :PARAM_CADUCIDAD AND Tipo = :PARAM_TIPO AND Origen = :PARAM_ORIGEN"),
+                         QStringLiteral("ORDER BY Fecha")}))
+{
+}
+
+TqzGetFechaProduccionLote::~TqzGetFechaProduccionLote() = default;
+
+QDateTime TqzGetFechaProduccionLote::Execute(const QString& producto, const QDateTime& caducidad, const QString& lote)
+{
+    if (Blank(producto) || Blank(lote)) return {};
+    m_query->ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(CurrentCompany());
+    m_query->ParamByName(QStringLiteral("PARAM_PRODUCTO")).SetAsString(producto);
+    m_query->ParamByName(QStringLiteral("PARAM_LOTE")).SetAsString(lote);
+    m_query->ParamByName(QStringLiteral("PARAM_CADUCIDAD")).SetValue(Variant(caducidad));
+    m_query->ParamByName(QStringLiteral("PARAM_TIPO")).SetAsInteger(kTipoEntrada);
+    m_query->ParamByName(QStringLiteral("PARAM_ORIGEN")).SetAsInteger(kOrigenProduccion);
+    RerunQuery(*m_query);
+    if (m_query->IsEmpty() || m_query->Fields()[0]->IsNull()) return {};
+    return m_query->Fields()[0]->AsDateTime();
+}
+
 // ------------------------------------------------------------ TqzBuscarPorEAN
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "framework/data/kxMoney.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
@@ -50,6 +51,21 @@ public:
     ~TqzTieneMovimientos() override;
     // False for a blank code (nothing read).
     bool Execute(int empresa, const QString& producto);
+    TkxQuery* Query() const { return m_query; }
+
+private:
+    TkxQuery* m_query;
+};
+
+// The production date of a batch: the date of the product's entry from
+// production (Tipo 0, Origen 3) of that batch and expiry date in the
+// current company, the earliest when there are several.
+class TqzGetFechaProduccionLote : public QObject {
+public:
+    explicit TqzGetFechaProduccionLote(QObject* owner = nullptr, TkxConnection* connection = nullptr);
+    ~TqzGetFechaProduccionLote() override;
+    // Null for a blank product or batch (nothing read) or when none is found.
+    QDateTime Execute(const QString& producto, const QDateTime& caducidad, const QString& lote);
     TkxQuery* Query() const { return m_query; }
 
 private:

@@ -10,6 +10,7 @@
 #include "masters/dmAuxiliaresGeo.h"
 #include "masters/dmProyectos.h"
 #include "masters/dmTransporte.h"
+#include "masters/mastersContributions.h"
 #include "products/dmProductos.h"
 #include "products/dmProductosDescriptivos.h"
 #include "sales/dmAlbaranesVentas.h"
@@ -17,6 +18,7 @@
 #include "sales/dmVendedores.h"
 #include "sales/salesOptions.h"
 #include "sales/ui/qzVE302Conexion_p.h"
+#include "stock/qmStock.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -97,6 +99,7 @@ TqrPackingListBase::TqrPackingListBase(QObject* owner, TkxConnection* connection
     dcPickingList->setObjectName(QStringLiteral("dcPickingList"));
     dcPickingList->SetConnection(connection);
 
+    m_nombreUsuario = masters::UserNameReader(this, connection);
     CabeceraVars = new TkxMemoryDataComponent(this, QStringLiteral("CabeceraVars"));
     CabeceraVars->Initialize();
     CabeceraVars->AddIntegerField(QStringLiteral("Pagina"));
@@ -233,6 +236,9 @@ void TqrPackingListBase::AcceptRecord(const Variant& keyValues, int currentCopy,
     vars->Append();
     vars->FieldByName(QStringLiteral("Pagina"))->SetAsInteger(0);
     vars->FieldByName(QStringLiteral("Copia"))->SetAsInteger(currentCopy);
+    if (m_nombreUsuario)
+        vars->FieldByName(QStringLiteral("NombreUsuario"))
+            ->SetAsString(m_nombreUsuario(dcCabecera->FieldByName(QStringLiteral("Operador"))->AsInteger()));
     vars->FieldByName(QStringLiteral("FechaImpresion"))->SetAsDateTime(QDateTime::currentDateTime());
     vars->FieldByName(QStringLiteral("Clave1Descripcion"))->SetAsString(Clasificacion(QStringLiteral("CL01"), Texto(dcCabecera, "LibreClave1")));
     vars->FieldByName(QStringLiteral("Clave2Descripcion"))->SetAsString(Clasificacion(QStringLiteral("CL02"), Texto(dcCabecera, "LibreClave2")));
@@ -271,6 +277,13 @@ void TqrPackingListBase::LlenarLineasVars()
             dcTraducciones->SelectByPK(VariantList{Variant(producto), Variant(Texto(dcClientes, "Idioma"))});
         vars->FieldByName(QStringLiteral("Clave1Descripcion"))->SetAsString(Clasificacion(QStringLiteral("PR01"), Texto(dcLineas, "LibreClave1")));
         vars->FieldByName(QStringLiteral("Clave2Descripcion"))->SetAsString(Clasificacion(QStringLiteral("PR02"), Texto(dcLineas, "LibreClave2")));
+        const QString lote = Texto(dcLineas, "NumeroSerie");
+        TField* caducidad = dcLineas->FieldByName(QStringLiteral("FechaCaducidad"));
+        if (!producto.isEmpty() && !lote.isEmpty() && !caducidad->IsNull()) {
+            if (!m_fechaProduccion) m_fechaProduccion = new stock::TqzGetFechaProduccionLote(this, m_connection);
+            const QDateTime fecha = m_fechaProduccion->Execute(producto, caducidad->AsDateTime(), lote);
+            if (fecha.isValid()) vars->FieldByName(QStringLiteral("FechaProduccion"))->SetAsDateTime(fecha);
+        }
     }
     vars->Post();
     m_enLineas = false;

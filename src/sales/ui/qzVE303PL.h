@@ -20,8 +20,14 @@
 
 #include <QString>
 
+#include <functional>
+
 class TkxMemoryDataComponent;
 class TkxQuery;
+
+namespace stock {
+class TqzGetFechaProduccionLote;
+}
 
 namespace masters {
 class TdcPaises;
@@ -100,6 +106,10 @@ private:
     void LlenarLineasVars();
     TkxConnection* m_connection;
     bool m_enLineas = false;
+    // The operator's name by user number (empty without the users' library).
+    std::function<QString(int)> m_nombreUsuario;
+    // Made on the first line with a batch.
+    stock::TqzGetFechaProduccionLote* m_fechaProduccion = nullptr;
 };
 
 // The design shipped with the program.

@@ -21,8 +21,10 @@
 #include "framework/reports/ui/kxModulPageBase.h"
 #include "framework/reports/ui/kxReportPreview.h"
 #include "framework/windows/kxModulsFactory.h"
+#include "masters/mastersContributions.h"
 #include "masters/ui/mastersWindowsFixture.h"
 #include "portfolio/portfolioSchema.h"
+#include "sales/dmAlbaranesVentas.h"
 #include "sales/pcVistasVentas.h"
 #include "sales/salesLibrary.h"
 #include "sales/salesOptions.h"
@@ -204,6 +206,48 @@ TEST_F(PackingList, ClassificationDescriptions)
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
     EXPECT_FALSE(texto.contains(QStringLiteral("Mayorista"))) << texto.toStdString();
     FlushDeletes();
+}
+
+// The operator's name comes from the users' reader with the note's
+// Operador; a line with a batch and an expiry date gets the date of that
+// batch's entry from production (not of another batch, expiry date or
+// origin, and the earliest of two).
+TEST_F(PackingList, TheOperatorsNameAndTheBatchsProductionDate)
+{
+    QList<int> leidos;
+    masters::RegisterUserNameReader([&](QObject*, TkxConnection*) -> masters::TLectorNombreUsuario {
+        return [&](int usuario) {
+            leidos << usuario;
+            return usuario == 7 ? QStringLiteral("Marta Gil") : QString();
+        };
+    });
+    // Printed before: the mark does not post the note again.
+    Exec(QStringLiteral("UPDATE AlbaranesVentasCab SET Operador = 7, ImpresoPackingList = 1"));
+    Exec(QStringLiteral("UPDATE AlbaranesVentasLin SET NumeroSerie = 'L1', FechaCaducidad = '2027-01-31 00:00:00.000' WHERE Linea = 1"));
+    Exec(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo) VALUES (1, 'ALM'), (2, 'ALM')"));
+    Exec(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre) VALUES (2, 'P1', 'Tornillo')"));
+    Exec(QStringLiteral("INSERT INTO Movimientos (Empresa, Producto, Almacen, Fecha, Tipo, Origen, NumeroSerie, FechaCaducidad, Unidades) VALUES "
+                        "(1, 'P1', 'ALM', '2026-02-20', 0, 3, 'L1', '2027-01-31 00:00:00.000', 10), "
+                        "(1, 'P1', 'ALM', '2026-02-25', 0, 3, 'L1', '2027-01-31 00:00:00.000', 5), "
+                        "(1, 'P1', 'ALM', '2026-02-10', 0, 4, 'L1', '2027-01-31 00:00:00.000', 10), "
+                        "(1, 'P1', 'ALM', '2026-02-05', 0, 3, 'L1', '2027-06-30 00:00:00.000', 10), "
+                        "(1, 'P1', 'ALM', '2026-02-01', 0, 3, 'L2', '2027-01-31 00:00:00.000', 10), "
+                        "(2, 'P1', 'ALM', '2026-01-15', 0, 3, 'L1', '2027-01-31 00:00:00.000', 10)"));
+    qzVE303PL::TqrPackingListBase informe(nullptr, conn.get());
+    informe.BeforeExecute();
+    int copias = 1;
+    bool saltar = false;
+    informe.AcceptRecord(Variant(QStringLiteral("A1")), 1, copias, saltar);
+    masters::RegisterUserNameReader(nullptr);
+    ASSERT_FALSE(saltar);
+    EXPECT_EQ(leidos, QList<int>{7});
+    EXPECT_EQ(informe.CabeceraVars->DataSet()->FieldByName(QStringLiteral("NombreUsuario"))->AsString(), QStringLiteral("Marta Gil"));
+    TField* produccion = informe.LineasVars->DataSet()->FieldByName(QStringLiteral("FechaProduccion"));
+    informe.dcLineas->First();
+    EXPECT_EQ(produccion->AsDateTime().date(), QDate(2026, 2, 20));
+    // Line 2 has no batch.
+    informe.dcLineas->Next();
+    EXPECT_TRUE(produccion->IsNull());
 }
 
 // The note's number is a value of the statement, never part of its text.
