@@ -120,30 +120,8 @@ protected:
     {
         for (const TField* m : m_modelo->Fields()) {
             if (m->FieldNo() <= 0) continue;
-            TField* f = nullptr;
-            const QString& nombre = m->FieldName();
-            switch (m->DataType()) {
-            case TFieldType::String:
-            case TFieldType::Memo: f = AddStringField(nombre, m->Size() > 0 ? m->Size() : 255); break;
-            case TFieldType::Smallint:
-            case TFieldType::Boolean: f = AddSmallintField(nombre); break;
-            case TFieldType::Integer:
-            case TFieldType::Word:
-            case TFieldType::AutoInc: f = AddIntegerField(nombre); break;
-            case TFieldType::Largeint: f = AddLargeintField(nombre); break;
-            case TFieldType::Float: f = AddFloatField(nombre); break;
-            case TFieldType::Currency:
-            case TFieldType::BCD: f = AddBCDField(nombre); break;
-            case TFieldType::Date:
-            case TFieldType::Time:
-            case TFieldType::DateTime: f = AddDateTimeField(nombre); break;
-            default: f = AddStringField(nombre, 255); break;
-            }
-            f->SetDisplayLabel(m->DisplayLabel());
-            f->SetDisplayFormat(m->DisplayFormat());
-            if (m->DisplayWidthSet()) f->SetDisplayWidth(m->DisplayWidth());
-            f->SetAlignment(m->Alignment());
-            f->SetVisible(m->Visible());
+            TField* f = AddFieldLike(*m);
+            if (!f) f = AddStringField(m->FieldName(), 255);
             f->SetReadOnly(false);
         }
     }

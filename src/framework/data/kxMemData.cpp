@@ -121,6 +121,35 @@ TkxLargeintField* TkxMemoryDataComponent::AddLargeintField(const QString& name)
                                             [this] { return new TkxLargeintField(FieldOwner(this)); });
 }
 
+TField* TkxMemoryDataComponent::AddFieldLike(const TField& model, int textSize)
+{
+    const QString& name = model.FieldName();
+    TField* f = nullptr;
+    switch (model.DataType()) {
+    case TFieldType::String:
+    case TFieldType::Memo: f = AddStringField(name, model.Size() > 0 ? model.Size() : textSize); break;
+    case TFieldType::Smallint:
+    case TFieldType::Boolean: f = AddSmallintField(name); break;
+    case TFieldType::Integer:
+    case TFieldType::Word:
+    case TFieldType::AutoInc: f = AddIntegerField(name); break;
+    case TFieldType::Largeint: f = AddLargeintField(name); break;
+    case TFieldType::Float: f = AddFloatField(name); break;
+    case TFieldType::Currency:
+    case TFieldType::BCD: f = AddBCDField(name); break;
+    case TFieldType::Date:
+    case TFieldType::Time:
+    case TFieldType::DateTime: f = AddDateTimeField(name); break;
+    default: return nullptr;
+    }
+    f->SetDisplayLabel(model.DisplayLabel());
+    f->SetDisplayFormat(model.DisplayFormat());
+    if (model.DisplayWidthSet()) f->SetDisplayWidth(model.DisplayWidth());
+    f->SetAlignment(model.Alignment());
+    f->SetVisible(model.Visible());
+    return f;
+}
+
 TkxSmallintField* TkxMemoryDataComponent::AddSmallintField(const QString& name)
 {
     return d->fields.Make<TkxSmallintField>(d->dataSet.data(), name,

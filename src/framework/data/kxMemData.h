@@ -59,6 +59,11 @@ public:
     TkxIntegerField* AddIntegerField(const QString& name);
     TkxLargeintField* AddLargeintField(const QString& name);
     TkxSmallintField* AddSmallintField(const QString& name);
+    // A data field like `model`: its name and type (a memo kept as a string
+    // of `textSize` characters, as a string of no size is), caption, display
+    // format and width, alignment and visibility. nullptr for a type the
+    // table does not keep (pictures and other blobs).
+    TField* AddFieldLike(const TField& model, int textSize = 255);
     // The dataset's field of that name, or a new calculated field of the
     // type (size applied to strings). A type without a field class raises
     // EDatabaseError "El campo '<name>' es de tipo desconocido".

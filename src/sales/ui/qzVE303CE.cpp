@@ -44,29 +44,9 @@ protected:
     {
         for (const TField* o : m_origen->Fields()) {
             if (o->FieldKind() != TFieldKind::Data) continue;
-            const QString& nombre = o->FieldName();
-            TField* f = nullptr;
-            switch (o->DataType()) {
-            case TFieldType::String: f = AddStringField(nombre, qMax(1, o->Size())); break;
-            case TFieldType::Smallint:
-            case TFieldType::Boolean: f = AddSmallintField(nombre); break;
-            case TFieldType::Integer:
-            case TFieldType::Word:
-            case TFieldType::AutoInc: f = AddIntegerField(nombre); break;
-            case TFieldType::Largeint: f = AddLargeintField(nombre); break;
-            case TFieldType::Float: f = AddFloatField(nombre); break;
-            case TFieldType::Currency:
-            case TFieldType::BCD: f = AddBCDField(nombre); break;
-            case TFieldType::Date:
-            case TFieldType::Time:
-            case TFieldType::DateTime: f = AddDateTimeField(nombre); break;
-            default: break; // texts and pictures are not shown here
-            }
-            if (!f) continue;
-            f->SetDisplayLabel(o->DisplayLabel());
-            if (o->DisplayWidthSet()) f->SetDisplayWidth(o->DisplayWidth());
-            f->SetDisplayFormat(o->DisplayFormat());
-            f->SetVisible(o->Visible());
+            // Texts and pictures are not shown here.
+            if (o->DataType() == TFieldType::Memo) continue;
+            AddFieldLike(*o, 1);
         }
     }
 
