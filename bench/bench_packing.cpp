@@ -7,11 +7,12 @@
 // and of the SSCC serials (kind 28, series 0); the note "N0001" of 200
 // product lines of 1 to 3 containers, every tenth line a kit of two
 // components.
-// - Pack/<backend>/200: the note packed into 20 packages, one "Confirmar"
-//   timed per iteration: sales::CrearEmbalaje over the containers of the
-//   next ten lines, which makes a package with a new SSCC and its ten
-//   content rows. The packages are removed and the counter put back before
-//   the run, outside the clock.
+// - Pack/<backend>/200: the note packed into 20 packages through the
+//   packages window's "Asignar Líneas Albarán", one "Confirmar" timed per
+//   iteration: the first ten lines still to pack ticked, then the package
+//   made with a new SSCC and its ten content rows and the lines left read
+//   again. The packages are removed and the counter put back before the
+//   run and after every 20, outside the clock.
 // - Duplicate/<backend>/200: the note duplicated (sales::TpuDuplicarAlbaran,
 //   with its stock checks and kit components) and committed; the copy is
 //   removed, the counter and the source's comment put back outside the clock.
@@ -28,13 +29,17 @@
 #include "framework/data/kxLibrary.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/kxUtils.h"
+#include "framework/windows/kxModulsFactory.h"
 #include "masters/dmContadores.h"
 #include "masters/dmEmpresa.h"
 #include "masters/qzRegistroEmpresaActiva.h"
+#include "sales/dmAlbaranesVentas.h"
 #include "sales/pcEmbalajesAlbaran.h"
 #include "sales/puDuplicarAlbaran.h"
 #include "sales/salesLibrary.h"
 #include "sales/salesSSCC.h"
+#include "sales/ui/qzVE303.h"
+#include "sales/ui/qzVE303CE.h"
 #include "sales/ui/qzVE303E.h"
 #include "sales/ui/salesUiLibrary.h"
 #include "sales/ui/qzVE303PL.h"
@@ -192,8 +197,22 @@ void Pack(benchmark::State& state, TkxBackend backend)
                       .arg(kEmbalajes * 10000)
                       .arg(kLineas * 10000)) != 1)
         return state.SkipWithError("the last line is not in the last package");
-    // The run: each iteration one "Confirmar", the next ten lines.
+    // The run, through the windows: "Embalajes" on the note and its
+    // "Asignar Líneas Albarán"; each iteration ticks the first ten lines
+    // still to pack and runs "Confirmar", which makes the package and reads
+    // the lines left again.
     SinEmbalajes(c);
+    auto* embalajes = dynamic_cast<sales::TqzVE303*>(CreateModule(QStringLiteral("TqzVE303")));
+    if (!embalajes) return state.SkipWithError("no packages window");
+    embalajes->Link().InputValue = Variant(kNota);
+    embalajes->ShowModule();
+    auto* asignar = new sales::TqzVE303CE(embalajes->dcEmbalajes);
+    asignar->SetClassName(QStringLiteral("TqzVE303CE"));
+    asignar->AfterConstruction();
+    asignar->Link().InputValue = Variant(kNota);
+    asignar->ShowModule();
+    QApplication::processEvents();
+    TDataSet* filas = asignar->GetGridDataSet();
     int siguiente = 0;
     std::string error;
     Medir(
@@ -201,14 +220,22 @@ void Pack(benchmark::State& state, TkxBackend backend)
         [&] {
             if (siguiente == kEmbalajes) {
                 SinEmbalajes(c);
+                asignar->OpenData();
                 siguiente = 0;
             }
         },
         [&] {
-            if (sales::CrearEmbalaje(&c, contadores.get(), kNota, LineasDelEmbalaje(siguiente)) == 0) error = "no package was made";
+            filas->First();
+            for (int l = 0; l < kLineasEmbalaje && !filas->Eof(); ++l, filas->Next()) asignar->ToggleCurrentRow();
+            asignar->Confirmar();
             ++siguiente;
         },
-        {});
+        [&] {
+            if (Contar(c, QStringLiteral("SELECT COUNT(*) FROM AlbaranesVentasEmbalajes")) != siguiente) error = "no package was made";
+        });
+    FreeModule(asignar);
+    FreeModule(embalajes);
+    QApplication::processEvents();
     if (!error.empty()) state.SkipWithError(error.c_str());
 }
 
