@@ -70,13 +70,28 @@ void Cuando(QObject* owner, QWidget* salvo, std::function<void(T*)> act)
                 auto cerrar = qScopeGuard([guard] {
                     if (guard && guard->isVisible()) guard->SetModalResult(mrCancel);
                 });
-                if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->showMaximized();
                 QTest::qWait(50);
                 act(w);
                 return;
             }
     });
     timer->start();
+}
+
+// Saves the window's picture with its title bar (its MDI frame); the
+// window takes the size given, or the whole area of the main window (a
+// window opened while another is maximized is marked so without taking
+// the area).
+void Foto(QWidget* w, const char* name, QSize tamano = QSize())
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    if (sub) {
+        sub->showNormal();
+        if (tamano.isValid()) sub->resize(tamano);
+        else sub->showMaximized();
+        QTest::qWait(50);
+    }
+    KxSaveShot(sub ? static_cast<QWidget*>(sub) : w, name);
 }
 
 class DeliveryNoteShippingMenu : public KxDatedMenuWalk {
@@ -259,7 +274,7 @@ TEST_F(DeliveryNoteShippingMenu, ACopiedNoteIsPackedAndItsPapersPrint)
     Cuando<sales::TqzVE302DU>(form.get(), nullptr, [&](sales::TqzVE302DU* d) {
         tituloDuplicar = d->Title();
         EXPECT_EQ(d->Fecha(), QDate(2026, 3, 10));
-        KxSaveShot(d, "delivery_shipping_duplicar.png");
+        Foto(d, "delivery_shipping_duplicar.png", QSize(480, 280));
         Cuando<sales::TqzVE302>(form.get(), w, [&](sales::TqzVE302* c) {
             copia = c->Numero();
             lineasCopia = Lineas(copia);
@@ -333,7 +348,7 @@ TEST_F(DeliveryNoteShippingMenu, ACopiedNoteIsPackedAndItsPapersPrint)
                                   ds->FieldByName(QStringLiteral("CALEnvasesPendientes"))->AsString();
             pendientes.sort();
             Marcar(ce, ds, {10000, 20000});
-            KxSaveShot(ce, "delivery_shipping_asignar_lineas.png");
+            Foto(ce, "delivery_shipping_asignar_lineas.png");
             ce->actConfirmar->trigger();
             QApplication::processEvents();
         });
@@ -362,12 +377,12 @@ TEST_F(DeliveryNoteShippingMenu, ACopiedNoteIsPackedAndItsPapersPrint)
                 for (ds->First(); !ds->Eof(); ds->Next()) ofrecidas << ds->FieldByName(QStringLiteral("Linea"))->AsString();
                 ofrecidas.sort();
                 Marcar(l, ds, {40000});
-                KxSaveShot(l, "delivery_shipping_agregar_lineas.png");
+                Foto(l, "delivery_shipping_agregar_lineas.png");
                 l->OpenRecord();
             });
             KxTriggerMenu(c->actAgregarLineas, 300);
             filasContenido = c->dcContenido->DataSet()->RecordCount();
-            KxSaveShot(c, "delivery_shipping_contenido.png");
+            Foto(c, "delivery_shipping_contenido.png");
         });
         GetFieldAnnex(paquetes->FieldByName(QStringLiteral("CALContenido")))->DoEditButton();
         QTest::qWait(300);
@@ -377,7 +392,7 @@ TEST_F(DeliveryNoteShippingMenu, ACopiedNoteIsPackedAndItsPapersPrint)
         EXPECT_EQ(Paquetes(copia), (QStringList{QStringLiteral("10000|") + sscc42, QStringLiteral("20000|") + sscc43})) << J(messages);
         EXPECT_EQ(Contenido(copia), (QStringList{"10000|10000|2", "10000|20000|3", "20000|40000|2"}));
         EXPECT_EQ(paquetes->RecordCount(), 2);
-        KxSaveShot(v, "delivery_shipping_embalajes.png");
+        Foto(v, "delivery_shipping_embalajes.png");
 
         // "Packing List...": P2 of the imported lines (50000) is not
         // packed, so the question comes first; Yes; printed to PDF.
