@@ -38,12 +38,14 @@
 #include "sales/ui/qzVE303E.h"
 #include "sales/ui/qzVE303L.h"
 #include "sales/ui/qzVE303PL.h"
+#include "support/kxTestCertificate.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 using namespace app;
@@ -212,6 +214,12 @@ protected:
     }
     // The PDF the last print made: its size, 0 when there is none.
     qint64 Pdf() const { return QFileInfo(pdf).exists() ? QFileInfo(pdf).size() : 0; }
+    // The text of the last PDF, its lines without repeated blanks.
+    QString TextoPdf() const
+    {
+        QString t = KxRunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).Output;
+        return t.replace(QRegularExpression(QStringLiteral("[ \t]+")), QStringLiteral(" "));
+    }
     // The "PDF" entry of the "&Imprimir" button's menu of a report window;
     // the PDF made, the program offers to send it ("Enviar PDF"), which the
     // user closes. The title of that window.
@@ -232,7 +240,8 @@ protected:
 
     sales::TqzVE302* w = nullptr;
     TkxQueryPageReportHooks savedHooks;
-    const QString pdf = KxTestFilePath(QStringLiteral("delivery_shipping_walk.pdf"));
+    // The file of the print under way.
+    QString pdf;
 };
 
 TEST_F(DeliveryNoteShippingMenu, ACopiedNoteIsPackedAndItsPapersPrint)
@@ -396,6 +405,7 @@ TEST_F(DeliveryNoteShippingMenu, ACopiedNoteIsPackedAndItsPapersPrint)
 
         // "Packing List...": P2 of the imported lines (50000) is not
         // packed, so the question comes first; Yes; printed to PDF.
+        pdf = KxTestFilePath(QStringLiteral("delivery_shipping_packing_list.pdf"));
         QFile::remove(pdf);
         messages.clear();
         qint64 packing = 0;
@@ -408,10 +418,18 @@ TEST_F(DeliveryNoteShippingMenu, ACopiedNoteIsPackedAndItsPapersPrint)
         EXPECT_EQ(messages.value(0), sales::qzVE303::kRepartoIncompleto) << J(messages);
         EXPECT_GT(packing, 0) << J(messages);
         EXPECT_EQ(enviarPacking, QStringLiteral("Enviar PDF"));
+        // One row per line in a package, with its package's SSCC and its
+        // containers.
+        const QString textoPacking = TextoPdf();
+        for (const char* fila : {"112345670000000425 10000 P1 Tornillo M6 2,00", "112345670000000425 20000 P2 Tuerca M6 3,00",
+                                 "112345670000000432 40000 P1 Tornillo M6 2,00"})
+            EXPECT_TRUE(textoPacking.contains(QString::fromLatin1(fila))) << fila << "\n" << textoPacking.toStdString();
+        EXPECT_FALSE(textoPacking.contains(QStringLiteral("50000"))) << textoPacking.toStdString();
         EXPECT_EQ(Rows(QStringLiteral("SELECT ImpresoPackingList FROM AlbaranesVentasCab WHERE Empresa = %1 AND Numero = '%2'").arg(e).arg(copia)),
                   QStringList{QStringLiteral("1")});
 
         // "Etiquetas...": the same question, then the package labels.
+        pdf = KxTestFilePath(QStringLiteral("delivery_shipping_package_labels.pdf"));
         QFile::remove(pdf);
         messages.clear();
         qint64 etiquetas = 0;
@@ -424,12 +442,19 @@ TEST_F(DeliveryNoteShippingMenu, ACopiedNoteIsPackedAndItsPapersPrint)
         EXPECT_EQ(messages.value(0), sales::qzVE303::kRepartoIncompleto) << J(messages);
         EXPECT_GT(etiquetas, 0) << J(messages);
         EXPECT_EQ(enviarEtiquetas, QStringLiteral("Enviar PDF"));
+        // A label per package: 1 of 2 with 2 + 3 = 5 containers, 2 of 2
+        // with 2; each with its SSCC as the GS1-128 text "(00)" + code.
+        const QString textoEtiquetas = TextoPdf();
+        for (const QString& parte : {QStringLiteral("Bulto 1 de 2"), QStringLiteral("Envases: 5"), QStringLiteral("(00)") + sscc42,
+                                     QStringLiteral("Bulto 2 de 2"), QStringLiteral("Envases: 2"), QStringLiteral("(00)") + sscc43})
+            EXPECT_TRUE(textoEtiquetas.contains(parte)) << parte.toStdString() << "\n" << textoEtiquetas.toStdString();
     });
     KxTriggerMenu(w->actEmbalajes, 600);
     EXPECT_TRUE(embalajesAbierta);
 
     // ---- "Etiquetas..." (Ctrl+E) of the note: the line labels printed.
     EXPECT_EQ(w->actEtiquetas->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
+    pdf = KxTestFilePath(QStringLiteral("delivery_shipping_line_labels.pdf"));
     QFile::remove(pdf);
     qint64 lineasEtiquetas = 0;
     Cuando<sales::TqzVE302ET>(form.get(), nullptr, [&](sales::TqzVE302ET* et) {
@@ -439,6 +464,12 @@ TEST_F(DeliveryNoteShippingMenu, ACopiedNoteIsPackedAndItsPapersPrint)
     });
     KxTriggerMenu(w->actEtiquetas, 400);
     EXPECT_GT(lineasEtiquetas, 0) << J(messages);
+    // As many labels as units: P1 10 + 10 = 20, P2 12 + 12 = 24; none of
+    // the text lines.
+    const QString textoLineas = TextoPdf();
+    EXPECT_EQ(textoLineas.count(QStringLiteral("Tornillo M6")), 20);
+    EXPECT_EQ(textoLineas.count(QStringLiteral("Tuerca M6")), 24);
+    EXPECT_FALSE(textoLineas.contains(QStringLiteral("Entregar"))) << textoLineas.toStdString();
 }
 
 } // namespace
