@@ -296,7 +296,7 @@ TEST_F(DeliveryNoteShippingMenu, ACopiedNoteIsPackedAndItsPapersPrint)
     EXPECT_EQ(tituloDuplicar, QString::fromUtf8("Duplicar Albarán Venta"));
     ASSERT_FALSE(copia.isEmpty()) << J(messages);
     EXPECT_NE(copia, original);
-    EXPECT_TRUE(messages.contains(QString::fromUtf8("¿Desea actualizar los precios en las líneas?"))) << J(messages);
+    EXPECT_EQ(messages.count(QString::fromUtf8("¿Desea actualizar los precios en las líneas?")), 1) << J(messages);
     EXPECT_EQ(lineasCopia, Lineas(original));
     EXPECT_EQ(lineasCopia.size(), 3);
 
