@@ -151,8 +151,10 @@ protected:
             Exec(QStringLiteral("INSERT INTO Contadores (Empresa, Codigo, Serie, FechaInicio, UltimoUsado) VALUES (%1, 9, 1, %2, 'A0000')")
                      .arg(e)
                      .arg(Fecha(QDate(2000, 1, 1))));
-        if (Rows(QStringLiteral("SELECT COUNT(*) FROM Contadores WHERE Empresa = %1 AND Codigo = 28").arg(e)) == QStringList{QStringLiteral("0")})
-            Exec(QStringLiteral("INSERT INTO Contadores (Empresa, Codigo, Serie, FechaInicio, UltimoUsado) VALUES (%1, 28, 0, %2, '000000041')")
+        if (Rows(QStringLiteral("SELECT COUNT(*) FROM Contadores WHERE Empresa = %1 AND Codigo = 28").arg(e))
+            == QStringList{QStringLiteral("0")})
+            Exec(QStringLiteral("INSERT INTO Contadores (Empresa, Codigo, Serie, FechaInicio, UltimoUsado) "
+                                "VALUES (%1, 28, 0, %2, '000000041')")
                      .arg(e)
                      .arg(Fecha(QDate(2000, 1, 1))));
         else
@@ -197,8 +199,8 @@ protected:
     }
     QStringList Contenido(const QString& numero)
     {
-        return Rows(QStringLiteral("SELECT Pos, Linea, Cantidad FROM AlbaranesVentasEmbalajesContenido WHERE Empresa = %1 AND Numero = '%2' "
-                                   "ORDER BY Pos, Linea")
+        return Rows(QStringLiteral("SELECT Pos, Linea, Cantidad FROM AlbaranesVentasEmbalajesContenido "
+                                   "WHERE Empresa = %1 AND Numero = '%2' ORDER BY Pos, Linea")
                         .arg(e)
                         .arg(numero));
     }
@@ -269,7 +271,7 @@ TEST_F(DeliveryNoteShippingMenu, ACopiedNoteIsPackedAndItsPapersPrint)
     const QString original = w->Numero();
     ASSERT_FALSE(original.isEmpty());
     // The containers give the quantities: P1 2 x 5 = 10 "UD", P2 3 x 4 =
-    // 12 "ud"; the text line has no product.
+    // 12 "ud"; the text line has no product nor containers.
     EXPECT_EQ(Lineas(original), (QStringList{"10000|P1|UD|5|2|10", "20000|P2|ud|4|3|12", "30000|<null>|<null>|1|0|0"})) << J(messages);
     // 10 x 5.00 + 12 x 2.00 = 74.00.
     EXPECT_EQ(w->Edicion->Variable(QStringLiteral("SumaImportes")).ToSqlText(), Money::FromSqlText(QStringLiteral("74"))->ToSqlText());
@@ -425,7 +427,9 @@ TEST_F(DeliveryNoteShippingMenu, ACopiedNoteIsPackedAndItsPapersPrint)
                                  "112345670000000432 40000 P1 Tornillo M6 2,00"})
             EXPECT_TRUE(textoPacking.contains(QString::fromLatin1(fila))) << fila << "\n" << textoPacking.toStdString();
         EXPECT_FALSE(textoPacking.contains(QStringLiteral("50000"))) << textoPacking.toStdString();
-        EXPECT_EQ(Rows(QStringLiteral("SELECT ImpresoPackingList FROM AlbaranesVentasCab WHERE Empresa = %1 AND Numero = '%2'").arg(e).arg(copia)),
+        EXPECT_EQ(Rows(QStringLiteral("SELECT ImpresoPackingList FROM AlbaranesVentasCab WHERE Empresa = %1 AND Numero = '%2'")
+                           .arg(e)
+                           .arg(copia)),
                   QStringList{QStringLiteral("1")});
 
         // "Etiquetas...": the same question, then the package labels.
