@@ -112,7 +112,15 @@ void TqzVentasDocumento::Navigate(int kind)
 void TqzVentasDocumento::FirstActivate()
 {
     TkxMFData::FirstActivate();
-    if (m_recalculoPreguntado || Link().InputValue.IsEmpty() || Link().CallerField != QLatin1String("RecalcularTarifas") ||
+    m_activado = true;
+    PreguntarRecalculo();
+}
+
+// An MDI window is activated as it shows, before its document is read: the
+// question then waits for the document.
+void TqzVentasDocumento::PreguntarRecalculo()
+{
+    if (!m_activado || m_recalculoPreguntado || Link().InputValue.IsEmpty() || Link().CallerField != QLatin1String("RecalcularTarifas") ||
         Numero().isEmpty())
         return;
     m_recalculoPreguntado = true;
@@ -123,6 +131,7 @@ void TqzVentasDocumento::AfterShowModule()
 {
     TkxMFData::AfterShowModule();
     ActualizarAcciones();
+    PreguntarRecalculo();
 }
 
 } // namespace sales

@@ -4,8 +4,9 @@
 // change, reload and first show, steps through the documents (a beep past
 // the first or last), reloads the current one after the framework's
 // reload, and asks once, at the first activation of a duplicate opened
-// with the caller field "RecalcularTarifas", whether the lines take new
-// prices. "Buscar... " and "Ir a... " are always on.
+// with the caller field "RecalcularTarifas" (or, when the window was
+// activated before its document was read, once it is read), whether the
+// lines take new prices. "Buscar... " and "Ir a... " are always on.
 #pragma once
 
 #include "framework/windows/kxUMFData.h"
@@ -66,7 +67,12 @@ protected:
     QString CampoCab(const char* campo) const;
 
 private:
+    // The question of the new prices, once, when the window has been
+    // activated and its document is read.
+    void PreguntarRecalculo();
+
     bool m_recalculoPreguntado = false;
+    bool m_activado = false;
 };
 
 } // namespace sales

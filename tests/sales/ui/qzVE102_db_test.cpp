@@ -129,16 +129,17 @@ TEST_F(VentanaPresupuesto, AKeyWithALinePlacesTheGridAndTheLastQuoteComesBack)
     ComprobarClaveConLinea<TqzVE102>(QStringLiteral("TqzVE102"), 1, QStringLiteral("Q1"), 20000);
 }
 
-// A duplicate opened with "RecalcularTarifas" asks once about new prices;
-// without the command nothing is asked.
+// A duplicate opened with "RecalcularTarifas" asks once about new prices
+// (as it shows, when it was activated before its quote was read, or at
+// its first activation); without the command nothing is asked.
 TEST_F(VentanaPresupuesto, ADuplicateAsksOnceAboutNewPrices)
 {
     Documento(1, "Q0", 0);
     const QString pregunta = QStringLiteral("¿Desea actualizar los precios en las líneas?");
     answers = {mrNo};
+    asked.clear();
     TqzVE102* copia = Presupuesto(QStringLiteral("Q0"), Variant(), QStringLiteral("RecalcularTarifas"));
     ASSERT_NE(copia, nullptr);
-    asked.clear();
     copia->FirstActivate();
     copia->FirstActivate();
     EXPECT_EQ(asked.count(pregunta), 1);
