@@ -149,13 +149,7 @@ void Rellenar(TBenchDatabase& db)
 
 TBenchDatabase* Base(benchmark::State& state, TkxBackend backend)
 {
-    TBenchDatabase* db = BaseDeCaso(state, backend, kNombre, &Rellenar);
-    if (!db) return nullptr;
-    SetUpBenchSession(*db);
-    // Served orders are deleted: the user may delete.
-    Session().UserCanDelete = true;
-    masters::RegistroEmpresaActiva().Decimales = 2;
-    return db;
+    return KxBaseVentas(state, backend, kNombre, &Rellenar);
 }
 
 void Reponer(TBenchDatabase& db)

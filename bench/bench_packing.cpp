@@ -142,12 +142,7 @@ void Rellenar(TBenchDatabase& db)
 
 TBenchDatabase* Base(benchmark::State& state, TkxBackend backend)
 {
-    TBenchDatabase* db = BaseDeCaso(state, backend, kNombre, &Rellenar);
-    if (!db) return nullptr;
-    SetUpBenchSession(*db);
-    Session().UserCanDelete = true;
-    masters::RegistroEmpresaActiva().Decimales = 2;
-    return db;
+    return KxBaseVentas(state, backend, kNombre, &Rellenar);
 }
 
 // The note without packages and the SSCC counter at its start.

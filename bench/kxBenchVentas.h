@@ -13,6 +13,7 @@
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxUtils.h"
 #include "masters/mastersSchema.h"
+#include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/portfolioSchema.h"
 #include "products/productsSchema.h"
 #include "sales/pcVistasVentas.h"
@@ -20,9 +21,24 @@
 #include "stock/stockSchema.h"
 
 #include "kxBenchDatabase.h"
+#include "kxBenchPosting.h"
 
 #include <QDateTime>
 #include <QString>
+
+// The case's database (filled by `rellenar` on first use) with the bench
+// session of a user who may delete (served and copied documents are
+// removed) and the company's two decimals; null when the case is skipped.
+inline TBenchDatabase* KxBaseVentas(benchmark::State& state, TkxBackend backend, const QString& nombre,
+                                    void (*rellenar)(TBenchDatabase&))
+{
+    TBenchDatabase* db = BaseDeCaso(state, backend, nombre, rellenar);
+    if (!db) return nullptr;
+    SetUpBenchSession(*db);
+    Session().UserCanDelete = true;
+    masters::RegistroEmpresaActiva().Decimales = 2;
+    return db;
+}
 
 // The tables, views and row triggers, then the company's base rows in one
 // transaction (with `retencionIRPF`, G21 bears the withholding).

@@ -294,10 +294,8 @@ TEST_F(EtiquetasLineas, TheShippedDesignIsTheWindowsAndANewDatabaseTakesIt)
 
     // The stored design is the one that prints: its customer's name
     // replaced by the carrier's.
-    QString propio = estandard.Object;
-    propio.replace(QStringLiteral("DataSet = dcClientes"), QStringLiteral("DataSet = dcTransportistas"));
-    propio.replace(QStringLiteral("DataSetName = ''dcClientes''"), QStringLiteral("DataSetName = ''dcTransportistas''"));
-    propio.replace(QStringLiteral("DataField = ''Nombre''"), QStringLiteral("DataField = ''Descripcion''"));
+    const QString propio = KxDisenoConOtroCampo(estandard.Object, QStringLiteral("dcClientes"), QStringLiteral("Nombre"),
+                                                QStringLiteral("dcTransportistas"), QStringLiteral("Descripcion"));
     ASSERT_NE(propio, estandard.Object);
     TkxDCFormStore disenos(conn.get());
     ASSERT_TRUE(disenos.WriteDesign(QStringLiteral("TqzVE302ET"), QStringLiteral("Estandard"), propio, kPageReportViewType));

@@ -6,7 +6,7 @@
 // note only when lines came in. The list is photographed (under the build
 // folder).
 #include "sales/ui/qzVE302L.h"
-#include "salesWindowsStage.h"
+#include "documentosVentasWindows.h"
 #include "sales/ui/qzVE302.h"
 
 #include "accounting/accountingSchema.h"
@@ -33,31 +33,20 @@ using namespace sales;
 
 namespace {
 
-class ImportarLineasVentana : public MastersWindows {
+class ImportarLineasVentana : public VentanaDocumentoVentas {
 protected:
     ImportarLineasVentana() { MainWindowSize = QSize(1100, 600); }
     void SetUp() override
     {
-        MastersWindows::SetUp();
-        KxPointSettingsAtTestDatabase(db);
-        masters::RegistroEmpresaActiva().Decimales = 2;
+        VentanaDocumentoVentas::SetUp();
         masters::RegistroEmpresaActiva().FmtCantidad = QStringLiteral("#,##0.00");
         // No stock is kept here: only a blocked product refuses a line.
         masters::RegistroEmpresaActiva().AvisaStockNegativo = false;
-        KxCrearTablasVentanasVentas(*conn);
-        RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
-        Exec(QStringLiteral("INSERT INTO TiposIVA (Empresa, Nombre, IVA, RE) VALUES (1, 'G21', 21, 5.2)"));
-        Exec(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo, Descripcion) VALUES (1, 'ALM', 'Almacén')"));
-        Exec(QStringLiteral("INSERT INTO Centros (Empresa, Codigo, Descripcion, Almacen, Serie) VALUES (1, 'CEN', 'Central', 'ALM', 1)"));
-        Exec(QStringLiteral("INSERT INTO FormasPago (Empresa, Codigo, Descripcion) VALUES (1, 'CON', 'Contado')"));
-        Exec(QStringLiteral("INSERT INTO GruposContablesNegocio (Empresa, Codigo, Descripcion) VALUES (1, 'NAC', 'Nacional')"));
-        Exec(QStringLiteral("INSERT INTO GruposContablesProductos (Empresa, Codigo, Descripcion) VALUES (1, 'GC', 'General')"));
-        savedCentre = Session().CurrentCentre;
-        Session().CurrentCentre = QStringLiteral("CEN");
         Exec(QStringLiteral("INSERT INTO Clientes (Empresa, Codigo, Nombre, FacturarA, FormaPago, TipoNIF) VALUES "
-                            "(1, 1, 'Ferretería Sol', 1, 'CON', 0), (1, 2, 'Bazar Luna', 2, 'CON', 0)"));
+                            "(1, 2, 'Bazar Luna', 2, 'CON', 0)"));
+        Exec(QStringLiteral("UPDATE Productos SET TVTarifaVenta = 10 WHERE Empresa = 1 AND Codigo = 'P21'"));
         Exec(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre, TipoIVA, TVTarifaVenta) VALUES "
-                            "(1, 'P21', 'Tornillo', 'G21', 10), (1, 'P22', 'Tuerca', 'G21', 4)"));
+                            "(1, 'P22', 'Tuerca', 'G21', 4)"));
         // The target A1 with one line whose stored amount is wrong (so that
         // a recalculation shows), and notes to take lines from.
         Nota("A1", 1, 0);
@@ -69,12 +58,6 @@ protected:
         Nota("B1", 2, 1);
         Linea("B1", 10000, "P22", "1", "1", "1");
     }
-    void TearDown() override
-    {
-        MastersWindows::TearDown();
-        Session().CurrentCentre = savedCentre;
-    }
-    QString Fecha(int y, int m, int d) { return conn->Dialect().DateTimeLiteral(QDateTime(QDate(y, m, d), QTime(0, 0))); }
     void Nota(const char* numero, int cliente, int estado, const char* mas = "")
     {
         QString columnas = QStringLiteral("Empresa, Numero, Serie, Fecha, Estado, VenCliente, FraCliente, VenNombre, Almacen, "
@@ -140,8 +123,6 @@ protected:
         for (const Variant& v : w->Link().ResultValue.Elements()) r << (v.ToBool() ? QStringLiteral("1") : QStringLiteral("0"));
         return r.join(u'|');
     }
-
-    QString savedCentre;
 };
 
 // The list holds the customer's notes only, whatever their state; customer

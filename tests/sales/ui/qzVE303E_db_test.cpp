@@ -322,10 +322,8 @@ TEST_F(EtiquetasEmbalajes, TheShippedDesignIsTheWindowsAndANewDatabaseTakesIt)
 
     // The stored design is the one that prints: the carrier's name
     // replaced by the note's number.
-    QString propio = estandard.Object;
-    propio.replace(QStringLiteral("DataSet = dcTransportistas"), QStringLiteral("DataSet = dcAlbaranesVentasCab"));
-    propio.replace(QStringLiteral("DataSetName = ''dcTransportistas''"), QStringLiteral("DataSetName = ''dcAlbaranesVentasCab''"));
-    propio.replace(QStringLiteral("DataField = ''Descripcion''"), QStringLiteral("DataField = ''VenNombre''"));
+    const QString propio = KxDisenoConOtroCampo(estandard.Object, QStringLiteral("dcTransportistas"), QStringLiteral("Descripcion"),
+                                                QStringLiteral("dcAlbaranesVentasCab"), QStringLiteral("VenNombre"));
     ASSERT_NE(propio, estandard.Object);
     TkxDCFormStore disenos(conn.get());
     ASSERT_TRUE(disenos.WriteDesign(QStringLiteral("TqzVE303E"), QStringLiteral("Estandard"), propio, kPageReportViewType));

@@ -44,3 +44,14 @@ inline void KxShippedReportDesign(TkxConnection& conn, TkxQueryPageReport& repor
     ASSERT_TRUE(TkxModulesXML().ImportModule(shipped, kPageReportViewType, &conn, QString(), ventana));
     ASSERT_TRUE(disenos.ReadDesign(ventana, QStringLiteral("Estandard"), kPageReportViewType, importado));
 }
+
+// The design with the printed field `campo` of data set `datos` moved to
+// field `otroCampo` of data set `otrosDatos`.
+inline QString KxDisenoConOtroCampo(QString diseno, const QString& datos, const QString& campo, const QString& otrosDatos,
+                                    const QString& otroCampo)
+{
+    diseno.replace(QStringLiteral("DataSet = ") + datos, QStringLiteral("DataSet = ") + otrosDatos);
+    diseno.replace(QStringLiteral("DataSetName = ''%1''").arg(datos), QStringLiteral("DataSetName = ''%1''").arg(otrosDatos));
+    diseno.replace(QStringLiteral("DataField = ''%1''").arg(campo), QStringLiteral("DataField = ''%1''").arg(otroCampo));
+    return diseno;
+}
