@@ -138,17 +138,13 @@ void TqzVE303::GenerateSSCC()
     ean->SetAsString(NuevoSSCC(dcEmbalajes->Connection(), dcContadores));
 }
 
-// Any code is checked as an SSCC: its last digit must be the check digit of
-// the others.
+// A typed code must be a whole code of the package's kind (an 18-digit
+// SSCC or an EAN-13) whose last digit is the check digit of the others;
+// any other is refused with "SSCC: Valor Incorrecto" and the field keeps
+// its value.
 void TqzVE303::ValidateSSCC(TField* field)
 {
-    const QString valor = field->AsString();
-    if (valor.trimmed().isEmpty()) return;
-    // A character other than a digit is the number parser's error.
-    GS1CheckDigit(valor);
-    const QString datos = valor.left(valor.size() - 1);
-    const QString esperado = datos.isEmpty() ? QStringLiteral("0") : AppendGS1CheckDigit(datos);
-    if (esperado != valor) ConfirmFieldWarning(field, kValorIncorrecto, 2);
+    ValidateCodigoEmbalaje(field->AsString(), field->DataSet()->FieldByName(QStringLiteral("TipoCodigoEAN"))->AsInteger());
 }
 
 int TqzVE303::Modal(TkxModuleForm* window)

@@ -206,29 +206,37 @@ TEST_F(Embalajes, TheSSCCButtonDrawsTheNextSerialAndAsksBeforeReplacing)
     EXPECT_EQ(Guardados().value(0), QStringLiteral("10000|") + SSCC(43));
 }
 
-// A typed code is checked by its last digit: a wrong one asks "SSCC: Valor
-// Incorrecto"; Cancel keeps the old value, OK the typed one.
-TEST_F(Embalajes, AWrongCheckDigitAsks)
+// A typed code is checked by its last digit: a wrong one is refused with
+// "SSCC: Valor Incorrecto", without a question, and the old value stays;
+// an EAN-13 package takes a right EAN-13 and refuses a wrong one the same.
+TEST_F(Embalajes, AWrongCheckDigitIsRefused)
 {
     TqzVE303* w = Ventana("A1");
     ASSERT_NE(w, nullptr);
     TField* ean = Paquetes(w)->FieldByName(QStringLiteral("EAN"));
     Paquetes(w)->First();
     Paquetes(w)->Edit();
+    const auto rechazo = [&](const QString& codigo) {
+        try {
+            ean->SetAsString(codigo);
+        } catch (const EkxBase& e) {
+            return e.Message();
+        }
+        return QString();
+    };
 
-    ean->SetAsString(QStringLiteral("112345670000000425"));
-    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(rechazo(QStringLiteral("112345670000000425")), QString());
+    for (const char* codigo : {"112345670000000426", "4006381333932"}) {
+        SCOPED_TRACE(codigo);
+        EXPECT_EQ(rechazo(QString::fromLatin1(codigo)), QStringLiteral("SSCC: Valor Incorrecto"));
+        EXPECT_EQ(ean->AsString(), QStringLiteral("112345670000000425"));
+    }
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(u'|').toStdString();
 
-    answers = {mrCancel};
-    EXPECT_THROW(ean->SetAsString(QStringLiteral("112345670000000426")), EAbort);
-    EXPECT_EQ(asked, QStringList{QStringLiteral("SSCC: Valor Incorrecto")});
-    EXPECT_EQ(ean->AsString(), QStringLiteral("112345670000000425"));
-
-    asked.clear();
-    answers = {mrOk};
-    ean->SetAsString(QStringLiteral("112345670000000426"));
-    EXPECT_EQ(asked, QStringList{QStringLiteral("SSCC: Valor Incorrecto")});
-    EXPECT_EQ(ean->AsString(), QStringLiteral("112345670000000426"));
+    Paquetes(w)->FieldByName(QStringLiteral("TipoCodigoEAN"))->SetAsInteger(1);
+    EXPECT_EQ(rechazo(QStringLiteral("4006381333931")), QString());
+    EXPECT_EQ(rechazo(QStringLiteral("4006381333932")), QStringLiteral("SSCC: Valor Incorrecto"));
+    EXPECT_EQ(ean->AsString(), QStringLiteral("4006381333931"));
 
     // A letter is no number at all.
     EXPECT_THROW(ean->SetAsString(QStringLiteral("11234567000000042A")), EConvertError);
