@@ -1,0 +1,52 @@
+// Undoing the invoicing of sales invoices: TpuRetrocesoFacturacion reverses
+// one invoice per step (refusing the invoices that can no longer be
+// touched), gives back what the invoicing took and frees the invoice's
+// delivery notes; the last invoice of its series is deleted and its number
+// given back to the counter, any other stays "Retrocedida" with its number,
+// which the next invoicing of its notes reuses. TpuRetrocederFactura
+// reverses one invoice by number in a run of its own.
+#pragma once
+
+#include "framework/data/kxProcessUnit.h"
+
+#include <QString>
+#include <memory>
+
+class TkxConnection;
+
+namespace sales {
+
+class TpuRetrocesoFacturacion : public TkxProcessUnit {
+public:
+    explicit TpuRetrocesoFacturacion(QObject* owner = nullptr, TkxConnection* como = nullptr);
+    ~TpuRetrocesoFacturacion() override;
+
+    QString NumFactura;    // in: the invoice of the next step
+    QString UltimaFactura; // out: the invoice the last step reversed
+    QString UltimoNombre;  // out: its Nombre
+
+protected:
+    void ProcessStep() override;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+class TpuRetrocederFactura : public QObject {
+public:
+    explicit TpuRetrocederFactura(QObject* owner = nullptr, TkxConnection* como = nullptr);
+    ~TpuRetrocederFactura() override;
+
+    // Reverses the invoice in a run of its own; false (after showing the
+    // incidences) when the run was rolled back. One object, one reversal.
+    bool Ejecutar(const QString& numero);
+
+private:
+    TkxConnection* m_como = nullptr;
+    TpuRetrocesoFacturacion* m_proceso = nullptr;
+    QString m_numero;
+    bool m_pendiente = true;
+};
+
+} // namespace sales
