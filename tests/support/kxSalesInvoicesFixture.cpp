@@ -141,6 +141,8 @@ TSalesInvoicesFixture KxBuildSalesInvoices(TkxConnection& connection, const TSal
                     {{empresa, text(kFormaPagoUnEfecto), text("Recibo a 30 días"), 1, 30, 0, text(kTipoEfecto),
                       text(kContrapartidaFormasPago)},
                      {empresa, text(kFormaPagoDosEfectos), text("Recibos a 30 y 60 días"), 2, 30, 30, text(kTipoEfecto),
+                      text(kContrapartidaFormasPago)},
+                     {empresa, text(kFormaPagoTresEfectos), text("Recibos a 30, 60 y 90 días"), 3, 30, 30, text(kTipoEfecto),
                       text(kContrapartidaFormasPago)}}};
 
     // ------------------------------------------------------------ customers
@@ -148,6 +150,7 @@ TSalesInvoicesFixture KxBuildSalesInvoices(TkxConnection& connection, const TSal
         QString Nombre, NombreFiscal, NIF, Cuenta;
         int Regimen = 0;
         bool Banco = false;
+        bool Mandato = false;
     };
     std::vector<TCliente> clientes(static_cast<size_t>(o.Clientes) + 1);
     TRows rowsClientes{QStringLiteral("Clientes"),
@@ -163,6 +166,7 @@ TSalesInvoicesFixture KxBuildSalesInvoices(TkxConnection& connection, const TSal
         k.Cuenta = QStringLiteral("43%1").arg(c, 6, 10, QLatin1Char('0'));
         k.Regimen = every(c, o.CriterioCajaCada) ? 7 : every(c, o.RecargoCada) ? 1 : 0;
         k.Banco = c % 3 == 0;
+        k.Mandato = every(c, o.MandatoCada);
         result.CuentasClientes << k.Cuenta;
         rowsClientes.Rows << VariantList{empresa, c, k.Nombre, k.NombreFiscal, k.NIF, 1,
                                          QStringLiteral("Responsable %1").arg(c), k.Cuenta,
@@ -172,12 +176,23 @@ TSalesInvoicesFixture KxBuildSalesInvoices(TkxConnection& connection, const TSal
                                          text(kGrupoNegocio), c, k.Banco ? text(kCCC) : null};
     }
     tables << rowsClientes;
+    TRows cuentasPago{QStringLiteral("ClientesCtaPago"),
+                      {"Empresa", "Cliente", "Codigo", "IBAN", "NumeroCuenta", "SEPA_TipoMandato", "SEPA_ReferenciaMandato",
+                       "SEPA_FechaFirmaMandato", "SEPA_TipoPago", "ContadorUsada", "Cancelada"},
+                      {}};
+    for (int c = 1; c <= o.Clientes; ++c) {
+        if (!clientes[static_cast<size_t>(c)].Mandato) continue;
+        cuentasPago.Rows << VariantList{empresa, c, text("1"), text(kIBAN), text(kCCC), 0, QStringLiteral("MANDATO%1").arg(c),
+                                        QDateTime(o.Mes, QTime(0, 0)), 0, 0, 0};
+    }
+    if (!cuentasPago.Rows.isEmpty()) tables << cuentasPago;
 
     // ------------------------------------------------------------ documents
     TRows albaranes{QStringLiteral("AlbaranesVentasCab"),
                     {"Empresa", "Numero", "Serie", "Fecha", "Estado", "VenCliente", "VenNombre", "VenDirec1", "VenPoblacion",
                      "VenCPostal", "VenPais", "TipoNIF", "NIF", "FormaPago", "RegimenIVA", "GrupoContable", "PreciosConIVAIncluido",
-                     "NumFactura", "Cotizacion", "MonedaDecimales", "ImporteCobrado", "FechaCreado", "FechaActualizado"},
+                     "NumFactura", "Cotizacion", "MonedaDecimales", "ImporteCobrado", "FechaCreado", "FechaActualizado", "Conforme",
+                     "FraCliente", "CtaPago", "TipoIRPF"},
                     {}};
     TRows lineas{QStringLiteral("AlbaranesVentasLin"),
                  {"Empresa", "Numero", "Linea", "Descripcion", "TipoIVA", "GrupoContable", "Unidades", "Cantidad", "CantAFacturar",
@@ -223,11 +238,23 @@ TSalesInvoicesFixture KxBuildSalesInvoices(TkxConnection& connection, const TSal
         const QDateTime fecha(primero.addDays(static_cast<qint64>(i - 1) * dias / o.Facturas), QTime(0, 0));
         const bool recargo = k.Regimen == 1;
         const bool conIVA = o.PreciosConIVAIncluido;
-        const bool dosEfectos = every(i, o.DosEfectosCada);
-        const QString formaPago = QString::fromLatin1(dosEfectos ? kFormaPagoDosEfectos : kFormaPagoUnEfecto);
+        const bool tresEfectos = every(i, o.TresEfectosCada);
+        const bool dosEfectos = !tresEfectos && every(i, o.DosEfectosCada);
+        const QString formaPago = QString::fromLatin1(tresEfectos ? kFormaPagoTresEfectos
+                                                      : dosEfectos ? kFormaPagoDosEfectos
+                                                                   : kFormaPagoUnEfecto);
+        const bool retencion = every(i, o.RetencionCada);
+        if (o.SoloAlbaranes) {
+            albaranes.Rows << VariantList{empresa, albaran, o.Serie, fecha, 1, c, k.Nombre, QStringLiteral("Calle Mayor, %1").arg(c),
+                                          text("Madrid"), text("28013"), text("ES"), 1, k.NIF, formaPago, k.Regimen,
+                                          text(kGrupoNegocio), conIVA ? 1 : 0, null, 1.0, 2, Cents(0), creado, creado,
+                                          1, c, k.Mandato ? text("1") : null, retencion ? text(kTipoIRPF) : null};
+        } else {
         albaranes.Rows << VariantList{empresa, albaran, o.Serie, fecha, 2, c, k.Nombre, QStringLiteral("Calle Mayor, %1").arg(c),
                                       text("Madrid"), text("28013"), text("ES"), 1, k.NIF, formaPago, k.Regimen,
-                                      text(kGrupoNegocio), conIVA ? 1 : 0, numero, 1.0, 2, Cents(0), creado, creado};
+                                      text(kGrupoNegocio), conIVA ? 1 : 0, numero, 1.0, 2, Cents(0), creado, creado,
+                                      null, null, null, null};
+        }
 
         // Five lines: three of goods, two of services; the VAT types turn
         // with the invoice so that each is on every invoice.
@@ -264,6 +291,8 @@ TSalesInvoicesFixture KxBuildSalesInvoices(TkxConnection& connection, const TSal
                                        Variant(Money::FromUnits(re * 100))};
         }
 
+        if (o.SoloAlbaranes) continue;
+
         int64_t neto = 0, cuotas = 0;
         for (size_t t = 0; t < 3; ++t) {
             if (!bases[t].Usada) continue;
@@ -276,7 +305,6 @@ TSalesInvoicesFixture KxBuildSalesInvoices(TkxConnection& connection, const TSal
                                             Variant(Money::FromUnits(iva * 100)), Cents(cuotaIVA),
                                             Variant(Money::FromUnits(re * 100)), Cents(cuotaRE)};
         }
-        const bool retencion = every(i, o.RetencionCada);
         const int64_t irpf = retencion ? PercentOf(neto, 1500) : 0;
         int64_t porcFinan = 0;
         if (every(i, o.FinanciacionCada)) porcFinan = (i / o.FinanciacionCada) % 2 == 1 ? 200 : -150;

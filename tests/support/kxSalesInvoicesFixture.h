@@ -15,8 +15,8 @@
 //   and their two pairs in GruposContablesCtas with sales, stock and cost
 //   accounts (kx_sales_fixture below);
 // - portfolio: the bill type "RC", the payment methods "R30" (one bill at
-//   30 days) and "R3060" (two bills at 30 and 60 days), both with the
-//   Contrapartida 57000001; one bill of Efectos per invoice, two for a
+//   30 days), "R3060" (two bills at 30 and 60 days) and "R306090" (three
+//   bills 30 days apart), all with the Contrapartida 57000001; one bill of Efectos per invoice, two for a
 //   quarter of them, numbered on from the company's highest bill (Cartera
 //   0, the invoice number in Documento, the customer's account and code,
 //   FechaFra the invoice date, FechaVto 30 and 60 days later, ImportePdte
@@ -67,6 +67,8 @@ inline constexpr const char* kGrupoServicios = "SER";   // sales 70500001, stock
 inline constexpr const char* kTipoIRPF = "IRPF15";      // 15 %, CtaVentas 47300001
 inline constexpr const char* kFormaPagoUnEfecto = "R30";
 inline constexpr const char* kFormaPagoDosEfectos = "R3060";
+inline constexpr const char* kFormaPagoTresEfectos = "R306090";
+inline constexpr const char* kIBAN = "ES7621000418450200051332";
 inline constexpr const char* kContrapartidaFormasPago = "57000001";
 inline constexpr const char* kTipoEfecto = "RC";
 inline constexpr const char* kCCC = "21000418450200051332";
@@ -110,6 +112,17 @@ struct TSalesInvoicesOptions {
     int FinanciacionCada = 0;       // invoices with financing: the odd ones of them +2 % (prompt-payment
                                     // discount granted), the even ones -1.5 % (financing charged)
     bool PreciosConIVAIncluido = false; // VAT-inclusive prices on every invoice and note
+
+    // Only the delivery notes, as invoicing finds them: printed (Estado 1),
+    // approved (Conforme 1), invoiced to their customer (FraCliente), not
+    // invoiced yet (no NumFactura), with the withholding type on the notes
+    // that would bear it; no invoices, note links, VAT rows or bills.
+    bool SoloAlbaranes = false;
+    int TresEfectosCada = 0; // notes paid by "R306090" in three bills (before DosEfectosCada)
+    // Customers whose bank account (ClientesCtaPago "1", the IBAN of kCCC)
+    // carries a recurrent direct-debit mandate "MANDATO<customer>" signed on
+    // the month's first day; their notes name the account in CtaPago.
+    int MandatoCada = 0;
 };
 
 // What was written, in number order.

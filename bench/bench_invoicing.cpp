@@ -1,0 +1,373 @@
+// Invoicing a month of delivery notes, on SQLite and PostgreSQL. The input,
+// built before any clock: 10,000 approved notes of 1,000 customers, five
+// lines each at 21, 10 and 4 % (the invoice fixture's notes only: a quarter
+// of the customers in regime 1 "Con Recargo", a fifth of the notes with a
+// withholding type, payment methods of one, two and three bills, half of
+// the customers on a recurrent direct-debit mandate). Every iteration
+// starts from the same rows: the tables a run writes are put back from
+// copies taken before the clock (outside it).
+// - Invoice/<backend>/10000: the invoicing wizard's run, one invoice per
+//   note, in one transaction (TpuFacturar, one step per note).
+// - InvoiceGrouped/<backend>/10000: the same notes, ten per customer, into
+//   1,000 invoices.
+// - InvoicePost/<backend>/10000: Invoice with each invoice posted as it is
+//   made ("AutoContabilizarFacturasVentas").
+// - Bulk/<backend>/10000: the baseline: the rows Invoice writes (invoice
+//   headers, VAT and commission rows, note links, bills), read before the
+//   clock from an invoiced copy and written through TkxBulkInserter, with
+//   set-based updates of the notes, the mandates' uses and the counter, in
+//   one transaction.
+// - Undo/<backend>/1000: the last 1,000 invoices of an Invoice run reversed,
+//   last first, in one run (TpuRetrocesoFacturacion).
+// Each case reports "invoices/s"; the ratios of the targets are printed at
+// the end. KX_INVOICING_ITERATIONS sets the iterations of each case (3).
+#include "accounting/accountingSchema.h"
+#include "framework/data/kxBulkInsert.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxLibrary.h"
+#include "framework/data/kxSchema.h"
+#include "framework/data/kxSession.h"
+#include "framework/data/kxUtils.h"
+#include "masters/mastersSchema.h"
+#include "masters/qzRegistroEmpresaActiva.h"
+#include "portfolio/portfolioSchema.h"
+#include "products/productsSchema.h"
+#include "sales/dmFacturasVentas.h"
+#include "sales/puFacturar.h"
+#include "sales/puRetrocesoFacturacion.h"
+#include "sales/salesLibrary.h"
+#include "sales/salesOptions.h"
+#include "sales/salesSchema.h"
+#include "support/kxSalesInvoicesFixture.h"
+
+#include "kxBenchDatabase.h"
+#include "kxBenchPosting.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+constexpr int kAlbaranes = 10000;
+constexpr int kClientes = 1000;
+constexpr int kRetroceso = 1000;
+const QString kNombre = QStringLiteral("invoicing");
+const QDate kFechaFacturas(2026, 3, 31);
+
+// The tables an invoicing run writes (and posting), put back before each iteration.
+const QStringList kTablasEscritas = {
+    QStringLiteral("FacturasVentas"),     QStringLiteral("FacturasVentasAlba"), QStringLiteral("FacturasVentasIVA"),
+    QStringLiteral("FacturasVentasComi"), QStringLiteral("Efectos"),            QStringLiteral("ClientesCtaPago"),
+    QStringLiteral("AlbaranesVentasCab"), QStringLiteral("Contadores"),         QStringLiteral("ZEVAsientosCab"),
+    QStringLiteral("ZEVAsientosLin"),     QStringLiteral("ZEVFacturasCab"),     QStringLiteral("ZEVFacturasIVA"),
+    QStringLiteral("ZEVCuentas"),         QStringLiteral("ZEVEjercicios"),
+};
+// The tables whose rows a run adds: the baseline inserts them.
+const QStringList kTablasNuevas = {
+    QStringLiteral("FacturasVentas"), QStringLiteral("FacturasVentasAlba"), QStringLiteral("FacturasVentasIVA"),
+    QStringLiteral("FacturasVentasComi"), QStringLiteral("Efectos"),
+};
+
+void PrepararSesion()
+{
+    Session().CurrentCompany = 1;
+    Session().CurrentUserNumber = 1;
+    Session().CurrentUserGroup = QStringLiteral("ADMIN");
+    Session().UserLoggedIn = true;
+    Session().UserCanDelete = true;
+    Session().AuditDataChanges = false;
+    masters::TqzRegistroEmpresaActiva& r = masters::RegistroEmpresaActiva();
+    r.ContableSubcuentasLong = 8;
+    r.ContableNivelesPC = 5;
+    r.Decimales = 2;
+}
+
+TSalesInvoicesOptions Opciones()
+{
+    TSalesInvoicesOptions o;
+    o.Facturas = kAlbaranes;
+    o.Clientes = kClientes;
+    o.NumeroOrden = &sales::OrdenNumeroFactura;
+    o.SoloAlbaranes = true;
+    o.RecargoCada = 4;
+    o.RetencionCada = 5;
+    o.TresEfectosCada = 3;
+    o.DosEfectosCada = 2;
+    o.MandatoCada = 2;
+    return o;
+}
+
+const QList<TkxTableDecl>& Declaradas()
+{
+    static const QList<TkxTableDecl> todas = [] {
+        QList<TkxTableDecl> t;
+        for (const QList<TkxTableDecl>& l : std::initializer_list<QList<TkxTableDecl>>{
+                 masters::MastersTables(), accounting::AccountingTables(), sales::SalesTables(), portfolio::PortfolioTables()})
+            t << l;
+        return t;
+    }();
+    return todas;
+}
+
+QString Columnas(const QString& tabla) { return ColumnasEscritas(Declaradas(), tabla); }
+
+void Restaurar(TBenchDatabase& db)
+{
+    RestaurarTablas(db, Declaradas(), kTablasEscritas, QStringLiteral("kxb0_"),
+                    {QStringLiteral("kxbulk_alb"), QStringLiteral("kxbulk_cta")});
+    if (db.params.Backend == TkxBackend::PostgreSQL)
+        for (const QString& t : kTablasEscritas) db.conn->ExecuteDirect(QStringLiteral("VACUUM ANALYZE %1").arg(t));
+}
+
+// What the baseline writes, read from an invoiced copy.
+struct TBulk {
+    std::map<QString, TFilas> Nuevas;
+    TFilas Albaranes, Cuentas;
+    VariantList Contador; // UltimoUsado, FechaUltUsado of the invoices' counter
+};
+
+struct TEstado {
+    TBulk Bulk;
+    QStringList Albaranes;       // in date order
+    QList<QStringList> Grupos;   // the notes of each customer
+    QStringList Facturas;        // of an Invoice run, in number order
+};
+std::map<int, TEstado>& Estados()
+{
+    static std::map<int, TEstado> e;
+    return e;
+}
+
+// One run of TpuFacturar over the groups; the invoices made.
+QStringList Facturar(TkxConnection& c, const QList<QStringList>& grupos, bool contabilizar)
+{
+    sales::TpuFacturar pu(nullptr, &c);
+    pu.ShowIncidencesAtEnd = false;
+    pu.FechaFactura = kFechaFacturas;
+    pu.AutoContabilizar = contabilizar;
+    qsizetype siguiente = 0;
+    pu.OnNextItem = [&](TkxProcessUnit*, bool& done) {
+        done = siguiente >= grupos.size();
+        if (!done) pu.Albaranes = grupos.at(siguiente++);
+    };
+    QStringList facturas;
+    pu.OnProgress = [&](TkxProcessUnit*) { facturas << pu.NumFactura; };
+    if (!pu.Execute(false)) {
+        QString texto;
+        for (int i = 0; i < pu.Incidences().Count(); ++i) texto += pu.Incidences().GetItem(i).Text + u'\n';
+        throw std::runtime_error(("the invoicing run was rolled back:\n" + texto).toStdString());
+    }
+    return facturas;
+}
+
+void Rellenar(TBenchDatabase& db)
+{
+    TkxConnection& c = *db.conn;
+    PrepararSesion();
+    SetMainConnection(&c);
+    CreateTables(c, FrameworkTables());
+    CreateTables(c, masters::MastersTables());
+    CreateTables(c, products::ProductsTables());
+    CreateTables(c, portfolio::PortfolioTables());
+    CreateTables(c, accounting::AccountingTables());
+    CreateTables(c, sales::SalesTables());
+    const TSalesInvoicesOptions o = Opciones();
+    const TSalesInvoicesFixture fx = KxBuildSalesInvoices(c, o);
+    KxAddSalesPostingChart(c, o, fx);
+    c.ExecuteDirect(QStringLiteral("CREATE TABLE kxbulk_alb AS SELECT Numero, NumFactura FROM AlbaranesVentasCab WHERE 1 = 0"));
+    c.ExecuteDirect(QStringLiteral("CREATE UNIQUE INDEX kxbulk_alb_pk ON kxbulk_alb (Numero)"));
+    c.ExecuteDirect(QStringLiteral("CREATE TABLE kxbulk_cta AS SELECT Cliente, Codigo, ContadorUsada FROM ClientesCtaPago WHERE 1 = 0"));
+    c.ExecuteDirect(QStringLiteral("CREATE UNIQUE INDEX kxbulk_cta_pk ON kxbulk_cta (Cliente, Codigo)"));
+    if (db.params.Backend == TkxBackend::PostgreSQL) c.ExecuteDirect(QStringLiteral("ANALYZE"));
+    CopiarTablas(c, Declaradas(), kTablasEscritas, QStringLiteral("kxb0_"));
+
+    TEstado& e = Estados()[int(db.params.Backend)];
+    e.Albaranes = fx.Albaranes;
+    e.Grupos.resize(kClientes);
+    for (int i = 0; i < fx.Albaranes.size(); ++i) e.Grupos[i % kClientes] << fx.Albaranes.at(i);
+
+    // One run, for the rows of the baseline and the invoices of Undo.
+    QList<QStringList> uno;
+    for (const QString& a : e.Albaranes) uno << QStringList{a};
+    e.Facturas = Facturar(c, uno, false);
+    if (e.Facturas.size() != kAlbaranes) throw std::runtime_error("the run did not make one invoice per note");
+    for (const QString& t : kTablasNuevas)
+        e.Bulk.Nuevas[t] = Leer(c, QStringLiteral("SELECT %2 FROM %1 WHERE Empresa = 1 AND NOT EXISTS (SELECT 1 FROM kxb0_%1 k "
+                                                  "WHERE k.Empresa = %1.Empresa AND k.Numero = %1.Numero)")
+                                       .arg(t, Columnas(t)));
+    e.Bulk.Albaranes = Leer(c, QStringLiteral("SELECT Numero, NumFactura FROM AlbaranesVentasCab WHERE Empresa = 1 AND Estado = 2"));
+    e.Bulk.Cuentas = Leer(c, QStringLiteral("SELECT Cliente, Codigo, ContadorUsada FROM ClientesCtaPago WHERE Empresa = 1 AND ContadorUsada > 0"));
+    const TFilas contador = Leer(c, QStringLiteral("SELECT UltimoUsado, FechaUltUsado FROM Contadores WHERE Empresa = 1 AND Codigo = 10"));
+    if (contador.Filas.size() != 1) throw std::runtime_error("the run did not use one counter");
+    e.Bulk.Contador = contador.Filas.front();
+    Restaurar(db);
+}
+
+TBenchDatabase* Base(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = BaseDeCaso(state, backend, kNombre, &Rellenar);
+    if (!db) return nullptr;
+    PrepararSesion();
+    SetMainConnection(db->conn.get());
+    return db;
+}
+
+void Informar(benchmark::State& state, const std::string& caso, const std::vector<double>& tiempos, int facturas)
+{
+    Anotar(caso, tiempos);
+    state.counters["invoices/s"] = facturas / Medidas()[caso];
+}
+
+bool Facturados(TkxConnection& c, int facturas)
+{
+    return Contar(c, QStringLiteral("SELECT COUNT(*) FROM FacturasVentas WHERE Empresa = 1")) == facturas &&
+           Contar(c, QStringLiteral("SELECT COUNT(*) FROM AlbaranesVentasCab WHERE Empresa = 1 AND Estado = 2")) == kAlbaranes;
+}
+
+// Invoice, InvoiceGrouped and InvoicePost.
+void Run(benchmark::State& state, TkxBackend backend, bool agrupar, bool contabilizar, const char* caso)
+{
+    TBenchDatabase* db = Base(state, backend);
+    if (!db) return;
+    TkxConnection& c = *db->conn;
+    const TEstado& e = Estados()[int(backend)];
+    QList<QStringList> grupos;
+    if (agrupar) {
+        grupos = e.Grupos;
+    } else {
+        for (const QString& a : e.Albaranes) grupos << QStringList{a};
+    }
+    sales::SalesOptions().AutoContabilizarFacturasVentas = contabilizar;
+    std::vector<double> tiempos;
+    for (auto _ : state) {
+        Restaurar(*db);
+        const auto t0 = std::chrono::steady_clock::now();
+        const QStringList facturas = Facturar(c, grupos, contabilizar);
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(s);
+        tiempos.push_back(s);
+        if (facturas.size() != grupos.size() || !Facturados(c, static_cast<int>(grupos.size())))
+            return state.SkipWithError("the run did not invoice every note");
+        if (contabilizar && Contar(c, QStringLiteral("SELECT COUNT(*) FROM FacturasVentas WHERE Empresa = 1 AND Estado = 3")) != grupos.size())
+            return state.SkipWithError("the run did not post every invoice");
+    }
+    Informar(state, std::string(caso) + "/" + NombreMotor(backend), tiempos, static_cast<int>(grupos.size()));
+}
+
+// The baseline: the same rows written in bulk.
+void Bulk(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = Base(state, backend);
+    if (!db) return;
+    TkxConnection& c = *db->conn;
+    const TBulk& b = Estados()[int(backend)].Bulk;
+    std::vector<double> tiempos;
+    for (auto _ : state) {
+        Restaurar(*db);
+        const auto t0 = std::chrono::steady_clock::now();
+        RunInTransaction(c, [&] {
+            for (const QString& t : kTablasNuevas) InsertarFilas(c, t, b.Nuevas.at(t));
+            InsertarFilas(c, QStringLiteral("kxbulk_alb"), b.Albaranes);
+            InsertarFilas(c, QStringLiteral("kxbulk_cta"), b.Cuentas);
+            c.ExecuteDirect(QStringLiteral("UPDATE AlbaranesVentasCab SET Estado = 2, NumFactura = t.NumFactura FROM kxbulk_alb t "
+                                           "WHERE AlbaranesVentasCab.Empresa = 1 AND AlbaranesVentasCab.Numero = t.Numero"));
+            c.ExecuteDirect(QStringLiteral("UPDATE ClientesCtaPago SET ContadorUsada = t.ContadorUsada FROM kxbulk_cta t "
+                                           "WHERE ClientesCtaPago.Empresa = 1 AND ClientesCtaPago.Cliente = t.Cliente "
+                                           "AND ClientesCtaPago.Codigo = t.Codigo"));
+            TkxConnection::Prepared& p =
+                c.Prepare(QStringLiteral("UPDATE Contadores SET UltimoUsado = :U, FechaUltUsado = :F WHERE Empresa = 1 AND Codigo = 10"));
+            p.Statement->Bind(0, b.Contador.at(0));
+            p.Statement->Bind(1, b.Contador.at(1));
+            p.Statement->Execute();
+            p.Statement->Reset();
+        });
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(s);
+        tiempos.push_back(s);
+        if (!Facturados(c, kAlbaranes)) return state.SkipWithError("the baseline wrote other rows than the run");
+    }
+    Informar(state, "Bulk/" + NombreMotor(backend), tiempos, kAlbaranes);
+}
+
+// The last invoices of an Invoice run reversed, last first.
+void Undo(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = Base(state, backend);
+    if (!db) return;
+    TkxConnection& c = *db->conn;
+    const TEstado& e = Estados()[int(backend)];
+    QList<QStringList> uno;
+    for (const QString& a : e.Albaranes) uno << QStringList{a};
+    std::vector<double> tiempos;
+    for (auto _ : state) {
+        Restaurar(*db);
+        QStringList facturas = Facturar(c, uno, false);
+        std::sort(facturas.begin(), facturas.end(),
+                  [](const QString& a, const QString& b) { return sales::OrdenNumeroFactura(a) > sales::OrdenNumeroFactura(b); });
+        facturas = facturas.mid(0, kRetroceso);
+        sales::TpuRetrocesoFacturacion pu(nullptr, &c);
+        pu.ShowIncidencesAtEnd = false;
+        qsizetype siguiente = 0;
+        pu.OnNextItem = [&](TkxProcessUnit*, bool& done) {
+            done = siguiente >= facturas.size();
+            if (!done) pu.NumFactura = facturas.at(siguiente++);
+        };
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool ok = pu.Execute(false);
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(s);
+        tiempos.push_back(s);
+        if (!ok) return state.SkipWithError("the undo was rolled back");
+        if (Contar(c, QStringLiteral("SELECT COUNT(*) FROM FacturasVentas WHERE Empresa = 1")) != kAlbaranes - kRetroceso)
+            return state.SkipWithError("the undo did not delete the last invoices");
+    }
+    Informar(state, "Undo/" + NombreMotor(backend), tiempos, kRetroceso);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    InitTimeZone();
+    InitMemoryAllocator();
+    QCoreApplication app(argc, argv);
+    RegisterLibraries({&sales::Library()});
+    const int iteraciones = qEnvironmentVariableIsEmpty("KX_INVOICING_ITERATIONS")
+                                ? 3
+                                : std::max(1, qEnvironmentVariableIntValue("KX_INVOICING_ITERATIONS"));
+    for (TkxBackend backend : {TkxBackend::SQLite, TkxBackend::PostgreSQL}) {
+        const std::string b = NombreMotor(backend);
+        RegistrarCaso("Invoice/" + b + "/10000", [](benchmark::State& s, TkxBackend k) { Run(s, k, false, false, "Invoice"); },
+                      backend, iteraciones);
+        RegistrarCaso("InvoiceGrouped/" + b + "/10000",
+                      [](benchmark::State& s, TkxBackend k) { Run(s, k, true, false, "InvoiceGrouped"); }, backend, iteraciones);
+        RegistrarCaso("InvoicePost/" + b + "/10000",
+                      [](benchmark::State& s, TkxBackend k) { Run(s, k, false, true, "InvoicePost"); }, backend, iteraciones);
+        RegistrarCaso("Bulk/" + b + "/10000", &Bulk, backend, iteraciones);
+        RegistrarCaso("Undo/" + b + "/1000", &Undo, backend, iteraciones);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    std::printf("\nRatios of this run (median time per iteration):\n");
+    for (const std::string b : {"sqlite", "postgresql"}) {
+        const auto& m = Medidas();
+        if (m.count("Invoice/" + b))
+            std::printf("%-44s %8.0f   (>= %s)\n", ("Invoice, invoices/s, " + b).c_str(), kAlbaranes / m.at("Invoice/" + b),
+                        b == "sqlite" ? "1000" : "500");
+        Ratio(("Invoice / Bulk, " + b).c_str(), "Invoice/" + b, "Bulk/" + b, "<= 20");
+        if (m.count("Undo/" + b) && m.count("Invoice/" + b))
+            std::printf("%-44s %8.2f   (<= 1)\n", ("Undo / Invoice, per invoice, " + b).c_str(),
+                        (m.at("Undo/" + b) / kRetroceso) / (m.at("Invoice/" + b) / kAlbaranes));
+    }
+    SetMainConnection(nullptr);
+    BenchDatabases().clear();
+    return 0;
+}
