@@ -124,7 +124,8 @@ QString TqzVE402F::GenerarPDFFactura(const QString& numero, const QString& email
     return archivo;
 }
 
-QStringList TqzVE402F::GenerarPDFFacturas(const QList<TFacturaGenerada>& facturas)
+QStringList TqzVE402F::GenerarPDFFacturas(const QList<TFacturaGenerada>& facturas,
+                                          const std::function<void(const QString& numero)>& hecha)
 {
     const QString tipo = TipoEFactura();
     const bool enviar = EnviarPorEmail();
@@ -139,6 +140,7 @@ QStringList TqzVE402F::GenerarPDFFacturas(const QList<TFacturaGenerada>& factura
         }
         GenerarPDFFactura(f.NumFactura, f.EMail, f.Formato, f.Idioma);
         hechas << f.NumFactura;
+        if (hecha) hecha(f.NumFactura);
         ++enLote;
     }
     return hechas;

@@ -51,8 +51,10 @@ public:
     // as stored. The default texts of "FacturaV" are written first when
     // there are none. Returns the file written.
     QString GenerarPDFFactura(const QString& numero, const QString& email, const QString& formato, const QString& idioma);
-    // The batch over the invoices of a run (see above); the numbers made.
-    QStringList GenerarPDFFacturas(const QList<TFacturaGenerada>& facturas);
+    // The batch over the invoices of a run (see above); the numbers made,
+    // each also told to `hecha` as soon as its PDF is written (and mailed).
+    QStringList GenerarPDFFacturas(const QList<TFacturaGenerada>& facturas,
+                                   const std::function<void(const QString& numero)>& hecha = {});
 
     // The mail path, replaceable (tests): by default the user's mail
     // setting (SendEMail).

@@ -35,7 +35,8 @@ QString TqzVE402I::TipoEFactura() const
 
 bool TqzVE402I::Selecciona(const QString& tipoEFactura) const { return tipoEFactura.trimmed() == TipoEFactura(); }
 
-QStringList TqzVE402I::ImprimirFacturas(const QList<TFacturaGenerada>& facturas, const QString& impresora, int copias)
+QStringList TqzVE402I::ImprimirFacturas(const QList<TFacturaGenerada>& facturas, const QString& impresora, int copias,
+                                        const std::function<void(const QString& numero)>& impresa)
 {
     if (!m_informe) m_informe = new TqrFacturasVentas(this, Connection());
     m_informe->Output = TkxPageReportOutput::proPrinter;
@@ -48,6 +49,7 @@ QStringList TqzVE402I::ImprimirFacturas(const QList<TFacturaGenerada>& facturas,
         m_informe->SetFormato(f.Formato);
         m_informe->RunSeleccion();
         impresas << f.NumFactura;
+        if (impresa) impresa(f.NumFactura);
     }
     return impresas;
 }

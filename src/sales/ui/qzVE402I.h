@@ -9,6 +9,7 @@
 #include "framework/reports/ui/kxModulOptions.h"
 
 #include <QList>
+#include <functional>
 #include <QStringList>
 
 namespace sales {
@@ -39,8 +40,9 @@ public:
     bool Selecciona(const QString& tipoEFactura) const;
     // Prints, in order, the invoices selected by "Tipo eFactura", each in
     // its format, on the printer (empty: the default one) with the copies;
-    // the numbers printed.
-    QStringList ImprimirFacturas(const QList<TFacturaGenerada>& facturas, const QString& impresora, int copias);
+    // the numbers printed, each also told to `impresa` once printed.
+    QStringList ImprimirFacturas(const QList<TFacturaGenerada>& facturas, const QString& impresora, int copias,
+                                 const std::function<void(const QString& numero)>& impresa = {});
 
 private:
     TqrFacturasVentas* m_informe = nullptr;

@@ -393,7 +393,10 @@ TEST_F(ImprimirFacturas, PdfBatchTakesTheKindAndAsksBetweenBatches)
     w->OptionSheet->NodeByName(QStringLiteral("EmailLotes"))->SetValue(Variant(1));
     answers = {mrYes, mrNo};
     asked.clear();
-    EXPECT_EQ(w->GenerarPDFFacturas(facturas), QStringList({QStringLiteral("F1"), QStringLiteral("F3")}));
+    QStringList avisadas;
+    EXPECT_EQ(w->GenerarPDFFacturas(facturas, [&](const QString& n) { avisadas << n; }),
+              QStringList({QStringLiteral("F1"), QStringLiteral("F3")}));
+    EXPECT_EQ(avisadas, QStringList({QStringLiteral("F1"), QStringLiteral("F3")}));
     EXPECT_EQ(asked, QStringList(2, QString::fromUtf8("¿Generar el siguiente lote de \"e-mails\"?")));
     EXPECT_EQ(correos.size(), 2);
 
