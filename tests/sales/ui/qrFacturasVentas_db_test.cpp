@@ -29,6 +29,7 @@
 #include "support/kxTestConnection.h"
 #include "support/kxTestDb.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QRegularExpression>
@@ -293,6 +294,13 @@ TEST_F(ImprimirFacturas, PdfOptionsStoreTheFolderAndABatchOfAtLeastOne)
         EXPECT_EQ(otra->EmailLotes(), k.guardado);
         FreeModule(otra);
     }
+    // As the user sees it; its picture is saved under the build folder.
+    auto* w = dynamic_cast<TqzVE402F*>(CreateModule(QStringLiteral("TqzVE402F"), main.get()));
+    ASSERT_NE(w, nullptr);
+    w->ShowModule();
+    QApplication::processEvents();
+    ASSERT_NE(w->SubWindow(), nullptr);
+    EXPECT_TRUE(w->SubWindow()->grab().save(KxScreenshotPath(QStringLiteral("opciones_factura_pdf.png")), "PNG"));
 }
 
 // The PDF of one invoice: named by number and company without its full
