@@ -2,6 +2,7 @@
 
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDataSet.h"
+#include "framework/data/kxFields.h"
 #include "framework/data/kxMemData.h"
 #include "framework/data/kxProcess.h"
 #include "sales/dmClientes.h"

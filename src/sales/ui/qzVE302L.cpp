@@ -1,5 +1,6 @@
 #include "sales/ui/qzVE302L.h"
 
+#include "framework/data/kxClass.h"
 #include "framework/data/kxDBComponent.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxProcess.h"

@@ -1,5 +1,6 @@
 #include "sales/ui/qzVE303.h"
 
+#include "framework/data/kxClass.h"
 #include "framework/data/kxDBComponent.h"
 #include "framework/data/kxDBQuery.h"
 #include "framework/data/kxDataSet.h"

@@ -20,8 +20,8 @@ namespace sales {
 
 namespace {
 
-const QString kNumero = QStringLiteral("Numero");
-const QString kPos = QStringLiteral("Pos");
+const QString kNumeroEmbalaje = QStringLiteral("Numero");
+const QString kPosEmbalaje = QStringLiteral("Pos");
 
 bool Editando(const TDataSet* ds)
 {
@@ -68,8 +68,8 @@ void TqzVE303C::OpenData()
 {
     if (m_propio) {
         const VariantList clave = Link().InputValue.Elements();
-        dcEmbalajes->SelectWhere({kNumero}, 0, kPos, clave.value(0), Variant(QStringLiteral("=")));
-        if (!dcEmbalajes->IsEmpty()) dcEmbalajes->Query()->Locate(kPos, clave.value(1));
+        dcEmbalajes->SelectWhere({kNumeroEmbalaje}, 0, kPosEmbalaje, clave.value(0), Variant(QStringLiteral("=")));
+        if (!dcEmbalajes->IsEmpty()) dcEmbalajes->Query()->Locate(kPosEmbalaje, clave.value(1));
     }
     SelectContenido(true);
 }
@@ -98,14 +98,14 @@ QString TqzVE303C::Numero() const
 {
     const TDataSet* ds = dcEmbalajes->Query();
     if (!ds->Active() || ds->IsEmpty()) return QString();
-    return dcEmbalajes->FieldByName(kNumero)->AsString();
+    return dcEmbalajes->FieldByName(kNumeroEmbalaje)->AsString();
 }
 
 int TqzVE303C::Pos() const
 {
     const TDataSet* ds = dcEmbalajes->Query();
     if (!ds->Active() || ds->IsEmpty()) return 0;
-    return dcEmbalajes->FieldByName(kPos)->AsInteger();
+    return dcEmbalajes->FieldByName(kPosEmbalaje)->AsInteger();
 }
 
 void TqzVE303C::PostEmbalaje()
@@ -124,7 +124,7 @@ void TqzVE303C::SelectContenido(bool siempre)
     m_cargado = true;
     m_numeroCargado = numero;
     m_posCargada = pos;
-    dcContenido->SelectWhere({kNumero, kPos}, 0, QStringLiteral("Linea"), VariantList{Variant(numero), Variant(pos)},
+    dcContenido->SelectWhere({kNumeroEmbalaje, kPosEmbalaje}, 0, QStringLiteral("Linea"), VariantList{Variant(numero), Variant(pos)},
                              VariantList{QStringLiteral("="), QStringLiteral("=")});
     CalcTotales();
 }
@@ -132,7 +132,7 @@ void TqzVE303C::SelectContenido(bool siempre)
 void TqzVE303C::CalcTotales()
 {
     m_totales.Clear();
-    dcTotales->SelectWhere({kNumero, kPos}, 0, QStringLiteral("Linea"), VariantList{Variant(Numero()), Variant(Pos())},
+    dcTotales->SelectWhere({kNumeroEmbalaje, kPosEmbalaje}, 0, QStringLiteral("Linea"), VariantList{Variant(Numero()), Variant(Pos())},
                            VariantList{QStringLiteral("="), QStringLiteral("=")});
     for (dcTotales->First(); !dcTotales->Eof(); dcTotales->Next())
         AddTotalEnbalaje(dcTotales->FieldByName(QStringLiteral("CALUnidadMedida"))->AsString(),

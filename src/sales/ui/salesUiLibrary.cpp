@@ -78,6 +78,9 @@
 #include "sales/ui/qzVE303PL.h"
 #include "sales/ui/qzVE303C.h"
 #include "sales/ui/qzVE303.h"
+#include "sales/ui/qzVE302B.h"
+#include "sales/ui/qzVE402I.h"
+#include "sales/ui/qzVE402F.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -192,6 +195,9 @@ void Register()
     RegisterModuleClass<TqzVE303PL>();
     RegisterModuleClass<TqzVE303C>();
     RegisterModuleClass<TqzVE303>();
+    RegisterModuleClass<TqzVE302B>();
+    RegisterModuleClass<TqzVE402I>();
+    RegisterModuleClass<TqzVE402F>();
 }
 
 } // namespace

@@ -1,0 +1,310 @@
+#include "sales/ui/qrFacturasVentas.h"
+
+#include "framework/data/kxDBQuery.h"
+#include "framework/data/kxDCForms.h"
+#include "framework/data/kxDataSet.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxMemData.h"
+#include "framework/data/kxSession.h"
+#include "framework/reports/kxFormatosDocumentos.h"
+#include "framework/reports/ui/kxModulPageBase.h"
+#include "sales/dmFacturasVentas.h"
+#include "sales/ui/salesReportDesign_p.h"
+
+namespace sales {
+
+namespace {
+
+const QString kTablaFactura = QStringLiteral("FacturasVentas");
+const QString kFormatoFactura = QStringLiteral("Formato");
+const QString kEstandarFactura = QStringLiteral("Estandard");
+const QString kClaseFactura = QStringLiteral("TqrFacturasVentas");
+
+
+TkxMemoryDataComponent* MemoriaInformeFactura(QObject* owner, const QString& nombre, std::initializer_list<const char*> importes)
+{
+    auto* m = new TkxMemoryDataComponent(owner, nombre);
+    m->Initialize();
+    for (const char* campo : importes) m->AddBCDField(QString::fromLatin1(campo));
+    return m;
+}
+
+} // namespace
+
+// A detail band per invoice with the title, number, date, payment method
+// and the customer; the lines of its notes; then its figures: the sum of
+// the bases, the optional discounts, the VAT breakdown, the VAT, the
+// optional withholding and outlays, the total and the due dates. The
+// optional rows are child bands that print only when their figure is not
+// empty.
+QString DisenoFacturaVenta()
+{
+    TDisenoInforme d(QStringLiteral("FacturaVenta_Form"));
+    const QString cab = QStringLiteral("dcFacturasVentas");
+    const QString lin = QStringLiteral("LineasFactura");
+    const QString tot = QStringLiteral("TotalesFactura");
+    const QString desglose = QStringLiteral("DesgloseIVA");
+    const QString vtos = QStringLiteral("Vencimientos");
+
+    d.Detalle(QStringLiteral("Cabecera"), 200);
+    d.Etiqueta(0, 0, 400, 28, QStringLiteral("FACTURA"), true, 19);
+    d.Etiqueta(0, 40, 90, 18, QString::fromUtf8("Nº Factura:"), true);
+    d.Campo(90, 40, 120, 18, cab, QStringLiteral("Numero"));
+    d.Etiqueta(220, 40, 50, 18, QStringLiteral("Fecha:"), true);
+    d.Campo(270, 40, 100, 18, cab, QStringLiteral("Fecha"));
+    d.Etiqueta(380, 40, 60, 18, QStringLiteral("Cliente:"), true);
+    d.Campo(440, 40, 80, 18, cab, QStringLiteral("Cliente"));
+    d.Campo(340, 70, 300, 18, cab, QStringLiteral("Nombre"), false, true);
+    d.Campo(340, 88, 300, 18, cab, QStringLiteral("Direc1"));
+    d.Campo(340, 106, 80, 18, cab, QStringLiteral("CPostal"));
+    d.Campo(420, 106, 220, 18, cab, QStringLiteral("Poblacion"));
+    d.Etiqueta(340, 124, 40, 18, QStringLiteral("NIF:"), true);
+    d.Campo(380, 124, 160, 18, cab, QStringLiteral("NIF"));
+    d.Etiqueta(0, 70, 100, 18, QStringLiteral("Forma Pago:"), true);
+    d.Campo(100, 70, 230, 18, cab, QStringLiteral("FormaPago"));
+    d.Etiqueta(0, 180, 80, 18, QString::fromUtf8("Albarán"), true);
+    d.Etiqueta(80, 180, 80, 18, QStringLiteral("Producto"), true);
+    d.Etiqueta(160, 180, 190, 18, QString::fromUtf8("Descripción"), true);
+    d.Etiqueta(350, 180, 70, 18, QStringLiteral("Cantidad"), true, 0, true);
+    d.Etiqueta(420, 180, 80, 18, QStringLiteral("Precio"), true, 0, true);
+    d.Etiqueta(500, 180, 50, 18, QStringLiteral("% Dto."), true, 0, true);
+    d.Etiqueta(550, 180, 90, 18, QStringLiteral("Importe"), true, 0, true);
+    d.Linea(0, 198, 640);
+    d.FinBanda();
+
+    d.SubDetalle(QStringLiteral("Lineas"), 18, lin);
+    d.Campo(0, 0, 80, 18, lin, QStringLiteral("Albaran"));
+    d.Campo(80, 0, 80, 18, lin, QStringLiteral("Producto"));
+    d.Campo(160, 0, 190, 18, lin, QStringLiteral("Descripcion"));
+    d.Campo(350, 0, 70, 18, lin, QStringLiteral("Cantidad"), true);
+    d.Campo(420, 0, 80, 18, lin, QStringLiteral("PrecioVenta"), true);
+    d.Campo(500, 0, 50, 18, lin, QStringLiteral("DtoLinea1"), true);
+    d.Campo(550, 0, 90, 18, lin, QStringLiteral("Importe"), true);
+    d.FinBanda();
+
+    d.SubDetalle(QStringLiteral("Pie"), 30, tot);
+    d.Linea(0, 2, 640);
+    d.Etiqueta(400, 8, 150, 18, QStringLiteral("Suma Bases:"), true);
+    d.Campo(550, 8, 90, 18, tot, QStringLiteral("ImporteNeto"), true, true);
+    d.FinBanda();
+    d.Hija(QStringLiteral("Descuentos"), 18, QStringLiteral("Pie"), false);
+    d.Etiqueta(400, 0, 150, 18, QStringLiteral("Importe Dtos.:"));
+    d.Campo(550, 0, 90, 18, tot, QStringLiteral("ImporteDtos"), true);
+    d.FinBanda();
+    d.Hija(QStringLiteral("ProntoPago"), 18, QStringLiteral("Pie"), false);
+    d.Etiqueta(300, 0, 150, 18, QStringLiteral("Dto. Pronto Pago %:"));
+    d.Campo(450, 0, 60, 18, tot, QStringLiteral("PorcFinan"), true);
+    d.Campo(550, 0, 90, 18, tot, QStringLiteral("DtoProntoPago"), true);
+    d.FinBanda();
+    d.Hija(QStringLiteral("Financiacion"), 18, QStringLiteral("Pie"), false);
+    d.Etiqueta(300, 0, 150, 18, QString::fromUtf8("Financiación %:"));
+    d.Campo(450, 0, 60, 18, tot, QStringLiteral("PorcFinan"), true);
+    d.Campo(550, 0, 90, 18, tot, QStringLiteral("Financiacion"), true);
+    d.FinBanda();
+
+    const struct {
+        const char* Campo;
+        const char* Titulo;
+        int Left, Width;
+    } columnas[] = {
+        {"Base", "Base Imponible", 210, 130}, {"PorcIVA", "% IVA", 340, 60},   {"CuotaIVA", "Cuota IVA", 400, 90},
+        {"PorcRE", "% RE", 490, 60},          {"CuotaRE", "Cuota RE", 550, 90},
+    };
+    d.Hija(QStringLiteral("TitulosIVA"), 34, QStringLiteral("Pie"), true);
+    for (const auto& c : columnas) d.Etiqueta(c.Left, 14, c.Width, 18, QString::fromUtf8(c.Titulo), true, 0, true);
+    d.Linea(210, 32, 430);
+    d.FinBanda();
+    d.SubDetalle(QStringLiteral("Desglose"), 18, desglose);
+    for (const auto& c : columnas) d.Campo(c.Left, 0, c.Width, 18, desglose, QString::fromLatin1(c.Campo), true);
+    d.FinBanda();
+
+    d.SubDetalle(QStringLiteral("Impuestos"), 30, tot);
+    d.Linea(400, 2, 240);
+    d.Etiqueta(400, 8, 150, 18, QStringLiteral("Importe IVA:"), true);
+    d.Campo(550, 8, 90, 18, tot, QStringLiteral("ImporteIVA"), true, true);
+    d.FinBanda();
+    d.Hija(QStringLiteral("Retencion"), 18, QStringLiteral("Impuestos"), false);
+    d.Etiqueta(300, 0, 150, 18, QString::fromUtf8("Retención IRPF %:"));
+    d.Campo(450, 0, 60, 18, tot, QStringLiteral("PorcIRPF"), true);
+    d.Campo(550, 0, 90, 18, tot, QStringLiteral("ImporteIRPF"), true);
+    d.FinBanda();
+    d.Hija(QStringLiteral("Suplidos"), 18, QStringLiteral("Impuestos"), false);
+    d.Etiqueta(400, 0, 150, 18, QStringLiteral("Suplidos:"));
+    d.Campo(550, 0, 90, 18, tot, QStringLiteral("ImporteSuplidos"), true);
+    d.FinBanda();
+    d.Hija(QStringLiteral("Total"), 30, QStringLiteral("Impuestos"), true);
+    d.Etiqueta(400, 6, 150, 22, QStringLiteral("Total Factura:"), true, 13);
+    d.Campo(520, 6, 120, 22, tot, QStringLiteral("TotalFactura"), true, true, 13);
+    d.FinBanda();
+    d.Hija(QStringLiteral("TitulosVencimientos"), 34, QStringLiteral("Impuestos"), true);
+    d.Etiqueta(0, 14, 120, 18, QStringLiteral("Vencimientos"), true);
+    d.Etiqueta(120, 14, 100, 18, QStringLiteral("Importe"), true, 0, true);
+    d.Linea(0, 32, 220);
+    d.FinBanda();
+    d.SubDetalle(QStringLiteral("LineasVencimientos"), 18, vtos);
+    d.Campo(0, 0, 120, 18, vtos, QStringLiteral("FechaVto"));
+    d.Campo(120, 0, 100, 18, vtos, QStringLiteral("Importe"), true);
+    d.FinBanda();
+    return d.Texto();
+}
+
+TqrFacturasVentas::TqrFacturasVentas(QObject* owner, TkxConnection* connection)
+    : TkxQueryPageReport(owner), m_connection(connection)
+{
+    ReportName = QStringLiteral("Factura");
+    DesignAllowed = true;
+    Layout = DisenoFacturaVenta();
+    dcFacturas = CreateDataComponent<TdcFacturasVentas>(this, connection, QStringLiteral("dcFacturasVentas"));
+    GetSources().Add(dcFacturas);
+    GetResultFields().Add(kTablaFactura, QStringLiteral("Numero"));
+    GetOrder().Add(kTablaFactura, QStringLiteral("Numero"));
+    DataSets.Add(dcFacturas->Query());
+
+    m_lineas = MemoriaInformeFactura(this, QStringLiteral("LineasFactura"), {});
+    m_lineas->AddStringField(QStringLiteral("Albaran"), 20);
+    m_lineas->AddIntegerField(QStringLiteral("Linea"));
+    m_lineas->AddStringField(QStringLiteral("Producto"), 20);
+    m_lineas->AddStringField(QStringLiteral("Descripcion"), 100);
+    for (const char* campo : {"Cantidad", "PrecioVenta", "DtoLinea1", "Importe"}) m_lineas->AddBCDField(QString::fromLatin1(campo));
+    m_desglose = MemoriaInformeFactura(this, QStringLiteral("DesgloseIVA"), {"Base", "PorcIVA", "CuotaIVA", "PorcRE", "CuotaRE"});
+    m_totales = MemoriaInformeFactura(this, QStringLiteral("TotalesFactura"),
+                        {"ImporteNeto", "ImporteDtos", "PorcFinan", "DtoProntoPago", "Financiacion", "ImporteIVA", "PorcIRPF",
+                         "ImporteIRPF", "ImporteSuplidos", "TotalFactura"});
+    m_vencimientos = MemoriaInformeFactura(this, QStringLiteral("Vencimientos"), {});
+    m_vencimientos->AddDateTimeField(QStringLiteral("FechaVto"));
+    m_vencimientos->AddBCDField(QStringLiteral("Importe"));
+    for (TkxMemoryDataComponent* m : {m_lineas, m_desglose, m_totales, m_vencimientos}) {
+        m->DataSet()->Open();
+        DataSets.Add(m->DataSet());
+    }
+    Options.Add(kFormatoFactura, kFormatoFactura, ifText)->SetValue(Variant(kEstandarFactura));
+}
+
+TqrFacturasVentas::~TqrFacturasVentas() = default;
+
+void TqrFacturasVentas::SetFormato(const QString& formato) { Options.FindByName(kFormatoFactura)->SetValue(Variant(formato)); }
+
+QString TqrFacturasVentas::Formato() const { return Options.FindByName(kFormatoFactura)->GetAsString().trimmed(); }
+
+void TqrFacturasVentas::RunSeleccion() { Execute(); }
+
+void TqrFacturasVentas::BeforeExecute()
+{
+    // The design of the format: the report's stored design of that name,
+    // else the document format's, else the program's.
+    // (no format given: the standard one).
+    const QString formato = Formato().isEmpty() ? kEstandarFactura : Formato();
+    Layout = DisenoFacturaVenta();
+    if (!formato.isEmpty()) {
+        TkxDCFormStore disenos(m_connection);
+        TkxDCFormStore::Design diseno;
+        if (disenos.ReadDesign(kClaseFactura, formato, kPageReportViewType, diseno)) {
+            TkxQueryPageReportStore store;
+            store.Bind(this, false);
+            store.ReadDesign(diseno.Object);
+        } else {
+            try {
+                Layout = ReadDocumentFormatDesign(m_connection, formato, static_cast<int>(TDocumentKind::FacturaVentas));
+            } catch (const EStop&) {
+                // The format has no design for invoices: the program's.
+            }
+        }
+    }
+    // Exactly this invoice.
+    Filters.Clear();
+    Filters.Add(kTablaFactura, QStringLiteral("Numero"))->Expression = Numero;
+}
+
+void TqrFacturasVentas::AcceptRecord(const Variant& keyValues, int currentCopy, int& copies, bool& skip)
+{
+    Q_UNUSED(copies);
+    const Variant numero = keyValues.IsArray() ? keyValues.ToArray().value(0) : keyValues;
+    skip = numero.IsNull() || !dcFacturas->SelectByPK(numero);
+    if (skip || currentCopy > 1) return;
+    LeerFactura(numero.ToString());
+}
+
+// The lines of its notes, its VAT rows, its figures and its receivables.
+void TqrFacturasVentas::LeerFactura(const QString& numero)
+{
+    TkxQuery q;
+    q.SetConnection(m_connection);
+    const auto abrir = [&](const QStringList& sql) {
+        q.Close();
+        q.SetSQL(sql);
+        q.ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(CurrentCompany());
+        q.ParamByName(QStringLiteral("PARAM_FACTURA")).SetAsString(numero);
+        q.Open();
+    };
+    const auto nuevo = [](TkxMemoryDataComponent* m) {
+        TDataSet* ds = m->DataSet();
+        ds->Close();
+        ds->Open();
+        return ds;
+    };
+
+    TDataSet* lineas = nuevo(m_lineas);
+    abrir({QStringLiteral("SELECT l.Numero, l.Linea, l.Producto, l.Descripcion, l.Cantidad, l.PrecioVenta, l.DtoLinea1, l.Importe"),
+           QStringLiteral("FROM FacturasVentasAlba a JOIN AlbaranesVentasLin l ON l.Empresa = a.Empresa AND l.Numero = a.NumAlbaran"),
+           QStringLiteral("WHERE a.Empresa = :PARAM_EMPRESA AND a.Numero = :PARAM_FACTURA ORDER BY l.Numero, l.Linea")});
+    for (q.First(); !q.Eof(); q.Next()) {
+        lineas->Append();
+        lineas->FieldByName(QStringLiteral("Albaran"))->SetAsString(q.FieldByName(QStringLiteral("Numero"))->AsString());
+        for (const char* campo : {"Linea", "Producto", "Descripcion", "Cantidad"})
+            lineas->FieldByName(QString::fromLatin1(campo))->SetValue(q.FieldByName(QString::fromLatin1(campo))->Value());
+        PonerImporteInforme(lineas, QStringLiteral("PrecioVenta"), q.FieldByName(QStringLiteral("PrecioVenta"))->AsCurrency(), false);
+        PonerImporteInforme(lineas, QStringLiteral("DtoLinea1"), q.FieldByName(QStringLiteral("DtoLinea1"))->AsCurrency(), true);
+        PonerImporteInforme(lineas, QStringLiteral("Importe"), q.FieldByName(QStringLiteral("Importe"))->AsCurrency(), false);
+        lineas->Post();
+    }
+    lineas->First();
+
+    TDataSet* desglose = nuevo(m_desglose);
+    abrir({QStringLiteral("SELECT Base, PorcIVA, CuotaIVA, PorcRE, CuotaRE FROM FacturasVentasIVA"),
+           QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND Numero = :PARAM_FACTURA ORDER BY PorcIVA DESC, Tipo")});
+    for (q.First(); !q.Eof(); q.Next()) {
+        const Money porcRE = q.FieldByName(QStringLiteral("PorcRE"))->AsCurrency();
+        desglose->Append();
+        for (const char* campo : {"Base", "PorcIVA", "CuotaIVA"})
+            PonerImporteInforme(desglose, QString::fromLatin1(campo), q.FieldByName(QString::fromLatin1(campo))->AsCurrency(), false);
+        PonerImporteInforme(desglose, QStringLiteral("PorcRE"), porcRE, true);
+        PonerImporteInforme(desglose, QStringLiteral("CuotaRE"), q.FieldByName(QStringLiteral("CuotaRE"))->AsCurrency(), porcRE.IsZero());
+        desglose->Post();
+    }
+    desglose->First();
+
+    // The early-payment discount lowers the total (ImporteFinan above 0);
+    // financing raises it (below 0).
+    TDataSet* totales = nuevo(m_totales);
+    const auto importe = [this](const char* campo) { return dcFacturas->FieldByName(QString::fromLatin1(campo))->AsCurrency(); };
+    const Money finan = importe("ImporteFinan");
+    totales->Append();
+    PonerImporteInforme(totales, QStringLiteral("ImporteNeto"), importe("ImporteNeto"), false);
+    PonerImporteInforme(totales, QStringLiteral("ImporteDtos"), importe("ImporteDtos"), true);
+    PonerImporteInforme(totales, QStringLiteral("PorcFinan"), importe("PorcFinan"), true);
+    PonerImporteInforme(totales, QStringLiteral("DtoProntoPago"), finan > Money() ? -finan : Money(), true);
+    PonerImporteInforme(totales, QStringLiteral("Financiacion"), finan < Money() ? -finan : Money(), true);
+    PonerImporteInforme(totales, QStringLiteral("ImporteIVA"), importe("ImporteIVA"), false);
+    PonerImporteInforme(totales, QStringLiteral("PorcIRPF"), importe("PorcIRPF"), true);
+    PonerImporteInforme(totales, QStringLiteral("ImporteIRPF"), -importe("ImporteIRPF"), true);
+    PonerImporteInforme(totales, QStringLiteral("ImporteSuplidos"), importe("ImporteSuplidos"), true);
+    PonerImporteInforme(totales, QStringLiteral("TotalFactura"), importe("TotalFactura"), false);
+    totales->Post();
+    totales->First();
+
+    TDataSet* vencimientos = nuevo(m_vencimientos);
+    abrir({QStringLiteral("SELECT FechaVto, ImporteInicial, ImportePdte FROM Efectos"),
+           QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND Cartera = 0 AND Factura = :PARAM_FACTURA ORDER BY FechaVto, NumeroVto")});
+    for (q.First(); !q.Eof(); q.Next()) {
+        const Money inicial = q.FieldByName(QStringLiteral("ImporteInicial"))->AsCurrency();
+        vencimientos->Append();
+        vencimientos->FieldByName(QStringLiteral("FechaVto"))->SetValue(q.FieldByName(QStringLiteral("FechaVto"))->Value());
+        PonerImporteInforme(vencimientos, QStringLiteral("Importe"),
+              inicial.IsZero() ? q.FieldByName(QStringLiteral("ImportePdte"))->AsCurrency() : inicial, false);
+        vencimientos->Post();
+    }
+    vencimientos->First();
+}
+
+} // namespace sales
