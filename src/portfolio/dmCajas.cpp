@@ -227,8 +227,8 @@ void TdcCajasMovimientosDocumentos::GetParams(TkxDCParams& params)
 void TdcCajasMovimientosDocumentos::DefineFields()
 {
     SetCaption(QStringLiteral("Caja - Movimientos - Documentos"));
-    AplicarCampos(*this, {{"Numero", "Numero", kSoloLectura},
-                          {"Linea", "Nº Línea", kSoloLectura, 8},
+    AplicarCampos(*this, {{"Numero", "Numero", kRequerido | kSoloLectura},
+                          {"Linea", "Nº Línea", kRequerido | kSoloLectura, 8},
                           {"TipoMovimiento", "Tipo Proceso", kSoloLectura},
                           {"TipoDocumento", "Tipo Documento"},
                           {"Efecto", "Efecto", kCodigo, 8},
