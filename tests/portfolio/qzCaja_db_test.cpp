@@ -167,22 +167,22 @@ TEST_F(Cajas, WhatIsLeftOnCreditStaysPendingOnTheBill)
     Caja();
     Efecto("100");
     TqzCaja caja(nullptr, conn.get());
-    // Two card lines count as one; credit is no money taken.
+    // Two card lines count as one; credit is no money taken, even when it
+    // is as much as the money handed over.
     caja.Registrar(Registro("100", {{QStringLiteral("TARJETA"), M("35")},
-                                    {QStringLiteral("CREDITO"), M("40")},
-                                    {QStringLiteral("tarjeta"), M("25")},
+                                    {QStringLiteral("CREDITO"), M("50")},
+                                    {QStringLiteral("tarjeta"), M("15")},
                                     {QString(), Money()}}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT ImportePdte, ImporteALiquidar FROM CajasMovimientosDocumentos")),
-              QStringList{"100|60"});
+              QStringList{"100|50"});
     EXPECT_EQ(Rows(QStringLiteral("SELECT FormaPago, Importe, Cuenta FROM CajasMovimientosFormasPago")),
-              QStringList{"TARJETA|60|57201001"});
+              QStringList{"TARJETA|50|57201001"});
     EXPECT_EQ(Rows(QStringLiteral("SELECT Cancelado, Estado, ImporteInicial, ImportePdte, MedioCobroPago FROM Efectos")),
-              QStringList{"0|0|100|40|2"});
+              QStringList{"0|0|100|50|2"});
 
     // The next collection takes the next number.
-    Exec(QStringLiteral("UPDATE Efectos SET ImportePdte = 40, ImporteInicial = 0"));
-    EXPECT_EQ(caja.Registrar(Registro("40", {{QStringLiteral("CHEQUE"), M("40")}})), QStringLiteral("000000002"));
-    EXPECT_EQ(Rows(QStringLiteral("SELECT Cancelado, Estado, ImportePdte FROM Efectos")), QStringList{"1|3|40"});
+    EXPECT_EQ(caja.Registrar(Registro("50", {{QStringLiteral("CHEQUE"), M("50")}})), QStringLiteral("000000002"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Cancelado, Estado, ImportePdte FROM Efectos")), QStringList{"1|3|50"});
 }
 
 TEST_F(Cajas, ADeskTotalThatIsNotWhatTheBillOwesWritesNothing)
