@@ -185,6 +185,21 @@ TEST_F(Cajas, WhatIsLeftOnCreditStaysPendingOnTheBill)
     EXPECT_EQ(Rows(QStringLiteral("SELECT Cancelado, Estado, ImportePdte FROM Efectos")), QStringList{"1|3|50"});
 }
 
+// The collection belongs to the invoicing's transaction: undone with it.
+TEST_F(Cajas, TheCollectionGoesWithTheCallersTransaction)
+{
+    Caja();
+    Efecto("100");
+    TqzCaja caja(nullptr, conn.get());
+    conn->BeginTrans();
+    caja.Registrar(Registro("100", {{QStringLiteral("TARJETA"), M("100")}}));
+    EXPECT_TRUE(conn->InTransaction());
+    conn->RollbackTrans();
+    for (const char* tabla : {"CajasMovimientos", "CajasMovimientosDocumentos", "CajasMovimientosFormasPago", "Contadores"})
+        EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(tabla))), QStringList{"0"}) << tabla;
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Cancelado, ImportePdte FROM Efectos")), QStringList{"0|100"});
+}
+
 TEST_F(Cajas, ADeskTotalThatIsNotWhatTheBillOwesWritesNothing)
 {
     Caja();
