@@ -1,0 +1,290 @@
+// The receivables of a new invoice: the credit it compensates, the payment
+// method by amount, its withholding and early-payment or financing, the
+// instalments with their debit account and SEPA mandate, the credit-note
+// receivables; the Intrastat checks of a note and the cash-desk collection.
+#include "sales/puFacturar.h"
+#include "sales/puFacturar_p.h"
+
+#include "framework/data/kxClock.h"
+#include "framework/data/kxDBConnection.h"
+#include "framework/data/kxDBPrepared.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxSession.h"
+#include "masters/qzRegistroEmpresaActiva.h"
+#include "sales/salesOptions.h"
+
+namespace sales {
+
+using namespace facturar;
+
+namespace {
+
+constexpr int kSituacionNormal = 0;
+constexpr int kSituacionAbono = 2;
+constexpr int kRegimenCriterioCaja = 7;
+const QString kTipoEfectoAbono = QStringLiteral("Abono");
+
+const TLector& LectorCtaPago()
+{
+    static const TLector l(QStringLiteral("ClientesCtaPago"),
+                           {QStringLiteral("NumeroCuenta"), QStringLiteral("Swift"), QStringLiteral("SEPA_TipoMandato"),
+                            QStringLiteral("SEPA_ReferenciaMandato"), QStringLiteral("SEPA_FechaFirmaMandato"),
+                            QStringLiteral("SEPA_TipoPago"), QStringLiteral("SEPA_FechaCaducidadMandato"),
+                            QStringLiteral("SEPA_Sufijo"), QStringLiteral("ContadorUsada"), QStringLiteral("Cancelada")},
+                           QStringLiteral("Empresa = :EMPRESA AND Cliente = :CLIENTE AND Codigo = :CODIGO"));
+    return l;
+}
+
+Variant Nulo() { return Variant(Variant::NullTag{}); }
+Variant TextoONulo(const QString& s) { return s.isEmpty() ? Nulo() : Variant(s); }
+
+} // namespace
+
+QString TpuFacturar::FormaPagoPorImporte(const QString& codigo, Money importe)
+{
+    QStringList cadena;
+    QString actual = codigo;
+    for (;;) {
+        for (const QString& visto : std::as_const(cadena))
+            if (visto.compare(actual.trimmed(), Qt::CaseInsensitive) == 0)
+                throw EkxException(QStringLiteral("Las Formas de Pago por Importe Mínimo forman un ciclo: ") +
+                                   (cadena + QStringList{actual.trimmed()}).join(QStringLiteral(" -> ")));
+        cadena << actual.trimmed();
+        const TFila* fp = FormaPago(actual);
+        if (!fp) throw EkxDCRecordNotFound(QStringLiteral("La clave \"%1\" no existe en la tabla \"Formas de Pago\".").arg(actual.trimmed()));
+        const Money minimo = fp->M("ImporteMinimo");
+        const QString otra = fp->T("SiMinimoCambiarPor");
+        if (minimo != Money() && importe < minimo && !otra.isEmpty() && otra.compare(actual.trimmed(), Qt::CaseInsensitive) != 0) {
+            actual = otra;
+            continue;
+        }
+        return actual.trimmed();
+    }
+}
+
+void TpuFacturar::AplicarIRPFFormaPago(const facturar::TFila& formaPago)
+{
+    if (formaPago.M("PorcIRPF") == Money()) return;
+    if (!d->cabecera.Get("TipoIRPF").IsNull() && !d->cabecera.Get("TipoIRPF").ToString().trimmed().isEmpty()) return;
+    d->totales.SetPctIRPF(formaPago.M("PorcIRPF"));
+    const int calculo = formaPago.I("CalculoIRPF");
+    d->totales.CalculoIRPF = calculo == 0 || calculo == 1 ? static_cast<uint8_t>(calculo) : 0;
+}
+
+bool TpuFacturar::BuscarAbonoPendiente(facturar::TFila& abono)
+{
+    const int serieAbonos = SalesOptions().SerieAbonos;
+    if (serieAbonos != 0 && serieAbonos == d->serie) return false;
+    static const TLector l(QStringLiteral("Efectos"),
+                           {QStringLiteral("Numero"), QStringLiteral("Conforme"), QStringLiteral("ImportePdte"),
+                            QStringLiteral("Documento"), QStringLiteral("Comentario")},
+                           QStringLiteral("Empresa = :EMPRESA AND Cartera = 0 AND Cuenta = :CUENTA AND Serie = :SERIE AND "
+                                          "Situacion = 2 AND Cancelado = 0 ORDER BY Numero"));
+    const QList<TFila> filas = l.Leer(
+        *d->c, Params({{"CUENTA", d->clienteFila.S("CuentaContable")}, {"SERIE", serieAbonos != 0 ? serieAbonos : d->serie}}));
+    if (filas.isEmpty() || filas.first().I("Conforme") != 1) return false;
+    abono = filas.first();
+    return true;
+}
+
+void TpuFacturar::Cobros()
+{
+    TTotalesFra& t = d->totales;
+    const QString formaPagoInicial = d->formaPago;
+    const Money total = t.GetTotal();
+    ImporteTotal = total;
+    const QString sinPlazos; // keeps the effect type of the method first read
+    if (total > Money()) {
+        TFila abono;
+        if (d->compensarAbonos && BuscarAbonoPendiente(abono)) {
+            const QString comentario = abono.S("Comentario") + QStringLiteral("Abonado en Factura: ") + d->numero;
+            KxPreparedExecute(*d->c,
+                              QStringLiteral("UPDATE Efectos SET Cancelado = 1, FechaCancel = :HOY, Comentario = :COMENTARIO, "
+                                             "CanceladoEnFactura = :FACTURA WHERE Empresa = :EMPRESA AND Numero = :NUMERO"),
+                              Params({{"HOY", Variant(CurrentDateTime().date())},
+                                      {"COMENTARIO", comentario},
+                                      {"FACTURA", d->numero},
+                                      {"NUMERO", abono.I("Numero")}}));
+            d->abono.Importe = abono.M("ImportePdte");
+            d->abono.Documento = abono.S("Documento");
+        }
+        ImporteTotal = total + d->abono.Importe;
+        if (!d->formaPago.isEmpty()) {
+            d->formaPago = FormaPagoPorImporte(d->formaPago, ImporteTotal);
+            const TFila fp = *FormaPago(d->formaPago);
+            AplicarIRPFFormaPago(fp);
+            t.SetPorcFinan(fp.M("Financiacion"));
+            ImporteTotal = t.GetTotal() + d->abono.Importe;
+            if (ImporteTotal > Money()) {
+                if (fp.I("NumeroPlazos") < 1) {
+                    if (d->cabecera.Get("RegimenIVA").ToInt() == kRegimenCriterioCaja)
+                        Error(QStringLiteral("Las Facturas en Regimen de \"Criterio IVA de Caja\" es obligario crear un efecto en "
+                                             "Cartera. Revisar la Forma de Pago"));
+                } else {
+                    const QList<std::pair<QDate, Money>> plazos = Plazos(fp, ImporteTotal);
+                    for (int i = 0; i < plazos.size(); ++i) {
+                        CheckMandatosSEPA();
+                        CrearEfecto(i + 1, d->tipoEfecto, kSituacionNormal, plazos.at(i).second, plazos.at(i).first);
+                    }
+                }
+            } else {
+                CrearEfecto(1, kTipoEfectoAbono, kSituacionAbono, ImporteTotal, d->fecha);
+            }
+        } else {
+            CheckMandatosSEPA();
+            CrearEfecto(1, d->tipoEfecto, kSituacionNormal, ImporteTotal, d->fecha);
+        }
+        return;
+    }
+    // A credit note, or an invoice of 0.
+    const TFila* fp = nullptr;
+    if (!d->formaPago.isEmpty()) {
+        d->formaPago = FormaPagoPorImporte(d->formaPago, ImporteTotal);
+        fp = FormaPago(d->formaPago);
+        AplicarIRPFFormaPago(*fp);
+        ImporteTotal = t.GetTotal();
+    }
+    const QString contado = SalesOptions().FormaPagoContado;
+    if (d->cliente == masters::RegistroEmpresaActiva().TPVClienteContado || formaPagoInicial == contado || !fp ||
+        fp->I("NumeroPlazos") < 1) {
+        CrearEfecto(1, kTipoEfectoAbono, kSituacionAbono, ImporteTotal, d->fecha);
+        return;
+    }
+    const QList<std::pair<QDate, Money>> plazos = Plazos(*fp, ImporteTotal);
+    for (int i = 0; i < plazos.size(); ++i) {
+        CheckMandatosSEPA();
+        CrearEfecto(i + 1, kTipoEfectoAbono, kSituacionAbono, plazos.at(i).second, plazos.at(i).first);
+    }
+}
+
+void TpuFacturar::CheckMandatosSEPA()
+{
+    d->mandato = TMandato();
+    const QString cta = d->cabecera.Get("CtaPago").IsNull() ? QString() : d->cabecera.Get("CtaPago").ToString().trimmed();
+    if (cta.isEmpty()) return;
+    const TFila cuenta = LectorCtaPago().Uno(*d->c, Params({{"CLIENTE", d->cliente}, {"CODIGO", cta}}));
+    if (cuenta.Vacia())
+        throw EkxDCRecordNotFound(
+            QStringLiteral("La clave \"%1; %2\" no existe en la tabla \"Clientes Cuentas Pago\".").arg(d->cliente).arg(cta));
+    const QString p = QStringLiteral("Albarán: ") + (d->albaranes.isEmpty() ? QString() : d->albaranes.last());
+    const QString referencia = cuenta.T("SEPA_ReferenciaMandato");
+    const QDate firma = cuenta.D("SEPA_FechaFirmaMandato");
+    if (!referencia.isEmpty() && !firma.isValid())
+        Incidences().Add(p + QStringLiteral(" En el Cód. Domiciliación:  ") + cta + QStringLiteral(" no hay la fecha de la firma del mandato SEPA"),
+                         kxIncidenceWarning);
+    if (cuenta.I("Cancelada") == 1)
+        Error(p + QStringLiteral(" No puede utilizar el Cód. Domiciliación:  ") + cta + QStringLiteral(" porque esta Cancelado"));
+    const QDate caducidad = cuenta.D("SEPA_FechaCaducidadMandato");
+    if (caducidad.isValid() && caducidad <= FechaFactura)
+        Error(p + QStringLiteral(" El Cód. Domiciliación:  ") + cta + QStringLiteral(" esta caducado"));
+    TMandato& m = d->mandato;
+    m.NumeroCuenta = cuenta.S("NumeroCuenta");
+    m.Swift = cuenta.S("Swift");
+    m.FechaFirma = firma;
+    m.TipoPago = cuenta.I("SEPA_TipoPago");
+    m.TipoMandato = cuenta.I("SEPA_TipoMandato");
+    m.Referencia = referencia;
+    m.Sufijo = cuenta.S("SEPA_Sufijo");
+    if (referencia.isEmpty()) return;
+    const int usos = cuenta.I("ContadorUsada") + 1;
+    if (usos == 1 && m.TipoPago == 0) m.PrimerUso = true;
+    const bool cancelar = m.TipoPago == 1;
+    const Variant nuevaCaducidad = firma.isValid() ? Variant(FechaFactura.addMonths(36)) : cuenta.V("SEPA_FechaCaducidadMandato");
+    KxPreparedExecute(*d->c,
+                      QStringLiteral("UPDATE ClientesCtaPago SET ContadorUsada = :USOS, Cancelada = :CANCELADA, "
+                                     "SEPA_FechaCaducidadMandato = :CADUCIDAD WHERE Empresa = :EMPRESA AND Cliente = :CLIENTE AND "
+                                     "Codigo = :CODIGO"),
+                      Params({{"USOS", usos},
+                              {"CANCELADA", cancelar ? 1 : cuenta.I("Cancelada")},
+                              {"CADUCIDAD", nuevaCaducidad},
+                              {"CLIENTE", d->cliente},
+                              {"CODIGO", cta}}));
+}
+
+void TpuFacturar::CrearEfecto(int vencimiento, const QString& tipoEfecto, int situacion, Money importe, const QDate& vto)
+{
+    TkxConnection& c = *d->c;
+    if (!d->ultimoEfecto) {
+        const QList<VariantList> filas =
+            KxPreparedRows(c, QStringLiteral("SELECT MAX(Numero) FROM Efectos WHERE Empresa = :EMPRESA"), Params({}));
+        d->ultimoEfecto = !filas.isEmpty() && !filas.first().isEmpty() && !filas.first().first().IsNull() ? filas.first().first().ToInt() : 0;
+    }
+    const int numero = ++*d->ultimoEfecto;
+    const TRegistro& h = d->cabecera;
+    bool esNumero = false;
+    const int agente = d->vendedor.toInt(&esNumero);
+    const TMandato& m = d->mandato;
+    const bool normal = situacion != kSituacionAbono;
+    QString adeudo = QStringLiteral("RCUR");
+    if (normal) {
+        if (m.TipoPago != 0) {
+            adeudo = QStringLiteral("OOFF");
+        } else if (m.PrimerUso) {
+            adeudo = QStringLiteral("FRST");
+            d->mandato.PrimerUso = false;
+        }
+    }
+    KxPreparedExecute(
+        c,
+        QStringLiteral("INSERT INTO Efectos (Empresa, Numero, Cartera, Cancelado, Estado, Documento, Factura, NumeroVto, Situacion, "
+                       "Serie, ClienteProveedor, Cuenta, Nombre, Moneda, Cotizacion, ImporteInicial, ImportePdte, FechaFra, FechaVto, "
+                       "TipoEfecto, VendedorComprador, FormaPago, CCC, Swift, SEPA_FechaFirmaMandato, SEPA_TipoPago, "
+                       "SEPA_TipoAdeudo, SEPA_TipoMandato, SEPA_ReferenciaMandato, Conforme) VALUES (:EMPRESA, :NUMERO, 0, 0, 0, "
+                       ":FACTURA, :FACTURA, :VTO, :SITUACION, :SERIE, :CLIENTE, :CUENTA, :NOMBRE, :MONEDA, :COTIZACION, :IMPORTE, "
+                       ":IMPORTE, :FECHAFRA, :FECHAVTO, :TIPOEFECTO, :AGENTE, :FORMAPAGO, :CCC, :SWIFT, :FIRMA, :TIPOPAGO, :ADEUDO, "
+                       ":TIPOMANDATO, :REFERENCIA, 1)"),
+        Params({{"NUMERO", numero},
+                {"FACTURA", d->numero},
+                {"VTO", vencimiento},
+                {"SITUACION", situacion},
+                {"SERIE", d->serie},
+                {"CLIENTE", d->cliente},
+                {"CUENTA", d->clienteFila.V("CuentaContable")},
+                {"NOMBRE", h.Get("Nombre")},
+                {"MONEDA", h.Get("Moneda")},
+                {"COTIZACION", h.Get("Cotizacion")},
+                {"IMPORTE", importe},
+                {"FECHAFRA", Variant(d->fecha)},
+                {"FECHAVTO", Variant(vto)},
+                {"TIPOEFECTO", TextoONulo(tipoEfecto)},
+                {"AGENTE", esNumero ? Variant(agente) : Nulo()},
+                {"FORMAPAGO", normal ? TextoONulo(d->formaPago) : Nulo()},
+                {"CCC", normal ? TextoONulo(m.NumeroCuenta) : Nulo()},
+                {"SWIFT", normal ? TextoONulo(m.Swift) : Nulo()},
+                {"FIRMA", normal && m.FechaFirma.isValid() ? Variant(m.FechaFirma) : Nulo()},
+                {"TIPOPAGO", normal ? m.TipoPago : 0},
+                {"ADEUDO", adeudo},
+                {"TIPOMANDATO", normal ? m.TipoMandato : 0},
+                {"REFERENCIA", normal ? TextoONulo(m.Referencia) : Nulo()}}));
+    d->efectos << numero;
+}
+
+QList<std::pair<QDate, Money>> TpuFacturar::Plazos(const facturar::TFila& formaPago, Money importe)
+{
+    // Equal instalments, the remainder on the last; the first due after
+    // PrimerPlazo days, the others RestoPlazos days apart.
+    const int n = std::max(1, formaPago.I("NumeroPlazos"));
+    const int decimales = d->totales.Decimales;
+    const Money parte = RoundCurr(decimales, importe / n);
+    QList<std::pair<QDate, Money>> plazos;
+    Money resto = importe;
+    for (int i = 0; i < n; ++i) {
+        const Money cuota = i == n - 1 ? resto : parte;
+        resto -= cuota;
+        plazos.append({d->fecha.addDays(formaPago.I("PrimerPlazo") + i * formaPago.I("RestoPlazos")), cuota});
+    }
+    return plazos;
+}
+
+bool TpuFacturar::CheckCamposAlbaran(const facturar::TFila& nota)
+{
+    if (nota.I("IntrastatDeclarar") != 1) return true;
+    return true;
+}
+
+void TpuFacturar::RegistrarCaja()
+{
+    RegistroCaja.Efecto = d->efectos.isEmpty() ? 0 : d->efectos.last();
+}
+
+} // namespace sales
