@@ -13,6 +13,7 @@
 #include "framework/data/kxDBPrepared.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxSession.h"
+#include "framework/data/kxUtils.h"
 #include "framework/data/kxUtilsCompany.h"
 #include "masters/dmContadores.h"
 #include "masters/qzParametrosEmpresa.h"
@@ -23,7 +24,6 @@
 #include "sales/qzAsientoVentas.h"
 #include "sales/salesOptions.h"
 
-#include <QLocale>
 
 namespace sales {
 
@@ -36,7 +36,7 @@ constexpr int kRegimenIntracomunitario = 4;
 constexpr int kRegimenCriterioCaja = 7;
 constexpr int kLongitudDescripcion = 100;
 
-QString L(const char* texto) { return QString::fromUtf8(texto); }
+QString FaL(const char* texto) { return QString::fromUtf8(texto); }
 
 const QString kPeriodoCerrado = QStringLiteral(
     "PERIODO CERRADO PARA CONTABILIZACIÓN FACTURAS \r\n\r\nNo es posible introducir, modificar o borrar facturas con fecha "
@@ -44,7 +44,7 @@ const QString kPeriodoCerrado = QStringLiteral(
 
 QString NoExiste(const QString& clave, const char* tabla)
 {
-    return QStringLiteral("La clave \"%1\" no existe en la tabla \"%2\".").arg(clave, L(tabla));
+    return QStringLiteral("La clave \"%1\" no existe en la tabla \"%2\".").arg(clave, FaL(tabla));
 }
 
 const TLector& LectorAlbaran()
@@ -296,7 +296,7 @@ void TpuFacturar::ProcessStep()
             const QDate liquidado = masters::GetLiquidacionIVAHastaFecha(d->c, CurrentCompany()).date();
             if (liquidado.isValid() && FechaFactura <= liquidado) {
                 QString texto = kPeriodoCerrado;
-                texto.replace(QStringLiteral("%s"), QLocale().toString(liquidado, QLocale::ShortFormat));
+                texto.replace(QStringLiteral("%s"), FormatDateTime(QString(), QDateTime(liquidado, QTime(0, 0))));
                 Error(texto);
                 return;
             }
@@ -305,7 +305,7 @@ void TpuFacturar::ProcessStep()
             const TFila& anterior = notas.last();
             const auto distinto = [&](bool diferente, const char* texto) {
                 if (!diferente) return;
-                Error(L(texto));
+                Error(FaL(texto));
                 fallo = true;
             };
             distinto(nota.I("Serie") != primera.I("Serie"), "Todos los albaranes a facturar deben ser de la misma serie");
@@ -633,7 +633,7 @@ bool TpuFacturar::CrearFactura()
     // 2. to 4.
     t.Calcular();
     const Money cuotas = t.GetTotalCuotas();
-    h.Set("DescripcionOperacion", JoinLinesTruncated(d->descripciones.join(u'\n'), kLongitudDescripcion));
+    h.Set("DescripcionOperacion", accounting::JoinLinesTruncated(d->descripciones.join(u'\n'), kLongitudDescripcion));
     h.Set("ImporteNeto", t.Importe);
     h.Set("ImporteIVA", cuotas);
     h.Set("PorcIRPF", t.PorcIRPF);
@@ -740,7 +740,7 @@ void TpuFacturar::Escribir()
                           QStringLiteral("INSERT INTO FacturasVentasIVA (Empresa, Numero, Tipo, Base, PorcIVA, CuotaIVA, PorcRE, CuotaRE) "
                                          "VALUES (:EMPRESA, :NUMERO, :TIPO, :BASE, :PORCIVA, :CUOTAIVA, :PORCRE, :CUOTARE)"),
                           Params({{"NUMERO", numero},
-                                  {"TIPO", b.Tipo},
+                                  {"TIPO", b.Tipo.isNull() ? QStringLiteral("") : b.Tipo},
                                   {"BASE", b.Base},
                                   {"PORCIVA", b.PorcIVA},
                                   {"CUOTAIVA", b.CuotaIVA},

@@ -11,6 +11,8 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxSession.h"
 #include "masters/qzRegistroEmpresaActiva.h"
+#include "portfolio/kxCalculoVtos.h"
+#include "portfolio/portfolioSchema.h"
 #include "sales/salesOptions.h"
 
 namespace sales {
@@ -21,7 +23,7 @@ namespace {
 
 constexpr int kSituacionNormal = 0;
 constexpr int kSituacionAbono = 2;
-constexpr int kRegimenCriterioCaja = 7;
+constexpr int kCobRegimenCriterioCaja = 7;
 const QString kTipoEfectoAbono = QStringLiteral("Abono");
 
 const TLector& LectorCtaPago()
@@ -36,6 +38,12 @@ const TLector& LectorCtaPago()
 }
 
 Variant Nulo() { return Variant(Variant::NullTag{}); }
+
+// Whether the receivables table of this database version has the column.
+bool EfectosTiene(const char* columna)
+{
+    return FindColumn(portfolio::Table(QStringLiteral("Efectos")), QString::fromLatin1(columna)) != nullptr;
+}
 Variant TextoONulo(const QString& s) { return s.isEmpty() ? Nulo() : Variant(s); }
 
 } // namespace
@@ -93,14 +101,15 @@ void TpuFacturar::Cobros()
     const QString formaPagoInicial = d->formaPago;
     const Money total = t.GetTotal();
     ImporteTotal = total;
-    const QString sinPlazos; // keeps the effect type of the method first read
     if (total > Money()) {
         TFila abono;
         if (d->compensarAbonos && BuscarAbonoPendiente(abono)) {
             const QString comentario = abono.S("Comentario") + QStringLiteral("Abonado en Factura: ") + d->numero;
+            static const bool conFactura = EfectosTiene("CanceladoEnFactura");
             KxPreparedExecute(*d->c,
-                              QStringLiteral("UPDATE Efectos SET Cancelado = 1, FechaCancel = :HOY, Comentario = :COMENTARIO, "
-                                             "CanceladoEnFactura = :FACTURA WHERE Empresa = :EMPRESA AND Numero = :NUMERO"),
+                              QStringLiteral("UPDATE Efectos SET Cancelado = 1, FechaCancel = :HOY, Comentario = :COMENTARIO") +
+                                  (conFactura ? QStringLiteral(", CanceladoEnFactura = :FACTURA") : QString()) +
+                                  QStringLiteral(" WHERE Empresa = :EMPRESA AND Numero = :NUMERO"),
                               Params({{"HOY", Variant(CurrentDateTime().date())},
                                       {"COMENTARIO", comentario},
                                       {"FACTURA", d->numero},
@@ -117,7 +126,7 @@ void TpuFacturar::Cobros()
             ImporteTotal = t.GetTotal() + d->abono.Importe;
             if (ImporteTotal > Money()) {
                 if (fp.I("NumeroPlazos") < 1) {
-                    if (d->cabecera.Get("RegimenIVA").ToInt() == kRegimenCriterioCaja)
+                    if (d->cabecera.Get("RegimenIVA").ToInt() == kCobRegimenCriterioCaja)
                         Error(QStringLiteral("Las Facturas en Regimen de \"Criterio IVA de Caja\" es obligario crear un efecto en "
                                              "Cartera. Revisar la Forma de Pago"));
                 } else {
@@ -224,16 +233,32 @@ void TpuFacturar::CrearEfecto(int vencimiento, const QString& tipoEfecto, int si
             d->mandato.PrimerUso = false;
         }
     }
+    // The columns every version has, then those of later versions.
+    static const QString sql = [] {
+        QString columnas = QStringLiteral(
+            "Empresa, Numero, Cartera, Cancelado, Estado, Documento, Factura, NumeroVto, Situacion, Serie, ClienteProveedor, "
+            "Cuenta, Nombre, Moneda, Cotizacion, ImporteInicial, ImportePdte, FechaFra, FechaVto, TipoEfecto, VendedorComprador, "
+            "FormaPago, CCC, Swift, SEPA_FechaFirmaMandato, SEPA_TipoPago, SEPA_TipoAdeudo, SEPA_TipoMandato, "
+            "SEPA_ReferenciaMandato, Conforme");
+        QString valores = QStringLiteral(
+            ":EMPRESA, :NUMERO, 0, 0, 0, :FACTURA, :FACTURA, :VTO, :SITUACION, :SERIE, :CLIENTE, :CUENTA, :NOMBRE, :MONEDA, "
+            ":COTIZACION, :IMPORTE, :IMPORTE, :FECHAFRA, :FECHAVTO, :TIPOEFECTO, :AGENTE, :FORMAPAGO, :CCC, :SWIFT, :FIRMA, "
+            ":TIPOPAGO, :ADEUDO, :TIPOMANDATO, :REFERENCIA, 1");
+        for (const char* columna : {"Proyecto", "SEPA_Sufijo", "FechaCreado", "FechaActualizado"}) {
+            if (!EfectosTiene(columna)) continue;
+            columnas += QStringLiteral(", ") + QString::fromLatin1(columna);
+            valores += QStringLiteral(", :") + QString::fromLatin1(columna).toUpper();
+        }
+        return QStringLiteral("INSERT INTO Efectos (") + columnas + QStringLiteral(") VALUES (") + valores + u')';
+    }();
+    const QDateTime ahora = CurrentDateTime();
     KxPreparedExecute(
-        c,
-        QStringLiteral("INSERT INTO Efectos (Empresa, Numero, Cartera, Cancelado, Estado, Documento, Factura, NumeroVto, Situacion, "
-                       "Serie, ClienteProveedor, Cuenta, Nombre, Moneda, Cotizacion, ImporteInicial, ImportePdte, FechaFra, FechaVto, "
-                       "TipoEfecto, VendedorComprador, FormaPago, CCC, Swift, SEPA_FechaFirmaMandato, SEPA_TipoPago, "
-                       "SEPA_TipoAdeudo, SEPA_TipoMandato, SEPA_ReferenciaMandato, Conforme) VALUES (:EMPRESA, :NUMERO, 0, 0, 0, "
-                       ":FACTURA, :FACTURA, :VTO, :SITUACION, :SERIE, :CLIENTE, :CUENTA, :NOMBRE, :MONEDA, :COTIZACION, :IMPORTE, "
-                       ":IMPORTE, :FECHAFRA, :FECHAVTO, :TIPOEFECTO, :AGENTE, :FORMAPAGO, :CCC, :SWIFT, :FIRMA, :TIPOPAGO, :ADEUDO, "
-                       ":TIPOMANDATO, :REFERENCIA, 1)"),
+        c, sql,
         Params({{"NUMERO", numero},
+                {"PROYECTO", TextoONulo(d->proyecto)},
+                {"SEPA_SUFIJO", normal && !m.Referencia.isEmpty() ? TextoONulo(m.Sufijo) : Nulo()},
+                {"FECHACREADO", ahora},
+                {"FECHAACTUALIZADO", ahora},
                 {"FACTURA", d->numero},
                 {"VTO", vencimiento},
                 {"SITUACION", situacion},
@@ -261,17 +286,23 @@ void TpuFacturar::CrearEfecto(int vencimiento, const QString& tipoEfecto, int si
 
 QList<std::pair<QDate, Money>> TpuFacturar::Plazos(const facturar::TFila& formaPago, Money importe)
 {
-    // Equal instalments, the remainder on the last; the first due after
-    // PrimerPlazo days, the others RestoPlazos days apart.
-    const int n = std::max(1, formaPago.I("NumeroPlazos"));
-    const int decimales = d->totales.Decimales;
-    const Money parte = RoundCurr(decimales, importe / n);
+    portfolio::TkxCalculoVtos calculo;
+    calculo.Importe = importe;
+    calculo.Fecha = d->fecha;
+    calculo.NumeroRecibos = formaPago.I("NumeroPlazos");
+    calculo.PrimerPlazo = formaPago.I("PrimerPlazo");
+    calculo.RestoPlazos = formaPago.I("RestoPlazos");
+    const TFila& cliente = d->clienteFila;
+    calculo.DiaPago1 = cliente.I("DiaPago1");
+    calculo.DiaPago2 = cliente.I("DiaPago2");
+    calculo.DiaPago3 = cliente.I("DiaPago3");
+    calculo.Vacaciones = cliente.S("Vacaciones");
+    calculo.Prorroga = cliente.I("Prorroga");
+    calculo.Calcular();
     QList<std::pair<QDate, Money>> plazos;
-    Money resto = importe;
-    for (int i = 0; i < n; ++i) {
-        const Money cuota = i == n - 1 ? resto : parte;
-        resto -= cuota;
-        plazos.append({d->fecha.addDays(formaPago.I("PrimerPlazo") + i * formaPago.I("RestoPlazos")), cuota});
+    for (int i = 0; i < calculo.NumeroVencimientos(); ++i) {
+        const portfolio::TkxVencimiento v = calculo.GetVencimiento(i);
+        plazos.append({v.Fecha, v.Importe});
     }
     return plazos;
 }

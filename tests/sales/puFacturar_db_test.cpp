@@ -1,0 +1,296 @@
+// Invoicing delivery notes, once per backend: the invoices of the cases
+// below, amounts worked out by hand (two decimals); the numbers of series A
+// (counter at "A000010", last used on 10 March, chronology on); the
+// refusals that keep a note from two invoices, or notes that differ from
+// sharing one; the discounts of the invoice; a chain of payment methods by
+// minimum amount that comes back on itself.
+#include "sales/puFacturar.h"
+
+#include "salesInvoicingFixture.h"
+
+#include "sales/salesOptions.h"
+
+#include <gtest/gtest.h>
+
+using namespace sales;
+
+namespace {
+
+class FacturarAlbaranes : public SalesInvoicingFixture {
+protected:
+    QStringList Cabecera(const char* numero)
+    {
+        return Rows(QStringLiteral("SELECT Serie, Estado, Cliente, Nombre, FormaPago, ImporteNeto, ImporteIVA, ImporteIRPF, "
+                                   "ImporteFinan, TotalFactura, ImporteDtos FROM FacturasVentas WHERE Empresa = 1 AND Numero = '%1'")
+                        .arg(QString::fromLatin1(numero)));
+    }
+    QStringList IVA(const char* numero)
+    {
+        return Rows(QStringLiteral("SELECT Tipo, Base, PorcIVA, CuotaIVA, PorcRE, CuotaRE FROM FacturasVentasIVA "
+                                   "WHERE Empresa = 1 AND Numero = '%1' ORDER BY Tipo")
+                        .arg(QString::fromLatin1(numero)));
+    }
+    // The receivables of the invoice: NumeroVto|ImporteInicial|FechaVto|TipoEfecto|Situacion|FormaPago|SEPA_TipoAdeudo.
+    QStringList Efectos(const char* numero)
+    {
+        return Rows(QStringLiteral("SELECT NumeroVto, ImporteInicial, FechaVto, TipoEfecto, Situacion, FormaPago, SEPA_TipoAdeudo "
+                                   "FROM Efectos WHERE Empresa = 1 AND Factura = '%1' ORDER BY NumeroVto")
+                        .arg(QString::fromLatin1(numero)));
+    }
+    QStringList Notas(const char* numeros)
+    {
+        return Rows(QStringLiteral("SELECT Numero, Estado, NumFactura FROM AlbaranesVentasCab WHERE Empresa = 1 AND Numero IN (%1) "
+                                   "ORDER BY Numero")
+                        .arg(QString::fromLatin1(numeros)));
+    }
+    QString Contador() { return Rows(QStringLiteral("SELECT UltimoUsado FROM Contadores WHERE Codigo = 10 AND Serie = 1")).join(u','); }
+    QString Cuenta(const char* sql) { return Rows(QString::fromLatin1(sql)).join(u','); }
+    bool Incidencia(const QString& texto) const { return incidencias.contains(texto); }
+    // Nothing of the run left: only the stored invoice A000010, no
+    // receivables, the counter where it was.
+    void NadaEscrito()
+    {
+        EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM FacturasVentas"), QStringLiteral("1"));
+        EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM FacturasVentasIVA"), QStringLiteral("0"));
+        EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM FacturasVentasAlba"), QStringLiteral("0"));
+        EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM Efectos WHERE Factura IS NOT NULL"), QStringLiteral("0"));
+        EXPECT_EQ(Contador(), QStringLiteral("A000010"));
+    }
+};
+
+TEST_F(FacturarAlbaranes, TwoNotesWithSurchargeMakeOneInvoice)
+{
+    Albaran("A1", 2);
+    Linea("A1", 10000, "100", "G21", true);
+    Linea("A1", 20000, "50", "R10", true);
+    Albaran("A2", 2);
+    Linea("A2", 10000, "20", "S4", true);
+    ASSERT_TRUE(Facturar({{QStringLiteral("A1"), QString(), QStringLiteral("A2")}})) << Texto(incidencias);
+    EXPECT_EQ(facturas, QStringList{QStringLiteral("A000011")});
+    EXPECT_EQ(Texto(Cabecera("A000011")),
+              "1|1|2|Nombre del albarán|CON|170|32.8|0|0|202.8|0");
+    EXPECT_EQ(Texto(IVA("A000011")), "G21|100|21|21|5.2|5.2\n"
+                                     "R10|50|10|5|1.4|0.7\n"
+                                     "S4|20|4|0.8|0.5|0.1");
+    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT NumAlbaran FROM FacturasVentasAlba WHERE Numero = 'A000011' ORDER BY NumAlbaran"))),
+              "A1\nA2");
+    EXPECT_EQ(Texto(Notas("'A1','A2'")), "A1|2|A000011\nA2|2|A000011");
+    EXPECT_EQ(Texto(Efectos("A000011")), "1|202.8|10-03-2026|<null>|0|CON|RCUR");
+    EXPECT_EQ(Contador(), QStringLiteral("A000011"));
+}
+
+TEST_F(FacturarAlbaranes, WithholdingAndANewRecurrentMandate)
+{
+    FormaPago("P3", {{"NumeroPlazos", 3}, {"PrimerPlazo", 30}, {"RestoPlazos", 30}, {"TipoEfecto", "RECIBO"}});
+    CuentaPago(1, "C1");
+    Exec(QStringLiteral("UPDATE TiposIVA SET RetencionIRPF = 1 WHERE Nombre = 'G21'"));
+    Albaran("A1", 1, {{"TipoIRPF", "IR15"}, {"FormaPago", "P3"}, {"CtaPago", "C1"}});
+    Linea("A1", 10000, "1000", "G21");
+    ASSERT_TRUE(Facturar({{QStringLiteral("A1")}})) << Texto(incidencias);
+    EXPECT_EQ(Texto(Cabecera("A000011")), "1|1|1|Nombre del albarán|P3|1000|210|150|0|1060|0");
+    // 1,060.00 in three: 353 twice, the first the rest.
+    EXPECT_EQ(Texto(Efectos("A000011")), "1|354|09-04-2026|RECIBO|0|P3|FRST\n"
+                                         "2|353|09-05-2026|RECIBO|0|P3|RCUR\n"
+                                         "3|353|08-06-2026|RECIBO|0|P3|RCUR");
+    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT ContadorUsada, Cancelada, SEPA_FechaCaducidadMandato FROM ClientesCtaPago"))),
+              "3|0|10-03-2029");
+}
+
+TEST_F(FacturarAlbaranes, EarlyPaymentDiscountLowersTheBases)
+{
+    FormaPago("F2", {{"Financiacion", D("2")}});
+    Albaran("A1", 1, {{"FormaPago", "F2"}});
+    Linea("A1", 10000, "100", "G21");
+    Linea("A1", 20000, "50", "R10");
+    ASSERT_TRUE(Facturar({{QStringLiteral("A1")}})) << Texto(incidencias);
+    EXPECT_EQ(Texto(IVA("A000011")), "G21|98|21|20.58|0|0\n"
+                                     "R10|49|10|4.9|0|0");
+    EXPECT_EQ(Texto(Cabecera("A000011")), "1|1|1|Nombre del albarán|F2|150|25.48|0|3|172.48|0");
+    EXPECT_EQ(Texto(Efectos("A000011")), "1|172.48|10-03-2026|<null>|0|F2|RCUR");
+}
+
+TEST_F(FacturarAlbaranes, PendingCreditIsCompensated)
+{
+    FormaPago("DA", {{"DescuentaAbonos", 1}});
+    Insert(QStringLiteral("Efectos"), {{"Numero", 500},
+                                       {"Cartera", 0},
+                                       {"Cancelado", 0},
+                                       {"Cuenta", "43000001"},
+                                       {"Serie", 1},
+                                       {"Situacion", 2},
+                                       {"Conforme", 1},
+                                       {"ImporteInicial", D("-30")},
+                                       {"ImportePdte", D("-30")},
+                                       {"Documento", "A000005"},
+                                       {"Comentario", "Devolución. "}});
+    Albaran("A1", 1, {{"FormaPago", "DA"}, {"RegimenIVA", 2}});
+    Linea("A1", 10000, "100", "");
+    ASSERT_TRUE(Facturar({{QStringLiteral("A1")}})) << Texto(incidencias);
+    EXPECT_EQ(Texto(IVA("A000011")), "|100|0|0|0|0");
+    EXPECT_EQ(Texto(Efectos("A000011")), "1|70|10-03-2026|<null>|0|DA|RCUR");
+    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT Cancelado, Comentario FROM Efectos WHERE Numero = 500"))),
+              "1|Devolución. Abonado en Factura: A000011");
+    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT ImporteAbonado, FacturaAbonada, TotalFactura FROM FacturasVentas WHERE Numero = 'A000011'"))),
+              "-30|A000005|100");
+}
+
+TEST_F(FacturarAlbaranes, PaymentMethodBelowItsMinimumIsReplaced)
+{
+    FormaPago("M60", {{"ImporteMinimo", D("60")}, {"SiMinimoCambiarPor", "CONT"}, {"NumeroPlazos", 3}});
+    FormaPago("CONT", {{"TipoEfecto", "CONTADO"}});
+    Albaran("A1", 1, {{"FormaPago", "M60"}});
+    Linea("A1", 10000, "50", "EX");
+    ASSERT_TRUE(Facturar({{QStringLiteral("A1")}})) << Texto(incidencias);
+    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT FormaPago, TotalFactura FROM FacturasVentas WHERE Numero = 'A000011'"))),
+              "CONT|50");
+    // The effect type stays the one of the method the note named.
+    EXPECT_EQ(Texto(Efectos("A000011")), "1|50|10-03-2026|<null>|0|CONT|RCUR");
+}
+
+TEST_F(FacturarAlbaranes, IntraCommunityNoteGivesOneBaseAtZero)
+{
+    Albaran("A1", 1, {{"RegimenIVA", 4}});
+    Linea("A1", 10000, "200", "G21");
+    Linea("A1", 20000, "100", "R10");
+    ASSERT_TRUE(Facturar({{QStringLiteral("A1")}})) << Texto(incidencias);
+    EXPECT_EQ(Texto(IVA("A000011")), "|300|0|0|0|0");
+    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT ImporteIVA, TotalFactura FROM FacturasVentas WHERE Numero = 'A000011'"))),
+              "0|300");
+}
+
+TEST_F(FacturarAlbaranes, OneOffMandateServesOnceAndTheRunFails)
+{
+    FormaPago("P2", {{"NumeroPlazos", 2}, {"PrimerPlazo", 30}, {"RestoPlazos", 30}});
+    CuentaPago(1, "C1", {{"SEPA_TipoPago", 1}});
+    Albaran("A1", 1, {{"FormaPago", "P2"}, {"CtaPago", "C1"}});
+    Linea("A1", 10000, "100", "G21");
+    EXPECT_FALSE(Facturar({{QStringLiteral("A1")}}));
+    EXPECT_TRUE(Incidencia(QStringLiteral("1|Albarán: A1 No puede utilizar el Cód. Domiciliación:  C1 porque esta Cancelado")))
+        << Texto(incidencias);
+    EXPECT_TRUE(Incidencia(QStringLiteral("1|Proceso Abortado!")));
+    NadaEscrito();
+    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT ContadorUsada, Cancelada FROM ClientesCtaPago"))), "0|0");
+    EXPECT_EQ(Texto(Notas("'A1'")), "A1|0|<null>");
+}
+
+TEST_F(FacturarAlbaranes, CreditNoteInTheCreditSeries)
+{
+    SalesOptions().SerieAbonos = 2;
+    SalesOptions().FormaPagoContado = QStringLiteral("CON");
+    Albaran("B1", 1, {{"Serie", 2}});
+    Linea("B1", 10000, "-100", "G21");
+    ASSERT_TRUE(Facturar({{QStringLiteral("B1")}})) << Texto(incidencias);
+    EXPECT_EQ(facturas, QStringList{QStringLiteral("B000001")});
+    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT NumeroVto, ImporteInicial, TipoEfecto, Situacion, FormaPago, CCC, "
+                                        "SEPA_ReferenciaMandato FROM Efectos WHERE Factura = 'B000001'"))),
+              "1|-121|Abono|2|<null>|<null>|<null>");
+    // The same credit note in series 1 is refused.
+    Albaran("A9", 1);
+    Linea("A9", 10000, "-100", "G21");
+    EXPECT_FALSE(Facturar({{QStringLiteral("A9")}}));
+    EXPECT_TRUE(Incidencia(QStringLiteral("1|Cliente: 1. Las Facturas de Abono se deben realizar en la serie B"))) << Texto(incidencias);
+}
+
+TEST_F(FacturarAlbaranes, NumbersOfSeriesA)
+{
+    // Before the counter's last date: its chronology message.
+    Albaran("A1", 1, {{"Fecha", Dia(2026, 3, 9)}});
+    Linea("A1", 10000, "100", "G21");
+    EXPECT_FALSE(Facturar({{QStringLiteral("A1")}}, QDate(2026, 3, 9)));
+    EXPECT_TRUE(std::any_of(incidencias.begin(), incidencias.end(), [](const QString& i) {
+        return i.startsWith(QStringLiteral("1|El contador de ")) &&
+               i.contains(QStringLiteral(" no admite ser incrementado con esta fecha, porque se romperia el orden cronologico."));
+    })) << Texto(incidencias);
+    NadaEscrito();
+
+    // On or before the date up to which VAT was settled.
+    Parametro("LiquidacionIVAHastaFecha", QStringLiteral("10/03/2026"));
+    EXPECT_FALSE(Facturar({{QStringLiteral("A1")}}, QDate(2026, 3, 10)));
+    EXPECT_TRUE(Incidencia(QStringLiteral("1|PERIODO CERRADO PARA CONTABILIZACIÓN FACTURAS \r\n\r\nNo es posible introducir, modificar o "
+                                          "borrar facturas con fecha anterior al 10-03-2026 porque este periodo ya ha sido declarado.")))
+        << Texto(incidencias);
+    NadaEscrito();
+
+    // The day after: the counter's next number.
+    EXPECT_TRUE(Facturar({{QStringLiteral("A1")}}, QDate(2026, 3, 11))) << Texto(incidencias);
+    EXPECT_EQ(facturas, QStringList{QStringLiteral("A000011")});
+}
+
+TEST_F(FacturarAlbaranes, NoteAlreadyInvoicedIsRefused)
+{
+    for (const char* nota : {"A1", "A2", "A3"}) {
+        Albaran(nota, 1);
+        Linea(nota, 10000, "10", "G21");
+    }
+    ASSERT_TRUE(Facturar({{QStringLiteral("A1"), QStringLiteral("A2")}})) << Texto(incidencias);
+    // A second run over A2 and A3 leaves nothing.
+    EXPECT_FALSE(Facturar({{QStringLiteral("A2"), QStringLiteral("A3")}}));
+    EXPECT_TRUE(Incidencia(QStringLiteral("1|El Albarán: A2 ya está facturado en la factura: A000011"))) << Texto(incidencias);
+    EXPECT_EQ(Texto(Notas("'A1','A2','A3'")), "A1|2|A000011\nA2|2|A000011\nA3|0|<null>");
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM FacturasVentas"), QStringLiteral("2"));
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM Efectos"), QStringLiteral("1"));
+    EXPECT_EQ(Contador(), QStringLiteral("A000011"));
+}
+
+TEST_F(FacturarAlbaranes, NotesThatDifferInAKeyFieldDoNotShareAnInvoice)
+{
+    FormaPago("OTRA");
+    CuentaPago(1, "C1", {{"SEPA_ReferenciaMandato", ""}});
+    CuentaPago(1, "C2", {{"SEPA_ReferenciaMandato", ""}});
+    Insert(QStringLiteral("TiposIRPF"), {{"Codigo", "ir15"}, {"PorcIRPF", D("15")}});
+    struct Caso {
+        const char* campo;
+        Variant primero, segundo;
+        const char* mensaje; // nullptr: they share the invoice
+    };
+    const Caso casos[] = {
+        {"FormaPago", "CON", "OTRA", "Todos los albaranes a facturar deben tener la misma forma de pago"},
+        {"CtaPago", "C1", "C2", "Todos los albaranes a facturar deben tener la misma cuenta de pago"},
+        {"Moneda", "EUR", "USD", "Todos los albaranes a facturar deben tener la misma moneda"},
+        {"RegimenIVA", 0, 2, "Todos los albaranes a facturar deben tener el mismo régimen de IVA"},
+        {"PreciosConIVAIncluido", 0, 1, "Todos los albaranes a facturar deben tener los precios con el IVA incluido o sin él"},
+        {"GrupoContable", "NAC", "nac2", "Todos los albaranes a facturar deben tener el mismo Grupo Contable (Cabecera)"},
+        {"Serie", 1, 2, "Todos los albaranes a facturar deben ser de la misma serie"},
+        {"FraCliente", 1, 2, "Todos los albaranes a facturar deben ser del mismo cliente"},
+        {"TipoIRPF", "IR15", "ir15", nullptr},
+    };
+    int n = 0;
+    for (const Caso& caso : casos) {
+        const QByteArray a = QStringLiteral("X%1").arg(++n).toLatin1(), b = QStringLiteral("Y%1").arg(n).toLatin1();
+        Albaran(a.constData(), 1, {{caso.campo, caso.primero}});
+        Albaran(b.constData(), 1, {{caso.campo, caso.segundo}});
+        Linea(a.constData(), 10000, "10", "G21");
+        Linea(b.constData(), 10000, "10", "G21");
+        const bool ok = Facturar({{QString::fromLatin1(a), QString::fromLatin1(b)}});
+        if (!caso.mensaje) {
+            EXPECT_TRUE(ok) << caso.campo << Texto(incidencias);
+            continue;
+        }
+        EXPECT_FALSE(ok) << caso.campo;
+        EXPECT_TRUE(Incidencia(QStringLiteral("1|") + QString::fromUtf8(caso.mensaje))) << caso.campo << "\n" << Texto(incidencias);
+    }
+}
+
+TEST_F(FacturarAlbaranes, DiscountsOfTheInvoiceTakeEveryLineDiscount)
+{
+    Albaran("A1", 1);
+    // 100.00 less 10 % less 10 %: 81.00, discounts 19.00.
+    Linea("A1", 10000, "81", "G21", false, {{"PrecioVenta", D("100")}, {"DtoLinea1", D("10")}, {"DtoLinea3", D("10")}});
+    ASSERT_TRUE(Facturar({{QStringLiteral("A1")}})) << Texto(incidencias);
+    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT ImporteNeto, ImporteDtos FROM FacturasVentas WHERE Numero = 'A000011'"))),
+              "81|19");
+}
+
+TEST_F(FacturarAlbaranes, ReplacementChainThatComesBackStops)
+{
+    FormaPago("CA", {{"ImporteMinimo", D("100")}, {"SiMinimoCambiarPor", "CB"}});
+    FormaPago("CB", {{"ImporteMinimo", D("100")}, {"SiMinimoCambiarPor", "ca"}});
+    Albaran("A1", 1, {{"FormaPago", "CA"}});
+    Linea("A1", 10000, "50", "EX");
+    EXPECT_FALSE(Facturar({{QStringLiteral("A1")}}));
+    EXPECT_TRUE(Incidencia(QStringLiteral("1|Las Formas de Pago por Importe Mínimo forman un ciclo: CA -> CB -> ca")))
+        << Texto(incidencias);
+    NadaEscrito();
+}
+
+} // namespace
