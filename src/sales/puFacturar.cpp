@@ -47,43 +47,80 @@ QString NoExiste(const QString& clave, const char* tabla)
     return QStringLiteral("La clave \"%1\" no existe en la tabla \"%2\".").arg(clave, FaL(tabla));
 }
 
-const TLector& LectorAlbaran()
+// The columns of a note's header and of its lines that the invoicing reads.
+const QStringList& ColumnasAlbaran()
 {
-    static const TLector l(QStringLiteral("AlbaranesVentasCab"),
-                           {QStringLiteral("Numero"), QStringLiteral("Serie"), QStringLiteral("Fecha"), QStringLiteral("Estado"),
-                            QStringLiteral("Conforme"), QStringLiteral("FraCliente"), QStringLiteral("VenCliente"),
-                            QStringLiteral("VenNombre"), QStringLiteral("VenDirec1"), QStringLiteral("VenDirec2"),
-                            QStringLiteral("VenPoblacion"), QStringLiteral("VenCPostal"), QStringLiteral("VenEstado"),
-                            QStringLiteral("VenPais"), QStringLiteral("VenResponsable"), QStringLiteral("NIF"),
-                            QStringLiteral("TipoNIF"), QStringLiteral("GrupoContable"), QStringLiteral("TipoIRPF"),
-                            QStringLiteral("NumFactura"), QStringLiteral("FormaPago"), QStringLiteral("CtaPago"),
-                            QStringLiteral("PagoTarjetaTipo"), QStringLiteral("PagoTarjetaNumero"),
-                            QStringLiteral("PagoTarjetaTitular"), QStringLiteral("PagoTarjetaCaduca"), QStringLiteral("RegimenIVA"),
-                            QStringLiteral("CentralCompras"), QStringLiteral("PuntoOperacional"), QStringLiteral("Moneda"),
-                            QStringLiteral("Cotizacion"), QStringLiteral("MonedaDecimales"),
-                            QStringLiteral("PreciosConIVAIncluido"), QStringLiteral("Proyecto"),
-                            QStringLiteral("ProyectoIncluirEnCertificacion"), QStringLiteral("Vendedor"),
-                            QStringLiteral("IntrastatDeclarar"), QStringLiteral("IncotermsCodigo"),
-                            QStringLiteral("IntrastatNaturaleza"), QStringLiteral("IntrastatModoTransporte"),
-                            QStringLiteral("IntrastatPuerto")},
-                           QStringLiteral("Empresa = :EMPRESA AND Numero = :NUMERO"));
-    return l;
+    static const QStringList c{
+        QStringLiteral("Numero"), QStringLiteral("Serie"), QStringLiteral("Fecha"), QStringLiteral("Estado"),
+        QStringLiteral("Conforme"), QStringLiteral("FraCliente"), QStringLiteral("VenCliente"), QStringLiteral("VenNombre"),
+        QStringLiteral("VenDirec1"), QStringLiteral("VenDirec2"), QStringLiteral("VenPoblacion"), QStringLiteral("VenCPostal"),
+        QStringLiteral("VenEstado"), QStringLiteral("VenPais"), QStringLiteral("VenResponsable"), QStringLiteral("NIF"),
+        QStringLiteral("TipoNIF"), QStringLiteral("GrupoContable"), QStringLiteral("TipoIRPF"), QStringLiteral("NumFactura"),
+        QStringLiteral("FormaPago"), QStringLiteral("CtaPago"), QStringLiteral("PagoTarjetaTipo"), QStringLiteral("PagoTarjetaNumero"),
+        QStringLiteral("PagoTarjetaTitular"), QStringLiteral("PagoTarjetaCaduca"), QStringLiteral("RegimenIVA"),
+        QStringLiteral("CentralCompras"), QStringLiteral("PuntoOperacional"), QStringLiteral("Moneda"), QStringLiteral("Cotizacion"),
+        QStringLiteral("MonedaDecimales"), QStringLiteral("PreciosConIVAIncluido"), QStringLiteral("Proyecto"),
+        QStringLiteral("ProyectoIncluirEnCertificacion"), QStringLiteral("Vendedor"), QStringLiteral("IntrastatDeclarar"),
+        QStringLiteral("IncotermsCodigo"), QStringLiteral("IntrastatNaturaleza"), QStringLiteral("IntrastatModoTransporte"),
+        QStringLiteral("IntrastatPuerto")};
+    return c;
 }
 
-const TLector& LectorLineas()
+const QStringList& ColumnasLinea()
 {
-    static const TLector l(
-        QStringLiteral("AlbaranesVentasLin"),
-        {QStringLiteral("Linea"), QStringLiteral("Producto"), QStringLiteral("Descripcion"), QStringLiteral("TipoIVA"),
-         QStringLiteral("Cantidad"), QStringLiteral("CantAFacturar"), QStringLiteral("Unidades"), QStringLiteral("PrecioVenta"),
-         QStringLiteral("DtoLinea1"), QStringLiteral("DtoLinea2"), QStringLiteral("DtoLinea3"), QStringLiteral("DtoCantidad"),
-         QStringLiteral("DtoCliente"), QStringLiteral("ImporteRecargo"), QStringLiteral("Importe"), QStringLiteral("ImporteConIVA"),
-         QStringLiteral("ImporteSuplidos"), QStringLiteral("PrecioCosteDL"), QStringLiteral("IVA"), QStringLiteral("RE"),
-         QStringLiteral("Comision"), QStringLiteral("IntrastatCodigoNC"), QStringLiteral("IntrastatPaisOrigen"),
-         QStringLiteral("IntrastatRegimenEstadistico"), QStringLiteral("IntrastatMasaNeta"),
-         QStringLiteral("IntrastatUnidadSuplementaria"), QStringLiteral("IntrastatImporteFacturado"),
-         QStringLiteral("IntrastatValorEstadistico")},
-        QStringLiteral("Empresa = :EMPRESA AND Numero = :NUMERO ORDER BY Linea"));
+    static const QStringList c{
+        QStringLiteral("Linea"), QStringLiteral("Producto"), QStringLiteral("Descripcion"), QStringLiteral("TipoIVA"),
+        QStringLiteral("Cantidad"), QStringLiteral("CantAFacturar"), QStringLiteral("Unidades"), QStringLiteral("PrecioVenta"),
+        QStringLiteral("DtoLinea1"), QStringLiteral("DtoLinea2"), QStringLiteral("DtoLinea3"), QStringLiteral("DtoCantidad"),
+        QStringLiteral("DtoCliente"), QStringLiteral("ImporteRecargo"), QStringLiteral("Importe"), QStringLiteral("ImporteConIVA"),
+        QStringLiteral("ImporteSuplidos"), QStringLiteral("PrecioCosteDL"), QStringLiteral("IVA"), QStringLiteral("RE"),
+        QStringLiteral("Comision"), QStringLiteral("IntrastatCodigoNC"), QStringLiteral("IntrastatPaisOrigen"),
+        QStringLiteral("IntrastatRegimenEstadistico"), QStringLiteral("IntrastatMasaNeta"),
+        QStringLiteral("IntrastatUnidadSuplementaria"), QStringLiteral("IntrastatImporteFacturado"),
+        QStringLiteral("IntrastatValorEstadistico")};
+    return c;
+}
+
+// A note with its lines, in one statement.
+class TLectorNota {
+public:
+    TLectorNota()
+    {
+        QStringList select;
+        int i = 0;
+        for (const QString& c : ColumnasAlbaran()) {
+            select << QStringLiteral("c.") + c;
+            m_cab.insert(c, i++);
+        }
+        for (const QString& c : ColumnasLinea()) {
+            select << QStringLiteral("l.") + c;
+            m_lin.insert(c, i++);
+        }
+        m_sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) +
+                QStringLiteral(" FROM AlbaranesVentasCab c LEFT JOIN AlbaranesVentasLin l ON l.Empresa = c.Empresa AND "
+                               "l.Numero = c.Numero WHERE c.Empresa = :EMPRESA AND c.Numero = :NUMERO ORDER BY l.Linea");
+    }
+    // False when the note does not exist.
+    bool Leer(TkxConnection& c, const QHash<QString, Variant>& params, TNota& nota) const
+    {
+        const QList<VariantList> filas = KxPreparedRows(c, m_sql, params);
+        if (filas.isEmpty()) return false;
+        nota.Cab = TFila(&m_cab, filas.first());
+        nota.Lineas.clear();
+        const int linea = m_lin.value(QStringLiteral("Linea"));
+        for (const VariantList& fila : filas)
+            if (!fila.at(linea).IsNull()) nota.Lineas.append(TFila(&m_lin, fila));
+        return true;
+    }
+
+private:
+    QString m_sql;
+    QHash<QString, int> m_cab, m_lin;
+};
+
+const TLectorNota& LectorNota()
+{
+    static const TLectorNota l;
     return l;
 }
 
@@ -236,6 +273,7 @@ void TpuFacturar::BeforeProcess()
     d->formasPago.clear();
     d->tiposIRPF.clear();
     d->proyectos.clear();
+    d->retencionTipos.reset();
     d->ultimoEfecto.reset();
     d->abortado = false;
 }
@@ -284,13 +322,15 @@ void TpuFacturar::ProcessStep()
     ImporteTotal = Money();
 
     // 2. The notes, checked against the first.
-    QList<TFila> notas;
+    QList<TNota> notas;
     bool fallo = false;
     for (const QString& entrada : std::as_const(Albaranes)) {
         const QString numero = entrada.trimmed();
         if (numero.isEmpty()) continue;
-        TFila nota = LectorAlbaran().Uno(*d->c, Params({{"NUMERO", numero}}));
-        if (nota.Vacia()) throw EkxDCRecordNotFound(NoExiste(numero, "Albaranes Ventas Cabeceras"));
+        TNota leida;
+        if (!LectorNota().Leer(*d->c, Params({{"NUMERO", numero}}), leida))
+            throw EkxDCRecordNotFound(NoExiste(numero, "Albaranes Ventas Cabeceras"));
+        const TFila& nota = leida.Cab;
         if (notas.isEmpty()) {
             CheckBlockedPeriod(FechaFactura);
             const QDate liquidado = masters::GetLiquidacionIVAHastaFecha(d->c, CurrentCompany()).date();
@@ -301,8 +341,8 @@ void TpuFacturar::ProcessStep()
                 return;
             }
         } else {
-            const TFila& primera = notas.first();
-            const TFila& anterior = notas.last();
+            const TFila& primera = notas.first().Cab;
+            const TFila& anterior = notas.last().Cab;
             const auto distinto = [&](bool diferente, const char* texto) {
                 if (!diferente) return;
                 Error(FaL(texto));
@@ -329,8 +369,8 @@ void TpuFacturar::ProcessStep()
             Error(QStringLiteral("El Albarán: ") + numero + QStringLiteral(" ya está facturado en la factura: ") + nota.T("NumFactura"));
             fallo = true;
         }
-        if (!CheckCamposAlbaran(nota)) fallo = true;
-        notas << nota;
+        if (!CheckCamposAlbaran(leida)) fallo = true;
+        notas << leida;
     }
     // 3.
     if (notas.isEmpty()) {
@@ -343,12 +383,13 @@ void TpuFacturar::ProcessStep()
     }
 
     // 4. The invoice.
-    AsignarNumeroFactura(notas.first());
-    for (const TFila& nota : std::as_const(notas)) {
+    AsignarNumeroFactura(notas.first().Cab);
+    for (const TNota& leida : std::as_const(notas)) {
+        const TFila& nota = leida.Cab;
         if (nota.D("Fecha") > FechaFactura)
             Error(QStringLiteral("No es posible Facturar el Albaran: ") + nota.T("Numero") +
                   QStringLiteral(" porqué su fecha es superior a la fecha de la Factura a generar"));
-        CheckTiposIVA(nota);
+        CheckTiposIVA(leida);
     }
     if (!CrearFactura()) return;
 
@@ -563,8 +604,26 @@ void TpuFacturar::ReglasProyecto(const facturar::TFila& nota)
 
 // ------------------------------------------------------------ a note added to the invoice
 
-void TpuFacturar::CheckTiposIVA(const facturar::TFila& nota)
+// TBasesIVAFra::AddBase with the VAT type's withholding flag, read once a
+// run for every type of the company: a type the company lacks is subject.
+bool TpuFacturar::AddBase(const QString& tipo, Money base, Money porcIVA, Money porcRE, Money conIVA)
 {
+    if (!d->retencionTipos) {
+        d->retencionTipos.emplace();
+        for (const VariantList& fila :
+             KxPreparedRows(*d->c, QStringLiteral("SELECT Nombre, RetencionIRPF FROM TiposIVA WHERE Empresa = :EMPRESA"), Params({})))
+            d->retencionTipos->insert(fila.at(0).ToString(), !fila.at(1).IsNull() && fila.at(1).ToInt() != 0);
+    }
+    TBasesIVAFra& bases = d->totales.Bases;
+    const bool nueva = bases.Find(tipo) == nullptr;
+    if (!bases.AddBase(tipo, false, base, porcIVA, porcRE, conIVA)) return false;
+    if (nueva) bases.Find(tipo)->Retencion = d->retencionTipos->value(tipo, true);
+    return true;
+}
+
+void TpuFacturar::CheckTiposIVA(const facturar::TNota& leida)
+{
+    const TFila& nota = leida.Cab;
     const QString albaran = nota.T("Numero");
     const QString agente = nota.T("Vendedor");
     if (d->vendedor.isEmpty()) d->vendedor = agente;
@@ -572,7 +631,7 @@ void TpuFacturar::CheckTiposIVA(const facturar::TFila& nota)
     const int decimales = d->cabecera.Get("MonedaDecimales").ToInt();
     const bool intracomunitario = nota.I("RegimenIVA") == kRegimenIntracomunitario;
     TTotalesFra& t = d->totales;
-    for (const TFila& l : LectorLineas().Leer(*d->c, Params({{"NUMERO", albaran}}))) {
+    for (const TFila& l : leida.Lineas) {
         QString descripcion = l.S("Descripcion");
         descripcion.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
         descripcion.replace(u'\r', u' ');
@@ -598,11 +657,11 @@ void TpuFacturar::CheckTiposIVA(const facturar::TFila& nota)
                    QStringLiteral(" el Albarán: ") + albaran + QStringLiteral(" Producto: ") + producto;
         };
         if (intracomunitario) {
-            if (importe != Money()) t.Bases.AddBase(QString(), true, importe, Money(), Money(), importe);
+            if (importe != Money()) AddBase(QString(), importe, Money(), Money(), importe);
         } else if (l.M("Cantidad") != Money()) {
             const QString tipo = l.T("TipoIVA");
             if (tipo.compare(QStringLiteral("Lote"), Qt::CaseInsensitive) != 0) {
-                if (!t.Bases.AddBase(l.S("TipoIVA"), true, importe, l.M("IVA"), l.M("RE"), l.M("ImporteConIVA")))
+                if (!AddBase(l.S("TipoIVA"), importe, l.M("IVA"), l.M("RE"), l.M("ImporteConIVA")))
                     throw EkxException(QStringLiteral("Tipo de IVA: ") + noCoinciden(l.S("TipoIVA")));
             } else {
                 if (!d->lotes) d->lotes = std::make_unique<products::TCalculadoraIVALotes>(nullptr, d->c);
@@ -611,7 +670,7 @@ void TpuFacturar::CheckTiposIVA(const facturar::TFila& nota)
                 for (int i = 0; i < partes.Count(); ++i) {
                     const products::TBaseIVA& parte = partes.GetItem(i);
                     const Money base = Money::FromDouble(static_cast<double>(parte.Parte));
-                    if (!t.Bases.AddBase(parte.Codigo, true, base, parte.PctIVA, l.M("RE"), Money()))
+                    if (!AddBase(parte.Codigo, base, parte.PctIVA, l.M("RE"), Money()))
                         throw EkxException(noCoinciden(parte.Codigo));
                 }
             }
@@ -695,6 +754,28 @@ bool TpuFacturar::CrearFactura()
     return true;
 }
 
+// Rows of an invoice's sub-table (Empresa and Numero first, then the
+// columns given) in one statement.
+void TpuFacturar::InsertarFilas(const QString& tabla, const QStringList& columnas, const QList<VariantList>& filas)
+{
+    if (filas.isEmpty()) return;
+    QHash<QString, Variant> p = Params({{"NUMERO", d->numero}});
+    QStringList valores;
+    for (int f = 0; f < filas.size(); ++f) {
+        QStringList fila{QStringLiteral(":EMPRESA"), QStringLiteral(":NUMERO")};
+        for (int col = 0; col < columnas.size(); ++col) {
+            const QString nombre = QStringLiteral("V%1_%2").arg(f).arg(col);
+            fila << u':' + nombre;
+            p.insert(nombre, filas.at(f).at(col));
+        }
+        valores << u'(' + fila.join(QStringLiteral(", ")) + u')';
+    }
+    KxPreparedExecute(*d->c,
+                      QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (Empresa, Numero, ") + columnas.join(QStringLiteral(", ")) +
+                          QStringLiteral(") VALUES ") + valores.join(QStringLiteral(", ")),
+                      p);
+}
+
 // The invoice's rows: header, VAT bases, commissions, notes taken, and the
 // notes marked invoiced (their modification stamps untouched).
 void TpuFacturar::Escribir()
@@ -734,35 +815,29 @@ void TpuFacturar::Escribir()
     }
 
     TBasesIVAFra& bases = d->totales.Bases;
+    QList<VariantList> filas;
     for (int i = 0; i < bases.Count(); ++i) {
         const TBaseIVA& b = bases.GetItem(i);
-        KxPreparedExecute(c,
-                          QStringLiteral("INSERT INTO FacturasVentasIVA (Empresa, Numero, Tipo, Base, PorcIVA, CuotaIVA, PorcRE, CuotaRE) "
-                                         "VALUES (:EMPRESA, :NUMERO, :TIPO, :BASE, :PORCIVA, :CUOTAIVA, :PORCRE, :CUOTARE)"),
-                          Params({{"NUMERO", numero},
-                                  {"TIPO", b.Tipo.isNull() ? QStringLiteral("") : b.Tipo},
-                                  {"BASE", b.Base},
-                                  {"PORCIVA", b.PorcIVA},
-                                  {"CUOTAIVA", b.CuotaIVA},
-                                  {"PORCRE", b.PorcRE},
-                                  {"CUOTARE", b.CuotaRE}}));
+        filas << VariantList{b.Tipo.isNull() ? QStringLiteral("") : b.Tipo, b.Base, b.PorcIVA, b.CuotaIVA, b.PorcRE, b.CuotaRE};
     }
+    InsertarFilas(QStringLiteral("FacturasVentasIVA"),
+                  {QStringLiteral("Tipo"), QStringLiteral("Base"), QStringLiteral("PorcIVA"), QStringLiteral("CuotaIVA"),
+                   QStringLiteral("PorcRE"), QStringLiteral("CuotaRE")},
+                  filas);
+    filas.clear();
     TComisionesFra& comisiones = d->totales.Comisiones;
     for (int i = 0; i < comisiones.Count(); ++i) {
         const TComision& com = comisiones.GetItem(i);
-        KxPreparedExecute(c,
-                          QStringLiteral("INSERT INTO FacturasVentasComi (Empresa, Numero, Linea, Vendedor, Base, PorcComision, "
-                                         "ImporteComision) VALUES (:EMPRESA, :NUMERO, :LINEA, :VENDEDOR, :BASE, :PORC, :IMPORTE)"),
-                          Params({{"NUMERO", numero},
-                                  {"LINEA", i + 1},
-                                  {"VENDEDOR", com.Vendedor},
-                                  {"BASE", com.Base},
-                                  {"PORC", com.PorcComision},
-                                  {"IMPORTE", com.GetImporte()}}));
+        filas << VariantList{i + 1, com.Vendedor, com.Base, com.PorcComision, com.GetImporte()};
     }
+    InsertarFilas(QStringLiteral("FacturasVentasComi"),
+                  {QStringLiteral("Linea"), QStringLiteral("Vendedor"), QStringLiteral("Base"), QStringLiteral("PorcComision"),
+                   QStringLiteral("ImporteComision")},
+                  filas);
+    filas.clear();
+    for (const QString& albaran : std::as_const(d->albaranes)) filas << VariantList{albaran};
+    InsertarFilas(QStringLiteral("FacturasVentasAlba"), {QStringLiteral("NumAlbaran")}, filas);
     for (const QString& albaran : std::as_const(d->albaranes)) {
-        KxPreparedExecute(c, QStringLiteral("INSERT INTO FacturasVentasAlba (Empresa, Numero, NumAlbaran) VALUES (:EMPRESA, :NUMERO, :ALBARAN)"),
-                          Params({{"NUMERO", numero}, {"ALBARAN", albaran}}));
         // Only a note not invoiced meanwhile (by another run) is taken.
         const int64_t marcadas = KxPreparedExecute(
             c,
@@ -770,8 +845,11 @@ void TpuFacturar::Escribir()
                            "WHERE Empresa = :EMPRESA AND Numero = :NUMERO AND (Estado IS NULL OR Estado < 2)"),
             Params({{"NUMFACTURA", numero}, {"NUMERO", albaran}}));
         if (marcadas != 1) {
-            const TFila ahora = LectorAlbaran().Uno(c, Params({{"NUMERO", albaran}}));
-            Error(QStringLiteral("El Albarán: ") + albaran + QStringLiteral(" ya está facturado en la factura: ") + ahora.T("NumFactura"));
+            const QList<VariantList> ahora = KxPreparedRows(
+                c, QStringLiteral("SELECT NumFactura FROM AlbaranesVentasCab WHERE Empresa = :EMPRESA AND Numero = :NUMERO"),
+                Params({{"NUMERO", albaran}}));
+            const QString factura = ahora.isEmpty() || ahora.first().first().IsNull() ? QString() : ahora.first().first().ToString();
+            Error(QStringLiteral("El Albarán: ") + albaran + QStringLiteral(" ya está facturado en la factura: ") + factura.trimmed());
         }
     }
 }

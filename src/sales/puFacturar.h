@@ -26,6 +26,7 @@ namespace sales {
 
 namespace facturar {
 class TFila;
+struct TNota;
 }
 
 class TpuFacturar : public TkxProcessUnit {
@@ -68,10 +69,12 @@ private:
     // The payment method (cached for the run); nullptr when missing.
     const facturar::TFila* FormaPago(const QString& codigo);
     // The Intrastat data of a note to declare; false (with the errors) when wrong.
-    bool CheckCamposAlbaran(const facturar::TFila& nota);
+    bool CheckCamposAlbaran(const facturar::TNota& nota);
     void AsignarNumeroFactura(const facturar::TFila& nota);
     void ReglasProyecto(const facturar::TFila& nota);
-    void CheckTiposIVA(const facturar::TFila& nota);
+    void CheckTiposIVA(const facturar::TNota& nota);
+    bool AddBase(const QString& tipo, Money base, Money porcIVA, Money porcRE, Money conIVA);
+    void InsertarFilas(const QString& tabla, const QStringList& columnas, const QList<VariantList>& filas);
     // False when the invoice was refused and the run stops.
     bool CrearFactura();
     void Escribir();

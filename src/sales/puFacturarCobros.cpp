@@ -307,9 +307,9 @@ QList<std::pair<QDate, Money>> TpuFacturar::Plazos(const facturar::TFila& formaP
     return plazos;
 }
 
-bool TpuFacturar::CheckCamposAlbaran(const facturar::TFila& nota)
+bool TpuFacturar::CheckCamposAlbaran(const facturar::TNota& nota)
 {
-    if (nota.I("IntrastatDeclarar") != 1) return true;
+    if (nota.Cab.I("IntrastatDeclarar") != 1) return true;
     return true;
 }
 

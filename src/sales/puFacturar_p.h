@@ -76,6 +76,12 @@ private:
     QHash<QString, int> m_indices;
 };
 
+// A delivery note and its lines, in line order.
+struct TNota {
+    TFila Cab;
+    QList<TFila> Lineas;
+};
+
 // The credit compensated by the invoice.
 struct TAbono {
     Money Importe; // the credit receivable's pending amount (negative)
@@ -112,6 +118,7 @@ struct TpuFacturar::Private {
     QHash<QString, facturar::TFila> formasPago; // by upper-cased code
     QHash<QString, facturar::TFila> tiposIRPF;
     QHash<QString, facturar::TFila> proyectos;
+    std::optional<QHash<QString, bool>> retencionTipos; // VAT types subject to withholding
     std::optional<int> ultimoEfecto; // the highest receivable number of the company
     bool abortado = false;           // a silent stop ends the run
 
