@@ -18,6 +18,7 @@
 #include "masters/dmContadores.h"
 #include "masters/qzParametrosEmpresa.h"
 #include "masters/qzRegistroEmpresaActiva.h"
+#include "portfolio/qzCaja.h"
 #include "products/kxPrecios.h"
 #include "products/pcCalculadoraIVALotes.h"
 #include "sales/dmFacturasVentas.h"

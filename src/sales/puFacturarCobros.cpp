@@ -12,8 +12,9 @@
 #include "framework/data/kxSession.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/kxCalculoVtos.h"
-#include "portfolio/portfolioSchema.h"
+#include "portfolio/qzCaja.h"
 #include "sales/salesOptions.h"
+#include "tax/qzIntrastat.h"
 
 namespace sales {
 
@@ -25,6 +26,7 @@ constexpr int kSituacionNormal = 0;
 constexpr int kSituacionAbono = 2;
 constexpr int kCobRegimenCriterioCaja = 7;
 const QString kTipoEfectoAbono = QStringLiteral("Abono");
+const QString kCaptionCodigoNC = QStringLiteral("Intrastat - Cód. NC");
 
 const TLector& LectorCtaPago()
 {
@@ -38,12 +40,6 @@ const TLector& LectorCtaPago()
 }
 
 Variant Nulo() { return Variant(Variant::NullTag{}); }
-
-// Whether the receivables table of this database version has the column.
-bool EfectosTiene(const char* columna)
-{
-    return FindColumn(portfolio::Table(QStringLiteral("Efectos")), QString::fromLatin1(columna)) != nullptr;
-}
 Variant TextoONulo(const QString& s) { return s.isEmpty() ? Nulo() : Variant(s); }
 
 } // namespace
@@ -105,11 +101,9 @@ void TpuFacturar::Cobros()
         TFila abono;
         if (d->compensarAbonos && BuscarAbonoPendiente(abono)) {
             const QString comentario = abono.S("Comentario") + QStringLiteral("Abonado en Factura: ") + d->numero;
-            static const bool conFactura = EfectosTiene("CanceladoEnFactura");
             KxPreparedExecute(*d->c,
-                              QStringLiteral("UPDATE Efectos SET Cancelado = 1, FechaCancel = :HOY, Comentario = :COMENTARIO") +
-                                  (conFactura ? QStringLiteral(", CanceladoEnFactura = :FACTURA") : QString()) +
-                                  QStringLiteral(" WHERE Empresa = :EMPRESA AND Numero = :NUMERO"),
+                              QStringLiteral("UPDATE Efectos SET Cancelado = 1, FechaCancel = :HOY, Comentario = :COMENTARIO, "
+                                             "CanceladoEnFactura = :FACTURA WHERE Empresa = :EMPRESA AND Numero = :NUMERO"),
                               Params({{"HOY", Variant(CurrentDateTime().date())},
                                       {"COMENTARIO", comentario},
                                       {"FACTURA", d->numero},
@@ -233,32 +227,22 @@ void TpuFacturar::CrearEfecto(int vencimiento, const QString& tipoEfecto, int si
             d->mandato.PrimerUso = false;
         }
     }
-    // The columns every version has, then those of later versions.
-    static const QString sql = [] {
-        QString columnas = QStringLiteral(
-            "Empresa, Numero, Cartera, Cancelado, Estado, Documento, Factura, NumeroVto, Situacion, Serie, ClienteProveedor, "
-            "Cuenta, Nombre, Moneda, Cotizacion, ImporteInicial, ImportePdte, FechaFra, FechaVto, TipoEfecto, VendedorComprador, "
-            "FormaPago, CCC, Swift, SEPA_FechaFirmaMandato, SEPA_TipoPago, SEPA_TipoAdeudo, SEPA_TipoMandato, "
-            "SEPA_ReferenciaMandato, Conforme");
-        QString valores = QStringLiteral(
-            ":EMPRESA, :NUMERO, 0, 0, 0, :FACTURA, :FACTURA, :VTO, :SITUACION, :SERIE, :CLIENTE, :CUENTA, :NOMBRE, :MONEDA, "
-            ":COTIZACION, :IMPORTE, :IMPORTE, :FECHAFRA, :FECHAVTO, :TIPOEFECTO, :AGENTE, :FORMAPAGO, :CCC, :SWIFT, :FIRMA, "
-            ":TIPOPAGO, :ADEUDO, :TIPOMANDATO, :REFERENCIA, 1");
-        for (const char* columna : {"Proyecto", "SEPA_Sufijo", "FechaCreado", "FechaActualizado"}) {
-            if (!EfectosTiene(columna)) continue;
-            columnas += QStringLiteral(", ") + QString::fromLatin1(columna);
-            valores += QStringLiteral(", :") + QString::fromLatin1(columna).toUpper();
-        }
-        return QStringLiteral("INSERT INTO Efectos (") + columnas + QStringLiteral(") VALUES (") + valores + u')';
-    }();
+    static const QString sql = QStringLiteral(
+        "INSERT INTO Efectos (Empresa, Numero, Cartera, Cancelado, Estado, Documento, Factura, NumeroVto, Situacion, Serie, "
+        "ClienteProveedor, Cuenta, Nombre, Moneda, Cotizacion, ImporteInicial, ImportePdte, FechaFra, FechaVto, TipoEfecto, "
+        "VendedorComprador, FormaPago, CCC, Swift, SEPA_FechaFirmaMandato, SEPA_TipoPago, SEPA_TipoAdeudo, SEPA_TipoMandato, "
+        "SEPA_ReferenciaMandato, SEPA_Sufijo, Proyecto, Conforme, FechaCreado, FechaActualizado, Operador) VALUES (:EMPRESA, "
+        ":NUMERO, 0, 0, 0, :FACTURA, :FACTURA, :VTO, :SITUACION, :SERIE, :CLIENTE, :CUENTA, :NOMBRE, :MONEDA, :COTIZACION, "
+        ":IMPORTE, :IMPORTE, :FECHAFRA, :FECHAVTO, :TIPOEFECTO, :AGENTE, :FORMAPAGO, :CCC, :SWIFT, :FIRMA, :TIPOPAGO, :ADEUDO, "
+        ":TIPOMANDATO, :REFERENCIA, :SUFIJO, :PROYECTO, 1, :AHORA, :AHORA, :OPERADOR)");
     const QDateTime ahora = CurrentDateTime();
     KxPreparedExecute(
         c, sql,
         Params({{"NUMERO", numero},
                 {"PROYECTO", TextoONulo(d->proyecto)},
-                {"SEPA_SUFIJO", normal && !m.Referencia.isEmpty() ? TextoONulo(m.Sufijo) : Nulo()},
-                {"FECHACREADO", ahora},
-                {"FECHAACTUALIZADO", ahora},
+                {"SUFIJO", normal && !m.Referencia.isEmpty() ? m.Sufijo : masters::RegistroEmpresaActiva().SEPA_Sufijo},
+                {"AHORA", ahora},
+                {"OPERADOR", CurrentUserNumber()},
                 {"FACTURA", d->numero},
                 {"VTO", vencimiento},
                 {"SITUACION", situacion},
@@ -309,13 +293,35 @@ QList<std::pair<QDate, Money>> TpuFacturar::Plazos(const facturar::TFila& formaP
 
 bool TpuFacturar::CheckCamposAlbaran(const facturar::TNota& nota)
 {
-    if (nota.Cab.I("IntrastatDeclarar") != 1) return true;
+    const TFila& cab = nota.Cab;
+    if (cab.I("IntrastatDeclarar") != 1) return true;
+    QString prefijo; // of the line under test
+    try {
+        tax::CheckIntrastatCabecera(cab.S("IncotermsCodigo"), cab.S("IntrastatNaturaleza"), cab.S("IntrastatModoTransporte"),
+                                    cab.S("IntrastatPuerto"));
+        for (const TFila& l : nota.Lineas) {
+            prefijo = QStringLiteral("Nº de Línea: ") + QString::number(l.I("Linea")) + QStringLiteral(" - Producto: ") +
+                      l.S("Descripcion") + QStringLiteral(". ");
+            if (!l.T("Producto").isEmpty() && l.T("IntrastatCodigoNC").isEmpty()) {
+                Incidences().Add(prefijo + QStringLiteral("No se ha rellenado el campo ") + kCaptionCodigoNC, kxIncidenceWarning);
+                continue;
+            }
+            tax::CheckIntrastatLinea(l.S("IntrastatCodigoNC"), l.S("IntrastatPaisOrigen"), l.I("IntrastatRegimenEstadistico"),
+                                     l.M("Unidades"), l.M("Cantidad"), l.M("Importe"), l.M("IntrastatUnidadSuplementaria"),
+                                     l.M("IntrastatMasaNeta"), l.M("IntrastatImporteFacturado"), l.M("IntrastatValorEstadistico"));
+        }
+    } catch (const EkxBase& e) {
+        Error(prefijo + e.Message());
+        return false;
+    }
     return true;
 }
 
 void TpuFacturar::RegistrarCaja()
 {
     RegistroCaja.Efecto = d->efectos.isEmpty() ? 0 : d->efectos.last();
+    if (!d->caja) d->caja = std::make_unique<portfolio::TqzCaja>(nullptr, d->c);
+    d->caja->Registrar(RegistroCaja);
 }
 
 } // namespace sales

@@ -18,6 +18,9 @@
 namespace masters {
 class TdcContadores;
 }
+namespace portfolio {
+class TqzCaja;
+}
 namespace products {
 class TCalculadoraIVALotes;
 }
@@ -112,6 +115,7 @@ struct TpuFacturar::Private {
     TdcFacturasVentas* facturas = nullptr;
     std::unique_ptr<products::TCalculadoraIVALotes> lotes;
     std::unique_ptr<TpuAsiento> asiento;
+    std::unique_ptr<portfolio::TqzCaja> caja;
 
     // Caches of one run.
     QHash<int, facturar::TFila> clientes;
