@@ -128,8 +128,8 @@ TEST_F(FacturarAlbaranes, PendingCreditIsCompensated)
     ASSERT_TRUE(Facturar({{QStringLiteral("A1")}})) << Texto(incidencias);
     EXPECT_EQ(Texto(IVA("A000011")), "|100|0|0|0|0");
     EXPECT_EQ(Texto(Efectos("A000011")), "1|70|10-03-2026|<null>|0|DA|RCUR");
-    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT Cancelado, Comentario FROM Efectos WHERE Numero = 500"))),
-              "1|Devolución. Abonado en Factura: A000011");
+    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT Cancelado, Comentario, CanceladoEnFactura FROM Efectos WHERE Numero = 500"))),
+              "1|Devolución. Abonado en Factura: A000011|A000011");
     EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT ImporteAbonado, FacturaAbonada, TotalFactura FROM FacturasVentas WHERE Numero = 'A000011'"))),
               "-30|A000005|100");
 }
@@ -289,6 +289,122 @@ TEST_F(FacturarAlbaranes, ReplacementChainThatComesBackStops)
     Linea("A1", 10000, "50", "EX");
     EXPECT_FALSE(Facturar({{QStringLiteral("A1")}}));
     EXPECT_TRUE(Incidencia(QStringLiteral("1|Las Formas de Pago por Importe Mínimo forman un ciclo: CA -> CB -> ca")))
+        << Texto(incidencias);
+    NadaEscrito();
+}
+
+TEST_F(FacturarAlbaranes, ProposedNumberOfTheNote)
+{
+    // A000006 of 1 March, A000008 reversed on 5 March (a note of it left
+    // linked), A000010 of 10 March.
+    Insert(QStringLiteral("FacturasVentas"), {{"Numero", "A000006"},
+                                              {"NumeroOrden", OrdenNumeroFacturaTexto("A000006")},
+                                              {"Serie", 1},
+                                              {"Fecha", Dia(2026, 3, 1)},
+                                              {"Estado", 1},
+                                              {"Cliente", 1}});
+    Insert(QStringLiteral("FacturasVentas"), {{"Numero", "A000008"},
+                                              {"NumeroOrden", OrdenNumeroFacturaTexto("A000008")},
+                                              {"Serie", 1},
+                                              {"Fecha", Dia(2026, 3, 5)},
+                                              {"Estado", 0},
+                                              {"Cliente", 1}});
+    Insert(QStringLiteral("FacturasVentasAlba"), {{"Numero", "A000008"}, {"NumAlbaran", "R0"}});
+    const auto nota = [&](const char* numero, const char* propuesto, int dia) {
+        Albaran(numero, 1, {{"NumFactura", propuesto}, {"Fecha", Dia(2026, 3, dia)}});
+        Linea(numero, 10000, "10", "G21");
+    };
+    struct Caso {
+        const char* nota;
+        const char* propuesto;
+        int dia;          // of the note
+        const char* error; // nullptr: the number is taken
+    };
+    const Caso refusals[] = {
+        {"R1", "A000008", 6, "A000008: No es posible utilizar este número de factura, porqué la fecha del Albaran es superior a la "
+                             "fecha de la Factura Retrocedida"},
+        {"R2", "A000010", 5, "A000010: No es posible utilizar este número de factura, porqué esta factura ya esiste y no esta "
+                             "retrocedida."},
+        {"R3", "A000020", 5, "A000020: No es posible utilizar este número de factura y de fecha, porqué no se respeta el orden "
+                             "cronologico."},
+        {"R4", "A000001", 5, "A000001: No es posible utilizar este número de factura y de fecha, porqué no se respeta el orden "
+                             "cronologico."},
+    };
+    for (const Caso& c : refusals) {
+        nota(c.nota, c.propuesto, c.dia);
+        EXPECT_FALSE(Facturar({{QString::fromLatin1(c.nota)}}, QDate(2026, 3, 12))) << c.nota;
+        EXPECT_TRUE(Incidencia(QStringLiteral("1|") + QString::fromUtf8(c.error))) << c.nota << "\n" << Texto(incidencias);
+    }
+    EXPECT_EQ(Contador(), QStringLiteral("A000010"));
+
+    // The reversed invoice is reused with its date; its old link goes.
+    nota("R5", "A000008", 5);
+    ASSERT_TRUE(Facturar({{QStringLiteral("R5")}}, QDate(2026, 3, 12))) << Texto(incidencias);
+    EXPECT_EQ(facturas, QStringList{QStringLiteral("A000008")});
+    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT Fecha, Estado, TotalFactura FROM FacturasVentas WHERE Numero = 'A000008'"))),
+              "05-03-2026|1|12.1");
+    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT NumAlbaran FROM FacturasVentasAlba WHERE Numero = 'A000008'"))), "R5");
+    // A free number between two invoices and their dates is taken.
+    nota("R6", "A000009", 7);
+    ASSERT_TRUE(Facturar({{QStringLiteral("R6")}}, QDate(2026, 3, 8))) << Texto(incidencias);
+    EXPECT_EQ(facturas, QStringList{QStringLiteral("A000009")});
+    EXPECT_EQ(Contador(), QStringLiteral("A000010"));
+}
+
+TEST_F(FacturarAlbaranes, HeaderAddressAndTaxNumber)
+{
+    // Shipped to customer 2, invoiced to customer 1: the customer's data.
+    Albaran("A1", 2, {{"FraCliente", 1}});
+    Linea("A1", 10000, "10", "G21");
+    ASSERT_TRUE(Facturar({{QStringLiteral("A1")}})) << Texto(incidencias);
+    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT Cliente, Nombre, Direc1, Poblacion, NIF FROM FacturasVentas WHERE Numero = 'A000011'"))),
+              "1|Cliente Uno|Calle 1|Valencia|12345678Z");
+
+    struct Caso {
+        int tipoNIF;
+        const char* nif;
+        const char* error; // after "Factura: A000012"; nullptr: accepted
+    };
+    const Caso casos[] = {
+        {0, "", nullptr},
+        {1, "", " El NIF no puede estar en blanco. NOTA: Para ventas al contado el \"Tipo de Identificacion\" y el NIF deben estar "
+                "en blanco"},
+        {1, "B-1234", " NIF o Tipo identificación Incorrecto: B-1234"},
+        {1, "b-12.345.678", nullptr},
+        {2, "FR12", nullptr},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        const QByteArray numero = QStringLiteral("N%1").arg(++n).toLatin1();
+        Albaran(numero.constData(), 1, {{"TipoNIF", c.tipoNIF}, {"NIF", c.nif}});
+        Linea(numero.constData(), 10000, "10", "G21");
+        const bool ok = Facturar({{QString::fromLatin1(numero)}});
+        EXPECT_EQ(ok, c.error == nullptr) << c.nif << Texto(incidencias);
+        if (c.error) {
+            EXPECT_TRUE(Incidencia(QStringLiteral("1|Factura: A000012") + QString::fromUtf8(c.error))) << c.nif << Texto(incidencias);
+        }
+        // The next case numbers A000012 again.
+        for (const char* borrar : {"DELETE FROM FacturasVentas WHERE Numero = 'A000012'",
+                                   "DELETE FROM FacturasVentasIVA WHERE Numero = 'A000012'",
+                                   "DELETE FROM FacturasVentasAlba WHERE Numero = 'A000012'",
+                                   "DELETE FROM Efectos WHERE Factura = 'A000012'",
+                                   "UPDATE Contadores SET UltimoUsado = 'A000011' WHERE Codigo = 10 AND Serie = 1"})
+            Exec(QString::fromLatin1(borrar));
+    }
+}
+
+TEST_F(FacturarAlbaranes, IntrastatDataOfANoteToDeclare)
+{
+    Albaran("A1", 1, {{"IntrastatDeclarar", 1}, {"IncotermsCodigo", "EXW"}, {"IntrastatNaturaleza", "11"}, {"IntrastatModoTransporte", "3"}});
+    Linea("A1", 10000, "10", "G21", false, {{"Descripcion", "Tornillos"}});
+    Linea("A1", 20000, "10", "G21", false, {{"Descripcion", "Tuercas"}, {"IntrastatCodigoNC", "73181595"}});
+    EXPECT_FALSE(Facturar({{QStringLiteral("A1")}}));
+    // The line without commodity code is skipped with a warning; the other
+    // stops the run with its fault.
+    EXPECT_TRUE(Incidencia(QStringLiteral("2|Nº de Línea: 10000 - Producto: Tornillos. No se ha rellenado el campo Intrastat - Cód. NC")))
+        << Texto(incidencias);
+    EXPECT_TRUE(Incidencia(QStringLiteral("1|Nº de Línea: 20000 - Producto: Tuercas. Intrastat - País Origen: No puede quedarse sin "
+                                          "rellenar.")))
         << Texto(incidencias);
     NadaEscrito();
 }
