@@ -8,6 +8,7 @@
 
 #include "salesInvoicingFixture.h"
 
+#include "portfolio/dmCajas.h"
 #include "sales/salesOptions.h"
 
 #include <gtest/gtest.h>
@@ -407,6 +408,45 @@ TEST_F(FacturarAlbaranes, IntrastatDataOfANoteToDeclare)
                                           "rellenar.")))
         << Texto(incidencias);
     NadaEscrito();
+}
+
+TEST_F(FacturarAlbaranes, CollectedAtTheCashDesk)
+{
+    Exec(QStringLiteral("INSERT INTO Cajas (Empresa, Codigo, Descripcion, Contabilizar, CajonActivo, CuentaCaja) "
+                        "VALUES (1, 'TIENDA', 'Caja tienda', 1, 0, '57000002')"));
+    std::unique_ptr<portfolio::TdcCajasFormasPago> formas(Make<portfolio::TdcCajasFormasPago>());
+    formas->AddDefaults(1);
+    FormaPago("P3", {{"NumeroPlazos", 3}});
+    const auto caja = [](const char* total) {
+        return [total](TpuFacturar& p) {
+            p.RegistroCaja.PasarPorCaja = true;
+            p.RegistroCaja.Total = D(total);
+            p.RegistroCaja.Caja = QStringLiteral("TIENDA");
+            p.RegistroCaja.Usuario = 7;
+            p.RegistroCaja.Pagos = {{QStringLiteral("EFECTIVO"), D(total)}};
+        };
+    };
+    // A desk total other than the invoice's, and a method of instalments.
+    Albaran("A1", 1);
+    Linea("A1", 10000, "100", "G21");
+    EXPECT_FALSE(Facturar({{QStringLiteral("A1")}}, QDate(2026, 3, 10), caja("120")));
+    EXPECT_TRUE(Incidencia(QStringLiteral("1|El total de la factura no quadra con el total de la Caja. Debera facturarla sin pasar por "
+                                          "Caja y una vez facturada pasarla por Caja. ")))
+        << Texto(incidencias);
+    Albaran("A2", 1, {{"FormaPago", "P3"}});
+    Linea("A2", 10000, "100", "G21");
+    EXPECT_FALSE(Facturar({{QStringLiteral("A2")}}, QDate(2026, 3, 10), caja("121")));
+    EXPECT_TRUE(Incidencia(QStringLiteral("1|La Forma Pago: P3 tiene parametros no compatibles para pasar por Caja. Verifique que los "
+                                          "parametros sean los correctos: Solo 1 plazo, sin aplazamiento, ...")))
+        << Texto(incidencias);
+    NadaEscrito();
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM CajasMovimientos"), QStringLiteral("0"));
+
+    // The desk takes the invoice's total: its receivable is collected.
+    ASSERT_TRUE(Facturar({{QStringLiteral("A1")}}, QDate(2026, 3, 10), caja("121"))) << Texto(incidencias);
+    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT d.Documento, d.ImporteALiquidar, e.Cancelado, e.Estado FROM CajasMovimientosDocumentos d "
+                                        "JOIN Efectos e ON e.Empresa = d.Empresa AND e.Numero = d.Efecto"))),
+              "A000011|121|1|3");
 }
 
 } // namespace
