@@ -449,4 +449,19 @@ TEST_F(FacturarAlbaranes, CollectedAtTheCashDesk)
               "A000011|121|1|3");
 }
 
+TEST_F(FacturarAlbaranes, CommissionsPerAgentOfEachNote)
+{
+    Albaran("A1", 1, {{"Vendedor", " V1 "}});
+    Linea("A1", 10000, "100", "G21", false, {{"Comision", D("5")}});
+    Linea("A1", 20000, "50", "R10", false, {{"Comision", D("5")}});
+    Linea("A1", 30000, "30", "R10");
+    Albaran("A2", 1, {{"Vendedor", "V2"}});
+    Linea("A2", 10000, "20", "S4", false, {{"Comision", D("10")}});
+    ASSERT_TRUE(Facturar({{QStringLiteral("A1"), QStringLiteral("A2")}})) << Texto(incidencias);
+    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT Linea, Vendedor, Base, PorcComision, ImporteComision FROM FacturasVentasComi "
+                                        "WHERE Numero = 'A000011' ORDER BY Linea"))),
+              "1|V1|150|5|7.5\n2|V2|20|10|2");
+    EXPECT_EQ(Cuenta("SELECT Comision FROM FacturasVentas WHERE Numero = 'A000011'"), QStringLiteral("9.5"));
+}
+
 } // namespace
