@@ -464,4 +464,31 @@ TEST_F(FacturarAlbaranes, CommissionsPerAgentOfEachNote)
     EXPECT_EQ(Cuenta("SELECT Comision FROM FacturasVentas WHERE Numero = 'A000011'"), QStringLiteral("9.5"));
 }
 
+TEST_F(FacturarAlbaranes, ProjectAndItsCertificationNumber)
+{
+    Insert(QStringLiteral("Proyectos"), {{"Codigo", "PR1"},
+                                         {"TextoFactura", "Obra nueva"},
+                                         {"MetodoFacturacion", 1},
+                                         {"UltimaCertificacion", 3},
+                                         {"eFacturaCAFiscal", "CAF"}});
+    Insert(QStringLiteral("Proyectos"), {{"Codigo", "PR2"}});
+    Albaran("A1", 1, {{"Proyecto", "PR1"}, {"ProyectoIncluirEnCertificacion", 1}});
+    Linea("A1", 10000, "100", "G21");
+    Albaran("A2", 1, {{"Proyecto", "PR2"}});
+    Linea("A2", 10000, "10", "G21");
+    EXPECT_FALSE(Facturar({{QStringLiteral("A1"), QStringLiteral("A2")}}));
+    EXPECT_TRUE(Incidencia(QStringLiteral("1|Proyecto: PR2No puede haber albaranes con diferentes proyectos en una misma Factura. "
+                                          "Puede desaactivar esta opción en los Parametros de la Empresa")))
+        << Texto(incidencias);
+    NadaEscrito();
+    EXPECT_EQ(Cuenta("SELECT UltimaCertificacion FROM Proyectos WHERE Codigo = 'PR1'"), QStringLiteral("3"));
+
+    ASSERT_TRUE(Facturar({{QStringLiteral("A1")}})) << Texto(incidencias);
+    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT Proyecto, MetodoFacturacion, CertificacionNum, CertificacionTexto, eFacturaCAFiscal "
+                                        "FROM FacturasVentas WHERE Numero = 'A000011'"))),
+              "PR1|1|4|Obra nueva|CAF");
+    EXPECT_EQ(Cuenta("SELECT UltimaCertificacion FROM Proyectos WHERE Codigo = 'PR1'"), QStringLiteral("4"));
+    EXPECT_EQ(Cuenta("SELECT Proyecto FROM Efectos WHERE Factura = 'A000011'"), QStringLiteral("PR1"));
+}
+
 } // namespace
