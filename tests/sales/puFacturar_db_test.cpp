@@ -8,7 +8,10 @@
 
 #include "salesInvoicingFixture.h"
 
+#include "accounting/accountingSchema.h"
+#include "framework/data/kxDBConnection.h"
 #include "portfolio/dmCajas.h"
+#include "support/kxSalesInvoicesFixture.h"
 #include "sales/salesOptions.h"
 
 #include <gtest/gtest.h>
@@ -489,6 +492,40 @@ TEST_F(FacturarAlbaranes, ProjectAndItsCertificationNumber)
               "PR1|1|4|Obra nueva|CAF");
     EXPECT_EQ(Cuenta("SELECT UltimaCertificacion FROM Proyectos WHERE Codigo = 'PR1'"), QStringLiteral("4"));
     EXPECT_EQ(Cuenta("SELECT Proyecto FROM Efectos WHERE Factura = 'A000011'"), QStringLiteral("PR1"));
+}
+
+TEST_F(FacturarAlbaranes, PostedWhenAskedAndTheCompanyPostsAtOnce)
+{
+    CreateTables(*conn, accounting::AccountingTables());
+    // The posting engine reads the company's data on the program's connection.
+    SetMainConnection(conn.get());
+    struct Restaurar {
+        ~Restaurar() { SetMainConnection(nullptr); }
+    } restaurar;
+    Exec(QStringLiteral("UPDATE TiposIVA SET CtaRepercutido = '47700021', CtaRepercutidoRE = '47710021' WHERE Nombre = 'G21'"));
+    Insert(QStringLiteral("GruposContablesCtas"),
+           {{"GrupoContableNegocio", "NAC"}, {"GrupoContableProducto", "MER"}, {"CtaVentas", "70000001"}});
+    TSalesInvoicesFixture clientes;
+    clientes.CuentasClientes = QStringList{QStringLiteral("43000001")};
+    KxAddSalesPostingChart(*conn, TSalesInvoicesOptions(), clientes);
+    struct Caso {
+        bool pedido, empresa;
+        const char* estado; // of the invoice made
+    };
+    const Caso casos[] = {{true, true, "3"}, {true, false, "1"}, {false, true, "1"}};
+    int n = 0;
+    for (const Caso& c : casos) {
+        const QByteArray nota = QStringLiteral("A%1").arg(++n).toLatin1();
+        Albaran(nota.constData(), 1);
+        Linea(nota.constData(), 10000, "100", "G21", false, {{"GrupoContable", "MER"}});
+        SalesOptions().AutoContabilizarFacturasVentas = c.empresa;
+        ASSERT_TRUE(Facturar({{QString::fromLatin1(nota)}}, QDate(2026, 3, 10), [&](TpuFacturar& p) { p.AutoContabilizar = c.pedido; }))
+            << Texto(incidencias);
+        EXPECT_EQ(Cuenta(QStringLiteral("SELECT Estado FROM FacturasVentas WHERE Numero = '%1'").arg(facturas.value(0)).toLatin1().constData()),
+                  QString::fromLatin1(c.estado))
+            << c.pedido << c.empresa;
+    }
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM ZEVAsientosCab"), QStringLiteral("1"));
 }
 
 } // namespace
