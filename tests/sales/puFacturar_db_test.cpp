@@ -528,4 +528,43 @@ TEST_F(FacturarAlbaranes, PostedWhenAskedAndTheCompanyPostsAtOnce)
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM ZEVAsientosCab"), QStringLiteral("1"));
 }
 
+TEST_F(FacturarAlbaranes, RefusalsWhileTheInvoiceIsMade)
+{
+    // A type that comes with other percentages names the second line.
+    Albaran("A1", 1);
+    Linea("A1", 10000, "100", "G21");
+    Linea("A1", 20000, "100", "G21", false, {{"IVA", D("20")}});
+    EXPECT_FALSE(Facturar({{QStringLiteral("A1")}}));
+    EXPECT_TRUE(Incidencia(QStringLiteral("1|Tipo de IVA: G21: Los Porcentajes de IVA o RE no coinciden con las demas líneas en el "
+                                          "Albarán: A1 Producto: Línea 20000 de A1")))
+        << Texto(incidencias);
+    NadaEscrito();
+    // A note dated after the invoice.
+    Albaran("A2", 1, {{"Fecha", Dia(2026, 3, 12)}});
+    Linea("A2", 10000, "100", "G21");
+    EXPECT_FALSE(Facturar({{QStringLiteral("A2")}}, QDate(2026, 3, 11)));
+    EXPECT_TRUE(Incidencia(QStringLiteral("1|No es posible Facturar el Albaran: A2 porqué su fecha es superior a la fecha de la Factura "
+                                          "a generar")))
+        << Texto(incidencias);
+    // Cash-basis VAT (the company's switch makes a regime 0 note's invoice
+    // regime 7) needs a receivable.
+    masters::RegistroEmpresaActiva().RegimenCriterioIVACaja = true;
+    FormaPago("SINEF", {{"NumeroPlazos", 0}});
+    Albaran("A3", 1, {{"FormaPago", "SINEF"}});
+    Linea("A3", 10000, "100", "G21");
+    EXPECT_FALSE(Facturar({{QStringLiteral("A3")}}));
+    EXPECT_TRUE(Incidencia(QStringLiteral("1|Las Facturas en Regimen de \"Criterio IVA de Caja\" es obligario crear un efecto en "
+                                          "Cartera. Revisar la Forma de Pago")))
+        << Texto(incidencias);
+    NadaEscrito();
+    // Without the switch: no receivable, and paid on the spot when the
+    // method has a counterpart.
+    masters::RegistroEmpresaActiva().RegimenCriterioIVACaja = false;
+    Exec(QStringLiteral("UPDATE FormasPago SET Contrapartida = '57000001' WHERE Codigo = 'SINEF'"));
+    ASSERT_TRUE(Facturar({{QStringLiteral("A3")}})) << Texto(incidencias);
+    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT RegimenIVA, TotalFactura, ImporteCobrado FROM FacturasVentas WHERE Numero = 'A000011'"))),
+              "0|121|121");
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM Efectos"), QStringLiteral("0"));
+}
+
 } // namespace
