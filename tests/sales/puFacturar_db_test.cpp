@@ -567,4 +567,22 @@ TEST_F(FacturarAlbaranes, RefusalsWhileTheInvoiceIsMade)
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM Efectos"), QStringLiteral("0"));
 }
 
+TEST_F(FacturarAlbaranes, KitLineIsSplitOverItsComponentsVATTypes)
+{
+    // Components weighed by quantity x net cost: 1 x 30.00 at 21 %, 2 x
+    // 10.00 at 10 %: 60 % and 40 % of the kit's amount.
+    AltaProducto("C21", "G21", "50", {{"TCCosteEstandard", D("30")}});
+    AltaProducto("C10", "R10", "20", {{"TCCosteEstandard", D("10")}});
+    AltaProducto("KIT", "Lote", "100", {});
+    Insert(QStringLiteral("ProductosConjuntos"), {{"Conjunto", "KIT"}, {"Linea", 10000}, {"Elemento", "C21"}, {"Cantidad", 1.0}});
+    Insert(QStringLiteral("ProductosConjuntos"), {{"Conjunto", "KIT"}, {"Linea", 20000}, {"Elemento", "C10"}, {"Cantidad", 2.0}});
+    Albaran("A1", 1);
+    Linea("A1", 10000, "100", "Lote", false, {{"Producto", "KIT"}});
+    Linea("A1", 20000, "10", "G21");
+    ASSERT_TRUE(Facturar({{QStringLiteral("A1")}})) << Texto(incidencias);
+    EXPECT_EQ(Texto(IVA("A000011")), "G21|70|21|14.7|0|0\n"
+                                     "R10|40|10|4|0|0");
+    EXPECT_EQ(Cuenta("SELECT TotalFactura FROM FacturasVentas WHERE Numero = 'A000011'"), QStringLiteral("128.7"));
+}
+
 } // namespace
