@@ -268,6 +268,8 @@ QHash<QString, Variant> TpuFacturar::Params(std::initializer_list<std::pair<cons
 
 void TpuFacturar::Error(const QString& texto) { Incidences().Add(texto, kxIncidenceError); }
 
+void TpuFacturar::AfterProcess() { d->estado.reset(); }
+
 void TpuFacturar::BeforeProcess()
 {
     d->clientes.clear();
@@ -312,6 +314,7 @@ const facturar::TFila* TpuFacturar::FormaPago(const QString& codigo)
 void TpuFacturar::ProcessStep()
 {
     if (d->abortado) return;
+    d->estado.reset();
     // 1. The results of the last step.
     NumFactura.clear();
     Nombre.clear();
@@ -455,7 +458,7 @@ void TpuFacturar::AsignarNumeroFactura(const facturar::TFila& nota)
     if (d->numero.isEmpty())
         d->numero = d->contadores->GetNextNumber(kContadorFactura, d->serie, FechaFactura,
                                                  SalesOptions().OrdenCronologicoFacturasVentas);
-    TkxBusyStatus estado(QStringLiteral("Creando Factura: ") + d->numero);
+    d->estado.emplace(QStringLiteral("Creando Factura: ") + d->numero);
 
     // The payment method.
     d->formaPago = nota.T("FormaPago");

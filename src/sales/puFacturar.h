@@ -60,6 +60,7 @@ public:
 
 protected:
     void BeforeProcess() override;
+    void AfterProcess() override;
     void ProcessStep() override;
 
 private:

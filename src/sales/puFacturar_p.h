@@ -4,6 +4,7 @@
 
 #include "sales/puFacturar.h"
 
+#include "framework/data/kxProcessUnit.h"
 #include "framework/data/kxVariant.h"
 #include "sales/kxTotalesFra.h"
 
@@ -125,6 +126,7 @@ struct TpuFacturar::Private {
     std::optional<QHash<QString, bool>> retencionTipos; // VAT types subject to withholding
     std::optional<int> ultimoEfecto; // the highest receivable number of the company
     bool abortado = false;           // a silent stop ends the run
+    std::optional<TkxBusyStatus> estado; // "Creando Factura: " while the invoice is made
 
     // The invoice being made.
     facturar::TRegistro cabecera;
