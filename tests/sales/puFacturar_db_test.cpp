@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace sales;
 
 namespace {
@@ -583,6 +586,40 @@ TEST_F(FacturarAlbaranes, KitLineIsSplitOverItsComponentsVATTypes)
     EXPECT_EQ(Texto(IVA("A000011")), "G21|70|21|14.7|0|0\n"
                                      "R10|40|10|4|0|0");
     EXPECT_EQ(Cuenta("SELECT TotalFactura FROM FacturasVentas WHERE Numero = 'A000011'"), QStringLiteral("128.7"));
+}
+
+TEST_F(FacturarAlbaranes, TwoRunsAtOnceOverTheSameNoteGiveItOneInvoice)
+{
+    Albaran("A1", 1);
+    Linea("A1", 10000, "10", "G21");
+    // While the first run holds its invoice uncommitted, a second run on
+    // another connection invoices the same note: it waits for the first
+    // and then finds the note invoiced.
+    bool segundo = true;
+    QStringList incidenciasSegundo;
+    std::thread hilo;
+    const bool primero = Facturar({{QStringLiteral("A1")}}, QDate(2026, 3, 10), [&](TpuFacturar& p) {
+        p.OnProgress = [&](TkxProcessUnit*) {
+            hilo = std::thread([&] {
+                TpuFacturar otro(nullptr, conn.get());
+                otro.ShowIncidencesAtEnd = false;
+                otro.FechaFactura = QDate(2026, 3, 10);
+                otro.Albaranes = {QStringLiteral("A1")};
+                segundo = otro.Execute(true);
+                for (int i = 0; i < otro.Incidences().Count(); ++i)
+                    if (otro.Incidences().GetItem(i).Kind == kxIncidenceError) incidenciasSegundo << otro.Incidences().GetItem(i).Text;
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        };
+    });
+    hilo.join();
+    EXPECT_TRUE(primero) << Texto(incidencias);
+    EXPECT_FALSE(segundo);
+    EXPECT_TRUE(incidenciasSegundo.contains(QStringLiteral("El Albarán: A1 ya está facturado en la factura: A000011")))
+        << Texto(incidenciasSegundo);
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM FacturasVentas"), QStringLiteral("2"));
+    EXPECT_EQ(Texto(Notas("'A1'")), "A1|2|A000011");
+    EXPECT_EQ(Contador(), QStringLiteral("A000011"));
 }
 
 } // namespace

@@ -91,7 +91,6 @@ bool SalesInvoicingFixture::Facturar(const QList<QStringList>& pasos, const QDat
     TpuFacturar proceso(nullptr, conn.get());
     proceso.ShowIncidencesAtEnd = false;
     proceso.FechaFactura = fecha;
-    if (preparar) preparar(proceso);
     int siguiente = 0;
     proceso.OnNextItem = [&](TkxProcessUnit*, bool& done) {
         done = siguiente >= pasos.size();
@@ -99,6 +98,7 @@ bool SalesInvoicingFixture::Facturar(const QList<QStringList>& pasos, const QDat
     };
     facturas.clear();
     proceso.OnProgress = [&](TkxProcessUnit*) { facturas << proceso.NumFactura; };
+    if (preparar) preparar(proceso);
     const bool ok = proceso.Execute(false);
     incidencias.clear();
     for (int i = 0; i < proceso.Incidences().Count(); ++i) {

@@ -48,7 +48,8 @@ protected:
     void Parametro(const char* clave, const QString& valor);
 
     // Invoices the steps (each the notes of one invoice) on the date, in
-    // one run; true when committed. `preparar` sets the process up first.
+    // one run; true when committed. `preparar` sets the process up last
+    // (it may replace the handlers).
     bool Facturar(const QList<QStringList>& pasos, const QDate& fecha = QDate(2026, 3, 10),
                   const std::function<void(sales::TpuFacturar&)>& preparar = {});
     static QString OrdenNumeroFacturaTexto(const char* numero);
