@@ -67,7 +67,7 @@ protected:
 
 TEST_F(FacturarAlbaranes, TwoNotesWithSurchargeMakeOneInvoice)
 {
-    Albaran("A1", 2);
+    Albaran("A1", 2, {{"FechaActualizado", Dia(2026, 3, 1)}, {"Operador", 3}});
     Linea("A1", 10000, "100", "G21", true);
     Linea("A1", 20000, "50", "R10", true);
     Albaran("A2", 2);
@@ -82,6 +82,8 @@ TEST_F(FacturarAlbaranes, TwoNotesWithSurchargeMakeOneInvoice)
     EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT NumAlbaran FROM FacturasVentasAlba WHERE Numero = 'A000011' ORDER BY NumAlbaran"))),
               "A1\nA2");
     EXPECT_EQ(Texto(Notas("'A1','A2'")), "A1|2|A000011\nA2|2|A000011");
+    // Marked invoiced without touching the note's stamps.
+    EXPECT_EQ(Cuenta("SELECT FechaActualizado, Operador FROM AlbaranesVentasCab WHERE Numero = 'A1'"), QStringLiteral("01-03-2026|3"));
     EXPECT_EQ(Texto(Efectos("A000011")), "1|202.8|10-03-2026|<null>|0|CON|RCUR");
     EXPECT_EQ(Contador(), QStringLiteral("A000011"));
 }
@@ -620,6 +622,36 @@ TEST_F(FacturarAlbaranes, TwoRunsAtOnceOverTheSameNoteGiveItOneInvoice)
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM FacturasVentas"), QStringLiteral("2"));
     EXPECT_EQ(Texto(Notas("'A1'")), "A1|2|A000011");
     EXPECT_EQ(Contador(), QStringLiteral("A000011"));
+}
+
+TEST_F(FacturarAlbaranes, WithholdingOfThePaymentMethodAndMandateChecks)
+{
+    Exec(QStringLiteral("UPDATE TiposIVA SET RetencionIRPF = 1 WHERE Nombre = 'G21'"));
+    FormaPago("IR7", {{"PorcIRPF", D("7")}});
+    // The method's 7 % when the note has no withholding type; else the type's.
+    Albaran("A1", 1, {{"FormaPago", "IR7"}});
+    Linea("A1", 10000, "100", "G21");
+    Albaran("A2", 1, {{"FormaPago", "IR7"}, {"TipoIRPF", "IR15"}});
+    Linea("A2", 10000, "100", "G21");
+    ASSERT_TRUE(Facturar({{QStringLiteral("A1")}, {QStringLiteral("A2")}})) << Texto(incidencias);
+    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT Numero, PorcIRPF, ImporteIRPF, TotalFactura FROM FacturasVentas WHERE Numero > 'A000010' "
+                                        "ORDER BY Numero"))),
+              "A000011|7|7|114\nA000012|15|15|106");
+
+    // A mandate without its signature date warns; an expired one refuses.
+    CuentaPago(1, "C1", {{"SEPA_FechaFirmaMandato", Variant::Null()}});
+    CuentaPago(1, "C2", {{"SEPA_FechaCaducidadMandato", Dia(2026, 3, 10)}});
+    Albaran("A3", 1, {{"CtaPago", "C1"}});
+    Linea("A3", 10000, "10", "G21");
+    ASSERT_TRUE(Facturar({{QStringLiteral("A3")}})) << Texto(incidencias);
+    EXPECT_TRUE(Incidencia(QStringLiteral("2|Albarán: A3 En el Cód. Domiciliación:  C1 no hay la fecha de la firma del mandato SEPA")))
+        << Texto(incidencias);
+    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT ContadorUsada, SEPA_FechaCaducidadMandato FROM ClientesCtaPago WHERE Codigo = 'C1'"))),
+              "1|<null>");
+    Albaran("A4", 1, {{"CtaPago", "C2"}});
+    Linea("A4", 10000, "10", "G21");
+    EXPECT_FALSE(Facturar({{QStringLiteral("A4")}}));
+    EXPECT_TRUE(Incidencia(QStringLiteral("1|Albarán: A4 El Cód. Domiciliación:  C2 esta caducado"))) << Texto(incidencias);
 }
 
 } // namespace
