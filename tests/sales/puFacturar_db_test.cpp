@@ -145,7 +145,7 @@ TEST_F(FacturarAlbaranes, PendingCreditIsCompensated)
 
 TEST_F(FacturarAlbaranes, PaymentMethodBelowItsMinimumIsReplaced)
 {
-    FormaPago("M60", {{"ImporteMinimo", D("60")}, {"SiMinimoCambiarPor", "CONT"}, {"NumeroPlazos", 3}});
+    FormaPago("M60", {{"ImporteMinimo", D("60")}, {"SiMinimoCambiarPor", "CONT"}, {"NumeroPlazos", 3}, {"TipoEfecto", "RECIBO"}});
     FormaPago("CONT", {{"TipoEfecto", "CONTADO"}});
     Albaran("A1", 1, {{"FormaPago", "M60"}});
     Linea("A1", 10000, "50", "EX");
@@ -153,7 +153,7 @@ TEST_F(FacturarAlbaranes, PaymentMethodBelowItsMinimumIsReplaced)
     EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT FormaPago, TotalFactura FROM FacturasVentas WHERE Numero = 'A000011'"))),
               "CONT|50");
     // The effect type stays the one of the method the note named.
-    EXPECT_EQ(Texto(Efectos("A000011")), "1|50|10-03-2026|<null>|0|CONT|RCUR");
+    EXPECT_EQ(Texto(Efectos("A000011")), "1|50|10-03-2026|RECIBO|0|CONT|RCUR");
 }
 
 TEST_F(FacturarAlbaranes, IntraCommunityNoteGivesOneBaseAtZero)
