@@ -654,4 +654,16 @@ TEST_F(FacturarAlbaranes, WithholdingOfThePaymentMethodAndMandateChecks)
     EXPECT_TRUE(Incidencia(QStringLiteral("1|Albarán: A4 El Cód. Domiciliación:  C2 esta caducado"))) << Texto(incidencias);
 }
 
+TEST_F(FacturarAlbaranes, VATInclusivePricesOutlaysAndSpecialTax)
+{
+    // 121.00 with VAT at 21 % and 55.00 at 10 %: bases 100.00 and 50.00.
+    Albaran("A1", 1, {{"PreciosConIVAIncluido", 1}});
+    Linea("A1", 10000, "100", "G21", false, {{"ImporteConIVA", D("121")}, {"ImporteSuplidos", D("12.5")}, {"ImporteRecargo", D("0.75")}});
+    Linea("A1", 20000, "50", "R10", false, {{"ImporteConIVA", D("55")}});
+    ASSERT_TRUE(Facturar({{QStringLiteral("A1")}})) << Texto(incidencias);
+    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT PreciosConIVAIncluido, ImporteNeto, ImporteIVA, ImporteSuplidos, ImporteIPV, TotalFactura "
+                                        "FROM FacturasVentas WHERE Numero = 'A000011'"))),
+              "1|150|26|12.5|0.75|188.5");
+}
+
 } // namespace
