@@ -277,6 +277,7 @@ void TpuFacturar::BeforeProcess()
     d->tiposIRPF.clear();
     d->proyectos.clear();
     d->retencionTipos.reset();
+    d->cuentas.clear();
     d->ultimoEfecto.reset();
     d->abortado = false;
 }
@@ -426,6 +427,7 @@ void TpuFacturar::AsignarNumeroFactura(const facturar::TFila& nota)
     d->proyecto.clear();
     d->abono = TAbono();
     d->efectos.clear();
+    d->efectosPendientes.clear();
     d->cabecera.Clear();
     d->reutilizada = false;
     d->totales.Clear();
@@ -762,11 +764,19 @@ bool TpuFacturar::CrearFactura()
 // columns given) in one statement.
 void TpuFacturar::InsertarFilas(const QString& tabla, const QStringList& columnas, const QList<VariantList>& filas)
 {
+    QList<VariantList> completas;
+    for (const VariantList& fila : filas) completas << (VariantList{CurrentCompany(), d->numero} + fila);
+    InsertarVarias(tabla, QStringList{QStringLiteral("Empresa"), QStringLiteral("Numero")} + columnas, completas);
+}
+
+// Rows of the columns in one statement.
+void TpuFacturar::InsertarVarias(const QString& tabla, const QStringList& columnas, const QList<VariantList>& filas)
+{
     if (filas.isEmpty()) return;
-    QHash<QString, Variant> p = Params({{"NUMERO", d->numero}});
+    QHash<QString, Variant> p;
     QStringList valores;
     for (int f = 0; f < filas.size(); ++f) {
-        QStringList fila{QStringLiteral(":EMPRESA"), QStringLiteral(":NUMERO")};
+        QStringList fila;
         for (int col = 0; col < columnas.size(); ++col) {
             const QString nombre = QStringLiteral("V%1_%2").arg(f).arg(col);
             fila << u':' + nombre;
@@ -775,7 +785,7 @@ void TpuFacturar::InsertarFilas(const QString& tabla, const QStringList& columna
         valores << u'(' + fila.join(QStringLiteral(", ")) + u')';
     }
     KxPreparedExecute(*d->c,
-                      QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (Empresa, Numero, ") + columnas.join(QStringLiteral(", ")) +
+                      QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (") + columnas.join(QStringLiteral(", ")) +
                           QStringLiteral(") VALUES ") + valores.join(QStringLiteral(", ")),
                       p);
 }

@@ -76,11 +76,14 @@ private:
     void CheckTiposIVA(const facturar::TNota& nota);
     bool AddBase(const QString& tipo, Money base, Money porcIVA, Money porcRE, Money conIVA);
     void InsertarFilas(const QString& tabla, const QStringList& columnas, const QList<VariantList>& filas);
+    void InsertarVarias(const QString& tabla, const QStringList& columnas, const QList<VariantList>& filas);
     // False when the invoice was refused and the run stops.
     bool CrearFactura();
     void Escribir();
-    // The receivables stage of a finished invoice.
+    // The receivables stage of a finished invoice: planned, then written.
     void Cobros();
+    void PlanificarCobros();
+    void GuardarCobros();
     bool BuscarAbonoPendiente(facturar::TFila& abono);
     void CheckMandatosSEPA();
     void CrearEfecto(int vencimiento, const QString& tipoEfecto, int situacion, Money importe, const QDate& vto);

@@ -93,6 +93,12 @@ bool TpuFacturar::BuscarAbonoPendiente(facturar::TFila& abono)
 
 void TpuFacturar::Cobros()
 {
+    PlanificarCobros();
+    GuardarCobros();
+}
+
+void TpuFacturar::PlanificarCobros()
+{
     TTotalesFra& t = d->totales;
     const QString formaPagoInicial = d->formaPago;
     const Money total = t.GetTotal();
@@ -165,51 +171,56 @@ void TpuFacturar::CheckMandatosSEPA()
     d->mandato = TMandato();
     const QString cta = d->cabecera.Get("CtaPago").IsNull() ? QString() : d->cabecera.Get("CtaPago").ToString().trimmed();
     if (cta.isEmpty()) return;
-    const TFila cuenta = LectorCtaPago().Uno(*d->c, Params({{"CLIENTE", d->cliente}, {"CODIGO", cta}}));
-    if (cuenta.Vacia())
-        throw EkxDCRecordNotFound(
-            QStringLiteral("La clave \"%1; %2\" no existe en la tabla \"Clientes Cuentas Pago\".").arg(d->cliente).arg(cta));
+    // The account as this run left it (read once a run, written once an
+    // invoice by GuardarCobros).
+    const QString clave = QString::number(d->cliente) + u'|' + cta;
+    auto it = d->cuentas.find(clave);
+    if (it == d->cuentas.end()) {
+        TCuentaPago nueva;
+        nueva.Fila = LectorCtaPago().Uno(*d->c, Params({{"CLIENTE", d->cliente}, {"CODIGO", cta}}));
+        if (nueva.Fila.Vacia())
+            throw EkxDCRecordNotFound(
+                QStringLiteral("La clave \"%1; %2\" no existe en la tabla \"Clientes Cuentas Pago\".").arg(d->cliente).arg(cta));
+        nueva.Cliente = d->cliente;
+        nueva.Codigo = cta;
+        nueva.Usos = nueva.Fila.I("ContadorUsada");
+        nueva.Cancelada = nueva.Fila.I("Cancelada");
+        nueva.Caducidad = nueva.Fila.D("SEPA_FechaCaducidadMandato");
+        it = d->cuentas.insert(clave, nueva);
+    }
+    TCuentaPago& cuenta = it.value();
+    const TFila& fila = cuenta.Fila;
     const QString p = QStringLiteral("Albarán: ") + (d->albaranes.isEmpty() ? QString() : d->albaranes.last());
-    const QString referencia = cuenta.T("SEPA_ReferenciaMandato");
-    const QDate firma = cuenta.D("SEPA_FechaFirmaMandato");
+    const QString referencia = fila.T("SEPA_ReferenciaMandato");
+    const QDate firma = fila.D("SEPA_FechaFirmaMandato");
     if (!referencia.isEmpty() && !firma.isValid())
         Incidences().Add(p + QStringLiteral(" En el Cód. Domiciliación:  ") + cta + QStringLiteral(" no hay la fecha de la firma del mandato SEPA"),
                          kxIncidenceWarning);
-    if (cuenta.I("Cancelada") == 1)
+    if (cuenta.Cancelada == 1)
         Error(p + QStringLiteral(" No puede utilizar el Cód. Domiciliación:  ") + cta + QStringLiteral(" porque esta Cancelado"));
-    const QDate caducidad = cuenta.D("SEPA_FechaCaducidadMandato");
-    if (caducidad.isValid() && caducidad <= FechaFactura)
+    if (cuenta.Caducidad.isValid() && cuenta.Caducidad <= FechaFactura)
         Error(p + QStringLiteral(" El Cód. Domiciliación:  ") + cta + QStringLiteral(" esta caducado"));
     TMandato& m = d->mandato;
-    m.NumeroCuenta = cuenta.S("NumeroCuenta");
-    m.Swift = cuenta.S("Swift");
+    m.NumeroCuenta = fila.S("NumeroCuenta");
+    m.Swift = fila.S("Swift");
     m.FechaFirma = firma;
-    m.TipoPago = cuenta.I("SEPA_TipoPago");
-    m.TipoMandato = cuenta.I("SEPA_TipoMandato");
+    m.TipoPago = fila.I("SEPA_TipoPago");
+    m.TipoMandato = fila.I("SEPA_TipoMandato");
     m.Referencia = referencia;
-    m.Sufijo = cuenta.S("SEPA_Sufijo");
+    m.Sufijo = fila.S("SEPA_Sufijo");
     if (referencia.isEmpty()) return;
-    const int usos = cuenta.I("ContadorUsada") + 1;
-    if (usos == 1 && m.TipoPago == 0) m.PrimerUso = true;
-    const bool cancelar = m.TipoPago == 1;
-    const Variant nuevaCaducidad = firma.isValid() ? Variant(FechaFactura.addMonths(36)) : cuenta.V("SEPA_FechaCaducidadMandato");
-    KxPreparedExecute(*d->c,
-                      QStringLiteral("UPDATE ClientesCtaPago SET ContadorUsada = :USOS, Cancelada = :CANCELADA, "
-                                     "SEPA_FechaCaducidadMandato = :CADUCIDAD WHERE Empresa = :EMPRESA AND Cliente = :CLIENTE AND "
-                                     "Codigo = :CODIGO"),
-                      Params({{"USOS", usos},
-                              {"CANCELADA", cancelar ? 1 : cuenta.I("Cancelada")},
-                              {"CADUCIDAD", nuevaCaducidad},
-                              {"CLIENTE", d->cliente},
-                              {"CODIGO", cta}}));
+    ++cuenta.Usos;
+    if (cuenta.Usos == 1 && m.TipoPago == 0) m.PrimerUso = true;
+    if (m.TipoPago == 1) cuenta.Cancelada = 1;
+    if (firma.isValid()) cuenta.Caducidad = FechaFactura.addMonths(36);
+    cuenta.Cambiada = true;
 }
 
 void TpuFacturar::CrearEfecto(int vencimiento, const QString& tipoEfecto, int situacion, Money importe, const QDate& vto)
 {
-    TkxConnection& c = *d->c;
     if (!d->ultimoEfecto) {
         const QList<VariantList> filas =
-            KxPreparedRows(c, QStringLiteral("SELECT MAX(Numero) FROM Efectos WHERE Empresa = :EMPRESA"), Params({}));
+            KxPreparedRows(*d->c, QStringLiteral("SELECT MAX(Numero) FROM Efectos WHERE Empresa = :EMPRESA"), Params({}));
         d->ultimoEfecto = !filas.isEmpty() && !filas.first().isEmpty() && !filas.first().first().IsNull() ? filas.first().first().ToInt() : 0;
     }
     const int numero = ++*d->ultimoEfecto;
@@ -227,45 +238,77 @@ void TpuFacturar::CrearEfecto(int vencimiento, const QString& tipoEfecto, int si
             d->mandato.PrimerUso = false;
         }
     }
-    static const QString sql = QStringLiteral(
-        "INSERT INTO Efectos (Empresa, Numero, Cartera, Cancelado, Estado, Documento, Factura, NumeroVto, Situacion, Serie, "
-        "ClienteProveedor, Cuenta, Nombre, Moneda, Cotizacion, ImporteInicial, ImportePdte, FechaFra, FechaVto, TipoEfecto, "
-        "VendedorComprador, FormaPago, CCC, Swift, SEPA_FechaFirmaMandato, SEPA_TipoPago, SEPA_TipoAdeudo, SEPA_TipoMandato, "
-        "SEPA_ReferenciaMandato, SEPA_Sufijo, Proyecto, Conforme, FechaCreado, FechaActualizado, Operador) VALUES (:EMPRESA, "
-        ":NUMERO, 0, 0, 0, :FACTURA, :FACTURA, :VTO, :SITUACION, :SERIE, :CLIENTE, :CUENTA, :NOMBRE, :MONEDA, :COTIZACION, "
-        ":IMPORTE, :IMPORTE, :FECHAFRA, :FECHAVTO, :TIPOEFECTO, :AGENTE, :FORMAPAGO, :CCC, :SWIFT, :FIRMA, :TIPOPAGO, :ADEUDO, "
-        ":TIPOMANDATO, :REFERENCIA, :SUFIJO, :PROYECTO, 1, :AHORA, :AHORA, :OPERADOR)");
     const QDateTime ahora = CurrentDateTime();
-    KxPreparedExecute(
-        c, sql,
-        Params({{"NUMERO", numero},
-                {"PROYECTO", TextoONulo(d->proyecto)},
-                {"SUFIJO", normal && !m.Referencia.isEmpty() ? m.Sufijo : masters::RegistroEmpresaActiva().SEPA_Sufijo},
-                {"AHORA", ahora},
-                {"OPERADOR", CurrentUserNumber()},
-                {"FACTURA", d->numero},
-                {"VTO", vencimiento},
-                {"SITUACION", situacion},
-                {"SERIE", d->serie},
-                {"CLIENTE", d->cliente},
-                {"CUENTA", d->clienteFila.V("CuentaContable")},
-                {"NOMBRE", h.Get("Nombre")},
-                {"MONEDA", h.Get("Moneda")},
-                {"COTIZACION", h.Get("Cotizacion")},
-                {"IMPORTE", importe},
-                {"FECHAFRA", Variant(d->fecha)},
-                {"FECHAVTO", Variant(vto)},
-                {"TIPOEFECTO", TextoONulo(tipoEfecto)},
-                {"AGENTE", esNumero ? Variant(agente) : Nulo()},
-                {"FORMAPAGO", normal ? TextoONulo(d->formaPago) : Nulo()},
-                {"CCC", normal ? TextoONulo(m.NumeroCuenta) : Nulo()},
-                {"SWIFT", normal ? TextoONulo(m.Swift) : Nulo()},
-                {"FIRMA", normal && m.FechaFirma.isValid() ? Variant(m.FechaFirma) : Nulo()},
-                {"TIPOPAGO", normal ? m.TipoPago : 0},
-                {"ADEUDO", adeudo},
-                {"TIPOMANDATO", normal ? m.TipoMandato : 0},
-                {"REFERENCIA", normal ? TextoONulo(m.Referencia) : Nulo()}}));
+    // In the order of kColumnasEfecto.
+    d->efectosPendientes << VariantList{
+        CurrentCompany(),
+        numero,
+        0,
+        0,
+        0,
+        d->numero,
+        d->numero,
+        vencimiento,
+        situacion,
+        d->serie,
+        d->cliente,
+        d->clienteFila.V("CuentaContable"),
+        h.Get("Nombre"),
+        h.Get("Moneda"),
+        h.Get("Cotizacion"),
+        importe,
+        importe,
+        Variant(d->fecha),
+        Variant(vto),
+        TextoONulo(tipoEfecto),
+        esNumero ? Variant(agente) : Nulo(),
+        normal ? TextoONulo(d->formaPago) : Nulo(),
+        normal ? TextoONulo(m.NumeroCuenta) : Nulo(),
+        normal ? TextoONulo(m.Swift) : Nulo(),
+        normal && m.FechaFirma.isValid() ? Variant(m.FechaFirma) : Nulo(),
+        normal ? m.TipoPago : 0,
+        adeudo,
+        normal ? m.TipoMandato : 0,
+        normal ? TextoONulo(m.Referencia) : Nulo(),
+        normal && !m.Referencia.isEmpty() ? m.Sufijo : masters::RegistroEmpresaActiva().SEPA_Sufijo,
+        TextoONulo(d->proyecto),
+        1,
+        ahora,
+        ahora,
+        CurrentUserNumber()};
     d->efectos << numero;
+}
+
+void TpuFacturar::GuardarCobros()
+{
+    static const QStringList columnas{
+        QStringLiteral("Empresa"),        QStringLiteral("Numero"),         QStringLiteral("Cartera"),
+        QStringLiteral("Cancelado"),      QStringLiteral("Estado"),         QStringLiteral("Documento"),
+        QStringLiteral("Factura"),        QStringLiteral("NumeroVto"),      QStringLiteral("Situacion"),
+        QStringLiteral("Serie"),          QStringLiteral("ClienteProveedor"), QStringLiteral("Cuenta"),
+        QStringLiteral("Nombre"),         QStringLiteral("Moneda"),         QStringLiteral("Cotizacion"),
+        QStringLiteral("ImporteInicial"), QStringLiteral("ImportePdte"),    QStringLiteral("FechaFra"),
+        QStringLiteral("FechaVto"),       QStringLiteral("TipoEfecto"),     QStringLiteral("VendedorComprador"),
+        QStringLiteral("FormaPago"),      QStringLiteral("CCC"),            QStringLiteral("Swift"),
+        QStringLiteral("SEPA_FechaFirmaMandato"), QStringLiteral("SEPA_TipoPago"), QStringLiteral("SEPA_TipoAdeudo"),
+        QStringLiteral("SEPA_TipoMandato"), QStringLiteral("SEPA_ReferenciaMandato"), QStringLiteral("SEPA_Sufijo"),
+        QStringLiteral("Proyecto"),       QStringLiteral("Conforme"),       QStringLiteral("FechaCreado"),
+        QStringLiteral("FechaActualizado"), QStringLiteral("Operador")};
+    InsertarVarias(QStringLiteral("Efectos"), columnas, d->efectosPendientes);
+    d->efectosPendientes.clear();
+    for (TCuentaPago& cuenta : d->cuentas) {
+        if (!cuenta.Cambiada) continue;
+        KxPreparedExecute(*d->c,
+                          QStringLiteral("UPDATE ClientesCtaPago SET ContadorUsada = :USOS, Cancelada = :CANCELADA, "
+                                         "SEPA_FechaCaducidadMandato = :CADUCIDAD WHERE Empresa = :EMPRESA AND Cliente = :CLIENTE AND "
+                                         "Codigo = :CODIGO"),
+                          Params({{"USOS", cuenta.Usos},
+                                  {"CANCELADA", cuenta.Cancelada},
+                                  {"CADUCIDAD", cuenta.Caducidad.isValid() ? Variant(cuenta.Caducidad) : Nulo()},
+                                  {"CLIENTE", cuenta.Cliente},
+                                  {"CODIGO", cuenta.Codigo}}));
+        cuenta.Cambiada = false;
+    }
 }
 
 QList<std::pair<QDate, Money>> TpuFacturar::Plazos(const facturar::TFila& formaPago, Money importe)

@@ -104,6 +104,17 @@ struct TMandato {
     bool PrimerUso = false;
 };
 
+// A customer's debit account as the run leaves it.
+struct TCuentaPago {
+    TFila Fila; // as read
+    int Cliente = 0;
+    QString Codigo;
+    int Usos = 0;
+    int Cancelada = 0;
+    QDate Caducidad;
+    bool Cambiada = false; // to be written
+};
+
 } // namespace facturar
 
 struct TpuFacturar::Private {
@@ -147,6 +158,8 @@ struct TpuFacturar::Private {
     facturar::TAbono abono;
     facturar::TMandato mandato;
     QList<int> efectos; // the receivables made
+    QList<VariantList> efectosPendientes; // their rows, written once the invoice's are all made
+    QHash<QString, facturar::TCuentaPago> cuentas; // debit accounts used in the run, by customer and code
 };
 
 } // namespace sales
