@@ -10,6 +10,7 @@
 
 #include "accounting/accountingSchema.h"
 #include "framework/data/kxDBConnection.h"
+#include "framework/data/kxUtilsCompany.h"
 #include "portfolio/dmCajas.h"
 #include "support/kxSalesInvoicesFixture.h"
 #include "sales/salesOptions.h"
@@ -210,6 +211,13 @@ TEST_F(FacturarAlbaranes, NumbersOfSeriesA)
         return i.startsWith(QStringLiteral("1|El contador de ")) &&
                i.contains(QStringLiteral(" no admite ser incrementado con esta fecha, porque se romperia el orden cronologico."));
     })) << Texto(incidencias);
+    NadaEscrito();
+
+    // In the blocked period.
+    SetProtectedPeriodDate(QDate(2026, 3, 11));
+    EXPECT_FALSE(Facturar({{QStringLiteral("A1")}}, QDate(2026, 3, 11)));
+    SetProtectedPeriodDate(QDate());
+    EXPECT_TRUE(Incidencia(QStringLiteral("1|11-03-2026: Periodo Bloqueado"))) << Texto(incidencias);
     NadaEscrito();
 
     // On or before the date up to which VAT was settled.
