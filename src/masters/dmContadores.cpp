@@ -47,11 +47,24 @@ auto RepeatCounterOnConflict(TkxDataComponent& component, int timeLimitMs, const
     thread_local std::mt19937 random{std::random_device{}()};
     QElapsedTimer timer;
     timer.start();
+    // Inside the caller's transaction each attempt runs under a savepoint:
+    // a conflict (another program creating the same counter at once) is
+    // undone alone, where the server would otherwise refuse the rest of the
+    // caller's transaction.
+    TkxConnection& connection = *component.Connection();
+    const bool guarded = connection.InTransaction();
     for (int failures = 0;; ++failures) {
         try {
-            return attempt();
+            if (guarded) connection.ExecuteDirect(QStringLiteral("SAVEPOINT kx_counter"));
+            auto result = attempt();
+            if (guarded) connection.ExecuteDirect(QStringLiteral("RELEASE SAVEPOINT kx_counter"));
+            return result;
         } catch (const EDBEngineError& error) {
             component.Cancel();
+            if (guarded && connection.InTransaction()) {
+                connection.ExecuteDirect(QStringLiteral("ROLLBACK TO SAVEPOINT kx_counter"));
+                connection.ExecuteDirect(QStringLiteral("RELEASE SAVEPOINT kx_counter"));
+            }
             if (!IsCounterConflict(error)) throw;
             if (timer.elapsed() >= timeLimitMs) {
                 if (!dynamic_cast<const EDBConflict*>(&error)) throw;
@@ -60,6 +73,12 @@ auto RepeatCounterOnConflict(TkxDataComponent& component, int timeLimitMs, const
                                       .arg(counter),
                                   error.NativeCode());
             }
+        } catch (...) {
+            if (guarded && connection.InTransaction()) {
+                connection.ExecuteDirect(QStringLiteral("ROLLBACK TO SAVEPOINT kx_counter"));
+                connection.ExecuteDirect(QStringLiteral("RELEASE SAVEPOINT kx_counter"));
+            }
+            throw;
         }
         // Pause between 0 and 0.5 ms doubled per failure, at most 20 ms.
         const int ceiling = std::min(20000, 500 << std::min(failures, 6));
