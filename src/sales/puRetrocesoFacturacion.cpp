@@ -38,6 +38,14 @@ QDate RfFecha(const TkxDataComponent* dc, const char* campo)
     return f->IsNull() ? QDate() : f->AsDateTime().date();
 }
 
+// The component writes rows as the undo leaves them: its record checks and
+// required fields are off.
+void RfSinControles(TkxDataComponent* dc)
+{
+    dc->SkipValidation = true;
+    for (TField* f : dc->DataSet()->Fields()) f->SetRequired(false);
+}
+
 // A statement of the process's own, prepared once and run again with new
 // values of its parameters.
 TkxQuery* RfSentencia(QObject* owner, TkxConnection* connection, const QStringList& sql)
@@ -84,22 +92,22 @@ TpuRetrocesoFacturacion::TpuRetrocesoFacturacion(QObject* owner, TkxConnection* 
 
     // The undo writes rows that the editing rules would refuse.
     d->albaranes = CreateDataComponent<TdcAlbaranesVentasCab>(this, ProcessConnection);
-    d->albaranes->SkipValidation = true;
+    RfSinControles(d->albaranes);
     d->albaranes->StampOnPost = false;
     d->albaranesLin = CreateDataComponent<TdcAlbaranesVentasLin>(this, ProcessConnection);
-    d->albaranesLin->SkipValidation = true;
+    RfSinControles(d->albaranesLin);
     d->contadores = CreateDataComponent<masters::TdcContadores>(this, ProcessConnection);
     d->facturas = CreateDataComponent<TdcFacturasVentas>(this, ProcessConnection);
-    d->facturas->SkipValidation = true;
+    RfSinControles(d->facturas);
     d->facturasAlba = CreateDataComponent<TdcFacturasVentasAlba>(this, ProcessConnection);
-    d->facturasAlba->SkipValidation = true;
+    RfSinControles(d->facturasAlba);
     d->facturasIVA = CreateDataComponent<TdcFacturasVentasIVA>(this, ProcessConnection);
-    d->facturasIVA->SkipValidation = true;
+    RfSinControles(d->facturasIVA);
     d->facturasComi = CreateDataComponent<TdcFacturasVentasComi>(this, ProcessConnection);
-    d->facturasComi->SkipValidation = true;
+    RfSinControles(d->facturasComi);
     d->ctaPago = CreateDataComponent<TdcClientesCtaPago>(this, ProcessConnection);
     d->efectos = CreateDataComponent<portfolio::TdcEfectos>(this, ProcessConnection);
-    d->efectos->SkipValidation = true;
+    RfSinControles(d->efectos);
     d->borrarAsiento = new accounting::TqzBorrarAsiento(this, ProcessConnection);
 
     const QString deLaFactura = QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND Cartera = 0 AND Factura = :PARAM_FACTURA");
