@@ -16,6 +16,7 @@
 #include "masters/dmProyectos.h"
 #include "masters/qzParametrosEmpresa.h"
 #include "portfolio/dmBancos.h"
+#include "portfolio/dmCajas.h"
 #include "sales/dmAlbaranesVentas.h"
 #include "sales/dmClientes.h"
 #include "sales/dmFacturasVentas.h"
@@ -68,6 +69,7 @@ struct TpuRetrocesoFacturacion::Private {
     TdcFacturasVentasComi* facturasComi = nullptr;
     TdcClientesCtaPago* ctaPago = nullptr;
     portfolio::TdcEfectos* efectos = nullptr;
+    portfolio::TdcCajasMovimientosDocumentos* cajaDocumentos = nullptr;
     accounting::TqzBorrarAsiento* borrarAsiento = nullptr;
     masters::TdcProyectos* proyectos = nullptr; // on first need
 
@@ -108,6 +110,7 @@ TpuRetrocesoFacturacion::TpuRetrocesoFacturacion(QObject* owner, TkxConnection* 
     d->ctaPago = CreateDataComponent<TdcClientesCtaPago>(this, ProcessConnection);
     d->efectos = CreateDataComponent<portfolio::TdcEfectos>(this, ProcessConnection);
     RfSinControles(d->efectos);
+    d->cajaDocumentos = CreateDataComponent<portfolio::TdcCajasMovimientosDocumentos>(this, ProcessConnection);
     d->borrarAsiento = new accounting::TqzBorrarAsiento(this, ProcessConnection);
 
     const QString deLaFactura = QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND Cartera = 0 AND Factura = :PARAM_FACTURA");
@@ -254,10 +257,13 @@ void TpuRetrocesoFacturacion::ProcessStep()
     DoProgress();
 }
 
+// A collection of the invoice at a cash desk.
 bool TpuRetrocesoFacturacion::TieneMovimientosCaja(const QString& factura)
 {
-    (void)factura;
-    return false;
+    const QString igual = QStringLiteral("=");
+    return d->cajaDocumentos->SelectWhere(
+        {QStringLiteral("TipoMovimiento"), QStringLiteral("TipoDocumento"), QStringLiteral("Documento")}, 1, QString(),
+        Variant(VariantList{Variant(0), Variant(2), Variant(factura)}), Variant(VariantList{Variant(igual), Variant(igual), Variant(igual)}));
 }
 
 // The debit account's mandate gets back one use for each receivable the

@@ -67,7 +67,7 @@ protected:
     }
     void BorrarTodo()
     {
-        for (const char* tabla : {"FacturasVentasAlba", "FacturasVentasIVA", "FacturasVentasComi", "FacturasVentas", "AlbaranesVentasCab",
+        for (const char* tabla : {"CajasMovimientosDocumentos", "FacturasVentasAlba", "FacturasVentasIVA", "FacturasVentasComi", "FacturasVentas", "AlbaranesVentasCab",
                                   "Efectos", "Contadores", "ClientesCtaPago", "Clientes", "Proyectos", "ZEVAsientosLin", "ZEVAsientosCab"})
             Exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabla)));
         masters::SetParametroEmpresa(conn.get(), 1, QStringLiteral("LiquidacionIVAHastaFecha"), QString());
@@ -292,6 +292,15 @@ TEST_F(Retroceso, RefusedInvoicesChangeNothing)
          {"A000011 Factura con Efectos Cancelados."}},
         {"abono compensado por otra factura", "A000011", sql("UPDATE Efectos SET Cancelado = 1, Situacion = 2 WHERE Numero = 11"),
          {"A000011 Factura Abono cancelada por otra factura"}},
+        {"cobrada en caja", "A000011",
+         [&] {
+             Insert(QStringLiteral("CajasMovimientosDocumentos"), {{"Numero", S("M1")},
+                                                                   {"Linea", 1},
+                                                                   {"TipoMovimiento", 0},
+                                                                   {"TipoDocumento", 2},
+                                                                   {"Documento", S("A000011")}});
+         },
+         {"A000011 No es posible retroceder esta factura porque tiene movimientos de caja"}},
         {"impreso y cancelado", "A000011",
          [&] {
              Exec(S("UPDATE Efectos SET Estado = 1 WHERE Numero = 11"));
