@@ -71,6 +71,7 @@ struct TpuRetrocesoFacturacion::Private {
     portfolio::TdcEfectos* efectos = nullptr;
     portfolio::TdcCajasMovimientosDocumentos* cajaDocumentos = nullptr;
     accounting::TqzBorrarAsiento* borrarAsiento = nullptr;
+    TqzGetUltimoNumeroFactura* ultimoNumero = nullptr;
     masters::TdcProyectos* proyectos = nullptr; // on first need
 
     // The receivables of an invoice: state, remittance, situation, cancellation.
@@ -112,6 +113,7 @@ TpuRetrocesoFacturacion::TpuRetrocesoFacturacion(QObject* owner, TkxConnection* 
     RfSinControles(d->efectos);
     d->cajaDocumentos = CreateDataComponent<portfolio::TdcCajasMovimientosDocumentos>(this, ProcessConnection);
     d->borrarAsiento = new accounting::TqzBorrarAsiento(this, ProcessConnection);
+    d->ultimoNumero = new TqzGetUltimoNumeroFactura(this, ProcessConnection);
 
     const QString deLaFactura = QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND Cartera = 0 AND Factura = :PARAM_FACTURA");
     d->efectosFactura =
@@ -204,7 +206,7 @@ void TpuRetrocesoFacturacion::ProcessStep()
     RfDeFactura(d->borrarIVA, n).ExecSQL();
 
     // The last invoice of its series gives its number back and goes.
-    const bool borrar = factura->GetUltimoNumero(serie) == n &&
+    const bool borrar = d->ultimoNumero->Execute(serie) == n &&
                         d->contadores->ReturnNumber(kRfContadorFacturas, serie, fecha, n);
 
     LiberarAlbaranes(n, borrar);
@@ -227,7 +229,7 @@ void TpuRetrocesoFacturacion::ProcessStep()
         factura->Delete();
         incidencias.Add(n + QStringLiteral(" La Factura ha sido Borrada.") + (impresa ? kRfImpresa : QString()), kxIncidenceText);
         // The counter's last date is the date of the series' new last invoice.
-        const QString ultima = factura->GetUltimoNumero(serie);
+        const QString ultima = d->ultimoNumero->Execute(serie);
         if (!ultima.isEmpty() && factura->SelectByPK(Variant(ultima))) {
             const QDate fechaUltima = RfFecha(factura, "Fecha");
             if (d->contadores->ExistsCounter(kRfContadorFacturas, serie, fechaUltima) &&
