@@ -286,10 +286,6 @@ QList<TkxTableDecl> Build()
         Since(kCashDesksVersion, SchemaColumn("Proyecto", T::String, 30)),
         Since(kCashDesksVersion, SchemaColumn("CanceladoEnFactura", T::String, 20)),
     };
-    // Since version 45: the sales invoice that took a cancelled bill (a
-    // credit it compensated, a receipt collected on account of its notes),
-    // so that undoing the invoice gives the bill back.
-    efectos.Columns << Since(45, SchemaColumn("CanceladoEnFactura", T::String, 20));
     efectos.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Numero")};
     // A customer's open bills are read by their account; an invoice's bills
     // by its number (the posting of each sales invoice).

@@ -34,7 +34,7 @@ TEST(Efectos, TheBillsGetThePostingColumnsAndKeepTheirRows)
         CreateTables(*conn, {TableAtVersion(efectos, 33)});
         conn->ExecuteDirect(QStringLiteral("INSERT INTO Efectos (Empresa, Numero, Documento, Cuenta, ImportePdte) "
                                            "VALUES (2, 1, 'F-1', '43000001', 121.5)"));
-        for (const int version : {34, 44, 45})
+        for (const int version : {34, 44})
             for (const QString& sql : UpgradeTableStatements(conn->Dialect(), efectos, version)) conn->ExecuteDirect(sql);
 
         std::unique_ptr<TdcEfectos> dc(CreateDataComponent<TdcEfectos>(nullptr, conn.get()));

@@ -9,6 +9,7 @@
 #include "accounting/accountingSchema.h"
 #include "framework/data/kxUtils.h"
 #include "framework/data/kxUtilsCompany.h"
+#include "masters/mastersSchema.h"
 #include "masters/qzParametrosEmpresa.h"
 #include "portfolio/portfolioSchema.h"
 #include "sales/dmClientes.h"
@@ -16,6 +17,7 @@
 #include "support/kxTestEmpresa.h"
 
 #include "salesDbTest.h"
+#include "salesInvoicingFixture.h"
 
 #include <functional>
 #include <ostream>
@@ -473,6 +475,89 @@ TEST_F(Retroceso, APostedInvoiceTakesItsJournalEntryWithIt)
         EXPECT_EQ(Filas("SELECT COUNT(*) FROM ZEVAsientosLin"), QStringList{QString::number(c.asientos.size() * 2)});
         EXPECT_EQ(incidencias, (QStringList{c.nota, "0|A000011 La Factura ha sido Borrada."}));
     }
+}
+
+// ------------------------------------------------------------ invoicing and back
+
+// Notes invoiced by the invoicing process and the invoices reversed from the
+// last to the first: every row the two touched is as it was before, the
+// bookkeeping stamps of a save aside (and a mandate's expiry date, which its
+// use moves and nothing gives back). The notes are printed and nothing of
+// them collected before, as the undo leaves them.
+class RetrocesoDeLaFacturacion : public SalesInvoicingFixture {
+protected:
+    // The rows of the table, every declared column but those left out,
+    // ordered by the key.
+    QStringList Tabla(const TkxTableDecl& tabla, const QStringList& fuera = {})
+    {
+        QStringList columnas;
+        for (const TkxColumnDecl& c : tabla.Columns)
+            if (!fuera.contains(c.Name)) columnas << c.Name;
+        return Rows(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                        .arg(columnas.join(u','), tabla.Name, tabla.PrimaryKey.join(u',')));
+    }
+    QStringList Todo()
+    {
+        const QStringList sello{QStringLiteral("FechaActualizado"), QStringLiteral("Actualizado"), QStringLiteral("Operador")};
+        QStringList todo;
+        for (const char* nombre : {"AlbaranesVentasCab", "AlbaranesVentasLin", "FacturasVentas", "FacturasVentasAlba",
+                                   "FacturasVentasIVA", "FacturasVentasComi"})
+            todo << Tabla(sales::Table(QString::fromLatin1(nombre)));
+        todo << Tabla(portfolio::Table(QStringLiteral("Efectos")), sello);
+        todo << Tabla(sales::Table(QStringLiteral("ClientesCtaPago")), sello + QStringList{QStringLiteral("SEPA_FechaCaducidadMandato")});
+        todo << Tabla(masters::Table(QStringLiteral("Contadores")), sello);
+        return todo;
+    }
+};
+
+TEST_F(RetrocesoDeLaFacturacion, ReversingFromTheLastGivesEveryLinkBack)
+{
+    // Customer 1 pays in three instalments through his mandate; customer 2
+    // has a credit of -30.00 that his payment method compensates.
+    FormaPago("R3", {{"NumeroPlazos", 3}, {"PrimerPlazo", 30}, {"RestoPlazos", 30}});
+    FormaPago("DA", {{"DescuentaAbonos", 1}});
+    CuentaPago(1, "1");
+    Insert(QStringLiteral("Efectos"), {{"Numero", 500},
+                                       {"Cartera", 0},
+                                       {"Documento", "A000005"},
+                                       {"Factura", "A000005"},
+                                       {"Serie", 1},
+                                       {"Situacion", 2},
+                                       {"Cancelado", 0},
+                                       {"Conforme", 1},
+                                       {"ClienteProveedor", 2},
+                                       {"Cuenta", "43000002"},
+                                       {"ImporteInicial", D("-30")},
+                                       {"ImportePdte", D("-30")}});
+    Albaran("N1", 1, {{"Estado", 1}, {"FormaPago", "R3"}, {"CtaPago", "1"}, {"ImporteCobrado", D("0")}});
+    Linea("N1", 10000, "100", "G21");
+    Albaran("N2", 1, {{"Estado", 1}, {"FormaPago", "R3"}, {"CtaPago", "1"}, {"ImporteCobrado", D("0")}});
+    Linea("N2", 10000, "50", "R10");
+    Albaran("N3", 2, {{"Estado", 1}, {"FormaPago", "DA"}, {"ImporteCobrado", D("0")}});
+    Linea("N3", 10000, "200", "G21", true);
+    Albaran("N4", 1, {{"Estado", 1}, {"ImporteCobrado", D("0")}});
+    Linea("N4", 10000, "20", "S4");
+    const QStringList antes = Todo();
+
+    ASSERT_TRUE(Facturar({{"N1", "N2"}, {"N3"}, {"N4"}})) << Texto(incidencias);
+    ASSERT_EQ(facturas, (QStringList{"A000011", "A000012", "A000013"}));
+    // What the invoicing took: three uses of the mandate, the credit.
+    ASSERT_EQ(Rows(QStringLiteral("SELECT ContadorUsada FROM ClientesCtaPago")), QStringList{"3"});
+    ASSERT_EQ(Rows(QStringLiteral("SELECT Cancelado, CanceladoEnFactura FROM Efectos WHERE Numero = 500")), QStringList{"1|A000012"});
+    ASSERT_NE(Todo(), antes);
+
+    TpuRetrocesoFacturacion proceso(nullptr, conn.get());
+    proceso.ShowIncidencesAtEnd = false;
+    QStringList pendientes{QStringLiteral("A000013"), QStringLiteral("A000012"), QStringLiteral("A000011")};
+    proceso.OnNextItem = [&](TkxProcessUnit*, bool& done) {
+        done = pendientes.isEmpty();
+        if (!done) proceso.NumFactura = pendientes.takeFirst();
+    };
+    ASSERT_TRUE(proceso.Execute(false));
+    const QStringList despues = Todo();
+    EXPECT_EQ(despues.size(), antes.size());
+    for (int i = 0; i < std::min(antes.size(), despues.size()); ++i)
+        EXPECT_EQ(despues.at(i).toStdString(), antes.at(i).toStdString()) << i;
 }
 
 } // namespace
