@@ -1,12 +1,89 @@
 #include "sales/puRetrocesoFacturacion.h"
 
+#include "accounting/dmZEVFacturas.h"
+#include "accounting/qzAsiento.h"
+#include "accounting/qzDiagnosisAsiento.h"
+#include "framework/data/kxClock.h"
 #include "framework/data/kxConnectionCopy.h"
+#include "framework/data/kxDBComponent.h"
 #include "framework/data/kxDBConnection.h"
+#include "framework/data/kxDBQuery.h"
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxSession.h"
+#include "framework/data/kxUtilsCompany.h"
+#include "masters/dmContadores.h"
+#include "masters/dmProyectos.h"
+#include "masters/qzParametrosEmpresa.h"
+#include "portfolio/dmBancos.h"
+#include "portfolio/dmCajas.h"
+#include "sales/dmAlbaranesVentas.h"
+#include "sales/dmClientes.h"
+#include "sales/dmFacturasVentas.h"
 
 namespace sales {
 
-struct TpuRetrocesoFacturacion::Private {};
+namespace {
+
+// The document counter of sales invoices.
+constexpr uint8_t kRfContadorFacturas = 10;
+
+const QString kRfImpresa = QStringLiteral(" Por favor destruya todas las copias impresas de esta factura.");
+
+TField* RfF(const TkxDataComponent* dc, const char* campo) { return dc->FieldByName(QString::fromLatin1(campo)); }
+QString RfS(const TkxDataComponent* dc, const char* campo) { return RfF(dc, campo)->AsString(); }
+int RfI(const TkxDataComponent* dc, const char* campo) { return RfF(dc, campo)->AsInteger(); }
+QDate RfFecha(const TkxDataComponent* dc, const char* campo)
+{
+    const TField* f = RfF(dc, campo);
+    return f->IsNull() ? QDate() : f->AsDateTime().date();
+}
+
+// The component writes rows as the undo leaves them: its record checks and
+// required fields are off.
+void RfSinControles(TkxDataComponent* dc)
+{
+    dc->SkipValidation = true;
+    for (TField* f : dc->DataSet()->Fields()) f->SetRequired(false);
+}
+
+// A statement of the process's own, prepared once and run again with new
+// values of its parameters.
+TkxQuery* RfSentencia(QObject* owner, TkxConnection* connection, const QStringList& sql)
+{
+    auto* q = new TkxQuery(owner);
+    q->SetConnection(connection);
+    q->SetSQL(sql);
+    return q;
+}
+
+} // namespace
+
+struct TpuRetrocesoFacturacion::Private {
+    TdcAlbaranesVentasCab* albaranes = nullptr;
+    TdcAlbaranesVentasLin* albaranesLin = nullptr;
+    masters::TdcContadores* contadores = nullptr;
+    TdcFacturasVentas* facturas = nullptr;
+    TdcFacturasVentasAlba* facturasAlba = nullptr;
+    TdcFacturasVentasIVA* facturasIVA = nullptr;
+    TdcFacturasVentasComi* facturasComi = nullptr;
+    TdcClientesCtaPago* ctaPago = nullptr;
+    portfolio::TdcEfectos* efectos = nullptr;
+    portfolio::TdcCajasMovimientosDocumentos* cajaDocumentos = nullptr;
+    accounting::TqzBorrarAsiento* borrarAsiento = nullptr;
+    TqzGetUltimoNumeroFactura* ultimoNumero = nullptr;
+    masters::TdcProyectos* proyectos = nullptr; // on first need
+
+    // The receivables of an invoice: state, remittance, situation, cancellation.
+    TkxQuery* efectosFactura = nullptr;
+    // The receivables of an invoice that were charged to its debit account's mandate.
+    TkxQuery* efectosMandato = nullptr;
+    // The first receivable of an invoice.
+    TkxQuery* primerEfecto = nullptr;
+    TkxQuery* borrarEfectos = nullptr;
+    TkxQuery* borrarComi = nullptr;
+    TkxQuery* borrarIVA = nullptr;
+};
 
 TpuRetrocesoFacturacion::TpuRetrocesoFacturacion(QObject* owner, TkxConnection* como)
     : TkxProcessUnit(owner), d(std::make_unique<Private>())
@@ -15,11 +92,272 @@ TpuRetrocesoFacturacion::TpuRetrocesoFacturacion(QObject* owner, TkxConnection* 
     TkxConnection* modelo = como ? como : MainConnection();
     if (!modelo) throw EkxException(kxProcessConnectionNilText);
     ProcessConnection = NewConnectionLike(*modelo, this);
+
+    // The undo writes rows that the editing rules would refuse.
+    d->albaranes = CreateDataComponent<TdcAlbaranesVentasCab>(this, ProcessConnection);
+    RfSinControles(d->albaranes);
+    d->albaranes->StampOnPost = false;
+    d->albaranesLin = CreateDataComponent<TdcAlbaranesVentasLin>(this, ProcessConnection);
+    RfSinControles(d->albaranesLin);
+    d->contadores = CreateDataComponent<masters::TdcContadores>(this, ProcessConnection);
+    d->facturas = CreateDataComponent<TdcFacturasVentas>(this, ProcessConnection);
+    RfSinControles(d->facturas);
+    d->facturasAlba = CreateDataComponent<TdcFacturasVentasAlba>(this, ProcessConnection);
+    RfSinControles(d->facturasAlba);
+    d->facturasIVA = CreateDataComponent<TdcFacturasVentasIVA>(this, ProcessConnection);
+    RfSinControles(d->facturasIVA);
+    d->facturasComi = CreateDataComponent<TdcFacturasVentasComi>(this, ProcessConnection);
+    RfSinControles(d->facturasComi);
+    d->ctaPago = CreateDataComponent<TdcClientesCtaPago>(this, ProcessConnection);
+    d->efectos = CreateDataComponent<portfolio::TdcEfectos>(this, ProcessConnection);
+    RfSinControles(d->efectos);
+    d->cajaDocumentos = CreateDataComponent<portfolio::TdcCajasMovimientosDocumentos>(this, ProcessConnection);
+    d->borrarAsiento = new accounting::TqzBorrarAsiento(this, ProcessConnection);
+    d->ultimoNumero = new TqzGetUltimoNumeroFactura(this, ProcessConnection);
+
+    const QString deLaFactura = QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND Cartera = 0 AND Factura = :PARAM_FACTURA");
+    d->efectosFactura =
+        RfSentencia(this, ProcessConnection,
+                    {QStringLiteral("SELECT Numero, Estado, Remesa, Situacion, Cancelado FROM Efectos"), deLaFactura,
+                     QStringLiteral("ORDER BY Numero")});
+    d->efectosMandato = RfSentencia(this, ProcessConnection,
+                                    {QStringLiteral("SELECT COUNT(*) FROM Efectos"), deLaFactura,
+                                     QStringLiteral("AND (Situacion IS NULL OR Situacion <> 2)")});
+    d->primerEfecto = RfSentencia(this, ProcessConnection,
+                                  {QStringLiteral("SELECT MIN(Numero) FROM Efectos"), deLaFactura});
+    d->borrarEfectos = RfSentencia(this, ProcessConnection, {QStringLiteral("DELETE FROM Efectos"), deLaFactura});
+    const QString delNumero = QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND Numero = :PARAM_FACTURA");
+    d->borrarComi = RfSentencia(this, ProcessConnection, {QStringLiteral("DELETE FROM FacturasVentasComi"), delNumero});
+    d->borrarIVA = RfSentencia(this, ProcessConnection, {QStringLiteral("DELETE FROM FacturasVentasIVA"), delNumero});
 }
 
 TpuRetrocesoFacturacion::~TpuRetrocesoFacturacion() = default;
 
-void TpuRetrocesoFacturacion::ProcessStep() { throw EkxException(QStringLiteral("Factura inexistente: ") + NumFactura); }
+namespace {
+
+// Binds the company and the invoice of a statement of the invoice's rows.
+TkxQuery& RfDeFactura(TkxQuery* q, const QString& factura)
+{
+    q->ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(CurrentCompany());
+    q->ParamByName(QStringLiteral("PARAM_FACTURA")).SetAsString(factura);
+    return *q;
+}
+
+} // namespace
+
+void TpuRetrocesoFacturacion::ProcessStep()
+{
+    const QString n = NumFactura;
+    TkxBusyStatus status(QStringLiteral("Retrocediendo Factura: ") + n);
+    TkxIncidenceCollection& incidencias = Incidences();
+    TdcFacturasVentas* factura = d->facturas;
+
+    if (!factura->SelectByPK(Variant(n))) {
+        incidencias.Add(n + QStringLiteral(" Número de factura inexistente"), kxIncidenceError);
+        return;
+    }
+    const QDate fecha = RfFecha(factura, "Fecha");
+    CheckBlockedPeriod(fecha);
+    const int estado = RfI(factura, "Estado");
+    if (estado == 0) {
+        incidencias.Add(n + QStringLiteral(" Esta Factura ya estaba Retrocedida."), kxIncidenceError);
+        return;
+    }
+    const QDate liquidacion = masters::GetLiquidacionIVAHastaFecha(ProcessConnection, CurrentCompany()).date();
+    if (liquidacion.isValid() && fecha.isValid() && fecha <= liquidacion) {
+        incidencias.Add(accounting::MensajePeriodoCerrado(liquidacion), kxIncidenceError);
+        return;
+    }
+    if (!RfF(factura, "EDIFechaEnvio")->IsNull())
+        incidencias.Add(n + QStringLiteral(" AVISO: Esta factura ya ha sido enviada a EDI"), kxIncidenceWarning);
+
+    // The receivables: printed ones are only mentioned; remitted or
+    // cancelled ones (each checked, printed or not) stop the undo.
+    {
+        TkxQuery& q = RfDeFactura(d->efectosFactura, n);
+        RerunQuery(q);
+        for (q.First(); !q.Eof(); q.Next()) {
+            const auto valor = [&q](const char* campo) { return q.FieldByName(QString::fromLatin1(campo))->AsInteger(); };
+            if (valor("Estado") == 1) incidencias.Add(n + QStringLiteral(" Efectos Impresos."), kxIncidenceWarning);
+            QString error;
+            if (valor("Remesa") != 0) error = QStringLiteral(" Factura con Efectos Remesados.");
+            else if (valor("Cancelado") == 1 && valor("Situacion") == 2)
+                error = QStringLiteral(" Factura Abono cancelada por otra factura");
+            else if (valor("Cancelado") == 1) error = QStringLiteral(" Factura con Efectos Cancelados.");
+            if (!error.isEmpty()) {
+                q.Close();
+                incidencias.Add(n + error, kxIncidenceError);
+                return;
+            }
+        }
+        q.Close();
+    }
+    if (TieneMovimientosCaja(n)) {
+        incidencias.Add(n + QStringLiteral(" No es posible retroceder esta factura porque tiene movimientos de caja"),
+                        kxIncidenceError);
+        return;
+    }
+
+    const int serie = RfI(factura, "Serie");
+    DevolverMandato(n);
+
+    RfDeFactura(d->borrarEfectos, n).ExecSQL();
+    RfDeFactura(d->borrarComi, n).ExecSQL();
+    RfDeFactura(d->borrarIVA, n).ExecSQL();
+
+    // The last invoice of its series gives its number back and goes.
+    const bool borrar = d->ultimoNumero->Execute(serie) == n &&
+                        d->contadores->ReturnNumber(kRfContadorFacturas, serie, fecha, n);
+
+    LiberarAlbaranes(n, borrar);
+    ReabrirAbono(RfS(factura, "FacturaAbonada"));
+    DevolverCertificacion();
+
+    // The journal entry.
+    const int asiento = RfI(factura, "AsientoNumero");
+    if (RfI(factura, "Estado") == 3 || asiento != 0) {
+        QString nota = QStringLiteral("Factura Contabilizada. Debera borrar manualmente el asiento contable de esta factura.");
+        if (asiento != 0 && d->borrarAsiento->Borrar(accounting::GetEmpresaContable(serie), RfI(factura, "AsientoEjercicio"), n,
+                                                     asiento))
+            nota = QStringLiteral(" El Asiento Contable de la factura ha sido Borrado");
+        incidencias.Add(n + u' ' + nota, kxIncidenceText);
+    }
+
+    const bool impresa = !RfF(factura, "FechaPrimeraImpr")->IsNull();
+    const QString nombre = RfS(factura, "Nombre");
+    if (borrar) {
+        factura->Delete();
+        incidencias.Add(n + QStringLiteral(" La Factura ha sido Borrada.") + (impresa ? kRfImpresa : QString()), kxIncidenceText);
+        // The counter's last date is the date of the series' new last invoice.
+        const QString ultima = d->ultimoNumero->Execute(serie);
+        if (!ultima.isEmpty() && factura->SelectByPK(Variant(ultima))) {
+            const QDate fechaUltima = RfFecha(factura, "Fecha");
+            if (d->contadores->ExistsCounter(kRfContadorFacturas, serie, fechaUltima) &&
+                RfFecha(d->contadores, "FechaUltUsado") != fechaUltima) {
+                d->contadores->Edit();
+                RfF(d->contadores, "FechaUltUsado")->SetAsDateTime(QDateTime(fechaUltima, QTime(0, 0)));
+                d->contadores->Post();
+            }
+        }
+    } else {
+        incidencias.Add(n + QStringLiteral(" La Factura ha sido Retrocedida") + (impresa ? kRfImpresa : QString()),
+                        kxIncidenceText);
+        factura->Edit();
+        RfF(factura, "Estado")->SetAsInteger(0);
+        RfF(factura, "FechaActualizado")->SetAsDateTime(CurrentDateTime());
+        for (const char* campo : {"ImporteDtos", "ImporteNeto", "ImporteIVA", "PorcFinan", "ImporteFinan", "PorcIRPF", "ImporteIRPF",
+                                  "ImporteSuplidos", "ImporteIPV", "ImporteCobrado", "ImporteCobradoACuenta", "CosteDL", "Comision",
+                                  "ImporteAbonado", "TotalFactura"})
+            RfF(factura, campo)->SetAsCurrency(Money());
+        for (const char* campo : {"CalculoIRPF", "GrupoIRPF", "AsientoEjercicio", "AsientoNumero"}) RfF(factura, campo)->SetAsInteger(0);
+        for (const char* campo : {"TipoIRPF", "FacturaAbonada", "Proyecto"}) RfF(factura, campo)->Clear();
+        factura->Post();
+    }
+
+    UltimaFactura = n;
+    UltimoNombre = nombre;
+    DoProgress();
+}
+
+// A collection of the invoice at a cash desk.
+bool TpuRetrocesoFacturacion::TieneMovimientosCaja(const QString& factura)
+{
+    const QString igual = QStringLiteral("=");
+    return d->cajaDocumentos->SelectWhere(
+        {QStringLiteral("TipoMovimiento"), QStringLiteral("TipoDocumento"), QStringLiteral("Documento")}, 1, QString(),
+        Variant(VariantList{Variant(0), Variant(2), Variant(factura)}), Variant(VariantList{Variant(igual), Variant(igual), Variant(igual)}));
+}
+
+// The debit account's mandate gets back one use for each receivable the
+// invoice charged to it, and a one-off mandate is usable again.
+void TpuRetrocesoFacturacion::DevolverMandato(const QString& n)
+{
+    TdcFacturasVentas* factura = d->facturas;
+    const QString cuenta = RfS(factura, "CtaPago").trimmed();
+    if (cuenta.isEmpty()) return;
+    TdcClientesCtaPago* ctaPago = d->ctaPago;
+    if (!ctaPago->SelectByPK(Variant(VariantList{Variant(RfI(factura, "Cliente")), Variant(cuenta)}))) return;
+    if (RfS(ctaPago, "SEPA_ReferenciaMandato").trimmed().isEmpty()) return;
+    TkxQuery& q = RfDeFactura(d->efectosMandato, n);
+    RerunQuery(q);
+    const int usos = q.Fields()[0]->AsInteger();
+    q.Close();
+    ctaPago->Edit();
+    RfF(ctaPago, "ContadorUsada")->SetAsInteger(std::max(0, RfI(ctaPago, "ContadorUsada") - usos));
+    if (RfI(ctaPago, "SEPA_TipoPago") == 1) RfF(ctaPago, "Cancelada")->SetAsInteger(0);
+    ctaPago->Post();
+}
+
+// The invoice's notes back to printed; a receipt collected on account that
+// the invoice took is pending again.
+void TpuRetrocesoFacturacion::LiberarAlbaranes(const QString& n, bool borrar)
+{
+    TdcFacturasVentasAlba* lista = d->facturasAlba;
+    lista->SelectWhere({QStringLiteral("Numero")}, 0, QStringLiteral("NumAlbaran"), Variant(VariantList{Variant(n)}),
+                       Variant(VariantList{Variant(QStringLiteral("="))}));
+    QStringList notas;
+    for (lista->First(); !lista->Eof(); lista->Next()) notas << RfS(lista, "NumAlbaran");
+    TdcAlbaranesVentasCab* albaran = d->albaranes;
+    for (const QString& nota : notas) {
+        if (!albaran->SelectByPK(Variant(nota))) continue;
+        albaran->Edit();
+        RfF(albaran, "Estado")->SetAsInteger(1);
+        RfF(albaran, "ImporteCobrado")->SetAsCurrency(Money());
+        if (borrar) RfF(albaran, "NumFactura")->Clear();
+        albaran->Post();
+
+        const int recibo = RfI(albaran, "ReciboACuenta");
+        if (recibo == 0 || !d->efectos->SelectByPK(Variant(recibo)) || RfS(d->efectos, "CanceladoEnFactura") != n) continue;
+        if (RfI(d->efectos, "Situacion") == 3 && RfI(d->efectos, "Cancelado") == 1) {
+            d->efectos->Edit();
+            RfF(d->efectos, "Cancelado")->SetAsInteger(0);
+            RfF(d->efectos, "CanceladoEnFactura")->Clear();
+            d->efectos->Post();
+        } else {
+            Incidences().Add(QStringLiteral("El Recibo a Cuenta del Albarán: ") + nota + QStringLiteral(" No es correcto"),
+                             kxIncidenceWarning);
+        }
+    }
+}
+
+// The credit that the invoice compensated is pending again.
+void TpuRetrocesoFacturacion::ReabrirAbono(const QString& abonada)
+{
+    if (abonada.isEmpty()) return;
+    TkxQuery& q = RfDeFactura(d->primerEfecto, abonada);
+    RerunQuery(q);
+    const bool hay = !q.Fields()[0]->IsNull();
+    const int numero = q.Fields()[0]->AsInteger();
+    q.Close();
+    if (!hay || !d->efectos->SelectByPK(Variant(numero))) return;
+    d->efectos->Edit();
+    RfF(d->efectos, "Cancelado")->SetAsInteger(0);
+    RfF(d->efectos, "FechaCancel")->Clear();
+    RfF(d->efectos, "Comentario")->Clear();
+    RfF(d->efectos, "CanceladoEnFactura")->Clear();
+    d->efectos->Post();
+}
+
+// The project's last certification is the one before the invoice's again.
+void TpuRetrocesoFacturacion::DevolverCertificacion()
+{
+    TdcFacturasVentas* factura = d->facturas;
+    const QString proyecto = RfS(factura, "Proyecto");
+    if (proyecto.isEmpty() || RfI(factura, "MetodoFacturacion") != 1) return;
+    if (!d->proyectos) d->proyectos = CreateDataComponent<masters::TdcProyectos>(this, ProcessConnection);
+    d->proyectos->SelectByPKOrRaise(Variant(proyecto));
+    const int certificacion = RfI(factura, "CertificacionNum");
+    if (RfI(d->proyectos, "UltimaCertificacion") == certificacion) {
+        d->proyectos->Edit();
+        RfF(d->proyectos, "UltimaCertificacion")->SetAsInteger(certificacion - 1);
+        d->proyectos->Post();
+    }
+    factura->Edit();
+    RfF(factura, "MetodoFacturacion")->SetAsInteger(0);
+    RfF(factura, "CertificacionNum")->SetAsInteger(0);
+    RfF(factura, "CertificacionTexto")->Clear();
+    factura->Post();
+}
 
 TpuRetrocederFactura::TpuRetrocederFactura(QObject* owner, TkxConnection* como) : QObject(owner), m_como(como) {}
 

@@ -29,6 +29,13 @@ protected:
     void ProcessStep() override;
 
 private:
+    // The steps of one invoice, on the invoice read by ProcessStep.
+    bool TieneMovimientosCaja(const QString& factura);
+    void DevolverMandato(const QString& factura);
+    void LiberarAlbaranes(const QString& factura, bool borrar);
+    void ReabrirAbono(const QString& abonada);
+    void DevolverCertificacion();
+
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -7,6 +7,9 @@ namespace {
 // The version in which a package's content rows began to go with their
 // package and with their note line (deleting either deletes them).
 constexpr int kPackageContentKeysVersion = 43;
+// The version in which an invoice's list of delivery notes began to go with
+// the invoice (deleting the invoice deletes it).
+constexpr int kInvoiceNotesKeyVersion = 45;
 
 using T = TFieldType;
 
@@ -916,8 +919,16 @@ void AddSalesDocuments(QList<TkxTableDecl>& tables)
     tables << contenido;
     tables << DocumentTable("FacturasVentas", kFacturasVentas, Any, Names({"Numero"}),
                             {Names({"Cliente"}), Names({"Fecha"}), Names({"Serie", "NumeroOrden"})});
-    tables << DocumentTable("FacturasVentasAlba", kFacturasVentasAlba, Any, Names({"Numero", "NumAlbaran"}),
-                            {Names({"NumAlbaran"})});
+    TkxTableDecl facturasAlba = DocumentTable("FacturasVentasAlba", kFacturasVentasAlba, Any, Names({"Numero", "NumAlbaran"}),
+                                              {Names({"NumAlbaran"})});
+    facturasAlba.ForeignKeys = {{Names({"Empresa", "Numero"}), QStringLiteral("FacturasVentas"), Names({"Empresa", "Numero"}),
+                                 true, kInvoiceNotesKeyVersion}};
+    // The rows left behind before: of an invoice deleted since.
+    facturasAlba.Upgrades = {
+        {kInvoiceNotesKeyVersion,
+         QStringLiteral("DELETE FROM FacturasVentasAlba WHERE NOT EXISTS (SELECT 1 FROM FacturasVentas f"
+                        " WHERE f.Empresa = FacturasVentasAlba.Empresa AND f.Numero = FacturasVentasAlba.Numero)")}};
+    tables << facturasAlba;
     tables << DocumentTable("FacturasVentasIVA", kFacturasVentasIVA, Any, Names({"Numero", "Tipo"}));
     tables << DocumentTable("FacturasVentasComi", kFacturasVentasComi, Any, Names({"Numero", "Vendedor"}));
 }

@@ -534,6 +534,7 @@ TEST_F(SalesDocuments, SortKeyOfInvoiceNumbers)
 // the query opens; edits are refused without a word.
 TEST_F(SalesDocuments, InvoiceLinesAreReadOnly)
 {
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO FacturasVentas (Empresa, Numero) VALUES (1, 'F1'), (2, 'F1')"));
     conn->ExecuteDirect(QStringLiteral("INSERT INTO FacturasVentasAlba (Empresa, Numero, NumAlbaran) VALUES "
                                        "(1, 'F1', 'N1'), (1, 'F1', 'N2'), (2, 'F1', 'N1')"));
     conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasLin (Empresa, Numero, Linea, Descripcion) VALUES "

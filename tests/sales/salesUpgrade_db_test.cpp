@@ -97,7 +97,7 @@ protected:
         else qunsetenv("XDG_DATA_HOME");
         EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Version, Rev FROM _Properties")),
                   QStringList{QStringLiteral("%1|%2").arg(app::kDatabaseVersion).arg(app::kDatabaseRevision)});
-        EXPECT_EQ(app::kDatabaseVersion, 44);
+        EXPECT_EQ(app::kDatabaseVersion, 45);
     }
 
     TkxSession saved;
@@ -457,4 +457,33 @@ TEST_F(SalesUpgrade, PackageContentsOfVersion42GoWithTheirPackageAndLine)
     EXPECT_EQ(contenido(), (QStringList{"1|20000|10000", "2|10000|10000"}));
     EXPECT_ANY_THROW(conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasEmbalajesContenido (Empresa, Numero, Pos, "
                                                         "Linea, Cantidad) VALUES (1, 'A1', 20000, 30000, 1)")));
+}
+
+// A database of version 44 whose invoices deleted before left their lists of
+// delivery notes behind: the upgrade to 45 removes those rows and keeps the
+// others, and from then on deleting an invoice deletes its list.
+TEST_F(SalesUpgrade, InvoiceNoteListsOfVersion44GoWithTheirInvoice)
+{
+    QList<TkxTableDecl> tables = DeclaredTables();
+    tables.removeIf([](const TkxTableDecl& t) { return t.Version > 44 || t.Name == QLatin1String("_Properties"); });
+    for (TkxTableDecl& t : tables) t = TableAtVersion(t, 44);
+    CreateTables(*conn, tables);
+    conn->ExecuteDirect(QStringLiteral("UPDATE _Properties SET Version = 44, Rev = 0"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO FacturasVentas (Empresa, Numero) VALUES (1, 'A1'), (1, 'A2'), (2, 'A3')"));
+    // A3 of company 1 and A1 of company 2 are gone.
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO FacturasVentasAlba (Empresa, Numero, NumAlbaran) VALUES "
+                                       "(1, 'A1', 'N1'), (1, 'A1', 'N2'), (1, 'A2', 'N3'), (1, 'A3', 'N4'), (2, 'A1', 'N1'), "
+                                       "(2, 'A3', 'N5')"));
+
+    Upgrade();
+
+    const auto lista = [&] {
+        return KxQueryRows(*conn, QStringLiteral("SELECT Empresa, Numero, NumAlbaran FROM FacturasVentasAlba "
+                                                 "ORDER BY Empresa, Numero, NumAlbaran"));
+    };
+    EXPECT_EQ(lista(), (QStringList{"1|A1|N1", "1|A1|N2", "1|A2|N3", "2|A3|N5"}));
+    conn->ExecuteDirect(QStringLiteral("DELETE FROM FacturasVentas WHERE Empresa = 1 AND Numero = 'A1'"));
+    EXPECT_EQ(lista(), (QStringList{"1|A2|N3", "2|A3|N5"}));
+    EXPECT_ANY_THROW(conn->ExecuteDirect(QStringLiteral("INSERT INTO FacturasVentasAlba (Empresa, Numero, NumAlbaran) "
+                                                        "VALUES (2, 'A2', 'N6')")));
 }
