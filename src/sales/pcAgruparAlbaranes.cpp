@@ -13,7 +13,6 @@ int CompararClaves(const TClaveFacturacion& a, const TClaveFacturacion& b, bool 
     const auto numero = [](int x, int y) { return x < y ? -1 : (x > y ? 1 : 0); };
     if (int c = numero(a.Serie, b.Serie)) return c;
     if (int c = numero(a.FraCliente, b.FraCliente)) return c;
-
     if (int c = texto(a.FormaPago, b.FormaPago)) return c;
     if (int c = texto(a.CtaPago, b.CtaPago)) return c;
     if (int c = numero(a.RegimenIVA, b.RegimenIVA)) return c;
