@@ -78,6 +78,7 @@
 #include "sales/ui/qzVE303PL.h"
 #include "sales/ui/qzVE303C.h"
 #include "sales/ui/qzVE303.h"
+#include "sales/ui/qzVE391.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -192,6 +193,7 @@ void Register()
     RegisterModuleClass<TqzVE303PL>();
     RegisterModuleClass<TqzVE303C>();
     RegisterModuleClass<TqzVE303>();
+    RegisterModuleClass<TqzVE391>();
 }
 
 } // namespace
