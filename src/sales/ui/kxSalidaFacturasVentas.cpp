@@ -1,8 +1,8 @@
 #include "sales/ui/kxSalidaFacturasVentas.h"
 
 #include "framework/data/kxExceptions.h"
-#include "framework/data/kxSession.h"
-#include "framework/data/kxUtils.h"
+#include "framework/reports/kxTextoEmails.h"
+#include "masters/qzRegistroEmpresaActiva.h"
 
 namespace sales {
 
@@ -20,7 +20,9 @@ void SalidaFacturaVentas(TSalidaFacturaVentas& salida)
 
 QString NombrePDFFactura(const QString& numero)
 {
-    return QStringLiteral("Factura ") + numero + QStringLiteral(" - ") + RemoveTrailingDot(Session().CurrentCompanyName);
+    // Made safe: neither the number nor the company's name can lead the file
+    // out of its folder.
+    return DocumentFileBaseName(QStringLiteral("Factura ") + numero, masters::RegistroEmpresaActiva().Nombre);
 }
 
 } // namespace sales

@@ -27,7 +27,8 @@ struct TSalidaFacturaVentas {
 std::function<void(TSalidaFacturaVentas&)>& SalidaFacturaVentasHook();
 // Runs it ("No se encontró la Clase TqrFacturasVentas" while none is installed).
 void SalidaFacturaVentas(TSalidaFacturaVentas& salida);
-// "Factura " + number + " - " + the company name without its trailing full stop.
+// "Factura " + number + " - " + the company name without its trailing full
+// stop, as a file name (DocumentFileBaseName: no separators, no "..").
 QString NombrePDFFactura(const QString& numero);
 
 } // namespace sales

@@ -79,6 +79,8 @@
 #include "sales/ui/qzVE303C.h"
 #include "sales/ui/qzVE303.h"
 #include "sales/ui/qzVE391.h"
+#include "sales/ui/qzVE302C.h"
+#include "sales/ui/qzVE402C.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -194,6 +196,8 @@ void Register()
     RegisterModuleClass<TqzVE303C>();
     RegisterModuleClass<TqzVE303>();
     RegisterModuleClass<TqzVE391>();
+    RegisterModuleClass<TqzVE302C>();
+    RegisterModuleClass<TqzVE402C>();
 }
 
 } // namespace
