@@ -8,6 +8,7 @@
 #include "framework/data/kxQuery.h"
 #include "framework/data/kxUtils.h"
 #include "framework/reports/kxFormatosDocumentos.h"
+#include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxHourglass.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "sales/dmAlbaranesVentas.h"
@@ -18,6 +19,7 @@
 #include "sales/salesOptions.h"
 #include "sales/ui/qzVE391A.h"
 
+#include <QTimer>
 #include <optional>
 
 namespace sales {
@@ -96,6 +98,18 @@ void TqzVE391::mfOnCreate()
     formato->LookupListClass = [](QObject* owner) -> TkxLookUpList* { return new TluFormatosDocumentosCab(owner); };
     m_lista = CreateListaFacturasDataSet(this);
     CrearProceso = [](QObject* owner) { return new TpuFacturar(owner); };
+}
+
+void TqzVE391::BeforeFinishPage()
+{
+    // The captions' column at least as wide as the format's long caption,
+    // once the page is shown (the sheet takes a width it can show).
+    QTimer::singleShot(0, this, [this] {
+        const int ancho = SheetOptions->fontMetrics().horizontalAdvance(
+                              QStringLiteral("Formato Impresión (Dejar en blanco para formato predeterminado)")) +
+                          40;
+        if (SheetOptions->CaptionWidth() < ancho) SheetOptions->SetCaptionWidth(ancho);
+    });
 }
 
 void TqzVE391::BuildQuery()

@@ -41,6 +41,7 @@ public:
     void AfterLoadUserQuery() override;
     void GetRowValue(Money& value) override;
     void OpenRecord() override;
+    void BeforeFinishPage() override;
 
     // The options of the last page.
     QDate FechaFacturas() const;
