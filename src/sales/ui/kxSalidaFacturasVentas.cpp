@@ -4,6 +4,11 @@
 #include "framework/reports/kxTextoEmails.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 
+#if __has_include("sales/ui/qrFacturasVentas.h")
+#include "framework/data/kxDBConnection.h"
+#include "sales/ui/qrFacturasVentas.h"
+#endif
+
 namespace sales {
 
 std::function<void(TSalidaFacturaVentas&)>& SalidaFacturaVentasHook()
@@ -12,10 +17,41 @@ std::function<void(TSalidaFacturaVentas&)>& SalidaFacturaVentasHook()
     return hook;
 }
 
+#if __has_include("sales/ui/qrFacturasVentas.h")
+namespace {
+// The invoice report of this program.
+void SalidaInforme(TSalidaFacturaVentas& s)
+{
+    TqrFacturasVentas informe(nullptr, MainConnection());
+    informe.Numero = s.NumFactura;
+    informe.SetFormato(s.Formato);
+    informe.Output = s.Salida;
+    informe.SetCopies(s.Copias);
+    informe.SetPrinterName(s.Impresora);
+    if (s.Salida == TkxPageReportOutput::proPDF) {
+        informe.AskFileName = false;
+        informe.OpenPDF = false;
+        informe.SetEmailMode(0);
+        informe.DocumentName = s.NombrePDF;
+        informe.PDFFolder = s.CarpetaPDF;
+    }
+    informe.RunSeleccion();
+    if (s.Salida == TkxPageReportOutput::proPDF) s.FicheroPDF = informe.DocumentName;
+}
+} // namespace
+#endif
+
 void SalidaFacturaVentas(TSalidaFacturaVentas& salida)
 {
-    if (!SalidaFacturaVentasHook()) throw EkxException(QStringLiteral("No se encontró la Clase TqrFacturasVentas"));
-    SalidaFacturaVentasHook()(salida);
+    if (SalidaFacturaVentasHook()) {
+        SalidaFacturaVentasHook()(salida);
+        return;
+    }
+#if __has_include("sales/ui/qrFacturasVentas.h")
+    SalidaInforme(salida);
+#else
+    throw EkxException(QStringLiteral("No se encontró la Clase TqrFacturasVentas"));
+#endif
 }
 
 QString NombrePDFFactura(const QString& numero)

@@ -1,8 +1,8 @@
 // One sales invoice through the invoice report (TqrFacturasVentas) as the
 // invoicing windows ask for it: preview, printer or PDF file, with the
-// print format, the copies and the printer chosen. The report's unit
-// installs the run; until it does, the run stops with the factory's
-// message for the missing class.
+// print format, the copies and the printer chosen. Tests put their own run
+// in; without the report's unit the run stops with the factory's message
+// for the missing class.
 #pragma once
 
 #include "framework/reports/ui/kxModulOptions.h"
@@ -23,9 +23,9 @@ struct TSalidaFacturaVentas {
     QString FicheroPDF; // out: the file written
 };
 
-// The installed run of the invoice report.
+// A run in place of the report's (tests).
 std::function<void(TSalidaFacturaVentas&)>& SalidaFacturaVentasHook();
-// Runs it ("No se encontró la Clase TqrFacturasVentas" while none is installed).
+// The run in place, else the report's.
 void SalidaFacturaVentas(TSalidaFacturaVentas& salida);
 // "Factura " + number + " - " + the company name without its trailing full
 // stop, as a file name (DocumentFileBaseName: no separators, no "..").

@@ -59,11 +59,13 @@ private:
 void InstalarVentanasSalidaAlbaran(QObject* caller, TpcEdicionAlbaranesVentas& e)
 {
     e.CrearVentanaFacturar = [caller] { return std::make_unique<TVentanaFacturarVE302C>(caller); };
-    // The note's print window: [series, customer, number, value the note].
-    e.VentanaImprimirAlbaran = [caller](int serie, int cliente, const QString& numero, bool valorar) {
+    // The note's print window, opened on the note's number (it reads the
+    // series, the customer and ValorarAlbaran of the stored note).
+    e.VentanaImprimirAlbaran = [caller](int, int, const QString& numero, bool) {
         TModulo m;
         m.w = CreateModule(QStringLiteral("TqzVE302B"), caller);
-        m.w->Link().InputValue = Variant(VariantList{Variant(serie), Variant(cliente), Variant(numero), Variant(valorar)});
+        m.w->Link().InputValue = Variant(numero);
+        m.w->Link().SetInputKind(QStringLiteral("PK"));
         return m.w->ShowModuleModal() == mrOk;
     };
     e.VentanaImprimirFactura = [caller](int serie, int cliente, const QString& numFactura) {

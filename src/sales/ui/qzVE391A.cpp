@@ -17,6 +17,10 @@
 #include "sales/salesOptions.h"
 #include "sales/ui/kxSalidaFacturasVentas.h"
 
+#if __has_include("sales/ui/qzVE402F.h")
+#include "sales/ui/qzVE402F.h"
+#endif
+
 #include <QApplication>
 #include <QMetaObject>
 #include <QPrintDialog>
@@ -38,7 +42,7 @@ const QString kTipoFacturaE = QStringLiteral("Factura-e 3.2");
 // A window of another unit opened by class name, freed on the way out.
 struct TVentanaPorNombre {
     TkxModuleForm* w;
-    TVentanaPorNombre(const QString& clase, QObject* caller) : w(CreateModule(clase, caller)) {}
+    TVentanaPorNombre(const QString& clase, const TqzVE391A* lista) : w(lista->CrearVentana(clase)) {}
     ~TVentanaPorNombre() { FreeModule(w); }
     TVentanaPorNombre(const TVentanaPorNombre&) = delete;
     TVentanaPorNombre& operator=(const TVentanaPorNombre&) = delete;
@@ -56,6 +60,22 @@ struct TVentanaPorNombre {
     }
 };
 
+// The PDF of one invoice by the PDF options window (TqzVE402F), or by a
+// window that answers the same call.
+void GenerarPDFFactura(TkxModuleForm* opciones, const QString& numero, const QString& email, const QString& formato,
+                       const QString& idioma)
+{
+#if __has_include("sales/ui/qzVE402F.h")
+    if (auto* pdf = dynamic_cast<TqzVE402F*>(opciones)) {
+        pdf->GenerarPDFFactura(numero, email, formato, idioma);
+        return;
+    }
+#endif
+    const bool llamado = QMetaObject::invokeMethod(opciones, "GenerarPDFFactura", Qt::DirectConnection, Q_ARG(QString, numero),
+                                                   Q_ARG(QString, email), Q_ARG(QString, formato), Q_ARG(QString, idioma));
+    if (!llamado) throw EkxException(QStringLiteral("No se encontró el método GenerarPDFFactura de ") + opciones->ClassName());
+}
+
 void AbrirCarpeta(const QString& carpeta)
 {
     if (DesktopOpenHook()) DesktopOpenHook()(QUrl::fromLocalFile(carpeta));
@@ -65,6 +85,7 @@ void AbrirCarpeta(const QString& carpeta)
 
 TqzVE391A::TqzVE391A(QObject* caller, bool embedded) : TkxModuleFormGrid(caller, embedded)
 {
+    CrearVentana = [this](const QString& clase) { return CreateModule(clase, this); };
     RetrocederFactura = [this](const QString& numero) {
         TpuRetrocederFactura retroceso(this);
         return retroceso.Ejecutar(numero);
@@ -193,10 +214,7 @@ void TqzVE391A::GenerarPDF()
             enLote = 0;
         }
         TkxHourglass wait;
-        const bool llamado = QMetaObject::invokeMethod(
-            opciones.w, "GenerarPDFFactura", Qt::DirectConnection, Q_ARG(QString, Campo("NumFactura")),
-            Q_ARG(QString, Campo("eMail")), Q_ARG(QString, Campo("Formato")), Q_ARG(QString, Campo("Idioma")));
-        if (!llamado) throw EkxException(QStringLiteral("No se encontró el método GenerarPDFFactura de TqzVE402F"));
+        GenerarPDFFactura(opciones.w, Campo("NumFactura"), Campo("eMail"), Campo("Formato"), Campo("Idioma"));
         MarcarEstado(kEstadoFacturaPDF);
         ++hechas;
         ++enLote;

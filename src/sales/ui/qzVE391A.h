@@ -52,6 +52,9 @@ public:
     bool Contabilizada() const { return m_contabilizada; }
     TDataSet* ListaAsientos() const { return m_asientos; }
 
+    // Opens the option windows of the actions by class name (tests put
+    // theirs in).
+    std::function<TkxModuleForm*(const QString& clase)> CrearVentana;
     // The print dialog (tests answer it): printer and copies preset.
     std::function<bool(QPrinter& printer)> RunPrintDialog;
     // Reverses one invoice in a run of its own (TpuRetrocederFactura);

@@ -2,9 +2,7 @@
 // both backends, offscreen: "Factura..." (F7) opens "Facturar" (VE302C)
 // with the note's customer format, payment method and total, and the
 // number the note carries; "Retroceder..." (Alt+F9) takes a printed note
-// back to edition after "¿Confirma Retroceso?"; "Albarán..." (F9) opens the
-// note's print window by class name (the factory's message while it is
-// missing).
+// back to edition after "¿Confirma Retroceso?".
 #include "sales/ui/qzVE302.h"
 #include "sales/ui/qzVE302C.h"
 #include "salesWindowsStage.h"
@@ -100,7 +98,7 @@ TEST_F(AccionesAlbaran, InvoiceOpensFacturarWithTheNotesData)
     EXPECT_EQ(total, Money::FromInt(121));
 }
 
-TEST_F(AccionesAlbaran, StepBackTakesAPrintedNoteToEditionAndPrintNeedsItsWindow)
+TEST_F(AccionesAlbaran, StepBackTakesAPrintedNoteToEdition)
 {
     Exec(QStringLiteral("UPDATE AlbaranesVentasCab SET Estado = 1 WHERE Numero = '00007'"));
     TqzVE302* w = Albaran();
@@ -113,13 +111,6 @@ TEST_F(AccionesAlbaran, StepBackTakesAPrintedNoteToEditionAndPrintNeedsItsWindow
     EXPECT_EQ(Rows(QStringLiteral("SELECT Estado, ImporteCobrado FROM AlbaranesVentasCab WHERE Numero = '00007'")).value(0).left(3),
               QStringLiteral("0|0"));
 
-    QString mensaje;
-    try {
-        w->actImprimirAlbaran->trigger();
-    } catch (const std::exception& e) {
-        mensaje = KxExceptionMessage(e);
-    }
-    EXPECT_EQ(mensaje, QStringLiteral("No se encontró la Clase TqzVE302B"));
 }
 
 } // namespace

@@ -92,8 +92,6 @@ protected:
         MastersWindows::SetUp();
         KxCrearTablasVentanasVentas(*conn);
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
-        RegisterModuleClass<TqzVE402IPrueba>(QStringLiteral("TqzVE402I"));
-        RegisterModuleClass<TqzVE402FPrueba>(QStringLiteral("TqzVE402F"));
         savedOpciones = SalesOptions();
         Opciones() = TOpcionesPrueba();
         Session().UserRestrictedAreaAccess = true;
@@ -127,6 +125,16 @@ protected:
         w->SetClassName(QStringLiteral("TqzVE391A"));
         w->AfterConstruction();
         w->SetListaFacturas(lista);
+        // The stand-ins in place of the option windows; any other by its name.
+        w->CrearVentana = [w](const QString& clase) -> TkxModuleForm* {
+            TkxModuleForm* v = nullptr;
+            if (clase == QStringLiteral("TqzVE402I")) v = new TqzVE402IPrueba(w);
+            else if (clase == QStringLiteral("TqzVE402F")) v = new TqzVE402FPrueba(w);
+            else return CreateModule(clase, w);
+            v->SetClassName(clase);
+            v->AfterConstruction();
+            return v;
+        };
         w->RunPrintDialog = [this](QPrinter& p) {
             copiasDialogo = p.copyCount();
             return true;
