@@ -151,6 +151,10 @@ TEST_F(FacturarAlbaran, RowsTakeTheCustomersFormatAndCashFollowsThePaymentMethod
     EXPECT_EQ(w->FechaFactura(), QDate::currentDate());
     EXPECT_EQ(w->EmailAddress, QStringLiteral("sol@x.es"));
     EXPECT_TRUE(w->btnXML->isVisibleTo(w));
+    // The number the note carries shows its invoice's date.
+    w->SetNumeroFactura(QStringLiteral("A000006"));
+    EXPECT_EQ(w->FechaFactura(), QDate(2026, 3, 10));
+    w->SetNumeroFactura(QStringLiteral("Auto"));
     EXPECT_FALSE(w->GetPasarPorCaja());
     SalesOptions().FormaPagoContado = QStringLiteral("con");
     w->SetFormaPago(QStringLiteral("CON"));

@@ -183,6 +183,12 @@ TEST_F(FacturasGeneradas, PrintTakesTheKindChosenAndMarksStackNewestFirst)
                                       "F3=Generada Factura PDF; Impresa"}));
     EXPECT_EQ(asked.last(), QStringLiteral("Las Facturas PDF se han generado en /tmp/facturas\r\n¿Desea ver su contenido?"));
 
+    // A double click previews the row's invoice in its format.
+    salidas.clear();
+    lista->First();
+    w->OpenRecord();
+    EXPECT_EQ(salidas, QStringList{QStringLiteral("0|F1|1|Estandard")});
+
     // Options cancelled: nothing printed.
     Opciones().resultado = mrCancel;
     salidas.clear();
