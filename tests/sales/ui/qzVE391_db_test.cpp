@@ -187,6 +187,18 @@ TEST_F(FacturarAlbaranes, OffersOnlyApprovedNotesNotInvoicedWithTheirTotals)
     Foto(w, "qzVE391_opciones.png");
 }
 
+TEST_F(FacturarAlbaranes, DetailInLookupModeReturnsTheRowsNote)
+{
+    TqzVE391* w = Asistente();
+    ASSERT_NE(w, nullptr);
+    w->Link().SetMode(QStringLiteral("LOOKUP"));
+    w->ResultDataSet()->First();
+    w->ResultDataSet()->Next();
+    w->OpenRecord();
+    EXPECT_EQ(w->Link().ResultValue.ToString(), QStringLiteral("A2"));
+    EXPECT_EQ(w->ModalResult(), mrOk);
+}
+
 TEST_F(FacturarAlbaranes, FinishingInvoicesOneInvoicePerKeyAndListsThem)
 {
     TqzVE391* w = Asistente();
