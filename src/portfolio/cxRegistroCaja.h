@@ -25,6 +25,8 @@ struct TcxRegistroCaja {
     QString Caja;              // the cash desk
     int Usuario = 0;           // the operator at the desk
     QList<TcxRegistroCajaPago> Pagos; // up to six lines of the cash form
+    QString Vendedor;          // the sales agent of the sale (blank: none)
+    QString Centro;            // the centre of the sale
 };
 
 } // namespace portfolio

@@ -6,7 +6,11 @@
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxSession.h"
+#include "masters/mastersCampos.h"
+#include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/portfolioSchema.h"
+
+#include <QDateTime>
 
 namespace portfolio {
 
@@ -99,6 +103,11 @@ void TdcEfectos::DefineFields()
     Decorate(QStringLiteral("FraContableLibro"), QStringLiteral("Fra. Contable Libro"));
     Decorate(QStringLiteral("FraContableNumero"), QStringLiteral("Fra. Contable Número"));
     Decorate(QStringLiteral("FraContableIVACajaLinea"), QStringLiteral("Fra. Contable IVA Caja Línea"));
+    using namespace masters;
+    AplicarCampos(*this, {{"SEPA_Sufijo", "SEPA Sufijo"},
+                          {"FechaCreado", "Fecha Creado", kSoloLectura},
+                          {"FechaActualizado", "Fecha Actualizado", kSoloLectura},
+                          {"Operador", "Operador", kSoloLectura, -1, "TluUsuarios"}});
     TField* calEstado = AddField(QStringLiteral("CALEstado"), TFieldType::String, 50);
     calEstado->SetDisplayLabel(QStringLiteral("Estado Efecto"));
     calEstado->SetDisplayWidth(15);
@@ -123,11 +132,30 @@ void TdcEfectos::OnCalcFields()
 void TdcEfectos::OnNewRecord()
 {
     TkxDataComponent::OnNewRecord();
-    FieldByName(QStringLiteral("Cartera"))->SetAsInteger(static_cast<int>(m_cartera));
+    const auto f = [this](const char* name) { return FieldByName(QString::fromLatin1(name)); };
+    f("Cartera")->SetAsInteger(static_cast<int>(m_cartera));
+    f("Cotizacion")->SetAsFloat(1.0);
+    const QDateTime now = QDateTime::currentDateTime();
+    f("FechaCreado")->SetAsDateTime(now);
+    f("FechaActualizado")->SetAsDateTime(now);
+    f("Conforme")->SetAsInteger(1);
+    f("SEPA_TipoMandato")->SetAsInteger(0);
+    f("SEPA_TipoPago")->SetAsInteger(0);
+    f("SEPA_Sufijo")->SetAsString(masters::RegistroEmpresaActiva().SEPA_Sufijo);
+    f("SEPA_TipoAdeudo")->SetAsString(QStringLiteral("RCUR"));
 }
 
 void TdcEfectos::BeforePost()
 {
+    FieldByName(QStringLiteral("FechaActualizado"))->SetAsDateTime(QDateTime::currentDateTime());
+    FieldByName(QStringLiteral("Operador"))->SetAsInteger(CurrentUserNumber());
+    TField* fechaCancel = FieldByName(QStringLiteral("FechaCancel"));
+    if (FieldByName(QStringLiteral("Cancelado"))->AsInteger() == 1) {
+        if (fechaCancel->IsNull()) fechaCancel->SetAsDateTime(QDateTime::currentDateTime());
+    } else if (!fechaCancel->IsNull()) {
+        fechaCancel->Clear();
+    }
+
     TField* numero = FieldByName(QStringLiteral("Numero"));
     if (!numero->IsNull() && numero->AsInteger() != 0) return;
     const QList<VariantList> filas =

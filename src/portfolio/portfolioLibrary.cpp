@@ -4,6 +4,7 @@
 #include "masters/mastersContributions.h"
 #include "masters/mastersLibrary.h"
 #include "portfolio/dmBancos.h"
+#include "portfolio/dmCajas.h"
 #include "portfolio/dmFormasPago.h"
 #include "portfolio/portfolioSchema.h"
 
@@ -35,13 +36,15 @@ void RegisterContributions()
                                .ActiveColumn = QStringLiteral("Cancelado"),
                                .Mandate = TMandateRole::Takes,
                                .MandateCondition = QStringLiteral("Cartera")});
-    // The ledger accounts of the payment methods' counterpart, of the banks
-    // and of the bills.
+    // The ledger accounts of the payment methods' counterpart, of the banks,
+    // of the bills and of the cash desks and their payment methods.
     RegisterLedgerAccountColumns(QStringLiteral("FormasPago"), {QStringLiteral("Contrapartida")});
     RegisterLedgerAccountColumns(QStringLiteral("Bancos"),
                                  {QStringLiteral("CuentaContable"), QStringLiteral("CuentaEfecDescontados"),
                                   QStringLiteral("CuentaDeudasPorEfectos")});
     RegisterLedgerAccountColumns(QStringLiteral("Efectos"), {QStringLiteral("Cuenta")});
+    RegisterLedgerAccountColumns(QStringLiteral("Cajas"), {QStringLiteral("CuentaCaja"), QStringLiteral("CuentaDiferencias")});
+    RegisterLedgerAccountColumns(QStringLiteral("CajasFormasPago"), {QStringLiteral("Cuenta")});
     masters::RegisterNewCompanyRows(QStringLiteral("portfolio"), &NewCompanyRows);
     RegisterSharedList(TSharedList::PaymentMethods, LookUpListClassOf<TluFormasPago>());
 }
@@ -53,6 +56,11 @@ void Register()
     RegisterDataComponentClass<TdcBancos>();
     RegisterDataComponentClass<TdcEfectos>();
     RegisterDataComponentClass<TdcRemesasCobros>();
+    RegisterDataComponentClass<TdcCajas>();
+    RegisterDataComponentClass<TdcCajasFormasPago>();
+    RegisterDataComponentClass<TdcCajasMovimientos>();
+    RegisterDataComponentClass<TdcCajasMovimientosDocumentos>();
+    RegisterDataComponentClass<TdcCajasMovimientosFormasPago>();
     RegisterLookUpListClass<TluFormasPago>();
     RegisterLookUpListClass<TluTiposEfecto>();
     RegisterContributions();

@@ -15,6 +15,148 @@ constexpr int kBillPostingVersion = 34;
 // The ledger accounts of a bank that the collection and payment entries
 // post to: the bank itself, its discounted bills and the debt for them.
 constexpr int kBankAccountsVersion = 36;
+// The cash desks: the desks, their payment methods and users, the cash
+// movements with their documents and payments; and what a new bill gets
+// stamped (its SEPA creditor suffix, its creation and update).
+constexpr int kCashDesksVersion = 44;
+
+// A table new with the cash desks: it and every column of it.
+TkxTableDecl CashDesksTable(TkxTableDecl table)
+{
+    table.Version = kCashDesksVersion;
+    for (TkxColumnDecl& c : table.Columns) c.Version = kCashDesksVersion;
+    table.PerCompany = true;
+    return table;
+}
+
+// The cash desks and their movements.
+void AddCashDesks(QList<TkxTableDecl>& tables)
+{
+    using T = TFieldType;
+    const auto stamps = [] {
+        return QList<TkxColumnDecl>{SchemaColumn("FechaCreacion", T::DateTime), SchemaColumn("FechaModificacion", T::DateTime),
+                                    SchemaColumn("Operador", T::Smallint)};
+    };
+
+    // A desk: its cash account and that of count differences, whether its
+    // movements are posted, and its drawer (opened through a printer).
+    TkxTableDecl cajas;
+    cajas.Name = QStringLiteral("Cajas");
+    cajas.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Codigo", T::String, 10)),
+        SchemaColumn("Descripcion", T::String, 50),
+        SchemaColumn("Centro", T::String, 20),
+        WithDefault(SchemaColumn("Contabilizar", T::Smallint), "1", true),
+        WithDefault(SchemaColumn("CajonActivo", T::Smallint), "0", true),
+        SchemaColumn("DispositivoCajon", T::String, 100),
+        SchemaColumn("CuentaCaja", T::String, 20),
+        SchemaColumn("CuentaDiferencias", T::String, 20),
+    };
+    cajas.Columns << stamps();
+    cajas.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
+    tables << CashDesksTable(std::move(cajas));
+
+    // The payment methods every desk of the company takes: Tipo 0 cash,
+    // 1 card, 2 cheque, 3 credit (no money taken), 4 other; the most taken
+    // in one movement (0: no limit) and the account the money goes to
+    // (blank: the desk's cash account).
+    TkxTableDecl formasPago;
+    formasPago.Name = QStringLiteral("CajasFormasPago");
+    formasPago.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Codigo", T::String, 10)),
+        SchemaColumn("Descripcion", T::String, 50),
+        WithDefault(SchemaColumn("Tipo", T::Smallint), "4", true),
+        WithDefault(SchemaColumn("Limite", T::BCD), "0"),
+        SchemaColumn("Cuenta", T::String, 20),
+    };
+    formasPago.Columns << stamps();
+    formasPago.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
+    tables << CashDesksTable(std::move(formasPago));
+
+    // The users allowed on a desk; a desk without rows takes every user.
+    TkxTableDecl usuarios;
+    usuarios.Name = QStringLiteral("CajasUsuarios");
+    usuarios.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Caja", T::String, 10)),
+        NotNull(SchemaColumn("Usuario", T::Smallint)),
+    };
+    usuarios.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Caja"), QStringLiteral("Usuario")};
+    tables << CashDesksTable(std::move(usuarios));
+
+    // A cash movement: kind (0 collection, 1 payment, 2 process, 3 count,
+    // 4 count differences), state (0 being edited, 1 registered), money in
+    // (TipoOperacion 0) or out (1), and what its registration summed up of
+    // its documents (counter-account, name, document list).
+    TkxTableDecl movimientos;
+    movimientos.Name = QStringLiteral("CajasMovimientos");
+    movimientos.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Numero", T::String, 20)),
+        WithDefault(SchemaColumn("TipoMovimiento", T::Smallint), "0", true),
+        SchemaColumn("Caja", T::String, 10),
+        WithDefault(SchemaColumn("Estado", T::Smallint), "0", true),
+        SchemaColumn("Fecha", T::DateTime),
+        SchemaColumn("Hora", T::DateTime),
+        SchemaColumn("CuentaCaja", T::String, 20),
+        SchemaColumn("CodOperacion", T::String, 16),
+        SchemaColumn("DescripcionOperacion", T::String, 100),
+        SchemaColumn("CuentaContrapartida", T::String, 20),
+        WithDefault(SchemaColumn("TipoOperacion", T::Smallint), "0", true),
+        SchemaColumn("Documento", T::String, 255),
+        SchemaColumn("Centro", T::String, 20),
+        SchemaColumn("Vendedor", T::String, 20),
+        SchemaColumn("AsientoEjercicio", T::Smallint),
+        SchemaColumn("AsientoNumero", T::Integer),
+        SchemaColumn("Comentario", T::String, 255),
+    };
+    movimientos.Columns << stamps();
+    movimientos.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Numero")};
+    tables << CashDesksTable(std::move(movimientos));
+
+    // The documents a movement settles: TipoDocumento 1 a bill, 2 an
+    // invoice (a sales invoice collected at the desk: TipoMovimiento 0 and
+    // its number in Documento), the bill's pending amount when the line was
+    // made and the amount the movement settles.
+    TkxTableDecl documentos;
+    documentos.Name = QStringLiteral("CajasMovimientosDocumentos");
+    documentos.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Numero", T::String, 20)),
+        NotNull(SchemaColumn("Linea", T::Integer)),
+        WithDefault(SchemaColumn("TipoMovimiento", T::Smallint), "0", true),
+        WithDefault(SchemaColumn("TipoDocumento", T::Smallint), "0", true),
+        WithDefault(SchemaColumn("Efecto", T::Integer), "0"),
+        SchemaColumn("Documento", T::String, 20),
+        SchemaColumn("Cuenta", T::String, 20),
+        SchemaColumn("Nombre", T::String, 100),
+        WithDefault(SchemaColumn("ImportePdte", T::BCD), "0"),
+        WithDefault(SchemaColumn("ImporteALiquidar", T::BCD), "0", true),
+        SchemaColumn("Serie", T::Smallint),
+    };
+    documentos.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Numero"), QStringLiteral("Linea")};
+    // An invoice's movements are looked for by its number.
+    documentos.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("Documento")}, false, false}};
+    tables << CashDesksTable(std::move(documentos));
+
+    // The money of a movement by payment method and the account it goes to
+    // ("CREDITO": left owed).
+    TkxTableDecl pagos;
+    pagos.Name = QStringLiteral("CajasMovimientosFormasPago");
+    pagos.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Numero", T::String, 20)),
+        NotNull(SchemaColumn("FormaPago", T::String, 10)),
+        SchemaColumn("Moneda", T::String, 3),
+        WithDefault(SchemaColumn("Importe", T::BCD), "0", true),
+        SchemaColumn("Cuenta", T::String, 20),
+        WithDefault(SchemaColumn("TipoOperacion", T::Smallint), "0", true),
+    };
+    pagos.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Numero"), QStringLiteral("FormaPago")};
+    tables << CashDesksTable(std::move(pagos));
+}
 
 QList<TkxTableDecl> Build()
 {
@@ -135,6 +277,10 @@ QList<TkxTableDecl> Build()
         Since(kBillPostingVersion, SchemaColumn("FraContableLibro", T::Smallint)),
         Since(kBillPostingVersion, SchemaColumn("FraContableNumero", T::Integer)),
         Since(kBillPostingVersion, SchemaColumn("FraContableIVACajaLinea", T::Integer)),
+        Since(kCashDesksVersion, SchemaColumn("SEPA_Sufijo", T::String, 10)),
+        Since(kCashDesksVersion, SchemaColumn("FechaCreado", T::DateTime)),
+        Since(kCashDesksVersion, SchemaColumn("FechaActualizado", T::DateTime)),
+        Since(kCashDesksVersion, SchemaColumn("Operador", T::Smallint)),
     };
     efectos.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Numero")};
     // A customer's open bills are read by their account; an invoice's bills
@@ -159,6 +305,7 @@ QList<TkxTableDecl> Build()
     remesas.Version = kReceivablesStateVersion;
     tables << remesas;
 
+    AddCashDesks(tables);
     return tables;
 }
 

@@ -100,7 +100,7 @@ TEST_F(EfectoPendiente, FromTheEntryLineRefusedAskedOrPending)
         {"unpaid entry 0 and remittance 0 are none; the user says No", QStringLiteral(", ImpagoAsientoNumero, Remesa"),
          QStringLiteral(", 0, 0"), {mrNo}, QStringLiteral("<abort>"), {cancelado + QStringLiteral("0|0")}, {}},
         {"the user says Yes", QString(), QString(), {mrYes}, QString(),
-         {QStringLiteral("0|0|01-02-2026|<null>|<null>|<null>|0")}, {1}},
+         {QStringLiteral("0|0|<null>|<null>|<null>|<null>|0")}, {1}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);

@@ -10,6 +10,7 @@
 #include "framework/data/kxMoney.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
+#include "masters/qzRegistroEmpresaActiva.h"
 #include "support/kxTestConnection.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,8 @@ TEST(Efectos, TheBillsGetThePostingColumnsAndKeepTheirRows)
         CreateTables(*conn, {TableAtVersion(efectos, 33)});
         conn->ExecuteDirect(QStringLiteral("INSERT INTO Efectos (Empresa, Numero, Documento, Cuenta, ImportePdte) "
                                            "VALUES (2, 1, 'F-1', '43000001', 121.5)"));
-        for (const QString& sql : UpgradeTableStatements(conn->Dialect(), efectos, 34)) conn->ExecuteDirect(sql);
+        for (const int version : {34, 44})
+            for (const QString& sql : UpgradeTableStatements(conn->Dialect(), efectos, version)) conn->ExecuteDirect(sql);
 
         std::unique_ptr<TdcEfectos> dc(CreateDataComponent<TdcEfectos>(nullptr, conn.get()));
         ASSERT_TRUE(dc->SelectByPK(1));
@@ -68,6 +70,63 @@ TEST(Efectos, TheBillsGetThePostingColumnsAndKeepTheirRows)
         EXPECT_EQ(f("MedioCobroPago")->DisplayText(), QStringLiteral("Cheque"));
         dc->Cancel();
     }
+    Session() = saved;
+}
+
+// A new bill: rate 1, agreed, a recurrent SEPA debit with the company's
+// creditor suffix, stamped when created; every save stamps it again with
+// the user, and the cancellation date follows Cancelado.
+TEST(Efectos, ANewBillTakesItsDefaultsAndEverySaveItsStamps)
+{
+    const TkxSession saved = Session();
+    const masters::TqzRegistroEmpresaActiva savedCompany = masters::RegistroEmpresaActiva();
+    Session().CurrentCompany = 1;
+    Session().CurrentUserNumber = 9;
+    Session().AuditDataChanges = false;
+    masters::RegistroEmpresaActiva().SEPA_Sufijo = QStringLiteral("017");
+    TkxTestDatabase db;
+    {
+        auto conn = KxConnectTestDatabase(db);
+        CreateTables(*conn, FrameworkTables());
+        CreateTables(*conn, PortfolioTables());
+        std::unique_ptr<TdcEfectos> dc(CreateDataComponent<TdcEfectos>(nullptr, conn.get()));
+        const auto f = [&](const char* name) { return dc->FieldByName(QString::fromLatin1(name)); };
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        dc->SelectAll();
+        dc->Append();
+        EXPECT_EQ(f("Cotizacion")->AsFloat(), 1.0);
+        EXPECT_EQ(f("Conforme")->AsInteger(), 1);
+        EXPECT_EQ(f("SEPA_TipoMandato")->AsInteger(), 0);
+        EXPECT_EQ(f("SEPA_TipoPago")->AsInteger(), 0);
+        EXPECT_EQ(f("SEPA_TipoAdeudo")->AsString(), QStringLiteral("RCUR"));
+        EXPECT_EQ(f("SEPA_Sufijo")->AsString(), QStringLiteral("017"));
+        EXPECT_GE(f("FechaCreado")->AsDateTime(), before);
+        EXPECT_GE(f("FechaActualizado")->AsDateTime(), before);
+        f("Documento")->SetAsString(QStringLiteral("F-7"));
+        f("Cuenta")->SetAsString(QStringLiteral("43000007"));
+        f("Cancelado")->SetAsInteger(1);
+        dc->Post();
+        EXPECT_EQ(f("Operador")->AsInteger(), 9);
+        EXPECT_GE(f("FechaCancel")->AsDateTime(), before);
+        EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Conforme, SEPA_TipoAdeudo, SEPA_Sufijo, Operador, "
+                                                    "CASE WHEN FechaCancel IS NULL THEN 1 ELSE 0 END FROM Efectos"), true),
+                  QStringList{QStringLiteral("1|RCUR|017|9|0")});
+
+        // Back to pending: the cancellation date goes; a cancelled bill
+        // keeps the date it was given.
+        Session().CurrentUserNumber = 4;
+        dc->Edit();
+        f("Cancelado")->SetAsInteger(0);
+        dc->Post();
+        EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Operador, CASE WHEN FechaCancel IS NULL THEN 1 ELSE 0 END FROM Efectos"), true),
+                  QStringList{QStringLiteral("4|1")});
+        dc->Edit();
+        f("Cancelado")->SetAsInteger(1);
+        f("FechaCancel")->SetAsDateTime(QDateTime(QDate(2026, 3, 2), QTime(0, 0)));
+        dc->Post();
+        EXPECT_EQ(f("FechaCancel")->AsDateTime(), QDateTime(QDate(2026, 3, 2), QTime(0, 0)));
+    }
+    masters::RegistroEmpresaActiva() = savedCompany;
     Session() = saved;
 }
 

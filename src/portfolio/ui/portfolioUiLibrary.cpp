@@ -5,6 +5,7 @@
 #include "portfolio/portfolioLibrary.h"
 #include "portfolio/ui/qzGN005.h"
 #include "portfolio/ui/qzGN007.h"
+#include "portfolio/ui/qzTP304.h"
 
 namespace portfolio {
 
@@ -14,6 +15,7 @@ void Register()
 {
     RegisterModuleClass<TqzGN005>();
     RegisterModuleClass<TqzGN007>();
+    RegisterModuleClass<TqzTP304>();
 }
 
 } // namespace

@@ -1,0 +1,275 @@
+#include "portfolio/dmCajas.h"
+
+#include "framework/data/kxFields.h"
+#include "framework/data/kxSession.h"
+#include "masters/mastersCampos.h"
+#include "portfolio/portfolioSchema.h"
+
+#include <QDateTime>
+
+namespace portfolio {
+
+using namespace masters;
+
+namespace {
+
+// The creation and change stamps of the desks' tables and their movements.
+void Estampar(TkxDataComponent& dc)
+{
+    TField* modificacion = dc.FieldByName(QStringLiteral("FechaModificacion"));
+    modificacion->SetAsDateTime(QDateTime::currentDateTime());
+    TField* creacion = dc.FieldByName(QStringLiteral("FechaCreacion"));
+    if (creacion->IsNull()) creacion->SetAsDateTime(modificacion->AsDateTime());
+    dc.FieldByName(QStringLiteral("Operador"))->SetAsInteger(CurrentUserNumber());
+}
+
+void CamposEstampa(TkxDataComponent& dc)
+{
+    AplicarCampos(dc, {{"FechaCreacion", "Fecha Creación", kSoloLectura},
+                       {"FechaModificacion", "Fecha Modificación", kSoloLectura},
+                       {"Operador", "por Usuario", kSoloLectura, -1, "TluUsuarios"}});
+}
+
+void Opciones(TkxDataComponent& dc, const char* name, const QStringList& options)
+{
+    TField* f = dc.FieldByName(QString::fromLatin1(name));
+    f->SetDisplayFormat(JoinOptions(options));
+    f->SetAlignment(Qt::AlignLeft);
+    f->SetDisplayWidth(12);
+}
+
+const QStringList kOperaciones = {QStringLiteral("Ingreso"), QStringLiteral("Reintegro")};
+
+} // namespace
+
+// ------------------------------------------------------------ desks
+
+void TdcCajas::GetParams(TkxDCParams& params)
+{
+    params.Table = &portfolio::Table(QStringLiteral("Cajas"));
+}
+
+void TdcCajas::DefineFields()
+{
+    SetCaption(QStringLiteral("Cajas"));
+    AplicarCampos(*this, {{"Codigo", "Código", kRequerido | kCodigo | kSoloNuevo},
+                          {"Descripcion", "Descripción"},
+                          {"Centro", "Centro", kCodigo | kNuloSiVacio, -1, "TluCentros"},
+                          {"Contabilizar", "Contabilizar", kSiNo},
+                          {"CajonActivo", "Cajón Activo", kSiNo},
+                          {"DispositivoCajon", "Dispositivo Cajón"},
+                          {"CuentaCaja", "Cuenta Caja", kRequerido | kCodigo | kNuloSiVacio, 10, nullptr, "TqzZEV512C"},
+                          {"CuentaDiferencias", "Cuenta Diferencias", kCodigo | kNuloSiVacio, 10, nullptr, "TqzZEV512C"}});
+    CamposEstampa(*this);
+}
+
+void TdcCajas::OnNewRecord()
+{
+    TkxDataComponent::OnNewRecord();
+    FieldByName(QStringLiteral("Contabilizar"))->SetAsInteger(1);
+}
+
+void TdcCajas::BeforePost() { Estampar(*this); }
+
+// ------------------------------------------------------------ payment methods
+
+void TdcCajasFormasPago::GetParams(TkxDCParams& params)
+{
+    params.Table = &portfolio::Table(QStringLiteral("CajasFormasPago"));
+}
+
+void TdcCajasFormasPago::DefineFields()
+{
+    SetCaption(QStringLiteral("Cajas - Formas de Pago"));
+    AplicarCampos(*this, {{"Codigo", "Código", kRequerido | kCodigo | kSoloNuevo},
+                          {"Descripcion", "Descripción"},
+                          {"Tipo", "Tipo"},
+                          {"Limite", "Límite", 0, -1, nullptr, nullptr, "FmtMoneda"},
+                          {"Cuenta", "Cuenta", kCodigo | kNuloSiVacio, 10, nullptr, "TqzZEV512C"}});
+    Opciones(*this, "Tipo",
+             {QStringLiteral("Efectivo"), QStringLiteral("Tarjeta"), QStringLiteral("Cheque"), QStringLiteral("Crédito"),
+              QStringLiteral("Otro")});
+    CamposEstampa(*this);
+}
+
+void TdcCajasFormasPago::OnNewRecord()
+{
+    TkxDataComponent::OnNewRecord();
+    FieldByName(QStringLiteral("Tipo"))->SetAsInteger(static_cast<int>(TTipoFormaPagoCaja::Otro));
+    FieldByName(QStringLiteral("Limite"))->SetAsCurrency(Money());
+}
+
+void TdcCajasFormasPago::BeforePost() { Estampar(*this); }
+
+void TdcCajasFormasPago::AddDefaults(int empresa)
+{
+    struct TFila {
+        const char* codigo;
+        const char* descripcion;
+        const char* cuenta;
+        TTipoFormaPagoCaja tipo;
+        Money limite;
+    };
+    const TFila filas[] = {
+        {"CHEQUE", "CHEQUE", "57201003", TTipoFormaPagoCaja::Cheque, Money()},
+        {"TARJETA", "TARJETA CRÉDITO", "57201001", TTipoFormaPagoCaja::Tarjeta, Money()},
+        {"EFECTIVO", "DINERO EN EFECTIVO", nullptr, TTipoFormaPagoCaja::Efectivo, Money::FromInt(2500)},
+        {"CREDITO", "CREDITO", nullptr, TTipoFormaPagoCaja::Credito, Money()},
+    };
+    DisableControls();
+    try {
+        for (const TFila& fila : filas) {
+            AppendRecord();
+            GetCompanyField()->SetAsInteger(empresa);
+            FieldByName(QStringLiteral("Codigo"))->SetAsString(QString::fromUtf8(fila.codigo));
+            FieldByName(QStringLiteral("Descripcion"))->SetAsString(QString::fromUtf8(fila.descripcion));
+            TField* cuenta = FieldByName(QStringLiteral("Cuenta"));
+            if (fila.cuenta) cuenta->SetAsString(QString::fromLatin1(fila.cuenta));
+            else cuenta->Clear();
+            FieldByName(QStringLiteral("Tipo"))->SetAsInteger(static_cast<int>(fila.tipo));
+            FieldByName(QStringLiteral("Limite"))->SetAsCurrency(fila.limite);
+            try {
+                Post();
+            } catch (...) {
+                Cancel();
+                throw;
+            }
+        }
+    } catch (...) {
+        EnableControls();
+        throw;
+    }
+    EnableControls();
+}
+
+QList<TFormaPagoCaja> TdcCajasFormasPago::FormasPago()
+{
+    const QString orden = QStringLiteral("Tipo, Codigo");
+    if (!SelectAll(orden)) {
+        AddDefaults(CurrentCompany());
+        SelectAll(orden);
+    }
+    QList<TFormaPagoCaja> formas;
+    DisableControls();
+    for (First(); !Eof(); Next()) {
+        TFormaPagoCaja forma;
+        forma.Codigo = FieldByName(QStringLiteral("Codigo"))->AsString();
+        forma.Descripcion = FieldByName(QStringLiteral("Descripcion"))->AsString();
+        forma.Tipo = static_cast<TTipoFormaPagoCaja>(FieldByName(QStringLiteral("Tipo"))->AsInteger());
+        forma.Limite = FieldByName(QStringLiteral("Limite"))->AsCurrency();
+        forma.Cuenta = FieldByName(QStringLiteral("Cuenta"))->AsString();
+        formas << forma;
+    }
+    First();
+    EnableControls();
+    return formas;
+}
+
+// ------------------------------------------------------------ movements
+
+void TdcCajasMovimientos::GetParams(TkxDCParams& params)
+{
+    params.Table = &portfolio::Table(QStringLiteral("CajasMovimientos"));
+}
+
+void TdcCajasMovimientos::DefineFields()
+{
+    SetCaption(QStringLiteral("Caja - Movimientos"));
+    AplicarCampos(*this, {{"Numero", "Número", kRequerido | kSoloNuevo},
+                          {"TipoMovimiento", "Tipo Proceso", kSoloLectura},
+                          {"Caja", "Caja", kCodigo},
+                          {"Estado", "Estado", kRequerido},
+                          {"Fecha", "Fecha", kRequerido | kSoloLectura},
+                          {"Hora", "Hora", kRequerido | kSoloLectura},
+                          {"CuentaCaja", "Cuenta Caja", kSoloLectura | kCodigo | kNuloSiVacio, 10, nullptr, "TqzZEV512C"},
+                          {"CodOperacion", "Cod. Operación", kCodigo, 16},
+                          {"DescripcionOperacion", "Desc. Operación", 0, 30},
+                          {"CuentaContrapartida", "Cuenta Contrapartida", kCodigo | kNuloSiVacio, 10, nullptr, "TqzZEV512C"},
+                          {"TipoOperacion", "Tipo Operación", kRequerido},
+                          {"Documento", "Documento"},
+                          {"Centro", "Centro", kCodigo, -1, "TluCentros"},
+                          {"Vendedor", "Vendedor", kCodigo},
+                          {"AsientoEjercicio", "Asiento Ejercicio", kSoloLectura},
+                          {"AsientoNumero", "Asiento Nº", kSoloLectura},
+                          {"Comentario", "Comentario"}});
+    Opciones(*this, "TipoMovimiento",
+             {QStringLiteral("Cobro"), QStringLiteral("Pago"), QStringLiteral("Proceso"), QStringLiteral("Arqueo"),
+              QStringLiteral("Diferencias Arqueo")});
+    Opciones(*this, "Estado", {QStringLiteral("Edición"), QStringLiteral("Registrado")});
+    Opciones(*this, "TipoOperacion", kOperaciones);
+    CamposEstampa(*this);
+}
+
+void TdcCajasMovimientos::OnNewRecord()
+{
+    TkxDataComponent::OnNewRecord();
+    const QDateTime ahora = QDateTime::currentDateTime();
+    FieldByName(QStringLiteral("Fecha"))->SetAsDateTime(QDateTime(ahora.date(), QTime(0, 0)));
+    FieldByName(QStringLiteral("Hora"))->SetAsDateTime(ahora);
+    FieldByName(QStringLiteral("TipoMovimiento"))->SetAsInteger(static_cast<int>(m_tipo));
+    if (m_tipo == TTipoMovimientoCaja::Cobro || m_tipo == TTipoMovimientoCaja::Pago) {
+        const bool cobro = m_tipo == TTipoMovimientoCaja::Cobro;
+        FieldByName(QStringLiteral("TipoOperacion"))->SetAsInteger(cobro ? 0 : 1);
+        FieldByName(QStringLiteral("CodOperacion"))->SetAsString(cobro ? QStringLiteral("COBRO") : QStringLiteral("PAGO"));
+    }
+    FieldByName(QStringLiteral("Estado"))->SetAsInteger(0);
+}
+
+void TdcCajasMovimientos::BeforePost() { Estampar(*this); }
+
+// ------------------------------------------------------------ movement documents
+
+void TdcCajasMovimientosDocumentos::GetParams(TkxDCParams& params)
+{
+    params.Table = &portfolio::Table(QStringLiteral("CajasMovimientosDocumentos"));
+}
+
+void TdcCajasMovimientosDocumentos::DefineFields()
+{
+    SetCaption(QStringLiteral("Caja - Movimientos - Documentos"));
+    AplicarCampos(*this, {{"Numero", "Numero", kRequerido | kSoloLectura},
+                          {"Linea", "Nº Línea", kRequerido | kSoloLectura, 8},
+                          {"TipoMovimiento", "Tipo Proceso", kSoloLectura},
+                          {"TipoDocumento", "Tipo Documento"},
+                          {"Efecto", "Efecto", kCodigo, 8},
+                          {"Documento", "Documento", 0, 10},
+                          {"Cuenta", "Cuenta", kCodigo, 8, nullptr, "TqzZEV512D"},
+                          {"Nombre", "Nombre / Concepto", 0, 20},
+                          {"ImportePdte", "Importe Pdte.", kSoloLectura, -1, nullptr, nullptr, "FmtMoneda"},
+                          {"ImporteALiquidar", "Importe a Liquidar", kRequerido, -1, nullptr, nullptr, "FmtMoneda"},
+                          {"Serie", "Serie"}});
+    Opciones(*this, "TipoMovimiento",
+             {QStringLiteral("Cobro"), QStringLiteral("Pago"), QStringLiteral("Proceso"), QStringLiteral("Arqueo"),
+              QStringLiteral("Diferencias Arqueo")});
+    Opciones(*this, "TipoDocumento", {QString(), QStringLiteral("Efecto"), QStringLiteral("Factura")});
+    QStringList series{QStringLiteral(" ")};
+    for (char c = 'A'; c <= 'Z'; ++c) series << QString(QChar::fromLatin1(c));
+    Opciones(*this, "Serie", series);
+}
+
+void TdcCajasMovimientosDocumentos::OnNewRecord()
+{
+    TkxDataComponent::OnNewRecord();
+    FieldByName(QStringLiteral("ImporteALiquidar"))->SetAsCurrency(Money());
+}
+
+// ------------------------------------------------------------ movement money
+
+void TdcCajasMovimientosFormasPago::GetParams(TkxDCParams& params)
+{
+    params.Table = &portfolio::Table(QStringLiteral("CajasMovimientosFormasPago"));
+}
+
+void TdcCajasMovimientosFormasPago::DefineFields()
+{
+    SetCaption(QStringLiteral("Caja - Movimientos - Formas de Pago"));
+    AplicarCampos(*this, {{"Numero", "Nº Movimiento", kRequerido | kCodigo | kSoloNuevo},
+                          {"FormaPago", "Forma Pago", kRequerido | kCodigo},
+                          {"Moneda", "Moneda", kOculto | kCodigo},
+                          {"Importe", "Importe", kRequerido, -1, nullptr, nullptr, "FmtMoneda"},
+                          {"Cuenta", "Cuenta", kCodigo, 8, nullptr, "TqzZEV512D"},
+                          {"TipoOperacion", "Tipo Operación", kRequerido}});
+    Opciones(*this, "TipoOperacion", kOperaciones);
+}
+
+} // namespace portfolio

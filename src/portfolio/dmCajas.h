@@ -1,0 +1,115 @@
+// The cash desks (Cajas), the payment methods every desk of the company
+// takes (CajasFormasPago) and the cash movements with the documents they
+// settle and their money by payment method (CajasMovimientos,
+// CajasMovimientosDocumentos, CajasMovimientosFormasPago). The users
+// allowed on a desk (CajasUsuarios) are read by TqzUsuarioConPermisoParaCaja
+// (qzCaja.h).
+#pragma once
+
+#include "framework/data/kxDBComponent.h"
+#include "framework/data/kxMoney.h"
+
+#include <QList>
+#include <QString>
+
+namespace portfolio {
+
+// Kinds of a desk's payment method (CajasFormasPago.Tipo).
+enum class TTipoFormaPagoCaja : int { Efectivo = 0, Tarjeta = 1, Cheque = 2, Credito = 3, Otro = 4 };
+
+// Kinds of a cash movement (CajasMovimientos.TipoMovimiento).
+enum class TTipoMovimientoCaja : int { Cobro = 0, Pago = 1, Proceso = 2, Arqueo = 3, DiferenciasArqueo = 4 };
+
+// Kinds of document a cash movement settles (CajasMovimientosDocumentos.TipoDocumento).
+enum class TTipoDocumentoCaja : int { Ninguno = 0, Efecto = 1, Factura = 2 };
+
+// The account that marks an amount left on credit in a movement's money.
+inline constexpr const char* kCuentaCredito = "CREDITO";
+
+// One payment method of the desks, as the cash form offers it.
+struct TFormaPagoCaja {
+    QString Codigo;
+    QString Descripcion;
+    TTipoFormaPagoCaja Tipo = TTipoFormaPagoCaja::Otro;
+    Money Limite;   // most taken in one movement; 0: no limit
+    QString Cuenta; // where its money goes; blank: the desk's cash account
+};
+
+// A cash desk. New desks are posted (Contabilizar 1); every save stamps
+// the creation and change dates and the user.
+class TdcCajas : public TkxDataComponent {
+public:
+    using TkxDataComponent::TkxDataComponent;
+
+protected:
+    void GetParams(TkxDCParams& params) override;
+    void DefineFields() override;
+    void OnNewRecord() override;
+    void BeforePost() override;
+};
+
+// The payment methods of the company's desks. A new one is of kind "Otro"
+// without limit; every save stamps it.
+class TdcCajasFormasPago : public TkxDataComponent {
+public:
+    using TkxDataComponent::TkxDataComponent;
+
+    // Appends and posts, for the company, CHEQUE (cheque, 57201003),
+    // TARJETA (card, 57201001), EFECTIVO (cash, limit 2.500,00, the desk's
+    // account) and CREDITO (credit), one at a time; a failing post (the
+    // rows exist already) reaches the caller.
+    void AddDefaults(int empresa);
+    // The current company's payment methods by Tipo and Codigo; when there
+    // are none, the default ones are created first.
+    QList<TFormaPagoCaja> FormasPago();
+
+protected:
+    void GetParams(TkxDCParams& params) override;
+    void DefineFields() override;
+    void OnNewRecord() override;
+    void BeforePost() override;
+};
+
+// The cash movements of one kind (0 collections unless set). A new
+// movement is dated today and now, of the component's kind, being edited
+// (Estado 0); a collection takes money in with the operation "COBRO", a
+// payment takes it out with "PAGO". Every save stamps it.
+class TdcCajasMovimientos : public TkxDataComponent {
+public:
+    using TkxDataComponent::TkxDataComponent;
+
+    void SetTipoMovimiento(TTipoMovimientoCaja tipo) { m_tipo = tipo; }
+    TTipoMovimientoCaja GetTipoMovimiento() const { return m_tipo; }
+
+protected:
+    void GetParams(TkxDCParams& params) override;
+    void DefineFields() override;
+    void OnNewRecord() override;
+    void BeforePost() override;
+
+private:
+    TTipoMovimientoCaja m_tipo = TTipoMovimientoCaja::Cobro;
+};
+
+// The documents a cash movement settles.
+class TdcCajasMovimientosDocumentos : public TkxDataComponent {
+public:
+    using TkxDataComponent::TkxDataComponent;
+
+protected:
+    void GetParams(TkxDCParams& params) override;
+    void DefineFields() override;
+    void OnNewRecord() override;
+};
+
+// The money of a cash movement by payment method.
+class TdcCajasMovimientosFormasPago : public TkxDataComponent {
+public:
+    using TkxDataComponent::TkxDataComponent;
+
+protected:
+    void GetParams(TkxDCParams& params) override;
+    void DefineFields() override;
+};
+
+} // namespace portfolio
