@@ -13,6 +13,9 @@
 #include "framework/data/kxSession.h"
 #include "framework/data/kxStop.h"
 #include "masters/qzRegistroEmpresaActiva.h"
+#include "framework/data/kxPrinters.h"
+#include "portfolio/dmCajas.h"
+#include "portfolio/qzCaja.h"
 #include "products/productsOptions.h"
 #include "sales/dmAlbaranesVentas.h"
 #include "sales/dmFacturasVentas.h"
@@ -187,13 +190,24 @@ bool TpcEdicionAlbaranesVentas::CobrarEnCaja(portfolio::TcxRegistroCaja& registr
                   QStringLiteral(" no esta permitida para Pasar por Caja. La Serie configurada en su empresa para Pasar "
                                  "por Caja es ") +
                   LetraSerie(serieTPV) + QStringLiteral(" y también la serie para facturas rectificativas"));
+    portfolio::TqzUsuarioConPermisoParaCaja(nullptr, m_connection).Execute(CurrentCompany(), m_caja, CurrentUserNumber());
+    // The desk: its drawer opens when it has one.
+    portfolio::TdcCajas cajas(nullptr, m_connection);
+    cajas.SelectByPKOrRaise(Variant(m_caja));
+    const QString cajon = cajas.FieldByName(QStringLiteral("DispositivoCajon"))->AsString().trimmed();
+    if (cajas.FieldByName(QStringLiteral("CajonActivo"))->AsInteger() == 1 && !cajon.isEmpty()) OpenCashDrawer(cajon);
+    // The desks' payment methods (the defaults created when there are none).
+    portfolio::TdcCajasFormasPago formasPago(nullptr, m_connection);
+    const QList<portfolio::TFormaPagoCaja> formas = formasPago.FormasPago();
     const Money total = Variable(QStringLiteral("TotalAlbaranConIVA"));
     QList<portfolio::TcxRegistroCajaPago> pagos;
-    if (!FormularioCaja || !FormularioCaja(QStringLiteral("Caja: ") + m_caja.toUpper(), total, pagos)) return false;
+    if (!FormularioCaja || !FormularioCaja(QStringLiteral("Caja: ") + m_caja.toUpper(), formas, total, pagos)) return false;
     registro.PasarPorCaja = true;
     registro.Caja = m_caja;
     registro.Total = total;
     registro.Usuario = CurrentUserNumber();
+    registro.Vendedor = CabCampo(QStringLiteral("Vendedor"))->AsString().trimmed();
+    registro.Centro = CabCampo(QStringLiteral("Centro"))->AsString().trimmed();
     registro.Pagos = pagos;
     return true;
 }

@@ -18,6 +18,7 @@
 #include "framework/data/kxMoney.h"
 #include "framework/data/kxVariant.h"
 #include "portfolio/cxRegistroCaja.h"
+#include "portfolio/dmCajas.h"
 
 #include <QDate>
 #include <QList>
@@ -321,9 +322,11 @@ public:
     std::function<bool(int serie, int cliente, const QString& numero, bool valorar)> VentanaImprimirAlbaran;
     // The print options of an existing invoice (TqzVE402C), modally.
     std::function<void(int serie, int cliente, const QString& numFactura)> VentanaImprimirFactura;
-    // The cash form (TqzTP304): caption and amount; false when cancelled,
-    // else its payment lines.
-    std::function<bool(const QString& titulo, Money importe, QList<portfolio::TcxRegistroCajaPago>& pagos)> FormularioCaja;
+    // The cash form (TqzTP304): caption, the desks' payment methods and the
+    // amount; false when cancelled, else its payment lines.
+    std::function<bool(const QString& titulo, const QList<portfolio::TFormaPagoCaja>& formas, Money importe,
+                       QList<portfolio::TcxRegistroCajaPago>& pagos)>
+        FormularioCaja;
     // The simplified invoice on the ticket printer (TVE302E).
     std::function<void(const QString& numFactura)> ImprimirTicketFactura;
     // The restricted-area check (the administration's dialog); unset: the

@@ -238,9 +238,12 @@ TEST_F(SalidaAlbaran, CheckoutCollectsInTheSeriesOfThePointOfSaleAndStartsANewSa
     comp->SetModoTPV(true);
     QString titulo;
     Money importe;
-    comp->FormularioCaja = [&](const QString& t, Money i, QList<portfolio::TcxRegistroCajaPago>& pagos) {
+    QStringList formasOfrecidas;
+    comp->FormularioCaja = [&](const QString& t, const QList<portfolio::TFormaPagoCaja>& formas, Money i,
+                               QList<portfolio::TcxRegistroCajaPago>& pagos) {
         titulo = t;
         importe = i;
+        for (const portfolio::TFormaPagoCaja& f : formas) formasOfrecidas << f.Codigo;
         pagos = {{QStringLiteral("EFECTIVO"), i}};
         return true;
     };
@@ -260,7 +263,14 @@ TEST_F(SalidaAlbaran, CheckoutCollectsInTheSeriesOfThePointOfSaleAndStartsANewSa
                              "Pasar por Caja es B y también la serie para facturas rectificativas"));
     EXPECT_TRUE(ticket.isEmpty());
 
+    // A desk that lists its users takes only them.
+    Insert(QStringLiteral("Cajas"), {{"Codigo", "CENTRAL"}, {"Descripcion", "Central"}, {"CuentaCaja", "57000001"}});
+    Insert(QStringLiteral("CajasUsuarios"), {{"Caja", "CENTRAL"}, {"Usuario", 99}});
     SalesOptions().SerieAbonos = 1; // the credit-note series may be collected
+    Exec(QStringLiteral("UPDATE AlbaranesVentasCab SET AbonoDeFactura = 'A000001', AbonoFechaFra = Fecha WHERE Numero = '1'"));
+    Abrir();
+    EXPECT_TRUE(Mensaje([&] { comp->PasarPorCaja(); }).contains(QStringLiteral("no tiene permiso para operar con la caja: CENTRAL")));
+    Exec(QStringLiteral("DELETE FROM CajasUsuarios"));
     Exec(QStringLiteral("UPDATE AlbaranesVentasCab SET AbonoDeFactura = 'A000001', AbonoFechaFra = Fecha WHERE Numero = '1'"));
     Abrir();
     EXPECT_EQ(Mensaje([&] { comp->PasarPorCaja(); }), QString());
@@ -269,6 +279,9 @@ TEST_F(SalidaAlbaran, CheckoutCollectsInTheSeriesOfThePointOfSaleAndStartsANewSa
     EXPECT_TRUE(registro.PasarPorCaja);
     EXPECT_EQ(registro.Total, D("121"));
     EXPECT_EQ(registro.Pagos.size(), 1);
+    EXPECT_EQ(registro.Centro, QStringLiteral("CEN"));
+    // The desk without payment methods got the default ones.
+    EXPECT_EQ(formasOfrecidas.size(), 4) << formasOfrecidas.join(u',').toStdString();
     EXPECT_EQ(formaAlFacturar, QStringLiteral("CONT"));
     EXPECT_EQ(ticket, QStringLiteral("B000001"));
     EXPECT_EQ(comp->Cab()->GetState(), TDataSetState::Insert); // a new sale

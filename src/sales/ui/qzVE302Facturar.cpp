@@ -5,6 +5,7 @@
 #include "framework/data/kxMessages.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxModulsForm.h"
+#include "portfolio/ui/qzTP304.h"
 #include "sales/pcEdicionAlbaranesVentas.h"
 #include "sales/ui/qzVE302C.h"
 #include "sales/ui/qzVE402C.h"
@@ -74,20 +75,15 @@ void InstalarVentanasSalidaAlbaran(QObject* caller, TpcEdicionAlbaranesVentas& e
         if (auto* w = dynamic_cast<TqzVE402C*>(m.w)) w->Inicializar(serie, cliente, numFactura);
         m.w->ShowModuleModal();
     };
-    // The cash form: [caption, amount] in; on OK the payment lines, each
-    // [payment method, amount].
-    e.FormularioCaja = [caller](const QString& titulo, Money importe, QList<portfolio::TcxRegistroCajaPago>& pagos) {
+    e.FormularioCaja = [caller](const QString& titulo, const QList<portfolio::TFormaPagoCaja>& formas, Money importe,
+                                QList<portfolio::TcxRegistroCajaPago>& pagos) {
         TModulo m;
         m.w = CreateModule(QStringLiteral("TqzTP304"), caller);
-        m.w->Link().InputValue = Variant(VariantList{Variant(titulo), Variant(importe)});
-        if (m.w->ShowModuleModal() != mrOk) return false;
-        pagos.clear();
-        const Variant r = m.w->Link().ResultValue;
-        if (r.IsArray())
-            for (const Variant& linea : r.ToArray()) {
-                const VariantList l = linea.IsArray() ? linea.ToArray() : VariantList{};
-                if (l.size() >= 2) pagos.append({l[0].ToString(), l[1].ToMoney()});
-            }
+        auto* caja = dynamic_cast<portfolio::TqzTP304*>(m.w);
+        if (!caja) throw EkxException(QStringLiteral("No se encontró la Clase TqzTP304"));
+        caja->Inicializar(titulo, formas, importe);
+        if (caja->ShowModuleModal() != mrOk) return false;
+        pagos = caja->Pagos();
         return true;
     };
     e.ComprobarAccesoRestringido = [] { app::CheckRestrictedAreaAccess(); };
