@@ -281,6 +281,10 @@ QList<TkxTableDecl> Build()
         Since(kCashDesksVersion, SchemaColumn("FechaCreado", T::DateTime)),
         Since(kCashDesksVersion, SchemaColumn("FechaActualizado", T::DateTime)),
         Since(kCashDesksVersion, SchemaColumn("Operador", T::Smallint)),
+        // The project of the invoice a receivable comes from, and the
+        // invoice that settled a credit or a receipt on account.
+        Since(kCashDesksVersion, SchemaColumn("Proyecto", T::String, 30)),
+        Since(kCashDesksVersion, SchemaColumn("CanceladoEnFactura", T::String, 20)),
     };
     efectos.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Numero")};
     // A customer's open bills are read by their account; an invoice's bills

@@ -1,24 +1,871 @@
+// The invoicing run: the checks over the notes of a step, the number and
+// header of the invoice, the notes added to it and the finished invoice.
+// The receivables are in puFacturarCobros.cpp.
 #include "sales/puFacturar.h"
+#include "sales/puFacturar_p.h"
 
+#include "accounting/zevUtils.h"
+#include "framework/data/kxCCC.h"
+#include "framework/data/kxClock.h"
 #include "framework/data/kxConnectionCopy.h"
+#include "framework/data/kxDBComponent.h"
 #include "framework/data/kxDBConnection.h"
+#include "framework/data/kxDBPrepared.h"
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxSession.h"
+#include "framework/data/kxUtils.h"
+#include "framework/data/kxUtilsCompany.h"
+#include "masters/dmContadores.h"
+#include "masters/qzParametrosEmpresa.h"
+#include "masters/qzRegistroEmpresaActiva.h"
+#include "portfolio/qzCaja.h"
+#include "products/kxPrecios.h"
+#include "products/pcCalculadoraIVALotes.h"
+#include "sales/dmFacturasVentas.h"
+#include "sales/qzAsientoVentas.h"
+#include "sales/salesOptions.h"
+
 
 namespace sales {
 
-struct TpuFacturar::Private {};
+using namespace facturar;
 
-TpuFacturar::TpuFacturar(QObject* owner, TkxConnection* como) : TkxProcessUnit(owner), d(std::make_unique<Private>())
+namespace {
+
+constexpr uint8_t kContadorFactura = 10;
+constexpr int kRegimenIntracomunitario = 4;
+constexpr int kRegimenCriterioCaja = 7;
+constexpr int kLongitudDescripcion = 100;
+
+QString FaL(const char* texto) { return QString::fromUtf8(texto); }
+
+const QString kPeriodoCerrado = QStringLiteral(
+    "PERIODO CERRADO PARA CONTABILIZACIÓN FACTURAS \r\n\r\nNo es posible introducir, modificar o borrar facturas con fecha "
+    "anterior al %s porque este periodo ya ha sido declarado.");
+
+QString NoExiste(const QString& clave, const char* tabla)
+{
+    return QStringLiteral("La clave \"%1\" no existe en la tabla \"%2\".").arg(clave, FaL(tabla));
+}
+
+// The columns of a note's header and of its lines that the invoicing reads.
+const QStringList& ColumnasAlbaran()
+{
+    static const QStringList c{
+        QStringLiteral("Numero"), QStringLiteral("Serie"), QStringLiteral("Fecha"), QStringLiteral("Estado"),
+        QStringLiteral("Conforme"), QStringLiteral("FraCliente"), QStringLiteral("VenCliente"), QStringLiteral("VenNombre"),
+        QStringLiteral("VenDirec1"), QStringLiteral("VenDirec2"), QStringLiteral("VenPoblacion"), QStringLiteral("VenCPostal"),
+        QStringLiteral("VenEstado"), QStringLiteral("VenPais"), QStringLiteral("VenResponsable"), QStringLiteral("NIF"),
+        QStringLiteral("TipoNIF"), QStringLiteral("GrupoContable"), QStringLiteral("TipoIRPF"), QStringLiteral("NumFactura"),
+        QStringLiteral("FormaPago"), QStringLiteral("CtaPago"), QStringLiteral("PagoTarjetaTipo"), QStringLiteral("PagoTarjetaNumero"),
+        QStringLiteral("PagoTarjetaTitular"), QStringLiteral("PagoTarjetaCaduca"), QStringLiteral("RegimenIVA"),
+        QStringLiteral("CentralCompras"), QStringLiteral("PuntoOperacional"), QStringLiteral("Moneda"), QStringLiteral("Cotizacion"),
+        QStringLiteral("MonedaDecimales"), QStringLiteral("PreciosConIVAIncluido"), QStringLiteral("Proyecto"),
+        QStringLiteral("ProyectoIncluirEnCertificacion"), QStringLiteral("Vendedor"), QStringLiteral("IntrastatDeclarar"),
+        QStringLiteral("IncotermsCodigo"), QStringLiteral("IntrastatNaturaleza"), QStringLiteral("IntrastatModoTransporte"),
+        QStringLiteral("IntrastatPuerto")};
+    return c;
+}
+
+const QStringList& ColumnasLinea()
+{
+    static const QStringList c{
+        QStringLiteral("Linea"), QStringLiteral("Producto"), QStringLiteral("Descripcion"), QStringLiteral("TipoIVA"),
+        QStringLiteral("Cantidad"), QStringLiteral("CantAFacturar"), QStringLiteral("Unidades"), QStringLiteral("PrecioVenta"),
+        QStringLiteral("DtoLinea1"), QStringLiteral("DtoLinea2"), QStringLiteral("DtoLinea3"), QStringLiteral("DtoCantidad"),
+        QStringLiteral("DtoCliente"), QStringLiteral("ImporteRecargo"), QStringLiteral("Importe"), QStringLiteral("ImporteConIVA"),
+        QStringLiteral("ImporteSuplidos"), QStringLiteral("PrecioCosteDL"), QStringLiteral("IVA"), QStringLiteral("RE"),
+        QStringLiteral("Comision"), QStringLiteral("IntrastatCodigoNC"), QStringLiteral("IntrastatPaisOrigen"),
+        QStringLiteral("IntrastatRegimenEstadistico"), QStringLiteral("IntrastatMasaNeta"),
+        QStringLiteral("IntrastatUnidadSuplementaria"), QStringLiteral("IntrastatImporteFacturado"),
+        QStringLiteral("IntrastatValorEstadistico")};
+    return c;
+}
+
+// A note with its lines, in one statement.
+class TLectorNota {
+public:
+    TLectorNota()
+    {
+        QStringList select;
+        int i = 0;
+        for (const QString& c : ColumnasAlbaran()) {
+            select << QStringLiteral("c.") + c;
+            m_cab.insert(c, i++);
+        }
+        for (const QString& c : ColumnasLinea()) {
+            select << QStringLiteral("l.") + c;
+            m_lin.insert(c, i++);
+        }
+        m_sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) +
+                QStringLiteral(" FROM AlbaranesVentasCab c LEFT JOIN AlbaranesVentasLin l ON l.Empresa = c.Empresa AND "
+                               "l.Numero = c.Numero WHERE c.Empresa = :EMPRESA AND c.Numero = :NUMERO ORDER BY l.Linea");
+    }
+    // False when the note does not exist.
+    bool Leer(TkxConnection& c, const QHash<QString, Variant>& params, TNota& nota) const
+    {
+        const QList<VariantList> filas = KxPreparedRows(c, m_sql, params);
+        if (filas.isEmpty()) return false;
+        nota.Cab = TFila(&m_cab, filas.first());
+        nota.Lineas.clear();
+        const int linea = m_lin.value(QStringLiteral("Linea"));
+        for (const VariantList& fila : filas)
+            if (!fila.at(linea).IsNull()) nota.Lineas.append(TFila(&m_lin, fila));
+        return true;
+    }
+
+private:
+    QString m_sql;
+    QHash<QString, int> m_cab, m_lin;
+};
+
+const TLectorNota& LectorNota()
+{
+    static const TLectorNota l;
+    return l;
+}
+
+const TLector& LectorCliente()
+{
+    static const TLector l(
+        QStringLiteral("Clientes"),
+        {QStringLiteral("Codigo"), QStringLiteral("Nombre"), QStringLiteral("NombreFiscal"), QStringLiteral("DirFiscal1"),
+         QStringLiteral("DirFiscal2"), QStringLiteral("Poblacion"), QStringLiteral("CPostal"), QStringLiteral("Estado"),
+         QStringLiteral("Pais"), QStringLiteral("Responsable"), QStringLiteral("NIF"), QStringLiteral("TipoNIF"),
+         QStringLiteral("TipoFiscal"), QStringLiteral("PersonaFisicaApellido1"), QStringLiteral("PersonaFisicaApellido2"),
+         QStringLiteral("PersonaFisicaNombre"), QStringLiteral("TipoResidenciaFiscal"), QStringLiteral("eFacturaTipo"),
+         QStringLiteral("eFacturaCAComprador"), QStringLiteral("eFacturaCAFiscal"), QStringLiteral("eFacturaCAPagador"),
+         QStringLiteral("eFacturaCAReceptor"), QStringLiteral("EMail1"), QStringLiteral("EMail2"), QStringLiteral("Idioma"),
+         QStringLiteral("FormatoDocumentos"), QStringLiteral("CuentaContable"), QStringLiteral("DiaPago1"),
+         QStringLiteral("DiaPago2"), QStringLiteral("DiaPago3"), QStringLiteral("Vacaciones"), QStringLiteral("Prorroga")},
+        QStringLiteral("Empresa = :EMPRESA AND Codigo = :CODIGO"));
+    return l;
+}
+
+const TLector& LectorTipoIRPF()
+{
+    static const TLector l(QStringLiteral("TiposIRPF"),
+                           {QStringLiteral("Codigo"), QStringLiteral("PorcIRPF"), QStringLiteral("CalculoIRPF"),
+                            QStringLiteral("Grupo")},
+                           QStringLiteral("Empresa = :EMPRESA AND Codigo = :CODIGO"));
+    return l;
+}
+
+const TLector& LectorProyecto()
+{
+    static const TLector l(QStringLiteral("Proyectos"),
+                           {QStringLiteral("Codigo"), QStringLiteral("TextoFactura"), QStringLiteral("MetodoFacturacion"),
+                            QStringLiteral("UltimaCertificacion"), QStringLiteral("eFacturaCAComprador"),
+                            QStringLiteral("eFacturaCAFiscal"), QStringLiteral("eFacturaCAPagador"),
+                            QStringLiteral("eFacturaCAReceptor")},
+                           QStringLiteral("Empresa = :EMPRESA AND Codigo = :CODIGO"));
+    return l;
+}
+
+const TLector& LectorFactura()
+{
+    static const TLector l(QStringLiteral("FacturasVentas"), {QStringLiteral("Numero"), QStringLiteral("Estado"), QStringLiteral("Fecha")},
+                           QStringLiteral("Empresa = :EMPRESA AND Numero = :NUMERO"));
+    return l;
+}
+
+// Two codes the same, blanks and letter case aside.
+bool MismoCodigo(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
+
+// The text of the cash-desk payment method's refusal.
+QString TextoCajaIncompatible(const QString& codigo)
+{
+    return QStringLiteral("La Forma Pago: ") + codigo +
+           QStringLiteral(" tiene parametros no compatibles para pasar por Caja. Verifique que los parametros sean los correctos: "
+                          "Solo 1 plazo, sin aplazamiento, ...");
+}
+
+} // namespace
+
+// ============================================================ rows
+
+namespace facturar {
+
+const Variant& TFila::V(const char* columna) const
+{
+    static const Variant nulo{Variant::NullTag{}};
+    if (!m_indices) return nulo;
+    const auto it = m_indices->constFind(QString::fromLatin1(columna));
+    if (it == m_indices->constEnd()) throw EkxException(QStringLiteral("Columna no leída: ") + QString::fromLatin1(columna));
+    return m_valores.at(it.value());
+}
+
+TLector::TLector(const QString& tabla, const QStringList& columnas, const QString& condicion)
+{
+    m_sql = QStringLiteral("SELECT ") + columnas.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + tabla +
+            QStringLiteral(" WHERE ") + condicion;
+    for (int i = 0; i < columnas.size(); ++i) m_indices.insert(columnas.at(i), i);
+}
+
+QList<TFila> TLector::Leer(TkxConnection& c, const QHash<QString, Variant>& params) const
+{
+    QList<TFila> filas;
+    for (VariantList& valores : KxPreparedRows(c, m_sql, params)) filas.append(TFila(&m_indices, std::move(valores)));
+    return filas;
+}
+
+TFila TLector::Uno(TkxConnection& c, const QHash<QString, Variant>& params) const
+{
+    QList<VariantList> filas = KxPreparedRows(c, m_sql, params);
+    if (filas.isEmpty()) return TFila();
+    return TFila(&m_indices, std::move(filas.first()));
+}
+
+void TRegistro::Set(const char* columna, const Variant& valor)
+{
+    const QString nombre = QString::fromLatin1(columna);
+    const auto it = m_indices.constFind(nombre);
+    if (it != m_indices.constEnd()) {
+        m_valores[it.value()] = valor;
+        return;
+    }
+    m_indices.insert(nombre, static_cast<int>(m_columnas.size()));
+    m_columnas << nombre;
+    m_valores << valor;
+}
+
+const Variant& TRegistro::Get(const char* columna) const
+{
+    static const Variant nulo{Variant::NullTag{}};
+    const auto it = m_indices.constFind(QString::fromLatin1(columna));
+    return it == m_indices.constEnd() ? nulo : m_valores.at(it.value());
+}
+
+} // namespace facturar
+
+// ============================================================ the process
+
+TpuFacturar::Private::Private(TkxConnection* conexion) : c(conexion), totales(conexion) {}
+
+TpuFacturar::Private::~Private() = default;
+
+TpuFacturar::TpuFacturar(QObject* owner, TkxConnection* como) : TkxProcessUnit(owner)
 {
     ProcessName = QStringLiteral("Facturación");
     TkxConnection* modelo = como ? como : MainConnection();
     if (!modelo) throw EkxException(kxProcessConnectionNilText);
     ProcessConnection = NewConnectionLike(*modelo, this);
-    FechaFactura = QDate::currentDate();
+    d = std::make_unique<Private>(ProcessConnection);
+    d->contadores = CreateDataComponent<masters::TdcContadores>(this, ProcessConnection);
+    d->facturas = CreateDataComponent<TdcFacturasVentas>(this, ProcessConnection);
+    FechaFactura = CurrentDateTime().date();
 }
 
 TpuFacturar::~TpuFacturar() = default;
 
-void TpuFacturar::ProcessStep() { throw EkxException(QStringLiteral("No se han suministrado albaranes para facturar")); }
+QHash<QString, Variant> TpuFacturar::Params(std::initializer_list<std::pair<const char*, Variant>> valores) const
+{
+    QHash<QString, Variant> p;
+    p.insert(QStringLiteral("EMPRESA"), Variant(CurrentCompany()));
+    for (const auto& v : valores) p.insert(QString::fromLatin1(v.first), v.second);
+    return p;
+}
+
+void TpuFacturar::Error(const QString& texto) { Incidences().Add(texto, kxIncidenceError); }
+
+void TpuFacturar::AfterProcess() { d->estado.reset(); }
+
+void TpuFacturar::BeforeProcess()
+{
+    d->clientes.clear();
+    d->formasPago.clear();
+    d->tiposIRPF.clear();
+    d->proyectos.clear();
+    d->retencionTipos.reset();
+    d->cuentas.clear();
+    d->ultimoEfecto.reset();
+    d->abortado = false;
+}
+
+const facturar::TFila& TpuFacturar::Cliente(int codigo)
+{
+    auto it = d->clientes.find(codigo);
+    if (it == d->clientes.end()) {
+        TFila fila = LectorCliente().Uno(*d->c, Params({{"CODIGO", codigo}}));
+        if (fila.Vacia()) throw EkxDCRecordNotFound(NoExiste(QString::number(codigo), "Clientes"));
+        it = d->clientes.insert(codigo, fila);
+    }
+    return it.value();
+}
+
+const facturar::TFila* TpuFacturar::FormaPago(const QString& codigo)
+{
+    const QString clave = codigo.trimmed().toUpper();
+    auto it = d->formasPago.find(clave);
+    if (it == d->formasPago.end()) {
+        static const TLector l(QStringLiteral("FormasPago"),
+                               {QStringLiteral("Codigo"), QStringLiteral("NumeroPlazos"), QStringLiteral("PrimerPlazo"),
+                                QStringLiteral("RestoPlazos"), QStringLiteral("TipoEfecto"), QStringLiteral("Financiacion"),
+                                QStringLiteral("ImporteMinimo"), QStringLiteral("SiMinimoCambiarPor"),
+                                QStringLiteral("Contrapartida"), QStringLiteral("DescuentaAbonos"), QStringLiteral("PorcIRPF"),
+                                QStringLiteral("CalculoIRPF")},
+                               QStringLiteral("Empresa = :EMPRESA AND Codigo = :CODIGO"));
+        TFila fila = l.Uno(*d->c, Params({{"CODIGO", codigo.trimmed()}}));
+        if (fila.Vacia()) return nullptr;
+        it = d->formasPago.insert(clave, fila);
+    }
+    return &it.value();
+}
+
+void TpuFacturar::ProcessStep()
+{
+    if (d->abortado) return;
+    d->estado.reset();
+    // 1. The results of the last step.
+    NumFactura.clear();
+    Nombre.clear();
+    Serie = 0;
+    TipoEFactura.clear();
+    EMail.clear();
+    Idioma.clear();
+    Formato.clear();
+    ImporteTotal = Money();
+
+    // 2. The notes, checked against the first.
+    QList<TNota> notas;
+    bool fallo = false;
+    for (const QString& entrada : std::as_const(Albaranes)) {
+        const QString numero = entrada.trimmed();
+        if (numero.isEmpty()) continue;
+        TNota leida;
+        if (!LectorNota().Leer(*d->c, Params({{"NUMERO", numero}}), leida))
+            throw EkxDCRecordNotFound(NoExiste(numero, "Albaranes Ventas Cabeceras"));
+        const TFila& nota = leida.Cab;
+        if (notas.isEmpty()) {
+            CheckBlockedPeriod(FechaFactura);
+            const QDate liquidado = masters::GetLiquidacionIVAHastaFecha(d->c, CurrentCompany()).date();
+            if (liquidado.isValid() && FechaFactura <= liquidado) {
+                QString texto = kPeriodoCerrado;
+                texto.replace(QStringLiteral("%s"), FormatDateTime(QString(), QDateTime(liquidado, QTime(0, 0))));
+                Error(texto);
+                return;
+            }
+        } else {
+            const TFila& primera = notas.first().Cab;
+            const TFila& anterior = notas.last().Cab;
+            const auto distinto = [&](bool diferente, const char* texto) {
+                if (!diferente) return;
+                Error(FaL(texto));
+                fallo = true;
+            };
+            distinto(nota.I("Serie") != primera.I("Serie"), "Todos los albaranes a facturar deben ser de la misma serie");
+            distinto(nota.I("FraCliente") != anterior.I("FraCliente"), "Todos los albaranes a facturar deben ser del mismo cliente");
+            distinto(!MismoCodigo(nota.S("TipoIRPF"), primera.S("TipoIRPF")),
+                     "Todos los albaranes a facturar deben tener el mismo tipo de IRPF");
+            distinto(!MismoCodigo(nota.S("GrupoContable"), primera.S("GrupoContable")),
+                     "Todos los albaranes a facturar deben tener el mismo Grupo Contable (Cabecera)");
+            distinto(!MismoCodigo(nota.S("FormaPago"), primera.S("FormaPago")),
+                     "Todos los albaranes a facturar deben tener la misma forma de pago");
+            distinto(!MismoCodigo(nota.S("CtaPago"), primera.S("CtaPago")),
+                     "Todos los albaranes a facturar deben tener la misma cuenta de pago");
+            distinto(!MismoCodigo(nota.S("Moneda"), primera.S("Moneda")),
+                     "Todos los albaranes a facturar deben tener la misma moneda");
+            distinto(nota.I("RegimenIVA") != primera.I("RegimenIVA"),
+                     "Todos los albaranes a facturar deben tener el mismo régimen de IVA");
+            distinto((nota.I("PreciosConIVAIncluido") == 1) != (primera.I("PreciosConIVAIncluido") == 1),
+                     "Todos los albaranes a facturar deben tener los precios con el IVA incluido o sin él");
+        }
+        if (nota.I("Estado") >= 2) {
+            Error(QStringLiteral("El Albarán: ") + numero + QStringLiteral(" ya está facturado en la factura: ") + nota.T("NumFactura"));
+            fallo = true;
+        }
+        if (!CheckCamposAlbaran(leida)) fallo = true;
+        notas << leida;
+    }
+    // 3.
+    if (notas.isEmpty()) {
+        Error(QStringLiteral("No se han suministrado albaranes para facturar"));
+        return;
+    }
+    if (fallo) {
+        d->abortado = true;
+        return;
+    }
+
+    // 4. The invoice.
+    AsignarNumeroFactura(notas.first().Cab);
+    for (const TNota& leida : std::as_const(notas)) {
+        const TFila& nota = leida.Cab;
+        if (nota.D("Fecha") > FechaFactura)
+            Error(QStringLiteral("No es posible Facturar el Albaran: ") + nota.T("Numero") +
+                  QStringLiteral(" porqué su fecha es superior a la fecha de la Factura a generar"));
+        CheckTiposIVA(leida);
+    }
+    if (!CrearFactura()) return;
+
+    NumFactura = d->numero;
+    Nombre = d->cabecera.Get("Nombre").ToString();
+    Serie = d->serie;
+    const TFila& cliente = d->clienteFila;
+    static const QStringList tiposEFactura{QString(), QStringLiteral("PDF"), QStringLiteral("Factura-e 3.2")};
+    const int tipo = cliente.I("eFacturaTipo");
+    TipoEFactura = tipo >= 0 && tipo < tiposEFactura.size() ? tiposEFactura.at(tipo) : QString();
+    EMail = (cliente.T("EMail2").isEmpty() ? cliente.S("EMail1") : cliente.S("EMail2")).trimmed();
+    Idioma = cliente.T("Idioma");
+    Formato = cliente.T("FormatoDocumentos");
+    if (Formato.isEmpty()) Formato = GetSeriesDocumentFormat(d->serie);
+    DoProgress();
+}
+
+// ------------------------------------------------------------ number and header
+
+void TpuFacturar::AsignarNumeroFactura(const facturar::TFila& nota)
+{
+    const QString albaran = nota.T("Numero");
+    d->serie = nota.I("Serie");
+    d->cliente = nota.I("FraCliente");
+    d->clienteFila = Cliente(d->cliente);
+    const TFila& cliente = d->clienteFila;
+    d->descripciones.clear();
+    d->albaranes.clear();
+    d->vendedor.clear();
+    d->proyecto.clear();
+    d->abono = TAbono();
+    d->efectos.clear();
+    d->efectosPendientes.clear();
+    d->cabecera.Clear();
+    d->reutilizada = false;
+    d->totales.Clear();
+
+    // The number: the proposed one, else the counter's.
+    d->numero.clear();
+    d->fecha = FechaFactura;
+    const QString propuesto = nota.T("NumFactura");
+    if (!propuesto.isEmpty()) {
+        const TFila existente = LectorFactura().Uno(*d->c, Params({{"NUMERO", propuesto}}));
+        if (!existente.Vacia()) {
+            if (existente.I("Estado") != 0) {
+                Error(propuesto +
+                      QStringLiteral(": No es posible utilizar este número de factura, porqué esta factura ya esiste y no esta retrocedida."));
+            } else if (existente.D("Fecha") >= nota.D("Fecha")) {
+                d->numero = existente.S("Numero");
+                d->fecha = existente.D("Fecha");
+                d->reutilizada = true;
+            } else {
+                Error(propuesto + QStringLiteral(": No es posible utilizar este número de factura, porqué la fecha del Albaran es "
+                                                 "superior a la fecha de la Factura Retrocedida"));
+            }
+        } else if (d->facturas->CheckOrdenCronologico(d->serie, propuesto, FechaFactura)) {
+            d->numero = propuesto;
+        } else {
+            Error(propuesto +
+                  QStringLiteral(": No es posible utilizar este número de factura y de fecha, porqué no se respeta el orden cronologico."));
+        }
+    }
+    if (d->numero.isEmpty())
+        d->numero = d->contadores->GetNextNumber(kContadorFactura, d->serie, FechaFactura,
+                                                 SalesOptions().OrdenCronologicoFacturasVentas);
+    d->estado.emplace(QStringLiteral("Creando Factura: ") + d->numero);
+
+    // The payment method.
+    d->formaPago = nota.T("FormaPago");
+    d->tipoEfecto.clear();
+    d->pasarPorCaja = RegistroCaja.PasarPorCaja;
+    d->compensarAbonos = false;
+    const TFila* fp = nullptr;
+    if (d->formaPago.isEmpty()) {
+        Error(QStringLiteral("No hay forma de pago en el albarán: ") + albaran);
+    } else if (!(fp = FormaPago(d->formaPago))) {
+        Error(QStringLiteral("Forma de Pago: ") + d->formaPago + QStringLiteral(" Inexistente en el albarán: ") + albaran);
+    } else {
+        d->tipoEfecto = fp->S("TipoEfecto");
+    }
+    if (nota.I("Conforme") != 1)
+        Error(QStringLiteral("Albaran Número: ") + albaran +
+              QStringLiteral(" no esta Conforme. Verifique el campo Conforme en la cabercera del albarán."));
+    if (fp) {
+        if (d->pasarPorCaja) {
+            if (fp->I("NumeroPlazos") != 1 || fp->I("PrimerPlazo") != 0 || fp->I("RestoPlazos") != 0 ||
+                fp->M("Financiacion") != Money() || fp->M("PorcIRPF") != Money())
+                Error(TextoCajaIncompatible(d->formaPago));
+        } else {
+            d->compensarAbonos = fp->I("DescuentaAbonos") == 1;
+        }
+    }
+
+    // The header.
+    TRegistro& h = d->cabecera;
+    const int decimales = nota.V("MonedaDecimales").IsNull() ? masters::RegistroEmpresaActiva().Decimales : nota.I("MonedaDecimales");
+    const bool conIVA = nota.I("PreciosConIVAIncluido") == 1;
+    h.Set("MonedaDecimales", decimales);
+    h.Set("PreciosConIVAIncluido", conIVA ? 1 : 0);
+    d->totales.SetDecimales(decimales);
+    d->totales.PreciosConIVAIncluido = conIVA;
+    d->totales.Cotizacion = nota.V("Cotizacion").IsNull() ? 1.0 : nota.V("Cotizacion").ToDouble();
+    h.Set("Numero", d->numero);
+    h.Set("NumeroOrden", OrdenNumeroFactura(d->numero));
+    h.Set("Serie", d->serie);
+    h.Set("Fecha", Variant(d->fecha));
+    h.Set("Observaciones", Observaciones);
+    h.Set("Estado", 1);
+    h.Set("Cliente", d->cliente);
+    h.Set("NombreFiscal", cliente.V("NombreFiscal"));
+    if (nota.I("VenCliente") == nota.I("FraCliente")) {
+        h.Set("Nombre", nota.V("VenNombre"));
+        h.Set("Direc1", nota.V("VenDirec1"));
+        h.Set("Direc2", nota.V("VenDirec2"));
+        h.Set("Poblacion", nota.V("VenPoblacion"));
+        h.Set("CPostal", nota.V("VenCPostal"));
+        h.Set("ClienteEstado", nota.V("VenEstado"));
+        h.Set("Pais", nota.V("VenPais"));
+        h.Set("Responsable", nota.V("VenResponsable"));
+        h.Set("NIF", nota.V("NIF"));
+        h.Set("TipoNIF", nota.I("TipoNIF"));
+    } else {
+        h.Set("Nombre", cliente.V("Nombre"));
+        h.Set("Direc1", cliente.V("DirFiscal1"));
+        h.Set("Direc2", cliente.V("DirFiscal2"));
+        h.Set("Poblacion", cliente.V("Poblacion"));
+        h.Set("CPostal", cliente.V("CPostal"));
+        h.Set("ClienteEstado", cliente.V("Estado"));
+        h.Set("Pais", cliente.V("Pais"));
+        h.Set("Responsable", cliente.V("Responsable"));
+        h.Set("NIF", cliente.V("NIF"));
+        h.Set("TipoNIF", cliente.I("TipoNIF"));
+    }
+    h.Set("FormaPago", d->formaPago);
+    for (const char* campo : {"CtaPago", "PagoTarjetaTipo", "PagoTarjetaNumero", "PagoTarjetaTitular", "PagoTarjetaCaduca"})
+        h.Set(campo, nota.V(campo));
+    const int regimen = nota.I("RegimenIVA");
+    h.Set("RegimenIVA", masters::RegistroEmpresaActiva().RegimenCriterioIVACaja && regimen == 0 ? kRegimenCriterioCaja : regimen);
+    h.Set("GrupoContable", nota.V("GrupoContable"));
+    const QString tipoIRPF = nota.T("TipoIRPF");
+    h.Set("TipoIRPF", tipoIRPF.isEmpty() ? Variant(Variant::NullTag{}) : Variant(tipoIRPF));
+    h.Set("CalculoIRPF", 0);
+    h.Set("GrupoIRPF", 0);
+    if (!tipoIRPF.isEmpty()) {
+        auto it = d->tiposIRPF.find(tipoIRPF.toUpper());
+        if (it == d->tiposIRPF.end()) it = d->tiposIRPF.insert(tipoIRPF.toUpper(), LectorTipoIRPF().Uno(*d->c, Params({{"CODIGO", tipoIRPF}})));
+        const TFila& irpf = it.value();
+        if (irpf.Vacia()) {
+            Error(QStringLiteral("Tipo IRPF: ") + tipoIRPF + QStringLiteral(" Inexistente en el albarán: ") + albaran);
+        } else {
+            const int calculo = irpf.I("CalculoIRPF");
+            h.Set("CalculoIRPF", calculo);
+            h.Set("GrupoIRPF", irpf.I("Grupo"));
+            d->totales.SetPctIRPF(irpf.M("PorcIRPF"));
+            d->totales.CalculoIRPF = calculo == 0 || calculo == 1 ? static_cast<uint8_t>(calculo) : 0;
+        }
+    }
+    h.Set("CentralCompras", nota.V("CentralCompras"));
+    h.Set("PuntoOperacional", nota.V("PuntoOperacional"));
+    for (const char* campo : {"TipoFiscal", "PersonaFisicaApellido1", "PersonaFisicaApellido2", "PersonaFisicaNombre",
+                              "TipoResidenciaFiscal", "eFacturaTipo", "eFacturaCAComprador", "eFacturaCAFiscal", "eFacturaCAPagador",
+                              "eFacturaCAReceptor"})
+        h.Set(campo, cliente.V(campo));
+    h.Set("Proyecto", Variant(Variant::NullTag{}));
+    h.Set("MetodoFacturacion", 0);
+    h.Set("CertificacionTexto", QString());
+    h.Set("CertificacionNum", 0);
+    h.Set("Moneda", nota.V("Moneda"));
+    h.Set("Cotizacion", nota.V("Cotizacion").IsNull() ? Variant(1.0) : nota.V("Cotizacion"));
+    const QDateTime ahora = CurrentDateTime();
+    h.Set("FechaActualizado", ahora);
+    h.Set("Operador", CurrentUserNumber());
+    for (const char* campo : {"ImporteDtos", "ImporteNeto", "ImporteIVA", "PorcFinan", "ImporteFinan", "PorcIRPF", "ImporteIRPF",
+                              "ImporteIPV", "ImporteSuplidos", "ImporteCobrado", "ImporteCobradoACuenta", "CosteDL", "Comision",
+                              "ImporteAbonado", "TotalFactura"})
+        h.Set(campo, Money());
+    h.Set("FacturaAbonada", Variant(Variant::NullTag{}));
+    h.Set("DescripcionOperacion", Variant(Variant::NullTag{}));
+}
+
+// The project rules of a note (with the company's grouping by project).
+void TpuFacturar::ReglasProyecto(const facturar::TFila& nota)
+{
+    if (!SalesOptions().FacturacionAgrupaAlbaranesPorProyecto) return;
+    const QString proyecto = nota.S("Proyecto");
+    if (proyecto.trimmed().isEmpty()) return;
+    if (!d->proyecto.isEmpty() && d->proyecto != proyecto)
+        Error(QStringLiteral("Proyecto: ") + proyecto +
+              QStringLiteral("No puede haber albaranes con diferentes proyectos en una misma Factura. Puede desaactivar esta opción "
+                             "en los Parametros de la Empresa"));
+    d->proyecto = proyecto;
+    TRegistro& h = d->cabecera;
+    h.Set("Proyecto", proyecto);
+    const TFila p = LectorProyecto().Uno(*d->c, Params({{"CODIGO", proyecto}}));
+    if (p.Vacia()) throw EkxDCRecordNotFound(NoExiste(proyecto, "Proyectos"));
+    h.Set("CertificacionTexto", p.V("TextoFactura"));
+    for (const char* campo : {"eFacturaCAComprador", "eFacturaCAFiscal", "eFacturaCAPagador"})
+        if (!p.T(campo).isEmpty()) h.Set(campo, p.V(campo));
+    if (!p.S("eFacturaCAReceptor").isEmpty()) h.Set("eFacturaCAReceptor", p.V("eFacturaCAReceptor"));
+    if (nota.I("ProyectoIncluirEnCertificacion") != 1) return;
+    const int metodo = p.I("MetodoFacturacion");
+    h.Set("MetodoFacturacion", metodo);
+    if (metodo == 1) {
+        const int certificacion = p.I("UltimaCertificacion") + 1;
+        KxPreparedExecute(*d->c,
+                          QStringLiteral("UPDATE Proyectos SET UltimaCertificacion = :ULTIMA WHERE Empresa = :EMPRESA AND Codigo = :CODIGO"),
+                          Params({{"ULTIMA", certificacion}, {"CODIGO", proyecto}}));
+        h.Set("CertificacionNum", certificacion);
+    } else {
+        h.Set("CertificacionNum", 0);
+    }
+}
+
+// ------------------------------------------------------------ a note added to the invoice
+
+// TBasesIVAFra::AddBase with the VAT type's withholding flag, read once a
+// run for every type of the company: a type the company lacks is subject.
+bool TpuFacturar::AddBase(const QString& tipo, Money base, Money porcIVA, Money porcRE, Money conIVA)
+{
+    if (!d->retencionTipos) {
+        d->retencionTipos.emplace();
+        for (const VariantList& fila :
+             KxPreparedRows(*d->c, QStringLiteral("SELECT Nombre, RetencionIRPF FROM TiposIVA WHERE Empresa = :EMPRESA"), Params({})))
+            d->retencionTipos->insert(fila.at(0).ToString(), !fila.at(1).IsNull() && fila.at(1).ToInt() != 0);
+    }
+    TBasesIVAFra& bases = d->totales.Bases;
+    const bool nueva = bases.Find(tipo) == nullptr;
+    if (!bases.AddBase(tipo, false, base, porcIVA, porcRE, conIVA)) return false;
+    if (nueva) bases.Find(tipo)->Retencion = d->retencionTipos->value(tipo, true);
+    return true;
+}
+
+void TpuFacturar::CheckTiposIVA(const facturar::TNota& leida)
+{
+    const TFila& nota = leida.Cab;
+    const QString albaran = nota.T("Numero");
+    const QString agente = nota.T("Vendedor");
+    if (d->vendedor.isEmpty()) d->vendedor = agente;
+    ReglasProyecto(nota);
+    const int decimales = d->cabecera.Get("MonedaDecimales").ToInt();
+    const bool intracomunitario = nota.I("RegimenIVA") == kRegimenIntracomunitario;
+    TTotalesFra& t = d->totales;
+    for (const TFila& l : leida.Lineas) {
+        QString descripcion = l.S("Descripcion");
+        descripcion.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        descripcion.replace(u'\r', u' ');
+        descripcion.replace(u'\n', u' ');
+        descripcion = descripcion.trimmed();
+        if (descripcion.size() > 3 && (d->descripciones.isEmpty() || d->descripciones.last() != descripcion))
+            d->descripciones << descripcion;
+
+        const Money importe = l.M("Importe");
+        t.ImporteIPV += l.M("ImporteRecargo");
+        t.Importe += importe;
+        t.ImporteConIVA += l.M("ImporteConIVA");
+        t.Suplidos += l.M("ImporteSuplidos");
+        if (importe != Money())
+            t.ImporteDtos += products::CalcImporteDescuentos(
+                static_cast<uint8_t>(decimales),
+                {l.M("DtoLinea1"), l.M("DtoLinea2"), l.M("DtoLinea3"), l.M("DtoCantidad"), l.M("DtoCliente")},
+                l.M("PrecioVenta") * l.M("CantAFacturar"));
+
+        const QString producto = l.S("Descripcion");
+        const auto noCoinciden = [&](const QString& tipo) {
+            return tipo + QStringLiteral(": Los Porcentajes de IVA o RE no coinciden con las demas líneas en") +
+                   QStringLiteral(" el Albarán: ") + albaran + QStringLiteral(" Producto: ") + producto;
+        };
+        if (intracomunitario) {
+            if (importe != Money()) AddBase(QString(), importe, Money(), Money(), importe);
+        } else if (l.M("Cantidad") != Money()) {
+            const QString tipo = l.T("TipoIVA");
+            if (tipo.compare(QStringLiteral("Lote"), Qt::CaseInsensitive) != 0) {
+                if (!AddBase(l.S("TipoIVA"), importe, l.M("IVA"), l.M("RE"), l.M("ImporteConIVA")))
+                    throw EkxException(QStringLiteral("Tipo de IVA: ") + noCoinciden(l.S("TipoIVA")));
+            } else {
+                if (!d->lotes) d->lotes = std::make_unique<products::TCalculadoraIVALotes>(nullptr, d->c);
+                d->lotes->Calcular(l.S("Producto"), importe);
+                products::TBasesIVA& partes = d->lotes->Bases();
+                for (int i = 0; i < partes.Count(); ++i) {
+                    const products::TBaseIVA& parte = partes.GetItem(i);
+                    const Money base = Money::FromDouble(static_cast<double>(parte.Parte));
+                    if (!AddBase(parte.Codigo, base, parte.PctIVA, l.M("RE"), Money()))
+                        throw EkxException(noCoinciden(parte.Codigo));
+                }
+            }
+        }
+        t.Coste += l.M("PrecioCosteDL") * l.M("Cantidad");
+        if (!agente.isEmpty() && l.M("Comision") != Money()) t.Comisiones.Add(agente, l.M("Comision"), importe);
+    }
+    d->albaranes << albaran;
+}
+
+// ------------------------------------------------------------ the finished invoice
+
+bool TpuFacturar::CrearFactura()
+{
+    TRegistro& h = d->cabecera;
+    TTotalesFra& t = d->totales;
+    // 1. Receivables.
+    Cobros();
+    // 2. to 4.
+    t.Calcular();
+    const Money cuotas = t.GetTotalCuotas();
+    h.Set("DescripcionOperacion", accounting::JoinLinesTruncated(d->descripciones.join(u'\n'), kLongitudDescripcion));
+    h.Set("ImporteNeto", t.Importe);
+    h.Set("ImporteIVA", cuotas);
+    h.Set("PorcIRPF", t.PorcIRPF);
+    h.Set("ImporteIRPF", t.GetImporteRetencion());
+    h.Set("ImporteSuplidos", t.Suplidos);
+    h.Set("ImporteIPV", t.ImporteIPV);
+    h.Set("PorcFinan", t.PorcFinan);
+    h.Set("ImporteFinan", t.ImporteFinan);
+    h.Set("Comision", t.GetTotalComisiones());
+    h.Set("ImporteDtos", t.ImporteDtos);
+    h.Set("CosteDL", t.Coste);
+    h.Set("ImporteAbonado", d->abono.Importe);
+    h.Set("FacturaAbonada", d->abono.Documento.isEmpty() ? Variant(Variant::NullTag{}) : Variant(d->abono.Documento));
+    const Money total = products::CalcTotalFactura(t.Importe, cuotas, t.GetImporteRetencion(), t.ImporteFinan, t.Suplidos);
+    h.Set("TotalFactura", total);
+    h.Set("FormaPago", d->formaPago);
+    // 5. Paid on the spot.
+    if (!d->pasarPorCaja) {
+        const TFila* fp = d->formaPago.isEmpty() ? nullptr : FormaPago(d->formaPago);
+        if (fp && !fp->T("Contrapartida").isEmpty() && fp->I("NumeroPlazos") == 0) h.Set("ImporteCobrado", total);
+    }
+    // 6. The NIF.
+    const int tipoNIF = h.Get("TipoNIF").IsNull() ? 0 : h.Get("TipoNIF").ToInt();
+    const QString nif = h.Get("NIF").IsNull() ? QString() : h.Get("NIF").ToString();
+    if (!(tipoNIF == 0 && nif.trimmed().isEmpty())) {
+        if (nif.trimmed().isEmpty())
+            Error(QStringLiteral("Factura: ") + d->numero +
+                  QStringLiteral(" El NIF no puede estar en blanco. NOTA: Para ventas al contado el \"Tipo de Identificacion\" y el NIF "
+                                 "deben estar en blanco"));
+        else if (tipoNIF == 1 && StripToAlphanumeric(nif).size() != 9)
+            Error(QStringLiteral("Factura: ") + d->numero + QStringLiteral(" NIF o Tipo identificación Incorrecto: ") + nif);
+    }
+    // 7. A credit note in its series.
+    const int serieAbonos = SalesOptions().SerieAbonos;
+    if (total < Money() && serieAbonos != 0 && d->serie != serieAbonos &&
+        d->serie != masters::RegistroEmpresaActiva().SerieTPV) {
+        Error(QStringLiteral("Cliente: ") + QString::number(d->cliente) + QStringLiteral(". Las Facturas de Abono se deben realizar en la serie ") +
+              QString(QChar(64 + serieAbonos)));
+        d->abortado = true;
+        return false;
+    }
+    // 8. The rows.
+    Escribir();
+    // 9. The cash desk's total.
+    if (d->pasarPorCaja && total != RegistroCaja.Total)
+        Error(QStringLiteral("El total de la factura no quadra con el total de la Caja. Debera facturarla sin pasar por Caja y una vez "
+                             "facturada pasarla por Caja. "));
+    // 10. Posting and the collection at the desk.
+    if (Incidences().ErrorCount() == 0) {
+        if (AutoContabilizar && SalesOptions().AutoContabilizarFacturasVentas) {
+            if (!d->asiento) {
+                d->asiento = std::make_unique<TpuAsiento>(nullptr, d->c);
+                d->asiento->ConDiagnosis = true;
+            }
+            d->asiento->AsentarFactura(d->numero);
+        }
+        if (d->pasarPorCaja) RegistrarCaja();
+    }
+    return true;
+}
+
+// Rows of an invoice's sub-table (Empresa and Numero first, then the
+// columns given) in one statement.
+void TpuFacturar::InsertarFilas(const QString& tabla, const QStringList& columnas, const QList<VariantList>& filas)
+{
+    QList<VariantList> completas;
+    for (const VariantList& fila : filas) completas << (VariantList{CurrentCompany(), d->numero} + fila);
+    InsertarVarias(tabla, QStringList{QStringLiteral("Empresa"), QStringLiteral("Numero")} + columnas, completas);
+}
+
+// Rows of the columns in one statement.
+void TpuFacturar::InsertarVarias(const QString& tabla, const QStringList& columnas, const QList<VariantList>& filas)
+{
+    if (filas.isEmpty()) return;
+    QHash<QString, Variant> p;
+    QStringList valores;
+    for (int f = 0; f < filas.size(); ++f) {
+        QStringList fila;
+        for (int col = 0; col < columnas.size(); ++col) {
+            const QString nombre = QStringLiteral("V%1_%2").arg(f).arg(col);
+            fila << u':' + nombre;
+            p.insert(nombre, filas.at(f).at(col));
+        }
+        valores << u'(' + fila.join(QStringLiteral(", ")) + u')';
+    }
+    KxPreparedExecute(*d->c,
+                      QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (") + columnas.join(QStringLiteral(", ")) +
+                          QStringLiteral(") VALUES ") + valores.join(QStringLiteral(", ")),
+                      p);
+}
+
+// The invoice's rows: header, VAT bases, commissions, notes taken, and the
+// notes marked invoiced (their modification stamps untouched).
+void TpuFacturar::Escribir()
+{
+    TRegistro& h = d->cabecera;
+    TkxConnection& c = *d->c;
+    const QString numero = d->numero;
+    if (d->reutilizada) {
+        QStringList asignaciones;
+        QHash<QString, Variant> p = Params({{"NUMERO_CLAVE", numero}});
+        for (int i = 0; i < h.Columnas().size(); ++i) {
+            const QString& columna = h.Columnas().at(i);
+            if (columna == QLatin1String("Fecha")) continue;
+            asignaciones << columna + QStringLiteral(" = :") + columna.toUpper();
+            p.insert(columna.toUpper(), h.Valores().at(i));
+        }
+        KxPreparedExecute(c,
+                          QStringLiteral("UPDATE FacturasVentas SET ") + asignaciones.join(QStringLiteral(", ")) +
+                              QStringLiteral(" WHERE Empresa = :EMPRESA AND Numero = :NUMERO_CLAVE"),
+                          p);
+        KxPreparedExecute(c, QStringLiteral("DELETE FROM FacturasVentasAlba WHERE Empresa = :EMPRESA AND Numero = :NUMERO"),
+                          Params({{"NUMERO", numero}}));
+    } else {
+        QStringList columnas{QStringLiteral("Empresa"), QStringLiteral("FechaCreado"), QStringLiteral("CopiasImpresas")};
+        QStringList valores{QStringLiteral(":EMPRESA"), QStringLiteral(":FECHACREADO"), QStringLiteral("0")};
+        QHash<QString, Variant> p = Params({{"FECHACREADO", h.Get("FechaActualizado")}});
+        for (int i = 0; i < h.Columnas().size(); ++i) {
+            const QString& columna = h.Columnas().at(i);
+            columnas << columna;
+            valores << QStringLiteral(":") + columna.toUpper();
+            p.insert(columna.toUpper(), h.Valores().at(i));
+        }
+        KxPreparedExecute(c,
+                          QStringLiteral("INSERT INTO FacturasVentas (") + columnas.join(QStringLiteral(", ")) +
+                              QStringLiteral(") VALUES (") + valores.join(QStringLiteral(", ")) + u')',
+                          p);
+    }
+
+    TBasesIVAFra& bases = d->totales.Bases;
+    QList<VariantList> filas;
+    for (int i = 0; i < bases.Count(); ++i) {
+        const TBaseIVA& b = bases.GetItem(i);
+        filas << VariantList{b.Tipo.isNull() ? QStringLiteral("") : b.Tipo, b.Base, b.PorcIVA, b.CuotaIVA, b.PorcRE, b.CuotaRE};
+    }
+    InsertarFilas(QStringLiteral("FacturasVentasIVA"),
+                  {QStringLiteral("Tipo"), QStringLiteral("Base"), QStringLiteral("PorcIVA"), QStringLiteral("CuotaIVA"),
+                   QStringLiteral("PorcRE"), QStringLiteral("CuotaRE")},
+                  filas);
+    filas.clear();
+    TComisionesFra& comisiones = d->totales.Comisiones;
+    for (int i = 0; i < comisiones.Count(); ++i) {
+        const TComision& com = comisiones.GetItem(i);
+        filas << VariantList{i + 1, com.Vendedor, com.Base, com.PorcComision, com.GetImporte()};
+    }
+    InsertarFilas(QStringLiteral("FacturasVentasComi"),
+                  {QStringLiteral("Linea"), QStringLiteral("Vendedor"), QStringLiteral("Base"), QStringLiteral("PorcComision"),
+                   QStringLiteral("ImporteComision")},
+                  filas);
+    filas.clear();
+    for (const QString& albaran : std::as_const(d->albaranes)) filas << VariantList{albaran};
+    InsertarFilas(QStringLiteral("FacturasVentasAlba"), {QStringLiteral("NumAlbaran")}, filas);
+    for (const QString& albaran : std::as_const(d->albaranes)) {
+        // Only a note not invoiced meanwhile (by another run) is taken.
+        const int64_t marcadas = KxPreparedExecute(
+            c,
+            QStringLiteral("UPDATE AlbaranesVentasCab SET NumFactura = :NUMFACTURA, Estado = 2 "
+                           "WHERE Empresa = :EMPRESA AND Numero = :NUMERO AND (Estado IS NULL OR Estado < 2)"),
+            Params({{"NUMFACTURA", numero}, {"NUMERO", albaran}}));
+        if (marcadas != 1) {
+            const QList<VariantList> ahora = KxPreparedRows(
+                c, QStringLiteral("SELECT NumFactura FROM AlbaranesVentasCab WHERE Empresa = :EMPRESA AND Numero = :NUMERO"),
+                Params({{"NUMERO", albaran}}));
+            const QString factura = ahora.isEmpty() || ahora.first().first().IsNull() ? QString() : ahora.first().first().ToString();
+            Error(QStringLiteral("El Albarán: ") + albaran + QStringLiteral(" ya está facturado en la factura: ") + factura.trimmed());
+        }
+    }
+}
 
 } // namespace sales

@@ -10,14 +10,24 @@
 #include "framework/data/kxProcessUnit.h"
 #include "portfolio/cxRegistroCaja.h"
 
+#include "framework/data/kxVariant.h"
+
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 class TkxConnection;
 
 namespace sales {
+
+namespace facturar {
+class TFila;
+struct TNota;
+}
 
 class TpuFacturar : public TkxProcessUnit {
 public:
@@ -43,10 +53,45 @@ public:
     QString Formato;
     Money ImporteTotal; // total plus the compensated credit
 
+    // The payment method to use for the amount: the code, or the method
+    // it is replaced by while the amount is below its minimum (a chain that
+    // comes back to a method already visited raises, naming the chain).
+    QString FormaPagoPorImporte(const QString& codigo, Money importe);
+
 protected:
+    void BeforeProcess() override;
+    void AfterProcess() override;
     void ProcessStep() override;
 
 private:
+    QHash<QString, Variant> Params(std::initializer_list<std::pair<const char*, Variant>> valores) const;
+    void Error(const QString& texto);
+    const facturar::TFila& Cliente(int codigo);
+    // The payment method (cached for the run); nullptr when missing.
+    const facturar::TFila* FormaPago(const QString& codigo);
+    // The Intrastat data of a note to declare; false (with the errors) when wrong.
+    bool CheckCamposAlbaran(const facturar::TNota& nota);
+    void AsignarNumeroFactura(const facturar::TFila& nota);
+    void ReglasProyecto(const facturar::TFila& nota);
+    void CheckTiposIVA(const facturar::TNota& nota);
+    bool AddBase(const QString& tipo, Money base, Money porcIVA, Money porcRE, Money conIVA);
+    void InsertarFilas(const QString& tabla, const QStringList& columnas, const QList<VariantList>& filas);
+    void InsertarVarias(const QString& tabla, const QStringList& columnas, const QList<VariantList>& filas);
+    // False when the invoice was refused and the run stops.
+    bool CrearFactura();
+    void Escribir();
+    // The receivables stage of a finished invoice: planned, then written.
+    void Cobros();
+    void PlanificarCobros();
+    void GuardarCobros();
+    bool BuscarAbonoPendiente(facturar::TFila& abono);
+    void CheckMandatosSEPA();
+    void CrearEfecto(int vencimiento, const QString& tipoEfecto, int situacion, Money importe, const QDate& vto);
+    // The due dates and amounts of the instalments of the amount.
+    QList<std::pair<QDate, Money>> Plazos(const facturar::TFila& formaPago, Money importe);
+    void AplicarIRPFFormaPago(const facturar::TFila& formaPago);
+    void RegistrarCaja();
+
     struct Private;
     std::unique_ptr<Private> d;
 };

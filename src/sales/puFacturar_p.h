@@ -1,0 +1,165 @@
+// The working parts of TpuFacturar shared by its files: the rows it reads
+// (by column name), the caches of one run, and the invoice being made.
+#pragma once
+
+#include "sales/puFacturar.h"
+
+#include "framework/data/kxProcessUnit.h"
+#include "framework/data/kxVariant.h"
+#include "sales/kxTotalesFra.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+namespace masters {
+class TdcContadores;
+}
+namespace portfolio {
+class TqzCaja;
+}
+namespace products {
+class TCalculadoraIVALotes;
+}
+
+namespace sales {
+
+class TdcFacturasVentas;
+class TpuAsiento;
+
+namespace facturar {
+
+// A row read by a TLector: its values by column name.
+class TFila {
+public:
+    TFila() = default;
+    TFila(const QHash<QString, int>* indices, VariantList valores) : m_indices(indices), m_valores(std::move(valores)) {}
+    const Variant& V(const char* columna) const;
+    QString S(const char* columna) const { return V(columna).IsNull() ? QString() : V(columna).ToString(); }
+    QString T(const char* columna) const { return S(columna).trimmed(); }
+    int I(const char* columna) const { return V(columna).IsNull() ? 0 : V(columna).ToInt(); }
+    Money M(const char* columna) const { return V(columna).IsNull() ? Money() : V(columna).ToMoney(); }
+    QDate D(const char* columna) const { return V(columna).IsNull() ? QDate() : V(columna).ToDateTime().date(); }
+    bool Vacia() const { return !m_indices; }
+
+private:
+    const QHash<QString, int>* m_indices = nullptr;
+    VariantList m_valores;
+};
+
+// One SELECT of named columns of a table, its conditions given with
+// :NAMES, run through the connection's prepared statements.
+class TLector {
+public:
+    TLector(const QString& tabla, const QStringList& columnas, const QString& condicion);
+    QList<TFila> Leer(TkxConnection& c, const QHash<QString, Variant>& params) const;
+    // The first row; empty when none.
+    TFila Uno(TkxConnection& c, const QHash<QString, Variant>& params) const;
+
+private:
+    QString m_sql;
+    QHash<QString, int> m_indices;
+};
+
+// The values of a row to write, in the order they were set.
+class TRegistro {
+public:
+    void Set(const char* columna, const Variant& valor);
+    const Variant& Get(const char* columna) const;
+    const QStringList& Columnas() const { return m_columnas; }
+    const VariantList& Valores() const { return m_valores; }
+    void Clear() { m_columnas.clear(); m_valores.clear(); m_indices.clear(); }
+
+private:
+    QStringList m_columnas;
+    VariantList m_valores;
+    QHash<QString, int> m_indices;
+};
+
+// A delivery note and its lines, in line order.
+struct TNota {
+    TFila Cab;
+    QList<TFila> Lineas;
+};
+
+// The credit compensated by the invoice.
+struct TAbono {
+    Money Importe; // the credit receivable's pending amount (negative)
+    QString Documento;
+};
+
+// The debit account and mandate data of the current receivable.
+struct TMandato {
+    QString NumeroCuenta;
+    QString Swift;
+    QDate FechaFirma;
+    int TipoPago = 0;
+    int TipoMandato = 0;
+    QString Referencia;
+    QString Sufijo;
+    bool PrimerUso = false;
+};
+
+// A customer's debit account as the run leaves it.
+struct TCuentaPago {
+    TFila Fila; // as read
+    int Cliente = 0;
+    QString Codigo;
+    int Usos = 0;
+    int Cancelada = 0;
+    QDate Caducidad;
+    bool Cambiada = false; // to be written
+};
+
+} // namespace facturar
+
+struct TpuFacturar::Private {
+    explicit Private(TkxConnection* conexion);
+    ~Private();
+
+    TkxConnection* c;
+    TTotalesFra totales;
+    masters::TdcContadores* contadores = nullptr;
+    TdcFacturasVentas* facturas = nullptr;
+    std::unique_ptr<products::TCalculadoraIVALotes> lotes;
+    std::unique_ptr<TpuAsiento> asiento;
+    std::unique_ptr<portfolio::TqzCaja> caja;
+
+    // Caches of one run.
+    QHash<int, facturar::TFila> clientes;
+    QHash<QString, facturar::TFila> formasPago; // by upper-cased code
+    QHash<QString, facturar::TFila> tiposIRPF;
+    QHash<QString, facturar::TFila> proyectos;
+    std::optional<QHash<QString, bool>> retencionTipos; // VAT types subject to withholding
+    std::optional<int> ultimoEfecto; // the highest receivable number of the company
+    bool abortado = false;           // a silent stop ends the run
+    std::optional<TkxBusyStatus> estado; // "Creando Factura: " while the invoice is made
+
+    // The invoice being made.
+    facturar::TRegistro cabecera;
+    bool reutilizada = false; // a reversed invoice's row is reused
+    QString numero;
+    QDate fecha; // the invoice's date (a reused row keeps its own)
+    int serie = 0;
+    int cliente = 0;
+    facturar::TFila clienteFila;
+    QString formaPago;  // the first note's, trimmed
+    QString tipoEfecto; // of that payment method
+    bool pasarPorCaja = false;
+    bool compensarAbonos = false;
+    QString vendedor;
+    QString proyecto;
+    QStringList descripciones;
+    QStringList albaranes; // the notes taken, in order
+    facturar::TAbono abono;
+    facturar::TMandato mandato;
+    QList<int> efectos; // the receivables made
+    QList<VariantList> efectosPendientes; // their rows, written once the invoice's are all made
+    QHash<QString, facturar::TCuentaPago> cuentas; // debit accounts used in the run, by customer and code
+};
+
+} // namespace sales
