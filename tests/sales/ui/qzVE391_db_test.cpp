@@ -22,6 +22,7 @@
 #include "sales/salesOptions.h"
 #include "sales/ui/salesUiLibrary.h"
 #include "support/kxTestDb.h"
+#include "support/kxTestEmpresa.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -231,6 +232,47 @@ TEST_F(FacturarAlbaranes, FinishingInvoicesOneInvoicePerKeyAndListsThem)
     EXPECT_EQ(filas.toStdString(), "F1|Cliente A1||c@x.es||ES|Propio\n"
                                    "F2|Cliente A5|PDF|c@x.es||ES|Propio");
     EXPECT_EQ(w->Notebook->currentIndex(), 0); // back on the filters
+}
+
+// The program's own invoicing over the same selection: customer 1's two
+// notes on one invoice, customer 2's on the next number of series A.
+TEST_F(FacturarAlbaranes, TheInvoicingMakesTheInvoicesOfTheSelection)
+{
+    KxAltaEmpresa(*conn, 1, QStringLiteral("Empresa Uno"), QStringLiteral("B12345678"));
+    Exec(QStringLiteral("INSERT INTO TiposIVA (Empresa, Nombre, IVA, RE) VALUES (1, 'G21', 21, 5.2)"));
+    Exec(QStringLiteral("INSERT INTO FormasPago (Empresa, Codigo, Descripcion, NumeroPlazos, PrimerPlazo, RestoPlazos) "
+                        "VALUES (1, 'CON', 'Contado', 1, 0, 0)"));
+    Exec(QStringLiteral("INSERT INTO Contadores (Empresa, Codigo, Serie, FechaInicio, UltimoUsado) VALUES (1, 10, 1, %1, 'A000000')")
+             .arg(conn->Dialect().DateTimeLiteral(QDateTime(QDate(2000, 1, 1), QTime()))));
+    Exec(QStringLiteral("UPDATE Clientes SET CuentaContable = '4300000' || CAST(Codigo AS VARCHAR(2)), TipoNIF = 1, NIF = '12345678Z'"));
+    Exec(QStringLiteral("UPDATE AlbaranesVentasCab SET NIF = '12345678Z', TipoNIF = 1, MonedaDecimales = 2, Cotizacion = 1"));
+    Exec(QStringLiteral("UPDATE AlbaranesVentasLin SET TipoIVA = 'G21', IVA = 21, RE = 0, CantAFacturar = 1"));
+    QStringList incidencias;
+    IncidencesPresenter() = [&](const TkxIncidenceCollection& list, const QString&) {
+        for (int i = 0; i < list.Count(); ++i) incidencias << list.GetItem(i).Text;
+    };
+    auto* w = Open<TqzVE391>(QStringLiteral("TqzVE391"));
+    ASSERT_NE(w, nullptr);
+    w->btnNext->click();
+    QApplication::processEvents();
+    w->chkAll->click();
+    QApplication::processEvents();
+    QString filas;
+    QTimer::singleShot(0, [&] {
+        auto* l = dynamic_cast<TqzVE391A*>(w->BlockingWindow());
+        if (!l) return;
+        filas = Texto(l->ListaFacturas());
+        answers = {mrYes, mrYes};
+        l->SetModalResult(mrOk);
+    });
+    w->RunSelection();
+    EXPECT_TRUE(incidencias.isEmpty()) << incidencias.join(u'|').toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Numero, Estado, NumFactura FROM AlbaranesVentasCab ORDER BY Numero")),
+              (QStringList{"A1|2|A000001", "A2|2|A000001", "A3|2|", "A4|0|", "A5|2|A000002"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Numero, Cliente, ImporteNeto FROM FacturasVentas ORDER BY Numero")),
+              (QStringList{"A000001|1|170", "A000002|2|30"}));
+    EXPECT_TRUE(filas.startsWith(QStringLiteral("A000001|"))) << filas.toStdString();
+    IncidencesPresenter() = nullptr;
 }
 
 TEST_F(FacturarAlbaranes, ARunThatFailsShowsItsIncidencesAndNoList)
