@@ -15,7 +15,12 @@
 #include "masters/ui/mastersWindowsFixture.h"
 #include "sales/pcEdicionAlbaranesVentas.h"
 #include "sales/salesLibrary.h"
+#include "sales/ui/kxSalidaFacturasVentas.h"
 #include "sales/ui/salesUiLibrary.h"
+#include "support/kxTestEmpresa.h"
+
+#include <QLabel>
+#include <QPushButton>
 
 #include <QAction>
 #include <QTimer>
@@ -96,6 +101,36 @@ TEST_F(AccionesAlbaran, InvoiceOpensFacturarWithTheNotesData)
     EXPECT_EQ(forma, QStringLiteral("TRF"));
     EXPECT_EQ(numero, QStringLiteral("A000004"));
     EXPECT_EQ(total, Money::FromInt(121));
+}
+
+// "Factura..." with "Visualizar": the program's invoicing makes the note's
+// invoice, the preview shows it and the information bar names it.
+TEST_F(AccionesAlbaran, InvoicingOnTheSpotInvoicesTheNoteAndNamesTheInvoice)
+{
+    KxAltaEmpresa(*conn, 1, QStringLiteral("Empresa Uno"), QStringLiteral("B12345678"));
+    Exec(QStringLiteral("UPDATE FormasPago SET NumeroPlazos = 1, PrimerPlazo = 0, RestoPlazos = 0"));
+    Exec(QStringLiteral("INSERT INTO Contadores (Empresa, Codigo, Serie, FechaInicio, UltimoUsado) VALUES (1, 10, 1, %1, 'A000000')")
+             .arg(conn->Dialect().DateTimeLiteral(QDateTime(QDate(2000, 1, 1), QTime()))));
+    Exec(QStringLiteral("UPDATE Clientes SET CuentaContable = '43000001', TipoNIF = 1, NIF = '12345678Z'"));
+    Exec(QStringLiteral("UPDATE AlbaranesVentasCab SET NIF = '12345678Z', TipoNIF = 1, NumFactura = NULL, ImporteCobrado = 0"));
+    QStringList salidas;
+    SalidaFacturaVentasHook() = [&](TSalidaFacturaVentas& s) { salidas << QStringLiteral("%1|%2").arg(int(s.Salida)).arg(s.NumFactura); };
+    TqzVE302* w = Albaran();
+    ASSERT_NE(w, nullptr);
+    QTimer::singleShot(0, [&] {
+        auto* c = dynamic_cast<TqzVE302C*>(w->BlockingWindow());
+        if (c) c->RunButton(c->btnView);
+    });
+    w->actImprimirFactura->trigger();
+    QApplication::processEvents();
+    SalidaFacturaVentasHook() = nullptr;
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Estado, NumFactura FROM AlbaranesVentasCab WHERE Numero = '00007'")),
+              QStringList{QStringLiteral("2|A000001")})
+        << asked.join(u'|').toStdString();
+    EXPECT_EQ(salidas, QStringList{QStringLiteral("0|A000001")});
+    QString info;
+    for (QLabel* l : w->InfoBar()->findChildren<QLabel*>()) info += l->text();
+    EXPECT_EQ(info.trimmed(), QStringLiteral("FACTURADO con el Nº: A000001   [Si lo desea puede anular la factura pulsando Alt+F9]"));
 }
 
 TEST_F(AccionesAlbaran, StepBackTakesAPrintedNoteToEdition)
