@@ -17,6 +17,8 @@
 #include "framework/data/kxDBProcedure.h"
 #include "framework/data/kxMoney.h"
 #include "framework/data/kxVariant.h"
+#include "portfolio/cxRegistroCaja.h"
+#include "portfolio/dmCajas.h"
 
 #include <QDate>
 #include <QList>
@@ -291,6 +293,67 @@ public:
     void AcumularCredito(Money importe);
     void ComprobarTarifaCentro();
     bool ConfirmarCambioTarifa(double sumaUnidades);
+
+    // ===== printing, invoicing on the spot, stepping back, checkout ======
+    // (pcEdicionAlbaranesFacturar.cpp)
+    // What the invoice options window (TqzVE302C) is given.
+    struct TPeticionFactura {
+        int Serie = 0;
+        int Cliente = 0; // the invoiced customer (FraCliente)
+        QString Numero;
+        bool NumeroBloqueado = false; // point of sale: the number is not typed
+        QString FormaPago;
+        Money Total;
+        QString NumFactura; // the number the note already carries
+    };
+    // The invoice options window as the component drives it: shown
+    // modally (true on an output button), its choices read, then asked to
+    // invoice the note and send the invoice out.
+    class TVentanaFacturar {
+    public:
+        virtual ~TVentanaFacturar() = default;
+        virtual bool Mostrar(const TPeticionFactura& peticion) = 0;
+        virtual QString FormaPago() const = 0;
+        virtual bool PasarPorCaja() const = 0;
+        virtual bool Facturar(const portfolio::TcxRegistroCaja& registro) = 0;
+    };
+    std::function<std::unique_ptr<TVentanaFacturar>()> CrearVentanaFacturar;
+    // The print window of the note (TqzVE302B): true when closed with OK.
+    std::function<bool(int serie, int cliente, const QString& numero, bool valorar)> VentanaImprimirAlbaran;
+    // The print options of an existing invoice (TqzVE402C), modally.
+    std::function<void(int serie, int cliente, const QString& numFactura)> VentanaImprimirFactura;
+    // The cash form (TqzTP304): caption, the desks' payment methods and the
+    // amount; false when cancelled, else its payment lines.
+    std::function<bool(const QString& titulo, const QList<portfolio::TFormaPagoCaja>& formas, Money importe,
+                       QList<portfolio::TcxRegistroCajaPago>& pagos)>
+        FormularioCaja;
+    // The simplified invoice on the ticket printer (TVE302E).
+    std::function<void(const QString& numFactura)> ImprimirTicketFactura;
+    // The restricted-area check (the administration's dialog); unset: the
+    // user's own permission or kSinPermisoAccion.
+    std::function<void()> ComprobarAccesoRestringido;
+    // Reverses one invoice in a run of its own (TpuRetrocederFactura unless
+    // set); false when refused.
+    std::function<bool(const QString& numFactura)> RetrocederFactura;
+    // Invoices the note of a checkout in one step (TpuFacturar unless set):
+    // true and the invoice number when committed.
+    std::function<bool(const QString& albaran, const portfolio::TcxRegistroCaja& registro, QString& numFactura)>
+        FacturarCobro;
+
+    void ImprimirAlbaran();
+    void ImprimirFactura();
+    void FacturarAlbaran();
+    bool AnularFactura(bool preguntar);
+    void Retroceder();
+    void PasarPorCaja();
+    void NuevaVenta();
+    // The checks before printing, invoicing and checkout.
+    void ComprobarAntesDeSalida();
+    void ComprobarImporteMaxSinNIF(Money total);
+    void ComprobarFitosanitarios();
+    void CambiarFormaPago(const QString& formaPago);
+    bool CobrarEnCaja(portfolio::TcxRegistroCaja& registro);
+    void RevertirEstado();
 
 private:
     // ----- construction and events (pcEdicionAlbaranesVentas.cpp) -------

@@ -26,6 +26,7 @@
 #include "sales/dmClientes.h"
 #include "sales/pcEdicionAlbaranesVentas.h"
 #include "sales/ui/qzVE302D.h"
+#include "sales/ui/qzVE302Facturar_p.h"
 #include "sales/ui/qzVE302Diseno.h"
 #include "sales/ui/qzVE302K.h"
 #include "sales/ui/qzVE508.h"
@@ -100,6 +101,7 @@ void TqzVE302::BuildHooks()
     e.MostrarInfo = [this](const QString& texto) { ShowInfoBar(texto); };
     e.GuardarVentana = [this] { SaveData(); };
     e.AbrirModulo = [this](const QString& clase, const Variant& valor, bool modal) { Abrir(clase, valor, modal); };
+    InstalarVentanasSalidaAlbaran(this, e);
     e.EnfocarColumnaLinea = [this](const QString& campo) {
         TkxDBGrid* g = Rejilla();
         if (!g) return;
@@ -557,8 +559,7 @@ void TqzVE302::ImprimirAlbaran()
 {
     SaveData();
     if (Numero().isEmpty()) return;
-    Abrir(QStringLiteral("TqzVE302B"), Variant(Numero()), true);
-    Edicion->Refrescar();
+    Edicion->ImprimirAlbaran();
 }
 
 // An invoiced note: the print options of its invoice (TqzVE402C); else the
@@ -567,19 +568,18 @@ void TqzVE302::ImprimirFactura()
 {
     SaveData();
     if (Numero().isEmpty()) return;
-    if (EstadoActual() > 1) Abrir(QStringLiteral("TqzVE402C"), Variant(CampoCab("NumFactura")), true);
-    else Abrir(QStringLiteral("TqzVE302C"), Variant(Numero()), true);
-    Edicion->Refrescar();
+    Edicion->ImprimirFactura();
+    ActualizarAcciones();
 }
 
-// A printed or invoiced note back to edition: the undo of its invoice
-// (TpuRetrocederFactura) on the note.
+// A printed note back to edition; an invoiced one back to not invoiced by
+// undoing its invoice when it is the last of its series.
 void TqzVE302::Retroceder()
 {
     SaveData();
-    if (Numero().isEmpty() || EstadoActual() == 0) return;
-    Abrir(QStringLiteral("TpuRetrocederFactura"), Variant(Numero()), true);
-    Edicion->Refrescar();
+    if (Numero().isEmpty()) return;
+    Edicion->Retroceder();
+    ActualizarAcciones();
 }
 
 // ------------------------------------------------------------ partner export

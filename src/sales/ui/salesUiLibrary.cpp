@@ -81,6 +81,9 @@
 #include "sales/ui/qzVE302B.h"
 #include "sales/ui/qzVE402I.h"
 #include "sales/ui/qzVE402F.h"
+#include "sales/ui/qzVE391.h"
+#include "sales/ui/qzVE302C.h"
+#include "sales/ui/qzVE402C.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -198,6 +201,9 @@ void Register()
     RegisterModuleClass<TqzVE302B>();
     RegisterModuleClass<TqzVE402I>();
     RegisterModuleClass<TqzVE402F>();
+    RegisterModuleClass<TqzVE391>();
+    RegisterModuleClass<TqzVE302C>();
+    RegisterModuleClass<TqzVE402C>();
 }
 
 } // namespace
