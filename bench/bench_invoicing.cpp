@@ -19,6 +19,10 @@
 //   one transaction.
 // - Undo/<backend>/1000: the last 1,000 invoices of an Invoice run reversed,
 //   last first, in one run (TpuRetrocesoFacturacion).
+// - OnTheSpot/<backend>/200: one note of 200 lines invoiced as the note's
+//   "Facturar" does (TpuFacturar, one step), until the run commits.
+// - InvoicePDF/<backend>/200: that invoice written as PDF with its report
+//   (TqrFacturasVentas), the invoice made before the clock.
 // Each case reports "invoices/s"; the ratios of the targets are printed at
 // the end. KX_INVOICING_ITERATIONS sets the iterations of each case (3).
 #include "accounting/accountingSchema.h"
@@ -38,6 +42,9 @@
 #include "sales/salesLibrary.h"
 #include "sales/salesOptions.h"
 #include "sales/salesSchema.h"
+#include "sales/ui/qrFacturasVentas.h"
+#include "sales/ui/salesUiLibrary.h"
+#include "framework/reports/kxReportsSchema.h"
 #include "support/kxSalesInvoicesFixture.h"
 
 #include "kxBenchDatabase.h"
@@ -45,7 +52,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -57,6 +68,8 @@ namespace {
 constexpr int kAlbaranes = 10000;
 constexpr int kClientes = 1000;
 constexpr int kRetroceso = 1000;
+constexpr int kLineasAlInstante = 200;
+const QString kAlbaranAlInstante = QStringLiteral("G0000001");
 const QString kNombre = QStringLiteral("invoicing");
 const QDate kFechaFacturas(2026, 3, 31);
 
@@ -166,6 +179,38 @@ QStringList Facturar(TkxConnection& c, const QList<QStringList>& grupos, bool co
     return facturas;
 }
 
+// The note of OnTheSpot: the first note's header and its five lines
+// repeated up to 200 lines.
+void AlbaranGrande(TkxConnection& c)
+{
+    const auto copia = [&](const QString& tabla, int veces) {
+        TFilas filas = Leer(c, QStringLiteral("SELECT %2 FROM %1 WHERE Empresa = 1 AND Numero = 'A0000001'%3")
+                                   .arg(tabla, Columnas(tabla),
+                                        veces > 1 ? QStringLiteral(" ORDER BY Linea") : QString()));
+        const auto columna = [&](const char* nombre) {
+            for (int i = 0; i < filas.Columnas.size(); ++i)
+                if (filas.Columnas.at(i).compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0) return i;
+            throw std::runtime_error(std::string("no column ") + nombre);
+        };
+        const int numero = columna("Numero");
+        const int linea = veces > 1 ? columna("Linea") : -1;
+        TFilas nuevas;
+        nuevas.Columnas = filas.Columnas;
+        for (int v = 0; v < veces; ++v) {
+            for (VariantList f : filas.Filas) {
+                f[numero] = Variant(kAlbaranAlInstante);
+                if (linea >= 0) f[linea] = Variant(static_cast<int>(nuevas.Filas.size()) + 1);
+                nuevas.Filas.push_back(f);
+            }
+        }
+        InsertarFilas(c, tabla, nuevas);
+        return nuevas.Filas.size();
+    };
+    copia(QStringLiteral("AlbaranesVentasCab"), 1);
+    if (copia(QStringLiteral("AlbaranesVentasLin"), kLineasAlInstante / 5) != kLineasAlInstante)
+        throw std::runtime_error("the first note has not five lines");
+}
+
 void Rellenar(TBenchDatabase& db)
 {
     TkxConnection& c = *db.conn;
@@ -177,9 +222,11 @@ void Rellenar(TBenchDatabase& db)
     CreateTables(c, portfolio::PortfolioTables());
     CreateTables(c, accounting::AccountingTables());
     CreateTables(c, sales::SalesTables());
+    CreateTables(c, FrameworkReportsTables());
     const TSalesInvoicesOptions o = Opciones();
     const TSalesInvoicesFixture fx = KxBuildSalesInvoices(c, o);
     KxAddSalesPostingChart(c, o, fx);
+    AlbaranGrande(c);
     c.ExecuteDirect(QStringLiteral("CREATE TABLE kxbulk_alb AS SELECT Numero, NumFactura FROM AlbaranesVentasCab WHERE 1 = 0"));
     c.ExecuteDirect(QStringLiteral("CREATE UNIQUE INDEX kxbulk_alb_pk ON kxbulk_alb (Numero)"));
     c.ExecuteDirect(QStringLiteral("CREATE TABLE kxbulk_cta AS SELECT Cliente, Codigo, ContadorUsada FROM ClientesCtaPago WHERE 1 = 0"));
@@ -330,14 +377,76 @@ void Undo(benchmark::State& state, TkxBackend backend)
     Informar(state, "Undo/" + NombreMotor(backend), tiempos, kRetroceso);
 }
 
+// The note of 200 lines invoiced on the spot; its invoice.
+QString FacturarAlInstante(TkxConnection& c)
+{
+    sales::TpuFacturar pu(nullptr, &c);
+    pu.ShowIncidencesAtEnd = false;
+    pu.Albaranes = QStringList{kAlbaranAlInstante};
+    pu.FechaFactura = kFechaFacturas;
+    if (!pu.Execute(true)) throw std::runtime_error("the note was not invoiced");
+    return pu.NumFactura;
+}
+
+void OnTheSpot(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = Base(state, backend);
+    if (!db) return;
+    TkxConnection& c = *db->conn;
+    std::vector<double> tiempos;
+    for (auto _ : state) {
+        Restaurar(*db);
+        const auto t0 = std::chrono::steady_clock::now();
+        const QString factura = FacturarAlInstante(c);
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(s);
+        tiempos.push_back(s);
+        if (factura.isEmpty() || Contar(c, QStringLiteral("SELECT COUNT(*) FROM AlbaranesVentasCab WHERE Empresa = 1 AND "
+                                                         "Estado = 2 AND NumFactura = '%1'").arg(factura)) != 1)
+            return state.SkipWithError("the note was not invoiced");
+    }
+    Informar(state, "OnTheSpot/" + NombreMotor(backend), tiempos, 1);
+}
+
+void InvoicePDF(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = Base(state, backend);
+    if (!db) return;
+    TkxConnection& c = *db->conn;
+    Restaurar(*db);
+    const QString factura = FacturarAlInstante(c);
+    QTemporaryDir dir;
+    sales::TqrFacturasVentas informe(nullptr, &c);
+    informe.Output = TkxPageReportOutput::proPDF;
+    informe.AskFileName = false;
+    informe.OpenPDF = false;
+    informe.SetEmailMode(0);
+    informe.PDFFolder = dir.path();
+    informe.Numero = factura;
+    informe.DocumentName = factura;
+    const QString fichero = dir.filePath(factura + QStringLiteral(".pdf"));
+    std::vector<double> tiempos;
+    for (auto _ : state) {
+        QFile::remove(fichero);
+        const auto t0 = std::chrono::steady_clock::now();
+        informe.RunSeleccion();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(s);
+        tiempos.push_back(s);
+        if (QFileInfo(fichero).size() < 1000) return state.SkipWithError("no PDF written");
+    }
+    Informar(state, "InvoicePDF/" + NombreMotor(backend), tiempos, 1);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     InitTimeZone();
     InitMemoryAllocator();
-    QCoreApplication app(argc, argv);
-    RegisterLibraries({&sales::Library()});
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
     const int iteraciones = qEnvironmentVariableIsEmpty("KX_INVOICING_ITERATIONS")
                                 ? 3
                                 : std::max(1, qEnvironmentVariableIntValue("KX_INVOICING_ITERATIONS"));
@@ -351,6 +460,8 @@ int main(int argc, char** argv)
                       [](benchmark::State& s, TkxBackend k) { Run(s, k, false, true, "InvoicePost"); }, backend, iteraciones);
         RegistrarCaso("Bulk/" + b + "/10000", &Bulk, backend, iteraciones);
         RegistrarCaso("Undo/" + b + "/1000", &Undo, backend, iteraciones);
+        RegistrarCaso("OnTheSpot/" + b + "/200", &OnTheSpot, backend, iteraciones);
+        RegistrarCaso("InvoicePDF/" + b + "/200", &InvoicePDF, backend, iteraciones);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
@@ -366,6 +477,11 @@ int main(int argc, char** argv)
         if (m.count("Undo/" + b) && m.count("Invoice/" + b))
             std::printf("%-44s %8.2f   (<= 1)\n", ("Undo / Invoice, per invoice, " + b).c_str(),
                         (m.at("Undo/" + b) / kRetroceso) / (m.at("Invoice/" + b) / kAlbaranes));
+        if (m.count("OnTheSpot/" + b))
+            std::printf("%-44s %8.0f   (<= %s)\n", ("OnTheSpot, ms, " + b).c_str(), m.at("OnTheSpot/" + b) * 1000,
+                        b == "sqlite" ? "100" : "200");
+        if (m.count("InvoicePDF/" + b))
+            std::printf("%-44s %8.0f   (<= 1000)\n", ("InvoicePDF, ms, " + b).c_str(), m.at("InvoicePDF/" + b) * 1000);
     }
     SetMainConnection(nullptr);
     BenchDatabases().clear();

@@ -311,6 +311,12 @@ void TdcContadores::PostOrCancel()
 
 bool TdcContadores::SelectCounter(uint8_t kind, int32_t series, const QDate& date, int company)
 {
+    SelectCounterRows(kind, series, company);
+    return LocateValidCounter(date);
+}
+
+void TdcContadores::SelectCounterRows(uint8_t kind, int32_t series, int company)
+{
     Cancel();
     const QStringList fields{QStringLiteral("Codigo"), QStringLiteral("Serie")};
     const Variant values = VarArrayOf({Variant(static_cast<long long>(kind)), Variant(static_cast<long long>(series))});
@@ -320,7 +326,6 @@ bool TdcContadores::SelectCounter(uint8_t kind, int32_t series, const QDate& dat
     const QString order = QStringLiteral("FechaInicio DESC") + (m_lockRows ? Connection()->Dialect().ForUpdate() : QString());
     if (company != 0) SelectWhereForCompany(company, fields, 0, order, values, operators);
     else SelectWhere(fields, 0, order, values, operators);
-    return LocateValidCounter(date);
 }
 
 bool TdcContadores::LocateValidCounter(const QDate& date)
@@ -414,10 +419,152 @@ QString TdcContadores::GetNextNumber(uint8_t kind, int32_t series, QDate date, b
                                      const QString& initialTail, int company)
 {
     if (!date.isValid()) date = CurrentDate();
+    const bool deferred = DeferringDraws();
+    if (deferred) {
+        if (std::optional<QString> number = DrawDeferred(kind, series, date, checkChronology, company)) return *number;
+    }
     return RepeatCounterOnConflict(*this, ConflictTimeLimit, CounterName(kind, series, company), [&] {
-        if (std::optional<QString> number = DrawOnHeldCounter(kind, series, date, checkChronology, company)) return *number;
-        return UnderCounterLock([&] { return DrawNumber(kind, series, date, checkChronology, initialTail, company); });
+        if (!deferred) {
+            if (std::optional<QString> number = DrawOnHeldCounter(kind, series, date, checkChronology, company))
+                return *number;
+        }
+        return UnderCounterLock([&] {
+            QString number = DrawNumber(kind, series, date, checkChronology, initialTail, company);
+            if (deferred) RememberCounterRows(company, kind, series);
+            return number;
+        });
     });
+}
+
+// ----------------------------------------------------------------- deferred draws
+
+void TdcContadores::BeginDeferredDraws()
+{
+    m_deferredCounters.clear();
+    m_deferred = true;
+}
+
+void TdcContadores::EndDeferredDraws()
+{
+    m_deferred = false;
+    m_deferredCounters.clear();
+}
+
+void TdcContadores::WriteDeferredDraws()
+{
+    // Forgotten one by one: a failed write leaves the rest for the caller
+    // to roll back.
+    while (!m_deferredCounters.empty()) {
+        const TDeferredCounter counter = m_deferredCounters.back();
+        m_deferredCounters.pop_back();
+        WriteDeferredCounter(counter);
+    }
+}
+
+bool TdcContadores::DeferringDraws()
+{
+    if (!m_deferred) return false;
+    // What must see every number as it is drawn keeps the usual draw.
+    if ((Session().AuditDataChanges && Audited) || HasCustomEvent(6) || HasCustomEvent(7)) return false;
+    return Connection() && Connection()->InTransaction();
+}
+
+TdcContadores::TDeferredCounter* TdcContadores::DeferredCounter(int company, int kind, int series)
+{
+    const int owner = company != 0 ? company : CurrentCompany();
+    for (TDeferredCounter& c : m_deferredCounters)
+        if (c.Company == owner && c.Kind == kind && c.Series == series) return &c;
+    return nullptr;
+}
+
+void TdcContadores::RememberCounterRows(int company, uint8_t kind, int32_t series)
+{
+    TDeferredCounter counter;
+    counter.Company = company != 0 ? company : CurrentCompany();
+    counter.Kind = kind;
+    counter.Series = series;
+    for (First(); !Eof(); Next()) {
+        TDeferredRow row;
+        if (!m_fechaInicio->IsNull()) row.FechaInicio = m_fechaInicio->AsDateTime();
+        row.Activo = m_activo->AsInteger() == 1;
+        row.UltimoUsado = m_ultimoUsado->AsString();
+        if (!m_fechaUltUsado->IsNull()) row.FechaUltUsado = m_fechaUltUsado->AsDateTime();
+        row.Incremento = m_incremento->AsInteger();
+        counter.Rows.push_back(row);
+    }
+    if (TDeferredCounter* known = DeferredCounter(company, kind, series)) *known = std::move(counter);
+    else m_deferredCounters.push_back(std::move(counter));
+}
+
+std::optional<QString> TdcContadores::DrawDeferred(uint8_t kind, int32_t series, const QDate& date,
+                                                   bool checkChronology, int company)
+{
+    TDeferredCounter* counter = DeferredCounter(company, kind, series);
+    if (!counter) return std::nullopt;
+    const QDateTime limit(date, QTime(0, 0));
+    TDeferredRow* row = DeferredValidRow(*counter, date);
+    QString next;
+    if (row) {
+        QString base = row->UltimoUsado;
+        if (base.isEmpty() && series != 0) base = CounterSeriesLetter(series) + QStringLiteral("000000");
+        next = IncrementCounterNumber(base, row->Incremento);
+    }
+    const bool chronologyBroken = row && checkChronology && row->FechaUltUsado.isValid() && row->FechaUltUsado > limit;
+    if (!row || chronologyBroken || (m_ultimoUsado->Size() > 0 && next.size() > m_ultimoUsado->Size())) {
+        // The usual draw says what is wrong, from the counter as written.
+        const TDeferredCounter written = *counter;
+        m_deferredCounters.erase(m_deferredCounters.begin() + (counter - m_deferredCounters.data()));
+        WriteDeferredCounter(written);
+        return std::nullopt;
+    }
+    row->UltimoUsado = next;
+    row->FechaUltUsado = limit;
+    row->Written = false;
+    return next;
+}
+
+TdcContadores::TDeferredRow* TdcContadores::DeferredValidRow(TDeferredCounter& counter, const QDate& date)
+{
+    if (!date.isValid()) return nullptr;
+    const QDateTime limit(date, QTime(0, 0));
+    for (TDeferredRow& r : counter.Rows)
+        if (r.Activo && r.FechaInicio.isValid() && r.FechaInicio <= limit) return &r;
+    return nullptr;
+}
+
+TdcContadores::TDeferredCounter& TdcContadores::LoadDeferredCounter(uint8_t kind, int32_t series)
+{
+    if (TDeferredCounter* known = DeferredCounter(0, kind, series)) return *known;
+    RepeatCounterOnConflict(*this, ConflictTimeLimit, CounterName(kind, series, 0), [&] {
+        return UnderCounterLock([&] {
+            SelectCounterRows(kind, series, 0);
+            RememberCounterRows(0, kind, series);
+            return true;
+        });
+    });
+    return *DeferredCounter(0, kind, series);
+}
+
+void TdcContadores::WriteDeferredCounter(const TDeferredCounter& counter)
+{
+    bool pending = false;
+    for (const TDeferredRow& r : counter.Rows) pending = pending || !r.Written;
+    if (!pending) return;
+    SelectCounterRows(counter.Kind, counter.Series, counter.Company);
+    for (const TDeferredRow& r : counter.Rows) {
+        if (r.Written) continue;
+        bool found = false;
+        for (First(); !Eof() && !found; ) {
+            if (!m_fechaInicio->IsNull() && m_fechaInicio->AsDateTime() == r.FechaInicio) found = true;
+            else Next();
+        }
+        if (!found)
+            throw EkxException(QStringLiteral("Error guardando el contador ") + CounterDescription(counter.Kind, counter.Series));
+        Edit();
+        m_ultimoUsado->SetAsString(r.UltimoUsado);
+        m_fechaUltUsado->SetAsDateTime(r.FechaUltUsado);
+        PostOrCancel();
+    }
 }
 
 std::optional<QString> TdcContadores::DrawOnHeldCounter(uint8_t kind, int32_t series, const QDate& date,
@@ -529,6 +676,14 @@ bool TdcContadores::GiveBack(uint8_t kind, int32_t series, const QDate& date, co
 
 bool TdcContadores::ReturnNumber(uint8_t kind, int32_t series, QDate date, const QString& number)
 {
+    if (DeferringDraws()) {
+        TDeferredRow* row = DeferredValidRow(LoadDeferredCounter(kind, series), date);
+        if (!row || row->UltimoUsado != number) return false;
+        if (SplitCounterNumber(number).Number < row->Incremento) return false;
+        row->UltimoUsado = DecrementCounterNumber(number, row->Incremento);
+        row->Written = false;
+        return true;
+    }
     // Another program that draws meanwhile makes the number an older one:
     // the repeated attempt then finds it is no longer the last and says no.
     return RepeatCounterOnConflict(*this, ConflictTimeLimit, CounterName(kind, series, 0), [&] {
@@ -536,8 +691,28 @@ bool TdcContadores::ReturnNumber(uint8_t kind, int32_t series, QDate date, const
     });
 }
 
+void TdcContadores::SetLastUsedDate(uint8_t kind, int32_t series, const QDate& date)
+{
+    const QDateTime last(date, QTime(0, 0));
+    if (DeferringDraws()) {
+        TDeferredRow* row = DeferredValidRow(LoadDeferredCounter(kind, series), date);
+        if (row && row->FechaUltUsado != last) {
+            row->FechaUltUsado = last;
+            row->Written = false;
+        }
+        return;
+    }
+    if (!SelectCounter(kind, series, date, 0)) return;
+    if (!m_fechaUltUsado->IsNull() && m_fechaUltUsado->AsDateTime() == last) return;
+    Edit();
+    m_fechaUltUsado->SetAsDateTime(last);
+    PostOrCancel();
+}
+
 bool TdcContadores::ExistsCounter(uint8_t kind, int32_t series, QDate date)
 {
+    // What the run drew in memory is what the database holds from here on.
+    WriteDeferredDraws();
     if (!date.isValid()) date = CurrentDate();
     return SelectCounter(kind, series, date, 0);
 }

@@ -20,9 +20,11 @@
 #include "framework/data/kxDBComponent.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QStringList>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class TkxSmallintField;
 class TkxStringField;
@@ -90,6 +92,23 @@ public:
     bool ReturnNumber(uint8_t kind, int32_t series, QDate date, const QString& number);
     // True when a counter of the kind and series is valid on the date (null: today).
     bool ExistsCounter(uint8_t kind, int32_t series, QDate date = QDate());
+    // The counter of the kind and series valid on the date (of the current
+    // company) takes the date as the date of its last number; nothing
+    // happens when none is valid then.
+    void SetLastUsedDate(uint8_t kind, int32_t series, const QDate& date);
+
+    // Deferred draws, for a run that draws many numbers inside a
+    // transaction of the caller's. The first draw of a counter in the run
+    // locks the counter's rows and writes as usual; the draws that follow
+    // count on in memory, and WriteDeferredDraws writes each counter's last
+    // number once, before the caller commits. The rows stay locked until
+    // then, so no other program draws from them meanwhile. Outside a
+    // transaction, while changes are audited or while a customer's script
+    // handles the post, every draw writes as usual. EndDeferredDraws ends
+    // the mode and forgets what was not written (the caller rolls back).
+    void BeginDeferredDraws();
+    void WriteDeferredDraws();
+    void EndDeferredDraws();
 
     // Milliseconds during which a draw that meets another program's change
     // of the same counter is repeated before the error reaches the caller.
@@ -118,6 +137,44 @@ private:
     std::optional<QString> DrawOnHeldCounter(uint8_t kind, int32_t series, const QDate& date, bool checkChronology,
                                              int company);
     TkxQuery* m_draw = nullptr;
+
+    // A counter drawn in deferred mode: its rows, newest start first, as
+    // the run has drawn them so far.
+    struct TDeferredRow {
+        QDateTime FechaInicio;
+        bool Activo = false;
+        QString UltimoUsado;
+        QDateTime FechaUltUsado;
+        int Incremento = 0;
+        bool Written = true;
+    };
+    struct TDeferredCounter {
+        int Company = 0;
+        int Kind = 0;
+        int Series = 0;
+        std::vector<TDeferredRow> Rows;
+    };
+    bool m_deferred = false;
+    std::vector<TDeferredCounter> m_deferredCounters;
+    bool DeferringDraws();
+    TDeferredCounter* DeferredCounter(int company, int kind, int series);
+    // The next number from memory; empty when the draw must go to the
+    // database (the counter not drawn yet in the run, no row valid on the
+    // date, the chronology broken, a number that would not fit).
+    std::optional<QString> DrawDeferred(uint8_t kind, int32_t series, const QDate& date, bool checkChronology,
+                                        int company);
+    // The counter as the run holds it, read and locked first when the run
+    // has not drawn from it yet.
+    TDeferredCounter& LoadDeferredCounter(uint8_t kind, int32_t series);
+    // The counter's row valid on the date; null when none is.
+    static TDeferredRow* DeferredValidRow(TDeferredCounter& counter, const QDate& date);
+    // Keeps the rows the component holds after a draw as the counter's.
+    void RememberCounterRows(int company, uint8_t kind, int32_t series);
+    // Writes the counter's numbers drawn in memory and forgets the counter.
+    void WriteDeferredCounter(const TDeferredCounter& counter);
+    // Selects every row of the kind and series of the company (0: the
+    // current one), newest start first.
+    void SelectCounterRows(uint8_t kind, int32_t series, int company);
     bool GiveBack(uint8_t kind, int32_t series, const QDate& date, const QString& number);
     // Posts the pending edit; a failed post cancels it.
     void PostOrCancel();

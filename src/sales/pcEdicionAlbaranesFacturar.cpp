@@ -6,6 +6,7 @@
 #include "sales/pcEdicionAlbaranesVentas.h"
 
 #include "framework/data/kxDataSet.h"
+#include "framework/data/kxUtils.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMessages.h"
@@ -245,7 +246,7 @@ void TpcEdicionAlbaranesVentas::PasarPorCaja()
             } else {
                 TpuFacturar facturar(nullptr, m_connection);
                 facturar.Albaranes = QStringList{albaran};
-                facturar.FechaFactura = QDate::currentDate();
+                facturar.FechaFactura = CurrentDate();
                 facturar.RegistroCaja = registro;
                 facturar.AutoContabilizar = true;
                 ok = facturar.Execute(true);

@@ -3,18 +3,21 @@
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/kxStop.h"
+#include "framework/data/kxUtils.h"
 
 namespace sales {
 
 const QString kSinPermisoFechaFactura = QStringLiteral("No tiene permiso para poner una Fecha que no se la actual.");
 
-void ComprobarPermisoFechaFactura(const QDate& fecha, const QDate& hoy)
+void ComprobarPermisoFechaFactura(const QDate& fecha, const QDate& dia)
 {
+    const QDate hoy = dia.isValid() ? dia : CurrentDate();
     if (fecha != hoy && !Session().UserRestrictedAreaAccess) RaiseStop(kSinPermisoFechaFactura);
 }
 
-bool ConfirmarFechaFactura(const QDate& fecha, const QDate& hoy)
+bool ConfirmarFechaFactura(const QDate& fecha, const QDate& dia)
 {
+    const QDate hoy = dia.isValid() ? dia : CurrentDate();
     if (!fecha.isValid() || fecha == hoy) return true;
     const qint64 dias = qAbs(fecha.daysTo(hoy));
     const QString cuando = fecha < hoy ? QStringLiteral("pasada") : QStringLiteral("futura");

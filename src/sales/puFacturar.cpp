@@ -268,10 +268,20 @@ QHash<QString, Variant> TpuFacturar::Params(std::initializer_list<std::pair<cons
 
 void TpuFacturar::Error(const QString& texto) { Incidences().Add(texto, kxIncidenceError); }
 
-void TpuFacturar::AfterProcess() { d->estado.reset(); }
+void TpuFacturar::AfterProcess()
+{
+    d->estado.reset();
+    d->contadores->EndDeferredDraws();
+}
+
+// The invoice counters of the run are written once, at its end: a row
+// written again and again inside one transaction costs more each time on
+// the server.
+void TpuFacturar::BeforeCommit() { d->contadores->WriteDeferredDraws(); }
 
 void TpuFacturar::BeforeProcess()
 {
+    d->contadores->BeginDeferredDraws();
     d->clientes.clear();
     d->formasPago.clear();
     d->tiposIRPF.clear();

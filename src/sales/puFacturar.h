@@ -61,6 +61,7 @@ public:
 protected:
     void BeforeProcess() override;
     void AfterProcess() override;
+    void BeforeCommit() override;
     void ProcessStep() override;
 
 private:

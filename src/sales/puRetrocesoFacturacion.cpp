@@ -145,6 +145,11 @@ TkxQuery& RfDeFactura(TkxQuery* q, const QString& factura)
 
 } // namespace
 
+// The invoice counters given back in the run are written once, at its end.
+void TpuRetrocesoFacturacion::BeforeProcess() { d->contadores->BeginDeferredDraws(); }
+void TpuRetrocesoFacturacion::BeforeCommit() { d->contadores->WriteDeferredDraws(); }
+void TpuRetrocesoFacturacion::AfterProcess() { d->contadores->EndDeferredDraws(); }
+
 void TpuRetrocesoFacturacion::ProcessStep()
 {
     const QString n = NumFactura;
@@ -231,13 +236,7 @@ void TpuRetrocesoFacturacion::ProcessStep()
         // The counter's last date is the date of the series' new last invoice.
         const QString ultima = d->ultimoNumero->Execute(serie);
         if (!ultima.isEmpty() && factura->SelectByPK(Variant(ultima))) {
-            const QDate fechaUltima = RfFecha(factura, "Fecha");
-            if (d->contadores->ExistsCounter(kRfContadorFacturas, serie, fechaUltima) &&
-                RfFecha(d->contadores, "FechaUltUsado") != fechaUltima) {
-                d->contadores->Edit();
-                RfF(d->contadores, "FechaUltUsado")->SetAsDateTime(QDateTime(fechaUltima, QTime(0, 0)));
-                d->contadores->Post();
-            }
+            d->contadores->SetLastUsedDate(kRfContadorFacturas, serie, RfFecha(factura, "Fecha"));
         }
     } else {
         incidencias.Add(n + QStringLiteral(" La Factura ha sido Retrocedida") + (impresa ? kRfImpresa : QString()),

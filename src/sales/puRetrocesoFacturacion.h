@@ -26,7 +26,10 @@ public:
     QString UltimoNombre;  // out: its Nombre
 
 protected:
+    void BeforeProcess() override;
     void ProcessStep() override;
+    void BeforeCommit() override;
+    void AfterProcess() override;
 
 private:
     // The steps of one invoice, on the invoice read by ProcessStep.

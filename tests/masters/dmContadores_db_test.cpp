@@ -416,6 +416,65 @@ TEST_F(Counters, GivingBackAfterAnotherDrawSaysNo)
     EXPECT_EQ(OnlyRow(10, 1).UltimoUsado, QStringLiteral("A000005"));
 }
 
+// A run that draws many numbers in its own transaction: each counter is
+// written when first drawn and once more at the end, the numbers in between
+// come from memory while the counter stays locked against other programs;
+// what the run gives back, and the last date it sets, are counted the same
+// way; a run rolled back leaves the counters as they were.
+TEST_F(Counters, DeferredDrawsWriteEachCounterOnceAtTheEnd)
+{
+    AddCounter(10, 1, k2025, QStringLiteral("A000005"), 1, 1, QDate(2025, 2, 1));
+    AddCounter(10, 2, k2025, QStringLiteral("B000100"), 10);
+    const QDate march1(2025, 3, 1), march2(2025, 3, 2);
+
+    conn->BeginTrans();
+    dc->BeginDeferredDraws();
+    EXPECT_EQ(dc->GetNextNumber(10, 1, march1, true), QStringLiteral("A000006"));
+    EXPECT_EQ(dc->GetNextNumber(10, 1, march2, true), QStringLiteral("A000007"));
+    EXPECT_EQ(dc->GetNextNumber(10, 1, march2, true), QStringLiteral("A000008"));
+    EXPECT_EQ(dc->GetNextNumber(10, 2, march1), QStringLiteral("B000110"));
+    EXPECT_EQ(dc->GetNextNumber(10, 2, march1), QStringLiteral("B000120"));
+    EXPECT_FALSE(dc->ReturnNumber(10, 2, march1, QStringLiteral("B000110"))); // not the last
+    EXPECT_TRUE(dc->ReturnNumber(10, 2, march1, QStringLiteral("B000120")));
+    EXPECT_EQ(dc->GetNextNumber(10, 2, march1), QStringLiteral("B000120"));
+    EXPECT_TRUE(dc->ReturnNumber(10, 2, march1, QStringLiteral("B000120")));
+    dc->SetLastUsedDate(10, 2, march2);
+    EXPECT_EQ(dc->posts, 2); // the first draw of each counter
+
+    // Another program cannot draw from a counter the run holds.
+    TdcContadores other(nullptr, rivalConn.get());
+    other.ConflictTimeLimit = 100;
+    EXPECT_THROW(other.GetNextNumber(10, 1, march2), EDBEngineError);
+
+    // The chronology sees the dates drawn in memory.
+    EXPECT_THROW(dc->GetNextNumber(10, 1, march1, true), EkxException);
+    dc->WriteDeferredDraws();
+    conn->CommitTrans();
+    dc->EndDeferredDraws();
+    Row a = OnlyRow(10, 1), b = OnlyRow(10, 2);
+    EXPECT_EQ(a.UltimoUsado, QStringLiteral("A000008"));
+    EXPECT_EQ(a.FechaUltUsado, march2);
+    EXPECT_EQ(b.UltimoUsado, QStringLiteral("B000110"));
+    EXPECT_EQ(b.FechaUltUsado, march2);
+    EXPECT_EQ(b.Operador.ToInt(), 7);
+    EXPECT_EQ(other.GetNextNumber(10, 1, march2), QStringLiteral("A000009"));
+
+    // Rolled back: nothing drawn in the run stays.
+    conn->BeginTrans();
+    dc->BeginDeferredDraws();
+    EXPECT_EQ(dc->GetNextNumber(10, 1, march2), QStringLiteral("A000010"));
+    EXPECT_EQ(dc->GetNextNumber(10, 1, march2), QStringLiteral("A000011"));
+    dc->EndDeferredDraws();
+    conn->RollbackTrans();
+    EXPECT_EQ(OnlyRow(10, 1).UltimoUsado, QStringLiteral("A000009"));
+
+    // Outside a transaction every draw is written at once.
+    dc->BeginDeferredDraws();
+    EXPECT_EQ(dc->GetNextNumber(10, 1, march2), QStringLiteral("A000010"));
+    EXPECT_EQ(OnlyRow(10, 1).UltimoUsado, QStringLiteral("A000010"));
+    dc->EndDeferredDraws();
+}
+
 // Another program that holds the counter longer than the time limit: the
 // conflict reaches the caller once the limit is spent, not after the
 // statement time-out, in the program's words naming the counter (not the

@@ -205,6 +205,7 @@ bool TkxProcessUnit::Execute(bool single)
                 }
             }
             checkCancel();
+            if (m_incidences->ErrorCount() == 0) BeforeCommit();
             if (m_incidences->ErrorCount() == 0) {
                 ProcessConnection->CommitTrans();
                 committed = true;

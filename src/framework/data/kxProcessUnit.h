@@ -72,6 +72,10 @@ protected:
     // At the end of every run that got past the start of the transaction,
     // also after an error.
     virtual void AfterProcess() {}
+    // Inside the transaction, after the last step, when the run holds no
+    // error: the last writes of the run (what the steps kept in memory).
+    // An error it reports or raises rolls the run back.
+    virtual void BeforeCommit() {}
     // One unit of work. Problems go to Incidences (kind 1 aborts the run,
     // kind 2 warns, kind 0 notes) rather than raising, so that all problems
     // of the batch are reported together.

@@ -1,10 +1,26 @@
 // "Ventas > Albaranes > Facturar" on a new database whose first company the
 // program itself made opens the invoicing wizard "Facturar Albaranes" on
-// its filters page.
+// its filters page. A month of delivery notes then goes the whole way as a
+// new user takes it, through the menus and the windows they open: every
+// note ticked and invoiced, the invoices written as PDF, posted and
+// reversed from "Facturas Generadas"; the notes, the bills, the mandates'
+// uses, the journal and the counter end as they were.
+#include "accounting/ui/qzZEV522.h"
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
+#include "framework/data/kxDataSet.h"
+#include "framework/windows/kxDSheet.h"
+#include "sales/dmFacturasVentas.h"
 #include "sales/ui/qzVE391.h"
+#include "sales/ui/qzVE391A.h"
+#include "sales/ui/qzVE402F.h"
+#include "support/kxSalesInvoicesFixture.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QDir>
 #include <QStackedWidget>
 
 namespace {
@@ -23,6 +39,137 @@ TEST_F(InvoicingMenu, SalesNotesInvoiceOpensTheInvoicingWizard)
     ASSERT_NE(w, nullptr) << messages.join(u'|').toStdString();
     EXPECT_EQ(w->Title(), QStringLiteral("Facturar Albaranes"));
     EXPECT_EQ(w->Notebook->currentIndex(), 0);
+}
+
+class InvoicingMonthMenu : public KxDatedMenuWalk {
+protected:
+    InvoicingMonthMenu() : KxDatedMenuWalk(QDateTime(QDate(2026, 3, 31), QTime(18, 0))) {}
+    // What the invoicing touches and the reversal must give back, one text
+    // per table: the notes, the mandates' uses, the invoice counter and the
+    // rows of invoices, bills and entries.
+    QStringList Touched()
+    {
+        const QString de = QStringLiteral(" WHERE Empresa = %1").arg(e);
+        QStringList out;
+        for (const QString& sql :
+             {QStringLiteral("SELECT Numero, Estado, NumFactura, ImporteCobrado FROM AlbaranesVentasCab%1 ORDER BY Numero"),
+              QStringLiteral("SELECT Cliente, Codigo, ContadorUsada, Cancelada FROM ClientesCtaPago%1 ORDER BY Cliente, Codigo"),
+              QStringLiteral("SELECT Codigo, Serie, UltimoUsado FROM Contadores%1 AND Codigo = 10 ORDER BY Serie"),
+              QStringLiteral("SELECT COUNT(*) FROM FacturasVentas%1"), QStringLiteral("SELECT COUNT(*) FROM FacturasVentasIVA%1"),
+              QStringLiteral("SELECT COUNT(*) FROM FacturasVentasAlba%1"), QStringLiteral("SELECT COUNT(*) FROM Efectos%1"),
+              QStringLiteral("SELECT COUNT(*) FROM ZEVAsientosCab%1")})
+            out << Rows(sql.arg(de)).join(u';');
+        return out;
+    }
+};
+
+TEST_F(InvoicingMonthMenu, AMonthOfNotesIsInvoicedPrintedPostedAndReversedThroughTheMenus)
+{
+    Start(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << messages.join(u'|').toStdString();
+    e = Session().CurrentCompany;
+    TSalesInvoicesOptions o;
+    o.Empresa = e;
+    o.Facturas = 60;
+    o.Clientes = 20;
+    o.Mes = QDate(2026, 3, 1);
+    o.NumeroOrden = &sales::OrdenNumeroFactura;
+    o.SoloAlbaranes = true;
+    o.TresEfectosCada = 3;
+    o.MandatoCada = 2;
+    const TSalesInvoicesFixture fx = KxBuildSalesInvoices(*form->Connection(), o);
+    KxAddSalesPostingChart(*form->Connection(), o, fx);
+    const QStringList before = Touched();
+    // One invoice per customer and payment method (the notes' grouping key).
+    const int facturas = Rows(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT FraCliente, FormaPago, CtaPago "
+                                             "FROM AlbaranesVentasCab WHERE Empresa = %1) k").arg(e)).value(0).toInt();
+    ASSERT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM AlbaranesVentasCab WHERE Empresa = %1 AND Estado < 2").arg(e)),
+              QStringList{QStringLiteral("60")});
+
+    // The user answers yes to the reversal and does not open the PDF folder.
+    QStringList asked;
+    const TkxMessagePresenter previous = SetMessagePresenter([&](const TkxMessageRequest& r) {
+        asked << r.message;
+        return r.message.startsWith(QStringLiteral("¿Confirma el Retroceso")) ? mrYes
+               : r.message.contains(QStringLiteral("¿Desea ver su contenido?")) ? mrNo
+                                                                                 : DefaultAnswer(r.buttons, r.defaultButton);
+    });
+    struct Restore {
+        TkxMessagePresenter p;
+        ~Restore() { SetMessagePresenter(p); }
+    } restore{previous};
+
+    auto* w = dynamic_cast<sales::TqzVE391*>(
+        RunEntry(*form, QStringLiteral("Ventas"), QStringLiteral("Albaranes"), QStringLiteral("Facturar")));
+    ASSERT_NE(w, nullptr) << messages.join(u'|').toStdString();
+    w->btnNext->click();
+    QApplication::processEvents();
+    ASSERT_NE(w->ResultDataSet(), nullptr);
+    EXPECT_EQ(w->ResultDataSet()->RecordCount(), 60);
+    w->chkAll->click();
+    QApplication::processEvents();
+    KxSaveShot(form.get(), "VURaru_facturar_VE391_seleccion.png");
+    w->btnNext->click();
+    QApplication::processEvents();
+    KxSaveShot(form.get(), "VURaru_facturar_VE391_opciones.png");
+
+    const QString carpeta = KxTestFilePath(QStringLiteral("facturas_marzo"));
+    QDir(carpeta).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    int listadas = -1, pdfs = -1, contabilizadas = -1, asientos = -1;
+    QString titulo;
+    KxWhenShown<sales::TqzVE391A>(form.get(), [&](sales::TqzVE391A* l) {
+        titulo = l->Title();
+        listadas = l->ListaFacturas() ? l->ListaFacturas()->RecordCount() : -1;
+        KxSaveShot(l, "VURaru_facturar_facturas_generadas.png");
+        const auto accion = [l](const char* texto) -> QAction* {
+            for (QAction* a : l->maAcciones->actions())
+                if (a->text() == QString::fromUtf8(texto)) return a;
+            ADD_FAILURE() << "no action " << texto;
+            return nullptr;
+        };
+
+        // "Generar PDF": the folder chosen, every kind of invoice, no e-mail.
+        KxWhenShown<sales::TqzVE402F>(l, [&](sales::TqzVE402F* f) {
+            f->OptionSheet->NodeByName(QStringLiteral("Carpeta"))->SetValue(Variant(carpeta));
+            f->OptionSheet->NodeByName(QStringLiteral("TipoeFactura"))->SetValue(Variant(QString()));
+            f->OptionSheet->NodeByName(QStringLiteral("EnviarPorEmail"))->SetValue(Variant(false));
+            KxSaveShot(f, "VURaru_facturar_opciones_pdf.png");
+            f->btnOk->click();
+        });
+        if (QAction* a = accion("Generar PDF")) a->trigger();
+        pdfs = QDir(carpeta).entryList({QStringLiteral("Factura *.pdf")}, QDir::Files).size();
+
+        // "Contabilizar": the drafts pass the diagnosis that comes after.
+        KxWhenShown<accounting::TqzZEV522>(l, [&](accounting::TqzZEV522* z) {
+            z->SetDirecto(true);
+            z->btnNext->click();
+            QApplication::processEvents();
+            z->SetModalResult(mrOk);
+        });
+        if (QAction* a = accion("Contabilizar")) a->trigger();
+        contabilizadas = Rows(QStringLiteral("SELECT COUNT(*) FROM FacturasVentas WHERE Empresa = %1 AND Estado = 3 "
+                                             "AND AsientoNumero > 0").arg(e)).value(0).toInt();
+        asientos = Rows(QStringLiteral("SELECT COUNT(*) FROM ZEVAsientosCab WHERE Empresa = %1 AND Estado = 1").arg(e)).value(0).toInt();
+
+        // "Retroceder...": every invoice, last first.
+        if (QAction* a = accion("Retroceder...")) a->trigger();
+        l->SetModalResult(mrOk);
+    });
+    w->btnFinish->click();
+    QApplication::processEvents();
+
+    EXPECT_EQ(titulo, QStringLiteral("Facturas Generadas")) << messages.join(u'|').toStdString();
+    EXPECT_GT(facturas, 20);
+    EXPECT_EQ(listadas, facturas);
+    EXPECT_EQ(pdfs, facturas) << asked.join(u'|').toStdString();
+    EXPECT_EQ(contabilizadas, facturas) << asked.join(u'|').toStdString();
+    EXPECT_EQ(asientos, facturas);
+    EXPECT_TRUE(asked.contains(QStringLiteral("¿Confirma el Retroceso de TODAS las Facturas?"))) << asked.join(u'|').toStdString();
+    // The counter the first invoice made stands where it started.
+    QStringList after = before;
+    after[2] = QStringLiteral("10|1|A000000");
+    EXPECT_EQ(Touched(), after) << asked.join(u'|').toStdString();
 }
 
 } // namespace

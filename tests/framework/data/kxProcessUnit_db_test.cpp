@@ -51,7 +51,9 @@ public:
 
     std::function<void(TpuPrueba& unit, int step)> OnStep;
     std::function<void()> OnAfter;
+    std::function<void(TpuPrueba& unit)> OnBeforeCommit;
     int Steps = 0;
+    int BeforeCommits = 0;
     int Before = 0;
     int After = 0;
     bool ConnectedAfter = true;
@@ -68,6 +70,11 @@ protected:
         cmd.ParamByName(QStringLiteral("T")).SetValue(QStringLiteral("paso"));
         cmd.Execute();
         if (OnStep) OnStep(*this, Steps);
+    }
+    void BeforeCommit() override
+    {
+        ++BeforeCommits;
+        if (OnBeforeCommit) OnBeforeCommit(*this);
     }
     void AfterProcess() override
     {
@@ -198,6 +205,58 @@ TEST_F(ProcessUnitTest, RunsCommitOrRollBackAsAWhole)
             EXPECT_EQ(shown[0].first, QStringLiteral("Facturación"));
             EXPECT_EQ(shown[0].second, c.incidences);
         }
+    }
+}
+
+// The run's last writes come after its last step, inside its transaction,
+// only when nothing went wrong; what goes wrong there rolls the run back.
+TEST_F(ProcessUnitTest, LastWritesBeforeTheCommit)
+{
+    const auto lastRow = [](TpuPrueba& u) {
+        TkxDBCommand cmd;
+        cmd.SetConnection(u.ProcessConnection);
+        cmd.SetCommandText(QStringLiteral("INSERT INTO Notas (N, Texto) VALUES (100, 'final')"));
+        cmd.Execute();
+    };
+    struct Case {
+        const char* name;
+        std::function<void(TpuPrueba&, int)> onStep;
+        std::function<void(TpuPrueba&)> beforeCommit;
+        bool result;
+        int rows;
+        int beforeCommits;
+        TItems incidences;
+    };
+    const Case cases[] = {
+        {"written with the run", {}, lastRow, true, 3, 1, {}},
+        {"an error incidence of a step skips them", [](TpuPrueba& u, int step) {
+             if (step == 2) u.Incidences().Add(QStringLiteral("Cliente bloqueado"), kxIncidenceError);
+         }, lastRow, false, 0, 0,
+         {{QStringLiteral("Cliente bloqueado"), 1}, {QString(), 0}, {kxProcessAbortedText, 1}}},
+        {"their error incidence rolls back", {}, [&](TpuPrueba& u) {
+             lastRow(u);
+             u.Incidences().Add(QStringLiteral("Contador sin guardar"), kxIncidenceError);
+         }, false, 0, 1,
+         {{QStringLiteral("Contador sin guardar"), 1}, {QString(), 0}, {kxProcessAbortedText, 1}}},
+        {"their exception rolls back", {}, [&](TpuPrueba& u) {
+             lastRow(u);
+             throw EDatabaseError(QStringLiteral("Contador sin guardar"));
+         }, false, 0, 1,
+         {{kStatus, 0}, {QStringLiteral("Contador sin guardar"), 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn->ExecuteDirect(QStringLiteral("DELETE FROM Notas"));
+        TpuPrueba unit(db);
+        unit.ShowIncidencesAtEnd = false;
+        unit.OnNextItem = Items(2);
+        unit.OnStep = c.onStep;
+        unit.OnBeforeCommit = c.beforeCommit;
+        EXPECT_EQ(unit.Execute(false), c.result);
+        EXPECT_EQ(Rows(), c.rows);
+        EXPECT_EQ(unit.BeforeCommits, c.beforeCommits);
+        EXPECT_EQ(ItemsOf(unit.Incidences()), c.incidences);
+        EXPECT_EQ(unit.After, 1);
     }
 }
 
