@@ -8,8 +8,8 @@
 // copies taken before the clock (outside it).
 // - Invoice/<backend>/10000: the invoicing wizard's run, one invoice per
 //   note, in one transaction (TpuFacturar, one step per note).
-// - InvoiceGrouped/<backend>/10000: the same notes, ten per customer, into
-//   1,000 invoices.
+// - InvoiceGrouped/<backend>/10000: the same notes, ten per customer, one
+//   invoice per customer and payment method (the wizard's key).
 // - InvoicePost/<backend>/10000: Invoice with each invoice posted as it is
 //   made ("AutoContabilizarFacturasVentas").
 // - Bulk/<backend>/10000: the baseline: the rows Invoice writes (invoice
@@ -38,6 +38,7 @@
 #include "products/productsSchema.h"
 #include "sales/dmFacturasVentas.h"
 #include "sales/puFacturar.h"
+#include "sales/qzAsientoVentas.h"
 #include "sales/puRetrocesoFacturacion.h"
 #include "sales/salesLibrary.h"
 #include "sales/salesOptions.h"
@@ -46,6 +47,7 @@
 #include "sales/ui/salesUiLibrary.h"
 #include "framework/reports/kxReportsSchema.h"
 #include "support/kxSalesInvoicesFixture.h"
+#include "support/kxTestTrace.h"
 
 #include "kxBenchDatabase.h"
 #include "kxBenchPosting.h"
@@ -62,6 +64,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -134,8 +137,15 @@ void Restaurar(TBenchDatabase& db)
 {
     RestaurarTablas(db, Declaradas(), kTablasEscritas, QStringLiteral("kxb0_"),
                     {QStringLiteral("kxbulk_alb"), QStringLiteral("kxbulk_cta")});
-    if (db.params.Backend == TkxBackend::PostgreSQL)
-        for (const QString& t : kTablasEscritas) db.conn->ExecuteDirect(QStringLiteral("VACUUM ANALYZE %1").arg(t));
+    if (db.params.Backend != TkxBackend::PostgreSQL) return;
+    // The tables the month starts without (no invoice, bill or entry yet)
+    // keep the statistics of a month of invoices, taken once by the filling
+    // (an established company's server has those of its earlier months):
+    // the statistics of an empty table would have the server pick its
+    // plans as for a few rows. The others are analysed as they are.
+    for (const QString& t : kTablasEscritas)
+        if (Contar(*db.conn, QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)) > 0)
+            db.conn->ExecuteDirect(QStringLiteral("VACUUM ANALYZE %1").arg(t));
 }
 
 // What the baseline writes, read from an invoiced copy.
@@ -236,8 +246,23 @@ void Rellenar(TBenchDatabase& db)
 
     TEstado& e = Estados()[int(db.params.Backend)];
     e.Albaranes = fx.Albaranes;
-    e.Grupos.resize(kClientes);
-    for (int i = 0; i < fx.Albaranes.size(); ++i) e.Grupos[i % kClientes] << fx.Albaranes.at(i);
+    // The wizard's grouping: the notes of one customer, payment method and
+    // account on one invoice (ten per customer, split by payment method).
+    {
+        const TFilas notas = Leer(c, QStringLiteral("SELECT Numero, FraCliente, FormaPago, CtaPago FROM AlbaranesVentasCab "
+                                                   "WHERE Empresa = 1 AND Numero <> '%1' ORDER BY Fecha, Numero")
+                                        .arg(kAlbaranAlInstante));
+        std::map<QString, int> grupo;
+        for (const VariantList& n : notas.Filas) {
+            const QString clave = n.at(1).ToString() + u'\x1f' + n.at(2).ToString() + u'\x1f' + n.at(3).ToString();
+            auto it = grupo.find(clave);
+            if (it == grupo.end()) {
+                it = grupo.emplace(clave, static_cast<int>(e.Grupos.size())).first;
+                e.Grupos.append(QStringList());
+            }
+            e.Grupos[it->second] << n.at(0).ToString();
+        }
+    }
 
     // One run, for the rows of the baseline and the invoices of Undo.
     QList<QStringList> uno;
@@ -253,6 +278,19 @@ void Rellenar(TBenchDatabase& db)
     const TFilas contador = Leer(c, QStringLiteral("SELECT UltimoUsado, FechaUltUsado FROM Contadores WHERE Empresa = 1 AND Codigo = 10"));
     if (contador.Filas.size() != 1) throw std::runtime_error("the run did not use one counter");
     e.Bulk.Contador = contador.Filas.front();
+    // The statistics of a month of invoices, posted, kept from here on: the
+    // server's own analysis of the tables, emptied again before each
+    // iteration, would otherwise come at a random moment between cases.
+    if (db.params.Backend == TkxBackend::PostgreSQL) {
+        sales::TpuAsiento asiento(nullptr, &c);
+        asiento.ConDiagnosis = true;
+        asiento.AsentarFacturas(e.Facturas, nullptr);
+    }
+    if (db.params.Backend == TkxBackend::PostgreSQL)
+        for (const QString& t : kTablasEscritas) {
+            c.ExecuteDirect(QStringLiteral("ANALYZE %1").arg(t));
+            c.ExecuteDirect(QStringLiteral("ALTER TABLE %1 SET (autovacuum_enabled = false)").arg(t));
+        }
     Restaurar(db);
 }
 
@@ -462,6 +500,57 @@ int main(int argc, char** argv)
         RegistrarCaso("Undo/" + b + "/1000", &Undo, backend, iteraciones);
         RegistrarCaso("OnTheSpot/" + b + "/200", &OnTheSpot, backend, iteraciones);
         RegistrarCaso("InvoicePDF/" + b + "/200", &InvoicePDF, backend, iteraciones);
+    }
+    if (!qEnvironmentVariableIsEmpty("KX_INVOICING_TRACE")) {
+        // The statements of two invoices made half way through the run and
+        // of two reversed, with their times.
+        const TkxBackend backend = qEnvironmentVariable("KX_INVOICING_TRACE") == QLatin1String("postgresql")
+                                       ? TkxBackend::PostgreSQL
+                                       : TkxBackend::SQLite;
+        TBenchDatabase& db = CachedBenchDatabase(backend, kNombre, &Rellenar);
+        PrepararSesion();
+        SetMainConnection(db.conn.get());
+        QList<QStringList> uno;
+        for (const QString& a : Estados()[int(backend)].Albaranes) uno << QStringList{a};
+        std::optional<TkxTraceCapture> cap;
+        QStringList facturas;
+        {
+            // Two invoices half way through the run.
+            sales::TpuFacturar pu(nullptr, db.conn.get());
+            pu.ShowIncidencesAtEnd = false;
+            pu.FechaFactura = kFechaFacturas;
+            qsizetype siguiente = 0;
+            pu.OnNextItem = [&](TkxProcessUnit*, bool& done) {
+                done = siguiente >= uno.size();
+                if (siguiente == kAlbaranes / 2) cap.emplace();
+                if (siguiente == kAlbaranes / 2 + 2) {
+                    std::printf("--- invoicing, two invoices\n");
+                    for (const QString& l : cap->Lines) std::printf("%s\n", qPrintable(l));
+                    cap.reset();
+                }
+                if (!done) pu.Albaranes = uno.at(siguiente++);
+            };
+            pu.OnProgress = [&](TkxProcessUnit*) { facturas << pu.NumFactura; };
+            pu.Execute(false);
+        }
+        std::printf("--- reversal, two invoices\n");
+        std::sort(facturas.begin(), facturas.end(),
+                  [](const QString& a, const QString& b) { return sales::OrdenNumeroFactura(a) > sales::OrdenNumeroFactura(b); });
+        sales::TpuRetrocesoFacturacion pu(nullptr, db.conn.get());
+        pu.ShowIncidencesAtEnd = false;
+        qsizetype siguiente = 0;
+        pu.OnNextItem = [&](TkxProcessUnit*, bool& done) {
+            done = siguiente >= 4;
+            if (siguiente == 2) cap.emplace();
+            if (!done) pu.NumFactura = facturas.at(siguiente++);
+        };
+        pu.Execute(false);
+        if (cap)
+            for (const QString& l : cap->Lines) std::printf("%s\n", qPrintable(l));
+        cap.reset();
+        SetMainConnection(nullptr);
+        BenchDatabases().clear();
+        return 0;
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

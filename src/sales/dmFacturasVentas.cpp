@@ -136,12 +136,13 @@ const TDocField kFacturasVentasComiFields[] = {
 namespace {
 
 // The number with the highest sort key of a series.
-QStringList UltimoNumeroSQL()
+QStringList UltimoNumeroSQL(bool debajo = false)
 {
     return {QStringLiteral("SELECT Numero FROM FacturasVentas"),
             QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND Serie = :PARAM_SERIE AND NumeroOrden ="),
             QStringLiteral("    (SELECT MAX(NumeroOrden) FROM FacturasVentas"),
-            QStringLiteral("     WHERE Empresa = :PARAM_EMPRESA2 AND Serie = :PARAM_SERIE2)")};
+            QStringLiteral("     WHERE Empresa = :PARAM_EMPRESA2 AND Serie = :PARAM_SERIE2") +
+                (debajo ? QStringLiteral(" AND NumeroOrden < :PARAM_TOPE)") : QStringLiteral(")"))};
 }
 
 QString RunUltimoNumero(TkxQuery& q, int serie)
@@ -360,5 +361,16 @@ TqzGetUltimoNumeroFactura::TqzGetUltimoNumeroFactura(QObject* owner, TkxConnecti
 TqzGetUltimoNumeroFactura::~TqzGetUltimoNumeroFactura() = default;
 
 QString TqzGetUltimoNumeroFactura::Execute(int serie) { return RunUltimoNumero(*m_query, serie); }
+
+QString TqzGetUltimoNumeroFactura::ExecuteBelow(int serie, const QString& numeroOrden)
+{
+    if (!m_below) {
+        m_below = new TkxQuery(this);
+        m_below->SetConnection(m_query->Connection());
+        m_below->SetSQL(UltimoNumeroSQL(true));
+    }
+    m_below->ParamByName(QStringLiteral("PARAM_TOPE")).SetAsString(numeroOrden);
+    return RunUltimoNumero(*m_below, serie);
+}
 
 } // namespace sales

@@ -94,9 +94,13 @@ public:
     TqzGetUltimoNumeroFactura(QObject* owner, TkxConnection* connection = nullptr);
     ~TqzGetUltimoNumeroFactura() override;
     QString Execute(int serie);
+    // The highest number of the series ordered before the key (the invoices'
+    // NumeroOrden): the series' last invoice once the one of that key is gone.
+    QString ExecuteBelow(int serie, const QString& numeroOrden);
 
 private:
     TkxQuery* m_query;
+    TkxQuery* m_below = nullptr;
 };
 
 } // namespace sales

@@ -1,5 +1,10 @@
 #include "sales/puRetrocesoFacturacion.h"
 
+#include <QHash>
+
+#include <algorithm>
+#include <vector>
+
 #include "accounting/dmZEVFacturas.h"
 #include "accounting/qzAsiento.h"
 #include "accounting/qzDiagnosisAsiento.h"
@@ -76,6 +81,11 @@ struct TpuRetrocesoFacturacion::Private {
 
     // The receivables of an invoice: state, remittance, situation, cancellation.
     TkxQuery* efectosFactura = nullptr;
+    // The last invoice of each series the run touched, followed in memory
+    // while the run deletes from the top: the series' counter stays locked
+    // by the run, so no invoice of it comes meanwhile. Reading it again
+    // would walk every invoice the run deleted, on the server.
+    QHash<int, QString> ultimas;
     // The receivables of an invoice that were charged to its debit account's mandate.
     TkxQuery* efectosMandato = nullptr;
     // The first receivable of an invoice.
@@ -116,10 +126,11 @@ TpuRetrocesoFacturacion::TpuRetrocesoFacturacion(QObject* owner, TkxConnection* 
     d->ultimoNumero = new TqzGetUltimoNumeroFactura(this, ProcessConnection);
 
     const QString deLaFactura = QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND Cartera = 0 AND Factura = :PARAM_FACTURA");
+    // In the bills' order, sorted here: an ORDER BY would lead the embedded
+    // database to walk every bill of the company by number.
     d->efectosFactura =
         RfSentencia(this, ProcessConnection,
-                    {QStringLiteral("SELECT Numero, Estado, Remesa, Situacion, Cancelado FROM Efectos"), deLaFactura,
-                     QStringLiteral("ORDER BY Numero")});
+                    {QStringLiteral("SELECT Numero, Estado, Remesa, Situacion, Cancelado FROM Efectos"), deLaFactura});
     d->efectosMandato = RfSentencia(this, ProcessConnection,
                                     {QStringLiteral("SELECT COUNT(*) FROM Efectos"), deLaFactura,
                                      QStringLiteral("AND (Situacion IS NULL OR Situacion <> 2)")});
@@ -146,9 +157,17 @@ TkxQuery& RfDeFactura(TkxQuery* q, const QString& factura)
 } // namespace
 
 // The invoice counters given back in the run are written once, at its end.
-void TpuRetrocesoFacturacion::BeforeProcess() { d->contadores->BeginDeferredDraws(); }
+void TpuRetrocesoFacturacion::BeforeProcess()
+{
+    d->ultimas.clear();
+    d->contadores->BeginDeferredDraws();
+}
 void TpuRetrocesoFacturacion::BeforeCommit() { d->contadores->WriteDeferredDraws(); }
-void TpuRetrocesoFacturacion::AfterProcess() { d->contadores->EndDeferredDraws(); }
+void TpuRetrocesoFacturacion::AfterProcess()
+{
+    d->ultimas.clear();
+    d->contadores->EndDeferredDraws();
+}
 
 void TpuRetrocesoFacturacion::ProcessStep()
 {
@@ -181,21 +200,27 @@ void TpuRetrocesoFacturacion::ProcessStep()
     {
         TkxQuery& q = RfDeFactura(d->efectosFactura, n);
         RerunQuery(q);
+        struct TEfecto {
+            int Numero, Estado, Remesa, Situacion, Cancelado;
+        };
+        std::vector<TEfecto> efectos;
         for (q.First(); !q.Eof(); q.Next()) {
             const auto valor = [&q](const char* campo) { return q.FieldByName(QString::fromLatin1(campo))->AsInteger(); };
-            if (valor("Estado") == 1) incidencias.Add(n + QStringLiteral(" Efectos Impresos."), kxIncidenceWarning);
+            efectos.push_back({valor("Numero"), valor("Estado"), valor("Remesa"), valor("Situacion"), valor("Cancelado")});
+        }
+        q.Close();
+        std::sort(efectos.begin(), efectos.end(), [](const TEfecto& a, const TEfecto& b) { return a.Numero < b.Numero; });
+        for (const TEfecto& e : efectos) {
+            if (e.Estado == 1) incidencias.Add(n + QStringLiteral(" Efectos Impresos."), kxIncidenceWarning);
             QString error;
-            if (valor("Remesa") != 0) error = QStringLiteral(" Factura con Efectos Remesados.");
-            else if (valor("Cancelado") == 1 && valor("Situacion") == 2)
-                error = QStringLiteral(" Factura Abono cancelada por otra factura");
-            else if (valor("Cancelado") == 1) error = QStringLiteral(" Factura con Efectos Cancelados.");
+            if (e.Remesa != 0) error = QStringLiteral(" Factura con Efectos Remesados.");
+            else if (e.Cancelado == 1 && e.Situacion == 2) error = QStringLiteral(" Factura Abono cancelada por otra factura");
+            else if (e.Cancelado == 1) error = QStringLiteral(" Factura con Efectos Cancelados.");
             if (!error.isEmpty()) {
-                q.Close();
                 incidencias.Add(n + error, kxIncidenceError);
                 return;
             }
         }
-        q.Close();
     }
     if (TieneMovimientosCaja(n)) {
         incidencias.Add(n + QStringLiteral(" No es posible retroceder esta factura porque tiene movimientos de caja"),
@@ -211,8 +236,8 @@ void TpuRetrocesoFacturacion::ProcessStep()
     RfDeFactura(d->borrarIVA, n).ExecSQL();
 
     // The last invoice of its series gives its number back and goes.
-    const bool borrar = d->ultimoNumero->Execute(serie) == n &&
-                        d->contadores->ReturnNumber(kRfContadorFacturas, serie, fecha, n);
+    if (!d->ultimas.contains(serie)) d->ultimas.insert(serie, d->ultimoNumero->Execute(serie));
+    const bool borrar = d->ultimas.value(serie) == n && d->contadores->ReturnNumber(kRfContadorFacturas, serie, fecha, n);
 
     LiberarAlbaranes(n, borrar);
     ReabrirAbono(RfS(factura, "FacturaAbonada"));
@@ -231,10 +256,13 @@ void TpuRetrocesoFacturacion::ProcessStep()
     const bool impresa = !RfF(factura, "FechaPrimeraImpr")->IsNull();
     const QString nombre = RfS(factura, "Nombre");
     if (borrar) {
+        const QString orden = RfS(factura, "NumeroOrden");
         factura->Delete();
         incidencias.Add(n + QStringLiteral(" La Factura ha sido Borrada.") + (impresa ? kRfImpresa : QString()), kxIncidenceText);
-        // The counter's last date is the date of the series' new last invoice.
-        const QString ultima = d->ultimoNumero->Execute(serie);
+        // The counter's last date is the date of the series' new last
+        // invoice, the highest below the one deleted.
+        const QString ultima = orden.isEmpty() ? d->ultimoNumero->Execute(serie) : d->ultimoNumero->ExecuteBelow(serie, orden);
+        d->ultimas.insert(serie, ultima);
         if (!ultima.isEmpty() && factura->SelectByPK(Variant(ultima))) {
             d->contadores->SetLastUsedDate(kRfContadorFacturas, serie, RfFecha(factura, "Fecha"));
         }
