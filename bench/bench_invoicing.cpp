@@ -63,6 +63,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -187,6 +188,29 @@ QStringList Facturar(TkxConnection& c, const QList<QStringList>& grupos, bool co
         throw std::runtime_error(("the invoicing run was rolled back:\n" + texto).toStdString());
     }
     return facturas;
+}
+
+// The invoices newest first, as a reversal takes them.
+QStringList UltimasPrimero(QStringList facturas)
+{
+    std::sort(facturas.begin(), facturas.end(),
+              [](const QString& a, const QString& b) { return sales::OrdenNumeroFactura(a) > sales::OrdenNumeroFactura(b); });
+    return facturas;
+}
+
+// One run of TpuRetrocesoFacturacion over the invoices, in their order;
+// antes runs before each step with the step's index. True when committed.
+bool Retroceder(TkxConnection& c, const QStringList& facturas, const std::function<void(qsizetype)>& antes = {})
+{
+    sales::TpuRetrocesoFacturacion pu(nullptr, &c);
+    pu.ShowIncidencesAtEnd = false;
+    qsizetype siguiente = 0;
+    pu.OnNextItem = [&](TkxProcessUnit*, bool& done) {
+        done = siguiente >= facturas.size();
+        if (antes) antes(siguiente);
+        if (!done) pu.NumFactura = facturas.at(siguiente++);
+    };
+    return pu.Execute(false);
 }
 
 // The note of OnTheSpot: the first note's header and its five lines
@@ -392,19 +416,9 @@ void Undo(benchmark::State& state, TkxBackend backend)
     std::vector<double> tiempos;
     for (auto _ : state) {
         Restaurar(*db);
-        QStringList facturas = Facturar(c, uno, false);
-        std::sort(facturas.begin(), facturas.end(),
-                  [](const QString& a, const QString& b) { return sales::OrdenNumeroFactura(a) > sales::OrdenNumeroFactura(b); });
-        facturas = facturas.mid(0, kRetroceso);
-        sales::TpuRetrocesoFacturacion pu(nullptr, &c);
-        pu.ShowIncidencesAtEnd = false;
-        qsizetype siguiente = 0;
-        pu.OnNextItem = [&](TkxProcessUnit*, bool& done) {
-            done = siguiente >= facturas.size();
-            if (!done) pu.NumFactura = facturas.at(siguiente++);
-        };
+        const QStringList facturas = UltimasPrimero(Facturar(c, uno, false)).mid(0, kRetroceso);
         const auto t0 = std::chrono::steady_clock::now();
-        const bool ok = pu.Execute(false);
+        const bool ok = Retroceder(c, facturas);
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetIterationTime(s);
         tiempos.push_back(s);
@@ -502,8 +516,9 @@ int main(int argc, char** argv)
         RegistrarCaso("InvoicePDF/" + b + "/200", &InvoicePDF, backend, iteraciones);
     }
     if (!qEnvironmentVariableIsEmpty("KX_INVOICING_TRACE")) {
-        // The statements of two invoices made half way through the run and
-        // of two reversed, with their times.
+        // The statements of two invoices reversed in a run, with their
+        // times (invoicing writes through prepared batches the trace does
+        // not show).
         const TkxBackend backend = qEnvironmentVariable("KX_INVOICING_TRACE") == QLatin1String("postgresql")
                                        ? TkxBackend::PostgreSQL
                                        : TkxBackend::SQLite;
@@ -513,38 +528,9 @@ int main(int argc, char** argv)
         QList<QStringList> uno;
         for (const QString& a : Estados()[int(backend)].Albaranes) uno << QStringList{a};
         std::optional<TkxTraceCapture> cap;
-        QStringList facturas;
-        {
-            // Two invoices half way through the run.
-            sales::TpuFacturar pu(nullptr, db.conn.get());
-            pu.ShowIncidencesAtEnd = false;
-            pu.FechaFactura = kFechaFacturas;
-            qsizetype siguiente = 0;
-            pu.OnNextItem = [&](TkxProcessUnit*, bool& done) {
-                done = siguiente >= uno.size();
-                if (siguiente == kAlbaranes / 2) cap.emplace();
-                if (siguiente == kAlbaranes / 2 + 2) {
-                    std::printf("--- invoicing, two invoices\n");
-                    for (const QString& l : cap->Lines) std::printf("%s\n", qPrintable(l));
-                    cap.reset();
-                }
-                if (!done) pu.Albaranes = uno.at(siguiente++);
-            };
-            pu.OnProgress = [&](TkxProcessUnit*) { facturas << pu.NumFactura; };
-            pu.Execute(false);
-        }
-        std::printf("--- reversal, two invoices\n");
-        std::sort(facturas.begin(), facturas.end(),
-                  [](const QString& a, const QString& b) { return sales::OrdenNumeroFactura(a) > sales::OrdenNumeroFactura(b); });
-        sales::TpuRetrocesoFacturacion pu(nullptr, db.conn.get());
-        pu.ShowIncidencesAtEnd = false;
-        qsizetype siguiente = 0;
-        pu.OnNextItem = [&](TkxProcessUnit*, bool& done) {
-            done = siguiente >= 4;
-            if (siguiente == 2) cap.emplace();
-            if (!done) pu.NumFactura = facturas.at(siguiente++);
-        };
-        pu.Execute(false);
+        Retroceder(*db.conn, UltimasPrimero(Facturar(*db.conn, uno, false)).mid(0, 4), [&](qsizetype paso) {
+            if (paso == 2) cap.emplace();
+        });
         if (cap)
             for (const QString& l : cap->Lines) std::printf("%s\n", qPrintable(l));
         cap.reset();
