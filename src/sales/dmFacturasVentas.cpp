@@ -135,17 +135,17 @@ const TDocField kFacturasVentasComiFields[] = {
 
 namespace {
 
-// The number with the highest sort key of a series.
+// The number and date of the invoice with the highest sort key of a series.
 QStringList UltimoNumeroSQL(bool debajo = false)
 {
-    return {QStringLiteral("SELECT Numero FROM FacturasVentas"),
+    return {QStringLiteral("SELECT Numero, Fecha FROM FacturasVentas"),
             QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND Serie = :PARAM_SERIE AND NumeroOrden ="),
             QStringLiteral("    (SELECT MAX(NumeroOrden) FROM FacturasVentas"),
             QStringLiteral("     WHERE Empresa = :PARAM_EMPRESA2 AND Serie = :PARAM_SERIE2") +
                 (debajo ? QStringLiteral(" AND NumeroOrden < :PARAM_TOPE)") : QStringLiteral(")"))};
 }
 
-QString RunUltimoNumero(TkxQuery& q, int serie)
+QString RunUltimoNumero(TkxQuery& q, int serie, QDate* fecha)
 {
     const int empresa = CurrentCompany();
     q.ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(empresa);
@@ -153,6 +153,7 @@ QString RunUltimoNumero(TkxQuery& q, int serie)
     q.ParamByName(QStringLiteral("PARAM_SERIE")).SetAsInteger(serie);
     q.ParamByName(QStringLiteral("PARAM_SERIE2")).SetAsInteger(serie);
     RerunQuery(q);
+    if (fecha) *fecha = q.IsEmpty() || q.Fields()[1]->IsNull() ? QDate() : q.Fields()[1]->AsDateTime().date();
     return q.IsEmpty() ? QString() : q.Fields()[0]->AsString();
 }
 
@@ -234,7 +235,7 @@ QString TdcFacturasVentas::GetUltimoNumero(int serie)
     TkxQuery q;
     q.SetConnection(Connection());
     q.SetSQL(UltimoNumeroSQL());
-    return RunUltimoNumero(q, serie);
+    return RunUltimoNumero(q, serie, nullptr);
 }
 
 bool TdcFacturasVentas::CheckOrdenCronologico(int serie, const QString& numero, const QDate& fecha)
@@ -360,9 +361,9 @@ TqzGetUltimoNumeroFactura::TqzGetUltimoNumeroFactura(QObject* owner, TkxConnecti
 
 TqzGetUltimoNumeroFactura::~TqzGetUltimoNumeroFactura() = default;
 
-QString TqzGetUltimoNumeroFactura::Execute(int serie) { return RunUltimoNumero(*m_query, serie); }
+QString TqzGetUltimoNumeroFactura::Execute(int serie, QDate* fecha) { return RunUltimoNumero(*m_query, serie, fecha); }
 
-QString TqzGetUltimoNumeroFactura::ExecuteBelow(int serie, const QString& numeroOrden)
+QString TqzGetUltimoNumeroFactura::ExecuteBelow(int serie, const QString& numeroOrden, QDate* fecha)
 {
     if (!m_below) {
         m_below = new TkxQuery(this);
@@ -370,7 +371,7 @@ QString TqzGetUltimoNumeroFactura::ExecuteBelow(int serie, const QString& numero
         m_below->SetSQL(UltimoNumeroSQL(true));
     }
     m_below->ParamByName(QStringLiteral("PARAM_TOPE")).SetAsString(numeroOrden);
-    return RunUltimoNumero(*m_below, serie);
+    return RunUltimoNumero(*m_below, serie, fecha);
 }
 
 } // namespace sales

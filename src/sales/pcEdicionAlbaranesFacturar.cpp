@@ -253,8 +253,9 @@ void TpcEdicionAlbaranesVentas::PasarPorCaja()
                 numFactura = facturar.NumFactura;
             }
             if (ok) {
-                if (ImprimirTicketFactura) ImprimirTicketFactura(numFactura);
+                // Invoiced even when the ticket then fails to print.
                 facturado = true;
+                if (ImprimirTicketFactura) ImprimirTicketFactura(numFactura);
             }
         }
     } catch (...) {

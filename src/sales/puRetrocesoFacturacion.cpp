@@ -86,6 +86,9 @@ struct TpuRetrocesoFacturacion::Private {
     // by the run, so no invoice of it comes meanwhile. Reading it again
     // would walk every invoice the run deleted, on the server.
     QHash<int, QString> ultimas;
+    // The date up to which VAT is settled, read once a run.
+    QDate liquidacion;
+    bool liquidacionLeida = false;
     // The receivables of an invoice that were charged to its debit account's mandate.
     TkxQuery* efectosMandato = nullptr;
     // The first receivable of an invoice.
@@ -160,6 +163,7 @@ TkxQuery& RfDeFactura(TkxQuery* q, const QString& factura)
 void TpuRetrocesoFacturacion::BeforeProcess()
 {
     d->ultimas.clear();
+    d->liquidacionLeida = false;
     d->contadores->BeginDeferredDraws();
 }
 void TpuRetrocesoFacturacion::BeforeCommit() { d->contadores->WriteDeferredDraws(); }
@@ -187,7 +191,11 @@ void TpuRetrocesoFacturacion::ProcessStep()
         incidencias.Add(n + QStringLiteral(" Esta Factura ya estaba Retrocedida."), kxIncidenceError);
         return;
     }
-    const QDate liquidacion = masters::GetLiquidacionIVAHastaFecha(ProcessConnection, CurrentCompany()).date();
+    if (!d->liquidacionLeida) {
+        d->liquidacion = masters::GetLiquidacionIVAHastaFecha(ProcessConnection, CurrentCompany()).date();
+        d->liquidacionLeida = true;
+    }
+    const QDate liquidacion = d->liquidacion;
     if (liquidacion.isValid() && fecha.isValid() && fecha <= liquidacion) {
         incidencias.Add(accounting::MensajePeriodoCerrado(liquidacion), kxIncidenceError);
         return;
@@ -261,11 +269,11 @@ void TpuRetrocesoFacturacion::ProcessStep()
         incidencias.Add(n + QStringLiteral(" La Factura ha sido Borrada.") + (impresa ? kRfImpresa : QString()), kxIncidenceText);
         // The counter's last date is the date of the series' new last
         // invoice, the highest below the one deleted.
-        const QString ultima = orden.isEmpty() ? d->ultimoNumero->Execute(serie) : d->ultimoNumero->ExecuteBelow(serie, orden);
+        QDate fechaUltima;
+        const QString ultima = orden.isEmpty() ? d->ultimoNumero->Execute(serie, &fechaUltima)
+                                               : d->ultimoNumero->ExecuteBelow(serie, orden, &fechaUltima);
         d->ultimas.insert(serie, ultima);
-        if (!ultima.isEmpty() && factura->SelectByPK(Variant(ultima))) {
-            d->contadores->SetLastUsedDate(kRfContadorFacturas, serie, RfFecha(factura, "Fecha"));
-        }
+        if (!ultima.isEmpty()) d->contadores->SetLastUsedDate(kRfContadorFacturas, serie, fechaUltima);
     } else {
         incidencias.Add(n + QStringLiteral(" La Factura ha sido Retrocedida") + (impresa ? kRfImpresa : QString()),
                         kxIncidenceText);

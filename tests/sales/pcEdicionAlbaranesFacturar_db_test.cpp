@@ -13,6 +13,7 @@
 #include "albaranesLineasDbTest.h"
 
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxStop.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/portfolioSchema.h"
 #include "products/productsOptions.h"
@@ -285,6 +286,13 @@ TEST_F(SalidaAlbaran, CheckoutCollectsInTheSeriesOfThePointOfSaleAndStartsANewSa
     EXPECT_EQ(formaAlFacturar, QStringLiteral("CONT"));
     EXPECT_EQ(ticket, QStringLiteral("B000001"));
     EXPECT_EQ(comp->Cab()->GetState(), TDataSetState::Insert); // a new sale
+
+    // The sale is invoiced even when its ticket then fails to print: the
+    // error is shown and a new sale starts all the same.
+    comp->ImprimirTicketFactura = [](const QString&) { RaiseStop(QStringLiteral("Impresora de tickets sin papel")); };
+    Abrir();
+    EXPECT_EQ(Mensaje([&] { comp->PasarPorCaja(); }), QStringLiteral("Impresora de tickets sin papel"));
+    EXPECT_EQ(comp->Cab()->GetState(), TDataSetState::Insert);
 }
 
 } // namespace

@@ -3,6 +3,10 @@
 #include "framework/data/kxDBConnection.h"
 #include "framework/reports/kxTextoEmails.h"
 #include "masters/qzRegistroEmpresaActiva.h"
+#include "framework/data/kxMessages.h"
+#include "sales/dmFacturasVentas.h"
+#include "sales/pcVisorTPV.h"
+#include "sales/qmClientes.h"
 #include "sales/ui/qrFacturasVentas.h"
 
 namespace sales {
@@ -20,6 +24,7 @@ void SalidaInforme(TSalidaFacturaVentas& s)
     TqrFacturasVentas informe(nullptr, MainConnection());
     informe.Numero = s.NumFactura;
     informe.SetFormato(s.Formato);
+    informe.Simplificada = s.Simplificada;
     informe.Output = s.Salida;
     informe.SetCopies(s.Copias);
     informe.SetPrinterName(s.Impresora);
@@ -42,6 +47,25 @@ void SalidaFacturaVentas(TSalidaFacturaVentas& salida)
         return;
     }
     SalidaInforme(salida);
+}
+
+void ImprimirFacturaSimplificada(const QString& numFactura)
+{
+    const TOpcionesTPV opciones = TOpcionesTPV::Leer(MainConnection());
+    if (opciones.ConfirmarImpresion && !ConfirmYesNo(QStringLiteral("¿Imprimir Factura Simplificada?"))) return;
+    TSalidaFacturaVentas s;
+    s.Salida = TkxPageReportOutput::proPrinter;
+    s.NumFactura = numFactura;
+    s.Impresora = opciones.ImpresoraTickets.trimmed();
+    s.Simplificada = true;
+    TdcFacturasVentas factura(nullptr, MainConnection());
+    if (factura.SelectByPK(Variant(numFactura))) {
+        TqzGetFormatoDocumento datos(nullptr, MainConnection());
+        datos.Execute(factura.FieldByName(QStringLiteral("Serie"))->AsInteger(),
+                      factura.FieldByName(QStringLiteral("Cliente"))->AsInteger());
+        s.Formato = datos.Formato();
+    }
+    SalidaFacturaVentas(s);
 }
 
 QString NombrePDFFactura(const QString& numero)

@@ -149,6 +149,64 @@ QString DisenoFacturaVenta()
     return d.Texto();
 }
 
+// The simplified invoice on an 80 mm ticket roll: the title, number, date
+// and payment method, the customer when the invoice names one, the lines
+// (description, quantity and amount), the total, the VAT per rate and the
+// taxes included (VAT and surcharge).
+QString DisenoFacturaSimplificada()
+{
+    TDisenoInforme d(QStringLiteral("FacturaSimplificada_Form"), 80, 297, 3);
+    const QString cab = QStringLiteral("dcFacturasVentas");
+    const QString lin = QStringLiteral("LineasFactura");
+    const QString tot = QStringLiteral("TotalesFactura");
+    const QString desglose = QStringLiteral("DesgloseIVA");
+    constexpr int ancho = 278;
+
+    d.Detalle(QStringLiteral("Cabecera"), 128);
+    d.Etiqueta(0, 0, ancho, 20, QStringLiteral("FACTURA SIMPLIFICADA"), true, 14);
+    d.Etiqueta(0, 24, 30, 16, QString::fromUtf8("Nº:"), true);
+    d.Campo(30, 24, 110, 16, cab, QStringLiteral("Numero"));
+    d.Etiqueta(150, 24, 45, 16, QStringLiteral("Fecha:"), true);
+    d.Campo(195, 24, 83, 16, cab, QStringLiteral("Fecha"));
+    d.Etiqueta(0, 42, 90, 16, QStringLiteral("Forma Pago:"), true);
+    d.Campo(90, 42, 188, 16, cab, QStringLiteral("FormaPago"));
+    d.Campo(0, 60, ancho, 16, cab, QStringLiteral("Nombre"));
+    d.Campo(0, 78, ancho, 16, cab, QStringLiteral("NIF"));
+    d.Etiqueta(0, 106, 158, 16, QString::fromUtf8("Descripción"), true);
+    d.Etiqueta(158, 106, 50, 16, QStringLiteral("Cant."), true, 0, true);
+    d.Etiqueta(208, 106, 70, 16, QStringLiteral("Importe"), true, 0, true);
+    d.Linea(0, 124, ancho);
+    d.FinBanda();
+
+    d.SubDetalle(QStringLiteral("Lineas"), 16, lin);
+    d.Campo(0, 0, 158, 16, lin, QStringLiteral("Descripcion"));
+    d.Campo(158, 0, 50, 16, lin, QStringLiteral("Cantidad"), true);
+    d.Campo(208, 0, 70, 16, lin, QStringLiteral("Importe"), true);
+    d.FinBanda();
+
+    d.SubDetalle(QStringLiteral("Pie"), 30, tot);
+    d.Linea(0, 2, ancho);
+    d.Etiqueta(78, 8, 110, 20, QStringLiteral("Total Factura:"), true, 12);
+    d.Campo(188, 8, 90, 20, tot, QStringLiteral("TotalFactura"), true, true, 12);
+    d.FinBanda();
+    d.Hija(QStringLiteral("TitulosIVA"), 34, QStringLiteral("Pie"), true);
+    d.Etiqueta(0, 14, 70, 16, QStringLiteral("% IVA"), true, 0, true);
+    d.Etiqueta(70, 14, 110, 16, QStringLiteral("Base"), true, 0, true);
+    d.Etiqueta(180, 14, 98, 16, QStringLiteral("Cuota"), true, 0, true);
+    d.Linea(0, 32, ancho);
+    d.FinBanda();
+    d.SubDetalle(QStringLiteral("Desglose"), 16, desglose);
+    d.Campo(0, 0, 70, 16, desglose, QStringLiteral("PorcIVA"), true);
+    d.Campo(70, 0, 110, 16, desglose, QStringLiteral("Base"), true);
+    d.Campo(180, 0, 98, 16, desglose, QStringLiteral("CuotaIVA"), true);
+    d.FinBanda();
+    d.SubDetalle(QStringLiteral("Impuestos"), 20, tot);
+    d.Etiqueta(0, 4, 188, 16, QStringLiteral("Impuestos incluidos:"));
+    d.Campo(188, 4, 90, 16, tot, QStringLiteral("ImporteIVA"), true);
+    d.FinBanda();
+    return d.Texto();
+}
+
 TqrFacturasVentas::TqrFacturasVentas(QObject* owner, TkxConnection* connection)
     : TkxQueryPageReport(owner), m_connection(connection)
 {
@@ -191,12 +249,20 @@ void TqrFacturasVentas::RunSeleccion() { Execute(); }
 
 void TqrFacturasVentas::BeforeExecute()
 {
-    // The design of the format: the report's stored design of that name,
-    // else the document format's, else the program's.
-    // (no format given: the standard one).
+    // The format given, else the standard one.
     const QString formato = Formato().isEmpty() ? kEstandarFactura : Formato();
-    Layout = DisenoFacturaVenta();
-    if (!formato.isEmpty()) {
+    if (Simplificada) {
+        // The simplified invoice: the format's design for that kind, else
+        // the program's ticket.
+        Layout = DisenoFacturaSimplificada();
+        try {
+            Layout = ReadDocumentFormatDesign(m_connection, formato, static_cast<int>(TDocumentKind::FacturaSimplificada));
+        } catch (const EStop&) {
+        }
+    } else {
+        // The report's stored design of that name, else the format's design
+        // for invoices, else the program's.
+        Layout = DisenoFacturaVenta();
         TkxDCFormStore disenos(m_connection);
         TkxDCFormStore::Design diseno;
         if (disenos.ReadDesign(kClaseFactura, formato, kPageReportViewType, diseno)) {

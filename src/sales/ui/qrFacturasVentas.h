@@ -16,8 +16,8 @@
 // The option "Formato" (SetFormato; default "Estandard") chooses the design:
 // the report's stored design of that name (the program ships "Estandard" in
 // data/designs), else the design of that document format for invoices, else
-// the program's own. Output, copies, printer and PDF settings are the page
-// report's.
+// the program's own (a simplified invoice: see Simplificada). Output,
+// copies, printer and PDF settings are the page report's.
 #pragma once
 
 #include "framework/reports/ui/kxQueryPageReport.h"
@@ -37,6 +37,9 @@ public:
 
     // The invoice to print.
     QString Numero;
+    // In the simplified-invoice layout of a ticket printer: the format's
+    // design for simplified invoices, else the program's 80 mm ticket.
+    bool Simplificada = false;
     void SetFormato(const QString& formato);
     QString Formato() const;
     // Runs the report on the invoice Numero alone.
@@ -59,5 +62,7 @@ private:
 
 // The program's design of an invoice.
 QString DisenoFacturaVenta();
+// The program's design of a simplified invoice on an 80 mm ticket roll.
+QString DisenoFacturaSimplificada();
 
 } // namespace sales

@@ -6,6 +6,7 @@
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxModulsForm.h"
 #include "portfolio/ui/qzTP304.h"
+#include "sales/ui/kxSalidaFacturasVentas.h"
 #include "sales/pcEdicionAlbaranesVentas.h"
 #include "sales/ui/qzVE302C.h"
 #include "sales/ui/qzVE402C.h"
@@ -86,6 +87,7 @@ void InstalarVentanasSalidaAlbaran(QObject* caller, TpcEdicionAlbaranesVentas& e
         pagos = caja->Pagos();
         return true;
     };
+    e.ImprimirTicketFactura = [](const QString& numFactura) { ImprimirFacturaSimplificada(numFactura); };
     e.ComprobarAccesoRestringido = [] { app::CheckRestrictedAreaAccess(); };
 }
 

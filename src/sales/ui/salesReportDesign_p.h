@@ -1,7 +1,7 @@
 // The text of a document page design as the designer stores it, written
 // band by band by the sales reports that ship a standard design: labels,
 // data-bound texts and horizontal lines in detail, sub-detail and child
-// bands of one report on an A4 page.
+// bands of one report on an A4 page or a ticket roll.
 #pragma once
 
 #include "framework/data/kxDataSet.h"
@@ -15,13 +15,23 @@ namespace sales {
 
 class TDisenoInforme {
 public:
-    // The design's root object.
+    // The design's root object on an A4 page with 20 mm margins.
     explicit TDisenoInforme(const QString& nombre)
     {
         l << QStringLiteral("object %1: TkxDesignReport").arg(nombre) << QStringLiteral("  object Report: TkxQuickReport")
           << QStringLiteral("    Page.PaperSize = A4") << QStringLiteral("    Page.LeftMargin = 20")
           << QStringLiteral("    Page.TopMargin = 20") << QStringLiteral("    Page.RightMargin = 20")
           << QStringLiteral("    Page.BottomMargin = 20");
+    }
+    // On a roll of paper `anchoMM` wide (a ticket printer's), with margins
+    // of `margenMM`.
+    TDisenoInforme(const QString& nombre, int anchoMM, int largoMM, int margenMM)
+    {
+        l << QStringLiteral("object %1: TkxDesignReport").arg(nombre) << QStringLiteral("  object Report: TkxQuickReport")
+          << QStringLiteral("    Page.PaperSize = Custom") << QStringLiteral("    Page.Width = %1").arg(anchoMM)
+          << QStringLiteral("    Page.Length = %1").arg(largoMM);
+        for (const char* margen : {"Left", "Top", "Right", "Bottom"})
+            l << QStringLiteral("    Page.%1Margin = %2").arg(QLatin1String(margen)).arg(margenMM);
     }
 
     // A detail band, one record a page.

@@ -153,6 +153,26 @@ protected:
     {
         return KxRunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).Output;
     }
+    // The report written as a PDF into the test's folder, without asking.
+    void EnPDF(TqrFacturasVentas& informe)
+    {
+        informe.Output = TkxPageReportOutput::proPDF;
+        informe.AskFileName = false;
+        informe.OpenPDF = false;
+        informe.SetEmailMode(0);
+        informe.PDFFolder = dir.path();
+    }
+    // The PDF's first page as a picture under the build folder.
+    void GuardarPrimeraPagina(const QString& pdf, int resolucion, const QString& nombre)
+    {
+        const QString base = dir.filePath(QStringLiteral("pagina"));
+        ASSERT_EQ(KxRunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(resolucion),
+                                                         QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                                         QStringLiteral("1"), pdf, base})
+                      .Code,
+                  0);
+        EXPECT_TRUE(QImage(base + QStringLiteral("-1.png")).save(KxTestFilePath(nombre), "PNG"));
+    }
 
     QStringList impresos;
     QList<TkxMailMessage> correos;
@@ -215,11 +235,7 @@ TEST_F(ImprimirFacturas, InvoicePrintsTheLinesOfItsNotesTaxesWithholdingDiscount
          {QStringLiteral("Pronto Pago")}},
     };
     TqrFacturasVentas informe(nullptr, conn.get());
-    informe.Output = TkxPageReportOutput::proPDF;
-    informe.AskFileName = false;
-    informe.OpenPDF = false;
-    informe.SetEmailMode(0);
-    informe.PDFFolder = dir.path();
+    EnPDF(informe);
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.numero);
         informe.Numero = QString::fromLatin1(k.numero);
@@ -251,11 +267,7 @@ TEST_F(ImprimirFacturas, ShippedDesignIsTheReportsAndTheFormatChoosesTheStoredOn
     ASSERT_TRUE(disenos.WriteDesign(QStringLiteral("TqrFacturasVentas"), QStringLiteral("CLIENTE"), propio, kPageReportViewType));
     for (const char* formato : {"", "CLIENTE"}) {
         SCOPED_TRACE(formato);
-        informe.Output = TkxPageReportOutput::proPDF;
-        informe.AskFileName = false;
-        informe.OpenPDF = false;
-        informe.SetEmailMode(0);
-        informe.PDFFolder = dir.path();
+        EnPDF(informe);
         informe.DocumentName = QStringLiteral("formato");
         informe.Numero = QStringLiteral("A000001");
         informe.SetFormato(QString::fromLatin1(formato));
@@ -263,6 +275,43 @@ TEST_F(ImprimirFacturas, ShippedDesignIsTheReportsAndTheFormatChoosesTheStoredOn
         const QString texto = Texto(informe.DocumentName);
         EXPECT_EQ(texto.contains(QStringLiteral("FACTURA CON DISE")), *formato != 0) << texto.toStdString();
         EXPECT_TRUE(texto.contains(QStringLiteral("202,80"))) << texto.toStdString();
+    }
+}
+
+// The simplified invoice of a checkout prints on an 80 mm roll (226,77
+// points wide, 227 as the PDF rounds it): its lines, the total, the VAT per
+// rate and the taxes included; the format's own design for simplified
+// invoices goes first.
+TEST_F(ImprimirFacturas, SimplifiedInvoicePrintsOnATicketRollInTheFormatsDesign)
+{
+    FacturaDosAlbaranes("A000001");
+    QString propio = DisenoFacturaSimplificada();
+    propio.replace(QStringLiteral("FACTURA SIMPLIFICADA"), QStringLiteral("TICKET DEL FORMATO TPV"));
+    Exec(QStringLiteral("INSERT INTO FormatosDocumentosCab (Codigo, Descripcion) VALUES ('TPV', 'Tienda')"));
+    Exec(QStringLiteral("INSERT INTO FormatosDocumentosLin (Formato, TipoDoc, Objeto) VALUES ('TPV', 8, '%1')")
+             .arg(QString(propio).replace(u'\'', QStringLiteral("''"))));
+    TqrFacturasVentas informe(nullptr, conn.get());
+    informe.Simplificada = true;
+    EnPDF(informe);
+    informe.Numero = QStringLiteral("A000001");
+    for (const char* formato : {"", "TPV"}) {
+        SCOPED_TRACE(formato);
+        informe.SetFormato(QString::fromLatin1(formato));
+        informe.DocumentName = QStringLiteral("ticket") + QString::fromLatin1(formato);
+        informe.RunSeleccion();
+        const QString pdf = informe.DocumentName; // the file written
+        const QString texto = Texto(pdf);
+        EXPECT_TRUE(texto.contains(*formato ? QStringLiteral("TICKET DEL FORMATO TPV") : QStringLiteral("FACTURA SIMPLIFICADA")))
+            << texto.toStdString();
+        for (const QRegularExpression& e :
+             {Fila({"Tornillo", "4,00", "100,00"}), Fila({"Tuerca", "10,00", "50,00"}), Fila({"Arandela", "8,00", "20,00"}),
+              Fila({"Total Factura:", "202,80"}), Fila({"21,00", "100,00", "21,00"}), Fila({"10,00", "50,00", "5,00"}),
+              Fila({"4,00", "20,00", "0,80"}), Fila({"Impuestos incluidos:", "32,80"})})
+            EXPECT_TRUE(e.match(texto).hasMatch()) << e.pattern().toStdString() << "\n" << texto.toStdString();
+        const QString info = KxRunTool(QStringLiteral("pdfinfo"), {pdf}).Output;
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("Page size: +22(6\\.7\\d|7) x ")).match(info).hasMatch()) << info.toStdString();
+        if (*formato) continue;
+        GuardarPrimeraPagina(pdf, 100, QStringLiteral("factura_simplificada.png"));
     }
 }
 
@@ -351,13 +400,7 @@ TEST_F(ImprimirFacturas, PdfOfOneInvoiceIsNamedSafelyAndMailedWithTheTextsOfTheL
     EXPECT_TRUE(QFileInfo::exists(pdf));
     EXPECT_TRUE(correos.isEmpty());
 
-    const QString base = dir.filePath(QStringLiteral("pagina"));
-    ASSERT_EQ(KxRunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
-                                                     QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                                     QStringLiteral("1"), pdf, base})
-                  .Code,
-              0);
-    EXPECT_TRUE(QImage(base + QStringLiteral("-1.png")).save(KxTestFilePath(QStringLiteral("factura_pdf_page1.png")), "PNG"));
+    GuardarPrimeraPagina(pdf, 60, QStringLiteral("factura_pdf_page1.png"));
     FreeModule(w);
 }
 

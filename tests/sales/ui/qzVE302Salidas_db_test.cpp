@@ -7,13 +7,16 @@
 #include "sales/ui/qzVE302C.h"
 #include "salesWindowsStage.h"
 
+#include "framework/data/kxDCForms.h"
 #include "framework/data/kxDataSet.h"
+#include "framework/data/kxSession.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "masters/ui/mastersWindowsFixture.h"
 #include "sales/pcEdicionAlbaranesVentas.h"
+#include "sales/pcVisorTPV.h"
 #include "sales/salesLibrary.h"
 #include "sales/ui/kxSalidaFacturasVentas.h"
 #include "sales/ui/salesUiLibrary.h"
@@ -131,6 +134,47 @@ TEST_F(AccionesAlbaran, InvoicingOnTheSpotInvoicesTheNoteAndNamesTheInvoice)
     QString info;
     for (QLabel* l : w->InfoBar()->findChildren<QLabel*>()) info += l->text();
     EXPECT_EQ(info.trimmed(), QStringLiteral("FACTURADO con el Nº: A000001   [Si lo desea puede anular la factura pulsando Alt+F9]"));
+}
+
+// The checkout of an invoiced note prints its simplified invoice on the
+// user's ticket printer, in the customer's format; with "ConfirmarImpresion"
+// on it asks first and a "No" prints nothing.
+TEST_F(AccionesAlbaran, CheckoutOfAnInvoicedNotePrintsTheSimplifiedInvoiceOnTheTicketPrinter)
+{
+    Exec(QStringLiteral("UPDATE AlbaranesVentasCab SET Estado = 2 WHERE Numero = '00007'"));
+    Exec(QStringLiteral("INSERT INTO FacturasVentas (Empresa, Numero, Serie, Fecha, Estado, Cliente, Nombre, FormaPago) "
+                        "VALUES (1, 'A000004', 1, %1, 1, 1, 'Ferretería Sol', 'TRF')")
+             .arg(conn->Dialect().DateTimeLiteral(QDateTime(QDate(2026, 3, 10), QTime()))));
+    TdcFormsUser variables(conn.get());
+    variables.Select(kClaseOpcionesTPV, CurrentUserNumber());
+    variables.WriteString(QStringLiteral("ImpresoraTickets"), QStringLiteral(" TICKETS "), false);
+    QStringList salidas;
+    SalidaFacturaVentasHook() = [&](TSalidaFacturaVentas& s) {
+        salidas << QStringLiteral("%1|%2|%3|%4|%5").arg(int(s.Salida)).arg(s.NumFactura, s.Impresora, s.Formato).arg(s.Simplificada);
+    };
+    TqzVE302* w = Albaran();
+    ASSERT_NE(w, nullptr);
+    const QString impreso = QStringLiteral("%1|A000004|TICKETS|Propio|1").arg(int(TkxPageReportOutput::proPrinter));
+    const struct {
+        bool confirmar;
+        int respuesta;
+        QStringList preguntas, impresos;
+    } casos[] = {
+        {false, mrNo, {}, {impreso}},
+        {true, mrNo, {QStringLiteral("¿Imprimir Factura Simplificada?")}, {}},
+        {true, mrYes, {QStringLiteral("¿Imprimir Factura Simplificada?")}, {impreso}},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.confirmar * 10 + k.respuesta);
+        variables.WriteBool(QStringLiteral("ConfirmarImpresion"), k.confirmar);
+        answer = k.respuesta;
+        asked.clear();
+        salidas.clear();
+        w->Edicion->PasarPorCaja();
+        EXPECT_EQ(asked, k.preguntas);
+        EXPECT_EQ(salidas, k.impresos);
+    }
+    SalidaFacturaVentasHook() = nullptr;
 }
 
 TEST_F(AccionesAlbaran, StepBackTakesAPrintedNoteToEdition)
