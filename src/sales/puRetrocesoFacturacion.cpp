@@ -74,12 +74,12 @@ struct TpuRetrocesoFacturacion::Private {
     TdcFacturasVentasComi* facturasComi = nullptr;
     TdcClientesCtaPago* ctaPago = nullptr;
     portfolio::TdcEfectos* efectos = nullptr;
-    portfolio::TdcCajasMovimientosDocumentos* cajaDocumentos = nullptr;
     accounting::TqzBorrarAsiento* borrarAsiento = nullptr;
     TqzGetUltimoNumeroFactura* ultimoNumero = nullptr;
     masters::TdcProyectos* proyectos = nullptr; // on first need
 
-    // The receivables of an invoice: state, remittance, situation, cancellation.
+    // The receivables of an invoice: state, remittance, situation,
+    // cancellation; and its collections at a cash desk.
     TkxQuery* efectosFactura = nullptr;
     // The last invoice of each series the run touched, followed in memory
     // while the run deletes from the top: the series' counter stays locked
@@ -124,16 +124,21 @@ TpuRetrocesoFacturacion::TpuRetrocesoFacturacion(QObject* owner, TkxConnection* 
     d->ctaPago = CreateDataComponent<TdcClientesCtaPago>(this, ProcessConnection);
     d->efectos = CreateDataComponent<portfolio::TdcEfectos>(this, ProcessConnection);
     RfSinControles(d->efectos);
-    d->cajaDocumentos = CreateDataComponent<portfolio::TdcCajasMovimientosDocumentos>(this, ProcessConnection);
     d->borrarAsiento = new accounting::TqzBorrarAsiento(this, ProcessConnection);
     d->ultimoNumero = new TqzGetUltimoNumeroFactura(this, ProcessConnection);
 
     const QString deLaFactura = QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND Cartera = 0 AND Factura = :PARAM_FACTURA");
-    // In the bills' order, sorted here: an ORDER BY would lead the embedded
-    // database to walk every bill of the company by number.
-    d->efectosFactura =
-        RfSentencia(this, ProcessConnection,
-                    {QStringLiteral("SELECT Numero, Estado, Remesa, Situacion, Cancelado FROM Efectos"), deLaFactura});
+    // Sorted here into the bills' order: an ORDER BY would lead the embedded
+    // database to walk every bill of the company by number. With them, in
+    // one statement, how many collections of the invoice a cash desk holds
+    // (one row with empty bill fields when it has no bills).
+    d->efectosFactura = RfSentencia(
+        this, ProcessConnection,
+        {QStringLiteral("SELECT (SELECT COUNT(*) FROM CajasMovimientosDocumentos WHERE Empresa = :PARAM_EMPRESA2"),
+         QStringLiteral("        AND TipoMovimiento = 0 AND TipoDocumento = 2 AND Documento = :PARAM_FACTURA2) AS Caja,"),
+         QStringLiteral("       e.Numero, e.Estado, e.Remesa, e.Situacion, e.Cancelado"),
+         QStringLiteral("FROM (SELECT 1 AS Uno) u LEFT JOIN Efectos e"),
+         QStringLiteral("  ON e.Empresa = :PARAM_EMPRESA AND e.Cartera = 0 AND e.Factura = :PARAM_FACTURA")});
     d->efectosMandato = RfSentencia(this, ProcessConnection,
                                     {QStringLiteral("SELECT COUNT(*) FROM Efectos"), deLaFactura,
                                      QStringLiteral("AND (Situacion IS NULL OR Situacion <> 2)")});
@@ -204,15 +209,21 @@ void TpuRetrocesoFacturacion::ProcessStep()
         incidencias.Add(n + QStringLiteral(" AVISO: Esta factura ya ha sido enviada a EDI"), kxIncidenceWarning);
 
     // The receivables: printed ones are only mentioned; remitted or
-    // cancelled ones (each checked, printed or not) stop the undo.
+    // cancelled ones (each checked, printed or not) stop the undo; then a
+    // collection at a cash desk stops it.
     {
         TkxQuery& q = RfDeFactura(d->efectosFactura, n);
+        q.ParamByName(QStringLiteral("PARAM_EMPRESA2")).SetAsInteger(CurrentCompany());
+        q.ParamByName(QStringLiteral("PARAM_FACTURA2")).SetAsString(n);
         RerunQuery(q);
         struct TEfecto {
             int Numero, Estado, Remesa, Situacion, Cancelado;
         };
         std::vector<TEfecto> efectos;
+        int enCaja = 0;
         for (q.First(); !q.Eof(); q.Next()) {
+            enCaja = q.FieldByName(QStringLiteral("Caja"))->AsInteger();
+            if (q.FieldByName(QStringLiteral("Numero"))->IsNull()) continue;
             const auto valor = [&q](const char* campo) { return q.FieldByName(QString::fromLatin1(campo))->AsInteger(); };
             efectos.push_back({valor("Numero"), valor("Estado"), valor("Remesa"), valor("Situacion"), valor("Cancelado")});
         }
@@ -229,11 +240,11 @@ void TpuRetrocesoFacturacion::ProcessStep()
                 return;
             }
         }
-    }
-    if (TieneMovimientosCaja(n)) {
-        incidencias.Add(n + QStringLiteral(" No es posible retroceder esta factura porque tiene movimientos de caja"),
-                        kxIncidenceError);
-        return;
+        if (enCaja > 0) {
+            incidencias.Add(n + QStringLiteral(" No es posible retroceder esta factura porque tiene movimientos de caja"),
+                            kxIncidenceError);
+            return;
+        }
     }
 
     const int serie = RfI(factura, "Serie");
@@ -292,15 +303,6 @@ void TpuRetrocesoFacturacion::ProcessStep()
     UltimaFactura = n;
     UltimoNombre = nombre;
     DoProgress();
-}
-
-// A collection of the invoice at a cash desk.
-bool TpuRetrocesoFacturacion::TieneMovimientosCaja(const QString& factura)
-{
-    const QString igual = QStringLiteral("=");
-    return d->cajaDocumentos->SelectWhere(
-        {QStringLiteral("TipoMovimiento"), QStringLiteral("TipoDocumento"), QStringLiteral("Documento")}, 1, QString(),
-        Variant(VariantList{Variant(0), Variant(2), Variant(factura)}), Variant(VariantList{Variant(igual), Variant(igual), Variant(igual)}));
 }
 
 // The debit account's mandate gets back one use for each receivable the

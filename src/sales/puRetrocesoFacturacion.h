@@ -33,7 +33,6 @@ protected:
 
 private:
     // The steps of one invoice, on the invoice read by ProcessStep.
-    bool TieneMovimientosCaja(const QString& factura);
     void DevolverMandato(const QString& factura);
     void LiberarAlbaranes(const QString& factura, bool borrar);
     void ReabrirAbono(const QString& abonada);
