@@ -108,9 +108,9 @@ Money TcCreditoDisponibleCliente::CreditoDisponible()
     m_pdteFacturar->Execute();
     m_pdteServir->SetCliente(m_cliente.toInt());
     m_pdteServir->Execute();
-    return CalcCreditoDisponible(m_limite, m_cartera->Circulante(), m_cartera->PdteCobrar(), m_cartera->PdteImpagados(),
-                                 m_pdteFacturar->Importe(), m_pdteServir->Importe(), m_cartera->PdteAbonos(),
-                                 m_cartera->ACuenta());
+    return products::CalcCreditoDisponible(m_limite, m_cartera->Circulante(), m_cartera->PdteCobrar(), m_cartera->PdteImpagados(),
+                                           m_pdteFacturar->Importe(), m_pdteServir->Importe(), m_cartera->PdteAbonos(),
+                                           m_cartera->ACuenta());
 }
 
 void TcCreditoDisponibleCliente::Preguntar(const QString& caption, bool error, const QString& message)
