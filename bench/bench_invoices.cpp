@@ -10,6 +10,13 @@
 // - RawHistory/<backend>/10000: the baseline: the same 10,000 state
 //   changes, each by one bare prepared UPDATE on the connection, in one
 //   transaction.
+// A second database holds one invoice of 50 delivery notes of 20 lines each
+// (1,000 lines), invoiced by TpuFacturar before any clock:
+// - Open/<backend>/1000: "Factura Ventas" (TqzVE402) on that invoice, from
+//   the factory to its first paint offscreen, its lines query included.
+// - Rectify/<backend>/1000: the rectifying delivery note of that invoice
+//   (TpcAlbaranDesdeFactura, 1,000 lines), committed; the note is deleted
+//   again after the clock.
 // The ratios of the targets are printed at the end. KX_INVOICES_ITERATIONS
 // sets the iterations of each case (3).
 #include "framework/data/kxDB.h"
@@ -20,10 +27,16 @@
 #include "masters/mastersSchema.h"
 #include "portfolio/portfolioSchema.h"
 #include "products/productsSchema.h"
+#include "framework/windows/kxModulsFactory.h"
+#include "framework/windows/kxModulsForm.h"
 #include "sales/dmFacturasVentas.h"
+#include "sales/pcAlbaranDesdeFactura.h"
+#include "sales/puFacturar.h"
 #include "sales/puPasarAHistorico.h"
 #include "sales/salesLibrary.h"
 #include "sales/salesSchema.h"
+#include "sales/ui/qzVE402.h"
+#include "sales/ui/salesUiLibrary.h"
 #include "support/kxSalesInvoicesFixture.h"
 
 #include "kxBenchDatabase.h"
@@ -31,7 +44,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 
 #include <algorithm>
 #include <chrono>
@@ -63,7 +76,8 @@ std::map<int, TEstado>& Estados()
     return e;
 }
 
-void Rellenar(TBenchDatabase& db)
+// The tables of invoices and their notes, on the session of the benchmark.
+void CrearTablas(TBenchDatabase& db)
 {
     TkxConnection& c = *db.conn;
     SetUpBenchSession(db);
@@ -72,15 +86,26 @@ void Rellenar(TBenchDatabase& db)
     CreateTables(c, products::ProductsTables());
     CreateTables(c, portfolio::PortfolioTables());
     CreateTables(c, sales::SalesTables());
+}
+
+// What every note the program writes has and the note's component
+// requires, where the fixture leaves it out.
+void CompletarAlbaranes(TkxConnection& c)
+{
+    c.ExecuteDirect(QStringLiteral("UPDATE AlbaranesVentasCab SET Centro = COALESCE(Centro, 'CEN'), "
+                                   "FraCliente = COALESCE(FraCliente, VenCliente), Almacen = COALESCE(Almacen, 'ALM'), "
+                                   "Cotizacion = COALESCE(Cotizacion, 1) WHERE Empresa = 1"));
+}
+
+void Rellenar(TBenchDatabase& db)
+{
+    TkxConnection& c = *db.conn;
+    CrearTablas(db);
     const TSalesInvoicesFixture fx = KxBuildSalesInvoices(c, Opciones());
     TEstado& e = Estados()[int(db.params.Backend)];
     e.Albaranes = fx.Albaranes;
     e.Facturas = fx.Facturas;
-    // What every note the program writes has and the note's component
-    // requires, where the fixture leaves it out.
-    c.ExecuteDirect(QStringLiteral("UPDATE AlbaranesVentasCab SET Centro = COALESCE(Centro, 'CEN'), "
-                                   "FraCliente = COALESCE(FraCliente, VenCliente), Almacen = COALESCE(Almacen, 'ALM'), "
-                                   "Cotizacion = COALESCE(Cotizacion, 1) WHERE Empresa = 1"));
+    CompletarAlbaranes(c);
     if (db.params.Backend == TkxBackend::PostgreSQL) c.ExecuteDirect(QStringLiteral("ANALYZE"));
 }
 
@@ -158,14 +183,118 @@ void RawHistory(benchmark::State& state, TkxBackend backend)
     Anotar("RawHistory/" + NombreMotor(backend), tiempos);
 }
 
+// ---------------------------------------------------------------- one big invoice
+
+constexpr int kNotasGrande = 50;
+constexpr int kLineasNota = 20;
+const QString kNombreGrande = QStringLiteral("invoice1000");
+QString& FacturaGrande(TkxBackend backend)
+{
+    static std::map<int, QString> f;
+    return f[int(backend)];
+}
+
+// The fixture's 50 notes of one customer (five lines each) with three more
+// copies of their lines (20 each), invoiced together.
+void RellenarGrande(TBenchDatabase& db)
+{
+    TkxConnection& c = *db.conn;
+    CrearTablas(db);
+    TSalesInvoicesOptions o = Opciones();
+    o.Facturas = kNotasGrande;
+    o.Clientes = 1;
+    o.SoloAlbaranes = true;
+    o.RetencionCada = 0;
+    o.DosEfectosCada = 0;
+    o.RecargoCada = 0;
+    const TSalesInvoicesFixture fx = KxBuildSalesInvoices(c, o);
+    CompletarAlbaranes(c);
+    const int lineas = Contar(c, QStringLiteral("SELECT COUNT(*) FROM AlbaranesVentasLin WHERE Empresa = 1"));
+    if (lineas * (kLineasNota / 5) != kNotasGrande * kLineasNota) throw std::runtime_error("the fixture's notes changed");
+    QStringList columnas;
+    for (const TkxColumnDecl& col : sales::Table(QStringLiteral("AlbaranesVentasLin")).Columns) columnas << col.Name;
+    for (int k = 1; k < kLineasNota / 5; ++k) {
+        QStringList origen = columnas;
+        origen[columnas.indexOf(QStringLiteral("Linea"))] = QStringLiteral("Linea + %1").arg(k * 1000000);
+        c.ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasLin (%1) SELECT %2 FROM AlbaranesVentasLin "
+                                       "WHERE Empresa = 1 AND Linea < 1000000")
+                            .arg(columnas.join(u','), origen.join(u',')));
+    }
+    sales::TpuFacturar pu(nullptr, &c);
+    pu.ShowIncidencesAtEnd = false;
+    pu.Albaranes = fx.Albaranes;
+    pu.FechaFactura = QDate(2026, 3, 31);
+    if (!pu.Execute(true)) throw std::runtime_error("the notes were not invoiced");
+    FacturaGrande(db.params.Backend) = pu.NumFactura;
+    if (db.params.Backend == TkxBackend::PostgreSQL) c.ExecuteDirect(QStringLiteral("ANALYZE"));
+}
+
+TBenchDatabase* BaseGrande(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = BaseDeCaso(state, backend, kNombreGrande, &RellenarGrande);
+    if (!db) return nullptr;
+    SetUpBenchSession(*db);
+    SetMainConnection(db->conn.get());
+    return db;
+}
+
+void Open(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = BaseGrande(state, backend);
+    if (!db) return;
+    const QString factura = FacturaGrande(backend);
+    int filas = 0;
+    sales::TqzVE402* w = nullptr;
+    Medir(
+        state, "Open/" + NombreMotor(backend), {},
+        [&] {
+            w = dynamic_cast<sales::TqzVE402*>(CreateModule(QStringLiteral("TqzVE402")));
+            if (!w) throw std::runtime_error("no invoice window");
+            w->Link().InputValue = Variant(factura);
+            w->Link().SetInputKind(QStringLiteral("PK"));
+            w->ShowModule();
+            QApplication::processEvents();
+            benchmark::DoNotOptimize(w->grab());
+        },
+        [&] {
+            filas = w->qcLineas->GetQuery()->RecordCount();
+            FreeModule(w);
+            QApplication::processEvents();
+        });
+    if (filas != kNotasGrande * kLineasNota) state.SkipWithError("the window did not show the invoice's 1,000 lines");
+}
+
+void Rectify(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = BaseGrande(state, backend);
+    if (!db) return;
+    TkxConnection& c = *db->conn;
+    const QString factura = FacturaGrande(backend);
+    sales::TpcAlbaranDesdeFactura copia(nullptr, &c);
+    QString nota;
+    int lineas = 0;
+    Medir(
+        state, "Rectify/" + NombreMotor(backend), {}, [&] { nota = copia.Crear(factura, 2, true); },
+        [&] {
+            lineas = Contar(c, QStringLiteral("SELECT COUNT(*) FROM AlbaranesVentasLin WHERE Empresa = 1 AND Numero = '%1' "
+                                              "AND Cantidad < 0").arg(nota));
+            RunInTransaction(c, [&] {
+                c.ExecuteDirect(QStringLiteral("DELETE FROM AlbaranesVentasLin WHERE Empresa = 1 AND Numero = '%1'").arg(nota));
+                c.ExecuteDirect(QStringLiteral("DELETE FROM AlbaranesVentasCab WHERE Empresa = 1 AND Numero = '%1'").arg(nota));
+            });
+        });
+    if (lineas != kNotasGrande * kLineasNota) state.SkipWithError("the rectifying note did not take the 1,000 lines");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     InitTimeZone();
     InitMemoryAllocator();
-    QCoreApplication app(argc, argv);
-    RegisterLibraries({&sales::Library()});
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
     const int iteraciones = qEnvironmentVariableIsEmpty("KX_INVOICES_ITERATIONS")
                                 ? 3
                                 : std::max(1, qEnvironmentVariableIntValue("KX_INVOICES_ITERATIONS"));
@@ -173,13 +302,19 @@ int main(int argc, char** argv)
         const std::string b = NombreMotor(backend);
         RegistrarCaso("History/" + b + "/10000", &History, backend, iteraciones);
         RegistrarCaso("RawHistory/" + b + "/10000", &RawHistory, backend, iteraciones);
+        RegistrarCaso("Open/" + b + "/1000", &Open, backend, std::max(iteraciones, 5));
+        RegistrarCaso("Rectify/" + b + "/1000", &Rectify, backend, iteraciones);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
     std::printf("\nRatios of this run (median time per iteration):\n");
-    for (const std::string b : {"sqlite", "postgresql"}) Objetivo("History", b, 5000);
+    for (const std::string b : {"sqlite", "postgresql"}) {
+        Objetivo("History", b, 5000);
+        Objetivo("Open", b, b == "sqlite" ? 150 : 250);
+        Objetivo("Rectify", b, 1000);
+    }
     SetMainConnection(nullptr);
     BenchDatabases().clear();
     return 0;

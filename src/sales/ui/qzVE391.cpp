@@ -18,6 +18,7 @@
 #include "sales/puFacturar.h"
 #include "sales/salesOptions.h"
 #include "sales/ui/qzVE391A.h"
+#include "sales/ui/salesAsistentes_p.h"
 
 #include <QTimer>
 #include <optional>
@@ -153,17 +154,7 @@ void TqzVE391::OpenRecord()
 {
     TDataSet* ds = ResultDataSet();
     if (!ds || !ds->Active() || ds->IsEmpty()) return;
-    const Variant numero = ds->FieldByName(QStringLiteral("Numero"))->Value();
-    if (Link().Mode() == QStringLiteral("LOOKUP")) {
-        Link().ResultValue = numero;
-        Link().SetResultKind(QStringLiteral("PK"));
-        SetModalResult(mrOk);
-        return;
-    }
-    TkxModuleForm* window = CreateModule(QStringLiteral("TqzVE302"), this);
-    window->Link().InputValue = numero;
-    window->Link().SetInputKind(QStringLiteral("PK"));
-    window->ShowModule();
+    AbrirAlbaranDeFila(*this, ds->FieldByName(QStringLiteral("Numero"))->Value(), Link().Mode() == QStringLiteral("LOOKUP"));
 }
 
 QDate TqzVE391::FechaFacturas() const
@@ -241,18 +232,7 @@ void TqzVE391::FacturarSeleccion()
     m_siguiente = 0;
     if (!m_facturar->Execute(false)) return;
 
-    // Created by class: the list is no menu window.
-    auto* lista = new TqzVE391A(this);
-    lista->SetClassName(QStringLiteral("TqzVE391A"));
-    lista->AfterConstruction();
-    lista->SetListaFacturas(m_lista);
-    try {
-        lista->ShowModuleModal();
-    } catch (...) {
-        FreeModule(lista);
-        throw;
-    }
-    FreeModule(lista);
+    MostrarListaModal<TqzVE391A>(this, QStringLiteral("TqzVE391A"), [this](TqzVE391A* lista) { lista->SetListaFacturas(m_lista); });
 }
 
 void TqzVE391::SiguienteFactura(TkxProcessUnit*, bool& done)

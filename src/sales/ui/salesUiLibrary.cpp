@@ -82,8 +82,17 @@
 #include "sales/ui/qzVE402I.h"
 #include "sales/ui/qzVE402F.h"
 #include "sales/ui/qzVE391.h"
+#include "sales/ui/qzVE412.h"
+#include "sales/ui/qzVE392.h"
 #include "sales/ui/qzVE302C.h"
 #include "sales/ui/qzVE402C.h"
+// The issued invoice window, its dialogs and its detail grids.
+#include "sales/ui/qzVE402.h"
+#include "sales/ui/qzVE402DF.h"
+#include "sales/ui/qzVE402S.h"
+#include "sales/ui/qzVE403.h"
+#include "sales/ui/qzVE404.h"
+#include "sales/ui/qzVE405.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -202,8 +211,18 @@ void Register()
     RegisterModuleClass<TqzVE402I>();
     RegisterModuleClass<TqzVE402F>();
     RegisterModuleClass<TqzVE391>();
+    // The invoice reversal wizard and the move of delivery notes to history.
+    RegisterModuleClass<TqzVE412>();
+    RegisterModuleClass<TqzVE392>();
     RegisterModuleClass<TqzVE302C>();
     RegisterModuleClass<TqzVE402C>();
+    // The issued invoice window, its dialogs and its detail grids.
+    RegisterModuleClass<TqzVE402>();
+    RegisterModuleClass<TqzVE402S>();
+    RegisterModuleClass<TqzVE402DF>();
+    RegisterModuleClass<TqzVE403>();
+    RegisterModuleClass<TqzVE404>();
+    RegisterModuleClass<TqzVE405>();
 }
 
 } // namespace

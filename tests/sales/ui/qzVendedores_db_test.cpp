@@ -8,6 +8,7 @@
 // (1 to 100, else 1); the commissions journal (VE422) lists one line per
 // invoice and agent, the totals alone when asked, and opens an invoice's
 // window from its line.
+#include "sales/ui/qzVE402.h"
 #include "sales/ui/qzVE422.h"
 #include "sales/ui/qzVE903.h"
 #include "sales/ui/qzVE906.h"
@@ -39,7 +40,8 @@ protected:
         MastersWindows::SetUp();
         KxPointSettingsAtTestDatabase(db); // the windows' own connections
         QList<TkxTableDecl> tables;
-        for (const char* name : {"Vendedores", "ComisionesGrupos", "Comisiones", "FacturasVentas", "FacturasVentasComi"})
+        for (const char* name : {"Vendedores", "ComisionesGrupos", "Comisiones", "FacturasVentas", "FacturasVentasComi",
+                                 "FacturasVentasAlba", "AlbaranesVentasLin"})
             tables << Table(QString::fromLatin1(name));
         CreateTables(*conn, tables);
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
@@ -259,26 +261,20 @@ TEST_F(CommissionReports, TheJournalListsEachInvoiceOncePerAgent)
     EXPECT_EQ(lines(totals), QStringList()) << totals.toStdString();
 }
 
-// Stands for the invoice window in the journal's test.
-class TqzFacturaPrueba : public TkxModuleForm {
-public:
-    TqzFacturaPrueba(QObject* caller, bool embedded) : TkxModuleForm(caller, embedded) { last = this; }
-    static inline QPointer<TqzFacturaPrueba> last;
-};
-
 TEST_F(CommissionReports, AJournalLineOpensItsInvoice)
 {
     auto* w = Open<TqzVE422>(QStringLiteral("TqzVE422"));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->report->DrillDownFields.Count(), 1);
-    // Until the invoice window exists, the factory says so.
-    EXPECT_THROW(w->report->DrillDown(QStringLiteral("F1")), EkxBase);
-    RegisterModuleClass<TqzFacturaPrueba>(QStringLiteral("TqzVE402"));
+    // The line opens its invoice in the invoice window.
     w->report->DrillDown(QStringLiteral("F1"));
     QApplication::processEvents();
-    ASSERT_NE(TqzFacturaPrueba::last, nullptr);
-    EXPECT_EQ(TqzFacturaPrueba::last->Link().InputValue.ToString(), QStringLiteral("F1"));
-    EXPECT_EQ(TqzFacturaPrueba::last->Link().InputKind(), QStringLiteral("PK"));
+    TqzVE402* factura = nullptr;
+    for (QWidget* top : QApplication::allWidgets())
+        if (auto* v = dynamic_cast<TqzVE402*>(top); v && v->isVisible()) factura = v;
+    ASSERT_NE(factura, nullptr);
+    EXPECT_EQ(factura->Numero(), QStringLiteral("F1"));
+    EXPECT_EQ(factura->Link().InputKind(), QStringLiteral("PK"));
 }
 
 } // namespace
