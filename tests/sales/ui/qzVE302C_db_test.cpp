@@ -23,6 +23,7 @@
 #include "sales/ui/kxSalidaFacturasVentas.h"
 #include "sales/ui/salesUiLibrary.h"
 #include "support/kxTestDb.h"
+#include "support/kxTestMessage.h"
 
 #include <QPrinter>
 #include <QPushButton>
@@ -119,16 +120,6 @@ protected:
     }
     QString Valor(TqzVE302C* w, const char* fila) { return w->OptionSheet->NodeByName(QString::fromLatin1(fila))->GetValue().ToString(); }
     QString NumFacturaNota() { return Rows(QStringLiteral("SELECT NumFactura FROM AlbaranesVentasCab WHERE Numero = 'A9'")).value(0); }
-    template <typename F>
-    QString Mensaje(F f)
-    {
-        try {
-            f();
-        } catch (const std::exception& e) {
-            return KxExceptionMessage(e);
-        }
-        return QString();
-    }
     TSalesOptions savedOpciones;
     FacturarDePrueba* proceso = nullptr;
     bool fallar = false;
@@ -178,7 +169,7 @@ TEST_F(FacturarAlbaran, AnotherDateNeedsThePermissionAndTheQuestion)
     TqzVE302C* w = Ventana();
     w->OptionSheet->NodeByName(QStringLiteral("FechaFra"))->SetValue(Variant(QDate::currentDate().addDays(2)));
     Session().UserRestrictedAreaAccess = false;
-    EXPECT_EQ(Mensaje([&] { w->Execute(); }), QStringLiteral("No tiene permiso para poner una Fecha que no se la actual."));
+    EXPECT_EQ(KxMessageOf([&] { w->Execute(); }), QStringLiteral("No tiene permiso para poner una Fecha que no se la actual."));
     Session().UserRestrictedAreaAccess = true;
     answers = {mrNo};
     w->Execute();

@@ -25,6 +25,7 @@
 #include "sales/ui/salesUiLibrary.h"
 #include "support/kxSalesInvoicesFixture.h"
 #include "support/kxTestDb.h"
+#include "support/kxTestMessage.h"
 
 #include <QPrinter>
 #include <QTimer>
@@ -151,16 +152,6 @@ protected:
                        lista->FieldByName(QStringLiteral("Estado"))->AsString();
         return out;
     }
-    template <typename F>
-    QString Mensaje(F f)
-    {
-        try {
-            f();
-        } catch (const std::exception& e) {
-            return KxExceptionMessage(e);
-        }
-        return QString();
-    }
     TSalesOptions savedOpciones;
     TDataSet* lista = nullptr;
     QStringList salidas;
@@ -243,7 +234,7 @@ TEST_F(FacturasGeneradas, ReversalNeedsTheRightsAndStopsAtTheFirstRefusal)
         return numero != QStringLiteral("F2");
     };
     Session().UserCanDelete = false;
-    EXPECT_EQ(Mensaje([&] { w->Retroceder(); }), kSinPermisoAccion);
+    EXPECT_EQ(KxMessageOf([&] { w->Retroceder(); }), kSinPermisoAccion);
     Session().UserCanDelete = true;
     Session().UserRestrictedAreaAccess = false;
     EXPECT_ANY_THROW(w->Retroceder());
@@ -252,7 +243,7 @@ TEST_F(FacturasGeneradas, ReversalNeedsTheRightsAndStopsAtTheFirstRefusal)
     Session().UserRestrictedAreaAccess = true;
     asked.clear();
     answers = {mrYes};
-    const QString mensaje = Mensaje([&] { w->Retroceder(); });
+    const QString mensaje = KxMessageOf([&] { w->Retroceder(); });
     EXPECT_EQ(asked.value(0), QStringLiteral("¿Confirma el Retroceso de TODAS las Facturas?"));
     EXPECT_EQ(intentos, (QStringList{"F4", "F3", "F2"}));
     EXPECT_EQ(Estados(), (QStringList{"F1=", "F2="}));
@@ -263,7 +254,7 @@ TEST_F(FacturasGeneradas, ReversalNeedsTheRightsAndStopsAtTheFirstRefusal)
 TEST_F(FacturasGeneradas, EInvoicesEndInTheFactoryMessageUntilTheirWindowExists)
 {
     TqzVE391A* w = Lista(1, {QStringLiteral("Factura-e 3.2")});
-    EXPECT_EQ(Mensaje([&] { w->GenerarFacturasE(); }), QStringLiteral("No se encontró la Clase TqzVE415O"));
+    EXPECT_EQ(KxMessageOf([&] { w->GenerarFacturasE(); }), QStringLiteral("No se encontró la Clase TqzVE415O"));
 }
 
 TEST_F(FacturasGeneradas, APostingThatFailsLeavesTheListNotPosted)
@@ -280,7 +271,7 @@ TEST_F(FacturasGeneradas, APostingThatFailsLeavesTheListNotPosted)
         lista->Post();
     }
     // No fiscal year nor chart: the posting refuses.
-    EXPECT_FALSE(Mensaje([&] { w->Contabilizar(); }).isEmpty());
+    EXPECT_FALSE(KxMessageOf([&] { w->Contabilizar(); }).isEmpty());
     EXPECT_FALSE(w->Contabilizada());
     EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT Estado FROM FacturasVentas")), QStringList{"1"});
     EXPECT_FALSE(conn->InTransaction());

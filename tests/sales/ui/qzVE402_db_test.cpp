@@ -33,6 +33,7 @@
 #include "support/kxSalesInvoicesFixture.h"
 #include "support/kxTestDb.h"
 #include "support/kxTestEmpresa.h"
+#include "support/kxTestMessage.h"
 
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -124,16 +125,6 @@ protected:
     {
         w->close();
         FlushDeletes();
-    }
-    template <typename F>
-    QString Mensaje(F f)
-    {
-        try {
-            f();
-        } catch (const std::exception& e) {
-            return KxExceptionMessage(e);
-        }
-        return QString();
     }
     // Runs `f` while `responder` acts on the modal window it opens.
     template <class T>
@@ -332,7 +323,7 @@ TEST_F(FacturaVentas, TheJournalEntryIsShownOnlyInTheCompanyThatHoldsIt)
         SCOPED_TRACE(c.factura);
         TqzVE402* w = Factura(QString::fromLatin1(c.factura));
         ASSERT_NE(w, nullptr);
-        EXPECT_EQ(Mensaje([&] { w->VerAsiento(); }), QString::fromUtf8(c.mensaje));
+        EXPECT_EQ(KxMessageOf([&] { w->VerAsiento(); }), QString::fromUtf8(c.mensaje));
         EXPECT_EQ(Abierta(QStringLiteral("TqzZEV521")), nullptr);
         EXPECT_EQ(w->Numero(), QString::fromLatin1(c.factura));
         Cerrar(w);
@@ -443,7 +434,7 @@ TEST_F(FacturaVentas, NextFromTheLastInvoiceWarnsAndKeepsIt)
             g->SetRecordID(QStringLiteral("F0000099"));
             g->SetModalResult(mrOk);
         },
-        [&] { mensaje = Mensaje([&] { w->GoTo(); }); });
+        [&] { mensaje = KxMessageOf([&] { w->GoTo(); }); });
     EXPECT_EQ(mensaje, QStringLiteral("La clave \"F0000099\" no existe en la tabla \"Facturas Ventas Cabeceras\"."));
 }
 
@@ -477,7 +468,7 @@ TEST_F(FacturaVentas, TheSeriesOfANoteMadeFromTheInvoice)
                 s->SetSerie(elegir);
                 s->RunButton(s->btnOk);
             },
-            [&] { mensaje = Mensaje(comando); });
+            [&] { mensaje = KxMessageOf(comando); });
     };
     QString titulo, mensaje;
     int preset = -1;
@@ -539,7 +530,7 @@ TEST_F(FacturaVentas, TheFiscalDataOfACashCustomersInvoice)
     masters::RegistroEmpresaActiva().TPVClienteContado = 1;
     TqzVE402* w = Factura(QStringLiteral("F0000002"));
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(Mensaje([&] { w->ModificarDatosFiscales(); }),
+    EXPECT_EQ(KxMessageOf([&] { w->ModificarDatosFiscales(); }),
               QStringLiteral("Solo es posible intoducir los datos fiscales para los clientes de Contado (con el código: 1)"));
     EXPECT_EQ(w->BlockingWindow(), nullptr);
 
@@ -558,7 +549,7 @@ TEST_F(FacturaVentas, TheFiscalDataOfACashCustomersInvoice)
             TDatosFiscalesFactura nuevos = leidos;
             nuevos.NombreFiscal = QStringLiteral("  ");
             d->SetDatos(nuevos);
-            preguntas << Mensaje([&] { d->RunButton(d->btnOk); });
+            preguntas << KxMessageOf([&] { d->RunButton(d->btnOk); });
             nuevos.NombreFiscal = QStringLiteral("Comprador S.A.");
             nuevos.Pais = QStringLiteral("ES");
             nuevos.TipoNIF = 1;

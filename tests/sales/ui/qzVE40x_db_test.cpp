@@ -28,6 +28,7 @@
 #include "support/kxSalesInvoicesFixture.h"
 #include "support/kxTestDb.h"
 #include "support/kxTestEmpresa.h"
+#include "support/kxTestMessage.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -117,16 +118,6 @@ protected:
     static bool Ir(TqzVE405* w, int numero) { return w->dcEfectos->DataSet()->Locate(QStringLiteral("Numero"), Variant(numero)); }
     // The bills shown, by number.
     static QStringList Efectos(TqzVE405* w) { return Column(w->dcEfectos->DataSet(), QStringLiteral("Numero")); }
-    template <typename F>
-    QString Mensaje(F f)
-    {
-        try {
-            f();
-        } catch (const std::exception& e) {
-            return KxExceptionMessage(e);
-        }
-        return QString();
-    }
 };
 
 // Each grid shows the invoice's rows in its order, with its title and
@@ -263,7 +254,7 @@ TEST_F(FacturaDetalles, ANewBillStartsFromTheInvoice)
 
     Exec(QStringLiteral("UPDATE FacturasVentas SET CtaPago = '9' WHERE Numero = 'F0000002'"));
     w->dcFacturas->Refresh();
-    EXPECT_TRUE(Mensaje([&] { w->AppendGridRecord(); }).startsWith(QStringLiteral("La clave \"2; 9\" no existe en la tabla")));
+    EXPECT_TRUE(KxMessageOf([&] { w->AppendGridRecord(); }).startsWith(QStringLiteral("La clave \"2; 9\" no existe en la tabla")));
 }
 
 // A cancelled bill is neither changed nor deleted; the others are.
@@ -274,8 +265,8 @@ TEST_F(FacturaDetalles, ACancelledBillIsNeitherChangedNorDeleted)
     ASSERT_NE(w, nullptr);
     TDataSet* ds = w->dcEfectos->DataSet();
     ASSERT_TRUE(Ir(w, 2));
-    EXPECT_EQ(Mensaje([&] { ds->Edit(); }), QStringLiteral("Efecto Cancelado"));
-    EXPECT_EQ(Mensaje([&] { ds->Delete(); }), QStringLiteral("Efecto Cancelado"));
+    EXPECT_EQ(KxMessageOf([&] { ds->Edit(); }), QStringLiteral("Efecto Cancelado"));
+    EXPECT_EQ(KxMessageOf([&] { ds->Delete(); }), QStringLiteral("Efecto Cancelado"));
     EXPECT_EQ(ds->State(), TDataSetState::Browse);
     EXPECT_EQ(Efectos(w), (QStringList{"100", "2", "3"}));
     ASSERT_TRUE(Ir(w, 3));
@@ -296,7 +287,7 @@ TEST_F(FacturaDetalles, ADoubleClickOpensTheBillAndComesBackOnIt)
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(Ir(w, 3));
     if (!IsModuleClassRegistered(QStringLiteral("TqzCA601"))) {
-        EXPECT_EQ(Mensaje([&] { w->GridDblClick(); }), QStringLiteral("No se encontró la Clase TqzCA601"));
+        EXPECT_EQ(KxMessageOf([&] { w->GridDblClick(); }), QStringLiteral("No se encontró la Clase TqzCA601"));
         RegisterModuleClass<TqzCA601Prueba>(QStringLiteral("TqzCA601"));
     }
     QString abierto;
