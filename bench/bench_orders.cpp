@@ -162,16 +162,8 @@ void Reponer(TBenchDatabase& db)
 // committed.
 std::string Servir(sales::TpuServirPedido& proceso)
 {
-    int siguiente = 1;
-    proceso.OnNextItem = [&](TkxProcessUnit*, bool& done) {
-        done = siguiente > kPedidos;
-        if (!done) proceso.NumPedido = Pedido(siguiente++);
-    };
-    if (proceso.Execute(false)) return {};
-    std::string error = "the serving was not committed";
-    for (int i = 0; i < proceso.Incidences().Count(); ++i)
-        if (!proceso.Incidences().GetItem(i).Text.isEmpty()) error += ": " + proceso.Incidences().GetItem(i).Text.toStdString();
-    return error;
+    return KxUnaPasada(
+        proceso, kPedidos, [&](int n) { proceso.NumPedido = Pedido(n); }, "the serving was not committed");
 }
 
 std::string ComprobarServido(TkxConnection& c)

@@ -7,7 +7,9 @@
 
 #include "framework/data/kxBulkInsert.h"
 #include "framework/data/kxDBConnection.h"
+#include "framework/data/kxIncidences.h"
 #include "framework/data/kxMoney.h"
+#include "framework/data/kxProcessUnit.h"
 #include "framework/data/kxLibrary.h"
 #include "framework/data/kxRowTriggers.h"
 #include "framework/data/kxSchema.h"
@@ -25,6 +27,9 @@
 
 #include <QDateTime>
 #include <QString>
+
+#include <functional>
+#include <string>
 
 // The case's database (filled by `rellenar` on first use) with the bench
 // session of a user who may delete (served and copied documents are
@@ -96,4 +101,21 @@ inline void KxProductosConStock(TkxConnection& c, int cuantos)
     }
     stocks.Flush();
     entradas.Flush();
+}
+
+// Runs `proceso` once over items 1 to `total` in its looping form, `siguiente`
+// setting each item before its step; empty when the run was committed, else
+// `que` followed by the incidences' texts.
+inline std::string KxUnaPasada(TkxProcessUnit& proceso, int total, const std::function<void(int)>& siguiente, const char* que)
+{
+    int n = 1;
+    proceso.OnNextItem = [&](TkxProcessUnit*, bool& done) {
+        done = n > total;
+        if (!done) siguiente(n++);
+    };
+    if (proceso.Execute(false)) return {};
+    std::string error = que;
+    for (int i = 0; i < proceso.Incidences().Count(); ++i)
+        if (!proceso.Incidences().GetItem(i).Text.isEmpty()) error += ": " + proceso.Incidences().GetItem(i).Text.toStdString();
+    return error;
 }

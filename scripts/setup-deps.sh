@@ -22,6 +22,8 @@ packages=(
   python3-num2words       # the amounts in words are checked against it
   python3-stdnum          # the check-digit tables of the tests (CCC, IBAN, BIC, EAN, NIF) were made with it
   postgresql              # the server the PostgreSQL tests start
+  mariadb-server          # the e-commerce link's tests start their own MariaDB server (mariadb-install-db, mariadbd)
+  libmariadb-dev          # the MariaDB client of the e-commerce link (loaded on first use)
   postgresql-client       # pg_dump and pg_restore: backup and restore on PostgreSQL (major version >= the server's)
   xvfb xauth              # a display for window tests that need a real one
   hledger                 # the posting tests read the balances of the posted journal back with it

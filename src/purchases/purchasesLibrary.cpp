@@ -3,7 +3,9 @@
 #include "masters/mastersContributions.h"
 #include "masters/mastersLibrary.h"
 #include "portfolio/portfolioLibrary.h"
+#include "products/productsLibrary.h"
 #include "purchases/dmAlbaranesCompras.h"
+#include "purchases/dmDocumentosCompras.h"
 #include "purchases/dmProveedores.h"
 #include "purchases/purchasesOptions.h"
 #include "purchases/purchasesSchema.h"
@@ -51,6 +53,9 @@ void Register()
     // The purchase delivery notes.
     RegisterDataComponentClass<TdcAlbaranesComprasCab>();
     RegisterDataComponentClass<TdcAlbaranesComprasLin>();
+    // The quotes and orders.
+    RegisterDataComponentClass<TdcDocumentosComprasCab>();
+    RegisterDataComponentClass<TdcDocumentosComprasLin>();
     RegisterContributions();
 }
 
@@ -59,7 +64,7 @@ void Register()
 const TkxLibrary& Library()
 {
     static const TkxLibrary library{QStringLiteral("purchases"), &PurchasesTables, &Register,
-                                    {&portfolio::Library(), &masters::Library()}};
+                                    {&products::Library(), &portfolio::Library(), &masters::Library()}};
     return library;
 }
 

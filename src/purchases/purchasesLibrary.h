@@ -1,5 +1,6 @@
 // The library purchases as the program registers it: the suppliers and
-// their bank accounts, their tables and data components.
+// their bank accounts, the delivery notes, quotes and orders, their tables
+// and data components.
 #pragma once
 
 #include "framework/data/kxLibrary.h"

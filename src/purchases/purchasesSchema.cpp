@@ -8,10 +8,191 @@ namespace {
 constexpr int kPurchaseNotesVersion = 33;
 // The supplier's ledger account and the data it is kept in line with.
 constexpr int kSupplierAccountVersion = 36;
+// The purchase quotes and orders.
+constexpr int kPurchaseOrdersVersion = 46;
+
+using T = TFieldType;
+
+// A table new with the purchase quotes and orders: it and every column.
+TkxTableDecl PurchaseOrdersTable(TkxTableDecl table)
+{
+    table.Version = kPurchaseOrdersVersion;
+    table.PerCompany = true;
+    for (TkxColumnDecl& c : table.Columns) c.Version = kPurchaseOrdersVersion;
+    return table;
+}
+
+// Purchase quotes (TipoDoc 1) and orders (TipoDoc 2): the header with the
+// supplier's data copied into it, and its lines with the quantities still
+// to receive, those of the next receipt and those received so far.
+void AddPurchaseOrders(QList<TkxTableDecl>& tables)
+{
+    const auto text = [](const char* name, int size) { return SchemaColumn(name, T::String, size); };
+    const auto money = [](const char* name) { return WithDefault(SchemaColumn(name, T::BCD), "0"); };
+
+    TkxTableDecl cab;
+    cab.Name = QStringLiteral("DocumentosComprasCab");
+    cab.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("TipoDoc", T::Smallint)),
+        WithDefault(SchemaColumn("Serie", T::Smallint), "1", true),
+        NotNull(text("Numero", 20)),
+        SchemaColumn("Fecha", T::DateTime),
+        SchemaColumn("FechaEntrega", T::DateTime),
+        WithDefault(SchemaColumn("Estado", T::Smallint), "0", true),
+        WithDefault(SchemaColumn("Conforme", T::Smallint), "1"),
+        text("Centro", 30),
+        SchemaColumn("ComProveedor", T::Integer),
+        text("ComNombre", 100),
+        text("ComDirec1", 100),
+        text("ComDirec2", 100),
+        text("ComPoblacion", 50),
+        text("ComCPostal", 10),
+        text("ComEstado", 50),
+        text("ComPais", 3),
+        text("ComResponsable", 50),
+        text("ComTelefono", 20),
+        WithDefault(SchemaColumn("TipoNIF", T::Smallint), "0"),
+        text("NIF", 20),
+        text("NReferencia", 50),
+        text("Proyecto", 30),
+        SchemaColumn("FrarProveedor", T::Integer),
+        text("EnvCodigo", 20),
+        text("EnvNombre", 100),
+        text("EnvDirec1", 100),
+        text("EnvDirec2", 100),
+        text("EnvPoblacion", 50),
+        text("EnvCPostal", 10),
+        text("EnvEstado", 50),
+        text("EnvPais", 3),
+        text("EnvResponsable", 50),
+        text("FormaPago", 30),
+        text("CtaPago", 20),
+        WithDefault(SchemaColumn("RegimenIVA", T::Smallint), "0"),
+        text("TipoIRPF", 20),
+        money("DtoProveedor"),
+        text("GrupoContable", 30),
+        text("Comprador", 30),
+        text("Almacen", 30),
+        text("Transportista", 30),
+        text("Portes", 30),
+        WithDefault(SchemaColumn("AplicarIPV", T::Smallint), "0"),
+        text("IncotermsCodigo", 10),
+        text("IncotermsPoblacion", 50),
+        WithDefault(SchemaColumn("IntrastatDeclarar", T::Smallint), "0"),
+        text("IntrastatNaturaleza", 10),
+        text("IntrastatModoTransporte", 10),
+        text("IntrastatPuerto", 10),
+        SchemaColumn("Bultos", T::Smallint),
+        text("Moneda", 30),
+        WithDefault(SchemaColumn("Cotizacion", T::Float), "1", true),
+        SchemaColumn("MonedaDecimales", T::Smallint),
+        text("NumAlbaran", 20),
+        text("Comentario", 255),
+        SchemaColumn("Peso", T::Float),
+        SchemaColumn("Volumen", T::Float),
+        SchemaColumn("FechaCreado", T::DateTime),
+        SchemaColumn("FechaActualizado", T::DateTime),
+        SchemaColumn("Operador", T::Smallint),
+        text("LibreClave1", 30),
+        text("LibreClave2", 30),
+        text("LibreTexto1", 100),
+        text("LibreTexto2", 100),
+        SchemaColumn("LibreFecha1", T::DateTime),
+        SchemaColumn("LibreEntero1", T::Integer),
+        SchemaColumn("LibreNumerico1", T::BCD),
+    };
+    cab.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("TipoDoc"), QStringLiteral("Numero")};
+    // A supplier's open orders, newest first, are what a sales order line
+    // proposes to add to.
+    cab.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("ComProveedor"), QStringLiteral("TipoDoc")}, false, false}};
+    tables << PurchaseOrdersTable(std::move(cab));
+
+    TkxTableDecl lin;
+    lin.Name = QStringLiteral("DocumentosComprasLin");
+    lin.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("TipoDoc", T::Smallint)),
+        NotNull(text("Numero", 20)),
+        NotNull(SchemaColumn("Linea", T::Integer)),
+        text("Producto", 30),
+        text("Descripcion", 100),
+        text("CodEAN", 20),
+        text("Referencia", 30),
+        text("Atributo1", 20),
+        text("Atributo2", 20),
+        text("Atributo3", 20),
+        text("Atributo4", 20),
+        text("Almacen", 30),
+        text("UnidadMedida", 30),
+        text("NumeroSerie", 30),
+        SchemaColumn("FechaCaducidad", T::DateTime),
+        text("TipoIVA", 30),
+        text("GrupoContable", 30),
+        money("Unidades"),
+        money("UnidadesRecibidas"),
+        money("Cantidad"),
+        money("CantRecibida"),
+        money("CantAFacturar"),
+        WithDefault(SchemaColumn("CantPorEnvase", T::Float), "1"),
+        WithDefault(SchemaColumn("Envases", T::Float), "0"),
+        WithDefault(SchemaColumn("EnvasesRecibidos", T::Float), "0"),
+        money("PrecioCompra"),
+        money("DtoLinea1"),
+        money("DtoLinea2"),
+        money("DtoCantidad"),
+        money("DtoProveedor"),
+        money("Importe"),
+        money("ImporteDL"),
+        money("ImporteDtos"),
+        money("PrecioNetoDL"),
+        SchemaColumn("FechaEntrega", T::DateTime),
+        money("IVA"),
+        money("RE"),
+        money("IPV"),
+        money("TotUnidadesRecibidas"),
+        money("TotCantRecibida"),
+        WithDefault(SchemaColumn("TotEnvasesRecibidos", T::Float), "0"),
+        money("CantPorUnidadMedida"),
+        SchemaColumn("PesoBruto", T::Float),
+        SchemaColumn("PesoNeto", T::Float),
+        SchemaColumn("Volumen", T::Float),
+        money("PorcRendimientoFS"),
+        text("PedidoVentaNumero", 20),
+        SchemaColumn("PedidoVentaLinea", T::Integer),
+        text("Proyecto", 30),
+        text("NumeroOP", 20),
+        SchemaColumn("LineaOP", T::Integer),
+        text("NumeroOT", 20),
+        SchemaColumn("LineaOT", T::Integer),
+        text("IntrastatCodigoNC", 30),
+        text("IntrastatPaisOrigen", 30),
+        SchemaColumn("IntrastatRegimenEstadistico", T::Smallint),
+        SchemaColumn("IntrastatMasaNeta", T::BCD),
+        SchemaColumn("IntrastatUnidadSuplementaria", T::BCD),
+        SchemaColumn("IntrastatImporteFacturado", T::BCD),
+        SchemaColumn("IntrastatValorEstadistico", T::BCD),
+        WithDefault(SchemaColumn("DimVariantes", T::Smallint), "0"),
+        text("LibreClave1", 30),
+        text("LibreClave2", 30),
+        text("LibreTexto1", 100),
+        SchemaColumn("LibreFecha1", T::DateTime),
+        SchemaColumn("LibreEntero1", T::Integer),
+        SchemaColumn("LibreNumerico1", T::BCD),
+        SchemaColumn("ToleranciaHumedImpur", T::Float),
+        SchemaColumn("ToleranciaAcidez", T::Float),
+        // What the purchase totals sum besides Importe; no rule of the
+        // lines fills them yet.
+        money("ImporteSuplidos"),
+        money("ImporteConIVA"),
+    };
+    lin.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("TipoDoc"), QStringLiteral("Numero"), QStringLiteral("Linea")};
+    lin.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("Producto")}, false, false}};
+    tables << PurchaseOrdersTable(std::move(lin));
+}
 
 QList<TkxTableDecl> Build()
 {
-    using T = TFieldType;
     QList<TkxTableDecl> tables;
 
     // Suppliers of each company: so far the columns the general utilities
@@ -100,6 +281,7 @@ QList<TkxTableDecl> Build()
         t.Version = kPurchaseNotesVersion;
         for (TkxColumnDecl& c : t.Columns) c.Version = kPurchaseNotesVersion;
     }
+    AddPurchaseOrders(tables);
     return tables;
 }
 

@@ -34,21 +34,36 @@ Money cmpMoney(const TkxDataComponent& dc, const char* campo)
 
 bool cmpSinAccesoRestringido() { return !Session().UserRestrictedAreaAccess; }
 
+// The values of the current line's fields named.
+VariantList cmpValores(const TkxDataComponent& dc, const QStringList& campos)
+{
+    VariantList valores;
+    for (const QString& campo : campos) valores << dc.FieldByName(campo)->Value();
+    return valores;
+}
+
 } // namespace
 
-TpcComponentesAlbaran::TpcComponentesAlbaran(TdcAlbaranesVentasLin* lin, TkxConnection* connection, QObject* owner,
-                                             TdcAlbaranesVentasLinComponentes* componentes)
-    : QObject(owner), m_lin(lin), m_connection(connection), m_ajenos(componentes != nullptr)
+// ------------------------------------------------------------ the shared rules
+
+TpcComponentesConjunto::TpcComponentesConjunto(TdcLineaVentas* lin, TkxConnection* connection, QObject* owner,
+                                               const QStringList& claveLinea)
+    : QObject(owner), m_connection(connection), m_lin(lin), m_claveLinea(claveLinea)
 {
-    m_componentes = componentes ? componentes : CreateDataComponent<TdcAlbaranesVentasLinComponentes>(this, connection);
-    m_guardaComponentes = m_componentes;
-    m_cab = CreateDataComponent<TdcAlbaranesVentasCab>(this, connection);
     m_productos = CreateDataComponent<products::TdcProductos>(this, connection);
     m_datosConjunto = new products::TqzGetDatosConjunto(this, connection);
+}
+
+void TpcComponentesConjunto::Iniciar(TdcComponenteVentas* componentes, bool ajenos, TkxDataComponent* cab)
+{
+    m_componentes = componentes;
+    m_ajenos = ajenos;
+    m_guardaComponentes = m_componentes;
+    m_cab = cab;
     InstalarEventos();
 }
 
-TpcComponentesAlbaran::~TpcComponentesAlbaran()
+TpcComponentesConjunto::~TpcComponentesConjunto()
 {
     if (!m_ajenos || !m_guardaComponentes) return;
     // The caller's components go back as they were given.
@@ -67,10 +82,10 @@ TpcComponentesAlbaran::~TpcComponentesAlbaran()
     }
 }
 
-void TpcComponentesAlbaran::InstalarEventos()
+void TpcComponentesConjunto::InstalarEventos()
 {
     m_componentes->SetMasterDataSet(m_lin->DataSet());
-    m_componentes->SetMasterFields(QStringLiteral("Numero;Linea"));
+    m_componentes->SetMasterFields(m_claveLinea.join(u';'));
     m_componentes->OnMasterChange = [this](TkxDataComponent*) {
         if (!m_reposting) CargarComponentes();
     };
@@ -80,12 +95,19 @@ void TpcComponentesAlbaran::InstalarEventos()
         const TField* pos = m_componentes->FieldByName(QStringLiteral("LineaComponente"));
         m_nuevaPosicion = (d->IsEmpty() || pos->IsNull() ? 0 : pos->AsInteger()) + 10000;
         RepostLinea();
+        AntesDeCambiar();
     };
     m_componentes->OnNewRecordHandler = [this](TkxDataComponent* dc) {
         dc->FieldByName(QStringLiteral("LineaComponente"))->SetAsInteger(m_nuevaPosicion);
     };
-    ds->BeforeEdit = [this](TDataSet*) { RepostLinea(); };
-    ds->BeforeDelete = [this](TDataSet*) { RepostLinea(); };
+    ds->BeforeEdit = [this](TDataSet*) {
+        RepostLinea();
+        AntesDeCambiar();
+    };
+    ds->BeforeDelete = [this](TDataSet*) {
+        RepostLinea();
+        AntesDeCambiar();
+    };
     ds->BeforePost = [this](TDataSet*) {
         TDataSet* l = m_lin->DataSet();
         if (l->State() == TDataSetState::Edit || l->State() == TDataSetState::Insert) l->Post();
@@ -99,19 +121,31 @@ void TpcComponentesAlbaran::InstalarEventos()
         };
 }
 
-void TpcComponentesAlbaran::RepostLinea()
+void TpcComponentesConjunto::RepostLinea()
 {
     TcmpGuarda g(m_reposting);
     m_componentes->RepostMaster();
 }
 
-void TpcComponentesAlbaran::Abrir()
+void TpcComponentesConjunto::Abrir()
 {
-    m_cab->SelectByPKOrRaise(m_lin->FieldByName(QStringLiteral("Numero"))->Value());
+    LeerCabecera();
     CargarComponentes();
 }
 
-bool TpcComponentesAlbaran::CargarComponentes()
+void TpcComponentesConjunto::LeerCabecera()
+{
+    const VariantList clave = cmpValores(*m_lin, m_claveLinea.mid(0, m_claveLinea.size() - 1));
+    m_cab->SelectByPKOrRaise(clave.size() == 1 ? clave.first() : Variant(clave));
+}
+
+void TpcComponentesConjunto::LeerComponentes()
+{
+    m_componentes->SelectWhere(m_claveLinea, 0, QStringLiteral("LineaComponente"), Variant(cmpValores(*m_lin, m_claveLinea)),
+                               Variant(VariantList(m_claveLinea.size(), Variant(QStringLiteral("=")))));
+}
+
+bool TpcComponentesConjunto::CargarComponentes()
 {
     const QString kit = m_lin->FieldByName(QStringLiteral("Producto"))->AsString();
     m_productos->SelectByPK(Variant(kit));
@@ -121,9 +155,9 @@ bool TpcComponentesAlbaran::CargarComponentes()
         return false;
     }
     if (MostrarInfo) MostrarInfo(QString());
-    QStringList campos{QStringLiteral("Numero"), QStringLiteral("Linea")};
-    VariantList valores{m_lin->FieldByName(QStringLiteral("Numero"))->Value(), m_lin->FieldByName(QStringLiteral("Linea"))->Value()};
-    VariantList operadores{Variant(QStringLiteral("=")), Variant(QStringLiteral("="))};
+    QStringList campos = m_claveLinea;
+    VariantList valores = cmpValores(*m_lin, m_claveLinea);
+    VariantList operadores(m_claveLinea.size(), Variant(QStringLiteral("=")));
     if (cmpSinAccesoRestringido()) {
         campos << QStringLiteral("AccesoRestringido");
         valores << Variant(1);
@@ -133,14 +167,14 @@ bool TpcComponentesAlbaran::CargarComponentes()
     return true;
 }
 
-void TpcComponentesAlbaran::ValidarProducto(const QString& codigo)
+void TpcComponentesConjunto::ValidarProducto(const QString& codigo)
 {
     if (codigo.isEmpty()) return;
     m_productos->SelectByPKOrRaise(Variant(codigo));
     m_productos->ConfirmProductoWarnings();
 }
 
-void TpcComponentesAlbaran::AsignarProducto()
+void TpcComponentesConjunto::AsignarProducto()
 {
     TkxDataComponent& c = *m_componentes;
     const QString codigo = c.FieldByName(QStringLiteral("Producto"))->AsString().trimmed();
@@ -161,7 +195,7 @@ void TpcComponentesAlbaran::AsignarProducto()
     m_componentes->CalcularImporte();
 }
 
-void TpcComponentesAlbaran::BuscarPrecio()
+void TpcComponentesConjunto::BuscarPrecio()
 {
     if (!m_precios) m_precios = new TqzVentasBuscarPrecioYDtos(this, m_connection);
     TkxDataComponent& c = *m_componentes;
@@ -189,7 +223,7 @@ void TpcComponentesAlbaran::BuscarPrecio()
     c.FieldByName(QStringLiteral("Dto3"))->SetAsCurrency(r.Dto3);
 }
 
-void TpcComponentesAlbaran::AplicarPrecioHistorico(const TPrecioHistorico& precio)
+void TpcComponentesConjunto::AplicarPrecioHistorico(const TPrecioHistorico& precio)
 {
     TkxDataComponent& c = *m_componentes;
     TDataSet* ds = c.DataSet();
@@ -205,16 +239,20 @@ void TpcComponentesAlbaran::AplicarPrecioHistorico(const TPrecioHistorico& preci
     m_componentes->CalcularImporte();
 }
 
-TTotalesComponentes TpcComponentesAlbaran::CalcularTotales()
+TTotalesComponentes TpcComponentesConjunto::CalcularTotales()
 {
     TTotalesComponentes t;
     TDataSet* ds = m_componentes->DataSet();
     if (!ds->Active()) return t;
     ds->DisableControls();
     for (ds->First(); !ds->Eof(); ds->Next()) {
+        const double cantidad = ds->FieldByName(QStringLiteral("Cantidad"))->AsFloat();
         t.Venta = t.Venta + cmpMoney(*m_componentes, "Importe");
-        t.Coste = t.Coste + Money::FromDouble(ds->FieldByName(QStringLiteral("Cantidad"))->AsFloat()) *
-                                cmpMoney(*m_componentes, "PrecioCoste");
+        t.Coste = t.Coste + Money::FromDouble(cantidad) * cmpMoney(*m_componentes, "PrecioCoste");
+        t.PesoBruto += cantidad * ds->FieldByName(QStringLiteral("PesoBruto"))->AsFloat();
+        t.PesoNeto += cantidad * ds->FieldByName(QStringLiteral("PesoNeto"))->AsFloat();
+        t.Volumen += cantidad * ds->FieldByName(QStringLiteral("Volumen"))->AsFloat();
+        ++t.Componentes;
     }
     ds->First();
     ds->EnableControls();
@@ -222,7 +260,7 @@ TTotalesComponentes TpcComponentesAlbaran::CalcularTotales()
     return t;
 }
 
-QString TpcComponentesAlbaran::TextoTotales()
+QString TpcComponentesConjunto::TextoTotales()
 {
     const TTotalesComponentes t = CalcularTotales();
     const QString moneda = masters::FormatoEmpresa(QStringLiteral("FmtMoneda"));
@@ -231,5 +269,24 @@ QString TpcComponentesAlbaran::TextoTotales()
            QStringLiteral("\r\nTotal Líneas Importe Coste: ") + FormatFloat(moneda, t.Coste.ToDouble()) +
            QStringLiteral("\r\n\r\nMargen: ") + FormatFloat(margen, t.Margen.ToDouble());
 }
+
+// ------------------------------------------------------------ delivery notes
+
+TpcComponentesAlbaran::TpcComponentesAlbaran(TdcAlbaranesVentasLin* lin, TkxConnection* connection, QObject* owner,
+                                             TdcAlbaranesVentasLinComponentes* componentes)
+    : TpcComponentesConjunto(lin, connection, owner, {QStringLiteral("Numero"), QStringLiteral("Linea")})
+{
+    Iniciar(componentes ? componentes : CreateDataComponent<TdcAlbaranesVentasLinComponentes>(this, connection), componentes != nullptr,
+            CreateDataComponent<TdcAlbaranesVentasCab>(this, connection));
+}
+
+TdcAlbaranesVentasLin* TpcComponentesAlbaran::Lin() const { return static_cast<TdcAlbaranesVentasLin*>(LineaVentas()); }
+
+TdcAlbaranesVentasLinComponentes* TpcComponentesAlbaran::Componentes() const
+{
+    return static_cast<TdcAlbaranesVentasLinComponentes*>(ComponentesVentas());
+}
+
+TdcAlbaranesVentasCab* TpcComponentesAlbaran::Cab() const { return static_cast<TdcAlbaranesVentasCab*>(Cabecera()); }
 
 } // namespace sales

@@ -3,10 +3,13 @@
 #include "framework/data/kxFields.h"
 #include "framework/data/kxKeptViews.h"
 #include "accounting/accountingLibrary.h"
+#include "exchange/exchangeLibrary.h"
 #include "masters/mastersContributions.h"
 #include "masters/mastersLibrary.h"
 #include "masters/pcEditorEmpresa.h"
 #include "portfolio/portfolioLibrary.h"
+#include "production/productionLibrary.h"
+#include "purchases/purchasesLibrary.h"
 #include "products/productsLibrary.h"
 #include "products/pcVentasProducto.h"
 #include "sales/dmAlbaranesVentas.h"
@@ -178,7 +181,7 @@ const TkxLibrary& Library()
 {
     static const TkxLibrary library{QStringLiteral("sales"), &SalesTables, &Register,
                                     {&products::Library(), &portfolio::Library(), &accounting::Library(), &masters::Library(),
-                                     &stock::Library()},
+                                     &stock::Library(), &exchange::Library(), &production::Library(), &purchases::Library()},
                                     &SalesViews};
     return library;
 }

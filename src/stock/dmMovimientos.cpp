@@ -142,6 +142,45 @@ void TdcMovimientos::Validate()
     if (unidades->AsCurrency().IsZero()) RaiseFieldError(unidades, kValorIncorrecto, key);
 }
 
+// ------------------------------------------------------------ production expected
+
+namespace {
+
+TProveedorPrevisionProduccion& ProveedorPrevisionProduccion()
+{
+    static TProveedorPrevisionProduccion proveedor;
+    return proveedor;
+}
+
+const QString kPdteEntradaProduccion = QStringLiteral("CALPdteEntradaProduccion");
+const QString kPdteSalidaProduccion = QStringLiteral("CALPdteSalidaProduccion");
+
+} // namespace
+
+void RegisterPrevisionProduccion(TProveedorPrevisionProduccion proveedor)
+{
+    ProveedorPrevisionProduccion() = std::move(proveedor);
+}
+
+TPrevisionProduccion PrevisionProduccion(TkxConnection* connection, int empresa, const QString& producto,
+                                         const QString& almacen)
+{
+    const TProveedorPrevisionProduccion& proveedor = ProveedorPrevisionProduccion();
+    if (!proveedor) return {};
+    return proveedor(connection, empresa, producto, almacen);
+}
+
+QString StockActualSQL(const QString& empresa, const QString& producto, const QString& almacen)
+{
+    // The stock reader's sum over the movements themselves, as the view
+    // groups them: a condition on the outer statement's columns does not
+    // narrow the grouped view on every backend, the movements' index by
+    // company, product and warehouse it does.
+    return QStringLiteral("COALESCE((SELECT ") + kStockSum + QStringLiteral(" FROM Movimientos WHERE Empresa = ") +
+           empresa + QStringLiteral(" AND Producto = ") + producto + QStringLiteral(" AND Almacen = ") + almacen +
+           QStringLiteral("), 0)");
+}
+
 // ------------------------------------------------------------ products in warehouses
 
 void TdcProductosStocks::GetParams(TkxDCParams& params)
@@ -176,6 +215,35 @@ void TdcProductosStocks::DefineFields()
     TField* valor = AddField(QStringLiteral("CALValorExistencias"), TFieldType::Float);
     valor->SetDisplayLabel(QStringLiteral("Valor Existencias"));
     SetFormat(valor, company.FmtPrecioCoste);
+    const std::pair<QString, QString> produccion[] = {{kPdteEntradaProduccion, QStringLiteral("Prevt. Entrada de Producción")},
+                                                      {kPdteSalidaProduccion, QStringLiteral("Prevt. Salida a Producción")}};
+    for (const auto& [name, label] : produccion) {
+        TField* f = AddField(name, TFieldType::BCD);
+        f->SetDisplayLabel(label);
+        SetFormat(f, company.FmtStocks);
+        GetFieldAnnex(f)->InputKind = kReadOnly;
+        f->SetVisible(m_conProduccion);
+    }
+}
+
+void TdcProductosStocks::SetConProduccion(bool on)
+{
+    m_conProduccion = on;
+    for (const QString& name : {kPdteEntradaProduccion, kPdteSalidaProduccion})
+        if (TField* f = FindField(name)) f->SetVisible(on);
+}
+
+TPendientesStock TdcProductosStocks::Pendientes(int empresa, const QString& producto, const QString& almacen) const
+{
+    // The orders that StockPdtServir and StockPdtRecibir sum are not part
+    // of the program yet.
+    TPendientesStock p;
+    if (m_conProduccion) {
+        const TPrevisionProduccion prevision = PrevisionProduccion(Connection(), empresa, producto, almacen);
+        p.PdteEntradaProduccion = prevision.Entrada;
+        p.PdteSalidaProduccion = prevision.Salida;
+    }
+    return p;
 }
 
 void TdcProductosStocks::BeforeOpen()
@@ -191,9 +259,14 @@ void TdcProductosStocks::OnCalcFields()
                                                          FieldByName(QStringLiteral("Almacen"))->AsString())
                                       : Money();
     FieldByName(QStringLiteral("StockActual"))->SetAsCurrency(stockActual);
-    // The orders that these figures sum are not part of the program yet.
-    FieldByName(QStringLiteral("StockPdtRecibir"))->SetAsCurrency(Money());
-    FieldByName(QStringLiteral("StockPdtServir"))->SetAsCurrency(Money());
+    const TPendientesStock pendientes = Pendientes(company, FieldByName(QStringLiteral("Producto"))->AsString(),
+                                                   FieldByName(QStringLiteral("Almacen"))->AsString());
+    FieldByName(QStringLiteral("StockPdtRecibir"))->SetAsCurrency(pendientes.PdtRecibir);
+    FieldByName(QStringLiteral("StockPdtServir"))->SetAsCurrency(pendientes.PdtServir);
+    if (m_conProduccion) {
+        FieldByName(kPdteEntradaProduccion)->SetAsCurrency(pendientes.PdteEntradaProduccion);
+        FieldByName(kPdteSalidaProduccion)->SetAsCurrency(pendientes.PdteSalidaProduccion);
+    }
     FieldByName(QStringLiteral("CALValorExistencias"))
         ->SetAsFloat(FieldByName(QStringLiteral("CosteMedio"))->AsFloat() * stockActual.ToDouble());
 }

@@ -10,6 +10,7 @@
 #include "accounting/accountingSchema.h"
 #include "portfolio/portfolioLibrary.h"
 #include "portfolio/portfolioSchema.h"
+#include "purchases/purchasesSchema.h"
 #include "sales/salesLibrary.h"
 #include "sales/salesSchema.h"
 
@@ -21,8 +22,9 @@ class SalesCleaning : public CleaningFixture {
 protected:
     void SetUp() override
     {
-        // Sales stands on accounting, whose accounts are cleaned too.
-        Prepare(portfolio::PortfolioTables() + accounting::AccountingTables() + sales::SalesTables(),
+        // Sales stands on accounting, whose accounts are cleaned too, and
+        // on purchases, whose suppliers' columns are walked as well.
+        Prepare(portfolio::PortfolioTables() + accounting::AccountingTables() + purchases::PurchasesTables() + sales::SalesTables(),
                 {&portfolio::Library(), &sales::Library()});
     }
 };
@@ -49,9 +51,10 @@ TEST_F(SalesCleaning, CustomersColumnsAreCleanedAndGiveTheirMandates)
     EXPECT_EQ(Rows("SELECT CCC, Swift, SEPA_ReferenciaMandato, SEPA_TipoAdeudo FROM Efectos"),
               QStringList{"ES9121000418450200051332|CAIXESBBXXX|00000001|RCUR"});
     // The bills, registered below sales, are converted after the accounts.
-    // The ledger accounts of accounting, which sales stands on, come between.
+    // The ledger accounts of accounting and the suppliers' accounts of
+    // purchases, which sales stands on, come between.
     EXPECT_EQ(phases, (QStringList{"Bancos/Leyendo...", "Bancos/Bancos...", "ZEVCuentas/Leyendo...", "ZEVCuentas/Cuentas Contables...",
-                                   "Clientes/Leyendo...", "Clientes/Clientes...", "Efectos/Leyendo...", "Efectos/Efectos..."}));
+                                   "Proveedores/Leyendo...", "Proveedores/Proveedores...", "Clientes/Leyendo...", "Clientes/Clientes...", "Efectos/Leyendo...", "Efectos/Efectos..."}));
     EXPECT_TRUE(Notes(sepa).isEmpty()) << Notes(sepa).join(u'\n').toStdString();
 }
 

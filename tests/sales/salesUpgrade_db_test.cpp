@@ -97,7 +97,7 @@ protected:
         else qunsetenv("XDG_DATA_HOME");
         EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Version, Rev FROM _Properties")),
                   QStringList{QStringLiteral("%1|%2").arg(app::kDatabaseVersion).arg(app::kDatabaseRevision)});
-        EXPECT_EQ(app::kDatabaseVersion, 45);
+        EXPECT_EQ(app::kDatabaseVersion, 46);
     }
 
     TkxSession saved;
@@ -486,4 +486,38 @@ TEST_F(SalesUpgrade, InvoiceNoteListsOfVersion44GoWithTheirInvoice)
     EXPECT_EQ(lista(), (QStringList{"1|A2|N3", "2|A3|N5"}));
     EXPECT_ANY_THROW(conn->ExecuteDirect(QStringLiteral("INSERT INTO FacturasVentasAlba (Empresa, Numero, NumAlbaran) "
                                                         "VALUES (2, 'A2', 'N6')")));
+}
+
+// A database of version 45, its sales order lines pointing at production
+// and purchase orders that no table held yet: the upgrade to 46 makes the
+// production orders and the purchase quotes and orders, the rows kept, and
+// the new tables take rows.
+TEST_F(SalesUpgrade, ADatabaseOfVersion45GetsTheProductionAndPurchaseOrders)
+{
+    QList<TkxTableDecl> tables = DeclaredTables();
+    tables.removeIf([](const TkxTableDecl& t) { return t.Version > 45 || t.Name == QLatin1String("_Properties"); });
+    for (TkxTableDecl& t : tables) t = TableAtVersion(t, 45);
+    CreateTables(*conn, tables);
+    for (const char* nueva : {"OrdenesProduccionCab", "OrdenesProduccionCabComponentes", "DocumentosComprasCab", "DocumentosComprasLin"})
+        ASSERT_ANY_THROW(conn->ExecuteDirect(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(nueva)))) << nueva;
+    conn->ExecuteDirect(QStringLiteral("UPDATE _Properties SET Version = 45, Rev = 0"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO Proveedores (Empresa, Codigo, Nombre) VALUES (1, 101, 'Papeles del Norte')"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO DocumentosVentasLin (Empresa, TipoDoc, Numero, Linea, NumeroOP, PedidoCompraNumero) "
+                                       "VALUES (1, 2, 'PV1', 10000, 'OP0001', 'PC0001')"));
+
+    Upgrade();
+
+    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Codigo, Nombre FROM Proveedores")), QStringList{"101|Papeles del Norte"});
+    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Numero, Linea, NumeroOP, PedidoCompraNumero FROM DocumentosVentasLin")),
+              QStringList{"PV1|10000|OP0001|PC0001"});
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO OrdenesProduccionCab (Empresa, Numero, CodConjunto) VALUES (1, 'OP0001', 'KIT')"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO OrdenesProduccionCabComponentes (Empresa, Numero, LineaComponente, Producto, Cantidad) "
+                                       "VALUES (1, 'OP0001', 10000, 'PATA', 4)"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO DocumentosComprasCab (Empresa, TipoDoc, Numero, ComProveedor) VALUES (1, 2, 'PC0001', 101)"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO DocumentosComprasLin (Empresa, TipoDoc, Numero, Linea, Producto) "
+                                       "VALUES (1, 2, 'PC0001', 10000, 'P1')"));
+    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT o.Numero, o.Tipo, o.Estado, o.Serie, c.Imprimir, d.Serie, d.Estado, d.Cotizacion "
+                                                "FROM OrdenesProduccionCab o JOIN OrdenesProduccionCabComponentes c ON c.Numero = o.Numero "
+                                                "JOIN DocumentosComprasCab d ON d.Numero = 'PC0001'")),
+              QStringList{"OP0001|0|0|1|1|1|0|1"});
 }

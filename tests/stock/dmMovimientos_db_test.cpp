@@ -163,6 +163,84 @@ TEST_F(Stock, ProductosStocksShowsStockAndValueOfEachRow)
     EXPECT_EQ(rows, (QStringList{"A|Central|10|0|0|15", "A|Norte|3|0|0|6", "C|Central|0|0|0|0"}));
 }
 
+// The stock as one SQL expression over a statement's columns reads, row by
+// row, what the stock reader reads: entries less exits, 0 without movements.
+TEST_F(Stock, TheStockExpressionReadsWhatTheStockReaderReads)
+{
+    Move(1, "A", "Central", 0, "10");
+    Move(1, "A", "Central", 0, "2.5", "L1");
+    Move(1, "A", "Central", 1, "4");
+    Move(1, "A", "Norte", 0, "7");
+    Move(1, "B", "Central", 1, "3");
+    Move(2, "A", "Central", 0, "100");
+    Exec(QStringLiteral("INSERT INTO ProductosStocks (Empresa, Producto, Almacen) VALUES (1, 'A', 'Central'), (1, 'A', 'Norte'), "
+                        "(1, 'B', 'Central'), (1, 'C', 'Norte'), (2, 'A', 'Central'), (2, 'B', 'Norte')"));
+    TkxQuery q;
+    q.SetConnection(conn.get());
+    q.SetSQL({QStringLiteral("SELECT PS.Empresa, PS.Producto, PS.Almacen, ") +
+                  StockActualSQL(QStringLiteral("PS.Empresa"), QStringLiteral("PS.Producto"), QStringLiteral("PS.Almacen")),
+              QStringLiteral("FROM ProductosStocks PS ORDER BY PS.Empresa, PS.Producto, PS.Almacen")});
+    q.SetColumnTypes({TFieldType::Unknown, TFieldType::Unknown, TFieldType::Unknown, TFieldType::BCD});
+    q.Open();
+    TqzGetStock reader(nullptr, conn.get());
+    QStringList rows;
+    for (q.First(); !q.Eof(); q.Next()) {
+        const Money stock = q.Fields()[3]->AsCurrency();
+        EXPECT_EQ(stock, reader.Execute(q.Fields()[0]->AsInteger(), q.Fields()[1]->AsString(), q.Fields()[2]->AsString()));
+        rows << QStringLiteral("%1|%2|%3|%4").arg(q.Fields()[0]->AsInteger()).arg(q.Fields()[1]->AsString(), q.Fields()[2]->AsString(),
+                                                                                 stock.ToSqlText());
+    }
+    EXPECT_EQ(rows, (QStringList{"1|A|Central|8.5", "1|A|Norte|7", "1|B|Central|-3", "1|C|Norte|0", "2|A|Central|100",
+                                 "2|B|Norte|0"}));
+}
+
+// The production switch: off, the two production figures are hidden and
+// empty; on, they are shown and hold what the installed provider gives for
+// the row's company, product and warehouse, 0 while none is installed.
+TEST_F(Stock, TheProductionSwitchShowsAndCalculatesTheProductionExpected)
+{
+    Exec(QStringLiteral("INSERT INTO ProductosStocks (Empresa, Producto, Almacen) VALUES (1, 'A', 'Central'), (1, 'B', 'Norte')"));
+    const TProveedorPrevisionProduccion proveedor = [this](TkxConnection* c, int empresa, const QString& producto,
+                                                           const QString& almacen) {
+        EXPECT_EQ(c, conn.get());
+        const Money base = Money::FromInt(empresa * 100 + (producto == QStringLiteral("A") ? 10 : 20) +
+                                          (almacen == QStringLiteral("Central") ? 1 : 2));
+        return TPrevisionProduccion{base, base + Money::FromInt(1000)};
+    };
+    struct Case {
+        const char* Name;
+        bool On;
+        bool Provider;
+        bool Visible;
+        QStringList Rows; // product|warehouse|in|out, "-" for empty
+    } cases[] = {
+        {"off", false, true, false, {"A|Central|-|-", "B|Norte|-|-"}},
+        {"on without provider", true, false, true, {"A|Central|0|0", "B|Norte|0|0"}},
+        {"on with provider", true, true, true, {"A|Central|111|1111", "B|Norte|122|1122"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        RegisterPrevisionProduccion(c.Provider ? proveedor : TProveedorPrevisionProduccion());
+        auto stocks = Make<TdcProductosStocks>();
+        stocks->SetConProduccion(c.On);
+        EXPECT_EQ(stocks->ConProduccion(), c.On);
+        ASSERT_TRUE(stocks->SelectAll(QStringLiteral("Producto, Almacen")));
+        QStringList rows;
+        for (stocks->First(); !stocks->Eof(); stocks->Next()) {
+            QStringList row{stocks->FieldByName(QStringLiteral("Producto"))->AsString(),
+                            stocks->FieldByName(QStringLiteral("Almacen"))->AsString()};
+            for (const char* name : {"CALPdteEntradaProduccion", "CALPdteSalidaProduccion"}) {
+                const TField* f = stocks->FieldByName(QString::fromLatin1(name));
+                EXPECT_EQ(f->Visible(), c.Visible) << name;
+                row << (f->IsNull() ? QStringLiteral("-") : f->AsCurrency().ToSqlText());
+            }
+            rows << row.join(u'|');
+        }
+        EXPECT_EQ(rows, c.Rows);
+    }
+    RegisterPrevisionProduccion({});
+}
+
 // The checks of a movement posted through its component, each on its field
 // and naming the movement's number.
 TEST_F(Stock, MovementChecksBeforePosting)

@@ -2,7 +2,9 @@
 
 #include "accounting/ui/accountingUiLibrary.h"
 #include "app/ui/appUiLibrary.h"
+#include "exchange/exchangeLibrary.h"
 #include "portfolio/ui/portfolioUiLibrary.h"
+#include "production/productionLibrary.h"
 #include "products/ui/productsUiLibrary.h"
 #include "purchases/purchasesLibrary.h"
 #include "sales/ui/salesUiLibrary.h"
@@ -20,6 +22,8 @@ const TkxLibraryList& ProgramLibraries()
     static const TkxLibraryList libraries{&UiLibrary(),          &portfolio::UiLibrary(), &products::UiLibrary(),
                                           &sales::UiLibrary(),   &purchases::Library(),   &accounting::UiLibrary(),
                                           &stock::Library(),
+                                          &exchange::Library(),
+                                          &production::Library(),
                                           &services::UiLibrary(),
                                           &tax::UiLibrary(),
                                           &treasury::Library()};

@@ -1,4 +1,5 @@
 #include "sales/ui/qzVE200Docs.h"
+#include "sales/ui/qzVE202D.h"
 #include "sales/ui/qzVE202c.h"
 
 #include "framework/data/kxClass.h"
@@ -7,6 +8,7 @@
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMemData.h"
 #include "framework/data/kxMessages.h"
+#include "framework/reports/ui/kxModulReportViews.h"
 #include "framework/windows/kxDBCtrls.h"
 #include "framework/windows/kxDBGrids.h"
 #include "framework/windows/kxDlgs.h"
@@ -216,8 +218,14 @@ void TqzVE200Docs::BuildHooks()
         elegidos.Codigos = CodigosElegidosVentas(*w);
         return !elegidos.Codigos.isEmpty();
     };
-    // The kit components of the line (TqzVE202D) on the lines.
-    e.VerComponentes = [this](TTotalesConjunto*) { Abrir(QStringLiteral("TqzVE202D"), Variant(), true); };
+    // The kit components of the line (TqzVE202D) on the lines; their totals
+    // go back to the editing component, which offers them to the line.
+    e.VerComponentes = [this](TTotalesConjunto* totales) {
+        TkxModuleForm* w = CreateModule(QStringLiteral("TqzVE202D"), Edicion->Lin());
+        TLiberarModuloVentas liberar{w};
+        w->ShowModuleModal();
+        if (auto* componentes = dynamic_cast<TqzVE202D*>(w); componentes && totales) *totales = componentes->Totales();
+    };
     e.PegarDesdeExcelDialogo = [this](const QString& defecto, QString& columnas) { return PegarDesdeExcel(defecto, columnas); };
     e.LeerColumnasExcel = [this] { return ReadUserString(kExcelColumns, QString()); };
     e.GuardarColumnasExcel = [this](const QString& columnas) { WriteUserString(kExcelColumns, columnas); };
@@ -453,7 +461,11 @@ void TqzVE200Docs::CalculoNecesidades()
     SaveData();
     TkxModuleForm* w = CreateModule(ClaseNecesidades(), this);
     TLiberarModuloVentas liberar{w};
-    if (auto* vistas = dynamic_cast<TkxModuleViewsForm*>(w))
+    // The needs window is a list report's window: its preset filters are a
+    // report window's.
+    if (auto* informe = dynamic_cast<TkxModuleReportViewsForm*>(w))
+        informe->GetFieldFilters().Add(QStringLiteral("DocumentosVentasCab"), kNumero, Numero());
+    else if (auto* vistas = dynamic_cast<TkxModuleViewsForm*>(w))
         vistas->GetFieldFilters().Add(QStringLiteral("DocumentosVentasCab"), kNumero, Numero());
     w->ShowModuleModal();
     RefreshData();

@@ -3,8 +3,8 @@
 #include "framework/data/kxClass.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxFields.h"
+#include "framework/reports/ui/kxModulReportViews.h"
 #include "framework/windows/kxHourglass.h"
-#include "framework/windows/kxModulViews.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "sales/dmDocumentosVentas.h"
 #include "sales/pcEdicionDocumentosVentas.h"
@@ -118,7 +118,8 @@ void TqzVE202::ImprimirEtiquetas()
     SaveData();
     TkxModuleForm* w = CreateModule(QStringLiteral("TqzVE202E"), this);
     TLiberarModuloVentas liberar{w};
-    if (auto* vistas = dynamic_cast<TkxModuleViewsForm*>(w)) {
+    // The label window is a report-views window: its filters pick the lines.
+    if (auto* vistas = dynamic_cast<TkxModuleReportViewsForm*>(w)) {
         TDataSet* lin = Edicion->Lin()->Query();
         for (const char* campo : {"TipoDoc", "Numero"})
             vistas->GetFieldFilters().Add(QStringLiteral("DocumentosVentasLin"), QString::fromLatin1(campo),

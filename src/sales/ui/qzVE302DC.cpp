@@ -20,23 +20,14 @@
 
 namespace sales {
 
-void TqzVE302DC::mfOnCreate()
+// ------------------------------------------------------------ shared
+
+void TqzComponentesConjunto::Montar(TkxDataComponent* lin, TpcComponentesConjunto* reglas)
 {
-    SetTitle(QStringLiteral("Componentes Conjunto"));
-    // The caller's lines: given themselves, or through their editing
-    // component.
-    m_lin = dynamic_cast<TdcAlbaranesVentasLin*>(Link().Caller.data());
-    if (auto* edicion = dynamic_cast<TpcEdicionAlbaranesVentas*>(Link().Caller.data())) {
-        // The editing component's lines and components, on its connection.
-        m_lin = edicion->Lin();
-        m_reglas = new TpcComponentesAlbaran(m_lin, edicion->Connection(), this, edicion->GetComponentes());
-    } else {
-        if (!m_lin) m_lin = CreateDataComponent<TdcAlbaranesVentasLin>(this, Connection());
-        m_conexion = VE302ConexionPropia(this, Connection());
-        m_reglas = new TpcComponentesAlbaran(m_lin, m_conexion, this);
-    }
-    m_reglas->MostrarInfo = [this](const QString& texto) { ShowInfoBar(texto); };
-    TDataSet* componentes = m_reglas->Componentes()->DataSet();
+    m_linea = lin;
+    m_conjunto = reglas;
+    m_conjunto->MostrarInfo = [this](const QString& texto) { ShowInfoBar(texto); };
+    TDataSet* componentes = m_conjunto->ComponentesVentas()->DataSet();
     DataSets().Add(componentes);
     SetDataSet(componentes);
     SetGridDataSet(componentes);
@@ -52,12 +43,12 @@ void TqzVE302DC::mfOnCreate()
         precio->OnEditButton = [this](TkxFieldAnnex*) { VerPrecios(); };
 }
 
-void TqzVE302DC::OpenData()
+void TqzComponentesConjunto::OpenData()
 {
-    TDataSet* componentes = m_reglas->Componentes()->DataSet();
+    TDataSet* componentes = m_conjunto->ComponentesVentas()->DataSet();
     componentes->DisableControls();
     try {
-        m_reglas->Abrir();
+        m_conjunto->Abrir();
     } catch (...) {
         componentes->EnableControls();
         throw;
@@ -65,34 +56,34 @@ void TqzVE302DC::OpenData()
     componentes->EnableControls();
 }
 
-void TqzVE302DC::Navigate(int kind)
+void TqzComponentesConjunto::Navigate(int kind)
 {
     // The caller's lines; a beep at either end.
-    if (!m_lin->Navigate(kind)) QApplication::beep();
+    if (!m_linea->Navigate(kind)) QApplication::beep();
 }
 
-QString TqzVE302DC::ProductoComponente() const
+QString TqzComponentesConjunto::ProductoComponente() const
 {
-    TDataSet* ds = m_reglas->Componentes()->DataSet();
+    TDataSet* ds = m_conjunto->ComponentesVentas()->DataSet();
     if (!ds->Active() || ds->IsEmpty()) return QString();
     return ds->FieldByName(QStringLiteral("Producto"))->AsString().trimmed();
 }
 
-void TqzVE302DC::MostrarTotales() { ShowMessageKind(m_reglas->TextoTotales(), QString(), TMsgDlgType::mtInformation); }
+void TqzComponentesConjunto::MostrarTotales() { ShowMessageKind(m_conjunto->TextoTotales(), QString(), TMsgDlgType::mtInformation); }
 
-void TqzVE302DC::VerPrecios()
+void TqzComponentesConjunto::VerPrecios()
 {
-    TdcAlbaranesVentasCab* cab = m_reglas->Cab();
+    TkxDataComponent* cab = m_conjunto->Cabecera();
     auto* w = dynamic_cast<TqzVE302K*>(CreateModule(QStringLiteral("TqzVE302K"), this));
     if (!w) return;
     w->SetCliente(cab->FieldByName(QStringLiteral("VenCliente"))->AsString());
     w->SetProducto(ProductoComponente());
     w->SetFecha(cab->FieldByName(QStringLiteral("Fecha"))->AsDateTime());
-    if (w->ShowModuleModal() == mrOk) m_reglas->AplicarPrecioHistorico(w->Elegido());
+    if (w->ShowModuleModal() == mrOk) m_conjunto->AplicarPrecioHistorico(w->Elegido());
     FreeModule(w);
 }
 
-void TqzVE302DC::VerFichaProducto()
+void TqzComponentesConjunto::VerFichaProducto()
 {
     const QString producto = ProductoComponente();
     if (producto.isEmpty()) return;
@@ -102,7 +93,7 @@ void TqzVE302DC::VerFichaProducto()
     w->ShowModule();
 }
 
-void TqzVE302DC::VerHistoricoProducto()
+void TqzComponentesConjunto::VerHistoricoProducto()
 {
     TkxModuleForm* w = CreateModule(QStringLiteral("TqzPR002H"), this);
     if (auto* views = dynamic_cast<TkxModuleViewsForm*>(w))
@@ -110,12 +101,32 @@ void TqzVE302DC::VerHistoricoProducto()
     w->ShowModule();
 }
 
-void TqzVE302DC::VerStocksProducto()
+void TqzComponentesConjunto::VerStocksProducto()
 {
     TkxModuleForm* w = CreateModule(QStringLiteral("TqzPR032"), this);
     w->Link().InputValue = ProductoComponente();
     w->ShowModuleModal();
     FreeModule(w);
+}
+
+// ------------------------------------------------------------ delivery notes
+
+void TqzVE302DC::mfOnCreate()
+{
+    SetTitle(QStringLiteral("Componentes Conjunto"));
+    // The caller's lines: given themselves, or through their editing
+    // component.
+    auto* lin = dynamic_cast<TdcAlbaranesVentasLin*>(Link().Caller.data());
+    if (auto* edicion = dynamic_cast<TpcEdicionAlbaranesVentas*>(Link().Caller.data())) {
+        // The editing component's lines and components, on its connection.
+        lin = edicion->Lin();
+        m_reglas = new TpcComponentesAlbaran(lin, edicion->Connection(), this, edicion->GetComponentes());
+    } else {
+        if (!lin) lin = CreateDataComponent<TdcAlbaranesVentasLin>(this, Connection());
+        m_conexion = VE302ConexionPropia(this, Connection());
+        m_reglas = new TpcComponentesAlbaran(lin, m_conexion, this);
+    }
+    Montar(lin, m_reglas);
 }
 
 } // namespace sales

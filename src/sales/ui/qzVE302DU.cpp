@@ -24,10 +24,11 @@ const QString kCentro = QStringLiteral("Centro");
 const QString kEmpresa = QStringLiteral("EmpresaDestino");
 } // namespace
 
-void TqzVE302DU::mfOnCreate()
+// ------------------------------------------------------------ shared
+
+void TqzDuplicarVentas::mfOnCreate()
 {
     TkxModuleOptionsForm::mfOnCreate();
-    SetTitle(QString::fromUtf8("Duplicar Albarán Venta"));
     SetButtonsMode(1);
     resize(460, 250);
     OptionSheet->Add(QStringLiteral("Nueva Fecha"), kFecha, ntDate)->SetValue(Variant(CurrentDate()));
@@ -43,13 +44,7 @@ void TqzVE302DU::mfOnCreate()
     empresa->SetValue(Variant(0));
 }
 
-void TqzVE302DU::BeforeShowModule()
-{
-    TkxModuleOptionsForm::BeforeShowModule();
-    if (!Link().InputValue.IsEmpty()) NumeroOrigen = Link().InputValue.ToString();
-}
-
-void TqzVE302DU::LoadUserSettings()
+void TqzDuplicarVentas::LoadUserSettings()
 {
     TkxModuleOptionsForm::LoadUserSettings();
     const int empresa = ReadUserInteger(kEmpresa, 0);
@@ -61,7 +56,7 @@ void TqzVE302DU::LoadUserSettings()
     if (empresa != 0 || serie != 0 || !centro.isEmpty()) OptionSheet->NodeByName(kDestino)->Expand();
 }
 
-void TqzVE302DU::SaveUserSettings()
+void TqzDuplicarVentas::SaveUserSettings()
 {
     TkxModuleOptionsForm::SaveUserSettings();
     WriteUserInteger(kEmpresa, EmpresaDestino());
@@ -69,26 +64,25 @@ void TqzVE302DU::SaveUserSettings()
     WriteUserString(kCentro, Centro());
 }
 
-QDate TqzVE302DU::Fecha() const { return OptionSheet->NodeByName(kFecha)->GetValue().ToDateTime().date(); }
+QDate TqzDuplicarVentas::Fecha() const { return OptionSheet->NodeByName(kFecha)->GetValue().ToDateTime().date(); }
 
-int TqzVE302DU::SerieDestino() const { return OptionSheet->NodeByName(kSerie)->GetAsInteger(); }
+int TqzDuplicarVentas::SerieDestino() const { return OptionSheet->NodeByName(kSerie)->GetAsInteger(); }
 
-QString TqzVE302DU::Centro() const
+QString TqzDuplicarVentas::Centro() const
 {
     const Variant v = OptionSheet->NodeByName(kCentro)->GetValue();
     return v.IsEmpty() ? QString() : v.ToString();
 }
 
-int TqzVE302DU::EmpresaDestino() const
+int TqzDuplicarVentas::EmpresaDestino() const
 {
     const Variant v = OptionSheet->NodeByName(kEmpresa)->GetValue();
     return v.IsEmpty() ? 0 : static_cast<int>(v.ToInt());
 }
 
-bool TqzVE302DU::Duplicar()
+bool TqzDuplicarVentas::Copiar(TpuDuplicarVentas& copia)
 {
     m_nuevoNumero.clear();
-    TpuDuplicarAlbaran copia(nullptr, Connection());
     copia.NumeroOrigen = NumeroOrigen;
     copia.Fecha = Fecha();
     copia.SerieDestino = SerieDestino();
@@ -100,6 +94,42 @@ bool TqzVE302DU::Duplicar()
     }
     m_nuevoNumero = copia.NuevoNumero;
     return true;
+}
+
+void TqzDuplicarVentas::MostrarCopia(const QString& creado, const QString& clase, const Variant& clave)
+{
+    const int empresa = EmpresaDestino();
+    if (empresa != 0 && empresa != CurrentCompany()) {
+        ShowMessageKind(creado + m_nuevoNumero + QStringLiteral(" en la Empresa: ") + QString::number(empresa), QString(),
+                        TMsgDlgType::mtInformation);
+        return;
+    }
+    TkxModuleForm* w = CreateModule(clase, this);
+    TLiberarModuloVentas liberar{w};
+    w->Link().InputValue = clave;
+    w->Link().SetInputKind(QStringLiteral("PK"));
+    w->Link().CallerField = QStringLiteral("RecalcularTarifas");
+    w->ShowModuleModal();
+}
+
+// ------------------------------------------------------------ delivery notes
+
+void TqzVE302DU::mfOnCreate()
+{
+    TqzDuplicarVentas::mfOnCreate();
+    SetTitle(QString::fromUtf8("Duplicar Albarán Venta"));
+}
+
+void TqzVE302DU::BeforeShowModule()
+{
+    TqzDuplicarVentas::BeforeShowModule();
+    if (!Link().InputValue.IsEmpty()) NumeroOrigen = Link().InputValue.ToString();
+}
+
+bool TqzVE302DU::Duplicar()
+{
+    TpuDuplicarAlbaran copia(nullptr, Connection());
+    return Copiar(copia);
 }
 
 void TqzVE302DU::Execute()
@@ -119,19 +149,7 @@ void TqzVE302DU::Execute()
         SetModalResult(mrCancel);
         return;
     }
-    const int empresa = EmpresaDestino();
-    if (empresa != 0 && empresa != CurrentCompany()) {
-        ShowMessageKind(QStringLiteral("Se ha creado el Albarán: ") + m_nuevoNumero + QStringLiteral(" en la Empresa: ") +
-                            QString::number(empresa),
-                        QString(), TMsgDlgType::mtInformation);
-    } else {
-        TkxModuleForm* w = CreateModule(QStringLiteral("TqzVE302"), this);
-        TLiberarModuloVentas liberar{w};
-        w->Link().InputValue = Variant(m_nuevoNumero);
-        w->Link().SetInputKind(QStringLiteral("PK"));
-        w->Link().CallerField = QStringLiteral("RecalcularTarifas");
-        w->ShowModuleModal();
-    }
+    MostrarCopia(QString::fromUtf8("Se ha creado el Albarán: "), QStringLiteral("TqzVE302"), Variant(NuevoNumero()));
     SetModalResult(mrOk);
 }
 

@@ -10,6 +10,7 @@
 // lines take new prices.
 #pragma once
 
+#include "framework/data/kxVariant.h"
 #include "framework/reports/ui/kxModulOptions.h"
 
 #include <QDate>
@@ -17,21 +18,23 @@
 
 namespace sales {
 
-class TqzVE302DU : public TkxModuleOptionsForm {
+class TpuDuplicarVentas;
+
+// What the options windows of the copy of a delivery note and of a quote or
+// order share: the sheet ("Nueva Fecha", today at every opening, and under
+// "Destino (Opcional)" the series, centre and company, remembered per user
+// and shown open when any is set), the copy run on the shared connection
+// with its incidences shown when a check fails, and what follows a copy.
+class TqzDuplicarVentas : public TkxModuleOptionsForm {
     Q_OBJECT
 public:
     using TkxModuleOptionsForm::TkxModuleOptionsForm;
 
     void mfOnCreate() override;
-    void BeforeShowModule() override;
     void LoadUserSettings() override;
     void SaveUserSettings() override;
-    void Execute() override;
 
-    // The copy with the options on the sheet; true when every check passed.
-    bool Duplicar();
-
-    // The source note (the link value when the window opens).
+    // The source document (from the link value when the window opens).
     QString NumeroOrigen;
     // The options on the sheet.
     QDate Fecha() const;
@@ -41,8 +44,30 @@ public:
     // The number of the copy, once made.
     const QString& NuevoNumero() const { return m_nuevoNumero; }
 
+protected:
+    // The copy with the options on the sheet; on a failed check the
+    // incidence list is shown and the answer is false.
+    bool Copiar(TpuDuplicarVentas& copia);
+    // After a copy: into another company an information box `creado` + the
+    // number + " en la Empresa: " + the company; in the current one the
+    // window `clase` on `clave`, asking whether its lines take new prices.
+    void MostrarCopia(const QString& creado, const QString& clase, const Variant& clave);
+
 private:
     QString m_nuevoNumero;
+};
+
+class TqzVE302DU : public TqzDuplicarVentas {
+    Q_OBJECT
+public:
+    using TqzDuplicarVentas::TqzDuplicarVentas;
+
+    void mfOnCreate() override;
+    void BeforeShowModule() override;
+    void Execute() override;
+
+    // The copy with the options on the sheet; true when every check passed.
+    bool Duplicar();
 };
 
 } // namespace sales

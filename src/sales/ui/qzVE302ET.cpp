@@ -1,5 +1,6 @@
 #include "sales/ui/qzVE302ET.h"
 
+#include "framework/data/kxDBProcedure.h"
 #include "framework/data/kxDCForms.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxFields.h"
@@ -11,22 +12,58 @@
 #include "sales/dmClientes.h"
 #include "sales/dmVendedores.h"
 
-#include <QStringList>
-
 #include <climits>
 #include <initializer_list>
 
 namespace sales {
 
-namespace qzVE302ET {
-
 namespace {
 
-const QString kLineas = QStringLiteral("AlbaranesVentasLin");
+QString TextoCampo(TkxDataComponent* dc, const char* name) { return dc->FieldByName(QString::fromLatin1(name))->AsString(); }
 
-QString Campo(TkxDataComponent* dc, const char* name) { return dc->FieldByName(QString::fromLatin1(name))->AsString(); }
+// Labels of 30 mm on a page of 100 x 100 mm: the line's description and
+// product, the customer and the document's number, the line and its header
+// being the data sets named.
+QString DisenoEtiquetasLineas(const QString& lineas, const QString& cabecera)
+{
+    const auto texto = [](const char* name, int left, int top, int width, const QString& dataSet, const char* field) {
+        return QStringList{QStringLiteral("      object %1: TkxQRDBText").arg(QString::fromLatin1(name)),
+                           QStringLiteral("        Left = %1").arg(left),
+                           QStringLiteral("        Top = %1").arg(top),
+                           QStringLiteral("        Width = %1").arg(width),
+                           QStringLiteral("        Height = 18"),
+                           QStringLiteral("        DataSet = %1").arg(dataSet),
+                           QStringLiteral("        DataField = '%1'").arg(QString::fromLatin1(field)),
+                           QStringLiteral("        DataSetName = '%1'").arg(dataSet),
+                           QStringLiteral("      end")};
+    };
+    const QString clientes = QStringLiteral("dcClientes");
+    QStringList lines{QStringLiteral("object EtiquetasLineas_Form: TkxDesignReport"),
+                      QStringLiteral("  object Report: TkxQuickReport"),
+                      QStringLiteral("    Page.PaperSize = Custom"),
+                      QStringLiteral("    Page.Width = 100"),
+                      QStringLiteral("    Page.Length = 100"),
+                      QStringLiteral("    Page.LeftMargin = 5"),
+                      QStringLiteral("    Page.TopMargin = 5"),
+                      QStringLiteral("    Page.RightMargin = 5"),
+                      QStringLiteral("    Page.BottomMargin = 5"),
+                      QStringLiteral("    object Detalle: TkxQRBand"),
+                      QStringLiteral("      Height = 113"),
+                      QStringLiteral("      BandType = rbDetail")};
+    lines << texto("qrDescripcion", 8, 4, 320, lineas, "Descripcion") << texto("qrProducto", 8, 26, 150, lineas, "Producto")
+          << texto("qrCliente", 8, 48, 320, clientes, "Nombre") << texto("qrAlbaran", 8, 70, 150, cabecera, "Numero");
+    lines << QStringLiteral("    end") << QStringLiteral("  end");
+    for (const QString& ds : {lineas, cabecera, clientes})
+        lines << QStringLiteral("  object %1: TkxDesignDataSet").arg(ds) << QStringLiteral("  end");
+    lines << QStringLiteral("end");
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
 
 } // namespace
+
+// ------------------------------------------------------------ a line's labels
+
+namespace qzVE302ET {
 
 int CopiasEtiquetaLinea(Money unidades)
 {
@@ -44,82 +81,59 @@ TEtiquetaLinea EtiquetaLinea(const QString& descripcion, Money unidades)
     return {true, CopiasEtiquetaLinea(unidades)};
 }
 
-QString DisenoEtiquetasLineas()
-{
-    // Labels of 30 mm on a page of 100 x 100 mm: the line's description and
-    // product, the customer and the note.
-    const auto texto = [](const char* name, int left, int top, int width, const char* dataSet, const char* field) {
-        return QStringList{QStringLiteral("      object %1: TkxQRDBText").arg(QString::fromLatin1(name)),
-                           QStringLiteral("        Left = %1").arg(left),
-                           QStringLiteral("        Top = %1").arg(top),
-                           QStringLiteral("        Width = %1").arg(width),
-                           QStringLiteral("        Height = 18"),
-                           QStringLiteral("        DataSet = %1").arg(QString::fromLatin1(dataSet)),
-                           QStringLiteral("        DataField = '%1'").arg(QString::fromLatin1(field)),
-                           QStringLiteral("        DataSetName = '%1'").arg(QString::fromLatin1(dataSet)),
-                           QStringLiteral("      end")};
-    };
-    QStringList lines{QStringLiteral("object EtiquetasLineas_Form: TkxDesignReport"),
-                      QStringLiteral("  object Report: TkxQuickReport"),
-                      QStringLiteral("    Page.PaperSize = Custom"),
-                      QStringLiteral("    Page.Width = 100"),
-                      QStringLiteral("    Page.Length = 100"),
-                      QStringLiteral("    Page.LeftMargin = 5"),
-                      QStringLiteral("    Page.TopMargin = 5"),
-                      QStringLiteral("    Page.RightMargin = 5"),
-                      QStringLiteral("    Page.BottomMargin = 5"),
-                      QStringLiteral("    object Detalle: TkxQRBand"),
-                      QStringLiteral("      Height = 113"),
-                      QStringLiteral("      BandType = rbDetail")};
-    lines << texto("qrDescripcion", 8, 4, 320, "dcAlbaranesVentasLin", "Descripcion")
-          << texto("qrProducto", 8, 26, 150, "dcAlbaranesVentasLin", "Producto")
-          << texto("qrCliente", 8, 48, 320, "dcClientes", "Nombre")
-          << texto("qrAlbaran", 8, 70, 150, "dcAlbaranesVentasCab", "Numero");
-    lines << QStringLiteral("    end") << QStringLiteral("  end");
-    for (const char* ds : {"dcAlbaranesVentasLin", "dcAlbaranesVentasCab", "dcClientes"})
-        lines << QStringLiteral("  object %1: TkxDesignDataSet").arg(QString::fromLatin1(ds)) << QStringLiteral("  end");
-    lines << QStringLiteral("end");
-    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-}
+} // namespace qzVE302ET
 
-TqrLiniaEtiquetas::TqrLiniaEtiquetas(QObject* owner, TkxConnection* connection) : TkxQueryLabelPageReport(owner)
+// ------------------------------------------------------------ the report over a document's lines
+
+TqrEtiquetasLineasVentas::TqrEtiquetasLineasVentas(QObject* owner, TkxConnection* connection)
+    : TkxQueryLabelPageReport(owner), m_conexion(connection)
 {
-    if (!connection) connection = CreateFormsConnection(this).release();
+    if (!m_conexion) m_conexion = CreateFormsConnection(this).release();
     ReportName = QString::fromUtf8("Etiquetas Líneas");
     DesignAllowed = true;
-    Layout = DisenoEtiquetasLineas();
-    dcLineas = CreateDataComponent<TdcAlbaranesVentasLin>(this, connection, QStringLiteral("dcAlbaranesVentasLin"));
-    dcCabecera = CreateDataComponent<TdcAlbaranesVentasCab>(this, connection, QStringLiteral("dcAlbaranesVentasCab"));
-    dcProductos = CreateDataComponent<products::TdcProductos>(this, connection, QStringLiteral("dcProductos"));
-    dcClientes = CreateDataComponent<TdcClientes>(this, connection, QStringLiteral("dcClientes"));
-    dcFormasPago = CreateDataComponent<portfolio::TdcFormasPago>(this, connection, QStringLiteral("dcFormasPago"));
-    dcVendedores = CreateDataComponent<TdcVendedores>(this, connection, QStringLiteral("dcVendedores"));
-    dcTransportistas = CreateDataComponent<masters::TdcTransportistas>(this, connection, QStringLiteral("dcTransportistas"));
-    GetSources().Add(dcLineas);
-    GetResultFields().Add(kLineas, QStringLiteral("Numero"));
-    GetResultFields().Add(kLineas, QStringLiteral("Linea"));
-    GetOrder().Add(kLineas, QStringLiteral("Numero"));
-    GetOrder().Add(kLineas, QStringLiteral("Linea"));
-    for (TkxDataComponent* dc : std::initializer_list<TkxDataComponent*>{dcLineas, dcCabecera, dcProductos, dcClientes,
-                                                                          dcFormasPago, dcVendedores, dcTransportistas})
+    dcProductos = CreateDataComponent<products::TdcProductos>(this, m_conexion, QStringLiteral("dcProductos"));
+    dcClientes = CreateDataComponent<TdcClientes>(this, m_conexion, QStringLiteral("dcClientes"));
+    dcFormasPago = CreateDataComponent<portfolio::TdcFormasPago>(this, m_conexion, QStringLiteral("dcFormasPago"));
+    dcVendedores = CreateDataComponent<TdcVendedores>(this, m_conexion, QStringLiteral("dcVendedores"));
+    dcTransportistas = CreateDataComponent<masters::TdcTransportistas>(this, m_conexion, QStringLiteral("dcTransportistas"));
+}
+
+void TqrEtiquetasLineasVentas::PrepararLineas(TkxDataComponent* lineas, TkxDataComponent* cabecera, const QStringList& clave)
+{
+    m_lineas = lineas;
+    m_cabecera = cabecera;
+    m_clave = clave;
+    Layout = DisenoEtiquetasLineas(ComponentName(lineas->DataSet()), ComponentName(cabecera->DataSet()));
+    GetSources().Add(lineas);
+    for (const QString& campo : clave) GetResultFields().Add(lineas->TableName(), campo);
+    for (const QString& campo : clave) GetOrder().Add(lineas->TableName(), campo);
+    for (TkxDataComponent* dc : std::initializer_list<TkxDataComponent*>{lineas, cabecera, dcProductos, dcClientes, dcFormasPago,
+                                                                          dcVendedores, dcTransportistas})
         DataSets.Add(dc->DataSet());
 }
 
-bool TqrLiniaEtiquetas::SeleccionarLinea(const Variant& keyValues)
+bool TqrEtiquetasLineasVentas::SeleccionarLinea(const Variant& keyValues)
 {
     if (!keyValues.IsArray()) return false;
     const auto& key = keyValues.ToArray();
-    if (key.size() < 2) return false;
-    return dcLineas->SelectByPK(VarArrayOf({Variant(key[0].ToString()), Variant(static_cast<long long>(key[1].ToInt64()))}));
+    if (key.size() < m_clave.size()) return false;
+    // The key's values as the line's fields take them: a text or a number.
+    VariantList valores;
+    for (int i = 0; i < m_clave.size(); ++i) {
+        if (m_lineas->FieldByName(m_clave.at(i))->DataType() == TFieldType::String) valores << Variant(key.at(i).ToString());
+        else valores << Variant(static_cast<long long>(key.at(i).ToInt64()));
+    }
+    return m_lineas->SelectByPK(VarArrayOf(valores));
 }
 
-void TqrLiniaEtiquetas::AfterCollectRecords()
+void TqrEtiquetasLineasVentas::AfterCollectRecords()
 {
     for (int i = 0; i < RecordsToPrint.Count(); ++i) {
         TkxRecordToPrint* r = RecordsToPrint.GetItem(i);
         if (!SeleccionarLinea(r->KeyValues)) continue;
-        const QString descripcion = Campo(dcLineas, "Descripcion");
-        const TEtiquetaLinea etiqueta = EtiquetaLinea(descripcion, dcLineas->FieldByName(QStringLiteral("Unidades"))->AsCurrency());
+        const QString descripcion = TextoCampo(m_lineas, "Descripcion");
+        const qzVE302ET::TEtiquetaLinea etiqueta =
+            qzVE302ET::EtiquetaLinea(descripcion, m_lineas->FieldByName(QStringLiteral("Unidades"))->AsCurrency());
         if (!etiqueta.Seleccionada) {
             r->SetSelected(false);
             continue;
@@ -129,30 +143,48 @@ void TqrLiniaEtiquetas::AfterCollectRecords()
     }
 }
 
-void TqrLiniaEtiquetas::AcceptRecord(const Variant& keyValues, int currentCopy, int&, bool& skip)
+void TqrEtiquetasLineasVentas::AcceptRecord(const Variant& keyValues, int currentCopy, int&, bool& skip)
 {
     // Later copies print what the first one selected.
     skip = false;
     if (currentCopy > 1) return;
     skip = !SeleccionarLinea(keyValues);
     if (skip) return;
-    dcCabecera->SelectByPKOrRaise(Variant(Campo(dcLineas, "Numero")));
-    dcClientes->SelectByPK(Variant(static_cast<long long>(dcCabecera->FieldByName(QStringLiteral("VenCliente"))->AsInteger())));
-    dcProductos->SelectByPK(Variant(Campo(dcLineas, "Producto")));
-    dcFormasPago->SelectByPK(Variant(Campo(dcCabecera, "FormaPago")));
-    dcTransportistas->SelectByPK(Variant(Campo(dcCabecera, "Transportista")));
-    dcVendedores->SelectByPK(Variant(Campo(dcCabecera, "Vendedor")));
+    SeleccionarCabecera();
+    dcClientes->SelectByPK(Variant(static_cast<long long>(m_cabecera->FieldByName(QStringLiteral("VenCliente"))->AsInteger())));
+    dcProductos->SelectByPK(Variant(TextoCampo(m_lineas, "Producto")));
+    dcFormasPago->SelectByPK(Variant(TextoCampo(m_cabecera, "FormaPago")));
+    dcTransportistas->SelectByPK(Variant(TextoCampo(m_cabecera, "Transportista")));
+    dcVendedores->SelectByPK(Variant(TextoCampo(m_cabecera, "Vendedor")));
 }
+
+void PrepararVentanaEtiquetasLineas(TkxModulePageLabels& ventana, TqrEtiquetasLineasVentas* report)
+{
+    ventana.SetTitle(QString::fromUtf8("Etiquetas Líneas"));
+    report->ReportName = ventana.Title();
+    ventana.AskPrinter = false;
+    ventana.SetReport(report);
+}
+
+// ------------------------------------------------------------ delivery notes
+
+namespace qzVE302ET {
+
+TqrLiniaEtiquetas::TqrLiniaEtiquetas(QObject* owner, TkxConnection* connection) : TqrEtiquetasLineasVentas(owner, connection)
+{
+    dcLineas = CreateDataComponent<TdcAlbaranesVentasLin>(this, Conexion(), QStringLiteral("dcAlbaranesVentasLin"));
+    dcCabecera = CreateDataComponent<TdcAlbaranesVentasCab>(this, Conexion(), QStringLiteral("dcAlbaranesVentasCab"));
+    PrepararLineas(dcLineas, dcCabecera, {QStringLiteral("Numero"), QStringLiteral("Linea")});
+}
+
+void TqrLiniaEtiquetas::SeleccionarCabecera() { dcCabecera->SelectByPKOrRaise(Variant(TextoCampo(dcLineas, "Numero"))); }
 
 } // namespace qzVE302ET
 
 void TqzVE302ET::mfOnCreate()
 {
-    SetTitle(QString::fromUtf8("Etiquetas Líneas"));
     report = new qzVE302ET::TqrLiniaEtiquetas(this);
-    report->ReportName = Title();
-    AskPrinter = false;
-    SetReport(report);
+    PrepararVentanaEtiquetasLineas(*this, report);
 }
 
 } // namespace sales

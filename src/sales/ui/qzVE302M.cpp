@@ -7,13 +7,10 @@
 
 namespace sales {
 
-void TqzVE302M::mfOnCreate()
+void TqzMemoLineaVentas::mfOnCreate()
 {
     TkxModuleFormNotes::mfOnCreate();
-    QObject* caller = Link().Caller.data();
-    dcLineas = dynamic_cast<TdcAlbaranesVentasLin*>(caller);
-    if (!dcLineas)
-        if (auto* edicion = dynamic_cast<TpcEdicionAlbaranesVentas*>(caller)) dcLineas = edicion->Lin();
+    dcLineas = LineasDelVinculo(Link().Caller.data());
     if (!dcLineas) return;
     SetTitle(QStringLiteral("Memo"));
     SetCaptionFields(QStringLiteral("Numero;Linea;Producto"));
@@ -25,7 +22,7 @@ void TqzVE302M::mfOnCreate()
     SetNotesDataSet(dcLineas->Query());
 }
 
-void TqzVE302M::Navigate(int kind)
+void TqzMemoLineaVentas::Navigate(int kind)
 {
     TDataSet* ds = dcLineas ? dcLineas->DataSet() : nullptr;
     if (!ds || !ds->Active() || ds->IsEmpty()) {
@@ -45,6 +42,13 @@ void TqzVE302M::Navigate(int kind)
     case 3: ds->Last(); break;
     default: break;
     }
+}
+
+TdcLineaVentas* TqzVE302M::LineasDelVinculo(QObject* caller) const
+{
+    if (auto* lineas = dynamic_cast<TdcAlbaranesVentasLin*>(caller)) return lineas;
+    if (auto* edicion = dynamic_cast<TpcEdicionAlbaranesVentas*>(caller)) return edicion->Lin();
+    return nullptr;
 }
 
 } // namespace sales

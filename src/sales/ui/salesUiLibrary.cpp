@@ -17,6 +17,9 @@
 #include "sales/ui/qzVE302.h"
 #include "sales/ui/qzVE302I.h"
 #include "sales/ui/qzVE302M.h"
+#include "sales/ui/qzVE202E.h"
+#include "sales/ui/qzVE202K.h"
+#include "sales/ui/qzVE202M.h"
 #include "sales/ui/qzVE102.h"
 #include "sales/ui/qzVE202.h"
 #include "sales/ui/qzVE401.h"
@@ -66,11 +69,16 @@
 #include "sales/ui/qzVE004B.h"
 #include "sales/ui/qzVE302K.h"
 #include "sales/ui/qzVE508.h"
+#include "sales/ui/qzVE202D.h"
+#include "sales/ui/qzVE202DU.h"
 #include "sales/ui/qzVE302DC.h"
 #include "sales/ui/qzVE302D.h"
 #include "sales/ui/qzVE102B.h"
 #include "sales/ui/qzVE202B.h"
 #include "sales/ui/qzVE202c.h"
+#include "sales/ui/qzVE202Y.h"
+#include "sales/ui/qzVE202OP.h"
+#include "sales/ui/qzVE202OPC.h"
 #include "sales/ui/qzVE302ET.h"
 #include "sales/ui/qzVE302DU.h"
 #include "sales/ui/qzVE302L.h"
@@ -82,6 +90,9 @@
 #include "sales/ui/qzVE402I.h"
 #include "sales/ui/qzVE402F.h"
 #include "sales/ui/qzVE391.h"
+#include "sales/ui/qzVE290.h"
+#include "sales/ui/qzVE240.h"
+#include "sales/ui/qzVE202L.h"
 #include "sales/ui/qzVE412.h"
 #include "sales/ui/qzVE392.h"
 #include "sales/ui/qzVE302C.h"
@@ -93,6 +104,8 @@
 #include "sales/ui/qzVE403.h"
 #include "sales/ui/qzVE404.h"
 #include "sales/ui/qzVE405.h"
+// The material needs of pending orders and quotes.
+#include "sales/ui/qzVE221.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -134,6 +147,10 @@ void Register()
     RegisterModuleClass<TqzVE302M>();
     RegisterModuleClass<TqzVE102>();
     RegisterModuleClass<TqzVE202>();
+    // The order's delivery notes, line memo and line labels.
+    RegisterModuleClass<TqzVE202K>();
+    RegisterModuleClass<TqzVE202M>();
+    RegisterModuleClass<TqzVE202E>();
     RegisterModuleClass<TqzVE401>();
     // The credit check's "Ver estado económico": the customer's economic
     // state, modally, by its class name.
@@ -194,12 +211,15 @@ void Register()
     RegisterModuleClass<TqzVE004B>();
     RegisterModuleClass<TqzVE302K>();
     RegisterModuleClass<TqzVE508>();
+    RegisterModuleClass<TqzVE202D>();
+    RegisterModuleClass<TqzVE202DU>();
     RegisterModuleClass<TqzVE302DC>();
     RegisterModuleClass<TqzVE302D>();
     RegisterModuleClass<TqzVE302DI>();
     RegisterModuleClass<TqzVE102B>();
     RegisterModuleClass<TqzVE202B>();
     RegisterModuleClass<TqzVE202c>();
+    RegisterModuleClass<TqzVE202Y>();
     RegisterModuleClass<TqzVE302ET>();
     RegisterModuleClass<TqzVE302DU>();
     RegisterModuleClass<TqzVE302L>();
@@ -211,6 +231,15 @@ void Register()
     RegisterModuleClass<TqzVE402I>();
     RegisterModuleClass<TqzVE402F>();
     RegisterModuleClass<TqzVE391>();
+    // The production and purchase orders made from a sales order's lines.
+    RegisterModuleClass<TqzVE202OP>();
+    RegisterModuleClass<TqzVE202OPC>();
+    // The serving of orders and the documents a serving made.
+    RegisterModuleClass<TqzVE290>();
+    RegisterModuleClass<TqzVE290A>();
+    // The copy of orders and the import of another quote's or order's lines.
+    RegisterModuleClass<TqzVE240>();
+    RegisterModuleClass<TqzVE202L>();
     // The invoice reversal wizard and the move of delivery notes to history.
     RegisterModuleClass<TqzVE412>();
     RegisterModuleClass<TqzVE392>();
@@ -223,6 +252,10 @@ void Register()
     RegisterModuleClass<TqzVE403>();
     RegisterModuleClass<TqzVE404>();
     RegisterModuleClass<TqzVE405>();
+    // The material needs of pending orders and quotes.
+    RegisterModuleClass<TqzVE221>();
+    RegisterModuleClass<TqzVE221D>();
+    RegisterModuleClass<TqzVE221P>();
 }
 
 } // namespace

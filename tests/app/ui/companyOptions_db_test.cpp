@@ -7,6 +7,7 @@
 
 #include "accounting/accountingOptions.h"
 #include "app/ui/appProgram.h"
+#include "exchange/exchangeOptions.h"
 #include "masters/qzOpcionesEmpresa.h"
 #include "products/productsOptions.h"
 #include "purchases/purchasesOptions.h"
@@ -69,6 +70,9 @@ QString EveryOption()
         "ProLibreTexto1Titulo=Origen", "ProLibreFecha1Titulo=Alta", "ProLibreEntero1Titulo=Caja", "ProLibreNumerico1Titulo=Peso",
         "ProLibreFecha2Titulo=Baja", "ProLibreEntero2Titulo=Palet", "BaseCalculoTarifas=2", "TratarRAEEComoCoste=False",
         "SepSubCategorias=.",
+        // exchange
+        "ConnectHostName=vumo.example.es", "ConnectPort=3307", "ConnectUser=enlace", "ConnectCAFile=/srv/cert/vumo-ca.pem",
+        "URLWebService=https://vumo.example.es/webservice/soapserver.php", "PedidosSerieVumo=WB",
     };
     for (char16_t c = u'A'; c <= u'Z'; ++c) lines << QStringLiteral("SerieFmtDoc%1=Formato %1").arg(QChar(c));
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
@@ -123,6 +127,8 @@ TEST_F(CompanyOptions, EachAreaReadsItsOptionsAndWritesThemBackAsStored)
     EXPECT_EQ(products::ProductsOptions().SepSubCategorias, QChar(u'.'));
     EXPECT_EQ(products::ProductsOptions().ProAtributoTitulo[1], QStringLiteral("Talla"));
     EXPECT_EQ(products::ProductsOptions().ProAtributoTitulo[3], QStringLiteral("Atributo 4"));
+    EXPECT_EQ(exchange::ExchangeOptions().ConnectPort, 3307);
+    EXPECT_EQ(exchange::ExchangeOptions().PedidosSerieVumo, QStringLiteral("WB"));
     for (const TCompanySettingsLoader& loader : CompanySettingsLoaders()) {
         if (!loader.Guardar) continue;
         TListaParametros lista(EveryOption());

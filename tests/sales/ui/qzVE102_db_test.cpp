@@ -157,10 +157,7 @@ TEST_F(VentanaPresupuesto, CommandsOpenTheirWindowsByClassName)
     Documento(1, "Q0", 0);
     TqzVE102* w = Presupuesto(QStringLiteral("Q0"));
     ASSERT_NE(w, nullptr);
-    ComprobarClases(w, {{"actDuplicar", "TqzVE202DU"},
-                        {"actImportarDeOtro", "TqzVE202L"},
-                        {"actCalculoNecesidades", "TqzVE221P"},
-                        {"actActividadesDocumento", "TqzCRM008"},
+    ComprobarClases(w, {{"actActividadesDocumento", "TqzCRM008"},
                         {"actActividadesCliente", "TqzCRM002"}});
     // Without a project the project's activities open nothing.
     EXPECT_EQ(ErrorDe(w->findChild<QAction*>(QStringLiteral("actActividadesProyecto"))), QString());

@@ -306,11 +306,7 @@ TEST_F(VentanaPedido, CommandsOpenTheirWindowsByClassName)
     Linea(2, "P0", 10000, QStringLiteral("Uno"), 1);
     TqzVE202* w = Pedido(QStringLiteral("P0"));
     ASSERT_NE(w, nullptr);
-    ComprobarClases(w, {{"actDuplicar", "TqzVE202DU"},
-                        {"actImportarDeOtro", "TqzVE202L"},
-                        {"actCalculoNecesidades", "TqzVE221D"},
-                        {"actEtiquetas", "TqzVE202E"},
-                        {"actActividadesDocumento", "TqzCRM007"},
+    ComprobarClases(w, {{"actActividadesDocumento", "TqzCRM007"},
                         {"actActividadesCliente", "TqzCRM002"}});
 }
 

@@ -101,13 +101,7 @@ protected:
     // The window's labels printed into a PDF; its text.
     QString Imprimir(TqzVE302ET* w)
     {
-        const QString pdf = dir.filePath(QStringLiteral("etiquetas.pdf"));
-        QFile::remove(pdf);
-        QueryPageReportHooks().PrintPages = [&](const TkxPreparedPages& pages, const QString&) { ExportPagesToPDF(pdf, &pages); };
-        w->btnPrint->click();
-        QApplication::processEvents();
-        EXPECT_TRUE(QFileInfo::exists(pdf)) << asked.join(u'|').toStdString();
-        return KxRunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).Output;
+        return KxTextoImpreso(dir.filePath(QStringLiteral("etiquetas.pdf")), [w] { w->btnPrint->click(); }, asked);
     }
     // "key: selected/copies text" of each record to print.
     static QStringList Registros(const TqzVE302ET* w)

@@ -1,15 +1,21 @@
 // The round trip of a page report's standard design that the program ships
 // as a data file: made by the report, exported as the program exports it,
 // compared with the shipped file (rewritten when KX_WRITE_DESIGNS is set)
-// and imported back as a new database imports it.
+// and imported back as a new database imports it; and what a label
+// window prints, read back from a PDF.
 #pragma once
 
 #include "framework/data/kxDCForms.h"
 #include "framework/data/kxModulesXML.h"
 #include "framework/reports/ui/kxQueryPageReport.h"
+#include "framework/reports/ui/kxReportPreview.h"
+#include "support/kxTestCertificate.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 // Writes `report`'s design as window `ventana`'s "Estandard", exports it
@@ -54,4 +60,17 @@ inline QString KxDisenoConOtroCampo(QString diseno, const QString& datos, const 
     diseno.replace(QStringLiteral("DataSetName = ''%1''").arg(datos), QStringLiteral("DataSetName = ''%1''").arg(otrosDatos));
     diseno.replace(QStringLiteral("DataField = ''%1''").arg(campo), QStringLiteral("DataField = ''%1''").arg(otroCampo));
     return diseno;
+}
+
+// The pages `imprimir` prints (the window's print button, say) written into
+// `pdf` instead of a printer; the text pdftotext reads from it. `asked`
+// (the message boxes of the run) tells why when nothing was printed.
+inline QString KxTextoImpreso(const QString& pdf, const std::function<void()>& imprimir, const QStringList& asked)
+{
+    QFile::remove(pdf);
+    QueryPageReportHooks().PrintPages = [&](const TkxPreparedPages& pages, const QString&) { ExportPagesToPDF(pdf, &pages); };
+    imprimir();
+    QApplication::processEvents();
+    EXPECT_TRUE(QFileInfo::exists(pdf)) << asked.join(u'|').toStdString();
+    return KxRunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).Output;
 }

@@ -1,0 +1,57 @@
+// The stage of the purchase documents' tests on a real database, once per
+// backend: the tables of the framework, masters, products and purchases,
+// company 1 current, user 7, the audit off, amounts to 2 decimals, the
+// business group "NAC" and the program's clock on 8 April 2026 at 11:00;
+// everything given back afterwards.
+#pragma once
+
+#include "framework/data/kxClock.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxLibrary.h"
+#include "framework/data/kxMoney.h"
+#include "framework/data/kxSchema.h"
+#include "framework/data/kxSession.h"
+#include "masters/mastersSchema.h"
+#include "masters/qzRegistroEmpresaActiva.h"
+#include "products/productsSchema.h"
+#include "purchases/purchasesLibrary.h"
+#include "purchases/purchasesSchema.h"
+#include "support/kxTestConnection.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class ComprasDbTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = Session();
+        savedRegistro = masters::RegistroEmpresaActiva();
+        Session().CurrentCompany = 1;
+        Session().CurrentUserNumber = 7;
+        Session().AuditDataChanges = false;
+        masters::RegistroEmpresaActiva().Decimales = 2;
+        masters::RegistroEmpresaActiva().GrupoContableNego = QStringLiteral("NAC");
+        SetCurrentDateTime(QDateTime(QDate(2026, 4, 8), QTime(11, 0)));
+        RegisterLibraries({&purchases::Library()});
+        conn = KxConnectTestDatabase(db);
+        CreateTables(*conn, FrameworkTables());
+        CreateTables(*conn, masters::MastersTables());
+        CreateTables(*conn, products::ProductsTables());
+        CreateTables(*conn, purchases::PurchasesTables());
+    }
+    void TearDown() override
+    {
+        conn.reset();
+        SetCurrentDateTime(QDateTime());
+        masters::RegistroEmpresaActiva() = savedRegistro;
+        Session() = saved;
+    }
+    static Money M(const char* text) { return *Money::FromSqlText(QString::fromLatin1(text)); }
+
+    TkxSession saved;
+    masters::TqzRegistroEmpresaActiva savedRegistro;
+    TkxTestDatabase db;
+    std::unique_ptr<TkxConnection> conn;
+};

@@ -1,0 +1,90 @@
+// The purchase-order line adder on a real database, once per backend: 25
+// units of a product bought in boxes of 12 make a new order (numbered from
+// the purchase orders' counter, the supplier's data copied) with a line of
+// 3 boxes, 36 units, at the product's standard cost per box and its VAT;
+// lines added to an order follow its last line; a missing order or
+// supplier is refused with nothing of that call written.
+#include "purchases/qzPV295.h"
+
+#include "framework/data/kxDialect.h"
+
+#include "comprasDbTest.h"
+
+using namespace purchases;
+
+namespace {
+
+class AnadirLineaPedidoCompra : public ComprasDbTest {
+protected:
+    void SetUp() override
+    {
+        ComprasDbTest::SetUp();
+        Exec("INSERT INTO Proveedores (Empresa, Codigo, Nombre, DirFiscal1, Poblacion) VALUES (1, 101, 'Papeles del Norte', "
+             "'Calle Mayor 1', 'Burgos')");
+        Exec("INSERT INTO TiposIVA (Empresa, Nombre, IVA) VALUES (1, 'GEN', 21)");
+        Exec("INSERT INTO Productos (Empresa, Codigo, Nombre, UnidadMedidaCompra, TipoIVA, TCCosteEstandard, PreveedorHabitual) "
+             "VALUES (1, 'P1', 'Folio', 'CAJA12', 'GEN', 2, 101)");
+        Exec("INSERT INTO ProductosUnidadesMed (Empresa, Producto, UnidadMedida, Cantidad) VALUES (1, 'P1', 'CAJA12', 12)");
+        KxExecWithDates(*conn, QStringLiteral("INSERT INTO Contadores (Empresa, Codigo, Serie, FechaInicio, UltimoUsado) VALUES "
+                                              "(1, 4, 1, '2026-01-01 00:00:00', 'PC0009')"));
+    }
+    void Exec(const char* sql) { conn->ExecuteDirect(QString::fromUtf8(sql)); }
+    QStringList Rows(const char* sql) { return KxQueryRows(*conn, QString::fromUtf8(sql), true); }
+    // The rows with every number in one form (the backends write decimals
+    // differently).
+    QStringList Filas(const char* sql)
+    {
+        QStringList filas;
+        for (const QString& fila : Rows(sql)) {
+            QStringList campos = fila.split(u'|');
+            for (QString& c : campos)
+                if (const std::optional<Money> m = Money::FromSqlText(c)) c = m->ToSqlText();
+            filas << campos.join(u'|');
+        }
+        return filas;
+    }
+    QString Anadir(TqzPV295& pv, const QString& pedido, int proveedor, const char* unidades)
+    {
+        return pv.AddLineaPedido(pedido, proveedor, QStringLiteral("Urgente"), QStringLiteral("OP1"),
+                                 *Money::FromSqlText(QString::fromLatin1(unidades)), nullptr, QStringLiteral("P1"), QString(),
+                                 QStringLiteral("CEN"), QString(), QDateTime(QDate(2026, 4, 15), QTime(0, 0)), QDate(2026, 4, 8), 1);
+    }
+};
+
+TEST_F(AnadirLineaPedidoCompra, TwentyFiveUnitsInBoxesOfTwelveMakeANewOrderOfThreeBoxes)
+{
+    TqzPV295 pv(nullptr, conn.get());
+    EXPECT_EQ(Anadir(pv, QString(), 101, "25"), QStringLiteral("PC0010"));
+    EXPECT_EQ(Rows("SELECT TipoDoc, Numero, Serie, Centro, ComProveedor, ComNombre, ComDirec1, ComPoblacion, EnvNombre, FrarProveedor, "
+                   "GrupoContable, Comentario, Estado FROM DocumentosComprasCab"),
+              QStringList{"2|PC0010|1|CEN|101|Papeles del Norte|Calle Mayor 1|Burgos|Papeles del Norte|101|NAC|Urgente|0"});
+    // 2 a unit, 24 a box of 12: 3 boxes are 72.
+    EXPECT_EQ(Filas("SELECT Linea, Producto, Descripcion, UnidadMedida, CantPorUnidadMedida, Cantidad, Unidades, CantRecibida, "
+                    "UnidadesRecibidas, CantAFacturar, PrecioCompra, Importe, TipoIVA, IVA, NumeroOP FROM DocumentosComprasLin"),
+              QStringList{"10000|P1|Folio|CAJA12|12|3|36|3|36|3|24|72|GEN|21|OP1"});
+    EXPECT_EQ(Rows("SELECT UltimoUsado FROM Contadores WHERE Codigo = 4"), QStringList{"PC0010"});
+}
+
+TEST_F(AnadirLineaPedidoCompra, LinesFollowTheLastLineOfTheOrder)
+{
+    KxExecWithDates(*conn, QStringLiteral("INSERT INTO DocumentosComprasCab (Empresa, TipoDoc, Numero, Fecha, ComProveedor, "
+                                          "FrarProveedor) VALUES (1, 2, 'PC0001', '2026-04-01 00:00:00', 101, 101)"));
+    TqzPV295 pv(nullptr, conn.get());
+    EXPECT_EQ(Anadir(pv, QStringLiteral("PC0001"), 101, "12"), QStringLiteral("PC0001"));
+    EXPECT_EQ(Anadir(pv, QStringLiteral("PC0001"), 101, "1"), QStringLiteral("PC0001"));
+    EXPECT_EQ(Filas("SELECT Linea, Cantidad, Unidades FROM DocumentosComprasLin ORDER BY Linea"),
+              (QStringList{"10000|1|12", "20000|1|12"}));
+    // The order was saved again: stamped by the user.
+    EXPECT_EQ(Rows("SELECT Operador FROM DocumentosComprasCab"), QStringList{"7"});
+}
+
+TEST_F(AnadirLineaPedidoCompra, AMissingOrderOrSupplierIsRefused)
+{
+    TqzPV295 pv(nullptr, conn.get());
+    EXPECT_ANY_THROW(Anadir(pv, QStringLiteral("PC9999"), 101, "1"));
+    EXPECT_ANY_THROW(Anadir(pv, QString(), 999, "1"));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM DocumentosComprasCab"), QStringList{"0"});
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM DocumentosComprasLin"), QStringList{"0"});
+}
+
+} // namespace
