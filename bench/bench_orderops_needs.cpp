@@ -14,11 +14,13 @@
 // - RawNeeds/<backend>/10000: the list's own statement (the lines grouped
 //   per product, description and warehouse with the stock of each, joined)
 //   run bare on the client library, every column of every row read into a
-//   plain struct.
+//   plain struct, after the pending figures of the company (to serve, to
+//   receive, production in and out: stock's grouped read) into a hash.
 // - Needs/<backend>/10000: "Calculo Necesidades Pedidos"
 //   (sales::TqrNecesidadesSegunPedidos) generated to the list engine's
 //   rows: the statement, the merge of adjacent rows of one product and
-//   warehouse, and the eight figures of every line. It runs in turn with
+//   warehouse, the pending figures read once, and the eight figures of
+//   every line. It runs in turn with
 //   the bare statement (kxBenchAlternate.h), whose median of that run is
 //   the one the ratio takes.
 // Both sides are checked once, before the clock, to find the same lines,
@@ -26,6 +28,7 @@
 #include "framework/data/kxDBQuery.h"
 #include "framework/data/kxQuery.h"
 #include "sales/ui/qrNecesidadesPedidos.h"
+#include "stock/dmMovimientos.h"
 
 #include "kxBenchAlternate.h"
 #include "kxBenchRaw.h"
@@ -203,9 +206,21 @@ void Necesidades(benchmark::State& state, TkxBackend backend, bool conListado)
     const QString where = backend == TkxBackend::SQLite ? db->params.Database : db->params.Schema;
     TkxQuery* query = report.QueryMaker()->GetQuery();
     kxBenchRaw::TRawStatement bare(backend, where, query->SQLText(), kxBenchRaw::ValuesOf(*query));
+    // The pending figures of the company as the list reads them, once per
+    // run, into the same hash.
+    TkxQuery consultaPendientes;
+    stock::PrepararPendientesEmpresa(consultaPendientes, 1, true);
+    kxBenchRaw::TRawStatement barePendientes(backend, where, consultaPendientes.SQLText(),
+                                             kxBenchRaw::ValuesOf(consultaPendientes));
     std::vector<TFilaNecesidad> filas;
+    stock::TPendientesStocks pendientes;
     const auto crudo = [&] {
         filas.clear();
+        pendientes.clear();
+        barePendientes.Run([&] {
+            stock::SumarPendiente(pendientes[{barePendientes.Text(1), barePendientes.Text(2)}], barePendientes.Text(0).toInt(),
+                                  barePendientes.Amount(3));
+        });
         bare.Run([&] {
             filas.push_back({bare.Text(0), bare.Text(1), bare.Text(2), bare.Amount(3), bare.Amount(4), bare.Amount(5)});
         });

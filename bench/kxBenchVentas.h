@@ -20,6 +20,7 @@
 #include "products/productsSchema.h"
 #include "sales/pcVistasVentas.h"
 #include "sales/salesSchema.h"
+#include "purchases/purchasesSchema.h"
 #include "stock/stockSchema.h"
 
 #include "kxBenchDatabase.h"
@@ -56,6 +57,8 @@ inline void KxCrearEscenarioVentas(TBenchDatabase& db, bool retencionIRPF)
     CreateTables(c, products::ProductsTables());
     CreateTables(c, portfolio::PortfolioTables());
     CreateTables(c, sales::SalesTables());
+    // The purchase orders, which stock's view of the units to receive reads.
+    CreateTables(c, purchases::PurchasesTables());
     CreateTables(c, stock::StockTables());
     CreateViews(c, sales::SalesViews());
     CreateViews(c, stock::StockViews());

@@ -10,6 +10,8 @@
 #include "purchases/purchasesOptions.h"
 #include "purchases/purchasesSchema.h"
 #include "purchases/qmProveedores.h"
+#include "stock/stockLibrary.h"
+#include "stock/stockSchema.h"
 
 namespace purchases {
 
@@ -46,6 +48,21 @@ void RegisterContributions()
     });
 }
 
+// The units still to receive on the open purchase orders (kind 2, state
+// below 1): ordered less received, per product, warehouse and variant; the
+// rows of stock's view.
+void ContributePendingToReceive()
+{
+    stock::ContributeViewSource(
+        QStringLiteral("VistaProductosPdtRecibir"),
+        QStringLiteral("SELECT L.Empresa, L.Almacen, L.Producto, L.Atributo1, L.Atributo2, L.Atributo3,\n"
+                       "  SUM(COALESCE(L.Unidades, 0) - COALESCE(L.UnidadesRecibidas, 0)), COUNT(*)\n"
+                       "FROM DocumentosComprasLin L\n"
+                       "JOIN DocumentosComprasCab C ON (C.Empresa = L.Empresa AND C.TipoDoc = L.TipoDoc AND C.Numero = L.Numero)\n"
+                       "WHERE L.TipoDoc = 2 AND C.Estado < 1 AND L.Producto IS NOT NULL\n"
+                       "GROUP BY L.Empresa, L.Producto, L.Atributo1, L.Atributo2, L.Atributo3, L.Almacen"));
+}
+
 void Register()
 {
     RegisterDataComponentClass<TdcProveedores>();
@@ -57,6 +74,7 @@ void Register()
     RegisterDataComponentClass<TdcDocumentosComprasCab>();
     RegisterDataComponentClass<TdcDocumentosComprasLin>();
     RegisterContributions();
+    ContributePendingToReceive();
 }
 
 } // namespace
@@ -64,7 +82,7 @@ void Register()
 const TkxLibrary& Library()
 {
     static const TkxLibrary library{QStringLiteral("purchases"), &PurchasesTables, &Register,
-                                    {&products::Library(), &portfolio::Library(), &masters::Library()}};
+                                    {&products::Library(), &portfolio::Library(), &masters::Library(), &stock::Library()}};
     return library;
 }
 

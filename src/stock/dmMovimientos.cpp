@@ -1,5 +1,6 @@
 #include "stock/dmMovimientos.h"
 
+#include "framework/data/kxDBQuery.h"
 #include "framework/data/kxFields.h"
 #include "masters/dmTransporte.h"
 #include "masters/qzRegistroEmpresaActiva.h"
@@ -142,32 +143,54 @@ void TdcMovimientos::Validate()
     if (unidades->AsCurrency().IsZero()) RaiseFieldError(unidades, kValorIncorrecto, key);
 }
 
-// ------------------------------------------------------------ production expected
+// ------------------------------------------------------------ pending figures
 
 namespace {
-
-TProveedorPrevisionProduccion& ProveedorPrevisionProduccion()
-{
-    static TProveedorPrevisionProduccion proveedor;
-    return proveedor;
-}
 
 const QString kPdteEntradaProduccion = QStringLiteral("CALPdteEntradaProduccion");
 const QString kPdteSalidaProduccion = QStringLiteral("CALPdteSalidaProduccion");
 
-} // namespace
+// The views the pending figures are read from, in the order of
+// TPendientesStock, with what each sums: the units of the open orders, and
+// what the launched production orders still produce and still consume.
+struct TVistaPendiente {
+    const char* View;
+    const char* Sum;
+};
+const TVistaPendiente kVistasPendientes[] = {
+    {"VistaProductosPdtServir", "SUM(Unidades)"},
+    {"VistaProductosPdtRecibir", "SUM(Unidades)"},
+    {"VistaProductosOPLanzadasEntrada", "SUM(COALESCE(CantNecesaria, 0) - COALESCE(CantProducida, 0))"},
+    {"VistaProductosOPLanzadasConsumo", "SUM(COALESCE(CantNecesaria, 0) - COALESCE(CantConsumida, 0))"},
+};
 
-void RegisterPrevisionProduccion(TProveedorPrevisionProduccion proveedor)
+// One statement over the views (the production ones only when asked):
+// per view, its index and its sum for the company (:PARAM_EMPRESA<i>),
+// either for one product and warehouse (:PARAM_PRODUCTO<i>,
+// :PARAM_ALMACEN<i>) or grouped by product and warehouse.
+QString PendientesSQL(bool conProduccion, bool agrupado)
 {
-    ProveedorPrevisionProduccion() = std::move(proveedor);
+    QStringList parts;
+    const int count = conProduccion ? 4 : 2;
+    for (int i = 0; i < count; ++i) {
+        const QString n = QString::number(i);
+        const TVistaPendiente& v = kVistasPendientes[i];
+        QString part = QStringLiteral("SELECT ") + n + (agrupado ? QStringLiteral(", Producto, Almacen, ") : QStringLiteral(", ")) +
+                       QString::fromLatin1(v.Sum) + QStringLiteral(" FROM ") + QString::fromLatin1(v.View) +
+                       QStringLiteral(" WHERE Empresa = :PARAM_EMPRESA") + n;
+        if (agrupado) part += QStringLiteral(" GROUP BY Producto, Almacen");
+        else part += QStringLiteral(" AND Producto = :PARAM_PRODUCTO") + n + QStringLiteral(" AND Almacen = :PARAM_ALMACEN") + n;
+        parts << part;
+    }
+    return parts.join(QStringLiteral("\nUNION ALL\n"));
 }
 
-TPrevisionProduccion PrevisionProduccion(TkxConnection* connection, int empresa, const QString& producto,
-                                         const QString& almacen)
+} // namespace
+
+void SumarPendiente(TPendientesStock& p, int index, const Money& value)
 {
-    const TProveedorPrevisionProduccion& proveedor = ProveedorPrevisionProduccion();
-    if (!proveedor) return {};
-    return proveedor(connection, empresa, producto, almacen);
+    Money* figures[] = {&p.PdtServir, &p.PdtRecibir, &p.PdteEntradaProduccion, &p.PdteSalidaProduccion};
+    *figures[index] += value;
 }
 
 QString StockActualSQL(const QString& empresa, const QString& producto, const QString& almacen)
@@ -235,15 +258,44 @@ void TdcProductosStocks::SetConProduccion(bool on)
 
 TPendientesStock TdcProductosStocks::Pendientes(int empresa, const QString& producto, const QString& almacen) const
 {
-    // The orders that StockPdtServir and StockPdtRecibir sum are not part
-    // of the program yet.
-    TPendientesStock p;
-    if (m_conProduccion) {
-        const TPrevisionProduccion prevision = PrevisionProduccion(Connection(), empresa, producto, almacen);
-        p.PdteEntradaProduccion = prevision.Entrada;
-        p.PdteSalidaProduccion = prevision.Salida;
+    TkxQuery*& query = m_pendientes[m_conProduccion ? 1 : 0];
+    if (!query) {
+        query = new TkxQuery(const_cast<TdcProductosStocks*>(this));
+        query->SetConnection(Connection());
+        query->SetSQLText(PendientesSQL(m_conProduccion, false));
     }
+    const int count = m_conProduccion ? 4 : 2;
+    for (int i = 0; i < count; ++i) {
+        const QString n = QString::number(i);
+        query->ParamByName(QStringLiteral("PARAM_EMPRESA") + n).SetAsInteger(empresa);
+        query->ParamByName(QStringLiteral("PARAM_PRODUCTO") + n).SetAsString(producto);
+        query->ParamByName(QStringLiteral("PARAM_ALMACEN") + n).SetAsString(almacen);
+    }
+    RerunQuery(*query);
+    TPendientesStock p;
+    for (query->First(); !query->Eof(); query->Next())
+        SumarPendiente(p, query->Fields()[0]->AsInteger(), query->Fields()[1]->AsCurrency());
     return p;
+}
+
+void PrepararPendientesEmpresa(TkxQuery& query, int empresa, bool conProduccion)
+{
+    query.SetSQLText(PendientesSQL(conProduccion, true));
+    const int count = conProduccion ? 4 : 2;
+    for (int i = 0; i < count; ++i) query.ParamByName(QStringLiteral("PARAM_EMPRESA") + QString::number(i)).SetAsInteger(empresa);
+}
+
+TPendientesStocks TdcProductosStocks::PendientesEmpresa(int empresa) const
+{
+    TkxQuery query;
+    query.SetConnection(Connection());
+    PrepararPendientesEmpresa(query, empresa, m_conProduccion);
+    query.Open();
+    TPendientesStocks out;
+    for (query.First(); !query.Eof(); query.Next())
+        SumarPendiente(out[{query.Fields()[1]->AsString(), query.Fields()[2]->AsString()}], query.Fields()[0]->AsInteger(),
+                     query.Fields()[3]->AsCurrency());
+    return out;
 }
 
 void TdcProductosStocks::BeforeOpen()

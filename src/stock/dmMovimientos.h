@@ -7,34 +7,15 @@
 #include "framework/data/kxDBComponent.h"
 #include "framework/data/kxMoney.h"
 
-#include <functional>
+#include <QHash>
+#include <QPair>
 
 class TkxConnection;
+class TkxQuery;
 
 namespace stock {
 
 class TqzGetStock;
-
-// What the production orders still bring into a warehouse (the output
-// still to produce) and still take out of it (the components still to
-// consume), for one product of a company.
-struct TPrevisionProduccion {
-    Money Entrada;
-    Money Salida;
-};
-
-// The provider of those figures, given by the library that keeps the
-// production orders (stock names none of its tables). It reads on the
-// connection given.
-using TProveedorPrevisionProduccion =
-    std::function<TPrevisionProduccion(TkxConnection* connection, int empresa, const QString& producto, const QString& almacen)>;
-// Installs the provider (an empty one removes it); a later call replaces
-// the earlier one.
-void RegisterPrevisionProduccion(TProveedorPrevisionProduccion proveedor);
-// The figures of the product in the warehouse: the provider's, or 0 and 0
-// while none is installed.
-TPrevisionProduccion PrevisionProduccion(TkxConnection* connection, int empresa, const QString& producto,
-                                         const QString& almacen);
 
 // StockActual of a product in a warehouse as one SQL expression: the stock
 // reader's sum (entries less exits of the movements that
@@ -45,7 +26,11 @@ TPrevisionProduccion PrevisionProduccion(TkxConnection* connection, int empresa,
 QString StockActualSQL(const QString& empresa, const QString& producto, const QString& almacen);
 
 // The figures of a product in a warehouse that ProductosStocks calculates
-// besides its stock.
+// besides its stock, summed over the variants: the units on open sales
+// orders (VistaProductosPdtServir) and on open purchase orders
+// (VistaProductosPdtRecibir), and what launched production orders still
+// produce (needed less produced, VistaProductosOPLanzadasEntrada) and
+// still consume (needed less consumed, VistaProductosOPLanzadasConsumo).
 struct TPendientesStock {
     Money PdtServir;
     Money PdtRecibir;
@@ -72,14 +57,25 @@ protected:
     void Validate() override;
 };
 
+// The pending figures of a company's products by product and warehouse.
+using TPendientesStocks = QHash<QPair<QString, QString>, TPendientesStock>;
+
+// Sets `query` to read the pending figures of every product and warehouse
+// of the company at once, its value bound: rows of the figure's index in
+// TPendientesStock (0 PdtServir, 1 PdtRecibir, 2 and 3 the production
+// ones, with conProduccion), the product, the warehouse and the figure.
+void PrepararPendientesEmpresa(TkxQuery& query, int empresa, bool conProduccion);
+// Adds a row of that read to the figures: `index` as above.
+void SumarPendiente(TPendientesStock& p, int index, const Money& value);
+
 // A product in a warehouse, with the calculated StockActual (the stock
-// reader's figure), StockPdtServir and StockPdtRecibir (0: the program has
-// no orders yet) and CALValorExistencias = CosteMedio × StockActual. The
+// reader's figure), StockPdtServir and StockPdtRecibir (TPendientesStock)
+// and CALValorExistencias = CosteMedio × StockActual. The
 // stock reader is made once, on the component's connection, when the data
 // set first opens, and serves every record.
 // The production switch (off at creation) shows and calculates
 // CALPdteEntradaProduccion and CALPdteSalidaProduccion, the production
-// expected in and out (PrevisionProduccion); off, they stay hidden and
+// expected in and out (TPendientesStock); off, they stay hidden and
 // empty.
 class TdcProductosStocks : public TkxDataComponent {
 public:
@@ -88,8 +84,13 @@ public:
     void SetConProduccion(bool on);
     bool ConProduccion() const { return m_conProduccion; }
     // The figures besides the stock of the product in the warehouse, as
-    // this component calculates them for its rows, without reading a row.
+    // this component calculates them for its rows, without reading a row:
+    // one statement, made once on the component's connection, values bound.
     TPendientesStock Pendientes(int empresa, const QString& producto, const QString& almacen) const;
+    // The same figures of every product and warehouse of the company with
+    // something pending, in one grouped read (for a list of many rows);
+    // the others are 0.
+    TPendientesStocks PendientesEmpresa(int empresa) const;
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -100,6 +101,8 @@ protected:
 private:
     TqzGetStock* m_stock = nullptr;
     bool m_conProduccion = false;
+    // Pendientes' statement, with and without the production figures.
+    mutable TkxQuery* m_pendientes[2] = {nullptr, nullptr};
 };
 
 // Registers the components of this unit by name.

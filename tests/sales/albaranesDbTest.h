@@ -20,6 +20,7 @@
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/portfolioSchema.h"
 #include "sales/pcVistasVentas.h"
+#include "purchases/purchasesSchema.h"
 #include "stock/stockSchema.h"
 
 #include <QDate>
@@ -40,6 +41,8 @@ protected:
         SalesDbTest::SetUp();
         savedCentre = Session().CurrentCentre;
         CreateTables(*conn, portfolio::PortfolioTables());
+        // The purchase orders, which stock's view of the units to receive reads.
+        CreateTables(*conn, purchases::PurchasesTables());
         CreateTables(*conn, stock::StockTables());
         CreateViews(*conn, stock::StockViews());
         CreateViews(*conn, sales::SalesViews());

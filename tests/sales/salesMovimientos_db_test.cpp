@@ -11,6 +11,7 @@
 #include "framework/data/kxMoney.h"
 #include "framework/data/kxRowTriggers.h"
 #include "stock/qmStock.h"
+#include "purchases/purchasesSchema.h"
 #include "stock/stockSchema.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,8 @@ protected:
     void SetUp() override
     {
         SalesDbTest::SetUp();
+        // The purchase orders, which stock's view of the units to receive reads.
+        CreateTables(*conn, purchases::PurchasesTables());
         CreateTables(*conn, stock::StockTables());
         CreateViews(*conn, stock::StockViews());
         for (const char* almacen : {"ALM", "NORTE"})

@@ -194,51 +194,88 @@ TEST_F(Stock, TheStockExpressionReadsWhatTheStockReaderReads)
                                  "2|B|Norte|0"}));
 }
 
-// The production switch: off, the two production figures are hidden and
-// empty; on, they are shown and hold what the installed provider gives for
-// the row's company, product and warehouse, 0 while none is installed.
-TEST_F(Stock, TheProductionSwitchShowsAndCalculatesTheProductionExpected)
+// The pending figures of a product in a warehouse come from stock's views,
+// whose rows the test gives from a table of its own (what sales, purchases
+// and production give): summed over the variants, for the row's company,
+// product and warehouse only. The production switch: off, the two
+// production figures are hidden and empty; on, they are shown and hold what
+// the launched orders still produce (needed less produced, the rejected
+// not counting) and still consume (needed less consumed). The company's
+// grouped read gives the same figures.
+TEST_F(Stock, ThePendingFiguresComeFromTheViewsAndTheProductionSwitchShowsTheProductionExpected)
 {
-    Exec(QStringLiteral("INSERT INTO ProductosStocks (Empresa, Producto, Almacen) VALUES (1, 'A', 'Central'), (1, 'B', 'Norte')"));
-    const TProveedorPrevisionProduccion proveedor = [this](TkxConnection* c, int empresa, const QString& producto,
-                                                           const QString& almacen) {
-        EXPECT_EQ(c, conn.get());
-        const Money base = Money::FromInt(empresa * 100 + (producto == QStringLiteral("A") ? 10 : 20) +
-                                          (almacen == QStringLiteral("Central") ? 1 : 2));
-        return TPrevisionProduccion{base, base + Money::FromInt(1000)};
+    CreateTables(*conn, {DeclareTable("PendientesPrueba",
+                                      {SchemaColumn("Linea", TFieldType::Integer), SchemaColumn("Vista", TFieldType::Smallint),
+                                       SchemaColumn("Almacen", TFieldType::String, 30), SchemaColumn("Producto", TFieldType::String, 30),
+                                       SchemaColumn("Atributo1", TFieldType::String, 20), SchemaColumn("Atributo2", TFieldType::String, 20),
+                                       SchemaColumn("Atributo3", TFieldType::String, 20), SchemaColumn("A", TFieldType::BCD),
+                                       SchemaColumn("B", TFieldType::BCD), SchemaColumn("C", TFieldType::BCD)},
+                                      {QStringLiteral("Linea")}, true)});
+    const std::pair<const char*, const char*> sources[] = {
+        {"VistaProductosPdtServir", "SELECT Empresa, Almacen, Producto, Atributo1, Atributo2, Atributo3, A, 1 FROM PendientesPrueba "
+                                    "WHERE Vista = 0"},
+        {"VistaProductosPdtRecibir", "SELECT Empresa, Almacen, Producto, Atributo1, Atributo2, Atributo3, A, 1 FROM PendientesPrueba "
+                                     "WHERE Vista = 1"},
+        {"VistaProductosOPLanzadasEntrada", "SELECT Empresa, Producto, Almacen, A, B, C, 1 FROM PendientesPrueba WHERE Vista = 2"},
+        {"VistaProductosOPLanzadasConsumo", "SELECT Empresa, Producto, Almacen, A, B, 1 FROM PendientesPrueba WHERE Vista = 3"},
     };
+    // The views' own sources come back however the test ends.
+    struct TRestore {
+        QList<TkxViewDecl> Saved;
+        ~TRestore()
+        {
+            for (const TkxViewDecl& v : Saved) ContributeViewSource(v.Name, v.Select);
+        }
+    } restore;
+    for (const auto& [view, select] : sources) {
+        restore.Saved << View(QString::fromLatin1(view));
+        ContributeViewSource(QString::fromLatin1(view), QString::fromLatin1(select));
+        RebuildView(*conn, View(QString::fromLatin1(view)));
+    }
+    Exec(QStringLiteral("INSERT INTO ProductosStocks (Empresa, Producto, Almacen) VALUES (1, 'A', 'Central'), (1, 'B', 'Norte')"));
+    // Lines: view, company, warehouse, product, first attribute, A, B, C.
+    Exec(QStringLiteral(
+        "INSERT INTO PendientesPrueba (Linea, Vista, Empresa, Almacen, Producto, Atributo1, A, B, C) VALUES "
+        "(1, 0, 1, 'Central', 'A', 'ROJO', 3, NULL, NULL), (2, 0, 1, 'Central', 'A', 'AZUL', 2, NULL, NULL), "
+        "(3, 0, 2, 'Central', 'A', NULL, 100, NULL, NULL), (4, 0, 1, 'Norte', 'A', NULL, 50, NULL, NULL), "
+        "(5, 0, 1, 'Norte', 'B', NULL, 4, NULL, NULL), (6, 1, 1, 'Central', 'A', NULL, 6, NULL, NULL), "
+        "(7, 1, 1, 'Central', 'B', NULL, 70, NULL, NULL), "
+        "(8, 2, 1, 'Central', 'A', NULL, 10, 4, 3), (9, 2, 1, 'Central', 'A', NULL, 5, 0, 0), "
+        "(10, 3, 1, 'Central', 'A', NULL, 8, 3, NULL), (11, 3, 2, 'Central', 'A', NULL, 9, 0, NULL)"));
     struct Case {
         const char* Name;
         bool On;
-        bool Provider;
-        bool Visible;
-        QStringList Rows; // product|warehouse|in|out, "-" for empty
+        QStringList Rows; // product|warehouse|to serve|to receive|in|out, "-" for empty
     } cases[] = {
-        {"off", false, true, false, {"A|Central|-|-", "B|Norte|-|-"}},
-        {"on without provider", true, false, true, {"A|Central|0|0", "B|Norte|0|0"}},
-        {"on with provider", true, true, true, {"A|Central|111|1111", "B|Norte|122|1122"}},
+        {"off", false, {"A|Central|5|6|-|-", "B|Norte|4|0|-|-"}},
+        {"on", true, {"A|Central|5|6|11|5", "B|Norte|4|0|0|0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        RegisterPrevisionProduccion(c.Provider ? proveedor : TProveedorPrevisionProduccion());
         auto stocks = Make<TdcProductosStocks>();
         stocks->SetConProduccion(c.On);
         EXPECT_EQ(stocks->ConProduccion(), c.On);
         ASSERT_TRUE(stocks->SelectAll(QStringLiteral("Producto, Almacen")));
-        QStringList rows;
+        const TPendientesStocks empresa = stocks->PendientesEmpresa(1);
+        QStringList rows, grouped;
         for (stocks->First(); !stocks->Eof(); stocks->Next()) {
-            QStringList row{stocks->FieldByName(QStringLiteral("Producto"))->AsString(),
-                            stocks->FieldByName(QStringLiteral("Almacen"))->AsString()};
-            for (const char* name : {"CALPdteEntradaProduccion", "CALPdteSalidaProduccion"}) {
+            const QString producto = stocks->FieldByName(QStringLiteral("Producto"))->AsString();
+            const QString almacen = stocks->FieldByName(QStringLiteral("Almacen"))->AsString();
+            QStringList row{producto, almacen};
+            for (const char* name : {"StockPdtServir", "StockPdtRecibir", "CALPdteEntradaProduccion", "CALPdteSalidaProduccion"}) {
                 const TField* f = stocks->FieldByName(QString::fromLatin1(name));
-                EXPECT_EQ(f->Visible(), c.Visible) << name;
+                if (QByteArray(name).startsWith("CAL")) EXPECT_EQ(f->Visible(), c.On) << name;
                 row << (f->IsNull() ? QStringLiteral("-") : f->AsCurrency().ToSqlText());
             }
             rows << row.join(u'|');
+            const TPendientesStock p = empresa.value({producto, almacen});
+            QStringList g{producto, almacen, p.PdtServir.ToSqlText(), p.PdtRecibir.ToSqlText()};
+            for (const Money& m : {p.PdteEntradaProduccion, p.PdteSalidaProduccion}) g << (c.On ? m.ToSqlText() : QStringLiteral("-"));
+            grouped << g.join(u'|');
         }
         EXPECT_EQ(rows, c.Rows);
+        EXPECT_EQ(grouped, c.Rows);
     }
-    RegisterPrevisionProduccion({});
 }
 
 // The checks of a movement posted through its component, each on its field

@@ -169,6 +169,7 @@ void TqrNecesidadesSegunPedidos::AfterOpenQuery(TkxQueryMaker* maker)
     m_cantidad = field(QString(), kNecCantidad);
     m_unidades = field(QString(), kNecUnidades);
     m_stock = field(QString(), kNecStockAlmacen);
+    m_pendientes = dcStocks->PendientesEmpresa(maker->Company);
 }
 
 void TqrNecesidadesSegunPedidos::BeforeGenerate(TLineReport* engine)
@@ -204,7 +205,7 @@ void TqrNecesidadesSegunPedidos::FilterRecord(const Variant& values, bool& rejec
     }
     reject = m_fila.Cantidad.IsZero() && m_fila.Unidades.IsZero();
     if (reject || !m_fila.ConStock) return;
-    const stock::TPendientesStock p = dcStocks->Pendientes(QueryMaker()->Company, producto, almacen);
+    const stock::TPendientesStock p = m_pendientes.value({producto, almacen});
     m_fila.PdtServir = p.PdtServir;
     m_fila.PdtRecibir = p.PdtRecibir;
     m_fila.PdteEntradaProduccion = p.PdteEntradaProduccion;

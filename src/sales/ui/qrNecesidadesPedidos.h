@@ -5,8 +5,10 @@
 // pending to serve and to receive.
 //
 // The stock of each product and warehouse comes with the grouped statement
-// (the stock reader's sum as one expression, stock::StockActualSQL), so
-// that the list reads the database once whatever its length. Rows of one
+// (the stock reader's sum as one expression, stock::StockActualSQL) and
+// the pending figures of the company in one grouped read before the lines
+// (stock::TdcProductosStocks::PendientesEmpresa), so that the list reads
+// the database twice whatever its length. Rows of one
 // product and warehouse that the user's columns or grouping split apart
 // are merged into one line when they are adjacent in the result; a line
 // with nothing pending is left out.
@@ -14,10 +16,7 @@
 
 #include "framework/data/kxMoney.h"
 #include "framework/reports/kxQueryLineReport.h"
-
-namespace stock {
-class TdcProductosStocks;
-}
+#include "stock/dmMovimientos.h"
 
 namespace sales {
 
@@ -67,6 +66,8 @@ private:
     TField* m_cantidad = nullptr;
     TField* m_unidades = nullptr;
     TField* m_stock = nullptr;
+    // The pending figures of the company, read once per run.
+    stock::TPendientesStocks m_pendientes;
 };
 
 } // namespace sales

@@ -80,19 +80,22 @@ protected:
     }
     // The report's lines as the engine generated them: product, warehouse,
     // "Unidades Pdtes.", "Cantidad Pdte.", "Stock Actual" (empty when
-    // none), "Faltas", and "rojo" when the shortage shows red.
-    static QStringList Filas(TkxQueryLineReport& report)
+    // none), "Faltas", and "rojo" when the shortage shows red; or product,
+    // warehouse and the columns named.
+    static QStringList Filas(TkxQueryLineReport& report, const QStringList& figuras = {})
     {
         TLineReport* e = report.Engine();
         if (!e || !e->DataTable()) return {QStringLiteral("<no report>")};
         TLineReportTable* t = e->DataTable();
         const int kind = t->FieldByName(QStringLiteral("#LT"))->Index();
+        const bool conFaltas = figuras.isEmpty();
+        const QStringList nombres = QStringList{"DocumentosVentasLin_Producto", "DocumentosVentasLin_Almacen"} +
+                                    (conFaltas ? QStringList{"_TotalUnidades", "_TotalCantidad", "_StockActual", "_Faltas"} : figuras);
         QList<TLineReportCol*> cols;
-        for (const char* name : {"DocumentosVentasLin_Producto", "DocumentosVentasLin_Almacen", "_TotalUnidades", "_TotalCantidad",
-                                 "_StockActual", "_Faltas"})
+        for (const QString& name : nombres)
             for (TLineReportCol* c : e->VisibleColumns())
-                if (c->Name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) cols << c;
-        if (cols.size() != 6) return {QStringLiteral("<columns missing>")};
+                if (c->Name.compare(name, Qt::CaseInsensitive) == 0) cols << c;
+        if (cols.size() != nombres.size()) return {QStringLiteral("<columns missing>")};
         QStringList out;
         for (int r = 0; r < t->RecordCount(); ++r) {
             const TRowValues& row = t->RecordValues(r);
@@ -102,7 +105,7 @@ protected:
                 const Variant& v = row.at(t->FieldByName(cols[i]->DataFieldName())->Index());
                 cells << (v.IsEmpty() ? QString() : i < 2 ? v.ToString() : v.ToMoney().ToSqlText());
             }
-            if (cols.last()->IsRedValue(row.at(t->FieldByName(cols.last()->DataFieldName())->Index()))) cells << QStringLiteral("rojo");
+            if (conFaltas && cols.last()->IsRedValue(row.at(t->FieldByName(cols.last()->DataFieldName())->Index()))) cells << QStringLiteral("rojo");
             out << cells.join(u'|');
         }
         return out;
@@ -160,6 +163,31 @@ TEST_F(NecesidadesPedidos, EnoughStockLacksNothing)
     TqrNecesidadesSegunPedidos report(nullptr, conn.get());
     report.SetTipoDoc(2);
     EXPECT_EQ(EnPantalla(report).first(), QStringLiteral("A|ALM|8|2|10|0"));
+}
+
+// "Total Pdte. Servir": the units of the open orders of the product in the
+// warehouse (A: 8, the 50 of the order in history not counted; C: 3 + 2);
+// "Total Pdte. Recibir": the units still to receive on the open purchase
+// orders (A: 6; B: 10 ordered, 4 received), the order in history and the
+// quote not counted. E, without its row in the warehouse, shows neither.
+TEST_F(NecesidadesPedidos, PendingToServeAndToReceivePerProductAndWarehouse)
+{
+    // The views as the registered libraries give them (the stage may have
+    // made them before the first registration).
+    for (const char* view : {"VistaProductosPdtServir", "VistaProductosPdtRecibir"})
+        RebuildView(*conn, stock::View(QString::fromLatin1(view)));
+    Exec(QStringLiteral("INSERT INTO DocumentosComprasCab (Empresa, TipoDoc, Numero, Estado) VALUES (1, 2, 'PC1', 0), "
+                        "(1, 2, 'PC2', 1), (1, 1, 'PC3', 0)"));
+    Exec(QStringLiteral("INSERT INTO DocumentosComprasLin (Empresa, TipoDoc, Numero, Linea, Producto, Almacen, Unidades, "
+                        "UnidadesRecibidas) VALUES (1, 2, 'PC1', 10000, 'A', 'ALM', 6, 0), (1, 2, 'PC1', 20000, 'B', 'ALM', 10, 4), "
+                        "(1, 2, 'PC2', 10000, 'A', 'ALM', 9, 0), (1, 1, 'PC3', 10000, 'C', 'ALM', 7, 0)"));
+    TqrNecesidadesSegunPedidos report(nullptr, conn.get());
+    report.SetTipoDoc(2);
+    report.Output = TkxLineReportOutput::lroScreen;
+    report.Execute();
+    const QStringList filas = Filas(report, {"_TotalPdtServir", "_TotalPdtRecibir"});
+    delete report.Preview();
+    EXPECT_EQ(filas, (QStringList{"A|ALM|8|6", "B|ALM|8|6", "C|ALM|5|0", "C|NOR|1|0", "E|ALM||"})) << filas.join(u' ').toStdString();
 }
 
 // "Calculo Necesidades" of the order and of the quote window opens its

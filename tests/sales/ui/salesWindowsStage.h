@@ -1,11 +1,12 @@
 // The tables and views the sales windows' tests stand on: portfolio,
-// accounting, sales and stock, with their views.
+// accounting, sales, purchases and stock, with their views.
 #pragma once
 
 #include "accounting/accountingSchema.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxSchema.h"
 #include "portfolio/portfolioSchema.h"
+#include "purchases/purchasesSchema.h"
 #include "sales/pcVistasVentas.h"
 #include "sales/salesSchema.h"
 #include "stock/stockSchema.h"
@@ -16,6 +17,8 @@ inline void KxCrearTablasVentanasVentas(TkxConnection& c)
     CreateTables(c, accounting::AccountingTables());
     CreateTables(c, sales::SalesTables());
     CreateViews(c, sales::SalesViews());
+    // The purchase orders, which stock's view of the units to receive reads.
+    CreateTables(c, purchases::PurchasesTables());
     CreateTables(c, stock::StockTables());
     CreateViews(c, stock::StockViews());
 }
