@@ -2,7 +2,8 @@
 # Configures the project into build/ (Ninja, RelWithDebInfo, unity build;
 # ccache is used when installed) and builds with all cores the targets named
 # as arguments (scripts/build.sh VURaru: the program alone), or every target,
-# tests and benchmarks included, when none is named.
+# tests and benchmarks included, when none is named. CMAKE_BUILD_PARALLEL_LEVEL,
+# when set, limits the cores the build uses.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -18,4 +19,4 @@ fi
 "${configure[@]}"
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
-cmake --build "$build" --parallel "$(nproc)" "${targets[@]}"
+cmake --build "$build" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" "${targets[@]}"

@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev            # Qt Core, Gui, Widgets, PrintSupport, Test (pulls libgl-dev)
+  qt6-translations-l10n   # Qt's own dialogs (file, print) in Spanish: qtbase_es.qm
   libsqlite3-dev libpq-dev libsecret-1-dev libsodium-dev
   libgtest-dev libbenchmark-dev
   libxlsxwriter-dev       # Excel output of the line reports

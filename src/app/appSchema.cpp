@@ -14,6 +14,23 @@ namespace {
 
 const QString kLoginIndex = QStringLiteral("UX_Usuarios_Login");
 
+// The version in which a group with users began to be kept from deletion
+// and a group's rights and denied companies began to go with the group.
+constexpr int kGroupKeysVersion = 47;
+
+// The key of a table's Grupo column on the groups.
+TkxTableDecl::ForeignKey GroupKey(bool cascade)
+{
+    return {{QStringLiteral("Grupo")}, QStringLiteral("UsuariosGrupos"), {QStringLiteral("Nombre")}, cascade, kGroupKeysVersion};
+}
+
+// The rows of a table whose group no longer exists.
+TkxTableDecl::Upgrade WithoutOrphans(const char* table)
+{
+    return {kGroupKeysVersion, QStringLiteral("DELETE FROM %1 WHERE NOT EXISTS (SELECT 1 FROM UsuariosGrupos g WHERE g.Nombre = %1.Grupo)")
+                                   .arg(QString::fromLatin1(table))};
+}
+
 QList<TkxTableDecl> Build()
 {
     using T = TFieldType;
@@ -78,6 +95,15 @@ QList<TkxTableDecl> Build()
     usuarios.PrimaryKey = {QStringLiteral("ID")};
     // A login names one user, whatever its letter case.
     usuarios.Indexes = {{kLoginIndex, {QStringLiteral("Login")}, true, true}};
+    // A group with users is not deleted. Before the key, a blank group
+    // becomes none, and the group of users whose group was deleted is made
+    // again (without its rights): the users keep their logins, and an
+    // administrator whose group went keeps his rights.
+    usuarios.ForeignKeys = {GroupKey(false)};
+    usuarios.Upgrades = {
+        {kGroupKeysVersion, QStringLiteral("UPDATE Usuarios SET Grupo = NULL WHERE Grupo = ''")},
+        {kGroupKeysVersion, QStringLiteral("INSERT INTO UsuariosGrupos (Nombre) SELECT DISTINCT Grupo FROM Usuarios WHERE Grupo IS NOT NULL "
+                                           "AND NOT EXISTS (SELECT 1 FROM UsuariosGrupos g WHERE g.Nombre = Usuarios.Grupo)")}};
     tables << usuarios;
 
     // A row grants a module of the catalogue to a group.
@@ -89,6 +115,9 @@ QList<TkxTableDecl> Build()
         WithDefault(SchemaColumn("Permiso", T::Smallint), "1"),
     };
     permisos.PrimaryKey = {QStringLiteral("Grupo"), QStringLiteral("Modulo")};
+    // A group's rights go with it.
+    permisos.ForeignKeys = {GroupKey(true)};
+    permisos.Upgrades = {WithoutOrphans("UsuariosGruposPermisos")};
     tables << permisos;
 
     // A row denies a company to a group.
@@ -99,6 +128,10 @@ QList<TkxTableDecl> Build()
         NotNull(SchemaColumn("Empresa", T::Smallint)),
     };
     empresas.PrimaryKey = {QStringLiteral("Grupo"), QStringLiteral("Empresa")};
+    // A group's denied companies go with it. The company has no key: a
+    // company deleted to be imported again under its number stays denied.
+    empresas.ForeignKeys = {GroupKey(true)};
+    empresas.Upgrades = {WithoutOrphans("UsuariosGruposEmpresa")};
     tables << empresas;
 
     // The help texts, shared by every company, one per language: of a
@@ -214,7 +247,12 @@ void InitializeDatabase(TkxConnection& connection)
 
 void AddFirstAdministrator(TkxConnection& connection)
 {
-    if (!HasRows(connection, QStringLiteral("UsuariosGrupos")))
+    // The user's group must exist: groups may be there without it.
+    TkxQuery admin;
+    admin.SetConnection(&connection);
+    admin.SetSQLText(QStringLiteral("SELECT 1 FROM UsuariosGrupos WHERE Nombre = 'Admin'"));
+    admin.Open();
+    if (admin.IsEmpty())
         connection.ExecuteDirect(QStringLiteral("INSERT INTO UsuariosGrupos (Nombre, Descripcion) VALUES ('Admin', 'Administradores')"));
     TkxDBCommand insert;
     insert.SetConnection(&connection);

@@ -1,6 +1,7 @@
 #include "app/kxBDScript.h"
 
 #include "app/appSchema.h"
+#include "app/kxHelpXML.h"
 #include "app/qzPasswordPolicy.h"
 #include "app/qzProperties.h"
 #include "framework/data/kxDB.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -428,6 +430,9 @@ bool TkxBDScript::CreateDatabase(const QString& name, const QString& folder)
             if (QFileInfo::exists(designs)) TkxModulesXML().ImportAll(designs, connection.get());
             const QString formats = QDir(ProgramDataFolder()).filePath(QStringLiteral("VavazReports.xml"));
             if (QFileInfo::exists(formats) && FormatsImport()) FormatsImport()(formats, *connection);
+            // The program's help texts, as the designs and formats.
+            const QString help = QDir(ProgramDataFolder()).filePath(QStringLiteral("VavazHelp.xml"));
+            if (QFileInfo::exists(help)) TkxHelpXML::ImportHelp(help, *connection);
             ok = true;
         }
     } catch (const std::exception& e) {
@@ -450,10 +455,50 @@ bool TkxBDScript::CreateDatabase(const QString& name, const QString& folder)
     return true;
 }
 
+namespace {
+
+// The tables whose rows reference rows that do not exist (SQLite's key
+// check), as "table (rows)" items; empty when every key holds.
+QString ForeignKeyViolations(TkxConnection& connection)
+{
+    TkxQuery q;
+    q.SetConnection(&connection);
+    q.SetSQLText(QStringLiteral("PRAGMA foreign_key_check"));
+    q.Open();
+    QMap<QString, int> rows;
+    for (q.First(); !q.Eof(); q.Next()) ++rows[q.FieldByName(QStringLiteral("table"))->AsString()];
+    q.Close();
+    QStringList out;
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) out << QStringLiteral("%1 (%2)").arg(it.key()).arg(it.value());
+    return out.join(QStringLiteral(", "));
+}
+
+} // namespace
+
 bool TkxBDScript::RunRevision(TkxConnection& connection, const TkxScriptRevision& revision)
 {
     const QStringList statements = SplitScriptBatch(revision.Script);
     Tell(Progress.Count, int(statements.size()) - 1);
+    // SQLite makes a table again to change it (a new table, the rows copied,
+    // the old one dropped): with its keys enforced, dropping a master would
+    // delete the details that cascade with it, or be refused. The keys are
+    // off while a revision runs (SQLite changes that setting only outside a
+    // transaction) and the rows are checked against every key before it is
+    // committed.
+    const bool sqlite = connection.Backend() == TkxBackend::SQLite;
+    struct TKeysOff {
+        TkxConnection& c;
+        bool on;
+        ~TKeysOff()
+        {
+            if (!on) return;
+            try {
+                c.ExecuteDirect(QStringLiteral("PRAGMA foreign_keys = ON"));
+            } catch (...) {
+            }
+        }
+    } keysOff{connection, sqlite};
+    if (sqlite) connection.ExecuteDirect(QStringLiteral("PRAGMA foreign_keys = OFF"));
     connection.BeginTrans();
     try {
         for (int i = 0; i < statements.size(); ++i) {
@@ -493,6 +538,17 @@ bool TkxBDScript::RunRevision(TkxConnection& connection, const TkxScriptRevision
                        .arg(VersionText(revision.Version, revision.Revision), VersionText(version, rev)));
             connection.RollbackTrans();
             return false;
+        }
+        if (sqlite) {
+            const QString broken = ForeignKeyViolations(connection);
+            if (!broken.isEmpty()) {
+                AddLog(kStars);
+                AddLog(QStringLiteral("ERROR:"));
+                AddLog(QStringLiteral("La revisión %1 deja filas que hacen referencia a filas que no existen: %2")
+                           .arg(VersionText(revision.Version, revision.Revision), broken));
+                connection.RollbackTrans();
+                return false;
+            }
         }
         connection.CommitTrans();
         return true;

@@ -11,6 +11,7 @@
 #include "framework/data/kxSession.h"
 #include "framework/data/kxStop.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <utility>
@@ -111,6 +112,15 @@ void BackupDatabase(const TkxBackupTarget& target, const QString& fileName)
 {
     RequireRestrictedAreaPermission();
     if (fileName.trimmed().isEmpty()) Fail(QStringLiteral("Falta el nombre del archivo de la copia."));
+    // The folder must be there and take the file: no folder is made, and
+    // the user reads why in Spanish rather than the system's own words.
+    const QString folder = QFileInfo(fileName).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        Fail(QStringLiteral("La carpeta %1 no existe: elija una carpeta existente para la copia de seguridad.")
+                 .arg(QDir::toNativeSeparators(folder)));
+    if (!QFileInfo(folder).isWritable())
+        Fail(QStringLiteral("No se puede escribir en la carpeta %1: elija otra carpeta para la copia de seguridad.")
+                 .arg(QDir::toNativeSeparators(folder)));
     CheckNames(target);
     DatabaseAdmin(target.Backend).Backup(target, fileName);
 }

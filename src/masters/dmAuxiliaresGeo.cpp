@@ -67,7 +67,8 @@ void TdcCodigosPostales::GetParams(TkxDCParams& params)
 
 void TdcCodigosPostales::DefineFields()
 {
-    Decorate<TkxStringField>(QStringLiteral("Pais"), QStringLiteral("País"));
+    Decorate<TkxStringField>(QStringLiteral("Pais"), QStringLiteral("País"))->GetAnnex()->LookupListClass =
+        LookUpListClassOf<TluPaises>();
     Decorate<TkxStringField>(QStringLiteral("Codigo"), QStringLiteral("Código"));
     Decorate<TkxStringField>(QStringLiteral("Poblacion"), QStringLiteral("Población"), 40);
     Decorate<TkxStringField>(QStringLiteral("Estado"), QStringLiteral("Provincia"));

@@ -4,6 +4,19 @@ namespace masters {
 
 namespace {
 
+// The version in which the masters began to refuse the deletion of a row
+// that others name (a country of postcodes, a currency of exchange rates)
+// and the details of a master began to go with it (a carrier's tariffs, a
+// currency's coins and notes).
+constexpr int kReferencesVersion = 47;
+
+QStringList Names(std::initializer_list<const char*> names)
+{
+    QStringList list;
+    for (const char* name : names) list << QString::fromLatin1(name);
+    return list;
+}
+
 // ------------------------------------------------------------ tax types, accounting groups, currencies
 
 // The per-company tax masters (VAT and withholding types), the accounting
@@ -78,6 +91,19 @@ void AddTaxAndCurrencyTables(QList<TkxTableDecl>& tables)
         SchemaColumn("CtaCostes", T::String, 20),
     };
     gruposContablesCtas.PerCompany = true;
+    // Either group, when given, is one of the company's groups; a group
+    // named before that no longer exists (or blank) becomes none.
+    const std::pair<const char*, const char*> groups[] = {{"GrupoContableNegocio", "GruposContablesNegocio"},
+                                                          {"GrupoContableProducto", "GruposContablesProductos"}};
+    for (const auto& [column, master] : groups) {
+        gruposContablesCtas.ForeignKeys << TkxTableDecl::ForeignKey{Names({"Empresa", column}), QString::fromLatin1(master),
+                                                                    Names({"Empresa", "Codigo"}), false, kReferencesVersion};
+        gruposContablesCtas.Upgrades << TkxTableDecl::Upgrade{
+            kReferencesVersion, QStringLiteral("UPDATE GruposContablesCtas SET %1 = NULL WHERE %1 IS NOT NULL AND NOT EXISTS "
+                                               "(SELECT 1 FROM %2 g WHERE g.Empresa = GruposContablesCtas.Empresa AND "
+                                               "g.Codigo = GruposContablesCtas.%1)")
+                                    .arg(QString::fromLatin1(column), QString::fromLatin1(master))};
+    }
     tables << gruposContablesCtas;
 
     // Currencies, for all companies.
@@ -102,6 +128,10 @@ void AddTaxAndCurrencyTables(QList<TkxTableDecl>& tables)
         WithDefault(SchemaColumn("Valor", T::BCD), "0"),
     };
     fracciones.PrimaryKey = {QStringLiteral("CodigoMoneda"), QStringLiteral("CodigoFraccion")};
+    // A currency's coins and notes go with it.
+    fracciones.ForeignKeys = {{Names({"CodigoMoneda"}), QStringLiteral("Monedas"), Names({"Codigo"}), true, kReferencesVersion}};
+    fracciones.Upgrades = {{kReferencesVersion, QStringLiteral("DELETE FROM MonedasFracciones WHERE NOT EXISTS (SELECT 1 FROM Monedas m "
+                                                               "WHERE m.Codigo = MonedasFracciones.CodigoMoneda)")}};
     tables << fracciones;
 
     // One exchange rate per currency and day.
@@ -113,6 +143,10 @@ void AddTaxAndCurrencyTables(QList<TkxTableDecl>& tables)
         WithDefault(SchemaColumn("Cotizacion", T::Float), "0"),
     };
     cotizaciones.PrimaryKey = {QStringLiteral("Moneda"), QStringLiteral("Fecha")};
+    // A currency with rates is not deleted.
+    cotizaciones.ForeignKeys = {{Names({"Moneda"}), QStringLiteral("Monedas"), Names({"Codigo"}), false, kReferencesVersion}};
+    cotizaciones.Upgrades = {{kReferencesVersion, QStringLiteral("DELETE FROM MonedasCotizaciones WHERE NOT EXISTS (SELECT 1 FROM "
+                                                                 "Monedas m WHERE m.Codigo = MonedasCotizaciones.Moneda)")}};
     tables << cotizaciones;
 }
 
@@ -142,6 +176,10 @@ void AddGeographyAndTexts(QList<TkxTableDecl>& tables)
         SchemaColumn("Estado", T::String, 50),
     };
     postales.PrimaryKey = {QStringLiteral("Pais"), QStringLiteral("Codigo")};
+    // A country with postcodes is not deleted.
+    postales.ForeignKeys = {{Names({"Pais"}), QStringLiteral("Paises"), Names({"Codigo"}), false, kReferencesVersion}};
+    postales.Upgrades = {{kReferencesVersion, QStringLiteral("DELETE FROM CodigosPostales WHERE NOT EXISTS (SELECT 1 FROM Paises p "
+                                                             "WHERE p.Codigo = CodigosPostales.Pais)")}};
     tables << postales;
 
     TkxTableDecl idiomas;
@@ -346,6 +384,11 @@ void AddTransportAndForeignTrade(QList<TkxTableDecl>& tables)
     };
     transportistas.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
     transportistas.PerCompany = true;
+    // The country, when given, is one of the countries; a country named
+    // before that no longer exists (or blank) becomes none.
+    transportistas.ForeignKeys = {{Names({"Pais"}), QStringLiteral("Paises"), Names({"Codigo"}), false, kReferencesVersion}};
+    transportistas.Upgrades = {{kReferencesVersion, QStringLiteral("UPDATE Transportistas SET Pais = NULL WHERE Pais IS NOT NULL AND "
+                                                                   "NOT EXISTS (SELECT 1 FROM Paises p WHERE p.Codigo = Transportistas.Pais)")}};
     tables << transportistas;
 
     // A carrier's price for the destinations whose postcode starts with the
@@ -362,6 +405,12 @@ void AddTransportAndForeignTrade(QList<TkxTableDecl>& tables)
     };
     transportistasTarifas.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Transportista"), QStringLiteral("Codigo")};
     transportistasTarifas.PerCompany = true;
+    // A carrier's tariffs go with it.
+    transportistasTarifas.ForeignKeys = {{Names({"Empresa", "Transportista"}), QStringLiteral("Transportistas"),
+                                          Names({"Empresa", "Codigo"}), true, kReferencesVersion}};
+    transportistasTarifas.Upgrades = {
+        {kReferencesVersion, QStringLiteral("DELETE FROM TransportistasTarifas WHERE NOT EXISTS (SELECT 1 FROM Transportistas t WHERE "
+                                            "t.Empresa = TransportistasTarifas.Empresa AND t.Codigo = TransportistasTarifas.Transportista)")}};
     tables << transportistasTarifas;
 
     for (const char* name : {"Rutas", "Zonas", "UnidadesMedida"}) {

@@ -15,6 +15,7 @@
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
 #include "support/kxTestConnection.h"
+#include "app/upgradeFixture.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -38,14 +39,8 @@ protected:
         conn.reset();
         Session() = saved;
     }
-    void Upgrade()
-    {
-        QTemporaryDir data;
-        const QByteArray savedData = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
-        app::UpgradeDatabaseUnattended([&] { return KxConnectTestDatabase(db); });
-        qputenv("XDG_DATA_HOME", savedData);
-    }
+    void Upgrade() { KxUpgradeTestDatabase(db); }
+
     TkxSession saved;
     TkxTestDatabase db;
     std::unique_ptr<TkxConnection> conn;

@@ -14,6 +14,7 @@
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
 #include "support/kxTestConnection.h"
+#include "app/upgradeFixture.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -66,13 +67,7 @@ TEST_F(JournalUpgrade, TheLinesOfAVersion33JournalKeepTheirSides)
                                        "(1, 2023, 7, 30000, '47700001', 25.5, 4.5)"));
     ASSERT_ANY_THROW(conn->ExecuteDirect(QStringLiteral("SELECT Importe FROM ZEVAsientosLin")));
 
-    QTemporaryDir data;
-    const bool wasSet = qEnvironmentVariableIsSet("XDG_DATA_HOME");
-    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
-    app::UpgradeDatabaseUnattended([&] { return KxConnectTestDatabase(db); });
-    if (wasSet) qputenv("XDG_DATA_HOME", savedData);
-    else qunsetenv("XDG_DATA_HOME");
+    KxUpgradeTestDatabase(db);
 
     EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Version FROM _Properties")), QStringList{QString::number(app::kDatabaseVersion)});
     const struct {

@@ -247,6 +247,7 @@ TEST_F(AccountCard, TheTaxIdentifierIsCleanedCheckedAndItsOtherAccountsOffered)
 
 TEST_F(AccountCard, ThePostcodeFillsTheTownOrOpensThePicker)
 {
+    Exec(QStringLiteral("INSERT INTO Paises (Codigo, Descripcion) VALUES ('ES', 'España'), ('AD', 'Andorra')"));
     Exec(QStringLiteral("INSERT INTO CodigosPostales (Pais, Codigo, Poblacion, Estado) VALUES ('ES', '25001', 'Lleida', 'Lleida')"));
     Exec(QStringLiteral("INSERT INTO CodigosPostales (Pais, Codigo, Poblacion, Estado) VALUES ('ES', '08001', 'Barcelona', 'Barcelona'), "
                         "('AD', '08001', 'Andorra', 'Andorra')"));

@@ -34,6 +34,7 @@
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/portfolioSchema.h"
 #include "support/kxTestConnection.h"
+#include "app/upgradeFixture.h"
 #include "support/kxTestEmpresa.h"
 #include "support/kxTestWorkers.h"
 
@@ -611,13 +612,7 @@ TEST_F(SumasSaldosUpgrade, TheTableComesWithTheSumsOfTheLinesThere)
                                        "(1, 2026, 1, 10000, '43000001', 'D', 121), (1, 2026, 1, 20000, '70000000', 'H', 121), "
                                        "(1, 2026, 2, 10000, '43000001', 'D', 10), (1, 2026, 2, 20000, '43000001', 'D', 5.5), "
                                        "(1, 2026, 2, 30000, '70000000', 'H', 15.5)"));
-    {
-        QTemporaryDir data;
-        const QByteArray savedData = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
-        app::UpgradeDatabaseUnattended([&] { return KxConnectTestDatabase(db); });
-        qputenv("XDG_DATA_HOME", savedData);
-    }
+    KxUpgradeTestDatabase(db);
     const char* resumen = "SELECT Estado, Cuenta, Mes, Debe, Haber, Apuntes FROM ZEVSubcuentasSaldos ORDER BY Estado, Cuenta";
     EXPECT_EQ(Importes(Rows(resumen), 3, 4), Importes({QStringLiteral("0|43000001|3|15.5|0|2"), QStringLiteral("0|70000000|3|0|15.5|1"),
                                                        QStringLiteral("1|43000001|3|121|0|1"), QStringLiteral("1|70000000|3|0|121|1")},

@@ -32,7 +32,6 @@ protected:
         AddUser(1, "jefe", "", "Admin", "", 1);
         AddUser(2, "ana", "", "Admin", "", 0);
         AddUser(4, "eva", "", "Ventas", "", 0);
-        conn->ExecuteDirect(QStringLiteral("INSERT INTO UsuariosGrupos (Nombre) VALUES ('Ventas')"));
         conn->ExecuteDirect(QStringLiteral("INSERT INTO Empresa (ID, Nombre) VALUES (1, 'Uno'), (2, 'Dos')"));
         // A table of movements for the deletion of movements.
         conn->ExecuteDirect(QStringLiteral("CREATE TABLE Efectos (Empresa SMALLINT, Serie SMALLINT)"));

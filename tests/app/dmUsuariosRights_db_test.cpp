@@ -19,7 +19,6 @@ protected:
         Users::SetUp();
         AddUser(1, "jefe", "", "Admin");
         AddUser(4, "eva", "", "Ventas");
-        conn->ExecuteDirect(QStringLiteral("INSERT INTO UsuariosGrupos (Nombre) VALUES ('Ventas')"));
     }
     // Logs the user in as the login does (his record into the session).
     void LogIn(int id)
@@ -145,6 +144,7 @@ TEST_F(UserRights, TheEditorStartsFromTheFirstEntryOfEachGrantedCode)
     catalogue.Add(2, "VE302", "Albaranes (otra vez)", 0, 1, 1);
     conn->ExecuteDirect(QStringLiteral("INSERT INTO UsuariosGruposPermisos (Grupo, Modulo, Permiso) VALUES ('Ventas', 've302', 1)"));
     conn->ExecuteDirect(QStringLiteral("INSERT INTO UsuariosGruposPermisos (Grupo, Modulo, Permiso) VALUES ('Ventas', 'XX999', 1)"));
+    AddGroup(QStringLiteral("Otro"));
     conn->ExecuteDirect(QStringLiteral("INSERT INTO UsuariosGruposPermisos (Grupo, Modulo, Permiso) VALUES ('Otro', 'VE303', 1)"));
     MarkGroupModules(*conn, "Ventas", catalogue);
     QString bytes;

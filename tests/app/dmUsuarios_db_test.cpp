@@ -118,6 +118,7 @@ TEST_F(Users, MissingPropertiesTableReachesTheCaller)
 
 TEST_F(Users, ValidationRefusesInOrderWithTheUsersCode)
 {
+    AddGroup(QStringLiteral("Ventas"));
     struct Case {
         int id;
         QString login, group, message;
@@ -139,6 +140,7 @@ TEST_F(Users, ValidationRefusesInOrderWithTheUsersCode)
 
 TEST_F(Users, NewUserDefaultsAndStampsOfEveryPost)
 {
+    AddGroup(QStringLiteral("Ventas"));
     Session().CurrentUserNumber = 0;
     TdcUsuarios2 users(nullptr, conn.get());
     users.AppendRecord();
@@ -266,6 +268,7 @@ TEST_F(Users, TwoLoginsDifferingInCaseOnlyAreRefused)
 
 TEST_F(Users, OlderStoredFormsAreAcceptedAndAScrambledOneBecomesAHash)
 {
+    AddGroup(QStringLiteral("Ventas"));
     const QString scrambledForm = EncryptString(QStringLiteral("vieja"), UserPasswordKey(9));
     conn->ExecuteDirect(QStringLiteral("INSERT INTO Usuarios (ID, Login, Password, Grupo) VALUES (9, 'Eva', '%1', 'Ventas')").arg(scrambledForm));
     TdcUsuariosLogin login(nullptr, conn.get());
@@ -367,6 +370,7 @@ TEST_F(Users, LookupListsReadTheirTables)
 
 TEST_F(Users, ModuleRightsOfAGroupFollowItsRows)
 {
+    AddGroup(QStringLiteral("Ventas"));
     TkxModulesCollection catalogue;
     catalogue.Add(0, "", "Ventas", 0, 0, 1);
     catalogue.Add(1, "", "Documentos", 0, 0, 1);
@@ -398,6 +402,7 @@ TEST_F(Users, ModuleRightsOfAGroupFollowItsRows)
 
 TEST_F(Users, CompanyRightsDenyOnlyTheListedCompanies)
 {
+    AddGroup(QStringLiteral("Ventas"));
     SaveGroupDeniedCompanies(*conn, "Ventas", {2, 3, 2});
     EXPECT_EQ(Column("SELECT Empresa FROM UsuariosGruposEmpresa ORDER BY Empresa"), (QStringList{"2", "3"}));
     EXPECT_TRUE(GroupMayOpenCompany(*conn, "Ventas", 1));
@@ -413,6 +418,7 @@ TEST_F(Users, CompanyRightsDenyOnlyTheListedCompanies)
 // once a user is logged in.
 TEST_F(Users, DataActionsFollowTheGroupsDeniedCompanies)
 {
+    AddGroup(QStringLiteral("Ventas"));
     SaveGroupDeniedCompanies(*conn, "Ventas", {2});
     AddUser(4, "eva", "", "Ventas");
     TdcUsuarios2 users(nullptr, conn.get());
@@ -430,6 +436,7 @@ TEST_F(Users, DataActionsFollowTheGroupsDeniedCompanies)
 
 TEST_F(Users, RightsSavedPartWayAreRolledBack)
 {
+    AddGroup(QStringLiteral("Ventas"));
     SaveGroupDeniedCompanies(*conn, "Ventas", {1, 2});
     TkxModulesCollection catalogue;
     catalogue.Add(2, "VE302", "Albaranes", 0, 1, 1);
@@ -589,6 +596,7 @@ TEST_F(Users, RestrictedChecksAskOnlyWhenTheyMust)
 
 TEST_F(Users, AuditTrailSaysThatThePasswordChangedButNotWhatItWas)
 {
+    AddGroup(QStringLiteral("Ventas"));
     CreateAuditComponent();
     AuditWriter()->SetConnection(conn.get());
     Session().AuditDataChanges = true;

@@ -387,6 +387,37 @@ TEST_F(DatabaseCreation, ANewDatabaseGetsTheShippedDesigns)
     EXPECT_TRUE(design[0].contains(QStringLiteral("Caption = 'Análisis Nutricional'")));
 }
 
+// The help texts the program ships (VavazHelp.xml beside the program) go
+// into a new database: the texts of the windows a new user meets first
+// (the menu, the company chooser, the users) and of the users' table and
+// its fields, in Spanish.
+TEST_F(DatabaseCreation, ANewDatabaseGetsTheShippedHelpTexts)
+{
+    SetProgramDataFolder(QStringLiteral(KX_PROGRAM_FOLDER));
+    ASSERT_TRUE(QFileInfo::exists(QStringLiteral(KX_PROGRAM_FOLDER "/VavazHelp.xml")));
+    TkxBDScript script;
+    ASSERT_TRUE(script.CreateDatabase(name, dir.path())) << messages.join(u'\n').toStdString();
+    SetProgramDataFolder(QString());
+    auto conn = ConnectNew();
+    for (const char* window : {"TMainMenuForm", "TqzGN900", "TqzGN081", "TqzGN081A"}) {
+        SCOPED_TRACE(window);
+        const QStringList text = KxQueryRows(
+            *conn, QStringLiteral("SELECT Texto FROM HelpModulo WHERE Modulo = '%1' AND Idioma = 'ESP'").arg(QLatin1String(window)));
+        ASSERT_EQ(text.size(), 1);
+        EXPECT_FALSE(text[0].trimmed().isEmpty());
+    }
+    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT COUNT(*) FROM HelpTabla WHERE Tabla = 'Usuarios' AND Idioma = 'ESP'")),
+              QStringList{"1"});
+    const QStringList login = KxQueryRows(
+        *conn, QStringLiteral("SELECT Texto FROM HelpTablaCampos WHERE Tabla = 'Usuarios' AND Idioma = 'ESP' AND Campo = 'Login'"));
+    ASSERT_EQ(login.size(), 1);
+    // Accents survive the file's ISO-8859-1.
+    EXPECT_EQ(login[0], QStringLiteral("Nombre con el que el usuario entra en el programa."));
+    const QStringList menu = KxQueryRows(*conn, QStringLiteral("SELECT Texto FROM HelpModulo WHERE Modulo = 'TMainMenuForm'"));
+    ASSERT_EQ(menu.size(), 1);
+    EXPECT_TRUE(menu[0].startsWith(QStringLiteral("El menú principal reúne"))) << menu[0].toStdString();
+}
+
 // The label and packing-list designs of a delivery note come with a new
 // database: each stored once as its window's standard design.
 TEST_F(DatabaseCreation, ANewDatabaseGetsTheDeliveryNotePrintDesigns)
@@ -505,6 +536,67 @@ TEST(DatabaseUpgrade, RevisionsNewerThanTheDatabaseRunInTheOrderOfTheirNumbers)
         EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Version, Rev FROM _Properties")), QStringList{c.version});
         for (const QString& t : c.tables) EXPECT_TRUE(TableExists(*conn, t)) << t.toStdString();
         for (const QString& t : c.absent) EXPECT_FALSE(TableExists(*conn, t)) << t.toStdString();
+    }
+}
+
+// A master that an upgrade makes again (SQLite rebuilds a table whose column
+// changes type) keeps the details that cascade with it and those that
+// refuse its deletion; a revision that leaves a detail without its master
+// is undone.
+TEST(DatabaseUpgrade, AMasterMadeAgainKeepsItsDetails)
+{
+    using T = TFieldType;
+    TkxTableDecl master = DeclareTable("UpMaestro", {NotNull(SchemaColumn("Codigo", T::Integer)),
+                                                     Retyped(31, T::String, 20, SchemaColumn("Nombre", T::String, 60))},
+                                       {QStringLiteral("Codigo")}, false);
+    auto detail = [](const char* name, bool cascade) {
+        TkxTableDecl t = DeclareTable(name, {NotNull(SchemaColumn("Id", T::Integer)), SchemaColumn("Maestro", T::Integer)},
+                                      {QStringLiteral("Id")}, false);
+        t.ForeignKeys = {{{QStringLiteral("Maestro")}, QStringLiteral("UpMaestro"), {QStringLiteral("Codigo")}, cascade}};
+        return t;
+    };
+    const QList<TkxTableDecl> details = {detail("UpDetalleCascada", true), detail("UpDetalleRefusa", false)};
+    struct Case {
+        const char* what;
+        QString extra; // a statement of the revision after the rebuild
+        bool ok;
+        QStringList detailRows;
+    } cases[] = {
+        {"the rebuild alone", QString(), true, {"1|1", "2|1"}},
+        {"a detail left without its master", QStringLiteral("INSERT INTO UpDetalleRefusa (Id, Maestro) VALUES (9, 99)"), false,
+         {"1|1", "2|1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TkxTestDatabase db;
+        auto conn = KxConnectTestDatabase(db);
+        PrepareVersion(*conn, 30, 0);
+        CreateTables(*conn, {TableAtVersion(master, 30), details[0], details[1]});
+        conn->ExecuteDirect(QStringLiteral("INSERT INTO UpMaestro (Codigo, Nombre) VALUES (1, 'Uno')"));
+        for (const TkxTableDecl& d : details)
+            conn->ExecuteDirect(QStringLiteral("INSERT INTO %1 (Id, Maestro) VALUES (1, 1)").arg(d.Name));
+        QStringList statements = UpgradeTableStatements(conn->Dialect(), master, 31);
+        ASSERT_FALSE(statements.isEmpty());
+        if (!c.extra.isEmpty()) statements << c.extra;
+        statements << QStringLiteral("UPDATE _Properties SET Version = 31, Rev = 0");
+        TkxDatabaseScript s;
+        s.Revisions = {{31, 0, statements.join(QStringLiteral("\nGO\n")) + QStringLiteral("\nGO\n")}};
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("script.xml"));
+        WriteFile(file, DatabaseScriptXml(s));
+        TkxBDScript script;
+        script.FileName = file;
+        script.Connect = [&] { return KxConnectTestDatabase(db); };
+        script.AskOnError = [](const QString&) { return mrAbort; };
+        EXPECT_EQ(script.UpgradeDatabase(), c.ok);
+        EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Version FROM _Properties")), QStringList{c.ok ? "31" : "30"});
+        EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT 1, COUNT(*) FROM UpDetalleCascada UNION ALL "
+                                                    "SELECT 2, COUNT(*) FROM UpDetalleRefusa ORDER BY 1")),
+                  c.detailRows);
+        EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Codigo, Nombre FROM UpMaestro")), QStringList{"1|Uno"});
+        // The detail's key still holds on the master made again.
+        EXPECT_THROW(conn->ExecuteDirect(QStringLiteral("INSERT INTO UpDetalleRefusa (Id, Maestro) VALUES (5, 77)")),
+                     EDBForeignKey);
     }
 }
 

@@ -310,8 +310,10 @@ TEST_F(Backup, FilesThatAreNotBackupsOfThisProgramOrComeFromANewerOneAreRefusedN
     conn->ExecuteDirect(QStringLiteral("DELETE FROM _Properties"));
     BackupDatabase(target, Path(QStringLiteral("noversion.bak")));
     WriteVersion(*conn, kDatabaseVersion, kDatabaseRevision);
-    for (const TkxTableDecl& t : AdministrationTables())
-        if (t.Name != QLatin1String("_Properties")) conn->ExecuteDirect(QStringLiteral("DROP TABLE ") + t.Name);
+    // Tables that reference others go first.
+    const QList<TkxTableDecl>& administration = AdministrationTables();
+    for (auto t = administration.crbegin(); t != administration.crend(); ++t)
+        if (t->Name != QLatin1String("_Properties")) conn->ExecuteDirect(QStringLiteral("DROP TABLE ") + t->Name);
     BackupDatabase(target, Path(QStringLiteral("propsonly.bak")));
     CreateTables(*conn, AdministrationTables());
 

@@ -84,6 +84,8 @@ TEST_F(PredefinedData, AStepThatFailsWarnsAndTheNextOneRuns)
     ASSERT_TRUE(QDir(empty.path()).mkpath(QStringLiteral("ZEV")));
     ASSERT_TRUE(QFile::copy(QStringLiteral(KX_DATA_FOLDER "/ZEV/CodigosPostales.txt"),
                             empty.filePath(QStringLiteral("ZEV/CodigosPostales.txt"))));
+    // Their country is in the database already.
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO Paises (Codigo) VALUES ('ES')"));
 
     LoadPredefinedData(*conn, progress);
 
@@ -91,7 +93,7 @@ TEST_F(PredefinedData, AStepThatFailsWarnsAndTheNextOneRuns)
     EXPECT_TRUE(messages[2].startsWith(QStringLiteral("No ha sido posible cargar la tabla de Paises\r\n\r\n"))) << messages[2].toStdString();
     EXPECT_GT(messages[2].size(), QStringLiteral("No ha sido posible cargar la tabla de Paises\r\n\r\n").size());
     EXPECT_TRUE(messages[3].startsWith(QStringLiteral("No ha sido posible cargar la tabla de Bancos BIC\r\n\r\n"))) << messages[3].toStdString();
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Paises")), QStringLiteral("0"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Paises")), QStringLiteral("1"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM CodigosPostales")), QStringLiteral("52"));
     EXPECT_EQ(steps, 5);
 }

@@ -228,6 +228,8 @@ TEST_F(Login, CompanyOfTheLoginIsTheActiveOneWhenAllowedElseTheFirstNoGroupIsDen
 {
     for (int id : {1, 2, 3})
         conn->ExecuteDirect(QStringLiteral("INSERT INTO Empresa (ID, Nombre) VALUES (%1, 'E%1')").arg(id));
+    AddGroup(QStringLiteral("Ventas"));
+    AddGroup(QStringLiteral("Otros"));
     conn->ExecuteDirect(QStringLiteral("INSERT INTO UsuariosGruposEmpresa (Grupo, Empresa) VALUES ('Ventas', 1)"));
     conn->ExecuteDirect(QStringLiteral("INSERT INTO UsuariosGruposEmpresa (Grupo, Empresa) VALUES ('Otros', 2)"));
     Session().CurrentUserGroup = QStringLiteral("Ventas");

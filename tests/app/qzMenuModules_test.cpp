@@ -1,11 +1,17 @@
-// The module catalogue against the figures of its definition: 16 areas,
-// 111 sub-areas and 452 module rows with every installation option on,
-// the restricted and hidden rows, and the rows each option adds.
+// The module catalogue against what it must hold: 16 areas, each module
+// row under an area and a sub-area with a code of a known area prefix,
+// every code once but the six listed twice on purpose, the restricted and
+// hidden rows, and the rows each option adds. (That every window the
+// program registers has its entry is checked beside the windows,
+// tests/app/ui/qzMenuModulesWindows_test.cpp.)
 #include "app/qzMenuModules.h"
 
 #include "framework/data/kxClass.h"
+#include "menuCodesFixture.h"
 
+#include <QHash>
 #include <QSet>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace app;
@@ -56,17 +62,71 @@ QStringList ModulesOf(const TkxModulesCollection& c, const QString& area, const 
     return out;
 }
 
-TEST(MenuModules, FiguresWithEveryOptionOn)
+// What a catalogue breaks of the rules a menu must keep, one line each:
+// a module row outside an area or sub-area, a code without digits or of an
+// unknown prefix, a code listed more often than allowed.
+QStringList Faults(const TkxModulesCollection& c)
 {
-    TkxModulesCollection c;
-    RegisterMenuModules(c, AllOptions());
-    const Counts n = CountOf(c);
-    EXPECT_EQ(n.areas, 16);
-    EXPECT_EQ(n.subAreas, 111);
-    EXPECT_EQ(n.modules, 452);
-    // Six codes are listed twice: OT040, OT043, OT050, CA003, CA005, GN088.
-    EXPECT_EQ(n.distinct, 452 - 6);
-    EXPECT_EQ(n.restricted, 19);
+    // The same module reachable from two sub-areas, on purpose: OT040, OT043
+    // and OT050 under "Producción" and "Taller", CA003 and CA005 under
+    // "Contable" and "Cartera", GN088 under "Contable" and "Sistema".
+    static const QHash<QString, int> twice{{"OT040", 2}, {"OT043", 2}, {"OT050", 2}, {"CA003", 2}, {"CA005", 2}, {"GN088", 2}};
+    QStringList faults;
+    QHash<QString, int> seen;
+    bool inArea = false, inSubArea = false;
+    for (int i = 0; i < c.Count(); ++i) {
+        const TkxModule* m = c[i];
+        if (m->Level == 0) inArea = true, inSubArea = false;
+        if (m->Level == 1 && m->Caption != QLatin1String("-")) inSubArea = true;
+        if (m->Level != 2 || m->Caption == QLatin1String("-")) continue;
+        if (!inArea || !inSubArea) faults << QStringLiteral("%1: outside an area or sub-area").arg(m->Code);
+        if (!test::IsModuleCode(m->Code))
+            faults << QStringLiteral("%1: no area of this code").arg(m->Code);
+        if (++seen[m->Code] > twice.value(m->Code, 1)) faults << QStringLiteral("%1: listed again").arg(m->Code);
+    }
+    for (auto it = twice.cbegin(); it != twice.cend(); ++it)
+        if (seen.value(it.key()) != it.value()) faults << QStringLiteral("%1: not in both places").arg(it.key());
+    return faults;
+}
+
+TEST(MenuModules, EveryModuleOnceUnderAnAreaOfItsCodeWithEveryOptionOnOrOff)
+{
+    for (const TInstallationOptions& options : {TInstallationOptions{}, AllOptions()}) {
+        TkxModulesCollection c;
+        RegisterMenuModules(c, options);
+        EXPECT_EQ(Faults(c).join(u';').toStdString(), "") << "options " << options.ShopLink;
+        EXPECT_EQ(CountOf(c).areas, options.ToursLink ? 16 : 15);
+        EXPECT_EQ(CountOf(c).restricted, 19);
+    }
+}
+
+TEST(MenuModules, TheRulesFindACodeListedTwiceAModuleOutsideAnAreaAndAnUnknownPrefix)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TkxModulesCollection&)> spoil;
+        QString fault;
+    };
+    const Case cases[] = {
+        {"a code again", [](TkxModulesCollection& c) { c.Add(2, QStringLiteral("VE302"), QStringLiteral("Otra"), 0, 0, 1); },
+         QStringLiteral("VE302: listed again")},
+        {"a third place", [](TkxModulesCollection& c) { c.Add(2, QStringLiteral("OT040"), QStringLiteral("Otra"), 0, 0, 1); },
+         QStringLiteral("OT040: listed again")},
+        {"no prefix", [](TkxModulesCollection& c) { c.Add(2, QStringLiteral("QQ001"), QStringLiteral("Otra"), 0, 0, 1); },
+         QStringLiteral("QQ001: no area of this code")},
+        {"before any sub-area",
+         [](TkxModulesCollection& c) {
+             c.Add(0, QString(), QStringLiteral("Nueva"), 0, 0, 1);
+             c.Add(2, QStringLiteral("VE999"), QStringLiteral("Suelta"), 0, 0, 1);
+         },
+         QStringLiteral("VE999: outside an area or sub-area")},
+    };
+    for (const Case& k : cases) {
+        TkxModulesCollection c;
+        RegisterMenuModules(c, AllOptions());
+        k.spoil(c);
+        EXPECT_TRUE(Faults(c).contains(k.fault)) << k.what << ": " << Faults(c).join(u';').toStdString();
+    }
 }
 
 TEST(MenuModules, EveryEntryStartsWithoutAccessAndOnlyTwoAreHidden)

@@ -45,10 +45,27 @@ protected:
         Session() = TkxSession();
     }
 
-    // A user posted through TdcUsuarios2.
+    // A group of users, unless it exists: a user's group and the rights of
+    // a group name one.
+    void AddGroup(const QString& group)
+    {
+        TkxQuery found;
+        found.SetConnection(conn.get());
+        found.SetSQLText(QStringLiteral("SELECT 1 FROM UsuariosGrupos WHERE Nombre = :PARAM_GRUPO"));
+        found.ParamByName(QStringLiteral("PARAM_GRUPO")).SetValue(group);
+        found.Open();
+        if (!found.IsEmpty()) return;
+        TkxDBCommand insert;
+        insert.SetConnection(conn.get());
+        insert.SetCommandText(QStringLiteral("INSERT INTO UsuariosGrupos (Nombre) VALUES (:PARAM_GRUPO)"));
+        insert.ParamByName(QStringLiteral("PARAM_GRUPO")).SetValue(group);
+        insert.Execute();
+    }
+    // A user posted through TdcUsuarios2, in his group.
     void AddUser(int id, const QString& login, const QString& password, const QString& group = QStringLiteral("Ventas"),
                  const QString& name = QString(), int restricted = 0)
     {
+        if (!group.isEmpty()) AddGroup(group);
         app::TdcUsuarios2 users(nullptr, conn.get());
         users.AppendRecord();
         users.FieldByName("ID")->SetAsInteger(id);
@@ -120,6 +137,7 @@ inline void RefuseValue(TkxConnection& conn, const QString& table, const QString
 // password of its own: his password hashed, without a date of change.
 inline void AddUndatedServiceUser(TkxConnection& conn, const QString& password)
 {
+    conn.ExecuteDirect(QStringLiteral("INSERT INTO UsuariosGrupos (Nombre) VALUES ('Servicio')"));
     TkxDBCommand insert;
     insert.SetConnection(&conn);
     insert.SetCommandText(QStringLiteral("INSERT INTO Usuarios (ID, Nombre, Login, Password, Grupo) "

@@ -36,6 +36,11 @@ protected:
         conn.reset();
         Session() = saved;
     }
+    // The countries the postcodes of the tests name.
+    void AddCountriesOfThePostcodes()
+    {
+        conn->ExecuteDirect(QStringLiteral("INSERT INTO Paises (Codigo) VALUES ('ES'), ('FR')"));
+    }
     // Writes the lines as Windows-1252 bytes, ended by CR LF.
     QString File(const QString& name, const QStringList& lines)
     {
@@ -108,6 +113,7 @@ TEST_F(GeoFiles, ABadCountryLineIsReportedByNumberAndNothingIsStored)
 
 TEST_F(GeoFiles, PostcodesLoadInChunksWithTownsInWindows1252)
 {
+    AddCountriesOfThePostcodes();
     QStringList lines;
     for (int i = 0; i < 450; ++i) lines << QStringLiteral("ES\t%1\tLugar %2\tProvincia").arg(10000 + i, 5, 10, QChar(u'0')).arg(i);
     lines << "ES\t\tsin código\tNada"; // no postcode: skipped
@@ -152,6 +158,7 @@ TEST_F(GeoFiles, ABadPostcodeLineIsReportedByNumberAndNothingIsStored)
 
 TEST_F(GeoFiles, APostcodeAlreadyStoredRollsTheWholeFileBack)
 {
+    AddCountriesOfThePostcodes();
     conn->ExecuteDirect(QStringLiteral("INSERT INTO CodigosPostales (Pais, Codigo, Poblacion) VALUES ('ES', '08001', 'Barcelona')"));
     QStringList lines;
     for (int i = 0; i < 300; ++i) lines << QStringLiteral("ES\t%1\tLugar\tProvincia").arg(1000 + i);
@@ -169,6 +176,7 @@ TEST_F(GeoFiles, AMissingFileIsReportedAndNothingIsStored)
 
 TEST_F(GeoFiles, PostcodeSearchMatchesCodeTownAndProvinceWithTheTextBound)
 {
+    AddCountriesOfThePostcodes();
     ImportCodigosPostales(*conn, File("cp.txt", {"ES\t28001\tMadrid\tMadrid", "FR\t28001\tChartres\tEure-et-Loir",
                                                  "ES\t28280\tEl Escorial\tMadrid", "ES\t08001\tBarcelona\tBarcelona",
                                                  "ES\t45280\tOlías del Rey\tToledo", "ES\t19280\tO'Donnell\tGuadalajara"}));

@@ -274,6 +274,7 @@ TEST_F(Auxiliares, OtherCurrenciesGetNoFractionsAndAnExistingEuroIsKept)
 
 TEST_F(Auxiliares, NewRateIsForTodayWithoutCurrencyAndOneRatePerCurrencyAndDay)
 {
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO Monedas (Codigo) VALUES ('USD')"));
     auto* dc = Make<TdcMonedasCotizaciones>();
     dc->AppendRecord();
     EXPECT_EQ(dc->FieldByName(QStringLiteral("Fecha"))->AsDateTime(), QDateTime(QDate::currentDate(), QTime(0, 0)));
@@ -297,14 +298,16 @@ TEST_F(Auxiliares, EveryComponentWritesTheAuditTrail)
         const char* component;
         const char* table;
         const char* keyField;
+        const char* needs = nullptr; // the row the new one names, made first
     } cases[] = {{"TdcTiposIVA", "TiposIVA", "Nombre"},
                  {"TdcTiposIRPF", "TiposIRPF", "Codigo"},
                  {"TdcGruposContablesNegocio", "GruposContablesNegocio", "Codigo"},
                  {"TdcGruposContablesProductos", "GruposContablesProductos", "Codigo"},
-                 {"TdcGruposContablesCtas", "GruposContablesCtas", "GrupoContableProducto"},
+                 {"TdcGruposContablesCtas", "GruposContablesCtas", "GrupoContableProducto",
+                  "INSERT INTO GruposContablesProductos (Empresa, Codigo) VALUES (1, 'K1')"},
                  {"TdcMonedas", "Monedas", "Codigo"},
-                 {"TdcMonedasFracciones", "MonedasFracciones", "CodigoFraccion"},
-                 {"TdcMonedasCotizaciones", "MonedasCotizaciones", "Moneda"}};
+                 {"TdcMonedasFracciones", "MonedasFracciones", "CodigoFraccion", "INSERT INTO Monedas (Codigo) VALUES ('EUR')"},
+                 {"TdcMonedasCotizaciones", "MonedasCotizaciones", "Moneda", "INSERT INTO Monedas (Codigo) VALUES ('K1')"}};
     CreateAuditComponent();
     AuditWriter()->SetConnection(conn.get());
     Session().AuditDataChanges = true;
@@ -313,6 +316,7 @@ TEST_F(Auxiliares, EveryComponentWritesTheAuditTrail)
         SCOPED_TRACE(c.component);
         TkxDataComponent* dc = CreateDataComponentByName(QString::fromLatin1(c.component), &owner, conn.get());
         ASSERT_NE(dc, nullptr);
+        if (c.needs) conn->ExecuteDirect(QString::fromLatin1(c.needs));
         dc->AppendRecord();
         if (TField* f = dc->FindField(QStringLiteral("CodigoMoneda"))) f->SetAsString(QStringLiteral("EUR"));
         dc->FieldByName(QString::fromLatin1(c.keyField))->SetAsString(QStringLiteral("K1"));

@@ -191,6 +191,7 @@ TEST_F(Transporte, PerCompanyTablesShowTheCompanyRowsAndSharedTablesShowAll)
 
 TEST_F(Transporte, TariffOfADestinationIsTheOneOfItsFirstTwoPostcodeCharacters)
 {
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO Transportistas (Empresa, Codigo) VALUES (1, 'Seur'), (1, 'Mrw'), (2, 'Seur')"));
     conn->ExecuteDirect(QStringLiteral("INSERT INTO TransportistasTarifas (Empresa, Transportista, Codigo, Precio) VALUES "
                                        "(1, 'Seur', '28', 9.5), (1, 'Seur', '08', 12.25), (1, 'Seur', '01', 7), "
                                        "(1, 'Mrw', '08', 30), (2, 'Seur', '15', 40)"));
@@ -300,6 +301,8 @@ TEST_F(Transporte, EveryComponentWritesTheAuditTrail)
                  {"TdcIntrastatNaturalezaTransaccion", "IntrastatNaturalezaTransaccion"},
                  {"TdcIntrastatPuerto", "IntrastatPuerto"},
                  {"TdcIncoterms", "Incoterms"}};
+    // The carrier of the tariff.
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO Transportistas (Empresa, Codigo) VALUES (1, 'Seur')"));
     CreateAuditComponent();
     AuditWriter()->SetConnection(conn.get());
     Session().AuditDataChanges = true;

@@ -21,6 +21,8 @@ protected:
     {
         conn = KxConnectTestDatabase(db);
         CreateTables(*conn, MastersTables());
+        // The rates' currencies.
+        conn->ExecuteDirect(QStringLiteral("INSERT INTO Monedas (Codigo) VALUES ('USD'), ('GBP')"));
         const struct {
             const char* moneda;
             QDate fecha;

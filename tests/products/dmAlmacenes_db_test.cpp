@@ -28,6 +28,7 @@
 #include "masters/mastersSchema.h"
 #include "masters/pcNuevaEmpresa.h"
 #include "productsDatabase.h"
+#include "support/kxTestMessage.h"
 #include "support/kxTestConnection.h"
 
 #include <QDateTime>
@@ -104,8 +105,9 @@ TEST_F(Almacenes, AnalysesOfANewInspectionFollowTheOrderOfTheCodes)
     EXPECT_EQ(Rows(QStringLiteral("SELECT Empresa, Almacen, Analisis FROM AlmacenesInspeccionesAnalisis ORDER BY Analisis")),
               (QStringList{"1|A1|Acidez", "1|A1|Humedad", "1|A1|Proteina"}));
 
-    // A warehouse with inspections stays; an inspection goes with its analyses.
-    EXPECT_THROW(almacenes->Delete(), EDBForeignKey);
+    // A warehouse with inspections stays, the refusal naming them; an
+    // inspection goes with its analyses.
+    EXPECT_TRUE(KxMessageOf([&] { almacenes->Delete(); }).contains(QStringLiteral("utilizado en la tabla Inspecciones Almacenes")));
     if (almacenes->GetState() != TDataSetState::Browse) almacenes->Cancel();
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM Almacenes WHERE Codigo = 'A1'")), QStringList{"1"});
     inspecciones->First();

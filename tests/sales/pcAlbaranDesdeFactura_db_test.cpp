@@ -180,6 +180,7 @@ TEST_F(AlbaranDesdeFactura, ARectifiedLineIsNegatedButItsPriceAndItsInvoiceRever
 // currency has none).
 TEST_F(AlbaranDesdeFactura, TheDuplicateKeepsTheNoteAndTakesTodaysRate)
 {
+    Exec(QStringLiteral("INSERT INTO Monedas (Codigo) VALUES ('USD')"));
     Exec(QStringLiteral("INSERT INTO MonedasCotizaciones (Moneda, Fecha, Cotizacion) VALUES ('USD', '2026-03-01', 1.25)"));
     Exec(QStringLiteral("INSERT INTO MonedasCotizaciones (Moneda, Fecha, Cotizacion) VALUES ('USD', '2026-03-18', 1.1)"));
     Exec(QStringLiteral("INSERT INTO MonedasCotizaciones (Moneda, Fecha, Cotizacion) VALUES ('USD', '2026-03-25', 1.5)"));

@@ -37,6 +37,9 @@ protected:
         // The posting engine reads the company's data on the program's connection.
         SetMainConnection(conn.get());
         Exec(QStringLiteral("UPDATE TiposIVA SET CtaRepercutido = '47700021', CtaRepercutidoRE = '47710021' WHERE Nombre = 'G21'"));
+        // The groups the accounts row names.
+        Exec(QStringLiteral("INSERT INTO GruposContablesNegocio (Empresa, Codigo) VALUES (1, 'NAC')"));
+        Exec(QStringLiteral("INSERT INTO GruposContablesProductos (Empresa, Codigo) VALUES (1, 'MER')"));
         Insert(QStringLiteral("GruposContablesCtas"),
                {{"GrupoContableNegocio", "NAC"}, {"GrupoContableProducto", "MER"}, {"CtaVentas", "70000001"}});
         TSalesInvoicesFixture clientes;

@@ -671,6 +671,7 @@ TEST_F(EdicionAlbaranCab, TheExchangeRateComesFromTheCurrencyAndDate)
 
 TEST_F(EdicionAlbaranCab, APostalCodeFillsTheTownOnlyWhenItHasOne)
 {
+    Exec(QStringLiteral("INSERT INTO Paises (Codigo) VALUES ('ES'), ('AD')"));
     Exec(QStringLiteral("INSERT INTO CodigosPostales (Pais, Codigo, Poblacion, Estado) VALUES ('ES', '46001', 'Valencia', 'Valencia')"));
     Exec(QStringLiteral("INSERT INTO CodigosPostales (Pais, Codigo, Poblacion, Estado) VALUES ('ES', '03001', 'Alicante', 'Alicante')"));
     Exec(QStringLiteral("INSERT INTO CodigosPostales (Pais, Codigo, Poblacion, Estado) VALUES ('AD', '03001', 'Otra', 'Otro')"));

@@ -267,6 +267,7 @@ TEST_F(FichaCliente, TheTaxIdentifierIsCheckedForItsTypeAndCountry)
 TEST_F(FichaCliente, EMailsLocationCodesPostcodesAndTheEnergySurcharge)
 {
     Cliente(1, "Uno");
+    Exec(QStringLiteral("INSERT INTO Paises (Codigo) VALUES ('ES'), ('PT')"));
     Exec(QStringLiteral("INSERT INTO CodigosPostales (Pais, Codigo, Poblacion, Estado) VALUES "
                         "('ES', '08001', 'Barcelona', 'Barcelona'), ('ES', '46100', 'Burjassot', 'Valencia'), "
                         "('PT', '46100', 'Godella', 'Valencia')"));
@@ -369,7 +370,7 @@ TEST_F(FichaCliente, TheChecksBeforeAPost)
         EXPECT_THROW(clientes->Post(), EAbort);
         EXPECT_EQ(asked, QStringList{F(field)->DisplayName() + QStringLiteral(": Esta sin rellenar")});
         answer = mrOk;
-        EXPECT_TRUE(PostMessage(*clientes).contains(QStringLiteral("must have a value")));
+        EXPECT_TRUE(PostMessage(*clientes).contains(QStringLiteral("debe tener un valor")));
     }
 }
 

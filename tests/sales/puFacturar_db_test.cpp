@@ -516,6 +516,9 @@ TEST_F(FacturarAlbaranes, PostedWhenAskedAndTheCompanyPostsAtOnce)
         ~Restaurar() { SetMainConnection(nullptr); }
     } restaurar;
     Exec(QStringLiteral("UPDATE TiposIVA SET CtaRepercutido = '47700021', CtaRepercutidoRE = '47710021' WHERE Nombre = 'G21'"));
+    // The groups the accounts row names.
+    Exec(QStringLiteral("INSERT INTO GruposContablesNegocio (Empresa, Codigo) VALUES (1, 'NAC')"));
+    Exec(QStringLiteral("INSERT INTO GruposContablesProductos (Empresa, Codigo) VALUES (1, 'MER')"));
     Insert(QStringLiteral("GruposContablesCtas"),
            {{"GrupoContableNegocio", "NAC"}, {"GrupoContableProducto", "MER"}, {"CtaVentas", "70000001"}});
     TSalesInvoicesFixture clientes;

@@ -123,6 +123,9 @@ protected:
         Insert(QStringLiteral("TiposIRPF"), {{"Codigo", QStringLiteral("IRPF15")},
                                              {"PorcIRPF", M("15")},
                                              {"CtaVentas", QStringLiteral("47300001")}});
+        // The groups the accounts rows name.
+        Exec(QStringLiteral("INSERT INTO GruposContablesNegocio (Empresa, Codigo) VALUES (1, 'NAC')"));
+        Exec(QStringLiteral("INSERT INTO GruposContablesProductos (Empresa, Codigo) VALUES (1, 'MER'), (1, 'SER')"));
         Insert(QStringLiteral("GruposContablesCtas"), {{"GrupoContableNegocio", QStringLiteral("NAC")},
                                                        {"GrupoContableProducto", QStringLiteral("MER")},
                                                        {"CtaVentas", QStringLiteral("70000001")},

@@ -25,6 +25,7 @@
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
 #include "support/kxTestConnection.h"
+#include "app/upgradeFixture.h"
 
 #include <QMap>
 #include <QTemporaryDir>
@@ -88,16 +89,10 @@ protected:
     // The old designs the upgrade saves go to a folder of the test's.
     void Upgrade()
     {
-        QTemporaryDir data;
-        const bool wasSet = qEnvironmentVariableIsSet("XDG_DATA_HOME");
-        const QByteArray savedData = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
-        app::UpgradeDatabaseUnattended([&] { return KxConnectTestDatabase(db); });
-        if (wasSet) qputenv("XDG_DATA_HOME", savedData);
-        else qunsetenv("XDG_DATA_HOME");
+        KxUpgradeTestDatabase(db);
         EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Version, Rev FROM _Properties")),
                   QStringList{QStringLiteral("%1|%2").arg(app::kDatabaseVersion).arg(app::kDatabaseRevision)});
-        EXPECT_EQ(app::kDatabaseVersion, 46);
+        EXPECT_EQ(app::kDatabaseVersion, 47);
     }
 
     TkxSession saved;

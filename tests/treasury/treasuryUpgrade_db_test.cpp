@@ -13,6 +13,7 @@
 #include "framework/data/kxSession.h"
 #include "masters/mastersSchema.h"
 #include "support/kxTestConnection.h"
+#include "app/upgradeFixture.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -59,13 +60,7 @@ TEST(TreasuryUpgrade, BanksAndSuppliersGetTheirAccountColumns)
     conn->ExecuteDirect(QStringLiteral("INSERT INTO Bancos (Empresa, Codigo, Descripcion) VALUES (1, 'B1', 'Banco')"));
     conn->ExecuteDirect(QStringLiteral("INSERT INTO Proveedores (Empresa, Codigo, Nombre, NIF) VALUES (1, 7, 'Sol', 'B1')"));
 
-    {
-        QTemporaryDir data;
-        const QByteArray savedData = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
-        app::UpgradeDatabaseUnattended([&] { return KxConnectTestDatabase(db); });
-        qputenv("XDG_DATA_HOME", savedData);
-    }
+    KxUpgradeTestDatabase(db);
 
     EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Version FROM _Properties")),
               QStringList{QString::number(app::kDatabaseVersion)});

@@ -1,6 +1,10 @@
 #include "app/ui/kxCreateBD.h"
 
+#include "app/appSchema.h"
 #include "app/kxBDScript.h"
+#include "app/kxPasswordStrength.h"
+#include "app/qzPasswordPolicy.h"
+#include "app/ui/kxPassword.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDBErr.h"
 #include "framework/data/kxExceptions.h"
@@ -22,6 +26,34 @@
 #include <QVBoxLayout>
 
 namespace app {
+
+namespace {
+
+// The password strength a new database asks for: the value its properties
+// row starts with.
+int NewDatabaseStrengthPercent()
+{
+    for (const TkxColumnDecl& c : Table(QStringLiteral("_Properties")).Columns)
+        if (c.Name == QLatin1String("PasswordStrengthPercentage")) return c.Default.toInt();
+    return 0;
+}
+
+// The first administrator's password (InitialAdministratorPassword) meets
+// the new database's password policy, as the password dialog holds it:
+// the strength scored with his login and name "Admin" as forbidden
+// beginnings, refused with the dialog's message. None at all is left to
+// the policy at his first login.
+void CheckFirstAdministratorPassword()
+{
+    const QString password = InitialAdministratorPassword();
+    const int percent = NewDatabaseStrengthPercent();
+    if (password.isEmpty() || percent == 0) return;
+    TPasswordStrength strength;
+    strength.ForbiddenPrefixes() << QStringLiteral("Admin") << QStringLiteral("Admin");
+    if (strength.Score(password) < percent) throw EStop(TPasswordRules::TooWeakMessage(percent));
+}
+
+} // namespace
 
 TkxScriptProgress StatusBarProgress()
 {
@@ -65,7 +97,7 @@ TfrmCreateBD::TfrmCreateBD(QWidget* parent) : QDialog(parent)
 
     auto* placeBox = new QGroupBox(QStringLiteral(" Ubicación Archivos Base Datos "));
     auto* placeLayout = new QGridLayout(placeBox);
-    m_standard = new QRadioButton(QStringLiteral("Estandard SQL Server"));
+    m_standard = new QRadioButton(QStringLiteral("Estandard del Servidor"));
     m_standard->setObjectName(QStringLiteral("rbtUbicacionEstandars"));
     m_standard->setChecked(true);
     m_custom = new QRadioButton(QStringLiteral("Personalizada:"));
@@ -164,6 +196,7 @@ void TfrmCreateBD::Button1Click()
                         .arg(AppVersion)
                         .arg(AppRevision) +
                     file);
+    CheckFirstAdministratorPassword();
     TkxHourglass hourglass;
     // The folder typed is used whichever choice is checked.
     if (m_script->CreateDatabase(m_name->text(), m_folder->text())) {

@@ -2,24 +2,31 @@
 
 #include "app/dmHelp.h"
 #include "framework/data/kxDB.h"
+#include "framework/data/kxDBErr.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxSession.h"
 #include "framework/windows/kxDBZoom.h"
 #include "framework/windows/kxDSheet.h"
+#include "framework/windows/kxMainFrm.h"
 #include "framework/windows/kxModulsDB.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxRichEdit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -52,6 +59,12 @@ void ShowHelpText(QTextEdit* edit, const QString& text)
 {
     if (Qt::mightBeRichText(text)) edit->setHtml(text);
     else edit->setPlainText(text);
+}
+
+// A stored text as the user reads it (rich text without its markup).
+QString PlainHelpText(const QString& text)
+{
+    return (Qt::mightBeRichText(text) ? QTextDocumentFragment::fromHtml(text).toPlainText() : text).trimmed();
 }
 
 // The top-level entries of a window's own menu, last to first, without
@@ -225,13 +238,35 @@ void TkxHelpForm::AfterShowModule()
         memModulo->setFocus();
     } else if (m_zoom) {
         Pages->setCurrentWidget(tabTabla);
+    } else if (m_ownText) {
+        // A window with a text of its own opens on it; one without stays
+        // on its table's and fields' texts.
+        Pages->setCurrentWidget(tabModulo);
     }
 }
 
 void TkxHelpForm::ReadModuleTexts()
 {
-    ShowHelpText(memModulo, HelpText(m_modules, {m_moduleId, kHelpLanguage}));
+    const QString own = HelpText(m_modules, {m_moduleId, kHelpLanguage});
+    m_ownText = !PlainHelpText(own).isEmpty();
+    if (m_ownText) ShowHelpText(memModulo, own);
+    else memModulo->setPlainText(TableSummary());
     ShowHelpText(memNotas, HelpText(m_modules, {m_moduleId, kHelpLanguage}, QStringLiteral("Notas")));
+}
+
+QString TkxHelpForm::TableSummary() const
+{
+    if (m_table.isEmpty()) return {};
+    QStringList parts;
+    const QString table = PlainHelpText(HelpText(m_tables, {m_table, kHelpLanguage}));
+    if (!table.isEmpty()) parts << table;
+    for (int i = 0; i < lstCampos->count(); ++i) {
+        const QListWidgetItem* item = lstCampos->item(i);
+        const QString text =
+            PlainHelpText(HelpText(m_fields, {m_table, kHelpLanguage, item->data(Qt::UserRole).toString()}));
+        if (!text.isEmpty()) parts << item->text() + QStringLiteral(": ") + text;
+    }
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 void TkxHelpForm::ShowFieldText()
@@ -334,6 +369,45 @@ void TkxHelpForm::EditTopicText()
         StoreHelpText(m_modules, {m_moduleId, kHelpLanguage}, QString());
     StoreHelpText(m_topics, {m_moduleId, kHelpLanguage, topic}, text);
     ShowTopicText();
+}
+
+TkxModuleForm* ActiveHelpWindow(TkxMainForm& frame)
+{
+    if (QMdiArea* area = frame.MdiArea())
+        if (QMdiSubWindow* active = area->activeSubWindow())
+            if (auto* window = qobject_cast<TkxModuleForm*>(active->widget())) return window;
+    return qobject_cast<TkxModuleForm*>(QApplication::activeWindow());
+}
+
+TkxHelpForm* ShowHelpFor(TkxModuleForm* window)
+{
+    // The help window's own help is the window itself.
+    if (auto* help = qobject_cast<TkxHelpForm*>(window)) return help;
+    auto* help = qobject_cast<TkxHelpForm*>(CreateModule(QStringLiteral("TkxHelpForm"), window));
+    if (help) help->ShowModule();
+    return help;
+}
+
+QAction* InstallHelpCommand(TkxMainForm& frame)
+{
+    auto* action = new QAction(QStringLiteral("Ayuda"), &frame);
+    action->setObjectName(QStringLiteral("actAyuda"));
+    action->setToolTip(QStringLiteral("Ayuda (F1)"));
+    action->setShortcut(QKeySequence(Qt::Key_F1));
+    action->setShortcutContext(Qt::ApplicationShortcut);
+    QObject::connect(action, &QAction::triggered, &frame, [&frame] {
+        try {
+            ShowHelpFor(ActiveHelpWindow(frame));
+        } catch (const std::exception& e) {
+            HandleApplicationException(&frame, e);
+        }
+    });
+    frame.addAction(action);
+    if (QToolBar* bar = frame.CoolBar()) {
+        bar->addSeparator();
+        bar->addAction(action);
+    }
+    return action;
 }
 
 } // namespace app

@@ -13,9 +13,11 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QTabWidget;
+class QAction;
 class QTextEdit;
 class TDataSet;
 class TkxDataComponent;
+class TkxMainForm;
 
 namespace app {
 
@@ -64,6 +66,9 @@ private:
     void ShowFieldText();
     void ShowTopicText();
     void ReadModuleTexts();
+    // What the help holds of the caller's table and of each field with a
+    // text, as plain text: what a window without a text of its own shows.
+    QString TableSummary() const;
     bool MayEdit() const;
     // The sub-items of a topic's menu as "[caption]" followed by two empty lines each.
     QString TopicTemplate(const QString& topic) const;
@@ -76,7 +81,19 @@ private:
     QString m_moduleId, m_table;
     bool m_zoom = false;
     QString m_zoomField;
+    // Whether the caller has a text of its own.
+    bool m_ownText = false;
 };
+
+// The window the user works in: the active child of the main window's
+// area, else the active top-level module window; nullptr when none.
+TkxModuleForm* ActiveHelpWindow(TkxMainForm& frame);
+// Opens the help window on a window's texts (nullptr: no window); the
+// help window itself asks for nothing more.
+TkxHelpForm* ShowHelpFor(TkxModuleForm* window);
+// The main window's help command: "Ayuda" on its toolbar and F1 anywhere
+// in the program open the help of the window the user works in.
+QAction* InstallHelpCommand(TkxMainForm& frame);
 
 inline const QString kHelpNoPermissionText = QStringLiteral(
     "No tiene permisos para realizar esta opción. Solo los usuarios con el permiso \"Acceso a areas restringidas\" "

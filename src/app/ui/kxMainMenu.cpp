@@ -4,6 +4,7 @@
 #include "framework/data/kxRegist.h"
 #include "framework/data/kxSession.h"
 #include "framework/windows/kxMainFrm.h"
+#include "framework/windows/kxModulsFactory.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -11,7 +12,9 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace app {
@@ -41,6 +44,20 @@ QString WithoutAmpersand(QString caption)
 }
 
 } // namespace
+
+QString ModuleNotAvailableText()
+{
+    return QStringLiteral("No disponible en esta versión");
+}
+
+bool IsModuleAvailable(const QString& code)
+{
+    if (code.isEmpty()) return false;
+    // The main window runs these itself, without a window class.
+    if (code.startsWith(QLatin1String("SI"), Qt::CaseInsensitive) || code.compare(QLatin1String("GN900"), Qt::CaseInsensitive) == 0)
+        return true;
+    return IsModuleClassRegistered(QStringLiteral("Tqz") + code);
+}
 
 void GradientFillRect(QPainter& painter, const QRect& rect, const QColor& begin, int colours, int direction,
                       const QColor& end)
@@ -87,6 +104,7 @@ public:
         QString Caption;
         bool Separator = false;
         bool Greyed = false;
+        QString ToolTip; // shown when the mouse rests on the row
     };
     explicit TMenuGrid(QWidget* parent) : QWidget(parent)
     {
@@ -139,6 +157,18 @@ public:
     }
 
 protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::ToolTip) {
+            auto* help = static_cast<QHelpEvent*>(e);
+            const int row = RowAt(help->pos().y());
+            const QString tip = row >= 0 ? Rows[row].ToolTip : QString();
+            if (tip.isEmpty()) QToolTip::hideText();
+            else QToolTip::showText(help->globalPos(), tip, this);
+            return true;
+        }
+        return QWidget::event(e);
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
@@ -405,6 +435,16 @@ QList<int> TMainMenuForm::GreyedModules() const
     return rows;
 }
 
+QString TMainMenuForm::SubAreaToolTip(int row) const
+{
+    return row >= 0 && row < m_gridSubAreas->Rows.size() ? m_gridSubAreas->Rows[row].ToolTip : QString();
+}
+
+QString TMainMenuForm::ModuleToolTip(int row) const
+{
+    return row >= 0 && row < m_gridModules->Rows.size() ? m_gridModules->Rows[row].ToolTip : QString();
+}
+
 void TMainMenuForm::BuildAreas()
 {
     m_areas.clear();
@@ -428,7 +468,9 @@ void TMainMenuForm::BuildSubAreas(int catalogueIndex)
         TMenuGrid::Row r;
         r.Caption = m_subAreas[row]->Caption;
         r.Separator = IsSeparator(m_subAreas[row]);
-        r.Greyed = !r.Separator && !SubAreaHasAccess(row);
+        const bool available = r.Separator || SubAreaAvailable(row);
+        r.Greyed = !r.Separator && (!SubAreaHasAccess(row) || !available);
+        if (!available) r.ToolTip = ModuleNotAvailableText();
         m_gridSubAreas->Rows << r;
     }
     m_gridSubAreas->Current = -1;
@@ -449,6 +491,14 @@ bool TMainMenuForm::SubAreaHasAccess(int row) const
 {
     for (const TkxModule* m : ModulesOfSubArea(row))
         if (!IsSeparator(m) && m->Access) return true;
+    return false;
+}
+
+// True when some module of the sub-area opens in this version.
+bool TMainMenuForm::SubAreaAvailable(int row) const
+{
+    for (const TkxModule* m : ModulesOfSubArea(row))
+        if (!IsSeparator(m) && IsModuleAvailable(m->Code)) return true;
     return false;
 }
 
@@ -513,7 +563,7 @@ void TMainMenuForm::SelectSubArea(int row)
 void TMainMenuForm::OpenSubArea(int row)
 {
     if (row < 0 || row >= m_subAreas.size() || IsSeparator(m_subAreas[row])) return;
-    if (!SubAreaHasAccess(row)) return;
+    if (!SubAreaHasAccess(row) || !SubAreaAvailable(row)) return;
     if (!m_panModules->isHidden() && m_shownSubArea == row) {
         m_panModules->hide();
         m_shadows[2]->hide();
@@ -531,7 +581,9 @@ void TMainMenuForm::OpenSubArea(int row)
         TMenuGrid::Row r;
         r.Caption = m->Caption;
         r.Separator = IsSeparator(m);
-        r.Greyed = !r.Separator && (!m->Access || (m->Restricted && !admin));
+        const bool available = r.Separator || IsModuleAvailable(m->Code);
+        r.Greyed = !r.Separator && (!m->Access || (m->Restricted && !admin) || !available);
+        if (!available) r.ToolTip = ModuleNotAvailableText();
         m_gridModules->Rows << r;
     }
     m_gridModules->Current = -1;
@@ -557,6 +609,8 @@ void TMainMenuForm::RunModule(int row)
     if (row < 0 || row >= m_modules.size()) return;
     TkxModule* entry = m_modules[row];
     if (entry->Code.isEmpty() || !OnExecuteModule) return;
+    // An entry whose window this version lacks stays shut.
+    if (!IsModuleAvailable(entry->Code)) return;
     OnExecuteModule(entry);
 }
 

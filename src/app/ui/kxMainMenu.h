@@ -28,6 +28,16 @@ namespace app {
 void GradientFillRect(QPainter& painter, const QRect& rect, const QColor& begin, int colours, int direction,
                       const QColor& end);
 
+// The tooltip of a catalogue entry this version cannot open.
+QString ModuleNotAvailableText();
+// Whether a catalogue code opens something in this version, asked of the
+// class registry at run time (so an entry opens as soon as its window's
+// library registers the class): the main window's own commands (the
+// "SI" codes and GN900, which it runs itself) always; any other code when
+// the window class "Tqz" + code is registered. The menu shows the other
+// entries disabled, and the rights editor likewise.
+bool IsModuleAvailable(const QString& code);
+
 class TMenuGrid;
 class TAreaGrid;
 
@@ -65,6 +75,9 @@ public:
     // Rows of the sub-area and module panels whose text is silver.
     QList<int> GreyedSubAreas() const;
     QList<int> GreyedModules() const;
+    // The tooltip of a row of the sub-area and module panels (empty: none).
+    QString SubAreaToolTip(int row) const;
+    QString ModuleToolTip(int row) const;
 
     void OpenArea(int column);
     void SelectSubArea(int row);
@@ -91,6 +104,7 @@ private:
     void BuildSubAreas(int catalogueIndex);
     QList<TkxModule*> ModulesOfSubArea(int row) const;
     bool SubAreaHasAccess(int row) const;
+    bool SubAreaAvailable(int row) const;
     void GrowTo(int width, int height);
     void PlaceShadows(QWidget* panel, QFrame* vertical, QFrame* horizontal);
     void SetPanelHeight(QWidget* panel, TMenuGrid* grid);

@@ -1,5 +1,7 @@
 #include "app/ui/kxMenuAccess.h"
 
+#include "app/ui/kxMainMenu.h"
+
 #include "framework/data/kxClass.h"
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxRegist.h"
@@ -29,6 +31,8 @@ constexpr int kInnerBorder = 2;
 const QColor kChosenArea(222, 222, 239);
 const QColor kSelected(155, 155, 206);
 const QColor kAccessSilver(192, 192, 192);
+// The caption of an entry this version cannot open: greyed, still legible.
+const QColor kUnavailableText(128, 128, 128);
 constexpr int kSeparatorRole = Qt::UserRole + 1;
 
 QString PlainCaption(QString caption)
@@ -245,6 +249,22 @@ bool TMenuAccess::ModuleTicked(int row) const
     return row >= 0 && row < m_modules.size() && (*m_full)[m_modules[row]]->Access == 1;
 }
 
+QList<int> TMenuAccess::UnavailableModules() const
+{
+    QList<int> rows;
+    for (int r = 0; r < m_modules.size(); ++r)
+        if (!IsSeparator(m_modules[r]) && !IsModuleAvailable((*m_full)[m_modules[r]]->Code)) rows << r;
+    return rows;
+}
+
+bool TMenuAccess::SubAreaAvailable(int row) const
+{
+    if (row < 0 || row >= m_subAreas.size()) return false;
+    for (int e : ModulesOf(m_subAreas[row]))
+        if (!IsSeparator(e) && IsModuleAvailable((*m_full)[e]->Code)) return true;
+    return false;
+}
+
 QList<int> TMenuAccess::LockedModules() const
 {
     QList<int> rows;
@@ -290,9 +310,11 @@ void TMenuAccess::FillSubAreas()
         m_gridSubAreas->setRowHeight(r, separator ? kAccessSeparatorHeight : kAccessRowHeight);
         auto* tick = new QTableWidgetItem;
         auto* caption = new QTableWidgetItem(separator ? QString() : QStringLiteral("    ") + PlainCaption((*m_full)[m_subAreas[r]]->Caption));
+        const bool available = separator || SubAreaAvailable(r);
         for (QTableWidgetItem* item : {tick, caption}) {
             item->setData(kSeparatorRole, separator);
-            item->setFlags(separator ? Qt::NoItemFlags : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            item->setFlags(separator ? Qt::NoItemFlags : available ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::ItemIsSelectable);
+            if (!available) item->setToolTip(ModuleNotAvailableText());
         }
         m_gridSubAreas->setItem(r, 0, tick);
         m_gridSubAreas->setItem(r, 1, caption);
@@ -309,9 +331,11 @@ void TMenuAccess::FillModules()
         m_gridModules->setRowHeight(r, separator ? kAccessSeparatorHeight : kAccessRowHeight);
         auto* tick = new QTableWidgetItem;
         auto* caption = new QTableWidgetItem(separator ? QString() : QStringLiteral("         ") + PlainCaption((*m_full)[m_modules[r]]->Caption));
+        const bool available = separator || IsModuleAvailable((*m_full)[m_modules[r]]->Code);
         for (QTableWidgetItem* item : {tick, caption}) {
             item->setData(kSeparatorRole, separator);
-            item->setFlags(separator ? Qt::NoItemFlags : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            item->setFlags(separator ? Qt::NoItemFlags : available ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::ItemIsSelectable);
+            if (!available) item->setToolTip(ModuleNotAvailableText());
         }
         m_gridModules->setItem(r, 0, tick);
         m_gridModules->setItem(r, 1, caption);
@@ -347,6 +371,8 @@ void TMenuAccess::PaintLists()
             m_gridModules->item(r, 1)->setForeground(kAccessSilver);
         } else {
             m_gridModules->item(r, 0)->setData(Qt::CheckStateRole, static_cast<int>(m->Access == 1 ? Qt::Checked : Qt::Unchecked));
+            // An entry this version cannot open: its tick shows, disabled.
+            if (!IsModuleAvailable(m->Code)) m_gridModules->item(r, 1)->setForeground(kUnavailableText);
         }
     }
 }
@@ -392,6 +418,7 @@ void TMenuAccess::PlaceModulePanel()
 void TMenuAccess::OpenSubArea(int row)
 {
     if (row < 0 || row >= m_subAreas.size() || IsSeparator(m_subAreas[row])) return;
+    if (!SubAreaAvailable(row)) return;
     if (row == m_shownSubArea) {
         CloseModuleList();
         return;
@@ -428,14 +455,17 @@ void TMenuAccess::SetChanged()
 void TMenuAccess::TickSubArea(int row)
 {
     if (row < 0 || row >= m_subAreas.size() || IsSeparator(m_subAreas[row])) return;
-    const uint8_t value = SubAreaTicked(row) ? 0 : 1;
-    bool any = false;
+    // The modules the tick changes; the grant an entry without its window
+    // keeps does not count as the sub-area's tick.
+    QList<TkxModule*> changeable;
     for (int e : ModulesOf(m_subAreas[row])) {
         TkxModule* m = (*m_full)[e];
-        if (m->Restricted != 0 || IsSeparator(e)) continue;
-        m->Access = value;
-        any = true;
+        if (m->Restricted == 0 && !IsSeparator(e) && IsModuleAvailable(m->Code)) changeable << m;
     }
+    const bool ticked = std::any_of(changeable.cbegin(), changeable.cend(), [](const TkxModule* m) { return m->Access == 1; });
+    const uint8_t value = ticked ? 0 : 1;
+    const bool any = !changeable.isEmpty();
+    for (TkxModule* m : changeable) m->Access = value;
     if (any) SetChanged();
     if (m_shownSubArea == row) CloseModuleList();
     OpenSubArea(row);
@@ -445,7 +475,7 @@ void TMenuAccess::FlipModule(int row)
 {
     if (row < 0 || row >= m_modules.size()) return;
     TkxModule* m = (*m_full)[m_modules[row]];
-    if (m->Code.isEmpty() || m->Restricted != 0) return;
+    if (m->Code.isEmpty() || m->Restricted != 0 || !IsModuleAvailable(m->Code)) return;
     m->Access = m->Access == 1 ? 0 : 1;
     SetChanged();
 }

@@ -57,6 +57,13 @@ public:
     bool ModuleTicked(int row) const;
     // Rows drawn in silver without a tick box (restricted entries).
     QList<int> LockedModules() const;
+    // Rows of entries whose window this version lacks (IsModuleAvailable):
+    // disabled, with the tooltip "No disponible en esta versión"; their
+    // access byte is kept as loaded and cannot be changed.
+    QList<int> UnavailableModules() const;
+    // Whether some module of a sub-area row opens in this version; a
+    // sub-area without any is disabled likewise and does not open.
+    bool SubAreaAvailable(int row) const;
     int SubAreaRow() const;
     int ModuleRow() const;
 

@@ -1,4 +1,5 @@
 #include "app/ui/appProgram.h"
+#include "app/ui/appTranslations.h"
 #include "app/ui/qzMainForm.h"
 #include "app/ui/qzSplash.h"
 
@@ -24,12 +25,16 @@ int main(int argc, char** argv)
     TkxApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("VAVAZ"));
     QApplication::setApplicationName(QStringLiteral("ZIZIZUVI"));
-    QApplication::setApplicationDisplayName(QStringLiteral("ZEV sql"));
+    // The program's own name: the title bars show it beside each window's
+    // caption ("Clientes — VURaru"); captions and boxes keep "ZEV sql".
+    QApplication::setApplicationDisplayName(QStringLiteral("VURaru"));
     QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION_TEXT));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon/vuraru.png")));
     // The publisher's site: the about box shows it and opens it.
     MakerWebAddress() = QStringLiteral("www.vavaz.example");
 
+    // Qt's dialogs in Spanish; without the translations they stay in English.
+    InstallQtTranslations(app);
     try {
         InitLocaleSettings();
         SetMessageBoxCaption(QStringLiteral("ZEV sql"));

@@ -11,6 +11,8 @@
 #include "framework/windows/kxDSheet.h"
 #include "masters/qzParametrosEmpresa.h"
 
+#include <QKeyEvent>
+
 namespace app {
 
 namespace {
@@ -58,6 +60,22 @@ void TqzGN081A::mfOnCreate()
         return dialog.SetNewPassword(password);
     };
     BuildRows();
+    OptionSheet->installEventFilter(this);
+    for (QWidget* child : OptionSheet->findChildren<QWidget*>()) child->installEventFilter(this);
+}
+
+bool TqzGN081A::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const TkxDataSheetNode* node = OptionSheet->CurrentNode();
+        const bool typed = !key->text().isEmpty() && key->text().at(0).isPrint();
+        if (typed && node && node->Name() == QLatin1String("Password")) {
+            AskPassword();
+            return true;
+        }
+    }
+    return TkxModuleOptionsForm::eventFilter(watched, event);
 }
 
 void TqzGN081A::BuildRows()
@@ -81,7 +99,7 @@ void TqzGN081A::BuildRows()
     TkxDataSheetNode* group = s->Add(QStringLiteral("Grupo"), QStringLiteral("Grupo"), ntString);
     group->LookupListClass = [](QObject* owner) -> TkxLookUpList* { return new TluUsuariosGrupos(owner); };
     TkxDataSheetNode* mail = s->Add(QStringLiteral("Gestor de Correo"), QStringLiteral("EmailGestorCorreo"), ntList);
-    mail->Items() = QStringList{QStringLiteral("por Defecto de Windows (vía MAPI)"), QStringLiteral("Microsoft Outlook")};
+    mail->Items() = QStringList{QStringLiteral("por Defecto del escritorio"), QStringLiteral("Servidor de Correo (SMTP)")};
 
     TkxDataSheetNode* rights = s->Add(QStringLiteral("Permisos"), QStringLiteral("Permisos"), ntGroup);
     const QStringList readWrite{QStringLiteral("Lectura y Escritura"), QStringLiteral("Lectura")};

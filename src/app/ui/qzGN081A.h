@@ -37,6 +37,11 @@ public:
     bool IsNew() const { return m_new; }
     bool PasswordRemoved() const { return m_removed; }
 
+protected:
+    // A key typed on the password row opens the password dialog: the row
+    // takes no text of its own, and nothing typed there is lost unseen.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void BuildRows();
     void SetRow(const QString& name, const Variant& value);

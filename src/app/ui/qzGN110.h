@@ -1,5 +1,7 @@
 // "Histórico Cambios en Tablas" (menu code GN110): the list report of the
-// audit trail's data changes.
+// audit trail's data changes. Both audit lists open with a default view
+// (date, table or module, key, action, details, user, device) while the
+// user has no view of his own.
 #pragma once
 
 #include "framework/reports/ui/kxModulLinesReport.h"

@@ -47,7 +47,7 @@ void TqzGN903::mfOnCreate()
     for (char c = 'A'; c <= 'Z'; ++c) cmbSerie->addItem(QString(QChar::fromLatin1(c)));
     cmbSerie->setCurrentIndex(-1);
     panel->addWidget(cmbSerie);
-    panel->addWidget(new QLabel(QStringLiteral("Contraseña Servidor SQL Server:"), ClientArea()));
+    panel->addWidget(new QLabel(QStringLiteral("Contraseña Servidor Base Datos:"), ClientArea()));
     edtClau = new QLineEdit(ClientArea());
     edtClau->setObjectName(QStringLiteral("edtClau"));
     edtClau->setEchoMode(QLineEdit::Password);

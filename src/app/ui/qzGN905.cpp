@@ -64,8 +64,11 @@ QString BackupWindowKey(const QString& className)
 
 QString TGN905::ProposedFile()
 {
+    // The documents folder when it is there, else the home folder: the
+    // proposal never names a folder that does not exist, and none is made.
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString fallback = QDir(documents).filePath(QFileInfo(DBDatabaseName()).completeBaseName() + QStringLiteral(".bak"));
+    const QString folder = !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    const QString fallback = QDir(folder).filePath(QFileInfo(DBDatabaseName()).completeBaseName() + QStringLiteral(".bak"));
     return TkxApplicationRegistry(BackupWindowKey(QStringLiteral("TGN905"))).ReadString(kBackupDir, fallback);
 }
 
@@ -113,6 +116,9 @@ void TGN905::mfOnCreate()
                                                                                       : QString();
     };
     ConnectBackupWindowButtons(this, edtFichero, SpeedButton1, SelectFile, btnOk, btnCancel, [this] { btnOkClick(); });
+    // Enter starts the backup, as the default button of a dialog would.
+    EnterAsTab = false;
+    connect(edtFichero, &QLineEdit::returnPressed, btnOk, &QPushButton::click);
 }
 
 void TGN905::AfterShowModule() { RestoreBackupWindowPlace(this); }

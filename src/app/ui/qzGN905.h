@@ -1,6 +1,7 @@
 // The backup window "Copia de Seguridad": the file the database is copied
 // to, proposed from the last successful backup ("BackupDir" under the
-// window's key) or the documents folder + database name + ".bak".
+// window's key) or, the first time, the documents folder (the home folder
+// when there is none) + database name + ".bak"; Enter starts the backup.
 #pragma once
 
 #include "framework/windows/kxModulsForm.h"

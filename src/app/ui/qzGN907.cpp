@@ -15,7 +15,7 @@ namespace app {
 void TqzGN907::mfOnCreate()
 {
     TkxModuleFormGrid::mfOnCreate();
-    SetTitle(QStringLiteral("Sesiones Activas SQL Server"));
+    SetTitle(QStringLiteral("Sesiones Activas del Servidor"));
     SetDefaultColumns(QStringLiteral("ProgramName;DBName;HostName;CPUTime;BlockByID;Status;ID;LastBatch"));
     m_sessions = CreateMemoryDataComponent<TdcSesionesSQLServer>(this, QStringLiteral("dcSesionesSQLServer"));
     TDataSet* ds = m_sessions->DataSet();

@@ -1,4 +1,4 @@
-// The window "Sesiones Activas SQL Server": the server's sessions of the
+// The window "Sesiones Activas del Servidor": the server's sessions of the
 // program's database, the statement a session runs and the end of a
 // session of this program. On SQLite, which has no server sessions, the
 // window says so and its list stays empty.

@@ -12,6 +12,7 @@
 #include "app/qzStartup.h"
 #include "app/kxNotifications.h"
 #include "app/ui/kxAbout.h"
+#include "app/ui/kxHelp.h"
 #include "app/ui/kxCreateBD.h"
 #include "app/ui/kxDlgServerConnect.h"
 #include "app/ui/kxMainMenu.h"
@@ -142,6 +143,7 @@ TqzMainForm::TqzMainForm(QWidget* parent) : TkxMainForm(parent)
         return created;
     };
     BuildNotifications();
+    InstallHelpCommand(*this);
 }
 
 TqzMainForm::~TqzMainForm()

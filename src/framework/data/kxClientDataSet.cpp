@@ -20,7 +20,7 @@ const QString kNoFieldSize = QStringLiteral(": No se ha indicado la longitud del
 const QString kCannotSave = QStringLiteral("No se puede guardar el fichero \"%1\": %2");
 const QString kCannotLoad = QStringLiteral("No se puede leer el fichero \"%1\": %2");
 const QString kFileMissing = QStringLiteral("el fichero no existe");
-const QString kClosedDataSet = QStringLiteral("%1: Cannot perform this operation on a closed dataset");
+const QString kClosedDataSet = QStringLiteral("%1: no se puede hacer esta operación con los datos cerrados.");
 // Name of the one table of a record-set file, and the schema name under
 // which the file is attached to the working connection.
 const QString kTable = QStringLiteral("RecordSet");

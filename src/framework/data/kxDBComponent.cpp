@@ -11,6 +11,8 @@
 #include "framework/data/kxFields.h"
 #include "framework/data/kxLibrary.h"
 #include "framework/data/kxMessages.h"
+#include "framework/data/kxPostChecks.h"
+#include "framework/data/kxReferences.h"
 #include "framework/data/kxScript.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/qmAudit.h"
@@ -472,7 +474,10 @@ void TkxDataComponent::DispatchEvent(int code)
     case 1: AfterEdit(); break;
     case 2: BeforeInsert(); break;
     case 3: AfterInsert(); break;
-    case 4: BeforeDelete(); break;
+    case 4:
+        CheckRecordNotReferenced(*this);
+        BeforeDelete();
+        break;
     case 5: AfterDelete(); break;
     case 6:
         BeforePost();
@@ -498,6 +503,9 @@ void TkxDataComponent::DispatchEvent(int code)
 void TkxDataComponent::ValidateAndAudit()
 {
     if (!SkipValidation) Validate();
+    // The component's own rules speak first; then the codes that must exist
+    // and the texts that must fit, whatever the component skips.
+    CheckPostedValues(*this);
     if (Session().AuditDataChanges && Audited) WriteAudit(m_dataSet->State() == TDataSetState::Insert ? 0 : 1);
 }
 

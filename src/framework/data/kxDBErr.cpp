@@ -6,6 +6,7 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxProcessUnit.h"
+#include "framework/data/kxReferences.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRegularExpression>
 
 namespace {
 
@@ -22,10 +24,13 @@ const QString kRowChangedText = QStringLiteral(
     "otra Tarea, Usuario o Ventana. \r\n\r\nCierre la ventana y reábrala para actualizar los datos y si es "
     "necesario vuelva a realizar las modificaciones.\r\n\r\nDetalles Técnicos: \r\n");
 
-const QString kDuplicateKeyText = QStringLiteral(
-    "Clave Duplicada. Existe otro registro con esta misma clave.\r\n\r\nNOTA: Si la clave la asignado "
+const QString kDuplicateKeyLead = QStringLiteral("Clave Duplicada. Existe otro registro con esta misma clave.");
+const QString kDuplicateKeyNote = QStringLiteral(
+    "\r\n\r\nNOTA: Si la clave la asignado "
     "automaticamente VAVAZ, asegurese que los contadores estan sincronizados correctamente.\r\n\r\n"
     "Detalles Técnicos: \r\n");
+const QString kDuplicateKeyText = kDuplicateKeyLead + kDuplicateKeyNote;
+const QString kTechnicalDetails = QStringLiteral("\r\n\r\nDetalles Técnicos: \r\n");
 
 const QString kReferencedText = QStringLiteral(
     "No es posible borrar este registro porque está siendo utilizado en otra tabla o módulo.\r\n\r\nPara "
@@ -49,14 +54,113 @@ QString& LogFileOverride()
     return path;
 }
 
+// What a constraint error of either backend names: the columns (joined by
+// ", ") and their table, or the constraint's name.
+struct TConstraintSubject {
+    QString Columns, Table, Constraint;
+};
+
+QString Unquoted(const QString& name)
+{
+    return name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"') ? name.mid(1, name.size() - 2) : name;
+}
+
+// "T.a, T.b" of SQLite's unique and not-null errors.
+TConstraintSubject SqliteColumns(const QString& list)
+{
+    TConstraintSubject subject;
+    QStringList columns;
+    for (const QString& item : list.split(u',', Qt::SkipEmptyParts)) {
+        const QString name = item.trimmed();
+        const int dot = name.lastIndexOf(u'.');
+        if (dot > 0) subject.Table = name.left(dot);
+        columns << name.mid(dot + 1);
+    }
+    subject.Columns = columns.join(QStringLiteral(", "));
+    return subject;
+}
+
+// The columns, or else the constraint preceded by what it is ("la clave",
+// "la regla").
+QString SubjectText(const TConstraintSubject& s, const QString& constraintKind)
+{
+    if (!s.Columns.isEmpty())
+        return s.Table.isEmpty() ? s.Columns : QStringLiteral("%1 (tabla %2)").arg(s.Columns, s.Table);
+    return constraintKind + u' ' + s.Constraint;
+}
+
+// The explanation of a value the database refused (unique key, missing
+// value, check rule, text too long, missing referenced row), naming the
+// field or the key from the server's own text; empty when the text is none
+// of those. The server's text follows as the technical details.
+QString RefusedValueText(const QString& message)
+{
+    static const QRegularExpression sqliteConstraint(QStringLiteral("^(UNIQUE|NOT NULL|CHECK) constraint failed: (.+)$"),
+                                                     QRegularExpression::MultilineOption);
+    static const QRegularExpression pgUnique(QStringLiteral("duplicate key value violates unique constraint \"([^\"]+)\""));
+    static const QRegularExpression pgKey(QStringLiteral("Key \\((.+?)\\)=\\((.*)\\) (already exists|is not present in table \"([^\"]+)\")"));
+    static const QRegularExpression pgNotNull(
+        QStringLiteral("null value in column \"([^\"]+)\"(?: of relation \"([^\"]+)\")? violates not-null constraint"));
+    static const QRegularExpression pgCheck(
+        QStringLiteral("new row for relation \"([^\"]+)\" violates check constraint \"([^\"]+)\""));
+    static const QRegularExpression pgTooLong(QStringLiteral("value too long for type character(?: varying)?\\((\\d+)\\)"));
+    static const QRegularExpression pgForeign(QStringLiteral("violates foreign key constraint \"([^\"]+)\""));
+
+    if (const auto m = sqliteConstraint.match(message); m.hasMatch()) {
+        const QString kind = m.captured(1);
+        if (kind == QLatin1String("CHECK")) {
+            TConstraintSubject s;
+            s.Constraint = m.captured(2).trimmed();
+            return QStringLiteral("Un valor no cumple %1.").arg(SubjectText(s, QStringLiteral("la regla"))) + kTechnicalDetails + message;
+        }
+        const TConstraintSubject s = SqliteColumns(m.captured(2));
+        if (kind == QLatin1String("UNIQUE"))
+            return kDuplicateKeyLead + QStringLiteral(" Valor repetido en: %1.").arg(SubjectText(s, QStringLiteral("la clave"))) + kDuplicateKeyNote + message;
+        return QStringLiteral("El campo %1 debe tener un valor.").arg(SubjectText(s, QString())) + kTechnicalDetails + message;
+    }
+    if (const auto m = pgUnique.match(message); m.hasMatch()) {
+        TConstraintSubject s;
+        s.Constraint = m.captured(1);
+        if (const auto key = pgKey.match(message); key.hasMatch()) s.Columns = key.captured(1);
+        return kDuplicateKeyLead + QStringLiteral(" Valor repetido en: %1.").arg(SubjectText(s, QStringLiteral("la clave"))) + kDuplicateKeyNote + message;
+    }
+    if (const auto m = pgNotNull.match(message); m.hasMatch()) {
+        const TConstraintSubject s{m.captured(1), m.captured(2), QString()};
+        return QStringLiteral("El campo %1 debe tener un valor.").arg(SubjectText(s, QString())) + kTechnicalDetails + message;
+    }
+    if (const auto m = pgCheck.match(message); m.hasMatch()) {
+        TConstraintSubject s;
+        s.Constraint = m.captured(2);
+        return QStringLiteral("Un valor no cumple %1 (tabla %2).").arg(SubjectText(s, QStringLiteral("la regla")), m.captured(1)) + kTechnicalDetails + message;
+    }
+    if (const auto m = pgTooLong.match(message); m.hasMatch())
+        return QStringLiteral("Un texto es más largo de lo que admite su campo (como máximo %1 caracteres).").arg(m.captured(1)) +
+               kTechnicalDetails + message;
+    // A new or changed row that points at a row that does not exist (the
+    // refused delete of a referenced row has its own explanation).
+    if (pgForeign.match(message).hasMatch()) {
+        if (const auto key = pgKey.match(message); key.hasMatch() && !key.captured(4).isEmpty())
+            return QStringLiteral("El valor %1 de %2 no existe en la tabla %3.")
+                       .arg(Unquoted(key.captured(2)), key.captured(1), key.captured(4)) +
+                   kTechnicalDetails + message;
+    }
+    return QString();
+}
+
 // The plain Spanish explanation of a database error. The database layer
 // tells the common errors apart by type, whatever the backend's wording;
 // other errors are recognised by the text of the server's message.
 QString DatabaseErrorText(const std::exception& e, const QString& message)
 {
     if (dynamic_cast<const EDBRowNotFound*>(&e)) return kRowChangedText + message;
+    if (const QString refused = RefusedValueText(message); !refused.isEmpty()) return refused;
     if (dynamic_cast<const EDBDuplicateKey*>(&e)) return kDuplicateKeyText + message;
-    if (dynamic_cast<const EDBForeignKey*>(&e)) return kReferencedText + message;
+    if (dynamic_cast<const EDBForeignKey*>(&e)) {
+        // The table that names the row, when the server's message tells it.
+        const QString table = ReferencingTableOfMessage(message);
+        if (table.isEmpty()) return kReferencedText + message;
+        return ReferencedInTableText(TableCaption(table)) + QStringLiteral("\r\n\r\nDetalles Técnicos: \r\n") + message;
+    }
     if (dynamic_cast<const EDBConflict*>(&e)) {
         // What of this program holds the database, when a process does.
         const QString running = RunningProcessDescription();

@@ -61,7 +61,7 @@ void TkxParams::BindTo(const QStringList& names, TkxDbStatement& statement) cons
 TkxParam& TkxParams::ParamByName(const QString& name) const
 {
     if (TkxParam* p = FindParam(name)) return *p;
-    throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
+    throw EDatabaseError(QStringLiteral("No existe el parámetro %1.").arg(name));
 }
 
 void TkxParams::Assign(const QStringList& names)
@@ -170,7 +170,7 @@ const std::vector<int>& TkxQuery::ColumnMapFor(const std::shared_ptr<TkxConnecti
         int found = -1;
         for (int c = 0; c < cols; ++c)
             if (st.Column(c).Name.compare(f->FieldName(), Qt::CaseInsensitive) == 0) { found = c; break; }
-        if (found < 0) throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(Name(), f->FieldName()));
+        if (found < 0) throw EDatabaseError(QStringLiteral("%1: no existe el campo %2.").arg(Name(), f->FieldName()));
         columnOfValue.push_back(found);
         // String fields may be declared without a size: they take the column's.
         if (f->Size() == 0 && st.Column(found).Size > 0 &&
@@ -449,7 +449,7 @@ TField* CompanyKeyField(const TDataSet& dataSet, const QList<TField*>& keys)
 void TkxTableQuery::InternalPost(TRecord& record, bool inserting)
 {
     const QString table = EffectiveTableName();
-    if (table.isEmpty()) throw EDatabaseError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(Name()));
+    if (table.isEmpty()) throw EDatabaseError(QStringLiteral("%1: estos datos son de solo lectura: no se pueden modificar.").arg(Name()));
     // PostgreSQL would cut a text at a NUL and SQLite keep it: neither is
     // stored, and the field is named.
     for (TField* f : Fields()) {
@@ -541,7 +541,7 @@ void TkxTableQuery::InternalPost(TRecord& record, bool inserting)
         changed |= *at++ != 0;
     }
     if (!changed) return;
-    if (keys.isEmpty()) throw EDatabaseError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(Name()));
+    if (keys.isEmpty()) throw EDatabaseError(QStringLiteral("%1: estos datos son de solo lectura: no se pueden modificar.").arg(Name()));
     for (TField* k : match) *at++ = record.Original[k->Index()].IsEmpty() ? 2 : 1;
 
     std::shared_ptr<TUpdateCache::TStatement>& statement = cache.Statements[shape];
@@ -599,7 +599,7 @@ void TkxTableQuery::InternalDelete(TRecord& record)
 {
     const QString table = EffectiveTableName();
     const QList<TField*>& keys = GetPrimaryKeyList();
-    if (table.isEmpty() || keys.isEmpty()) throw EDatabaseError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(Name()));
+    if (table.isEmpty() || keys.isEmpty()) throw EDatabaseError(QStringLiteral("%1: estos datos son de solo lectura: no se pueden modificar.").arg(Name()));
     TkxConnection& conn = RequireConnection();
     const TkxDialect& d = conn.Dialect();
     const TRowValues& src = record.Original.empty() ? record.Values : record.Original;

@@ -41,7 +41,7 @@ void TField::SetDataSet(TDataSet* dataSet)
 {
     if (m_dataSet == dataSet) return;
     if (dataSet && dataSet->Active())
-        throw EDatabaseError(QStringLiteral("Cannot perform this operation on an open dataset"));
+        throw EDatabaseError(QStringLiteral("No se puede hacer esta operación con los datos abiertos."));
     if (m_dataSet) {
         m_dataSet->m_fields.removeOne(this);
         ++m_dataSet->m_fieldsVersion;
@@ -82,13 +82,13 @@ bool TField::IsNull() const
 void TField::SetValue(const Variant& value)
 {
     if (!m_dataSet || !m_dataSet->Active())
-        throw EDatabaseError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(m_fieldName));
+        throw EDatabaseError(QStringLiteral("%1: no se puede hacer esta operación con los datos cerrados.").arg(DisplayName()));
     const TDataSetState st = m_dataSet->State();
     if (st != TDataSetState::Edit && st != TDataSetState::Insert && st != TDataSetState::CalcFields &&
         st != TDataSetState::SetKey)
-        throw EDatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
+        throw EDatabaseError(QStringLiteral("%1: los datos no se están modificando ni añadiendo.").arg(DisplayName()));
     if (st != TDataSetState::CalcFields && !CanModify())
-        throw EDatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(DisplayName()));
+        throw EDatabaseError(QStringLiteral("El campo %1 no se puede modificar.").arg(DisplayName()));
     Variant v = Normalize(value);
     const std::span<Variant> values = m_dataSet->ActiveValuesForWrite();
     if (m_index < 0 || m_index >= static_cast<int>(values.size())) return;
@@ -151,7 +151,7 @@ QString TField::GetText(bool displayText) const
 
 void TField::InvalidValue(const QString& text) const
 {
-    throw EDatabaseError(QStringLiteral("'%1' is not a valid value for field '%2'").arg(text, DisplayName()));
+    throw EDatabaseError(QStringLiteral("\"%1\" no es un valor válido para el campo %2.").arg(text, DisplayName()));
 }
 
 Variant TField::Normalize(const Variant& value) const
@@ -400,7 +400,7 @@ void TDataSet::DoEvent(TDataSetEvent event)
 void TDataSet::CheckActive() const
 {
     if (!Active())
-        throw EDatabaseError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(m_name));
+        throw EDatabaseError(QStringLiteral("%1: no se puede hacer esta operación con los datos cerrados.").arg(m_name));
 }
 
 void TDataSet::Open()
@@ -540,7 +540,7 @@ TField* TDataSet::FindField(const QString& name) const
 TField* TDataSet::FieldByName(const QString& name) const
 {
     if (TField* f = FindField(name)) return f;
-    throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(m_name, name));
+    throw EDatabaseError(QStringLiteral("%1: no existe el campo %2.").arg(m_name, name));
 }
 
 std::span<const Variant> TDataSet::OtherActiveValues() const
@@ -661,7 +661,7 @@ void TDataSet::Edit()
         Insert();
         return;
     }
-    if (m_readOnly) throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+    if (m_readOnly) throw EDatabaseError(QStringLiteral("Estos datos son de solo lectura: no se pueden modificar."));
     DoEvent(TDataSetEvent::BeforeEdit);
     // Into the buffer's own room: an edit after an edit allocates nothing.
     const TRowValues& values = m_records[m_current].Values;
@@ -676,7 +676,7 @@ void TDataSet::BeginInsert(bool append)
 {
     CheckActive();
     CheckBrowseMode();
-    if (m_readOnly) throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+    if (m_readOnly) throw EDatabaseError(QStringLiteral("Estos datos son de solo lectura: no se pueden modificar."));
     DoEvent(TDataSetEvent::BeforeInsert);
     DoEvent(TDataSetEvent::BeforeScroll);
     m_insertIndex = append ? RecordCount() : std::max(0, m_current);
@@ -717,7 +717,7 @@ void TDataSet::Post()
     DoEvent(TDataSetEvent::BeforePost);
     for (TField* f : m_fields) {
         if (f->Required() && !f->Calculated() && f->IsNull())
-            throw EDatabaseError(QStringLiteral("Field '%1' must have a value").arg(f->DisplayName()));
+            throw EDatabaseError(QStringLiteral("El campo %1 debe tener un valor.").arg(f->DisplayName()));
     }
     const bool inserting = m_state == TDataSetState::Insert;
     TRecord rec;
@@ -799,8 +799,8 @@ void TDataSet::Delete()
         Cancel();
         return;
     }
-    if (m_records.empty()) throw EDatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
-    if (m_readOnly) throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+    if (m_records.empty()) throw EDatabaseError(QStringLiteral("No se puede hacer esta operación: no hay ningún registro."));
+    if (m_readOnly) throw EDatabaseError(QStringLiteral("Estos datos son de solo lectura: no se pueden modificar."));
     if (m_state == TDataSetState::Edit) Cancel();
     DoEvent(TDataSetEvent::BeforeDelete);
     DoEvent(TDataSetEvent::BeforeScroll);

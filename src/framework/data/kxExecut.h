@@ -124,14 +124,14 @@ void SendEMail(int useOutlook, const QString& to, const QString& cc, const QStri
                const QString& attachment);
 // The desktop's mail program (xdg-email) with the message filled in; the
 // user reviews and sends it there. Each address of "to" and "cc" is a
-// recipient of its own. A failure raises "Error llamando a su gestor de
-// correo por defecto. NOTA: ... Detalle Error=" and the detail.
+// recipient of its own. A failure raises "Error llamando al gestor de
+// correo del escritorio (...). Detalle Error=" and the detail.
 void SendEMailMAPI(const QString& to, const QString& cc, const QString& subject, const QString& body,
                    const QString& attachment);
 // The program's own sender: the user reviews the message in the review
 // window (MailReviewHook) and it goes by SMTP to the server of the company
 // parameters (SmtpSettings()). Declining the review sends nothing. A failure
-// raises "Error llamando a su gestor de correo Outlook (...). Detalle
+// raises "Error enviando el correo por el servidor SMTP (...). Detalle
 // Error=" and the detail.
 void SendEMailOutlook(const QString& to, const QString& cc, const QString& subject, const QString& body,
                       const QString& attachment);

@@ -21,12 +21,11 @@
 namespace {
 
 const QString kMapiError = QStringLiteral(
-    "Error llamando a su gestor de correo por defecto. NOTA: Via MAPI Solo son compatibles los clientes de 32 "
-    "bits  (Si tiene instalado Outlook de 32 o 64 bits en su ordenador puede ir a Sistema/Usuarios y establecer "
-    "en su usuario que utilice el gestor \"Microsoft Outlook\"). Detalle Error=");
+    "Error llamando al gestor de correo del escritorio (Si no tiene ninguno en su ordenador puede ir a "
+    "Sistema/Usuarios y establecer en su usuario que utilice el gestor \"Servidor de Correo (SMTP)\"). Detalle Error=");
 const QString kOutlookError = QStringLiteral(
-    "Error llamando a su gestor de correo Outlook (Si tiene otro gestor de correo que no sea Outlook puede ir a "
-    "Sistema/Usuaris y establecer para su usuario otro gestor). Detalle Error=");
+    "Error enviando el correo por el servidor SMTP (Si prefiere el gestor de correo del escritorio puede ir a "
+    "Sistema/Usuarios y establecer para su usuario otro gestor). Detalle Error=");
 
 // An address that can travel as an argument and in a header: no blanks, no
 // control characters, none of the characters that end or join addresses,

@@ -114,7 +114,7 @@ QTime ParseTimeText(const QString& text)
     bool ok = !t.isEmpty() && parts.size() <= 3;
     for (int i = 0; ok && i < parts.size(); ++i) values[i] = parts[i].trimmed().toInt(&ok);
     const QTime time(values[0], values[1], values[2]);
-    if (!ok || !time.isValid()) throw EConvertError(QStringLiteral("'%1' is not a valid time").arg(text));
+    if (!ok || !time.isValid()) throw EConvertError(QStringLiteral("\"%1\" no es una hora válida.").arg(text));
     return time;
 }
 

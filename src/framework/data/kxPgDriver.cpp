@@ -103,6 +103,12 @@ bool IsConnectionState(const char* sqlState)
     if (message.isEmpty() && res) message = Trimmed(LibPq().PQresultErrorMessage(res));
     if (message.isEmpty()) message = Trimmed(LibPq().PQerrorMessage(conn));
     const QString code = QString::fromLatin1(state ? state : "");
+    // A refused value: the server's detail (the key and value of a unique
+    // or foreign key) is part of its text, so that the message can name them.
+    if (state && (std::strncmp(state, "23", 2) == 0 || std::strcmp(state, "22001") == 0)) {
+        const QString detail = Trimmed(LibPq().PQresultErrorField(res, PG_DIAG_MESSAGE_DETAIL));
+        if (!detail.isEmpty()) message += u'\n' + detail;
+    }
     if (IsConnectionState(state) || LibPq().PQstatus(conn) == CONNECTION_BAD) throw EDBConnectionLost(message, code);
     if (state && std::strcmp(state, "23505") == 0) throw EDBDuplicateKey(message, code);
     if (state && std::strcmp(state, "23503") == 0) throw EDBForeignKey(message, code);

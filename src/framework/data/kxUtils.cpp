@@ -1187,7 +1187,7 @@ QString WindowsFolder()
 {
     const QString path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (path.isEmpty() || !QDir().mkpath(path))
-        throw EkxBase(QStringLiteral("Error al buscar el directorio de Windows."));
+        throw EkxBase(QStringLiteral("Error al buscar el directorio de datos de la aplicación."));
     return ExcludeTrailingBackslash(path);
 }
 

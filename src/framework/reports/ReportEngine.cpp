@@ -22,18 +22,16 @@ const QString kViewing = QStringLiteral("No es posible generar de nuevo este inf
 const QString kNoColumns = QStringLiteral(
     "No hay columnas seleccionadas para ser mostradas en el informe. Debe ir a la Vista del Informe y escojer las "
     "columnas que desea visualizar  ");
-const QString kDrillSize = QStringLiteral("Drill Down Field Data Size Error");
-const QString kNoData = QStringLiteral("Not Calculated a DataSource or not Assigned Events for data fill.");
-const QString kDrillType = QStringLiteral("Warning: Field Type Error for Drill Down");
+const QString kDrillSize = QStringLiteral("El campo de detalle del informe no tiene tamaño de datos");
+const QString kNoData =
+    QStringLiteral("El informe no tiene datos: falta la consulta o los eventos que rellenan sus líneas");
+const QString kDrillType = QStringLiteral("Aviso: el tipo del campo de detalle no es válido");
 const QChar kNoKey = QChar(255);
 const QChar kDrillSeparator = QChar(8);
 // Time between two yields to the event loop while a run goes on.
 constexpr int kYieldIntervalMs = 40;
 
-[[noreturn]] void Fail(const QString& text)
-{
-    throw ELineReport(QStringLiteral("LineReport: ") + text);
-}
+[[noreturn]] void Fail(const QString& text) { throw ELineReport(text); }
 
 QChar& ExportSeparatorRef()
 {
@@ -145,7 +143,7 @@ QString TLineReportExportFileSettings::FileName() const
 {
     if (!m_fileName.isEmpty()) return m_fileName;
     const QString temp = QDir::tempPath();
-    if (temp.isEmpty()) throw ELineReport(QStringLiteral("Error in GetTempPath"));
+    if (temp.isEmpty()) throw ELineReport(QStringLiteral("No se encuentra la carpeta temporal"));
     return IncludeTrailingBackslash(temp) + (m_report ? m_report->ReportTitle : QString()) + QStringLiteral(".TXT");
 }
 
@@ -1058,7 +1056,7 @@ void TCustomLineReport::OpenOutput()
     case TLineReportOutput::roPDF: {
         const TLineReportUiHooks& hooks = LineReportUiHooks();
         if (!hooks.CreatePageWriter)
-            throw ELineReport(QStringLiteral("LineReport: No hay salida de impresión instalada"));
+            throw ELineReport(QStringLiteral("No hay salida de impresión instalada"));
         m_detailLinesOnPage = 0;
         m_pageWriter = hooks.CreatePageWriter(*this);
         m_pageWriter->BeginDoc();
@@ -1388,14 +1386,14 @@ int TCustomLineReport::BandIndex(const QString& name) const
 void TCustomLineReport::OutputBandByName(const QString& name)
 {
     const int i = BandIndex(name);
-    if (i < 0) Fail(QStringLiteral("'") + name + QStringLiteral("' Band not found"));
+    if (i < 0) Fail(QStringLiteral("No se encuentra la banda '") + name + QStringLiteral("' del informe"));
     if (m_bands[i]->Enabled) OutputBand(i);
 }
 
 void TCustomLineReport::PrintBand(const QString& bandName)
 {
     const int i = BandIndex(bandName);
-    if (i < 0) Fail(QStringLiteral("'") + bandName + QStringLiteral("' Band not found"));
+    if (i < 0) Fail(QStringLiteral("No se encuentra la banda '") + bandName + QStringLiteral("' del informe"));
     TLineReportBand& b = *m_bands[i];
     if (!m_replaying && !b.FooterBand.isEmpty() && b.m_flushedLines != 0) OutputBandByName(b.FooterBand);
     OutputBandByName(bandName);

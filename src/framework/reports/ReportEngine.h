@@ -37,7 +37,7 @@ class TLineReportCol;
 class TDataSet;
 class TField;
 
-// Every error of the engine: the message starts with "LineReport: ".
+// Every error of the engine, with a message in Spanish saying what failed.
 KX_EXCEPTION(ELineReport, EkxBase)
 
 enum class TLineReportOutput : int { roScreen, roPrinter, roExport, roPDF, roXLS };

@@ -101,7 +101,7 @@ void TCustomLineReport::ExcelOpen()
     options.use_zip64 = LXW_TRUE;
     const QByteArray path = QFile::encodeName(ExportFileSettings.FileName());
     excel->workbook = Xlsx().workbook_new_opt(path.constData(), &options);
-    if (!excel->workbook) throw ELineReport(QStringLiteral("LineReport: No se puede crear el libro ") + ExportFileSettings.FileName());
+    if (!excel->workbook) throw ELineReport(QStringLiteral("No se puede crear el libro Excel \"%1\"").arg(ExportFileSettings.FileName()));
     excel->sheet = Xlsx().workbook_add_worksheet(excel->workbook, nullptr);
     excel->sheets = 1;
     excel->row = 0;
@@ -114,8 +114,8 @@ void TCustomLineReport::ExcelClose()
     if (!excel) return;
     const lxw_error err = Xlsx().workbook_close(excel->workbook);
     if (err != LXW_NO_ERROR)
-        throw ELineReport(QStringLiteral("LineReport: ") + QString::fromUtf8(Xlsx().lxw_strerror(err)) +
-                          QStringLiteral(": ") + ExportFileSettings.FileName());
+        throw ELineReport(QStringLiteral("No se puede escribir el libro Excel \"%1\": %2")
+                              .arg(ExportFileSettings.FileName(), QString::fromUtf8(Xlsx().lxw_strerror(err))));
 }
 
 void TCustomLineReport::ExcelNextRow()

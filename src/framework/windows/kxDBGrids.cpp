@@ -276,7 +276,11 @@ void TGridDataLink::LayoutChanged() { m_grid->ColumnsChanged(); }
 void TGridDataLink::UpdateData() { m_grid->LinkUpdateData(); }
 void TGridDataLink::ControlsDisabledChanged(bool disabled)
 {
-    if (!disabled) m_grid->LinkDataChanged();
+    if (disabled) return;
+    // Whatever happened while the controls were off (another selection
+    // read, say) is unknown here: the editor's text belongs to no row now.
+    m_grid->ForgetEditorCell();
+    m_grid->LinkDataChanged();
 }
 
 // ---- TkxGridModel
@@ -432,6 +436,9 @@ void TkxBaseDBGrid::SetOptions(TDBGridOptions options)
     horizontalHeader()->setSectionResizeMode((options & dgColumnResize) ? QHeaderView::Interactive
                                                                         : QHeaderView::Fixed);
     setSelectionBehavior((options & dgRowSelect) ? SelectRows : SelectItems);
+    // Tab and Shift+Tab reach the grid's keys (also from the cell editor)
+    // instead of moving the focus to the next control.
+    setTabKeyNavigation(options & dgTabs);
     if (!(options & dgEditing)) HideEditor();
     viewport()->update();
 }
@@ -498,6 +505,8 @@ void TkxBaseDBGrid::RebuildLayout()
 
 void TkxBaseDBGrid::SetLinkActive(bool active)
 {
+    ForgetEditorCell();
+    m_inserting = false;
     HideEditor();
     ColumnsChanged();
 }
@@ -530,19 +539,26 @@ void TkxBaseDBGrid::LinkDataChanged()
     SyncCurrent();
 }
 
-void TkxBaseDBGrid::LinkRecordChanged(TField*)
+void TkxBaseDBGrid::LinkRecordChanged(TField* field)
 {
     TDataSet* ds = DataSet();
     if (!ds || ds->ControlsDisabled()) return;
     const int row = ds->ActiveRecordIndex();
     if (m_model->rowCount() != TCursorInspect(ds).Count()) m_model->Reset();
     else m_model->RowsChanged(row, row);
-    if (m_editor && m_editor->isVisible()) m_editor->UpdateContents();
+    // The cell's own value changed (or the whole record): the editor shows
+    // it. Another field's change keeps what the user is typing.
+    if (EditorMode() && (!field || field == GetSelectedField() || !EditorTextChanged())) LoadEditor();
 }
 
 void TkxBaseDBGrid::LinkEditingChanged()
 {
     LinkDataChanged();
+    TDataSet* ds = DataSet();
+    const bool inserting = ds && ds->State() == TDataSetState::Insert;
+    const bool started = inserting && !m_inserting;
+    m_inserting = inserting;
+    if (started) StartNewRow();
 }
 
 void TkxBaseDBGrid::LinkUpdateData()
@@ -555,7 +571,11 @@ void TkxBaseDBGrid::SyncCurrent()
     TDataSet* ds = DataSet();
     if (!ds || !m_link.Active() || m_columns.Count() == 0) return;
     const int row = ds->ActiveRecordIndex();
-    if (row < 0) return;
+    if (row < 0) {
+        // No record to edit (an empty result): the editor's text goes nowhere.
+        HideEditor();
+        return;
+    }
     const int col = std::clamp(m_selectedIndex, 0, m_columns.Count() - 1);
     const QModelIndex idx = m_model->index(row, col);
     if (!idx.isValid()) return;
@@ -580,6 +600,11 @@ void TkxBaseDBGrid::MoveToRecord(int recIndex)
 {
     TDataSet* ds = DataSet();
     if (!ds || !ds->Active()) return;
+    if (recIndex == ds->ActiveRecordIndex()) {
+        // A click on the row being edited or added (the blank new row too) keeps it.
+        SyncCurrent();
+        return;
+    }
     CancelUnchangedAppend();
     if (ds->State() == TDataSetState::Edit || ds->State() == TDataSetState::Insert) ds->CheckBrowseMode();
     if (recIndex >= 0 && recIndex < ds->RecordCount()) ds->SetRecNo(recIndex + 1);
@@ -635,11 +660,24 @@ QString TkxBaseDBGrid::CellEditMask(int dataColumn) const
     return mask;
 }
 
+void TkxBaseDBGrid::CalculateEditedRecord() const
+{
+    TDataSet* ds = DataSet();
+    if (!ds || (ds->State() != TDataSetState::Edit && ds->State() != TDataSetState::Insert)) return;
+    // Reading one calculated field brings them all up to date.
+    for (TField* f : ds->Fields())
+        if (f->Calculated()) {
+            (void)f->Value();
+            return;
+        }
+}
+
 QString TkxBaseDBGrid::CellText(int row, int dataColumn)
 {
     TField* f = GetColumnField(dataColumn);
     TDataSet* ds = DataSet();
     if (!f || !ds) return {};
+    if (row != ds->ActiveRecordIndex()) CalculateEditedRecord();
     const TPeekScope peek(ds, row);
     if (!peek.Ok(row)) return TCursorInspect(ds).Value(row, f).ToString();
     return f->DisplayText();
@@ -648,6 +686,22 @@ QString TkxBaseDBGrid::CellText(int row, int dataColumn)
 bool TkxBaseDBGrid::ColumnTabStop(int dataColumn) const
 {
     return dataColumn >= 0 && dataColumn < m_columns.Count() && m_columns.Item(dataColumn)->Visible();
+}
+
+int TkxBaseDBGrid::FirstTabStopColumn() const
+{
+    for (int i = 0; i < m_columns.Count(); ++i)
+        if (ColumnTabStop(i)) return i;
+    return 0;
+}
+
+void TkxBaseDBGrid::StartNewRow()
+{
+    try {
+        SetSelectedIndex(FirstTabStopColumn());
+    } catch (...) {
+        // the new row stays
+    }
 }
 
 // ---- keys
@@ -698,11 +752,7 @@ bool TkxBaseDBGrid::GridKeyDown(int key, Qt::KeyboardModifiers mods)
         if (!CanModifyDataSet() || !(m_options & dgEditing)) return;
         if (ds->State() == TDataSetState::Insert) return;
         ds->Append();
-        try {
-            SetSelectedIndex(0);
-        } catch (...) {
-            // the appended record stays
-        }
+        StartNewRow();
     };
     switch (key) {
     case Qt::Key_Up:
@@ -766,22 +816,27 @@ bool TkxBaseDBGrid::GridKeyDown(int key, Qt::KeyboardModifiers mods)
     case Qt::Key_Backtab: {
         if (!(m_options & dgTabs)) return false;
         const bool back = key == Qt::Key_Backtab || shift;
-        int i = m_selectedIndex + (back ? -1 : 1);
-        while (i >= 0 && i < m_columns.Count() && !ColumnTabStop(i)) i += back ? -1 : 1;
+        const auto nextStop = [&](int from) {
+            int i = from;
+            while (i >= 0 && i < m_columns.Count() && !ColumnTabStop(i)) i += back ? -1 : 1;
+            return i;
+        };
+        const int i = nextStop(m_selectedIndex + (back ? -1 : 1));
         if (i >= 0 && i < m_columns.Count()) {
             SetSelectedIndex(i);
         } else if (back) {
             if (ds->ActiveRecordIndex() > 0) {
                 MoveRows(-1, false);
-                SetSelectedIndex(m_columns.Count() - 1);
+                const int last = nextStop(m_columns.Count() - 1);
+                SetSelectedIndex(last >= 0 ? last : m_columns.Count() - 1);
             }
         } else {
             WriteEditorText();
             ds->CheckBrowseMode();
-            if (IsLastRecord(ds)) appendAtEnd();
+            if (IsLastRecord(ds) || ds->IsEmpty()) appendAtEnd();
             else {
                 MoveRows(1, false);
-                SetSelectedIndex(0);
+                SetSelectedIndex(FirstTabStopColumn());
             }
         }
         return true;
@@ -790,8 +845,10 @@ bool TkxBaseDBGrid::GridKeyDown(int key, Qt::KeyboardModifiers mods)
         if (mods != Qt::NoModifier) return false;
         ClearSelectionUnlessKept();
         if (CanModifyDataSet() && (m_options & dgEditing)) {
+            WriteEditorText();
             ds->CheckBrowseMode();
             ds->Insert();
+            StartNewRow();
         }
         return true;
     case Qt::Key_Delete:
@@ -800,6 +857,8 @@ bool TkxBaseDBGrid::GridKeyDown(int key, Qt::KeyboardModifiers mods)
         return true;
     case Qt::Key_Escape:
         ClearSelectionUnlessKept();
+        // First the cell's typed text, then the record's edit or the new row.
+        if (CancelEditorText()) return true;
         if (ds->State() == TDataSetState::Edit || ds->State() == TDataSetState::Insert) {
             HideEditor();
             ds->Cancel();
@@ -982,10 +1041,11 @@ void TkxBaseDBGrid::SetEditorMode(bool on)
     }
     if (!(m_options & dgEditing) || !m_link.Active() || !GetSelectedField()) return;
     if (!m_editor) m_editor = new TkxDBGridInplaceEdit(this, this);
+    const bool wasOpen = EditorMode();
     m_editorMode = true;
     PlaceEditor();
-    m_editor->UpdateContents();
-    m_editor->SetEditMask(CellEditMask(m_selectedIndex));
+    // Opening loads the cell; an editor already open keeps what was typed.
+    if (!wasOpen) LoadEditor();
     m_editor->show();
     m_editor->Editor()->setFocus(Qt::OtherFocusReason);
 }
@@ -999,23 +1059,74 @@ void TkxBaseDBGrid::PlaceEditor()
     const QRect r = visualRect(idx);
     if (!idx.isValid() || r.isEmpty()) return;
     m_editor->setGeometry(r.translated(viewport()->pos()));
+    // Another cell (or the same one after the rows were replaced) is loaded;
+    // the same cell keeps what the user typed.
+    if (m_editorCell != CurrentCell() || !EditorTextChanged()) LoadEditor();
+}
+
+TkxBaseDBGrid::TEditorCell TkxBaseDBGrid::CurrentCell() const
+{
+    TEditorCell cell;
+    cell.Generation = m_generation;
+    cell.Column = m_selectedIndex;
+    TDataSet* ds = DataSet();
+    if (!ds || !ds->Active()) return cell;
+    cell.NewRecord = ds->State() == TDataSetState::Insert;
+    if (!cell.NewRecord) cell.Record = CurrentBookmark(ds);
+    return cell;
+}
+
+void TkxBaseDBGrid::LoadEditor()
+{
+    if (!m_editor) return;
     m_editor->UpdateContents();
     m_editor->SetEditMask(CellEditMask(m_selectedIndex));
+    // A text field takes no more characters than it holds.
+    TField* f = GetSelectedField();
+    const bool sized = f && f->DataType() == TFieldType::String && f->Size() > 0;
+    m_editor->SetMaxLength(sized ? f->Size() : 0);
+    // The whole text selected: what the user types replaces it.
+    if (m_editor->AutoSelect) m_editor->SelectAll();
+    m_editorCell = CurrentCell();
+    m_editorLoadedText = m_editor->Text();
+}
+
+bool TkxBaseDBGrid::EditorTextChanged() const
+{
+    return EditorMode() && m_editor->Text() != m_editorLoadedText;
+}
+
+bool TkxBaseDBGrid::CancelEditorText()
+{
+    if (!EditorTextChanged()) return false;
+    LoadEditor();
+    return true;
+}
+
+void TkxBaseDBGrid::ForgetEditorCell()
+{
+    ++m_generation;
 }
 
 void TkxBaseDBGrid::HideEditor()
 {
     m_editorMode = false;
     if (m_editor && m_editor->isVisible()) {
-        const bool had = m_editor->Editor()->hasFocus();
+        // The grid takes the focus first: hiding a focused editor would
+        // pass the focus on as a Tab does (a move to the next cell).
+        if (m_editor->Editor()->hasFocus()) setFocus(Qt::OtherFocusReason);
         m_editor->hide();
-        if (had) setFocus(Qt::OtherFocusReason);
     }
 }
 
 void TkxBaseDBGrid::WriteEditorText()
 {
-    if (!EditorMode()) return;
+    if (!EditorTextChanged()) return;
+    if (m_editorCell != CurrentCell()) {
+        // Typed on another record or before the rows were replaced: dropped.
+        LoadEditor();
+        return;
+    }
     TField* f = GetSelectedField();
     if (!f) return;
     const QString text = m_editor->Text();

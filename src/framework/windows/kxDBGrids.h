@@ -262,6 +262,9 @@ public:
     virtual QString CellText(int row, int dataColumn);
     // Whether Tab stops on a data column (the base: it is showing).
     virtual bool ColumnTabStop(int dataColumn) const;
+    // The first data column Tab stops on (0 when none does): where a new
+    // row starts.
+    int FirstTabStopColumn() const;
 
     bool EditorMode() const;
     void SetEditorMode(bool on);
@@ -339,11 +342,40 @@ protected:
     void ClearSelectionUnlessKept();
     void PlaceEditor();
     void HideEditor();
+    // Writes what the user typed in the cell editor into the cell's field,
+    // only while the dataset is still on the record and column the editor
+    // was loaded for; text left from another record is dropped.
     void WriteEditorText();
+    // The rows the dataset holds were replaced (opened, closed, read again
+    // while its controls were disabled): the editor's text belongs to none.
+    void ForgetEditorCell();
+    // The cell editor is open and its text differs from what was loaded into it.
+    bool EditorTextChanged() const;
+    // A row was just appended or inserted: the cursor goes to its first
+    // editable column (an error there leaves the row as it is).
+    void StartNewRow();
+    // Before another row is read while a record is edited or added: the
+    // edited record's calculated fields (lookup texts) are worked out now,
+    // from its own values, not later from the row being read.
+    void CalculateEditedRecord() const;
     TkxGridModel* GridModel() const { return m_model; }
     int m_titleHeight = 0;
 
 private:
+    // Where the cell editor's text comes from: the dataset's generation, the
+    // record (its arrival number, or the new record) and the data column.
+    struct TEditorCell {
+        uint64_t Generation = 0;
+        uint32_t Record = UINT32_MAX;
+        bool NewRecord = false;
+        int Column = -1;
+        bool operator==(const TEditorCell&) const = default;
+    };
+    TEditorCell CurrentCell() const;
+    // Loads the current cell into the editor: text, mask and the field's size.
+    void LoadEditor();
+    // Takes back what the user typed in the cell editor; false when nothing was typed.
+    bool CancelEditorText();
     void DeleteRecords();
     void MoveRows(int distance, bool select);
     void MoveToRecord(int recIndex);
@@ -363,4 +395,8 @@ private:
     bool m_syncing = false;
     bool m_movingSection = false;
     bool m_editorMode = false;
+    uint64_t m_generation = 0;
+    TEditorCell m_editorCell;
+    QString m_editorLoadedText;
+    bool m_inserting = false;
 };

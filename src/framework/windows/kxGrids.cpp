@@ -186,6 +186,7 @@ QString TkxCustomDBGrid::CellText(int row, int dataColumn)
     TDataSet* ds = DataSet();
     if (!ds) return {};
     if (row == ds->ActiveRecordIndex()) return ColumnText(column);
+    CalculateEditedRecord();
     const int old = ds->PeekRecord(row);
     if (old == -2) return TkxBaseDBGrid::CellText(row, dataColumn);
     QString s;
@@ -210,7 +211,11 @@ bool TkxCustomDBGrid::ColumnTabStop(int dataColumn) const
 {
     if (!TkxBaseDBGrid::ColumnTabStop(dataColumn)) return false;
     TColumn* c = const_cast<TkxCustomDBGrid*>(this)->Columns()[dataColumn];
-    return !c->ReadOnly() && const_cast<TkxCustomDBGrid*>(this)->DataLink().Active() && GetColumnField(dataColumn);
+    TField* f = GetColumnField(dataColumn);
+    if (c->ReadOnly() || !const_cast<TkxCustomDBGrid*>(this)->DataLink().Active() || !f) return false;
+    // In a grid the user edits, Tab passes over what cannot be typed in
+    // (calculated and read-only fields).
+    return !(CanModifyDataSet() && (Options() & dgEditing)) || f->CanModify();
 }
 
 // ---- layout
@@ -424,7 +429,8 @@ void TkxCustomDBGrid::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    const bool wasEditing = DataLink().Editing();
+    // Something to cancel: a record being edited or added, or a cell typed in.
+    const bool wasEditing = DataLink().Editing() || EditorTextChanged();
     TkxBaseDBGrid::keyPressEvent(event);
     if (key == Qt::Key_Escape && mods == Qt::NoModifier && !wasEditing) {
         // The window gets Esc (a modal window closes).

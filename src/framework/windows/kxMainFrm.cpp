@@ -9,6 +9,7 @@
 #include "framework/data/kxStop.h"
 #include "framework/windows/kxDebug.h"
 #include "framework/windows/kxDlgs.h"
+#include "framework/windows/kxFormPlacement.h"
 #include "framework/windows/kxModuls.h"
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -27,6 +29,47 @@
 namespace {
 
 const char* const kTagProperty = "kxTag";
+
+// Where the main window was left, kept between starts: its place and size
+// in normal state, and whether it was maximized.
+const QString kPlacementKey = QStringLiteral("\\Software\\VAVAZ\\ZIZIZUVI\\Modulos\\TkxMainForm");
+const QString kMaximized = QStringLiteral("Maximizada");
+
+// The main window as it was left; the first time, the whole available area
+// of its screen, which shows the main menu whole. Either way it lies on the
+// screen.
+void RestoreMainPlacement(QMainWindow* window)
+{
+    QRect bounds;
+    bool maximized = window->isMaximized();
+    try {
+        TkxApplicationRegistry reg(kPlacementKey);
+        if (reg.LoadFormPosition(bounds)) maximized = reg.ReadInteger(kMaximized, maximized ? 1 : 0) != 0;
+    } catch (const EkxBase&) {
+        bounds = QRect();
+    }
+    if (!bounds.isValid()) {
+        const QScreen* screen = window->screen();
+        if (!screen) return;
+        bounds = screen->availableGeometry();
+    }
+    window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
+    window->setGeometry(bounds);
+    FitFrameToScreen(window);
+    if (maximized) window->setWindowState(window->windowState() | Qt::WindowMaximized);
+}
+
+void SaveMainPlacement(const QMainWindow* window)
+{
+    try {
+        TkxApplicationRegistry reg(kPlacementKey);
+        const bool maximized = window->isMaximized();
+        reg.SaveFormPosition(maximized ? window->normalGeometry() : window->geometry(), false);
+        reg.WriteInteger(kMaximized, maximized ? 1 : 0);
+    } catch (const EkxBase&) {
+        // The place is a convenience: it is not worth an error.
+    }
+}
 
 } // namespace
 
@@ -213,6 +256,7 @@ void TkxMainForm::Create(const QString& profile, bool serviceMode)
     LoadSettings();
     AfterCreate();
     Action(QStringLiteral("actAuditoriaCambios"))->setEnabled(true);
+    RestoreMainPlacement(this);
 }
 
 void TkxMainForm::showEvent(QShowEvent* event)
@@ -358,6 +402,7 @@ void TkxMainForm::closeEvent(QCloseEvent* event)
 {
     if (!m_closing) {
         m_closing = true;
+        SaveMainPlacement(this);
         try {
             BeforeClose();
         } catch (...) {

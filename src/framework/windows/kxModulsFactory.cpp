@@ -1,4 +1,5 @@
 #include "framework/windows/kxModulsFactory.h"
+#include "framework/windows/kxModulsFactoryClasses.h"
 
 #include "framework/data/kxClass.h"
 #include "framework/data/kxExceptions.h"
@@ -44,6 +45,14 @@ void RegisterModuleClass(const QString& className, TkxModuleFactory factory, con
 bool IsModuleClassRegistered(const QString& className)
 {
     return Registry().contains(className.toUpper());
+}
+
+QStringList RegisteredModuleClasses()
+{
+    QStringList names;
+    for (const TRegistered& r : Registry()) names << r.className;
+    names.sort(Qt::CaseInsensitive);
+    return names;
 }
 
 void CheckModuleAccess(const QString& className)

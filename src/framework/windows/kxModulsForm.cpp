@@ -4,6 +4,7 @@
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/qmAudit.h"
+#include "framework/windows/kxFormPlacement.h"
 #include "framework/windows/kxModuls_p.h"
 
 #include <QAbstractButton>
@@ -384,6 +385,10 @@ void TkxModuleForm::RunShow(Show show)
         PrepareShow();
         show();
         AfterShowModule();
+        // Whatever place the window was given (kept or by rule), it opens
+        // wholly on the screen and, inside the main window, clear of its
+        // tool and status bars.
+        if (!d->docked) FitFrameToScreen(d->sub ? static_cast<QWidget*>(d->sub) : this);
     } catch (...) {
         // Released after the current event; the error goes on to the caller.
         UnlockCaller();

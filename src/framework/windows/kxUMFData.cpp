@@ -514,6 +514,16 @@ QString TkxMFData::BuildStandardDesign()
     TDataSet* ds = MainDataSet();
     const QList<TField*> fields = ds ? ds->Fields() : QList<TField*>{};
     const QString d = DataSetDesignName(ds);
+    // The title the user reads: the data component's caption; a component
+    // without one of its own (its caption is then its table's name) or a
+    // dataset without a component takes the window's title. Never the
+    // component's internal name.
+    QString title;
+    if (auto* dc = ds ? dynamic_cast<TkxDataComponent*>(ds->parent()) : nullptr) {
+        title = dc->GetCaption();
+        if (title == dc->TableName() && !DisplayTitle().isEmpty()) title.clear();
+    }
+    if (title.isEmpty()) title = DisplayTitle();
     const QString nl = QStringLiteral("\r\n");
     QString s;
     s.reserve(4096);
@@ -536,73 +546,67 @@ QString TkxMFData::BuildStandardDesign()
     line(6, QStringLiteral("Align = alClient"));
     line(6, QStringLiteral("HotTrack = True"));
     line(6, QStringLiteral("TabOrder = 0"));
-    for (int n = 1; n <= 6; ++n) {
-        const QString page = n == 1 ? QStringLiteral("Generales")
-                             : n == 2 ? QStringLiteral("Varios")
-                             : n == 3 ? QStringLiteral("Libres")
-                                      : QString::number(n);
-        line(6, QStringLiteral("object TabSheet%1: TTabSheet").arg(n));
-        line(8, QStringLiteral("Caption = '") + page + u'\'');
-        line(8, QStringLiteral("object kxFrame%1: TkxFrame").arg(n));
-        line(10, QStringLiteral("Align = alClient"));
-        line(10, QStringLiteral("Color = 15921906"));
-        line(10, QStringLiteral("InnerEdges = []"));
-        line(10, QStringLiteral("OuterEdges = []"));
-        line(10, QStringLiteral("TabOrder = 0"));
-        if (n == 1) {
-            line(10, QStringLiteral("object kxLabelTitle: TkxLabel"));
-            line(12, QStringLiteral("Left = 150"));
-            line(12, QStringLiteral("Top = 7"));
-            line(12, QStringLiteral("Alignment = taRightJustify"));
-            line(12, QStringLiteral("Anchors = [akTop, akRight]"));
-            line(12, QStringLiteral("Caption = ") + Quoted(d.toUpper()));
-            line(12, QStringLiteral("Font.Charset = ANSI_CHARSET"));
-            line(12, QStringLiteral("Font.Color = 14540253"));
-            line(12, QStringLiteral("Font.Height = -21"));
-            line(12, QStringLiteral("Font.Name = 'Verdana'"));
-            line(12, QStringLiteral("Font.Style = [fsBold, fsItalic]"));
-            line(12, QStringLiteral("ParentFont = False"));
-            line(10, QStringLiteral("end"));
-            const QFontMetrics metrics(StandardDesignFont());
-            // Each column moves right by what the first one's labels need.
-            const int shift = StandardLabelsRight(fields, metrics) - 120;
-            int x = 120 + shift, y = 46;
-            for (int i = 0; i < fields.size(); ++i) {
-                const TField* f = fields[i];
-                if (f->FieldName().compare(u"Empresa", Qt::CaseInsensitive) == 0) continue;
-                if (i == 49) {
-                    x = 590 + 2 * shift;
-                    y = 46;
-                } else if (i == 99) {
-                    x = 1030 + 3 * shift;
-                    y = 46;
-                }
-                const int w = StandardEditWidth(f, metrics);
-                line(10, QStringLiteral("object kxLabel%1: TkxLabel").arg(i + 1));
-                line(12, QStringLiteral("Left = %1").arg(x));
-                line(12, QStringLiteral("Top = %1").arg(y + 2));
-                line(12, QStringLiteral("Alignment = taRightJustify"));
-                line(12, QStringLiteral("Caption = ") + Quoted(f->DisplayLabel() + u':'));
-                line(12, QStringLiteral("Font.Color = clNavy"));
-                line(12, QStringLiteral("Font.Height = -11"));
-                line(12, QStringLiteral("Font.Name = 'Verdana'"));
-                line(12, QStringLiteral("Font.Style = []"));
-                line(10, QStringLiteral("end"));
-                line(10, QStringLiteral("object kxDBEdit%1: TkxDBEdit").arg(i));
-                line(12, QStringLiteral("Left = %1").arg(x + 10));
-                line(12, QStringLiteral("Top = %1").arg(y));
-                line(12, QStringLiteral("Width = %1").arg(w));
-                line(12, QStringLiteral("Height = 17"));
-                line(12, QStringLiteral("DataSource = DS") + d);
-                line(12, QStringLiteral("DataField = ") + Quoted(f->FieldName()));
-                line(12, QStringLiteral("TabOrder = %1").arg(i + 1));
-                line(10, QStringLiteral("end"));
-                y += 16;
-            }
+    // One page, the one that holds the title and the fields: a page without
+    // controls would show the user an empty tab.
+    line(6, QStringLiteral("object TabSheet1: TTabSheet"));
+    line(8, QStringLiteral("Caption = 'Generales'"));
+    line(8, QStringLiteral("object kxFrame1: TkxFrame"));
+    line(10, QStringLiteral("Align = alClient"));
+    line(10, QStringLiteral("Color = 15921906"));
+    line(10, QStringLiteral("InnerEdges = []"));
+    line(10, QStringLiteral("OuterEdges = []"));
+    line(10, QStringLiteral("TabOrder = 0"));
+    line(10, QStringLiteral("object kxLabelTitle: TkxLabel"));
+    line(12, QStringLiteral("Left = 150"));
+    line(12, QStringLiteral("Top = 7"));
+    line(12, QStringLiteral("Alignment = taRightJustify"));
+    line(12, QStringLiteral("Anchors = [akTop, akRight]"));
+    line(12, QStringLiteral("Caption = ") + Quoted(title));
+    line(12, QStringLiteral("Font.Charset = ANSI_CHARSET"));
+    line(12, QStringLiteral("Font.Color = 14540253"));
+    line(12, QStringLiteral("Font.Height = -21"));
+    line(12, QStringLiteral("Font.Name = 'Verdana'"));
+    line(12, QStringLiteral("Font.Style = [fsBold, fsItalic]"));
+    line(12, QStringLiteral("ParentFont = False"));
+    line(10, QStringLiteral("end"));
+    const QFontMetrics metrics(StandardDesignFont());
+    // Each column moves right by what the first one's labels need.
+    const int shift = StandardLabelsRight(fields, metrics) - 120;
+    int x = 120 + shift, y = 46;
+    for (int i = 0; i < fields.size(); ++i) {
+        const TField* f = fields[i];
+        if (f->FieldName().compare(u"Empresa", Qt::CaseInsensitive) == 0) continue;
+        if (i == 49) {
+            x = 590 + 2 * shift;
+            y = 46;
+        } else if (i == 99) {
+            x = 1030 + 3 * shift;
+            y = 46;
         }
-        line(8, QStringLiteral("end"));
-        line(6, QStringLiteral("end"));
+        const int w = StandardEditWidth(f, metrics);
+        line(10, QStringLiteral("object kxLabel%1: TkxLabel").arg(i + 1));
+        line(12, QStringLiteral("Left = %1").arg(x));
+        line(12, QStringLiteral("Top = %1").arg(y + 2));
+        line(12, QStringLiteral("Alignment = taRightJustify"));
+        line(12, QStringLiteral("Caption = ") + Quoted(f->DisplayLabel() + u':'));
+        line(12, QStringLiteral("Font.Color = clNavy"));
+        line(12, QStringLiteral("Font.Height = -11"));
+        line(12, QStringLiteral("Font.Name = 'Verdana'"));
+        line(12, QStringLiteral("Font.Style = []"));
+        line(10, QStringLiteral("end"));
+        line(10, QStringLiteral("object kxDBEdit%1: TkxDBEdit").arg(i));
+        line(12, QStringLiteral("Left = %1").arg(x + 10));
+        line(12, QStringLiteral("Top = %1").arg(y));
+        line(12, QStringLiteral("Width = %1").arg(w));
+        line(12, QStringLiteral("Height = 17"));
+        line(12, QStringLiteral("DataSource = DS") + d);
+        line(12, QStringLiteral("DataField = ") + Quoted(f->FieldName()));
+        line(12, QStringLiteral("TabOrder = %1").arg(i + 1));
+        line(10, QStringLiteral("end"));
+        y += 16;
     }
+    line(8, QStringLiteral("end"));
+    line(6, QStringLiteral("end"));
     line(4, QStringLiteral("end"));
     line(2, QStringLiteral("end"));
     line(0, QStringLiteral("end"));

@@ -88,7 +88,10 @@ void TqzVE021E::mfOnCreate()
     f->LookupListClass = [this](QObject* owner) -> TkxLookUpList* { return new TluDireccionesEtiqueta(owner, this); };
     f->OnChange = [this](TkxDataSheetNode*) {
         if (m_changing) return;
+        // Reading the sheet sets the option again, which calls here again.
+        m_changing = true;
         ReadOptionsSheet();
+        m_changing = false;
         Rebuild();
     };
     SetReport(report);

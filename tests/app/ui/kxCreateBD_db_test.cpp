@@ -7,6 +7,7 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxLibrary.h"
 #include "framework/data/kxMessages.h"
+#include "framework/data/kxPasswordStore.h"
 #include "framework/data/kxSession.h"
 #include "framework/reports/kxReportsLibrary.h"
 #include "masters/mastersLibrary.h"
@@ -143,6 +144,41 @@ TEST_F(CreateDialog, CrearBDChecksTheEntriesAndTheScriptsVersion)
         EXPECT_EQ(QFileInfo::exists(dir.filePath(QStringLiteral("kx_dialogo.db"))), created);
     }
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+}
+
+TEST_F(CreateDialog, TheFirstAdministratorsPasswordMeetsTheNewDatabasesPasswordPolicy)
+{
+    // A new database asks for a strength of 80: "abc" is too short (0), and
+    // "Primera-1" has upper and lower case, a digit and a punctuation mark
+    // in more than 8 characters (4 x 18 + 10 = 82).
+    const QString weak = QStringLiteral(
+        "La Contraseña introducida no cumple con los mínimos de fortaleza requerida del 80%\n\n"
+        "Para que una contraseña sea más fuerte debe contener una combinación de números, letras (mayúsculas y minúsculas) "
+        "que sea lo suficiente larga y que también contenga caracteres especiales o de puntación.\n\n"
+        "NOTA: No se permiten contraseñas simples del tipo: 1234, passw, ...");
+    const struct {
+        const char* password;
+        QString stop;
+    } cases[] = {
+        {"abc", weak},
+        {"Administrador-1", weak}, // begins with his login
+        {"Primera-1", QStringLiteral("<no stop>")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.password);
+        QFile::remove(dir.filePath(QStringLiteral("kx_dialogo.db")));
+        SaveSecret(QStringLiteral("InitialAdministratorPassword"), QString::fromLatin1(c.password));
+        TfrmCreateBD dialog;
+        dialog.AppVersion = 30;
+        dialog.AppRevision = 0;
+        dialog.edtScriptBD()->setText(WriteHeader("30", "0"));
+        dialog.rbtUbicacionPersonalizada()->click();
+        dialog.edtUbicacionArchivos()->setText(dir.path());
+        EXPECT_EQ(StopOf(dialog), c.stop);
+        const bool created = c.stop == QLatin1String("<no stop>");
+        EXPECT_EQ(dialog.Created, created);
+        EXPECT_EQ(QFileInfo::exists(dir.filePath(QStringLiteral("kx_dialogo.db"))), created);
+    }
 }
 
 } // namespace

@@ -68,8 +68,8 @@ TEST_F(HelpWindow, ShowsTheCallersTexts)
     ASSERT_TRUE(caller);
     TkxHelpForm* help = OpenFor(caller);
     ASSERT_TRUE(help);
-    EXPECT_EQ(help->Title(), QStringLiteral("Ayuda de Sesiones Activas SQL Server"));
-    EXPECT_EQ(help->lblModulo->text(), QStringLiteral("Sesiones Activas SQL Server"));
+    EXPECT_EQ(help->Title(), QStringLiteral("Ayuda de Sesiones Activas del Servidor"));
+    EXPECT_EQ(help->lblModulo->text(), QStringLiteral("Sesiones Activas del Servidor"));
     EXPECT_EQ(help->lblId->text(), QStringLiteral("Id: TqzGN907  "));
     EXPECT_EQ(help->lblTabla->text(), QStringLiteral("SesionesSQLServer"));
     EXPECT_EQ(help->memTabla->toPlainText(), QStringLiteral("Las sesiones"));

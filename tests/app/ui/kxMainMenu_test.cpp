@@ -7,13 +7,17 @@
 #include "framework/data/kxRegist.h"
 #include "framework/data/kxSession.h"
 #include "framework/windows/kxModuls.h"
+#include "framework/windows/kxModulsFactory.h"
+#include "support/kxTestDb.h"
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QPainter>
+#include <QHelpEvent>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 using namespace app;
@@ -59,6 +63,8 @@ protected:
         qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
         Session() = TkxSession();
         Session().CurrentUserGroup = QStringLiteral("Ventas");
+        // The entries of this catalogue have their windows (any window will do).
+        for (const char* code : {"X001", "X002", "X003", "X004", "X010", "Y001", "Z001"}) RegisterTestWindow(QString::fromLatin1(code));
         // Area A: sub-areas A1 (two modules, one allowed), separator, A2 (none allowed).
         c.Add(0, {}, QStringLiteral("&Almacén"), 0, 0, 1);
         c.Add(1, {}, QStringLiteral("A1"), 0, 0, 1);
@@ -86,6 +92,10 @@ protected:
         menu->SetCatalogue(&c);
         menu->BuildAreas();
         return menu;
+    }
+    static void RegisterTestWindow(const QString& code)
+    {
+        if (!IsModuleClassRegistered(QStringLiteral("Tqz") + code)) RegisterModuleClass<TkxModuleForm>(QStringLiteral("Tqz") + code);
     }
     static void Press(QWidget* w, int key)
     {
@@ -204,6 +214,69 @@ TEST_F(Menu, RunningARowHandsItsEntryToTheMainWindow)
     menu->RunModule(1); // a separator: nothing
     menu->RunModule(2);
     EXPECT_EQ(run, (QStringList{"X001", "X002"}));
+}
+
+TEST_F(Menu, EntriesWithoutTheirWindowAreDisabledWithATooltipAndOpenOnceRegistered)
+{
+    // V001 has its window, V901 and V902 not yet; SI201 is one of the main
+    // window's own commands, which need no window class.
+    c.Clear();
+    RegisterTestWindow(QStringLiteral("V001"));
+    c.Add(0, {}, QStringLiteral("Pruebas"), 0, 0, 1);
+    c.Add(1, {}, QStringLiteral("Hechas y por hacer"), 0, 0, 1);
+    c.Add(2, QStringLiteral("V001"), QStringLiteral("Hecha"), 0, 1, 1);
+    c.Add(2, {}, QStringLiteral("-"), 0, 0, 1);
+    c.Add(2, QStringLiteral("V901"), QStringLiteral("Por hacer"), 0, 1, 1);
+    c.Add(2, QStringLiteral("SI201"), QStringLiteral("Cambiar Contraseña"), 0, 1, 1);
+    c.Add(1, {}, QStringLiteral("Solo por hacer"), 0, 0, 1);
+    c.Add(2, QStringLiteral("V902"), QStringLiteral("Por hacer"), 0, 1, 1);
+    auto menu = NewMenu();
+    menu->resize(560, 300);
+    // The handler opens the window as the main window does.
+    QStringList opened;
+    menu->OnExecuteModule = [&](TkxModule* m) {
+        TkxModuleForm* window = CreateModule(QStringLiteral("Tqz") + m->Code);
+        opened << window->ClassName();
+        FreeModule(window);
+    };
+    const QString unavailable = QStringLiteral("No disponible en esta versión");
+
+    menu->OpenArea(0);
+    EXPECT_EQ(menu->GreyedSubAreas(), QList<int>{1});
+    EXPECT_EQ(menu->SubAreaToolTip(1), unavailable);
+    EXPECT_TRUE(menu->SubAreaToolTip(0).isEmpty());
+    menu->OpenSubArea(1);
+    EXPECT_FALSE(menu->ModulePanelShown());
+
+    menu->OpenSubArea(0);
+    ASSERT_TRUE(menu->ModulePanelShown());
+    EXPECT_EQ(menu->GreyedModules(), QList<int>{2});
+    EXPECT_EQ(menu->ModuleToolTip(2), unavailable);
+    EXPECT_TRUE(menu->ModuleToolTip(0).isEmpty());
+    EXPECT_TRUE(menu->ModuleToolTip(3).isEmpty());
+    // The mouse resting on the row shows the tooltip (rows of 20 px, separator 10 px).
+    auto* modules = menu->findChild<QWidget*>(QStringLiteral("gridModuls"));
+    ASSERT_NE(modules, nullptr);
+    const QPoint onRow(20, 20 + 10 + 10);
+    QHelpEvent help(QEvent::ToolTip, onRow, modules->mapToGlobal(onRow));
+    QCoreApplication::sendEvent(modules, &help);
+    EXPECT_EQ(QToolTip::text(), unavailable);
+    QToolTip::hideText();
+
+    const QString shot = KxScreenshotPath(QStringLiteral("kxMainMenu_unavailable.png"));
+    ASSERT_TRUE(menu->grab().save(shot));
+
+    menu->RunModule(0);
+    menu->RunModule(2);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("TqzV001")});
+
+    // Registered at run time: the entry opens at once.
+    RegisterTestWindow(QStringLiteral("V901"));
+    menu->Refresh();
+    EXPECT_TRUE(menu->GreyedModules().isEmpty());
+    EXPECT_TRUE(menu->ModuleToolTip(2).isEmpty());
+    menu->RunModule(2);
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("TqzV001"), QStringLiteral("TqzV901")}));
 }
 
 TEST_F(Menu, TheRememberedPlaceIsRestoredAndAHiddenPanelStaysClosed)

@@ -8,6 +8,7 @@
 #include "framework/data/kxRegist.h"
 #include "framework/data/kxSession.h"
 #include "framework/windows/kxModuls.h"
+#include "framework/windows/kxModulsFactory.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -16,6 +17,8 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include "support/kxTestDb.h"
+
 #include <gtest/gtest.h>
 
 using namespace app;
@@ -28,6 +31,8 @@ protected:
     {
         qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
         Session() = TkxSession();
+        // The entries of this catalogue have their windows (any window will do).
+        for (const char* code : {"X001", "X002", "X004", "X010", "Y001", "Z001"}) RegisterTestWindow(QString::fromLatin1(code));
         c.Add(0, {}, QStringLiteral("&Almacén"), 0, 1, 1);
         c.Add(1, {}, QStringLiteral("A1"), 0, 1, 1);
         c.Add(2, QStringLiteral("X001"), QStringLiteral("Entrar"), 0, 1, 1);
@@ -61,12 +66,16 @@ protected:
         editor->BuildAreas();
         return editor;
     }
+    static void RegisterTestWindow(const QString& code)
+    {
+        if (!IsModuleClassRegistered(QStringLiteral("Tqz") + code)) RegisterModuleClass<TkxModuleForm>(QStringLiteral("Tqz") + code);
+    }
     // The access bytes of the editor's copy, in catalogue order.
-    static QString Bytes(const TMenuAccess& e)
+    static std::string Bytes(const TMenuAccess& e)
     {
         QString bytes;
         for (int i = 0; i < e.Catalogue().Count(); ++i) bytes += QString::number(e.Catalogue()[i]->Access);
-        return bytes;
+        return bytes.toStdString();
     }
     static void Press(QWidget* w, int key)
     {
@@ -136,6 +145,66 @@ TEST_F(Editor, AModuleFlipsUnlessItIsRestrictedOrASeparator)
     e->FlipModule(2);
     EXPECT_EQ(Bytes(*e), "000000000000000");
     EXPECT_TRUE(e->Changed());
+}
+
+TEST_F(Editor, EntriesWithoutTheirWindowAreDisabledWithATooltipUntilTheWindowIsRegistered)
+{
+    // W001 has its window, W901 and W902 not yet; W901 was granted before.
+    c.Clear();
+    RegisterTestWindow(QStringLiteral("W001"));
+    c.Add(0, {}, QStringLiteral("Pruebas"), 0, 0, 1);
+    c.Add(1, {}, QStringLiteral("P1"), 0, 0, 1);
+    c.Add(2, QStringLiteral("W001"), QStringLiteral("Hecha"), 0, 0, 1);
+    c.Add(2, QStringLiteral("W901"), QStringLiteral("Por hacer"), 0, 0, 1);
+    c.Add(1, {}, QStringLiteral("P2"), 0, 0, 1);
+    c.Add(2, QStringLiteral("W902"), QStringLiteral("Por hacer"), 0, 0, 1);
+    auto e = NewEditor();
+    e->Catalogue()[3]->Access = 1;
+    auto* modules = e->findChild<QTableWidget*>(QStringLiteral("gridModules"));
+    auto* subAreas = e->findChild<QTableWidget*>(QStringLiteral("gridSubAreas"));
+    ASSERT_NE(modules, nullptr);
+    ASSERT_NE(subAreas, nullptr);
+
+    // A sub-area with nothing built: disabled with the tooltip, it does not open.
+    EXPECT_TRUE(e->SubAreaAvailable(0));
+    EXPECT_FALSE(e->SubAreaAvailable(1));
+    EXPECT_EQ(subAreas->item(1, 1)->toolTip(), QStringLiteral("No disponible en esta versión"));
+    EXPECT_FALSE(subAreas->item(1, 1)->flags() & Qt::ItemIsEnabled);
+    EXPECT_TRUE(subAreas->item(0, 1)->toolTip().isEmpty());
+    e->OpenSubArea(1);
+    EXPECT_FALSE(e->ModuleListShown());
+
+    e->OpenSubArea(0);
+    ASSERT_TRUE(e->ModuleListShown());
+    EXPECT_EQ(e->UnavailableModules(), QList<int>{1});
+    for (int column : {0, 1}) {
+        EXPECT_EQ(modules->item(1, column)->toolTip(), QStringLiteral("No disponible en esta versión")) << column;
+        EXPECT_FALSE(modules->item(1, column)->flags() & Qt::ItemIsEnabled) << column;
+        EXPECT_TRUE(modules->item(0, column)->flags() & Qt::ItemIsEnabled) << column;
+        EXPECT_TRUE(modules->item(0, column)->toolTip().isEmpty()) << column;
+    }
+    // Its grant stays as loaded: neither a flip nor the sub-area's tick changes it.
+    e->FlipModule(1);
+    EXPECT_EQ(Bytes(*e), "000100");
+    e->FlipModule(0);
+    EXPECT_EQ(Bytes(*e), "001100");
+    e->TickSubArea(0); // ticked: its modules go off, all but W901
+    EXPECT_EQ(Bytes(*e), "000100");
+    e->TickSubArea(0);
+    EXPECT_EQ(Bytes(*e), "001100");
+
+    const QString shot = KxScreenshotPath(QStringLiteral("kxMenuAccess_unavailable.png"));
+    e->resize(520, 260);
+    ASSERT_TRUE(e->grab().save(shot));
+
+    // Registered at run time: the entry can be granted at once.
+    RegisterTestWindow(QStringLiteral("W901"));
+    e->CloseModuleList();
+    e->OpenSubArea(0);
+    EXPECT_TRUE(e->UnavailableModules().isEmpty());
+    EXPECT_TRUE(modules->item(1, 1)->flags() & Qt::ItemIsEnabled);
+    e->FlipModule(1);
+    EXPECT_EQ(Bytes(*e), "001000");
 }
 
 TEST_F(Editor, TheCallersGrantsShowAsTicks)
@@ -230,8 +299,13 @@ TEST_F(Editor, ThePositionIsRememberedAcrossWindows)
     };
     TMenuAccess* first = open();
     ASSERT_NE(first->SubWindow(), nullptr);
-    // Taller than the client area: moved to the top.
-    EXPECT_EQ(first->SubWindow()->pos().y(), 6);
+    // Taller than the client area even at the smallest its layout allows:
+    // moved to the area's top, so that its title bar stays reachable.
+    EXPECT_EQ(first->SubWindow()->pos().y(), 0);
+    // A kept place opens as it was where the client area holds it (a
+    // window never opens outside the client area).
+    main.resize(760, 560);
+    QCoreApplication::processEvents();
     first->SubWindow()->setGeometry(40, 50, 640, 420);
     first->SaveUserSettings();
     EXPECT_TRUE(TkxApplicationRegistry(MenuAccessRegistryKey()).ValueExists(QStringLiteral("Position")));

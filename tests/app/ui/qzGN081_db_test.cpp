@@ -22,6 +22,8 @@
 #include "support/kxTestSecrets.h"
 
 #include <QTemporaryDir>
+#include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace app;
@@ -47,6 +49,8 @@ protected:
         RegisterLibraries(ProgramLibraries());
         conn = KxConnectTestDatabase(db);
         InitializeDatabase(*conn);
+        // The group the tests' users belong to: a user's group must exist.
+        conn->ExecuteDirect(QStringLiteral("INSERT INTO UsuariosGrupos (Nombre, Descripcion) VALUES ('Ventas', 'Ventas')"));
         SetMainConnection(conn.get());
         LogIn(0);
         m_presenter = SetMessagePresenter([this](const TkxMessageRequest& r) {
@@ -148,6 +152,40 @@ TEST_F(UserCard, TheCodeFollowsTheHighestEvenWithGapsAndAnUnknownUserIsNotFound)
     card = NewCard();
     EXPECT_THROW(card->LoadUser(77), EkxBase);
     FreeModule(card);
+}
+
+TEST_F(UserCard, AKeyTypedOnThePasswordRowGoesThroughThePasswordDialog)
+{
+    // On the sheet itself (0) and on its in-place editor (1) alike.
+    for (int t : {0, 1}) {
+        SCOPED_TRACE(t);
+        TqzGN081A* card = NewCard();
+        card->PrepareNew();
+        Set(card, "Login", Variant(QStringLiteral("teclea%1").arg(t)));
+        Set(card, "Grupo", Variant(QStringLiteral("Ventas")));
+        int asked = 0;
+        card->AskNewPassword = [&asked](QString& p) {
+            ++asked;
+            p = QStringLiteral("Marea#Alta-55");
+            return true;
+        };
+        TkxCustomDataSheet* sheet = card->OptionSheet;
+        // Down the rows to the password's, as the user goes.
+        for (int row = 0; row < sheet->RowCount() && (!sheet->CurrentNode() || sheet->CurrentNode()->Name() != QLatin1String("Password")); ++row)
+            QTest::keyClick(sheet, Qt::Key_Down);
+        ASSERT_EQ(sheet->CurrentNode()->Name(), QStringLiteral("Password"));
+        QWidget* target = t == 0 ? static_cast<QWidget*>(sheet) : sheet->findChildren<QLineEdit*>().value(0);
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, Qt::Key_M);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(Get(card, "Password").ToString(), QStringLiteral("************"));
+        card->Execute();
+        const int id = card->dcUsuarios->FieldByName("ID")->AsInteger();
+        FreeModule(card);
+        TdcUsuarios2 users(nullptr, conn.get());
+        ASSERT_TRUE(users.SelectByPK(id));
+        EXPECT_TRUE(users.PasswordMatches(QStringLiteral("Marea#Alta-55")));
+    }
 }
 
 TEST_F(UserCard, SavingWithoutTouchingThePasswordKeepsItAndItsDate)

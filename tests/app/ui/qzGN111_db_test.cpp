@@ -100,6 +100,8 @@ private:
 
 TEST_F(AuditWindows, TheHistoryOfAUserShowsItsChangesNewestFirst)
 {
+    // The users' group must exist before they name it.
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO UsuariosGrupos (Nombre) VALUES ('Ventas')"));
     TdcUsuarios2 users(nullptr, conn.get());
     users.AppendRecord();
     users.FieldByName("ID")->SetAsInteger(12);

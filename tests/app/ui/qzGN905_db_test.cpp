@@ -15,12 +15,16 @@
 #include "support/ui/kxTestShots.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTest>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
+
+#include <unistd.h>
 
 using namespace app;
 
@@ -57,9 +61,8 @@ TEST_F(BackupWindows, TheBackupWindowProposesTheDocumentsFolderThenTheLastFileBa
     EXPECT_EQ(w->btnOk->text(), QStringLiteral("Aceptar"));
     EXPECT_EQ(w->btnCancel->text(), QStringLiteral("Cancelar"));
     EXPECT_TRUE(w->btnOk->isDefault());
-    const QString database = Sqlite() ? QStringLiteral("test") : qEnvironmentVariable("PGDATABASE");
-    EXPECT_EQ(w->edtFichero->text(),
-              QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(database + QStringLiteral(".bak")));
+    // The proposal itself: TheFirstProposalIsTheDocumentsFolderWhenItExistsElseTheHomeFolder.
+    EXPECT_EQ(w->edtFichero->text(), TGN905::ProposedFile());
 
     // The file dialog's choice goes into the edit.
     w->SelectFile = [this](const QString&) { return File(QStringLiteral("elegido.bak")); };
@@ -93,6 +96,66 @@ TEST_F(BackupWindows, TheBackupWindowProposesTheDocumentsFolderThenTheLastFileBa
     w = Open<TGN905>("TGN905");
     ASSERT_TRUE(w);
     EXPECT_EQ(w->edtFichero->text(), File(QStringLiteral("elegido.bak")));
+}
+
+TEST_F(BackupWindows, TheFirstProposalIsTheDocumentsFolderWhenItExistsElseTheHomeFolder)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    // The desktop's documents folder, named in the user folders of the
+    // fixture's XDG_CONFIG_HOME.
+    QFile dirs(QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath(QStringLiteral("user-dirs.dirs")));
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/Documentos\"\n");
+    dirs.close();
+    const QString database = Sqlite() ? QStringLiteral("test") : qEnvironmentVariable("PGDATABASE");
+    // Not there: the home folder, and the documents folder is not made.
+    EXPECT_EQ(TGN905::ProposedFile(), home.path() + u'/' + database + QStringLiteral(".bak"));
+    EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral("Documentos"))));
+    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Documentos")));
+    EXPECT_EQ(TGN905::ProposedFile(), home.path() + QStringLiteral("/Documentos/") + database + QStringLiteral(".bak"));
+    qputenv("HOME", savedHome);
+}
+
+TEST_F(BackupWindows, EnterStartsTheBackupAndAFolderThatCannotTakeItIsToldInSpanish)
+{
+    QPointer<TGN905> w = Open<TGN905>("TGN905");
+    ASSERT_TRUE(w);
+    const auto enter = [&](const QString& file) {
+        messages.clear();
+        w->edtFichero->setText(file);
+        QTest::keyClick(w->edtFichero, Qt::Key_Return);
+        Flush();
+    };
+    // A folder that is not there: said in Spanish, and not made.
+    const QString missing = File(QStringLiteral("no/existe"));
+    enter(missing + QStringLiteral("/copia.bak"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Error Copia Seguridad: "))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].endsWith(QStringLiteral(". La carpeta ") + missing +
+                                     QStringLiteral(" no existe: elija una carpeta existente para la copia de seguridad.")))
+        << messages[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(File(QStringLiteral("no"))));
+    ASSERT_TRUE(w);
+    // A folder the user may not write in (the superuser writes anywhere).
+    if (getuid() != 0) {
+        const QString locked = File(QStringLiteral("solo-lectura"));
+        ASSERT_TRUE(QDir().mkdir(locked));
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        enter(locked + QStringLiteral("/copia.bak"));
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].endsWith(QStringLiteral(". No se puede escribir en la carpeta ") + locked +
+                                         QStringLiteral(": elija otra carpeta para la copia de seguridad.")))
+            << messages[0].toStdString();
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        ASSERT_TRUE(w);
+    }
+    // Enter on a good file makes the backup.
+    enter(File(QStringLiteral("copia.bak")));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Copia Finalizada")});
+    EXPECT_TRUE(QFileInfo::exists(File(QStringLiteral("copia.bak"))));
 }
 
 TEST_F(BackupWindows, EachWindowRemembersItsPlaceAndSize)

@@ -50,7 +50,7 @@ TEST_F(SessionsWindow, SQLiteSaysThereAreNoServerSessions)
     if (!Sqlite()) GTEST_SKIP() << "PostgreSQL has sessions";
     TqzGN907* w = Open();
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->SubWindow()->windowTitle(), QStringLiteral("Sesiones Activas SQL Server"));
+    EXPECT_EQ(w->SubWindow()->windowTitle(), QStringLiteral("Sesiones Activas del Servidor"));
     ASSERT_TRUE(w->lblSinSesiones);
     EXPECT_EQ(w->lblSinSesiones->text(), kNoServerSessionsText);
     EXPECT_TRUE(w->Sessions()->DataSet()->IsEmpty());
@@ -72,7 +72,7 @@ TEST_F(SessionsWindow, ListsEndsTheProgramsSessionAndRefusesAnother)
     const int victim = OpenAs(kProgram);
     TqzGN907* w = Open();
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->SubWindow()->windowTitle(), QStringLiteral("Sesiones Activas SQL Server"));
+    EXPECT_EQ(w->SubWindow()->windowTitle(), QStringLiteral("Sesiones Activas del Servidor"));
     EXPECT_FALSE(w->lblSinSesiones);
     TDataSet* ds = w->Sessions()->DataSet();
     ASSERT_TRUE(ds->Locate(QStringLiteral("ID"), Variant(foreign)));

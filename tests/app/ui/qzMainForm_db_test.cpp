@@ -124,6 +124,8 @@ protected:
         auto conn = KxConnectTestDatabase(db);
         InitializeDatabase(*conn);
         conn->ExecuteDirect(QStringLiteral("INSERT INTO Empresa (ID, Nombre) VALUES (1, 'EMPRESA 1')"));
+        // The group comes first: a user's group must exist.
+        conn->ExecuteDirect(QStringLiteral("INSERT INTO UsuariosGrupos (Nombre) VALUES ('Ventas')"));
         TdcUsuarios2 users(nullptr, conn.get());
         users.AppendRecord();
         users.FieldByName("ID")->SetAsInteger(7);
@@ -131,7 +133,6 @@ protected:
         users.FieldByName("Grupo")->SetAsString(QStringLiteral("Ventas"));
         users.SetNewPassword(QStringLiteral("Secreta-2024"));
         users.Post();
-        conn->ExecuteDirect(QStringLiteral("INSERT INTO UsuariosGrupos (Nombre) VALUES ('Ventas')"));
         conn->ExecuteDirect(QStringLiteral("INSERT INTO UsuariosGruposPermisos (Grupo, Modulo, Permiso) VALUES ('Ventas', 'VE302', 1)"));
     }
     QString Scalar(const QString& sql)
@@ -573,8 +574,8 @@ protected:
         AddSalesUser();
         auto conn = KxConnectTestDatabase(db);
         conn->ExecuteDirect(QStringLiteral("INSERT INTO Empresa (ID, Nombre) VALUES (3, 'TERCERA')"));
-        conn->ExecuteDirect(QStringLiteral("INSERT INTO UsuariosGruposEmpresa (Grupo, Empresa) VALUES ('Ventas', 2)"));
         conn->ExecuteDirect(QStringLiteral("INSERT INTO Empresa (ID, Nombre) VALUES (2, 'DENEGADA')"));
+        conn->ExecuteDirect(QStringLiteral("INSERT INTO UsuariosGruposEmpresa (Grupo, Empresa) VALUES ('Ventas', 2)"));
         RegisterModuleClass<TqzTstBloqueada>(QStringLiteral("TqzTSTLOCK"));
         form = NewForm();
         form->LoginDialog = Answers({{"ana", "Secreta-2024"}});

@@ -12,6 +12,7 @@
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDBQuery.h"
 #include "framework/data/kxDataSet.h"
+#include "framework/data/kxFields.h"
 #include "framework/data/kxLibrary.h"
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxSession.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -53,6 +55,8 @@ const std::map<QString, std::map<QString, QString>> kValues = {
     // The database numbers the row; the user picks a product group (the
     // new company's "General").
     {QStringLiteral("GN010"), {{QStringLiteral("GrupoContableProducto"), QStringLiteral("General")}}},
+    // A postcode is of an existing country (the one SetUp adds).
+    {QStringLiteral("GN039"), {{QStringLiteral("Pais"), QStringLiteral("XW")}}},
 };
 
 class MasterWindows : public ::testing::Test {
@@ -85,6 +89,9 @@ protected:
         RestrictedAreaDialogHook() = [](const QString&, bool) { return true; };
         form->Start();
         ASSERT_TRUE(form->CompanyOpen()) << messages.join(u'|').toStdString();
+        // The country the postcodes screen's new row names.
+        KxConnectTestDatabase(db)->ExecuteDirect(
+            QStringLiteral("INSERT INTO Paises (Codigo, Descripcion) VALUES ('XW', 'País de prueba')"));
         messages.clear();
     }
     void TearDown() override
@@ -120,6 +127,16 @@ protected:
         case TFieldType::Boolean: return QStringLiteral("1");
         default: return QString::number(n); // small: option fields hold positions
         }
+    }
+
+    // The values of the current row's data fields, to tell the walk's own
+    // row from those the screen had.
+    static QString RowText(TDataSet* data)
+    {
+        QStringList values;
+        for (TField* f : data->Fields())
+            if (f->FieldKind() == TFieldKind::Data) values << (f->IsNull() ? QStringLiteral("<null>") : f->AsString());
+        return values.join(u'|');
     }
 
     // Opens a screen from the menu and, for a grid screen, adds, changes and
@@ -170,6 +187,8 @@ void MasterWindows::Walk(const QString& code, QStringList& walked)
         return; // a finder, query or record screen: it opens
     }
     const int before = data->RecordCount();
+    QSet<QString> had;
+    for (data->First(); !data->Eof(); data->Next()) had << RowText(data);
     auto* query = dynamic_cast<TkxTableQuery*>(data);
     const auto isKey = [query](TField* f) { return query && query->GetPrimaryKeyList().contains(f); };
 
@@ -196,12 +215,24 @@ void MasterWindows::Walk(const QString& code, QStringList& walked)
     ASSERT_TRUE(data->State() == TDataSetState::Browse) << messages.join(u'|').toStdString();
     Trigger(window, "actRefresh");
     ASSERT_EQ(data->RecordCount(), before + 1) << messages.join(u'|').toStdString();
+    // The row added is the one changed and deleted (rows the company was
+    // made with are used by others).
+    bool added = false;
+    for (data->First(); !added && !data->Eof();)
+        if (had.contains(RowText(data))) data->Next();
+        else added = true;
+    ASSERT_TRUE(added);
 
-    // Modificar: a text field that is no key takes a new value.
+    // Modificar: a free text field (no key, no code picked from a list,
+    // whose values must exist) takes a new value.
+    const auto isLookup = [](const TField* f) {
+        const TkxFieldAnnex* annex = GetFieldAnnex(f);
+        return annex && (annex->LookupList || annex->LookupListClass);
+    };
     TField* text = nullptr;
     for (TField* f : data->Fields())
         if (!text && f->DataType() == TFieldType::String && !f->ReadOnly() && f->FieldKind() == TFieldKind::Data &&
-            !isKey(f) && f->Size() >= 6)
+            !isKey(f) && !isLookup(f) && f->Size() >= 6)
             text = f;
     if (text) {
         const QString name = text->FieldName();

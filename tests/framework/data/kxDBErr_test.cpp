@@ -91,6 +91,12 @@ TEST_F(DBErrTest, ShowsAndLogsByKindOfError)
     const QString rowUpdating = QStringLiteral("Row cannot be located for updating. Some values may have changed.");
     const QString rowSpanish = QStringLiteral("No se puede encontrar la fila para su actualización.");
     const QString pgDuplicate = QStringLiteral("duplicate key value violates unique constraint \"pk_clientes\"");
+    const QString pgDuplicateDetail = pgDuplicate + QStringLiteral("\nKey (empresa, codigo)=(1, A) already exists.");
+    auto kDuplicateNamed = [](const QString& subject) {
+        return QStringLiteral("Clave Duplicada. Existe otro registro con esta misma clave. Valor repetido en: ") + subject +
+               QStringLiteral(".\r\n\r\nNOTA: Si la clave la asignado automaticamente VAVAZ, asegurese que los contadores "
+                              "estan sincronizados correctamente.\r\n\r\nDetalles Técnicos: \r\n");
+    };
     const QString sqlServerDelete =
         QStringLiteral("The DELETE statement conflicted with the REFERENCE constraint \"FK_x\".");
     const QString rowDeleting = QStringLiteral("Row cannot be located for deleting.");
@@ -103,8 +109,15 @@ TEST_F(DBErrTest, ShowsAndLogsByKindOfError)
          false},
         // The database layer's errors, by type whatever the backend's text.
         {"row not found", std::make_exception_ptr(EDBRowNotFound(rowDeleting)), kRowChanged + rowDeleting, false},
+        // A refused value names the columns or the constraint the server's
+        // text gives.
         {"duplicate key", std::make_exception_ptr(EDBDuplicateKey(QStringLiteral("UNIQUE constraint failed: t.c"))),
-         kDuplicate + QStringLiteral("UNIQUE constraint failed: t.c"), false},
+         kDuplicateNamed(QStringLiteral("c (tabla t)")) + QStringLiteral("UNIQUE constraint failed: t.c"), false},
+        {"duplicate composite key",
+         std::make_exception_ptr(EDBDuplicateKey(QStringLiteral("UNIQUE constraint failed: t.a, t.b"))),
+         kDuplicateNamed(QStringLiteral("a, b (tabla t)")) + QStringLiteral("UNIQUE constraint failed: t.a, t.b"), false},
+        {"duplicate key with the server's detail", std::make_exception_ptr(EDBDuplicateKey(pgDuplicateDetail)),
+         kDuplicateNamed(QStringLiteral("empresa, codigo")) + pgDuplicateDetail, false},
         {"foreign key", std::make_exception_ptr(EDBForeignKey(QStringLiteral("FOREIGN KEY constraint failed"))),
          kReferenced + QStringLiteral("FOREIGN KEY constraint failed"), false},
         {"conflict", std::make_exception_ptr(EDBConflict(QStringLiteral("database is locked"), QStringLiteral("5"))),
@@ -117,8 +130,10 @@ TEST_F(DBErrTest, ShowsAndLogsByKindOfError)
          QStringLiteral("Row cannot be located for updating"), false},
         {"row text not at the start", std::make_exception_ptr(EDBEngineError(QStringLiteral("Error: ") + rowUpdating)),
          QStringLiteral("Error: ") + rowUpdating, false},
-        {"duplicate in lower case", std::make_exception_ptr(EDBEngineError(pgDuplicate)), kDuplicate + pgDuplicate,
-         false},
+        {"duplicate in lower case", std::make_exception_ptr(EDBEngineError(pgDuplicate)),
+         kDuplicateNamed(QStringLiteral("la clave pk_clientes")) + pgDuplicate, false},
+        {"duplicate in other words", std::make_exception_ptr(EDBEngineError(QStringLiteral("Duplicate entry"))),
+         kDuplicate + QStringLiteral("Duplicate entry"), false},
         {"delete and reference", std::make_exception_ptr(EDBConnectionLost(sqlServerDelete)),
          kReferenced + sqlServerDelete, false},
         {"delete without reference", std::make_exception_ptr(EkxDCError(QStringLiteral("DELETE failed"))),

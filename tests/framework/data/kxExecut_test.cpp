@@ -395,10 +395,9 @@ TEST_F(DesktopMailTest, FailureRaisesTheMailProgramText)
         FAIL() << "no exception";
     } catch (const EkxBase& e) {
         EXPECT_EQ(e.Message(),
-                  QStringLiteral("Error llamando a su gestor de correo por defecto. NOTA: Via MAPI Solo son "
-                                 "compatibles los clientes de 32 bits  (Si tiene instalado Outlook de 32 o 64 bits "
-                                 "en su ordenador puede ir a Sistema/Usuarios y establecer en su usuario que utilice "
-                                 "el gestor \"Microsoft Outlook\"). Detalle Error=sin cliente"));
+                  QStringLiteral("Error llamando al gestor de correo del escritorio (Si no tiene ninguno en su "
+                                 "ordenador puede ir a Sistema/Usuarios y establecer en su usuario que utilice el "
+                                 "gestor \"Servidor de Correo (SMTP)\"). Detalle Error=sin cliente"));
     }
 }
 
@@ -488,9 +487,9 @@ TEST_F(SmtpTest, WrongPasswordFailsWithoutShowingIt)
         SendEMail(1, QStringLiteral("ana@cliente.es"), QString(), QStringLiteral("s"), QString(), QString());
         FAIL() << "no exception";
     } catch (const EkxBase& e) {
-        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Error llamando a su gestor de correo Outlook (Si tiene otro "
-                                                           "gestor de correo que no sea Outlook puede ir a "
-                                                           "Sistema/Usuaris y establecer para su usuario otro "
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Error enviando el correo por el servidor SMTP (Si prefiere "
+                                                           "el gestor de correo del escritorio puede ir a "
+                                                           "Sistema/Usuarios y establecer para su usuario otro "
                                                            "gestor). Detalle Error=")))
             << e.Message().toStdString();
         EXPECT_FALSE(e.Message().contains(QStringLiteral("Mala-Clave-123")));

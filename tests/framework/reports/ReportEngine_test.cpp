@@ -220,7 +220,7 @@ TEST_F(LineReport, RunErrorsCarryTheirTexts)
         report.Generate();
         FAIL() << "a run without columns";
     } catch (const ELineReport& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("LineReport: No hay columnas seleccionadas para ser mostradas en el "
+        EXPECT_EQ(e.Message(), QStringLiteral("No hay columnas seleccionadas para ser mostradas en el "
                                               "informe. Debe ir a la Vista del Informe y escojer las columnas que "
                                               "desea visualizar  "));
     }
@@ -233,13 +233,13 @@ TEST_F(LineReport, RunErrorsCarryTheirTexts)
         FAIL();
     } catch (const ELineReport& e) {
         EXPECT_EQ(e.Message(),
-                  QStringLiteral("LineReport: Not Calculated a DataSource or not Assigned Events for data fill."));
+                  QStringLiteral("El informe no tiene datos: falta la consulta o los eventos que rellenan sus líneas"));
     }
     try {
         noData.Cancel();
         FAIL();
     } catch (const ELineReport& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("LineReport: No se esta generando ningun Informe"));
+        EXPECT_EQ(e.Message(), QStringLiteral("No se esta generando ningun Informe"));
     }
     kCliImp(report);
     report.OnFillColumns = [](TCustomLineReport* r) { r->PrintBand(QStringLiteral("Nada")); };
@@ -247,7 +247,7 @@ TEST_F(LineReport, RunErrorsCarryTheirTexts)
         report.Generate();
         FAIL();
     } catch (const ELineReport& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("LineReport: 'Nada' Band not found"));
+        EXPECT_EQ(e.Message(), QStringLiteral("No se encuentra la banda 'Nada' del informe"));
     }
     EXPECT_FALSE(report.Generating()) << "the run is closed when an error leaves it";
     report.OnFillColumns = [](TCustomLineReport* r) { r->Generate(); };
@@ -255,7 +255,7 @@ TEST_F(LineReport, RunErrorsCarryTheirTexts)
         report.Generate();
         FAIL();
     } catch (const ELineReport& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("LineReport: Ya se esta generando este Informe"));
+        EXPECT_EQ(e.Message(), QStringLiteral("Ya se esta generando este Informe"));
     }
     EXPECT_FALSE(report.Generating());
     report.OnFillColumns = [](TCustomLineReport* r) { r->SetOutput(TLineReportOutput::roScreen); };
@@ -321,7 +321,7 @@ TEST_F(LineReport, ScreenRunFillsTheDataAndTextTables)
         report.Generate();
         FAIL();
     } catch (const ELineReport& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("LineReport: No es posible generar de nuevo este informe mientras se "
+        EXPECT_EQ(e.Message(), QStringLiteral("No es posible generar de nuevo este informe mientras se "
                                               "esta visualizando"));
     }
     EXPECT_TRUE(data->Active());

@@ -102,20 +102,22 @@ TEST_F(ModuleStoreTest, FirstTimeUserGetsTheModelUsersVariablesAndPosition)
 {
     TdcFormsUser model(conn.get());
     model.Select(QStringLiteral("TqzSTO01"), 0);
-    model.WriteString(QStringLiteral("Position"), QStringLiteral("700 500 320 210"));
+    // A place inside the main window's client area (900 x 600), away from
+    // where the quarter rule would put the window.
+    model.WriteString(QStringLiteral("Position"), QStringLiteral("500 300 320 210"));
     model.WriteInteger(QStringLiteral("Pagina"), 4);
 
     TkxModuleStoreForm* w = Open();
     EXPECT_EQ(w->ReadUserInteger(QStringLiteral("PAGINA"), 0), 4);
-    // Applied as stored, even beyond the main window's client area.
-    EXPECT_EQ(w->SubWindow()->geometry(), QRect(700, 500, 320, 210));
-    EXPECT_EQ(StoredPosition(conn.get(), 1, 5), QStringLiteral("700 500 320 210"));
+    // Applied as stored.
+    EXPECT_EQ(w->SubWindow()->geometry(), QRect(500, 300, 320, 210));
+    EXPECT_EQ(StoredPosition(conn.get(), 1, 5), QStringLiteral("500 300 320 210"));
 
     w->SubWindow()->move(40, 50);
     w->SubWindow()->close();
     FlushDeletes();
     EXPECT_EQ(StoredPosition(conn.get(), 1, 5), QStringLiteral("40 50 320 210"));
-    EXPECT_EQ(StoredPosition(conn.get(), 1, 0), QStringLiteral("700 500 320 210"));
+    EXPECT_EQ(StoredPosition(conn.get(), 1, 0), QStringLiteral("500 300 320 210"));
 }
 
 TEST_F(ModuleStoreTest, QuarterRuleThenCascadeBelowANormalWindowOfTheSameClass)

@@ -103,6 +103,38 @@ protected:
     }
 };
 
+// The same table as a program's component gives it: a caption and a
+// caption per field.
+class TdcPruebaFichaRotulada : public TkxDataComponent {
+public:
+    using TkxDataComponent::TkxDataComponent;
+
+protected:
+    void GetParams(TkxDCParams& p) override { p.Table = &FichaTable(); }
+    void DefineFields() override
+    {
+        SetCaption(QStringLiteral("Fichas de Clientes"));
+        Decorate(QStringLiteral("Codigo"), QStringLiteral("Código"));
+        Decorate(QStringLiteral("Nombre"), QStringLiteral("Nombre Completo"));
+        Decorate(QStringLiteral("Alta"), QStringLiteral("Fecha de Alta"));
+        Decorate(QStringLiteral("Nota"), QStringLiteral("Observaciones"));
+    }
+};
+
+class TqzTSTCAP : public TkxMFData {
+public:
+    using TkxMFData::TkxMFData;
+    TdcPruebaFichaRotulada* dc = nullptr;
+    void mfOnCreate() override
+    {
+        dc = CreateDataComponent<TdcPruebaFichaRotulada>(this, Connection());
+        DataSets().Add(dc->Query());
+        SetDataSet(dc->Query());
+        SetTitle(QStringLiteral("Mantenimiento"));
+    }
+    void OpenData() override { dc->SelectAll(QStringLiteral("Codigo")); }
+};
+
 // A data window docked in the record window: it counts refreshes and saves.
 class TqzTSTDOCK : public TkxModuleDBForm {
 public:
@@ -157,6 +189,7 @@ protected:
         SetMainConnection(conn.get());
         RegisterModuleClass<TqzTSTREC>(QStringLiteral("TqzTSTREC"));
         RegisterModuleClass<TqzTSTRO>(QStringLiteral("TqzTSTRO"));
+        RegisterModuleClass<TqzTSTCAP>(QStringLiteral("TqzTSTCAP"));
         RegisterModuleClass<TqzTSTDOCK>(QStringLiteral("TqzTSTDOCK"));
         main = std::make_unique<QMainWindow>();
         area = new QMdiArea(main.get());
@@ -269,33 +302,25 @@ TEST_F(RecordWindowTest, TheStandardDesignIsTheTextOfTheFields)
         QStringLiteral("      Align = alClient"), QStringLiteral("      HotTrack = True"),
         QStringLiteral("      TabOrder = 0"),
     });
-    const char* names[] = {"Generales", "Varios", "Libres", "4", "5", "6"};
-    for (int n = 1; n <= 6; ++n) {
-        expected += Lines({QStringLiteral("      object TabSheet%1: TTabSheet").arg(n),
-                           QStringLiteral("        Caption = '%1'").arg(QString::fromLatin1(names[n - 1])),
-                           QStringLiteral("        object kxFrame%1: TkxFrame").arg(n),
-                           QStringLiteral("          Align = alClient"), QStringLiteral("          Color = 15921906"),
-                           QStringLiteral("          InnerEdges = []"), QStringLiteral("          OuterEdges = []"),
-                           QStringLiteral("          TabOrder = 0")});
-        if (n == 1) {
-            expected += Lines({QStringLiteral("          object kxLabelTitle: TkxLabel"),
-                               QStringLiteral("            Left = 150"), QStringLiteral("            Top = 7"),
-                               QStringLiteral("            Alignment = taRightJustify"),
-                               QStringLiteral("            Anchors = [akTop, akRight]"),
-                               QStringLiteral("            Caption = 'DCPRUEBAFICHA'"),
-                               QStringLiteral("            Font.Charset = ANSI_CHARSET"),
-                               QStringLiteral("            Font.Color = 14540253"),
-                               QStringLiteral("            Font.Height = -21"),
-                               QStringLiteral("            Font.Name = 'Verdana'"),
-                               QStringLiteral("            Font.Style = [fsBold, fsItalic]"),
-                               QStringLiteral("            ParentFont = False"), QStringLiteral("          end")});
-            expected += field(1, 46, 100, "Codigo");
-            expected += field(2, 62, 80, "Nombre");
-            expected += field(3, 78, 150, "Alta");
-            expected += field(4, 94, 300, "Nota");
-        }
-        expected += Lines({QStringLiteral("        end"), QStringLiteral("      end")});
-    }
+    // One page only, the one that holds the fields; titled with the
+    // window's title, as the component has no caption of its own.
+    expected += Lines({QStringLiteral("      object TabSheet1: TTabSheet"), QStringLiteral("        Caption = 'Generales'"),
+                       QStringLiteral("        object kxFrame1: TkxFrame"), QStringLiteral("          Align = alClient"),
+                       QStringLiteral("          Color = 15921906"), QStringLiteral("          InnerEdges = []"),
+                       QStringLiteral("          OuterEdges = []"), QStringLiteral("          TabOrder = 0")});
+    expected += Lines({QStringLiteral("          object kxLabelTitle: TkxLabel"), QStringLiteral("            Left = 150"),
+                       QStringLiteral("            Top = 7"), QStringLiteral("            Alignment = taRightJustify"),
+                       QStringLiteral("            Anchors = [akTop, akRight]"), QStringLiteral("            Caption = 'Fichas'"),
+                       QStringLiteral("            Font.Charset = ANSI_CHARSET"),
+                       QStringLiteral("            Font.Color = 14540253"), QStringLiteral("            Font.Height = -21"),
+                       QStringLiteral("            Font.Name = 'Verdana'"),
+                       QStringLiteral("            Font.Style = [fsBold, fsItalic]"),
+                       QStringLiteral("            ParentFont = False"), QStringLiteral("          end")});
+    expected += field(1, 46, 100, "Codigo");
+    expected += field(2, 62, 80, "Nombre");
+    expected += field(3, 78, 150, "Alta");
+    expected += field(4, 94, 300, "Nota");
+    expected += Lines({QStringLiteral("        end"), QStringLiteral("      end")});
     expected += Lines({QStringLiteral("    end"), QStringLiteral("  end"), QStringLiteral("end")});
     EXPECT_EQ(w->BuildStandardDesign(), expected);
 }
@@ -344,6 +369,29 @@ TEST_F(RecordWindowTest, AQuoteInALabelKeepsTheStandardDesignReadable)
     EXPECT_EQ(label->text(), QStringLiteral("Nº d'orden:"));
 }
 
+// The standard record window of a component with captions: the title is
+// the component's caption, each field's label its caption, never the
+// internal names (the component's "DCPRUEBAFICHA", the columns' names),
+// and the only tab is the one that holds the fields.
+TEST_F(RecordWindowTest, TheStandardWindowShowsCaptionsAndNoEmptyTab)
+{
+    RegisterStandardControlClasses();
+    auto* w = static_cast<TqzTSTCAP*>(OpenModule(QStringLiteral("TqzTSTCAP")));
+    ASSERT_TRUE(w);
+    QStringList labels;
+    for (QLabel* label : w->DesignPanel()->findChildren<QLabel*>()) labels << label->text();
+    labels.sort();
+    EXPECT_EQ(labels, (QStringList{"Código:", "Fecha de Alta:", "Fichas de Clientes", "Nombre Completo:", "Observaciones:"}));
+    auto* pages = w->DesignPanel()->findChild<QTabWidget*>();
+    ASSERT_TRUE(pages);
+    ASSERT_EQ(pages->count(), 1);
+    EXPECT_EQ(pages->tabText(0), QStringLiteral("Generales"));
+    const QImage shot = Save(w->SubWindow(), QStringLiteral("record_window_captions_screenshot.png"));
+    QWidget* title = w->DesignPanel()->findChild<QWidget*>(QStringLiteral("kxLabelTitle"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(KxControlsShownProblems(shot, w->SubWindow(), {title}, false).toStdString(), "");
+}
+
 TEST_F(RecordWindowTest, OpensByClassNameAndEditsPostsAndDeletes)
 {
     RegisterStandardControlClasses();
@@ -361,11 +409,11 @@ TEST_F(RecordWindowTest, OpensByClassNameAndEditsPostsAndDeletes)
     // Without a stored position the window takes the design's size.
     EXPECT_EQ(w->DesignPanel()->width(), 800);
     EXPECT_EQ(w->DesignHost()->GetDesignArea()->size(), w->DesignPanel()->size());
-    // Every page is made once, the first one stays in front.
+    // One page, the one that holds the fields (no empty tab); making every
+    // page leaves it in front.
     auto* pages = w->DesignPanel()->findChild<QTabWidget*>();
     ASSERT_TRUE(pages);
-    EXPECT_EQ(pages->count(), 6);
-    pages->setCurrentIndex(2);
+    EXPECT_EQ(pages->count(), 1);
     w->ExpandAllPages();
     EXPECT_EQ(pages->currentIndex(), 0);
     // The title is anchored to the right: it keeps the distance to its

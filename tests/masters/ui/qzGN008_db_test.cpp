@@ -56,6 +56,9 @@ TEST_F(MastersWindows, GroupWindowsPostTheGroupAndOpenTheAccountsConfiguration)
 
 TEST_F(MastersWindows, AccountsConfigurationNewRowShowsFullSubaccounts)
 {
+    // The business and product groups the rows name.
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO GruposContablesNegocio (Empresa, Codigo) VALUES (1, 'X'), (1, 'Y'), (2, 'A')"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO GruposContablesProductos (Empresa, Codigo) VALUES (1, 'A'), (1, 'B'), (2, 'A')"));
     conn->ExecuteDirect(QStringLiteral(
         "INSERT INTO GruposContablesCtas (Empresa, GrupoContableProducto, GrupoContableNegocio, CtaVentas) VALUES "
         "(1, 'B', 'X', '70000002'), (1, 'A', 'Y', '70000003'), (1, 'A', 'X', '70000004'), (2, 'A', 'A', '70000009')"));

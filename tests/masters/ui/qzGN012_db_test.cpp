@@ -67,7 +67,7 @@ TEST_F(MastersWindows, CurrenciesWindowShowsTheEuroFractionsFromItsMenu)
 
 TEST_F(MastersWindows, FractionsWindowOpenedByCodeFollowsThatCurrency)
 {
-    conn->ExecuteDirect(QStringLiteral("INSERT INTO Monedas (Codigo, Descripcion) VALUES ('USD', 'Dólar')"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO Monedas (Codigo, Descripcion) VALUES ('USD', 'Dólar'), ('EUR', 'Euro')"));
     conn->ExecuteDirect(QStringLiteral("INSERT INTO MonedasFracciones (CodigoMoneda, CodigoFraccion, Valor) VALUES "
                                        "('USD', 'DOLLAR', 1), ('USD', 'QUARTER', 0.25), ('USD', 'DIME', 0.1), "
                                        "('EUR', '1 EURO', 1)"));

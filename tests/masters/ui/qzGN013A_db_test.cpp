@@ -22,6 +22,7 @@ TEST_F(MastersWindows, RateWindowWithoutKeyStartsANewRateForToday)
 
 TEST_F(MastersWindows, RateWindowWithKeyShowsThatRate)
 {
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO Monedas (Codigo) VALUES ('USD')"));
     TkxQuery q;
     q.SetConnection(conn.get());
     q.SetSQLText(QStringLiteral("INSERT INTO MonedasCotizaciones (Moneda, Fecha, Cotizacion) VALUES ('USD', :PARAM_F, :PARAM_C)"));

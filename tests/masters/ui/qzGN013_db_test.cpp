@@ -22,6 +22,8 @@ protected:
     void SetUp() override
     {
         MastersWindows::SetUp();
+        // The rates' currencies.
+        conn->ExecuteDirect(QStringLiteral("INSERT INTO Monedas (Codigo) VALUES ('USD'), ('GBP')"));
         TkxQuery q;
         q.SetConnection(conn.get());
         q.SetSQLText(QStringLiteral("INSERT INTO MonedasCotizaciones (Moneda, Fecha, Cotizacion) VALUES (:PARAM_M, :PARAM_F, :PARAM_C)"));

@@ -190,6 +190,8 @@ TEST_F(GeoWindows, LanguagesWindowListsTheLanguagesByCode)
 
 TEST_F(GeoWindows, PostcodesImportFillsTheGridInCountryAndCodeOrder)
 {
+    // The countries of the postcodes.
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO Paises (Codigo) VALUES ('ES'), ('PT')"));
     auto* w = Open<TqzGN039>("TqzGN039");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Codigos Postales"));
@@ -207,6 +209,8 @@ TEST_F(GeoWindows, PostcodesImportFillsTheGridInCountryAndCodeOrder)
 
 TEST_F(GeoWindows, PostcodeFinderListsMatchesAndReturnsTheChosenRow)
 {
+    // The countries of the postcodes.
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO Paises (Codigo) VALUES ('ES'), ('PT')"));
     ImportCodigosPostales(*conn, File("cp.txt", {"ES\t28001\tMadrid\tMadrid", "ES\t28280\tEl Escorial\tMadrid",
                                                  "ES\t08001\tBarcelona\tBarcelona"}));
     // Opened with the current postcode: the first search runs with it.

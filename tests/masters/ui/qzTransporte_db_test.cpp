@@ -140,6 +140,7 @@ TEST_F(TransportWindows, EachWindowShowsItsRowsAndTakesChangesAndDeletesARow)
 
 TEST_F(TransportWindows, TariffsMenuPostsTheNewCarrierAndOpensItsTariffs)
 {
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO Transportistas (Empresa, Codigo) VALUES (1, 'Otro')"));
     conn->ExecuteDirect(QStringLiteral("INSERT INTO TransportistasTarifas (Empresa, Transportista, Codigo, Precio) VALUES "
                                        "(1, 'Otro', '08', 99)"));
     auto* w = Open<TqzGN002>(QStringLiteral("TqzGN002"));
@@ -151,7 +152,7 @@ TEST_F(TransportWindows, TariffsMenuPostsTheNewCarrierAndOpensItsTariffs)
     carriers->FieldByName(QStringLiteral("Descripcion"))->SetText(QStringLiteral("Seur Envíos"));
     w->mnuTarifas->menuAction()->trigger();
     QApplication::processEvents();
-    EXPECT_EQ(Rows(QStringLiteral("SELECT Empresa, Codigo FROM Transportistas")), QStringList{"1|Seur"});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Empresa, Codigo FROM Transportistas ORDER BY Codigo")), (QStringList{"1|Otro", "1|Seur"}));
 
     auto* t = Find<TqzGN002T>();
     ASSERT_NE(t, nullptr);
@@ -214,6 +215,7 @@ TEST_F(TransportWindows, TariffsWindowOpenedByCodeShowsThatCarrierTariffs)
 
 TEST_F(TransportWindows, TariffWindowsOpenedWithoutALinkValueShowNoTariffs)
 {
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO Transportistas (Empresa, Codigo) VALUES (1, 'Seur')"));
     conn->ExecuteDirect(QStringLiteral("INSERT INTO TransportistasTarifas (Empresa, Transportista, Codigo, Precio) VALUES "
                                        "(1, 'Seur', '08', 12)"));
     for (const char* name : {"TqzGN002T", "TqzGN002S"}) {

@@ -207,6 +207,7 @@ TEST_F(CustomerSubScreens, TheFirstAddressAndAccountOfACardsCustomerBecomeItsDef
 
 TEST_F(CustomerSubScreens, AnAddressFollowsItsPostcodeAndChecksItsCodesAndName)
 {
+    Exec(QStringLiteral("INSERT INTO Paises (Codigo, Descripcion) VALUES ('724', 'España')"));
     Exec(QStringLiteral("INSERT INTO CodigosPostales (Pais, Codigo, Poblacion, Estado) VALUES "
                         "('724', '28001', 'Madrid', 'Madrid'), ('724', '08001', 'Barcelona', 'Barcelona')"));
     auto* w = OpenOn<TqzVE004>(QStringLiteral("TqzVE004"), Variant(10));
@@ -486,6 +487,7 @@ TEST_F(CustomerSubScreens, TheInvoicesOfACustomerOrOfAProject)
 TEST_F(CustomerSubScreens, APostcodeOfTwoTownsIsPickedInThePostcodeFinder)
 {
     // One postcode, two towns (the finder lists them by country).
+    Exec(QStringLiteral("INSERT INTO Paises (Codigo, Descripcion) VALUES ('724', 'España'), ('620', 'Portugal')"));
     Exec(QStringLiteral("INSERT INTO CodigosPostales (Pais, Codigo, Poblacion, Estado) VALUES "
                         "('724', '28280', 'El Escorial', 'Madrid'), ('620', '28280', 'Vila Nova', 'Lisboa')"));
     auto* w = OpenOn<TqzVE004>(QStringLiteral("TqzVE004"), Variant(10));

@@ -84,17 +84,25 @@ protected:
     void Aceptar(TqzVE202DU* w)
     {
         abierta.clear();
-        QTimer::singleShot(0, [this] {
+        // Events may be processed before the window is shown: the look is
+        // retried until it is there (a copy that opens nothing stops it
+        // when the click returns).
+        QTimer look;
+        look.setInterval(10);
+        QObject::connect(&look, &QTimer::timeout, [this, &look] {
             for (QWidget* widget : QApplication::allWidgets())
                 if (auto* doc = dynamic_cast<TqzVE200Docs*>(widget)) {
+                    look.stop();
                     abierta = QStringLiteral("%1|%2|%3|%4")
                                   .arg(dynamic_cast<TqzVE102*>(doc) ? QStringLiteral("TqzVE102") : QStringLiteral("TqzVE202"))
                                   .arg(doc->TipoDocumento())
                                   .arg(doc->Numero(), doc->Link().CallerField);
                     doc->FirstActivate();
                     doc->SetModalResult(mrCancel);
+                    return;
                 }
         });
+        look.start();
         w->btnOk->click();
         FlushDeletes();
     }

@@ -207,14 +207,20 @@ TEST_F(CrearPedidoCompraVentana, TheOrdersCommandOpensItAndThenThePurchaseOrder)
     QApplication::processEvents();
     ASSERT_EQ(pedido->Edicion->Lin()->FieldByName(QStringLiteral("Linea"))->AsInteger(), 20000);
     QString entrada;
-    QTimer::singleShot(0, [&] {
+    // Retried until the window is shown: events may be processed before.
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
         for (QWidget* widget : QApplication::allWidgets())
             if (auto* w = dynamic_cast<TqzVE202OPC*>(widget)) {
+                answer.stop();
                 entrada = w->NumeroPedido + u'|' + QString::number(w->Linea) + u'|' + Valor(w, "Proveedor") + u'|' +
                           Valor(w, "PedidoCompra");
                 w->RunButton(w->btnOk);
+                return;
             }
     });
+    answer.start();
     try {
         pedido->Edicion->CrearPedidoCompra();
         ADD_FAILURE() << "the purchase order's window opened";

@@ -338,12 +338,17 @@ TEST_F(VentanaAlbaran, PendingToInvoiceOffersNoInvoicedOrHistoryNotes)
     ASSERT_NE(w, nullptr);
     QStringList listadas;
     QString elegir = QStringLiteral("A1");
+    // Retried until the find window is shown: events may be processed
+    // before it is.
+    QTimer answer;
+    answer.setInterval(10);
     const auto responder = [&] {
         TkxModuleFind* f = nullptr;
         for (QWidget* top : QApplication::topLevelWidgets())
             for (TkxModuleFind* c : top->findChildren<TkxModuleFind*>())
                 if (c->isVisible() && c->ClassName() == QLatin1String("TqzVE301")) f = c;
         if (!f) return;
+        answer.stop();
         // Shown with its preset filter the window has searched already;
         // without one, every note.
         TDataSet* filas = f->gridQuery->DataSet();
@@ -360,13 +365,14 @@ TEST_F(VentanaAlbaran, PendingToInvoiceOffersNoInvoicedOrHistoryNotes)
         for (filas->First(); !filas->Eof() && filas->FieldByName(QStringLiteral("Numero"))->AsString() != elegir;) filas->Next();
         f->SelectRecord();
     };
-    QTimer::singleShot(0, responder);
+    QObject::connect(&answer, &QTimer::timeout, responder);
+    answer.start();
     w->actPendienteDeFacturar->trigger();
     listadas.sort();
     EXPECT_EQ(listadas, (QStringList{"A0", "A1"}));
     EXPECT_EQ(w->Numero(), QStringLiteral("A1"));
     elegir = QStringLiteral("A2");
-    QTimer::singleShot(0, responder);
+    answer.start();
     w->Find();
     listadas.sort();
     EXPECT_EQ(listadas, (QStringList{"A0", "A1", "A2", "A3"}));

@@ -4,6 +4,7 @@
 #include "framework/reports/ui/ReportEngineQt_p.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFontMetrics>
 #include <QHash>
 #include <QPageLayout>
@@ -144,7 +145,7 @@ void TReportEnginePrinterBase::BeginDoc()
                                                      : QPageLayout::Portrait;
     QPaintDevice* device = nullptr;
     if (m_kind == TReportEnginePrinterKind::Pages) {
-        if (!Pages) throw ELineReport(QStringLiteral("LineReport: No se puede abrir ") + OutputName());
+        if (!Pages) throw ELineReport(QStringLiteral("No se puede preparar la vista preliminar del informe."));
         m_picture = std::make_unique<QPicture>();
         const int dpi = m_picture->logicalDpiX();
         Pages->Clear();
@@ -172,8 +173,7 @@ void TReportEnginePrinterBase::BeginDoc()
         device = m_printer.get();
     }
     m_painter = std::make_unique<QPainter>();
-    if (!m_painter->begin(device))
-        throw ELineReport(QStringLiteral("LineReport: No se puede abrir ") + OutputName());
+    if (!m_painter->begin(device)) throw ELineReport(OpenFailureText());
     m_printing = true;
     m_resX = device->logicalDpiX();
     m_resY = device->logicalDpiY();
@@ -380,6 +380,22 @@ void TReportEnginePrinterBase::SetTitle(const QString& title)
     m_title = title;
     if (m_pdf) m_pdf->setTitle(title);
     if (m_printer) m_printer->setDocName(title);
+}
+
+QString TReportEnginePrinterBase::OpenFailureText() const
+{
+    if (m_kind == TReportEnginePrinterKind::PDF)
+        return QStringLiteral("No se puede crear el archivo PDF \"%1\". Compruebe que la carpeta existe y que puede "
+                              "escribir en ella.")
+            .arg(QDir::toNativeSeparators(m_fileName));
+    const QString printer = OutputName();
+    if (printer.isEmpty()) return NoPrinterInstalledText();
+    return QStringLiteral("No se puede imprimir en la impresora \"%1\".").arg(printer);
+}
+
+QString NoPrinterInstalledText()
+{
+    return QStringLiteral("No hay ninguna impresora instalada. Puede ver el informe en pantalla o guardarlo en PDF.");
 }
 
 QString TReportEnginePrinterBase::OutputName() const

@@ -56,6 +56,9 @@ public:
     bool Printing() const { return m_printing; }
     void SetTitle(const QString& title);
     QString OutputName() const;
+    // Why BeginDoc could not open the output: the PDF file or the printer
+    // named, or that no printer is installed.
+    QString OpenFailureText() const;
     void SetFileName(const QString& fileName);
     int LineHeight() const { return m_lineHeight; }
     // The width of a text in the current font (measured once per font and
@@ -142,3 +145,11 @@ TkxPreparedPages* LineReportPageCapture();
 // Opens a finished PDF document for the user (installed by the program;
 // nothing happens while none is set).
 void SetPdfOpenHandler(std::function<void(const QString& fileName)> handler);
+
+// "No hay ninguna impresora instalada. Puede ver el informe en pantalla o
+// guardarlo en PDF."
+QString NoPrinterInstalledText();
+
+// The printer the last print dialog chose; printed output goes to it (empty:
+// the system's default printer).
+QString& SelectedPrinterName();

@@ -6,11 +6,13 @@
 #include "framework/data/kxDCForms.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxMessages.h"
+#include "framework/data/kxPrinters.h"
 #include "framework/data/kxProcess.h"
 #include "framework/data/kxQuery.h"
 #include "framework/data/kxRegist.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/kxViewLookUps.h"
+#include "framework/reports/ui/ReportEnginePrint.h"
 #include "framework/reports/ui/kxModulLinesReportDesign.h"
 #include "framework/reports/kxQueryLineReport.h"
 #include "framework/windows/SizeGripPanel.h"
@@ -41,6 +43,9 @@ const QString kxModulLinesReport::MoreFilters = QStringLiteral("[Más Filtros...
 const QString kxModulLinesReport::MoreFiltersName = QStringLiteral("AGREGARMASFILTROS");
 const QString kxModulLinesReport::ExportTitle = QStringLiteral("Exportar a Archivo Excel");
 const QString kxModulLinesReport::PDFTitle = QStringLiteral("Guardar Archivo PDF en");
+const QString kxModulLinesReport::NoPrinterText = NoPrinterInstalledText();
+const QString kxModulLinesReport::NoPrinterScreen = QStringLiteral("Ver en pantalla");
+const QString kxModulLinesReport::NoPrinterPDF = QStringLiteral("Guardar en PDF");
 
 namespace {
 
@@ -318,12 +323,45 @@ bool TkxModuleLinesReport::AskPDFFileName(QString& fileName)
     return true;
 }
 
+bool TkxModuleLinesReport::ChoosePrintOutput(QString& printFile)
+{
+    // Without a printer there is nothing to print on: the report can still
+    // be seen on the screen or kept as a PDF.
+    QStringList printers;
+    GetPrinterNames(printers);
+    if (printers.isEmpty()) {
+        TkxOptionsRequest ask;
+        ask.caption = ResolveMessageCaption(QString());
+        ask.message = kxModulLinesReport::NoPrinterText;
+        ask.kind = TMsgDlgType::mtWarning;
+        ask.options = {kxModulLinesReport::NoPrinterScreen, kxModulLinesReport::NoPrinterPDF};
+        ask.optionIndex = 0;
+        switch (AskOptions(ask)) {
+        case 0: RunMode = int(TkxLineReportOutput::lroScreen); return true;
+        case 1: RunMode = int(TkxLineReportOutput::lroPDF); return true;
+        default: return false;
+        }
+    }
+    QPrinter printer;
+    if (!SelectedPrinterName().isEmpty()) printer.setPrinterName(SelectedPrinterName());
+    if (!ShowPrintDialog(printer)) return false;
+    // The dialog's "print to file" writes a PDF, which needs no printer.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        printFile = printer.outputFileName();
+        return true;
+    }
+    SelectedPrinterName() = printer.printerName();
+    return true;
+}
+
 void TkxModuleLinesReport::Run()
 {
+    QString printFile;
+    if (RunMode == int(TkxLineReportOutput::lroPrinter) && !ChoosePrintOutput(printFile)) return;
     d->report->Output = TkxLineReportOutput(RunMode);
-    if (RunMode == int(TkxLineReportOutput::lroPrinter)) {
-        QPrinter printer;
-        if (!ShowPrintDialog(printer)) return;
+    if (!printFile.isEmpty()) {
+        d->report->Output = TkxLineReportOutput::lroPDF;
+        d->report->ExportFileName = printFile;
     } else if (RunMode == int(TkxLineReportOutput::lroExcel) || RunMode == int(TkxLineReportOutput::lroTextFile)) {
         QString name = ProposedFileName();
         if (!AskExportFileName(name)) return;

@@ -31,6 +31,10 @@ extern const QString MoreFilters;   // "[Más Filtros...]"
 extern const QString MoreFiltersName; // "AGREGARMASFILTROS"
 extern const QString ExportTitle;   // "Exportar a Archivo Excel"
 extern const QString PDFTitle;      // "Guardar Archivo PDF en"
+// The question "&Imprimir" asks when no printer is installed, and its options.
+extern const QString NoPrinterText;
+extern const QString NoPrinterScreen; // "Ver en pantalla"
+extern const QString NoPrinterPDF;    // "Guardar en PDF"
 } // namespace kxModulLinesReport
 
 // A user's values of one list-report view: the filter texts, the options,
@@ -113,6 +117,11 @@ protected:
 
 private:
     QString ProposedFileName() const;
+    // The output "&Imprimir" goes to: the print dialog's printer, or the
+    // file its "print to file" names (printFile); with no printer installed
+    // the user picks the screen or a PDF instead (RunMode changes). False
+    // when cancelled.
+    bool ChoosePrintOutput(QString& printFile);
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -23,8 +23,6 @@
 #include <QPrinter>
 #include <QUrl>
 
-QString& SelectedPrinterName();
-
 namespace {
 
 // The printer setup dialog: the chosen printer, orientation and copies go

@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -165,6 +166,42 @@ TEST_F(LineReportUi, PdfTextReadBackWithPdftotext)
     // Headers of the groups appear in order.
     EXPECT_LT(all.indexOf(QStringLiteral("Norte")), all.indexOf(QStringLiteral("Sur")));
     EXPECT_LT(all.indexOf(QStringLiteral("Sur")), all.indexOf(QStringLiteral("Este")));
+}
+
+// An output that cannot be opened says in Spanish what failed: the PDF file
+// named, or that no printer is installed (then the screen and PDF remain).
+TEST_F(LineReportUi, AnOutputThatCannotOpenSaysWhatFailed)
+{
+    Configure(2);
+    const QString missing = dir.filePath(QStringLiteral("no/existe/ventas.pdf"));
+    struct Case {
+        const char* name;
+        TLineReportOutput output;
+        QString file;
+        QString message;
+    };
+    const Case cases[] = {
+        {"PDF in a missing folder", TLineReportOutput::roPDF, missing,
+         QStringLiteral("No se puede crear el archivo PDF \"") + QDir::toNativeSeparators(missing) +
+             QStringLiteral("\". Compruebe que la carpeta existe y que puede escribir en ella.")},
+        {"printer with none installed", TLineReportOutput::roPrinter, QString(),
+         QStringLiteral("No hay ninguna impresora instalada. Puede ver el informe en pantalla o guardarlo en PDF.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.output == TLineReportOutput::roPrinter && !QPrinterInfo::availablePrinterNames().isEmpty()) continue;
+        SelectedPrinterName().clear();
+        report.AskPrinterSetup = false;
+        report.ExportFileSettings.SetFileName(c.file);
+        report.SetOutput(c.output);
+        try {
+            report.Generate();
+            ADD_FAILURE() << "the run went on";
+        } catch (const ELineReport& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
+        EXPECT_FALSE(report.Generating());
+    }
 }
 
 TEST_F(LineReportUi, PrintedNegativeAmountsAreRedAndDetailLinesAlternateShading)

@@ -3,7 +3,8 @@
 // per view; runs from the window to the screen, a PDF (read back with
 // pdftotext), an .xlsx (read back with openpyxl) and a text file, with a
 // saved view applied; the export name proposed without the characters a
-// file name cannot hold, and a text export keeping the extension chosen.
+// file name cannot hold, and a text export keeping the extension chosen;
+// printing with no printer installed, and to a file from the print dialog.
 #include "framework/reports/ui/kxModulLinesReport.h"
 
 #include "framework/data/kxDB.h"
@@ -23,6 +24,8 @@
 #include "framework/windows/kxModInputUtils.h"
 #include "support/kxTestConnection.h"
 #include "support/kxTestDb.h"
+#include "support/kxTestQuestions.h"
+#include "framework/reports/ui/kxTestPrinters.h"
 #include "support/ui/kxTestShots.h"
 
 #include <QCoreApplication>
@@ -34,6 +37,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -394,6 +398,80 @@ TEST_F(ModuleLinesReportDbTest, ScreenRunShowsTheLinesOfTheView)
     const QString all = seen.join(u'|');
     EXPECT_TRUE(all.contains(QStringLiteral("O'Brien"))) << all.toStdString();
     EXPECT_FALSE(all.contains(QStringLiteral("Luis"))) << all.toStdString();
+}
+
+// "&Imprimir" > "Impresora" on a machine without any printer does not stop
+// at a printer that cannot open: it says so and offers the screen and a
+// PDF, and runs the one chosen; closing the question runs nothing.
+TEST_F(ModuleLinesReportDbTest, PrintingWithoutPrintersOffersTheScreenAndAPdf)
+{
+    SeedView(QStringLiteral("Estandard"));
+    const KxInstalledPrinters none;
+    TqzListVentas* w = Open();
+    ASSERT_NE(w, nullptr);
+    int dialogs = 0;
+    w->RunPrintDialog = [&](QPrinter&) {
+        ++dialogs;
+        return false;
+    };
+    QPointer<TLineReportViewer> viewer;
+    QueryLineReportHooks().ShowPreview = [&](TkxQueryLineReport&, TLineReport& engine) -> QObject* {
+        viewer = new TLineReportViewer(main.get());
+        viewer->SetReport(&engine);
+        return viewer.data();
+    };
+    const struct {
+        const char* name;
+        int answer;
+        bool pdf;
+        bool screen;
+    } cases[] = {
+        {"PDF chosen", 1, true, false},
+        {"question closed", -1, false, false},
+        {"screen chosen", 0, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        chosenFile = QDir(dir.path()).filePath(QStringLiteral("sin impresora %1.pdf").arg(c.answer));
+        TkxScriptedQuestions questions;
+        questions.Answers = {c.answer};
+        w->StartRun(int(TkxLineReportOutput::lroPrinter));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(questions.Asked.size(), 1);
+        EXPECT_TRUE(questions.Asked[0].Options);
+        EXPECT_EQ(questions.Asked[0].Message,
+                  QStringLiteral("No hay ninguna impresora instalada. Puede ver el informe en pantalla o guardarlo en PDF."));
+        EXPECT_EQ(questions.Asked[0].OptionTexts, (QStringList{QStringLiteral("Ver en pantalla"), QStringLiteral("Guardar en PDF")}));
+        EXPECT_EQ(QFileInfo::exists(chosenFile), c.pdf);
+        EXPECT_EQ(!viewer.isNull(), c.screen);
+        if (c.pdf) {
+            const QString pdf = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), chosenFile, QStringLiteral("-")});
+            EXPECT_TRUE(pdf.contains(QStringLiteral("O'Brien"))) << pdf.toStdString();
+        }
+    }
+    EXPECT_EQ(dialogs, 0);
+}
+
+// "Imprimir a archivo" in the print dialog writes that PDF, printer or not.
+TEST_F(ModuleLinesReportDbTest, PrintingToAFileFromThePrintDialogWritesThePdf)
+{
+    SeedView(QStringLiteral("Estandard"));
+    const KxInstalledPrinters office({QStringLiteral("Oficina")});
+    TqzListVentas* w = Open();
+    ASSERT_NE(w, nullptr);
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("impreso.pdf"));
+    w->RunPrintDialog = [&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        return true;
+    };
+    w->StartRun(int(TkxLineReportOutput::lroPrinter));
+    EXPECT_EQ(messages, QStringList());
+    ASSERT_TRUE(QFileInfo::exists(file));
+    EXPECT_GT(QFileInfo(file).size(), 1000);
+    const QString pdf = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    for (const QString& text : {QStringLiteral("Zona"), QStringLiteral("Importe"), QStringLiteral("Luis"), QStringLiteral("O'Brien")})
+        EXPECT_TRUE(pdf.contains(text)) << text.toStdString() << "\n" << pdf.toStdString();
 }
 
 TEST_F(ModuleLinesReportDbTest, ViewCommandsNeedTheDesignRight)

@@ -265,15 +265,22 @@ TEST_F(FormatsStoreDbTest, CopyingFromAModelTakesItsDesignOfTheSameKindOnly)
     ASSERT_NE(w, nullptr);
     // "Copiar Modelo" answered with "Estandard", which has a design of kind
     // 0 only.
+    // Opening the dialog may process events before it is in the MDI area:
+    // the answer is retried until the dialog is there.
     auto copy = [this, w] {
-        QTimer::singleShot(0, main.get(), [this] {
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, main.get(), [this, &answer] {
             for (QMdiSubWindow* sub : main->MdiArea()->subWindowList())
                 if (auto* m = dynamic_cast<TqzGN097M*>(sub->widget())) {
+                    answer.stop();
                     m->OptionSheet->NodeByName(QStringLiteral("FormatosDocumentoModelo"))
                         ->SetValue(Variant(QStringLiteral("Estandard")));
                     m->btnOk->click();
+                    return;
                 }
         });
+        answer.start();
         w->CopyFormatFrom();
     };
     ASSERT_TRUE(GoToKind(w, 3));

@@ -1,0 +1,19 @@
+// Checks a data component runs on every post, before its statement is
+// written: the same rules on both backends and for every editor (record
+// windows, grids, code), so that a value the database would refuse, or one
+// it would silently keep, never reaches it.
+#pragma once
+
+class TkxDataComponent;
+
+// Refuses (EkxDCError, naming the field's caption) the record being posted
+// when, among the fields whose value is new (every field while inserting,
+// the changed ones while editing):
+// - a text field holds more characters than its declared size;
+// - a lookup field (whose annex names a list read through a data component)
+//   holds a value that the list's table does not, where the table declares
+//   that reference (a foreign key of the field's column to the list's
+//   table): one bound query per such field. Empty values, lookups the table
+//   does not declare, lists that are not table-backed and composite lookup
+//   keys are left alone.
+void CheckPostedValues(TkxDataComponent& component);
