@@ -151,10 +151,6 @@ void SetMessageBoxCaption(const QString& caption)
 
 QString MessageApplicationTitle()
 {
-    // The program's title, when set, is its boxes' caption; the display name
-    // is the program's own name, which the title bars add by themselves.
-    const QString caption = MessageBoxCaption();
-    if (!caption.isEmpty()) return caption;
     // A GUI application has a display name (its title); the property does not
     // exist on a plain QCoreApplication.
     if (QCoreApplication* app = QCoreApplication::instance()) {

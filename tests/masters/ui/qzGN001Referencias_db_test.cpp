@@ -8,12 +8,7 @@
 #include "framework/data/kxDBErr.h"
 #include "framework/windows/kxDlgs.h"
 #include "support/kxTestDb.h"
-
-#include <QApplication>
-#include <QDialog>
-#include <QPainter>
-#include <QPixmap>
-#include <QTimer>
+#include "support/ui/kxTestBoxShot.h"
 
 namespace {
 
@@ -38,27 +33,13 @@ TEST_F(MastersWindows, DeletingACountryOfPostcodesInItsWindowSaysWhereItIsUsed)
         return r.message == QStringLiteral("¿Borrar?") ? int(mrYes) : boxes(r);
     });
     const QString file = KxScreenshotPath(QStringLiteral("GN001_PaisEnUso_") + Backend() + QStringLiteral(".png"));
-    bool pictured = false;
-    QTimer watch;
-    watch.setInterval(50);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!box) return;
-        QPixmap shot = main->grab();
-        QPainter painter(&shot);
-        painter.drawPixmap((shot.width() - box->width()) / 2, (shot.height() - box->height()) / 2, box->grab());
-        painter.end();
-        pictured = shot.save(file, "PNG");
-        box->accept();
-    });
-    watch.start();
+    TkxBoxShot shot(main.get(), file);
     w->Grid()->setFocus();
     try {
         w->DeleteRecord();
     } catch (const std::exception& e) {
         HandleApplicationException(w, e);
     }
-    watch.stop();
     SetMessagePresenter(answered);
 
     ASSERT_EQ(asked.size(), 2);
@@ -66,7 +47,7 @@ TEST_F(MastersWindows, DeletingACountryOfPostcodesInItsWindowSaysWhereItIsUsed)
     EXPECT_TRUE(asked[1].startsWith(
         QStringLiteral("No es posible borrar este registro porque está siendo utilizado en la tabla Codigos Postales.")))
         << asked[1].toStdString();
-    EXPECT_TRUE(pictured) << file.toStdString();
+    EXPECT_TRUE(shot.Pictured()) << file.toStdString();
     EXPECT_EQ(Rows(QStringLiteral("SELECT Codigo FROM Paises ORDER BY Codigo")), (QStringList{"ES", "FR"}));
     EXPECT_EQ(Column(ds, QStringLiteral("Codigo")), (QStringList{"ES", "FR"}));
 }
