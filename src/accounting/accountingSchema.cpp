@@ -667,9 +667,10 @@ QList<TkxViewDecl> BuildViews()
     QStringList partes;
     for (int n = 1; n <= 6; ++n)
         partes << QStringLiteral("SELECT Empresa, Ejercicio, Estado, substr(Cuenta, 1, %1), Centro, Proyecto, Mes, "
-                                 "Sum(Debe), Sum(Haber) FROM ZEVSubcuentasSaldos "
+                                 "%2, %3 FROM ZEVSubcuentasSaldos "
                                  "GROUP BY Empresa, Ejercicio, Estado, substr(Cuenta, 1, %1), Centro, Proyecto, Mes")
-                      .arg(n);
+                      .arg(n)
+                      .arg(ViewSumMoney(QStringLiteral("Debe")), ViewSumMoney(QStringLiteral("Haber")));
     partes << QStringLiteral("SELECT Empresa, Ejercicio, Estado, Cuenta, Centro, Proyecto, Mes, Debe, Haber "
                              "FROM ZEVSubcuentasSaldos");
     cuentas.Select = partes.join(QStringLiteral(" UNION ALL "));

@@ -21,6 +21,12 @@ namespace accounting {
 
 namespace {
 
+// A sum of amounts in the connection's SQL (exact on both backends).
+QString Suma(TkxConnection& conn, const char* expr)
+{
+    return conn.Dialect().SumMoney(QString::fromLatin1(expr));
+}
+
 const QString kReparto = QStringLiteral("\"#REPARTO\"");
 
 // The conditions of one statement and the values they bind.
@@ -170,7 +176,7 @@ void TNURAnaliticaRepartoCentrosIndirectos::Preparar(int empresa, int ejercicio,
             Leer(conn,
                  {QStringLiteral("SELECT R.CentroDirecto, R.PorcentajeReparto, F.FACTOR_INGRESOS"),
                   QStringLiteral("FROM ZEVCentrosIndirectosReparto R"),
-                  QStringLiteral("LEFT JOIN (SELECT S.Centro, Sum(S.Debe - S.Haber) AS FACTOR_INGRESOS FROM ZEVSubcuentasSaldos S"),
+                  QStringLiteral("LEFT JOIN (SELECT S.Centro, %1 AS FACTOR_INGRESOS FROM ZEVSubcuentasSaldos S").arg(Suma(conn, "S.Debe - S.Haber")),
                   QStringLiteral("    WHERE S.Empresa = ") + e2 + QStringLiteral(" AND S.Estado = 1 AND S.Ejercicio = ") +
                       c.Valor(Variant(ejercicio)) + QStringLiteral(" AND ") + c.Periodos(QStringLiteral("S.Mes"), desdeMes, hastaMes),
                   QStringLiteral("    AND SUBSTR(S.Cuenta, 1, ") + c.Valor(Variant(static_cast<int>(centro.Formula.size()))) +
@@ -295,12 +301,12 @@ void TNURSaldosCuentas::Calcular(int empresa, int ejercicio, int desdeMes, int h
             prefijos << QStringLiteral("SELECT SC.Cuenta AS Cuenta, SC.Debe AS Debe, SC.Haber AS Haber FROM SC");
             const QStringList cuenta = deCuenta(c, v);
             Leer(conn,
-                 {QStringLiteral("WITH SC AS (SELECT NULLIF(%1, %2) AS Cuenta, Sum(S.Debe) AS Debe, Sum(S.Haber) AS Haber")
-                      .arg(CuentaSaldosIndexada(s), CuentaSaldosNula()),
+                 {QStringLiteral("WITH SC AS (SELECT NULLIF(%1, %2) AS Cuenta, %3 AS Debe, %4 AS Haber")
+                      .arg(CuentaSaldosIndexada(s), CuentaSaldosNula(), Suma(conn, "S.Debe"), Suma(conn, "S.Haber")),
                   QStringLiteral("    FROM ZEVSubcuentasSaldos S WHERE ") + filas.join(QStringLiteral(" AND ")),
                   QStringLiteral("    GROUP BY ") + CuentaSaldosIndexada(s) + u')',
-                  QStringLiteral("SELECT ZEVCuentasSaldos.Cuenta, Sum(ZEVCuentasSaldos.Debe) AS DEBE, "
-                                 "Sum(ZEVCuentasSaldos.Haber) AS HABER"),
+                  QStringLiteral("SELECT ZEVCuentasSaldos.Cuenta, %1 AS DEBE, %2 AS HABER")
+                      .arg(Suma(conn, "ZEVCuentasSaldos.Debe"), Suma(conn, "ZEVCuentasSaldos.Haber")),
                   QStringLiteral("FROM (") + prefijos.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") ZEVCuentasSaldos"),
                   cuenta.isEmpty() ? QString() : QStringLiteral("WHERE ") + cuenta.join(QStringLiteral(" AND ")),
                   QStringLiteral("GROUP BY ZEVCuentasSaldos.Cuenta"), QStringLiteral("ORDER BY ZEVCuentasSaldos.Cuenta")},
@@ -320,8 +326,8 @@ void TNURSaldosCuentas::Calcular(int empresa, int ejercicio, int desdeMes, int h
                          c.Filtro(QStringLiteral("R2.CentroDirecto"), TFieldType::String, centros) + u')';
             where << deCuenta(c, v) << analiticas(c, false, v);
             Leer(conn,
-                 {QStringLiteral("SELECT ZEVCuentasSaldos.Cuenta, Sum(Debe * R.PorcentajeReparto / 100) AS DEBE, "
-                                 "Sum(Haber * R.PorcentajeReparto / 100) AS HABER"),
+                 {QStringLiteral("SELECT ZEVCuentasSaldos.Cuenta, %1 AS DEBE, %2 AS HABER")
+                      .arg(Suma(conn, "Debe * R.PorcentajeReparto / 100"), Suma(conn, "Haber * R.PorcentajeReparto / 100")),
                   QStringLiteral("FROM ZEVCuentasSaldos LEFT JOIN ") + kReparto +
                       QStringLiteral(" R ON ZEVCuentasSaldos.Centro = R.CentroIndirecto AND ") + joinCentro,
                   QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND ")),
@@ -451,7 +457,8 @@ void TNURSaldoActualCuentas::Abrir(int empresa, const QString& niveles, const QS
     const QString cuenta = c.Filtro(QStringLiteral("S.Cuenta"), TFieldType::String, cuentas, true);
     if (!cuenta.isEmpty()) where << cuenta;
     Leer(m_conexion.Connection(),
-         {QStringLiteral("SELECT S.Cuenta, Sum(S.Debe) AS DEBE, Sum(S.Haber) AS HABER"),
+         {QStringLiteral("SELECT S.Cuenta, %1 AS DEBE, %2 AS HABER")
+              .arg(Suma(m_conexion.Connection(), "S.Debe"), Suma(m_conexion.Connection(), "S.Haber")),
           QStringLiteral("FROM ZEVSubcuentasSaldos S"),
           QStringLiteral("JOIN ZEVEjercicios E ON (S.Empresa = E.Empresa AND S.Ejercicio = E.Ejercicio)"),
           QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND ")), QStringLiteral("GROUP BY S.Cuenta"),
@@ -537,7 +544,9 @@ TNURSaldoActualSubCuenta::TNURSaldoActualSubCuenta(QObject* owner, TkxConnection
     // walked by its whole key whatever the planner knows of the tables (a
     // join may be planned the other way round, over every row of the
     // company).
-    m_query->SetSQL({QStringLiteral("SELECT Sum(S.Debe) AS DEBE, Sum(S.Haber) AS HABER "), QStringLiteral("FROM ZEVSubcuentasSaldos S "),
+    m_query->SetSQL({QStringLiteral("SELECT %1 AS DEBE, %2 AS HABER ")
+                         .arg(Suma(m_conexion.Connection(), "S.Debe"), Suma(m_conexion.Connection(), "S.Haber")),
+                     QStringLiteral("FROM ZEVSubcuentasSaldos S "),
                      QStringLiteral("WHERE S.Empresa = :PARAM_EMPRESA AND S.Ejercicio IN (SELECT E.Ejercicio FROM ZEVEjercicios E "
                                     "WHERE E.Empresa = :PARAM_EMPRESA_EJERCICIOS AND E.Estado = 0) AND S.Estado = 1 AND ") +
                          CuentaSaldosIndexada(QStringLiteral("S")) + QStringLiteral(" = :PARAM_CUENTA")});
@@ -563,7 +572,9 @@ TNURSaldoSubCuenta::TNURSaldoSubCuenta(QObject* owner, TkxConnection* connection
     : QObject(owner), m_conexion(connection), m_query(new TkxQuery(this))
 {
     m_query->SetConnection(&m_conexion.Connection());
-    m_query->SetSQL({QStringLiteral("SELECT Sum(S.Debe) AS DEBE, Sum(S.Haber) AS HABER "), QStringLiteral("FROM ZEVSubcuentasSaldos S "),
+    m_query->SetSQL({QStringLiteral("SELECT %1 AS DEBE, %2 AS HABER ")
+                         .arg(Suma(m_conexion.Connection(), "S.Debe"), Suma(m_conexion.Connection(), "S.Haber")),
+                     QStringLiteral("FROM ZEVSubcuentasSaldos S "),
                      QStringLiteral("WHERE S.Empresa = :PARAM_EMPRESA AND S.Estado = 1 AND S.Ejercicio = :PARAM_EJERCICIO"),
                      QStringLiteral("AND S.Mes >= :PARAM_DESDE_MES AND S.Mes <= :PARAM_HASTA_MES AND S.Cuenta = :PARAM_CUENTA")});
     m_query->SetColumnTypes({TFieldType::BCD, TFieldType::BCD});
@@ -689,7 +700,8 @@ void TNURSaldosMensuales::Calcular(const QString& cuenta, const QString& tipo, i
         std::vector<TMes> meses;
         Leer(m_conexion.Connection(),
              {QStringLiteral("SELECT"),
-              QStringLiteral("    ZEVCuentasSaldos.Mes, Sum(ZEVCuentasSaldos.Debe) AS DEBE, Sum(ZEVCuentasSaldos.Haber) AS HABER"),
+              QStringLiteral("    ZEVCuentasSaldos.Mes, %1 AS DEBE, %2 AS HABER")
+                  .arg(Suma(m_conexion.Connection(), "ZEVCuentasSaldos.Debe"), Suma(m_conexion.Connection(), "ZEVCuentasSaldos.Haber")),
               QStringLiteral("FROM ZEVCuentasSaldos "),
               QStringLiteral("WHERE ZEVCuentasSaldos.Empresa = ") + c.Valor(Variant(CurrentCompany())) +
                   QStringLiteral(" AND ZEVCuentasSaldos.Estado = 1 AND ZEVCuentasSaldos.Ejercicio = ") +

@@ -7,6 +7,7 @@
 #include "accounting/pcExtracto.h"
 
 #include "framework/data/kxClock.h"
+#include "framework/data/kxDialect.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDBQuery.h"
 #include "framework/data/kxDataSet.h"
@@ -22,9 +23,10 @@ namespace accounting {
 
 namespace {
 
-// The sums of the account's posted lines of every year, by tick and side.
+// The sums of the account's posted lines of every year, by tick and side
+// (%1: the dialect's sum of the amounts).
 const QString kPuntSqlTotales = QStringLiteral(
-    "SELECT ZEVAsientosLin.Punteo, ZEVAsientosLin.Signo, COUNT(*), SUM(ZEVAsientosLin.Importe) "
+    "SELECT ZEVAsientosLin.Punteo, ZEVAsientosLin.Signo, COUNT(*), %1 "
     "FROM ZEVAsientosCab LEFT JOIN ZEVAsientosLin ON ZEVAsientosLin.Empresa = ZEVAsientosCab.Empresa "
     "AND ZEVAsientosLin.Ejercicio = ZEVAsientosCab.Ejercicio AND ZEVAsientosLin.Numero = ZEVAsientosCab.Numero "
     "WHERE ZEVAsientosCab.Empresa = :PARAM_EMPRESA AND ZEVAsientosLin.Cuenta = :PARAM_CUENTA "
@@ -195,7 +197,8 @@ void TpcExtracto::CalcularTotales()
         if (!m_totalesQuery) {
             m_totalesQuery = new TkxQuery(this);
             m_totalesQuery->SetConnection(Connection());
-            m_totalesQuery->SetSQLText(kPuntSqlTotales);
+            m_totalesQuery->SetSQLText(
+                kPuntSqlTotales.arg(Connection()->Dialect().SumMoney(QStringLiteral("ZEVAsientosLin.Importe"))));
             m_totalesQuery->SetColumnTypes(
                 {TFieldType::Smallint, TFieldType::String, TFieldType::Integer, TFieldType::BCD});
         }

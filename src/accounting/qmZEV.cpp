@@ -4,6 +4,7 @@
 
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDBQuery.h"
+#include "framework/data/kxDialect.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxSession.h"
@@ -20,6 +21,12 @@ const QString kEmpresa = QStringLiteral("PARAM_EMPRESA");
 const QString kCuenta = QStringLiteral("PARAM_CUENTA");
 const QString kEjercicio = QStringLiteral("PARA_EJERCICIO");
 const QString kAsiento = QStringLiteral("PARA_ASIENTO");
+
+// A sum of amounts in the connection's SQL (exact on both backends).
+QString SumaDe(TkxConnection& connection, const char* expr)
+{
+    return connection.Dialect().SumMoney(QString::fromLatin1(expr));
+}
 
 } // namespace
 
@@ -198,10 +205,11 @@ bool TNURVerificarCuenta::Verificar(const QString& cuenta, const QDateTime& fech
 }
 
 TNURSaldoCartera::TNURSaldoCartera(QObject* owner, TkxConnection* connection)
-    : TNURConsulta(owner, connection,
-                   {QStringLiteral("SELECT SUM(ImportePdte) FROM Efectos WHERE Empresa = :PARAM_EMPRESA "
-                                   "AND Cuenta = :PARAM_CUENTA AND Cancelado = 0")})
+    : TNURConsulta(owner, connection, {})
 {
+    m_query->SetSQL({QStringLiteral("SELECT %1 FROM Efectos WHERE Empresa = :PARAM_EMPRESA "
+                                    "AND Cuenta = :PARAM_CUENTA AND Cancelado = 0")
+                         .arg(SumaDe(Connection(), "ImportePdte"))});
     m_query->SetColumnTypes({TFieldType::BCD});
 }
 
@@ -216,10 +224,11 @@ Money TNURSaldoCartera::GetSaldo(const QString& cuenta)
 // ------------------------------------------------------------ entries and years
 
 TNURTotalesAsiento::TNURTotalesAsiento(QObject* owner, TkxConnection* connection)
-    : TNURConsulta(owner, connection,
-                   {QStringLiteral("SELECT SUM(Debe) AS Debe, SUM(Haber) AS Haber FROM ZEVAsientosLin WHERE Empresa = :PARAM_EMPRESA "
-                                   "AND Ejercicio = :PARA_EJERCICIO AND Numero = :PARA_ASIENTO")})
+    : TNURConsulta(owner, connection, {})
 {
+    m_query->SetSQL({QStringLiteral("SELECT %1 AS Debe, %2 AS Haber FROM ZEVAsientosLin WHERE Empresa = :PARAM_EMPRESA "
+                                    "AND Ejercicio = :PARA_EJERCICIO AND Numero = :PARA_ASIENTO")
+                         .arg(SumaDe(Connection(), "Debe"), SumaDe(Connection(), "Haber"))});
     m_query->SetColumnTypes({TFieldType::BCD, TFieldType::BCD});
 }
 
@@ -424,8 +433,8 @@ TkxQuery& TNURListaSaldoActualSubcuentas::Abrir(int ejercicio, const QString& ni
                                        : QStringLiteral("ZEVCuentasSaldos.Cuenta");
     const QString prefijoLimpio = prefijo.trimmed();
     QStringList sql{
-        QStringLiteral("SELECT %1, Sum(Debe) AS DEBE, Sum(Haber) AS HABER, Sum(Debe)-Sum(Haber) AS SALDO FROM ZEVCuentasSaldos")
-            .arg(columnas),
+        QStringLiteral("SELECT %1, %2 AS DEBE, %3 AS HABER, %4 AS SALDO FROM ZEVCuentasSaldos")
+            .arg(columnas, SumaDe(Connection(), "Debe"), SumaDe(Connection(), "Haber"), SumaDe(Connection(), "Debe - Haber")),
         QStringLiteral("WHERE ZEVCuentasSaldos.Empresa = :PARAM_EMPRESA AND ZEVCuentasSaldos.Ejercicio = :PARA_EJERCICIO "
                        "AND ZEVCuentasSaldos.Estado = 1"),
         QStringLiteral("AND (") + BuildNivelesCuentaSQL(niveles, QStringLiteral("ZEVCuentasSaldos")) + u')',

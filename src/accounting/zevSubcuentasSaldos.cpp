@@ -40,13 +40,16 @@ QString MismaClave(const QString& s, const QString& v)
 // The lines (alias l) joined to their headers (alias c).
 const QString kUnion = QStringLiteral("c.Empresa = l.Empresa AND c.Ejercicio = l.Ejercicio AND c.Numero = l.Numero");
 
-// The sums of the lines in a GROUP BY over them and their headers.
-const QString kSumas = QStringLiteral(
-    "SELECT l.Empresa, l.Ejercicio, c.Estado, l.Cuenta, l.Centro, l.Proyecto, c.Mes, SUM(l.Debe), SUM(l.Haber), COUNT(*) "
-    "FROM ZEVAsientosLin l JOIN ZEVAsientosCab c ON %1 "
-    "GROUP BY l.Empresa, l.Ejercicio, c.Estado, l.Cuenta, l.Centro, l.Proyecto, c.Mes");
-
-QString Sumas() { return QString(kSumas).arg(kUnion); }
+// The sums of the lines in a GROUP BY over them and their headers (of
+// those the condition `donde` leaves, when given).
+QString Sumas(const TkxDialect& d, const QString& donde = QString())
+{
+    return QStringLiteral("SELECT l.Empresa, l.Ejercicio, c.Estado, l.Cuenta, l.Centro, l.Proyecto, c.Mes, %1, %2, COUNT(*) "
+                          "FROM ZEVAsientosLin l JOIN ZEVAsientosCab c ON %3%4 "
+                          "GROUP BY l.Empresa, l.Ejercicio, c.Estado, l.Cuenta, l.Centro, l.Proyecto, c.Mes")
+        .arg(d.SumMoney(QStringLiteral("l.Debe")), d.SumMoney(QStringLiteral("l.Haber")), kUnion,
+             donde.isEmpty() ? QString() : QStringLiteral(" WHERE ") + donde);
+}
 
 // A line's columns that the summary reads: a change of another (the
 // ticking of a statement, a text) leaves it alone.
@@ -69,19 +72,25 @@ QString CabeceraCambia(const QString& distinto)
 // ---- SQLite: row triggers that pass each movement (a group and the
 // amounts and count to add, negative to subtract) to the view
 // ZEVSubcuentasSaldos_Mov, whose INSTEAD OF trigger adds it to its row.
+// The amounts are added as the dialect adds money (exactly, to the fourth
+// decimal: a double added to a double row after row would drift); the
+// former trigger, which added them as doubles, is replaced.
 
-QStringList SqliteStatements()
+QStringList SqliteStatements(const TkxDialect& d)
 {
     QStringList out;
     out << QStringLiteral("CREATE VIEW IF NOT EXISTS ZEVSubcuentasSaldos_Mov AS SELECT %1 FROM ZEVSubcuentasSaldos WHERE 0")
                .arg(kColumnas);
+    out << QStringLiteral("DROP TRIGGER IF EXISTS ZEVSubcuentasSaldos_Mov");
     out << QStringLiteral(
-               "CREATE TRIGGER IF NOT EXISTS ZEVSubcuentasSaldos_Mov INSTEAD OF INSERT ON ZEVSubcuentasSaldos_Mov BEGIN "
+               "CREATE TRIGGER IF NOT EXISTS ZEVSubcuentasSaldos_Suma INSTEAD OF INSERT ON ZEVSubcuentasSaldos_Mov BEGIN "
                "INSERT INTO ZEVSubcuentasSaldos (%1) VALUES (NEW.Empresa, NEW.Ejercicio, NEW.Estado, NEW.Cuenta, NEW.Centro, "
                "NEW.Proyecto, NEW.Mes, NEW.Debe, NEW.Haber, NEW.Apuntes) ON CONFLICT (%2) DO UPDATE SET "
-               "Debe = Debe + excluded.Debe, Haber = Haber + excluded.Haber, Apuntes = Apuntes + excluded.Apuntes; "
+               "Debe = %4, Haber = %5, Apuntes = Apuntes + excluded.Apuntes; "
                "DELETE FROM ZEVSubcuentasSaldos WHERE %3 AND Apuntes = 0; END")
-               .arg(kColumnas, Clave(), MismaClave(QStringLiteral("ZEVSubcuentasSaldos"), QStringLiteral("NEW")));
+               .arg(kColumnas, Clave(), MismaClave(QStringLiteral("ZEVSubcuentasSaldos"), QStringLiteral("NEW")),
+                    d.AddMoney(QStringLiteral("Debe"), QStringLiteral("excluded.Debe")),
+                    d.AddMoney(QStringLiteral("Haber"), QStringLiteral("excluded.Haber")));
     // One line, of the header it has (none: nothing).
     const auto linea = [](const QString& fila, const QString& signo) {
         return QStringLiteral("INSERT INTO ZEVSubcuentasSaldos_Mov SELECT %1.Empresa, %1.Ejercicio, c.Estado, %1.Cuenta, "
@@ -101,12 +110,12 @@ QStringList SqliteStatements()
     // year are the header's; the account comes last in the grouping, or
     // SQLite reads the lines through the (Empresa, Cuenta) index, every
     // line of the company for each header, instead of the primary key.
-    const auto cabecera = [](const QString& fila, const QString& signo) {
+    const auto cabecera = [&d](const QString& fila, const QString& signo) {
         return QStringLiteral("INSERT INTO ZEVSubcuentasSaldos_Mov SELECT l.Empresa, l.Ejercicio, %1.Estado, l.Cuenta, "
-                              "l.Centro, l.Proyecto, %1.Mes, %2SUM(l.Debe), %2SUM(l.Haber), %2COUNT(*) FROM ZEVAsientosLin l "
+                              "l.Centro, l.Proyecto, %1.Mes, %2%3, %2%4, %2COUNT(*) FROM ZEVAsientosLin l "
                               "WHERE l.Empresa = %1.Empresa AND l.Ejercicio = %1.Ejercicio AND l.Numero = %1.Numero "
                               "GROUP BY l.Centro, l.Proyecto, l.Cuenta;")
-            .arg(fila, signo);
+            .arg(fila, signo, d.SumMoney(QStringLiteral("l.Debe")), d.SumMoney(QStringLiteral("l.Haber")));
     };
     out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS ZEVSubcuentasSaldos_CabI AFTER INSERT ON ZEVAsientosCab BEGIN %1 END")
                .arg(cabecera(QStringLiteral("NEW"), QString()));
@@ -175,10 +184,15 @@ QString PgTrigger(const QString& nombre, const QString& tabla, const QString& de
         .arg(nombre, tabla.toLower(), definicion);
 }
 
+// The functions read their tables in the schema they were made in, not in
+// the search path of the session whose statement fires them (a program
+// connected to another schema that writes this one's entries).
+const QString kSchemaOfCreation = QStringLiteral("SET search_path FROM CURRENT");
+
 QStringList PgStatements()
 {
     const QString lineas =
-        QStringLiteral("CREATE OR REPLACE FUNCTION ZEVSubcuentasSaldos_Lineas() RETURNS trigger LANGUAGE plpgsql AS $kxl$ "
+        QStringLiteral("CREATE OR REPLACE FUNCTION ZEVSubcuentasSaldos_Lineas() RETURNS trigger LANGUAGE plpgsql %7 AS $kxl$ "
                        "DECLARE ceros tid[]; BEGIN "
                        "IF TG_LEVEL = 'ROW' THEN %1 %2 "
                        "ELSIF TG_OP = 'INSERT' THEN %3 %4 "
@@ -189,9 +203,9 @@ QStringList PgStatements()
                  PgBloquearEjercicios(QStringLiteral("SELECT Empresa, Ejercicio FROM nuevas")),
                  PgAplicar(PgLineas(QStringLiteral("nuevas"), QString())),
                  PgBloquearEjercicios(QStringLiteral("SELECT Empresa, Ejercicio FROM viejas")),
-                 PgAplicar(PgLineas(QStringLiteral("viejas"), QStringLiteral("-"))));
+                 PgAplicar(PgLineas(QStringLiteral("viejas"), QStringLiteral("-"))), kSchemaOfCreation);
     const QString cabecera =
-        QStringLiteral("CREATE OR REPLACE FUNCTION ZEVSubcuentasSaldos_Cabecera() RETURNS trigger LANGUAGE plpgsql AS $kxc$ "
+        QStringLiteral("CREATE OR REPLACE FUNCTION ZEVSubcuentasSaldos_Cabecera() RETURNS trigger LANGUAGE plpgsql %3 AS $kxc$ "
                        "DECLARE ceros tid[]; BEGIN "
                        // A new header without lines (the engine writes the header first) changes nothing.
                        "IF TG_OP = 'INSERT' AND NOT EXISTS (SELECT 1 FROM ZEVAsientosLin l WHERE l.Empresa = NEW.Empresa "
@@ -199,7 +213,8 @@ QStringList PgStatements()
                        "%1 %2 RETURN NULL; END $kxc$")
             .arg(PgBloquearEjercicios(QStringLiteral("(OLD.Empresa, OLD.Ejercicio), (NEW.Empresa, NEW.Ejercicio)")),
                  PgAplicar(PgCabecera(QStringLiteral("OLD"), QStringLiteral("-")) + QStringLiteral(" UNION ALL ") +
-                           PgCabecera(QStringLiteral("NEW"), QString())));
+                           PgCabecera(QStringLiteral("NEW"), QString())),
+                 kSchemaOfCreation);
     const QString lin = QStringLiteral("ZEVAsientosLin");
     const QString cab = QStringLiteral("ZEVAsientosCab");
     QStringList triggers;
@@ -220,10 +235,11 @@ QStringList PgStatements()
                           QStringLiteral("AFTER UPDATE ON ZEVAsientosCab FOR EACH ROW WHEN (%1) "
                                          "EXECUTE FUNCTION ZEVSubcuentasSaldos_Cabecera()")
                               .arg(CabeceraCambia(QStringLiteral("IS DISTINCT FROM"))));
-    // The functions are written only when a trigger is missing (a new or
-    // upgraded database): a start of the program changes nothing.
-    return {QStringLiteral("DO $kxdo$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_trigger WHERE tgrelid = to_regclass('zevasientoscab') "
-                           "AND tgname = 'zevsubcuentassaldos_cabu') THEN %1; %2; END IF; %3 END $kxdo$")
+    // The functions are written only when missing or of a former version
+    // (one that read its tables through the session's search path): a
+    // start of the program changes nothing.
+    return {QStringLiteral("DO $kxdo$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_proc WHERE oid = to_regproc('zevsubcuentassaldos_cabecera') "
+                           "AND array_to_string(proconfig, ' ') LIKE '%search_path=%') THEN %1; %2; END IF; %3 END $kxdo$")
                 .arg(lineas, cabecera, triggers.join(u' '))};
 }
 
@@ -234,10 +250,10 @@ QStringList SubcuentasSaldosStatements(const TkxDialect& dialect)
     const bool sqlite = dialect.Backend() == TkxBackend::SQLite;
     QStringList out;
     out << QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS IX_ZEVSubcuentasSaldos_Grupo ON ZEVSubcuentasSaldos (%1)").arg(Clave());
-    out << (sqlite ? SqliteStatements() : PgStatements());
+    out << (sqlite ? SqliteStatements(dialect) : PgStatements());
     // The lines already there (a database upgraded to the table).
     out << QStringLiteral("INSERT INTO ZEVSubcuentasSaldos (%1) %2")
-               .arg(kColumnas, QString(kSumas).arg(kUnion + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM ZEVSubcuentasSaldos)")));
+               .arg(kColumnas, Sumas(dialect, QStringLiteral("NOT EXISTS (SELECT 1 FROM ZEVSubcuentasSaldos)")));
     return out;
 }
 
@@ -257,7 +273,7 @@ void RegenerarVistasSaldos(TkxConnection& connection)
         if (connection.Dialect().Backend() != TkxBackend::SQLite)
             connection.ExecuteDirect(QStringLiteral("LOCK TABLE ZEVSubcuentasSaldos IN EXCLUSIVE MODE"));
         connection.ExecuteDirect(QStringLiteral("DELETE FROM ZEVSubcuentasSaldos"));
-        connection.ExecuteDirect(QStringLiteral("INSERT INTO ZEVSubcuentasSaldos (%1) %2").arg(kColumnas, Sumas()));
+        connection.ExecuteDirect(QStringLiteral("INSERT INTO ZEVSubcuentasSaldos (%1) %2").arg(kColumnas, Sumas(connection.Dialect())));
     });
 }
 

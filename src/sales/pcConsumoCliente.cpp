@@ -65,16 +65,19 @@ QString ConsumoClienteEstadistica(const TkxDialect& dialect, const TConsumoClien
                        "  SUM(AlbaranesVentasLin.Cantidad) AS CAL_CANTIDAD,\n"
                        "  SUM(AlbaranesVentasLin.CantAFacturar) AS CAL_CANTIDAD_FACTURADA,\n"
                        "  SUM(AlbaranesVentasLin.Unidades) AS CAL_UNIDADES,\n"
-                       "  SUM(AlbaranesVentasLin.Importe * AlbaranesVentasCab.Cotizacion) AS CAL_IMPORTE_NETO_DL\n"
+                       "  %1 AS CAL_IMPORTE_NETO_DL\n"
                        "FROM AlbaranesVentasCab JOIN AlbaranesVentasLin ON (AlbaranesVentasCab.Empresa = "
-                       "AlbaranesVentasLin.Empresa) AND (AlbaranesVentasCab.Numero = AlbaranesVentasLin.Numero)\n") +
+                       "AlbaranesVentasLin.Empresa) AND (AlbaranesVentasCab.Numero = AlbaranesVentasLin.Numero)\n")
+            .arg(dialect.SumMoney(QStringLiteral("AlbaranesVentasLin.Importe * AlbaranesVentasCab.Cotizacion"))) +
         where.join(QString()) +
         QStringLiteral("\nGROUP BY AlbaranesVentasCab.VenCliente, AlbaranesVentasLin.Producto");
     const auto suma = [](const char* c) {
         return QStringLiteral("SUM(CASE WHEN PERIODO = 'ACT' THEN %1 ELSE 0 END) AS %1").arg(QString::fromLatin1(c));
     };
+    const QString importe = QStringLiteral("%1 AS CAL_IMPORTE_NETO_DL")
+                                .arg(dialect.SumMoney(QStringLiteral("CASE WHEN PERIODO = 'ACT' THEN CAL_IMPORTE_NETO_DL ELSE 0 END")));
     return QStringLiteral("SELECT VenCliente, Producto, ") + suma("CAL_UNIDADES") + QStringLiteral(", ") + suma("CAL_CANTIDAD") +
-           QStringLiteral(", ") + suma("CAL_CANTIDAD_FACTURADA") + QStringLiteral(", ") + suma("CAL_IMPORTE_NETO_DL") +
+           QStringLiteral(", ") + suma("CAL_CANTIDAD_FACTURADA") + QStringLiteral(", ") + importe +
            QStringLiteral(", MAX(FechaUltVenta) AS FechaUltVenta\nFROM (") + periodo +
            QStringLiteral(") AS ESTADISTICA\nGROUP BY VenCliente, Producto\n");
 }

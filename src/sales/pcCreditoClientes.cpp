@@ -1,6 +1,7 @@
 #include "sales/pcCreditoClientes.h"
 
 #include "framework/data/kxDBQuery.h"
+#include "framework/data/kxDialect.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxSession.h"
@@ -18,9 +19,11 @@ constexpr int kAlbaranFacturado = 2;
 constexpr int kPedidoPendiente = 0;
 constexpr int kTipoPedido = 2;
 
-QStringList SumaVista(const QString& vista, const QStringList& conditions)
+QStringList SumaVista(TkxConnection* connection, const QString& vista, const QStringList& conditions)
 {
-    return QStringList{QStringLiteral("SELECT Sum(ImporteConIVA + ImporteSuplidos) "), QStringLiteral("FROM  ") + vista,
+    const TkxDialect& d = connection ? connection->Dialect() : MainConnection()->Dialect();
+    return QStringList{QStringLiteral("SELECT %1 ").arg(d.SumMoney(QStringLiteral("ImporteConIVA + ImporteSuplidos"))),
+                       QStringLiteral("FROM  ") + vista,
                        QStringLiteral("WHERE"), QStringLiteral("    Empresa = :PARAM_EMPRESA"),
                        QStringLiteral("AND VenCliente = :PARAM_CLIENTE")} +
            conditions;
@@ -60,14 +63,14 @@ bool TqzVentasPdteConIVA::Execute()
 
 TqzVentasPdteFacturarConIVA::TqzVentasPdteFacturarConIVA(QObject* owner, TkxConnection* connection)
     : TqzVentasPdteConIVA(owner, connection,
-                          SumaVista(QStringLiteral("VistaAlbaranesVentasClientes"),
+                          SumaVista(connection, QStringLiteral("VistaAlbaranesVentasClientes"),
                                     {QStringLiteral("AND Estado < ") + QString::number(kAlbaranFacturado)}))
 {
 }
 
 TqzVentasPdteServirConIVA::TqzVentasPdteServirConIVA(QObject* owner, TkxConnection* connection)
     : TqzVentasPdteConIVA(owner, connection,
-                          SumaVista(QStringLiteral("VistaDocumentosVentasClientes"),
+                          SumaVista(connection, QStringLiteral("VistaDocumentosVentasClientes"),
                                     {QStringLiteral("AND Estado = ") + QString::number(kPedidoPendiente),
                                      QStringLiteral("AND TipoDoc = ") + QString::number(kTipoPedido)}))
 {

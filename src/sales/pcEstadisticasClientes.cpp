@@ -1,6 +1,7 @@
 #include "sales/pcEstadisticasClientes.h"
 
 #include "framework/data/kxDBQuery.h"
+#include "framework/data/kxDialect.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxSession.h"
 #include "products/kxPrecios.h"
@@ -22,8 +23,9 @@ TpcEstadisticasCliente::TpcEstadisticasCliente(QObject* owner, TkxConnection* co
     m_ventas->SetConnection(connection);
     // One row per note date; the months are summed here, so that the
     // statement needs no date functions of either backend.
-    m_ventas->SetSQL({QStringLiteral("SELECT AlbaranesVentasCab.Fecha AS CAL_FECHA, "
-                                     "SUM(AlbaranesVentasLin.Importe * AlbaranesVentasCab.Cotizacion) AS CAL_IMPORTE_NETO_DL"),
+    m_ventas->SetSQL({QStringLiteral("SELECT AlbaranesVentasCab.Fecha AS CAL_FECHA, %1 AS CAL_IMPORTE_NETO_DL")
+                          .arg(m_ventas->RequireConnection().Dialect().SumMoney(
+                              QStringLiteral("AlbaranesVentasLin.Importe * AlbaranesVentasCab.Cotizacion"))),
                       QStringLiteral("FROM AlbaranesVentasCab JOIN AlbaranesVentasLin ON (AlbaranesVentasCab.Empresa = "
                                      "AlbaranesVentasLin.Empresa) AND (AlbaranesVentasCab.Numero = AlbaranesVentasLin.Numero)"),
                       QStringLiteral("WHERE AlbaranesVentasCab.Empresa = :PARAM_EMPRESA AND AlbaranesVentasCab.VenCliente = :PARAM_CLIENTE"),

@@ -100,6 +100,11 @@ QStringList TConsultaExplorador::Lineas(const QString& tabla, const QString& doc
     return lines;
 }
 
+QString TConsultaExplorador::Suma(const QString& expr) const
+{
+    return m_query->RequireConnection().Dialect().SumMoney(expr);
+}
+
 TkxQuery& TConsultaExplorador::Abrir(const QStringList& sql, const QList<int>& tipos)
 {
     m_query->Close();
@@ -267,13 +272,13 @@ void TExploradorClientes::SumarAlbaranesPdtes(TConsultaExplorador& c)
     const qint64 registros = RegistrosDe(q, 0);
     const QDateTime fecha = FechaDe(q, 1);
     if (!c.ConDocumento() && !c.ConProyecto()) {
-        c.Abrir(QStringList{QStringLiteral("SELECT Sum(Importe)"), QStringLiteral("FROM  VistaAlbaranesVentasClientes"),
+        c.Abrir(QStringList{QStringLiteral("SELECT ") + c.Suma(QStringLiteral("Importe")), QStringLiteral("FROM  VistaAlbaranesVentasClientes"),
                             QStringLiteral("WHERE Empresa = :PAM_EMPRESA")} +
                     c.Lineas(QStringLiteral("VistaAlbaranesVentasClientes"), QString(), QString(), QStringLiteral("VenCliente")) +
                     QStringList{QStringLiteral("AND Estado < 2")},
                 {Tipo(T::BCD)});
     } else {
-        c.Abrir(QStringList{QStringLiteral("SELECT Sum(AlbaranesVentasLin.Importe)"), QStringLiteral("FROM  AlbaranesVentasCab"),
+        c.Abrir(QStringList{QStringLiteral("SELECT ") + c.Suma(QStringLiteral("AlbaranesVentasLin.Importe")), QStringLiteral("FROM  AlbaranesVentasCab"),
                             QStringLiteral("LEFT JOIN AlbaranesVentasLin ON (AlbaranesVentasCab.Empresa = AlbaranesVentasLin.Empresa "
                                            "AND AlbaranesVentasCab.Numero = AlbaranesVentasLin.Numero)"),
                             QStringLiteral("WHERE AlbaranesVentasCab.Empresa = :PAM_EMPRESA"),
@@ -288,8 +293,8 @@ void TExploradorClientes::SumarAlbaranesPdtes(TConsultaExplorador& c)
 void TExploradorClientes::SumarAlbaranesHistorico(TConsultaExplorador& c)
 {
     TkxQuery& q = c.Abrir(
-        QStringList{QStringLiteral("SELECT COUNT(DISTINCT AlbaranesVentasCab.Numero), Sum(AlbaranesVentasLin.Importe), "
-                                   "Max(AlbaranesVentasCab.Fecha)"),
+        QStringList{QStringLiteral("SELECT COUNT(DISTINCT AlbaranesVentasCab.Numero), %1, Max(AlbaranesVentasCab.Fecha)")
+                        .arg(c.Suma(QStringLiteral("AlbaranesVentasLin.Importe"))),
                     QStringLiteral("FROM  AlbaranesVentasCab"),
                     QStringLiteral("LEFT JOIN AlbaranesVentasLin ON (AlbaranesVentasCab.Empresa = AlbaranesVentasLin.Empresa "
                                    "AND AlbaranesVentasCab.Numero = AlbaranesVentasLin.Numero)"),
@@ -321,8 +326,8 @@ void TExploradorClientes::SumarDocumentos(TConsultaExplorador& c)
         if (const int k = fila(q.Fields()[0]->AsInteger(), q.Fields()[1]->AsInteger()))
             c.Sumar(k, RegistrosDe(q, 2), Money(), FechaDe(q, 3));
     if (filtrado) {
-        c.Abrir(QStringList{QStringLiteral("SELECT DocumentosVentasLin.TipoDoc, DocumentosVentasCab.Estado, "
-                                           "Sum(DocumentosVentasLin.Importe)"),
+        c.Abrir(QStringList{QStringLiteral("SELECT DocumentosVentasLin.TipoDoc, DocumentosVentasCab.Estado, ") +
+                                c.Suma(QStringLiteral("DocumentosVentasLin.Importe")),
                             QStringLiteral("FROM  DocumentosVentasCab"),
                             QStringLiteral("LEFT JOIN DocumentosVentasLin ON (DocumentosVentasCab.Empresa = "
                                            "DocumentosVentasLin.Empresa AND DocumentosVentasCab.Numero = "
@@ -350,7 +355,8 @@ void TExploradorClientes::SumarDocumentos(TConsultaExplorador& c)
 
 void TExploradorClientes::SumarFacturas(TConsultaExplorador& c)
 {
-    TkxQuery& q = c.Abrir(QStringList{QStringLiteral("SELECT COUNT(*) AS Registros, Sum(TotalFactura) AS Total, Max(Fecha) AS Fecha, SUM(ImporteNeto) AS Neto"),
+    TkxQuery& q = c.Abrir(QStringList{QStringLiteral("SELECT COUNT(*) AS Registros, %1 AS Total, Max(Fecha) AS Fecha, %2 AS Neto")
+                                          .arg(c.Suma(QStringLiteral("TotalFactura")), c.Suma(QStringLiteral("ImporteNeto"))),
                                       QStringLiteral("FROM  FacturasVentas"), QStringLiteral("WHERE Empresa = :PAM_EMPRESA")} +
                               c.Lineas(QStringLiteral("FacturasVentas"), QStringLiteral("Numero"), QStringLiteral("Proyecto"),
                                        QStringLiteral("Cliente")),
@@ -371,7 +377,9 @@ void TExploradorClientes::SumarSaldo(TConsultaExplorador& c)
         return;
     }
     TkxQuery& q = c.Abrir(
-        QStringList{QStringLiteral("SELECT COUNT(*) AS Registros, Sum(Debe) AS Debe, Sum(Haber) AS Haber, Max(Fecha) AS Fecha"), QStringLiteral("FROM  ZEVAsientosLin"),
+        QStringList{QStringLiteral("SELECT COUNT(*) AS Registros, %1 AS Debe, %2 AS Haber, Max(Fecha) AS Fecha")
+                        .arg(c.Suma(QStringLiteral("Debe")), c.Suma(QStringLiteral("Haber"))),
+                    QStringLiteral("FROM  ZEVAsientosLin"),
                     QStringLiteral("LEFT JOIN ZEVAsientosCab ON (ZEVAsientosLin.Empresa = ZEVAsientosCab.Empresa AND "
                                    "ZEVAsientosLin.Ejercicio = ZEVAsientosCab.Ejercicio AND ZEVAsientosLin.Numero = "
                                    "ZEVAsientosCab.Numero)"),
@@ -385,7 +393,7 @@ void TExploradorClientes::SumarSaldo(TConsultaExplorador& c)
 
 void TExploradorClientes::SumarEfectos(TConsultaExplorador& c)
 {
-    TkxQuery& q = c.Abrir(QStringList{QStringLiteral("SELECT COUNT(*), Sum(ImportePdte), Max(FechaFra), Situacion"),
+    TkxQuery& q = c.Abrir(QStringList{QStringLiteral("SELECT COUNT(*), %1, Max(FechaFra), Situacion").arg(c.Suma(QStringLiteral("ImportePdte"))),
                                       QStringLiteral("FROM  Efectos"), QStringLiteral("WHERE Empresa = :PAM_EMPRESA")} +
                               c.Lineas(QStringLiteral("Efectos"), QStringLiteral("Efectos.Documento"), QString(),
                                        QStringLiteral("Efectos.Cuenta"), true) +

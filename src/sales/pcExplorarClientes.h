@@ -86,6 +86,8 @@ public:
     // Runs the statement with the filters bound; `tipos` are the types of
     // its columns. The query stays open until the next one.
     TkxQuery& Abrir(const QStringList& sql, const QList<int>& tipos);
+    // A sum of amounts in the SQL of the query's connection.
+    QString Suma(const QString& expr) const;
     // Adds to the row of that kind: the count, the amount, the later date.
     void Sumar(int codigo, qint64 registros, Money importe, const QDateTime& fecha);
     // Gives the row of that kind a new text.

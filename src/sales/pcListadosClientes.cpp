@@ -1,6 +1,7 @@
 #include "sales/pcListadosClientes.h"
 
 #include "framework/data/kxDBQuery.h"
+#include "framework/data/kxDialect.h"
 #include "framework/data/kxSession.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "products/kxPrecios.h"
@@ -41,9 +42,11 @@ void TCreditoClientesListado::Cargar()
     using T = TFieldType;
     // Delivered and not invoiced (notes below state 2), and ordered and not
     // served (open orders), with VAT and outlays, per customer.
-    const auto pendientes = [this](const QString& vista, const QString& condicion, QHash<int, Money>& into) {
+    const TkxDialect& d = m_query->RequireConnection().Dialect();
+    const auto pendientes = [this, &d](const QString& vista, const QString& condicion, QHash<int, Money>& into) {
         AbrirListado(*m_query,
-              {QStringLiteral("SELECT VenCliente, Sum(ImporteConIVA + ImporteSuplidos) AS Importe"), QStringLiteral("FROM ") + vista,
+              {QStringLiteral("SELECT VenCliente, %1 AS Importe").arg(d.SumMoney(QStringLiteral("ImporteConIVA + ImporteSuplidos"))),
+               QStringLiteral("FROM ") + vista,
                QStringLiteral("WHERE Empresa = :PARAM_EMPRESA ") + condicion, QStringLiteral("GROUP BY VenCliente")},
               {T::Integer, T::BCD});
         m_query->Open();
@@ -54,7 +57,8 @@ void TCreditoClientesListado::Cargar()
     pendientes(QStringLiteral("VistaDocumentosVentasClientes"), QStringLiteral("AND Estado = 0 AND TipoDoc = 2"), m_pdteServir);
     // Open bills to collect, by account and situation.
     AbrirListado(*m_query,
-          {QStringLiteral("SELECT Cuenta, Situacion, Sum(ImportePdte) AS Importe"), QStringLiteral("FROM Efectos"),
+          {QStringLiteral("SELECT Cuenta, Situacion, %1 AS Importe").arg(d.SumMoney(QStringLiteral("ImportePdte"))),
+           QStringLiteral("FROM Efectos"),
            QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND Cartera = 0 AND Cancelado = 0"),
            QStringLiteral("GROUP BY Cuenta, Situacion")},
           {T::String, T::Integer, T::BCD});
@@ -73,7 +77,8 @@ void TCreditoClientesListado::Cargar()
     // Cancelled bills of processed remittances discounted fewer than
     // DiasCirculante days ago (B2B mandates never), by account.
     AbrirListado(*m_query,
-          {QStringLiteral("SELECT Efectos.Cuenta, Sum(ImportePdte) AS Importe"), QStringLiteral("FROM Efectos"),
+          {QStringLiteral("SELECT Efectos.Cuenta, %1 AS Importe").arg(d.SumMoney(QStringLiteral("ImportePdte"))),
+           QStringLiteral("FROM Efectos"),
            QStringLiteral("JOIN RemesasCobros ON (Efectos.Empresa = RemesasCobros.Empresa AND Efectos.Remesa = RemesasCobros.Numero)"),
            QStringLiteral("WHERE Efectos.Empresa = :PARAM_EMPRESA AND Cartera = 0 AND Cancelado = 1 AND Situacion = 0 AND "
                           "RemesasCobros.Estado > 0 AND Efectos.SEPA_TipoMandato <> 1"),

@@ -1,6 +1,7 @@
 #include "sales/qzOCartera.h"
 
 #include "framework/data/kxDBQuery.h"
+#include "framework/data/kxDialect.h"
 #include "framework/data/kxSession.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/dmBancos.h"
@@ -10,6 +11,12 @@
 namespace sales {
 
 namespace {
+
+// The sum of the bills' pending amounts in the connection's SQL.
+QString SumaPendiente(TkxConnection* connection)
+{
+    return (connection ? connection : MainConnection())->Dialect().SumMoney(QStringLiteral("ImportePdte"));
+}
 
 TkxQuery* PreparedQuery(QObject* owner, TkxConnection* connection, const QStringList& lines)
 {
@@ -29,7 +36,7 @@ Money SumOf(const TkxQuery& query, int column)
 TqzEstadoCarteraCliente::TqzEstadoCarteraCliente(QObject* owner, TkxConnection* connection)
     : QObject(owner),
       m_situaciones(PreparedQuery(this, connection,
-                                  {QStringLiteral("SELECT"), QStringLiteral("   Situacion, Sum(ImportePdte)"),
+                                  {QStringLiteral("SELECT"), QStringLiteral("   Situacion, ") + SumaPendiente(connection),
                                    QStringLiteral("FROM"), QStringLiteral("   Efectos"), QStringLiteral("WHERE"),
                                    QStringLiteral("   Empresa = :PARAM_EMPRESA and"),
                                    QStringLiteral("   (Cuenta = :PARAM_CUENTA ) and"),
@@ -41,7 +48,7 @@ TqzEstadoCarteraCliente::TqzEstadoCarteraCliente(QObject* owner, TkxConnection* 
       // DiasCirculante + 1 day, at midnight".
       m_circulanteQuery(PreparedQuery(
           this, connection,
-          {QStringLiteral("SELECT"), QStringLiteral("   Sum(ImportePdte)"), QStringLiteral("FROM"),
+          {QStringLiteral("SELECT"), QStringLiteral("   ") + SumaPendiente(connection), QStringLiteral("FROM"),
            QStringLiteral("   Efectos"),
            QStringLiteral("   JOIN RemesasCobros ON (Efectos.Empresa = RemesasCobros.Empresa AND Efectos.Remesa =  "
                           "RemesasCobros.Numero)"),

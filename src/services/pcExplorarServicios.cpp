@@ -58,7 +58,7 @@ void SumarTaller(TConsultaExplorador& c)
                          kDesdeEmpresa + c.Lineas(QStringLiteral("VistaOT_Clientes"), QString(), QString(), QStringLiteral("VenCliente")),
                      {Tipo(T::Integer), Tipo(T::Integer), Tipo(T::BCD)});
     } else {
-        a = &c.Abrir(QStringList{QStringLiteral("SELECT OTOrdenCab.Clase, OTOrdenCab.Estado, Sum(OTOrdenLin.Importe)"),
+        a = &c.Abrir(QStringList{QStringLiteral("SELECT OTOrdenCab.Clase, OTOrdenCab.Estado, ") + c.Suma(QStringLiteral("OTOrdenLin.Importe")),
                                  QStringLiteral("FROM  OTOrdenCab"),
                                  QStringLiteral("LEFT JOIN OTOrdenLin ON (OTOrdenCab.Empresa = OTOrdenLin.Empresa AND "
                                                 "OTOrdenCab.Numero = OTOrdenLin.Numero AND OTOrdenCab.Clase = OTOrdenLin.Clase)"),
@@ -107,7 +107,8 @@ void SumarAlquiler(TConsultaExplorador& c, const QString& cab, const QString& li
                          c.Lineas(vista, QString(), QString(), QStringLiteral("Vencliente")),
                      {Tipo(T::Integer), Tipo(T::BCD)});
     } else {
-        a = &c.Abrir(QStringList{QStringLiteral("SELECT %1.Estado, Sum(%2.Precio * %2.CantAFacturar * %1.Cotizacion)").arg(cab, lin),
+        a = &c.Abrir(QStringList{QStringLiteral("SELECT %1.Estado, ").arg(cab) +
+                                     c.Suma(QStringLiteral("%2.Precio * %2.CantAFacturar * %1.Cotizacion").arg(cab, lin)),
                                  QStringLiteral("FROM  ") + cab,
                                  QStringLiteral("LEFT JOIN %2 ON (%1.Empresa = %2.Empresa AND %1.Numero = %2.Numero)").arg(cab, lin),
                                  QStringLiteral("WHERE %1.Empresa = :PAM_EMPRESA").arg(cab)} +

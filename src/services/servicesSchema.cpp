@@ -135,9 +135,10 @@ QList<TkxViewDecl> BuildViews()
     ot.Name = QStringLiteral("VistaOT_Clientes");
     ot.Columns = Names({"Empresa", "VenCliente", "Clase", "Estado", "Importe", "NumMovi"});
     ot.Select = QStringLiteral(
-        "SELECT C.Empresa, C.VenCliente, C.Clase, C.Estado, Sum(L.Importe), Count(*) "
+        "SELECT C.Empresa, C.VenCliente, C.Clase, C.Estado, %1, Count(*) "
         "FROM OTOrdenLin L JOIN OTOrdenCab C ON (C.Empresa = L.Empresa AND C.Clase = L.Clase AND C.Numero = L.Numero) "
-        "GROUP BY C.Empresa, C.VenCliente, C.Clase, C.Estado");
+        "GROUP BY C.Empresa, C.VenCliente, C.Clase, C.Estado")
+                   .arg(ViewSumMoney(QStringLiteral("L.Importe")));
     views << ot;
     for (const auto& [view, cab, lin] :
          {std::tuple{"VistaALContratosClientes", "ALContratosCab", "ALContratosLin"},
@@ -145,10 +146,11 @@ QList<TkxViewDecl> BuildViews()
         TkxViewDecl v;
         v.Name = QString::fromLatin1(view);
         v.Columns = Names({"Empresa", "Vencliente", "Estado", "Importe", "NumMovi"});
-        v.Select = QStringLiteral("SELECT C.Empresa, C.VenCliente, C.Estado, Sum(L.Precio * L.CantAFacturar * C.Cotizacion), "
+        v.Select = QStringLiteral("SELECT C.Empresa, C.VenCliente, C.Estado, %3, "
                                   "Count(*) FROM %2 L JOIN %1 C ON (C.Empresa = L.Empresa AND C.Numero = L.Numero) "
                                   "GROUP BY C.Empresa, C.VenCliente, C.Estado")
-                       .arg(QString::fromLatin1(cab), QString::fromLatin1(lin));
+                       .arg(QString::fromLatin1(cab), QString::fromLatin1(lin),
+                            ViewSumMoney(QStringLiteral("L.Precio * L.CantAFacturar * C.Cotizacion")));
         views << v;
     }
     return views;

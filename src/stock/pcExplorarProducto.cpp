@@ -1,6 +1,7 @@
 #include "stock/pcExplorarProducto.h"
 
 #include "framework/data/kxDB.h"
+#include "framework/data/kxDialect.h"
 #include "framework/data/kxExceptions.h"
 #include "products/dmProductos.h"
 #include "stock/stockSchema.h"
@@ -198,7 +199,8 @@ TResultadoExplorar ExplorarProducto(TkxConnection& connection, int empresa, cons
         lineas[i].ConRegistros = lineas[i].ConUnidades = lineas[i].ConImporte = true;
     }
     TConsulta mov(connection, empresa, filtro,
-                  {QStringLiteral("SELECT Origen, COUNT(*) AS Registros, SUM(Importe) AS Importe, MAX(Fecha) AS Fecha, Tipo, SUM(Unidades) AS Unidades"),
+                  {QStringLiteral("SELECT Origen, COUNT(*) AS Registros, %1 AS Importe, MAX(Fecha) AS Fecha, Tipo, SUM(Unidades) AS Unidades")
+                       .arg(connection.Dialect().SumMoney(QStringLiteral("Importe"))),
                    QStringLiteral("FROM  Movimientos"), QStringLiteral("WHERE"), QStringLiteral("    Empresa = :PAM_EMPRESA")},
                   ConLote | ConVariante, {QStringLiteral("GROUP BY Origen, Tipo")},
                   {T::Smallint, T::Largeint, T::BCD, T::DateTime, T::Smallint, T::BCD});

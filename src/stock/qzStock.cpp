@@ -1,6 +1,7 @@
 #include "stock/qzStock.h"
 
 #include "framework/data/kxDB.h"
+#include "framework/data/kxDialect.h"
 #include "framework/data/kxDBLookUp.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxMessages.h"
@@ -249,8 +250,9 @@ Money TqzStock::GetCosteMovimiento(const QString& producto, const QString& almac
     const bool trazable = m_costeNeto->Fields()[0]->AsInteger() == 1;
     // The batch's cost: what its entries cost, by their units.
     if (trazable && !lote.trimmed().isEmpty()) {
-        QString sql = QStringLiteral("SELECT SUM(Unidades * PrecioNeto) AS Importe, SUM(Unidades) AS Cantidad FROM Movimientos WHERE Empresa = :E "
-                                     "AND Producto = :P AND NumeroSerie = :L AND Tipo = 0");
+        QString sql = QStringLiteral("SELECT %1 AS Importe, SUM(Unidades) AS Cantidad FROM Movimientos WHERE Empresa = :E "
+                                     "AND Producto = :P AND NumeroSerie = :L AND Tipo = 0")
+                          .arg((m_connection ? m_connection : MainConnection())->Dialect().SumMoney(QStringLiteral("Unidades * PrecioNeto")));
         if (fechaCaducidad.isValid()) sql += QStringLiteral(" AND FechaCaducidad = :F");
         std::unique_ptr<TkxQuery> q(StkQuery(nullptr, m_connection, sql));
         StkEmpresa(*q);

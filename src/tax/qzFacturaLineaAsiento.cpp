@@ -7,6 +7,7 @@
 #include "accounting/dmZEVEjercicios.h"
 #include "accounting/dmZEVFacturas.h"
 #include "framework/data/kxDBConnection.h"
+#include "framework/data/kxDialect.h"
 #include "framework/data/kxDBPrepared.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMessages.h"
@@ -129,8 +130,9 @@ TCifrasFactura CifrasFactura(TkxConnection& connection, int ejercicio, bool emit
     // received one.
     const QList<VariantList> efectos = KxPreparedRows(
         connection,
-        QStringLiteral("SELECT SUM(ImportePdte) FROM Efectos WHERE Empresa = :EMPRESA AND Cartera = :CARTERA "
-                       "AND FraContableEjercicio = :EJERCICIO AND FraContableNumero = :NUMERO"),
+        QStringLiteral("SELECT %1 FROM Efectos WHERE Empresa = :EMPRESA AND Cartera = :CARTERA "
+                       "AND FraContableEjercicio = :EJERCICIO AND FraContableNumero = :NUMERO")
+            .arg(connection.Dialect().SumMoney(QStringLiteral("ImportePdte"))),
         {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())},
          {QStringLiteral("CARTERA"),
           Variant(static_cast<int>(emitida ? portfolio::TCartera::Cobro : portfolio::TCartera::Pago))},

@@ -12,6 +12,7 @@
 #include "accounting/accountingLibrary.h"
 #include "accounting/accountingSchema.h"
 #include "accounting/dmZEVAsientos.h"
+#include "accounting/nurSaldos.h"
 #include "accounting/qzAsiento.h"
 #include "accounting/qzDiagnosisAsiento.h"
 #include "accounting/zevSubcuentasSaldos.h"
@@ -20,6 +21,7 @@
 #include "app/frmActualizatBDSteps.h"
 #include "app/qzProperties.h"
 
+#include "framework/data/kxBulkInsert.h"
 #include "framework/data/kxClock.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDBQuery.h"
@@ -33,6 +35,7 @@
 #include "masters/pcEditorEmpresa.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/portfolioSchema.h"
+#include "support/kxTestAmounts.h"
 #include "support/kxTestConnection.h"
 #include "app/upgradeFixture.h"
 #include "support/kxTestEmpresa.h"
@@ -624,3 +627,99 @@ TEST_F(SumasSaldosUpgrade, TheTableComesWithTheSumsOfTheLinesThere)
 }
 
 } // namespace
+
+// ------------------------------------------------------------ exact to the cent
+
+// 200,000 postings of two-decimal amounts, written as the posting writes
+// them (headers, then their lines in bulk; the triggers add each line to
+// its summary row): 100,000 posted entries of March, each 43000001 debit
+// and 70000000 credit of the same amount, cents = 1 + splitmix64() %
+// 99999999 seeded with 74 (0.01 to 999,999.99), so that each of the two
+// summary rows is added to 100,000 times. Worked out with Python's decimal
+// over the same amounts: they total 50,021,258,577.80 (added as doubles
+// one after the other they come to 50,021,258,577.80033). The kept sums,
+// the trial balance over them, the current balance and a rebuild give it.
+TEST_F(SumasSaldos, TwoHundredThousandPostingsAddUpToTheCent)
+{
+    constexpr int kAsientos = 100000;
+    TkxTestAmounts importes(74);
+    RunInTransaction(*conn, [&] {
+        TkxBulkInserter cab(*conn, QStringLiteral("ZEVAsientosCab"),
+                            {QStringLiteral("Empresa"), QStringLiteral("Ejercicio"), QStringLiteral("Numero"), QStringLiteral("Estado"),
+                             QStringLiteral("Fecha"), QStringLiteral("Tipo"), QStringLiteral("Mes")});
+        for (int n = 1; n <= kAsientos; ++n)
+            cab.Add({Variant(1), Variant(2026), Variant(n), Variant(1), Variant(QDateTime(QDate(2026, 3, 1 + n % 28), QTime())),
+                     Variant(1), Variant(3)});
+        cab.Flush();
+        TkxBulkInserter lin(*conn, QStringLiteral("ZEVAsientosLin"),
+                            {QStringLiteral("Empresa"), QStringLiteral("Ejercicio"), QStringLiteral("Numero"), QStringLiteral("Linea"),
+                             QStringLiteral("Cuenta"), QStringLiteral("Signo"), QStringLiteral("Importe")});
+        const Variant debe(QStringLiteral("D")), haber(QStringLiteral("H"));
+        const Variant cliente(QStringLiteral("43000001")), ventas(QStringLiteral("70000000"));
+        for (int n = 1; n <= kAsientos; ++n) {
+            const Variant importe(importes.Next(99999999));
+            lin.Add({Variant(1), Variant(2026), Variant(n), Variant(10000), cliente, debe, importe});
+            lin.Add({Variant(1), Variant(2026), Variant(n), Variant(20000), ventas, haber, importe});
+        }
+        lin.Flush();
+    });
+    const QString total = QStringLiteral("50021258577.8");
+    const auto guardadas = [&](const char* paso) {
+        TkxQuery q;
+        q.SetConnection(conn.get());
+        q.SetSQLText(QStringLiteral("SELECT Cuenta, Debe, Haber, Apuntes FROM ZEVSubcuentasSaldos ORDER BY Cuenta"));
+        q.Open();
+        QStringList filas;
+        for (q.First(); !q.Eof(); q.Next())
+            filas << QStringLiteral("%1|%2|%3|%4")
+                         .arg(q.Fields()[0]->AsString(), q.Fields()[1]->AsCurrency().ToSqlText(),
+                              q.Fields()[2]->AsCurrency().ToSqlText(), q.Fields()[3]->AsString());
+        EXPECT_EQ(filas, (QStringList{QStringLiteral("43000001|%1|0|100000").arg(total),
+                                      QStringLiteral("70000000|0|%1|100000").arg(total)}))
+            << paso;
+    };
+    guardadas("kept");
+    TNURSaldosCuentas balance(nullptr, conn.get());
+    balance.Calcular(1, 2026, 0, 99, QString(), QString(), false, QString(), QString());
+    for (const char* cuenta : {"43000001", "430", "4"}) {
+        ASSERT_TRUE(balance.Buscar(T(cuenta))) << cuenta;
+        EXPECT_EQ(balance.Debe().ToSqlText(), total) << cuenta;
+        EXPECT_EQ(balance.Haber().ToSqlText(), QStringLiteral("0")) << cuenta;
+    }
+    for (const char* cuenta : {"70000000", "700", "7"}) {
+        ASSERT_TRUE(balance.Buscar(T(cuenta))) << cuenta;
+        EXPECT_EQ(balance.Haber().ToSqlText(), total) << cuenta;
+    }
+    TNURSaldoActualSubCuenta actual(nullptr, conn.get());
+    Money debe, haber;
+    actual.GetSaldo(1, T("70000000"), debe, haber);
+    EXPECT_EQ(haber.ToSqlText(), total);
+    RegenerarVistasSaldos(*conn);
+    guardadas("rebuilt");
+}
+
+// The summary's trigger functions read the tables of their own schema,
+// whatever the search path of the session whose statement fires them: a
+// session whose path leads elsewhere writes this schema's journal, naming
+// its tables in full, and the summary follows.
+TEST_F(SumasSaldos, TriggersReadTheirOwnSchemaWhateverTheSearchPath)
+{
+    if (conn->Backend() != TkxBackend::PostgreSQL) GTEST_SKIP() << "the search path is PostgreSQL's";
+    Asiento(1, 4);
+    Linea(1, 10000, T("43000001"), "D", "121");
+    Linea(1, 20000, T("70000000"), "H", "121");
+    const QString esquema = Rows("SELECT quote_ident(current_schema())").value(0);
+    const QString ruta = Rows("SHOW search_path").value(0);
+    Exec(QStringLiteral("SET search_path TO pg_catalog"));
+    Exec(QStringLiteral("UPDATE %1.ZEVAsientosCab SET Mes = 5 WHERE Empresa = 1 AND Ejercicio = 2026 AND Numero = 1").arg(esquema));
+    Exec(QStringLiteral("UPDATE %1.ZEVAsientosLin SET Importe = 100 WHERE Empresa = 1 AND Ejercicio = 2026 AND Numero = 1 "
+                        "AND Linea = 10000")
+             .arg(esquema));
+    Exec(QStringLiteral("INSERT INTO %1.ZEVAsientosLin (Empresa, Ejercicio, Numero, Linea, Cuenta, Signo, Importe) "
+                        "VALUES (1, 2026, 1, 30000, '43000001', 'D', 21)")
+             .arg(esquema));
+    Exec(QStringLiteral("SET search_path TO ") + ruta);
+    EXPECT_EQ(De("43000001"), L({"0|<null>|<null>|5|121|0|2"}));
+    EXPECT_EQ(De("70000000"), L({"0|<null>|<null>|5|0|121|1"}));
+    ExpectInStep("another search path");
+}

@@ -115,8 +115,8 @@ TEST_F(SalesViewsTest, ARebuildComputesAgainAndAFailedOneKeepsTheOldView)
         SCOPED_TRACE(view.Name.toStdString());
         // A view whose SELECT cannot run is not created, and the old one stays.
         TkxViewDecl broken = view;
-        broken.Select.replace(QStringLiteral("Sum(Importe"), QStringLiteral("Sum(NoSuchColumn"));
-        broken.Select.replace(QStringLiteral("Sum(L.Importe"), QStringLiteral("Sum(L.NoSuchColumn"));
+        broken.Select.replace(ViewSumMoney(QStringLiteral("Importe")), ViewSumMoney(QStringLiteral("NoSuchColumn")));
+        broken.Select.replace(ViewSumMoney(QStringLiteral("L.Importe*C.Cotizacion")), ViewSumMoney(QStringLiteral("L.NoSuchColumn")));
         ASSERT_NE(broken.Select, view.Select);
         const QString count = QStringLiteral("SELECT count(*) FROM ") + view.Name;
         const QStringList before = Rows(count);

@@ -61,6 +61,13 @@ public:
     {
         return QStringLiteral("kx_next_number(%1, %2)").arg(text, step);
     }
+    // Functions of the driver's, which add the doubles of the decimal
+    // columns as fixed-point integers (MoneyTotal).
+    QString SumMoney(const QString& expr) const override { return QStringLiteral("kx_sum_money(%1)").arg(expr); }
+    QString AddMoney(const QString& left, const QString& right) const override
+    {
+        return QStringLiteral("kx_money_add(%1, %2)").arg(left, right);
+    }
     QString BaseTablesQuery() const override
     {
         return QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY name");

@@ -48,6 +48,23 @@ public:
     // "1"). Valid for texts of up to 18 digits.
     virtual QString NextNumberText(const QString& text, const QString& step) const = 0;
 
+    // Money in SQL, exact to the fourth decimal whatever the number of rows
+    // or writes (SQLite keeps decimal columns as binary doubles and would
+    // add them as such; PostgreSQL's numeric adds exactly as it stands).
+    // SumMoney: the aggregate SUM of amounts over a group's rows (null over
+    // no rows or only nulls); every sum of money columns in SQL is written
+    // with it. AddMoney: left + right, for a kept total added to row after
+    // row (Debe = Debe + the line's amount). On SQLite the result is a whole
+    // number, a double that reads back as the exact amount, or, from 2^39
+    // (549,755 million) on, the amount's decimal text; the layer reads each
+    // as the amount. (A kept total stored in a NUMERIC column of SQLite
+    // stays exact below that bound only: the column holds a double.)
+    virtual QString SumMoney(const QString& expr) const { return QStringLiteral("SUM(%1)").arg(expr); }
+    virtual QString AddMoney(const QString& left, const QString& right) const
+    {
+        return QStringLiteral("(%1 + %2)").arg(left, right);
+    }
+
     // " LIMIT n" to end a SELECT with (the place of SQL Server's TOP).
     QString Limit(int rows) const;
 

@@ -26,12 +26,53 @@ constexpr int64_t Pow10(int n)
     return p;
 }
 
+// The doubles below 2^53 are whole numbers exactly.
+constexpr __int128 kExactDouble = (__int128)1 << 53;
+
+// The exact value of v times scale (a power of ten up to 10^8), rounded half
+// away from zero; false when v is not finite or beyond 2^73 (about 10^22).
+bool ScaledRound(double v, int64_t scale, __int128& out)
+{
+    if (!std::isfinite(v)) return false;
+    if (v == 0) {
+        out = 0;
+        return true;
+    }
+    int exp = 0;
+    const double f = std::frexp(std::fabs(v), &exp); // |v| = f * 2^exp, 0.5 <= f < 1
+    const auto mantissa = static_cast<int64_t>(std::ldexp(f, 53)); // whole: |v| = mantissa * 2^(exp - 53)
+    const int shift = exp - 53;
+    const __int128 p = (__int128)mantissa * scale; // below 2^80
+    __int128 r = 0;
+    if (shift >= 0) {
+        if (shift > 20) return false;
+        r = p << shift;
+    } else if (shift >= -120) {
+        const int s = -shift;
+        r = p >> s;
+        if (p - (r << s) >= ((__int128)1 << (s - 1))) ++r;
+    } // else below 2^-40: nothing at eight decimals
+    out = v < 0 ? -r : r;
+    return true;
+}
+
+// The four-decimal amount whose nearest double v is, if v is one.
+std::optional<int64_t> AmountOfDouble(double v)
+{
+    __int128 u = 0;
+    if (!ScaledRound(v, Money::Scale, u) || u <= -kExactDouble || u >= kExactDouble) return std::nullopt;
+    const auto units = static_cast<int64_t>(u);
+    if (static_cast<double>(units) / Money::Scale != v) return std::nullopt;
+    return units;
+}
+
 } // namespace
 
 Money Money::FromDouble(double value)
 {
     if (!std::isfinite(value))
         throw EVariantError(QStringLiteral("Valor no válido para un importe"));
+    if (const std::optional<int64_t> units = AmountOfDouble(value)) return FromUnits(*units);
     // A value that is a whole number of ten-thousandths but for binary noise
     // (every amount read back from a NUMERIC column) converts directly.
     const double scaled = value * Scale;
@@ -173,4 +214,39 @@ Money Money::operator/(int64_t n) const
 Money RoundCurr(int decimals, Money value)
 {
     return value.Rounded(decimals);
+}
+
+void MoneyTotal::AddInt(int64_t value)
+{
+    m_e8 += (__int128)value * Money::Scale * Money::Scale;
+    m_any = true;
+}
+
+bool MoneyTotal::AddDouble(double value)
+{
+    if (const std::optional<int64_t> units = AmountOfDouble(value)) {
+        m_e8 += (__int128)*units * Money::Scale;
+    } else {
+        __int128 e8 = 0;
+        if (!ScaledRound(value, Money::Scale * Money::Scale, e8)) return false;
+        m_e8 += e8;
+    }
+    m_any = true;
+    return true;
+}
+
+bool MoneyTotal::AddText(QStringView text)
+{
+    const std::optional<Money> m = Money::FromSqlText(text);
+    if (!m) return false;
+    m_e8 += (__int128)m->Units() * Money::Scale;
+    m_any = true;
+    return true;
+}
+
+std::optional<Money> MoneyTotal::Result() const
+{
+    const __int128 units = DivRound(m_e8, Money::Scale);
+    if (units > INT64_MAX || units < INT64_MIN) return std::nullopt;
+    return Money::FromUnits(static_cast<int64_t>(units));
 }

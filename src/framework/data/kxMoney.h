@@ -17,8 +17,11 @@ public:
     constexpr Money() = default;
     static constexpr Money FromUnits(int64_t units) { Money m; m.m_units = units; return m; }
     static constexpr Money FromInt(int64_t whole) { return FromUnits(whole * Scale); }
-    // Nearest amount, halves away from zero (the value is first written with
-    // 15 significant digits, so 2.345 stays 2.345 and not 2.34499...).
+    // Nearest amount, halves away from zero. A double that is the nearest
+    // one to a four-decimal amount (every amount a NUMERIC column of the
+    // embedded database holds, below 2^39: 549,755 million) gives that
+    // amount exactly; any other is first written with 15 significant digits,
+    // so 2.345 stays 2.345 and not 2.34499...
     static Money FromDouble(double value);
     // Plain decimal text with "." as separator ("-1234.5", "12", "0.0001");
     // more than four decimals are rounded half away from zero. Blanks around
@@ -62,6 +65,31 @@ public:
 
 private:
     int64_t m_units = 0;
+};
+
+// The exact total of many amounts as SQL hands them (whole numbers,
+// doubles, decimal texts), for a backend whose decimal columns hold binary
+// doubles: the sums of the embedded database's driver. A double that is the
+// nearest one to a four-decimal amount counts as that amount; any other (a
+// product of amounts, an amount times a percentage) as its exact value to
+// eight decimals. The total is kept in 128 bits and rounded to four
+// decimals, halves away from zero, only at the end: no number of terms
+// moves it.
+class MoneyTotal {
+public:
+    void AddInt(int64_t value);
+    // False for a value that is not finite or beyond 10^21.
+    bool AddDouble(double value);
+    // False for a text that is not a plain decimal number (FromSqlText).
+    bool AddText(QStringView text);
+    // Whether a term was added.
+    bool Any() const { return m_any; }
+    // The total to four decimals; nullopt beyond Money's range.
+    std::optional<Money> Result() const;
+
+private:
+    __int128 m_e8 = 0; // hundred-millionths
+    bool m_any = false;
 };
 
 // Rounds to `decimals` decimals with halves away from zero (2.345 -> 2.35,

@@ -23,8 +23,10 @@ class TkxDialect;
 // session: planned while the tables were small (a new company, a long run in
 // one transaction) they would read the tables whole ever after, a cost that
 // grows with every row. A trigger's statements find their rows by key, so
-// its function runs without sequential scans where an index serves.
-inline constexpr const char* kKeyedTriggerFunctionSettings = "SET enable_seqscan = off";
+// its function runs without sequential scans where an index serves. It reads
+// the tables of the schema it was made in, whatever the search path of the
+// session whose statement fires it.
+inline constexpr const char* kKeyedTriggerFunctionSettings = "SET enable_seqscan = off SET search_path FROM CURRENT";
 
 struct TkxRowTriggerDecl {
     // Unique in the database: it names the triggers (Name + "_I", "_U",

@@ -327,14 +327,31 @@ void CreateTables(TkxConnection& connection, const QList<TkxTableDecl>& tables)
     RunInTransaction(connection, [&] { connection.ExecuteDirect(script); });
 }
 
+namespace {
+
+// What ViewSumMoney writes before its expression.
+const QString kViewSumMoney = QStringLiteral("kx_sum_money(");
+
+} // namespace
+
+QString ViewSumMoney(const QString& expr)
+{
+    return kViewSumMoney + expr + u')';
+}
+
 QString CreateViewStatement(const TkxDialect& d, const TkxViewDecl& view)
 {
     if (view.Name.isEmpty() || view.Select.trimmed().isEmpty())
         throw EDatabaseError(QStringLiteral("Declaración de la vista %1: sin nombre o sin consulta").arg(view.Name));
     QStringList columns;
     for (const QString& c : view.Columns) columns << d.QuoteIdentifier(c);
+    // The dialect's sum of money is its function applied to the expression:
+    // written with none, less the closing parenthesis, it is what stands
+    // before the expression.
+    QString select = view.Select;
+    select.replace(kViewSumMoney, d.SumMoney(QString()).chopped(1));
     return QStringLiteral("%1 %2 (%3) AS\n%4")
-        .arg(d.CreateViewIfMissing(), d.QuoteIdentifier(view.Name), columns.join(QStringLiteral(", ")), view.Select);
+        .arg(d.CreateViewIfMissing(), d.QuoteIdentifier(view.Name), columns.join(QStringLiteral(", ")), select);
 }
 
 void CreateViews(TkxConnection& connection, const QList<TkxViewDecl>& views)

@@ -99,12 +99,14 @@ struct TkxTableDecl {
 // A view of the database: a SELECT over declared tables, written in the SQL
 // both backends read, with the names of its columns. A library declares its
 // views beside its tables (TkxLibrary::Views); a new database creates them
-// after every table.
+// after every table. A sum of money in it is written ViewSumMoney(expr):
+// the view is made with the dialect's exact sum (TkxDialect::SumMoney).
 struct TkxViewDecl {
     QString Name;
     QStringList Columns;
     QString Select;
 };
+QString ViewSumMoney(const QString& expr);
 
 // Shorthands for declarations: a column, the same with a default (a
 // portable SQL expression, see TkxColumnDecl::Default), the same not null,

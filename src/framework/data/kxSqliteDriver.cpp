@@ -4,6 +4,7 @@
 
 #include "framework/data/kxDriver_p.h"
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxMoney.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -183,6 +184,103 @@ void NextNumberFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_text(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
 }
 
+// An amount handed back to SQL so that it reads back exactly: a whole
+// amount as an integer, another as its nearest double when that double
+// gives the amount back (Money::FromDouble: below 549,755 million),
+// else as its decimal text.
+void ResultMoney(sqlite3_context* ctx, Money m)
+{
+    if (m.Units() % Money::Scale == 0) {
+        sqlite3_result_int64(ctx, m.Trunc());
+        return;
+    }
+    const double d = m.ToDouble();
+    if (Money::FromDouble(d) == m) {
+        sqlite3_result_double(ctx, d);
+        return;
+    }
+    const QByteArray text = m.ToSqlText().toLatin1();
+    sqlite3_result_text(ctx, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+// One SQL value into an exact total of amounts; false when it is not a
+// number. A null adds nothing.
+bool AddToTotal(MoneyTotal& total, sqlite3_value* v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return true;
+    case SQLITE_INTEGER: total.AddInt(sqlite3_value_int64(v)); return true;
+    case SQLITE_FLOAT: return total.AddDouble(sqlite3_value_double(v));
+    case SQLITE_TEXT:
+        return total.AddText(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
+    default: return false;
+    }
+}
+
+void ResultTotal(sqlite3_context* ctx, const MoneyTotal& total)
+{
+    if (!total.Any()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (const std::optional<Money> m = total.Result()) ResultMoney(ctx, *m);
+    else sqlite3_result_error(ctx, "La suma de importes sale del intervalo de un importe", -1);
+}
+
+constexpr const char* kNotAnAmount = "Un importe sumado no es un número";
+
+// kx_sum_money(x): the dialect's SumMoney, SUM of amounts added exactly
+// (MoneyTotal); null over no rows or only nulls, as SUM.
+// (The total lives on the heap: SQLite's aggregate room is aligned for
+// 8 bytes only, a 128-bit integer wants 16.)
+struct TMoneySum {
+    MoneyTotal* Total;
+    bool Failed;
+};
+void MoneySumStep(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto* sum = static_cast<TMoneySum*>(sqlite3_aggregate_context(ctx, sizeof(TMoneySum)));
+    if (!sum) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    if (!sum->Total) sum->Total = new MoneyTotal();
+    if (sum->Failed) return;
+    if (!AddToTotal(*sum->Total, argv[0])) {
+        sum->Failed = true;
+        sqlite3_result_error(ctx, kNotAnAmount, -1);
+    }
+}
+void MoneySumFinal(sqlite3_context* ctx)
+{
+    auto* sum = static_cast<TMoneySum*>(sqlite3_aggregate_context(ctx, 0));
+    if (!sum || !sum->Total) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (sum->Failed) sqlite3_result_error(ctx, kNotAnAmount, -1);
+    else ResultTotal(ctx, *sum->Total);
+    delete sum->Total;
+    sum->Total = nullptr;
+}
+// kx_money_add(a, b, ...): the dialect's AddMoney, the exact sum of its
+// arguments; null when one is null, as +.
+void MoneyAddFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    MoneyTotal total;
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        if (!AddToTotal(total, argv[i])) {
+            sqlite3_result_error(ctx, kNotAnAmount, -1);
+            return;
+        }
+    }
+    ResultTotal(ctx, total);
+}
+
 void LowerFunction(sqlite3_context* c, int n, sqlite3_value** v) { CaseFunction(c, n, v, false); }
 void UpperFunction(sqlite3_context* c, int n, sqlite3_value** v) { CaseFunction(c, n, v, true); }
 
@@ -325,6 +423,11 @@ private:
         case TFieldType::Currency:
             if (st == SQLITE_INTEGER) return Money::FromInt(sqlite3_value_int64(v));
             if (st == SQLITE_FLOAT) return Money::FromDouble(sqlite3_value_double(v));
+            // An exact sum beyond what a double carries (ResultMoney).
+            if (st == SQLITE_TEXT)
+                if (const auto m = Money::FromSqlText(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                                                         sqlite3_value_bytes(v))))
+                    return *m;
             break;
         case TFieldType::Date:
         case TFieldType::Time:
@@ -427,6 +530,10 @@ public:
         sqlite3_create_function_v2(m_db, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LowerFunction, nullptr, nullptr, nullptr);
         sqlite3_create_function_v2(m_db, "upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, UpperFunction, nullptr, nullptr, nullptr);
         sqlite3_create_function_v2(m_db, "string_agg", 2, SQLITE_UTF8, nullptr, nullptr, StringAggStep, StringAggFinal, nullptr);
+        sqlite3_create_function_v2(m_db, "kx_sum_money", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, MoneySumStep,
+                                   MoneySumFinal, nullptr);
+        sqlite3_create_function_v2(m_db, "kx_money_add", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, MoneyAddFunction,
+                                   nullptr, nullptr, nullptr);
         sqlite3_create_function_v2(m_db, "kx_next_number", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, NextNumberFunction,
                                    nullptr, nullptr, nullptr);
         try {

@@ -1,6 +1,7 @@
 #include "sales/ui/qzVE391.h"
 
 #include "framework/data/kxDataSet.h"
+#include "framework/data/kxDialect.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMemData.h"
 #include "framework/data/kxMessages.h"
@@ -125,10 +126,11 @@ void TqzVE391::BuildQuery()
     for (const char* c : kColumnasClave)
         if (!q->Columns.Find(kCab, QString::fromLatin1(c))) q->Columns.Add(kCab, QString::fromLatin1(c));
     // The sums of the lines; the query groups by every other column.
-    q->Columns.AddExpression(QStringLiteral("Importe"), QStringLiteral("Sum(AlbaranesVentasLin.Importe)"),
+    const TkxDialect& d = q->Dialect();
+    q->Columns.AddExpression(QStringLiteral("Importe"), d.SumMoney(QStringLiteral("AlbaranesVentasLin.Importe")),
                              QStringLiteral("Suma Importes"), TFieldType::BCD)
         ->Aggregate = true;
-    q->Columns.AddExpression(QStringLiteral("ImporteSuplidos"), QStringLiteral("Sum(AlbaranesVentasLin.ImporteSuplidos)"),
+    q->Columns.AddExpression(QStringLiteral("ImporteSuplidos"), d.SumMoney(QStringLiteral("AlbaranesVentasLin.ImporteSuplidos")),
                              QStringLiteral("Suma Suplidos"), TFieldType::BCD)
         ->Aggregate = true;
     q->Joins.Add(kCab, QStringLiteral("Empresa;VenCliente"), kClientes, QStringLiteral("Empresa;Codigo"), 0);

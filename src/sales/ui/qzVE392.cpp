@@ -1,6 +1,7 @@
 #include "sales/ui/qzVE392.h"
 
 #include "framework/data/kxDataSet.h"
+#include "framework/data/kxDialect.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxProcess.h"
@@ -26,10 +27,14 @@ const QString kVe392ParamEmpresa = QStringLiteral("PARAM_EMPRESA_TOTALES");
 
 // The totals of each note's lines, from the kept view of the lines' totals
 // per VAT rate, the company bound as a parameter.
-const QString kVe392TotalesSQL = QStringLiteral(
-    "SELECT Empresa, Numero, SUM(Importe) AS SumaImportes, SUM(ImporteConIVA) AS SumaImportesConIVA, "
-    "SUM(Suplidos) AS SumaSuplidos, SUM(Coste) AS SumaCostes, CAST(SUM(NumMovi) AS INTEGER) AS Lineas "
-    "FROM VistaAlbaranesVentasTotales WHERE Empresa = :PARAM_EMPRESA_TOTALES GROUP BY Empresa, Numero");
+QString Ve392TotalesSQL(const TkxDialect& d)
+{
+    return QStringLiteral("SELECT Empresa, Numero, %1 AS SumaImportes, %2 AS SumaImportesConIVA, "
+                          "%3 AS SumaSuplidos, %4 AS SumaCostes, CAST(SUM(NumMovi) AS INTEGER) AS Lineas "
+                          "FROM VistaAlbaranesVentasTotales WHERE Empresa = :PARAM_EMPRESA_TOTALES GROUP BY Empresa, Numero")
+        .arg(d.SumMoney(QStringLiteral("Importe")), d.SumMoney(QStringLiteral("ImporteConIVA")),
+             d.SumMoney(QStringLiteral("Suplidos")), d.SumMoney(QStringLiteral("Coste")));
+}
 
 // The columns of the totals offered besides the note's fields.
 struct TVe392Columna {
@@ -91,7 +96,7 @@ void TqzVE392::BuildQuery()
     // The totals per note, joined LEFT: a note without lines shows them empty.
     const QString clave = QStringLiteral("Empresa;Numero");
     TkxQueryJoin* totales = q->Joins.Add(kVe392Cab, clave, kVe392Totales, clave, 0);
-    totales->SubSelect = kVe392TotalesSQL;
+    totales->SubSelect = Ve392TotalesSQL(q->Dialect());
     q->SQLParams.append({kVe392ParamEmpresa, Variant(q->Company)});
     for (const QString& c : {kVe392Numero, kVe392Estado})
         if (!q->Columns.Find(kVe392Cab, c)) q->Columns.Add(kVe392Cab, c);

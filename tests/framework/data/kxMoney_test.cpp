@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+#include <vector>
+
 TEST(Money, ParsesSqlAndSpanishTexts)
 {
     struct Case { const char* text; bool spanish; std::optional<int64_t> units; };
@@ -48,4 +52,49 @@ TEST(Money, ArithmeticIsExact)
     for (int i = 0; i < 10; ++i) sum += *Money::FromSqlText(u"0.1");
     EXPECT_EQ(sum, Money::FromInt(1));
     EXPECT_THROW(Money::FromInt(1) / Money(), EVariantError);
+}
+
+// A double that is the nearest one to a four-decimal amount reads back as
+// that amount below 2^39 (549,755 million; written with 15 significant
+// digits the fourth decimal went from 100,000 million on).
+TEST(Money, ReadsLargeAmountsBackFromTheirDoubles)
+{
+    for (const char* text : {"429295577713.5513", "-159555788930.1606", "102393100546.0906", "549755813887.9999", "0.0001"}) {
+        const Money m = Money::FromSqlText(QString::fromLatin1(text)).value();
+        EXPECT_EQ(Money::FromDouble(m.ToDouble()).ToSqlText().toStdString(), text);
+    }
+}
+
+// The exact total of terms as SQL hands them: each double of an amount
+// counts as the amount, any other double to eight decimals, and the total
+// is rounded to four decimals once.
+TEST(Money, TotalsTermsExactly)
+{
+    struct Case {
+        const char* name;
+        std::vector<double> doubles;
+        std::vector<int64_t> whole;
+        std::vector<const char*> texts;
+        std::optional<const char*> total; // nullopt: beyond Money's range
+    };
+    const Case cases[] = {
+        {"ten thousand times 0.1", std::vector<double>(10000, 0.1), {}, {}, "1000"},
+        {"a product's eight decimals", {0.00005, 0.00005, 0.00005}, {}, {}, "0.0002"},
+        {"halves away from zero", {-0.00005}, {}, {}, "-0.0001"},
+        {"whole and text", {0.25}, {3, -1}, {"1200000000000.0005", "-0.0005"}, "1200000000002.25"},
+        {"beyond the range", {}, {922337203685477, 922337203685477}, {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        MoneyTotal t;
+        for (double d : c.doubles) EXPECT_TRUE(t.AddDouble(d)) << c.name;
+        for (int64_t w : c.whole) t.AddInt(w);
+        for (const char* s : c.texts) EXPECT_TRUE(t.AddText(QString::fromLatin1(s))) << c.name;
+        const std::optional<Money> r = t.Result();
+        ASSERT_EQ(r.has_value(), c.total.has_value()) << c.name;
+        if (r) EXPECT_EQ(r->ToSqlText().toStdString(), *c.total) << c.name;
+    }
+    MoneyTotal empty;
+    EXPECT_FALSE(empty.Any());
+    EXPECT_FALSE(empty.AddDouble(std::numeric_limits<double>::infinity()));
+    EXPECT_FALSE(empty.AddText(u"doce"));
 }
