@@ -216,3 +216,23 @@ TEST_F(MovimientosAlbaranes, ANewDatabaseKeepsTheMovements)
 }
 
 } // namespace
+
+// The triggers' functions read the tables of the schema they were made in,
+// whatever the search path of the session whose statement fires them: a
+// line written from a session whose path leads elsewhere, naming the table
+// in full, moves its units all the same.
+TEST_F(MovimientosAlbaranes, TheTriggersReadTheirOwnSchemaWhateverTheSearchPath)
+{
+    if (conn->Backend() != TkxBackend::PostgreSQL) GTEST_SKIP() << "the search path is PostgreSQL's";
+    Triggers();
+    Nota("A1");
+    const QString esquema = Rows(QStringLiteral("SELECT quote_ident(current_schema())")).value(0);
+    const QString ruta = Rows(QStringLiteral("SHOW search_path")).value(0);
+    Exec(QStringLiteral("SET search_path TO pg_catalog"));
+    Exec(QStringLiteral("INSERT INTO %1.AlbaranesVentasLin (Empresa, Numero, Linea, Producto, Unidades, Cantidad, PrecioNetoDL, "
+                        "PrecioCosteDL, ImporteDL) VALUES (1, 'A1', 10000, 'P1', 4, 4, 2.5, 1.25, 10)")
+             .arg(esquema));
+    Exec(QStringLiteral("SET search_path TO ") + ruta);
+    EXPECT_EQ(Movimientos(), QStringList{"A1|10000|P1|ALM|1|5|4|1|Cliente 1|2.5|1.25|10"});
+    EXPECT_EQ(Stock("P1", "ALM"), M("6").ToSqlText());
+}
