@@ -2,6 +2,7 @@
 
 #include "accounting/accountingSchema.h"
 #include "framework/data/kxDBConnection.h"
+#include "framework/data/kxDBPrepared.h"
 #include "framework/data/kxDBQuery.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxSession.h"
@@ -188,6 +189,31 @@ TluZEVEjercicios::TluZEVEjercicios(QObject* owner)
           QStringLiteral("Ejercicio"), QStringLiteral("Ejercicio"), QStringLiteral("Ejercicio DESC"))
 {
     SetModuleName(QStringLiteral("TqzZEV591"));
+}
+
+void DevolverNumeroAsiento(TkxConnection& connection, int empresa, int ejercicio, int numero)
+{
+    KxPreparedExecute(connection,
+                      QStringLiteral("UPDATE ZEVEjercicios SET ContadorAsientos = COALESCE((SELECT MAX(a.Numero) FROM ZEVAsientosCab a "
+                                     "WHERE a.Empresa = :EMPRESA AND a.Ejercicio = :EJERCICIO), 1) "
+                                     "WHERE Empresa = :EMPRESA AND Ejercicio = :EJERCICIO AND ContadorAsientos = :NUMERO"),
+                      {{QStringLiteral("EMPRESA"), Variant(empresa)},
+                       {QStringLiteral("EJERCICIO"), Variant(ejercicio)},
+                       {QStringLiteral("NUMERO"), Variant(numero)}});
+}
+
+void DevolverNumeroFactura(TkxConnection& connection, int empresa, int ejercicio, int libro, int numero)
+{
+    const QString contador = libro == 0 ? QStringLiteral("ContadorFrasCompra") : QStringLiteral("ContadorFrasVenta");
+    KxPreparedExecute(connection,
+                      QStringLiteral("UPDATE ZEVEjercicios SET %1 = COALESCE((SELECT MAX(f.Numero) FROM ZEVFacturasCab f "
+                                     "WHERE f.Empresa = :EMPRESA AND f.Ejercicio = :EJERCICIO AND f.Libro = :LIBRO), 0) "
+                                     "WHERE Empresa = :EMPRESA AND Ejercicio = :EJERCICIO AND %1 = :NUMERO")
+                          .arg(contador),
+                      {{QStringLiteral("EMPRESA"), Variant(empresa)},
+                       {QStringLiteral("EJERCICIO"), Variant(ejercicio)},
+                       {QStringLiteral("LIBRO"), Variant(libro)},
+                       {QStringLiteral("NUMERO"), Variant(numero)}});
 }
 
 } // namespace accounting

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QHash>
 
+class TkxConnection;
 class TkxQuery;
 
 namespace accounting {
@@ -72,5 +73,15 @@ public:
 
 // EStop "No existe ningun ejercicio para la fecha ...".
 [[noreturn]] void RaiseNoExisteEjercicio(const QDate& date);
+
+// A year's counter given back after its number left the table, inside the
+// caller's transaction: when the number was the counter's last, the counter
+// goes to the highest number the year still holds (with none, to where a new
+// year starts: 1 for the entries, 0 for a book), so that the next draw
+// follows it; a number from the middle leaves its gap. The entries' counter
+// after an entry's deletion, and a VAT book's (0 received, 1 issued) after
+// an invoice's.
+void DevolverNumeroAsiento(TkxConnection& connection, int empresa, int ejercicio, int numero);
+void DevolverNumeroFactura(TkxConnection& connection, int empresa, int ejercicio, int libro, int numero);
 
 } // namespace accounting

@@ -11,6 +11,7 @@
 
 #include "framework/data/kxBulkInsert.h"
 #include "framework/data/kxDBConnection.h"
+#include "framework/data/kxDBPrepared.h"
 #include "framework/data/kxDBQuery.h"
 #include "framework/data/kxDataRights.h"
 #include "framework/data/kxExceptions.h"
@@ -44,6 +45,9 @@ const QStringList kColumnasIVAMotor = {
     QStringLiteral("PorcRE"),   QStringLiteral("CuotaRE"),   QStringLiteral("TipoBase"), QStringLiteral("PorcDeducible"),
     QStringLiteral("CuotaDeducible"),
 };
+
+// The origin of an entry posted from a sales invoice (ZEVAsientosCab.Origen).
+constexpr uint8_t kOrigenFacturaVentas = 1;
 
 Variant TextoMotor(const QString& s) { return s.isEmpty() ? Variant() : Variant(s); }
 
@@ -176,6 +180,8 @@ struct TNURAsiento::TDatos {
         basesPendientes.clear();
         diagnosisPendiente.clear();
         asientosPendientes = 0;
+        vaciadosEmpresa = 0;
+        vaciados.clear();
     }
 
     const masters::TListaParametros& Parametros()
@@ -233,6 +239,15 @@ struct TNURAsiento::TDatos {
         q->Close();
         return encontrados;
     }
+
+    // The origin of the entry being posted (1: a sales invoice).
+    uint8_t origen = 0;
+    // In a run: the records of the issued book left emptied by an undo
+    // ("account|document"), read once per company the run posts into; the
+    // run finds there, without a statement per invoice, the few it meets.
+    int vaciadosEmpresa = 0;
+    QSet<QString> vaciados;
+    int RegistroVaciado(const TAsientoIVA& iva, int ejercicio);
 
     void ActualizarCuentas(TAsiento& asiento);
     bool CuentaDistinta(const TAsientoCuenta& item);
@@ -382,6 +397,27 @@ void TNURAsiento::TDatos::ActualizarCuentas(TAsiento& asiento)
     }
 }
 
+// A sales invoice posted again after its posting was undone takes back the
+// register number of the record it left emptied in the year's book.
+int TNURAsiento::TDatos::RegistroVaciado(const TAsientoIVA& iva, int ejercicio)
+{
+    const int empresa = CurrentCompany();
+    if (enLote) {
+        if (vaciadosEmpresa != empresa) {
+            vaciados.clear();
+            for (const VariantList& fila :
+                 KxPreparedRows(*conn,
+                                QStringLiteral("SELECT Cuenta, Documento FROM ZEVFacturasCab WHERE Empresa = :EMPRESA AND Libro = 1 "
+                                               "AND Asiento IS NULL AND ImporteFactura = 0"),
+                                {{QStringLiteral("EMPRESA"), Variant(empresa)}}))
+                vaciados.insert(fila.at(0).ToString() + u'|' + fila.at(1).ToString());
+            vaciadosEmpresa = empresa;
+        }
+        if (!vaciados.remove(iva.Cuenta + u'|' + iva.Documento)) return 0;
+    }
+    return QuitarRegistrosVaciados(*conn, empresa, iva.Cuenta, iva.Documento, ejercicio);
+}
+
 void TNURAsiento::TDatos::EscribirFactura(const TAsientoIVA& iva, const TLineaAsiento&, int ejercicio, int asientoNumero,
                                           TAsientoContabilizado& resultado, VariantList& fila)
 {
@@ -407,7 +443,8 @@ void TNURAsiento::TDatos::EscribirFactura(const TAsientoIVA& iva, const TLineaAs
     // The settlement date of the company posted into, read at this posting.
     facturas->ComprobarPeriodoCerrado(masters::ParametroToDate(p.Value(QStringLiteral("LiquidacionIVAHastaFecha"))));
     campo("Libro")->SetAsInteger(recibida ? 0 : 1);
-    const int numero = recibida ? ejercicios->NextNumeroFacturaCompra() : ejercicios->NextNumeroFacturaVenta();
+    int numero = recibida || origen != kOrigenFacturaVentas ? 0 : RegistroVaciado(iva, ejercicio);
+    if (numero == 0) numero = recibida ? ejercicios->NextNumeroFacturaCompra() : ejercicios->NextNumeroFacturaVenta();
     campo("Numero")->SetAsInteger(numero);
     int tipo = 0, operacion349 = 0;
     TipoFacturaMotor(iva.RegimenIVA, recibida, tipo, operacion349);
@@ -504,6 +541,7 @@ void TNURAsiento::Contabilizar(TAsiento& asiento, uint8_t origen, const QString&
     resultado = TAsientoContabilizado();
     resultado.Empresa = CurrentCompany();
     if (!d->enLote) d->parametrosLeidos = false;
+    d->origen = origen;
     const int empresa = CurrentCompany();
 
     // The fiscal year of the date: the year the engine stands on answers
@@ -678,6 +716,35 @@ int GetEmpresaContable(int serie)
         return static_cast<int>(destino);
     }
     return empresa;
+}
+
+int QuitarRegistrosVaciados(TkxConnection& connection, int empresa, const QString& cuenta, const QString& documento,
+                            int conservar)
+{
+    const QList<VariantList> filas = KxPreparedRows(
+        connection,
+        QStringLiteral("SELECT Ejercicio, Numero FROM ZEVFacturasCab WHERE Empresa = :EMPRESA AND Cuenta = :CUENTA AND Libro = 1 "
+                       "AND Documento = :DOCUMENTO AND Asiento IS NULL AND ImporteFactura = 0 ORDER BY Ejercicio, Numero DESC"),
+        {{QStringLiteral("EMPRESA"), Variant(empresa)},
+         {QStringLiteral("CUENTA"), Variant(cuenta)},
+         {QStringLiteral("DOCUMENTO"), Variant(documento)}});
+    int conservado = 0;
+    for (const VariantList& fila : filas) {
+        const int ejercicio = fila.at(0).ToInt();
+        const int numero = fila.at(1).ToInt();
+        const QHash<QString, Variant> clave{{QStringLiteral("EMPRESA"), Variant(empresa)},
+                                            {QStringLiteral("EJERCICIO"), Variant(ejercicio)},
+                                            {QStringLiteral("NUMERO"), Variant(numero)}};
+        for (const char* tabla : {"ZEVFacturasIVA", "ZEVFacturasCab"})
+            KxPreparedExecute(connection,
+                              QStringLiteral("DELETE FROM %1 WHERE Empresa = :EMPRESA AND Ejercicio = :EJERCICIO AND Libro = 1 "
+                                             "AND Numero = :NUMERO")
+                                  .arg(QLatin1String(tabla)),
+                              clave);
+        if (ejercicio == conservar && conservado == 0) conservado = numero;
+        else DevolverNumeroFactura(connection, empresa, ejercicio, 1, numero);
+    }
+    return conservado;
 }
 
 } // namespace accounting

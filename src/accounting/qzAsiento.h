@@ -6,6 +6,7 @@
 #include "accounting/qzAsientoMemoria.h"
 
 #include <QObject>
+#include <QString>
 #include <memory>
 
 class TkxConnection;
@@ -70,5 +71,16 @@ private:
 // The company a document of the series is posted in: the company of the
 // VAT-exempt series when the series is that one, else the open company.
 int GetEmpresaContable(int serie);
+
+// The records a sales invoice left emptied in the issued book of a company
+// (amounts zero, no entry: its posting was undone while the invoice kept
+// its number), found through the customer's account: each goes with its
+// bases, inside the caller's transaction, and gives its register number
+// back when it was its book's last of the year (DevolverNumeroFactura). The
+// one of the year `conservar` keeps its number for the caller instead: the
+// result (0 when none), which the invoice posted again takes, so that one
+// invoice never stands twice in the book.
+int QuitarRegistrosVaciados(TkxConnection& connection, int empresa, const QString& cuenta, const QString& documento,
+                            int conservar = 0);
 
 } // namespace accounting

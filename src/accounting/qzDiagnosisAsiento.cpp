@@ -7,6 +7,7 @@
 #include "accounting/zevUtils.h"
 #include "framework/data/kxClock.h"
 #include "framework/data/kxDBConnection.h"
+#include "framework/data/kxDBPrepared.h"
 #include "framework/data/kxDBQuery.h"
 #include "framework/data/kxDataRights.h"
 #include "framework/data/kxExceptions.h"
@@ -711,6 +712,12 @@ bool TqzBorrarAsiento::Borrar(int empresa, int ejercicio, const QString& documen
     }
 
     RunInTransaction(*c.conexion, [&] {
+        // The year's row is locked before any other (as a posting locks it),
+        // its counter given back at the end.
+        KxPreparedExecute(*c.conexion,
+                          QStringLiteral("UPDATE ZEVEjercicios SET ContadorAsientos = ContadorAsientos "
+                                         "WHERE Empresa = :EMPRESA AND Ejercicio = :EJERCICIO"),
+                          {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())}, {QStringLiteral("EJERCICIO"), Variant(ejercicio)}});
         if (c.EnDiario()) c.diagnosis->DiagnosticarBorrador(true);
         for (const Variant& clave : facturas) {
             if (!c.facturas->SelectByPK(clave)) continue;
@@ -728,6 +735,7 @@ bool TqzBorrarAsiento::Borrar(int empresa, int ejercicio, const QString& documen
         if (!DxBorrarLineasEnBloque(*c.lineas, ejercicio, numero))
             for (c.lineas->First(); !c.lineas->IsEmpty();) c.lineas->Delete();
         c.cabecera->Delete();
+        DevolverNumeroAsiento(*c.conexion, CurrentCompany(), ejercicio, numero);
     });
     return true;
 }

@@ -148,7 +148,9 @@ private:
 // invoice is with the tax agency's SII, or (an entry in the journal) when the
 // back-to-draft check fails. The entry's VAT-book invoices leave the book in
 // the same transaction (bases removed, amounts zeroed, entry link cleared,
-// register number kept). Another company is entered only when the company
+// register number kept). When the entry was the last of its year the year's
+// entry counter goes back to the highest entry left; one from the middle
+// leaves its gap. Another company is entered only when the company
 // check of the data rights lets the user's group work in it (else EStop with
 // its message); the open company is restored on every path.
 class TqzBorrarAsiento : public QObject {

@@ -2,6 +2,7 @@
 
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDBPrepared.h"
+#include "framework/data/kxDBQuery.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMessages.h"
@@ -156,13 +157,39 @@ void TdcEfectos::BeforePost()
         fechaCancel->Clear();
     }
 
+    // Numbered as it is stored (AfterCreate's insert bracket).
     TField* numero = FieldByName(QStringLiteral("Numero"));
-    if (!numero->IsNull() && numero->AsInteger() != 0) return;
-    const QList<VariantList> filas =
-        KxPreparedRows(*Connection(), QStringLiteral("SELECT MAX(Numero) FROM Efectos WHERE Empresa = :EMPRESA"),
-                       {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())}});
+    if (numero->IsNull()) numero->SetAsInteger(0);
+}
+
+void TdcEfectos::AfterCreate()
+{
+    TkxDataComponent::AfterCreate();
+    Query()->InsertBracket = [this](TRowValues& values, const std::function<void()>& insert) {
+        const int indiceNumero = FieldByName(QStringLiteral("Numero"))->Index();
+        const TField* empresa = GetCompanyField();
+        const int indiceEmpresa = empresa ? empresa->Index() : -1;
+        RunInTransaction(*Connection(), [&] {
+            if (values[indiceNumero].IsEmpty() || values[indiceNumero].ToInt() == 0) {
+                const int compania = indiceEmpresa >= 0 && !values[indiceEmpresa].IsEmpty() ? values[indiceEmpresa].ToInt() : CurrentCompany();
+                values[indiceNumero] = Variant(SiguienteNumeroEfecto(*Connection(), compania));
+            }
+            insert();
+        });
+    };
+}
+
+int SiguienteNumeroEfecto(TkxConnection& connection, int empresa)
+{
+    // The lock of PostgreSQL's transaction: a class of its own and the company.
+    constexpr int kNumeracionEfectos = 0x45464543;
+    if (connection.Backend() == TkxBackend::PostgreSQL)
+        KxPreparedRows(connection, QStringLiteral("SELECT COUNT(*) FROM (SELECT pg_advisory_xact_lock(CAST(:CLASE AS INTEGER), CAST(:EMPRESA AS INTEGER))) l"),
+                       {{QStringLiteral("CLASE"), Variant(kNumeracionEfectos)}, {QStringLiteral("EMPRESA"), Variant(empresa)}});
+    const QList<VariantList> filas = KxPreparedRows(
+        connection, QStringLiteral("SELECT MAX(Numero) FROM Efectos WHERE Empresa = :EMPRESA"), {{QStringLiteral("EMPRESA"), Variant(empresa)}});
     const bool hay = !filas.isEmpty() && !filas.first().isEmpty() && !filas.first().first().IsNull();
-    numero->SetAsInteger(hay ? filas.first().first().ToInt() + 1 : 1);
+    return hay ? filas.first().first().ToInt() + 1 : 1;
 }
 
 void TdcEfectos::DejarPendiente()

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class TkxConnection;
+
 namespace portfolio {
 
 // Bill portfolios (Cartera).
@@ -52,6 +54,7 @@ public:
 protected:
     void GetParams(TkxDCParams& params) override;
     void DefineFields() override;
+    void AfterCreate() override;
     void OnNewRecord() override;
     void BeforePost() override;
     void OnCalcFields() override;
@@ -59,6 +62,14 @@ protected:
 private:
     TCartera m_cartera = TCartera::Cobro;
 };
+
+// The next number of a bill of the company (the highest + 1), drawn inside
+// the caller's transaction, which from here to its end holds the company's
+// bill numbering (on PostgreSQL a lock of the transaction, on SQLite its
+// write transaction): programs creating bills of one company at once take
+// their numbers one after another and never the same. A new bill without a
+// number is numbered so as it is stored, in the transaction of its insert.
+int SiguienteNumeroEfecto(TkxConnection& connection, int empresa);
 
 // A cancelled bill, or one collected on account, back to pending after
 // the user says "Si" in the options question titled "Efecto : " + its

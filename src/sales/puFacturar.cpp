@@ -22,6 +22,7 @@
 #include "products/kxPrecios.h"
 #include "products/pcCalculadoraIVALotes.h"
 #include "sales/dmFacturasVentas.h"
+#include "sales/pcFechaFactura.h"
 #include "sales/qzAsientoVentas.h"
 #include "sales/salesOptions.h"
 
@@ -325,6 +326,14 @@ const facturar::TFila* TpuFacturar::FormaPago(const QString& codigo)
 void TpuFacturar::ProcessStep()
 {
     if (d->abortado) return;
+    // The rights its callers ask first, asked again whoever calls: a date
+    // other than today needs the restricted-area permission, a collection
+    // at a cash desk a user the desk takes.
+    if (Session().UserLoggedIn) {
+        ComprobarPermisoFechaFactura(FechaFactura);
+        if (RegistroCaja.PasarPorCaja)
+            portfolio::TqzUsuarioConPermisoParaCaja(nullptr, d->c).Execute(CurrentCompany(), RegistroCaja.Caja, CurrentUserNumber());
+    }
     d->estado.reset();
     // 1. The results of the last step.
     NumFactura.clear();

@@ -4,6 +4,9 @@
 // when asked, posts it and records its collection at a cash desk. One run
 // is one transaction on the process's own connection: the counter row of
 // each series is drawn inside it, so a run that rolls back uses no number.
+// Each step asks the rights its windows ask first: the restricted-area
+// permission for a date other than today, and for a collection at a cash
+// desk a user the desk takes.
 #pragma once
 
 #include "framework/data/kxMoney.h"

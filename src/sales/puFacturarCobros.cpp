@@ -11,6 +11,7 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxSession.h"
 #include "masters/qzRegistroEmpresaActiva.h"
+#include "portfolio/dmBancos.h"
 #include "portfolio/kxCalculoVtos.h"
 #include "portfolio/qzCaja.h"
 #include "sales/salesOptions.h"
@@ -218,11 +219,8 @@ void TpuFacturar::CheckMandatosSEPA()
 
 void TpuFacturar::CrearEfecto(int vencimiento, const QString& tipoEfecto, int situacion, Money importe, const QDate& vto)
 {
-    if (!d->ultimoEfecto) {
-        const QList<VariantList> filas =
-            KxPreparedRows(*d->c, QStringLiteral("SELECT MAX(Numero) FROM Efectos WHERE Empresa = :EMPRESA"), Params({}));
-        d->ultimoEfecto = !filas.isEmpty() && !filas.first().isEmpty() && !filas.first().first().IsNull() ? filas.first().first().ToInt() : 0;
-    }
+    // The run holds the company's bill numbering from its first bill on.
+    if (!d->ultimoEfecto) d->ultimoEfecto = portfolio::SiguienteNumeroEfecto(*d->c, CurrentCompany()) - 1;
     const int numero = ++*d->ultimoEfecto;
     const TRegistro& h = d->cabecera;
     bool esNumero = false;

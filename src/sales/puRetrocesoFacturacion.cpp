@@ -12,10 +12,13 @@
 #include "framework/data/kxConnectionCopy.h"
 #include "framework/data/kxDBComponent.h"
 #include "framework/data/kxDBConnection.h"
+#include "framework/data/kxDBPrepared.h"
 #include "framework/data/kxDBQuery.h"
+#include "framework/data/kxDataRights.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxSession.h"
+#include "framework/data/kxStop.h"
 #include "framework/data/kxUtilsCompany.h"
 #include "masters/dmContadores.h"
 #include "masters/dmProyectos.h"
@@ -164,9 +167,14 @@ TkxQuery& RfDeFactura(TkxQuery* q, const QString& factura)
 
 } // namespace
 
-// The invoice counters given back in the run are written once, at its end.
+// The rights of the undo, the ones its windows ask for, checked before
+// anything is read: the delete right and the restricted area (the user's
+// permission, or a window's unlock by one who has it). The invoice counters
+// given back in the run are written once, at its end.
 void TpuRetrocesoFacturacion::BeforeProcess()
 {
+    if (Session().UserLoggedIn && !Session().UserCanDelete) RaiseStop(kxNoPermissionMessage);
+    if (!RestrictedAreaOpen()) RaiseStop(kxNoPermissionMessage);
     d->ultimas.clear();
     d->liquidacionLeida = false;
     d->contadores->BeginDeferredDraws();
@@ -262,15 +270,21 @@ void TpuRetrocesoFacturacion::ProcessStep()
     ReabrirAbono(RfS(factura, "FacturaAbonada"));
     DevolverCertificacion();
 
-    // The journal entry.
+    // The journal entry. Its record in the issued book stays emptied while
+    // the invoice stays; an invoice deleted takes it (and any record an
+    // earlier undo left of it) with it.
+    // An invoice never posted looks for such a record in its own company.
     const int asiento = RfI(factura, "AsientoNumero");
-    if (RfI(factura, "Estado") == 3 || asiento != 0) {
+    const bool contabilizada = RfI(factura, "Estado") == 3 || asiento != 0;
+    const int empresaContable = contabilizada ? accounting::GetEmpresaContable(serie) : CurrentCompany();
+    const QStringList cuentasLibro = borrar ? CuentasLibro(empresaContable, RfI(factura, "AsientoEjercicio"), asiento) : QStringList();
+    if (contabilizada) {
         QString nota = QStringLiteral("Factura Contabilizada. Debera borrar manualmente el asiento contable de esta factura.");
-        if (asiento != 0 && d->borrarAsiento->Borrar(accounting::GetEmpresaContable(serie), RfI(factura, "AsientoEjercicio"), n,
-                                                     asiento))
+        if (asiento != 0 && d->borrarAsiento->Borrar(empresaContable, RfI(factura, "AsientoEjercicio"), n, asiento))
             nota = QStringLiteral(" El Asiento Contable de la factura ha sido Borrado");
         incidencias.Add(n + u' ' + nota, kxIncidenceText);
     }
+    for (const QString& cuenta : cuentasLibro) accounting::QuitarRegistrosVaciados(*ProcessConnection, empresaContable, cuenta, n);
 
     const bool impresa = !RfF(factura, "FechaPrimeraImpr")->IsNull();
     const QString nombre = RfS(factura, "Nombre");
@@ -305,8 +319,39 @@ void TpuRetrocesoFacturacion::ProcessStep()
     DoProgress();
 }
 
+// The accounts under which the issued book may hold the invoice's record:
+// those of the records its entry links (read before the entry goes) and
+// its customer's ledger account.
+QStringList TpuRetrocesoFacturacion::CuentasLibro(int empresa, int ejercicio, int asiento)
+{
+    QStringList cuentas;
+    if (asiento != 0)
+        for (const VariantList& fila :
+             KxPreparedRows(*ProcessConnection,
+                            QStringLiteral("SELECT DISTINCT f.Cuenta FROM ZEVAsientosLin l JOIN ZEVFacturasCab f ON f.Empresa = l.Empresa "
+                                           "AND f.Ejercicio = l.Ejercicio AND f.Libro = 1 AND f.Numero = l.FacturaNumero "
+                                           "WHERE l.Empresa = :EMPRESA AND l.Ejercicio = :EJERCICIO AND l.Numero = :ASIENTO "
+                                           "AND l.FacturaLibro = 2"),
+                            {{QStringLiteral("EMPRESA"), Variant(empresa)},
+                             {QStringLiteral("EJERCICIO"), Variant(ejercicio)},
+                             {QStringLiteral("ASIENTO"), Variant(asiento)}}))
+            cuentas << fila.at(0).ToString();
+    for (const VariantList& fila : KxPreparedRows(*ProcessConnection,
+                                                  QStringLiteral("SELECT CuentaContable FROM Clientes WHERE Empresa = :EMPRESA "
+                                                                 "AND Codigo = :CLIENTE"),
+                                                  {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())},
+                                                   {QStringLiteral("CLIENTE"), Variant(RfI(d->facturas, "Cliente"))}}))
+        cuentas << fila.at(0).ToString();
+    cuentas.removeAll(QString());
+    cuentas.removeDuplicates();
+    return cuentas;
+}
+
 // The debit account's mandate gets back one use for each receivable the
-// invoice charged to it, and a one-off mandate is usable again.
+// invoice charged to it, and a one-off mandate is usable again; the expiry
+// that the invoice's use set goes back to the one of the mandate's latest
+// other use (that invoice's date + 36 months), or to none when no other
+// receivable uses it.
 void TpuRetrocesoFacturacion::DevolverMandato(const QString& n)
 {
     TdcFacturasVentas* factura = d->facturas;
@@ -319,9 +364,31 @@ void TpuRetrocesoFacturacion::DevolverMandato(const QString& n)
     RerunQuery(q);
     const int usos = q.Fields()[0]->AsInteger();
     q.Close();
+    // The expiry this invoice's use set (its date + 36 months) goes back to
+    // the one the mandate's latest other use set, or to none.
+    const QDate caducidad = RfFecha(ctaPago, "SEPA_FechaCaducidadMandato");
+    const QDate fecha = RfFecha(factura, "Fecha");
+    const bool caducidadDeLaFactura = caducidad.isValid() && fecha.isValid() && caducidad == fecha.addMonths(36);
+    QDate anterior;
+    if (caducidadDeLaFactura) {
+        const QList<VariantList> filas = KxPreparedRows(
+            *ProcessConnection,
+            QStringLiteral("SELECT FechaFra FROM Efectos WHERE Empresa = :EMPRESA AND Cartera = 0 AND ClienteProveedor = :CLIENTE "
+                           "AND SEPA_ReferenciaMandato = :REFERENCIA AND (Situacion IS NULL OR Situacion <> 2) "
+                           "AND (Factura IS NULL OR Factura <> :FACTURA) AND FechaFra IS NOT NULL ORDER BY FechaFra DESC LIMIT 1"),
+            {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())},
+             {QStringLiteral("CLIENTE"), Variant(RfI(factura, "Cliente"))},
+             {QStringLiteral("REFERENCIA"), Variant(RfS(ctaPago, "SEPA_ReferenciaMandato"))},
+             {QStringLiteral("FACTURA"), Variant(n)}});
+        if (!filas.isEmpty() && !filas.first().first().IsNull()) anterior = filas.first().first().ToDateTime().date().addMonths(36);
+    }
     ctaPago->Edit();
     RfF(ctaPago, "ContadorUsada")->SetAsInteger(std::max(0, RfI(ctaPago, "ContadorUsada") - usos));
     if (RfI(ctaPago, "SEPA_TipoPago") == 1) RfF(ctaPago, "Cancelada")->SetAsInteger(0);
+    if (caducidadDeLaFactura) {
+        if (anterior.isValid()) RfF(ctaPago, "SEPA_FechaCaducidadMandato")->SetAsDateTime(QDateTime(anterior, QTime(0, 0)));
+        else RfF(ctaPago, "SEPA_FechaCaducidadMandato")->Clear();
+    }
     ctaPago->Post();
 }
 

@@ -3,13 +3,19 @@
 // touched), gives back what the invoicing took and frees the invoice's
 // delivery notes; the last invoice of its series is deleted and its number
 // given back to the counter, any other stays "Retrocedida" with its number,
-// which the next invoicing of its notes reuses. TpuRetrocederFactura
-// reverses one invoice by number in a run of its own.
+// which the next invoicing of its notes reuses; its record in the issued
+// VAT book stays emptied for the next posting of the number to take back,
+// and a deleted invoice takes that record with it. A run needs the delete
+// right and the restricted area (the user's permission, or a window's
+// unlock), as the windows that offer it: without them it stops with "No
+// tiene permiso para realizar esta acción" before reading anything.
+// TpuRetrocederFactura reverses one invoice by number in a run of its own.
 #pragma once
 
 #include "framework/data/kxProcessUnit.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class TkxConnection;
@@ -37,6 +43,7 @@ private:
     void LiberarAlbaranes(const QString& factura, bool borrar);
     void ReabrirAbono(const QString& abonada);
     void DevolverCertificacion();
+    QStringList CuentasLibro(int empresa, int ejercicio, int asiento);
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -7,12 +7,10 @@
 // connection; the rows are read back from the tables.
 #include "sales/pcDatosFiscalesFactura.h"
 
-#include "accounting/accountingSchema.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxUtilsCompany.h"
 #include "sales/dmFacturasVentas.h"
 #include "sales/salesOptions.h"
-#include "support/kxSalesInvoicesFixture.h"
 #include "support/kxTestQuestions.h"
 
 #include "datosFiscalesComprador.h"
@@ -33,18 +31,7 @@ protected:
     void SetUp() override
     {
         SalesInvoicingFixture::SetUp();
-        CreateTables(*conn, accounting::AccountingTables());
-        // The posting engine reads the company's data on the program's connection.
-        SetMainConnection(conn.get());
-        Exec(QStringLiteral("UPDATE TiposIVA SET CtaRepercutido = '47700021', CtaRepercutidoRE = '47710021' WHERE Nombre = 'G21'"));
-        // The groups the accounts row names.
-        Exec(QStringLiteral("INSERT INTO GruposContablesNegocio (Empresa, Codigo) VALUES (1, 'NAC')"));
-        Exec(QStringLiteral("INSERT INTO GruposContablesProductos (Empresa, Codigo) VALUES (1, 'MER')"));
-        Insert(QStringLiteral("GruposContablesCtas"),
-               {{"GrupoContableNegocio", "NAC"}, {"GrupoContableProducto", "MER"}, {"CtaVentas", "70000001"}});
-        TSalesInvoicesFixture clientes;
-        clientes.CuentasClientes = QStringList{QStringLiteral("43000001")};
-        KxAddSalesPostingChart(*conn, TSalesInvoicesOptions(), clientes);
+        Contabilidad();
         masters::RegistroEmpresaActiva().TPVClienteContado = 1;
         FormaPago("R1");
 

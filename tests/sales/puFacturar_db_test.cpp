@@ -8,11 +8,11 @@
 
 #include "salesInvoicingFixture.h"
 
-#include "accounting/accountingSchema.h"
+#include "framework/data/kxClock.h"
 #include "framework/data/kxDBConnection.h"
+#include "framework/data/kxSession.h"
 #include "framework/data/kxUtilsCompany.h"
 #include "portfolio/dmCajas.h"
-#include "support/kxSalesInvoicesFixture.h"
 #include "sales/salesOptions.h"
 
 #include <gtest/gtest.h>
@@ -458,6 +458,21 @@ TEST_F(FacturarAlbaranes, CollectedAtTheCashDesk)
     NadaEscrito();
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM CajasMovimientos"), QStringLiteral("0"));
 
+    // A desk that lists its users takes no other, whoever runs the invoicing.
+    Exec(QStringLiteral("INSERT INTO CajasUsuarios (Empresa, Caja, Usuario) VALUES (1, 'TIENDA', 5)"));
+    {
+        const TkxSession guardada = Session();
+        Session().UserLoggedIn = true;
+        Session().UserRestrictedAreaAccess = true;
+        Session().CurrentUserNumber = 7;
+        Session().CurrentUserLogin = QStringLiteral("pepe");
+        EXPECT_FALSE(Facturar({{QStringLiteral("A1")}}, QDate(2026, 3, 10), caja("121")));
+        Session() = guardada;
+    }
+    EXPECT_TRUE(Incidencia(QStringLiteral("1|El Usuario: pepe no tiene permiso para operar con la caja: TIENDA"))) << Texto(incidencias);
+    NadaEscrito();
+    Exec(QStringLiteral("DELETE FROM CajasUsuarios"));
+
     // The desk takes the invoice's total: its receivable is collected.
     ASSERT_TRUE(Facturar({{QStringLiteral("A1")}}, QDate(2026, 3, 10), caja("121"))) << Texto(incidencias);
     EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT d.Documento, d.ImporteALiquidar, e.Cancelado, e.Estado FROM CajasMovimientosDocumentos d "
@@ -509,21 +524,7 @@ TEST_F(FacturarAlbaranes, ProjectAndItsCertificationNumber)
 
 TEST_F(FacturarAlbaranes, PostedWhenAskedAndTheCompanyPostsAtOnce)
 {
-    CreateTables(*conn, accounting::AccountingTables());
-    // The posting engine reads the company's data on the program's connection.
-    SetMainConnection(conn.get());
-    struct Restaurar {
-        ~Restaurar() { SetMainConnection(nullptr); }
-    } restaurar;
-    Exec(QStringLiteral("UPDATE TiposIVA SET CtaRepercutido = '47700021', CtaRepercutidoRE = '47710021' WHERE Nombre = 'G21'"));
-    // The groups the accounts row names.
-    Exec(QStringLiteral("INSERT INTO GruposContablesNegocio (Empresa, Codigo) VALUES (1, 'NAC')"));
-    Exec(QStringLiteral("INSERT INTO GruposContablesProductos (Empresa, Codigo) VALUES (1, 'MER')"));
-    Insert(QStringLiteral("GruposContablesCtas"),
-           {{"GrupoContableNegocio", "NAC"}, {"GrupoContableProducto", "MER"}, {"CtaVentas", "70000001"}});
-    TSalesInvoicesFixture clientes;
-    clientes.CuentasClientes = QStringList{QStringLiteral("43000001")};
-    KxAddSalesPostingChart(*conn, TSalesInvoicesOptions(), clientes);
+    Contabilidad();
     struct Caso {
         bool pedido, empresa;
         const char* estado; // of the invoice made
@@ -542,6 +543,47 @@ TEST_F(FacturarAlbaranes, PostedWhenAskedAndTheCompanyPostsAtOnce)
             << c.pedido << c.empresa;
     }
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM ZEVAsientosCab"), QStringLiteral("1"));
+}
+
+// A date other than today needs the restricted-area permission, whoever
+// runs the invoicing (the windows ask it first): refused, nothing is
+// written. Today, the permission, or no login (the program on its own) pass.
+TEST_F(FacturarAlbaranes, ADateOtherThanTodayNeedsTheRestrictedArea)
+{
+    const TkxSession guardada = Session();
+    struct Restaurar {
+        const TkxSession& s;
+        ~Restaurar()
+        {
+            Session() = s;
+            SetCurrentDateTime(QDateTime());
+        }
+    } restaurar{guardada};
+    SetCurrentDateTime(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+    struct Caso {
+        const char* nombre;
+        QDate fecha;
+        bool conectado, restringida, hecho;
+    };
+    const QList<Caso> casos = {
+        {"otro día sin permiso", QDate(2026, 3, 11), true, false, false},
+        {"hoy sin permiso", QDate(2026, 3, 10), true, false, true},
+        {"otro día con permiso", QDate(2026, 3, 12), true, true, true},
+        {"sin usuario", QDate(2026, 3, 13), false, false, true},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QByteArray nota = QStringLiteral("A%1").arg(++n).toLatin1();
+        Albaran(nota.constData(), 1);
+        Linea(nota.constData(), 10000, "100", "G21");
+        Session().UserLoggedIn = c.conectado;
+        Session().UserRestrictedAreaAccess = c.restringida;
+        EXPECT_EQ(Facturar({{QString::fromLatin1(nota)}}, c.fecha), c.hecho) << Texto(incidencias);
+        if (c.hecho) continue;
+        EXPECT_TRUE(Incidencia(QStringLiteral("1|No tiene permiso para poner una Fecha que no se la actual."))) << Texto(incidencias);
+        NadaEscrito();
+    }
 }
 
 TEST_F(FacturarAlbaranes, RefusalsWhileTheInvoiceIsMade)

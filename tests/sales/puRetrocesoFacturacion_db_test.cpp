@@ -7,6 +7,8 @@
 #include "sales/puRetrocesoFacturacion.h"
 
 #include "accounting/accountingSchema.h"
+#include "framework/data/kxDataRights.h"
+#include "framework/data/kxSession.h"
 #include "framework/data/kxUtils.h"
 #include "framework/data/kxUtilsCompany.h"
 #include "masters/mastersSchema.h"
@@ -14,12 +16,15 @@
 #include "portfolio/portfolioSchema.h"
 #include "sales/dmClientes.h"
 #include "sales/dmFacturasVentas.h"
+#include "sales/salesOptions.h"
+#include "support/kxTestConnection.h"
 #include "support/kxTestEmpresa.h"
 
 #include "salesDbTest.h"
 #include "salesInvoicingFixture.h"
 
 #include <functional>
+#include <optional>
 #include <ostream>
 
 using namespace sales;
@@ -386,6 +391,88 @@ TEST_F(Retroceso, TheMandateGetsBackOneUsePerReceivable)
     EXPECT_EQ(cuenta->UsarMandato(QDate(2026, 3, 20)).SecuenciaSEPA, S("FRST"));
 }
 
+// The expiry that the invoice's use of the mandate set (its date + 36
+// months) goes back to the one of the mandate's latest other receivable,
+// or to none; an expiry the invoice did not set stays.
+TEST_F(Retroceso, TheMandateExpiryGoesBackToItsLatestOtherUse)
+{
+    struct Caso {
+        const char* nombre;
+        const char* caducidad;     // before the undo of A000011 (of 14 March)
+        bool otroUso;              // A000010's receivable (of 10 March) charged to the mandate too
+        const char* esperada;      // after
+    };
+    const QList<Caso> casos = {
+        {"la de otro uso", "2029-03-14", true, "10-03-2029"},
+        {"ningún otro uso", "2029-03-14", false, "<null>"},
+        {"puesta por el usuario", "2030-01-01", true, "01-01-2030"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        BorrarTodo();
+        Escribir();
+        KxExecWithDates(*conn, QStringLiteral("UPDATE ClientesCtaPago SET SEPA_FechaFirmaMandato = '2026-01-01 00:00:00', "
+                                              "SEPA_FechaCaducidadMandato = '%1 00:00:00'")
+                                   .arg(S(c.caducidad)));
+        Exec(S("UPDATE FacturasVentas SET CtaPago = '1' WHERE Numero = 'A000011'"));
+        KxExecWithDates(*conn, S("UPDATE Efectos SET SEPA_ReferenciaMandato = 'M-1', FechaFra = '2026-03-14 00:00:00' WHERE Numero = 11"));
+        if (c.otroUso)
+            KxExecWithDates(*conn,
+                            S("UPDATE Efectos SET SEPA_ReferenciaMandato = 'M-1', FechaFra = '2026-03-10 00:00:00' WHERE Numero = 10"));
+        ASSERT_TRUE(Retroceder({S("A000011")})) << incidencias.join(u'\n').toStdString();
+        EXPECT_EQ(Filas("SELECT SEPA_FechaCaducidadMandato FROM ClientesCtaPago"), QStringList{S(c.esperada)});
+    }
+}
+
+// The undo asks what its windows ask, whoever calls it: the delete right,
+// then the restricted area (the user's permission, or a window's unlock by
+// one who has it); refused, nothing changes. Before a login the program
+// works on its own.
+TEST_F(Retroceso, TheUndoNeedsTheDeleteRightAndTheRestrictedArea)
+{
+    const TkxSession guardada = Session();
+    struct Restaurar {
+        const TkxSession& s;
+        ~Restaurar() { Session() = s; }
+    } restaurar{guardada};
+    struct Caso {
+        const char* nombre;
+        bool conectado, borrar, restringida, desbloqueada;
+        bool hecho;
+    };
+    const QList<Caso> casos = {
+        {"sin derecho a borrar", true, false, true, false, false},
+        {"sin área restringida", true, true, false, false, false},
+        {"desbloqueada por la ventana", true, true, false, true, true},
+        {"con los dos", true, true, true, false, true},
+        {"sin usuario", false, false, false, false, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        BorrarTodo();
+        Escribir();
+        Session().UserLoggedIn = c.conectado;
+        Session().CurrentUserLogin = QStringLiteral("pepe");
+        Session().UserCanDelete = c.borrar;
+        Session().UserRestrictedAreaAccess = c.restringida;
+        std::optional<TkxRestrictedAreaUnlock> desbloqueo;
+        if (c.desbloqueada) desbloqueo.emplace();
+        const QStringList antes = Todo();
+        EXPECT_EQ(Retroceder({S("A000011")}), c.hecho);
+        if (c.hecho) continue;
+        EXPECT_EQ(DeTipo(kxIncidenceError).join(u'|').toStdString(), "No tiene permiso para realizar esta acción");
+        EXPECT_EQ(Todo(), antes);
+    }
+    // The reversal of one invoice by number goes through the same check.
+    BorrarTodo();
+    Escribir();
+    Session().UserLoggedIn = true;
+    Session().UserCanDelete = false;
+    TpuRetrocederFactura una(nullptr, conn.get());
+    EXPECT_FALSE(una.Ejecutar(S("A000011")));
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM FacturasVentas WHERE Numero = 'A000011'"), QStringList{"1"});
+}
+
 // The credit the invoice compensated and the receipts collected on account
 // of its notes are pending again; a receipt that is not one on account is
 // left as it is, with a warning.
@@ -481,8 +568,8 @@ TEST_F(Retroceso, APostedInvoiceTakesItsJournalEntryWithIt)
 
 // Notes invoiced by the invoicing process and the invoices reversed from the
 // last to the first: every row the two touched is as it was before, the
-// bookkeeping stamps of a save aside (and a mandate's expiry date, which its
-// use moves and nothing gives back). The notes are printed and nothing of
+// bookkeeping stamps of a save aside (a mandate's expiry date too, which its
+// use moves and the undo gives back). The notes are printed and nothing of
 // them collected before, as the undo leaves them.
 class RetrocesoDeLaFacturacion : public SalesInvoicingFixture {
 protected:
@@ -504,7 +591,7 @@ protected:
                                    "FacturasVentasIVA", "FacturasVentasComi"})
             todo << Tabla(sales::Table(QString::fromLatin1(nombre)));
         todo << Tabla(portfolio::Table(QStringLiteral("Efectos")), sello);
-        todo << Tabla(sales::Table(QStringLiteral("ClientesCtaPago")), sello + QStringList{QStringLiteral("SEPA_FechaCaducidadMandato")});
+        todo << Tabla(sales::Table(QStringLiteral("ClientesCtaPago")), sello);
         todo << Tabla(masters::Table(QStringLiteral("Contadores")), sello);
         return todo;
     }
@@ -512,6 +599,8 @@ protected:
 
 TEST_F(RetrocesoDeLaFacturacion, ReversingFromTheLastGivesEveryLinkBack)
 {
+    // The books the undo looks into, empty.
+    CreateTables(*conn, accounting::AccountingTables());
     // Customer 1 pays in three instalments through his mandate; customer 2
     // has a credit of -30.00 that his payment method compensates.
     FormaPago("R3", {{"NumeroPlazos", 3}, {"PrimerPlazo", 30}, {"RestoPlazos", 30}});
@@ -553,11 +642,80 @@ TEST_F(RetrocesoDeLaFacturacion, ReversingFromTheLastGivesEveryLinkBack)
         done = pendientes.isEmpty();
         if (!done) proceso.NumFactura = pendientes.takeFirst();
     };
-    ASSERT_TRUE(proceso.Execute(false));
+    ASSERT_TRUE(proceso.Execute(false)) << [&] {
+        QStringList textos;
+        for (int i = 0; i < proceso.Incidences().Count(); ++i) textos << proceso.Incidences().GetItem(i).Text;
+        return textos.join(u'\n').toStdString();
+    }();
     const QStringList despues = Todo();
     EXPECT_EQ(despues.size(), antes.size());
     for (int i = 0; i < std::min(antes.size(), despues.size()); ++i)
         EXPECT_EQ(despues.at(i).toStdString(), antes.at(i).toStdString()) << i;
+}
+
+// Three notes invoiced and posted (A000011 .. A000013, entries 2 .. 4 of
+// the year, issued-book records 1 .. 3), then twice over: the middle invoice
+// undone (it stays "Retrocedida": its record stays, emptied, and its entry
+// leaves a gap), the last one undone (deleted with its record; its entry
+// and its record were the last ones, so both counters go back to the
+// highest number left), and the two notes invoiced and posted again: the
+// middle invoice takes its record's number back, the last one the next
+// number. No invoice ever stands twice in the book.
+TEST_F(RetrocesoDeLaFacturacion, UndoAndInvoicingAgainKeepOneBookRecordPerInvoice)
+{
+    Contabilidad();
+    SalesOptions().AutoContabilizarFacturasVentas = true;
+    for (const char* nota : {"N1", "N2", "N3"}) {
+        Albaran(nota, 1, {{"Estado", 1}, {"ImporteCobrado", D("0")}});
+        Linea(nota, 10000, "100", "G21", false, {{"GrupoContable", "MER"}});
+    }
+    const auto facturar = [&](const QList<QStringList>& pasos) {
+        return Facturar(pasos, QDate(2026, 3, 10), [](TpuFacturar& p) { p.AutoContabilizar = true; });
+    };
+    const auto retroceder = [&](const char* factura) {
+        TpuRetrocesoFacturacion proceso(nullptr, conn.get());
+        proceso.ShowIncidencesAtEnd = false;
+        bool hecho = false;
+        proceso.OnNextItem = [&](TkxProcessUnit*, bool& done) {
+            done = hecho;
+            proceso.NumFactura = QString::fromLatin1(factura);
+            hecho = true;
+        };
+        return proceso.Execute(false);
+    };
+    // "register number|document|amount left|entry" of the issued book.
+    const auto libro = [&] {
+        return Rows(QStringLiteral("SELECT Numero, Documento, CASE WHEN ImporteFactura = 0 THEN 0 ELSE 1 END, Asiento "
+                                   "FROM ZEVFacturasCab WHERE Libro = 1 ORDER BY Ejercicio, Numero"));
+    };
+    const auto asientos = [&] { return Rows(QStringLiteral("SELECT Numero FROM ZEVAsientosCab ORDER BY Numero")); };
+    const auto contadores = [&] {
+        return Rows(QStringLiteral("SELECT ContadorAsientos, ContadorFrasVenta FROM ZEVEjercicios WHERE Ejercicio = 2026")).value(0);
+    };
+    const QStringList completo{"1|A000011|1|2", "2|A000012|1|3", "3|A000013|1|4"};
+
+    ASSERT_TRUE(facturar({{"N1"}, {"N2"}, {"N3"}})) << Texto(incidencias);
+    ASSERT_EQ(libro(), completo);
+    for (int vuelta = 1; vuelta <= 2; ++vuelta) {
+        SCOPED_TRACE(vuelta);
+        ASSERT_TRUE(retroceder("A000012"));
+        EXPECT_EQ(Rows(QStringLiteral("SELECT Estado FROM FacturasVentas WHERE Numero = 'A000012'")), QStringList{"0"});
+        EXPECT_EQ(libro(), (QStringList{"1|A000011|1|2", "2|A000012|0|<null>", "3|A000013|1|4"}));
+        EXPECT_EQ(asientos(), (QStringList{"2", "4"}));
+        EXPECT_EQ(contadores(), QStringLiteral("4|3"));
+
+        ASSERT_TRUE(retroceder("A000013"));
+        EXPECT_EQ(libro(), (QStringList{"1|A000011|1|2", "2|A000012|0|<null>"}));
+        EXPECT_EQ(asientos(), QStringList{"2"});
+        EXPECT_EQ(contadores(), QStringLiteral("2|2"));
+
+        ASSERT_TRUE(facturar({{"N2"}, {"N3"}})) << Texto(incidencias);
+        EXPECT_EQ(facturas, (QStringList{"A000012", "A000013"}));
+        EXPECT_EQ(libro(), completo);
+        EXPECT_EQ(asientos(), (QStringList{"2", "3", "4"}));
+        EXPECT_EQ(contadores(), QStringLiteral("4|3"));
+    }
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Documento FROM ZEVFacturasCab GROUP BY Documento HAVING COUNT(*) > 1")), QStringList());
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "salesInvoicingFixture.h"
 
+#include "accounting/accountingSchema.h"
 #include "framework/data/kxIncidences.h"
+#include "framework/data/kxUtilsCompany.h"
+#include "support/kxSalesInvoicesFixture.h"
 #include "masters/qzParametrosEmpresa.h"
 #include "support/kxTestEmpresa.h"
 
@@ -29,7 +32,25 @@ void SalesInvoicingFixture::SetUp()
     masters::RegistroEmpresaActiva().TPVClienteContado = 0;
 }
 
-void SalesInvoicingFixture::TearDown() { AlbaranesDbTest::TearDown(); }
+void SalesInvoicingFixture::TearDown()
+{
+    SetMainConnection(nullptr);
+    AlbaranesDbTest::TearDown();
+}
+
+void SalesInvoicingFixture::Contabilidad()
+{
+    CreateTables(*conn, accounting::AccountingTables());
+    SetMainConnection(conn.get());
+    Exec(QStringLiteral("UPDATE TiposIVA SET CtaRepercutido = '47700021', CtaRepercutidoRE = '47710021' WHERE Nombre = 'G21'"));
+    Exec(QStringLiteral("INSERT INTO GruposContablesNegocio (Empresa, Codigo) VALUES (1, 'NAC')"));
+    Exec(QStringLiteral("INSERT INTO GruposContablesProductos (Empresa, Codigo) VALUES (1, 'MER')"));
+    Insert(QStringLiteral("GruposContablesCtas"),
+           {{"GrupoContableNegocio", "NAC"}, {"GrupoContableProducto", "MER"}, {"CtaVentas", "70000001"}});
+    TSalesInvoicesFixture clientes;
+    clientes.CuentasClientes = QStringList{QStringLiteral("43000001")};
+    KxAddSalesPostingChart(*conn, TSalesInvoicesOptions(), clientes);
+}
 
 QString SalesInvoicingFixture::OrdenNumeroFacturaTexto(const char* numero) { return OrdenNumeroFactura(QString::fromLatin1(numero)); }
 

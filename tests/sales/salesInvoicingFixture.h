@@ -46,6 +46,13 @@ protected:
     void CuentaPago(int cliente, const char* codigo, const TValores& mas = {});
     // The company parameter (text value).
     void Parametro(const char* clave, const QString& valor);
+    // What the posting of the invoices needs: the accounting tables, the
+    // program's connection (the posting engine reads the company on it), the
+    // G21 type's output VAT accounts, the accounting groups NAC and MER (the
+    // lines' "GrupoContable") with sales account "70000001", and the chart
+    // and year 2026 of customer 1's account "43000001". SetMainConnection
+    // goes back to none at TearDown.
+    void Contabilidad();
 
     // Invoices the steps (each the notes of one invoice) on the date, in
     // one run; true when committed. `preparar` sets the process up last

@@ -46,6 +46,23 @@ void CheckDataAction(TkxDataAction action, const TDataSet* dataSet, int company)
     if (!refusal.isEmpty()) throw EkxException(refusal);
 }
 
+namespace {
+int& RestrictedAreaUnlocks()
+{
+    static int unlocks = 0;
+    return unlocks;
+}
+} // namespace
+
+TkxRestrictedAreaUnlock::TkxRestrictedAreaUnlock() { ++RestrictedAreaUnlocks(); }
+TkxRestrictedAreaUnlock::~TkxRestrictedAreaUnlock() { --RestrictedAreaUnlocks(); }
+
+bool RestrictedAreaOpen()
+{
+    const TkxSession& s = Session();
+    return !s.UserLoggedIn || s.UserRestrictedAreaAccess || RestrictedAreaUnlocks() > 0;
+}
+
 QString RestrictedAreaRefusal(const QString& login)
 {
     return QStringLiteral("El usuario ") + login + QStringLiteral(" no tiene activado el permiso para acceder en areas restringidas");

@@ -44,6 +44,21 @@ void SetCompanyRightCheck(std::function<bool(int company)> check);
 // <login> no tiene activado el permiso para acceder en areas restringidas".
 QString RestrictedAreaRefusal(const QString& login);
 
+// The restricted areas opened, for as long as an object lives, to a user who
+// lacks the permission: a window holds one while the work that a user with
+// the permission authorised in the restricted-area dialog runs, so that the
+// work's own check lets it through. Nested unlocks count.
+class TkxRestrictedAreaUnlock {
+public:
+    TkxRestrictedAreaUnlock();
+    ~TkxRestrictedAreaUnlock();
+    TkxRestrictedAreaUnlock(const TkxRestrictedAreaUnlock&) = delete;
+    TkxRestrictedAreaUnlock& operator=(const TkxRestrictedAreaUnlock&) = delete;
+};
+// Whether the work may enter a restricted area now: no user logged in (the
+// program works on its own), the user's permission, or an unlock alive.
+bool RestrictedAreaOpen();
+
 // What an administration tool (a company's copy, emptying, export and
 // import, the deletion of movements, the import of designs and help texts)
 // asks of the logged-in user: the same rights its window asks for.

@@ -2,6 +2,7 @@
 
 #include "accounting/ui/qzZEVResultadoAsientos.h"
 #include "app/kxDlgAvancedUser.h"
+#include "framework/data/kxDataRights.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxExecut.h"
@@ -295,6 +296,8 @@ void TqzVE391A::Retroceder()
     // The rights of the invoice reversal: delete, restricted areas, the reversal module.
     if (!Session().UserCanDelete) RaiseStop(kSinPermisoAccion);
     app::CheckRestrictedAreaAccess();
+    // What the dialog authorised holds for the reversals that follow.
+    const TkxRestrictedAreaUnlock autorizado;
     CheckModuleAccess(QStringLiteral("TqzVE412"));
     if (!ConfirmYesNo(QStringLiteral("¿Confirma el Retroceso de TODAS las Facturas?"), QString(), 1)) return;
     TkxHourglass wait;
