@@ -11,6 +11,9 @@
 #include "accounting/dmZEVModelos.h"
 #include "accounting/dmZEVTemporal.h"
 #include "accounting/qzIVACaja.h"
+#include "accounting/qzZEVCuentasIE.h"
+#include "accounting/qzZEVInformesIE.h"
+#include "accounting/qzZEVModelosAsientoIE.h"
 #include "accounting/qzZEVPlanContable.h"
 #include "accounting/zevSubcuentasSaldos.h"
 #include "masters/pcEditorEmpresa.h"
@@ -21,6 +24,9 @@
 #include "masters/mastersLibrary.h"
 #include "portfolio/dmBancos.h"
 #include "portfolio/portfolioLibrary.h"
+#include "framework/data/kxExceptions.h"
+
+#include <QDir>
 
 namespace accounting {
 
@@ -117,6 +123,25 @@ void RegisterChart()
     };
     // The company editor rebuilds the balances after changing the chart.
     masters::ChartOfAccountsSteps().RebuildBalanceViews = &RegenerarVistasSaldos;
+    // A new company may take the chart the program ships, its sub-accounts
+    // widened to the company's length when that is above 8.
+    masters::NewCompanySteps().ModelChart = [](TkxConnection& connection, int company) {
+        TqzZEVCuentasIE(nullptr, &connection).ImportarPlanPredefinido(company);
+        bool number = false;
+        const int length =
+            masters::GetParametroEmpresa(&connection, company, QStringLiteral("ContableSubcuentasLong")).toInt(&number);
+        if (number && length > 8) TNURAmpliarLongSubcuentas(nullptr, &connection).Execute(company, 8, length);
+    };
+    // A new database loads the report models and entry models the program
+    // ships.
+    masters::NewDatabaseSteps().ReportModels = [](TkxConnection& connection) {
+        if (!TqzZEVInformesIE(nullptr, &connection).ImportarPredefinidos())
+            throw EkxException(QStringLiteral("No hay ningún informe NURINF*.TXT en la carpeta ") +
+                               QDir::toNativeSeparators(TqzZEVInformesIE::GetCarpetaPredefinida()));
+    };
+    masters::NewDatabaseSteps().EntryModels = [](TkxConnection& connection) {
+        TqzZEVModelosAsientoIE(nullptr, &connection).ImportarPredefinidos();
+    };
 }
 
 void Register()

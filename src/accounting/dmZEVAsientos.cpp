@@ -260,4 +260,24 @@ TluZEVDiarios::TluZEVDiarios(QObject* owner)
     SetModuleName(QStringLiteral("TqzZEV523"));
 }
 
+QMap<int, QStringList> CuentasErrorAsientos(TkxConnection& connection, int empresa, int ejercicio)
+{
+    TkxQuery q;
+    q.SetConnection(&connection);
+    q.SetSQL({QStringLiteral("SELECT Numero, CuentaError FROM ZEVAsientosLin"),
+              QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND Ejercicio = :PARAM_EJERCICIO AND CuentaError IS NOT NULL"),
+              QStringLiteral("ORDER BY Numero, Linea")});
+    q.ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(empresa);
+    q.ParamByName(QStringLiteral("PARAM_EJERCICIO")).SetAsInteger(ejercicio);
+    q.Open();
+    QMap<int, QStringList> cuentas;
+    for (q.First(); !q.Eof(); q.Next()) {
+        const QString cuenta = q.Fields()[1]->AsString();
+        if (cuenta.isEmpty()) continue;
+        QStringList& lista = cuentas[static_cast<int>(q.Fields()[0]->AsInteger())];
+        if (!lista.contains(cuenta)) lista << cuenta;
+    }
+    return cuentas;
+}
+
 } // namespace accounting

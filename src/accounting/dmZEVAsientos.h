@@ -5,6 +5,9 @@
 #include "framework/data/kxDBComponent.h"
 #include "framework/data/kxDBLookUp.h"
 
+#include <QMap>
+#include <QStringList>
+
 namespace accounting {
 
 // The header of a journal entry, key Ejercicio;Numero. Estado 0 "Borrador"
@@ -69,5 +72,10 @@ class TluZEVDiarios : public TkxDataComponentLookUpList {
 public:
     explicit TluZEVDiarios(QObject* owner = nullptr);
 };
+
+// The codes that lines of the company's entries of a year hold in
+// CuentaError (an account missing from the chart when the entry was
+// posted), by entry number, in line order, each once.
+QMap<int, QStringList> CuentasErrorAsientos(TkxConnection& connection, int empresa, int ejercicio);
 
 } // namespace accounting

@@ -37,6 +37,13 @@ public:
     // No transaction: an error ends the import, with what was posted before
     // it kept.
     void Importar(const QString& fichero);
+    // Appends the chart the program ships (GetFicheroPredefinido) to the
+    // company given, which is being created: only Cuenta and Titulo are
+    // read, and existing accounts are not looked for. The header is checked
+    // as Importar checks it.
+    void ImportarPlanPredefinido(int empresa);
+    // "ZEV/ZEVPlanContable.txt" of the program's data folder.
+    static QString GetFicheroPredefinido();
 
 private:
     TdcZEVCuentas* m_cuentas;

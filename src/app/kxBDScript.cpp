@@ -17,7 +17,6 @@
 #include "framework/data/kxRowTriggers.h"
 #include "framework/data/kxSchema.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -229,24 +228,6 @@ bool ReadDatabaseScript(const QString& fileName, TkxDatabaseScript& script)
     }
     // A file cut short keeps what was read before the fault.
     return script.HasCreation;
-}
-
-namespace {
-QString& DataFolderSetting()
-{
-    static QString folder;
-    return folder;
-}
-} // namespace
-
-QString ProgramDataFolder()
-{
-    return DataFolderSetting().isEmpty() ? QCoreApplication::applicationDirPath() : DataFolderSetting();
-}
-
-void SetProgramDataFolder(const QString& folder)
-{
-    DataFolderSetting() = folder;
 }
 
 void SetDocumentFormatsImport(TkxFormatsImport import)

@@ -28,6 +28,7 @@
 // leaves the database at its last completed revision.
 #pragma once
 
+#include "framework/data/kxProgramFolder.h"
 #include "framework/data/kxRowTriggers.h"
 #include "framework/data/kxTypes.h"
 
@@ -92,11 +93,9 @@ QByteArray DatabaseScriptXml(const TkxDatabaseScript& script);
 // DBRevision and script are ignored. True when a creation batch was found.
 bool ReadDatabaseScript(const QString& fileName, TkxDatabaseScript& script);
 
-// The folder of the program's data files (database script, designs,
-// document formats): the program's own folder, or the one set (empty: back
-// to the program's folder).
-QString ProgramDataFolder();
-void SetProgramDataFolder(const QString& folder);
+// The folder of the program's data files (framework/data/kxProgramFolder.h).
+using ::ProgramDataFolder;
+using ::SetProgramDataFolder;
 
 // Where the document formats of a new database come from: the program's
 // document-formats import, installed by the library that holds it. Throws

@@ -10,10 +10,12 @@
 #include "framework/data/kxDriver.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxMessages.h"
+#include "framework/data/kxProgramFolder.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/kxStop.h"
 #include "masters/dmAuxiliaresBancos.h"
 #include "masters/dmAuxiliaresGeo.h"
+#include "masters/pcNuevaEmpresa.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "products/productsOptions.h"
 
@@ -91,15 +93,17 @@ void EnsureFirstCompany(TkxConnection& connection)
 namespace {
 
 // The accounting report models and entry models come with the accounting
-// library's import of models; until the program has it, their steps say so.
-[[noreturn]] void RaiseNoModelsImport()
+// library's import of models (masters::NewDatabaseSteps); a program without
+// it says so.
+void RunModelsStep(const std::function<void(TkxConnection&)>& step, TkxConnection& connection)
 {
-    throw EkxException(QStringLiteral("Esta versión del programa todavía no importa modelos contables"));
+    if (!step) throw EkxException(QStringLiteral("Esta versión del programa no importa modelos contables"));
+    step(connection);
 }
 
 QString DataFile(const QString& name)
 {
-    return QDir(ProgramDataFolder()).filePath(QStringLiteral("ZEV/") + name);
+    return ProgramZEVFile(name);
 }
 
 } // namespace
@@ -126,10 +130,13 @@ void LoadPredefinedData(TkxConnection& connection, const TPredefinedDataProgress
     };
     task(QStringLiteral("Cargando Informes Contables"));
     step();
-    guarded(QStringLiteral("No ha sido posible cargar los Modelos de Informes Contables Predefinidos"), [] { RaiseNoModelsImport(); });
+    const masters::TNewDatabaseSteps& models = masters::NewDatabaseSteps();
+    guarded(QStringLiteral("No ha sido posible cargar los Modelos de Informes Contables Predefinidos"),
+            [&] { RunModelsStep(models.ReportModels, connection); });
     task(QStringLiteral("Cargando Modelos Asientos"));
     step();
-    guarded(QStringLiteral("No ha sido posible cargar los Modelos de Asiento Contables Predefinidos"), [] { RaiseNoModelsImport(); });
+    guarded(QStringLiteral("No ha sido posible cargar los Modelos de Asiento Contables Predefinidos"),
+            [&] { RunModelsStep(models.EntryModels, connection); });
     task(QStringLiteral("Cargando Tabla de Paises"));
     step();
     guarded(QStringLiteral("No ha sido posible cargar la tabla de Paises"),

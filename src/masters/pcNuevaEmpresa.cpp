@@ -3,6 +3,7 @@
 #include "framework/data/kxDB.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxMessages.h"
+#include "framework/data/kxMoney.h"
 #include "masters/dmAuxiliares.h"
 #include "masters/qzOpcionesEmpresa.h"
 
@@ -94,9 +95,19 @@ QList<TSeedRow> NewCompanySeedRows(int company)
     add("PedidosPeriocidad", codeName, {S("Semanal"), S("Servir Semanalmente")});
     add("PedidosPeriocidad", codeName, {S("Mensual"), S("Servir Mensualmente")});
     add("PedidosPeriocidad", codeName, {S("Trimestral"), S("Servir Trimestralmente")});
-    const QStringList iva = Names({"Nombre", "IVA", "RE", "CtaSoportado", "CtaRepercutido"});
-    add("TiposIVA", iva, {S("Normal"), Variant(21), Variant(0), S("47200001"), S("47700001")});
-    add("TiposIVA", iva, {S("Reducido"), Variant(10), Variant(0), S("47200001"), S("47700001")});
+    // Spain's VAT rates with their equivalence surcharges (charged only to
+    // customers of that regime) and the exempt type.
+    const QStringList iva = Names({"Nombre", "IVA", "RE", "CtaSoportado", "CtaRepercutido", "CtaSoportadoRE", "CtaRepercutidoRE"});
+    const auto tipoIVA = [&](const char* nombre, const char* porcIVA, const char* porcRE) {
+        add("TiposIVA", iva,
+            {S(nombre), Variant(*Money::FromSqlText(QString::fromLatin1(porcIVA))),
+             Variant(*Money::FromSqlText(QString::fromLatin1(porcRE))), S("47200001"), S("47700001"), S("47200002"),
+             S("47700002")});
+    };
+    tipoIVA("Normal", "21", "5.2");
+    tipoIVA("Reducido", "10", "1.4");
+    tipoIVA("Superreducido", "4", "0.5");
+    tipoIVA("Exento", "0", "0");
     add("GruposContablesNegocio", codeName, {S("General"), S("")});
     add("GruposContablesNegocio", codeName, {S("Garantia"), S("")});
     add("GruposContablesProductos", codeName, {S("General"), S("")});
@@ -114,6 +125,12 @@ QList<TSeedRow> NewCompanySeedRows(int company)
 TNewCompanySteps& NewCompanySteps()
 {
     static TNewCompanySteps steps;
+    return steps;
+}
+
+TNewDatabaseSteps& NewDatabaseSteps()
+{
+    static TNewDatabaseSteps steps;
     return steps;
 }
 

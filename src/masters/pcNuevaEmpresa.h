@@ -6,7 +6,8 @@
 // warehouse, effect types, payment methods); then the cash desk, the fiscal
 // year of the current year, the withholding types and, on request, the
 // model chart of accounts, which the libraries that own those tables hand
-// in as steps.
+// in as steps. The steps of a new database's basic tables that other
+// libraries hand in live here too.
 #pragma once
 
 #include "framework/data/kxVariant.h"
@@ -54,6 +55,16 @@ struct TNewCompanySteps {
     std::function<void(TkxConnection&, int company)> ModelChart;
 };
 TNewCompanySteps& NewCompanySteps();
+
+// The steps of a new database's load of basic tables that belong to other
+// libraries, set by them when they register (the accounting report models
+// and entry models, from the program's data folder); each throws when it
+// cannot load. A step left empty is not part of this program.
+struct TNewDatabaseSteps {
+    std::function<void(TkxConnection&)> ReportModels;
+    std::function<void(TkxConnection&)> EntryModels;
+};
+TNewDatabaseSteps& NewDatabaseSteps();
 
 // Seeds company c on the connection, row by row, without a transaction: an
 // error of a row or of the cash-desk step stops the seeding there (the

@@ -15,7 +15,9 @@ using namespace app;
 
 namespace {
 
-const QString kModelsMissing = QStringLiteral("Esta versión del programa todavía no importa modelos contables");
+// The models come with the accounting library, which these tests do not
+// register (its load is tested with it).
+const QString kModelsMissing = QStringLiteral("Esta versión del programa no importa modelos contables");
 
 class PredefinedData : public Users {
 protected:

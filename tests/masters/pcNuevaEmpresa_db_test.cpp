@@ -46,7 +46,7 @@ QList<TkxTableDecl> SeededTables()
         codeName("PedidosPeriocidad"),
         KxTestTable("TiposIVA",
                     {NotNull(Text("Nombre")), SchemaColumn("IVA", T::BCD), SchemaColumn("RE", T::BCD), Text("CtaSoportado"),
-                     Text("CtaRepercutido")},
+                     Text("CtaRepercutido"), Text("CtaSoportadoRE"), Text("CtaRepercutidoRE")},
                     {"Nombre"}, true),
         codeName("GruposContablesNegocio"),
         codeName("GruposContablesProductos"),
@@ -160,8 +160,13 @@ TEST_F(NuevaEmpresa, TheNewCompanyGetsExactlyTheSeededRows)
               QStringList{"7|Central|Centro Principal|Central|1"});
     EXPECT_EQ(Rows("SELECT Codigo, Descripcion FROM PedidosPeriocidad WHERE Empresa = 7 ORDER BY Codigo"),
               (QStringList{"Mensual|Servir Mensualmente", "Semanal|Servir Semanalmente", "Trimestral|Servir Trimestralmente"}));
-    EXPECT_EQ(Rows("SELECT Empresa, Nombre, IVA, RE, CtaSoportado, CtaRepercutido FROM TiposIVA ORDER BY Nombre"),
-              (QStringList{"7|Normal|21|0|47200001|47700001", "7|Reducido|10|0|47200001|47700001"}));
+    // Spain's rates with their equivalence surcharges, and the exempt type.
+    EXPECT_EQ(Rows("SELECT Empresa, Nombre, IVA, RE, CtaSoportado, CtaRepercutido, CtaSoportadoRE, CtaRepercutidoRE "
+                   "FROM TiposIVA ORDER BY Nombre"),
+              (QStringList{"7|Exento|0|0|47200001|47700001|47200002|47700002",
+                           "7|Normal|21|5.2|47200001|47700001|47200002|47700002",
+                           "7|Reducido|10|1.4|47200001|47700001|47200002|47700002",
+                           "7|Superreducido|4|0.5|47200001|47700001|47200002|47700002"}));
     EXPECT_EQ(Rows("SELECT Empresa, Codigo, Descripcion FROM GruposContablesNegocio ORDER BY Codigo"),
               (QStringList{"7|Garantia|", "7|General|"}));
     EXPECT_EQ(Rows("SELECT Empresa, Codigo FROM GruposContablesProductos"), QStringList{"7|General"});

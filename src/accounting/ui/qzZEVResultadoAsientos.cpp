@@ -1,5 +1,9 @@
 #include "accounting/ui/qzZEVResultadoAsientos.h"
 
+#include "accounting/dmZEVAsientos.h"
+#include "accounting/qzDiagnosisAsiento.h"
+#include "framework/data/kxDBConnection.h"
+
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
@@ -27,6 +31,9 @@ protected:
         AddSmallintField(QStringLiteral("Ejercicio"));
         TField* numero = AddIntegerField(QStringLiteral("Numero"));
         numero->SetDisplayLabel(QStringLiteral("Número Asiento"));
+        TField* aviso = AddStringField(QStringLiteral("Aviso"), 200);
+        aviso->SetDisplayLabel(QStringLiteral("Aviso"));
+        aviso->SetDisplayWidth(40);
     }
 };
 
@@ -52,8 +59,34 @@ void AddListaAsientos(TDataSet* lista, int empresa, int16_t ejercicio, const QSt
     lista->Post();
 }
 
-void ShowResultadoAsientos(TDataSet* lista)
+void AnotarCuentasError(TDataSet* lista, TkxConnection& connection)
 {
+    if (!lista || !lista->Active()) return;
+    TField* empresa = lista->FieldByName(QStringLiteral("Empresa"));
+    TField* ejercicio = lista->FieldByName(QStringLiteral("Ejercicio"));
+    TField* numero = lista->FieldByName(QStringLiteral("Numero"));
+    TField* aviso = lista->FieldByName(QStringLiteral("Aviso"));
+    // One read per company and year of the list.
+    QMap<std::pair<int, int>, QMap<int, QStringList>> leidas;
+    for (lista->First(); !lista->Eof(); lista->Next()) {
+        const std::pair<int, int> clave{static_cast<int>(empresa->AsInteger()), static_cast<int>(ejercicio->AsInteger())};
+        auto it = leidas.find(clave);
+        if (it == leidas.end()) it = leidas.insert(clave, CuentasErrorAsientos(connection, clave.first, clave.second));
+        const QStringList cuentas = it->value(static_cast<int>(numero->AsInteger()));
+        const QString texto =
+            cuentas.isEmpty() ? QString() : NombreTipoError(4) + QStringLiteral(":  ") + cuentas.join(QStringLiteral(", "));
+        if (aviso->AsString() == texto) continue;
+        lista->Edit();
+        aviso->SetAsString(texto);
+        lista->Post();
+    }
+    lista->First();
+}
+
+void ShowResultadoAsientos(TDataSet* lista, TkxConnection* connection)
+{
+    if (!connection) connection = MainConnection();
+    if (connection) AnotarCuentasError(lista, *connection);
     auto* w = dynamic_cast<TqzZEVResultadoAsientos*>(CreateModule(QStringLiteral("TqzZEVResultadoAsientos")));
     if (!w) return;
     w->SetLista(lista);

@@ -110,7 +110,7 @@ void TqzVE413::ExecuteSelection()
         for (const TAsientoGenerado& g : generados)
             accounting::AddListaAsientos(m_lista, g.Empresa, g.Ejercicio, g.Titulo, g.Fecha, g.Numero);
     }
-    accounting::ShowResultadoAsientos(m_lista);
+    accounting::ShowResultadoAsientos(m_lista, m_connection);
     if (!m_lista->IsEmpty()) {
         OpenModule(QStringLiteral("TqzZEV522"));
         if (SubWindow()) SubWindow()->close();

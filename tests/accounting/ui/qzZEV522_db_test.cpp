@@ -4,7 +4,9 @@
 // stops the run with its first error, shown in the journal-entry window;
 // when every ticked entry passes the wizard closes after its message; a
 // loaded query sets "Directo" back to no; the program's hook opens the
-// window modally. The library registers the rebuild of the balances with
+// window modally. A draft with a line whose account was missing when it was
+// posted (CuentaError) says so in the list of a posting run ("Asientos
+// Generados") and in its diagnosis. The library registers the rebuild of the balances with
 // the recalculations (row "Contable"). A picture of the window with its
 // warning is saved.
 #include "accounting/accountingSchema.h"
@@ -14,6 +16,8 @@
 #include "accounting/qzAsientosEdicion.h"
 #include "accounting/ui/qzZEV521.h"
 #include "accounting/ui/qzZEV522.h"
+#include "accounting/ui/qzZEVResultadoAsientos.h"
+#include "accounting/qzDiagnosisAsiento.h"
 #include "app/pcRecalculos.h"
 #include "framework/windows/kxApplication.h"
 #include "framework/windows/kxDlgs.h"
@@ -196,6 +200,47 @@ TEST_F(DiagnosisBorradorWindow, TheLibraryRegistersTheRebuildOfTheBalances)
     EXPECT_EQ(Rows(sumas), (QStringList{"1|43000001|1", "1|70000001|1"}));
     app::RunRecalculation(QStringLiteral("RegenerarVistasSaldos"), *conn);
     EXPECT_EQ(Rows(sumas), bien);
+}
+
+// A line whose account was missing from the chart when it was posted: the
+// run's list warns on its entry only, and the entry's diagnosis names the
+// account.
+TEST_F(DiagnosisBorradorWindow, ALineWithoutItsAccountShowsInTheRunsListAndInTheDiagnosis)
+{
+    Fecha(QStringLiteral("INSERT INTO ZEVAsientosCab (Empresa, Ejercicio, Numero, Estado, Tipo, Mes, Fecha) "
+                         "VALUES (1, 2026, 6, 0, 1, 4, %1)"),
+          {QDate(2026, 4, 16)});
+    Linea(6, 10000, "43000001", "D");
+    Exec(QStringLiteral("INSERT INTO ZEVAsientosLin (Empresa, Ejercicio, Numero, Linea, CuentaError, Signo, Importe) "
+                        "VALUES (1, 2026, 6, 20000, '70000009', 'H', 121.5)"));
+    Exec(QStringLiteral("INSERT INTO ZEVAsientosLin (Empresa, Ejercicio, Numero, Linea, CuentaError, Signo, Importe) "
+                        "VALUES (1, 2026, 6, 30000, '47700009', 'H', 0)"));
+
+    QObject owner;
+    TDataSet* lista = accounting::CreateListaAsientosDataSet(&owner);
+    const QDateTime fecha(QDate(2026, 4, 16), QTime());
+    accounting::AddListaAsientos(lista, 1, 2026, QStringLiteral("Bar Pepe"), fecha, 2);
+    accounting::AddListaAsientos(lista, 1, 2026, QStringLiteral("Bar Pepe"), fecha, 6);
+    accounting::AnotarCuentasError(lista, *conn);
+    QStringList avisos;
+    for (lista->First(); !lista->Eof(); lista->Next())
+        avisos << lista->FieldByName(QStringLiteral("Numero"))->AsString() + u'|' + lista->FieldByName(QStringLiteral("Aviso"))->AsString();
+    EXPECT_EQ(avisos, (QStringList{"2|", "6|Subcuenta no existe:  70000009, 47700009"}));
+
+    std::unique_ptr<accounting::TdcZEVAsientosCab> cab(CreateDataComponent<accounting::TdcZEVAsientosCab>(nullptr, conn.get()));
+    std::unique_ptr<accounting::TdcZEVAsientosLin> lin(CreateDataComponent<accounting::TdcZEVAsientosLin>(nullptr, conn.get()));
+    ASSERT_TRUE(cab->SelectByPK(VarArrayOf({Variant(2026), Variant(6)})));
+    lin->SelectWhereForCompany(1, {QStringLiteral("Ejercicio"), QStringLiteral("Numero")}, 0, QStringLiteral("Linea"),
+                               Variant(VariantList{Variant(2026), Variant(6)}),
+                               Variant(VariantList{Variant(QStringLiteral("=")), Variant(QStringLiteral("="))}));
+    accounting::TqzDiagnosisAsiento diagnosis(nullptr, conn.get());
+    diagnosis.Cabecera = cab.get();
+    diagnosis.Lineas = lin.get();
+    EXPECT_FALSE(diagnosis.Diagnosticar(false));
+    QStringList errores;
+    for (int i = 0; i < diagnosis.Errores().Count(); ++i) errores << diagnosis.Errores().Item(i).Mensaje();
+    EXPECT_TRUE(errores.contains(QStringLiteral("Subcuenta no existe:  70000009"))) << errores.join(u'|').toStdString();
+    EXPECT_TRUE(errores.contains(QStringLiteral("Subcuenta no existe:  47700009"))) << errores.join(u'|').toStdString();
 }
 
 } // namespace

@@ -71,7 +71,8 @@ inline void KxPrepareProgram(const QTemporaryDir& config)
 // A new database, its first administrator ("Admin", who chooses his first
 // password) and its first company, with the whole program registered and
 // its shipped data at hand: where a new user starts. Every message is kept
-// in messages and answered as Enter would.
+// in messages and answered as Enter would, but the company takes the model
+// chart only when modelChart is set: the tests write the accounts they use.
 class NewProgramMenu : public ::testing::Test {
 protected:
     void SetUp() override
@@ -80,6 +81,7 @@ protected:
         app::SetProgramDataFolder(QStringLiteral(KX_DATA_FOLDER));
         m_presenter = SetMessagePresenter([this](const TkxMessageRequest& r) {
             messages << r.message;
+            if (!modelChart && r.message == QStringLiteral("¿Desea Copiar el Plan Contable Modelo?")) return int(mrNo);
             return DefaultAnswer(r.buttons, r.defaultButton);
         });
     }
@@ -145,6 +147,7 @@ protected:
     TkxCheapPasswordHashes cheap;
     TkxTestDatabase db;
     QStringList messages;
+    bool modelChart = false;
 
 private:
     TkxMessagePresenter m_presenter;

@@ -265,9 +265,15 @@ TEST_F(MainForm, ANewDatabaseGetsItsBasicTablesAndItsFirstCompanyFromTheCompanyE
     EXPECT_EQ(editors, 1);
     ASSERT_TRUE(form->CompanyOpen()) << messages.join(u'|').toStdString();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("ZEV sql  -  1   EMPRESA 1"));
-    // Seeded through the editor: the VAT and withholding types of company 1.
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM TiposIVA WHERE Empresa = 1")), QStringLiteral("2"));
+    // Seeded through the editor: the VAT and withholding types of company 1,
+    // and, answering yes as Enter does, the chart the program ships.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM TiposIVA WHERE Empresa = 1")), QStringLiteral("4"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM TiposIRPF WHERE Empresa = 1")), QStringLiteral("4"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Titulo FROM ZEVCuentas WHERE Empresa = 1 AND Cuenta = '70000001'")),
+              QStringLiteral("Ventas de mercaderías"));
+    // The new database's entry models and report models.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM ZEVModelosAsientoCab")), QStringLiteral("5"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM ZEVInformesCab")), QStringLiteral("2"));
 
     // Each master's window shows its rows: the grid's rows and a value.
     const struct {
@@ -278,7 +284,7 @@ TEST_F(MainForm, ANewDatabaseGetsItsBasicTablesAndItsFirstCompanyFromTheCompanyE
     } windows[] = {
         {"GN001", 249, "Descripcion", "España"},  // countries
         {"GN039", 52, "Estado", "Álava"},         // the provinces' postcodes
-        {"GN009", 2, "Nombre", "Normal"},         // VAT types
+        {"GN009", 4, "Nombre", "Superreducido"},  // VAT types
         {"GN053", 4, "Codigo", "Agricola"},       // withholding types
         {"GN012", 0, nullptr, nullptr},           // currencies: the euro comes with its fractions
         {"GN031", 0, nullptr, nullptr},           // counters: made as the documents need them
