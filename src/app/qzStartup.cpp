@@ -142,12 +142,10 @@ void LoadPredefinedData(TkxConnection& connection, const TPredefinedDataProgress
     guarded(QStringLiteral("No ha sido posible cargar la tabla de Paises"),
             [&] { masters::ImportPaises(connection, DataFile(QStringLiteral("Paises.txt"))); });
     step();
-    guarded(QStringLiteral("No ha sido posible cargar la tabla de Bancos BIC"), [&] {
-        const QString file = DataFile(QStringLiteral("BIC.txt"));
-        if (masters::ImportBancosBIC(connection, file) == 0)
-            throw EkxException(QStringLiteral("El fichero %1 no tiene ningún banco: la tabla de Bancos BIC queda vacía")
-                                   .arg(QDir::toNativeSeparators(file)));
-    });
+    // The program ships no bank list (its file is empty): nothing the user
+    // must act on, so no warning; the banks come as the user types them.
+    guarded(QStringLiteral("No ha sido posible cargar la tabla de Bancos BIC"),
+            [&] { masters::ImportBancosBIC(connection, DataFile(QStringLiteral("BIC.txt"))); });
     step();
     guarded(QStringLiteral("No ha sido posible cargar la tabla de Codigos Postales"),
             [&] { masters::ImportCodigosPostales(connection, DataFile(QStringLiteral("CodigosPostales.txt"))); });

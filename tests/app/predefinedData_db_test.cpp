@@ -45,19 +45,17 @@ protected:
 
 // What the program ships: every country with its Spanish name, the Spanish
 // provinces by the first two digits of their postcodes, and no bank (no
-// source may be shipped), which the warning says is an empty table.
+// source may be shipped): an empty table, with no warning, since there is
+// nothing the user could do about it.
 TEST_F(PredefinedData, TheShippedFilesLoadTheCountriesAndTheProvinces)
 {
     LoadPredefinedData(*conn, progress);
 
     EXPECT_EQ(tasks, (QStringList{"Cargando Informes Contables", "Cargando Modelos Asientos", "Cargando Tabla de Paises"}));
     EXPECT_EQ(steps, 5);
-    const QString bic = QDir::toNativeSeparators(QStringLiteral(KX_DATA_FOLDER "/ZEV/BIC.txt"));
     EXPECT_EQ(messages,
               (QStringList{QStringLiteral("No ha sido posible cargar los Modelos de Informes Contables Predefinidos\r\n\r\n") + kModelsMissing,
-                           QStringLiteral("No ha sido posible cargar los Modelos de Asiento Contables Predefinidos\r\n\r\n") + kModelsMissing,
-                           QStringLiteral("No ha sido posible cargar la tabla de Bancos BIC\r\n\r\nEl fichero ") + bic +
-                               QStringLiteral(" no tiene ningún banco: la tabla de Bancos BIC queda vacía")}));
+                           QStringLiteral("No ha sido posible cargar los Modelos de Asiento Contables Predefinidos\r\n\r\n") + kModelsMissing}));
 
     // ISO 3166-1: 249 countries.
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Paises")), QStringLiteral("249"));

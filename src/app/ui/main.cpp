@@ -33,8 +33,10 @@ int main(int argc, char** argv)
     // The publisher's site: the about box shows it and opens it.
     MakerWebAddress() = QStringLiteral("www.vavaz.example");
 
-    // Qt's dialogs in Spanish; without the translations they stay in English.
+    // Qt's dialogs in Spanish; without the translations they stay in English
+    // but for their standard buttons, which the program words itself.
     InstallQtTranslations(app);
+    InstallSpanishStandardButtons(app);
     try {
         InitLocaleSettings();
         SetMessageBoxCaption(QStringLiteral("ZEV sql"));

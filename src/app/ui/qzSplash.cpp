@@ -30,6 +30,9 @@ TSplashForm* StartSplash()
 void SetStartSplash(TSplashForm* splash)
 {
     Splash() = splash;
+    // The start splash stays on top of every window: it watches the
+    // windows that show, and gives way to the first question.
+    if (splash && QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(splash);
 }
 
 TSplashForm::TSplashForm(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -145,6 +148,21 @@ bool TSplashForm::LoginDialog(QString& user, QString& password)
     }
     m_password->clear();
     return ok;
+}
+
+bool TSplashForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // A dialog or a modal window of the start (a warning, the database
+    // creation, the company editor, the login) closes the start splash
+    // before it shows, so that nothing waits under it.
+    if (event->type() == QEvent::Show && watched != this && Splash() == this && watched->isWidgetType()) {
+        auto* window = static_cast<QWidget*>(watched);
+        if (window->isWindow() && (qobject_cast<QDialog*>(window) || window->isModal())) {
+            Splash() = nullptr;
+            close();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TSplashForm::showEvent(QShowEvent* event)

@@ -37,6 +37,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLabel* m_status;
@@ -52,7 +53,9 @@ private:
 };
 
 // The start splash while it exists (the program's entry creates it; it is
-// freed after the login, and a login form that shows closes it).
+// freed after the login). Always on top, it never covers a question: any
+// dialog or modal window that shows while it exists (a warning, the
+// database creation, the company editor, the login form) closes it first.
 TSplashForm* StartSplash();
 void SetStartSplash(TSplashForm* splash);
 

@@ -16,18 +16,19 @@ struct TButtonInfo {
     int result;
 };
 
-// The button table in button order.
+// The button table in button order; the captions are Spanish whatever
+// translations the machine has ("Aceptar", not Qt's "OK").
 const TButtonInfo kButtons[MsgDlgBtnCount] = {
-    {"Yes", u"&Si", mrYes},
+    {"Yes", u"&Sí", mrYes},
     {"No", u"&No", mrNo},
-    {"OK", u"OK", mrOk},
+    {"OK", u"Aceptar", mrOk},
     {"Cancel", u"Cancelar", mrCancel},
     {"Abort", u"&Abortar", mrAbort},
     {"Retry", u"&Reintentar", mrRetry},
     {"Ignore", u"&Ignorar", mrIgnore},
     {"All", u"&Todo", mrAll},
     {"NoToAll", u"N&o a todo", mrNoToAll},
-    {"YesToAll", u"Si a &todo", mrYesToAll},
+    {"YesToAll", u"Sí a &todo", mrYesToAll},
     {"Help", u"A&yuda", mrNone},
 };
 

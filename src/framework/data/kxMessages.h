@@ -73,7 +73,7 @@ constexpr int mrNoToAll = 9;
 constexpr int mrYesToAll = 10;
 
 // The button of a bit position (0..10), its component name ("Yes"), its
-// caption ("&Si") and the modal result it returns (Help: mrNone).
+// caption ("&Sí") and the modal result it returns (Help: mrNone).
 TMsgDlgBtn MsgDlgBtnAt(int index);
 int MsgDlgBtnIndex(TMsgDlgBtn button);
 QString MsgDlgBtnName(TMsgDlgBtn button);

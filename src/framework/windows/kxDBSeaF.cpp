@@ -1,6 +1,7 @@
 #include "framework/windows/kxDBSeaF.h"
 
 #include "framework/data/kxDataSet.h"
+#include "framework/windows/kxApplication.h"
 #include "framework/windows/kxDBSear.h"
 
 #include <QAbstractItemView>
@@ -51,6 +52,8 @@ QPoint kxSearchFormPosition(QPoint ownerOrigin, QSize dialogSize, const QRect& s
 TkxDBSearchForm::TkxDBSearchForm(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Buscar"));
+    // Enter in the text searches (the default button), as in every search box.
+    SetEnterPressesDefault(this);
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
     setFont(QFont(QStringLiteral("Verdana"), 8));
     resize(401, 340);

@@ -1465,6 +1465,16 @@ bool TkxCustomDataSheet::KeyDown(QKeyEvent* event)
         } else if (node && node->Kind() == ntGroup) {
             ToggleExpanded(node);
             consumed = true;
+        } else if (node && mods == Qt::NoModifier) {
+            // As in a record window, Enter moves to the next field: the next
+            // row that takes a value, and from the last one the next control
+            // of the window (a dialog's default button takes Enter only once
+            // the user is on it).
+            int next = m_row + 1;
+            while (next < rows && (VisibleNode(next)->Kind() == ntGroup || VisibleNode(next)->ReadOnly())) ++next;
+            if (next < rows) SetCurrentRow(next);
+            else focusNextPrevChild(true);
+            consumed = true;
         }
         break;
     case Qt::Key_Escape:

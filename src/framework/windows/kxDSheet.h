@@ -11,7 +11,10 @@
 //
 // The grid under the sheet is this unit's own: rows of one height, a fixed
 // caption column and a value column, a vertical scroll bar, the current row,
-// and the cell editor always shown on the current row's value cell.
+// and the cell editor always shown on the current row's value cell. As in a
+// record window, Enter on a value row moves to the next row that takes a
+// value, and from the last one to the window's next control (a window that
+// gives Enter another meaning filters it on the sheet first).
 #pragma once
 
 #include "framework/data/kxDataSource.h"

@@ -661,11 +661,11 @@ bool InputTextDialog(const QString& caption, const QString& prompt, QString& tex
     root->addSpacing(15);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
-    auto* ok = new QPushButton(QStringLiteral("OK"), &form);
+    auto* ok = new QPushButton(MsgDlgBtnCaption(TMsgDlgBtn::mbOK), &form);
     ok->setObjectName(QStringLiteral("OK"));
     ok->setFixedSize(buttonWidth, buttonHeight);
     ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancelar"), &form);
+    auto* cancel = new QPushButton(MsgDlgBtnCaption(TMsgDlgBtn::mbCancel), &form);
     cancel->setObjectName(QStringLiteral("Cancel"));
     cancel->setFixedSize(buttonWidth, buttonHeight);
     cancel->setAutoDefault(false);

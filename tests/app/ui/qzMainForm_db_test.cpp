@@ -18,6 +18,8 @@
 #include "app/ui/mainFormTestSupport.h"
 #include "app/usersFixture.h"
 #include "app/ui/qzSplash.h"
+#include "framework/windows/kxDlgs.h"
+#include "masters/ui/qzGN901B.h"
 
 #include "framework/data/kxClass.h"
 #include "framework/data/kxDB.h"
@@ -51,6 +53,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QPointer>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QToolBar>
@@ -531,6 +534,94 @@ TEST_F(MainForm, ACompanyDeniedToTheGroupIsNotOpened)
     EXPECT_FALSE(form->SetCompany(2));
     EXPECT_TRUE(messages.contains(QStringLiteral("No Tiene permisos para acceder a esta empresa")));
     EXPECT_FALSE(form->CompanyOpen());
+    form->close();
+}
+
+// The first start of a new database as the program shows it: the splash
+// from the first moment, the program's own message boxes, the company
+// editor and the login form. No question waits under the splash: whenever a
+// modal window is up, the splash is closed, hidden or not on top. A new
+// database loads its shipped tables without a warning.
+TEST_F(MainForm, TheFirstStartShowsNoQuestionUnderTheSplash)
+{
+    SetProgramDataFolder(QStringLiteral(KX_DATA_FOLDER));
+    InstallWidgetMessagePresenter();
+    struct Restore {
+        ~Restore() { SetProgramDataFolder(QString()); }
+    } restore;
+    auto form = std::make_unique<TqzMainForm>(); // its own company editor and login form
+    form->AutoStart = false;
+    form->Terminate = [this] { ++terminated; };
+    form->ChooseCompany = [] { return -1; };
+    form->AskNewPassword = [](TdcUsuarios2*, const QString&, QString& chosen) {
+        chosen = QStringLiteral("Primera#Clave-2024");
+        return true;
+    };
+    // As the program's entry does.
+    auto* splash = new TSplashForm;
+    SetStartSplash(splash);
+    splash->show();
+    form->Create({});
+    KxPointSettingsAtTestDatabase(db);
+
+    QStringList seen, covered, boxes;
+    QList<QPointer<QWidget>> handled;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || handled.contains(modal)) return;
+        handled << modal;
+        const QString name = dynamic_cast<TSplashForm*>(modal) ? QStringLiteral("TSplashForm")
+                                                               : QString::fromLatin1(modal->metaObject()->className());
+        seen << name;
+        const TSplashForm* start = StartSplash();
+        if (start && start != modal && start->isVisible() && (start->windowFlags() & Qt::WindowStaysOnTopHint))
+            covered << name;
+        // Answered as a user would, once the window is up.
+        QMetaObject::invokeMethod(
+            modal,
+            [modal, &boxes] {
+                if (auto* box = qobject_cast<TMessageForm*>(modal)) {
+                    QStringList texts;
+                    for (const QLabel* l : box->findChildren<QLabel*>())
+                        if (!l->text().isEmpty()) texts << l->text();
+                    boxes << texts.join(u' ');
+                    QPushButton* answer = box->Buttons().value(0);
+                    for (QPushButton* b : box->Buttons())
+                        if (b->isDefault()) answer = b;
+                    if (answer) answer->click();
+                    else box->reject();
+                } else if (auto* editor = qobject_cast<masters::TGN901B*>(modal)) {
+                    try {
+                        editor->PressOk();
+                    } catch (const std::exception& e) {
+                        ADD_FAILURE() << e.what();
+                        static_cast<QDialog*>(editor)->reject();
+                    }
+                } else if (auto* login = dynamic_cast<TSplashForm*>(modal)) {
+                    login->UserEdit()->setText(QStringLiteral("Admin"));
+                    login->PasswordEdit()->clear();
+                    login->OkButton()->click();
+                } else {
+                    ADD_FAILURE() << "unexpected window " << modal->metaObject()->className();
+                    modal->close();
+                }
+            },
+            Qt::QueuedConnection);
+    });
+    watch.start();
+    StartShown(*form);
+    watch.stop();
+
+    EXPECT_TRUE(form->CompanyOpen()) << boxes.join(u'|').toStdString();
+    EXPECT_TRUE(seen.contains(QStringLiteral("masters::TGN901B"))) << seen.join(u'|').toStdString();
+    EXPECT_TRUE(seen.contains(QStringLiteral("TSplashForm"))) << seen.join(u'|').toStdString();
+    EXPECT_EQ(covered, QStringList()) << "under the splash";
+    EXPECT_EQ(StartSplash(), nullptr);
+    // Only what the user must answer or act on: no warning about the
+    // shipped tables.
+    for (const QString& box : boxes) EXPECT_FALSE(box.startsWith(QStringLiteral("No ha sido posible"))) << box.toStdString();
     form->close();
 }
 

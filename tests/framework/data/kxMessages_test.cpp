@@ -59,11 +59,11 @@ TEST(MessageButtons, TableInButtonOrder)
         int result;
     };
     const Row rows[MsgDlgBtnCount] = {
-        {"Yes", QStringLiteral("&Si"), 6},          {"No", QStringLiteral("&No"), 7},
-        {"OK", QStringLiteral("OK"), 1},            {"Cancel", QStringLiteral("Cancelar"), 2},
+        {"Yes", QStringLiteral("&Sí"), 6},          {"No", QStringLiteral("&No"), 7},
+        {"OK", QStringLiteral("Aceptar"), 1},       {"Cancel", QStringLiteral("Cancelar"), 2},
         {"Abort", QStringLiteral("&Abortar"), 3},   {"Retry", QStringLiteral("&Reintentar"), 4},
         {"Ignore", QStringLiteral("&Ignorar"), 5},  {"All", QStringLiteral("&Todo"), 8},
-        {"NoToAll", QStringLiteral("N&o a todo"), 9}, {"YesToAll", QStringLiteral("Si a &todo"), 10},
+        {"NoToAll", QStringLiteral("N&o a todo"), 9}, {"YesToAll", QStringLiteral("Sí a &todo"), 10},
         {"Help", QStringLiteral("A&yuda"), 0},
     };
     for (int i = 0; i < MsgDlgBtnCount; ++i) {

@@ -623,13 +623,20 @@ TEST_F(SheetKeys, AReadOnlySheetTakesNoInput)
     EXPECT_FALSE(sheet()->CanEditModify());
 }
 
-TEST_F(SheetKeys, EnterLeavesTheSheetFromAPlainRowAndTabFromTheLast)
+// As in a record window, Enter moves to the next row that takes a value,
+// and from the last one to the window's next control.
+TEST_F(SheetKeys, EnterMovesToTheNextFieldAndLeavesTheSheetFromTheLast)
 {
     opciones->Expand();
     SelectRow("Copias");
     Keys(QStringLiteral("4{Enter}"));
     QCoreApplication::processEvents();
-    EXPECT_EQ(Value("Copias"), Variant(4)); // posted before the window moved the focus
+    EXPECT_EQ(Value("Copias"), Variant(4)); // posted before the move
+    EXPECT_EQ(Current(), "Desde");
+    EXPECT_FALSE(window.after->hasFocus());
+    SelectRow("Notas");
+    Keys(QStringLiteral("{Enter}"));
+    QCoreApplication::processEvents();
     EXPECT_TRUE(window.after->hasFocus());
 }
 

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
 #include <QThread>
 #include <QEventLoop>
 #include <QTimer>
@@ -127,8 +129,8 @@ TEST_F(DlgsTest, FormButtonsDefaultAndCancel)
         CreateMessageForm(QStringLiteral("Todos"), TMsgDlgType::mtInformation, TMsgDlgButtons::fromInt(0x7ff)));
     QStringList captions;
     for (QPushButton* b : form->Buttons()) captions << b->text();
-    EXPECT_EQ(captions, (QStringList{"&Si", "&No", "OK", "Cancelar", "&Abortar", "&Reintentar", "&Ignorar", "&Todo",
-                                     "N&o a todo", "Si a &todo", "A&yuda"}));
+    EXPECT_EQ(captions, (QStringList{"&Sí", "&No", "Aceptar", "Cancelar", "&Abortar", "&Reintentar", "&Ignorar",
+                                     "&Todo", "N&o a todo", "Sí a &todo", "A&yuda"}));
     std::unique_ptr<TMessageForm> single(CreateMessageForm(QStringLiteral("x"), TMsgDlgType::mtWarning, mbOKCancel));
     single->show();
     QApplication::processEvents();
@@ -137,6 +139,47 @@ TEST_F(DlgsTest, FormButtonsDefaultAndCancel)
     EXPECT_GT(two[0]->x(), single->width() / 3);
     EXPECT_GE(single->width(), 300);
     single->hide();
+}
+
+// The boxes the program shows read Spanish buttons with no Qt translation
+// loaded: the routine sets its own captions, Qt's words do not show.
+TEST_F(DlgsTest, TheBoxesButtonsAreSpanishWithoutQtsTranslations)
+{
+    ASSERT_EQ(QCoreApplication::translate("QPlatformTheme", "OK"), QStringLiteral("OK")); // none loaded
+    auto shownButtons = [](QWidget* modal) {
+        QStringList texts;
+        for (QPushButton* b : modal->findChildren<QPushButton*>())
+            if (b->isVisible()) texts << b->text().remove(u'&');
+        return texts;
+    };
+    const struct {
+        TMsgDlgButtons buttons;
+        QStringList texts;
+    } cases[] = {
+        {mbOKOnly, {"Aceptar"}},
+        {mbOKCancel, {"Aceptar", "Cancelar"}},
+        {mbYesNo, {"Sí", "No"}},
+        {mbYesNoCancel, {"Sí", "No", "Cancelar"}},
+    };
+    for (const auto& c : cases) {
+        QStringList seen;
+        RunModal(
+            [&](QWidget* modal) {
+                seen = shownButtons(modal);
+                modal->close();
+            },
+            [&] { return ShowMessageDlgEx(QStringLiteral("NIF: no reconocido"), QString(), TMsgDlgType::mtWarning, c.buttons, 1, false, 0); });
+        EXPECT_EQ(seen, c.texts) << c.texts.join(u'|').toStdString();
+    }
+    QStringList seen;
+    QString text;
+    RunModal(
+        [&](QWidget* modal) {
+            seen = shownButtons(modal);
+            modal->close();
+        },
+        [&] { return InputTextDialog(QStringLiteral("Serie"), QStringLiteral("Nueva serie:"), text); });
+    EXPECT_EQ(seen, (QStringList{"Aceptar", "Cancelar"}));
 }
 
 TEST_F(DlgsTest, FormLookByKind)
@@ -424,7 +467,7 @@ TEST_F(OptionsDialogTest, FormOfTheOptions)
     EXPECT_EQ(descriptions, QStringList{"Con todas las líneas"});
     QStringList buttons;
     for (QPushButton* b : form->findChildren<QPushButton*>()) buttons << b->objectName() + "=" + b->text();
-    EXPECT_EQ(buttons, (QStringList{"OK=OK", "Cancel=Cancelar"}));
+    EXPECT_EQ(buttons, (QStringList{"OK=Aceptar", "Cancel=Cancelar"}));
     EXPECT_TRUE(form->findChild<QPushButton*>(QStringLiteral("OK"))->isDefault());
 
     dialog.SetHelpContext(1);
@@ -589,6 +632,55 @@ TEST(InputTextDialogTest, OkTakesTheTextOtherwiseUnchanged)
         },
         [&] { return InputTextDialog(QStringLiteral("Serie"), QStringLiteral("Nueva serie:"), text); }));
     EXPECT_EQ(text, QStringLiteral("después"));
+}
+
+// Enter in a field of a dialog with several fields moves to the next field
+// and reaches the default button, which takes Enter only once the user is
+// on it; a dialog of one field, or one that asks for it (a search box),
+// keeps Enter on its default button.
+TEST(DialogKeysTest, EnterMovesThroughTheFieldsAndPressesTheDefaultButtonOnlyOnIt)
+{
+    struct Dialog {
+        QDialog form;
+        QList<QLineEdit*> fields;
+        QPushButton* ok;
+        explicit Dialog(int count)
+        {
+            auto* layout = new QVBoxLayout(&form);
+            for (int i = 0; i < count; ++i) layout->addWidget(fields.emplace_back(new QLineEdit(&form)));
+            ok = new QPushButton(QStringLiteral("Aceptar"), &form);
+            ok->setDefault(true);
+            layout->addWidget(ok);
+            QObject::connect(ok, &QPushButton::clicked, &form, &QDialog::accept);
+            form.show();
+            QApplication::setActiveWindow(&form);
+            fields.first()->setFocus();
+            QApplication::processEvents();
+        }
+        void Enter() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }
+    };
+    {
+        Dialog d(2);
+        d.Enter();
+        EXPECT_EQ(QApplication::focusWidget(), d.fields[1]);
+        EXPECT_EQ(d.form.result(), 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier); // the keypad's Enter too
+        EXPECT_EQ(QApplication::focusWidget(), d.ok);
+        EXPECT_EQ(d.form.result(), 0);
+        d.Enter();
+        EXPECT_EQ(d.form.result(), int(QDialog::Accepted));
+    }
+    {
+        Dialog d(1);
+        d.Enter();
+        EXPECT_EQ(d.form.result(), int(QDialog::Accepted));
+    }
+    {
+        Dialog d(2);
+        SetEnterPressesDefault(&d.form);
+        d.Enter();
+        EXPECT_EQ(d.form.result(), int(QDialog::Accepted));
+    }
 }
 
 TEST(FileDialogsTest, SelectFileAndFolder)

@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -394,6 +395,51 @@ TEST_F(CompanyEditor, DeletingNeedsTheRestrictedCheckAndTwoYeses)
         EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT COUNT(*) FROM Empresa WHERE ID = 2")),
                   QStringList{c.deleted ? QStringLiteral("0") : QStringLiteral("1")});
     }
+}
+
+// Enter in a row moves to the next row that takes a value, as in a record
+// window: typing the code and the name of a new company, each with Enter,
+// leaves the editor open on "NIF" with both kept; Enter in the last row goes to "Aceptar", and
+// Enter there creates the company.
+TEST_F(CompanyEditor, EnterMovesToTheNextFieldAndAcceptsOnlyOnTheButton)
+{
+    TGN901B w(nullptr, conn.get());
+    w.PrepareCreate(false);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    TkxDataSheet* sheet = w.Sheet();
+    sheet->setFocus();
+    sheet->Select(w.Row(QStringLiteral("ID")));
+    QApplication::processEvents();
+    auto focused = [&] { return QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget*>(sheet); };
+    QTest::keyClicks(focused(), QStringLiteral("3"));
+    QTest::keyClick(focused(), Qt::Key_Return);
+    ASSERT_NE(sheet->CurrentNode(), nullptr);
+    EXPECT_EQ(sheet->CurrentNode()->Name(), QStringLiteral("Nombre"));
+    QTest::keyClicks(focused(), QStringLiteral("Talleres Norte"));
+    QTest::keyClick(focused(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_NE(w.result(), int(QDialog::Accepted));
+    ASSERT_NE(sheet->CurrentNode(), nullptr);
+    EXPECT_EQ(sheet->CurrentNode()->Name(), QStringLiteral("NIF")); // past the group row "Datos Empresa"
+    EXPECT_EQ(w.Row(QStringLiteral("Nombre"))->GetValue(), Variant(QStringLiteral("Talleres Norte")));
+    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT COUNT(*) FROM Empresa")), QStringList{QStringLiteral("2")});
+
+    // From the last row Enter reaches the button, which then takes it.
+    sheet->Select(sheet->VisibleNode(sheet->RowCount() - 1));
+    QApplication::processEvents();
+    QTest::keyClick(focused(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(w.isVisible());
+    auto* ok = w.findChild<QPushButton*>(QStringLiteral("btnAceptar"));
+    EXPECT_EQ(QApplication::focusWidget(), ok);
+    answers = {mrNo}; // no model chart
+    QTest::keyClick(focused(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(w.result(), int(QDialog::Accepted)) << asked.join(u'|').toStdString();
+    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Nombre FROM Empresa WHERE ID = 3")),
+              QStringList{QStringLiteral("Talleres Norte")});
 }
 
 TEST_F(CompanyEditor, Screenshot)
