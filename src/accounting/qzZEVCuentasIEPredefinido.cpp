@@ -2,7 +2,7 @@
 #include "accounting/qzZEVCuentasIE.h"
 
 #include "accounting/dmZEVCuentas.h"
-#include "framework/data/kxDataSet.h"
+#include "accounting/qzZEVModelosAsientoIE.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxProgramFolder.h"
 #include "framework/data/kxStop.h"
@@ -37,7 +37,7 @@ void TqzZEVCuentasIE::ImportarPlanPredefinido(int empresa)
             m_cuentas->Post();
         }
     } catch (...) {
-        if (m_cuentas->GetState() != TDataSetState::Browse) m_cuentas->Cancel();
+        CancelarPendientes({m_cuentas});
         throw;
     }
     file.Close();

@@ -111,8 +111,7 @@ void TqzZEVInformesIE::Importar(const QString& codigoDado, const QString& ficher
             m_lin->Post();
         }
     } catch (...) {
-        if (m_cab->GetState() != TDataSetState::Browse) m_cab->Cancel();
-        if (m_lin->GetState() != TDataSetState::Browse) m_lin->Cancel();
+        CancelarPendientes({m_cab, m_lin});
         throw;
     }
     file.Close();

@@ -35,6 +35,12 @@ void AsignarTextoDefinicion(TField* field, const QString& text)
     else field->SetAsString(text);
 }
 
+void CancelarPendientes(std::initializer_list<TkxDataComponent*> componentes)
+{
+    for (TkxDataComponent* c : componentes)
+        if (c->GetState() != TDataSetState::Browse) c->Cancel();
+}
+
 TqzZEVModelosAsientoIE::TqzZEVModelosAsientoIE(QObject* owner, TkxConnection* connection)
     : QObject(owner), m_connection(connection),
       m_cab(CreateDataComponent<TdcZEVModelosAsientoCab>(this, connection)),
@@ -91,8 +97,7 @@ void TqzZEVModelosAsientoIE::Importar(const QString& fichero)
             }
         }
     } catch (...) {
-        if (m_cab->GetState() != TDataSetState::Browse) m_cab->Cancel();
-        if (m_lin->GetState() != TDataSetState::Browse) m_lin->Cancel();
+        CancelarPendientes({m_cab, m_lin});
         throw;
     }
     file.Close();

@@ -12,8 +12,11 @@
 #include <QObject>
 #include <QString>
 
+#include <initializer_list>
+
 class TField;
 class TkxConnection;
+class TkxDataComponent;
 
 namespace accounting {
 
@@ -21,6 +24,9 @@ namespace accounting {
 // empty text clears it, a number goes to a whole-number field (options are
 // written as their numbers) as a number, any other text as text.
 void AsignarTextoDefinicion(TField* field, const QString& text);
+// An import of definitions that stopped: the pending insert or edit of each
+// component is cancelled, what was posted stays.
+void CancelarPendientes(std::initializer_list<TkxDataComponent*> componentes);
 
 class TdcZEVModelosAsientoCab;
 class TdcZEVModelosAsientoLin;
