@@ -37,6 +37,7 @@
 #include "framework/data/kxBulkInsert.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDBQuery.h"
+#include "framework/data/kxDialect.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxLibrary.h"
 #include "framework/data/kxSchema.h"
@@ -120,20 +121,21 @@ QHash<QString, TSumas> TrialBalanceRun(accounting::TNURSaldosCuentas& saldos)
 // headers come first and their lines by the primary key (CROSS JOIN keeps
 // that order on SQLite, where the planner otherwise walks the lines by
 // their account index and takes over ten times as long).
-QString SqlRaw()
+QString SqlRaw(const TkxDialect& d)
 {
     QStringList partes;
     for (int n = 1; n <= 6; ++n)
         partes << QStringLiteral("SELECT substr(Cuenta, 1, %1) AS Cuenta, Debe, Haber FROM s").arg(n);
     partes << QStringLiteral("SELECT Cuenta, Debe, Haber FROM s");
-    return QStringLiteral("WITH s AS (SELECT l.Cuenta AS Cuenta, SUM(l.Debe) AS Debe, SUM(l.Haber) AS Haber "
+    return QStringLiteral("WITH s AS (SELECT l.Cuenta AS Cuenta, %3 AS Debe, %4 AS Haber "
                           "FROM ZEVAsientosCab c CROSS JOIN ZEVAsientosLin l "
                           "WHERE c.Empresa = 1 AND c.Ejercicio = %1 AND c.Estado = 1 AND c.Mes BETWEEN 0 AND 99 "
                           "AND l.Empresa = c.Empresa AND l.Ejercicio = c.Ejercicio AND l.Numero = c.Numero "
                           "GROUP BY l.Cuenta) "
-                          "SELECT Cuenta, SUM(Debe) AS Debe, SUM(Haber) AS Haber FROM (%2) t GROUP BY Cuenta ORDER BY Cuenta")
+                          "SELECT Cuenta, %5 AS Debe, %6 AS Haber FROM (%2) t GROUP BY Cuenta ORDER BY Cuenta")
         .arg(kEjercicio)
-        .arg(partes.join(QStringLiteral(" UNION ALL ")));
+        .arg(partes.join(QStringLiteral(" UNION ALL ")), d.SumMoney(QStringLiteral("l.Debe")), d.SumMoney(QStringLiteral("l.Haber")),
+             d.SumMoney(QStringLiteral("Debe")), d.SumMoney(QStringLiteral("Haber")));
 }
 
 QHash<QString, TSumas> RawRun(TkxConnection& c)
@@ -141,7 +143,7 @@ QHash<QString, TSumas> RawRun(TkxConnection& c)
     QHash<QString, TSumas> sumas;
     TkxQuery q;
     q.SetConnection(&c);
-    q.SetSQLText(SqlRaw());
+    q.SetSQLText(SqlRaw(c.Dialect()));
     q.SetColumnTypes({TFieldType::String, TFieldType::BCD, TFieldType::BCD});
     q.Open();
     for (q.First(); !q.Eof(); q.Next())
@@ -205,9 +207,9 @@ void CurrentBalance(benchmark::State& state, TkxBackend backend)
     Money debe, haber;
     const QString primera = Subcuentas().front();
     saldo.GetSaldo(1, primera, debe, haber);
-    const TFilas f = Leer(*db->conn, QStringLiteral("SELECT SUM(Debe), SUM(Haber) FROM ZEVAsientosLin WHERE Empresa = 1 "
-                                                    "AND Cuenta = '%1'")
-                                         .arg(primera));
+    const TkxDialect& d = db->conn->Dialect();
+    const TFilas f = Leer(*db->conn, QStringLiteral("SELECT %2, %3 FROM ZEVAsientosLin WHERE Empresa = 1 AND Cuenta = '%1'")
+                                         .arg(primera, d.SumMoney(QStringLiteral("Debe")), d.SumMoney(QStringLiteral("Haber"))));
     if (debe != f.Filas.front()[0].ToMoney() || haber != f.Filas.front()[1].ToMoney() || debe == Money())
         return state.SkipWithError("the current balance differs from the lines' sums");
     size_t i = 0;

@@ -59,6 +59,10 @@ bool ScaledRound(double v, int64_t scale, __int128& out)
 // The four-decimal amount whose nearest double v is, if v is one.
 std::optional<int64_t> AmountOfDouble(double v)
 {
+    // Mostly the double times 10^4, rounded, is the amount: one product and
+    // one quotient tell (below 2^39 one amount alone has v as its double).
+    const double scaled = std::nearbyint(v * Money::Scale);
+    if (std::fabs(scaled) < 5.4e15 && scaled / Money::Scale == v) return static_cast<int64_t>(scaled);
     __int128 u = 0;
     if (!ScaledRound(v, Money::Scale, u) || u <= -kExactDouble || u >= kExactDouble) return std::nullopt;
     const auto units = static_cast<int64_t>(u);
