@@ -106,10 +106,11 @@ protected:
                      .arg(Fecha(QDate(2026, 2, 1)), Fecha(b.vto), QLatin1String(b.importe)));
         // "Venta": the sale on the invoice's bases, its VAT on the invoice's
         // VAT, what is left to balance only when something is; "Error": a
-        // formula that cannot be worked out.
-        Modelo(1, "Venta", {"1|Ventas|700|2||0", "2|IVA repercutido|47700001|2|FraTotalCuotas|0",
+        // formula that cannot be worked out. Numbered past the models a new
+        // database brings.
+        Modelo(11, "Venta", {"1|Ventas|700|2||0", "2|IVA repercutido|47700001|2|FraTotalCuotas|0",
                             "3|Cuadre|57200001|1|AstCuadre|1"});
-        Modelo(2, "Error", {"1|Cliente|430|1||0", "2|Ventas|70000001|2|LN(0)|0", "3|IVA|47700001|2|5|0"});
+        Modelo(12, "Error", {"1|Cliente|430|1||0", "2|Ventas|70000001|2|LN(0)|0", "3|IVA|47700001|2|5|0"});
     }
     // An entry model; its lines "Linea|Descripcion|Cuenta|Signo|Importe|Condicion".
     void Modelo(int codigo, const char* descripcion, const QStringList& lineas)
@@ -236,7 +237,7 @@ TEST_F(EntryMenu, AnEntryIsTypedSettledPostedCopiedAndFoundThroughTheMenus)
     // read on the invoice. Saved, the VAT line takes the invoice's VAT (21)
     // and the balancing line, with nothing left, is not written.
     Lin()->Append();
-    L("Modelo")->SetAsInteger(1);
+    L("Modelo")->SetAsInteger(11);
     EXPECT_EQ(L("Cuenta")->AsString(), QStringLiteral("700"));
     EXPECT_EQ(L("Signo")->AsString(), QStringLiteral("H"));
     EXPECT_EQ(ed()->Variables()->FieldByName(QStringLiteral("Modelo"))->AsString(), QStringLiteral("Venta: Ventas"));
@@ -436,7 +437,7 @@ TEST_F(EntryMenu, AnEntryIsTypedSettledPostedCopiedAndFoundThroughTheMenus)
     L("Cuenta")->SetText(QStringLiteral("43000001"));
     L("Documento")->SetText(QStringLiteral("V-8"));
     L("CALDebe")->SetText(QStringLiteral("50"));
-    L("Modelo")->SetAsInteger(2);
+    L("Modelo")->SetAsInteger(12);
     try {
         Lin()->Post();
     } catch (const EStop& x) {
@@ -446,7 +447,7 @@ TEST_F(EntryMenu, AnEntryIsTypedSettledPostedCopiedAndFoundThroughTheMenus)
     const int otro = C("Numero")->AsInteger();
     EXPECT_GT(otro, duplicado);
     EXPECT_TRUE(cajaFormula.startsWith(
-        QStringLiteral("No se puede calcular el importe de la línea 2 (Ventas) del modelo de asiento 2, fórmula \"LN(0)\": ")))
+        QStringLiteral("No se puede calcular el importe de la línea 2 (Ventas) del modelo de asiento 12, fórmula \"LN(0)\": ")))
         << cajaFormula.toStdString() << J(messages);
     EXPECT_TRUE(cajaFormula.contains(QStringLiteral("LN")) && cajaFormula.contains(QStringLiteral("Posición: ")))
         << cajaFormula.toStdString();
