@@ -256,9 +256,14 @@ void AddFirstAdministrator(TkxConnection& connection)
         connection.ExecuteDirect(QStringLiteral("INSERT INTO UsuariosGrupos (Nombre, Descripcion) VALUES ('Admin', 'Administradores')"));
     TkxDBCommand insert;
     insert.SetConnection(&connection);
+    // He holds every right of the user card (the full rights on customers,
+    // suppliers and products are their 0): the only user of a new database
+    // must be able to price a sale and to change his centre.
     insert.SetCommandText(QStringLiteral(
         "INSERT INTO Usuarios (ID, Nombre, Login, Password, Grupo, Centro, AccesoAreasRestingidas, PermisoDisenyar, "
-        "CaducaPassword, UltimoCambioPassword) VALUES (0, 'Admin', 'Admin', :PARAM_PASSWORD, 'Admin', 'Central', 1, 1, 1, NULL)"));
+        "PermisoBorrar, PermisoCambiarPrecios, PermisoCambioCentro, PermisoClientes, PermisoProveedores, PermisoProductos, "
+        "CaducaPassword, UltimoCambioPassword) "
+        "VALUES (0, 'Admin', 'Admin', :PARAM_PASSWORD, 'Admin', 'Central', 1, 1, 1, 1, 1, 0, 0, 0, 1, NULL)"));
     // The first password expires at once: CaducaPassword with no date of change.
     insert.ParamByName(QStringLiteral("PARAM_PASSWORD")).SetValue(HashPassword(InitialAdministratorPassword()));
     insert.Execute();

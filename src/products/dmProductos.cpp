@@ -173,6 +173,15 @@ Money CosteNetoProducto(const TCosteNetoColumnas& c)
     return neto;
 }
 
+QString PrecioMostrado(const TField* field, Money value)
+{
+    const QString format = field->DisplayFormat();
+    if (format.isEmpty()) return value.Format(4, true);
+    const QString text = FormatFloat(format, value.ToDouble());
+    if (!text.trimmed().isEmpty()) return text;
+    return FormatFloat(format.section(u';', 0, 0), value.ToDouble());
+}
+
 Money CosteNetoProducto(const TDataSet& row)
 {
     const auto value = [&row](const QString& name) { return row.FieldByName(name)->AsCurrency(); };
@@ -636,10 +645,7 @@ bool TdcProductos::RecalcTarifaVenta(bool confirm, bool post)
                                   : CalcPrecioVentaMargenVenta(mode, coste, margen, pct);
     TField* tarifa = FieldByName(QStringLiteral("TVTarifaVenta"));
     if (confirm && GetState() != TDataSetState::Insert && tarifa->AsCurrency() != nueva) {
-        const QString format = tarifa->DisplayFormat();
-        const auto text = [&format](Money m) {
-            return format.isEmpty() ? m.Format(4) : FormatFloat(format, m.ToDouble());
-        };
+        const auto text = [tarifa](Money m) { return PrecioMostrado(tarifa, m); };
         TkxOptionsRequest ask;
         ask.message = QStringLiteral("¿Confirma el cambio de la Tarifa\r\n de Venta?");
         ask.caption = FieldByName(QStringLiteral("Codigo"))->AsString() + u' ' + FieldByName(QStringLiteral("Nombre"))->AsString();

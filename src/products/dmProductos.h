@@ -103,6 +103,11 @@ Money CosteNetoProducto(const TDataSet& row);
 // Those columns as a select list.
 extern const QString kCosteNetoColumnas;
 
+// A price as its field shows it, for a question that offers it: the
+// display format's own text, and its first section where the format leaves
+// a zero blank (the question shows the 0 it would write).
+QString PrecioMostrado(const TField* field, Money value);
+
 // ------------------------------------------------------------ the component
 
 class TdcProductos : public TkxDataComponent {
@@ -142,6 +147,9 @@ public:
     bool RecalcTarifaVenta(bool confirm, bool post);
     // The margin from the sale tariff and the cost base.
     void RecalcMargen();
+    // One of the two recalculations above is writing its field: a change it
+    // makes sets off no recalculation of the other.
+    bool Recalculando() const { return m_recalculandoTarifa || m_recalculandoMargen; }
     // Recalculates every special tariff row of the product; true when at
     // least one row existed and the recalculation went ahead. With confirm
     // it asks "¿Recalcular Tarifas Especiales?" first.

@@ -42,12 +42,6 @@ void OperadorField(const TkxDataComponent& dc, const QString& label)
         LookUpListClassByName(QStringLiteral("TluUsuarios"));
 }
 
-// A price as the field shows it.
-QString Shown(const TField* field, Money value)
-{
-    return field->DisplayFormat().isEmpty() ? value.Format(4, true) : FormatFloat(field->DisplayFormat(), value.ToDouble());
-}
-
 // A bound of the validity is set when it is after the day 0 of the date
 // arithmetic (30 December 1899); null or that day leaves it open.
 bool IsSet(const TField* date)
@@ -148,9 +142,9 @@ void TdcProductosTarifas::RecalcPrecioVenta(bool confirm)
                           m_productos->FieldByName(QStringLiteral("Nombre"))->AsString();
         request.kind = TMsgDlgType::mtConfirmation;
         request.options = {QStringLiteral("&Si"), QStringLiteral("&No")};
-        request.descriptions = {tarifa + QStringLiteral(" - Actual: ") + Shown(precio, precio->AsCurrency()) +
+        request.descriptions = {tarifa + QStringLiteral(" - Actual: ") + PrecioMostrado(precio, precio->AsCurrency()) +
                                     QStringLiteral("\r\n") + tarifa + QStringLiteral(" - Nueva: ") +
-                                    Shown(precio, nuevo)};
+                                    PrecioMostrado(precio, nuevo)};
         request.optionIndex = 0;
         if (AskOptions(request) != 0) return;
     }

@@ -62,10 +62,7 @@ TpcEdicionAlbaranesVentas::TpcEdicionAlbaranesVentas(QObject* owner, TkxConnecti
         GetFieldAnnex(CabCampo(QStringLiteral("Centro")))->InputKind = 1;
         GetFieldAnnex(LinCampo(QStringLiteral("Almacen")))->InputKind = 1;
     }
-    if (!PuedeCambiarPrecios())
-        for (const char* campo : {"PrecioVenta", "PrecioVentaConIVA", "CantAFacturar", "DtoLinea1", "DtoLinea2", "DtoLinea3",
-                                  "DtoCantidad", "DtoCliente", "PrecioCosteDL"})
-            GetFieldAnnex(LinCampo(QString::fromLatin1(campo)))->InputKind = 1;
+    if (!PuedeCambiarPrecios()) salesPreciosSoloLectura(*m_lin);
     GetFieldAnnex(LinCampo(QStringLiteral("CodEAN")))->LookupModule = QStringLiteral("TqzPR010");
     InstalarEventosCabecera();
     InstalarReglasLineas();

@@ -66,10 +66,7 @@ TpcEdicionDocumentosVentas::TpcEdicionDocumentosVentas(QObject* owner, TkxConnec
     }
     if (Session().UserLoggedIn && !Session().UserRestrictedAreaAccess)
         GetFieldAnnex(CabCampo(QStringLiteral("Conforme")))->InputKind = 1;
-    if (!PuedeCambiarPrecios())
-        for (const char* campo : {"PrecioVenta", "PrecioVentaConIVA", "CantAFacturar", "DtoLinea1", "DtoLinea2", "DtoLinea3",
-                                  "DtoCantidad", "DtoCliente", "PrecioCosteDL"})
-            GetFieldAnnex(LinCampo(QString::fromLatin1(campo)))->InputKind = 1;
+    if (!PuedeCambiarPrecios()) salesPreciosSoloLectura(*m_lin);
     GetFieldAnnex(LinCampo(QStringLiteral("Producto")))->LookupModule.clear();
     GetFieldAnnex(LinCampo(QStringLiteral("CodEAN")))->LookupModule = QStringLiteral("TqzPR010");
     InstalarEventosCabecera();

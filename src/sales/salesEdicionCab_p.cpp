@@ -50,6 +50,18 @@ bool salesEditando(const TkxDataComponent& dc)
     return st == TDataSetState::Edit || st == TDataSetState::Insert;
 }
 
+const QString kSinPermisoCambiarPrecios = QStringLiteral("No tiene permiso para cambiar precios");
+
+void salesPreciosSoloLectura(TkxDataComponent& lin)
+{
+    for (const char* campo : {"PrecioVenta", "PrecioVentaConIVA", "CantAFacturar", "DtoLinea1", "DtoLinea2", "DtoLinea3",
+                              "DtoCantidad", "DtoCliente", "PrecioCosteDL"}) {
+        TkxFieldAnnex* annex = GetFieldAnnex(lin.FieldByName(QString::fromLatin1(campo)));
+        annex->InputKind = 1;
+        annex->InputKindReason = kSinPermisoCambiarPrecios;
+    }
+}
+
 // ------------------------------------------------------------ numbering, series, centre
 
 void salesAsignarNumeroCabecera(TkxDataComponent& cab, masters::TdcContadores& contadores, int clase)

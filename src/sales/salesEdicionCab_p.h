@@ -24,6 +24,13 @@ class TqzBuscarDatosCentro;
 // Whether the component's record is being edited or inserted.
 bool salesEditando(const TkxDataComponent& dc);
 
+// "No tiene permiso para cambiar precios"
+extern const QString kSinPermisoCambiarPrecios;
+// A user without the right to change prices: the line's price, discounts,
+// quantity to invoice and cost stay unchangeable in the controls, which say
+// why to a key.
+void salesPreciosSoloLectura(TkxDataComponent& lin);
+
 // --- numbering, series and centre -------------------------------------
 
 // Numbers a header being inserted with the next number of the counter kind

@@ -50,6 +50,28 @@ TEST_F(Users, NewDatabaseHasTheVersionRowAndOneAdministratorWhoMustChangeHisPass
     EXPECT_EQ(PasswordDemand(&users, QString(), QDate::currentDate()), TPasswordDemand::Expired);
 }
 
+TEST_F(Users, TheFirstAdministratorHoldsEveryRightOfTheUserCardAndASecondStartLeavesUsersAsTheyAre)
+{
+    TdcUsuarios2 users(nullptr, conn.get());
+    ASSERT_TRUE(users.SelectByPK(0));
+    LoadCurrentUser(&users);
+    const TkxSession& s = Session();
+    EXPECT_TRUE(s.UserCanChangePrices);
+    EXPECT_TRUE(s.UserCanChangeCentre);
+    EXPECT_TRUE(s.UserCanDelete);
+    EXPECT_TRUE(s.UserCanDesign);
+    EXPECT_TRUE(s.UserRestrictedAreaAccess);
+    // Customers, suppliers and products: 0 is the full right.
+    EXPECT_EQ(s.UserCustomersRight, 0);
+    EXPECT_EQ(s.UserSuppliersRight, 0);
+    EXPECT_EQ(s.UserProductsRight, 0);
+
+    // An existing database keeps its users' rights at the next start.
+    conn->ExecuteDirect(QStringLiteral("UPDATE Usuarios SET PermisoCambiarPrecios = 0, PermisoCambioCentro = 0"));
+    InitializeDatabase(*conn);
+    EXPECT_EQ(Scalar("SELECT PermisoCambiarPrecios + PermisoCambioCentro FROM Usuarios WHERE ID = 0"), "0");
+}
+
 TEST_F(Users, FirstAdministratorPasswordComesFromTheSecretStoreAndIsStoredHashed)
 {
     TkxTestDatabase other;

@@ -444,6 +444,21 @@ TEST_F(Productos, ATariffChangeIsAskedWithTheOldAndNewTariffUnlessTheProductIsNe
     dc->Cancel();
 }
 
+TEST_F(Productos, ATariffChangeToZeroIsAskedShowingTheZero)
+{
+    // The price format leaves a zero blank; the question shows what it would write.
+    ProductsOptions().TipoCalculoMArgen = 2;
+    Insert(QStringLiteral("P1"), {{"TVBaseCalculo", Variant(1)}, {"TCCosteEstandard", Variant(Money())},
+                                  {"TVMargen", Variant(Money())}, {"TVRedondeo", Variant(0)},
+                                  {"TVTarifaVenta", Variant(M("12.5"))}});
+    TkxScriptedQuestions questions;
+    questions.Answers = {1};
+    ASSERT_TRUE(dc->SelectByPK(QStringLiteral("P1")));
+    EXPECT_FALSE(dc->RecalcTarifaVenta(true, true));
+    ASSERT_EQ(questions.Asked.size(), 1);
+    EXPECT_EQ(questions.Asked[0].Descriptions.value(0), QStringLiteral("Actual: 12,50\r\nNueva: 0,00"));
+}
+
 TEST_F(Productos, AFailedPostDuringTheRecalculationLeavesNoGuardSet)
 {
     ProductsOptions().TipoCalculoMArgen = 2;

@@ -92,6 +92,11 @@ void TField::SetValue(const Variant& value)
     Variant v = Normalize(value);
     const std::span<Variant> values = m_dataSet->ActiveValuesForWrite();
     if (m_index < 0 || m_index >= static_cast<int>(values.size())) return;
+    // With ChangeOnNewValueOnly a rule that writes back the value the field
+    // already holds sets off nothing.
+    const Variant& before = values[m_index];
+    const bool changed =
+        !ChangeOnNewValueOnly || (!(before.IsEmpty() && v.IsEmpty()) && !(before == v));
     if (OnValidate && st != TDataSetState::CalcFields) {
         // The handler sees the new value; on refusal the old one comes back.
         Variant old = values[m_index];
@@ -106,7 +111,7 @@ void TField::SetValue(const Variant& value)
         values[m_index] = std::move(v);
     }
     if (st != TDataSetState::CalcFields) {
-        if (OnChange) OnChange(this);
+        if (OnChange && changed) OnChange(this);
         m_dataSet->FieldChanged(this);
     }
 }

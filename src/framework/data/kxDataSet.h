@@ -103,6 +103,7 @@ public:
     Variant Value() const { return ValueRef(); }
     // The same without a copy (valid until the record changes).
     const Variant& ValueRef() const;
+    // Sets the value; OnChange runs after it (see ChangeOnNewValueOnly).
     void SetValue(const Variant& value);
     Variant OldValue() const;
     bool IsNull() const;
@@ -134,6 +135,11 @@ public:
     void FocusControl();
 
     std::function<void(TField*)> OnChange;
+    // OnChange runs only when a write brings a value other than the one the
+    // field holds. Off, it runs at every write: rules that write a field's
+    // own value again to rerun its change rule (a line's VAT type) rely on
+    // it. On for fields whose change rules recalculate each other.
+    bool ChangeOnNewValueOnly = false;
     std::function<void(TField*)> OnValidate;
     std::function<void(TField*, QString& text, bool displayText)> OnGetText;
     std::function<void(TField*, const QString& text)> OnSetText;

@@ -81,6 +81,10 @@ public:
     // 0 ordinary; 1 never editable in the edit controls; 2 editable only
     // while inserting; 3 editable only while an existing record is edited.
     uint8_t InputKind = 0;
+    // Why the input kind leaves the field unchangeable (a right the user
+    // lacks): what the edit controls say to a key typed into it. Empty: the
+    // framework's text naming the field.
+    QString InputKindReason;
     // Blank input stores null instead of 0 or an empty text.
     bool NullIfBlank = false;
     // A calculated float or currency field accepts input.

@@ -46,6 +46,11 @@ QColor EditFocusColor()
     return QColor(255, 255, 196);
 }
 
+QColor UnchangeableColor()
+{
+    return QApplication::palette().color(QPalette::Button);
+}
+
 QColor EditFrameColor()
 {
     const QColor silver(192, 192, 192);
@@ -695,6 +700,30 @@ bool TkxFieldListsEdit::CanEditNow() const
     return ::CanEditNow(m_annex, ds ? ds->State() : TDataSetState::Inactive);
 }
 
+bool TkxFieldListsEdit::Unchangeable() const
+{
+    const TField* f = EditField();
+    if (!f || !f->DataSet() || !f->DataSet()->Active()) return false;
+    if (!CanEditNow() || f->ReadOnly()) return true;
+    return f->FieldKind() != TFieldKind::Data && !f->CanModify();
+}
+
+void TkxFieldListsEdit::SayWhyUnchangeable() const
+{
+    const TField* f = EditField();
+    if (!f) return;
+    const TkxFieldAnnex* annex = m_annex ? m_annex : GetFieldAnnex(f);
+    const bool byKind = annex && !CanEditNow() && !annex->InputKindReason.isEmpty();
+    ShowWarning(byKind ? annex->InputKindReason
+                       : QStringLiteral("El campo %1 no se puede modificar.").arg(f->DisplayName()));
+}
+
+bool TkxFieldListsEdit::ChangesText(QChar key)
+{
+    const ushort k = key.unicode();
+    return k == 8 || k == 22 || k == 24 || k >= 32;
+}
+
 void TkxFieldListsEdit::CycleOption()
 {
     const int next = NextOptionIndex(m_pickList, m_edit->Text());
@@ -798,8 +827,12 @@ void TkxCustomDBEdit::SetWordWrap(bool value)
 
 void TkxCustomDBEdit::SetColor(const QColor& color)
 {
-    if (!m_settingFocusColor) m_normalColor = color;
-    TkxMaskDBEdit::SetColor(color);
+    if (m_settingFocusColor) {
+        TkxMaskDBEdit::SetColor(color);
+        return;
+    }
+    m_normalColor = color;
+    ApplyLook();
 }
 
 void TkxCustomDBEdit::ApplyBorder()
@@ -836,6 +869,7 @@ void TkxCustomDBEdit::ActiveChange()
     TkxMaskDBEdit::ActiveChange();
     SetupButtons();
     LayoutEditor();
+    ApplyLook();
 }
 
 void TkxCustomDBEdit::SetDataSource(TDataSource* source)
@@ -1012,6 +1046,10 @@ TkxEditKeyContext TkxCustomDBEdit::KeyContext() const
 
 bool TkxCustomDBEdit::KeyDown(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_Delete && !(event->modifiers() & Qt::ControlModifier) && Unchangeable()) {
+        SayWhyUnchangeable();
+        return true;
+    }
     const TkxEditKey action = DataEditKey(event->key(), event->modifiers(), KeyContext());
     const auto navigate = [this](int direction) {
         if (TkxRecordNavigator* nav = RecordNavigatorOf(this)) nav->Navigate(direction);
@@ -1059,6 +1097,11 @@ void TkxCustomDBEdit::KeyPress(QChar& key)
         key = QChar();
         return;
     }
+    if (ChangesText(key) && Unchangeable()) {
+        key = QChar();
+        SayWhyUnchangeable();
+        return;
+    }
     if (!(key.isNull() || key == QChar(3) || CanEditNow())) {
         key = QChar();
         return;
@@ -1081,18 +1124,40 @@ void TkxCustomDBEdit::DoExit()
 
 void TkxCustomDBEdit::FocusGained(Qt::FocusReason reason)
 {
-    m_settingFocusColor = true;
-    TkxMaskDBEdit::SetColor(EditFocusColor());
-    m_settingFocusColor = false;
+    m_inFocus = true;
+    ApplyLook();
 }
 
 void TkxCustomDBEdit::FocusLost(Qt::FocusReason reason)
 {
     if (FocusToOwnList(reason)) return;
-    m_settingFocusColor = true;
-    TkxMaskDBEdit::SetColor(m_normalColor);
-    m_settingFocusColor = false;
+    m_inFocus = false;
+    ApplyLook();
     if (m_lists->Dropped()) CloseUp(false);
+}
+
+bool TkxCustomDBEdit::Unchangeable() const
+{
+    return TkxFieldListsEdit::Unchangeable() || (Field() && DataLink()->Active() && ReadOnly());
+}
+
+void TkxCustomDBEdit::ApplyLook()
+{
+    m_settingFocusColor = true;
+    TkxMaskDBEdit::SetColor(Unchangeable() ? UnchangeableColor() : m_inFocus ? EditFocusColor() : m_normalColor);
+    m_settingFocusColor = false;
+}
+
+void TkxCustomDBEdit::DataChange()
+{
+    TkxMaskDBEdit::DataChange();
+    ApplyLook();
+}
+
+void TkxCustomDBEdit::EditingChange()
+{
+    TkxMaskDBEdit::EditingChange();
+    ApplyLook();
 }
 
 void TkxCustomDBEdit::DoubleClick()

@@ -31,6 +31,8 @@ class TkxLookUpListPopup;
 // The colour of the focused edit, the focused cell editor and the
 // drop-down lists ($C4FFFF: red 255, green 255, blue 196).
 QColor EditFocusColor();
+// The face of a field or cell the user may not change (the button face).
+QColor UnchangeableColor();
 // The frame colour of the flat edits: clSilver, or $A4A0A0 when clSilver is
 // the system's 3D-light colour.
 QColor EditFrameColor();
@@ -299,6 +301,15 @@ public:
     void CloseUp(bool accept);
     // Editing allowed now by the annex's input kind.
     bool CanEditNow() const;
+    // The user may not change the field now: the annex's input kind, the
+    // field's own read-only flag or a calculated field that takes no input.
+    // The edit shows it (UnchangeableColor) and says why to a key.
+    virtual bool Unchangeable() const;
+    // Why, shown as a warning: the annex's reason, or the framework's text
+    // naming the field.
+    void SayWhyUnchangeable() const;
+    // Keys that would change the text: characters, Backspace, Ctrl+V, Ctrl+X.
+    static bool ChangesText(QChar key);
     // The next value of the pick list's options (a double-click).
     void CycleOption();
     void ClickDefaultMenuItem();
@@ -408,9 +419,13 @@ public:
     void LookupWindow() override;
     void PickCalendar();
     void EditLongText();
+    // Also while the edit itself is read-only.
+    bool Unchangeable() const override;
 
 protected:
     void ActiveChange() override;
+    void DataChange() override;
+    void EditingChange() override;
     void UpdateData() override;
     bool KeyDown(QKeyEvent* event) override;
     void KeyPress(QChar& key) override;
@@ -435,10 +450,13 @@ protected:
 private:
     void ApplyBorder();
     TkxEditKeyContext KeyContext() const;
+    // The colour of the moment: unchangeable, focused or normal.
+    void ApplyLook();
 
     uint8_t m_borderKind = 0;
     QColor m_normalColor;
     bool m_settingFocusColor = false;
+    bool m_inFocus = false;
     QPointer<TkxLookUpList> m_ownList; // created from the class, kept with the edit
     bool m_calendar = false;
 };

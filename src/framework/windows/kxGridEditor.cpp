@@ -146,12 +146,19 @@ TkxDBGridInplaceEdit::~TkxDBGridInplaceEdit()
 
 void TkxDBGridInplaceEdit::SetEditorFocusColor()
 {
-    SetColor(EditFocusColor());
+    m_focusLook = true;
+    ApplyLook();
 }
 
 void TkxDBGridInplaceEdit::RestoreEditorColor()
 {
-    SetColor(m_normalColor);
+    m_focusLook = false;
+    ApplyLook();
+}
+
+void TkxDBGridInplaceEdit::ApplyLook()
+{
+    SetColor(Unchangeable() ? UnchangeableColor() : m_focusLook ? EditFocusColor() : m_normalColor);
 }
 
 void TkxDBGridInplaceEdit::ClearSetup()
@@ -239,6 +246,7 @@ void TkxDBGridInplaceEdit::UpdateContents()
         SetText(m_host->CurrentEditText());
         setFont(m_host->CurrentColumnFont());
     }
+    ApplyLook();
     if (AutoSelect) SelectAll();
 }
 
@@ -403,6 +411,11 @@ TkxCellKeyContext TkxDBGridInplaceEdit::KeyContext() const
 
 bool TkxDBGridInplaceEdit::KeyDown(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_Delete && !(event->modifiers() & Qt::ControlModifier) && OwnerCanEditModify() &&
+        Unchangeable()) {
+        SayWhyUnchangeable();
+        return true;
+    }
     switch (CellEditorKey(event->key(), event->modifiers(), KeyContext())) {
     case TkxCellKey::Native: return false;
     case TkxCellKey::ToOwner:
@@ -439,8 +452,13 @@ void TkxDBGridInplaceEdit::KeyPress(QChar& key)
         key = QChar();
         return;
     }
-    if ((k == 8 || k == 22 || k == 24 || k >= 32) && !OwnerCanEditModify()) {
+    if (ChangesText(key) && !OwnerCanEditModify()) {
         key = QChar();
+        return;
+    }
+    if (ChangesText(key) && Unchangeable()) {
+        key = QChar();
+        SayWhyUnchangeable();
         return;
     }
     if (!(key.isNull() || k == 3 || CanEditNow())) key = QChar();

@@ -136,6 +136,8 @@ protected:
 private:
     void Init();
     void ClearSetup();
+    // The colour of the moment: unchangeable cell, focused or normal.
+    void ApplyLook();
     bool OwnerCanEditModify() const;
     void SendTabToOwner();
     TkxCellKeyContext KeyContext() const;
@@ -148,6 +150,7 @@ private:
     QHash<const void*, QPointer<TkxLookUpList>> m_ownLists; // made from classes, kept with the editor
     QString m_lookupCallerField;
     QColor m_normalColor;
+    bool m_focusLook = false;
     bool m_drawFrame = false;
     bool m_date = false;
 };

@@ -454,13 +454,21 @@ void TqzPR002::BuildFieldHooks()
     GetFieldAnnex(dcProductos->FieldByName(QStringLiteral("TCCosteEstandard")))->OnEditButton = [this](TkxFieldAnnex*) {
         AbrirVentana(QStringLiteral("TqzPR019"), true, false, true);
     };
+    // Cost, margin and price recalculate each other: a field written back
+    // with the value it holds sets off no recalculation.
+    for (const char* name : {"TCCosteEstandard", "TCDto1", "TCDto2", "TCRecargo1", "TCRecargo2", "UltimoCoste", "TVBaseCalculo",
+                             "TVMargen", "TVRedondeo", "TVTarifaVenta"})
+        dcProductos->FieldByName(QString::fromLatin1(name))->ChangeOnNewValueOnly = true;
     for (const char* name : {"TCCosteEstandard", "TCDto1", "TCDto2", "TCRecargo1", "TCRecargo2", "UltimoCoste"})
         dcProductos->FieldByName(QString::fromLatin1(name))->OnChange = [this](TField*) { CosteCambiado(); };
     for (const char* name : {"TVBaseCalculo", "TVMargen", "TVRedondeo"})
         dcProductos->FieldByName(QString::fromLatin1(name))->OnChange = [this](TField*) { OfrecerTarifa(); };
     dcProductos->FieldByName(QStringLiteral("TVMargen"))->OnValidate = [this](TField*) { dcProductos->ValidateMargenVenta(); };
     TField* tarifa = dcProductos->FieldByName(QStringLiteral("TVTarifaVenta"));
-    tarifa->OnChange = [this](TField*) { dcProductos->RecalcMargen(); };
+    tarifa->OnChange = [this](TField*) {
+        if (!dcProductos->Recalculando()) ++m_tarifaTecleada;
+        dcProductos->RecalcMargen();
+    };
     tarifa->OnValidate = [this](TField*) { dcProductos->ConfirmCosteSobreTarifa(); };
     GetFieldAnnex(tarifa)->OnEditButton = [this](TkxFieldAnnex*) { AbrirVentana(QStringLiteral("TqzPR006"), true, false, true); };
     TField* conIVA = dcProductos->FieldByName(QStringLiteral("CALPrecioConIVA"));
@@ -693,9 +701,15 @@ void TqzPR002::CosteCambiado()
 
 void TqzPR002::OfrecerTarifa()
 {
+    // The margin that the tariff's own recalculation writes offers no tariff
+    // back: the tariff the user typed stays as typed.
+    if (dcProductos->Recalculando()) return;
     // A field's change handler runs before the record's calculated fields
-    // (the net cost) follow it: the tariff is offered once the change is done.
-    QTimer::singleShot(0, this, [this] {
+    // (the net cost) follow it: the tariff is offered once the change is
+    // done, unless a tariff was typed meanwhile.
+    const unsigned tecleada = m_tarifaTecleada;
+    QTimer::singleShot(0, this, [this, tecleada] {
+        if (tecleada != m_tarifaTecleada) return;
         if (!m_ocupado && EditandoPR002(dcProductos) && dcProductos->GetBaseCalculo() != 0)
             dcProductos->RecalcTarifaVenta(true, false);
     });

@@ -128,6 +128,9 @@ private:
     bool m_nuevoProducto = false;
     bool m_tecleando = false;
     bool m_precioConIVA = false;
+    // Counts the sale tariffs typed (or set by any rule but the tariff's own
+    // recalculation): a recalculation offered before the last one is dropped.
+    unsigned m_tarifaTecleada = 0;
     bool m_soloLectura = false;
     bool m_nombrePorMedidas = false;
 };

@@ -251,6 +251,59 @@ TEST_F(People, FieldInputIsCheckedAndValidated)
     EXPECT_THROW(ds.FieldByName(QStringLiteral("NoExiste")), EDatabaseError);
 }
 
+// A field whose change handler answers a new value only: a rule writing
+// back the value the field holds (the same amount, text or empty) sets off
+// nothing, while the record still counts as changed. Other fields' handlers
+// run at every write.
+TEST_F(People, TheChangeHandlerRunsOnlyWhenTheValueChanged)
+{
+    QStringList changes;
+    for (TField* f : {code, name, amount}) {
+        f->OnChange = [&changes](TField* field) { changes << field->FieldName() + u'=' + field->AsString(); };
+        f->ChangeOnNewValueOnly = true;
+    }
+    ds.First(); // carmen, 30
+    ds.Edit();
+    amount->SetValue(Variant(Money::FromInt(30)));
+    EXPECT_TRUE(ds.Modified());
+    EXPECT_TRUE(changes.isEmpty());
+    const struct {
+        TField* field;
+        Variant value;
+        bool runs;
+    } cases[] = {
+        {amount, Variant(Money::FromInt(30)), false},      // the same amount
+        {amount, Variant(QStringLiteral("30,00")), false}, // typed in another form
+        {amount, Variant(Money::FromInt(0)), true},
+        {amount, Variant(Money::FromInt(0)), false},
+        {amount, Variant::Null(), true},                   // 0 and empty differ
+        {amount, Variant::Null(), false},
+        {name, Variant(QStringLiteral("carmen")), false},
+        {name, Variant(QStringLiteral("Carmen")), true},   // letter case is a change
+        {code, Variant(3), false},
+        {code, Variant(4), true},
+    };
+    for (const auto& c : cases) {
+        changes.clear();
+        c.field->SetValue(c.value);
+        EXPECT_EQ(changes.size(), c.runs ? 1 : 0) << c.field->FieldName().toStdString() << " " << c.value.ToString().toStdString();
+    }
+    ds.Post();
+    // A new record: setting an empty field empty is no change either.
+    ds.Append();
+    changes.clear();
+    name->SetValue(Variant::Null());
+    EXPECT_TRUE(changes.isEmpty());
+    name->SetAsString(QStringLiteral("dora"));
+    EXPECT_EQ(changes, QStringList{QStringLiteral("Nombre=dora")});
+    // Without the switch the same value runs the handler again.
+    name->ChangeOnNewValueOnly = false;
+    changes.clear();
+    name->SetAsString(QStringLiteral("dora"));
+    EXPECT_EQ(changes, QStringList{QStringLiteral("Nombre=dora")});
+    ds.Cancel();
+}
+
 TEST_F(People, ClearingTheSortRestoresTheArrivalOrder)
 {
     ds.SortBy(QStringLiteral("Codigo"));

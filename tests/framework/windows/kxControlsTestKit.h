@@ -45,7 +45,8 @@ inline void Type(const QString& text)
 // Keys written as text: plain characters are typed; {Enter}, {Down}, {Up},
 // {Left}, {Right}, {Tab}, {F2}, {F3}, {Esc}, {PgUp}, {PgDn}, {Del},
 // {Home}, {End}, {Ctrl+Enter}, {Alt+Down}, {Ctrl+Space}, {Ctrl+Down},
-// {Ctrl+A} (select all, through the native editor) are keys.
+// {Ctrl+A} (select all, through the native editor) are keys; {KPDot} is the
+// keypad's decimal key.
 inline void Keys(const QString& script)
 {
     static const QRegularExpression token(QStringLiteral("\\{([A-Za-z0-9+]+)\\}"));
@@ -66,12 +67,16 @@ inline void Keys(const QString& script)
             mods |= Qt::ShiftModifier;
             k = k.mid(6);
         }
+        if (k == u"KPDot") {
+            mods |= Qt::KeypadModifier;
+            k = QStringLiteral("Period");
+        }
         static const QHash<QString, int> keys{
             {"Enter", Qt::Key_Return}, {"Down", Qt::Key_Down},   {"Up", Qt::Key_Up},        {"Left", Qt::Key_Left},
             {"Right", Qt::Key_Right},  {"Tab", Qt::Key_Tab},     {"F2", Qt::Key_F2},        {"F3", Qt::Key_F3},
             {"Esc", Qt::Key_Escape},   {"PgUp", Qt::Key_PageUp}, {"PgDn", Qt::Key_PageDown}, {"Del", Qt::Key_Delete},
             {"Home", Qt::Key_Home},    {"End", Qt::Key_End},     {"Space", Qt::Key_Space},  {"A", Qt::Key_A},
-            {"F8", Qt::Key_F8},        {"Backspace", Qt::Key_Backspace}};
+            {"F8", Qt::Key_F8},        {"Backspace", Qt::Key_Backspace}, {"Period", Qt::Key_Period}};
         Key(keys.value(k, Qt::Key_unknown), mods);
         // A user types no faster than the window system answers (a list
         // that opened is shown before the next key).

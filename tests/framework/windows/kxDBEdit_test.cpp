@@ -461,20 +461,67 @@ TEST_F(DataEditForm, TheCalendarOpensOnTheButtonPressADoubleClickAndF2)
     EXPECT_EQ(fecha->AsDateTime(), QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
 }
 
-TEST_F(DataEditForm, AFieldEditableOnlyWhileInsertingIgnoresTypingOnAnExistingRecord)
+// A field the user may not change (here: editable only while inserting)
+// shows the button face and says why to every key that would change it:
+// the rule's own text, or the field's name.
+TEST_F(DataEditForm, AFieldTheUserMayNotChangeLooksSoAndSaysWhyToAKey)
 {
+    TkxDBEdit* e = Edit("Numero"); // editable only while inserting
     Focus(QStringLiteral("Numero"));
-    TkxDBEdit* e = Edit("Numero");
+    EXPECT_EQ(e->Color(), UnchangeableColor());
     Keys(QStringLiteral("{End}9{Del}{Backspace}"));
     EXPECT_EQ(e->Text(), "100");
+    EXPECT_EQ(messages, QStringList(3, QStringLiteral("El campo Numero no se puede modificar.")));
+    messages.clear();
+    numero->GetAnnex()->InputKindReason = QStringLiteral("No tiene permiso para cambiar precios");
+    Keys(QStringLiteral("5"));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("No tiene permiso para cambiar precios")});
     e->ApplyValue(Variant(5));
     EXPECT_EQ(numero->AsInteger(), 100); // a choice is not written either
+    // On a new record it is an ordinary field again.
+    messages.clear();
     ds.Cancel();
     ds.Append();
-    Focus(QStringLiteral("Nombre"));
-    Focus(QStringLiteral("Numero"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(e->Color(), EditFocusColor());
     Keys(QStringLiteral("42{Enter}"));
     EXPECT_EQ(numero->AsInteger(), 42);
+    EXPECT_EQ(e->Color(), e->NormalColor());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    // A read-only field says so too, and an ordinary one keeps its colours.
+    nombre->SetReadOnly(true);
+    Focus(QStringLiteral("Nombre"));
+    EXPECT_EQ(Edit("Nombre")->Color(), UnchangeableColor());
+    Keys(QStringLiteral("x"));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("El campo Nombre no se puede modificar.")});
+    nombre->SetReadOnly(false);
+    Focus(QStringLiteral("Cantidad"));
+    EXPECT_EQ(Edit("Cantidad")->Color(), EditFocusColor());
+}
+
+// Amounts as a Spanish user types them, and the keypad's decimal key,
+// which types the separator.
+TEST_F(DataEditForm, AmountsInTheLocalesFormAndTheKeypadsDecimalKey)
+{
+    const struct {
+        const char* keys;
+        const char* shown; // the edit's text before leaving it
+        const char* stored;
+    } cases[] = {
+        {"12,50", "12,50", "12.5"},
+        {"1.234,56", "1.234,56", "1234.56"},
+        {"12.50", "12.50", "12.5"},
+        {"7{KPDot}25", "7,25", "7.25"},
+        {"{KPDot}5", ",5", "0.5"},
+    };
+    for (const auto& c : cases) {
+        Focus(QStringLiteral("Importe"));
+        Keys(QStringLiteral("{Ctrl+A}") + QString::fromLatin1(c.keys));
+        EXPECT_EQ(Edit("Importe")->Text(), QString::fromLatin1(c.shown)) << c.keys;
+        Keys(QStringLiteral("{Enter}"));
+        EXPECT_EQ(importe->AsCurrency().ToSqlText(), QString::fromLatin1(c.stored)) << c.keys;
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 }
 
 TEST_F(DataEditForm, ArrowsAndEnterInAMultiLineEdit)

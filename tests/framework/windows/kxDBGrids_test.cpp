@@ -3,7 +3,9 @@
 #include "framework/windows/kxDBGrids.h"
 
 #include "framework/data/kxExceptions.h"
+#include "framework/windows/kxDBEdit.h"
 #include "framework/windows/kxDataEditTestKit.h"
+#include "framework/windows/kxGridEditor.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -463,6 +465,103 @@ TEST_F(GridFixture, CellEditorOffersTheColumnsPickList)
     EXPECT_EQ(grid->InplaceEditor()->PickList(), (QStringList{"Alfa", "Beta"}));
     grid->SetSelectedIndex(1);
     EXPECT_TRUE(grid->InplaceEditor()->PickList().isEmpty());
+}
+
+// A line of a document: a price, a discount the user may not change, a note.
+struct AmountsGrid : ::testing::Test, protected MessageCapture {
+    void SetUp() override
+    {
+        nombre = new TkxStringField(&ds);
+        nombre->SetFieldName(QStringLiteral("Nombre"));
+        nombre->SetDataSet(&ds);
+        precio = new TkxBCDField(&ds);
+        precio->SetFieldName(QStringLiteral("Precio"));
+        precio->SetDataSet(&ds);
+        dto = new TkxBCDField(&ds);
+        dto->SetFieldName(QStringLiteral("Dto"));
+        dto->SetDataSet(&ds);
+        dto->GetAnnex()->InputKind = 1;
+        auto* nota = new TkxStringField(&ds); // a last column: Tab does not leave the row
+        nota->SetFieldName(QStringLiteral("Nota"));
+        nota->SetDataSet(&ds);
+        ds.Open();
+        ds.Append();
+        nombre->SetAsString(QStringLiteral("Aceite"));
+        dto->SetAsCurrency(Money::FromInt(5));
+        ds.Post();
+        source.SetDataSet(&ds);
+        grid = std::make_unique<TkxBaseDBGrid>();
+        grid->resize(400, 200);
+        grid->SetDataSource(&source);
+        grid->show();
+        grid->setFocus();
+        QApplication::processEvents();
+    }
+    void TearDown() override { grid.reset(); }
+    // Keys typed over a cell of the grid, which opens its editor with the first.
+    void TypeInCell(int column, const QString& keys)
+    {
+        grid->SetEditorMode(false);
+        grid->SetSelectedIndex(column);
+        grid->setFocus();
+        QApplication::processEvents();
+        Keys(keys);
+    }
+
+    TDataSet ds;
+    TDataSource source;
+    TkxStringField* nombre = nullptr;
+    TkxBCDField* precio = nullptr;
+    TkxBCDField* dto = nullptr;
+    std::unique_ptr<TkxBaseDBGrid> grid;
+};
+
+// Amounts as a Spanish user types them into a cell, and the keypad's
+// decimal key, which types the separator.
+TEST_F(AmountsGrid, ACellTakesAmountsInTheLocalesFormAndTheKeypadsDecimalKey)
+{
+    const struct {
+        const char* keys;
+        const char* shown; // the editor's text before leaving the cell
+        const char* stored;
+    } cases[] = {
+        {"7,25", "7,25", "7.25"},
+        {"1.234,56", "1.234,56", "1234.56"},
+        {"12.50", "12.50", "12.5"},
+        {"7{KPDot}25", "7,25", "7.25"},
+    };
+    for (const auto& c : cases) {
+        TypeInCell(1, QString::fromLatin1(c.keys));
+        ASSERT_TRUE(grid->EditorMode()) << c.keys;
+        EXPECT_EQ(grid->InplaceEditor()->Text(), QString::fromLatin1(c.shown)) << c.keys;
+        Keys(QStringLiteral("{Tab}"));
+        EXPECT_EQ(precio->AsCurrency().ToSqlText(), QString::fromLatin1(c.stored)) << c.keys;
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+}
+
+// A cell the user may not change shows the button face, and a key typed
+// into it says why instead of vanishing.
+TEST_F(AmountsGrid, ACellTheUserMayNotChangeLooksSoAndSaysWhyToAKey)
+{
+    TypeInCell(2, QStringLiteral("7"));
+    ASSERT_TRUE(grid->EditorMode());
+    EXPECT_EQ(grid->InplaceEditor()->Color(), UnchangeableColor());
+    EXPECT_EQ(messages, QStringList{QStringLiteral("El campo Dto no se puede modificar.")});
+    dto->GetAnnex()->InputKindReason = QStringLiteral("No tiene permiso para cambiar precios");
+    messages.clear();
+    Keys(QStringLiteral("{Del}8"));
+    EXPECT_EQ(messages, QStringList(2, QStringLiteral("No tiene permiso para cambiar precios")));
+    EXPECT_EQ(grid->InplaceEditor()->Text(), QStringLiteral("5"));
+    Keys(QStringLiteral("{Tab}"));
+    EXPECT_EQ(dto->AsCurrency(), Money::FromInt(5));
+    // The next cell is an ordinary one.
+    messages.clear();
+    TypeInCell(1, QStringLiteral("3"));
+    EXPECT_NE(grid->InplaceEditor()->Color(), UnchangeableColor());
+    Keys(QStringLiteral("{Tab}"));
+    EXPECT_EQ(precio->AsCurrency(), Money::FromInt(3));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 }
 
 } // namespace

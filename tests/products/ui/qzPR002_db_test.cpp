@@ -47,6 +47,9 @@
 #include <QUrl>
 #include <QPushButton>
 #include <QTimer>
+#include <QTabWidget>
+#include <QTabBar>
+#include <QTest>
 
 namespace {
 
@@ -360,6 +363,100 @@ TEST_F(ProductCard, CostChangeOffersTheTariffAndSavingTheSpecialTariffs)
     ASSERT_EQ(q.Asked.size(), 2);
     EXPECT_EQ(q.Asked[1].Message, QStringLiteral("¿Recalcular Tarifas Especiales?"));
     EXPECT_NE(Rows(QStringLiteral("SELECT PrecioVenta FROM ProductosTarifas WHERE Producto = 'A'")).value(0).toDouble(), 1.0);
+}
+
+Money M(const char* text) { return *Money::FromSqlText(QString::fromLatin1(text)); }
+
+// The card's edit of a field, its page brought to the front with a click
+// on its tab.
+TkxMaskDBEdit* EditOf(QWidget* window, const QString& field)
+{
+    TkxMaskDBEdit* edit = nullptr;
+    for (TkxMaskDBEdit* e : window->findChildren<TkxMaskDBEdit*>())
+        if (e->DataField() == field) edit = e;
+    if (!edit) return nullptr;
+    for (QWidget* w = edit; w && w != window; w = w->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr)) {
+            const int i = tabs->indexOf(w);
+            if (i >= 0 && tabs->currentIndex() != i)
+                QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(i).center());
+        }
+    QApplication::processEvents();
+    return edit;
+}
+
+// A field typed as a user types it: a click in its edit, what it held
+// selected, the text, Tab; then whatever the card left queued runs.
+void TypeInto(QWidget* window, const QString& field, const QString& text)
+{
+    TkxMaskDBEdit* edit = EditOf(window, field);
+    ASSERT_NE(edit, nullptr) << field.toStdString();
+    QTest::mouseClick(edit->Editor(), Qt::LeftButton);
+    QTest::keyClick(edit->Editor(), Qt::Key_End);
+    QTest::keyClick(edit->Editor(), Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClicks(QApplication::focusWidget(), text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::qWait(20);
+}
+
+// Prices typed on a new product keep what was typed; margin and cost give
+// the price and the price the margin (margin on the sale price, two
+// decimals): cost 60 and margin 40 give 60 / (1 - 0.40) = 100; a price of
+// 120 over 60 gives (120 - 60) / 120 = 50 %.
+TEST_F(ProductCard, TypedPricesMarginsAndCostsOfANewProduct)
+{
+    products::ProductsOptions().TipoCalculoMArgen = 2;
+    struct Step {
+        const char* field;
+        const char* typed;
+        const char* precio; // TVTarifaVenta afterwards
+        const char* margen; // TVMargen afterwards
+    };
+    const struct {
+        const char* name;
+        int base; // the company's base of new products
+        QList<Step> steps;
+    } cases[] = {
+        // No cost: the typed price stays (its margin over nothing is none).
+        {"no cost, standard cost base", 1, {{"TVTarifaVenta", "12,50", "12.5", "0"}}},
+        {"no cost, last cost base", 3, {{"TVTarifaVenta", "12,50", "12.5", "0"}}},
+        {"no base", 0, {{"TVTarifaVenta", "12,50", "12.5", "0"}}},
+        // A margin typed first, then the price: the margin goes to 0 and
+        // offers no price back.
+        {"margin then price, no cost", 1, {{"TVMargen", "30", "0", "30"}, {"TVTarifaVenta", "12,50", "12.5", "0"}}},
+        {"cost, margin, price", 1,
+         {{"TCCosteEstandard", "60", "60", "0"},
+          {"TVMargen", "40", "100", "40"},
+          {"TVTarifaVenta", "120", "120", "50"},
+          {"TVTarifaVenta", "1.234,56", "1234.56", "95.14"}}}, // (1234.56 - 60) / 1234.56 = 95.13997 %
+    };
+    TkxScriptedQuestions questions;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        products::ProductsOptions().BaseCalculoTarifas = uint8_t(c.base);
+        TqzPR002* w = Card(QStringLiteral("A"));
+        ASSERT_NE(w, nullptr);
+        w->actNuevo->trigger();
+        QApplication::processEvents();
+        ASSERT_EQ(w->dcProductos->GetState(), TDataSetState::Insert);
+        for (const Step& step : c.steps) {
+            TypeInto(w, QString::fromLatin1(step.field), QString::fromLatin1(step.typed));
+            SCOPED_TRACE(step.typed);
+            EXPECT_EQ(w->dcProductos->FieldByName(QStringLiteral("TVTarifaVenta"))->AsCurrency(), M(step.precio));
+            EXPECT_EQ(w->dcProductos->FieldByName(QStringLiteral("TVMargen"))->AsCurrency(), M(step.margen));
+        }
+        EXPECT_TRUE(questions.Asked.isEmpty()); // a new product is not asked
+        const QString codigo = Field(w, "Codigo");
+        w->dcProductos->FieldByName(QStringLiteral("Nombre"))->SetAsString(QStringLiteral("Nuevo"));
+        w->dcProductos->FieldByName(QStringLiteral("GrupoContable"))->SetAsString(QStringLiteral("Mercaderias"));
+        w->dcProductos->FieldByName(QStringLiteral("TipoIVA"))->SetAsString(QStringLiteral("General"));
+        w->dcProductos->Post();
+        QApplication::processEvents();
+        EXPECT_EQ(Rows(QStringLiteral("SELECT TVTarifaVenta FROM Productos WHERE Codigo = '%1'").arg(codigo)).value(0).toDouble(),
+                  M(c.steps.back().precio).ToDouble());
+        w->close();
+        FlushDeletes();
+    }
 }
 
 TEST_F(ProductCard, DeletingRemovesTheLinkedFilesFolderAndIsRefusedWhileItHoldsFiles)

@@ -17,6 +17,8 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxExecut.h"
 #include "framework/data/kxFields.h"
+#include "framework/data/kxMessages.h"
+#include "framework/data/kxSession.h"
 #include "framework/data/kxMemData.h"
 #include "framework/data/kxModulesXML.h"
 #include "framework/data/kxRegist.h"
@@ -40,6 +42,7 @@
 #include "sales/salesSchema.h"
 #include "sales/ui/salesUiLibrary.h"
 #include "stock/stockSchema.h"
+#include "support/kxTestQuestions.h"
 #include "support/ui/kxTestShots.h"
 
 #include <QAction>
@@ -445,6 +448,25 @@ TEST_F(VentanaAlbaran, ANoteOfTenLinesShowsItsTotals)
     for (const QWidget* c : totales) EXPECT_EQ(KxControlsShownProblems(foto, w, {c}), QString()) << c->objectName().toStdString();
 }
 
+// "Albarán Venta" at its own size, in a main window of a common screen's
+// size, shows every label and field whole: "% Dto. Cliente" and its field
+// inside the window, no label wider than its place.
+TEST_F(VentanaAlbaran, TheNoteShowsItsLabelsAndFieldsWhole)
+{
+    Nota("A7", 0, "DtoCliente=5");
+    Linea("A7", 10000, "P21", "Tornillo 5 mm", "3", "2", "6");
+    main->resize(1280, 960);
+    QApplication::processEvents();
+    TqzVE302* w = Albaran(QStringLiteral("A7"));
+    ASSERT_NE(w, nullptr);
+    QApplication::processEvents();
+    const QWidget* dto = w->findChild<QWidget*>(QStringLiteral("DtoCliente"));
+    ASSERT_NE(dto, nullptr);
+    EXPECT_TRUE(dto->isVisible());
+    EXPECT_EQ(KxCutControlsProblems(w).toStdString(), "");
+    Screenshot(QStringLiteral("ve302_albaran_entero"));
+}
+
 // A spreadsheet's copy read by hand: cells by tabs, rows by CR LF or LF,
 // quoted cells with tabs, line ends and doubled quotes, blank rows left out.
 TEST(PasteFromExcel, ReadsTheRowsOfASpreadsheetsCopy)
@@ -692,6 +714,68 @@ TEST_F(VentanaAlbaran, TheMemoFollowsTheCallersCurrentLine)
     TkxModuleForm* vacia = CreateModule(QStringLiteral("TqzVE302M"));
     EXPECT_EQ(dynamic_cast<TqzVE302M*>(vacia)->dcLineas, nullptr);
     FreeModule(vacia);
+}
+
+// The price of a line typed into the lines grid: a user without the right
+// to change prices is told so at the first key; one with it types the
+// amount in the Spanish form, with either point, or the keypad's decimal key.
+TEST_F(VentanaAlbaran, ThePriceCellSaysWhyWithoutTheRightAndTakesTypedAmountsWithIt)
+{
+    Nota("A0", 0);
+    Linea("A0", 10000, "P21", "Uno", "1", "1", "1");
+    const TkxSession saved = Session();
+    TkxScriptedQuestions questions;
+    QStringList messages;
+    const TkxMessagePresenter before = SetMessagePresenter([&messages](const TkxMessageRequest& r) {
+        messages << r.message;
+        return mrOk;
+    });
+    // Types over the price cell of the note's line; the line's price after Tab.
+    const auto typed = [&](TqzVE302* w, const QString& keys) {
+        TDataSet* lin = w->Edicion->Lin()->Query();
+        TkxBaseDBGrid* grid = nullptr;
+        for (TkxBaseDBGrid* g : w->findChildren<TkxBaseDBGrid*>())
+            if (g->DataSource() && g->DataSource()->DataSet() == lin) grid = g;
+        if (!grid) return QStringLiteral("<sin rejilla>");
+        int column = -1;
+        for (int i = 0; i < grid->Columns().Count(); ++i)
+            if (grid->Columns().Item(i)->FieldName() == QLatin1String("PrecioVenta")) column = i;
+        if (column < 0) return QStringLiteral("<sin columna>");
+        grid->SetSelectedIndex(column); // the note's one line is the current one
+        grid->setFocus();
+        QApplication::processEvents();
+        for (int i = 0; i < keys.size(); ++i) {
+            QWidget* target = QApplication::focusWidget();
+            if (keys[i] == u'|') QTest::keyClick(target, Qt::Key_Period, Qt::KeypadModifier); // the keypad's key
+            else QTest::keyClick(target, keys[i].toLatin1());
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        return lin->FieldByName(QStringLiteral("PrecioVenta"))->AsCurrency().ToSqlText();
+    };
+    Session().UserLoggedIn = true;
+    Session().UserCanChangePrices = false;
+    {
+        TqzVE302* w = Albaran(QStringLiteral("A0"));
+        ASSERT_NE(w, nullptr);
+        Cargar(w, QStringLiteral("A0"));
+        EXPECT_EQ(typed(w, QStringLiteral("7")), QStringLiteral("1"));
+        EXPECT_EQ(messages, QStringList{QStringLiteral("No tiene permiso para cambiar precios")});
+        w->Edicion->Lin()->Query()->Cancel();
+        w->close();
+        FlushDeletes();
+    }
+    messages.clear();
+    Session().UserCanChangePrices = true;
+    TqzVE302* w = Albaran(QStringLiteral("A0"));
+    ASSERT_NE(w, nullptr);
+    Cargar(w, QStringLiteral("A0"));
+    for (const auto& [keys, price] : {std::pair{"7,25", "7.25"}, {"12.50", "12.5"}, {"1.234,56", "1234.56"}, {"3|5", "3.5"}})
+        EXPECT_EQ(typed(w, QString::fromLatin1(keys)), QString::fromLatin1(price)) << keys;
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    w->Edicion->Lin()->Query()->Cancel();
+    SetMessagePresenter(before);
+    Session() = saved;
 }
 
 // data/designs/VE302.xml is the design the window ships, as the program's
