@@ -1,6 +1,7 @@
 #include "sales/ui/qzVE412.h"
 
 #include "framework/data/kxConnectionCopy.h"
+#include "framework/data/kxDataRights.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMemData.h"
@@ -113,7 +114,10 @@ void TqzVE412::RetrocederSeleccion()
             m_proceso->OnProgress = [this](TkxProcessUnit* sender) { FacturaRetrocedida(sender); };
         }
         // One transaction for every invoice: a refusal rolls all back and
-        // the process shows its incidences.
+        // the process shows its incidences. Who may open this wizard may
+        // reverse (its module's right): the run's restricted-area check
+        // lets the user through.
+        const TkxRestrictedAreaUnlock derechoDelModulo;
         if (!m_proceso->Execute(false)) return;
     }
 
