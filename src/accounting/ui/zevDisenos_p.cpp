@@ -74,7 +74,7 @@ void PanelFilas(TTextoDiseno& t, const QString& nombre, const QString& align, in
             e.Etiqueta = c.Etiqueta;
             e.Left = x;
             e.Top = top;
-            e.AnchoEtiqueta = 6 * static_cast<int>(c.Etiqueta.size()) + 8;
+            e.AnchoEtiqueta = c.AnchoEtiqueta > 0 ? c.AnchoEtiqueta : 6 * static_cast<int>(c.Etiqueta.size()) + 8;
             e.LeftEdit = x + e.AnchoEtiqueta + 4;
             e.AnchoEdit = c.Ancho;
             e.Orden = orden++;

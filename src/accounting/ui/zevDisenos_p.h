@@ -57,6 +57,8 @@ struct TCampoFila {
     QString Campo;
     QString Etiqueta;
     int Ancho = 0;
+    // The label's width; 0: six pixels a character and eight more.
+    int AnchoEtiqueta = 0;
 };
 using TFilas = QList<QList<TCampoFila>>;
 

@@ -19,8 +19,17 @@ namespace {
 
 QString QuotedPR002(const QString& text) { return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\''; }
 
-int EditWidthPR002(const TField* f)
+int EditWidthPR002(const TField* f, const QFontMetrics& metrics)
 {
+    // A field of options ("Base Cálculo") shows its longest choice whole
+    // beside the drop-down button.
+    if (f->DisplayFormat().startsWith(u'|')) {
+        QStringList options;
+        SplitOptions(f->DisplayFormat(), options);
+        int widest = 0;
+        for (const QString& o : options) widest = std::max(widest, metrics.horizontalAdvance(o));
+        return std::max(100, widest + 36);
+    }
     switch (f->DataType()) {
     case TFieldType::String: return std::clamp(8 * f->DisplayWidth(), 120, 260);
     case TFieldType::DateTime:
@@ -78,7 +87,7 @@ QString TextoDiseno(const QList<TPaginaDiseno>& paginas)
                 campos << f;
                 if (!f) continue;
                 etiquetas = std::max(etiquetas, metrics.horizontalAdvance(f->DisplayLabel() + u':'));
-                edits = std::max(edits, EditWidthPR002(f));
+                edits = std::max(edits, EditWidthPR002(f, metrics));
             }
             const int right = x + etiquetas + 8;
             int y = 12;
@@ -101,7 +110,7 @@ QString TextoDiseno(const QList<TPaginaDiseno>& paginas)
                 line(10, QStringLiteral("object kxDBEdit%1: TkxDBEdit").arg(n));
                 line(12, QStringLiteral("Left = %1").arg(right));
                 line(12, QStringLiteral("Top = %1").arg(y));
-                line(12, QStringLiteral("Width = %1").arg(EditWidthPR002(f)));
+                line(12, QStringLiteral("Width = %1").arg(EditWidthPR002(f, metrics)));
                 line(12, QStringLiteral("Height = 17"));
                 line(12, QStringLiteral("DataSource = DS") + TkxMFData::DataSetDesignName(columna[i].DataSet));
                 line(12, QStringLiteral("DataField = ") + QuotedPR002(f->FieldName()));

@@ -4,6 +4,8 @@
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxFields.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QList>
 
 namespace sales {
@@ -23,7 +25,7 @@ using TFilasVE302 = QList<QList<TCampoVE302>>;
 const TFilasVE302 kCabeceraVE302 = {
     {{"Serie", 45}, {"Numero", 80}, {"Fecha", 90}, {"Estado", 90}, {"Centro", 90}, {"Almacen", 90}},
     {{"VenCliente", 70}, {"VenNombre", 230}, {"NIF", 100}, {"FormaPago", 100}, {"Tarifa", 60}},
-    {{"EnvCodigo", 60}, {"EnvNombre", 260}, {"Vendedor", 60}, {"RegimenIVA", 110}, {"DtoCliente", 50}},
+    {{"EnvCodigo", 60}, {"EnvNombre", 230}, {"Vendedor", 60}, {"RegimenIVA", 110}, {"DtoCliente", 50}},
 };
 
 // The totals below the lines, two rows.
@@ -49,11 +51,18 @@ QString EtiquetaVE302(TDataSet* ds, const char* campo, bool totales)
 
 disenos::TFilas FilasVE302(TDataSet* ds, const TFilasVE302& filas, bool totales)
 {
+    // Each label as wide as its caption in the window's font (Verdana 11 px).
+    QFont fuente(QStringLiteral("Verdana"));
+    fuente.setPixelSize(11);
+    const QFontMetrics medidas(fuente);
     disenos::TFilas r;
     for (const auto& fila : filas) {
         QList<disenos::TCampoFila> campos;
-        for (const TCampoVE302& c : fila)
-            campos << disenos::TCampoFila{QString::fromLatin1(c.Campo), EtiquetaVE302(ds, c.Campo, totales), c.Ancho};
+        for (const TCampoVE302& c : fila) {
+            const QString etiqueta = EtiquetaVE302(ds, c.Campo, totales);
+            campos << disenos::TCampoFila{QString::fromLatin1(c.Campo), etiqueta, c.Ancho,
+                                          medidas.horizontalAdvance(etiqueta + u':') + 4};
+        }
         r << campos;
     }
     return r;
