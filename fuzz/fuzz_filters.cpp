@@ -26,8 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TkxFieldFilterParser parser(*dialect);
         TkxSQLParamList params;
         if (parser.Parse(field, type, filter, params)) {
-            // The filter's own text never reaches the condition.
-            if (filter.size() > 3 && !filter.contains(u'*') && parser.Result.contains(filter) && !field.contains(filter))
+            // The filter's own text never reaches the condition, unless it is
+            // a piece of what the parser writes itself: the field's name,
+            // quoted when it needs it, and the words of a test for an empty
+            // value ("NULL" asks for one: "Campo IS NULL").
+            QString written = parser.Result;
+            written.replace(field, QString());
+            const QString ownWords = QStringLiteral("(%1 IS NULL OR %1 = '') (%1 IS NOT NULL AND %1 <> '')").arg(field);
+            if (filter.size() > 3 && !filter.contains(u'*') && written.contains(filter) && !field.contains(filter) &&
+                !ownWords.contains(filter, Qt::CaseInsensitive))
                 std::abort();
         }
     }

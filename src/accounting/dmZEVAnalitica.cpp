@@ -205,7 +205,7 @@ void TdcZEVInmovilizado::DefineFields()
 {
     SetCaption(QStringLiteral("Inmovilizado"));
     const QStringList estados{QStringLiteral("Activo"), QStringLiteral("Cancelado")};
-    Campo(*this, "Codigo", QStringLiteral("Código"), -1, fRequired);
+    GetFieldAnnex(Campo(*this, "Codigo", QStringLiteral("Código"), -1, fRequired))->PositiveCode = true;
     Campo(*this, "Nombre", QStringLiteral("Nombre"), 30, fRequired);
     Campo(*this, "Estado", QStringLiteral("Estado"), -1, fHidden, estados);
     ConLista(Campo(*this, "Categoria", QStringLiteral("Categoria"), -1, 0), "TluZEVInmovilizadoCategorias");

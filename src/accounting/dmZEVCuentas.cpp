@@ -90,10 +90,11 @@ void TdcZEVCuentas::DefineFields()
     options("LibreEntero1", masters::GruposIRPF());
     options("RegimenIVA", RegimenIVACuentasTexts());
     FieldByName(QStringLiteral("CuentaBanco"))->SetEditMask(QStringLiteral("cc99 cccc cccc cccc cccc cccc cccc cccc cc;0; "));
+    // Through the annex of whatever field class the column has (Comentario
+    // is a memo).
     for (const char* d : {"FechaBloqueo", "SEPA_FechaFirmaMandato", "LibreFecha1"})
-        static_cast<TkxDateTimeField*>(FieldByName(QString::fromLatin1(d)))->GetAnnex()->DateOnly = true;
-    for (const char* t : {"Comentario", "DireccionPostal"})
-        static_cast<TkxStringField*>(FieldByName(QString::fromLatin1(t)))->GetAnnex()->LongText = true;
+        GetFieldAnnex(FieldByName(QString::fromLatin1(d)))->DateOnly = true;
+    for (const char* t : {"Comentario", "DireccionPostal"}) GetFieldAnnex(FieldByName(QString::fromLatin1(t)))->LongText = true;
     FieldByName(QStringLiteral("FechaBloqueo"))->OnValidate = [this](TField*) { ComprobarFechaBloqueo(); };
 }
 

@@ -1,6 +1,7 @@
 #include "accounting/qzZEVCuentasIE.h"
 
 #include "accounting/dmZEVCuentas.h"
+#include "accounting/zevUtils.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxStop.h"
@@ -91,11 +92,23 @@ void TqzZEVCuentasIE::Importar(const QString& fichero)
     if (file.Eof() || file.Line.left(kCabecera.size()).toUpper() != kCabecera)
         RaiseStopFmt(QStringLiteral("El contenido del fichero %s es desconocido"), {Variant(fichero)});
     const QStringList& columns = ColumnasCuentasIE();
+    // Every code of the file is checked against the chart's shape before
+    // anything is written: one that does not fit refuses the whole file.
+    QList<QStringList> lineas;
+    for (file.Next(); !file.Eof(); file.Next()) {
+        if (file.Line.trimmed().isEmpty()) continue;
+        lineas << file.Line.split(u'\t');
+        // Its first value is the line's tag.
+        const QString cuenta = lineas.last().value(1).trimmed();
+        if (!IsCodigoCuentaValido(cuenta))
+            RaiseStop(QStringLiteral("No se ha importado el fichero %1: la línea %2 tiene la cuenta \"%3\", que no es un código "
+                                     "del plan contable (sólo dígitos, de 1 a %4 o de %5).")
+                          .arg(fichero, QString::number(file.LineCount()), cuenta, QString::number(NivelesPlanContable() - 1),
+                               QString::number(LongitudSubcuenta())));
+    }
+    file.Close();
     try {
-        for (file.Next(); !file.Eof(); file.Next()) {
-            if (file.Line.trimmed().isEmpty()) continue;
-            const QStringList values = file.Line.split(u'\t');
-            // values[0] is the line's tag.
+        for (const QStringList& values : lineas) {
             const QString cuenta = values.value(1).trimmed();
             if (m_cuentas->SelectByPK(Variant(cuenta))) {
                 m_cuentas->Edit();
@@ -114,7 +127,6 @@ void TqzZEVCuentasIE::Importar(const QString& fichero)
         if (m_cuentas->GetState() != TDataSetState::Browse) m_cuentas->Cancel();
         throw;
     }
-    file.Close();
 }
 
 } // namespace accounting

@@ -31,9 +31,12 @@ public:
     // Reads such a file: a file whose first 13 characters, upper-cased, are
     // not "[ZEV CUENTAS]" stops with "El contenido del fichero <name> es
     // desconocido" (the version is not looked at). Each further line names
-    // an account by its second value: an existing account is edited, a
-    // missing one appended; the other values, trimmed, are assigned in
-    // column order, an empty value leaving the field as it is; then posted.
+    // an account by its second value, and every such code is first checked
+    // against the chart's shape (IsCodigoCuentaValido): a file with one that
+    // does not fit stops naming its line, with nothing written. Then an
+    // existing account is edited, a missing one appended; the other values,
+    // trimmed, are assigned in column order, an empty value leaving the
+    // field as it is; then posted.
     // No transaction: an error ends the import, with what was posted before
     // it kept.
     void Importar(const QString& fichero);

@@ -145,6 +145,7 @@ void TdcRHEmpleados::DefineFields()
                     });
     for (const char* name : {"Nombre", "Alias"})
         GetFieldAnnex(DeclaredField(QString::fromLatin1(name)))->LikeSearch = true;
+    GetFieldAnnex(DeclaredField(QStringLiteral("Codigo")))->PositiveCode = true;
     StaffOptions(*this, "Estatus", {QStringLiteral("Activo"), QStringLiteral("Inactivo"), QStringLiteral("Baja")});
     StaffOptions(*this, "Sexo", {QString(), QStringLiteral("Hombre"), QStringLiteral("Mujer")});
     StaffBoolean(*this, "ControlMarcajes");

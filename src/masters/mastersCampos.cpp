@@ -41,6 +41,7 @@ void AplicarCampo(TkxDataComponent& dc, const TCampo& s)
     if (s.flags & kClaveConCodigo) annex->KeyPrefixFields = QStringLiteral("Codigo");
     if (s.flags & kSoloLectura) annex->InputKind = 1;
     if (s.flags & kSoloNuevo) annex->InputKind = 2;
+    if (s.flags & kPositivo) annex->PositiveCode = true;
     if (s.lookup) annex->LookupListClass = LookUpListClassByName(QString::fromLatin1(s.lookup));
     if (s.module) annex->LookupModule = QString::fromLatin1(s.module);
 }

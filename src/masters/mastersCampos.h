@@ -23,6 +23,7 @@ enum TOpcionCampo : unsigned {
     kSoloLectura = 1u << 8,
     kSoloNuevo = 1u << 9,   // editable while the record is new
     kIzquierda = 1u << 10,  // left aligned
+    kPositivo = 1u << 11,   // a whole-number code above zero (PositiveCode)
 };
 
 struct TCampo {

@@ -1,6 +1,7 @@
 // The record set files of the company folder and its manifest.
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxMoney.h"
+#include "framework/data/kxPostChecks.h"
 #include "framework/data/kxXmlImport.h"
 #include "masters/qzZEVEmpresas.h"
 
@@ -109,22 +110,6 @@ std::optional<Variant> TextValue(const QString& text, TFieldType type)
     }
     default: return Variant(text);
     }
-}
-
-// The first character of a text that an XML 1.0 file cannot hold, not even
-// as a reference (unpaired surrogates included); 0 when there is none.
-char32_t FirstCharacterXmlCannotHold(const QString& text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            ++i;
-            continue;
-        }
-        const char16_t u = c.unicode();
-        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || c.isSurrogate() || u == 0xFFFE || u == 0xFFFF) return u;
-    }
-    return 0;
 }
 
 // How a message names a row: "fila con Key=value, ..." by its key, or
@@ -266,7 +251,7 @@ void WriteRecordsetFile(const QString& path, const TkxTableDecl& table, const QL
         for (int c = 0; c < table.Columns.size() && c < rows[r].size(); ++c) {
             const Variant& v = rows[r][c];
             if (v.IsEmpty() || std::string_view(DataType(table.Columns[c].Type)) != "string") continue;
-            if (const char32_t bad = FirstCharacterXmlCannotHold(v.ToString()))
+            if (const char32_t bad = FirstRefusedCharacter(v.ToString()))
                 throw EkxException(QStringLiteral("La tabla %1, %2, columna %3, contiene un carácter que el fichero XML no "
                                                   "admite (U+%4): no se ha escrito el fichero %5.")
                                        .arg(table.Name, RowText(table, rows[r], r), table.Columns[c].Name,

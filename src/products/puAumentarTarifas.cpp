@@ -227,7 +227,10 @@ void TpuAumentarTarifasProveedores::BeforeProcess()
 
 void TpuAumentarTarifasProveedores::ProcessStep()
 {
-    for (const auto& [producto, proveedor] : Filas) {
+    for (const QPair<QString, int>& fila : Filas) {
+        // Plain names, not structured bindings, for the lambda below to capture.
+        const QString& producto = fila.first;
+        const int proveedor = fila.second;
         DoProgress();
         ForProducto(producto, [&] {
             m_proveedores->SelectByPKOrRaise(VarArrayOf({Variant(producto), Variant(proveedor)}));

@@ -13,7 +13,7 @@ void TdcProveedores::GetParams(TkxDCParams& params)
 void TdcProveedores::DefineFields()
 {
     SetCaption(QStringLiteral("Proveedores"));
-    Decorate(QStringLiteral("Codigo"), QStringLiteral("Código"));
+    GetFieldAnnex(Decorate(QStringLiteral("Codigo"), QStringLiteral("Código")))->PositiveCode = true;
     Decorate(QStringLiteral("Nombre"), QStringLiteral("Nombre"));
     Decorate(QStringLiteral("Estatus"), QStringLiteral("Estatus"));
     Decorate(QStringLiteral("NIF"), QStringLiteral("NIF"));

@@ -32,7 +32,7 @@ using masters::TCampo;
 constexpr unsigned Required = masters::kRequerido, Code = masters::kCodigo, Upper = masters::kMayusculas,
                    NullBlank = masters::kNuloSiVacio, Words = masters::kPalabras, SiNo = masters::kSiNo,
                    KeyWithCodigo = masters::kClaveConCodigo, Hidden = masters::kOculto, ReadOnly = masters::kSoloLectura,
-                   NewOnly = masters::kSoloNuevo, LeftAligned = masters::kIzquierda;
+                   NewOnly = masters::kSoloNuevo, LeftAligned = masters::kIzquierda, Positive = masters::kPositivo;
 
 void ApplyAll(TkxDataComponent& dc, std::initializer_list<TCampo> campos) { masters::AplicarCampos(dc, campos); }
 
@@ -77,7 +77,7 @@ QStringList TiposTelefono()
 }
 
 const TCampo kClientes[] = {
-    {"Codigo", "Código Cliente", Required, -1, nullptr, "TqzVE010"},
+    {"Codigo", "Código Cliente", Required | Positive, -1, nullptr, "TqzVE010"},
     {"Nombre", "Nombre Comercial", Required | Words, 35},
     {"NombreFiscal", "Nombre Fiscal", Words, 30},
     {"Alias", "Alias", Words, 20},

@@ -1,8 +1,9 @@
 // The chart of accounts as a text file on both backends: a chart written
 // out and read into another company with every value, the file's lines as
 // the layout lays them down, a file of another kind refused, a file written
-// by hand read over an existing chart, and the blocking date that only a
-// user with the restricted-area right may bring in.
+// by hand read over an existing chart, a file with a code outside the
+// chart's shape refused whole, and the blocking date that only a user with
+// the restricted-area right may bring in.
 #include "accounting/qzZEVCuentasIE.h"
 #include "journalDatabase.h"
 
@@ -230,6 +231,59 @@ TEST_F(ChartFile, AFileWrittenByHandAddsAndUpdatesByCode)
     // The accounts it wrote are stamped by their user.
     EXPECT_EQ(Rows(QStringLiteral("SELECT Cuenta, Operador FROM ZEVCuentas WHERE Operador IS NOT NULL ORDER BY Cuenta")),
               (QStringList{QStringLiteral("4300|7"), QStringLiteral("43000001|7"), QStringLiteral("43000002|7")}));
+}
+
+// Every code of the file is checked against the chart (sub-accounts of 8
+// digits, levels 1 to 4) before anything is written: a file with one code
+// that is none of the chart's refuses naming its line, and the chart stays
+// as it was.
+TEST_F(ChartFile, AFileWithACodeOutsideTheChartsShapeIsRefusedWholeNamingItsLine)
+{
+    FullAccount(1);
+    const struct {
+        const char* name;
+        const char* code;
+    } cases[] = {
+        {"empty", ""},
+        {"blanks", "   "},
+        {"bracket", "]"},
+        {"header", "[ZEV CUENTAS]"},
+        {"letters", "43A0"},
+        {"level5", "43000"},
+        {"between", "4300000"},
+        {"long", "430000001"},
+        {"sign", "-4300"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Path(c.name);
+        // Good lines before and after the bad one, a blank line that counts.
+        Write(path, QByteArray("[ZEV CUENTAS]\t1.0\r\n") + Line("[CTA]", {{0, "43000009"}, {1, "Nueva"}}) + "\r\n" +
+                        Line("[CTA]", {{0, c.code}, {1, "Mala"}}) + Line("[CTA]", {{0, "43000001"}, {1, "Cambiada"}}));
+        EXPECT_EQ(ImportMessage(path), QStringLiteral("No se ha importado el fichero %1: la línea 4 tiene la cuenta \"%2\", que no "
+                                                      "es un código del plan contable (sólo dígitos, de 1 a 4 o de 8).")
+                                           .arg(path, QString::fromLatin1(c.code).trimmed()));
+        EXPECT_EQ(Chart(1), QStringList{kFullRow});
+    }
+    // Codes of each level and a sub-account go in.
+    const QString path = Path("good");
+    Write(path, QByteArray("[ZEV CUENTAS]\t1.0\r\n") + Line("[CTA]", {{0, "4"}, {1, "Uno"}}) +
+                    Line("[CTA]", {{0, "4300"}, {1, "Cuatro"}}) + Line("[CTA]", {{0, "43000009"}, {1, "Ocho"}}));
+    EXPECT_EQ(ImportMessage(path), QString());
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Cuenta FROM ZEVCuentas ORDER BY Cuenta")),
+              (QStringList{QStringLiteral("4"), QStringLiteral("4300"), QStringLiteral("43000001"), QStringLiteral("43000009")}));
+}
+
+// The input with which fuzzing found the chart's data component reaching
+// the annex of its memo through the wrong field class (a sanitizer build
+// reports it): a Windows-1252 title and the last two columns only.
+TEST_F(ChartFile, AWindows1252LineWithOnlyItsLastColumnsIsRead)
+{
+    const QString path = Path("fuzz");
+    Write(path, QByteArray("[zev cuentas]\t2.0\r\n\r\nXX\t57000001\tCaja\xe1") + QByteArray(25, '\t') + "7\t-3,5\r\n");
+    EXPECT_EQ(ImportMessage(path), QString());
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Cuenta, Titulo, LibreEntero1, LibreNumerico1 FROM ZEVCuentas")),
+              QStringList{QStringLiteral("57000001|Cajaá|7|-3.5")});
 }
 
 TEST_F(ChartFile, OnlyAUserWithTheRestrictedRightBringsInABlockingDate)

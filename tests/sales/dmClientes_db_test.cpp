@@ -71,6 +71,56 @@ TEST_F(Clientes, ANewCustomerHasItsDefaultsAndInvoicesItself)
     ECommerceConfigurado() = nullptr;
 }
 
+// The code a customer is stored under is a number above zero, typed or
+// set: blank (which the field reads as 0), zero and negative codes are
+// refused naming the field; a text holding a character the company's
+// export could not write back is refused naming its field, so that every
+// customer stored can be exported.
+TEST_F(Clientes, CodeAboveZeroAndTextsTheCompanyExportCanWrite)
+{
+    const QString codigo = QStringLiteral("El campo Código Cliente debe ser un número mayor que cero.");
+    const auto caracter = [](const char* campo, const char* u) {
+        return QStringLiteral("El campo %1 contiene un carácter no admitido (U+%2).").arg(QString::fromUtf8(campo), QString::fromLatin1(u));
+    };
+    const struct {
+        const char* name;
+        const char* field;
+        QString value;
+        QString message; // empty: saved
+    } cases[] = {
+        {"typed code", "Codigo", QStringLiteral("12"), QString()},
+        {"blank code", "Codigo", QString(), codigo},
+        {"zero", "Codigo", QStringLiteral("0"), codigo},
+        {"minus one", "Codigo", QStringLiteral("-1"), codigo},
+        {"control character", "Nombre", QStringLiteral("Bar\u0001Pepe"), caracter("Nombre Comercial", "0001")},
+        {"non-character", "DirFiscal1", QStringLiteral("Calle\uFFFE"), caracter("Dirección Fiscal", "FFFE")},
+        {"lone surrogate", "Poblacion", QStringLiteral("Val") + QChar(0xD83D) + QStringLiteral("encia"),
+         caracter("Población", "D83D")},
+        {"pair of surrogates", "Poblacion", QStringLiteral("Val\U0001F600encia"), QString()},
+        {"line breaks", "Comentario", QStringLiteral("uno\r\ndos\tfin"), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dc = NewCliente(12);
+        dc->FieldByName(QString::fromLatin1(c.field))->SetAsString(c.value);
+        EXPECT_EQ(PostMessage(*dc).toStdString(), c.message.toStdString());
+        EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM Clientes")), QStringList{c.message.isEmpty() ? "1" : "0"});
+        if (c.message.isEmpty()) EXPECT_EQ(Rows(QStringLiteral("SELECT %1 FROM Clientes").arg(QString::fromLatin1(c.field))).value(0), c.value);
+        Exec(QStringLiteral("DELETE FROM Clientes"));
+    }
+    // A customer stored under another code before keeps it while edited;
+    // its code may not change to one below 1.
+    Exec(QStringLiteral("INSERT INTO Clientes (Empresa, Codigo, Nombre, FormaPago) VALUES (1, 0, 'Antiguo', 'CONTADO')"));
+    auto dc = Make<TdcClientes>();
+    ASSERT_TRUE(dc->SelectByPK(Variant(0)));
+    dc->Edit();
+    dc->FieldByName(QStringLiteral("Nombre"))->SetAsString(QStringLiteral("Antiguo SL"));
+    EXPECT_EQ(PostMessage(*dc), QString());
+    dc->Edit();
+    dc->FieldByName(QStringLiteral("Codigo"))->SetAsString(QStringLiteral("-3"));
+    EXPECT_EQ(PostMessage(*dc), codigo);
+}
+
 TEST_F(Clientes, HolidaysAreDaysAndMonthsOfAnyYear)
 {
     const QString refused = QStringLiteral("Vacaciones: Valor Incorrecto (Código Cliente: 5)");

@@ -4,6 +4,7 @@
 // from TDataSet; grids and edits bind to it.
 #pragma once
 
+#include "framework/data/kxErrors.h"
 #include "framework/data/kxTypes.h"
 #include "framework/data/kxVariant.h"
 
@@ -12,6 +13,7 @@
 #include <QObject>
 #include <QString>
 #include <array>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <span>
@@ -601,14 +603,27 @@ private:
     friend class TField;
 };
 
-// Keeps the controls of a dataset from following it for a scope.
+// Keeps the controls of a dataset from following it for a scope. An error
+// of a listener while the controls are enabled again (a detail that reads
+// its rows on the change shown then) goes to the application's reporter
+// as every other error (kxErrors.h); without a reporter it reaches the
+// caller, unless the scope ends for another error, which then goes on.
 class TDisableControlsScope {
 public:
     explicit TDisableControlsScope(TDataSet* dataSet) : m_dataSet(dataSet) { m_dataSet->DisableControls(); }
-    ~TDisableControlsScope() { m_dataSet->EnableControls(); }
+    ~TDisableControlsScope() noexcept(false)
+    {
+        try {
+            m_dataSet->EnableControls();
+        } catch (...) {
+            if (std::uncaught_exceptions() > m_uncaught && !ErrorReporter()) return;
+            ReportOrThrow(std::current_exception());
+        }
+    }
     TDisableControlsScope(const TDisableControlsScope&) = delete;
     TDisableControlsScope& operator=(const TDisableControlsScope&) = delete;
 
 private:
     TDataSet* m_dataSet;
+    int m_uncaught = std::uncaught_exceptions();
 };

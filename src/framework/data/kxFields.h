@@ -100,6 +100,10 @@ public:
     // The value is a secret (a password, even hashed): the audit trail
     // records that it changed, never what it was.
     bool Secret = false;
+    // A whole-number code that must be above zero (a customer's, a
+    // supplier's): the post refuses it blank, zero or negative, naming the
+    // field (kxPostChecks.h).
+    bool PositiveCode = false;
 
 private:
     TField* m_field;

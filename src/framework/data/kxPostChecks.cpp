@@ -25,11 +25,13 @@ struct TLookupTarget {
 
 // What each field's list points at, found once per field (making the list
 // and its component is far dearer than the check itself); nullopt: the
-// field is not checked.
+// field is not checked. Never destroyed: a field that outlives the
+// program's static objects (one of a component kept in a static) still
+// takes itself out of it when it goes.
 QHash<const TField*, std::optional<TLookupTarget>>& TargetCache()
 {
-    static QHash<const TField*, std::optional<TLookupTarget>> cache;
-    return cache;
+    static auto* cache = new QHash<const TField*, std::optional<TLookupTarget>>;
+    return *cache;
 }
 
 // The target of a list; a list without its component yet (one made here)
@@ -111,6 +113,30 @@ int CharacterCount(const QString& text)
     return n;
 }
 
+bool IsText(const TField* field)
+{
+    return field->DataType() == TFieldType::String || field->DataType() == TFieldType::Memo;
+}
+
+void CheckCharacters(const TField* field)
+{
+    if (!IsText(field)) return;
+    if (const char32_t bad = FirstRefusedCharacter(field->AsString()))
+        throw EkxDCError(QStringLiteral("El campo %1 contiene un carácter no admitido (U+%2).")
+                             .arg(field->DisplayName(), QString::number(uint(bad), 16).toUpper().rightJustified(4, u'0')));
+}
+
+// A code that must be above zero: blank (null), zero and negative values
+// are refused; a new record's code is checked even when blank.
+void CheckPositiveCode(const TField* field, bool inserting)
+{
+    const TkxFieldAnnex* annex = GetFieldAnnex(field);
+    if (!annex || !annex->PositiveCode) return;
+    if (!inserting && field->OldValue() == field->Value()) return;
+    if (!field->IsNull() && field->AsLargeInt() > 0) return;
+    throw EkxDCError(QStringLiteral("El campo %1 debe ser un número mayor que cero.").arg(field->DisplayName()));
+}
+
 void CheckSize(const TField* field)
 {
     if (field->DataType() != TFieldType::String || field->Size() <= 0) return;
@@ -154,13 +180,30 @@ void CheckLookup(TkxDataComponent& component, TField* field)
 
 } // namespace
 
+char32_t FirstRefusedCharacter(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || c.isSurrogate() || u == 0xFFFE || u == 0xFFFF) return u;
+    }
+    return 0;
+}
+
 void CheckPostedValues(TkxDataComponent& component)
 {
     TDataSet* ds = component.DataSet();
     const bool inserting = ds->State() == TDataSetState::Insert;
     if (!inserting && ds->State() != TDataSetState::Edit) return;
     for (TField* f : ds->Fields()) {
-        if (f->FieldKind() != TFieldKind::Data || !IsNewValue(f, inserting)) continue;
+        if (f->FieldKind() != TFieldKind::Data) continue;
+        CheckPositiveCode(f, inserting);
+        if (!IsNewValue(f, inserting)) continue;
+        CheckCharacters(f);
         CheckSize(f);
         CheckLookup(component, f);
     }

@@ -4,11 +4,23 @@
 // it would silently keep, never reaches it.
 #pragma once
 
+#include <QString>
+
 class TkxDataComponent;
+
+// The first character of a text that no stored text may hold, because the
+// company's XML export could not write it back, not even as a reference:
+// the control characters below U+0020 other than TAB, LF and CR, U+FFFE,
+// U+FFFF and unpaired surrogates (which the databases would store as "?").
+// 0 when there is none.
+char32_t FirstRefusedCharacter(const QString& text);
 
 // Refuses (EkxDCError, naming the field's caption) the record being posted
 // when, among the fields whose value is new (every field while inserting,
 // the changed ones while editing):
+// - a field marked PositiveCode (kxFields.h) is blank, zero or negative
+//   (while inserting it is checked even when blank);
+// - a text field holds a character FirstRefusedCharacter refuses;
 // - a text field holds more characters than its declared size;
 // - a lookup field (whose annex names a list read through a data component)
 //   holds a value that the list's table does not, where the table declares

@@ -1,5 +1,6 @@
 #include "framework/data/kxDBErr.h"
 
+#include "framework/data/kxDataSet.h"
 #include "framework/data/kxErrors.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxMessages.h"
@@ -281,6 +282,41 @@ TEST_F(DBErrTest, InstalledAsTheErrorReporter)
     EXPECT_EQ(m_shown[0].message, kDuplicate + QStringLiteral("dup"));
     EXPECT_EQ(m_shown[1].message, QStringLiteral("inesperado"));
     EXPECT_EQ(LogLines().size(), 1);
+}
+
+// A listener that fails while the controls follow the data set again (a
+// detail reading its rows on the change shown then) is reported as every
+// database error is, and the program goes on; a scope that ends for
+// another error lets that one go on, and without a reporter the listener's
+// error reaches the caller.
+TEST_F(DBErrTest, ListenerErrorWhileControlsAreEnabledAgainIsReportedAndTheProgramGoesOn)
+{
+    InstallApplicationExceptionHandler();
+    TDataSet ds;
+    auto* name = new TStringField(&ds);
+    name->SetFieldName(QStringLiteral("Nombre"));
+    name->SetDataSet(&ds);
+    ds.Open();
+    ds.AddListener([](TDataChange change, TField*) {
+        if (change == TDataChange::ControlsEnabled) throw EDBDuplicateKey(QStringLiteral("dup"));
+    });
+    {
+        TDisableControlsScope scope(&ds);
+    }
+    ASSERT_EQ(m_shown.size(), 1);
+    EXPECT_EQ(m_shown[0].message, kDuplicate + QStringLiteral("dup"));
+
+    EXPECT_THROW(
+        {
+            TDisableControlsScope scope(&ds);
+            throw EStop(QStringLiteral("otro"));
+        },
+        EStop);
+    ASSERT_EQ(m_shown.size(), 2);
+    EXPECT_EQ(m_shown[1].message, kDuplicate + QStringLiteral("dup"));
+
+    ErrorReporter() = nullptr;
+    EXPECT_THROW({ TDisableControlsScope scope(&ds); }, EDBDuplicateKey);
 }
 
 } // namespace

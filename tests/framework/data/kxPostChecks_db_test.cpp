@@ -1,5 +1,7 @@
 // What a post refuses before its statement runs, alike on both backends
-// (codes a lookup's table does not hold, texts longer than their column),
+// (codes a lookup's table does not hold, texts longer than their column,
+// characters the company's export cannot write, codes that must be above
+// zero),
 // the Spanish messages of the data layer, and the explanation the user gets
 // of a value the database itself refused.
 #include "framework/data/kxPostChecks.h"
@@ -196,6 +198,14 @@ TEST_F(PostChecks, NewRecordIsRefusedForUnknownCodesAndLongTexts)
         {"text over its size", {{"Nombre", twenty + u'x'}},
          QStringLiteral("El campo Nombre admite como máximo 20 caracteres.")},
         {"required text missing", {{"Pais", "FR"}}, QStringLiteral("El campo Nombre debe tener un valor.")},
+        // What the company's export could not write back is never stored.
+        {"control character", {{"Nombre", "Ca\u0001sa"}},
+         QStringLiteral("El campo Nombre contiene un carácter no admitido (U+0001).")},
+        {"non-character in a memo", {{"Nombre", "Casa"}, {"Notas", "uno\uFFFF"}},
+         QStringLiteral("El campo Notas contiene un carácter no admitido (U+FFFF).")},
+        {"lone surrogate", {{"Nombre", QString(QChar(0xDC00)) + u'x'}},
+         QStringLiteral("El campo Nombre contiene un carácter no admitido (U+DC00).")},
+        {"tab, line breaks and pairs kept", {{"Nombre", "a\tb \U0001F600"}, {"Notas", "uno\r\ndos\n"}}, QString()},
     };
     int id = 0;
     for (const Case& c : cases) {
@@ -204,6 +214,64 @@ TEST_F(PostChecks, NewRecordIsRefusedForUnknownCodesAndLongTexts)
         EXPECT_EQ(InsertAddress(id, c.values), c.message);
         EXPECT_EQ(Saved(id), c.message.isEmpty() ? 1 : 0);
     }
+}
+
+// A code marked as one that must be above zero: blank (typed, which the
+// field reads as 0, or cleared), zero and negative codes are refused naming
+// the field; an edit that keeps a stored code asks nothing of it.
+TEST_F(PostChecks, ACodeThatMustBePositiveRefusesBlankZeroAndNegative)
+{
+    TField* id = dc->FieldByName(QStringLiteral("Id"));
+    GetFieldAnnex(id)->PositiveCode = true;
+    const QString refused = QStringLiteral("El campo Id debe ser un número mayor que cero.");
+    const struct {
+        const char* typed; // nullptr: cleared
+        QString message;
+    } cases[] = {{"7", QString()}, {"", refused}, {nullptr, refused}, {"0", refused}, {"-1", refused}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : "cleared");
+        dc->Append();
+        dc->FieldByName(QStringLiteral("Nombre"))->SetValue(QStringLiteral("Casa"));
+        if (c.typed) id->SetAsString(QString::fromLatin1(c.typed));
+        else id->Clear();
+        const QString message = KxMessageOf([&] { dc->Post(); });
+        if (!message.isEmpty()) dc->Cancel();
+        EXPECT_EQ(message, c.message);
+    }
+    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Id FROM PcDirecciones")), QStringList{QStringLiteral("7")});
+
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO PcDirecciones (Empresa, Id, Nombre) VALUES (1, 0, 'Antigua')"));
+    ASSERT_TRUE(dc->SelectByPK(0));
+    dc->Edit();
+    dc->FieldByName(QStringLiteral("Nombre"))->SetValue(QStringLiteral("Antigua SL"));
+    EXPECT_EQ(KxMessageOf([&] { dc->Post(); }), QString());
+    dc->Edit();
+    id->SetAsString(QStringLiteral("-2"));
+    EXPECT_EQ(KxMessageOf([&] { dc->Post(); }), refused);
+    dc->Cancel();
+}
+
+// A component kept in a static object is destroyed when the program ends,
+// after what the post checks keep of its fields: ending the program must
+// not touch that again (fuzzing found the use after free; a sanitizer
+// build reports it). One backend is enough: the child process shares the
+// parent's connection.
+TEST_F(PostChecks, AComponentDestroyedAsTheProgramEndsEndsCleanly)
+{
+    if (db.Backend() != TkxBackend::SQLite) GTEST_SKIP() << "the end of the program is the same on both backends";
+    EXPECT_EXIT(
+        {
+            static std::unique_ptr<QObject> kept = std::make_unique<QObject>();
+            TdcPcDirecciones* d = CreateDataComponent<TdcPcDirecciones>(kept.get(), conn.get());
+            d->SelectByPK(0);
+            d->Append();
+            d->FieldByName(QStringLiteral("Id"))->SetValue(1);
+            d->FieldByName(QStringLiteral("Nombre"))->SetValue(QStringLiteral("Casa"));
+            d->FieldByName(QStringLiteral("Pais"))->SetValue(QStringLiteral("ES"));
+            d->Post();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(PostChecks, EditChecksOnlyTheValuesItChanges)
