@@ -9,6 +9,7 @@
 #include "framework/data/kxSession.h"
 #include "framework/reports/kxFormatosDocumentos.h"
 #include "framework/reports/ui/kxModulPageBase.h"
+#include "masters/qzParametrosEmpresa.h"
 #include "sales/dmFacturasVentas.h"
 #include "sales/ui/salesReportDesign_p.h"
 
@@ -20,6 +21,7 @@ const QString kTablaFactura = QStringLiteral("FacturasVentas");
 const QString kFormatoFactura = QStringLiteral("Formato");
 const QString kEstandarFactura = QStringLiteral("Estandard");
 const QString kClaseFactura = QStringLiteral("TqrFacturasVentas");
+const QString kDatosEmisor = QStringLiteral("EmisorFactura");
 
 
 TkxMemoryDataComponent* MemoriaInformeFactura(QObject* owner, const QString& nombre, std::initializer_list<const char*> importes)
@@ -30,10 +32,27 @@ TkxMemoryDataComponent* MemoriaInformeFactura(QObject* owner, const QString& nom
     return m;
 }
 
+// The issuer at the top of the first band, `ancho` wide from `x`, a line
+// of height `alto` each: its name, tax identifier, address, postcode and
+// town, and its province when asked.
+void BloqueEmisor(TDisenoInforme& d, int x, int ancho, int alto, bool provincia)
+{
+    const QString& e = kDatosEmisor;
+    d.Campo(x, 0, ancho, alto, e, QStringLiteral("Nombre"), false, true);
+    d.Etiqueta(x, alto, 40, alto, QStringLiteral("NIF:"), true);
+    d.Campo(x + 40, alto, ancho - 40, alto, e, QStringLiteral("NIF"));
+    d.Campo(x, 2 * alto, ancho, alto, e, QStringLiteral("Direccion"));
+    d.Campo(x, 3 * alto, 80, alto, e, QStringLiteral("CPostal"));
+    d.Campo(x + 80, 3 * alto, ancho - 80, alto, e, QStringLiteral("Poblacion"));
+    if (provincia) d.Campo(x, 4 * alto, ancho, alto, e, QStringLiteral("Provincia"));
+}
+
 } // namespace
 
-// A detail band per invoice with the title, number, date, payment method
-// and the customer; the lines of its notes; then its figures: the sum of
+// A detail band per invoice with the title and the issuer (name, tax
+// identifier and address), the number, date, payment method and the
+// customer with its tax identifier and address; the lines of its notes;
+// then its figures: the sum of
 // the bases, the optional discounts, the VAT breakdown, the VAT, the
 // optional withholding and outlays, the total and the due dates. The
 // optional rows are child bands that print only when their figure is not
@@ -47,30 +66,32 @@ QString DisenoFacturaVenta()
     const QString desglose = QStringLiteral("DesgloseIVA");
     const QString vtos = QStringLiteral("Vencimientos");
 
-    d.Detalle(QStringLiteral("Cabecera"), 200);
-    d.Etiqueta(0, 0, 400, 28, QStringLiteral("FACTURA"), true, 19);
-    d.Etiqueta(0, 40, 90, 18, QString::fromUtf8("Nº Factura:"), true);
-    d.Campo(90, 40, 120, 18, cab, QStringLiteral("Numero"));
-    d.Etiqueta(220, 40, 50, 18, QStringLiteral("Fecha:"), true);
-    d.Campo(270, 40, 100, 18, cab, QStringLiteral("Fecha"));
-    d.Etiqueta(380, 40, 60, 18, QStringLiteral("Cliente:"), true);
-    d.Campo(440, 40, 80, 18, cab, QStringLiteral("Cliente"));
-    d.Campo(340, 70, 300, 18, cab, QStringLiteral("Nombre"), false, true);
-    d.Campo(340, 88, 300, 18, cab, QStringLiteral("Direc1"));
-    d.Campo(340, 106, 80, 18, cab, QStringLiteral("CPostal"));
-    d.Campo(420, 106, 220, 18, cab, QStringLiteral("Poblacion"));
-    d.Etiqueta(340, 124, 40, 18, QStringLiteral("NIF:"), true);
-    d.Campo(380, 124, 160, 18, cab, QStringLiteral("NIF"));
-    d.Etiqueta(0, 70, 100, 18, QStringLiteral("Forma Pago:"), true);
-    d.Campo(100, 70, 230, 18, cab, QStringLiteral("FormaPago"));
-    d.Etiqueta(0, 180, 80, 18, QString::fromUtf8("Albarán"), true);
-    d.Etiqueta(80, 180, 80, 18, QStringLiteral("Producto"), true);
-    d.Etiqueta(160, 180, 190, 18, QString::fromUtf8("Descripción"), true);
-    d.Etiqueta(350, 180, 70, 18, QStringLiteral("Cantidad"), true, 0, true);
-    d.Etiqueta(420, 180, 80, 18, QStringLiteral("Precio"), true, 0, true);
-    d.Etiqueta(500, 180, 50, 18, QStringLiteral("% Dto."), true, 0, true);
-    d.Etiqueta(550, 180, 90, 18, QStringLiteral("Importe"), true, 0, true);
-    d.Linea(0, 198, 640);
+    d.Detalle(QStringLiteral("Cabecera"), 290);
+    d.Etiqueta(0, 0, 300, 28, QStringLiteral("FACTURA"), true, 19);
+    BloqueEmisor(d, 340, 300, 18, true);
+    d.Linea(0, 96, 640);
+    d.Etiqueta(0, 110, 90, 18, QString::fromUtf8("Nº Factura:"), true);
+    d.Campo(90, 110, 120, 18, cab, QStringLiteral("Numero"));
+    d.Etiqueta(220, 110, 50, 18, QStringLiteral("Fecha:"), true);
+    d.Campo(270, 110, 100, 18, cab, QStringLiteral("Fecha"));
+    d.Etiqueta(380, 110, 60, 18, QStringLiteral("Cliente:"), true);
+    d.Campo(440, 110, 80, 18, cab, QStringLiteral("Cliente"));
+    d.Campo(340, 140, 300, 18, cab, QStringLiteral("Nombre"), false, true);
+    d.Campo(340, 158, 300, 18, cab, QStringLiteral("Direc1"));
+    d.Campo(340, 176, 80, 18, cab, QStringLiteral("CPostal"));
+    d.Campo(420, 176, 220, 18, cab, QStringLiteral("Poblacion"));
+    d.Etiqueta(340, 194, 40, 18, QStringLiteral("NIF:"), true);
+    d.Campo(380, 194, 160, 18, cab, QStringLiteral("NIF"));
+    d.Etiqueta(0, 140, 100, 18, QStringLiteral("Forma Pago:"), true);
+    d.Campo(100, 140, 230, 18, cab, QStringLiteral("FormaPago"));
+    d.Etiqueta(0, 270, 80, 18, QString::fromUtf8("Albarán"), true);
+    d.Etiqueta(80, 270, 80, 18, QStringLiteral("Producto"), true);
+    d.Etiqueta(160, 270, 190, 18, QString::fromUtf8("Descripción"), true);
+    d.Etiqueta(350, 270, 70, 18, QStringLiteral("Cantidad"), true, 0, true);
+    d.Etiqueta(420, 270, 80, 18, QStringLiteral("Precio"), true, 0, true);
+    d.Etiqueta(500, 270, 50, 18, QStringLiteral("% Dto."), true, 0, true);
+    d.Etiqueta(550, 270, 90, 18, QStringLiteral("Importe"), true, 0, true);
+    d.Linea(0, 288, 640);
     d.FinBanda();
 
     d.SubDetalle(QStringLiteral("Lineas"), 18, lin);
@@ -149,8 +170,9 @@ QString DisenoFacturaVenta()
     return d.Texto();
 }
 
-// The simplified invoice on an 80 mm ticket roll: the title, number, date
-// and payment method, the customer when the invoice names one, the lines
+// The simplified invoice on an 80 mm ticket roll: the issuer (name, tax
+// identifier and address), the title, number, date and payment method, the
+// customer when the invoice names one, the lines
 // (description, quantity and amount), the total, the VAT per rate and the
 // taxes included (VAT and surcharge).
 QString DisenoFacturaSimplificada()
@@ -162,20 +184,22 @@ QString DisenoFacturaSimplificada()
     const QString desglose = QStringLiteral("DesgloseIVA");
     constexpr int ancho = 278;
 
-    d.Detalle(QStringLiteral("Cabecera"), 128);
-    d.Etiqueta(0, 0, ancho, 20, QStringLiteral("FACTURA SIMPLIFICADA"), true, 14);
-    d.Etiqueta(0, 24, 30, 16, QString::fromUtf8("Nº:"), true);
-    d.Campo(30, 24, 110, 16, cab, QStringLiteral("Numero"));
-    d.Etiqueta(150, 24, 45, 16, QStringLiteral("Fecha:"), true);
-    d.Campo(195, 24, 83, 16, cab, QStringLiteral("Fecha"));
-    d.Etiqueta(0, 42, 90, 16, QStringLiteral("Forma Pago:"), true);
-    d.Campo(90, 42, 188, 16, cab, QStringLiteral("FormaPago"));
-    d.Campo(0, 60, ancho, 16, cab, QStringLiteral("Nombre"));
-    d.Campo(0, 78, ancho, 16, cab, QStringLiteral("NIF"));
-    d.Etiqueta(0, 106, 158, 16, QString::fromUtf8("Descripción"), true);
-    d.Etiqueta(158, 106, 50, 16, QStringLiteral("Cant."), true, 0, true);
-    d.Etiqueta(208, 106, 70, 16, QStringLiteral("Importe"), true, 0, true);
-    d.Linea(0, 124, ancho);
+    d.Detalle(QStringLiteral("Cabecera"), 208);
+    BloqueEmisor(d, 0, ancho, 16, false);
+    d.Linea(0, 70, ancho);
+    d.Etiqueta(0, 80, ancho, 20, QStringLiteral("FACTURA SIMPLIFICADA"), true, 14);
+    d.Etiqueta(0, 104, 30, 16, QString::fromUtf8("Nº:"), true);
+    d.Campo(30, 104, 110, 16, cab, QStringLiteral("Numero"));
+    d.Etiqueta(150, 104, 45, 16, QStringLiteral("Fecha:"), true);
+    d.Campo(195, 104, 83, 16, cab, QStringLiteral("Fecha"));
+    d.Etiqueta(0, 122, 90, 16, QStringLiteral("Forma Pago:"), true);
+    d.Campo(90, 122, 188, 16, cab, QStringLiteral("FormaPago"));
+    d.Campo(0, 140, ancho, 16, cab, QStringLiteral("Nombre"));
+    d.Campo(0, 158, ancho, 16, cab, QStringLiteral("NIF"));
+    d.Etiqueta(0, 186, 158, 16, QString::fromUtf8("Descripción"), true);
+    d.Etiqueta(158, 186, 50, 16, QStringLiteral("Cant."), true, 0, true);
+    d.Etiqueta(208, 186, 70, 16, QStringLiteral("Importe"), true, 0, true);
+    d.Linea(0, 204, ancho);
     d.FinBanda();
 
     d.SubDetalle(QStringLiteral("Lineas"), 16, lin);
@@ -232,7 +256,10 @@ TqrFacturasVentas::TqrFacturasVentas(QObject* owner, TkxConnection* connection)
     m_vencimientos = MemoriaInformeFactura(this, QStringLiteral("Vencimientos"), {});
     m_vencimientos->AddDateTimeField(QStringLiteral("FechaVto"));
     m_vencimientos->AddBCDField(QStringLiteral("Importe"));
-    for (TkxMemoryDataComponent* m : {m_lineas, m_desglose, m_totales, m_vencimientos}) {
+    m_emisor = MemoriaInformeFactura(this, kDatosEmisor, {});
+    for (const char* campo : {"Nombre", "NIF", "Direccion", "CPostal", "Poblacion", "Provincia"})
+        m_emisor->AddStringField(QString::fromLatin1(campo), 100);
+    for (TkxMemoryDataComponent* m : {m_lineas, m_desglose, m_totales, m_vencimientos, m_emisor}) {
         m->DataSet()->Open();
         DataSets.Add(m->DataSet());
     }
@@ -277,6 +304,7 @@ void TqrFacturasVentas::BeforeExecute()
             }
         }
     }
+    LeerEmisor();
     // Exactly this invoice.
     Filters.Clear();
     Filters.Add(kTablaFactura, QStringLiteral("Numero"))->Expression = Numero;
@@ -289,6 +317,36 @@ void TqrFacturasVentas::AcceptRecord(const Variant& keyValues, int currentCopy, 
     skip = numero.IsNull() || !dcFacturas->SelectByPK(numero);
     if (skip || currentCopy > 1) return;
     LeerFactura(numero.ToString());
+}
+
+// The issuer: the open company's name for tax purposes (its name when it
+// has none), its tax identifier and its fiscal address, from its row.
+void TqrFacturasVentas::LeerEmisor()
+{
+    TkxQuery q;
+    q.SetConnection(m_connection);
+    q.SetSQLText(QStringLiteral("SELECT Nombre, NIF, Parametros FROM Empresa WHERE ID = :PARAM_EMPRESA"));
+    q.ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(CurrentCompany());
+    q.Open();
+    TDataSet* emisor = m_emisor->DataSet();
+    emisor->Close();
+    emisor->Open();
+    emisor->Append();
+    if (!q.Eof()) {
+        const masters::TListaParametros parametros(q.FieldByName(QStringLiteral("Parametros"))->AsString());
+        const QString fiscal = parametros.Value(QStringLiteral("NombreFiscal")).trimmed();
+        const auto poner = [emisor](const char* campo, const QString& valor) {
+            emisor->FieldByName(QString::fromLatin1(campo))->SetAsString(valor.trimmed());
+        };
+        poner("Nombre", fiscal.isEmpty() ? q.FieldByName(QStringLiteral("Nombre"))->AsString() : fiscal);
+        poner("NIF", q.FieldByName(QStringLiteral("NIF"))->AsString());
+        poner("Direccion", parametros.Value(QStringLiteral("DomicilioFiscal")));
+        poner("CPostal", parametros.Value(QStringLiteral("CPostal")));
+        poner("Poblacion", parametros.Value(QStringLiteral("Poblacion")));
+        poner("Provincia", parametros.Value(QStringLiteral("Estado")));
+    }
+    emisor->Post();
+    emisor->First();
 }
 
 // The lines of its notes, its VAT rows, its figures and its receivables.

@@ -11,7 +11,10 @@
 // surcharge empty when there is none), "TotalesFactura" (one record:
 // ImporteNeto, ImporteDtos, PorcFinan, DtoProntoPago, Financiacion,
 // ImporteIVA, PorcIRPF, ImporteIRPF, ImporteSuplidos, TotalFactura; the
-// optional figures empty when zero) and "Vencimientos" (FechaVto, Importe).
+// optional figures empty when zero), "Vencimientos" (FechaVto, Importe)
+// and "EmisorFactura" (one record, the issuer from the open company's row:
+// Nombre, its name for tax purposes or else its name, NIF, Direccion,
+// CPostal, Poblacion and Provincia of its fiscal address).
 //
 // The option "Formato" (SetFormato; default "Estandard") chooses the design:
 // the report's stored design of that name (the program ships "Estandard" in
@@ -52,12 +55,14 @@ public:
 
 private:
     void LeerFactura(const QString& numero);
+    void LeerEmisor();
 
     TkxConnection* m_connection;
     TkxMemoryDataComponent* m_lineas = nullptr;
     TkxMemoryDataComponent* m_desglose = nullptr;
     TkxMemoryDataComponent* m_totales = nullptr;
     TkxMemoryDataComponent* m_vencimientos = nullptr;
+    TkxMemoryDataComponent* m_emisor = nullptr;
 };
 
 // The program's design of an invoice.

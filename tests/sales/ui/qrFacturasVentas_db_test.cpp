@@ -250,6 +250,58 @@ TEST_F(ImprimirFacturas, InvoicePrintsTheLinesOfItsNotesTaxesWithholdingDiscount
     }
 }
 
+// What a Spanish invoice must show, full or simplified, read from the PDF
+// of each of the program's designs: the issuer's name for tax purposes,
+// its tax identifier and address (from the company's row); the number
+// (its series' letter first) and date; the VAT rate and quota of each rate
+// and the total; a full one also the customer's tax identifier and address.
+TEST_F(ImprimirFacturas, EachKindOfInvoiceShowsTheIssuerAndWhatTheLawAsks)
+{
+    FacturaDosAlbaranes("A000001");
+    const QString parametros = QStringLiteral("NombreFiscal=Distribuciones del Turia S.L.\r\nDomicilioFiscal=Avenida del Puerto 12\r\n"
+                                              "CPostal=46980\r\nPoblacion=Paterna\r\nEstado=Valencia\r\nTelefono=961234567");
+    if (KxQueryRows(*conn, QStringLiteral("SELECT ID FROM Empresa WHERE ID = 1")).isEmpty())
+        Exec(QStringLiteral("INSERT INTO Empresa (ID, Nombre, NIF, Parametros) VALUES (1, 'Ventas S.L.', 'B96123453', '%1')").arg(parametros));
+    else
+        Exec(QStringLiteral("UPDATE Empresa SET Nombre = 'Ventas S.L.', NIF = 'B96123453', Parametros = '%1' WHERE ID = 1").arg(parametros));
+    // The invoice's figures by hand: 100,00 at 21 % is 21,00 of VAT, 50,00
+    // at 10 % is 5,00, 20,00 at 4 % is 0,80; with the surcharges 5,20 +
+    // 0,70 + 0,10 the total is 170,00 + 26,80 + 6,00 = 202,80.
+    const QList<QRegularExpression> emisor = {Fila({"Distribuciones del Turia S.L."}), Fila({"NIF:", "B96123453"}),
+                                              Fila({"Avenida del Puerto 12"}), Fila({"46980", "Paterna"})};
+    const QRegularExpression Fecha(QStringLiteral("Fecha: *16-12-2026"));
+    const struct {
+        const char* nombre;
+        bool simplificada;
+        QList<QRegularExpression> muestra;
+    } casos[] = {
+        {"completa",
+         false,
+         {Fila({"Valencia"}), Fila({"Nº Factura:", "A000001"}), Fecha, Fila({"Ferretería Sol"}),
+          Fila({"Calle Mayor 1"}), Fila({"46001", "Valencia"}), Fila({"NIF:", "12345678Z"}),
+          Fila({"100,00", "21,00", "21,00", "5,20", "5,20"}), Fila({"50,00", "10,00", "5,00", "1,40", "0,70"}),
+          Fila({"20,00", "4,00", "0,80", "0,50", "0,10"}), Fila({"Total Factura:", "202,80"})}},
+        {"simplificada",
+         true,
+         {Fila({"FACTURA SIMPLIFICADA"}), Fila({"Nº:", "A000001"}), Fecha, Fila({"21,00", "100,00", "21,00"}),
+          Fila({"10,00", "50,00", "5,00"}), Fila({"4,00", "20,00", "0,80"}), Fila({"Total Factura:", "202,80"})}},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        TqrFacturasVentas informe(nullptr, conn.get());
+        informe.Simplificada = k.simplificada;
+        EnPDF(informe);
+        informe.Numero = QStringLiteral("A000001");
+        informe.DocumentName = QString::fromLatin1(k.nombre);
+        informe.RunSeleccion();
+        const QString texto = Texto(informe.DocumentName); // the file written
+        for (const QRegularExpression& e : emisor + k.muestra)
+            EXPECT_TRUE(e.match(texto).hasMatch()) << e.pattern().toStdString() << "\n" << texto.toStdString();
+        // The issuer's name, not the company's short one.
+        EXPECT_FALSE(texto.contains(QStringLiteral("Ventas S.L."))) << texto.toStdString();
+    }
+}
+
 // data/designs/VE402.xml is the report's standard design and a new
 // database takes it; the format given chooses a stored design.
 TEST_F(ImprimirFacturas, ShippedDesignIsTheReportsAndTheFormatChoosesTheStoredOne)
