@@ -1,6 +1,7 @@
 #include "framework/data/kxModulesXML.h"
 
 #include "framework/data/kxDB.h"
+#include "framework/data/kxDBQuery.h"
 #include "framework/data/kxDCForms.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxSchema.h"
@@ -176,7 +177,9 @@ TEST_F(ModulesXML, AFaultyFileStoresNothingAndNamesTheLine)
 }
 
 // What the export writes reads back identical: line ends as they were, and
-// characters the file cannot hold refused before anything is written.
+// characters the file cannot hold refused before anything is written: a
+// design posted with one is refused by the post, and one a database holds
+// from before (written by a statement) by the export.
 TEST_F(ModulesXML, ExportedDesignsReadBackIdenticalOrAreRefused)
 {
     TkxDCFormStore st(conn.get());
@@ -191,7 +194,15 @@ TEST_F(ModulesXML, ExportedDesignsReadBackIdenticalOrAreRefused)
         SCOPED_TRACE(static_cast<int>(bad));
         QFile::remove(file);
         conn->ExecuteDirect(QStringLiteral("DELETE FROM _Modules"));
-        ASSERT_TRUE(st.WriteDesign(QStringLiteral("TqzA"), QStringLiteral("x"), QStringLiteral("a") + QChar(bad) + u'b', 1));
+        const QString malo = QStringLiteral("a") + QChar(bad) + u'b';
+        EXPECT_FALSE(st.WriteDesign(QStringLiteral("TqzA"), QStringLiteral("x"), malo, 1));
+        EXPECT_TRUE(st.LastError().contains(QStringLiteral("contiene un carácter no admitido"))) << st.LastError().toStdString();
+        ASSERT_TRUE(st.WriteDesign(QStringLiteral("TqzA"), QStringLiteral("x"), QStringLiteral("ab"), 1));
+        TkxQuery q;
+        q.SetConnection(conn.get());
+        q.SetSQLText(QStringLiteral("UPDATE _Modules SET Object = :Objeto WHERE Name = 'x'"));
+        q.ParamByName(QStringLiteral("Objeto")).SetAsString(malo);
+        q.ExecSQL();
         ASSERT_TRUE(st.WriteDesign(QStringLiteral("TqzA"), QStringLiteral("y"), QStringLiteral("bien"), 1));
         EXPECT_THROW(xml.ExportModule(file, 1, conn.get(), QString(), QString(), QStringLiteral("TqzA")), EkxException);
         EXPECT_THROW(xml.ExportAll(file, conn.get()), EkxException);
