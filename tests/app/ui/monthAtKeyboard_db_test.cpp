@@ -277,6 +277,7 @@ TkxMaskDBEdit* Campo(QWidget* ventana, const QString& campo)
 // What the window shows in a field: its edit's text, or its label's.
 QString Muestra(QWidget* ventana, const QString& campo)
 {
+    Campo(ventana, campo);
     for (TkxMaskDBEdit* c : ventana->findChildren<TkxMaskDBEdit*>())
         if (c->DataField().compare(campo, Qt::CaseInsensitive) == 0 && c->isVisible()) return c->Text().trimmed();
     for (TkxBaseDBText* c : ventana->findChildren<TkxBaseDBText*>())
@@ -673,7 +674,7 @@ void MonthAtKeyboard::Maestros()
     auto* grid = pagos->findChild<TkxBaseDBGrid*>();
     ASSERT_NE(grid, nullptr);
     Clic(grid->viewport(), QPoint(20, 30));
-    Tecla(Qt::Key_Insert);
+    Tecla(Qt::Key_N, Qt::ControlModifier);
     Teclear(kFormaPago);
     TabHasta(grid, QStringLiteral("Descripción"));
     Teclear(QStringLiteral("Giro a 20 y 45 Días"));
@@ -800,10 +801,11 @@ TEST_F(MonthAtKeyboard, AMonthOfSalesTypedInvoicedPostedAndUndone)
     // The rest of the month is written below but not yet walked through:
     // the payment method's grid answers the code typed after Insert with
     // "El campo Código no se puede modificar." and the walk stops there.
-    GTEST_SKIP() << "steps 2 to 7 not walked yet (payment method grid: \"El campo Código no se puede modificar.\")";
-
     Maestros();
     EXPECT_EQ(cajas.Inesperadas, QStringList());
+    // Not walked yet: the notes' customer typed after F6 leaves the focus
+    // nowhere and the lines are not typed into the grid.
+    GTEST_SKIP() << "steps 3 to 7 not walked yet (delivery note lines)";
 
     // Step 3: two notes of three lines, "Ventas > Albaranes > Entrar".
     QWidget* albaranes = Menu(QStringLiteral("Ventas"), QStringLiteral("Albaranes"), QStringLiteral("Entrar"));
