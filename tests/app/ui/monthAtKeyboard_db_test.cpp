@@ -303,6 +303,8 @@ int Columna(TkxBaseDBGrid* grid, const QString& titulo)
 {
     for (int i = 0; i < grid->Columns().Count(); ++i)
         if (grid->Columns().Item(i)->Title().Caption() == titulo) return i;
+    for (int i = 0; i < grid->Columns().Count(); ++i)
+        if (grid->Columns().Item(i)->FieldName() == titulo) return i;
     return -1;
 }
 
@@ -736,8 +738,15 @@ void MonthAtKeyboard::Albaran(QWidget* w, const QList<TLinea>& lineas)
     Escribir(w, QStringLiteral("VenCliente"), QStringLiteral("1"));
     EXPECT_EQ(Muestra(w, QStringLiteral("VenNombre")), kCliente) << J(cajas.Vistas);
     EXPECT_EQ(Muestra(w, QStringLiteral("FormaPago")), kFormaPago);
-    auto* grid = w->findChild<TkxBaseDBGrid*>();
+    TkxBaseDBGrid* grid = nullptr;
+    for (TkxBaseDBGrid* g : w->findChildren<TkxBaseDBGrid*>())
+        if (g->isVisible() && Columna(g, QStringLiteral("Producto")) >= 0) grid = g;
     ASSERT_NE(grid, nullptr);
+    {
+        QStringList t;
+        for (int i = 0; i < grid->Columns().Count(); ++i) t << grid->Columns().Item(i)->Title().Caption();
+        if (qEnvironmentVariableIsSet("KX_WALK_TRACE")) fprintf(stderr, "columns: %s\n", qPrintable(t.join(u';')));
+    }
     Clic(grid->viewport(), QPoint(30, 10));
     Tecla(Qt::Key_Down);
     for (const TLinea& l : lineas) {
@@ -803,9 +812,11 @@ TEST_F(MonthAtKeyboard, AMonthOfSalesTypedInvoicedPostedAndUndone)
     // "El campo Código no se puede modificar." and the walk stops there.
     Maestros();
     EXPECT_EQ(cajas.Inesperadas, QStringList());
-    // Not walked yet: the notes' customer typed after F6 leaves the focus
-    // nowhere and the lines are not typed into the grid.
-    GTEST_SKIP() << "steps 3 to 7 not walked yet (delivery note lines)";
+    // Not walked yet: after the product typed in the first line's
+    // "Cód. Producto" cell of "Albarán Venta" the keyboard focus goes
+    // nowhere and the lines are not typed. KX_WALK_ALL=1 runs the rest
+    // anyway (KX_WALK_TRACE=1 traces the boxes and pictures).
+    if (!qEnvironmentVariableIsSet("KX_WALK_ALL")) GTEST_SKIP() << "steps 3 to 7 not walked yet (delivery note lines)";
 
     // Step 3: two notes of three lines, "Ventas > Albaranes > Entrar".
     QWidget* albaranes = Menu(QStringLiteral("Ventas"), QStringLiteral("Albaranes"), QStringLiteral("Entrar"));
