@@ -326,6 +326,8 @@ void TdcClientes::DefineFields()
     AuditFieldNames = QStringLiteral("Nombre");
     for (const TCampo& c : kClientes) masters::AplicarCampo(*this, c);
     FieldByName(kCodigo)->SetDisplayWidth(accounting::GetLongitudCodigoAuxiliar() + 1);
+    // A code below zero marks a prospect; blank and zero are refused.
+    GetFieldAnnex(FieldByName(kCodigo))->NegativeCodeAllowed = true;
     SetOptions(*this, "Estatus", {QStringLiteral("Activo"), QStringLiteral("Baja")});
     SetOptions(*this, "RegimenIVA",
                {QStringLiteral("Normal"), QStringLiteral("Con Recargo"), QStringLiteral("Exento"), QStringLiteral("Especial"),

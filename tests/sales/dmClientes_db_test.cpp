@@ -76,9 +76,11 @@ TEST_F(Clientes, ANewCustomerHasItsDefaultsAndInvoicesItself)
 // refused naming the field; a text holding a character the company's
 // export could not write back is refused naming its field, so that every
 // customer stored can be exported.
-TEST_F(Clientes, CodeAboveZeroAndTextsTheCompanyExportCanWrite)
+// A customer's code is a whole number other than zero: below zero it marks a
+// prospect, which is kept like any customer.
+TEST_F(Clientes, CodeOtherThanZeroAndTextsTheCompanyExportCanWrite)
 {
-    const QString codigo = QStringLiteral("El campo Código Cliente debe ser un número mayor que cero.");
+    const QString codigo = QStringLiteral("El campo Código Cliente debe ser un número distinto de cero.");
     const auto caracter = [](const char* campo, const char* u) {
         return QStringLiteral("El campo %1 contiene un carácter no admitido (U+%2).").arg(QString::fromUtf8(campo), QString::fromLatin1(u));
     };
@@ -91,7 +93,7 @@ TEST_F(Clientes, CodeAboveZeroAndTextsTheCompanyExportCanWrite)
         {"typed code", "Codigo", QStringLiteral("12"), QString()},
         {"blank code", "Codigo", QString(), codigo},
         {"zero", "Codigo", QStringLiteral("0"), codigo},
-        {"minus one", "Codigo", QStringLiteral("-1"), codigo},
+        {"prospect", "Codigo", QStringLiteral("-1"), QString()},
         {"control character", "Nombre", QStringLiteral("Bar\u0001Pepe"), caracter("Nombre Comercial", "0001")},
         {"non-character", "DirFiscal1", QStringLiteral("Calle\uFFFE"), caracter("Dirección Fiscal", "FFFE")},
         {"lone surrogate", "Poblacion", QStringLiteral("Val") + QChar(0xD83D) + QStringLiteral("encia"),
@@ -108,16 +110,18 @@ TEST_F(Clientes, CodeAboveZeroAndTextsTheCompanyExportCanWrite)
         if (c.message.isEmpty()) EXPECT_EQ(Rows(QStringLiteral("SELECT %1 FROM Clientes").arg(QString::fromLatin1(c.field))).value(0), c.value);
         Exec(QStringLiteral("DELETE FROM Clientes"));
     }
-    // A customer stored under another code before keeps it while edited;
-    // its code may not change to one below 1.
+    // A customer stored under code 0 before keeps it while edited; another
+    // customer's code may not change to blank.
     Exec(QStringLiteral("INSERT INTO Clientes (Empresa, Codigo, Nombre, FormaPago) VALUES (1, 0, 'Antiguo', 'CONTADO')"));
+    Exec(QStringLiteral("INSERT INTO Clientes (Empresa, Codigo, Nombre, FormaPago) VALUES (1, 5, 'Otro', 'CONTADO')"));
     auto dc = Make<TdcClientes>();
     ASSERT_TRUE(dc->SelectByPK(Variant(0)));
     dc->Edit();
     dc->FieldByName(QStringLiteral("Nombre"))->SetAsString(QStringLiteral("Antiguo SL"));
     EXPECT_EQ(PostMessage(*dc), QString());
+    ASSERT_TRUE(dc->SelectByPK(Variant(5)));
     dc->Edit();
-    dc->FieldByName(QStringLiteral("Codigo"))->SetAsString(QStringLiteral("-3"));
+    dc->FieldByName(QStringLiteral("Codigo"))->SetAsString(QString());
     EXPECT_EQ(PostMessage(*dc), codigo);
 }
 

@@ -104,6 +104,9 @@ public:
     // supplier's): the post refuses it blank, zero or negative, naming the
     // field (kxPostChecks.h).
     bool PositiveCode = false;
+    // With PositiveCode: a code below zero is accepted too (a customer's
+    // code below zero marks a prospect); blank and zero are still refused.
+    bool NegativeCodeAllowed = false;
 
 private:
     TField* m_field;

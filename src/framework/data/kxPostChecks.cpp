@@ -127,12 +127,17 @@ void CheckCharacters(const TField* field)
 }
 
 // A code that must be above zero: blank (null), zero and negative values
-// are refused; a new record's code is checked even when blank.
+// are refused (only blank and zero where negative codes are allowed); a new
+// record's code is checked even when blank.
 void CheckPositiveCode(const TField* field, bool inserting)
 {
     const TkxFieldAnnex* annex = GetFieldAnnex(field);
     if (!annex || !annex->PositiveCode) return;
     if (!inserting && field->OldValue() == field->Value()) return;
+    if (annex->NegativeCodeAllowed) {
+        if (!field->IsNull() && field->AsLargeInt() != 0) return;
+        throw EkxDCError(QStringLiteral("El campo %1 debe ser un número distinto de cero.").arg(field->DisplayName()));
+    }
     if (!field->IsNull() && field->AsLargeInt() > 0) return;
     throw EkxDCError(QStringLiteral("El campo %1 debe ser un número mayor que cero.").arg(field->DisplayName()));
 }

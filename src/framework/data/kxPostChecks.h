@@ -19,6 +19,7 @@ char32_t FirstRefusedCharacter(const QString& text);
 // when, among the fields whose value is new (every field while inserting,
 // the changed ones while editing):
 // - a field marked PositiveCode (kxFields.h) is blank, zero or negative
+//   (blank or zero where it allows negative codes)
 //   (while inserting it is checked even when blank);
 // - a text field holds a character FirstRefusedCharacter refuses;
 // - a text field holds more characters than its declared size;
