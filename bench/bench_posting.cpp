@@ -68,11 +68,13 @@ constexpr int kFacturas = 10000;
 constexpr int kProgramas = 4;
 const QString kNombre = QStringLiteral("posting");
 
-// The tables a posting run writes, put back before each iteration.
+// The tables a posting run writes, put back before each iteration; an
+// invoice's list of delivery notes goes with the invoice's row (its key
+// cascades), so it is put back after it.
 const QStringList kTablasEscritas = {
     QStringLiteral("ZEVAsientosCab"), QStringLiteral("ZEVAsientosLin"), QStringLiteral("ZEVFacturasCab"),
     QStringLiteral("ZEVFacturasIVA"), QStringLiteral("ZEVCuentas"),     QStringLiteral("ZEVEjercicios"),
-    QStringLiteral("FacturasVentas"), QStringLiteral("Efectos"),
+    QStringLiteral("FacturasVentas"), QStringLiteral("FacturasVentasAlba"), QStringLiteral("Efectos"),
 };
 // The tables whose rows a run adds: the baseline inserts them.
 const QStringList kTablasNuevas = {

@@ -57,6 +57,21 @@ protected:
         f.write(lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
         return path;
     }
+    // A new company gets the rows of every library registered so far, and
+    // other tests of this program register more than accounting (the
+    // products' warehouse): the tables of those rows are made too.
+    void SeedNewCompany(int company)
+    {
+        QSet<QString> made;
+        for (const QList<TkxTableDecl>& list :
+             {FrameworkTables(), masters::MastersTables(), portfolio::PortfolioTables(), accounting::AccountingTables()})
+            for (const TkxTableDecl& t : list) made << t.Name.toLower();
+        QList<TkxTableDecl> missing;
+        for (const TkxTableDecl& t : DeclaredTables())
+            if (!made.contains(t.Name.toLower())) missing << t;
+        CreateTables(*conn, missing);
+        masters::SeedNewCompany(*conn, company, QDate(2026, 3, 1));
+    }
     QString Refusal(const std::function<void()>& work)
     {
         try {
@@ -112,7 +127,7 @@ TEST_F(ModelosPredefinidos, ANewDatabaseGetsTheEntryModelsAndTheReportModels)
 // each account, and the four VAT types with accounts of the chart.
 TEST_F(ModelosPredefinidos, ANewCompanyAnsweringYesGetsTheChartAndSpainsVATTypes)
 {
-    masters::SeedNewCompany(*conn, 3, QDate(2026, 3, 1));
+    SeedNewCompany(3);
     EXPECT_EQ(messages, QStringList{"¿Desea Copiar el Plan Contable Modelo?"}) << messages.join(u'|').toStdString();
 
     // Checked by hand against the chart of the Real Decreto 1515/2007.
@@ -176,7 +191,7 @@ TEST_F(ModelosPredefinidos, ANewCompanyAnsweringYesGetsTheChartAndSpainsVATTypes
 TEST_F(ModelosPredefinidos, TheChartsSubaccountsTakeTheCompanysLength)
 {
     Exec(QStringLiteral("INSERT INTO Empresa (ID, Nombre, Parametros) VALUES (4, 'LARGA', 'ContableSubcuentasLong=10')"));
-    masters::SeedNewCompany(*conn, 4, QDate(2026, 3, 1));
+    SeedNewCompany(4);
     EXPECT_EQ(Rows(QStringLiteral("SELECT Cuenta FROM ZEVCuentas WHERE Empresa = 4 AND Cuenta LIKE '7000%' ORDER BY Cuenta")),
               (QStringList{"7000", "7000000001"}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM ZEVCuentas WHERE Empresa = 4 AND LENGTH(Cuenta) = 8")), QStringList{"0"});
