@@ -137,9 +137,12 @@ TqzMainForm::TqzMainForm(QWidget* parent) : TkxMainForm(parent)
             TkxHourglass hourglass;
             editor.PrepareCreate(true);
         }
-        QApplication::restoreOverrideCursor();
+        // The editor waits for the user with the ordinary cursor; the busy
+        // one of a caller, when there is one, comes back afterwards.
+        const bool busy = QApplication::overrideCursor() != nullptr;
+        if (busy) QApplication::restoreOverrideCursor();
         const bool created = editor.exec() == QDialog::Accepted;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
         return created;
     };
     BuildNotifications();

@@ -806,6 +806,8 @@ TEST_F(MonthAtKeyboard, AMonthOfSalesTypedInvoicedPostedAndUndone)
     EXPECT_EQ(form->MainMenu()->CompanyCaption(), QStringLiteral("%1. ").arg(e) + kEmpresa);
     EXPECT_EQ(Rows(QStringLiteral("SELECT Nombre, NIF FROM Empresa WHERE ID = %1").arg(e)), QStringList{kEmpresa + u'|' + kNIFEmpresa});
     Foto("month_05_menu.png");
+    // The first start leaves the ordinary cursor, not the busy one.
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     // The rest of the month is written below but not yet walked through:
     // the payment method's grid answers the code typed after Insert with
