@@ -21,6 +21,7 @@
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxDlgs.h"
 #include "masters/ui/qzGN901B.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
@@ -381,20 +382,6 @@ void MenuVentana(QWidget* ventana, const QString& item)
     EXPECT_TRUE(elegido) << "no item " << item.toStdString() << " in " << menu.toStdString();
 }
 
-// The labels of the window whose text does not fit in them (cut short on
-// the screen), "text (width < needed)".
-QStringList Recortadas(QWidget* ventana)
-{
-    QStringList out;
-    for (QLabel* l : ventana->findChildren<QLabel*>()) {
-        if (!l->isVisible() || l->text().isEmpty() || l->wordWrap() || l->textFormat() == Qt::RichText || !l->pixmap().isNull())
-            continue;
-        const int necesita = l->fontMetrics().horizontalAdvance(l->text().remove(u'&')) + 2 * l->margin() + 2 * l->frameWidth();
-        if (l->width() < necesita) out << QStringLiteral("%1 (%2 < %3)").arg(l->text()).arg(l->width()).arg(necesita);
-    }
-    return out;
-}
-
 // The buttons on the screen that read in English.
 QStringList BotonesEnIngles()
 {
@@ -722,7 +709,7 @@ void MonthAtKeyboard::Maestros()
         Foto(qPrintable(QStringLiteral("month_08_producto_%1.png").arg(p.Codigo)));
         EXPECT_EQ(Muestra(ficha, QStringLiteral("TVTarifaVenta")), p.Precio) << p.Codigo.toStdString() << J(cajas.Vistas);
     }
-    EXPECT_EQ(Recortadas(ficha), QStringList());
+    EXPECT_EQ(KxCutControlsProblems(ficha), QString());
     EXPECT_EQ(Rows(QStringLiteral("SELECT Codigo, TVTarifaVenta, TipoIVA, CodBarras FROM Productos WHERE Empresa = %1 ORDER BY Codigo").arg(e)),
               (QStringList{QStringLiteral("00001|9.95|Normal|<null>"), QStringLiteral("00002|4|Normal|8430000000014"),
                            QStringLiteral("00003|2.5|Reducido|<null>")}));
@@ -831,7 +818,7 @@ TEST_F(MonthAtKeyboard, AMonthOfSalesTypedInvoicedPostedAndUndone)
         EXPECT_EQ(Muestra(albaranes, QStringLiteral("ImporteIVA")), a.ImporteIVA);
         EXPECT_EQ(Muestra(albaranes, QStringLiteral("TotalAlbaranConIVA")), a.Total);
     }
-    EXPECT_EQ(Recortadas(albaranes), QStringList());
+    EXPECT_EQ(KxCutControlsProblems(albaranes), QString());
     EXPECT_EQ(Rows(QStringLiteral("SELECT l.Producto, l.Cantidad, l.PrecioVenta, l.DtoLinea1, l.Importe FROM AlbaranesVentasLin l "
                                   "WHERE l.Empresa = %1 ORDER BY l.Numero, l.Linea").arg(e)),
               kLineasGuardadas);
