@@ -23,6 +23,7 @@
 #include "accounting/ui/qzZEV531P2.h"
 #include "accounting/ui/qzZEV531Punteo.h"
 #include "accounting/ui/qzZEV533.h"
+#include "accounting/ui/qzZEV541.h"
 #include "accounting/ui/qzZEV541D.h"
 #include "accounting/ui/qzZEV582.h"
 #include "accounting/ui/qzZEVNiveles.h"
@@ -78,6 +79,10 @@ void Register()
     RegisterModuleClass<TqzZEV511S>();
     RegisterModuleClass<TqzZEV541D>();
     RegisterModuleClass<TqzZEV541DCuenta>();
+    // The trial balance (Contable › Saldos › Balance Sumas y Saldos) and
+    // the balance listing (Contable › Saldos › Listado de Saldos).
+    RegisterModuleClass<TqzZEV541>();
+    RegisterModuleClass<TqzZEV543>();
     // The print options of the account statement and its open items.
     RegisterModuleClass<TqzZEV531P2>();
     RegisterModuleClass<TqzZEV533>();
