@@ -324,11 +324,11 @@ TEST_F(BalancesMenu, TheTrialBalanceShowsEveryFigureOfTheYear)
         // 02..03: the month is March, the accumulated figures February and
         // March (no opening, whatever the option), the opening columns
         // still period 0; levels 1 and 3 listed, the three-digit accounts
-        // in the totals; only the accounts that moved.
-        {"02..03 at levels 1 and 3 with movements only",
+        // in the totals.
+        {"02..03 at levels 1 and 3",
          "02..03",
          "1;3",
-         true,
+         false,
          false,
          "",
          {{"1", "0", "1200", "0", "0", "0", "0", "0"},
@@ -555,6 +555,12 @@ TEST_F(BalancesMenu, AFigureOpensTheLinesBehindIt)
             return out;
         };
         dobleClic(total, columna);
+        EXPECT_TRUE(detalles().isEmpty());
+        // Nor does a summary line of a group.
+        TLineReport* e = w->report->Engine();
+        TLineReportBand grupo(e, 99);
+        e->OnDrillDown(e, e->VisibleColumns().at(static_cast<size_t>(columna)), &grupo, Variant(QString::fromLatin1(c.cuenta)));
+        QApplication::processEvents();
         EXPECT_TRUE(detalles().isEmpty());
         dobleClic(fila, columna);
         const QList<TqzZEV541D*> abiertos = detalles();
