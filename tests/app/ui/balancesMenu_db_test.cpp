@@ -590,7 +590,15 @@ TEST_F(BalancesMenu, TheBalanceListingIsTheSameReport)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Saldos"));
     EXPECT_NE(dynamic_cast<accounting::TqzZEV543*>(w), nullptr);
     Opcion(w, "Mes", Variant(QStringLiteral("00..03")));
-    EXPECT_EQ(Ver(w), Esperadas(kTodas)) << J(messages);
+    // Enter in the options sheet shows the report.
+    w->OptionSheet->setFocus();
+    QTest::keyClick(w->OptionSheet, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(Lineas(w->report), Esperadas(kTodas)) << J(messages);
+    if (auto* preview = dynamic_cast<QWidget*>(w->report->Preview())) {
+        if (QMdiSubWindow* sub = form->MdiArea()->activeSubWindow()) sub->showMaximized();
+        KxSaveShot(preview, "balances_saldos.png");
+    }
     CerrarVista(w);
 }
 
