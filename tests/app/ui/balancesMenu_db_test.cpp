@@ -16,6 +16,7 @@
 // report as "Saldos".
 #include "accounting/ui/qzZEV541.h"
 #include "accounting/ui/qzZEV541D.h"
+#include "accounting/ui/qzZEVNiveles.h"
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
 #include "framework/data/kxDataSet.h"
@@ -359,7 +360,23 @@ TEST_F(BalancesMenu, TheTrialBalanceShowsEveryFigureOfTheYear)
     for (const TCaso& c : casos) {
         SCOPED_TRACE(c.nombre);
         Opcion(w, "Mes", Variant(QString::fromLatin1(c.meses)));
-        Opcion(w, "Niveles", Variant(QString::fromLatin1(c.niveles)));
+        if (QLatin1String(c.niveles) == QLatin1String("1;3")) {
+            // The row's button: levels 1 and 3 ticked in the level
+            // selector, "Aceptar".
+            Opcion(w, "Niveles", Variant(QString()));
+            bool mostrado = false;
+            KxWhenShown<accounting::TqzZEVNiveles>(form.get(), [&mostrado](accounting::TqzZEVNiveles* n) {
+                mostrado = true;
+                for (int nivel = 1; nivel <= n->Niveles(); ++nivel)
+                    n->OptionSheet->NodeByName(QStringLiteral("Nivel%1").arg(nivel))->SetValue(Variant(nivel == 1 || nivel == 3));
+                n->btnOk->click();
+            });
+            w->OptionSheet->NodeByName(QStringLiteral("Niveles"))->DoButtonClick();
+            EXPECT_TRUE(mostrado);
+            EXPECT_EQ(w->OptionSheet->NodeByName(QStringLiteral("Niveles"))->GetValue().ToString(), QStringLiteral("1;3"));
+        } else {
+            Opcion(w, "Niveles", Variant(QString::fromLatin1(c.niveles)));
+        }
         Opcion(w, "SoloConMovimiento", Variant(c.soloConMovimientos));
         Opcion(w, "SaldoInicialEnAcumulados", Variant(c.inicialEnAcumulados));
         EXPECT_TRUE(Filtro(w, "ZEVCuentas", "Cuenta", QString::fromLatin1(c.cuenta)));
