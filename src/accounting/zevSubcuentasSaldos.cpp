@@ -2,6 +2,7 @@
 
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDialect.h"
+#include "framework/data/kxRowTriggers.h"
 
 namespace accounting {
 
@@ -176,6 +177,21 @@ QString PgCabecera(const QString& fila, const QString& signo)
         .arg(fila, signo);
 }
 
+// The lines of the headers of the transition table `tabla` (alias h), at
+// their state and period, negated by `signo`. A header whose key stands in
+// `otra` at the same state and period is left out: an update that changes
+// neither (a comment, the stamps) subtracts and adds the same sums, so
+// neither side reads its lines.
+QString PgCabeceras(const QString& tabla, const QString& otra, const QString& signo)
+{
+    return QStringLiteral("SELECT l.Empresa, l.Ejercicio, h.Estado, l.Cuenta, l.Centro, l.Proyecto, h.Mes, %1l.Debe AS Debe, "
+                          "%1l.Haber AS Haber, %1 1 AS Apuntes FROM %2 h JOIN ZEVAsientosLin l ON l.Empresa = h.Empresa "
+                          "AND l.Ejercicio = h.Ejercicio AND l.Numero = h.Numero WHERE NOT EXISTS (SELECT 1 FROM %3 x "
+                          "WHERE x.Empresa = h.Empresa AND x.Ejercicio = h.Ejercicio AND x.Numero = h.Numero "
+                          "AND x.Estado IS NOT DISTINCT FROM h.Estado AND x.Mes IS NOT DISTINCT FROM h.Mes)")
+        .arg(signo, tabla, otra);
+}
+
 // Creates a trigger unless one of that name is on the table already.
 QString PgTrigger(const QString& nombre, const QString& tabla, const QString& definicion)
 {
@@ -215,6 +231,23 @@ QStringList PgStatements()
                  PgAplicar(PgCabecera(QStringLiteral("OLD"), QStringLiteral("-")) + QStringLiteral(" UNION ALL ") +
                            PgCabecera(QStringLiteral("NEW"), QString())),
                  kSchemaOfCreation);
+    // The headers an UPDATE statement changed, all at once: their lines
+    // leave the sums of their former state and period and join those of
+    // the new. A row trigger adds to the same few summary rows (the month's
+    // sales and VAT accounts) once per header: a run marking its 10,000
+    // entries for the journal changed each of them 10,000 times in one
+    // transaction, and each change found its row at the end of a longer
+    // chain of the row's own former versions (a time that grew with the
+    // square of the entries). The lines are read by key, whatever the size
+    // of the statement the session's plan was first made for.
+    const QString cabeceras =
+        QStringLiteral("CREATE OR REPLACE FUNCTION ZEVSubcuentasSaldos_Cabeceras() RETURNS trigger LANGUAGE plpgsql %3 AS $kxs$ "
+                       "DECLARE ceros tid[]; BEGIN %1 %2 RETURN NULL; END $kxs$")
+            .arg(PgBloquearEjercicios(QStringLiteral("SELECT Empresa, Ejercicio FROM viejas UNION SELECT Empresa, Ejercicio FROM nuevas")),
+                 PgAplicar(PgCabeceras(QStringLiteral("viejas"), QStringLiteral("nuevas"), QStringLiteral("-")) +
+                           QStringLiteral(" UNION ALL ") +
+                           PgCabeceras(QStringLiteral("nuevas"), QStringLiteral("viejas"), QString())),
+                 QString::fromLatin1(kKeyedTriggerFunctionSettings));
     const QString lin = QStringLiteral("ZEVAsientosLin");
     const QString cab = QStringLiteral("ZEVAsientosCab");
     QStringList triggers;
@@ -232,15 +265,16 @@ QStringList PgStatements()
                           QStringLiteral("AFTER INSERT OR DELETE ON ZEVAsientosCab FOR EACH ROW "
                                          "EXECUTE FUNCTION ZEVSubcuentasSaldos_Cabecera()"))
              << PgTrigger(QStringLiteral("ZEVSubcuentasSaldos_CabU"), cab,
-                          QStringLiteral("AFTER UPDATE ON ZEVAsientosCab FOR EACH ROW WHEN (%1) "
-                                         "EXECUTE FUNCTION ZEVSubcuentasSaldos_Cabecera()")
-                              .arg(CabeceraCambia(QStringLiteral("IS DISTINCT FROM"))));
+                          QStringLiteral("AFTER UPDATE ON ZEVAsientosCab REFERENCING OLD TABLE AS viejas NEW TABLE AS nuevas "
+                                         "FOR EACH STATEMENT EXECUTE FUNCTION ZEVSubcuentasSaldos_Cabeceras()"));
     // The functions are written only when missing or of a former version
-    // (one that read its tables through the session's search path): a
+    // (one that read its tables through the session's search path, or whose
+    // header updates went through a row trigger, which goes with it): a
     // start of the program changes nothing.
-    return {QStringLiteral("DO $kxdo$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_proc WHERE oid = to_regproc('zevsubcuentassaldos_cabecera') "
-                           "AND array_to_string(proconfig, ' ') LIKE '%search_path=%') THEN %1; %2; END IF; %3 END $kxdo$")
-                .arg(lineas, cabecera, triggers.join(u' '))};
+    return {QStringLiteral("DO $kxdo$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_proc WHERE oid = to_regproc('zevsubcuentassaldos_cabeceras') "
+                           "AND array_to_string(proconfig, ' ') LIKE '%search_path=%') THEN %1; %2; %3; "
+                           "DROP TRIGGER IF EXISTS ZEVSubcuentasSaldos_CabU ON ZEVAsientosCab; END IF; %4 END $kxdo$")
+                .arg(lineas, cabecera, cabeceras, triggers.join(u' '))};
 }
 
 } // namespace

@@ -291,6 +291,72 @@ TEST_F(SumasSaldos, PlainStatementsOnLinesAndHeaders)
     EXPECT_EQ(Resumen(), QStringList());
 }
 
+// One UPDATE over several headers, each changed its own way (state, period,
+// number, only the comment), as the passing of a batch of drafts to the
+// journal marks them: every line moves once, with its own header.
+TEST_F(SumasSaldos, OneStatementOverManyHeaders)
+{
+    Asiento(1, 4);
+    Linea(1, 10000, T("43000001"), "D", "100");
+    Linea(1, 20000, T("70000000"), "H", "100");
+    Asiento(2, 4);
+    Linea(2, 10000, T("43000001"), "D", "20.50");
+    Linea(2, 20000, T("70000000"), "H", "20.50");
+    Asiento(3, 5);
+    Linea(3, 10000, T("43000002"), "D", "7");
+    Linea(3, 20000, T("70000000"), "H", "7");
+    Asiento(4, 5);
+    Linea(4, 10000, T("43000001"), "D", "1.25");
+    Linea(4, 20000, T("70000000"), "H", "1.25");
+    Asiento(5, 5);
+    Linea(5, 10000, T("43000003"), "D", "3");
+    Linea(5, 20000, T("70000000"), "H", "3");
+    // 1 and 2 to the journal, 4 to June, 3 renumbered (its lines left
+    // without a header), 5 only commented.
+    Exec("UPDATE ZEVAsientosCab SET Estado = CASE WHEN Numero IN (1, 2) THEN 1 ELSE Estado END, "
+         "Mes = CASE WHEN Numero = 4 THEN 6 ELSE Mes END, Numero = CASE WHEN Numero = 3 THEN 33 ELSE Numero END, "
+         "Comentario = 'Revisado' WHERE Empresa = 1 AND Ejercicio = 2026");
+    EXPECT_EQ(De("43000001"), L({"0|<null>|<null>|6|1.25|0|1", "1|<null>|<null>|4|120.50|0|2"}));
+    EXPECT_EQ(De("43000002"), QStringList());
+    EXPECT_EQ(De("43000003"), L({"0|<null>|<null>|5|3|0|1"}));
+    EXPECT_EQ(De("70000000"),
+              L({"0|<null>|<null>|5|0|3|1", "0|<null>|<null>|6|0|1.25|1", "1|<null>|<null>|4|0|120.50|2"}));
+    ExpectInStep("one statement");
+    // And back: every header a draft, 33 numbered 3 again.
+    Exec("UPDATE ZEVAsientosCab SET Estado = 0, Numero = CASE WHEN Numero = 33 THEN 3 ELSE Numero END "
+         "WHERE Empresa = 1 AND Ejercicio = 2026");
+    EXPECT_EQ(De("43000001"), L({"0|<null>|<null>|4|120.50|0|2", "0|<null>|<null>|6|1.25|0|1"}));
+    EXPECT_EQ(De("43000002"), L({"0|<null>|<null>|5|7|0|1"}));
+    EXPECT_EQ(De("70000000"),
+              L({"0|<null>|<null>|4|0|120.50|2", "0|<null>|<null>|5|0|10|2", "0|<null>|<null>|6|0|1.25|1"}));
+    ExpectInStep("back");
+}
+
+// A PostgreSQL database whose header updates went through the former row
+// trigger gets the statement trigger in its place when the table's
+// statements run again (as every start runs them), and the sums move once.
+TEST_F(SumasSaldos, TheFormerRowTriggerOfTheHeadersIsReplaced)
+{
+    if (conn->Backend() != TkxBackend::PostgreSQL) GTEST_SKIP() << "SQLite keeps row triggers";
+    Exec("DROP TRIGGER ZEVSubcuentasSaldos_CabU ON ZEVAsientosCab");
+    Exec("DROP FUNCTION ZEVSubcuentasSaldos_Cabeceras()");
+    Exec("CREATE TRIGGER ZEVSubcuentasSaldos_CabU AFTER UPDATE ON ZEVAsientosCab FOR EACH ROW WHEN (OLD.Empresa IS DISTINCT "
+         "FROM NEW.Empresa OR OLD.Ejercicio IS DISTINCT FROM NEW.Ejercicio OR OLD.Numero IS DISTINCT FROM NEW.Numero OR "
+         "OLD.Estado IS DISTINCT FROM NEW.Estado OR OLD.Mes IS DISTINCT FROM NEW.Mes) "
+         "EXECUTE FUNCTION ZEVSubcuentasSaldos_Cabecera()");
+    for (const QString& sql : SubcuentasSaldosStatements(conn->Dialect())) conn->ExecuteDirect(sql);
+    // Bit 1 of tgtype: a row trigger.
+    EXPECT_EQ(Rows("SELECT tgname, tgtype & 1 FROM pg_trigger WHERE tgrelid = 'zevasientoscab'::regclass AND NOT tgisinternal "
+                   "ORDER BY tgname"),
+              (QStringList{T("zevsubcuentassaldos_cabid|1"), T("zevsubcuentassaldos_cabu|0")}));
+    Asiento(1, 4);
+    Linea(1, 10000, T("43000001"), "D", "121");
+    Linea(1, 20000, T("70000000"), "H", "121");
+    Exec("UPDATE ZEVAsientosCab SET Estado = 1 WHERE Numero = 1");
+    EXPECT_EQ(De("43000001"), L({"1|<null>|<null>|4|121|0|1"}));
+    ExpectInStep("replaced");
+}
+
 // ------------------------------------------------------------ the posting engine
 
 TEST_F(SumasSaldos, PostingsAloneAndInARun)
