@@ -27,8 +27,10 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QTest>
 #include <QTabBar>
@@ -103,6 +105,8 @@ const QStringList kLineasGuardadas = {
     QStringLiteral("00001|2|11.25|20|18"), QStringLiteral("00002|1|4|0|4"), QStringLiteral("00003|10|2.5|10|22.5"),
 };
 
+bool DevolverTeclado();
+
 class TUsuarioEnCajas {
 public:
     struct TRegla {
@@ -122,6 +126,7 @@ private:
     {
         // A window left waiting for an answer the walk never gives is shut
         // after a while, so that a fault fails the walk instead of hanging it.
+        DevolverTeclado();
         QWidget* modal = QApplication::activeModalWidget();
         if (modal != m_modal) {
             m_modal = modal;
@@ -134,6 +139,10 @@ private:
             } catch (const std::exception&) {
             }
             m_desde.start();
+            return;
+        }
+        if (modal && modal->isVisible() && !m_vistas.contains(modal) && modal->findChild<QRadioButton*>(QStringLiteral("rbt0"))) {
+            Opciones(modal);
             return;
         }
         auto* box = qobject_cast<TMessageForm*>(modal);
@@ -161,6 +170,38 @@ private:
         QWidget* f = QApplication::focusWidget();
         QTest::keyClick(f && f->window() == box ? f : box, Qt::Key_Return);
     }
+    // A question with options (radio buttons, "Aceptar"): the option the
+    // walk's rule names is clicked, then "Aceptar".
+    void Opciones(QWidget* dialogo)
+    {
+        m_vistas << dialogo;
+        auto* label = dialogo->findChild<QLabel*>(QStringLiteral("Message"));
+        const QString texto = label ? label->text() : QString();
+        Vistas << texto;
+        if (qEnvironmentVariableIsSet("KX_WALK_TRACE")) fprintf(stderr, "options: %s\n", qPrintable(texto));
+        for (const TRegla& r : m_reglas) {
+            if (!texto.contains(r.Texto)) continue;
+            QStringList opciones;
+            for (QRadioButton* b : dialogo->findChildren<QRadioButton*>()) {
+                opciones << b->text().trimmed();
+                if (b->text().remove(u'&').trimmed() != r.Boton) continue;
+                QTest::mouseClick(b, Qt::LeftButton);
+                for (QPushButton* ok : dialogo->findChildren<QPushButton*>())
+                    if (ok->text().remove(u'&') == QLatin1String("Aceptar")) {
+                        QTest::mouseClick(ok, Qt::LeftButton);
+                        return;
+                    }
+                Fallos << texto + QStringLiteral(" -> sin \"Aceptar\"");
+                QTest::keyClick(dialogo, Qt::Key_Escape);
+                return;
+            }
+            Fallos << texto + QStringLiteral(" -> sin opción \"") + r.Boton + QStringLiteral("\" (") + opciones.join(u',') + u')';
+            QTest::keyClick(dialogo, Qt::Key_Escape);
+            return;
+        }
+        Inesperadas << texto;
+        QTest::keyClick(dialogo, Qt::Key_Escape);
+    }
     QTimer m_timer;
     QPointer<QWidget> m_modal;
     QElapsedTimer m_desde;
@@ -180,6 +221,60 @@ bool Esperar(const std::function<bool()>& ready, int ms = 5000)
     return true;
 }
 
+// A dialog closed: the desktop gives the keyboard back to the window under
+// it, as a window manager does (the offscreen platform leaves no window
+// active). True when it did.
+// The window under the others, the main one (the largest shown), other
+// than `salvo`.
+QWidget* VentanaDeAbajo(QWidget* salvo = nullptr)
+{
+    QWidget* abajo = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != salvo && top->isVisible() && top->isWindow() && !top->windowFlags().testFlag(Qt::SplashScreen) &&
+            (!abajo || top->width() * top->height() > abajo->width() * abajo->height()))
+            abajo = top;
+    return abajo;
+}
+
+bool DevolverTeclado()
+{
+    if (QApplication::activeWindow() || QApplication::activeModalWidget()) return false;
+    QWidget* abajo = VentanaDeAbajo();
+    if (!abajo) return false;
+    QApplication::setActiveWindow(abajo);
+    return true;
+}
+
+// The window manager's part: the moment a window that has the keyboard
+// closes, the window under it is active again and its focused field takes
+// the keys (the offscreen platform leaves no window active).
+class TGestorVentanas : public QObject {
+public:
+    TGestorVentanas() { qApp->installEventFilter(this); }
+    ~TGestorVentanas() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide)
+            if (auto* w = qobject_cast<QWidget*>(o); w && w->isWindow() && w->windowType() != Qt::Popup &&
+                                                     w->windowType() != Qt::ToolTip && w == QApplication::activeWindow())
+                if (QWidget* abajo = VentanaDeAbajo(w)) QApplication::setActiveWindow(abajo);
+        return false;
+    }
+};
+
+// A window in front: the modal one, or the active window of the main
+// window's area (a list shown over its caller).
+bool Delante(QWidget* v)
+{
+    if (!v->isVisible()) return false;
+    if (QApplication::activeModalWidget() == v->window()) return true;
+    for (QWidget* p = v; p; p = p->parentWidget())
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(p)) return sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub;
+    return false;
+}
+
 // The widget that has the keyboard focus, where a user's keys go.
 QWidget* Foco()
 {
@@ -194,6 +289,8 @@ QWidget* Foco()
         return modal->focusWidget() ? modal->focusWidget() : modal;
     }
     if (QWidget* f = QApplication::focusWidget()) return f;
+    if (DevolverTeclado())
+        if (QWidget* f = QApplication::focusWidget()) return f;
     if (qEnvironmentVariableIsSet("KX_WALK_TRACE")) fprintf(stderr, "no focus widget\n");
     if (QWidget* m = QApplication::activeModalWidget()) return m;
     return QApplication::activeWindow();
@@ -223,6 +320,11 @@ void Tecla(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     ASSERT_NE(f, nullptr) << "no widget has the focus for key " << key;
     QTest::keyClick(f, key, mods);
     QApplication::processEvents();
+    if (qEnvironmentVariableIsSet("KX_WALK_TRACE")) {
+        QWidget* g = QApplication::focusWidget();
+        fprintf(stderr, "key %x on %s/%s -> focus %s/%s\n", unsigned(key), f->metaObject()->className(), qPrintable(f->objectName()),
+                g ? g->metaObject()->className() : "-", g ? qPrintable(g->objectName()) : "-");
+    }
 }
 
 void Clic(QWidget* w, QPoint at = QPoint())
@@ -494,18 +596,26 @@ protected:
         return sw->widget();
     }
 
-    // "Directo" of the drafts' diagnosis switched on with the keyboard:
-    // its row of the options reached with Down, Space.
+    // "Directo" of the drafts' diagnosis switched on: a click on its row,
+    // "Si" typed, Enter.
     void Directo(QWidget* diagnosis)
     {
-        auto* sheet = diagnosis->findChild<TkxDataSheet*>();
-        ASSERT_NE(sheet, nullptr);
-        Clic(sheet->viewport(), QPoint(20, 10));
-        for (int i = 0; i < 40 && sheet->CurrentNode() && sheet->CurrentNode()->Name() != QLatin1String("Directo"); ++i)
-            Tecla(Qt::Key_Down);
-        ASSERT_TRUE(sheet->CurrentNode() && sheet->CurrentNode()->Name() == QLatin1String("Directo"));
-        Tecla(Qt::Key_Space);
-        EXPECT_TRUE(sheet->CurrentNode()->GetValue().ToBool()) << sheet->CurrentNode()->GetText().toStdString();
+        TkxDataSheet* sheet = nullptr;
+        TkxDataSheetNode* directo = nullptr;
+        int fila = -1;
+        for (TkxDataSheet* s : diagnosis->findChildren<TkxDataSheet*>())
+            for (int r = 0; s->isVisible() && r < s->RowCount(); ++r)
+                if (TkxDataSheetNode* n = s->VisibleNode(r); n && n->GetCaption().trimmed() == QLatin1String("Directo")) {
+                    sheet = s;
+                    directo = n;
+                    fila = r;
+                }
+        ASSERT_NE(directo, nullptr);
+        Clic(sheet->viewport(), QPoint(40, fila * sheet->RowHeight() + sheet->RowHeight() / 2));
+        ASSERT_TRUE(sheet->CurrentNode() == directo) << (sheet->CurrentNode() ? sheet->CurrentNode()->Name().toStdString() : "-");
+        Teclear(QStringLiteral("Si"));
+        Tecla(Qt::Key_Return);
+        EXPECT_TRUE(directo->GetValue().ToBool()) << directo->GetText().toStdString();
     }
 
     // The window brought to the front with Ctrl+Tab, as many times as it takes.
@@ -537,11 +647,14 @@ protected:
     // Step 3: one delivery note typed; the window it was typed in.
     void Albaran(QWidget* w, const QList<TLinea>& lineas);
     // Step 4: the invoicing wizard run on every note; the invoices it
-    // listed ("NumFactura|Total" as shown) in Facturadas.
+    // listed ("Nº Factura" as shown) in Facturadas.
     void Facturar(const QString& foto);
     QStringList Facturadas;
+    // The titles of the drafts' diagnosis shown when the list posted them.
+    QStringList Diagnosis;
 
     std::unique_ptr<TqzMainForm> form;
+    TGestorVentanas gestor;
     TUsuarioEnCajas cajas;
     int e = 0;
 
@@ -764,19 +877,40 @@ void MonthAtKeyboard::Facturar(const QString& foto)
     QWidget* w = Menu(QStringLiteral("Ventas"), QStringLiteral("Albaranes"), QStringLiteral("Facturar"));
     ASSERT_NE(w, nullptr);
     Clic(Boton(w, QStringLiteral("Siguiente >")));
-    EXPECT_EQ(Filas(Rejilla(w), {QStringLiteral("Total")}).size(), 2) << J(Filas(Rejilla(w), {QStringLiteral("Total")}));
+    EXPECT_EQ(Filas(Rejilla(w), {QStringLiteral("Nº Albarán")}).size(), 2) << J(Filas(Rejilla(w), {QStringLiteral("Nº Albarán")}));
     Clic(Boton(w, QStringLiteral("Todo")));
     Foto(qPrintable(foto + QStringLiteral("_seleccion.png")));
     Clic(Boton(w, QStringLiteral("Siguiente >")));
     Foto(qPrintable(foto + QStringLiteral("_opciones.png")));
     Facturadas.clear();
+    // The list of the invoices made, closed with Esc: the company posts
+    // its invoices at once ("Contabilizar Automaticamente", on in a new
+    // company), so the list asks to post them now ("Sí"); the diagnosis of
+    // the drafts opens, "Directo" set with the keyboard and "Siguiente >"
+    // passes them to the journal; Esc closes it, and a second Esc the list
+    // (leaving it unprinted answered "Sí").
     Cuando<TkxModuleForm>(
         form.get(), [](TkxModuleForm* m) { return m->Title() == QLatin1String("Facturas Generadas"); },
         [this, foto](TkxModuleForm* lista) {
-            Esperar([lista] { return QApplication::activeModalWidget() == lista->window(); });
-            Facturadas = Filas(Rejilla(lista), {QStringLiteral("Número"), QStringLiteral("Total")});
+            EXPECT_TRUE(Esperar([lista] { return Delante(lista); }));
+            Facturadas = Filas(Rejilla(lista), {QStringLiteral("Nº Factura")});
             Foto(qPrintable(foto + QStringLiteral("_facturas_generadas.png")));
+            Diagnosis.clear();
+            Cuando<TkxModuleForm>(
+                form.get(), [](TkxModuleForm* m) { return m->Title() == QLatin1String("Diagnosis Asientos Borrador"); },
+                [this, foto](TkxModuleForm* v) {
+                    EXPECT_TRUE(Esperar([v] { return Delante(v); }));
+                    Foto(qPrintable(foto + QStringLiteral("_diagnosis.png")));
+                    Directo(v);
+                    Clic(Boton(v, QStringLiteral("Siguiente >")));
+                    Diagnosis = Filas(Rejilla(v), {QStringLiteral("Título")});
+                    Foto(qPrintable(foto + QStringLiteral("_diagnosis_pasados.png")));
+                    Tecla(Qt::Key_Escape);
+                });
+            QPointer<TkxModuleForm> abierta(lista);
             Tecla(Qt::Key_Escape);
+            EXPECT_TRUE(abierta) << "the list closed without posting";
+            if (abierta) Tecla(Qt::Key_Escape);
         });
     Clic(Boton(w, QStringLiteral("Finalizar")));
     QTest::qWait(100);
@@ -796,18 +930,13 @@ TEST_F(MonthAtKeyboard, AMonthOfSalesTypedInvoicedPostedAndUndone)
     // The first start leaves the ordinary cursor, not the busy one.
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
-    // The rest of the month is written below but not yet walked through:
-    // the payment method's grid answers the code typed after Insert with
-    // "El campo Código no se puede modificar." and the walk stops there.
+    // Step 2: the payment method, the customer and the products.
     Maestros();
     EXPECT_EQ(cajas.Inesperadas, QStringList());
-    // Not walked yet: after the product typed in the first line's
-    // "Cód. Producto" cell of "Albarán Venta" the keyboard focus goes
-    // nowhere and the lines are not typed. KX_WALK_ALL=1 runs the rest
-    // anyway (KX_WALK_TRACE=1 traces the boxes and pictures).
-    if (!qEnvironmentVariableIsSet("KX_WALK_ALL")) GTEST_SKIP() << "steps 3 to 7 not walked yet (delivery note lines)";
-
-    // Step 3: two notes of three lines, "Ventas > Albaranes > Entrar".
+    // Step 3: two notes of three lines, "Ventas > Albaranes > Entrar". The
+    // products have no stock yet: the warning of each line goes on with
+    // the sale.
+    cajas.Responder(QStringLiteral("Stock Insuficiente"), QStringLiteral("Continuar con la salida"));
     QWidget* albaranes = Menu(QStringLiteral("Ventas"), QStringLiteral("Albaranes"), QStringLiteral("Entrar"));
     ASSERT_NE(albaranes, nullptr);
     for (int n = 0; n < kAlbaranes.size(); ++n) {
@@ -824,14 +953,21 @@ TEST_F(MonthAtKeyboard, AMonthOfSalesTypedInvoicedPostedAndUndone)
               kLineasGuardadas);
     EXPECT_EQ(cajas.Inesperadas, QStringList());
 
+    // Not walked yet: the list of the invoices made opens without the
+    // keyboard (the wizard's button that had it is locked first), and once
+    // it has it, Enter on "Directo" of the drafts' diagnosis sends the keys
+    // to the menu window. KX_WALK_ALL=1 runs the rest anyway
+    // (KX_WALK_TRACE=1 traces the boxes, keys and pictures).
+    if (!qEnvironmentVariableIsSet("KX_WALK_ALL")) GTEST_SKIP() << "steps 4 to 7 not walked yet (the invoices' list and posting)";
+
     // Step 4: "Ventas > Albaranes > Facturar": "Siguiente >" lists the
     // month's notes, "Todo" ticks them, "Siguiente >" and "Finalizar"
-    // invoice them; "Facturas Generadas" lists the one invoice, closed with
-    // Esc (leaving it unposted and unprinted answered "Sí").
-    cajas.Responder(QStringLiteral("No se han Contabilizado las facturas. ¿Confirma que desea Salir?"), QStringLiteral("Sí"));
+    // invoice them; "Facturas Generadas" lists the one invoice and, asked
+    // on Esc, posts it (step 5).
+    cajas.Responder(QStringLiteral("No se han Contabilizado las facturas. ¿Contabilizar Ahora?"), QStringLiteral("Sí"));
     cajas.Responder(QStringLiteral("No ha efectuado ninguna acción de impresión"), QStringLiteral("Sí"));
     Facturar(QStringLiteral("month_10"));
-    EXPECT_EQ(Facturadas, QStringList{kFactura + QStringLiteral("|138,14")}) << J(cajas.Vistas);
+    EXPECT_EQ(Facturadas, QStringList{kFactura}) << J(cajas.Vistas);
     EXPECT_EQ(cajas.Inesperadas, QStringList());
 
     // The invoice from the note: "Ver Factura Destino", then its VAT by
@@ -841,6 +977,9 @@ TEST_F(MonthAtKeyboard, AMonthOfSalesTypedInvoicedPostedAndUndone)
     QWidget* factura = form->MdiArea()->activeSubWindow() ? form->MdiArea()->activeSubWindow()->widget() : nullptr;
     ASSERT_NE(factura, nullptr);
     EXPECT_EQ(Muestra(factura, QStringLiteral("Numero")), kFactura);
+    // By hand: the notes' sums 72,80 + 44,50 = 117,30; VAT 17,39 + 3,45;
+    // total 138,14.
+    EXPECT_EQ(Muestra(factura, QStringLiteral("TotalFactura")), QStringLiteral("138,14"));
     Foto("month_11_factura.png");
     MenuVentana(factura, QStringLiteral("IVA"));
     QWidget* iva = form->MdiArea()->activeSubWindow()->widget();
@@ -855,7 +994,7 @@ TEST_F(MonthAtKeyboard, AMonthOfSalesTypedInvoicedPostedAndUndone)
     Cuando<TkxModuleForm>(
         form.get(), [](TkxModuleForm* m) { return m->Title().startsWith(QLatin1String("Efectos")); },
         [&efectos, this](TkxModuleForm* v) {
-            Esperar([v] { return QApplication::activeModalWidget() == v->window(); });
+            EXPECT_TRUE(Esperar([v] { return Delante(v); }));
             efectos = Filas(Rejilla(v), {QStringLiteral("Fecha Vto."), QStringLiteral("Importe Pendiente")});
             Foto("month_13_factura_efectos.png");
             Tecla(Qt::Key_Escape);
@@ -866,35 +1005,10 @@ TEST_F(MonthAtKeyboard, AMonthOfSalesTypedInvoicedPostedAndUndone)
     EXPECT_EQ(efectos, (QStringList{QStringLiteral("20/04/2026|69,07"), QStringLiteral("15/05/2026|69,07")}));
     CerrarVentana(factura);
 
-    // Step 5: "Ventas > Facturas > Contabilizar": "Siguiente >", "Todo",
-    // "Finalizar"; "Asientos Generados" lists the entry (no warning), Esc;
-    // the diagnosis of drafts opens, "Directo" set with the keyboard,
-    // "Siguiente >" passes the draft to the journal.
-    QWidget* contabilizar = Menu(QStringLiteral("Ventas"), QStringLiteral("Facturas"), QStringLiteral("Contabilizar"));
-    ASSERT_NE(contabilizar, nullptr);
-    Clic(Boton(contabilizar, QStringLiteral("Siguiente >")));
-    Clic(Boton(contabilizar, QStringLiteral("Todo")));
-    Foto("month_14_contabilizar.png");
-    QStringList generados;
-    Cuando<TkxModuleForm>(
-        form.get(), [](TkxModuleForm* m) { return m->Title() == QLatin1String("Asientos Generados"); },
-        [&generados, this](TkxModuleForm* v) {
-            Esperar([v] { return QApplication::activeModalWidget() == v->window(); });
-            generados = Filas(Rejilla(v), {QStringLiteral("Título"), QStringLiteral("Aviso")});
-            Foto("month_15_asientos_generados.png");
-            Tecla(Qt::Key_Escape);
-        });
-    Clic(Boton(contabilizar, QStringLiteral("Finalizar")));
-    EXPECT_EQ(generados.size(), 1) << J(generados);
-    for (const QString& g : generados) EXPECT_TRUE(g.endsWith(u'|')) << "a warning on the entry: " << g.toStdString();
-    QWidget* diagnosis = form->MdiArea()->activeSubWindow() ? form->MdiArea()->activeSubWindow()->widget() : nullptr;
-    ASSERT_NE(diagnosis, nullptr);
-    Directo(diagnosis);
-    Clic(Boton(diagnosis, QStringLiteral("Siguiente >")));
-    Foto("month_16_diagnosis.png");
-    EXPECT_EQ(cajas.Inesperadas, QStringList());
-    CerrarVentana(diagnosis);
-    CerrarVentana(contabilizar);
+    // Step 5, posted from the list: the diagnosis showed the one draft.
+    EXPECT_EQ(Diagnosis.size(), 1) << J(Diagnosis);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM ZEVAsientosCab WHERE Empresa = %1 AND Estado = 1").arg(e)),
+              QStringList{QStringLiteral("1")});
 
     // The entry from the invoice's menu, "Asiento": by hand, 430 customer
     // debit 138,14; 700 sales credit 82,80 + 34,50 = 117,30; 477 VAT credit
@@ -943,7 +1057,7 @@ TEST_F(MonthAtKeyboard, AMonthOfSalesTypedInvoicedPostedAndUndone)
     Cuando<TkxModuleForm>(
         form.get(), [](TkxModuleForm* m) { return m->Title() == QLatin1String("Facturas Retrocedidas"); },
         [this](TkxModuleForm* v) {
-            Esperar([v] { return QApplication::activeModalWidget() == v->window(); });
+            EXPECT_TRUE(Esperar([v] { return Delante(v); }));
             Foto("month_20_retrocedidas.png");
             Tecla(Qt::Key_Escape);
         });
@@ -952,7 +1066,7 @@ TEST_F(MonthAtKeyboard, AMonthOfSalesTypedInvoicedPostedAndUndone)
         << J(cajas.Vistas);
     CerrarVentana(retroceder);
     Facturar(QStringLiteral("month_21"));
-    EXPECT_EQ(Facturadas, QStringList{kFactura + QStringLiteral("|138,14")}) << J(cajas.Vistas);
+    EXPECT_EQ(Facturadas, QStringList{kFactura}) << J(cajas.Vistas);
     EXPECT_EQ(cajas.Inesperadas, QStringList());
     EXPECT_EQ(cajas.Fallos, QStringList());
     EXPECT_EQ(enIngles, QStringList());
