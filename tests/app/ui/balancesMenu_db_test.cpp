@@ -197,30 +197,59 @@ protected:
         return dynamic_cast<TqzZEV541*>(
             RunEntry(*form, QStringLiteral("Contable"), QStringLiteral("Saldos"), QString::fromUtf8(entrada)));
     }
-    // An option row of the sheet given its value.
-    static void Opcion(TqzZEV541* w, const char* nombre, const Variant& valor)
+    // Where the keys go: the focused field, else the sheet.
+    static QWidget* Teclado(TkxDataSheet* sheet)
     {
-        TkxDataSheetNode* n = w->OptionSheet->NodeByName(QString::fromLatin1(nombre));
-        ASSERT_NE(n, nullptr) << nombre;
-        n->SetValue(valor);
+        QWidget* f = QApplication::focusWidget();
+        return f && (f == sheet || sheet->isAncestorOf(f)) ? f : sheet;
     }
+    // A row of a sheet reached as a user does: a click on the first row,
+    // then Down or Up to it.
+    static void IrA(TkxDataSheet* sheet, TkxDataSheetNode* n)
+    {
+        ASSERT_NE(n, nullptr);
+        // The desktop activates the window the user clicks in (the
+        // offscreen platform does not).
+        if (!sheet->window()->isActiveWindow()) QApplication::setActiveWindow(sheet->window());
+        QTest::mouseClick(sheet->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(40, sheet->RowHeight() / 2));
+        for (int i = 0; i < 80 && sheet->CurrentNode() != n; ++i)
+            QTest::keyClick(Teclado(sheet), sheet->CurrentRow() < sheet->GridRowOf(n) ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_EQ(sheet->CurrentNode(), n) << n->GetCaption().toStdString();
+    }
+    // A row given a value: reached, its text selected and typed over (left
+    // empty with Delete), Tab (Enter would run the report).
+    static void Escribir(TkxDataSheet* sheet, TkxDataSheetNode* n, const QString& texto)
+    {
+        IrA(sheet, n);
+        QTest::keyClick(Teclado(sheet), Qt::Key_A, Qt::ControlModifier);
+        if (texto.isEmpty()) QTest::keyClick(Teclado(sheet), Qt::Key_Delete);
+        else QTest::keyClicks(Teclado(sheet), texto);
+        QTest::keyClick(Teclado(sheet), Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+    // An option row of the sheet, its text typed ("Si" or "No" for a
+    // yes/no row, "31/03/2026" for a date, empty to clear it).
+    static void Opcion(TqzZEV541* w, const char* nombre, const QString& texto)
+    {
+        Escribir(w->OptionSheet, w->OptionSheet->FindNode(QString::fromLatin1(nombre)), texto);
+    }
+    static void Opcion(TqzZEV541* w, const char* nombre, bool si) { Opcion(w, nombre, si ? QStringLiteral("Si") : QStringLiteral("No")); }
     // The filter row of the sheet on the table's field, typed.
     static bool Filtro(TqzZEV541* w, const char* tabla, const char* campo, const QString& texto)
     {
-        bool puesto = false;
+        TkxDataSheetNode* fila = nullptr;
         std::function<void(TkxDataSheetNode*)> recorrer = [&](TkxDataSheetNode* n) {
             for (int i = 0; i < n->ChildCount(); ++i) {
                 TkxDataSheetNode* c = n->Child(i);
                 if (const TkxQueryFilter* f = FilterOfRow(c);
-                    f && f->TableName == QLatin1String(tabla) && f->FieldName == QLatin1String(campo)) {
-                    c->SetText(texto);
-                    puesto = true;
-                }
+                    f && f->TableName == QLatin1String(tabla) && f->FieldName == QLatin1String(campo))
+                    fila = c;
                 recorrer(c);
             }
         };
         recorrer(w->OptionSheet->Root());
-        return puesto;
+        if (fila) Escribir(w->OptionSheet, fila, texto);
+        return fila;
     }
     // "&Visualizar" clicked: the report's lines on the screen.
     QStringList Ver(TqzZEV541* w)
@@ -231,7 +260,13 @@ protected:
     }
     static void CerrarVista(TqzZEV541* w)
     {
-        if (QObject* p = w->report->Preview()) delete p;
+        // Esc in the preview closes it, as a user leaves it.
+        if (auto* p = qobject_cast<QWidget*>(w->report->Preview())) {
+            QWidget* f = QApplication::focusWidget();
+            QTest::keyClick(f && (f == p || p->isAncestorOf(f)) ? f : p, Qt::Key_Escape);
+        }
+        QApplication::processEvents();
+        if (QObject* p = w->report->Preview()) delete p; // not closed: the next run must not find it
         QApplication::processEvents();
     }
 
@@ -359,26 +394,29 @@ TEST_F(BalancesMenu, TheTrialBalanceShowsEveryFigureOfTheYear)
     };
     for (const TCaso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        Opcion(w, "Mes", Variant(QString::fromLatin1(c.meses)));
+        Opcion(w, "Mes", QString::fromLatin1(c.meses));
         if (QLatin1String(c.niveles) == QLatin1String("1;3")) {
             // The row's button: levels 1 and 3 ticked in the level
             // selector, "Aceptar".
-            Opcion(w, "Niveles", Variant(QString()));
+            // The row emptied, then F2 on it presses its button.
+            Opcion(w, "Niveles", QString());
             bool mostrado = false;
             KxWhenShown<accounting::TqzZEVNiveles>(form.get(), [&mostrado](accounting::TqzZEVNiveles* n) {
                 mostrado = true;
                 for (int nivel = 1; nivel <= n->Niveles(); ++nivel)
-                    n->OptionSheet->NodeByName(QStringLiteral("Nivel%1").arg(nivel))->SetValue(Variant(nivel == 1 || nivel == 3));
-                n->btnOk->click();
+                    Escribir(n->OptionSheet, n->OptionSheet->FindNode(QStringLiteral("Nivel%1").arg(nivel)),
+                             nivel == 1 || nivel == 3 ? QStringLiteral("Si") : QStringLiteral("No"));
+                QTest::mouseClick(n->btnOk, Qt::LeftButton);
             });
-            w->OptionSheet->NodeByName(QStringLiteral("Niveles"))->DoButtonClick();
+            IrA(w->OptionSheet, w->OptionSheet->FindNode(QStringLiteral("Niveles")));
+            QTest::keyClick(Teclado(w->OptionSheet), Qt::Key_F2);
             EXPECT_TRUE(mostrado);
             EXPECT_EQ(w->OptionSheet->NodeByName(QStringLiteral("Niveles"))->GetValue().ToString(), QStringLiteral("1;3"));
         } else {
-            Opcion(w, "Niveles", Variant(QString::fromLatin1(c.niveles)));
+            Opcion(w, "Niveles", QString::fromLatin1(c.niveles));
         }
-        Opcion(w, "SoloConMovimiento", Variant(c.soloConMovimientos));
-        Opcion(w, "SaldoInicialEnAcumulados", Variant(c.inicialEnAcumulados));
+        Opcion(w, "SoloConMovimiento", c.soloConMovimientos);
+        Opcion(w, "SaldoInicialEnAcumulados", c.inicialEnAcumulados);
         EXPECT_TRUE(Filtro(w, "ZEVCuentas", "Cuenta", QString::fromLatin1(c.cuenta)));
         EXPECT_EQ(Ver(w), Esperadas(c.lineas)) << J(messages);
         EXPECT_EQ(J(messages), "");
@@ -387,10 +425,10 @@ TEST_F(BalancesMenu, TheTrialBalanceShowsEveryFigureOfTheYear)
 
     // The columns' titles and formats as the user reads them: a zero
     // shows blank.
-    Opcion(w, "Mes", Variant(QStringLiteral("00..03")));
-    Opcion(w, "Niveles", Variant(QString()));
-    Opcion(w, "SoloConMovimiento", Variant(false));
-    Opcion(w, "SaldoInicialEnAcumulados", Variant(false));
+    Opcion(w, "Mes", QStringLiteral("00..03"));
+    Opcion(w, "Niveles", QString());
+    Opcion(w, "SoloConMovimiento", false);
+    Opcion(w, "SaldoInicialEnAcumulados", false);
     Filtro(w, "ZEVCuentas", "Cuenta", QString());
     Ver(w);
     TLineReport* e = w->report->Engine();
@@ -418,10 +456,10 @@ TEST_F(BalancesMenu, OnlyTotalsThePageAndTheDateOfThePrint)
     Empezar();
     TqzZEV541* w = Abrir("Balance Sumas y Saldos");
     ASSERT_NE(w, nullptr) << J(messages);
-    Opcion(w, "Mes", Variant(QStringLiteral("00..03")));
-    Opcion(w, "SoloTotales", Variant(true));
-    Opcion(w, "Pagina", Variant(5));
-    Opcion(w, "FechaListado", Variant(QDateTime(QDate(2026, 3, 31), QTime())));
+    Opcion(w, "Mes", QStringLiteral("00..03"));
+    Opcion(w, "SoloTotales", true);
+    Opcion(w, "Pagina", QStringLiteral("5"));
+    Opcion(w, "FechaListado", QStringLiteral("31/03/2026"));
     const QStringList lineas = Ver(w);
     ASSERT_NE(w->report->Engine(), nullptr) << J(messages);
     EXPECT_TRUE(w->report->Engine()->OnlyTotals);
@@ -430,9 +468,9 @@ TEST_F(BalancesMenu, OnlyTotalsThePageAndTheDateOfThePrint)
     EXPECT_EQ(lineas.filter(QRegularExpression(QStringLiteral("^T"))), Esperadas({kTodas.back()}));
     CerrarVista(w);
     // No page given: numbering from 1, the date of the run.
-    Opcion(w, "SoloTotales", Variant(false));
-    Opcion(w, "Pagina", Variant());
-    Opcion(w, "FechaListado", Variant());
+    Opcion(w, "SoloTotales", false);
+    Opcion(w, "Pagina", QString());
+    Opcion(w, "FechaListado", QString());
     Ver(w);
     ASSERT_NE(w->report->Engine(), nullptr);
     EXPECT_FALSE(w->report->Engine()->OnlyTotals);
@@ -460,7 +498,8 @@ TEST_F(BalancesMenu, WhatTheReportCannotHonourStopsTheRun)
     };
     buscar(w->OptionSheet->Root());
     ASSERT_NE(mas, nullptr);
-    mas->DoButtonClick();
+    IrA(w->OptionSheet, mas);
+    QTest::keyClick(Teclado(w->OptionSheet), Qt::Key_F2);
     struct TCaso {
         const char* nombre;
         int ejercicio;
@@ -484,10 +523,10 @@ TEST_F(BalancesMenu, WhatTheReportCannotHonourStopsTheRun)
     for (const TCaso& c : casos) {
         SCOPED_TRACE(c.nombre);
         messages.clear();
-        Opcion(w, "Ejercicio", Variant(c.ejercicio));
-        Opcion(w, "Mes", Variant(QString::fromLatin1(c.meses)));
-        Opcion(w, "Centro", Variant(QString::fromLatin1(c.centro)));
-        Opcion(w, "ImputarIndirectos", Variant(c.indirectos));
+        Opcion(w, "Ejercicio", QString::number(c.ejercicio));
+        Opcion(w, "Mes", QString::fromLatin1(c.meses));
+        Opcion(w, "Centro", QString::fromLatin1(c.centro));
+        Opcion(w, "ImputarIndirectos", c.indirectos);
         ASSERT_TRUE(Filtro(w, "ZEVCuentas", "Titulo", QString::fromLatin1(c.titulo)));
         Ver(w);
         EXPECT_EQ(w->report->Preview(), nullptr);
@@ -497,10 +536,10 @@ TEST_F(BalancesMenu, WhatTheReportCannotHonourStopsTheRun)
     }
     // All put right, the run goes through.
     messages.clear();
-    Opcion(w, "Ejercicio", Variant(2026));
-    Opcion(w, "Mes", Variant(QStringLiteral("00..03")));
-    Opcion(w, "Centro", Variant(QString()));
-    Opcion(w, "ImputarIndirectos", Variant(false));
+    Opcion(w, "Ejercicio", QStringLiteral("2026"));
+    Opcion(w, "Mes", QStringLiteral("00..03"));
+    Opcion(w, "Centro", QString());
+    Opcion(w, "ImputarIndirectos", false);
     Filtro(w, "ZEVCuentas", "Titulo", QString());
     EXPECT_EQ(Ver(w), Esperadas(kTodas)) << J(messages);
     CerrarVista(w);
@@ -514,7 +553,7 @@ TEST_F(BalancesMenu, AFigureOpensTheLinesBehindIt)
     Empezar();
     TqzZEV541* w = Abrir("Balance Sumas y Saldos");
     ASSERT_NE(w, nullptr) << J(messages);
-    Opcion(w, "Mes", Variant(QStringLiteral("00..03")));
+    Opcion(w, "Mes", QStringLiteral("00..03"));
     struct TCaso {
         const char* cuenta;
         const char* columna; // its title
@@ -540,7 +579,7 @@ TEST_F(BalancesMenu, AFigureOpensTheLinesBehindIt)
     for (const TCaso& c : casos) {
         SCOPED_TRACE(std::string(c.cuenta) + " " + c.columna);
         messages.clear();
-        Opcion(w, "SaldoInicialEnAcumulados", Variant(c.inicialEnAcumulados));
+        Opcion(w, "SaldoInicialEnAcumulados", c.inicialEnAcumulados);
         Ver(w);
         auto* preview = dynamic_cast<TkxModuleLReportPreview*>(w->report->Preview());
         ASSERT_NE(preview, nullptr) << J(messages);
@@ -606,7 +645,7 @@ TEST_F(BalancesMenu, TheBalanceListingIsTheSameReport)
     ASSERT_NE(w, nullptr) << J(messages);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Saldos"));
     EXPECT_NE(dynamic_cast<accounting::TqzZEV543*>(w), nullptr);
-    Opcion(w, "Mes", Variant(QStringLiteral("00..03")));
+    Opcion(w, "Mes", QStringLiteral("00..03"));
     // Enter in the options sheet shows the report.
     w->OptionSheet->setFocus();
     QTest::keyClick(w->OptionSheet, Qt::Key_Return);
