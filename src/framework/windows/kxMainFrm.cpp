@@ -89,6 +89,9 @@ TkxMainForm::TkxMainForm(QWidget* parent) : QMainWindow(parent), m_mdi(new QMdiA
     setWindowTitle(QApplication::applicationDisplayName());
     setCentralWidget(m_mdi);
     m_mdi->setBackground(palette().brush(QPalette::Dark));
+    // A window closed gives the keys back to the one used before it (the
+    // window that opened it), not to the first window of the area.
+    m_mdi->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     resize(1024, 700);
     InstallTraceMonitor(m_mdi);
     SetModuleMdiArea(m_mdi);

@@ -419,6 +419,18 @@ void TkxModuleForm::ShowAsMdiChild()
     const QSize frame = sub->size() - size();
     sub->resize(wanted + frame);
     area->setActiveSubWindow(sub);
+    // The keys go to the new window even when the control that had them
+    // was locked first (a modal window opened from its caller's button):
+    // its first control that takes Tab has them.
+    const QWidget* focused = QApplication::focusWidget();
+    if (!focused || !sub->isAncestorOf(focused)) {
+        QWidget* next = sub->nextInFocusChain();
+        while (next && next != sub &&
+               !(sub->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(sub) && next->isEnabled()))
+            next = next->nextInFocusChain();
+        if (next && next != sub) next->setFocus(Qt::OtherFocusReason);
+        else sub->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TkxModuleForm::ShowModule()

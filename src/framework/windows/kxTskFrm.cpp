@@ -7,6 +7,8 @@
 struct TkxTaskForm::Private {
     QList<QPointer<QWidget>> disabled;
     QPointer<QWidget> active;
+    // The control that had the keys: disabling its window takes them away.
+    QPointer<QWidget> focused;
     bool ending = false;
 };
 
@@ -24,6 +26,7 @@ int TkxTaskForm::ShowModal()
 {
     if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
     d->active = QApplication::activeWindow();
+    d->focused = QApplication::focusWidget();
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w == this || !w->isVisible() || !w->isEnabled()) continue;
         w->setEnabled(false);
@@ -49,8 +52,12 @@ void TkxTaskForm::EndTask()
         }
     }
     if (d->active && d->active->isEnabled()) d->active->activateWindow();
+    // Given back before its window is active again, it is the one the
+    // activation restores (and, in a window area, its window comes first).
+    if (d->focused && d->focused->isVisible() && d->focused->isEnabled()) d->focused->setFocus(Qt::OtherFocusReason);
     d->disabled.clear();
     d->active = nullptr;
+    d->focused = nullptr;
     hide();
     d->ending = false;
 }

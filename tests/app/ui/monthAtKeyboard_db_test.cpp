@@ -10,12 +10,15 @@
 // keys into the focused widget and every question is answered on its box;
 // what the windows show is checked against the amounts worked out by hand
 // below. A picture of each step is saved in the tests' output folder.
+#include "accounting/ui/qzZEV541.h"
 #include "app/ui/appTranslations.h"
 #include "app/ui/kxMainMenu.h"
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
 #include "app/ui/qzSplash.h"
 #include "framework/data/kxClock.h"
+#include "framework/data/kxMoney.h"
+#include "framework/reports/ReportEngine.h"
 #include "framework/windows/kxDBCtrls.h"
 #include "framework/windows/kxDBGrids.h"
 #include "framework/windows/kxDSheet.h"
@@ -32,7 +35,9 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
+#include <QTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -318,11 +323,13 @@ void Tecla(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
     QWidget* f = Foco();
     ASSERT_NE(f, nullptr) << "no widget has the focus for key " << key;
+    // Named before the key: the key may close its window.
+    const QString en = QString::fromLatin1(f->metaObject()->className()) + u'/' + f->objectName();
     QTest::keyClick(f, key, mods);
     QApplication::processEvents();
     if (qEnvironmentVariableIsSet("KX_WALK_TRACE")) {
         QWidget* g = QApplication::focusWidget();
-        fprintf(stderr, "key %x on %s/%s -> focus %s/%s\n", unsigned(key), f->metaObject()->className(), qPrintable(f->objectName()),
+        fprintf(stderr, "key %x on %s -> focus %s/%s\n", unsigned(key), qPrintable(en),
                 g ? g->metaObject()->className() : "-", g ? qPrintable(g->objectName()) : "-");
     }
 }
@@ -462,18 +469,21 @@ void MenuVentana(QWidget* ventana, const QString& item)
     ASSERT_NE(boton, nullptr) << "no menu with " << item.toStdString();
     const QString menu = boton->text();
     bool elegido = false;
+    QString gris;
     QPointer<QTimer> timer = new QTimer(ventana);
     timer->setInterval(25);
-    QObject::connect(timer, &QTimer::timeout, [timer, item, &elegido] {
+    QObject::connect(timer, &QTimer::timeout, [timer, item, &elegido, &gris] {
         auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!m) return;
         timer->stop();
         timer->deleteLater();
         for (QAction* a : m->actions())
-            if (a->text().remove(u'&').trimmed() == item) {
+            if (a->text().remove(u'&').trimmed() == item && a->isEnabled()) {
                 elegido = true;
                 QTest::mouseClick(m, Qt::LeftButton, Qt::NoModifier, m->actionGeometry(a).center());
                 return;
+            } else if (a->text().remove(u'&').trimmed() == item) {
+                gris = QStringLiteral(" (greyed)");
             }
         m->close();
     });
@@ -481,7 +491,7 @@ void MenuVentana(QWidget* ventana, const QString& item)
     Clic(boton);
     QTest::qWait(50);
     delete timer.data();
-    EXPECT_TRUE(elegido) << "no item " << item.toStdString() << " in " << menu.toStdString();
+    EXPECT_TRUE(elegido) << "no item " << item.toStdString() << gris.toStdString() << " in " << menu.toStdString();
 }
 
 // The buttons on the screen that read in English.
@@ -494,6 +504,37 @@ QStringList BotonesEnIngles()
         if (top->isVisible())
             for (QAbstractButton* b : top->findChildren<QAbstractButton*>())
                 if (b->isVisible() && ingles.contains(b->text().remove(u'&'))) out << top->windowTitle() + QStringLiteral(": ") + b->text();
+    return out;
+}
+
+// The trial balance on the screen: for each account line, the account
+// code, the accumulated debit and credit and the accumulated balance as
+// their columns show them; the end total as "TOTALES".
+QStringList CifrasBalance(accounting::TqrZEVBalances* report)
+{
+    QStringList out;
+    TLineReport* e = report ? report->Engine() : nullptr;
+    if (!e || !e->DataTable()) return {QStringLiteral("<no report on screen>")};
+    TLineReportTable* t = e->DataTable();
+    const int kind = t->FieldByName(QStringLiteral("#LT"))->Index();
+    QList<int> indices;
+    for (const char* n : {"_CuentaPiramidal", "_DebeAcu", "_HaberAcu", "_SaldoAcu"}) {
+        int index = -1;
+        for (TLineReportCol* c : e->VisibleColumns())
+            if (c->Name == QLatin1String(n)) index = t->FieldByName(c->DataFieldName())->Index();
+        if (index < 0) return {QStringLiteral("<no column ") + QLatin1String(n) + u'>'};
+        indices << index;
+    }
+    const auto texto = [](const Variant& v) { return v.IsEmpty() || v.ToMoney() == Money() ? QString() : v.ToMoney().Format(); };
+    for (int r = 0; r < t->RecordCount(); ++r) {
+        const TRowValues& row = t->RecordValues(r);
+        const int k = static_cast<int>(row.at(kind).ToInt64());
+        if (k == 1) continue;
+        QStringList cells;
+        cells << (k == 0 ? row.at(indices[0]).ToString().trimmed().section(u' ', 0, 0) : QStringLiteral("TOTALES"));
+        for (int i = 1; i < indices.size(); ++i) cells << texto(row.at(indices[i]));
+        out << cells.join(u'|');
+    }
     return out;
 }
 
@@ -618,15 +659,32 @@ protected:
         EXPECT_TRUE(directo->GetValue().ToBool()) << directo->GetText().toStdString();
     }
 
-    // The window brought to the front with Ctrl+Tab, as many times as it takes.
+    // The window brought to the front by a click on its title bar, where
+    // no other window covers it, as a user does.
     void ActivarVentana(QWidget* w)
     {
         const auto activa = [this, w] {
             QMdiSubWindow* a = form->MdiArea()->activeSubWindow();
             return a && a->widget() == w;
         };
-        for (int i = 0; i < 12 && !activa(); ++i) Tecla(Qt::Key_Tab, Qt::ControlModifier);
-        EXPECT_TRUE(activa()) << "Ctrl+Tab never reached the window";
+        if (activa()) return;
+        QMdiSubWindow* sub = nullptr;
+        for (QWidget* p = w; p && !sub; p = p->parentWidget()) sub = qobject_cast<QMdiSubWindow*>(p);
+        ASSERT_NE(sub, nullptr);
+        const int y = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) / 2;
+        for (int x = 30; x < sub->width() - 80 && !activa(); x += 15)
+            if (QApplication::widgetAt(sub->mapToGlobal(QPoint(x, y))) == sub) Clic(sub, QPoint(x, y));
+        // Else a part of it that shows and does nothing on a click: its
+        // frame, a label, a bare panel.
+        const auto inerte = [sub](QWidget* at) {
+            if (!at || !sub->isAncestorOf(at)) return at == sub;
+            const QByteArray clase = at->metaObject()->className();
+            return qobject_cast<QLabel*>(at) || clase == "QWidget" || clase == "QFrame" || clase == "TkxPanel";
+        };
+        for (int yy = 4; yy < sub->height() && !activa(); yy += 12)
+            for (int x = 4; x < sub->width() && !activa(); x += 12)
+                if (QWidget* at = QApplication::widgetAt(sub->mapToGlobal(QPoint(x, yy))); inerte(at)) Clic(at, at->mapFromGlobal(sub->mapToGlobal(QPoint(x, yy))));
+        EXPECT_TRUE(activa()) << "no part of the window shows: " << qPrintable(sub->windowTitle());
     }
     // The window closed with Esc.
     void CerrarVentana(QWidget* w)
@@ -953,12 +1011,6 @@ TEST_F(MonthAtKeyboard, AMonthOfSalesTypedInvoicedPostedAndUndone)
               kLineasGuardadas);
     EXPECT_EQ(cajas.Inesperadas, QStringList());
 
-    // Not walked yet: the list of the invoices made opens without the
-    // keyboard (the wizard's button that had it is locked first), and once
-    // it has it, Enter on "Directo" of the drafts' diagnosis sends the keys
-    // to the menu window. KX_WALK_ALL=1 runs the rest anyway
-    // (KX_WALK_TRACE=1 traces the boxes, keys and pictures).
-    if (!qEnvironmentVariableIsSet("KX_WALK_ALL")) GTEST_SKIP() << "steps 4 to 7 not walked yet (the invoices' list and posting)";
 
     // Step 4: "Ventas > Albaranes > Facturar": "Siguiente >" lists the
     // month's notes, "Todo" ticks them, "Siguiente >" and "Finalizar"
@@ -970,9 +1022,11 @@ TEST_F(MonthAtKeyboard, AMonthOfSalesTypedInvoicedPostedAndUndone)
     EXPECT_EQ(Facturadas, QStringList{kFactura}) << J(cajas.Vistas);
     EXPECT_EQ(cajas.Inesperadas, QStringList());
 
-    // The invoice from the note: "Ver Factura Destino", then its VAT by
-    // rate and its two bills from its menu.
+    // The invoice from the note: the note read again (F5, it was invoiced
+    // from another window) and "Ver Factura Destino", then its VAT by rate
+    // and its two bills from its menu.
     ActivarVentana(albaranes);
+    Tecla(Qt::Key_F5);
     MenuVentana(albaranes, QStringLiteral("Ver Factura Destino"));
     QWidget* factura = form->MdiArea()->activeSubWindow() ? form->MdiArea()->activeSubWindow()->widget() : nullptr;
     ASSERT_NE(factura, nullptr);
@@ -986,8 +1040,9 @@ TEST_F(MonthAtKeyboard, AMonthOfSalesTypedInvoicedPostedAndUndone)
     Foto("month_12_factura_iva.png");
     // By hand: 21 % on 60,80 + 22,00 = 82,80 is 17,388 -> 17,39; 10 % on
     // 12,00 + 22,50 = 34,50 is 3,45.
-    EXPECT_EQ(Filas(Rejilla(iva), {QStringLiteral("% IVA"), QStringLiteral("Base Imponible"), QStringLiteral("Cuota IVA")}),
-              (QStringList{QStringLiteral("10,00|34,50|3,45"), QStringLiteral("21,00|82,80|17,39")}));
+    QStringList porTipo = Filas(Rejilla(iva), {QStringLiteral("% IVA"), QStringLiteral("Base"), QStringLiteral("Cuota IVA")});
+    porTipo.sort();
+    EXPECT_EQ(porTipo, (QStringList{QStringLiteral("10|34,50|3,45"), QStringLiteral("21|82,80|17,39")}));
     CerrarVentana(iva);
     ActivarVentana(factura);
     QStringList efectos;
@@ -1000,9 +1055,10 @@ TEST_F(MonthAtKeyboard, AMonthOfSalesTypedInvoicedPostedAndUndone)
             Tecla(Qt::Key_Escape);
         });
     MenuVentana(factura, QStringLiteral("Efectos"));
-    // By hand: 138,14 in two, 69,07 each; due 20 days after 31/03/2026
-    // (20/04/2026) and 25 days later (15/05/2026).
-    EXPECT_EQ(efectos, (QStringList{QStringLiteral("20/04/2026|69,07"), QStringLiteral("15/05/2026|69,07")}));
+    // By hand: 138,14 in two: the share is 69 whole euros and the first
+    // instalment carries the cents, 69,14 and 69,00; due 20 days after
+    // 31/03/2026 (20/04/2026) and 25 days later (15/05/2026).
+    EXPECT_EQ(efectos, (QStringList{QStringLiteral("20-04-2026|69,14"), QStringLiteral("15-05-2026|69,00")}));
     CerrarVentana(factura);
 
     // Step 5, posted from the list: the diagnosis showed the one draft.
@@ -1012,7 +1068,7 @@ TEST_F(MonthAtKeyboard, AMonthOfSalesTypedInvoicedPostedAndUndone)
 
     // The entry from the invoice's menu, "Asiento": by hand, 430 customer
     // debit 138,14; 700 sales credit 82,80 + 34,50 = 117,30; 477 VAT credit
-    // 17,39 and 3,45.
+    // 17,39 + 3,45 = 20,84 (both rates post to the one output VAT account).
     ActivarVentana(albaranes);
     MenuVentana(albaranes, QStringLiteral("Ver Factura Destino"));
     factura = form->MdiArea()->activeSubWindow()->widget();
@@ -1025,8 +1081,7 @@ TEST_F(MonthAtKeyboard, AMonthOfSalesTypedInvoicedPostedAndUndone)
         lineas << l.left(3) + l.mid(l.indexOf(u'|'));
     }
     lineas.sort();
-    EXPECT_EQ(lineas, (QStringList{QStringLiteral("430|138,14|"), QStringLiteral("477||17,39"), QStringLiteral("477||3,45"),
-                                   QStringLiteral("700||117,30")}));
+    EXPECT_EQ(lineas, (QStringList{QStringLiteral("430|138,14|"), QStringLiteral("477||20,84"), QStringLiteral("700||117,30")}));
     CerrarVentana(asiento);
     CerrarVentana(factura);
 
@@ -1051,7 +1106,7 @@ TEST_F(MonthAtKeyboard, AMonthOfSalesTypedInvoicedPostedAndUndone)
     QWidget* retroceder = Menu(QStringLiteral("Ventas"), QStringLiteral("Facturas"), QStringLiteral("Retroceder"));
     ASSERT_NE(retroceder, nullptr);
     Clic(Boton(retroceder, QStringLiteral("Siguiente >")));
-    EXPECT_EQ(Filas(Rejilla(retroceder), {QStringLiteral("Número")}), QStringList{kFactura});
+    EXPECT_EQ(Filas(Rejilla(retroceder), {QStringLiteral("Numero")}), QStringList{kFactura});
     Clic(Boton(retroceder, QStringLiteral("Todo")));
     Foto("month_19_retroceder.png");
     Cuando<TkxModuleForm>(
@@ -1061,7 +1116,17 @@ TEST_F(MonthAtKeyboard, AMonthOfSalesTypedInvoicedPostedAndUndone)
             Foto("month_20_retrocedidas.png");
             Tecla(Qt::Key_Escape);
         });
+    QString incidencias;
+    Cuando<TkxModuleForm>(
+        form.get(), [](TkxModuleForm* m) { return m->Title().contains(QLatin1String("Incidencias")); },
+        [&incidencias](TkxModuleForm* v) {
+            EXPECT_TRUE(Esperar([v] { return Delante(v); }));
+            for (QTextEdit* t : v->findChildren<QTextEdit*>()) incidencias += t->toPlainText();
+            Tecla(Qt::Key_Escape);
+        });
     Clic(Boton(retroceder, QStringLiteral("Finalizar")));
+    // The undo's log: the entry and the invoice gone.
+    EXPECT_EQ(incidencias.toStdString(), "A000001  El Asiento Contable de la factura ha sido Borrado\nA000001 La Factura ha sido Borrada.");
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM FacturasVentas WHERE Empresa = %1").arg(e)), QStringList{QStringLiteral("0")})
         << J(cajas.Vistas);
     CerrarVentana(retroceder);
@@ -1071,11 +1136,25 @@ TEST_F(MonthAtKeyboard, AMonthOfSalesTypedInvoicedPostedAndUndone)
     EXPECT_EQ(cajas.Fallos, QStringList());
     EXPECT_EQ(enIngles, QStringList());
 
-    // The trial balance ("Contable > Saldos > Balance Sumas y Saldos"):
-    // this version has no window for it; its entry shows greyed.
-    ASSERT_FALSE(MenuHasta(QStringLiteral("Contable"), QStringLiteral("Saldos"), QStringLiteral("Balance Sumas y Saldos")).isNull());
-    if (form->MainMenu()->GreyedModules().contains(form->MainMenu()->ModuleCaptions().indexOf(QStringLiteral("Balance Sumas y Saldos"))))
-        GTEST_SKIP() << "\"Balance Sumas y Saldos\" (ZEV541) is not in this version: the trial balance's totals are not checked";
+    // The trial balance ("Contable > Saldos > Balance Sumas y Saldos"),
+    // the year as it opens (months 00..12) and Enter: by hand, the one
+    // entry of the invoice made again, 430 debit 138,14, 477 credit 20,84
+    // and 700 credit 117,30; the totals of the sub-accounts 138,14 both
+    // ways, balance 0.
+    QWidget* balance = Menu(QStringLiteral("Contable"), QStringLiteral("Saldos"), QStringLiteral("Balance Sumas y Saldos"));
+    auto* sumas = dynamic_cast<accounting::TqzZEV541*>(balance);
+    ASSERT_NE(sumas, nullptr);
+    Clic(sumas->OptionSheet->viewport(), QPoint(40, sumas->OptionSheet->RowHeight() / 2));
+    Tecla(Qt::Key_Return);
+    Foto("month_22_balance.png");
+    const QStringList cifras = CifrasBalance(sumas->report);
+    QStringList subcuentas;
+    for (const QString& l : cifras)
+        if (l.section(u'|', 0, 0).size() == 8 && l.section(u'|', 1) != QLatin1String("||")) subcuentas << l;
+    EXPECT_EQ(subcuentas, (QStringList{QStringLiteral("43000001|138,14||138,14"), QStringLiteral("47700001||20,84|-20,84"),
+                                       QStringLiteral("70000001||117,30|-117,30")}));
+    EXPECT_EQ(cifras.filter(QStringLiteral("TOTALES")), QStringList{QStringLiteral("TOTALES|138,14|138,14|")});
+    EXPECT_EQ(cajas.Inesperadas, QStringList());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "framework/data/kxDB.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/windows/kxExtCtrls.h"
+#include "framework/windows/kxMainFrm.h"
 #include "framework/data/kxMessages.h"
 #include "framework/windows/kxProDlgText.h"
 #include "framework/data/kxSession.h"
@@ -266,6 +267,59 @@ TEST_F(ModulsTest, EnterMovesToTheNextControl)
         window->SubWindow()->close();
         FlushDeletes();
     }
+}
+
+// A modal window opened from the caller's focused control takes the keys:
+// the caller's control is locked first, and the new window's first control
+// that shows has them (its first control of all may be hidden), so Esc typed
+// next reaches it and closes it; back in the caller, the keys go where they
+// were.
+TEST_F(ModulsTest, ModalWindowTakesTheKeysFromItsLockedCaller)
+{
+    QApplication::setActiveWindow(main.get());
+    auto* caller = static_cast<TqzTestWindow*>(OpenModule(QStringLiteral("TqzTST01")));
+    caller->second->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), caller->second);
+    QPointer<TkxModuleForm> called(CreateModule(QStringLiteral("TqzTST02")));
+    auto* window = static_cast<TqzTestWindow*>(called.data());
+    window->edit->hide();
+    QWidget* focused = nullptr;
+    QTimer::singleShot(0, [&] {
+        focused = QApplication::focusWidget();
+        if (focused) PressKey(focused, Qt::Key_Escape);
+        if (called && called->InModalLoop()) called->SetModalResult(mrOk);
+    });
+    called->ShowModuleModal();
+    EXPECT_EQ(focused, window->second);
+    EXPECT_EQ(gEscapeAsked, 1);
+    FlushDeletes();
+    EXPECT_EQ(QApplication::focusWidget(), caller->second);
+}
+
+// In the program's main window, a window closed gives the keys back to the
+// window used before it (the one that opened it), not to the area's first.
+TEST_F(ModulsTest, ClosingAWindowGoesBackToTheOneUsedBeforeIt)
+{
+    struct TProgram : TkxMainForm {
+        void CheckDatabaseVersion() override {}
+        void AfterLogin() override {}
+        void LoadSecurityPolicy() override {}
+    } program;
+    program.AutoStart = false;
+    program.show();
+    QApplication::setActiveWindow(&program);
+    QList<QPointer<TqzTestWindow>> windows;
+    for (int i = 0; i < 3; ++i) windows << static_cast<TqzTestWindow*>(OpenModule(QStringLiteral("TqzTST01")));
+    // The user goes to the second and opens a fourth from it.
+    program.MdiArea()->setActiveSubWindow(windows[1]->SubWindow());
+    auto* fourth = static_cast<TqzTestWindow*>(OpenModule(QStringLiteral("TqzTST02")));
+    ASSERT_EQ(program.MdiArea()->activeSubWindow(), fourth->SubWindow());
+    PressKey(fourth->edit, Qt::Key_Escape);
+    FlushDeletes();
+    ASSERT_NE(program.MdiArea()->activeSubWindow(), nullptr);
+    EXPECT_EQ(program.MdiArea()->activeSubWindow(), windows[1]->SubWindow());
+    SetModuleMdiArea(area);
+    ModuleStatusBar().SetStatusBar(main->statusBar());
 }
 
 // Escape closes the window when QueryEscape allows it; a docked window stays

@@ -1,7 +1,11 @@
 #include "framework/windows/kxTskFrm.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
 #include <gtest/gtest.h>
 
 // Shown on its own (no caller waits for it), the task form disables the
@@ -50,4 +54,37 @@ TEST(TaskFormTest, WindowDisabledBeforeStaysDisabled)
     form.ShowModal();
     form.EndTask();
     EXPECT_FALSE(off.isEnabled());
+}
+
+// The keys go back where they were once the task ends: disabling the
+// windows took the focus from the control that had it, and the main window
+// activated again gives it back to that control, not to the first window of
+// its area.
+TEST(TaskFormTest, EndingGivesTheKeysBackToTheControlThatHadThem)
+{
+    QMainWindow main;
+    auto* area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    QLineEdit* edits[2] = {};
+    for (QLineEdit*& edit : edits) {
+        edit = new QLineEdit;
+        area->addSubWindow(edit)->show();
+    }
+    main.resize(600, 400);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    area->setActiveSubWindow(edits[1]->parentWidget() ? qobject_cast<QMdiSubWindow*>(edits[1]->parentWidget()) : nullptr);
+    edits[1]->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), edits[1]);
+
+    TkxTaskForm form;
+    form.ShowModal();
+    QTest::qWait(20);
+    form.EndTask();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QTest::qWait(20);
+    EXPECT_EQ(QApplication::focusWidget(), edits[1]);
+    EXPECT_EQ(area->activeSubWindow(), edits[1]->parentWidget());
 }
