@@ -985,6 +985,17 @@ TEST_F(MonthAtKeyboard, AMonthOfSalesTypedInvoicedPostedAndUndone)
     EXPECT_EQ(form->MainMenu()->CompanyCaption(), QStringLiteral("%1. ").arg(e) + kEmpresa);
     EXPECT_EQ(Rows(QStringLiteral("SELECT Nombre, NIF FROM Empresa WHERE ID = %1").arg(e)), QStringList{kEmpresa + u'|' + kNIFEmpresa});
     Foto("month_05_menu.png");
+    // The new company's VAT types ("Sistema > Tablas > Tipos IVA"): Spain's
+    // 21, 10 and 4 with their surcharges 5,2, 1,4 and 0,5, and exempt.
+    QWidget* tiposIVA = Menu(QStringLiteral("Sistema"), QStringLiteral("Tablas"), QStringLiteral("Tipos IVA"));
+    ASSERT_NE(tiposIVA, nullptr);
+    // (A zero shows blank.)
+    QStringList tipos = Filas(Rejilla(tiposIVA), {QStringLiteral("Nombre"), QStringLiteral("% IVA"), QStringLiteral("% RE")});
+    tipos.sort();
+    EXPECT_EQ(tipos, (QStringList{QStringLiteral("Exento||"), QStringLiteral("Normal|21,0|5,2"), QStringLiteral("Reducido|10,0|1,4"),
+                                  QStringLiteral("Superreducido|4,0|0,5")}));
+    Foto("month_05_tipos_iva.png");
+    CerrarVentana(tiposIVA);
     // The first start leaves the ordinary cursor, not the busy one.
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
