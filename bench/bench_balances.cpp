@@ -53,6 +53,7 @@
 #include "sales/salesSchema.h"
 #include "support/kxSalesInvoicesFixture.h"
 
+#include "kxBenchSmoke.h"
 #include "kxBenchAlternate.h"
 #include "kxBenchBalancesDb.h"
 #include "kxBenchDatabase.h"
@@ -74,7 +75,7 @@ namespace {
 
 using namespace kxBenchSaldos;
 
-constexpr int kFacturas = 10000;
+const int kFacturas = BenchSize(10000, 100);
 const QString kSaldos = QStringLiteral("balances");
 const QString kConSumas = QStringLiteral("postsums");
 const QString kSinSumas = QStringLiteral("postnosums");
@@ -347,6 +348,8 @@ void RellenarPosting(TBenchDatabase& db, bool conSumas)
     SetMainConnection(&c);
     CreateTables(c, Declaradas());
     TSalesInvoicesOptions o;
+    o.Facturas = kFacturas;
+    o.Clientes = BenchSize(o.Clientes, 20);
     o.NumeroOrden = &sales::OrdenNumeroFactura;
     const TSalesInvoicesFixture fx = KxBuildSalesInvoices(c, o);
     KxAddSalesPostingChart(c, o, fx);
@@ -414,7 +417,7 @@ int main(int argc, char** argv)
         const std::string b = NombreMotor(backend);
         const auto reg = [&](const std::string& name, auto fn, int n) {
             auto* r = benchmark::RegisterBenchmark(name.c_str(), fn, backend)->Unit(benchmark::kMillisecond)->UseManualTime();
-            if (n > 0) r->Iterations(n);
+            if (n > 0) r->Iterations(BenchIterations(n));
         };
         reg("TrialBalance/" + b + "/1000000", &TrialBalance, 20);
         reg("Raw/" + b + "/1000000", &Raw, iteraciones);
@@ -425,8 +428,8 @@ int main(int argc, char** argv)
         // Last of its backend: it changes the input for good.
         reg("Widen/" + b + "/1000000", &Widen, 1);
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchInitialize(&argc, argv);
+    BenchRunSpecified();
     benchmark::Shutdown();
 
     const auto& m = Medidas();
@@ -447,5 +450,5 @@ int main(int argc, char** argv)
     }
     SetMainConnection(nullptr);
     BenchDatabases().clear();
-    return 0;
+    return BenchExitCode();
 }

@@ -47,6 +47,7 @@
 #include "treasury/qzAsientoCarteraVentas.h"
 #include "treasury/treasuryLibrary.h"
 
+#include "kxBenchSmoke.h"
 #include "kxBenchDatabase.h"
 #include "kxBenchPosting.h"
 
@@ -65,16 +66,16 @@
 
 namespace {
 
-constexpr int kEfectos = 5000;
+const int kEfectos = BenchSize(5000, 100);
 const QString kNombre = QStringLiteral("billentries");
 
 // What the fixture's defaults give, worked out from its description: every
 // second invoice is cash-basis, so 2,500 bills of each portfolio move VAT.
 // A remittance: a line per bill, two per cash-basis bill, the bank's.
 // Single payments: a line per bill and the bank's, two per cash-basis bill.
-constexpr int kCaja = kEfectos / 2;
-constexpr int kLineasRemesa = kEfectos + 2 * kCaja + 1;
-constexpr int kLineasPagos = 2 * kEfectos + 2 * kCaja;
+const int kCaja = kEfectos / 2;
+const int kLineasRemesa = kEfectos + 2 * kCaja + 1;
+const int kLineasPagos = 2 * kEfectos + 2 * kCaja;
 
 // The tables a collection, payment or undo writes, put back before each
 // iteration.
@@ -82,6 +83,10 @@ const QStringList kTablasEscritas = {
     QStringLiteral("ZEVAsientosCab"),     QStringLiteral("ZEVAsientosLin"), QStringLiteral("ZEVFacturasIVACaja"),
     QStringLiteral("ZEVCuentas"),         QStringLiteral("ZEVEjercicios"),  QStringLiteral("Efectos"),
 };
+// What a collection writes on each bill it links to its movement: the link
+// and the bill's stamp (its save's time and user); the baseline's staging
+// table holds these with the bill's number.
+const QString kColumnasEfectos = QStringLiteral("Numero, FraContableIVACajaLinea, FechaActualizado, Operador");
 // The tables whose rows a collection adds: the baseline inserts them.
 const QStringList kTablasNuevas = {
     QStringLiteral("ZEVAsientosCab"), QStringLiteral("ZEVAsientosLin"), QStringLiteral("ZEVFacturasIVACaja"),
@@ -150,10 +155,21 @@ std::map<int, TEstado>& Estados()
     return e;
 }
 
+// The bills fixture's options: its defaults (5,000 bills of each portfolio),
+// fewer bills and accounts in smoke mode.
+TBillsOptions OpcionesEfectos()
+{
+    TBillsOptions o;
+    o.Cobros = o.Pagos = kEfectos;
+    o.Clientes = BenchSize(o.Clientes, 20);
+    o.Proveedores = BenchSize(o.Proveedores, 10);
+    return o;
+}
+
 // The collection remittance of the bills to collect.
 accounting::TAsientoContabilizado Remesar(TkxConnection& c, const TEstado& e)
 {
-    const TBillsOptions o;
+    const TBillsOptions o = OpcionesEfectos();
     treasury::TAsientoCobro cobro(nullptr, &c);
     cobro.Fecha = o.Cobro;
     cobro.Banco = QString::fromLatin1(kx_bills_fixture::kBanco);
@@ -167,7 +183,7 @@ accounting::TAsientoContabilizado Remesar(TkxConnection& c, const TEstado& e)
 // The payment of the bills to pay, one by one (no payment run).
 void Pagar(TkxConnection& c, const TEstado& e)
 {
-    const TBillsOptions o;
+    const TBillsOptions o = OpcionesEfectos();
     treasury::TAsientoPago pago(nullptr, &c);
     pago.Fecha = o.Cobro;
     pago.Banco = QString::fromLatin1(kx_bills_fixture::kBanco);
@@ -212,12 +228,12 @@ void Rellenar(TBenchDatabase& db)
     CreateTables(c, accounting::AccountingTables());
     c.ExecuteDirect(QStringLiteral("INSERT INTO Empresa (ID, Nombre, NIF, Decimales) VALUES (1, 'Empresa 1', 'B12345671', 2)"));
     TEstado& e = Estados()[int(db.params.Backend)];
-    e.Efectos = KxBuildBills(c);
+    e.Efectos = KxBuildBills(c, OpcionesEfectos());
     if (e.Efectos.Cobros.size() != kEfectos || e.Efectos.Pagos.size() != kEfectos)
         throw std::runtime_error("the fixture did not write the bills expected");
     // Staging tables of the baseline's set-based updates, with the types of
     // their targets.
-    c.ExecuteDirect(QStringLiteral("CREATE TABLE kxbulk_ef AS SELECT Numero, FraContableIVACajaLinea FROM Efectos WHERE 1 = 0"));
+    c.ExecuteDirect(QStringLiteral("CREATE TABLE kxbulk_ef AS SELECT %1 FROM Efectos WHERE 1 = 0").arg(kColumnasEfectos));
     c.ExecuteDirect(QStringLiteral("CREATE UNIQUE INDEX kxbulk_ef_pk ON kxbulk_ef (Numero)"));
     CrearIntermediaCuentas(c);
     if (db.params.Backend == TkxBackend::PostgreSQL) c.ExecuteDirect(QStringLiteral("ANALYZE"));
@@ -237,8 +253,8 @@ void Rellenar(TBenchDatabase& db)
     if (Contar(c, QStringLiteral("SELECT COUNT(*) FROM ZEVAsientosLin")) != kLineasRemesa)
         throw std::runtime_error("the remittance did not write the lines expected");
     for (const QString& t : kTablasNuevas) e.Bulk.Nuevas[t] = Leer(c, QStringLiteral("SELECT %2 FROM %1").arg(t, Columnas(t)));
-    e.Bulk.Efectos = Leer(c, QStringLiteral("SELECT Numero, FraContableIVACajaLinea FROM Efectos "
-                                            "WHERE Empresa = 1 AND FraContableIVACajaLinea IS NOT NULL"));
+    e.Bulk.Efectos = Leer(c, QStringLiteral("SELECT %1 FROM Efectos WHERE Empresa = 1 AND FraContableIVACajaLinea IS NOT NULL")
+                                 .arg(kColumnasEfectos));
     // The accounts the remittance rewrote: the customers' (kept in line with them).
     e.Bulk.Cuentas = CuentasClientesEscritas(c);
     e.Bulk.Contadores = ContadoresEjercicio(c, 2025);
@@ -338,7 +354,8 @@ void Bulk(benchmark::State& state, TkxBackend backend)
             for (const QString& t : kTablasNuevas) insertar(t, b.Nuevas.at(t));
             insertar(QStringLiteral("kxbulk_ef"), b.Efectos);
             insertar(QStringLiteral("kxbulk_cu"), b.Cuentas);
-            c.ExecuteDirect(QStringLiteral("UPDATE Efectos SET FraContableIVACajaLinea = t.FraContableIVACajaLinea "
+            c.ExecuteDirect(QStringLiteral("UPDATE Efectos SET FraContableIVACajaLinea = t.FraContableIVACajaLinea, "
+                                           "FechaActualizado = t.FechaActualizado, Operador = t.Operador "
                                            "FROM kxbulk_ef t WHERE Efectos.Empresa = 1 AND Efectos.Numero = t.Numero"));
             c.ExecuteDirect(sqlCuentas);
             c.ExecuteDirect(SqlContadoresEjercicio(b.Contadores, 2025));
@@ -409,7 +426,7 @@ int main(int argc, char** argv)
         const std::string b = NombreMotor(backend);
         const auto reg = [&](const std::string& name, auto fn) {
             benchmark::RegisterBenchmark(name.c_str(), fn, backend)
-                ->Iterations(iteraciones)
+                ->Iterations(BenchIterations(iteraciones))
                 ->Unit(benchmark::kMillisecond)
                 ->UseManualTime();
         };
@@ -418,8 +435,8 @@ int main(int argc, char** argv)
         reg("Undo/" + b + "/5000", [](benchmark::State& s, TkxBackend k) { Run(s, k, 2); });
         reg("Bulk/" + b + "/5000", &Bulk);
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchInitialize(&argc, argv);
+    BenchRunSpecified();
     benchmark::Shutdown();
 
     std::printf("\nRatios of this run (mean time per iteration):\n");
@@ -434,5 +451,5 @@ int main(int argc, char** argv)
     }
     SetMainConnection(nullptr);
     BenchDatabases().clear();
-    return 0;
+    return BenchExitCode();
 }

@@ -13,6 +13,8 @@
 #include "masters/dmContadores.h"
 #include "masters/mastersSchema.h"
 
+#include "kxBenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -28,7 +30,7 @@
 
 namespace {
 
-constexpr int kTotal = 4000; // numbers drawn by all the programs of one run
+const int kTotal = BenchSize(4000, 80); // numbers drawn by all the programs of one run
 const QDate kDate(2025, 1, 15);
 
 QString g_self;
@@ -145,13 +147,13 @@ int main(int argc, char** argv)
         }
     }
     g_self = QCoreApplication::applicationFilePath();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchInitialize(&argc, argv);
+    BenchRunSpecified();
     benchmark::Shutdown();
     // The server schema goes with the run.
     const auto pg = Made().find(QStringLiteral("postgresql"));
     if (pg != Made().end() && pg->second)
         pg->second->conn->ExecuteDirect(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(pg->second->where));
     Made().clear();
-    return 0;
+    return BenchExitCode();
 }

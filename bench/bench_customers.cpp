@@ -33,6 +33,7 @@
 #include "sales/ui/qzVE024.h"
 #include "sales/ui/salesUiLibrary.h"
 
+#include "kxBenchSmoke.h"
 #include "kxBenchAlternate.h"
 #include "kxBenchDatabase.h"
 #include "kxBenchRaw.h"
@@ -47,10 +48,10 @@
 
 namespace {
 
-constexpr int kClientes = 20000;
-constexpr int kNotas = 200000;   // five lines each
-constexpr int kPedidos = 100000; // two lines each
-constexpr int kEfectos = 100000;
+const int kClientes = BenchSize(20000, 100);
+const int kNotas = BenchSize(200000, 1000);   // five lines each
+const int kPedidos = BenchSize(100000, 500); // two lines each
+const int kEfectos = BenchSize(100000, 500);
 
 void Fill(TBenchDatabase& db)
 {
@@ -212,13 +213,13 @@ int main(int argc, char** argv)
         if (backend == TkxBackend::PostgreSQL && !HasPostgreSQL()) continue;
         const std::string b = backend == TkxBackend::SQLite ? "sqlite" : "postgresql";
         benchmark::RegisterBenchmark(("List/" + b + "/credit").c_str(), &Credit, backend)
-            ->Iterations(5)
+            ->Iterations(BenchIterations(5))
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime();
     }
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
+    BenchInitialize(&argc, argv);
+    BenchRunSpecified();
     ::benchmark::Shutdown();
     ClearBenchDatabases(QStringLiteral("customers"));
-    return 0;
+    return BenchExitCode();
 }

@@ -35,6 +35,7 @@
 #include "framework/data/kxMoney.h"
 #include "framework/data/kxUtils.h"
 
+#include "kxBenchSmoke.h"
 #include "kxBenchAlternate.h"
 #include "kxBenchRaw.h"
 
@@ -63,7 +64,7 @@
 
 namespace {
 
-constexpr int kInsertRows = 100000;
+const int kInsertRows = BenchSize(100000, 1000);
 
 // One row of the work: integer, text, money, date-time, double, a null,
 // another integer, another text.
@@ -615,7 +616,7 @@ void Memory(benchmark::State& state, TkxBackend backend)
 {
     Database& db = DatabaseOf(backend);
     if (!db.Ok()) return state.SkipWithError(db.Error.c_str());
-    constexpr int kRows = 100000;
+    const int kRows = BenchSize(100000, 1000);
     const QString table = db.ReadTableOf(kRows);
     auto conn = db.Connect();
     double raw = 0, layer = 0;
@@ -647,18 +648,18 @@ void RegisterCases()
     for (TkxBackend backend : {TkxBackend::SQLite, TkxBackend::PostgreSQL}) {
         const std::string b = BackendName(backend);
         benchmark::RegisterBenchmark(("insert/" + b).c_str(), Insert, backend)
-            ->Iterations(4)->Unit(benchmark::kMillisecond)->UseManualTime();
-        for (int rows : {100000, 1000000}) {
+            ->Iterations(BenchIterations(4))->Unit(benchmark::kMillisecond)->UseManualTime();
+        for (int rows : BenchSize<std::vector<int>>({100000, 1000000}, {1000})) {
             const std::string n = std::to_string(rows);
             benchmark::RegisterBenchmark(("read/" + b + "/" + n).c_str(), Read, backend, rows)
-                ->Iterations(rows > 100000 ? 6 : 10)->Unit(benchmark::kMillisecond)->UseManualTime();
+                ->Iterations(BenchIterations(rows > 100000 ? 6 : 10))->Unit(benchmark::kMillisecond)->UseManualTime();
         }
-        for (int rows : {100000, 1000000}) {
+        for (int rows : BenchSize<std::vector<int>>({100000, 1000000}, {1000})) {
             const std::string n = std::to_string(rows);
             benchmark::RegisterBenchmark(("first_read/" + b + "/" + n).c_str(), FirstRead, backend, rows)
-                ->Iterations(rows > 100000 ? 4 : 6)->Unit(benchmark::kMillisecond)->UseManualTime();
+                ->Iterations(BenchIterations(rows > 100000 ? 4 : 6))->Unit(benchmark::kMillisecond)->UseManualTime();
         }
-        benchmark::RegisterBenchmark(("memory/" + b).c_str(), Memory, backend)->Iterations(1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("memory/" + b).c_str(), Memory, backend)->Iterations(BenchIterations(1))->Unit(benchmark::kMillisecond);
     }
 }
 
@@ -674,9 +675,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIntValue("KX_BENCH_NO_POOL") == 1) kxBlockPool::SetKeepLimit(0);
     Rows(); // the rows to write, built before any timed work
     RegisterCases();
-    benchmark::Initialize(&argc, argv);
+    BenchInitialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    BenchRunSpecified();
     benchmark::Shutdown();
-    return 0;
+    return BenchExitCode();
 }

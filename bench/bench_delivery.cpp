@@ -62,6 +62,7 @@
 #include "stock/stockLibrary.h"
 #include "stock/stockSchema.h"
 
+#include "kxBenchSmoke.h"
 #include "kxBenchAlternate.h"
 #include "kxBenchDatabase.h"
 #include "kxBenchVentas.h"
@@ -618,8 +619,8 @@ int main(int argc, char** argv)
         RegistrarCaso("Rewrite/" + b + "/200", &Rewrite, backend, 4);
         RegistrarCaso("Open/" + b + "/200", &Open, backend, 10);
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchInitialize(&argc, argv);
+    BenchRunSpecified();
     benchmark::Shutdown();
 
     std::printf("\nTargets of this run (median per iteration):\n");
@@ -640,5 +641,5 @@ int main(int argc, char** argv)
     }
     SetMainConnection(nullptr);
     BenchDatabases().clear();
-    return 0;
+    return BenchExitCode();
 }

@@ -59,6 +59,7 @@
 #include "framework/windows/kxModulsForm.h"
 #include "sales/salesLibrary.h"
 
+#include "kxBenchSmoke.h"
 #include "kxBenchAlternate.h"
 #include "kxBenchBalancesDb.h"
 #include "kxBenchDatabase.h"
@@ -89,9 +90,9 @@ using namespace kxBenchSaldos;
 
 const QString kTecleo = QStringLiteral("entrytyping");
 // The draft entries of company 1 added to the journal, and their lines.
-constexpr int kAsientoGrande = kAsientos + 1;
-constexpr int kAsientoLinea = kAsientos + 2;
-constexpr int kAsientoModelo = kAsientos + 3;
+const int kAsientoGrande = kAsientos + 1;
+const int kAsientoLinea = kAsientos + 2;
+const int kAsientoModelo = kAsientos + 3;
 constexpr int kLineasGrande = 500;
 constexpr int kLineasLinea = 50;
 constexpr int kLineasModelo = 10;
@@ -994,8 +995,8 @@ int main(int argc, char** argv)
         RegistrarCaso("RawOpen/" + b + "/500", &RawOpen, backend, 20);
         RegistrarCaso("Open/" + b + "/500", &Open, backend, 20);
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchInitialize(&argc, argv);
+    BenchRunSpecified();
     benchmark::Shutdown();
 
     std::printf("\nTargets of this run (median per iteration):\n");
@@ -1014,5 +1015,5 @@ int main(int argc, char** argv)
     }
     SetMainConnection(nullptr);
     BenchDatabases().clear();
-    return 0;
+    return BenchExitCode();
 }

@@ -30,6 +30,7 @@
 #include "framework/windows/kxModulFind.h"
 #include "framework/windows/kxModulsFactory.h"
 
+#include "kxBenchSmoke.h"
 #include "kxBenchAlternate.h"
 #include "kxBenchDatabase.h"
 #include "kxBenchRaw.h"
@@ -48,7 +49,7 @@
 
 namespace {
 
-constexpr int kRows = 1000000;
+const int kRows = BenchSize(1000000, 2000);
 const QString kTable = QStringLiteral("BuscarClientes");
 
 const TkxTableDecl& ClientesTable()
@@ -254,12 +255,12 @@ int main(int argc, char** argv)
         const std::string b = backend == TkxBackend::SQLite ? "sqlite" : "postgresql";
         for (bool filter : {false, true})
             benchmark::RegisterBenchmark(((filter ? "filter/" : "prefix/") + b).c_str(), Search, backend, filter)
-                ->Iterations(20)
+                ->Iterations(BenchIterations(20))
                 ->Unit(benchmark::kMillisecond)
                 ->UseManualTime();
     }
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
+    BenchInitialize(&argc, argv);
+    BenchRunSpecified();
     ::benchmark::Shutdown();
-    return 0;
+    return BenchExitCode();
 }

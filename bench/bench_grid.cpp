@@ -29,6 +29,7 @@
 #include "framework/data/kxUtils.h"
 #include "framework/windows/kxGrids.h"
 
+#include "kxBenchSmoke.h"
 #include "kxBenchAlternate.h"
 
 #include <benchmark/benchmark.h>
@@ -260,10 +261,11 @@ void Register(const char* name, void (*fn)(benchmark::State&, TkxBackend), int i
         if (backend == TkxBackend::PostgreSQL && !HasPostgreSQL()) continue;
         const std::string full = std::string(name) + (backend == TkxBackend::PostgreSQL ? "/postgresql" : "/sqlite");
         benchmark::RegisterBenchmark(full.c_str(), fn, backend)
-            ->Arg(100000)
-            ->Arg(1000000)
+            ->Apply([](benchmark::internal::Benchmark* b) {
+                for (int rows : BenchSize<std::vector<int>>({100000, 1000000}, {1000})) b->Arg(rows);
+            })
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(iterations)
+            ->Iterations(BenchIterations(iterations))
             ->UseManualTime();
     }
 }
@@ -279,8 +281,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     Register("open", &Open, 6);
     Register("sort", &Sort, 5);
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
+    BenchInitialize(&argc, argv);
+    BenchRunSpecified();
     ::benchmark::Shutdown();
-    return 0;
+    return BenchExitCode();
 }

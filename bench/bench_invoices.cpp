@@ -39,6 +39,7 @@
 #include "sales/ui/salesUiLibrary.h"
 #include "support/kxSalesInvoicesFixture.h"
 
+#include "kxBenchSmoke.h"
 #include "kxBenchDatabase.h"
 #include "kxBenchPosting.h"
 
@@ -53,8 +54,8 @@
 
 namespace {
 
-constexpr int kFacturas = 10000;
-constexpr int kClientes = 1000;
+const int kFacturas = BenchSize(10000, 100);
+const int kClientes = BenchSize(1000, 10);
 const QString kNombre = QStringLiteral("invoices");
 
 TSalesInvoicesOptions Opciones()
@@ -305,8 +306,8 @@ int main(int argc, char** argv)
         RegistrarCaso("Open/" + b + "/1000", &Open, backend, std::max(iteraciones, 5));
         RegistrarCaso("Rectify/" + b + "/1000", &Rectify, backend, iteraciones);
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchInitialize(&argc, argv);
+    BenchRunSpecified();
     benchmark::Shutdown();
 
     std::printf("\nRatios of this run (median time per iteration):\n");
@@ -317,5 +318,5 @@ int main(int argc, char** argv)
     }
     SetMainConnection(nullptr);
     BenchDatabases().clear();
-    return 0;
+    return BenchExitCode();
 }

@@ -49,6 +49,7 @@
 #include "support/kxSalesInvoicesFixture.h"
 #include "support/kxTestTrace.h"
 
+#include "kxBenchSmoke.h"
 #include "kxBenchDatabase.h"
 #include "kxBenchPosting.h"
 
@@ -69,9 +70,9 @@
 
 namespace {
 
-constexpr int kAlbaranes = 10000;
-constexpr int kClientes = 1000;
-constexpr int kRetroceso = 1000;
+const int kAlbaranes = BenchSize(10000, 100);
+const int kClientes = BenchSize(1000, 10);
+const int kRetroceso = BenchSize(1000, 10);
 constexpr int kLineasAlInstante = 200;
 const QString kAlbaranAlInstante = QStringLiteral("G0000001");
 const QString kNombre = QStringLiteral("invoicing");
@@ -98,6 +99,9 @@ void PrepararSesion()
     Session().CurrentUserGroup = QStringLiteral("ADMIN");
     Session().UserLoggedIn = true;
     Session().UserCanDelete = true;
+    // The month's invoices are dated its last day, not today: the
+    // restricted-area permission allows it.
+    Session().UserRestrictedAreaAccess = true;
     Session().AuditDataChanges = false;
     masters::TqzRegistroEmpresaActiva& r = masters::RegistroEmpresaActiva();
     r.ContableSubcuentasLong = 8;
@@ -475,11 +479,13 @@ void InvoicePDF(benchmark::State& state, TkxBackend backend)
     informe.SetEmailMode(0);
     informe.PDFFolder = dir.path();
     informe.Numero = factura;
-    informe.DocumentName = factura;
     const QString fichero = dir.filePath(factura + QStringLiteral(".pdf"));
     std::vector<double> tiempos;
     for (auto _ : state) {
         QFile::remove(fichero);
+        // A run leaves the written file's path in DocumentName: the name is
+        // given again before each run, as the invoice windows do.
+        informe.DocumentName = factura;
         const auto t0 = std::chrono::steady_clock::now();
         informe.RunSeleccion();
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -538,8 +544,8 @@ int main(int argc, char** argv)
         BenchDatabases().clear();
         return 0;
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchInitialize(&argc, argv);
+    BenchRunSpecified();
     benchmark::Shutdown();
 
     std::printf("\nRatios of this run (median time per iteration):\n");
@@ -560,5 +566,5 @@ int main(int argc, char** argv)
     }
     SetMainConnection(nullptr);
     BenchDatabases().clear();
-    return 0;
+    return BenchExitCode();
 }

@@ -41,6 +41,7 @@
 #include "products/ui/productsUiLibrary.h"
 #include "products/ui/qrConjuntosAlergenos.h"
 
+#include "kxBenchSmoke.h"
 #include "kxBenchAlternate.h"
 #include "kxBenchDatabase.h"
 #include "kxBenchKits.h"
@@ -56,8 +57,8 @@
 
 namespace {
 
-constexpr int kProductos = 20000;
-constexpr int kConjuntos = 5000;
+const int kProductos = BenchSize(20000, 400);
+const int kConjuntos = BenchSize(5000, 100);
 
 void Fill(TBenchDatabase& db)
 {
@@ -242,17 +243,17 @@ int main(int argc, char** argv)
         const std::string b = backend == TkxBackend::SQLite ? "sqlite" : "postgresql";
         for (bool raw : {true, false}) {
             const std::string name = (raw ? "Raw/" : "Allergens/") + b + "/allergens";
-            benchmark::RegisterBenchmark(name.c_str(), &Allergens, backend, raw)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
+            benchmark::RegisterBenchmark(name.c_str(), &Allergens, backend, raw)->Iterations(BenchIterations(5))->Unit(benchmark::kMillisecond)->UseManualTime();
         }
         for (bool raw : {true, false}) {
             const std::string name = (raw ? "Raw/" : "WhereUsed/") + b + "/whereused";
-            benchmark::RegisterBenchmark(name.c_str(), &Run, backend, raw)->Iterations(20)->Unit(benchmark::kMillisecond)->UseManualTime();
+            benchmark::RegisterBenchmark(name.c_str(), &Run, backend, raw)->Iterations(BenchIterations(20))->Unit(benchmark::kMillisecond)->UseManualTime();
         }
     }
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
+    BenchInitialize(&argc, argv);
+    BenchRunSpecified();
     ::benchmark::Shutdown();
     ClearBenchDatabases(QStringLiteral("kits"));
     ClearBenchDatabases(QStringLiteral("kitswhereused"));
-    return 0;
+    return BenchExitCode();
 }

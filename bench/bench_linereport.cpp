@@ -31,6 +31,7 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
+#include "kxBenchSmoke.h"
 #include "kxBenchAlternate.h"
 
 #include <benchmark/benchmark.h>
@@ -307,9 +308,9 @@ void Text(benchmark::State& state)
     state.counters["file_bytes"] = static_cast<double>(QFileInfo(TempPath("engine.txt")).size());
 }
 
-BENCHMARK(Pdf)->Name("pdf")->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
-BENCHMARK(Xlsx)->Name("xlsx")->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
-BENCHMARK(Text)->Name("text")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Pdf)->Name("pdf")->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(6))->UseManualTime();
+BENCHMARK(Xlsx)->Name("xlsx")->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(6))->UseManualTime();
+BENCHMARK(Text)->Name("text")->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
 
 long PeakKiB()
 {
@@ -340,8 +341,8 @@ int main(int argc, char** argv)
             return 0;
         }
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchInitialize(&argc, argv);
+    BenchRunSpecified();
     benchmark::Shutdown();
-    return 0;
+    return BenchExitCode();
 }

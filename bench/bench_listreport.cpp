@@ -39,6 +39,7 @@
 #include "framework/reports/ui/ReportEngineQt_p.h"
 #include "framework/reports/ui/kxReportsUiLibrary.h"
 
+#include "kxBenchSmoke.h"
 #include "kxBenchAlternate.h"
 #include "kxBenchDatabase.h"
 #include "kxBenchRaw.h"
@@ -65,7 +66,7 @@
 
 namespace {
 
-constexpr int kRows = 200000;
+const int kRows = BenchSize(200000, 2000);
 const QString kTable = QStringLiteral("BenchLineasVenta");
 
 const TkxTableDecl& LineasTable()
@@ -648,11 +649,11 @@ int main(int argc, char** argv)
     for (TkxBackend backend : {TkxBackend::SQLite, TkxBackend::PostgreSQL}) {
         if (backend == TkxBackend::PostgreSQL && !HasPostgreSQL()) continue;
         const std::string b = backend == TkxBackend::SQLite ? "sqlite" : "postgresql";
-        benchmark::RegisterBenchmark(("pdf/" + b).c_str(), Pdf, backend)->Unit(benchmark::kMillisecond)->Iterations(4)->UseManualTime();
-        benchmark::RegisterBenchmark(("xlsx/" + b).c_str(), Xlsx, backend)->Unit(benchmark::kMillisecond)->Iterations(4)->UseManualTime();
+        benchmark::RegisterBenchmark(("pdf/" + b).c_str(), Pdf, backend)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(4))->UseManualTime();
+        benchmark::RegisterBenchmark(("xlsx/" + b).c_str(), Xlsx, backend)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(4))->UseManualTime();
     }
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
+    BenchInitialize(&argc, argv);
+    BenchRunSpecified();
     ::benchmark::Shutdown();
-    return 0;
+    return BenchExitCode();
 }

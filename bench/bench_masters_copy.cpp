@@ -35,6 +35,7 @@
 #include "masters/mastersLibrary.h"
 #include "masters/qzZEVEmpresas.h"
 
+#include "kxBenchSmoke.h"
 #include "kxBenchAlternate.h"
 #include "kxBenchRaw.h"
 
@@ -56,9 +57,13 @@
 
 namespace {
 
-// Rows per table: 100,000 in all.
-const std::pair<const char*, int> kTables[] = {
-    {"Proyectos", 20000}, {"ProyectosVinculos", 40000}, {"ProyectosProductos", 30000}, {"ProyectosCompra", 10000}};
+// Rows per table: 100,000 in all (a hundredth in smoke mode).
+const int kScale = BenchSize(1, 100);
+const int kAllRows = 100000 / kScale;
+const std::pair<const char*, int> kTables[] = {{"Proyectos", 20000 / kScale},
+                                               {"ProyectosVinculos", 40000 / kScale},
+                                               {"ProyectosProductos", 30000 / kScale},
+                                               {"ProyectosCompra", 10000 / kScale}};
 
 struct TableRows {
     const TkxTableDecl* decl = nullptr;
@@ -456,7 +461,7 @@ void Copy(benchmark::State& state, const char* backend)
                                   return true;
                               },
                               ok, copyRows));
-    if (!ok || rawRows != 100000 || copyRows != rawRows) state.SkipWithError("a side did not copy every row");
+    if (!ok || rawRows != kAllRows || copyRows != rawRows) state.SkipWithError("a side did not copy every row");
     state.counters["statements"] = double(raw.Statements());
 }
 
@@ -484,13 +489,13 @@ void Bulk(benchmark::State& state, const char* backend)
                                   return true;
                               },
                               ok, bulkRows));
-    if (!ok || sendRows != 100000 || bulkRows != sendRows) state.SkipWithError("a side did not write every row");
+    if (!ok || sendRows != kAllRows || bulkRows != sendRows) state.SkipWithError("a side did not write every row");
 }
 
-BENCHMARK_CAPTURE(Copy, sqlite, "sqlite")->Name("copy/sqlite")->Iterations(6)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK_CAPTURE(Bulk, sqlite, "sqlite")->Name("bulk/sqlite")->Iterations(6)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK_CAPTURE(Copy, postgresql, "postgresql")->Name("copy/postgresql")->Iterations(6)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK_CAPTURE(Bulk, postgresql, "postgresql")->Name("bulk/postgresql")->Iterations(6)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(Copy, sqlite, "sqlite")->Name("copy/sqlite")->Iterations(BenchIterations(6))->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(Bulk, sqlite, "sqlite")->Name("bulk/sqlite")->Iterations(BenchIterations(6))->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(Copy, postgresql, "postgresql")->Name("copy/postgresql")->Iterations(BenchIterations(6))->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(Bulk, postgresql, "postgresql")->Name("bulk/postgresql")->Iterations(BenchIterations(6))->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 

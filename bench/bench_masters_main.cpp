@@ -5,6 +5,8 @@
 #include "framework/data/kxUtils.h"
 #include "masters/mastersLibrary.h"
 
+#include "kxBenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -18,10 +20,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     RegisterLibraries({&FrameworkDataLibrary(), &masters::Library()});
     Session().CurrentCompany = 0;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchInitialize(&argc, argv);
+    BenchRunSpecified();
     benchmark::Shutdown();
     BenchMastersPostcodesCleanUp();
     BenchMastersCopyCleanUp();
-    return 0;
+    return BenchExitCode();
 }

@@ -17,6 +17,7 @@
 #include "masters/dmAuxiliaresGeo.h"
 #include "masters/mastersSchema.h"
 
+#include "kxBenchSmoke.h"
 #include "kxBenchAlternate.h"
 #include "kxBenchRaw.h"
 
@@ -37,7 +38,7 @@
 
 namespace {
 
-constexpr int kLines = 60000;
+const int kLines = BenchSize(60000, 600);
 
 struct PostcodeInput {
     QTemporaryDir dir;
@@ -186,10 +187,10 @@ void Postcodes(benchmark::State& state, const char* backend)
     state.counters["rows"] = kLines;
 }
 
-BENCHMARK_CAPTURE(Postcodes, sqlite, "sqlite")->Name("postcodes/sqlite")->Iterations(6)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(Postcodes, sqlite, "sqlite")->Name("postcodes/sqlite")->Iterations(BenchIterations(6))->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(Postcodes, postgresql, "postgresql")
     ->Name("postcodes/postgresql")
-    ->Iterations(6)
+    ->Iterations(BenchIterations(6))
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 

@@ -28,6 +28,7 @@
 #include "framework/data/kxFields.h"
 #include "framework/data/kxSession.h"
 
+#include "kxBenchSmoke.h"
 #include "kxBenchAlternate.h"
 #include "kxBenchRaw.h"
 
@@ -47,7 +48,7 @@
 
 namespace {
 
-constexpr int kOps = 10000;
+const int kOps = BenchSize(10000, 200);
 
 // A navigation table: per company, keyed on Codigo.
 TkxTableDecl NavTable(const QString& name)
@@ -394,7 +395,7 @@ void Navigate(benchmark::State& state, TkxBackend backend, int rows)
 
 // A record window opening: its data component is built and reads its first
 // record by key.
-constexpr int kCreates = 1000;
+const int kCreates = BenchSize(1000, 50);
 
 void Create(benchmark::State& state, TkxBackend backend, int rows)
 {
@@ -421,14 +422,14 @@ void Register()
                                                            {TkxBackend::PostgreSQL, "postgresql"}};
     for (const auto& [backend, name] : backends) {
         const std::string b = name;
-        for (int rows : {10000, 1000000}) {
+        for (int rows : BenchSize<std::vector<int>>({10000, 1000000}, {1000})) {
             const std::string n = std::to_string(rows);
             benchmark::RegisterBenchmark(("selectbypk/" + b + "/" + n).c_str(), SelectByPK, backend, rows)
-                ->Iterations(6)->Unit(benchmark::kMillisecond)->UseManualTime();
+                ->Iterations(BenchIterations(6))->Unit(benchmark::kMillisecond)->UseManualTime();
             benchmark::RegisterBenchmark(("navigate/" + b + "/" + n).c_str(), Navigate, backend, rows)
-                ->Iterations(6)->Unit(benchmark::kMillisecond)->UseManualTime();
+                ->Iterations(BenchIterations(6))->Unit(benchmark::kMillisecond)->UseManualTime();
             benchmark::RegisterBenchmark(("create/" + b + "/" + n).c_str(), Create, backend, rows)
-                ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+                ->Iterations(BenchIterations(3))->Unit(benchmark::kMillisecond)->UseRealTime();
         }
     }
 }

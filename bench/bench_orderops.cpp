@@ -33,6 +33,7 @@
 #include "sales/salesLibrary.h"
 #include "stock/stockLibrary.h"
 
+#include "kxBenchSmoke.h"
 #include "kxBenchAlternate.h"
 #include "kxBenchDatabase.h"
 #include "kxBenchPosting.h"
@@ -50,12 +51,12 @@
 namespace {
 
 const QString kNombre = QStringLiteral("orderops");
-constexpr int kPedidos = 1000;
+const int kPedidos = BenchSize(1000, 20);
 constexpr int kLineasPedido = 20;
 constexpr int kProductos = 200;
-constexpr int kClientes = 100;
-constexpr int kAlbaranes = kClientes;
-constexpr int kEncargos = kClientes;
+const int kClientes = BenchSize(100, 10);
+const int kAlbaranes = kClientes;
+const int kEncargos = kClientes;
 const QDate kDiaOrigen(2026, 3, 2);
 const QDate kDiaCopia(2026, 4, 1);
 
@@ -237,8 +238,8 @@ int main(int argc, char** argv)
     RegisterLibraries({&sales::Library(), &stock::Library()});
     for (TkxBackend backend : {TkxBackend::SQLite, TkxBackend::PostgreSQL})
         RegistrarCaso("Copy/" + NombreMotor(backend) + "/1000", &Copy, backend, 3);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchInitialize(&argc, argv);
+    BenchRunSpecified();
     benchmark::Shutdown();
 
     std::printf("\nTargets of this run (median per iteration):\n");
@@ -251,5 +252,5 @@ int main(int argc, char** argv)
     }
     SetMainConnection(nullptr);
     BenchDatabases().clear();
-    return 0;
+    return BenchExitCode();
 }

@@ -31,6 +31,7 @@
 #include "stock/dmMovimientos.h"
 
 #include "kxBenchAlternate.h"
+#include "kxBenchSmoke.h"
 #include "kxBenchRaw.h"
 #include "kxBenchVentas.h"
 
@@ -48,11 +49,11 @@
 namespace {
 
 const QString kNombreNecesidades = QStringLiteral("orderopsneeds");
-constexpr int kProductosNec = 2000;
+const int kProductosNec = BenchSize(2000, 100);
 constexpr int kAlmacenesNec = 5;
-constexpr int kPedidosNec = 2000;
+const int kPedidosNec = BenchSize(2000, 100);
 constexpr int kLineasNec = 5;
-constexpr int kOtrosNec = 200; // orders in history, and quotes
+const int kOtrosNec = BenchSize(200, 20); // orders in history, and quotes
 
 QString ProductoNec(int i) { return QStringLiteral("N%1").arg(i, 4, 10, QLatin1Char('0')); }
 QString AlmacenNec(int w) { return w == 1 ? QStringLiteral("ALM") : QStringLiteral("AL%1").arg(w); }

@@ -43,6 +43,7 @@
 #include "stock/stockLibrary.h"
 #include "stock/stockSchema.h"
 
+#include "kxBenchSmoke.h"
 #include "kxBenchAlternate.h"
 #include "kxBenchDatabase.h"
 #include "kxBenchVentas.h"
@@ -60,7 +61,7 @@
 namespace {
 
 const QString kNombre = QStringLiteral("orders");
-constexpr int kPedidos = 1000;
+const int kPedidos = BenchSize(1000, 20);
 constexpr int kLineasPedido = 20;
 constexpr int kProductos = 200;
 constexpr int kLineasPresupuesto = 200;
@@ -274,8 +275,8 @@ int main(int argc, char** argv)
         RegistrarCaso("Bulk/" + b + "/1000", &Bulk, backend, 3);
         RegistrarCaso("Convert/" + b + "/200", &Convert, backend, 5);
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchInitialize(&argc, argv);
+    BenchRunSpecified();
     benchmark::Shutdown();
 
     std::printf("\nTargets of this run (median per iteration):\n");
@@ -290,5 +291,5 @@ int main(int argc, char** argv)
     }
     SetMainConnection(nullptr);
     BenchDatabases().clear();
-    return 0;
+    return BenchExitCode();
 }

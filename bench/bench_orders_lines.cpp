@@ -39,6 +39,7 @@
 #include "stock/stockLibrary.h"
 #include "stock/stockSchema.h"
 
+#include "kxBenchSmoke.h"
 #include "kxBenchAlternate.h"
 #include "kxBenchDatabase.h"
 #include "kxBenchVentas.h"
@@ -233,10 +234,10 @@ int main(int argc, char** argv)
     RegisterLibraries({&sales::Library(), &stock::Library()});
     for (TkxBackend backend : {TkxBackend::SQLite, TkxBackend::PostgreSQL})
         RegistrarCaso("Lines/" + NombreMotor(backend) + "/200", &Lines, backend, 5);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchInitialize(&argc, argv);
+    BenchRunSpecified();
     benchmark::Shutdown();
     SetMainConnection(nullptr);
     BenchDatabases().clear();
-    return 0;
+    return BenchExitCode();
 }

@@ -45,6 +45,7 @@
 #include "sales/ui/qzVE303PL.h"
 #include "stock/stockLibrary.h"
 
+#include "kxBenchSmoke.h"
 #include "kxBenchAlternate.h"
 #include "kxBenchDatabase.h"
 #include "kxBenchPosting.h"
@@ -367,8 +368,8 @@ int main(int argc, char** argv)
         RegistrarCaso("Labels/" + b + "/20", &Labels, backend, 5);
         RegistrarCaso("Duplicate/" + b + "/200", &Duplicate, backend, 10);
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchInitialize(&argc, argv);
+    BenchRunSpecified();
     benchmark::Shutdown();
 
     std::printf("\nTargets of this run (median per iteration):\n");
@@ -381,5 +382,5 @@ int main(int argc, char** argv)
     }
     SetMainConnection(nullptr);
     BenchDatabases().clear();
-    return 0;
+    return BenchExitCode();
 }

@@ -46,6 +46,7 @@
 #include "support/kxSalesInvoicesFixture.h"
 #include "support/kxTestTrace.h"
 
+#include "kxBenchSmoke.h"
 #include "kxBenchDatabase.h"
 #include "kxBenchPosting.h"
 
@@ -64,7 +65,7 @@
 
 namespace {
 
-constexpr int kFacturas = 10000;
+const int kFacturas = BenchSize(10000, 200);
 constexpr int kProgramas = 4;
 const QString kNombre = QStringLiteral("posting");
 
@@ -99,6 +100,8 @@ void PrepararSesion()
 TSalesInvoicesOptions Opciones()
 {
     TSalesInvoicesOptions o;
+    o.Facturas = kFacturas;
+    o.Clientes = BenchSize(o.Clientes, 20);
     o.NumeroOrden = &sales::OrdenNumeroFactura;
     return o;
 }
@@ -443,11 +446,10 @@ int main(int argc, char** argv)
                                 : std::max(1, qEnvironmentVariableIntValue("KX_POSTING_ITERATIONS"));
     for (TkxBackend backend : {TkxBackend::SQLite, TkxBackend::PostgreSQL}) {
         const std::string b = NombreMotor(backend);
-        const auto reg = [&](const std::string& name, auto fn) {
-            benchmark::RegisterBenchmark(name.c_str(), fn, backend)
-                ->Iterations(iteraciones)
-                ->Unit(benchmark::kMillisecond)
-                ->UseManualTime();
+        // A case that throws is skipped with the error's text, and the
+        // next one runs.
+        const auto reg = [&](const std::string& name, void (*fn)(benchmark::State&, TkxBackend)) {
+            RegistrarCaso(name, fn, backend, iteraciones);
         };
         reg("Post/" + b + "/10000", [](benchmark::State& s, TkxBackend k) { Run(s, k, 0); });
         reg("PostDiagnose/" + b + "/10000", [](benchmark::State& s, TkxBackend k) { Run(s, k, 1); });
@@ -456,8 +458,8 @@ int main(int argc, char** argv)
         reg("Export/" + b + "/10000", [](benchmark::State& s, TkxBackend k) { Run(s, k, 2); });
         reg("Concurrent/" + b + "/4x2500", &Concurrent);
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchInitialize(&argc, argv);
+    BenchRunSpecified();
     benchmark::Shutdown();
 
     std::printf("\nRatios of this run (mean time per iteration):\n");
@@ -473,5 +475,5 @@ int main(int argc, char** argv)
     }
     SetMainConnection(nullptr);
     BenchDatabases().clear();
-    return 0;
+    return BenchExitCode();
 }

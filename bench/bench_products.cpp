@@ -37,6 +37,7 @@
 #include "purchases/purchasesSchema.h"
 #include "stock/stockSchema.h"
 
+#include "kxBenchSmoke.h"
 #include "kxBenchAlternate.h"
 #include "kxBenchDatabase.h"
 #include "kxBenchRaw.h"
@@ -226,7 +227,7 @@ void Raw(benchmark::State& state, TkxBackend backend, bool stock)
 // --sizes=a,b,... taken out of the arguments.
 std::vector<int> Sizes(int& argc, char** argv)
 {
-    std::vector<int> sizes{100000, 1000000};
+    std::vector<int> sizes = BenchSize<std::vector<int>>({100000, 1000000}, {1000});
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (!arg.startsWith(QStringLiteral("--sizes="))) continue;
@@ -261,15 +262,15 @@ int main(int argc, char** argv)
             for (const auto& [side, run] : {std::pair{std::string("Raw/"), &Raw}, std::pair{std::string("Search/"), &Search}}) {
                 auto* bm = benchmark::RegisterBenchmark((side + b + "/" + kind).c_str(), run, backend, stock);
                 for (int size : sizes) bm->Arg(size);
-                bm->Iterations(20)->Unit(benchmark::kMillisecond)->UseManualTime();
+                bm->Iterations(BenchIterations(20))->Unit(benchmark::kMillisecond)->UseManualTime();
             }
         }
     }
     RegisterVariantBenchmarks();
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
+    BenchInitialize(&argc, argv);
+    BenchRunSpecified();
     ::benchmark::Shutdown();
     Databases().clear();
     CloseVariantDatabases();
-    return 0;
+    return BenchExitCode();
 }

@@ -28,6 +28,7 @@
 #include "products/ui/qzPR002VS.h"
 #include "stock/stockSchema.h"
 
+#include "kxBenchSmoke.h"
 #include "kxBenchAlternate.h"
 #include "kxBenchDatabase.h"
 #include "kxBenchRaw.h"
@@ -44,7 +45,7 @@
 
 namespace {
 
-constexpr int kMovimientos = 500000;
+const int kMovimientos = BenchSize(500000, 5000);
 constexpr int kAlmacenes = 12;
 constexpr int kColores = 15;
 constexpr int kCopas = 10;
@@ -237,7 +238,7 @@ void RegisterVariantBenchmarks()
             benchmark::RegisterBenchmark(((rawOnly ? "Raw/" : "Variants/") + b + "/variants").c_str(), Variants, backend, rawOnly)
                 ->Arg(20)
                 ->Arg(10)
-                ->Iterations(10)
+                ->Iterations(BenchIterations(10))
                 ->Unit(benchmark::kMillisecond)
                 ->UseManualTime();
     }

@@ -21,6 +21,7 @@
 #include "framework/data/kxUtils.h"
 #include "framework/reports/kxReportExpression.h"
 
+#include "kxBenchSmoke.h"
 #include "kxBenchAlternate.h"
 
 #include <QCoreApplication>
@@ -31,7 +32,7 @@
 
 namespace {
 
-constexpr int kRecords = 100000;
+const int kRecords = BenchSize(100000, 1000);
 const QString kExpression = QStringLiteral("Cantidad * Precio * (100 - Descuento) / 100");
 
 class TdmLineas : public TkxMemoryDataComponent {
@@ -145,9 +146,9 @@ int main(int argc, char** argv)
     InitMemoryAllocator();
     QCoreApplication app(argc, argv);
     Lineas(); // filled before any clock
-    benchmark::RegisterBenchmark("expr/netamount", Expressions)->Iterations(15)->Unit(benchmark::kMillisecond)->UseManualTime();
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
+    benchmark::RegisterBenchmark("expr/netamount", Expressions)->Iterations(BenchIterations(15))->Unit(benchmark::kMillisecond)->UseManualTime();
+    BenchInitialize(&argc, argv);
+    BenchRunSpecified();
     ::benchmark::Shutdown();
-    return 0;
+    return BenchExitCode();
 }

@@ -37,6 +37,7 @@
 #include "sales/salesSchema.h"
 #include "sales/ui/salesUiLibrary.h"
 
+#include "kxBenchSmoke.h"
 #include "kxBenchAlternate.h"
 #include "kxBenchDatabase.h"
 #include "kxBenchRaw.h"
@@ -53,9 +54,9 @@ namespace {
 
 constexpr int kCliente = 7;
 const QString kCuenta = QStringLiteral("430000007");
-constexpr int kNotasCliente = 5000;
-constexpr int kPedidosCliente = 1000;
-constexpr int kEfectosCliente = 2000;
+const int kNotasCliente = BenchSize(5000, 100);
+const int kPedidosCliente = BenchSize(1000, 50);
+const int kEfectosCliente = BenchSize(2000, 50);
 
 // A series of numbers 1..n as rows of x, in the backend's SQL.
 // Note k of n: ten years of notes, numbered by year ("2016/0000001"), the
@@ -279,15 +280,16 @@ int main(int argc, char** argv)
         const std::string b = backend == TkxBackend::SQLite ? "sqlite" : "postgresql";
         for (const auto& [name, run] : {std::pair{std::string("notes"), &Notes}, std::pair{std::string("credit"), &Credit}})
             benchmark::RegisterBenchmark(((name == "notes" ? "Find/" : "Credit/") + b + "/" + name).c_str(), run, backend)
-                ->Arg(100000)
-                ->Arg(1000000)
-                ->Iterations(20)
+                ->Apply([](benchmark::internal::Benchmark* bm) {
+                    for (int lines : BenchSize<std::vector<int>>({100000, 1000000}, {2000})) bm->Arg(lines);
+                })
+                ->Iterations(BenchIterations(20))
                 ->Unit(benchmark::kMillisecond)
                 ->UseManualTime();
     }
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
+    BenchInitialize(&argc, argv);
+    BenchRunSpecified();
     ::benchmark::Shutdown();
     Databases().clear();
-    return 0;
+    return BenchExitCode();
 }

@@ -22,6 +22,7 @@
 #include "framework/windows/kxModulQryWizard.h"
 #include "framework/windows/kxModulsFactory.h"
 
+#include "kxBenchSmoke.h"
 #include "kxBenchAlternate.h"
 
 #include <benchmark/benchmark.h>
@@ -35,7 +36,7 @@
 
 namespace {
 
-constexpr int kRows = 100000;
+const int kRows = BenchSize(100000, 1000);
 const QString kTable = QStringLiteral("SeleccionAlbaranes");
 
 const TkxTableDecl& AlbaranesTable()
@@ -213,12 +214,12 @@ int main(int argc, char** argv)
     InitMemoryAllocator();
     QApplication app(argc, argv);
     RegisterModuleClass<TqzBENCHSEL>(QStringLiteral("TqzBENCHSEL"));
-    benchmark::RegisterBenchmark("selectall", SelectAll)->Iterations(20)->Unit(benchmark::kMillisecond)->UseManualTime();
-    benchmark::RegisterBenchmark("tickedtotal", TickedTotal)->Iterations(20)->Unit(benchmark::kMillisecond)->UseManualTime();
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
+    benchmark::RegisterBenchmark("selectall", SelectAll)->Iterations(BenchIterations(20))->Unit(benchmark::kMillisecond)->UseManualTime();
+    benchmark::RegisterBenchmark("tickedtotal", TickedTotal)->Iterations(BenchIterations(20))->Unit(benchmark::kMillisecond)->UseManualTime();
+    BenchInitialize(&argc, argv);
+    BenchRunSpecified();
     if (Bench().window) FreeModule(Bench().window);
     SetMainConnection(nullptr);
     ::benchmark::Shutdown();
-    return 0;
+    return BenchExitCode();
 }

@@ -46,6 +46,7 @@
 #include "framework/windows/kxApplication.h"
 #include "framework/windows/kxModuls.h"
 
+#include "kxBenchSmoke.h"
 #include "kxBenchAlternate.h"
 
 #include <benchmark/benchmark.h>
@@ -294,6 +295,8 @@ struct MenuDatabase {
         for (int i = 0; i < catalogue.Count() && codes.size() < 300; ++i)
             if (!catalogue[i]->Code.isEmpty() && !codes.contains(catalogue[i]->Code)) codes << catalogue[i]->Code;
         RunInTransaction(*connection, [&] {
+            // The group first: its rights name it.
+            connection->ExecuteDirect(QStringLiteral("INSERT INTO UsuariosGrupos (Nombre) VALUES ('Ventas')"));
             for (const QString& code : codes)
                 connection->ExecuteDirect(
                     QStringLiteral("INSERT INTO UsuariosGruposPermisos (Grupo, Modulo, Permiso) VALUES ('Ventas', '%1', 1)").arg(code));
@@ -353,15 +356,15 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("ZIZIZUVI"));
     SetMessagePresenter([](const TkxMessageRequest& r) { return DefaultAnswer(r.buttons, r.defaultButton); });
     RegisterLibraries(ProgramLibraries());
-    benchmark::RegisterBenchmark("start/sqlite", Start, TkxBackend::SQLite)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
+    benchmark::RegisterBenchmark("start/sqlite", Start, TkxBackend::SQLite)->Iterations(BenchIterations(10))->Unit(benchmark::kMillisecond)->UseManualTime();
     if (!qEnvironmentVariableIsEmpty("PGHOST") || !qEnvironmentVariableIsEmpty("PGDATABASE"))
         benchmark::RegisterBenchmark("start/postgresql", Start, TkxBackend::PostgreSQL)
-            ->Iterations(10)
+            ->Iterations(BenchIterations(10))
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime();
-    benchmark::RegisterBenchmark("menu/300", Menu)->Iterations(20)->Unit(benchmark::kMillisecond)->UseManualTime();
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
+    benchmark::RegisterBenchmark("menu/300", Menu)->Iterations(BenchIterations(20))->Unit(benchmark::kMillisecond)->UseManualTime();
+    BenchInitialize(&argc, argv);
+    BenchRunSpecified();
     ::benchmark::Shutdown();
-    return 0;
+    return BenchExitCode();
 }

@@ -64,6 +64,7 @@
 #include "framework/windows/kxModulsForm.h"
 #include "sales/salesLibrary.h"
 
+#include "kxBenchSmoke.h"
 #include "kxBenchAlternate.h"
 #include "kxBenchBalancesDb.h"
 #include "kxBenchDatabase.h"
@@ -748,8 +749,8 @@ int main(int argc, char** argv)
         RegistrarCaso("Reconcile/" + b + "/100000", &Reconcile, backend, 3);
         RegistrarCaso("Excel/" + b + "/100000", &Excel, backend, 3);
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchInitialize(&argc, argv);
+    BenchRunSpecified();
     benchmark::Shutdown();
 
     std::printf("\nTargets of this run (median per iteration):\n");
@@ -762,5 +763,5 @@ int main(int argc, char** argv)
     }
     SetMainConnection(nullptr);
     BenchDatabases().clear();
-    return 0;
+    return BenchExitCode();
 }

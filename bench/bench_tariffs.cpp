@@ -36,6 +36,7 @@
 #include "products/productsSchema.h"
 #include "products/puAumentarTarifas.h"
 
+#include "kxBenchSmoke.h"
 #include "kxBenchDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -49,7 +50,7 @@
 
 namespace {
 
-constexpr int kProductos = 100000;
+const int kProductos = BenchSize(100000, 500);
 const Money kPorcentaje = Money::FromUnits(33000); // 3.3 %
 constexpr int kRedondeo = 5;                       // "5 Centimos"
 constexpr uint8_t kRedondeoTarifa = 3;             // "2 Decim."
@@ -97,10 +98,18 @@ void Fill(TTariffsDatabase& db)
     c.ExecuteDirect(QStringLiteral("ANALYZE"));
 }
 
-TTariffsDatabase& Database(TkxBackend backend)
+// The databases of the run, by backend. They are closed and dropped before
+// main returns (ClearDatabases), while the application and the libraries'
+// state they use still stand.
+std::map<int, std::unique_ptr<TTariffsDatabase>>& Databases()
 {
     static std::map<int, std::unique_ptr<TTariffsDatabase>> dbs;
-    auto& db = dbs[int(backend)];
+    return dbs;
+}
+
+TTariffsDatabase& Database(TkxBackend backend)
+{
+    auto& db = Databases()[int(backend)];
     if (db) return *db;
     db = std::make_unique<TTariffsDatabase>();
     try {
@@ -200,10 +209,10 @@ void RaisePg(benchmark::State& s) { Run(s, TkxBackend::PostgreSQL, false); }
 
 } // namespace
 
-BENCHMARK(RawSqlite)->Name("Raw/sqlite/raise")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(RaiseSqlite)->Name("Raise/sqlite/raise")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(RawPg)->Name("Raw/postgresql/raise")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(RaisePg)->Name("Raise/postgresql/raise")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RawSqlite)->Name("Raw/sqlite/raise")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
+BENCHMARK(RaiseSqlite)->Name("Raise/sqlite/raise")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
+BENCHMARK(RawPg)->Name("Raw/postgresql/raise")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
+BENCHMARK(RaisePg)->Name("Raise/postgresql/raise")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
 
 int main(int argc, char** argv)
 {
@@ -211,8 +220,9 @@ int main(int argc, char** argv)
     InitMemoryAllocator();
     QCoreApplication app(argc, argv);
     RegisterLibraries({&FrameworkDataLibrary(), &products::Library()});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchInitialize(&argc, argv);
+    BenchRunSpecified();
     benchmark::Shutdown();
-    return 0;
+    Databases().clear();
+    return BenchExitCode();
 }

@@ -23,6 +23,8 @@
 #include "kxBenchDatabase.h"
 #include "kxBenchPosting.h"
 
+#include "kxBenchSmoke.h"
+
 #include <QDate>
 #include <QString>
 
@@ -34,7 +36,7 @@
 namespace kxBenchSaldos {
 
 constexpr int kEjercicio = 2026;
-constexpr int kAsientos = 100000;
+const int kAsientos = BenchSize(100000, 500);
 constexpr int kLineasAsiento = 10;
 constexpr int kSubcuentas = 2000;
 constexpr int kCentros = 10;

@@ -7,6 +7,7 @@
 
 #include "kxBenchAlternate.h"
 #include "kxBenchDatabase.h"
+#include "kxBenchSmoke.h"
 
 #include "framework/data/kxBulkInsert.h"
 #include "framework/data/kxDBConnection.h"
@@ -235,7 +236,7 @@ inline void RegistrarCaso(const std::string& name, void (*fn)(benchmark::State&,
         backend)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
-        ->Iterations(iteraciones);
+        ->Iterations(BenchIterations(iteraciones));
 }
 
 inline void Ratio(const char* nombre, const std::string& a, const std::string& b, const char* objetivo)
