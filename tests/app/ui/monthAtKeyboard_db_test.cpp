@@ -27,6 +27,7 @@
 #include "support/ui/kxTestShots.h"
 
 #include <QAbstractButton>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -146,6 +147,23 @@ private:
             m_desde.start();
             return;
         }
+        // The same for a window of the area that waits modally (a list,
+        // a diagnosis): the last one that started waiting is shut.
+        TkxModuleForm* esperando = nullptr;
+        QHash<const TkxModuleForm*, qint64> ahora;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (TkxModuleForm* m : top->findChildren<TkxModuleForm*>())
+                if (m->InModalLoop() && m->isVisible()) {
+                    ahora.insert(m, m_esperando.value(m, QDateTime::currentMSecsSinceEpoch()));
+                    if (!esperando || ahora.value(m) > ahora.value(esperando)) esperando = m;
+                }
+        m_esperando = ahora;
+        if (esperando && QDateTime::currentMSecsSinceEpoch() - m_esperando.value(esperando) > 30000) {
+            Fallos << QStringLiteral("left waiting: ") + esperando->Title();
+            m_esperando.remove(esperando);
+            esperando->close();
+            return;
+        }
         if (modal && modal->isVisible() && !m_vistas.contains(modal) && modal->findChild<QRadioButton*>(QStringLiteral("rbt0"))) {
             Opciones(modal);
             return;
@@ -210,6 +228,7 @@ private:
     QTimer m_timer;
     QPointer<QWidget> m_modal;
     QElapsedTimer m_desde;
+    QHash<const TkxModuleForm*, qint64> m_esperando;
     QList<QPointer<QWidget>> m_vistas;
     QList<TRegla> m_reglas;
 };
