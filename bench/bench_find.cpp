@@ -49,7 +49,9 @@
 
 namespace {
 
-const int kRows = BenchSize(1000000, 2000);
+// In smoke mode still enough rows for a full first page (1,001 rows) of
+// each search: a twentieth of the rows match.
+const int kRows = BenchSize(1000000, 25000);
 const QString kTable = QStringLiteral("BuscarClientes");
 
 const TkxTableDecl& ClientesTable()

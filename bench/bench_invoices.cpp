@@ -225,6 +225,9 @@ void RellenarGrande(TBenchDatabase& db)
     pu.ShowIncidencesAtEnd = false;
     pu.Albaranes = fx.Albaranes;
     pu.FechaFactura = QDate(2026, 3, 31);
+    // Dated the month's last day, not today: the restricted-area permission
+    // allows it.
+    Session().UserRestrictedAreaAccess = true;
     if (!pu.Execute(true)) throw std::runtime_error("the notes were not invoiced");
     FacturaGrande(db.params.Backend) = pu.NumFactura;
     if (db.params.Backend == TkxBackend::PostgreSQL) c.ExecuteDirect(QStringLiteral("ANALYZE"));

@@ -104,6 +104,8 @@ BenchDatabase* Database(const QString& backend)
     db->conn->Open();
     CreateTables(*db->conn, FrameworkTables());
     CreateTables(*db->conn, masters::MastersTables());
+    // The file's countries: a postcode names its country.
+    db->conn->ExecuteDirect(QStringLiteral("INSERT INTO Paises (Codigo, Descripcion) VALUES ('ES', 'España'), ('PT', 'Portugal')"));
     Session().AuditDataChanges = false;
     slot = std::move(db);
     return slot.get();

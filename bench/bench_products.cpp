@@ -227,7 +227,7 @@ void Raw(benchmark::State& state, TkxBackend backend, bool stock)
 // --sizes=a,b,... taken out of the arguments.
 std::vector<int> Sizes(int& argc, char** argv)
 {
-    std::vector<int> sizes = BenchSize<std::vector<int>>({100000, 1000000}, {1000});
+    std::vector<int> sizes = BenchSize<std::vector<int>>({100000, 1000000}, {12000}); // smoke: P0010000 .. P0011000 there
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (!arg.startsWith(QStringLiteral("--sizes="))) continue;

@@ -22,7 +22,9 @@
 #include "framework/windows/kxModulsFactory.h"
 #include "masters/mastersSchema.h"
 #include "masters/qzRegistroEmpresaActiva.h"
+#include "portfolio/portfolioSchema.h"
 #include "products/dmVariantes.h"
+#include "purchases/purchasesSchema.h"
 #include "products/productsSchema.h"
 #include "products/ui/productsUiLibrary.h"
 #include "products/ui/qzPR002VS.h"
@@ -61,9 +63,10 @@ void Fill(TBenchDatabase& db)
     const TkxBackend b = db.params.Backend;
     const bool pg = b == TkxBackend::PostgreSQL;
     CreateTables(c, FrameworkTables());
-    CreateTables(c, masters::MastersTables());
-    CreateTables(c, products::ProductsTables());
-    CreateTables(c, stock::StockTables());
+    // The stock statements read the pending purchases too: their tables
+    // are there, empty, as in a company.
+    CreateTables(c, masters::MastersTables() + portfolio::PortfolioTables() + products::ProductsTables() +
+                        purchases::PurchasesTables() + stock::StockTables());
     const auto text = [pg](const char* prefix, const QString& n) {
         const QString quoted = u'\'' + QLatin1String(prefix) + u'\'';
         return pg ? quoted + QStringLiteral(" || lpad((") + n + QStringLiteral(")::text, 2, '0')")

@@ -54,7 +54,7 @@ namespace {
 
 constexpr int kCliente = 7;
 const QString kCuenta = QStringLiteral("430000007");
-const int kNotasCliente = BenchSize(5000, 100);
+const int kNotasCliente = BenchSize(5000, 1100); // a full first page of 1,001 in smoke mode too
 const int kPedidosCliente = BenchSize(1000, 50);
 const int kEfectosCliente = BenchSize(2000, 50);
 
@@ -281,7 +281,7 @@ int main(int argc, char** argv)
         for (const auto& [name, run] : {std::pair{std::string("notes"), &Notes}, std::pair{std::string("credit"), &Credit}})
             benchmark::RegisterBenchmark(((name == "notes" ? "Find/" : "Credit/") + b + "/" + name).c_str(), run, backend)
                 ->Apply([](benchmark::internal::Benchmark* bm) {
-                    for (int lines : BenchSize<std::vector<int>>({100000, 1000000}, {2000})) bm->Arg(lines);
+                    for (int lines : BenchSize<std::vector<int>>({100000, 1000000}, {60000}) /* smoke: 1,200 notes of 2025 */) bm->Arg(lines);
                 })
                 ->Iterations(BenchIterations(20))
                 ->Unit(benchmark::kMillisecond)

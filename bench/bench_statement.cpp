@@ -200,6 +200,9 @@ void RellenarExtracto(TBenchDatabase& db)
         RellenarEmpresa(c, 2);
         RellenarCuenta(c);
     });
+    // The lines analysed first on PostgreSQL, as autovacuum would have them
+    // by then: the summary table fills itself from them when it is made.
+    if (db.params.Backend == TkxBackend::PostgreSQL) c.ExecuteDirect(QStringLiteral("ANALYZE"));
     CreateTables(c, {accounting::Table(QStringLiteral("ZEVSubcuentasSaldos"))});
     CreateViews(c, accounting::AccountingViews());
     if (db.params.Backend == TkxBackend::PostgreSQL) c.ExecuteDirect(QStringLiteral("VACUUM ANALYZE"));

@@ -17,8 +17,11 @@
 #include "masters/mastersSchema.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/portfolioSchema.h"
+#include "production/productionSchema.h"
 #include "products/productsSchema.h"
+#include "purchases/purchasesSchema.h"
 #include "sales/salesSchema.h"
+#include "stock/stockSchema.h"
 
 #include "kxBenchDatabase.h"
 #include "kxBenchPosting.h"
@@ -36,7 +39,7 @@
 namespace kxBenchSaldos {
 
 constexpr int kEjercicio = 2026;
-const int kAsientos = BenchSize(100000, 500);
+const int kAsientos = BenchSize(100000, 5000); // smoke: every sub-account still has lines
 constexpr int kLineasAsiento = 10;
 constexpr int kSubcuentas = 2000;
 constexpr int kCentros = 10;
@@ -59,7 +62,8 @@ inline QList<TkxTableDecl> Tablas(bool conSaldos)
 {
     QList<TkxTableDecl> out;
     for (const QList<TkxTableDecl>& l : {FrameworkTables(), masters::MastersTables(), products::ProductsTables(),
-                                         portfolio::PortfolioTables(), accounting::AccountingTables(), sales::SalesTables()})
+                                         portfolio::PortfolioTables(), accounting::AccountingTables(), sales::SalesTables(),
+                                         purchases::PurchasesTables(), stock::StockTables(), production::ProductionTables()})
         for (const TkxTableDecl& t : l)
             if (conSaldos || t.Name != QLatin1String("ZEVSubcuentasSaldos")) out << t;
     return out;

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,36 @@ inline void SqliteCase(sqlite3_context* ctx, sqlite3_value** argv, bool upper)
     }
     const QByteArray out = FoldTextCase(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0]), upper);
     sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
+// kx_sum_money(x), the SQLite dialect's SumMoney that the program's views
+// and statements use: the amounts added exactly (MoneyTotal), null over no
+// rows, as the driver registers it on its own connections.
+inline void SqliteMoneySumStep(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto** slot = static_cast<MoneyTotal**>(sqlite3_aggregate_context(ctx, sizeof(MoneyTotal*)));
+    if (!slot) return sqlite3_result_error_nomem(ctx);
+    if (!*slot) *slot = new MoneyTotal();
+    sqlite3_value* v = argv[0];
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: break;
+    case SQLITE_INTEGER: (*slot)->AddInt(sqlite3_value_int64(v)); break;
+    case SQLITE_FLOAT: (*slot)->AddDouble(sqlite3_value_double(v)); break;
+    default:
+        (*slot)->AddText(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
+    }
+}
+inline void SqliteMoneySumFinal(sqlite3_context* ctx)
+{
+    auto** slot = static_cast<MoneyTotal**>(sqlite3_aggregate_context(ctx, 0));
+    if (!slot || !*slot) return sqlite3_result_null(ctx);
+    const std::optional<Money> m = (*slot)->Result();
+    delete *slot;
+    if (!m) return sqlite3_result_error(ctx, "money sum out of range", -1);
+    if (m->Units() % Money::Scale == 0) return sqlite3_result_int64(ctx, m->Trunc());
+    if (Money::FromDouble(m->ToDouble()) == *m) return sqlite3_result_double(ctx, m->ToDouble());
+    const QByteArray text = m->ToSqlText().toLatin1();
+    sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }
 
 inline void SqliteExec(sqlite3* db, const char* sql)
@@ -67,6 +98,8 @@ inline sqlite3* OpenSqlite(const QString& file)
     sqlite3_create_function_v2(db, "upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                [](sqlite3_context* c, int, sqlite3_value** v) { SqliteCase(c, v, true); }, nullptr, nullptr,
                                nullptr);
+    sqlite3_create_function_v2(db, "kx_sum_money", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                               SqliteMoneySumStep, SqliteMoneySumFinal, nullptr);
     for (const QString& s : SQLiteDialect().SessionSetup()) SqliteExec(db, s.toUtf8().constData());
     SqliteExec(db, "PRAGMA journal_mode = WAL");
     return db;
