@@ -24,6 +24,7 @@
 #include "masters/mastersLibrary.h"
 #include "portfolio/dmBancos.h"
 #include "portfolio/portfolioLibrary.h"
+#include "framework/data/kxDBQuery.h"
 #include "framework/data/kxExceptions.h"
 
 #include <QDir>
@@ -58,6 +59,23 @@ void RegisterContributions()
                                  {QStringLiteral("CuentaInmovilizado"), QStringLiteral("CuentaAcumulado"),
                                   QStringLiteral("CuentaDotacion")});
     RegisterLedgerAccountColumns(QStringLiteral("ZEVCuentasPresupuesto"), {QStringLiteral("Cuenta")});
+    // The account whose balance distributes an indirect centre.
+    RegisterLedgerAccountColumns(QStringLiteral("ZEVCentros"), {QStringLiteral("Formula")});
+    // The entry models are kept for every company: after a widening their
+    // accounts of the old length are named to the user.
+    masters::RegisterSharedAccounts(QStringLiteral("Modelos Asiento"), [](TkxConnection& connection, int length) {
+        TkxQuery query;
+        query.SetConnection(&connection);
+        query.SetSQL({QStringLiteral("SELECT Codigo, Linea, Cuenta FROM ZEVModelosAsientoLin "
+                                     "WHERE LENGTH(Cuenta) = :LONGITUD ORDER BY Codigo, Linea")});
+        query.ParamByName(QStringLiteral("LONGITUD")).SetAsInteger(length);
+        query.Open();
+        QStringList out;
+        for (query.First(); !query.Eof(); query.Next())
+            out << QStringLiteral("Modelos Asiento, Modelo %1 Línea %2: %3")
+                       .arg(query.Fields()[0]->AsString(), query.Fields()[1]->AsString(), query.Fields()[2]->AsString());
+        return out;
+    });
     // A bill back to pending drops its last cash-basis VAT movement, on the
     // bill's connection.
     portfolio::RegisterAnularIVACajaEfecto([](portfolio::TdcEfectos& efectos) {

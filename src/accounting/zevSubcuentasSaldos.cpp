@@ -2,6 +2,7 @@
 
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDialect.h"
+#include "framework/data/kxProcessUnit.h"
 #include "framework/data/kxRowTriggers.h"
 
 namespace accounting {
@@ -301,8 +302,29 @@ QString CuentaSaldosNula()
     return kNulo;
 }
 
+namespace {
+
+// "Regenerando Saldos..." in the status bar, with the hourglass, while the
+// rebuild runs; the text is cleared afterwards, also when it fails.
+class TEstadoRegenerando {
+public:
+    TEstadoRegenerando()
+    {
+        if (BusyStatusHook()) BusyStatusHook()(QStringLiteral("Regenerando Saldos..."), true);
+    }
+    ~TEstadoRegenerando()
+    {
+        if (BusyStatusHook()) BusyStatusHook()(QString(), false);
+    }
+    TEstadoRegenerando(const TEstadoRegenerando&) = delete;
+    TEstadoRegenerando& operator=(const TEstadoRegenerando&) = delete;
+};
+
+} // namespace
+
 void RegenerarVistasSaldos(TkxConnection& connection)
 {
+    const TEstadoRegenerando estado;
     RunInTransaction(connection, [&] {
         if (connection.Dialect().Backend() != TkxBackend::SQLite)
             connection.ExecuteDirect(QStringLiteral("LOCK TABLE ZEVSubcuentasSaldos IN EXCLUSIVE MODE"));

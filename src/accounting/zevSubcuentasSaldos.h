@@ -42,7 +42,8 @@ QString CuentaSaldosNula();
 // transaction (or inside the caller's), with plain statements: no object
 // of the schema is dropped or created. On PostgreSQL the table is locked
 // against other writers first: a posting under way finishes before, one
-// that starts meanwhile adds its lines after.
+// that starts meanwhile adds its lines after. The status bar says
+// "Regenerando Saldos..." while it runs and is cleared after.
 void RegenerarVistasSaldos(TkxConnection& connection);
 
 } // namespace accounting

@@ -57,6 +57,7 @@ const TReferencia kReferencias[] = {
     {"ZEVInmovilizado", "CuentaAcumulado", "Codigo = 1"},
     {"ZEVInmovilizado", "CuentaDotacion", "Codigo = 1"},
     {"ZEVCuentasPresupuesto", "Cuenta", "Mes = 1"},
+    {"ZEVCentros", "Formula", "Codigo = 'R01'"},
     {"Clientes", "CuentaContable", "Codigo = 1"},
     {"Proveedores", "CuentaContable", "Codigo = 1"},
     {"Bancos", "CuentaContable", "Codigo = '1'"},
@@ -149,6 +150,7 @@ protected:
                   {{"Codigo", N(1)}, {"CuentaInmovilizado", c}, {"CuentaAcumulado", c}, {"CuentaDotacion", c}});
         InsertFor(company, "ZEVCuentasPresupuesto",
                   {{"Ejercicio", N(2025)}, {"Cuenta", c}, {"Centro", V("001")}, {"Mes", N(1)}});
+        InsertFor(company, "ZEVCentros", {{"Codigo", V("R01")}, {"Tipo", N(1)}, {"Formula", c}});
         InsertFor(company, "Clientes", {{"Codigo", N(1)}, {"CuentaContable", c}});
         InsertFor(company, "Proveedores", {{"Codigo", N(1)}, {"CuentaContable", c}});
         InsertFor(company, "Bancos",
@@ -406,8 +408,38 @@ TEST_F(ChartProcesses, TheZerosGoAfterTheFourthCharacter)
         EXPECT_EQ(CodigoAmpliado(QString::fromLatin1(cuenta), actual, nueva), QString::fromLatin1(esperado));
     Cuenta(1, "57201234");
     Cuenta(1, "57299999");
+    // The centres distributed by the balance of a sub-account follow it; a
+    // group and another company's centre stay.
+    InsertFor(1, "ZEVCentros", {{"Codigo", V("R01")}, {"Tipo", N(1)}, {"Formula", V("57201234")}});
+    InsertFor(1, "ZEVCentros", {{"Codigo", V("R02")}, {"Tipo", N(1)}, {"Formula", V("572")}});
+    InsertFor(2, "ZEVCentros", {{"Codigo", V("R01")}, {"Tipo", N(1)}, {"Formula", V("57201234")}});
     EXPECT_TRUE(TNURAmpliarLongSubcuentas(nullptr, conn.get()).Execute(1, 8, 10));
     EXPECT_EQ(Codigos(1), (QStringList{QStringLiteral("5720001234|"), QStringLiteral("5729009999|")}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Empresa, Codigo, Formula FROM ZEVCentros ORDER BY Empresa, Codigo")),
+              (QStringList{QStringLiteral("1|R01|5720001234"), QStringLiteral("1|R02|572"),
+                           QStringLiteral("2|R01|57201234")}));
+}
+
+// The entry models are kept for every company, so a widening of one
+// company leaves them: their accounts of the old length are named to the
+// user to be reviewed, the groups and the other lengths are not.
+TEST_F(ChartProcesses, TheEntryModelsOfTheOldLengthAreNamedAfterAWidening)
+{
+    const std::tuple<int, int, const char*> lineas[] = {
+        {3, 2, "47700001"}, {3, 1, "43000001"}, {5, 1, "430"}, {5, 2, "4300000001"}, {7, 4, "70000000"}, {7, 5, ""}};
+    for (const auto& [codigo, linea, cuenta] : lineas)
+        InsertFor(0, "ZEVModelosAsientoLin",
+                  {{"Codigo", N(codigo)}, {"Linea", N(linea)}, {"Cuenta", *cuenta ? V(cuenta) : Variant()}}, false);
+    Cuenta(1, "43000001");
+    ASSERT_TRUE(TNURAmpliarLongSubcuentas(nullptr, conn.get()).Execute(1, 8, 10));
+    QStringList modelos;
+    for (const QString& linea : masters::SharedAccountsOfLength(*conn, 8))
+        if (linea.startsWith(QStringLiteral("Modelos Asiento"))) modelos << linea;
+    EXPECT_EQ(modelos, (QStringList{QStringLiteral("Modelos Asiento, Modelo 3 Línea 1: 43000001"),
+                                    QStringLiteral("Modelos Asiento, Modelo 3 Línea 2: 47700001"),
+                                    QStringLiteral("Modelos Asiento, Modelo 7 Línea 4: 70000000")}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Codigo, Linea, Cuenta FROM ZEVModelosAsientoLin WHERE Codigo = 3 ORDER BY Linea")),
+              (QStringList{QStringLiteral("3|1|43000001"), QStringLiteral("3|2|47700001")}));
 }
 
 TEST_F(ChartProcesses, AWideningThatFailsLeavesCodesAndReferencesAsTheyWere)

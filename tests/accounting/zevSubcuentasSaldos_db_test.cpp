@@ -29,6 +29,7 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxLibrary.h"
 #include "framework/data/kxMoney.h"
+#include "framework/data/kxProcessUnit.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
 #include "masters/mastersSchema.h"
@@ -514,7 +515,30 @@ TEST_F(SumasSaldos, TheRebuildMakesTheSumsOfTheLinesAgain)
     };
     estropear();
     EXPECT_NE(Resumen(), bien);
-    RegenerarVistasSaldos(*conn);
+    {
+        // The status bar says what runs while the sums are still wrong, and
+        // is cleared once they are right.
+        struct THooks {
+            std::function<QString()> texto = StatusTextHook();
+            std::function<void(const QString&, bool)> ocupado = BusyStatusHook();
+            ~THooks()
+            {
+                StatusTextHook() = texto;
+                BusyStatusHook() = ocupado;
+            }
+        } anteriores;
+        QString mostrado = QStringLiteral("antes");
+        QStringList estados;
+        StatusTextHook() = [&] { return mostrado; };
+        BusyStatusHook() = [&](const QString& texto, bool ocupado) {
+            mostrado = texto;
+            estados << QStringLiteral("%1|%2|%3").arg(texto, ocupado ? QStringLiteral("+") : QStringLiteral("-"),
+                                                      Resumen() == bien ? QStringLiteral("bien") : QStringLiteral("mal"));
+        };
+        RegenerarVistasSaldos(*conn);
+        EXPECT_EQ(estados, (QStringList{QStringLiteral("Regenerando Saldos...|+|mal"), QStringLiteral("|-|bien")}));
+        EXPECT_EQ(mostrado, QString());
+    }
     EXPECT_EQ(Resumen(), bien);
     ExpectInStep("rebuilt");
 
