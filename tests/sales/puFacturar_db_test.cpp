@@ -625,6 +625,40 @@ TEST_F(FacturarAlbaranes, RefusalsWhileTheInvoiceIsMade)
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM Efectos"), QStringLiteral("0"));
 }
 
+TEST_F(FacturarAlbaranes, PaidOnTheSpotOnlyWithACounterpartAndNoInstalments)
+{
+    // One note of 100.00 at 21 % per payment method, one invoice each, in
+    // one run; the invoice's amount collected is its total only when the
+    // method has a counterpart account and no instalments.
+    struct Caso {
+        const char* forma;
+        const char* contrapartida;
+        int plazos;
+        const char* cobrado;
+    };
+    const Caso casos[] = {
+        {"CTR0", "57000001", 0, "121"},
+        {"CTR1", "57000001", 1, "0"},
+        {"SIN0", "", 0, "0"},
+    };
+    QList<QStringList> pasos;
+    for (const Caso& c : casos) {
+        FormaPago(c.forma, {{"NumeroPlazos", c.plazos}, {"Contrapartida", c.contrapartida}});
+        const QByteArray nota = QByteArray("N-") + c.forma;
+        Albaran(nota.constData(), 1, {{"FormaPago", c.forma}});
+        Linea(nota.constData(), 10000, "100", "G21");
+        pasos << QStringList{QString::fromLatin1(nota)};
+    }
+    ASSERT_TRUE(Facturar(pasos)) << Texto(incidencias);
+    ASSERT_EQ(facturas, (QStringList{QStringLiteral("A000011"), QStringLiteral("A000012"), QStringLiteral("A000013")}));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT FormaPago, TotalFactura, ImporteCobrado FROM FacturasVentas WHERE Numero = '%1'")
+                                 .arg(facturas.at(i)))),
+                  QStringLiteral("%1|121|%2").arg(QString::fromLatin1(casos[i].forma), QString::fromLatin1(casos[i].cobrado))
+                      .toStdString())
+            << casos[i].forma;
+}
+
 TEST_F(FacturarAlbaranes, KitLineIsSplitOverItsComponentsVATTypes)
 {
     // Components weighed by quantity x net cost: 1 x 30.00 at 21 %, 2 x
