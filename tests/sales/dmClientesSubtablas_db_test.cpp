@@ -181,6 +181,11 @@ TEST_F(Subtablas, EachInvoiceChargedUsesTheMandateOnce)
         const TField* caducidad = dc->FieldByName(QStringLiteral("SEPA_FechaCaducidadMandato"));
         if (c.caducidadNueva) {
             EXPECT_EQ(caducidad->AsDateTime().toString(Qt::ISODate), caduca);
+        } else if (c.caducidad.isValid()) {
+            EXPECT_EQ(caducidad->AsDateTime().date(), c.caducidad);
+        } else {
+            // An unsigned mandate (or none) gets no expiry from its use.
+            EXPECT_TRUE(caducidad->IsNull()) << caducidad->AsDateTime().toString(Qt::ISODate).toStdString();
         }
     }
 }
