@@ -129,6 +129,20 @@ TEST_F(FiscalYears, DatesAreCheckedAgainstTheYear)
               QStringLiteral("El Ejercicio 2026 esta cerrado. "));
     EXPECT_EQ(Message([&] { dc->ComprobarFechaEjercicio(2026, QDate(2030, 5, 1)); }),
               QStringLiteral("El Ejercicio 2026 esta cerrado. "));
+    // The closed year read back by another component and saved without a
+    // change counts nothing; reopening it counts a second change.
+    auto* leido = CreateDataComponent<TdcZEVEjercicios>(owner.get(), conn.get());
+    ASSERT_TRUE(leido->SelectByPK(Variant(2026)));
+    leido->Edit();
+    leido->Post();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Estado, ContadorCambiosEstado FROM ZEVEjercicios WHERE Ejercicio = 2026")),
+              QStringList{QStringLiteral("1|1")});
+    ASSERT_TRUE(leido->SelectByPK(Variant(2026)));
+    leido->Edit();
+    leido->FieldByName(QStringLiteral("Estado"))->SetAsInteger(0);
+    leido->Post();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Estado, ContadorCambiosEstado FROM ZEVEjercicios WHERE Ejercicio = 2026")),
+              QStringList{QStringLiteral("0|2")});
 }
 
 } // namespace
