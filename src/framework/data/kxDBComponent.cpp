@@ -33,10 +33,12 @@ struct TCustomDefs {
     QList<QPair<int, QString>> Events;
 };
 
+// Never destroyed: a connection held by a static object ends after the
+// program's other statics, and its end still removes its entry here.
 QHash<TkxConnection*, QHash<QString, TCustomDefs>>& CustomCache()
 {
-    static QHash<TkxConnection*, QHash<QString, TCustomDefs>> cache;
-    return cache;
+    static auto* cache = new QHash<TkxConnection*, QHash<QString, TCustomDefs>>;
+    return *cache;
 }
 
 TCustomDefs& CustomDefsOf(TkxConnection* conn, const QString& table)

@@ -333,6 +333,41 @@ TEST_F(DataComponent, CustomerFieldsAndScriptsAreReadOncePerConnection)
     ASSERT_TRUE(dc->SelectByPK(QStringLiteral("X"))); // the delete did not happen
 }
 
+// A connection held by a static object that was made before the first data
+// component ends with the program, after the cache of customer definitions
+// those components fill per connection: its end must not touch the cache's
+// remains (a benchmark that kept its connections so crashed as it ended).
+// A process of its own, which runs this test alone (the "threadsafe" death
+// test), so that the cache is made after the connection's holder as in
+// such a program; an in-memory database, so that nothing is left behind.
+// The end of the program is the same on both backends.
+TEST(DataComponentAtExit, AConnectionEndingAfterTheCacheEndsCleanly)
+{
+    if (KxTestBackend() != TkxBackend::SQLite) GTEST_SKIP() << "the end of the program is the same on both backends";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static std::unique_ptr<TkxConnection> kept = [] {
+                auto c = std::make_unique<TkxConnection>();
+                c->SetBackend(TkxBackend::SQLite);
+                c->SetServer(QString());
+                c->SetPort(0);
+                c->SetUserName(QString());
+                c->SetDatabase(QStringLiteral(":memory:"));
+                return c;
+            }();
+            kept->Open();
+            CreateTables(*kept, {ArticulosTable()});
+            CreateTables(*kept, FrameworkTables());
+            Session().CurrentCompany = 1;
+            Session().AuditDataChanges = false;
+            TdcArticulos* dc = CreateDataComponent<TdcArticulos>(nullptr, kept.get());
+            dc->SelectByPK(QStringLiteral("X"));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(DataComponent, FailedSelectOpensEmptyButTheErrorIsNotLost)
 {
     auto* dc = CreateDataComponent<TdcArticulos>(owner.get(), conn.get());
