@@ -144,16 +144,23 @@ TkxDatabaseScript GenerateDatabaseScript(const TkxDialect& dialect, const QList<
     script.Creation = JoinBatch(creation);
     for (int v = 1; v <= version; ++v) {
         QStringList statements;
+        // The tables this version makes again (SQLite): dropping the old one
+        // took its row triggers with it.
+        QStringList remade;
         for (const TkxTableDecl& t : tables) {
             if (t.Version == v) {
                 // As that version had it: its later columns come with their own versions.
                 statements << CreateTableStatements(dialect, TableAtVersion(t, v));
                 continue;
             }
-            statements << UpgradeTableStatements(dialect, t, v);
+            const QStringList upgrade = UpgradeTableStatements(dialect, t, v);
+            if (upgrade.contains(QStringLiteral("DROP TABLE ") + dialect.QuoteIdentifier(t.Name))) remade << t.Name.toLower();
+            statements << upgrade;
         }
         for (const TkxRowTriggerDecl& t : triggers)
-            if (t.Version == v || (v == kRowTriggersByKeyVersion && t.Version < v)) statements << RowTriggerStatements(dialect, t);
+            if (t.Version == v || (v == kRowTriggersByKeyVersion && t.Version < v) ||
+                (t.Version < v && remade.contains(t.Table.toLower())))
+                statements << RowTriggerStatements(dialect, t);
         if (statements.isEmpty()) continue;
         statements << QStringLiteral("UPDATE _Properties SET Version = %1, Rev = 0").arg(v);
         script.Revisions << TkxScriptRevision{v, 0, JoinBatch(statements)};

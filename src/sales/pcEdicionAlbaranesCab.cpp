@@ -408,11 +408,11 @@ void albcabCopiarFilas(TkxDataComponent& origen, TkxDataComponent& destino, cons
     }
 }
 
-void albcabBorrarFilas(TkxConnection& connection, const char* tabla, const QString& numero)
+void albcabBorrarCabecera(TkxConnection& connection, const QString& numero)
 {
     TkxQuery q;
     q.SetConnection(&connection);
-    q.SetSQL({QStringLiteral("DELETE FROM %1 WHERE Empresa = :PARAM_EMPRESA AND Numero = :PARAM_NUMERO").arg(QString::fromLatin1(tabla))});
+    q.SetSQL({QStringLiteral("DELETE FROM AlbaranesVentasCab WHERE Empresa = :PARAM_EMPRESA AND Numero = :PARAM_NUMERO")});
     q.ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(CurrentCompany());
     q.ParamByName(QStringLiteral("PARAM_NUMERO")).SetAsString(numero);
     q.ExecSQL();
@@ -458,13 +458,9 @@ bool CopiarAlbaranANumero(TkxConnection& connection, const QString& numeroOrigen
             CreateDataComponent<TdcAlbaranesVentasEmbalajesContenido>(nullptr, &connection));
         albcabCopiarFilas(*origen, *destino, numeroOrigen, numeroNuevo, QStringLiteral("Pos, Linea"));
     }
-    if (borrarOrigen) {
-        // The whole note goes: contents and packages, kit components,
-        // lines, then the header.
-        for (const char* tabla : {"AlbaranesVentasEmbalajesContenido", "AlbaranesVentasEmbalajes",
-                                  "AlbaranesVentasLinComponentes", "AlbaranesVentasLin", "AlbaranesVentasCab"})
-            albcabBorrarFilas(connection, tabla, numeroOrigen);
-    }
+    // The old header goes; its lines, kit components and packages (and the
+    // packages' contents) go with it (foreign keys with cascade).
+    if (borrarOrigen) albcabBorrarCabecera(connection, numeroOrigen);
     return true;
 }
 

@@ -10,6 +10,10 @@ constexpr int kPackageContentKeysVersion = 43;
 // The version in which an invoice's list of delivery notes began to go with
 // the invoice (deleting the invoice deletes it).
 constexpr int kInvoiceNotesKeyVersion = 45;
+// The version in which a delivery note's lines, kit components and packages
+// began to go with their note: deleting the note deletes them, changing its
+// number gives them the new one.
+constexpr int kNoteDetailKeysVersion = 48;
 
 using T = TFieldType;
 
@@ -897,10 +901,23 @@ void AddSalesDocuments(QList<TkxTableDecl>& tables)
                             Names({"TipoDoc", "Numero", "Linea", "LineaComponente"}));
     tables << DocumentTable("AlbaranesVentasCab", kVentasCab, Alb, Names({"Numero"}),
                             {Names({"VenCliente"}), Names({"Fecha"}), Names({"NumFactura"})});
-    tables << DocumentTable("AlbaranesVentasLin", kVentasLin, Alb, Names({"Numero", "Linea"}));
-    tables << DocumentTable("AlbaranesVentasLinComponentes", kVentasLinComponentes, Alb,
-                            Names({"Numero", "Linea", "LineaComponente"}));
-    tables << DocumentTable("AlbaranesVentasEmbalajes", kAlbaranesVentasEmbalajes, Any, Names({"Numero", "Pos"}));
+    // The rows of a note deleted before they went with it are removed first.
+    const auto ofTheNote = [](const char* name, TkxTableDecl table) {
+        const QString detail = QString::fromLatin1(name);
+        table.ForeignKeys << TkxTableDecl::ForeignKey{Names({"Empresa", "Numero"}), QStringLiteral("AlbaranesVentasCab"),
+                                                      Names({"Empresa", "Numero"}), true, kNoteDetailKeysVersion, true};
+        table.Upgrades << TkxTableDecl::Upgrade{
+            kNoteDetailKeysVersion, QStringLiteral("DELETE FROM %1 WHERE NOT EXISTS (SELECT 1 FROM AlbaranesVentasCab c"
+                                                   " WHERE c.Empresa = %1.Empresa AND c.Numero = %1.Numero)")
+                                        .arg(detail)};
+        return table;
+    };
+    tables << ofTheNote("AlbaranesVentasLin", DocumentTable("AlbaranesVentasLin", kVentasLin, Alb, Names({"Numero", "Linea"})));
+    tables << ofTheNote("AlbaranesVentasLinComponentes",
+                        DocumentTable("AlbaranesVentasLinComponentes", kVentasLinComponentes, Alb,
+                                      Names({"Numero", "Linea", "LineaComponente"})));
+    tables << ofTheNote("AlbaranesVentasEmbalajes",
+                        DocumentTable("AlbaranesVentasEmbalajes", kAlbaranesVentasEmbalajes, Any, Names({"Numero", "Pos"})));
     TkxTableDecl contenido = DocumentTable("AlbaranesVentasEmbalajesContenido", kAlbaranesVentasEmbalajesContenido, Any,
                                            Names({"Numero", "Pos", "Linea"}));
     contenido.ForeignKeys = {
@@ -908,14 +925,16 @@ void AddSalesDocuments(QList<TkxTableDecl>& tables)
          kPackageContentKeysVersion},
         {Names({"Empresa", "Numero", "Linea"}), QStringLiteral("AlbaranesVentasLin"), Names({"Empresa", "Numero", "Linea"}), true,
          kPackageContentKeysVersion}};
-    // The rows left behind before: of a package or a line deleted since.
-    contenido.Upgrades = {
-        {kPackageContentKeysVersion,
-         QStringLiteral("DELETE FROM AlbaranesVentasEmbalajesContenido WHERE NOT EXISTS (SELECT 1 FROM AlbaranesVentasEmbalajes e"
-                        " WHERE e.Empresa = AlbaranesVentasEmbalajesContenido.Empresa AND e.Numero = AlbaranesVentasEmbalajesContenido.Numero"
-                        " AND e.Pos = AlbaranesVentasEmbalajesContenido.Pos) OR NOT EXISTS (SELECT 1 FROM AlbaranesVentasLin l"
-                        " WHERE l.Empresa = AlbaranesVentasEmbalajesContenido.Empresa AND l.Numero = AlbaranesVentasEmbalajesContenido.Numero"
-                        " AND l.Linea = AlbaranesVentasEmbalajesContenido.Linea)")}};
+    // The rows left behind before: of a package or a line deleted since
+    // (again once the lines and packages of deleted notes are gone: SQLite
+    // upgrades with its keys off).
+    const QString sinPaqueteOLinea = QStringLiteral(
+        "DELETE FROM AlbaranesVentasEmbalajesContenido WHERE NOT EXISTS (SELECT 1 FROM AlbaranesVentasEmbalajes e"
+        " WHERE e.Empresa = AlbaranesVentasEmbalajesContenido.Empresa AND e.Numero = AlbaranesVentasEmbalajesContenido.Numero"
+        " AND e.Pos = AlbaranesVentasEmbalajesContenido.Pos) OR NOT EXISTS (SELECT 1 FROM AlbaranesVentasLin l"
+        " WHERE l.Empresa = AlbaranesVentasEmbalajesContenido.Empresa AND l.Numero = AlbaranesVentasEmbalajesContenido.Numero"
+        " AND l.Linea = AlbaranesVentasEmbalajesContenido.Linea)");
+    contenido.Upgrades = {{kPackageContentKeysVersion, sinPaqueteOLinea}, {kNoteDetailKeysVersion, sinPaqueteOLinea}};
     tables << contenido;
     tables << DocumentTable("FacturasVentas", kFacturasVentas, Any, Names({"Numero"}),
                             {Names({"Cliente"}), Names({"Fecha"}), Names({"Serie", "NumeroOrden"})});

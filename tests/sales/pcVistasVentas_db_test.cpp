@@ -40,6 +40,11 @@ protected:
     QStringList Rows(const QString& sql) { return KxQueryRows(*conn, sql, true); }
     void Line(const char* numero, int linea, const char* iva, const char* importe, const char* conIva, int empresa = 1)
     {
+        // The note first, when it is not there yet.
+        conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasCab (Empresa, Numero) SELECT %1, '%2' WHERE NOT EXISTS "
+                                           "(SELECT 1 FROM AlbaranesVentasCab WHERE Empresa = %1 AND Numero = '%2')")
+                                .arg(empresa)
+                                .arg(QString::fromLatin1(numero)));
         conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasLin (Empresa, Numero, Linea, IVA, RE, Importe, ImporteConIVA, "
                                            "ImporteSuplidos, ImporteCoste) VALUES (%1, '%2', %3, %4, 0, %5, %6, 1, 2)")
                                 .arg(empresa)

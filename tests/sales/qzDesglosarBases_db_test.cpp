@@ -57,6 +57,7 @@ protected:
         Exec(QStringLiteral("INSERT INTO TiposIVA (Empresa, Nombre, IVA, RE, RetencionIRPF) VALUES (1, '1', 10, 0, 0)"));
         // Note A1: 21 % twice, 10 %, 21 % with RE 5.2 %, and a line of no
         // quantity; another note and another company's note of the same number.
+        Exec(QStringLiteral("INSERT INTO AlbaranesVentasCab (Empresa, Numero) VALUES (1, 'A1'), (1, 'A2'), (2, 'A1')"));
         Exec(QStringLiteral(
             "INSERT INTO AlbaranesVentasLin (Empresa, Numero, Linea, Cantidad, IVA, RE, Importe, ImporteConIVA, "
             "ImporteSuplidos, ImporteCoste) VALUES "

@@ -47,7 +47,7 @@ protected:
         // The documents' tables only: they stand on no other sales table.
         QList<TkxTableDecl> tables;
         for (const char* name : {"DocumentosVentasCab", "DocumentosVentasLin", "AlbaranesVentasCab", "AlbaranesVentasLin",
-                                 "AlbaranesVentasEmbalajes", "AlbaranesVentasEmbalajesContenido", "FacturasVentas", "FacturasVentasAlba"})
+                                 "AlbaranesVentasLinComponentes", "AlbaranesVentasEmbalajes", "AlbaranesVentasEmbalajesContenido", "FacturasVentas", "FacturasVentasAlba"})
             tables << sales::Table(QString::fromLatin1(name));
         CreateTables(*conn, tables);
         Session().CurrentCompany = 1;
@@ -300,6 +300,7 @@ TEST_F(SalesDocuments, QuotesTakeProspectsAndOrdersDoNot)
 // field and the line's product.
 TEST_F(SalesDocuments, LineChecksInTheirOrder)
 {
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasCab (Empresa, Numero) VALUES (1, 'N1')"));
     auto* nota = Make<TdcAlbaranesVentasLin>();
     auto* pedido = Make<TdcDocumentosVentasLin>();
     const struct {
@@ -414,6 +415,7 @@ TEST_F(SalesDocuments, OrderLinesPriceWhatIsToSend)
 
 TEST_F(SalesDocuments, MeasuresOfALineBilledByAMeasure)
 {
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasCab (Empresa, Numero) VALUES (1, 'N1')"));
     auto* lin = Make<TdcAlbaranesVentasLin>();
     lin->AppendRecord();
     F(lin, "Numero")->SetAsString(QStringLiteral("N1"));
@@ -429,8 +431,51 @@ TEST_F(SalesDocuments, MeasuresOfALineBilledByAMeasure)
     EXPECT_DOUBLE_EQ(F(lin, "CALM2Superficie")->AsFloat(), 0.1);
 }
 
+// A note's lines, kit components and packages (with the packages' contents)
+// go with their note: deleting it deletes them, a new number of the note
+// gives them that number; none is stored for a note that does not exist.
+TEST_F(SalesDocuments, NoteDetailsGoWithTheirNote)
+{
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasCab (Empresa, Numero) VALUES (1, 'N1'), (1, 'N2'), (2, 'N1')"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasLin (Empresa, Numero, Linea) VALUES "
+                                       "(1, 'N1', 1), (1, 'N1', 2), (1, 'N2', 1), (2, 'N1', 1)"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasLinComponentes (Empresa, Numero, Linea, LineaComponente, "
+                                       "Producto) VALUES (1, 'N1', 1, 1, 'P'), (1, 'N2', 1, 1, 'P'), (2, 'N1', 1, 1, 'P')"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasEmbalajes (Empresa, Numero, Pos) VALUES "
+                                       "(1, 'N1', 1), (1, 'N2', 1), (2, 'N1', 1)"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasEmbalajesContenido (Empresa, Numero, Pos, Linea, Cantidad) "
+                                       "VALUES (1, 'N1', 1, 2, 1), (2, 'N1', 1, 1, 1)"));
+    const auto detalle = [&] {
+        QStringList rows;
+        for (const char* tabla : {"AlbaranesVentasLin", "AlbaranesVentasLinComponentes", "AlbaranesVentasEmbalajes",
+                                  "AlbaranesVentasEmbalajesContenido"})
+            for (const QString& row : Rows(QStringLiteral("SELECT Empresa, Numero FROM %1 ORDER BY Empresa, Numero")
+                                               .arg(QString::fromLatin1(tabla))))
+                rows << QString::fromLatin1(tabla).mid(15) + u':' + row;
+        return rows;
+    };
+
+    conn->ExecuteDirect(QStringLiteral("DELETE FROM AlbaranesVentasCab WHERE Empresa = 1 AND Numero = 'N1'"));
+    EXPECT_EQ(detalle(), (QStringList{"Lin:1|N2", "Lin:2|N1", "LinComponentes:1|N2", "LinComponentes:2|N1", "Embalajes:1|N2",
+                                      "Embalajes:2|N1", "EmbalajesContenido:2|N1"}));
+
+    conn->ExecuteDirect(QStringLiteral("UPDATE AlbaranesVentasCab SET Numero = 'N3' WHERE Empresa = 1 AND Numero = 'N2'"));
+    EXPECT_EQ(detalle(), (QStringList{"Lin:1|N3", "Lin:2|N1", "LinComponentes:1|N3", "LinComponentes:2|N1", "Embalajes:1|N3",
+                                      "Embalajes:2|N1", "EmbalajesContenido:2|N1"}));
+
+    // N1 of company 1 is gone; N1 of company 2 takes the same rows.
+    for (const char* insert : {"INSERT INTO AlbaranesVentasLin (Empresa, Numero, Linea) VALUES (%1, 'N1', 5)",
+                               "INSERT INTO AlbaranesVentasLinComponentes (Empresa, Numero, Linea, LineaComponente, Producto) "
+                               "VALUES (%1, 'N1', 5, 1, 'P')",
+                               "INSERT INTO AlbaranesVentasEmbalajes (Empresa, Numero, Pos) VALUES (%1, 'N1', 5)"}) {
+        EXPECT_ANY_THROW(conn->ExecuteDirect(QString::fromLatin1(insert).arg(1))) << insert;
+        EXPECT_NO_THROW(conn->ExecuteDirect(QString::fromLatin1(insert).arg(2))) << insert;
+    }
+}
+
 TEST_F(SalesDocuments, PackageContentsStayWithinTheLinesPackages)
 {
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasCab (Empresa, Numero) VALUES (1, 'N1')"));
     conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasLin (Empresa, Numero, Linea, Producto, Envases, CantPorEnvase) "
                                        "VALUES (1, 'N1', 1, 'P', 4, 6)"));
     conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasEmbalajes (Empresa, Numero, Pos) VALUES (1, 'N1', 1)"));
@@ -537,6 +582,7 @@ TEST_F(SalesDocuments, InvoiceLinesAreReadOnly)
     conn->ExecuteDirect(QStringLiteral("INSERT INTO FacturasVentas (Empresa, Numero) VALUES (1, 'F1'), (2, 'F1')"));
     conn->ExecuteDirect(QStringLiteral("INSERT INTO FacturasVentasAlba (Empresa, Numero, NumAlbaran) VALUES "
                                        "(1, 'F1', 'N1'), (1, 'F1', 'N2'), (2, 'F1', 'N1')"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasCab (Empresa, Numero) VALUES (1, 'N1'), (1, 'N2'), (2, 'N1')"));
     conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasLin (Empresa, Numero, Linea, Descripcion) VALUES "
                                        "(1, 'N1', 1, 'uno'), (1, 'N1', 2, 'dos'), (1, 'N2', 1, 'tres'), (2, 'N1', 1, 'otra')"));
     TqcFacturasVentasLineas lineas(&owner, conn.get());
@@ -581,6 +627,7 @@ TEST(SalesDocumentsUpgrade, ADatabaseOfVersion31GetsTheDocumentsTables)
         EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))), QStringList{"0"})
             << table;
     // The line's key holds: a second line 1 of the note is refused.
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasCab (Empresa, Numero) VALUES (1, 'N1')"));
     conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasLin (Empresa, Numero, Linea) VALUES (1, 'N1', 1)"));
     EXPECT_ANY_THROW(conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasLin (Empresa, Numero, Linea) VALUES (1, 'N1', 1)")));
     Session() = saved;

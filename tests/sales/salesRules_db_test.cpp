@@ -39,7 +39,7 @@ Money M(const char* text) { return *Money::FromSqlText(QString::fromLatin1(text)
 QList<TkxTableDecl> RuleTables()
 {
     QList<TkxTableDecl> tables;
-    for (const char* name : {"Clientes", "Vendedores", "ComisionesGrupos", "Comisiones", "AlbaranesVentasLin"})
+    for (const char* name : {"Clientes", "Vendedores", "ComisionesGrupos", "Comisiones", "AlbaranesVentasCab", "AlbaranesVentasLin"})
         tables << Table(QString::fromLatin1(name));
     return tables;
 }
@@ -270,6 +270,7 @@ TEST_F(SalesRules, CentreDataAndTheMissingCentre)
 
 TEST_F(SalesRules, TheUnitsOfADeliveryNote)
 {
+    Exec(QStringLiteral("INSERT INTO AlbaranesVentasCab (Empresa, Numero) VALUES (1, 'A-1'), (1, 'A-10'), (1, 'A-2'), (2, 'A-1')"));
     for (const char* row : {"1, 'A-1', 10000, 2.5", "1, 'A-1', 20000, 3", "1, 'A-1', 30000, -1", "1, 'A-10', 10000, 8",
                             "1, 'A-2', 10000, NULL", "2, 'A-1', 10000, 7"})
         Exec(QStringLiteral("INSERT INTO AlbaranesVentasLin (Empresa, Numero, Linea, Unidades) VALUES (%1)").arg(QString::fromLatin1(row)));

@@ -22,6 +22,7 @@
 #include "framework/data/kxFields.h"
 #include "framework/data/kxLibrary.h"
 #include "framework/data/kxMoney.h"
+#include "framework/data/kxRowTriggers.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
 #include "support/kxTestConnection.h"
@@ -92,7 +93,7 @@ protected:
         KxUpgradeTestDatabase(db);
         EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Version, Rev FROM _Properties")),
                   QStringList{QStringLiteral("%1|%2").arg(app::kDatabaseVersion).arg(app::kDatabaseRevision)});
-        EXPECT_EQ(app::kDatabaseVersion, 47);
+        EXPECT_EQ(app::kDatabaseVersion, 48);
     }
 
     TkxSession saved;
@@ -515,4 +516,67 @@ TEST_F(SalesUpgrade, ADatabaseOfVersion45GetsTheProductionAndPurchaseOrders)
                                                 "FROM OrdenesProduccionCab o JOIN OrdenesProduccionCabComponentes c ON c.Numero = o.Numero "
                                                 "JOIN DocumentosComprasCab d ON d.Numero = 'PC0001'")),
               QStringList{"OP0001|0|0|1|1|1|0|1"});
+}
+
+// A database of version 47 whose delivery notes deleted before left their
+// lines, kit components, packages and package contents behind: the upgrade
+// to 48 removes those rows and keeps the others; from then on deleting a
+// note deletes them, a row of a missing note is refused and the lines keep
+// their stock movements.
+TEST_F(SalesUpgrade, NoteDetailsOfVersion47GoWithTheirNote)
+{
+    QList<TkxTableDecl> tables = DeclaredTables();
+    tables.removeIf([](const TkxTableDecl& t) { return t.Version > 47 || t.Name == QLatin1String("_Properties"); });
+    for (TkxTableDecl& t : tables) t = TableAtVersion(t, 47);
+    CreateTables(*conn, tables);
+    conn->ExecuteDirect(QStringLiteral("UPDATE _Properties SET Version = 47, Rev = 0"));
+    CreateRowTriggers(*conn);
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo) VALUES (1, 'ALM'), (2, 'ALM')"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre) VALUES (1, 'P1', 'Uno'), (2, 'P1', 'Uno')"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasCab (Empresa, Numero, Almacen, VenCliente) VALUES "
+                                       "(1, 'A1', 'ALM', 7), (1, 'A2', 'ALM', 7), (2, 'A2', 'ALM', 8)"));
+    // A9 of company 1 and A1 of company 2 are gone.
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasLin (Empresa, Numero, Linea, Producto, Unidades) VALUES "
+                                       "(1, 'A1', 10000, 'P1', 4), (1, 'A2', 10000, 'P1', 2), (1, 'A9', 10000, 'P1', 1), "
+                                       "(2, 'A1', 10000, 'P1', 1), (2, 'A2', 10000, 'P1', 3)"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasLinComponentes (Empresa, Numero, Linea, LineaComponente, "
+                                       "Producto) VALUES (1, 'A1', 10000, 10000, 'P1'), (1, 'A9', 10000, 10000, 'P1'), "
+                                       "(2, 'A1', 10000, 10000, 'P1')"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasEmbalajes (Empresa, Numero, Pos) VALUES "
+                                       "(1, 'A1', 10000), (1, 'A9', 10000), (2, 'A1', 10000)"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasEmbalajesContenido (Empresa, Numero, Pos, Linea, Cantidad) "
+                                       "VALUES (1, 'A1', 10000, 10000, 1), (1, 'A9', 10000, 10000, 1), "
+                                       "(2, 'A1', 10000, 10000, 1)"));
+
+    Upgrade();
+
+    const auto detalle = [&] {
+        QStringList rows;
+        for (const char* tabla : {"AlbaranesVentasLin", "AlbaranesVentasLinComponentes", "AlbaranesVentasEmbalajes",
+                                  "AlbaranesVentasEmbalajesContenido"})
+            for (const QString& row : KxQueryRows(*conn, QStringLiteral("SELECT Empresa, Numero FROM %1 ORDER BY Empresa, Numero")
+                                                             .arg(QString::fromLatin1(tabla))))
+                rows << QString::fromLatin1(tabla).mid(15) + u':' + row;
+        return rows;
+    };
+    const auto movimientos = [&] {
+        QStringList rows;
+        for (const QString& row : KxQueryRows(*conn, QStringLiteral("SELECT Documento, Unidades FROM Movimientos "
+                                                                    "ORDER BY Documento, Unidades"))) {
+            QStringList fields = row.split(u'|');
+            fields[1] = M(fields[1].toLatin1().constData()).ToSqlText();
+            rows << fields.join(u'|');
+        }
+        return rows;
+    };
+    EXPECT_EQ(detalle(), (QStringList{"Lin:1|A1", "Lin:1|A2", "Lin:2|A2", "LinComponentes:1|A1", "Embalajes:1|A1",
+                                      "EmbalajesContenido:1|A1"}));
+    EXPECT_EQ(movimientos(), (QStringList{"A1|4", "A2|2", "A2|3"}));
+
+    conn->ExecuteDirect(QStringLiteral("UPDATE AlbaranesVentasLin SET Unidades = 5 WHERE Empresa = 1 AND Numero = 'A2'"));
+    conn->ExecuteDirect(QStringLiteral("DELETE FROM AlbaranesVentasCab WHERE Empresa = 1 AND Numero = 'A1'"));
+    EXPECT_EQ(detalle(), (QStringList{"Lin:1|A2", "Lin:2|A2"}));
+    EXPECT_EQ(movimientos(), (QStringList{"A2|3", "A2|5"}));
+    EXPECT_ANY_THROW(conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasLin (Empresa, Numero, Linea) "
+                                                        "VALUES (1, 'A1', 10000)")));
 }

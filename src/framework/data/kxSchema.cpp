@@ -71,6 +71,7 @@ QString ForeignKeyClause(const TkxDialect& d, const TkxTableDecl& table, const T
     QString def = QStringLiteral("FOREIGN KEY (%1) REFERENCES %2 (%3)")
                       .arg(ColumnList(d, table, fk.Columns), d.QuoteIdentifier(fk.RefTable), refs.join(QStringLiteral(", ")));
     if (fk.Cascade) def += QStringLiteral(" ON DELETE CASCADE");
+    if (fk.CascadeUpdate) def += QStringLiteral(" ON UPDATE CASCADE");
     return def;
 }
 

@@ -71,6 +71,8 @@ struct TkxTableDecl {
         // (0: with the table). That version's Upgrades of the table run
         // before the key, to remove the rows it would refuse.
         int Version = 0;
+        // Changing the referenced key changes this one's to the same values.
+        bool CascadeUpdate = false;
     };
     // A table that references another is declared after it.
     QList<ForeignKey> ForeignKeys;

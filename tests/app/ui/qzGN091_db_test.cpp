@@ -182,6 +182,7 @@ TEST_F(RecalculationWindow, TheSalesRowRebuildsTheSalesViews)
     RegisterLibraries({&sales::Library()});
     CreateTables(*conn, sales::SalesTables());
     CreateViews(*conn, sales::SalesViews());
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasCab (Empresa, Numero) VALUES (1, 'A1')"));
     conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasLin (Empresa, Numero, Linea, IVA, RE, Importe) VALUES "
                                        "(1, 'A1', 1, 21, 0, 10), (1, 'A1', 2, 21, 0, 5)"));
     conn->ExecuteDirect(QStringLiteral("DELETE FROM VistaAlbaranesVentasTotales"));

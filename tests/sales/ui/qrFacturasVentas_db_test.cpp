@@ -105,6 +105,10 @@ protected:
                 .isEmpty())
             Exec(QStringLiteral("INSERT INTO FacturasVentasAlba (Empresa, Numero, NumAlbaran) VALUES (1, '%1', '%2')")
                      .arg(QString::fromLatin1(factura), QString::fromLatin1(albaran)));
+        if (KxQueryRows(*conn, QStringLiteral("SELECT Numero FROM AlbaranesVentasCab WHERE Empresa = 1 AND Numero = '%1'")
+                                   .arg(QString::fromLatin1(albaran)))
+                .isEmpty())
+            Exec(QStringLiteral("INSERT INTO AlbaranesVentasCab (Empresa, Numero) VALUES (1, '%1')").arg(QString::fromLatin1(albaran)));
         Exec(QStringLiteral("INSERT INTO AlbaranesVentasLin (Empresa, Numero, Linea, Producto, Descripcion, Cantidad, "
                             "PrecioVenta, Importe) VALUES (1, '%1', %2, 'P%2', '%3', %4, %5, %6)")
                  .arg(QString::fromLatin1(albaran))

@@ -261,9 +261,12 @@ TEST_F(EtiquetasLineas, TheDesignSeesTheLineAndWhatItsNoteNames)
         EXPECT_EQ(d->FieldByName(QString::fromLatin1(v.campo))->AsString().trimmed(), QString::fromUtf8(v.valor)) << v.dataSet;
     }
 
-    // A line whose note is gone is an error; a line gone is skipped.
+    // A note given another number takes its lines along: none is left under
+    // the old number, skipped as a line gone is.
     Exec(QStringLiteral("UPDATE AlbaranesVentasCab SET Numero = 'A9' WHERE Numero = 'A1'"));
-    EXPECT_THROW(r->AcceptRecord(VarArrayOf({Variant(QStringLiteral("A1")), Variant(2)}), 1, copias, saltar), EkxDCRecordNotFound);
+    saltar = false;
+    r->AcceptRecord(VarArrayOf({Variant(QStringLiteral("A1")), Variant(2)}), 1, copias, saltar);
+    EXPECT_TRUE(saltar);
     Exec(QStringLiteral("UPDATE AlbaranesVentasCab SET Numero = 'A1' WHERE Numero = 'A9'"));
     Exec(QStringLiteral("DELETE FROM AlbaranesVentasLin WHERE Numero = 'A1' AND Linea = 1"));
     saltar = false;

@@ -305,8 +305,11 @@ TEST_F(EtiquetasEmbalajes, TheDesignSeesThePackageItsNoteAndItsValues)
     r->AcceptRecord(clave(2), 1, copias, saltar);
     EXPECT_TRUE(saltar);
     EXPECT_EQ(Calculado(r, "NumeroBulto"), QStringLiteral("2"));
+    // The packages go with their note.
     Exec(QStringLiteral("DELETE FROM AlbaranesVentasCab"));
-    EXPECT_THROW(r->AcceptRecord(clave(1), 1, copias, saltar), EkxDCRecordNotFound);
+    saltar = false;
+    r->AcceptRecord(clave(1), 1, copias, saltar);
+    EXPECT_TRUE(saltar);
     FlushDeletes();
 }
 
