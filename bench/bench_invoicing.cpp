@@ -78,11 +78,13 @@ const QString kAlbaranAlInstante = QStringLiteral("G0000001");
 const QString kNombre = QStringLiteral("invoicing");
 const QDate kFechaFacturas(2026, 3, 31);
 
-// The tables an invoicing run writes (and posting), put back before each iteration.
+// The tables an invoicing run writes (and posting), put back before each
+// iteration; the notes' lines are put back after their notes, in case
+// deleting a note takes its lines with it.
 const QStringList kTablasEscritas = {
     QStringLiteral("FacturasVentas"),     QStringLiteral("FacturasVentasAlba"), QStringLiteral("FacturasVentasIVA"),
     QStringLiteral("FacturasVentasComi"), QStringLiteral("Efectos"),            QStringLiteral("ClientesCtaPago"),
-    QStringLiteral("AlbaranesVentasCab"), QStringLiteral("Contadores"),         QStringLiteral("ZEVAsientosCab"),
+    QStringLiteral("AlbaranesVentasCab"), QStringLiteral("AlbaranesVentasLin"), QStringLiteral("Contadores"),         QStringLiteral("ZEVAsientosCab"),
     QStringLiteral("ZEVAsientosLin"),     QStringLiteral("ZEVFacturasCab"),     QStringLiteral("ZEVFacturasIVA"),
     QStringLiteral("ZEVCuentas"),         QStringLiteral("ZEVEjercicios"),
 };
