@@ -827,7 +827,10 @@ TEST_F(AsientoVentas, ParametersAreKeptForAllUsers)
     EXPECT_EQ(pu.Parametros().CuentaFinan, QStringLiteral("76900001"));
 
     // They are kept for every company: a widening of one company's
-    // sub-accounts names those of the old length, to be reviewed by hand.
+    // sub-accounts names those of the old length, to be reviewed by hand
+    // (with the accounting tables in place, as in the program, whose
+    // shared entry models are named too: none here).
+    CreateTables(*conn, accounting::AccountingTables());
     p.CuentaFinan = QStringLiteral("769000001");
     p.Guardar(conn.get());
     EXPECT_EQ(masters::SharedAccountsOfLength(*conn, 8),
