@@ -338,9 +338,7 @@ void TqcFacturasVentasLineas::Open(const QString& numero)
         for (TField* f : m_query->Fields()) {
             const TField* source = m_alba->FindField(f->FieldName());
             if (!source) source = m_lineas->FindField(f->FieldName());
-            if (!source) continue;
-            f->SetDisplayLabel(source->DisplayLabel());
-            f->SetDisplayWidth(source->DisplayWidth());
+            if (source) CopyFieldLook(f, source);
         }
     } catch (...) {
         m_query->EnableControls();

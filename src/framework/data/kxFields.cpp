@@ -533,6 +533,22 @@ bool IsOptionField(const TField* field)
     return IsNumericField(field) && field->DisplayFormat().startsWith(u'|');
 }
 
+QString FormattedDisplayText(const TField* field)
+{
+    if (field->OnGetText || !IsNumericField(field) || IsOptionField(field) || field->DisplayFormat().isEmpty())
+        return field->DisplayText();
+    if (field->IsNull()) return QString();
+    return FormatFloat(field->DisplayFormat(), field->AsFloat());
+}
+
+void CopyFieldLook(TField* to, const TField* from)
+{
+    to->SetDisplayLabel(from->DisplayLabel());
+    to->SetDisplayWidth(from->DisplayWidth());
+    to->SetDisplayFormat(from->DisplayFormat());
+    to->SetAlignment(from->Alignment());
+}
+
 int FindOptionIndex(const QString& text, const QStringList* options)
 {
     if (!options || text.isEmpty()) return -1;

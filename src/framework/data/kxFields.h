@@ -268,6 +268,14 @@ QString GetOptionText(int index, const QString& text);
 bool IsNumericField(const TField* field);
 // A numeric field whose display format begins with "|".
 bool IsOptionField(const TField* field);
+// The text a grid shows for the field: a number in the field's display
+// format ("#,##0.00" gives "1.234,56", a null stays empty), the field's own
+// display text for option lists, fields without a format and fields whose
+// text is set by an OnGetText handler.
+QString FormattedDisplayText(const TField* field);
+// Gives `to` the look of `from` in a grid: its label, width, display format
+// and alignment (a query's column taking those of its table's field).
+void CopyFieldLook(TField* to, const TField* from);
 // The position of the first option that begins with text (ignoring letter
 // case); -1 when options is null, text is empty or no option matches.
 int FindOptionIndex(const QString& text, const QStringList* options);

@@ -4,6 +4,7 @@
 
 #include "framework/data/kxDBUtils.h"
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
 #include "framework/data/kxMessages.h"
 
 #include <QApplication>
@@ -680,7 +681,7 @@ QString TkxBaseDBGrid::CellText(int row, int dataColumn)
     if (row != ds->ActiveRecordIndex()) CalculateEditedRecord();
     const TPeekScope peek(ds, row);
     if (!peek.Ok(row)) return TCursorInspect(ds).Value(row, f).ToString();
-    return f->DisplayText();
+    return FormattedDisplayText(f);
 }
 
 bool TkxBaseDBGrid::ColumnTabStop(int dataColumn) const

@@ -172,10 +172,10 @@ QString TkxCustomDBGrid::ColumnText(TColumn* column)
             if (f->IsNull()) return {};
             return FormatFloat(QStringLiteral("#,##0.####;; "), f->AsFloat());
         }
+        return FormattedDisplayText(f);
     } catch (...) {
         return f->DisplayText();
     }
-    return f->DisplayText();
 }
 
 QString TkxCustomDBGrid::CellText(int row, int dataColumn)

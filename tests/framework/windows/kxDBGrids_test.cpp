@@ -143,6 +143,54 @@ TEST_F(GridFixture, ColumnFieldComesFromTheFieldMap)
     EXPECT_EQ(grid->GetSelectedField(), importe);
 }
 
+// A number column shows its field's display format, with the Spanish
+// separators, on the current row and on the others; a field without a
+// format keeps its own text.
+TEST(GridCellTexts, NumbersShowTheirFieldsDisplayFormat)
+{
+    TDataSet ds;
+    const struct {
+        TField* field;
+        const char* format;
+        double current; // the first row's value
+        double other;   // the second row's
+        const char* currentText;
+        const char* otherText;
+    } cases[] = {
+        {new TBCDField(&ds), "#,##0.00", 2, 1234.56, "2,00", "1.234,56"},
+        {new TFloatField(&ds), "#,##0.00", 20, 1234.56, "20,00", "1.234,56"},
+        {new TkxFloatField(&ds), "#,##0.00", 12.5, 10.8, "12,50", "10,80"},
+        {new TkxBCDField(&ds), "#,##0.000", 2, 0.5, "2,000", "0,500"},
+        {new TFloatField(&ds), "", 12.5, 50, "12,5", "50"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        c.field->SetFieldName(QStringLiteral("F%1").arg(++n));
+        c.field->SetDisplayFormat(QString::fromLatin1(c.format));
+        c.field->SetDataSet(&ds);
+    }
+    ds.Open();
+    for (bool first : {true, false}) {
+        ds.Append();
+        for (const auto& c : cases) c.field->SetAsFloat(first ? c.current : c.other);
+        ds.Post();
+    }
+    ds.Append(); // a third row left empty
+    ds.Post();
+    ds.First();
+    TDataSource source;
+    source.SetDataSet(&ds);
+    TkxBaseDBGrid grid;
+    grid.SetDataSource(&source);
+    grid.show();
+    QApplication::processEvents();
+    for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(grid.model()->index(0, i).data().toString(), QString::fromLatin1(cases[i].currentText)) << cases[i].format;
+        EXPECT_EQ(grid.model()->index(1, i).data().toString(), QString::fromLatin1(cases[i].otherText)) << cases[i].format;
+        EXPECT_EQ(grid.model()->index(2, i).data().toString(), QString()) << cases[i].format;
+    }
+}
+
 TEST(GridDataLinkRules, RefusesMoreThan256Columns)
 {
     TkxBaseDBGrid grid;

@@ -86,6 +86,7 @@ TEST_F(CustomGridFixture, CellTextsFollowTheColumnFormats)
         Variant value;
         QString format;
         QString text;
+        QString fieldFormat = {}; // the field's own display format
     };
     const Case cases[] = {
         {"Importe", Money::FromDouble(1234.5), {}, QStringLiteral("1.234,5")},
@@ -99,12 +100,18 @@ TEST_F(CustomGridFixture, CellTextsFollowTheColumnFormats)
         {"Codigo", Variant(42), QStringLiteral("#,##0.00"), QStringLiteral("42,00")},
         {"Codigo", Variant::Null(), QStringLiteral("#,##0.00"), QString()},
         {"Nombre", Variant(QStringLiteral("texto")), {}, QStringLiteral("texto")},
+        // Without a column format the field's display format shapes the text.
+        {"Codigo", Variant(42), {}, QStringLiteral("42,00"), QStringLiteral("#,##0.00")},
+        {"Importe", Money::FromDouble(1234.5), {}, QStringLiteral("1.234,500"), QStringLiteral("#,##0.000")},
+        {"Importe", Variant::Null(), {}, QString(), QStringLiteral("#,##0.000")},
+        {"Importe", Money::FromDouble(3.5), QStringLiteral("0.00"), QStringLiteral("3,50"), QStringLiteral("#,##0.000")},
     };
     for (const Case& c : cases) {
         grid->Columns().Clear();
         TColumn* col = grid->Columns().Add();
         col->SetFieldName(QString::fromLatin1(c.field));
         col->DisplayFormat = c.format;
+        ds.FieldByName(QString::fromLatin1(c.field))->SetDisplayFormat(c.fieldFormat);
         ds.SetRecNo(3);
         ds.Edit();
         ds.FieldByName(QString::fromLatin1(c.field))->SetValue(c.value);

@@ -194,6 +194,35 @@ TEST_F(FacturaVentas, OpensOnTheInvoiceWithItsLinesAndMenus)
     EXPECT_EQ(albaran->Link().InputValue.ToString(), QStringLiteral("A0000002"));
 }
 
+// The lines' prices and amounts read in the grid as the lines' fields show
+// them (the company's formats: two decimals at least, the Spanish
+// separators), on the current row and on the others.
+TEST_F(FacturaVentas, TheLinesAmountsShowTheirFieldsFormat)
+{
+    masters::RegistroEmpresaActiva().FmtMoneda = QStringLiteral("#,##0.00##;; ");
+    masters::RegistroEmpresaActiva().FmtPrecioVenta = QStringLiteral("#,##0.00##;; ");
+    Exec(QStringLiteral("UPDATE AlbaranesVentasLin SET PrecioVenta = 12.5, Importe = 50 WHERE Numero = 'A0000002' AND Linea = 10000"));
+    Exec(QStringLiteral("UPDATE AlbaranesVentasLin SET PrecioVenta = 1234.5, Importe = 10.8 WHERE Numero = 'A0000002' AND Linea = 20000"));
+    TqzVE402* w = Factura(QStringLiteral("F0000002"));
+    ASSERT_NE(w, nullptr);
+    TkxDBGrid* grid = w->GridPanel()->Grid();
+    const QStringList columnas = GridColumns(grid);
+    const int precio = static_cast<int>(columnas.indexOf(QStringLiteral("PrecioVenta")));
+    const int importe = static_cast<int>(columnas.indexOf(QStringLiteral("Importe")));
+    ASSERT_GE(precio, 0);
+    ASSERT_GE(importe, 0);
+    const auto celda = [grid](int fila, int columna) { return grid->model()->index(fila, columna).data().toString().trimmed(); };
+    for (int actual : {0, 1}) {
+        grid->DataSet()->SetRecNo(actual + 1);
+        QApplication::processEvents();
+        SCOPED_TRACE(actual);
+        EXPECT_EQ(celda(0, precio), QStringLiteral("12,50"));
+        EXPECT_EQ(celda(0, importe), QStringLiteral("50,00"));
+        EXPECT_EQ(celda(1, precio), QStringLiteral("1.234,50"));
+        EXPECT_EQ(celda(1, importe), QStringLiteral("10,80"));
+    }
+}
+
 // Without a link value the window shows the invoice this user saw last; a
 // number that does not exist leaves it empty without a word.
 TEST_F(FacturaVentas, OpensOnTheLastSeenInvoiceOrEmptyOnAMissingNumber)

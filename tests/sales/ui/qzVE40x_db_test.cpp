@@ -20,6 +20,7 @@
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/windows/kxModulsFactory.h"
+#include "masters/qzRegistroEmpresaActiva.h"
 #include "masters/ui/mastersWindowsFixture.h"
 #include "portfolio/dmBancos.h"
 #include "sales/dmFacturasVentas.h"
@@ -164,6 +165,35 @@ TEST_F(FacturaDetalles, EachGridListsTheInvoicesRowsInItsOrder)
         vacia->close();
         FlushDeletes();
     }
+}
+
+// The VAT grid shows bases, percentages and quotas as their fields' formats
+// give them (the company's amounts: at least two decimals, up to four, a
+// zero blank; its tax percentages: one decimal at least), with the Spanish
+// separators.
+TEST_F(FacturaDetalles, TheVATGridShowsItsFieldsFormats)
+{
+    masters::RegistroEmpresaActiva().FmtMoneda = QStringLiteral("#,##0.00##;; ");
+    masters::RegistroEmpresaActiva().FmtPorcImptos = QStringLiteral("#,##0.0#");
+    Exec(QStringLiteral("UPDATE FacturasVentasIVA SET Base = 1234.5, PorcIVA = 21, CuotaIVA = 259.2525, PorcRE = 5.25, CuotaRE = 0 "
+                        "WHERE Numero = 'F0000002' AND Tipo = 'G21'"));
+    auto* w = Ventana<TqzFacturaVentasGrid>(QStringLiteral("TqzVE403"), QStringLiteral("F0000002"), true);
+    ASSERT_NE(w, nullptr);
+    TkxDBGrid* grid = w->Grid();
+    const QStringList columnas = GridColumns(grid);
+    const int fila = static_cast<int>(Column(w->GetGridDataSet(), QStringLiteral("Tipo")).indexOf(QStringLiteral("G21")));
+    ASSERT_GE(fila, 0);
+    const struct {
+        const char* campo;
+        const char* texto;
+    } casos[] = {{"Base", "1.234,50"}, {"PorcIVA", "21,0"}, {"CuotaIVA", "259,2525"}, {"PorcRE", "5,25"}, {"CuotaRE", ""}};
+    for (const auto& c : casos) {
+        const int columna = static_cast<int>(columnas.indexOf(QString::fromLatin1(c.campo)));
+        ASSERT_GE(columna, 0) << c.campo;
+        EXPECT_EQ(grid->model()->index(fila, columna).data().toString().trimmed(), QString::fromLatin1(c.texto)) << c.campo;
+    }
+    w->close();
+    FlushDeletes();
 }
 
 // Opened from the invoice window, VAT and commissions follow the invoice
