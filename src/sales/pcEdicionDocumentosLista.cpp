@@ -50,6 +50,8 @@ void TpcEdicionDocumentosVentas::InstalarReglasLista()
         GetFieldAnnex(LinCampo(QString::fromLatin1(campo)))->OnEditButton = [this](TkxFieldAnnex*) {
             SeleccionarVariantes();
         };
+    for (const char* campo : {"NumeroSerie", "FechaCaducidad"})
+        GetFieldAnnex(LinCampo(QString::fromLatin1(campo)))->OnEditButton = [this](TkxFieldAnnex*) { SeleccionarLote(); };
 }
 
 // Line BeforeInsert: the number the new line gets. A line started anywhere

@@ -20,6 +20,7 @@
 #include "products/ui/qzPR002.h"
 #include "products/ui/qzPR002D.h"
 #include "products/ui/qzPR002E.h"
+#include "products/ui/qzPR002F.h"
 #include "products/ui/qzPR002M.h"
 #include "products/ui/qzPR002VA.h"
 #include "products/ui/qzPR002VD.h"
@@ -100,6 +101,8 @@ void Register()
     RegisterModuleClass<TqzPR002VT>();
     RegisterModuleClass<TqzPR002VS>();
     RegisterModuleClass<TqzPR002VU>();
+    // The stock of a product per batch, the batch picker of the documents.
+    RegisterModuleClass<TqzPR002F>();
     RegisterModuleClass<TqzPR035>();
     RegisterModuleClass<TqzPR035B>();
     RegisterModuleClass<TqzPR035D1>();

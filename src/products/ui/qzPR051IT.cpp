@@ -1,5 +1,6 @@
 #include "products/ui/qzPR051IT.h"
 
+#include "framework/data/kxClass.h"
 #include "framework/data/kxDCForms.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxFields.h"

@@ -20,6 +20,7 @@
 #include "framework/windows/kxPasteFromExcel.h"
 #include "masters/ui/qzGN039B.h"
 #include "products/dmProductos.h"
+#include "products/ui/qzPR002F.h"
 #include "products/ui/qzPR002VU.h"
 #include "sales/dmDocumentosVentas.h"
 #include "sales/pcEdicionAlbaranesVentas.h"
@@ -192,14 +193,14 @@ void TqzVE200Docs::BuildHooks()
     };
     // The batches of the product in the warehouse: [lote, caducidad] back.
     e.ElegirLote = [this](const QString& producto, const QString& almacen, QString& lote, QDate& caducidad) {
-        TkxModuleForm* w = CreateModule(QStringLiteral("TqzPR002F"), this);
+        auto* w = dynamic_cast<products::TqzPR002F*>(CreateModule(QStringLiteral("TqzPR002F"), this));
+        if (!w) return false;
         TLiberarModuloVentas liberar{w};
-        w->Link().SetMode(QStringLiteral("LOOKUP"));
-        w->Link().InputValue = VarArrayOf({Variant(producto), Variant(almacen)});
+        w->SetProducto(producto);
+        w->SetAlmacen(almacen);
         if (w->ShowModuleModal() != mrOk) return false;
-        const VariantList r = w->Link().ResultValue.IsArray() ? w->Link().ResultValue.Elements() : VariantList{w->Link().ResultValue};
-        lote = r.value(0).ToString();
-        caducidad = r.size() > 1 && !r.at(1).IsEmpty() ? r.at(1).ToDateTime().date() : QDate();
+        lote = w->Lote();
+        caducidad = w->FechaCaducidad();
         return true;
     };
     e.ElegirPrecio = [this](int cliente, const QString& producto, const QDate& fecha, TPrecioElegido& precio) {
