@@ -41,7 +41,7 @@ protected:
         KxPointSettingsAtTestDatabase(db); // the windows' own connections
         QList<TkxTableDecl> tables;
         for (const char* name : {"Vendedores", "ComisionesGrupos", "Comisiones", "FacturasVentas", "FacturasVentasComi",
-                                 "FacturasVentasAlba", "AlbaranesVentasLin"})
+                                 "FacturasVentasAlba", "AlbaranesVentasCab", "AlbaranesVentasLin"})
             tables << Table(QString::fromLatin1(name));
         CreateTables(*conn, tables);
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
