@@ -8,6 +8,7 @@
 #include "app/ui/qzMainForm.h"
 #include "framework/data/kxClock.h"
 #include "framework/data/kxDialect.h"
+#include "framework/windows/kxDBGrids.h"
 #include "support/kxTestConnection.h"
 #include "support/kxTestDb.h"
 
@@ -104,4 +105,38 @@ inline void KxSaveShot(QWidget* w, const char* name)
 {
     QApplication::processEvents();
     EXPECT_TRUE(w->grab().save(KxTestFilePath(QString::fromLatin1(name)), "PNG")) << name;
+}
+
+// The data column of the grid whose title (or field name) is the text; -1
+// when none.
+inline int KxColumnaRejilla(TkxBaseDBGrid* grid, const QString& titulo)
+{
+    for (int i = 0; i < grid->Columns().Count(); ++i)
+        if (grid->Columns().Item(i)->Title().Caption() == titulo) return i;
+    for (int i = 0; i < grid->Columns().Count(); ++i)
+        if (grid->Columns().Item(i)->FieldName() == titulo) return i;
+    return -1;
+}
+
+// The rows a grid shows, the cells of the columns titled so joined by "|"
+// (a missing column named with the titles the grid has).
+inline QStringList KxFilasRejilla(TkxBaseDBGrid* grid, const QStringList& titulos)
+{
+    if (!grid || !grid->model()) return {QStringLiteral("<sin rejilla>")};
+    QList<int> columnas;
+    for (const QString& t : titulos) {
+        columnas << KxColumnaRejilla(grid, t);
+        if (columnas.last() < 0) {
+            QStringList hay;
+            for (int i = 0; i < grid->Columns().Count(); ++i) hay << grid->Columns().Item(i)->Title().Caption();
+            return {QStringLiteral("<sin columna ") + t + QStringLiteral("; hay: ") + hay.join(u';') + u'>'};
+        }
+    }
+    QStringList out;
+    for (int r = 0; r < grid->model()->rowCount(); ++r) {
+        QStringList celdas;
+        for (int c : columnas) celdas << grid->CellText(r, c).trimmed();
+        out << celdas.join(u'|');
+    }
+    return out;
 }

@@ -427,46 +427,16 @@ void Escribir(QWidget* ventana, const QString& campo, const QString& texto)
     Tecla(Qt::Key_Tab);
 }
 
-// The data column of the grid whose title is the text; -1 when none.
-int Columna(TkxBaseDBGrid* grid, const QString& titulo)
-{
-    for (int i = 0; i < grid->Columns().Count(); ++i)
-        if (grid->Columns().Item(i)->Title().Caption() == titulo) return i;
-    for (int i = 0; i < grid->Columns().Count(); ++i)
-        if (grid->Columns().Item(i)->FieldName() == titulo) return i;
-    return -1;
-}
 
 // Tab through the grid's cells until the one of the column titled so.
 void TabHasta(TkxBaseDBGrid* grid, const QString& titulo)
 {
-    const int c = Columna(grid, titulo);
+    const int c = KxColumnaRejilla(grid, titulo);
     ASSERT_GE(c, 0) << "no column " << titulo.toStdString();
     for (int i = 0; i < 20 && grid->SelectedIndex() != c; ++i) Tecla(Qt::Key_Tab);
     ASSERT_EQ(grid->SelectedIndex(), c) << "Tab never reached " << titulo.toStdString();
 }
 
-// The rows a grid shows, the cells of the columns titled so joined by "|".
-QStringList Filas(TkxBaseDBGrid* grid, const QStringList& titulos)
-{
-    QStringList out;
-    if (!grid || !grid->model()) return {QStringLiteral("<sin rejilla>")};
-    QList<int> columnas;
-    for (const QString& t : titulos) {
-        columnas << Columna(grid, t);
-        if (columnas.last() < 0) {
-            QStringList hay;
-            for (int i = 0; i < grid->Columns().Count(); ++i) hay << grid->Columns().Item(i)->Title().Caption();
-            return {QStringLiteral("<sin columna ") + t + QStringLiteral("; hay: ") + hay.join(u';') + u'>'};
-        }
-    }
-    for (int r = 0; r < grid->model()->rowCount(); ++r) {
-        QStringList celdas;
-        for (int c : columnas) celdas << grid->CellText(r, c).trimmed();
-        out << celdas.join(u'|');
-    }
-    return out;
-}
 
 // The first visible grid of the window.
 TkxBaseDBGrid* Rejilla(QWidget* ventana)
@@ -917,7 +887,7 @@ void MonthAtKeyboard::Albaran(QWidget* w, const QList<TLinea>& lineas)
     EXPECT_EQ(Muestra(w, QStringLiteral("FormaPago")), kFormaPago);
     TkxBaseDBGrid* grid = nullptr;
     for (TkxBaseDBGrid* g : w->findChildren<TkxBaseDBGrid*>())
-        if (g->isVisible() && Columna(g, QStringLiteral("Producto")) >= 0) grid = g;
+        if (g->isVisible() && KxColumnaRejilla(g, QStringLiteral("Producto")) >= 0) grid = g;
     ASSERT_NE(grid, nullptr);
     {
         QStringList t;
@@ -954,7 +924,7 @@ void MonthAtKeyboard::Facturar(const QString& foto)
     QWidget* w = Menu(QStringLiteral("Ventas"), QStringLiteral("Albaranes"), QStringLiteral("Facturar"));
     ASSERT_NE(w, nullptr);
     Clic(Boton(w, QStringLiteral("Siguiente >")));
-    EXPECT_EQ(Filas(Rejilla(w), {QStringLiteral("Nº Albarán")}).size(), 2) << J(Filas(Rejilla(w), {QStringLiteral("Nº Albarán")}));
+    EXPECT_EQ(KxFilasRejilla(Rejilla(w), {QStringLiteral("Nº Albarán")}).size(), 2) << J(KxFilasRejilla(Rejilla(w), {QStringLiteral("Nº Albarán")}));
     Clic(Boton(w, QStringLiteral("Todo")));
     Foto(qPrintable(foto + QStringLiteral("_seleccion.png")));
     Clic(Boton(w, QStringLiteral("Siguiente >")));
@@ -970,7 +940,7 @@ void MonthAtKeyboard::Facturar(const QString& foto)
         form.get(), [](TkxModuleForm* m) { return m->Title() == QLatin1String("Facturas Generadas"); },
         [this, foto](TkxModuleForm* lista) {
             EXPECT_TRUE(Esperar([lista] { return Delante(lista); }));
-            Facturadas = Filas(Rejilla(lista), {QStringLiteral("Nº Factura")});
+            Facturadas = KxFilasRejilla(Rejilla(lista), {QStringLiteral("Nº Factura")});
             Foto(qPrintable(foto + QStringLiteral("_facturas_generadas.png")));
             Diagnosis.clear();
             Cuando<TkxModuleForm>(
@@ -980,7 +950,7 @@ void MonthAtKeyboard::Facturar(const QString& foto)
                     Foto(qPrintable(foto + QStringLiteral("_diagnosis.png")));
                     Directo(v);
                     Clic(Boton(v, QStringLiteral("Siguiente >")));
-                    Diagnosis = Filas(Rejilla(v), {QStringLiteral("Título")});
+                    Diagnosis = KxFilasRejilla(Rejilla(v), {QStringLiteral("Título")});
                     Foto(qPrintable(foto + QStringLiteral("_diagnosis_pasados.png")));
                     Tecla(Qt::Key_Escape);
                 });
@@ -1009,7 +979,7 @@ TEST_F(MonthAtKeyboard, AMonthOfSalesTypedInvoicedPostedAndUndone)
     QWidget* tiposIVA = Menu(QStringLiteral("Sistema"), QStringLiteral("Tablas"), QStringLiteral("Tipos IVA"));
     ASSERT_NE(tiposIVA, nullptr);
     // (A zero shows blank.)
-    QStringList tipos = Filas(Rejilla(tiposIVA), {QStringLiteral("Nombre"), QStringLiteral("% IVA"), QStringLiteral("% RE")});
+    QStringList tipos = KxFilasRejilla(Rejilla(tiposIVA), {QStringLiteral("Nombre"), QStringLiteral("% IVA"), QStringLiteral("% RE")});
     tipos.sort();
     EXPECT_EQ(tipos, (QStringList{QStringLiteral("Exento||"), QStringLiteral("Normal|21,0|5,2"), QStringLiteral("Reducido|10,0|1,4"),
                                   QStringLiteral("Superreducido|4,0|0,5")}));
@@ -1070,7 +1040,7 @@ TEST_F(MonthAtKeyboard, AMonthOfSalesTypedInvoicedPostedAndUndone)
     Foto("month_12_factura_iva.png");
     // By hand: 21 % on 60,80 + 22,00 = 82,80 is 17,388 -> 17,39; 10 % on
     // 12,00 + 22,50 = 34,50 is 3,45.
-    QStringList porTipo = Filas(Rejilla(iva), {QStringLiteral("% IVA"), QStringLiteral("Base"), QStringLiteral("Cuota IVA")});
+    QStringList porTipo = KxFilasRejilla(Rejilla(iva), {QStringLiteral("% IVA"), QStringLiteral("Base"), QStringLiteral("Cuota IVA")});
     porTipo.sort();
     EXPECT_EQ(porTipo, (QStringList{QStringLiteral("10|34,50|3,45"), QStringLiteral("21|82,80|17,39")}));
     CerrarVentana(iva);
@@ -1080,7 +1050,7 @@ TEST_F(MonthAtKeyboard, AMonthOfSalesTypedInvoicedPostedAndUndone)
         form.get(), [](TkxModuleForm* m) { return m->Title().startsWith(QLatin1String("Efectos")); },
         [&efectos, this](TkxModuleForm* v) {
             EXPECT_TRUE(Esperar([v] { return Delante(v); }));
-            efectos = Filas(Rejilla(v), {QStringLiteral("Fecha Vto."), QStringLiteral("Importe Pendiente")});
+            efectos = KxFilasRejilla(Rejilla(v), {QStringLiteral("Fecha Vto."), QStringLiteral("Importe Pendiente")});
             Foto("month_13_factura_efectos.png");
             Tecla(Qt::Key_Escape);
         });
@@ -1106,7 +1076,7 @@ TEST_F(MonthAtKeyboard, AMonthOfSalesTypedInvoicedPostedAndUndone)
     QWidget* asiento = form->MdiArea()->activeSubWindow()->widget();
     Foto("month_17_asiento.png");
     QStringList lineas;
-    for (const QString& l : Filas(Rejilla(asiento), {QStringLiteral("Cuenta"), QStringLiteral("Debe"), QStringLiteral("Haber")})) {
+    for (const QString& l : KxFilasRejilla(Rejilla(asiento), {QStringLiteral("Cuenta"), QStringLiteral("Debe"), QStringLiteral("Haber")})) {
         EXPECT_EQ(l.section(u'|', 0, 0).size(), 8) << "not a sub-account of the chart: " << l.toStdString();
         lineas << l.left(3) + l.mid(l.indexOf(u'|'));
     }
@@ -1125,7 +1095,7 @@ TEST_F(MonthAtKeyboard, AMonthOfSalesTypedInvoicedPostedAndUndone)
     EXPECT_EQ((QStringList{Muestra(extracto, QStringLiteral("Money1")), Muestra(extracto, QStringLiteral("Money2")),
                            Muestra(extracto, QStringLiteral("Money3"))}),
               (QStringList{QStringLiteral("138,14"), QString(), QStringLiteral("138,14")}));
-    EXPECT_EQ(Filas(Rejilla(extracto), {QStringLiteral("Debe"), QStringLiteral("Haber"), QStringLiteral("Saldo")}),
+    EXPECT_EQ(KxFilasRejilla(Rejilla(extracto), {QStringLiteral("Debe"), QStringLiteral("Haber"), QStringLiteral("Saldo")}),
               QStringList{QStringLiteral("138,14||138,14")});
     CerrarVentana(extracto);
 
@@ -1136,7 +1106,7 @@ TEST_F(MonthAtKeyboard, AMonthOfSalesTypedInvoicedPostedAndUndone)
     QWidget* retroceder = Menu(QStringLiteral("Ventas"), QStringLiteral("Facturas"), QStringLiteral("Retroceder"));
     ASSERT_NE(retroceder, nullptr);
     Clic(Boton(retroceder, QStringLiteral("Siguiente >")));
-    EXPECT_EQ(Filas(Rejilla(retroceder), {QStringLiteral("Numero")}), QStringList{kFactura});
+    EXPECT_EQ(KxFilasRejilla(Rejilla(retroceder), {QStringLiteral("Numero")}), QStringList{kFactura});
     Clic(Boton(retroceder, QStringLiteral("Todo")));
     Foto("month_19_retroceder.png");
     Cuando<TkxModuleForm>(

@@ -69,39 +69,16 @@ void Clic(QWidget* w, QPoint at = QPoint(), Qt::MouseButton boton = Qt::LeftButt
     QApplication::processEvents();
 }
 
-// The data column of the grid whose title is the text; -1 when none.
-int Columna(TkxBaseDBGrid* grid, const QString& titulo)
-{
-    for (int i = 0; i < grid->Columns().Count(); ++i)
-        if (grid->Columns().Item(i)->Title().Caption() == titulo) return i;
-    for (int i = 0; i < grid->Columns().Count(); ++i)
-        if (grid->Columns().Item(i)->FieldName() == titulo) return i;
-    return -1;
-}
 
 // Tab through the grid's cells until the one of the column titled so.
 void TabHasta(TkxBaseDBGrid* grid, const QString& titulo)
 {
-    const int c = Columna(grid, titulo);
+    const int c = KxColumnaRejilla(grid, titulo);
     ASSERT_GE(c, 0) << "no column " << titulo.toStdString();
     for (int i = 0; i < 30 && grid->SelectedIndex() != c; ++i) Tecla(Qt::Key_Tab);
     ASSERT_EQ(grid->SelectedIndex(), c) << "Tab never reached " << titulo.toStdString();
 }
 
-// The rows a grid shows, the cells of the columns titled so joined by "|".
-QStringList Filas(TkxBaseDBGrid* grid, const QStringList& titulos)
-{
-    QStringList out;
-    QList<int> columnas;
-    for (const QString& t : titulos) columnas << Columna(grid, t);
-    if (columnas.contains(-1)) return {QStringLiteral("<sin columna>")};
-    for (int r = 0; r < grid->model()->rowCount(); ++r) {
-        QStringList celdas;
-        for (int c : columnas) celdas << grid->CellText(r, c).trimmed();
-        out << celdas.join(u'|');
-    }
-    return out;
-}
 
 class OrderBatchMenu : public KxDatedMenuWalk {
 protected:
@@ -146,7 +123,7 @@ TEST_F(OrderBatchMenu, TheBatchButtonsOfAnOrderLinePickABatchOfTheProduct)
 
     TkxBaseDBGrid* grid = nullptr;
     for (TkxBaseDBGrid* g : w->findChildren<TkxBaseDBGrid*>())
-        if (g->isVisible() && Columna(g, QStringLiteral("Producto")) >= 0) grid = g;
+        if (g->isVisible() && KxColumnaRejilla(g, QStringLiteral("Producto")) >= 0) grid = g;
     ASSERT_NE(grid, nullptr);
 
     // "Mostrar Columna..." of the title's menu: "Lote" and "Fecha
@@ -173,8 +150,8 @@ TEST_F(OrderBatchMenu, TheBatchButtonsOfAnOrderLinePickABatchOfTheProduct)
     ASSERT_NE(mostrar, nullptr);
     Clic(menu, menu->actionGeometry(mostrar).center());
     QTest::qWait(300);
-    ASSERT_GE(Columna(grid, QStringLiteral("Lote")), 0);
-    ASSERT_GE(Columna(grid, QStringLiteral("Fecha Caducidad")), 0);
+    ASSERT_GE(KxColumnaRejilla(grid, QStringLiteral("Lote")), 0);
+    ASSERT_GE(KxColumnaRejilla(grid, QStringLiteral("Fecha Caducidad")), 0);
 
     // The line: a click on the grid, the product and the quantity typed,
     // Down stores it, Esc drops the new one.
@@ -226,7 +203,7 @@ TEST_F(OrderBatchMenu, TheBatchButtonsOfAnOrderLinePickABatchOfTheProduct)
         KxWhenShown<products::TqzPR002F>(form.get(), [&](products::TqzPR002F* picker) {
             QTest::qWait(50);
             TkxBaseDBGrid* g = picker->findChild<TkxBaseDBGrid*>();
-            lista = Filas(g, {QStringLiteral("Lote"), QStringLiteral("Almacén"), QStringLiteral("Stock")});
+            lista = KxFilasRejilla(g, {QStringLiteral("Lote"), QStringLiteral("Almacén"), QStringLiteral("Stock")});
             alEmpezar = picker->Query()->FieldByName(QStringLiteral("NumeroSerie"))->AsString();
             g->setFocus();
             for (int i = 0; i < std::abs(c.Bajadas); ++i) QTest::keyClick(g, c.Bajadas > 0 ? Qt::Key_Down : Qt::Key_Up);
