@@ -181,10 +181,15 @@ void TdcEfectos::AfterCreate()
 
 int SiguienteNumeroEfecto(TkxConnection& connection, int empresa)
 {
-    // The lock of PostgreSQL's transaction: a class of its own and the company.
+    // The lock of PostgreSQL's transaction: a class of its own and the
+    // company of this database's schema. Advisory locks hold for the whole
+    // server database, so the schema is part of the key: the companies of
+    // other schemas (other profiles on the same server) number on unhindered.
     constexpr int kNumeracionEfectos = 0x45464543;
     if (connection.Backend() == TkxBackend::PostgreSQL)
-        KxPreparedRows(connection, QStringLiteral("SELECT COUNT(*) FROM (SELECT pg_advisory_xact_lock(CAST(:CLASE AS INTEGER), CAST(:EMPRESA AS INTEGER))) l"),
+        KxPreparedRows(connection,
+                       QStringLiteral("SELECT COUNT(*) FROM (SELECT pg_advisory_xact_lock(CAST(:CLASE AS INTEGER), "
+                                      "hashtext(current_schema() || '/' || CAST(CAST(:EMPRESA AS INTEGER) AS TEXT)))) l"),
                        {{QStringLiteral("CLASE"), Variant(kNumeracionEfectos)}, {QStringLiteral("EMPRESA"), Variant(empresa)}});
     const QList<VariantList> filas = KxPreparedRows(
         connection, QStringLiteral("SELECT MAX(Numero) FROM Efectos WHERE Empresa = :EMPRESA"), {{QStringLiteral("EMPRESA"), Variant(empresa)}});

@@ -4,6 +4,7 @@
 // saving its bills one by one through the bill component. Every bill is
 // saved, and the numbers follow the bill already stored without a number
 // taken twice.
+#include "portfolio/dmBancos.h"
 #include "portfolio/portfolioSchema.h"
 
 #include "framework/data/kxDBConnection.h"
@@ -61,6 +62,37 @@ TEST(EfectosProgramas, EightProgramsNeverTakeOneNumberTwice)
     auto conn = KxConnectTestDatabase(db);
     EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT Numero), MAX(Numero) FROM Efectos WHERE Empresa = 1")),
               QStringList{QStringLiteral("%1|%1|%2").arg(1 + kProgramas * kCada).arg(40 + kProgramas * kCada)});
+    Session() = guardada;
+}
+
+// Two databases on one PostgreSQL server (two profiles, each its schema):
+// a bill being saved in one, its transaction still open, does not hold up
+// the numbering of the same company in the other. On SQLite each database
+// is its own file and nothing is shared to begin with.
+TEST(EfectosProgramas, AnotherDatabaseOnTheServerNumbersUnhindered)
+{
+    const TkxSession guardada = Session();
+    Session().AuditDataChanges = false;
+    TkxTestDatabase primera;
+    TkxTestDatabase segunda;
+    auto a = KxConnectTestDatabase(primera);
+    auto b = KxConnectTestDatabase(segunda);
+    for (TkxConnection* conn : {a.get(), b.get()}) {
+        CreateTables(*conn, FrameworkTables());
+        CreateTables(*conn, masters::MastersTables());
+        CreateTables(*conn, portfolio::PortfolioTables());
+    }
+    a->BeginTrans();
+    EXPECT_EQ(portfolio::SiguienteNumeroEfecto(*a, 1), 1);
+    b->SetLockTimeout(2000);
+    b->BeginTrans();
+    try {
+        EXPECT_EQ(portfolio::SiguienteNumeroEfecto(*b, 1), 1);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "the other database waited on this one's bill: " << e.what();
+    }
+    b->RollbackTrans();
+    a->RollbackTrans();
     Session() = guardada;
 }
 
