@@ -155,7 +155,13 @@ endfunction()
 # once per backend (labels sqlite and postgresql). The other *_test.cpp files
 # form <name>, label unit.
 function(kx_add_tests name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "DEPS" ${ARGN})
+  # SHARDS n: the database tests run as n CTest entries per backend, each
+  # a share of the program's tests (GoogleTest's sharding), so that a long
+  # program does not hold up a parallel run on its own.
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
   kx_record_includes(${name} TESTS ${PROJECT_SOURCE_DIR}/tests ${ARG_DEPS} kx_testsupport)
   file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   file(GLOB _db CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_db_test.cpp)
@@ -184,9 +190,19 @@ function(kx_add_tests name)
     set_target_properties(${name}_db PROPERTIES AUTOMOC ON UNITY_BUILD OFF)
     target_precompile_headers(${name}_db REUSE_FROM kx_testsupport)
     foreach(_backend sqlite postgresql)
-      add_test(NAME ${name}_db_${_backend} COMMAND ${name}_db)
-      set_tests_properties(${name}_db_${_backend} PROPERTIES LABELS ${_backend}
-        ENVIRONMENT "KX_TEST_BACKEND=${_backend};QT_QPA_PLATFORM=offscreen")
+      if(ARG_SHARDS EQUAL 1)
+        add_test(NAME ${name}_db_${_backend} COMMAND ${name}_db)
+        set_tests_properties(${name}_db_${_backend} PROPERTIES LABELS ${_backend}
+          ENVIRONMENT "KX_TEST_BACKEND=${_backend};QT_QPA_PLATFORM=offscreen")
+      else()
+        math(EXPR _last "${ARG_SHARDS} - 1")
+        foreach(_shard RANGE ${_last})
+          math(EXPR _number "${_shard} + 1")
+          add_test(NAME ${name}_db_${_backend}_${_number} COMMAND ${name}_db)
+          set_tests_properties(${name}_db_${_backend}_${_number} PROPERTIES LABELS ${_backend}
+            ENVIRONMENT "KX_TEST_BACKEND=${_backend};QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${_shard}")
+        endforeach()
+      endif()
     endforeach()
   endif()
 endfunction()
