@@ -56,13 +56,14 @@ std::optional<TkxViewDecl> DeclaredViewOf(const QString& operation)
     return std::nullopt;
 }
 
-// Drops the view and creates it again in one transaction: when the creation
-// fails the old view stays and the error reaches the caller.
-void RebuildDeclaredView(TkxConnection& connection, const TkxViewDecl& view)
+// Drops each view and creates it again in one transaction, with the status
+// text meanwhile: when a creation fails the old view stays and the error
+// reaches the caller.
+void RebuildDeclaredViews(TkxConnection& connection, const QList<TkxViewDecl>& views, const QString& status)
 {
-    Status(QStringLiteral("Regenerar ") + view.Name);
+    Status(status);
     try {
-        RebuildView(connection, view);
+        for (const TkxViewDecl& view : views) RebuildView(connection, view);
     } catch (...) {
         Status(QString());
         throw;
@@ -92,6 +93,16 @@ void RegisterRecalculation(const QString& name, TkxRecalculation operation)
     else Registry().remove(name);
 }
 
+void RegisterViewsRebuild(const QString& name, const QStringList& views, const QString& status)
+{
+    RegisterRecalculation(name, [views, status](TkxConnection& connection) {
+        QList<TkxViewDecl> declared;
+        for (const QString& view : views)
+            if (const auto decl = DeclaredViewOf(kRebuild + view)) declared << *decl;
+        RebuildDeclaredViews(connection, declared, status);
+    });
+}
+
 bool IsRecalculationRegistered(const QString& name)
 {
     return Registry().contains(name) || DeclaredViewOf(name).has_value();
@@ -102,7 +113,8 @@ void RunRecalculation(const QString& name, TkxConnection& connection)
     // A copy: an operation may register others while it runs.
     const TkxRecalculation operation = Registry().value(name);
     if (operation) operation(connection);
-    else if (const auto view = DeclaredViewOf(name)) RebuildDeclaredView(connection, *view);
+    else if (const auto view = DeclaredViewOf(name))
+        RebuildDeclaredViews(connection, {*view}, QStringLiteral("Regenerar ") + view->Name);
 }
 
 const QList<TkxRecalculationRow>& RecalculationRows()

@@ -25,6 +25,11 @@ using TkxRecalculation = std::function<void(TkxConnection& connection)>;
 // "Regenerar " + the name in the status meanwhile.
 // Registers (or replaces) the operation of a name; an empty one removes it.
 void RegisterRecalculation(const QString& name, TkxRecalculation operation);
+// Registers under the name the rebuild of declared views, in order, with
+// its own status text meanwhile (a view no registered library declares is
+// passed over): a library's rebuild of a row of the window that is not one
+// view of the same name, or that shows a text of its own.
+void RegisterViewsRebuild(const QString& name, const QStringList& views, const QString& status);
 bool IsRecalculationRegistered(const QString& name);
 // Runs the operation of the name on the connection; nothing when none is
 // registered.

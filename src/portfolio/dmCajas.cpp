@@ -7,6 +7,9 @@
 
 #include <QDateTime>
 
+#include <functional>
+#include <iterator>
+
 namespace portfolio {
 
 using namespace masters;
@@ -21,6 +24,30 @@ void Estampar(TkxDataComponent& dc)
     TField* creacion = dc.FieldByName(QStringLiteral("FechaCreacion"));
     if (creacion->IsNull()) creacion->SetAsDateTime(modificacion->AsDateTime());
     dc.FieldByName(QStringLiteral("Operador"))->SetAsInteger(CurrentUserNumber());
+}
+
+// Appends and posts `count` records one at a time, each filled by
+// fill(i), with the component's controls disabled (enabled again whatever
+// happens); a failing post cancels its record and reaches the caller.
+void AnadirYGuardar(TkxDataComponent& dc, int count, const std::function<void(int)>& fill)
+{
+    dc.DisableControls();
+    try {
+        for (int i = 0; i < count; ++i) {
+            dc.AppendRecord();
+            fill(i);
+            try {
+                dc.Post();
+            } catch (...) {
+                dc.Cancel();
+                throw;
+            }
+        }
+    } catch (...) {
+        dc.EnableControls();
+        throw;
+    }
+    dc.EnableControls();
 }
 
 void CamposEstampa(TkxDataComponent& dc)
@@ -71,6 +98,18 @@ void TdcCajas::OnNewRecord()
 
 void TdcCajas::BeforePost() { Estampar(*this); }
 
+void TdcCajas::AddDefaults(int empresa)
+{
+    AnadirYGuardar(*this, 1, [&](int) {
+        GetCompanyField()->SetAsInteger(empresa);
+        FieldByName(QStringLiteral("Codigo"))->SetAsString(QStringLiteral("CENTRAL"));
+        FieldByName(QStringLiteral("Descripcion"))->SetAsString(QStringLiteral("CAJA CENTRAL"));
+        FieldByName(QStringLiteral("Centro"))->SetAsString(Session().CurrentCentre);
+        FieldByName(QStringLiteral("CuentaCaja"))->SetAsString(QStringLiteral("57000001"));
+        FieldByName(QStringLiteral("CuentaDiferencias"))->SetAsString(QStringLiteral("57000001"));
+    });
+}
+
 // ------------------------------------------------------------ payment methods
 
 void TdcCajasFormasPago::GetParams(TkxDCParams& params)
@@ -116,30 +155,17 @@ void TdcCajasFormasPago::AddDefaults(int empresa)
         {"EFECTIVO", "DINERO EN EFECTIVO", nullptr, TTipoFormaPagoCaja::Efectivo, Money::FromInt(2500)},
         {"CREDITO", "CREDITO", nullptr, TTipoFormaPagoCaja::Credito, Money()},
     };
-    DisableControls();
-    try {
-        for (const TFila& fila : filas) {
-            AppendRecord();
-            GetCompanyField()->SetAsInteger(empresa);
-            FieldByName(QStringLiteral("Codigo"))->SetAsString(QString::fromUtf8(fila.codigo));
-            FieldByName(QStringLiteral("Descripcion"))->SetAsString(QString::fromUtf8(fila.descripcion));
-            TField* cuenta = FieldByName(QStringLiteral("Cuenta"));
-            if (fila.cuenta) cuenta->SetAsString(QString::fromLatin1(fila.cuenta));
-            else cuenta->Clear();
-            FieldByName(QStringLiteral("Tipo"))->SetAsInteger(static_cast<int>(fila.tipo));
-            FieldByName(QStringLiteral("Limite"))->SetAsCurrency(fila.limite);
-            try {
-                Post();
-            } catch (...) {
-                Cancel();
-                throw;
-            }
-        }
-    } catch (...) {
-        EnableControls();
-        throw;
-    }
-    EnableControls();
+    AnadirYGuardar(*this, static_cast<int>(std::size(filas)), [&](int i) {
+        const TFila& fila = filas[i];
+        GetCompanyField()->SetAsInteger(empresa);
+        FieldByName(QStringLiteral("Codigo"))->SetAsString(QString::fromUtf8(fila.codigo));
+        FieldByName(QStringLiteral("Descripcion"))->SetAsString(QString::fromUtf8(fila.descripcion));
+        TField* cuenta = FieldByName(QStringLiteral("Cuenta"));
+        if (fila.cuenta) cuenta->SetAsString(QString::fromLatin1(fila.cuenta));
+        else cuenta->Clear();
+        FieldByName(QStringLiteral("Tipo"))->SetAsInteger(static_cast<int>(fila.tipo));
+        FieldByName(QStringLiteral("Limite"))->SetAsCurrency(fila.limite);
+    });
 }
 
 QList<TFormaPagoCaja> TdcCajasFormasPago::FormasPago()

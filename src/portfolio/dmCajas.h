@@ -41,6 +41,12 @@ class TdcCajas : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
 
+    // Appends and posts, for the company, the desk CENTRAL ("CAJA
+    // CENTRAL", the current user's centre, cash and differences account
+    // 57000001); a failing post (the desk exists already) reaches the
+    // caller.
+    void AddDefaults(int empresa);
+
 protected:
     void GetParams(TkxDCParams& params) override;
     void DefineFields() override;

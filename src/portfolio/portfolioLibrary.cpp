@@ -3,6 +3,7 @@
 #include "framework/data/kxFields.h"
 #include "masters/mastersContributions.h"
 #include "masters/mastersLibrary.h"
+#include "masters/pcNuevaEmpresa.h"
 #include "portfolio/dmBancos.h"
 #include "portfolio/dmCajas.h"
 #include "portfolio/dmFormasPago.h"
@@ -15,7 +16,8 @@ namespace {
 // What portfolio hands to masters: the columns that the data-cleaning
 // utilities walk (the accounts of the company's banks, and those of the
 // open bills, which take the direct-debit mandate of the account they are
-// collected from), and the bill types and payment methods of a new company.
+// collected from), and the bill types, payment methods and cash desk of a
+// new company.
 void RegisterContributions()
 {
     using namespace masters;
@@ -46,6 +48,11 @@ void RegisterContributions()
     RegisterLedgerAccountColumns(QStringLiteral("Cajas"), {QStringLiteral("CuentaCaja"), QStringLiteral("CuentaDiferencias")});
     RegisterLedgerAccountColumns(QStringLiteral("CajasFormasPago"), {QStringLiteral("Cuenta")});
     masters::RegisterNewCompanyRows(QStringLiteral("portfolio"), &NewCompanyRows);
+    // A new company's cash desk and the payment methods its desks take.
+    masters::NewCompanySteps().CashDesk = [](TkxConnection& connection, int company) {
+        TdcCajas(nullptr, &connection).AddDefaults(company);
+        TdcCajasFormasPago(nullptr, &connection).AddDefaults(company);
+    };
     RegisterSharedList(TSharedList::PaymentMethods, LookUpListClassOf<TluFormasPago>());
 }
 

@@ -1,5 +1,6 @@
 #include "stock/stockLibrary.h"
 
+#include "app/pcRecalculos.h"
 #include "masters/mastersLibrary.h"
 #include "products/productsLibrary.h"
 #include "stock/dmMovimientos.h"
@@ -12,8 +13,33 @@ namespace stock {
 
 namespace {
 
+// The rebuilds of the stock views in the recalculation window's row
+// "Stocks" (the window and its registry belong to the administration),
+// each with its own status text; the production orders' rebuild takes both
+// views of the launched orders.
+void RegisterRebuilds()
+{
+    const struct {
+        const char* Operation;
+        QStringList Views;
+        const char* Status;
+    } rebuilds[] = {
+        {"RebuildVistaProductosStocks", {QStringLiteral("VistaProductosStocks")}, "Regenerar Vista Stocks"},
+        {"RebuildVistaProductosPdtServir", {QStringLiteral("VistaProductosPdtServir")},
+         "Regenerar Vista Stock Pendiente Servir"},
+        {"RebuildVistaProductosPdtRecibir", {QStringLiteral("VistaProductosPdtRecibir")},
+         "Regenerar Vista Stock Pendiente Recibir"},
+        {"RebuildVistasOrdenesProduccion",
+         {QStringLiteral("VistaProductosOPLanzadasConsumo"), QStringLiteral("VistaProductosOPLanzadasEntrada")},
+         "Regenerar Vista Ordenes Producción"},
+    };
+    for (const auto& r : rebuilds)
+        app::RegisterViewsRebuild(QString::fromLatin1(r.Operation), r.Views, QString::fromUtf8(r.Status));
+}
+
 void Register()
 {
+    RegisterRebuilds();
     RegisterMovimientos();
     RegisterTraspasos();
     RegisterMovimientosTraspasos();

@@ -26,6 +26,7 @@
 #include "accounting/ui/qzZEV541.h"
 #include "accounting/ui/qzZEV541D.h"
 #include "accounting/ui/qzZEV582.h"
+#include "accounting/ui/qzZEVGruposAnaliticos.h"
 #include "accounting/ui/qzZEVNiveles.h"
 #include "accounting/ui/qzZEVResultadoAsientos.h"
 #include "accounting/zevSubcuentasSaldos.h"
@@ -35,6 +36,7 @@
 #include "framework/windows/kxModulsForm.h"
 #include "framework/windows/kxWindowsLibrary.h"
 #include "masters/ui/mastersUiLibrary.h"
+#include "masters/ui/qzGN901B.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -70,6 +72,9 @@ void Register()
     // account and centre fields name as their lookup windows.
     RegisterModuleClass<TqzZEV512>();
     RegisterModuleClass<TqzZEVNiveles>();
+    // The analytic groups, which the company editor's "Grupos" button opens.
+    RegisterModuleClass<TqzZEVGruposAnaliticos>();
+    masters::TGN901B::AnalyticGroupsDialogHook() = [](const QString& grupos) { return ElegirGruposAnaliticos(grupos); };
     RegisterModuleClass<TqzZEV512M>();
     RegisterModuleClass<TqzZEV512D>();
     RegisterModuleClass<TqzZEV512C>();

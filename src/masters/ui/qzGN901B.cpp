@@ -128,7 +128,7 @@ QList<TOpcionEmpresa> FilasMasters()
     add("Contador Declaración", T::Entero, "LiquidacionIVAContador", Variant(0));
     add("Declarado hasta Fecha", T::Fecha, "LiquidacionIVAHastaFecha");
     in({"Contable", "Analítica"});
-    add("Grupos", T::Texto, "ContableAnaliticaGrupos", Variant(QStringLiteral("6;7")));
+    add("Grupos", T::Texto, "ContableAnaliticaGrupos", Variant(QStringLiteral("6;7")))->Boton = true;
     yesNo("Activada", "ContableAnaliticaActivada", false);
     in({"Contable", "SII"});
     yesNo("Inscrita en el SII", "SII_Activo", false);
@@ -248,6 +248,12 @@ int TypedInteger(const QString& text)
 TGN901B::TPasswordDialog& TGN901B::PasswordDialogHook()
 {
     static TPasswordDialog hook;
+    return hook;
+}
+
+TGN901B::TAnalyticGroupsDialog& TGN901B::AnalyticGroupsDialogHook()
+{
+    static TAnalyticGroupsDialog hook;
     return hook;
 }
 
@@ -489,6 +495,11 @@ void TGN901B::SetHandlers()
         AskCertificatePassword();
     };
     Row(QStringLiteral("CertificadoContrasenya"))->OnButtonClick = [this](TkxDataSheetNode*) { AskCertificatePassword(); };
+    Row(QStringLiteral("ContableAnaliticaGrupos"))->OnButtonClick = [](TkxDataSheetNode* node) {
+        const TAnalyticGroupsDialog& dialog = AnalyticGroupsDialogHook();
+        if (!dialog) return;
+        if (const std::optional<QString> groups = dialog(node->GetValue().ToString())) node->SetValue(Variant(*groups));
+    };
 }
 
 void TGN901B::AskCertificatePassword()

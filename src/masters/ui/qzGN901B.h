@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QPushButton;
 class TkxConnection;
@@ -77,6 +78,12 @@ public:
     using TRestrictedCheck = std::function<void(const QString& login)>;
     static TPasswordDialog& PasswordDialogHook();
     static TRestrictedCheck& RestrictedCheckHook();
+    // The analytic groups' dialog of the library of the accounts, which
+    // installs it when it registers: the groups ("6;7") shown, the groups
+    // chosen on OK, nothing when cancelled. Without it the "Grupos" button
+    // does nothing.
+    using TAnalyticGroupsDialog = std::function<std::optional<QString>(const QString& groups)>;
+    static TAnalyticGroupsDialog& AnalyticGroupsDialogHook();
 
     // Run after a save: the main window re-reads the open company.
     std::function<void()> OnReloadCompany;

@@ -3,13 +3,19 @@
 #include "accounting/ui/accountingUiLibrary.h"
 #include "masters/ui/mastersUiLibrary.h"
 
+#include "framework/reports/kxFormatosDocumentos.h"
+#include "framework/reports/ui/kxDesignReport.h"
 #include "framework/reports/ui/kxReportsUiLibrary.h"
+#include "framework/reports/ui/qzGN097.h"
 #include "framework/data/kxClass.h"
 #include "framework/windows/kxModulViews.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxWindowsLibrary.h"
 #include "sales/qzBuscarNIFDuplicado.h"
 #include "sales/salesLibrary.h"
+#include "sales/ui/qrAlbaranesVentas.h"
+#include "sales/ui/qrDocumentosVentas.h"
+#include "sales/ui/qrFacturasVentas.h"
 #include "sales/ui/qzGN040.h"
 #include "sales/ui/qzGN045.h"
 #include "sales/ui/qzVE200Base.h"
@@ -133,9 +139,34 @@ std::optional<QString> AskUnidadesPromocion(const TPreguntaUnidadesPromocion& pr
     return text;
 }
 
+// The sample document of each kind the sales area prints, whose data sets
+// the formats designer ("Diseño Documentos") binds a design to: quotes,
+// orders, delivery notes and tickets, invoices and simplified invoices.
+void RegisterFormatSamples()
+{
+    using K = TDocumentKind;
+    RegisterFormatSampleDataSets(int(K::PresupuestoVentas), [](int, QObject* owner) {
+        return DataSetsOf((new TqrPresupuestosVentas(owner, MainConnection()))->DataSets);
+    });
+    RegisterFormatSampleDataSets(int(K::PedidoVentas), [](int, QObject* owner) {
+        return DataSetsOf((new TqrPedidosVentas(owner, MainConnection()))->DataSets);
+    });
+    for (const K kind : {K::AlbaranVentas, K::Ticket})
+        RegisterFormatSampleDataSets(int(kind), [](int, QObject* owner) {
+            return DataSetsOf((new TqrAlbaranesVentas(owner, MainConnection()))->DataSets);
+        });
+    for (const K kind : {K::FacturaVentas, K::FacturaSimplificada})
+        RegisterFormatSampleDataSets(int(kind), [](int k, QObject* owner) {
+            auto* report = new TqrFacturasVentas(owner, MainConnection());
+            report->Simplificada = k == int(K::FacturaSimplificada);
+            return DataSetsOf(report->DataSets);
+        });
+}
+
 void Register()
 {
     ShowFilteredModuleHook() = &ShowFilteredModule;
+    RegisterFormatSamples();
     RegisterModuleClass<TqzGN040>();
     RegisterModuleClass<TqzGN045>();
     RegisterModuleClass<TqzVE101>();

@@ -87,14 +87,6 @@ private:
     bool m_ended = false;
 };
 
-QList<TDataSet*> DataSetsOf(const TkxDataSetCollection& collection)
-{
-    QList<TDataSet*> result;
-    for (int i = 0; i < collection.Count(); ++i)
-        if (auto* ds = dynamic_cast<TDataSet*>(collection.GetItem(i)->Component())) result << ds;
-    return result;
-}
-
 bool DefaultAskPDFFileName(QString& fileName)
 {
     TkxApplicationRegistry key(kxModulLinesReport::PDFKey);
@@ -150,6 +142,14 @@ TkxQueryPageReportHooks MakeDefaultHooks()
 }
 
 } // namespace
+
+QList<TDataSet*> DataSetsOf(const TkxDataSetCollection& collection)
+{
+    QList<TDataSet*> result;
+    for (int i = 0; i < collection.Count(); ++i)
+        if (auto* ds = dynamic_cast<TDataSet*>(collection.GetItem(i)->Component())) result << ds;
+    return result;
+}
 
 TkxQueryPageReportHooks& QueryPageReportHooks()
 {

@@ -87,6 +87,10 @@ private:
     std::vector<std::unique_ptr<TkxRecordToPrint>> m_items;
 };
 
+// The data sets of a collection, in order; items that are not data sets
+// are passed over.
+QList<TDataSet*> DataSetsOf(const TkxDataSetCollection& collection);
+
 // The texts of the translation of designs: the base text and its text in a
 // language ("Textos", "TextosIdiomas").
 using TkxTranslateTextEvent = std::function<void(int index, QString& text)>;
