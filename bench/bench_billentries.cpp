@@ -21,11 +21,14 @@
 // - Bulk/<backend>/5000: the baseline: the rows Remittance writes (the
 //   entry's header and lines, the movements, the customers' accounts, the
 //   year's counter, the bills' links to their movements), read before the
-//   clock from a posted copy and written through TkxBulkInserter with
-//   set-based UPDATEs in one transaction.
-// Each case reports its time per bill; the ratios of the targets are
-// printed at the end. KX_BILLENTRIES_ITERATIONS sets the iterations of each
-// case (3). KX_BILLENTRIES_TRACE=<sqlite|postgresql> instead prints, for
+//   clock from a posted copy and written straight on sqlite3 or libpq
+//   (kxBenchRaw.h) in one transaction: a prepared INSERT per row on
+//   SQLite, COPY on PostgreSQL, then set-based UPDATEs from staging tables.
+// The four run in turn in one case per backend (Entries/<backend>/5000,
+// kxBenchAlternate.h), each from its own input put back before it; each
+// side's median and its ratios are reported, and printed at the end with
+// the time per bill. KX_BILLENTRIES_ITERATIONS sets the iterations (3).
+// KX_BILLENTRIES_TRACE=<sqlite|postgresql> instead prints, for
 // each of Remittance, Payments and Undo, the statements of one run with how
 // many times each ran.
 #include "accounting/accountingSchema.h"
@@ -50,6 +53,7 @@
 #include "kxBenchSmoke.h"
 #include "kxBenchDatabase.h"
 #include "kxBenchPosting.h"
+#include "kxBenchRaw.h"
 
 #include <benchmark/benchmark.h>
 
@@ -139,9 +143,8 @@ void Restaurar(TBenchDatabase& db, const QString& prefijo)
 
 // What the baseline writes, read from a posted copy.
 struct TBulk {
-    std::map<QString, TFilas> Nuevas;
-    TFilas Efectos, Cuentas;
-    VariantList Contadores; // ContadorAsientos, ContadorFrasCompra, ContadorFrasVenta
+    std::vector<kxBenchRaw::TRawRows> Filas; // the new rows, then the staging tables'
+    VariantList Contadores;                  // ContadorAsientos, ContadorFrasCompra, ContadorFrasVenta
 };
 
 struct TEstado {
@@ -252,11 +255,14 @@ void Rellenar(TBenchDatabase& db)
         }
     if (Contar(c, QStringLiteral("SELECT COUNT(*) FROM ZEVAsientosLin")) != kLineasRemesa)
         throw std::runtime_error("the remittance did not write the lines expected");
-    for (const QString& t : kTablasNuevas) e.Bulk.Nuevas[t] = Leer(c, QStringLiteral("SELECT %2 FROM %1").arg(t, Columnas(t)));
-    e.Bulk.Efectos = Leer(c, QStringLiteral("SELECT %1 FROM Efectos WHERE Empresa = 1 AND FraContableIVACajaLinea IS NOT NULL")
-                                 .arg(kColumnasEfectos));
+    const auto bruto = [&](const QString& tabla, const TFilas& f) {
+        e.Bulk.Filas.push_back(kxBenchRaw::ToRawRows(tabla, f.Columnas, f.Filas, db.params.Backend));
+    };
+    for (const QString& t : kTablasNuevas) bruto(t, Leer(c, QStringLiteral("SELECT %2 FROM %1").arg(t, Columnas(t))));
+    bruto(QStringLiteral("kxbulk_ef"), Leer(c, QStringLiteral("SELECT %1 FROM Efectos WHERE Empresa = 1 AND FraContableIVACajaLinea IS NOT NULL")
+                                                   .arg(kColumnasEfectos)));
     // The accounts the remittance rewrote: the customers' (kept in line with them).
-    e.Bulk.Cuentas = CuentasClientesEscritas(c);
+    bruto(QStringLiteral("kxbulk_cu"), CuentasClientesEscritas(c));
     e.Bulk.Contadores = ContadoresEjercicio(c, 2025);
     Restaurar(db, QStringLiteral("kxb0_"));
 }
@@ -296,81 +302,65 @@ bool ComoLaCopia(TkxConnection& c, const QString& tabla)
                          .arg(tabla, columnas)) == 0;
 }
 
-void Informar(benchmark::State& state, const std::string& caso, double segundos)
-{
-    const double media = segundos / static_cast<double>(std::max<int64_t>(1, state.iterations()));
-    Medidas()[caso] = media;
-    state.counters["ms/bill"] = media * 1e3 / kEfectos;
-    state.counters["bills/s"] = kEfectos / media;
-}
-
 // Remittance (0), Payments (1) and Undo (2): one transaction of the entries
 // as a window calls them.
-void Run(benchmark::State& state, TkxBackend backend, int caso)
+void Entrada(TkxConnection& c, const TEstado& e, int caso)
 {
-    TBenchDatabase* db = Base(state, backend);
-    if (!db) return;
-    TkxConnection& c = *db->conn;
-    const TEstado& e = Estados()[int(backend)];
-    const THuella esperada = caso == 0   ? THuella{1, 1, kLineasRemesa, kCaja, kCaja}
-                             : caso == 1 ? THuella{1, 1, kLineasPagos, kCaja, kCaja}
-                                         : THuella{0, 0, 0, 0, 0};
-    double total = 0;
-    for (auto _ : state) {
-        Restaurar(*db, caso == 2 ? QStringLiteral("kxb1_") : QStringLiteral("kxb0_"));
-        const auto t0 = std::chrono::steady_clock::now();
-        try {
-            EnTransaccion(c, [&] {
-                if (caso == 0) Remesar(c, e);
-                else if (caso == 1) Pagar(c, e);
-                else Deshacer(c, e);
-            });
-        } catch (const std::exception& error) {
-            return state.SkipWithError(error.what());
-        }
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        state.SetIterationTime(s);
-        total += s;
-        if (!(Huella(c) == esperada)) return state.SkipWithError("the run left other rows than expected");
-    }
-    Informar(state, (caso == 0 ? "Remittance/" : caso == 1 ? "Payments/" : "Undo/") + NombreMotor(backend), total);
+    EnTransaccion(c, [&] {
+        if (caso == 0) Remesar(c, e);
+        else if (caso == 1) Pagar(c, e);
+        else Deshacer(c, e);
+    });
 }
 
-// The baseline: the remittance's rows written in bulk.
-void Bulk(benchmark::State& state, TkxBackend backend)
+// The baseline, the remittance, the payments and the undo in turn, each
+// from its input put back before it and checked after it.
+void Run(benchmark::State& state, TkxBackend backend)
 {
     TBenchDatabase* db = Base(state, backend);
     if (!db) return;
     TkxConnection& c = *db->conn;
     const TEstado& e = Estados()[int(backend)];
     const TBulk& b = e.Bulk;
-    const auto insertar = [&](const QString& tabla, const TFilas& filas) { InsertarFilas(c, tabla, filas); };
+    kxBenchRaw::TRawConnection raw(backend, backend == TkxBackend::SQLite ? db->params.Database : db->params.Schema);
+    const QString sqlEfectos = QStringLiteral("UPDATE Efectos SET FraContableIVACajaLinea = t.FraContableIVACajaLinea, "
+                                              "FechaActualizado = t.FechaActualizado, Operador = t.Operador "
+                                              "FROM kxbulk_ef t WHERE Efectos.Empresa = 1 AND Efectos.Numero = t.Numero");
     const QString sqlCuentas = SqlActualizarCuentas();
-    double total = 0;
-    for (auto _ : state) {
-        Restaurar(*db, QStringLiteral("kxb0_"));
-        const auto t0 = std::chrono::steady_clock::now();
-        RunInTransaction(c, [&] {
-            for (const QString& t : kTablasNuevas) insertar(t, b.Nuevas.at(t));
-            insertar(QStringLiteral("kxbulk_ef"), b.Efectos);
-            insertar(QStringLiteral("kxbulk_cu"), b.Cuentas);
-            c.ExecuteDirect(QStringLiteral("UPDATE Efectos SET FraContableIVACajaLinea = t.FraContableIVACajaLinea, "
-                                           "FechaActualizado = t.FechaActualizado, Operador = t.Operador "
-                                           "FROM kxbulk_ef t WHERE Efectos.Empresa = 1 AND Efectos.Numero = t.Numero"));
-            c.ExecuteDirect(sqlCuentas);
-            c.ExecuteDirect(SqlContadoresEjercicio(b.Contadores, 2025));
+    const QString sqlContadores = SqlContadoresEjercicio(b.Contadores, 2025);
+    const auto bulk = [&] {
+        raw.InTransaction([&] {
+            for (const kxBenchRaw::TRawRows& filas : b.Filas) raw.Insert(filas);
+            raw.Exec(sqlEfectos);
+            raw.Exec(sqlCuentas);
+            raw.Exec(sqlContadores);
         });
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        state.SetIterationTime(s);
-        total += s;
-        // Every written table as the posted remittance left it.
+    };
+    // Every written table as the posted remittance left it.
+    const auto comprobarBulk = [&] {
         for (const QString& t : kTablasEscritas)
-            if (!ComoLaCopia(c, t))
-                return state.SkipWithError(("the baseline left " + t + " unlike the run").toStdString().c_str());
+            if (!ComoLaCopia(c, t)) throw std::runtime_error(("the baseline left " + t + " unlike the run").toStdString());
+    };
+    const auto lado = [&](int caso) {
+        const char* nombres[] = {"Remittance/", "Payments/", "Undo/"};
+        const THuella esperada = caso == 0   ? THuella{1, 1, kLineasRemesa, kCaja, kCaja}
+                                 : caso == 1 ? THuella{1, 1, kLineasPagos, kCaja, kCaja}
+                                             : THuella{0, 0, 0, 0, 0};
+        return SideWithSetUp(
+            nombres[caso] + NombreMotor(backend), [&, caso] { Restaurar(*db, caso == 2 ? QStringLiteral("kxb1_") : QStringLiteral("kxb0_")); },
+            [&, caso] { Entrada(c, e, caso); },
+            [&, esperada] {
+                if (!(Huella(c) == esperada)) throw std::runtime_error("the run left other rows than expected");
+            });
+    };
+    try {
+        MedirEnTurno(state, {SideWithSetUp("Bulk/" + NombreMotor(backend), [&] { Restaurar(*db, QStringLiteral("kxb0_")); }, bulk, comprobarBulk),
+                             lado(0), lado(1), lado(2)},
+                     false);
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
     }
-    Informar(state, "Bulk/" + NombreMotor(backend), total);
 }
-
 
 // The statements of one run of each case, counted by their text.
 void Trazar(TkxBackend backend)
@@ -422,19 +412,11 @@ int main(int argc, char** argv)
     const int iteraciones = qEnvironmentVariableIsEmpty("KX_BILLENTRIES_ITERATIONS")
                                 ? 3
                                 : std::max(1, qEnvironmentVariableIntValue("KX_BILLENTRIES_ITERATIONS"));
-    for (TkxBackend backend : {TkxBackend::SQLite, TkxBackend::PostgreSQL}) {
-        const std::string b = NombreMotor(backend);
-        const auto reg = [&](const std::string& name, auto fn) {
-            benchmark::RegisterBenchmark(name.c_str(), fn, backend)
-                ->Iterations(BenchIterations(iteraciones))
-                ->Unit(benchmark::kMillisecond)
-                ->UseManualTime();
-        };
-        reg("Remittance/" + b + "/5000", [](benchmark::State& s, TkxBackend k) { Run(s, k, 0); });
-        reg("Payments/" + b + "/5000", [](benchmark::State& s, TkxBackend k) { Run(s, k, 1); });
-        reg("Undo/" + b + "/5000", [](benchmark::State& s, TkxBackend k) { Run(s, k, 2); });
-        reg("Bulk/" + b + "/5000", &Bulk);
-    }
+    for (TkxBackend backend : {TkxBackend::SQLite, TkxBackend::PostgreSQL})
+        benchmark::RegisterBenchmark(("Entries/" + NombreMotor(backend) + "/5000").c_str(), &Run, backend)
+            ->Iterations(BenchIterations(iteraciones))
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime();
     BenchInitialize(&argc, argv);
     BenchRunSpecified();
     benchmark::Shutdown();
@@ -446,8 +428,8 @@ int main(int argc, char** argv)
         Ratio(("Undo / Remittance, " + b).c_str(), "Undo/" + b, "Remittance/" + b, "<= 1");
         for (const char* caso : {"Remittance/", "Payments/"})
             if (Medidas().count(caso + b))
-                std::printf("%-40s %8.2f s (%s)\n", (std::string(caso) + b).c_str(), Medidas().at(caso + b),
-                            b == "sqlite" ? "<= 5 s" : "<= 10 s");
+                std::printf("%-40s %8.2f s, %.3f ms/bill (%s)\n", (std::string(caso) + b).c_str(), Medidas().at(caso + b),
+                            Medidas().at(caso + b) * 1e3 / kEfectos, b == "sqlite" ? "<= 5 s" : "<= 10 s");
     }
     SetMainConnection(nullptr);
     BenchDatabases().clear();

@@ -32,9 +32,12 @@
 //   plain statements into plain widgets (edit boxes, a QTableWidget,
 //   labels), shown and drawn the same way.
 // Each case has a baseline that does the same work with plain statements
-// prepared on the same connection (Raw<case>/<backend>/<n>); both sides'
-// results are compared once before the clock. The medians, the targets and
-// the ratios are printed at the end.
+// prepared straight on sqlite3 or libpq, on a connection of its own to the
+// same database (kxBenchRaw.h); both sides' results are compared once
+// before the clock, and both are timed in turn in one case
+// (kxBenchAlternate.h), their medians noted as Raw<case>/<backend> and
+// <case>/<backend>. The medians, the targets and the ratios are printed at
+// the end.
 #include "accounting/accountingLibrary.h"
 #include "accounting/dmZEVAsientos.h"
 #include "accounting/qzAsientosEdicion.h"
@@ -64,6 +67,7 @@
 #include "kxBenchBalancesDb.h"
 #include "kxBenchDatabase.h"
 #include "kxBenchPosting.h"
+#include "kxBenchRaw.h"
 
 #include <benchmark/benchmark.h>
 
@@ -81,12 +85,16 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <memory>
 #include <random>
 #include <vector>
 
 namespace {
 
 using namespace kxBenchSaldos;
+using kxBenchRaw::TRawPrepared;
+using kxBenchRaw::TRawSession;
 
 const QString kTecleo = QStringLiteral("entrytyping");
 // The draft entries of company 1 added to the journal, and their lines.
@@ -230,6 +238,45 @@ void Ejecutar(TkxConnection& c, const QString& sql, const VariantList& valores,
     p.Statement->Reset();
 }
 
+// The same on the baselines' bare connection.
+void Ejecutar(TRawSession& c, const QString& sql, const VariantList& valores, const std::function<void(TRawPrepared&)>& fila = {})
+{
+    TRawPrepared& p = c.Prepare(sql);
+    for (int i = 0; i < int(valores.size()); ++i) p.Bind(i, valores[size_t(i)]);
+    p.Execute();
+    if (fila)
+        while (p.Next()) fila(p);
+}
+
+// A column of the current row, from the program's statement or a bare one.
+int Entero(TkxDbStatement& s, int i) { return s.Value(i).ToInt(); }
+int Entero(TRawPrepared& s, int i) { return int(s.Int(i)); }
+QString Texto(TkxDbStatement& s, int i) { return s.Value(i).ToString(); }
+QString Texto(TRawPrepared& s, int i) { return s.IsNull(i) ? QString() : s.Text(i); }
+Money Importe(TkxDbStatement& s, int i) { return s.Value(i).ToMoney(); }
+Money Importe(TRawPrepared& s, int i) { return s.Amount(i); }
+// A value passed on as it came: null, an integer or a text.
+Variant Valor(TkxDbStatement& s, int i) { return s.Value(i); }
+Variant Valor(TRawPrepared& s, int i)
+{
+    if (s.IsNull(i)) return Variant();
+    if (s.IsInteger(i)) return Variant(s.Int(i));
+    return Variant(s.Text(i));
+}
+
+// The baselines' bare connection of a benchmark database.
+std::map<int, std::unique_ptr<TRawSession>>& Brutas()
+{
+    static std::map<int, std::unique_ptr<TRawSession>> b;
+    return b;
+}
+TRawSession& Bruta(const TBenchDatabase& db)
+{
+    std::unique_ptr<TRawSession>& b = Brutas()[int(db.params.Backend)];
+    if (!b) b = std::make_unique<TRawSession>(db.params.Backend, db.params.Backend == TkxBackend::SQLite ? db.params.Database : db.params.Schema);
+    return *b;
+}
+
 Variant Ahora() { return Variant(QDateTime::currentDateTime()); }
 
 // One stored line of an entry, as the baselines keep it.
@@ -249,27 +296,28 @@ const QString kColumnasLinea = QStringLiteral(
     "Linea, Cuenta, Centro, Concepto, Documento, Signo, Importe, Proyecto, Modelo, ModeloLinea, CuentaError, "
     "FacturaLibro, LibreClave1");
 
-std::vector<TLinea> LeerLineas(TkxConnection& c, int numero)
+template <class C>
+std::vector<TLinea> LeerLineas(C& c, int numero)
 {
     std::vector<TLinea> out;
     Ejecutar(c,
              QStringLiteral("SELECT %1 FROM ZEVAsientosLin WHERE Empresa = :E AND Ejercicio = :J AND Numero = :N ORDER BY Linea")
                  .arg(kColumnasLinea),
-             {Variant(CurrentCompany()), Variant(kEjercicio), Variant(numero)}, [&](TkxDbStatement& s) {
+             {Variant(CurrentCompany()), Variant(kEjercicio), Variant(numero)}, [&](auto& s) {
                  TLinea l;
-                 l.Linea = s.Value(0).ToInt();
-                 l.Cuenta = s.Value(1).ToString();
-                 l.Centro = s.Value(2).ToString();
-                 l.Concepto = s.Value(3).ToString();
-                 l.Documento = s.Value(4).ToString();
-                 l.Signo = s.Value(5).ToString();
-                 l.Importe = s.Value(6).ToMoney();
-                 l.Proyecto = s.Value(7);
-                 l.Modelo = s.Value(8);
-                 l.ModeloLinea = s.Value(9);
-                 l.CuentaError = s.Value(10);
-                 l.FacturaLibro = s.Value(11);
-                 l.LibreClave1 = s.Value(12);
+                 l.Linea = Entero(s, 0);
+                 l.Cuenta = Texto(s, 1);
+                 l.Centro = Texto(s, 2);
+                 l.Concepto = Texto(s, 3);
+                 l.Documento = Texto(s, 4);
+                 l.Signo = Texto(s, 5);
+                 l.Importe = Importe(s, 6);
+                 l.Proyecto = Valor(s, 7);
+                 l.Modelo = Valor(s, 8);
+                 l.ModeloLinea = Valor(s, 9);
+                 l.CuentaError = Valor(s, 10);
+                 l.FacturaLibro = Valor(s, 11);
+                 l.LibreClave1 = Valor(s, 12);
                  out.push_back(std::move(l));
              });
     return out;
@@ -332,7 +380,7 @@ struct TEditor {
 // and their parents, the centres in one statement each, the lines (already
 // in memory, as the window has them) walked once, then the state written.
 // The errors found, none when the entry passes.
-int RawJournalRun(TkxConnection& c, const std::vector<TLinea>& lineas, int numero)
+int RawJournalRun(TRawSession& c, const std::vector<TLinea>& lineas, int numero)
 {
     int errores = 0;
     QDate apertura, cierre, protegido;
@@ -340,11 +388,11 @@ int RawJournalRun(TkxConnection& c, const std::vector<TLinea>& lineas, int numer
     Ejecutar(c,
              QStringLiteral("SELECT Estado, FechaApertura, FechaCierre, FechaProtegido FROM ZEVEjercicios "
                             "WHERE Empresa = :E AND Ejercicio = :J"),
-             {Variant(1), Variant(kEjercicio)}, [&](TkxDbStatement& s) {
-                 estado = s.Value(0).ToInt();
-                 apertura = s.Value(1).ToDateTime().date();
-                 cierre = s.Value(2).ToDateTime().date();
-                 if (!s.Value(3).IsNull()) protegido = s.Value(3).ToDateTime().date();
+             {Variant(1), Variant(kEjercicio)}, [&](TRawPrepared& s) {
+                 estado = int(s.Int(0));
+                 apertura = s.DateTime(1).date();
+                 cierre = s.DateTime(2).date();
+                 if (!s.IsNull(3)) protegido = s.DateTime(3).date();
              });
     if (estado != 0 || kFechaAsientos < apertura || kFechaAsientos > cierre ||
         (protegido.isValid() && protegido >= kFechaAsientos) ||
@@ -362,13 +410,11 @@ int RawJournalRun(TkxConnection& c, const std::vector<TLinea>& lineas, int numer
     };
     QHash<QString, QDateTime> existentes;
     Ejecutar(c, QStringLiteral("SELECT Cuenta, FechaBloqueo FROM ZEVCuentas WHERE Empresa = 1 AND Cuenta IN (%1)").arg(lista(cuentas)),
-             {}, [&](TkxDbStatement& s) {
-                 existentes.insert(s.Value(0).ToString(), s.Value(1).IsNull() ? QDateTime() : s.Value(1).ToDateTime());
-             });
+             {}, [&](TRawPrepared& s) { existentes.insert(s.Text(0), s.DateTime(1)); });
     QSet<QString> centrosExistentes;
     if (!centros.isEmpty())
         Ejecutar(c, QStringLiteral("SELECT Codigo FROM ZEVCentros WHERE Empresa = 1 AND Codigo IN (%1)").arg(lista(centros)), {},
-                 [&](TkxDbStatement& s) { centrosExistentes.insert(s.Value(0).ToString()); });
+                 [&](TRawPrepared& s) { centrosExistentes.insert(s.Text(0)); });
     const QDateTime fechaHora(kFechaAsientos, QTime(0, 0));
     const int decimales = masters::RegistroEmpresaActiva().Decimales;
     Money debe, haber;
@@ -394,45 +440,35 @@ int RawJournalRun(TkxConnection& c, const std::vector<TLinea>& lineas, int numer
     return errores;
 }
 
-void RawJournal(benchmark::State& state, TkxBackend backend)
-{
-    TBenchDatabase* db = BaseTecleo(state, backend);
-    if (!db) return;
-    TkxConnection& c = *db->conn;
-    std::vector<TLinea> lineas;
-    int errores = 0;
-    Medir(
-        state, "RawJournal/" + NombreMotor(backend), [&] { lineas = LeerLineas(c, kAsientoGrande); },
-        [&] { errores += RawJournalRun(c, lineas, kAsientoGrande); },
-        [&] {
-            if (EstadoAsiento(c, kAsientoGrande) != 1) errores += 1000;
-            PonerBorrador(c, kAsientoGrande);
-        });
-    if (errores) state.SkipWithError("the plain check found errors in the entry");
-}
-
 void Journal(benchmark::State& state, TkxBackend backend)
 {
     TBenchDatabase* db = BaseTecleo(state, backend);
     if (!db) return;
     TkxConnection& c = *db->conn;
+    TRawSession& bruta = Bruta(*db);
     TEditor e(c);
     // Once, before the clock: the entry passes the plain check.
-    if (RawJournalRun(c, LeerLineas(c, kAsientoGrande), kAsientoGrande) != 0)
+    if (RawJournalRun(bruta, LeerLineas(bruta, kAsientoGrande), kAsientoGrande) != 0)
         return state.SkipWithError("the entry does not pass the checks");
     PonerBorrador(c, kAsientoGrande);
+    std::vector<TLinea> lineas;
+    int errores = 0;
     bool fallo = false;
-    Medir(
-        state, "Journal/" + NombreMotor(backend),
-        [&] {
-            e.Ed.AbrirAsiento(kEjercicio, kAsientoGrande);
-            fallo = fallo || e.Lin()->RecordCount() != kLineasGrande;
-        },
-        [&] { e.Ed.PasarAlDiario(true); },
-        [&] {
-            fallo = fallo || EstadoAsiento(c, kAsientoGrande) != 1;
-            PonerBorrador(c, kAsientoGrande);
-        });
+    const auto alDiario = [&] {
+        fallo = fallo || EstadoAsiento(c, kAsientoGrande) != 1;
+        PonerBorrador(c, kAsientoGrande);
+    };
+    MedirEnTurno(state, {SideWithSetUp(
+                             "RawJournal/" + NombreMotor(backend), [&] { lineas = LeerLineas(bruta, kAsientoGrande); },
+                             [&] { errores += RawJournalRun(bruta, lineas, kAsientoGrande); }, alDiario),
+                         SideWithSetUp(
+                             "Journal/" + NombreMotor(backend),
+                             [&] {
+                                 e.Ed.AbrirAsiento(kEjercicio, kAsientoGrande);
+                                 fallo = fallo || e.Lin()->RecordCount() != kLineasGrande;
+                             },
+                             [&] { e.Ed.PasarAlDiario(true); }, alDiario)});
+    if (errores) state.SkipWithError("the plain check found errors in the entry");
     if (fallo) state.SkipWithError("the entry did not reach the journal");
 }
 
@@ -457,19 +493,19 @@ Money Escalar(Money importe, Money anterior)
 // The copy as plain statements in one transaction: the source's header and
 // lines read, the year of the new date checked, the next number drawn from
 // the year's counter, the header and each line inserted. The copy's number.
-int RawDuplicateRun(TkxConnection& c, int origen)
+int RawDuplicateRun(TRawSession& c, int origen)
 {
     int numero = 0;
-    RunInTransaction(c, [&] {
+    c.InTransaction([&] {
         int tipo = 1;
         Variant justificante, comentario;
         Ejecutar(c,
                  QStringLiteral("SELECT Tipo, Justificante, Comentario FROM ZEVAsientosCab "
                                 "WHERE Empresa = :E AND Ejercicio = :J AND Numero = :N"),
-                 {Variant(1), Variant(kEjercicio), Variant(origen)}, [&](TkxDbStatement& s) {
-                     tipo = s.Value(0).ToInt();
-                     justificante = s.Value(1);
-                     comentario = s.Value(2);
+                 {Variant(1), Variant(kEjercicio), Variant(origen)}, [&](TRawPrepared& s) {
+                     tipo = int(s.Int(0));
+                     justificante = Valor(s, 1);
+                     comentario = Valor(s, 2);
                  });
         const std::vector<TLinea> lineas = LeerLineas(c, origen);
         const Variant fecha(QDateTime(kFechaCopia, QTime(0, 0)));
@@ -478,11 +514,11 @@ int RawDuplicateRun(TkxConnection& c, int origen)
         Ejecutar(c,
                  QStringLiteral("SELECT Ejercicio, Estado, FechaApertura, FechaCierre FROM ZEVEjercicios "
                                 "WHERE Empresa = :E AND FechaApertura <= :F1 AND FechaCierre >= :F2"),
-                 {Variant(1), fecha, fecha}, [&](TkxDbStatement& s) {
-                     ejercicio = s.Value(0).ToInt();
-                     estado = s.Value(1).ToInt();
-                     apertura = s.Value(2).ToDateTime().date();
-                     cierre = s.Value(3).ToDateTime().date();
+                 {Variant(1), fecha, fecha}, [&](TRawPrepared& s) {
+                     ejercicio = int(s.Int(0));
+                     estado = int(s.Int(1));
+                     apertura = s.DateTime(2).date();
+                     cierre = s.DateTime(3).date();
                  });
         if (ejercicio == 0 || estado != 0) throw EStop(QStringLiteral("no open year"));
         Ejecutar(c,
@@ -490,7 +526,7 @@ int RawDuplicateRun(TkxConnection& c, int origen)
                                 "WHERE Empresa = :E AND Ejercicio = :J"),
                  {Variant(1), Variant(ejercicio)});
         Ejecutar(c, QStringLiteral("SELECT ContadorAsientos FROM ZEVEjercicios WHERE Empresa = :E AND Ejercicio = :J"),
-                 {Variant(1), Variant(ejercicio)}, [&](TkxDbStatement& s) { numero = s.Value(0).ToInt(); });
+                 {Variant(1), Variant(ejercicio)}, [&](TRawPrepared& s) { numero = int(s.Int(0)); });
         const Variant ahora = Ahora(), usuario(CurrentUserNumber());
         Ejecutar(c,
                  QStringLiteral("INSERT INTO ZEVAsientosCab (Empresa, Ejercicio, Numero, Estado, Fecha, Tipo, Mes, Justificante, "
@@ -525,33 +561,18 @@ int DuplicateRun(TkxConnection& c, int origen)
     return clave.Elements().value(1).ToInt();
 }
 
-void RawDuplicate(benchmark::State& state, TkxBackend backend)
-{
-    TBenchDatabase* db = BaseTecleo(state, backend);
-    if (!db) return;
-    TkxConnection& c = *db->conn;
-    int copia = 0;
-    bool fallo = false;
-    Medir(
-        state, "RawDuplicate/" + NombreMotor(backend), {}, [&] { copia = RawDuplicateRun(c, kAsientoGrande); },
-        [&] {
-            fallo = fallo || LeerLineas(c, copia).size() != size_t(kLineasGrande);
-            BorrarAsiento(c, copia);
-        });
-    if (fallo) state.SkipWithError("the copy does not hold every line");
-}
-
 void Duplicate(benchmark::State& state, TkxBackend backend)
 {
     TBenchDatabase* db = BaseTecleo(state, backend);
     if (!db) return;
     TkxConnection& c = *db->conn;
+    TRawSession& bruta = Bruta(*db);
     // Once, before the clock: both sides make the same copy.
     {
         const int a = DuplicateRun(c, kAsientoGrande);
         const std::vector<TLinea> la = LeerLineas(c, a);
         BorrarAsiento(c, a);
-        const int b = RawDuplicateRun(c, kAsientoGrande);
+        const int b = RawDuplicateRun(bruta, kAsientoGrande);
         const std::vector<TLinea> lb = LeerLineas(c, b);
         BorrarAsiento(c, b);
         if (a != b || la != lb || la.size() != size_t(kLineasGrande) || la.front().Importe != kNuevoImporte)
@@ -559,12 +580,12 @@ void Duplicate(benchmark::State& state, TkxBackend backend)
     }
     int copia = 0;
     bool fallo = false;
-    Medir(
-        state, "Duplicate/" + NombreMotor(backend), {}, [&] { copia = DuplicateRun(c, kAsientoGrande); },
-        [&] {
-            fallo = fallo || LeerLineas(c, copia).size() != size_t(kLineasGrande);
-            BorrarAsiento(c, copia);
-        });
+    const auto borrar = [&] {
+        fallo = fallo || LeerLineas(c, copia).size() != size_t(kLineasGrande);
+        BorrarAsiento(c, copia);
+    };
+    MedirEnTurno(state, {SideWithSetUp("RawDuplicate/" + NombreMotor(backend), {}, [&] { copia = RawDuplicateRun(bruta, kAsientoGrande); }, borrar),
+                         SideWithSetUp("Duplicate/" + NombreMotor(backend), {}, [&] { copia = DuplicateRun(c, kAsientoGrande); }, borrar)});
     if (fallo) state.SkipWithError("the copy does not hold every line");
 }
 
@@ -601,17 +622,17 @@ struct TCifrasCuenta {
     QString Titulo;
     Money Debe, Haber;
 };
-TCifrasCuenta LeerCuenta(TkxConnection& c, const QString& cuenta)
+template <class C>
+TCifrasCuenta LeerCuenta(C& c, const QString& cuenta)
 {
     TCifrasCuenta out;
     Ejecutar(c, QStringLiteral("SELECT Titulo, NombreComercial FROM ZEVCuentas WHERE Empresa = :E AND Cuenta = :C"),
-             {Variant(CurrentCompany()), Variant(cuenta)}, [&](TkxDbStatement& s) {
-                 out.Titulo = accounting::NombreCuentaCompleto(s.Value(0).ToString(), s.Value(1).ToString());
-             });
+             {Variant(CurrentCompany()), Variant(cuenta)},
+             [&](auto& s) { out.Titulo = accounting::NombreCuentaCompleto(Texto(s, 0), Texto(s, 1)); });
     Ejecutar(c, kSqlSaldoActual.arg(accounting::CuentaSaldosIndexada(QStringLiteral("S"))), {Variant(CurrentCompany()), Variant(CurrentCompany()), Variant(cuenta)},
-             [&](TkxDbStatement& s) {
-                 out.Debe = s.Value(0).ToMoney();
-                 out.Haber = s.Value(1).ToMoney();
+             [&](auto& s) {
+                 out.Debe = Importe(s, 0);
+                 out.Haber = Importe(s, 1);
              });
     return out;
 }
@@ -619,20 +640,22 @@ TCifrasCuenta LeerCuenta(TkxConnection& c, const QString& cuenta)
 struct TTotales {
     Money Debe, Haber;
 };
-TTotales LeerTotales(TkxConnection& c, int numero)
+template <class C>
+TTotales LeerTotales(C& c, int numero)
 {
     TTotales t;
     Ejecutar(c,
              QStringLiteral("SELECT SUM(Debe), SUM(Haber) FROM ZEVAsientosLin WHERE Empresa = :E AND Ejercicio = :J AND Numero = :N"),
-             {Variant(CurrentCompany()), Variant(kEjercicio), Variant(numero)}, [&](TkxDbStatement& s) {
-                 t.Debe = s.Value(0).ToMoney();
-                 t.Haber = s.Value(1).ToMoney();
+             {Variant(CurrentCompany()), Variant(kEjercicio), Variant(numero)}, [&](auto& s) {
+                 t.Debe = Importe(s, 0);
+                 t.Haber = Importe(s, 1);
              });
     return t;
 }
 
 // The header's modification stamp (the entry is saved before its lines).
-void SellarCabecera(TkxConnection& c, int numero)
+template <class C>
+void SellarCabecera(C& c, int numero)
 {
     Ejecutar(c,
              QStringLiteral("UPDATE ZEVAsientosCab SET Actualizado = :A, ActualizadoPor = :U "
@@ -640,7 +663,8 @@ void SellarCabecera(TkxConnection& c, int numero)
              {Ahora(), Variant(CurrentUserNumber()), Variant(CurrentCompany()), Variant(kEjercicio), Variant(numero)});
 }
 
-void InsertarLinea(TkxConnection& c, int numero, int linea, const QString& cuenta, const QString& concepto,
+template <class C>
+void InsertarLinea(C& c, int numero, int linea, const QString& cuenta, const QString& concepto,
                    const QString& documento, const QString& signo, Money importe, const Variant& modeloLinea = Variant())
 {
     Ejecutar(c,
@@ -655,7 +679,7 @@ void InsertarLinea(TkxConnection& c, int numero, int linea, const QString& cuent
 // title and balance read, the header stamped, the line inserted after the
 // last one (known from the lines read when the entry opened), the totals
 // read again.
-TTotales RawLineRun(TkxConnection& c, int n, int ultimaLinea, const QString& documento)
+TTotales RawLineRun(TRawSession& c, int n, int ultimaLinea, const QString& documento)
 {
     const QString cuenta = accounting::ExpandirSubcuenta(TextoCuenta(CuentaTecleada(n)));
     const TCifrasCuenta cifras = LeerCuenta(c, cuenta);
@@ -678,32 +702,9 @@ constexpr int kUltimaLineaLinea = kLineasLinea * 10000;
 // The name of the journal's size in a case's name: "" for the journal of
 // 1,000,000 lines, "/0" for the company without one.
 std::string Diario(int empresa) { return empresa == kEmpresaSinDiario ? "/0" : ""; }
-void RawLine(benchmark::State& state, TkxBackend backend, int empresa);
 void Line(benchmark::State& state, TkxBackend backend, int empresa);
-void RawLineLleno(benchmark::State& state, TkxBackend backend) { RawLine(state, backend, 1); }
 void LineLleno(benchmark::State& state, TkxBackend backend) { Line(state, backend, 1); }
-void RawLineVacio(benchmark::State& state, TkxBackend backend) { RawLine(state, backend, kEmpresaSinDiario); }
 void LineVacio(benchmark::State& state, TkxBackend backend) { Line(state, backend, kEmpresaSinDiario); }
-
-void RawLine(benchmark::State& state, TkxBackend backend, int empresa)
-{
-    TBenchDatabase* db = BaseTecleo(state, backend);
-    if (!db) return;
-    Session().CurrentCompany = empresa;
-    TkxConnection& c = *db->conn;
-    const std::vector<TLinea> lineas = LeerLineas(c, kAsientoLinea);
-    const TTotales antes = LeerTotales(c, kAsientoLinea);
-    int n = 0;
-    bool fallo = false;
-    Medir(
-        state, "RawLine/" + NombreMotor(backend) + Diario(empresa), {},
-        [&] {
-            const TTotales t = RawLineRun(c, n++, lineas.back().Linea, lineas.back().Documento);
-            fallo = fallo || t.Debe != antes.Debe + kImporteLinea;
-        },
-        [&] { BorrarLineasDesde(c, kAsientoLinea, kUltimaLineaLinea + 1); });
-    if (fallo) state.SkipWithError("the plain statements' totals are wrong");
-}
 
 void Line(benchmark::State& state, TkxBackend backend, int empresa)
 {
@@ -711,6 +712,7 @@ void Line(benchmark::State& state, TkxBackend backend, int empresa)
     if (!db) return;
     Session().CurrentCompany = empresa;
     TkxConnection& c = *db->conn;
+    TRawSession& bruta = Bruta(*db);
     TEditor e(c);
     e.Ed.AbrirAsiento(kEjercicio, kAsientoLinea);
     const TTotales antes = LeerTotales(c, kAsientoLinea);
@@ -719,7 +721,7 @@ void Line(benchmark::State& state, TkxBackend backend, int empresa)
     // count it.
     {
         const QString cuenta = CuentaTecleada(0);
-        const TCifrasCuenta cifras = LeerCuenta(c, cuenta);
+        const TCifrasCuenta cifras = LeerCuenta(bruta, cuenta);
         e.Lin()->Last();
         e.Lin()->Append();
         e.L("Cuenta")->SetText(TextoCuenta(cuenta));
@@ -739,8 +741,23 @@ void Line(benchmark::State& state, TkxBackend backend, int empresa)
         if (!figuras || !guardada || e.Preguntas != 0 || LeerLineas(c, kAsientoLinea).size() != size_t(kLineasLinea))
             return state.SkipWithError("the typed line differs from the plain statements' figures");
     }
+    const std::vector<TLinea> lineas = LeerLineas(bruta, kAsientoLinea);
     int n = 0;
-    Medir(state, "Line/" + NombreMotor(backend) + Diario(empresa), {}, [&] { LineRun(e, n++); }, [&] { e.Lin()->Delete(); });
+    bool fallo = false;
+    // The window's entry is opened again before each of its lines: the
+    // baseline's line stamped the header since.
+    MedirEnTurno(state,
+                 {SideWithSetUp(
+                      "RawLine/" + NombreMotor(backend) + Diario(empresa), {},
+                      [&] {
+                          const TTotales t = RawLineRun(bruta, n++, lineas.back().Linea, lineas.back().Documento);
+                          fallo = fallo || t.Debe != antes.Debe + kImporteLinea;
+                      },
+                      [&] { BorrarLineasDesde(c, kAsientoLinea, kUltimaLineaLinea + 1); }),
+                  SideWithSetUp(
+                      "Line/" + NombreMotor(backend) + Diario(empresa), [&] { e.Ed.AbrirAsiento(kEjercicio, kAsientoLinea); },
+                      [&] { LineRun(e, n++); }, [&] { e.Lin()->Delete(); })});
+    if (fallo) state.SkipWithError("the plain statements' totals are wrong");
     if (e.Preguntas != 0 || LeerLineas(c, kAsientoLinea).size() != size_t(kLineasLinea))
         state.SkipWithError("a picker was asked for, or a typed line stayed");
 }
@@ -768,7 +785,7 @@ void PrimeraLineaModelo(TkxConnection& c)
 // then for each line its formula evaluated on the entry's totals and the
 // account's balance, the account's title read, the header stamped, the
 // line inserted and the totals read again.
-void RawModelRun(TkxConnection& c)
+void RawModelRun(TRawSession& c)
 {
     struct TLineaModelo {
         int Linea, Signo;
@@ -776,9 +793,7 @@ void RawModelRun(TkxConnection& c)
     };
     std::vector<TLineaModelo> modelo;
     Ejecutar(c, QStringLiteral("SELECT Linea, Cuenta, Signo, Importe FROM ZEVModelosAsientoLin WHERE Codigo = :M ORDER BY Linea"),
-             {Variant(kModelo)}, [&](TkxDbStatement& s) {
-                 modelo.push_back({s.Value(0).ToInt(), s.Value(2).ToInt(), s.Value(1).ToString(), s.Value(3).ToString()});
-             });
+             {Variant(kModelo)}, [&](TRawPrepared& s) { modelo.push_back({int(s.Int(0)), int(s.Int(2)), s.Text(1), Texto(s, 3)}); });
     // The concept and document the window remembers: its first line's.
     const QString concepto = QStringLiteral("Concepto 1"), documento = QStringLiteral("DOC-%1").arg(kAsientoModelo);
     accounting::TModeloParser parser;
@@ -824,26 +839,12 @@ bool ModeloCuadra(TkxConnection& c)
     return t.Debe == t.Haber;
 }
 
-void RawModel(benchmark::State& state, TkxBackend backend)
-{
-    TBenchDatabase* db = BaseTecleo(state, backend);
-    if (!db) return;
-    TkxConnection& c = *db->conn;
-    bool fallo = false;
-    Medir(
-        state, "RawModel/" + NombreMotor(backend), [&] { PrimeraLineaModelo(c); }, [&] { RawModelRun(c); },
-        [&] {
-            fallo = fallo || LineasGeneradas(c).size() != kLineasDelModelo - 1 || !ModeloCuadra(c);
-            BorrarLineasDesde(c, kAsientoModelo, kLineaPrimeraModelo);
-        });
-    if (fallo) state.SkipWithError("the plain statements did not append the balanced model");
-}
-
 void Model(benchmark::State& state, TkxBackend backend)
 {
     TBenchDatabase* db = BaseTecleo(state, backend);
     if (!db) return;
     TkxConnection& c = *db->conn;
+    TRawSession& bruta = Bruta(*db);
     TEditor e(c);
     const auto antes = [&] {
         PrimeraLineaModelo(c);
@@ -860,19 +861,20 @@ void Model(benchmark::State& state, TkxBackend backend)
         const bool cuadra = ModeloCuadra(c);
         despues();
         PrimeraLineaModelo(c);
-        RawModelRun(c);
+        RawModelRun(bruta);
         const QStringList planas = LineasGeneradas(c);
         despues();
         if (componente != planas || componente.size() != kLineasDelModelo - 1 || !cuadra || e.Preguntas != 0)
             return state.SkipWithError("the model's lines differ from the plain statements' lines");
     }
     bool fallo = false;
-    Medir(state, "Model/" + NombreMotor(backend), antes, [&] { e.Ed.GenerarLineasModelo(); },
-          [&] {
-              fallo = fallo || LineasGeneradas(c).size() != kLineasDelModelo - 1;
-              despues();
-          });
-    if (fallo || e.Preguntas != 0) state.SkipWithError("the model was not appended whole");
+    const auto comprobar = [&] {
+        fallo = fallo || LineasGeneradas(c).size() != kLineasDelModelo - 1 || !ModeloCuadra(c);
+        despues();
+    };
+    MedirEnTurno(state, {SideWithSetUp("RawModel/" + NombreMotor(backend), [&] { PrimeraLineaModelo(c); }, [&] { RawModelRun(bruta); }, comprobar),
+                         SideWithSetUp("Model/" + NombreMotor(backend), antes, [&] { e.Ed.GenerarLineasModelo(); }, comprobar)});
+    if (fallo || e.Preguntas != 0) state.SkipWithError("the model was not appended whole and balanced");
 }
 
 // ---------------------------------------------------------------- Open
@@ -894,7 +896,7 @@ TkxModuleForm* OpenRun()
 // by its key, the lines with their accounts' titles, the totals; the header
 // in edit boxes, the lines in a table of the window's columns, the totals in
 // labels; shown and drawn whole.
-QWidget* RawOpenRun(TkxConnection& c)
+QWidget* RawOpenRun(TRawSession& c)
 {
     auto* w = new QWidget;
     auto* v = new QVBoxLayout(w);
@@ -903,8 +905,8 @@ QWidget* RawOpenRun(TkxConnection& c)
     Ejecutar(c,
              QStringLiteral("SELECT Ejercicio, Numero, Fecha, Tipo, Mes, Estado, Diario, Justificante, Comentario "
                             "FROM ZEVAsientosCab WHERE Empresa = :E AND Ejercicio = :J AND Numero = :N"),
-             {Variant(1), Variant(kEjercicio), Variant(kAsientoGrande)}, [&](TkxDbStatement& s) {
-                 for (int i = 0; i < 9; ++i) cabecera->addWidget(new QLineEdit(s.Value(i).ToString()));
+             {Variant(1), Variant(kEjercicio), Variant(kAsientoGrande)}, [&](TRawPrepared& s) {
+                 for (int i = 0; i < 9; ++i) cabecera->addWidget(new QLineEdit(Texto(s, i)));
              });
     const QStringList columnas = {QStringLiteral("Cuenta"),   QStringLiteral("Título"), QStringLiteral("Centro"),
                                   QStringLiteral("Concepto"), QStringLiteral("Documento"), QStringLiteral("Debe"),
@@ -916,12 +918,11 @@ QWidget* RawOpenRun(TkxConnection& c)
              QStringLiteral("SELECT l.Cuenta, a.Titulo, l.Centro, l.Concepto, l.Documento, l.Debe, l.Haber "
                             "FROM ZEVAsientosLin l LEFT JOIN ZEVCuentas a ON a.Empresa = l.Empresa AND a.Cuenta = l.Cuenta "
                             "WHERE l.Empresa = :E AND l.Ejercicio = :J AND l.Numero = :N ORDER BY l.Linea"),
-             {Variant(1), Variant(kEjercicio), Variant(kAsientoGrande)}, [&](TkxDbStatement& s) {
+             {Variant(1), Variant(kEjercicio), Variant(kAsientoGrande)}, [&](TRawPrepared& s) {
                  const int fila = tabla->rowCount();
                  tabla->insertRow(fila);
-                 for (int i = 0; i < 5; ++i) tabla->setItem(fila, i, new QTableWidgetItem(s.Value(i).ToString()));
-                 for (int i = 5; i < 7; ++i)
-                     tabla->setItem(fila, i, new QTableWidgetItem(s.Value(i).ToMoney().Format()));
+                 for (int i = 0; i < 5; ++i) tabla->setItem(fila, i, new QTableWidgetItem(Texto(s, i)));
+                 for (int i = 5; i < 7; ++i) tabla->setItem(fila, i, new QTableWidgetItem(s.Amount(i).Format()));
              });
     const TTotales t = LeerTotales(c, kAsientoGrande);
     auto* totales = new QHBoxLayout;
@@ -933,25 +934,11 @@ QWidget* RawOpenRun(TkxConnection& c)
     return w;
 }
 
-void RawOpen(benchmark::State& state, TkxBackend backend)
-{
-    TBenchDatabase* db = BaseTecleo(state, backend);
-    if (!db) return;
-    QWidget* w = nullptr;
-    bool fallo = false;
-    Medir(state, "RawOpen/" + NombreMotor(backend), {}, [&] { w = RawOpenRun(*db->conn); },
-          [&] {
-              fallo = fallo || w->findChild<QTableWidget*>()->rowCount() != kLineasGrande;
-              delete w;
-              QApplication::processEvents();
-          });
-    if (fallo) state.SkipWithError("the plain window does not show every line");
-}
-
 void Open(benchmark::State& state, TkxBackend backend)
 {
     TBenchDatabase* db = BaseTecleo(state, backend);
     if (!db) return;
+    TRawSession& bruta = Bruta(*db);
     // Once, before the clock: the window shows the entry's 500 lines.
     {
         TkxModuleForm* w = OpenRun();
@@ -962,14 +949,22 @@ void Open(benchmark::State& state, TkxBackend backend)
         QApplication::processEvents();
         if (!todas) return state.SkipWithError("the window does not show the entry's lines");
     }
+    QWidget* plana = nullptr;
     TkxModuleForm* w = nullptr;
-    Medir(state, "Open/" + NombreMotor(backend), {}, [&] { w = OpenRun(); },
-          [&] {
-              FreeModule(w);
-              QApplication::processEvents();
-          });
+    bool fallo = false;
+    MedirEnTurno(state, {SideWithSetUp("RawOpen/" + NombreMotor(backend), {}, [&] { plana = RawOpenRun(bruta); },
+                                       [&] {
+                                           fallo = fallo || plana->findChild<QTableWidget*>()->rowCount() != kLineasGrande;
+                                           delete plana;
+                                           QApplication::processEvents();
+                                       }),
+                         SideWithSetUp("Open/" + NombreMotor(backend), {}, [&] { w = OpenRun(); },
+                                       [&] {
+                                           FreeModule(w);
+                                           QApplication::processEvents();
+                                       })});
+    if (fallo) state.SkipWithError("the plain window does not show every line");
 }
-
 
 } // namespace
 
@@ -982,17 +977,11 @@ int main(int argc, char** argv)
     RegisterLibraries({&sales::Library(), &accounting::UiLibrary()});
     for (TkxBackend backend : {TkxBackend::SQLite, TkxBackend::PostgreSQL}) {
         const std::string b = NombreMotor(backend);
-        RegistrarCaso("RawLine/" + b + "/1000000", &RawLineLleno, backend, 200);
         RegistrarCaso("Line/" + b + "/1000000", &LineLleno, backend, 200);
-        RegistrarCaso("RawLine/" + b + "/0", &RawLineVacio, backend, 200);
         RegistrarCaso("Line/" + b + "/0", &LineVacio, backend, 200);
-        RegistrarCaso("RawJournal/" + b + "/500", &RawJournal, backend, 20);
         RegistrarCaso("Journal/" + b + "/500", &Journal, backend, 20);
-        RegistrarCaso("RawModel/" + b + "/20", &RawModel, backend, 20);
         RegistrarCaso("Model/" + b + "/20", &Model, backend, 20);
-        RegistrarCaso("RawDuplicate/" + b + "/500", &RawDuplicate, backend, 10);
         RegistrarCaso("Duplicate/" + b + "/500", &Duplicate, backend, 10);
-        RegistrarCaso("RawOpen/" + b + "/500", &RawOpen, backend, 20);
         RegistrarCaso("Open/" + b + "/500", &Open, backend, 20);
     }
     BenchInitialize(&argc, argv);
@@ -1013,6 +1002,7 @@ int main(int argc, char** argv)
         Objetivo("Duplicate", b, pg ? 1000 : 500);
         Objetivo("Open", b, pg ? 250 : 150);
     }
+    Brutas().clear();
     SetMainConnection(nullptr);
     BenchDatabases().clear();
     return BenchExitCode();

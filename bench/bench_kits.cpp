@@ -9,10 +9,12 @@
 //   the kit structure and the allergens read in two statements and walked
 //   once (TAlergenosConjuntos), the row filter leaving the plain products out
 //   and each kit's allergen column.
-//   Raw/<backend>/allergens: one recursive statement straight on the client
-//   library (kxBenchRaw.h) that returns each kit's allergens, sorted and each
-//   once, read row by row and joined per kit. Both sides are checked to give
-//   the same kits and allergen lists before timing.
+//   Raw/<backend>/allergens: the listing's method written plainly, straight
+//   on the client library (kxBenchRaw.h): the products, the kit lines and
+//   the allergens read by one bare statement each, every product's list
+//   made once after its components' and each kit's list joined into its
+//   row. Both sides are checked to give the same kits and allergen lists
+//   before timing.
 // - WhereUsed/<backend>/whereused: the where-used window's statement
 //   (products::UsadoEnConjuntosSQL, the recursive expansion of
 //   ExpandirElemento joined to the products, active kits) for the component
@@ -52,8 +54,11 @@
 #include <QApplication>
 #include <QHash>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -108,27 +113,120 @@ void SetUpSession(TBenchDatabase& db)
     Session().UserRestrictedAreaAccess = true;
 }
 
+// The listing's work straight on the client library, by the listing's own
+// method: the products read in code order, every kit line and every
+// allergen of the company read in one statement each, the allergen texts
+// numbered in sorted order (letter case ignored), then each product's list
+// made once, after its components' (a walk in post-order), from its own
+// allergens and its components' finished lists; each kit's list joined
+// into its row.
+void RawAllergens(kxBenchRaw::TRawConnection& c, QHash<QString, QStringList>& lists,
+                  std::vector<std::pair<QString, QString>>& rows)
+{
+    QHash<QString, int> index;
+    std::vector<bool> kit;
+    std::vector<std::vector<int>> lines, own, done;
+    const auto node = [&](const QString& code) {
+        const auto it = index.constFind(code);
+        if (it != index.constEnd()) return it.value();
+        const int n = int(lines.size());
+        index.insert(code, n);
+        kit.push_back(false);
+        lines.emplace_back();
+        own.emplace_back();
+        return n;
+    };
+    kxBenchRaw::TRawPrepared products(c, QStringLiteral("SELECT Codigo, Nombre FROM Productos WHERE Empresa = :E ORDER BY Codigo"));
+    kxBenchRaw::TRawPrepared structure(c, QStringLiteral("SELECT Conjunto, Elemento FROM ProductosConjuntos WHERE Empresa = :E"));
+    kxBenchRaw::TRawPrepared allergens(c, QStringLiteral("SELECT Producto, Alergeno FROM ProductosAlergenos WHERE Empresa = :E"));
+    std::vector<QString> codes;
+    products.Bind(0, 1);
+    products.Execute();
+    while (products.Next()) codes.push_back(products.Text(0));
+    structure.Bind(0, 1);
+    structure.Execute();
+    while (structure.Next()) {
+        const int k = node(structure.Text(0));
+        kit[size_t(k)] = true;
+        if (structure.IsNull(1)) continue;
+        const QString element = structure.Text(1);
+        if (element.isEmpty()) continue;
+        const int e = node(element); // may grow the lists
+        lines[size_t(k)].push_back(e);
+    }
+    allergens.Bind(0, 1);
+    allergens.Execute();
+    std::vector<std::pair<int, QString>> found;
+    QHash<QString, QString> texts; // folded -> first text
+    while (allergens.Next()) {
+        const auto it = index.constFind(allergens.Text(0));
+        if (it == index.constEnd()) continue;
+        const QString text = allergens.Text(1);
+        const QString key = text.toCaseFolded();
+        if (!texts.contains(key)) texts.insert(key, text);
+        found.emplace_back(it.value(), key);
+    }
+    QStringList keys = texts.keys();
+    std::sort(keys.begin(), keys.end());
+    QHash<QString, int> number;
+    QStringList sorted;
+    for (int i = 0; i < keys.size(); ++i) {
+        number.insert(keys[i], i);
+        sorted << texts.value(keys[i]);
+    }
+    for (const auto& [n, key] : found) own[size_t(n)].push_back(number.value(key));
+    // Post-order: a product's list once every component's is done.
+    const size_t n = lines.size();
+    done.assign(n, {});
+    std::vector<char> state(n, 0); // 0 new, 1 open, 2 done
+    std::vector<std::pair<int, size_t>> stack;
+    for (size_t root = 0; root < n; ++root) {
+        if (state[root]) continue;
+        stack.emplace_back(int(root), 0);
+        state[root] = 1;
+        while (!stack.empty()) {
+            auto& [v, next] = stack.back();
+            const size_t sv = size_t(v);
+            if (next < lines[sv].size()) {
+                const size_t w = size_t(lines[sv][next++]);
+                if (!state[w]) {
+                    state[w] = 1;
+                    stack.emplace_back(int(w), 0);
+                }
+                continue;
+            }
+            std::vector<int> list = own[sv];
+            for (int w : lines[sv]) list.insert(list.end(), done[size_t(w)].begin(), done[size_t(w)].end());
+            std::sort(list.begin(), list.end());
+            list.erase(std::unique(list.begin(), list.end()), list.end());
+            done[sv] = std::move(list);
+            state[sv] = 2;
+            stack.pop_back();
+        }
+    }
+    for (const QString& code : codes) {
+        const auto it = index.constFind(code);
+        if (it == index.constEnd() || !kit[size_t(it.value())]) continue;
+        QStringList list;
+        for (int a : done[size_t(it.value())]) list << sorted.at(a);
+        if (!list.isEmpty()) lists.insert(code, list);
+        rows.emplace_back(code, list.join(QStringLiteral(", ")));
+    }
+}
+
 void Allergens(benchmark::State& state, TkxBackend backend, bool rawOnly)
 {
     TBenchDatabase& db = AllergensDatabase(backend);
     if (!db.error.empty()) return state.SkipWithError(db.error.c_str());
     SetUpSession(db);
     const QString where = backend == TkxBackend::SQLite ? db.params.Database : db.params.Schema;
-    // Every kit with everything it reaches (UNION ends on any structure),
-    // then the allergens of all of that, sorted and once each.
-    kxBenchRaw::TRawStatement raw(
-        backend, where,
-        QStringLiteral("WITH RECURSIVE r(Conjunto, Elemento) AS ("
-                       "SELECT DISTINCT Conjunto, Conjunto FROM ProductosConjuntos WHERE Empresa = :E "
-                       "UNION SELECT r.Conjunto, pc.Elemento FROM r JOIN ProductosConjuntos pc ON (pc.Empresa = :E AND "
-                       "pc.Conjunto = r.Elemento)) "
-                       "SELECT DISTINCT r.Conjunto, a.Alergeno FROM r JOIN ProductosAlergenos a ON (a.Empresa = :E AND "
-                       "a.Producto = r.Elemento) ORDER BY r.Conjunto, a.Alergeno"),
-        {Variant(1)});
+    kxBenchRaw::TRawConnection raw(backend, where);
     QHash<QString, QStringList> rawLists;
+    std::vector<std::pair<QString, QString>> rawRows; // the listing's rows: kit, allergens
     const auto rawRun = [&] {
         rawLists.clear();
-        raw.Run([&] { rawLists[raw.Text(0)] << raw.Text(1); });
+        rawRows.clear();
+        RawAllergens(raw, rawLists, rawRows);
     };
     products::qzPR122::TqrProductos report(nullptr, db.conn.get());
     report.Output = TkxLineReportOutput::lroScreen;
@@ -150,7 +248,7 @@ void Allergens(benchmark::State& state, TkxBackend backend, bool rawOnly)
         if (!l.isEmpty()) ++conAlergenos;
         if (l != rawLists.value(c)) same = false;
     }
-    if (!same || kits != kConjuntos || conAlergenos != rawLists.size())
+    if (!same || kits != kConjuntos || conAlergenos != rawLists.size() || rawRows.size() != size_t(kits))
         return state.SkipWithError("the raw allergen lists differ from the listing's");
     if (rawOnly) {
         RunAlone(state, rawRun);

@@ -1,7 +1,9 @@
 // The material needs of pending sales orders, timed in bench_orderops: its
-// cases ("Needs/<backend>/10000", "RawNeeds/<backend>/10000") register
-// themselves from a static initialiser with RegistrarCaso (kxBenchPosting.h)
-// and note their medians in Medidas(); bench_orderops.cpp prints their ratio.
+// case ("Needs/<backend>/10000") registers itself from a static initialiser
+// with RegistrarCaso (kxBenchPosting.h) and times its two sides in turn
+// (kxBenchAlternate.h), their medians noted in Medidas() as
+// "RawNeeds/<backend>" and "Needs/<backend>"; bench_orderops.cpp prints
+// their ratio.
 //
 // The input, built before any clock and kept for the program's run: 2,000
 // products "N0001" ... "N2000" with a stock row in each of five warehouses
@@ -11,18 +13,16 @@
 // another description, which the statement groups apart and the list
 // merges again), 200 orders in history and 200 quotes that the list leaves
 // out.
-// - RawNeeds/<backend>/10000: the list's own statement (the lines grouped
+// - RawNeeds, the baseline: the list's own statement (the lines grouped
 //   per product, description and warehouse with the stock of each, joined)
 //   run bare on the client library, every column of every row read into a
 //   plain struct, after the pending figures of the company (to serve, to
 //   receive, production in and out: stock's grouped read) into a hash.
-// - Needs/<backend>/10000: "Calculo Necesidades Pedidos"
+// - Needs, the measured side: "Calculo Necesidades Pedidos"
 //   (sales::TqrNecesidadesSegunPedidos) generated to the list engine's
 //   rows: the statement, the merge of adjacent rows of one product and
 //   warehouse, the pending figures read once, and the eight figures of
-//   every line. It runs in turn with
-//   the bare statement (kxBenchAlternate.h), whose median of that run is
-//   the one the ratio takes.
+//   every line.
 // Both sides are checked once, before the clock, to find the same lines,
 // pending units and shortage.
 #include "framework/data/kxDBQuery.h"
@@ -40,8 +40,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 
-#include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -189,7 +187,7 @@ public:
     }
 };
 
-void Necesidades(benchmark::State& state, TkxBackend backend, bool conListado)
+void Necesidades(benchmark::State& state, TkxBackend backend)
 {
     TBenchDatabase* db = KxBaseVentas(state, backend, kNombreNecesidades, &RellenarNecesidades);
     if (!db) return;
@@ -243,41 +241,15 @@ void Necesidades(benchmark::State& state, TkxBackend backend, bool conListado)
         return state.SkipWithError(e.c_str());
     }
 
-    const std::string b = NombreMotor(backend);
-    if (!conListado) {
-        Medir(state, "RawNeeds/" + b, {}, crudo, {});
-        return;
-    }
     // The two sides in turn; the medians of this run are the ratio's.
-    std::vector<double> tiemposCrudo, tiemposListado;
-    const auto medir = [](const std::function<void()>& run, std::vector<double>& tiempos) {
-        const auto t0 = std::chrono::steady_clock::now();
-        run();
-        tiempos.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    };
-    bool primeroCrudo = true;
-    for (auto _ : state) {
-        if (primeroCrudo) medir(crudo, tiemposCrudo);
-        medir(listado, tiemposListado);
-        if (!primeroCrudo) medir(crudo, tiemposCrudo);
-        primeroCrudo = !primeroCrudo;
-        state.SetIterationTime(tiemposListado.back());
-    }
-    state.counters["median_ms"] = BenchMedian(tiemposListado) * 1e3;
-    state.counters["raw_ms"] = BenchMedian(tiemposCrudo) * 1e3;
-    state.counters["ratio"] = BenchMedian(tiemposListado) / BenchMedian(tiemposCrudo);
+    const std::string b = NombreMotor(backend);
+    MedirEnTurno(state, {TimedSide("RawNeeds/" + b, crudo), TimedSide("Needs/" + b, listado)}, false);
     state.counters["lines"] = esperado.Lineas;
-    Anotar("Needs/" + b, tiemposListado);
-    Anotar("RawNeeds/" + b, tiemposCrudo);
 }
-
-void RawNeeds(benchmark::State& state, TkxBackend backend) { Necesidades(state, backend, false); }
-void Needs(benchmark::State& state, TkxBackend backend) { Necesidades(state, backend, true); }
 
 [[maybe_unused]] const bool kRegistrados = [] {
     for (TkxBackend backend : {TkxBackend::SQLite, TkxBackend::PostgreSQL}) {
-        RegistrarCaso("RawNeeds/" + NombreMotor(backend) + "/10000", &RawNeeds, backend, 5);
-        RegistrarCaso("Needs/" + NombreMotor(backend) + "/10000", &Needs, backend, 5);
+        RegistrarCaso("Needs/" + NombreMotor(backend) + "/10000", &Necesidades, backend, 5);
     }
     return true;
 }();

@@ -12,11 +12,13 @@
 //   notes of 20 lines; every order is fully served, so its lines and header
 //   go. Orders, notes, movements and counters are put back before each
 //   iteration, outside the clock.
-// - Bulk/<backend>/1000: the baseline: the rows Serve writes (notes and
-//   their lines as the first, untimed, serving left them, the counter's
-//   last number) and the orders it removes, computed before the clock, then
-//   written in one transaction through the data layer's bulk inserter, the
-//   orders removed by two statements.
+//   Its baseline, Bulk, timed in turn with it in the same case
+//   (kxBenchAlternate.h): the rows Serve writes (notes and their lines as
+//   the first, untimed, serving left them, the counter's last number) and
+//   the orders it removes, computed before the clock, then written in one
+//   transaction straight on sqlite3 or libpq (kxBenchRaw.h: a prepared
+//   INSERT per row on SQLite, COPY on PostgreSQL), the orders removed by
+//   two statements.
 // - Convert/<backend>/200: the 200-line quote turned into an order, kept as
 //   passed (sales::TpuServirPresupuesto), committed; the order made is
 //   removed and the quote reopened outside the clock.
@@ -48,6 +50,7 @@
 #include "kxBenchDatabase.h"
 #include "kxBenchVentas.h"
 #include "kxBenchPosting.h"
+#include "kxBenchRaw.h"
 
 #include <benchmark/benchmark.h>
 
@@ -179,54 +182,46 @@ std::string ComprobarServido(TkxConnection& c)
     return {};
 }
 
+// The serving and its baseline in turn, each from the orders put back.
 void Serve(benchmark::State& state, TkxBackend backend)
 {
     TBenchDatabase* db = Base(state, backend);
     if (!db) return;
-    sales::TpuServirPedido proceso(nullptr, db->conn.get());
+    TkxConnection& c = *db->conn;
+    sales::TpuServirPedido proceso(nullptr, &c);
     proceso.ShowIncidencesAtEnd = false;
     proceso.Fecha = QDate(2026, 3, 15);
     Reponer(*db);
     if (std::string e = Servir(proceso); !e.empty()) return state.SkipWithError(e.c_str());
-    if (std::string e = ComprobarServido(*db->conn); !e.empty()) return state.SkipWithError(e.c_str());
-    std::string error;
-    Medir(state, "Serve/" + NombreMotor(backend), [&] { Reponer(*db); }, [&] { error = Servir(proceso); }, {});
-    if (!error.empty()) state.SkipWithError(error.c_str());
-}
-
-void Bulk(benchmark::State& state, TkxBackend backend)
-{
-    TBenchDatabase* db = Base(state, backend);
-    if (!db) return;
-    TkxConnection& c = *db->conn;
-    // What a serving writes, as the untimed one left it.
-    Reponer(*db);
-    {
-        sales::TpuServirPedido proceso(nullptr, &c);
-        proceso.ShowIncidencesAtEnd = false;
-        proceso.Fecha = QDate(2026, 3, 15);
-        if (std::string e = Servir(proceso); !e.empty()) return state.SkipWithError(e.c_str());
-    }
+    if (std::string e = ComprobarServido(c); !e.empty()) return state.SkipWithError(e.c_str());
+    // What a serving writes, as the untimed one left it, ready for the
+    // client library.
     const TFilas cabeceras = Leer(c, QStringLiteral("SELECT * FROM AlbaranesVentasCab"));
     const TFilas lineas = Leer(c, QStringLiteral("SELECT * FROM AlbaranesVentasLin"));
+    const std::vector<kxBenchRaw::TRawRows> filas = {
+        kxBenchRaw::ToRawRows(QStringLiteral("AlbaranesVentasCab"), cabeceras.Columnas, cabeceras.Filas, backend),
+        kxBenchRaw::ToRawRows(QStringLiteral("AlbaranesVentasLin"), lineas.Columnas, lineas.Filas, backend)};
     const QString ultimo = Leer(c, QStringLiteral("SELECT UltimoUsado FROM Contadores WHERE Codigo = 9 AND Serie = 1"))
                                .Filas.front()
                                .front()
                                .ToString();
+    kxBenchRaw::TRawConnection raw(backend, backend == TkxBackend::SQLite ? db->params.Database : db->params.Schema);
     const auto escribir = [&] {
-        RunInTransaction(c, [&] {
-            InsertarFilas(c, QStringLiteral("AlbaranesVentasCab"), cabeceras);
-            InsertarFilas(c, QStringLiteral("AlbaranesVentasLin"), lineas);
-            c.ExecuteDirect(QStringLiteral("UPDATE Contadores SET UltimoUsado = '%1' WHERE Empresa = 1 AND Codigo = 9 AND Serie = 1")
-                                .arg(ultimo));
-            c.ExecuteDirect(QStringLiteral("DELETE FROM DocumentosVentasLin WHERE Empresa = 1 AND TipoDoc = 2"));
-            c.ExecuteDirect(QStringLiteral("DELETE FROM DocumentosVentasCab WHERE Empresa = 1 AND TipoDoc = 2"));
+        raw.InTransaction([&] {
+            for (const kxBenchRaw::TRawRows& f : filas) raw.Insert(f);
+            raw.Exec(QStringLiteral("UPDATE Contadores SET UltimoUsado = '%1' WHERE Empresa = 1 AND Codigo = 9 AND Serie = 1").arg(ultimo));
+            raw.Exec(QStringLiteral("DELETE FROM DocumentosVentasLin WHERE Empresa = 1 AND TipoDoc = 2"));
+            raw.Exec(QStringLiteral("DELETE FROM DocumentosVentasCab WHERE Empresa = 1 AND TipoDoc = 2"));
         });
     };
     Reponer(*db);
     escribir();
     if (std::string e = ComprobarServido(c); !e.empty()) return state.SkipWithError(e.c_str());
-    Medir(state, "Bulk/" + NombreMotor(backend), [&] { Reponer(*db); }, escribir, {});
+    std::string error;
+    MedirEnTurno(state, {SideWithSetUp("Bulk/" + NombreMotor(backend), [&] { Reponer(*db); }, escribir),
+                         SideWithSetUp("Serve/" + NombreMotor(backend), [&] { Reponer(*db); }, [&] { error = Servir(proceso); })},
+                 false);
+    if (!error.empty()) state.SkipWithError(error.c_str());
 }
 
 void Convert(benchmark::State& state, TkxBackend backend)
@@ -272,7 +267,6 @@ int main(int argc, char** argv)
     for (TkxBackend backend : {TkxBackend::SQLite, TkxBackend::PostgreSQL}) {
         const std::string b = NombreMotor(backend);
         RegistrarCaso("Serve/" + b + "/1000", &Serve, backend, 3);
-        RegistrarCaso("Bulk/" + b + "/1000", &Bulk, backend, 3);
         RegistrarCaso("Convert/" + b + "/200", &Convert, backend, 5);
     }
     BenchInitialize(&argc, argv);

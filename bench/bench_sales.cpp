@@ -5,10 +5,10 @@
 //   the number prefix of the latest year ("2025/"), its default columns with
 //   the note's amount and line count from the notes' totals view (kept as a
 //   table by the lines' writes), the first 1,000 rows newest first bound to
-//   its grid. Raw/<backend>/notes: the same statement with the totals summed
-//   from the lines themselves through their key index, prepared straight on
-//   the client library (kxBenchRaw.h); both are checked to give the same
-//   rows and totals before timing.
+//   its grid. Raw/<backend>/notes: the same statement, reading the same
+//   kept totals, prepared straight on the client library (kxBenchRaw.h),
+//   its rows kept in plain structs; both are checked to give the same rows
+//   and totals before timing.
 // - Credit/<backend>/credit: the available credit of one customer with
 //   5,000 open notes, 1,000 open orders and 2,000 bills
 //   (TcCreditoDisponibleCliente::GetCreditoDisponible: the portfolio state
@@ -171,11 +171,9 @@ void Notes(benchmark::State& state, TkxBackend backend)
     w->OpenData();
     w->SetSearchMode(true);
     const std::vector<TNota> found = FindRun(*w);
-    // The raw side: the window's statement with the totals summed from the
-    // lines through their key.
-    QString sql = w->QueryMaker()->GetQuery()->SQLText();
-    sql.replace(QStringLiteral("Sum(TOTALES.NumMovi) FROM VistaAlbaranesVentasTotales"), QStringLiteral("Count(*) FROM AlbaranesVentasLin"));
-    sql.replace(QStringLiteral("FROM VistaAlbaranesVentasTotales"), QStringLiteral("FROM AlbaranesVentasLin"));
+    // The raw side: the window's own statement, which reads each note's
+    // totals from the kept totals table as the window does.
+    const QString sql = w->QueryMaker()->GetQuery()->SQLText();
     kxBenchRaw::TRawStatement raw(backend, backend == TkxBackend::SQLite ? db.params.Database : db.params.Schema, sql,
                                   kxBenchRaw::ValuesOf(*w->QueryMaker()->GetQuery()));
     int numero = -1, importe = -1, lineas = -1;

@@ -10,14 +10,15 @@
 // within its year; each line is an entry of its own with a counterpart line
 // on a sub-account of the journal. Written in bulk before the summary table
 // exists, which then fills itself by one grouped statement.
-// - RawOpen/<backend>/100000: the baseline of Open: the account's row, its
+// - Open/<backend>/100000 times two sides in turn (kxBenchAlternate.h),
+//   noted as RawOpen/<backend> and Open/<backend>. The baseline, RawOpen: the account's row, its
 //   debit and credit sums over the open years from the summary table, the
 //   pending amount of its bills, and the first 15,000 lines of the open
 //   year (the statement's columns, order and filters, stepping on to see
 //   whether a 15,001st line exists) read by bare statements straight on the
 //   client libraries into plain structs, each with the balance after it
 //   counted back from the account's balance.
-// - Open/<backend>/100000: the statement window TqzZEV531, offscreen, shown
+//   The measured side, Open: the statement window TqzZEV531, offscreen, shown
 //   and empty: the account typed into its "Cuenta" field (Texto1) to the
 //   first page of 15,000 lines with their balances and the header's sums,
 //   the window drawn whole (grab); the account is cleared outside the clock.
@@ -548,15 +549,9 @@ std::string DiferenciaCabecera(accounting::TpcExtracto& e, const TPaginaRaw& p)
 
 
 
-// The expected figures of the first page, read once per backend by the
-// bare statements.
-TPaginaRaw& Esperado(TkxBackend backend)
-{
-    static std::map<int, TPaginaRaw> m;
-    return m[int(backend)];
-}
-
-void RawOpen(benchmark::State& state, TkxBackend backend)
+// The first page by the bare statements (the baseline, "RawOpen") and by
+// the window ("Open"), in turn; both checked once before the clock.
+void Open(benchmark::State& state, TkxBackend backend)
 {
     TBenchDatabase* db = BaseExtracto(state, backend);
     if (!db) return;
@@ -566,20 +561,6 @@ void RawOpen(benchmark::State& state, TkxBackend backend)
     if (int(p.Filas.size()) != kPagina || !p.Mas || p.Debe == Money() || p.Filas.front().Saldo != p.Debe - p.Haber ||
         p.Filas.front().Cuenta != kCuenta)
         return state.SkipWithError("the bare statements did not read the first page");
-    Esperado(backend) = p;
-    Medir(state, "RawOpen/" + NombreMotor(backend), {}, [&] { RawOpenRun(raw, p); }, {});
-    benchmark::DoNotOptimize(p.Filas.data());
-}
-
-void Open(benchmark::State& state, TkxBackend backend)
-{
-    TBenchDatabase* db = BaseExtracto(state, backend);
-    if (!db) return;
-    TPaginaRaw& p = Esperado(backend);
-    if (p.Filas.empty()) {
-        TRaw raw(backend, Donde(*db));
-        RawOpenRun(raw, p);
-    }
     TEstado e;
     e.Abrir();
     if (std::string d = Diferencia(e.Lineas(), p, kPagina); !d.empty()) return state.SkipWithError(d.c_str());
@@ -588,7 +569,10 @@ void Open(benchmark::State& state, TkxBackend backend)
         return state.SkipWithError("the first page does not end with the more-lines row");
     int mensajes = 0;
     const TkxMessagePresenter anterior = SetMessagePresenter([&](const TkxMessageRequest&) { return ++mensajes, mrOk; });
-    Medir(state, "Open/" + NombreMotor(backend), [&] { e.Teclear(QString()); }, [&] { e.Abrir(); }, {});
+    TPaginaRaw leida;
+    MedirEnTurno(state, {SideWithSetUp("RawOpen/" + NombreMotor(backend), {}, [&] { RawOpenRun(raw, leida); }),
+                         SideWithSetUp("Open/" + NombreMotor(backend), [&] { e.Teclear(QString()); }, [&] { e.Abrir(); })});
+    benchmark::DoNotOptimize(leida.Filas.data());
     SetMessagePresenter(anterior);
     if (e.Lineas()->RecordCount() != kPagina + 1 || e.E->Cuenta() != kCuenta || mensajes != 0)
         state.SkipWithError("the last run did not load the first page");
@@ -746,7 +730,6 @@ int main(int argc, char** argv)
     RegisterLibraries({&sales::Library(), &accounting::UiLibrary()});
     for (TkxBackend backend : {TkxBackend::SQLite, TkxBackend::PostgreSQL}) {
         const std::string b = NombreMotor(backend);
-        RegistrarCaso("RawOpen/" + b + "/100000", &RawOpen, backend, 20);
         RegistrarCaso("Open/" + b + "/100000", &Open, backend, 20);
         RegistrarCaso("LoadAll/" + b + "/100000", &LoadAll, backend, 5);
         RegistrarCaso("Reconcile/" + b + "/100000", &Reconcile, backend, 3);

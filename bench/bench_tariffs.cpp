@@ -1,15 +1,17 @@
 // Raising the standard cost of 100,000 products by 3.3 % with the rounding
 // "5 Centimos", each product priced by a margin on its standard cost (two
 // decimals) with two special tariffs that follow the cost, on both
-// backends:
-//   Raw/<backend>/raise    one read of the products with their special
+// backends; each case (raise/<backend>) times its two sides in turn
+// (kxBenchAlternate.h):
+//   raw                    one read of the products with their special
 //                          tariffs, the new cost, tariff and special prices
 //                          computed with the same price formulas
 //                          (AumentarTarifa, CalcPrecioVentaMargenCoste), and
 //                          the same rows written by two prepared UPDATEs
 //                          (the product's cost, tariff and stamps; each
-//                          special tariff's price), in one transaction;
-//   Raise/<backend>/raise  the bulk raise itself (TpuAumentarTarifas, choice
+//                          special tariff's price), in one transaction,
+//                          straight on sqlite3 or libpq (kxBenchRaw.h);
+//   raise                  the bulk raise itself (TpuAumentarTarifas, choice
 //                          "Tarifa Coste Estandard", no window), in one
 //                          transaction: the products and their special
 //                          tariffs read in batches, every row posted through
@@ -36,8 +38,10 @@
 #include "products/productsSchema.h"
 #include "products/puAumentarTarifas.h"
 
-#include "kxBenchSmoke.h"
+#include "kxBenchAlternate.h"
 #include "kxBenchDatabase.h"
+#include "kxBenchRaw.h"
+#include "kxBenchSmoke.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,6 +51,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -130,43 +135,39 @@ void SetUpSession()
     products::ProductsOptions().TipoCalculoMArgen = 1; // margin on cost
 }
 
-// The same new values from one read, written by prepared UPDATEs.
-void RawRaise(TkxConnection& c)
+// The same new values from one read, written by prepared UPDATEs, on a
+// bare connection of the client library.
+void RawRaise(kxBenchRaw::TRawConnection& c)
 {
-    RunInTransaction(c, [&] {
-        TkxConnection::Prepared& read = c.Prepare(QStringLiteral(
+    using kxBenchRaw::TRawPrepared;
+    c.InTransaction([&] {
+        TRawPrepared read(c, QStringLiteral(
             "SELECT p.Codigo, p.TCCosteEstandard, p.TVMargen, p.TVRedondeo, t.Contador, t.Margen, t.Redondeo "
             "FROM Productos p LEFT JOIN ProductosTarifas t ON t.Empresa = p.Empresa AND t.Producto = p.Codigo "
             "WHERE p.Empresa = :E ORDER BY p.Codigo, t.Contador"));
-        TkxConnection::Prepared& producto = c.Prepare(QStringLiteral(
+        TRawPrepared producto(c, QStringLiteral(
             "UPDATE Productos SET TCCosteEstandard = :C, TVTarifaVenta = :T, TCActualizada = :D1, TVActualizada = :D2, "
             "Actualizado = :D3, Operador = :O WHERE Empresa = :E AND Codigo = :K"));
-        TkxConnection::Prepared& tarifa =
-            c.Prepare(QStringLiteral("UPDATE ProductosTarifas SET PrecioVenta = :P, Actualizado = :D, Operador = :O WHERE Contador = :K"));
-        read.Statement->Bind(0, Variant(1));
-        read.Statement->Execute();
+        TRawPrepared tarifa(c, QStringLiteral("UPDATE ProductosTarifas SET PrecioVenta = :P, Actualizado = :D, Operador = :O WHERE Contador = :K"));
+        read.Bind(0, 1);
+        read.Execute();
         const Money iva = Money::FromInt(21);
-        const Variant now(QDateTime::currentDateTime());
+        const kxBenchRaw::TRawValue now = kxBenchRaw::ToRaw(Variant(QDateTime::currentDateTime()), c.Backend());
         QString last;
         Money coste;
-        while (read.Statement->Next()) {
-            const QString codigo = read.Statement->Value(0).ToString();
+        while (read.Next()) {
+            const QString codigo = read.Text(0);
             if (codigo != last) {
                 last = codigo;
-                coste = products::AumentarTarifa(read.Statement->Value(1).ToMoney(), kPorcentaje, kRedondeo);
-                const Money venta = products::CalcPrecioVentaMargenCoste(uint8_t(read.Statement->Value(3).ToInt()), coste,
-                                                                         read.Statement->Value(2).ToMoney(), iva);
-                int k = 0;
-                for (const Variant& v : {Variant(coste), Variant(venta), now, now, now, Variant(1), Variant(1), Variant(codigo)})
-                    producto.Statement->Bind(k++, v);
-                producto.Statement->Execute();
+                coste = products::AumentarTarifa(read.Amount(1), kPorcentaje, kRedondeo);
+                const Money venta = products::CalcPrecioVentaMargenCoste(uint8_t(read.Int(3)), coste, read.Amount(2), iva);
+                producto.BindAll(coste, venta, now, now, now, 1, 1, codigo);
+                producto.Execute();
             }
-            if (read.Statement->Value(4).IsEmpty()) continue;
-            const Money precio = products::CalcPrecioVentaMargenCoste(uint8_t(read.Statement->Value(6).ToInt()), coste,
-                                                                      read.Statement->Value(5).ToMoney(), iva);
-            int k = 0;
-            for (const Variant& v : {Variant(precio), now, Variant(1), read.Statement->Value(4)}) tarifa.Statement->Bind(k++, v);
-            tarifa.Statement->Execute();
+            if (read.IsNull(4)) continue;
+            const Money precio = products::CalcPrecioVentaMargenCoste(uint8_t(read.Int(6)), coste, read.Amount(5), iva);
+            tarifa.BindAll(precio, now, 1, read.Int(4));
+            tarifa.Execute();
         }
     });
 }
@@ -182,7 +183,9 @@ void Raise(TkxConnection& c, const QStringList& codigos)
     if (!unit.Execute(true) || unit.Cambiados() != int(codigos.size())) throw EkxException(QStringLiteral("raise failed"));
 }
 
-void Run(benchmark::State& state, TkxBackend backend, bool raw)
+// The baseline and the raise in turn, the costs and prices put back before
+// each; both leave the same prices (checked once before the clock).
+void Run(benchmark::State& state, TkxBackend backend)
 {
     SetUpSession();
     TTariffsDatabase* db = &Database(backend);
@@ -190,29 +193,41 @@ void Run(benchmark::State& state, TkxBackend backend, bool raw)
         state.SkipWithError(db->error.c_str());
         return;
     }
-    for (auto _ : state) {
-        // The run closes its connection at its end.
+    kxBenchRaw::TRawConnection raw(backend, backend == TkxBackend::SQLite ? db->params.Database : db->params.Schema);
+    // The raise closes the program's connection at its end.
+    const auto putBack = [&] {
         if (!db->conn->GetConnected()) db->conn->Open();
         PutBack(*db->conn);
-        const auto start = std::chrono::steady_clock::now();
-        if (raw) RawRaise(*db->conn);
-        else Raise(*db->conn, db->codigos);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
+    };
+    // Every cost and price, in key order.
+    const auto prices = [&] {
+        std::vector<Money> out;
+        for (const char* sql : {"SELECT TCCosteEstandard, TVTarifaVenta FROM Productos ORDER BY Codigo",
+                                "SELECT PrecioVenta, PrecioVenta FROM ProductosTarifas ORDER BY Contador"}) {
+            kxBenchRaw::TRawPrepared q(raw, QString::fromLatin1(sql));
+            q.Execute();
+            while (q.Next()) out.insert(out.end(), {q.Amount(0), q.Amount(1)});
+        }
+        return out;
+    };
+    putBack();
+    RawRaise(raw);
+    const std::vector<Money> rawPrices = prices();
+    putBack();
+    Raise(*db->conn, db->codigos);
+    if (prices() != rawPrices) return state.SkipWithError("the raise and its baseline left other prices");
+    RunAlternating(state, SideWithSetUp("raw", putBack, [&] { RawRaise(raw); }),
+                   SideWithSetUp("raise", putBack, [&] { Raise(*db->conn, db->codigos); }), false);
     state.counters["rows"] = double(kProductos) * 3;
 }
 
-void RawSqlite(benchmark::State& s) { Run(s, TkxBackend::SQLite, true); }
-void RaiseSqlite(benchmark::State& s) { Run(s, TkxBackend::SQLite, false); }
-void RawPg(benchmark::State& s) { Run(s, TkxBackend::PostgreSQL, true); }
-void RaisePg(benchmark::State& s) { Run(s, TkxBackend::PostgreSQL, false); }
+void RaiseSqlite(benchmark::State& s) { Run(s, TkxBackend::SQLite); }
+void RaisePg(benchmark::State& s) { Run(s, TkxBackend::PostgreSQL); }
 
 } // namespace
 
-BENCHMARK(RawSqlite)->Name("Raw/sqlite/raise")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
-BENCHMARK(RaiseSqlite)->Name("Raise/sqlite/raise")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
-BENCHMARK(RawPg)->Name("Raw/postgresql/raise")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
-BENCHMARK(RaisePg)->Name("Raise/postgresql/raise")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
+BENCHMARK(RaiseSqlite)->Name("raise/sqlite")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(5));
+BENCHMARK(RaisePg)->Name("raise/postgresql")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(5));
 
 int main(int argc, char** argv)
 {

@@ -51,6 +51,20 @@ inline TBenchSide TimedSide(std::string name, std::function<void()> run)
             }};
 }
 
+// A side with untimed work before and after its timed part (input put in
+// place, output taken away); either may be empty.
+inline TBenchSide SideWithSetUp(std::string name, std::function<void()> before, std::function<void()> run,
+                                std::function<void()> after = {})
+{
+    return {std::move(name), [before = std::move(before), run = std::move(run), after = std::move(after)](TBenchClock& clock) {
+                if (before) before();
+                clock.Start();
+                run();
+                clock.Stop();
+                if (after) after();
+            }};
+}
+
 inline double BenchMedian(std::vector<double> v)
 {
     if (v.empty()) return 0;
@@ -63,8 +77,8 @@ inline double BenchMedian(std::vector<double> v)
 // iteration, the order turned by one place from one iteration to the next.
 // The first side is the baseline: each other side's counters are its median
 // and "<name>/<baseline>", the ratio of the medians. The benchmark's time is
-// the last side's.
-inline void RunInTurn(benchmark::State& state, const std::vector<TBenchSide>& sides, bool warmUp = true)
+// the last side's. Returns each side's median in seconds.
+inline std::vector<double> RunInTurn(benchmark::State& state, const std::vector<TBenchSide>& sides, bool warmUp = true)
 {
     const size_t n = sides.size();
     if (warmUp)
@@ -94,13 +108,14 @@ inline void RunInTurn(benchmark::State& state, const std::vector<TBenchSide>& si
         const std::string ratio = n == 2 ? std::string("ratio") : sides[i].Name + "/" + sides[0].Name;
         state.counters[ratio] = medians[0] > 0 ? medians[i] / medians[0] : 0;
     }
+    return medians;
 }
 
 // Two sides, alternating: the baseline and the measured side.
-inline void RunAlternating(benchmark::State& state, const TBenchSide& baseline, const TBenchSide& measured,
-                           bool warmUp = true)
+inline std::vector<double> RunAlternating(benchmark::State& state, const TBenchSide& baseline, const TBenchSide& measured,
+                                          bool warmUp = true)
 {
-    RunInTurn(state, {baseline, measured}, warmUp);
+    return RunInTurn(state, {baseline, measured}, warmUp);
 }
 
 // One side alone, every iteration timed: its median in milliseconds as the

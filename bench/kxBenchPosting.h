@@ -205,6 +205,15 @@ inline void Medir(benchmark::State& state, const std::string& caso, const std::f
     Anotar(caso, tiempos);
 }
 
+// The baseline and the measured side of one case in turn (RunInTurn), each
+// side's median noted under its name ("Raw<case>/<backend>",
+// "<case>/<backend>") for the ratios printed at the end.
+inline void MedirEnTurno(benchmark::State& state, const std::vector<TBenchSide>& lados, bool calentar = true)
+{
+    const std::vector<double> medianas = RunInTurn(state, lados, calentar);
+    for (size_t i = 0; i < lados.size(); ++i) Medidas()[lados[i].Name] = medianas[i];
+}
+
 // The median of "<caso>/<backend>" against its time target, and against
 // the bare statements of "Raw<caso>/<backend>" when they were timed (with
 // `limite`, the ratio's target, after them).

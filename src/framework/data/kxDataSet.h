@@ -44,6 +44,8 @@ enum class TDataChange {
 // Options of Locate.
 enum TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
 
+class TkxFieldAnnex;
+
 class TField : public QObject {
 public:
     TField(QObject* owner, TFieldType type);
@@ -94,6 +96,10 @@ public:
     // Free word for the framework's own marks (-1 marks framework fields).
     int DesignInfo() const { return m_designInfo; }
     void SetDesignInfo(int v) { m_designInfo = v; }
+    // The annex a framework field carries (kxFields.h), set by the field's
+    // holder of it; null for other fields.
+    TkxFieldAnnex* Annex() const { return m_annex; }
+    void SetAnnex(TkxFieldAnnex* annex) { m_annex = annex; }
     int Tag() const { return m_tag; }
     void SetTag(int v) { m_tag = v; }
 
@@ -170,6 +176,7 @@ private:
     TFieldType m_type;
     QString m_fieldName, m_displayLabel, m_displayFormat, m_editFormat, m_rejectedChars, m_editMask;
     int m_size = 0, m_displayWidth = -1, m_designInfo = 0, m_tag = 0, m_index = -1;
+    TkxFieldAnnex* m_annex = nullptr;
     bool m_required = false, m_readOnly = false, m_visible = true, m_generated = false;
     TFieldKind m_kind = TFieldKind::Data;
     Qt::Alignment m_alignment = Qt::AlignLeft;

@@ -210,12 +210,18 @@ void TkxFieldAnnex::DoPrepareLookup(TkxLookUpList* list)
 }
 
 // Framework fields carry the mark -1 in the design-information word.
-TkxAnnexHolder::TkxAnnexHolder(TField* field) : m_annex(std::make_unique<TkxFieldAnnex>(field->parent(), field))
+TkxAnnexHolder::TkxAnnexHolder(TField* field) : m_holder(field), m_annex(std::make_unique<TkxFieldAnnex>(field->parent(), field))
 {
     field->SetDesignInfo(-1);
+    // Known to the field itself: the post's checks ask every field of a row
+    // for its annex, which a search of the field classes made slow.
+    field->SetAnnex(m_annex.get());
 }
 
-TkxAnnexHolder::~TkxAnnexHolder() = default;
+TkxAnnexHolder::~TkxAnnexHolder()
+{
+    m_holder->SetAnnex(nullptr);
+}
 
 // ------------------------------------------------------------ string
 
@@ -458,7 +464,12 @@ void TkxTimeField::SetAsString(const QString& text)
 
 // ------------------------------------------------------------ blob and memo
 
-TkxBlobField::TkxBlobField(QObject* owner) : TBlobField(owner), TkxAnnexHolder(this) {}
+TkxBlobField::TkxBlobField(QObject* owner) : TBlobField(owner), TkxAnnexHolder(this)
+{
+    // A blob's annex is its own: the routines that ask a field for its
+    // annex (GetFieldAnnex) find none for a blob.
+    SetAnnex(nullptr);
+}
 
 TkxMemoField::TkxMemoField(QObject* owner) : TMemoField(owner), TkxAnnexHolder(this) {}
 
@@ -467,17 +478,7 @@ TkxMemoField::TkxMemoField(QObject* owner) : TMemoField(owner), TkxAnnexHolder(t
 TkxFieldAnnex* GetFieldAnnex(const TField* field)
 {
     if (!field || field->DesignInfo() != -1) return nullptr;
-    if (auto* f = dynamic_cast<const TkxStringField*>(field)) return f->GetAnnex();
-    if (auto* f = dynamic_cast<const TkxSmallintField*>(field)) return f->GetAnnex();
-    if (auto* f = dynamic_cast<const TkxIntegerField*>(field)) return f->GetAnnex();
-    if (auto* f = dynamic_cast<const TkxWordField*>(field)) return f->GetAnnex();
-    if (auto* f = dynamic_cast<const TkxFloatField*>(field)) return f->GetAnnex();
-    if (auto* f = dynamic_cast<const TkxBCDField*>(field)) return f->GetAnnex();
-    if (auto* f = dynamic_cast<const TkxTimeField*>(field)) return f->GetAnnex();
-    if (auto* f = dynamic_cast<const TkxDateTimeField*>(field)) return f->GetAnnex();
-    if (auto* f = dynamic_cast<const TkxMemoField*>(field)) return f->GetAnnex();
-    if (auto* f = dynamic_cast<const TkxLargeintField*>(field)) return f->GetAnnex();
-    return nullptr;
+    return field->Annex();
 }
 
 QString JoinOptions(const QStringList& texts)

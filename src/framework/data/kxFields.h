@@ -129,6 +129,7 @@ protected:
     ~TkxAnnexHolder();
 
 private:
+    TField* m_holder;
     std::unique_ptr<TkxFieldAnnex> m_annex;
 };
 

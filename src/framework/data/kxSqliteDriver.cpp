@@ -527,15 +527,7 @@ public:
         m_db = db;
         sqlite3_extended_result_codes(m_db, 1);
         sqlite3_progress_handler(m_db, kDeadlineCheckSteps, CheckDeadline, m_clock.get());
-        sqlite3_create_function_v2(m_db, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LowerFunction, nullptr, nullptr, nullptr);
-        sqlite3_create_function_v2(m_db, "upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, UpperFunction, nullptr, nullptr, nullptr);
-        sqlite3_create_function_v2(m_db, "string_agg", 2, SQLITE_UTF8, nullptr, nullptr, StringAggStep, StringAggFinal, nullptr);
-        sqlite3_create_function_v2(m_db, "kx_sum_money", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, MoneySumStep,
-                                   MoneySumFinal, nullptr);
-        sqlite3_create_function_v2(m_db, "kx_money_add", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, MoneyAddFunction,
-                                   nullptr, nullptr, nullptr);
-        sqlite3_create_function_v2(m_db, "kx_next_number", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, NextNumberFunction,
-                                   nullptr, nullptr, nullptr);
+        AddDriverFunctions(m_db);
         try {
             if (params.MarksInUse && path != QStringLiteral(":memory:") && !path.startsWith(QStringLiteral("file:")))
                 MarkInUse(path);
@@ -664,6 +656,19 @@ private:
 };
 
 } // namespace
+
+void AddDriverFunctions(sqlite3* db)
+{
+    sqlite3_create_function_v2(db, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LowerFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, UpperFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "string_agg", 2, SQLITE_UTF8, nullptr, nullptr, StringAggStep, StringAggFinal, nullptr);
+    sqlite3_create_function_v2(db, "kx_sum_money", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, MoneySumStep,
+                               MoneySumFinal, nullptr);
+    sqlite3_create_function_v2(db, "kx_money_add", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, MoneyAddFunction, nullptr,
+                               nullptr, nullptr);
+    sqlite3_create_function_v2(db, "kx_next_number", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, NextNumberFunction, nullptr,
+                               nullptr, nullptr);
+}
 
 std::unique_ptr<TkxDbDriver> CreateSQLiteDriver()
 {
