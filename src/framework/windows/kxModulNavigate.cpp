@@ -282,6 +282,16 @@ void TkxModuleNavigateForm::AfterShowModule()
 {
     TkxModuleStoreForm::AfterShowModule();
     OptionSheet->SetCaptionWidth(d->loadedSheetWidth);
+    // The filter panel holds every row of the sheet the descendant filled
+    // (no filter out of sight under the results); the splitter keeps it so.
+    const int pitch = OptionSheet->RowHeight() + ((OptionSheet->DisplayOptions() & 4) ? 1 : 0);
+    int high = OptionSheet->RowCount() * pitch + 2 * OptionSheet->frameWidth();
+    for (const QWidget* w = OptionSheet->parentWidget(); w && w != Splitter; w = w->parentWidget())
+        if (const QLayout* l = w->layout()) {
+            const auto* frame = qobject_cast<const QFrame*>(w);
+            high += l->contentsMargins().top() + l->contentsMargins().bottom() + (frame ? 2 * frame->frameWidth() : 0);
+        }
+    Panel2->setMinimumHeight(std::max(75, high));
     try {
         OptionSheet->setFocus();
         if (OptionSheet->ItemCount() > 1) OptionSheet->SetSelectedIndex(1);

@@ -32,6 +32,9 @@ int EditWidthPR002(const TField* f, const QFontMetrics& metrics)
     }
     switch (f->DataType()) {
     case TFieldType::String: return std::clamp(8 * f->DisplayWidth(), 120, 260);
+    // A memo ("Mensaje Aviso") shows its first words on one line; the
+    // whole text opens from its button.
+    case TFieldType::Memo: return 260;
     case TFieldType::DateTime:
     case TFieldType::Date: return 120;
     default: return 100;

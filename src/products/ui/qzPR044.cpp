@@ -7,11 +7,16 @@
 #include "framework/data/kxFields.h"
 #include "framework/data/kxQuery.h"
 #include "framework/data/kxUtils.h"
+#include "framework/windows/kxGrids.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "products/dmProductos.h"
 #include "products/kxPrecios.h"
 #include "products/puAumentarTarifas.h"
 #include "products/ui/qzPR040.h"
+
+#include <QFontMetrics>
+
+#include <algorithm>
 
 namespace products {
 
@@ -27,6 +32,20 @@ template <class F> void Once(bool& flag, F&& work)
         ~Clear() { flag = false; }
     } clear{flag};
     work();
+}
+
+// The narrowest width at which a column's title fits on the two lines of
+// the title row, its words wrapped, 3 pixels off the side it leans on.
+int AnchoTitulo(const QString& titulo, const QFontMetrics& metrics)
+{
+    int ancho = 0;
+    for (const QString& palabra : titulo.split(u' ', Qt::SkipEmptyParts)) ancho = std::max(ancho, metrics.horizontalAdvance(palabra));
+    const int entero = metrics.horizontalAdvance(titulo);
+    while (ancho < entero &&
+           metrics.boundingRect(QRect(0, 0, ancho, 10000), int(Qt::TextWordWrap | Qt::AlignLeft), titulo).height() >
+               2 * metrics.lineSpacing())
+        ++ancho;
+    return ancho + 4;
 }
 
 } // namespace
@@ -70,6 +89,41 @@ void TqzPR044::BuildQuery()
     if (state == TDataSetState::Edit || state == TDataSetState::Insert) dcProductos->Cancel();
     FiltroAccesoRestringido(*QueryMaker());
     LoadComponentQuery(dcProductos);
+}
+
+void TqzPR044::LoadViewUserData()
+{
+    // A layout the user stored keeps its widths; the default columns take
+    // theirs from what they show.
+    const bool porDefecto = gridQuery->Columns().FollowsDataSet() || gridQuery->Columns().Count() <= 1;
+    TkxModuleQueryBrowse::LoadViewUserData();
+    if (porDefecto) AjustarColumnas();
+}
+
+void TqzPR044::AjustarColumnas()
+{
+    // Each default column as wide as its title on two lines and as what it
+    // shows: the longest option of a choice ("Coste Estandard"), an amount
+    // up to 99.999,99, up to 25 characters of the field's width otherwise;
+    // the whole row of costs, margin and tariffs then fits a maximized
+    // window. Read from the fields: the columns are not bound yet.
+    for (int i = 0; i < gridQuery->Columns().Count(); ++i) {
+        TColumn* c = gridQuery->Columns().Item(i);
+        const TField* f = dcProductos->DataSet()->FindField(c->FieldName());
+        if (!f) continue;
+        const QFontMetrics celdas(c->Font());
+        const int margen = 14;
+        int ancho = std::min(f->DisplayWidth(), 25) * celdas.horizontalAdvance(u'0') + margen;
+        if (f->DisplayFormat().startsWith(u'|')) {
+            QStringList opciones;
+            SplitOptions(f->DisplayFormat(), opciones);
+            ancho = 0;
+            for (const QString& o : opciones) ancho = std::max(ancho, celdas.horizontalAdvance(o) + margen);
+        } else if (f->DataType() == TFieldType::BCD || f->DataType() == TFieldType::Currency || f->DataType() == TFieldType::Float) {
+            ancho = celdas.horizontalAdvance(QStringLiteral("99.999,99")) + margen;
+        }
+        c->SetWidth(std::max(ancho, AnchoTitulo(f->DisplayLabel(), QFontMetrics(c->Title().Font()))));
+    }
 }
 
 void TqzPR044::ResultDoubleClick()

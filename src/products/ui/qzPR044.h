@@ -30,6 +30,7 @@ public:
     void mfOnCreate() override;
     void BuildQuery() override;
     void ResultDoubleClick() override;
+    void LoadViewUserData() override;
 
     TdcProductos* dcProductos = nullptr;
     TkxConnection* Conexion() const { return m_connection; }
@@ -39,6 +40,7 @@ private:
     void RecalcularTarifa();
     void PrecioConIVA(const QString& text);
     void TarifasEspeciales();
+    void AjustarColumnas();
 
     TkxConnection* m_connection = nullptr;
     bool m_enPrecioConIVA = false;

@@ -176,7 +176,7 @@ TEST_F(BillWindows, TwoBillsTickedAreSettledIntoTheEntryOnOk)
         if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->showMaximized();
         QApplication::processEvents();
         Screenshot(QStringLiteral("ca642c_seleccion"));
-        const QImage shot = w->grab().toImage();
+        const QImage shot = KxCheckedShot(w);
         EXPECT_EQ(KxCellsShownProblems(shot, w, w->Grid(), {0, 1}, {0, 1, 2, 3}), QString());
         ok = w->findChild<QMenu*>(QStringLiteral("OkMenuItem"));
         if (!ok) {

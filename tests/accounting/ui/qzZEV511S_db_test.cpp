@@ -207,7 +207,7 @@ TEST_F(SaldosMensuales, TheTableComparesTheTwoYearsMonthByMonthInEachKind)
 
     w->SubWindow()->resize(620, 520);
     QApplication::processEvents();
-    const QImage shot = w->SubWindow()->grab().toImage();
+    const QImage shot = KxCheckedShot(w->SubWindow());
     const QString file = KxTestFilePath(QStringLiteral("zev511s_saldos_mensuales.png"));
     EXPECT_TRUE(shot.save(file, "PNG")) << file.toStdString();
     EXPECT_EQ(KxCellsShownProblems(shot, w->SubWindow(), w->Grid(), {2, 15}, {0, 1, 2, 3, 4}), QString());
@@ -364,7 +364,7 @@ TEST_F(SaldosMensuales, TheTrialBalanceOfARangeOfPeriods)
             preview->SubWindow()->resize(900, 320);
             QApplication::processEvents();
             const QString file = KxTestFilePath(QStringLiteral("zev541d_balance.png"));
-            EXPECT_TRUE(preview->SubWindow()->grab().toImage().save(file, "PNG")) << file.toStdString();
+            EXPECT_TRUE(KxSaveCheckedShot(preview->SubWindow(), file)) << file.toStdString();
         }
         CerrarVista(d);
     }

@@ -37,6 +37,7 @@
 #include "portfolio/dmBancos.h"
 #include "portfolio/portfolioSchema.h"
 #include "support/ui/kxVentanasContables.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QAction>
 #include <QDir>
@@ -175,7 +176,8 @@ TEST_F(EntryWindow, TheDuplicateDialogProposesTheFirstLineAndCopies)
             TkxDataSheetNode* n = d->OptionSheet->Root()->Child(i);
             filas << n->Caption() + u'=' + n->GetDisplayText();
         }
-        d->grab().save(KxScreenshotPath(QStringLiteral("zev521d_duplicar_asiento_") + Backend() + QStringLiteral(".png")), "PNG");
+        KxSaveCheckedShot(d,
+            KxScreenshotPath(QStringLiteral("zev521d_duplicar_asiento_") + Backend() + QStringLiteral(".png")));
         d->SetNuevaFecha(QDate(2024, 6, 30));
         d->OptionSheet->NodeByName(QStringLiteral("NuevoConcepto"))->SetText(QStringLiteral("Abono"));
         d->OptionSheet->NodeByName(QStringLiteral("NuevoImporte"))->SetText(QStringLiteral("250"));

@@ -27,6 +27,7 @@
 #include "portfolio/portfolioSchema.h"
 #include "support/kxTestEmpresa.h"
 #include "support/ui/kxVentanasContables.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QCheckBox>
 #include <QPainter>
@@ -111,8 +112,8 @@ TEST_F(DiagnosisBorradorWindow, DirectModePassesEveryCorrectDraftAndCountsTheOth
             std::unique_ptr<TMessageForm> form(CreateMessageForm(r.message, r.kind, r.buttons));
             form->show();
             QApplication::processEvents();
-            shot = w->grab().toImage();
-            const QImage box = form->grab().toImage();
+            shot = KxCheckedShot(w);
+            const QImage box = KxCheckedShot(form);
             QPainter p(&shot);
             p.drawImage((shot.width() - box.width()) / 2, (shot.height() - box.height()) / 2, box);
         }

@@ -16,6 +16,7 @@
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxGrids.h"
 #include "support/ui/kxVentanasContables.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QFile>
 #include <QMdiSubWindow>
@@ -321,7 +322,7 @@ TEST_F(ImprimirExtracto, CancellingADialogWritesNothingAndSaysNothing)
             w->SubWindow()->resize(420, 220);
             QApplication::processEvents();
             const QString file = KxTestFilePath(QStringLiteral("zev531p2_imprimir_extracto.png"));
-            EXPECT_TRUE(w->SubWindow()->grab().toImage().save(file, "PNG")) << file.toStdString();
+            EXPECT_TRUE(KxSaveCheckedShot(w->SubWindow(), file)) << file.toStdString();
         }
         w->Generar();
         EXPECT_EQ(impresora, c.impresora);

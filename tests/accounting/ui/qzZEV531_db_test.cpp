@@ -488,7 +488,8 @@ TEST_F(Statement, ThePunteoColumnIsAppendedAndDrawn)
         return out;
     };
     EXPECT_EQ(pintados(), (QList<bool>{false, true, true, true}));
-    g->grab().save(KxScreenshotPath(QStringLiteral("zev531_punteo_rejilla_") + Backend() + QStringLiteral(".png")), "PNG");
+    KxSaveCheckedShot(g,
+        KxScreenshotPath(QStringLiteral("zev531_punteo_rejilla_") + Backend() + QStringLiteral(".png")));
     w->SetPunteo(false);
     EXPECT_EQ(pintados(), (QList<bool>{false, false, true, false}));
 }

@@ -14,6 +14,7 @@
 #include "framework/data/kxDBComponent.h"
 #include "support/kxTestConnection.h"
 #include "support/ui/kxVentanasContables.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QAction>
 #include <QMdiSubWindow>
@@ -113,7 +114,7 @@ TEST_F(DocumentosVivos, TheOpenItemsOfTheStatementsLinesThenEveryLineAndTheOrder
         w->SubWindow()->resize(640, 300);
         QApplication::processEvents();
         const QString file = KxTestFilePath(QStringLiteral("zev533_documentos_vivos.png"));
-        EXPECT_TRUE(w->SubWindow()->grab().toImage().save(file, "PNG")) << file.toStdString();
+        EXPECT_TRUE(KxSaveCheckedShot(w->SubWindow(), file)) << file.toStdString();
 
         w->SetOrden(accounting::TpcDocumentosVivos::Importe);
         w->actTodos->trigger();

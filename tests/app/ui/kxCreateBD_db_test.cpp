@@ -98,7 +98,7 @@ TEST_F(CreateDialog, TheFolderChoiceKeepsWhatWasTyped)
     EXPECT_EQ(dialog.edtUbicacionArchivos()->text(), QStringLiteral("/datos"));
     dialog.show();
     QCoreApplication::processEvents();
-    const QImage shot = dialog.grab().toImage();
+    const QImage shot = KxCheckedShot(&dialog);
     ASSERT_TRUE(shot.save(KxTestFilePath(QStringLiteral("kxCreateBD.png")), "PNG"));
     // Each control shows whole inside the dialog, the name and the create
     // button with their text drawn (the read-only folder's text is grey).

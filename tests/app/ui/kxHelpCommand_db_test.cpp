@@ -9,6 +9,7 @@
 #include "framework/windows/kxModulsDB.h"
 #include "support/kxTestTables.h"
 #include "support/ui/kxTestMainWindow.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QAction>
 #include <QLabel>
@@ -142,5 +143,5 @@ TEST_F(HelpCommand, AWindowWithoutATextShowsItsTablesAndFieldsTexts)
     help->lstCampos->setCurrentRow(1);
     if (QMdiSubWindow* sub = help->SubWindow()) sub->resize(640, 420);
     QApplication::processEvents();
-    EXPECT_TRUE(help->SubWindow()->grab().save(KxTestFilePath(QStringLiteral("help_window_screenshot.png")), "PNG"));
+    EXPECT_TRUE(KxSaveCheckedShot(help->SubWindow(), KxTestFilePath(QStringLiteral("help_window_screenshot.png"))));
 }

@@ -9,6 +9,7 @@
 #include "framework/windows/kxModuls.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "support/kxTestDb.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -264,7 +265,7 @@ TEST_F(Menu, EntriesWithoutTheirWindowAreDisabledWithATooltipAndOpenOnceRegister
     QToolTip::hideText();
 
     const QString shot = KxScreenshotPath(QStringLiteral("kxMainMenu_unavailable.png"));
-    ASSERT_TRUE(menu->grab().save(shot));
+    ASSERT_TRUE(KxSaveCheckedShot(menu, shot));
 
     menu->RunModule(0);
     menu->RunModule(2);

@@ -18,6 +18,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include "support/kxTestDb.h"
+#include "support/ui/kxTestShots.h"
 
 #include <gtest/gtest.h>
 
@@ -195,7 +196,7 @@ TEST_F(Editor, EntriesWithoutTheirWindowAreDisabledWithATooltipUntilTheWindowIsR
 
     const QString shot = KxScreenshotPath(QStringLiteral("kxMenuAccess_unavailable.png"));
     e->resize(520, 260);
-    ASSERT_TRUE(e->grab().save(shot));
+    ASSERT_TRUE(KxSaveCheckedShot(e, shot));
 
     // Registered at run time: the entry can be granted at once.
     RegisterTestWindow(QStringLiteral("W901"));

@@ -14,6 +14,7 @@
 #include "framework/data/kxSession.h"
 #include "framework/windows/kxModuls.h"
 #include "support/kxTestDb.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QAction>
 #include <QApplication>
@@ -134,7 +135,7 @@ TEST_F(NotificationsWindow, PendingNotificationsShowInTheStatusBarAndTheListOpen
     EXPECT_EQ(list->GetDefaultColumns(), QStringLiteral("Title;Text;"));
     EXPECT_EQ(List()->RecordCount(), 3);
 
-    const QPixmap shot = form->grab();
+    const QPixmap shot = QPixmap::fromImage(KxCheckedShot(form));
     ASSERT_FALSE(shot.isNull());
     const QString file = KxScreenshotPath(QStringLiteral("notifications_screenshot.png"));
     ASSERT_TRUE(shot.save(file, "PNG"));

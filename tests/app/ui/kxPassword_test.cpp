@@ -5,6 +5,7 @@
 
 #include "framework/data/kxMessages.h"
 #include "support/kxTestDb.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -409,7 +410,7 @@ TEST_F(PasswordDialog, Screenshot)
         TypeInto(Child<QLineEdit>(dialog, "edtConfirm"), QStringLiteral("Tr0p!cal"));
         QCoreApplication::processEvents();
         const QString file = KxScreenshotPath(QStringLiteral("kxPassword_screenshot.png"));
-        EXPECT_TRUE(dialog.grab().save(file, "PNG"));
+        EXPECT_TRUE(KxSaveCheckedShot(&dialog, file));
         EXPECT_FALSE(QImage(file).isNull());
         Child<QPushButton>(dialog, "btnCancelar")->click();
     });

@@ -107,7 +107,7 @@ protected:
     static QImage SaveShot(QWidget* w, const char* name)
     {
         QApplication::processEvents();
-        const QImage shot = w->grab().toImage();
+        const QImage shot = KxCheckedShot(w);
         EXPECT_TRUE(shot.save(KxTestFilePath(QString::fromLatin1(name)), "PNG"));
         return shot;
     }

@@ -136,7 +136,7 @@ TEST_F(AuditWindows, TheHistoryOfAUserShowsItsChangesNewestFirst)
     w->resize(900, 300);
     w->show();
     QApplication::processEvents();
-    const QImage shot = w->grab().toImage();
+    const QImage shot = KxCheckedShot(w);
     ASSERT_TRUE(shot.save(KxTestFilePath(QStringLiteral("VURaru_auditoria.png")), "PNG"));
     // Both changes show their action and user in the grid.
     int action = -1, user = -1;

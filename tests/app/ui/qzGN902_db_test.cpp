@@ -171,7 +171,7 @@ TEST_F(SecuritySettings, Screenshot)
     w.Prepare();
     w.show();
     QApplication::processEvents();
-    const QImage shot = w.grab().toImage();
+    const QImage shot = KxCheckedShot(&w);
     const QString file = KxTestFilePath(QStringLiteral("qzGN902.png"));
     ASSERT_TRUE(shot.save(file, "PNG")) << file.toStdString();
     // The sheet and the two buttons show whole, with their texts drawn.

@@ -184,7 +184,7 @@ TEST_F(BackupWindows, ScreenshotOfTheBackupWindow)
     w->edtFichero->setText(QStringLiteral("/home/usuario/Documentos/VAVAZ.bak"));
     Flush();
     const QString path = KxTestFilePath(QStringLiteral("qzGN905.png"));
-    const QImage shot = w->SubWindow()->grab().toImage();
+    const QImage shot = KxCheckedShot(w->SubWindow());
     ASSERT_TRUE(shot.save(path));
     EXPECT_EQ(w->SubWindow()->windowTitle(), QStringLiteral("Copia de Seguridad"));
     // The file, the dialog button and "Aceptar" / "Cancelar" show whole

@@ -55,7 +55,7 @@ TEST_F(SessionsWindow, SQLiteSaysThereAreNoServerSessions)
     EXPECT_EQ(w->lblSinSesiones->text(), kNoServerSessionsText);
     EXPECT_TRUE(w->Sessions()->DataSet()->IsEmpty());
     Flush();
-    const QImage shot = w->SubWindow()->grab().toImage();
+    const QImage shot = KxCheckedShot(w->SubWindow());
     ASSERT_TRUE(shot.save(KxTestFilePath(QStringLiteral("qzGN907.png")), "PNG"));
     // The notice is drawn, whole, inside the window.
     const QRect notice = KxRectIn(w->lblSinSesiones, w->SubWindow());
@@ -78,7 +78,7 @@ TEST_F(SessionsWindow, ListsEndsTheProgramsSessionAndRefusesAnother)
     ASSERT_TRUE(ds->Locate(QStringLiteral("ID"), Variant(foreign)));
     ASSERT_TRUE(ds->Locate(QStringLiteral("ID"), Variant(victim)));
     Flush();
-    ASSERT_TRUE(w->SubWindow()->grab().save(KxTestFilePath(QStringLiteral("qzGN907.png")), "PNG"));
+    ASSERT_TRUE(KxSaveCheckedShot(w->SubWindow(), KxTestFilePath(QStringLiteral("qzGN907.png"))));
 
     // Another program's session: refused, nothing asked.
     ASSERT_TRUE(ds->Locate(QStringLiteral("ID"), Variant(foreign)));

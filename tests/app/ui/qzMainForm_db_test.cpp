@@ -158,7 +158,7 @@ protected:
     static QImage SaveShot(QWidget* w, const char* name)
     {
         QCoreApplication::processEvents();
-        const QImage shot = w->grab().toImage();
+        const QImage shot = KxCheckedShot(w);
         EXPECT_TRUE(shot.save(KxTestFilePath(QString::fromLatin1(name)), "PNG"));
         return shot;
     }

@@ -64,7 +64,7 @@ TEST(qzMainForm, ModuleOpensAsMdiChildAndShowsInTheScreenshot)
     EXPECT_TRUE(w->SubWindow()->isVisible());
     QCoreApplication::processEvents();
 
-    const QPixmap shot = form.grab();
+    const QPixmap shot = QPixmap::fromImage(KxCheckedShot(&form));
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(shot.size(), form.size() * shot.devicePixelRatio());
     const QString file = KxScreenshotPath(QStringLiteral("VURaru_screenshot.png"));

@@ -24,6 +24,7 @@
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxModulsForm.h"
 #include "support/kxTestDb.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -166,7 +167,7 @@ protected:
         QApplication::processEvents();
         const QString backend = db.Backend() == TkxBackend::SQLite ? QStringLiteral("sqlite") : QStringLiteral("postgresql");
         const QString file = KxScreenshotPath(QString::fromLatin1(name) + u'_' + backend + QStringLiteral(".png"));
-        EXPECT_TRUE(form->grab().save(file, "PNG")) << file.toStdString();
+        EXPECT_TRUE(KxSaveCheckedShot(form.get(), file)) << file.toStdString();
     }
     // The module windows open besides the main menu.
     QList<TkxModuleForm*> OpenWindows() const

@@ -2,6 +2,7 @@
 // hot tile under the mouse and the click report.
 #include "framework/windows/GridMenu.h"
 #include "support/kxTestDb.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QApplication>
 #include <QImage>
@@ -40,7 +41,7 @@ struct Board {
         board->show();  // a hidden widget gets its resize only when shown
         QApplication::processEvents();
     }
-    QImage Shot() const { return board->Grid()->grab().toImage(); }
+    QImage Shot() const { return KxCheckedShot(board->Grid()); }
     // A point inside cell (c, r), away from the caption.
     QPoint Inside(int c, int r) const { return QPoint(c * 90 + 10, r * 90 + 10); }
     void Send(QEvent::Type type, const QPoint& at, Qt::MouseButton button = Qt::NoButton)
@@ -225,7 +226,7 @@ TEST(TileBoard, ScreenshotOfAPreviewMenu)
     }
     b.board->resize(370, 190);
     b.Send(QEvent::MouseMove, b.Inside(1, 0));
-    const QImage img = b.board->grab().toImage();
+    const QImage img = KxCheckedShot(b.board.get());
     ASSERT_TRUE(img.save(KxScreenshotPath(QStringLiteral("GridMenu_board.png"))));
     EXPECT_EQ(b.HotIndex(), 1);
 }

@@ -213,7 +213,7 @@ TEST_F(PageControl, Screenshot)
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     const QString path = KxScreenshotPath(u"kxStdCtrls_screenshot.png"_s);
-    const QImage shot = form.grab().toImage();
+    const QImage shot = KxCheckedShot(&form);
     EXPECT_TRUE(shot.save(path, "PNG"));
     // The first page shows: its captions and buttons drawn in place.
     EXPECT_EQ(KxControlsShownProblems(shot, &form, {labels[0], labels[1], labels[2], button, speed}).toStdString(), "");

@@ -18,6 +18,7 @@
 #include "support/kxTestDb.h"
 #include "support/kxTestConnection.h"
 #include "support/kxTestTables.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QDir>
 #include <QImage>
@@ -353,8 +354,8 @@ TEST_F(DataControlsDb, DataSheetScreenshot)
     QCoreApplication::processEvents();
 
     EXPECT_TRUE(sheet->SheetFocused()); // the list is the editor's own
-    const QPixmap form = window->grab();
-    const QPixmap list = popup->grab();
+    const QPixmap form = QPixmap::fromImage(KxCheckedShot(window.get()));
+    const QPixmap list = QPixmap::fromImage(KxCheckedShot(popup));
     ASSERT_FALSE(form.isNull());
     ASSERT_FALSE(list.isNull());
     // One picture holding the window and the list where the list shows.

@@ -17,6 +17,7 @@
 #include "framework/windows/kxExtCtrls.h"
 #include "support/kxTestDb.h"
 #include "support/ui/kxTestDesignHost.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QApplication>
 #include <QDir>
@@ -342,8 +343,8 @@ TEST_F(DesignHostTest, ClosingTheDesignerAsksWhetherToSave)
             if (answer == mrYes) {
                 // A screenshot of the designer at work: the form and its tool window.
                 QApplication::processEvents();
-                const QPixmap form = host.grab();
-                const QPixmap tools = d->ToolWindow()->grab();
+                const QPixmap form = QPixmap::fromImage(KxCheckedShot(&host));
+                const QPixmap tools = QPixmap::fromImage(KxCheckedShot(d->ToolWindow()));
                 QPixmap shot(form.width() + tools.width(), std::max(form.height(), tools.height()));
                 shot.fill(Qt::white);
                 QPainter p(&shot);

@@ -104,7 +104,7 @@ TEST(HelpFilters, TheLastColumnTakesTheRestOfTheGrid)
     form.resize(736, 641);
     QCoreApplication::processEvents();
     const QString path = KxScreenshotPath(QStringLiteral("kxFrmHelpFilters_screenshot.png"));
-    const QImage shot = form.grab().toImage();
+    const QImage shot = KxCheckedShot(&form);
     EXPECT_TRUE(shot.save(path, "PNG"));
     // Every column of the row of "&" (Y) shows its text inside
     // the form.

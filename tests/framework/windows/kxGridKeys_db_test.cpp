@@ -283,7 +283,7 @@ TEST_F(GridKeysDbTest, WhileARowIsAddedEveryRowShowsItsOwnTexts)
 
     // What the user sees.
     const QString file = KxTestFilePath(QStringLiteral("kxGridKeys_adding.png"));
-    const QImage shot = w->SubWindow()->grab().toImage();
+    const QImage shot = KxCheckedShot(w->SubWindow());
     ASSERT_TRUE(shot.save(file, "PNG"));
     EXPECT_EQ(KxCellsShownProblems(shot, w->SubWindow(), grid, {0, 1, 2}, {0, 1, 2, 3, 4}).toStdString(), "");
 }

@@ -10,6 +10,7 @@
 #include "framework/windows/kxDualList.h"
 #include "framework/windows/kxVieBar.h"
 #include "support/kxTestDb.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QAction>
 #include <QApplication>
@@ -413,8 +414,8 @@ TEST_F(GridPanelTest, ScreenshotOfAPanelWithItsCaptionBarAndASearch)
     QTest::mouseClick(form->btnOk, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(ds.RecNo(), 1);
-    const QPixmap left = panel->grab();
-    const QPixmap right = form->grab();
+    const QPixmap left = QPixmap::fromImage(KxCheckedShot(panel.get()));
+    const QPixmap right = QPixmap::fromImage(KxCheckedShot(form));
     QPixmap shot(left.width() + right.width() + 10, std::max(left.height(), right.height()));
     shot.fill(Qt::darkGray);
     {

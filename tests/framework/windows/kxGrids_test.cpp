@@ -6,6 +6,7 @@
 #include "framework/data/kxUtils.h"
 #include "framework/windows/kxDataEditTestKit.h"
 #include "support/kxTestDb.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -396,7 +397,7 @@ TEST_F(CustomGridFixture, PaintsTheCurrentRowAndTheSelectedRows)
     grid->SetCurrentRowSelected(true);
     ds.SetRecNo(2);
     QApplication::processEvents();
-    const QImage image = grid->grab().toImage();
+    const QImage image = KxCheckedShot(grid.get());
     image.save(KxScreenshotPath(QStringLiteral("kxGrids_paint.png")));
     const auto pixel = [&](int row) {
         const QRect r = grid->visualRect(grid->model()->index(row, 1));
@@ -426,7 +427,7 @@ TEST_F(CustomGridFixture, TheCornerCellShowsItsMark)
         grid->SetOptions(both ? DefaultDBGridOptions | lines : DefaultDBGridOptions & ~lines);
         QApplication::processEvents();
         ASSERT_TRUE(corner->isVisible());
-        const QImage img = corner->grab().toImage();
+        const QImage img = KxCheckedShot(corner);
         if (!both) img.save(KxScreenshotPath(QStringLiteral("kxGrids_corner.png")));
         const int right = img.width() - 3, bottom = img.height() - 3 - (both ? 0 : 6);
         ASSERT_GE(right - 10, 0);
@@ -477,7 +478,7 @@ TEST_F(CustomGridFixture, TheCurrentCellShowsItsFocusFrame)
         if (c.focused) grid->setFocus();
         else grid->clearFocus();
         QApplication::processEvents();
-        const QImage img = grid->grab().toImage();
+        const QImage img = KxCheckedShot(grid.get());
         const QRect cell = grid->visualRect(grid->model()->index(1, 1));
         auto at = [&](int x, int y) { return img.pixelColor(grid->viewport()->mapTo(grid.get(), QPoint(x, y))); };
         const int midY = cell.center().y();
@@ -512,7 +513,7 @@ TEST_F(CustomGridFixture, TheCurrentRowRunsBetweenSilverLinesWithoutGridLines)
         grid->SetOptions(editorShown ? plain | dgAlwaysShowEditor : plain);
         grid->clearFocus(); // no focus frame
         QApplication::processEvents();
-        const QImage img = grid->grab().toImage();
+        const QImage img = KxCheckedShot(grid.get());
         if (editorShown) img.save(KxScreenshotPath(QStringLiteral("kxGrids_current_row.png")));
         auto at = [&](const QPoint& p) { return img.pixelColor(grid->viewport()->mapTo(grid.get(), p)); };
         auto cell = [&](int row, int col) { return grid->visualRect(grid->model()->index(row, col)); };
@@ -547,7 +548,7 @@ TEST_F(CustomGridFixture, TitlesShowTheirColourCaptionAndSortArrow)
     QHeaderView* h = grid->horizontalHeader();
     auto shot = [&] {
         QApplication::processEvents();
-        return h->grab().toImage();
+        return KxCheckedShot(h);
     };
     auto section = [&](int col) { return QRect(h->sectionViewportPosition(col), 0, h->sectionSize(col), h->height()); };
     // Inside the arrow: near its base and near its apex, at its middle and

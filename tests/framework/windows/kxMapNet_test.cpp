@@ -77,7 +77,7 @@ TEST(MapNet, SearchOpensTheAddressAndKeepsTheDialogOpen)
     EXPECT_TRUE(dialog.isVisible());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     const QString path = KxScreenshotPath(u"kxMapNet_screenshot.png"_s);
-    const QImage shot = dialog.grab().toImage();
+    const QImage shot = KxCheckedShot(&dialog);
     EXPECT_TRUE(shot.save(path, "PNG"));
     // The town, the postcode and the buttons show whole inside the dialog,
     // with their texts drawn.

@@ -101,7 +101,7 @@ TEST_F(CalendarWindowDbTest, OpensOnTodayAndTheCaptionFollowsTheMonth)
     EXPECT_TRUE(w->painted.contains(QDate(2025, 5, 26))); // the Monday before 1 June
     EXPECT_TRUE(w->painted.contains(QDate(2025, 7, 6)));  // the last cell: Sunday 6 July
     EXPECT_EQ(w->painted.size(), 42);
-    const QImage shot = main->grab().toImage();
+    const QImage shot = KxCheckedShot(main.get());
     ASSERT_TRUE(shot.save(KxScreenshotPath(QStringLiteral("kxModulCalendar_") + Backend() + ".png"), "PNG"));
     // Each day of the six weeks shows its number in navy whole inside the
     // calendar; the 15th, as the window paints it, an orange box with

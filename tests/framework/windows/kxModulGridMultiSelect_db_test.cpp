@@ -14,6 +14,7 @@
 #include "support/kxTestConnection.h"
 #include "support/kxTestTables.h"
 #include "support/kxTestDb.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -197,7 +198,7 @@ TEST_F(MultiSelectTest, AClickOnTheCheckColumnTicksOtherColumnsDoNot)
     // cell of each row.
     QApplication::processEvents();
     const QImage shot = w->Grid()->viewport()->grab().toImage();
-    w->Grid()->grab().save(KxScreenshotPath(QStringLiteral("kxModulGridMultiSelect.png")));
+    KxSaveCheckedShot(w->Grid(), KxScreenshotPath(QStringLiteral("kxModulGridMultiSelect.png")));
     auto dark = [&](int row) {
         const QRect cell = w->Grid()->visualRect(w->Grid()->model()->index(row, 0));
         int n = 0;

@@ -183,7 +183,7 @@ TEST_F(GridWindowDbTest, OpensFromTheMainWindowAddsEditsPostsAndDeletes)
     w->dc->First();
     QApplication::processEvents();
     const QString file = KxTestFilePath(QStringLiteral("kxModulGrid.png"));
-    const QImage shot = main->grab().toImage();
+    const QImage shot = KxCheckedShot(main.get(), {"Ana", "Carmen", "Dora", "Otro"});
     ASSERT_TRUE(shot.save(file, "PNG"));
     // The four rows left show their code and name, the first one highlighted.
     EXPECT_EQ(KxCellsShownProblems(shot, main.get(), w->Grid(), {0, 1, 2, 3}, {0, 1}).toStdString(), "");

@@ -156,7 +156,7 @@ TEST_F(WizardWindowDbTest, PagesButtonsAndTheProcessWithItsIncidences)
     EXPECT_EQ(w->Grid->Columns()[0]->FieldName(), QStringLiteral("Numero"));
     EXPECT_EQ(w->Grid->Columns()[1]->FieldName(), QStringLiteral("Texto"));
     QApplication::processEvents();
-    const QImage shot = main->grab().toImage();
+    const QImage shot = KxCheckedShot(main.get(), {"Fila 1", "Fila 4"});
     ASSERT_TRUE(shot.save(KxScreenshotPath(QStringLiteral("kxModulWizard_grid_") + Backend() + ".png"), "PNG"));
     // The grid page: the four rows with their number and text, the three
     // buttons whole under it ("&Siguiente >" greyed).

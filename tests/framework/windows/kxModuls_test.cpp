@@ -589,7 +589,7 @@ TEST_F(ModulsTest, Screenshot)
     EXPECT_EQ(window->GetInfoBarText(), QStringLiteral("  Ventana abierta por su nombre de clase  "));
     QApplication::processEvents();
     const QString path = KxScreenshotPath(QStringLiteral("kxModuls_screenshot.png"));
-    const QImage shot = main->grab().toImage();
+    const QImage shot = KxCheckedShot(main.get());
     EXPECT_TRUE(shot.save(path));
     ModuleStatusBar().SetText(QString());
     // The information bar: 24 pixels high inside the window, its colour

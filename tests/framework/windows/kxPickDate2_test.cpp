@@ -78,7 +78,7 @@ TEST(PickDate2, LeavingTheEditShowsTheShortEntryInFull)
     form.Button1()->setFocus(); // leaves the edit
     EXPECT_EQ(form.EdtFecha()->text(), Day(QDate(QDate::currentDate().year(), 3, 5)));
     const QString path = KxScreenshotPath(u"kxPickDate2_screenshot.png"_s);
-    const QImage shot = form.grab().toImage();
+    const QImage shot = KxCheckedShot(&form);
     EXPECT_TRUE(shot.save(path, "PNG"));
     // The date and both buttons show whole inside the form, with their
     // texts drawn.

@@ -251,7 +251,7 @@ protected:
     static QImage Save(QWidget* w, const QString& name)
     {
         QCoreApplication::processEvents();
-        const QImage shot = w->grab().toImage();
+        const QImage shot = KxCheckedShot(w);
         EXPECT_TRUE(shot.save(KxTestFilePath(name), "PNG"));
         return shot;
     }
@@ -494,8 +494,8 @@ TEST_F(RecordWindowTest, TheDesignerMovesAControlAndTheReopenedWindowShowsIt)
             d->Select(edit);
             d->MoveSelection(40, 5);
             QApplication::processEvents();
-            const QPixmap f = form->grab();
-            const QPixmap tools = d->ToolWindow()->grab();
+            const QPixmap f = QPixmap::fromImage(KxCheckedShot(form));
+            const QPixmap tools = QPixmap::fromImage(KxCheckedShot(d->ToolWindow()));
             QPixmap shot(f.width() + tools.width(), std::max(f.height(), tools.height()));
             shot.fill(Qt::white);
             QPainter p(&shot);

@@ -280,7 +280,7 @@ TEST_F(IncidencesFormTest, Screenshot)
     form->ShowModule();
     QApplication::processEvents();
     const QString path = KxScreenshotPath(QStringLiteral("kxUMFInc_screenshot.png"));
-    const QImage shot = main->grab().toImage();
+    const QImage shot = KxCheckedShot(main.get());
     EXPECT_TRUE(shot.save(path));
     // The text shows whole inside the main window, with the red "Error"
     // headings, the blue "Aviso" one and the black texts drawn.

@@ -1,5 +1,6 @@
 #include "framework/windows/kxVieBar.h"
 #include "support/kxTestDb.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QApplication>
 #include <QDir>
@@ -575,7 +576,7 @@ TEST(ViewBarTest, Screenshot)
     window.show();
     Enter(*hot);
 
-    const QPixmap shot = window.grab();
+    const QPixmap shot = QPixmap::fromImage(KxCheckedShot(&window));
     const QString file = KxScreenshotPath(QStringLiteral("kxViewBar_screenshot.png"));
     ASSERT_TRUE(shot.save(file, "PNG"));
     EXPECT_FALSE(shot.isNull());

@@ -24,6 +24,7 @@
 #include "support/kxTestSecrets.h"
 #include "framework/data/kxSecretBox.h"
 #include "support/kxTestCertificate.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -450,7 +451,7 @@ TEST_F(CompanyEditor, Screenshot)
     w->Sheet()->SetSelectedIndex(2);
     QApplication::processEvents();
     const QString file = KxTestFilePath(QStringLiteral("qzGN901B.png"));
-    ASSERT_TRUE(w->grab().save(file, "PNG")) << file.toStdString();
+    ASSERT_TRUE(KxSaveCheckedShot(w.get(), file)) << file.toStdString();
     w->hide();
 }
 

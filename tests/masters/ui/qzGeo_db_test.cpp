@@ -29,6 +29,7 @@
 #include "framework/windows/kxWindowsLibrary.h"
 #include "support/kxTestConnection.h"
 #include "support/kxTestDb.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QAction>
 #include <QApplication>
@@ -121,7 +122,7 @@ protected:
     void Shot(QWidget* w, const QString& name)
     {
         QApplication::processEvents();
-        ASSERT_TRUE(w->grab().save(KxTestFilePath(name), "PNG"));
+        ASSERT_TRUE(KxSaveCheckedShot(w, KxTestFilePath(name)));
     }
 
     QTemporaryDir dir;

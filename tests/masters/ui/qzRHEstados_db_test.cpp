@@ -8,6 +8,7 @@
 #include "framework/data/kxDBLookUp.h"
 #include "framework/windows/kxDBGrids.h"
 #include "framework/windows/kxGrids.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QAction>
 
@@ -42,7 +43,7 @@ TEST_F(StaffWindows, TheProvinceListEditsTheProvincesWindow)
     EXPECT_EQ(Rows(QStringLiteral("SELECT Empresa, Codigo, Descripcion FROM Estados WHERE Codigo = 'Murcia'")),
               QStringList{QStringLiteral("1|Murcia|Región de Murcia")});
     QApplication::processEvents();
-    EXPECT_TRUE(main->grab().save(KxTestFilePath(QStringLiteral("staff_estados.png")), "PNG"));
+    EXPECT_TRUE(KxSaveCheckedShot(main.get(), KxTestFilePath(QStringLiteral("staff_estados.png"))));
 }
 
 } // namespace

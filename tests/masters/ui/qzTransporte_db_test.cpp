@@ -18,6 +18,7 @@
 #include "framework/windows/kxGrids.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "support/kxTestDb.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QAction>
 #include <QMenu>
@@ -177,7 +178,7 @@ TEST_F(TransportWindows, TariffsMenuPostsTheNewCarrierAndOpensItsTariffs)
               QStringList{"1|Seur|08|12.5"});
     tariffs->First();
     QApplication::processEvents();
-    ASSERT_TRUE(main->grab().save(KxTestFilePath(QStringLiteral("qzGN002T.png")), "PNG"));
+    ASSERT_TRUE(KxSaveCheckedShot(main.get(), KxTestFilePath(QStringLiteral("qzGN002T.png"))));
     EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
 }
 
@@ -347,7 +348,7 @@ TEST_F(TransportWindows, IncotermsAskBeforeFillingAnEmptyTable)
               QStringList{"Franco a bordo (puerto de carga convenido)"});
     w->GetGridDataSet()->First();
     QApplication::processEvents();
-    ASSERT_TRUE(main->grab().save(KxTestFilePath(QStringLiteral("qzGN043.png")), "PNG"));
+    ASSERT_TRUE(KxSaveCheckedShot(main.get(), KxTestFilePath(QStringLiteral("qzGN043.png"))));
     w->close();
     FlushDeletes();
     // Filled: no question any more.

@@ -12,6 +12,7 @@
 #include "products/productsOptions.h"
 #include "products/ui/qrConjuntosAlergenos.h"
 #include "products/ui/qrConjuntosEscandallo.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QApplication>
 #include <QFile>
@@ -281,7 +282,7 @@ TEST_F(KitReportsOutput, TheWindowsAreFoundByClassNameAndTheListingShows)
     preview->resize(1500, 300);
     preview->show();
     QApplication::processEvents();
-    EXPECT_TRUE(preview->grab().toImage().save(KxTestFilePath(QStringLiteral("qzPR122_alergenos.png")), "PNG"));
+    EXPECT_TRUE(KxSaveCheckedShot(preview, KxTestFilePath(QStringLiteral("qzPR122_alergenos.png"))));
     delete report->Preview();
     FreeModule(w);
 }

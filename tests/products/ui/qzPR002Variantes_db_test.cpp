@@ -111,7 +111,7 @@ TEST_F(VariantWindows, StockGridShowsSubtotalsAndChangesItsView)
 
     w->resize(640, 360);
     QApplication::processEvents();
-    const QImage shot = w->grab().toImage();
+    const QImage shot = KxCheckedShot(w);
     const QString file = KxTestFilePath(QStringLiteral("qzPR002VS.png"));
     ASSERT_TRUE(shot.save(file, "PNG"));
     EXPECT_EQ(KxControlsShownProblems(shot, w, {w->Grid(), w->CaptionBar()}), QString());

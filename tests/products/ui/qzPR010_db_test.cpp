@@ -157,7 +157,7 @@ TEST_F(ProductFinder, StockColumnsOfOneWarehouseOrAllAndTheVatInclusivePrice)
     Search(w, QStringLiteral("tor-"), columns);
     w->parentWidget()->showMaximized();
     QApplication::processEvents();
-    ASSERT_TRUE(w->grab().toImage().save(KxTestFilePath(QStringLiteral("qzPR010_stocks.png")), "PNG"));
+    ASSERT_TRUE(KxSaveCheckedShot(w, KxTestFilePath(QStringLiteral("qzPR010_stocks.png"))));
     Screenshot(QStringLiteral("qzPR010"));
 }
 

@@ -178,7 +178,7 @@ TEST_F(ProductExplorer, TheWindowShowsTheShortfallInRed)
     EXPECT_EQ(t->FieldByName(QStringLiteral("Unidades"))->AsCurrency(), Money::FromInt(-1));
     w->parentWidget()->showMaximized();
     QApplication::processEvents();
-    const QImage shot = w->grab().toImage();
+    const QImage shot = KxCheckedShot(w);
     // Another product hides the figures until the next run.
     EXPECT_FALSE(w->gridQuery->isHidden());
     w->OptionSheet->FindNode(QStringLiteral("Producto"))->SetValue(Variant(QStringLiteral("P2")));

@@ -81,7 +81,7 @@ protected:
     QImage Shot()
     {
         QApplication::processEvents();
-        return main->grab().toImage();
+        return KxCheckedShot(main.get());
     }
 
     TProductsOptions savedOptions;
@@ -174,10 +174,10 @@ TEST_F(TariffWindows, TheReviewRecomputesAChangedCostAndTakesAVATInclusivePrice)
     EXPECT_EQ(questions.Asked[1].Message, QStringLiteral("¿Recalcular Tarifas Especiales?"));
     EXPECT_EQ(Rows(QStringLiteral("SELECT TCCosteEstandard, TVTarifaVenta FROM Productos WHERE Codigo = 'P1'")), QStringList{"12|18"});
     EXPECT_EQ(Rows(QStringLiteral("SELECT PrecioVenta FROM ProductosTarifas")), QStringList{"14.4"});
-    // The whole row in sight: the window maximized, some columns narrowed.
+    // The whole row in sight in the window maximized, each title and value
+    // whole (the columns as wide as what they show).
     if (QMdiSubWindow* sub = w->SubWindow()) sub->showMaximized();
-    for (int column : {1, 2, 4, 5}) w->gridQuery->Columns().Item(column)->SetWidth(70);
-    Screenshot(QStringLiteral("qzPR044"));
+    Screenshot(QStringLiteral("qzPR044"), {"Mesa", "Silla", "Coste Estandard", "36,30"});
     const QImage shot = Shot();
     EXPECT_EQ(KxControlsShownProblems(shot, main.get(), {w->gridQuery}), QString());
     // The right half of the grid (costs, margin, tariff, price with VAT)

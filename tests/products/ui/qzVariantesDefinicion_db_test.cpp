@@ -92,7 +92,7 @@ TEST_F(VariantDefinition, ATemplateFillsTheDimensionsAndTheCountIsWrittenOnClose
     EXPECT_EQ(Valores(1), (QStringList{"L", "M", "S", "XL", "XS", "XXL"}));
     EXPECT_EQ(Valores(2).size(), 9);
     EXPECT_EQ(Column(va1->dcVariantes->DataSet(), "Atributo"), (QStringList{"L", "M", "S", "XL", "XS", "XXL"}));
-    const QImage shot = w->grab().toImage();
+    const QImage shot = KxCheckedShot(w);
     ASSERT_TRUE(shot.save(KxTestFilePath(QStringLiteral("qzPR002VD.png")), "PNG"));
 
     // Another template on a product with values: asked, and No keeps the old one.

@@ -285,7 +285,7 @@ protected:
         EXPECT_EQ(w->Rejilla()->DataSet(), w->Edicion->Lin()->Query());
         EXPECT_EQ(w->Rejilla()->DataSet()->RecordCount(), 10);
         Screenshot(foto);
-        const QImage imagen = w->grab().toImage();
+        const QImage imagen = KxCheckedShot(w);
         for (const QString& nombre : QStringList{"VarSumaImportes", "VarImporteIVA", "VarTotalConIVA", "VarBeneficioTotal"} + controles) {
             const QWidget* c = w->findChild<QWidget*>(nombre);
             ASSERT_NE(c, nullptr) << nombre.toStdString();

@@ -28,6 +28,7 @@
 #include "support/kxTestCertificate.h"
 #include "support/kxTestConnection.h"
 #include "support/kxTestDb.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QApplication>
 #include <QDir>
@@ -405,7 +406,7 @@ TEST_F(ImprimirFacturas, PdfOptionsStoreTheFolderAndABatchOfAtLeastOne)
     w->ShowModule();
     QApplication::processEvents();
     ASSERT_NE(w->SubWindow(), nullptr);
-    EXPECT_TRUE(w->SubWindow()->grab().save(KxScreenshotPath(QStringLiteral("opciones_factura_pdf.png")), "PNG"));
+    EXPECT_TRUE(KxSaveCheckedShot(w->SubWindow(), KxScreenshotPath(QStringLiteral("opciones_factura_pdf.png"))));
 }
 
 // The PDF of one invoice: named by number and company without its full

@@ -22,6 +22,7 @@
 #include "framework/data/kxMemData.h"
 #include "framework/reports/ui/kxQueryPageReport.h"
 #include "framework/windows/kxGrids.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -154,7 +155,7 @@ TEST_F(CustomerAccounts, AMandateIsPrintedWithTheCreditorIdentifierAndItsReferen
     ASSERT_NE(w, nullptr);
     main->resize(1300, 500);
     QApplication::processEvents();
-    const QImage window = w->grab().toImage();
+    const QImage window = KxCheckedShot(w);
     EXPECT_TRUE(window.save(KxTestFilePath(QStringLiteral("qzVE005_domiciliaciones.png")), "PNG"));
 
     QString printed;

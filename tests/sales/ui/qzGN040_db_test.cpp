@@ -119,7 +119,7 @@ TEST_F(SalesWindows, DiscountsWindowScreenshot)
     ASSERT_NE(w, nullptr);
     w->show();
     QApplication::processEvents();
-    const QImage shot = w->grab().toImage();
+    const QImage shot = KxCheckedShot(w);
     const QString file = KxTestFilePath(QStringLiteral("qzGN040.png"));
     ASSERT_TRUE(shot.save(file, "PNG")) << file.toStdString();
     EXPECT_EQ(w->GetGridDataSet()->RecordCount(), 2);

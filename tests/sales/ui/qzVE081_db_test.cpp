@@ -114,7 +114,7 @@ TEST_F(PromotionWindows, RecordWindowNumbersFollowsTheKindAndShowsFinished)
     EXPECT_EQ(w->GetInfoBarText().trimmed(), QStringLiteral("FINALIZADA"));
 
     Screenshot(QStringLiteral("VE081"));
-    const QImage shot = main->grab().toImage();
+    const QImage shot = KxCheckedShot(main.get());
     ASSERT_NE(w->InfoBar(), nullptr);
     EXPECT_TRUE(w->InfoBar()->isVisible());
     // The bar's text is drawn.

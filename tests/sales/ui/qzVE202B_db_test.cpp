@@ -32,6 +32,7 @@
 #include "support/kxTestCertificate.h"
 #include "support/kxTestConnection.h"
 #include "support/kxTestDb.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QApplication>
 #include <QDir>
@@ -468,7 +469,7 @@ TEST_F(ImprimirDocumentosVentas, OrderPrintWindowShowsTheFormatAndThePrintButton
         if (b && b->isVisible()) botones << b->text();
     EXPECT_EQ(botones, QStringList({QStringLiteral("&Imprimir"), QStringLiteral("&Visualizar"), QStringLiteral("&PDF"),
                                     QStringLiteral("Cancelar")}));
-    EXPECT_TRUE(marco->grab().save(KxScreenshotPath(QStringLiteral("order_print_options.png")), "PNG"));
+    EXPECT_TRUE(KxSaveCheckedShot(marco, KxScreenshotPath(QStringLiteral("order_print_options.png"))));
 }
 
 } // namespace

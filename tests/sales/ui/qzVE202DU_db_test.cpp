@@ -16,6 +16,7 @@
 #include "sales/ui/qzVE102.h"
 #include "sales/ui/qzVE202.h"
 #include "support/kxTestEmpresa.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -145,7 +146,7 @@ TEST_F(DuplicarDocumentoVentana, TheDestinationIsRememberedPerUserAndTheDateIsAl
     if (auto* sub = otra->SubWindow()) sub->resize(480, 280);
     QApplication::processEvents();
     QWidget* marco = otra->SubWindow() ? static_cast<QWidget*>(otra->SubWindow()) : otra;
-    EXPECT_TRUE(marco->grab().save(KxScreenshotPath(QStringLiteral("ve202du_duplicar.png")), "PNG"));
+    EXPECT_TRUE(KxSaveCheckedShot(marco, KxScreenshotPath(QStringLiteral("ve202du_duplicar.png"))));
 }
 
 // A quote opens in the quote window, an order in the order window, each on

@@ -10,6 +10,7 @@
 
 #include "sales/pcComponentesDocumento.h"
 #include "sales/ui/qzVE202.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QTimer>
 
@@ -49,7 +50,7 @@ TEST_F(ComponentesDocumentoVentana, TheOrderLineTakesTheTotalsOfTheKitsCopiedCom
                 w->resize(720, 300);
                 QApplication::processEvents();
                 QWidget* marco = w->SubWindow() ? static_cast<QWidget*>(w->SubWindow()) : w;
-                EXPECT_TRUE(marco->grab().save(KxScreenshotPath(QStringLiteral("ve202d_componentes.png")), "PNG"));
+                EXPECT_TRUE(KxSaveCheckedShot(marco, KxScreenshotPath(QStringLiteral("ve202d_componentes.png"))));
                 w->SetModalResult(mrCancel);
             }
     });

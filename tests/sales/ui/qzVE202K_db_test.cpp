@@ -129,8 +129,8 @@ TEST_F(AlbaranesPedido, TheNotesOfTheOrdersCustomerAndNumberByNumber)
                 w->GetGridDataSet()->First();
                 w->SubWindow()->resize(600, 240);
                 QApplication::processEvents();
-                EXPECT_TRUE(w->SubWindow()->grab().save(
-                    KxScreenshotPath(QStringLiteral("ve202k_albaranes_pedido_") + Backend() + QStringLiteral(".png")), "PNG"));
+                EXPECT_TRUE(KxSaveCheckedShot(w->SubWindow(),
+                    KxScreenshotPath(QStringLiteral("ve202k_albaranes_pedido_") + Backend() + QStringLiteral(".png"))));
             }
             w->close();
             FlushDeletes();

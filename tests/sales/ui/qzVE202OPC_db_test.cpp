@@ -27,6 +27,7 @@
 #include "sales/ui/qzVE202.h"
 #include "sales/ui/salesUiLibrary.h"
 #include "support/kxTestDb.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>
@@ -118,14 +119,14 @@ TEST_F(CrearPedidoCompraVentana, TheLastSupplierComesFirstWithTheOpenOrderItProp
     w->OptionSheet->setFocus();
     w->OptionSheet->Select(Fila(w, "Proveedor"));
     QApplication::processEvents();
-    QPixmap imagen = marco->grab();
+    QPixmap imagen = QPixmap::fromImage(KxCheckedShot(marco));
     if (TkxDBGridInplaceEdit* editor = w->OptionSheet->Editor()) {
         editor->DropDown();
         QApplication::processEvents();
         if (TkxDBEditPopupListBox* lista = editor->PickListBox(); lista && lista->isVisible()) {
             EXPECT_EQ(lista->count(), 2);
             QPainter pintor(&imagen);
-            pintor.drawPixmap(marco->mapFromGlobal(lista->mapToGlobal(QPoint(0, 0))), lista->grab());
+            pintor.drawPixmap(marco->mapFromGlobal(lista->mapToGlobal(QPoint(0, 0))), QPixmap::fromImage(KxCheckedShot(lista)));
         }
         editor->CloseUp(false);
     }

@@ -23,6 +23,7 @@
 #include "sales/ui/qzVE202.h"
 #include "sales/ui/salesUiLibrary.h"
 #include "support/kxTestDb.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>
@@ -99,7 +100,7 @@ TEST_F(CrearOrdenProduccionVentana, AKitLineBecomesAProductionOrderWhoseWindowOp
     if (auto* sub = w->SubWindow()) sub->resize(440, 220);
     QApplication::processEvents();
     QWidget* marco = w->SubWindow() ? static_cast<QWidget*>(w->SubWindow()) : static_cast<QWidget*>(w);
-    EXPECT_TRUE(marco->grab().save(KxScreenshotPath(QStringLiteral("ve202op_crear_orden_produccion.png")), "PNG"));
+    EXPECT_TRUE(KxSaveCheckedShot(marco, KxScreenshotPath(QStringLiteral("ve202op_crear_orden_produccion.png"))));
 
     QPointer<TqzVE202OP> vigilada(w);
     Aceptar(w);

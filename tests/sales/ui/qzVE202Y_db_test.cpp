@@ -18,6 +18,7 @@
 #include "support/kxTestMessage.h"
 #include "support/kxTestSecrets.h"
 #include "support/kxTestVumo.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -111,7 +112,7 @@ TEST_F(EstadoWebVumo, AServiceStateAboveSixShowsAsEspecialWhichCannotBeSaved)
     if (auto* sub = w->SubWindow()) sub->resize(480, 180);
     QApplication::processEvents();
     QWidget* marco = w->SubWindow() ? static_cast<QWidget*>(w->SubWindow()) : w;
-    EXPECT_TRUE(marco->grab().save(KxScreenshotPath(QStringLiteral("ve202y_estado_web.png")), "PNG"));
+    EXPECT_TRUE(KxSaveCheckedShot(marco, KxScreenshotPath(QStringLiteral("ve202y_estado_web.png"))));
 
     // Saving is refused and the window stays open; nothing is written.
     EXPECT_EQ(Aceptar(w), QStringLiteral("No es posible cambiar a Estado Especial desde VAVAZ"));

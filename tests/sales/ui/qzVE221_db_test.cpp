@@ -13,6 +13,7 @@
 #include "framework/data/kxClass.h"
 #include "framework/reports/ReportEngine.h"
 #include "support/kxTestCertificate.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QRegularExpression>
 #include <QTimer>
@@ -288,7 +289,8 @@ TEST_F(NecesidadesPedidos, TheNeedsOnTheScreen)
     QWidget* marco = preview->parentWidget() ? preview->parentWidget() : preview;
     marco->resize(1180, 320);
     QApplication::processEvents();
-    EXPECT_TRUE(marco->grab().save(KxScreenshotPath(QStringLiteral("ve221_necesidades_") + Backend() + QStringLiteral(".png")), "PNG"));
+    EXPECT_TRUE(KxSaveCheckedShot(marco,
+        KxScreenshotPath(QStringLiteral("ve221_necesidades_") + Backend() + QStringLiteral(".png"))));
     delete w->report->Preview();
     w->close();
     FlushDeletes();

@@ -15,6 +15,7 @@
 #include "sales/salesOptions.h"
 #include "sales/ui/qzVE202.h"
 #include "support/kxTestDb.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QCheckBox>
 #include <QPointer>
@@ -31,7 +32,7 @@ void Foto(QWidget* w, const char* nombre)
     if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->showMaximized();
     QApplication::processEvents();
     QApplication::processEvents();
-    EXPECT_TRUE(w->grab().save(KxTestFilePath(QString::fromLatin1(nombre)), "PNG")) << nombre;
+    EXPECT_TRUE(KxSaveCheckedShot(w, KxTestFilePath(QString::fromLatin1(nombre)))) << nombre;
 }
 
 class CopiarPedidos : public VentanaDocumentoVentas {

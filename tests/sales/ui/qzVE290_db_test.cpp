@@ -18,6 +18,7 @@
 #include "sales/ui/qrAlbaranesVentas.h"
 #include "sales/ui/qzVE302.h"
 #include "support/kxTestDb.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -33,7 +34,7 @@ void Foto(QWidget* w, const char* nombre)
     if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->showMaximized();
     QApplication::processEvents();
     QApplication::processEvents();
-    EXPECT_TRUE(w->grab().save(KxTestFilePath(QString::fromLatin1(nombre)), "PNG")) << nombre;
+    EXPECT_TRUE(KxSaveCheckedShot(w, KxTestFilePath(QString::fromLatin1(nombre)))) << nombre;
 }
 
 // A window standing in for the stock-transfer window, which keeps the key

@@ -22,6 +22,7 @@
 #include "sales/salesLibrary.h"
 #include "sales/ui/salesUiLibrary.h"
 #include "support/kxTestDb.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QLabel>
 #include <QStatusBar>
@@ -198,7 +199,7 @@ TEST_F(ContenidoEmbalajesVentana, ShowsThePackageByLineWithTotalsPerUnitAndFollo
     w->parentWidget()->showMaximized();
     QApplication::processEvents();
     QApplication::processEvents();
-    EXPECT_TRUE(w->window()->grab().toImage().save(KxTestFilePath(QStringLiteral("ve303c_contenido.png")), "PNG"));
+    EXPECT_TRUE(KxSaveCheckedShot(w->window(), KxTestFilePath(QStringLiteral("ve303c_contenido.png"))));
 
     w->Navigate(2);
     QApplication::processEvents();
@@ -298,7 +299,7 @@ TEST_F(ContenidoEmbalajesVentana, AddsTheTickedLinesWithTheirPendingContainers)
         l->parentWidget()->showMaximized();
         QApplication::processEvents();
         QApplication::processEvents();
-        EXPECT_TRUE(l->window()->grab().toImage().save(KxTestFilePath(QStringLiteral("ve303l_lineas.png")), "PNG"));
+        EXPECT_TRUE(KxSaveCheckedShot(l->window(), KxTestFilePath(QStringLiteral("ve303l_lineas.png"))));
         Marcar(l, 20000);
         EXPECT_EQ(Paneles(l->TotalsBar), (QStringList{"UD: 1", "TOTAL:   1          "}));
         Marcar(l, 20000);

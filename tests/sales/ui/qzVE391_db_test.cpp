@@ -23,6 +23,7 @@
 #include "sales/ui/salesUiLibrary.h"
 #include "support/kxTestDb.h"
 #include "support/kxTestEmpresa.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -39,7 +40,7 @@ namespace {
 void Foto(QWidget* w, const char* nombre)
 {
     QApplication::processEvents();
-    EXPECT_TRUE(w->grab().save(KxTestFilePath(QString::fromLatin1(nombre)), "PNG")) << nombre;
+    EXPECT_TRUE(KxSaveCheckedShot(w, KxTestFilePath(QString::fromLatin1(nombre)))) << nombre;
 }
 
 // The invoicing as the wizard drives it, without writing: each step

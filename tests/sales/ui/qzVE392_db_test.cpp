@@ -21,6 +21,7 @@
 #include "sales/salesLibrary.h"
 #include "sales/ui/salesUiLibrary.h"
 #include "support/kxTestDb.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QPushButton>
 #include <QStackedWidget>
@@ -141,7 +142,8 @@ TEST_F(AlbaranesAHistorico, ListsTheNotesNotInHistoryWithTheTotalsOfTheirLines)
     ds->First();
     if (w->SubWindow()) w->SubWindow()->showMaximized();
     QApplication::processEvents();
-    EXPECT_TRUE(w->SubWindow()->grab().save(KxScreenshotPath(QStringLiteral("qzVE392_totales_") + Backend() + QStringLiteral(".png")), "PNG"));
+    EXPECT_TRUE(KxSaveCheckedShot(w->SubWindow(),
+        KxScreenshotPath(QStringLiteral("qzVE392_totales_") + Backend() + QStringLiteral(".png"))));
 }
 
 TEST_F(AlbaranesAHistorico, WithoutConfirmaNothingMoves)

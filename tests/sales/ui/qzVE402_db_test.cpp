@@ -34,6 +34,7 @@
 #include "support/kxTestDb.h"
 #include "support/kxTestEmpresa.h"
 #include "support/kxTestMessage.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -183,8 +184,8 @@ TEST_F(FacturaVentas, OpensOnTheInvoiceWithItsLinesAndMenus)
     EXPECT_TRUE(w->actFind->isEnabled());
     EXPECT_TRUE(w->actGoTo->isEnabled());
 
-    EXPECT_TRUE(w->SubWindow()->grab().save(KxScreenshotPath(QStringLiteral("factura_ventas_") + Backend() + QStringLiteral(".png")),
-                                            "PNG"));
+    EXPECT_TRUE(KxSaveCheckedShot(w->SubWindow(),
+        KxScreenshotPath(QStringLiteral("factura_ventas_") + Backend() + QStringLiteral(".png"))));
 
     lineas->Last();
     w->actAlbaran->trigger();
@@ -544,8 +545,8 @@ TEST_F(FacturaVentas, TheSeriesOfANoteMadeFromTheInvoice)
     s->ShowModule();
     QApplication::processEvents();
     EXPECT_EQ(s->Title(), QStringLiteral("Serie Factura"));
-    EXPECT_TRUE(s->SubWindow()->grab().save(KxScreenshotPath(QStringLiteral("serie_factura_") + Backend() + QStringLiteral(".png")),
-                                            "PNG"));
+    EXPECT_TRUE(KxSaveCheckedShot(s->SubWindow(),
+        KxScreenshotPath(QStringLiteral("serie_factura_") + Backend() + QStringLiteral(".png"))));
 }
 
 // "Modificar Datos Fiscales... ": refused for a customer other than the
@@ -573,8 +574,8 @@ TEST_F(FacturaVentas, TheFiscalDataOfACashCustomersInvoice)
             for (int i = 0; i < d->OptionSheet->RowCount(); ++i) filas << d->OptionSheet->VisibleNode(i)->Caption();
             tipos = d->OptionSheet->NodeByName(QStringLiteral("TipoNIF"))->Items();
             leidos = d->Datos();
-            EXPECT_TRUE(d->SubWindow()->grab().save(
-                KxScreenshotPath(QStringLiteral("modificar_datos_fiscales_") + Backend() + QStringLiteral(".png")), "PNG"));
+            EXPECT_TRUE(KxSaveCheckedShot(d->SubWindow(),
+                KxScreenshotPath(QStringLiteral("modificar_datos_fiscales_") + Backend() + QStringLiteral(".png"))));
             TDatosFiscalesFactura nuevos = leidos;
             nuevos.NombreFiscal = QStringLiteral("  ");
             d->SetDatos(nuevos);

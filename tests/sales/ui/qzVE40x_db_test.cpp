@@ -30,6 +30,7 @@
 #include "support/kxTestDb.h"
 #include "support/kxTestEmpresa.h"
 #include "support/kxTestMessage.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -152,8 +153,8 @@ TEST_F(FacturaDetalles, EachGridListsTheInvoicesRowsInItsOrder)
             EXPECT_EQ(GridColumns(w->Grid()), c.columnas);
             EXPECT_EQ(Column(w->GetGridDataSet(), QString::fromLatin1(c.campo)), c.filas);
             if (compartida)
-                EXPECT_TRUE(w->SubWindow()->grab().save(
-                    KxScreenshotPath(QString::fromLatin1(c.imagen) + u'_' + Backend() + QStringLiteral(".png")), "PNG"));
+                EXPECT_TRUE(KxSaveCheckedShot(w->SubWindow(),
+                    KxScreenshotPath(QString::fromLatin1(c.imagen) + u'_' + Backend() + QStringLiteral(".png"))));
             w->close();
             FlushDeletes();
         }

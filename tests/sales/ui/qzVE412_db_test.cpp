@@ -25,6 +25,7 @@
 #include "sales/ui/salesUiLibrary.h"
 #include "support/kxTestDb.h"
 #include "support/kxTestEmpresa.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QPushButton>
 #include <QStackedWidget>
@@ -154,7 +155,8 @@ protected:
         QWidget* marco = w->SubWindow() ? static_cast<QWidget*>(w->SubWindow()) : w;
         if (w->SubWindow()) w->SubWindow()->showMaximized();
         QApplication::processEvents();
-        EXPECT_TRUE(marco->grab().save(KxScreenshotPath(nombre + u'_' + Backend() + QStringLiteral(".png")), "PNG")) << nombre.toStdString();
+        EXPECT_TRUE(KxSaveCheckedShot(marco,
+            KxScreenshotPath(nombre + u'_' + Backend() + QStringLiteral(".png")))) << nombre.toStdString();
     }
     // What the reversal may touch, to compare before and after.
     QStringList Todo()

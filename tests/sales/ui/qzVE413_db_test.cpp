@@ -23,6 +23,7 @@
 #include "sales/ui/salesUiLibrary.h"
 #include "support/kxSalesInvoicesFixture.h"
 #include "support/kxTestDb.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -74,7 +75,7 @@ TEST_F(AsientoFacturasVentasWindow, ListsOnlyInvoicesNotYetPosted)
     w->chkAll->click();
     QApplication::processEvents();
     const QString file = KxTestFilePath(QStringLiteral("qzVE413_seleccion.png"));
-    ASSERT_TRUE(w->grab().toImage().save(file, "PNG"));
+    ASSERT_TRUE(KxSaveCheckedShot(w, file));
 }
 
 TEST_F(AsientoFacturasVentasWindow, ParametersFormKeepsWhatIsAcceptedForAllUsers)
@@ -97,8 +98,7 @@ TEST_F(AsientoFacturasVentasWindow, ParametersFormKeepsWhatIsAcceptedForAllUsers
                                 QStringLiteral("=") +
                                 b->OptionSheet->NodeByName(QString::fromLatin1(name))->GetValue().ToString();
             if (!cancel) {
-                ASSERT_TRUE(b->grab().toImage().save(
-                    KxTestFilePath(QStringLiteral("qzVE413B_parametros.png")), "PNG"));
+                ASSERT_TRUE(KxSaveCheckedShot(b, KxTestFilePath(QStringLiteral("qzVE413B_parametros.png"))));
                 b->OptionSheet->NodeByName(QStringLiteral("CuentaPPago"))->SetValue(Variant(QStringLiteral("66500009")));
                 b->OptionSheet->NodeByName(QStringLiteral("ContabilizarExistencias"))->SetValue(Variant(true));
                 b->Execute();
@@ -176,7 +176,7 @@ TEST_F(AsientoFacturasVentasWindow, GeneratedEntriesAreListedAndOpenOnlyInTheirC
         }
         if (!r) return;
         title = r->Title();
-        r->grab().toImage().save(KxTestFilePath(QStringLiteral("qzZEVResultadoAsientos.png")), "PNG");
+        KxSaveCheckedShot(r, KxTestFilePath(QStringLiteral("qzZEVResultadoAsientos.png")));
         TDataSet* ds = r->GetGridDataSet();
         const auto open = [&](int row) {
             ds->First();

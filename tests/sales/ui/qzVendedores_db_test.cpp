@@ -136,7 +136,7 @@ TEST_F(AgentsWindows, TheCommissionTableWarnsAboutAZeroFactorAndPosts)
     w->RefreshData();
     QApplication::processEvents();
     Screenshot(QStringLiteral("qzVE903_principal"));
-    const QImage shot = w->grab().toImage();
+    const QImage shot = KxCheckedShot(w);
     ASSERT_TRUE(shot.save(KxTestFilePath(QStringLiteral("qzVE903.png")), "PNG"));
     EXPECT_EQ(w->Title(), QStringLiteral("Tabla Comisiones"));
     EXPECT_EQ(KxCellsShownProblems(shot, w, w->Grid(), {0, 1, 2, 3}, {0, 1, 2}), QString());

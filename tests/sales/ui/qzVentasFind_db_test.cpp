@@ -112,7 +112,7 @@ TEST_F(SalesFind, DeliveryNotesByNumberNameReferenceOrCustomerWithTheirTotals)
     Search(w, QStringLiteral("2024"), "Numero;SumaImportes;Lineas");
     w->parentWidget()->showMaximized();
     QApplication::processEvents();
-    const QImage shot = w->grab().toImage();
+    const QImage shot = KxCheckedShot(w);
     ASSERT_TRUE(shot.save(KxTestFilePath(QStringLiteral("qzVE301_totales.png")), "PNG"));
     EXPECT_EQ(KxCellsShownProblems(shot, w, w->gridQuery, {0, 3}, {1, 6, 7}), QString());
     Screenshot(QStringLiteral("qzVE301"));

@@ -1,8 +1,11 @@
 // Pictures the program's own message box as soon as one shows: the window
-// behind it with the box drawn over its middle, saved as a PNG, and then
-// closes the box (accepted). For the shots of messages a window shows
-// through the program's widget message boxes (InstallWidgetMessagePresenter).
+// behind it with the box drawn over its middle, each checked as the
+// screenshots are (KxCheckedShot), saved as a PNG, and then closes the box
+// (accepted). For the shots of messages a window shows through the
+// program's widget message boxes (InstallWidgetMessagePresenter).
 #pragma once
+
+#include "support/ui/kxTestShots.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -27,9 +30,10 @@ private:
     {
         auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!box || !m_behind) return;
-        QPixmap shot = m_behind->grab();
+        QPixmap shot = QPixmap::fromImage(KxCheckedShot(m_behind));
         QPainter painter(&shot);
-        painter.drawPixmap((shot.width() - box->width()) / 2, (shot.height() - box->height()) / 2, box->grab());
+        painter.drawPixmap((shot.width() - box->width()) / 2, (shot.height() - box->height()) / 2,
+                           QPixmap::fromImage(KxCheckedShot(box)));
         painter.end();
         m_pictured = shot.save(m_file, "PNG");
         box->accept();

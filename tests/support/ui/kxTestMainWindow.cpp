@@ -3,6 +3,7 @@
 #include "framework/data/kxDB.h"
 #include "framework/windows/kxWindowsLibrary.h"
 #include "support/kxTestConnection.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QDir>
 #include <QMdiArea>
@@ -71,9 +72,9 @@ QString TkxMainWindowTest::Backend() const
     return db.Backend() == TkxBackend::SQLite ? QStringLiteral("sqlite") : QStringLiteral("postgresql");
 }
 
-void TkxMainWindowTest::Screenshot(const QString& name)
+void TkxMainWindowTest::Screenshot(const QString& name, const QStringList& texts)
 {
     QApplication::processEvents();
     const QString file = KxScreenshotPath(name + u'_' + Backend() + QStringLiteral(".png"));
-    ASSERT_TRUE(main->grab().save(file, "PNG")) << file.toStdString();
+    ASSERT_TRUE(KxSaveCheckedShot(main.get(), file, texts)) << file.toStdString();
 }

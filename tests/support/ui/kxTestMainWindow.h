@@ -68,8 +68,10 @@ protected:
     QStringList Rows(const QString& sql);
     // "sqlite" or "postgresql".
     QString Backend() const;
-    // Saves the main window's picture as <name>_<backend>.png in the test's folder.
-    void Screenshot(const QString& name);
+    // Saves the main window's picture as <name>_<backend>.png in the test's
+    // folder, checked: nothing of its windows cut and the data in sight
+    // (KxCheckedShot), texts among what they show.
+    void Screenshot(const QString& name, const QStringList& texts = {});
 
     // The main window's size when shown.
     QSize MainWindowSize{1000, 640};

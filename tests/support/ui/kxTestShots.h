@@ -96,51 +96,31 @@ inline QString KxControlsShownProblems(const QImage& shot, const QWidget* window
 
 // What of window is cut, read from the controls themselves (no shot): each
 // visible control not whole inside the visible part of every widget that
-// holds it (the window's own rectangle among them), each one-line label
-// whose text is wider than the label, and each one-line edit or combo box
-// whose text is wider than its text area. Controls inside a list, a grid or
-// a scrolled area are left out (they scroll). Empty when all is well.
-inline QString KxCutControlsProblems(const QWidget* window)
-{
-    QString problems;
-    const auto name = [](const QWidget* w, const QString& text) {
-        return (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName()) +
-               QStringLiteral(" \"") + text + u'"';
-    };
-    const auto advance = [](const QWidget* w, const QString& text) { return w->fontMetrics().horizontalAdvance(text); };
-    for (const QWidget* w : window->findChildren<QWidget*>()) {
-        if (!w->isVisible() || w->isWindow()) continue;
-        // The part of the window that the widgets holding w leave visible.
-        QRect visible = window->rect();
-        bool scrolled = false;
-        for (const QWidget* a = w->parentWidget(); a && a != window; a = a->parentWidget()) {
-            if (auto* area = qobject_cast<const QAbstractScrollArea*>(a); area && area->viewport()->isAncestorOf(w))
-                scrolled = true;
-            visible &= KxRectIn(a, window);
-        }
-        if (scrolled) continue;
-        const QRect r = KxRectIn(w, window);
-        QString text;
-        int room = -1;
-        if (auto* label = qobject_cast<const QLabel*>(w); label && !label->wordWrap() && label->textFormat() != Qt::RichText &&
-                                                          !label->text().contains(u'\n')) {
-            text = label->text();
-            if (label->buddy()) text.remove(u'&');
-            room = label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
-        } else if (auto* edit = qobject_cast<const QLineEdit*>(w); edit && edit->echoMode() == QLineEdit::Normal) {
-            text = edit->text();
-            const int frame = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit) : 0;
-            room = edit->width() - 2 * frame - 4 - edit->textMargins().left() - edit->textMargins().right();
-        } else if (auto* combo = qobject_cast<const QComboBox*>(w); combo && !combo->isEditable()) {
-            text = combo->currentText();
-            QStyleOptionComboBox option;
-            option.initFrom(combo);
-            option.editable = false;
-            room = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
-        }
-        if (!visible.contains(r)) problems += name(w, text) + QStringLiteral(" not whole inside; ");
-        else if (room >= 0 && !text.isEmpty() && advance(w, text) > room)
-            problems += name(w, text) + QStringLiteral(" cut (%1 of %2 px); ").arg(room).arg(advance(w, text));
-    }
-    return problems;
-}
+// holds it (the window's own rectangle among them); each label, button,
+// check box, one-line edit or combo box whose text is wider than the room
+// it has (a wrapped label: taller); each title of a grid's column whose
+// text does not fit its section; each cell of the rows in sight whose text
+// is wider than its cell; each row of a sheet of fields out of sight or
+// whose caption is cut. Controls inside a scrolled area are read for their
+// text only; those inside a list or a grid (its cell editor) are left out.
+// The windows of a workspace (QMdiArea) are read each as a window, not
+// whole inside the workspace among the problems. Empty when all is well.
+QString KxCutControlsProblems(const QWidget* window);
+
+// What is wrong with the data a window shows in its shot: each list, grid
+// or tree whose model holds rows but that shows none of them whole, or
+// whose first row in sight holds text that is not drawn; and each of texts
+// (the data the test put in) that no control in sight shows: a label, an
+// edit, a combo box, a cell of a row in sight, the value of a sheet's row.
+// Empty when all is well.
+QString KxDataShownProblems(const QImage& shot, const QWidget* window, const QStringList& texts = {});
+
+// Both checks on one shot of window.
+QString KxWindowShownProblems(const QImage& shot, const QWidget* window, const QStringList& texts = {});
+
+// The picture of window, checked (KxWindowShownProblems): each problem
+// fails the running test, naming the widget and the text cut.
+QImage KxCheckedShot(const QWidget* window, const QStringList& texts = {});
+// Checks window's picture as KxCheckedShot does and saves it as a PNG at
+// file; whether it was saved.
+bool KxSaveCheckedShot(const QWidget* window, const QString& file, const QStringList& texts = {});

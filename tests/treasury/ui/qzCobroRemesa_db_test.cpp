@@ -214,7 +214,7 @@ TEST_F(CobroRemesaPantallas, TheMeansOfPaymentIsAskedInTheOptionsDialog)
                 }
                 Opcion(dialog, 1)->click();
                 QApplication::processEvents();
-                shot = dialog->grab().toImage();
+                shot = KxCheckedShot(dialog);
                 problemas = KxControlsShownProblems(shot, dialog,
                                                     {dialog->findChild<QLabel*>(QStringLiteral("Message")),
                                                      Opcion(dialog, 0), Opcion(dialog, 1), Opcion(dialog, 2)});
@@ -290,7 +290,7 @@ TEST_F(CobroRemesaPantallas, TheDraftOfTheRemittanceIsListedByTheDiagnosis)
                      .join(u'|');
     EXPECT_EQ(filas, QStringList{QStringLiteral("2025|2|14-03-2025|Remesa Cobros|R-1")}) << columnas.join(u';').toStdString();
 
-    const QImage shot = main->grab().toImage();
+    const QImage shot = KxCheckedShot(main.get());
     const QString file = KxTestFilePath(QStringLiteral("zev522_remesa_borrador.png"));
     ASSERT_TRUE(shot.save(file, "PNG")) << file.toStdString();
     QList<int> datos;

@@ -442,6 +442,9 @@ TLineCustomReportViewer::TLineCustomReportViewer(QWidget* parent) : QWidget(pare
     m_marker->setToolTip(QStringLiteral("Bloquear Columnas"));
     m_marker->move(5, 1);
     m_marker->adjustSize();
+    // Inside the strip above the titles, the triangle in its middle.
+    m_marker->setAlignment(Qt::AlignCenter);
+    m_marker->resize(m_marker->width(), TopMargin - 1);
     m_marker->installEventFilter(this);
     m_status = new QLabel(QStringLiteral(" Generando... "), m_topPanel);
     m_status->setObjectName(QStringLiteral("StatusLabel"));

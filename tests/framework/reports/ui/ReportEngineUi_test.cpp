@@ -8,6 +8,7 @@
 #include "framework/reports/ui/kxReportsUiLibrary.h"
 #include "framework/windows/kxApplication.h"
 #include "support/kxTestDb.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -494,7 +495,7 @@ TEST_F(LineReportUi, ViewerShowsTheFirstLinesBeforeTheEndAndSavesAScreenshot)
                              QAbstractItemView::PositionAtTop);
     QCoreApplication::processEvents();
     const QString shot = KxScreenshotPath(QStringLiteral("linereport_viewer.png"));
-    EXPECT_TRUE(window.grab().save(shot));
+    EXPECT_TRUE(KxSaveCheckedShot(&window, shot));
 
     // Closing the viewer releases the report.
     bool released = false;

@@ -20,6 +20,7 @@
 #include "framework/windows/kxDesignLite.h"
 #include "support/kxTestDb.h"
 #include "support/ui/kxTestDesignHost.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QApplication>
 #include <QDir>
@@ -646,8 +647,8 @@ TEST_F(ReportHostTest, Screenshot)
     host.SetDesigning(true);
     host.Designer()->Select(Find<TkxQRDBText>(&host, "qrNombre"));
     QApplication::processEvents();
-    const QPixmap form = host.grab();
-    const QPixmap tools = host.Designer()->ToolWindow()->grab();
+    const QPixmap form = QPixmap::fromImage(KxCheckedShot(&host));
+    const QPixmap tools = QPixmap::fromImage(KxCheckedShot(host.Designer()->ToolWindow()));
     QPixmap shot(form.width() + tools.width(), std::max(form.height(), tools.height()));
     shot.fill(Qt::white);
     QPainter p(&shot);

@@ -15,6 +15,7 @@
 #include "framework/windows/kxDualList.h"
 #include "support/kxTestConnection.h"
 #include "support/kxTestDb.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -256,7 +257,7 @@ TEST_F(LinesReportDesignDbTest, Screenshot)
     design.show();
     QCoreApplication::processEvents();
     const QString file = KxTestFilePath(QStringLiteral("kxModulLinesReportDesign_screenshot.png"));
-    ASSERT_TRUE(design.grab().save(file, "PNG"));
+    ASSERT_TRUE(KxSaveCheckedShot(&design, file));
     EXPECT_FALSE(QImage(file).isNull());
     design.hide();
 }

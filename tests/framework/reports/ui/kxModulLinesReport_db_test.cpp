@@ -573,7 +573,7 @@ TEST_F(ModuleLinesReportDbTest, Screenshot)
     w->SubWindow()->resize(560, 360);
     QCoreApplication::processEvents();
     const QString file = KxTestFilePath(QStringLiteral("kxModulLinesReport_screenshot.png"));
-    const QImage shot = w->SubWindow()->grab().toImage();
+    const QImage shot = KxCheckedShot(w->SubWindow());
     ASSERT_TRUE(shot.save(file, "PNG"));
     // The row of Zona shows its caption and "Norte" inside the sheet; the
     // buttons of the foot show whole with their captions.

@@ -10,6 +10,7 @@
 #include "framework/windows/kxDSheet.h"
 #include "support/kxTestConnection.h"
 #include "support/kxTestDb.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -240,7 +241,7 @@ TEST_F(ModuleOptionsDbTest, Screenshot)
     w->SubWindow()->resize(520, 300);
     QCoreApplication::processEvents();
     const QString file = KxTestFilePath(QStringLiteral("kxModulOptions_screenshot.png"));
-    ASSERT_TRUE(w->SubWindow()->grab().save(file, "PNG"));
+    ASSERT_TRUE(KxSaveCheckedShot(w->SubWindow(), file));
     EXPECT_FALSE(QImage(file).isNull());
 }
 

@@ -14,6 +14,7 @@
 #include "framework/reports/ui/kxReportPreview.h"
 #include "framework/data/kxClass.h"
 #include "framework/windows/kxModInputUtils.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -385,14 +386,14 @@ TEST_F(ModulePageLabelsDbTest, Screenshots)
     w->SubWindow()->resize(480, 330);
     QCoreApplication::processEvents();
     QString file = KxTestFilePath(QStringLiteral("kxModulPageLabels_screenshot.png"));
-    ASSERT_TRUE(w->SubWindow()->grab().save(file, "PNG"));
+    ASSERT_TRUE(KxSaveCheckedShot(w->SubWindow(), file));
     EXPECT_FALSE(QImage(file).isNull());
     auto* f = Open<TqzEtiquetaLibre>(kFree);
     ASSERT_NE(f, nullptr);
     f->SubWindow()->resize(420, 400);
     QCoreApplication::processEvents();
     file = KxTestFilePath(QStringLiteral("kxModulPrintFreeLabel_screenshot.png"));
-    ASSERT_TRUE(f->SubWindow()->grab().save(file, "PNG"));
+    ASSERT_TRUE(KxSaveCheckedShot(f->SubWindow(), file));
     EXPECT_FALSE(QImage(file).isNull());
 }
 

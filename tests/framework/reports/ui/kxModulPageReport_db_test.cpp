@@ -12,6 +12,7 @@
 #include "framework/data/kxModulesXML.h"
 #include "framework/reports/ui/kxModulPageReportDesign.h"
 #include "framework/windows/kxModInputUtils.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QFile>
 #include <QImage>
@@ -538,7 +539,7 @@ TEST_F(ModulePageReportDbTest, Screenshot)
     w->SubWindow()->resize(460, 330);
     QCoreApplication::processEvents();
     const QString file = KxTestFilePath(QStringLiteral("kxModulPageReport_screenshot.png"));
-    ASSERT_TRUE(w->SubWindow()->grab().save(file, "PNG"));
+    ASSERT_TRUE(KxSaveCheckedShot(w->SubWindow(), file));
     EXPECT_FALSE(QImage(file).isNull());
 }
 

@@ -286,7 +286,7 @@ TEST_F(PdfOptions, Screenshot)
     d->show();
     QCoreApplication::processEvents();
     const QString out = QStringLiteral(KX_SCREENSHOT_DIR) + QStringLiteral("/pdf-options.png");
-    const QImage shot = d->grab().toImage();
+    const QImage shot = KxCheckedShot(d.get());
     EXPECT_TRUE(shot.save(out));
     EXPECT_EQ(d->windowTitle(), QStringLiteral("Generar PDF"));
     // The sheet with its rows, and "Aceptar" and "Cancelar" under it, all

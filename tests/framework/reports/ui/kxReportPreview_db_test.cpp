@@ -208,7 +208,7 @@ TEST_F(ReportPreviewDb, PagePreviewNavigatesZoomsAndRemembersTheZoomMode)
     EXPECT_EQ(w->StatusText(), QStringLiteral("Página 1 de 1"));
     w->SubWindow()->resize(900, 650);
     Flush();
-    const QImage shot = main->grab().toImage();
+    const QImage shot = KxCheckedShot(main.get());
     EXPECT_TRUE(shot.save(KxTestFilePath(QStringLiteral("preview_page.png"))));
     // The page shows whole as white paper of an A4's proportions inside the
     // preview, with ink at its top (the report's title) and in its body.
@@ -313,7 +313,7 @@ TEST_F(ReportPreviewDb, ScreenRunOpensTheListPreviewWithDrillDownTiles)
     EXPECT_EQ(messages, QStringList{"Seleccione primero una línea"});
     preview->SubWindow()->setGeometry(0, 0, 950, 600);
     Flush();
-    const QImage shot = main->grab().toImage();
+    const QImage shot = KxCheckedShot(main.get());
     EXPECT_TRUE(shot.save(KxTestFilePath(QStringLiteral("preview_list.png"))));
     // The first sales line shows in every column, and both tiles their
     // captions.

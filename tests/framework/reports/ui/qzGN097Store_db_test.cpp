@@ -23,6 +23,7 @@
 #include "support/kxTestConnection.h"
 #include "support/kxTestDb.h"
 #include "support/ui/kxTestMainWindow.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QApplication>
 #include <QFile>
@@ -104,7 +105,7 @@ TEST_F(FormatsStoreDbTest, ShowsTheFormatWithItsDesignsByKindAndSavesThePicture)
     w->ShowFormat(QStringLiteral("Propio"));
     QApplication::processEvents();
     const QString path = KxTestFilePath(QStringLiteral("qzGN097.png"));
-    ASSERT_TRUE(w->SubWindow()->grab().save(path));
+    ASSERT_TRUE(KxSaveCheckedShot(w->SubWindow(), path));
 }
 
 TEST_F(FormatsStoreDbTest, DeletingAFormatAsksByItsLinesAndRemovesThemAll)
