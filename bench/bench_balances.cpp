@@ -7,12 +7,14 @@
 // written in bulk before the summary table exists; the table then comes
 // with its triggers and its first filling by one grouped statement.
 // - TrialBalance/<backend>/1000000: TNURSaldosCuentas::Calcular of company 1
-//   for 2026, all levels, periods 0 to 99, read from the summary tables,
-//   then every account of the chart (groups and sub-accounts) looked up.
-// - Raw/<backend>/1000000: its baseline: the same sums (every sub-account and
-//   every prefix of 1 to 6 characters) by one GROUP BY over the lines joined
-//   to their headers, read into a hash and looked up the same way. Both
-//   sides' sums are compared once, before the clock.
+//   for 2026, all levels, periods 0 to 99, read from the summary tables
+//   (the sums per sub-account and period, no centre or project being
+//   filtered), then every account of the chart (groups and sub-accounts)
+//   looked up; in turn with its baseline RawSums, the same sums read from
+//   the same summary rows by one bare statement through sqlite3 or libpq,
+//   and with RawLines (reported), the same sums by one GROUP BY over the
+//   lines joined to their headers, bare too. The three sides' sums are
+//   compared once, before the clock.
 // - CurrentBalance/<backend>/1000000: TNURSaldoActualSubCuenta::GetSaldo of
 //   one sub-account over the open years, a different sub-account each time.
 // - Rebuild/<backend>/1000000: RegenerarVistasSaldos (it rebuilds the table
@@ -58,6 +60,7 @@
 #include "kxBenchBalancesDb.h"
 #include "kxBenchDatabase.h"
 #include "kxBenchPosting.h"
+#include "kxBenchRaw.h"
 
 #include <benchmark/benchmark.h>
 
@@ -117,12 +120,12 @@ QHash<QString, TSumas> TrialBalanceRun(accounting::TNURSaldosCuentas& saldos)
     return Buscar(saldos);
 }
 
-// The baseline's statement: the lines of the year's posted entries summed
+// The sums of the lines (RawLines): the year's posted entries' lines summed
 // per sub-account in one pass, then per prefix of 1 to 6 characters. The
 // headers come first and their lines by the primary key (CROSS JOIN keeps
 // that order on SQLite, where the planner otherwise walks the lines by
 // their account index and takes over ten times as long).
-QString SqlRaw(const TkxDialect& d)
+QString SqlLineas(const TkxDialect& d)
 {
     QStringList partes;
     for (int n = 1; n <= 6; ++n)
@@ -139,17 +142,25 @@ QString SqlRaw(const TkxDialect& d)
              d.SumMoney(QStringLiteral("Debe")), d.SumMoney(QStringLiteral("Haber")));
 }
 
-QHash<QString, TSumas> RawRun(TkxConnection& c)
+// The same sums read from the same summary rows as the trial balance reads
+// them (RawSums): the rows of the company's posted year summed per
+// sub-account, then per prefix of 1 to 6 characters.
+QString SqlResumen(const TkxDialect& d)
 {
-    QHash<QString, TSumas> sumas;
-    TkxQuery q;
-    q.SetConnection(&c);
-    q.SetSQLText(SqlRaw(c.Dialect()));
-    q.SetColumnTypes({TFieldType::String, TFieldType::BCD, TFieldType::BCD});
-    q.Open();
-    for (q.First(); !q.Eof(); q.Next())
-        sumas.insert(q.Fields()[0]->AsString(), {q.Fields()[1]->AsCurrency(), q.Fields()[2]->AsCurrency()});
-    q.Close();
+    QStringList partes;
+    for (int n = 1; n <= 6; ++n) partes << QStringLiteral("SELECT substr(Cuenta, 1, %1) AS Cuenta, Debe, Haber FROM s").arg(n);
+    partes << QStringLiteral("SELECT Cuenta, Debe, Haber FROM s");
+    return QStringLiteral("WITH s AS (SELECT %1 AS Cuenta, %2 AS Debe, %3 AS Haber FROM %4 S "
+                          "WHERE S.Empresa = :E AND S.Ejercicio = :J AND S.Estado = 1 AND S.Mes BETWEEN 0 AND 99 GROUP BY %1) "
+                          "SELECT Cuenta, %5 AS Debe, %6 AS Haber FROM (%7) t GROUP BY Cuenta ORDER BY Cuenta")
+        .arg(accounting::CuentaSaldosIndexada(QStringLiteral("S")), d.SumMoney(QStringLiteral("S.Debe")),
+             d.SumMoney(QStringLiteral("S.Haber")), accounting::TablaSaldosMes(), d.SumMoney(QStringLiteral("Debe")),
+             d.SumMoney(QStringLiteral("Haber")), partes.join(QStringLiteral(" UNION ALL ")));
+}
+
+// The accounts of the chart in `sumas`, as the trial balance looks them up.
+QHash<QString, TSumas> DelPlan(const QHash<QString, TSumas>& sumas)
+{
     QHash<QString, TSumas> out;
     for (const QString& cuenta : Plan()) {
         const auto it = sumas.constFind(cuenta);
@@ -157,8 +168,6 @@ QHash<QString, TSumas> RawRun(TkxConnection& c)
     }
     return out;
 }
-
-// Each case's median seconds, for the ratios at the end.
 
 // Runs `run` every iteration, timed; its median is noted under `caso`.
 template <class F>
@@ -176,26 +185,52 @@ void Medir(benchmark::State& state, const std::string& caso, F&& run)
     Anotar(caso, tiempos);
 }
 
+// A bare statement's sums (account, debit, credit), through the client
+// library, looked up for every account of the chart.
+QHash<QString, TSumas> RawRun(kxBenchRaw::TRawStatement& st)
+{
+    QHash<QString, TSumas> sumas;
+    st.Run([&] { sumas.insert(st.Text(0), {st.Amount(1), st.Amount(2)}); });
+    return DelPlan(sumas);
+}
+
+// TrialBalance and its baselines in turn: the same sums read from the same
+// summary rows by one bare statement through sqlite3 or libpq (RawSums),
+// the trial balance, and the lines' GROUP BY through the bare library too
+// (RawLines, reported). The three sides' sums are compared once, before
+// the clock.
 void TrialBalance(benchmark::State& state, TkxBackend backend)
 {
     TBenchDatabase* db = BaseSaldos(state, backend);
     if (!db) return;
+    const QString where = backend == TkxBackend::SQLite ? db->params.Database : db->params.Schema;
+    const TkxDialect& d = db->conn->Dialect();
+    kxBenchRaw::TRawStatement resumen(backend, where, SqlResumen(d), {Variant(1), Variant(kEjercicio)});
+    kxBenchRaw::TRawStatement lineas(backend, where, SqlLineas(d), {});
     accounting::TNURSaldosCuentas saldos(nullptr, db->conn.get());
-    // Once, before the clock: the same sums as the lines give.
-    const QHash<QString, TSumas> esperado = RawRun(*db->conn);
-    if (TrialBalanceRun(saldos) != esperado || esperado.size() != static_cast<qsizetype>(Plan().size()))
-        return state.SkipWithError("the trial balance differs from the lines' sums");
+    const QHash<QString, TSumas> esperado = RawRun(lineas);
+    if (esperado.size() != static_cast<qsizetype>(Plan().size()) || RawRun(resumen) != esperado ||
+        TrialBalanceRun(saldos) != esperado)
+        return state.SkipWithError("the trial balance, the summary's and the lines' sums differ");
     int64_t cuentas = 0;
-    Medir(state, "TrialBalance/" + NombreMotor(backend), [&] { cuentas += TrialBalanceRun(saldos).size(); });
-    benchmark::DoNotOptimize(cuentas);
-}
-
-void Raw(benchmark::State& state, TkxBackend backend)
-{
-    TBenchDatabase* db = BaseSaldos(state, backend);
-    if (!db) return;
-    int64_t cuentas = 0;
-    Medir(state, "Raw/" + NombreMotor(backend), [&] { cuentas += RawRun(*db->conn).size(); });
+    const std::string b = NombreMotor(backend);
+    const std::vector<TBenchSide> lados{TimedSide("RawSums/" + b, [&] { cuentas += RawRun(resumen).size(); }),
+                                        TimedSide("TrialBalance/" + b, [&] { cuentas += TrialBalanceRun(saldos).size(); }),
+                                        TimedSide("RawLines/" + b, [&] { cuentas += RawRun(lineas).size(); })};
+    std::vector<std::vector<double>> tiempos(lados.size());
+    std::vector<TBenchSide> anotados;
+    for (size_t i = 0; i < lados.size(); ++i)
+        anotados.push_back({lados[i].Name, [&, i](TBenchClock& clock) {
+                                lados[i].Run(clock);
+                                tiempos[i].push_back(clock.Seconds());
+                            }});
+    RunInTurn(state, anotados, true);
+    for (size_t i = 0; i < lados.size(); ++i) {
+        // The warm-up's run is not counted.
+        if (!tiempos[i].empty()) tiempos[i].erase(tiempos[i].begin());
+        Anotar(lados[i].Name, tiempos[i]);
+    }
+    state.counters["median_ms"] = Medidas()["TrialBalance/" + b] * 1e3;
     benchmark::DoNotOptimize(cuentas);
 }
 
@@ -420,7 +455,6 @@ int main(int argc, char** argv)
             if (n > 0) r->Iterations(BenchIterations(n));
         };
         reg("TrialBalance/" + b + "/1000000", &TrialBalance, 20);
-        reg("Raw/" + b + "/1000000", &Raw, iteraciones);
         reg("CurrentBalance/" + b + "/1000000", &CurrentBalance, 2000);
         reg("PostWithSums/" + b + "/10000", [](benchmark::State& s, TkxBackend k) { Post(s, k, true); }, iteraciones);
         reg("PostWithoutSums/" + b + "/10000", [](benchmark::State& s, TkxBackend k) { Post(s, k, false); }, iteraciones);
@@ -438,7 +472,8 @@ int main(int argc, char** argv)
     for (const std::string b : {"sqlite", "postgresql"}) {
         if (m.count("TrialBalance/" + b))
             std::printf("%-40s %10.2f ms (< 100 ms)\n", ("TrialBalance, " + b).c_str(), ms("TrialBalance/" + b));
-        Ratio(("Raw / TrialBalance, " + b).c_str(), "Raw/" + b, "TrialBalance/" + b, "reported");
+        Ratio(("TrialBalance / RawSums, " + b).c_str(), "TrialBalance/" + b, "RawSums/" + b, "reported");
+        Ratio(("RawLines / TrialBalance, " + b).c_str(), "RawLines/" + b, "TrialBalance/" + b, "reported");
         if (m.count("CurrentBalance/" + b))
             std::printf("%-40s %10.3f ms (< 1 ms)\n", ("CurrentBalance, " + b).c_str(), ms("CurrentBalance/" + b));
         Ratio(("PostWithSums / PostWithoutSums, " + b).c_str(), "PostWithSums/" + b, "PostWithoutSums/" + b, "<= 1.5");

@@ -7,18 +7,24 @@
 // starts from the same rows: the tables a run writes are put back from
 // copies taken before the clock (outside it).
 // - Invoice/<backend>/10000: the invoicing wizard's run, one invoice per
-//   note, in one transaction (TpuFacturar, one step per note).
+//   note, in one transaction (TpuFacturar, one step per note), in turn with
+//   its baseline Bulk: the rows Invoice writes (invoice headers, VAT and
+//   commission rows, note links, bills), read before the clock from an
+//   invoiced copy and written through TkxBulkInserter, with set-based
+//   updates of the notes, the mandates' uses and the counter, in one
+//   transaction.
 // - InvoiceGrouped/<backend>/10000: the same notes, ten per customer, one
 //   invoice per customer and payment method (the wizard's key).
 // - InvoicePost/<backend>/10000: Invoice with each invoice posted as it is
-//   made ("AutoContabilizarFacturasVentas").
-// - Bulk/<backend>/10000: the baseline: the rows Invoice writes (invoice
-//   headers, VAT and commission rows, note links, bills), read before the
-//   clock from an invoiced copy and written through TkxBulkInserter, with
-//   set-based updates of the notes, the mandates' uses and the counter, in
-//   one transaction.
+//   made ("AutoContabilizarFacturasVentas"), in turn with InvoiceThenPost:
+//   the invoicing without posting followed by the batch posting of its
+//   invoices (TpuAsiento::AsentarFacturas with the diagnosis); after each
+//   side the kept balance sums must equal the lines. The time of the first
+//   and of the last thousand invoices of the posting run is reported.
 // - Undo/<backend>/1000: the last 1,000 invoices of an Invoice run reversed,
-//   last first, in one run (TpuRetrocesoFacturacion).
+//   last first, in one run (TpuRetrocesoFacturacion; the invoicing before
+//   the clock), in turn with the invoicing of the 10,000 notes, whose time
+//   per invoice the undo's is compared with.
 // - OnTheSpot/<backend>/200: one note of 200 lines invoiced as the note's
 //   "Facturar" does (TpuFacturar, one step), until the run commits.
 // - InvoicePDF/<backend>/200: that invoice written as PDF with its report
@@ -174,8 +180,10 @@ std::map<int, TEstado>& Estados()
     return e;
 }
 
-// One run of TpuFacturar over the groups; the invoices made.
-QStringList Facturar(TkxConnection& c, const QList<QStringList>& grupos, bool contabilizar)
+// One run of TpuFacturar over the groups; the invoices made. `miles`, when
+// given, gets the seconds each thousand invoices took, in order.
+QStringList Facturar(TkxConnection& c, const QList<QStringList>& grupos, bool contabilizar,
+                     std::vector<double>* miles = nullptr)
 {
     sales::TpuFacturar pu(nullptr, &c);
     pu.ShowIncidencesAtEnd = false;
@@ -187,7 +195,15 @@ QStringList Facturar(TkxConnection& c, const QList<QStringList>& grupos, bool co
         if (!done) pu.Albaranes = grupos.at(siguiente++);
     };
     QStringList facturas;
-    pu.OnProgress = [&](TkxProcessUnit*) { facturas << pu.NumFactura; };
+    auto marca = std::chrono::steady_clock::now();
+    pu.OnProgress = [&](TkxProcessUnit*) {
+        facturas << pu.NumFactura;
+        if (miles && facturas.size() % 1000 == 0) {
+            const auto ahora = std::chrono::steady_clock::now();
+            miles->push_back(std::chrono::duration<double>(ahora - marca).count());
+            marca = ahora;
+        }
+    };
     if (!pu.Execute(false)) {
         QString texto;
         for (int i = 0; i < pu.Incidences().Count(); ++i) texto += pu.Incidences().GetItem(i).Text + u'\n';
@@ -345,94 +361,212 @@ bool Facturados(TkxConnection& c, int facturas)
            Contar(c, QStringLiteral("SELECT COUNT(*) FROM AlbaranesVentasCab WHERE Empresa = 1 AND Estado = 2")) == kAlbaranes;
 }
 
-// Invoice, InvoiceGrouped and InvoicePost.
-void Run(benchmark::State& state, TkxBackend backend, bool agrupar, bool contabilizar, const char* caso)
+// The kept balance sums equal to the lines: no summary row without its
+// lines' sums, none of those without its row.
+bool SumasCuadran(TkxConnection& c)
+{
+    const TkxDialect& d = c.Dialect();
+    const QString lineas = QStringLiteral("SELECT l.Empresa, l.Ejercicio, c.Estado, l.Cuenta, l.Centro, l.Proyecto, c.Mes, %1, %2, COUNT(*) "
+                                          "FROM ZEVAsientosLin l JOIN ZEVAsientosCab c ON c.Empresa = l.Empresa AND "
+                                          "c.Ejercicio = l.Ejercicio AND c.Numero = l.Numero "
+                                          "GROUP BY l.Empresa, l.Ejercicio, c.Estado, l.Cuenta, l.Centro, l.Proyecto, c.Mes")
+                               .arg(d.SumMoney(QStringLiteral("l.Debe")), d.SumMoney(QStringLiteral("l.Haber")));
+    const QString saldos = QStringLiteral("SELECT Empresa, Ejercicio, Estado, Cuenta, Centro, Proyecto, Mes, Debe, Haber, Apuntes "
+                                          "FROM ZEVSubcuentasSaldos");
+    return Contar(c, QStringLiteral("SELECT COUNT(*) FROM (%1 EXCEPT %2) x").arg(lineas, saldos)) == 0 &&
+           Contar(c, QStringLiteral("SELECT COUNT(*) FROM (%1 EXCEPT %2) x").arg(saldos, lineas)) == 0;
+}
+
+// The notes of a run, one group per invoice.
+QList<QStringList> Grupos(const TEstado& e, bool agrupar)
+{
+    if (agrupar) return e.Grupos;
+    QList<QStringList> grupos;
+    for (const QString& a : e.Albaranes) grupos << QStringList{a};
+    return grupos;
+}
+
+// A side that puts the tables back (untimed), then runs `run` timed; its
+// times go to `tiempos`.
+TBenchSide Lado(const std::string& nombre, TBenchDatabase& db, std::vector<double>& tiempos, std::function<void()> run)
+{
+    return {nombre, [&db, &tiempos, run = std::move(run)](TBenchClock& clock) {
+                Restaurar(db);
+                clock.Start();
+                run();
+                clock.Stop();
+                tiempos.push_back(clock.Seconds());
+            }};
+}
+
+// InvoiceGrouped: the grouped run alone.
+void Agrupado(benchmark::State& state, TkxBackend backend)
 {
     TBenchDatabase* db = Base(state, backend);
     if (!db) return;
     TkxConnection& c = *db->conn;
-    const TEstado& e = Estados()[int(backend)];
-    QList<QStringList> grupos;
-    if (agrupar) {
-        grupos = e.Grupos;
-    } else {
-        for (const QString& a : e.Albaranes) grupos << QStringList{a};
-    }
-    sales::SalesOptions().AutoContabilizarFacturasVentas = contabilizar;
+    const QList<QStringList> grupos = Grupos(Estados()[int(backend)], true);
+    sales::SalesOptions().AutoContabilizarFacturasVentas = false;
     std::vector<double> tiempos;
     for (auto _ : state) {
         Restaurar(*db);
         const auto t0 = std::chrono::steady_clock::now();
-        const QStringList facturas = Facturar(c, grupos, contabilizar);
+        const QStringList facturas = Facturar(c, grupos, false);
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetIterationTime(s);
         tiempos.push_back(s);
         if (facturas.size() != grupos.size() || !Facturados(c, static_cast<int>(grupos.size())))
             return state.SkipWithError("the run did not invoice every note");
-        if (contabilizar && Contar(c, QStringLiteral("SELECT COUNT(*) FROM FacturasVentas WHERE Empresa = 1 AND Estado = 3")) != grupos.size())
-            return state.SkipWithError("the run did not post every invoice");
     }
-    Informar(state, std::string(caso) + "/" + NombreMotor(backend), tiempos, static_cast<int>(grupos.size()));
+    Informar(state, "InvoiceGrouped/" + NombreMotor(backend), tiempos, static_cast<int>(grupos.size()));
 }
 
-// The baseline: the same rows written in bulk.
-void Bulk(benchmark::State& state, TkxBackend backend)
+// The baseline's rows written in bulk, in one transaction.
+void EscribirBulk(TkxConnection& c, const TBulk& b)
 {
-    TBenchDatabase* db = Base(state, backend);
-    if (!db) return;
-    TkxConnection& c = *db->conn;
-    const TBulk& b = Estados()[int(backend)].Bulk;
-    std::vector<double> tiempos;
-    for (auto _ : state) {
-        Restaurar(*db);
-        const auto t0 = std::chrono::steady_clock::now();
-        RunInTransaction(c, [&] {
-            for (const QString& t : kTablasNuevas) InsertarFilas(c, t, b.Nuevas.at(t));
-            InsertarFilas(c, QStringLiteral("kxbulk_alb"), b.Albaranes);
-            InsertarFilas(c, QStringLiteral("kxbulk_cta"), b.Cuentas);
-            c.ExecuteDirect(QStringLiteral("UPDATE AlbaranesVentasCab SET Estado = 2, NumFactura = t.NumFactura FROM kxbulk_alb t "
-                                           "WHERE AlbaranesVentasCab.Empresa = 1 AND AlbaranesVentasCab.Numero = t.Numero"));
-            c.ExecuteDirect(QStringLiteral("UPDATE ClientesCtaPago SET ContadorUsada = t.ContadorUsada FROM kxbulk_cta t "
-                                           "WHERE ClientesCtaPago.Empresa = 1 AND ClientesCtaPago.Cliente = t.Cliente "
-                                           "AND ClientesCtaPago.Codigo = t.Codigo"));
-            TkxConnection::Prepared& p =
-                c.Prepare(QStringLiteral("UPDATE Contadores SET UltimoUsado = :U, FechaUltUsado = :F WHERE Empresa = 1 AND Codigo = 10"));
-            p.Statement->Bind(0, b.Contador.at(0));
-            p.Statement->Bind(1, b.Contador.at(1));
-            p.Statement->Execute();
-            p.Statement->Reset();
-        });
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        state.SetIterationTime(s);
-        tiempos.push_back(s);
-        if (!Facturados(c, kAlbaranes)) return state.SkipWithError("the baseline wrote other rows than the run");
-    }
-    Informar(state, "Bulk/" + NombreMotor(backend), tiempos, kAlbaranes);
+    RunInTransaction(c, [&] {
+        for (const QString& t : kTablasNuevas) InsertarFilas(c, t, b.Nuevas.at(t));
+        InsertarFilas(c, QStringLiteral("kxbulk_alb"), b.Albaranes);
+        InsertarFilas(c, QStringLiteral("kxbulk_cta"), b.Cuentas);
+        c.ExecuteDirect(QStringLiteral("UPDATE AlbaranesVentasCab SET Estado = 2, NumFactura = t.NumFactura FROM kxbulk_alb t "
+                                       "WHERE AlbaranesVentasCab.Empresa = 1 AND AlbaranesVentasCab.Numero = t.Numero"));
+        c.ExecuteDirect(QStringLiteral("UPDATE ClientesCtaPago SET ContadorUsada = t.ContadorUsada FROM kxbulk_cta t "
+                                       "WHERE ClientesCtaPago.Empresa = 1 AND ClientesCtaPago.Cliente = t.Cliente "
+                                       "AND ClientesCtaPago.Codigo = t.Codigo"));
+        TkxConnection::Prepared& p =
+            c.Prepare(QStringLiteral("UPDATE Contadores SET UltimoUsado = :U, FechaUltUsado = :F WHERE Empresa = 1 AND Codigo = 10"));
+        p.Statement->Bind(0, b.Contador.at(0));
+        p.Statement->Bind(1, b.Contador.at(1));
+        p.Statement->Execute();
+        p.Statement->Reset();
+    });
 }
 
-// The last invoices of an Invoice run reversed, last first.
-void Undo(benchmark::State& state, TkxBackend backend)
+// Invoice and its baseline in turn: the run over the notes, one invoice
+// per note, and the same rows written in bulk.
+void Invoice(benchmark::State& state, TkxBackend backend)
 {
     TBenchDatabase* db = Base(state, backend);
     if (!db) return;
     TkxConnection& c = *db->conn;
     const TEstado& e = Estados()[int(backend)];
-    QList<QStringList> uno;
-    for (const QString& a : e.Albaranes) uno << QStringList{a};
-    std::vector<double> tiempos;
-    for (auto _ : state) {
-        Restaurar(*db);
-        const QStringList facturas = UltimasPrimero(Facturar(c, uno, false)).mid(0, kRetroceso);
-        const auto t0 = std::chrono::steady_clock::now();
-        const bool ok = Retroceder(c, facturas);
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        state.SetIterationTime(s);
-        tiempos.push_back(s);
-        if (!ok) return state.SkipWithError("the undo was rolled back");
-        if (Contar(c, QStringLiteral("SELECT COUNT(*) FROM FacturasVentas WHERE Empresa = 1")) != kAlbaranes - kRetroceso)
-            return state.SkipWithError("the undo did not delete the last invoices");
+    const QList<QStringList> grupos = Grupos(e, false);
+    sales::SalesOptions().AutoContabilizarFacturasVentas = false;
+    std::vector<double> bulk, run;
+    bool bien = true;
+    RunInTurn(state,
+              {Lado("Bulk", *db, bulk,
+                    [&] {
+                        EscribirBulk(c, e.Bulk);
+                        bien = bien && Facturados(c, kAlbaranes);
+                    }),
+               Lado("Invoice", *db, run,
+                    [&] {
+                        const QStringList facturas = Facturar(c, grupos, false);
+                        bien = bien && facturas.size() == grupos.size() && Facturados(c, static_cast<int>(grupos.size()));
+                    })},
+              false);
+    if (!bien) return state.SkipWithError("a side did not invoice every note");
+    Anotar("Bulk/" + NombreMotor(backend), bulk);
+    Informar(state, "Invoice/" + NombreMotor(backend), run, kAlbaranes);
+}
+
+// InvoicePost and its baseline in turn: the invoicing with each invoice
+// posted as it is made, against the same invoicing without posting followed
+// by the batch posting of its invoices (TpuAsiento::AsentarFacturas with
+// the diagnosis that takes them to the journal, as the invoicing posts
+// them). After each side the kept balance sums must equal the lines.
+void InvoicePost(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = Base(state, backend);
+    if (!db) return;
+    TkxConnection& c = *db->conn;
+    const TEstado& e = Estados()[int(backend)];
+    const QList<QStringList> grupos = Grupos(e, false);
+    std::vector<double> despues, alPaso, miles;
+    std::string fallo;
+    const auto comprobar = [&](const QStringList& facturas) {
+        if (facturas.size() != grupos.size() || !Facturados(c, static_cast<int>(grupos.size())))
+            fallo = "a side did not invoice every note";
+        else if (Contar(c, QStringLiteral("SELECT COUNT(*) FROM FacturasVentas WHERE Empresa = 1 AND Estado = 3")) != grupos.size())
+            fallo = "a side did not post every invoice";
+        else if (!SumasCuadran(c))
+            fallo = "the kept balance sums differ from the lines";
+    };
+    RunInTurn(state,
+              {{"InvoiceThenPost",
+                [&](TBenchClock& clock) {
+                    Restaurar(*db);
+                    sales::SalesOptions().AutoContabilizarFacturasVentas = false;
+                    clock.Start();
+                    const QStringList facturas = Facturar(c, grupos, false);
+                    sales::TpuAsiento asiento(nullptr, &c);
+                    asiento.ConDiagnosis = true;
+                    asiento.AsentarFacturas(facturas, nullptr);
+                    clock.Stop();
+                    despues.push_back(clock.Seconds());
+                    comprobar(facturas);
+                }},
+               {"InvoicePost",
+                [&](TBenchClock& clock) {
+                    Restaurar(*db);
+                    sales::SalesOptions().AutoContabilizarFacturasVentas = true;
+                    std::vector<double> estas;
+                    clock.Start();
+                    const QStringList facturas = Facturar(c, grupos, true, &estas);
+                    clock.Stop();
+                    sales::SalesOptions().AutoContabilizarFacturasVentas = false;
+                    alPaso.push_back(clock.Seconds());
+                    miles = estas;
+                    comprobar(facturas);
+                }}},
+              false);
+    if (!fallo.empty()) return state.SkipWithError(fallo.c_str());
+    Anotar("InvoiceThenPost/" + NombreMotor(backend), despues);
+    if (miles.size() >= 2) {
+        // Flat: the first thousand invoices against the last (of the last run).
+        state.counters["first_1000_ms"] = miles.front() * 1e3;
+        state.counters["last_1000_ms"] = miles.back() * 1e3;
+        Medidas()["InvoicePostFirst1000/" + NombreMotor(backend)] = miles.front();
+        Medidas()["InvoicePostLast1000/" + NombreMotor(backend)] = miles.back();
     }
-    Informar(state, "Undo/" + NombreMotor(backend), tiempos, kRetroceso);
+    Informar(state, "InvoicePost/" + NombreMotor(backend), alPaso, kAlbaranes);
+}
+
+// Undo and its comparison in turn: the last invoices of an invoicing run
+// reversed, last first, in one run (the invoicing before the clock), and
+// the invoicing run itself, whose time per invoice the undo's must not
+// pass.
+void Undo(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = Base(state, backend);
+    if (!db) return;
+    TkxConnection& c = *db->conn;
+    const QList<QStringList> grupos = Grupos(Estados()[int(backend)], false);
+    sales::SalesOptions().AutoContabilizarFacturasVentas = false;
+    std::vector<double> facturar, retroceder;
+    std::string fallo;
+    RunInTurn(state,
+              {Lado("Invoice", *db, facturar,
+                    [&] {
+                        if (Facturar(c, grupos, false).size() != grupos.size()) fallo = "the run did not invoice every note";
+                    }),
+               {"Undo",
+                [&](TBenchClock& clock) {
+                    Restaurar(*db);
+                    const QStringList facturas = UltimasPrimero(Facturar(c, grupos, false)).mid(0, kRetroceso);
+                    clock.Start();
+                    const bool ok = Retroceder(c, facturas);
+                    clock.Stop();
+                    retroceder.push_back(clock.Seconds());
+                    if (!ok) fallo = "the undo was rolled back";
+                    else if (Contar(c, QStringLiteral("SELECT COUNT(*) FROM FacturasVentas WHERE Empresa = 1")) != kAlbaranes - kRetroceso)
+                        fallo = "the undo did not delete the last invoices";
+                }}},
+              false);
+    if (!fallo.empty()) return state.SkipWithError(fallo.c_str());
+    Anotar("UndoInvoice/" + NombreMotor(backend), facturar);
+    Informar(state, "Undo/" + NombreMotor(backend), retroceder, kRetroceso);
 }
 
 // The note of 200 lines invoiced on the spot; its invoice.
@@ -512,13 +646,9 @@ int main(int argc, char** argv)
                                 : std::max(1, qEnvironmentVariableIntValue("KX_INVOICING_ITERATIONS"));
     for (TkxBackend backend : {TkxBackend::SQLite, TkxBackend::PostgreSQL}) {
         const std::string b = NombreMotor(backend);
-        RegistrarCaso("Invoice/" + b + "/10000", [](benchmark::State& s, TkxBackend k) { Run(s, k, false, false, "Invoice"); },
-                      backend, iteraciones);
-        RegistrarCaso("InvoiceGrouped/" + b + "/10000",
-                      [](benchmark::State& s, TkxBackend k) { Run(s, k, true, false, "InvoiceGrouped"); }, backend, iteraciones);
-        RegistrarCaso("InvoicePost/" + b + "/10000",
-                      [](benchmark::State& s, TkxBackend k) { Run(s, k, false, true, "InvoicePost"); }, backend, iteraciones);
-        RegistrarCaso("Bulk/" + b + "/10000", &Bulk, backend, iteraciones);
+        RegistrarCaso("Invoice/" + b + "/10000", &Invoice, backend, iteraciones);
+        RegistrarCaso("InvoiceGrouped/" + b + "/10000", &Agrupado, backend, iteraciones);
+        RegistrarCaso("InvoicePost/" + b + "/10000", &InvoicePost, backend, iteraciones);
         RegistrarCaso("Undo/" + b + "/1000", &Undo, backend, iteraciones);
         RegistrarCaso("OnTheSpot/" + b + "/200", &OnTheSpot, backend, iteraciones);
         RegistrarCaso("InvoicePDF/" + b + "/200", &InvoicePDF, backend, iteraciones);
@@ -557,9 +687,14 @@ int main(int argc, char** argv)
             std::printf("%-44s %8.0f   (>= %s)\n", ("Invoice, invoices/s, " + b).c_str(), kAlbaranes / m.at("Invoice/" + b),
                         b == "sqlite" ? "1000" : "500");
         Ratio(("Invoice / Bulk, " + b).c_str(), "Invoice/" + b, "Bulk/" + b, "<= 20");
-        if (m.count("Undo/" + b) && m.count("Invoice/" + b))
+        if (m.count("InvoicePost/" + b))
+            std::printf("%-44s %8.0f   (>= %s)\n", ("InvoicePost, invoices/s, " + b).c_str(), kAlbaranes / m.at("InvoicePost/" + b),
+                        b == "sqlite" ? "1000" : "500");
+        Ratio(("InvoicePost / (Invoice then post), " + b).c_str(), "InvoicePost/" + b, "InvoiceThenPost/" + b, "<= 1.5");
+        Ratio(("InvoicePost, last / first 1000, " + b).c_str(), "InvoicePostLast1000/" + b, "InvoicePostFirst1000/" + b, "flat");
+        if (m.count("Undo/" + b) && m.count("UndoInvoice/" + b))
             std::printf("%-44s %8.2f   (<= 1)\n", ("Undo / Invoice, per invoice, " + b).c_str(),
-                        (m.at("Undo/" + b) / kRetroceso) / (m.at("Invoice/" + b) / kAlbaranes));
+                        (m.at("Undo/" + b) / kRetroceso) / (m.at("UndoInvoice/" + b) / kAlbaranes));
         if (m.count("OnTheSpot/" + b))
             std::printf("%-44s %8.0f   (<= %s)\n", ("OnTheSpot, ms, " + b).c_str(), m.at("OnTheSpot/" + b) * 1000,
                         b == "sqlite" ? "100" : "200");

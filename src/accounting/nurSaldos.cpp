@@ -288,12 +288,16 @@ void TNURSaldosCuentas::Calcular(int empresa, int ejercicio, int desdeMes, int h
             // under their prefixes of 1 to 6 characters and the sub-account
             // itself, as the view adds them. Through the view every summary
             // row would be grouped seven times.
+            // Without a centre or a project to filter, the sums per
+            // sub-account and period are read instead (a tenth of the rows).
             TCondiciones c(conn.Dialect());
             const QString s = QStringLiteral("S");
             QStringList filas{c.Empresas(s + QStringLiteral(".Empresa"), empresa, otrasEmpresas),
                               s + QStringLiteral(".Ejercicio = ") + c.Valor(Variant(ejercicio)),
                               s + QStringLiteral(".Estado = 1"), c.Periodos(s + QStringLiteral(".Mes"), desdeMes, hastaMes)};
-            filas << analiticas(c, true, s);
+            const QStringList porAnalitica = analiticas(c, true, s);
+            filas << porAnalitica;
+            const QString tabla = porAnalitica.isEmpty() ? TablaSaldosMes() : QStringLiteral("ZEVSubcuentasSaldos");
             QStringList prefijos;
             for (int n = 1; n <= 6; ++n)
                 prefijos << QStringLiteral("SELECT substr(SC.Cuenta, 1, %1) AS Cuenta, SC.Debe AS Debe, SC.Haber AS Haber FROM SC")
@@ -303,7 +307,7 @@ void TNURSaldosCuentas::Calcular(int empresa, int ejercicio, int desdeMes, int h
             Leer(conn,
                  {QStringLiteral("WITH SC AS (SELECT NULLIF(%1, %2) AS Cuenta, %3 AS Debe, %4 AS Haber")
                       .arg(CuentaSaldosIndexada(s), CuentaSaldosNula(), Suma(conn, "S.Debe"), Suma(conn, "S.Haber")),
-                  QStringLiteral("    FROM ZEVSubcuentasSaldos S WHERE ") + filas.join(QStringLiteral(" AND ")),
+                  QStringLiteral("    FROM ") + tabla + QStringLiteral(" S WHERE ") + filas.join(QStringLiteral(" AND ")),
                   QStringLiteral("    GROUP BY ") + CuentaSaldosIndexada(s) + u')',
                   QStringLiteral("SELECT ZEVCuentasSaldos.Cuenta, %1 AS DEBE, %2 AS HABER")
                       .arg(Suma(conn, "ZEVCuentasSaldos.Debe"), Suma(conn, "ZEVCuentasSaldos.Haber")),

@@ -7,6 +7,7 @@
 #include "accounting/dmZEVFacturas.h"
 #include "accounting/qmZEV.h"
 #include "accounting/qzDiagnosisAsiento.h"
+#include "accounting/zevSubcuentasSaldos.h"
 #include "accounting/zevUtils.h"
 
 #include "framework/data/kxBulkInsert.h"
@@ -23,6 +24,7 @@
 #include <QHash>
 #include <QSet>
 #include <map>
+#include <optional>
 
 namespace accounting {
 
@@ -152,6 +154,9 @@ struct TNURAsiento::TDatos {
     int asientosPendientes = 0;
     static constexpr int kAsientosPorDiagnosis = 200;
     TqzTraspasoBorradores* traspaso = nullptr;
+    // In a run inside a transaction: the movements of the balance sums kept
+    // aside and applied once per group at the run's end.
+    std::optional<TSaldosAplazados> saldos;
 
     void DiagnosticarPendientes();
 
@@ -683,6 +688,17 @@ void TNURAsiento::EmpezarLote()
     d->OlvidarLote();
     d->enLote = true;
     if (d->diagnosis) d->diagnosis->VaciarCache();
+    d->saldos.reset();
+    if (d->conn->InTransaction()) d->saldos.emplace(*d->conn);
+}
+
+void TNURAsiento::VolcarLote()
+{
+    if (!d->enLote) return;
+    d->VolcarBases();
+    d->VolcarLineas();
+    d->DiagnosticarPendientes();
+    if (d->saldos) d->saldos->Aplicar();
 }
 
 void TNURAsiento::TerminarLote(bool escribir)
@@ -691,7 +707,9 @@ void TNURAsiento::TerminarLote(bool escribir)
         d->VolcarBases();
         d->VolcarLineas();
         d->DiagnosticarPendientes();
+        if (d->saldos) d->saldos->Terminar();
     }
+    d->saldos.reset(); // dropped: applied (on the way to a rollback, tried)
     d->OlvidarLote();
     if (d->diagnosis) {
         d->diagnosis->MantenerCache = false;

@@ -59,8 +59,13 @@ public:
     // stops the run). TerminarLote() writes and checks what is gathered (errors propagate:
     // call it before the commit); TerminarLote(false) drops it (on the way
     // to a rollback). An account the engine creates empties the diagnosis'
-    // checks.
+    // checks. Inside a transaction the run keeps the movements of the
+    // balance sums aside (TSaldosAplazados) and applies them once per
+    // account and period when it ends. VolcarLote writes and checks what is
+    // gathered so far and applies the sums, the run going on (before
+    // another unit reads what the run posted).
     void EmpezarLote();
+    void VolcarLote();
     void TerminarLote(bool escribir = true);
 
 private:

@@ -273,12 +273,23 @@ void TpuFacturar::AfterProcess()
 {
     d->estado.reset();
     d->contadores->EndDeferredDraws();
+    if (d->asientoEnLote) d->asiento->TerminarLote(false); // committed already, or on the way to a rollback
+    d->asientoEnLote = false;
 }
 
 // The invoice counters of the run are written once, at its end: a row
 // written again and again inside one transaction costs more each time on
-// the server.
-void TpuFacturar::BeforeCommit() { d->contadores->WriteDeferredDraws(); }
+// the server. The invoices posted as they were made are one posting run,
+// whose last entries are written and checked here (a refusal rolls the
+// whole run back, as it does during a step).
+void TpuFacturar::BeforeCommit()
+{
+    if (d->asientoEnLote) {
+        d->asiento->TerminarLote();
+        d->asientoEnLote = false;
+    }
+    d->contadores->WriteDeferredDraws();
+}
 
 void TpuFacturar::BeforeProcess()
 {
@@ -772,7 +783,16 @@ bool TpuFacturar::CrearFactura()
                 d->asiento = std::make_unique<TpuAsiento>(nullptr, d->c);
                 d->asiento->ConDiagnosis = true;
             }
+            // The run's invoices are posted as one posting run: its entries
+            // written and checked in batches, the balance sums kept once
+            // per account and period.
+            if (!d->asientoEnLote) {
+                d->asiento->EmpezarLote();
+                d->asientoEnLote = true;
+            }
             d->asiento->AsentarFactura(d->numero);
+            // The collection at the desk reads what the posting wrote.
+            if (d->pasarPorCaja) d->asiento->VolcarLote();
         }
         if (d->pasarPorCaja) RegistrarCaja();
     }

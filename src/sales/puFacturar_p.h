@@ -127,6 +127,7 @@ struct TpuFacturar::Private {
     TdcFacturasVentas* facturas = nullptr;
     std::unique_ptr<products::TCalculadoraIVALotes> lotes;
     std::unique_ptr<TpuAsiento> asiento;
+    bool asientoEnLote = false; // the run posts its invoices as one posting run
     std::unique_ptr<portfolio::TqzCaja> caja;
 
     // Caches of one run.

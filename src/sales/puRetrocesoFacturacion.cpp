@@ -3,11 +3,13 @@
 #include <QHash>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "accounting/dmZEVFacturas.h"
 #include "accounting/qzAsiento.h"
 #include "accounting/qzDiagnosisAsiento.h"
+#include "accounting/zevSubcuentasSaldos.h"
 #include "framework/data/kxClock.h"
 #include "framework/data/kxConnectionCopy.h"
 #include "framework/data/kxDBComponent.h"
@@ -92,13 +94,15 @@ struct TpuRetrocesoFacturacion::Private {
     // The date up to which VAT is settled, read once a run.
     QDate liquidacion;
     bool liquidacionLeida = false;
-    // The receivables of an invoice that were charged to its debit account's mandate.
-    TkxQuery* efectosMandato = nullptr;
     // The first receivable of an invoice.
     TkxQuery* primerEfecto = nullptr;
     TkxQuery* borrarEfectos = nullptr;
     TkxQuery* borrarComi = nullptr;
     TkxQuery* borrarIVA = nullptr;
+    // The balance sums of the entries the run deletes, kept aside from its
+    // first deletion and applied once per account and period before the
+    // commit.
+    std::optional<accounting::TSaldosAplazados> saldos;
 };
 
 TpuRetrocesoFacturacion::TpuRetrocesoFacturacion(QObject* owner, TkxConnection* como)
@@ -142,15 +146,20 @@ TpuRetrocesoFacturacion::TpuRetrocesoFacturacion(QObject* owner, TkxConnection* 
          QStringLiteral("       e.Numero, e.Estado, e.Remesa, e.Situacion, e.Cancelado"),
          QStringLiteral("FROM (SELECT 1 AS Uno) u LEFT JOIN Efectos e"),
          QStringLiteral("  ON e.Empresa = :PARAM_EMPRESA AND e.Cartera = 0 AND e.Factura = :PARAM_FACTURA")});
-    d->efectosMandato = RfSentencia(this, ProcessConnection,
-                                    {QStringLiteral("SELECT COUNT(*) FROM Efectos"), deLaFactura,
-                                     QStringLiteral("AND (Situacion IS NULL OR Situacion <> 2)")});
     d->primerEfecto = RfSentencia(this, ProcessConnection,
                                   {QStringLiteral("SELECT MIN(Numero) FROM Efectos"), deLaFactura});
-    d->borrarEfectos = RfSentencia(this, ProcessConnection, {QStringLiteral("DELETE FROM Efectos"), deLaFactura});
-    const QString delNumero = QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND Numero = :PARAM_FACTURA");
-    d->borrarComi = RfSentencia(this, ProcessConnection, {QStringLiteral("DELETE FROM FacturasVentasComi"), delNumero});
-    d->borrarIVA = RfSentencia(this, ProcessConnection, {QStringLiteral("DELETE FROM FacturasVentasIVA"), delNumero});
+    const QString delNumero = QStringLiteral("WHERE Empresa = :PARAM_EMPRESA%1 AND Numero = :PARAM_FACTURA%1");
+    if (ProcessConnection->Backend() == TkxBackend::PostgreSQL) {
+        // The invoice's bills, commissions and VAT rows in one round trip.
+        d->borrarEfectos = RfSentencia(this, ProcessConnection,
+                                       {QStringLiteral("WITH e AS (DELETE FROM Efectos"), deLaFactura + u')',
+                                        QStringLiteral(", c AS (DELETE FROM FacturasVentasComi ") + delNumero.arg(2) + u')',
+                                        QStringLiteral("DELETE FROM FacturasVentasIVA ") + delNumero.arg(3)});
+    } else {
+        d->borrarEfectos = RfSentencia(this, ProcessConnection, {QStringLiteral("DELETE FROM Efectos"), deLaFactura});
+        d->borrarComi = RfSentencia(this, ProcessConnection, {QStringLiteral("DELETE FROM FacturasVentasComi ") + delNumero.arg(QString())});
+        d->borrarIVA = RfSentencia(this, ProcessConnection, {QStringLiteral("DELETE FROM FacturasVentasIVA ") + delNumero.arg(QString())});
+    }
 }
 
 TpuRetrocesoFacturacion::~TpuRetrocesoFacturacion() = default;
@@ -179,11 +188,16 @@ void TpuRetrocesoFacturacion::BeforeProcess()
     d->liquidacionLeida = false;
     d->contadores->BeginDeferredDraws();
 }
-void TpuRetrocesoFacturacion::BeforeCommit() { d->contadores->WriteDeferredDraws(); }
+void TpuRetrocesoFacturacion::BeforeCommit()
+{
+    if (d->saldos) d->saldos->Terminar();
+    d->contadores->WriteDeferredDraws();
+}
 void TpuRetrocesoFacturacion::AfterProcess()
 {
     d->ultimas.clear();
     d->contadores->EndDeferredDraws();
+    d->saldos.reset();
 }
 
 void TpuRetrocesoFacturacion::ProcessStep()
@@ -218,7 +232,9 @@ void TpuRetrocesoFacturacion::ProcessStep()
 
     // The receivables: printed ones are only mentioned; remitted or
     // cancelled ones (each checked, printed or not) stop the undo; then a
-    // collection at a cash desk stops it.
+    // collection at a cash desk stops it. The bills not compensated count
+    // the uses of the mandate this invoice took.
+    int usosMandato = 0;
     {
         TkxQuery& q = RfDeFactura(d->efectosFactura, n);
         q.ParamByName(QStringLiteral("PARAM_EMPRESA2")).SetAsInteger(CurrentCompany());
@@ -237,6 +253,7 @@ void TpuRetrocesoFacturacion::ProcessStep()
         }
         q.Close();
         std::sort(efectos.begin(), efectos.end(), [](const TEfecto& a, const TEfecto& b) { return a.Numero < b.Numero; });
+        usosMandato = static_cast<int>(std::count_if(efectos.begin(), efectos.end(), [](const TEfecto& e) { return e.Situacion != 2; }));
         for (const TEfecto& e : efectos) {
             if (e.Estado == 1) incidencias.Add(n + QStringLiteral(" Efectos Impresos."), kxIncidenceWarning);
             QString error;
@@ -256,11 +273,20 @@ void TpuRetrocesoFacturacion::ProcessStep()
     }
 
     const int serie = RfI(factura, "Serie");
-    DevolverMandato(n);
+    DevolverMandato(n, usosMandato);
 
-    RfDeFactura(d->borrarEfectos, n).ExecSQL();
-    RfDeFactura(d->borrarComi, n).ExecSQL();
-    RfDeFactura(d->borrarIVA, n).ExecSQL();
+    if (d->borrarComi) {
+        RfDeFactura(d->borrarEfectos, n).ExecSQL();
+        RfDeFactura(d->borrarComi, n).ExecSQL();
+        RfDeFactura(d->borrarIVA, n).ExecSQL();
+    } else {
+        TkxQuery& q = RfDeFactura(d->borrarEfectos, n);
+        for (const char* i : {"2", "3"}) {
+            q.ParamByName(QStringLiteral("PARAM_EMPRESA") + QLatin1String(i)).SetAsInteger(CurrentCompany());
+            q.ParamByName(QStringLiteral("PARAM_FACTURA") + QLatin1String(i)).SetAsString(n);
+        }
+        q.ExecSQL();
+    }
 
     // The last invoice of its series gives its number back and goes.
     if (!d->ultimas.contains(serie)) d->ultimas.insert(serie, d->ultimoNumero->Execute(serie));
@@ -280,6 +306,7 @@ void TpuRetrocesoFacturacion::ProcessStep()
     const QStringList cuentasLibro = borrar ? CuentasLibro(empresaContable, RfI(factura, "AsientoEjercicio"), asiento) : QStringList();
     if (contabilizada) {
         QString nota = QStringLiteral("Factura Contabilizada. Debera borrar manualmente el asiento contable de esta factura.");
+        if (asiento != 0 && !d->saldos) d->saldos.emplace(*ProcessConnection);
         if (asiento != 0 && d->borrarAsiento->Borrar(empresaContable, RfI(factura, "AsientoEjercicio"), n, asiento))
             nota = QStringLiteral(" El Asiento Contable de la factura ha sido Borrado");
         incidencias.Add(n + u' ' + nota, kxIncidenceText);
@@ -352,7 +379,7 @@ QStringList TpuRetrocesoFacturacion::CuentasLibro(int empresa, int ejercicio, in
 // that the invoice's use set goes back to the one of the mandate's latest
 // other use (that invoice's date + 36 months), or to none when no other
 // receivable uses it.
-void TpuRetrocesoFacturacion::DevolverMandato(const QString& n)
+void TpuRetrocesoFacturacion::DevolverMandato(const QString& n, int usos)
 {
     TdcFacturasVentas* factura = d->facturas;
     const QString cuenta = RfS(factura, "CtaPago").trimmed();
@@ -360,10 +387,6 @@ void TpuRetrocesoFacturacion::DevolverMandato(const QString& n)
     TdcClientesCtaPago* ctaPago = d->ctaPago;
     if (!ctaPago->SelectByPK(Variant(VariantList{Variant(RfI(factura, "Cliente")), Variant(cuenta)}))) return;
     if (RfS(ctaPago, "SEPA_ReferenciaMandato").trimmed().isEmpty()) return;
-    TkxQuery& q = RfDeFactura(d->efectosMandato, n);
-    RerunQuery(q);
-    const int usos = q.Fields()[0]->AsInteger();
-    q.Close();
     // The expiry this invoice's use set (its date + 36 months) goes back to
     // the one the mandate's latest other use set, or to none.
     const QDate caducidad = RfFecha(ctaPago, "SEPA_FechaCaducidadMandato");

@@ -39,7 +39,7 @@ protected:
 
 private:
     // The steps of one invoice, on the invoice read by ProcessStep.
-    void DevolverMandato(const QString& factura);
+    void DevolverMandato(const QString& factura, int usos);
     void LiberarAlbaranes(const QString& factura, bool borrar);
     void ReabrirAbono(const QString& abonada);
     void DevolverCertificacion();

@@ -630,21 +630,14 @@ QList<TAsientoGenerado> TpuAsiento::AsentarFacturas(const QStringList& numeros,
     QList<TAsientoGenerado> lista;
     // What the run reads once and keeps lives as long as its transaction.
     struct TFinLote {
-        TDatos& d;
-        ~TFinLote()
-        {
-            d.EnLote = false;
-            d.VaciarLote();
-            d.Motor->TerminarLote(false); // what was not written goes with the rollback
-        }
+        TpuAsiento& a;
+        ~TFinLote() { a.TerminarLote(false); }
     };
     conn.BeginTrans();
     try {
         {
-            TFinLote fin{*d};
-            d->VaciarLote();
-            d->EnLote = true;
-            d->Motor->EmpezarLote();
+            TFinLote fin{*this};
+            EmpezarLote();
             const int empresa = CurrentCompany();
             // Every invoice is read before the first is posted: the reads of
             // desktops posting at once overlap, while their writes wait for
@@ -656,7 +649,7 @@ QList<TAsientoGenerado> TpuAsiento::AsentarFacturas(const QStringList& numeros,
                 AsentarFactura(numero);
                 lista << TAsientoGenerado{Empresa, Ejercicio, Titulo, Fecha, Numero};
             }
-            d->Motor->TerminarLote(); // the gathered lines and bases
+            TerminarLote(); // the gathered lines and bases
         }
         conn.CommitTrans();
     } catch (...) {
@@ -664,6 +657,26 @@ QList<TAsientoGenerado> TpuAsiento::AsentarFacturas(const QStringList& numeros,
         throw;
     }
     return lista;
+}
+
+void TpuAsiento::EmpezarLote()
+{
+    d->VaciarLote();
+    d->EnLote = true;
+    d->Motor->EmpezarLote();
+}
+
+void TpuAsiento::VolcarLote()
+{
+    if (d->EnLote) d->Motor->VolcarLote();
+}
+
+void TpuAsiento::TerminarLote(bool escribir)
+{
+    const bool enLote = d->EnLote;
+    d->EnLote = false;
+    d->VaciarLote();
+    if (enLote || !escribir) d->Motor->TerminarLote(escribir);
 }
 
 } // namespace sales

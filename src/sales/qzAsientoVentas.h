@@ -91,6 +91,19 @@ public:
     QList<TAsientoGenerado> AsentarFacturas(const QStringList& numeros,
                                             const std::function<void(const QString&)>& alEmpezar);
 
+    // A run of postings inside the caller's transaction, one AsentarFactura
+    // after another, from EmpezarLote to TerminarLote (as AsentarFacturas
+    // runs): the run's reads kept, the entries written and checked in
+    // batches and the balance sums applied once per account and period
+    // (TNURAsiento::EmpezarLote). TerminarLote() writes and checks what is
+    // left (errors propagate: call it before the commit); TerminarLote(false)
+    // drops it on the way to a rollback. VolcarLote writes and checks what
+    // is gathered so far, the run going on (before another unit reads the
+    // entries posted).
+    void EmpezarLote();
+    void VolcarLote();
+    void TerminarLote(bool escribir = true);
+
     // The entry last built, its group and counterpart accumulations.
     accounting::TAsiento& Asiento();
     accounting::TContrapartidasGrupos& Grupos();

@@ -3,7 +3,7 @@
 // balance-summary tests, which run several at once on one database; or
 // rebuilds the summary while another copy posts.
 //
-//   asiento_saldos_worker sqlite|postgresql <file or schema> <program> <count> run|entry [pause]
+//   asiento_saldos_worker sqlite|postgresql <file or schema> <program> <count> run|lote|entry [pause]
 //   asiento_saldos_worker sqlite|postgresql <file or schema> rebuild
 //
 // Entry i of program p (i from 0) is dated the 10th of month 1 + i % 3 of
@@ -12,8 +12,9 @@
 // cents, rounded down), written in the opposite order on every other
 // entry; entries with i % 3 == 0 go through the entry check to
 // the journal, the others stay drafts with centre "NORTE" on the sales
-// line of odd ones. "run" posts them all in one transaction, "entry" one
-// transaction each. With "pause" the run stops after half of its entries,
+// line of odd ones. "run" posts them all in one transaction, "lote" the
+// same as the engine's run (EmpezarLote to TerminarLote: the balance sums
+// kept aside and applied at its end), "entry" one transaction each. With "pause" the run stops after half of its entries,
 // inside its transaction, writes "half" on its output and waits for a line
 // on its input before it goes on. "rebuild" runs RegenerarVistasSaldos.
 // PostgreSQL takes the server from libpq's environment. Any error is
@@ -46,7 +47,7 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     const bool rebuild = args.size() == 4 && args[3] == QLatin1String("rebuild");
     if (!rebuild && args.size() != 6 && args.size() != 7) {
-        std::fprintf(stderr, "usage: asiento_saldos_worker sqlite|postgresql <file or schema> <program> <count> run|entry [pause]\n"
+        std::fprintf(stderr, "usage: asiento_saldos_worker sqlite|postgresql <file or schema> <program> <count> run|lote|entry [pause]\n"
                              "       asiento_saldos_worker sqlite|postgresql <file or schema> rebuild\n");
         return 2;
     }
@@ -61,7 +62,8 @@ int main(int argc, char** argv)
 
         const int p = args[3].toInt();
         const int count = args[4].toInt();
-        const bool run = args[5] == QLatin1String("run");
+        const bool lote = args[5] == QLatin1String("lote");
+        const bool run = lote || args[5] == QLatin1String("run");
         const bool pause = args.size() == 7;
         accounting::TNURAsiento engine(nullptr, &connection);
         const auto post = [&](int i) {
@@ -94,6 +96,7 @@ int main(int argc, char** argv)
         };
         if (run) {
             RunInTransaction(connection, [&] {
+                if (lote) engine.EmpezarLote();
                 for (int i = 0; i < count; ++i) {
                     if (pause && i == count / 2) {
                         std::printf("half\n");
@@ -103,6 +106,7 @@ int main(int argc, char** argv)
                     }
                     post(i);
                 }
+                if (lote) engine.TerminarLote();
             });
         } else {
             for (int i = 0; i < count; ++i) RunInTransaction(connection, [&] { post(i); });

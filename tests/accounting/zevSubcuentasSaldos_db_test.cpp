@@ -3,8 +3,11 @@
 // the posting engine alone and in a run, the passing of drafts to the
 // journal and back, the data components, the deletion of a document's
 // entry, the rebuild) the summary equals a GROUP BY over the lines joined
-// to their headers, written here; the first sums of each case were worked
-// out by hand. ZEVCuentasSaldos is compared with the sums of every account
+// to their headers, written here, and the sums per sub-account and period
+// equal the same lines grouped without centre and project; the first sums
+// of each case were worked out by hand. A run that keeps its movements
+// aside writes each summary row once when it applies them (a probe counts
+// the writes). ZEVCuentasSaldos is compared with the sums of every account
 // prefix added up here, line by line. Four programs posting into the same
 // accounts and months at once, and a rebuild while a program posts, leave
 // it equal to the lines too, with no program refused. A database of the
@@ -174,10 +177,28 @@ protected:
                  "l.Centro, l.Proyecto, c.Mes ORDER BY l.Empresa, l.Ejercicio, c.Estado, l.Cuenta, l.Centro, l.Proyecto, c.Mes"),
             7, 8);
     }
+    // The sums per sub-account and period, and the summary rows grouped
+    // here the same way.
+    QStringList ResumenMes()
+    {
+        return Importes(Rows("SELECT Empresa, Ejercicio, Estado, Cuenta, Mes, ROUND(Debe, 4), ROUND(Haber, 4), Apuntes "
+                             "FROM ZEVSubcuentasSaldosMes ORDER BY Empresa, Ejercicio, Estado, Cuenta, Mes"),
+                        5, 6);
+    }
+    QStringList AgrupadoMes()
+    {
+        return Importes(Rows("SELECT l.Empresa, l.Ejercicio, c.Estado, l.Cuenta, c.Mes, ROUND(SUM(l.Debe), 4), "
+                             "ROUND(SUM(l.Haber), 4), COUNT(*) FROM ZEVAsientosLin l, ZEVAsientosCab c WHERE c.Empresa = l.Empresa "
+                             "AND c.Ejercicio = l.Ejercicio AND c.Numero = l.Numero GROUP BY l.Empresa, l.Ejercicio, c.Estado, "
+                             "l.Cuenta, c.Mes ORDER BY l.Empresa, l.Ejercicio, c.Estado, l.Cuenta, c.Mes"),
+                        5, 6);
+    }
     void ExpectInStep(const char* paso)
     {
         const QStringList agrupado = Agrupado();
         EXPECT_EQ(Resumen(), agrupado) << paso;
+        const QStringList agrupadoMes = AgrupadoMes();
+        EXPECT_EQ(ResumenMes(), agrupadoMes) << paso << " (per sub-account and period)";
     }
     // Rows of the summary of one sub-account: state, centre, project,
     // period, debit, credit, lines (null centres and projects first).
@@ -420,6 +441,88 @@ TEST_F(SumasSaldos, PostingsAloneAndInARun)
     ExpectInStep("rolled back");
 }
 
+// A run's movements kept aside: nothing reaches the summary rows until the
+// run applies them, and then each row is written once, however many lines
+// and statements moved it; without the run each statement writes it. A
+// probe counts the writes of summary rows. A run rolled back leaves no
+// movement behind and the next statements add at once again.
+TEST_F(SumasSaldos, ARunAppliesItsMovementsOncePerGroup)
+{
+    const bool pg = conn->Backend() == TkxBackend::PostgreSQL;
+    Exec("CREATE TABLE Sondeo (n INTEGER)");
+    if (pg) {
+        Exec("CREATE FUNCTION sondeo() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN INSERT INTO Sondeo VALUES (1); "
+             "RETURN NULL; END $$");
+        Exec("CREATE TRIGGER sondeo AFTER INSERT OR UPDATE ON ZEVSubcuentasSaldos FOR EACH ROW EXECUTE FUNCTION sondeo()");
+    } else {
+        Exec("CREATE TRIGGER sondeo_i AFTER INSERT ON ZEVSubcuentasSaldos BEGIN INSERT INTO Sondeo VALUES (1); END");
+        Exec("CREATE TRIGGER sondeo_u AFTER UPDATE ON ZEVSubcuentasSaldos BEGIN INSERT INTO Sondeo VALUES (1); END");
+    }
+    const auto escrituras = [&] {
+        const QStringList n = Rows("SELECT COUNT(*) FROM Sondeo");
+        Exec("DELETE FROM Sondeo");
+        return n.value(0).toInt();
+    };
+    // Three entries of two lines into the same two groups, a statement per
+    // line, then the first two to the journal in one statement. Written as
+    // they come, the lines take 6 writes, and the journal 4 more on
+    // PostgreSQL (the statement's movements at once: two rows left, two
+    // made) and 8 on SQLite (a header at a time); kept aside, each of the
+    // four rows is written once.
+    const auto asientos = [&](int primero) {
+        for (int n = primero; n < primero + 3; ++n) {
+            Asiento(n, 4);
+            Linea(n, 10000, T("43000001"), "D", "12.10");
+            Linea(n, 20000, T("70000000"), "H", "12.10");
+        }
+        Exec(QStringLiteral("UPDATE ZEVAsientosCab SET Estado = 1 WHERE Numero IN (%1, %2)").arg(primero).arg(primero + 1));
+    };
+    conn->BeginTrans();
+    asientos(1);
+    conn->CommitTrans();
+    EXPECT_EQ(escrituras(), pg ? 10 : 14);
+    EXPECT_EQ(De("43000001"), L({"0|<null>|<null>|4|12.10|0|1", "1|<null>|<null>|4|24.20|0|2"}));
+    ExpectInStep("statement by statement");
+
+    conn->BeginTrans();
+    {
+        TSaldosAplazados aplazados(*conn);
+        asientos(11);
+        EXPECT_EQ(escrituras(), 0);
+        EXPECT_EQ(De("43000001"), L({"0|<null>|<null>|4|12.10|0|1", "1|<null>|<null>|4|24.20|0|2"}));
+        aplazados.Aplicar();
+        EXPECT_EQ(escrituras(), 4);
+        ExpectInStep("applied");
+        // The run goes on keeping them aside until it ends.
+        Asiento(21, 5);
+        Linea(21, 10000, T("43000001"), "D", "1");
+        Linea(21, 20000, T("70000000"), "H", "1");
+        EXPECT_EQ(escrituras(), 0);
+        aplazados.Terminar();
+        EXPECT_EQ(escrituras(), 2);
+    }
+    conn->CommitTrans();
+    EXPECT_EQ(De("43000001"), L({"0|<null>|<null>|4|24.20|0|2", "0|<null>|<null>|5|1|0|1", "1|<null>|<null>|4|48.40|0|4"}));
+    ExpectInStep("run");
+
+    // Rolled back: nothing kept stays, and a statement adds at once again.
+    const QStringList antes = Resumen();
+    conn->BeginTrans();
+    {
+        TSaldosAplazados aplazados(*conn);
+        asientos(31);
+        conn->RollbackTrans();
+    }
+    EXPECT_EQ(Resumen(), antes);
+    if (!pg) {
+        EXPECT_EQ(Rows("SELECT COUNT(*) FROM ZEVSubcuentasSaldosPendientes"), QStringList{T("0")});
+    }
+    Asiento(41, 6);
+    Linea(41, 10000, T("43000001"), "D", "3");
+    EXPECT_EQ(De("43000001").value(2), Importes({T("0|<null>|<null>|6|3|0|1")}, 4, 5).value(0));
+    ExpectInStep("after the rollback");
+}
+
 // ------------------------------------------------------------ drafts, data components, deletion
 
 TEST_F(SumasSaldos, DraftsToTheJournalAndBack)
@@ -640,7 +743,8 @@ TEST_F(SumasSaldosProgramas, FourProgramsPostIntoTheSameAccountsAtOnce)
     constexpr int kCada = 60;
     std::vector<std::unique_ptr<QProcess>> programas;
     for (int p = 1; p <= 4; ++p)
-        programas.push_back(Start({QString::number(p), QString::number(kCada), p % 2 ? QStringLiteral("run") : QStringLiteral("entry")}));
+        programas.push_back(Start({QString::number(p), QString::number(kCada),
+                                   p == 1 ? QStringLiteral("run") : p == 3 ? QStringLiteral("lote") : QStringLiteral("entry")}));
     for (auto& p : programas) Finish(*p);
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM ZEVAsientosCab"), QStringList{QString::number(4 * kCada)});
     ExpectInStep("four programs");
