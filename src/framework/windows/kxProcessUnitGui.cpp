@@ -6,7 +6,7 @@
 
 #include <functional>
 
-bool ExecuteWithProgress(TkxProcessUnit& unit, bool single, int steps)
+bool ExecuteWithProgress(TkxProcessUnit& unit, bool single, int steps, const QString& task)
 {
     TkxModuleStatusBar& bar = ModuleStatusBar();
     const bool showAtEnd = unit.ShowIncidencesAtEnd;
@@ -25,7 +25,7 @@ bool ExecuteWithProgress(TkxProcessUnit& unit, bool single, int steps)
     } restore{unit, showAtEnd, progress};
 
     bar.BeginProcess();
-    bar.SetProcessTask(unit.ProcessName);
+    bar.SetProcessTask(task.isEmpty() ? unit.ProcessName : task);
     bar.SetProcessCount(steps);
     if (TkxProcessDialog* dialog = bar.ProcessDialog()) dialog->SetOnCancel([&unit] { unit.Cancel(); });
     unit.ShowIncidencesAtEnd = false;

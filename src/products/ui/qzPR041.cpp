@@ -6,6 +6,7 @@
 #include "framework/data/kxQuery.h"
 #include "framework/windows/kxHourglass.h"
 #include "framework/windows/kxModulsFactory.h"
+#include "framework/windows/kxModulsStatusBar.h"
 #include "framework/windows/kxProcessUnitGui.h"
 #include "products/dmProductos.h"
 #include "products/puGenerarEAN.h"
@@ -51,10 +52,12 @@ void TqzPR041::ExecuteSelection()
         if (!Selection().GotoBookmark(Selection().GetItem(i))) continue;
         unit.Productos << ResultDataSet()->FieldByName(QStringLiteral("Codigo"))->AsString();
     }
+    // The progress window names each product as it is numbered.
+    unit.OnProducto = [](const QString& codigo, int, int) { ModuleStatusBar().SetProcessTask(codigo); };
     bool committed = false;
     {
         TkxHourglass wait;
-        committed = ExecuteWithProgress(unit, true, static_cast<int>(unit.Productos.size()));
+        committed = ExecuteWithProgress(unit, true, static_cast<int>(unit.Productos.size()), QStringLiteral("Iniciando..."));
     }
     m_summary = unit.Resumen();
     if (committed) ShowMessageKind(m_summary, QString(), TMsgDlgType::mtInformation);

@@ -1,7 +1,8 @@
 // The EAN generation window on both backends: only products without a
 // barcode are listed (restricted ones only to users with that right), the
 // ticked ones get valid codes (checked with python-stdnum) and the count
-// is shown, after which the same filter no longer lists them; a user who
+// is shown, after which the same filter no longer lists them; the progress
+// window names each product as it goes; a user who
 // may not change products cannot open it. A picture of the list is saved
 // and checked.
 #include "productsWindowsFixture.h"
@@ -14,6 +15,7 @@
 #include "support/ui/kxTestShots.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 
 // The products' window tests run in the program's application object.
@@ -94,6 +96,42 @@ TEST_F(GenerarEANWindow, ListsProductsWithoutCodeAndGivesTheTickedOnesValidCodes
     w->btnNext->click();
     QApplication::processEvents();
     EXPECT_EQ(Listed(w), QStringList());
+}
+
+// Every text the progress window's task line shows (once it shows one),
+// in the order shown.
+class TareasMostradas : public QObject {
+public:
+    TareasMostradas() { qApp->installEventFilter(this); }
+    ~TareasMostradas() override { qApp->removeEventFilter(this); }
+    QStringList textos;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && o->objectName() == QStringLiteral("lblTask"))
+            if (auto* l = qobject_cast<QLabel*>(o);
+                l && !l->text().isEmpty() && (textos.isEmpty() || textos.last() != l->text()))
+                textos << l->text();
+        return false;
+    }
+};
+
+// The progress window starts with "Iniciando..." and names each ticked
+// product as its code is made.
+TEST_F(GenerarEANWindow, TheProgressWindowNamesEachProduct)
+{
+    auto* w = Open<TqzPR041>(QStringLiteral("TqzPR041"));
+    ASSERT_NE(w, nullptr);
+    w->btnNext->click();
+    QApplication::processEvents();
+    w->chkAll->click();
+    QApplication::processEvents();
+    TareasMostradas tareas;
+    w->btnFinish->click();
+    QApplication::processEvents();
+    EXPECT_EQ(tareas.textos, (QStringList{QStringLiteral("Iniciando..."), QStringLiteral("A"), QStringLiteral("D")}));
+    EXPECT_TRUE(asked.contains(QStringLiteral("Se han generado 2 EAN's"))) << asked.join(u'|').toStdString();
 }
 
 TEST_F(GenerarEANWindow, RestrictedProductsAreListedToUsersWithTheRight)
