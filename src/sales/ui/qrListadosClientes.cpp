@@ -39,12 +39,12 @@ void TqrListadoClientes::Join(TkxQueryMaker* maker, const char* left, const char
                          QString::fromLatin1(rightFields), 0);
 }
 
-void TqrListadoClientes::FiltrosClientes(TkxQueryMaker* maker)
+void TqrListadoClientes::FiltrosClientes(TkxQueryMaker* maker, bool porVendedor)
 {
     maker->SQLParams.removeIf([](const QPair<QString, Variant>& p) { return p.first == kListAgentParam; });
     maker->Filters.Add(QStringLiteral("Clientes"), QStringLiteral("Codigo"))->Expression = QStringLiteral(">=0");
     const TkxSession& s = Session();
-    if (!s.CRMOwnCustomersOnly) return;
+    if (!porVendedor || !s.CRMOwnCustomersOnly) return;
     TkxQueryFilter* f = maker->Filters.Add(QString(), QString());
     f->ExpressionIsSQL = true;
     f->Expression = maker->Dialect().EqualsCI(QStringLiteral("Clientes.Vendedor"), u':' + kListAgentParam);

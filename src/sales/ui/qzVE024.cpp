@@ -71,7 +71,8 @@ void qzVE024::TqrClientes::DefineQuery(TkxQueryMaker* maker)
     Join(maker, "Clientes", "Zona", "Zonas", "Codigo");
     Join(maker, "Clientes", "Vendedor", "Vendedores", "Codigo");
     Join(maker, "Clientes", "Actividad", "Actividades", "Codigo");
-    FiltrosClientes(maker);
+    // Every customer's credit, whoever his agent.
+    FiltrosClientes(maker, false);
 }
 
 void qzVE024::TqrClientes::AfterOpenQuery(TkxQueryMaker* maker)

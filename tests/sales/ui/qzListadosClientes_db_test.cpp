@@ -1,7 +1,8 @@
 // The customer listings run to a text file, once per backend: the
 // available credit by the four "Mostrar" choices with "Crédito Disponible"
 // empty without a limit; prospects never listed; a user limited to his own
-// agent's customers sees only those in every listing; the customer listing
+// agent's customers sees only those in the customer listing but every
+// customer in the available credit; the customer listing
 // with the default delivery address; the copies of labels and letters.
 #include "sales/ui/qrEtiquetasClientes.h"
 #include "sales/ui/qzVE020.h"
@@ -102,13 +103,13 @@ TEST_F(CustomerListings, AvailableCreditByTheFourChoices)
     EXPECT_EQ(lines, (QStringList{"Uno 100 30 30 70", "Dos 0 20 20", "Tres 50 80 80 -30"}));
 }
 
-TEST_F(CustomerListings, AUserLimitedToHisAgentSeesHisCustomersInEveryListing)
+TEST_F(CustomerListings, AUserLimitedToHisAgentSeesHisCustomersButEveryonesCredit)
 {
     Session().CRMOwnCustomersOnly = true;
     Session().UserSalesAgent = QStringLiteral("V1");
     qzVE024::TqrClientes credit(nullptr, conn.get());
     credit.Options.FindByName(QStringLiteral("Mostrar"))->SetValue(0);
-    EXPECT_EQ(Names(credit), (QStringList{"Uno", "Tres", "Cuatro"}));
+    EXPECT_EQ(Names(credit), (QStringList{"Uno", "Dos", "Tres", "Cuatro"}));
     qzVE020::TqrClientes list(nullptr, conn.get());
     list.DesignColumns.Clear();
     list.DesignColumns.Add(QStringLiteral("Nombre"), QStringLiteral("Clientes"));
