@@ -102,14 +102,16 @@ TfrmHelpFilters::TfrmHelpFilters(QWidget* owner) : QDialog(owner)
     Grid->setColumnCount(4);
     Grid->verticalHeader()->hide();
     Grid->verticalHeader()->setDefaultSectionSize(20);
-    Grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // A long meaning or example wraps onto more lines of its row: every
+    // text shows whole.
+    Grid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     Grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Grid->horizontalHeader()->setHighlightSections(false);
     Grid->setShowGrid(true);
     Grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->setWordWrap(false);
+    Grid->setWordWrap(true);
     client->addWidget(Grid);
 
     Grid->setColumnWidth(0, 50);

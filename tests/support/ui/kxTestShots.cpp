@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSizeGrip>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
@@ -72,7 +73,7 @@ TPlacement PlacementOf(const QWidget* w, const QWidget* window)
 // list, a grid or another window of a workspace).
 bool Readable(const QWidget* w, const QWidget* window)
 {
-    if (!w->isVisibleTo(window) || w->isWindow()) return false;
+    if (!w->isVisibleTo(window) || w->window() != window->window()) return false;
     const TPlacement p = PlacementOf(w, window);
     return !p.InView && !p.InWorkspace;
 }
@@ -296,10 +297,13 @@ QString CutProblemsIn(const QWidget* window)
 {
     QString problems;
     for (const QWidget* w : window->findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(window) || w->isWindow()) continue;
+        // A window of its own (a drop-down list) is shot and read apart.
+        if (!w->isVisibleTo(window) || w->window() != window->window()) continue;
         const TPlacement p = PlacementOf(w, window);
         if (p.InView || p.InWorkspace) continue;
-        if (!p.Scrolled && !p.Visible.contains(KxRectIn(w, window)) && !qobject_cast<const QMdiSubWindow*>(w)) {
+        // A size grip is a corner's handle, no content.
+        if (!p.Scrolled && !p.Visible.contains(KxRectIn(w, window)) && !qobject_cast<const QMdiSubWindow*>(w) &&
+            !qobject_cast<const QSizeGrip*>(w)) {
             QString text;
             if (auto* label = qobject_cast<const QLabel*>(w)) text = label->text();
             else if (auto* button = qobject_cast<const QAbstractButton*>(w)) text = button->text();

@@ -647,6 +647,12 @@ TEST_F(ReportHostTest, Screenshot)
     host.SetDesigning(true);
     host.Designer()->Select(Find<TkxQRDBText>(&host, "qrNombre"));
     QApplication::processEvents();
+    // The host holds the whole page (it does not scroll it).
+    if (const QWidget* page = host.findChild<QWidget*>(QStringLiteral("Report"))) {
+        const QRect r = KxRectIn(page, &host);
+        host.resize(std::max(host.width(), r.right() + 1), std::max(host.height(), r.bottom() + 1));
+        QApplication::processEvents();
+    }
     const QPixmap form = QPixmap::fromImage(KxCheckedShot(&host));
     const QPixmap tools = QPixmap::fromImage(KxCheckedShot(host.Designer()->ToolWindow()));
     QPixmap shot(form.width() + tools.width(), std::max(form.height(), tools.height()));
