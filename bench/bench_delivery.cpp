@@ -17,9 +17,13 @@
 //   The note's lines are deleted and the note opened again outside the
 //   clock. Besides the whole note, the median of one line's post and the
 //   median of lines 1-10 and 191-200 are printed.
-// - LinesWindow/<backend>/200: the same 200 lines typed through the
-//   component of the window TqzVE302, offscreen, shown on the note, its
-//   lines grid bound and painted after every post.
+// - LinesWindow/<backend>/200: the window against the component alone, in
+//   turn within the case: the same 200 lines typed through the component of
+//   the window TqzVE302 (offscreen, shown on its note, the lines grid bound
+//   and its cell editor open) and through a component of its own, on two
+//   notes alike; after every post both sides let the program handle its
+//   pending events (the window paints what the post changed). Checked
+//   before the clock: every posted line is in sight and its row painted.
 // - Raw/<backend>/200: the baseline: the 200 rows the component stored,
 //   read once, each inserted by one bare prepared statement straight on the
 //   client library, followed by the note's grouped totals query (the one
@@ -74,6 +78,9 @@
 #include <QApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QPaintEvent>
+#include <QPointer>
+#include <QRegion>
 
 #include <algorithm>
 #include <chrono>
@@ -344,36 +351,121 @@ struct TVentana {
     TVentana& operator=(const TVentana&) = delete;
 };
 
+// What the lines grid of the window painted: the region of every paint of
+// its rows since the last look.
+class TPintadoRejilla : public QObject {
+public:
+    explicit TPintadoRejilla(TkxDBGrid* rejilla) : m_rejilla(rejilla) { rejilla->viewport()->installEventFilter(this); }
+    ~TPintadoRejilla() override
+    {
+        if (m_rejilla) m_rejilla->viewport()->removeEventFilter(this);
+    }
+    TPintadoRejilla(const TPintadoRejilla&) = delete;
+    TPintadoRejilla& operator=(const TPintadoRejilla&) = delete;
+    QRegion Pintado;
+    // The part of the current line's row that is inside the grid and was
+    // not painted since the last look (empty: it was drawn whole), and
+    // whether the row is in sight at all.
+    QRegion SinPintar(bool& aLaVista)
+    {
+        const int fila = m_rejilla->currentIndex().row();
+        const QRect r = QRect(0, m_rejilla->rowViewportPosition(fila), m_rejilla->viewport()->width(), m_rejilla->rowHeight(fila)) &
+                        m_rejilla->viewport()->rect();
+        aLaVista = fila >= 0 && !r.isEmpty();
+        // The cell editor lies over its cell: the grid does not paint under it.
+        QRegion falta = QRegion(r) - Pintado;
+        if (QWidget* editor = m_rejilla->InplaceEditor(); editor && editor->isVisible())
+            falta -= QRect(m_rejilla->viewport()->mapFromGlobal(editor->mapToGlobal(QPoint())), editor->size());
+        Pintado = QRegion();
+        return falta;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) Pintado += static_cast<QPaintEvent*>(event)->region();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<TkxDBGrid> m_rejilla;
+};
+
+// The window against the component alone, in turn within the case: the
+// component's side types the note kNotaLineas through its own editing
+// component, the window's side the note kNotaVentana through the
+// window's; both notes of customer 1, emptied and opened again outside the
+// clock. After each post both sides let the program handle its pending
+// events, as the event loop does after a key: the component's side has
+// nothing to do there, the window's paints what the post changed. Before
+// the clock the window's side is checked: every line posted is in sight
+// and its row was painted whole after its post.
 void LinesWindow(benchmark::State& state, TkxBackend backend)
 {
     TBenchDatabase* db = Base(state, backend);
     if (!db) return;
     TkxConnection& c = *db->conn;
     TPreguntas preguntas;
+    sales::TpcEdicionAlbaranesVentas componente(nullptr, &c);
     BorrarLineas(c, kNotaVentana);
     TVentana v(kNotaVentana);
     sales::TpcEdicionAlbaranesVentas& e = *v.W->Edicion;
-    if (!v.W->Rejilla()) return state.SkipWithError("the window has no lines grid");
-    const auto abrir = [&] {
+    TkxDBGrid* rejilla = v.W->Rejilla();
+    if (!rejilla) return state.SkipWithError("the window has no lines grid");
+    TPintadoRejilla pintado(rejilla);
+    const auto abrirComponente = [&] {
+        BorrarLineas(c, kNotaLineas);
+        componente.AbrirAlbaran(Variant(kNotaLineas));
+        QApplication::processEvents();
+    };
+    const auto abrirVentana = [&] {
         BorrarLineas(c, kNotaVentana);
         e.AbrirAlbaran(Variant(kNotaVentana));
         v.W->DataChanged();
         QApplication::processEvents();
     };
-    // After each post the window's events run: the grid, marked for
-    // painting, is drawn with whatever else the post changed.
-    const auto pintar = [&] {
-        v.W->Rejilla()->update();
+    const auto eventos = [] { QApplication::processEvents(); };
+    int fuera = 0, aMedias = 0;
+    const auto eventosComprobados = [&] {
         QApplication::processEvents();
+        bool aLaVista = false;
+        const bool entera = pintado.SinPintar(aLaVista).isEmpty();
+        if (!aLaVista) ++fuera;
+        else if (!entera) ++aMedias;
     };
-    std::vector<double> lineas;
-    abrir();
-    Teclear200(e, lineas, pintar);
+    std::vector<double> lineasComponente, lineasVentana;
+    // Once, before the clock: both notes typed whole and checked.
+    abrirComponente();
+    Teclear200(componente, lineasComponente, eventos);
+    if (std::string d = Comprobar(c, componente, kNotaLineas); !d.empty()) return state.SkipWithError(d.c_str());
+    abrirVentana();
+    Teclear200(e, lineasVentana, eventosComprobados);
     if (std::string d = Comprobar(c, e, kNotaVentana); !d.empty()) return state.SkipWithError(d.c_str());
-    const std::string caso = "LinesWindow/" + NombreMotor(backend);
-    auto& porLinea = TiemposLinea()[caso];
-    porLinea.clear();
-    Medir(state, caso, abrir, [&] { Teclear200(e, lineas, pintar); }, [&] { porLinea.push_back(lineas); });
+    if (fuera || aMedias)
+        return state.SkipWithError(("the window left " + std::to_string(fuera) + " posted lines out of sight and " +
+                                    std::to_string(aMedias) + " not painted whole")
+                                       .c_str());
+    const std::string b = NombreMotor(backend);
+    auto& porLineaComponente = TiemposLinea()["LinesWindow/" + b + " (component)"];
+    auto& porLineaVentana = TiemposLinea()["LinesWindow/" + b + " (window)"];
+    porLineaComponente.clear();
+    porLineaVentana.clear();
+    std::vector<double> componenteS, ventanaS;
+    const auto lado = [](std::string nombre, std::function<void()> abrir, sales::TpcEdicionAlbaranesVentas& ed, std::vector<double>& lineas,
+                         std::function<void()> despues, std::vector<std::vector<double>>& porLinea, std::vector<double>& tiempos) {
+        return TBenchSide{std::move(nombre), [abrir, &ed, &lineas, despues, &porLinea, &tiempos](TBenchClock& clock) {
+                              abrir();
+                              clock.Start();
+                              Teclear200(ed, lineas, despues);
+                              clock.Stop();
+                              porLinea.push_back(lineas);
+                              tiempos.push_back(clock.Seconds());
+                          }};
+    };
+    RunAlternating(state, lado("component", abrirComponente, componente, lineasComponente, eventos, porLineaComponente, componenteS),
+                   lado("window", abrirVentana, e, lineasVentana, eventos, porLineaVentana, ventanaS), false);
+    Medidas()["LinesWindow/" + b + " (component)"] = BenchMedian(componenteS);
+    Medidas()["LinesWindow/" + b] = BenchMedian(ventanaS);
     state.counters["questions"] = preguntas.Preguntas;
 }
 
@@ -598,7 +690,7 @@ void FigurasLinea(const std::string& caso, double objetivoMs)
     std::vector<double> todas;
     for (const auto& r : it->second) todas.insert(todas.end(), r.begin(), r.end());
     const double primeras = TramoMs(it->second, 1, 10), ultimas = TramoMs(it->second, 191, 200);
-    std::printf("%-28s line post median %6.2f ms (<= %.0f ms); lines 1-10 %6.2f ms, 191-200 %6.2f ms: %4.2f x (<= 1.5)\n",
+    std::printf("%-36s line post median %6.2f ms (<= %.0f ms); lines 1-10 %6.2f ms, 191-200 %6.2f ms: %4.2f x (<= 1.5)\n",
                 caso.c_str(), BenchMedian(todas) * 1e3, objetivoMs, primeras, ultimas, primeras > 0 ? ultimas / primeras : 0);
 }
 
@@ -615,7 +707,7 @@ int main(int argc, char** argv)
         const std::string b = NombreMotor(backend);
         RegistrarCaso("Lines/" + b + "/200", &Lines, backend, 5);
         RegistrarCaso("Raw/" + b + "/200", &Raw, backend, 5);
-        RegistrarCaso("LinesWindow/" + b + "/200", &LinesWindow, backend, 3);
+        RegistrarCaso("LinesWindow/" + b + "/200", &LinesWindow, backend, 5);
         RegistrarCaso("Rewrite/" + b + "/200", &Rewrite, backend, 4);
         RegistrarCaso("Open/" + b + "/200", &Open, backend, 10);
     }
@@ -634,8 +726,9 @@ int main(int argc, char** argv)
             std::printf("\n");
         }
         FigurasLinea("Lines/" + b, pg ? 20 : 10);
-        FigurasLinea("LinesWindow/" + b, pg ? 20 : 10);
-        Ratio(("LinesWindow / Lines, " + b).c_str(), "LinesWindow/" + b, "Lines/" + b, "<= 1.3");
+        FigurasLinea("LinesWindow/" + b + " (component)", pg ? 20 : 10);
+        FigurasLinea("LinesWindow/" + b + " (window)", pg ? 20 : 10);
+        Ratio(("LinesWindow, window / component, " + b).c_str(), "LinesWindow/" + b, "LinesWindow/" + b + " (component)", "<= 1.3");
         Objetivo("Rewrite", b, pg ? 2000 : 1000);
         Objetivo("Open", b, 100);
     }

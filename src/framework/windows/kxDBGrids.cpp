@@ -16,6 +16,7 @@
 #include <QPalette>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -344,15 +345,25 @@ QVariant TkxGridModel::headerData(int section, Qt::Orientation orientation, int 
 
 void TkxGridModel::Reset()
 {
+    LayoutFromRow = -1;
+    NewRowAdded = false;
     beginResetModel();
     endResetModel();
 }
 
-void TkxGridModel::RowsChanged(int first, int last)
+void TkxGridModel::RowsChanged(int first, int last, bool indicators)
 {
     if (first < 0 || columnCount() == 0) return;
     emit dataChanged(index(first, 0), index(last, columnCount() - 1));
-    emit headerDataChanged(Qt::Vertical, first, last);
+    // The indicator column paints those rows again; told as the model's
+    // header change, the view would lay out and paint every row.
+    if (indicators) m_grid->verticalHeader()->headerDataChanged(Qt::Vertical, first, last);
+}
+
+void TkxGridModel::RowInserted(int row)
+{
+    beginInsertRows({}, row, row);
+    endInsertRows();
 }
 
 // ---- TkxBaseDBGrid
@@ -514,12 +525,26 @@ void TkxBaseDBGrid::SetLinkActive(bool active)
 
 void TkxBaseDBGrid::ScrollRows(int)
 {
+    m_model->NewRowAdded = false;
     if (m_model->rowCount() != verticalHeader()->count()) m_model->Reset();
     else {
         viewport()->update();
         verticalHeader()->viewport()->update();
     }
     SyncCurrent();
+}
+
+void TkxBaseDBGrid::doItemsLayout()
+{
+    const int from = std::exchange(m_model->LayoutFromRow, -1);
+    if (from < 0) {
+        QTableView::doItemsLayout();
+        return;
+    }
+    updateGeometries();
+    if (!verticalHeader()->updatesEnabled()) verticalHeader()->setUpdatesEnabled(true);
+    const int top = std::max(0, rowViewportPosition(from));
+    viewport()->update(QRect(0, top, viewport()->width(), viewport()->height() - top));
 }
 
 void TkxBaseDBGrid::ApplyColumnAttributes()
@@ -535,8 +560,15 @@ void TkxBaseDBGrid::ApplyColumnAttributes()
 
 void TkxBaseDBGrid::LinkDataChanged()
 {
-    if (TDataSet* ds = DataSet(); ds && ds->ControlsDisabled()) return;
-    m_model->Reset();
+    TDataSet* ds = DataSet();
+    if (ds && ds->ControlsDisabled()) return;
+    // The change that comes with a new record whose row was just added
+    // changes that row alone; any other, every row.
+    const bool newRow = std::exchange(m_model->NewRowAdded, false);
+    if (newRow && ds && ds->State() == TDataSetState::Insert && m_model->rowCount() == verticalHeader()->count())
+        m_model->RowsChanged(ds->ActiveRecordIndex(), ds->ActiveRecordIndex());
+    else
+        m_model->Reset();
     SyncCurrent();
 }
 
@@ -544,18 +576,44 @@ void TkxBaseDBGrid::LinkRecordChanged(TField* field)
 {
     TDataSet* ds = DataSet();
     if (!ds || ds->ControlsDisabled()) return;
+    m_model->NewRowAdded = false;
     const int row = ds->ActiveRecordIndex();
     if (m_model->rowCount() != TCursorInspect(ds).Count()) m_model->Reset();
-    else m_model->RowsChanged(row, row);
+    // A field's value leaves the row's indicator as it was.
+    else m_model->RowsChanged(row, row, !field);
+    if (!EditorMode()) return;
     // The cell's own value changed (or the whole record): the editor shows
-    // it. Another field's change keeps what the user is typing.
-    if (EditorMode() && (!field || field == GetSelectedField() || !EditorTextChanged())) LoadEditor();
+    // it. Another field's change keeps what the user is typing, and loads
+    // the cell again only when it changed with that field.
+    if (!field || field == GetSelectedField() || (!EditorTextChanged() && EditorCellOutdated())) LoadEditor();
 }
 
 void TkxBaseDBGrid::LinkEditingChanged()
 {
-    LinkDataChanged();
     TDataSet* ds = DataSet();
+    if (!ds || ds->ControlsDisabled() || !m_link.Active()) {
+        LinkDataChanged();
+    } else {
+        // Only the active record's row changes: its look, or the new
+        // record's row added (appended or inserted) or taken away again.
+        const int shown = verticalHeader()->count();
+        const int rows = m_model->rowCount();
+        const int row = ds->ActiveRecordIndex();
+        if (rows == shown && row >= 0) {
+            m_model->RowsChanged(row, row);
+        } else if (rows == shown + 1 && ds->State() == TDataSetState::Insert && row >= 0 && row < rows) {
+            const int left = currentIndex().row();
+            m_model->RowInserted(row);
+            m_model->LayoutFromRow = left >= 0 ? std::min(left, row) : row;
+            m_model->NewRowAdded = true;
+        } else {
+            m_model->Reset();
+        }
+        SyncCurrent();
+        // Placing the current row laid the rows out; a layout still to come
+        // (the grid hidden) paints every row.
+        m_model->LayoutFromRow = -1;
+    }
     const bool inserting = ds && ds->State() == TDataSetState::Insert;
     const bool started = inserting && !m_inserting;
     m_inserting = inserting;
@@ -1041,7 +1099,12 @@ void TkxBaseDBGrid::SetEditorMode(bool on)
         return;
     }
     if (!(m_options & dgEditing) || !m_link.Active() || !GetSelectedField()) return;
-    if (!m_editor) m_editor = new TkxDBGridInplaceEdit(this, this);
+    if (!m_editor) {
+        m_editor = new TkxDBGridInplaceEdit(this, this);
+        // It lies over its cell inside the rows' area: rows scrolled move
+        // their pixels instead of being painted again.
+        m_editor->setParent(viewport());
+    }
     const bool wasOpen = EditorMode();
     m_editorMode = true;
     PlaceEditor();
@@ -1059,7 +1122,7 @@ void TkxBaseDBGrid::PlaceEditor()
     const QModelIndex idx = m_model->index(ds->ActiveRecordIndex(), m_selectedIndex);
     const QRect r = visualRect(idx);
     if (!idx.isValid() || r.isEmpty()) return;
-    m_editor->setGeometry(r.translated(viewport()->pos()));
+    m_editor->setGeometry(r);
     // Another cell (or the same one after the rows were replaced) is loaded;
     // the same cell keeps what the user typed.
     if (m_editorCell != CurrentCell() || !EditorTextChanged()) LoadEditor();
@@ -1081,7 +1144,10 @@ void TkxBaseDBGrid::LoadEditor()
 {
     if (!m_editor) return;
     m_editor->UpdateContents();
-    m_editor->SetEditMask(CellEditMask(m_selectedIndex));
+    m_model->EditorSourceText = CurrentEditText();
+    m_model->EditorSourceMask = CellEditMask(m_selectedIndex);
+    m_model->EditorUnchangeable = m_editor->Unchangeable();
+    m_editor->SetEditMask(m_model->EditorSourceMask);
     // A text field takes no more characters than it holds.
     TField* f = GetSelectedField();
     const bool sized = f && f->DataType() == TFieldType::String && f->Size() > 0;
@@ -1095,6 +1161,12 @@ void TkxBaseDBGrid::LoadEditor()
 bool TkxBaseDBGrid::EditorTextChanged() const
 {
     return EditorMode() && m_editor->Text() != m_editorLoadedText;
+}
+
+bool TkxBaseDBGrid::EditorCellOutdated()
+{
+    return m_editorCell != CurrentCell() || CurrentEditText() != m_model->EditorSourceText ||
+           CellEditMask(m_selectedIndex) != m_model->EditorSourceMask || m_editor->Unchangeable() != m_model->EditorUnchangeable;
 }
 
 bool TkxBaseDBGrid::CancelEditorText()

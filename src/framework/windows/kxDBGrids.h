@@ -211,7 +211,22 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     void Reset();
-    void RowsChanged(int first, int last);
+    // The rows' cells changed, and with `indicators` their indicators (the
+    // dataset's state, the selection).
+    void RowsChanged(int first, int last, bool indicators = true);
+    // A row was added at `row` (the dataset already holds it).
+    void RowInserted(int row);
+
+    // What the view does next: the first row its pending layout paints
+    // again (-1: every row), and whether the new record's row was just
+    // added (the data set change that comes with a new record follows).
+    int LayoutFromRow = -1;
+    bool NewRowAdded = false;
+    // What the grid's cell editor was loaded from: the cell's text, mask
+    // and whether it may be changed.
+    QString EditorSourceText;
+    QString EditorSourceMask;
+    bool EditorUnchangeable = false;
 
 private:
     TkxBaseDBGrid* m_grid;
@@ -278,6 +293,11 @@ public:
     int VisibleRowCount() const;
     // The grid's own key handling (the keys a user types).
     virtual bool GridKeyDown(int key, Qt::KeyboardModifiers mods);
+
+    // The rows laid out again; after a row added to the dataset only the
+    // rows from the first one it moved (or the current row it left) on are
+    // painted again, the others being as they were.
+    void doItemsLayout() override;
 
     // TkxGridEditorHost.
     TField* CurrentColumnField() override { return GetSelectedField(); }
@@ -351,6 +371,9 @@ protected:
     void ForgetEditorCell();
     // The cell editor is open and its text differs from what was loaded into it.
     bool EditorTextChanged() const;
+    // The cell the editor shows is no longer what it loaded: another cell,
+    // another text, mask or changeability.
+    bool EditorCellOutdated();
     // A row was just appended or inserted: the cursor goes to its first
     // editable column (an error there leaves the row as it is).
     void StartNewRow();
