@@ -414,6 +414,18 @@ void TkxModuleForm::ShowAsMdiChild()
     sub->setWindowFlags(flags);
     sub->setWidget(this);
     d->sub = sub;
+    // A key of the window's own commands is the window's: the frame's menu
+    // gives it up (its "Close" takes Ctrl+W too on some desktops, which
+    // would leave both ambiguous and neither run).
+    if (QMenu* frameMenu = sub->systemMenu()) {
+        QList<QKeySequence> own;
+        for (const QAction* a : findChildren<QAction*>()) own += a->shortcuts();
+        for (QAction* a : frameMenu->actions()) {
+            QList<QKeySequence> keys = a->shortcuts();
+            for (const QKeySequence& k : own) keys.removeAll(k);
+            if (keys != a->shortcuts()) a->setShortcuts(keys);
+        }
+    }
     area->addSubWindow(sub);
     sub->show();
     const QSize frame = sub->size() - size();

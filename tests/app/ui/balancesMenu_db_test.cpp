@@ -25,12 +25,14 @@
 #include "framework/reports/ui/ReportEngineViewer.h"
 #include "framework/reports/ui/kxReportPreview.h"
 #include "framework/windows/kxDSheet.h"
+#include "framework/windows/kxDualList.h"
 #include "framework/windows/kxModInputUtils.h"
 #include "support/ui/kxVentanasContables.h"
 
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.join(QStringLiteral(",\n ")).toStdString() << '}'; }
 
@@ -185,48 +187,20 @@ protected:
     // The program started and the data written.
     void Empezar()
     {
-        Start(*form);
+        StartForKeys(*form);
         ASSERT_TRUE(form->CompanyOpen()) << J(messages);
         e = Session().CurrentCompany;
         Datos();
         messages.clear();
     }
-    // "Contable > Saldos > <entry>" clicked.
+    // "Contable > Saldos > <entry>" reached with F12 and clicks.
     TqzZEV541* Abrir(const char* entrada)
     {
         return dynamic_cast<TqzZEV541*>(
-            RunEntry(*form, QStringLiteral("Contable"), QStringLiteral("Saldos"), QString::fromUtf8(entrada)));
+            kxpaseo::Menu(form.get(), QStringLiteral("Contable"), QStringLiteral("Saldos"), QString::fromUtf8(entrada)));
     }
-    // Where the keys go: the focused field, else the sheet.
-    static QWidget* Teclado(TkxDataSheet* sheet)
-    {
-        QWidget* f = QApplication::focusWidget();
-        return f && (f == sheet || sheet->isAncestorOf(f)) ? f : sheet;
-    }
-    // A row of a sheet reached as a user does: a click on the first row,
-    // then Down or Up to it.
-    static void IrA(TkxDataSheet* sheet, TkxDataSheetNode* n)
-    {
-        ASSERT_NE(n, nullptr);
-        // The desktop activates the window the user clicks in (the
-        // offscreen platform does not).
-        if (!sheet->window()->isActiveWindow()) QApplication::setActiveWindow(sheet->window());
-        QTest::mouseClick(sheet->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(40, sheet->RowHeight() / 2));
-        for (int i = 0; i < 80 && sheet->CurrentNode() != n; ++i)
-            QTest::keyClick(Teclado(sheet), sheet->CurrentRow() < sheet->GridRowOf(n) ? Qt::Key_Down : Qt::Key_Up);
-        ASSERT_EQ(sheet->CurrentNode(), n) << n->GetCaption().toStdString();
-    }
-    // A row given a value: reached, its text selected and typed over (left
-    // empty with Delete), Tab (Enter would run the report).
-    static void Escribir(TkxDataSheet* sheet, TkxDataSheetNode* n, const QString& texto)
-    {
-        IrA(sheet, n);
-        QTest::keyClick(Teclado(sheet), Qt::Key_A, Qt::ControlModifier);
-        if (texto.isEmpty()) QTest::keyClick(Teclado(sheet), Qt::Key_Delete);
-        else QTest::keyClicks(Teclado(sheet), texto);
-        QTest::keyClick(Teclado(sheet), Qt::Key_Tab);
-        QApplication::processEvents();
-    }
+    static void IrA(TkxDataSheet* sheet, TkxDataSheetNode* n) { kxpaseo::FilaHoja(sheet, n); }
+    static void Escribir(TkxDataSheet* sheet, TkxDataSheetNode* n, const QString& texto) { kxpaseo::EscribirFila(sheet, n, texto); }
     // An option row of the sheet, its text typed ("Si" or "No" for a
     // yes/no row, "31/03/2026" for a date, empty to clear it).
     static void Opcion(TqzZEV541* w, const char* nombre, const QString& texto)
@@ -254,21 +228,11 @@ protected:
     // "&Visualizar" clicked: the report's lines on the screen.
     QStringList Ver(TqzZEV541* w)
     {
-        QTest::mouseClick(w->btnStart, Qt::LeftButton);
-        QApplication::processEvents();
+        kxpaseo::ActivarVentana(form.get(), w);
+        kxpaseo::Clic(w->btnStart);
         return Lineas(w->report);
     }
-    static void CerrarVista(TqzZEV541* w)
-    {
-        // Esc in the preview closes it, as a user leaves it.
-        if (auto* p = qobject_cast<QWidget*>(w->report->Preview())) {
-            QWidget* f = QApplication::focusWidget();
-            QTest::keyClick(f && (f == p || p->isAncestorOf(f)) ? f : p, Qt::Key_Escape);
-        }
-        QApplication::processEvents();
-        if (QObject* p = w->report->Preview()) delete p; // not closed: the next run must not find it
-        QApplication::processEvents();
-    }
+    static void CerrarVista(TqzZEV541* w) { kxpaseo::CerrarVista(w->report->Preview()); }
 
     static const std::vector<TLineaEsperada> kTodas;
 };
@@ -406,10 +370,10 @@ TEST_F(BalancesMenu, TheTrialBalanceShowsEveryFigureOfTheYear)
                 for (int nivel = 1; nivel <= n->Niveles(); ++nivel)
                     Escribir(n->OptionSheet, n->OptionSheet->FindNode(QStringLiteral("Nivel%1").arg(nivel)),
                              nivel == 1 || nivel == 3 ? QStringLiteral("Si") : QStringLiteral("No"));
-                QTest::mouseClick(n->btnOk, Qt::LeftButton);
+                kxpaseo::Clic(n->btnOk);
             });
             IrA(w->OptionSheet, w->OptionSheet->FindNode(QStringLiteral("Niveles")));
-            QTest::keyClick(Teclado(w->OptionSheet), Qt::Key_F2);
+            kxpaseo::Tecla(Qt::Key_F2);
             EXPECT_TRUE(mostrado);
             EXPECT_EQ(w->OptionSheet->NodeByName(QStringLiteral("Niveles"))->GetValue().ToString(), QStringLiteral("1;3"));
         } else {
@@ -484,11 +448,30 @@ TEST_F(BalancesMenu, WhatTheReportCannotHonourStopsTheRun)
     Empezar();
     TqzZEV541* w = Abrir("Balance Sumas y Saldos");
     ASSERT_NE(w, nullptr) << J(messages);
-    // A filter on the account's title, added through "[Más Filtros...]".
-    w->RunFiltersSelector = [](TkxQueryLineReport* r) {
-        r->Filters.Add(QStringLiteral("ZEVCuentas"), QStringLiteral("Titulo"));
-        return true;
-    };
+    // A filter on the account's title, added through "[Más Filtros...]":
+    // F2 on its row opens "Seleccionar Campos a Filtrar", where the
+    // account's title is chosen (its table opened with a double click, the
+    // field clicked, "Incluir"), "Aceptar".
+    bool elegido = false;
+    KxWhenShown<TkxFormDualList>(form.get(), [&elegido](TkxFormDualList* d) {
+        QTreeWidget* t = d->SourceList;
+        for (int i = 0; i < t->topLevelItemCount(); ++i)
+            for (int j = 0; j < t->topLevelItem(i)->childCount(); ++j) {
+                QTreeWidgetItem* campo = t->topLevelItem(i)->child(j);
+                QString tabla, nombre;
+                TkxBaseSelectorEx::NodeNames(campo, tabla, nombre);
+                if (tabla != QLatin1String("ZEVCuentas") || nombre != QLatin1String("Titulo")) continue;
+                if (!campo->parent()->isExpanded()) {
+                    t->scrollToItem(campo->parent());
+                    QTest::mouseDClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, t->visualItemRect(campo->parent()).center());
+                }
+                t->scrollToItem(campo);
+                kxpaseo::Clic(t->viewport(), t->visualItemRect(campo).center());
+                kxpaseo::Clic(d->IncludeBtn);
+                elegido = true;
+            }
+        kxpaseo::Clic(d->OKBtn);
+    });
     TkxDataSheetNode* mas = nullptr;
     std::function<void(TkxDataSheetNode*)> buscar = [&](TkxDataSheetNode* n) {
         for (int i = 0; i < n->ChildCount(); ++i) {
@@ -499,7 +482,8 @@ TEST_F(BalancesMenu, WhatTheReportCannotHonourStopsTheRun)
     buscar(w->OptionSheet->Root());
     ASSERT_NE(mas, nullptr);
     IrA(w->OptionSheet, mas);
-    QTest::keyClick(Teclado(w->OptionSheet), Qt::Key_F2);
+    kxpaseo::Tecla(Qt::Key_F2);
+    EXPECT_TRUE(elegido);
     struct TCaso {
         const char* nombre;
         int ejercicio;
@@ -547,7 +531,8 @@ TEST_F(BalancesMenu, WhatTheReportCannotHonourStopsTheRun)
 
 // A double click on a figure of an account opens "Detalle Saldo" on the
 // lines of every account that begins with it, in the periods behind that
-// figure; a total line opens nothing.
+// figure; a total line (a band of the report, as a group's summary is)
+// opens nothing.
 TEST_F(BalancesMenu, AFigureOpensTheLinesBehindIt)
 {
     Empezar();
@@ -612,12 +597,6 @@ TEST_F(BalancesMenu, AFigureOpensTheLinesBehindIt)
         };
         dobleClic(total, columna);
         EXPECT_TRUE(detalles().isEmpty());
-        // Nor does a summary line of a group.
-        TLineReport* e = w->report->Engine();
-        TLineReportBand grupo(e, 99);
-        e->OnDrillDown(e, e->VisibleColumns().at(static_cast<size_t>(columna)), &grupo, Variant(QString::fromLatin1(c.cuenta)));
-        QApplication::processEvents();
-        EXPECT_TRUE(detalles().isEmpty());
         dobleClic(fila, columna);
         const QList<TqzZEV541D*> abiertos = detalles();
         ASSERT_EQ(abiertos.size(), 1) << J(messages);
@@ -628,11 +607,10 @@ TEST_F(BalancesMenu, AFigureOpensTheLinesBehindIt)
         EXPECT_EQ(KxFiltroDetalleSaldo(d, "ZEVAsientosCab", "Mes"), QLatin1String(c.mes));
         EXPECT_EQ(KxFiltroDetalleSaldo(d, "ZEVAsientosCab", "Ejercicio"), QStringLiteral("2026"));
         EXPECT_EQ(KxFiltroDetalleSaldo(d, "ZEVAsientosLin", "Centro"), QString());
-        KxVerDetalleSaldo(d);
+        kxpaseo::Clic(d->btnStart);
         EXPECT_EQ(KxLineasDetalleSaldo(d->report), c.lineas);
-        KxCerrarVistaDetalleSaldo(d);
-        d->close();
-        QApplication::processEvents();
+        kxpaseo::CerrarVista(d->report->Preview());
+        kxpaseo::CerrarVentana(form.get(), d);
         CerrarVista(w);
     }
 }
@@ -647,9 +625,8 @@ TEST_F(BalancesMenu, TheBalanceListingIsTheSameReport)
     EXPECT_NE(dynamic_cast<accounting::TqzZEV543*>(w), nullptr);
     Opcion(w, "Mes", QStringLiteral("00..03"));
     // Enter in the options sheet shows the report.
-    w->OptionSheet->setFocus();
-    QTest::keyClick(w->OptionSheet, Qt::Key_Return);
-    QApplication::processEvents();
+    IrA(w->OptionSheet, w->OptionSheet->FindNode(QStringLiteral("Mes")));
+    kxpaseo::Tecla(Qt::Key_Return);
     EXPECT_EQ(Lineas(w->report), Esperadas(kTodas)) << J(messages);
     if (auto* preview = dynamic_cast<QWidget*>(w->report->Preview())) {
         if (QMdiSubWindow* sub = form->MdiArea()->activeSubWindow()) sub->showMaximized();

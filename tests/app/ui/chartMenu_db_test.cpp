@@ -11,8 +11,9 @@
 // "Saldos" shows the monthly balances, a double click drills into a month,
 // and "Detalle Saldo" widened to every account, a range of periods, grouped
 // by account with "Solo Totales", prints the trial balance. Every expected
-// figure was worked out by hand from the entries below. The windows are
-// saved as pictures.
+// figure was worked out by hand from the entries below. Every window is
+// reached with F12, clicks and the windows' keys; every value is typed in
+// its field or row. The windows are saved as pictures.
 #include "accounting/dmZEVCuentas.h"
 #include "accounting/nurSaldos.h"
 #include "accounting/ui/qzZEV500.h"
@@ -37,10 +38,14 @@
 #include "support/ui/kxVentanasContables.h"
 #include "support/ui/kxTestShots.h"
 
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMap>
+#include <QMenu>
+#include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -49,6 +54,7 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.join(QStringLiteral(", ")).toStdString() << '}'; }
 
 using namespace app;
+using namespace kxpaseo;
 
 namespace {
 
@@ -179,34 +185,37 @@ protected:
             "l.Centro, l.Proyecto, c.Mes ORDER BY l.Empresa, l.Ejercicio, c.Estado, l.Cuenta, l.Centro, l.Proyecto, c.Mes")));
     }
 
-    // The menu entry that opens a modal dialog instead of a window: clicked
-    // as RunEntry clicks it; `whileShown` runs with the dialog of type T.
+    // The menu entry that opens a modal dialog instead of a window, reached
+    // with F12 and clicks; `whileShown` runs with the dialog of type T.
     template <class T>
     void RunModalEntry(const QString& area, const QString& subArea, const QString& entry, std::function<void(T*)> whileShown)
     {
-        app::TMainMenuForm* menu = form->MainMenu();
-        ASSERT_NE(menu, nullptr);
-        menu->OpenArea(menu->AreaCaptions().indexOf(area));
-        const int sub = menu->SubAreaCaptions().indexOf(subArea);
-        ASSERT_GE(sub, 0) << subArea.toStdString();
-        menu->OpenSubArea(sub);
-        const int row = menu->ModuleCaptions().indexOf(entry);
-        ASSERT_GE(row, 0) << menu->ModuleCaptions().join(u'|').toStdString();
-        EXPECT_FALSE(menu->GreyedModules().contains(row));
+        const QPoint fila = MenuHasta(form.get(), area, subArea, entry);
+        ASSERT_FALSE(fila.isNull());
         bool shown = false;
         KxWhenShown<T>(form.get(), [&shown, whileShown](T* w) {
             shown = true;
             whileShown(w);
         });
-        menu->RunModule(row);
-        QApplication::processEvents();
+        ClicEntrada(form.get(), fila);
         EXPECT_TRUE(shown) << entry.toStdString() << ": " << J(messages);
     }
 
-    static QStringList Listadas(TqzZEV500* w) { return KxCuentasListadas(w); }
-    static void Teclear(TqzZEV500* w, const QString& text) { KxTeclearBusqueda(w, text); }
-    // An action run as its menu or key runs it: a refusal goes to the box.
-    static void Disparar(QAction* action) { KxTriggerMenu(action, 50); }
+    static QStringList Listadas(TqzZEV500* w) { return KxFilasRejilla(w->gridQuery, {QStringLiteral("Cuenta")}); }
+    // The text typed in the chart's search box (a click in it, what it held
+    // selected), and the pause of the type-ahead.
+    static void Buscar(TqzZEV500* w, const QString& text)
+    {
+        Clic(w->edtTexto);
+        Tecla(Qt::Key_A, Qt::ControlModifier);
+        kxpaseo::Teclear(text);
+        QTest::qWait(400);
+    }
+    // The account's row of the list clicked.
+    static bool IrA(TqzZEV500* w, const char* cuenta)
+    {
+        return ClicFila(w->gridQuery, QStringLiteral("Cuenta"), QString::fromLatin1(cuenta)) >= 0;
+    }
     template <class T>
     T* Abierta() const
     {
@@ -216,10 +225,32 @@ protected:
 
     static QStringList Lineas(TqrZEVBalancesDrillDown* report) { return KxLineasDetalleSaldo(report); }
     static QString Filtro(TqzZEV541D* d, const char* tabla, const char* campo) { return KxFiltroDetalleSaldo(d, tabla, campo); }
-    static void Filtrar(TqzZEV541D* d, const QString& cuenta, const QString& ejercicio, const QString& mes) { KxFiltrarDetalleSaldo(d, cuenta, ejercicio, mes); }
+    // The filter rows of the drill-down's sheet typed as the user does.
+    static void Filtrar(TqzZEV541D* d, const QString& cuenta, const QString& ejercicio, const QString& mes)
+    {
+        const QMap<QString, QString> textos = {{QStringLiteral("ZEVCuentas.Cuenta"), cuenta},
+                                               {QStringLiteral("ZEVAsientosCab.Ejercicio"), ejercicio},
+                                               {QStringLiteral("ZEVAsientosCab.Mes"), mes}};
+        QList<TkxDataSheetNode*> filas;
+        std::function<void(TkxDataSheetNode*)> recorrer = [&](TkxDataSheetNode* n) {
+            for (int i = 0; i < n->ChildCount(); ++i) {
+                TkxDataSheetNode* c = n->Child(i);
+                if (const TkxQueryFilter* f = FilterOfRow(c); f && textos.contains(f->TableName + u'.' + f->FieldName)) filas << c;
+                recorrer(c);
+            }
+        };
+        recorrer(d->OptionSheet->Root());
+        ASSERT_EQ(filas.size(), 3);
+        for (TkxDataSheetNode* n : filas) {
+            const TkxQueryFilter* f = FilterOfRow(n);
+            EscribirFila(d->OptionSheet, n, textos.value(f->TableName + u'.' + f->FieldName));
+        }
+    }
     static void AgruparPorCuenta(TqrZEVBalancesDrillDown* r) { KxAgruparDetallePorCuenta(r); }
-    static void Ver(TqzZEV541D* d) { KxVerDetalleSaldo(d); }
-    static void CerrarVista(TqzZEV541D* d) { KxCerrarVistaDetalleSaldo(d); }
+    // "&Visualizar" clicked.
+    static void Ver(TqzZEV541D* d) { Clic(d->btnStart); }
+    // Esc in the preview closes it.
+    static void CerrarVista(TqzZEV541D* d) { kxpaseo::CerrarVista(d->report->Preview()); }
     static QStringList Filas(TqzZEV511S* w) { return KxFilasSaldosMensuales(w); }
 
     std::unique_ptr<TqzMainForm> form;
@@ -228,7 +259,7 @@ protected:
 
 TEST_F(ChartMenu, AChartIsSearchedWidenedAndBalancedThroughTheMenus)
 {
-    Start(*form);
+    StartForKeys(*form);
     ASSERT_TRUE(form->CompanyOpen()) << J(messages);
     e = Session().CurrentCompany;
     Datos();
@@ -236,71 +267,69 @@ TEST_F(ChartMenu, AChartIsSearchedWidenedAndBalancedThroughTheMenus)
 
     // 1. Contable > Cuentas > Plan Contable: the tree; "43" and a pause list the 43 accounts.
     auto* plan = dynamic_cast<TqzZEV500*>(
-        RunEntry(*form, QStringLiteral("Contable"), QStringLiteral("Cuentas"), QStringLiteral("Plan Contable")));
+        Menu(form.get(), QStringLiteral("Contable"), QStringLiteral("Cuentas"), QStringLiteral("Plan Contable")));
     ASSERT_NE(plan, nullptr) << J(messages);
     EXPECT_EQ(plan->Title(), QStringLiteral("Plan Contable"));
     ASSERT_EQ(plan->TreeView->topLevelItemCount(), 3);
     EXPECT_EQ(plan->TreeView->topLevelItem(0)->text(0), QStringLiteral("4 ACREEDORES Y DEUDORES"));
     EXPECT_EQ(plan->TreeView->topLevelItem(0)->child(0)->text(0), QStringLiteral("43 CLIENTES"));
-    plan->edtTexto->setFocus();
-    QTest::keyClicks(plan->edtTexto, QStringLiteral("43"));
-    QTest::qWait(400);
+    Buscar(plan, QStringLiteral("43"));
     EXPECT_EQ(J(Listadas(plan)), "43|430|4300|43000001|43000002");
-    if (QMdiSubWindow* sub = plan->SubWindow()) sub->showMaximized();
-    QApplication::processEvents();
-    plan->TreeView->expandAll();
-    QApplication::processEvents();
+    // The tree opened whole: a click on its first group, "*".
+    Clic(plan->TreeView->viewport(), plan->TreeView->visualItemRect(plan->TreeView->topLevelItem(0)).center());
+    for (int i = 0; i < plan->TreeView->topLevelItemCount(); ++i) {
+        Clic(plan->TreeView->viewport(), plan->TreeView->visualItemRect(plan->TreeView->topLevelItem(i)).center());
+        Tecla(Qt::Key_Asterisk);
+    }
     EXPECT_TRUE(form->grab().save(KxTestFilePath(QStringLiteral("walk_plan_contable.png")), "PNG"));
 
     // 2. "Insertar Nueva" (F6) on a customer: the real card proposes 43000003.
-    ASSERT_TRUE(plan->IrACuenta(QStringLiteral("43000002")));
+    // The title typed, Ctrl+G, Esc.
+    Buscar(plan, QStringLiteral("43"));
+    ASSERT_TRUE(IrA(plan, "43000002"));
     QString propuesta;
     KxWhenShown<TqzZEV511>(form.get(), [&](TqzZEV511* card) {
         propuesta = card->Cuenta();
-        card->dcCuentas->FieldByName(QStringLiteral("Titulo"))->SetText(QStringLiteral("CLIENTE TRES"));
-        card->actSave->trigger();
-        card->close();
+        Escribir(card, QStringLiteral("Titulo"), QStringLiteral("CLIENTE TRES"));
+        Tecla(Qt::Key_G, Qt::ControlModifier);
+        Tecla(Qt::Key_Escape);
     });
-    Disparar(plan->actInsertar);
+    Tecla(Qt::Key_F6);
+    QTest::qWait(50);
     EXPECT_EQ(propuesta, QStringLiteral("43000003")) << J(messages);
     EXPECT_EQ(Rows(QStringLiteral("SELECT Cuenta, Titulo, Estatus FROM ZEVCuentas WHERE Empresa = %1 AND Cuenta = '43000003'").arg(e)),
               QStringList{"43000003|CLIENTE TRES|0"});
     EXPECT_EQ(J(Listadas(plan)), "43000003");
     EXPECT_EQ(plan->CuentaSeleccionada(), QStringLiteral("43000003"));
 
-    // 3. Enter opens it: "Baja" and a blocking date, saved; the bar says so.
+    // 3. Enter on its row opens it: "Baja" and a blocking date typed,
+    // Ctrl+G; the bar says so.
     QString barra;
     KxWhenShown<TqzZEV511>(form.get(), [&](TqzZEV511* card) {
         EXPECT_EQ(card->Cuenta(), QStringLiteral("43000003"));
-        card->dcCuentas->Edit();
-        card->dcCuentas->FieldByName(QStringLiteral("Estatus"))->SetAsInteger(1);
-        card->dcCuentas->FieldByName(QStringLiteral("FechaBloqueo"))->SetAsDateTime(QDateTime(QDate(2026, 11, 30), QTime(0, 0)));
-        card->actSave->trigger();
-        QApplication::processEvents();
+        Escribir(card, QStringLiteral("Estatus"), QStringLiteral("Baja"));
+        Escribir(card, QStringLiteral("FechaBloqueo"), QStringLiteral("30/11/2026"));
+        Tecla(Qt::Key_G, Qt::ControlModifier);
         barra = card->GetInfoBarText();
         card->grab().save(KxTestFilePath(QStringLiteral("walk_cuenta.png")), "PNG");
-        card->close();
+        Tecla(Qt::Key_Escape);
     });
-    plan->gridQuery->setFocus();
-    QTest::keyClick(plan->gridQuery, Qt::Key_Return);
+    ASSERT_TRUE(IrA(plan, "43000003"));
+    Tecla(Qt::Key_Return);
     QTest::qWait(50);
     EXPECT_EQ(barra.trimmed(), QStringLiteral("BAJA BLOQUEADA")) << J(messages);
     EXPECT_EQ(Rows(QStringLiteral("SELECT Estatus, FechaBloqueo FROM ZEVCuentas WHERE Empresa = %1 AND Cuenta = '43000003'").arg(e)),
               QStringList{"1|30-11-2026"});
 
     // 4. "Cartera" (F7) on the first customer: its pending bills, by due date.
-    Teclear(plan, QStringLiteral("43"));
-    ASSERT_TRUE(plan->IrACuenta(QStringLiteral("43000001")));
-    Disparar(plan->actCartera);
+    Buscar(plan, QStringLiteral("43"));
+    ASSERT_TRUE(IrA(plan, "43000001"));
+    Tecla(Qt::Key_F7);
+    QTest::qWait(50);
     auto* efectos = Abierta<TqzZEV511R>();
     ASSERT_NE(efectos, nullptr) << J(messages);
     EXPECT_TRUE(efectos->windowTitle().startsWith(QStringLiteral("Efectos Pendientes de"))) << efectos->windowTitle().toStdString();
-    QStringList numeros;
-    TDataSet* q = efectos->dcEfectos->Query();
-    for (q->First(); !q->Eof(); q->Next()) numeros << q->FieldByName(QStringLiteral("Numero"))->AsString();
-    EXPECT_EQ(J(numeros), "3|1");
-    if (QMdiSubWindow* sub = efectos->SubWindow()) sub->showMaximized();
-    QApplication::processEvents();
+    EXPECT_EQ(J(KxFilasRejilla(Rejilla(efectos, QStringLiteral("Documento")), {QStringLiteral("Documento")})), "F-3|F-1");
     EXPECT_TRUE(form->grab().save(KxTestFilePath(QStringLiteral("walk_efectos.png")), "PNG"));
 
     // 5. Sistema > Empresas > Modificar / Borrar: "Longitud Subcuentas" 8 -> 9, confirmed.
@@ -310,26 +339,28 @@ TEST_F(ChartMenu, AChartIsSearchedWidenedAndBalancedThroughTheMenus)
         return DefaultAnswer(r.buttons, r.defaultButton);
     });
     messages.clear();
-    // The entry is of the restricted area: the user types his password.
+    // The entry is of the restricted area: the user types his password
+    // and Enter. In the editor, "Longitud Subcuentas" typed, "Aceptar".
     bool clave = false;
     KxWhenShown<TfrmAccessoAreaRestringida>(form.get(), [&clave](TfrmAccessoAreaRestringida* d) {
         clave = true;
         EXPECT_EQ(d->edtUsuario()->text(), QStringLiteral("Admin"));
-        QTest::keyClicks(d->edtContrasenya(), QStringLiteral("Primera#Clave-2024"));
-        d->accept();
+        Clic(d->edtContrasenya());
+        kxpaseo::Teclear(QStringLiteral("Primera#Clave-2024"));
+        Tecla(Qt::Key_Return);
         if (d->isVisible()) {
             ADD_FAILURE() << "the password was refused";
-            d->reject();
+            Tecla(Qt::Key_Escape);
         }
     });
     RunModalEntry<masters::TGN901B>(QStringLiteral("Sistema"), QStringLiteral("Empresas"), QStringLiteral("Modificar / Borrar"),
                                     [](masters::TGN901B* editor) {
-                                        editor->Row(QStringLiteral("ContableSubcuentasLong"))->SetText(QStringLiteral("9"));
-                                        try {
-                                            editor->PressOk();
-                                        } catch (const std::exception& x) {
-                                            ADD_FAILURE() << "the editor refused: " << x.what();
-                                            editor->PressCancel();
+                                        EscribirFila(editor->Sheet(), editor->Row(QStringLiteral("ContableSubcuentasLong")),
+                                                     QStringLiteral("9"));
+                                        Clic(Boton(editor, QStringLiteral("Aceptar")));
+                                        if (editor->isVisible()) {
+                                            ADD_FAILURE() << "the editor refused";
+                                            Clic(Boton(editor, QStringLiteral("Cancelar")));
                                         }
                                     });
     SetMessagePresenter(anterior);
@@ -360,12 +391,13 @@ TEST_F(ChartMenu, AChartIsSearchedWidenedAndBalancedThroughTheMenus)
 
     // 6. Back in the chart: "Saldos" on the first customer.
     plan = dynamic_cast<TqzZEV500*>(
-        RunEntry(*form, QStringLiteral("Contable"), QStringLiteral("Cuentas"), QStringLiteral("Plan Contable")));
+        Menu(form.get(), QStringLiteral("Contable"), QStringLiteral("Cuentas"), QStringLiteral("Plan Contable")));
     ASSERT_NE(plan, nullptr) << J(messages);
-    Teclear(plan, QStringLiteral("43"));
+    Buscar(plan, QStringLiteral("43"));
     EXPECT_EQ(J(Listadas(plan)), "43|430|4300|430000001|430000002|430000003");
-    ASSERT_TRUE(plan->IrACuenta(QStringLiteral("430000001")));
-    Disparar(plan->actSaldos);
+    ASSERT_TRUE(IrA(plan, "430000001"));
+    Tecla(Qt::Key_S, Qt::ControlModifier);
+    QTest::qWait(50);
     auto* mensual = Abierta<TqzZEV511S>();
     ASSERT_NE(mensual, nullptr) << J(messages);
     EXPECT_EQ(mensual->Title(), QStringLiteral("Saldos Mensuales"));
@@ -383,9 +415,7 @@ TEST_F(ChartMenu, AChartIsSearchedWidenedAndBalancedThroughTheMenus)
     EXPECT_TRUE(mensual->SubWindow()->grab().save(KxTestFilePath(QStringLiteral("walk_saldos_mensuales.png")), "PNG"));
 
     // A double click on February: "Detalle Saldo" on its one line.
-    mensual->saldos->DataSet()->SetRecNo(4);
-    mensual->GridDblClick();
-    QApplication::processEvents();
+    DobleClicCelda(mensual->Grid(), 3, mensual->Grid()->Columns().Item(0)->Title().Caption());
     TqzZEV541D* detalle = nullptr;
     for (QWidget* w : QApplication::allWidgets())
         if (auto* d = dynamic_cast<TqzZEV541D*>(w)) detalle = d;
@@ -402,7 +432,7 @@ TEST_F(ChartMenu, AChartIsSearchedWidenedAndBalancedThroughTheMenus)
     // the trial balance.
     Filtrar(detalle, QStringLiteral("*"), QStringLiteral("2026"), QStringLiteral("1..2"));
     AgruparPorCuenta(detalle->report);
-    detalle->report->Options.FindByName(QStringLiteral("SoloTotales"))->SetValue(Variant(true));
+    EscribirFila(detalle->OptionSheet, detalle->OptionSheet->FindNode(QStringLiteral("SoloTotales")), QStringLiteral("Si"));
     Ver(detalle);
     EXPECT_EQ(J(Lineas(detalle->report)),
               J({"T|430000001 - CLIENTE UNO|250,00|100,00|150,00", "T|430000002 - CLIENTE DOS|40,50||40,50",
@@ -418,14 +448,29 @@ TEST_F(ChartMenu, AChartIsSearchedWidenedAndBalancedThroughTheMenus)
     }
     CerrarVista(detalle);
 
-    // Printed to a PDF: the four accounts with their figures, no line.
+    // Printed to a PDF ("&Imprimir", "PDF", the file's name typed in the
+    // file dialog, Enter): the four accounts with their figures, no line.
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("balance.pdf"));
-    detalle->RunFileDialog = [&](TkxReportFileDialog& dlg) {
-        dlg.FileName = pdf;
-        return true;
-    };
-    detalle->StartRun(int(TkxLineReportOutput::lroPDF));
+    KxWhenShown<QFileDialog>(form.get(), [&pdf](QFileDialog* f) {
+        auto* nombre = f->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(nombre, nullptr);
+        Clic(nombre);
+        Tecla(Qt::Key_A, Qt::ControlModifier);
+        kxpaseo::Teclear(pdf);
+        Tecla(Qt::Key_Return);
+    });
+    bool pdfElegido = false;
+    Cuando<QMenu>(form.get(), [](QMenu* m) { return m->objectName() == QLatin1String("PrintMenu"); }, [&pdfElegido](QMenu* m) {
+        for (QAction* a : m->actions())
+            if (a->text() == QLatin1String("PDF")) {
+                pdfElegido = true;
+                QTest::mouseClick(m, Qt::LeftButton, Qt::NoModifier, m->actionGeometry(a).center());
+            }
+    });
+    Clic(Boton(detalle, QStringLiteral("Imprimir")));
+    Esperar([&pdf] { return QFileInfo::exists(pdf); });
+    EXPECT_TRUE(pdfElegido);
     ASSERT_TRUE(QFileInfo::exists(pdf)) << J(messages);
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});

@@ -1,8 +1,10 @@
 // The customer card as a new user meets it: on a new database "Ventas >
 // Clientes > Entrar" opens the card (VE002), where a new customer takes the
 // first code of the customers' counter and the company's cash payment
-// method, and is saved with its ledger account in the chart.
+// method, and is saved with its ledger account in the chart. Reached with
+// F12 and clicks, typed with keys.
 #include "app/ui/mainFormTestSupport.h"
+#include "app/ui/menuWalkTestSupport.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxFields.h"
 #include "sales/dmClientes.h"
@@ -10,10 +12,10 @@
 #include "sales/ui/qzVE002.h"
 #include "support/ui/kxTestShots.h"
 
-#include <QAction>
 
 using namespace app;
 using namespace sales;
+using namespace kxpaseo;
 
 namespace {
 
@@ -35,24 +37,23 @@ protected:
 
 TEST_F(CustomersMenu, EntrarOpensTheCardWhereANewCustomerIsSaved)
 {
-    Start(*form);
+    StartForKeys(*form);
     ASSERT_TRUE(form->CompanyOpen()) << messages.join(u'|').toStdString();
     messages.clear();
-    auto* card = dynamic_cast<TqzVE002*>(RunEntry(*form, QStringLiteral("Ventas"), QStringLiteral("Clientes"), QStringLiteral("Entrar")));
+    // F12, "Ventas > Clientes > Entrar"; F6, the name and NIF typed; Ctrl+G.
+    auto* card = dynamic_cast<TqzVE002*>(Menu(form.get(), QStringLiteral("Ventas"), QStringLiteral("Clientes"), QStringLiteral("Entrar")));
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->Title(), QStringLiteral("Cliente"));
-    card->actNuevo->trigger();
-    QApplication::processEvents();
+    Tecla(Qt::Key_F6);
     TDataSet* ds = card->dcClientes->DataSet();
     ASSERT_EQ(ds->State(), TDataSetState::Insert);
-    EXPECT_EQ(ds->FieldByName(QStringLiteral("Codigo"))->AsInteger(), 1);
-    EXPECT_EQ(ds->FieldByName(QStringLiteral("FormaPago"))->AsString(), SalesOptions().FormaPagoContado);
-    ds->FieldByName(QStringLiteral("Nombre"))->SetText(QStringLiteral("Primer Cliente"));
-    ds->FieldByName(QStringLiteral("NIF"))->SetText(QStringLiteral("12345678Z"));
-    form->Action(QStringLiteral("actDataSetPost"))->trigger();
-    QApplication::processEvents();
+    EXPECT_EQ(Muestra(card, QStringLiteral("Codigo")), QStringLiteral("1"));
+    EXPECT_EQ(Muestra(card, QStringLiteral("FormaPago")), SalesOptions().FormaPagoContado);
+    Escribir(card, QStringLiteral("Nombre"), QStringLiteral("Primer Cliente"));
+    Escribir(card, QStringLiteral("NIF"), QStringLiteral("12345678Z"));
+    Tecla(Qt::Key_G, Qt::ControlModifier);
     ASSERT_EQ(ds->State(), TDataSetState::Browse) << messages.join(u'|').toStdString();
-    const QString cuenta = ds->FieldByName(QStringLiteral("CuentaContable"))->AsString();
+    const QString cuenta = Muestra(card, QStringLiteral("CuentaContable"));
     EXPECT_EQ(cuenta.size(), masters::RegistroEmpresaActiva().ContableSubcuentasLong);
     EXPECT_TRUE(cuenta.endsWith(u'1')) << cuenta.toStdString();
     EXPECT_EQ(Rows(QStringLiteral("SELECT Titulo, NIF FROM ZEVCuentas WHERE Cuenta = '%1'").arg(cuenta)),

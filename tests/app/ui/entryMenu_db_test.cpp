@@ -1,7 +1,8 @@
 // A journal entry typed as a new user types it, through the menus only, on
 // a new database whose first company holds a small chart, two pending
 // bills of a customer and two entry models: "Contable > Asientos > Entrar",
-// "Nuevo Asiento" (F6); a customer line of the book "Emitida", whose
+// "Nuevo Asiento" (F6); a customer line of the book "Emitida" (its entry
+// model's), whose
 // invoice window opens when the line is saved and is completed by the user
 // (base 100 at 21 %); a line with the model "Venta", whose formula over
 // the invoice's VAT gives the amount of the VAT line it appends (its
@@ -14,8 +15,9 @@
 // the journal, written as an hledger journal, give per account what the
 // window's figures show when the account is typed on a new line, and what
 // was worked out by hand. A model whose formula cannot be worked out tells
-// the model line, the formula and the position, and writes no line. The
-// windows are saved as pictures.
+// the model line, the formula and the position, and writes no line. Every
+// window is reached with F12, clicks, the windows' keys and menus; every
+// value is typed in its cell or row. The windows are saved as pictures.
 #include "../../accounting/kxSaldosHledger.h"
 #include "accounting/dmZEVAsientos.h"
 #include "accounting/qzAsientosEdicion.h"
@@ -52,6 +54,7 @@ inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.jo
 inline void PrintTo(const Money& m, std::ostream* os) { *os << m.ToSqlText().toStdString(); }
 
 using namespace app;
+using namespace kxpaseo;
 
 namespace {
 
@@ -111,17 +114,20 @@ protected:
         Modelo(11, "Venta", {"1|Ventas|700|2||0", "2|IVA repercutido|47700001|2|FraTotalCuotas|0",
                             "3|Cuadre|57200001|1|AstCuadre|1"});
         Modelo(12, "Error", {"1|Cliente|430|1||0", "2|Ventas|70000001|2|LN(0)|0", "3|IVA|47700001|2|5|0"});
+        // "Emitida": the customer's line of an issued invoice (book 2).
+        Modelo(13, "Emitida", {"1|Cliente|430|1||0|2"});
     }
-    // An entry model; its lines "Linea|Descripcion|Cuenta|Signo|Importe|Condicion".
+    // An entry model; its lines "Linea|Descripcion|Cuenta|Signo|Importe|Condicion"
+    // and, when given, "|LibroFras".
     void Modelo(int codigo, const char* descripcion, const QStringList& lineas)
     {
         Exec(QStringLiteral("INSERT INTO ZEVModelosAsientoCab (Codigo, Descripcion) VALUES (%1, '%2')").arg(codigo).arg(QLatin1String(descripcion)));
         for (const QString& l : lineas) {
             const QStringList p = l.split(u'|');
-            Exec(QStringLiteral("INSERT INTO ZEVModelosAsientoLin (Codigo, Linea, Descripcion, Cuenta, Signo, Importe, Condicion) "
-                                "VALUES (%1, %2, '%3', '%4', %5, '%6', %7)")
+            Exec(QStringLiteral("INSERT INTO ZEVModelosAsientoLin (Codigo, Linea, Descripcion, Cuenta, Signo, Importe, Condicion, LibroFras) "
+                                "VALUES (%1, %2, '%3', '%4', %5, '%6', %7, %8)")
                      .arg(codigo)
-                     .arg(p[0], p[1], p[2], p[3], p[4], p[5]));
+                     .arg(p[0], p[1], p[2], p[3], p[4], p[5], p.value(6, QStringLiteral("0"))));
         }
     }
     QStringList Lineas(int numero)
@@ -138,24 +144,32 @@ protected:
                         .arg(numero))
             .value(0);
     }
-    // An action run as its menu or key runs it: a modal window it opens is
-    // answered by whatever waits for it.
-    static void Disparar(QAction* action) { KxTriggerMenu(action, 80); }
     static void Foto(QWidget* w, const char* nombre) { KxSaveShot(w, nombre); }
-    // The user completes the invoice the line made: one base of 100 at 21 %.
+    // The user completes the invoice the line made: one base of 100 at 21 %
+    // typed in its VAT grid, Down stores it; Esc closes the window.
     void CompletarFactura(tax::TqzZEV561* w, const char* foto)
     {
         facturaTitulo = w->windowTitle();
-        w->dcIVA->First();
-        w->dcIVA->Edit();
-        w->dcIVA->FieldByName(QStringLiteral("Base"))->SetAsCurrency(M("100"));
-        w->dcIVA->FieldByName(QStringLiteral("PorcIVA"))->SetAsCurrency(M("21"));
-        w->dcIVA->RecalcularCuotas();
-        w->dcIVA->Post();
+        TkxBaseDBGrid* iva = Rejilla(w, QStringLiteral("PorcIVA"));
+        TeclearLineas(iva, {QStringLiteral("Base"), QStringLiteral("PorcIVA")}, {{QStringLiteral("100"), QStringLiteral("21")}});
         w->resize(900, 560);
         if (foto) Foto(w, foto);
-        w->close();
+        Tecla(Qt::Key_Escape);
     }
+    // The entry's lines grid.
+    TkxBaseDBGrid* Grid() const { return Rejilla(asiento, QStringLiteral("Cuenta")); }
+    // A line typed in the grid: the cells of the columns given
+    // ("Campo=texto", in the order given), Tab between them; the line
+    // stays open.
+    void Teclea(const QStringList& celdas)
+    {
+        for (const QString& c : celdas) {
+            TabHasta(Grid(), c.section(u'=', 0, 0));
+            Teclear(c.section(u'=', 1));
+        }
+    }
+    // A line made current with a click on its account's cell.
+    void ALinea(int fila) { ClicCelda(Grid(), fila, QStringLiteral("Cuenta")); }
 
     accounting::TpcEdicionAsientos* ed() const { return asiento->Edicion; }
     TDataSet* Lin() const { return ed()->Lineas()->DataSet(); }
@@ -175,7 +189,7 @@ protected:
 
 TEST_F(EntryMenu, AnEntryIsTypedSettledPostedCopiedAndFoundThroughTheMenus)
 {
-    Start(*form);
+    StartForKeys(*form);
     ASSERT_TRUE(form->CompanyOpen()) << J(messages);
     e = Session().CurrentCompany;
     Datos();
@@ -194,31 +208,27 @@ TEST_F(EntryMenu, AnEntryIsTypedSettledPostedCopiedAndFoundThroughTheMenus)
         return DefaultAnswer(r.buttons, r.defaultButton);
     });
 
-    // 1. Contable > Asientos > Entrar; "Nuevo Asiento" (F6).
-    asiento = dynamic_cast<TqzZEV521*>(RunEntry(*form, QStringLiteral("Contable"), QStringLiteral("Asientos"), QStringLiteral("Entrar")));
+    // 1. F12 and clicks to "Contable > Asientos > Entrar"; "Nuevo Asiento" (F6).
+    asiento = dynamic_cast<TqzZEV521*>(Menu(form.get(), QStringLiteral("Contable"), QStringLiteral("Asientos"), QStringLiteral("Entrar")));
     ASSERT_NE(asiento, nullptr) << J(messages);
-    if (QMdiSubWindow* sub = asiento->SubWindow()) sub->showMaximized();
-    EXPECT_EQ(asiento->actNuevoAsiento->shortcut().toString(), QStringLiteral("F6"));
-    asiento->actNuevoAsiento->trigger();
-    QApplication::processEvents();
+    Tecla(Qt::Key_F6);
     ASSERT_EQ(Cab()->State(), TDataSetState::Insert);
     EXPECT_EQ(C("Fecha")->AsDateTime().date(), QDate(2026, 3, 10));
 
-    // The customer's line of the book "Emitida": its invoice window opens
-    // when it is saved and the user completes it.
-    Lin()->Append();
-    L("Cuenta")->SetText(QStringLiteral("43000001"));
-    L("Concepto")->SetText(QStringLiteral("Factura V-7"));
-    L("Documento")->SetText(QStringLiteral("V-7"));
-    L("CALDebe")->SetText(QStringLiteral("121"));
-    L("FacturaLibro")->SetAsInteger(2);
+    // The customer's line of the book "Emitida" (its model "Emitida"),
+    // typed in the grid: its invoice window opens when Down saves it and
+    // the user completes it.
+    Clic(Grid()->viewport(), QPoint(30, 10));
+    Teclea({QStringLiteral("Modelo=13"), QStringLiteral("Cuenta=43000001"), QStringLiteral("Concepto=Factura V-7"),
+            QStringLiteral("Documento=V-7"), QStringLiteral("CALDebe=121")});
+    EXPECT_EQ(L("FacturaLibro")->AsInteger(), 2);
     bool factura = false;
     KxWhenShown<tax::TqzZEV565>(form.get(), [&](tax::TqzZEV565* w) {
         factura = true;
         CompletarFactura(w, "entry_walk_factura_emitida.png");
     });
-    Lin()->Post();
-    QTest::qWait(50);
+    Tecla(Qt::Key_Down);
+    QTest::qWait(100);
     EXPECT_TRUE(factura) << J(messages);
     EXPECT_TRUE(facturaTitulo.startsWith(QStringLiteral("Factura Emitida"))) << facturaTitulo.toStdString();
     const int numero = C("Numero")->AsInteger();
@@ -234,73 +244,82 @@ TEST_F(EntryMenu, AnEntryIsTypedSettledPostedCopiedAndFoundThroughTheMenus)
 
     // The model "Venta" on the next line: its first line proposes the sales
     // group and the credit side; the user types the account and the bases
-    // read on the invoice. Saved, the VAT line takes the invoice's VAT (21)
-    // and the balancing line, with nothing left, is not written.
-    Lin()->Append();
-    L("Modelo")->SetAsInteger(11);
+    // read on the invoice. Saved (Down), the VAT line takes the invoice's
+    // VAT (21) and the balancing line, with nothing left, is not written.
+    ActivarVentana(form.get(), asiento);
+    ClicCelda(Grid(), Grid()->model()->rowCount() - 1, QStringLiteral("Cuenta"));
+    if (Lin()->State() != TDataSetState::Insert) Tecla(Qt::Key_Down);
+    Teclea({QStringLiteral("Modelo=11")});
+    Tecla(Qt::Key_Tab);
     EXPECT_EQ(L("Cuenta")->AsString(), QStringLiteral("700"));
     EXPECT_EQ(L("Signo")->AsString(), QStringLiteral("H"));
     EXPECT_EQ(ed()->Variables()->FieldByName(QStringLiteral("Modelo"))->AsString(), QStringLiteral("Venta: Ventas"));
-    L("Cuenta")->SetText(QStringLiteral("70000001"));
-    L("CALHaber")->SetText(QStringLiteral("100"));
-    Lin()->Post();
-    QApplication::processEvents();
+    Teclea({QStringLiteral("Cuenta=70000001"), QStringLiteral("CALHaber=100")});
+    Tecla(Qt::Key_Down);
+    Tecla(Qt::Key_Escape);
     EXPECT_EQ(J(Lineas(numero)), J({"10000|43000001|D|121", "20000|70000001|H|100", "30000|47700001|H|21"})) << J(messages);
     EXPECT_EQ(ed()->Variable(QStringLiteral("Diferencia")), Money());
 
     // The account's bills ("Cartera", F7) on the customer's line.
-    Lin()->First();
-    EXPECT_EQ(asiento->actCartera->shortcut().toString(), QStringLiteral("F7"));
+    ALinea(0);
     QStringList pendientes;
     KxWhenShown<TqzZEV521E>(form.get(), [&](TqzZEV521E* w) {
-        TDataSet* q = w->dcEfectos->Query();
-        for (q->First(); !q->Eof(); q->Next()) pendientes << q->FieldByName(QStringLiteral("Numero"))->AsString();
+        pendientes = KxFilasRejilla(Rejilla(w), {QStringLiteral("Documento")});
         w->resize(900, 400);
         Foto(w, "entry_walk_cartera.png");
-        w->close();
+        Tecla(Qt::Key_Escape);
     });
-    Disparar(asiento->actCartera);
-    EXPECT_EQ(J(pendientes), "1|2") << J(messages);
+    Tecla(Qt::Key_F7);
+    QTest::qWait(80);
+    EXPECT_EQ(J(pendientes), "V-1|V-2") << J(messages);
 
     // 2. Cartera > Cancelar Cobros Pendientes...: on the new line it starts,
-    // the pending bills to collect; the first ticked, OK; the bank account
-    // chosen for the line that closes it.
-    Lin()->First();
+    // the pending bills to collect; the first ticked with a double click,
+    // Enter; the bank account chosen for the line that closes it (a click
+    // on its row, Enter).
+    ALinea(0);
     QString seleccion, propuesta;
     QStringList listados;
     KxWhenShown<TqzCA642>(form.get(), [&](TqzCA642* w) {
         seleccion = w->windowTitle();
-        TDataSet* q = w->dcEfectos->Query();
-        for (q->First(); !q->Eof(); q->Next()) listados << q->FieldByName(QStringLiteral("Numero"))->AsString();
-        for (q->First(); !q->Eof() && q->FieldByName(QStringLiteral("Numero"))->AsInteger() != 1;) q->Next();
-        w->GridDblClick();
+        TkxBaseDBGrid* g = Rejilla(w, QStringLiteral("Documento"));
+        listados = KxFilasRejilla(g, {QStringLiteral("Documento")});
+        DobleClicFila(g, QStringLiteral("Documento"), QStringLiteral("V-1"));
         w->resize(900, 400);
         Foto(w, "entry_walk_seleccion_efectos.png");
         KxWhenShown<TqzZEV512C>(form.get(), [&](TqzZEV512C* b) {
             propuesta = b->Link().InputValue.ToString();
-            TDataSet* c = b->GetDataSet();
-            QStringList vistas;
-            for (c->First(); !c->Eof(); c->Next()) vistas << b->CuentaActual();
-            for (c->First(); !c->Eof() && b->CuentaActual() != QLatin1String("57200001");) c->Next();
-            b->AcceptRecord();
+            TkxBaseDBGrid* cuentas = Rejilla(b);
+            const int columna = cuentas ? KxColumnaRejilla(cuentas, QStringLiteral("Cuenta")) : -1;
+            const QStringList vistas = cuentas ? KxFilasRejilla(cuentas, {QStringLiteral("Cuenta")}) : QStringList();
+            if (columna < 0 || ClicFila(cuentas, QStringLiteral("Cuenta"), QStringLiteral("57200001")) < 0) {
+                ADD_FAILURE() << "Buscar Subcuenta does not list 57200001: " << J(vistas);
+                Tecla(Qt::Key_Escape);
+                return;
+            }
+            Tecla(Qt::Key_Return);
             if (b->isVisible()) {
                 ADD_FAILURE() << "Buscar Subcuenta stays open: " << J(vistas);
                 b->close();
             }
         });
-        w->OpenRecord();
-        if (w->ModalResult() != mrOk) {
+        Tecla(Qt::Key_Return);
+        if (w->isVisible()) {
             ADD_FAILURE() << "the selection stays open: " << J(messages);
             w->close();
         }
     });
-    Disparar(asiento->actCancelarCobros);
+    MenuVentana(asiento, QStringLiteral("Cancelar Cobros Pendientes..."));
     QTest::qWait(100);
     EXPECT_TRUE(seleccion.startsWith(QStringLiteral("Seleccionar efectos a Cobrar"))) << seleccion.toStdString() << J(messages);
-    EXPECT_EQ(J(listados), "1|2");
+    EXPECT_EQ(J(listados), "V-1|V-2");
     EXPECT_EQ(propuesta, QStringLiteral("57"));
     // The new line the settling leaves open is left with Escape.
-    if (Lin()->State() == TDataSetState::Insert) Lin()->Cancel();
+    ActivarVentana(form.get(), asiento);
+    if (Lin()->State() == TDataSetState::Insert) {
+        ALinea(Grid()->model()->rowCount() - 1);
+        Tecla(Qt::Key_Escape);
+    }
     EXPECT_EQ(J(Lineas(numero)), J({"10000|43000001|D|121", "20000|70000001|H|100", "30000|47700001|H|21", "40000|43000001|H|100.5",
                                      "50000|57200001|D|100.5"}))
         << J(messages);
@@ -308,43 +327,39 @@ TEST_F(EntryMenu, AnEntryIsTypedSettledPostedCopiedAndFoundThroughTheMenus)
               (QStringList{"1|1", "2|0"}));
 
     // The window with its lines and figures, on the customer's line.
-    Lin()->First();
-    Lin()->Edit();
-    QApplication::processEvents();
+    ALinea(0);
     Foto(form.get(), "entry_walk_asiento.png");
-    Lin()->Cancel();
     Foto(form.get(), "entry_walk_asiento_lineas.png");
 
     // 3. "Pasar al Diario" (Alt+F4), "Pasar al Borrador" (Alt+F9), and to
     // the journal again.
-    EXPECT_EQ(asiento->actPasarAlDiario->shortcut().toString(), QStringLiteral("Alt+F4"));
-    EXPECT_EQ(asiento->actPasarAlBorrador->shortcut().toString(), QStringLiteral("Alt+F9"));
     EXPECT_TRUE(Session().UserRestrictedAreaAccess);
-    Disparar(asiento->actPasarAlDiario);
+    Tecla(Qt::Key_F4, Qt::AltModifier);
     EXPECT_EQ(Estado(numero), QStringLiteral("1")) << J(messages);
     EXPECT_TRUE(asiento->actPasarAlBorrador->isEnabled());
-    Disparar(asiento->actPasarAlBorrador);
+    Tecla(Qt::Key_F9, Qt::AltModifier);
     EXPECT_EQ(Estado(numero), QStringLiteral("0")) << J(messages);
-    Disparar(asiento->actPasarAlDiario);
+    Tecla(Qt::Key_F4, Qt::AltModifier);
     EXPECT_EQ(Estado(numero), QStringLiteral("1")) << J(messages);
 
-    // 4. "Duplicar..." (Ctrl+D): 20 March, twice the first line's amount;
-    // the copy's invoice is registered as its window shows.
-    EXPECT_EQ(asiento->actDuplicar->shortcut().toString(), QStringLiteral("Ctrl+D"));
+    // 4. "Duplicar..." (Ctrl+D): 20 March, twice the first line's amount,
+    // typed in their rows, "Aceptar"; the copy's invoice is registered as
+    // its window shows.
     QString dialogo;
     bool facturaCopia = false;
     KxWhenShown<TqzZEV521D>(form.get(), [&](TqzZEV521D* d) {
         dialogo = d->Title();
-        d->SetNuevaFecha(QDate(2026, 3, 20));
-        d->OptionSheet->NodeByName(QStringLiteral("NuevoImporte"))->SetText(QStringLiteral("242"));
+        EscribirFila(d->OptionSheet, d->OptionSheet->NodeByName(QStringLiteral("NuevaFecha")), QStringLiteral("20/03/2026"));
+        EscribirFila(d->OptionSheet, d->OptionSheet->NodeByName(QStringLiteral("NuevoImporte")), QStringLiteral("242"));
         Foto(d, "entry_walk_duplicar.png");
         KxWhenShown<tax::TqzZEV565>(form.get(), [&](tax::TqzZEV565* w) {
             facturaCopia = true;
-            w->close();
+            Tecla(Qt::Key_Escape);
+            if (w->isVisible()) w->close();
         });
-        d->btnOk->click();
+        Clic(d->btnOk);
     });
-    Disparar(asiento->actDuplicar);
+    Tecla(Qt::Key_D, Qt::ControlModifier);
     QTest::qWait(150);
     EXPECT_EQ(dialogo, QStringLiteral("Duplicar Asiento"));
     EXPECT_TRUE(facturaCopia) << J(messages);
@@ -357,28 +372,36 @@ TEST_F(EntryMenu, AnEntryIsTypedSettledPostedCopiedAndFoundThroughTheMenus)
                                        "50000|57200001|D|201"}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT Fecha, Estado FROM ZEVAsientosCab WHERE Empresa = %1 AND Numero = %2").arg(e).arg(duplicado)),
               QStringList{"20-03-2026|0"});
-    // Closed on the copy in the draft: to the journal after the question.
+    // Closed (Esc) on the copy in the draft: to the journal after the question.
     messages.clear();
-    copia->close();
+    CerrarVentana(form.get(), copia);
     QTest::qWait(50);
     EXPECT_TRUE(messages.contains(QStringLiteral("¿Desea pasar el asiento al Diario?"))) << J(messages);
     EXPECT_EQ(Estado(duplicado), QStringLiteral("1"));
 
-    // 5. "Buscar..." (Ctrl+B): the copy's sales line.
-    EXPECT_EQ(asiento->actBuscar->shortcut().toString(), QStringLiteral("Ctrl+B"));
+    // 5. "Buscar..." (Ctrl+B): "Buscar" runs the search, a click on the
+    // copy's sales line and Enter open it.
+    ActivarVentana(form.get(), asiento);
     QString buscar;
     KxWhenShown<TqzZEV520>(form.get(), [&](TqzZEV520* f) {
         buscar = f->Title();
-        f->ExecuteQuery();
-        TDataSet* rows = f->QueryMaker()->GetQuery();
-        for (rows->First(); !rows->Eof() && !(rows->FieldByName(QStringLiteral("Numero"))->AsInteger() == duplicado &&
-                                               rows->FieldByName(QStringLiteral("Linea"))->AsInteger() == 20000);)
-            rows->Next();
+        Clic(f->btnExecute);
+        TkxBaseDBGrid* g = Rejilla(f, QStringLiteral("Numero"));
+        const int fila = FilaRejilla(g, {QStringLiteral("Numero"), QStringLiteral("Linea")}, QStringLiteral("%1|20000").arg(duplicado));
         f->resize(1000, 500);
         Foto(f, "entry_walk_buscar.png");
-        f->OpenRecord();
+        if (fila >= 0) {
+            ClicCelda(g, fila, QStringLiteral("Numero"));
+            Tecla(Qt::Key_Return);
+        }
+        if (f->isVisible()) {
+            ADD_FAILURE() << "the search stays open on the copy's line (row " << fila
+                          << "): " << J(KxFilasRejilla(g, {QStringLiteral("Numero"), QStringLiteral("Linea")}));
+            f->close();
+        }
     });
-    Disparar(asiento->actBuscar);
+    Tecla(Qt::Key_B, Qt::ControlModifier);
+    QTest::qWait(100);
     EXPECT_EQ(buscar, QStringLiteral("Buscar Asientos"));
     EXPECT_EQ(Mostrado(), QStringLiteral("2026/%1 linea 20000").arg(duplicado));
 
@@ -409,13 +432,15 @@ TEST_F(EntryMenu, AnEntryIsTypedSettledPostedCopiedAndFoundThroughTheMenus)
         const char* debe;
         const char* haber;
     } cuentas[] = {{"43000001", "363", "301.5"}, {"70000001", "0", "300"}, {"47700001", "0", "63"}, {"57200001", "301.5", "0"}};
-    // What the window shows for an account typed on a new line.
-    asiento->actNuevoAsiento->trigger();
-    QApplication::processEvents();
-    Lin()->Append();
+    // What the window shows for an account typed on a new line (F6, the
+    // account typed in the grid, Tab).
+    ActivarVentana(form.get(), asiento);
+    Tecla(Qt::Key_F6);
+    Clic(Grid()->viewport(), QPoint(30, 10));
     for (const auto& c : cuentas) {
         const QString cuenta = QString::fromLatin1(c.cuenta);
-        L("Cuenta")->SetText(cuenta);
+        Teclea({QStringLiteral("Cuenta=") + cuenta});
+        Tecla(Qt::Key_Tab);
         const Money debe = ed()->Variable(QStringLiteral("CuentaDebe"));
         const Money haber = ed()->Variable(QStringLiteral("CuentaHaber"));
         const Money saldo = ed()->Variable(QStringLiteral("CuentaSaldo"));
@@ -426,24 +451,20 @@ TEST_F(EntryMenu, AnEntryIsTypedSettledPostedCopiedAndFoundThroughTheMenus)
         EXPECT_EQ(saldo, informes.at(0).value(cuenta)) << c.cuenta;
         if (cuenta == QLatin1String("43000001")) Foto(form.get(), "entry_walk_asiento_saldo.png");
     }
-    Lin()->Cancel();
-    Cab()->Cancel();
+    // Esc leaves the line and the entry (one Esc more would close the
+    // window).
+    for (int i = 0; i < 4 && (Lin()->State() != TDataSetState::Browse || Cab()->State() != TDataSetState::Browse); ++i)
+        Tecla(Qt::Key_Escape);
+    ASSERT_NE(Grid(), nullptr);
 
     // The model "Error": its second line's formula cannot be worked out;
-    // the message names it and no line of the model is written.
-    asiento->actNuevoAsiento->trigger();
-    QApplication::processEvents();
-    Lin()->Append();
-    L("Cuenta")->SetText(QStringLiteral("43000001"));
-    L("Documento")->SetText(QStringLiteral("V-8"));
-    L("CALDebe")->SetText(QStringLiteral("50"));
-    L("Modelo")->SetAsInteger(12);
-    try {
-        Lin()->Post();
-    } catch (const EStop& x) {
-        ShowError(x.Message());
-    }
-    QApplication::processEvents();
+    // Down saving the line, the message names it and no line of the model
+    // is written.
+    Tecla(Qt::Key_F6);
+    Clic(Grid()->viewport(), QPoint(30, 10));
+    Teclea({QStringLiteral("Cuenta=43000001"), QStringLiteral("Documento=V-8"), QStringLiteral("CALDebe=50"), QStringLiteral("Modelo=12")});
+    Tecla(Qt::Key_Down);
+    QTest::qWait(50);
     const int otro = C("Numero")->AsInteger();
     EXPECT_GT(otro, duplicado);
     EXPECT_TRUE(cajaFormula.startsWith(

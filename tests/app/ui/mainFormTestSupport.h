@@ -28,6 +28,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -117,6 +118,14 @@ protected:
         form.setWindowState(Qt::WindowNoState);
         form.resize(1100, 720);
         form.Start();
+    }
+    // Started as Start does, the program's window then active as the
+    // desktop makes it, so that a walk's keys reach its focused widget.
+    void StartForKeys(app::TqzMainForm& form)
+    {
+        Start(form);
+        form.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
     }
     // The entry of the main menu's area and sub-area clicked (it must be
     // offered, not greyed, and open one window): the window it opened.

@@ -50,6 +50,8 @@ using namespace app;
 
 namespace {
 
+using namespace kxpaseo;
+
 std::string J(const QStringList& list) { return list.join(QStringLiteral(" | ")).toStdString(); }
 
 // The amounts worked out by hand (see the table further down).
@@ -110,8 +112,6 @@ const QStringList kLineasGuardadas = {
     QStringLiteral("00001|4|12.5|0|50"),  QStringLiteral("00002|3|4|10|10.8"),   QStringLiteral("00003|5|2.4|0|12"),
     QStringLiteral("00001|2|11.25|20|18"), QStringLiteral("00002|1|4|0|4"), QStringLiteral("00003|10|2.5|10|22.5"),
 };
-
-bool DevolverTeclado();
 
 class TUsuarioEnCajas {
 public:
@@ -233,256 +233,6 @@ private:
     QList<TRegla> m_reglas;
 };
 
-// Waits (running events) until `ready` holds or `ms` pass.
-bool Esperar(const std::function<bool()>& ready, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!ready()) {
-        if (t.elapsed() > ms) return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
-
-// A dialog closed: the desktop gives the keyboard back to the window under
-// it, as a window manager does (the offscreen platform leaves no window
-// active). True when it did.
-// The window under the others, the main one (the largest shown), other
-// than `salvo`.
-QWidget* VentanaDeAbajo(QWidget* salvo = nullptr)
-{
-    QWidget* abajo = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top != salvo && top->isVisible() && top->isWindow() && !top->windowFlags().testFlag(Qt::SplashScreen) &&
-            (!abajo || top->width() * top->height() > abajo->width() * abajo->height()))
-            abajo = top;
-    return abajo;
-}
-
-bool DevolverTeclado()
-{
-    if (QApplication::activeWindow() || QApplication::activeModalWidget()) return false;
-    QWidget* abajo = VentanaDeAbajo();
-    if (!abajo) return false;
-    QApplication::setActiveWindow(abajo);
-    return true;
-}
-
-// The window manager's part: the moment a window that has the keyboard
-// closes, the window under it is active again and its focused field takes
-// the keys (the offscreen platform leaves no window active).
-class TGestorVentanas : public QObject {
-public:
-    TGestorVentanas() { qApp->installEventFilter(this); }
-    ~TGestorVentanas() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::Hide)
-            if (auto* w = qobject_cast<QWidget*>(o); w && w->isWindow() && w->windowType() != Qt::Popup &&
-                                                     w->windowType() != Qt::ToolTip && w == QApplication::activeWindow())
-                if (QWidget* abajo = VentanaDeAbajo(w)) QApplication::setActiveWindow(abajo);
-        return false;
-    }
-};
-
-// A window in front: the modal one, or the active window of the main
-// window's area (a list shown over its caller).
-bool Delante(QWidget* v)
-{
-    if (!v->isVisible()) return false;
-    if (QApplication::activeModalWidget() == v->window()) return true;
-    for (QWidget* p = v; p; p = p->parentWidget())
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(p)) return sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub;
-    return false;
-}
-
-// The widget that has the keyboard focus, where a user's keys go.
-QWidget* Foco()
-{
-    // A modal window that shows takes the keyboard, as the desktop gives it.
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-        if (QApplication::activeWindow() != modal) {
-            modal->activateWindow();
-            QTest::qWaitForWindowActive(modal, 500);
-        }
-        QWidget* f = QApplication::focusWidget();
-        if (f && f->window() == modal) return f;
-        return modal->focusWidget() ? modal->focusWidget() : modal;
-    }
-    if (QWidget* f = QApplication::focusWidget()) return f;
-    if (DevolverTeclado())
-        if (QWidget* f = QApplication::focusWidget()) return f;
-    if (qEnvironmentVariableIsSet("KX_WALK_TRACE")) fprintf(stderr, "no focus widget\n");
-    if (QWidget* m = QApplication::activeModalWidget()) return m;
-    return QApplication::activeWindow();
-}
-
-void Teclear(const QString& texto)
-{
-    QWidget* f = Foco();
-    ASSERT_NE(f, nullptr) << "no widget has the focus for " << texto.toStdString();
-    for (const QChar c : texto) {
-        if (c.unicode() < 128) {
-            QTest::keyClick(f, char(c.unicode()));
-        } else {
-            // A letter of the Spanish keyboard (í, ñ, é): its text, no key code.
-            QTest::sendKeyEvent(QTest::Press, f, Qt::Key_unknown, QString(c), Qt::NoModifier);
-            QTest::sendKeyEvent(QTest::Release, f, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-        f = Foco();
-        ASSERT_NE(f, nullptr) << "the focus went nowhere while typing " << texto.toStdString();
-    }
-    QApplication::processEvents();
-}
-
-void Tecla(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QWidget* f = Foco();
-    ASSERT_NE(f, nullptr) << "no widget has the focus for key " << key;
-    // Named before the key: the key may close its window.
-    const QString en = QString::fromLatin1(f->metaObject()->className()) + u'/' + f->objectName();
-    QTest::keyClick(f, key, mods);
-    QApplication::processEvents();
-    if (qEnvironmentVariableIsSet("KX_WALK_TRACE")) {
-        QWidget* g = QApplication::focusWidget();
-        fprintf(stderr, "key %x on %s -> focus %s/%s\n", unsigned(key), qPrintable(en),
-                g ? g->metaObject()->className() : "-", g ? qPrintable(g->objectName()) : "-");
-    }
-}
-
-void Clic(QWidget* w, QPoint at = QPoint())
-{
-    ASSERT_NE(w, nullptr);
-    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at.isNull() ? w->rect().center() : at);
-    QApplication::processEvents();
-}
-
-// The button of the window whose caption (without "&") is the text.
-QAbstractButton* Boton(QWidget* window, const QString& text)
-{
-    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
-        if (b->isVisible() && b->text().remove(u'&') == text) return b;
-    return nullptr;
-}
-
-// Runs `act` once, from the event loop (a modal window's too), on the first
-// visible window of type T for which `when` holds.
-template <class T>
-void Cuando(QObject* owner, std::function<bool(T*)> when, std::function<void(T*)> act)
-{
-    auto* timer = new QTimer(owner);
-    timer->setInterval(25);
-    QObject::connect(timer, &QTimer::timeout, [timer, when, act] {
-        for (QWidget* top : QApplication::allWidgets())
-            if (auto* w = dynamic_cast<T*>(top); w && w->isVisible() && when(w)) {
-                timer->stop();
-                timer->deleteLater();
-                act(w);
-                return;
-            }
-    });
-    timer->start();
-}
-
-// The window's edit of a field, its page brought to the front with a click
-// on its tab as a user does; nullptr when the window has none.
-TkxMaskDBEdit* Campo(QWidget* ventana, const QString& campo)
-{
-    TkxMaskDBEdit* edit = nullptr;
-    for (TkxMaskDBEdit* c : ventana->findChildren<TkxMaskDBEdit*>())
-        if (c->DataField().compare(campo, Qt::CaseInsensitive) == 0 && (!edit || c->isVisible())) edit = c;
-    if (!edit) return nullptr;
-    for (QWidget* w = edit; w && w != ventana; w = w->parentWidget())
-        if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr)) {
-            const int i = tabs->indexOf(w);
-            if (i >= 0 && tabs->currentIndex() != i) Clic(tabs->tabBar(), tabs->tabBar()->tabRect(i).center());
-        }
-    return edit;
-}
-
-// What the window shows in a field: its edit's text, or its label's.
-QString Muestra(QWidget* ventana, const QString& campo)
-{
-    Campo(ventana, campo);
-    for (TkxMaskDBEdit* c : ventana->findChildren<TkxMaskDBEdit*>())
-        if (c->DataField().compare(campo, Qt::CaseInsensitive) == 0 && c->isVisible()) return c->Text().trimmed();
-    for (TkxBaseDBText* c : ventana->findChildren<TkxBaseDBText*>())
-        if (c->DataField().compare(campo, Qt::CaseInsensitive) == 0 && c->isVisible()) return c->text().trimmed();
-    return QStringLiteral("<no se ve ") + campo + u'>';
-}
-
-// A field typed as a user types it: a click in its edit, what it held
-// selected (End, Shift+Home), the text, Tab.
-void Escribir(QWidget* ventana, const QString& campo, const QString& texto)
-{
-    TkxMaskDBEdit* edit = Campo(ventana, campo);
-    ASSERT_NE(edit, nullptr) << "no edit of " << campo.toStdString();
-    Clic(edit->Editor());
-    Tecla(Qt::Key_End);
-    Tecla(Qt::Key_Home, Qt::ShiftModifier);
-    Teclear(texto);
-    Tecla(Qt::Key_Tab);
-}
-
-
-// Tab through the grid's cells until the one of the column titled so.
-void TabHasta(TkxBaseDBGrid* grid, const QString& titulo)
-{
-    const int c = KxColumnaRejilla(grid, titulo);
-    ASSERT_GE(c, 0) << "no column " << titulo.toStdString();
-    for (int i = 0; i < 20 && grid->SelectedIndex() != c; ++i) Tecla(Qt::Key_Tab);
-    ASSERT_EQ(grid->SelectedIndex(), c) << "Tab never reached " << titulo.toStdString();
-}
-
-
-// The first visible grid of the window.
-TkxBaseDBGrid* Rejilla(QWidget* ventana)
-{
-    for (TkxBaseDBGrid* g : ventana->findChildren<TkxBaseDBGrid*>())
-        if (g->isVisible()) return g;
-    return nullptr;
-}
-
-// An item of a window's menu chosen with the mouse: a click on the menu's
-// button of the window's bar, then on the item of the menu that drops.
-void MenuVentana(QWidget* ventana, const QString& item)
-{
-    QToolButton* boton = nullptr;
-    for (QToolButton* b : ventana->findChildren<QToolButton*>())
-        if (b->isVisible() && b->menu())
-            for (QAction* a : b->menu()->actions())
-                if (a->text().remove(u'&').trimmed() == item) boton = b;
-    ASSERT_NE(boton, nullptr) << "no menu with " << item.toStdString();
-    const QString menu = boton->text();
-    bool elegido = false;
-    QString gris;
-    QPointer<QTimer> timer = new QTimer(ventana);
-    timer->setInterval(25);
-    QObject::connect(timer, &QTimer::timeout, [timer, item, &elegido, &gris] {
-        auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!m) return;
-        timer->stop();
-        timer->deleteLater();
-        for (QAction* a : m->actions())
-            if (a->text().remove(u'&').trimmed() == item && a->isEnabled()) {
-                elegido = true;
-                QTest::mouseClick(m, Qt::LeftButton, Qt::NoModifier, m->actionGeometry(a).center());
-                return;
-            } else if (a->text().remove(u'&').trimmed() == item) {
-                gris = QStringLiteral(" (greyed)");
-            }
-        m->close();
-    });
-    timer->start();
-    Clic(boton);
-    QTest::qWait(50);
-    delete timer.data();
-    EXPECT_TRUE(elegido) << "no item " << item.toStdString() << gris.toStdString() << " in " << menu.toStdString();
-}
-
 // The buttons on the screen that read in English.
 QStringList BotonesEnIngles()
 {
@@ -576,54 +326,15 @@ protected:
     // The entry of the menu reached as a user reaches it: F12 brings the
     // menu, then clicks on the area, the sub-area and the entry. The window
     // it opened (the active one).
-    // F12 and the clicks on the area and the sub-area: where the entry's
-    // row is in the module panel (null when it is not there).
     QPoint MenuHasta(const QString& area, const QString& subArea, const QString& entrada)
     {
-        Tecla(Qt::Key_F12);
-        TMainMenuForm* menu = form->MainMenu();
-        EXPECT_NE(menu, nullptr);
-        if (!menu) return QPoint();
-        auto* areas = menu->findChild<QWidget*>(QStringLiteral("gridAreas"));
-        const QStringList captions = menu->AreaCaptions();
-        const int col = captions.indexOf(area);
-        EXPECT_GE(col, 0) << area.toStdString();
-        QFont bold = areas->font();
-        bold.setBold(true);
-        const QFontMetrics fm(bold);
-        int x = 0;
-        for (int i = 0; i < col; ++i) x += fm.horizontalAdvance(captions[i]) + 22;
-        Clic(areas, QPoint(x + 8, areas->height() / 2));
-        EXPECT_EQ(menu->CurrentArea(), col) << area.toStdString();
-        const auto fila = [](const QStringList& filas, const QString& caption) {
-            int y = 0;
-            for (const QString& f : filas) {
-                if (f == caption) return QPoint(30, y + 10);
-                y += f == QLatin1String("-") ? 10 : 20;
-            }
-            return QPoint();
-        };
-        const QPoint sub = fila(menu->SubAreaCaptions(), subArea);
-        EXPECT_FALSE(sub.isNull()) << subArea.toStdString() << ": " << J(menu->SubAreaCaptions());
-        Clic(menu->findChild<QWidget*>(QStringLiteral("gridSubAreas")), sub);
-        const QPoint mod = fila(menu->ModuleCaptions(), entrada);
-        EXPECT_FALSE(mod.isNull()) << entrada.toStdString() << ": " << J(menu->ModuleCaptions());
-        return mod;
+        return kxpaseo::MenuHasta(form.get(), area, subArea, entrada);
     }
-
     QWidget* Menu(const QString& area, const QString& subArea, const QString& entrada)
     {
-        const QPoint mod = MenuHasta(area, subArea, entrada);
-        if (mod.isNull()) return nullptr;
-        TMainMenuForm* menu = form->MainMenu();
-        QMdiSubWindow* antes = form->MdiArea()->activeSubWindow();
-        Clic(menu->findChild<QWidget*>(QStringLiteral("gridModuls")), mod);
-        QMdiSubWindow* sw = form->MdiArea()->activeSubWindow();
-        EXPECT_TRUE(sw && sw != antes && sw->widget() != menu) << entrada.toStdString() << ": " << J(cajas.Vistas);
-        if (!sw || sw->widget() == menu) return nullptr;
-        sw->showMaximized();
-        QApplication::processEvents();
-        return sw->widget();
+        QWidget* w = kxpaseo::Menu(form.get(), area, subArea, entrada);
+        EXPECT_NE(w, nullptr) << J(cajas.Vistas);
+        return w;
     }
 
     // "Directo" of the drafts' diagnosis switched on: a click on its row,
@@ -648,42 +359,8 @@ protected:
         EXPECT_TRUE(directo->GetValue().ToBool()) << directo->GetText().toStdString();
     }
 
-    // The window brought to the front by a click on its title bar, where
-    // no other window covers it, as a user does.
-    void ActivarVentana(QWidget* w)
-    {
-        const auto activa = [this, w] {
-            QMdiSubWindow* a = form->MdiArea()->activeSubWindow();
-            return a && a->widget() == w;
-        };
-        if (activa()) return;
-        QMdiSubWindow* sub = nullptr;
-        for (QWidget* p = w; p && !sub; p = p->parentWidget()) sub = qobject_cast<QMdiSubWindow*>(p);
-        ASSERT_NE(sub, nullptr);
-        const int y = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) / 2;
-        for (int x = 30; x < sub->width() - 80 && !activa(); x += 15)
-            if (QApplication::widgetAt(sub->mapToGlobal(QPoint(x, y))) == sub) Clic(sub, QPoint(x, y));
-        // Else a part of it that shows and does nothing on a click: its
-        // frame, a label, a bare panel.
-        const auto inerte = [sub](QWidget* at) {
-            if (!at || !sub->isAncestorOf(at)) return at == sub;
-            const QByteArray clase = at->metaObject()->className();
-            return qobject_cast<QLabel*>(at) || clase == "QWidget" || clase == "QFrame" || clase == "TkxPanel";
-        };
-        for (int yy = 4; yy < sub->height() && !activa(); yy += 12)
-            for (int x = 4; x < sub->width() && !activa(); x += 12)
-                if (QWidget* at = QApplication::widgetAt(sub->mapToGlobal(QPoint(x, yy))); inerte(at)) Clic(at, at->mapFromGlobal(sub->mapToGlobal(QPoint(x, yy))));
-        EXPECT_TRUE(activa()) << "no part of the window shows: " << qPrintable(sub->windowTitle());
-    }
-    // The window closed with Esc.
-    void CerrarVentana(QWidget* w)
-    {
-        QPointer<QWidget> v = w;
-        ActivarVentana(w);
-        Tecla(Qt::Key_Escape);
-        QTest::qWait(30);
-        EXPECT_TRUE(!v || !v->isVisible()) << "Esc left the window open";
-    }
+    void ActivarVentana(QWidget* w) { kxpaseo::ActivarVentana(form.get(), w); }
+    void CerrarVentana(QWidget* w) { kxpaseo::CerrarVentana(form.get(), w); }
 
     // Step 1: the program started as its entry starts it, on the new
     // database; the company editor, the login and the first password typed.

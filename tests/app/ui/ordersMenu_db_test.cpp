@@ -2,7 +2,8 @@
 // new database whose first company the program itself made: the user sets
 // up the customer, the products, a carrier, the suppliers, a kit and the
 // counters, and types the orders in "Pedido Venta" ("Ventas > Pedidos >
-// Entrar").
+// Entrar"). Every window is reached with F12, clicks, the windows' keys
+// and menus; every value is typed in its field, cell or row.
 // - "Ventas > Pedidos > Crear Albaranes" serves two approved orders in one
 //   run on the date and carrier of its last page; "Albaranes Generados"
 //   lists the notes the database then holds.
@@ -49,6 +50,7 @@
 #include <utility>
 
 using namespace app;
+using namespace kxpaseo;
 
 namespace {
 
@@ -80,7 +82,7 @@ protected:
     // stock (there is none).
     void Empezar()
     {
-        Start(*form);
+        StartForKeys(*form);
         ASSERT_TRUE(form->CompanyOpen()) << J(messages);
         e = Session().CurrentCompany;
         masters::SetParametroEmpresa(form->Connection(), e, QStringLiteral("AvisaStockNegativo"), QStringLiteral("0"));
@@ -104,52 +106,47 @@ protected:
     // "Pedido Venta" from the menu, maximized.
     sales::TqzVE202* VentanaPedidos()
     {
-        auto* w = dynamic_cast<sales::TqzVE202*>(RunEntry(*form, QStringLiteral("Ventas"), QStringLiteral("Pedidos"), QStringLiteral("Entrar")));
-        if (w)
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->showMaximized();
-        QApplication::processEvents();
-        return w;
+        return dynamic_cast<sales::TqzVE202*>(Menu(form.get(), QStringLiteral("Ventas"), QStringLiteral("Pedidos"), QStringLiteral("Entrar")));
     }
-    // A new order typed in the window: "Nuevo", customer 1, the header's
-    // fields given ("Campo=valor"), then each line's product and quantity.
-    // Its number; empty when it was refused.
-    QString NuevoPedido(sales::TqzVE202* w, const QStringList& cabecera, std::initializer_list<std::pair<const char*, const char*>> lineas)
+    // A new order typed in the window: a click in the customer's edit, F6,
+    // customer 1 typed in its edit, then each line's product and quantity
+    // typed in the grid. Its number; empty when it was refused.
+    QString NuevoPedido(sales::TqzVE202* w, std::initializer_list<std::pair<const char*, const char*>> lineas)
     {
-        try {
-            // "Nuevo" from the header: from the lines grid, with its cell
-            // editor open on the last order's line, leaving the grid would
-            // write that stale text as a line of the new, still unnumbered
-            // order.
-            for (QWidget* control : w->findChildren<QWidget*>())
-                if (control->property("DataField").toString() == QLatin1String("VenCliente")) control->setFocus();
-            QApplication::processEvents();
-            w->actNuevo->trigger();
-            QApplication::processEvents();
-            TkxDataComponent* cab = w->Edicion->Cab();
-            if (cab->GetState() != TDataSetState::Insert) return QString();
-            cab->FieldByName(QStringLiteral("VenCliente"))->SetText(QStringLiteral("1"));
-            for (const QString& campo : cabecera) cab->FieldByName(campo.section(u'=', 0, 0))->SetText(campo.section(u'=', 1));
-            TDataSet* lin = w->Edicion->Lin()->Query();
-            for (const auto& [producto, cantidad] : lineas) {
-                if (lin->State() != TDataSetState::Insert) lin->Append();
-                lin->FieldByName(QStringLiteral("Producto"))->SetText(QString::fromLatin1(producto));
-                lin->FieldByName(QStringLiteral("Cantidad"))->SetText(QString::fromLatin1(cantidad));
-                lin->Post();
-                QApplication::processEvents();
-            }
-            if (w->Edicion->Lin()->GetState() != TDataSetState::Browse) w->Edicion->Lin()->Cancel();
-            QApplication::processEvents();
-            return w->Numero();
-        } catch (const EkxBase& ex) {
-            ADD_FAILURE() << ex.Message().toStdString();
-            return QString();
-        }
+        // "Nuevo" from the header: from the lines grid, with its cell
+        // editor open on the last order's line, leaving the grid would
+        // write that stale text as a line of the new, still unnumbered
+        // order.
+        if (TkxMaskDBEdit* cliente = Campo(w, QStringLiteral("VenCliente"))) Clic(cliente->Editor());
+        Tecla(Qt::Key_F6);
+        if (w->Edicion->Cab()->GetState() != TDataSetState::Insert) return QString();
+        Escribir(w, QStringLiteral("VenCliente"), QStringLiteral("1"));
+        QList<QStringList> filas;
+        for (const auto& [producto, cantidad] : lineas) filas << QStringList{QString::fromLatin1(producto), QString::fromLatin1(cantidad)};
+        TeclearLineas(Rejilla(w, QStringLiteral("Producto")), {QStringLiteral("Producto"), QStringLiteral("Cantidad")}, filas);
+        return w->Numero();
     }
-    // The window's line of the product given made current, as a click on
-    // its row does.
+    // The window's line of the product given made current with a click on
+    // its row.
     static bool IrALinea(sales::TqzVE202* w, const char* producto)
     {
-        return w->Edicion->Lin()->Query()->Locate(QStringLiteral("Producto"), Variant(QString::fromLatin1(producto)));
+        return ClicFila(Rejilla(w, QStringLiteral("Producto")), QStringLiteral("Producto"), QString::fromLatin1(producto)) >= 0;
+    }
+    // A row of a window's options sheet typed.
+    static void Opcion(TkxDataSheet* sheet, const char* nombre, const QString& texto)
+    {
+        EscribirFila(sheet, sheet->NodeByName(QString::fromLatin1(nombre)), texto);
+    }
+    // The rows of a wizard's list whose "Numero" is one of those given
+    // ticked: a click on each, Space.
+    static void Marcar(QWidget* wizard, const QStringList& numeros)
+    {
+        TkxBaseDBGrid* g = Rejilla(wizard, QStringLiteral("Numero"));
+        ASSERT_NE(g, nullptr);
+        for (const QString& n : numeros) {
+            ASSERT_GE(ClicFila(g, QStringLiteral("Numero"), n), 0) << n.toStdString();
+            Tecla(Qt::Key_Space);
+        }
     }
     // Saves the picture of a window that shows in a frame of its own.
     static void Foto(TkxModuleForm* w, int ancho, int alto, const char* nombre)
@@ -181,46 +178,54 @@ TEST_F(OrdersMenu, OrdersAreServedFromTheWizardAndCopiedWithThePointOfSaleFigure
     // order of 3 TOR for today.
     sales::TqzVE202* pedidos = VentanaPedidos();
     ASSERT_NE(pedidos, nullptr) << J(messages);
-    const QString servido1 = NuevoPedido(pedidos, {QStringLiteral("Conforme=Si")}, {{"TOR", "5"}, {"TOR", "-2"}});
-    const QString servido2 = NuevoPedido(pedidos, {QStringLiteral("Conforme=Si")}, {{"BRO", "3"}});
-    const QString copiado = NuevoPedido(pedidos, {QStringLiteral("Conforme=Si")}, {{"TOR", "4"}, {"BRO", "1"}});
-    const QString especial = NuevoPedido(pedidos, {QStringLiteral("Periodicidad=Especial"), QStringLiteral("Conforme=No")}, {{"TOR", "3"}});
+    const QString servido1 = NuevoPedido(pedidos, {{"TOR", "5"}, {"TOR", "-2"}});
+    const QString servido2 = NuevoPedido(pedidos, {{"BRO", "3"}});
+    const QString copiado = NuevoPedido(pedidos, {{"TOR", "4"}, {"BRO", "1"}});
+    // The special order comes as data: the order window shows neither the
+    // periodicity nor the approval of an order (a new one is approved).
+    const QString especial = QStringLiteral("D0004");
+    Exec(QStringLiteral("INSERT INTO DocumentosVentasCab (Empresa, TipoDoc, Numero, Serie, VenCliente, Fecha, FechaEntrega, Periodicidad, "
+                        "Conforme, Estado) VALUES (%1, 2, '%2', 1, 1, %3, %3, 'Especial', 0, 0)")
+             .arg(e)
+             .arg(especial, Fecha(QDate(2026, 3, 10))));
+    Exec(QStringLiteral("INSERT INTO DocumentosVentasLin (Empresa, TipoDoc, Numero, Linea, Producto, Cantidad, Unidades) "
+                        "VALUES (%1, 2, '%2', 10000, 'TOR', 3, 3)")
+             .arg(e)
+             .arg(especial));
+    Contador(e, 8, "D0004");
     EXPECT_EQ(J(messages), "");
     ASSERT_EQ(Rows(QStringLiteral("SELECT Numero, Conforme, COALESCE(Periodicidad, '') FROM DocumentosVentasCab WHERE Empresa = %1 AND "
                                   "TipoDoc = 2 ORDER BY Numero").arg(e)),
               (QStringList{servido1 + QStringLiteral("|1|"), servido2 + QStringLiteral("|1|"), copiado + QStringLiteral("|1|"),
                            especial + QStringLiteral("|0|Especial")}));
-    pedidos->close();
-    QApplication::processEvents();
+    CerrarVentana(form.get(), pedidos);
 
     // ---- "Crear Albaranes": filters, the approved orders listed, the first
-    // two ticked; the date, the carrier and the format; Finalizar.
+    // two ticked (a click and Space); the date, the carrier and the format
+    // typed in their rows; "Finalizar".
     auto* servir =
-        dynamic_cast<sales::TqzVE290*>(RunEntry(*form, QStringLiteral("Ventas"), QStringLiteral("Pedidos"), QStringLiteral("Crear Albaranes")));
+        dynamic_cast<sales::TqzVE290*>(Menu(form.get(), QStringLiteral("Ventas"), QStringLiteral("Pedidos"), QStringLiteral("Crear Albaranes")));
     ASSERT_NE(servir, nullptr) << J(messages);
     EXPECT_EQ(servir->Title(), QStringLiteral("Crear Albaranes"));
     EXPECT_EQ(servir->Notebook->currentIndex(), 0);
-    servir->btnNext->click();
-    QApplication::processEvents();
+    Clic(Boton(servir, QStringLiteral("Siguiente >")));
     TDataSet* ofrecidos = servir->ResultDataSet();
     ASSERT_NE(ofrecidos, nullptr) << J(messages);
     QStringList listados;
     for (ofrecidos->First(); !ofrecidos->Eof(); ofrecidos->Next()) listados << ofrecidos->FieldByName(QStringLiteral("Numero"))->AsString();
     listados.sort();
     EXPECT_EQ(listados, (QStringList{servido1, servido2, copiado}));
-    for (const QString& n : {servido1, servido2})
-        if (ofrecidos->Locate(QStringLiteral("Numero"), Variant(n))) servir->ToggleCurrentRow();
+    Marcar(servir, {servido1, servido2});
     EXPECT_EQ(servir->Selection().GetCount(), 2);
     KxSaveShot(form.get(), "orders_walk_crear_albaranes_seleccion.png");
-    servir->btnNext->click();
-    QApplication::processEvents();
+    Clic(Boton(servir, QStringLiteral("Siguiente >")));
     EXPECT_EQ(servir->Notebook->currentIndex(), 2);
     QStringList opciones;
     for (const char* nombre : {"FechaAlbaranes", "Transportista", "Formato"})
         if (TkxDataSheetNode* n = servir->SheetOptions->NodeByName(QString::fromLatin1(nombre))) opciones << n->GetCaption();
     EXPECT_EQ(opciones, (QStringList{"Fecha Albaranes", "Transportista", QString::fromUtf8("Formato Impresión")}));
-    servir->SheetOptions->NodeByName(QStringLiteral("FechaAlbaranes"))->SetText(QStringLiteral("H"));
-    servir->SheetOptions->NodeByName(QStringLiteral("Transportista"))->SetText(QStringLiteral("TR1"));
+    Opcion(servir->SheetOptions, "FechaAlbaranes", QStringLiteral("H"));
+    Opcion(servir->SheetOptions, "Transportista", QStringLiteral("TR1"));
     EXPECT_EQ(servir->Formato(), QStringLiteral("Estandard"));
     KxSaveShot(form.get(), "orders_walk_crear_albaranes_opciones.png");
 
@@ -232,10 +237,9 @@ TEST_F(OrdersMenu, OrdersAreServedFromTheWizardAndCopiedWithThePointOfSaleFigure
             for (ds->First(); !ds->Eof(); ds->Next())
                 generados << ds->FieldByName(QStringLiteral("Tipo"))->AsString() + u' ' + ds->FieldByName(QStringLiteral("NombreCliente"))->AsString();
         KxSaveShot(l, "orders_walk_albaranes_generados.png");
-        l->SetModalResult(mrOk);
+        Tecla(Qt::Key_Escape);
     });
-    servir->btnFinish->click();
-    QApplication::processEvents();
+    Clic(Boton(servir, QStringLiteral("Finalizar")));
     EXPECT_EQ(titulo, QStringLiteral("Albaranes Generados")) << J(messages);
     EXPECT_EQ(generados, (QStringList{"A Reformas Ebro", "A Reformas Ebro"}));
     // The notes of today, carrier TR1, with what the orders had.
@@ -245,26 +249,22 @@ TEST_F(OrdersMenu, OrdersAreServedFromTheWizardAndCopiedWithThePointOfSaleFigure
               (QStringList{servido1 + QStringLiteral("|TR1|TOR|5"), servido1 + QStringLiteral("|TR1|TOR|-2"),
                            servido2 + QStringLiteral("|TR1|BRO|3")}));
     EXPECT_EQ(J(messages), "");
-    servir->close();
-    QApplication::processEvents();
+    CerrarVentana(form.get(), servir);
 
     // ---- The tariff of TOR goes up; "Copiar Pedidos" copies the third
     // order to tomorrow with the tariffs updated.
     Exec(QStringLiteral("UPDATE Productos SET TVTarifaVenta = 0.2 WHERE Empresa = %1 AND Codigo = 'TOR'").arg(e));
-    auto* copiar = dynamic_cast<sales::TqzVE240*>(RunEntry(*form, QStringLiteral("Ventas"), QStringLiteral("Pedidos"), QStringLiteral("Copiar ")));
+    auto* copiar = dynamic_cast<sales::TqzVE240*>(Menu(form.get(), QStringLiteral("Ventas"), QStringLiteral("Pedidos"), QStringLiteral("Copiar ")));
     ASSERT_NE(copiar, nullptr) << J(messages);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(copiar->parentWidget())) sub->showMaximized();
     EXPECT_EQ(copiar->Title(), QStringLiteral("Copiar Pedidos"));
-    copiar->Sheet->NodeByName(QStringLiteral("FechaPedidos"))->SetText(QStringLiteral("M"));
-    copiar->Sheet->NodeByName(QStringLiteral("ActualizarTarifas"))->SetValue(Variant(true));
+    Opcion(copiar->Sheet, "FechaPedidos", QStringLiteral("M"));
+    Opcion(copiar->Sheet, "ActualizarTarifas", QStringLiteral("Si"));
     EXPECT_TRUE(copiar->ActualizarTarifas());
     KxSaveShot(form.get(), "orders_walk_copiar_pedidos.png");
-    copiar->btnNext->click();
-    QApplication::processEvents();
+    Clic(Boton(copiar, QStringLiteral("Siguiente >")));
     EXPECT_EQ(copiar->FechaPedidos(), QDate(2026, 3, 11));
     ASSERT_NE(copiar->ResultDataSet(), nullptr) << J(messages);
-    ASSERT_TRUE(copiar->ResultDataSet()->Locate(QStringLiteral("Numero"), Variant(copiado)));
-    copiar->ToggleCurrentRow();
+    Marcar(copiar, {copiado});
     EXPECT_EQ(copiar->Selection().GetCount(), 1);
     QStringList copias;
     titulo.clear();
@@ -273,10 +273,9 @@ TEST_F(OrdersMenu, OrdersAreServedFromTheWizardAndCopiedWithThePointOfSaleFigure
         if (TDataSet* ds = l->Resultado())
             for (ds->First(); !ds->Eof(); ds->Next()) copias << ds->FieldByName(QStringLiteral("NumPedido"))->AsString();
         KxSaveShot(l, "orders_walk_documentos_generados.png");
-        l->SetModalResult(mrOk);
+        Tecla(Qt::Key_Escape);
     });
-    copiar->btnFinish->click();
-    QApplication::processEvents();
+    Clic(Boton(copiar, QStringLiteral("Finalizar")));
     EXPECT_EQ(titulo, QStringLiteral("Documentos Generados")) << J(messages);
     // The run is over: the cursor is the ordinary one again.
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -351,22 +350,22 @@ TEST_F(OrdersMenu, AnOrderIsDuplicatedGivenProductionAndPurchaseOrdersAndItsWebS
     // ---- The order: 3 tables and 2 packs of paper.
     sales::TqzVE202* pedido = VentanaPedidos();
     ASSERT_NE(pedido, nullptr) << J(messages);
-    const QString numero = NuevoPedido(pedido, {}, {{"KIT", "3"}, {"FOL", "2"}});
+    const QString numero = NuevoPedido(pedido, {{"KIT", "3"}, {"FOL", "2"}});
     ASSERT_EQ(numero, QStringLiteral("I015000101")) << J(messages);
     EXPECT_EQ(J(messages), "");
     KxSaveShot(pedido, "orders_walk_pedido.png");
 
-    // ---- "Duplicar" (Ctrl+D) into the second company.
-    EXPECT_EQ(pedido->actDuplicar->shortcut(), QKeySequence(QStringLiteral("Ctrl+D")));
+    // ---- "Duplicar" (Ctrl+D) into the second company: the group
+    // "Destino" opened, the company typed, "Aceptar".
     QString duplicar;
     KxWhenShown<sales::TqzVE202DU>(form.get(), [&](sales::TqzVE202DU* d) {
         duplicar = d->windowTitle();
-        d->OptionSheet->NodeByName(QStringLiteral("Destino"))->Expand();
-        d->OptionSheet->NodeByName(QStringLiteral("EmpresaDestino"))->SetText(QString::number(otra));
+        Opcion(d->OptionSheet, "EmpresaDestino", QString::number(otra));
         Foto(d, 480, 280, "orders_walk_duplicar.png");
-        d->btnOk->click();
+        Clic(d->btnOk);
     });
-    KxTriggerMenu(pedido->actDuplicar, 300);
+    Tecla(Qt::Key_D, Qt::ControlModifier);
+    QTest::qWait(300);
     EXPECT_EQ(duplicar, QStringLiteral("Duplicar Documento Venta"));
     EXPECT_EQ(J(messages), J({QStringLiteral("Se ha creado el Documento: E00041 en la Empresa: %1").arg(otra)}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT c.VenCliente, l.Producto, CAST(l.Cantidad AS INTEGER) FROM DocumentosVentasCab c JOIN "
@@ -391,9 +390,10 @@ TEST_F(OrdersMenu, AnOrderIsDuplicatedGivenProductionAndPurchaseOrdersAndItsWebS
     KxWhenShown<sales::TqzVE202D>(form.get(), [&](sales::TqzVE202D* d) {
         componentes = d->Title();
         Foto(d, 900, 360, "orders_walk_componentes_conjunto.png");
-        d->SetModalResult(mrOk);
+        Tecla(Qt::Key_Escape);
     });
-    KxTriggerMenu(pedido->actComponentesConjunto, 300);
+    MenuVentana(pedido, QStringLiteral("Componentes Conjunto"));
+    QTest::qWait(300);
     EXPECT_EQ(componentes, QStringLiteral("Componentes Conjunto"));
     EXPECT_TRUE(messages.contains(QStringLiteral("¿Desea copiar los componentes del conjunto: KIT?"))) << J(messages);
     EXPECT_EQ(Rows(QStringLiteral("SELECT Producto, CAST(Cantidad AS INTEGER) FROM DocumentosVentasLinComponentes WHERE Empresa = %1 AND "
@@ -406,9 +406,10 @@ TEST_F(OrdersMenu, AnOrderIsDuplicatedGivenProductionAndPurchaseOrdersAndItsWebS
     KxWhenShown<sales::TqzVE202OP>(form.get(), [&](sales::TqzVE202OP* d) {
         produccion = d->windowTitle() + u'|' + d->NumeroPedido + u'|' + QString::number(d->Linea) + u'|' + d->FechaOP().toString(Qt::ISODate);
         Foto(d, 440, 220, "orders_walk_crear_orden_produccion.png");
-        d->btnOk->click();
+        Clic(d->btnOk);
     });
-    KxTriggerMenu(pedido->actCrearOrdenProduccion, 300);
+    MenuVentana(pedido, QStringLiteral("Crear Orden Producción"));
+    QTest::qWait(300);
     EXPECT_EQ(produccion, QString::fromUtf8("Crear Orden de Producción|") + numero + QStringLiteral("|10000|2026-03-10"));
     EXPECT_EQ(J(messages), J({QString::fromUtf8("No se encontró la Clase TqzPR550")}));
     // The production order of the 3 tables with the line's components.
@@ -431,9 +432,10 @@ TEST_F(OrdersMenu, AnOrderIsDuplicatedGivenProductionAndPurchaseOrdersAndItsWebS
         compra = d->windowTitle() + u'|' + d->OptionSheet->NodeByName(QStringLiteral("Proveedor"))->GetValue().ToString() + u'|' +
                  d->OptionSheet->NodeByName(QStringLiteral("PedidoCompra"))->GetValue().ToString();
         Foto(d, 500, 240, "orders_walk_crear_pedido_compra.png");
-        d->btnOk->click();
+        Clic(d->btnOk);
     });
-    KxTriggerMenu(pedido->actCrearPedidoCompra, 300);
+    MenuVentana(pedido, QStringLiteral("Crear Pedido Compra"));
+    QTest::qWait(300);
     EXPECT_EQ(compra, QString::fromUtf8("Crear Pedido de Compra|102 Tintas Sur (Último)|NUEVO"));
     EXPECT_EQ(J(messages), J({QString::fromUtf8("No se encontró la Clase TqzPV202")}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT c.Numero, c.ComProveedor, l.Producto, CAST(l.Cantidad AS INTEGER), l.PedidoVentaNumero, "
@@ -448,16 +450,17 @@ TEST_F(OrdersMenu, AnOrderIsDuplicatedGivenProductionAndPurchaseOrdersAndItsWebS
     // ---- "Cambiar Estado en Web eCommerce" (Ctrl+W): the service holds
     // the order IN:15:101 pending; it becomes "Facturado".
     vumo.ResetPedidos({QStringLiteral("IN|15|101|0|")});
-    EXPECT_EQ(pedido->actCambiarEstadoWeb->shortcut(), QKeySequence(QStringLiteral("Ctrl+W")));
     QString estado;
     KxWhenShown<sales::TqzVE202Y>(form.get(), [&](sales::TqzVE202Y* d) {
         estado = d->windowTitle() + u'|' + QString::number(d->NuevoEstado());
-        d->OptionSheet->NodeByName(QStringLiteral("NuevoEstado"))->SetValue(Variant(4));
-        d->OptionSheet->NodeByName(QStringLiteral("Observaciones"))->SetText(QStringLiteral("Facturado hoy"));
+        Opcion(d->OptionSheet, "NuevoEstado", QStringLiteral("Facturado"));
+        Opcion(d->OptionSheet, "Observaciones", QStringLiteral("Facturado hoy"));
         Foto(d, 480, 180, "orders_walk_estado_web.png");
-        d->btnOk->click();
+        Clic(d->btnOk);
     });
-    KxTriggerMenu(pedido->actCambiarEstadoWeb, 300);
+    ActivarVentana(form.get(), pedido);
+    Tecla(Qt::Key_W, Qt::ControlModifier);
+    QTest::qWait(300);
     EXPECT_EQ(estado, QStringLiteral("Cambiar Estado en web vumo|0"));
     EXPECT_EQ(J(messages), "");
     EXPECT_EQ(Rows(QStringLiteral("SELECT WebEstatus, ComentarioCliente FROM DocumentosVentasCab WHERE Empresa = %1 AND Numero = '%2'")
@@ -465,7 +468,7 @@ TEST_F(OrdersMenu, AnOrderIsDuplicatedGivenProductionAndPurchaseOrdersAndItsWebS
                        .arg(numero)),
               QStringList{QStringLiteral("4|Facturado hoy")});
     EXPECT_EQ(vumo.Pedido(QStringLiteral("IN"), 15, 101), QStringLiteral("4|Facturado hoy"));
-    EXPECT_EQ(pedido->Edicion->Cab()->FieldByName(QStringLiteral("WebEstatus"))->AsInteger(), 4);
+    EXPECT_EQ(Muestra(pedido, QStringLiteral("WebEstatus")), QStringLiteral("Facturado"));
 }
 
 } // namespace

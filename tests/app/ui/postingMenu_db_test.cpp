@@ -5,8 +5,9 @@
 // with "Directo" every draft goes to the journal. Then the journal holds
 // one balanced entry per invoice, numbered from 2 without a gap, each
 // invoice "Contabilizada" with its entry, and "Contable > Asientos >
-// Diagnosis Borrador" finds nothing left. The windows are saved as
-// pictures.
+// Diagnosis Borrador" finds nothing left. Every window is reached with F12
+// and clicks, every option typed in its row and every button clicked. The
+// windows are saved as pictures.
 #include "accounting/ui/qzZEV522.h"
 #include "accounting/ui/qzZEVResultadoAsientos.h"
 #include "app/ui/mainFormTestSupport.h"
@@ -22,6 +23,7 @@
 #include <QTimer>
 
 using namespace app;
+using namespace kxpaseo;
 
 namespace {
 
@@ -43,7 +45,7 @@ protected:
 
 TEST_F(PostingMenu, AMonthOfInvoicesGoesToTheJournalThroughTheMenus)
 {
-    Start(*form);
+    StartForKeys(*form);
     ASSERT_TRUE(form->CompanyOpen()) << messages.join(u'|').toStdString();
     const int empresa = Session().CurrentCompany;
     const QString e = QString::number(empresa);
@@ -58,18 +60,17 @@ TEST_F(PostingMenu, AMonthOfInvoicesGoesToTheJournalThroughTheMenus)
     messages.clear();
 
     auto* ve413 = dynamic_cast<sales::TqzVE413*>(
-        RunEntry(*form, QStringLiteral("Ventas"), QStringLiteral("Facturas"), QStringLiteral("Contabilizar")));
+        Menu(form.get(), QStringLiteral("Ventas"), QStringLiteral("Facturas"), QStringLiteral("Contabilizar")));
     ASSERT_NE(ve413, nullptr);
     EXPECT_EQ(ve413->Title(), QStringLiteral("Asiento Facturas Ventas"));
-    ve413->btnNext->click();
-    QApplication::processEvents();
+    Clic(Boton(ve413, QStringLiteral("Siguiente >")));
     ASSERT_NE(ve413->ResultDataSet(), nullptr);
     EXPECT_EQ(ve413->ResultDataSet()->RecordCount(), o.Facturas);
-    ve413->chkAll->click();
-    QApplication::processEvents();
+    Clic(ve413->chkAll);
     EXPECT_TRUE(form->grab().save(KxTestFilePath(QStringLiteral("VURaru_contabilizar_VE413.png")), "PNG"));
 
-    // "Asientos Generados" comes modally; the user reads it and closes it.
+    // "Asientos Generados" comes modally; the user reads it and closes it
+    // with Esc.
     int generados = -1;
     QString titulo;
     // Answered once the window is shown: the posting's progress may run the
@@ -78,22 +79,24 @@ TEST_F(PostingMenu, AMonthOfInvoicesGoesToTheJournalThroughTheMenus)
         titulo = r->Title();
         generados = r->GetGridDataSet() ? r->GetGridDataSet()->RecordCount() : -1;
         r->grab().save(KxTestFilePath(QStringLiteral("VURaru_contabilizar_generados.png")), "PNG");
-        r->SetModalResult(mrOk);
+        Tecla(Qt::Key_Escape);
     });
-    ve413->btnFinish->click();
-    QApplication::processEvents();
+    Clic(Boton(ve413, QStringLiteral("Finalizar")));
     EXPECT_EQ(titulo, QStringLiteral("Asientos Generados")) << messages.join(u'|').toStdString();
     EXPECT_EQ(generados, o.Facturas);
 
-    // The diagnosis opened by itself; "Directo" passes every draft.
-    QMdiSubWindow* sub = form->MdiArea()->activeSubWindow();
-    auto* zev522 = sub ? dynamic_cast<accounting::TqzZEV522*>(sub->widget()) : nullptr;
+    // The diagnosis opened by itself; "Directo" typed "Si" in its row
+    // passes every draft with "Siguiente >".
+    auto* zev522 = dynamic_cast<accounting::TqzZEV522*>(Activa(form.get()));
     ASSERT_NE(zev522, nullptr) << messages.join(u'|').toStdString();
     EXPECT_EQ(zev522->Title(), QStringLiteral("Diagnosis Asientos Borrador"));
-    zev522->SetDirecto(true);
+    TkxDataSheet* hoja = nullptr;
+    TkxDataSheetNode* directo = FilaTitulada(zev522, QStringLiteral("Directo"), &hoja);
+    ASSERT_NE(directo, nullptr);
+    EscribirFila(hoja, directo, QStringLiteral("Si"));
+    EXPECT_TRUE(directo->GetValue().ToBool()) << directo->GetText().toStdString();
     messages.clear();
-    zev522->btnNext->click();
-    QApplication::processEvents();
+    Clic(Boton(zev522, QStringLiteral("Siguiente >")));
     EXPECT_EQ(messages, QStringList()); // "Directo" stops silently when every draft passed
 
     // One balanced entry per invoice in the journal, numbered 2 to 121.
@@ -114,10 +117,9 @@ TEST_F(PostingMenu, AMonthOfInvoicesGoesToTheJournalThroughTheMenus)
 
     // "Contable > Asientos > Diagnosis Borrador" finds no draft left.
     auto* again = dynamic_cast<accounting::TqzZEV522*>(
-        RunEntry(*form, QStringLiteral("Contable"), QStringLiteral("Asientos"), QStringLiteral("Diagnosis Borrador")));
+        Menu(form.get(), QStringLiteral("Contable"), QStringLiteral("Asientos"), QStringLiteral("Diagnosis Borrador")));
     ASSERT_NE(again, nullptr);
-    again->btnNext->click();
-    QApplication::processEvents();
+    Clic(Boton(again, QStringLiteral("Siguiente >")));
     EXPECT_TRUE(form->grab().save(KxTestFilePath(QStringLiteral("VURaru_diagnosis_ZEV522.png")), "PNG"));
     EXPECT_TRUE(again->ResultDataSet() == nullptr || again->ResultDataSet()->IsEmpty());
 }

@@ -4,7 +4,10 @@
 // "Estadísticas" opens on the card's product and shows the units of its
 // delivery notes of December last year under last year, with this year
 // all zeros. The card is saved as a picture with its information bar.
+// Reached with F12 and clicks, typed with keys, the statistics from the
+// card's menu.
 #include "app/ui/mainFormTestSupport.h"
+#include "app/ui/menuWalkTestSupport.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMemData.h"
@@ -12,10 +15,10 @@
 #include "products/ui/qzPR002.h"
 #include "products/ui/qzPR002E.h"
 
-#include <QAction>
 #include <QMdiSubWindow>
 
 using namespace app;
+using namespace kxpaseo;
 
 namespace {
 
@@ -38,25 +41,25 @@ protected:
 
 TEST_F(ProductCardMenu, ANewProductWithItsStatistics)
 {
-    Start(*form);
+    StartForKeys(*form);
     ASSERT_TRUE(form->CompanyOpen()) << messages.join(u'|').toStdString();
     const int empresa = Session().CurrentCompany;
     messages.clear();
 
+    // F12, "Almacén > Productos > Entrar"; F6, the name and the warning
+    // typed; Ctrl+G.
     auto* card = dynamic_cast<products::TqzPR002*>(
-        RunEntry(*form, QStringLiteral("Almacén"), QStringLiteral("Productos"), QStringLiteral("Entrar")));
+        Menu(form.get(), QStringLiteral("Almacén"), QStringLiteral("Productos"), QStringLiteral("Entrar")));
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(messages, QStringList());
     EXPECT_TRUE(card->dcProductos->IsEmpty());
 
-    card->actNuevo->trigger();
-    QApplication::processEvents();
+    Tecla(Qt::Key_F6);
     TDataSet* producto = card->dcProductos->Query();
-    EXPECT_EQ(producto->FieldByName(QStringLiteral("Codigo"))->AsString(), QStringLiteral("00001"));
-    producto->FieldByName(QStringLiteral("Nombre"))->SetText(QStringLiteral("Aceite de oliva"));
-    producto->FieldByName(QStringLiteral("MensajeAviso"))->SetText(QStringLiteral("Revisar el lote"));
-    form->Action(QStringLiteral("actDataSetPost"))->trigger();
-    QApplication::processEvents();
+    EXPECT_EQ(Muestra(card, QStringLiteral("Codigo")), QStringLiteral("00001"));
+    Escribir(card, QStringLiteral("Nombre"), QStringLiteral("Aceite de oliva"));
+    Escribir(card, QStringLiteral("MensajeAviso"), QStringLiteral("Revisar el lote"));
+    Tecla(Qt::Key_G, Qt::ControlModifier);
     ASSERT_EQ(producto->State(), TDataSetState::Browse) << messages.join(u'|').toStdString();
     EXPECT_EQ(card->GetInfoBarText().trimmed(), QStringLiteral("Revisar el lote"));
     const QString shot = KxScreenshotPath(QStringLiteral("menu_qzPR002_ficha.png"));
@@ -72,8 +75,8 @@ TEST_F(ProductCardMenu, ANewProductWithItsStatistics)
     Exec(QStringLiteral("INSERT INTO AlbaranesVentasLin (Empresa, Numero, Linea, Producto, Unidades) VALUES "
                         "(%1, '1', 1, '00001', 3), (%1, '2', 1, '00001', 4.5), (%1, '3', 1, 'OTRO', 7)")
              .arg(empresa));
-    card->actEstadisticas->trigger();
-    QApplication::processEvents();
+    // "Histórico > Estadísticas" of the card's menu.
+    MenuVentana(card, QStringLiteral("Estadísticas"));
     QMdiSubWindow* sub = form->MdiArea()->activeSubWindow();
     auto* stats = sub ? dynamic_cast<products::TqzPR002E*>(sub->widget()) : nullptr;
     ASSERT_NE(stats, nullptr) << messages.join(u'|').toStdString();

@@ -40,6 +40,7 @@
 #include <QRadioButton>
 
 using namespace app;
+using namespace kxpaseo;
 
 namespace {
 
@@ -95,25 +96,6 @@ protected:
                          .arg(QLatin1String(c[0]), Fecha(QDate(2000, 1, 1)), QLatin1String(c[1])));
     }
 
-    // A line typed into the quote: a new line (the one the window started,
-    // or one appended), the product, the quantity, stored. The message of
-    // a refusal, empty when stored.
-    QString Linea(sales::TpcEdicionDocumentosVentas* edicion, const char* producto, const char* cantidad)
-    {
-        try {
-            TDataSet* lin = edicion->Lin()->Query();
-            if (lin->State() != TDataSetState::Insert) lin->Append();
-            lin->FieldByName(QStringLiteral("Producto"))->SetText(QString::fromLatin1(producto));
-            lin->FieldByName(QStringLiteral("Cantidad"))->SetText(QString::fromLatin1(cantidad));
-            lin->Post();
-            QApplication::processEvents();
-            return QString();
-        } catch (const EAbort&) {
-            return QStringLiteral("<abort>");
-        } catch (const EkxBase& ex) {
-            return ex.Message();
-        }
-    }
     static QString Cab(TkxDataComponent* cab, const char* campo) { return cab->FieldByName(QString::fromLatin1(campo))->AsString(); }
     // The text of a control of the totals panel ("Var" + the amount's name).
     static QString Panel(QWidget* w, const char* nombre)
@@ -167,15 +149,29 @@ protected:
         QTest::qWait(50);
         return nueva;
     }
-    // Triggers the window's action as a click does; the window of type T
-    // it opened.
+    // The user's step (a key, a menu's item) run; the window of type T it
+    // opened.
     template <class T>
-    T* Abre(QAction* accion)
+    T* Abre(const std::function<void()>& paso)
     {
         const QList<QMdiSubWindow*> antes = form->MdiArea()->subWindowList();
-        EXPECT_TRUE(accion->isEnabled()) << accion->text().toStdString();
-        KxTriggerMenu(accion, 300);
+        paso();
+        QTest::qWait(300);
         return Nueva<T>(antes);
+    }
+    // An item of the window's menu clicked; the window of type T it opened.
+    template <class T>
+    T* Ver(QWidget* ventana, const char* item)
+    {
+        ActivarVentana(form.get(), ventana);
+        return Abre<T>([ventana, item] { MenuVentana(ventana, QString::fromUtf8(item)); });
+    }
+    // A key pressed in the window; the window of type T it opened.
+    template <class T>
+    T* Tecleando(QWidget* ventana, Qt::Key key, Qt::KeyboardModifiers mods)
+    {
+        ActivarVentana(form.get(), ventana);
+        return Abre<T>([key, mods] { Tecla(key, mods); });
     }
 
     TkxOptionsPresenter savedOptions;
@@ -184,29 +180,28 @@ protected:
 
 TEST_F(QuoteOrderMenu, AQuoteIsConvertedServedAndEveryLinkOpensItsDocument)
 {
-    Start(*form);
+    StartForKeys(*form);
     ASSERT_TRUE(form->CompanyOpen()) << J(messages);
     e = Session().CurrentCompany;
     Datos();
     messages.clear();
 
     // ---- "Presupuesto Venta": a new quote of ten lines.
+    // F12 and clicks to "Ventas > Presupuestos > Entrar"; F6, the customer
+    // typed, the lines typed in the grid.
     auto* presupuesto =
-        dynamic_cast<sales::TqzVE102*>(RunEntry(*form, QStringLiteral("Ventas"), QStringLiteral("Presupuestos"), QStringLiteral("Entrar")));
+        dynamic_cast<sales::TqzVE102*>(Menu(form.get(), QStringLiteral("Ventas"), QStringLiteral("Presupuestos"), QStringLiteral("Entrar")));
     ASSERT_NE(presupuesto, nullptr) << J(messages);
     EXPECT_EQ(presupuesto->Title(), QStringLiteral("Presupuesto Venta"));
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(presupuesto->parentWidget())) sub->showMaximized();
-    presupuesto->actNuevo->trigger();
-    QApplication::processEvents();
+    Tecla(Qt::Key_F6);
     TkxDataComponent* cabP = presupuesto->Edicion->Cab();
     ASSERT_EQ(cabP->GetState(), TDataSetState::Insert) << J(messages);
-    cabP->FieldByName(QStringLiteral("VenCliente"))->SetText(QStringLiteral("1"));
-    EXPECT_EQ(Cab(cabP, "VenNombre"), QStringLiteral("Reformas Ebro")) << J(messages);
-    const char* lineas[][2] = {{"TOR", "100"}, {"TAC", "100"}, {"BRO", "3"}, {"MAR", "2"}, {"GUA", "5"},
-                               {"ACE", "4"},   {"AGU", "12"},  {"TOR", "50"}, {"BRO", "2"}, {"ACE", "2"}};
-    for (const auto& l : lineas) EXPECT_EQ(Linea(presupuesto->Edicion, l[0], l[1]), QString()) << l[0] << J(messages);
-    if (presupuesto->Edicion->Lin()->GetState() != TDataSetState::Browse) presupuesto->Edicion->Lin()->Cancel();
-    QApplication::processEvents();
+    Escribir(presupuesto, QStringLiteral("VenCliente"), QStringLiteral("1"));
+    EXPECT_EQ(Muestra(presupuesto, QStringLiteral("VenNombre")), QStringLiteral("Reformas Ebro")) << J(messages);
+    TeclearLineas(presupuesto->Rejilla(), {QStringLiteral("Producto"), QStringLiteral("Cantidad")},
+                  {{"TOR", "100"}, {"TAC", "100"}, {"BRO", "3"}, {"MAR", "2"}, {"GUA", "5"},
+                   {"ACE", "4"}, {"AGU", "12"}, {"TOR", "50"}, {"BRO", "2"}, {"ACE", "2"}});
+    EXPECT_EQ(J(messages), "");
     const QString numPresupuesto = presupuesto->Numero();
     ASSERT_FALSE(numPresupuesto.isEmpty());
     EXPECT_EQ(J(Rows(QStringLiteral("SELECT Numero, Estado, VenCliente FROM DocumentosVentasCab WHERE Empresa = %1 AND TipoDoc = 1").arg(e))),
@@ -231,16 +226,15 @@ TEST_F(QuoteOrderMenu, AQuoteIsConvertedServedAndEveryLinkOpensItsDocument)
 
     // ---- "Convertir a Pedido..." (Ctrl+F): the question in the options
     // dialog, "&Si" chosen; "Pedido Venta" opens on the new order.
-    EXPECT_EQ(presupuesto->actConvertirAPedido->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
     QString pregunta;
     KxWhenShown<QDialog>(form.get(), [&](QDialog* d) {
         pregunta = d->windowTitle();
         if (const auto* m = d->findChild<QLabel*>(QStringLiteral("Message"))) pregunta += u'|' + m->text();
         for (const QRadioButton* r : d->findChildren<QRadioButton*>()) pregunta += u'|' + r->text().trimmed() + (r->isChecked() ? QStringLiteral("*") : QString());
-        d->findChild<QRadioButton*>(QStringLiteral("rbt0"))->setChecked(true);
-        d->findChild<QPushButton*>(QStringLiteral("OK"))->click();
+        Clic(d->findChild<QRadioButton*>(QStringLiteral("rbt0")));
+        Clic(d->findChild<QPushButton*>(QStringLiteral("OK")));
     });
-    auto* pedido = Abre<sales::TqzVE202>(presupuesto->actConvertirAPedido);
+    auto* pedido = Tecleando<sales::TqzVE202>(presupuesto, Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(pregunta, QString::fromUtf8("Convertir a Pedido|¿Confirma el Pedidos de este Presupuesto?|&Si*|&No"));
     ASSERT_NE(pedido, nullptr) << J(messages);
     EXPECT_EQ(J(messages), "");
@@ -264,34 +258,32 @@ TEST_F(QuoteOrderMenu, AQuoteIsConvertedServedAndEveryLinkOpensItsDocument)
     EXPECT_TRUE(presupuesto->actVerPedidoDestino->isEnabled());
 
     // ---- The order sends less than ordered of three lines: TOR 60 of
-    // 100, MAR nothing of 2, ACE 1 of 4.
-    TDataSet* linD = pedido->Edicion->Lin()->Query();
+    // 100, MAR nothing of 2, ACE 1 of 4; a click on the line's cell, the
+    // quantity typed over, Down stores it.
     const struct {
         int fila;
         const char* enviar;
     } envios[] = {{0, "60"}, {3, "0"}, {5, "1"}};
     for (const auto& en : envios) {
-        linD->First();
-        for (int i = 0; i < en.fila; ++i) linD->Next();
-        linD->Edit();
-        linD->FieldByName(QStringLiteral("CantAEnviar"))->SetText(QString::fromLatin1(en.enviar));
-        linD->Post();
-        QApplication::processEvents();
+        ClicCelda(pedido->Rejilla(), en.fila, QStringLiteral("CantAEnviar"));
+        if (!pedido->Rejilla()->EditorMode()) Tecla(Qt::Key_F2);
+        Tecla(Qt::Key_A, Qt::ControlModifier);
+        Teclear(QString::fromLatin1(en.enviar));
+        Tecla(Qt::Key_Down);
     }
     EXPECT_EQ(J(messages), "");
 
     // ---- "Crear Albarán..." (Ctrl+F): "Crear Albarán" proposes today's
     // date; the 11th is typed and accepted; "Albarán Venta" opens on the
     // new note.
-    EXPECT_EQ(pedido->actCrearAlbaran->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
     QString fecha;
     KxWhenShown<sales::TqzVE202c>(form.get(), [&](sales::TqzVE202c* d) {
         fecha = d->Title() + u'|' + d->GetFechaAlbaran().toString(Qt::ISODate);
         KxSaveShot(d, "quote_walk_crear_albaran.png");
-        d->OptionSheet->NodeByName(QStringLiteral("FechaAlb"))->SetValue(Variant(QDateTime(QDate(2026, 3, 11), QTime())));
-        d->btnOk->click();
+        EscribirFila(d->OptionSheet, d->OptionSheet->NodeByName(QStringLiteral("FechaAlb")), QStringLiteral("11/03/2026"));
+        Clic(d->btnOk);
     });
-    auto* albaran = Abre<sales::TqzVE302>(pedido->actCrearAlbaran);
+    auto* albaran = Tecleando<sales::TqzVE302>(pedido, Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(fecha, QString::fromUtf8("Crear Albarán|2026-03-10"));
     ASSERT_NE(albaran, nullptr) << J(messages);
     EXPECT_EQ(J(messages), "");
@@ -330,16 +322,16 @@ TEST_F(QuoteOrderMenu, AQuoteIsConvertedServedAndEveryLinkOpensItsDocument)
     EXPECT_EQ(Cab(pedido->Edicion->Cab(), "NumAlbaran"), numAlbaran);
 
     // ---- Every link through the windows' "Ver ..." commands.
-    auto* destino = Abre<sales::TqzVE202>(presupuesto->actVerPedidoDestino);
+    auto* destino = Ver<sales::TqzVE202>(presupuesto, "Ver Pedido Destino");
     ASSERT_NE(destino, nullptr) << J(messages);
     EXPECT_EQ(destino->Numero(), numPedido);
-    auto* origen = Abre<sales::TqzVE102>(pedido->actVerPresupuestoOrigen);
+    auto* origen = Ver<sales::TqzVE102>(pedido, "Ver Presupuesto Origen");
     ASSERT_NE(origen, nullptr) << J(messages);
     EXPECT_EQ(origen->Numero(), numPresupuesto);
-    auto* pedidoDeNota = Abre<sales::TqzVE202>(albaran->actVerPedidoOrigen);
+    auto* pedidoDeNota = Ver<sales::TqzVE202>(albaran, "Ver Pedido Origen");
     ASSERT_NE(pedidoDeNota, nullptr) << J(messages);
     EXPECT_EQ(pedidoDeNota->Numero(), numPedido);
-    auto* presupuestoDeNota = Abre<sales::TqzVE102>(albaran->actVerPresupuestoOrigen);
+    auto* presupuestoDeNota = Ver<sales::TqzVE102>(albaran, "Ver Presupuesto Origen");
     ASSERT_NE(presupuestoDeNota, nullptr) << J(messages);
     EXPECT_EQ(presupuestoDeNota->Numero(), numPresupuesto);
     EXPECT_EQ(J(messages), "");
