@@ -10,6 +10,7 @@
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxRegist.h"
 #include "framework/data/kxStop.h"
+#include "framework/data/kxUtils.h"
 #include "framework/data/kxUtilsCompany.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "products/dmProductos.h"
@@ -17,6 +18,7 @@
 #include "products/dmProductosVariantes.h"
 #include "products/pcConversiones.h"
 #include "sales/dmAlbaranesVentas.h"
+#include "sales/pcEdicionDocumentosVentas.h"
 #include "sales/salesEdicionLin_p.h"
 #include "stock/dmMovimientos.h"
 #include "stock/qmStock.h"
@@ -350,6 +352,94 @@ void TpcEdicionAlbaranesVentas::BuscarProducto()
 void TpcEdicionAlbaranesVentas::VerStocks()
 {
     Abrir(QStringLiteral("TqzPR032"), Variant(LinCampo(QStringLiteral("Producto"))->AsString()), true);
+}
+
+// The memo, the detail and the kit components open on the note's own lines
+// (the window hands them the lines component), modally.
+void TpcEdicionAlbaranesVentas::VerMemoLinea() { Abrir(QStringLiteral("TqzVE302M"), Variant(), true); }
+
+void TpcEdicionAlbaranesVentas::EditarDescripcionLinea()
+{
+    ShowTextFormOf(m_lin->DataSet(), QStringLiteral("Descripcion"), true);
+}
+
+void TpcEdicionAlbaranesVentas::VerDetalleLinea()
+{
+    Abrir(QStringLiteral("TqzVE302D"), VariantList{LinCampo(QStringLiteral("Numero"))->Value(), LinCampo(QStringLiteral("Linea"))->Value()},
+          true);
+}
+
+void TpcEdicionAlbaranesVentas::VerPromocion()
+{
+    Abrir(QStringLiteral("TqzVE081"), LinCampo(QStringLiteral("CodPromocion"))->Value(), false);
+}
+
+// ------------------------------------------------------------ field buttons and menus
+
+void TpcEdicionAlbaranesVentas::InstalarBotonesLineas()
+{
+    const auto boton = [this](const char* campo, std::function<void()> accion) {
+        GetFieldAnnex(LinCampo(QString::fromLatin1(campo)))->OnEditButton = [accion](TkxFieldAnnex*) { accion(); };
+    };
+    boton("Producto", [this] { BuscarProducto(); });
+    for (const char* campo : {"Cantidad", "Unidades"}) boton(campo, [this] { SeleccionarVariantes(); });
+    for (const char* campo : {"NumeroSerie", "FechaCaducidad"}) boton(campo, [this] { SeleccionarLote(); });
+    boton("Memo", [this] { VerMemoLinea(); });
+    edicion::MemoEnUnaLinea(LinCampo(QStringLiteral("Memo")));
+    boton("Descripcion", [this] { EditarDescripcionLinea(); });
+    boton("CALDetalle", [this] { VerDetalleLinea(); });
+    boton("CodPromocion", [this] { VerPromocion(); });
+    boton("PrecioVenta", [this] { VerPreciosProducto(); });
+    boton("PrecioVentaConIVA", [this] { VerTarifasProducto(); });
+    boton("CodigoClienteProducto", [this] { BuscarReferenciaCliente(); });
+}
+
+QList<TItemMenuDocumento> TpcEdicionAlbaranesVentas::MenuProducto()
+{
+    const auto valor = [this](const char* campo) {
+        return m_lin->GetActive() && !(m_lin->IsEmpty() && !alblinEditando(m_lin)) ? LinCampo(QString::fromLatin1(campo))->Value()
+                                                                                    : Variant();
+    };
+    const auto producto = [valor] {
+        const Variant p = valor("Producto");
+        return p.ToString().trimmed().isEmpty() ? Variant() : p;
+    };
+    const auto item = [](const char* texto, std::function<void()> accion, bool porDefecto = false, const char* atajo = "") {
+        return TItemMenuDocumento{QString::fromUtf8(texto), QString::fromLatin1(atajo), porDefecto, std::move(accion)};
+    };
+    const TItemMenuDocumento separador;
+    return {
+        item("Ficha", [this, producto] { Abrir(QStringLiteral("TqzPR002"), producto(), false); }, true),
+        item("Explorar",
+             [this, valor] { Abrir(QStringLiteral("TqzPR011"), VariantList{valor("Producto"), valor("Almacen"), valor("NumeroSerie")}, false); }),
+        separador,
+        item("Extracto",
+             [this, valor] {
+                 Abrir(QStringLiteral("TqzPR030"),
+                       VariantList{valor("Producto"), valor("Almacen"), valor("NumeroSerie"), valor("FechaCaducidad")}, true);
+             },
+             false, "F3"),
+        separador,
+        separador,
+        item("Stocks", [this] { VerStocks(); }),
+        separador,
+        item("Precios", [this] { VerPreciosProducto(); }),
+        separador,
+        item("Consumo", [this, valor] { Abrir(QStringLiteral("TqzPR002C"), valor("Producto"), false); }),
+        item("Histórico", [this, valor] { Abrir(QStringLiteral("TqzPR002H"), valor("Producto"), false); }),
+        separador,
+        item("Componentes Conjunto", [this] { VerComponentesConjunto(); }),
+    };
+}
+
+QList<TItemMenuDocumento> TpcEdicionAlbaranesVentas::MenuCantidades()
+{
+    return {TItemMenuDocumento{QStringLiteral("Stocks"), QString(), true, [this] { VerStocks(); }}};
+}
+
+QList<TItemMenuDocumento> TpcEdicionAlbaranesVentas::MenuPrecio()
+{
+    return {TItemMenuDocumento{QStringLiteral("Precios"), QString(), true, [this] { VerPreciosProducto(); }}};
 }
 
 } // namespace sales

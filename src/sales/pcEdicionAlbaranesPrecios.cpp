@@ -114,6 +114,18 @@ void TpcEdicionAlbaranesVentas::VerPreciosProducto()
     CalcularImportesLinea();
 }
 
+void TpcEdicionAlbaranesVentas::VerTarifasProducto()
+{
+    if (EsLineaSinProducto()) return;
+    Money precio;
+    if (!ElegirTarifa || !ElegirTarifa(LinCampo(QStringLiteral("Producto"))->AsString(), precio)) return;
+    if (!PuedeCambiarPrecios()) RaiseStop(kSinPermisoAccion);
+    TPrecioElegido elegido;
+    elegido.Precio = precio;
+    precios::AplicarPrecioElegido(*m_cab, *m_lin, elegido, m_calculandoPrecio);
+    CalcularImportesLinea();
+}
+
 void TpcEdicionAlbaranesVentas::ValidarReferenciaCliente(const QString& referencia)
 {
     if (m_aplicandoProducto || m_recalculandoLineas) return;

@@ -68,6 +68,7 @@ TpcEdicionAlbaranesVentas::TpcEdicionAlbaranesVentas(QObject* owner, TkxConnecti
     InstalarReglasLineas();
     InstalarReglasPrecios();
     InstalarReglasMedidas();
+    InstalarBotonesLineas();
     InstalarEventosLineas();
     // 6. The point-of-sale settings and the pole display.
     AplicarOpcionesTPV();

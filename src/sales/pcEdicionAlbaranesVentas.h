@@ -78,11 +78,17 @@ class TVE302Visor;
 extern const QString kSinPermisoAccion;
 
 // A price picked from the price history or typed in by a paste: what the
-// line takes. Empty members leave the line's value.
+// line takes. Empty members leave the line's value; so does an empty unit
+// of measure.
 struct TPrecioElegido {
     std::optional<Money> Precio;
     std::optional<Money> Dto1, Dto2, Dto3, DtoCantidad, DtoCliente;
+    QString UnidadMedida;
 };
+
+// An entry of a field's pop-up menu or of a window's menu
+// (pcEdicionDocumentosVentas.h).
+struct TItemMenuDocumento;
 
 // One variant row of the variant picker: the attributes and the quantity.
 struct TVarianteElegida {
@@ -176,6 +182,8 @@ public:
     std::function<bool(int cliente, QStringList& productos)> ElegirConsumo;
     // The customer's own product reference.
     std::function<bool(int cliente, const QString& texto, QString& producto, QString& referencia)> ElegirReferenciaCliente;
+    // A tariff price of the product ("Tarifas Producto", TqzVE302I).
+    std::function<bool(const QString& producto, Money& precio)> ElegirTarifa;
     // The kit components of the current line (TqzVE302DC), modally.
     std::function<void()> VerComponentes;
     // The paste dialog: rows of cells, and the field name of each column.
@@ -253,6 +261,17 @@ public:
     void SeleccionarLote();
     void BuscarProducto();
     void VerStocks();
+    // The buttons of the line's memo (TqzVE302M), description (the text
+    // window), detail (TqzVE302D) and promotion (TqzVE081).
+    void VerMemoLinea();
+    void EditarDescripcionLinea();
+    void VerDetalleLinea();
+    void VerPromocion();
+    // The line fields' pop-up menus; the product's is also the window's
+    // "Producto" menu. The first entry of each is its default.
+    QList<TItemMenuDocumento> MenuProducto();
+    QList<TItemMenuDocumento> MenuCantidades();
+    QList<TItemMenuDocumento> MenuPrecio();
 
     // ===== lines: prices, discounts, VAT, cost, commission ===============
     void BuscarPrecioLinea();
@@ -263,6 +282,9 @@ public:
     void CalcularImportesLinea();
     void VerPreciosProducto();
     void BuscarReferenciaCliente();
+    // The button of PrecioVentaConIVA: a tariff price of the product
+    // becomes the line's price.
+    void VerTarifasProducto();
     // Whether the user may change prices (refusals: kSinPermisoAccion).
     bool PuedeCambiarPrecios() const;
 
@@ -360,6 +382,7 @@ private:
     void CrearVariables();
     void InstalarEventosCabecera();   // pcEdicionAlbaranesCab.cpp
     void InstalarReglasLineas();      // pcEdicionAlbaranesLin.cpp (product, units, quantities)
+    void InstalarBotonesLineas();     // pcEdicionAlbaranesLin.cpp (the line fields' buttons)
     void InstalarReglasPrecios();     // pcEdicionAlbaranesPrecios.cpp
     void InstalarReglasMedidas();     // pcEdicionAlbaranesMedidas.cpp
     void InstalarEventosLineas();     // pcEdicionAlbaranesControl.cpp (dataset events of the lines)

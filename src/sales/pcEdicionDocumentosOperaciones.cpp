@@ -19,6 +19,7 @@
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "sales/dmDocumentosVentas.h"
 #include "sales/puServirDocumentosVentas.h"
+#include "sales/salesEdicionLin_p.h"
 
 namespace sales {
 
@@ -287,14 +288,7 @@ void TpcEdicionDocumentosVentas::InstalarReglasOperaciones()
     GetFieldAnnex(LinCampo(QStringLiteral("PedidoCompraNumero")))->OnEditButton = [this](TkxFieldAnnex*) { VerPedidoCompra(); };
     TField* memo = LinCampo(QStringLiteral("Memo"));
     GetFieldAnnex(memo)->OnEditButton = [this](TkxFieldAnnex*) { VerMemoLinea(); };
-    // On one line in the grid: every line break shown as " | ".
-    memo->OnGetText = [](TField* f, QString& texto, bool mostrar) {
-        texto = f->AsString();
-        if (!mostrar) return;
-        texto.replace(QStringLiteral("\r\n"), QStringLiteral(" | "));
-        texto.replace(u'\n', QStringLiteral(" | "));
-        texto.replace(u'\r', QStringLiteral(" | "));
-    };
+    edicion::MemoEnUnaLinea(memo);
 }
 
 } // namespace sales

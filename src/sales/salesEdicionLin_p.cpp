@@ -212,4 +212,15 @@ void AsignarLote(TkxDataComponent& lin, const QString& lote, const QDate& caduci
     else fecha->Clear();
 }
 
+void MemoEnUnaLinea(TField* memo)
+{
+    memo->OnGetText = [](TField* f, QString& texto, bool mostrar) {
+        texto = f->AsString();
+        if (!mostrar) return;
+        texto.replace(QStringLiteral("\r\n"), QStringLiteral(" | "));
+        texto.replace(u'\n', QStringLiteral(" | "));
+        texto.replace(u'\r', QStringLiteral(" | "));
+    };
+}
+
 } // namespace sales::edicion

@@ -130,4 +130,8 @@ void ValidarCantPorEnvase(const TkxDataComponent& lin, TField* campo);
 // goes into edit when it is not.
 void AsignarLote(TkxDataComponent& lin, const QString& lote, const QDate& caducidad);
 
+// The line's memo shown on one line (a grid's cell): every line break as
+// " | ".
+void MemoEnUnaLinea(TField* memo);
+
 } // namespace sales::edicion

@@ -263,6 +263,7 @@ void AplicarPrecioElegido(const TkxDataComponent& cab, TdcLineaVentas& lin, cons
     calculandoPrecio = true;
     try {
         aEdicion(lin);
+        if (!elegido.UnidadMedida.isEmpty()) campo(lin, "UnidadMedida")->SetAsString(elegido.UnidadMedida);
         if (elegido.Precio) lin.SetPrecioVenta(&cab, *elegido.Precio);
         const std::optional<Money>* dtos[] = {&elegido.Dto1, &elegido.Dto2, &elegido.Dto3, &elegido.DtoCantidad,
                                               &elegido.DtoCliente};

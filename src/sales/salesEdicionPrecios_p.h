@@ -119,8 +119,9 @@ void GuardarReferenciaCliente(const TkxDataComponent& cab, const TkxDataComponen
                               const QString& referencia);
 
 // A price picked from the history: the line goes to edit and takes the
-// price (through SetPrecioVenta) and the discounts given, with the price
-// guard set.
+// unit of measure (when one is given: its factors and quantities follow),
+// the price (through SetPrecioVenta) and the discounts given, with the
+// price guard set.
 void AplicarPrecioElegido(const TkxDataComponent& cab, TdcLineaVentas& lin, const TPrecioElegido& elegido,
                           bool& calculandoPrecio);
 

@@ -122,7 +122,9 @@ TkxDBGrid* TkxModuleViewsForm::CreateResultGrid(QWidget* parent)
     gridQuery = new TkxDBGrid(parent);
     gridQuery->setObjectName(QStringLiteral("gridQuery"));
     gridQuery->SetReadOnly(true);
-    gridQuery->SetOptions(gridQuery->Options() & ~TDBGridOptions(dgEditing));
+    // As the grid of a grid panel, several rows may be marked (Shift with
+    // the arrows, Ctrl with a click); a lookup hands back all of them.
+    gridQuery->SetOptions((gridQuery->Options() | dgMultiSelect) & ~TDBGridOptions(dgEditing));
     gridQuery->SetDataSource(d->source);
     gridQuery->hide();
     gridQuery->OnLayoutChanged = [this](TkxCustomDBGrid*) { StoreGridLayout(); };

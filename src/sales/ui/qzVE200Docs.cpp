@@ -20,8 +20,6 @@
 #include "framework/windows/kxPasteFromExcel.h"
 #include "masters/ui/qzGN039B.h"
 #include "products/dmProductos.h"
-#include "products/ui/qzPR002F.h"
-#include "products/ui/qzPR002VU.h"
 #include "sales/dmDocumentosVentas.h"
 #include "sales/pcEdicionAlbaranesVentas.h"
 #include "sales/pcEdicionDocumentosVentas.h"
@@ -179,29 +177,11 @@ void TqzVE200Docs::BuildHooks()
     };
     e.ElegirVariantes = [this](const QString& producto, const QString& atributo1, const QString& atributo2, double cantidad,
                                const QString& atributo3, QList<TVarianteElegida>& variantes) {
-        auto* w = dynamic_cast<products::TqzPR002VU*>(CreateModule(QStringLiteral("TqzPR002VU"), this));
-        if (!w) return false;
-        TLiberarModuloVentas liberar{w};
-        w->Link().InputValue = Variant(producto);
-        w->Link().SetInputKind(QStringLiteral("PK"));
-        w->SetDatosLinea(atributo1, atributo2, atributo3, cantidad);
-        if (w->ShowModuleModal() != mrOk) return false;
-        variantes.clear();
-        for (const products::TVarianteSeleccionada& s : w->Seleccion())
-            variantes << TVarianteElegida{s.Atributo1, s.Atributo2, s.Atributo3, s.Unidades};
-        return !variantes.isEmpty();
+        return ElegirVariantesVentas(this, producto, TVarianteElegida{atributo1, atributo2, atributo3, cantidad}, variantes);
     };
-    // The batches of the product in the warehouse: [lote, caducidad] back.
+    // The batches of the product in the warehouse.
     e.ElegirLote = [this](const QString& producto, const QString& almacen, QString& lote, QDate& caducidad) {
-        auto* w = dynamic_cast<products::TqzPR002F*>(CreateModule(QStringLiteral("TqzPR002F"), this));
-        if (!w) return false;
-        TLiberarModuloVentas liberar{w};
-        w->SetProducto(producto);
-        w->SetAlmacen(almacen);
-        if (w->ShowModuleModal() != mrOk) return false;
-        lote = w->Lote();
-        caducidad = w->FechaCaducidad();
-        return true;
+        return ElegirLoteVentas(this, producto, almacen, lote, caducidad);
     };
     e.ElegirPrecio = [this](int cliente, const QString& producto, const QDate& fecha, TPrecioElegido& precio) {
         return ElegirPrecioHistoricoVentas(this, cliente, producto, fecha, precio);

@@ -21,11 +21,13 @@
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "masters/ui/qzGN039B.h"
 #include "products/dmProductos.h"
-#include "products/ui/qzPR002VU.h"
 #include "sales/dmAlbaranesVentas.h"
 #include "sales/dmClientes.h"
 #include "sales/pcEdicionAlbaranesVentas.h"
+#include "sales/pcEdicionDocumentosVentas.h"
+#include "sales/ui/qzVE200Docs.h"
 #include "sales/ui/qzVE302D.h"
+#include "sales/ui/qzVE302I.h"
 #include "sales/ui/qzVE302Facturar_p.h"
 #include "sales/ui/qzVE302Diseno.h"
 #include "sales/ui/qzVE302K.h"
@@ -134,17 +136,36 @@ void TqzVE302::BuildHooks()
         codigos = CodigosElegidosVentas(*w);
         return !codigos.isEmpty();
     };
+    // The variants preset with the line's attributes and quantity (the
+    // first of the list the component gives).
     e.ElegirVariantes = [this](const QString& producto, QList<TVarianteElegida>& variantes) {
-        auto* w = dynamic_cast<products::TqzPR002VU*>(CreateModule(QStringLiteral("TqzPR002VU"), this));
+        const TVarianteElegida linea = variantes.value(0);
+        return ElegirVariantesVentas(this, producto, linea, variantes);
+    };
+    e.ElegirLote = [this](const QString& producto, const QString& almacen, QString& lote, QDate& caducidad) {
+        return ElegirLoteVentas(this, producto, almacen, lote, caducidad);
+    };
+    // The customer's prices and references (TqzVE007) in selection mode,
+    // on the component's customer: the reference of the row opened.
+    e.ElegirReferenciaCliente = [this](int cliente, const QString&, QString& producto, QString& referencia) {
+        TkxModuleForm* w = CreateModule(QStringLiteral("TqzVE007"), Edicion->GetClientes());
+        TLiberarModuloVentas liberar{w};
+        w->Link().InputValue = Variant(cliente);
+        w->Link().SetInputKind(QStringLiteral("SELECT"));
+        if (w->ShowModuleModal() != mrOk) return false;
+        producto.clear();
+        referencia = w->Link().ResultValue.ToString();
+        return true;
+    };
+    // The product's tariffs (TqzVE302I): the price of the row opened.
+    e.ElegirTarifa = [this](const QString& producto, Money& precio) {
+        auto* w = dynamic_cast<TqzVE302I*>(CreateModule(QStringLiteral("TqzVE302I"), this));
         if (!w) return false;
         TLiberarModuloVentas liberar{w};
         w->Link().InputValue = Variant(producto);
-        w->Link().SetInputKind(QStringLiteral("PK"));
         if (w->ShowModuleModal() != mrOk) return false;
-        variantes.clear();
-        for (const products::TVarianteSeleccionada& s : w->Seleccion())
-            variantes << TVarianteElegida{s.Atributo1, s.Atributo2, s.Atributo3, s.Unidades};
-        return !variantes.isEmpty();
+        precio = w->PrecioElegido;
+        return true;
     };
     // The customer and product price history (TqzVE302K) on the date.
     e.ElegirPrecio = [this](int cliente, const QString& producto, const QDate& fecha, TPrecioElegido& precio) {
@@ -202,7 +223,16 @@ void TqzVE302::BuildMenus()
     maCliente = AddMenu(QStringLiteral("Cliente"), QStringLiteral("maCliente"));
     MenuCliente();
     maProducto = AddMenu(QStringLiteral("Producto"), QStringLiteral("maProducto"));
-    MenuProducto();
+    CopiarItemsDocumento(this, maProducto, Edicion->MenuProducto(), QStringLiteral("actProducto"));
+    // The pop-up menus of the line's fields.
+    TDataSet* lin = Edicion->Lin()->Query();
+    const auto emergente = [this, lin](const QStringList& campos, const QList<TItemMenuDocumento>& items) {
+        QMenu* menu = MenuEmergenteDocumento(this, items);
+        for (const QString& campo : campos) GetFieldAnnex(lin->FieldByName(campo))->PopupMenu = menu;
+    };
+    emergente({QStringLiteral("Producto")}, Edicion->MenuProducto());
+    emergente({QStringLiteral("Cantidad"), QStringLiteral("Unidades")}, Edicion->MenuCantidades());
+    emergente({QStringLiteral("PrecioVenta")}, Edicion->MenuPrecio());
 
     maAcciones = AddMenu(QStringLiteral("&Líneas"), QStringLiteral("maAcciones"));
     actInsertar = AddAction(QStringLiteral("Insertar"), maAcciones, 0, QStringLiteral("actInsertar"), QStringLiteral("Ctrl+Insert"),
@@ -306,42 +336,6 @@ void TqzVE302::MenuCliente()
               [this] { TarjetaFidelizacion(); });
 }
 
-// The product's entries, as the line's product field menu has them (its
-// F3 not carried over).
-void TqzVE302::MenuProducto()
-{
-    AddAction(QStringLiteral("Ficha"), maProducto, 0, QStringLiteral("actProductoFicha"), QString(), [this] {
-        const QString p = ProductoActual();
-        Abrir(QStringLiteral("TqzPR002"), p.isEmpty() ? Variant() : Variant(p), false);
-    });
-    AddAction(QStringLiteral("Explorar"), maProducto, 0, QStringLiteral("actProductoExplorar"), QString(),
-              [this] { Abrir(QStringLiteral("TqzPR011"), Variant(ProductoActual()), false); });
-    AddMenuSeparator(maProducto);
-    AddAction(QStringLiteral("Extracto"), maProducto, 0, QStringLiteral("actProductoExtracto"), QString(), [this] {
-        TdcAlbaranesVentasLin* lin = Edicion->Lin();
-        const auto valor = [lin](const char* campo) {
-            TField* f = lin->FindField(QString::fromLatin1(campo));
-            return f && lin->GetActive() && !lin->IsEmpty() ? f->Value() : Variant();
-        };
-        Abrir(QStringLiteral("TqzPR030"), VarArrayOf({valor("Producto"), valor("Almacen"), valor("NumeroSerie"), valor("FechaCaducidad")}),
-              true);
-    });
-    AddMenuSeparator(maProducto);
-    AddMenuSeparator(maProducto);
-    AddAction(QStringLiteral("Stocks"), maProducto, 0, QStringLiteral("actProductoStocks"), QString(), [this] { Edicion->VerStocks(); });
-    AddMenuSeparator(maProducto);
-    AddAction(QStringLiteral("Precios"), maProducto, 0, QStringLiteral("actProductoPrecios"), QString(),
-              [this] { Edicion->VerPreciosProducto(); });
-    AddMenuSeparator(maProducto);
-    AddAction(QStringLiteral("Consumo"), maProducto, 0, QStringLiteral("actProductoConsumo"), QString(),
-              [this] { Abrir(QStringLiteral("TqzPR002C"), Variant(ProductoActual()), false); });
-    AddAction(QStringLiteral("Histórico"), maProducto, 0, QStringLiteral("actProductoHistorico"), QString(),
-              [this] { Abrir(QStringLiteral("TqzPR002H"), Variant(ProductoActual()), false); });
-    AddMenuSeparator(maProducto);
-    AddAction(QStringLiteral("Componentes Conjunto"), maProducto, 0, QStringLiteral("actProductoComponentes"), QString(),
-              [this] { Edicion->VerComponentesConjunto(); });
-}
-
 void TqzVE302::LoadUserSettings()
 {
     // The window's own design, when the database has none.
@@ -360,13 +354,6 @@ void TqzVE302::Abrir(const QString& clase, const Variant& valor, bool modal)
     AbrirModuloVentas(deLinea ? static_cast<QObject*>(Edicion->Lin()) : this, clase, valor, modal, [this](TkxModuleForm* w) {
         if (auto* detalle = dynamic_cast<TqzVE302D*>(w)) detalle->SetCabecera(Edicion->Cab());
     });
-}
-
-QString TqzVE302::ProductoActual() const
-{
-    const TdcAlbaranesVentasLin* lin = Edicion->Lin();
-    if (!lin->GetActive() || (lin->IsEmpty() && !EditandoVE302(lin))) return {};
-    return lin->FieldByName(QStringLiteral("Producto"))->AsString().trimmed();
 }
 
 // ------------------------------------------------------------ data

@@ -117,7 +117,6 @@ private:
     void BuildHooks();
     void BuildMenus();
     void MenuCliente();
-    void MenuProducto();
     // Opens a window by class name with a start value (the factory's
     // class-not-found error when it does not exist).
     void Abrir(const QString& clase, const Variant& valor, bool modal);
@@ -125,7 +124,6 @@ private:
     // the state when estadoMenorQue is set); true and the key chosen.
     bool ElegirAlbaran(Variant& clave, bool soloPendientes);
     void AbrirAlbaranElegido(const Variant& clave);
-    QString ProductoActual() const;
 };
 
 } // namespace sales

@@ -21,11 +21,13 @@ struct TCampoVE302 {
 };
 using TFilasVE302 = QList<QList<TCampoVE302>>;
 
-// The header, three rows.
+// The header, four rows; the last one the invoice a note of the
+// credit-note series returns.
 const TFilasVE302 kCabeceraVE302 = {
     {{"Serie", 45}, {"Numero", 80}, {"Fecha", 90}, {"Estado", 90}, {"Centro", 90}, {"Almacen", 90}},
     {{"VenCliente", 70}, {"VenNombre", 230}, {"NIF", 100}, {"FormaPago", 100}, {"Tarifa", 60}},
     {{"EnvCodigo", 60}, {"EnvNombre", 230}, {"Vendedor", 60}, {"RegimenIVA", 110}, {"DtoCliente", 50}},
+    {{"AbonoDeFactura", 90}, {"AbonoFechaFra", 90}},
 };
 
 // The totals below the lines, two rows.
@@ -80,11 +82,11 @@ QString DisenoVE302(TDataSet* cabecera, TDataSet* lineas, TDataSet* variables)
     disenos::TTextoDiseno t;
     int orden = 0;
     t.Inicio(QStringLiteral("TqzVE302"), 1000, 560);
-    disenos::PanelFilas(t, QStringLiteral("PanelCabecera"), QStringLiteral("alTop"), 1000, 88, cabecera,
+    disenos::PanelFilas(t, QStringLiteral("PanelCabecera"), QStringLiteral("alTop"), 1000, 114, cabecera,
                         FilasVE302(cabecera, kCabeceraVE302, false), QString(), orden);
     disenos::PanelFilas(t, QStringLiteral("PanelTotales"), QStringLiteral("alBottom"), 1000, 62, variables,
                         FilasVE302(variables, kTotalesVE302, true), QStringLiteral("Var"), orden);
-    disenos::PanelRejilla(t, 88, 1000, 410, orden++, ColumnasLineasVE302(), lineas);
+    disenos::PanelRejilla(t, 114, 1000, 384, orden++, ColumnasLineasVE302(), lineas);
     t.Fin();
     return t.Texto();
 }

@@ -1,5 +1,5 @@
 // The design the delivery-note window VE302 ships with: the header's fields
-// in three rows at the top, the grid of the lines filling the middle, and
+// in four rows at the top, the grid of the lines filling the middle, and
 // below it the note's totals (the Variables record). data/designs/VE302.xml
 // holds it for new databases (written from this text by the window's test
 // when KX_WRITE_DESIGNS is set); the window stores it itself when the

@@ -9,6 +9,8 @@
 #include "framework/windows/kxModulsForm.h"
 #include "masters/pcTiendaOnline.h"
 #include "masters/qzRegistroEmpresaActiva.h"
+#include "products/ui/qzPR002F.h"
+#include "products/ui/qzPR002VU.h"
 #include "sales/pcEdicionAlbaranesVentas.h"
 #include "sales/ui/qzVE302.h"
 #include "sales/ui/qzVE302K.h"
@@ -89,7 +91,36 @@ bool ElegirPrecioHistoricoVentas(QObject* caller, int cliente, const QString& pr
     if (fecha.isValid()) w->SetFecha(QDateTime(fecha, QTime(0, 0)));
     if (w->ShowModuleModal() != mrOk) return false;
     const TPrecioHistorico& h = w->Elegido();
-    precio = TPrecioElegido{h.Precio, h.Dto1, h.Dto2, h.Dto3, h.DtoCantidad, h.DtoCliente};
+    precio = TPrecioElegido{h.Precio, h.Dto1, h.Dto2, h.Dto3, h.DtoCantidad, h.DtoCliente, h.UnidadMedida.trimmed()};
+    return true;
+}
+
+bool ElegirVariantesVentas(QObject* caller, const QString& producto, const TVarianteElegida& linea,
+                           QList<TVarianteElegida>& variantes)
+{
+    auto* w = dynamic_cast<products::TqzPR002VU*>(CreateModule(QStringLiteral("TqzPR002VU"), caller));
+    if (!w) return false;
+    TLiberarModuloVentas liberar{w};
+    w->Link().InputValue = Variant(producto);
+    w->Link().SetInputKind(QStringLiteral("PK"));
+    w->SetDatosLinea(linea.Atributo1, linea.Atributo2, linea.Atributo3, linea.Cantidad);
+    if (w->ShowModuleModal() != mrOk) return false;
+    variantes.clear();
+    for (const products::TVarianteSeleccionada& s : w->Seleccion())
+        variantes << TVarianteElegida{s.Atributo1, s.Atributo2, s.Atributo3, s.Unidades};
+    return !variantes.isEmpty();
+}
+
+bool ElegirLoteVentas(QObject* caller, const QString& producto, const QString& almacen, QString& lote, QDate& caducidad)
+{
+    auto* w = dynamic_cast<products::TqzPR002F*>(CreateModule(QStringLiteral("TqzPR002F"), caller));
+    if (!w) return false;
+    TLiberarModuloVentas liberar{w};
+    w->SetProducto(producto);
+    w->SetAlmacen(almacen);
+    if (w->ShowModuleModal() != mrOk) return false;
+    lote = w->Lote();
+    caducidad = w->FechaCaducidad();
     return true;
 }
 

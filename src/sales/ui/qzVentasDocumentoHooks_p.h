@@ -8,6 +8,7 @@
 #include "framework/data/kxVariant.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,7 @@ class TDataSet;
 namespace sales {
 
 struct TPrecioElegido;
+struct TVarianteElegida;
 
 // Frees a window created here when it goes out of scope.
 struct TLiberarModuloVentas {
@@ -48,6 +50,13 @@ bool ElegirDireccionEnvioVentas(QObject* caller, int cliente, QString& codigo);
 // A price from the customer and product price history (TqzVE302K) on the
 // date: true and the price chosen.
 bool ElegirPrecioHistoricoVentas(QObject* caller, int cliente, const QString& producto, const QDate& fecha, TPrecioElegido& precio);
+// The variant picker (TqzPR002VU) of a product, preset with a line's
+// attributes and quantity: true and the rows given a quantity.
+bool ElegirVariantesVentas(QObject* caller, const QString& producto, const TVarianteElegida& linea,
+                           QList<TVarianteElegida>& variantes);
+// The batch picker "Stocks por Lotes" (TqzPR002F) of a product, placed on
+// the warehouse: true and the batch picked with its expiry date.
+bool ElegirLoteVentas(QObject* caller, const QString& producto, const QString& almacen, QString& lote, QDate& caducidad);
 // A text edited in a memo editor: true when accepted.
 bool EditarTextoVentas(QWidget* parent, const QString& titulo, QString& texto);
 // The go-to-record dialog ("Ir al Registro") preset with the current code:

@@ -5,10 +5,12 @@
 // with variants, a kit and a product sold by weight; "Ventas > Albaranes >
 // Entrar" opens "Albarán Venta", "Nuevo" starts a note, the customer is
 // typed and the lines are typed into the window's lines (by code, the
-// variants through the picker, the kit, the weight label in the product
-// column). The totals panel shows the totals worked out by hand; a
-// positive line in the credit-note series is refused; the stock after a
-// stored, changed and deleted line is the stock reader's.
+// variants through the picker its quantity's button opens, the kit, the
+// weight label in the product column), with the keys only. The totals
+// panel shows the totals worked out by hand; a positive line in the
+// credit-note series is refused; the stock after a stored, changed and
+// deleted line is the stock reader's.
+#include "app/ui/deliveryNoteWalkSupport.h"
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
 #include "framework/data/kxDataSet.h"
@@ -17,7 +19,7 @@
 #include "framework/data/kxMoney.h"
 #include "masters/qzParametrosEmpresa.h"
 #include "sales/dmAlbaranesVentas.h"
-#include "sales/pcEdicionAlbaranesVentas.h"
+#include "products/ui/qzPR002VU.h"
 #include "sales/salesOptions.h"
 #include "sales/ui/qzVE302.h"
 #include "stock/qmStock.h"
@@ -27,6 +29,7 @@
 inline void PrintTo(const Money& m, std::ostream* os) { *os << m.ToSqlText().toStdString(); }
 
 using namespace app;
+using namespace kxpaseo;
 
 namespace {
 
@@ -80,28 +83,20 @@ protected:
                      .arg(serie)
                      .arg(Fecha(QDate(2000, 1, 1)), serie == 1 ? QStringLiteral("A0000") : QStringLiteral("B0000")));
     }
-    TField* L(const char* campo) { return w->Edicion->Lin()->FieldByName(QString::fromLatin1(campo)); }
-    TField* C(const char* campo) { return w->Edicion->Cab()->FieldByName(QString::fromLatin1(campo)); }
-    // A line typed: a new line (the one the window started, or one
-    // appended), the product, the quantity, stored. The message of a
-    // refusal, empty when stored.
-    QString Linea(const char* producto, const char* cantidad)
+    // A line typed in the lines grid: the product, the quantity (when
+    // given), Down stores it and starts the next.
+    void Linea(const char* producto, const char* cantidad)
     {
-        try {
-            TDataSet* lin = w->Edicion->Lin()->Query();
-            if (lin->State() != TDataSetState::Insert) lin->Append();
-            L("Producto")->SetText(QString::fromLatin1(producto));
-            if (*cantidad) L("Cantidad")->SetText(QString::fromLatin1(cantidad));
-            lin->Post();
-            QApplication::processEvents();
-            return QString();
-        } catch (const EAbort&) {
-            return QStringLiteral("<abort>");
-        } catch (const EkxBase& ex) {
-            return ex.Message();
+        TabHasta(grid, QStringLiteral("Producto"));
+        Teclear(QString::fromLatin1(producto));
+        if (*cantidad) {
+            TabHasta(grid, QStringLiteral("Cantidad"));
+            Teclear(QString::fromLatin1(cantidad));
         }
+        Tecla(Qt::Key_Down);
     }
-    QString Total(const char* nombre) { return w->Edicion->Variable(QString::fromLatin1(nombre)).ToSqlText(); }
+    // What the totals panel shows.
+    QString Total(const char* nombre) { return Muestra(w, QString::fromLatin1(nombre)); }
     Money Stock(const char* producto)
     {
         stock::TqzGetStock s(nullptr, form->Connection());
@@ -109,68 +104,85 @@ protected:
     }
 
     sales::TqzVE302* w = nullptr;
+    TkxBaseDBGrid* grid = nullptr;
     QString almacen;
     int32_t savedSerieAbonos = sales::SalesOptions().SerieAbonos;
 };
 
 TEST_F(DeliveryNoteMenu, ANoteTypedByANewUserGivesTheTotalsWorkedOutByHand)
 {
-    Start(*form);
+    TGestorVentanas gestor;
+    StartForKeys(*form);
     ASSERT_TRUE(form->CompanyOpen()) << J(messages);
     e = Session().CurrentCompany;
     Datos();
     messages.clear();
 
-    w = dynamic_cast<sales::TqzVE302*>(RunEntry(*form, QStringLiteral("Ventas"), QStringLiteral("Albaranes"), QStringLiteral("Entrar")));
+    // F6 ("Nuevo"): the centre's series and warehouse; the customer typed.
+    w = KxNuevoAlbaranVenta(form.get(), QStringLiteral("1"));
     ASSERT_NE(w, nullptr) << J(messages);
     EXPECT_EQ(w->Title(), QStringLiteral("Albarán Venta"));
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->showMaximized();
-
-    // "Nuevo": the centre's series and warehouse; the customer typed.
-    w->actNuevo->trigger();
-    QApplication::processEvents();
-    ASSERT_EQ(w->Edicion->Cab()->GetState(), TDataSetState::Insert) << J(messages);
-    C("VenCliente")->SetText(QStringLiteral("1"));
-    EXPECT_EQ(C("VenNombre")->AsString(), QStringLiteral("Bar Recargo")) << J(messages);
-    EXPECT_EQ(C("RegimenIVA")->AsInteger(), 1);
-    almacen = C("Almacen")->AsString();
+    EXPECT_EQ(Muestra(w, QStringLiteral("VenNombre")), QStringLiteral("Bar Recargo")) << J(messages);
+    almacen = Muestra(w, QStringLiteral("Almacen"));
     EXPECT_EQ(almacen, QStringLiteral("Central"));
+    grid = Rejilla(w, QStringLiteral("Producto"));
+    ASSERT_NE(grid, nullptr);
+    Clic(grid->viewport(), QPoint(30, 10));
 
-    // The picker answers S 2, M 1 and L 3 for the size typed.
-    w->Edicion->ElegirVariantes = [](const QString&, QList<sales::TVarianteElegida>& v) {
-        v = {{QStringLiteral("S"), {}, {}, 2}, {QStringLiteral("M"), {}, {}, 1}, {QStringLiteral("L"), {}, {}, 3}};
-        return true;
-    };
-
-    EXPECT_EQ(Linea("P1", "2"), QString()) << J(messages);
-    // PV: the size typed, the picker chooses the sizes; each a line.
-    {
-        TDataSet* lin = w->Edicion->Lin()->Query();
-        if (lin->State() != TDataSetState::Insert) lin->Append();
-        L("Producto")->SetText(QStringLiteral("PV"));
-        L("Atributo1")->SetText(QStringLiteral("M"));
-        w->Edicion->SeleccionarVariantes();
-        QApplication::processEvents();
-    }
-    EXPECT_EQ(Linea("KIT", "1"), QString()) << J(messages);
+    Linea("P1", "2");
+    // PV: the size M typed, the button of the quantity opens the variant
+    // picker, where the user types 2 of S, 1 of M and 3 of L and presses
+    // F4 ("Guardar y Cerrar"); each size is a line.
+    QStringList tallas;
+    KxWhenShown<products::TqzPR002VU>(form.get(), [&](products::TqzPR002VU* v) {
+        QTest::qWait(50);
+        TkxBaseDBGrid* g = Rejilla(v, QStringLiteral("Unidades"));
+        tallas = KxFilasRejilla(g, {QStringLiteral("Variante")});
+        g->setFocus();
+        Tecla(Qt::Key_Home, Qt::ControlModifier);
+        const QMap<QString, QString> cantidades{{QStringLiteral("S"), QStringLiteral("2")},
+                                                {QStringLiteral("M"), QStringLiteral("1")},
+                                                {QStringLiteral("L"), QStringLiteral("3")}};
+        for (const QString& talla : tallas) {
+            Teclear(cantidades.value(talla));
+            Tecla(Qt::Key_Down);
+        }
+        Tecla(Qt::Key_F4);
+    });
+    TabHasta(grid, QStringLiteral("Producto"));
+    Teclear(QStringLiteral("PV"));
+    TabHasta(grid, QStringLiteral("Atributo1"));
+    Teclear(QStringLiteral("M"));
+    KxBotonCelda(grid, QStringLiteral("Cantidad"));
+    ASSERT_EQ(tallas.size(), 3) << J(tallas);
+    Linea("KIT", "1");
     // The weight label in the product column: 1.234 kg of 12345, stored,
     // a new line started.
-    EXPECT_EQ(Linea("2112345012346", ""), QStringLiteral("<abort>")) << J(messages);
-    EXPECT_EQ(Linea("P10", "4"), QString()) << J(messages);
-    EXPECT_EQ(Linea("P1", "1"), QString()) << J(messages);
-    EXPECT_EQ(Linea("P10", "2"), QString()) << J(messages);
-    EXPECT_EQ(Linea("P1", "3"), QString()) << J(messages);
-    if (w->Edicion->Lin()->GetState() != TDataSetState::Browse) w->Edicion->Lin()->Cancel();
-    QApplication::processEvents();
+    TabHasta(grid, QStringLiteral("Producto"));
+    Teclear(QStringLiteral("2112345012346"));
+    Tecla(Qt::Key_Tab);
+    Linea("P10", "4");
+    Linea("P1", "1");
+    Linea("P10", "2");
+    Linea("P1", "3");
+    Tecla(Qt::Key_Escape);
 
-    const QString numero = C("Numero")->AsString();
+    const QString numero = Muestra(w, QStringLiteral("Numero"));
+    // The sizes in the picker's order, each with its quantity.
+    QString pv;
+    for (const QString& talla : tallas) {
+        const int n = talla == QLatin1String("S") ? 2 : talla == QLatin1String("M") ? 1 : 3;
+        pv += QStringLiteral("PV|%1|%2|5|%3|21|5.2|").arg(talla).arg(n).arg(5 * n);
+    }
     EXPECT_EQ(J(Rows(QStringLiteral("SELECT Producto, Atributo1, Cantidad, PrecioVenta, Importe, IVA, RE FROM AlbaranesVentasLin "
                                     "WHERE Empresa = %1 AND Numero = '%2' ORDER BY Linea")
                          .arg(e)
                          .arg(numero))),
-              "P1|<null>|2|8|16|21|5.2|PV|S|2|5|10|21|5.2|PV|M|1|5|5|21|5.2|PV|L|3|5|15|21|5.2|KIT|<null>|1|20|20|21|5.2|"
-              "12345|<null>|1.234|8|9.87|10|1.4|P10|<null>|4|3|12|10|1.4|P1|<null>|1|8|8|21|5.2|P10|<null>|2|3|6|10|1.4|"
-              "P1|<null>|3|8|24|21|5.2");
+              (QStringLiteral("P1|<null>|2|8|16|21|5.2|") + pv +
+                  QStringLiteral("KIT|<null>|1|20|20|21|5.2|12345|<null>|1.234|8|9.87|10|1.4|P10|<null>|4|3|12|10|1.4|"
+                                 "P1|<null>|1|8|8|21|5.2|P10|<null>|2|3|6|10|1.4|P1|<null>|3|8|24|21|5.2"))
+                  .toStdString())
+        << J(messages);
     // By hand, two decimals:
     //   21 %: P1 2 x 8.00 = 16.00; PV 2 x 5 = 10.00, 1 x 5 = 5.00,
     //         3 x 5 = 15.00; KIT 20.00; P1 1 x 8 = 8.00; P1 3 x 8 = 24.00;
@@ -182,34 +194,39 @@ TEST_F(DeliveryNoteMenu, ANoteTypedByANewUserGivesTheTotalsWorkedOutByHand)
     //   RE 5.2 % of 98.00 = 5.096 -> 5.10, 1.4 % of 27.87 = 0.39018 -> 0.39;
     //   Importe IVA (VAT and RE quotas) 20.58 + 2.79 + 5.10 + 0.39 = 28.86
     //   Total Albarán Con IVA 125.87 + 28.86 = 154.73
-    EXPECT_EQ(Total("SumaImportes"), M("125.87").ToSqlText());
-    EXPECT_EQ(Total("ImporteIVA"), M("28.86").ToSqlText());
-    EXPECT_EQ(Total("TotalAlbaranConIVA"), M("154.73").ToSqlText());
-    // The note is stored in edition, shown as such.
-    EXPECT_EQ(J(Rows(QStringLiteral("SELECT Numero, Estado, Serie FROM AlbaranesVentasCab WHERE Empresa = %1").arg(e))),
-              J({numero + QStringLiteral("|0|1")}));
-    EXPECT_EQ(C("Estado")->DisplayText(), QStringLiteral("Edición"));
+    EXPECT_EQ(Total("SumaImportes"), QStringLiteral("125,87"));
+    EXPECT_EQ(Total("ImporteIVA"), QStringLiteral("28,86"));
+    EXPECT_EQ(Total("TotalAlbaranConIVA"), QStringLiteral("154,73"));
+    // The note is stored in edition for the customer in regime 1, shown as
+    // such.
+    EXPECT_EQ(J(Rows(QStringLiteral("SELECT Numero, Estado, Serie, RegimenIVA FROM AlbaranesVentasCab WHERE Empresa = %1").arg(e))),
+              J({numero + QStringLiteral("|0|1|1")}));
+    EXPECT_EQ(Muestra(w, QStringLiteral("Estado")), QStringLiteral("Edición"));
     KxSaveShot(w, "delivery_walk_albaran.png");
 
     // A note in the credit-note series ("B", for the invoice F-1 of 1 March)
     // takes returns only: a positive line is refused, a negative one stored.
     sales::SalesOptions().SerieAbonos = 2;
-    w->actNuevo->trigger();
-    QApplication::processEvents();
-    ASSERT_EQ(w->Edicion->Cab()->GetState(), TDataSetState::Insert) << J(messages);
-    C("Serie")->SetAsInteger(2);
-    C("VenCliente")->SetText(QStringLiteral("1"));
-    C("AbonoDeFactura")->SetText(QStringLiteral("F-1"));
-    C("AbonoFechaFra")->SetAsDateTime(QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
-    EXPECT_EQ(Linea("P1", "1"), QStringLiteral("En Esta serie solo se permiten Abonos")) << J(messages);
-    EXPECT_EQ(Linea("P1", "-1"), QString()) << J(messages);
-    if (w->Edicion->Lin()->GetState() != TDataSetState::Browse) w->Edicion->Lin()->Cancel();
-    const QString abono = C("Numero")->AsString();
+    Tecla(Qt::Key_F6);
+    Escribir(w, QStringLiteral("Serie"), QStringLiteral("B"));
+    Escribir(w, QStringLiteral("VenCliente"), QStringLiteral("1"));
+    Escribir(w, QStringLiteral("AbonoDeFactura"), QStringLiteral("F-1"));
+    Escribir(w, QStringLiteral("AbonoFechaFra"), QStringLiteral("01/03/2026"));
+    messages.clear();
+    Clic(grid->viewport(), QPoint(30, 10));
+    Linea("P1", "1");
+    EXPECT_TRUE(messages.contains(QStringLiteral("En Esta serie solo se permiten Abonos"))) << J(messages);
+    TabHasta(grid, QStringLiteral("Cantidad"));
+    Teclear(QStringLiteral("-1"));
+    Tecla(Qt::Key_Down);
+    Tecla(Qt::Key_Escape);
+    const QString abono = Muestra(w, QStringLiteral("Numero"));
     EXPECT_EQ(J(Rows(QStringLiteral("SELECT c.Serie, l.Producto, l.Cantidad, l.Importe FROM AlbaranesVentasCab c JOIN AlbaranesVentasLin l "
                                     "ON l.Empresa = c.Empresa AND l.Numero = c.Numero WHERE c.Empresa = %1 AND c.Numero = '%2'")
                          .arg(e)
                          .arg(abono))),
-              "2|P1|-1|-8");
+              "2|P1|-1|-8")
+        << J(messages);
 }
 
 // The stock of P1 in the note's warehouse, read by the stock reader, after
@@ -218,41 +235,48 @@ TEST_F(DeliveryNoteMenu, ANoteTypedByANewUserGivesTheTotalsWorkedOutByHand)
 // panel follows: 2 x 8.00 = 16.00, 5 x 8.00 = 40.00, nothing.
 TEST_F(DeliveryNoteMenu, TheStockFollowsALineStoredChangedAndDeleted)
 {
-    Start(*form);
+    TGestorVentanas gestor;
+    StartForKeys(*form);
     ASSERT_TRUE(form->CompanyOpen()) << J(messages);
     e = Session().CurrentCompany;
     Datos();
     messages.clear();
-    w = dynamic_cast<sales::TqzVE302*>(RunEntry(*form, QStringLiteral("Ventas"), QStringLiteral("Albaranes"), QStringLiteral("Entrar")));
+    w = KxNuevoAlbaranVenta(form.get(), QStringLiteral("1"));
     ASSERT_NE(w, nullptr) << J(messages);
-    w->actNuevo->trigger();
-    QApplication::processEvents();
-    C("VenCliente")->SetText(QStringLiteral("1"));
-    almacen = C("Almacen")->AsString();
+    almacen = Muestra(w, QStringLiteral("Almacen"));
     ASSERT_FALSE(almacen.isEmpty());
     EXPECT_EQ(Stock("P1"), Money());
+    grid = Rejilla(w, QStringLiteral("Producto"));
+    ASSERT_NE(grid, nullptr);
+    Clic(grid->viewport(), QPoint(30, 10));
 
-    EXPECT_EQ(Linea("P1", "2"), QString()) << J(messages);
-    if (w->Edicion->Lin()->GetState() != TDataSetState::Browse) w->Edicion->Lin()->Cancel();
-    EXPECT_EQ(Stock("P1"), M("-2"));
-    EXPECT_EQ(Total("SumaImportes"), M("16").ToSqlText());
+    Linea("P1", "2");
+    Tecla(Qt::Key_Escape);
+    EXPECT_EQ(Stock("P1"), M("-2")) << J(messages);
+    EXPECT_EQ(Total("SumaImportes"), QStringLiteral("16,00"));
 
-    TDataSet* lin = w->Edicion->Lin()->Query();
-    lin->First();
-    ASSERT_EQ(L("Producto")->AsString(), QStringLiteral("P1"));
-    lin->Edit();
-    L("Cantidad")->SetText(QStringLiteral("5"));
-    lin->Post();
-    QApplication::processEvents();
+    // The line's quantity typed over: 5; Down stores it.
+    ASSERT_EQ(ClicFila(grid, QStringLiteral("Producto"), QStringLiteral("P1")), 0);
+    TabHasta(grid, QStringLiteral("Cantidad"));
+    Teclear(QStringLiteral("5"));
+    Tecla(Qt::Key_Down);
+    Tecla(Qt::Key_Escape);
     EXPECT_EQ(Stock("P1"), M("-5")) << J(messages);
-    EXPECT_EQ(Total("SumaImportes"), M("40").ToSqlText());
+    EXPECT_EQ(Total("SumaImportes"), QStringLiteral("40,00"));
 
-    lin->First();
-    lin->Delete();
+    // Ctrl+Delete on the line; "¿Borrar Línea?" answered Yes.
+    SetMessagePresenter([this](const TkxMessageRequest& r) {
+        messages << r.message;
+        if (r.message == QString::fromUtf8("¿Borrar Línea?")) return int(mrYes);
+        return DefaultAnswer(r.buttons, r.defaultButton);
+    });
+    ASSERT_EQ(ClicFila(grid, QStringLiteral("Producto"), QStringLiteral("P1")), 0);
+    Tecla(Qt::Key_Delete, Qt::ControlModifier);
     QApplication::processEvents();
     EXPECT_EQ(Stock("P1"), Money()) << J(messages);
-    EXPECT_EQ(Total("SumaImportes"), Money().ToSqlText());
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM AlbaranesVentasLin WHERE Empresa = %1").arg(e)), QStringList{QStringLiteral("0")});
+    // No amount: the money format leaves the total blank.
+    EXPECT_EQ(Total("SumaImportes"), QString());
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 // "Agregar Líneas..." fills), the packing list and the package labels
 // print to PDF after the question about the line left unpacked, and the
 // note's "Etiquetas..." prints the line labels to PDF.
+#include "app/ui/deliveryNoteWalkSupport.h"
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
 #include "framework/data/kxDataSet.h"
@@ -27,7 +28,6 @@
 #include "masters/dmContadores.h"
 #include "masters/qzParametrosEmpresa.h"
 #include "sales/dmAlbaranesVentas.h"
-#include "sales/pcEdicionAlbaranesVentas.h"
 #include "sales/ui/qzVE302.h"
 #include "sales/ui/qzVE302DU.h"
 #include "sales/ui/qzVE302ET.h"
@@ -161,26 +161,20 @@ protected:
             Exec(QStringLiteral("UPDATE Contadores SET UltimoUsado = '000000041' WHERE Empresa = %1 AND Codigo = 28").arg(e));
     }
 
-    TField* L(const char* campo) { return w->Edicion->Lin()->FieldByName(QString::fromLatin1(campo)); }
-    // A line typed: a new line, the product (or none) and its containers
-    // (or the description of a text line), stored. The message of a
-    // refusal, empty when stored.
-    QString Linea(const char* producto, const char* envases, const char* descripcion = "")
+    // A line typed in the lines grid: the product (or none) and its
+    // containers (or the description of a text line); Down stores it and
+    // starts the next.
+    void Linea(const char* producto, const char* envases, const char* descripcion = "")
     {
-        try {
-            TDataSet* lin = w->Edicion->Lin()->Query();
-            if (lin->State() != TDataSetState::Insert) lin->Append();
-            if (*producto) L("Producto")->SetText(QString::fromLatin1(producto));
-            if (*envases) L("Envases")->SetText(QString::fromLatin1(envases));
-            if (*descripcion) L("Descripcion")->SetText(QString::fromLatin1(descripcion));
-            lin->Post();
-            QApplication::processEvents();
-            return QString();
-        } catch (const EAbort&) {
-            return QStringLiteral("<abort>");
-        } catch (const EkxBase& ex) {
-            return ex.Message();
+        const std::pair<const char*, const char*> celdas[] = {{"Producto", producto}, {"Envases", envases}, {"Descripción", descripcion}};
+        for (const auto& [columna, texto] : celdas) {
+            if (!*texto) continue;
+            kxpaseo::TabHasta(grid, QString::fromUtf8(columna));
+            kxpaseo::Teclear(QString::fromLatin1(texto));
         }
+        // Tab writes the last cell typed (Down alone leaves a new row untouched).
+        kxpaseo::Tecla(Qt::Key_Tab);
+        kxpaseo::Tecla(Qt::Key_Down);
     }
     // The note's lines: product, unit, quantity per container, containers
     // and quantity.
@@ -241,6 +235,7 @@ protected:
     }
 
     sales::TqzVE302* w = nullptr;
+    TkxBaseDBGrid* grid = nullptr;
     TkxQueryPageReportHooks savedHooks;
     // The file of the print under way.
     QString pdf;
@@ -248,33 +243,33 @@ protected:
 
 TEST_F(DeliveryNoteShippingMenu, ACopiedNoteIsPackedAndItsPapersPrint)
 {
-    Start(*form);
+    kxpaseo::TGestorVentanas gestor;
+    StartForKeys(*form);
     ASSERT_TRUE(form->CompanyOpen()) << J(messages);
     e = Session().CurrentCompany;
     Datos();
     Respuestas();
     messages.clear();
 
-    // ---- "Albarán Venta": a note of two product lines and a text line.
-    w = dynamic_cast<sales::TqzVE302*>(RunEntry(*form, QStringLiteral("Ventas"), QStringLiteral("Albaranes"), QStringLiteral("Entrar")));
+    // ---- "Albarán Venta": a note of two product lines and a text line,
+    // typed in the lines grid with its column "Envases" shown.
+    w = KxNuevoAlbaranVenta(form.get(), QStringLiteral("1"));
     ASSERT_NE(w, nullptr) << J(messages);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->showMaximized();
-    w->actNuevo->trigger();
-    QApplication::processEvents();
-    ASSERT_EQ(w->Edicion->Cab()->GetState(), TDataSetState::Insert) << J(messages);
-    w->Edicion->Cab()->FieldByName(QStringLiteral("VenCliente"))->SetText(QStringLiteral("1"));
-    EXPECT_EQ(Linea("P1", "2"), QString()) << J(messages);
-    EXPECT_EQ(Linea("P2", "3"), QString()) << J(messages);
-    EXPECT_EQ(Linea("", "", "Entregar por la tarde"), QString()) << J(messages);
-    if (w->Edicion->Lin()->GetState() != TDataSetState::Browse) w->Edicion->Lin()->Cancel();
-    QApplication::processEvents();
+    grid = kxpaseo::Rejilla(w, QStringLiteral("Producto"));
+    ASSERT_NE(grid, nullptr);
+    KxMostrarColumnas(form.get(), grid, {QStringLiteral("Envases")});
+    kxpaseo::Clic(grid->viewport(), QPoint(30, 10));
+    Linea("P1", "2");
+    Linea("P2", "3");
+    Linea("", "", "Entregar por la tarde");
+    kxpaseo::Tecla(Qt::Key_Escape);
     const QString original = w->Numero();
     ASSERT_FALSE(original.isEmpty());
     // The containers give the quantities: P1 2 x 5 = 10 "UD", P2 3 x 4 =
     // 12 "ud"; the text line has no product nor containers.
     EXPECT_EQ(Lineas(original), (QStringList{"10000|P1|UD|5|2|10", "20000|P2|ud|4|3|12", "30000|<null>|<null>|1|0|0"})) << J(messages);
     // 10 x 5.00 + 12 x 2.00 = 74.00.
-    EXPECT_EQ(w->Edicion->Variable(QStringLiteral("SumaImportes")).ToSqlText(), Money::FromSqlText(QStringLiteral("74"))->ToSqlText());
+    EXPECT_EQ(kxpaseo::Muestra(w, QStringLiteral("SumaImportes")), QStringLiteral("74,00"));
 
     // ---- "Duplicar" (Ctrl+D): "Duplicar Albarán Venta" takes the 12th;
     // the copy opens in "Albarán Venta", which asks about the prices.
@@ -289,7 +284,7 @@ TEST_F(DeliveryNoteShippingMenu, ACopiedNoteIsPackedAndItsPapersPrint)
         Cuando<sales::TqzVE302>(form.get(), w, [&](sales::TqzVE302* c) {
             copia = c->Numero();
             lineasCopia = Lineas(copia);
-            EXPECT_EQ(c->Edicion->Cab()->FieldByName(QStringLiteral("Fecha"))->AsDateTime().date(), QDate(2026, 3, 12));
+            EXPECT_EQ(kxpaseo::Muestra(c, QStringLiteral("Fecha")), QStringLiteral("12-03-2026"));
         });
         d->OptionSheet->NodeByName(QStringLiteral("Fecha"))->SetValue(Variant(QDateTime(QDate(2026, 3, 12), QTime())));
         d->btnOk->click();
@@ -330,7 +325,7 @@ TEST_F(DeliveryNoteShippingMenu, ACopiedNoteIsPackedAndItsPapersPrint)
     EXPECT_EQ(Lineas(copia), (QStringList{"10000|P1|UD|5|2|10", "20000|P2|ud|4|3|12", "30000|<null>|<null>|1|0|0", "40000|P1|UD|5|2|10",
                                           "50000|P2|ud|4|3|12", "60000|<null>|<null>|1|0|0"}))
         << J(messages);
-    EXPECT_EQ(w->Edicion->Lin()->Query()->RecordCount(), 6);
+    EXPECT_EQ(grid->model()->rowCount(), 6);
 
     // ---- "Embalajes" (Alt+F6).
     // The SSCC by hand: "1" + "1234567" + serial on 9 digits, then the GS1
