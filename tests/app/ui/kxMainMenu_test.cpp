@@ -265,7 +265,7 @@ TEST_F(Menu, EntriesWithoutTheirWindowAreDisabledWithATooltipAndOpenOnceRegister
     QToolTip::hideText();
 
     const QString shot = KxScreenshotPath(QStringLiteral("kxMainMenu_unavailable.png"));
-    ASSERT_TRUE(KxSaveCheckedShot(menu, shot));
+    ASSERT_TRUE(KxSaveCheckedShot(menu.get(), shot));
 
     menu->RunModule(0);
     menu->RunModule(2);

@@ -196,7 +196,7 @@ TEST_F(Editor, EntriesWithoutTheirWindowAreDisabledWithATooltipUntilTheWindowIsR
 
     const QString shot = KxScreenshotPath(QStringLiteral("kxMenuAccess_unavailable.png"));
     e->resize(520, 260);
-    ASSERT_TRUE(KxSaveCheckedShot(e, shot));
+    ASSERT_TRUE(KxSaveCheckedShot(e.get(), shot));
 
     // Registered at run time: the entry can be granted at once.
     RegisterTestWindow(QStringLiteral("W901"));

@@ -135,7 +135,7 @@ TEST_F(NotificationsWindow, PendingNotificationsShowInTheStatusBarAndTheListOpen
     EXPECT_EQ(list->GetDefaultColumns(), QStringLiteral("Title;Text;"));
     EXPECT_EQ(List()->RecordCount(), 3);
 
-    const QPixmap shot = QPixmap::fromImage(KxCheckedShot(form));
+    const QPixmap shot = QPixmap::fromImage(KxCheckedShot(form.get()));
     ASSERT_FALSE(shot.isNull());
     const QString file = KxScreenshotPath(QStringLiteral("notifications_screenshot.png"));
     ASSERT_TRUE(shot.save(file, "PNG"));
