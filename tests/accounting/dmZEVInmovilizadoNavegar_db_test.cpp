@@ -8,6 +8,7 @@
 
 #include "journalDatabase.h"
 
+#include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDBLookUp.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxFields.h"
@@ -77,6 +78,9 @@ TEST_F(Inmovilizado, TheCategoryListOffersTheCategoriesInUse)
         for (ds->First(); !ds->Eof(); ds->Next()) valores << ds->FieldByName(QStringLiteral("Categoria"))->AsString();
         return valores;
     };
+    // The list reads the program's database.
+    TkxConnection* previa = MainConnection();
+    SetMainConnection(conn.get());
     lista->InitList();
     lista->RefreshList();
     EXPECT_EQ(listadas(), (QStringList{"Mobiliario", "Vehículos"}));
@@ -90,6 +94,8 @@ TEST_F(Inmovilizado, TheCategoryListOffersTheCategoriesInUse)
     Session().CurrentCompany = 2;
     lista->RefreshList();
     EXPECT_EQ(listadas(), QStringList{QStringLiteral("Maquinaria")});
+    lista.reset();
+    SetMainConnection(previa);
 }
 
 } // namespace

@@ -74,9 +74,10 @@ public:
         GroupBy2.Clear();
         GroupByShow2.Clear();
     }
-    int endAsked = 0, nextAsked = 0;
+    int endAsked = 0, nextAsked = 0, queryDefined = 0;
 
 protected:
+    void DefineQuery(TkxQueryMaker*) override { ++queryDefined; }
     void DataQueryEnd(bool& atEnd) override
     {
         ++endAsked;
@@ -105,6 +106,7 @@ TEST_F(QueryLineReportSupply, AReportThatSuppliesItsLinesRunsNoQuery)
     // Three lines asked for, one step after each, and the end asked once more.
     EXPECT_EQ(report.endAsked, 4);
     EXPECT_EQ(report.nextAsked, 3);
+    EXPECT_EQ(report.queryDefined, 0);
     EXPECT_FALSE(report.QueryMaker()->GetQuery()->Active());
     const QString text = lines.join(u'\n');
     // (The text file writes the plain values.)
@@ -122,6 +124,7 @@ TEST_F(QueryLineReportSupply, AReportThatSuppliesItsLinesRunsNoQuery)
     fromQuery.DesignColumns.Add(QStringLiteral("Cliente"), QStringLiteral("LineasVenta"));
     const QString rows = Run(fromQuery).join(u'\n');
     EXPECT_EQ(fromQuery.endAsked, 0);
+    EXPECT_EQ(fromQuery.queryDefined, 1);
     EXPECT_TRUE(rows.contains(QStringLiteral("O'Brien"))) << rows.toStdString();
 }
 
