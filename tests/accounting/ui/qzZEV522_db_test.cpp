@@ -113,7 +113,7 @@ TEST_F(DiagnosisBorradorWindow, DirectModePassesEveryCorrectDraftAndCountsTheOth
             form->show();
             QApplication::processEvents();
             shot = KxCheckedShot(w);
-            const QImage box = KxCheckedShot(form);
+            const QImage box = KxCheckedShot(form.get());
             QPainter p(&shot);
             p.drawImage((shot.width() - box.width()) / 2, (shot.height() - box.height()) / 2, box);
         }

@@ -174,7 +174,7 @@ TEST_F(UpgradeWizard, TheRunUpgradesAndTheStepsAfterItFollowAChangeOfVersionOnly
         if (c.stepsRun) {
             EXPECT_TRUE(VerifyPasswordHash(Password(7), QStringLiteral("secreta")));
             QApplication::processEvents();
-            const QImage shot = KxCheckedShot(w);
+            const QImage shot = KxCheckedShot(w.get());
             ASSERT_TRUE(shot.save(KxTestFilePath(QStringLiteral("frmActualizatBD.png")), "PNG"));
             // The log's last line shows inside it; "Cerrar" and "Salir"
             // whole with their captions, "< Atras" whole.
