@@ -24,7 +24,7 @@ protected:
         Exec(QStringLiteral("INSERT INTO ZEVInmovilizado (Empresa, Codigo, Nombre, Categoria) VALUES (%1, %2, 'Bien %2', %3)")
                  .arg(empresa)
                  .arg(codigo)
-                 .arg(categoria ? QStringLiteral("'%1'").arg(QLatin1String(categoria)) : QStringLiteral("NULL")));
+                 .arg(categoria ? QStringLiteral("'%1'").arg(QString::fromUtf8(categoria)) : QStringLiteral("NULL")));
     }
     void SetUp() override
     {
