@@ -276,7 +276,9 @@ QString SheetProblems(const TkxCustomDataSheet* sheet)
         const int needed = QFontMetrics(font).horizontalAdvance(text);
         if (!text.trimmed().isEmpty() && needed > room) problems += Cut(Named(sheet) + QStringLiteral(" caption"), text, room, needed);
     }
-    if (hidden > 0)
+    // A sheet of settings a screen long scrolls; one squeezed to a few rows
+    // (a filter panel) hides what it is for.
+    if (hidden > 0 && rows - hidden < 8)
         problems += Named(sheet) + QStringLiteral(" row") + Quoted(firstHidden) +
                     QStringLiteral(" out of sight (%1 of %2 rows shown); ").arg(rows - hidden).arg(rows);
     return problems;

@@ -100,8 +100,8 @@ inline QString KxControlsShownProblems(const QImage& shot, const QWidget* window
 // check box, one-line edit or combo box whose text is wider than the room
 // it has (a wrapped label: taller); each title of a grid's column whose
 // text does not fit its section; each cell of the rows in sight whose text
-// is wider than its cell; each row of a sheet of fields out of sight or
-// whose caption is cut. Controls inside a scrolled area are read for their
+// is wider than its cell; the rows of a sheet of fields out of sight when
+// it shows fewer than 8 of them, and each caption cut. Controls inside a scrolled area are read for their
 // text only; those inside a list or a grid (its cell editor) are left out.
 // The windows of a workspace (QMdiArea) are read each as a window, not
 // whole inside the workspace among the problems. Empty when all is well.
