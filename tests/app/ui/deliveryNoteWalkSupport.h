@@ -4,7 +4,6 @@
 #pragma once
 
 #include "app/ui/menuWalkTestSupport.h"
-#include "framework/windows/kxDualList.h"
 #include "sales/ui/qzVE302.h"
 
 #include <QHeaderView>
@@ -23,37 +22,6 @@ inline sales::TqzVE302* KxNuevoAlbaranVenta(app::TqzMainForm* form, const QStrin
     kxpaseo::Tecla(Qt::Key_F6);
     kxpaseo::Escribir(w, QStringLiteral("VenCliente"), cliente);
     return w;
-}
-
-// The columns titled so moved to the grid's visible ones with "Mostrar
-// Columna..." of the menu of a column's title.
-inline void KxMostrarColumnas(QObject* owner, TkxBaseDBGrid* grid, const QStringList& titulos)
-{
-    KxWhenShown<TDlgDualList>(owner, [titulos](TDlgDualList* d) {
-        for (const QString& titulo : titulos)
-            for (int i = 0; i < d->SrcList->count(); ++i)
-                if (d->SrcList->item(i)->text() == titulo) {
-                    kxpaseo::Clic(d->SrcList->viewport(), d->SrcList->visualItemRect(d->SrcList->item(i)).center());
-                    kxpaseo::Clic(d->IncludeBtn);
-                    break;
-                }
-        kxpaseo::Clic(d->OKBtn);
-    });
-    auto* cabecera = static_cast<QTableView*>(grid)->horizontalHeader();
-    QTest::mouseClick(cabecera->viewport(), Qt::RightButton, Qt::NoModifier,
-                      QPoint(cabecera->sectionViewportPosition(1) + 5, cabecera->height() / 2));
-    QApplication::processEvents();
-    QMenu* menu = nullptr;
-    for (QMenu* m : grid->window()->findChildren<QMenu*>())
-        if (m->isVisible()) menu = m;
-    ASSERT_NE(menu, nullptr);
-    QAction* mostrar = nullptr;
-    for (QAction* a : menu->actions())
-        if (a->text() == QLatin1String("Mostrar Columna...")) mostrar = a;
-    ASSERT_NE(mostrar, nullptr);
-    kxpaseo::Clic(menu, menu->actionGeometry(mostrar).center());
-    QTest::qWait(300);
-    for (const QString& titulo : titulos) ASSERT_GE(KxColumnaRejilla(grid, titulo), 0) << titulo.toStdString();
 }
 
 // The button of the cell of the column titled so: on the current row Tab

@@ -128,30 +128,7 @@ TEST_F(OrderBatchMenu, TheBatchButtonsOfAnOrderLinePickABatchOfTheProduct)
 
     // "Mostrar Columna..." of the title's menu: "Lote" and "Fecha
     // Caducidad" moved to the visible columns.
-    KxWhenShown<TDlgDualList>(form.get(), [](TDlgDualList* d) {
-        for (const char* titulo : {"Lote", "Fecha Caducidad"})
-            for (int i = 0; i < d->SrcList->count(); ++i)
-                if (d->SrcList->item(i)->text() == QString::fromLatin1(titulo)) {
-                    Clic(d->SrcList->viewport(), d->SrcList->visualItemRect(d->SrcList->item(i)).center());
-                    Clic(d->IncludeBtn);
-                    break;
-                }
-        Clic(d->OKBtn);
-    });
-    auto* titulos = static_cast<QTableView*>(grid)->horizontalHeader();
-    Clic(titulos->viewport(), QPoint(titulos->sectionViewportPosition(1) + 5, titulos->height() / 2), Qt::RightButton);
-    QMenu* menu = nullptr;
-    for (QMenu* m : grid->window()->findChildren<QMenu*>())
-        if (m->isVisible()) menu = m;
-    ASSERT_NE(menu, nullptr);
-    QAction* mostrar = nullptr;
-    for (QAction* a : menu->actions())
-        if (a->text() == QLatin1String("Mostrar Columna...")) mostrar = a;
-    ASSERT_NE(mostrar, nullptr);
-    Clic(menu, menu->actionGeometry(mostrar).center());
-    QTest::qWait(300);
-    ASSERT_GE(KxColumnaRejilla(grid, QStringLiteral("Lote")), 0);
-    ASSERT_GE(KxColumnaRejilla(grid, QStringLiteral("Fecha Caducidad")), 0);
+    KxMostrarColumnas(form.get(), grid, {QStringLiteral("Lote"), QStringLiteral("Fecha Caducidad")});
 
     // The line: a click on the grid, the product and the quantity typed,
     // Down stores it, Esc drops the new one.

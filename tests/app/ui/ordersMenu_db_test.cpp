@@ -43,6 +43,7 @@
 #include "support/kxTestEmpresa.h"
 #include "support/kxTestVumo.h"
 
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -117,9 +118,13 @@ protected:
         // editor open on the last order's line, leaving the grid would
         // write that stale text as a line of the new, still unnumbered
         // order.
-        if (TkxMaskDBEdit* cliente = Campo(w, QStringLiteral("VenCliente"))) Clic(cliente->Editor());
+        TkxMaskDBEdit* cliente = Campo(w, QStringLiteral("VenCliente"));
+        if (!cliente) return QString();
+        Clic(cliente->Editor());
         Tecla(Qt::Key_F6);
-        if (w->Edicion->Cab()->GetState() != TDataSetState::Insert) return QString();
+        // A new order shows no customer yet: the last order's stays when F6 is refused.
+        auto* texto = qobject_cast<QLineEdit*>(cliente->Editor());
+        if (!texto || !texto->text().trimmed().isEmpty()) return QString();
         Escribir(w, QStringLiteral("VenCliente"), QStringLiteral("1"));
         QList<QStringList> filas;
         for (const auto& [producto, cantidad] : lineas) filas << QStringList{QString::fromLatin1(producto), QString::fromLatin1(cantidad)};
