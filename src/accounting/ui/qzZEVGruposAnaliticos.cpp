@@ -59,7 +59,9 @@ std::optional<QString> ElegirGruposAnaliticos(const QString& grupos, QObject* ca
     } liberar{dialog};
     if (!dialog) return std::nullopt;
     dialog->SetGrupos(grupos);
-    if (dialog->ShowModuleModal() != mrOk) return std::nullopt;
+    // A dialog of its own: its caller, the company editor, is a dialog that
+    // blocks the main window's area.
+    if (dialog->ShowModuleDialog() != mrOk) return std::nullopt;
     return dialog->GetGrupos();
 }
 

@@ -21,6 +21,7 @@
 #include "accounting/ui/qzZEV511R.h"
 #include "accounting/ui/qzZEV511S.h"
 #include "accounting/ui/qzZEV541D.h"
+#include "accounting/ui/qzZEVGruposAnaliticos.h"
 #include "app/ui/kxDlgAvancedUserForm.h"
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
@@ -353,8 +354,30 @@ TEST_F(ChartMenu, AChartIsSearchedWidenedAndBalancedThroughTheMenus)
             Tecla(Qt::Key_Escape);
         }
     });
+    // "Grupos" of "Analítica": F2 on the row opens "Grupos Analíticos"
+    // with the company's groups (6 and 7 on); "Grupo 8" switched on and 7
+    // off, "Aceptar": the row shows "6;8".
+    QStringList grupos;
     RunModalEntry<masters::TGN901B>(QStringLiteral("Sistema"), QStringLiteral("Empresas"), QStringLiteral("Modificar / Borrar"),
-                                    [](masters::TGN901B* editor) {
+                                    [&grupos](masters::TGN901B* editor) {
+                                        KxWhenShown<accounting::TqzZEVGruposAnaliticos>(
+                                            editor, [&grupos](accounting::TqzZEVGruposAnaliticos* w) {
+                                                EXPECT_EQ(w->Title(), QStringLiteral("Grupos Analíticos"));
+                                                for (int n = 1; n <= 9; ++n)
+                                                    if (TkxDataSheetNode* fila = FilaTitulada(w, QStringLiteral("Grupo %1").arg(n));
+                                                        fila && fila->GetValue().ToBool())
+                                                        grupos << fila->GetCaption();
+                                                TkxDataSheet* hoja = nullptr;
+                                                TkxDataSheetNode* ocho = FilaTitulada(w, QStringLiteral("Grupo 8"), &hoja);
+                                                ASSERT_NE(ocho, nullptr);
+                                                EscribirFila(hoja, ocho, QStringLiteral("Si"));
+                                                EscribirFila(hoja, FilaTitulada(w, QStringLiteral("Grupo 7")), QStringLiteral("No"));
+                                                EXPECT_TRUE(KxSaveCheckedShot(w, KxScreenshotPath(QStringLiteral("walk_grupos_analiticos.png")), {QStringLiteral("Grupo 9")}));
+                                                Clic(Boton(w, QStringLiteral("Aceptar")));
+                                            });
+                                        FilaHoja(editor->Sheet(), editor->Row(QStringLiteral("ContableAnaliticaGrupos")));
+                                        Tecla(Qt::Key_F2);
+                                        EXPECT_EQ(editor->Row(QStringLiteral("ContableAnaliticaGrupos"))->GetText(), QStringLiteral("6;8"));
                                         EscribirFila(editor->Sheet(), editor->Row(QStringLiteral("ContableSubcuentasLong")),
                                                      QStringLiteral("9"));
                                         Clic(Boton(editor, QStringLiteral("Aceptar")));
@@ -367,6 +390,8 @@ TEST_F(ChartMenu, AChartIsSearchedWidenedAndBalancedThroughTheMenus)
     EXPECT_TRUE(clave);
     EXPECT_TRUE(messages.contains(QStringLiteral("¿Confirma el cambio de la longitud de las subcuentas?"))) << J(messages);
     EXPECT_EQ(int(masters::RegistroEmpresaActiva().ContableSubcuentasLong), 9);
+    EXPECT_EQ(grupos, (QStringList{QStringLiteral("Grupo 6"), QStringLiteral("Grupo 7")}));
+    EXPECT_EQ(masters::RegistroEmpresaActiva().ContableAnaliticaGrupos, QStringLiteral("6;8"));
     EXPECT_EQ(Rows(QStringLiteral("SELECT Cuenta, Titulo, Estatus FROM ZEVCuentas WHERE Empresa = %1 AND Cuenta LIKE '4%' "
                                   "ORDER BY Cuenta")
                        .arg(e)),
