@@ -26,12 +26,18 @@ inline sales::TqzVE302* KxNuevoAlbaranVenta(app::TqzMainForm* form, const QStrin
 
 // The button of the cell of the column titled so: on the current row Tab
 // to it, or a click on it in the row given (a column Tab passes over, as a
-// calculated one); F2 opens the cell, F2 presses its button.
+// calculated one); F2 opens the cell, F2 presses its button. A click on
+// a cell leaves the keys with the grid over a cell editor still open: F2
+// closes it, F2 opens it again.
 inline void KxBotonCelda(TkxBaseDBGrid* grid, const QString& titulo, int fila = -1)
 {
     if (fila < 0) kxpaseo::TabHasta(grid, titulo);
     else kxpaseo::ClicCelda(grid, fila, titulo);
-    if (!grid->EditorMode()) kxpaseo::Tecla(Qt::Key_F2);
+    const auto enCelda = [grid] {
+        QWidget* f = QApplication::focusWidget();
+        return grid->EditorMode() && f && f != grid && grid->isAncestorOf(f);
+    };
+    for (int i = 0; i < 2 && !enCelda(); ++i) kxpaseo::Tecla(Qt::Key_F2);
     kxpaseo::Tecla(Qt::Key_F2);
     QTest::qWait(200);
 }

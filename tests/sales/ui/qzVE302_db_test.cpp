@@ -29,6 +29,8 @@
 #include "framework/windows/kxModulNotes.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxPasteFromExcel.h"
+#include "masters/pcNuevaEmpresa.h"
+#include "masters/qzParametrosEmpresa.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "masters/ui/mastersWindowsFixture.h"
 #include "portfolio/portfolioSchema.h"
@@ -72,6 +74,7 @@ protected:
         KxPointSettingsAtTestDatabase(db); // the sub-windows' own connections
         savedRegistro = masters::RegistroEmpresaActiva();
         masters::RegistroEmpresaActiva().Decimales = 2;
+        FormatosEmpresaNueva();
         KxCrearTablasVentanasVentas(*conn);
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
         TkxApplicationRegistry(kInstalacion).WriteInteger(QStringLiteral("ExportacionLineasSocio"), 0);
@@ -99,6 +102,16 @@ protected:
         Session().CurrentCentre = savedCentre;
     }
     QString Fecha(int y, int m, int d) { return conn->Dialect().DateTimeLiteral(QDateTime(QDate(y, m, d), QTime(0, 0))); }
+    // The display formats of amounts, prices, quantities and discounts a
+    // new company is given, as the program's own company has them.
+    static void FormatosEmpresaNueva()
+    {
+        const masters::TListaParametros nueva(masters::DefaultCompanyParameters());
+        masters::TqzRegistroEmpresaActiva& r = masters::RegistroEmpresaActiva();
+        for (auto [clave, formato] : {std::pair{"FmtMoneda", &r.FmtMoneda}, {"FmtPrecioVenta", &r.FmtPrecioVenta},
+                                      {"FmtPrecioCoste", &r.FmtPrecioCoste}, {"FmtCantidad", &r.FmtCantidad}, {"FmtDtos", &r.FmtDtos}})
+            *formato = nueva.Value(QString::fromLatin1(clave));
+    }
     // A stored note of customer 1 in the state, with more columns
     // ("Columna=valor SQL;...").
     void Nota(const char* numero, int estado, const char* mas = "")
@@ -440,6 +453,18 @@ TEST_F(VentanaAlbaran, ANoteOfTenLinesShowsItsTotals)
     ASSERT_NE(w->Rejilla(), nullptr);
     EXPECT_EQ(w->Rejilla()->DataSet()->RecordCount(), 10);
     Screenshot(QStringLiteral("ve302_albaran_diez_lineas"));
+    // The lines show their price and amount in the company's formats, as
+    // the totals show theirs: the first line 2,00 and 2,00, the last 2,00
+    // and 20,00.
+    TkxDBGrid* rejilla = w->Rejilla();
+    const auto celda = [rejilla](int fila, const char* campo) {
+        for (int c = 0; c < rejilla->Columns().Count(); ++c)
+            if (rejilla->Columns().Item(c)->FieldName() == QLatin1String(campo)) return rejilla->CellText(fila, c).trimmed();
+        return QStringLiteral("<sin columna>");
+    };
+    EXPECT_EQ(celda(0, "PrecioVenta") + u'|' + celda(0, "Importe"), QStringLiteral("2,00|2,00"));
+    EXPECT_EQ(celda(9, "PrecioVenta") + u'|' + celda(9, "Importe"), QStringLiteral("2,00|20,00"));
+    EXPECT_EQ(w->findChild<TkxDBEdit*>(QStringLiteral("VarSumaImportes"))->Text().trimmed(), QStringLiteral("110,00"));
     const QImage foto = w->grab().toImage();
     QList<const QWidget*> totales;
     for (const char* nombre : {"VarSumaImportes", "VarImporteIVA", "VarTotalAlbaranConIVA", "VarBeneficioTotal"})
