@@ -456,6 +456,9 @@ void TkxModuleForm::ShowModule()
 
 int TkxModuleForm::ShowModuleModal()
 {
+    // Opened from a dialog (a modal window runs): the main window's area
+    // lies blocked behind it, so the window is a dialog of its own.
+    if (!d->shown && !d->sub && !d->docked && QApplication::activeModalWidget()) return ShowModuleDialog();
     QPointer<TkxModuleForm> self(this);
     RunShow([this] {
         d->shown = true;

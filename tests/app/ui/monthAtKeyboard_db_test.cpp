@@ -54,6 +54,15 @@ using namespace kxpaseo;
 
 std::string J(const QStringList& list) { return list.join(QStringLiteral(" | ")).toStdString(); }
 
+// A window in front whose control has the keyboard: a user waits for it
+// before typing (on a busy machine the focus follows the window a moment
+// later).
+bool DelanteConTeclado(QWidget* v)
+{
+    QWidget* f = QApplication::focusWidget();
+    return Delante(v) && f && (f == v || v->isAncestorOf(f));
+}
+
 // The amounts worked out by hand (see the table further down).
 const QString kEmpresa = QStringLiteral("Ferretería Keyboard SL");
 const QString kNIFEmpresa = QStringLiteral("B12345674");
@@ -616,14 +625,14 @@ void MonthAtKeyboard::Facturar(const QString& foto)
     Cuando<TkxModuleForm>(
         form.get(), [](TkxModuleForm* m) { return m->Title() == QLatin1String("Facturas Generadas"); },
         [this, foto](TkxModuleForm* lista) {
-            EXPECT_TRUE(Esperar([lista] { return Delante(lista); }));
+            EXPECT_TRUE(Esperar([lista] { return DelanteConTeclado(lista); }));
             Facturadas = KxFilasRejilla(Rejilla(lista), {QStringLiteral("Nº Factura")});
             Foto(qPrintable(foto + QStringLiteral("_facturas_generadas.png")));
             Diagnosis.clear();
             Cuando<TkxModuleForm>(
                 form.get(), [](TkxModuleForm* m) { return m->Title() == QLatin1String("Diagnosis Asientos Borrador"); },
                 [this, foto](TkxModuleForm* v) {
-                    EXPECT_TRUE(Esperar([v] { return Delante(v); }));
+                    EXPECT_TRUE(Esperar([v] { return DelanteConTeclado(v); }));
                     Foto(qPrintable(foto + QStringLiteral("_diagnosis.png")));
                     Directo(v);
                     Clic(Boton(v, QStringLiteral("Siguiente >")));
@@ -726,7 +735,7 @@ TEST_F(MonthAtKeyboard, AMonthOfSalesTypedInvoicedPostedAndUndone)
     Cuando<TkxModuleForm>(
         form.get(), [](TkxModuleForm* m) { return m->Title().startsWith(QLatin1String("Efectos")); },
         [&efectos, this](TkxModuleForm* v) {
-            EXPECT_TRUE(Esperar([v] { return Delante(v); }));
+            EXPECT_TRUE(Esperar([v] { return DelanteConTeclado(v); }));
             efectos = KxFilasRejilla(Rejilla(v), {QStringLiteral("Fecha Vto."), QStringLiteral("Importe Pendiente")});
             Foto("month_13_factura_efectos.png");
             Tecla(Qt::Key_Escape);
@@ -789,7 +798,7 @@ TEST_F(MonthAtKeyboard, AMonthOfSalesTypedInvoicedPostedAndUndone)
     Cuando<TkxModuleForm>(
         form.get(), [](TkxModuleForm* m) { return m->Title() == QLatin1String("Facturas Retrocedidas"); },
         [this](TkxModuleForm* v) {
-            EXPECT_TRUE(Esperar([v] { return Delante(v); }));
+            EXPECT_TRUE(Esperar([v] { return DelanteConTeclado(v); }));
             Foto("month_20_retrocedidas.png");
             Tecla(Qt::Key_Escape);
         });
@@ -797,7 +806,7 @@ TEST_F(MonthAtKeyboard, AMonthOfSalesTypedInvoicedPostedAndUndone)
     Cuando<TkxModuleForm>(
         form.get(), [](TkxModuleForm* m) { return m->Title().contains(QLatin1String("Incidencias")); },
         [&incidencias](TkxModuleForm* v) {
-            EXPECT_TRUE(Esperar([v] { return Delante(v); }));
+            EXPECT_TRUE(Esperar([v] { return DelanteConTeclado(v); }));
             for (QTextEdit* t : v->findChildren<QTextEdit*>()) incidencias += t->toPlainText();
             Tecla(Qt::Key_Escape);
         });

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -294,6 +295,35 @@ TEST_F(ModulsTest, ModalWindowTakesTheKeysFromItsLockedCaller)
     EXPECT_EQ(gEscapeAsked, 1);
     FlushDeletes();
     EXPECT_EQ(QApplication::focusWidget(), caller->second);
+}
+
+// A window opened modally from a dialog (the company editor's buttons) is
+// a dialog of its own, in front and taking the keys: in the main window's
+// area it would lie behind the dialog, which blocks the area.
+TEST_F(ModulsTest, ModalWindowOpenedFromADialogIsADialogOfItsOwn)
+{
+    QApplication::setActiveWindow(main.get());
+    QDialog dialog(main.get());
+    QPointer<TkxModuleForm> called;
+    QWidget* modal = nullptr;
+    bool ownWindow = false;
+    int result = -1;
+    QTimer::singleShot(0, [&] {
+        called = CreateModule(QStringLiteral("TqzTST02"));
+        QTimer::singleShot(0, [&] {
+            modal = QApplication::activeModalWidget();
+            ownWindow = called && called->isWindow() && !called->SubWindow();
+            if (called) called->SetModalResult(mrOk);
+        });
+        result = called->ShowModuleModal();
+        FreeModule(called.data());
+        dialog.accept();
+    });
+    dialog.exec();
+    EXPECT_EQ(result, int(mrOk));
+    EXPECT_TRUE(ownWindow);
+    EXPECT_NE(modal, nullptr);
+    EXPECT_NE(modal, &dialog) << "the window opened from the dialog is not in front";
 }
 
 // In the program's main window, a window closed gives the keys back to the
