@@ -629,6 +629,7 @@ void TMainMenuForm::Refresh()
 void TMainMenuForm::RestoreHeight()
 {
     m_collapsed = false;
+    ClientArea()->show();
     const int h = std::max(kMinimumHeight, m_fullHeight);
     if (SubWindow()) SubWindow()->resize(SubWindow()->width(), h + (SubWindow()->height() - height()));
     else resize(width(), h);
@@ -686,6 +687,9 @@ void TMainMenuForm::WindowActivated(bool active)
     if (m_collapsed) return;
     m_fullHeight = height();
     m_collapsed = true;
+    // Its title bar alone shows: the menu's content waits hidden, not
+    // squeezed under the bar.
+    ClientArea()->hide();
     sub->resize(sub->width(), 30);
 }
 

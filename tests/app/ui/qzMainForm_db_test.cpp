@@ -887,9 +887,12 @@ TEST_F(Dispatch, TheMenuShrinksWhileAnotherWindowIsActiveAndComesBackWhole)
     OpenModule(QStringLiteral("TqzVE302"));
     QCoreApplication::processEvents();
     EXPECT_EQ(sub->height(), 30);
+    // Its title bar alone: the areas and panels wait hidden, none under the bar.
+    EXPECT_EQ(KxCutControlsProblems(sub), QString());
     form->MdiArea()->setActiveSubWindow(sub);
     QCoreApplication::processEvents();
     EXPECT_GE(menu->height(), 470);
+    EXPECT_TRUE(menu->ClientArea()->isVisible());
 }
 
 } // namespace
