@@ -393,6 +393,7 @@ void TMenuAccess::PlaceSubPanel()
     // The window grows when the panel would not fit.
     const int needed = m_panSubAreas->geometry().bottom() + 60;
     if (m_background->minimumHeight() < needed) m_background->setMinimumHeight(needed);
+    GrowToContent();
 }
 
 void TMenuAccess::PlaceModulePanel()
@@ -413,6 +414,24 @@ void TMenuAccess::PlaceModulePanel()
     const int neededWidth = m_panModules->geometry().right() + 20;
     if (m_background->minimumHeight() < neededHeight) m_background->setMinimumHeight(neededHeight);
     if (m_background->minimumWidth() < neededWidth) m_background->setMinimumWidth(neededWidth);
+    GrowToContent();
+}
+
+QSize TMenuAccess::SizeForContent(const QSize& size) const
+{
+    // The layouts take the panels' new room now, not at the next event.
+    for (const QWidget* w : {static_cast<const QWidget*>(ClientArea()), static_cast<const QWidget*>(this)})
+        if (QLayout* l = w->layout()) l->activate();
+    const QWidget* frame = SubWindow() ? static_cast<const QWidget*>(SubWindow()) : this;
+    return size.expandedTo(frame->minimumSizeHint());
+}
+
+void TMenuAccess::GrowToContent()
+{
+    if (!isVisible()) return; // the first show sizes it (PlaceWindow)
+    QWidget* frame = SubWindow() ? static_cast<QWidget*>(SubWindow()) : this;
+    const QSize size = SizeForContent(frame->size());
+    if (size != frame->size()) frame->resize(size);
 }
 
 void TMenuAccess::OpenSubArea(int row)
@@ -555,7 +574,7 @@ void TMenuAccess::PlaceWindow(const QSize& client)
     QRect bounds;
     if (TkxApplicationRegistry(MenuAccessRegistryKey()).LoadFormPosition(bounds)) {
         frame->move(bounds.topLeft());
-        frame->resize(bounds.size());
+        frame->resize(SizeForContent(bounds.size()));
         return;
     }
     // The content's size, inside the client area.

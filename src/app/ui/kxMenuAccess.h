@@ -89,7 +89,8 @@ public:
     // Where the first show puts the window: the remembered position, else
     // its content's size kept inside the main window's client area
     // (`client`), moved 20 pixels right and down for each other editor open
-    // in its normal state.
+    // in its normal state. A remembered size too small for the content
+    // grows to hold it.
     void PlaceWindow(const QSize& client);
 
 protected:
@@ -102,6 +103,10 @@ private:
     void PaintLists();
     void PlaceSubPanel();
     void PlaceModulePanel();
+    // The window's size grown from `size` to hold the panels, and the
+    // window enlarged to it when they need more room than it gives.
+    QSize SizeForContent(const QSize& size) const;
+    void GrowToContent();
     void MoveRow(QTableWidget* grid, const QList<int>& entries, int step);
     bool IsSeparator(int entry) const;
     QList<int> ModulesOf(int subAreaEntry) const;

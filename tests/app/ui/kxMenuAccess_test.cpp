@@ -312,6 +312,16 @@ TEST_F(Editor, ThePositionIsRememberedAcrossWindows)
     EXPECT_TRUE(TkxApplicationRegistry(MenuAccessRegistryKey()).ValueExists(QStringLiteral("Position")));
     TMenuAccess* second = open();
     EXPECT_EQ(second->SubWindow()->geometry(), QRect(40, 50, 640, 420));
+    // A kept size too small for the areas and their panel grows to hold
+    // them, from the kept place.
+    second->SubWindow()->setGeometry(40, 50, 90, 60);
+    second->SaveUserSettings();
+    TMenuAccess* third = open();
+    QMdiSubWindow* sub = third->SubWindow();
+    EXPECT_EQ(sub->pos(), QPoint(40, 50));
+    EXPECT_GT(sub->width(), 90);
+    EXPECT_GT(sub->height(), 60);
+    EXPECT_EQ(KxCutControlsProblems(sub), QString());
     for (QMdiSubWindow* sub : area->subWindowList()) sub->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     SetModuleMdiArea(nullptr);

@@ -46,7 +46,9 @@ inline int KxDarkPixels(const QImage& shot, const QRect& area, int margin = 3)
 }
 
 // How many pixels inside area stand out from its most common colour: text
-// and lines on any ground, white text on a highlighted cell too.
+// and lines on any ground, white text on a highlighted cell too (a light
+// highlight lies some 90 grey levels under white, which antialiased text
+// does not quite reach; the bands of a white to silver gradient lie closer).
 inline int KxInkPixels(const QImage& shot, const QRect& area, int margin = 3)
 {
     QHash<QRgb, int> colours;
@@ -55,7 +57,7 @@ inline int KxInkPixels(const QImage& shot, const QRect& area, int margin = 3)
     int most = 0;
     for (auto it = colours.cbegin(); it != colours.cend(); ++it)
         if (it.value() > most) most = it.value(), ground = it.key();
-    return KxCountPixels(shot, area, [&](QRgb p) { return std::abs(qGray(p) - qGray(ground)) > 90; }, margin);
+    return KxCountPixels(shot, area, [&](QRgb p) { return std::abs(qGray(p) - qGray(ground)) > 70; }, margin);
 }
 
 // What is wrong with how cells of a table show in the shot of window: each
