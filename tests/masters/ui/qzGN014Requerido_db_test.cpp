@@ -16,6 +16,8 @@ namespace {
 
 TEST_F(MastersWindows, RequiredFieldMessageInTheRecordWindow)
 {
+    // The program's size: the record window shows every field.
+    main->resize(kProgramWindowSize);
     auto* w = dynamic_cast<TqzGN014*>(CreateModule(QStringLiteral("TqzGN014")));
     ASSERT_NE(w, nullptr);
     w->ShowModule();

@@ -50,6 +50,7 @@ W* FindWindow(QMdiArea* area)
 
 class WarehouseWindows : public MastersWindows {
 protected:
+    WarehouseWindows() { MainWindowSize = kProgramWindowSize; }
     void SetUp() override
     {
         MastersWindows::SetUp();

@@ -37,6 +37,7 @@ const QString kInactive = QStringLiteral("ATENCION: Las Promociones de ventas no
 
 class PromotionWindows : public MastersWindows {
 protected:
+    PromotionWindows() { MainWindowSize = kProgramWindowSize; }
     void SetUp() override
     {
         MastersWindows::SetUp();

@@ -75,6 +75,10 @@ protected:
 
     // The main window's size when shown.
     QSize MainWindowSize{1000, 640};
+    // The program's main window as it opens, maximized, on the smallest
+    // screen it is made for (1280×800): the room its record windows of many
+    // fields are sized for.
+    static constexpr QSize kProgramWindowSize{1280, 800};
     TkxSession saved;
     TkxTestDatabase db;
     std::unique_ptr<TkxConnection> conn;
