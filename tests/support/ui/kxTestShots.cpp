@@ -295,7 +295,6 @@ struct TKnownCut {
     const char* Problem; // pattern of the problem
 };
 const TKnownCut kKnownCuts[] = {
-    {"^Almacenes", "not whole inside$"},
     {"^Promociones Ventas", "not whole inside$"},
     {"^(Contenido Embalajes|Lineas Albarán)", "^panTotal .* not whole inside$"},
     {"^Asiento", "title \"Signo\" cut"},
