@@ -42,20 +42,10 @@ void MostrarTotalesEmbalaje(QStatusBar* bar, const TTotalesEmbalaje& totales, in
     auto* total = new QLabel(QStringLiteral("TOTAL:   ") + TextoTotal(totales.Total) + QString(blancos, u' '), bar);
     total->setObjectName(QStringLiteral("panTotal"));
     total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    total->setFixedWidth(kAnchoPanelTotal);
-    bar->addWidget(total);
-    AjustarTotalesEmbalaje(bar);
-}
-
-void AjustarTotalesEmbalaje(QStatusBar* bar)
-{
-    if (!bar) return;
-    QLabel* total = bar->findChild<QLabel*>(QStringLiteral("panTotal"), Qt::FindDirectChildrenOnly);
-    if (!total) return;
-    int otros = 0;
-    for (QLabel* panel : Paneles(bar))
-        if (panel != total) otros += panel->width();
-    total->setFixedWidth(qMax(kAnchoPanelTotal, bar->contentsRect().width() - otros));
+    // The bar's room left by the other panels, and the gaps the bar keeps
+    // between its panels: it follows every resize of the bar.
+    total->setMinimumWidth(kAnchoPanelTotal);
+    bar->addWidget(total, 1);
 }
 
 } // namespace sales

@@ -13,12 +13,9 @@ inline constexpr int kBlancosTotalEmbalaje = 10;
 
 // Rebuilds the bar: for each unit in order of first appearance a panel 120
 // pixels wide reading "<unit>: <total>", then a right-aligned panel reading
-// "TOTAL:   <grand total>" followed by `blancos` blanks. Totals are plain
-// decimal text (no thousands separator, no trailing zeros).
+// "TOTAL:   <grand total>" followed by `blancos` blanks, as wide as the bar
+// leaves (at least 150 pixels). Totals are plain decimal text (no thousands
+// separator, no trailing zeros).
 void MostrarTotalesEmbalaje(QStatusBar* bar, const TTotalesEmbalaje& totales, int blancos);
-
-// Makes the last panel as wide as the bar less the other panels; run on
-// every resize of the bar.
-void AjustarTotalesEmbalaje(QStatusBar* bar);
 
 } // namespace sales

@@ -92,8 +92,6 @@ void TqzVE303C::Navigate(int kind)
     if ((kind == 1 || kind == 2) && ds->RecNo() == antes) WarningBeep();
 }
 
-void TqzVE303C::ResizeTotals() { AjustarTotalesEmbalaje(TotalsBar); }
-
 QString TqzVE303C::Numero() const
 {
     const TDataSet* ds = dcEmbalajes->Query();

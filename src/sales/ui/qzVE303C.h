@@ -27,7 +27,6 @@ public:
     void OpenData() override;
     // Moves through the packages of the note (a beep at either end).
     void Navigate(int kind) override;
-    void ResizeTotals() override;
 
     // "Agregar Líneas...".
     void AgregarLineas();

@@ -127,11 +127,6 @@ void TqzVE303CE::OpenData()
     CalcTotales();
 }
 
-void TqzVE303CE::ResizeTotals()
-{
-    AjustarTotalesEmbalaje(TotalsBar);
-}
-
 void TqzVE303CE::Asignar(Money valor)
 {
     TDataSet* ds = mdLineas->DataSet();

@@ -41,7 +41,6 @@ public:
     void Navigate(int) override {}
     // Asks the containers of the current row.
     void OpenRecord() override;
-    void ResizeTotals() override;
     void SelectionChanged() override;
 
     // Makes one package of the rows with containers assigned.

@@ -58,8 +58,6 @@ void TqzVE303L::OpenData()
 
 void TqzVE303L::OpenRecord() { SetModalResult(mrOk); }
 
-void TqzVE303L::ResizeTotals() { AjustarTotalesEmbalaje(TotalsBar); }
-
 void TqzVE303L::SelectionChanged() { CalcTotales(); }
 
 void TqzVE303L::CalcTotales()

@@ -24,7 +24,6 @@ public:
     void Navigate(int) override {}
     // Closes the window with the modal result OK.
     void OpenRecord() override;
-    void ResizeTotals() override;
     void SelectionChanged() override;
 
     // The ticked rows in the order of the selection list: each line with
