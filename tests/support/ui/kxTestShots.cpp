@@ -295,7 +295,6 @@ struct TKnownCut {
     const char* Problem; // pattern of the problem
 };
 const TKnownCut kKnownCuts[] = {
-    {"^(Contenido Embalajes|Lineas Albarán)", "^panTotal .* not whole inside$"},
     {"^Asiento", "title \"Signo\" cut"},
     {"^Extracto", "Pulse \\[F9\\]|^(Money4|QLineEdit) not whole inside$"},
     {"^Tabla de Monedas", "\"Decimales en Importes\" cut"},
