@@ -103,6 +103,9 @@ void TqzVE392::BuildQuery()
     q->ResultFields.Add(kVe392Cab, kVe392Numero);
     q->PrepareQuery(true);
     q->Open();
+    // "Suma Importes con IVA" takes the widest column of an amount: its
+    // title then wraps on the two lines the grid's titles hold.
+    if (TField* f = q->GetQuery()->FindField(QStringLiteral("SumaImportesConIVA"))) f->SetDisplayWidth(12);
 }
 
 void TqzVE392::AfterLoadUserQuery()
