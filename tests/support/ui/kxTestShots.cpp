@@ -304,7 +304,6 @@ const TKnownCut kKnownCuts[] = {
     {"", "^QLineEdit \"\\d+\" cut \\(34 of 35 px\\)$"},
     {"", "^DBGrid cell \\d+,\\d+ \"(\\S{3} \\d\\d-\\d\\d-\\d\\d\\s+\\d\\d:\\d\\d|\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d|idle in transaction)\" cut"},
     {"", "^TLineReportGrid title \"[^\"]*\" cut"},
-    {"", "^gridQuery title \"Suma Importes con IVA\" cut"},
 };
 
 QString WithoutKnownCuts(const QString& title, const QString& problems)
