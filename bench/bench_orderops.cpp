@@ -22,9 +22,13 @@
 //   cost and the point-of-sale queries. The copies are removed and the
 //   counter put back before each iteration, outside the clock.
 // The copy is checked once before the clock. Its rate in orders a second
-// is printed at the end against its target.
+// is printed at the end against its target. KX_ORDEROPS_TRACE=<backend>
+// prints instead the statements of the third order of a copy run, with
+// their times (the line inserts go through prepared statements the trace
+// shows without a time).
 #include "framework/data/kxBulkInsert.h"
 #include "framework/data/kxDBConnection.h"
+#include "framework/data/kxDBTrace.h"
 #include "framework/data/kxIncidences.h"
 #include "framework/data/kxLibrary.h"
 #include "framework/data/kxSession.h"
@@ -238,6 +242,36 @@ int main(int argc, char** argv)
     RegisterLibraries({&sales::Library(), &stock::Library()});
     for (TkxBackend backend : {TkxBackend::SQLite, TkxBackend::PostgreSQL})
         RegistrarCaso("Copy/" + NombreMotor(backend) + "/1000", &Copy, backend, 3);
+    if (!qEnvironmentVariableIsEmpty("KX_ORDEROPS_TRACE")) {
+        const TkxBackend backend =
+            qEnvironmentVariable("KX_ORDEROPS_TRACE") == QLatin1String("postgresql") ? TkxBackend::PostgreSQL : TkxBackend::SQLite;
+        TBenchDatabase& db = CachedBenchDatabase(backend, kNombre, &Rellenar);
+        SetUpBenchSession(db);
+        Session().UserCanDelete = true;
+        masters::RegistroEmpresaActiva().Decimales = 2;
+        QuitarCopias(db);
+        sales::TpuCopiarPedido proceso(nullptr, db.conn.get());
+        proceso.ShowIncidencesAtEnd = false;
+        proceso.Fecha = kDiaCopia;
+        proceso.ActualizarTarifas = true;
+        struct TRecoger : TkxTrace::Monitor {
+            void AddLine(const QString& line) override { std::printf("%s\n", qPrintable(line)); }
+            void Show() override {}
+        };
+        TkxTrace::MonitorFactory() = [](TkxTrace*) { return new TRecoger; };
+        int n = 1;
+        proceso.OnNextItem = [&](TkxProcessUnit*, bool& done) {
+            done = n > 3;
+            SQLTrace().SetActive(n == 3);
+            if (!done) proceso.NumOrigen = Pedido(n++);
+        };
+        const bool bien = proceso.Execute(false);
+        SQLTrace().SetActive(false);
+        TkxTrace::MonitorFactory() = nullptr;
+        SetMainConnection(nullptr);
+        BenchDatabases().clear();
+        return bien ? 0 : 1;
+    }
     BenchInitialize(&argc, argv);
     BenchRunSpecified();
     benchmark::Shutdown();

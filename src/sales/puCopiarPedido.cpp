@@ -68,10 +68,10 @@ struct TpuCopiarPedido::TPrivado {
     TdcDocumentosVentasLin* DestinoLin = nullptr;
     TdcDocumentosVentasLin* OrigenLin = nullptr;
     masters::TdcContadores* Contadores = nullptr;
-    TTPVUnidadesVendidasCliente* Vendidas = nullptr;
-    TTPVUnidadesDevueltasCliente* DevueltasCliente = nullptr;
-    TTPVUnidadesDevueltasAlmacen* DevueltasAlmacen = nullptr;
-    TTPVEncargosCliente* Encargos = nullptr;
+    TTPVUnidadesVendidasCliente* ConsultaVendidas = nullptr;
+    TTPVUnidadesDevueltasCliente* ConsultaDevueltas = nullptr;
+    TTPVUnidadesDevueltasAlmacen* ConsultaDevueltasAlmacen = nullptr;
+    TTPVEncargosCliente* ConsultaEncargos = nullptr;
     TqzVentasBuscarComision* Comision = nullptr;
     TqzVentasBuscarPrecioYDtos* Precio = nullptr;
     TqzVentasBuscarIVA* IVA = nullptr;
@@ -85,6 +85,23 @@ struct TpuCopiarPedido::TPrivado {
     };
     QHash<QString, TImpuestos> Impuestos;
     QHash<QString, Money> Costes;
+    // The point-of-sale figures, read once a run: per customer and day,
+    // every product's units sold, returned and specially ordered (one
+    // grouped statement each), and the units back into a warehouse per
+    // product and day. A copy writes no delivery note and no movement; the
+    // special orders change only when a line is copied into one, which
+    // forgets the special orders read.
+    QHash<QString, QHash<QString, Money>> Vendidas, Devueltas, Encargos;
+    QHash<QString, Money> DevueltasAlmacen;
+    void Olvidar()
+    {
+        Impuestos.clear();
+        Costes.clear();
+        Vendidas.clear();
+        Devueltas.clear();
+        Encargos.clear();
+        DevueltasAlmacen.clear();
+    }
 
     // What every line of one step reads of its headers and customer.
     struct TPaso {
@@ -96,6 +113,7 @@ struct TpuCopiarPedido::TPrivado {
         QString AlmacenTPV;      // empty: the customer has no point-of-sale warehouse
         QString AlmacenDestino;  // the target's point-of-sale destination warehouse
         int Linea = 0;           // the last line number given
+        bool EsEncargo = false;  // the target is an order of periodicity "Especial" or "Extra"
     } Paso;
 };
 
@@ -116,10 +134,10 @@ TpuCopiarPedido::TpuCopiarPedido(QObject* owner, TkxConnection* como) : TkxProce
     d->DestinoLin = CreateDataComponent<TdcDocumentosVentasLin>(this, c);
     d->OrigenLin = CreateDataComponent<TdcDocumentosVentasLin>(this, c);
     d->Contadores = CreateDataComponent<masters::TdcContadores>(this, c);
-    d->Vendidas = new TTPVUnidadesVendidasCliente(this, c);
-    d->DevueltasCliente = new TTPVUnidadesDevueltasCliente(this, c);
-    d->DevueltasAlmacen = new TTPVUnidadesDevueltasAlmacen(this, c);
-    d->Encargos = new TTPVEncargosCliente(this, c);
+    d->ConsultaVendidas = new TTPVUnidadesVendidasCliente(this, c);
+    d->ConsultaDevueltas = new TTPVUnidadesDevueltasCliente(this, c);
+    d->ConsultaDevueltasAlmacen = new TTPVUnidadesDevueltasAlmacen(this, c);
+    d->ConsultaEncargos = new TTPVEncargosCliente(this, c);
     d->Comision = new TqzVentasBuscarComision(this, c);
     d->Precio = new TqzVentasBuscarPrecioYDtos(this, c);
     d->IVA = new TqzVentasBuscarIVA(this, c);
@@ -127,11 +145,23 @@ TpuCopiarPedido::TpuCopiarPedido(QObject* owner, TkxConnection* como) : TkxProce
 
 TpuCopiarPedido::~TpuCopiarPedido() { delete d; }
 
-void TpuCopiarPedido::BeforeProcess()
+void TpuCopiarPedido::BeforeProcess() { d->Olvidar(); }
+
+namespace {
+
+// A product's units from the figures of a customer and day, read with
+// `leer` on the first need.
+template <class Leer>
+Money CpUnidades(QHash<QString, QHash<QString, Money>>& cache, int cliente, const QDate& fecha, const QString& producto,
+                 const Leer& leer)
 {
-    d->Impuestos.clear();
-    d->Costes.clear();
+    const QString clave = QString::number(cliente) + u'|' + fecha.toString(Qt::ISODate);
+    auto it = cache.find(clave);
+    if (it == cache.end()) it = cache.insert(clave, leer());
+    return it->value(producto);
 }
+
+} // namespace
 
 void TpuCopiarPedido::ProcessStep()
 {
@@ -196,6 +226,9 @@ void TpuCopiarPedido::ProcessStep()
     paso.RegimenIVA = CpF(destino, "RegimenIVA")->AsInteger();
     paso.AlmacenTPV = CpS(d->Clientes, "AlmacenTPV").trimmed();
     paso.AlmacenDestino = CpS(destino, "AlmacenDestinoTPV");
+    const QString periodicidad = CpS(destino, "Periodicidad").trimmed();
+    paso.EsEncargo = periodicidad.compare(QStringLiteral("Especial"), Qt::CaseInsensitive) == 0 ||
+                     periodicidad.compare(QStringLiteral("Extra"), Qt::CaseInsensitive) == 0;
 
     const QString orden = OrdenarLineas.trimmed();
     if (!orden.isEmpty()) {
@@ -290,11 +323,23 @@ void TpuCopiarPedido::CopiarLinea()
     for (const char* campo : {"NumeroOP", "PedidoCompraNumero", "CodPromocion"}) CpF(lin, campo)->SetValue(Variant());
     const QString producto = CpS(lin, "Producto");
     if (!producto.isEmpty()) {
-        CpSetM(lin, "TPVUniVendidas", d->Vendidas->Execute(paso.Cliente, producto, paso.FechaOrigen));
-        CpSetM(lin, "TPVUniEncargosEsp", d->Encargos->Execute(paso.Cliente, producto, paso.FechaOrigen));
-        CpSetM(lin, "TPVUniDevueltas", !paso.AlmacenTPV.isEmpty()
-                                           ? d->DevueltasAlmacen->Execute(paso.AlmacenDestino, producto, paso.FechaOrigen)
-                                           : d->DevueltasCliente->Execute(paso.Cliente, producto, paso.FechaOrigen));
+        const int cliente = paso.Cliente;
+        const QDate dia = paso.FechaOrigen;
+        CpSetM(lin, "TPVUniVendidas",
+               CpUnidades(d->Vendidas, cliente, dia, producto, [&] { return d->ConsultaVendidas->PorProducto(cliente, dia); }));
+        CpSetM(lin, "TPVUniEncargosEsp",
+               CpUnidades(d->Encargos, cliente, dia, producto, [&] { return d->ConsultaEncargos->PorProducto(cliente, dia); }));
+        Money devueltas;
+        if (!paso.AlmacenTPV.isEmpty()) {
+            const QString clave = paso.AlmacenDestino + u'\t' + producto + u'\t' + dia.toString(Qt::ISODate);
+            auto it = d->DevueltasAlmacen.constFind(clave);
+            if (it == d->DevueltasAlmacen.constEnd())
+                it = d->DevueltasAlmacen.insert(clave, d->ConsultaDevueltasAlmacen->Execute(paso.AlmacenDestino, producto, dia));
+            devueltas = *it;
+        } else {
+            devueltas = CpUnidades(d->Devueltas, cliente, dia, producto, [&] { return d->ConsultaDevueltas->PorProducto(cliente, dia); });
+        }
+        CpSetM(lin, "TPVUniDevueltas", devueltas);
     }
 
     const QString tipoIVA = CpS(lin, "TipoIVA");
@@ -335,6 +380,7 @@ void TpuCopiarPedido::CopiarLinea()
     }
     lin->CalcularImportes(destino);
     lin->Post();
+    if (paso.EsEncargo) d->Encargos.clear();
     CpEstado(kCpCreando + paso.Numero + QStringLiteral(" - ") + CpS(origen, "Producto"));
 }
 

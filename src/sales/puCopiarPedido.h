@@ -59,7 +59,8 @@ protected:
     void ProcessStep() override;
 
 private:
-    // Forgets what the previous run found (VAT percentages, sale costs).
+    // Forgets what the previous run found (VAT percentages, sale costs,
+    // point-of-sale figures).
     void BeforeProcess() override;
     // The new target header, posted.
     void CrearCabecera();

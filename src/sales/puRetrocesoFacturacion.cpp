@@ -1,6 +1,8 @@
 #include "sales/puRetrocesoFacturacion.h"
 
 #include <QHash>
+#include <QPair>
+#include <QSet>
 
 #include <algorithm>
 #include <optional>
@@ -103,7 +105,73 @@ struct TpuRetrocesoFacturacion::Private {
     // first deletion and applied once per account and period before the
     // commit.
     std::optional<accounting::TSaldosAplazados> saldos;
+    // The uses of the mandates whose expiry the run gives back: per
+    // customer and mandate reference, the invoice date of each bill not
+    // compensated and its invoice, newest first. The bills carry no index
+    // by customer, so each read walks the company's bills: the first few
+    // mandates of a run are read one by one, and after them every mandate
+    // of the company at once. The bills the run deletes are skipped by
+    // their invoice, in `borradas`.
+    struct TUsoMandato {
+        QDate fecha;
+        QString factura;
+    };
+    QHash<QPair<int, QString>, std::vector<TUsoMandato>> usosMandato;
+    int mandatosLeidos = 0;
+    bool usosTodos = false;
+    QSet<QString> borradas;
+
+    void Olvidar()
+    {
+        usosMandato.clear();
+        mandatosLeidos = 0;
+        usosTodos = false;
+        borradas.clear();
+    }
+    // The latest invoice date of the mandate's bills other than the
+    // invoice's and those the run deleted; null when none.
+    QDate UltimoUso(TkxConnection& c, int cliente, const QString& referencia, const QString& factura);
 };
+
+namespace {
+
+// The mandates read one by one in a run before all of them are read.
+constexpr int kRfMandatosSueltos = 4;
+
+} // namespace
+
+QDate TpuRetrocesoFacturacion::Private::UltimoUso(TkxConnection& c, int cliente, const QString& referencia,
+                                                  const QString& factura)
+{
+    const QPair<int, QString> clave(cliente, referencia);
+    if (!usosTodos && !usosMandato.contains(clave)) {
+        const bool todos = ++mandatosLeidos > kRfMandatosSueltos;
+        QString sql = QStringLiteral("SELECT ClienteProveedor, SEPA_ReferenciaMandato, FechaFra, Factura FROM Efectos "
+                                     "WHERE Empresa = :EMPRESA AND Cartera = 0 AND (Situacion IS NULL OR Situacion <> 2) "
+                                     "AND FechaFra IS NOT NULL AND ");
+        sql += todos ? QStringLiteral("ClienteProveedor IS NOT NULL AND SEPA_ReferenciaMandato IS NOT NULL")
+                     : QStringLiteral("ClienteProveedor = :CLIENTE AND SEPA_ReferenciaMandato = :REFERENCIA");
+        const QList<VariantList> filas = KxPreparedRows(c, sql,
+                                                        {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())},
+                                                         {QStringLiteral("CLIENTE"), Variant(cliente)},
+                                                         {QStringLiteral("REFERENCIA"), Variant(referencia)}});
+        if (todos) {
+            usosMandato.clear();
+            usosTodos = true;
+        }
+        usosMandato[clave]; // read, even without uses
+        for (const VariantList& f : filas)
+            usosMandato[{f.at(0).ToInt(), f.at(1).ToString()}].push_back(
+                {f.at(2).ToDateTime().date(), f.at(3).IsNull() ? QString() : f.at(3).ToString()});
+        for (std::vector<TUsoMandato>& usos : usosMandato)
+            std::sort(usos.begin(), usos.end(), [](const TUsoMandato& a, const TUsoMandato& b) { return a.fecha > b.fecha; });
+    }
+    const auto it = usosMandato.constFind(clave);
+    if (it == usosMandato.constEnd()) return QDate();
+    for (const TUsoMandato& u : *it)
+        if (u.factura.isNull() || (u.factura != factura && !borradas.contains(u.factura))) return u.fecha;
+    return QDate();
+}
 
 TpuRetrocesoFacturacion::TpuRetrocesoFacturacion(QObject* owner, TkxConnection* como)
     : TkxProcessUnit(owner), d(std::make_unique<Private>())
@@ -186,6 +254,7 @@ void TpuRetrocesoFacturacion::BeforeProcess()
     if (!RestrictedAreaOpen()) RaiseStop(kxNoPermissionMessage);
     d->ultimas.clear();
     d->liquidacionLeida = false;
+    d->Olvidar();
     d->contadores->BeginDeferredDraws();
 }
 void TpuRetrocesoFacturacion::BeforeCommit()
@@ -196,6 +265,7 @@ void TpuRetrocesoFacturacion::BeforeCommit()
 void TpuRetrocesoFacturacion::AfterProcess()
 {
     d->ultimas.clear();
+    d->Olvidar();
     d->contadores->EndDeferredDraws();
     d->saldos.reset();
 }
@@ -287,6 +357,7 @@ void TpuRetrocesoFacturacion::ProcessStep()
         }
         q.ExecSQL();
     }
+    d->borradas.insert(n);
 
     // The last invoice of its series gives its number back and goes.
     if (!d->ultimas.contains(serie)) d->ultimas.insert(serie, d->ultimoNumero->Execute(serie));
@@ -394,16 +465,8 @@ void TpuRetrocesoFacturacion::DevolverMandato(const QString& n, int usos)
     const bool caducidadDeLaFactura = caducidad.isValid() && fecha.isValid() && caducidad == fecha.addMonths(36);
     QDate anterior;
     if (caducidadDeLaFactura) {
-        const QList<VariantList> filas = KxPreparedRows(
-            *ProcessConnection,
-            QStringLiteral("SELECT FechaFra FROM Efectos WHERE Empresa = :EMPRESA AND Cartera = 0 AND ClienteProveedor = :CLIENTE "
-                           "AND SEPA_ReferenciaMandato = :REFERENCIA AND (Situacion IS NULL OR Situacion <> 2) "
-                           "AND (Factura IS NULL OR Factura <> :FACTURA) AND FechaFra IS NOT NULL ORDER BY FechaFra DESC LIMIT 1"),
-            {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())},
-             {QStringLiteral("CLIENTE"), Variant(RfI(factura, "Cliente"))},
-             {QStringLiteral("REFERENCIA"), Variant(RfS(ctaPago, "SEPA_ReferenciaMandato"))},
-             {QStringLiteral("FACTURA"), Variant(n)}});
-        if (!filas.isEmpty() && !filas.first().first().IsNull()) anterior = filas.first().first().ToDateTime().date().addMonths(36);
+        const QDate ultimo = d->UltimoUso(*ProcessConnection, RfI(factura, "Cliente"), RfS(ctaPago, "SEPA_ReferenciaMandato"), n);
+        if (ultimo.isValid()) anterior = ultimo.addMonths(36);
     }
     ctaPago->Edit();
     RfF(ctaPago, "ContadorUsada")->SetAsInteger(std::max(0, RfI(ctaPago, "ContadorUsada") - usos));

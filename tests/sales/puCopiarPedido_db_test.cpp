@@ -182,6 +182,45 @@ TEST_F(CopiarPedido, ThePointOfSaleQueriesSumTheUnitsOfTheirDay)
     // Twice: the prepared statements run again with new values.
     for (int pase = 0; pase < 2; ++pase)
         for (const auto& c : casos) EXPECT_EQ(c.consulta(), D(c.esperado)) << c.nombre << ", pass " << pase;
+
+    // The same figures for every product of the day at once.
+    using TPorProducto = QHash<QString, Money>;
+    const struct {
+        const char* nombre;
+        std::function<TPorProducto()> consulta;
+        TPorProducto esperado;
+    } grupos[] = {
+        {"sold", [&] { return vendidas.PorProducto(1, kDiaTPV); }, {{"P1", D("5")}, {"P2", D("7")}}},
+        {"returned", [&] { return devueltas.PorProducto(1, kDiaTPV); }, {{"P1", D("-2")}}},
+        {"sold another day", [&] { return vendidas.PorProducto(1, kDiaCopia); }, {{"P1", D("9")}}},
+        {"returned by another customer", [&] { return devueltas.PorProducto(2, kDiaTPV); }, {{"P1", D("-3")}}},
+        {"a customer without notes", [&] { return vendidas.PorProducto(5, kDiaTPV); }, {}},
+        {"special orders", [&] { return encargos.PorProducto(1, kDiaTPV); }, {{"P1", D("3")}}},
+        {"extra orders", [&] { return encargos.PorProducto(1, otroDia); }, {{"P1", D("1")}}},
+        {"no special orders of another customer", [&] { return encargos.PorProducto(2, kDiaTPV); }, {}},
+    };
+    for (int pase = 0; pase < 2; ++pase)
+        for (const auto& g : grupos) EXPECT_EQ(g.consulta(), g.esperado) << g.nombre << ", pass " << pase;
+}
+
+// A line copied into a special order for the source's day is one of that
+// day's special orders: the next line copied, in the same order or the
+// next one of the run, counts it.
+TEST_F(CopiarPedido, ALineCopiedIntoASpecialOrderOfTheDayCountsForTheNextLines)
+{
+    NuevoDocumento(2, "ESP", 1, {{"VenNombre", "Cliente Uno"}, {"Periodicidad", "Especial"}});
+    NuevaLineaDoc(2, "ESP", 10000, "P1", "4", "5");
+    NuevaLineaDoc(2, "ESP", 20000, "P1", "2", "5");
+    const TCopia r = Copiar({QStringLiteral("ESP"), QStringLiteral("ESP")}, [](TpuCopiarPedido& p) { p.Fecha = kDiaTPV; });
+    ASSERT_TRUE(r.Ok) << r.Incidencias.join(u'\n').toStdString();
+    // E1's 3 units and the source's 6, then each line copied before.
+    const struct {
+        const char* numero;
+        int linea;
+        const char* encargos;
+    } lineas[] = {{"00001", 10000, "9"}, {"00001", 20000, "13"}, {"00002", 10000, "15"}, {"00002", 20000, "19"}};
+    for (const auto& l : lineas)
+        EXPECT_EQ(Linea(2, QLatin1String(l.numero), l.linea, "TPVUniEncargosEsp"), QLatin1String(l.encargos)) << l.numero << ' ' << l.linea;
 }
 
 // A copy into a new order: the customer's data filled in anew, the source's
