@@ -102,15 +102,12 @@ TEST_F(InvoicingMonthMenu, AMonthOfNotesIsInvoicedPrintedPostedAndReversedThroug
     auto* w = dynamic_cast<sales::TqzVE391*>(
         RunEntry(*form, QStringLiteral("Ventas"), QStringLiteral("Albaranes"), QStringLiteral("Facturar")));
     ASSERT_NE(w, nullptr) << messages.join(u'|').toStdString();
-    w->btnNext->click();
-    QApplication::processEvents();
-    ASSERT_NE(w->ResultDataSet(), nullptr);
-    EXPECT_EQ(w->ResultDataSet()->RecordCount(), 60);
-    w->chkAll->click();
-    QApplication::processEvents();
+    // "Siguiente >" lists the notes, "Todo" ticks them, "Siguiente >".
+    kxpaseo::Clic(kxpaseo::Boton(w, QStringLiteral("Siguiente >")));
+    EXPECT_EQ(KxFilasRejilla(kxpaseo::Rejilla(w), {QStringLiteral("Nº Albarán")}).size(), 60);
+    kxpaseo::Clic(kxpaseo::Boton(w, QStringLiteral("Todo")));
     KxSaveShot(form.get(), "VURaru_facturar_VE391_seleccion.png");
-    w->btnNext->click();
-    QApplication::processEvents();
+    kxpaseo::Clic(kxpaseo::Boton(w, QStringLiteral("Siguiente >")));
     KxSaveShot(form.get(), "VURaru_facturar_VE391_opciones.png");
 
     const QString carpeta = KxTestFilePath(QStringLiteral("facturas_marzo"));
@@ -120,43 +117,45 @@ TEST_F(InvoicingMonthMenu, AMonthOfNotesIsInvoicedPrintedPostedAndReversedThroug
     QString titulo;
     KxWhenShown<sales::TqzVE391A>(form.get(), [&](sales::TqzVE391A* l) {
         titulo = l->Title();
-        listadas = l->ListaFacturas() ? l->ListaFacturas()->RecordCount() : -1;
+        EXPECT_TRUE(kxpaseo::Esperar([l] { return kxpaseo::Delante(l); }));
+        listadas = KxFilasRejilla(kxpaseo::Rejilla(l), {QStringLiteral("Nº Factura")}).size();
         KxSaveShot(l, "VURaru_facturar_facturas_generadas.png");
-        const auto accion = [l](const char* texto) -> QAction* {
-            for (QAction* a : l->maAcciones->actions())
-                if (a->text() == QString::fromUtf8(texto)) return a;
-            ADD_FAILURE() << "no action " << texto;
-            return nullptr;
-        };
 
-        // "Generar PDF": the folder chosen, every kind of invoice, no e-mail.
+        // "Generar PDF" of the window's menu: the folder typed, every kind
+        // of invoice (the row emptied), no e-mail ("No"); "Aceptar".
         KxWhenShown<sales::TqzVE402F>(l, [&](sales::TqzVE402F* f) {
-            f->OptionSheet->NodeByName(QStringLiteral("Carpeta"))->SetValue(Variant(carpeta));
-            f->OptionSheet->NodeByName(QStringLiteral("TipoeFactura"))->SetValue(Variant(QString()));
-            f->OptionSheet->NodeByName(QStringLiteral("EnviarPorEmail"))->SetValue(Variant(false));
+            TkxDataSheet* hoja = f->OptionSheet;
+            kxpaseo::EscribirFila(hoja, hoja->NodeByName(QStringLiteral("Carpeta")), carpeta);
+            kxpaseo::EscribirFila(hoja, hoja->NodeByName(QStringLiteral("TipoeFactura")), QString());
+            kxpaseo::EscribirFila(hoja, hoja->NodeByName(QStringLiteral("EnviarPorEmail")), QStringLiteral("No"));
             KxSaveShot(f, "VURaru_facturar_opciones_pdf.png");
-            f->btnOk->click();
+            kxpaseo::Clic(kxpaseo::Boton(f, QStringLiteral("Aceptar")));
         });
-        if (QAction* a = accion("Generar PDF")) a->trigger();
+        kxpaseo::MenuVentana(l, QStringLiteral("Generar PDF"));
         pdfs = QDir(carpeta).entryList({QStringLiteral("Factura *.pdf")}, QDir::Files).size();
 
-        // "Contabilizar": the drafts pass the diagnosis that comes after.
+        // "Contabilizar": the drafts' diagnosis that comes after, "Directo"
+        // typed "Si", "Siguiente >" passes them to the journal, Esc.
         KxWhenShown<accounting::TqzZEV522>(l, [&](accounting::TqzZEV522* z) {
-            z->SetDirecto(true);
-            z->btnNext->click();
-            QApplication::processEvents();
-            z->SetModalResult(mrOk);
+            EXPECT_TRUE(kxpaseo::Esperar([z] { return kxpaseo::Delante(z); }));
+            TkxDataSheet* hoja = nullptr;
+            TkxDataSheetNode* directo = kxpaseo::FilaTitulada(z, QStringLiteral("Directo"), &hoja);
+            ASSERT_NE(directo, nullptr);
+            kxpaseo::EscribirFila(hoja, directo, QStringLiteral("Si"));
+            kxpaseo::Clic(kxpaseo::Boton(z, QStringLiteral("Siguiente >")));
+            kxpaseo::Tecla(Qt::Key_Escape);
         });
-        if (QAction* a = accion("Contabilizar")) a->trigger();
+        kxpaseo::MenuVentana(l, QStringLiteral("Contabilizar"));
         contabilizadas = Rows(QStringLiteral("SELECT COUNT(*) FROM FacturasVentas WHERE Empresa = %1 AND Estado = 3 "
                                              "AND AsientoNumero > 0").arg(e)).value(0).toInt();
         asientos = Rows(QStringLiteral("SELECT COUNT(*) FROM ZEVAsientosCab WHERE Empresa = %1 AND Estado = 1").arg(e)).value(0).toInt();
 
-        // "Retroceder...": every invoice, last first.
-        if (QAction* a = accion("Retroceder...")) a->trigger();
-        l->SetModalResult(mrOk);
+        // "Retroceder...": every invoice, last first; then Esc.
+        kxpaseo::MenuVentana(l, QStringLiteral("Retroceder..."));
+        kxpaseo::ActivarVentana(form.get(), l);
+        kxpaseo::Tecla(Qt::Key_Escape);
     });
-    w->btnFinish->click();
+    kxpaseo::Clic(kxpaseo::Boton(w, QStringLiteral("Finalizar")));
     QApplication::processEvents();
 
     EXPECT_EQ(titulo, QStringLiteral("Facturas Generadas")) << messages.join(u'|').toStdString();
