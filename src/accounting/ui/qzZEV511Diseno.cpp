@@ -37,7 +37,8 @@ const QList<TPaginaZEV511>& PaginasDisenoZEV511()
 int AnchoZEV511(const TField* f)
 {
     switch (f->DataType()) {
-    case TFieldType::String: return std::clamp(7 * f->DisplayWidth() + 12, 60, 250);
+    // A short code keeps room for its button (the postal code's five digits).
+    case TFieldType::String: return std::clamp(7 * f->DisplayWidth() + 12, 64, 250);
     case TFieldType::DateTime:
     case TFieldType::Date: return 110;
     default: return 90;

@@ -6,10 +6,11 @@ namespace accounting {
 
 namespace {
 
-// The header, two rows of labelled edits.
+// The header, two rows of labelled edits; the second row ends before 700
+// pixels, the width the statement keeps beside the ticking panel.
 const disenos::TFilas kCabeceraZEV531 = {
     {{"Texto1", "Cuenta", 100}, {"Texto2", "Titulo", 420}},
-    {{"Money1", "Debe", 110}, {"Money2", "Haber", 110}, {"Money3", "Saldo", 110}, {"Money4", "Saldo Cartera", 120}},
+    {{"Money1", "Debe", 100}, {"Money2", "Haber", 100}, {"Money3", "Saldo", 100}, {"Money4", "Saldo Cartera", 110}},
 };
 
 } // namespace

@@ -54,9 +54,9 @@ TqrZEVBalancesDrillDown::TqrZEVBalancesDrillDown(QObject* owner, TkxConnection* 
         const QString& tabla;
         int ancho;
         bool total;
-    } columnas[] = {{"Fecha", kTablaCab, 70, false},      {"Numero", kTablaCab, 50, false},
+    } columnas[] = {{"Fecha", kTablaCab, 70, false},      {"Numero", kTablaCab, 56, false},
                     {"Cuenta", kTablaLin, 70, false},     {"Titulo", kTablaCuentas, 140, false},
-                    {"Concepto", kTablaLin, 130, false},  {"Debe", kTablaLin, 80, true},
+                    {"Concepto", kTablaLin, 124, false},  {"Debe", kTablaLin, 80, true},
                     {"Haber", kTablaLin, 80, true}};
     for (const auto& c : columnas) {
         TkxQueryReportCol* col = DesignColumns.Add(QString::fromLatin1(c.campo), c.tabla);

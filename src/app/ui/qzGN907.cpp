@@ -2,8 +2,10 @@
 
 #include "app/pcSesiones.h"
 #include "framework/data/kxDB.h"
+#include "framework/data/kxDBUtils.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxMessages.h"
+#include "framework/windows/kxGrids.h"
 #include "framework/windows/kxHourglass.h"
 
 #include <QBoxLayout>
@@ -49,6 +51,32 @@ void TqzGN907::ReloadData()
     if (!m_sessions || !connection) return;
     TkxHourglass hourglass;
     m_sessions->Refresh(*connection);
+    WidenColumnsToTexts();
+}
+
+void TqzGN907::LoadUserSettings()
+{
+    TkxModuleFormGrid::LoadUserSettings();
+    WidenColumnsToTexts();
+}
+
+void TqzGN907::WidenColumnsToTexts()
+{
+    TkxDBGrid* grid = Grid();
+    TDataSet* ds = m_sessions ? m_sessions->DataSet() : nullptr;
+    if (!grid || !ds) return;
+    const TCursorInspect rows(ds);
+    for (int i = 0; i < grid->Columns().Count(); ++i) {
+        TColumn* column = grid->Columns()[i];
+        const TField* field = column->Field();
+        if (!field || field->DataType() != TFieldType::String) continue;
+        const QFontMetrics metrics(column->Font());
+        int width = column->Width();
+        // 2 px of margin each side and the grid line.
+        for (int row = 0; row < rows.Count(); ++row)
+            width = std::max(width, metrics.horizontalAdvance(rows.Value(row, field).ToString()) + 6);
+        if (width != column->Width()) column->SetWidth(width);
+    }
 }
 
 void TqzGN907::ShowSessionSQL()

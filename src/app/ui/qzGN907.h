@@ -19,6 +19,7 @@ public:
 
     void mfOnCreate() override;
     void ReloadData() override;
+    void LoadUserSettings() override;
     // The list is the window's own: there is nothing to save or reopen.
     void CloseData() override {}
 
@@ -31,6 +32,10 @@ public:
     QLabel* lblSinSesiones = nullptr;
 
 private:
+    // The server's texts (a state of several words, a time to the second)
+    // run wider than the columns: each column is widened to show them whole.
+    void WidenColumnsToTexts();
+
     TdcSesionesSQLServer* m_sessions = nullptr;
 };
 

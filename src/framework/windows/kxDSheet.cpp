@@ -1158,6 +1158,23 @@ void TkxCustomDataSheet::SetCaptionWidth(int width)
     m_settingCaptionWidth = false;
 }
 
+void TkxCustomDataSheet::FitCaptionWidth()
+{
+    int needed = 0;
+    for (int row = 0; row < RowCount(); ++row) {
+        TkxDataSheetNode* node = VisibleNode(row);
+        QFont font = node->ParentFont() ? m_fixedFont : node->Font();
+        if (m_displayOptions & 8) font.setBold(true);
+        QString caption = node->GetCaption();
+        if (m_displayOptions & 8) caption.prepend(u' ');
+        // The text starts 2 pixels after the indent and ends before the
+        // column's last pixel, with one to spare for a fraction of a pixel.
+        needed = std::max(needed, IndentOf(node) + 2 + QFontMetrics(font).horizontalAdvance(caption) + 2);
+    }
+    const int client = isVisible() ? viewport()->width() : contentsRect().width() - verticalScrollBar()->sizeHint().width();
+    if (needed > m_captionWidth) SetCaptionWidth(std::min(needed, client - 30));
+}
+
 void TkxCustomDataSheet::SetDisplayOptions(int options)
 {
     m_displayOptions = options;
@@ -1239,6 +1256,7 @@ void TkxCustomDataSheet::resizeEvent(QResizeEvent* event)
     QAbstractScrollArea::resizeEvent(event);
     UpdateScrollBar();
     if (EditorVisible()) PlaceEditor();
+    if (FitsCaptions) FitCaptionWidth();
 }
 
 QRect TkxCustomDataSheet::CaptionRect(int gridRow) const

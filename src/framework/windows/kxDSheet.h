@@ -223,6 +223,13 @@ public:
     // --- the control
     int CaptionWidth() const { return m_captionWidth; }
     void SetCaptionWidth(int width);
+    // Widens the caption column to show every caption of the rows shown
+    // whole, also in the current row's bold, leaving the values 30 pixels
+    // at least; a wider column is kept.
+    void FitCaptionWidth();
+    // Whether the sheet fits its caption column so each time it is shown or
+    // takes a new size.
+    bool FitsCaptions = false;
     int DisplayOptions() const { return m_displayOptions; }
     void SetDisplayOptions(int options);
     int RowHeight() const { return m_rowHeight; }

@@ -227,13 +227,16 @@ void TkxCustomDBGrid::BuildFieldMap()
     m_sortDirection = 0;
 }
 
+int TkxCustomDBGrid::TitleRowHeight()
+{
+    const int h = DefaultRowHeight();
+    return ShowsColAndRowLines() ? (h / 3) * 5 : h * 2;
+}
+
 void TkxCustomDBGrid::ApplyColumnAttributes()
 {
     TkxBaseDBGrid::ApplyColumnAttributes();
-    if (Options() & dgTitles) {
-        const int h = DefaultRowHeight();
-        horizontalHeader()->setFixedHeight(ShowsColAndRowLines() ? (h / 3) * 5 : h * 2);
-    }
+    if (Options() & dgTitles) horizontalHeader()->setFixedHeight(TitleRowHeight());
 }
 
 void TkxCustomDBGrid::Relayout()
@@ -647,6 +650,48 @@ int GetFieldColumnWidth(TField* field, int width)
     return width;
 }
 
+int FittedColumnWidth(TkxCustomDBGrid* grid, TColumn* column, int width)
+{
+    // The title, 3 px off the side it leans on (none when centred) and one
+    // to spare for a fraction of a pixel: a word is never cut, and words
+    // wrap onto the lines of the title row (its height, less 8 px of foot
+    // without both grid lines).
+    const QString caption = column->Title().Caption();
+    const QFontMetrics title(column->Title().Font());
+    const int margin = ((column->Title().Alignment() & Qt::AlignHCenter) ? 0 : 3) + 1;
+    const int whole = title.horizontalAdvance(caption) + margin;
+    if (!caption.contains(u' ')) {
+        width = std::max(width, whole);
+    } else {
+        const int high = grid->TitleRowHeight() - (grid->ShowsColAndRowLines() ? 0 : 8);
+        for (const QString& word : caption.split(u' ', Qt::SkipEmptyParts))
+            width = std::max(width, title.horizontalAdvance(word) + margin);
+        const auto lines = [&](int w) {
+            return title.boundingRect(QRect(0, 0, w - margin, 100000), int(Qt::TextWordWrap | Qt::AlignLeft), caption).height();
+        };
+        while (width < whole && lines(width) > high) ++width;
+    }
+    // The cells (2 px of margin each side and the grid line): every option
+    // of an option list, a date or time in its display format.
+    TField* field = column->Field();
+    if (!field || field->DisplayFormat().isEmpty()) return width;
+    QStringList texts;
+    switch (field->DataType()) {
+    case TFieldType::Smallint: SplitOptions(field->DisplayFormat(), texts); break;
+    case TFieldType::Date:
+    case TFieldType::Time:
+    case TFieldType::DateTime:
+        // A week of two-digit days and hours: every day's name.
+        for (int day = 0; day < 7; ++day)
+            texts << FormatDateTime(field->DisplayFormat(), QDateTime(QDate(2028, 12, 24 + day), QTime(23, 58, 58)));
+        break;
+    default: break;
+    }
+    const QFontMetrics cell(column->Font());
+    for (const QString& text : texts) width = std::max(width, cell.horizontalAdvance(text) + 6);
+    return width;
+}
+
 void SetGridColumns(const QString& list, TkxBaseDBGrid* grid)
 {
     if (!grid) return;
@@ -661,7 +706,9 @@ void SetGridColumns(const QString& list, TkxBaseDBGrid* grid)
         c->SetFieldName(name.trimmed());
         if (TField* f = c->Field()) {
             c->Title().SetAlignment(f->Alignment());
-            c->SetWidth(GetFieldColumnWidth(f, c->Width()));
+            int width = GetFieldColumnWidth(f, c->Width());
+            if (auto* own = dynamic_cast<TkxCustomDBGrid*>(grid)) width = FittedColumnWidth(own, c, width);
+            c->SetWidth(width);
         }
     }
     grid->setUpdatesEnabled(true);

@@ -116,6 +116,9 @@ public:
     // shorter.
     void DrawCornerMark(QPainter* painter, const QRect& rect);
     QColor FixedCellColor() const;
+    // The title row's height: five thirds of a row with both grid lines,
+    // two rows without.
+    int TitleRowHeight();
 
 protected:
     void BuildFieldMap() override;
@@ -147,7 +150,13 @@ public:
 
 // The width a field's column gets from SetGridColumns.
 int GetFieldColumnWidth(TField* field, int width);
-// Replaces a grid's columns by those of a ";"-separated list of field names.
+// At least width, and as wide as a column of grid must be to show its title
+// whole in the title row, every option of its option field and a date or
+// time in its field's display format.
+int FittedColumnWidth(TkxCustomDBGrid* grid, TColumn* column, int width);
+// Replaces a grid's columns by those of a ";"-separated list of field names,
+// each as wide as GetFieldColumnWidth gives, widened to FittedColumnWidth in
+// a grid of this unit.
 void SetGridColumns(const QString& list, TkxBaseDBGrid* grid);
 
 // The report's font of a widget's font in the colour given (black when the

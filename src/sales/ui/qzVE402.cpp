@@ -72,7 +72,7 @@ QString DisenoVE402(TDataSet* factura, TDataSet* lineas)
                         {FilaVE402(factura, {{"Serie", 40}, {"Numero", 90}, {"Fecha", 100}, {"Estado", 100}, {"FormaPago", 70},
                                              {"Proyecto", 90}}),
                          FilaVE402(factura, {{"Cliente", 60}, {"Nombre", 260}, {"NIF", 100}, {"NombreFiscal", 190}}),
-                         FilaVE402(factura, {{"Direc1", 210}, {"CPostal", 60}, {"Poblacion", 150}, {"ClienteEstado", 90}, {"Pais", 40}})},
+                         FilaVE402(factura, {{"Direc1", 210}, {"CPostal", 64}, {"Poblacion", 150}, {"ClienteEstado", 90}, {"Pais", 40}})},
                         QString(), orden);
     disenos::PanelFilas(t, QStringLiteral("PanelPie"), QStringLiteral("alBottom"), 1000, 62, factura,
                         {FilaVE402(factura, {{"ImporteNeto", 90}, {"ImporteIVA", 90}, {"TotalFactura", 100}, {"Comision", 80}}),

@@ -9,6 +9,7 @@
 #include "framework/windows/kxDBCtrls.h"
 #include "framework/windows/kxGridEditor.h"
 #include "framework/windows/kxModuls.h"
+#include "support/ui/kxTestShots.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -362,6 +363,46 @@ TEST_F(SheetTest, SettingTheSameValueTwiceChangesOnce)
 }
 
 // ---------------------------------------------------------------- the control
+
+// FitCaptionWidth widens the caption column to show every caption whole, as
+// the screenshot check reads them: a long one, a child's below its group and
+// the current row's in bold; the values keep 30 pixels, and a column wide
+// enough keeps its width.
+TEST_F(SheetTest, FitCaptionWidthShowsEveryCaptionWhole)
+{
+    QWidget host;
+    host.resize(480, 300);
+    auto* options = new TkxDataSheet(&host);
+    options->setGeometry(host.rect());
+    options->SetCaptionWidth(150);
+    options->Add(QStringLiteral("Rellenar Mandato por Defecto en Clientes"), QStringLiteral("Mandato"), ntBoolean);
+    TkxDataSheetNode* group = options->Add(QStringLiteral("Permisos"), QString(), ntGroup);
+    options->AddChild(group, QStringLiteral("para Diseñar Informes/Formularios"), ntBoolean, QStringLiteral("Disenar"));
+    options->FullExpand();
+    host.show();
+    options->setFocus();
+    options->SetSelectedIndex(1);
+    QApplication::processEvents();
+    ASSERT_NE(KxCutControlsProblems(&host), QString());
+    options->FitCaptionWidth();
+    QApplication::processEvents();
+    EXPECT_EQ(KxCutControlsProblems(&host), QString());
+    const int fitted = options->CaptionWidth();
+    options->SetCaptionWidth(fitted + 40);
+    options->FitCaptionWidth();
+    EXPECT_EQ(options->CaptionWidth(), fitted + 40);
+    // A sheet that fits its captions does so as it takes a new size.
+    options->SetCaptionWidth(150);
+    options->FitsCaptions = true;
+    host.resize(500, 300);
+    options->setGeometry(host.rect());
+    QApplication::processEvents();
+    EXPECT_EQ(options->CaptionWidth(), fitted);
+    // A caption longer than the sheet leaves the values their 30 pixels.
+    options->Add(QString(60, u'M'), QStringLiteral("Largo"), ntBoolean);
+    options->FitCaptionWidth();
+    EXPECT_EQ(options->CaptionWidth(), options->viewport()->width() - 30);
+}
 
 TEST_F(SheetTest, CaptionWidthAndRowHeight)
 {

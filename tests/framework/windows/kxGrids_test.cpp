@@ -374,6 +374,51 @@ TEST_F(CustomGridFixture, SetGridColumnsWidths)
     EXPECT_TRUE(grid->Columns().FollowsDataSet());
 }
 
+// SetGridColumns widens a column as far as it must to show whole its title
+// in the title row (with and without both grid lines), each option of an
+// option field and a date in its display format, as the screenshot check
+// reads them; a column that shows them already keeps its width.
+TEST_F(CustomGridFixture, SetGridColumnsShowTitlesOptionsAndDatesWhole)
+{
+    grid.reset();
+    ds.Close();
+    TField* grupo = Add(new TkxSmallintField(&ds), "Grupo");
+    grupo->SetDisplayFormat(JoinOptions({QString(), QStringLiteral("Profesionales"), QStringLiteral("Agricolas y Ganaderas")}));
+    TField* decimales = Add(new TSmallintField(&ds), "Decimales");
+    decimales->SetDisplayLabel(QStringLiteral("Decimales en Importes"));
+    TField* signo = Add(new TStringField(&ds), "Signo");
+    signo->SetSize(1);
+    fecha->SetDisplayFormat(QStringLiteral("ddd dd-mm-yy   hh:mm"));
+    fecha->OnGetText = [](TField* f, QString& text, bool display) {
+        if (display && !f->IsNull()) text = FormatDateTime(f->DisplayFormat(), f->AsDateTime());
+    };
+    ds.Open();
+    for (int i = 0; i < 2; ++i) {
+        ds.Append();
+        codigo->SetValue(i + 1);
+        grupo->SetValue(2 - i);
+        decimales->SetValue(2);
+        signo->SetAsString(QStringLiteral("D"));
+        fecha->SetAsDateTime(QDateTime(QDate(2026, 12, 16 + i), QTime(5, 54)));
+        ds.Post();
+    }
+    for (const TDBGridOptions lines : {TDBGridOptions(dgColLines | dgRowLines), TDBGridOptions(0)}) {
+        SCOPED_TRACE(lines);
+        QWidget host;
+        host.resize(900, 200);
+        auto* own = new TkxDBGrid(&host);
+        own->setGeometry(host.rect());
+        own->SetOptions((own->Options() & ~(dgColLines | dgRowLines)) | lines);
+        own->SetDataSource(&source);
+        SetGridColumns(QStringLiteral("Codigo;Grupo;Decimales;Signo;Fecha"), own);
+        host.show();
+        QApplication::processEvents();
+        EXPECT_EQ(own->Columns()[0]->Width(), own->Columns()[0]->ComputeDefaultWidth());
+        EXPECT_EQ(KxCutControlsProblems(&host), QString());
+        EXPECT_EQ(own->model()->index(0, 1).data().toString(), QStringLiteral("Agricolas y Ganaderas"));
+    }
+}
+
 TEST_F(CustomGridFixture, TabSkipsReadOnlyColumns)
 {
     grid->Columns().Add()->SetFieldName(QStringLiteral("Codigo"));

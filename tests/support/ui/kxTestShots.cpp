@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <vector>
 
 namespace {
 
@@ -199,6 +200,32 @@ QString TitleProblems(const QHeaderView* header)
                 problems += name + Quoted(text) + QStringLiteral(" cut (%1 of %2 px high); ").arg(high).arg(wrapped.height());
             continue;
         }
+        if (header->parentWidget()->inherits("TLineReportGrid")) {
+            // A line report's titles: 3 px off the side they lean on, in the
+            // title row less 2 px above and 6 below (the underline), the
+            // first line maybe losing the blank above its tallest glyphs (2
+            // px); a title of one word a line is cut short, one of more
+            // words wraps onto the lines when wider than its room.
+            const Qt::Alignment h =
+                Qt::Alignment(header->model()->headerData(logical, Qt::Horizontal, Qt::TextAlignmentRole).toInt()) &
+                Qt::AlignHorizontal_Mask;
+            const int room = size - ((h & Qt::AlignHCenter) ? 0 : 3);
+            const int high = header->height() - 8 + 2;
+            int flags = 0;
+            if (!text.contains(u' ')) {
+                if (const int needed = Advance(metrics, text); needed > room) {
+                    problems += Cut(name, text, room, needed);
+                    continue;
+                }
+            } else if (metrics.boundingRect(QRect(0, 0, 100000, 1000), 0, text).width() > room) {
+                flags = Qt::TextWordWrap;
+            }
+            const QRect lines = metrics.boundingRect(QRect(0, 0, room, 100000), flags, text);
+            if (flags && lines.width() > room) problems += Cut(name, text, room, lines.width());
+            else if (lines.height() > high)
+                problems += name + Quoted(text) + QStringLiteral(" cut (%1 of %2 px high); ").arg(high).arg(lines.height());
+            continue;
+        }
         int room = size - 2 * margin;
         if (header->isSortIndicatorShown() && header->sortIndicatorSection() == logical)
             room -= header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + margin;
@@ -242,7 +269,11 @@ QString CellProblems(const QTableView* table)
             const QVariant fontData = index.data(Qt::FontRole);
             const QFontMetrics metrics(fontData.isValid() ? fontData.value<QFont>() : table->font());
             const int room = size - (kxGrid ? 5 : 2 * hmargin);
-            const int needed = metrics.horizontalAdvance(text);
+            // A leader (a run of one sign, as "::::" after a row's text)
+            // runs to the cell's edge: what stands before it must fit.
+            static const QRegularExpression leader(QStringLiteral("([^\\w\\s])\\1{9,}$"));
+            const QRegularExpressionMatch run = leader.match(text);
+            const int needed = metrics.horizontalAdvance(run.hasMatch() ? text.left(run.capturedStart()) : text);
             if (needed > room)
                 problems += Cut(Named(table) + QStringLiteral(" cell %1,%2").arg(row).arg(column), text, room, needed);
         }
@@ -294,7 +325,7 @@ struct TKnownCut {
     const char* Window;  // pattern of the window's title
     const char* Problem; // pattern of the problem
 };
-const TKnownCut kKnownCuts[] = {
+const std::vector<TKnownCut> kKnownCuts = {
     {"^Asiento", "title \"Signo\" cut"},
     {"^Extracto", "Pulse \\[F9\\]|^(Money4|QLineEdit) not whole inside$"},
     {"^Tabla de Monedas", "\"Decimales en Importes\" cut"},
@@ -310,7 +341,7 @@ QString WithoutKnownCuts(const QString& title, const QString& problems)
 {
     QString kept;
     for (const QString& problem : problems.split(QStringLiteral("; "), Qt::SkipEmptyParts)) {
-        const bool known = std::any_of(std::begin(kKnownCuts), std::end(kKnownCuts), [&](const TKnownCut& cut) {
+        const bool known = std::any_of(kKnownCuts.begin(), kKnownCuts.end(), [&](const TKnownCut& cut) {
             return QRegularExpression(QString::fromUtf8(cut.Window)).match(title).hasMatch() &&
                    QRegularExpression(QString::fromUtf8(cut.Problem)).match(problem).hasMatch();
         });

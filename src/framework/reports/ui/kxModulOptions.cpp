@@ -46,6 +46,9 @@ TkxModuleOptionsForm::TkxModuleOptionsForm(QObject* caller, bool embedded)
     OptionSheet->setObjectName(QStringLiteral("OptionSheet"));
     OptionSheet->SetFixedColor(QColor(0xE9, 0xE9, 0xE9));
     OptionSheet->SetCaptionWidth(220);
+    // Every option's caption whole as the sheet shows and takes its size,
+    // whatever width the user left.
+    OptionSheet->FitsCaptions = true;
     OptionSheet->setFrameShape(QFrame::NoFrame);
     {
         QFont captionFont = OptionSheet->font();
@@ -247,6 +250,8 @@ void TkxModuleOptionsForm::ActionExecute(QAction* action) { TkxModuleStoreForm::
 
 bool TkxModuleOptionsForm::eventFilter(QObject* watched, QEvent* event)
 {
+    // The captions fitted as the sheet shows too (FitsCaptions).
+    if (watched == OptionSheet && event->type() == QEvent::Show) OptionSheet->FitCaptionWidth();
     if (watched == OptionSheet && event->type() == QEvent::KeyPress) {
         auto* e = static_cast<QKeyEvent*>(event);
         if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
