@@ -4,9 +4,16 @@
 #include "framework/data/kxLibrary.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxPasswordHash.h"
+#include "framework/data/kxDialect.h"
+#include "framework/data/kxKeptViews.h"
 #include "framework/data/kxRowTriggers.h"
+#include "framework/data/kxSchemaMark.h"
 #include "app/qzPasswordPolicy.h"
 #include "app/qzProperties.h"
+
+#include <future>
+#include <mutex>
+#include <optional>
 
 namespace app {
 
@@ -193,41 +200,85 @@ bool HasLoginsDifferingInCaseOnly(TkxConnection& connection)
     }
 }
 
-// The version the database records; this program's for a database that
-// records none yet (a new one).
-int RecordedVersionOrProgram(TkxConnection& connection)
+// The version and revision the database records; this program's for a
+// database that records none yet (a new one).
+void RecordedVersionOrProgram(TkxConnection& connection, int& version, int& rev)
 {
+    version = rev = 0;
     try {
-        int version = 0, rev = 0;
         ReadVersion(connection, version, rev);
-        if (version > 0) return version;
     } catch (const EDBEngineError&) {
         // no version table yet
     }
-    return kDatabaseVersion;
+    if (version <= 0) {
+        version = kDatabaseVersion;
+        rev = kDatabaseRevision;
+    }
 }
 
-} // namespace
+// The tables whose first row the preparation writes when they have none.
+const QStringList kTablesWithRows = {QStringLiteral("_Properties"), QStringLiteral("Usuarios")};
 
-void InitializeDatabase(TkxConnection& connection)
+// The fingerprint of what the preparation of a database at this program's
+// version runs: every library's tables with their indexes, the views and
+// the row triggers, as the program declares them.
+QString PreparationFingerprint(const TkxDialect& d)
 {
-    // The tables of every registered library: the program registers all of
-    // its libraries at start-up (appProgram.h).
-    if (!FindDeclaredTable(QStringLiteral("_Properties")))
-        throw EDatabaseError(QStringLiteral("La biblioteca de la administración no está registrada: no se puede preparar la base de datos"));
+    QStringList statements{QStringLiteral("%1.%2").arg(kDatabaseVersion).arg(kDatabaseRevision)};
+    for (const TkxTableDecl& t : DeclaredTables()) statements << CreateTableStatements(d, t);
+    for (const TkxViewDecl& v : DeclaredViews())
+        statements << (IsKeptView(v.Name) ? QStringLiteral("kept ") : QString()) + CreateViewStatement(d, v);
+    for (const TkxRowTriggerDecl& t : RegisteredRowTriggers()) statements << RowTriggerStatements(d, t);
+    return SchemaFingerprint(statements);
+}
+
+// The fingerprint WorkOutPreparationAhead works out, for one backend.
+struct TFingerprintAhead {
+    std::mutex Lock;
+    std::optional<TkxBackend> Backend;
+    std::shared_future<QString> Value;
+};
+
+TFingerprintAhead& Ahead()
+{
+    static TFingerprintAhead ahead;
+    return ahead;
+}
+
+// The fingerprint worked out ahead for the dialect's backend (taken once),
+// or worked out now.
+QString PreparationFingerprintOf(const TkxDialect& d)
+{
+    TFingerprintAhead& ahead = Ahead();
+    std::shared_future<QString> value;
+    {
+        std::lock_guard<std::mutex> lock(ahead.Lock);
+        if (ahead.Backend == d.Backend()) value = ahead.Value;
+        ahead.Backend.reset();
+        ahead.Value = {};
+    }
+    return value.valid() ? value.get() : PreparationFingerprint(d);
+}
+
+// The preparation itself, inside the caller's transaction; true when it
+// added the first administrator.
+bool PrepareDatabase(TkxConnection& connection, const QString& fingerprint)
+{
     // The unique login index waits while the database holds logins that
     // differ in case only: those users are refused at login with a word for
     // the administrator, and the index comes with the first start after he
     // has renamed them.
     QList<TkxTableDecl> tables = DeclaredTables();
-    if (HasLoginsDifferingInCaseOnly(connection))
+    const bool loginIndexWaits = HasLoginsDifferingInCaseOnly(connection);
+    if (loginIndexWaits)
         for (TkxTableDecl& t : tables)
             if (t.Name == QLatin1String("Usuarios"))
                 t.Indexes.removeIf([](const TkxIndexDecl& ix) { return ix.Name == kLoginIndex; });
     // A table missing from an older database is made as it was at that
     // database's version: the revisions of its upgrade add what came later
     // (kxBDScript.h) and would find those columns already there.
-    const int version = RecordedVersionOrProgram(connection);
+    int version = 0, rev = 0;
+    RecordedVersionOrProgram(connection, version, rev);
     tables.removeIf([&](const TkxTableDecl& t) { return t.Version > version; });
     for (TkxTableDecl& t : tables) t = TableAtVersion(t, version);
     CreateTables(connection, tables);
@@ -239,10 +290,46 @@ void InitializeDatabase(TkxConnection& connection)
         CreateViews(connection, DeclaredViews());
         CreateRowTriggers(connection);
     }
+    if (!HasRows(connection, QStringLiteral("_Properties"))) WriteVersion(connection, kDatabaseVersion, kDatabaseRevision);
+    const bool firstAdministrator = !HasRows(connection, QStringLiteral("Usuarios"));
+    if (firstAdministrator) AddFirstAdministrator(connection);
+    // Marked only as the program leaves it: at its version and revision,
+    // with every declared index (an older one is marked by the first start
+    // after its upgrade, the waiting login index by the first after the
+    // renaming).
+    if (version == kDatabaseVersion && rev == kDatabaseRevision && !loginIndexWaits) WriteSchemaMark(connection, fingerprint);
+    return firstAdministrator;
+}
+
+} // namespace
+
+TPreparation InitializeDatabase(TkxConnection& connection)
+{
+    // The tables of every registered library: the program registers all of
+    // its libraries at start-up (appProgram.h).
+    if (!FindDeclaredTable(QStringLiteral("_Properties")))
+        throw EDatabaseError(QStringLiteral("La biblioteca de la administración no está registrada: no se puede preparar la base de datos"));
+    // A database whose mark says it was prepared with the same statements
+    // and holds as many objects as then is left as it is: one read.
+    const QString fingerprint = PreparationFingerprintOf(connection.Dialect());
+    if (SchemaMarkMatches(connection, fingerprint, kTablesWithRows)) return TPreparation::Marked;
+    TPreparation done = TPreparation::Marked;
     RunInTransaction(connection, [&] {
-        if (!HasRows(connection, QStringLiteral("_Properties"))) WriteVersion(connection, kDatabaseVersion, kDatabaseRevision);
-        if (!HasRows(connection, QStringLiteral("Usuarios"))) AddFirstAdministrator(connection);
+        // Another desktop starting at the same time prepares it first; this
+        // one then finds its mark.
+        LockSchemaPreparation(connection);
+        if (SchemaMarkMatches(connection, fingerprint, kTablesWithRows)) return;
+        done = PrepareDatabase(connection, fingerprint) ? TPreparation::New : TPreparation::Prepared;
     });
+    return done;
+}
+
+void WorkOutPreparationAhead(TkxBackend backend)
+{
+    TFingerprintAhead& ahead = Ahead();
+    std::lock_guard<std::mutex> lock(ahead.Lock);
+    ahead.Backend = backend;
+    ahead.Value = std::async(std::launch::async, [backend] { return PreparationFingerprint(DialectOf(backend)); }).share();
 }
 
 void AddFirstAdministrator(TkxConnection& connection)

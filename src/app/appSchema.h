@@ -20,7 +20,22 @@ const TkxTableDecl& Table(const QString& name);
 // program expects) and the administrators' group "Admin" with its first
 // user "Admin" (number 0, every right, the password of
 // InitialAdministratorPassword, which he must change at his first login).
-void InitializeDatabase(TkxConnection& connection);
+// A database whose mark (kxSchemaMark.h) holds the fingerprint of these
+// statements and its present count of objects is left as it is: the mark
+// is written by a preparation of a database at this program's version and
+// revision. Several desktops starting at once on one database prepare it
+// one after the other, and those after the first find it prepared.
+enum class TPreparation {
+    Marked,   // the mark showed it prepared: nothing was run
+    Prepared, // prepared
+    New,      // prepared, and it had no users: the first administrator added
+};
+TPreparation InitializeDatabase(TkxConnection& connection);
+// Starts working out the fingerprint of the preparation on that backend on
+// a thread of its own, for the next InitializeDatabase on such a connection
+// to take instead of working it out: the start calls it once the libraries
+// are registered and its profile read, while it builds its windows.
+void WorkOutPreparationAhead(TkxBackend backend);
 
 // The administrators' group "Admin" (when missing) and its first user
 // "Admin" (number 0, every right, the password of

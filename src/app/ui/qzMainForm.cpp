@@ -60,21 +60,6 @@ namespace {
 
 const QString kProgramTitle = QStringLiteral("ZEV sql");
 
-// True when the database already holds the program's users (not a new one).
-bool HasUsers(TkxConnection& connection)
-{
-    try {
-        TkxQuery q;
-        q.SetConnection(&connection);
-        q.SetSQLText(QStringLiteral("SELECT ID FROM Usuarios"));
-        q.SetMaxRecords(1);
-        q.Open();
-        return !q.IsEmpty();
-    } catch (const EDBEngineError&) {
-        return false; // no users table yet
-    }
-}
-
 // A connection to the server's maintenance database when the profile names
 // a PostgreSQL database that the server answers for but does not have.
 std::unique_ptr<TkxConnection> ServerWithoutDatabase()
@@ -184,6 +169,9 @@ void TqzMainForm::LoadSettings()
     Session().CurrentUserNumber = 0;
     // The profile named on the command line (read before this step).
     LoadDatabaseProfile(CommandLineProfile());
+    // What the preparation of its database would run, worked out while the
+    // windows are built.
+    WorkOutPreparationAhead(DBSettings().Backend);
     TkxApplicationRegistry reg(Session().ProfileRegistryKey);
     m_activeCompany = reg.ReadInteger(QStringLiteral("EmpresaActiva"), 1);
     m_lastUser = reg.ReadString(QStringLiteral("UsuarioActivo"), QStringLiteral("Admin"));
@@ -282,8 +270,7 @@ bool TqzMainForm::ConnectDatabase()
     // A new database gets the program's tables, its first administrator,
     // its basic tables and its first company, made in the company editor;
     // a database left without one asks for it at every start.
-    const bool fresh = !HasUsers(*m_connection);
-    InitializeDatabase(*m_connection);
+    const bool fresh = InitializeDatabase(*m_connection) == TPreparation::New;
     if (fresh || created) LoadBasicTables(*m_connection);
     if (!HasCompany(*m_connection) && !CreateFirstCompany(*m_connection)) {
         Disconnect();

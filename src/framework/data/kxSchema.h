@@ -149,7 +149,7 @@ const TkxTableDecl& TableOf(const QList<TkxTableDecl>& tables, const QString& na
 QString ComponentKeyFields(const TkxTableDecl& table);
 
 // The tables of the framework itself (_Audit, _CustomerDCFields, _CustomerDCEvents,
-// _Modules, _ModulesUser).
+// _Modules, _ModulesUser, _SchemaMark).
 const QList<TkxTableDecl>& FrameworkTables();
 // One of them by name (TableOf over FrameworkTables()).
 const TkxTableDecl& FrameworkTable(const QString& name);

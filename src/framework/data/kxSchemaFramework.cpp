@@ -1,6 +1,7 @@
 // The tables of the framework: the audit trail, the customer-defined
 // fields and event scripts of the data components, and the stored window
-// designs and window variables.
+// designs and window variables, and the mark of the database's last
+// preparation.
 #include "framework/data/kxSchema.h"
 
 namespace {
@@ -94,6 +95,17 @@ QList<TkxTableDecl> Build()
     modulesUser.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("ID"), QStringLiteral("Usr"),
                               QStringLiteral("VarName")};
     tables << modulesUser;
+
+    // The mark of the database's last preparation at the program's start
+    // (kxSchemaMark.h): the fingerprint of its statements and the count of
+    // the schema's objects after it. One row.
+    TkxTableDecl mark;
+    mark.Name = QStringLiteral("_SchemaMark");
+    mark.Columns = {
+        Col("Fingerprint", T::String, 64),
+        Col("Objects", T::Integer),
+    };
+    tables << mark;
 
     return tables;
 }
