@@ -26,6 +26,7 @@
 #include "support/kxSalesInvoicesFixture.h"
 
 #include <QAction>
+#include <QTest>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -123,13 +124,17 @@ TEST_F(InvoiceMenu, AnInvoiceIsLookedAtPutInTheBuyersNameRectifiedReinvoicedAndR
     auto* buscar = dynamic_cast<TkxModuleFind*>(RunEntry(*form, QStringLiteral("Ventas"), QStringLiteral("Facturas"),
                                                         QStringLiteral("Buscar")));
     ASSERT_NE(buscar, nullptr) << messages.join(u'|').toStdString();
-    buscar->SetSearchMode(true);
-    buscar->edtTexto->setText(factura);
-    buscar->Search();
-    QApplication::processEvents();
-    ASSERT_NE(buscar->gridQuery->DataSet(), nullptr);
-    ASSERT_EQ(buscar->gridQuery->DataSet()->RecordCount(), 1);
-    buscar->GridDoubleClick();
+    // The simple search ("-" when the advanced one shows): the number typed,
+    // Enter, the one row found opened with a double click.
+    if (buscar->btnViewAvanced->isVisible()) kxpaseo::Clic(buscar->btnViewAvanced);
+    kxpaseo::Clic(buscar->edtTexto);
+    kxpaseo::Teclear(factura);
+    kxpaseo::Tecla(Qt::Key_Return);
+    QTest::qWait(100);
+    TkxBaseDBGrid* hallada = kxpaseo::Rejilla(buscar);
+    ASSERT_NE(hallada, nullptr);
+    ASSERT_EQ(hallada->model()->rowCount(), 1);
+    QTest::mouseDClick(hallada->viewport(), Qt::LeftButton, Qt::NoModifier, hallada->visualRect(hallada->model()->index(0, 1)).center());
     QApplication::processEvents();
     auto* ventana = Visible<sales::TqzVE402>();
     ASSERT_NE(ventana, nullptr) << messages.join(u'|').toStdString();
@@ -143,12 +148,13 @@ TEST_F(InvoiceMenu, AnInvoiceIsLookedAtPutInTheBuyersNameRectifiedReinvoicedAndR
             const char *nombre, *valor;
         } filas[] = {{"NombreFiscal", "Talleres Ruiz S.L."}, {"Direccion", "Calle Mayor 5"}, {"CPostal", "46001"},
                      {"Poblacion", "Valencia"},           {"Pais", "ES"},               {"NIF", "b-1234567.4"}};
-        for (const auto& f : filas) df->OptionSheet->NodeByName(QString::fromLatin1(f.nombre))->SetValue(Variant(QString::fromUtf8(f.valor)));
-        df->OptionSheet->NodeByName(QStringLiteral("TipoNIF"))->SetValue(Variant(1)); // "NIF"
+        TkxDataSheet* hoja = df->OptionSheet;
+        for (const auto& f : filas) kxpaseo::EscribirFila(hoja, hoja->NodeByName(QString::fromLatin1(f.nombre)), QString::fromUtf8(f.valor));
+        kxpaseo::EscribirFila(hoja, hoja->NodeByName(QStringLiteral("TipoNIF")), QStringLiteral("NIF"));
         KxSaveShot(df, "VURaru_factura_VE402DF.png");
-        df->btnOk->click();
+        kxpaseo::Clic(kxpaseo::Boton(df, QStringLiteral("Aceptar")));
     });
-    ventana->actModificarDatosFiscales->trigger();
+    kxpaseo::MenuVentana(ventana, QStringLiteral("Modificar Datos Fiscales..."));
     QApplication::processEvents();
     EXPECT_EQ(Rows(QStringLiteral("SELECT Nombre, NombreFiscal, NIF FROM FacturasVentas WHERE Empresa = %1 AND Numero = '%2'")
                        .arg(e)
@@ -168,9 +174,9 @@ TEST_F(InvoiceMenu, AnInvoiceIsLookedAtPutInTheBuyersNameRectifiedReinvoicedAndR
     KxWhenShown<sales::TqzVE402S>(ventana, [&](sales::TqzVE402S* s) {
         serieOfrecida = s->Serie();
         KxSaveShot(s, "VURaru_factura_VE402S.png");
-        s->btnOk->click();
+        kxpaseo::Clic(kxpaseo::Boton(s, QStringLiteral("Aceptar")));
     });
-    ventana->actCrearRectificativa->trigger();
+    kxpaseo::MenuVentana(ventana, QStringLiteral("Crear Factura Rectificativa o Abono..."));
     QApplication::processEvents();
     EXPECT_EQ(serieOfrecida, 2);
     const QStringList abonos = Rows(QStringLiteral("SELECT Numero FROM AlbaranesVentasCab WHERE Empresa = %1 AND AbonoDeFactura = '%2'")
@@ -186,8 +192,9 @@ TEST_F(InvoiceMenu, AnInvoiceIsLookedAtPutInTheBuyersNameRectifiedReinvoicedAndR
                   .value(0)
                   .section(u'|', 0, 0),
               QStringLiteral("15"));
-    KxWhenShown<sales::TqzVE302C>(nota, [&](sales::TqzVE302C* c) { c->RunButton(c->btnView); });
-    nota->actImprimirFactura->trigger();
+    // The note's "Imprimir > Factura...": the print options, "Visualizar".
+    KxWhenShown<sales::TqzVE302C>(nota, [&](sales::TqzVE302C* c) { kxpaseo::Clic(kxpaseo::Boton(c, QStringLiteral("Visualizar"))); });
+    kxpaseo::MenuVentana(nota, QStringLiteral("Factura..."));
     QApplication::processEvents();
     const QString abono = Rows(QStringLiteral("SELECT NumFactura FROM AlbaranesVentasCab WHERE Empresa = %1 AND Numero = '%2'")
                                    .arg(e)
@@ -207,26 +214,19 @@ TEST_F(InvoiceMenu, AnInvoiceIsLookedAtPutInTheBuyersNameRectifiedReinvoicedAndR
     auto* retroceso = dynamic_cast<sales::TqzVE412*>(
         RunEntry(*form, QStringLiteral("Ventas"), QStringLiteral("Facturas"), QStringLiteral("Retroceder")));
     ASSERT_NE(retroceso, nullptr) << messages.join(u'|').toStdString();
-    retroceso->btnNext->click();
-    QApplication::processEvents();
-    TDataSet* filas = retroceso->ResultDataSet();
-    ASSERT_NE(filas, nullptr);
-    bool marcada = false;
-    for (filas->First(); !filas->Eof(); filas->Next())
-        if (filas->FieldByName(QStringLiteral("Numero"))->AsString() == abono) {
-            retroceso->ToggleCurrentRow();
-            marcada = true;
-            break;
-        }
-    ASSERT_TRUE(marcada);
+    // "Siguiente >", the credit invoice's row clicked and ticked with Space.
+    kxpaseo::Clic(kxpaseo::Boton(retroceso, QStringLiteral("Siguiente >")));
+    ASSERT_GE(kxpaseo::ClicFila(kxpaseo::Rejilla(retroceso, QStringLiteral("Numero")), QStringLiteral("Numero"), abono), 0);
+    kxpaseo::Tecla(Qt::Key_Space);
     KxSaveShot(form.get(), "VURaru_factura_VE412.png");
     // The run's incidences, then its end.
     QStringList incidencias;
     KxWhenShown<TkxIncidencesForm>(retroceso, [&](TkxIncidencesForm* f) {
         for (int i = 0; f->Incidences() && i < f->Incidences()->Count(); ++i) incidencias << f->Incidences()->GetItem(i).Text;
-        f->SetModalResult(mrOk);
+        EXPECT_TRUE(kxpaseo::Esperar([f] { return kxpaseo::Delante(f); }));
+        kxpaseo::Tecla(Qt::Key_Escape);
     });
-    retroceso->btnFinish->click();
+    kxpaseo::Clic(kxpaseo::Boton(retroceso, QStringLiteral("Finalizar")));
     QApplication::processEvents();
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM FacturasVentas WHERE Empresa = %1 AND Numero = '%2'").arg(e).arg(abono)),
               QStringList{QStringLiteral("0")})
@@ -239,7 +239,8 @@ TEST_F(InvoiceMenu, AnInvoiceIsLookedAtPutInTheBuyersNameRectifiedReinvoicedAndR
 
     // "Retroceder... " of the first invoice's window: the last of series A,
     // deleted; the window then finds no invoice.
-    ventana->actRetroceder->trigger();
+    kxpaseo::ActivarVentana(form.get(), ventana);
+    kxpaseo::MenuVentana(ventana, QStringLiteral("Retroceder..."));
     QApplication::processEvents();
     EXPECT_TRUE(asked.contains(QStringLiteral("¿Seguro que desea retroceder la factura?"))) << asked.join(u'|').toStdString();
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM FacturasVentas WHERE Empresa = %1").arg(e)), QStringList{QStringLiteral("0")});
