@@ -195,11 +195,8 @@ void SumarPendiente(TPendientesStock& p, int index, const Money& value)
 
 QString StockActualSQL(const QString& empresa, const QString& producto, const QString& almacen)
 {
-    // The stock reader's sum over the movements themselves, as the view
-    // groups them: a condition on the outer statement's columns does not
-    // narrow the grouped view on every backend, the movements' index by
-    // company, product and warehouse it does.
-    return QStringLiteral("COALESCE((SELECT ") + kStockSum + QStringLiteral(" FROM Movimientos WHERE Empresa = ") +
+    // The stock reader's sum over the kept totals, found by their index.
+    return QStringLiteral("COALESCE((SELECT ") + kStockSum + QStringLiteral(" FROM VistaProductosStocks WHERE Empresa = ") +
            empresa + QStringLiteral(" AND Producto = ") + producto + QStringLiteral(" AND Almacen = ") + almacen +
            QStringLiteral("), 0)");
 }

@@ -18,8 +18,8 @@ namespace stock {
 class TqzGetStock;
 
 // StockActual of a product in a warehouse as one SQL expression: the stock
-// reader's sum (entries less exits of the movements that
-// VistaProductosStocks groups), 0 without movements. For a
+// reader's sum (entries less exits over the kept totals of
+// VistaProductosStocks), 0 without movements. For a
 // statement that reads the stock of many rows at once; the three arguments
 // are SQL the program writes (columns of the outer statement), never a
 // value.

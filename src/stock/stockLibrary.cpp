@@ -6,7 +6,9 @@
 #include "stock/dmMovimientos.h"
 #include "stock/dmTraspasos.h"
 #include "stock/spProductos.h"
+#include "stock/spStock.h"
 #include "stock/stockSchema.h"
+#include "stock/stockTotales.h"
 #include "stock/stockTraspasos.h"
 
 namespace stock {
@@ -16,15 +18,28 @@ namespace {
 // The rebuilds of the stock views in the recalculation window's row
 // "Stocks" (the window and its registry belong to the administration),
 // each with its own status text; the production orders' rebuild takes both
-// views of the launched orders.
+// views of the launched orders. The stock's rebuild makes the kept totals
+// again from the movements.
 void RegisterRebuilds()
 {
+    app::RegisterRecalculation(QStringLiteral("RebuildVistaProductosStocks"), [](TkxConnection& connection) {
+        const auto status = [](const QString& text) {
+            if (app::RecalculationStatusHook()) app::RecalculationStatusHook()(text);
+        };
+        status(QStringLiteral("Regenerar Vista Stocks"));
+        try {
+            RebuildVistaProductosStocks(connection);
+        } catch (...) {
+            status(QString());
+            throw;
+        }
+        status(QString());
+    });
     const struct {
         const char* Operation;
         QStringList Views;
         const char* Status;
     } rebuilds[] = {
-        {"RebuildVistaProductosStocks", {QStringLiteral("VistaProductosStocks")}, "Regenerar Vista Stocks"},
         {"RebuildVistaProductosPdtServir", {QStringLiteral("VistaProductosPdtServir")},
          "Regenerar Vista Stock Pendiente Servir"},
         {"RebuildVistaProductosPdtRecibir", {QStringLiteral("VistaProductosPdtRecibir")},
@@ -44,6 +59,7 @@ void Register()
     RegisterTraspasos();
     RegisterMovimientosTraspasos();
     RegisterKitProcedures();
+    RegisterStockProcedures();
 }
 
 } // namespace

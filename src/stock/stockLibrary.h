@@ -1,6 +1,6 @@
 // The library stock as the program registers it: the movements and the
-// products' rows per warehouse, the view that sums the movements, and the
-// kit cost procedures.
+// products' rows per warehouse, the stock totals kept beside the
+// movements, and the stock and kit cost procedures.
 #pragma once
 
 #include "framework/data/kxLibrary.h"

@@ -1,6 +1,7 @@
 #include "stock/stockSchema.h"
 
 #include "framework/data/kxExceptions.h"
+#include "stock/stockTotales.h"
 
 namespace stock {
 
@@ -20,6 +21,10 @@ constexpr int kDocumentMovementsVersion = 40;
 
 // The version that brought the warehouse transfers.
 constexpr int kTransfersVersion = 41;
+
+// The version in which the sums of the movements became kept totals (the
+// table VistaProductosStocks in place of the view of that name).
+constexpr int kKeptTotalsVersion = 49;
 
 // The movements of a company. A movement is an entry (Tipo 0) or an exit
 // (Tipo 1) of a quantity (Unidades, in the product's stock unit) of one
@@ -79,7 +84,32 @@ void AddMovements(QList<TkxTableDecl>& tables)
     movimientos.ForeignKeys = {
         {{QStringLiteral("Empresa"), QStringLiteral("Producto")}, QStringLiteral("Productos"), kCodeKey, false},
         {{QStringLiteral("Empresa"), QStringLiteral("Almacen")}, QStringLiteral("Almacenes"), kCodeKey, false}};
+    // The view that summed the movements at every read makes way for the
+    // table of kept totals of its name (below).
+    movimientos.Upgrades = {{kKeptTotalsVersion, QStringLiteral("DROP VIEW IF EXISTS VistaProductosStocks")}};
     tables << movimientos;
+
+    // The entries and the exits of every group of movements (company,
+    // warehouse, product, variant, unit of measure, batch, expiry date and
+    // kind), apart, with their units, quantity and number of movements,
+    // kept by the database as the movements come, change and go
+    // (stockTotales.h): the stock of anything is its entries less its exits
+    // over the rows that match (kStockSum).
+    TkxTableDecl totales;
+    totales.Name = QStringLiteral("VistaProductosStocks");
+    // The group columns as the movements have them.
+    for (const char* name : {"Empresa", "Almacen", "Producto", "Atributo1", "Atributo2", "Atributo3", "UnidadMedida",
+                             "NumeroSerie", "FechaCaducidad", "Tipo"})
+        totales.Columns << *FindColumn(movimientos, QString::fromLatin1(name));
+    totales.Columns << WithDefault(SchemaColumn("Unidades", T::BCD), "0", true)
+                    << WithDefault(SchemaColumn("Cantidad", T::BCD), "0", true)
+                    << WithDefault(SchemaColumn("NumMovi", T::Largeint), "0", true);
+    totales.PerCompany = true;
+    totales.Version = kKeptTotalsVersion;
+    for (TkxColumnDecl& c : totales.Columns) c.Version = kKeptTotalsVersion;
+    // Its unique key over the group (nulls as one value each), the triggers
+    // and its first rows.
+    totales.Companions = &VistaProductosStocksStatements;
 
     // One row per product and warehouse: where it lies, the minimum to keep
     // (0: none) and the average cost the cost recalculation writes.
@@ -101,6 +131,7 @@ void AddMovements(QList<TkxTableDecl>& tables)
         {{QStringLiteral("Empresa"), QStringLiteral("Producto")}, QStringLiteral("Productos"), kCodeKey, true},
         {{QStringLiteral("Empresa"), QStringLiteral("Almacen")}, QStringLiteral("Almacenes"), kCodeKey, false}};
     tables << stocks;
+    tables << totales;
 }
 
 // A table new in the transfers' version: the table and every column of it.
@@ -203,14 +234,7 @@ void AddTransfers(QList<TkxTableDecl>& tables)
     tables << NewInTransfers(lin);
 }
 
-// The entries and the exits of every group of movements (company,
-// warehouse, product, variant, unit of measure, batch, expiry date and
-// kind), apart: the stock of anything is its entries less its exits over
-// the rows that match. A plain view: each read sums the movements of the
-// product through their index, so nothing is stored that could drift from
-// them.
-//
-// Beside it, the units still to serve on open sales orders and still to
+// The units still to serve on open sales orders and still to
 // receive on open purchase orders (VistaProductosPdtServir,
 // VistaProductosPdtRecibir: company, warehouse, product, variant, units,
 // lines) and what launched production orders will still produce and
@@ -225,17 +249,7 @@ QList<TkxViewDecl> BuildViews()
         for (const char* n : list) out << QString::fromLatin1(n);
         return out;
     };
-    TkxViewDecl stocks;
-    stocks.Name = QStringLiteral("VistaProductosStocks");
-    stocks.Columns = names({"Empresa", "Almacen", "Producto", "Atributo1", "Atributo2", "Atributo3", "UnidadMedida",
-                            "NumeroSerie", "FechaCaducidad", "Tipo", "Unidades", "Cantidad", "NumMovi"});
-    stocks.Select = QStringLiteral(
-        "SELECT Empresa, Almacen, Producto, Atributo1, Atributo2, Atributo3, UnidadMedida, NumeroSerie, FechaCaducidad, "
-        "Tipo, SUM(Unidades), SUM(Cantidad), COUNT(*)\n"
-        "FROM Movimientos\n"
-        "GROUP BY Empresa, Almacen, Producto, Atributo1, Atributo2, Atributo3, UnidadMedida, NumeroSerie, "
-        "FechaCaducidad, Tipo");
-    QList<TkxViewDecl> views{stocks};
+    QList<TkxViewDecl> views;
 
     // Empty, and standing on no table until a higher area gives the rows.
     const QString noOrders = QStringLiteral(

@@ -1,10 +1,10 @@
 // The tables of stock: the movements of every product in every warehouse
 // (Movimientos: entries and exits, the only record of stock) and one row per
 // product and warehouse with its location, minimum and average cost
-// (ProductosStocks); and the view that sums the movements
-// (VistaProductosStocks), which the stock readers read; the views of the
-// units pending on open orders and of launched production orders, whose rows
-// the areas that keep those documents give.
+// (ProductosStocks); the sums of the movements kept beside them
+// (VistaProductosStocks, stockTotales.h), which the stock readers read; the
+// views of the units pending on open orders and of launched production
+// orders, whose rows the areas that keep those documents give.
 #pragma once
 
 #include "framework/data/kxSchema.h"

@@ -1,12 +1,14 @@
 // Stock on a real database, once per backend: the stock of a product in a
 // warehouse is its entries less its exits (the movements are written by SQL,
-// as the documents write them), read through VistaProductosStocks by the
+// as the documents write them), read through the kept totals of
+// VistaProductosStocks by the
 // stock reader and by the calculated fields of ProductosStocks; the checks a
 // movement passes before it is posted.
 #include "stock/dmMovimientos.h"
 #include "stock/qmStock.h"
 #include "stock/stockLibrary.h"
 #include "stock/stockSchema.h"
+#include "stock/stockTotales.h"
 #include "stockDatabase.h"
 
 #include "framework/data/kxDB.h"
@@ -83,13 +85,13 @@ TEST_F(Stock, StockIsEntriesLessExitsOfTheProductInTheWarehouse)
     }
 }
 
-// A blank product reads nothing: with the movements table gone, the blank
+// A blank product reads nothing: with the stock tables gone, the blank
 // code still gives 0, a real code fails.
 TEST_F(Stock, BlankProductNeverReachesTheDatabase)
 {
     TqzGetStock stockReader(nullptr, conn.get());
     TqzTieneMovimientos movesReader(nullptr, conn.get());
-    Exec(QStringLiteral("DROP VIEW VistaProductosStocks"));
+    Exec(QStringLiteral("DROP TABLE VistaProductosStocks"));
     EXPECT_TRUE(stockReader.Execute(1, QStringLiteral(" "), QStringLiteral("Central")).IsZero());
     EXPECT_THROW(stockReader.Execute(1, QStringLiteral("A"), QStringLiteral("Central")), EkxBase);
     Exec(QStringLiteral("DROP TABLE Movimientos"));
@@ -97,19 +99,20 @@ TEST_F(Stock, BlankProductNeverReachesTheDatabase)
     EXPECT_THROW(movesReader.Execute(1, QStringLiteral("A")), EkxBase);
 }
 
-// The view is made again whether it exists or not, and a second creation
-// of the views leaves them as they are; the stock reads the same after.
-TEST_F(Stock, TheStockViewIsRebuiltWhetherItExistsOrNot)
+// The stock totals are made again from the movements whether they were
+// right or not, and a second creation of the tables leaves them as they
+// are; the stock reads the same after.
+TEST_F(Stock, TheStockTotalsAreRebuiltWhetherRightOrNot)
 {
     Move(1, "A", "Central", 0, "5");
     Move(1, "A", "Central", 1, "2");
     TqzGetStock reader(nullptr, conn.get());
-    const TkxViewDecl& view = View(QStringLiteral("VistaProductosStocks"));
-    EXPECT_NO_THROW(CreateViews(*conn, StockViews()));
-    EXPECT_NO_THROW(RebuildView(*conn, view));
+    EXPECT_NO_THROW(CreateTables(*conn, StockTables()));
+    EXPECT_NO_THROW(RebuildVistaProductosStocks(*conn));
     EXPECT_EQ(reader.Execute(1, QStringLiteral("A"), QStringLiteral("Central")), Money::FromInt(3));
-    Exec(QStringLiteral("DROP VIEW VistaProductosStocks"));
-    EXPECT_NO_THROW(RebuildView(*conn, view));
+    Exec(QStringLiteral("DELETE FROM VistaProductosStocks"));
+    EXPECT_TRUE(reader.Execute(1, QStringLiteral("A"), QStringLiteral("Central")).IsZero());
+    EXPECT_NO_THROW(RebuildVistaProductosStocks(*conn));
     EXPECT_EQ(reader.Execute(1, QStringLiteral("A"), QStringLiteral("Central")), Money::FromInt(3));
 }
 

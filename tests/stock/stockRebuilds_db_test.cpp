@@ -1,6 +1,6 @@
 // The rebuilds of the stock views in the recalculation window's row
 // "Stocks", once per backend: each shows its own text while it runs, the
-// stock view sums the movements again after it was lost, and the
+// stock totals sum the movements again after they went wrong, and the
 // production orders' rebuild makes both views of the launched orders.
 #include "stock/stockLibrary.h"
 #include "stockDatabase.h"
@@ -37,9 +37,11 @@ TEST_F(StockRebuilds, EachStockRebuildShowsItsTextAndMakesItsViewsAgain)
         Exec(QStringLiteral("INSERT INTO Movimientos (Empresa, Producto, Almacen, Tipo, Unidades, Cantidad, Origen, Recalcular) "
                             "VALUES (1, 'A', 'Central', %1, 0, 0, 1)")
                  .arg(QString::fromLatin1(movimiento)));
-    // The views lost, as after a failed upgrade.
-    for (const char* vista : {"VistaProductosStocks", "VistaProductosOPLanzadasEntrada", "VistaProductosOPLanzadasConsumo"})
+    // The views lost, as after a failed upgrade, and the stock totals
+    // wrong.
+    for (const char* vista : {"VistaProductosOPLanzadasEntrada", "VistaProductosOPLanzadasConsumo"})
         Exec(QStringLiteral("DROP VIEW %1").arg(QString::fromLatin1(vista)));
+    Exec(QStringLiteral("UPDATE VistaProductosStocks SET Unidades = 99, NumMovi = 7"));
     const struct {
         const char* Operation;
         const char* Status;

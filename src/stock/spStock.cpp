@@ -1,0 +1,74 @@
+#include "stock/spStock.h"
+
+#include "framework/data/kxDB.h"
+#include "framework/data/kxExceptions.h"
+
+#include <mutex>
+
+namespace stock {
+
+const QString kRecalculoNoDisponible =
+    QStringLiteral("El recálculo de stocks y costes no está disponible en esta versión del programa.");
+
+namespace {
+
+// The input of the name as the procedure got it.
+Variant In(TkxParams& params, const char* name)
+{
+    return params.ParamByName(QString::fromLatin1(name)).Value();
+}
+
+// Sets an output the caller asked for.
+void Out(TkxParams& params, const char* name, const Variant& value)
+{
+    if (TkxParam* out = params.FindParam(QString::fromLatin1(name))) out->SetValue(value);
+}
+
+void GetCosteVentaProc(TkxConnection& connection, TkxParams& params)
+{
+    TkxQuery q;
+    q.SetConnection(&connection);
+    q.SetSQLText(QStringLiteral("SELECT COALESCE(S.CosteMedio, 0) AS CosteMedio, COALESCE(P.UltimoCoste, 0) AS UltimoCoste FROM Productos P "
+                                "LEFT JOIN ProductosStocks S ON (S.Empresa = P.Empresa AND S.Producto = P.Codigo "
+                                "AND S.Almacen = :A) WHERE P.Empresa = :E AND P.Codigo = :P"));
+    q.ParamByName(QStringLiteral("E")).SetValue(In(params, "@Empresa"));
+    q.ParamByName(QStringLiteral("P")).SetValue(In(params, "@Producto"));
+    q.ParamByName(QStringLiteral("A")).SetValue(In(params, "@Almacen"));
+    q.Open();
+    const bool hay = !q.IsEmpty();
+    Out(params, "@CosteMedio", hay ? Variant(q.Fields()[0]->AsFloat()) : Variant(0.0));
+    Out(params, "@UltimoCoste", hay ? Variant(q.Fields()[1]->AsCurrency()) : Variant(Money()));
+}
+
+void GetProductoUnidadesPorMedidaProc(TkxConnection& connection, TkxParams& params)
+{
+    TkxQuery q;
+    q.SetConnection(&connection);
+    q.SetSQLText(QStringLiteral("SELECT Cantidad FROM ProductosUnidadesMed WHERE Empresa = :E AND Producto = :P "
+                                "AND UnidadMedida = :U"));
+    q.ParamByName(QStringLiteral("E")).SetValue(In(params, "@Empresa"));
+    q.ParamByName(QStringLiteral("P")).SetValue(In(params, "@Producto"));
+    q.ParamByName(QStringLiteral("U")).SetValue(In(params, "@UnidadMedida"));
+    q.Open();
+    Out(params, "@Cantidad", q.IsEmpty() || q.Fields()[0]->IsNull() ? Variant(Money()) : Variant(q.Fields()[0]->AsCurrency()));
+}
+
+void RecalculoNoDisponible(TkxConnection&, TkxParams&)
+{
+    throw EkxException(kRecalculoNoDisponible);
+}
+
+} // namespace
+
+void RegisterStockProcedures()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        TkxDBStoredProc::Register(QStringLiteral("GetCosteVenta"), GetCosteVentaProc);
+        TkxDBStoredProc::Register(QStringLiteral("GetProductoUnidadesPorMedida"), GetProductoUnidadesPorMedidaProc);
+        TkxDBStoredProc::Register(QStringLiteral("RecalcularGrupoStocksYCostes"), RecalculoNoDisponible);
+        TkxDBStoredProc::Register(QStringLiteral("RecalcularGrupoStocksYCostesPdtes"), RecalculoNoDisponible);
+    });
+}
+
+} // namespace stock

@@ -1,0 +1,26 @@
+// The stock procedures, C++ functions run through TkxDBStoredProc like the
+// server procedures they stand for (each in one transaction, the same on
+// both backends), besides the kit cost ones (spProductos.h):
+// - "GetCosteVenta" (@Empresa, @Producto, @Almacen; out @CosteMedio,
+//   @UltimoCoste): the average cost of the product in the warehouse (its
+//   ProductosStocks row; 0 without one) and the product's last cost (0 for
+//   an unknown product), as they are stored;
+// - "GetProductoUnidadesPorMedida" (@Empresa, @Producto, @UnidadMedida; out
+//   @Cantidad): the stock units of one unit of measure of the product
+//   (ProductosUnidadesMed; 0 when the product has no such unit);
+// - "RecalcularGrupoStocksYCostes" and "RecalcularGrupoStocksYCostesPdtes"
+//   (@Empresa): the cost recalculation of the movements, which this program
+//   does not have yet: they refuse with kRecalculoNoDisponible and change
+//   nothing.
+#pragma once
+
+#include <QString>
+
+namespace stock {
+
+extern const QString kRecalculoNoDisponible;
+
+// Registers the procedures (once; the library's registration does it).
+void RegisterStockProcedures();
+
+} // namespace stock

@@ -1,0 +1,173 @@
+#include "stock/stockTotales.h"
+
+#include "framework/data/kxDB.h"
+#include "framework/data/kxDialect.h"
+#include "framework/data/kxRowTriggers.h"
+
+#include <QDateTime>
+
+namespace stock {
+
+namespace {
+
+const QString kTabla = QStringLiteral("VistaProductosStocks");
+
+// The group columns, in the order of the table.
+const QStringList kGrupo{QStringLiteral("Empresa"),      QStringLiteral("Almacen"),      QStringLiteral("Producto"),
+                         QStringLiteral("Atributo1"),    QStringLiteral("Atributo2"),    QStringLiteral("Atributo3"),
+                         QStringLiteral("UnidadMedida"), QStringLiteral("NumeroSerie"),  QStringLiteral("FechaCaducidad"),
+                         QStringLiteral("Tipo")};
+// Those that may be null.
+const QStringList kNulables{QStringLiteral("Atributo1"),    QStringLiteral("Atributo2"),   QStringLiteral("Atributo3"),
+                            QStringLiteral("UnidadMedida"), QStringLiteral("NumeroSerie"), QStringLiteral("FechaCaducidad")};
+
+// What stands for a null in the unique key: a text longer than any code
+// the columns hold, and a date no movement has, so that no value meets it.
+const QString kNulo = QStringLiteral("'(sin valor)##########'");
+QString FechaNula(const TkxDialect& d) { return d.DateTimeLiteral(QDateTime(QDate(1000, 1, 1), QTime(0, 0))); }
+
+// A group column as the unique key has it (prefix: "NEW." and the like).
+QString EnClave(const TkxDialect& d, const QString& columna, const QString& prefijo = QString())
+{
+    if (!kNulables.contains(columna)) return prefijo + columna;
+    return QStringLiteral("COALESCE(%1%2, %3)")
+        .arg(prefijo, columna, columna == QLatin1String("FechaCaducidad") ? FechaNula(d) : kNulo);
+}
+
+// The unique key: company, product and warehouse first (the readers seek
+// by them), then the rest of the group.
+QStringList OrdenClave()
+{
+    return {QStringLiteral("Empresa"),      QStringLiteral("Producto"),    QStringLiteral("Almacen"),
+            QStringLiteral("Atributo1"),    QStringLiteral("Atributo2"),   QStringLiteral("Atributo3"),
+            QStringLiteral("UnidadMedida"), QStringLiteral("NumeroSerie"), QStringLiteral("FechaCaducidad"),
+            QStringLiteral("Tipo")};
+}
+
+QString Clave(const TkxDialect& d)
+{
+    QStringList out;
+    for (const QString& c : OrdenClave()) out << EnClave(d, c);
+    return out.join(QStringLiteral(", "));
+}
+
+// The row of the group of the movement `fila` (NEW or OLD).
+QString MismoGrupo(const TkxDialect& d, const QString& fila)
+{
+    QStringList out;
+    for (const QString& c : OrdenClave()) out << EnClave(d, c) + QStringLiteral(" = ") + EnClave(d, c, fila + u'.');
+    return out.join(QStringLiteral(" AND "));
+}
+
+QString Columnas() { return kGrupo.join(QStringLiteral(", ")) + QStringLiteral(", Unidades, Cantidad, NumMovi"); }
+
+// The movement NEW added to its group, the row made when it is the first
+// (the row's own figures named by the table: PostgreSQL would not tell
+// them from those of the new one).
+QString Sumar(const TkxDialect& d)
+{
+    QStringList valores;
+    for (const QString& c : kGrupo) valores << QStringLiteral("NEW.") + c;
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3, NEW.Unidades, COALESCE(NEW.Cantidad, 0), 1) ON CONFLICT (%4) "
+                          "DO UPDATE SET Unidades = %5, Cantidad = %6, NumMovi = %1.NumMovi + 1;")
+        .arg(kTabla, Columnas(), valores.join(QStringLiteral(", ")), Clave(d),
+             d.AddMoney(kTabla + QStringLiteral(".Unidades"), QStringLiteral("excluded.Unidades")),
+             d.AddMoney(kTabla + QStringLiteral(".Cantidad"), QStringLiteral("excluded.Cantidad")));
+}
+
+// The movement OLD taken from its group; the row goes with its last one.
+QString Restar(const TkxDialect& d)
+{
+    const QString grupo = MismoGrupo(d, QStringLiteral("OLD"));
+    return QStringLiteral("UPDATE %1 SET Unidades = %2, Cantidad = %3, NumMovi = NumMovi - 1 WHERE %4; "
+                          "DELETE FROM %1 WHERE %4 AND NumMovi <= 0;")
+        .arg(kTabla, d.AddMoney(QStringLiteral("Unidades"), QStringLiteral("-OLD.Unidades")),
+             d.AddMoney(QStringLiteral("Cantidad"), QStringLiteral("-COALESCE(OLD.Cantidad, 0)")), grupo);
+}
+
+// A changed movement waits for the cost recalculation.
+const QString kMarcarRecalcular = QStringLiteral("UPDATE Movimientos SET Recalcular = 1 WHERE Numero = NEW.Numero AND Recalcular <> 1;");
+
+// The columns whose change counts: the group, the figures and what the
+// cost of the movement stands on.
+QString Cambia(const QString& distinto)
+{
+    QStringList columnas = kGrupo;
+    columnas << QStringLiteral("Unidades") << QStringLiteral("Cantidad") << QStringLiteral("Fecha")
+             << QStringLiteral("PrecioNeto") << QStringLiteral("Importe");
+    QStringList out;
+    for (const QString& c : columnas) out << QStringLiteral("OLD.%1 %2 NEW.%1").arg(c, distinto);
+    return out.join(QStringLiteral(" OR "));
+}
+
+QStringList SqliteTriggers(const TkxDialect& d)
+{
+    return {QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_I AFTER INSERT ON Movimientos BEGIN %2 END").arg(kTabla, Sumar(d)),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_D AFTER DELETE ON Movimientos BEGIN %2 END").arg(kTabla, Restar(d)),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_U AFTER UPDATE ON Movimientos WHEN %2 BEGIN %3 %4 %5 END")
+                .arg(kTabla, Cambia(QStringLiteral("IS NOT")), Sumar(d), Restar(d), kMarcarRecalcular)};
+}
+
+// One function for the three events; it and each trigger are made only
+// when missing.
+QStringList PgTriggers(const TkxDialect& d)
+{
+    const QString funcion =
+        QStringLiteral("CREATE FUNCTION %1_Mover() RETURNS trigger LANGUAGE plpgsql %2 AS $kxv$ BEGIN "
+                       "IF TG_OP <> 'DELETE' THEN %3 END IF; IF TG_OP <> 'INSERT' THEN %4 END IF; "
+                       "IF TG_OP = 'UPDATE' THEN %5 END IF; RETURN NULL; END $kxv$")
+            .arg(kTabla, QLatin1String(kKeyedTriggerFunctionSettings), Sumar(d), Restar(d), kMarcarRecalcular);
+    const auto trigger = [&](const char* sufijo, const char* evento, const QString& cuando) {
+        const QString nombre = kTabla + QLatin1String(sufijo);
+        return QStringLiteral("IF NOT EXISTS (SELECT 1 FROM pg_trigger WHERE tgrelid = to_regclass('movimientos') AND "
+                              "tgname = lower('%1')) THEN CREATE TRIGGER %1 AFTER %2 ON Movimientos FOR EACH ROW%3 "
+                              "EXECUTE FUNCTION %4_Mover(); END IF;")
+            .arg(nombre, QLatin1String(evento), cuando, kTabla);
+    };
+    return {QStringLiteral("DO $kxdo$ BEGIN IF to_regproc('%1_mover') IS NULL THEN %2; END IF; %3 %4 %5 END $kxdo$")
+                .arg(kTabla.toLower(), funcion, trigger("_I", "INSERT", QString()),
+                     trigger("_U", "UPDATE", QStringLiteral(" WHEN (%1)").arg(Cambia(QStringLiteral("IS DISTINCT FROM")))),
+                     trigger("_D", "DELETE", QString()))};
+}
+
+QString Rellenar(const TkxDialect& d, const QString& donde)
+{
+    return QStringLiteral("INSERT INTO %1 (%2) %3").arg(kTabla, Columnas(), SumasMovimientosSQL(d, donde));
+}
+
+} // namespace
+
+QString SumasMovimientosSQL(const TkxDialect& dialect, const QString& donde)
+{
+    const QString grupo = kGrupo.join(QStringLiteral(", "));
+    return QStringLiteral("SELECT %1, %2, %3, COUNT(*) FROM Movimientos%4 GROUP BY %1")
+        .arg(grupo, dialect.SumMoney(QStringLiteral("Unidades")), dialect.SumMoney(QStringLiteral("COALESCE(Cantidad, 0)")),
+             donde.isEmpty() ? QString() : QStringLiteral(" WHERE ") + donde);
+}
+
+QStringList VistaProductosStocksStatements(const TkxDialect& dialect)
+{
+    QStringList out;
+    out << QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1_inx ON %1 (%2)").arg(kTabla, Clave(dialect));
+    out << (dialect.Backend() == TkxBackend::SQLite ? SqliteTriggers(dialect) : PgTriggers(dialect));
+    // The movements already there (a database upgraded to the table), once
+    // the triggers keep those that come.
+    out << Rellenar(dialect, QStringLiteral("NOT EXISTS (SELECT 1 FROM %1)").arg(kTabla));
+    return out;
+}
+
+void RebuildVistaProductosStocks(TkxConnection& connection)
+{
+    const TkxDialect& d = connection.Dialect();
+    RunInTransaction(connection, [&] {
+        // The writers of movements wait until the rows are made again
+        // (SQLite has one writer at a time already); the readers go on
+        // reading the old rows.
+        if (d.Backend() != TkxBackend::SQLite)
+            connection.ExecuteDirect(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(kTabla));
+        connection.ExecuteDirect(QStringLiteral("DELETE FROM %1").arg(kTabla));
+        connection.ExecuteDirect(Rellenar(d, QString()));
+    });
+}
+
+} // namespace stock
