@@ -52,6 +52,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QAbstractButton>
+#include <QPointer>
 #include <QTimer>
 
 inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.join(QStringLiteral(", ")).toStdString() << '}'; }
@@ -234,7 +236,49 @@ protected:
                                  QDate(anyo + 1, 1, 1).toString(Qt::ISODate)};
         return diario.Hledger({fechas + QStringList{QStringLiteral("amt:>0")}, fechas + QStringList{QStringLiteral("amt:<0")}, fechas});
     }
-    static void Disparar(QAction* action) { KxTriggerMenu(action, 80); }
+    // The button of the window's bar (or panel) whose text reads `texto`,
+    // clicked; with `item`, the item of the menu it drops, clicked.
+    static void Pulsar(QWidget* ventana, const QString& texto, const QString& item = QString())
+    {
+        QAbstractButton* boton = nullptr;
+        for (QAbstractButton* b : ventana->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->text().remove(u'&').trimmed() == texto) boton = b;
+        ASSERT_NE(boton, nullptr) << "no button " << texto.toStdString();
+        bool elegido = item.isEmpty();
+        QPointer<QTimer> timer = new QTimer(ventana);
+        if (!item.isEmpty()) {
+            timer->setInterval(25);
+            QObject::connect(timer, &QTimer::timeout, [timer, item, &elegido] {
+                auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!m) return;
+                timer->stop();
+                for (QAction* a : m->actions())
+                    if (a->text().remove(u'&').trimmed() == item && a->isEnabled()) {
+                        elegido = true;
+                        QTest::mouseClick(m, Qt::LeftButton, Qt::NoModifier, m->actionGeometry(a).center());
+                        return;
+                    }
+                m->close();
+            });
+            timer->start();
+        }
+        kxpaseo::Clic(boton);
+        QTest::qWait(50);
+        delete timer.data();
+        EXPECT_TRUE(elegido) << "no item " << item.toStdString();
+    }
+    // A key of the window pressed in its grid, where the keyboard is.
+    static void TeclaEn(TqzZEV531* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        // Away from the grid, a click on its current row brings the keys.
+        TkxDBGrid* g = w->Rejilla();
+        if (!g->hasFocus()) {
+            const QModelIndex i = g->currentIndex().isValid() ? g->currentIndex() : g->model()->index(0, 2);
+            kxpaseo::Clic(g->viewport(), g->visualRect(i).center());
+        }
+        kxpaseo::Tecla(key, mods);
+        QTest::qWait(80);
+    }
     static void Foto(QWidget* w, const char* nombre) { KxSaveShot(w, nombre); }
     // The header's figures: debit, credit, balance.
     QStringList Cabecera(TqzZEV531* w)
@@ -338,7 +382,7 @@ TEST_F(StatementMenu, TheBankStatementIsReadTickedReconciledPrintedAndExportedTh
     EXPECT_EQ(w->Extracto->Cuenta(), QString());
     EXPECT_FALSE(w->actCargarMas->isEnabled());
     TField* cuenta = w->Extracto->Cabecera()->FieldByName(QStringLiteral("Texto1"));
-    cuenta->SetText(QStringLiteral("572.1"));
+    kxpaseo::Escribir(w, QStringLiteral("Texto1"), QStringLiteral("572.1"));
     QApplication::processEvents();
     EXPECT_EQ(cuenta->AsString(), kBanco) << J(messages);
     EXPECT_EQ(Cabecera(w), (QStringList{anyo.at(0).value(kBanco).ToSqlText(), (-anyo.at(1).value(kBanco)).ToSqlText(),
@@ -361,7 +405,7 @@ TEST_F(StatementMenu, TheBankStatementIsReadTickedReconciledPrintedAndExportedTh
     EXPECT_EQ(KxCellsShownProblems(w->grab().toImage(), w, w->Rejilla(), {0, v->RecordCount() - 1}, {2}), QString());
 
     // F9: 2025, its balance running on from this year's.
-    Disparar(w->actCargarMas);
+    TeclaEn(w, Qt::Key_F9);
     EXPECT_EQ(J(Saldos(w)), J(registro)) << J(messages);
     EXPECT_FALSE(w->actCargarMas->isEnabled());
     Foto(form.get(), "statement_walk_extracto_2025.png");
@@ -370,7 +414,7 @@ TEST_F(StatementMenu, TheBankStatementIsReadTickedReconciledPrintedAndExportedTh
     int debeNP = 0;
     for (const TMovimiento& m : kBancoMov)
         if (m.estado == 1 && m.debe && !m.punteo) ++debeNP;
-    Disparar(w->mnuPuntear->menuAction());
+    Pulsar(w, QStringLiteral("Puntear"));
     auto* panel = w->Panel();
     ASSERT_NE(panel, nullptr) << J(messages);
     EXPECT_EQ(panel->windowTitle(), QStringLiteral("Puntear Extracto"));
@@ -395,7 +439,7 @@ TEST_F(StatementMenu, TheBankStatementIsReadTickedReconciledPrintedAndExportedTh
     ClicFila(w, FilaDe(w, 2026, 3), true);
     EXPECT_EQ(w->actConciliar->shortcut().toString(), QStringLiteral("F10"));
     messages.clear();
-    Disparar(w->actConciliar);
+    TeclaEn(w, Qt::Key_F10);
     EXPECT_EQ(Rows(QStringLiteral("SELECT Ejercicio, Numero, Punteo FROM ZEVAsientosLin WHERE Empresa = %1 AND Cuenta = '%2' "
                                   "AND Concepto = 'Traspaso' ORDER BY Ejercicio")
                        .arg(e)
@@ -409,7 +453,7 @@ TEST_F(StatementMenu, TheBankStatementIsReadTickedReconciledPrintedAndExportedTh
         return DefaultAnswer(r.buttons, r.defaultButton);
     });
     messages.clear();
-    Disparar(panel->ConciliacinAutomtica1);
+    Pulsar(panel, QStringLiteral("Conciliar"), QStringLiteral("Conciliar Automáticamente por Documento"));
     SetMessagePresenter(anterior);
     EXPECT_TRUE(messages.contains(QStringLiteral("¿Confirma Conciliación?"))) << J(messages);
     EXPECT_EQ(messages.count(QStringLiteral("¿Confirma Conciliación?")), 1) << J(messages);
@@ -442,13 +486,14 @@ TEST_F(StatementMenu, TheBankStatementIsReadTickedReconciledPrintedAndExportedTh
         // The printer dialog, cancelled.
         KxWhenShown<QPrintDialog>(form.get(), [&](QPrintDialog* d) {
             ++impresora;
-            d->reject();
+            QTest::keyClick(d, Qt::Key_Escape);
         });
-        p->btnOk->click();
+        kxpaseo::Clic(kxpaseo::Boton(p, QStringLiteral("Aceptar")));
     });
-    v->Last();
+    // The newest line: Ctrl+End in the grid.
+    TeclaEn(w, Qt::Key_End, Qt::ControlModifier);
     messages.clear();
-    Disparar(w->actImprimir);
+    TeclaEn(w, Qt::Key_P, Qt::ControlModifier);
     QTest::qWait(100);
     EXPECT_TRUE(titulo.startsWith(QStringLiteral("Imprimir Extracto"))) << titulo.toStdString();
     EXPECT_EQ(propuesto, QStringLiteral("02-01-2025..18-05-2026"));
@@ -468,10 +513,10 @@ TEST_F(StatementMenu, TheBankStatementIsReadTickedReconciledPrintedAndExportedTh
     dialogos.AbrirArchivo = [&](const QString& f) { abiertos << f; };
     KxWhenShown<accounting::TqzZEV531P2>(form.get(), [&](accounting::TqzZEV531P2* p) {
         titulo = p->windowTitle();
-        p->OptionSheet->NodeByName(QStringLiteral("Periodo"))->SetText(QStringLiteral("01-02-2026.."));
-        p->btnOk->click();
+        kxpaseo::EscribirFila(p->OptionSheet, p->OptionSheet->NodeByName(QStringLiteral("Periodo")), QStringLiteral("01-02-2026.."));
+        kxpaseo::Clic(kxpaseo::Boton(p, QStringLiteral("Aceptar")));
     });
-    Disparar(w->actExportarExcel);
+    kxpaseo::MenuVentana(w, QStringLiteral("Exportar a Excel"));
     QTest::qWait(100);
     dialogos = dialogosAntes;
     EXPECT_TRUE(titulo.startsWith(QStringLiteral("Exportar Extracto a Excel"))) << titulo.toStdString();
@@ -511,9 +556,9 @@ TEST_F(StatementMenu, TheBankStatementIsReadTickedReconciledPrintedAndExportedTh
                          t->FieldByName(QStringLiteral("Haber"))->AsCurrency().ToSqlText();
         d->resize(760, 420);
         Foto(d, "statement_walk_documentos_vivos.png");
-        d->close();
+        kxpaseo::Tecla(Qt::Key_Escape);
     });
-    Disparar(w->actDocumentosVivos);
+    TeclaEn(w, Qt::Key_F6, Qt::AltModifier);
     QStringList esperadoVivos;
     for (const TMovimiento& m : kBancoMov)
         if (m.vivo)
@@ -533,13 +578,12 @@ TEST_F(StatementMenu, WithoutTheRestrictedAreaRightTheCustomersStatementRefusesI
     // A customer made with the card; its account, moved twice.
     auto* ficha = dynamic_cast<sales::TqzVE002*>(RunEntry(*form, QStringLiteral("Ventas"), QStringLiteral("Clientes"), QStringLiteral("Entrar")));
     ASSERT_NE(ficha, nullptr) << J(messages);
-    ficha->actNuevo->trigger();
-    QApplication::processEvents();
+    // F6, the name and NIF typed, Ctrl+G.
+    kxpaseo::Tecla(Qt::Key_F6);
     TDataSet* ds = ficha->dcClientes->DataSet();
-    ds->FieldByName(QStringLiteral("Nombre"))->SetText(QStringLiteral("Cliente Uno"));
-    ds->FieldByName(QStringLiteral("NIF"))->SetText(QStringLiteral("12345678Z"));
-    form->Action(QStringLiteral("actDataSetPost"))->trigger();
-    QApplication::processEvents();
+    kxpaseo::Escribir(ficha, QStringLiteral("Nombre"), QStringLiteral("Cliente Uno"));
+    kxpaseo::Escribir(ficha, QStringLiteral("NIF"), QStringLiteral("12345678Z"));
+    kxpaseo::Tecla(Qt::Key_G, Qt::ControlModifier);
     ASSERT_EQ(ds->State(), TDataSetState::Browse) << J(messages);
     const QString cliente = ds->FieldByName(QStringLiteral("CuentaContable"))->AsString();
     ASSERT_TRUE(cliente.startsWith(QLatin1String("430"))) << cliente.toStdString();
@@ -562,8 +606,9 @@ TEST_F(StatementMenu, WithoutTheRestrictedAreaRightTheCustomersStatementRefusesI
     ASSERT_NE(extracto, nullptr);
     messages.clear();
     const int ventanas = form->MdiArea()->subWindowList().size();
-    extracto->trigger();
-    QApplication::processEvents();
+    EXPECT_EQ(extracto->shortcut().toString(), QStringLiteral("Alt+F3"));
+    kxpaseo::Tecla(Qt::Key_F3, Qt::AltModifier);
+    QTest::qWait(80);
     ASSERT_EQ(form->MdiArea()->subWindowList().size(), ventanas + 1) << J(messages);
     auto* w = dynamic_cast<accounting::TqzZEV531D*>(form->MdiArea()->subWindowList().last()->widget());
     ASSERT_NE(w, nullptr);
@@ -573,13 +618,17 @@ TEST_F(StatementMenu, WithoutTheRestrictedAreaRightTheCustomersStatementRefusesI
                                         anyo.at(2).value(cliente).ToSqlText()}));
     Foto(form.get(), "statement_walk_cliente.png");
     // "Puntear", "Ficha", "Cartera": refused, nothing opens.
-    const struct {
-        const char* nombre;
-        QAction* accion;
-    } acciones[] = {{"Puntear", w->mnuPuntear->menuAction()}, {"Ficha", w->actFicha}, {"Cartera", w->actCartera}};
-    for (const auto& a : acciones) {
+    // "Puntear" on its button, "Ficha" from the window's menu, "Cartera" with F7.
+    const char* acciones[] = {"Puntear", "Ficha", "Cartera"};
+    for (const char* nombre : acciones) {
+        const struct {
+            const char* nombre;
+        } a{nombre};
         messages.clear();
-        Disparar(a.accion);
+        if (qstrcmp(nombre, "Puntear") == 0) Pulsar(w, QStringLiteral("Puntear"));
+        else if (qstrcmp(nombre, "Ficha") == 0) kxpaseo::MenuVentana(w, QStringLiteral("Ficha"));
+        else TeclaEn(w, Qt::Key_F7);
+        QApplication::processEvents();
         EXPECT_EQ(J(messages), J({kSinPermiso})) << a.nombre;
         EXPECT_EQ(form->MdiArea()->subWindowList().size(), ventanas + 1) << a.nombre;
         EXPECT_EQ(w->Panel(), nullptr) << a.nombre;
