@@ -199,12 +199,39 @@ protected:
                         .arg(numero));
     }
     // Ticks, in a multi-select grid, the row of each line given.
+    // A row of the window's grid whose cell shows the text: clicked (not on
+    // its tick); -1 when none.
+    static int ClicTexto(QWidget* v, const QString& texto)
+    {
+        TkxBaseDBGrid* g = kxpaseo::Rejilla(v);
+        if (!g) return -1;
+        const QAbstractItemModel* m = g->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            for (int c = g->Columns().Count() - 1; c >= 0; --c)
+                if (g->CellText(r, c).trimmed().remove(u'.') == texto) {
+                    const QModelIndex i = m->index(r, c);
+                    g->scrollTo(i);
+                    kxpaseo::Clic(g->viewport(), g->visualRect(i).center());
+                    return r;
+                }
+        return -1;
+    }
+    // Ticks, in a multi-select grid, the row of each line given: its row
+    // (the grid shows the lines in the data's order) clicked, Space.
     template <class T>
     static void Marcar(T* v, TDataSet* ds, std::initializer_list<int> lineas)
     {
+        TkxBaseDBGrid* g = kxpaseo::Rejilla(v);
+        ASSERT_NE(g, nullptr);
         for (int linea : lineas) {
-            EXPECT_TRUE(ds->Locate(QStringLiteral("Linea"), Variant(linea))) << linea;
-            v->ToggleCurrentRow();
+            int fila = 0, en = -1;
+            for (ds->First(); !ds->Eof(); ds->Next(), ++fila)
+                if (ds->FieldByName(QStringLiteral("Linea"))->AsInteger() == linea) en = fila;
+            ASSERT_GE(en, 0) << linea;
+            const QModelIndex i = g->model()->index(en, g->Columns().Count() - 1);
+            g->scrollTo(i);
+            kxpaseo::Clic(g->viewport(), g->visualRect(i).center());
+            kxpaseo::Tecla(Qt::Key_Space);
         }
         QApplication::processEvents();
     }
@@ -223,13 +250,8 @@ protected:
     {
         QString enviar;
         Cuando<TkxPDFOptionsEmailReport>(form.get(), nullptr, [&](TkxPDFOptionsEmailReport* d) { enviar = d->windowTitle(); });
-        QAction* enPDF = v->PrintMenu->findChild<QAction*>(QStringLiteral("actPDF"));
-        if (!enPDF)
-            for (QAction* a : v->PrintMenu->actions())
-                if (a->objectName() == QLatin1String("actPDF")) enPDF = a;
-        EXPECT_NE(enPDF, nullptr);
-        if (!enPDF) return QString();
-        enPDF->trigger();
+        // "Imprimir", then "PDF" in the menu it drops.
+        kxpaseo::Pulsar(v, QStringLiteral("Imprimir"), QStringLiteral("PDF"));
         QApplication::processEvents();
         return enviar;
     }
@@ -286,10 +308,11 @@ TEST_F(DeliveryNoteShippingMenu, ACopiedNoteIsPackedAndItsPapersPrint)
             lineasCopia = Lineas(copia);
             EXPECT_EQ(kxpaseo::Muestra(c, QStringLiteral("Fecha")), QStringLiteral("12-03-2026"));
         });
-        d->OptionSheet->NodeByName(QStringLiteral("Fecha"))->SetValue(Variant(QDateTime(QDate(2026, 3, 12), QTime())));
-        d->btnOk->click();
+        kxpaseo::EscribirFila(d->OptionSheet, d->OptionSheet->NodeByName(QStringLiteral("Fecha")), QStringLiteral("12-03-2026"));
+        kxpaseo::Clic(kxpaseo::Boton(d, QStringLiteral("Aceptar")));
     });
-    KxTriggerMenu(w->actDuplicar, 600);
+    kxpaseo::MenuVentana(w, QStringLiteral("Duplicar"));
+    QTest::qWait(100);
     EXPECT_EQ(tituloDuplicar, QString::fromUtf8("Duplicar Albarán Venta"));
     ASSERT_FALSE(copia.isEmpty()) << J(messages);
     EXPECT_NE(copia, original);
@@ -298,28 +321,29 @@ TEST_F(DeliveryNoteShippingMenu, ACopiedNoteIsPackedAndItsPapersPrint)
     EXPECT_EQ(lineasCopia.size(), 3);
 
     // ---- The note's window goes to its last note, the copy.
-    QAction* ultimo = form->Action(QStringLiteral("actDataSetLast"));
-    ASSERT_NE(ultimo, nullptr);
-    KxTriggerMenu(ultimo, 200);
+    kxpaseo::ActivarVentana(form.get(), w);
+    kxpaseo::Clic(kxpaseo::Boton(form.get(), QStringLiteral(">|")));
+    QTest::qWait(100);
     ASSERT_EQ(w->Numero(), copia) << J(messages);
 
     // ---- "Importar de otro Albarán...": the customer's notes; the first
     // one's lines are appended.
     QStringList listadas;
     Cuando<sales::TqzVE302L>(form.get(), nullptr, [&](sales::TqzVE302L* l) {
+        // "Buscar >" lists them; the first note's row clicked, "Selecciona".
         TDataSet* filas = l->QueryMaker()->GetQuery();
         if (!filas || !filas->Active()) {
-            l->ExecuteQuery();
-            QApplication::processEvents();
+            kxpaseo::Clic(kxpaseo::Boton(l, QStringLiteral("Buscar >")));
             filas = l->QueryMaker()->GetQuery();
         }
         ASSERT_TRUE(filas && filas->Active());
         for (filas->First(); !filas->Eof(); filas->Next()) listadas << filas->FieldByName(QStringLiteral("Numero"))->AsString();
         listadas.sort();
-        ASSERT_TRUE(filas->Locate(QStringLiteral("Numero"), Variant(listadas.value(0))));
-        l->OpenRecord();
+        ASSERT_GE(ClicTexto(l, listadas.value(0)), 0);
+        kxpaseo::Clic(kxpaseo::Boton(l, QStringLiteral("Selecciona")));
     });
-    KxTriggerMenu(w->actImportarDeOtroAlbaran, 400);
+    kxpaseo::MenuVentana(w, QStringLiteral("Importar de otro Albarán..."));
+    QTest::qWait(100);
     EXPECT_EQ(listadas, (QStringList{original, copia}));
     // The copy's three lines and the original's three after them.
     EXPECT_EQ(Lineas(copia), (QStringList{"10000|P1|UD|5|2|10", "20000|P2|ud|4|3|12", "30000|<null>|<null>|1|0|0", "40000|P1|UD|5|2|10",
@@ -355,19 +379,22 @@ TEST_F(DeliveryNoteShippingMenu, ACopiedNoteIsPackedAndItsPapersPrint)
             pendientes.sort();
             Marcar(ce, ds, {10000, 20000});
             Foto(ce, "delivery_shipping_asignar_lineas.png");
-            ce->actConfirmar->trigger();
-            QApplication::processEvents();
+            kxpaseo::Pulsar(ce, QStringLiteral("Confirmar"));
         });
-        EXPECT_EQ(v->actAsignar->text(), QString::fromUtf8("Asignar Líneas Albarán"));
-        KxTriggerMenu(v->actAsignar, 300);
+        kxpaseo::MenuVentana(v, QStringLiteral("Asignar Líneas Albarán"));
+        QTest::qWait(100);
         // Every product line is to pack, with its containers; no text line.
         EXPECT_EQ(pendientes, (QStringList{"10000:2", "20000:3", "40000:2", "50000:3"}));
         EXPECT_EQ(Paquetes(copia), QStringList{QStringLiteral("10000|") + sscc42}) << J(messages);
         EXPECT_EQ(Contenido(copia), (QStringList{"10000|10000|2", "10000|20000|3"}));
 
         // A new package row; the EAN cell button draws the next SSCC.
-        paquetes->Append();
-        GetFieldAnnex(paquetes->FieldByName(QStringLiteral("EAN")))->DoEditButton();
+        // A new row (Down from the last one), its EAN cell's button.
+        TkxBaseDBGrid* gp = kxpaseo::Rejilla(v);
+        ASSERT_NE(gp, nullptr);
+        kxpaseo::ClicCelda(gp, gp->model()->rowCount() - 1, QStringLiteral("SSCC"));
+        kxpaseo::Tecla(Qt::Key_Down);
+        KxBotonCelda(gp, QStringLiteral("SSCC"), -1);
         EXPECT_EQ(paquetes->FieldByName(QStringLiteral("EAN"))->AsString(), sscc43);
 
         // Its "Contenido" cell button stores it and opens "Contenido
@@ -384,13 +411,15 @@ TEST_F(DeliveryNoteShippingMenu, ACopiedNoteIsPackedAndItsPapersPrint)
                 ofrecidas.sort();
                 Marcar(l, ds, {40000});
                 Foto(l, "delivery_shipping_agregar_lineas.png");
-                l->OpenRecord();
+                kxpaseo::Tecla(Qt::Key_Return);
             });
-            KxTriggerMenu(c->actAgregarLineas, 300);
+            kxpaseo::MenuVentana(c, QStringLiteral("Agregar Líneas..."));
+            QTest::qWait(100);
             filasContenido = c->dcContenido->DataSet()->RecordCount();
             Foto(c, "delivery_shipping_contenido.png");
         });
-        GetFieldAnnex(paquetes->FieldByName(QStringLiteral("CALContenido")))->DoEditButton();
+        // (The cell takes no typing: a click on it, then its button.)
+        KxBotonCelda(gp, QStringLiteral("Contenido"), gp->model()->rowCount() - 1);
         QTest::qWait(300);
         // Lines 10000 and 20000 are packed: 40000 and 50000 are left.
         EXPECT_EQ(ofrecidas, (QStringList{"40000", "50000"}));
@@ -411,7 +440,8 @@ TEST_F(DeliveryNoteShippingMenu, ACopiedNoteIsPackedAndItsPapersPrint)
             enviarPacking = ImprimirPDF(p);
             packing = Pdf();
         });
-        KxTriggerMenu(v->actPackingList, 400);
+        kxpaseo::MenuVentana(v, QStringLiteral("Packing List..."));
+        QTest::qWait(100);
         EXPECT_EQ(messages.value(0), sales::qzVE303::kRepartoIncompleto) << J(messages);
         EXPECT_GT(packing, 0) << J(messages);
         EXPECT_EQ(enviarPacking, QStringLiteral("Enviar PDF"));
@@ -437,7 +467,8 @@ TEST_F(DeliveryNoteShippingMenu, ACopiedNoteIsPackedAndItsPapersPrint)
             enviarEtiquetas = ImprimirPDF(p);
             etiquetas = Pdf();
         });
-        KxTriggerMenu(v->actEtiquetas, 400);
+        kxpaseo::MenuVentana(v, QStringLiteral("Etiquetas..."));
+        QTest::qWait(100);
         EXPECT_EQ(messages.value(0), sales::qzVE303::kRepartoIncompleto) << J(messages);
         EXPECT_GT(etiquetas, 0) << J(messages);
         EXPECT_EQ(enviarEtiquetas, QStringLiteral("Enviar PDF"));
@@ -448,7 +479,9 @@ TEST_F(DeliveryNoteShippingMenu, ACopiedNoteIsPackedAndItsPapersPrint)
                                      QStringLiteral("Bulto 2 de 2"), QStringLiteral("Envases: 2"), QStringLiteral("(00)") + sscc43})
             EXPECT_TRUE(textoEtiquetas.contains(parte)) << parte.toStdString() << "\n" << textoEtiquetas.toStdString();
     });
-    KxTriggerMenu(w->actEmbalajes, 600);
+    kxpaseo::ActivarVentana(form.get(), w);
+    kxpaseo::Tecla(Qt::Key_F6, Qt::AltModifier);
+    QTest::qWait(100);
     EXPECT_TRUE(embalajesAbierta);
 
     // ---- "Etiquetas..." (Ctrl+E) of the note: the line labels printed.
@@ -457,11 +490,12 @@ TEST_F(DeliveryNoteShippingMenu, ACopiedNoteIsPackedAndItsPapersPrint)
     QFile::remove(pdf);
     qint64 lineasEtiquetas = 0;
     Cuando<sales::TqzVE302ET>(form.get(), nullptr, [&](sales::TqzVE302ET* et) {
-        et->btnPrint->click();
-        QApplication::processEvents();
+        kxpaseo::Clic(kxpaseo::Boton(et, QStringLiteral("Imprimir")));
         lineasEtiquetas = Pdf();
     });
-    KxTriggerMenu(w->actEtiquetas, 400);
+    kxpaseo::ActivarVentana(form.get(), w);
+    kxpaseo::Tecla(Qt::Key_E, Qt::ControlModifier);
+    QTest::qWait(100);
     EXPECT_GT(lineasEtiquetas, 0) << J(messages);
     // As many labels as units: P1 10 + 10 = 20, P2 12 + 12 = 24; none of
     // the text lines.

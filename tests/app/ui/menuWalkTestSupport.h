@@ -512,6 +512,38 @@ inline void MenuVentana(QWidget* ventana, const QString& item)
     EXPECT_TRUE(elegido) << "no item " << item.toStdString() << gris.toStdString() << " in " << menu.toStdString();
 }
 
+// The button of the window whose text (without "&", trimmed) reads
+// `texto`, clicked; with `item`, the item of the menu it drops, clicked.
+inline void Pulsar(QWidget* ventana, const QString& texto, const QString& item = QString())
+{
+    QAbstractButton* boton = nullptr;
+    for (QAbstractButton* b : ventana->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->text().remove(u'&').trimmed() == texto) boton = b;
+    ASSERT_NE(boton, nullptr) << "no button " << texto.toStdString();
+    bool elegido = item.isEmpty();
+    QPointer<QTimer> timer = new QTimer(ventana);
+    if (!item.isEmpty()) {
+        timer->setInterval(25);
+        QObject::connect(timer, &QTimer::timeout, [timer, item, &elegido] {
+            auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!m) return;
+            timer->stop();
+            for (QAction* a : m->actions())
+                if (a->text().remove(u'&').trimmed() == item && a->isEnabled()) {
+                    elegido = true;
+                    QTest::mouseClick(m, Qt::LeftButton, Qt::NoModifier, m->actionGeometry(a).center());
+                    return;
+                }
+            m->close();
+        });
+        timer->start();
+    }
+    Clic(boton);
+    QTest::qWait(50);
+    delete timer.data();
+    EXPECT_TRUE(elegido) << "no item " << item.toStdString() << " under " << texto.toStdString();
+}
+
 // The main window's menu up to an entry as a user reaches it: F12 brings
 // the menu, then clicks on the area and the sub-area. Where the entry's
 // row is in the module panel (null when it is not there).

@@ -236,37 +236,6 @@ protected:
                                  QDate(anyo + 1, 1, 1).toString(Qt::ISODate)};
         return diario.Hledger({fechas + QStringList{QStringLiteral("amt:>0")}, fechas + QStringList{QStringLiteral("amt:<0")}, fechas});
     }
-    // The button of the window's bar (or panel) whose text reads `texto`,
-    // clicked; with `item`, the item of the menu it drops, clicked.
-    static void Pulsar(QWidget* ventana, const QString& texto, const QString& item = QString())
-    {
-        QAbstractButton* boton = nullptr;
-        for (QAbstractButton* b : ventana->findChildren<QAbstractButton*>())
-            if (b->isVisible() && b->text().remove(u'&').trimmed() == texto) boton = b;
-        ASSERT_NE(boton, nullptr) << "no button " << texto.toStdString();
-        bool elegido = item.isEmpty();
-        QPointer<QTimer> timer = new QTimer(ventana);
-        if (!item.isEmpty()) {
-            timer->setInterval(25);
-            QObject::connect(timer, &QTimer::timeout, [timer, item, &elegido] {
-                auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                if (!m) return;
-                timer->stop();
-                for (QAction* a : m->actions())
-                    if (a->text().remove(u'&').trimmed() == item && a->isEnabled()) {
-                        elegido = true;
-                        QTest::mouseClick(m, Qt::LeftButton, Qt::NoModifier, m->actionGeometry(a).center());
-                        return;
-                    }
-                m->close();
-            });
-            timer->start();
-        }
-        kxpaseo::Clic(boton);
-        QTest::qWait(50);
-        delete timer.data();
-        EXPECT_TRUE(elegido) << "no item " << item.toStdString();
-    }
     // A key of the window pressed in its grid, where the keyboard is.
     static void TeclaEn(TqzZEV531* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
@@ -414,7 +383,7 @@ TEST_F(StatementMenu, TheBankStatementIsReadTickedReconciledPrintedAndExportedTh
     int debeNP = 0;
     for (const TMovimiento& m : kBancoMov)
         if (m.estado == 1 && m.debe && !m.punteo) ++debeNP;
-    Pulsar(w, QStringLiteral("Puntear"));
+    kxpaseo::Pulsar(w, QStringLiteral("Puntear"));
     auto* panel = w->Panel();
     ASSERT_NE(panel, nullptr) << J(messages);
     EXPECT_EQ(panel->windowTitle(), QStringLiteral("Puntear Extracto"));
@@ -453,7 +422,7 @@ TEST_F(StatementMenu, TheBankStatementIsReadTickedReconciledPrintedAndExportedTh
         return DefaultAnswer(r.buttons, r.defaultButton);
     });
     messages.clear();
-    Pulsar(panel, QStringLiteral("Conciliar"), QStringLiteral("Conciliar Automáticamente por Documento"));
+    kxpaseo::Pulsar(panel, QStringLiteral("Conciliar"), QStringLiteral("Conciliar Automáticamente por Documento"));
     SetMessagePresenter(anterior);
     EXPECT_TRUE(messages.contains(QStringLiteral("¿Confirma Conciliación?"))) << J(messages);
     EXPECT_EQ(messages.count(QStringLiteral("¿Confirma Conciliación?")), 1) << J(messages);
@@ -625,7 +594,7 @@ TEST_F(StatementMenu, WithoutTheRestrictedAreaRightTheCustomersStatementRefusesI
             const char* nombre;
         } a{nombre};
         messages.clear();
-        if (qstrcmp(nombre, "Puntear") == 0) Pulsar(w, QStringLiteral("Puntear"));
+        if (qstrcmp(nombre, "Puntear") == 0) kxpaseo::Pulsar(w, QStringLiteral("Puntear"));
         else if (qstrcmp(nombre, "Ficha") == 0) kxpaseo::MenuVentana(w, QStringLiteral("Ficha"));
         else TeclaEn(w, Qt::Key_F7);
         QApplication::processEvents();
