@@ -8,6 +8,9 @@ namespace {
 
 // The version of the database that brought the triggers.
 constexpr int kMovimientosAlbaranesVersion = 40;
+// The version whose lines' trigger also clears the movements of the line's
+// new number (see Lineas).
+constexpr int kNotaRenumeradaVersion = 49;
 
 // The movement of a line: the line's product, variant, batch, expiry date,
 // units (positive: goods leave; a negative line brings them back), quantity
@@ -53,7 +56,12 @@ TkxRowTriggerDecl Lineas()
     t.Table = QStringLiteral("AlbaranesVentasLin");
     const QString nueva = QStringLiteral("NEW"), vieja = QStringLiteral("OLD");
     t.OnInsert = InsertarMovimientos(LineaDe(nueva));
-    t.OnUpdate = BorrarMovimientos(vieja, DeLinea(vieja)) + u' ' + InsertarMovimientos(LineaDe(nueva));
+    // The movements of the line's new number and line go too: when its
+    // note takes another number, the note's trigger may have written them
+    // already (PostgreSQL runs it before those of the lines the new number
+    // cascades to), and they would stand twice.
+    t.OnUpdate = BorrarMovimientos(vieja, DeLinea(vieja)) + u' ' + BorrarMovimientos(nueva, DeLinea(nueva)) + u' ' +
+                 InsertarMovimientos(LineaDe(nueva));
     t.OnDelete = BorrarMovimientos(vieja, DeLinea(vieja));
     t.UpdateOf = {QStringLiteral("Numero"),    QStringLiteral("Linea"),          QStringLiteral("Producto"),
                   QStringLiteral("Atributo1"), QStringLiteral("Atributo2"),      QStringLiteral("Atributo3"),
@@ -64,7 +72,7 @@ TkxRowTriggerDecl Lineas()
     // The lines of a database from before the triggers.
     t.Fill = InsertarMovimientos(QStringLiteral("NOT EXISTS (SELECT 1 FROM Movimientos M WHERE M.Empresa = L.Empresa AND "
                                                 "M.Origen = 5 AND M.Documento = L.Numero AND M.DocumentoLin = L.Linea)"));
-    t.Version = kMovimientosAlbaranesVersion;
+    t.Version = kNotaRenumeradaVersion;
     return t;
 }
 

@@ -13,6 +13,7 @@
 #include "stock/qmStock.h"
 #include "purchases/purchasesSchema.h"
 #include "stock/stockSchema.h"
+#include "stock/stockTotalesCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,7 @@ protected:
         stock::TqzGetStock reader(nullptr, conn.get());
         return reader.Execute(1, QLatin1String(producto), QLatin1String(almacen)).ToSqlText();
     }
+    QString FechaDia(int dia) const { return conn->Dialect().DateTimeLiteral(QDateTime(QDate(2026, 3, dia), QTime(0, 0))); }
     QString Fecha(const char* numero, int linea)
     {
         return Rows(QStringLiteral("SELECT Fecha FROM Movimientos WHERE Origen = 5 AND Documento = '%1' AND DocumentoLin = %2")
@@ -213,6 +215,46 @@ TEST_F(MovimientosAlbaranes, ANewDatabaseKeepsTheMovements)
     Nota("A1");
     Linea("A1", 10000, "P1", "4");
     EXPECT_EQ(Movimientos(), QStringList{"A1|10000|P1|ALM|1|5|4|1|Cliente 1|2.5|1.25|10"});
+}
+
+// The stock kept in totals follows the lines' movements whoever changes
+// them: after lines are typed, changed and deleted, and after their note
+// takes another number (its movements then carry it, once), date or
+// warehouse or goes, the kept rows equal a GROUP BY over the movements.
+TEST_F(MovimientosAlbaranes, TheKeptStockTotalsFollowTheLinesAndTheirNote)
+{
+    const struct {
+        const char* Paso;
+        QString Sql;
+        int Movimientos;
+        const char* Documento; // of the movements
+    } pasos[] = {
+        {"a note", QStringLiteral("INSERT INTO AlbaranesVentasCab (Empresa, Numero, Fecha, Almacen, VenCliente, VenNombre, Estado) "
+                                  "VALUES (1, 'A1', %1, 'ALM', 1, 'Cliente', 0)").arg(FechaDia(2)), 0, ""},
+        {"lines typed", QStringLiteral("INSERT INTO AlbaranesVentasLin (Empresa, Numero, Linea, Producto, Almacen, Unidades, "
+                                       "Cantidad, NumeroSerie) VALUES (1, 'A1', 10000, 'P1', NULL, 4, 4, NULL), "
+                                       "(1, 'A1', 20000, 'P1', NULL, 1.5, 1.5, 'L1'), (1, 'A1', 30000, 'P2', 'NORTE', 2, 2, NULL)"), 3, "A1"},
+        {"a line's units", QStringLiteral("UPDATE AlbaranesVentasLin SET Unidades = 3, Cantidad = 3 WHERE Linea = 10000"), 3, "A1"},
+        {"a line's product and batch", QStringLiteral("UPDATE AlbaranesVentasLin SET Producto = 'P2', NumeroSerie = 'L2' "
+                                                      "WHERE Linea = 20000"), 3, "A1"},
+        {"the note's date", QStringLiteral("UPDATE AlbaranesVentasCab SET Fecha = %1").arg(FechaDia(9)), 3, "A1"},
+        {"the note's number", QStringLiteral("UPDATE AlbaranesVentasCab SET Numero = 'A2'"), 3, "A2"},
+        {"the note's warehouse", QStringLiteral("UPDATE AlbaranesVentasCab SET Almacen = 'NORTE'"), 3, "A2"},
+        {"a line deleted", QStringLiteral("DELETE FROM AlbaranesVentasLin WHERE Linea = 30000"), 2, "A2"},
+        {"the note deleted", QStringLiteral("DELETE FROM AlbaranesVentasCab"), 0, ""},
+    };
+    Triggers();
+    for (const auto& p : pasos) {
+        SCOPED_TRACE(p.Paso);
+        Exec(p.Sql);
+        EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT COUNT(*) FROM Movimientos WHERE Origen = 5")),
+                  QStringList{QString::number(p.Movimientos)});
+        const QStringList documento = *p.Documento ? QStringList{QString::fromLatin1(p.Documento)} : QStringList();
+        EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT DISTINCT Documento FROM Movimientos WHERE Origen = 5")), documento);
+        EXPECT_EQ(StockTotalesGuardadas(*conn), StockTotalesAgrupadas(*conn));
+    }
+    // The ten units of each product that came in before.
+    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT COUNT(*) FROM VistaProductosStocks")), QStringList{"2"});
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "stock/stockLibrary.h"
 #include "stock/stockTotales.h"
 #include "stockDatabase.h"
+#include "stockTotalesCheck.h"
 
 #include "app/appLibrary.h"
 #include "app/qzProperties.h"
@@ -22,41 +23,9 @@
 
 namespace {
 
-const QString kGrupo = QStringLiteral("Empresa, Almacen, Producto, Atributo1, Atributo2, Atributo3, UnidadMedida, "
-                                      "NumeroSerie, FechaCaducidad, Tipo");
-
-// The rows with their three figures written alike whatever the type the
-// backend gave them.
-QStringList Normalizadas(const QStringList& rows)
-{
-    QStringList out;
-    for (const QString& row : rows) {
-        QStringList f = row.split(u'|');
-        for (qsizetype i = f.size() - 3; i < f.size(); ++i)
-            if (const auto m = Money::FromSqlText(f[i])) f[i] = m->ToSqlText();
-        out << f.join(u'|');
-    }
-    return out;
-}
-
-// The kept rows and the movements grouped as they are kept, computed here;
-// one row a line.
-std::string Lineas(const QStringList& rows) { return rows.join(u'\n').toStdString(); }
-
-std::string Guardadas(TkxConnection& c)
-{
-    return Lineas(Normalizadas(KxQueryRows(c, QStringLiteral("SELECT %1, Unidades, Cantidad, NumMovi FROM VistaProductosStocks "
-                                                      "ORDER BY %1").arg(kGrupo), true)));
-}
-
-std::string Agrupadas(TkxConnection& c)
-{
-    return Lineas(Normalizadas(KxQueryRows(c, QStringLiteral("SELECT %1, %2 AS Unidades, %3 AS Cantidad, COUNT(*) AS NumMovi FROM Movimientos "
-                                                          "GROUP BY %1 ORDER BY %1")
-                                           .arg(kGrupo, c.Dialect().SumMoney(QStringLiteral("Unidades")),
-                                                c.Dialect().SumMoney(QStringLiteral("COALESCE(Cantidad, 0)"))),
-                                true)));
-}
+std::string Guardadas(TkxConnection& c) { return StockTotalesGuardadas(c); }
+std::string Agrupadas(TkxConnection& c) { return StockTotalesAgrupadas(c); }
+QStringList Normalizadas(const QStringList& rows) { return StockTotalesNormalizadas(rows); }
 
 class StockTotales : public StockDatabase {
 protected:
@@ -248,7 +217,7 @@ TEST_F(StockTotalesUpgrade, TheViewOfTheVersionBeforeBecomesTheKeptRowsOfItsMove
     conn->ExecuteDirect(QStringLiteral(
         "CREATE VIEW VistaProductosStocks (Empresa, Almacen, Producto, Atributo1, Atributo2, Atributo3, UnidadMedida, "
         "NumeroSerie, FechaCaducidad, Tipo, Unidades, Cantidad, NumMovi) AS SELECT %1, SUM(Unidades), SUM(Cantidad), "
-        "COUNT(*) FROM Movimientos GROUP BY %1").arg(kGrupo));
+        "COUNT(*) FROM Movimientos GROUP BY %1").arg(kStockTotalesGrupo));
     conn->ExecuteDirect(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo) VALUES (1, 'ALM')"));
     conn->ExecuteDirect(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre) VALUES (1, 'P1', 'P')"));
     conn->ExecuteDirect(QStringLiteral("INSERT INTO Movimientos (Empresa, Producto, Almacen, Tipo, Unidades, Cantidad, "
