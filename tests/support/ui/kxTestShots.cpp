@@ -326,15 +326,6 @@ struct TKnownCut {
     const char* Problem; // pattern of the problem
 };
 const std::vector<TKnownCut> kKnownCuts = {
-    {"^Asiento", "title \"Signo\" cut"},
-    {"^Extracto", "Pulse \\[F9\\]|^(Money4|QLineEdit) not whole inside$"},
-    {"^Tabla de Monedas", "\"Decimales en Importes\" cut"},
-    {"^Tipos IRPF", "\"Agricolas y Ganaderas\" cut"},
-    {"^Usuario", "^OptionSheet caption .* cut"},
-    {"", "^OptionSheet caption \" (Rellenar Mandato por Defecto en Clientes|Cuenta Impuesto/Recargo Especial)\" cut"},
-    {"", "^QLineEdit \"\\d+\" cut \\(34 of 35 px\\)$"},
-    {"", "^DBGrid cell \\d+,\\d+ \"(\\S{3} \\d\\d-\\d\\d-\\d\\d\\s+\\d\\d:\\d\\d|\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d|idle in transaction)\" cut"},
-    {"", "^TLineReportGrid title \"[^\"]*\" cut"},
 };
 
 QString WithoutKnownCuts(const QString& title, const QString& problems)
