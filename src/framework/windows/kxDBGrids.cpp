@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPointer>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <utility>
@@ -345,6 +347,7 @@ QVariant TkxGridModel::headerData(int section, Qt::Orientation orientation, int 
 
 void TkxGridModel::Reset()
 {
+    ForgetToldRows();
     LayoutFromRow = -1;
     NewRowAdded = false;
     beginResetModel();
@@ -354,16 +357,36 @@ void TkxGridModel::Reset()
 void TkxGridModel::RowsChanged(int first, int last, bool indicators)
 {
     if (first < 0 || columnCount() == 0) return;
+    if (m_toldFirst >= 0 && first >= m_toldFirst && last <= m_toldLast && (!indicators || m_toldIndicators)) return;
     emit dataChanged(index(first, 0), index(last, columnCount() - 1));
     // The indicator column paints those rows again; told as the model's
     // header change, the view would lay out and paint every row.
     if (indicators) m_grid->verticalHeader()->headerDataChanged(Qt::Vertical, first, last);
+    m_toldFirst = first;
+    m_toldLast = last;
+    m_toldIndicators = indicators;
+}
+
+void TkxGridModel::ForgetToldRows()
+{
+    m_toldFirst = m_toldLast = -1;
+    m_toldIndicators = false;
 }
 
 void TkxGridModel::RowInserted(int row)
 {
+    ForgetToldRows();
+    // The indicator column would paint all its rows again for a row added:
+    // only the rows from the new one down change.
+    QHeaderView* indicators = m_grid->verticalHeader();
+    QWidget* area = indicators->isVisible() && indicators->viewport()->updatesEnabled() ? indicators->viewport() : nullptr;
+    if (area) area->setAttribute(Qt::WA_UpdatesDisabled, true);
     beginInsertRows({}, row, row);
     endInsertRows();
+    if (!area) return;
+    area->setAttribute(Qt::WA_UpdatesDisabled, false);
+    const int top = std::max(0, indicators->sectionViewportPosition(row));
+    area->update(QRect(0, top, area->width(), std::max(0, area->height() - top)));
 }
 
 // ---- TkxBaseDBGrid
@@ -374,6 +397,13 @@ namespace {
 class TkxGridTitles : public QHeaderView {
 public:
     explicit TkxGridTitles(TkxBaseDBGrid* grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid) {}
+    // A title row of a set height: the view asks for the hint's height at
+    // every layout, and the base measures every title for it.
+    QSize sizeHint() const override
+    {
+        if (minimumHeight() == maximumHeight()) return {defaultSectionSize(), maximumHeight()};
+        return QHeaderView::sizeHint();
+    }
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
@@ -385,12 +415,73 @@ private:
     TkxBaseDBGrid* m_grid;
 };
 
+// The indicator column: as wide as the grid sets it. The view asks its
+// size hint for its width at every layout; the base works it out from the
+// indicators of up to 200 rows, after every row added, for a width that
+// cannot change.
+class TkxGridIndicators : public QHeaderView {
+public:
+    explicit TkxGridIndicators(QWidget* parent) : QHeaderView(Qt::Vertical, parent)
+    {
+        // As the view's own.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+    QSize sizeHint() const override
+    {
+        if (minimumWidth() == maximumWidth()) return {maximumWidth(), defaultSectionSize()};
+        return QHeaderView::sizeHint();
+    }
+};
+
+// While the view lays its children out: the scroll area sets them in place
+// and raises the containers of both scroll bars, one after the other, so
+// that each raise puts one above the other again and marks it to be painted
+// whole, scroll bar and frame beneath, after every row added. The
+// containers take no such mark for that time; one that moved, changed its
+// size or was shown or hidden is painted afterwards, with the place it left.
+class TScrollBarsKept {
+public:
+    explicit TScrollBarsKept(QAbstractScrollArea* area) : m_area(area)
+    {
+        for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()}) {
+            QWidget* c = bar ? bar->parentWidget() : nullptr;
+            if (!c || c == area || c->parentWidget() != area || !c->updatesEnabled()) continue;
+            m_kept.push_back({c, c->geometry(), c->isVisible()});
+            c->setAttribute(Qt::WA_UpdatesDisabled, true);
+        }
+    }
+    ~TScrollBarsKept()
+    {
+        for (const TKept& k : m_kept) {
+            QWidget* c = k.Container;
+            if (!c) continue;
+            c->setAttribute(Qt::WA_UpdatesDisabled, false);
+            if (c->geometry() == k.Geometry && c->isVisible() == k.Visible) continue;
+            if (m_area) m_area->update(k.Geometry);
+            c->update();
+        }
+    }
+    TScrollBarsKept(const TScrollBarsKept&) = delete;
+    TScrollBarsKept& operator=(const TScrollBarsKept&) = delete;
+
+private:
+    struct TKept {
+        QPointer<QWidget> Container;
+        QRect Geometry;
+        bool Visible = false;
+    };
+    QPointer<QAbstractScrollArea> m_area;
+    std::vector<TKept> m_kept;
+};
+
 } // namespace
 
 TkxBaseDBGrid::TkxBaseDBGrid(QWidget* parent)
     : QTableView(parent), m_link(this), m_columns(this), m_selectedRows(this), m_model(new TkxGridModel(this))
 {
     setHorizontalHeader(new TkxGridTitles(this));
+    setVerticalHeader(new TkxGridIndicators(this));
     setModel(m_model);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -536,6 +627,7 @@ void TkxBaseDBGrid::ScrollRows(int)
 
 void TkxBaseDBGrid::doItemsLayout()
 {
+    m_model->ForgetToldRows();
     const int from = std::exchange(m_model->LayoutFromRow, -1);
     if (from < 0) {
         QTableView::doItemsLayout();
@@ -545,6 +637,36 @@ void TkxBaseDBGrid::doItemsLayout()
     if (!verticalHeader()->updatesEnabled()) verticalHeader()->setUpdatesEnabled(true);
     const int top = std::max(0, rowViewportPosition(from));
     viewport()->update(QRect(0, top, viewport()->width(), viewport()->height() - top));
+}
+
+void TkxBaseDBGrid::updateGeometries()
+{
+    m_model->ForgetToldRows();
+    const TScrollBarsKept kept(this);
+    QTableView::updateGeometries();
+}
+
+void TkxBaseDBGrid::paintEvent(QPaintEvent* event)
+{
+    m_model->ForgetToldRows();
+    QTableView::paintEvent(event);
+}
+
+void TkxBaseDBGrid::scrollContentsBy(int dx, int dy)
+{
+    m_model->ForgetToldRows();
+    QTableView::scrollContentsBy(dx, dy);
+}
+
+bool TkxBaseDBGrid::event(QEvent* event)
+{
+    // A queued call: the scroll area lays its children out again after a
+    // scroll bar's range changed (every row added).
+    if (event->type() == QEvent::MetaCall) {
+        const TScrollBarsKept kept(this);
+        return QTableView::event(event);
+    }
+    return QTableView::event(event);
 }
 
 void TkxBaseDBGrid::ApplyColumnAttributes()

@@ -212,8 +212,13 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     void Reset();
     // The rows' cells changed, and with `indicators` their indicators (the
-    // dataset's state, the selection).
+    // dataset's state, the selection). The view is told once until it
+    // paints, lays out or scrolls: the rules of a line change its fields one
+    // after another, and each told change would look for the row's place
+    // again to mark what the view has marked already.
     void RowsChanged(int first, int last, bool indicators = true);
+    // The view painted, laid out or scrolled: the next change is told.
+    void ForgetToldRows();
     // A row was added at `row` (the dataset already holds it).
     void RowInserted(int row);
 
@@ -230,6 +235,9 @@ public:
 
 private:
     TkxBaseDBGrid* m_grid;
+    int m_toldFirst = -1;
+    int m_toldLast = -1;
+    bool m_toldIndicators = false;
 };
 
 class TkxBaseDBGrid : public QTableView, public TkxGridEditorHost {
@@ -298,6 +306,12 @@ public:
     // rows from the first one it moved (or the current row it left) on are
     // painted again, the others being as they were.
     void doItemsLayout() override;
+    // The view laid out (and the scroll area's queued layout) without
+    // painting the scroll bars again when they stayed where they were.
+    void updateGeometries() override;
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
     // TkxGridEditorHost.
     TField* CurrentColumnField() override { return GetSelectedField(); }

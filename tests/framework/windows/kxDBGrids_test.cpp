@@ -11,8 +11,13 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
 
 using namespace kxtest;
 
@@ -402,6 +407,70 @@ TEST_F(GridFixture, EditorWritesTheCellAndEscCancels)
     Press(Qt::Key_Escape);
     EXPECT_EQ(ds.State(), TDataSetState::Browse);
     EXPECT_EQ(nombre->AsString(), "Nuevo");
+}
+
+// The paint events a widget receives, with their regions.
+class TPaints : public QObject {
+public:
+    std::map<QObject*, std::vector<QRegion>> Regions;
+    int Count(QObject* w) const { return Regions.count(w) ? int(Regions.at(w).size()) : 0; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) Regions[watched].push_back(static_cast<QPaintEvent*>(event)->region());
+        return false;
+    }
+};
+
+// Rows added at the end one after another, both scroll bars shown: the
+// vertical one (its range grew) is painted again and the horizontal one is
+// not; the indicator column does not paint its first row again; a row's
+// fields changed are painted at each turn of the event loop.
+TEST_F(GridFixture, RowsAddedPaintWhatChangedOnly)
+{
+    grid->resize(120, 160);
+    QApplication::processEvents();
+    QScrollBar* vertical = grid->verticalScrollBar();
+    QScrollBar* horizontal = grid->horizontalScrollBar();
+    ASSERT_TRUE(vertical->isVisible());
+    ASSERT_TRUE(horizontal->isVisible());
+    QWidget* indicators = grid->verticalHeader()->viewport();
+    ds.Last();
+    QApplication::processEvents();
+    TPaints paints;
+    for (QWidget* w : {static_cast<QWidget*>(vertical), static_cast<QWidget*>(horizontal), indicators}) w->installEventFilter(&paints);
+    for (int i = 11; i <= 13; ++i) {
+        ds.Append();
+        codigo->SetValue(i);
+        nombre->SetAsString(QStringLiteral("N%1").arg(i));
+        ds.Post();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(ds.RecordCount(), 13);
+    EXPECT_EQ(grid->currentIndex().row(), 12);
+    EXPECT_EQ(vertical->maximum(), 13 - grid->VisibleRowCount());
+    EXPECT_GE(paints.Count(vertical), 3);
+    EXPECT_EQ(paints.Count(horizontal), 0);
+    ASSERT_GE(paints.Count(indicators), 3);
+    for (const QRegion& r : paints.Regions[indicators]) EXPECT_FALSE(r.contains(QPoint(2, 2))) << r.boundingRect().y();
+
+    // A field of the row changed twice, painted, changed again: the row is
+    // painted after each turn.
+    QWidget* rows = grid->viewport();
+    rows->installEventFilter(&paints);
+    const QPoint cell = grid->visualRect(grid->model()->index(12, 0)).center();
+    ds.Edit();
+    QApplication::processEvents();
+    for (const QString& name : {QStringLiteral("Uno"), QStringLiteral("Dos")}) {
+        const int before = paints.Count(rows);
+        nombre->SetAsString(name);
+        nombre->SetAsString(name + u'!');
+        QApplication::processEvents();
+        ASSERT_GT(paints.Count(rows), before) << name.toStdString();
+        EXPECT_TRUE(paints.Regions[rows].back().contains(cell)) << name.toStdString();
+    }
+    ds.Cancel();
 }
 
 TEST_F(GridFixture, InsertKeyInsertsOnlyInAnEditableGrid)
