@@ -666,8 +666,11 @@ int main(int argc, char** argv)
         QList<QStringList> uno;
         for (const QString& a : Estados()[int(backend)].Albaranes) uno << QStringList{a};
         std::optional<TkxTraceCapture> cap;
-        Retroceder(*db.conn, UltimasPrimero(Facturar(*db.conn, uno, false)).mid(0, 4), [&](qsizetype paso) {
-            if (paso == 2) cap.emplace();
+        // Past the first twenty invoices: PostgreSQL plans the first runs
+        // of a prepared statement for their values, which a long run does
+        // not pay.
+        Retroceder(*db.conn, UltimasPrimero(Facturar(*db.conn, uno, false)).mid(0, 24), [&](qsizetype paso) {
+            if (paso == 22) cap.emplace();
         });
         if (cap)
             for (const QString& l : cap->Lines) std::printf("%s\n", qPrintable(l));
