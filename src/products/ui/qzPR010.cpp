@@ -260,7 +260,8 @@ void TqzPR010Base::BuildQuery()
 void TqzPR010Base::SelectRecord()
 {
     if (!ResultOpen()) return;
-    if (Link().Mode() == QStringLiteral("LOOKUP")) {
+    // Picking one ("LOOKUP") or several ("MS") returns the keys.
+    if (Link().Mode() == QStringLiteral("LOOKUP") || Link().Mode() == QStringLiteral("MS")) {
         if (gridQuery->SelectedRows().Count() >= 2) {
             ReturnSelectedKeys();
             Link().SetResultKind(QStringLiteral("MS"));

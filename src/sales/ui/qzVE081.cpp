@@ -1,5 +1,6 @@
 #include "sales/ui/qzVE081.h"
 
+#include "accounting/ui/zevDisenos_p.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMessages.h"
@@ -12,11 +13,87 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace sales {
 
 namespace {
 const QString kVE081Codigo = QStringLiteral("Codigo");
+
+// The spaces a design line starts with.
+int Sangria(const QString& linea)
+{
+    int n = 0;
+    while (n < linea.size() && linea[n] == u' ') ++n;
+    return n;
+}
+
+// The whole number of a "Name = N" line of a design, else -1.
+int Valor(const QString& linea, const QString& nombre)
+{
+    const QString t = linea.trimmed();
+    const QString prefijo = nombre + QStringLiteral(" = ");
+    if (!t.startsWith(prefijo)) return -1;
+    bool ok = false;
+    const int v = t.mid(prefijo.size()).toInt(&ok);
+    return ok ? v : -1;
+}
 } // namespace
+
+QString DisenoConProductos(const QString& estandar)
+{
+    // Room between the fields and the products, from them to the window's
+    // right edge (the page and its frame), and the least width of the grid.
+    constexpr int kSeparacion = 24, kMargen = 24, kAnchoMinimo = 300;
+    const QString nl = QStringLiteral("\r\n");
+    QStringList l = estandar.split(nl);
+    // The edits of the fields: how far right and down they reach, the last
+    // tab order and where the last one ends.
+    int derecha = 0, arriba = -1, abajo = 0, orden = 0, nivel = -1, finUltima = -1;
+    for (int i = 0; i < l.size(); ++i) {
+        const QString t = l[i].trimmed();
+        if (!t.startsWith(QStringLiteral("object ")) || !t.endsWith(QStringLiteral(": TkxDBEdit"))) continue;
+        nivel = Sangria(l[i]);
+        int left = 0, top = 0, width = 0, height = 0, j = i + 1;
+        for (; j < l.size() && !(Sangria(l[j]) == nivel && l[j].trimmed() == QStringLiteral("end")); ++j) {
+            if (Sangria(l[j]) != nivel + 2) continue;
+            if (const int v = Valor(l[j], QStringLiteral("Left")); v >= 0) left = v;
+            if (const int v = Valor(l[j], QStringLiteral("Top")); v >= 0) top = v;
+            if (const int v = Valor(l[j], QStringLiteral("Width")); v >= 0) width = v;
+            if (const int v = Valor(l[j], QStringLiteral("Height")); v >= 0) height = v;
+            if (const int v = Valor(l[j], QStringLiteral("TabOrder")); v >= 0) orden = std::max(orden, v);
+        }
+        derecha = std::max(derecha, left + width);
+        arriba = arriba < 0 ? top : std::min(arriba, top);
+        abajo = std::max(abajo, top + height);
+        finUltima = j;
+    }
+    if (finUltima < 0) return estandar;
+    // The end of the edits' parent, where the panel goes.
+    int cierre = finUltima + 1;
+    while (cierre < l.size() && !(Sangria(l[cierre]) == nivel - 2 && l[cierre].trimmed() == QStringLiteral("end"))) ++cierre;
+    int formulario = -1, anchoFormulario = 0;
+    for (int i = 0; i < l.size() && formulario < 0; ++i)
+        if (Sangria(l[i]) == 2 && (anchoFormulario = Valor(l[i], QStringLiteral("Width"))) >= 0) formulario = i;
+    if (cierre >= l.size() || formulario < 0) return estandar;
+
+    const int left = derecha + kSeparacion;
+    int ancho = anchoFormulario - left - kMargen;
+    if (ancho < kAnchoMinimo) {
+        l[formulario] = QStringLiteral("  Width = %1").arg(anchoFormulario + kAnchoMinimo - ancho);
+        ancho = kAnchoMinimo;
+    }
+    const QString p(nivel, u' '), q(nivel + 2, u' ');
+    const QStringList panel{p + QStringLiteral("object panProductos: TkxDockPanel"),
+                            q + QStringLiteral("Left = %1").arg(left),
+                            q + QStringLiteral("Top = %1").arg(arriba),
+                            q + QStringLiteral("Width = %1").arg(ancho),
+                            q + QStringLiteral("Height = %1").arg(abajo - arriba),
+                            q + QStringLiteral("TabOrder = %1").arg(orden + 1),
+                            q + QStringLiteral("Module = 'TqzVE083'"),
+                            p + QStringLiteral("end")};
+    return (l.mid(0, cierre) + panel + l.mid(cierre)).join(nl);
+}
 
 TqzVE081::TqzVE081(QObject* caller, bool embedded) : TkxMFData(caller, embedded) {}
 
@@ -33,6 +110,8 @@ void TqzVE081::mfOnCreate()
     m_numeracion->Seguir(*dcPromociones);
     DataSets().Add(dcPromociones->Query());
     SetDataSet(dcPromociones->Query());
+    // The docked products share the promotion.
+    DockCaller = dcPromociones;
     SetTitle(QStringLiteral("Promociones Ventas"));
     SetCaptionFields(QStringLiteral("Codigo;Descripcion"));
 
@@ -63,6 +142,14 @@ void TqzVE081::BeforeShowModule()
     TkxMFData::BeforeShowModule();
     const QString aviso = AvisoPromocionesInactivas();
     if (!aviso.isEmpty()) ShowWarning(aviso);
+}
+
+void TqzVE081::LoadUserSettings()
+{
+    // The window's own design, when the database has none.
+    accounting::disenos::AsegurarDiseno(Connection(), QStringLiteral("TqzVE081"),
+                                        [this] { return DisenoConProductos(BuildStandardDesign()); });
+    TkxMFData::LoadUserSettings();
 }
 
 void TqzVE081::OpenData()

@@ -6,8 +6,9 @@
 // promotion shows "FINALIZADA". Typing a code moves to that promotion.
 // Menu "&Acciones": "Nueva" (F6), "Seleccionar Clientes" (VE082, after
 // which Clientes follows the customer list). The code's button opens the
-// search (VE080) to pick one. With promotions off in the company the window
-// says so each time it is shown.
+// search (VE080) to pick one. The promotion's products (VE083) show docked
+// beside its fields, sharing the promotion. With promotions off in the
+// company the window says so each time it is shown.
 #pragma once
 
 #include "framework/windows/kxUMFData.h"
@@ -22,6 +23,11 @@ class TdcPromociones;
 class TdcPromocionesClientes;
 class TNumeracionPromociones;
 
+// The design of the promotion's fields (`estandar`, a window's standard
+// design) with a panel beside them, to their right, where the products'
+// grid is docked; the window is widened when the room left is too narrow.
+QString DisenoConProductos(const QString& estandar);
+
 class TqzVE081 : public TkxMFData {
 public:
     explicit TqzVE081(QObject* caller = nullptr, bool embedded = false);
@@ -34,6 +40,7 @@ public:
     void Find() override;
     void GoTo() override;
     void BeforeShowModule() override;
+    void LoadUserSettings() override;
     // The code typed into the code field.
     void CodeTyped(const QString& code);
     // "Seleccionar Clientes".

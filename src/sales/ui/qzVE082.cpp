@@ -7,6 +7,7 @@
 #include "framework/windows/kxHourglass.h"
 #include "sales/dmPromociones.h"
 
+#include <QAction>
 #include <QMenu>
 
 namespace sales {
@@ -34,6 +35,14 @@ void TqzPromocionGrid::OpenData()
 {
     if (m_ownMaster) dcPromociones->SelectByPK(Link().InputValue);
     LoadRows(Codigo());
+}
+
+void TqzPromocionGrid::BeforeShowModule()
+{
+    TkxModuleFormGrid::BeforeShowModule();
+    // The window it is docked in has the same keys for its own record.
+    if (Embedded())
+        for (QAction* a : actions()) a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
 }
 
 void TqzPromocionGrid::Navigate(int kind)

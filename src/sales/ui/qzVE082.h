@@ -5,6 +5,8 @@
 // link names. Navigation moves the promotion (a failed move beeps). The
 // button of the key column picks many customers (VE010) or products
 // (PR010) at once; those not yet listed are added in one transaction.
+// Docked in another window (the products in the promotion's record window),
+// a grid's keys (Ctrl+G, F4...) act on it only while the focus is in it.
 #pragma once
 
 #include "framework/data/kxDBComponent.h"
@@ -20,6 +22,7 @@ public:
     using TkxModuleFormGrid::TkxModuleFormGrid;
     void OpenData() override;
     void Navigate(int kind) override;
+    void BeforeShowModule() override;
 
     TdcPromociones* dcPromociones = nullptr;
 

@@ -3,7 +3,8 @@
 // and its "%" and "_" only text, "Solo Activos" and "Todos", restricted
 // products hidden from a user without the right, the stock columns of one
 // warehouse or of all, the VAT-inclusive price shown, and the codes a
-// LOOKUP returns for one row ("PK") and for several ("MS").
+// LOOKUP returns for one row ("PK") and for several ("MS"), as when it is
+// opened to pick several.
 #include "products/ui/qzPR010.h"
 
 #include "framework/data/kxDataSet.h"
@@ -195,18 +196,22 @@ TEST_F(ProductFinder, ALookupReturnsOneCodeOrSeveralJoined)
     w->SelectRecord();
     EXPECT_EQ(w->Link().ResultKind(), QStringLiteral("PK"));
     EXPECT_EQ(w->Link().ResultValue.ToString(), QStringLiteral("TOR-2"));
-    // Three rows selected: their codes joined by "|".
-    w = Open<TqzPR010>(QStringLiteral("TqzPR010"));
-    ASSERT_NE(w, nullptr);
-    w->Link().SetMode(QStringLiteral("LOOKUP"));
-    Option(w, "Estatus", 1);
-    Search(w, QStringLiteral("tornillo"));
-    ds = w->gridQuery->DataSet();
-    for (ds->First(); !ds->Eof(); ds->Next()) w->gridQuery->SelectedRows().SetCurrentRowSelected(true);
-    ASSERT_EQ(w->gridQuery->SelectedRows().Count(), 3);
-    w->SelectRecord();
-    EXPECT_EQ(w->Link().ResultKind(), QStringLiteral("MS"));
-    EXPECT_EQ(w->Link().ResultValue.ToString(), QStringLiteral("TOR-1|TOR-2|VIEJO"));
+    // Three rows selected: their codes joined by "|", the same when the
+    // search is opened to pick several (mode "MS").
+    for (const char* mode : {"LOOKUP", "MS"}) {
+        SCOPED_TRACE(mode);
+        w = Open<TqzPR010>(QStringLiteral("TqzPR010"));
+        ASSERT_NE(w, nullptr);
+        w->Link().SetMode(QString::fromLatin1(mode));
+        Option(w, "Estatus", 1);
+        Search(w, QStringLiteral("tornillo"));
+        ds = w->gridQuery->DataSet();
+        for (ds->First(); !ds->Eof(); ds->Next()) w->gridQuery->SelectedRows().SetCurrentRowSelected(true);
+        ASSERT_EQ(w->gridQuery->SelectedRows().Count(), 3);
+        w->SelectRecord();
+        EXPECT_EQ(w->Link().ResultKind(), QStringLiteral("MS"));
+        EXPECT_EQ(w->Link().ResultValue.ToString(), QStringLiteral("TOR-1|TOR-2|VIEJO"));
+    }
 }
 
 // The installation's measure search: F3 on the name's filter row opens the

@@ -1,9 +1,12 @@
 // The promotion windows as a user meets them from "Ventas > Promociones":
 // the record window numbers a new promotion, follows its kind and shows a
-// finished one as such (its screenshot looked at); the customers and
-// products grids add many at once; the search returns a code; the listings
-// list the promotion, for a user limited to his own sales agent's customers
-// only with those; with promotions off every window says so.
+// finished one as such (its screenshot looked at), and shows the
+// promotion's products docked beside its fields, following the promotion
+// shown (the window widened when the fields leave too little room); the
+// customers and products grids add many at once; the search returns a code;
+// the listings list the promotion, for a user limited to his own sales
+// agent's customers only with those; with promotions off every window says
+// so.
 #include "sales/ui/qzVE080.h"
 #include "sales/ui/qzVE081.h"
 #include "sales/ui/qzVE082.h"
@@ -23,6 +26,7 @@
 
 #include "framework/data/kxFields.h"
 #include "framework/reports/kxQueryLineReport.h"
+#include "framework/windows/kxDBCtrls.h"
 #include "framework/windows/kxModulsForm.h"
 
 #include <QDateTime>
@@ -120,6 +124,73 @@ TEST_F(PromotionWindows, RecordWindowNumbersFollowsTheKindAndShowsFinished)
     EXPECT_TRUE(w->InfoBar()->isVisible());
     // The bar's text is drawn.
     EXPECT_GT(KxInkPixels(shot, KxRectIn(w->InfoBar(), main.get())), 20);
+}
+
+TEST_F(PromotionWindows, TheProductsShowDockedBesideTheFieldsAndFollowThePromotion)
+{
+    InsertPromotion(QStringLiteral("000001"));
+    InsertPromotion(QStringLiteral("000002"));
+    Exec(QStringLiteral("INSERT INTO PromocionesProductos (Empresa, Codigo, Producto, NombreProducto) VALUES "
+                        "(1, '000001', 'P1', 'Uno'), (1, '000002', 'P2', 'Dos'), (1, '000002', 'P3', 'Tres')"));
+    auto* w = Open<TqzVE081>(QStringLiteral("TqzVE081"));
+    ASSERT_NE(w, nullptr);
+    w->ShowPromocion(QStringLiteral("000001"));
+    QApplication::processEvents();
+    auto* productos = dynamic_cast<TqzVE083*>(w->DockedModules().value(0));
+    ASSERT_NE(productos, nullptr) << "no products' grid docked";
+    // One promotion, the window's own.
+    EXPECT_EQ(productos->dcPromociones, w->dcPromociones);
+    const auto shown = [productos] {
+        QStringList codes;
+        TDataSet* ds = productos->dcProductos->Query();
+        for (ds->First(); !ds->Eof(); ds->Next()) codes << ds->FieldByName(QStringLiteral("Producto"))->AsString();
+        return codes;
+    };
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("P1")});
+    w->ShowPromocion(QStringLiteral("000002"));
+    QApplication::processEvents();
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("P2"), QStringLiteral("P3")}));
+    // Beside the fields, to the right of every edit, whole inside the window.
+    const QRect grid = KxRectIn(productos, w);
+    EXPECT_TRUE(w->rect().contains(grid));
+    for (TkxMaskDBEdit* edit : w->findChildren<TkxMaskDBEdit*>()) {
+        if (productos->isAncestorOf(edit) || !edit->isVisibleTo(w)) continue;
+        SCOPED_TRACE(edit->DataField().toStdString());
+        EXPECT_LT(KxRectIn(edit, w).right(), grid.left());
+    }
+}
+
+TEST_F(PromotionWindows, TheProductsPanelGoesRightOfTheFieldsWideningANarrowWindow)
+{
+    // A design of one edit Left + Width wide in a window 800 wide: the
+    // panel 24 to the right of it, 24 from the window's edge, at least 300
+    // wide (the window widened for it), as high as the edits.
+    const auto design = [](int left, int width) {
+        return QStringLiteral("object F: TkxDesignDBForm\r\n  Width = 800\r\n  object Area: TPanel\r\n"
+                              "    object kxDBEdit0: TkxDBEdit\r\n      Left = %1\r\n      Top = 46\r\n      Width = %2\r\n"
+                              "      Height = 17\r\n      TabOrder = 1\r\n    end\r\n"
+                              "    object kxDBEdit1: TkxDBEdit\r\n      Left = %1\r\n      Top = 62\r\n      Width = 50\r\n"
+                              "      Height = 17\r\n      TabOrder = 2\r\n    end\r\n  end\r\nend\r\n")
+            .arg(left)
+            .arg(width);
+    };
+    struct Case {
+        int left, width;
+        const char* expected;
+    };
+    for (const Case& c : {Case{130, 300, "Width = 800|Left = 454|Top = 46|Width = 322|Height = 33|TabOrder = 3"},
+                          Case{130, 500, "Width = 978|Left = 654|Top = 46|Width = 300|Height = 33|TabOrder = 3"}}) {
+        SCOPED_TRACE(c.width);
+        const QStringList lines = DisenoConProductos(design(c.left, c.width)).split(QStringLiteral("\r\n"));
+        const int panel = static_cast<int>(lines.indexOf(QStringLiteral("    object panProductos: TkxDockPanel")));
+        ASSERT_GT(panel, 0);
+        // Inside the area, after the edits.
+        EXPECT_EQ(lines.value(panel - 1), QStringLiteral("    end"));
+        EXPECT_EQ(lines.value(panel + 6), QStringLiteral("      Module = 'TqzVE083'"));
+        QStringList values{lines.value(1).trimmed()};
+        for (int i = panel + 1; i <= panel + 5; ++i) values << lines.value(i).trimmed();
+        EXPECT_EQ(values.join(u'|'), QString::fromLatin1(c.expected));
+    }
 }
 
 TEST_F(PromotionWindows, PickedManyAtOnceAndListed)
