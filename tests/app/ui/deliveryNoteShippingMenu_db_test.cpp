@@ -312,7 +312,7 @@ TEST_F(DeliveryNoteShippingMenu, ACopiedNoteIsPackedAndItsPapersPrint)
         kxpaseo::Clic(kxpaseo::Boton(d, QStringLiteral("Aceptar")));
     });
     kxpaseo::MenuVentana(w, QStringLiteral("Duplicar"));
-    QTest::qWait(100);
+    kxpaseo::Esperar([&] { return !copia.isEmpty(); }, 20000);
     EXPECT_EQ(tituloDuplicar, QString::fromUtf8("Duplicar Albarán Venta"));
     ASSERT_FALSE(copia.isEmpty()) << J(messages);
     EXPECT_NE(copia, original);
@@ -323,7 +323,7 @@ TEST_F(DeliveryNoteShippingMenu, ACopiedNoteIsPackedAndItsPapersPrint)
     // ---- The note's window goes to its last note, the copy.
     kxpaseo::ActivarVentana(form.get(), w);
     kxpaseo::Clic(kxpaseo::Boton(form.get(), QStringLiteral(">|")));
-    QTest::qWait(100);
+    kxpaseo::Esperar([&] { return w->Numero() == copia; }, 20000);
     ASSERT_EQ(w->Numero(), copia) << J(messages);
 
     // ---- "Importar de otro Albarán...": the customer's notes; the first
@@ -343,7 +343,7 @@ TEST_F(DeliveryNoteShippingMenu, ACopiedNoteIsPackedAndItsPapersPrint)
         kxpaseo::Clic(kxpaseo::Boton(l, QStringLiteral("Selecciona")));
     });
     kxpaseo::MenuVentana(w, QStringLiteral("Importar de otro Albarán..."));
-    QTest::qWait(100);
+    kxpaseo::Esperar([&] { return Lineas(copia).size() == 6 && grid->model()->rowCount() == 6; }, 20000);
     EXPECT_EQ(listadas, (QStringList{original, copia}));
     // The copy's three lines and the original's three after them.
     EXPECT_EQ(Lineas(copia), (QStringList{"10000|P1|UD|5|2|10", "20000|P2|ud|4|3|12", "30000|<null>|<null>|1|0|0", "40000|P1|UD|5|2|10",
@@ -360,7 +360,7 @@ TEST_F(DeliveryNoteShippingMenu, ACopiedNoteIsPackedAndItsPapersPrint)
     const QString sscc42 = QStringLiteral("112345670000000425");
     const QString sscc43 = QStringLiteral("112345670000000432");
     EXPECT_EQ(w->actEmbalajes->shortcut(), QKeySequence(QStringLiteral("Alt+F6")));
-    bool embalajesAbierta = false;
+    bool embalajesAbierta = false, embalajesHecha = false;
     Cuando<sales::TqzVE303>(form.get(), nullptr, [&](sales::TqzVE303* v) {
         embalajesAbierta = true;
         EXPECT_EQ(v->Title(), QStringLiteral("Embalajes"));
@@ -382,7 +382,7 @@ TEST_F(DeliveryNoteShippingMenu, ACopiedNoteIsPackedAndItsPapersPrint)
             kxpaseo::Pulsar(ce, QStringLiteral("Confirmar"));
         });
         kxpaseo::MenuVentana(v, QStringLiteral("Asignar Líneas Albarán"));
-        QTest::qWait(100);
+        kxpaseo::Esperar([&] { return !pendientes.isEmpty() && !Paquetes(copia).isEmpty(); }, 20000);
         // Every product line is to pack, with its containers; no text line.
         EXPECT_EQ(pendientes, (QStringList{"10000:2", "20000:3", "40000:2", "50000:3"}));
         EXPECT_EQ(Paquetes(copia), QStringList{QStringLiteral("10000|") + sscc42}) << J(messages);
@@ -414,7 +414,7 @@ TEST_F(DeliveryNoteShippingMenu, ACopiedNoteIsPackedAndItsPapersPrint)
                 kxpaseo::Tecla(Qt::Key_Return);
             });
             kxpaseo::MenuVentana(c, QStringLiteral("Agregar Líneas..."));
-            QTest::qWait(100);
+            kxpaseo::Esperar([&] { return !ofrecidas.isEmpty() && c->dcContenido->DataSet()->RecordCount() > 0; }, 20000);
             filasContenido = c->dcContenido->DataSet()->RecordCount();
             Foto(c, "delivery_shipping_contenido.png");
         });
@@ -441,7 +441,7 @@ TEST_F(DeliveryNoteShippingMenu, ACopiedNoteIsPackedAndItsPapersPrint)
             packing = Pdf();
         });
         kxpaseo::MenuVentana(v, QStringLiteral("Packing List..."));
-        QTest::qWait(100);
+        kxpaseo::Esperar([&] { return packing > 0 && !enviarPacking.isEmpty(); }, 20000);
         EXPECT_EQ(messages.value(0), sales::qzVE303::kRepartoIncompleto) << J(messages);
         EXPECT_GT(packing, 0) << J(messages);
         EXPECT_EQ(enviarPacking, QStringLiteral("Enviar PDF"));
@@ -468,7 +468,7 @@ TEST_F(DeliveryNoteShippingMenu, ACopiedNoteIsPackedAndItsPapersPrint)
             etiquetas = Pdf();
         });
         kxpaseo::MenuVentana(v, QStringLiteral("Etiquetas..."));
-        QTest::qWait(100);
+        kxpaseo::Esperar([&] { return etiquetas > 0 && !enviarEtiquetas.isEmpty(); }, 20000);
         EXPECT_EQ(messages.value(0), sales::qzVE303::kRepartoIncompleto) << J(messages);
         EXPECT_GT(etiquetas, 0) << J(messages);
         EXPECT_EQ(enviarEtiquetas, QStringLiteral("Enviar PDF"));
@@ -478,10 +478,11 @@ TEST_F(DeliveryNoteShippingMenu, ACopiedNoteIsPackedAndItsPapersPrint)
         for (const QString& parte : {QStringLiteral("Bulto 1 de 2"), QStringLiteral("Envases: 5"), QStringLiteral("(00)") + sscc42,
                                      QStringLiteral("Bulto 2 de 2"), QStringLiteral("Envases: 2"), QStringLiteral("(00)") + sscc43})
             EXPECT_TRUE(textoEtiquetas.contains(parte)) << parte.toStdString() << "\n" << textoEtiquetas.toStdString();
+        embalajesHecha = true;
     });
     kxpaseo::ActivarVentana(form.get(), w);
     kxpaseo::Tecla(Qt::Key_F6, Qt::AltModifier);
-    QTest::qWait(100);
+    kxpaseo::Esperar([&] { return embalajesHecha; }, 90000);
     EXPECT_TRUE(embalajesAbierta);
 
     // ---- "Etiquetas..." (Ctrl+E) of the note: the line labels printed.
@@ -495,7 +496,7 @@ TEST_F(DeliveryNoteShippingMenu, ACopiedNoteIsPackedAndItsPapersPrint)
     });
     kxpaseo::ActivarVentana(form.get(), w);
     kxpaseo::Tecla(Qt::Key_E, Qt::ControlModifier);
-    QTest::qWait(100);
+    kxpaseo::Esperar([&] { return lineasEtiquetas > 0; }, 20000);
     EXPECT_GT(lineasEtiquetas, 0) << J(messages);
     // As many labels as units: P1 10 + 10 = 20, P2 12 + 12 = 24; none of
     // the text lines.

@@ -117,13 +117,14 @@ TEST_F(InvoicingMonthMenu, AMonthOfNotesIsInvoicedPrintedPostedAndReversedThroug
     QString titulo;
     KxWhenShown<sales::TqzVE391A>(form.get(), [&](sales::TqzVE391A* l) {
         titulo = l->Title();
-        EXPECT_TRUE(kxpaseo::Esperar([l] { return kxpaseo::Delante(l); }));
+        EXPECT_TRUE(kxpaseo::Esperar([l] { return kxpaseo::DelanteConTeclado(l); }, 20000));
         listadas = KxFilasRejilla(kxpaseo::Rejilla(l), {QStringLiteral("Nº Factura")}).size();
         KxSaveShot(l, "VURaru_facturar_facturas_generadas.png");
 
         // "Generar PDF" of the window's menu: the folder typed, every kind
         // of invoice (the row emptied), no e-mail ("No"); "Aceptar".
         KxWhenShown<sales::TqzVE402F>(l, [&](sales::TqzVE402F* f) {
+            EXPECT_TRUE(kxpaseo::Esperar([f] { return kxpaseo::DelanteConTeclado(f); }, 20000));
             TkxDataSheet* hoja = f->OptionSheet;
             kxpaseo::EscribirFila(hoja, hoja->NodeByName(QStringLiteral("Carpeta")), carpeta);
             kxpaseo::EscribirFila(hoja, hoja->NodeByName(QStringLiteral("TipoeFactura")), QString());
@@ -137,7 +138,7 @@ TEST_F(InvoicingMonthMenu, AMonthOfNotesIsInvoicedPrintedPostedAndReversedThroug
         // "Contabilizar": the drafts' diagnosis that comes after, "Directo"
         // typed "Si", "Siguiente >" passes them to the journal, Esc.
         KxWhenShown<accounting::TqzZEV522>(l, [&](accounting::TqzZEV522* z) {
-            EXPECT_TRUE(kxpaseo::Esperar([z] { return kxpaseo::Delante(z); }));
+            EXPECT_TRUE(kxpaseo::Esperar([z] { return kxpaseo::DelanteConTeclado(z); }, 20000));
             TkxDataSheet* hoja = nullptr;
             TkxDataSheetNode* directo = kxpaseo::FilaTitulada(z, QStringLiteral("Directo"), &hoja);
             ASSERT_NE(directo, nullptr);

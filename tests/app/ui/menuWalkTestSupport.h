@@ -234,6 +234,15 @@ inline bool Delante(QWidget* v)
     return false;
 }
 
+// A window in front whose control has the keyboard: a user waits for it
+// before typing (on a busy machine the focus follows the window a moment
+// later).
+inline bool DelanteConTeclado(QWidget* v)
+{
+    QWidget* f = QApplication::focusWidget();
+    return Delante(v) && f && (f == v || v->isAncestorOf(f));
+}
+
 // The widget that has the keyboard focus, where a user's keys go.
 inline QWidget* Foco()
 {

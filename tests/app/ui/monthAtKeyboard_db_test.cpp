@@ -54,15 +54,6 @@ using namespace kxpaseo;
 
 std::string J(const QStringList& list) { return list.join(QStringLiteral(" | ")).toStdString(); }
 
-// A window in front whose control has the keyboard: a user waits for it
-// before typing (on a busy machine the focus follows the window a moment
-// later).
-bool DelanteConTeclado(QWidget* v)
-{
-    QWidget* f = QApplication::focusWidget();
-    return Delante(v) && f && (f == v || v->isAncestorOf(f));
-}
-
 // The amounts worked out by hand (see the table further down).
 const QString kEmpresa = QStringLiteral("Ferretería Keyboard SL");
 const QString kNIFEmpresa = QStringLiteral("B12345674");
