@@ -55,7 +55,7 @@ QStringList ElegirFila(QWidget* ventana, const QStringList& columnas, const QStr
     const QStringList filas = KxFilasRejilla(g, columnas);
     KxSaveCheckedShot(ventana, KxTestFilePath(QString::fromLatin1(foto)), {fila.section(u'|', -1)});
     if (!g) return filas;
-    g->setFocus();
+    kxpaseo::ClicActual(g);
     for (int i = g->currentIndex().row(); i < filas.indexOf(fila); ++i) QTest::keyClick(g, Qt::Key_Down);
     QTest::keyClick(g, Qt::Key_Return);
     return filas;
@@ -147,7 +147,7 @@ TEST_F(DeliveryNoteLinesMenu, LinesTypedWithTheButtonsOfTheirCells)
     // picked at once.
     QStringList encontrados;
     KxWhenShown<TkxModuleFind>(form.get(), [&](TkxModuleFind* buscar) {
-        buscar->edtTexto->setFocus();
+        Clic(buscar->edtTexto);
         Teclear(QStringLiteral("CA"));
         Tecla(Qt::Key_Return);
         QTest::qWait(100);
@@ -175,7 +175,7 @@ TEST_F(DeliveryNoteLinesMenu, LinesTypedWithTheButtonsOfTheirCells)
         QTest::qWait(50);
         TkxBaseDBGrid* g = Rejilla(v, QStringLiteral("Unidades"));
         tallas = KxFilasRejilla(g, {QStringLiteral("Variante")});
-        g->setFocus();
+        kxpaseo::ClicActual(g);
         Teclear(QStringLiteral("2"));
         Tecla(Qt::Key_Down);
         Teclear(QStringLiteral("1"));
@@ -202,7 +202,7 @@ TEST_F(DeliveryNoteLinesMenu, LinesTypedWithTheButtonsOfTheirCells)
         QTest::qWait(50);
         TkxBaseDBGrid* g = picker->findChild<TkxBaseDBGrid*>();
         lotes = KxFilasRejilla(g, {QStringLiteral("Lote"), QStringLiteral("Stock")});
-        g->setFocus();
+        kxpaseo::ClicActual(g);
         const int desde = g->currentIndex().row();
         for (int i = desde; i < lotes.indexOf(QStringLiteral("L2|5")); ++i) QTest::keyClick(g, Qt::Key_Down);
         QTest::keyClick(g, Qt::Key_Return);

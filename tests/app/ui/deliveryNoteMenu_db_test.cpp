@@ -138,7 +138,7 @@ TEST_F(DeliveryNoteMenu, ANoteTypedByANewUserGivesTheTotalsWorkedOutByHand)
         QTest::qWait(50);
         TkxBaseDBGrid* g = Rejilla(v, QStringLiteral("Unidades"));
         tallas = KxFilasRejilla(g, {QStringLiteral("Variante")});
-        g->setFocus();
+        kxpaseo::ClicActual(g);
         Tecla(Qt::Key_Home, Qt::ControlModifier);
         const QMap<QString, QString> cantidades{{QStringLiteral("S"), QStringLiteral("2")},
                                                 {QStringLiteral("M"), QStringLiteral("1")},

@@ -443,6 +443,17 @@ inline int ClicFila(TkxBaseDBGrid* grid, const QString& titulo, const QString& t
     return -1;
 }
 
+// A click on the grid's current cell (its first when none), which gives
+// the grid the keys and keeps its row and column.
+inline void ClicActual(TkxBaseDBGrid* g)
+{
+    ASSERT_NE(g, nullptr);
+    const QModelIndex i = g->currentIndex().isValid() ? g->currentIndex() : g->model()->index(0, 0);
+    g->scrollTo(i);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, g->visualRect(i).center());
+    QApplication::processEvents();
+}
+
 // A click on the cell of the row (of the grid's data) and the column
 // titled so.
 inline void ClicCelda(TkxBaseDBGrid* grid, int fila, const QString& titulo)
@@ -659,6 +670,12 @@ inline void ActivarVentana(app::TqzMainForm* form, QWidget* w)
         Esperar(activa, 1000);
     }
     EXPECT_TRUE(activa()) << "no part of the window shows: " << qPrintable(sub->windowTitle());
+    // The keys follow the window a moment later on a busy machine: a user
+    // waits for its control to have them.
+    Esperar([sub] {
+        QWidget* f = QApplication::focusWidget();
+        return f && (f == sub || sub->isAncestorOf(f));
+    });
 }
 
 // The window closed with Esc.

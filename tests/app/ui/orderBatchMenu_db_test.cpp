@@ -182,7 +182,7 @@ TEST_F(OrderBatchMenu, TheBatchButtonsOfAnOrderLinePickABatchOfTheProduct)
             TkxBaseDBGrid* g = picker->findChild<TkxBaseDBGrid*>();
             lista = KxFilasRejilla(g, {QStringLiteral("Lote"), QStringLiteral("Almacén"), QStringLiteral("Stock")});
             alEmpezar = picker->Query()->FieldByName(QStringLiteral("NumeroSerie"))->AsString();
-            g->setFocus();
+            kxpaseo::ClicActual(g);
             for (int i = 0; i < std::abs(c.Bajadas); ++i) QTest::keyClick(g, c.Bajadas > 0 ? Qt::Key_Down : Qt::Key_Up);
             QTest::keyClick(g, Qt::Key_Return);
         });

@@ -244,6 +244,8 @@ protected:
         if (!g->hasFocus()) {
             const QModelIndex i = g->currentIndex().isValid() ? g->currentIndex() : g->model()->index(0, 2);
             kxpaseo::Clic(g->viewport(), g->visualRect(i).center());
+            // (Its window comes to the front a moment later on a busy machine.)
+            EXPECT_TRUE(kxpaseo::Esperar([g] { return g->hasFocus(); }, 10000));
         }
         kxpaseo::Tecla(key, mods);
         QTest::qWait(80);
@@ -391,9 +393,8 @@ TEST_F(StatementMenu, TheBankStatementIsReadTickedReconciledPrintedAndExportedTh
     EXPECT_EQ(panel->lblDebeCount->text(), QStringLiteral("1"));
     EXPECT_EQ(panel->lblDebeCountNP->text(), QString::number(debeNP));
     // Space on F-13 ticks it; the counts move.
-    w->Rejilla()->setFocus();
     ClicFila(w, FilaDe(w, 2026, 11), false);
-    QTest::keyClick(w->Rejilla(), Qt::Key_Space);
+    kxpaseo::Tecla(Qt::Key_Space);
     QApplication::processEvents();
     EXPECT_EQ(panel->lblDebeCount->text(), QStringLiteral("2"));
     EXPECT_EQ(panel->lblDebeCountNP->text(), QString::number(debeNP - 1));
