@@ -281,6 +281,8 @@ TEST_F(EntryMenu, AnEntryIsTypedSettledPostedCopiedAndFoundThroughTheMenus)
     QString seleccion, propuesta;
     QStringList listados;
     KxWhenShown<TqzCA642>(form.get(), [&](TqzCA642* w) {
+        // (On a busy machine the window takes the keys a moment later.)
+        EXPECT_TRUE(Esperar([w] { return DelanteConTeclado(w); }, 10000));
         seleccion = w->windowTitle();
         TkxBaseDBGrid* g = Rejilla(w, QStringLiteral("Documento"));
         listados = KxFilasRejilla(g, {QStringLiteral("Documento")});
@@ -288,6 +290,7 @@ TEST_F(EntryMenu, AnEntryIsTypedSettledPostedCopiedAndFoundThroughTheMenus)
         w->resize(900, 400);
         Foto(w, "entry_walk_seleccion_efectos.png");
         KxWhenShown<TqzZEV512C>(form.get(), [&](TqzZEV512C* b) {
+            EXPECT_TRUE(Esperar([b] { return DelanteConTeclado(b); }, 10000));
             propuesta = b->Link().InputValue.ToString();
             TkxBaseDBGrid* cuentas = Rejilla(b);
             const int columna = cuentas ? KxColumnaRejilla(cuentas, QStringLiteral("Cuenta")) : -1;
