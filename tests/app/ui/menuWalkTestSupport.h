@@ -495,6 +495,38 @@ inline int DobleClicFila(TkxBaseDBGrid* grid, const QString& titulo, const QStri
     return r;
 }
 
+// The button clicked and, when `item` is given, the item of the menu it
+// drops clicked; whether that item was there and enabled (" (greyed)" in
+// `gris` when it was there but disabled).
+inline bool ClicYElegir(QWidget* boton, const QString& item, QString* gris = nullptr)
+{
+    bool elegido = item.isEmpty();
+    QPointer<QTimer> timer = new QTimer(boton);
+    if (!item.isEmpty()) {
+        timer->setInterval(25);
+        QObject::connect(timer, &QTimer::timeout, [timer, item, &elegido, gris] {
+            auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!m) return;
+            timer->stop();
+            for (QAction* a : m->actions())
+                if (a->text().remove(u'&').trimmed() == item && a->isEnabled()) {
+                    elegido = true;
+                    QTest::mouseClick(m, Qt::LeftButton, Qt::NoModifier, m->actionGeometry(a).center());
+                    return;
+                } else if (gris && a->text().remove(u'&').trimmed() == item) {
+                    *gris = QStringLiteral(" (greyed)");
+                }
+            m->close();
+        });
+        timer->start();
+    }
+    QTest::mouseClick(boton, Qt::LeftButton, Qt::NoModifier, boton->rect().center());
+    QApplication::processEvents();
+    QTest::qWait(50);
+    delete timer.data();
+    return elegido;
+}
+
 // An item of a window's menu chosen with the mouse: a click on the menu's
 // button of the window's bar, then on the item of the menu that drops.
 inline void MenuVentana(QWidget* ventana, const QString& item)
@@ -506,30 +538,8 @@ inline void MenuVentana(QWidget* ventana, const QString& item)
                 if (a->text().remove(u'&').trimmed() == item) boton = b;
     ASSERT_NE(boton, nullptr) << "no menu with " << item.toStdString();
     const QString menu = boton->text();
-    bool elegido = false;
     QString gris;
-    QPointer<QTimer> timer = new QTimer(ventana);
-    timer->setInterval(25);
-    QObject::connect(timer, &QTimer::timeout, [timer, item, &elegido, &gris] {
-        auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!m) return;
-        timer->stop();
-        timer->deleteLater();
-        for (QAction* a : m->actions())
-            if (a->text().remove(u'&').trimmed() == item && a->isEnabled()) {
-                elegido = true;
-                QTest::mouseClick(m, Qt::LeftButton, Qt::NoModifier, m->actionGeometry(a).center());
-                return;
-            } else if (a->text().remove(u'&').trimmed() == item) {
-                gris = QStringLiteral(" (greyed)");
-            }
-        m->close();
-    });
-    timer->start();
-    Clic(boton);
-    QTest::qWait(50);
-    delete timer.data();
-    EXPECT_TRUE(elegido) << "no item " << item.toStdString() << gris.toStdString() << " in " << menu.toStdString();
+    EXPECT_TRUE(ClicYElegir(boton, item, &gris)) << "no item " << item.toStdString() << gris.toStdString() << " in " << menu.toStdString();
 }
 
 // The button of the window whose text (without "&", trimmed) reads
@@ -540,28 +550,7 @@ inline void Pulsar(QWidget* ventana, const QString& texto, const QString& item =
     for (QAbstractButton* b : ventana->findChildren<QAbstractButton*>())
         if (b->isVisible() && b->text().remove(u'&').trimmed() == texto) boton = b;
     ASSERT_NE(boton, nullptr) << "no button " << texto.toStdString();
-    bool elegido = item.isEmpty();
-    QPointer<QTimer> timer = new QTimer(ventana);
-    if (!item.isEmpty()) {
-        timer->setInterval(25);
-        QObject::connect(timer, &QTimer::timeout, [timer, item, &elegido] {
-            auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!m) return;
-            timer->stop();
-            for (QAction* a : m->actions())
-                if (a->text().remove(u'&').trimmed() == item && a->isEnabled()) {
-                    elegido = true;
-                    QTest::mouseClick(m, Qt::LeftButton, Qt::NoModifier, m->actionGeometry(a).center());
-                    return;
-                }
-            m->close();
-        });
-        timer->start();
-    }
-    Clic(boton);
-    QTest::qWait(50);
-    delete timer.data();
-    EXPECT_TRUE(elegido) << "no item " << item.toStdString() << " under " << texto.toStdString();
+    EXPECT_TRUE(ClicYElegir(boton, item)) << "no item " << item.toStdString() << " under " << texto.toStdString();
 }
 
 // The main window's menu up to an entry as a user reaches it: F12 brings
