@@ -389,7 +389,7 @@ void RellenarPosting(TBenchDatabase& db, bool conSumas)
     const TSalesInvoicesFixture fx = KxBuildSalesInvoices(c, o);
     KxAddSalesPostingChart(c, o, fx);
     if (!conSumas) QuitarDisparadores(db);
-    if (db.params.Backend == TkxBackend::PostgreSQL) c.ExecuteDirect(QStringLiteral("ANALYZE"));
+    if (db.params.Backend == TkxBackend::PostgreSQL) AnalyzeBenchTables(c);
     CopiarTablas(c, Declaradas(), kTablasEscritas, QStringLiteral("kxb0_"));
     QStringList& facturas = FacturasDe()[{conSumas, int(db.params.Backend)}];
     facturas = Facturas(c);

@@ -239,7 +239,7 @@ void Rellenar(TBenchDatabase& db)
     c.ExecuteDirect(QStringLiteral("CREATE TABLE kxbulk_ef AS SELECT %1 FROM Efectos WHERE 1 = 0").arg(kColumnasEfectos));
     c.ExecuteDirect(QStringLiteral("CREATE UNIQUE INDEX kxbulk_ef_pk ON kxbulk_ef (Numero)"));
     CrearIntermediaCuentas(c);
-    if (db.params.Backend == TkxBackend::PostgreSQL) c.ExecuteDirect(QStringLiteral("ANALYZE"));
+    if (db.params.Backend == TkxBackend::PostgreSQL) AnalyzeBenchTables(c);
     Copiar(c, QStringLiteral("kxb0_"));
     for (const QString& t : kTablasNuevas)
         if (Contar(c, QStringLiteral("SELECT COUNT(*) FROM kxb0_%1").arg(t)) != 0)

@@ -93,7 +93,7 @@ void Fill(TBenchDatabase& db)
                             .arg(cuenta(cliente), Series(b, kEfectos)));
     });
     CreateViews(c, sales::SalesViews());
-    c.ExecuteDirect(QStringLiteral("ANALYZE"));
+    AnalyzeBenchTables(c);
 }
 
 TBenchDatabase& Database(TkxBackend backend)

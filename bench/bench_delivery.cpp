@@ -210,7 +210,7 @@ void RellenarNotas(TBenchDatabase& db)
         lineas.Flush();
         for (const QString& nota : {kNotaLineas, kNotaVentana, kNotaRaw}) Cabecera(c, nota, 1);
     });
-    if (db.params.Backend == TkxBackend::PostgreSQL) c.ExecuteDirect(QStringLiteral("ANALYZE"));
+    if (db.params.Backend == TkxBackend::PostgreSQL) AnalyzeBenchTables(c);
 }
 
 // The session the rules run in: the database's connection as the

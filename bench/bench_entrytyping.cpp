@@ -209,7 +209,7 @@ void RellenarTecleo(TBenchDatabase& db)
         }
         RellenarModelo(c);
     });
-    if (db.params.Backend == TkxBackend::PostgreSQL) c.ExecuteDirect(QStringLiteral("ANALYZE"));
+    if (db.params.Backend == TkxBackend::PostgreSQL) AnalyzeBenchTables(c);
 }
 
 TBenchDatabase* BaseTecleo(benchmark::State& state, TkxBackend backend)

@@ -107,7 +107,7 @@ void Rellenar(TBenchDatabase& db)
     e.Albaranes = fx.Albaranes;
     e.Facturas = fx.Facturas;
     CompletarAlbaranes(c);
-    if (db.params.Backend == TkxBackend::PostgreSQL) c.ExecuteDirect(QStringLiteral("ANALYZE"));
+    if (db.params.Backend == TkxBackend::PostgreSQL) AnalyzeBenchTables(c);
 }
 
 TBenchDatabase* Base(benchmark::State& state, TkxBackend backend)
@@ -230,7 +230,7 @@ void RellenarGrande(TBenchDatabase& db)
     Session().UserRestrictedAreaAccess = true;
     if (!pu.Execute(true)) throw std::runtime_error("the notes were not invoiced");
     FacturaGrande(db.params.Backend) = pu.NumFactura;
-    if (db.params.Backend == TkxBackend::PostgreSQL) c.ExecuteDirect(QStringLiteral("ANALYZE"));
+    if (db.params.Backend == TkxBackend::PostgreSQL) AnalyzeBenchTables(c);
 }
 
 TBenchDatabase* BaseGrande(benchmark::State& state, TkxBackend backend)

@@ -287,7 +287,7 @@ void Rellenar(TBenchDatabase& db)
     c.ExecuteDirect(QStringLiteral("CREATE UNIQUE INDEX kxbulk_alb_pk ON kxbulk_alb (Numero)"));
     c.ExecuteDirect(QStringLiteral("CREATE TABLE kxbulk_cta AS SELECT Cliente, Codigo, ContadorUsada FROM ClientesCtaPago WHERE 1 = 0"));
     c.ExecuteDirect(QStringLiteral("CREATE UNIQUE INDEX kxbulk_cta_pk ON kxbulk_cta (Cliente, Codigo)"));
-    if (db.params.Backend == TkxBackend::PostgreSQL) c.ExecuteDirect(QStringLiteral("ANALYZE"));
+    if (db.params.Backend == TkxBackend::PostgreSQL) AnalyzeBenchTables(c);
     CopiarTablas(c, Declaradas(), kTablasEscritas, QStringLiteral("kxb0_"));
 
     TEstado& e = Estados()[int(db.params.Backend)];

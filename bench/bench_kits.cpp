@@ -99,7 +99,7 @@ void Fill(TBenchDatabase& db)
                                        "SELECT 1, %1, 'Alergeno ' || (14 + x % 5) FROM %2 WHERE %3 AND x % 2 = 0")
                             .arg(codigo(QStringLiteral("x")), Series(b, kProductos), plain));
     });
-    c.ExecuteDirect(QStringLiteral("ANALYZE"));
+    AnalyzeBenchTables(c);
 }
 
 TBenchDatabase& AllergensDatabase(TkxBackend backend)

@@ -172,7 +172,7 @@ void Rellenar(TBenchDatabase& db)
             }
         lineas.Flush();
     });
-    if (db.params.Backend == TkxBackend::PostgreSQL) c.ExecuteDirect(QStringLiteral("ANALYZE"));
+    if (db.params.Backend == TkxBackend::PostgreSQL) AnalyzeBenchTables(c);
 }
 
 TBenchDatabase* Base(benchmark::State& state, TkxBackend backend)

@@ -129,7 +129,7 @@ void RellenarNecesidades(TBenchDatabase& db)
         cab.Flush();
         lin.Flush();
     });
-    c.ExecuteDirect(QStringLiteral("ANALYZE"));
+    AnalyzeBenchTables(c);
 }
 
 // A row of the bare statement, kept as read.

@@ -148,7 +148,7 @@ void Rellenar(TBenchDatabase& db)
         lin.Flush();
     });
     CopiarTablas(c, Declaradas(), TablasServidas(), kCopia);
-    if (db.params.Backend == TkxBackend::PostgreSQL) c.ExecuteDirect(QStringLiteral("ANALYZE"));
+    if (db.params.Backend == TkxBackend::PostgreSQL) AnalyzeBenchTables(c);
 }
 
 TBenchDatabase* Base(benchmark::State& state, TkxBackend backend)
@@ -159,7 +159,7 @@ TBenchDatabase* Base(benchmark::State& state, TkxBackend backend)
 void Reponer(TBenchDatabase& db)
 {
     RestaurarTablas(db, Declaradas(), TablasServidas(), kCopia, {});
-    if (db.params.Backend == TkxBackend::PostgreSQL) db.conn->ExecuteDirect(QStringLiteral("ANALYZE"));
+    if (db.params.Backend == TkxBackend::PostgreSQL) AnalyzeBenchTables(*db.conn);
 }
 
 // Serves every order in one run; the first incidence's text when it was not

@@ -116,7 +116,7 @@ void Rellenar(TBenchDatabase& db)
                  Variant(2), Variant(1.0), Variant(0), Variant(QStringLiteral("GC"))});
         cab.Flush();
     });
-    if (db.params.Backend == TkxBackend::PostgreSQL) c.ExecuteDirect(QStringLiteral("ANALYZE"));
+    if (db.params.Backend == TkxBackend::PostgreSQL) AnalyzeBenchTables(c);
 }
 
 TBenchDatabase* Base(benchmark::State& state, TkxBackend backend)

@@ -138,7 +138,7 @@ void Rellenar(TBenchDatabase& db)
         lin.Flush();
         comp.Flush();
     });
-    if (db.params.Backend == TkxBackend::PostgreSQL) c.ExecuteDirect(QStringLiteral("ANALYZE"));
+    if (db.params.Backend == TkxBackend::PostgreSQL) AnalyzeBenchTables(c);
 }
 
 TBenchDatabase* Base(benchmark::State& state, TkxBackend backend)

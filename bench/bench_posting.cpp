@@ -189,7 +189,7 @@ void Rellenar(TBenchDatabase& db)
                                    "FraContableNumero FROM Efectos WHERE 1 = 0"));
     c.ExecuteDirect(QStringLiteral("CREATE UNIQUE INDEX kxbulk_ef_pk ON kxbulk_ef (Numero)"));
     CrearIntermediaCuentas(c);
-    if (db.params.Backend == TkxBackend::PostgreSQL) c.ExecuteDirect(QStringLiteral("ANALYZE"));
+    if (db.params.Backend == TkxBackend::PostgreSQL) AnalyzeBenchTables(c);
     Copiar(c, QStringLiteral("kxb0_"));
 
     // One run, for the drafts of Diagnose and the rows of the baseline.

@@ -81,7 +81,7 @@ void Fill(TBenchDatabase& db, int products)
                             .arg(codigo, Series(b, products)));
     });
     CreateViews(c, stock::StockViews());
-    c.ExecuteDirect(QStringLiteral("ANALYZE"));
+    AnalyzeBenchTables(c);
 }
 
 std::map<std::pair<int, int>, std::unique_ptr<TBenchDatabase>>& Databases()

@@ -100,7 +100,7 @@ void Fill(TBenchDatabase& db)
         }
     });
     CreateViews(c, stock::StockViews());
-    c.ExecuteDirect(QStringLiteral("ANALYZE"));
+    AnalyzeBenchTables(c);
 }
 
 TBenchDatabase& Database(TkxBackend backend)

@@ -110,7 +110,7 @@ void Fill(TBenchDatabase& db, int lines)
                             .arg(Series(b, kEfectosCliente + notes / 5)));
     });
     CreateViews(c, sales::SalesViews());
-    c.ExecuteDirect(QStringLiteral("ANALYZE"));
+    AnalyzeBenchTables(c);
 }
 
 // The databases by backend and size; emptied before the application ends.

@@ -203,10 +203,10 @@ void RellenarExtracto(TBenchDatabase& db)
     });
     // The lines analysed first on PostgreSQL, as autovacuum would have them
     // by then: the summary table fills itself from them when it is made.
-    if (db.params.Backend == TkxBackend::PostgreSQL) c.ExecuteDirect(QStringLiteral("ANALYZE"));
+    if (db.params.Backend == TkxBackend::PostgreSQL) AnalyzeBenchTables(c);
     CreateTables(c, {accounting::Table(QStringLiteral("ZEVSubcuentasSaldos"))});
     CreateViews(c, accounting::AccountingViews());
-    if (db.params.Backend == TkxBackend::PostgreSQL) c.ExecuteDirect(QStringLiteral("VACUUM ANALYZE"));
+    if (db.params.Backend == TkxBackend::PostgreSQL) AnalyzeBenchTables(c, true);
     const int64_t lineas = 2LL * kAsientos * kLineasAsiento + 2LL * (kLineasAbierto + kLineasAnterior);
     if (Contar(c, QStringLiteral("SELECT SUM(Apuntes) FROM ZEVSubcuentasSaldos")) != lineas)
         throw std::runtime_error("the summary table does not hold every line");

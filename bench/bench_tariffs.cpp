@@ -100,7 +100,7 @@ void Fill(TTariffsDatabase& db)
                 tarifas.Add({Variant(1), Variant(codigo), Variant(QString::fromLatin1(tarifa)), Variant(Money::FromInt(margen)),
                              Variant(int(kRedondeoTarifa)), Variant(Money::FromInt(12)), Variant(1)});
     });
-    c.ExecuteDirect(QStringLiteral("ANALYZE"));
+    AnalyzeBenchTables(c);
 }
 
 // The databases of the run, by backend. They are closed and dropped before

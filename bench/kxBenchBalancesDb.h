@@ -163,7 +163,7 @@ inline void RellenarSaldos(TBenchDatabase& db)
     CreateViews(c, accounting::AccountingViews());
     // PostgreSQL's autovacuum would analyse the tables; the program never
     // analyses an SQLite database, so neither does the benchmark.
-    if (db.params.Backend == TkxBackend::PostgreSQL) c.ExecuteDirect(QStringLiteral("VACUUM ANALYZE"));
+    if (db.params.Backend == TkxBackend::PostgreSQL) AnalyzeBenchTables(c, true);
     if (Contar(c, QStringLiteral("SELECT SUM(Apuntes) FROM ZEVSubcuentasSaldos")) != 2LL * kAsientos * kLineasAsiento)
         throw std::runtime_error("the summary table does not hold every line");
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/data/kxDB.h"
+#include "framework/data/kxDBPrepared.h"
 #include "framework/data/kxDriver.h"
 #include "framework/data/kxSession.h"
 
@@ -104,6 +105,23 @@ inline void ClearBenchDatabases(const QString& name)
 {
     auto& dbs = BenchDatabases();
     for (auto it = dbs.begin(); it != dbs.end();) it = it->first.first == name ? dbs.erase(it) : std::next(it);
+}
+
+// Brings the planner's statistics up to date on the benchmark's own tables,
+// vacuuming them first when asked. On PostgreSQL a bare ANALYZE would go
+// through every schema of the server's database and wait on the tables the
+// benchmarks running beside it hold locked.
+inline void AnalyzeBenchTables(TkxConnection& c, bool vacuum = false)
+{
+    const QString verb = vacuum ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE");
+    if (c.Backend() != TkxBackend::PostgreSQL) {
+        c.ExecuteDirect(QStringLiteral("ANALYZE"));
+        return;
+    }
+    QStringList tables;
+    for (const VariantList& row : KxPreparedRows(c, QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = current_schema()"), {}))
+        tables << QLatin1Char('"') + row.first().ToString() + QLatin1Char('"');
+    if (!tables.isEmpty()) c.ExecuteDirect(verb + QLatin1Char(' ') + tables.join(QStringLiteral(", ")));
 }
 
 // Whether libpq's environment names a server: the PostgreSQL cases run only then.

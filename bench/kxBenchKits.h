@@ -60,7 +60,7 @@ inline void FillWhereUsed(TBenchDatabase& db)
                             lines.mid(i, 500).join(u','));
     });
     // The statistics the server would gather by itself soon after.
-    if (db.params.Backend == TkxBackend::PostgreSQL) c.ExecuteDirect(QStringLiteral("ANALYZE"));
+    if (db.params.Backend == TkxBackend::PostgreSQL) AnalyzeBenchTables(c);
 }
 
 } // namespace kxBenchKits
