@@ -10,6 +10,7 @@
 #include "purchases/purchasesOptions.h"
 #include "purchases/purchasesSchema.h"
 #include "purchases/qmProveedores.h"
+#include "stock/qmStock.h"
 #include "stock/stockLibrary.h"
 #include "stock/stockSchema.h"
 
@@ -63,6 +64,24 @@ void ContributePendingToReceive()
                        "GROUP BY L.Empresa, L.Producto, L.Atributo1, L.Atributo2, L.Atributo3, L.Almacen"));
 }
 
+// Whether other open purchase orders (kind 2, state below 2) still wait for
+// a product without variants: the lines that received less than they
+// ordered, the order line given left out; what stock's question reads.
+void ContributePedidosPendientes()
+{
+    stock::ContributePedidosPendientes(
+        {QStringLiteral("SELECT Count(*)"), QStringLiteral("FROM  DocumentosComprasCab"),
+         QStringLiteral("    LEFT JOIN DocumentosComprasLin ON (DocumentosComprasCab.Empresa = DocumentosComprasLin.Empresa) AND"),
+         QStringLiteral("         (DocumentosComprasCab.TipoDoc = DocumentosComprasLin.TipoDoc) AND"),
+         QStringLiteral("         (DocumentosComprasCab.Numero = DocumentosComprasLin.Numero)"), QStringLiteral("WHERE"),
+         QStringLiteral("    (DocumentosComprasCab.Empresa = :PARAM_EMPRESA) AND"),
+         QStringLiteral("    not (DocumentosComprasCab.Numero = :PARAM_PEDIDO AND DocumentosComprasLin.Linea = :PARAM_LINEA) AND"),
+         QStringLiteral("    DocumentosComprasLin.Producto = :PARAM_PRODUCTO AND "),
+         QStringLiteral("    DocumentosComprasCab.Estado < 2 AND  DocumentosComprasLin.TotCantRecibida < DocumentosComprasLin.Cantidad AND"),
+         QStringLiteral("    DocumentosComprasCab.TipoDoc = 2"),
+         QStringLiteral("    AND (DocumentosComprasLin.DimVariantes = 0 OR DocumentosComprasLin.DimVariantes IS NULL)")});
+}
+
 void Register()
 {
     RegisterDataComponentClass<TdcProveedores>();
@@ -75,6 +94,7 @@ void Register()
     RegisterDataComponentClass<TdcDocumentosComprasLin>();
     RegisterContributions();
     ContributePendingToReceive();
+    ContributePedidosPendientes();
 }
 
 } // namespace

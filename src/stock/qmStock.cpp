@@ -2,7 +2,12 @@
 
 #include "framework/data/kxDB.h"
 #include "framework/data/kxSession.h"
+#include "framework/data/kxStop.h"
+#include "products/dmProductosVariantes.h"
 #include "stock/stockSchema.h"
+
+#include <algorithm>
+#include <mutex>
 
 namespace stock {
 
@@ -18,6 +23,39 @@ TkxQuery* MakeQuery(QObject* owner, TkxConnection* connection, const QStringList
 
 bool Blank(const QString& code) { return code.trimmed().isEmpty(); }
 
+// The three parameters of a product in a warehouse of a company.
+void SetProductoAlmacen(TkxQuery& query, int empresa, const QString& producto, const QString& almacen)
+{
+    query.ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(empresa);
+    query.ParamByName(QStringLiteral("PARAM_PRODUCTO")).SetAsString(producto);
+    query.ParamByName(QStringLiteral("PARAM_ALMACEN")).SetAsString(almacen);
+}
+
+// Runs the query again and adds up its first column over every row: no row
+// and a NULL sum give 0.
+Money SumRows(TkxQuery& query)
+{
+    RerunQuery(query);
+    Money total;
+    for (query.First(); !query.Eof(); query.Next()) total += query.Fields()[0]->AsCurrency();
+    return total;
+}
+
+// The first column of the first row as a date; null without one.
+QDateTime FirstDate(TkxQuery& query)
+{
+    RerunQuery(query);
+    if (query.IsEmpty() || query.Fields()[0]->IsNull()) return {};
+    return query.Fields()[0]->AsDateTime();
+}
+
+// The select line of a stock figure over the kept totals, and the condition
+// on the company's product in a warehouse every stock reader starts from.
+const QString kLectorSelectStock = QStringLiteral("SELECT ") + kStockSum + QStringLiteral(" AS Stock");
+const QString kLectorFromTotales = QStringLiteral("FROM VistaProductosStocks");
+const QString kLectorWhereEmpresa = QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND");
+const QString kLectorProductoAlmacen = QStringLiteral("\t    Producto = :PARAM_PRODUCTO AND Almacen = :PARAM_ALMACEN");
+
 } // namespace
 
 // ------------------------------------------------------------ TqzGetStock
@@ -25,9 +63,7 @@ bool Blank(const QString& code) { return code.trimmed().isEmpty(); }
 TqzGetStock::TqzGetStock(QObject* owner, TkxConnection* connection)
     : QObject(owner),
       m_query(MakeQuery(this, connection,
-                        {QStringLiteral("SELECT ") + kStockSum + QStringLiteral(" AS Stock"),
-                         QStringLiteral("FROM VistaProductosStocks"), QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND"),
-                         QStringLiteral("\t    Producto = :PARAM_PRODUCTO AND Almacen = :PARAM_ALMACEN")}))
+                        {kLectorSelectStock, kLectorFromTotales, kLectorWhereEmpresa, kLectorProductoAlmacen}))
 {
 }
 
@@ -36,25 +72,320 @@ TqzGetStock::~TqzGetStock() = default;
 Money TqzGetStock::Execute(int empresa, const QString& producto, const QString& almacen)
 {
     if (Blank(producto)) return {};
+    SetProductoAlmacen(*m_query, empresa, producto, almacen);
+    return SumRows(*m_query);
+}
+
+// ------------------------------------------------------------ TqzGetStockLote
+
+TqzGetStockLote::TqzGetStockLote(QObject* owner, TkxConnection* connection)
+    : QObject(owner),
+      m_query(MakeQuery(this, connection,
+                        {kLectorSelectStock, kLectorFromTotales, kLectorWhereEmpresa,
+                         QStringLiteral("\t    Producto = :PARAM_PRODUCTO AND NumeroSerie = :PARAM_LOTE AND Almacen = "
+                                        ":PARAM_ALMACEN AND FechaCaducidad = :PARAM_FECHA_CADUCIDAD"),
+                         QStringLiteral("GROUP BY Almacen, NumeroSerie, FechaCaducidad")}))
+{
+}
+
+TqzGetStockLote::~TqzGetStockLote() = default;
+
+Money TqzGetStockLote::Execute(const QString& producto, const QString& almacen, const QDateTime& fechaCaducidad,
+                               const QString& lote)
+{
+    if (Blank(producto)) return {};
+    SetProductoAlmacen(*m_query, CurrentCompany(), producto, almacen);
+    m_query->ParamByName(QStringLiteral("PARAM_LOTE")).SetAsString(lote);
+    m_query->ParamByName(QStringLiteral("PARAM_FECHA_CADUCIDAD")).SetValue(Variant(fechaCaducidad));
+    return SumRows(*m_query);
+}
+
+Money TqzGetStockLote::StockDisponible(const QString& producto, const QString& almacen,
+                                       const TStrucStockPartida& anterior, const Money& unidades,
+                                       const QDateTime& fechaCaducidad, const QString& lote)
+{
+    if (Blank(producto)) return {};
+    Money disponible = Execute(producto, almacen, fechaCaducidad, lote) - unidades;
+    const auto same = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    if (!anterior.Unidades.IsZero() && same(anterior.Producto, producto) && same(anterior.Almacen, almacen) &&
+        same(anterior.Lote, lote) && anterior.FechaCaducidad == fechaCaducidad)
+        disponible += anterior.Unidades;
+    return disponible;
+}
+
+// ------------------------------------------------------------ TqzGetStockVariante
+
+TqzGetStockVariante::TqzGetStockVariante(QObject* owner, TkxConnection* connection)
+    : QObject(owner), m_query(MakeQuery(this, connection, {}))
+{
+}
+
+TqzGetStockVariante::~TqzGetStockVariante() = default;
+
+void TqzGetStockVariante::SetDimensiones(int dimensiones)
+{
+    dimensiones = std::min(dimensiones, 3);
+    if (dimensiones == m_dimensiones) return;
+    m_query->Close();
+    QStringList lines{kLectorSelectStock, kLectorFromTotales, kLectorWhereEmpresa,
+                      QStringLiteral("\t    Producto = :PARAM_PRODUCTO AND Almacen = :PARAM_ALMACEN AND"),
+                      QStringLiteral("\t    Atributo1 = :PARAM_ATRIBUTO1")};
+    if (dimensiones > 1) lines << QStringLiteral("\t  AND Atributo2 = :PARAM_ATRIBUTO2");
+    if (dimensiones > 2) lines << QStringLiteral("\t  AND Atributo3 = :PARAM_ATRIBUTO3");
+    m_query->SetSQL(lines);
+    m_dimensiones = dimensiones;
+}
+
+Money TqzGetStockVariante::Execute(int empresa, const QString& producto, const QString& almacen,
+                                   const QString& atributo1, const QString& atributo2, const QString& atributo3,
+                                   int dimVariantes)
+{
+    if (Blank(producto)) return {};
+    if (dimVariantes == 0) RaiseStop(QStringLiteral("TqzGetStockVariante") + kVariantesIncorrectas);
+    SetDimensiones(dimVariantes);
+    SetProductoAlmacen(*m_query, empresa, producto, almacen);
+    m_query->ParamByName(QStringLiteral("PARAM_ATRIBUTO1")).SetAsString(atributo1);
+    if (m_dimensiones > 1) m_query->ParamByName(QStringLiteral("PARAM_ATRIBUTO2")).SetAsString(atributo2);
+    if (m_dimensiones > 2) m_query->ParamByName(QStringLiteral("PARAM_ATRIBUTO3")).SetAsString(atributo3);
+    return SumRows(*m_query);
+}
+
+// ------------------------------------------------------------ pending units
+
+TqzGetStockPendiente::TqzGetStockPendiente(QObject* owner, TkxConnection* connection, const QString& view)
+    : QObject(owner),
+      m_query(MakeQuery(this, connection,
+                        {QStringLiteral("SELECT Sum(Unidades)  FROM ") + view, kLectorWhereEmpresa, kLectorProductoAlmacen}))
+{
+}
+
+TqzGetStockPendiente::~TqzGetStockPendiente() = default;
+
+Money TqzGetStockPendiente::Execute(int empresa, const QString& producto, const QString& almacen)
+{
+    if (Blank(producto)) return {};
+    SetProductoAlmacen(*m_query, empresa, producto, almacen);
+    return SumRows(*m_query);
+}
+
+TqzGetStockPdtRecibir::TqzGetStockPdtRecibir(QObject* owner, TkxConnection* connection)
+    : TqzGetStockPendiente(owner, connection, QStringLiteral("VistaProductosPdtRecibir"))
+{
+}
+
+TqzGetStockPdtServir::TqzGetStockPdtServir(QObject* owner, TkxConnection* connection)
+    : TqzGetStockPendiente(owner, connection, QStringLiteral("VistaProductosPdtServir"))
+{
+}
+
+// ------------------------------------------------------------ TqzGetStockMinimo
+
+TqzGetStockMinimo::TqzGetStockMinimo(QObject* owner, TkxConnection* connection)
+    : QObject(owner),
+      m_query(MakeQuery(this, connection,
+                        {QStringLiteral("SELECT StockMinimo"), QStringLiteral("FROM ProductosStocks"), kLectorWhereEmpresa,
+                         kLectorProductoAlmacen}))
+{
+}
+
+TqzGetStockMinimo::~TqzGetStockMinimo() = default;
+
+Money TqzGetStockMinimo::Execute(int empresa, const QString& producto, const QString& almacen)
+{
+    if (Blank(producto)) return {};
+    SetProductoAlmacen(*m_query, empresa, producto, almacen);
+    return SumRows(*m_query);
+}
+
+// ------------------------------------------------------------ TqzGetCosteLote
+
+namespace {
+
+// The weighted cost of a batch's entries. The quantities are summed exactly
+// (SumMoney): entries that cancel out give a sum of exactly 0, which NULLIF
+// turns into no cost at all rather than a division by zero (an error on one
+// backend, a null on the other); the 1.0 keeps SQLite from dividing whole
+// numbers as integers.
+QStringList CosteLoteLines(TkxConnection* connection)
+{
+    const TkxDialect& d = (connection ? connection : MainConnection())->Dialect();
+    return {QStringLiteral("SELECT (1.0 * Sum(Movimientos.Cantidad*Movimientos.PrecioNeto)) / NULLIF(") +
+                d.SumMoney(QStringLiteral("Movimientos.Cantidad")) + QStringLiteral(", 0) AS Coste"),
+            QStringLiteral("FROM Movimientos"), QStringLiteral("WHERE Movimientos.Empresa = :PARAM_EMPRESA AND"),
+            QStringLiteral("\t    Producto = :PARAM_PRODUCTO AND NumeroSerie = :PARAM_LOTE AND Tipo = 0 AND FechaCaducidad "
+                           "= :PARAM_FECHA_CADUCIDAD"),
+            QStringLiteral("GROUP BY NumeroSerie, FechaCaducidad")};
+}
+
+} // namespace
+
+TqzGetCosteLote::TqzGetCosteLote(QObject* owner, TkxConnection* connection)
+    : QObject(owner), m_query(MakeQuery(this, connection, CosteLoteLines(connection)))
+{
+}
+
+TqzGetCosteLote::~TqzGetCosteLote() = default;
+
+Money TqzGetCosteLote::Execute(const QString& producto, const QDateTime& fechaCaducidad, const QString& lote)
+{
+    if (Blank(producto)) return {};
+    m_query->ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(CurrentCompany());
+    m_query->ParamByName(QStringLiteral("PARAM_PRODUCTO")).SetAsString(producto);
+    m_query->ParamByName(QStringLiteral("PARAM_LOTE")).SetAsString(lote);
+    m_query->ParamByName(QStringLiteral("PARAM_FECHA_CADUCIDAD")).SetValue(Variant(fechaCaducidad));
+    RerunQuery(*m_query);
+    if (m_query->IsEmpty() || m_query->Fields()[0]->IsNull()) return {};
+    return m_query->Fields()[0]->AsCurrency();
+}
+
+// ------------------------------------------------------------ TqzTienePedidosPendientes
+
+namespace {
+
+struct TPedidosPendientes {
+    std::mutex Lock;
+    QStringList Select;
+};
+
+TPedidosPendientes& PedidosPendientes()
+{
+    static TPedidosPendientes source;
+    return source;
+}
+
+} // namespace
+
+void ContributePedidosPendientes(const QStringList& select)
+{
+    TPedidosPendientes& source = PedidosPendientes();
+    const std::lock_guard<std::mutex> lock(source.Lock);
+    source.Select = select;
+}
+
+TqzTienePedidosPendientes::TqzTienePedidosPendientes(QObject* owner, TkxConnection* connection)
+    : QObject(owner), m_query(nullptr)
+{
+    TPedidosPendientes& source = PedidosPendientes();
+    const std::lock_guard<std::mutex> lock(source.Lock);
+    if (!source.Select.isEmpty()) m_query = MakeQuery(this, connection, source.Select);
+}
+
+TqzTienePedidosPendientes::~TqzTienePedidosPendientes() = default;
+
+bool TqzTienePedidosPendientes::Execute(int empresa, const QString& producto, const QString& pedido, int linea)
+{
+    if (Blank(producto) || !m_query) return false;
     m_query->ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(empresa);
     m_query->ParamByName(QStringLiteral("PARAM_PRODUCTO")).SetAsString(producto);
+    m_query->ParamByName(QStringLiteral("PARAM_PEDIDO")).SetAsString(pedido);
+    m_query->ParamByName(QStringLiteral("PARAM_LINEA")).SetAsInteger(linea);
+    RerunQuery(*m_query);
+    return !m_query->IsEmpty() && m_query->Fields()[0]->AsInteger() != 0;
+}
+
+// ------------------------------------------------------------ TqzGetNombreProducto
+
+namespace {
+
+// The current company's product of the code: the columns given.
+QStringList ProductoLines(const QString& columns)
+{
+    return {QStringLiteral("SELECT ") + columns, QStringLiteral("FROM"), QStringLiteral("    Productos"),
+            QStringLiteral("WHERE"), QStringLiteral("    ("), QStringLiteral("\t    Empresa = :PARAM_EMPRESA AND"),
+            QStringLiteral("     \tCodigo = :PARAM_PRODUCTO"), QStringLiteral("    )")};
+}
+
+void RunProducto(TkxQuery& query, const QString& producto)
+{
+    query.ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(CurrentCompany());
+    query.ParamByName(QStringLiteral("PARAM_PRODUCTO")).SetAsString(producto);
+    RerunQuery(query);
+}
+
+} // namespace
+
+TqzGetNombreProducto::TqzGetNombreProducto(QObject* owner, TkxConnection* connection)
+    : QObject(owner), m_query(MakeQuery(this, connection, ProductoLines(QStringLiteral("Nombre"))))
+{
+}
+
+TqzGetNombreProducto::~TqzGetNombreProducto() = default;
+
+QString TqzGetNombreProducto::Execute(const QString& producto)
+{
+    if (Blank(producto)) return {};
+    RunProducto(*m_query, producto);
+    return m_query->IsEmpty() ? QString() : m_query->Fields()[0]->AsString();
+}
+
+// ------------------------------------------------------------ TqzAlmacenActivo
+
+QString AlmacenInactivoTexto(const QString& almacen)
+{
+    return QStringLiteral("Almacén Inactivo. \r\n\r\nNo se permiten movimientos de Compra, Venta y Producción en el "
+                          "Almacén: ") +
+           almacen + u'.';
+}
+
+TqzAlmacenActivo::TqzAlmacenActivo(QObject* owner, TkxConnection* connection)
+    : QObject(owner),
+      m_query(MakeQuery(this, connection,
+                        {QStringLiteral("SELECT Activo"), QStringLiteral("FROM Almacenes"), kLectorWhereEmpresa,
+                         QStringLiteral("\t    Codigo = :PARAM_ALMACEN")}))
+{
+}
+
+TqzAlmacenActivo::~TqzAlmacenActivo() = default;
+
+bool TqzAlmacenActivo::IsActivo(const QString& almacen)
+{
+    if (Blank(almacen)) return true;
+    m_query->ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(CurrentCompany());
     m_query->ParamByName(QStringLiteral("PARAM_ALMACEN")).SetAsString(almacen);
     RerunQuery(*m_query);
-    // Every row counts (one at most); a NULL sum is 0.
-    Money stock;
-    for (m_query->First(); !m_query->Eof(); m_query->Next()) stock += m_query->Fields()[0]->AsCurrency();
-    return stock;
+    return m_query->IsEmpty() || m_query->Fields()[0]->AsInteger() != 0;
+}
+
+void TqzAlmacenActivo::CheckActivo(const QString& almacen)
+{
+    if (!IsActivo(almacen)) RaiseStop(AlmacenInactivoTexto(almacen));
+}
+
+// ------------------------------------------------------------ TqzGetFechaUltimaVentaProductoCliente
+
+namespace {
+
+// Movimientos.Origen of a sale.
+constexpr int kOrigenVenta = 5;
+
+} // namespace
+
+TqzGetFechaUltimaVentaProductoCliente::TqzGetFechaUltimaVentaProductoCliente(QObject* owner, TkxConnection* connection)
+    : QObject(owner),
+      m_query(MakeQuery(this, connection,
+                        {QStringLiteral("SELECT Max(Fecha)"), QStringLiteral("FROM Movimientos"),
+                         QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND CodigoOrigen = :PARAM_CLIENTE AND Producto = "
+                                        ":PARAM_PRODUCTO AND Movimientos.Origen = ") +
+                             QString::number(kOrigenVenta)}))
+{
+}
+
+TqzGetFechaUltimaVentaProductoCliente::~TqzGetFechaUltimaVentaProductoCliente() = default;
+
+QDateTime TqzGetFechaUltimaVentaProductoCliente::Execute(int empresa, const QString& producto, int cliente)
+{
+    if (Blank(producto)) return {};
+    m_query->ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(empresa);
+    m_query->ParamByName(QStringLiteral("PARAM_PRODUCTO")).SetAsString(producto);
+    m_query->ParamByName(QStringLiteral("PARAM_CLIENTE")).SetAsInteger(cliente);
+    return FirstDate(*m_query);
 }
 
 // ------------------------------------------------------------ TqzExisteProducto
 
 TqzExisteProducto::TqzExisteProducto(QObject* owner, TkxConnection* connection)
     : QObject(owner),
-      m_query(MakeQuery(this, connection,
-                        {QStringLiteral("SELECT Codigo"), QStringLiteral("FROM"), QStringLiteral("    Productos"),
-                         QStringLiteral("WHERE"), QStringLiteral("    ("),
-                         QStringLiteral("\t    Empresa = :PARAM_EMPRESA AND"),
-                         QStringLiteral("     \tCodigo = :PARAM_PRODUCTO"), QStringLiteral("    )")}))
+      m_query(MakeQuery(this, connection, ProductoLines(QStringLiteral("Codigo"))))
 {
 }
 
@@ -63,9 +394,7 @@ TqzExisteProducto::~TqzExisteProducto() = default;
 bool TqzExisteProducto::Execute(const QString& producto)
 {
     if (Blank(producto)) return false;
-    m_query->ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(CurrentCompany());
-    m_query->ParamByName(QStringLiteral("PARAM_PRODUCTO")).SetAsString(producto);
-    RerunQuery(*m_query);
+    RunProducto(*m_query, producto);
     return !m_query->IsEmpty();
 }
 
@@ -121,9 +450,7 @@ QDateTime TqzGetFechaProduccionLote::Execute(const QString& producto, const QDat
     m_query->ParamByName(QStringLiteral("PARAM_CADUCIDAD")).SetValue(Variant(caducidad));
     m_query->ParamByName(QStringLiteral("PARAM_TIPO")).SetAsInteger(kTipoEntrada);
     m_query->ParamByName(QStringLiteral("PARAM_ORIGEN")).SetAsInteger(kOrigenProduccion);
-    RerunQuery(*m_query);
-    if (m_query->IsEmpty() || m_query->Fields()[0]->IsNull()) return {};
-    return m_query->Fields()[0]->AsDateTime();
+    return FirstDate(*m_query);
 }
 
 // ------------------------------------------------------------ TqzBuscarPorEAN
@@ -167,6 +494,7 @@ bool TqzBuscarPorEAN::Buscar(const QString& codigo)
     m_producto.clear();
     m_unidad.clear();
     m_variante.clear();
+    m_atributos = {};
     const QString code = codigo.trimmed();
     if (code.isEmpty()) return false;
     if (RunBarcode(*m_productos, code)) {
@@ -181,6 +509,7 @@ bool TqzBuscarPorEAN::Buscar(const QString& codigo)
     if (RunBarcode(*m_variantes, code)) {
         m_producto = m_variantes->Fields()[0]->AsString();
         m_variante = m_variantes->Fields()[1]->AsString();
+        m_atributos = products::SplitClaveVariante(m_variante);
         return true;
     }
     return false;

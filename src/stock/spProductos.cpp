@@ -4,6 +4,7 @@
 #include "framework/data/kxUtils.h"
 #include "products/dmProductos.h"
 #include "products/dmProductosConjuntos.h"
+#include "stock/spStock.h"
 
 #include <QHash>
 #include <QSet>
@@ -217,5 +218,119 @@ bool TspRecalcularCosteConjuntosDelElemento::Execute()
     RunKitProcedure(m_connection, kRecalcular, Empresa, QStringLiteral("@Elemento"), Elemento);
     return true;
 }
+
+// ------------------------------------------------------------ the stock procedures' components
+
+namespace {
+
+// A call of the procedure of the name on the connection, its parameters
+// declared in order (inputs, then outputs).
+TkxDBStoredProc* MakeProc(QObject* owner, TkxConnection* connection, const QString& name, const QStringList& params)
+{
+    RegisterStockProcedures();
+    auto* proc = new TkxDBStoredProc(owner);
+    proc->SetConnection(connection);
+    proc->SetProcedureName(name);
+    for (const QString& param : params) proc->AddParameter(param);
+    return proc;
+}
+
+// The connection given, else one of the component's own with the program's
+// settings.
+TkxConnection* OwnUnlessGiven(QObject* owner, TkxConnection* connection)
+{
+    return connection ? connection : new TkxConnection(owner);
+}
+
+Money Abs(Money value) { return value < Money() ? -value : value; }
+
+} // namespace
+
+TspGetCosteVenta::TspGetCosteVenta(QObject* owner, TkxConnection* connection)
+    : QObject(owner),
+      m_proc(MakeProc(this, connection ? connection : MainConnection(), QStringLiteral("GetCosteVenta"),
+                      {QStringLiteral("@Empresa"), QStringLiteral("@Producto"), QStringLiteral("@Almacen"),
+                       QStringLiteral("@CosteMedio"), QStringLiteral("@UltimoCoste")}))
+{
+}
+
+TspGetCosteVenta::~TspGetCosteVenta() = default;
+
+Money TspGetCosteVenta::Execute(int empresa, const QString& producto, const QString& almacen)
+{
+    TkxParams& p = m_proc->Parameters();
+    for (int i = 0; i < p.Count(); ++i) p.Item(i).Clear();
+    p.ParamByName(QStringLiteral("@Empresa")).SetAsInteger(empresa);
+    p.ParamByName(QStringLiteral("@Producto")).SetAsString(producto.left(20));
+    p.ParamByName(QStringLiteral("@Almacen")).SetAsString(almacen.left(12));
+    m_proc->ExecProc();
+    const Variant& medio = p.ParamByName(QStringLiteral("@CosteMedio")).Value();
+    const Money coste = medio.IsEmpty() ? Money() : Money::FromDouble(medio.ToDouble());
+    if (!coste.IsZero()) return Abs(coste);
+    const Variant& ultimo = p.ParamByName(QStringLiteral("@UltimoCoste")).Value();
+    return ultimo.IsEmpty() ? Money() : Abs(ultimo.ToMoney());
+}
+
+TspRecalcularStocksYCostes::TspRecalcularStocksYCostes(QObject* owner, TkxConnection* connection)
+    : TspRecalcularStocksYCostes(owner, connection, QStringLiteral("RecalcularGrupoStocksYCostes"))
+{
+}
+
+TspRecalcularStocksYCostes::TspRecalcularStocksYCostes(QObject* owner, TkxConnection* connection,
+                                                       const QString& procedure)
+    : QObject(owner), m_connection(OwnUnlessGiven(this, connection)), m_procedure(procedure)
+{
+    m_connection->SetCommandTimeout(0);
+}
+
+TspRecalcularStocksYCostes::~TspRecalcularStocksYCostes() = default;
+
+bool TspRecalcularStocksYCostes::Execute()
+{
+    m_connection->Open();
+    TkxDBStoredProc proc;
+    RegisterStockProcedures();
+    proc.SetConnection(m_connection);
+    proc.SetProcedureName(m_procedure);
+    proc.AddParameter(QStringLiteral("@Empresa"), Empresa);
+    proc.ExecProc();
+    return true;
+}
+
+TspRecalcularStocksYCostesPdtes::TspRecalcularStocksYCostesPdtes(QObject* owner, TkxConnection* connection)
+    : TspRecalcularStocksYCostes(owner, connection, QStringLiteral("RecalcularGrupoStocksYCostesPdtes"))
+{
+}
+
+TspGetUnidadesPorMedida::TspGetUnidadesPorMedida(QObject* owner, TkxConnection* connection)
+    : QObject(owner), m_connection(OwnUnlessGiven(this, connection)),
+      m_proc(MakeProc(this, m_connection, QStringLiteral("GetProductoUnidadesPorMedida"),
+                      {QStringLiteral("@Empresa"), QStringLiteral("@Producto"), QStringLiteral("@UnidadMedida"),
+                       QStringLiteral("@Cantidad")}))
+{
+}
+
+TspGetUnidadesPorMedida::~TspGetUnidadesPorMedida() = default;
+
+Money TspGetUnidadesPorMedida::Execute(int empresa, const QString& producto, const QString& unidadMedida)
+{
+    m_connection->Open();
+    TkxParams& p = m_proc->Parameters();
+    p.ParamByName(QStringLiteral("@Cantidad")).Clear();
+    p.ParamByName(QStringLiteral("@Empresa")).SetAsInteger(empresa);
+    p.ParamByName(QStringLiteral("@Producto")).SetAsString(producto.left(20));
+    p.ParamByName(QStringLiteral("@UnidadMedida")).SetAsString(unidadMedida.left(12));
+    m_proc->ExecProc();
+    const Variant& cantidad = p.ParamByName(QStringLiteral("@Cantidad")).Value();
+    return cantidad.IsEmpty() ? Money() : cantidad.ToMoney();
+}
+
+TspCambiarEstadoOP::TspCambiarEstadoOP(QObject* owner, TkxConnection* connection)
+    : QObject(owner), m_proc(new TkxDBStoredProc(this))
+{
+    m_proc->SetConnection(connection ? connection : MainConnection());
+}
+
+TspCambiarEstadoOP::~TspCambiarEstadoOP() = default;
 
 } // namespace stock

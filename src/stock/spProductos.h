@@ -1,4 +1,6 @@
-// The kit cost procedures, C++ functions run through TkxDBStoredProc like
+// The components that call the stock and kit procedures by name (the stock
+// ones are in spStock.h), and the kit cost procedures, C++ functions run
+// through TkxDBStoredProc like
 // the server procedures they stand for, and the components that call them:
 // - "GetCosteActualConjunto" (@Empresa, @Conjunto; out @Coste): the current
 //   cost of a kit made from its components;
@@ -18,12 +20,15 @@
 // its net cost as it stands and is not entered.
 #pragma once
 
+#include "framework/data/kxMoney.h"
+
 #include <QObject>
 #include <QString>
 
 #include <memory>
 
 class TkxConnection;
+class TkxDBStoredProc;
 
 namespace stock {
 
@@ -65,6 +70,74 @@ public:
 
 private:
     TkxConnection* m_connection;
+};
+
+// The sale cost of a product in a warehouse ("GetCosteVenta"): the
+// average cost there when it is not 0, else the product's last cost, each
+// as an absolute value; 0 for an unknown product. Without a connection it
+// runs on the program's shared one.
+class TspGetCosteVenta : public QObject {
+public:
+    explicit TspGetCosteVenta(QObject* owner = nullptr, TkxConnection* connection = nullptr);
+    ~TspGetCosteVenta() override;
+    Money Execute(int empresa, const QString& producto, const QString& almacen);
+
+private:
+    TkxDBStoredProc* m_proc;
+};
+
+// The stock and cost recalculation of a company, of every movement
+// ("RecalcularGrupoStocksYCostes") or of those marked Recalcular
+// ("RecalcularGrupoStocksYCostesPdtes"), with no time limit. Without a
+// connection each works on one of its own, outside the caller's
+// transaction. Always true.
+class TspRecalcularStocksYCostes : public QObject {
+public:
+    explicit TspRecalcularStocksYCostes(QObject* owner = nullptr, TkxConnection* connection = nullptr);
+    ~TspRecalcularStocksYCostes() override;
+    bool Execute();
+    int Empresa = 0;
+    TkxConnection* Connection() const { return m_connection; }
+
+protected:
+    TspRecalcularStocksYCostes(QObject* owner, TkxConnection* connection, const QString& procedure);
+
+private:
+    TkxConnection* m_connection;
+    QString m_procedure;
+};
+
+class TspRecalcularStocksYCostesPdtes : public TspRecalcularStocksYCostes {
+public:
+    explicit TspRecalcularStocksYCostesPdtes(QObject* owner = nullptr, TkxConnection* connection = nullptr);
+};
+
+// The stock units of one unit of measure of a product
+// ("GetProductoUnidadesPorMedida"); 0 when the product has no such unit.
+// Without a connection it works on one of its own.
+class TspGetUnidadesPorMedida : public QObject {
+public:
+    explicit TspGetUnidadesPorMedida(QObject* owner = nullptr, TkxConnection* connection = nullptr);
+    ~TspGetUnidadesPorMedida() override;
+    Money Execute(int empresa, const QString& producto, const QString& unidadMedida);
+    TkxConnection* Connection() const { return m_connection; }
+
+private:
+    TkxConnection* m_connection;
+    TkxDBStoredProc* m_proc;
+};
+
+// A procedure call on the connection (the program's shared one when none
+// is given) whose owner, the production order rules, names the procedure,
+// adds its parameters and runs it.
+class TspCambiarEstadoOP : public QObject {
+public:
+    explicit TspCambiarEstadoOP(QObject* owner = nullptr, TkxConnection* connection = nullptr);
+    ~TspCambiarEstadoOP() override;
+    TkxDBStoredProc& Proc() const { return *m_proc; }
+
+private:
+    TkxDBStoredProc* m_proc;
 };
 
 } // namespace stock
