@@ -615,17 +615,11 @@ inline QWidget* Menu(app::TqzMainForm* form, const QString& area, const QString&
 
 // The window brought to the front by a click on its title bar, where no
 // other window covers it, or else on a part of it that does nothing on a
-// click (its frame, a label, a bare panel).
-inline void ActivarVentana(app::TqzMainForm* form, QWidget* w)
+// click (its frame, a label, a bare panel), or else by its entry in the
+// list "Ventanas".
+template <typename Activa>
+inline void ActivarPorClic(app::TqzMainForm* form, QMdiSubWindow* sub, const Activa& activa)
 {
-    const auto activa = [form, w] {
-        QMdiSubWindow* a = form->MdiArea()->activeSubWindow();
-        return a && a->widget() == w;
-    };
-    if (activa()) return;
-    QMdiSubWindow* sub = nullptr;
-    for (QWidget* p = w; p && !sub; p = p->parentWidget()) sub = qobject_cast<QMdiSubWindow*>(p);
-    ASSERT_NE(sub, nullptr);
     const int y = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) / 2;
     for (int x = 30; x < sub->width() - 80 && !activa(); x += 15)
         if (QApplication::widgetAt(sub->mapToGlobal(QPoint(x, y))) == sub) Clic(sub, QPoint(x, y));
@@ -658,6 +652,22 @@ inline void ActivarVentana(app::TqzMainForm* form, QWidget* w)
         Clic(ventanas);
         Esperar(activa, 1000);
     }
+}
+
+// The window in front with the keyboard, as a user makes sure of before
+// pressing its keys.
+inline void ActivarVentana(app::TqzMainForm* form, QWidget* w)
+{
+    const auto activa = [form, w] {
+        QMdiSubWindow* a = form->MdiArea()->activeSubWindow();
+        return a && a->widget() == w;
+    };
+    QMdiSubWindow* sub = nullptr;
+    for (QWidget* p = w; p && !sub; p = p->parentWidget()) sub = qobject_cast<QMdiSubWindow*>(p);
+    ASSERT_NE(sub, nullptr);
+    // Already in front: its control may still be waiting for the keys
+    // (a window just closed over it), waited for below.
+    if (!activa()) ActivarPorClic(form, sub, activa);
     EXPECT_TRUE(activa()) << "no part of the window shows: " << qPrintable(sub->windowTitle());
     // The keys follow the window a moment later on a busy machine: a user
     // waits for its control to have them.
